@@ -1,0 +1,31 @@
+# Helpers that keep every subsystem library and test target alike.
+
+# vyke_add_library(<name> SOURCES ... [LIBS ...])
+# One static library per source folder; includes are written from the repository root.
+function(vyke_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# vyke_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# A GoogleTest executable whose tests run one process each under CTest, each with a timeout.
+function(vyke_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vyke_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
+    VYKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test.
+#   scripts/test.sh           normal build in build/
+#   scripts/test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# Extra arguments after the mode go to ctest (for example -R Log).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+MODE="normal"
+if [ "${1:-}" = "--asan" ]; then
+  MODE="asan"
+  shift
+fi
+
+bash scripts/install-deps.sh
+
+JOBS="$(nproc)"
+if [ "$MODE" = "asan" ]; then
+  BUILD_DIR="build-asan"
+  CONFIG_ARGS=(-DVYKE_SANITIZE=ON -DVYKE_BUILD_BENCHMARKS=OFF)
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+  export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  BUILD_DIR="build"
+  CONFIG_ARGS=()
+fi
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+# Tests never block on a message box, and audio goes to the dummy drivers.
+export VYKE_HEADLESS=1
+export SDL_AUDIODRIVER=dummy
+export ALSOFT_DRIVERS=null
+
+CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "$@")
+if [ -z "${DISPLAY:-}" ]; then
+  # GL tests run on Mesa's software renderer on a virtual display.
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${CTEST[@]}"
+else
+  "${CTEST[@]}"
+fi
