@@ -29,3 +29,20 @@ function(vyke_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
+
+# vyke_add_folder_library(<name> [LIBS ...])
+# The library of the calling source folder: every .cpp in it. A folder without sources yet
+# gives an interface library, so other folders can already name it.
+function(vyke_add_folder_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    vyke_add_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    if(ARG_LIBS)
+      target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    endif()
+  endif()
+endfunction()
