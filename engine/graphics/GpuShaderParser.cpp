@@ -1,0 +1,333 @@
+#include "engine/graphics/GpuShaderParser.h"
+
+#include <cstring>
+
+#include "engine/graphics/LowLevelGraphics.h"
+
+namespace vyke {
+
+namespace {
+
+const char* const kvTypeWords[] = {
+    "void main", "uniform", "cBuffer", "cVector2f", "cVector3f", "cVector4f", "cVector2l", "cVector3l",
+    "cVector4l", "cVector2u", "cVector3u", "cVector4u", "cVector2b", "cVector3b", "cVector4b", "cMatrixf",
+    "cMatrix2f", "cMatrix3f", "cMatrix4f", "cMatrix2x2f", "cMatrix2x3f", "cMatrix2x4f", "cMatrix3x2f",
+    "cMatrix3x3f", "cMatrix3x4f", "cMatrix4x2f", "cMatrix4x3f", "cMatrix4x4f", "cTexture1D", "cTexture2D",
+    "cTexture3D", "cTextureCube", "cTexture1DArray", "cTexture2DArray", "cTextureCubeArray", "cTextureBuffer",
+    "cTexture2DMS", "cTexture2DMSArray", "cTexture1DCmp", "cTexture2DCmp", "cTextureCubeCmp",
+    "cTexture1DArrayCmp", "cTexture2DArrayCmp", "cTextureCubeArrayCmp"};
+
+struct cFunctionWord {
+  const char* msName;
+  int mlArgs;
+};
+const cFunctionWord kvFunctionWords[] = {
+    {"sample", 2},     {"sample", 3},     {"sampleGather", 2},   {"sampleGather", 3},
+    {"sampleGrad", 4}, {"sampleGrad", 5}, {"sampleLod", 3},      {"sampleLod", 4},
+    {"sampleCmp", 3},  {"sampleCmp", 4},  {"load", 2},           {"load", 3},
+    {"getTextureSize", 2}, {"getTextureLod", 2}, {"getTextureLevelCount", 1}, {"lerp", 3},
+    {"mix", 3},        {"mul", 2},        {"fract", 1},          {"frac", 1},
+    {"rsqrt", 1},      {"inversesqrt", 1}, {"mod", 2},           {"fmod", 2},
+    {"ddx", 1},        {"ddy", 1},        {"dFdx", 1},           {"dFdy", 1}};
+
+constexpr int kMaxFunctionArgs = 25;
+
+// Skips separators, then takes the characters up to the next one.
+tString GetNextWord(const tString& asText, size_t& alPos) {
+  while (alPos < asText.size() && iGpuShaderParser::IsSeparator(asText[alPos])) ++alPos;
+  size_t lStart = alPos;
+  while (alPos < asText.size() && !iGpuShaderParser::IsSeparator(asText[alPos])) ++alPos;
+  return asText.substr(lStart, alPos - lStart);
+}
+
+}  // namespace
+
+const tString* cPrepParserVarContainer::Get(const tString& asName) const {
+  auto it = m_mapVars.find(asName);
+  return it == m_mapVars.end() ? nullptr : &it->second;
+}
+
+iGpuShaderParser::iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int alBackEndValue)
+    : mlBackEndValue(alBackEndValue), mpLowLevelGraphics(apLowLevelGraphics) {
+  if (mpLowLevelGraphics) {
+    cVector2l vSize = mpLowLevelGraphics->GetScreenSizeInt();
+    mEnvironmentVars.Add("ScreenWidth", std::to_string(vSize.x));
+    mEnvironmentVars.Add("ScreenHeigth", std::to_string(vSize.y));
+  }
+  mEnvironmentVars.Add("OS_Windows", "");
+
+  int lId = 0;
+  for (const char* sWord : kvTypeWords) mvKeywords.push_back({lId++, sWord, false, 1});
+  lId = 0;
+  for (const cFunctionWord& word : kvFunctionWords) mvKeywords.push_back({lId++, word.msName, true, word.mlArgs});
+}
+
+bool iGpuShaderParser::IsSeparator(char alChar, bool abNoParentheses, bool abNoPoint) {
+  static const char kvSeparators[] = {' ', '\t', '\r', '\n', '\0', '{', '}', ',', ';',
+                                      ':', '+',  '-',  '*',  '/',  '.', '(', ')'};
+  size_t lCount = abNoParentheses ? (abNoPoint ? 14 : 15) : 17;
+  for (size_t i = 0; i < lCount; ++i)
+    if (kvSeparators[i] == alChar) return true;
+  return false;
+}
+
+bool iGpuShaderParser::Parse(unsigned int alType, const tString* apSource, tString* apOutput,
+                             cPrepParserVarContainer* apVars, const tWString& asPath) {
+  (void)apVars;
+  (void)asPath;
+  if (apSource == nullptr || apOutput == nullptr) return false;
+  eGpuShaderType type = static_cast<eGpuShaderType>(alType);
+
+  tString sWorking;
+  bool bCopied = CopySource(type, *apSource, sWorking);
+  // The preprocessor stage passes the text through unchanged in this build.
+  tString sTranslated;
+  TranslateKeywords(type, sWorking, sTranslated);
+  apOutput->clear();
+  bool bFinal = TranslateSource(type, sTranslated, *apOutput);
+  return bCopied && bFinal;
+}
+
+const cShaderParserKeyword* iGpuShaderParser::MatchKeyword(const tString& asText, size_t alPos,
+                                                           size_t& alEnd) const {
+  const cShaderParserKeyword* pBest = nullptr;
+  for (const cShaderParserKeyword& keyword : mvKeywords) {
+    size_t lLen = keyword.msName.size();
+    if (pBest && lLen <= pBest->msName.size()) continue;
+    if (asText.compare(alPos, lLen, keyword.msName) == 0) pBest = &keyword;
+  }
+  if (pBest == nullptr) return nullptr;
+  size_t lEnd = alPos + pBest->msName.size();
+  // The text ending right after the keyword counts as the zero character.
+  if (lEnd < asText.size() && !IsSeparator(asText[lEnd])) return nullptr;
+  alEnd = lEnd;
+  return pBest;
+}
+
+void iGpuShaderParser::TranslateKeywords(eGpuShaderType aType, const tString& asInput, tString& asOutput) {
+  size_t lCopied = 0;
+  int lSlashCount = 0;
+  bool bInComment = false;
+  size_t lPos = 0;
+  while (lPos < asInput.size()) {
+    char c = asInput[lPos];
+    if (c == '/') {
+      if (++lSlashCount >= 2) bInComment = true;
+    } else if (c == '\n' || c == '\r') {
+      bInComment = false;
+      lSlashCount = 0;
+    } else {
+      lSlashCount = 0;
+    }
+
+    bool bWordStart = !IsSeparator(c) && (lPos == 0 || IsSeparator(asInput[lPos - 1]));
+    if (!bInComment && bWordStart) {
+      size_t lEnd = 0;
+      const cShaderParserKeyword* pKeyword = MatchKeyword(asInput, lPos, lEnd);
+      if (pKeyword) {
+        size_t lReplaceStart = lPos;
+        size_t lNext = lEnd;
+        tString sReplacement;
+        if (pKeyword == &mvKeywords[0])
+          sReplacement = TranslateMain(aType, asInput, lPos, lNext, lReplaceStart);
+        else
+          sReplacement = TranslateKeyword(aType, pKeyword, asInput, lNext);
+        if (lReplaceStart < lCopied) lReplaceStart = lCopied;
+        asOutput.append(asInput, lCopied, lReplaceStart - lCopied);
+        asOutput += sReplacement;
+        lPos = lNext;
+        lCopied = lNext;
+        continue;
+      }
+      // The rest of this word is not tried again.
+      while (lPos + 1 < asInput.size() && !IsSeparator(asInput[lPos + 1])) ++lPos;
+    }
+    ++lPos;
+  }
+  if (lCopied < asInput.size()) asOutput.append(asInput, lCopied, tString::npos);
+}
+
+tString iGpuShaderParser::TranslateKeyword(eGpuShaderType aType, const cShaderParserKeyword* apKeyword,
+                                           const tString& asText, size_t& alPos) {
+  if (!apKeyword->mbFunction) {
+    size_t lId = static_cast<size_t>(apKeyword->mlId);
+    return lId < mvTypeNames.size() ? mvTypeNames[lId] : tString();
+  }
+  if (static_cast<size_t>(apKeyword->mlId) >= mvFunctionTemplates.size()) return tString();
+
+  size_t lOpen = asText.find('(', alPos);
+  if (lOpen == tString::npos) return tString();
+  int lLevel = 0;
+  size_t lClose = tString::npos;
+  for (size_t i = lOpen; i < asText.size(); ++i) {
+    if (asText[i] == '(') ++lLevel;
+    if (asText[i] == ')' && --lLevel == 0) {
+      lClose = i;
+      break;
+    }
+  }
+  if (lClose == tString::npos) return tString();
+
+  std::vector<tString> vArgs;
+  size_t lArgPos = lOpen + 1;
+  while (lArgPos < lClose && static_cast<int>(vArgs.size()) < kMaxFunctionArgs) {
+    while (lArgPos < lClose && IsSeparator(asText[lArgPos], true)) ++lArgPos;
+    size_t lStart = lArgPos;
+    int lInner = 0;
+    while (lArgPos < lClose) {
+      char c = asText[lArgPos];
+      if (c == '(') ++lInner;
+      if (c == ')') --lInner;
+      if (c == ',' && lInner == 0) break;
+      ++lArgPos;
+    }
+    tString sArg;
+    TranslateKeywords(aType, asText.substr(lStart, lArgPos - lStart), sArg);
+    vArgs.push_back(sArg);
+    if (lArgPos < lClose) ++lArgPos;  // past the comma
+  }
+
+  const cShaderParserKeyword* pKeyword = apKeyword;
+  if (static_cast<int>(vArgs.size()) != pKeyword->mlArgNum) {
+    pKeyword = nullptr;
+    for (const cShaderParserKeyword& keyword : mvKeywords)
+      if (keyword.mbFunction && keyword.msName == apKeyword->msName &&
+          keyword.mlArgNum == static_cast<int>(vArgs.size())) {
+        pKeyword = &keyword;
+        break;
+      }
+    if (pKeyword == nullptr || static_cast<size_t>(pKeyword->mlId) >= mvFunctionTemplates.size()) return tString();
+  }
+
+  const tString& sTemplate = mvFunctionTemplates[static_cast<size_t>(pKeyword->mlId)];
+  tString sResult;
+  for (size_t i = 0; i < sTemplate.size(); ++i) {
+    if (sTemplate[i] == '#' && i + 2 < sTemplate.size() && sTemplate[i + 2] == '#' && sTemplate[i + 1] >= 'a' &&
+        sTemplate[i + 1] <= 'z') {
+      size_t lArg = static_cast<size_t>(sTemplate[i + 1] - 'a');
+      if (lArg < vArgs.size()) sResult += vArgs[lArg];
+      i += 2;
+    } else {
+      sResult += sTemplate[i];
+    }
+  }
+  alPos = lClose + 1;
+  return sResult;
+}
+
+bool iGpuShaderParser::ParseTypeName(const tString& asType, cShaderParserMainParam& aParam) {
+  aParam.mlColumns = 1;
+  aParam.mlRows = 1;
+  if (asType == "float") {
+    aParam.mlBaseType = 0;
+    return true;
+  }
+  if (asType == "int") {
+    aParam.mlBaseType = 1;
+    return true;
+  }
+  if (asType.find("cVector") != tString::npos && asType.size() >= 2) {
+    char cLast = asType.back();
+    char cDigit = asType[asType.size() - 2];
+    int lRows = cDigit - '0';
+    if (lRows < 2 || lRows > 4 || (cLast != 'f' && cLast != 'l' && cLast != 'u')) return false;
+    aParam.mlRows = lRows;
+    aParam.mlBaseType = cLast == 'l' ? 1 : (cLast == 'u' ? 3 : 0);
+    return true;
+  }
+  if (asType.find("cMatrix") != tString::npos && asType.size() > 7) {
+    aParam.mlBaseType = 0;
+    if (asType == "cMatrixf") {
+      aParam.mlRows = aParam.mlColumns = 4;
+      return true;
+    }
+    int lD = asType[7] - '0';
+    int lRows = lD;
+    int lColumns = lD;
+    if (asType.size() > 9 && asType[8] == 'x') lRows = asType[9] - '0';
+    if (lRows < 2 || lRows > 4 || lColumns < 2 || lColumns > 4) return false;
+    aParam.mlRows = lRows;
+    aParam.mlColumns = lColumns;
+    return true;
+  }
+  return false;
+}
+
+tString iGpuShaderParser::TranslateMain(eGpuShaderType aType, const tString& asText, size_t alMainStart,
+                                        size_t& alPos, size_t& alReplaceStart) {
+  size_t lOpen = asText.find('(', alPos);
+  if (lOpen == tString::npos) return tString();
+  size_t lClose = asText.find(')', lOpen);
+  if (lClose == tString::npos) lClose = asText.size();
+
+  tShaderParserMainParamVec vParams;
+  tString sList = asText.substr(lOpen, lClose - lOpen);
+  size_t lPieceStart = 0;
+  while (lPieceStart <= sList.size()) {
+    size_t lPieceEnd = sList.find_first_of(",\n", lPieceStart);
+    if (lPieceEnd == tString::npos) lPieceEnd = sList.size();
+    tString sPiece = sList.substr(lPieceStart, lPieceEnd - lPieceStart);
+    lPieceStart = lPieceEnd + 1;
+    if (sPiece.empty()) continue;
+
+    size_t lWordPos = 0;
+    tString sQualifier = GetNextWord(sPiece, lWordPos);
+    tString sType = GetNextWord(sPiece, lWordPos);
+    tString sName = GetNextWord(sPiece, lWordPos);
+    cShaderParserMainParam param;
+    size_t lColon = sPiece.find(':');
+    if (lColon != tString::npos) {
+      size_t lSemanticPos = lColon + 1;
+      param.msSemantic = GetNextWord(sPiece, lSemanticPos);
+    }
+    bool bVertex = aType == eGpuShaderType_Vertex;
+    bool bFragment = aType == eGpuShaderType_Fragment;
+    if (sQualifier == "in")
+      param.mlIoType = bVertex ? 0 : (bFragment ? 2 : 4);
+    else if (sQualifier == "out")
+      param.mlIoType = bVertex ? 1 : (bFragment ? 3 : 5);
+    else
+      continue;
+    if (sType.empty() || sName.empty()) continue;
+    if (!ParseTypeName(sType, param)) continue;
+    param.msName = sName;
+    vParams.push_back(param);
+  }
+
+  tShaderParserAttributeMap mapAttributes;
+  alReplaceStart = alMainStart;
+  if (aType == eGpuShaderType_TessControl || aType == eGpuShaderType_TessEvaluation) {
+    int lLineFeeds = 0;
+    int lReturns = 0;
+    size_t i = alMainStart;
+    while (i > 0) {
+      --i;
+      char c = asText[i];
+      if (c == '\n' && ++lLineFeeds > 1) break;
+      if (c == '\r' && ++lReturns > 1) break;
+      if (c != ']') continue;
+      size_t lEnd = i;
+      size_t lStart = asText.rfind('[', lEnd);
+      if (lStart == tString::npos) break;
+      tString sInner = asText.substr(lStart + 1, lEnd - lStart - 1);
+      tStringVec vPieces;
+      size_t p = 0;
+      while (p < sInner.size()) {
+        size_t q = sInner.find_first_of(" =", p);
+        if (q == tString::npos) q = sInner.size();
+        if (q > p) vPieces.push_back(sInner.substr(p, q - p));
+        p = q + 1;
+      }
+      if (vPieces.size() == 2) mapAttributes[vPieces[0]] = vPieces[1];
+      alReplaceStart = lStart;
+      i = lStart;
+      lLineFeeds = 0;
+      lReturns = 0;
+    }
+  }
+
+  alPos = lClose < asText.size() ? lClose + 1 : asText.size();
+  return ParseTessellationLayout(aType, vParams, mapAttributes);
+}
+
+}  // namespace vyke

@@ -1,0 +1,97 @@
+#pragma once
+
+// iGpuShaderParser: turns shader sources in the engine's shading language into the back end's
+// language. The back end derives from it; the shader manager owns the one instance.
+
+#include <map>
+#include <vector>
+
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class iLowLevelGraphics;
+
+// The preprocessor's variables, name to value.
+class cPrepParserVarContainer : public iScriptableBaseClass {
+ public:
+  tString GetScriptableClassName() const override { return "cPrepParserVarContainer"; }
+
+  void Add(const tString& asName, const tString& asValue = "") { m_mapVars[asName] = asValue; }
+  bool Exists(const tString& asName) const { return m_mapVars.count(asName) != 0; }
+  // Null when the variable is missing.
+  const tString* Get(const tString& asName) const;
+  void Clear() { m_mapVars.clear(); }
+  const std::map<tString, tString>& GetVars() const { return m_mapVars; }
+
+ private:
+  std::map<tString, tString> m_mapVars;
+};
+
+class cShaderParserKeyword {
+ public:
+  int mlId;
+  tString msName;
+  bool mbFunction;
+  int mlArgNum;
+};
+
+// One parameter of a shader's main function.
+class cShaderParserMainParam {
+ public:
+  int mlIoType = 0;
+  tString msName;
+  tString msSemantic;
+  int mlRows = 1;
+  int mlColumns = 1;
+  int mlBaseType = 0;
+};
+
+using tShaderParserMainParamVec = std::vector<cShaderParserMainParam>;
+using tShaderParserAttributeMap = std::map<tString, tString>;
+
+class iGpuShaderParser {
+ public:
+  iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int alBackEndValue);
+  virtual ~iGpuShaderParser() = default;
+
+  virtual void SetupEnvironmentVars() = 0;
+  // The text that replaces main's signature: declarations, layout lines and the main head.
+  virtual tString ParseTessellationLayout(eGpuShaderType aType, const tShaderParserMainParamVec& avParams,
+                                          const tShaderParserAttributeMap& amapAttributes) = 0;
+  virtual bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput) = 0;
+  virtual bool TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput) = 0;
+
+  // Copy, preprocess, translate words and intrinsics, then the back end's final pass.
+  bool Parse(unsigned int alType, const tString* apSource, tString* apOutput, cPrepParserVarContainer* apVars,
+             const tWString& asPath);
+
+  // Space, tab, CR, LF, NUL, { } , ; : + - * / . ( ) ; the last two or three left out on request.
+  static bool IsSeparator(char alChar, bool abNoParentheses = false, bool abNoPoint = false);
+
+  cPrepParserVarContainer* GetEnvironmentVars() { return &mEnvironmentVars; }
+  iLowLevelGraphics* GetLowLevelGraphics() const { return mpLowLevelGraphics; }
+
+ protected:
+  void TranslateKeywords(eGpuShaderType aType, const tString& asInput, tString& asOutput);
+
+  int mlBackEndValue;
+  iLowLevelGraphics* mpLowLevelGraphics;
+  cPrepParserVarContainer mEnvironmentVars;
+  std::vector<cShaderParserKeyword> mvKeywords;
+  // Filled by the back end, indexed by keyword id.
+  std::vector<tString> mvTypeNames;
+  std::vector<tString> mvFunctionTemplates;
+
+ private:
+  const cShaderParserKeyword* MatchKeyword(const tString& asText, size_t alPos, size_t& alEnd) const;
+  tString TranslateKeyword(eGpuShaderType aType, const cShaderParserKeyword* apKeyword, const tString& asText,
+                           size_t& alPos);
+  tString TranslateMain(eGpuShaderType aType, const tString& asText, size_t alMainStart, size_t& alPos,
+                        size_t& alReplaceStart);
+  static bool ParseTypeName(const tString& asType, cShaderParserMainParam& aParam);
+};
+
+}  // namespace vyke

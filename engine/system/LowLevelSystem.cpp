@@ -1,0 +1,179 @@
+#include "engine/system/LowLevelSystem.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/system/Mutex.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr size_t kLogBufferSize = 4096;
+constexpr size_t kWarningBufferSize = 2048;
+constexpr size_t kErrorBufferSize = 2048;
+constexpr size_t kFatalErrorBufferSize = 4096;
+constexpr int kLabelledLogLevel = 4;
+
+// The process-wide log state. Built on first use so that writers called from other static
+// initialisers find it ready. Open, write, flush and listener call are guarded by mpLock
+// once the low-level system has set it; the paths and the update log belong to the main thread.
+struct cLogState {
+  tWString msLogPath = u"vyke.log";
+  FILE* mpLogFile = nullptr;
+  tWString msUpdateLogPath = u"vyke_update.log";
+  FILE* mpUpdateLogFile = nullptr;
+  bool mbUpdateLogActive = false;
+  iMutex* mpLock = nullptr;
+  int mlLogLevel = 10000;
+  tLogListenerFunc mpListener = nullptr;
+};
+
+cLogState& State() {
+  static cLogState gState;
+  return gState;
+}
+
+FILE* OpenForWriting(const tWString& asPath) {
+  return std::fopen(cSystem::ToSystemPath(asPath).c_str(), "w");
+}
+
+// Formats with a bounded formatter: a text longer than the buffer is cut, never overflowed.
+tString FormatBounded(size_t alBufferSize, const char* fmt, va_list apArgs) {
+  std::vector<char> vBuffer(alBufferSize);
+  int lCount = std::vsnprintf(vBuffer.data(), vBuffer.size(), fmt, apArgs);
+  // An argument the C locale cannot encode fails the whole call; the bare format still says
+  // which message it was.
+  if (lCount < 0) return tString(fmt).substr(0, alBufferSize - 1);
+  return tString(vBuffer.data(), std::min(static_cast<size_t>(lCount), alBufferSize - 1));
+}
+
+void WriteLine(unsigned alKind, const tString& asLine, bool abToFile, int alLabel, int alLevel) {
+  cLogState& state = State();
+  iMutex* pLock = state.mpLock;
+  if (pLock) pLock->Lock();
+
+  if (abToFile) {
+    if (state.mpLogFile == nullptr) state.mpLogFile = OpenForWriting(state.msLogPath);
+    if (state.mpLogFile) {
+      std::fputs(asLine.c_str(), state.mpLogFile);
+      std::fflush(state.mpLogFile);
+    }
+  }
+  if (state.mpListener) state.mpListener(alKind, asLine, alLabel, alLevel);
+
+  if (pLock) pLock->Unlock();
+}
+
+void Write(unsigned alKind, const char* asPrefix, size_t alBufferSize, bool abToFile, int alLabel,
+           int alLevel, const char* fmt, va_list apArgs) {
+  tString sLine = asPrefix;
+  sLine += FormatBounded(alBufferSize, fmt, apArgs);
+  WriteLine(alKind, sLine, abToFile, alLabel, alLevel);
+}
+
+}  // namespace
+
+void Log(const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  Write(eLogKind_Log, "", kLogBufferSize, true, eLogLabel_All, kLabelledLogLevel, fmt, ap);
+  va_end(ap);
+}
+
+void Warning(const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  Write(eLogKind_Warning, "WARNING: ", kWarningBufferSize, true, eLogLabel_All, 0, fmt, ap);
+  va_end(ap);
+}
+
+void Error(const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  Write(eLogKind_Error, "ERROR: ", kErrorBufferSize, true, eLogLabel_All, 0, fmt, ap);
+  va_end(ap);
+}
+
+void Log(int alLabel, const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  bool bToFile = alLabel != 0 && State().mlLogLevel >= kLabelledLogLevel;
+  va_list ap;
+  va_start(ap, fmt);
+  Write(eLogKind_Log, "", kLogBufferSize, bToFile, alLabel, kLabelledLogLevel, fmt, ap);
+  va_end(ap);
+}
+
+void Warning(int alLabel, int alWarningLevel, const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  bool bToFile = alLabel != 0 && alWarningLevel <= State().mlLogLevel;
+  va_list ap;
+  va_start(ap, fmt);
+  Write(eLogKind_Warning, "WARNING: ", kWarningBufferSize, bToFile, alLabel, alWarningLevel, fmt, ap);
+  va_end(ap);
+}
+
+void Error(int alLabel, const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  Write(eLogKind_Error, "ERROR: ", kErrorBufferSize, alLabel != 0, alLabel, 0, fmt, ap);
+  va_end(ap);
+}
+
+// A null format still ends the process: callers rely on a fatal error never returning.
+void FatalError(const char* fmt, ...) {
+  tString sLine = "FATAL ERROR: ";
+  if (fmt) {
+    va_list ap;
+    va_start(ap, fmt);
+    sLine += FormatBounded(kFatalErrorBufferSize, fmt, ap);
+    va_end(ap);
+  }
+
+  cLogState& state = State();
+  iMutex* pLock = state.mpLock;
+  // Held until the process ends, so other threads' lines wait behind the fatal one.
+  if (pLock) pLock->Lock();
+  WriteLine(eLogKind_FatalError, sLine, true, eLogLabel_All, 0);
+  // UTF-8 decoding rather than byte widening, so non-ASCII text shows as written.
+  tWString sWideLine = cSystem::Utf8ToWide(sLine);
+  CreateMessageBox(eMsgBoxType_Error, u"FATAL ERROR", u"%ls", sWideLine.c_str());
+  if (pLock) pLock->Unlock();
+  std::exit(1);
+}
+
+void SetLogFile(const tWString& asPath) {
+  cLogState& state = State();
+  if (asPath == state.msLogPath) return;
+  state.msLogPath = asPath;
+  if (state.mpLogFile) std::fclose(state.mpLogFile);
+  state.mpLogFile = OpenForWriting(state.msLogPath);
+}
+
+void SetUpdateLogActive(bool abX) { State().mbUpdateLogActive = abX; }
+
+bool IsUpdateLogActive() { return State().mbUpdateLogActive; }
+
+void ClearUpdateLog() {
+  cLogState& state = State();
+  if (!state.mbUpdateLogActive) return;
+  if (state.mpUpdateLogFile) std::fclose(state.mpUpdateLogFile);
+  state.mpUpdateLogFile = OpenForWriting(state.msUpdateLogPath);
+  if (state.mpUpdateLogFile) std::fflush(state.mpUpdateLogFile);
+}
+
+void SetLogListener(tLogListenerFunc apListener) { State().mpListener = apListener; }
+
+void SetLogMutex(iMutex* apMutex) { State().mpLock = apMutex; }
+
+iMutex* GetLogMutex() { return State().mpLock; }
+
+}  // namespace vyke

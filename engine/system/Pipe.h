@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+// An anonymous pipe whose ends a child process may take as standard streams. Created by
+// cSystem::CreatePipe; owned by the caller, who keeps it until the child's output is read.
+class iPipe {
+ public:
+  virtual ~iPipe() = default;
+
+  virtual bool Create(bool abInheritRead, bool abInheritWrite) = 0;
+  // Blocks until the writing side has closed; the text ends at its first zero byte.
+  virtual tString Read() = 0;
+  // Writing into the pipe is not supported; returns false.
+  virtual bool Write(const tString& asText) = 0;
+  // Platform handles of the ends; -1 when that end is closed.
+  virtual int GetReadHandle() = 0;
+  virtual int GetWriteHandle() = 0;
+  virtual void CloseRead() = 0;
+  virtual void CloseWrite() = 0;
+};
+
+}  // namespace vyke

@@ -1,0 +1,85 @@
+#include "engine/system/PipePosix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace vyke {
+
+namespace {
+constexpr size_t kReadChunkSize = 4096;
+}  // namespace
+
+cPipePosix::~cPipePosix() {
+  CloseRead();
+  CloseWrite();
+}
+
+bool cPipePosix::Create(bool, bool) {
+  if (mlReadHandle >= 0 || mlWriteHandle >= 0) return false;
+  int vFds[2];
+  if (pipe2(vFds, O_CLOEXEC) != 0) return false;
+  mlReadHandle = vFds[0];
+  mlWriteHandle = vFds[1];
+  return true;
+}
+
+long cPipePosix::ReadChunk() {
+  if (mlReadHandle < 0) return -1;
+  char vBuffer[kReadChunkSize];
+  ssize_t lCount;
+  do {
+    lCount = read(mlReadHandle, vBuffer, sizeof(vBuffer));
+  } while (lCount < 0 && errno == EINTR);
+  if (lCount > 0) mvPending.insert(mvPending.end(), vBuffer, vBuffer + lCount);
+  return static_cast<long>(lCount);
+}
+
+tString cPipePosix::Read() {
+  // Bytes drained while a process waited come first and count as the first read.
+  bool bGotAny = !mvPending.empty();
+  for (;;) {
+    long lCount = ReadChunk();
+    if (lCount > 0) {
+      bGotAny = true;
+      continue;
+    }
+    break;
+  }
+  if (!bGotAny) return tString();
+  auto itEnd = std::find(mvPending.begin(), mvPending.end(), '\0');
+  tString sText(mvPending.begin(), itEnd);
+  mvPending.clear();
+  return sText;
+}
+
+bool cPipePosix::Write(const tString&) { return false; }
+
+bool cPipePosix::ReadAvailable() {
+  if (mlReadHandle < 0) return false;
+  for (;;) {
+    pollfd entry{mlReadHandle, POLLIN, 0};
+    int lReady = poll(&entry, 1, 0);
+    if (lReady < 0 && errno == EINTR) continue;
+    if (lReady <= 0) return lReady == 0;
+    long lCount = ReadChunk();
+    if (lCount <= 0) return false;
+  }
+}
+
+void cPipePosix::CloseRead() {
+  if (mlReadHandle < 0) return;
+  close(mlReadHandle);
+  mlReadHandle = -1;
+}
+
+void cPipePosix::CloseWrite() {
+  if (mlWriteHandle < 0) return;
+  close(mlWriteHandle);
+  mlWriteHandle = -1;
+}
+
+}  // namespace vyke

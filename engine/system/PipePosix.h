@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/system/Pipe.h"
+
+namespace vyke {
+
+// iPipe on a POSIX pipe. Both ends stay close-on-exec: a child receives its end as a
+// standard stream when it is spawned, so no other child keeps the pipe open by accident.
+// A process waiting for its child drains the read end into this pipe's pending bytes.
+class cPipePosix : public iPipe {
+ public:
+  cPipePosix() = default;
+  ~cPipePosix() override;
+
+  cPipePosix(const cPipePosix&) = delete;
+  cPipePosix& operator=(const cPipePosix&) = delete;
+
+  bool Create(bool abInheritRead, bool abInheritWrite) override;
+  tString Read() override;
+  bool Write(const tString& asText) override;
+  int GetReadHandle() override { return mlReadHandle; }
+  int GetWriteHandle() override { return mlWriteHandle; }
+  void CloseRead() override;
+  void CloseWrite() override;
+
+  // Moves what can be read at once into the pending bytes. False once the writing side
+  // has closed and everything is read (or the read end is closed or failing).
+  bool ReadAvailable();
+
+ private:
+  // Appends one read of at most 4096 bytes; the count read, 0 at the end, -1 on failure.
+  long ReadChunk();
+
+  int mlReadHandle = -1;
+  int mlWriteHandle = -1;
+  std::vector<char> mvPending;
+};
+
+}  // namespace vyke

@@ -1,0 +1,95 @@
+#include "engine/system/SavedClassData.h"
+
+#include <cstring>
+
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/ScriptableBaseClass.h"
+
+namespace vyke {
+
+cSavedClassData::cSavedClassData(const tString& asName, const tString& asTypeName, int alClassFlags,
+                                 const tString& asOwnerName)
+    : msName(asName), msTypeName(asTypeName), mlClassFlags(alClassFlags), msOwnerName(asOwnerName) {}
+
+cSavedClassData::~cSavedClassData() = default;
+
+cSavedClassData* cSavedClassData::AddSubClass(const tString& asName, const tString& asTypeName, int alClassFlags,
+                                              const tString& asOwnerName) {
+  mlstSubClasses.push_back(std::make_unique<cSavedClassData>(asName, asTypeName, alClassFlags, asOwnerName));
+  return mlstSubClasses.back().get();
+}
+
+void cSavedClassData::AddVar(const tString& asName, int alType, const void* apValue) {
+  cSavedClassVar var;
+  var.msName = asName;
+  var.mlType = alType;
+  if (apValue != nullptr) {
+    if (alType == eSavedVarType_String) {
+      var.msString = *static_cast<const tString*>(apValue);
+    } else if (alType == eSavedVarType_WString) {
+      var.msWString = *static_cast<const tWString*>(apValue);
+    } else {
+      size_t lSize = GetSavedVarTypeSize(alType);
+      const uint8_t* pBytes = static_cast<const uint8_t*>(apValue);
+      var.mvData.assign(pBytes, pBytes + lSize);
+    }
+  }
+  mlstVars.push_back(std::move(var));
+}
+
+const cSavedClassVar* cSavedClassData::FindVar(const tString& asName) const {
+  for (const cSavedClassVar& var : mlstVars) {
+    if (var.msName == asName) return &var;
+  }
+  return nullptr;
+}
+
+cSavedClassData* cSavedClassData::FindSubClass(const tString& asName) const {
+  for (const auto& pSub : mlstSubClasses) {
+    if (pSub->msName == asName) return pSub.get();
+  }
+  return nullptr;
+}
+
+cSavedClassData* cSavedClassData::GetSubClass(const tString& asName, const tString& asTypeName, int alClassFlags) {
+  cSavedClassData* pSub = FindSubClass(asName);
+  if (pSub == nullptr) {
+    Error(eLogLabel_Script, "Saved sub-class '%s' in class '%s' was not found!\n", asName.c_str(), msName.c_str());
+    return nullptr;
+  }
+  if (pSub->msTypeName != asTypeName) {
+    Error(eLogLabel_Script, "Sub-class '%s' in class '%s' has incorrect type '%s' (correct is '%s')!\n",
+          asName.c_str(), msName.c_str(), pSub->msTypeName.c_str(), asTypeName.c_str());
+    return nullptr;
+  }
+  if (pSub->mlClassFlags != alClassFlags) {
+    Error(eLogLabel_Script, "Sub-class '%s' in class '%s' has incorrect classflags %d (correct is %d)!\n",
+          asName.c_str(), msName.c_str(), pSub->mlClassFlags, alClassFlags);
+    return nullptr;
+  }
+  return pSub;
+}
+
+bool cSavedClassData::GetVar(const tString& asName, int alType, void* apDest) {
+  const cSavedClassVar* pVar = FindVar(asName);
+  if (pVar == nullptr) {
+    Error(eLogLabel_Script, "Saved variable '%s' in class '%s' was not found!\n", asName.c_str(), msName.c_str());
+    return false;
+  }
+  if (pVar->mlType != alType) {
+    Error(eLogLabel_Script, "Variable '%s' in class '%s' has incorrect type %d (correct is %d)!\n", asName.c_str(),
+          msName.c_str(), pVar->mlType, alType);
+    return false;
+  }
+  if (apDest == nullptr) return false;
+  if (alType == eSavedVarType_String) {
+    *static_cast<tString*>(apDest) = pVar->msString;
+  } else if (alType == eSavedVarType_WString) {
+    *static_cast<tWString*>(apDest) = pVar->msWString;
+  } else if (!pVar->mvData.empty()) {
+    std::memcpy(apDest, pVar->mvData.data(), pVar->mvData.size());
+  }
+  return true;
+}
+
+}  // namespace vyke

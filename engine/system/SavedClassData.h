@@ -1,0 +1,66 @@
+#pragma once
+
+// cSavedClassData: the saved state of one scriptable object, a tree of named typed variables
+// and named sub-classes. Built by the member-by-member save and read back by the load; each
+// container owns its sub-classes.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+// One saved variable: its type code (eSavedVarType) and a copy of its value.
+class cSavedClassVar {
+ public:
+  tString msName;
+  int mlType = 0;
+  std::vector<uint8_t> mvData;
+  tString msString;
+  tWString msWString;
+};
+
+class cSavedClassData {
+ public:
+  cSavedClassData(const tString& asName, const tString& asTypeName, int alClassFlags, const tString& asOwnerName);
+  ~cSavedClassData();
+
+  cSavedClassData(const cSavedClassData&) = delete;
+  cSavedClassData& operator=(const cSavedClassData&) = delete;
+
+  const tString& GetName() const { return msName; }
+  const tString& GetTypeName() const { return msTypeName; }
+  int GetClassFlags() const { return mlClassFlags; }
+  const tString& GetOwnerName() const { return msOwnerName; }
+
+  // A new, empty sub-class owned by this container.
+  cSavedClassData* AddSubClass(const tString& asName, const tString& asTypeName, int alClassFlags,
+                               const tString& asOwnerName);
+  // Appends a copy of the value at apValue, of the size the type code gives.
+  void AddVar(const tString& asName, int alType, const void* apValue);
+
+  // The sub-class of that name when its type name and flags match; otherwise null and an error.
+  cSavedClassData* GetSubClass(const tString& asName, const tString& asTypeName, int alClassFlags);
+  // Copies the variable's value to apDest when it exists with that type; otherwise false and an error.
+  bool GetVar(const tString& asName, int alType, void* apDest);
+
+  // Lookups that report nothing, for callers that handle a missing entry themselves.
+  const cSavedClassVar* FindVar(const tString& asName) const;
+  cSavedClassData* FindSubClass(const tString& asName) const;
+
+  int GetVarNum() const { return static_cast<int>(mlstVars.size()); }
+  int GetSubClassNum() const { return static_cast<int>(mlstSubClasses.size()); }
+
+ private:
+  tString msName;
+  tString msTypeName;
+  int mlClassFlags;
+  tString msOwnerName;
+  std::list<cSavedClassVar> mlstVars;
+  std::list<std::unique_ptr<cSavedClassData>> mlstSubClasses;
+};
+
+}  // namespace vyke

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/system/FrameRateCounter.h"
+
+namespace vyke {
+namespace {
+
+uint64_t glNow = 0;
+uint64_t FakeClock() { return glNow; }
+
+class FrameRateCounterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { glNow = 5000000; }
+};
+
+TEST_F(FrameRateCounterTest, FramesPerSecond_SetOnceThePeriodHasPassed) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 60);
+  for (int i = 0; i < 99; ++i) {
+    glNow += 10000;
+    counter.Update();
+  }
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 60);
+  glNow += 10000;
+  counter.Update();
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 100);
+  EXPECT_FLOAT_EQ(counter.GetAvgFrameTimeInMS(), 10);
+}
+
+TEST_F(FrameRateCounterTest, MinAndMax_ComeFromThePreviousPeriod) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  counter.SetUpdateRate(0.1f);
+  glNow += 20000;
+  counter.Update();  // opens the period
+  for (uint64_t lStep : {5000, 40000, 10000, 50000}) {
+    glNow += lStep;
+    counter.Update();
+  }
+  glNow += 10000;
+  counter.Update();  // first frame of the next period
+  EXPECT_FLOAT_EQ(counter.GetFPSMinMax().first, 20);
+  EXPECT_FLOAT_EQ(counter.GetFPSMinMax().second, 200);
+  EXPECT_FLOAT_EQ(counter.GetMinMS(), 5);
+  EXPECT_FLOAT_EQ(counter.GetMaxMS(), 50);
+}
+
+TEST_F(FrameRateCounterTest, ManyFramesInOnePeriod_DoNotOverflow) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  counter.SetUpdateRate(10);
+  for (int i = 0; i < 50000; ++i) {
+    glNow += 200;
+    counter.Update();
+  }
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 5000);
+}
+
+TEST_F(FrameRateCounterTest, FramesInNoMeasurableTime_KeepRatesFinite) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  counter.SetUpdateRate(0);
+  for (int i = 0; i < 3; ++i) counter.Update();
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 60);
+  EXPECT_TRUE(std::isfinite(counter.GetFPSMinMax().second));
+  glNow += 500;
+  counter.Update();
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 4 * 2000);
+}
+
+TEST_F(FrameRateCounterTest, Rings_HoldTheLatest300Samples) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  for (int i = 1; i <= 301; ++i) {
+    counter.AddRenderTime(static_cast<float>(i));
+    glNow += 1000 * i;
+    counter.Update();
+  }
+  const cFrameTimeRing& renders = counter.GetRenderTimes();
+  EXPECT_EQ(renders.GetCount(), 300);
+  EXPECT_EQ(renders.GetWriteIndex(), 1);
+  EXPECT_FLOAT_EQ(renders.Get(0), 301);
+  EXPECT_FLOAT_EQ(renders.Get(1), 2);
+  EXPECT_FLOAT_EQ(counter.GetFrameTimes().Get(0), 301);
+  EXPECT_EQ(counter.GetLogicTimes().GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Mutex.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& aPath) {
+  std::ifstream file(aPath, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& aPath, const std::string& asText) {
+  std::ofstream file(aPath, std::ios::binary);
+  file << asText;
+}
+
+struct cHeardCall {
+  unsigned mlKind;
+  std::string msText;
+  int mlLabel;
+  int mlLevel;
+};
+std::vector<cHeardCall> gvHeard;
+void Hear(unsigned alKind, const tString& asText, int alLabel, int alLevel) {
+  gvHeard.push_back({alKind, asText, alLabel, alLevel});
+}
+
+// Each test logs into a fresh file of its own folder and hears every call.
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() /
+           ("vyke_log_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(mDir);
+    fs::create_directories(mDir);
+    mLogPath = mDir / "test.log";
+    SetLogFile(cSystem::Utf8ToWide(mLogPath.string()));
+    gvHeard.clear();
+    SetLogListener(&Hear);
+  }
+  void TearDown() override {
+    SetLogListener(nullptr);
+    fs::remove_all(mDir);
+  }
+  std::string LogText() const { return ReadText(mLogPath); }
+
+  fs::path mDir;
+  fs::path mLogPath;
+};
+
+TEST_F(LogTest, Writers_AddTheirPrefixAndNoLineEnd) {
+  Warning("x");
+  EXPECT_EQ(LogText(), "WARNING: x");
+  Error("e%d", 7);
+  Log("plain %s\n", "line");
+  EXPECT_EQ(LogText(), "WARNING: xERROR: e7plain line\n");
+}
+
+TEST_F(LogTest, Writers_IgnoreNullFormat) {
+  const char* pNull = nullptr;
+  Log(pNull);
+  Warning(eLogLabel_Sound, 0, pNull);
+  EXPECT_EQ(LogText(), "");
+  EXPECT_TRUE(gvHeard.empty());
+}
+
+// The labelled writers' file conditions and the listener's kind, label and level.
+TEST_F(LogTest, LabelledWriters_FollowLabelAndLevelRules) {
+  struct cCase {
+    const char* msName;
+    void (*mpWrite)();
+    bool mbWritten;
+    unsigned mlKind;
+    int mlLabel;
+    int mlLevel;
+  };
+  const cCase vCases[] = {
+      {"Log", [] { Log("t"); }, true, 0, -1, 4},
+      {"Warning", [] { Warning("t"); }, true, 1, -1, 0},
+      {"Error", [] { Error("t"); }, true, 2, -1, 0},
+      {"Log Script", [] { Log(eLogLabel_Script, "t"); }, true, 0, 256, 4},
+      {"Log 0", [] { Log(eLogLabel_None, "t"); }, false, 0, 0, 4},
+      {"Error 0", [] { Error(0, "t"); }, false, 2, 0, 0},
+      {"Error Graphics", [] { Error(eLogLabel_Graphics, "t"); }, true, 2, 4, 0},
+      {"Error Graphics|Resources", [] { Error(eLogLabel_Graphics | eLogLabel_Resources, "t"); }, true, 2, 36, 0},
+      {"Warning Sound 10000", [] { Warning(eLogLabel_Sound, 10000, "t"); }, true, 1, 1, 10000},
+      {"Warning Sound 10001", [] { Warning(eLogLabel_Sound, 10001, "t"); }, false, 1, 1, 10001},
+      {"Warning 0 label", [] { Warning(0, 1, "t"); }, false, 1, 0, 1},
+      {"Warning All negative", [] { Warning(eLogLabel_All, -5, "t"); }, true, 1, -1, -5},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    // Switching away and back starts the file afresh.
+    SetLogFile(u"");
+    SetLogFile(cSystem::Utf8ToWide(mLogPath.string()));
+    gvHeard.clear();
+    c.mpWrite();
+    EXPECT_EQ(!LogText().empty(), c.mbWritten);
+    ASSERT_EQ(gvHeard.size(), 1u);
+    EXPECT_EQ(gvHeard[0].mlKind, c.mlKind);
+    EXPECT_EQ(gvHeard[0].mlLabel, c.mlLabel);
+    EXPECT_EQ(gvHeard[0].mlLevel, c.mlLevel);
+  }
+}
+
+TEST_F(LogTest, UnencodableArgument_LogsTheBareFormat) {
+  Log("name %ls\n", L"caf\u00e9");
+  EXPECT_EQ(LogText(), "name %ls\n");
+}
+
+TEST_F(LogTest, Listener_GetsTheWholeLineWithPrefix) {
+  Error(0, "lost %d\n", 3);
+  ASSERT_EQ(gvHeard.size(), 1u);
+  EXPECT_EQ(gvHeard[0].msText, "ERROR: lost 3\n");
+}
+
+TEST_F(LogTest, LongMessages_AreCutToTheirBufferNeverOverflowed) {
+  std::string sLong(10000, 'a');
+  Warning("%s", sLong.c_str());
+  EXPECT_EQ(LogText(), "WARNING: " + std::string(2047, 'a'));
+
+  SetLogFile(u"");
+  SetLogFile(cSystem::Utf8ToWide(mLogPath.string()));
+  Log("%s", sLong.c_str());
+  EXPECT_EQ(LogText(), std::string(4095, 'a'));
+
+  SetLogFile(u"");
+  SetLogFile(cSystem::Utf8ToWide(mLogPath.string()));
+  Error(eLogLabel_Gui, "%s!", std::string(2047, 'b').c_str());
+  EXPECT_EQ(LogText(), "ERROR: " + std::string(2047, 'b'));
+}
+
+TEST_F(LogTest, SetLogFile_SamePathKeepsTheFileNewPathEmptiesIt) {
+  Log("kept\n");
+  SetLogFile(cSystem::Utf8ToWide(mLogPath.string()));
+  Log("more\n");
+  EXPECT_EQ(LogText(), "kept\nmore\n");
+
+  fs::path other = mDir / "other.log";
+  WriteText(other, "old run\n");
+  SetLogFile(cSystem::Utf8ToWide(other.string()));
+  EXPECT_EQ(ReadText(other), "");
+  Log("new\n");
+  EXPECT_EQ(ReadText(other), "new\n");
+}
+
+TEST_F(LogTest, SetLogFile_UnopenablePathLosesLinesAndRecoversLater) {
+  fs::path missing = mDir / "no_such_folder" / "x.log";
+  SetLogFile(cSystem::Utf8ToWide(missing.string()));
+  Log("lost\n");
+  EXPECT_EQ(gvHeard.size(), 1u);
+  fs::create_directories(missing.parent_path());
+  Log("found\n");
+  EXPECT_EQ(ReadText(missing), "found\n");
+}
+
+TEST_F(LogTest, LogPath_WithNonAsciiNameIsWrittenAsUtf8) {
+  // "é" and U+1F600 (a surrogate pair in UTF-16).
+  tWString sPath = cSystem::Utf8ToWide(mDir.string()) + u"/caf\u00e9_\U0001F600.log";
+  SetLogFile(sPath);
+  Log("ok");
+  EXPECT_EQ(ReadText(mDir / "caf\xc3\xa9_\xf0\x9f\x98\x80.log"), "ok");
+}
+
+// Counts lock use; recursive, so a fatal error may lock around a writer.
+class cCountingMutex : public iMutex {
+ public:
+  bool Lock() override {
+    ++mlLocks;
+    ++mlDepth;
+    return true;
+  }
+  bool Unlock() override {
+    ++mlUnlocks;
+    --mlDepth;
+    return true;
+  }
+  int mlLocks = 0;
+  int mlUnlocks = 0;
+  int mlDepth = 0;
+  int mlDepthSeenByListener = -1;
+};
+cCountingMutex* gpCountingMutex = nullptr;
+
+TEST_F(LogTest, Lock_IsHeldAroundWriteAndListenerWhenSet) {
+  cCountingMutex mutex;
+  gpCountingMutex = &mutex;
+  SetLogListener([](unsigned, const tString&, int, int) {
+    gpCountingMutex->mlDepthSeenByListener =
+        std::max(gpCountingMutex->mlDepthSeenByListener, gpCountingMutex->mlDepth);
+  });
+  SetLogMutex(&mutex);
+  Log("a");
+  Error(0, "b");
+  SetLogMutex(nullptr);
+  Log("c");
+  EXPECT_EQ(mutex.mlLocks, 2);
+  EXPECT_EQ(mutex.mlUnlocks, 2);
+  EXPECT_EQ(mutex.mlDepthSeenByListener, 1);
+  EXPECT_EQ(LogText(), "ac");
+}
+
+TEST_F(LogTest, UpdateLog_ClearedOnlyWhileActive) {
+  fs::path previous = fs::current_path();
+  fs::current_path(mDir);
+  WriteText("vyke_update.log", "old");
+  SetUpdateLogActive(false);
+  ClearUpdateLog();
+  EXPECT_EQ(ReadText("vyke_update.log"), "old");
+  SetUpdateLogActive(true);
+  EXPECT_TRUE(IsUpdateLogActive());
+  ClearUpdateLog();
+  EXPECT_TRUE(fs::exists("vyke_update.log"));
+  EXPECT_EQ(ReadText("vyke_update.log"), "");
+  SetUpdateLogActive(false);
+  fs::current_path(previous);
+}
+
+// The folder is handed to the death test's child process through the environment, since
+// the child runs the test body again.
+fs::path SharedTestDir(const char* asName) {
+  const char* pDir = std::getenv(asName);
+  if (pDir == nullptr) {
+    setenv(asName, (fs::temp_directory_path() / (std::string(asName) + std::to_string(getpid()))).c_str(), 1);
+    pDir = std::getenv(asName);
+  }
+  return pDir;
+}
+
+// Runs in a fresh process, so the log is still at its default path and unopened.
+TEST(LogFreshProcessTest, FirstWriteOfARunEmptiesAnOldLog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  fs::path dir = SharedTestDir("VYKE_LOG_FRESH_DIR");
+  fs::create_directories(dir);
+  WriteText(dir / "vyke.log", "an earlier run\n");
+  EXPECT_EXIT(
+      {
+        fs::current_path(dir);
+        Log("this run\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadText(dir / "vyke.log"), "this run\n");
+  fs::remove_all(dir);
+}
+
+TEST(LogFreshProcessTest, FatalError_LogsShowsBoxAndExitsWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("VYKE_HEADLESS", "1", 1);
+  fs::path dir = SharedTestDir("VYKE_LOG_FATAL_DIR");
+  fs::create_directories(dir);
+  EXPECT_EXIT(
+      {
+        SetLogFile(cSystem::Utf8ToWide((dir / "fatal.log").string()));
+        FatalError("Could not create window!\n");
+      },
+      ::testing::ExitedWithCode(1), "FATAL ERROR: FATAL ERROR: Could not create window!");
+  EXPECT_EQ(ReadText(dir / "fatal.log"), "FATAL ERROR: Could not create window!\n");
+  fs::remove_all(dir);
+}
+
+TEST(LogFreshProcessTest, FatalError_WithNullFormatStillEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("VYKE_HEADLESS", "1", 1);
+  const char* pNull = nullptr;
+  EXPECT_EXIT(FatalError(pNull), ::testing::ExitedWithCode(1), "FATAL ERROR");
+}
+
+}  // namespace
+}  // namespace vyke

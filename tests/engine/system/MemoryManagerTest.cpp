@@ -1,0 +1,323 @@
+#include "engine/system/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/system/Allocator.h"
+#include "engine/system/HeapAllocator.h"
+#include "engine/system/PoolAllocator.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+uint64_t HeaderWord(void* apData) {
+  uint64_t lWord;
+  std::memcpy(&lWord, static_cast<char*>(apData) - 8, 8);
+  return lWord;
+}
+
+uintptr_t Addr(void* apData) { return reinterpret_cast<uintptr_t>(apData); }
+
+// ---- Pool allocator ----
+
+struct PoolPageCase {
+  uint64_t mlSize;
+  uint64_t mlAlign;
+  uint64_t mlPageSize;
+};
+
+class PoolPageSize : public ::testing::TestWithParam<PoolPageCase> {};
+
+TEST_P(PoolPageSize, IsSmallestWholeNumberOfChunksReachingRequest) {
+  cPageAllocator pages;
+  cPoolAllocator pool(&pages, GetParam().mlSize, GetParam().mlAlign, 65536);
+  EXPECT_EQ(pool.GetPageSize(), GetParam().mlPageSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PoolPageSize,
+                         ::testing::Values(PoolPageCase{568, 4, 72704}, PoolPageCase{144, 4, 73728},
+                                           PoolPageCase{1024, 16, 65536}, PoolPageCase{6, 4, 65536}));
+
+TEST(PoolAllocator, HandsOutDistinctBlocksAndReusesFreedOnes) {
+  cPageAllocator pages;
+  cPoolAllocator pool(&pages, 32, 8, 65536);
+  std::vector<void*> vBlocks;
+  for (int i = 0; i < 200; ++i) {
+    uint64_t lSize = 32;
+    void* pBlock = pool.Allocate(lSize, 8);
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(Addr(pBlock) % 8, 0u);
+    std::memset(pBlock, i, 32);
+    vBlocks.push_back(pBlock);
+  }
+  EXPECT_EQ(pool.GetBlocksInUse(), 200u);
+  void* pFreed = vBlocks[70];
+  EXPECT_TRUE(pool.Free(pFreed));
+  uint64_t lSize = 32;
+  EXPECT_EQ(pool.Allocate(lSize, 8), pFreed);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(static_cast<unsigned char*>(vBlocks[i])[31], i == 70 ? 70 : i);
+}
+
+TEST(PoolAllocator, RejectsRequestOfAnotherSizeOrAlignment) {
+  cPageAllocator pages;
+  cPoolAllocator pool(&pages, 16, 4, 65536);
+  test::cLogCapture log;
+  uint64_t lSize = 17;
+  EXPECT_EQ(pool.Allocate(lSize, 4), nullptr);
+  EXPECT_EQ(lSize, 20u);
+  EXPECT_EQ(log.Count("ERROR: Failed to allocate 20 bytes with align 4 using pool allocator, incorrect size 16 or "
+                      "align 4\n"),
+            1);
+  lSize = 16;
+  EXPECT_EQ(pool.Allocate(lSize, 8), nullptr);
+}
+
+TEST(PoolAllocator, FreeingTwiceOrForeignPointerFails) {
+  cPageAllocator pages;
+  cPoolAllocator pool(&pages, 16, 4, 65536);
+  uint64_t lSize = 16;
+  void* pBlock = pool.Allocate(lSize, 4);
+  EXPECT_TRUE(pool.Free(pBlock));
+  EXPECT_FALSE(pool.Free(pBlock));
+  int lOnStack = 0;
+  EXPECT_FALSE(pool.Free(&lOnStack));
+  lSize = 16;
+  void* pOther = pool.Allocate(lSize, 4);
+  EXPECT_FALSE(pool.Free(static_cast<char*>(pOther) + 4));
+  EXPECT_EQ(pool.GetBlocksInUse(), 1u);
+}
+
+TEST(PoolAllocator, CompactionReturnsEmptyPagesToSource) {
+  cPageAllocator pages;
+  cPoolAllocator pool(&pages, 1024, 16, 65536);  // 64 blocks per page
+  std::vector<void*> vBlocks;
+  for (int i = 0; i < 64 * 4; ++i) {
+    uint64_t lSize = 1024;
+    vBlocks.push_back(pool.Allocate(lSize, 16));
+  }
+  EXPECT_EQ(pages.GetBlocksInUse(), 4u);
+  for (void* pBlock : vBlocks) EXPECT_TRUE(pool.Free(pBlock));
+  EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+  EXPECT_LT(pages.GetBlocksInUse(), 4u);
+}
+
+// ---- Heap allocator ----
+
+class HeapAllocatorTest : public ::testing::Test {
+ protected:
+  void* Alloc(uint64_t alSize, uint64_t alAlign = 4) {
+    uint64_t lSize = alSize;
+    return mHeap.Allocate(lSize, alAlign);
+  }
+  cPageAllocator mPages;
+  cHeapAllocator mHeap{&mPages, 4, 4, 1048576};
+};
+
+TEST_F(HeapAllocatorTest, BlockHeaderHoldsOffsetAndLength) {
+  uint64_t lSize = 1008;
+  void* pData = mHeap.Allocate(lSize, 4);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(lSize, 1016u);
+  uint64_t lWord = HeaderWord(pData);
+  EXPECT_EQ(lWord >> 48, 8u);
+  EXPECT_EQ(lWord & ((uint64_t(1) << 48) - 1), 1016u);
+  EXPECT_EQ(mHeap.GetSize(pData), 1016u);
+  // The block starts at the page start, so the free range begins right after it.
+  ASSERT_EQ(mHeap.GetFreeRanges().size(), 1u);
+  EXPECT_EQ(mHeap.GetFreeRanges().begin()->first, Addr(pData) - 8 + 1016);
+}
+
+TEST_F(HeapAllocatorTest, ExactFitIsNotUsedButOneByteLargerIs) {
+  void* pA = Alloc(100);
+  void* pHole = Alloc(100);  // block of 108 bytes
+  void* pC = Alloc(100);
+  ASSERT_TRUE(pA && pHole && pC);
+  ASSERT_TRUE(mHeap.Free(pHole));
+  // 100 bytes of data need 108: exactly the hole, so it comes from the tail instead.
+  void* pTail = Alloc(100);
+  EXPECT_GT(Addr(pTail), Addr(pC));
+  void* pInHole = Alloc(99);
+  EXPECT_EQ(pInHole, pHole);
+  // The 1 byte left in the hole goes with the block.
+  EXPECT_EQ(mHeap.GetSize(pInHole), 108u);
+}
+
+TEST_F(HeapAllocatorTest, SmallLeftoverIsGivenAwayWithTheBlock) {
+  void* pA = Alloc(100);
+  void* pHole = Alloc(100);
+  Alloc(100);
+  ASSERT_TRUE(pA && pHole);
+  mHeap.Free(pHole);
+  EXPECT_EQ(mHeap.GetSize(Alloc(96)), 108u);  // 4 bytes left: taken
+  mHeap.Free(pHole);
+  EXPECT_EQ(mHeap.GetSize(Alloc(92)), 100u);  // 8 bytes left: kept free
+}
+
+TEST_F(HeapAllocatorTest, FreeingNeighboursThenMiddleMergesOneRange) {
+  void* pA = Alloc(64);
+  void* pB = Alloc(64);
+  void* pC = Alloc(64);
+  Alloc(64);  // keeps the tail apart
+  uintptr_t lStart = Addr(pA) - 8, lEnd = Addr(pC) - 8 + mHeap.GetSize(pC);
+  EXPECT_TRUE(mHeap.Free(pA));
+  EXPECT_TRUE(mHeap.Free(pC));
+  EXPECT_EQ(mHeap.GetFreeRanges().size(), 3u);
+  EXPECT_TRUE(mHeap.Free(pB));
+  ASSERT_EQ(mHeap.GetFreeRanges().size(), 2u);
+  EXPECT_EQ(mHeap.GetFreeRanges().begin()->first, lStart);
+  EXPECT_EQ(mHeap.GetFreeRanges().begin()->second, lEnd);
+}
+
+TEST_F(HeapAllocatorTest, FreeingUnknownOrFreedPointerFails) {
+  void* pA = Alloc(64);
+  Alloc(64);
+  EXPECT_TRUE(mHeap.Free(pA));
+  EXPECT_FALSE(mHeap.Free(pA));
+  int lOnStack = 0;
+  EXPECT_FALSE(mHeap.Free(&lOnStack));
+  EXPECT_EQ(mHeap.GetSize(&lOnStack), 0u);
+  EXPECT_EQ(mHeap.GetBlocksInUse(), 1u);
+}
+
+TEST_F(HeapAllocatorTest, RequestNearPageMultipleGetsOnePageThatFits) {
+  void* pData = Alloc(1048576 - 4);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(mHeap.GetPageNum(), 1u);
+  std::memset(pData, 1, 1048576 - 4);
+}
+
+struct AlignCase {
+  uint64_t mlSize;
+  uint64_t mlAlign;
+};
+
+class HeapAlignment : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(HeapAlignment, DataIsAlignedAndInsideItsBlock) {
+  cPageAllocator pages;
+  cHeapAllocator heap(&pages, 4, 4, 1048576);
+  for (int i = 0; i < 50; ++i) {
+    uint64_t lSize = GetParam().mlSize + uint64_t(i % 3);
+    void* pData = heap.Allocate(lSize, GetParam().mlAlign);
+    ASSERT_NE(pData, nullptr);
+    EXPECT_EQ(Addr(pData) % GetParam().mlAlign, 0u);
+    uint64_t lWord = HeaderWord(pData);
+    uintptr_t lBlockStart = Addr(pData) - (lWord >> 48);
+    uintptr_t lBlockEnd = lBlockStart + (lWord & ((uint64_t(1) << 48) - 1));
+    EXPECT_LE(Addr(pData) + GetParam().mlSize + uint64_t(i % 3), lBlockEnd);
+    if (i % 4 == 1) heap.Free(pData);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapAlignment,
+                         ::testing::Values(AlignCase{13, 4}, AlignCase{5, 16}, AlignCase{100, 64},
+                                           AlignCase{7, 128}));
+
+TEST(HeapAllocator, ManyFreesTrimEmptyPagesBeyondFour) {
+  cPageAllocator pages;
+  cHeapAllocator heap(&pages, 4, 4, 1048576);
+  std::vector<void*> vBlocks;
+  for (int i = 0; i < 200; ++i) {
+    uint64_t lSize = 100000;
+    vBlocks.push_back(heap.Allocate(lSize, 4));
+  }
+  size_t lPagesBefore = heap.GetPageNum();
+  EXPECT_GT(lPagesBefore, 8u);
+  for (void* pBlock : vBlocks) EXPECT_TRUE(heap.Free(pBlock));
+  EXPECT_LT(heap.GetPageNum(), lPagesBefore);
+  EXPECT_GE(heap.GetPageNum(), 4u);
+}
+
+// ---- Memory manager ----
+
+struct cTracked {
+  explicit cTracked(int* apDestroyed) : mpDestroyed(apDestroyed) {}
+  ~cTracked() { ++*mpDestroyed; }
+  int* mpDestroyed;
+  char mvPad[40];
+};
+
+TEST(MemoryManager, PoolFreeRunsDestructorOnlyForHeldObjects) {
+  cMemoryManager::CreateGlobalMutex();
+  int lDestroyed = 0;
+  void* pMem = cMemoryManager::PoolAllocate(1, 2, sizeof(cTracked), alignof(cTracked));
+  ASSERT_NE(pMem, nullptr);
+  cTracked* pObject = new (pMem) cTracked(&lDestroyed);
+  test::cLogCapture log;
+  EXPECT_FALSE(cMemoryManager::PoolFree(pObject, 1, 3));  // another key
+  EXPECT_EQ(lDestroyed, 0);
+  EXPECT_TRUE(cMemoryManager::PoolFree(pObject, 1, 2));
+  EXPECT_EQ(lDestroyed, 1);
+  EXPECT_FALSE(cMemoryManager::PoolFree(pObject, 1, 2));  // freed already: never touched again
+  EXPECT_EQ(lDestroyed, 1);
+  EXPECT_EQ(log.CountContaining("using pool allocator, it was not allocated there"), 2);
+}
+
+TEST(MemoryManager, HeapDeleteRunsDestructorOnlyForHeldObjects) {
+  cMemoryManager::CreateGlobalMutex();
+  int lDestroyed = 0;
+  void* pMem = cMemoryManager::HeapAllocate(7, sizeof(cTracked), alignof(cTracked));
+  ASSERT_NE(pMem, nullptr);
+  EXPECT_EQ(Addr(pMem) % alignof(cTracked), 0u);
+  cTracked* pObject = new (pMem) cTracked(&lDestroyed);
+  test::cLogCapture log;
+  EXPECT_FALSE(cMemoryManager::HeapDelete(pObject, 8));
+  EXPECT_TRUE(cMemoryManager::HeapDelete(pObject, 7));
+  EXPECT_FALSE(cMemoryManager::HeapDelete(pObject, 7));
+  EXPECT_EQ(lDestroyed, 1);
+  EXPECT_EQ(log.CountContaining("using heap allocator, it was not allocated there"), 2);
+}
+
+TEST(MemoryManager, ThreadsShareThePoolsUnderTheMutex) {
+  cMemoryManager::CreateGlobalMutex();
+  uint64_t lBefore = cMemoryManager::GetBlocksInUse();
+  std::vector<std::thread> vThreads;
+  for (int t = 0; t < 4; ++t) {
+    vThreads.emplace_back([] {
+      std::vector<void*> vMem;
+      for (int i = 0; i < 2000; ++i) {
+        vMem.push_back(cMemoryManager::PoolAllocate(20, 0, 48, 8));
+        if (i % 3 == 0) vMem.push_back(cMemoryManager::HeapAllocate(21, 100 + i % 50, 8));
+      }
+      struct cPooled { char v[48]; };
+      struct cHeaped { char v[8]; };
+      for (void* p : vMem) {
+        EXPECT_NE(p, nullptr);
+        if (!cMemoryManager::PoolFree(static_cast<cPooled*>(p), 20, 0)) {
+          cMemoryManager::HeapDelete(static_cast<cHeaped*>(p), 21);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lBefore);
+}
+
+TEST(MemoryManager, ReportCountsTheBlocksReallyLeft) {
+  cMemoryManager::CreateGlobalMutex();
+  struct cObj { int v[4]; };
+  void* pKept = cMemoryManager::PoolAllocate(30, 0, sizeof(cObj), 4);
+  void* pFreed = cMemoryManager::HeapAllocate(31, 64, 4);
+  ASSERT_TRUE(pKept && pFreed);
+  cMemoryManager::HeapDelete(static_cast<cObj*>(pFreed), 31);
+  {
+    test::cLogCapture log;
+    cMemoryManager::LogReport();
+    EXPECT_EQ(log.Count("\n|--Memory Manager Report-------------------------------|\n"), 1);
+    EXPECT_EQ(log.Count("| Memory leaks detected! Blocks left: 1\n"), 1);
+    EXPECT_EQ(log.Count("|------------------------------------------------------|\n\n"), 1);
+  }
+  EXPECT_EQ(cMemoryManager::GetBlocksInUse(), 0u);
+  {
+    test::cLogCapture log;
+    cMemoryManager::LogReport();
+    EXPECT_EQ(log.Count("| No memory leaks detected. Memory left: 0\n"), 1);
+  }
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,44 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "engine/system/Pipe.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+namespace {
+
+TEST(Pipe, ReadGathersEverythingUpToTheFirstZeroByteOnceTheWriterCloses) {
+  std::unique_ptr<iPipe> pPipe(cSystem::CreatePipe(false, true));
+  ASSERT_NE(pPipe, nullptr);
+  tString sBig(10000, 'x');
+  ASSERT_EQ(write(pPipe->GetWriteHandle(), sBig.data(), sBig.size()), static_cast<ssize_t>(sBig.size()));
+  const char vTail[] = "end\0after";
+  ASSERT_EQ(write(pPipe->GetWriteHandle(), vTail, sizeof(vTail)), static_cast<ssize_t>(sizeof(vTail)));
+  pPipe->CloseWrite();
+  EXPECT_EQ(pPipe->Read(), sBig + "end");
+  EXPECT_EQ(pPipe->Read(), "");
+}
+
+TEST(Pipe, BothEndsAreCloseOnExecAndClosingForgetsThem) {
+  std::unique_ptr<iPipe> pPipe(cSystem::CreatePipe(true, true));
+  ASSERT_NE(pPipe, nullptr);
+  for (int lFd : {pPipe->GetReadHandle(), pPipe->GetWriteHandle()}) {
+    ASSERT_GE(lFd, 0);
+    EXPECT_TRUE(fcntl(lFd, F_GETFD) & FD_CLOEXEC) << lFd;
+  }
+  int lReadFd = pPipe->GetReadHandle();
+  pPipe->CloseRead();
+  pPipe->CloseRead();
+  EXPECT_EQ(pPipe->GetReadHandle(), -1);
+  EXPECT_EQ(fcntl(lReadFd, F_GETFD), -1);
+  pPipe->CloseWrite();
+  EXPECT_EQ(pPipe->GetWriteHandle(), -1);
+  EXPECT_EQ(pPipe->Read(), "");
+  EXPECT_FALSE(pPipe->Write("text"));
+}
+
+}  // namespace
+}  // namespace vyke

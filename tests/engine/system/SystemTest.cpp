@@ -1,0 +1,354 @@
+#include "engine/system/System.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/VideoMode.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& aPath, const std::string& asText) {
+  std::ofstream file(aPath, std::ios::binary);
+  file << asText;
+}
+
+std::string ReadText(const fs::path& aPath) {
+  std::ifstream file(aPath, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+tWString Wide(const fs::path& aPath) { return cSystem::Utf8ToWide(aPath.string()); }
+
+std::vector<tWString> Sorted(const tWStringList& alstNames) {
+  std::vector<tWString> vNames(alstNames.begin(), alstNames.end());
+  std::sort(vNames.begin(), vNames.end());
+  return vNames;
+}
+
+// A fresh folder per test, removed afterwards.
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() /
+           ("vyke_system_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(mDir);
+    fs::create_directories(mDir);
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+
+  fs::path mDir;
+};
+
+TEST(SystemTextTest, Utf16AndUtf8ConvertWithSurrogatePairs) {
+  const tWString sWide = u"a\u00e9\u20ac\U0001F600";
+  const tString sUtf8 = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";
+  EXPECT_EQ(cSystem::WideToUtf8(sWide), sUtf8);
+  EXPECT_EQ(cSystem::Utf8ToWide(sUtf8), sWide);
+  // A lone surrogate and broken UTF-8 become U+FFFD; the text around them survives.
+  EXPECT_EQ(cSystem::WideToUtf8(tWString(u"x") + tWChar(0xD800) + u"y"), "x\xef\xbf\xbdy");
+  EXPECT_EQ(cSystem::Utf8ToWide("x\xc3y\xff"), u"x\uFFFDy\uFFFD");
+  EXPECT_EQ(cSystem::Utf8ToWide("\xe2\x82"), u"\uFFFD");
+  EXPECT_EQ(cSystem::ToSystemPath(u"a\\b/c"), "a/b/c");
+}
+
+TEST_F(SystemTest, FindFilesInDir_MatchesExtensionExactlyWithoutCase) {
+  for (const char* sName : {"a.dds", "b.Dds", "c.ddsx", ".hidden.dds", "d.txt", "noext"}) WriteText(mDir / sName, "x");
+  fs::create_directory(mDir / "folder.dds");
+
+  struct cCase {
+    const char16_t* msMask;
+    bool mbHidden;
+    std::vector<tWString> mvExpected;
+  };
+  const cCase vCases[] = {
+      {u"*.DDS", false, {u"a.dds", u"b.Dds"}},
+      {u"*.dds", true, {u".hidden.dds", u"a.dds", u"b.Dds"}},
+      {u"*.*", false, {u"a.dds", u"b.Dds", u"c.ddsx", u"d.txt", u"noext"}},
+      {u"*.*", true, {u".hidden.dds", u"a.dds", u"b.Dds", u"c.ddsx", u"d.txt", u"noext"}},
+      {u"d.txt", false, {u"d.txt"}},
+      {u"?.txt", false, {u"d.txt"}},
+      {u"*.png", false, {}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(cSystem::WideToUtf8(c.msMask));
+    tWStringList lstFound;
+    // Backslashes in the folder are accepted as separators.
+    cSystem::FindFilesInDir(lstFound, Wide(mDir) + u"\\", c.msMask, c.mbHidden);
+    EXPECT_EQ(Sorted(lstFound), c.mvExpected);
+  }
+}
+
+TEST_F(SystemTest, FindFilesInDir_AppendsAndToleratesMissingFolder) {
+  tWStringList lstFound = {u"kept"};
+  cSystem::FindFilesInDir(lstFound, Wide(mDir / "missing"), u"*.*", true);
+  EXPECT_EQ(lstFound, tWStringList{u"kept"});
+}
+
+TEST_F(SystemTest, FindFoldersInDir_SkipsDotAndAddsUpFolderOnlyWhenAsked) {
+  fs::create_directory(mDir / "sub");
+  fs::create_directory(mDir / ".git");
+  WriteText(mDir / "file", "x");
+
+  tWStringList lstPlain, lstAll;
+  cSystem::FindFoldersInDir(lstPlain, Wide(mDir), false, false);
+  EXPECT_EQ(Sorted(lstPlain), (std::vector<tWString>{u"sub"}));
+  cSystem::FindFoldersInDir(lstAll, Wide(mDir), true, true);
+  EXPECT_EQ(Sorted(lstAll), (std::vector<tWString>{u"..", u".git", u"sub"}));
+}
+
+TEST_F(SystemTest, ReadWholeFile_AddsTerminatorAndRejectsEmptyFile) {
+  WriteText(mDir / "empty", "");
+  WriteText(mDir / "ten", "0123456789");
+  size_t lSize = 99;
+  EXPECT_EQ(cSystem::ReadWholeFile(Wide(mDir / "empty"), lSize), nullptr);
+  EXPECT_EQ(lSize, 99u);
+  EXPECT_EQ(cSystem::ReadWholeFile(Wide(mDir / "missing"), lSize), nullptr);
+
+  unsigned char* pData = cSystem::ReadWholeFile(Wide(mDir / "ten"), lSize);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(lSize, 11u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(pData)), "0123456789");
+  EXPECT_EQ(pData[10], 0);
+  delete[] pData;
+}
+
+TEST_F(SystemTest, FileQueries_TreatFoldersAndMissingFilesAsAbsent) {
+  WriteText(mDir / "f", "abc");
+  EXPECT_TRUE(cSystem::FileExists(Wide(mDir / "f")));
+  EXPECT_FALSE(cSystem::FileExists(Wide(mDir / "missing")));
+  EXPECT_FALSE(cSystem::FileExists(Wide(mDir)));
+  EXPECT_EQ(cSystem::FileOpen(Wide(mDir), u"rb"), nullptr);
+  EXPECT_EQ(cSystem::GetFileSize(Wide(mDir / "f")), 3u);
+  EXPECT_EQ(cSystem::GetFileSizeFromStat(Wide(mDir / "f")), 3u);
+  EXPECT_EQ(cSystem::GetFileSize(Wide(mDir / "missing")), 0u);
+  EXPECT_TRUE(cSystem::FolderExists(Wide(mDir)));
+  EXPECT_FALSE(cSystem::FolderExists(Wide(mDir / "f")));
+}
+
+TEST_F(SystemTest, FileDates_AreLocalTimeAndZeroForMissingFile) {
+  cDate missing = cSystem::FileModifiedDate(Wide(mDir / "missing"));
+  EXPECT_EQ(missing.year, 0);
+  EXPECT_EQ(missing.month_day, 0);
+  EXPECT_EQ(missing.seconds, 0);
+  EXPECT_EQ(cSystem::FileCreationDate(Wide(mDir / "missing")).year, 0);
+
+  WriteText(mDir / "f", "x");
+  cDate now = cSystem::GetDate();
+  cDate modified = cSystem::FileModifiedDate(Wide(mDir / "f"));
+  EXPECT_GE(now.year, 2020);
+  EXPECT_EQ(modified.year, now.year);
+  EXPECT_EQ(modified.year_day, now.year_day);
+  EXPECT_LE(now.month, 11);
+  EXPECT_EQ(cSystem::FileCreationDate(Wide(mDir / "f")).year, now.year);
+}
+
+TEST_F(SystemTest, CloneFile_HonoursFailIfExists) {
+  WriteText(mDir / "src", "new");
+  WriteText(mDir / "dst", "old");
+  EXPECT_FALSE(cSystem::CloneFile(Wide(mDir / "src"), Wide(mDir / "dst"), true));
+  EXPECT_EQ(ReadText(mDir / "dst"), "old");
+  EXPECT_TRUE(cSystem::CloneFile(Wide(mDir / "src"), Wide(mDir / "dst"), false));
+  EXPECT_EQ(ReadText(mDir / "dst"), "new");
+  EXPECT_FALSE(cSystem::CloneFile(Wide(mDir / "missing"), Wide(mDir / "x"), false));
+}
+
+TEST_F(SystemTest, RemoveFiles_DeletesNamedFilesOnly) {
+  for (const char* sName : {"a", "b", "c"}) WriteText(mDir / sName, "x");
+  cSystem::RemoveFiles(Wide(mDir), {u"a", u"c", u"missing"});
+  EXPECT_FALSE(fs::exists(mDir / "a"));
+  EXPECT_TRUE(fs::exists(mDir / "b"));
+  EXPECT_FALSE(fs::exists(mDir / "c"));
+  cSystem::RemoveFile(Wide(mDir));  // a folder is no file
+  EXPECT_TRUE(fs::exists(mDir));
+}
+
+TEST_F(SystemTest, RemoveFolder_FailsAndLogsWhenFilesRemain) {
+  fs::create_directory(mDir / "full");
+  WriteText(mDir / "full" / "f", "x");
+  test::cLogCapture capture;
+  EXPECT_FALSE(cSystem::RemoveFolder(Wide(mDir / "full"), false, false));
+  EXPECT_TRUE(fs::exists(mDir / "full" / "f"));
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0],
+            "ERROR: Could not remove folder: '" + (mDir / "full").string() + "': Directory not empty\n");
+}
+
+TEST_F(SystemTest, RemoveFolder_RemovesTreeWithoutFollowingLinks) {
+  fs::create_directories(mDir / "tree" / "sub" / ".hidden");
+  WriteText(mDir / "tree" / "a", "x");
+  WriteText(mDir / "tree" / "sub" / ".hidden" / "b", "x");
+  fs::create_directory(mDir / "outside");
+  WriteText(mDir / "outside" / "keep", "x");
+  fs::create_directory_symlink(mDir / "outside", mDir / "tree" / "sub" / "link");
+
+  EXPECT_TRUE(cSystem::RemoveFolder(Wide(mDir / "tree"), true, true));
+  EXPECT_FALSE(fs::exists(mDir / "tree"));
+  EXPECT_TRUE(fs::exists(mDir / "outside" / "keep"));
+}
+
+TEST_F(SystemTest, CreateFolder_NeedsParent) {
+  EXPECT_TRUE(cSystem::CreateFolder(Wide(mDir / "new")));
+  EXPECT_TRUE(fs::is_directory(mDir / "new"));
+  EXPECT_FALSE(cSystem::CreateFolder(Wide(mDir / "new")));
+  EXPECT_FALSE(cSystem::CreateFolder(Wide(mDir / "no" / "parent")));
+}
+
+TEST_F(SystemTest, GetFullFilePath_IsLexicalAndWorksForMissingFiles) {
+  fs::path previous = fs::current_path();
+  fs::current_path(mDir);
+  EXPECT_EQ(cSystem::GetFullFilePath(u"x/../new\\file.txt"), Wide(mDir / "new" / "file.txt"));
+  EXPECT_EQ(cSystem::GetFullFilePath(u"/a/./b/../c"), u"/a/c");
+  EXPECT_EQ(cSystem::GetFullFilePath(u""), u"");
+  fs::current_path(previous);
+}
+
+TEST_F(SystemTest, WorkingAndExecutablePaths) {
+  fs::path previous = fs::current_path();
+  EXPECT_TRUE(cSystem::SetWorkingDir(Wide(mDir)));
+  EXPECT_EQ(cSystem::GetWorkingDir(), Wide(fs::canonical(mDir)));
+  EXPECT_FALSE(cSystem::SetWorkingDir(Wide(mDir / "missing")));
+  fs::current_path(previous);
+  EXPECT_EQ(cSystem::GetExecutablePath(), Wide(fs::canonical("/proc/self/exe")));
+}
+
+// The special folders follow the environment; it is pointed at the test folder and restored.
+class SpecialPathTest : public SystemTest {
+ protected:
+  void SetUp() override {
+    SystemTest::SetUp();
+    Keep("HOME");
+    Keep("XDG_CONFIG_HOME");
+    setenv("HOME", (mDir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    for (auto& [sName, sValue] : mvKept) {
+      if (sValue) setenv(sName.c_str(), sValue->c_str(), 1);
+      else unsetenv(sName.c_str());
+    }
+    SystemTest::TearDown();
+  }
+  void Keep(const char* asName) {
+    const char* pValue = std::getenv(asName);
+    mvKept.emplace_back(asName, pValue ? std::optional<std::string>(pValue) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> mvKept;
+};
+
+TEST_F(SpecialPathTest, DefaultsAreCreatedAndEndInSlash) {
+  EXPECT_EQ(cSystem::GetSystemSpecialPath(eSystemPath_AppData), Wide(mDir / "config") + u"/");
+  EXPECT_EQ(cSystem::GetSystemSpecialPath(eSystemPath_Desktop), Wide(mDir / "home" / "Desktop") + u"/");
+  tWString sGames = cSystem::GetSystemSpecialPath(eSystemPath_Games);
+  EXPECT_EQ(sGames, Wide(mDir / "home" / "Documents") + u"/My Games/");
+  EXPECT_TRUE(fs::is_directory(mDir / "home" / "Documents" / "My Games"));
+  EXPECT_TRUE(fs::is_directory(mDir / "home" / "Desktop"));
+  EXPECT_EQ(cSystem::GetSystemSpecialPath(eSystemPath_LastEnum), u"");
+  EXPECT_EQ(cSystem::GetSystemSpecialPath(static_cast<eSystemPath>(-1)), u"");
+}
+
+TEST_F(SpecialPathTest, UserFoldersFileIsHonoured) {
+  fs::create_directories(mDir / "config");
+  WriteText(mDir / "config" / "user-dirs.dirs",
+            "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"" +
+                (mDir / "docs").string() + "\"\n");
+  EXPECT_EQ(cSystem::GetSystemSpecialPath(eSystemPath_Desktop), Wide(mDir / "home" / "Schreibtisch") + u"/");
+  EXPECT_EQ(cSystem::GetSystemSpecialPath(eSystemPath_Personal), Wide(mDir / "docs") + u"/");
+}
+
+TEST(SystemServicesTest, ApplicationTimeAdvancesAcrossSleep) {
+  cSystem::InitApplicationTime();
+  uint64_t lStart = cSystem::GetApplicationTimeMicroSecs();
+  uint32_t lStartMs = cSystem::GetApplicationTime();
+  cSystem::Sleep(20);
+  EXPECT_GE(cSystem::GetApplicationTimeMicroSecs() - lStart, 15000u);
+  EXPECT_GE(cSystem::GetApplicationTime() - lStartMs, 15u);
+}
+
+TEST(SystemServicesTest, ClipboardKeepsTextBeforeVideoIsUp) {
+  cSystem::CopyTextToClipboard(u"caf\u00e9 \U0001F600");
+  EXPECT_EQ(cSystem::LoadTextFromClipboard(), u"caf\u00e9 \U0001F600");
+}
+
+TEST(SystemServicesTest, NamesComeFromTheSystem) {
+  char vHost[256] = {};
+  gethostname(vHost, sizeof(vHost) - 1);
+  EXPECT_EQ(cSystem::GetComputerName(), cSystem::Utf8ToWide(vHost));
+  EXPECT_FALSE(cSystem::GetUserName().empty());
+  EXPECT_FALSE(cSystem::HasWindowFocus(u"no such window"));
+  EXPECT_EQ(cSystem::GetSystemAvailableDrives(), 0u);
+}
+
+TEST(SystemServicesTest, VideoDriversAreAppended) {
+  tStringVec vDrivers = {"kept"};
+  cSystem::GetAvailableVideoDrivers(vDrivers);
+  ASSERT_GT(vDrivers.size(), 1u);
+  EXPECT_EQ(vDrivers[0], "kept");
+}
+
+TEST(SystemServicesTest, VideoModesAreFilteredAndSorted) {
+  std::vector<cVideoMode> vModes = {cVideoMode()};
+  cSystem::GetAvailableVideoModes(vModes, -1, -1);
+  if (vModes.empty()) GTEST_SKIP() << "no display";
+  EXPECT_TRUE(std::is_sorted(vModes.begin(), vModes.end(), [](const cVideoMode& a, const cVideoMode& b) {
+    return a.mvScreenSize.x != b.mvScreenSize.x ? a.mvScreenSize.x < b.mvScreenSize.x
+                                                : a.mvScreenSize.y < b.mvScreenSize.y;
+  }));
+  std::vector<cVideoMode> vNone;
+  cSystem::GetAvailableVideoModes(vNone, 1000, -1);
+  EXPECT_TRUE(vNone.empty());
+}
+
+TEST_F(SystemTest, RunCommandLine_RunsWithoutShellAndKeepsQuotedArguments) {
+  fs::path target = mDir / "a b;touch injected";
+  EXPECT_TRUE(cSystem::RunProgram(u"touch", u"\"" + Wide(target) + u"\"", u".", false));
+  for (int i = 0; i < 200 && !fs::exists(target); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_FALSE(fs::exists("injected"));
+  EXPECT_FALSE(cSystem::RunCommandLine(u"/no/such/program", u".", false));
+  EXPECT_FALSE(cSystem::RunCommandLine(u"  ", u".", false));
+}
+
+TEST(MessageBoxTest, HeadlessBoxWritesFormattedWideTextToStderr) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  ::testing::internal::CaptureStderr();
+  CreateMessageBox(eMsgBoxType_Info, u"Caption", u"%ls|%s|%hs|%d|%5.2f|%c|%%|%x", u"caf\u00e9", u"\U0001F600",
+                   "narrow", -42, 3.14159, u'\u20ac', 255u);
+  CreateMessageBox(u"Plain", u"%s", nullptr);
+  const tWChar* pNull = nullptr;
+  CreateMessageBox(u"Never", pNull);
+  std::string sOut = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sOut,
+            "Caption: caf\xc3\xa9|\xf0\x9f\x98\x80|narrow|-42| 3.14|\xe2\x82\xac|%|ff\n"
+            "Plain: (null)\n");
+}
+
+TEST(MessageBoxTest, LongTextIsCut) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  tWString sLong(5000, u'w');
+  ::testing::internal::CaptureStderr();
+  CreateMessageBox(eMsgBoxType_Warning, u"C", u"%ls", sLong.c_str());
+  std::string sOut = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sOut, "C: " + std::string(2047, 'w') + "\n");
+}
+
+}  // namespace
+}  // namespace vyke
