@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -331,7 +332,7 @@ void cBinaryBuffer::Decrypt(const tBinaryBufferKey& aKey) {
 
 // ---- Files ----
 
-bool cBinaryBuffer::SaveToFile(const tWString& asFile) {
+bool cBinaryBuffer::SaveToFile(const tWString& asFile, bool abSyncToDisk) {
   FILE* pFile = cSystem::FileOpen(asFile, u"wb");
   if (pFile == nullptr) {
     Error(eLogLabel_Resources, "Could not open binary file '%s'\n", cString::To8Char(asFile).c_str());
@@ -345,6 +346,7 @@ bool cBinaryBuffer::SaveToFile(const tWString& asFile) {
     if (std::fwrite(mvPages[i], 1, lCount, pFile) != lCount) bOk = false;
     lLeft -= lCount;
   }
+  if (bOk && abSyncToDisk && (std::fflush(pFile) != 0 || fsync(fileno(pFile)) != 0)) bOk = false;
   if (std::fclose(pFile) != 0) bOk = false;
   if (!bOk) {
     Error(eLogLabel_Resources, "Could not write to binary file '%s'\n", cString::To8Char(asFile).c_str());

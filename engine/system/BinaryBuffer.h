@@ -92,7 +92,8 @@ class cBinaryBuffer : public iScriptableReferenceClass {
   void Decrypt(const tBinaryBufferKey& aKey);
 
   // ---- Files ----
-  bool SaveToFile(const tWString& asFile);
+  // With abSyncToDisk the data is flushed to the disk before the call returns.
+  bool SaveToFile(const tWString& asFile, bool abSyncToDisk = false);
   // A chunk size of 1 or more reads in pieces with a 1 ms pause after each.
   bool LoadFromFile(const tWString& asFile, int alChunkSize = 0);
   bool Save();

@@ -2,6 +2,8 @@
 
 // cColor: an RGBA colour of floats, 1.0 being full intensity or opaque; the default is opaque black.
 
+#include "engine/system/SystemTypes.h"
+
 namespace vyke {
 
 class cColor {
@@ -26,6 +28,9 @@ class cColor {
   // Raises r, g and b (and a only when asked) to afPower.
   cColor ToLinearSpace(float afPower, bool abCorrectAlpha) const;
   cColor ToSRGB(bool abCorrectAlpha) const { return ToLinearSpace(0.5f, abCorrectAlpha); }
+
+  // The text form of data files: "r g b a" with %g.
+  tString ToString() const;
 };
 
 }  // namespace vyke

@@ -66,12 +66,6 @@ class cMath {
   static cMatrixf MatrixRotateY(float afAngle);
   static cMatrixf MatrixRotateZ(float afAngle);
   static cMatrixf MatrixRotate(const cVector3f& avRot, eEulerRotationOrder aOrder);
-  static cMatrixf MatrixRotateXYZ(const cVector3f& avRot);
-  static cMatrixf MatrixRotateXZY(const cVector3f& avRot);
-  static cMatrixf MatrixRotateYXZ(const cVector3f& avRot);
-  static cMatrixf MatrixRotateYZX(const cVector3f& avRot);
-  static cMatrixf MatrixRotateZXY(const cVector3f& avRot);
-  static cMatrixf MatrixRotateZYX(const cVector3f& avRot);
   static cMatrixf MatrixScale(const cVector3f& avScale);
   static cMatrixf MatrixTranslate(const cVector3f& avTrans);
   static cMatrixf MatrixQuaternion(const cQuaternion& aqRot);
@@ -369,6 +363,29 @@ class cMath {
   static bool CheckSphereLineIntersection(const cVector3f& avSphereCenter, float afSphereRadius,
                                           const cVector3f& avLineStart, const cVector3f& avLineEnd, float* apT1,
                                           cVector3f* apIntersection1, float* apT2, cVector3f* apIntersection2);
+
+  // Screen clip rectangles and frustum bounds (MathGeometryClipRect.cpp). A tangent <= 0 means tan(fov / 2) of
+  // the frustum. Normalised rectangles run -1 to 1, pixel rectangles are top-left based.
+  static bool GetNormalizedClipRectFromBV(cVector3f& avDestMin, cVector3f& avDestMax,
+                                          const class cBoundingVolume& aBV, const class cFrustum& aFrustum,
+                                          float afTanHalfFov);
+  // apCorners: the 8 corners of a box, corner k taking min.z, min.y, min.x for its bits 0, 1, 2.
+  static bool GetNormalizedClipRectFromBoxCorners(cVector3f& avDestMin, cVector3f& avDestMax,
+                                                  const cVector3f* apCorners, int alCount,
+                                                  const class cFrustum& aFrustum, float afTanHalfFov);
+  // The whole screen, and false, when nothing of the volume is in front of the camera.
+  static bool GetClipRectFromBV(cRect2l& aDestRect, const class cBoundingVolume& aBV, const class cFrustum& aFrustum,
+                                const cVector2l& avScreenSize, float afTanHalfFov);
+  static cRect2l GetClipRectFromNormalizedMinMax(const cVector3f& avMin, const cVector3f& avMax,
+                                                 const cVector2l& avScreenSize);
+  // abPositionIsScreenSpace: the position is already in view space.
+  static cRect2l GetClipRectFromSphere(const cVector3f& avPosition, float afRadius, const class cFrustum& aFrustum,
+                                       const cVector2l& avScreenSize, bool abPositionIsScreenSpace,
+                                       float afTanHalfFov);
+  // A sphere holding every corner of a perspective frustum; avBackAxis is row 2 of the view matrix.
+  static void GetFrustumBoundingSphere(float afNear, float afFar, float afFOV, float afAspect,
+                                       const cVector3f& avBackAxis, const cVector3f& avOrigin, cVector3f& avCenter,
+                                       float& afRadius);
 };
 
 }  // namespace vyke

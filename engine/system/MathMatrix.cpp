@@ -158,13 +158,6 @@ cMatrixf cMath::MatrixRotate(const cVector3f& avRot, eEulerRotationOrder aOrder)
   }
 }
 
-cMatrixf cMath::MatrixRotateXYZ(const cVector3f& avRot) { return MatrixRotate(avRot, eEulerRotationOrder_XYZ); }
-cMatrixf cMath::MatrixRotateXZY(const cVector3f& avRot) { return MatrixRotate(avRot, eEulerRotationOrder_XZY); }
-cMatrixf cMath::MatrixRotateYXZ(const cVector3f& avRot) { return MatrixRotate(avRot, eEulerRotationOrder_YXZ); }
-cMatrixf cMath::MatrixRotateYZX(const cVector3f& avRot) { return MatrixRotate(avRot, eEulerRotationOrder_YZX); }
-cMatrixf cMath::MatrixRotateZXY(const cVector3f& avRot) { return MatrixRotate(avRot, eEulerRotationOrder_ZXY); }
-cMatrixf cMath::MatrixRotateZYX(const cVector3f& avRot) { return MatrixRotate(avRot, eEulerRotationOrder_ZYX); }
-
 cMatrixf cMath::MatrixScale(const cVector3f& avScale) {
   return cMatrixf(avScale.x, 0, 0, 0, 0, avScale.y, 0, 0, 0, 0, avScale.z, 0, 0, 0, 0, 1);
 }

@@ -2,7 +2,6 @@
 
 // The engine's math value types with their usual aliases and named constants.
 
-#include <list>
 #include <vector>
 
 #include "engine/system/Color.h"
@@ -26,13 +25,7 @@ using cPlanef = cPlane<float>;
 using cRect2f = cRect2<float>;
 using cRect2l = cRect2<int>;
 
-using tVector2fVec = std::vector<cVector2f>;
 using tVector3fVec = std::vector<cVector3f>;
-using tVector3fList = std::list<cVector3f>;
-using tVector2lVec = std::vector<cVector2l>;
-using tVector3lVec = std::vector<cVector3l>;
-using tPlanefVec = std::vector<cPlanef>;
-using tColorVec = std::vector<cColor>;
 
 // The axes in the order in which the rotations act: XYZ is Rz·Ry·Rx, so X acts first.
 enum eEulerRotationOrder : int {

@@ -13,8 +13,8 @@ namespace vyke {
 
 class cSystem {
  public:
-  // ---- Platform services (System.cpp) ----
-  // Paths are UTF-16 and cross the system-call boundary as UTF-8 with "\\" turned into "/".
+  // ---- Platform services (System.cpp, SystemText.cpp, SystemFolders.cpp, SystemDesktop.cpp) ----
+  // Paths are UTF-16 and cross the system-call boundary as UTF-8, backslashes turned into "/".
   static tString ToSystemPath(const tWString& asPath);
   // Proper UTF-16 <-> UTF-8 (surrogate pairs joined); invalid input becomes U+FFFD.
   static tString WideToUtf8(const tWString& asText);

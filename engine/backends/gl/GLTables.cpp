@@ -247,6 +247,18 @@ unsigned int GetGLTextureOpEnum(eTextureEnvOperand aOp) {
   }
 }
 
+cTightPixelStore::cTightPixelStore() {
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &mlUnpack);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &mlPack);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+cTightPixelStore::~cTightPixelStore() {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, mlUnpack);
+  glPixelStorei(GL_PACK_ALIGNMENT, mlPack);
+}
+
 int GetVertexAttribLocation(int alElement) { return alElement == kPositionElement ? 0 : alElement + 1; }
 
 const char* GetVertexAttribName(int alElement) {

@@ -32,4 +32,18 @@ int GetVertexAttribLocation(int alElement);
 // Null for elements that have no attribute name.
 const char* GetVertexAttribName(int alElement);
 
+// Tightly packed pixel rows (pack and unpack alignment 1) for the scope's lifetime, so rows
+// that are not a multiple of 4 bytes are read and written as the engine stores them.
+class cTightPixelStore {
+ public:
+  cTightPixelStore();
+  ~cTightPixelStore();
+  cTightPixelStore(const cTightPixelStore&) = delete;
+  cTightPixelStore& operator=(const cTightPixelStore&) = delete;
+
+ private:
+  int mlUnpack = 4;
+  int mlPack = 4;
+};
+
 }  // namespace vyke

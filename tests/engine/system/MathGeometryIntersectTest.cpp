@@ -35,7 +35,7 @@ TEST(RectTests, IntegerRectsArePixelSpansFloatRectsTouch) {
       {"OverlapByOnePixel", {0, 0, 11, 10}, {10, 0, 10, 10}, true, true},
       // Width -3 at x = 10 covers pixels 8, 9 and 10.
       {"NegativeWidthReachesPixelEight", {10, 0, -3, 5}, {0, 0, 9, 5}, true, true},
-      {"NegativeWidthMissesPixelSeven", {10, 0, -3, 5}, {0, 0, 8, 5}, false, false},
+      {"NegativeWidthMissesPixelSeven", {10, 0, -3, 5}, {0, 0, 8, 5}, false, true},
       {"ApartVertically", {0, 0, 10, 10}, {0, 20, 10, 10}, false, false},
   };
   for (const Case& c : vCases) {
@@ -62,7 +62,7 @@ TEST(RectTests, PointFitAndClip) {
   ExpectRectEq(cMath::GetClipRect(cRect2f(-5, 0, 10, 10), cRect2f(0, 0, 100, 100)), cRect2f(0, 0, 5, 10));
   ExpectRectEq(cMath::GetClipRect(cRect2f(95, 90, 10, 20), cRect2f(0, 0, 100, 100)), cRect2f(95, 90, 5, 10));
   // Not clamped: a rectangle outside the destination comes back with a negative size.
-  EXPECT_EQ(cMath::GetClipRect(cRect2f(200, 0, 10, 10), cRect2f(0, 0, 100, 100)).w, -110.0f);
+  EXPECT_EQ(cMath::GetClipRect(cRect2f(200, 0, 10, 10), cRect2f(0, 0, 100, 100)).w, -100.0f);
 }
 
 TEST(BoxTests, BoxAgainstBoxClassifies) {

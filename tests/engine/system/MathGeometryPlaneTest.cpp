@@ -232,10 +232,15 @@ TEST(TriangleTests, MeshReportsTheNearestTriangle) {
                                                   &lTri, false, 0));
   ExpectVecNear(vPos, cVector3f(0.2f, 0.2f, 10.3f));
 
-  // Starting at the second triangle only the far one is seen.
+  // Only the first triangle in range: the far one is the hit.
+  ASSERT_TRUE(cMath::CheckLineTriMeshIntersection(vStart, vEnd, cMatrixf(), vIndices.data(), 3, vPositions.data(), 4,
+                                                  nullptr, &fT, &lTri, false, 0));
+  EXPECT_NEAR(fT, 0.7f, 1e-5f);
+  EXPECT_EQ(lTri, 0);
+  // A range starting at the second triangle reports its index position.
   ASSERT_TRUE(cMath::CheckLineTriMeshIntersection(vStart, vEnd, cMatrixf(), vIndices.data(), 3, vPositions.data(), 4,
                                                   nullptr, &fT, &lTri, false, 3));
-  EXPECT_NEAR(fT, 0.7f, 1e-5f);
+  EXPECT_NEAR(fT, 0.3f, 1e-5f);
   EXPECT_EQ(lTri, 3);
 
   // A miss writes nothing; a count that is not a whole triangle reads no further than it.

@@ -83,7 +83,6 @@ TEST(MathMatrix, EulerOrderNamesAxesInTheOrderTheyAct) {
                   RotateInSequence(aCase.msAxes, vAngles, vPoint));
   }
   EXPECT_EQ(cMath::MatrixRotate(vAngles, eEulerRotationOrder_LastEnum), cMatrixf_Identity);
-  EXPECT_EQ(cMath::MatrixRotateZYX(vAngles), cMath::MatrixRotate(vAngles, eEulerRotationOrder_ZYX));
 }
 
 TEST(MathMatrix, EulerAnglesInvertXYZRotation) {

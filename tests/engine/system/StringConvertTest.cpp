@@ -137,6 +137,7 @@ TEST(StringToValue, EachTypeReadsItsComponentCount) {
   EXPECT_EQ(cString::ToVector4f("1 2 3", cVector4f(9)), cVector4f(9));
   EXPECT_EQ(cString::ToColor("1 0.5 0 1", cColor_White), cColor(1, 0.5f, 0, 1));
   EXPECT_EQ(cString::ToColor("1 0.5 0", cColor_White), cColor_White);
+  EXPECT_EQ(cColor(1, 0.5f, 0, 1).ToString(), "1 0.5 0 1");
   EXPECT_EQ(cString::ToVector2l("3 -4", cVector2l(9, 9)), cVector2l(3, -4));
   EXPECT_EQ(cString::ToVector2l("3.7 -4.2", cVector2l(9, 9)), cVector2l(3, -4));
   EXPECT_EQ(cString::ToVector3l("1,2,3", cVector3l(9, 9, 9)), cVector3l(1, 2, 3));

@@ -1,0 +1,546 @@
+#include "engine/backends/gl/SDLTexture.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/gl/GLTables.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kTextureErrorLabel = eLogLabel_Graphics | eLogLabel_Resources;
+constexpr unsigned int kNoBuffer = 0xFFFFFFFFu;
+
+bool HasGenerateMipmap() { return GLEW_VERSION_3_0 || GLEW_EXT_framebuffer_object; }
+
+}  // namespace
+
+int cSDLTexture::mlColorSpaceMode = 0;
+
+cSDLTexture::cSDLTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage,
+                         iLowLevelGraphics* apLowLevelGraphics)
+    : iTexture(asName, tWString(), aType, aUsage, apLowLevelGraphics) {}
+
+cSDLTexture::~cSDLTexture() { DestroyHandles(); }
+
+void cSDLTexture::DestroyHandles() {
+  if (mbOwnsHandles)
+    for (GLuint lHandle : mvHandles) glDeleteTextures(1, &lHandle);
+  mvHandles.clear();
+  mvFrameTextures.clear();
+  if (mlTextureBufferObject != kNoBuffer) {
+    GLuint lBuffer = mlTextureBufferObject;
+    glDeleteBuffers(1, &lBuffer);
+    mlTextureBufferObject = kNoBuffer;
+  }
+  mbIsAnimated = false;
+  mlMemorySize = 0;
+}
+
+void cSDLTexture::EnsureHandles(size_t alCount) {
+  while (mvHandles.size() < alCount) {
+    GLuint lHandle = 0;
+    glGenTextures(1, &lHandle);
+    mvHandles.push_back(lHandle);
+  }
+}
+
+unsigned int cSDLTexture::GetCurrentHandle() const {
+  if (!mbCreated || mvHandles.empty()) return 0;
+  if (mvHandles.size() >= 2) {
+    size_t lFrame = mlCurrentFrame >= 0 && static_cast<size_t>(mlCurrentFrame) < mvHandles.size()
+                        ? static_cast<size_t>(mlCurrentFrame)
+                        : 0;
+    return mvHandles[lFrame];
+  }
+  return mvHandles[0];
+}
+
+unsigned int cSDLTexture::GetFaceTarget(int alFace) const {
+  if (mType == eTextureType_CubeMap) return GL_TEXTURE_CUBE_MAP_POSITIVE_X + alFace;
+  return GetGLTextureTargetEnum(mType);
+}
+
+// ---- Creation ----
+
+bool cSDLTexture::CreateFromBitmap(cBitmap* apBmp) {
+  if (apBmp == nullptr) {
+    Error(kTextureErrorLabel, "No bitmap given for texture '%s'\n", GetName().c_str());
+    return false;
+  }
+  EnsureHandles(1);
+  if (mType == eTextureType_CubeMap) {
+    if (apBmp->GetNumOfImages() < 6) {
+      Error(kTextureErrorLabel, "Bitmap has to few images (%d) to create cubmap texture '%s'\n",
+            apBmp->GetNumOfImages(), GetName().c_str());
+      return false;
+    }
+    for (int i = 0; i < 6; ++i)
+      if (!UploadImageFromBitmap(mvHandles[0], apBmp, i, i)) return false;
+  } else if (!UploadImageFromBitmap(mvHandles[0], apBmp, 0, 0)) {
+    return false;
+  }
+  ApplyDefaultParameters();
+  return true;
+}
+
+bool cSDLTexture::UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, int alImage, int alFace) {
+  std::vector<cLevelData> vLevels;
+  for (int lMip = 0; lMip < apBmp->GetNumOfMipMaps(); ++lMip) {
+    cBitmapData* pData = apBmp->GetData(alImage, lMip);
+    if (pData == nullptr) break;
+    vLevels.push_back({pData->mpData, pData->mlSize});
+  }
+  if (vLevels.empty()) {
+    Error(kTextureErrorLabel, "Bitmap has no image %d for texture '%s'\n", alImage, GetName().c_str());
+    return false;
+  }
+  UploadImage(alHandle, vLevels, apBmp->GetSize(), apBmp->GetPixelFormat(), alFace, true);
+  return true;
+}
+
+void cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels,
+                              const cVector3l& avSize, ePixelFormat aFormat, int alFace, bool abAllowReduction) {
+  int lNumLevels = static_cast<int>(avLevels.size());
+  mvSize = avSize;
+  mPixelFormat = aFormat;
+  mbCompressed = IsCompressedPixelFormat(aFormat);
+  mlMipMapCount = lNumLevels;
+  int lBpp = GetBytesPerPixel(aFormat);
+
+  cTightPixelStore pixelStore;
+
+  int lSkip = 0;
+  std::vector<unsigned char> vResampled;
+  if (mlSizeDownScaleLevel > 0 && abAllowReduction && (!mbCompressed || lNumLevels > 1) &&
+      !IsDepthPixelFormat(aFormat)) {
+    if (lNumLevels > 1) {
+      lSkip = std::min(lNumLevels - 1, mlSizeDownScaleLevel);
+      mvSize = cVector3l(std::max(avSize.x >> lSkip, 1), std::max(avSize.y >> lSkip, 1),
+                         std::max(avSize.z >> lSkip, 1));
+    } else if ((mType == eTextureType_2D || mType == eTextureType_CubeMap) && avSize.x > mvMinDownScaleSize.x &&
+               avSize.y > mvMinDownScaleSize.y && avLevels[0].mpData) {
+      cVector3l vNewSize = avSize;
+      for (int i = 0; i < mlSizeDownScaleLevel; ++i) {
+        vNewSize.x = std::max(vNewSize.x / 2, 1);
+        vNewSize.y = std::max(vNewSize.y / 2, 1);
+        if (vNewSize.x <= mvMinDownScaleSize.x) break;
+      }
+      vResampled.assign(static_cast<size_t>(vNewSize.x) * vNewSize.y * lBpp, 0);
+      GLenum lFormat = GetGLPixelFormatEnum(aFormat);
+      gluScaleImage(lFormat, avSize.x, avSize.y, GL_UNSIGNED_BYTE, avLevels[0].mpData, vNewSize.x, vNewSize.y,
+                    GL_UNSIGNED_BYTE, vResampled.data());
+      mvSize.x = vNewSize.x;
+      mvSize.y = vNewSize.y;
+    }
+  }
+
+  glBindTexture(GetGLTextureTargetEnum(mType), alHandle);
+
+  int lLastLevel = mbUseMipMaps ? lNumLevels - 1 : lSkip;
+  cVector3l vLevelSize = mvSize;
+  int lUploaded = 0;
+  for (int lSrc = lSkip; lSrc <= lLastLevel; ++lSrc) {
+    vLevelSize = cVector3l(std::max(vLevelSize.x, 1), std::max(vLevelSize.y, 1), std::max(vLevelSize.z, 1));
+    const unsigned char* pData = avLevels[lSrc].mpData;
+    int lByteSize = avLevels[lSrc].mlSize;
+    if (lUploaded == 0 && !vResampled.empty()) {
+      pData = vResampled.data();
+      lByteSize = static_cast<int>(vResampled.size());
+    }
+    UploadLevel(lUploaded, pData, lByteSize, vLevelSize, alFace);
+    ++lUploaded;
+    vLevelSize.x /= 2;
+    vLevelSize.y /= 2;
+    if (mType != eTextureType_2DArray) vLevelSize.z /= 2;
+  }
+  mlMipMapCount = lUploaded;
+  mbCreated = true;
+
+  if (mbUseMipMaps && lNumLevels <= 1)
+    BuildMipChain(vResampled.empty() ? avLevels[0].mpData : vResampled.data(), alFace);
+}
+
+void cSDLTexture::UploadLevel(int alLevel, const unsigned char* apData, int alByteSize, const cVector3l& avSize,
+                              int alFace) {
+  mlMemorySize += alByteSize;
+  mbCompressed = IsCompressedPixelFormat(mPixelFormat);
+  GLenum lTarget = GetFaceTarget(alFace);
+
+  if (mbCompressed) {
+    GLenum lInternal = GetGLCompressedFormatEnum(mPixelFormat, mbSRGB);
+    switch (mType) {
+      case eTextureType_1D:
+        glCompressedTexImage1D(lTarget, alLevel, lInternal, avSize.x, 0, alByteSize, apData);
+        break;
+      case eTextureType_2D:
+      case eTextureType_CubeMap:
+        glCompressedTexImage2D(lTarget, alLevel, lInternal, avSize.x, avSize.y, 0, alByteSize, apData);
+        break;
+      case eTextureType_3D:
+      case eTextureType_2DArray:
+        glCompressedTexImage3D(lTarget, alLevel, lInternal, avSize.x, avSize.y, avSize.z, 0, alByteSize, apData);
+        break;
+      default: break;
+    }
+    return;
+  }
+
+  GLint lInternal = static_cast<GLint>(GetGLInternalFormatEnum(mPixelFormat, mbSRGB));
+  GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
+  GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);
+  switch (mType) {
+    case eTextureType_1D:
+      glTexImage1D(lTarget, alLevel, lInternal, avSize.x, 0, lFormat, lDataType, apData);
+      break;
+    case eTextureType_2D:
+    case eTextureType_CubeMap:
+      if (apData == nullptr || (cMath::IsPow2(avSize.x) && cMath::IsPow2(avSize.y))) {
+        glTexImage2D(lTarget, alLevel, lInternal, avSize.x, avSize.y, 0, lFormat, lDataType, apData);
+      } else {
+        glTexImage2D(lTarget, alLevel, lInternal, avSize.x, avSize.y, 0, lFormat, lDataType, nullptr);
+        glTexSubImage2D(lTarget, alLevel, 0, 0, avSize.x, avSize.y, lFormat, lDataType, apData);
+      }
+      break;
+    case eTextureType_3D:
+    case eTextureType_2DArray:
+      glTexImage3D(lTarget, alLevel, lInternal, avSize.x, avSize.y, avSize.z, 0, lFormat, lDataType, apData);
+      break;
+    case eTextureType_Buffer: {
+      bool bNew = mlTextureBufferObject == kNoBuffer;
+      if (bNew) {
+        GLuint lBuffer = 0;
+        glGenBuffers(1, &lBuffer);
+        mlTextureBufferObject = lBuffer;
+      }
+      glBindBuffer(GL_TEXTURE_BUFFER, mlTextureBufferObject);
+      glBufferData(GL_TEXTURE_BUFFER, alByteSize, apData, GL_DYNAMIC_DRAW);
+      glBindBuffer(GL_TEXTURE_BUFFER, 0);
+      if (bNew) glTexBuffer(GL_TEXTURE_BUFFER, static_cast<GLenum>(lInternal), mlTextureBufferObject);
+      break;
+    }
+    default: break;
+  }
+}
+
+void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
+  mlMipMapCount = 1;
+  int lBpp = GetBytesPerPixel(mPixelFormat);
+  if (!IsRenderTarget() && (mbCompressed || lBpp > 4)) {
+    mbUseMipMaps = false;
+    return;
+  }
+
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  GLint lInternal = static_cast<GLint>(GetGLInternalFormatEnum(mPixelFormat, mbSRGB));
+  GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
+  GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);
+  // Without pixels the GLU builders have nothing to read; GL derives the chain from level 0.
+  bool bUseGL = IsRenderTarget() || mType == eTextureType_3D || mType == eTextureType_2DArray || apData == nullptr;
+  if (mType == eTextureType_Buffer) return;
+  if (bUseGL) {
+    if (HasGenerateMipmap())
+      glGenerateMipmap(lTarget);
+    else
+      mbUseMipMaps = false;
+  } else {
+    cTightPixelStore pixelStore;
+    if (mType == eTextureType_1D)
+      gluBuild1DMipmaps(lTarget, lInternal, mvSize.x, lFormat, lDataType, apData);
+    else
+      gluBuild2DMipmaps(GetFaceTarget(alFace), lInternal, mvSize.x, mvSize.y, lFormat, lDataType, apData);
+  }
+
+  if (!mbUseMipMaps) return;
+  cVector3l vSize = mvSize;
+  while (vSize.x > 1 || vSize.y > 1 || vSize.z > 1) {
+    vSize = cVector3l(std::max(vSize.x / 2, 1), std::max(vSize.y / 2, 1), std::max(vSize.z / 2, 1));
+    mlMemorySize += vSize.x * vSize.y * vSize.z * lBpp;
+    ++mlMipMapCount;
+  }
+}
+
+unsigned int cSDLTexture::GetMinFilter(eTextureFilter aFilter) const {
+  switch (aFilter) {
+    case eTextureFilter_Nearest: return mbUseMipMaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+    case eTextureFilter_Bilinear: return mbUseMipMaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+    case eTextureFilter_Trilinear: return mbUseMipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+    default: return 0;
+  }
+}
+
+unsigned int cSDLTexture::GetMagFilter(eTextureFilter aFilter) const {
+  switch (aFilter) {
+    case eTextureFilter_Nearest: return GL_NEAREST;
+    case eTextureFilter_Bilinear:
+    case eTextureFilter_Trilinear: return GL_LINEAR;
+    default: return 0;
+  }
+}
+
+void cSDLTexture::ApplyDefaultParameters() {
+  if (mType == eTextureType_Buffer || !mbCreated) return;
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  glBindTexture(lTarget, mvHandles[0]);
+
+  // The stored filter decides, so one chosen before creation takes effect now.
+  GLenum lMinFilter = GetMinFilter(mFilter);
+  GLenum lMagFilter = GetMagFilter(mFilter);
+  if (lMinFilter == 0) lMinFilter = mbUseMipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+  if (lMagFilter == 0) lMagFilter = GL_LINEAR;
+  glTexParameteri(lTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(lMinFilter));
+  glTexParameteri(lTarget, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(lMagFilter));
+  glTexParameteri(lTarget, GL_TEXTURE_MAX_LEVEL, mbUseMipMaps && mlMipMapCount >= 2 ? mlMipMapCount - 1 : 0);
+
+  glTexParameteri(lTarget, GL_TEXTURE_WRAP_S, static_cast<GLint>(GetGLWrapEnum(mWrapS)));
+  glTexParameteri(lTarget, GL_TEXTURE_WRAP_T, static_cast<GLint>(GetGLWrapEnum(mWrapT)));
+  glTexParameteri(lTarget, GL_TEXTURE_WRAP_R, static_cast<GLint>(GetGLWrapEnum(mWrapR)));
+
+  if (mpLowLevelGraphics && mpLowLevelGraphics->GetCaps(eGraphicCaps_AnisotropicFiltering) &&
+      mfAnisotropyDegree <= static_cast<float>(mpLowLevelGraphics->GetCaps(eGraphicCaps_MaxAnisotropicFiltering)))
+    glTexParameterf(lTarget, GL_TEXTURE_MAX_ANISOTROPY_EXT, mfAnisotropyDegree);
+}
+
+bool cSDLTexture::CreateCubeFromBitmapVec(const tBitmapVec& avBitmaps) {
+  if (IsRenderTarget() || mType != eTextureType_CubeMap) return false;
+  if (avBitmaps.size() < 6) {
+    Error(kTextureErrorLabel, "Only %d bitmaps supplied for creation of cube map, 6 needed.",
+          static_cast<int>(avBitmaps.size()));
+    return false;
+  }
+  for (int i = 0; i < 6; ++i)
+    if (avBitmaps[i] == nullptr) {
+      Error(kTextureErrorLabel, "Bitmap %d missing for cube map '%s'\n", i, GetName().c_str());
+      return false;
+    }
+  EnsureHandles(1);
+  for (int i = 0; i < 6; ++i)
+    if (!UploadImageFromBitmap(mvHandles[0], avBitmaps[i], 0, i)) return false;
+  ApplyDefaultParameters();
+  return true;
+}
+
+bool cSDLTexture::CreateAnimFromBitmapVec(const tBitmapVec& avBitmaps) {
+  EnsureHandles(avBitmaps.size());
+  for (size_t i = 0; i < avBitmaps.size(); ++i) {
+    cBitmap* pBmp = avBitmaps[i];
+    if (pBmp == nullptr) {
+      Error(kTextureErrorLabel, "Frame %d of texture '%s' has no bitmap\n", static_cast<int>(i), GetName().c_str());
+      return false;
+    }
+    if (mType == eTextureType_CubeMap) {
+      if (pBmp->GetNumOfImages() < 6) {
+        Error(kTextureErrorLabel, "Bitmap has to few images (%d) to create cubmap texture '%s'\n",
+              pBmp->GetNumOfImages(), GetName().c_str());
+        return false;
+      }
+      for (int lFace = 0; lFace < 6; ++lFace)
+        if (!UploadImageFromBitmap(mvHandles[i], pBmp, lFace, lFace)) return false;
+    } else if (!UploadImageFromBitmap(mvHandles[i], pBmp, 0, 0)) {
+      return false;
+    }
+    // Default parameters go to the name just filled.
+    std::swap(mvHandles[0], mvHandles[i]);
+    ApplyDefaultParameters();
+    std::swap(mvHandles[0], mvHandles[i]);
+  }
+
+  mbIsAnimated = true;
+  mvFrameTextures.clear();
+  for (size_t i = 0; i < mvHandles.size(); ++i) {
+    auto pFrame = std::make_unique<cSDLTexture>(GetName(), mType, mUsage, mpLowLevelGraphics);
+    pFrame->mvSize = mvSize;
+    pFrame->mWrapS = mWrapS;
+    pFrame->mWrapT = mWrapT;
+    pFrame->mWrapR = mWrapR;
+    pFrame->mFilter = mFilter;
+    pFrame->mfAnisotropyDegree = mfAnisotropyDegree;
+    pFrame->mCompareMode = mCompareMode;
+    pFrame->mCompareFunc = mCompareFunc;
+    pFrame->mbUseMipMaps = mbUseMipMaps;
+    pFrame->mbCompressed = mbCompressed;
+    pFrame->mPixelFormat = mPixelFormat;
+    pFrame->mvHandles.push_back(mvHandles[i]);
+    pFrame->mbOwnsHandles = false;
+    pFrame->mbCreated = true;
+    mvFrameTextures.push_back(std::move(pFrame));
+  }
+  return true;
+}
+
+bool cSDLTexture::CreateFromRawData(const cVector3l& avSize, ePixelFormat aFormat, const unsigned char* apData) {
+  EnsureHandles(1);
+  mvSize = cVector3l(std::max(avSize.x, 1), std::max(avSize.y, 1), std::max(avSize.z, 1));
+  mPixelFormat = aFormat;
+  mbCompressed = IsCompressedPixelFormat(aFormat);
+  if (apData)
+    mlMipMapCount = 1;
+  else
+    mlMipMapCount = static_cast<int>(std::log2(static_cast<float>(std::max({mvSize.x, mvSize.y, mvSize.z}))));
+
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  glBindTexture(lTarget, mvHandles[0]);
+  int lByteSize = GetBytesPerPixel(aFormat) * mvSize.x * mvSize.y * mvSize.z;
+  {
+    cTightPixelStore pixelStore;
+    if (mType == eTextureType_CubeMap)
+      for (int lFace = 0; lFace < 6; ++lFace) UploadLevel(0, apData, lByteSize, mvSize, lFace);
+    else
+      UploadLevel(0, apData, lByteSize, mvSize, 0);
+  }
+  mbCreated = true;
+
+  if (mbUseMipMaps) BuildMipChain(apData, 0);
+  ApplyDefaultParameters();
+  return true;
+}
+
+void cSDLTexture::SetRawData(int alLevel, const cVector3l& avOffset, const cVector3l& avSize, ePixelFormat aFormat,
+                             const void* apData) {
+  if (!mbCreated || apData == nullptr || mvHandles.empty()) return;
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  GLenum lFormat = GetGLPixelFormatEnum(aFormat);
+  GLenum lDataType = GetGLPixelDataTypeEnum(aFormat);
+  glBindTexture(lTarget, mvHandles[0]);
+
+  // Callers lay their rows out by GL's default 4-byte alignment.
+  GLint lUnpack = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &lUnpack);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  switch (mType) {
+    case eTextureType_1D:
+      glTexSubImage1D(lTarget, alLevel, avOffset.x, avSize.x, lFormat, lDataType, apData);
+      break;
+    case eTextureType_2D:
+      glTexSubImage2D(lTarget, alLevel, avOffset.x, avOffset.y, avSize.x, avSize.y, lFormat, lDataType, apData);
+      break;
+    case eTextureType_3D:
+    case eTextureType_2DArray:
+      glTexSubImage3D(lTarget, alLevel, avOffset.x, avOffset.y, avOffset.z, avSize.x, avSize.y, avSize.z, lFormat,
+                      lDataType, apData);
+      break;
+    case eTextureType_Buffer: {
+      int lBpp = GetBytesPerPixel(aFormat);
+      glBindBuffer(GL_TEXTURE_BUFFER, mlTextureBufferObject);
+      glBufferSubData(GL_TEXTURE_BUFFER, lBpp * avOffset.x, lBpp * avSize.x, apData);
+      glBindBuffer(GL_TEXTURE_BUFFER, 0);
+      break;
+    }
+    default: break;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, lUnpack);
+}
+
+// ---- Parameters ----
+
+void cSDLTexture::SetCreationFlag(bool abX) {
+  if (mlColorSpaceMode == 3) mbSRGB = abX;
+}
+
+void cSDLTexture::SetParameterOnHandles(unsigned int alParam, int alValue) {
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  for (GLuint lHandle : mvHandles) {
+    glBindTexture(lTarget, lHandle);
+    glTexParameteri(lTarget, alParam, alValue);
+  }
+}
+
+void cSDLTexture::SetFilter(eTextureFilter aFilter) {
+  if (aFilter == mFilter) return;
+  mFilter = aFilter;
+  if (!mbCreated) return;
+  GLenum lMin = GetMinFilter(aFilter);
+  GLenum lMag = GetMagFilter(aFilter);
+  if (lMin == 0 || lMag == 0) return;
+  SetParameterOnHandles(GL_TEXTURE_MIN_FILTER, static_cast<GLint>(lMin));
+  SetParameterOnHandles(GL_TEXTURE_MAG_FILTER, static_cast<GLint>(lMag));
+}
+
+void cSDLTexture::SetAnisotropyDegree(float afX) {
+  if (mpLowLevelGraphics == nullptr || !mpLowLevelGraphics->GetCaps(eGraphicCaps_AnisotropicFiltering)) return;
+  if (afX < 1.0f || afX > static_cast<float>(mpLowLevelGraphics->GetCaps(eGraphicCaps_MaxAnisotropicFiltering)))
+    return;
+  if (afX == mfAnisotropyDegree) return;
+  // Kept before creation too; creation applies it.
+  mfAnisotropyDegree = afX;
+  if (!mbCreated) return;
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  for (GLuint lHandle : mvHandles) {
+    glBindTexture(lTarget, lHandle);
+    glTexParameterf(lTarget, GL_TEXTURE_MAX_ANISOTROPY_EXT, afX);
+  }
+}
+
+void cSDLTexture::SetWrapS(eTextureWrap aMode) {
+  mWrapS = aMode;
+  if (mbCreated) SetParameterOnHandles(GL_TEXTURE_WRAP_S, static_cast<GLint>(GetGLWrapEnum(aMode)));
+}
+
+void cSDLTexture::SetWrapT(eTextureWrap aMode) {
+  mWrapT = aMode;
+  if (mbCreated) SetParameterOnHandles(GL_TEXTURE_WRAP_T, static_cast<GLint>(GetGLWrapEnum(aMode)));
+}
+
+void cSDLTexture::SetWrapR(eTextureWrap aMode) {
+  mWrapR = aMode;
+  if (mbCreated) SetParameterOnHandles(GL_TEXTURE_WRAP_R, static_cast<GLint>(GetGLWrapEnum(aMode)));
+}
+
+void cSDLTexture::SetWrapSTR(eTextureWrap aMode) {
+  SetWrapS(aMode);
+  SetWrapT(aMode);
+  SetWrapR(aMode);
+}
+
+void cSDLTexture::SetCompareMode(eTextureCompareMode aMode) {
+  mCompareMode = aMode;
+  if (mbCreated) SetParameterOnHandles(GL_TEXTURE_COMPARE_MODE, static_cast<GLint>(GetGLTextureCompareMode(aMode)));
+}
+
+void cSDLTexture::SetCompareFunc(eTextureCompareFunc aFunc) {
+  mCompareFunc = aFunc;
+  if (mbCreated) SetParameterOnHandles(GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(GetGLTextureCompareFunc(aFunc)));
+}
+
+void cSDLTexture::SetMinLod(float afX) {
+  mfMinLod = afX;
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  for (GLuint lHandle : mvHandles) {
+    glBindTexture(lTarget, lHandle);
+    glTexParameterf(lTarget, GL_TEXTURE_MIN_LOD, afX);
+  }
+}
+
+void cSDLTexture::SetMaxLod(float afX) {
+  mfMaxLod = afX;
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  for (GLuint lHandle : mvHandles) {
+    glBindTexture(lTarget, lHandle);
+    glTexParameterf(lTarget, GL_TEXTURE_MAX_LOD, afX);
+  }
+}
+
+void cSDLTexture::GenerateMipmaps() {
+  if (!mbUseMipMaps || mType == eTextureType_Buffer || !HasGenerateMipmap()) return;
+  GLenum lTarget = GetGLTextureTargetEnum(mType);
+  for (GLuint lHandle : mvHandles) {
+    glBindTexture(lTarget, lHandle);
+    glGenerateMipmap(lTarget);
+  }
+}
+
+iTexture* cSDLTexture::GetFrameTexture(int alFrame) {
+  if (alFrame >= 0 && static_cast<size_t>(alFrame) < mvFrameTextures.size()) return mvFrameTextures[alFrame].get();
+  if (!mvFrameTextures.empty()) return mvFrameTextures[0].get();
+  return this;
+}
+
+}  // namespace vyke

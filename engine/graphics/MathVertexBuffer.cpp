@@ -1,0 +1,38 @@
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+
+bool cMath::CheckLineVertexBufferIntersection(const cVector3f& avLineStart, const cVector3f& avLineEnd,
+                                              const cMatrixf& a_mtxTransform, iVertexBuffer* apVtxBuffer,
+                                              cVector3f* apIntersectionPos, float* apT, int* apTriIndex,
+                                              bool abCull, int alFirstIndex, int alIndexNum) {
+  if (apVtxBuffer == nullptr) {
+    Error("CheckLineVertexBufferIntersection: no vertex buffer given!\n");
+    return false;
+  }
+
+  apVtxBuffer->EnsureCpuData();
+  if (alIndexNum == -1) alIndexNum = apVtxBuffer->GetIndexNum();
+
+  bool bHit = false;
+  const float* pPositions = apVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = apVtxBuffer->GetElementNum(eVertexBufferElement_Position);
+  const uint32_t* pIndices = apVtxBuffer->GetIndices();
+  if (pPositions == nullptr || pIndices == nullptr) {
+    Error("CheckLineVertexBufferIntersection: the buffer has no positions or no indices!\n");
+  } else if (alFirstIndex < 0 || alIndexNum < 0 || alFirstIndex + alIndexNum > apVtxBuffer->GetIndexNum()) {
+    // A range past the index list would read beyond it.
+    Error("CheckLineVertexBufferIntersection: indices %d to %d are outside the buffer's %d!\n", alFirstIndex,
+          alFirstIndex + alIndexNum, apVtxBuffer->GetIndexNum());
+  } else {
+    bHit = CheckLineTriMeshIntersection(avLineStart, avLineEnd, a_mtxTransform, pIndices, alIndexNum, pPositions,
+                                        lStride, apIntersectionPos, apT, apTriIndex, abCull, alFirstIndex);
+  }
+
+  apVtxBuffer->DestroyCpuDataIfEnabled();
+  return bHit;
+}
+
+}  // namespace vyke

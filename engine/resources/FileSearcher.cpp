@@ -1,0 +1,211 @@
+#include "engine/resources/FileSearcher.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "engine/system/Mutex.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+const tWString kPathSeparators = u"/\\";
+
+tWString ForwardSlashes(const tWString& asPath) {
+  tWString sPath = asPath;
+  std::replace(sPath.begin(), sPath.end(), u'\\', u'/');
+  return sPath;
+}
+
+uint16_t BaseLength(const tWString& asNormalisedFolder) {
+  size_t lLength = cString::AddSlashAtEndW(asNormalisedFolder).size();
+  if (asNormalisedFolder.empty()) lLength = 1;
+  return static_cast<uint16_t>(std::min<size_t>(lLength, std::numeric_limits<uint16_t>::max()));
+}
+
+// Locks for the lifetime of the scope when asked to.
+class cScopedLock {
+ public:
+  cScopedLock(iMutex* apMutex, bool abLock) : mpMutex(abLock ? apMutex : nullptr) {
+    if (mpMutex) mpMutex->Lock();
+  }
+  ~cScopedLock() {
+    if (mpMutex) mpMutex->Unlock();
+  }
+  cScopedLock(const cScopedLock&) = delete;
+  cScopedLock& operator=(const cScopedLock&) = delete;
+
+ private:
+  iMutex* mpMutex;
+};
+
+// Matching components counted while walking avWalked from its end and stepping back in
+// avMatched only on a match.
+int CountMatches(const tWStringVec& avWalked, const tWStringVec& avMatched) {
+  int lCount = 0;
+  int lMatched = static_cast<int>(avMatched.size()) - 1;
+  for (int i = static_cast<int>(avWalked.size()) - 1; i >= 0 && lMatched >= 0; --i) {
+    if (avWalked[i] == avMatched[lMatched]) {
+      ++lCount;
+      --lMatched;
+    }
+  }
+  return lCount;
+}
+
+// The shortest names ("a") and bare extensions (".dds") are never looked up.
+bool IsSearchableName(const tString& asName) {
+  int lExtLength = static_cast<int>(cString::GetFileExt(asName).size());
+  return lExtLength < static_cast<int>(asName.size()) - 1;
+}
+
+}  // namespace
+
+cFileSearcher::cFileSearcher() : mpMutex(cSystem::CreateMutex()) {}
+
+cFileSearcher::~cFileSearcher() { ClearAll(); }
+
+void cFileSearcher::AddDirectory(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abLock,
+                                 bool abAlreadyRegistered, bool abOverride) {
+  cScopedLock lock(mpMutex.get(), abLock);
+  ScanFolder(asPath, asMask, abAddSubDirs, true, abAlreadyRegistered, abOverride);
+}
+
+void cFileSearcher::ScanFolder(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abTopLevel,
+                               bool abAlreadyRegistered, bool abOverride) {
+  // The top level runs under the caller's choice of lock; sub-folders always lock.
+  cScopedLock lock(mpMutex.get(), !abTopLevel);
+  tWString sFolder = ForwardSlashes(asPath);
+
+  if (abTopLevel && !abAlreadyRegistered) {
+    mmapFolders[mlNextFolderId++] = cResourceDirectory(asPath, abAddSubDirs, asMask, abOverride);
+  }
+
+  // The listing comes sorted by name, so which of two same-named files is found first does
+  // not depend on the order the file system keeps.
+  tWStringList lstFiles;
+  cSystem::FindFilesInDir(lstFiles, sFolder, cString::To16Char(asMask), false);
+  for (const tWString& sFile : lstFiles) IndexFile(sFolder, sFile, abOverride);
+
+  if (!abAddSubDirs) return;
+  tWStringList lstFolders;
+  cSystem::FindFoldersInDir(lstFolders, sFolder, false, false);
+  // An empty folder is the working folder: its sub-folders must not turn into root folders.
+  tWString sPrefix = cString::AddSlashAtEndW(sFolder);
+  for (const tWString& sSubFolder : lstFolders) {
+    ScanFolder(sPrefix + sSubFolder, asMask, true, false, abAlreadyRegistered, abOverride);
+  }
+}
+
+void cFileSearcher::AddFile(const tWString& asPath, bool abLock, bool abOverride) {
+  cScopedLock lock(mpMutex.get(), abLock);
+  tWString sFolder = ForwardSlashes(cString::GetFilePathW(asPath));
+  IndexFile(sFolder, cString::GetFileNameW(asPath), abOverride);
+}
+
+void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileName, bool abOverride) {
+  cFileSearcherEntry entry;
+  entry.mlBaseLength = BaseLength(asFolder);
+  entry.msFullPath = ForwardSlashes(cSystem::GetFullFilePath(cString::AddSlashAtEndW(asFolder) + asFileName));
+  cString::GetStringVecW(entry.msFullPath, entry.mvComponents, &kPathSeparators);
+  const tString sKey = cString::ToLowerCase(cString::To8Char(asFileName));
+
+  const tWString sNewFolder = cString::GetFilePathW(entry.msFullPath);
+  bool bPresent = false;
+  size_t lCount = 0;
+  std::vector<std::multimap<tString, cFileSearcherEntry>::iterator> vReplaced;
+  auto range = mmapFiles.equal_range(sKey);
+  for (auto it = range.first; it != range.second; ++it) {
+    ++lCount;
+    const cFileSearcherEntry& old = it->second;
+    if (old.msFullPath == entry.msFullPath) {
+      bPresent = true;
+      if (!abOverride) break;
+      continue;
+    }
+    if (!abOverride) continue;
+    // An override replaces files at the same location relative to their resource directory:
+    // the last base-length characters of the old folder against as many of the new one.
+    tWString sOldFolder = cString::GetFilePathW(old.msFullPath);
+    size_t lCompared = std::min<size_t>(old.mlBaseLength, sOldFolder.size());
+    if (sNewFolder.size() < lCompared) continue;
+    if (sOldFolder.compare(sOldFolder.size() - lCompared, lCompared, sNewFolder, sNewFolder.size() - lCompared,
+                           lCompared) == 0) {
+      vReplaced.push_back(it);
+    }
+  }
+  if (bPresent && !abOverride) return;
+
+  for (auto it : vReplaced) mmapFiles.erase(it);
+  lCount -= vReplaced.size();
+  if (bPresent) return;
+
+  entry.mlDuplicateIndex = static_cast<uint8_t>(std::min<size_t>(lCount, std::numeric_limits<uint8_t>::max()));
+  // A multimap inserts after the entries of an equal key, which keeps them in insertion order.
+  mmapFiles.insert({sKey, std::move(entry)});
+}
+
+tWString cFileSearcher::GetFilePath(const tString& asName, int* apMatchScore) {
+  if (!IsSearchableName(asName)) return tWString();
+  cScopedLock lock(mpMutex.get(), true);
+  return FindBestMatch(asName, apMatchScore);
+}
+
+const tWString& cFileSearcher::FindBestMatch(const tString& asName, int* apMatchScore) {
+  const tString sKey = cString::ToLowerCase(cString::GetFileName(asName));
+  auto range = mmapFiles.equal_range(sKey);
+  if (range.first == range.second) {
+    if (apMatchScore) *apMatchScore = 0;
+    return msEmptyPath;
+  }
+  if (std::next(range.first) == range.second && apMatchScore == nullptr) return range.first->second.msFullPath;
+
+  // A name without any extension counts as a folder path as a whole.
+  const tWString sRequestFolder = cString::To16Char(cString::GetFilePath(asName));
+  if (sRequestFolder.empty()) return range.first->second.msFullPath;
+
+  tWStringVec vRequest;
+  cString::GetStringVecW(sRequestFolder, vRequest, &kPathSeparators);
+
+  auto best = range.first;
+  int lBestScore = 0;
+  for (auto it = range.first; it != range.second; ++it) {
+    const tWStringVec& vEntry = it->second.mvComponents;
+    int lScore = std::max(CountMatches(vEntry, vRequest), CountMatches(vRequest, vEntry));
+    if (lScore > lBestScore) {
+      lBestScore = lScore;
+      best = it;
+    }
+  }
+  if (apMatchScore) *apMatchScore = lBestScore;
+  return best->second.msFullPath;
+}
+
+tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDuplicateIndex) {
+  tWStringList lstPaths;
+  if (!IsSearchableName(asName)) return lstPaths;
+  cScopedLock lock(mpMutex.get(), true);
+
+  std::vector<const cFileSearcherEntry*> vEntries;
+  auto range = mmapFiles.equal_range(cString::ToLowerCase(cString::GetFileName(asName)));
+  for (auto it = range.first; it != range.second; ++it) vEntries.push_back(&it->second);
+  if (abSortByDuplicateIndex) {
+    std::stable_sort(vEntries.begin(), vEntries.end(), [](const cFileSearcherEntry* a, const cFileSearcherEntry* b) {
+      return a->mlDuplicateIndex < b->mlDuplicateIndex;
+    });
+  }
+  for (const cFileSearcherEntry* pEntry : vEntries) lstPaths.push_back(pEntry->msFullPath);
+  return lstPaths;
+}
+
+void cFileSearcher::ClearAll() {
+  cScopedLock lock(mpMutex.get(), true);
+  mmapFiles.clear();
+  mmapFolders.clear();
+  mlNextFolderId = 0;
+}
+
+}  // namespace vyke

@@ -1,0 +1,67 @@
+#pragma once
+
+// cFileSearcher: the index of every file of the registered resource directories, keyed by
+// lower-cased file name, so that assets are found by name without touching the disk. Owned
+// by the resources module; lookups come from the main thread and the streaming threads.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/resources/ResourceDirectory.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class iMutex;
+
+// One indexed file.
+class cFileSearcherEntry {
+ public:
+  // Characters of the scanned folder ('/' separated, ending in '/'); tells which trailing part
+  // of the folder is the entry's location relative to its resource directory.
+  uint16_t mlBaseLength = 0;
+  tWString msFullPath;
+  tWStringVec mvComponents;
+  // Entries under the same key that were present when this one was added.
+  uint8_t mlDuplicateIndex = 0;
+};
+
+class cFileSearcher {
+ public:
+  cFileSearcher();
+  ~cFileSearcher();
+
+  cFileSearcher(const cFileSearcher&) = delete;
+  cFileSearcher& operator=(const cFileSearcher&) = delete;
+
+  // Scans one folder (and its sub-folders when asked). A folder scanned again only adds the
+  // files that are new; abAlreadyRegistered keeps it from being recorded twice.
+  void AddDirectory(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abLock,
+                    bool abAlreadyRegistered, bool abOverride);
+  void AddFile(const tWString& asPath, bool abLock, bool abOverride);
+
+  // The full path of the best match for the name, empty when none. Folder names in front of
+  // the file name choose among files of the same name; the score counts the matching folders.
+  tWString GetFilePath(const tString& asName, int* apMatchScore = nullptr);
+  // Every indexed file of the name, in index order or by ascending duplicate index.
+  tWStringList GetFilePaths(const tString& asName, bool abSortByDuplicateIndex);
+
+  void ClearAll();
+
+ private:
+  void ScanFolder(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abTopLevel,
+                  bool abAlreadyRegistered, bool abOverride);
+  void IndexFile(const tWString& asFolder, const tWString& asFileName, bool abOverride);
+  const tWString& FindBestMatch(const tString& asName, int* apMatchScore);
+
+  // Guarded by mpMutex (recursive, since a locked scan locks again for each sub-folder).
+  std::multimap<tString, cFileSearcherEntry> mmapFiles;
+  std::map<int, cResourceDirectory> mmapFolders;
+  int mlNextFolderId = 0;
+
+  std::unique_ptr<iMutex> mpMutex;
+  tWString msEmptyPath;
+};
+
+}  // namespace vyke

@@ -1,0 +1,230 @@
+#include "engine/system/ConfigFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <tinyxml.h>
+
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/SafeFileWriter.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/Thread.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr uint32_t kCheckPoly = 0x04C11DB7;
+// Wide enough for "%f" of every float (the largest takes 46 characters).
+constexpr size_t kFloatBufferSize = 64;
+
+tString FormatFloats(std::initializer_list<float> alstValues) {
+  tString sText;
+  for (float fValue : alstValues) {
+    char vBuffer[kFloatBufferSize];
+    std::snprintf(vBuffer, sizeof(vBuffer), "%f", static_cast<double>(fValue));
+    if (!sText.empty()) sText += ' ';
+    sText += vBuffer;
+  }
+  return sText;
+}
+
+tString FormatInts(std::initializer_list<int> alstValues) {
+  tString sText;
+  for (int lValue : alstValues) {
+    if (!sText.empty()) sText += ' ';
+    sText += std::to_string(lValue);
+  }
+  return sText;
+}
+
+}  // namespace
+
+cConfigFile::cConfigFile(const tWString& asFile, bool abBackgroundSave)
+    : msFile(asFile), mpDocument(std::make_unique<TiXmlDocument>()), mbBackgroundSave(abBackgroundSave) {}
+
+cConfigFile::~cConfigFile() {
+  if (mpSaveThread) {
+    mpSaveThread->Join();
+    delete mpSaveThread;
+  }
+}
+
+void cConfigFile::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  alstMemberVars.emplace_back(GetScriptableClassName(), "msFile", alLevel, MemberOffset(msFile), sizeof(msFile),
+                              eSavedVarType_WString);
+}
+
+void cConfigFile::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                     int alLevel) {
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  if (!msFile.empty()) Load();
+}
+
+// ---- Files ----
+
+bool cConfigFile::Load(tString* apErrorString) {
+  if (mbBackgroundSave && mpSnapshot) {
+    // The file may be being written by the save thread; the snapshot holds what was last saved.
+    *mpDocument = *mpSnapshot;
+    return true;
+  }
+  FILE* pFile = cSystem::FileOpen(msFile, u"rb");
+  if (pFile == nullptr) {
+    Error(eLogLabel_Resources, "Unable to open config file '%s'! Invalid filepointer returned!\n",
+          cString::To8Char(msFile).c_str());
+    return false;
+  }
+  bool bOk = mpDocument->LoadFile(pFile);
+  if (!bOk && apErrorString) *apErrorString = "Corrupt";
+  std::fclose(pFile);
+  mpSnapshot = std::make_unique<TiXmlDocument>(*mpDocument);
+  return bOk;
+}
+
+bool cConfigFile::WriteDocument(const TiXmlDocument& aDocument) const {
+  TiXmlPrinter printer;
+  aDocument.Accept(&printer);
+  cBinaryBuffer text;
+  text.AddCharArray(printer.CStr(), printer.Size());
+
+  // The new text replaces the file only after it was read back whole, so a failed save
+  // leaves the previous file as it was.
+  const tWString sTempPath = cSafeFileWriter::GetTempPath(msFile);
+  bool bOk = false;
+  if (text.GetSize() > 0) {
+    bOk = cSafeFileWriter::WriteChecked(text, sTempPath, kCheckPoly);
+  } else if (FILE* pEmpty = cSystem::FileOpen(sTempPath, u"wb")) {
+    // An emptied configuration is an empty file; the binary buffer does not write empty files.
+    bOk = std::fclose(pEmpty) == 0;
+  }
+  bOk = bOk && cSafeFileWriter::Replace(sTempPath, msFile);
+  if (!bOk) {
+    cSystem::RemoveFile(sTempPath);
+    Error(eLogLabel_Resources, "Unable to save config file '%s'! Invalid filepointer returned!\n",
+          cString::To8Char(msFile).c_str());
+  }
+  return bOk;
+}
+
+bool cConfigFile::Save() {
+  if (!mbBackgroundSave) return WriteDocument(*mpDocument);
+
+  if (mpSaveThread) {
+    mpSaveThread->Join();
+    delete mpSaveThread;
+    mpSaveThread = nullptr;
+  }
+  mpSnapshot = std::make_unique<TiXmlDocument>(*mpDocument);
+  mbSaveFinished = false;
+  mpSaveThread = cSystem::CreateThread(this, true, "Config");
+  return true;
+}
+
+int cConfigFile::RunThreadedFunc(iThread*) {
+  if (mbBackgroundSave && mpSnapshot) WriteDocument(*mpSnapshot);
+  mbSaveFinished = true;
+  return 0;
+}
+
+// ---- Reading ----
+
+const char* cConfigFile::GetText(const tString& asLevel, const tString& asName) const {
+  const TiXmlElement* pSection = mpDocument->FirstChildElement(asLevel.c_str());
+  return pSection ? pSection->Attribute(asName.c_str()) : nullptr;
+}
+
+tString cConfigFile::GetString(const tString& asLevel, const tString& asName, const tString& asDefault) const {
+  const char* pText = GetText(asLevel, asName);
+  return pText ? tString(pText) : asDefault;
+}
+
+tWString cConfigFile::GetStringW(const tString& asLevel, const tString& asName, const tWString& asDefault) const {
+  return cString::To16Char(GetString(asLevel, asName, cString::To8Char(asDefault)));
+}
+
+int cConfigFile::GetInt(const tString& asLevel, const tString& asName, int alDefault) const {
+  const char* pText = GetText(asLevel, asName);
+  return pText ? std::atoi(pText) : alDefault;
+}
+
+float cConfigFile::GetFloat(const tString& asLevel, const tString& asName, float afDefault) const {
+  const char* pText = GetText(asLevel, asName);
+  return pText ? cString::ToFloat(pText, afDefault) : afDefault;
+}
+
+bool cConfigFile::GetBool(const tString& asLevel, const tString& asName, bool abDefault) const {
+  const char* pText = GetText(asLevel, asName);
+  return pText ? cString::ToBool(pText, abDefault) : abDefault;
+}
+
+cVector2f cConfigFile::GetVector2f(const tString& asLevel, const tString& asName, const cVector2f& avDefault) const {
+  return cString::ToVector2f(GetText(asLevel, asName), avDefault);
+}
+cVector3f cConfigFile::GetVector3f(const tString& asLevel, const tString& asName, const cVector3f& avDefault) const {
+  return cString::ToVector3f(GetText(asLevel, asName), avDefault);
+}
+cVector2l cConfigFile::GetVector2l(const tString& asLevel, const tString& asName, const cVector2l& avDefault) const {
+  return cString::ToVector2l(GetText(asLevel, asName), avDefault);
+}
+cVector3l cConfigFile::GetVector3l(const tString& asLevel, const tString& asName, const cVector3l& avDefault) const {
+  return cString::ToVector3l(GetText(asLevel, asName), avDefault);
+}
+cColor cConfigFile::GetColor(const tString& asLevel, const tString& asName, const cColor& aDefault) const {
+  return cString::ToColor(GetText(asLevel, asName), aDefault);
+}
+
+// ---- Writing ----
+
+TiXmlElement* cConfigFile::GetOrCreateSection(const tString& asLevel) {
+  TiXmlElement* pSection = mpDocument->FirstChildElement(asLevel.c_str());
+  if (pSection) return pSection;
+  TiXmlNode* pNode = mpDocument->InsertEndChild(TiXmlElement(asLevel.c_str()));
+  return pNode ? pNode->ToElement() : nullptr;
+}
+
+void cConfigFile::SetString(const tString& asLevel, const tString& asName, const tString& asVal) {
+  TiXmlElement* pSection = GetOrCreateSection(asLevel);
+  if (pSection) pSection->SetAttribute(asName.c_str(), asVal.c_str());
+}
+void cConfigFile::SetInt(const tString& asLevel, const tString& asName, int alVal) {
+  SetString(asLevel, asName, FormatInts({alVal}));
+}
+void cConfigFile::SetFloat(const tString& asLevel, const tString& asName, float afVal) {
+  SetString(asLevel, asName, FormatFloats({afVal}));
+}
+void cConfigFile::SetBool(const tString& asLevel, const tString& asName, bool abVal) {
+  SetString(asLevel, asName, abVal ? "true" : "false");
+}
+void cConfigFile::SetVector2f(const tString& asLevel, const tString& asName, const cVector2f& avVal) {
+  SetString(asLevel, asName, FormatFloats({avVal.x, avVal.y}));
+}
+void cConfigFile::SetVector3f(const tString& asLevel, const tString& asName, const cVector3f& avVal) {
+  SetString(asLevel, asName, FormatFloats({avVal.x, avVal.y, avVal.z}));
+}
+void cConfigFile::SetVector2l(const tString& asLevel, const tString& asName, const cVector2l& avVal) {
+  SetString(asLevel, asName, FormatInts({avVal.x, avVal.y}));
+}
+void cConfigFile::SetVector3l(const tString& asLevel, const tString& asName, const cVector3l& avVal) {
+  SetString(asLevel, asName, FormatInts({avVal.x, avVal.y, avVal.z}));
+}
+void cConfigFile::SetColor(const tString& asLevel, const tString& asName, const cColor& aVal) {
+  SetString(asLevel, asName, FormatFloats({aVal.r, aVal.g, aVal.b, aVal.a}));
+}
+
+// ---- Erasing ----
+
+void cConfigFile::EraseSetting(const tString& asLevel) {
+  TiXmlElement* pSection = mpDocument->FirstChildElement(asLevel.c_str());
+  if (pSection) mpDocument->RemoveChild(pSection);
+}
+
+void cConfigFile::EraseValue(const tString& asLevel, const tString& asName) {
+  TiXmlElement* pSection = mpDocument->FirstChildElement(asLevel.c_str());
+  if (pSection) pSection->RemoveAttribute(asName.c_str());
+}
+
+void cConfigFile::EraseAll() { mpDocument->Clear(); }
+
+}  // namespace vyke

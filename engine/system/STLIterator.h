@@ -1,0 +1,34 @@
+#pragma once
+
+// cSTLIterator: the engine's iterator over a list of object pointers, as scripts see it. It
+// walks the list it was built on; the list must outlive it and must not change meanwhile.
+
+#include <list>
+
+#include "engine/system/ScriptableBaseClass.h"
+
+namespace vyke {
+
+template <class T, class CONT = std::list<T>>
+class cSTLIterator : public iScriptableBaseClass {
+ public:
+  explicit cSTLIterator(CONT* apCont) : mpCont(apCont), mIt(apCont->begin()) {}
+
+  tString GetScriptableClassName() const override { return "tIteratorClass"; }
+
+  bool HasNext() const { return mIt != mpCont->end(); }
+  // The next element, and moves on; null when none remains.
+  T Next() {
+    if (mIt == mpCont->end()) return T();
+    T element = *mIt;
+    ++mIt;
+    return element;
+  }
+  T PeekNext() const { return mIt == mpCont->end() ? T() : *mIt; }
+
+ private:
+  CONT* mpCont;
+  typename CONT::iterator mIt;
+};
+
+}  // namespace vyke

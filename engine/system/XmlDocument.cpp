@@ -1,0 +1,19 @@
+#include "engine/system/XmlDocument.h"
+
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+void iXmlDocument::SaveToBuffer(cBinaryBuffer* apBuffer, int) { WriteElement(apBuffer, 0); }
+
+bool iXmlDocument::CreateFromFile(const tWString& asPath) {
+  bool bOk = ParseFile(asPath);
+  if (!bOk) {
+    Log("Failed parsing of XML document %s: %s\n", cSystem::WideToUtf8(asPath).c_str(), msErrorText.c_str());
+  }
+  msPath = asPath;
+  return bOk;
+}
+
+}  // namespace vyke

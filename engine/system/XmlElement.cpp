@@ -1,0 +1,195 @@
+#include "engine/system/XmlElement.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/SafeFileWriter.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlWriter.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr size_t kFormatBufferSize = 512;
+
+void AddText(cBinaryBuffer* apBuffer, const tString& asText) { apBuffer->AddCharArray(asText.data(), asText.size()); }
+
+}  // namespace
+
+// ---- Writer ----
+
+void cXmlElement::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) { WriteElement(apBuffer, alLevel); }
+
+void cXmlElement::WriteElement(cBinaryBuffer* apBuffer, int alLevel) {
+  if (apBuffer == nullptr) return;
+  const tString sIndent(static_cast<size_t>(std::max(alLevel, 0)) * 4, ' ');
+  tString sOpening = sIndent + "<" + msValue;
+  for (const tString& sName : mlstAttributeOrder) {
+    sOpening += " " + sName + "=\"" + XmlEscape(mmapAttributes.at(sName)) + "\"";
+  }
+  if (mlstChildren.empty()) {
+    AddText(apBuffer, sOpening + " />\n");
+    return;
+  }
+  AddText(apBuffer, sOpening + ">");
+
+  bool bHasText = false;
+  for (iXmlNode* pChild : mlstChildren) {
+    if (pChild->GetType() == eXmlNodeType_Text) bHasText = true;
+  }
+  if (mlstChildren.front()->GetType() == eXmlNodeType_Element) AddText(apBuffer, "\n");
+  for (iXmlNode* pChild : mlstChildren) pChild->SaveToBuffer(apBuffer, alLevel + 1);
+  AddText(apBuffer, (bHasText ? tString() : sIndent) + "</" + msValue + ">\n");
+}
+
+bool cXmlElement::WriteToBuffer(cBinaryBuffer* apBuffer) {
+  SaveToBuffer(apBuffer, 0);
+  return true;
+}
+
+bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries) {
+  if (alRetries < 0) return false;
+  const tWString sTempPath = cSafeFileWriter::GetTempPath(asPath);
+  const tString sPath = cSystem::WideToUtf8(asPath);
+
+  cBinaryBuffer text;
+  SaveToBuffer(&text, 0);
+
+  bool bSaved = false;
+  for (int lAttempt = 0; lAttempt <= alRetries; ++lAttempt) {
+    // A failed write or read of the temporary file counts as a mismatch of the attempt.
+    if (cSafeFileWriter::WriteChecked(text, sTempPath, static_cast<uint32_t>(alCRCPoly))) {
+      bSaved = cSafeFileWriter::Replace(sTempPath, asPath);
+      if (!bSaved) {
+        Error(eLogLabel_Resources, "Could not save CRC correct file %s - Error in duplication\n", sPath.c_str());
+        cSystem::RemoveFile(sTempPath);
+      }
+      break;
+    }
+    Error(eLogLabel_Resources, "Could not save CRC correct file %s - CRC failed%s\n", sPath.c_str(),
+          lAttempt < alRetries ? ", retrying" : "");
+  }
+  return bSaved;
+}
+
+// ---- Attributes ----
+
+const char* cXmlElement::GetAttribute(const tString& asName) const {
+  auto it = mmapAttributes.find(asName);
+  return it == mmapAttributes.end() ? nullptr : it->second.c_str();
+}
+
+tString cXmlElement::GetAttributeString(const tString& asName, const tString& asDefault) const {
+  const char* pValue = GetAttribute(asName);
+  return pValue ? tString(pValue) : asDefault;
+}
+
+tWString cXmlElement::GetAttributeStringW(const tString& asName, const tWString& asDefault) const {
+  const char* pValue = GetAttribute(asName);
+  return pValue ? cString::To16Char(pValue) : asDefault;
+}
+
+float cXmlElement::GetAttributeFloat(const tString& asName, float afDefault) const {
+  return cString::ToFloat(GetAttribute(asName), afDefault);
+}
+int cXmlElement::GetAttributeInt(const tString& asName, int alDefault) const {
+  return cString::ToInt(GetAttribute(asName), alDefault);
+}
+uint32_t cXmlElement::GetAttributeUInt(const tString& asName, uint32_t alDefault) const {
+  return cString::ToUInt(GetAttribute(asName), alDefault);
+}
+uint64_t cXmlElement::GetAttributeUInt64(const tString& asName, uint64_t alDefault) const {
+  return cString::ToUInt64(GetAttribute(asName), alDefault);
+}
+bool cXmlElement::GetAttributeBool(const tString& asName, bool abDefault) const {
+  return cString::ToBool(GetAttribute(asName), abDefault);
+}
+cVector2f cXmlElement::GetAttributeVector2f(const tString& asName, const cVector2f& avDefault) const {
+  return cString::ToVector2f(GetAttribute(asName), avDefault);
+}
+cVector3f cXmlElement::GetAttributeVector3f(const tString& asName, const cVector3f& avDefault) const {
+  return cString::ToVector3f(GetAttribute(asName), avDefault);
+}
+cVector2l cXmlElement::GetAttributeVector2l(const tString& asName, const cVector2l& avDefault) const {
+  return cString::ToVector2l(GetAttribute(asName), avDefault);
+}
+cVector3l cXmlElement::GetAttributeVector3l(const tString& asName, const cVector3l& avDefault) const {
+  return cString::ToVector3l(GetAttribute(asName), avDefault);
+}
+cColor cXmlElement::GetAttributeColor(const tString& asName, const cColor& aDefault) const {
+  return cString::ToColor(GetAttribute(asName), aDefault);
+}
+tID cXmlElement::GetAttributeID(const tString& asName, const tID& aDefault) const {
+  return cString::ToID(GetAttribute(asName), aDefault);
+}
+
+void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
+  const char* pValue = asValue ? asValue : "";
+  auto it = mmapAttributes.find(asName);
+  if (it != mmapAttributes.end()) {
+    it->second = pValue;
+    return;
+  }
+  mmapAttributes.emplace(asName, pValue);
+  mlstAttributeOrder.push_back(asName);
+}
+
+void cXmlElement::SetAttributeString(const tString& asName, const tString& asVal) {
+  SetAttribute(asName, asVal.c_str());
+}
+
+void cXmlElement::SetAttributeStringW(const tString& asName, const tWString& asVal) {
+  SetAttribute(asName, cString::To8Char(asVal).c_str());
+}
+
+#define VYKE_SET_FORMATTED(...)                          \
+  do {                                                   \
+    char vBuffer[kFormatBufferSize];                     \
+    std::snprintf(vBuffer, sizeof(vBuffer), __VA_ARGS__); \
+    SetAttribute(asName, vBuffer);                       \
+  } while (0)
+
+void cXmlElement::SetAttributeFloat(const tString& asName, float afVal) {
+  VYKE_SET_FORMATTED("%g", static_cast<double>(afVal));
+}
+void cXmlElement::SetAttributeInt(const tString& asName, int alVal) { VYKE_SET_FORMATTED("%d", alVal); }
+void cXmlElement::SetAttributeUInt(const tString& asName, uint32_t alVal) { VYKE_SET_FORMATTED("%u", alVal); }
+void cXmlElement::SetAttributeUInt64(const tString& asName, uint64_t alVal) {
+  VYKE_SET_FORMATTED("%llu", static_cast<unsigned long long>(alVal));
+}
+void cXmlElement::SetAttributeBool(const tString& asName, bool abVal) {
+  SetAttribute(asName, abVal ? "true" : "false");
+}
+void cXmlElement::SetAttributeVector2f(const tString& asName, const cVector2f& avVal) {
+  VYKE_SET_FORMATTED("%g %g", static_cast<double>(avVal.x), static_cast<double>(avVal.y));
+}
+void cXmlElement::SetAttributeVector3f(const tString& asName, const cVector3f& avVal) {
+  VYKE_SET_FORMATTED("%g %g %g", static_cast<double>(avVal.x), static_cast<double>(avVal.y),
+                     static_cast<double>(avVal.z));
+}
+void cXmlElement::SetAttributeVector2l(const tString& asName, const cVector2l& avVal) {
+  VYKE_SET_FORMATTED("%d %d", avVal.x, avVal.y);
+}
+void cXmlElement::SetAttributeVector3l(const tString& asName, const cVector3l& avVal) {
+  VYKE_SET_FORMATTED("%d %d %d", avVal.x, avVal.y, avVal.z);
+}
+void cXmlElement::SetAttributeColor(const tString& asName, const cColor& aVal) {
+  VYKE_SET_FORMATTED("%g %g %g %g", static_cast<double>(aVal.r), static_cast<double>(aVal.g),
+                     static_cast<double>(aVal.b), static_cast<double>(aVal.a));
+}
+void cXmlElement::SetAttributeID(const tString& asName, const tID& aVal) {
+  VYKE_SET_FORMATTED("%u %u %u", aVal.mlSpace, aVal.mlIndex, aVal.mlCheck);
+}
+
+#undef VYKE_SET_FORMATTED
+
+void cXmlElement::RemoveAttribute(const tString& asName) {
+  if (mmapAttributes.erase(asName) == 0) return;
+  mlstAttributeOrder.remove(asName);
+}
+
+}  // namespace vyke

@@ -1,0 +1,75 @@
+#pragma once
+
+// cXmlElement: an element of the XML document model with named attributes, typed getters
+// and setters. Attributes keep the order in which each name was first set.
+
+#include <cstdint>
+#include <list>
+#include <map>
+
+#include "engine/system/ID.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/XmlNode.h"
+
+namespace vyke {
+
+class cXmlElement : public iXmlNode {
+ public:
+  cXmlElement(const tString& asName, cXmlElement* apParent) : iXmlNode(eXmlNodeType_Element, apParent, asName) {}
+
+  tString GetScriptableClassName() const override { return "cXmlElement"; }
+
+  void SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) override;
+  // The element and its subtree at level 0; always true.
+  bool WriteToBuffer(cBinaryBuffer* apBuffer);
+  // Writes through a temporary "_test" file that is read back and checked before it atomically
+  // replaces the target, so the target is never left half written.
+  bool SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries);
+
+  // ---- Attributes ----
+  // The stored value, or null; valid until the attribute is set again or removed.
+  const char* GetAttribute(const tString& asName) const;
+  tString GetAttributeString(const tString& asName, const tString& asDefault = "") const;
+  tWString GetAttributeStringW(const tString& asName, const tWString& asDefault = u"") const;
+  float GetAttributeFloat(const tString& asName, float afDefault = 0) const;
+  int GetAttributeInt(const tString& asName, int alDefault = 0) const;
+  uint32_t GetAttributeUInt(const tString& asName, uint32_t alDefault = 0) const;
+  uint64_t GetAttributeUInt64(const tString& asName, uint64_t alDefault = 0) const;
+  bool GetAttributeBool(const tString& asName, bool abDefault = false) const;
+  cVector2f GetAttributeVector2f(const tString& asName, const cVector2f& avDefault = cVector2f(0, 0)) const;
+  cVector3f GetAttributeVector3f(const tString& asName, const cVector3f& avDefault = cVector3f(0, 0, 0)) const;
+  cVector2l GetAttributeVector2l(const tString& asName, const cVector2l& avDefault = cVector2l(0, 0)) const;
+  cVector3l GetAttributeVector3l(const tString& asName, const cVector3l& avDefault = cVector3l(0, 0, 0)) const;
+  cColor GetAttributeColor(const tString& asName, const cColor& aDefault = cColor(0, 0)) const;
+  tID GetAttributeID(const tString& asName, const tID& aDefault = tID()) const;
+
+  void SetAttribute(const tString& asName, const char* asValue);
+  void SetAttributeString(const tString& asName, const tString& asVal);
+  void SetAttributeStringW(const tString& asName, const tWString& asVal);
+  void SetAttributeFloat(const tString& asName, float afVal);
+  void SetAttributeInt(const tString& asName, int alVal);
+  void SetAttributeUInt(const tString& asName, uint32_t alVal);
+  void SetAttributeUInt64(const tString& asName, uint64_t alVal);
+  void SetAttributeBool(const tString& asName, bool abVal);
+  void SetAttributeVector2f(const tString& asName, const cVector2f& avVal);
+  void SetAttributeVector3f(const tString& asName, const cVector3f& avVal);
+  void SetAttributeVector2l(const tString& asName, const cVector2l& avVal);
+  void SetAttributeVector3l(const tString& asName, const cVector3l& avVal);
+  void SetAttributeColor(const tString& asName, const cColor& aVal);
+  void SetAttributeID(const tString& asName, const tID& aVal);
+  void RemoveAttribute(const tString& asName);
+
+  // Attribute names in the order of first setting.
+  const tStringList& GetAttributeOrder() const { return mlstAttributeOrder; }
+  const std::map<tString, tString>& GetAttributeMap() const { return mmapAttributes; }
+
+ protected:
+  // Writes this element as an element node at the given level (documents always use 0).
+  void WriteElement(cBinaryBuffer* apBuffer, int alLevel);
+
+ private:
+  std::map<tString, tString> mmapAttributes;
+  tStringList mlstAttributeOrder;
+};
+
+}  // namespace vyke

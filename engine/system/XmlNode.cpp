@@ -1,0 +1,72 @@
+#include "engine/system/XmlNode.h"
+
+#include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
+
+namespace vyke {
+
+iXmlNode::iXmlNode(eXmlNodeType aType, cXmlElement* apParent, const tString& asValue)
+    : mType(aType), msValue(asValue), mpParent(apParent) {}
+
+iXmlNode::~iXmlNode() { DestroyChildren(); }
+
+cXmlElement* iXmlNode::ToElement() {
+  return mType == eXmlNodeType_Element ? static_cast<cXmlElement*>(this) : nullptr;
+}
+
+cXmlText* iXmlNode::ToText() { return mType == eXmlNodeType_Text ? static_cast<cXmlText*>(this) : nullptr; }
+
+iXmlNode* iXmlNode::GetFirstNode(eXmlNodeType aType) {
+  for (iXmlNode* pNode : mlstChildren) {
+    if (pNode->GetType() == aType) return pNode;
+  }
+  return nullptr;
+}
+
+cXmlElement* iXmlNode::GetFirstElement() {
+  iXmlNode* pNode = GetFirstNode(eXmlNodeType_Element);
+  return pNode ? pNode->ToElement() : nullptr;
+}
+
+cXmlElement* iXmlNode::GetFirstElement(const tString& asName) {
+  for (iXmlNode* pNode : mlstChildren) {
+    if (pNode->GetType() == eXmlNodeType_Element && pNode->GetValue() == asName) return pNode->ToElement();
+  }
+  return nullptr;
+}
+
+cXmlText* iXmlNode::GetFirstText() {
+  iXmlNode* pNode = GetFirstNode(eXmlNodeType_Text);
+  return pNode ? pNode->ToText() : nullptr;
+}
+
+cXmlText* iXmlNode::GetFirstText(const tString& asText) {
+  for (iXmlNode* pNode : mlstChildren) {
+    if (pNode->GetType() == eXmlNodeType_Text && pNode->GetValue() == asText) return pNode->ToText();
+  }
+  return nullptr;
+}
+
+cXmlElement* iXmlNode::CreateChildElement(const tString& asName) {
+  // Only elements have children, so this node is the new element's parent element.
+  cXmlElement* pElement = new cXmlElement(asName, static_cast<cXmlElement*>(this));
+  AddChild(pElement);
+  return pElement;
+}
+
+cXmlText* iXmlNode::CreateChildText(const tString& asText) {
+  cXmlText* pText = new cXmlText(static_cast<cXmlElement*>(this), asText);
+  AddChild(pText);
+  return pText;
+}
+
+void iXmlNode::AddChild(iXmlNode* apNode) {
+  if (apNode != nullptr) mlstChildren.push_back(apNode);
+}
+
+void iXmlNode::DestroyChildren() {
+  for (iXmlNode* pNode : mlstChildren) delete pNode;
+  mlstChildren.clear();
+}
+
+}  // namespace vyke

@@ -1,0 +1,411 @@
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/system/Math.h"
+#include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Texture.h"
+#include "engine/backends/gl/BufferObjectGL.h"
+#include "engine/backends/gl/GLSLProgram.h"
+#include "engine/backends/gl/SDLTexture.h"
+#include "tests/support/GLTestDevice.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cGLDeviceTest;
+using test::cGLTestDevice;
+using test::cLogCapture;
+
+struct cViewport {
+  GLint x, y, w, h;
+};
+
+cViewport ReadBox(GLenum aName) {
+  GLint v[4] = {0, 0, 0, 0};
+  glGetIntegerv(aName, v);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+bool HasLine(const std::vector<std::string>& avLines, const std::string& asLine) {
+  return std::find(avLines.begin(), avLines.end(), asLine) != avLines.end();
+}
+
+bool HasLineStarting(const std::vector<std::string>& avLines, const std::string& asStart) {
+  return std::any_of(avLines.begin(), avLines.end(), [&](const std::string& s) { return s.rfind(asStart, 0) == 0; });
+}
+
+class LowLevelGraphicsSDLTest : public cGLDeviceTest {};
+
+TEST_F(LowLevelGraphicsSDLTest, Init_LogsDriversGlewAndCapabilitiesInOrder) {
+  const std::vector<std::string>& vLog = gpDevice->InitLog();
+  ASSERT_TRUE(gpDevice->Initialized());
+  EXPECT_TRUE(HasLine(vLog, " Available drivers:\n"));
+  EXPECT_TRUE(HasLineStarting(vLog, "  (0) - '"));
+  EXPECT_TRUE(HasLine(vLog, " Creating window: (-1,-1) 320 x 240 - 32 bpp flags: 2\n"));
+  EXPECT_TRUE(HasLine(vLog, " Init Glew..."));
+  EXPECT_TRUE(HasLine(vLog, "OK\n"));
+  EXPECT_TRUE(HasLine(vLog, " Setting up OpenGL\n"));
+  EXPECT_TRUE(HasLineStarting(vLog, "  GLSL Version: "));
+
+  auto itVendor = std::find_if(vLog.begin(), vLog.end(), [](const std::string& s) { return s.rfind("  Vendor: ", 0) == 0; });
+  auto itMultiBind = std::find(vLog.begin(), vLog.end(), "  MultiBindTex: 1\n");
+  ASSERT_NE(itVendor, vLog.end());
+  ASSERT_NE(itMultiBind, vLog.end());
+  EXPECT_LT(itVendor, itMultiBind);
+  char sDrawBuffers[64];
+  std::snprintf(sDrawBuffers, sizeof(sDrawBuffers), "  Max draw buffers: %d\n", Device()->GetCaps(eGraphicCaps_MaxDrawBuffers));
+  EXPECT_TRUE(HasLine(vLog, sDrawBuffers));
+}
+
+TEST_F(LowLevelGraphicsSDLTest, Init_OpensWindowedWindowOfRequestedSizeWithDesktopRate) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth);
+  EXPECT_EQ(h, cGLTestDevice::kHeight);
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  EXPECT_FALSE(Device()->GetFullscreen());
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_On);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &desktop), 0);
+  EXPECT_EQ(Device()->GetRefreshRate(), desktop.refresh_rate);
+  EXPECT_EQ(Device()->GetNumDisplays(), SDL_GetNumVideoDisplays());
+}
+
+TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersFromTheRunningDriver) {
+  struct cCase {
+    int mlCap;
+    int mlExpected;
+  };
+  const cCase vFixed[] = {{29, 0}, {32, 0}, {40, 0}, {-1, 0}, {eGraphicCaps_ShaderModel_3, 1},
+                          {eGraphicCaps_TextureTargetRectangle, 1}, {eGraphicCaps_PolygonOffset, 1}};
+  for (const cCase& c : vFixed) EXPECT_EQ(Device()->GetCaps(static_cast<eGraphicCaps>(c.mlCap)), c.mlExpected) << c.mlCap;
+
+  GLint lDrawBuffers = 0, lAttachments = 0, lUnits = 0;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &lDrawBuffers);
+  glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &lAttachments);
+  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &lUnits);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxDrawBuffers), lDrawBuffers);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxColorRenderTargets), lAttachments);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxTextureImageUnits), lUnits);
+  // OpenGL 4.5 here: every version-gated capability is on.
+  for (eGraphicCaps cap : {eGraphicCaps_RenderToTexture, eGraphicCaps_Tessellation, eGraphicCaps_MultiBindTextures,
+                           eGraphicCaps_TwoSideStencil, eGraphicCaps_PackedDepthStencil, eGraphicCaps_TextureSRGB})
+    EXPECT_EQ(Device()->GetCaps(cap), 1) << cap;
+  int lAniso = Device()->GetCaps(eGraphicCaps_AnisotropicFiltering);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering) > 0, lAniso == 1);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChange) {
+  void* pMain = SDL_GL_GetCurrentContext();
+  {
+    cLogCapture capture;
+    Device()->CreateThreadContext(3);
+    EXPECT_EQ(Device()->GetContextTableSize(), 4);
+    EXPECT_TRUE(Device()->HasContext(3));
+    EXPECT_FALSE(Device()->HasContext(1));
+    EXPECT_FALSE(Device()->HasContext(2));
+    void* pThird = SDL_GL_GetCurrentContext();
+    EXPECT_NE(pThird, pMain);
+
+    Device()->CreateThreadContext(3);
+    EXPECT_EQ(capture.Count("ERROR: Failed to create OpenGL thread context with ID 3. It already exists\n"), 1);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), pThird);
+
+    Device()->SetCurrentContext(1);
+    EXPECT_EQ(capture.Count("ERROR: Failed to set OpenGL thread context to ID 1. It has not been created\n"), 1);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), pThird);
+  }
+  Device()->SetCurrentContext(0);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, GetGraphicsInfo_SummarisesDriverWithoutMemoryQuery) {
+  tString sInfo = Device()->GetGraphicsInfo();
+  EXPECT_EQ(sInfo.rfind("Vendor: ", 0), 0u);
+  EXPECT_NE(sInfo.find(";Renderer: "), tString::npos);
+  EXPECT_NE(sInfo.find(";GLSL: "), tString::npos);
+  if (!GLEW_NVX_gpu_memory_info) {
+    EXPECT_NE(sInfo.find(";VRAM: 0 mb;"), tString::npos);
+  }
+}
+
+TEST_F(LowLevelGraphicsSDLTest, CachedSetters_CallGLOnlyWhenTheValueChanges) {
+  // Changing GL behind the device's back shows whether a setter reached GL.
+  glDisable(GL_DEPTH_TEST);
+  Device()->SetDepthTestActive(true);
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  Device()->SetDepthTestActive(false);
+  Device()->SetDepthTestActive(true);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+  glDisable(GL_CULL_FACE);
+  Device()->SetCullActive(true);
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+  glBlendEquation(GL_FUNC_SUBTRACT);
+  Device()->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendOp_Add);
+  GLint lSrc = 0, lDest = 0, lEquation = 0;
+  glGetIntegerv(GL_BLEND_SRC_RGB, &lSrc);
+  glGetIntegerv(GL_BLEND_DST_RGB, &lDest);
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &lEquation);
+  EXPECT_EQ(lSrc, GL_SRC_ALPHA);
+  EXPECT_EQ(lDest, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(lEquation, GL_FUNC_SUBTRACT);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Max);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &lEquation);
+  EXPECT_EQ(lEquation, GL_FUNC_ADD);
+
+  glDepthFunc(GL_ALWAYS);
+  Device()->SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  GLint lFunc = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &lFunc);
+  EXPECT_EQ(lFunc, GL_ALWAYS);
+  Device()->SetDepthTestFunc(eDepthTestFunc_Greater);
+  Device()->SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  glGetIntegerv(GL_DEPTH_FUNC, &lFunc);
+  EXPECT_EQ(lFunc, GL_LEQUAL);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, ScissorRect_IsFlippedToGLOriginOverTheScreen) {
+  // The initial box covers the screen exactly.
+  cViewport initial = ReadBox(GL_SCISSOR_BOX);
+  EXPECT_EQ(initial.y, 0);
+  EXPECT_EQ(initial.h, cGLTestDevice::kHeight);
+
+  Device()->SetScissorRect(cVector2l(0, 0), cVector2l(100, 100));
+  cViewport box = ReadBox(GL_SCISSOR_BOX);
+  EXPECT_EQ(box.x, 0);
+  EXPECT_EQ(box.y, cGLTestDevice::kHeight - 100);
+  EXPECT_EQ(box.w, 100);
+  EXPECT_EQ(box.h, 100);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, FrameBufferViewport_IsFlippedOverTheBoundFrameBuffer) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("Target", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(512, 256, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("Viewport"));
+  pFrameBuffer->SetTexture2D(0, pTexture.get());
+
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  EXPECT_EQ(Device()->GetCurrentFrameBufferSize(), cVector2l(512, 256));
+  Device()->SetFrameBufferViewport(cVector2l(10, 20), cVector2l(100, 50));
+  cViewport view = ReadBox(GL_VIEWPORT);
+  EXPECT_EQ(view.x, 10);
+  EXPECT_EQ(view.y, 186);
+  EXPECT_EQ(view.w, 100);
+  EXPECT_EQ(view.h, 50);
+
+  Device()->SetFrameBufferViewport(cVector2l(0, 0), cVector2l(-1, 0));
+  view = ReadBox(GL_VIEWPORT);
+  EXPECT_EQ(view.w, 512);
+  EXPECT_EQ(view.h, 256);
+  EXPECT_EQ(view.y, 0);
+
+  Device()->SetCurrentFrameBuffer(nullptr);
+  GLint lBound = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lBound);
+  EXPECT_EQ(lBound, 0);
+  EXPECT_EQ(Device()->GetFrameBufferViewportSize(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+}
+
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
+  Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep,
+                              eStencilOp_Replace, eStencilOp_Zero, eStencilOp_Keep, eStencilOp_Invert);
+  // With the extension the back face is the extension's own, read through the active face.
+  bool bExt = GLEW_EXT_stencil_two_side;
+  if (bExt) glActiveStencilFaceEXT(GL_FRONT);
+  GLint lFront = 0, lBack = 0, lFrontPass = 0, lBackPass = 0, lBackFail = 0;
+  glGetIntegerv(GL_STENCIL_FUNC, &lFront);
+  glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &lFrontPass);
+  if (bExt) glActiveStencilFaceEXT(GL_BACK);
+  glGetIntegerv(bExt ? GL_STENCIL_FUNC : GL_STENCIL_BACK_FUNC, &lBack);
+  glGetIntegerv(bExt ? GL_STENCIL_PASS_DEPTH_PASS : GL_STENCIL_BACK_PASS_DEPTH_PASS, &lBackPass);
+  glGetIntegerv(bExt ? GL_STENCIL_FAIL : GL_STENCIL_BACK_FAIL, &lBackFail);
+  EXPECT_EQ(lFront, GL_ALWAYS);
+  EXPECT_EQ(lBack, GL_EQUAL);
+  EXPECT_EQ(lFrontPass, GL_REPLACE);
+  EXPECT_EQ(lBackPass, GL_INVERT);
+  EXPECT_EQ(lBackFail, GL_ZERO);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, Matrices_FeedTheModelViewProjectionAndIgnoreOtherModes) {
+  cMatrixf mtxMove(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1);
+  Device()->SetMatrix(eMatrix_ModelView, mtxMove);
+  Device()->SetOrthoProjection(cVector2f(320, 240), -1, 1);
+  const cMatrixf& mtxProj = Device()->GetProjectionMatrix();
+  EXPECT_FLOAT_EQ(mtxProj.m[0][0], 2.0f / 320);
+  EXPECT_FLOAT_EQ(mtxProj.m[0][3], -1);
+  EXPECT_FLOAT_EQ(mtxProj.m[1][1], -2.0f / 240);
+  EXPECT_FLOAT_EQ(mtxProj.m[1][3], 1);
+  EXPECT_FLOAT_EQ(mtxProj.m[2][2], -1);
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), cMath::MatrixMul(mtxProj, mtxMove));
+
+  cMatrixf mtxBefore = Device()->GetModelViewProjectionMatrix();
+  Device()->SetMatrix(eMatrix_Texture, cMatrixf_Zero);
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxBefore);
+
+  Device()->SetOrthoProjectionMinMax(cVector3f(0, 0, -1), cVector3f(320, 240, 1));
+  EXPECT_FLOAT_EQ(Device()->GetProjectionMatrix().m[1][1], 2.0f / -240);
+  EXPECT_FLOAT_EQ(Device()->GetProjectionMatrix().m[1][3], 1);
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+  Device()->SetIdentityMatrix(eMatrix_Projection);
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), cMatrixf());
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetTexture_NullKeepsUnitExceptUnitZeroGetsWhite) {
+  GLuint lRaw = 0;
+  glGenTextures(1, &lRaw);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, lRaw);
+  Device()->SetTexture(3, nullptr);
+  GLint lBound = 0;
+  glActiveTexture(GL_TEXTURE3);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(static_cast<GLuint>(lBound), lRaw);
+
+  Device()->SetTexture(0, nullptr);
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(static_cast<GLuint>(lBound), static_cast<cSDLTexture*>(Device()->GetDefaultWhiteTexture())->GetCurrentHandle());
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &lRaw);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetTextures_BindsRunsLongerThanTheNameScratch) {
+  constexpr unsigned int kCount = 20;
+  GLint lUnits = 0;
+  glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &lUnits);
+  ASSERT_GE(lUnits, static_cast<GLint>(kCount));
+  std::vector<std::unique_ptr<iTexture>> vTextures;
+  std::vector<iTexture*> vPointers;
+  unsigned char vPixel[4] = {1, 2, 3, 4};
+  for (unsigned int i = 0; i < kCount; ++i) {
+    vTextures.emplace_back(Device()->CreateTexture("Unit", eTextureType_2D, eTextureUsage_Normal));
+    vTextures.back()->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+    vPointers.push_back(vTextures.back().get());
+  }
+  Device()->SetTextures(vPointers.data(), 0, kCount);
+  for (unsigned int i = 0; i < kCount; ++i) {
+    glActiveTexture(GL_TEXTURE0 + i);
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    EXPECT_EQ(static_cast<GLuint>(lBound), static_cast<cSDLTexture*>(vPointers[i])->GetCurrentHandle()) << i;
+  }
+  Device()->SetTextures(nullptr, 0, kCount);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_BindsWholeBufferRangeOrNothing) {
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("Ubo", 0, eGpuBufferType_Uniform));
+  GLuint lHandle = static_cast<cBufferObjectGL*>(pBuffer.get())->GetHandle();
+  auto binding = [](GLenum aName) {
+    GLint64 lValue = -1;
+    glGetInteger64i_v(aName, 2, &lValue);
+    return lValue;
+  };
+  Device()->SetUniformBufferRange(2, pBuffer.get(), 0, 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), static_cast<GLint64>(lHandle));
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE), 0);
+
+  Device()->SetUniformBufferRange(2, pBuffer.get(), 256, 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START), 256);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE), 1);
+
+  Device()->SetUniformBufferRange(2, nullptr, 0, 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), static_cast<GLint64>(lHandle));
+  Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 2, 1);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), 0);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, NullProgram_IsBoundForNullAndIgnoredWhenGivenItself) {
+  ASSERT_NE(Device()->GetNullProgram(), nullptr);
+  Device()->SetCurrentGpuProgram(nullptr);
+  GLint lCurrent = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &lCurrent);
+  auto* pNull = static_cast<cGLSLProgram*>(Device()->GetNullProgram());
+  EXPECT_EQ(static_cast<GLuint>(lCurrent), pNull->GetHandle());
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+  Device()->SetCurrentGpuProgram(pNull);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, ClearAndQuad_ReadBackWithExpectedColours) {
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->SetDepthTestActive(false);
+  Device()->SetCullActive(false);
+  Device()->SetBlendActive(false);
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+
+  // A 64 x 64 quad at (10, 10) in top-left screen pixels, red, through the null program.
+  Device()->SetOrthoProjection(cVector2f(320, 240), -1, 1);
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+  Device()->SetCurrentGpuProgram(nullptr);
+  const float vPos[] = {10, 10, 0, 1, 74, 10, 0, 1, 74, 74, 0, 1, 10, 74, 0, 1};
+  const float vCol[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+  GLuint lVao = 0, vVbo[2] = {0, 0};
+  glGenVertexArrays(1, &lVao);
+  glBindVertexArray(lVao);
+  glGenBuffers(2, vVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vVbo[0]);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(vPos), vPos, GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glEnableVertexAttribArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, vVbo[1]);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(vCol), vCol, GL_STATIC_DRAW);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glEnableVertexAttribArray(3);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+
+  auto readPixel = [](int x, int yTop) {
+    unsigned char v[4] = {0, 0, 0, 0};
+    glReadPixels(x, cGLTestDevice::kHeight - 1 - yTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
+    return std::vector<int>{v[0], v[1], v[2]};
+  };
+  EXPECT_EQ(readPixel(40, 40), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(readPixel(5, 5), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(readPixel(80, 40), (std::vector<int>{0, 0, 255}));
+
+  glBindVertexArray(0);
+  glDeleteBuffers(2, vVbo);
+  glDeleteVertexArrays(1, &lVao);
+  Device()->SetDepthTestActive(true);
+  Device()->SetCullActive(true);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdSwap) {
+  Device()->SetDisplayMode(eDisplayMode_Borderless);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth - 8);
+  EXPECT_EQ(h, cGLTestDevice::kHeight - 8);
+  Device()->SwapBuffers();
+  Device()->SwapBuffers();
+  SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth - 8);
+  Device()->SwapBuffers();
+  SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth);
+  EXPECT_EQ(h, cGLTestDevice::kHeight);
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+
+  Device()->SetDisplayMode(eDisplayMode_Windowed);
+  for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
+}
+
+}  // namespace
+}  // namespace vyke

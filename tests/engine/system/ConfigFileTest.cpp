@@ -1,0 +1,187 @@
+#include "engine/system/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/system/SavedClassData.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char sTemplate[] = "/tmp/vyke_config_XXXXXX";
+    ASSERT_NE(mkdtemp(sTemplate), nullptr);
+    mDir = sTemplate;
+    mPath = mDir / "settings.cfg";
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+
+  tWString Wide(const fs::path& aPath) const { return cSystem::Utf8ToWide(aPath.string()); }
+  std::string Read() const {
+    std::ifstream file(mPath, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  void Write(const std::string& asText) const { std::ofstream(mPath, std::ios::binary) << asText; }
+
+  fs::path mDir;
+  fs::path mPath;
+};
+
+TEST_F(ConfigFileTest, SettersWriteTheirTextForms) {
+  cConfigFile config(Wide(mPath));
+  config.SetInt("General", "UndoStackSize", 50);
+  config.SetFloat("General", "Half", 0.5f);
+  config.SetVector3f("View", "Pos", cVector3f(1, 2, 3));
+  config.SetBool("View", "Grid", false);
+  config.SetVector2l("View", "Size", cVector2l(800, -600));
+  config.SetColor("View", "Bg", cColor(1, 0, 0.5f, 1));
+  config.SetString("General", "Name", "a<b&\"c\"");
+  config.SetInt("General", "UndoStackSize", 60);
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(Read(),
+            "<General UndoStackSize=\"60\" Half=\"0.500000\" Name=\"a&lt;b&amp;&quot;c&quot;\" />\n"
+            "<View Pos=\"1.000000 2.000000 3.000000\" Grid=\"false\" Size=\"800 -600\" "
+            "Bg=\"1.000000 0.000000 0.500000 1.000000\" />\n");
+  EXPECT_FALSE(fs::exists(mDir / "settings.cfg_test"));
+
+  cConfigFile reread(Wide(mPath));
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(reread.GetInt("General", "UndoStackSize", 1), 60);
+  EXPECT_EQ(reread.GetFloat("General", "Half", 0), 0.5f);
+  EXPECT_EQ(reread.GetVector3f("View", "Pos", cVector3f(0, 0, 0)), cVector3f(1, 2, 3));
+  EXPECT_EQ(reread.GetVector2l("View", "Size", cVector2l(0, 0)), cVector2l(800, -600));
+  EXPECT_EQ(reread.GetString("General", "Name", ""), "a<b&\"c\"");
+  EXPECT_EQ(reread.GetColor("View", "Bg", cColor(0, 0)).b, 0.5f);
+}
+
+TEST_F(ConfigFileTest, GettersFollowTheTextRules) {
+  Write("<!-- kept -->\n<S True=\"TRUE\" Yes=\"yes\" One=\"1\" Text=\"abc\" Two=\"1 2\" Num=\"12xyz\" />\n");
+  cConfigFile config(Wide(mPath));
+  ASSERT_TRUE(config.Load());
+  EXPECT_TRUE(config.GetBool("S", "True", false));
+  EXPECT_FALSE(config.GetBool("S", "Yes", true));
+  EXPECT_FALSE(config.GetBool("S", "One", true));
+  EXPECT_TRUE(config.GetBool("S", "Missing", true));
+  EXPECT_TRUE(config.GetBool("Missing", "True", true));
+  EXPECT_EQ(config.GetInt("S", "Text", 7), 0);
+  EXPECT_EQ(config.GetInt("S", "Num", 7), 12);
+  EXPECT_EQ(config.GetInt("S", "Missing", 7), 7);
+  EXPECT_EQ(config.GetVector3f("S", "Two", cVector3f(9, 9, 9)), cVector3f(9, 9, 9));
+  EXPECT_EQ(config.GetVector2f("S", "Two", cVector2f(0, 0)), cVector2f(1, 2));
+  EXPECT_EQ(config.GetStringW("S", "Missing", u"wide"), u"wide");
+  EXPECT_EQ(config.GetStringW("S", "Text", u""), u"abc");
+
+  // What else the file held is written back.
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(Read().substr(0, 14), "<!-- kept -->\n");
+}
+
+TEST_F(ConfigFileTest, NewSectionIsAppendedAndDuplicatesUseTheFirst) {
+  Write("<A k=\"1\" />\n<A k=\"2\" />\n");
+  cConfigFile config(Wide(mPath));
+  ASSERT_TRUE(config.Load());
+  EXPECT_EQ(config.GetInt("A", "k", 0), 1);
+  config.SetInt("A", "k", 3);
+  config.SetInt("New", "x", 4);
+  EXPECT_EQ(config.GetInt("New", "x", 0), 4);
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(Read(), "<A k=\"3\" />\n<A k=\"2\" />\n<New x=\"4\" />\n");
+}
+
+TEST_F(ConfigFileTest, ErasingSectionsAndValues) {
+  cConfigFile config(Wide(mPath));
+  config.SetInt("A", "x", 1);
+  config.SetInt("A", "y", 2);
+  config.SetInt("B", "z", 3);
+  config.EraseValue("Missing", "x");
+  config.EraseValue("A", "x");
+  EXPECT_EQ(config.GetInt("A", "x", -1), -1);
+  EXPECT_EQ(config.GetInt("A", "y", -1), 2);
+  config.EraseSetting("A");
+  EXPECT_EQ(config.GetInt("A", "y", -1), -1);
+  EXPECT_EQ(config.GetInt("B", "z", -1), 3);
+  config.EraseAll();
+  EXPECT_EQ(config.GetInt("B", "z", -1), -1);
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(Read(), "");
+}
+
+TEST_F(ConfigFileTest, MissingFileLogsAndKeepsEarlierValues) {
+  cConfigFile config(Wide(mDir / "missing.cfg"));
+  config.SetInt("A", "x", 5);
+  test::cLogCapture log;
+  EXPECT_FALSE(config.Load());
+  EXPECT_EQ(log.Count("ERROR: Unable to open config file '" + (mDir / "missing.cfg").string() +
+                      "'! Invalid filepointer returned!\n"),
+            1);
+  EXPECT_EQ(config.GetInt("A", "x", 0), 5);
+}
+
+TEST_F(ConfigFileTest, CorruptFileReportsCorrupt) {
+  Write("<A x=\"1\"><B></A>");
+  cConfigFile config(Wide(mPath));
+  tString sError;
+  EXPECT_FALSE(config.Load(&sError));
+  EXPECT_EQ(sError, "Corrupt");
+}
+
+TEST_F(ConfigFileTest, FailedSaveNeverTruncatesThePreviousFile) {
+  Write("<A x=\"1\" />\n");
+  // A folder in the temporary file's place makes every write of the new text fail.
+  fs::create_directory(mDir / "settings.cfg_test");
+  cConfigFile config(Wide(mPath));
+  ASSERT_TRUE(config.Load());
+  config.SetInt("A", "x", 2);
+  test::cLogCapture log;
+  EXPECT_FALSE(config.Save());
+  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Invalid filepointer returned!\n"),
+            1);
+  EXPECT_EQ(Read(), "<A x=\"1\" />\n");
+
+  cConfigFile unwritable(Wide(mDir / "no" / "such" / "folder.cfg"));
+  unwritable.SetInt("A", "x", 1);
+  EXPECT_FALSE(unwritable.Save());
+}
+
+TEST_F(ConfigFileTest, BackgroundSavesRunInOrderAndLoadUsesTheSnapshot) {
+  cConfigFile config(Wide(mPath), true);
+  config.SetInt("A", "x", 1);
+  EXPECT_TRUE(config.Save());
+  config.SetInt("A", "x", 2);
+  EXPECT_TRUE(config.Save());  // waits for the first thread
+  config.SetInt("A", "x", 3);
+  // Loading restores the last saved state without reading the file.
+  EXPECT_TRUE(config.Load());
+  EXPECT_EQ(config.GetInt("A", "x", 0), 2);
+  while (!config.IsSaveFinished()) cSystem::Sleep(1);
+  EXPECT_EQ(Read(), "<A x=\"2\" />\n");
+}
+
+TEST_F(ConfigFileTest, LoadingSavedMembersLoadsTheFile) {
+  Write("<A x=\"7\" />\n");
+  cConfigFile source(Wide(mPath));
+  tMemberVarInfoList lstVars;
+  source.AddScriptableMemberVars(lstVars, 0);
+  cSavedClassData data("config", "cConfigFile", 0, "");
+  source.SaveScriptableVars(&data, lstVars, 0);
+
+  cConfigFile restored(u"");
+  restored.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(restored.GetFileLocation(), Wide(mPath));
+  EXPECT_EQ(restored.GetInt("A", "x", 0), 7);
+}
+
+}  // namespace
+}  // namespace vyke

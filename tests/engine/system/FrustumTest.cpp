@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+
+using namespace vyke;
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+
+void ExpectVecNear(const cVector3f& aActual, const cVector3f& aExpected, float afTol = 1e-3f) {
+  EXPECT_NEAR(aActual.x, aExpected.x, afTol);
+  EXPECT_NEAR(aActual.y, aExpected.y, afTol);
+  EXPECT_NEAR(aActual.z, aExpected.z, afTol);
+}
+
+// A camera at avOrigin turned by a_mtxRotation (its own -z is the view direction).
+void SetupCamera(cFrustum& aFrustum, float afNear, float afFar, float afFOV, float afAspect,
+                 const cVector3f& avOrigin = cVector3f(0), const cMatrixf& a_mtxRotation = cMatrixf(),
+                 bool abInfFarPlane = false) {
+  cMatrixf mtxCamera = a_mtxRotation;
+  mtxCamera.SetTranslation(avOrigin);
+  const cMatrixf mtxView = cMath::MatrixInverse(mtxCamera);
+  const cMatrixf mtxProj = cMath::MatrixPerspectiveProjection(afNear, afFar, afFOV, afAspect, false);
+  aFrustum.SetupPerspectiveProj(mtxProj, mtxView, afFar, afNear, afFOV, afAspect, avOrigin, abInfFarPlane);
+}
+
+// The test camera: eye at the origin looking down -z, 90° field of view, square, near 1, far 100.
+class FrustumTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetupCamera(mFrustum, 1, 100, kPi / 2, 1); }
+  cFrustum mFrustum;
+};
+
+const float kS = 0.70710678f;
+
+}  // namespace
+
+TEST_F(FrustumTest, PlanesPointInwardAndCornersSitOnThem) {
+  const cPlanef vExpected[6] = {cPlanef(kS, 0, -kS, 0), cPlanef(-kS, 0, -kS, 0), cPlanef(0, kS, -kS, 0),
+                                cPlanef(0, -kS, -kS, 0), cPlanef(0, 0, -1, -1),  cPlanef(0, 0, 1, 100)};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const cPlanef& plane = mFrustum.GetPlane(static_cast<eFrustumPlane>(i));
+    EXPECT_NEAR(plane.a, vExpected[i].a, 1e-4f);
+    EXPECT_NEAR(plane.b, vExpected[i].b, 1e-4f);
+    EXPECT_NEAR(plane.c, vExpected[i].c, 1e-4f);
+    EXPECT_NEAR(plane.d, vExpected[i].d, 1e-2f);
+  }
+  const cVector3f vCorners[8] = {{1, 1, -1},       {1, -1, -1},       {-1, -1, -1},       {-1, 1, -1},
+                                 {100, 100, -100}, {100, -100, -100}, {-100, -100, -100}, {-100, 100, -100}};
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVecNear(mFrustum.GetVertex(i), vCorners[i], 2e-2f);
+  }
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-100, -100, -100), 2e-2f);
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMax(), cVector3f(100, 100, -1), 2e-2f);
+  ExpectVecNear(mFrustum.GetOriginBV().GetMin(), cVector3f(-1, -1, -1));
+  ExpectVecNear(mFrustum.GetForward(), cVector3f(0, 0, 1));
+}
+
+TEST(Frustum, CornersFollowTheViewMatrix) {
+  // Turned 90° about Y the camera looks down -x; the near top-right corner goes from (1, 1, -1) to (-1, 1, -1),
+  // and moved to (10, 0, 0) to (9, 1, -1).
+  cFrustum frustum;
+  SetupCamera(frustum, 1, 100, kPi / 2, 1, cVector3f(10, 0, 0), cMath::MatrixRotateY(kPi / 2));
+  ExpectVecNear(frustum.GetVertex(0), cVector3f(9, 1, -1), 2e-3f);
+  ExpectVecNear(frustum.GetVertex(6), cVector3f(-90, -100, 100), 5e-2f);
+  EXPECT_TRUE(frustum.CollidePoint(cVector3f(0, 0, 0)));
+  EXPECT_FALSE(frustum.CollidePoint(cVector3f(20, 0, 0)));
+  ExpectVecNear(frustum.GetOrigin(), cVector3f(10, 0, 0));
+}
+
+TEST(Frustum, BoundingSphereHoldsEveryCorner) {
+  struct Case {
+    float mfNear, mfFar, mfFOV, mfAspect;
+  };
+  // Near planes well short of half the depth are where a sphere built from the near distance falls short.
+  const Case vCases[] = {{1, 100, kPi / 2, 1}, {1, 20, kPi / 2, 1},   {0.1f, 1000, kPi / 3, 16.0f / 9},
+                         {40, 50, kPi / 2, 1}, {5, 10, kPi / 6, 2}};
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.mfFar);
+    cFrustum frustum;
+    SetupCamera(frustum, c.mfNear, c.mfFar, c.mfFOV, c.mfAspect, cVector3f(3, 2, 1), cMath::MatrixRotateY(0.3f));
+    float fMaxDist = 0;
+    for (int i = 0; i < 8; ++i) {
+      fMaxDist = std::max(fMaxDist, (frustum.GetVertex(i) - frustum.GetBoundingSphereCenter()).Length());
+    }
+    // Corners come from float plane intersections, good to about 1e-3 at a far distance of 1000.
+    EXPECT_LE(fMaxDist, frustum.GetBoundingSphereRadius() * 1.001f);
+    // And it is tight: the far corners lie on it.
+    EXPECT_GE(fMaxDist, frustum.GetBoundingSphereRadius() * 0.999f);
+  }
+}
+
+TEST_F(FrustumTest, PointsOnTheAxisAreInsideOnlyBetweenNearAndFar) {
+  EXPECT_TRUE(mFrustum.CollidePoint(cVector3f(0, 0, -50)));
+  EXPECT_TRUE(mFrustum.CollidePoint(cVector3f(0, 0, -1.01f)));
+  EXPECT_FALSE(mFrustum.CollidePoint(cVector3f(0, 0, 5)));
+  EXPECT_FALSE(mFrustum.CollidePoint(cVector3f(0, 0, -0.5f)));
+  EXPECT_FALSE(mFrustum.CollidePoint(cVector3f(0, 0, -101)));
+  EXPECT_FALSE(mFrustum.CollidePoint(cVector3f(60, 0, -50)));
+}
+
+TEST_F(FrustumTest, SphereTestUsesTheFirstPlanesAndAnswersAtTheFirstCrossing) {
+  struct Case {
+    const char* msName;
+    cVector3f mvCenter;
+    float mfRadius;
+    int mlMaxPlanes;
+    eCollision mResult;
+  };
+  const Case vCases[] = {
+      {"Inside", {0, 0, -50}, 5, 6, eCollision_Inside},
+      {"BeyondFarWithAllPlanes", {0, 0, -200}, 5, 10, eCollision_Outside},
+      {"BeyondFarWithSidePlanesOnly", {0, 0, -200}, 5, 4, eCollision_Inside},
+      {"BehindTheEye", {0, 0, 20}, 5, 6, eCollision_Outside},
+      {"CrossingNear", {0, 0, -1}, 0.5f, 6, eCollision_Intersect},
+      // Crossing Left answers before Far is looked at, although the sphere is wholly beyond Far.
+      {"CrossingLeftBeyondFar", {-110, 0, -110}, 5, 6, eCollision_Intersect},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    EXPECT_EQ(mFrustum.CollideSphere(c.mvCenter, c.mfRadius, c.mlMaxPlanes), c.mResult);
+  }
+
+  cFrustum infinite;
+  SetupCamera(infinite, 1, 100, kPi / 2, 1, cVector3f(0), cMatrixf(), true);
+  EXPECT_EQ(infinite.GetPlaneNum(), 5);
+  EXPECT_EQ(infinite.CollideSphere(cVector3f(0, 0, -200), 5, 10), eCollision_Inside);
+}
+
+TEST_F(FrustumTest, BoxesAndBoundingVolumesClassify) {
+  struct Case {
+    const char* msName;
+    cVector3f mvMin, mvMax;
+    eCollision mResult;
+  };
+  const Case vCases[] = {
+      {"EnclosesTheFrustum", {-200, -200, -200}, {200, 200, 200}, eCollision_Intersect},
+      {"InsideTheFrustum", {-1, -1, -20}, {1, 1, -10}, eCollision_Inside},
+      {"BehindTheEye", {-1, -1, 5}, {1, 1, 10}, eCollision_Outside},
+      {"StraddlesTheRightPlane", {40, -1, -51}, {60, 1, -49}, eCollision_Intersect},
+      // Beside the frustum near the eye: outside every plane's corner test only in combination.
+      {"BesideTheNearEnd", {3, 3, -2}, {4, 4, -1.5f}, eCollision_Outside},
+      // Crosses Left by sphere but lies wholly beyond Far: the box test settles it.
+      {"CrossingLeftBeyondFar", {-115, -5, -115}, {-105, 5, -105}, eCollision_Outside},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    EXPECT_EQ(mFrustum.CollideAABB(c.mvMin, c.mvMax, 6), c.mResult);
+    cBoundingVolume bv;
+    bv.SetLocalMinMax(c.mvMin, c.mvMax);
+    EXPECT_EQ(mFrustum.CollideBoundingVolume(&bv), c.mResult);
+  }
+  EXPECT_EQ(mFrustum.CollideBoundingVolume(nullptr), eCollision_Outside);
+}
+
+TEST_F(FrustumTest, FrustumSphereTestNeverAnswersInside) {
+  EXPECT_EQ(mFrustum.CollideFustrumSphere(mFrustum.GetBoundingSphereCenter(), 0.01f), eCollision_Intersect);
+  EXPECT_EQ(mFrustum.CollideFustrumSphere(cVector3f(0, 0, 500), 1), eCollision_Outside);
+}
+
+TEST_F(FrustumTest, OtherFrustumsClassify) {
+  cFrustum inside, crossing, behind;
+  SetupCamera(inside, 1, 5, 0.2f, 1, cVector3f(0, 0, -20));
+  SetupCamera(crossing, 1, 100, kPi / 2, 1, cVector3f(0, 0, -50), cMath::MatrixRotateY(kPi / 2));
+  SetupCamera(behind, 1, 10, kPi / 2, 1, cVector3f(0, 0, 5), cMath::MatrixRotateY(kPi));
+  EXPECT_EQ(mFrustum.CollideFrustum(&inside), eCollision_Inside);
+  EXPECT_EQ(mFrustum.CollideFrustum(&crossing), eCollision_Intersect);
+  EXPECT_EQ(mFrustum.CollideFrustum(&behind), eCollision_Outside);
+  EXPECT_EQ(mFrustum.CollideFrustum(nullptr), eCollision_Outside);
+}
+
+TEST_F(FrustumTest, NearPlaneChecks) {
+  struct Case {
+    const char* msName;
+    cVector3f mvCenter;
+    float mfHalf;
+    bool mbTouches;
+  };
+  const Case vCases[] = {
+      {"AtTheNearCentre", {0, 0, -1}, 0.5f, true},
+      {"HoldingACorner", {1, 1, -1}, 0.1f, true},
+      {"OnTheNearPlaneBesideTheRectangle", {50, 0, -1}, 0.5f, false},
+      {"AwayFromTheNearPlane", {0, 0, -10}, 1, false},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    EXPECT_EQ(mFrustum.CheckSphereNearPlaneIntersection(c.mvCenter, c.mfHalf), c.mbTouches);
+    const cVector3f vMin = c.mvCenter - c.mfHalf, vMax = c.mvCenter + c.mfHalf;
+    EXPECT_EQ(mFrustum.CheckAABBNearPlaneIntersection(vMin, vMax), c.mbTouches);
+    cBoundingVolume bv;
+    bv.SetLocalMinMax(vMin, vMax);
+    EXPECT_EQ(mFrustum.CheckBVNearPlaneIntersection(bv), c.mbTouches);
+  }
+
+  // A light frustum that holds the camera's near rectangle, and one far away.
+  cFrustum light, farLight;
+  SetupCamera(light, 0.5f, 50, kPi / 2, 1, cVector3f(0, 0, 10));
+  SetupCamera(farLight, 0.5f, 50, kPi / 2, 1, cVector3f(500, 0, 10));
+  EXPECT_TRUE(mFrustum.CheckFrustumNearPlaneIntersection(light));
+  EXPECT_FALSE(mFrustum.CheckFrustumNearPlaneIntersection(farLight));
+  EXPECT_TRUE(mFrustum.CheckPyramidNearPlaneIntersection(light));
+  EXPECT_FALSE(mFrustum.CheckPyramidNearPlaneIntersection(farLight));
+}
+
+TEST_F(FrustumTest, LineIntersectionGivesTheNearestCrossing) {
+  cVector3f vHit(7);
+  ASSERT_TRUE(mFrustum.CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, -200), vHit));
+  ExpectVecNear(vHit, cVector3f(0, 0, -1));
+  ASSERT_TRUE(mFrustum.CheckLineIntersection(cVector3f(0, 0, -200), cVector3f(0, 0, 5), vHit));
+  ExpectVecNear(vHit, cVector3f(0, 0, -100), 1e-2f);
+
+  vHit = cVector3f(7);
+  EXPECT_FALSE(mFrustum.CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, 2), vHit));
+  EXPECT_FALSE(mFrustum.CheckLineIntersection(cVector3f(0, 0, -10), cVector3f(0, 0, -20), vHit));
+  EXPECT_EQ(vHit, cVector3f(7));
+}
+
+TEST_F(FrustumTest, SilhouetteAlongTheViewIsTheFarRectangle) {
+  tVector3fVec vPoints;
+  mFrustum.GetSilhouetteEdges(cVector3f(0, 0, -1), vPoints);
+  ASSERT_EQ(vPoints.size(), 8u);
+  for (const cVector3f& v : vPoints) EXPECT_NEAR(v.z, -100, 1e-2f);
+  // One winding: every edge ends where another starts.
+  for (size_t i = 0; i < vPoints.size(); i += 2) {
+    int lStarts = 0;
+    for (size_t j = 0; j < vPoints.size(); j += 2) {
+      if ((vPoints[j] - vPoints[i + 1]).Length() < 1e-2f) ++lStarts;
+    }
+    EXPECT_EQ(lStarts, 1);
+  }
+}
+
+TEST(Frustum, OrthographicFrustumIsABox) {
+  cFrustum frustum;
+  const cMatrixf mtxProj = cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2));
+  frustum.SetupOrthoProj(mtxProj, cMatrixf(), 11, 1, cVector2f(4, 2), cVector3f(0));
+  EXPECT_EQ(frustum.GetProjectionType(), eProjectionType_Orthographic);
+  ExpectVecNear(frustum.GetVertex(0), cVector3f(2, 1, -1));
+  ExpectVecNear(frustum.GetVertex(6), cVector3f(-2, -1, -11));
+  ExpectVecNear(frustum.GetBoundingSphereCenter(), cVector3f(0, 0, -6));
+  EXPECT_NEAR(frustum.GetBoundingSphereRadius(), std::sqrt(30.0f), 1e-4f);
+  EXPECT_TRUE(frustum.CollidePoint(cVector3f(1.9f, 0.9f, -10.9f)));
+  EXPECT_FALSE(frustum.CollidePoint(cVector3f(2.1f, 0, -5)));
+}
+
+TEST_F(FrustumTest, CopyOntoAnOrthographicFrustumKeepsItsTypeButTakesThePlanes) {
+  cFrustum ortho;
+  ortho.SetupOrthoProj(cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2)), cMatrixf(), 11, 1,
+                       cVector2f(4, 2), cVector3f(0));
+  tMemberVarInfoList lstVars;
+  mFrustum.AddScriptableMemberVars(lstVars, 0);
+  mFrustum.CopyScriptableVarsTo(&ortho, lstVars, 0);
+  EXPECT_EQ(ortho.GetProjectionType(), eProjectionType_Orthographic);
+  for (int i = 0; i < 6; ++i) {
+    const cPlanef& a = ortho.GetPlane(static_cast<eFrustumPlane>(i));
+    const cPlanef& b = mFrustum.GetPlane(static_cast<eFrustumPlane>(i));
+    EXPECT_TRUE(a == b) << i;
+  }
+  ExpectVecNear(ortho.GetVertex(4), mFrustum.GetVertex(4));
+}
+
+TEST_F(FrustumTest, SavedMembersAreTheProjectionSettings) {
+  tMemberVarInfoList lstVars;
+  mFrustum.AddScriptableMemberVars(lstVars, 1);
+  const char* vNames[] = {"mProjectionType", "mfFOV", "mfAspect", "mbObliqueNearPlane", "mvViewSize"};
+  ASSERT_EQ(lstVars.size(), 5u);
+  int i = 0;
+  for (const cMemberVarInfo& info : lstVars) {
+    EXPECT_EQ(info.msName, vNames[i++]);
+    EXPECT_EQ(info.mlLevel, 1);
+  }
+  EXPECT_EQ(lstVars.front().mlType, eSavedVarType_Memory);
+  EXPECT_EQ(lstVars.front().mlSize, 4u);
+}
+
+TEST_F(FrustumTest, SetBoundingVolumeTightensTheSphere) {
+  cBoundingVolume bv;
+  bv.SetSize(cVector3f(2));
+  bv.SetPosition(cVector3f(0, 0, -10));
+  mFrustum.SetBoundingVolume(&bv);
+  EXPECT_NEAR(mFrustum.GetBoundingSphereRadius(), std::sqrt(3.0f), 1e-4f);
+  ExpectVecNear(mFrustum.GetBoundingSphereCenter(), cVector3f(0, 0, -10));
+  EXPECT_EQ(mFrustum.CollideBoundingVolume(&bv), eCollision_Inside);
+  mFrustum.SetBoundingVolume(nullptr);
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-1, -1, -11));
+}
+
+TEST_F(FrustumTest, OutOfRangeIndicesGiveAZeroValue) {
+  EXPECT_TRUE(mFrustum.GetPlane(static_cast<eFrustumPlane>(9)) == cPlanef());
+  EXPECT_EQ(mFrustum.GetVertex(8), cVector3f(0));
+  EXPECT_EQ(mFrustum.GetVertex(-1), cVector3f(0));
+}
+
+TEST(Frustum, ObliqueNearPlaneKeepsCornersBetweenEyeAndFarPlane) {
+  // A water plane y = -2 in view space as the near plane: it runs almost along the view, so the
+  // plain three-plane corners land behind the eye or beyond the far plane.
+  const cMatrixf mtxProj = cMath::ProjectionMatrixObliqueNearClipPlane(
+      cMath::MatrixPerspectiveProjection(1, 100, kPi / 2, 1, false), cPlanef(0, 1, 0.2f, 2));
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(mtxProj, cMatrixf(), 100, 1, kPi / 2, 1, cVector3f(0), false, nullptr, false);
+  EXPECT_TRUE(frustum.GetObliqueNearPlane());
+
+  const cPlanef& nearPlane = frustum.GetPlane(eFrustumPlane_Near);
+  const cPlanef& farPlane = frustum.GetPlane(eFrustumPlane_Far);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const cVector3f& v = frustum.GetVertex(i);
+    printf("%d %s near %f far %f\n", i, v.ToString().c_str(), cMath::PlaneToPointDist(nearPlane, v), cMath::PlaneToPointDist(farPlane, v));
+    EXPECT_GE(cMath::PlaneToPointDist(farPlane, v), -0.05f);
+    EXPECT_GE(cMath::PlaneToPointDist(nearPlane, v), -0.05f);
+    EXPECT_LE(v.Length(), 200.0f);
+  }
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+
+using namespace vyke;
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+const cVector2l kScreen(800, 600);
+
+void ExpectRectEq(const cRect2l& aActual, const cRect2l& aExpected) {
+  EXPECT_EQ(aActual.x, aExpected.x);
+  EXPECT_EQ(aActual.y, aExpected.y);
+  EXPECT_EQ(aActual.w, aExpected.w);
+  EXPECT_EQ(aActual.h, aExpected.h);
+}
+
+cBoundingVolume Box(const cVector3f& avMin, const cVector3f& avMax) {
+  cBoundingVolume bv;
+  bv.SetLocalMinMax(avMin, avMax);
+  return bv;
+}
+
+// Eye at avOrigin looking down -z, 90° vertical field of view, near 1, far 100.
+class ClipRectTest : public ::testing::Test {
+ protected:
+  void Setup(float afAspect, const cVector3f& avOrigin = cVector3f(0)) {
+    const cMatrixf mtxView = cMath::MatrixTranslate(avOrigin * -1.0f);
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(1, 100, kPi / 2, afAspect, false), mtxView,
+                                  100, 1, kPi / 2, afAspect, avOrigin);
+  }
+  void SetUp() override { Setup(1); }
+  cFrustum mFrustum;
+};
+
+}  // namespace
+
+TEST(ClipRect, NormalizedRectToPixels) {
+  struct Case {
+    cVector3f mvMin, mvMax;
+    cRect2l mRect;
+  };
+  const Case vCases[] = {
+      {{-1, -1, 0}, {1, 1, 0}, {0, 0, 800, 600}},
+      {{0, 0, 0}, {1, 1, 0}, {400, 0, 400, 300}},
+      {{-5, -7, 0}, {3, 9, 0}, {0, 0, 800, 600}},
+      {{-0.5f, -1, 0}, {0.5f, 0, 0}, {200, 300, 400, 300}},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.mRect.x);
+    ExpectRectEq(cMath::GetClipRectFromNormalizedMinMax(c.mvMin, c.mvMax, kScreen), c.mRect);
+  }
+}
+
+TEST_F(ClipRectTest, BoxInFrontProjectsOntoTheNearPlane) {
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, -11), cVector3f(1, 1, -9)),
+                                                 mFrustum, 0));
+  EXPECT_NEAR(vMin.x, -1.0f / 9, 1e-5f);
+  EXPECT_NEAR(vMin.y, -1.0f / 9, 1e-5f);
+  EXPECT_NEAR(vMax.x, 1.0f / 9, 1e-5f);
+  EXPECT_NEAR(vMax.y, 1.0f / 9, 1e-5f);
+  EXPECT_EQ(vMin.z, 10000.0f);
+  EXPECT_EQ(vMax.z, -10000.0f);
+
+  // A given tangent replaces the frustum's own: half of it doubles the rectangle.
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, -11), cVector3f(1, 1, -9)),
+                                                 mFrustum, 0.5f));
+  EXPECT_NEAR(vMax.x, 2.0f / 9, 1e-5f);
+
+  cRect2l rect;
+  ASSERT_TRUE(cMath::GetClipRectFromBV(rect, Box(cVector3f(-1, -1, -11), cVector3f(1, 1, -9)), mFrustum, kScreen, 0));
+  ExpectRectEq(rect, cMath::GetClipRectFromNormalizedMinMax(cVector3f(-1.0f / 9), cVector3f(1.0f / 9), kScreen));
+}
+
+TEST_F(ClipRectTest, BoxWhollyBehindTheCameraGivesTheWholeScreen) {
+  cVector3f vMin(3), vMax(4);
+  EXPECT_FALSE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, 2), cVector3f(1, 1, 5)),
+                                                  mFrustum, 0));
+  EXPECT_EQ(vMin, cVector3f(3));
+  EXPECT_EQ(vMax, cVector3f(4));
+  cRect2l rect(1, 2, 3, 4);
+  EXPECT_FALSE(cMath::GetClipRectFromBV(rect, Box(cVector3f(-1, -1, 2), cVector3f(1, 1, 5)), mFrustum, kScreen, 0));
+  ExpectRectEq(rect, cRect2l(0, 0, 800, 600));
+}
+
+TEST_F(ClipRectTest, BoxStraddlingTheCameraUsesItsNearPlaneCrossings) {
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-0.5f, -0.5f, -5), cVector3f(0.5f, 0.5f, 5)),
+                                                 mFrustum, 0));
+  // The edges cross z = -1 at x, y = ±0.5: finite, unlike projecting the corners behind the eye.
+  EXPECT_NEAR(vMin.x, -0.5f, 1e-5f);
+  EXPECT_NEAR(vMax.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(vMin.y, -0.5f, 1e-5f);
+  EXPECT_NEAR(vMax.y, 0.5f, 1e-5f);
+}
+
+TEST_F(ClipRectTest, BoxCornersNeedAWholeBox) {
+  const cVector3f vCorners[8] = {};
+  cVector3f vMin, vMax;
+  EXPECT_FALSE(cMath::GetNormalizedClipRectFromBoxCorners(vMin, vMax, vCorners, 4, mFrustum, 0));
+  EXPECT_FALSE(cMath::GetNormalizedClipRectFromBoxCorners(vMin, vMax, nullptr, 8, mFrustum, 0));
+}
+
+TEST(ClipRect, OrthographicBoxUsesTheProjection) {
+  cFrustum frustum;
+  frustum.SetupOrthoProj(cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2)), cMatrixf(), 11, 1,
+                         cVector2f(4, 2), cVector3f(0));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(0, 0, -6), cVector3f(1, 0.5f, -5)), frustum,
+                                                 0));
+  EXPECT_NEAR(vMin.x, 0, 1e-5f);
+  EXPECT_NEAR(vMax.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(vMax.y, 0.5f, 1e-5f);
+}
+
+TEST_F(ClipRectTest, SmallSphereStraightAheadIsCentred) {
+  Setup(800.0f / 600.0f);
+  const cRect2l rect = cMath::GetClipRectFromSphere(cVector3f(0, 0, -10), 0.1f, mFrustum, kScreen, false, 0);
+  EXPECT_NEAR(rect.x + rect.w / 2.0f, 400.0f, 1.5f);
+  EXPECT_NEAR(rect.y + rect.h / 2.0f, 300.0f, 1.5f);
+  // About 0.01 of the near plane's half height of 1: three pixels each way.
+  EXPECT_GE(rect.w, 4);
+  EXPECT_LE(rect.w, 9);
+  EXPECT_GE(rect.h, 4);
+  EXPECT_LE(rect.h, 9);
+}
+
+TEST_F(ClipRectTest, SphereRectFollowsTheSphere) {
+  // To the right and above: the rectangle lies right of and above the centre.
+  const cRect2l rect = cMath::GetClipRectFromSphere(cVector3f(5, 3, -10), 1, mFrustum, kScreen, false, 0);
+  EXPECT_GT(rect.x, 400);
+  EXPECT_LT(rect.y + rect.h, 300);
+  EXPECT_GT(rect.w, 0);
+  EXPECT_GT(rect.h, 0);
+
+  // The same point given in view space of a moved camera.
+  Setup(1, cVector3f(100, 0, 0));
+  const cRect2l viewSpace = cMath::GetClipRectFromSphere(cVector3f(5, 3, -10), 1, mFrustum, kScreen, true, 0);
+  const cRect2l world = cMath::GetClipRectFromSphere(cVector3f(105, 3, -10), 1, mFrustum, kScreen, false, 0);
+  ExpectRectEq(viewSpace, rect);
+  ExpectRectEq(world, rect);
+}
+
+TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -0.5f), 2, mFrustum, kScreen, false, 0),
+               cRect2l(0, 0, 800, 600));
+  // A centre on the eye plane has no answer of its own: the whole screen, and no undefined conversion.
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(3, 0, 0), 1, mFrustum, kScreen, true, 0),
+               cRect2l(0, 0, 800, 600));
+}
+
+TEST(ClipRect, FrustumBoundingSphereReachesTheFarCorners) {
+  cVector3f vCenter;
+  float fRadius = 0;
+  cMath::GetFrustumBoundingSphere(1, 100, kPi / 2, 1, cVector3f(0, 0, 1), cVector3f(0, 0, 0), vCenter, fRadius);
+  EXPECT_NEAR(vCenter.z, -50.5f, 1e-4f);
+  // Far corner (100, 100, -100) lies on the sphere.
+  EXPECT_NEAR(fRadius, (cVector3f(100, 100, -100) - vCenter).Length(), 1e-2f);
+
+  cMath::GetFrustumBoundingSphere(2, 10, kPi / 3, 2, cVector3f(1, 0, 0), cVector3f(5, 0, 0), vCenter, fRadius);
+  EXPECT_NEAR(vCenter.x, -1.0f, 1e-5f);
+  const float fFarHalfHeight = 10 * std::tan(kPi / 6);
+  EXPECT_NEAR(fRadius, std::sqrt(fFarHalfHeight * fFarHalfHeight * 5 + 16), 1e-4f);
+}

@@ -1,0 +1,449 @@
+#include "engine/system/ScriptableBaseClass.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+// A class with one member of every plain type code, in type-code order.
+class cAllTypes : public iScriptableReferenceClass {
+ public:
+  tString GetScriptableClassName() const override { return "cAllTypes"; }
+
+  void AddScriptableMemberVars(tMemberVarInfoList& alstVars, int alLevel) override {
+    const tString sClass = GetScriptableClassName();
+    auto Add = [&](const char* asName, const auto& aMember, int alType) {
+      alstVars.emplace_back(sClass, asName, alLevel, MemberOffset(aMember), sizeof(aMember), alType);
+    };
+    Add("mbBool", mbBool, eSavedVarType_Bool);
+    Add("mlInt8", mlInt8, eSavedVarType_Int8);
+    Add("mlUInt8", mlUInt8, eSavedVarType_UInt8);
+    Add("mlInt16", mlInt16, eSavedVarType_Int16);
+    Add("mlUInt16", mlUInt16, eSavedVarType_UInt16);
+    Add("mlInt32", mlInt32, eSavedVarType_Int32);
+    Add("mlUInt32", mlUInt32, eSavedVarType_UInt32);
+    Add("mlInt64", mlInt64, eSavedVarType_Int64);
+    Add("mlUInt64", mlUInt64, eSavedVarType_UInt64);
+    Add("mfFloat", mfFloat, eSavedVarType_Float);
+    Add("mfDouble", mfDouble, eSavedVarType_Double);
+    Add("mvVector2f", mvVector2f, eSavedVarType_Vector2f);
+    Add("mvVector2l", mvVector2l, eSavedVarType_Vector2l);
+    Add("mvVector3f", mvVector3f, eSavedVarType_Vector3f);
+    Add("mvVector3l", mvVector3l, eSavedVarType_Vector3l);
+    Add("mvVector4f", mvVector4f, eSavedVarType_Vector4f);
+    Add("m_mtxMatrix", m_mtxMatrix, eSavedVarType_Matrixf);
+    Add("mqQuat", mqQuat, eSavedVarType_Quaternion);
+    Add("mRect2f", mRect2f, eSavedVarType_Rect2f);
+    Add("mRect2l", mRect2l, eSavedVarType_Rect2l);
+    Add("mPlane", mPlane, eSavedVarType_Planef);
+    Add("mColor", mColor, eSavedVarType_Color);
+    Add("mDate", mDate, eSavedVarType_Date);
+    Add("msString", msString, eSavedVarType_String);
+    Add("msWString", msWString, eSavedVarType_WString);
+    Add("mKeyPress", mKeyPress, eSavedVarType_KeyPress);
+    Add("mGamepad", mGamepad, eSavedVarType_GamepadInputData);
+    Add("mID", mID, eSavedVarType_ID);
+  }
+
+  void Fill() {
+    mbBool = true;
+    mlInt8 = -8;
+    mlUInt8 = 200;
+    mlInt16 = -1600;
+    mlUInt16 = 60000;
+    mlInt32 = -320000;
+    mlUInt32 = 4000000000u;
+    mlInt64 = -(int64_t(1) << 40);
+    mlUInt64 = uint64_t(1) << 63;
+    mfFloat = 1.25f;
+    mfDouble = 2.5;
+    mvVector2f = cVector2f(1, 2);
+    mvVector2l = cVector2l(3, 4);
+    mvVector3f = cVector3f(5, 6, 7);
+    mvVector3l = cVector3l(8, 9, 10);
+    mvVector4f = cVector4f(11, 12, 13, 14);
+    for (int i = 0; i < 16; ++i) m_mtxMatrix.m[i / 4][i % 4] = float(i);
+    std::memset(static_cast<void*>(&mqQuat), 0x11, sizeof(mqQuat));
+    std::memset(static_cast<void*>(&mRect2f), 0x22, sizeof(mRect2f));
+    std::memset(static_cast<void*>(&mRect2l), 0x33, sizeof(mRect2l));
+    mPlane = cPlanef(0, 1, 0, -2);
+    mColor = cColor(0.5f, 0.25f, 0.125f, 1);
+    mDate.fill(0x44);
+    msString = "a string";
+    msWString = u"wide";
+    mKeyPress.fill(0x55);
+    mGamepad.fill(0x66);
+    mID.fill(0x77);
+  }
+
+  bool mbBool = false;
+  int8_t mlInt8 = 0;
+  uint8_t mlUInt8 = 0;
+  int16_t mlInt16 = 0;
+  uint16_t mlUInt16 = 0;
+  int32_t mlInt32 = 0;
+  uint32_t mlUInt32 = 0;
+  int64_t mlInt64 = 0;
+  uint64_t mlUInt64 = 0;
+  float mfFloat = 0;
+  double mfDouble = 0;
+  cVector2f mvVector2f;
+  cVector2l mvVector2l;
+  cVector3f mvVector3f;
+  cVector3l mvVector3l;
+  cVector4f mvVector4f;
+  cMatrixf m_mtxMatrix;
+  cQuaternion mqQuat;
+  cRect2f mRect2f;
+  cRect2l mRect2l;
+  cPlanef mPlane;
+  cColor mColor;
+  std::array<uint8_t, 12> mDate{};
+  tString msString;
+  tWString msWString;
+  std::array<uint8_t, 12> mKeyPress{};
+  std::array<uint8_t, 16> mGamepad{};
+  std::array<uint8_t, 12> mID{};
+};
+
+void ExpectSameMembers(const cAllTypes& a, const cAllTypes& b) {
+  EXPECT_EQ(a.mbBool, b.mbBool);
+  EXPECT_EQ(a.mlInt8, b.mlInt8);
+  EXPECT_EQ(a.mlUInt8, b.mlUInt8);
+  EXPECT_EQ(a.mlInt16, b.mlInt16);
+  EXPECT_EQ(a.mlUInt16, b.mlUInt16);
+  EXPECT_EQ(a.mlInt32, b.mlInt32);
+  EXPECT_EQ(a.mlUInt32, b.mlUInt32);
+  EXPECT_EQ(a.mlInt64, b.mlInt64);
+  EXPECT_EQ(a.mlUInt64, b.mlUInt64);
+  EXPECT_EQ(a.mfFloat, b.mfFloat);
+  EXPECT_EQ(a.mfDouble, b.mfDouble);
+  EXPECT_EQ(a.mvVector2f, b.mvVector2f);
+  EXPECT_EQ(a.mvVector2l, b.mvVector2l);
+  EXPECT_EQ(a.mvVector3f, b.mvVector3f);
+  EXPECT_EQ(a.mvVector3l, b.mvVector3l);
+  EXPECT_EQ(0, std::memcmp(&a.mvVector4f, &b.mvVector4f, sizeof(a.mvVector4f)));
+  EXPECT_EQ(0, std::memcmp(&a.m_mtxMatrix, &b.m_mtxMatrix, sizeof(a.m_mtxMatrix)));
+  EXPECT_EQ(0, std::memcmp(&a.mqQuat, &b.mqQuat, sizeof(a.mqQuat)));
+  EXPECT_EQ(0, std::memcmp(&a.mRect2f, &b.mRect2f, sizeof(a.mRect2f)));
+  EXPECT_EQ(0, std::memcmp(&a.mRect2l, &b.mRect2l, sizeof(a.mRect2l)));
+  EXPECT_EQ(0, std::memcmp(&a.mPlane, &b.mPlane, sizeof(a.mPlane)));
+  EXPECT_EQ(0, std::memcmp(&a.mColor, &b.mColor, sizeof(a.mColor)));
+  EXPECT_EQ(a.mDate, b.mDate);
+  EXPECT_EQ(a.msString, b.msString);
+  EXPECT_EQ(a.msWString, b.msWString);
+  EXPECT_EQ(a.mKeyPress, b.mKeyPress);
+  EXPECT_EQ(a.mGamepad, b.mGamepad);
+  EXPECT_EQ(a.mID, b.mID);
+}
+
+// A base with one member and a class deriving from it, each handling its own level.
+class cBase : public iScriptableReferenceClass {
+ public:
+  tString GetScriptableClassName() const override { return "cBase"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstVars, int alLevel) override {
+    alstVars.emplace_back(GetScriptableClassName(), "mlBase", alLevel, MemberOffset(mlBase), sizeof(mlBase),
+                          eSavedVarType_Int32);
+  }
+  int32_t mlBase = 0;
+};
+
+class cDerived : public cBase {
+ public:
+  tString GetScriptableClassName() const override { return "cDerived"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstVars, int alLevel) override {
+    cBase::AddScriptableMemberVars(alstVars, alLevel + 1);
+    alstVars.emplace_back(GetScriptableClassName(), "mfOwn", alLevel, MemberOffset(mfOwn), sizeof(mfOwn),
+                          eSavedVarType_Float);
+    alstVars.emplace_back(GetScriptableClassName(), "mlFlags", alLevel, MemberOffset(mlFlags), 2,
+                          eSavedVarType_Memory);
+    alstVars.emplace_back(GetScriptableClassName(), "mInner", alLevel, MemberOffset(mInner), 0, eSavedVarType_Class);
+    alstVars.emplace_back(GetScriptableClassName(), "mpPointed", alLevel, MemberOffset(mpPointed), 0,
+                          eSavedVarType_ClassPtr, ScriptableBaseOffset<cBase>());
+    alstVars.emplace_back(GetScriptableClassName(), "mlAfter", alLevel, MemberOffset(mlAfter), sizeof(mlAfter),
+                          eSavedVarType_Int32);
+  }
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstVars, int alLevel) override {
+    cBase::SaveScriptableVars(apData, alstVars, alLevel + 1);
+    cBase::SaveScriptableVars(apData, alstVars, alLevel);
+  }
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstVars, int alLevel) override {
+    cBase::LoadScriptableVars(apData, alstVars, alLevel + 1);
+    cBase::LoadScriptableVars(apData, alstVars, alLevel);
+  }
+  void CopyScriptableVarsTo(iScriptableBaseClass* apOther, const tMemberVarInfoList& alstVars,
+                            int alLevel) override {
+    cBase::CopyScriptableVarsTo(apOther, alstVars, alLevel + 1);
+    cBase::CopyScriptableVarsTo(apOther, alstVars, alLevel);
+  }
+
+  float mfOwn = 0;
+  uint8_t mlFlags[2] = {0, 0};
+  cBase mInner;
+  cBase* mpPointed = nullptr;
+  int32_t mlAfter = 0;
+};
+
+// A class that scripts do not know: no class information is registered for it.
+class cUnknown : public cBase {
+ public:
+  tString GetScriptableClassName() const override { return "cUnknown"; }
+};
+
+class ScriptableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterScriptClassInfo("cAllTypes");
+    RegisterScriptClassInfo("cBase");
+    RegisterScriptClassInfo("cDerived");
+  }
+  void TearDown() override { ClearScriptClassInfos(); }
+
+  cSavedClassData mData{"root", "", 0, ""};
+};
+
+TEST_F(ScriptableTest, EveryTypeCodeSavesLoadsAndCopiesByName) {
+  cAllTypes source;
+  source.Fill();
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cAllTypes");
+  ASSERT_NE(pInfo, nullptr);
+  pInfo->Save(&source, &mData);
+  EXPECT_EQ(mData.GetVarNum(), 28);
+
+  cAllTypes loaded;
+  pInfo->Load(&loaded, &mData);
+  ExpectSameMembers(source, loaded);
+
+  cAllTypes copied;
+  pInfo->Copy(&copied, &source);
+  ExpectSameMembers(source, copied);
+}
+
+TEST_F(ScriptableTest, DerivedClassSavesBaseMembersFirstAndNestedObjects) {
+  cBase pointed;
+  cDerived source;
+  source.mlBase = 1;
+  source.mfOwn = 2.5f;
+  source.mlFlags[0] = 0x80;
+  source.mlFlags[1] = 0x01;
+  source.mInner.mlBase = 3;
+  pointed.mlBase = 4;
+  source.mpPointed = &pointed;
+  source.mlAfter = 5;
+
+  tMemberVarInfoList lstVars;
+  source.AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.front().msName, "mlBase");
+  EXPECT_EQ(lstVars.front().mlLevel, 1);
+
+  FindScriptClassInfo("cDerived")->Save(&source, &mData);
+  // Variables in saved order: the base's member, then the derived class's own.
+  const cSavedClassVar* pFirst = mData.FindVar("mlBase");
+  ASSERT_NE(pFirst, nullptr);
+  uint32_t lFlags = 0;
+  EXPECT_TRUE(mData.GetVar("mlFlags", eSavedVarType_UInt32, &lFlags));
+  EXPECT_EQ(lFlags, 384u);
+  cSavedClassData* pInner = mData.GetSubClass("mInner", "cBase", 0);
+  ASSERT_NE(pInner, nullptr);
+  EXPECT_NE(mData.GetSubClass("mpPointed", "cBase", 1), nullptr);
+
+  cBase otherPointed;
+  cDerived loaded;
+  loaded.mpPointed = &otherPointed;
+  FindScriptClassInfo("cDerived")->Load(&loaded, &mData);
+  EXPECT_EQ(loaded.mlBase, 1);
+  EXPECT_EQ(loaded.mfOwn, 2.5f);
+  EXPECT_EQ(loaded.mlFlags[0], 0x80);
+  EXPECT_EQ(loaded.mlFlags[1], 0x01);
+  EXPECT_EQ(loaded.mInner.mlBase, 3);
+  EXPECT_EQ(otherPointed.mlBase, 4);
+  EXPECT_EQ(loaded.mlAfter, 5);
+
+  cBase copyPointed;
+  cDerived copied;
+  copied.mpPointed = &copyPointed;
+  FindScriptClassInfo("cDerived")->Copy(&copied, &source);
+  EXPECT_EQ(copied.mlBase, 1);
+  EXPECT_EQ(copied.mInner.mlBase, 3);
+  EXPECT_EQ(copyPointed.mlBase, 4);
+  EXPECT_EQ(copied.mlAfter, 5);
+}
+
+TEST_F(ScriptableTest, ClassWithoutInfoIsSkippedWithOneErrorAndLaterMembersStillSave) {
+  ClearScriptClassInfos();
+  RegisterScriptClassInfo("cDerived");
+  cDerived source;
+  source.mlAfter = 9;
+  source.mpPointed = &source.mInner;
+  test::cLogCapture log;
+  FindScriptClassInfo("cDerived")->Save(&source, &mData);
+  EXPECT_EQ(log.Count("ERROR: Script class 'cBase' does not have info data!\n"), 2);
+  EXPECT_EQ(mData.GetSubClassNum(), 0);
+  int32_t lAfter = 0;
+  EXPECT_TRUE(mData.GetVar("mlAfter", eSavedVarType_Int32, &lAfter));
+  EXPECT_EQ(lAfter, 9);
+}
+
+TEST_F(ScriptableTest, MissingRawMemoryLoadsAsZerosAndWrongTypeKeepsValue) {
+  cSavedClassData data("d", "", 0, "");
+  int32_t lAsInt = 7;
+  data.AddVar("mfValue", eSavedVarType_Int32, &lAsInt);
+  uint8_t vBytes[2] = {0xAA, 0xBB};
+  float fValue = 1.5f;
+  test::cLogCapture log;
+  iScriptableBaseClass::LoadVar(&data, "mlMissing", eSavedVarType_Memory, vBytes, 0, 2);
+  EXPECT_EQ(vBytes[0], 0);
+  EXPECT_EQ(vBytes[1], 0);
+  iScriptableBaseClass::LoadVar(&data, "mfValue", eSavedVarType_Float, &fValue, 0, 4);
+  EXPECT_EQ(fValue, 1.5f);
+  EXPECT_EQ(log.Count("ERROR: Saved variable 'mlMissing' in class 'd' was not found!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Variable 'mfValue' in class 'd' has incorrect type 5 (correct is 9)!\n"), 1);
+}
+
+TEST_F(ScriptableTest, CopyBetweenDifferentClassesChangesNothing) {
+  RegisterScriptClassInfo("cUnknown");
+  cUnknown source;
+  source.mlBase = 5;
+  cBase dest;
+  test::cLogCapture log;
+  iScriptableBaseClass::CopyVar(eSavedVarType_Class, static_cast<cBase*>(&dest), static_cast<cBase*>(&source), 0, 0);
+  EXPECT_EQ(dest.mlBase, 0);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ScriptableTest, PlainArrayLayoutAndRoundTrip) {
+  float vValues[3] = {1.5f, 2.5f, 3.5f};
+  cSavedClassData* pElements = iScriptableBaseClass::SaveArrayHeader(&mData, "mvVarData", eSavedVarType_Float, 3);
+  ASSERT_NE(pElements, nullptr);
+  for (int i = 0; i < 3; ++i) iScriptableBaseClass::SaveArrayElement(pElements, i, eSavedVarType_Float, &vValues[i]);
+
+  cSavedClassData* pArray = mData.GetSubClass("mvVarData", "floatArray", 0);
+  ASSERT_NE(pArray, nullptr);
+  int32_t lCount = 0;
+  EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
+  EXPECT_EQ(lCount, 3);
+  ASSERT_EQ(pArray->GetSubClass("__Elements__", "", 0), pElements);
+  EXPECT_NE(pElements->FindVar("2"), nullptr);
+
+  int lLoadedCount = -1;
+  cSavedClassData* pLoaded = nullptr;
+  iScriptableBaseClass::LoadArrayHeader(&mData, "mvVarData", eSavedVarType_Float, lLoadedCount, pLoaded);
+  ASSERT_EQ(lLoadedCount, 3);
+  ASSERT_EQ(pLoaded, pElements);
+  float fX = 0;
+  iScriptableBaseClass::LoadArrayElement(pLoaded, 1, eSavedVarType_Float, &fX);
+  EXPECT_EQ(fX, 2.5f);
+}
+
+TEST_F(ScriptableTest, EmptyArrayHasCountButNoElements) {
+  test::cLogCapture log;
+  EXPECT_EQ(iScriptableBaseClass::SaveArrayHeader(&mData, "mvEmpty", eSavedVarType_Int32, 0), nullptr);
+  cSavedClassData* pArray = mData.FindSubClass("mvEmpty");
+  ASSERT_NE(pArray, nullptr);
+  EXPECT_EQ(pArray->GetTypeName(), "int32Array");
+  EXPECT_EQ(pArray->FindSubClass("__Elements__"), nullptr);
+
+  int lCount = -1;
+  cSavedClassData* pElements = reinterpret_cast<cSavedClassData*>(&lCount);
+  iScriptableBaseClass::LoadArrayHeader(&mData, "mvEmpty", eSavedVarType_Int32, lCount, pElements);
+  EXPECT_EQ(lCount, 0);
+  EXPECT_EQ(pElements, nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ScriptableTest, MissingArrayWarns) {
+  test::cLogCapture log;
+  int lCount = 4;
+  cSavedClassData* pElements = nullptr;
+  iScriptableBaseClass::LoadArrayHeader(&mData, "mvNone", eSavedVarType_Float, lCount, pElements);
+  EXPECT_EQ(pElements, nullptr);
+  EXPECT_EQ(lCount, 4);
+  EXPECT_EQ(log.Count("WARNING: Could not find member variable 'mvNone' of type 'floatArray'\n"), 1);
+}
+
+TEST_F(ScriptableTest, ClassArrayRoundTrips) {
+  cBase vObjects[2];
+  vObjects[0].mlBase = 10;
+  vObjects[1].mlBase = 20;
+  cScriptClassInfo* pInfo = iScriptableBaseClass::GetClassInfo(&vObjects[0], "cBase");
+  ASSERT_NE(pInfo, nullptr);
+  EXPECT_EQ(iScriptableBaseClass::GetClassInfo(&vObjects[0], "cOther"), nullptr);
+  cSavedClassData* pElements = iScriptableBaseClass::SaveClassArrayHeader(&mData, "mvObjects", "ArrayClass", 2);
+  for (int i = 0; i < 2; ++i) iScriptableBaseClass::SaveClassArrayElement(pInfo, pElements, i, &vObjects[i]);
+
+  cBase vLoaded[2];
+  int lCount = 0;
+  cSavedClassData* pLoaded = nullptr;
+  iScriptableBaseClass::LoadClassArrayHeader(&mData, "mvObjects", "ArrayClass", lCount, pLoaded);
+  ASSERT_EQ(lCount, 2);
+  for (int i = 0; i < lCount; ++i) iScriptableBaseClass::LoadClassArrayElement(pInfo, pLoaded, i, &vLoaded[i]);
+  EXPECT_EQ(vLoaded[0].mlBase, 10);
+  EXPECT_EQ(vLoaded[1].mlBase, 20);
+}
+
+TEST_F(ScriptableTest, TypedShortcutsGiveDefaultsWhenMissing) {
+  iScriptableBaseClass::SaveVarInt(&mData, "lInt", 42);
+  iScriptableBaseClass::SaveVarString(&mData, "sText", "hi");
+  iScriptableBaseClass::SaveVarVector3f(&mData, "vPos", cVector3f(1, 2, 3));
+  EXPECT_EQ(iScriptableBaseClass::LoadVarInt(&mData, "lInt"), 42);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarString(&mData, "sText"), "hi");
+  EXPECT_EQ(iScriptableBaseClass::LoadVarVector3f(&mData, "vPos"), cVector3f(1, 2, 3));
+  test::cLogCapture log;
+  EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&mData, "lInt"), 0.f);
+  EXPECT_FALSE(iScriptableBaseClass::LoadVarBool(&mData, "missing"));
+  EXPECT_EQ(iScriptableBaseClass::LoadVarString(&mData, "missing"), "");
+}
+
+TEST_F(ScriptableTest, SubClassLookupReportsWrongTypeAndFlags) {
+  mData.AddSubClass("mSub", "cBase", 1, "");
+  test::cLogCapture log;
+  EXPECT_EQ(mData.GetSubClass("mSub", "cOther", 1), nullptr);
+  EXPECT_EQ(mData.GetSubClass("mSub", "cBase", 0), nullptr);
+  EXPECT_EQ(mData.GetSubClass("mNone", "cBase", 0), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Sub-class 'mSub' in class 'root' has incorrect type 'cBase' (correct is 'cOther')!\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Sub-class 'mSub' in class 'root' has incorrect classflags 1 (correct is 0)!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Saved sub-class 'mNone' in class 'root' was not found!\n"), 1);
+}
+
+TEST(ScriptableReference, CountStartsAtOneAndLastReleaseDeletes) {
+  static int lDeleted = 0;
+  struct cCounted : iScriptableReferenceClass {
+    ~cCounted() override { ++lDeleted; }
+  };
+  cCounted* pObject = new cCounted();
+  EXPECT_EQ(pObject->GetRefCount(), 1);
+  pObject->AddRef();
+  pObject->Release();
+  EXPECT_EQ(lDeleted, 0);
+  EXPECT_EQ(pObject->GetRefCount(), 1);
+  pObject->Release();
+  EXPECT_EQ(lDeleted, 1);
+}
+
+TEST(ScriptableReference, AssignmentKeepsTheDestinationCount) {
+  cBase a, b;
+  a.AddRef();
+  a.SetScriptableIsSaved(false);
+  b = a;
+  EXPECT_EQ(b.GetRefCount(), 1);
+  EXPECT_FALSE(b.GetScriptableIsSaved());
+  a.Release();
+}
+
+TEST(MemberVarInfoDeathTest, WrongSizeStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(cMemberVarInfo("cX", "mfBad", 0, 0, 8, eSavedVarType_Float),
+               "");
+  EXPECT_DEATH(cMemberVarInfo("cX", "mClass", 0, 0, 4, eSavedVarType_Class), "");
+}
+
+}  // namespace
+}  // namespace vyke

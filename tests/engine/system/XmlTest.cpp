@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/XmlDocument.h"
+#include "engine/system/XmlText.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+// A document whose reading fails the way a parser reports it.
+class cFailingDocument : public iXmlDocument {
+ public:
+  cFailingDocument() : iXmlDocument("Root") {}
+  bool ParseFile(const tWString&) override {
+    SetError("Error reading end tag. in line 3, column 7", 3, 7);
+    return false;
+  }
+  bool SaveToFile(const tWString& asPath) override {
+    msSavedTo = asPath;
+    return true;
+  }
+  tWString msSavedTo;
+};
+
+std::string Written(iXmlNode& aNode, int alLevel = 0) {
+  cBinaryBuffer buffer;
+  aNode.SaveToBuffer(&buffer, alLevel);
+  std::string sText(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sText.data(), sText.size());
+  return sText;
+}
+
+TEST(XmlElement, TypedSettersStoreTheirTextForms) {
+  cXmlElement element("E", nullptr);
+  struct {
+    const char* mpName;
+    std::function<void()> mSet;
+    const char* mpExpected;
+  } vCases[] = {
+      {"f1", [&] { element.SetAttributeFloat("f1", 0.1f); }, "0.1"},
+      {"f2", [&] { element.SetAttributeFloat("f2", 1.f); }, "1"},
+      {"f3", [&] { element.SetAttributeFloat("f3", 1.f / 3.f); }, "0.333333"},
+      {"i", [&] { element.SetAttributeInt("i", -42); }, "-42"},
+      {"u", [&] { element.SetAttributeUInt("u", 4000000000u); }, "4000000000"},
+      {"u64", [&] { element.SetAttributeUInt64("u64", 18000000000000000000ull); }, "18000000000000000000"},
+      {"b", [&] { element.SetAttributeBool("b", true); }, "true"},
+      {"v2", [&] { element.SetAttributeVector2f("v2", cVector2f(1.5f, -2)); }, "1.5 -2"},
+      {"v3", [&] { element.SetAttributeVector3f("v3", cVector3f(1, 2, 3)); }, "1 2 3"},
+      {"v2l", [&] { element.SetAttributeVector2l("v2l", cVector2l(4, -5)); }, "4 -5"},
+      {"v3l", [&] { element.SetAttributeVector3l("v3l", cVector3l(6, 7, 8)); }, "6 7 8"},
+      {"c", [&] { element.SetAttributeColor("c", cColor(1, 0.5f, 0, 1)); }, "1 0.5 0 1"},
+      {"id", [&] { element.SetAttributeID("id", tID(2, 99, 7)); }, "2 7 99"},
+      {"w", [&] { element.SetAttributeStringW("w", u"wide"); }, "wide"},
+  };
+  for (auto& c : vCases) {
+    c.mSet();
+    ASSERT_NE(element.GetAttribute(c.mpName), nullptr) << c.mpName;
+    EXPECT_STREQ(element.GetAttribute(c.mpName), c.mpExpected) << c.mpName;
+  }
+  EXPECT_EQ(element.GetAttributeID("id"), tID(2, 99, 7));
+  EXPECT_EQ(element.GetAttributeVector3f("v3"), cVector3f(1, 2, 3));
+  EXPECT_EQ(element.GetAttributeStringW("w"), u"wide");
+}
+
+TEST(XmlElement, GettersConvertOrFallBackToDefault) {
+  cXmlElement element("E", nullptr);
+  element.SetAttributeString("True", "True");
+  element.SetAttributeString("One", "1");
+  element.SetAttributeString("Abc", "abc");
+  element.SetAttributeString("Two", "1 2");
+  EXPECT_TRUE(element.GetAttributeBool("True", false));
+  EXPECT_FALSE(element.GetAttributeBool("One", true));
+  EXPECT_TRUE(element.GetAttributeBool("Missing", true));
+  EXPECT_EQ(element.GetAttributeInt("Abc", 5), 0);
+  EXPECT_EQ(element.GetAttributeInt("Missing", 5), 5);
+  EXPECT_EQ(element.GetAttributeVector3f("Two", cVector3f(9, 9, 9)), cVector3f(9, 9, 9));
+  EXPECT_EQ(element.GetAttributeString("Missing", "def"), "def");
+  EXPECT_EQ(element.GetAttribute("Missing"), nullptr);
+}
+
+TEST(XmlElement, AttributesKeepTheOrderTheyWereFirstSet) {
+  cXmlElement element("E", nullptr);
+  element.SetAttributeString("b", "1");
+  element.SetAttributeString("a", "2");
+  element.SetAttributeString("b", "3");
+  EXPECT_EQ(element.GetAttributeOrder(), (tStringList{"b", "a"}));
+  EXPECT_STREQ(element.GetAttribute("b"), "3");
+  element.RemoveAttribute("b");
+  element.RemoveAttribute("missing");
+  element.SetAttributeString("b", "4");
+  EXPECT_EQ(element.GetAttributeOrder(), (tStringList{"a", "b"}));
+  EXPECT_EQ(Written(element), "<E a=\"2\" b=\"4\" />\n");
+}
+
+TEST(XmlNode, ChildLookupAndConversion) {
+  cXmlElement root("Root", nullptr);
+  cXmlText* pText = root.CreateChildText("hello");
+  cXmlElement* pFirst = root.CreateChildElement("Item");
+  pFirst->SetAttributeInt("n", 1);
+  root.CreateChildElement("Other");
+  cXmlElement* pSecond = root.CreateChildElement("Item");
+  EXPECT_EQ(pFirst->GetParent(), &root);
+  EXPECT_EQ(root.GetFirstElement(), pFirst);
+  EXPECT_EQ(root.GetFirstElement("Item"), pFirst);
+  EXPECT_NE(root.GetFirstElement("Item"), pSecond);
+  EXPECT_EQ(root.GetFirstElement("item"), nullptr);
+  EXPECT_EQ(root.GetFirstText(), pText);
+  EXPECT_EQ(root.GetFirstText("hello"), pText);
+  EXPECT_EQ(root.GetFirstText("hell"), nullptr);
+  EXPECT_EQ(pText->ToElement(), nullptr);
+  EXPECT_EQ(pFirst->ToText(), nullptr);
+  EXPECT_EQ(pText->ToText(), pText);
+
+  cXmlNodeListIterator it = root.GetChildIterator();
+  EXPECT_EQ(it.GetScriptableClassName(), "tIteratorClass");
+  EXPECT_EQ(it.PeekNext(), pText);
+  int lCount = 0;
+  while (it.HasNext()) {
+    EXPECT_NE(it.Next(), nullptr);
+    ++lCount;
+  }
+  EXPECT_EQ(lCount, 4);
+  EXPECT_EQ(it.Next(), nullptr);
+  EXPECT_EQ(it.PeekNext(), nullptr);
+
+  root.DestroyChildren();
+  EXPECT_EQ(root.GetFirstElement(), nullptr);
+}
+
+struct WriterCase {
+  const char* mpName;
+  std::function<void(cXmlElement&)> mBuild;
+  const char* mpExpected;
+};
+
+class XmlWriter : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(XmlWriter, ProducesExactText) {
+  cXmlElement root("Root", nullptr);
+  GetParam().mBuild(root);
+  EXPECT_EQ(Written(root), GetParam().mpExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlWriter,
+    ::testing::Values(
+        WriterCase{"EmptyElement", [](cXmlElement& e) { e.SetValue("Empty"); }, "<Empty />\n"},
+        WriterCase{"EmptyText", [](cXmlElement& e) { e.SetValue("E"); e.CreateChildText(""); }, "<E></E>\n"},
+        WriterCase{"TextOnOneLine", [](cXmlElement& e) { e.SetValue("Name"); e.CreateChildText("Box"); },
+                   "<Name>Box</Name>\n"},
+        WriterCase{"MapExample",
+                   [](cXmlElement& e) {
+                     e.SetValue("Map");
+                     e.SetAttributeString("Version", "1.00");
+                     cXmlElement* pTrack = e.CreateChildElement("Track");
+                     pTrack->SetAttributeString("Name", "A");
+                     pTrack->SetAttributeInt("Id", 3);
+                     e.CreateChildElement("Note")->CreateChildText("hi");
+                   },
+                   "<Map Version=\"1.00\">\n    <Track Name=\"A\" Id=\"3\" />\n    <Note>hi</Note>\n</Map>\n"},
+        WriterCase{"ThreeLevels",
+                   [](cXmlElement& e) { e.CreateChildElement("A")->CreateChildElement("B"); },
+                   "<Root>\n    <A>\n        <B />\n    </A>\n</Root>\n"},
+        WriterCase{"TextAfterElements",
+                   [](cXmlElement& e) {
+                     e.CreateChildElement("A");
+                     e.CreateChildText("tail");
+                   },
+                   "<Root>\n    <A />\ntail</Root>\n"},
+        WriterCase{"ReservedCharactersAreEscaped",
+                   [](cXmlElement& e) {
+                     e.SetAttributeString("Name", "a\"/><Evil x=\"&");
+                     e.CreateChildText("1 < 2 & 3 > \"0\"");
+                   },
+                   "<Root Name=\"a&quot;/&gt;&lt;Evil x=&quot;&amp;\">1 &lt; 2 &amp; 3 &gt; &quot;0&quot;</Root>\n"}),
+    [](const ::testing::TestParamInfo<WriterCase>& aInfo) { return std::string(aInfo.param.mpName); });
+
+TEST(XmlWriter, IndentsByLevelAndDocumentAlwaysWritesAtRoot) {
+  cXmlElement element("E", nullptr);
+  EXPECT_EQ(Written(element, 2), "        <E />\n");
+  cFailingDocument document;
+  EXPECT_EQ(Written(document, 3), "<Root />\n");
+  cBinaryBuffer buffer;
+  EXPECT_TRUE(element.WriteToBuffer(&buffer));
+  EXPECT_EQ(buffer.GetSize(), 6u);
+}
+
+TEST(XmlDocument, FailedReadLogsAndKeepsThePathForSave) {
+  cFailingDocument document;
+  EXPECT_EQ(document.GetErrorRow(), -1);
+  test::cLogCapture log;
+  EXPECT_FALSE(document.CreateFromFile(u"/tmp/broken.xml"));
+  EXPECT_EQ(log.Count("Failed parsing of XML document /tmp/broken.xml: Error reading end tag. in line 3, column 7\n"),
+            1);
+  EXPECT_EQ(document.GetErrorRow(), 3);
+  EXPECT_EQ(document.GetErrorCol(), 7);
+  EXPECT_TRUE(document.Save());
+  EXPECT_EQ(document.msSavedTo, u"/tmp/broken.xml");
+  EXPECT_EQ(document.GetScriptableClassName(), "iXmlDocument");
+}
+
+}  // namespace
+}  // namespace vyke
