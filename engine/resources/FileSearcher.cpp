@@ -100,9 +100,14 @@ void cFileSearcher::ScanFolder(const tWString& asPath, const tString& asMask, bo
   }
 }
 
+tWString cFileSearcher::GetFolderOfPath(const tWString& asPath) {
+  size_t lSlash = asPath.find_last_of(kPathSeparators);
+  return ForwardSlashes(lSlash == tWString::npos ? tWString() : asPath.substr(0, lSlash + 1));
+}
+
 void cFileSearcher::AddFile(const tWString& asPath, bool abLock, bool abOverride) {
   cScopedLock lock(mpMutex.get(), abLock);
-  tWString sFolder = ForwardSlashes(cString::GetFilePathW(asPath));
+  tWString sFolder = GetFolderOfPath(asPath);
   IndexFile(sFolder, cString::GetFileNameW(asPath), abOverride);
 }
 
@@ -113,7 +118,7 @@ void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileNa
   cString::GetStringVecW(entry.msFullPath, entry.mvComponents, &kPathSeparators);
   const tString sKey = cString::ToLowerCase(cString::To8Char(asFileName));
 
-  const tWString sNewFolder = cString::GetFilePathW(entry.msFullPath);
+  const tWString sNewFolder = GetFolderOfPath(entry.msFullPath);
   bool bPresent = false;
   size_t lCount = 0;
   std::vector<std::multimap<tString, cFileSearcherEntry>::iterator> vReplaced;
@@ -129,7 +134,7 @@ void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileNa
     if (!abOverride) continue;
     // An override replaces files at the same location relative to their resource directory:
     // the last base-length characters of the old folder against as many of the new one.
-    tWString sOldFolder = cString::GetFilePathW(old.msFullPath);
+    tWString sOldFolder = GetFolderOfPath(old.msFullPath);
     size_t lCompared = std::min<size_t>(old.mlBaseLength, sOldFolder.size());
     if (sNewFolder.size() < lCompared) continue;
     if (sOldFolder.compare(sOldFolder.size() - lCompared, lCompared, sNewFolder, sNewFolder.size() - lCompared,

@@ -49,6 +49,10 @@ class cFileSearcher {
 
   void ClearAll();
 
+  // The folder part of a path, up to and including its last separator, with '\' turned into
+  // '/'. Unlike cString::GetFilePathW it also cuts the file name when no '.' is in the path.
+  static tWString GetFolderOfPath(const tWString& asPath);
+
  private:
   void ScanFolder(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abTopLevel,
                   bool abAlreadyRegistered, bool abOverride);

@@ -50,7 +50,7 @@ bool cResourceDirectoryList::LoadResourceDirsFile(const tString& asFile, bool ab
   // to the root.
   tWString sBaseFolder;
   if (abRelativeToFile) {
-    sBaseFolder = cString::AddSlashAtEndW(ForwardSlashes(cString::GetFilePathW(cString::To16Char(asFile))));
+    sBaseFolder = cFileSearcher::GetFolderOfPath(cString::To16Char(asFile));
   }
 
   for (iXmlNode* pNode : pDoc->GetChildren()) {
@@ -70,8 +70,8 @@ bool cResourceDirectoryList::LoadResourceDirsFile(const tString& asFile, bool ab
 
 bool cResourceDirectoryList::AddResourceFile(const tWString& asPath, bool abLock) {
   // Directories are registered with or without a closing slash and with either separator;
-  // the folder of the file always ends in one.
-  tWString sFolder = cString::AddSlashAtEndW(ForwardSlashes(cString::GetFilePathW(asPath)));
+  // the folder of the file always ends in '/' (or is empty for a bare name).
+  tWString sFolder = cFileSearcher::GetFolderOfPath(asPath);
   bool bFound = std::any_of(mlstDirectories.begin(), mlstDirectories.end(), [&](const cResourceDirectory& dir) {
     return cString::AddSlashAtEndW(ForwardSlashes(dir.msPath)) == sFolder;
   });

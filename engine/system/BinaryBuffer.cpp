@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/system/LowLevelSystem.h"
@@ -17,10 +18,11 @@ namespace {
 constexpr uint32_t kTeaDelta = 0x9E3779B9u;
 constexpr uint32_t kTeaDecryptSum = 0xC6EF3720u;
 
-// One table for all buffers, rebuilt when another polynomial is asked for (main thread only).
-uint32_t gvCRCTable[256];
-uint32_t glCRCTablePoly = 0;
-bool gbCRCTableBuilt = false;
+// One table for all buffers of a thread, rebuilt when another polynomial is asked for. Per
+// thread, because the background configuration save checks its file off the main thread.
+thread_local uint32_t gvCRCTable[256];
+thread_local uint32_t glCRCTablePoly = 0;
+thread_local bool gbCRCTableBuilt = false;
 
 void BuildCRCTable(uint32_t alPoly) {
   for (uint32_t i = 0; i < 256; ++i) {
@@ -362,8 +364,12 @@ bool cBinaryBuffer::LoadFromFile(const tWString& asFile, int alChunkSize) {
     Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sPath.c_str());
     return false;
   }
+  // Only a regular file has a length to read; a folder or device would report nonsense.
+  struct stat fileStat;
   int64_t lLength = -1;
-  if (fseeko(pFile, 0, SEEK_END) == 0) lLength = ftello(pFile);
+  if (fstat(fileno(pFile), &fileStat) == 0 && S_ISREG(fileStat.st_mode) && fseeko(pFile, 0, SEEK_END) == 0) {
+    lLength = ftello(pFile);
+  }
   std::rewind(pFile);
   if (lLength <= 0) {
     if (lLength == 0) {

@@ -2,7 +2,7 @@
 
 // cBinaryBuffer: the byte container behind every binary file of the engine. Bytes live in
 // 16 MiB pages with one read/write position; values are little-endian without padding.
-// A buffer belongs to one thread at a time; the CRC table is shared (main thread only).
+// A buffer belongs to one thread at a time; each thread keeps its own CRC table.
 
 #include <array>
 #include <cstdint>

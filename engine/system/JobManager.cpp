@@ -48,7 +48,6 @@ cJobManager::cJobManager(uint64_t alWorkerCount, uint64_t alCapacity, tJobThread
   mpAllIdleCondition.reset(cSystem::CreateThreadSleepCondition());
   mpQueueCondition.reset(cSystem::CreateThreadSleepCondition());
   mlWorkerCount = alWorkerCount;
-  mbSleepMode = true;
   if (mlWorkerCount == 0) return;
 
   for (uint64_t i = 0; i < mlWorkerCount; ++i) {
@@ -94,6 +93,10 @@ bool cJobManager::IsFull() const { return (mlWriteIndex + 1) % mlCapacity == mlR
 
 void cJobManager::AddJob(iJob* apJob, bool abStartJobs) {
   if (apJob == nullptr) return;
+  if (mbShutDown) {
+    Error("Job added to a job manager that was shut down\n");
+    return;
+  }
 
   if (IsFull()) {
     // Publish what is queued and run jobs here until a slot is free; the read index only
@@ -126,6 +129,7 @@ void cJobManager::RunJob(iJob* apJob, int alThreadId) {
 }
 
 void cJobManager::StartJobs() {
+  if (mbShutDown) return;
   mpQueueCondition->Lock();
   if (mlWriteIndex != mlPublishedIndex.load()) {
     mlPublishedIndex.store(mlWriteIndex);
@@ -137,6 +141,7 @@ void cJobManager::StartJobs() {
 }
 
 void cJobManager::WaitForAllJobs() {
+  if (mpQueueCondition == nullptr) return;
   ++mlAwakeThreads;
   for (;;) {
     mpQueueCondition->Lock();

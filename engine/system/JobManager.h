@@ -33,7 +33,8 @@ class cJobManager {
   void AddJob(iJob* apJob, bool abStartJobs);
   void StartJobs();
   void WaitForAllJobs();
-  // Waits for all jobs, then ends and joins the workers. Also done by the destructor.
+  // Waits for all jobs, then ends and joins the workers. Also done by the destructor; jobs
+  // added afterwards are refused with an error.
   void Shutdown();
 
   uint64_t GetWorkerCount() const { return mlWorkerCount; }
@@ -60,7 +61,6 @@ class cJobManager {
   uint64_t mlCapacity = 0;
   std::atomic<int64_t> mlRunningJobs{0};
   std::atomic<int64_t> mlAwakeThreads{0};
-  bool mbSleepMode = true;
   // Guarded by the queue lock.
   bool mbRunning = true;
   bool mbShutDown = false;

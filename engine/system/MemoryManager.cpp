@@ -39,6 +39,14 @@ struct cMemoryState {
   std::unordered_map<uint32_t, std::unique_ptr<cHeapAllocator>> mmapHeaps;
   // Newest first; pools and heaps take the newest as their source.
   std::list<std::unique_ptr<cPageAllocator>> mlstPageAllocators;
+
+  // Pools and heaps return their pages on deletion, so they go before the page allocators.
+  ~cMemoryState() { DeleteAllocators(); }
+  void DeleteAllocators() {
+    mmapPools.clear();
+    mmapHeaps.clear();
+    mlstPageAllocators.clear();
+  }
 };
 
 cMemoryState& State() {
@@ -162,9 +170,7 @@ void cMemoryManager::LogReport() {
 
   cMemoryState& state = State();
   LockGlobal();
-  state.mmapPools.clear();
-  state.mmapHeaps.clear();
-  state.mlstPageAllocators.clear();
+  state.DeleteAllocators();
   iMutex* pMutex = state.mpMutex;
   state.mpMutex = nullptr;
   if (pMutex) pMutex->Unlock();

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
@@ -57,7 +58,7 @@ void* cPoolAllocator::Allocate(uint64_t& alSize, uint64_t alAlign) {
   for (size_t i = static_cast<size_t>(mlSearchIdx); i < mvChunks.size(); ++i) {
     cChunk& chunk = mvChunks[i];
     if (chunk.mlUsedMask == kAllUsed) continue;
-    int lBit = std::countr_one(chunk.mlUsedMask);
+    int lBit = cMath::GetFirstClearBit64(chunk.mlUsedMask);
     chunk.mlUsedMask |= uint64_t(1) << lBit;
     mlFreeBytes -= mlBlockSize;
     mlSearchIdx = i;

@@ -51,6 +51,7 @@ class cSavedClassData {
   const cSavedClassVar* FindVar(const tString& asName) const;
   cSavedClassData* FindSubClass(const tString& asName) const;
 
+  const std::list<cSavedClassVar>& GetVars() const { return mlstVars; }
   int GetVarNum() const { return static_cast<int>(mlstVars.size()); }
   int GetSubClassNum() const { return static_cast<int>(mlstSubClasses.size()); }
 

@@ -28,6 +28,8 @@ class cUpdateManager {
   bool RemoveGlobalUpdate(iUpdateable* apUpdate);
   bool RemoveUpdate(const tString& asContainer, iUpdateable* apUpdate);
 
+  const std::vector<iUpdateable*>& GetGlobalUpdates() const { return mvGlobalUpdates; }
+
   // Global updateables, then the current container.
   void RunMessage(uint32_t alMessage, float afTime);
   // Global updateables, then every container in name order.

@@ -213,16 +213,17 @@ size_t cGLSLShaderParser::RewriteBinding(const tString& asInput, size_t alColon,
       break;
     }
   }
-  // No statement boundary in reach: nothing to rewrite, the colon stays as written.
-  if (lStop == tString::npos) return alColon + 1;
+  // The first line of the text starts a statement too. Any other colon without a boundary in
+  // reach (a second binding colon in one statement) stays as written.
+  if (lStop == tString::npos && alCopied != 0) return alColon + 1;
 
-  if (asInput[lStop] == '#') {
+  if (lStop != tString::npos && asInput[lStop] == '#') {
     asOutput.append(asInput, alCopied, alColon - alCopied);
     alCopied = alColon;
     return alColon + 1;
   }
 
-  size_t lDeclStart = lStop + 1;
+  size_t lDeclStart = lStop == tString::npos ? 0 : lStop + 1;
   while (lDeclStart < alColon && IsSeparator(asInput[lDeclStart])) ++lDeclStart;
   size_t lTokenStart = alColon + 1;
   while (lTokenStart < asInput.size() && IsSeparator(asInput[lTokenStart])) ++lTokenStart;

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
+// Folders are registered relative to the working folder, as resource-directory files give them.
 class FileSearcherTest : public ::testing::Test {
  protected:
   void Add(const std::string& asFolder, bool abSubDirs = false, bool abOverride = false) {
-    mSearcher.AddDirectory(mFolder.Path(asFolder), "*.*", abSubDirs, true, false, abOverride);
+    mSearcher.AddDirectory(cString::To16Char(asFolder), "*.*", abSubDirs, true, false, abOverride);
   }
   std::string Find(const std::string& asName, int* apScore = nullptr) {
     return cSystem::WideToUtf8(mSearcher.GetFilePath(asName, apScore));
@@ -24,6 +29,7 @@ class FileSearcherTest : public ::testing::Test {
   }
 
   test::cTempFolder mFolder;
+  test::cWorkingFolder mCwd{mFolder.Root()};
   cFileSearcher mSearcher;
 };
 
@@ -103,7 +109,7 @@ TEST_F(FileSearcherTest, FileSearcher_RescanAddsOnlyNewFiles) {
   mFolder.Write("d/x.dds");
   Add("d");
   mFolder.Write("d/y.dds");
-  mSearcher.AddDirectory(mFolder.Path("d"), "*.*", false, true, true, false);
+  mSearcher.AddDirectory(u"d", "*.*", false, true, true, false);
 
   EXPECT_EQ(FindAll("x.dds").size(), 1u);
   EXPECT_EQ(Find("y.dds"), Abs("d/y.dds"));
@@ -112,7 +118,7 @@ TEST_F(FileSearcherTest, FileSearcher_RescanAddsOnlyNewFiles) {
 TEST_F(FileSearcherTest, FileSearcher_MaskFiltersByExtension) {
   mFolder.Write("d/x.dds");
   mFolder.Write("d/x.png");
-  mSearcher.AddDirectory(mFolder.Path("d"), "*.dds", false, true, false, false);
+  mSearcher.AddDirectory(u"d", "*.dds", false, true, false, false);
   EXPECT_EQ(Find("x.dds"), Abs("d/x.dds"));
   EXPECT_EQ(Find("x.png"), "");
 }
@@ -170,22 +176,23 @@ TEST_F(FileSearcherTest, FileSearcher_WithoutOverrideSameNamedFilesAccumulate) {
 TEST_F(FileSearcherTest, FileSearcher_OverrideRescanOfSameFolderKeepsItsFiles) {
   mFolder.Write("mods/m/textures/a.dds");
   Add("mods/m/textures", false, true);
-  mSearcher.AddDirectory(mFolder.Path("mods/m/textures"), "*.*", false, true, true, true);
+  mSearcher.AddDirectory(u"mods/m/textures", "*.*", false, true, true, true);
   EXPECT_EQ(FindAll("a.dds"), (std::vector<std::string>{Abs("mods/m/textures/a.dds")}));
 }
 
 TEST_F(FileSearcherTest, FileSearcher_PathsCanBeSortedByDuplicateIndex) {
-  // The override drops the first two files (same relative location) so the third, added
-  // later, gets a lower duplicate index than the surviving second one.
+  mFolder.Write("textures/a.dds");
   mFolder.Write("x/textures/a.dds");
   mFolder.Write("y/a.dds");
-  mFolder.Write("mods/textures/a.dds");
+  mFolder.Write("mods/x/textures/a.dds");
+  Add("textures");
   Add("x/textures");
   Add("y");
-  Add("mods/textures", false, true);
-  // Index order: y (1), mods (1); both orders agree here, and the sort is stable.
-  EXPECT_EQ(FindAll("a.dds", true), FindAll("a.dds", false));
-  EXPECT_EQ(FindAll("a.dds", true).size(), 2u);
+  // Replaces the first two, so it is counted after one survivor although it comes last.
+  Add("mods/x/textures", false, true);
+
+  EXPECT_EQ(FindAll("a.dds", false), (std::vector<std::string>{Abs("y/a.dds"), Abs("mods/x/textures/a.dds")}));
+  EXPECT_EQ(FindAll("a.dds", true), (std::vector<std::string>{Abs("mods/x/textures/a.dds"), Abs("y/a.dds")}));
 }
 
 TEST_F(FileSearcherTest, FileSearcher_AddFileIndexesOneFileWithoutRescan) {
@@ -196,12 +203,23 @@ TEST_F(FileSearcherTest, FileSearcher_AddFileIndexesOneFileWithoutRescan) {
   mSearcher.AddFile(sPath, true, false);
   mSearcher.AddFile(sPath, true, false);
   EXPECT_EQ(FindAll("new.dds"), (std::vector<std::string>{Abs("d/new.dds")}));
+
+  // Without any '.' in the path the file name is still cut from the folder.
+  mSearcher.AddFile(mFolder.Write("d/README"), true, false);
+  EXPECT_EQ(Find("readme"), Abs("d/README"));
+}
+
+TEST_F(FileSearcherTest, FileSearcher_OverrideAppliesToFilesWithoutExtension) {
+  mFolder.Write("docs/LICENSE");
+  mFolder.Write("mods/docs/LICENSE");
+  Add("docs");
+  Add("mods/docs", false, true);
+  EXPECT_EQ(FindAll("license"), (std::vector<std::string>{Abs("mods/docs/LICENSE")}));
 }
 
 TEST_F(FileSearcherTest, FileSearcher_BackslashFoldersAreNormalised) {
   mFolder.Write("d/sub/x.dds");
-  tWString sFolder = mFolder.Path("d");
-  sFolder += u"\\sub";
+  tWString sFolder = u"d\\sub";
   mSearcher.AddDirectory(sFolder, "*.*", false, true, false, false);
   EXPECT_EQ(Find("sub/x.dds"), Abs("d/sub/x.dds"));
 }
@@ -221,9 +239,33 @@ TEST_F(FileSearcherTest, FileSearcher_MissingFolderContributesNothing) {
 
 TEST_F(FileSearcherTest, FileSearcher_EmptyFolderMeansTheWorkingFolder) {
   mFolder.Write("sub/x.dds");
-  test::cWorkingFolder cwd(mFolder.Root());
   mSearcher.AddDirectory(u"", "*.*", true, true, false, false);
   EXPECT_EQ(Find("x.dds"), Abs("sub/x.dds"));
+}
+
+TEST_F(FileSearcherTest, FileSearcher_LookupsFromOtherThreadsRunWhileFilesAreAdded) {
+  mFolder.Write("d/x.dds");
+  Add("d");
+  std::vector<tWString> vNew;
+  for (int i = 0; i < 200; ++i) vNew.push_back(mFolder.Write("d/n" + std::to_string(i) + ".dds"));
+
+  std::atomic<bool> bDone{false};
+  std::atomic<int> lMisses{0};
+  std::vector<std::thread> vReaders;
+  for (int t = 0; t < 3; ++t) {
+    vReaders.emplace_back([&] {
+      while (!bDone) {
+        if (mSearcher.GetFilePath("d/x.dds").empty()) ++lMisses;
+        mSearcher.GetFilePaths("n7.dds", true);
+      }
+    });
+  }
+  for (const tWString& sPath : vNew) mSearcher.AddFile(sPath, true, false);
+  bDone = true;
+  for (std::thread& reader : vReaders) reader.join();
+
+  EXPECT_EQ(lMisses, 0);
+  EXPECT_EQ(Find("n199.dds"), Abs("d/n199.dds"));
 }
 
 }  // namespace

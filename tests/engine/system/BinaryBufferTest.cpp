@@ -310,6 +310,9 @@ TEST_F(BinaryBufferFileTest, FileFailuresLogTheirMessages) {
   EXPECT_FALSE(empty.SaveToFile(Path("no/such/folder/x.bin")));
   EXPECT_EQ(log.CountContaining("ERROR: Could not open binary file '"), 1);
 
+  EXPECT_FALSE(empty.LoadFromFile(cSystem::Utf8ToWide(mDir.string())));
+  EXPECT_EQ(log.CountContaining(" binary file '" + mDir.string() + "'\n"), 1);
+
   EXPECT_FALSE(empty.LoadFromFile(Path("missing.bin")));
   EXPECT_EQ(log.Count("ERROR: Could not open binary file '" + (mDir / "missing.bin").string() + "'\n"), 1);
 }

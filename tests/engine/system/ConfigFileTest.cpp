@@ -51,7 +51,7 @@ TEST_F(ConfigFileTest, SettersWriteTheirTextForms) {
   config.SetInt("General", "UndoStackSize", 60);
   ASSERT_TRUE(config.Save());
   EXPECT_EQ(Read(),
-            "<General UndoStackSize=\"60\" Half=\"0.500000\" Name=\"a&lt;b&amp;&quot;c&quot;\" />\n"
+            "<General UndoStackSize=\"60\" Half=\"0.500000\" Name='a&lt;b&amp;&quot;c&quot;' />\n"
             "<View Pos=\"1.000000 2.000000 3.000000\" Grid=\"false\" Size=\"800 -600\" "
             "Bg=\"1.000000 0.000000 0.500000 1.000000\" />\n");
   EXPECT_FALSE(fs::exists(mDir / "settings.cfg_test"));

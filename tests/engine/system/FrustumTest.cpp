@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -279,6 +281,15 @@ TEST_F(FrustumTest, SavedMembersAreTheProjectionSettings) {
   }
   EXPECT_EQ(lstVars.front().mlType, eSavedVarType_Memory);
   EXPECT_EQ(lstVars.front().mlSize, 4u);
+
+  // The offsets lead to the members: read the field of view and the aspect through their entries.
+  const char* pBase = reinterpret_cast<const char*>(static_cast<const iScriptableBaseClass*>(&mFrustum));
+  float fFOV = 0, fAspect = 0;
+  auto it = std::next(lstVars.begin());
+  std::memcpy(&fFOV, pBase + it->mlOffset, sizeof(float));
+  std::memcpy(&fAspect, pBase + std::next(it)->mlOffset, sizeof(float));
+  EXPECT_EQ(fFOV, mFrustum.GetFOV());
+  EXPECT_EQ(fAspect, mFrustum.GetAspect());
 }
 
 TEST_F(FrustumTest, SetBoundingVolumeTightensTheSphere) {
@@ -300,12 +311,12 @@ TEST_F(FrustumTest, OutOfRangeIndicesGiveAZeroValue) {
 }
 
 TEST(Frustum, ObliqueNearPlaneKeepsCornersBetweenEyeAndFarPlane) {
-  // A water plane y = -2 in view space as the near plane: it runs almost along the view, so the
-  // plain three-plane corners land behind the eye or beyond the far plane.
+  // A tilted clip plane through y = -2 as the near plane: it runs almost along the view, so the
+  // plain three-plane corners land behind the eye and beyond the far plane.
   const cMatrixf mtxProj = cMath::ProjectionMatrixObliqueNearClipPlane(
       cMath::MatrixPerspectiveProjection(1, 100, kPi / 2, 1, false), cPlanef(0, 1, 0.2f, 2));
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(mtxProj, cMatrixf(), 100, 1, kPi / 2, 1, cVector3f(0), false, nullptr, false);
+  frustum.SetupPerspectiveProj(mtxProj, cMatrixf(), 100, 1, kPi / 2, 1, cVector3f(0), false, nullptr, true);
   EXPECT_TRUE(frustum.GetObliqueNearPlane());
 
   const cPlanef& nearPlane = frustum.GetPlane(eFrustumPlane_Near);
@@ -313,9 +324,21 @@ TEST(Frustum, ObliqueNearPlaneKeepsCornersBetweenEyeAndFarPlane) {
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const cVector3f& v = frustum.GetVertex(i);
-    printf("%d %s near %f far %f\n", i, v.ToString().c_str(), cMath::PlaneToPointDist(nearPlane, v), cMath::PlaneToPointDist(farPlane, v));
     EXPECT_GE(cMath::PlaneToPointDist(farPlane, v), -0.05f);
     EXPECT_GE(cMath::PlaneToPointDist(nearPlane, v), -0.05f);
     EXPECT_LE(v.Length(), 200.0f);
   }
+}
+
+TEST(Frustum, FarPlaneMatrixSuppliesTheFarPlaneOfAnInfiniteProjection) {
+  const cMatrixf mtxInfinite = cMath::MatrixPerspectiveProjection(1, 100, kPi / 2, 1, true);
+  const cMatrixf mtxFar = cMath::MatrixPerspectiveProjection(1, 50, kPi / 2, 1, false);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(mtxInfinite, cMatrixf(), 50, 1, kPi / 2, 1, cVector3f(0), true, &mtxFar);
+  const cPlanef& farPlane = frustum.GetPlane(eFrustumPlane_Far);
+  EXPECT_NEAR(farPlane.c, 1.0f, 1e-4f);
+  EXPECT_NEAR(farPlane.d, 50.0f, 1e-2f);
+  ExpectVecNear(frustum.GetVertex(4), cVector3f(50, 50, -50), 1e-2f);
+  // Five planes: a point beyond the far distance is still seen.
+  EXPECT_EQ(frustum.CollideSphere(cVector3f(0, 0, -80), 1, 10), eCollision_Inside);
 }

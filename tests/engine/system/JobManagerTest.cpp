@@ -201,6 +201,20 @@ TEST(JobManagerTest, WorkerThatNeverStarts_DoesNotHangConstructionOrJobs) {
   EXPECT_NE(gsLogText.find("ERROR: Job thread 'VYKEJobThread_1' did not start"), tString::npos);
 }
 
+TEST(JobManagerTest, AfterShutdown_JobsAreRefusedWithError) {
+  cJobManager manager(2, 64);
+  manager.Shutdown();
+  cCountingJob job;
+  gsLogText.clear();
+  SetLogListener(RecordLog);
+  manager.AddJob(&job, true);
+  manager.WaitForAllJobs();
+  manager.Shutdown();
+  SetLogListener(nullptr);
+  EXPECT_EQ(job.mlRuns, 0);
+  EXPECT_NE(gsLogText.find("ERROR: Job added to a job manager that was shut down"), tString::npos);
+}
+
 TEST(JobManagerTest, TooSmallRing_IsEnlargedWithError) {
   gsLogText.clear();
   SetLogListener(RecordLog);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -244,9 +245,10 @@ TEST_F(ScriptableTest, DerivedClassSavesBaseMembersFirstAndNestedObjects) {
   EXPECT_EQ(lstVars.front().mlLevel, 1);
 
   FindScriptClassInfo("cDerived")->Save(&source, &mData);
-  // Variables in saved order: the base's member, then the derived class's own.
-  const cSavedClassVar* pFirst = mData.FindVar("mlBase");
-  ASSERT_NE(pFirst, nullptr);
+  // The base's member is saved before the derived class's own.
+  std::vector<tString> vNames;
+  for (const cSavedClassVar& var : mData.GetVars()) vNames.push_back(var.msName);
+  EXPECT_EQ(vNames, (std::vector<tString>{"mlBase", "mfOwn", "mlFlags", "mlAfter"}));
   uint32_t lFlags = 0;
   EXPECT_TRUE(mData.GetVar("mlFlags", eSavedVarType_UInt32, &lFlags));
   EXPECT_EQ(lFlags, 384u);
@@ -432,10 +434,12 @@ TEST(ScriptableReference, AssignmentKeepsTheDestinationCount) {
   cBase a, b;
   a.AddRef();
   a.SetScriptableIsSaved(false);
+  a.mlBase = 4;
   b = a;
   EXPECT_EQ(b.GetRefCount(), 1);
+  EXPECT_EQ(a.GetRefCount(), 2);
   EXPECT_FALSE(b.GetScriptableIsSaved());
-  a.Release();
+  EXPECT_EQ(b.mlBase, 4);
 }
 
 TEST(MemberVarInfoDeathTest, WrongSizeStopsTheProgram) {

@@ -1,0 +1,189 @@
+#include "engine/backends/gl/FrameBufferGL.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/backends/gl/DepthStencilBufferGL.h"
+#include "engine/graphics/Texture.h"
+#include "tests/support/GLTestDevice.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cGLDeviceTest;
+using test::cLogCapture;
+
+class FrameBufferGLTest : public cGLDeviceTest {
+ protected:
+  std::unique_ptr<iTexture> MakeTarget(eTextureType aType, const cVector3l& avSize, ePixelFormat aFormat) {
+    std::unique_ptr<iTexture> pTex(Device()->CreateTexture("target", aType, eTextureUsage_RenderTarget));
+    EXPECT_TRUE(pTex->CreateFromRawData(avSize, aFormat, nullptr));
+    return pTex;
+  }
+  std::unique_ptr<iFrameBuffer> MakeFrameBuffer(const char* asName) {
+    return std::unique_ptr<iFrameBuffer>(Device()->CreateFrameBuffer(asName));
+  }
+  static GLint BoundFrameBuffer() {
+    GLint lBound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lBound);
+    return lBound;
+  }
+};
+
+TEST_F(FrameBufferGLTest, ColourAndDepthStencilAttachmentsAreCompleteAndClearReadsBack) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(64, 32, 1), ePixelFormat_RGBA);
+  auto pFloat = MakeTarget(eTextureType_2D, cVector3l(64, 32, 1), ePixelFormat_RGBA16);
+  std::unique_ptr<iDepthStencilBuffer> pDepth(Device()->CreateDepthStencilBuffer(cVector2l(64, 32), 24, 8));
+  auto pFrameBuffer = MakeFrameBuffer("gbuffer");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetTexture2D(1, pFloat.get());
+  pFrameBuffer->SetDepthStencilBuffer(pDepth.get());
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pDepth.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pDepth.get());
+  EXPECT_TRUE(pFrameBuffer->CompileAndValidate());
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearColor(cColor(0, 1, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth | eClearFrameBufferFlag_Stencil);
+  unsigned char vPixel[4] = {0, 0, 0, 0};
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
+  EXPECT_EQ(vPixel[0], 0);
+  EXPECT_EQ(vPixel[1], 255);
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGLTest, FirstAttachmentFixesTheSizeAtItsLevel) {
+  std::unique_ptr<iTexture> pBig(Device()->CreateTexture("big", eTextureType_2D, eTextureUsage_RenderTarget));
+  pBig->SetUseMipMaps(true);
+  ASSERT_TRUE(pBig->CreateFromRawData(cVector3l(512, 256, 1), ePixelFormat_RGBA, nullptr));
+  auto pOther = MakeTarget(eTextureType_2D, cVector3l(32, 32, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("levels");
+  pFrameBuffer->SetTexture2D(0, pBig.get(), 1);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(256, 128));
+  pFrameBuffer->SetTexture2D(1, pOther.get());
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(256, 128));
+}
+
+TEST_F(FrameBufferGLTest, WrongTextureTypeAttachesNothingSilently) {
+  auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("wrong");
+  cLogCapture capture;
+  pFrameBuffer->SetTexture2D(0, pCube.get());
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(-1, -1));
+  EXPECT_TRUE(capture.Lines().empty());
+  pFrameBuffer->SetTextureCube(0, pCube.get(), 2);
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), pCube.get());
+}
+
+TEST_F(FrameBufferGLTest, DetachingClearsTheRecordAndIncompleteBufferIsReported) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("detached");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  pFrameBuffer->SetTexture2D(0, nullptr);
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(16, 16));
+
+  cLogCapture capture;
+  EXPECT_FALSE(pFrameBuffer->CompileAndValidate());
+  EXPECT_EQ(capture.Count("ERROR: Frame buffer 'detached' is not complete! Missing attachments!\n"), 1);
+
+  // Once the texture is gone, binding the frame buffer no longer reaches it.
+  pColor.reset();
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGLTest, DepthTextureOnlyHasNoDrawOrReadBuffer) {
+  auto pDepth = MakeTarget(eTextureType_2D, cVector3l(32, 32, 1), ePixelFormat_Depth24);
+  auto pFrameBuffer = MakeFrameBuffer("shadow");
+  pFrameBuffer->SetDepthTexture2D(pDepth.get());
+  EXPECT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  GLint lDraw = -1, lRead = -1;
+  glGetIntegerv(GL_DRAW_BUFFER, &lDraw);
+  glGetIntegerv(GL_READ_BUFFER, &lRead);
+  EXPECT_EQ(lDraw, GL_NONE);
+  EXPECT_EQ(lRead, GL_NONE);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  pFrameBuffer->SetDepthTexture2D(nullptr);
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
+}
+
+TEST_F(FrameBufferGLTest, AttachmentCallsRebindTheDevicesCurrentFrameBuffer) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pCurrent = MakeFrameBuffer("current");
+  pCurrent->SetTexture2D(0, pColor.get());
+  Device()->SetCurrentFrameBuffer(pCurrent.get());
+  auto pOther = MakeFrameBuffer("other");
+  auto pSecond = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  pOther->SetTexture2D(0, pSecond.get());
+  pOther->CompileAndValidate();
+  EXPECT_EQ(static_cast<GLuint>(BoundFrameBuffer()), static_cast<cFrameBufferGL*>(pCurrent.get())->GetHandle());
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGLTest, DepthStencilFormatsAreChosenOrRefused) {
+  struct cCase {
+    int mlDepth;
+    int mlStencil;
+    bool mbStorage;
+    const char* msError;
+  };
+  const cCase vCases[] = {
+      {24, 0, true, nullptr},
+      {0, 8, true, nullptr},
+      {24, 8, true, nullptr},
+      {0, 0, false, nullptr},
+      {0, 3, false, "ERROR: Invalid stencil format: 3 bits! Could not create stencil buffer\n"},
+      {20, 0, false, "ERROR: Invalid depth format: 20 bits! Could not create depth buffer\n"},
+      {16, 8, false,
+       "ERROR: Depth-stencil has 16 depth bits and 8 stencil bits! Only a combination of 24 depth bits and 8 stencil "
+       "bits is supported!\n"},
+  };
+  for (const cCase& c : vCases) {
+    cLogCapture capture;
+    std::unique_ptr<iDepthStencilBuffer> pBuffer(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), c.mlDepth, c.mlStencil));
+    auto* pGL = static_cast<cDepthStencilBufferGL*>(pBuffer.get());
+    EXPECT_EQ(pGL->GetHandle() != 0, c.mbStorage) << c.mlDepth << "/" << c.mlStencil;
+    if (c.msError) {
+      EXPECT_EQ(capture.Count(c.msError), 1) << c.mlDepth << "/" << c.mlStencil;
+    }
+  }
+
+  std::unique_ptr<iDepthStencilBuffer> pDepthOnly(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 0));
+  auto pFrameBuffer = MakeFrameBuffer("depth");
+  pFrameBuffer->SetDepthStencilBuffer(pDepthOnly.get());
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pDepthOnly.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+  pFrameBuffer->SetDepthStencilBuffer(nullptr);
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
+}
+
+TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("mips", eTextureType_2D, eTextureUsage_RenderTarget));
+  pTex->SetUseMipMaps(true);
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA, nullptr));
+  auto pFrameBuffer = MakeFrameBuffer("mips");
+  pFrameBuffer->SetTexture2D(0, pTex.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearColor(cColor(1, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->SetCurrentFrameBuffer(nullptr);
+
+  unsigned char vPixel[4] = {0, 0, 0, 0};
+  glBindTexture(GL_TEXTURE_2D, pTex->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 3, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
+  EXPECT_EQ(vPixel[0], 255);
+}
+
+}  // namespace
+}  // namespace vyke

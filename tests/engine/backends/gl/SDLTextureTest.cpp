@@ -1,0 +1,254 @@
+#include "engine/backends/gl/SDLTexture.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/resources/Bitmap.h"
+#include "tests/support/GLTestDevice.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cGLDeviceTest;
+using test::cLogCapture;
+
+// A bitmap whose bytes count up, so a changed or shifted byte shows.
+std::unique_ptr<cBitmap> MakeBitmap(int alWidth, int alHeight, ePixelFormat aFormat, int alMips = 1, int alImages = 1) {
+  auto pBmp = std::make_unique<cBitmap>();
+  pBmp->SetUpData(alImages, alMips);
+  pBmp->SetSize(cVector3l(alWidth, alHeight, 1));
+  pBmp->SetPixelFormat(aFormat);
+  for (int lImage = 0; lImage < alImages; ++lImage) {
+    int w = alWidth, h = alHeight;
+    for (int lMip = 0; lMip < alMips; ++lMip) {
+      std::vector<unsigned char> vBytes(static_cast<size_t>(w) * h * pBmp->GetBytesPerPixel());
+      for (size_t i = 0; i < vBytes.size(); ++i) vBytes[i] = static_cast<unsigned char>(i * 7 + lMip + lImage * 31);
+      pBmp->GetData(lImage, lMip)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+    }
+  }
+  return pBmp;
+}
+
+class SDLTextureTest : public cGLDeviceTest {
+ protected:
+  std::unique_ptr<cSDLTexture> Make(eTextureType aType = eTextureType_2D, eTextureUsage aUsage = eTextureUsage_Normal) {
+    return std::unique_ptr<cSDLTexture>(static_cast<cSDLTexture*>(Device()->CreateTexture("tex", aType, aUsage)));
+  }
+  static GLint LevelParam(cSDLTexture* apTex, int alLevel, GLenum aParam) {
+    glBindTexture(GL_TEXTURE_2D, apTex->GetCurrentHandle());
+    GLint lValue = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, alLevel, aParam, &lValue);
+    return lValue;
+  }
+  static GLint TexParam(cSDLTexture* apTex, GLenum aParam) {
+    glBindTexture(GL_TEXTURE_2D, apTex->GetCurrentHandle());
+    GLint lValue = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, aParam, &lValue);
+    return lValue;
+  }
+  static std::vector<unsigned char> ReadLevel(cSDLTexture* apTex, int alLevel, GLenum aFormat, int alBytes) {
+    std::vector<unsigned char> vOut(static_cast<size_t>(alBytes), 0);
+    glBindTexture(GL_TEXTURE_2D, apTex->GetCurrentHandle());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, alLevel, aFormat, GL_UNSIGNED_BYTE, vOut.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return vOut;
+  }
+};
+
+TEST_F(SDLTextureTest, UploadedBytesReadBackUnchanged) {
+  struct cCase {
+    int mlWidth;
+    ePixelFormat mFormat;
+    GLenum mGLFormat;
+  };
+  // Rows of 18 and 10 bytes are not a multiple of 4 and must still keep their bytes.
+  const cCase vCases[] = {{8, ePixelFormat_RGBA, GL_RGBA}, {6, ePixelFormat_RGB, GL_RGB}, {5, ePixelFormat_BGR, GL_BGR},
+                          {10, ePixelFormat_Luminance, GL_LUMINANCE}};
+  for (const cCase& c : vCases) {
+    auto pBmp = MakeBitmap(c.mlWidth, 4, c.mFormat);
+    auto pTex = Make();
+    ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+    EXPECT_EQ(pTex->GetMipMapCount(), 1) << c.mlWidth;
+    cBitmapData* pData = pBmp->GetData(0, 0);
+    std::vector<unsigned char> vExpected(pData->mpData, pData->mpData + pData->mlSize);
+    EXPECT_EQ(ReadLevel(pTex.get(), 0, c.mGLFormat, pData->mlSize), vExpected) << c.mlWidth;
+    EXPECT_EQ(pTex->GetMemorySize(), pData->mlSize);
+  }
+}
+
+TEST_F(SDLTextureTest, SuppliedMipLevelsAreSkippedByReductionSteps) {
+  auto pBmp = MakeBitmap(512, 512, ePixelFormat_RGBA, 10);
+  auto pTex = Make();
+  pTex->SetUseMipMaps(true);
+  pTex->SetSizeDownScaleLevel(1);
+  ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+  EXPECT_EQ(pTex->GetSize(), cVector3l(256, 256, 1));
+  EXPECT_EQ(pTex->GetMipMapCount(), 9);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MAX_LEVEL), 8);
+  EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_WIDTH), 256);
+  cBitmapData* pLevel1 = pBmp->GetData(0, 1);
+  EXPECT_EQ(ReadLevel(pTex.get(), 0, GL_RGBA, pLevel1->mlSize),
+            std::vector<unsigned char>(pLevel1->mpData, pLevel1->mpData + pLevel1->mlSize));
+}
+
+TEST_F(SDLTextureTest, SingleImagesAreResampledDownToTheMinimum) {
+  struct cCase {
+    int mlSize;
+    ePixelFormat mFormat;
+    int mlSteps;
+    int mlExpected;
+  };
+  // 30-pixel RGB rows hold 90 bytes and 15-pixel ones 45: GLU must not read or write past them.
+  const cCase vCases[] = {{24, ePixelFormat_RGBA, 2, 12}, {30, ePixelFormat_RGB, 3, 15}, {64, ePixelFormat_RGBA, 1, 32},
+                          {16, ePixelFormat_RGBA, 2, 16}};
+  for (const cCase& c : vCases) {
+    auto pBmp = MakeBitmap(c.mlSize, c.mlSize, c.mFormat);
+    auto pTex = Make();
+    pTex->SetSizeDownScaleLevel(c.mlSteps);
+    ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+    EXPECT_EQ(pTex->GetWidth(), c.mlExpected) << c.mlSize;
+    EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_WIDTH), c.mlExpected) << c.mlSize;
+  }
+}
+
+TEST_F(SDLTextureTest, SuppliedLevelsOfUnalignedRowsAllUpload) {
+  auto pBmp = MakeBitmap(8, 8, ePixelFormat_RGB, 4);
+  auto pTex = Make();
+  pTex->SetUseMipMaps(true);
+  ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+  EXPECT_EQ(pTex->GetMipMapCount(), 4);
+  cBitmapData* pLevel2 = pBmp->GetData(0, 2);
+  EXPECT_EQ(ReadLevel(pTex.get(), 2, GL_RGB, pLevel2->mlSize),
+            std::vector<unsigned char>(pLevel2->mpData, pLevel2->mpData + pLevel2->mlSize));
+}
+
+TEST_F(SDLTextureTest, SingleLevelWithMipmapsGetsAFullChain) {
+  auto pBmp = MakeBitmap(8, 8, ePixelFormat_RGBA);
+  auto pTex = Make();
+  pTex->SetUseMipMaps(true);
+  ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+  EXPECT_EQ(pTex->GetMipMapCount(), 4);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MAX_LEVEL), 3);
+  EXPECT_EQ(LevelParam(pTex.get(), 3, GL_TEXTURE_WIDTH), 1);
+  EXPECT_EQ(pTex->GetMemorySize(), (64 + 16 + 4 + 1) * 4);
+
+  auto pFloat = Make();
+  pFloat->SetUseMipMaps(true);
+  std::vector<unsigned char> vZero(8 * 8 * 16, 0);
+  ASSERT_TRUE(pFloat->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA32, vZero.data()));
+  EXPECT_FALSE(pFloat->GetUseMipMaps());
+}
+
+TEST_F(SDLTextureTest, FilterAndAnisotropyChosenBeforeCreationAreApplied) {
+  auto pTex = Make();
+  pTex->SetUseMipMaps(true);
+  pTex->SetFilter(eTextureFilter_Nearest);
+  bool bAniso = Device()->GetCaps(eGraphicCaps_AnisotropicFiltering) &&
+                Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering) >= 4;
+  pTex->SetAnisotropyDegree(4);
+  auto pBmp = MakeBitmap(8, 8, ePixelFormat_RGBA);
+  ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_NEAREST);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+  if (bAniso) {
+    GLfloat fDegree = 0;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &fDegree);
+    EXPECT_FLOAT_EQ(fDegree, 4.0f);
+  }
+
+  pTex->SetFilter(eTextureFilter_Trilinear);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+  pTex->SetWrapSTR(eTextureWrap_ClampToEdge);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+}
+
+TEST_F(SDLTextureTest, CubeMapsNeedSixImagesOrBitmaps) {
+  auto pCube = Make(eTextureType_CubeMap);
+  auto pFive = MakeBitmap(4, 4, ePixelFormat_RGBA, 1, 5);
+  cLogCapture capture;
+  EXPECT_FALSE(pCube->CreateFromBitmap(pFive.get()));
+  EXPECT_EQ(capture.Count("ERROR: Bitmap has to few images (5) to create cubmap texture 'tex'\n"), 1);
+
+  std::vector<std::unique_ptr<cBitmap>> vOwned;
+  tBitmapVec vBitmaps;
+  for (int i = 0; i < 5; ++i) {
+    vOwned.push_back(MakeBitmap(4, 4, ePixelFormat_RGBA));
+    vBitmaps.push_back(vOwned.back().get());
+  }
+  EXPECT_FALSE(pCube->CreateCubeFromBitmapVec(vBitmaps));
+  EXPECT_EQ(capture.Count("ERROR: Only 5 bitmaps supplied for creation of cube map, 6 needed."), 1);
+  vOwned.push_back(MakeBitmap(4, 4, ePixelFormat_RGBA));
+  vBitmaps.push_back(vOwned.back().get());
+  EXPECT_TRUE(pCube->CreateCubeFromBitmapVec(vBitmaps));
+  EXPECT_FALSE(Make(eTextureType_2D)->CreateCubeFromBitmapVec(vBitmaps));
+
+  auto pSix = MakeBitmap(4, 4, ePixelFormat_RGBA, 1, 6);
+  EXPECT_TRUE(pCube->CreateFromBitmap(pSix.get()));
+}
+
+TEST_F(SDLTextureTest, AnimatedFramesShareNamesAndFallBackToFrameZero) {
+  std::vector<std::unique_ptr<cBitmap>> vOwned;
+  tBitmapVec vBitmaps;
+  for (int i = 0; i < 3; ++i) {
+    vOwned.push_back(MakeBitmap(4, 4, ePixelFormat_RGBA));
+    vBitmaps.push_back(vOwned.back().get());
+  }
+  auto pAnim = Make();
+  ASSERT_TRUE(pAnim->CreateAnimFromBitmapVec(vBitmaps));
+  EXPECT_TRUE(pAnim->IsAnimated());
+  EXPECT_EQ(pAnim->GetHandleNum(), 3);
+  EXPECT_EQ(pAnim->GetFrameTexture(7), pAnim->GetFrameTexture(0));
+  EXPECT_NE(pAnim->GetFrameTexture(1), pAnim->GetFrameTexture(0));
+  EXPECT_EQ(pAnim->GetFrameTexture(0)->GetCurrentLowLevelHandle(), pAnim->GetCurrentLowLevelHandle());
+  GLuint lFrame1 = pAnim->GetFrameTexture(1)->GetCurrentLowLevelHandle();
+  EXPECT_TRUE(glIsTexture(lFrame1));
+
+  auto pPlain = Make();
+  EXPECT_EQ(pPlain->GetFrameTexture(0), pPlain.get());
+  EXPECT_EQ(pPlain->GetCurrentLowLevelHandle(), 0u);
+
+  pAnim->DestroyHandles();
+  EXPECT_EQ(pAnim->GetHandleNum(), 0);
+  EXPECT_EQ(pAnim->GetMemorySize(), 0);
+  EXPECT_FALSE(pAnim->IsAnimated());
+  EXPECT_FALSE(glIsTexture(lFrame1));
+}
+
+TEST_F(SDLTextureTest, RawDataAndSubImageUpdate) {
+  auto pTex = Make();
+  std::vector<unsigned char> vPixels(4 * 4 * 4, 10);
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(4, 4, 0), ePixelFormat_RGBA, vPixels.data()));
+  EXPECT_EQ(pTex->GetSize(), cVector3l(4, 4, 1));
+  unsigned char vPatch[4 * 2 * 2];
+  std::fill(std::begin(vPatch), std::end(vPatch), 99);
+  pTex->SetRawData(0, cVector3l(2, 2, 0), cVector3l(2, 2, 1), ePixelFormat_RGBA, vPatch);
+  std::vector<unsigned char> vOut = ReadLevel(pTex.get(), 0, GL_RGBA, 64);
+  EXPECT_EQ(vOut[0], 10);
+  EXPECT_EQ(vOut[(3 * 4 + 3) * 4], 99);
+
+  auto pEmpty = Make(eTextureType_2D, eTextureUsage_RenderTarget);
+  ASSERT_TRUE(pEmpty->CreateFromRawData(cVector3l(64, 16, 1), ePixelFormat_RGBA, nullptr));
+  EXPECT_EQ(pEmpty->GetMipMapCount(), 6);
+  EXPECT_EQ(LevelParam(pEmpty.get(), 0, GL_TEXTURE_HEIGHT), 16);
+}
+
+TEST_F(SDLTextureTest, CreationFlagIsKeptOnlyInHardwareColourSpace) {
+  auto pTex = Make();
+  cSDLTexture::SetColorSpaceMode(1);
+  pTex->SetCreationFlag(true);
+  EXPECT_FALSE(pTex->GetCreationFlag());
+  cSDLTexture::SetColorSpaceMode(3);
+  pTex->SetCreationFlag(true);
+  EXPECT_TRUE(pTex->GetCreationFlag());
+  cSDLTexture::SetColorSpaceMode(0);
+}
+
+}  // namespace
+}  // namespace vyke

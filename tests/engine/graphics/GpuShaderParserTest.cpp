@@ -1,0 +1,86 @@
+#include "engine/graphics/GpuShaderParser.h"
+
+#include <gtest/gtest.h>
+
+namespace vyke {
+namespace {
+
+// A back end that marks every word and call, so the front's matching shows in the text.
+class cMarkingParser : public iGpuShaderParser {
+ public:
+  cMarkingParser() : iGpuShaderParser(nullptr, 0) {
+    for (int i = 0; i < 44; ++i) mvTypeNames.push_back("T" + std::to_string(i));
+    for (int i = 0; i < 28; ++i) mvFunctionTemplates.push_back("F" + std::to_string(i) + "[#a#|#b#|#c#]");
+  }
+  void SetupEnvironmentVars() override {}
+  tString ParseTessellationLayout(eGpuShaderType aType, const tShaderParserMainParamVec& avParams,
+                                  const tShaderParserAttributeMap& amapAttributes) override {
+    tString sOut = "MAIN" + std::to_string(aType);
+    for (const cShaderParserMainParam& p : avParams)
+      sOut += "(" + std::to_string(p.mlIoType) + " " + p.msName + " " + p.msSemantic + " " + std::to_string(p.mlRows) +
+              "x" + std::to_string(p.mlColumns) + " " + std::to_string(p.mlBaseType) + ")";
+    for (const auto& [sKey, sValue] : amapAttributes) sOut += "[" + sKey + "=" + sValue + "]";
+    return sOut;
+  }
+  bool CopySource(eGpuShaderType, const tString& asInput, tString& asOutput) override {
+    asOutput = asInput;
+    return true;
+  }
+  bool TranslateSource(eGpuShaderType, const tString& asInput, tString& asOutput) override {
+    asOutput = asInput;
+    return true;
+  }
+};
+
+tString Translate(const tString& asSource, eGpuShaderType aType = eGpuShaderType_Fragment) {
+  cMarkingParser parser;
+  tString sOut;
+  EXPECT_TRUE(parser.Parse(aType, &asSource, &sOut, nullptr, tWString()));
+  return sOut;
+}
+
+TEST(GpuShaderParserTest, Words_AreMatchedLongestFirstAtWordStarts) {
+  struct cCase {
+    const char* msIn;
+    const char* msOut;
+  };
+  const cCase vCases[] = {
+      {"cTexture2DArray a;", "T33 a;"},
+      {"cTexture2Dx a;", "cTexture2Dx a;"},
+      {"x=cVector3f(1)", "x=cVector3f(1)"},
+      {"x = cVector3f(1)", "x = T4(1)"},
+      {"// cVector3f\ncVector3f", "// cVector3f\nT4"},
+      {"/* cVector3f */", "/* T4 */"},
+      {"cMatrixf", "T15"},
+  };
+  for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
+}
+
+TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
+  struct cCase {
+    const char* msIn;
+    const char* msOut;
+  };
+  const cCase vCases[] = {
+      {"sample(a, b);", "F0[a|b|];"},
+      {"sample(a, b, c);", "F1[a|b|c];"},
+      {"sample(a, b, c, d);", "(a, b, c, d);"},
+      {"mul(-x, lerp(a, b, c));", "F17[x|F15[a|b|c]|];"},
+      {"sample;", ";"},
+      {"getTextureLevelCount( );", "F14[||];"},
+  };
+  for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
+}
+
+TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
+  EXPECT_EQ(Translate("void main(in cVector4f px_vColor, out cVector4f out_vColor : 0, in cVector3b b, out float f)\n{}"),
+            "MAIN1(2 px_vColor  4x1 0)(3 out_vColor 0 4x1 0)(3 f  1x1 0)\n{}");
+  EXPECT_EQ(Translate("void main(in cVector2l a, in cMatrix3x4f m)", eGpuShaderType_Vertex),
+            "MAIN0(0 a  2x1 1)(0 m  4x3 0)");
+  EXPECT_EQ(Translate("x;\n[domain quad]\n[spacing=integer]\nvoid main()", eGpuShaderType_TessControl),
+            "x;\nMAIN3[domain=quad][spacing=integer]");
+  EXPECT_EQ(Translate("[domain quad]\n\nvoid main()", eGpuShaderType_TessEvaluation), "[domain quad]\n\nMAIN4");
+}
+
+}  // namespace
+}  // namespace vyke

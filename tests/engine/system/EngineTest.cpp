@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/sdl/LowLevelInputSDL.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/LowLevelPhysics.h"
+#include "engine/physics/Physics.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/AI.h"
+#include "engine/scene/Scene.h"
+#include "engine/script/LowLevelScript.h"
+#include "engine/script/Script.h"
+#include "engine/sound/Lipsync.h"
+#include "engine/sound/LowLevelLipsync.h"
+#include "engine/sound/LowLevelSound.h"
+#include "engine/sound/Sound.h"
+#include "engine/system/Engine.h"
+#include "engine/system/FrameRateCounter.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+#include "engine/system/UpdateManager.h"
+#include "engine/system/Updateable.h"
+
+namespace vyke {
+namespace {
+
+tString gsLog;
+void RecordLog(unsigned, const tString& asText, int, int) { gsLog += asText; }
+
+// Position of each needle in the log, searched one after the other; npos once one is missing.
+bool LogHasInOrder(const tStringVec& avNeedles) {
+  size_t lPos = 0;
+  for (const tString& sNeedle : avNeedles) {
+    lPos = gsLog.find(sNeedle, lPos);
+    if (lPos == tString::npos) {
+      ADD_FAILURE() << "missing in order: " << sNeedle;
+      return false;
+    }
+    lPos += sNeedle.size();
+  }
+  return true;
+}
+
+// A graphics device without a window: counts frames and reports a chosen refresh rate.
+class cTestGraphicsBackEnd : public cLowLevelGraphicsSDL {
+ public:
+  int GetRefreshRate() override { return mlTestRefreshRate; }
+  void SwapBuffers() override { ++mlSwaps; }
+  void InitDefaultObjects(cGraphics* apGraphics) override { mpDefaultObjectsFor = apGraphics; }
+  void DestroyDefaultObjects(cGraphics*) override { Log("test: default objects destroyed\n"); }
+
+  int mlTestRefreshRate = 0;
+  int mlSwaps = 0;
+  cGraphics* mpDefaultObjectsFor = nullptr;
+};
+
+// The SDL input back end with a focus the test decides.
+class cTestInputBackEnd : public cLowLevelInputSDL {
+ public:
+  explicit cTestInputBackEnd(iLowLevelGraphics* apGraphics) : cLowLevelInputSDL(apGraphics) {}
+  bool HasInputFocus() override { return mHasFocus ? mHasFocus() : true; }
+  std::function<bool()> mHasFocus;
+};
+
+class cTestResourcesBackEnd : public iLowLevelResources {};
+class cTestPhysicsBackEnd : public iLowLevelPhysics {};
+class cTestLipsyncBackEnd : public iLowLevelLipsync {};
+
+class cTestSoundBackEnd : public iLowLevelSound {
+ public:
+  bool Init(cResources*, int alDevice, int alMaxChannels, int alSoftwareChannels) override {
+    mvInitArgs = {alDevice, alMaxChannels, alSoftwareChannels};
+    return false;
+  }
+  void UpdateSound(float) override { ++mlUpdates; }
+  iSoundEventSystem* GetEventSystem() override { return nullptr; }
+
+  tIntVec mvInitArgs;
+  int mlUpdates = 0;
+};
+
+class cTestScriptBackEnd : public iLowLevelScript {
+ public:
+  void RegisterScriptApi(cEngine* apEngine) override { mpRegisteredFor = apEngine; }
+  cEngine* mpRegisteredFor = nullptr;
+};
+
+// Builds the real modules on test back ends and notes the order of its factory calls.
+class cTestEngineSetup : public iLowLevelEngineSetup {
+ public:
+  cTestEngineSetup() { cSystem::InitApplicationTime(); }
+  ~cTestEngineSetup() override { Log("test: set-up deleted\n"); }
+
+  cInput* CreateInput(cGraphics*) override { return Note("Input", new cInput(&mInput)); }
+  cSystem* CreateSystem() override { return Note("System", new cSystem(nullptr)); }
+  cGraphics* CreateGraphics() override { return Note("Graphics", new cGraphics(&mGraphics, &mResources)); }
+  cResources* CreateResources(cGraphics*, bool abFlag) override {
+    return Note("Resources", new cResources(&mResources, &mGraphics, abFlag));
+  }
+  cScene* CreateScene(cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
+                      cSystem* apSystem, cAI* apAI, cGui* apGui, cHaptic* apHaptic, cGenerate* apGenerate,
+                      cJobManager* apJobManager) override {
+    mpSceneJobManager = apJobManager;
+    return Note("Scene", new cScene(apGraphics, apResources, apSound, apPhysics, apSystem, apAI, apGui, apHaptic,
+                                    apGenerate, apJobManager));
+  }
+  cSound* CreateSound() override { return Note("Sound", new cSound(&mSound)); }
+  cPhysics* CreatePhysics() override { return Note("Physics", new cPhysics(&mPhysics)); }
+  cAI* CreateAI() override { return Note("AI", new cAI()); }
+  cScript* CreateScript(cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
+                        cSystem* apSystem, cAI* apAI, cGui* apGui, cHaptic* apHaptic, cGenerate* apGenerate,
+                        int alThreadCount) override {
+    return Note("Script", new cScript(&mScript, apGraphics, apResources, apSound, apPhysics, apSystem, apAI, apGui,
+                                      apHaptic, apGenerate, alThreadCount));
+  }
+  cHaptic* CreateHaptic() override { return Note("Haptic", static_cast<cHaptic*>(nullptr)); }
+  cLipsync* CreateLipsync() override { return Note("Lipsync", new cLipsync(&mLipsync)); }
+  cGui* CreateGui() override { return Note("Gui", new cGui()); }
+
+  tStringVec mvCalls;
+  cTestGraphicsBackEnd mGraphics;
+  cTestInputBackEnd mInput{&mGraphics};
+  cTestResourcesBackEnd mResources;
+  cTestSoundBackEnd mSound;
+  cTestPhysicsBackEnd mPhysics;
+  cTestScriptBackEnd mScript;
+  cTestLipsyncBackEnd mLipsync;
+  cJobManager* mpSceneJobManager = nullptr;
+
+ private:
+  template <class T>
+  T* Note(const char* asName, T* apModule) {
+    mvCalls.push_back(asName);
+    return apModule;
+  }
+};
+
+// Plays the editor's part: an updateable of the "Default" container that notes every
+// message and ends the loop when told to.
+class cJournalUpdate : public iUpdateable {
+ public:
+  explicit cJournalUpdate(const tString& asName) : iUpdateable(asName) {}
+
+  void OnStart() override { mvJournal.push_back("start"); }
+  void Update(float afStep) override {
+    mfStep = afStep;
+    mvJournal.push_back("update");
+    ++mlUpdates;
+    if (mOnUpdate) mOnUpdate(mlUpdates);
+  }
+  void PostUpdate(float) override { mvJournal.push_back("post"); }
+  void VariableUpdate(float afTime) override {
+    mvJournal.push_back("variable");
+    mvVariableTimes.push_back(afTime);
+  }
+  void OnDraw(float) override {
+    mvJournal.push_back("draw");
+    // Bounds every test run, whatever goes wrong with the logic steps.
+    if (++mlDraws >= 5000 && mpEngine) mpEngine->Exit();
+  }
+  void OnPostSceneDraw(float) override { mvJournal.push_back("scenedraw"); }
+  void OnPostBufferSwap() override {
+    mvJournal.push_back("swap");
+    if (mOnSwap) mOnSwap();
+  }
+  void OnExit() override { mvJournal.push_back("exit"); }
+  void AppLostInputFocus() override { mvJournal.push_back("lost"); }
+  void AppGotInputFocus() override { mvJournal.push_back("got"); }
+  void AppDeviceWasPlugged() override { mvJournal.push_back("plugged"); }
+  void AppDeviceWasRemoved() override { mvJournal.push_back("removed"); }
+
+  tStringVec mvJournal;
+  tFloatVec mvVariableTimes;
+  std::function<void(int)> mOnUpdate;
+  std::function<void()> mOnSwap;
+  cEngine* mpEngine = nullptr;
+  int mlUpdates = 0;
+  int mlDraws = 0;
+  float mfStep = 0;
+};
+
+int Count(const tStringVec& avJournal, const tString& asWhat) {
+  return static_cast<int>(std::count(avJournal.begin(), avJournal.end(), asWhat));
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gsLog.clear();
+    SetLogListener(RecordLog);
+  }
+  void TearDown() override {
+    mpEngine.reset();
+    SetLogListener(nullptr);
+  }
+
+  void CreateEngine(const cEngineInitVars& aVars = cEngineInitVars()) {
+    mpSetup = new cTestEngineSetup();
+    mpEngine = std::make_unique<cEngine>(mpSetup, -1, aVars);
+    mUpdate.mpEngine = mpEngine.get();
+    mpEngine->GetUpdateManager()->AddUpdate("Default", &mUpdate);
+  }
+
+  cTestEngineSetup* mpSetup = nullptr;
+  cJournalUpdate mUpdate{"Editor"};
+  std::unique_ptr<cEngine> mpEngine;
+};
+
+TEST_F(EngineTest, Creation_MakesEveryModuleInOrderAndRegistersTheUpdates) {
+  const tString sDirsFile = testing::TempDir() + "engine_test_resources.cfg";
+  std::FILE* pFile = std::fopen(sDirsFile.c_str(), "w");
+  ASSERT_NE(pFile, nullptr);
+  std::fputs("<ResourceDirectories />\n", pFile);
+  std::fclose(pFile);
+
+  cEngineInitVars vars;
+  vars.msResourceDirsFile = sDirsFile;
+  vars.mvExtraResourceDirsFiles = {testing::TempDir() + "engine_test_missing.cfg"};
+  CreateEngine(vars);
+  std::remove(sDirsFile.c_str());
+
+  const int lThreads = std::min(cSystem::GetNumberOfProcessors(), 8);
+  char sJobLine[128];
+  std::snprintf(sJobLine, sizeof(sJobLine), " Creating job manager with %d threads and %d jobs\n", lThreads - 1, 1024);
+  const tString sDashes = "--------------------------------------------------------\n";
+  EXPECT_TRUE(LogHasInOrder({"Creating Engine Modules\n" + sDashes, sJobLine, " Creating graphics module\n",
+                             " Creating system module\n", " Creating resource module\n", " Creating input module\n",
+                             " Creating sound module\n", " Creating physics module\n", " Creating ai module\n",
+                             " Creating gui module\n", " Creating generate module\n", " Creating haptic module\n",
+                             " Creating scene module\n", " Creating script module\n", " Creating lipsync module\n",
+                             sDashes + "\n", "engine_test_missing.cfg", "Initializing Resources Module\n",
+                             "Initializing Sound Module\n", "Initializing Game Module\n" + sDashes +
+                                                                " Adding engine updates\n",
+                             sDashes + "\nUser Initialization\n" + sDashes}));
+
+  EXPECT_EQ(mpSetup->mvCalls, (tStringVec{"Graphics", "System", "Resources", "Input", "Sound", "Physics", "AI",
+                                          "Gui", "Scene", "Script", "Lipsync"}));
+  EXPECT_EQ(mpEngine->GetJobManager()->GetWorkerCount(), static_cast<uint64_t>(lThreads - 1));
+  EXPECT_EQ(mpSetup->mpSceneJobManager, mpEngine->GetJobManager());
+  EXPECT_EQ(mpEngine->GetScript()->GetThreadCount(), lThreads);
+  EXPECT_EQ(mpEngine->GetHaptic(), nullptr);
+  EXPECT_EQ(mpEngine->GetResources()->GetLoadedResourceDirsFiles(), tStringVec{sDirsFile});
+  EXPECT_EQ(mpSetup->mSound.mvInitArgs, (tIntVec{-1, 1000, 64}));
+  EXPECT_EQ(mpSetup->mScript.mpRegisteredFor, mpEngine.get());
+  EXPECT_EQ(mpSetup->mGraphics.mpDefaultObjectsFor, mpEngine->GetGraphics());
+  EXPECT_EQ(mpEngine->GetUpdatesPerSec(), 60);
+  EXPECT_EQ(mpEngine->GetSceneRenderFlags(), 0xFFFFFFFFu);
+  EXPECT_TRUE(mpEngine->GetLimitFPS());
+  EXPECT_EQ(mpEngine->GetUpdateManager()->GetCurrentContainerName(), "Default");
+
+  tStringVec vGlobalNames;
+  for (iUpdateable* pUpdate : mpEngine->GetUpdateManager()->GetGlobalUpdates()) {
+    vGlobalNames.push_back(pUpdate->GetName());
+  }
+  EXPECT_EQ(gsLog.find("ERROR: The engine set-up made no"), tString::npos);
+  EXPECT_EQ(vGlobalNames, (tStringVec{"VYKE_Input", "VYKE_Physics", "VYKE_Scene", "VYKE_Sound", "VYKE_AI", "VYKE_Gui",
+                                      "VYKE_Resources", "VYKE_Script"}));
+}
+
+TEST_F(EngineTest, Run_StepsDrawsAndEndsWhenExitIsRequested) {
+  CreateEngine();
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 6) mpEngine->Exit();
+  };
+  mpEngine->Run();
+
+  const tStringVec& vJournal = mUpdate.mvJournal;
+  ASSERT_GE(vJournal.size(), 4u);
+  // The first pass runs no logic step but draws one frame.
+  EXPECT_EQ((tStringVec{vJournal.begin(), vJournal.begin() + 4}), (tStringVec{"start", "draw", "scenedraw", "swap"}));
+  EXPECT_EQ(vJournal.back(), "exit");
+  EXPECT_EQ(mUpdate.mlUpdates, 6);
+  EXPECT_EQ(Count(vJournal, "post"), 6);
+  EXPECT_FLOAT_EQ(mUpdate.mfStep, 1.0f / 60.0f);
+  EXPECT_NEAR(mpEngine->GetGameTime(), 6.0 / 60.0, 1e-5);
+
+  // Every update is followed by its post-update; every pass with steps by one variable update
+  // carrying the time of its steps.
+  for (size_t i = 0; i < vJournal.size(); ++i) {
+    if (vJournal[i] == "update") {
+      ASSERT_LT(i + 1, vJournal.size());
+      EXPECT_EQ(vJournal[i + 1], "post");
+    }
+  }
+  float fVariableSum = 0;
+  for (float fTime : mUpdate.mvVariableTimes) fVariableSum += fTime;
+  EXPECT_NEAR(fVariableSum, 6.0f / 60.0f, 1e-5f);
+
+  // A virtual display reports 0 Hz, taken as 60: with the logic at 60 per second no frame is
+  // drawn without a step, so there are at most as many frames as steps plus the first.
+  const int lDraws = Count(vJournal, "draw");
+  EXPECT_LE(lDraws, 7);
+  EXPECT_EQ(mpSetup->mGraphics.mlSwaps, lDraws);
+  EXPECT_EQ(mpEngine->GetScene()->GetRenderedFrameCount(), static_cast<uint32_t>(lDraws));
+  EXPECT_EQ(mpEngine->GetFrameRateCounter()->GetRenderTimes().GetCount(), lDraws);
+  EXPECT_EQ(mpEngine->GetFrameRateCounter()->GetFrameTimes().GetCount(), lDraws);
+  EXPECT_EQ(mpEngine->GetFrameRateCounter()->GetLogicSteps().GetCount(), Count(vJournal, "variable"));
+  EXPECT_GT(mpSetup->mSound.mlUpdates, 0);
+  EXPECT_TRUE(LogHasInOrder({"Game Running\n", "Statistics\n", " Medium framerate: ", "User Exit\n"}));
+}
+
+TEST_F(EngineTest, ExitDuringUpdate_FinishesThatPassAndSendsExit) {
+  CreateEngine();
+  cJournalUpdate later("Later");
+  mpEngine->GetUpdateManager()->AddUpdate("Default", &later);
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 3) mpEngine->Exit();
+  };
+  mpEngine->Run();
+
+  // The step that asked for the exit reaches everybody, post-update included; then the pass
+  // sends its variable update and draws, and the loop ends.
+  EXPECT_EQ(later.mlUpdates, 3);
+  const tStringVec& vJournal = later.mvJournal;
+  const auto lastUpdate = std::find(vJournal.rbegin(), vJournal.rend(), "update").base() - 1;
+  EXPECT_EQ((tStringVec{lastUpdate, vJournal.end()}),
+            (tStringVec{"update", "post", "variable", "draw", "scenedraw", "swap", "exit"}));
+}
+
+TEST_F(EngineTest, Destruction_TearsDownInOrderAndEndsWithSuccess) {
+  CreateEngine();
+  mpEngine.reset();
+  const tString sDashes = "--------------------------------------------------------\n";
+  EXPECT_TRUE(LogHasInOrder({"test: default objects destroyed\n", "Exiting Generate Module\n" + sDashes + sDashes + "\n",
+                             "Exiting Sound Module\n", "Exiting Resources Module\n",
+                             "Exiting System Module\n" + sDashes + sDashes + "\n",
+                             " Deleting game setup provided by user\n", "test: set-up deleted\n",
+                             "VYKE Exit was successful!\n"}));
+  EXPECT_EQ(gsLog.substr(gsLog.size() - 26), "VYKE Exit was successful!\n");
+  const tString sHapticLine = " Creating haptic module\n";
+  EXPECT_EQ(gsLog.find("aptic", gsLog.find(sHapticLine) + sHapticLine.size()), tString::npos);
+}
+
+TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
+  CreateEngine();
+  mpSetup->mGraphics.mlTestRefreshRate = 75;
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 3) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_GT(Count(mUpdate.mvJournal, "draw"), 4);
+}
+
+TEST_F(EngineTest, SlowLogicRates_StillStep) {
+  cEngineInitVars vars;
+  vars.mlUpdatesPerSec = 5;
+  CreateEngine(vars);
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 2) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_EQ(mUpdate.mlUpdates, 2);
+  EXPECT_FLOAT_EQ(mUpdate.mfStep, 1.0f / 5.0f);
+}
+
+TEST_F(EngineTest, FocusAndControllerChanges_AreSentAtTheNextStep) {
+  CreateEngine();
+  bool bFocus = true;
+  mpSetup->mInput.mHasFocus = [&] { return bFocus; };
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (alCount == 1) bFocus = false;
+    if (alCount == 2) {
+      bFocus = true;
+      gbControllerAdded = true;
+      gbControllerRemoved = true;
+    }
+    if (alCount == 3) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  tStringVec vEvents;
+  for (const tString& sEntry : mUpdate.mvJournal) {
+    if (sEntry == "lost" || sEntry == "got" || sEntry == "plugged" || sEntry == "removed" || sEntry == "update") {
+      vEvents.push_back(sEntry);
+    }
+  }
+  EXPECT_EQ(vEvents, (tStringVec{"update", "lost", "update", "got", "plugged", "removed", "update"}));
+  EXPECT_FALSE(gbControllerAdded);
+  EXPECT_FALSE(gbControllerRemoved);
+}
+
+TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
+  CreateEngine();
+  mpEngine->SetWaitIfAppOutOfFocus(true);
+  int lQueriesWhileOut = 0;
+  bool bOut = false;
+  mpSetup->mInput.mHasFocus = [&] {
+    if (!bOut) return true;
+    if (++lQueriesWhileOut < 3) return false;
+    bOut = false;
+    return true;
+  };
+  // The window loses focus after the first frame drawn with a step.
+  mUpdate.mOnSwap = [&] {
+    if (mUpdate.mlUpdates == 1 && lQueriesWhileOut == 0) bOut = true;
+  };
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (alCount == 2) mpEngine->Exit();
+  };
+  const uint32_t lStart = cSystem::GetApplicationTime();
+  mpEngine->Run();
+  // Two 100 ms sleeps, with no message to anybody while the window had no focus.
+  EXPECT_GE(cSystem::GetApplicationTime() - lStart, 190u);
+  EXPECT_EQ(lQueriesWhileOut, 3);
+  EXPECT_EQ(Count(mUpdate.mvJournal, "lost"), 0);
+  EXPECT_EQ(mUpdate.mlUpdates, 2);
+  // Nothing was sent between the frame that lost the focus and the next step.
+  const tStringVec& vJournal = mUpdate.mvJournal;
+  const auto firstSwapAfterStep = std::find(std::find(vJournal.begin(), vJournal.end(), "post"), vJournal.end(), "swap");
+  ASSERT_NE(firstSwapAfterStep, vJournal.end());
+  EXPECT_EQ(*(firstSwapAfterStep + 1), "update");
+}
+
+struct cRefreshCase {
+  int mlUpdatesPerSec;
+  int mlRefreshRate;
+  int mlExpectedSteps;
+};
+
+TEST(EngineLoopRules, StepsPerRefresh_FollowTheDisplayRate) {
+  const cRefreshCase vCases[] = {{60, 60, 1}, {60, 75, 1}, {60, 30, 2}, {60, 0, 1}, {60, -5, 1}, {5, 60, 1},
+                                 {120, 50, 3}};
+  for (const cRefreshCase& test : vCases) {
+    EXPECT_EQ(cEngine::StepsPerRefresh(test.mlUpdatesPerSec, test.mlRefreshRate), test.mlExpectedSteps)
+        << test.mlUpdatesPerSec << " at " << test.mlRefreshRate;
+  }
+  EXPECT_EQ(cEngine::UsableRefreshRate(0), 60);
+  EXPECT_EQ(cEngine::UsableRefreshRate(144), 144);
+}
+
+TEST(EngineLoopRules, ThreadCount_IsTheProcessorCountCappedAtEight) {
+  EXPECT_EQ(cEngine::GetEngineThreadCount(4), 4);
+  EXPECT_EQ(cEngine::GetEngineThreadCount(16), 8);
+  EXPECT_EQ(cEngine::GetEngineThreadCount(1), 1);
+  EXPECT_EQ(cEngine::GetEngineThreadCount(0), 1);
+}
+
+TEST_F(EngineTest, MissingSetup_IsReportedAndTheLoopStillRuns) {
+  mpEngine = std::make_unique<cEngine>(nullptr, -1, cEngineInitVars());
+  EXPECT_NE(gsLog.find("ERROR: The engine was created without a set-up object"), tString::npos);
+  cJournalUpdate update("Editor");
+  update.mOnUpdate = [this](int) { mpEngine->Exit(); };
+  mpEngine->GetUpdateManager()->AddUpdate("Default", &update);
+  mpEngine->Run();
+  EXPECT_EQ(update.mlUpdates, 1);
+  mpEngine.reset();
+  EXPECT_EQ(gsLog.substr(gsLog.size() - 26), "VYKE Exit was successful!\n");
+}
+
+}  // namespace
+}  // namespace vyke
