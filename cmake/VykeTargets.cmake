@@ -11,10 +11,11 @@ function(vyke_add_library name)
   endif()
 endfunction()
 
-# vyke_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# vyke_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # A GoogleTest executable whose tests run one process each under CTest, each with a timeout.
+# Tests sharing a RESOURCE_LOCK never run at the same time (windows on the one X display take its input focus from each other).
 function(vyke_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -24,10 +25,14 @@ function(vyke_add_test name)
   target_compile_definitions(${name} PRIVATE
     VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
     VYKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(test_properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ${test_properties})
 endfunction()
 
 # vyke_add_folder_library(<name> [LIBS ...])

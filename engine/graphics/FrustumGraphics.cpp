@@ -1,9 +1,10 @@
-// The frustum's tests against the cells of the renderable containers. They live here, beside the
-// cells, so that the system library never needs the graphics one.
+// The frustum's tests against the cells of the renderable containers and its drawing. They live
+// here, beside the cells and the device, so that the system library never needs the graphics one.
 
 #include <algorithm>
 
 #include "engine/graphics/CullBox.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
@@ -52,6 +53,17 @@ bool cFrustum::CheckCullBoxNearPlaneIntersection(const cCullBox* apBox) const {
     return false;
   }
   return CheckNearPlaneCircleInPlanes(apBox->mvPlanes, 6);
+}
+
+void cFrustum::Draw(iLowLevelGraphics* apLowLevelGraphics, const cColor& aColor) const {
+  if (apLowLevelGraphics == nullptr) {
+    Error("cFrustum::Draw: no graphics device given!\n");
+    return;
+  }
+  // Near rectangle, far rectangle, then the four edges joining them.
+  static const int kEdges[12][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}, {7, 4}, {4, 5},
+                                    {5, 6}, {6, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& edge : kEdges) apLowLevelGraphics->DrawLine(mvPoints[edge[0]], mvPoints[edge[1]], aColor);
 }
 
 }  // namespace vyke

@@ -6,14 +6,18 @@
 
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/Vertex.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class cBitmap;
 class cGraphics;
 class iDepthStencilBuffer;
+class iFontData;
 class iFrameBuffer;
 class iGpuBufferObject;
 class iGpuProgram;
@@ -145,6 +149,74 @@ class iLowLevelGraphics : public iScriptableBaseClass {
 
   virtual void BackEndHook130() = 0;
   virtual void CreateThreadContext(int alContextId) = 0;
+
+  // ---- Vertex buffers (VertexBuffer.h); the caller owns what it makes ----
+  // The buffer-object kind when asked for and supported, else the client-array kind.
+  virtual iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
+                                            eVertexBufferUsage aUsage, bool abReleaseCpuData,
+                                            int alReserveVertexNum, int alReserveIndexNum) = 0;
+
+  // ---- Fonts; the caller owns what it makes ----
+  virtual iFontData* CreateFontData(const tString& asName) = 0;
+
+  // ---- Immediate drawing (Vertex.h); vertex lists of the wrong length are ignored ----
+  virtual void DrawTriangle(const tVertexVec& avVtx) = 0;
+  virtual void DrawQuadAtDepthColored(const tVertexVec& avVtx, float afZ, const cColor& aCol) = 0;
+  virtual void DrawQuadAtDepth(const tVertexVec& avVtx, float afZ) = 0;
+  virtual void DrawQuadColored(const tVertexVec& avVtx, const cColor& aCol) = 0;
+  virtual void DrawQuadVertices(const tVertexVec& avVtx) = 0;
+  virtual void DrawQuadRectUV(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                              const cVector2f& avMaxUV, const cVector2f& avMinUV2, const cVector2f& avMaxUV2,
+                              const cColor& aCol) = 0;
+  virtual void DrawQuadRectUVColor(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                                   const cVector2f& avMaxUV, const cColor& aCol) = 0;
+  virtual void DrawQuadRect(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol) = 0;
+  // Coordinates 4·s + i are those of texture set s for vertex i; set 0 comes from the vertices.
+  virtual void DrawQuadMultiUV(const tVertexVec& avVtx, const tVector3fVec& avCoords) = 0;
+  virtual void DrawLineColored(const cVector3f& avBegin, const cColor& aBeginCol, const cVector3f& avEnd,
+                               const cColor& aEndCol) = 0;
+  virtual void DrawLine(const cVector3f& avBegin, const cVector3f& avEnd, const cColor& aCol) = 0;
+  virtual void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aCol) = 0;
+  virtual void DrawCircleYZ(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments) = 0;
+  virtual void DrawCircleXZ(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments) = 0;
+  virtual void DrawCircleXY(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments) = 0;
+  virtual void DrawSphereAxisColors(const cVector3f& avCenter, float afRadius, const cColor& aColYZ,
+                                    const cColor& aColXZ, const cColor& aColXY, int alSegments) = 0;
+  virtual void DrawSphere(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments = 32) = 0;
+  virtual void DrawLineQuad(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol) = 0;
+  virtual void DrawLineRect(const cRect2f& aRect, float afZ, const cColor& aCol) = 0;
+  // Points from tightly packed floats in client memory.
+  virtual void DrawVertexArray(int alCount, int alComponents, const float* apData) = 0;
+
+  // ---- Vertex batch: add vertices and indices, then flush or upload and draw ranges ----
+  virtual void AddVertexToBatch(const cVertex& aVtx, const cMatrixf& a_mtxTransform) = 0;
+  virtual void AddVertexToBatchOffset(const cVertex& aVtx, const cVector3f& avOffset) = 0;
+  virtual void AddVertexToBatchRaw(const cVertex& aVtx) = 0;
+  virtual void AddVertexToBatchSize2D(const cVertex& aVtx, const cVector3f& avOffset, const cVector2f& avUnused,
+                                      float afX, float afY) = 0;
+  virtual void AddVertexToBatchPosColorTex(const cVector3f& avPos, const cColor& aCol, const cVector3f& avTex) = 0;
+  virtual void AddIndexToBatch(int alIndex) = 0;
+  // For the vertex about to be added; sets the batch does not hold are ignored.
+  virtual void AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) = 0;
+  virtual void FlushTriBatch(int alElementMask, bool abClear = true) = 0;
+  virtual void FlushQuadBatch(int alElementMask, bool abClear = true) = 0;
+  virtual void UpdateBatchBuffer(int alElementMask) = 0;
+  // Indices first to last - 1 of what was last uploaded.
+  virtual void DrawBatchRange(eVertexBufferDrawType aDrawType, int alFirst, int alLast) = 0;
+  virtual void ClearBatch() = 0;
+
+  // ---- Read-back and copies; rectangles are top-left based in the current frame buffer ----
+  virtual void CopyFrameBufferToTexture(iTexture* apTex, const cVector2l& avPos, const cVector2l& avSize,
+                                        const cVector2l& avTexOffset) = 0;
+  // The caller owns the bitmap.
+  virtual cBitmap* CopyFrameBufferToBitmap(const cVector2l& avPos, const cVector2l& avSize, bool abFlip) = 0;
+  virtual void ReadPixelsColor(void* apDest, const cVector2l& avPos, const cVector2l& avSize) = 0;
+  virtual void ReadPixelsDepth(void* apDest, const cVector2l& avPos, const cVector2l& avSize) = 0;
+  // A null destination is the screen.
+  virtual void BlitFrameBuffer(iFrameBuffer* apSrc, int alMask, iFrameBuffer* apDest, const cVector2l& avSrcPos,
+                               const cVector2l& avSrcSize, const cVector2l& avDestPos,
+                               const cVector2l& avDestSize) = 0;
+  virtual void CopyTextureToMemory(iTexture* apTex, void* apDest, int alDestSize) = 0;
 };
 
 }  // namespace vyke

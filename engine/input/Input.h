@@ -4,7 +4,6 @@
 #include <map>
 #include <vector>
 
-#include "engine/input/InputTypes.h"
 #include "engine/system/Updateable.h"
 
 namespace vyke {

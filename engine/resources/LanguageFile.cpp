@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -43,6 +44,26 @@ unsigned long TagCode(const tString& asTag) {
 cLanguageFile::cLanguageFile(cFileSearcher* apFileSearcher, cResourceDirectoryList* apDirectories,
                              tXmlDocumentFactory aCreateXmlDocument)
     : mpFileSearcher(apFileSearcher), mpDirectories(apDirectories), mCreateXmlDocument(std::move(aCreateXmlDocument)) {}
+
+cLanguageFile::cLanguageFile(cResources* apResources, cResourceDirectoryList* apDirectories)
+    : mpResources(apResources), mpFileSearcher(apResources->GetFileSearcher()), mpDirectories(apDirectories) {}
+
+iXmlDocument* cLanguageFile::FindDocument(const tString& asFullPath, std::unique_ptr<iXmlDocument>& apOwnDoc,
+                                          bool& abLoadedHere) {
+  abLoadedHere = false;
+  if (mpResources) {
+    iXmlDocument* pDoc = mpResources->GetLoadedXmlDocument(asFullPath);
+    if (pDoc) return pDoc;
+    pDoc = mpResources->LoadXmlDocument(asFullPath);
+    abLoadedHere = pDoc != nullptr;
+    return pDoc;
+  }
+
+  tWString sFoundPath = mpFileSearcher->GetFilePath(asFullPath);
+  if (!sFoundPath.empty() && mCreateXmlDocument) apOwnDoc.reset(mCreateXmlDocument(""));
+  if (!apOwnDoc || !apOwnDoc->CreateFromFile(sFoundPath)) return nullptr;
+  return apOwnDoc.get();
+}
 
 tWString cLanguageFile::DecodeText(const tString& asText) {
   tWString sOut;
@@ -87,11 +108,10 @@ tWString cLanguageFile::DecodeText(const tString& asText) {
 bool cLanguageFile::LoadFile(const tString& asFilePath, bool abAddResourceDirs) {
   // The folders of the absolute path choose among indexed files of the same name.
   tString sFullPath = cString::To8Char(cSystem::GetFullFilePath(cString::To16Char(asFilePath)));
-  tWString sFoundPath = mpFileSearcher->GetFilePath(sFullPath);
-
-  std::unique_ptr<iXmlDocument> pDoc;
-  if (!sFoundPath.empty() && mCreateXmlDocument) pDoc.reset(mCreateXmlDocument(""));
-  if (!pDoc || !pDoc->CreateFromFile(sFoundPath)) {
+  std::unique_ptr<iXmlDocument> pOwnDoc;
+  bool bLoadedHere = false;
+  iXmlDocument* pDoc = FindDocument(sFullPath, pOwnDoc, bLoadedHere);
+  if (pDoc == nullptr) {
     Error(eLogLabel_Resources, "Couldn't load language file '%s'\n", asFilePath.c_str());
     return false;
   }
@@ -115,8 +135,16 @@ bool cLanguageFile::LoadFile(const tString& asFilePath, bool abAddResourceDirs) 
     }
   }
 
-  std::lock_guard<std::mutex> lock(mMutex);
-  for (iXmlNode* pNode : pDoc->GetChildren()) {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ReadCategories(pDoc);
+  }
+  if (bLoadedHere) mpResources->DestroyXmlDocument(pDoc);
+  return true;
+}
+
+void cLanguageFile::ReadCategories(iXmlDocument* apDoc) {
+  for (iXmlNode* pNode : apDoc->GetChildren()) {
     cXmlElement* pCat = pNode->ToElement();
     if (pCat == nullptr || pCat->GetValue() != "CATEGORY") continue;
     tEntryMap& mapEntries = mmapCategories[cString::ToLowerCase(pCat->GetAttributeString("Name", ""))];
@@ -130,7 +158,6 @@ bool cLanguageFile::LoadFile(const tString& asFilePath, bool abAddResourceDirs) 
       mapEntries.emplace(sName, pText ? DecodeText(pText->GetValue()) : tWString());
     }
   }
-  return true;
 }
 
 const tWString& cLanguageFile::Translate(const tString& asCat, const tString& asName, bool abReportFailure) {

@@ -4,6 +4,7 @@
 // and entry name. Owned by the resources module; lookups may come from any thread.
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "engine/resources/ResourceDirectory.h"
@@ -12,6 +13,7 @@
 namespace vyke {
 
 class cFileSearcher;
+class cResources;
 
 class cLanguageFile {
  public:
@@ -19,6 +21,8 @@ class cLanguageFile {
   // resource directories are registered in the list.
   cLanguageFile(cFileSearcher* apFileSearcher, cResourceDirectoryList* apDirectories,
                 tXmlDocumentFactory aCreateXmlDocument);
+  // The module's own: documents come from its XML list, so one it already holds is reused.
+  cLanguageFile(cResources* apResources, cResourceDirectoryList* apDirectories);
 
   // Adds the file's texts; an entry already known keeps its first text.
   bool LoadFile(const tString& asFilePath, bool abAddResourceDirs);
@@ -31,6 +35,13 @@ class cLanguageFile {
  private:
   using tEntryMap = std::map<tString, tWString>;
 
+  // Finds the file's document; abLoadedHere tells whether it must be given back to the module.
+  iXmlDocument* FindDocument(const tString& asFullPath, std::unique_ptr<iXmlDocument>& apOwnDoc, bool& abLoadedHere);
+
+  // Called with mMutex held.
+  void ReadCategories(iXmlDocument* apDoc);
+
+  cResources* mpResources = nullptr;
   cFileSearcher* mpFileSearcher;
   cResourceDirectoryList* mpDirectories;
   tXmlDocumentFactory mCreateXmlDocument;

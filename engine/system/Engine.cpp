@@ -27,8 +27,7 @@
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
 
-// Modules live in the folders above this one; the engine reaches them only through their
-// virtual operations and inline accessors, so this library does not link them.
+// Modules live in the folders above this one and are built by the set-up object.
 
 namespace vyke {
 
@@ -145,20 +144,26 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
   if (mpResources) {
     mpResources->Init(mpGraphics, mpSystem, mpSound, mpScene, mpGui, mpPhysics, mpScript, mpLipsync);
   }
-  (void)alSetupFlags;
+  // The result is not needed: a device that cannot open its window ends the program itself.
+  if (mpGraphics) {
+    mpGraphics->Init(aVars.mlScreenWidth, aVars.mlScreenHeight, aVars.mlBpp, aVars.mlRefreshRate, aVars.mlDisplayMode,
+                     aVars.mlMultisampling, aVars.mlVideoDriverIndex, aVars.msWindowCaption, aVars.mvWindowPosition,
+                     mpResources, mpJobManager, alSetupFlags);
+  }
   if (mpSound) mpSound->Init(mpResources, aVars.mlSoundDevice, aVars.mlSoundMaxChannels, aVars.mlSoundSoftwareChannels);
   if (mpPhysics) mpPhysics->Init(mpResources);
   if (mpAI) mpAI->Init();
   if (mpGui) mpGui->Init(mpResources, mpGraphics, mpSound, mpScene, mpInput);
   mpGenerate->Init(mpResources, mpGraphics);
   if (mpScript) mpScript->Init(this);
-  if (mpGraphics && mpGraphics->GetLowLevel()) mpGraphics->GetLowLevel()->InitDefaultObjects(mpGraphics);
+  // Default objects are GPU objects: without an initialised device there is no context to make them in.
+  if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->InitDefaultObjects(mpGraphics);
 
   Log("Initializing Game Module\n");
   Log("%s", kDashes);
   Log(" Adding engine updates\n");
   mpUpdateManager = new cUpdateManager();
-  iUpdateable* vGlobalUpdates[] = {mpInput, mpPhysics, mpScene, mpSound, mpAI, mpGui, mpResources, mpScript};
+  iUpdateable* vGlobalUpdates[] = {mpInput, mpPhysics, mpScene, mpGraphics, mpSound, mpAI, mpGui, mpResources, mpScript};
   for (iUpdateable* pUpdate : vGlobalUpdates) {
     if (pUpdate) mpUpdateManager->AddGlobalUpdate(pUpdate);
   }
@@ -184,7 +189,7 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
 cEngine::~cEngine() {
   Log("%s\n", kDashes);
 
-  if (mpGraphics && mpGraphics->GetLowLevel()) mpGraphics->GetLowLevel()->DestroyDefaultObjects(mpGraphics);
+  if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->DestroyDefaultObjects(mpGraphics);
 
   delete mpLogicTimer;
   delete mpFrameRateCounter;
@@ -212,6 +217,10 @@ cEngine::~cEngine() {
   delete mpSetup;
 
   Log("VYKE Exit was successful!\n");
+}
+
+bool cEngine::HasGraphicsDevice() const {
+  return mpGraphics && mpGraphics->GetLowLevel() && mpGraphics->IsLowLevelInitialized();
 }
 
 bool cEngine::HasInputFocus() const {

@@ -127,6 +127,7 @@ class cEngine {
 
  private:
   void Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngineInitVars& aVars);
+  bool HasGraphicsDevice() const;
   bool HasInputFocus() const;
   void RunLogicStep(bool& abHadFocus);
 

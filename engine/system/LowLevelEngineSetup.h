@@ -17,6 +17,12 @@ class cScript;
 class cSound;
 class cSystem;
 
+// Bits of the set-up flags the engine is created with.
+enum eEngineSetupFlag {
+  // Open the graphics device's window and context.
+  eEngineSetupFlag_Graphics = 1,
+};
+
 // The factory the engine builds its modules through. An implementation owns the back ends
 // and hands each module the ones it needs; the engine owns the set-up object and every
 // module it returns, and deletes the set-up object last.

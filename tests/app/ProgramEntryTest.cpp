@@ -19,8 +19,9 @@ std::string ReadText(const fs::path& aPath) {
   return text.str();
 }
 
-// Runs the built program from its own working folder with a private home and configuration
-// folder, and returns its exit code (-1 when it did not exit normally).
+// Runs the built program from the given working folder with a private home and configuration
+// folder, leaving after a few frames, and returns its exit code (-1 when it did not exit
+// normally).
 int RunProgram(const fs::path& aWorkingDir, const fs::path& aHome, const std::vector<std::string>& avArgs) {
   pid_t lPid = fork();
   if (lPid == 0) {
@@ -28,6 +29,7 @@ int RunProgram(const fs::path& aWorkingDir, const fs::path& aHome, const std::ve
     setenv("HOME", aHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (aHome / ".config").c_str(), 1);
     setenv("VYKE_HEADLESS", "1", 1);
+    setenv("VYKE_EXIT_AFTER_FRAMES", "3", 1);
     std::vector<char*> vArgv = {const_cast<char*>(VYKE_PROGRAM_PATH)};
     for (const std::string& sArg : avArgs) vArgv.push_back(const_cast<char*>(sArg.c_str()));
     vArgv.push_back(nullptr);
@@ -61,6 +63,9 @@ TEST_F(ProgramEntryTest, StartedElsewhere_WorksInExecutableFolderAndLogsToAppDat
   EXPECT_NE(ReadText(logPath).find("Mapwright started in '" + sExeFolder + "' with command line '-map \"two words\"'\n"),
             std::string::npos)
       << ReadText(logPath);
+  // The engine ran on its window and shut down as the last thing before the memory report.
+  EXPECT_NE(ReadText(logPath).find("Game Running\n"), std::string::npos);
+  EXPECT_NE(ReadText(logPath).find("VYKE Exit was successful!\n"), std::string::npos);
   // Nothing of the run lands in the folder it was started from.
   EXPECT_TRUE(fs::is_empty(mDir / "elsewhere"));
 }

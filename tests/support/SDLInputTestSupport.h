@@ -16,13 +16,14 @@
 
 namespace vyke::test {
 
-inline SDL_Event KeyEvent(bool abDown, SDL_Keycode aKey, SDL_Scancode aScanCode = SDL_SCANCODE_UNKNOWN,
+// The scan code is any integer, as a recording may hold one SDL never sends.
+inline SDL_Event KeyEvent(bool abDown, SDL_Keycode aKey, int32_t alScanCode = SDL_SCANCODE_UNKNOWN,
                           Uint16 alMod = KMOD_NONE) {
   SDL_Event event{};
   event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.sym = aKey;
-  event.key.keysym.scancode = aScanCode;
+  std::memcpy(&event.key.keysym.scancode, &alScanCode, sizeof(alScanCode));
   event.key.keysym.mod = alMod;
   return event;
 }

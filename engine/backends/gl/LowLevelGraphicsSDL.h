@@ -3,6 +3,8 @@
 // cLowLevelGraphicsSDL: the graphics device on an SDL2 window with OpenGL contexts. Made by
 // the engine's set-up object; owns its window, contexts and default objects.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/LowLevelGraphics.h"
@@ -197,6 +199,103 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   cMatrixf mMtxProjection;
 
   iTexture* mpWhiteTexture = nullptr;
+
+  // ---- Vertex buffers (LowLevelGraphicsSDLDraw.cpp) ----
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
+                                    eVertexBufferUsage aUsage, bool abReleaseCpuData, int alReserveVertexNum,
+                                    int alReserveIndexNum) override;
+
+  iFontData* CreateFontData(const tString& asName) override;
+
+  // ---- Immediate drawing, vertex batch and read-back (LowLevelGraphicsSDLDraw.cpp) ----
+  void DrawTriangle(const tVertexVec& avVtx) override;
+  void DrawQuadAtDepthColored(const tVertexVec& avVtx, float afZ, const cColor& aCol) override;
+  void DrawQuadAtDepth(const tVertexVec& avVtx, float afZ) override;
+  void DrawQuadColored(const tVertexVec& avVtx, const cColor& aCol) override;
+  void DrawQuadVertices(const tVertexVec& avVtx) override;
+  void DrawQuadRectUV(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                      const cVector2f& avMaxUV, const cVector2f& avMinUV2, const cVector2f& avMaxUV2,
+                      const cColor& aCol) override;
+  void DrawQuadRectUVColor(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                           const cVector2f& avMaxUV, const cColor& aCol) override;
+  void DrawQuadRect(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol) override;
+  void DrawQuadMultiUV(const tVertexVec& avVtx, const tVector3fVec& avCoords) override;
+  void DrawLineColored(const cVector3f& avBegin, const cColor& aBeginCol, const cVector3f& avEnd,
+                       const cColor& aEndCol) override;
+  void DrawLine(const cVector3f& avBegin, const cVector3f& avEnd, const cColor& aCol) override;
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aCol) override;
+  void DrawCircleYZ(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments) override;
+  void DrawCircleXZ(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments) override;
+  void DrawCircleXY(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments) override;
+  void DrawSphereAxisColors(const cVector3f& avCenter, float afRadius, const cColor& aColYZ, const cColor& aColXZ,
+                            const cColor& aColXY, int alSegments) override;
+  void DrawSphere(const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments = 32) override;
+  void DrawLineQuad(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol) override;
+  void DrawLineRect(const cRect2f& aRect, float afZ, const cColor& aCol) override;
+  void DrawVertexArray(int alCount, int alComponents, const float* apData) override;
+
+  void AddVertexToBatch(const cVertex& aVtx, const cMatrixf& a_mtxTransform) override;
+  void AddVertexToBatchOffset(const cVertex& aVtx, const cVector3f& avOffset) override;
+  void AddVertexToBatchRaw(const cVertex& aVtx) override;
+  void AddVertexToBatchSize2D(const cVertex& aVtx, const cVector3f& avOffset, const cVector2f& avUnused, float afX,
+                              float afY) override;
+  void AddVertexToBatchPosColorTex(const cVector3f& avPos, const cColor& aCol, const cVector3f& avTex) override;
+  void AddIndexToBatch(int alIndex) override;
+  void AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) override;
+  void FlushTriBatch(int alElementMask, bool abClear = true) override;
+  void FlushQuadBatch(int alElementMask, bool abClear = true) override;
+  void UpdateBatchBuffer(int alElementMask) override;
+  void DrawBatchRange(eVertexBufferDrawType aDrawType, int alFirst, int alLast) override;
+  void ClearBatch() override;
+
+  void CopyFrameBufferToTexture(iTexture* apTex, const cVector2l& avPos, const cVector2l& avSize,
+                                const cVector2l& avTexOffset) override;
+  cBitmap* CopyFrameBufferToBitmap(const cVector2l& avPos, const cVector2l& avSize, bool abFlip) override;
+  void ReadPixelsColor(void* apDest, const cVector2l& avPos, const cVector2l& avSize) override;
+  void ReadPixelsDepth(void* apDest, const cVector2l& avPos, const cVector2l& avSize) override;
+  void BlitFrameBuffer(iFrameBuffer* apSrc, int alMask, iFrameBuffer* apDest, const cVector2l& avSrcPos,
+                       const cVector2l& avSrcSize, const cVector2l& avDestPos, const cVector2l& avDestSize) override;
+  void CopyTextureToMemory(iTexture* apTex, void* apDest, int alDestSize) override;
+
+  // Made on first use; the device's default objects free them, or its destruction does.
+  void CreateDrawBuffers();
+  void DestroyDrawBuffers();
+  iVertexBuffer* GetQuadBuffer() const { return mpVtxBufferQuad.get(); }
+  iVertexBuffer* GetBatchBuffer() const { return mpVtxBufferBatch.get(); }
+  uint64_t GetBatchVertexNum() const { return mlBatchVertexNum; }
+  uint64_t GetBatchIndexNum() const { return mlBatchIndexNum; }
+
+ private:
+  // CPU array pointers of one draw buffer, fetched again after every resize.
+  struct cDrawBufferArrays {
+    float* mpPos = nullptr;
+    float* mpNormal = nullptr;
+    float* mpColor = nullptr;
+    float* mvTex[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    uint32_t* mpIndices = nullptr;
+  };
+  static void FetchArrays(iVertexBuffer* apBuffer, cDrawBufferArrays& aArrays);
+  void ResizeBatchVertices(int alVertexNum);
+  void DrawQuadBuffer(int alElementMask, eVertexBufferDrawType aDrawType, int alVertexNum);
+  void BindIfNotCurrent(iVertexBuffer* apBuffer);
+  void WriteQuadVertex(int alIdx, const cVector3f& avPos, const cVector3f& avTex, const cColor& aCol);
+  void DrawQuadFromVertices(const tVertexVec& avVtx, const float* apZ, const cColor* apCol);
+  void DrawRectQuad(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                    const cVector2f& avMaxUV, const cVector2f* apMinUV2, const cVector2f* apMaxUV2,
+                    const cColor& aCol);
+  void DrawCircle(int alPlane, const cVector3f& avCenter, float afRadius, const cColor& aCol, int alSegments);
+  void DrawBatch(eVertexBufferDrawType aDrawType, int alElementMask, bool abClear);
+  // GL rectangle (bottom-left) of a top-left read rectangle in the current frame buffer.
+  void GetReadRect(const cVector2l& avPos, const cVector2l& avSize, int& alX, int& alY, int& alW, int& alH);
+  ePixelFormat GetReadPixelFormat(bool abDepth);
+
+  std::unique_ptr<iVertexBuffer> mpVtxBufferQuad;
+  std::unique_ptr<iVertexBuffer> mpVtxBufferBatch;
+  cDrawBufferArrays mQuadArrays;
+  cDrawBufferArrays mBatchArrays;
+  uint64_t mlBatchVertexNum = 0;
+  uint64_t mlBatchIndexNum = 0;
 };
 
 }  // namespace vyke

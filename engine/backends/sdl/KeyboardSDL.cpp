@@ -73,7 +73,10 @@ void cKeyboardSDL::Update() {
   for (const SDL_Event& event : mpLowLevelInput->GetFrameEvents()) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
       eKey key = SDLKeyToKey(event.key.keysym.sym);
-      int lScanCode = static_cast<int>(event.key.keysym.scancode);
+      // Read as a plain integer: a played-back recording may hold any value in the field.
+      int32_t lScanCode = 0;
+      static_assert(sizeof(event.key.keysym.scancode) == sizeof(lScanCode));
+      std::memcpy(&lScanCode, &event.key.keysym.scancode, sizeof(lScanCode));
       if (key == eKey_None && lScanCode >= 0 && lScanCode <= kKeyMaxScanCode) {
         key = static_cast<eKey>(kKeyScanCodeBase + lScanCode);
       }

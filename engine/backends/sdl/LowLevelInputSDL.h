@@ -20,6 +20,7 @@ struct SDL_Window;
 
 namespace vyke {
 
+class cBinaryBuffer;
 class iLowLevelGraphics;
 
 // One frame of recorded, played-back or generated input.
@@ -91,7 +92,7 @@ class cLowLevelInputSDL : public iLowLevelInput {
   void RecordFrame();
   void GenerateRandomFrame();
   // Reads every whole frame of a loaded recording into the queue.
-  void ReadPlaybackFrames(class cBinaryBuffer& aData, const tWString& asFile);
+  void ReadPlaybackFrames(cBinaryBuffer& aData, const tWString& asFile);
   void SetRelativeMouseMode(bool abX);
   SDL_Window* GetWindow() const;
   cVector2l GetScreenSize() const;

@@ -1,10 +1,30 @@
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+
 namespace vyke {
 
 cLowLevelResourcesSDL::cLowLevelResourcesSDL(iLowLevelGraphics* apLowLevelGraphics)
     : mpLowLevelGraphics(apLowLevelGraphics) {}
 
 cLowLevelResourcesSDL::~cLowLevelResourcesSDL() = default;
+
+// DDS first, so that it keeps its extension when the image-library loader claims it too.
+void cLowLevelResourcesSDL::AddBitmapLoaders(cBitmapLoaderHandler* apHandler) {
+  if (apHandler == nullptr) return;
+  apHandler->AddLoader(new cBitmapLoaderDDS());
+  apHandler->AddLoader(new cBitmapLoaderDevilMisc());
+}
+
+// No texture loader reads files directly on this platform.
+void cLowLevelResourcesSDL::AddOtherLoaders(cTextureLoaderHandler* apHandler) { (void)apHandler; }
+
+// Not made yet: the MSH loader, then the COLLADA and FBX loaders (which cache through it).
+void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) { (void)apHandler; }
+
+// Not made yet: the Theora video loader.
+void cLowLevelResourcesSDL::AddVideoLoaders(cVideoLoaderHandler* apHandler) { (void)apHandler; }
 
 }  // namespace vyke

@@ -2,34 +2,346 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "tests/support/LogCapture.h"
+
 namespace vyke {
 namespace {
 
-TEST(BitmapTest, CreateData_SizesOneImageAtLeastOnePixelPerAxis) {
-  cBitmap bitmap;
-  EXPECT_EQ(bitmap.GetNumOfImages(), 1);
-  EXPECT_EQ(bitmap.GetNumOfMipMaps(), 1);
-  EXPECT_EQ(bitmap.GetData(0, 0)->mpData, nullptr);
-  bitmap.CreateData(cVector3l(6, 3, 0), ePixelFormat_RGB);
-  EXPECT_EQ(bitmap.GetSize(), cVector3l(6, 3, 1));
-  EXPECT_EQ(bitmap.GetBytesPerPixel(), 3);
-  ASSERT_NE(bitmap.GetData(0, 0)->mpData, nullptr);
-  EXPECT_EQ(bitmap.GetData(0, 0)->mlSize, 54);
-  EXPECT_EQ(bitmap.GetData(1, 0), nullptr);
-  EXPECT_EQ(bitmap.GetData(0, -1), nullptr);
+using test::cLogCapture;
+using tBytes = std::vector<unsigned char>;
+
+// A one-image bitmap of the given bytes.
+std::unique_ptr<cBitmap> MakeBitmap(const cVector3l& avSize, ePixelFormat aFormat, const tBytes& avBytes) {
+  auto pBitmap = std::make_unique<cBitmap>();
+  pBitmap->CreateData(avSize, aFormat);
+  pBitmap->GetData(0, 0)->SetData(avBytes.data(), static_cast<int>(avBytes.size()));
+  return pBitmap;
 }
 
-TEST(BitmapTest, Data_IsStoredImageByImageAndSurvivesCopies) {
+// A bitmap whose pixel i has every byte equal to i + 1, so each pixel can be told apart.
+std::unique_ptr<cBitmap> MakeCounting(const cVector3l& avSize, ePixelFormat aFormat) {
+  const int lBpp = GetBytesPerPixel(aFormat);
+  tBytes vBytes;
+  for (int i = 0; i < avSize.x * avSize.y * avSize.z; ++i) vBytes.insert(vBytes.end(), lBpp, static_cast<unsigned char>(i + 1));
+  return MakeBitmap(avSize, aFormat, vBytes);
+}
+
+tBytes Bytes(const cBitmap& aBitmap, int alImage = 0, int alMip = 0) {
+  const cBitmapData* pData = aBitmap.GetData(alImage, alMip);
+  if (pData == nullptr || pData->mpData == nullptr) return {};
+  return tBytes(pData->mpData, pData->mpData + pData->mlSize);
+}
+
+TEST(BitmapTest, NewBitmap_HasOneEmptyBlock) {
+  cBitmap bitmap;
+  ASSERT_NE(bitmap.GetData(0, 0), nullptr);
+  EXPECT_EQ(bitmap.GetData(0, 0)->mpData, nullptr);
+  EXPECT_EQ(bitmap.GetData(0, 0)->mlSize, 0);
+  EXPECT_EQ(bitmap.GetData(1, 0), nullptr);
+  EXPECT_EQ(bitmap.GetData(0, 1), nullptr);
+  EXPECT_EQ(bitmap.GetSize(), cVector3l(0, 0, 0));
+  EXPECT_EQ(bitmap.GetPixelFormat(), ePixelFormat_Unknown);
+  EXPECT_EQ(bitmap.GetBytesPerPixel(), 0);
+  EXPECT_FALSE(bitmap.IsCompressed());
+  EXPECT_FALSE(bitmap.IsDataInOneBlock());
+}
+
+TEST(BitmapTest, CreateData_RaisesEveryAxisToOne) {
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(0, 5, -3), ePixelFormat_RGB);
+  EXPECT_EQ(bitmap.GetSize(), cVector3l(1, 5, 1));
+  EXPECT_EQ(bitmap.GetBytesPerPixel(), 3);
+  ASSERT_NE(bitmap.GetData(0, 0)->mpData, nullptr);
+  EXPECT_EQ(bitmap.GetData(0, 0)->mlSize, 15);
+}
+
+TEST(BitmapTest, SetUpData_KeepsImagesOuterAndMipsInner) {
   cBitmap bitmap;
   bitmap.SetUpData(2, 3);
   const unsigned char vBytes[4] = {1, 2, 3, 4};
   bitmap.GetData(1, 2)->SetData(vBytes, 4);
+  bitmap.GetData(0, 1)->SetData(vBytes, 2);
+  EXPECT_EQ(bitmap.GetTotalDataSize(), 6);
+  EXPECT_EQ(bitmap.GetData(2, 0), nullptr);
+  EXPECT_EQ(bitmap.GetData(0, 3), nullptr);
+
   cBitmap copy = bitmap;
   bitmap.GetData(1, 2)->SetData(nullptr, 0);
-  ASSERT_NE(copy.GetData(1, 2)->mpData, nullptr);
-  EXPECT_EQ(copy.GetData(1, 2)->mpData[3], 4);
-  EXPECT_EQ(copy.GetData(0, 2)->mlSize, 0);
-  EXPECT_EQ(copy.GetData(2, 0), nullptr);
+  EXPECT_EQ(Bytes(copy, 1, 2), (tBytes{1, 2, 3, 4}));
+
+  // Resizing keeps the entries in place: entry 1 is image 0, mip 1 before and after.
+  bitmap.SetUpData(1, 2);
+  EXPECT_EQ(bitmap.GetData(1, 0), nullptr);
+  EXPECT_EQ(Bytes(bitmap, 0, 1), (tBytes{1, 2}));
+  bitmap.SetUpData(1, 0);
+  EXPECT_EQ(bitmap.GetData(0, 0), nullptr);
+  EXPECT_EQ(bitmap.GetTotalDataSize(), 0);
+}
+
+TEST(BitmapTest, OneBlock_BlocksViewOneAllocationAndCopiesAreIndependent) {
+  cBitmap bitmap;
+  bitmap.SetUpData(1, 2);
+  unsigned char* pAll = bitmap.CreateOneBlock(6);
+  ASSERT_NE(pAll, nullptr);
+  for (int i = 0; i < 6; ++i) pAll[i] = static_cast<unsigned char>(10 + i);
+  EXPECT_TRUE(bitmap.SetDataInOneBlock(0, 0, 0, 4));
+  EXPECT_TRUE(bitmap.SetDataInOneBlock(0, 1, 4, 2));
+  EXPECT_FALSE(bitmap.SetDataInOneBlock(0, 1, 5, 2));
+  EXPECT_TRUE(bitmap.IsDataInOneBlock());
+  EXPECT_EQ(bitmap.GetData(0, 1)->mpData, pAll + 4);
+  EXPECT_EQ(bitmap.GetTotalDataSize(), 6);
+
+  cBitmap copy = bitmap;
+  pAll[4] = 99;
+  EXPECT_FALSE(copy.IsDataInOneBlock());
+  EXPECT_EQ(Bytes(copy, 0, 1), (tBytes{14, 15}));
+  // Giving one block its own bytes leaves the others pointing into the allocation.
+  const unsigned char vOwn[1] = {7};
+  bitmap.GetData(0, 0)->SetData(vOwn, 1);
+  EXPECT_EQ(Bytes(bitmap, 0, 1), (tBytes{99, 15}));
+}
+
+TEST(BitmapTest, ChannelCounts_FollowTheFormatTable) {
+  const std::pair<ePixelFormat, int> vCases[] = {
+      {ePixelFormat_Unknown, 0}, {ePixelFormat_LuminanceAlpha, 2}, {ePixelFormat_BGR, 3},
+      {ePixelFormat_DXT1, 4},    {ePixelFormat_3DC, 2},            {ePixelFormat_Depth24, 1},
+      {ePixelFormat_R16, 1},     {ePixelFormat_RGB32, 3},          {ePixelFormat_RGBA32UInt, 4},
+      {ePixelFormat_Depth24Stencil8, 0}, {ePixelFormat_LastEnum, 0}};
+  for (const auto& [format, lChannels] : vCases) EXPECT_EQ(GetPixelFormatChannelCount(format), lChannels) << format;
+}
+
+TEST(BitmapTest, PixelConversion_ExpandsAndReducesThroughRGBA) {
+  struct tCase {
+    ePixelFormat mSrc;
+    tBytes mvSrc;
+    ePixelFormat mDest;
+    tBytes mvExpected;
+  };
+  const tCase vCases[] = {
+      {ePixelFormat_Alpha, {0x40}, ePixelFormat_RGB, {255, 255, 255}},
+      {ePixelFormat_Alpha, {0x40}, ePixelFormat_BGRA, {255, 255, 255, 0x40}},
+      {ePixelFormat_RGB, {10, 20, 30}, ePixelFormat_Luminance, {10}},
+      {ePixelFormat_RGB, {10, 20, 30}, ePixelFormat_BGRA, {30, 20, 10, 255}},
+      {ePixelFormat_Luminance, {7}, ePixelFormat_RGBA, {7, 7, 7, 255}},
+      {ePixelFormat_LuminanceAlpha, {7, 9}, ePixelFormat_BGR, {7, 7, 7}},
+      {ePixelFormat_LuminanceAlpha, {7, 9}, ePixelFormat_Alpha, {9}},
+      {ePixelFormat_RGBA, {1, 2, 3, 4}, ePixelFormat_LuminanceAlpha, {1, 4}},
+      {ePixelFormat_BGR, {1, 2, 3}, ePixelFormat_RGB, {3, 2, 1}},
+      {ePixelFormat_BGRA, {1, 2, 3, 4}, ePixelFormat_RGBA, {3, 2, 1, 4}},
+      {ePixelFormat_RGB, {1, 2, 3}, ePixelFormat_RGB, {1, 2, 3}},
+  };
+  for (const tCase& c : vCases) {
+    const tPixelBytes vOut = ConvertPixelFormat(c.mvSrc.data(), c.mSrc, c.mDest);
+    EXPECT_EQ(tBytes(vOut.begin(), vOut.begin() + c.mvExpected.size()), c.mvExpected) << c.mSrc << " -> " << c.mDest;
+
+    unsigned char vDest[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    CopyConvertedPixel(vDest, c.mDest, c.mvSrc.data(), c.mSrc);
+    EXPECT_EQ(tBytes(vDest, vDest + c.mvExpected.size()), c.mvExpected);
+    EXPECT_EQ(vDest[c.mvExpected.size()], 0xEE) << "wrote past the destination pixel";
+  }
+  const std::array<unsigned char, 4> vRGBA = PixelToRGBA8(tBytes{5, 6, 7}.data(), ePixelFormat_BGR);
+  EXPECT_EQ(vRGBA, (std::array<unsigned char, 4>{7, 6, 5, 255}));
+}
+
+TEST(BitmapTest, CopyConvertedPixel_CopiesWideFormatsWhole) {
+  const tBytes vSrc = {1, 2, 3, 4, 5, 6, 7, 8};
+  tBytes vDest(8, 0);
+  CopyConvertedPixel(vDest.data(), ePixelFormat_RGBA16, vSrc.data(), ePixelFormat_RGBA16);
+  EXPECT_EQ(vDest, vSrc);
+}
+
+TEST(BitmapTest, Clear_FillsWithTheRoundedColourInTheBitmapsFormat) {
+  auto pRGB = MakeCounting(cVector3l(2, 2, 1), ePixelFormat_RGB);
+  pRGB->Clear(cColor(1.f, 0.5f, 0.f, 1.f), 0, 0);
+  EXPECT_EQ(Bytes(*pRGB), (tBytes{255, 128, 0, 255, 128, 0, 255, 128, 0, 255, 128, 0}));
+
+  auto pBGRA = MakeCounting(cVector3l(1, 1, 2), ePixelFormat_BGRA);
+  pBGRA->Clear(cColor(0.f, 0.2f, 2.f, -1.f), 0, 0);
+  EXPECT_EQ(Bytes(*pBGRA), (tBytes{255, 51, 0, 0, 255, 51, 0, 0}));
+}
+
+TEST(BitmapTest, Clear_LeavesCompressedAndTooSmallDataAlone) {
+  auto pCompressed = MakeCounting(cVector3l(2, 2, 1), ePixelFormat_RGBA);
+  pCompressed->SetIsCompressed(true);
+  const tBytes vBefore = Bytes(*pCompressed);
+  pCompressed->Clear(cColor(1.f, 1.f, 1.f, 1.f), 0, 0);
+  EXPECT_EQ(Bytes(*pCompressed), vBefore);
+
+  // A smaller mip level is cleared only as far as its bytes go.
+  cBitmap bitmap;
+  bitmap.SetUpData(1, 2);
+  bitmap.CreateData(cVector3l(4, 4, 1), ePixelFormat_Alpha, 0, 0);
+  bitmap.GetData(0, 1)->SetData(tBytes(4, 1).data(), 4);
+  bitmap.Clear(cColor(0.f, 0.f, 0.f, 0.f), 0, 1);
+  EXPECT_EQ(Bytes(bitmap, 0, 1), tBytes(4, 0));
+}
+
+TEST(BitmapTest, Pixels_AreAddressedRowBySliceAndCheckedAgainstTheSize) {
+  auto pBitmap = MakeCounting(cVector3l(3, 2, 2), ePixelFormat_LuminanceAlpha);
+  unsigned char vPixel[2] = {0, 0};
+  pBitmap->GetPixel(0, 0, cVector3l(1, 1, 1), vPixel);
+  EXPECT_EQ(vPixel[0], ((1 * 2 + 1) * 3 + 1) + 1);
+  const unsigned char vNew[2] = {200, 201};
+  pBitmap->SetPixel(0, 0, cVector3l(2, 0, 1), vNew);
+  EXPECT_EQ(Bytes(*pBitmap)[((1 * 2 + 0) * 3 + 2) * 2 + 1], 201);
+
+  cLogCapture capture;
+  const tBytes vBefore = Bytes(*pBitmap);
+  pBitmap->SetPixel(0, 0, cVector3l(3, 0, 0), vNew);
+  pBitmap->SetPixel(0, 0, cVector3l(0, -1, 0), vNew);
+  pBitmap->GetPixel(1, 0, cVector3l(0, 0, 0), vPixel);
+  EXPECT_EQ(Bytes(*pBitmap), vBefore);
+  EXPECT_EQ(capture.CountContaining("ERROR: Bitmap has no pixel"), 3);
+}
+
+struct tBlitCase {
+  const char* msName;
+  cVector3l mvDestPos, mvSize, mvSrcPos;
+  tBytes mvExpected;  // destination row of 5 Alpha pixels, source pixels are 1..5
+};
+
+class BitmapBlitTest : public ::testing::TestWithParam<tBlitCase> {};
+
+TEST_P(BitmapBlitTest, ClipsAgainstBothBitmaps) {
+  const tBlitCase& c = GetParam();
+  auto pSrc = MakeCounting(cVector3l(5, 1, 1), ePixelFormat_Alpha);
+  auto pDest = MakeBitmap(cVector3l(5, 1, 1), ePixelFormat_Alpha, tBytes(5, 0));
+  pDest->Blit(pSrc.get(), c.mvDestPos, c.mvSize, c.mvSrcPos);
+  EXPECT_EQ(Bytes(*pDest), c.mvExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapBlitTest,
+    ::testing::Values(tBlitCase{"Whole", {0, 0, 0}, {5, 1, 1}, {0, 0, 0}, {1, 2, 3, 4, 5}},
+                      tBlitCase{"NegativeSourceKeepsDestination", {1, 0, 0}, {5, 1, 1}, {-2, 0, 0}, {0, 1, 2, 3, 0}},
+                      tBlitCase{"NegativeDestinationSkipsSource", {-1, 0, 0}, {3, 1, 1}, {0, 0, 0}, {2, 3, 0, 0, 0}},
+                      tBlitCase{"PastDestinationEnd", {3, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 1, 2}},
+                      tBlitCase{"PastSourceEnd", {0, 0, 0}, {5, 1, 1}, {3, 0, 0}, {4, 5, 0, 0, 0}},
+                      tBlitCase{"ZeroSizeCopiesOne", {2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {0, 0, 5, 0, 0}},
+                      tBlitCase{"StartOutsideDestination", {5, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 0, 0}},
+                      tBlitCase{"StartOutsideSource", {0, 0, 0}, {5, 1, 1}, {5, 0, 0}, {0, 0, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<tBlitCase>& aInfo) { return std::string(aInfo.param.msName); });
+
+TEST(BitmapTest, Blit_NegativeDestinationOnTwoAxesDropsAColumnAndARow) {
+  auto pSrc = MakeCounting(cVector3l(3, 3, 1), ePixelFormat_Luminance);
+  auto pDest = MakeBitmap(cVector3l(3, 3, 1), ePixelFormat_Luminance, tBytes(9, 0));
+  pDest->Blit(pSrc.get(), cVector3l(-1, -1, 0), cVector3l(3, 3, 1), cVector3l(0, 0, 0));
+  EXPECT_EQ(Bytes(*pDest), (tBytes{5, 6, 0, 8, 9, 0, 0, 0, 0}));
+}
+
+TEST(BitmapTest, Blit_ConvertsFormatsOrUsesThePixelFunction) {
+  auto pSrc = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_RGB, {10, 20, 30, 40, 50, 60});
+  auto pDest = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_BGRA, tBytes(8, 0));
+  pDest->Blit(pSrc.get(), cVector3l(0, 0, 0), cVector3l(2, 1, 1), cVector3l(0, 0, 0));
+  EXPECT_EQ(Bytes(*pDest), (tBytes{30, 20, 10, 255, 60, 50, 40, 255}));
+
+  auto fnAdd = [](unsigned char* apDest, ePixelFormat, const unsigned char* apSrc, ePixelFormat) {
+    apDest[0] = static_cast<unsigned char>(apDest[0] + apSrc[0]);
+  };
+  pDest->Blit(pSrc.get(), cVector3l(1, 0, 0), cVector3l(1, 1, 1), cVector3l(0, 0, 0), 0, 0, fnAdd);
+  EXPECT_EQ(Bytes(*pDest), (tBytes{30, 20, 10, 255, 70, 50, 40, 255}));
+}
+
+TEST(BitmapTest, Blit_RefusesCompressedBitmapsAndMissingData) {
+  auto pSrc = MakeCounting(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  auto pDest = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_RGBA, tBytes(64, 0));
+  cLogCapture capture;
+
+  pDest->SetIsCompressed(true);
+  pDest->Blit(pSrc.get(), cVector3l(0, 0, 0), cVector3l(4, 4, 1), cVector3l(0, 0, 0));
+  EXPECT_EQ(Bytes(*pDest), tBytes(64, 0));
+  pDest->SetIsCompressed(false);
+
+  auto pDxt = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_DXT5, tBytes(16, 9));
+  pDest->Blit(pDxt.get(), cVector3l(0, 0, 0), cVector3l(4, 4, 1), cVector3l(0, 0, 0));
+  EXPECT_EQ(Bytes(*pDest), tBytes(64, 0));
+  EXPECT_EQ(capture.CountContaining("ERROR: Cannot blit from bitmap"), 1);
+
+  // The source claims more pixels than its block holds.
+  pSrc->GetData(0, 0)->SetData(tBytes(8, 1).data(), 8);
+  pDest->Blit(pSrc.get(), cVector3l(0, 0, 0), cVector3l(4, 4, 1), cVector3l(0, 0, 0));
+  EXPECT_EQ(Bytes(*pDest), tBytes(64, 0));
+  EXPECT_EQ(capture.CountContaining("ERROR: Cannot blit image 0"), 1);
+}
+
+TEST(BitmapTest, Resize_AverageTruncatesEveryTerm) {
+  auto pSrc = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_Alpha, tBytes(16, 3));
+  std::unique_ptr<cBitmap> pCopy(pSrc->CreateResizedCopy(cVector3l(2, 2, 1), eBitmapResizeMode_Average));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(pCopy->GetSize(), cVector3l(2, 2, 1));
+  EXPECT_EQ(Bytes(*pCopy), tBytes(4, 0));
+
+  auto pBig = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_Alpha, {100, 200, 40, 80});
+  pCopy.reset(pBig->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Average));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(Bytes(*pCopy), (tBytes{25 + 50 + 10 + 20}));
+}
+
+TEST(BitmapTest, Resize_SamplesNearestMinimumAndFlips) {
+  auto pSrc = MakeCounting(cVector3l(4, 4, 1), ePixelFormat_Luminance);
+  std::unique_ptr<cBitmap> pNearest(pSrc->CreateResizedCopy(cVector3l(2, 2, 0), eBitmapResizeMode_Nearest));
+  ASSERT_NE(pNearest, nullptr);
+  EXPECT_EQ(Bytes(*pNearest), (tBytes{1, 3, 9, 11}));
+
+  std::unique_ptr<cBitmap> pMinimum(pSrc->CreateResizedCopy(cVector3l(2, 2, 1), eBitmapResizeMode_Minimum));
+  ASSERT_NE(pMinimum, nullptr);
+  EXPECT_EQ(Bytes(*pMinimum), (tBytes{1, 3, 9, 11}));
+  auto pReverse = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_Luminance, {9, 4, 7, 8});
+  pMinimum.reset(pReverse->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Minimum));
+  EXPECT_EQ(Bytes(*pMinimum), (tBytes{4}));
+
+  std::unique_ptr<cBitmap> pFlipped(
+      pSrc->CreateResizedCopy(cVector3l(4, 4, 1), eBitmapResizeMode_Nearest, ePixelFormat_LastEnum, true));
+  ASSERT_NE(pFlipped, nullptr);
+  const tBytes vFlipped = Bytes(*pFlipped);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(vFlipped[y * 4 + x], (3 - y) * 4 + x + 1);
+  }
+
+  // Upscaling repeats pixels; the format changes on the way.
+  auto pTwo = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_RGB, {1, 2, 3, 4, 5, 6});
+  std::unique_ptr<cBitmap> pWide(pTwo->CreateResizedCopy(cVector3l(4, 1, 1), eBitmapResizeMode_Nearest, ePixelFormat_BGRA));
+  ASSERT_NE(pWide, nullptr);
+  EXPECT_EQ(pWide->GetPixelFormat(), ePixelFormat_BGRA);
+  EXPECT_EQ(Bytes(*pWide), (tBytes{3, 2, 1, 255, 3, 2, 1, 255, 6, 5, 4, 255, 6, 5, 4, 255}));
+}
+
+TEST(BitmapTest, Resize_ResamplesEveryImage) {
+  cBitmap bitmap;
+  bitmap.SetUpData(2, 1);
+  bitmap.CreateData(cVector3l(2, 1, 1), ePixelFormat_Alpha, 0, 0);
+  bitmap.CreateData(cVector3l(2, 1, 1), ePixelFormat_Alpha, 1, 0);
+  bitmap.GetData(0, 0)->SetData(tBytes{1, 2}.data(), 2);
+  bitmap.GetData(1, 0)->SetData(tBytes{5, 6}.data(), 2);
+  std::unique_ptr<cBitmap> pCopy(bitmap.CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Nearest));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(pCopy->GetNumOfImages(), 2);
+  EXPECT_EQ(Bytes(*pCopy, 0), (tBytes{1}));
+  EXPECT_EQ(Bytes(*pCopy, 1), (tBytes{5}));
+}
+
+TEST(BitmapTest, Resize_RefusesMipChainsCompressedDataAndMissingData) {
+  cLogCapture capture;
+  cBitmap mips;
+  mips.SetUpData(1, 2);
+  mips.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA, 0, 0);
+  mips.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA, 0, 1);
+  EXPECT_EQ(mips.CreateResizedCopy(cVector3l(2, 2, 1), eBitmapResizeMode_Nearest), nullptr);
+  EXPECT_EQ(capture.CountContaining("it has 2 mip levels"), 1);
+
+  auto pDxt = MakeBitmap(cVector3l(8, 8, 1), ePixelFormat_DXT1, tBytes(32, 0));
+  pDxt->SetIsCompressed(true);
+  EXPECT_EQ(pDxt->CreateResizedCopy(cVector3l(4, 4, 1), eBitmapResizeMode_Average), nullptr);
+  EXPECT_EQ(capture.CountContaining("its data is compressed"), 1);
+
+  auto pRGB = MakeCounting(cVector3l(2, 2, 1), ePixelFormat_RGB);
+  EXPECT_EQ(pRGB->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Nearest, ePixelFormat_DXT5), nullptr);
+  pRGB->GetData(0, 0)->SetData(tBytes(3, 0).data(), 3);
+  EXPECT_EQ(pRGB->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Nearest), nullptr);
+  EXPECT_EQ(capture.CountContaining("ERROR: Cannot resize bitmap"), 4);
 }
 
 }  // namespace

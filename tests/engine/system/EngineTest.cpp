@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
@@ -51,11 +52,33 @@ bool LogHasInOrder(const tStringVec& avNeedles) {
   return true;
 }
 
+// The arguments the graphics device was initialised with.
+struct cDeviceInitArgs {
+  int mlWidth, mlHeight, mlBpp, mlRefreshRate;
+  eDisplayMode mDisplayMode;
+  int mlMultisampling, mlDriver;
+  tString msCaption;
+  cVector2l mvPosition;
+};
+
 // A graphics device without a window: counts frames and reports a chosen refresh rate.
 class cTestGraphicsBackEnd : public cLowLevelGraphicsSDL {
  public:
+  bool Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, eDisplayMode aDisplayMode, int alMultisampling,
+            int alVideoDriverIdx, const tString& asWindowCaption, const cVector2l& avWindowPos) override {
+    Log("test: device initialised\n");
+    mvInits.push_back({alWidth, alHeight, alBpp, alRefreshRate, aDisplayMode, alMultisampling, alVideoDriverIdx,
+                       asWindowCaption, avWindowPos});
+    return true;
+  }
+  std::vector<cDeviceInitArgs> mvInits;
   int GetRefreshRate() override { return mlTestRefreshRate; }
   void SwapBuffers() override { ++mlSwaps; }
+  // Counts as part of the measured draw.
+  void BackEndHook52() override {
+    if (mlDrawWorkMs > 0) cSystem::Sleep(static_cast<uint32_t>(mlDrawWorkMs));
+  }
+  int mlDrawWorkMs = 0;
   void InitDefaultObjects(cGraphics* apGraphics) override { mpDefaultObjectsFor = apGraphics; }
   void DestroyDefaultObjects(cGraphics*) override { Log("test: default objects destroyed\n"); }
 
@@ -263,8 +286,56 @@ TEST_F(EngineTest, Creation_MakesEveryModuleInOrderAndRegistersTheUpdates) {
     vGlobalNames.push_back(pUpdate->GetName());
   }
   EXPECT_EQ(gsLog.find("ERROR: The engine set-up made no"), tString::npos);
-  EXPECT_EQ(vGlobalNames, (tStringVec{"VYKE_Input", "VYKE_Physics", "VYKE_Scene", "VYKE_Sound", "VYKE_AI", "VYKE_Gui",
-                                      "VYKE_Resources", "VYKE_Script"}));
+  EXPECT_EQ(vGlobalNames, (tStringVec{"VYKE_Input", "VYKE_Physics", "VYKE_Scene", "VYKE_Graphics", "VYKE_Sound",
+                                      "VYKE_AI", "VYKE_Gui", "VYKE_Resources", "VYKE_Script"}));
+}
+
+TEST_F(EngineTest, GraphicsInit_OpensTheDeviceWithTheInitVarsAfterTheResources) {
+  cEngineInitVars vars;
+  vars.mlScreenWidth = 800;
+  vars.mlScreenHeight = 600;
+  vars.mlBpp = 24;
+  vars.mlRefreshRate = 75;
+  vars.mlDisplayMode = eDisplayMode_Borderless;
+  vars.mlMultisampling = 4;
+  vars.mlVideoDriverIndex = 2;
+  vars.msWindowCaption = "Caption";
+  vars.mvWindowPosition = cVector2l(10, 20);
+  CreateEngine(vars);
+
+  ASSERT_EQ(mpSetup->mGraphics.mvInits.size(), 1u);
+  const cDeviceInitArgs& args = mpSetup->mGraphics.mvInits[0];
+  EXPECT_EQ((tIntVec{args.mlWidth, args.mlHeight, args.mlBpp, args.mlRefreshRate, args.mDisplayMode,
+                     args.mlMultisampling, args.mlDriver, args.mvPosition.x, args.mvPosition.y}),
+            (tIntVec{800, 600, 24, 75, eDisplayMode_Borderless, 4, 2, 10, 20}));
+  EXPECT_EQ(args.msCaption, "Caption");
+  EXPECT_TRUE(LogHasInOrder({"Initializing Resources Module\n", "Initializing Graphics Module\n",
+                             "Init lowlevel graphics: 800x600 bpp:24 rr: 75 fs:2 ms:4 driver: 2 cap:'Caption' "
+                             "pos:(10x20)\n",
+                             "test: device initialised\n", "Initializing Sound Module\n"}));
+  EXPECT_EQ(mpSetup->mGraphics.mpDefaultObjectsFor, mpEngine->GetGraphics());
+  EXPECT_EQ(mpEngine->GetGraphics()->GetResources(), mpEngine->GetResources());
+}
+
+TEST_F(EngineTest, WithoutTheGraphicsFlag_NoDeviceAndNoDefaultObjects) {
+  mpSetup = new cTestEngineSetup();
+  mpEngine = std::make_unique<cEngine>(mpSetup, ~eEngineSetupFlag_Graphics, cEngineInitVars());
+  EXPECT_NE(gsLog.find("Initializing Graphics Module\n"), tString::npos);
+  EXPECT_EQ(gsLog.find("Init lowlevel graphics"), tString::npos);
+  EXPECT_TRUE(mpSetup->mGraphics.mvInits.empty());
+  EXPECT_EQ(mpSetup->mGraphics.mpDefaultObjectsFor, nullptr);
+  mpEngine.reset();
+  EXPECT_EQ(gsLog.find("test: default objects destroyed"), tString::npos);
+  EXPECT_EQ(gsLog.substr(gsLog.size() - 26), "VYKE Exit was successful!\n");
+}
+
+TEST_F(EngineTest, UnknownDisplayMode_IsReportedAndOpensAWindow) {
+  cEngineInitVars vars;
+  vars.mlDisplayMode = 7;
+  CreateEngine(vars);
+  ASSERT_EQ(mpSetup->mGraphics.mvInits.size(), 1u);
+  EXPECT_EQ(mpSetup->mGraphics.mvInits[0].mDisplayMode, eDisplayMode_Windowed);
+  EXPECT_NE(gsLog.find("ERROR: Unknown display mode 7"), tString::npos);
 }
 
 TEST_F(EngineTest, Run_StepsDrawsAndEndsWhenExitIsRequested) {
@@ -332,7 +403,7 @@ TEST_F(EngineTest, Destruction_TearsDownInOrderAndEndsWithSuccess) {
   mpEngine.reset();
   const tString sDashes = "--------------------------------------------------------\n";
   EXPECT_TRUE(LogHasInOrder({"test: default objects destroyed\n", "Exiting Generate Module\n" + sDashes + sDashes + "\n",
-                             "Exiting Sound Module\n", "Exiting Resources Module\n",
+                             "Exiting Sound Module\n", "Exiting Graphics Module\n", "Exiting Resources Module\n",
                              "Exiting System Module\n" + sDashes + sDashes + "\n",
                              " Deleting game setup provided by user\n", "test: set-up deleted\n",
                              "VYKE Exit was successful!\n"}));
@@ -349,6 +420,28 @@ TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
   };
   mpEngine->Run();
   EXPECT_GT(Count(mUpdate.mvJournal, "draw"), 4);
+}
+
+TEST_F(EngineTest, FrameStatistics_AverageTheDrawsOfEachBlockOf60) {
+  CreateEngine();
+  mpSetup->mGraphics.mlTestRefreshRate = 75;
+  mpSetup->mGraphics.mlDrawWorkMs = 2;
+  mUpdate.mOnSwap = [this] {
+    if (mUpdate.mlDraws == 60) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_EQ(mUpdate.mlDraws, 60);
+  EXPECT_GE(mpEngine->GetAvgRenderFrameTimeMS(), 1.5f);
+  EXPECT_LT(mpEngine->GetAvgRenderFrameTimeMS(), 100.0f);
+  const cFrameTimeRing& renders = mpEngine->GetFrameRateCounter()->GetRenderTimes();
+  ASSERT_EQ(renders.GetCount(), 60);
+  float fSum = 0;
+  for (int i = 0; i < renders.GetCount(); ++i) {
+    EXPECT_GE(renders.Get(i), 1.9f) << i;
+    fSum += renders.Get(i);
+  }
+  EXPECT_NEAR(fSum / 60.0f, mpEngine->GetAvgRenderFrameTimeMS(), 1.5f);
+  EXPECT_GT(mpEngine->GetFrameTime(), 0.0f);
 }
 
 TEST_F(EngineTest, SlowLogicRates_StillStep) {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <memory>
 
+#include "tests/support/ControllerFlags.h"
 #include "tests/support/SDLInputTestSupport.h"
 
 namespace vyke {

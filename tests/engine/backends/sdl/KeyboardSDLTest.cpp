@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ControllerFlags.h"
 #include "tests/support/SDLInputTestSupport.h"
 
 namespace vyke {
@@ -46,14 +47,13 @@ TEST_F(KeyboardSDLTest, PressAndReleaseInOneFrameQueueBothAndLeaveKeyUp) {
 }
 
 TEST_F(KeyboardSDLTest, KeyWithoutNameIsHeldByScanCode) {
-  Frame({KeyEvent(true, SDLK_UNKNOWN, static_cast<SDL_Scancode>(100))});
+  Frame({KeyEvent(true, SDLK_UNKNOWN, 100)});
   EXPECT_TRUE(mKeyboard.KeyIsDown(static_cast<eKey>(231)));
   EXPECT_EQ(mKeyboard.GetKey().GetKey(), 231);
 }
 
 TEST_F(KeyboardSDLTest, ScanCodeOutsideTheTableFallsBackToKeyNone) {
-  Frame({KeyEvent(true, SDLK_UNKNOWN, static_cast<SDL_Scancode>(5000)),
-         KeyEvent(true, SDLK_UNKNOWN, static_cast<SDL_Scancode>(-7))});
+  Frame({KeyEvent(true, SDLK_UNKNOWN, 5000), KeyEvent(true, SDLK_UNKNOWN, -7)});
   EXPECT_TRUE(mKeyboard.KeyIsDown(eKey_None));
   EXPECT_EQ(mKeyboard.GetKey().GetKey(), eKey_None);
   EXPECT_EQ(mKeyboard.GetKey().GetKey(), eKey_None);

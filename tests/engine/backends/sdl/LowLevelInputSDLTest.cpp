@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ControllerFlags.h"
 #include "tests/support/SDLInputTestSupport.h"
 
 namespace vyke {
@@ -376,6 +378,78 @@ TEST_F(LowLevelInputSDLTest, RecordingToAnUnopenableFileLogsAndStaysIdle) {
   EXPECT_FALSE(Input().IsRecordingInput());
   EXPECT_EQ(log.CountContaining("Failed to start recording input, could not open file '/nonexistent-folder/x.vyip'"),
             1);
+}
+
+// The back end on a real window of the virtual display; one window for the whole suite.
+class LowLevelInputSDLWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Without a display the device stops the program when GL fails to start.
+    const char* sDisplay = std::getenv("DISPLAY");
+    if (sDisplay == nullptr || *sDisplay == '\0') return;
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    test::cLogCapture quiet;
+    gpGraphics = new cLowLevelGraphicsSDL();
+    if (!gpGraphics->Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Input test", cVector2l(-1, -1))) {
+      delete gpGraphics;
+      gpGraphics = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete gpGraphics;
+    gpGraphics = nullptr;
+  }
+
+  void SetUp() override {
+    if (gpGraphics == nullptr) GTEST_SKIP() << "no display";
+    mpInput = std::make_unique<cLowLevelInputSDL>(gpGraphics);
+  }
+  void TearDown() override {
+    mpInput.reset();
+    SDL_SetEventFilter(nullptr, nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  static cLowLevelGraphicsSDL* gpGraphics;
+  std::unique_ptr<cLowLevelInputSDL> mpInput;
+};
+
+cLowLevelGraphicsSDL* LowLevelInputSDLWindowTest::gpGraphics = nullptr;
+
+TEST_F(LowLevelInputSDLWindowTest, MouseStartsAtScreenCentreAndRecordingStoresTheScreenSize) {
+  EXPECT_EQ(mpInput->GetMouseAbsPos(), cVector2l(160, 120));
+  fs::path path = fs::temp_directory_path() / ("vyke_input_window_" + std::to_string(getpid()) + ".vyip");
+  mpInput->StartInputRecording(cSystem::Utf8ToWide(path.string()), false);
+  mpInput->StopInputRecording();
+  std::ifstream file(path, std::ios::binary);
+  tBytes vFile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  tBytes vHeader = Header(240, 320);
+  EXPECT_EQ(vFile, vHeader);
+  fs::remove(path);
+}
+
+TEST_F(LowLevelInputSDLWindowTest, GrabFollowsTheWishWhileTheMouseIsInside) {
+  SDL_Window* pWindow = gpGraphics->GetWindow();
+  // Only the pushed window events (window id 0) may reach the back end: the display's own
+  // enter and focus events depend on the other windows open on it.
+  SDL_SetEventFilter(
+      [](void*, SDL_Event* apEvent) { return apEvent->type != SDL_WINDOWEVENT || apEvent->window.windowID == 0 ? 1 : 0; },
+      nullptr);
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  mpInput->SetWindowGrabActive(true);
+  test::Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+  test::Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  mpInput->BeginInputUpdate();
+  EXPECT_EQ(SDL_GetWindowGrab(pWindow), SDL_FALSE);
+
+  test::Push(WindowEvent(SDL_WINDOWEVENT_ENTER));
+  mpInput->BeginInputUpdate();
+  EXPECT_EQ(SDL_GetWindowGrab(pWindow), SDL_TRUE);
+
+  test::Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+  test::Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  mpInput->BeginInputUpdate();
+  EXPECT_EQ(SDL_GetWindowGrab(pWindow), SDL_FALSE);
 }
 
 }  // namespace

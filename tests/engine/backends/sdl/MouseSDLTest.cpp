@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ControllerFlags.h"
 #include "tests/support/SDLInputTestSupport.h"
 
 namespace vyke {
@@ -100,7 +101,7 @@ TEST_F(MouseSDLTest, ClearInputStateLetsGoWithoutQueuingReleases) {
 
 TEST_F(MouseSDLTest, ButtonsOutsideTheRangeAreNeverDownAndEmptyQueuesGiveLastEnum) {
   EXPECT_FALSE(mMouse.ButtonIsDown(eMouseButton_LastEnum));
-  EXPECT_FALSE(mMouse.ButtonIsDown(static_cast<eMouseButton>(-1)));
+  EXPECT_FALSE(mMouse.ButtonIsDown(static_cast<eMouseButton>(12)));
   EXPECT_EQ(mMouse.GetPressedButton(), eMouseButton_LastEnum);
   EXPECT_EQ(mMouse.GetReleasedButton(), eMouseButton_LastEnum);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+// cMeshReaderMSH: reads meshes and animations of the engine's binary MSH format from a binary
+// buffer. The file is outside input: every count and size is checked against the bytes left
+// before anything is made, and a file cut short or out of range is refused with a logged error.
+
+#include <functional>
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cAnimation;
+class cBinaryBuffer;
+class cMesh;
+class iVertexBuffer;
+
+using tMshVertexBufferCreator = std::function<iVertexBuffer*()>;
+
+class cMeshReaderMSH {
+ public:
+  // Each sub-mesh gets a buffer from the creator.
+  explicit cMeshReaderMSH(tMshVertexBufferCreator aVertexBufferCreator);
+
+  // Checks magic and version 8 and reads the body into the mesh. False when the header or the
+  // body is refused (the mesh then holds what was read and is for the caller to delete).
+  // abBroken: the file carries animations its content flags do not allow.
+  bool ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken = nullptr);
+  // Checks magic and version 10 and reads the record into the animation.
+  bool ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimation);
+
+  bool ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken = nullptr);
+  bool ReadAnimationRecord(cBinaryBuffer& aBuffer, cAnimation* apAnimation);
+
+ private:
+  tMshVertexBufferCreator mVertexBufferCreator;
+};
+
+}  // namespace vyke

@@ -1,0 +1,106 @@
+#pragma once
+
+// iVertexBufferOpenGL: the CPU side shared by the GL vertex-buffer kinds — one typed array per
+// element plus the index list, with building, compiling, editing and copying. The kinds put the
+// arrays on the GPU and draw them.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/VertexBuffer.h"
+
+namespace vyke {
+
+// One element's values; only the array of its format is used.
+class cVertexBufferElement {
+ public:
+  int mType = 0;
+  int mlBit = 0;
+  int mFormat = eVertexBufferElementFormat_Float;
+  int mlNum = 0;
+  int mlProgramVarIndex = 0;
+  std::vector<float> mvFloatArray;
+  std::vector<int32_t> mvIntArray;
+  std::vector<unsigned char> mvByteArray;
+  // Non-zero while the CPU copies are released: the value count the GPU holds.
+  int64_t mlSavedCount = 0;
+
+  // Saved count when non-zero, else the array length.
+  int64_t GetValueNum() const { return mlSavedCount != 0 ? mlSavedCount : GetArrayLength(); }
+  int64_t GetArrayLength() const;
+  int GetComponentSize() const { return GetVertexElementFormatSize(mFormat); }
+  // Start of the used array, null when it is empty.
+  void* GetData();
+  void Resize(size_t alValueNum);
+  void Reserve(size_t alValueNum);
+  void FreeArray();
+};
+
+class iVertexBufferOpenGL : public iVertexBuffer {
+ public:
+  iVertexBufferOpenGL(iLowLevelGraphics* apLowLevelGraphics, eVertexBufferType aType,
+                      eVertexBufferDrawType aDrawType, eVertexBufferUsage aUsage, bool abReleaseCpuData,
+                      int alReserveVertexNum, int alReserveIndexNum);
+  ~iVertexBufferOpenGL() override;
+
+  iVertexBufferOpenGL(const iVertexBufferOpenGL&) = delete;
+  iVertexBufferOpenGL& operator=(const iVertexBufferOpenGL&) = delete;
+
+  void CreateElementArray(eVertexBufferElement aType, eVertexBufferElementFormat aFormat, int alElementNum,
+                          int alProgramVarIndex = 0) override;
+  void AddVertexVec2f(eVertexBufferElement aElement, const float* apVec) override;
+  void AddVertexVec3f(eVertexBufferElement aElement, const float* apVec) override;
+  void AddVertexVec3fWithW(eVertexBufferElement aElement, const float* apVec, float afW) override;
+  void AddVertexColor(eVertexBufferElement aElement, const cColor& aColor) override;
+  void AddIndex(uint32_t alIndex) override;
+  bool Compile(tVertexCompileFlag aFlags, bool abDetectPlanar = false, bool abComputeBoundingBox = false) override;
+
+  void DoublePositions(bool abUpdateNow) override;
+  void Transform(const cMatrixf& a_mtxTransform) override;
+  void MultiplyElementData(eVertexBufferElement aElement, const float* apFactors, int alFactorNum) override;
+  void DestroyCpuData() override;
+
+  iVertexBuffer* CreateCopy(eVertexBufferType aType, eVertexBufferUsage aUsage, bool abReleaseCpuData,
+                            int alElementMask, int alFirstIndex = 0, int alIndexNum = -1) override;
+
+  int GetElementNum(eVertexBufferElement aElement) override;
+  int GetElementFormat(eVertexBufferElement aElement) override;
+  int GetElementProgramVarIndex(eVertexBufferElement aElement) override;
+  float* GetFloatArray(eVertexBufferElement aElement) override;
+  int* GetIntArray(eVertexBufferElement aElement) override;
+  unsigned char* GetByteArray(eVertexBufferElement aElement) override;
+  uint32_t* GetIndices() override;
+  int GetVertexNum() override;
+  int GetIndexNum() override;
+  void ResizeArray(eVertexBufferElement aElement, int alValueNum) override;
+  void ResizeIndices(int alIndexNum) override;
+
+  // First upload, from Compile.
+  virtual void SubmitBufferData() = 0;
+  virtual iVertexBufferOpenGL* CreateEmptyOfSameKind(eVertexBufferDrawType aDrawType, eVertexBufferUsage aUsage,
+                                                     bool abReleaseCpuData, int alReserveVertexNum,
+                                                     int alReserveIndexNum) = 0;
+
+  bool GetDoublePositions() const { return mbDoublePositions; }
+  bool GetSizesChanged() const { return mbSizesChanged; }
+  // Elements in creation order, which is the layout order on the GPU.
+  const std::vector<cVertexBufferElement>& GetElements() const { return mvElements; }
+
+ protected:
+  // Null for types outside 0 to 15 and for absent elements.
+  cVertexBufferElement* GetElement(int alType);
+  static bool IsValidType(int alType) { return alType >= 0 && alType < eVertexBufferElement_LastEnum; }
+  // Appends one value, stored without conversion into the element's format.
+  static void AppendRaw(cVertexBufferElement* apElement, float afValue);
+
+  std::array<int8_t, eVertexBufferElement_LastEnum> mvElementSlots;
+  std::vector<cVertexBufferElement> mvElements;
+  std::vector<uint32_t> mvIndexArray;
+  int32_t mlSavedIndexNum = 0;
+  bool mbDoublePositions = false;
+  bool mbSizesChanged = true;
+  uint32_t mlGpuIndexBuffer = 0;
+};
+
+}  // namespace vyke

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/resources/ResourceManager.h"
+
+namespace vyke {
+
+class cResources;
+
+// cEntFileManager: the entity files read for map loading, once per file.
+// Owned by the resources module, which updates it every frame.
+class cEntFileManager : public iResourceManager {
+ public:
+  explicit cEntFileManager(cResources* apResources);
+  ~cEntFileManager() override;
+
+  // Takes one user away; the resource is deleted when none is left.
+  void Destroy(iResourceBase* apResource) override;
+  void Unload(iResourceBase* apResource) override { (void)apResource; }
+
+ private:
+  cResources* mpResources;
+};
+
+}  // namespace vyke

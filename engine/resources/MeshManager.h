@@ -1,0 +1,113 @@
+#pragma once
+
+// cMeshManager: the meshes loaded from mesh files, once per file and counted by their users,
+// some of them filled in the background on its "MeshStream" thread and finished on the main
+// thread. Owned by the resources module, which runs its streaming step every frame.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/resources/ResourceManager.h"
+#include "engine/system/SystemTypes.h"
+#include "engine/system/ThreadedFunc.h"
+
+namespace vyke {
+
+class cGraphics;
+class cMesh;
+class cMeshLoaderHandler;
+class cResources;
+class iMutex;
+class iThread;
+class iThreadSleepCondition;
+class iVertexBuffer;
+
+enum eStreamRequestStatus : int32_t {
+  eStreamRequestStatus_Queued = 0,
+  // Nobody but the ring held the resource when the thread reached it; nothing was loaded.
+  eStreamRequestStatus_Skipped = 1,
+  eStreamRequestStatus_Loaded = 2,
+  eStreamRequestStatus_Failed = 3,
+};
+
+// One slot of a streaming ring.
+class cStreamRequest {
+ public:
+  eStreamRequestStatus mStatus = eStreamRequestStatus_Queued;
+  iResourceBase* mpResource = nullptr;
+};
+
+// While on, CreateMesh queues the meshes whose loader can stream them. Set by any thread.
+extern std::atomic<bool> gbStreamMeshLoads;
+
+class cMeshManager : public iResourceManager, public iThreadedFunc {
+ public:
+  static constexpr int kStreamRingSize = 2048;
+
+  // Neither is owned; the resources module gives the file searcher and the mesh loader handler.
+  cMeshManager(cGraphics* apGraphics, cResources* apResources);
+  ~cMeshManager() override;
+
+  // The loaded mesh of the name with one more user, or a newly loaded one; a name without
+  // extension is tried with every extension the loaders read, in their order. Null on failure.
+  cMesh* CreateMesh(const tString& asName, int alFlags);
+  // Takes one user away; at none the mesh leaves the manager and is deleted. Null is ignored.
+  void Destroy(iResourceBase* apResource) override;
+  void Unload(iResourceBase* apResource) override { (void)apResource; }
+  void Update(float afTimeStep) override { (void)afTimeStep; }
+  // Main thread: compiles what the streaming thread has filled and gives the ring's users back.
+  void UpdateStreaming(float afTimeStep) override;
+
+  // A copy, owned by the caller, of the first sub-mesh's vertex buffer of a mesh file; null when
+  // the mesh does not load.
+  iVertexBuffer* CreateVertexBufferFromMesh(const tString& asName, int alElementMask, bool abReleaseCpuData,
+                                            int alBufferType, int alUsage);
+
+  // Readable from any thread: a caller waits for its request until finished reaches queued.
+  uint64_t GetStreamRequestsQueued() const { return mlRequestsQueued.load(); }
+  uint64_t GetStreamRequestsFinished() const { return mlRequestsFinished.load(); }
+
+  // Switched on by the map loaders around the parts of a map whose materials are overridden.
+  void SetMaterialOverrideActive(bool abX) { mbMaterialOverrideActive = abX; }
+  bool IsMaterialOverrideActive() const { return mbMaterialOverrideActive; }
+  const tString& GetMaterialOverrideFile() const { return msMaterialOverrideFile; }
+
+  // The body of the "MeshStream" thread.
+  int RunThreadedFunc(iThread* apThread) override;
+
+ private:
+  cMeshLoaderHandler* GetLoaderHandler() const;
+  // The name with the first extension that has a file, or empty (with the error logged).
+  tString ResolveName(const tString& asName, cMeshLoaderHandler* apHandler);
+  // The mesh as queued (two users) or loaded, or null; no user of the caller's added yet.
+  cMesh* LoadNewMesh(const tWString& asFullPath, int alFlags, bool& abQueued);
+  // Both under the condition's lock.
+  void QueueRequest(const cStreamRequest& aRequest);
+  void WakeThreadIfAsleep();
+  // Hands one processed slot back to the main thread's side of the manager.
+  void FinishRequest(cStreamRequest& aRequest, bool abReleaseBoneData);
+
+  cGraphics* mpGraphics;
+  cResources* mpResources;
+  tString msMaterialOverrideFile;
+  bool mbMaterialOverrideActive = false;
+
+  std::unique_ptr<iThread> mpThread;
+  std::unique_ptr<iThreadSleepCondition> mpStreamCondition;
+  // Guarded by the condition's lock.
+  bool mbThreadRunning = true;
+  bool mbThreadAwake = true;
+
+  // Slots from finished to loaded wait for the main thread, slots from loaded to queued belong
+  // to the streaming thread; a slot is written before the counter that hands it over is raised.
+  cStreamRequest mvStreamRequests[kStreamRingSize];
+  // Serialises CreateMesh, Destroy and the streaming step; taken before the resource set's mutex.
+  std::unique_ptr<iMutex> mpCreateMutex;
+  // Raised under the condition's lock, atomic so they can be read from any thread without it.
+  std::atomic<uint64_t> mlRequestsQueued{0};
+  std::atomic<uint64_t> mlRequestsFinished{0};
+  std::atomic<uint64_t> mlRequestsLoaded{0};
+};
+
+}  // namespace vyke

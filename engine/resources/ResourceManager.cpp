@@ -1,0 +1,138 @@
+#include "engine/resources/ResourceManager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/ResourceBase.h"
+#include "engine/system/Mutex.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+iResourceManager::iResourceManager(cFileSearcher* apFileSearcher, iLowLevelResources* apLowLevelResources,
+                                   iLowLevelSystem* apLowLevelSystem, bool abThreadSafe)
+    : mpFileSearcher(apFileSearcher),
+      mpLowLevelResources(apLowLevelResources),
+      mpLowLevelSystem(apLowLevelSystem) {
+  if (abThreadSafe) mpMutex.reset(cSystem::CreateMutex());
+}
+
+iResourceManager::~iResourceManager() = default;
+
+void iResourceManager::LockSet() {
+  if (mpMutex) mpMutex->Lock();
+}
+
+void iResourceManager::UnlockSet() {
+  if (mpMutex) mpMutex->Unlock();
+}
+
+iResourceBase* iResourceManager::FindLoadedResource(const tString& asName, tWString& asFullPath,
+                                                    int* apMatchScore) {
+  asFullPath = mpFileSearcher ? mpFileSearcher->GetFilePath(asName, apMatchScore) : tWString();
+  if (asFullPath.empty()) return nullptr;
+  iResourceBase* pResource = FindLoadedResourceByFullPath(asFullPath);
+  if (pResource) asFullPath.clear();
+  return pResource;
+}
+
+iResourceBase* iResourceManager::FindLoadedResourceByFullPath(const tWString& asFullPath) {
+  const uint32_t lKey = cString::GetHashW(asFullPath);
+  iResourceBase* pFound = nullptr;
+  LockSet();
+  auto range = m_mapResources.equal_range(lKey);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second->GetFullPath() == asFullPath) {
+      pFound = it->second;
+      break;
+    }
+  }
+  UnlockSet();
+  return pFound;
+}
+
+bool iResourceManager::AddResource(iResourceBase* apResource, bool abAddToSet) {
+  if (apResource == nullptr) return false;
+  LockSet();
+  if (abAddToSet) {
+    const uint32_t lKey = cString::GetHashW(apResource->GetFullPath());
+    if (mpMutex) {
+      auto range = m_mapResources.equal_range(lKey);
+      for (auto it = range.first; it != range.second; ++it) {
+        if (it->second->GetFullPath() == apResource->GetFullPath()) {
+          UnlockSet();
+          return false;
+        }
+      }
+    }
+    // A multimap inserts after the equal keys already present.
+    m_mapResources.emplace(lKey, apResource);
+  }
+  UnlockSet();
+  return true;
+}
+
+void iResourceManager::RemoveResource(iResourceBase* apResource) {
+  if (apResource == nullptr) return;
+  LockSet();
+  auto range = m_mapResources.equal_range(cString::GetHashW(apResource->GetFullPath()));
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == apResource) {
+      m_mapResources.erase(it);
+      break;
+    }
+  }
+  UnlockSet();
+}
+
+size_t iResourceManager::GetResourceNum() {
+  LockSet();
+  const size_t lNum = m_mapResources.size();
+  UnlockSet();
+  return lNum;
+}
+
+void iResourceManager::DestroyUnused(int alMaxToKeep) {
+  std::vector<iResourceBase*> vResources;
+  LockSet();
+  if (alMaxToKeep >= 0 && static_cast<size_t>(alMaxToKeep) >= m_mapResources.size()) {
+    UnlockSet();
+    return;
+  }
+  vResources.reserve(m_mapResources.size());
+  for (auto& entry : m_mapResources) vResources.push_back(entry.second);
+  UnlockSet();
+
+  std::sort(vResources.begin(), vResources.end(), [](iResourceBase* apA, iResourceBase* apB) {
+    if (apA->GetUserCount() != apB->GetUserCount()) return apA->GetUserCount() > apB->GetUserCount();
+    return apA->GetTime() > apB->GetTime();
+  });
+
+  for (size_t i = static_cast<size_t>(std::max(alMaxToKeep, 0)); i < vResources.size(); ++i) {
+    if (vResources[i]->GetUserCount() == 0) {
+      RemoveResource(vResources[i]);
+      delete vResources[i];
+    }
+  }
+}
+
+void iResourceManager::DestroyAll() {
+  auto it = m_mapResources.begin();
+  while (it != m_mapResources.end()) {
+    iResourceBase* pResource = it->second;
+    while (pResource->GetUserCount() > 0) pResource->DecUserCount();
+
+    const size_t lSizeBefore = m_mapResources.size();
+    Destroy(pResource);
+    if (m_mapResources.size() == lSizeBefore) {
+      // The manager kept it: forget it and carry on with the next one.
+      it = m_mapResources.erase(it);
+    } else {
+      it = m_mapResources.begin();
+    }
+  }
+}
+
+}  // namespace vyke

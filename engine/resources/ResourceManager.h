@@ -1,0 +1,70 @@
+#pragma once
+
+// iResourceManager: the base of every asset manager. Owns the resources in its set, keyed by
+// the hash of their full path, so that one file is loaded once and counted by its users.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cFileSearcher;
+class iLowLevelResources;
+class iLowLevelSystem;
+class iMutex;
+class iResourceBase;
+
+using tResourceBaseMap = std::multimap<uint32_t, iResourceBase*>;
+
+class iResourceManager {
+ public:
+  iResourceManager(cFileSearcher* apFileSearcher, iLowLevelResources* apLowLevelResources,
+                   iLowLevelSystem* apLowLevelSystem, bool abThreadSafe);
+  virtual ~iResourceManager();
+
+  iResourceManager(const iResourceManager&) = delete;
+  iResourceManager& operator=(const iResourceManager&) = delete;
+
+  virtual void Destroy(iResourceBase* apResource) = 0;
+  virtual void DestroyAll();
+  virtual void Unload(iResourceBase* apResource) = 0;
+  virtual void Update(float afTimeStep) { (void)afTimeStep; }
+  virtual void UpdateStreaming(float afTimeStep) { (void)afTimeStep; }
+
+  // The loaded resource of the name, or null; then asFullPath holds the file to load (empty
+  // when the name is not indexed).
+  iResourceBase* FindLoadedResource(const tString& asName, tWString& asFullPath, int* apMatchScore = nullptr);
+  iResourceBase* FindLoadedResourceByFullPath(const tWString& asFullPath);
+  // False (nothing added, the caller keeps the resource) when a thread-safe manager already
+  // holds a resource of the same full path.
+  bool AddResource(iResourceBase* apResource, bool abAddToSet = true);
+  // Forgets the resource without deleting it.
+  void RemoveResource(iResourceBase* apResource);
+  // Deletes unused resources beyond the alMaxToKeep most used and most recent.
+  void DestroyUnused(int alMaxToKeep);
+
+  void BeginLoad() {}
+  void EndLoad() {}
+
+  size_t GetResourceNum();
+  cFileSearcher* GetFileSearcher() const { return mpFileSearcher; }
+
+ protected:
+  void LockSet();
+  void UnlockSet();
+
+  cFileSearcher* mpFileSearcher;
+  iLowLevelResources* mpLowLevelResources;
+  iLowLevelSystem* mpLowLevelSystem;
+
+  // Guarded by mpMutex when the manager is thread safe.
+  tResourceBaseMap m_mapResources;
+
+ private:
+  std::unique_ptr<iMutex> mpMutex;
+};
+
+}  // namespace vyke

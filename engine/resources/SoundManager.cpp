@@ -1,0 +1,28 @@
+#include "engine/resources/SoundManager.h"
+
+#include "engine/resources/ResourceBase.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/LowLevelSystem.h"
+
+namespace vyke {
+
+cSoundManager::cSoundManager(cSound* apSound, cResources* apResources)
+    : iResourceManager(apResources->GetFileSearcher(), apResources->GetLowLevel(), apResources->GetLowLevelSystem(),
+                       false),
+      mpSound(apSound),
+      mpResources(apResources) {}
+
+cSoundManager::~cSoundManager() {
+  DestroyAll();
+  Log(" Done with sounds\n");
+}
+
+void cSoundManager::Destroy(iResourceBase* apResource) {
+  if (apResource == nullptr) return;
+  apResource->DecUserCount();
+  if (apResource->GetUserCount() > 0) return;
+  RemoveResource(apResource);
+  delete apResource;
+}
+
+}  // namespace vyke

@@ -1,0 +1,267 @@
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/graphics/RenderCounters.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/Bitmap.h"
+#include "tests/support/GLTestDevice.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cGLDeviceTest;
+using test::cGLTestDevice;
+using test::cLogCapture;
+
+using tPixel = std::vector<int>;
+const tPixel kBlue = {0, 0, 255};
+const tPixel kRed = {255, 0, 0};
+
+class LowLevelGraphicsSDLDrawTest : public cGLDeviceTest {
+ protected:
+  void SetUp() override {
+    Device()->SetCurrentFrameBuffer(nullptr);
+    Device()->SetDepthTestActive(false);
+    Device()->SetCullActive(false);
+    Device()->SetBlendActive(false);
+    Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1, 1);
+    Device()->SetIdentityMatrix(eMatrix_ModelView);
+    Device()->SetCurrentGpuProgram(nullptr);
+    Device()->SetClearColor(cColor(0, 0, 1, 1));
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    Device()->ClearBatch();
+    cRenderCounters::Reset();
+  }
+  void TearDown() override {
+    Device()->SetDepthTestActive(true);
+    Device()->SetCullActive(true);
+  }
+
+  static tPixel ReadPixel(int x, int yTop) {
+    unsigned char v[4] = {0, 0, 0, 0};
+    glReadPixels(x, cGLTestDevice::kHeight - 1 - yTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
+    return {v[0], v[1], v[2]};
+  }
+
+  static tVertexVec Square(float afX, float afY, float afSize, const cColor& aCol) {
+    return {cVertex(cVector3f(afX, afY, 0), cVector3f(0, 0, 0), aCol),
+            cVertex(cVector3f(afX + afSize, afY, 0), cVector3f(1, 0, 0), aCol),
+            cVertex(cVector3f(afX + afSize, afY + afSize, 0), cVector3f(1, 1, 0), aCol),
+            cVertex(cVector3f(afX, afY + afSize, 0), cVector3f(0, 1, 0), aCol)};
+  }
+
+  static const float* QuadArray(eVertexBufferElement aElement) {
+    return Device()->GetQuadBuffer()->GetFloatArray(aElement);
+  }
+};
+
+TEST_F(LowLevelGraphicsSDLDrawTest, QuadsAndTrianglesDrawTheirPixels) {
+  Device()->DrawQuadRect(cVector3f(10, 10, 0), cVector2f(40, 30), cColor_Red);
+  Device()->DrawQuadVertices(Square(100, 10, 30, cColor_Green));
+  Device()->DrawQuadColored(Square(150, 10, 30, cColor_Green), cColor_White);
+  Device()->DrawTriangle({cVertex(cVector3f(10, 100, 0), cColor_Red), cVertex(cVector3f(60, 100, 0), cColor_Red),
+                          cVertex(cVector3f(10, 150, 0), cColor_Red)});
+  EXPECT_EQ(ReadPixel(20, 20), kRed);
+  EXPECT_EQ(ReadPixel(55, 20), kBlue);
+  EXPECT_EQ(ReadPixel(110, 20), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(160, 20), (tPixel{255, 255, 255}));
+  EXPECT_EQ(ReadPixel(15, 105), kRed);
+  EXPECT_EQ(ReadPixel(55, 145), kBlue);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 4);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, VertexListsOfTheWrongLengthDrawNothing) {
+  Device()->DrawTriangle(Square(10, 10, 30, cColor_Red));
+  Device()->DrawQuadVertices({cVertex(), cVertex(), cVertex()});
+  Device()->DrawQuadAtDepth({cVertex()}, 0.0f);
+  Device()->DrawQuadMultiUV({}, tVector3fVec(8));
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
+  EXPECT_EQ(ReadPixel(20, 20), kBlue);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, QuadAtDepthTakesTheGivenZAndRectUVFillsBothSets) {
+  Device()->DrawQuadAtDepthColored(Square(10, 10, 30, cColor_Red), 0.5f, cColor_Green);
+  EXPECT_EQ(QuadArray(eVertexBufferElement_Position)[2], 0.5f);
+  EXPECT_EQ(QuadArray(eVertexBufferElement_Color0)[1], 1.0f);
+  EXPECT_EQ(ReadPixel(20, 20), (tPixel{0, 255, 0}));
+
+  Device()->DrawQuadRectUV(cVector3f(0, 0, 0), cVector2f(4, 4), cVector2f(0.25f, 0.5f), cVector2f(0.75f, 1),
+                           cVector2f(2, 3), cVector2f(4, 5), cColor_Red);
+  const float* pTex0 = QuadArray(eVertexBufferElement_TexCoord0);
+  const float* pTex1 = QuadArray(eVertexBufferElement_TexCoord1);
+  EXPECT_EQ(std::vector<float>(pTex0, pTex0 + 12), (std::vector<float>{0.25f, 0.5f, 0, 0.75f, 0.5f, 0, 0.75f, 1, 0,
+                                                                      0.25f, 1, 0}));
+  EXPECT_EQ(std::vector<float>(pTex1, pTex1 + 12), (std::vector<float>{2, 3, 0, 4, 3, 0, 4, 5, 0, 2, 5, 0}));
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, MultiUVFillsOnlyWholeGroupsAfterTheFirst) {
+  tVector3fVec vCoords;
+  for (int i = 0; i < 8; ++i) vCoords.push_back(cVector3f(static_cast<float>(i), 0, 0));
+  Device()->DrawQuadMultiUV(Square(0, 0, 4, cColor_Red), vCoords);
+  const float* pTex1 = QuadArray(eVertexBufferElement_TexCoord1);
+  EXPECT_EQ((std::vector<float>{pTex1[0], pTex1[3], pTex1[6], pTex1[9]}), (std::vector<float>{4, 5, 6, 7}));
+  EXPECT_EQ(QuadArray(eVertexBufferElement_TexCoord0)[3], 1.0f);  // from the vertices
+
+  Device()->DrawQuadMultiUV(Square(0, 0, 4, cColor_Red), tVector3fVec(3, cVector3f(9, 9, 9)));
+  EXPECT_EQ(pTex1[0], 4.0f);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, CirclesStepByAngleAndCapTheSegments) {
+  Device()->DrawCircleXY(cVector3f(5, 6, 7), 1.0f, cColor_Red, 8);
+  const float* pPos = QuadArray(eVertexBufferElement_Position);
+  EXPECT_FLOAT_EQ(pPos[0], 6.0f);
+  EXPECT_FLOAT_EQ(pPos[1], 6.0f);
+  EXPECT_FLOAT_EQ(pPos[2], 7.0f);
+  EXPECT_NEAR(pPos[3], 5.0f + std::sqrt(0.5f), 1e-5f);
+  EXPECT_NEAR(pPos[4], 6.0f + std::sqrt(0.5f), 1e-5f);
+  EXPECT_NEAR(pPos[6], 5.0f, 1e-5f);
+  EXPECT_NEAR(pPos[7], 7.0f, 1e-5f);
+  const int lEight = cRenderCounters::mlVertices;
+  EXPECT_TRUE(lEight == 8 || lEight == 9) << lEight;
+
+  cRenderCounters::Reset();
+  Device()->DrawCircleYZ(cVector3f(0, 0, 0), 2.0f, cColor_Red, 1000);
+  EXPECT_TRUE(cRenderCounters::mlVertices == 128 || cRenderCounters::mlVertices == 129) << cRenderCounters::mlVertices;
+  EXPECT_FLOAT_EQ(pPos[2], 2.0f);  // YZ starts at z + r
+
+  cRenderCounters::Reset();
+  Device()->DrawSphere(cVector3f(0, 0, 0), 1.0f, cColor_Red, 16);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 3);
+
+  cLogCapture capture;
+  cRenderCounters::Reset();
+  Device()->DrawCircleXZ(cVector3f(0, 0, 0), 1.0f, cColor_Red, -4);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
+  EXPECT_EQ(capture.CountContaining("at least 1 segment"), 1);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, BoxesAndLinesDrawAsLineLists) {
+  Device()->DrawBoxMinMax(cVector3f(-1, -2, -3), cVector3f(1, 2, 3), cColor_Red);
+  EXPECT_EQ(cRenderCounters::mlVertices, 24);
+  const float* pPos = QuadArray(eVertexBufferElement_Position);
+  // The first edge runs (max, max, max) to (min, max, max); the last join ends at (max, min, min).
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 6), (std::vector<float>{1, 2, 3, -1, 2, 3}));
+  EXPECT_EQ(std::vector<float>(pPos + 69, pPos + 72), (std::vector<float>{1, -2, -3}));
+
+  cRenderCounters::Reset();
+  Device()->DrawLine(cVector3f(10, 50, 0), cVector3f(100, 50, 0), cColor_Red);
+  Device()->DrawLineRect(cRect2f(10.5f, 100.5f, 50, 50), 0.0f, cColor_Red);
+  EXPECT_EQ(cRenderCounters::mlVertices, 2 + 5);
+  EXPECT_EQ(ReadPixel(50, 50), kRed);
+  EXPECT_EQ(ReadPixel(10, 120), kRed);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
+  const iVertexBuffer* pBatch = nullptr;
+  Device()->ClearBatch();
+  Device()->AddIndexToBatch(0);
+  pBatch = Device()->GetBatchBuffer();
+  ASSERT_NE(pBatch, nullptr);
+  Device()->ClearBatch();
+
+  for (int i = 0; i < 4095; ++i) Device()->AddVertexToBatchRaw(cVertex());
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 4096);
+  Device()->AddVertexToBatchRaw(cVertex());
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
+  for (int i = 0; i < 4095; ++i) Device()->AddIndexToBatch(i);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), 4096);
+  Device()->AddIndexToBatch(0);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), 6144);
+  Device()->ClearBatch();
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, BatchFlushDrawsWhatWasAddedAndClears) {
+  cMatrixf mtxMove = cMatrixf_Identity;
+  mtxMove.SetTranslation(cVector3f(100, 0, 0));
+  for (const cVertex& vtx : Square(10, 10, 30, cColor_Red)) Device()->AddVertexToBatch(vtx, mtxMove);
+  for (const cVertex& vtx : Square(10, 100, 30, cColor_Green)) Device()->AddVertexToBatchOffset(vtx, cVector3f(0, 0, 0));
+  for (int i = 0; i < 8; ++i) Device()->AddIndexToBatch(i);
+  Device()->FlushQuadBatch(0x2 | 0x4 | 0x10);
+  EXPECT_EQ(ReadPixel(120, 20), kRed);
+  EXPECT_EQ(ReadPixel(20, 20), kBlue);
+  EXPECT_EQ(ReadPixel(20, 110), (tPixel{0, 255, 0}));
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 0u);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
+
+  // Upload once, draw one range.
+  for (const cVertex& vtx : Square(200, 10, 30, cColor_White)) Device()->AddVertexToBatchRaw(vtx);
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) Device()->AddIndexToBatch(static_cast<int>(i));
+  Device()->UpdateBatchBuffer(0x2 | 0x4);
+  Device()->DrawBatchRange(eVertexBufferDrawType_Tri, 0, 3);
+  EXPECT_EQ(ReadPixel(225, 12), (tPixel{255, 255, 255}));
+  EXPECT_EQ(ReadPixel(203, 37), kBlue);
+  Device()->ClearBatch();
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, EmptyFlushStillClearsAndMissingTexSetsAreIgnored) {
+  Device()->AddTexCoordToBatch(1, cVector3f(5, 5, 5));
+  Device()->AddTexCoordToBatch(7, cVector3f(5, 5, 5));
+  Device()->AddTexCoordToBatch(0, cVector3f(0.5f, 0.25f, 0));
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_TexCoord0)[0], 0.5f);
+  Device()->AddVertexToBatchSize2D(cVertex(), cVector3f(1, 2, 3), cVector2f(0, 0), 10, 20);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Position)[0], 11.0f);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Position)[2], 3.0f);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 1u);
+  Device()->FlushTriBatch(0x2, true);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRowFirst) {
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(cGLTestDevice::kWidth, 1), cColor_Red);
+  std::unique_ptr<cBitmap> pFlipped(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), true));
+  std::unique_ptr<cBitmap> pRaw(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), false));
+  ASSERT_NE(pFlipped, nullptr);
+  ASSERT_NE(pRaw, nullptr);
+  EXPECT_EQ(pFlipped->GetSize(), cVector3l(cGLTestDevice::kWidth, cGLTestDevice::kHeight, 1));
+  const unsigned char* pTop = pFlipped->GetData(0, 0)->mpData;
+  EXPECT_EQ((tPixel{pTop[0], pTop[1], pTop[2]}), kRed);
+  const unsigned char* pLast = pRaw->GetData(0, 0)->mpData + (cGLTestDevice::kHeight - 1) * cGLTestDevice::kWidth * 4;
+  EXPECT_EQ((tPixel{pLast[0], pLast[1], pLast[2]}), kRed);
+  EXPECT_EQ((tPixel{pRaw->GetData(0, 0)->mpData[0], pRaw->GetData(0, 0)->mpData[1], pRaw->GetData(0, 0)->mpData[2]}),
+            kBlue);
+
+  unsigned char vPixel[4] = {0, 0, 0, 0};
+  Device()->ReadPixelsColor(vPixel, cVector2l(5, 0), cVector2l(1, 1));
+  EXPECT_EQ((tPixel{vPixel[0], vPixel[1], vPixel[2]}), kRed);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
+  // Columns 0 to 7 of the read rectangle red, the rest blue.
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(8, 32), cColor_Red);
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("copy", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vGreen(64 * 64 * 4, 0);
+  for (size_t i = 1; i < vGreen.size(); i += 4) vGreen[i] = 255;
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
+
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(-8, 0));
+  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
+  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
+  auto texel = [&](int x, int yBottomUp) {
+    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
+    return tPixel{p[0], p[1], p[2]};
+  };
+  // Texture rows are bottom-up: the copy lands in rows 32 to 63, columns 0 to 23, all from x >= 8.
+  EXPECT_EQ(texel(0, 40), kBlue);
+  EXPECT_EQ(texel(23, 63), kBlue);
+  EXPECT_EQ(texel(24, 40), (tPixel{0, 255, 0}));
+  EXPECT_EQ(texel(0, 31), (tPixel{0, 255, 0}));
+
+  // A destination too small is left untouched.
+  std::vector<unsigned char> vSmall(16, 7);
+  Device()->CopyTextureToMemory(pTex.get(), vSmall.data(), static_cast<int>(vSmall.size()));
+  EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,49 @@
+#include "engine/backends/sdl/LowLevelResourcesSDL.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/TextureLoaderHandler.h"
+#include "engine/resources/XmlDocumentTiny.h"
+
+namespace vyke {
+namespace {
+
+TEST(LowLevelResourcesSDLTest, BitmapLoaders_DdsFirstThenTheImageLibrary) {
+  cLowLevelResourcesSDL lowLevel(nullptr);
+  cBitmapLoaderHandler handler(nullptr, nullptr);
+  lowLevel.AddBitmapLoaders(&handler);
+
+  EXPECT_EQ(handler.GetSupportedTypes(), (tStringVec{"dds", "jpg", "png", "tif", "bmp", "tga"}));
+  EXPECT_NE(dynamic_cast<cBitmapLoaderDDS*>(handler.GetLoaderForFile(tString("textures/Wall.DDS"))), nullptr);
+  EXPECT_NE(dynamic_cast<cBitmapLoaderDevilMisc*>(handler.GetLoaderForFile(tString("gui/Icon.Png"))), nullptr);
+  EXPECT_EQ(handler.GetLoaderForFile(tString("sounds/step.ogg")), nullptr);
+}
+
+TEST(LowLevelResourcesSDLTest, OtherLoaders_AddNothingAndNullHandlersAreIgnored) {
+  cLowLevelResourcesSDL lowLevel(nullptr);
+  cTextureLoaderHandler handler(nullptr, nullptr);
+  lowLevel.AddOtherLoaders(&handler);
+  EXPECT_TRUE(handler.GetSupportedTypes().empty());
+
+  lowLevel.AddBitmapLoaders(nullptr);
+  lowLevel.AddMeshLoaders(nullptr);
+  lowLevel.AddVideoLoaders(nullptr);
+  lowLevel.AddOtherLoaders(nullptr);
+}
+
+TEST(LowLevelResourcesSDLTest, CreateXmlDocument_GivesAnEmptyDocumentWithTheRootName) {
+  cLowLevelResourcesSDL lowLevel(nullptr);
+  std::unique_ptr<iXmlDocument> pDoc(lowLevel.CreateXmlDocument("MapData"));
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_NE(dynamic_cast<cXmlDocumentTiny*>(pDoc.get()), nullptr);
+  EXPECT_EQ(pDoc->GetValue(), "MapData");
+  EXPECT_TRUE(pDoc->GetChildren().empty());
+}
+
+}  // namespace
+}  // namespace vyke

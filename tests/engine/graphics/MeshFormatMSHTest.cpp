@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshReaderMSH.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Node3D.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/system/BinaryBuffer.h"
+#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestVertexBuffer;
+
+std::vector<unsigned char> Bytes(cBinaryBuffer& aBuffer) {
+  std::vector<unsigned char> vBytes(aBuffer.GetSize());
+  aBuffer.SetPos(0);
+  aBuffer.GetData(vBytes.data(), vBytes.size());
+  return vBytes;
+}
+
+void Fill(cBinaryBuffer& aBuffer, const std::vector<unsigned char>& avBytes) {
+  aBuffer.AddData(avBytes.data(), avBytes.size());
+  aBuffer.SetPos(0);
+}
+
+int32_t IntAt(const std::vector<unsigned char>& avBytes, size_t alPos) {
+  int32_t lX;
+  std::memcpy(&lX, &avBytes[alPos], 4);
+  return lX;
+}
+
+cMeshReaderMSH MakeReader() {
+  return cMeshReaderMSH([] { return new cTestVertexBuffer(); });
+}
+
+cMatrixf Translation(float afX, float afY, float afZ) {
+  cMatrixf mtx;
+  mtx.SetTranslation(cVector3f(afX, afY, afZ));
+  return mtx;
+}
+
+// A mesh that holds one of every element of the format.
+std::unique_ptr<cMesh> MakeFullMesh() {
+  auto pMesh = std::make_unique<cMesh>("full.msh", u"/data/full.msh", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  cBone* pHip = pSkeleton->GetRootBone()->CreateChildBone("hip", "sid_hip");
+  pHip->SetTransform(Translation(0, 1, 0));
+  pHip->CreateChildBone("leg", "sid_leg")->SetTransform(Translation(0, -1, 0));
+  pSkeleton->GetRootBone()->CreateChildBone("head", "sid_head");
+  pMesh->SetSkeleton(pSkeleton);
+
+  cNode3D* pA = pMesh->GetRootNode()->CreateChild("A", true);
+  pMesh->AddNode(pA);
+  pA->SetMatrix(Translation(1, 2, 3));
+  pA->SetCustomFlags(7);
+  pMesh->AddNode(pA->CreateChild("B", true));
+  pMesh->AddNode(pA->CreateChild("C", true));
+
+  cSubMesh* pSub = pMesh->CreateSubMesh("body");
+  pSub->SetMaterialName("skin.mat");
+  pSub->SetLocalTransform(Translation(4, 5, 6));
+  pSub->SetModelScale(cVector3f(2, 2, 2));
+  pSub->SetIsCollideShape(true);
+  cMeshCollider* pBox = pSub->CreateCollider(eCollideShapeType_Box);
+  pBox->mvSize = cVector3f(1, 2, 3);
+  pBox->m_mtxOffset = Translation(0, 0, 1);
+  pSub->CreateCollider(eCollideShapeType_Capsule)->mbCharCollider = true;
+  pSub->AddVertexBonePair(cVertexBonePair(0, 1, 0.75f));
+  pSub->AddVertexBonePair(cVertexBonePair(2, 0, 1e-6f));
+
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  pVtx->SetFloats(eVertexBufferElement_Normal, 3, {0, 0, 1, 0, 0, 1, 0, 0, 1});
+  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 2, {0, 0, 1, 0, 0, 1});
+  pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Byte, 4, 2);
+  pVtx->mvElements[eVertexBufferElement_Color0].mvBytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  pVtx->CreateElementArray(eVertexBufferElement_TexCoord5, eVertexBufferElementFormat_Int, 1, 3);
+  pVtx->mvElements[eVertexBufferElement_TexCoord5].mvInts = {-1, 70000, 3};
+  pVtx->SetFloats(eVertexBufferElement_BoneWeight, 4, std::vector<float>(12, 0.5f));
+  pVtx->SetFloats(eVertexBufferElement_BoneIndices, 4, std::vector<float>(12, 1.0f));
+  pVtx->mvIndices = {0, 1, 2};
+  pSub->SetVertexBuffer(pVtx);
+
+  auto* pAnim = new cAnimation("walk", u"", "walk");
+  pAnim->SetLength(2.5f);
+  cAnimationTrack* pTrack = pAnim->CreateTrack("hip", 3);
+  cKeyFrame* pKey = pTrack->CreateKeyFrame(0.5f);
+  pKey->trans = cVector3f(1, 1e-8f, 3);
+  pKey->SetRotation(cQuaternion(0.0f, 0.0f, 1.0f, 0.0f));
+  pTrack->CreateKeyFrame(0.0f);
+  cAnimationBoundingBoxSample sample;
+  sample.mfTime = 0.25f;
+  sample.mvMin = cVector3f(-1, -1, -1);
+  sample.mvMax = cVector3f(1, 2, 3);
+  pAnim->GetBoundingBoxSamples().push_back(sample);
+  pMesh->AddAnimation(pAnim);
+  return pMesh;
+}
+
+std::vector<unsigned char> WriteFullMesh() {
+  auto pMesh = MakeFullMesh();
+  cBinaryBuffer buffer;
+  EXPECT_TRUE(cMeshWriterMSH::WriteMesh(pMesh.get(), buffer));
+  return Bytes(buffer);
+}
+
+std::unique_ptr<cMesh> ReadBytes(const std::vector<unsigned char>& avBytes, bool* apOk, bool* apBroken = nullptr) {
+  cBinaryBuffer buffer;
+  Fill(buffer, avBytes);
+  auto pMesh = std::make_unique<cMesh>("read.msh", u"/data/read.msh", nullptr, nullptr);
+  *apOk = MakeReader().ReadMesh(buffer, pMesh.get(), apBroken);
+  return pMesh;
+}
+
+TEST(MshWriter, EmptyMeshIsHeaderCountsAndNothingElse) {
+  cMesh mesh("e", u"", nullptr, nullptr);
+  mesh.CreateSubMesh("s");
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  const auto vBytes = Bytes(buffer);
+  ASSERT_GE(vBytes.size(), 12u);
+  EXPECT_EQ((std::vector<unsigned char>(vBytes.begin(), vBytes.begin() + 4)),
+            (std::vector<unsigned char>{0x69, 0x45, 0x03, 0x76}));
+  EXPECT_EQ(IntAt(vBytes, 4), 8);
+  EXPECT_EQ(IntAt(vBytes, 8), 3);
+  EXPECT_EQ(IntAt(vBytes, 12), 1);  // sub-meshes
+  EXPECT_EQ(IntAt(vBytes, 16), 0);  // animations
+  EXPECT_EQ(vBytes[20], 0);         // no skeleton
+  EXPECT_EQ(IntAt(vBytes, 21), 0);  // no nodes
+  EXPECT_EQ(IntAt(vBytes, vBytes.size() - 4), 0);
+}
+
+TEST(MshWriter, NodeTreeIsWrittenInPreOrderWithChildCounts) {
+  cMesh mesh("n", u"", nullptr, nullptr);
+  cNode3D* pA = mesh.GetRootNode()->CreateChild("A", true);
+  pA->CreateChild("B", true);
+  pA->CreateChild("C", true);
+  cBinaryBuffer buffer;
+  cMeshWriterMSH::WriteMesh(&mesh, buffer);
+  const auto vBytes = Bytes(buffer);
+  const size_t lRecord = 2 + 64 + 4 + 4;  // one-letter name, matrix, flags, child count
+  EXPECT_EQ(IntAt(vBytes, 21), 1);
+  EXPECT_EQ(vBytes[25], 'A');
+  EXPECT_EQ(IntAt(vBytes, 25 + lRecord - 4), 2);
+  EXPECT_EQ(vBytes[25 + lRecord], 'B');
+  EXPECT_EQ(IntAt(vBytes, 25 + 2 * lRecord - 4), 0);
+  EXPECT_EQ(vBytes[25 + 2 * lRecord], 'C');
+}
+
+TEST(MshWriter, BoneStreamsAreLeftOutAndElementsGoInTypeOrder) {
+  auto pMesh = MakeFullMesh();
+  cBinaryBuffer buffer;
+  cMeshWriterMSH::WriteMesh(pMesh.get(), buffer);
+  bool bOk;
+  auto pRead = ReadBytes(Bytes(buffer), &bOk);
+  ASSERT_TRUE(bOk);
+  auto* pVtx = static_cast<cTestVertexBuffer*>(pRead->GetSubMesh(0)->GetVertexBuffer());
+  EXPECT_FALSE(pVtx->Has(eVertexBufferElement_BoneIndices));
+  EXPECT_FALSE(pVtx->Has(eVertexBufferElement_BoneWeight));
+  EXPECT_TRUE(pVtx->Has(eVertexBufferElement_Normal));
+  EXPECT_TRUE(pVtx->Has(eVertexBufferElement_TexCoord0));
+}
+
+TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
+  EXPECT_EQ(cMeshWriterMSH::CleanFloat(1e-8f), 0.0f);
+  EXPECT_EQ(cMeshWriterMSH::CleanFloat(1e-6f), 1e-6f);
+  EXPECT_EQ(cMeshWriterMSH::CleanFloat(-3.0f), -3.0f);
+  EXPECT_EQ(cMeshWriterMSH::CleanFloat(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+
+  cMesh mesh("nan", u"", nullptr, nullptr);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {std::numeric_limits<float>::quiet_NaN(), 1, 2});
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  cMeshWriterMSH::WriteMesh(&mesh, buffer);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats[0], 0.0f);
+}
+
+TEST(MshFormat, EveryElementReadsBackAsWritten) {
+  bool bOk = false;
+  auto pMesh = ReadBytes(WriteFullMesh(), &bOk);
+  ASSERT_TRUE(bOk);
+
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  ASSERT_EQ(pSkeleton->GetBoneNum(), 3);
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(0)->GetName(), "hip");
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(1)->GetName(), "leg");
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(1)->GetParent(), pSkeleton->GetBoneByIndex(0));
+  EXPECT_EQ(pSkeleton->GetBoneBySid("sid_head"), pSkeleton->GetBoneByIndex(2));
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(0)->GetLocalTransform(), Translation(0, 1, 0));
+
+  ASSERT_EQ(pMesh->GetNodeNum(), 3);
+  EXPECT_EQ(pMesh->GetNode(0)->GetName(), "A");
+  EXPECT_EQ(pMesh->GetNode(0)->GetCustomFlags(), 7);
+  EXPECT_EQ(pMesh->GetNode(0)->GetLocalMatrix(), Translation(1, 2, 3));
+  EXPECT_EQ(pMesh->GetNode(2)->GetParent(), pMesh->GetNode(0));
+
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "body");
+  EXPECT_EQ(pSub->GetMaterialName(), "skin.mat");
+  EXPECT_EQ(pSub->GetLocalTransform(), Translation(4, 5, 6));
+  EXPECT_EQ(pSub->GetModelScale(), cVector3f(2, 2, 2));
+  EXPECT_TRUE(pSub->IsCollideShape());
+  ASSERT_EQ(pSub->GetColliderNum(), 2);
+  EXPECT_EQ(pSub->GetCollider(0)->mType, eCollideShapeType_Box);
+  EXPECT_EQ(pSub->GetCollider(0)->mvSize, cVector3f(1, 2, 3));
+  EXPECT_EQ(pSub->GetCollider(0)->m_mtxOffset, Translation(0, 0, 1));
+  EXPECT_TRUE(pSub->GetCollider(1)->mbCharCollider);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 2);
+  EXPECT_EQ(pSub->GetVertexBonePair(0).boneIdx, 1u);
+  EXPECT_FLOAT_EQ(pSub->GetVertexBonePair(0).weight, 0.75f);
+  EXPECT_EQ(pSub->GetVertexBonePair(1).vtxIdx, 2u);
+  EXPECT_EQ(pSub->GetVertexBonePair(1).weight, 1e-6f);
+
+  auto* pVtx = static_cast<cTestVertexBuffer*>(pSub->GetVertexBuffer());
+  EXPECT_EQ(pVtx->GetVertexNum(), 3);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats,
+            (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Color0].mvBytes,
+            (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(pVtx->GetElementProgramVarIndex(eVertexBufferElement_Color0), 2);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_TexCoord5].mvInts, (std::vector<int>{-1, 70000, 3}));
+  EXPECT_EQ(pVtx->mvIndices, (std::vector<uint32_t>{0, 1, 2}));
+
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimation* pAnim = pMesh->GetAnimation(0);
+  EXPECT_EQ(pAnim->GetName(), "/data/read.msh");  // named after the mesh file
+  EXPECT_EQ(pAnim->GetAnimationName(), "read.msh");
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 2.5f);
+  ASSERT_EQ(pAnim->GetTrackNum(), 1);
+  cAnimationTrack* pTrack = pAnim->GetTrack(0);
+  EXPECT_EQ(pTrack->GetName(), "hip");
+  EXPECT_EQ(pTrack->GetTransformFlags(), 3);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  EXPECT_EQ(pTrack->GetKeyFrame(0)->time, 0.0f);
+  EXPECT_EQ(pTrack->GetKeyFrame(1)->trans, cVector3f(1, 0, 3));  // 1e-8 written as 0
+  EXPECT_FLOAT_EQ(pTrack->GetKeyFrame(1)->GetRotation().v.y, 1.0f);
+  ASSERT_EQ(pAnim->GetBoundingBoxSamples().size(), 1u);
+  EXPECT_EQ(pAnim->GetBoundingBoxSamples()[0].mvMax, cVector3f(1, 2, 3));
+  EXPECT_EQ(pAnim->GetBoundingBoxSamples()[0].mfTime, 0.25f);
+}
+
+TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
+  auto vBytes = WriteFullMesh();
+  std::memset(&vBytes[8], 0, 4);
+  bool bOk = false, bBroken = false;
+  auto pMesh = ReadBytes(vBytes, &bOk, &bBroken);
+  EXPECT_TRUE(bOk);
+  EXPECT_TRUE(bBroken);
+  EXPECT_EQ(pMesh->GetAnimationNum(), 0);
+
+  cMesh plain("p", u"", nullptr, nullptr);
+  cBinaryBuffer buffer;
+  cMeshWriterMSH::WriteMesh(&plain, buffer);
+  auto vPlain = Bytes(buffer);
+  std::memset(&vPlain[8], 0, 4);
+  ReadBytes(vPlain, &bOk, &bBroken);
+  EXPECT_TRUE(bOk);
+  EXPECT_FALSE(bBroken);
+}
+
+TEST(MshFormat, AnimationFileIsEightByteHeaderAndRecord) {
+  cAnimation anim("a", u"", "a");
+  anim.SetLength(1);
+  anim.CreateTrack("t", 3)->CreateKeyFrame(0.5f)->trans = cVector3f(1, 2, 3);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&anim, buffer));
+  const auto vBytes = Bytes(buffer);
+  EXPECT_EQ(IntAt(vBytes, 0), 0x76034569);
+  EXPECT_EQ(IntAt(vBytes, 4), 10);
+  EXPECT_EQ(vBytes[8], 'a');
+  EXPECT_EQ(vBytes[9], 0);
+
+  cBinaryBuffer in;
+  Fill(in, vBytes);
+  cAnimation read("r", u"", "r");
+  ASSERT_TRUE(MakeReader().ReadAnimation(in, &read));
+  ASSERT_EQ(read.GetTrackNum(), 1);
+  EXPECT_EQ(read.GetTrack(0)->GetKeyFrame(0)->trans, cVector3f(1, 2, 3));
+}
+
+TEST(MshFormat, WrongMagicOrVersionIsRefused) {
+  auto vBytes = WriteFullMesh();
+  test::cLogCapture log;
+  bool bOk = true;
+  auto vWrongVersion = vBytes;
+  vWrongVersion[4] = 10;
+  ReadBytes(vWrongVersion, &bOk);
+  EXPECT_FALSE(bOk);
+  EXPECT_EQ(log.CountContaining("does not have right MSH version!"), 1);
+  auto vWrongMagic = vBytes;
+  vWrongMagic[0] = 0;
+  ReadBytes(vWrongMagic, &bOk);
+  EXPECT_FALSE(bOk);
+  EXPECT_EQ(log.CountContaining("does not have right MSH magic number! Invalid header!"), 1);
+
+  cBinaryBuffer meshAsAnim;
+  Fill(meshAsAnim, vBytes);
+  cAnimation anim("a", u"", "a");
+  EXPECT_FALSE(MakeReader().ReadAnimation(meshAsAnim, &anim));
+}
+
+TEST(MshFormat, FileCutShortAnywhereIsRefusedWithoutCrashing) {
+  const auto vBytes = WriteFullMesh();
+  test::cLogCapture log;
+  for (size_t lLen = 0; lLen < vBytes.size(); ++lLen) {
+    bool bOk = true;
+    ReadBytes(std::vector<unsigned char>(vBytes.begin(), vBytes.begin() + lLen), &bOk);
+    EXPECT_FALSE(bOk) << "length " << lLen;
+  }
+}
+
+// Offsets into the file of MakeFullMesh, counted from its layout.
+constexpr size_t kTopBoneCount = 21;
+constexpr size_t kFirstBoneChildCount = kTopBoneCount + 4 + 4 + 8 + 64;  // "hip", "sid_hip", matrix
+
+TEST(MshFormat, HostileCountsAreRefusedBeforeAnythingIsMade) {
+  const auto vBytes = WriteFullMesh();
+  struct Case {
+    const char* name;
+    size_t pos;
+    int32_t value;
+  } cases[] = {
+      {"negative sub-mesh count", 12, -1},
+      {"huge sub-mesh count", 12, 0x7fffffff},
+      {"negative bone count", kTopBoneCount, -5},
+      {"huge bone count", kTopBoneCount, 100000000},
+      {"huge child bone count", kFirstBoneChildCount, 0x40000000},
+  };
+  test::cLogCapture log;
+  for (const Case& c : cases) {
+    auto vBad = vBytes;
+    std::memcpy(&vBad[c.pos], &c.value, 4);
+    bool bOk = true;
+    auto pMesh = ReadBytes(vBad, &bOk);
+    EXPECT_FALSE(bOk) << c.name;
+    EXPECT_EQ(pMesh->GetSubMeshNum(), 0) << c.name;
+  }
+  EXPECT_GE(log.CountContaining("is refused"), 5);
+}
+
+// A file whose bone tree is one chain of alDepth bones.
+std::vector<unsigned char> ChainFile(int alDepth) {
+  cBinaryBuffer buffer;
+  buffer.AddInt32(kMshMagic);
+  buffer.AddInt32(kMshMeshVersion);
+  buffer.AddInt32(3);
+  buffer.AddInt32(0);
+  buffer.AddInt32(0);
+  buffer.AddBool(true);
+  buffer.AddInt32(1);
+  for (int i = 0; i < alDepth; ++i) {
+    buffer.AddString("b");
+    buffer.AddString("");
+    buffer.AddMatrixf(cMatrixf_Identity);
+    buffer.AddInt32(i + 1 < alDepth ? 1 : 0);
+  }
+  buffer.AddInt32(0);  // nodes
+  buffer.AddInt32(0);  // animations
+  return Bytes(buffer);
+}
+
+TEST(MshFormat, BoneChainsAreReadUpToADepthLimitAndRefusedBeyond) {
+  bool bOk = false;
+  auto pMesh = ReadBytes(ChainFile(200), &bOk);
+  EXPECT_TRUE(bOk);
+  EXPECT_EQ(pMesh->GetSkeleton()->GetBoneNum(), 200);
+  test::cLogCapture log;
+  ReadBytes(ChainFile(5000), &bOk);
+  EXPECT_FALSE(bOk);
+  EXPECT_EQ(log.CountContaining("nested too deeply"), 1);
+}
+
+// A one-sub-mesh file with 2 vertices, the given pair vertex and index values.
+std::vector<unsigned char> SmallFile(int32_t alPairVertex, uint32_t alIndex, int16_t alFormat = 0) {
+  cBinaryBuffer buffer;
+  buffer.AddInt32(kMshMagic);
+  buffer.AddInt32(kMshMeshVersion);
+  buffer.AddInt32(3);
+  buffer.AddInt32(1);
+  buffer.AddInt32(0);
+  buffer.AddBool(false);
+  buffer.AddInt32(0);
+  buffer.AddString("s");
+  buffer.AddString("");
+  buffer.AddMatrixf(cMatrixf_Identity);
+  buffer.AddVector3f(cVector3f(1, 1, 1));
+  buffer.AddBool(false);
+  buffer.AddInt32(0);
+  buffer.AddInt32(1);
+  buffer.AddInt32(alPairVertex);
+  buffer.AddInt32(0);
+  buffer.AddFloat32(1);
+  buffer.AddInt32(2);  // vertices
+  buffer.AddInt32(1);
+  buffer.AddInt16(eVertexBufferElement_Position);
+  buffer.AddInt16(alFormat);
+  buffer.AddInt32(0);
+  buffer.AddInt32(3);
+  for (int i = 0; i < 6; ++i) buffer.AddFloat32(float(i));
+  buffer.AddInt32(1);
+  buffer.AddInt32(1);
+  buffer.AddFloat32(0);
+  buffer.AddInt32(static_cast<int32_t>(alIndex));
+  buffer.AddInt32(0);
+  return Bytes(buffer);
+}
+
+TEST(MshFormat, OutOfRangeIndicesAndPairVerticesAreCaught) {
+  bool bOk = false;
+  auto pGood = ReadBytes(SmallFile(1, 1), &bOk);
+  EXPECT_TRUE(bOk);
+  EXPECT_EQ(pGood->GetSubMesh(0)->GetVertexBonePairNum(), 1);
+
+  test::cLogCapture log;
+  ReadBytes(SmallFile(1, 2), &bOk);
+  EXPECT_FALSE(bOk);
+  EXPECT_EQ(log.CountContaining("an index points past the vertices"), 1);
+
+  auto pBadPair = ReadBytes(SmallFile(-1, 0), &bOk);
+  EXPECT_TRUE(bOk);
+  EXPECT_EQ(pBadPair->GetSubMesh(0)->GetVertexBonePairNum(), 0);
+  EXPECT_EQ(log.CountContaining("bone pairs on vertices it does not have"), 1);
+}
+
+TEST(MshFormat, UnknownElementFormatLogsAndReadsNoData) {
+  test::cLogCapture log;
+  bool bOk = true;
+  ReadBytes(SmallFile(0, 0, 7), &bOk);
+  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting binary data"), 1);
+  EXPECT_FALSE(bOk);  // the unread data makes the rest of the file unreadable
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,185 @@
+#include "engine/graphics/Mesh.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Node3D.h"
+#include "engine/scene/Skeleton.h"
+#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestVertexBuffer;
+
+// A sub-mesh with alVtxNum vertices along x (vertex i at (i, 0, 0)).
+cSubMesh* AddSubMesh(cMesh& aMesh, const tString& asName, int alVtxNum, cTestVertexBuffer** apOut = nullptr) {
+  auto* pVtx = new cTestVertexBuffer();
+  std::vector<float> vPos;
+  for (int i = 0; i < alVtxNum; ++i) vPos.insert(vPos.end(), {float(i), 0, 0});
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
+  cSubMesh* pSub = aMesh.CreateSubMesh(asName);
+  pSub->SetVertexBuffer(pVtx);
+  if (apOut) *apOut = pVtx;
+  return pSub;
+}
+
+TEST(SubMeshCompile, FiveEqualInfluencesKeepFirstFourAtAQuarterAndWarnOnce) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 2, &pVtx);
+  for (uint32_t v = 0; v < 2; ++v)
+    for (uint32_t b = 0; b < 5; ++b) pSub->AddVertexBonePair(cVertexBonePair(v, b, 1.0f));
+  test::cLogCapture log;
+  pSub->Compile();
+  EXPECT_EQ(log.Count("WARNING: More than 4 bones on a vertex in submesh 's' in mesh 'm' !\n"), 1);
+  const float* pW = pVtx->GetFloatArray(eVertexBufferElement_BoneWeight);
+  const float* pB = pVtx->GetFloatArray(eVertexBufferElement_BoneIndices);
+  ASSERT_NE(pW, nullptr);
+  ASSERT_NE(pB, nullptr);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_FLOAT_EQ(pW[i], 0.25f);
+    EXPECT_FLOAT_EQ(pB[i], float(i % 4));
+  }
+}
+
+TEST(SubMeshCompile, WeightsAreNormalisedAndZeroWeightsTakeNoSlot) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 1, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 3, 0.2f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 9, 0.0f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 300, 0.2f));
+  pSub->Compile();
+  const float* pW = pSub->GetVertexWeights();
+  const unsigned char* pB = pSub->GetVertexBones();
+  EXPECT_FLOAT_EQ(pW[0], 0.5f);
+  EXPECT_FLOAT_EQ(pW[1], 0.5f);
+  EXPECT_EQ(pW[2], 0.0f);
+  EXPECT_EQ(pB[0], 3);
+  EXPECT_EQ(pB[1], 44);  // low 8 bits of 300
+}
+
+TEST(SubMeshCompile, UnconnectedVerticesWarnOnceAndSecondCompileAddsNoStreams) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 3, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+  test::cLogCapture log;
+  pSub->Compile();
+  EXPECT_EQ(log.Count("WARNING: Some vertices in sub mesh 's' in mesh 'm' are not connected to a bone!\n"), 1);
+  const int lCreates = pVtx->mlCreateCalls;
+  pSub->Compile();
+  EXPECT_EQ(pVtx->mlCreateCalls, lCreates);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats.size(), 12u);
+}
+
+TEST(SubMeshCompile, PairOutsideTheBufferIsSkippedWithAnError) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 1);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 1, 1.0f));
+  pSub->AddVertexBonePair(cVertexBonePair(7, 1, 1.0f));
+  test::cLogCapture log;
+  pSub->Compile();
+  EXPECT_EQ(log.CountContaining("points to vertex 7 of 1"), 1);
+  EXPECT_FLOAT_EQ(pSub->GetVertexWeights()[0], 1.0f);
+}
+
+TEST(SubMeshCompile, SkeletonBeyond256BonesIsLoggedAndNotSkinned) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  for (int i = 0; i < 257; ++i) pSkeleton->GetRootBone()->CreateChildBone("b" + std::to_string(i), "");
+  mesh.SetSkeleton(pSkeleton);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 1, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 256, 1.0f));
+  test::cLogCapture log;
+  pSub->Compile();
+  EXPECT_EQ(log.CountContaining("skeleton of 257 bones"), 1);
+  EXPECT_FALSE(pVtx->Has(eVertexBufferElement_BoneIndices));
+}
+
+TEST(MeshLookup, SubMeshesByIndexAndName) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  EXPECT_EQ(mesh.GetSubMeshIndex("a"), -1);
+  cSubMesh* pFirst = AddSubMesh(mesh, "a", 1);
+  AddSubMesh(mesh, "b", 1);
+  AddSubMesh(mesh, "a", 1);
+  EXPECT_EQ(mesh.GetSubMesh(3), nullptr);
+  EXPECT_EQ(mesh.GetSubMeshName("a"), pFirst);
+  EXPECT_EQ(mesh.GetSubMeshIndex("a"), 0);
+  EXPECT_EQ(mesh.GetSubMeshIndex("A"), -1);
+  EXPECT_EQ(mesh.GetSubMeshName("c"), nullptr);
+}
+
+TEST(MeshLookup, TriangleCountDividesEachSubMesh) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer *pA, *pB;
+  AddSubMesh(mesh, "a", 3, &pA);
+  AddSubMesh(mesh, "b", 3, &pB);
+  mesh.CreateSubMesh("empty");
+  pA->mvIndices = {0, 1, 2, 0};
+  pB->mvIndices = {0, 1, 2, 0, 1};
+  EXPECT_EQ(mesh.GetTriangleCount(), 2);
+}
+
+TEST(MeshAnimations, ClearWithoutDeletingKeepsObjectsAndEmptiesLookups) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cAnimation animA("walk", u"", "walk");
+  cAnimation animB("run", u"", "run");
+  mesh.AddAnimation(&animA);
+  mesh.AddAnimation(&animB);
+  EXPECT_EQ(mesh.GetAnimationIndex("run"), 1);
+  mesh.ClearAnimations(false);
+  EXPECT_EQ(mesh.GetAnimationNum(), 0);
+  EXPECT_EQ(mesh.GetAnimationFromName("walk"), nullptr);
+  EXPECT_EQ(mesh.GetAnimationIndex("run"), -1);
+  EXPECT_EQ(animA.GetName(), "walk");  // still alive
+}
+
+TEST(MeshAnimations, SharedNameFindsTheFirstAndMeshDeletesItsAnimations) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pFirst = new cAnimation("same", u"", "a");
+  mesh.AddAnimation(pFirst);
+  mesh.AddAnimation(new cAnimation("same", u"", "b"));
+  EXPECT_EQ(mesh.GetAnimationFromName("same"), pFirst);
+  EXPECT_EQ(mesh.GetAnimationIndex("same"), 0);
+}
+
+TEST(MeshCompile, MeasuresBoneRadiiAndCopiesBoundsThenReleasesBoneData) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  cBone* pBone = pSkeleton->GetRootBone()->CreateChildBone("b", "sid");
+  cMatrixf mtx;
+  mtx.SetTranslation(cVector3f(1, 0, 0));
+  pBone->SetTransform(mtx);
+  mesh.SetSkeleton(pSkeleton);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 4, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(3, 0, 1.0f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+  pSub->AddVertexBonePair(cVertexBonePair(99, 0, 1.0f));
+  mesh.Compile(true);
+  EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), 2.0f);
+  EXPECT_FLOAT_EQ(pBone->GetBoundingRadius(), 2.0f);
+  EXPECT_EQ(pSub->GetBoundingMax().x, 3.0f);
+  EXPECT_EQ(pSub->GetVertexBonePairNum(), 0);
+  EXPECT_EQ(pSub->GetVertexWeights(), nullptr);
+  EXPECT_EQ(pVtx->mlCompileCalls, 1);
+}
+
+TEST(MeshNodes, NodesAreFoundByNameInAddOrder) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cNode3D* pA = mesh.GetRootNode()->CreateChild("a", true);
+  mesh.AddNode(pA);
+  cNode3D* pB = pA->CreateChild("b", true);
+  mesh.AddNode(pB);
+  EXPECT_EQ(mesh.GetNodeByName("b"), pB);
+  EXPECT_EQ(mesh.GetNodeByName("x"), nullptr);
+  EXPECT_EQ(mesh.GetNodeNum(), 2);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,498 @@
+#include "engine/resources/BitmapLoaderDDS.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/resources/Bitmap.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::cLogCapture;
+using test::cTempFolder;
+using tBytes = std::vector<unsigned char>;
+
+// The header fields a hand-made test file sets; the rest stay 0.
+struct tHeader {
+  uint32_t mlFlags = 0x1007;
+  uint32_t mlHeight = 4, mlWidth = 4, mlDepth = 0, mlMipCount = 0;
+  uint32_t mlPfFlags = 0x41, mlFourCC = 0, mlBitCount = 32, mlRedMask = 0xFF;
+  uint32_t mlCaps = 0x1000, mlCaps2 = 0;
+  bool mbExtension = false;
+  uint32_t mlExtensionFormat = 0;
+};
+
+void PutU32(std::string& asOut, size_t alAt, uint32_t alX) {
+  for (int i = 0; i < 4; ++i) asOut[alAt + i] = static_cast<char>((alX >> (8 * i)) & 0xFF);
+}
+
+uint32_t GetU32(const std::string& asIn, size_t alAt) {
+  uint32_t lX = 0;
+  for (int i = 0; i < 4; ++i) lX |= uint32_t(static_cast<unsigned char>(asIn[alAt + i])) << (8 * i);
+  return lX;
+}
+
+constexpr uint32_t Code(const char (&asCode)[5]) {
+  return uint32_t(uint8_t(asCode[0])) | uint32_t(uint8_t(asCode[1])) << 8 | uint32_t(uint8_t(asCode[2])) << 16 |
+         uint32_t(uint8_t(asCode[3])) << 24;
+}
+
+// A DDS file: magic, header, optional extension, then alDataBytes counting bytes.
+std::string MakeFile(const tHeader& aHeader, size_t alDataBytes) {
+  std::string sFile(128, '\0');
+  sFile.replace(0, 4, "DDS ");
+  PutU32(sFile, 4, 124);
+  PutU32(sFile, 8, aHeader.mlFlags);
+  PutU32(sFile, 12, aHeader.mlHeight);
+  PutU32(sFile, 16, aHeader.mlWidth);
+  PutU32(sFile, 24, aHeader.mlDepth);
+  PutU32(sFile, 28, aHeader.mlMipCount);
+  PutU32(sFile, 76, 32);
+  PutU32(sFile, 80, aHeader.mlPfFlags);
+  PutU32(sFile, 84, aHeader.mlFourCC);
+  PutU32(sFile, 88, aHeader.mlBitCount);
+  PutU32(sFile, 92, aHeader.mlRedMask);
+  PutU32(sFile, 108, aHeader.mlCaps);
+  PutU32(sFile, 112, aHeader.mlCaps2);
+  if (aHeader.mbExtension) {
+    std::string sExtension(20, '\0');
+    PutU32(sExtension, 0, aHeader.mlExtensionFormat);
+    sFile += sExtension;
+  }
+  for (size_t i = 0; i < alDataBytes; ++i) sFile += static_cast<char>(i * 13 + 1);
+  return sFile;
+}
+
+tBytes Bytes(const cBitmap& aBitmap, int alImage = 0, int alMip = 0) {
+  const cBitmapData* pData = aBitmap.GetData(alImage, alMip);
+  if (pData == nullptr || pData->mpData == nullptr) return {};
+  return tBytes(pData->mpData, pData->mpData + pData->mlSize);
+}
+
+// A bitmap of alImages images with a full chain of alMips levels, every level's bytes distinct.
+std::unique_ptr<cBitmap> MakeBitmap(const cVector3l& avSize, ePixelFormat aFormat, int alMips = 1, int alImages = 1) {
+  auto pBitmap = std::make_unique<cBitmap>();
+  pBitmap->SetUpData(alImages, alMips);
+  pBitmap->SetPixelFormat(aFormat);
+  pBitmap->SetIsCompressed(IsCompressedPixelFormat(aFormat));
+  pBitmap->SetSize(avSize);
+  for (int lImage = 0; lImage < alImages; ++lImage) {
+    cVector3l v = avSize;
+    for (int lMip = 0; lMip < alMips; ++lMip) {
+      size_t lBytes = IsCompressedPixelFormat(aFormat)
+                          ? size_t((v.x + 3) / 4) * ((v.y + 3) / 4) * v.z * (aFormat == ePixelFormat_DXT1 ? 8 : 16)
+                          : size_t(v.x) * v.y * v.z * GetBytesPerPixel(aFormat);
+      tBytes vBytes(lBytes);
+      for (size_t i = 0; i < lBytes; ++i) vBytes[i] = static_cast<unsigned char>(i * 7 + lMip * 50 + lImage * 31 + 1);
+      pBitmap->GetData(lImage, lMip)->SetData(vBytes.data(), static_cast<int>(lBytes));
+      v = cVector3l(std::max(v.x / 2, 1), std::max(v.y / 2, 1), std::max(v.z / 2, 1));
+    }
+  }
+  return pBitmap;
+}
+
+class BitmapLoaderDDSTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<cBitmap> Load(const tWString& asPath, int alFlags = 0, int alMaxSize = 0) {
+    return std::unique_ptr<cBitmap>(mLoader.LoadBitmap(asPath, alFlags, alMaxSize));
+  }
+  std::unique_ptr<cBitmap> LoadBytes(const std::string& asContent, int alFlags = 0, int alMaxSize = 0) {
+    return Load(mFolder.Write("test.dds", asContent), alFlags, alMaxSize);
+  }
+  static std::string ReadFile(const tWString& asPath) {
+    std::ifstream file(cSystem::WideToUtf8(asPath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  cBitmapLoaderDDS mLoader;
+  cTempFolder mFolder;
+};
+
+TEST_F(BitmapLoaderDDSTest, RegistersDdsAndLoadsPartially) {
+  EXPECT_EQ(mLoader.GetSupportedExtensions(), tStringVec{"dds"});
+  EXPECT_TRUE(mLoader.LoadsCompressedData());
+}
+
+struct tRoundTrip {
+  ePixelFormat mSaved;
+  ePixelFormat mLoaded;
+  cVector3l mvSize;
+  int mlMips;
+};
+
+class BitmapLoaderDDSRoundTripTest : public BitmapLoaderDDSTest, public ::testing::WithParamInterface<tRoundTrip> {};
+
+TEST_P(BitmapLoaderDDSRoundTripTest, SavedBitmapLoadsBackWithItsPixels) {
+  const tRoundTrip& c = GetParam();
+  auto pSaved = MakeBitmap(c.mvSize, c.mSaved, c.mlMips);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetPixelFormat(), c.mLoaded);
+  EXPECT_EQ(pLoaded->IsCompressed(), IsCompressedPixelFormat(c.mSaved));
+  EXPECT_EQ(pLoaded->GetSize(), c.mvSize);
+  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), c.mlMips);
+  EXPECT_TRUE(pLoaded->IsDataInOneBlock());
+  for (int lMip = 0; lMip < c.mlMips; ++lMip) {
+    tBytes vExpected = Bytes(*pSaved, 0, lMip);
+    // R, G, B comes back as B, G, R: the same colours.
+    if (c.mSaved == ePixelFormat_RGB) {
+      for (size_t i = 0; i + 2 < vExpected.size(); i += 3) std::swap(vExpected[i], vExpected[i + 2]);
+    }
+    EXPECT_EQ(Bytes(*pLoaded, 0, lMip), vExpected) << "mip " << lMip;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BitmapLoaderDDSRoundTripTest,
+    ::testing::Values(tRoundTrip{ePixelFormat_RGB, ePixelFormat_BGR, {5, 3, 1}, 3},
+                      tRoundTrip{ePixelFormat_BGR, ePixelFormat_BGR, {4, 4, 1}, 1},
+                      tRoundTrip{ePixelFormat_RGBA, ePixelFormat_RGBA, {8, 2, 1}, 4},
+                      tRoundTrip{ePixelFormat_BGRA, ePixelFormat_BGRA, {3, 3, 1}, 2},
+                      tRoundTrip{ePixelFormat_Alpha, ePixelFormat_Alpha, {7, 5, 1}, 3},
+                      tRoundTrip{ePixelFormat_Luminance, ePixelFormat_Alpha, {4, 4, 1}, 1},
+                      tRoundTrip{ePixelFormat_DXT1, ePixelFormat_DXT1, {16, 8, 1}, 5},
+                      tRoundTrip{ePixelFormat_DXT3, ePixelFormat_DXT3, {8, 8, 1}, 2},
+                      tRoundTrip{ePixelFormat_DXT5, ePixelFormat_DXT5, {12, 4, 1}, 3},
+                      tRoundTrip{ePixelFormat_3DC, ePixelFormat_3DC, {8, 8, 1}, 4},
+                      tRoundTrip{ePixelFormat_R16, ePixelFormat_R16, {4, 2, 1}, 1},
+                      tRoundTrip{ePixelFormat_RG16, ePixelFormat_RG16, {2, 2, 1}, 2},
+                      tRoundTrip{ePixelFormat_RGBA16, ePixelFormat_RGBA16, {4, 4, 1}, 3},
+                      tRoundTrip{ePixelFormat_RGBA32, ePixelFormat_RGBA32, {2, 3, 1}, 1},
+                      tRoundTrip{ePixelFormat_RGBA, ePixelFormat_RGBA, {4, 4, 4}, 3},
+                      tRoundTrip{ePixelFormat_DXT5, ePixelFormat_DXT5, {8, 8, 2}, 2}));
+
+TEST_F(BitmapLoaderDDSTest, CubeMap_SavesAndLoadsSixFaces) {
+  auto pCube = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_BGRA, 3, 6);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pCube.get(), sPath, 0));
+  const std::string sFile = ReadFile(sPath);
+  EXPECT_EQ(GetU32(sFile, 108), 0x401008u) << "caps";
+  EXPECT_EQ(GetU32(sFile, 112), 0xFE00u) << "caps2";
+
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_EQ(pLoaded->GetNumOfImages(), 6);
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 3);
+  for (int lFace = 0; lFace < 6; ++lFace) {
+    for (int lMip = 0; lMip < 3; ++lMip) EXPECT_EQ(Bytes(*pLoaded, lFace, lMip), Bytes(*pCube, lFace, lMip));
+  }
+}
+
+TEST_F(BitmapLoaderDDSTest, CubeMapWithoutAllFaceBits_IsRefused) {
+  tHeader header;
+  header.mlCaps = 0x1008;
+  header.mlCaps2 = 0x200 | 0x400;
+  cLogCapture capture;
+  EXPECT_EQ(LoadBytes(MakeFile(header, 6 * 64)), nullptr);
+  EXPECT_EQ(capture.CountContaining("File is cubemap but does not contain all faces\n"), 1);
+  EXPECT_EQ(LoadBytes(MakeFile(header, 6 * 64), 0, 4), nullptr);
+  EXPECT_EQ(capture.CountContaining("File is cubemap but does not contain all faces\n"), 2);
+
+  header.mlCaps2 = 0xFE00;
+  auto pCube = LoadBytes(MakeFile(header, 6 * 64));
+  ASSERT_NE(pCube, nullptr);
+  EXPECT_EQ(pCube->GetNumOfImages(), 6);
+}
+
+TEST_F(BitmapLoaderDDSTest, Save_WritesTheHeaderFields) {
+  auto pDxt = MakeBitmap(cVector3l(16, 8, 1), ePixelFormat_DXT1, 2);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pDxt.get(), sPath, 0));
+  std::string sFile = ReadFile(sPath);
+  ASSERT_EQ(sFile.size(), 128u + 64 + 16);
+  EXPECT_EQ(sFile.substr(0, 4), "DDS ");
+  EXPECT_EQ(GetU32(sFile, 4), 124u);
+  EXPECT_EQ(GetU32(sFile, 8), 0x1007u | 0x20000 | 0x80000);
+  EXPECT_EQ(GetU32(sFile, 12), 8u);
+  EXPECT_EQ(GetU32(sFile, 16), 16u);
+  EXPECT_EQ(GetU32(sFile, 20), 8u * 4) << "linear size";
+  EXPECT_EQ(GetU32(sFile, 28), 2u);
+  EXPECT_EQ(GetU32(sFile, 80), 0x4u);
+  EXPECT_EQ(GetU32(sFile, 84), Code("DXT1"));
+  EXPECT_EQ(GetU32(sFile, 108), 0x401008u);
+
+  auto pVolume = MakeBitmap(cVector3l(3, 2, 2), ePixelFormat_RGB, 1);
+  ASSERT_TRUE(mLoader.SaveBitmap(pVolume.get(), sPath, 0));
+  sFile = ReadFile(sPath);
+  EXPECT_EQ(GetU32(sFile, 8), 0x1007u | 0x800000 | 0x8);
+  EXPECT_EQ(GetU32(sFile, 20), 9u) << "pitch";
+  EXPECT_EQ(GetU32(sFile, 24), 2u);
+  EXPECT_EQ(GetU32(sFile, 80), 0x40u);
+  EXPECT_EQ(GetU32(sFile, 88), 24u);
+  EXPECT_EQ(GetU32(sFile, 92), 0x00FF0000u);
+  EXPECT_EQ(GetU32(sFile, 100), 0x000000FFu);
+  EXPECT_EQ(GetU32(sFile, 108), 0x1000u);
+}
+
+TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagWritesRowsBottomUp) {
+  auto pBitmap = MakeBitmap(cVector3l(2, 3, 1), ePixelFormat_BGRA, 1);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 1));
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  const tBytes vSaved = Bytes(*pBitmap), vLoaded = Bytes(*pLoaded);
+  ASSERT_EQ(vLoaded.size(), 24u);
+  for (int lRow = 0; lRow < 3; ++lRow) {
+    EXPECT_TRUE(std::equal(vLoaded.begin() + lRow * 8, vLoaded.begin() + lRow * 8 + 8, vSaved.begin() + (2 - lRow) * 8));
+  }
+}
+
+TEST_F(BitmapLoaderDDSTest, Save_KeepsOnlyTheFirstOfTwoImages) {
+  auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, 2);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
+  EXPECT_EQ(ReadFile(sPath).size(), 128u + 16);
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+  EXPECT_EQ(Bytes(*pLoaded), Bytes(*pBitmap, 0, 0));
+}
+
+TEST_F(BitmapLoaderDDSTest, Save_RefusesUnsupportedFormatsAndMissingData) {
+  cLogCapture capture;
+  const tWString sPath = mFolder.Path("out.dds");
+  auto pLA = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_LuminanceAlpha);
+  EXPECT_FALSE(mLoader.SaveBitmap(pLA.get(), sPath, 0));
+  EXPECT_EQ(capture.Count("ERROR: Failed to save bitmap '" + cSystem::WideToUtf8(sPath) +
+                          "'. Support for file format has not been implemented\n"),
+            1);
+  EXPECT_FALSE(mLoader.SaveBitmap(nullptr, sPath, 0));
+
+  auto pShort = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_RGBA, 2);
+  pShort->GetData(0, 1)->SetData(tBytes(3, 0).data(), 3);
+  EXPECT_FALSE(mLoader.SaveBitmap(pShort.get(), sPath, 0));
+  EXPECT_EQ(capture.CountContaining("Image 0, mip level 1 lacks its data"), 1);
+  EXPECT_FALSE(cSystem::FileExists(sPath));
+
+  auto pRGBA = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA);
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGBA.get(), mFolder.Path("missing/folder/out.dds"), 0));
+  EXPECT_EQ(capture.CountContaining("'. Could not open file\n"), 1);
+}
+
+TEST_F(BitmapLoaderDDSTest, Load_ReportsBadMagicUnlessSilenced) {
+  cLogCapture capture;
+  const tWString sPath = mFolder.Write("test.dds", "ABCD" + std::string(200, '\0'));
+  EXPECT_EQ(Load(sPath), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: DDS File '" + cSystem::WideToUtf8(sPath) + "' has bad magic number 44434241\n"), 1);
+  capture.Clear();
+  EXPECT_EQ(Load(sPath, 2), nullptr);
+  EXPECT_EQ(Load(sPath, 2, 64), nullptr);
+  EXPECT_EQ(Load(mFolder.Path("none.dds"), 2), nullptr);
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(Load(mFolder.Path("none.dds")), nullptr);
+  EXPECT_EQ(capture.CountContaining("Could not load file '"), 1);
+}
+
+struct tFormatCase {
+  const char* msName;
+  uint32_t mlPfFlags, mlFourCC, mlBitCount, mlRedMask;
+  bool mbExtension;
+  uint32_t mlExtensionFormat;
+  ePixelFormat mExpected;  // Unknown: the load fails with the unknown-format message
+  int mlBytesPerPixel;
+};
+
+class BitmapLoaderDDSFormatTest : public BitmapLoaderDDSTest, public ::testing::WithParamInterface<tFormatCase> {};
+
+TEST_P(BitmapLoaderDDSFormatTest, PixelFormatComesFromFourCCOrMasks) {
+  const tFormatCase& c = GetParam();
+  tHeader header;
+  header.mlPfFlags = c.mlPfFlags;
+  header.mlFourCC = c.mlFourCC;
+  header.mlBitCount = c.mlBitCount;
+  header.mlRedMask = c.mlRedMask;
+  header.mbExtension = c.mbExtension;
+  header.mlExtensionFormat = c.mlExtensionFormat;
+  cLogCapture capture;
+  auto pBitmap = LoadBytes(MakeFile(header, 4 * 4 * 16));
+  if (c.mExpected == ePixelFormat_Unknown) {
+    EXPECT_EQ(pBitmap, nullptr);
+    EXPECT_EQ(capture.CountContaining("'. DDS File could not be loaded! Unknown format!\n"), 1);
+    return;
+  }
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetPixelFormat(), c.mExpected);
+  EXPECT_EQ(pBitmap->GetBytesPerPixel(), c.mlBytesPerPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapLoaderDDSFormatTest,
+    ::testing::Values(tFormatCase{"DXT1", 0x4, Code("DXT1"), 0, 0, false, 0, ePixelFormat_DXT1, 1},
+                      tFormatCase{"DXT5", 0x4, Code("DXT5"), 0, 0, false, 0, ePixelFormat_DXT5, 1},
+                      tFormatCase{"DXT4", 0x4, Code("DXT4"), 0, 0, false, 0, ePixelFormat_DXT5, 1},
+                      tFormatCase{"DXT2", 0x4, Code("DXT2"), 0, 0, false, 0, ePixelFormat_DXT3, 1},
+                      tFormatCase{"ATI2", 0x4, Code("ATI2"), 16, 0, false, 0, ePixelFormat_3DC, 2},
+                      tFormatCase{"BC5U", 0x4, Code("BC5U"), 0, 0, false, 0, ePixelFormat_3DC, 1},
+                      tFormatCase{"DX10Bc5", 0x4, Code("DX10"), 0, 0, true, 83, ePixelFormat_3DC, 1},
+                      tFormatCase{"DX10Other", 0x4, Code("DX10"), 0, 0, true, 71, ePixelFormat_Unknown, 0},
+                      tFormatCase{"R16F", 0x4, 111, 0, 0, false, 0, ePixelFormat_R16, 2},
+                      tFormatCase{"RG16F", 0x4, 112, 0, 0, false, 0, ePixelFormat_RG16, 4},
+                      tFormatCase{"RGBA16F", 0x4, 113, 0, 0, false, 0, ePixelFormat_RGBA16, 8},
+                      tFormatCase{"RGBA32F", 0x4, 116, 0, 0, false, 0, ePixelFormat_RGBA32, 16},
+                      tFormatCase{"UnknownFourCC", 0x4, Code("XYZW"), 0, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"RGBA", 0x41, 0, 32, 0xFF, false, 0, ePixelFormat_RGBA, 4},
+                      tFormatCase{"BGRA", 0x41, 0, 32, 0xFF0000, false, 0, ePixelFormat_BGRA, 4},
+                      tFormatCase{"RGB", 0x40, 0, 24, 0xFF, false, 0, ePixelFormat_RGB, 3},
+                      tFormatCase{"BGR", 0x40, 0, 24, 0xFF0000, false, 0, ePixelFormat_BGR, 3},
+                      tFormatCase{"Luminance", 0x20000, 0, 8, 0xFF, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Alpha", 0x2, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"XRGB", 0x40, 0, 32, 0xFF0000, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"Rgb16", 0x40, 0, 16, 0xF800, false, 0, ePixelFormat_Unknown, 0}),
+    [](const ::testing::TestParamInfo<tFormatCase>& aInfo) { return std::string(aInfo.param.msName); });
+
+TEST_F(BitmapLoaderDDSTest, MipCountFlagWithZeroCount_GivesNoDataBlocks) {
+  tHeader header;
+  header.mlFlags |= 0x20000;
+  header.mlMipCount = 0;
+  auto pBitmap = LoadBytes(MakeFile(header, 64));
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 0);
+  EXPECT_EQ(pBitmap->GetData(0, 0), nullptr);
+  EXPECT_EQ(pBitmap->GetTotalDataSize(), 0);
+
+  // Without the flag the count is not read.
+  header.mlFlags = 0x1007;
+  header.mlMipCount = 5;
+  pBitmap = LoadBytes(MakeFile(header, 64));
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 1);
+}
+
+TEST_F(BitmapLoaderDDSTest, ChunkedRead_GivesTheSameBitmap) {
+  auto pSaved = MakeBitmap(cVector3l(16, 16, 1), ePixelFormat_RGBA, 5);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  auto pLoaded = Load(sPath, 4);
+  ASSERT_NE(pLoaded, nullptr);
+  for (int lMip = 0; lMip < 5; ++lMip) EXPECT_EQ(Bytes(*pLoaded, 0, lMip), Bytes(*pSaved, 0, lMip));
+}
+
+TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {
+  auto pSaved = MakeBitmap(cVector3l(256, 256, 1), ePixelFormat_DXT5, 9);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+
+  auto pLoaded = Load(sPath, 0, 64);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(64, 64, 1));
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 7);
+  EXPECT_TRUE(pLoaded->IsDataInOneBlock());
+  for (int lMip = 0; lMip < 7; ++lMip) EXPECT_EQ(Bytes(*pLoaded, 0, lMip), Bytes(*pSaved, 0, lMip + 2));
+
+  // Every face of a cube map skips the same levels.
+  auto pCube = MakeBitmap(cVector3l(8, 8, 1), ePixelFormat_RGBA, 4, 6);
+  ASSERT_TRUE(mLoader.SaveBitmap(pCube.get(), sPath, 0));
+  pLoaded = Load(sPath, 0, 2);
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 2);
+  for (int lFace = 0; lFace < 6; ++lFace) EXPECT_EQ(Bytes(*pLoaded, lFace, 1), Bytes(*pCube, lFace, 3));
+
+  pLoaded = Load(sPath, 0, 1024);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 4);
+}
+
+TEST_F(BitmapLoaderDDSTest, MaximumSize_GivesNullSilentlyWhenNoLevelFits) {
+  cLogCapture capture;
+  const tWString sPath = mFolder.Path("out.dds");
+  auto pWide = MakeBitmap(cVector3l(128, 32, 1), ePixelFormat_RGBA, 1);
+  ASSERT_TRUE(mLoader.SaveBitmap(pWide.get(), sPath, 0));
+  EXPECT_EQ(Load(sPath, 0, 64), nullptr);
+
+  auto pChain = MakeBitmap(cVector3l(16, 16, 1), ePixelFormat_RGBA, 2);
+  ASSERT_TRUE(mLoader.SaveBitmap(pChain.get(), sPath, 0));
+  EXPECT_EQ(Load(sPath, 0, 4), nullptr);
+  EXPECT_EQ(Load(mFolder.Path("none.dds"), 0, 4), nullptr);
+  EXPECT_EQ(Load(mFolder.Write("empty.dds"), 0, 4), nullptr);
+  EXPECT_TRUE(capture.Lines().empty());
+}
+
+struct tBrokenCase {
+  const char* msName;
+  tHeader mHeader;
+  size_t mlDataBytes;
+  const char* msMessage;
+};
+
+tHeader With(void (*afnChange)(tHeader&)) {
+  tHeader header;
+  afnChange(header);
+  return header;
+}
+
+class BitmapLoaderDDSBrokenTest : public BitmapLoaderDDSTest, public ::testing::WithParamInterface<tBrokenCase> {};
+
+TEST_P(BitmapLoaderDDSBrokenTest, IsRefusedWithAMessageBeforeAllocating) {
+  const tBrokenCase& c = GetParam();
+  const std::string sFile = MakeFile(c.mHeader, c.mlDataBytes);
+  for (int lMaxSize : {0, 100000}) {
+    cLogCapture capture;
+    EXPECT_EQ(LoadBytes(sFile, 0, lMaxSize), nullptr) << lMaxSize;
+    EXPECT_EQ(capture.CountContaining(c.msMessage), 1) << lMaxSize;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapLoaderDDSBrokenTest,
+    ::testing::Values(
+        tBrokenCase{"ShortData", tHeader{}, 63, "File is shorter than its image data\n"},
+        tBrokenCase{"ShortMipChain", With([](tHeader& h) { h.mlFlags |= 0x20000; h.mlMipCount = 3; }), 64 + 16,
+                    "File is shorter than its image data\n"},
+        tBrokenCase{"HugeSize", With([](tHeader& h) { h.mlWidth = h.mlHeight = 0xFFFFFFF0u; }), 64,
+                    "is out of range\n"},
+        tBrokenCase{"HugeDepth", With([](tHeader& h) { h.mlDepth = 0x7FFFFFFF; }), 64, "is out of range\n"},
+        tBrokenCase{"LargeButShort", With([](tHeader& h) { h.mlWidth = h.mlHeight = 32768; h.mlDepth = 32768; }), 64,
+                    "File is shorter than its image data\n"},
+        tBrokenCase{"ZeroWidth", With([](tHeader& h) { h.mlWidth = 0; }), 64, "is out of range\n"},
+        tBrokenCase{"HugeMipCount", With([](tHeader& h) { h.mlFlags |= 0x20000; h.mlMipCount = 0xFFFFFFFFu; }), 64,
+                    "Mip map count 4294967295 is out of range\n"},
+        tBrokenCase{"ShortCubeMap", With([](tHeader& h) { h.mlCaps = 0x1008; h.mlCaps2 = 0xFE00; }), 5 * 64,
+                    "File is shorter than its image data\n"},
+        tBrokenCase{"MissingExtension", With([](tHeader& h) { h.mlPfFlags = 0x4; h.mlFourCC = Code("DX10"); }), 0,
+                    "File is shorter than its header\n"}),
+    [](const ::testing::TestParamInfo<tBrokenCase>& aInfo) { return std::string(aInfo.param.msName); });
+
+TEST_F(BitmapLoaderDDSTest, TruncatedOrScrambledFiles_NeverCrash) {
+  tHeader header;
+  header.mlFlags |= 0x20000;
+  header.mlMipCount = 3;
+  header.mlCaps = 0x1008;
+  header.mlCaps2 = 0xFE00;
+  const std::string sGood = MakeFile(header, 6 * (64 + 16 + 4));
+  ASSERT_NE(LoadBytes(sGood), nullptr);
+
+  cLogCapture capture;
+  for (size_t lLength = 0; lLength < sGood.size(); lLength += 7) {
+    EXPECT_EQ(LoadBytes(sGood.substr(0, lLength), 2), nullptr) << lLength;
+    EXPECT_EQ(LoadBytes(sGood.substr(0, lLength), 2, 2), nullptr) << lLength;
+  }
+  // Every header byte set to extreme values in turn: whatever loads must hold its data.
+  for (size_t lAt = 4; lAt < 128; ++lAt) {
+    for (char cValue : {'\0', '\x7F', '\xFF'}) {
+      std::string sBad = sGood;
+      sBad[lAt] = cValue;
+      for (int lMaxSize : {0, 2}) {
+        std::unique_ptr<cBitmap> pBitmap = LoadBytes(sBad, 2, lMaxSize);
+        if (pBitmap) {
+          EXPECT_LE(uint64_t(pBitmap->GetTotalDataSize()), sBad.size());
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(capture.Lines().empty());
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,252 @@
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::cLogCapture;
+using test::cTempFolder;
+using tBytes = std::vector<unsigned char>;
+
+tBytes Bytes(const cBitmap& aBitmap, int alImage = 0) {
+  const cBitmapData* pData = aBitmap.GetData(alImage, 0);
+  if (pData == nullptr || pData->mpData == nullptr) return {};
+  return tBytes(pData->mpData, pData->mpData + pData->mlSize);
+}
+
+// Every pixel as R, G, B, A, whatever the bitmap's format.
+tBytes ToRGBA(const cBitmap& aBitmap) {
+  const tBytes vBytes = Bytes(aBitmap);
+  const int lBpp = aBitmap.GetBytesPerPixel();
+  tBytes vOut;
+  for (size_t i = 0; lBpp > 0 && i + lBpp <= vBytes.size(); i += lBpp) {
+    const auto vPixel = PixelToRGBA8(vBytes.data() + i, aBitmap.GetPixelFormat());
+    vOut.insert(vOut.end(), vPixel.begin(), vPixel.end());
+  }
+  return vOut;
+}
+
+// Rows that differ from each other and from their mirror, so a flip or a channel swap shows.
+std::unique_ptr<cBitmap> MakeBitmap(int alWidth, int alHeight, ePixelFormat aFormat) {
+  auto pBitmap = std::make_unique<cBitmap>();
+  pBitmap->CreateData(cVector3l(alWidth, alHeight, 1), aFormat);
+  cBitmapData* pData = pBitmap->GetData(0, 0);
+  for (int i = 0; i < pData->mlSize; ++i) pData->mpData[i] = static_cast<unsigned char>(i * 37 + 11);
+  return pBitmap;
+}
+
+class BitmapLoaderDevilMiscTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<cBitmap> Load(const tWString& asPath) {
+    return std::unique_ptr<cBitmap>(mLoader.LoadBitmap(asPath, 0, 0));
+  }
+
+  cBitmapLoaderDevilMisc mLoader;
+  cTempFolder mFolder;
+};
+
+TEST_F(BitmapLoaderDevilMiscTest, RegistersTheFiveExtensionsAndNeverStreams) {
+  EXPECT_EQ(mLoader.GetSupportedExtensions(), (tStringVec{"jpg", "png", "tif", "bmp", "tga"}));
+  EXPECT_FALSE(mLoader.LoadsCompressedData());
+}
+
+struct tRoundTrip {
+  const char* msFile;
+  ePixelFormat mSaved;
+};
+
+class BitmapLoaderDevilRoundTripTest : public BitmapLoaderDevilMiscTest,
+                                       public ::testing::WithParamInterface<tRoundTrip> {};
+
+TEST_P(BitmapLoaderDevilRoundTripTest, SavedImageLoadsBackUprightWithItsColours) {
+  const tRoundTrip& c = GetParam();
+  auto pSaved = MakeBitmap(5, 3, c.mSaved);
+  const tWString sPath = mFolder.Path(c.msFile);
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(5, 3, 1));
+  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+  EXPECT_FALSE(pLoaded->IsCompressed());
+  EXPECT_EQ(pLoaded->GetBytesPerPixel(), GetBytesPerPixel(pLoaded->GetPixelFormat()));
+  if (c.mSaved == ePixelFormat_Luminance) {
+    // Grey files come back as alpha masks with the same bytes.
+    EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Alpha);
+    EXPECT_EQ(Bytes(*pLoaded), Bytes(*pSaved));
+  } else {
+    EXPECT_EQ(ToRGBA(*pLoaded), ToRGBA(*pSaved));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BitmapLoaderDevilRoundTripTest,
+                         ::testing::Values(tRoundTrip{"rgba.png", ePixelFormat_RGBA},
+                                           tRoundTrip{"rgb.png", ePixelFormat_RGB},
+                                           tRoundTrip{"bgra.png", ePixelFormat_BGRA},
+                                           tRoundTrip{"grey.png", ePixelFormat_Luminance},
+                                           tRoundTrip{"rgba.tga", ePixelFormat_RGBA},
+                                           tRoundTrip{"bgr.tga", ePixelFormat_BGR},
+                                           tRoundTrip{"rgb.bmp", ePixelFormat_RGB},
+                                           tRoundTrip{"rgba.tif", ePixelFormat_RGBA},
+                                           tRoundTrip{"rgb.TIF", ePixelFormat_RGB}),
+                         [](const ::testing::TestParamInfo<tRoundTrip>& aInfo) {
+                           std::string sName = aInfo.param.msFile;
+                           sName[sName.find('.')] = '_';
+                           return sName;
+                         });
+
+TEST_F(BitmapLoaderDevilMiscTest, Jpeg_LoadsAsRGBCloseToTheSavedColour) {
+  auto pSaved = std::make_unique<cBitmap>();
+  pSaved->CreateData(cVector3l(16, 8, 1), ePixelFormat_RGB);
+  pSaved->Clear(cColor(0.8f, 0.4f, 0.2f, 1.f), 0, 0);
+  const tWString sPath = mFolder.Path("flat.jpg");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_RGB);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(16, 8, 1));
+  const tBytes vSaved = Bytes(*pSaved), vLoaded = Bytes(*pLoaded);
+  ASSERT_EQ(vLoaded.size(), vSaved.size());
+  for (size_t i = 0; i < vSaved.size(); ++i) EXPECT_NEAR(vLoaded[i], vSaved[i], 8) << i;
+}
+
+// A 2 × 2, 24-bit TGA stored bottom row first, as the format does by default.
+std::string BottomUpTga() {
+  std::string sFile(18, '\0');
+  sFile[2] = 2;   // uncompressed true colour
+  sFile[12] = 2;  // width
+  sFile[14] = 2;  // height
+  sFile[16] = 24;
+  // B, G, R: bottom row red, green; top row blue, white.
+  sFile += std::string("\x00\x00\xFF\x00\xFF\x00", 6);
+  sFile += std::string("\xFF\x00\x00\xFF\xFF\xFF", 6);
+  return sFile;
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, BottomUpFile_LoadsWithItsTopRowFirst) {
+  auto pLoaded = Load(mFolder.Write("upside.tga", BottomUpTga()));
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
+  EXPECT_EQ(ToRGBA(*pLoaded),
+            (tBytes{0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+}
+
+// A 2 × 2 BMP of 8-bit palette indices.
+std::string PalettedBmp() {
+  auto U32 = [](uint32_t x) { return std::string{char(x), char(x >> 8), char(x >> 16), char(x >> 24)}; };
+  auto U16 = [](uint16_t x) { return std::string{char(x), char(x >> 8)}; };
+  const uint32_t lOffset = 14 + 40 + 2 * 4;
+  std::string sFile = "BM" + U32(lOffset + 8) + U32(0) + U32(lOffset);
+  sFile += U32(40) + U32(2) + U32(2) + U16(1) + U16(8) + U32(0) + U32(8) + U32(2835) + U32(2835) + U32(2) + U32(2);
+  sFile += U32(0x000000FF) + U32(0x0000FF00);                    // palette
+  sFile += std::string("\x00\x01\x00\x00\x01\x00\x00\x00", 8);  // rows padded to 4 bytes
+  return sFile;
+}
+
+// A grey TIFF with one 2 × 2 page per entry, each page's four bytes as given.
+std::string MultiPageTiff(const std::vector<tBytes>& avPages) {
+  auto U32 = [](uint32_t x) { return std::string{char(x), char(x >> 8), char(x >> 16), char(x >> 24)}; };
+  auto U16 = [](uint16_t x) { return std::string{char(x), char(x >> 8)}; };
+  std::string sFile = "II*" + std::string(1, '\0') + U32(8);
+  const uint32_t lIfdSize = 2 + 9 * 12 + 4;
+  for (size_t i = 0; i < avPages.size(); ++i) {
+    const uint32_t lDataAt = uint32_t(sFile.size()) + lIfdSize;
+    const uint32_t lNext = i + 1 == avPages.size() ? 0 : lDataAt + 4;
+    const uint32_t vEntries[9][3] = {{256, 3, 2}, {257, 3, 2},       {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                                     {273, 4, lDataAt}, {277, 3, 1}, {278, 3, 2}, {279, 4, 4}};
+    sFile += U16(9);
+    for (const auto& vEntry : vEntries) sFile += U16(uint16_t(vEntry[0])) + U16(uint16_t(vEntry[1])) + U32(1) + U32(vEntry[2]);
+    sFile += U32(lNext);
+    sFile += std::string(avPages[i].begin(), avPages[i].end());
+  }
+  return sFile;
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, EveryImageOfAFileBecomesOneImageOfTheBitmap) {
+  const std::vector<tBytes> vPages = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+  for (size_t lCount : {size_t(1), size_t(2), size_t(3)}) {
+    const std::vector<tBytes> vUsed(vPages.begin(), vPages.begin() + lCount);
+    auto pLoaded = Load(mFolder.Write("pages.tif", MultiPageTiff(vUsed)));
+    ASSERT_NE(pLoaded, nullptr);
+    ASSERT_EQ(pLoaded->GetNumOfImages(), int(lCount));
+    EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 1);
+    EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Alpha);
+    for (size_t i = 0; i < lCount; ++i) EXPECT_EQ(Bytes(*pLoaded, int(i)), vPages[i]) << lCount << " pages, page " << i;
+  }
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, PalettedImage_LoadsWithUnknownFormat) {
+  auto pLoaded = Load(mFolder.Write("palette.bmp", PalettedBmp()));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Unknown);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, Load_FailsWithAMessageForMissingOrBadFiles) {
+  cLogCapture capture;
+  const tString sMissing = cSystem::WideToUtf8(mFolder.Path("missing.png"));
+  EXPECT_EQ(Load(mFolder.Path("missing.png")), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not open file " + sMissing + " for reading!\n"), 1);
+
+  const tWString sOdd = mFolder.Write("image.xyz", "data");
+  EXPECT_EQ(Load(sOdd), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Filename " + cSystem::WideToUtf8(sOdd) + " has not a valid image extension!\n"), 1);
+
+  EXPECT_EQ(Load(mFolder.Write("broken.png", "\x89PNG\r\n\x1a\n not really")), nullptr);
+  EXPECT_EQ(Load(mFolder.Write("empty.tga")), nullptr);
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesFormatsExtensionsAndDataItCannotWrite) {
+  cLogCapture capture;
+  const tWString sPath = mFolder.Path("out.png");
+  auto pAlpha = MakeBitmap(2, 2, ePixelFormat_Alpha);
+  EXPECT_FALSE(mLoader.SaveBitmap(pAlpha.get(), sPath, 0));
+  EXPECT_EQ(capture.Count("ERROR: Could not save image to '" + cSystem::WideToUtf8(sPath) +
+                          "'! Pixel format of bitmap was not valid!\n"),
+            1);
+  EXPECT_FALSE(mLoader.SaveBitmap(nullptr, sPath, 0));
+
+  auto pRGB = MakeBitmap(2, 2, ePixelFormat_RGB);
+  const tWString sOdd = mFolder.Path("out.xyz");
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sOdd, 0));
+  EXPECT_EQ(capture.Count("ERROR: Filename " + cSystem::WideToUtf8(sOdd) + " has not a valid image extension!\n"), 1);
+
+  const tWString sNoFolder = mFolder.Path("none/out.png");
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sNoFolder, 0));
+  EXPECT_EQ(capture.Count("ERROR: Could not open file " + cSystem::WideToUtf8(sNoFolder) + " for writing!\n"), 1);
+
+  // A block smaller than the bitmap's size would make the library read past it.
+  pRGB->GetData(0, 0)->SetData(tBytes(5, 0).data(), 5);
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sPath, 0));
+  EXPECT_EQ(capture.CountContaining("Bitmap has no data of its size"), 1);
+  EXPECT_FALSE(cSystem::FileExists(sPath));
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, Handler_FindsNoLoaderForJpegAlthoughTheLibraryKnowsIt) {
+  cBitmapLoaderHandler handler(nullptr, nullptr);
+  handler.AddLoader(new cBitmapLoaderDevilMisc());
+  auto pSaved = MakeBitmap(4, 4, ePixelFormat_RGB);
+  ASSERT_TRUE(handler.SaveBitmap(pSaved.get(), mFolder.Path("photo.jpg"), 0));
+  std::filesystem::copy_file(mFolder.Root() / "photo.jpg", mFolder.Root() / "photo.jpeg");
+
+  std::unique_ptr<cBitmap> pJpg(handler.LoadBitmap(mFolder.Path("photo.jpg"), 0, 0));
+  ASSERT_NE(pJpg, nullptr);
+  EXPECT_EQ(pJpg->GetFileName(), u"photo.jpg");
+  cLogCapture capture;
+  EXPECT_EQ(handler.LoadBitmap(mFolder.Path("photo.jpeg"), 0, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace vyke

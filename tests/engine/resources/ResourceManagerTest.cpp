@@ -1,0 +1,195 @@
+#include "engine/resources/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/ResourceBase.h"
+#include "engine/system/String.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+// Records its own deletion so tests can tell deleted resources from forgotten ones.
+class cTestResource : public iResourceBase {
+ public:
+  cTestResource(const tString& asName, const tWString& asPath, std::set<tString>* apDeleted)
+      : iResourceBase(asName, asPath, true), mpDeleted(apDeleted) {}
+  ~cTestResource() override {
+    if (mpDeleted) mpDeleted->insert(GetName());
+  }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+
+ private:
+  std::set<tString>* mpDeleted;
+};
+
+// Follows the creation and destruction pattern every concrete manager uses.
+class cTestManager : public iResourceManager {
+ public:
+  cTestManager(cFileSearcher* apSearcher, bool abThreadSafe, std::set<tString>* apDeleted)
+      : iResourceManager(apSearcher, nullptr, nullptr, abThreadSafe), mpDeleted(apDeleted) {}
+  ~cTestManager() override { DestroyAll(); }
+
+  cTestResource* Create(const tString& asName) {
+    tWString sPath;
+    auto* pResource = static_cast<cTestResource*>(FindLoadedResource(asName, sPath));
+    if (pResource == nullptr) {
+      if (sPath.empty()) return nullptr;
+      pResource = new cTestResource(asName, sPath, mpDeleted);
+      AddResource(pResource);
+    }
+    pResource->IncUserCount();
+    return pResource;
+  }
+  void Destroy(iResourceBase* apResource) override {
+    apResource->DecUserCount();
+    if (apResource->GetUserCount() == 0) {
+      RemoveResource(apResource);
+      delete apResource;
+    }
+  }
+  void Unload(iResourceBase*) override {}
+
+ private:
+  std::set<tString>* mpDeleted;
+};
+
+class ResourceManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.Write("models/a.msh", "a");
+    mFolder.Write("models/b.msh", "b");
+    mFolder.Write("models/c.msh", "c");
+    mSearcher.AddDirectory(mFolder.Path("models"), "*.*", false, true, false, false);
+  }
+  test::cTempFolder mFolder;
+  cFileSearcher mSearcher;
+  std::set<tString> msetDeleted;
+};
+
+TEST_F(ResourceManagerTest, TwoNamesOfOneFileGiveOneResourceWithTwoUsers) {
+  cTestManager manager(&mSearcher, true, &msetDeleted);
+  cTestResource* pFirst = manager.Create("a.msh");
+  cTestResource* pSecond = manager.Create("models/A.MSH");
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(pFirst, pSecond);
+  EXPECT_EQ(pFirst->GetUserCount(), 2u);
+  EXPECT_EQ(manager.GetResourceNum(), 1u);
+}
+
+TEST_F(ResourceManagerTest, ResourceIsDeletedWhenItsLastUserLeaves) {
+  cTestManager manager(&mSearcher, false, &msetDeleted);
+  cTestResource* pRes = manager.Create("a.msh");
+  manager.Create("a.msh");
+  manager.Destroy(pRes);
+  EXPECT_TRUE(msetDeleted.empty());
+  manager.Destroy(pRes);
+  EXPECT_EQ(msetDeleted.count("a.msh"), 1u);
+  EXPECT_EQ(manager.GetResourceNum(), 0u);
+}
+
+TEST_F(ResourceManagerTest, UnindexedNameGivesNullAndEmptyPath) {
+  cTestManager manager(&mSearcher, false, &msetDeleted);
+  tWString sPath = u"stale";
+  EXPECT_EQ(manager.FindLoadedResource("missing.msh", sPath), nullptr);
+  EXPECT_TRUE(sPath.empty());
+  EXPECT_EQ(manager.Create("missing.msh"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, FoundResourceEmptiesOutPath) {
+  cTestManager manager(&mSearcher, false, &msetDeleted);
+  cTestResource* pRes = manager.Create("b.msh");
+  tWString sPath;
+  EXPECT_EQ(manager.FindLoadedResource("b.msh", sPath), pRes);
+  EXPECT_TRUE(sPath.empty());
+}
+
+TEST_F(ResourceManagerTest, ThreadSafeManagerRefusesSecondResourceOfSamePath) {
+  cTestManager manager(&mSearcher, true, &msetDeleted);
+  cTestResource* pRes = manager.Create("a.msh");
+  cTestResource duplicate("dup", pRes->GetFullPath(), nullptr);
+  EXPECT_FALSE(manager.AddResource(&duplicate));
+  EXPECT_EQ(manager.GetResourceNum(), 1u);
+  EXPECT_EQ(manager.FindLoadedResourceByFullPath(pRes->GetFullPath()), pRes);
+}
+
+TEST_F(ResourceManagerTest, PlainManagerKeepsResourcesSharingAKeyAndFindsTheFirst) {
+  cTestManager manager(&mSearcher, false, &msetDeleted);
+  cTestResource* pRes = manager.Create("a.msh");
+  auto* pSecond = new cTestResource("second", pRes->GetFullPath(), &msetDeleted);
+  EXPECT_TRUE(manager.AddResource(pSecond));
+  EXPECT_EQ(manager.GetResourceNum(), 2u);
+  EXPECT_EQ(manager.FindLoadedResourceByFullPath(pRes->GetFullPath()), pRes);
+  manager.RemoveResource(pRes);
+  EXPECT_EQ(manager.FindLoadedResourceByFullPath(pRes->GetFullPath()), pSecond);
+  delete pRes;
+}
+
+TEST_F(ResourceManagerTest, DestroyUnusedWithZeroKeepsOnlyResourcesWithUsers) {
+  cTestManager manager(&mSearcher, true, &msetDeleted);
+  manager.Create("a.msh");
+  cTestResource* pB = manager.Create("b.msh");
+  cTestResource* pC = manager.Create("c.msh");
+  pB->DecUserCount();
+  pC->DecUserCount();
+  manager.DestroyUnused(0);
+  EXPECT_EQ(msetDeleted, (std::set<tString>{"b.msh", "c.msh"}));
+  EXPECT_EQ(manager.GetResourceNum(), 1u);
+}
+
+TEST_F(ResourceManagerTest, DestroyUnusedKeepsTheMostUsedUpToTheLimit) {
+  cTestManager manager(&mSearcher, true, &msetDeleted);
+  cTestResource* pA = manager.Create("a.msh");
+  cTestResource* pB = manager.Create("b.msh");
+  pA->DecUserCount();
+  pB->DecUserCount();
+  manager.DestroyUnused(3);  // limit above the count: nothing happens
+  EXPECT_TRUE(msetDeleted.empty());
+  manager.DestroyUnused(1);
+  EXPECT_EQ(msetDeleted.size(), 1u);
+  EXPECT_EQ(manager.GetResourceNum(), 1u);
+}
+
+TEST_F(ResourceManagerTest, DestroyAllDeletesResourcesWhateverTheirUsers) {
+  {
+    cTestManager manager(&mSearcher, true, &msetDeleted);
+    manager.Create("a.msh");
+    manager.Create("a.msh");
+    manager.Create("b.msh");
+  }
+  EXPECT_EQ(msetDeleted, (std::set<tString>{"a.msh", "b.msh"}));
+}
+
+TEST(ResourceBaseTest, UserCountNeverGoesBelowZero) {
+  cTestResource res("r", u"", nullptr);
+  res.DecUserCount();
+  EXPECT_EQ(res.GetUserCount(), 0u);
+  res.IncUserCount();
+  res.DecUserCount();
+  res.DecUserCount();
+  EXPECT_EQ(res.GetUserCount(), 0u);
+}
+
+TEST(ResourceBaseTest, ResourceMadeInMemoryHasChangedAndItsSourceExists) {
+  cTestResource res("r", u"", nullptr);
+  EXPECT_TRUE(res.HasChanged());
+  EXPECT_TRUE(res.SourceFileExists());
+}
+
+TEST(ResourceBaseTest, FileBackedResourceSeesItsFileAndItsDate) {
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("x.txt", "x");
+  cTestResource res("x", sPath, nullptr);
+  EXPECT_TRUE(res.SourceFileExists());
+  EXPECT_FALSE(res.HasChanged());
+  cTestResource missing("m", folder.Path("missing.txt"), nullptr);
+  EXPECT_FALSE(missing.SourceFileExists());
+}
+
+}  // namespace
+}  // namespace vyke
