@@ -34,7 +34,9 @@ ILboolean ILAPIENTRY IsEof(ILHANDLE aHandle) {
   return lPos >= lSize ? IL_TRUE : IL_FALSE;
 }
 ILint ILAPIENTRY GetChar(ILHANDLE aHandle) { return std::fgetc(AsFile(aHandle)); }
+// The library sometimes asks for nothing with a null buffer; stdio must not see that.
 ILint ILAPIENTRY ReadData(void* apBuffer, ILuint alSize, ILuint alCount, ILHANDLE aHandle) {
+  if (apBuffer == nullptr || alSize == 0 || alCount == 0) return 0;
   return static_cast<ILint>(std::fread(apBuffer, alSize, alCount, AsFile(aHandle)));
 }
 ILint ILAPIENTRY Seek(ILHANDLE aHandle, ILint alOffset, ILint alMode) {
@@ -43,6 +45,7 @@ ILint ILAPIENTRY Seek(ILHANDLE aHandle, ILint alOffset, ILint alMode) {
 ILint ILAPIENTRY Tell(ILHANDLE aHandle) { return static_cast<ILint>(std::ftell(AsFile(aHandle))); }
 ILint ILAPIENTRY PutChar(ILubyte alChar, ILHANDLE aHandle) { return std::fputc(alChar, AsFile(aHandle)); }
 ILint ILAPIENTRY WriteData(const void* apBuffer, ILuint alSize, ILuint alCount, ILHANDLE aHandle) {
+  if (apBuffer == nullptr || alSize == 0 || alCount == 0) return 0;
   return static_cast<ILint>(std::fwrite(apBuffer, alSize, alCount, AsFile(aHandle)));
 }
 

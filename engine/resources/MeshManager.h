@@ -70,7 +70,7 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
 
   // Switched on by the map loaders around the parts of a map whose materials are overridden.
   void SetMaterialOverrideActive(bool abX) { mbMaterialOverrideActive = abX; }
-  bool IsMaterialOverrideActive() const { return mbMaterialOverrideActive; }
+  bool IsMaterialOverrideActive() const { return mbMaterialOverrideActive.load(); }
   const tString& GetMaterialOverrideFile() const { return msMaterialOverrideFile; }
 
   // The body of the "MeshStream" thread.
@@ -91,7 +91,8 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
   cGraphics* mpGraphics;
   cResources* mpResources;
   tString msMaterialOverrideFile;
-  bool mbMaterialOverrideActive = false;
+  // Atomic: the map loaders switch it while loaders on other threads may read it.
+  std::atomic<bool> mbMaterialOverrideActive{false};
 
   std::unique_ptr<iThread> mpThread;
   std::unique_ptr<iThreadSleepCondition> mpStreamCondition;

@@ -13,6 +13,7 @@
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshManager.h"
 #include "engine/resources/ParticleManager.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/ScriptManager.h"
@@ -75,7 +76,7 @@ cResources::~cResources() {
   mpScriptManager.reset();
   mpParticleManager.reset();
   mpSoundManager.reset();
-  // The mesh manager goes here once it exists.
+  mpMeshManager.reset();
   mpMaterialManager.reset();
   mpGpuShaderManager.reset();
   mpImageManager.reset();
@@ -133,7 +134,7 @@ void cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   AddManager(mpScriptManager, new cScriptManager(apScript, this));
   AddManager(mpTextureManager, new cTextureManager(apGraphics, this));
   AddManager(mpMaterialManager, new cMaterialManager(apGraphics, this));
-  // Not made yet: the mesh manager (graphics module, resources) comes here.
+  AddManager(mpMeshManager, new cMeshManager(apGraphics, this));
   AddManager(mpSoundEntityManager, new cSoundEntityManager(apSound, this));
   AddManager(mpAnimationManager, new cAnimationManager(apGraphics, apLipsync, this));
   AddManager(mpVideoManager, new cVideoManager(apGraphics, this));

@@ -128,7 +128,7 @@ class cResources : public iUpdateable {
   cScriptManager* GetScriptManager() const { return mpScriptManager.get(); }
   cTextureManager* GetTextureManager() const { return mpTextureManager.get(); }
   cMaterialManager* GetMaterialManager() const { return mpMaterialManager.get(); }
-  cMeshManager* GetMeshManager() const { return mpMeshManager; }
+  cMeshManager* GetMeshManager() const { return mpMeshManager.get(); }
   cSoundEntityManager* GetSoundEntityManager() const { return mpSoundEntityManager.get(); }
   cAnimationManager* GetAnimationManager() const { return mpAnimationManager.get(); }
   cVideoManager* GetVideoManager() const { return mpVideoManager.get(); }
@@ -171,8 +171,7 @@ class cResources : public iUpdateable {
   std::unique_ptr<cScriptManager> mpScriptManager;
   std::unique_ptr<cTextureManager> mpTextureManager;
   std::unique_ptr<cMaterialManager> mpMaterialManager;
-  // Not made yet: the mesh manager stays null.
-  cMeshManager* mpMeshManager = nullptr;
+  std::unique_ptr<cMeshManager> mpMeshManager;
   std::unique_ptr<cSoundEntityManager> mpSoundEntityManager;
   std::unique_ptr<cAnimationManager> mpAnimationManager;
   std::unique_ptr<cVideoManager> mpVideoManager;

@@ -47,6 +47,8 @@ Uint32 GetPixelFormatFromBpp(int alBpp) {
 cLowLevelGraphicsSDL::cLowLevelGraphicsSDL() = default;
 
 cLowLevelGraphicsSDL::~cLowLevelGraphicsSDL() {
+  // The draw buffers hold GL objects, so they go while the context still exists.
+  DestroyDrawBuffers();
   if (mbInitialized) {
     for (void* pContext : mvGLContexts)
       if (pContext) SDL_GL_DeleteContext(pContext);
@@ -495,9 +497,12 @@ void cLowLevelGraphicsSDL::InitDefaultObjects(cGraphics* apGraphics) {
   unsigned char vWhite[64];
   for (unsigned char& c : vWhite) c = 255;
   mpWhiteTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vWhite);
+
+  CreateDrawBuffers();
 }
 
 void cLowLevelGraphicsSDL::DestroyDefaultObjects(cGraphics* apGraphics) {
+  DestroyDrawBuffers();
   delete mpWhiteTexture;
   mpWhiteTexture = nullptr;
   if (mpNullProgram) {

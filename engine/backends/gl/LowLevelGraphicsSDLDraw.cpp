@@ -574,7 +574,7 @@ void cLowLevelGraphicsSDL::CopyTextureToMemory(iTexture* apTex, void* apDest, in
                           apTex->GetHeight() * apTex->GetWidth();
   if (lNeeded > alDestSize) return;
   const GLenum lTarget = GetGLTextureTargetEnum(apTex->GetType());
-  // The device's texture-unit cache must stay true, so the unit's binding is put back.
+  // The active unit keeps the texture its user bound there.
   GLenum lBindingQuery = GL_TEXTURE_BINDING_2D;
   switch (lTarget) {
     case GL_TEXTURE_1D: lBindingQuery = GL_TEXTURE_BINDING_1D; break;

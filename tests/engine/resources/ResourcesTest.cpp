@@ -13,6 +13,7 @@
 #include "engine/resources/ImageManager.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
 #include "engine/resources/ParticleManager.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/ScriptManager.h"
@@ -98,7 +99,8 @@ TEST_F(ResourcesTest, Init_CreatesTheManagersInTheirUpdateOrder) {
   const std::vector<iResourceManager*> vExpected = {
       mpResources->GetImageManager(),       mpResources->GetGpuShaderManager(), mpResources->GetParticleManager(),
       mpResources->GetSoundManager(),       mpResources->GetFontManager(),      mpResources->GetScriptManager(),
-      mpResources->GetTextureManager(),     mpResources->GetMaterialManager(),  mpResources->GetSoundEntityManager(),
+      mpResources->GetTextureManager(),     mpResources->GetMaterialManager(),  mpResources->GetMeshManager(),
+      mpResources->GetSoundEntityManager(),
       mpResources->GetAnimationManager(),   mpResources->GetVideoManager(),     mpResources->GetEntFileManager()};
   EXPECT_EQ(vManagers, vExpected);
   for (iResourceManager* pManager : vManagers) {
@@ -175,7 +177,8 @@ TEST_F(ResourcesTest, Exit_DeletesEverythingInOrderWithItsLogLines) {
   mpResources.reset();
   EXPECT_EQ(mLog.Lines(), (std::vector<std::string>{"Exiting Resources Module\n", kDashes, " Done with fonts\n",
                                                     " Done with scripts\n", " Done with particles\n",
-                                                    " Done with sounds\n", " Done with materials\n",
+                                                    " Done with sounds\n", " Done with meshes\n",
+                                                    " Done with materials\n",
                                                     " Done with Gpu programs\n", " Done with images\n",
                                                     " Done with sound entities\n", " Done with animations\n",
                                                     " Done with ent files\n", " All resources deleted\n",

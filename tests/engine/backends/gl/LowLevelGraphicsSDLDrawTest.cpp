@@ -159,6 +159,15 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BoxesAndLinesDrawAsLineLists) {
   EXPECT_EQ(ReadPixel(10, 120), kRed);
 }
 
+TEST_F(LowLevelGraphicsSDLDrawTest, ClientPointArrayLeavesTheNextQuadDrawable) {
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(4, 4), cColor_Green);
+  const float vPoints[6] = {50, 50, 0, 60, 60, 0};
+  Device()->DrawVertexArray(2, 3, vPoints);
+  Device()->DrawQuadRect(cVector3f(100, 100, 0), cVector2f(20, 20), cColor_Red);
+  EXPECT_EQ(ReadPixel(110, 110), kRed);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
   const iVertexBuffer* pBatch = nullptr;
   Device()->ClearBatch();

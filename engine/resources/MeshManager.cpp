@@ -1,0 +1,287 @@
+#include "engine/resources/MeshManager.h"
+
+#include <algorithm>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/MeshLoader.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Mutex.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/Thread.h"
+#include "engine/system/ThreadSleepCondition.h"
+
+namespace vyke {
+
+std::atomic<bool> gbStreamMeshLoads{false};
+
+namespace {
+
+constexpr int kMeshLogLabel = eLogLabel_Graphics | eLogLabel_Resources;
+// The load flags of a mesh loaded only to copy its vertex data.
+constexpr int kMeshLoadFlag_ForCopy = 8;
+
+cMesh* AsMesh(iResourceBase* apResource) { return static_cast<cMesh*>(apResource); }
+
+uint64_t RingIndex(uint64_t alCounter) { return alCounter % cMeshManager::kStreamRingSize; }
+
+}  // namespace
+
+cMeshManager::cMeshManager(cGraphics* apGraphics, cResources* apResources)
+    : iResourceManager(apResources ? apResources->GetFileSearcher() : nullptr,
+                       apResources ? apResources->GetLowLevel() : nullptr,
+                       apResources ? apResources->GetLowLevelSystem() : nullptr, true),
+      mpGraphics(apGraphics),
+      mpResources(apResources),
+      mpStreamCondition(cSystem::CreateThreadSleepCondition()),
+      mpCreateMutex(cSystem::CreateMutex()) {
+  mpThread.reset(cSystem::CreateThread(this, true, "MeshStream"));
+  if (mpThread) mpThread->SetPriority(eThreadPrio_Low);
+}
+
+cMeshManager::~cMeshManager() {
+  mpStreamCondition->Lock();
+  mbThreadRunning = false;
+  mpStreamCondition->WakeAll();
+  mpStreamCondition->Unlock();
+  if (mpThread) mpThread->Join();
+
+  // Gives the ring's users of every processed request back; unprocessed ones keep theirs.
+  UpdateStreaming(0);
+
+  mpThread.reset();
+  mpStreamCondition.reset();
+  DestroyAll();
+  mpCreateMutex.reset();
+  Log(" Done with meshes\n");
+}
+
+cMeshLoaderHandler* cMeshManager::GetLoaderHandler() const {
+  return mpResources ? mpResources->GetMeshLoaderHandler() : nullptr;
+}
+
+tString cMeshManager::ResolveName(const tString& asName, cMeshLoaderHandler* apHandler) {
+  if (mpFileSearcher == nullptr) return tString();
+  // List order decides, not file age: the first extension with a file wins.
+  for (const tString& sExt : apHandler->GetSupportedTypes()) {
+    tString sCandidate = cString::SetFileExt(asName, sExt);
+    if (!mpFileSearcher->GetFilePath(sCandidate).empty()) return sCandidate;
+  }
+  return tString();
+}
+
+cMesh* cMeshManager::CreateMesh(const tString& asName, int alFlags) {
+  cMeshLoaderHandler* pHandler = GetLoaderHandler();
+  if (pHandler == nullptr) {
+    Error(kMeshLogLabel, "No mesh loader handler to load mesh '%s' with!\n", asName.c_str());
+    return nullptr;
+  }
+
+  mpCreateMutex->Lock();
+  BeginLoad();
+
+  tString sName = asName;
+  if (cString::GetFileExt(sName).empty()) {
+    sName = ResolveName(asName, pHandler);
+    if (sName.empty()) {
+      mpCreateMutex->Unlock();
+      Error(kMeshLogLabel, "Couldn't find mesh file '%s' in any supported format!\n", asName.c_str());
+      EndLoad();
+      return nullptr;
+    }
+  }
+
+  cMesh* pMesh = nullptr;
+  bool bQueued = false;
+  tWString sPath;
+  if (iResourceBase* pLoaded = FindLoadedResource(sName, sPath)) {
+    pLoaded->IncUserCount();
+    pMesh = AsMesh(pLoaded);
+  } else if (sPath.empty()) {
+    Error(kMeshLogLabel, "Couldn't load mesh '%s'\n", sName.c_str());
+  } else {
+    pMesh = LoadNewMesh(sPath, alFlags, bQueued);
+    if (pMesh == nullptr) {
+      mpCreateMutex->Unlock();
+      EndLoad();
+      return nullptr;
+    }
+    if (!AddResource(pMesh, true)) {
+      // Only a loader that names its mesh after another file can get here.
+      Error(kMeshLogLabel, "Mesh '%s' has the full path of a mesh already loaded\n", sName.c_str());
+      delete pMesh;
+      mpCreateMutex->Unlock();
+      EndLoad();
+      return nullptr;
+    }
+    pMesh->IncUserCount();
+  }
+
+  EndLoad();
+  if (bQueued) {
+    mpStreamCondition->Lock();
+    QueueRequest(cStreamRequest{eStreamRequestStatus_Queued, pMesh});
+    WakeThreadIfAsleep();
+    mpStreamCondition->Unlock();
+  }
+  mpCreateMutex->Unlock();
+  return pMesh;
+}
+
+cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool& abQueued) {
+  cMeshLoaderHandler* pHandler = GetLoaderHandler();
+  abQueued = false;
+
+  // A full ring is never overwritten: the request is loaded at once instead. Both counters
+  // only move under the creation mutex, which the caller holds.
+  const bool bRingHasRoom = mlRequestsQueued.load() - mlRequestsFinished.load() < kStreamRingSize;
+  if (gbStreamMeshLoads.load() && mpThread && bRingHasRoom && pHandler->CanStreamMesh(asFullPath)) {
+    if (cMesh* pShell = pHandler->CreateMeshForStreaming(asFullPath)) {
+      // The ring's user, given back when the request is finished.
+      pShell->IncUserCount();
+      abQueued = true;
+      return pShell;
+    }
+  }
+  return pHandler->LoadMesh(asFullPath, static_cast<uint32_t>(alFlags));
+}
+
+void cMeshManager::QueueRequest(const cStreamRequest& aRequest) {
+  mvStreamRequests[RingIndex(mlRequestsQueued.load())] = aRequest;
+  ++mlRequestsQueued;
+}
+
+void cMeshManager::WakeThreadIfAsleep() {
+  if (!mbThreadAwake) mpStreamCondition->WakeOne();
+}
+
+void cMeshManager::Destroy(iResourceBase* apResource) {
+  if (apResource == nullptr) return;
+  mpCreateMutex->Lock();
+  apResource->DecUserCount();
+  if (apResource->GetUserCount() == 0) {
+    RemoveResource(apResource);
+    delete apResource;
+  }
+  mpCreateMutex->Unlock();
+}
+
+int cMeshManager::RunThreadedFunc(iThread* apThread) {
+  (void)apThread;
+  cMeshLoaderHandler* pHandler = GetLoaderHandler();
+  while (true) {
+    mpStreamCondition->Lock();
+    while (mbThreadRunning && mlRequestsLoaded.load() == mlRequestsQueued.load()) {
+      mbThreadAwake = false;
+      mpStreamCondition->Sleep();
+      mbThreadAwake = true;
+    }
+    const bool bRunning = mbThreadRunning;
+    const uint64_t lSlot = mlRequestsLoaded.load();
+    mpStreamCondition->Unlock();
+    if (!bRunning) break;
+
+    // The slot is the thread's until mlRequestsLoaded passes it; the mesh's user count is atomic.
+    cStreamRequest& request = mvStreamRequests[RingIndex(lSlot)];
+    iResourceBase* pResource = request.mpResource;
+    if (pResource->GetUserCount() == 1) {
+      request.mStatus = eStreamRequestStatus_Skipped;
+    } else if (pHandler &&
+               pHandler->LoadMeshData(pResource->GetFullPath(), AsMesh(pResource), kMeshLoadFlag_StreamData)) {
+      request.mStatus = eStreamRequestStatus_Loaded;
+    } else {
+      request.mStatus = eStreamRequestStatus_Failed;
+    }
+
+    mpStreamCondition->Lock();
+    ++mlRequestsLoaded;
+    mpStreamCondition->Unlock();
+  }
+  return 0;
+}
+
+void cMeshManager::UpdateStreaming(float afTimeStep) {
+  (void)afTimeStep;
+  if (mlRequestsFinished.load() == mlRequestsLoaded.load()) return;
+
+  // Released outside the editor, which keeps bone data for editing.
+  const bool bReleaseBoneData = true;
+
+  // Held so that no request is added while the ring is being finished.
+  mpCreateMutex->Lock();
+  while (mlRequestsFinished.load() < mlRequestsLoaded.load()) {
+    cStreamRequest& request = mvStreamRequests[RingIndex(mlRequestsFinished.load())];
+    ++mlRequestsFinished;
+    FinishRequest(request, bReleaseBoneData);
+  }
+  mpCreateMutex->Unlock();
+
+  mpStreamCondition->Lock();
+  if (!mbThreadAwake || mlRequestsQueued.load() != mlRequestsLoaded.load()) mpStreamCondition->WakeOne();
+  mpStreamCondition->Unlock();
+}
+
+void cMeshManager::FinishRequest(cStreamRequest& aRequest, bool abReleaseBoneData) {
+  iResourceBase* pResource = aRequest.mpResource;
+  cMesh* pMesh = AsMesh(pResource);
+  if (aRequest.mStatus != eStreamRequestStatus_Skipped && pResource->GetUserCount() != 1) {
+    if (aRequest.mStatus == eStreamRequestStatus_Failed) {
+      Error(kMeshLogLabel, "Failed to stream in data for mesh '%s'\n",
+            cString::To8Char(pResource->GetFullPath()).c_str());
+    } else if (aRequest.mStatus == eStreamRequestStatus_Loaded) {
+      if (cMeshLoaderHandler* pHandler = GetLoaderHandler())
+        pHandler->CompileMesh(pResource->GetFullPath(), pMesh, abReleaseBoneData);
+    }
+  } else if (pResource->GetUserCount() > 1) {
+    // Released and requested again before it was finished: load it after all.
+    mpStreamCondition->Lock();
+    aRequest.mStatus = eStreamRequestStatus_Queued;
+    QueueRequest(aRequest);
+    mpStreamCondition->Unlock();
+    return;
+  }
+
+  if (pResource->GetUserCount() < 2) {
+    Destroy(pResource);
+  } else {
+    pResource->DecUserCount();
+    pMesh->SetCreatedForStreaming(false);
+  }
+  aRequest.mpResource = nullptr;
+}
+
+iVertexBuffer* cMeshManager::CreateVertexBufferFromMesh(const tString& asName, int alElementMask,
+                                                        bool abReleaseCpuData, int alBufferType, int alUsage) {
+  cMeshLoaderHandler* pHandler = GetLoaderHandler();
+  if (pHandler == nullptr) {
+    Error(kMeshLogLabel, "No mesh loader handler to load mesh '%s' with!\n", asName.c_str());
+    return nullptr;
+  }
+
+  // The keep-vertex-data switch is set through the loader of the file, so the name is resolved
+  // here first; CreateMesh reports a name that does not resolve.
+  tString sName = asName;
+  if (cString::GetFileExt(sName).empty()) {
+    const tString sResolved = ResolveName(asName, pHandler);
+    if (!sResolved.empty()) sName = sResolved;
+  }
+  const tWString sFile = cString::To16Char(sName);
+  const tStringVec& vTypes = pHandler->GetSupportedTypes();
+  const bool bKnownType = std::find(vTypes.begin(), vTypes.end(),
+                                    cString::ToLowerCase(cString::GetFileExt(sName))) != vTypes.end();
+
+  const bool bKeptBefore = bKnownType && pHandler->SetKeepVertexCpuData(sFile, true);
+  cMesh* pMesh = CreateMesh(sName, kMeshLoadFlag_ForCopy);
+  if (bKnownType) pHandler->SetKeepVertexCpuData(sFile, bKeptBefore);
+  if (pMesh == nullptr) return nullptr;
+
+  iVertexBuffer* pCopy = pHandler->CreateVertexBufferCopy(pMesh->GetFullPath(), pMesh, alElementMask,
+                                                          abReleaseCpuData, alBufferType, alUsage);
+  Destroy(pMesh);
+  return pCopy;
+}
+
+}  // namespace vyke
