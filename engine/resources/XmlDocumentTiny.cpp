@@ -1,8 +1,13 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 #include <tinyxml.h>
+#include <vector>
 
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
@@ -11,54 +16,172 @@ namespace vyke {
 
 namespace {
 
-// Reads the whole file, in pieces of alPieceSize bytes when that is positive.
-bool ReadAll(FILE* apFile, int alPieceSize, std::string& asText) {
-  const size_t lPiece = alPieceSize > 0 ? static_cast<size_t>(alPieceSize) : 1 << 20;
-  std::string sPiece(lPiece, '\0');
-  for (;;) {
-    size_t lRead = std::fread(sPiece.data(), 1, lPiece, apFile);
-    asText.append(sPiece.data(), lRead);
-    if (lRead < lPiece) return std::ferror(apFile) == 0;
+// The parser reads a multi-byte character in one step and can step over the terminating zero
+// byte of a file cut inside one; the extra zero bytes keep every such read inside the buffer.
+constexpr size_t kZeroPadding = 8;
+
+// The parser and the copy below recurse once per nesting level, so a hostile file could
+// exhaust the stack; no data file of the engine comes near this depth.
+constexpr int kMaxNestingDepth = 1024;
+
+// Reads the open file into a zero-terminated, zero-padded buffer. With a positive piece size it
+// reads that many bytes at a time and pauses after each piece, so a background thread leaves
+// the disk and the CPU to others.
+bool ReadFile(FILE* apFile, int alPieceSize, std::vector<char>& avBuffer) {
+  if (std::fseek(apFile, 0, SEEK_END) != 0) return false;
+  const long lLength = std::ftell(apFile);
+  if (std::fseek(apFile, 0, SEEK_SET) != 0 || lLength < 0) return false;
+  if (alPieceSize > 0 && lLength == 0) return false;
+
+  const size_t lSize = static_cast<size_t>(lLength);
+  try {
+    avBuffer.assign(lSize + 1 + kZeroPadding, '\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const size_t lPiece = alPieceSize > 0 ? static_cast<size_t>(alPieceSize) : std::max<size_t>(lSize, 1);
+  for (size_t lDone = 0; lDone < lSize;) {
+    const size_t lWanted = std::min(lPiece, lSize - lDone);
+    if (std::fread(avBuffer.data() + lDone, 1, lWanted, apFile) != lWanted) return false;
+    lDone += lWanted;
+    if (alPieceSize > 0) cSystem::Sleep(1);
+  }
+  return true;
+}
+
+// Turns "\r\n" and every lone '\r' into '\n' in the zero-terminated text, in place.
+void NormalizeLineEnds(char* apText) {
+  char* pOut = apText;
+  for (const char* pIn = apText; *pIn != '\0'; ++pIn) {
+    if (*pIn == '\r') {
+      *pOut++ = '\n';
+      if (pIn[1] == '\n') ++pIn;
+    } else {
+      *pOut++ = *pIn;
+    }
+  }
+  *pOut = '\0';
+}
+
+// The 1-based row and column of a position in the text.
+void RowAndColumn(const char* apText, const char* apAt, int& alRow, int& alCol) {
+  alRow = 1;
+  alCol = 1;
+  for (const char* p = apText; p < apAt; ++p) {
+    if (*p == '\n') {
+      ++alRow;
+      alCol = 1;
+    } else {
+      ++alCol;
+    }
   }
 }
 
-// Copies the library's children of apSource below apDest, depth first. On a node of a kind the
-// model cannot hold, returns false with that node in apUnknown.
-bool CopyChildren(const TiXmlNode* apSource, cXmlElement* apDest, const TiXmlNode*& apUnknown) {
-  for (const TiXmlNode* pNode = apSource->FirstChild(); pNode != nullptr; pNode = pNode->NextSibling()) {
-    switch (pNode->Type()) {
-      case TiXmlNode::TINYXML_ELEMENT: {
-        cXmlElement* pElement = apDest->CreateChildElement(pNode->ValueStr());
-        for (const TiXmlAttribute* pAttr = pNode->ToElement()->FirstAttribute(); pAttr; pAttr = pAttr->Next()) {
-          pElement->SetAttribute(pAttr->NameTStr(), pAttr->Value());
+const char* SkipPast(const char* apText, const char* asEnd) {
+  const char* pEnd = std::strstr(apText, asEnd);
+  return pEnd ? pEnd + std::strlen(asEnd) : nullptr;
+}
+
+// Finds the first element opened deeper than kMaxNestingDepth, or null. Counts the nesting the
+// way the parser will meet it: comments, CDATA, declarations and quoted attribute values hold
+// no elements. Where the two could disagree this count is the higher one.
+const char* FindTooDeepElement(const char* apText) {
+  int lDepth = 0;
+  const char* p = apText;
+  while (p != nullptr && *p != '\0') {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    const unsigned char cNext = static_cast<unsigned char>(p[1]);
+    if (std::strncmp(p, "<!--", 4) == 0) {
+      p = SkipPast(p + 4, "-->");
+    } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+      p = SkipPast(p + 9, "]]>");
+    } else if (cNext == '/') {
+      if (lDepth > 0) --lDepth;
+      p = SkipPast(p + 2, ">");
+    } else if (std::isalpha(cNext) || cNext == '_' || cNext >= 127) {
+      const char* pTag = p;
+      char cQuote = 0;
+      for (++p; *p != '\0' && (cQuote != 0 || *p != '>'); ++p) {
+        if (cQuote != 0) {
+          if (*p == cQuote) cQuote = 0;
+        } else if (*p == '"' || *p == '\'') {
+          cQuote = *p;
         }
-        if (!CopyChildren(pNode, pElement, apUnknown)) return false;
-        break;
       }
+      if (*p == '\0') return nullptr;
+      if (p[-1] != '/' && ++lDepth > kMaxNestingDepth) return pTag;
+      ++p;
+    } else {
+      p = SkipPast(p + 1, ">");
+    }
+  }
+  return nullptr;
+}
+
+// The printer passes "&#x" through as an entity that is already written, so such text would
+// come back changed; writing its '&' as the entity "&#x26;" keeps the text as it was.
+tString ProtectHexEntities(const tString& asText) {
+  tString sResult;
+  size_t lStart = 0;
+  for (size_t lPos = asText.find("&#x"); lPos != tString::npos; lPos = asText.find("&#x", lPos + 1)) {
+    sResult.append(asText, lStart, lPos - lStart);
+    sResult += "&#x26;";
+    lStart = lPos + 1;
+  }
+  if (lStart == 0) return asText;
+  sResult.append(asText, lStart, tString::npos);
+  return sResult;
+}
+
+// Copies a library node into an engine node and then its children, depth first. A node of the
+// library's unknown kind stops the copy and is returned in apUnknown.
+bool CopyFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlNode*& apUnknown) {
+  apTarget->SetValue(apSource->ValueStr());
+  if (const TiXmlElement* pSourceElement = apSource->ToElement()) {
+    cXmlElement* pTargetElement = apTarget->ToElement();
+    for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr; pAttr = pAttr->Next()) {
+      pTargetElement->SetAttribute(pAttr->NameTStr(), pAttr->Value());
+    }
+  }
+  for (const TiXmlNode* pChild = apSource->FirstChild(); pChild != nullptr; pChild = pChild->NextSibling()) {
+    switch (pChild->Type()) {
+      case TiXmlNode::TINYXML_ELEMENT:
+        if (!CopyFromLibrary(pChild, apTarget->CreateChildElement(), apUnknown)) return false;
+        break;
       case TiXmlNode::TINYXML_TEXT:
-        apDest->CreateChildText(pNode->ValueStr());
+        if (!CopyFromLibrary(pChild, apTarget->CreateChildText(), apUnknown)) return false;
         break;
-      case TiXmlNode::TINYXML_COMMENT:
-      case TiXmlNode::TINYXML_DECLARATION:
-        break;
-      default:
-        apUnknown = pNode;
+      case TiXmlNode::TINYXML_UNKNOWN:
+        apUnknown = pChild;
         return false;
+      default:
+        break;
     }
   }
   return true;
 }
 
-void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apDest) {
-  for (iXmlNode* pChild : apSource->GetChildren()) {
-    if (cXmlElement* pElement = pChild->ToElement()) {
-      TiXmlElement element(pElement->GetValue());
-      for (const auto& attribute : pElement->GetAttributeMap()) element.SetAttribute(attribute.first, attribute.second);
-      TiXmlNode* pAdded = apDest->InsertEndChild(element);
-      if (pAdded) CopyToLibrary(pElement, pAdded);
-    } else {
-      apDest->InsertEndChild(TiXmlText(pChild->GetValue()));
+// Copies an engine node into a library node, attributes in name order, then its children.
+void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
+  apTarget->SetValue(apSource->GetType() == eXmlNodeType_Text ? ProtectHexEntities(apSource->GetValue())
+                                                              : apSource->GetValue());
+  if (cXmlElement* pSourceElement = apSource->ToElement()) {
+    TiXmlElement* pTargetElement = apTarget->ToElement();
+    for (const auto& attribute : pSourceElement->GetAttributeMap()) {
+      pTargetElement->SetAttribute(attribute.first, ProtectHexEntities(attribute.second));
     }
+  }
+  for (iXmlNode* pChild : apSource->GetChildren()) {
+    TiXmlNode* pAdded = nullptr;
+    if (pChild->GetType() == eXmlNodeType_Element) {
+      pAdded = apTarget->LinkEndChild(new TiXmlElement(""));
+    } else {
+      pAdded = apTarget->LinkEndChild(new TiXmlText(""));
+    }
+    if (pAdded != nullptr) CopyToLibrary(pChild, pAdded);
   }
 }
 
@@ -66,26 +189,37 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apDest) {
 
 bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
   SetError("", -1, -1);
+
+  std::vector<char> vText;
   FILE* pFile = cSystem::FileOpen(asPath, u"rb");
-  if (pFile == nullptr) {
-    SetError("file not found", 0, 0);
-    return false;
-  }
-  std::string sText;
-  bool bRead = ReadAll(pFile, GetReadPieceSize(), sText);
-  std::fclose(pFile);
+  bool bRead = pFile != nullptr && ReadFile(pFile, GetReadPieceSize(), vText);
+  if (pFile != nullptr) std::fclose(pFile);
   if (!bRead) {
     SetError("file not found", 0, 0);
     return false;
   }
+  NormalizeLineEnds(vText.data());
+
+  if (const char* pTooDeep = FindTooDeepElement(vText.data())) {
+    int lRow = 0, lCol = 0;
+    RowAndColumn(vText.data(), pTooDeep, lRow, lCol);
+    SetError("Elements nested deeper than " + std::to_string(kMaxNestingDepth) + " levels in line " +
+                 std::to_string(lRow) + ", column " + std::to_string(lCol),
+             lRow, lCol);
+    return false;
+  }
 
   TiXmlDocument document;
-  document.Parse(sText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  document.Parse(vText.data(), nullptr, TIXML_DEFAULT_ENCODING);
+  vText.clear();
   if (document.Error()) {
-    int lRow = document.ErrorRow(), lCol = document.ErrorCol();
-    tString sDesc = document.ErrorDesc();
-    if (sDesc.empty()) sDesc = "file not found";
-    SetError(sDesc + " in line " + std::to_string(lRow) + ", column " + std::to_string(lCol), lRow, lCol);
+    const int lRow = document.ErrorRow(), lCol = document.ErrorCol();
+    const tString sDesc = document.ErrorDesc();
+    if (sDesc.empty()) {
+      SetError("file not found", 0, 0);
+    } else {
+      SetError(sDesc + " in line " + std::to_string(lRow) + ", column " + std::to_string(lCol), lRow, lCol);
+    }
     return false;
   }
   const TiXmlElement* pRoot = document.RootElement();
@@ -95,13 +229,9 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
   }
 
   DestroyChildren();
-  SetValue(pRoot->ValueStr());
-  for (const TiXmlAttribute* pAttr = pRoot->FirstAttribute(); pAttr; pAttr = pAttr->Next()) {
-    SetAttribute(pAttr->NameTStr(), pAttr->Value());
-  }
   const TiXmlNode* pUnknown = nullptr;
-  if (!CopyChildren(pRoot, this, pUnknown)) {
-    int lRow = pUnknown->Row(), lCol = pUnknown->Column();
+  if (!CopyFromLibrary(pRoot, this, pUnknown)) {
+    const int lRow = pUnknown->Row(), lCol = pUnknown->Column();
     SetError("Unknown node type (" + pUnknown->ValueStr() + ") found at row " + std::to_string(lRow) + ", column " +
                  std::to_string(lCol),
              lRow, lCol);
@@ -113,14 +243,13 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
 bool cXmlDocumentTiny::SaveToFile(const tWString& asPath) {
   if (asPath.empty()) return false;
   TiXmlDocument document;
-  TiXmlElement root(GetValue());
-  for (const auto& attribute : GetAttributeMap()) root.SetAttribute(attribute.first, attribute.second);
-  TiXmlNode* pRoot = document.InsertEndChild(root);
-  if (pRoot) CopyToLibrary(this, pRoot);
+  TiXmlNode* pRoot = document.LinkEndChild(new TiXmlElement(""));
+  if (pRoot != nullptr) CopyToLibrary(this, pRoot);
 
   FILE* pFile = cSystem::FileOpen(asPath, u"w+");
   if (pFile == nullptr) return false;
   bool bOk = document.SaveFile(pFile);
+  // Data still buffered is written by the close; a failure there means the file is incomplete.
   if (std::fclose(pFile) != 0) bOk = false;
   return bOk;
 }
