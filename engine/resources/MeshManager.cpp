@@ -207,7 +207,8 @@ void cMeshManager::UpdateStreaming(float afTimeStep) {
   (void)afTimeStep;
   if (mlRequestsFinished.load() == mlRequestsLoaded.load()) return;
 
-  // Released outside the editor, which keeps bone data for editing.
+  // Only the editor keeps bone data for editing; there is no engine-wide editor switch to
+  // ask yet, so the engine's default applies.
   const bool bReleaseBoneData = true;
 
   // Held so that no request is added while the ring is being finished.

@@ -11,6 +11,8 @@ class cXmlDocumentTiny : public iXmlDocument {
  public:
   explicit cXmlDocumentTiny(const tString& asName = "") : iXmlDocument(asName) {}
 
+  // Replaces the children with the file's tree; a file that cannot be read or parsed leaves
+  // them as they were.
   bool ParseFile(const tWString& asPath) override;
   // Attributes are printed in name order.
   bool SaveToFile(const tWString& asPath) override;
