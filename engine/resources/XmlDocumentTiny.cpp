@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
@@ -34,9 +34,10 @@ bool ReadFile(FILE* apFile, int alPieceSize, std::vector<char>& avBuffer) {
   if (alPieceSize > 0 && lLength == 0) return false;
 
   const size_t lSize = static_cast<size_t>(lLength);
+  // A length the process cannot hold counts as a failed read.
   try {
     avBuffer.assign(lSize + 1 + kZeroPadding, '\0');
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return false;
   }
   const size_t lPiece = alPieceSize > 0 ? static_cast<size_t>(alPieceSize) : std::max<size_t>(lSize, 1);
@@ -121,21 +122,6 @@ const char* FindTooDeepElement(const char* apText) {
   return nullptr;
 }
 
-// The printer passes "&#x" through as an entity that is already written, so such text would
-// come back changed; writing its '&' as the entity "&#x26;" keeps the text as it was.
-tString ProtectHexEntities(const tString& asText) {
-  tString sResult;
-  size_t lStart = 0;
-  for (size_t lPos = asText.find("&#x"); lPos != tString::npos; lPos = asText.find("&#x", lPos + 1)) {
-    sResult.append(asText, lStart, lPos - lStart);
-    sResult += "&#x26;";
-    lStart = lPos + 1;
-  }
-  if (lStart == 0) return asText;
-  sResult.append(asText, lStart, tString::npos);
-  return sResult;
-}
-
 // Copies a library node into an engine node and then its children, depth first. A node of the
 // library's unknown kind stops the copy and is returned in apUnknown.
 bool CopyFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlNode*& apUnknown) {
@@ -166,12 +152,11 @@ bool CopyFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlN
 
 // Copies an engine node into a library node, attributes in name order, then its children.
 void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
-  apTarget->SetValue(apSource->GetType() == eXmlNodeType_Text ? ProtectHexEntities(apSource->GetValue())
-                                                              : apSource->GetValue());
+  apTarget->SetValue(apSource->GetValue());
   if (cXmlElement* pSourceElement = apSource->ToElement()) {
     TiXmlElement* pTargetElement = apTarget->ToElement();
     for (const auto& attribute : pSourceElement->GetAttributeMap()) {
-      pTargetElement->SetAttribute(attribute.first, ProtectHexEntities(attribute.second));
+      pTargetElement->SetAttribute(attribute.first, attribute.second);
     }
   }
   for (iXmlNode* pChild : apSource->GetChildren()) {
@@ -211,7 +196,7 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
 
   TiXmlDocument document;
   document.Parse(vText.data(), nullptr, TIXML_DEFAULT_ENCODING);
-  vText.clear();
+  vText = std::vector<char>();
   if (document.Error()) {
     const int lRow = document.ErrorRow(), lCol = document.ErrorCol();
     const tString sDesc = document.ErrorDesc();

@@ -31,8 +31,6 @@
 
 namespace vyke {
 
-bool gbControllerAdded = false;
-bool gbControllerRemoved = false;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <thread>
 
@@ -259,6 +260,8 @@ struct tResolveCase {
   std::string msExpectedFile;
 };
 
+void PrintTo(const tResolveCase& aCase, std::ostream* apOut) { *apOut << aCase.msCase; }
+
 class MeshManagerResolveTest : public MeshManagerTest, public ::testing::WithParamInterface<tResolveCase> {};
 
 TEST_P(MeshManagerResolveTest, NameWithoutExtension_TakesTheFirstExtensionInLoaderOrderThatHasAFile) {
@@ -282,6 +285,8 @@ struct tFailureCase {
   const char* msName;
   const char* msMessage;  // null: the manager adds no message of its own
 };
+
+void PrintTo(const tFailureCase& aCase, std::ostream* apOut) { *apOut << aCase.msCase; }
 
 class MeshManagerFailureTest : public MeshManagerTest, public ::testing::WithParamInterface<tFailureCase> {};
 
@@ -513,6 +518,19 @@ TEST_F(MeshManagerTest, CreateVertexBufferFromMesh_KeepsAMeshOtherUsersHold) {
   EXPECT_EQ(pMesh->GetUserCount(), 1u);
   EXPECT_EQ(mpManager->GetResourceNum(), 1u);
   mpManager->Destroy(pMesh);
+}
+
+TEST(MeshManagerWithoutModule, LoadsNothingAndSaysWhy) {
+  test::cLogCapture log;
+  {
+    cMeshManager manager(nullptr, nullptr);
+    EXPECT_EQ(manager.CreateMesh("box.msh", 0), nullptr);
+    EXPECT_EQ(manager.CreateVertexBufferFromMesh("box", -1, false, 0, 0), nullptr);
+    manager.UpdateStreaming(0);
+  }
+  EXPECT_EQ(log.Count("ERROR: No mesh loader handler to load mesh 'box.msh' with!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: No mesh loader handler to load mesh 'box' with!\n"), 1);
+  EXPECT_EQ(log.Count(" Done with meshes\n"), 1);
 }
 
 TEST_F(MeshManagerTest, Destroy_IgnoresNull) {

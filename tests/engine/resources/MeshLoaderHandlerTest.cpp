@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MeshLoader.h"
@@ -99,6 +100,8 @@ struct tForwardCase {
   const char* msCall;
   std::function<bool(cMeshLoaderHandler&, const tWString&)> mCall;
 };
+
+void PrintTo(const tForwardCase& aCase, std::ostream* apOut) { *apOut << aCase.msCall; }
 
 const tForwardCase kForwardCases[] = {
     {"LoadMesh", [](cMeshLoaderHandler& h, const tWString& f) { return h.LoadMesh(f, 0x40) == kMesh; }},

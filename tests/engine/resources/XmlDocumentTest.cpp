@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
@@ -39,6 +42,19 @@ class XmlDocumentTest : public ::testing::Test {
 
   fs::path mDir;
 };
+
+// The tree as one line of text: names, attributes in their order, texts in brackets.
+std::string Dump(const iXmlNode* apNode) {
+  if (apNode->GetType() == eXmlNodeType_Text) return "[" + apNode->GetValue() + "]";
+  const cXmlElement* pElement = static_cast<const cXmlElement*>(apNode);
+  std::string sResult = "<" + pElement->GetValue();
+  for (const tString& sName : pElement->GetAttributeOrder()) {
+    sResult += " " + sName + "=" + pElement->GetAttributeString(sName);
+  }
+  sResult += ">";
+  for (const iXmlNode* pChild : pElement->GetChildren()) sResult += Dump(pChild);
+  return sResult + "</>";
+}
 
 const char* const kSample =
     "<?xml version=\"1.0\"?>\n"
@@ -139,6 +155,238 @@ TEST_F(XmlDocumentTest, SafeSavedMarkupInValuesReadsBackUnchanged) {
   EXPECT_EQ(reread.GetFirstElement("Injected"), nullptr);
   EXPECT_EQ(reread.GetFirstElement("Object")->GetAttributeString("Name"), sName);
   EXPECT_EQ(reread.GetFirstElement("Note")->GetFirstText()->GetValue(), sText);
+}
+
+TEST_F(XmlDocumentTest, NewDocumentHasOnlyItsRootName) {
+  cXmlDocumentTiny document("Root");
+  EXPECT_EQ(document.GetValue(), "Root");
+  EXPECT_TRUE(document.GetChildren().empty());
+  EXPECT_EQ(document.GetReadPieceSize(), 0);
+  EXPECT_TRUE(document.GetPath().empty());
+  EXPECT_TRUE(document.GetErrorText().empty());
+  EXPECT_EQ(document.GetErrorRow(), -1);
+  EXPECT_EQ(document.GetErrorCol(), -1);
+}
+
+TEST_F(XmlDocumentTest, EveryPieceSizeReadsTheSameTreeWithUnixLineEnds) {
+  const std::string sText = "<Root Text=\"a\r\nb\rc\">\r\n  <A Id=\"1\">x</A>\r\n  <B />\r</Root>\r\n";
+  const tWString sPath = Write("lines.xml", sText);
+  const std::string sExpected = "<Root Text=a\nb\nc><A Id=1>[x]</><B></></>";
+  const int lLength = static_cast<int>(sText.size());
+  for (int lPiece : {0, -3, 1, 5, lLength - 1, lLength, lLength + 1, 1048576}) {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(lPiece);
+    ASSERT_TRUE(document.ParseFile(sPath)) << lPiece << ": " << document.GetErrorText();
+    EXPECT_EQ(Dump(&document), sExpected) << lPiece;
+  }
+}
+
+TEST_F(XmlDocumentTest, ReadInPiecesPausesAfterEachPiece) {
+  // Exactly three pieces of 1 MiB.
+  const std::string sHead = "<Root>", sTail = "</Root>";
+  const tWString sBig = Write("big.xml", sHead + std::string(3 * 1048576 - sHead.size() - sTail.size(), 'x') + sTail);
+  const tWString sSmall = Write("small.xml", "<Root><A /></Root>");
+
+  struct tCase {
+    tWString msPath;
+    int mlPiece;
+    int mlPieces;
+  };
+  for (const tCase& test : {tCase{sBig, 1048576, 3}, tCase{sSmall, 1, 18}}) {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(test.mlPiece);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(document.ParseFile(test.msPath));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(test.mlPieces)) << test.mlPiece;
+    EXPECT_EQ(document.GetChildren().size(), 1u);
+  }
+  cXmlDocumentTiny whole;
+  ASSERT_TRUE(whole.ParseFile(sBig));
+  ASSERT_NE(whole.GetFirstText(), nullptr);
+  EXPECT_EQ(whole.GetFirstText()->GetValue().size(), 3 * 1048576 - sHead.size() - sTail.size());
+}
+
+TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {
+  const tWString sEmpty = Write("empty.xml", "");
+  {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(1048576);
+    test::cLogCapture log;
+    EXPECT_FALSE(document.CreateFromFile(sEmpty));
+    EXPECT_EQ(document.GetErrorText(), "file not found");
+    EXPECT_EQ(document.GetErrorRow(), 0);
+    EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "empty.xml").string() + ": file not found\n"), 1);
+  }
+  {
+    // Read in one go, the parser itself reports the empty document.
+    cXmlDocumentTiny document;
+    EXPECT_FALSE(document.ParseFile(sEmpty));
+    EXPECT_NE(document.GetErrorText(), "file not found");
+    EXPECT_NE(document.GetErrorText().find(" in line "), std::string::npos) << document.GetErrorText();
+  }
+  for (int lPiece : {0, 1048576}) {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(lPiece);
+    fs::create_directory(mDir / "folder.xml");
+    EXPECT_FALSE(document.ParseFile(Path("folder.xml")));
+    EXPECT_EQ(document.GetErrorText(), "file not found");
+  }
+}
+
+TEST_F(XmlDocumentTest, FailedParseKeepsPreviousTree) {
+  cXmlDocumentTiny document("Old");
+  document.CreateChildElement("Keep")->SetAttributeInt("a", 1);
+  for (const char* sText : {"<Root><A></Root>", ""}) {
+    EXPECT_FALSE(document.ParseFile(Write("bad.xml", sText))) << sText;
+    EXPECT_EQ(Dump(&document), "<Old><Keep a=1></></>") << sText;
+  }
+  EXPECT_FALSE(document.ParseFile(Path("missing.xml")));
+  EXPECT_EQ(Dump(&document), "<Old><Keep a=1></></>");
+}
+
+TEST_F(XmlDocumentTest, UnknownNodeKeepsWhatWasCopiedBeforeIt) {
+  struct tCase {
+    const char* msText;
+    const char* msError;
+    int mlRow, mlCol;
+    const char* msTree;
+  };
+  const tCase vCases[] = {
+      {"<Root>\n<A/>\n<!DOCTYPE thing>\n<B/>\n</Root>\n", "Unknown node type (!DOCTYPE thing) found at row 3, column 1",
+       3, 1, "<Root><A></></>"},
+      {"<R><A x=\"1\"><?pi x?><C/></A><B/></R>", "Unknown node type (?pi x?) found at row 1, column 13", 1, 13,
+       "<R><A x=1></></>"},
+  };
+  for (const tCase& test : vCases) {
+    cXmlDocumentTiny document("Old");
+    document.CreateChildElement("Stale");
+    EXPECT_FALSE(document.ParseFile(Write("unknown.xml", test.msText)));
+    EXPECT_EQ(document.GetErrorText(), test.msError);
+    EXPECT_EQ(document.GetErrorRow(), test.mlRow);
+    EXPECT_EQ(document.GetErrorCol(), test.mlCol);
+    EXPECT_EQ(Dump(&document), test.msTree);
+  }
+}
+
+TEST_F(XmlDocumentTest, DocumentWithoutRootElementFails) {
+  for (const char* sText : {"<?xml version=\"1.0\"?>\n", "<!-- only a comment -->\n"}) {
+    cXmlDocumentTiny document("Old");
+    EXPECT_FALSE(document.ParseFile(Write("noroot.xml", sText))) << sText;
+    EXPECT_FALSE(document.GetErrorText().empty());
+    EXPECT_GE(document.GetErrorRow(), 1);
+    EXPECT_EQ(document.GetValue(), "Old");
+  }
+}
+
+std::string Nested(int alDepth) {
+  std::string sText;
+  for (int i = 0; i < alDepth; ++i) sText += "<a>";
+  for (int i = 0; i < alDepth; ++i) sText += "</a>";
+  return sText;
+}
+
+TEST_F(XmlDocumentTest, HostileNestingFailsInsteadOfExhaustingTheStack) {
+  cXmlDocumentTiny deepest;
+  ASSERT_TRUE(deepest.ParseFile(Write("deep.xml", Nested(1024))));
+  int lDepth = 0;
+  for (cXmlElement* pElement = &deepest; pElement != nullptr; pElement = pElement->GetFirstElement()) ++lDepth;
+  EXPECT_EQ(lDepth, 1024);
+
+  for (int lPiece : {0, 65536}) {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(lPiece);
+    test::cLogCapture log;
+    EXPECT_FALSE(document.CreateFromFile(Write("deeper.xml", Nested(1025))));
+    EXPECT_EQ(document.GetErrorText(), "Elements nested deeper than 1024 levels in line 1, column 3073");
+    EXPECT_EQ(document.GetErrorRow(), 1);
+    EXPECT_EQ(document.GetErrorCol(), 3073);
+    EXPECT_EQ(log.CountContaining(": Elements nested deeper than 1024 levels"), 1);
+
+    EXPECT_FALSE(document.ParseFile(Write("hostile.xml", std::string(300000, '\n') + Nested(200000))));
+    EXPECT_EQ(document.GetErrorRow(), 300001);
+  }
+}
+
+TEST_F(XmlDocumentTest, MarkupInsideCommentsCdataAndValuesIsNotNesting) {
+  std::string sOpen;
+  for (int i = 0; i < 5000; ++i) sOpen += "<a>";
+  const std::string sText = "<Root v=\"" + sOpen + "\" w='" + sOpen + "'><!--" + sOpen + "--><![CDATA[" + sOpen +
+                            "]]><B /></Root>";
+  cXmlDocumentTiny document;
+  ASSERT_TRUE(document.ParseFile(Write("markup.xml", sText))) << document.GetErrorText();
+  ASSERT_NE(document.GetFirstElement("B"), nullptr);
+  ASSERT_NE(document.GetFirstText(), nullptr);
+  EXPECT_EQ(document.GetFirstText()->GetValue(), sOpen);
+  EXPECT_EQ(document.GetAttributeString("w"), sOpen);
+}
+
+TEST_F(XmlDocumentTest, TruncatedAndMalformedBytesFailCleanly) {
+  const std::string vCases[] = {
+      "<R>\xf0", "<R>x\xf4\x8f", "<R a=\"\xf0", "<\xf0", "<R>&#x", "<R>&#xFFFFFFFF;", "<R>&", "<R><![CDATA[",
+      "<R><!--", "<R a='1", "<R a=1\"", "<?xml", "<R>\xef\xbb", "\xef\xbb\xbf<R", std::string("<R>\0</R>", 8),
+      "<R></R\xf0", "<R><A></B></R>", "<R x=\"&#x\xf0",
+  };
+
+
+  for (const std::string& sText : vCases) {
+    for (int lPiece : {0, 2}) {
+      cXmlDocumentTiny document;
+      document.SetReadPieceSize(lPiece);
+      EXPECT_FALSE(document.ParseFile(Write("bad.xml", sText))) << sText;
+      EXPECT_FALSE(document.GetErrorText().empty()) << sText;
+    }
+  }
+}
+
+TEST_F(XmlDocumentTest, LoadKeepsFileOrderAndSaveUsesNameOrder) {
+  cXmlDocumentTiny document;
+  ASSERT_TRUE(document.ParseFile(Write("order.xml", "<R b=\"1\" a=\"2\" c=\"3\"><E z=\"1\" y=\"2\" /></R>")));
+  EXPECT_EQ(document.GetAttributeOrder(), (tStringList{"b", "a", "c"}));
+  ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
+  EXPECT_EQ(Read("saved.xml").rfind("<R a=\"2\" b=\"1\" c=\"3\">", 0), 0u) << Read("saved.xml");
+  EXPECT_NE(Read("saved.xml").find("<E y=\"2\" z=\"1\" />"), std::string::npos) << Read("saved.xml");
+}
+
+TEST_F(XmlDocumentTest, CommentsAndDeclarationLoadButAreNotSaved) {
+  cXmlDocumentTiny document;
+  const std::string sText = "<?xml version=\"1.0\"?>\n<!-- before -->\n<R><!-- inside --><A /></R>\n<!-- after -->\n";
+  ASSERT_TRUE(document.ParseFile(Write("comments.xml", sText)));
+  EXPECT_EQ(Dump(&document), "<R><A></></>");
+  ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
+  const std::string sSaved = Read("saved.xml");
+  EXPECT_EQ(sSaved.find("<!--"), std::string::npos) << sSaved;
+  EXPECT_EQ(sSaved.rfind("<R>", 0), 0u) << sSaved;
+}
+
+TEST_F(XmlDocumentTest, SavedValuesReadBackUnchanged) {
+  const tString vValues[] = {"&#x41;", "a&#x", "&#x26;", "&#x;&#x", "&amp;", "x & y", "<tag>",
+                             "\"'",    "1\n2\t3", "a]]>b", "&#65;", "\xc3\xa9t\xc3\xa9", ";&#xx"};
+  cXmlDocumentTiny document("Root");
+  for (size_t i = 0; i < std::size(vValues); ++i) {
+    cXmlElement* pItem = document.CreateChildElement("Item");
+    pItem->SetAttributeString("v", vValues[i]);
+    pItem->CreateChildText(vValues[i]);
+  }
+  ASSERT_TRUE(document.SaveToFile(Path("values.xml")));
+
+  for (int lPiece : {0, 64}) {
+    cXmlDocumentTiny reread;
+    reread.SetReadPieceSize(lPiece);
+    ASSERT_TRUE(reread.ParseFile(Path("values.xml"))) << reread.GetErrorText();
+    EXPECT_EQ(Dump(&reread), Dump(&document)) << Read("values.xml");
+  }
+}
+
+TEST_F(XmlDocumentTest, SaveGoesToThePathOfAFailedRead) {
+  cXmlDocumentTiny document("Root");
+  test::cLogCapture log;
+  EXPECT_FALSE(document.CreateFromFile(Path("new.xml")));
+  ASSERT_TRUE(document.Save());
+  EXPECT_EQ(Read("new.xml"), "<Root />\n");
+
+  cXmlDocumentTiny unsaved("Root");
+  EXPECT_FALSE(unsaved.Save());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <memory>
 
-#include "tests/support/ControllerFlags.h"
 #include "tests/support/SDLInputTestSupport.h"
 
 namespace vyke {

@@ -16,7 +16,6 @@
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ControllerFlags.h"
 #include "tests/support/SDLInputTestSupport.h"
 
 namespace vyke {

@@ -1,0 +1,368 @@
+// Loading a few thousand small MSH and DDS files: the plain disk read of the same bytes, the
+// synchronous parse through the format readers, and meshes through the mesh manager, loaded on
+// the calling thread and streamed on its background thread. The files are written once per run
+// into a temporary folder, so after the first pass they come from the page cache.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshReaderMSH.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBufferOpenGL.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MeshLoader.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFileNum = 2000;
+constexpr int kTextureSize = 32;
+
+// The CPU side of the GL buffers without a device: the benchmark measures reading, not uploads.
+class cCpuVertexBuffer : public iVertexBufferOpenGL {
+ public:
+  cCpuVertexBuffer()
+      : iVertexBufferOpenGL(nullptr, eVertexBufferType_Array, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static,
+                            false, 0, 0) {}
+
+  void UpdateData(int, bool, int, int) override {}
+  void ReadBackGpuData(int, bool) override {}
+  void SubmitBufferData() override {}
+  iVertexBufferOpenGL* CreateEmptyOfSameKind(eVertexBufferDrawType, eVertexBufferUsage, bool, int, int) override {
+    return new cCpuVertexBuffer();
+  }
+};
+
+cMeshReaderMSH MakeReader() {
+  return cMeshReaderMSH([] { return new cCpuVertexBuffer(); });
+}
+
+bool ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize) {
+  cBinaryBuffer buffer;
+  if (!buffer.LoadFromFile(asFile, alChunkSize)) return false;
+  return MakeReader().ReadMesh(buffer, apMesh);
+}
+
+// The MSH loading the engine's loader does, without materials: the manager's side is what is
+// measured, so the loader is kept to reading, shells and compiling.
+// abPiecedStreamReads: background loads read in 1 MiB pieces as the engine's loader does, with
+// the binary buffer's pause after every piece; off, they read the file whole.
+class cBenchMeshLoader : public iMeshLoader {
+ public:
+  explicit cBenchMeshLoader(bool abPiecedStreamReads)
+      : iMeshLoader(nullptr), mbPiecedStreamReads(abPiecedStreamReads) {
+    AddSupportedExtension("msh");
+  }
+
+  cMesh* LoadMesh(const tWString& asFile, uint32_t) override {
+    cMesh* pMesh = NewMesh(asFile);
+    if (!ReadMeshFile(asFile, pMesh, 0)) {
+      delete pMesh;
+      return nullptr;
+    }
+    pMesh->Compile(true);
+    return pMesh;
+  }
+  bool SaveMesh(cMesh*, const tWString&) override { return false; }
+  cAnimation* LoadAnimation(const tWString&, cSkeleton*) override { return nullptr; }
+  bool SaveAnimation(cAnimation*, const tWString&) override { return false; }
+  bool CanStreamMesh(const tWString&) override { return true; }
+  bool CanStreamAnimation(const tWString&) override { return false; }
+  cMesh* CreateMeshForStreaming(const tWString& asFile) override {
+    cMesh* pMesh = NewMesh(asFile);
+    pMesh->SetCreatedForStreaming(true);
+    return pMesh;
+  }
+  cAnimation* CreateAnimationForStreaming(const tWString&) override { return nullptr; }
+  bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) override {
+    const bool bPieces = mbPiecedStreamReads && (alFlags & kMeshLoadFlag_StreamData);
+    return ReadMeshFile(asFile, apMesh, bPieces ? 0x100000 : 0);
+  }
+  bool LoadAnimationData(const tWString&, cAnimation*, uint32_t) override { return false; }
+  void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) override { apMesh->Compile(abReleaseBoneData); }
+  iVertexBuffer* CreateVertexBufferCopy(cMesh*, int, bool, int, int) override { return nullptr; }
+  bool SetKeepVertexCpuData(bool abX) override {
+    const bool bBefore = gbKeepVertexCpuData;
+    gbKeepVertexCpuData = abX;
+    return bBefore;
+  }
+
+ private:
+  bool mbPiecedStreamReads;
+
+  static cMesh* NewMesh(const tWString& asFile) {
+    return new cMesh(cString::GetFileName(cString::To8Char(asFile)), asFile, nullptr, nullptr);
+  }
+};
+
+class cBenchBackEnd : public iLowLevelResources {
+ public:
+  explicit cBenchBackEnd(bool abPiecedStreamReads) : mbPiecedStreamReads(abPiecedStreamReads) {}
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override {
+    apHandler->AddLoader(new cBenchMeshLoader(mbPiecedStreamReads));
+  }
+
+ private:
+  bool mbPiecedStreamReads;
+};
+
+// A box of 24 vertices with normals and texture coordinates, like a small prop.
+std::unique_ptr<cMesh> MakeBoxMesh(int alSeed) {
+  auto pMesh = std::make_unique<cMesh>("box", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("box");
+  pSub->SetMaterialName("box.mat");
+  auto* pVtx = new cCpuVertexBuffer();
+  pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pVtx->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  pVtx->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  const float fSize = 1.0f + static_cast<float>(alSeed % 7);
+  for (int lFace = 0; lFace < 6; ++lFace) {
+    const int lAxis = lFace / 2;
+    const float fSign = (lFace % 2) ? -1.0f : 1.0f;
+    for (int lCorner = 0; lCorner < 4; ++lCorner) {
+      float vPos[3], vNormal[3] = {0, 0, 0};
+      const float fU = (lCorner & 1) ? 1.0f : -1.0f, fV = (lCorner & 2) ? 1.0f : -1.0f;
+      vPos[lAxis] = fSign * fSize;
+      vPos[(lAxis + 1) % 3] = fU * fSize;
+      vPos[(lAxis + 2) % 3] = fV * fSize;
+      vNormal[lAxis] = fSign;
+      const float vUv[3] = {fU * 0.5f + 0.5f, fV * 0.5f + 0.5f, 0};
+      pVtx->AddVertexVec3fWithW(eVertexBufferElement_Position, vPos, 1.0f);
+      pVtx->AddVertexVec3f(eVertexBufferElement_Normal, vNormal);
+      pVtx->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
+    }
+    const uint32_t lBase = static_cast<uint32_t>(lFace * 4);
+    for (uint32_t lIdx : {0u, 1u, 2u, 2u, 1u, 3u}) pVtx->AddIndex(lBase + lIdx);
+  }
+  pSub->SetVertexBuffer(pVtx);
+  return pMesh;
+}
+
+// A 32x32 BGRA image with its full mip chain.
+std::unique_ptr<cBitmap> MakeTexture(int alSeed) {
+  auto pBitmap = std::make_unique<cBitmap>();
+  int lMips = 0;
+  for (int lSize = kTextureSize; lSize >= 1; lSize /= 2) ++lMips;
+  pBitmap->SetUpData(1, lMips);
+  pBitmap->SetPixelFormat(ePixelFormat_BGRA);
+  pBitmap->SetSize(cVector3l(kTextureSize, kTextureSize, 1));
+  int lSize = kTextureSize;
+  for (int lMip = 0; lMip < lMips; ++lMip, lSize /= 2) {
+    std::vector<unsigned char> vPixels(static_cast<size_t>(lSize) * lSize * 4);
+    for (size_t i = 0; i < vPixels.size(); ++i) vPixels[i] = static_cast<unsigned char>(i * 7 + alSeed + lMip);
+    pBitmap->GetData(0, lMip)->SetData(vPixels.data(), static_cast<int>(vPixels.size()));
+  }
+  return pBitmap;
+}
+
+// The generated files, written on first use and removed at exit.
+class cFixture {
+ public:
+  cFixture() {
+    mRoot = fs::temp_directory_path() / ("vyke_mesh_texture_bench_" + std::to_string(getpid()));
+    fs::create_directories(mRoot / "meshes");
+    fs::create_directories(mRoot / "textures");
+    SetLogFile(Wide(mRoot / "bench.log"));
+
+    cBitmapLoaderDDS ddsLoader;
+    for (int i = 0; i < kFileNum; ++i) {
+      char sName[32];
+      std::snprintf(sName, sizeof(sName), "box_%04d.msh", i);
+      cBinaryBuffer buffer;
+      auto pMesh = MakeBoxMesh(i);
+      const tWString sMeshPath = Wide(mRoot / "meshes" / sName);
+      if (!cMeshWriterMSH::WriteMesh(pMesh.get(), buffer) || !buffer.SaveToFile(sMeshPath)) mbOk = false;
+      mvMeshNames.push_back(sName);
+      mvMeshFiles.push_back(sMeshPath);
+      mlMeshBytes += static_cast<int64_t>(buffer.GetSize());
+
+      std::snprintf(sName, sizeof(sName), "tex_%04d.dds", i);
+      const tWString sTexturePath = Wide(mRoot / "textures" / sName);
+      auto pBitmap = MakeTexture(i);
+      if (!ddsLoader.SaveBitmap(pBitmap.get(), sTexturePath, 0)) mbOk = false;
+      mvTextureFiles.push_back(sTexturePath);
+      mlTextureBytes += static_cast<int64_t>(fs::file_size(mRoot / "textures" / sName));
+    }
+  }
+  ~cFixture() {
+    std::error_code error;
+    fs::remove_all(mRoot, error);
+  }
+
+  static tWString Wide(const fs::path& aPath) { return cString::To16Char(aPath.string()); }
+
+  fs::path mRoot;
+  bool mbOk = true;
+  std::vector<tString> mvMeshNames;
+  std::vector<tWString> mvMeshFiles;
+  std::vector<tWString> mvTextureFiles;
+  int64_t mlMeshBytes = 0;
+  int64_t mlTextureBytes = 0;
+};
+
+cFixture& Fixture() {
+  static cFixture fixture;
+  return fixture;
+}
+
+// False, with the run marked as failed, when the files could not be written.
+bool Ready(benchmark::State& aState) {
+  if (Fixture().mbOk) return true;
+  aState.SkipWithError("the benchmark files could not be written");
+  return false;
+}
+
+void Count(benchmark::State& aState, int64_t alBytesPerPass) {
+  aState.SetItemsProcessed(aState.iterations() * kFileNum);
+  aState.SetBytesProcessed(aState.iterations() * alBytesPerPass);
+}
+
+void BM_MshDiskRead(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  for (auto _ : aState) {
+    for (const tWString& sFile : Fixture().mvMeshFiles) {
+      cBinaryBuffer buffer;
+      if (!buffer.LoadFromFile(sFile)) aState.SkipWithError("read failed");
+      benchmark::DoNotOptimize(buffer.GetSize());
+    }
+  }
+  Count(aState, Fixture().mlMeshBytes);
+}
+BENCHMARK(BM_MshDiskRead)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_MshParse(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  for (auto _ : aState) {
+    for (const tWString& sFile : Fixture().mvMeshFiles) {
+      cMesh mesh("box", sFile, nullptr, nullptr);
+      if (!ReadMeshFile(sFile, &mesh, 0)) aState.SkipWithError("parse failed");
+      benchmark::DoNotOptimize(mesh.GetSubMeshNum());
+    }
+  }
+  Count(aState, Fixture().mlMeshBytes);
+}
+BENCHMARK(BM_MshParse)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_DdsDiskRead(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  for (auto _ : aState) {
+    for (const tWString& sFile : Fixture().mvTextureFiles) {
+      size_t lSize = 0;
+      std::unique_ptr<unsigned char[]> pData(cSystem::ReadWholeFile(sFile, lSize));
+      if (pData == nullptr) aState.SkipWithError("read failed");
+      benchmark::DoNotOptimize(pData.get());
+    }
+  }
+  Count(aState, Fixture().mlTextureBytes);
+}
+BENCHMARK(BM_DdsDiskRead)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// Argument: the maximum size, 0 for the whole file, 8 for the partial read a streamed texture
+// starts with.
+void BM_DdsParse(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  cBitmapLoaderDDS loader;
+  const int lMaxSize = static_cast<int>(aState.range(0));
+  for (auto _ : aState) {
+    for (const tWString& sFile : Fixture().mvTextureFiles) {
+      std::unique_ptr<cBitmap> pBitmap(loader.LoadBitmap(sFile, 0, lMaxSize));
+      if (pBitmap == nullptr) aState.SkipWithError("parse failed");
+      benchmark::DoNotOptimize(pBitmap.get());
+    }
+  }
+  Count(aState, Fixture().mlTextureBytes);
+}
+BENCHMARK(BM_DdsParse)->ArgName("max_size")->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// One resources module per benchmark, started on the mesh folder.
+class cMeshManagerSetup {
+ public:
+  explicit cMeshManagerSetup(bool abPiecedStreamReads) : mBackEnd(abPiecedStreamReads) {
+    mpResources->AddResourceDir(cFixture::Wide(Fixture().mRoot / "meshes"), false);
+    mpResources->Init(nullptr, &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpManager = mpResources->GetMeshManager();
+    mvMeshes.reserve(kFileNum);
+  }
+  ~cMeshManagerSetup() { gbStreamMeshLoads = false; }
+
+  // Every file once, then every mesh given back; false when one did not load.
+  bool LoadAndRelease(bool abStream) {
+    bool bOk = true;
+    gbStreamMeshLoads = abStream;
+    for (const tString& sName : Fixture().mvMeshNames) {
+      cMesh* pMesh = mpManager->CreateMesh(sName, 0);
+      if (pMesh == nullptr) bOk = false;
+      mvMeshes.push_back(pMesh);
+    }
+    while (mpManager->GetStreamRequestsFinished() != mpManager->GetStreamRequestsQueued()) {
+      mpManager->UpdateStreaming(0);
+      std::this_thread::yield();
+    }
+    gbStreamMeshLoads = false;
+    for (cMesh* pMesh : mvMeshes) {
+      if (pMesh != nullptr && pMesh->GetSubMeshNum() != 1) bOk = false;
+      mpManager->Destroy(pMesh);
+    }
+    mvMeshes.clear();
+    return bOk;
+  }
+
+  cMeshManager* mpManager = nullptr;
+
+ private:
+  cSystem mSystem{nullptr};
+  cBenchBackEnd mBackEnd;
+  std::unique_ptr<cResources> mpResources = std::make_unique<cResources>(&mBackEnd, nullptr);
+  std::vector<cMesh*> mvMeshes;
+};
+
+// Argument: 0 loads on the calling thread; 1 queues every mesh for the streaming thread and
+// runs the streaming step until all are finished; 2 streams the same way with whole-file reads,
+// which shows what the pause after every piece costs. Real time: the main thread spins.
+void BM_MeshManagerLoad(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  cMeshManagerSetup setup(aState.range(0) == 1);
+  if (setup.mpManager == nullptr) {
+    aState.SkipWithError("no mesh manager");
+    return;
+  }
+  const bool bStream = aState.range(0) != 0;
+  for (auto _ : aState) {
+    if (!setup.LoadAndRelease(bStream)) aState.SkipWithError("a mesh did not load");
+  }
+  Count(aState, Fixture().mlMeshBytes);
+}
+BENCHMARK(BM_MeshManagerLoad)
+    ->ArgName("streamed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace vyke
+
+BENCHMARK_MAIN();
