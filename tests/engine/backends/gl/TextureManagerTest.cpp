@@ -174,66 +174,63 @@ class TextureManagerTest : public test::cGLDeviceTest {
 
 // ---- Loading at once ----
 
-struct tKindCase {
-  const char* msName;
-  eTextureType mType;
-  cVector3l mvSize;
-  int mlImages;
-  int mlFrames;
-};
-
-class TextureManagerKindTest : public TextureManagerTest, public ::testing::WithParamInterface<tKindCase> {};
-
-TEST_P(TextureManagerKindTest, EveryKindLoadsOnceByNameAndIsFreedWithItsLastUser) {
-  const tKindCase& c = GetParam();
-  const std::string sName = c.msName;
-  if (c.mlFrames > 1) {
-    for (int i = 1; i <= c.mlFrames; ++i)
-      WriteDDS(cString::ReplaceStringTo(sName, "01", cString::ToString(i, 2)), *MakeBitmap(c.mvSize, 2, c.mlImages));
-  } else {
-    WriteDDS(sName, *MakeBitmap(c.mvSize, 2, c.mlImages));
+TEST_F(TextureManagerTest, EveryKindLoadsOnceByNameAndIsFreedWithItsLastUser) {
+  struct tKindCase {
+    std::string msName;
+    eTextureType mType;
+    cVector3l mvSize;
+    int mlImages;
+    int mlFrames;
+  };
+  const tKindCase vCases[] = {
+      {"line.dds", eTextureType_1D, cVector3l(16, 1, 1), 1, 1},
+      {"wall.dds", eTextureType_2D, cVector3l(32, 16, 1), 1, 1},
+      {"fog.dds", eTextureType_3D, cVector3l(8, 8, 4), 1, 1},
+      {"sky.dds", eTextureType_CubeMap, cVector3l(8, 8, 1), 6, 1},
+      {"fire01.dds", eTextureType_2D, cVector3l(8, 8, 1), 1, 3},
+  };
+  for (const tKindCase& c : vCases) {
+    if (c.mlFrames == 1) WriteDDS(c.msName, *MakeBitmap(c.mvSize, 2, c.mlImages));
+    for (int i = 1; c.mlFrames > 1 && i <= c.mlFrames; ++i)
+      WriteDDS(cString::ReplaceStringTo(c.msName, "01", cString::ToString(i, 2)), *MakeBitmap(c.mvSize, 2, c.mlImages));
   }
   Start();
 
-  auto Create = [&]() -> iTexture* {
-    if (c.mlFrames > 1) return mpManager->CreateAnim(sName, true, c.mType, eTextureUsage_Normal, 0, false);
-    switch (c.mType) {
-      case eTextureType_1D: return mpManager->Create1D(sName, true, eTextureUsage_Normal, 0, false);
-      case eTextureType_3D: return mpManager->Create3D(sName, true, eTextureUsage_Normal, 0, false);
-      case eTextureType_CubeMap: return mpManager->CreateCubeMap(sName, true, eTextureUsage_Normal, 0, false);
-      default: return Create2D(sName);
-    }
-  };
+  for (const tKindCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto Create = [&]() -> iTexture* {
+      if (c.mlFrames > 1) return mpManager->CreateAnim(c.msName, true, c.mType, eTextureUsage_Normal, 0, false);
+      switch (c.mType) {
+        case eTextureType_1D: return mpManager->Create1D(c.msName, true, eTextureUsage_Normal, 0, false);
+        case eTextureType_3D: return mpManager->Create3D(c.msName, true, eTextureUsage_Normal, 0, false);
+        case eTextureType_CubeMap: return mpManager->CreateCubeMap(c.msName, true, eTextureUsage_Normal, 0, false);
+        default: return Create2D(c.msName);
+      }
+    };
 
-  iTexture* pFirst = Create();
-  ASSERT_NE(pFirst, nullptr);
-  iTexture* pSecond = Create();
-  EXPECT_EQ(pSecond, pFirst);
-  EXPECT_EQ(pFirst->GetUserCount(), 2u);
-  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
-  EXPECT_EQ(pFirst->GetType(), c.mType);
-  EXPECT_EQ(pFirst->GetSize(), c.mvSize);
-  EXPECT_EQ(pFirst->GetFullPath(), Path(sName));
-  EXPECT_TRUE(pFirst->mbDataReady);
-  EXPECT_FALSE(pFirst->mbStreamed);
-  EXPECT_EQ(pFirst->GetHandleNum(), c.mlFrames);
-  EXPECT_EQ(pFirst->IsAnimated(), c.mlFrames > 1);
-  EXPECT_GT(pFirst->GetMemorySize(), 0);
-  EXPECT_EQ(mpManager->GetTextureMemory(), pFirst->GetMemorySize());
+    iTexture* pFirst = Create();
+    ASSERT_NE(pFirst, nullptr);
+    iTexture* pSecond = Create();
+    EXPECT_EQ(pSecond, pFirst);
+    EXPECT_EQ(pFirst->GetUserCount(), 2u);
+    EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+    EXPECT_EQ(pFirst->GetType(), c.mType);
+    EXPECT_EQ(pFirst->GetSize(), c.mvSize);
+    EXPECT_EQ(pFirst->GetFullPath(), Path(c.msName));
+    EXPECT_TRUE(pFirst->mbDataReady);
+    EXPECT_FALSE(pFirst->mbStreamed);
+    EXPECT_EQ(pFirst->GetHandleNum(), c.mlFrames);
+    EXPECT_EQ(pFirst->IsAnimated(), c.mlFrames > 1);
+    EXPECT_GT(pFirst->GetMemorySize(), 0);
+    EXPECT_EQ(mpManager->GetTextureMemory(), pFirst->GetMemorySize());
 
-  mpManager->Destroy(pFirst);
-  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
-  mpManager->Destroy(pSecond);
-  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
-  EXPECT_EQ(mpManager->GetTextureMemory(), 0);
+    mpManager->Destroy(pFirst);
+    EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+    mpManager->Destroy(pSecond);
+    EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+    EXPECT_EQ(mpManager->GetTextureMemory(), 0);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, TextureManagerKindTest,
-                         ::testing::Values(tKindCase{"line.dds", eTextureType_1D, cVector3l(16, 1, 1), 1, 1},
-                                           tKindCase{"wall.dds", eTextureType_2D, cVector3l(32, 16, 1), 1, 1},
-                                           tKindCase{"fog.dds", eTextureType_3D, cVector3l(8, 8, 4), 1, 1},
-                                           tKindCase{"sky.dds", eTextureType_CubeMap, cVector3l(8, 8, 1), 6, 1},
-                                           tKindCase{"fire01.dds", eTextureType_2D, cVector3l(8, 8, 1), 1, 3}));
 
 TEST_F(TextureManagerTest, NameWithoutExtensionFindsTheImageOfAnyBitmapFormat) {
   mFolder.MakeFolder("textures");
