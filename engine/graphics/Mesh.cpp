@@ -7,8 +7,21 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
+
+namespace {
+
+// Scripts reach the indexed getters with any number.
+bool IsIndexInRange(int alIdx, size_t alCount, const char* asWhat, const tString& asMesh) {
+  if (alIdx >= 0 && static_cast<size_t>(alIdx) < alCount) return true;
+  Error("%s index %d is out of range in mesh '%s' (%d present)!\n", asWhat, alIdx, asMesh.c_str(),
+        static_cast<int>(alCount));
+  return false;
+}
+
+}  // namespace
 
 cMesh::cMesh(const tString& asName, const tWString& asFullPath, cMaterialManager* apMaterialManager,
              cAnimationManager* apAnimationManager)
@@ -57,6 +70,10 @@ void cMesh::AddAnimation(cAnimation* apAnimation) {
   m_mapAnimIndices.emplace(apAnimation->GetName(), static_cast<int>(mvAnimations.size()) - 1);
 }
 
+cAnimation* cMesh::GetAnimation(int alIndex) {
+  return IsIndexInRange(alIndex, mvAnimations.size(), "Animation", GetName()) ? mvAnimations[alIndex] : nullptr;
+}
+
 cAnimation* cMesh::GetAnimationFromName(const tString& asName) {
   const int lIdx = GetAnimationIndex(asName);
   return lIdx < 0 ? nullptr : mvAnimations[lIdx];
@@ -73,6 +90,14 @@ void cMesh::ClearAnimations(bool abDeleteAll) {
     for (cAnimation* pAnim : mvAnimations) delete pAnim;
   std::vector<cAnimation*>().swap(mvAnimations);
   m_mapAnimIndices.clear();
+}
+
+cNode3D* cMesh::GetNode(int alIdx) {
+  return IsIndexInRange(alIdx, mvNodes.size(), "Node", GetName()) ? mvNodes[alIdx] : nullptr;
+}
+
+float cMesh::GetBoneBoundingRadius(int alIdx) {
+  return IsIndexInRange(alIdx, mvBoneBoundingRadii.size(), "Bone", GetName()) ? mvBoneBoundingRadii[alIdx] : 0.0f;
 }
 
 cNode3D* cMesh::GetNodeByName(const tString& asName) {

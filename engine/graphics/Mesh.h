@@ -43,7 +43,7 @@ class cMesh : public iResourceBase, public iScriptableBaseClass {
   cSkeleton* GetSkeleton() const { return mpSkeleton; }
 
   void AddAnimation(cAnimation* apAnimation);
-  cAnimation* GetAnimation(int alIndex) { return mvAnimations[alIndex]; }
+  cAnimation* GetAnimation(int alIndex);
   cAnimation* GetAnimationFromName(const tString& asName);
   int GetAnimationIndex(const tString& asName);
   int GetAnimationNum() const { return static_cast<int>(mvAnimations.size()); }
@@ -51,12 +51,12 @@ class cMesh : public iResourceBase, public iScriptableBaseClass {
 
   // Measures each bone's bounding radius from the skinned vertices.
   void CompileBonesAndSubMeshes();
-  float GetBoneBoundingRadius(int alIdx) { return mvBoneBoundingRadii[alIdx]; }
+  float GetBoneBoundingRadius(int alIdx);
 
   cNode3D* GetRootNode() const { return mpRootNode; }
   void AddNode(cNode3D* apNode) { mvNodes.push_back(apNode); }
   int GetNodeNum() const { return static_cast<int>(mvNodes.size()); }
-  cNode3D* GetNode(int alIdx) { return mvNodes[alIdx]; }
+  cNode3D* GetNode(int alIdx);
   cNode3D* GetNodeByName(const tString& asName);
 
   // Builds bone streams, loads missing materials, measures bones and uploads the buffers.

@@ -41,6 +41,16 @@ cMeshCollider* cSubMesh::CreateCollider(eCollideShapeType aType) {
   return mvColliders.back().get();
 }
 
+cMeshCollider* cSubMesh::GetCollider(int alIdx) {
+  // Scripts reach this with any number.
+  if (alIdx < 0 || static_cast<size_t>(alIdx) >= mvColliders.size()) {
+    Error("Collider index %d is out of range in sub mesh '%s' in mesh '%s' (%d present)!\n", alIdx, msName.c_str(),
+          GetParentName().c_str(), static_cast<int>(mvColliders.size()));
+    return nullptr;
+  }
+  return mvColliders[alIdx].get();
+}
+
 void cSubMesh::ResizeVertexBonePairs(int alSize) {
   mvVertexBonePairs.resize(static_cast<size_t>(std::max(alSize, 0)));
   mlVertexBonePairNum = static_cast<int32_t>(mvVertexBonePairs.size());

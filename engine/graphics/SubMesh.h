@@ -74,7 +74,7 @@ class cSubMesh : public iScriptableBaseClass {
   const tString& GetName() const { return msName; }
 
   cMeshCollider* CreateCollider(eCollideShapeType aType);
-  cMeshCollider* GetCollider(int alIdx) { return mvColliders[alIdx].get(); }
+  cMeshCollider* GetCollider(int alIdx);
   int GetColliderNum() const { return static_cast<int>(mvColliders.size()); }
 
   void SetIsCollideShape(bool abX) { mbCollideShape = abX; }

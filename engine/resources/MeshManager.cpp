@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/MeshLoader.h"
 #include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
 #include "engine/system/String.h"
@@ -73,7 +75,9 @@ tString cMeshManager::ResolveName(const tString& asName, cMeshLoaderHandler* apH
   return tString();
 }
 
-cMesh* cMeshManager::CreateMesh(const tString& asName, int alFlags) {
+cMesh* cMeshManager::CreateMesh(const tString& asName, int alFlags) { return CreateMeshImpl(asName, alFlags, true); }
+
+cMesh* cMeshManager::CreateMeshImpl(const tString& asName, int alFlags, bool abAllowStreaming) {
   cMeshLoaderHandler* pHandler = GetLoaderHandler();
   if (pHandler == nullptr) {
     Error(kMeshLogLabel, "No mesh loader handler to load mesh '%s' with!\n", asName.c_str());
@@ -103,7 +107,7 @@ cMesh* cMeshManager::CreateMesh(const tString& asName, int alFlags) {
   } else if (sPath.empty()) {
     Error(kMeshLogLabel, "Couldn't load mesh '%s'\n", sName.c_str());
   } else {
-    pMesh = LoadNewMesh(sPath, alFlags, bQueued);
+    pMesh = LoadNewMesh(sPath, alFlags, abAllowStreaming, bQueued);
     if (pMesh == nullptr) {
       mpCreateMutex->Unlock();
       EndLoad();
@@ -131,14 +135,15 @@ cMesh* cMeshManager::CreateMesh(const tString& asName, int alFlags) {
   return pMesh;
 }
 
-cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool& abQueued) {
+cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool abAllowStreaming, bool& abQueued) {
   cMeshLoaderHandler* pHandler = GetLoaderHandler();
   abQueued = false;
 
   // A full ring is never overwritten: the request is loaded at once instead. Both counters
   // only move under the creation mutex, which the caller holds.
   const bool bRingHasRoom = mlRequestsQueued.load() - mlRequestsFinished.load() < kStreamRingSize;
-  if (gbStreamMeshLoads.load() && mpThread && bRingHasRoom && pHandler->CanStreamMesh(asFullPath)) {
+  if (abAllowStreaming && gbStreamMeshLoads.load() && mpThread && bRingHasRoom &&
+      pHandler->CanStreamMesh(asFullPath)) {
     if (cMesh* pShell = pHandler->CreateMeshForStreaming(asFullPath)) {
       // The ring's user, given back when the request is finished.
       pShell->IncUserCount();
@@ -211,6 +216,9 @@ void cMeshManager::UpdateStreaming(float afTimeStep) {
   // ask yet, so the engine's default applies.
   const bool bReleaseBoneData = true;
 
+  // Textures that the compiled meshes load are streamed too, so finishing never stalls on them.
+  const bool bStreamedTextures = gbStreamTextureLoads.exchange(true);
+
   // Held so that no request is added while the ring is being finished.
   mpCreateMutex->Lock();
   while (mlRequestsFinished.load() < mlRequestsLoaded.load()) {
@@ -223,6 +231,8 @@ void cMeshManager::UpdateStreaming(float afTimeStep) {
   mpStreamCondition->Lock();
   if (!mbThreadAwake || mlRequestsQueued.load() != mlRequestsLoaded.load()) mpStreamCondition->WakeOne();
   mpStreamCondition->Unlock();
+
+  gbStreamTextureLoads = bStreamedTextures;
 }
 
 void cMeshManager::FinishRequest(cStreamRequest& aRequest, bool abReleaseBoneData) {
@@ -274,10 +284,20 @@ iVertexBuffer* cMeshManager::CreateVertexBufferFromMesh(const tString& asName, i
   const bool bKnownType = std::find(vTypes.begin(), vTypes.end(),
                                     cString::ToLowerCase(cString::GetFileExt(sName))) != vTypes.end();
 
+  // The engine-wide switch keeps the vertex buffers' CPU data, which the copy is made from.
+  const bool bEngineKeptBefore = gbKeepVertexCpuData;
+  gbKeepVertexCpuData = true;
   const bool bKeptBefore = bKnownType && pHandler->SetKeepVertexCpuData(sFile, true);
-  cMesh* pMesh = CreateMesh(sName, kMeshLoadFlag_ForCopy);
+  // The copy is made now, so the mesh cannot wait for the streaming thread.
+  cMesh* pMesh = CreateMeshImpl(sName, kMeshLoadFlag_ForCopy, false);
   if (bKnownType) pHandler->SetKeepVertexCpuData(sFile, bKeptBefore);
+  gbKeepVertexCpuData = bEngineKeptBefore;
   if (pMesh == nullptr) return nullptr;
+  if (pMesh->IsCreatedForStreaming()) {
+    Error(kMeshLogLabel, "Mesh '%s' is still being streamed in; no vertex buffer copied from it\n", sName.c_str());
+    Destroy(pMesh);
+    return nullptr;
+  }
 
   iVertexBuffer* pCopy = pHandler->CreateVertexBufferCopy(pMesh->GetFullPath(), pMesh, alElementMask,
                                                           abReleaseCpuData, alBufferType, alUsage);

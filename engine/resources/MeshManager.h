@@ -80,8 +80,10 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
   cMeshLoaderHandler* GetLoaderHandler() const;
   // The name with the first extension that has a file, or empty (with the error logged).
   tString ResolveName(const tString& asName, cMeshLoaderHandler* apHandler);
+  // CreateMesh, with streaming allowed or not whatever gbStreamMeshLoads says.
+  cMesh* CreateMeshImpl(const tString& asName, int alFlags, bool abAllowStreaming);
   // The mesh as queued (two users) or loaded, or null; no user of the caller's added yet.
-  cMesh* LoadNewMesh(const tWString& asFullPath, int alFlags, bool& abQueued);
+  cMesh* LoadNewMesh(const tWString& asFullPath, int alFlags, bool abAllowStreaming, bool& abQueued);
   // Both under the condition's lock.
   void QueueRequest(const cStreamRequest& aRequest);
   void WakeThreadIfAsleep();

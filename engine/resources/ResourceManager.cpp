@@ -78,12 +78,14 @@ void iResourceManager::RemoveResource(iResourceBase* apResource) {
   if (apResource == nullptr) return;
   LockSet();
   auto range = m_mapResources.equal_range(cString::GetHashW(apResource->GetFullPath()));
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second == apResource) {
-      m_mapResources.erase(it);
-      break;
-    }
+  auto found = std::find_if(range.first, range.second, [&](const auto& aEntry) { return aEntry.second == apResource; });
+  // A resource whose full path was set again after it was added sits under its old key; left
+  // in the set, it would be deleted a second time at exit.
+  if (found == range.second) {
+    found = std::find_if(m_mapResources.begin(), m_mapResources.end(),
+                         [&](const auto& aEntry) { return aEntry.second == apResource; });
   }
+  if (found != m_mapResources.end()) m_mapResources.erase(found);
   UnlockSet();
 }
 

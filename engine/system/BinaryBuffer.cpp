@@ -64,6 +64,11 @@ void TeaDecipher(unsigned char* apBlock, const tBinaryBufferKey& aKey) {
   std::memcpy(apBlock + 4, &z, 4);
 }
 
+constexpr uint64_t kMaxSize = ~uint64_t(0) >> 2;
+
+// The bytes of a count of 4-byte values; a count that cannot be one gives a size no buffer holds.
+uint64_t ArrayBytes(size_t alNum) { return alNum > kMaxSize / 4 ? ~uint64_t(0) : uint64_t(alNum) * 4; }
+
 }  // namespace
 
 cBinaryBuffer::cBinaryBuffer() { Reserve(kDefaultReserve); }
@@ -152,6 +157,8 @@ void cBinaryBuffer::ReleaseReadPages() {
 bool cBinaryBuffer::AddData(const void* apData, uint64_t alSize) {
   if (alSize == 0) return true;
   if (apData == nullptr) return false;
+  // No buffer gets near this; a larger request is a corrupt count that would wrap the sums below.
+  if (alSize > kMaxSize || mlPos > kMaxSize || mlSize > kMaxSize) return false;
   if (mlCapacity < mlPos + alSize && !Reserve(std::max(mlPos + alSize, alSize + 2 * mlSize))) return false;
 
   const unsigned char* pSrc = static_cast<const unsigned char*>(apData);
@@ -175,7 +182,8 @@ bool cBinaryBuffer::AddData(const void* apData, uint64_t alSize) {
 
 bool cBinaryBuffer::GetData(void* apData, uint64_t alSize) {
   if (apData == nullptr) return false;
-  if (mlPos + alSize > mlSize) {
+  // Compared as a difference: a huge count read from a damaged file must not wrap around.
+  if (mlPos > mlSize || alSize > mlSize - mlPos) {
     mlPos = mlSize;
     return false;
   }
@@ -219,8 +227,8 @@ void cBinaryBuffer::AddColor(const cColor& aX) {
   AddData(vX, sizeof(vX));
 }
 void cBinaryBuffer::AddMatrixf(const cMatrixf& a_mtxX) { AddData(&a_mtxX.m[0][0], 16 * sizeof(float)); }
-void cBinaryBuffer::AddInt32Array(const int32_t* apData, size_t alNum) { AddData(apData, alNum * 4); }
-void cBinaryBuffer::AddFloat32Array(const float* apData, size_t alNum) { AddData(apData, alNum * 4); }
+void cBinaryBuffer::AddInt32Array(const int32_t* apData, size_t alNum) { AddData(apData, ArrayBytes(alNum)); }
+void cBinaryBuffer::AddFloat32Array(const float* apData, size_t alNum) { AddData(apData, ArrayBytes(alNum)); }
 void cBinaryBuffer::AddCharArray(const char* apData, size_t alNum) { AddData(apData, alNum); }
 void cBinaryBuffer::AddString(const tString& asX) { AddData(asX.c_str(), asX.size() + 1); }
 
@@ -266,8 +274,8 @@ cMatrixf cBinaryBuffer::GetMatrixf() {
   std::memcpy(&mtxX.m[0][0], vX, sizeof(vX));
   return mtxX;
 }
-bool cBinaryBuffer::GetInt32Array(int32_t* apData, size_t alNum) { return GetData(apData, alNum * 4); }
-bool cBinaryBuffer::GetFloat32Array(float* apData, size_t alNum) { return GetData(apData, alNum * 4); }
+bool cBinaryBuffer::GetInt32Array(int32_t* apData, size_t alNum) { return GetData(apData, ArrayBytes(alNum)); }
+bool cBinaryBuffer::GetFloat32Array(float* apData, size_t alNum) { return GetData(apData, ArrayBytes(alNum)); }
 bool cBinaryBuffer::GetCharArray(char* apData, size_t alNum) { return GetData(apData, alNum); }
 
 tString cBinaryBuffer::GetString() {

@@ -60,6 +60,13 @@ void cBoundingVolume::AddArrayPoints(const tVertexArrayPointsVec& avArrays, int 
   mvLocalMax = cVector3f(-100000.0f);
   mvLocalMin = cVector3f(100000.0f);
 
+  // Each vertex is read as three floats, so a shorter stride would read past the last vertex.
+  if (alStride < 3) {
+    Error("cBoundingVolume::AddArrayPoints: a stride of %d floats cannot hold a position!\n", alStride);
+    UpdateSize();
+    return;
+  }
+
   for (const tVertexArrayPoints& array : avArrays) {
     const float* pArray = array.first;
     if (pArray == nullptr && array.second > 0) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <tinyxml.h>
+#include <vector>
 
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
@@ -10,6 +12,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
+#include "engine/system/XmlTextChecks.h"
 
 namespace vyke {
 
@@ -71,14 +74,32 @@ bool cConfigFile::Load(tString* apErrorString) {
     return true;
   }
   FILE* pFile = cSystem::FileOpen(msFile, u"rb");
+  // A folder opens for reading too, but reports a length the parser would try to allocate.
+  struct stat fileStat;
+  if (pFile != nullptr && (fstat(fileno(pFile), &fileStat) != 0 || !S_ISREG(fileStat.st_mode))) {
+    std::fclose(pFile);
+    pFile = nullptr;
+  }
   if (pFile == nullptr) {
     Error(eLogLabel_Resources, "Unable to open config file '%s'! Invalid filepointer returned!\n",
           cString::To8Char(msFile).c_str());
     return false;
   }
-  bool bOk = mpDocument->LoadFile(pFile);
-  if (!bOk && apErrorString) *apErrorString = "Corrupt";
+  // The text is checked before the parser sees it, so a damaged or hostile file is reported
+  // as corrupt instead of exhausting the stack.
+  std::vector<char> vText;
+  bool bOk = ReadXmlFileText(pFile, vText);
   std::fclose(pFile);
+  mpDocument->Clear();
+  if (bOk) {
+    NormalizeXmlLineEnds(vText.data());
+    bOk = FindTooDeepXmlElement(vText.data()) == nullptr;
+  }
+  if (bOk) {
+    mpDocument->Parse(vText.data(), nullptr, TIXML_DEFAULT_ENCODING);
+    bOk = !mpDocument->Error();
+  }
+  if (!bOk && apErrorString) *apErrorString = "Corrupt";
   mpSnapshot = std::make_unique<TiXmlDocument>(*mpDocument);
   return bOk;
 }

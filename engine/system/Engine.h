@@ -68,7 +68,7 @@ class cEngine {
   bool IsExitRequested() const;
 
   void ResetLogicTimer();
-  // Rates below 1 are refused with an error.
+  // Rates below 1 or above 1000000 are refused with an error.
   void SetUpdatesPerSec(int alUpdatesPerSec);
   int GetUpdatesPerSec() const;
   float GetStepSize() const;
@@ -129,7 +129,6 @@ class cEngine {
   void Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngineInitVars& aVars);
   bool HasGraphicsDevice() const;
   bool HasInputFocus() const;
-  void RunLogicStep(bool& abHadFocus);
 
   float mfFrameTime = 0;
   double mfGameTime = 0;

@@ -10,6 +10,7 @@ namespace vyke {
 namespace {
 constexpr uint64_t kHeaderSize = 8;
 constexpr uint64_t kLengthMask = (uint64_t(1) << 48) - 1;
+constexpr uint64_t kMaxOffset = (uint64_t(1) << 16) - 1;
 constexpr int32_t kFreesBeforeTrim = 128;
 constexpr size_t kPagesKept = 4;
 
@@ -29,6 +30,7 @@ cHeapAllocator::~cHeapAllocator() {
   }
   mvPages.clear();
   mmapFree.clear();
+  msetHandedOut.clear();
 }
 
 void* cHeapAllocator::Allocate(uint64_t& alSize, uint64_t alAlign) {
@@ -40,6 +42,13 @@ void* cHeapAllocator::Allocate(uint64_t& alSize, uint64_t alAlign) {
   }
   const uint64_t lAlign = std::max(alAlign, mlAlign);
   uint64_t lHeader = std::max(lAlign, kHeaderSize);
+  // The header word keeps the data offset in 16 bits and the block length in 48; a request
+  // beyond them would wrap around and hand out a block smaller than asked for.
+  if (lAlign > kMaxOffset || lHeader + lAlign - 1 > kMaxOffset || alSize > kLengthMask - lHeader - lAlign - mlPageSize) {
+    Error("Failed to allocate %d bytes using heap allocator, out of memory\n", static_cast<int>(alSize));
+    alSize = 0;
+    return nullptr;
+  }
   const uint64_t lNeed = lHeader + alSize;
 
   for (int lPass = 0; lPass < 2; ++lPass) {
@@ -60,6 +69,7 @@ void* cHeapAllocator::Allocate(uint64_t& alSize, uint64_t alAlign) {
       std::memcpy(reinterpret_cast<void*>(lStart + lHeader - kHeaderSize), &lWord, sizeof(lWord));
       alSize = lBlockEnd - lStart;
       ++mlBlocksInUse;
+      msetHandedOut.insert(lStart + lHeader);
       return reinterpret_cast<void*>(lStart + lHeader);
     }
     if (lPass == 1) break;
@@ -104,6 +114,7 @@ bool cHeapAllocator::BlockOf(const void* apData, uintptr_t& alStart, uintptr_t& 
 }
 
 bool cHeapAllocator::Holds(void* apData) const {
+  if (msetHandedOut.count(reinterpret_cast<uintptr_t>(apData)) == 0) return false;
   uintptr_t lStart, lEnd;
   if (!BlockOf(apData, lStart, lEnd)) return false;
   // A block that overlaps free space was already freed (or was never handed out).
@@ -118,6 +129,7 @@ bool cHeapAllocator::Free(void* apData) {
   uintptr_t lStart, lEnd;
   BlockOf(apData, lStart, lEnd);
   AddFreeRange(lStart, lEnd);
+  msetHandedOut.erase(reinterpret_cast<uintptr_t>(apData));
   --mlBlocksInUse;
   if (++mlFreesSinceTrim <= kFreesBeforeTrim) return true;
   mlFreesSinceTrim = 0;
@@ -130,16 +142,23 @@ uint64_t cHeapAllocator::GetSize(void* apData) {
   return BlockOf(apData, lStart, lEnd) ? lEnd - lStart : 0;
 }
 
+bool cHeapAllocator::IsPageBegin(uintptr_t alAddr) const {
+  auto it = std::lower_bound(mvPages.begin(), mvPages.end(), tAllocatorRange(alAddr, 0));
+  return it != mvPages.end() && it->first == alAddr;
+}
+
 void cHeapAllocator::AddFreeRange(uintptr_t alStart, uintptr_t alEnd) {
+  // Ranges never merge across a page seam, even when the source hands out neighbouring
+  // pages: a block spanning two pages could neither be freed nor let its pages be returned.
   auto itNext = mmapFree.lower_bound(alStart);
-  if (itNext != mmapFree.begin()) {
+  if (itNext != mmapFree.begin() && !IsPageBegin(alStart)) {
     auto itPrev = std::prev(itNext);
     if (itPrev->second == alStart) {
       alStart = itPrev->first;
       mmapFree.erase(itPrev);
     }
   }
-  if (itNext != mmapFree.end() && itNext->first == alEnd) {
+  if (itNext != mmapFree.end() && itNext->first == alEnd && !IsPageBegin(alEnd)) {
     alEnd = itNext->second;
     mmapFree.erase(itNext);
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 
 #include "engine/system/Allocator.h"
 
@@ -35,6 +36,7 @@ class cHeapAllocator : public iAllocator {
   // pointer cannot be one of ours.
   bool BlockOf(const void* apData, uintptr_t& alStart, uintptr_t& alEnd) const;
   const tAllocatorRange* PageOf(uintptr_t alAddr) const;
+  bool IsPageBegin(uintptr_t alAddr) const;
   void AddFreeRange(uintptr_t alStart, uintptr_t alEnd);
   void RemoveRange(uintptr_t alStart, uintptr_t alEnd);
   void Trim();
@@ -47,6 +49,9 @@ class cHeapAllocator : public iAllocator {
   uint64_t mlBlocksInUse = 0;
   tAllocatorRangeVec mvPages;
   std::map<uintptr_t, uintptr_t> mmapFree;
+  // The pointers handed out and not yet freed: a header word alone could be forged by the
+  // data of a block, so only these may be freed.
+  std::unordered_set<uintptr_t> msetHandedOut;
 };
 
 }  // namespace vyke

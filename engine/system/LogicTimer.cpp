@@ -9,12 +9,17 @@ namespace vyke {
 
 namespace {
 constexpr int kFallbackUpdatesPerSec = 60;
+// A step must last at least a microsecond, the clock's resolution; faster rates would also
+// build an increment table of gigabytes.
+constexpr int kMaxUpdatesPerSec = 1000000;
+
+bool IsUsableRate(int alUpdatesPerSec) { return alUpdatesPerSec >= 1 && alUpdatesPerSec <= kMaxUpdatesPerSec; }
 }
 
 cLogicTimer::cLogicTimer(int alUpdatesPerSec, iLowLevelSystem* apLowLevelSystem, tMicroSecsClockFunc apClock)
     : mpClock(apClock) {
   (void)apLowLevelSystem;
-  if (alUpdatesPerSec < 1) {
+  if (!IsUsableRate(alUpdatesPerSec)) {
     Error("Logic timer can't run at %d updates per second, using %d\n", alUpdatesPerSec, kFallbackUpdatesPerSec);
     alUpdatesPerSec = kFallbackUpdatesPerSec;
   }
@@ -26,7 +31,7 @@ cLogicTimer::cLogicTimer(int alUpdatesPerSec, iLowLevelSystem* apLowLevelSystem,
 uint64_t cLogicTimer::Now() const { return mpClock ? mpClock() : cSystem::GetApplicationTimeMicroSecs(); }
 
 void cLogicTimer::SetUpdatesPerSec(int alUpdatesPerSec) {
-  if (alUpdatesPerSec < 1) {
+  if (!IsUsableRate(alUpdatesPerSec)) {
     Error("Logic timer can't run at %d updates per second\n", alUpdatesPerSec);
     return;
   }

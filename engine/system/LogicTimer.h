@@ -15,7 +15,7 @@ class cLogicTimer {
  public:
   cLogicTimer(int alUpdatesPerSec, iLowLevelSystem* apLowLevelSystem, tMicroSecsClockFunc apClock = nullptr);
 
-  // Refuses rates below 1 with an error and keeps the current rate.
+  // Refuses rates below 1 or above 1000000 with an error and keeps the current rate.
   void SetUpdatesPerSec(int alUpdatesPerSec);
   int GetUpdatesPerSec() const { return mlUpdatesPerSec; }
   // Seconds.

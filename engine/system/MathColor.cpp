@@ -71,8 +71,9 @@ cColor cMath::HSBToRGB(const cVector3f& avHSB) {
   float fQ = fBright * (1.f - fSat * fFrac);
   float fT = fBright * (1.f - fSat * (1.f - fFrac));
 
-  // Hues outside [0, 360] fall in no sector and leave the colour black.
-  if (fFloor < 0.f || fFloor > 5.f) return result;
+  // Hues outside [0, 360] fall in no sector and leave the colour black; so does a NaN hue, which
+  // must not reach the integer conversion.
+  if (!(fFloor >= 0.f && fFloor <= 5.f)) return result;
   switch (int(fFloor)) {
     case 0: result = cColor(fBright, fT, fP); break;
     case 1: result = cColor(fQ, fBright, fP); break;

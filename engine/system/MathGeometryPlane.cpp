@@ -126,6 +126,8 @@ eCollision cMath::CollideAABBAgainstPlanes(const cVector3f& avMin, const cVector
       bSphereInside = false;
       break;
     }
+    // A sphere touching a plane from behind is not inside it; its corners decide.
+    if (!(fDist >= afRadius)) bSphereInside = false;
   }
   if (bSphereInside) return eCollision_Inside;
 
@@ -201,7 +203,7 @@ bool cMath::CheckLineTriMeshIntersection(const cVector3f& avLineStart, const cVe
 
   float fBestT = 99999.0f;
   int lBestIndex = -1;
-  const int lEnd = alFirstIndex + alIndexNum;
+  const int64_t lEnd = int64_t(alFirstIndex) + alIndexNum;
   // Only whole triangles are read, so a count that is not a multiple of three stays inside the indices.
   for (int i = alFirstIndex; i + 2 < lEnd; i += 3) {
     float fT = 0;

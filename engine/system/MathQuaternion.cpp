@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/system/Math.h"
@@ -60,7 +61,8 @@ cQuaternion cMath::QuaternionSlerp(float afT, const cQuaternion& aqA, const cQua
   // Nearly parallel: the sine below would vanish, and a normalised lerp is as good.
   if (fDot > 0.9995f) return QuaternionNlerp(afT, aqA, aqB);
 
-  float fTheta = std::acos(fDot);
+  // Rounding can put the dot of two opposite unit quaternions just below -1, where acos has no value.
+  float fTheta = std::acos(std::max(fDot, -1.f));
   float fInvSin = 1.f / std::sin(fTheta);
   float fWeightA = std::sin((1.f - afT) * fTheta) * fInvSin;
   float fWeightB = std::sin(afT * fTheta) * fInvSin;

@@ -89,7 +89,8 @@ void cMemoryManager::UnlockGlobal() {
 }
 
 void* cMemoryManager::PoolAllocate(uint32_t alTypeId, uint32_t alSecondId, uint64_t alSize, uint64_t alAlign) {
-  if (alSize == 0 || alAlign == 0 || (alAlign & (alAlign - 1)) != 0) {
+  // The key keeps the size in 32 bits, so a larger size would take over a smaller size's pool.
+  if (alSize == 0 || alSize > UINT32_MAX || alAlign == 0 || (alAlign & (alAlign - 1)) != 0) {
     Error("Failed to allocate '%d' memory for (%d %d) using pool allocator\n", static_cast<int>(alSize),
           static_cast<int>(alTypeId), static_cast<int>(alSecondId));
     return nullptr;
@@ -112,13 +113,18 @@ void* cMemoryManager::PoolAllocate(uint32_t alTypeId, uint32_t alSecondId, uint6
 }
 
 void* cMemoryManager::HeapAllocate(uint32_t alTypeId, uint64_t alSize, uint64_t alAlign) {
+  // Checked before the type's heap is made, since the heap keeps its first alignment for its pages.
+  if (alAlign == 0 || (alAlign & (alAlign - 1)) != 0) {
+    Error("Failed to allocate '%d' memory for (%d) using heap allocator\n", static_cast<int>(alSize),
+          static_cast<int>(alTypeId));
+    return nullptr;
+  }
   LockGlobal();
   cMemoryState& state = State();
   auto& pHeap = state.mmapHeaps[alTypeId];
   if (!pHeap) {
     cPageAllocator* pSource = SourceForNewAllocator();
-    pHeap = std::make_unique<cHeapAllocator>(pSource, kHeapSmallestLeftover, alAlign == 0 ? 1 : alAlign,
-                                             kHeapPageSize);
+    pHeap = std::make_unique<cHeapAllocator>(pSource, kHeapSmallestLeftover, alAlign, kHeapPageSize);
   }
   uint64_t lSize = alSize;
   void* pData = pHeap->Allocate(lSize, alAlign);

@@ -6,16 +6,35 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <unordered_set>
 
 namespace vyke {
 
 namespace {
 constexpr size_t kReadChunkSize = 4096;
+
+std::mutex gLivePipesLock;
+std::unordered_set<const cPipePosix*> gLivePipes;
 }  // namespace
 
+cPipePosix::cPipePosix() {
+  std::lock_guard<std::mutex> lock(gLivePipesLock);
+  gLivePipes.insert(this);
+}
+
 cPipePosix::~cPipePosix() {
+  {
+    std::lock_guard<std::mutex> lock(gLivePipesLock);
+    gLivePipes.erase(this);
+  }
   CloseRead();
   CloseWrite();
+}
+
+bool cPipePosix::IsAlive(const cPipePosix* apPipe) {
+  std::lock_guard<std::mutex> lock(gLivePipesLock);
+  return gLivePipes.count(apPipe) != 0;
 }
 
 bool cPipePosix::Create(bool, bool) {

@@ -11,7 +11,7 @@ namespace vyke {
 // A process waiting for its child drains the read end into this pipe's pending bytes.
 class cPipePosix : public iPipe {
  public:
-  cPipePosix() = default;
+  cPipePosix();
   ~cPipePosix() override;
 
   cPipePosix(const cPipePosix&) = delete;
@@ -28,6 +28,10 @@ class cPipePosix : public iPipe {
   // Moves what can be read at once into the pending bytes. False once the writing side
   // has closed and everything is read (or the read end is closed or failing).
   bool ReadAvailable();
+
+  // False once the pipe is deleted: a process keeps pointers to its output pipes, and the
+  // caller may delete a pipe before it waits for the process.
+  static bool IsAlive(const cPipePosix* apPipe);
 
  private:
   // Appends one read of at most 4096 bytes; the count read, 0 at the end, -1 on failure.

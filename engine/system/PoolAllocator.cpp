@@ -12,12 +12,15 @@ namespace {
 constexpr uint64_t kAllUsed = ~uint64_t(0);
 constexpr int32_t kFreesBeforeCompaction = 128;
 constexpr uint64_t kFreeBlocksBeforeCompaction = 128;
+constexpr uint64_t kMaxBlockSize = uint64_t(1) << 32;
 
 uint64_t RoundUp(uint64_t alX, uint64_t alAlign) { return alAlign == 0 ? alX : (alX + alAlign - 1) / alAlign * alAlign; }
 }  // namespace
 
 cPoolAllocator::cPoolAllocator(iAllocator* apSource, uint64_t alSize, uint64_t alAlign, uint64_t alPageSize)
     : mpSource(apSource), mlBlockSize(RoundUp(alSize, alAlign)), mlAlign(alAlign) {
+  // A block size whose chunk would not fit in 64 bits makes a pool that refuses every request.
+  if (mlBlockSize > kMaxBlockSize || mlBlockSize < alSize) mlBlockSize = 0;
   uint64_t lChunkBytes = kBlocksPerChunk * std::max<uint64_t>(mlBlockSize, 1);
   mlPageSize = lChunkBytes * ((alPageSize + lChunkBytes - 1) / lChunkBytes);
   if (mlPageSize == 0) mlPageSize = lChunkBytes;
@@ -108,6 +111,7 @@ bool cPoolAllocator::Free(void* apData) {
 }
 
 void cPoolAllocator::Compact() {
+  if (mlBlockSize == 0) return;
   size_t lChunksPerPage = static_cast<size_t>(mlPageSize / (kBlocksPerChunk * mlBlockSize));
   if (lChunksPerPage == 0) return;
   size_t lIdx = static_cast<size_t>(mlSearchIdx) / lChunksPerPage * lChunksPerPage;

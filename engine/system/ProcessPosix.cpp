@@ -210,6 +210,7 @@ bool cProcessPosix::WaitForExit(uint32_t alMilliseconds) {
     std::vector<pollfd> vPoll;
     std::vector<size_t> vPipeIndex;
     for (size_t i = 0; i < mvOutputPipes.size(); ++i) {
+      if (!mvOutputDone[i] && !cPipePosix::IsAlive(mvOutputPipes[i])) mvOutputDone[i] = true;
       if (mvOutputDone[i] || mvOutputPipes[i]->GetReadHandle() < 0) continue;
       vPoll.push_back({mvOutputPipes[i]->GetReadHandle(), POLLIN, 0});
       vPipeIndex.push_back(i);

@@ -107,6 +107,13 @@ void iScriptableBaseClass::LoadScriptableVars(cSavedClassData* apData, const tMe
 void iScriptableBaseClass::CopyScriptableVarsTo(iScriptableBaseClass* apOther,
                                                 const tMemberVarInfoList& alstMemberVars, int alLevel) {
   if (apOther == nullptr) return;
+  // The member offsets are those of this class; applied to another class they would write
+  // into unrelated memory.
+  if (apOther->GetScriptableClassName() != GetScriptableClassName()) {
+    Error(eLogLabel_Script, "Could not copy members of class '%s' to an object of class '%s'!\n",
+          GetScriptableClassName().c_str(), apOther->GetScriptableClassName().c_str());
+    return;
+  }
   char* pThis = reinterpret_cast<char*>(this);
   char* pOther = reinterpret_cast<char*>(apOther);
   for (const cMemberVarInfo& info : alstMemberVars) {

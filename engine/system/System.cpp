@@ -123,7 +123,7 @@ bool cSystem::ReadFileData(const tWString& asFilePath, unsigned char* apBuffer, 
 unsigned char* cSystem::ReadWholeFile(const tWString& asFilePath, size_t& alSize) {
   size_t lSize = GetFileSize(asFilePath);
   if (lSize == 0) return nullptr;
-  unsigned char* pData = new unsigned char[lSize + 1];
+  unsigned char* pData = new unsigned char[lSize + 1]();
   if (!ReadFileData(asFilePath, pData, lSize)) {
     delete[] pData;
     return nullptr;

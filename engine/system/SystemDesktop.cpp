@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,8 +151,25 @@ bool cSystem::RunCommandLine(const tWString& asCommandLine, const tWString&, boo
   for (tString& sArg : vArgs) vArgv.push_back(sArg.data());
   vArgv.push_back(nullptr);
 
+  // The program gets none of the parent's handles beyond the standard streams (the log file,
+  // pipe ends of other children), and default signal handling whatever this thread blocks.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  sigset_t emptyMask, allSignals;
+  sigemptyset(&emptyMask);
+  sigfillset(&allSignals);
+  posix_spawnattr_setsigmask(&attr, &emptyMask);
+  posix_spawnattr_setsigdefault(&attr, &allSignals);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
   pid_t lPid = 0;
-  if (posix_spawnp(&lPid, vArgv[0], nullptr, nullptr, vArgv.data(), environ) != 0) return false;
+  const int lResult = posix_spawnp(&lPid, vArgv[0], &actions, &attr, vArgv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (lResult != 0) return false;
   // Nothing waits for the program, so a detached waiter collects its exit status.
   std::thread([lPid] {
     int lStatus = 0;

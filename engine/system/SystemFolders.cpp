@@ -134,6 +134,11 @@ bool cSystem::FolderExists(const tWString& asPath) {
 bool cSystem::RemoveFolder(const tWString& asPath, bool abDeleteAllFiles, bool abDeleteAllSubFolders) {
   tWString sPath = asPath;
   std::replace(sPath.begin(), sPath.end(), u'\\', u'/');
+  // An empty path would list the working folder but delete below the root ("/" + name).
+  if (sPath.empty()) {
+    Error("Could not remove folder: '': no folder given\n");
+    return false;
+  }
   if (abDeleteAllFiles || abDeleteAllSubFolders) {
     // Links are never followed: a link to a folder is deleted as a file, its target kept.
     std::vector<cDirEntry> vEntries;

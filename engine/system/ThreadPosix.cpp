@@ -101,9 +101,10 @@ void* cThreadPosix::ThreadProc(void* apThread) {
 
   pThread->mbRunning = true;
   int lResult = pThread->mpFunc->RunThreadedFunc(pThread);
-  pThread->mbRunning = false;
   // The id may be reused by a later thread once this one has ended.
   pThread->mlTid = 0;
+  // Last touch of the object: an owner that sees the flag drop may delete it at once.
+  pThread->mbRunning = false;
   return reinterpret_cast<void*>(static_cast<intptr_t>(lResult));
 }
 

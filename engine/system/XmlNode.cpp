@@ -48,14 +48,14 @@ cXmlText* iXmlNode::GetFirstText(const tString& asText) {
 }
 
 cXmlElement* iXmlNode::CreateChildElement(const tString& asName) {
-  // Only elements have children, so this node is the new element's parent element.
-  cXmlElement* pElement = new cXmlElement(asName, static_cast<cXmlElement*>(this));
+  // A parent is always an element; a child made under a text has none.
+  cXmlElement* pElement = new cXmlElement(asName, ToElement());
   AddChild(pElement);
   return pElement;
 }
 
 cXmlText* iXmlNode::CreateChildText(const tString& asText) {
-  cXmlText* pText = new cXmlText(static_cast<cXmlElement*>(this), asText);
+  cXmlText* pText = new cXmlText(ToElement(), asText);
   AddChild(pText);
   return pText;
 }

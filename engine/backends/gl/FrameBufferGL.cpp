@@ -29,6 +29,9 @@ cFrameBufferGL::cFrameBufferGL(const tString& asName, iLowLevelGraphics* apLowLe
 }
 
 cFrameBufferGL::~cFrameBufferGL() {
+  // The device would otherwise keep a pointer to this and call it at the next binding.
+  if (mpLowLevelGraphics && mpLowLevelGraphics->GetCurrentFrameBuffer() == this)
+    mpLowLevelGraphics->SetCurrentFrameBuffer(nullptr, cVector2l(0, 0), cVector2l(-1, -1));
   GLuint lHandle = mlHandle;
   glDeleteFramebuffers(1, &lHandle);
 }
@@ -43,6 +46,11 @@ void cFrameBufferGL::AttachTexture(unsigned int alAttachment, iFrameBufferAttach
     return;
   }
   if (apTexture->GetType() != aRequiredType) return;
+  // The level also shifts the size below, which a negative or huge level would make undefined.
+  if (alMipmapLevel < 0 || alMipmapLevel > 30) {
+    Error(eLogLabel_Graphics, "Frame buffer '%s' cannot attach mip level %d\n", msName.c_str(), alMipmapLevel);
+    return;
+  }
 
   GLuint lHandle = static_cast<cSDLTexture*>(apTexture)->GetCurrentHandle();
   {

@@ -30,10 +30,12 @@ cGLSLProgram::cGLSLProgram(const tString& asName, cLowLevelGraphicsSDL* apLowLev
     : iGpuProgram(asName, 1), mpLowLevelGraphics(apLowLevelGraphics) {}
 
 cGLSLProgram::~cGLSLProgram() {
-  if (mlHandle == mlCurrentProgramHandle && mlCurrentProgramHandle != 0) {
-    mlCurrentProgramHandle = 0;
-    if (mpLowLevelGraphics) mpLowLevelGraphics->SetCurrentGpuProgram(nullptr);
-  }
+  // A relink after Bind leaves the device pointing here under an older GL name; it must not
+  // keep a pointer to a deleted program either way.
+  bool bDeviceCurrent = mpLowLevelGraphics && mpLowLevelGraphics->GetCurrentGpuProgram() == this;
+  bool bGLCurrent = mlHandle == mlCurrentProgramHandle && mlCurrentProgramHandle != 0;
+  if (bGLCurrent) mlCurrentProgramHandle = 0;
+  if ((bGLCurrent || bDeviceCurrent) && mpLowLevelGraphics) mpLowLevelGraphics->SetCurrentGpuProgram(nullptr);
   if (mlHandle != kNoProgram) glDeleteProgram(mlHandle);
 }
 
@@ -100,6 +102,10 @@ void cGLSLProgram::LogShaderCode() {
 
 void cGLSLProgram::Bind() {
   if (mlHandle == mlCurrentProgramHandle) return;
+  if (mlHandle == kNoProgram) {
+    Error(kProgramErrorLabel, "GLSL program %s cannot be bound before it is linked\n", msName.c_str());
+    return;
+  }
   mlCurrentProgramHandle = mlHandle;
   glUseProgram(mlHandle);
   if (mpLowLevelGraphics) mpLowLevelGraphics->SetCurrentGpuProgram(this);

@@ -389,6 +389,8 @@ void cLowLevelGraphicsSDL::CreateThreadContext(int alContextId) {
     return;
   }
   mvGLContexts[alContextId] = SDL_GL_CreateContext(mpWindow);
+  if (mvGLContexts[alContextId] == nullptr)
+    Error(eLogLabel_Graphics, "Failed to create OpenGL thread context with ID %d: %s\n", alContextId, SDL_GetError());
 }
 
 bool cLowLevelGraphicsSDL::HasContext(int alContextId) const {

@@ -103,11 +103,10 @@ bool cSDLTexture::UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, i
     Error(kTextureErrorLabel, "Bitmap has no image %d for texture '%s'\n", alImage, GetName().c_str());
     return false;
   }
-  UploadImage(alHandle, vLevels, apBmp->GetSize(), apBmp->GetPixelFormat(), alFace, true);
-  return true;
+  return UploadImage(alHandle, vLevels, apBmp->GetSize(), apBmp->GetPixelFormat(), alFace, true);
 }
 
-void cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels,
+bool cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels,
                               const cVector3l& avSize, ePixelFormat aFormat, int alFace, bool abAllowReduction) {
   int lNumLevels = static_cast<int>(avLevels.size());
   mvSize = avSize;
@@ -127,7 +126,8 @@ void cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
       mvSize = cVector3l(std::max(avSize.x >> lSkip, 1), std::max(avSize.y >> lSkip, 1),
                          std::max(avSize.z >> lSkip, 1));
     } else if ((mType == eTextureType_2D || mType == eTextureType_CubeMap) && avSize.x > mvMinDownScaleSize.x &&
-               avSize.y > mvMinDownScaleSize.y && avLevels[0].mpData) {
+               avSize.y > mvMinDownScaleSize.y && avLevels[0].mpData &&
+               avLevels[0].mlSize >= static_cast<int64_t>(avSize.x) * avSize.y * lBpp) {
       cVector3l vNewSize = avSize;
       for (int i = 0; i < mlSizeDownScaleLevel; ++i) {
         vNewSize.x = std::max(vNewSize.x / 2, 1);
@@ -156,6 +156,13 @@ void cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
       pData = vResampled.data();
       lByteSize = static_cast<int>(vResampled.size());
     }
+    // GL reads a whole level from the pointer, so a short block would be read past its end.
+    int64_t lNeeded = static_cast<int64_t>(vLevelSize.x) * vLevelSize.y * vLevelSize.z * lBpp;
+    if (pData && !mbCompressed && lByteSize < lNeeded) {
+      Error(kTextureErrorLabel, "Level %d of texture '%s' holds %d bytes, %lld needed\n", lSrc, GetName().c_str(),
+            lByteSize, static_cast<long long>(lNeeded));
+      break;
+    }
     UploadLevel(lUploaded, pData, lByteSize, vLevelSize, alFace);
     ++lUploaded;
     vLevelSize.x /= 2;
@@ -164,9 +171,11 @@ void cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
   }
   mlMipMapCount = lUploaded;
   mbCreated = true;
+  if (lUploaded == 0) return false;
 
   if (mbUseMipMaps && lNumLevels <= 1)
     BuildMipChain(vResampled.empty() ? avLevels[0].mpData : vResampled.data(), alFace);
+  return true;
 }
 
 void cSDLTexture::UploadLevel(int alLevel, const unsigned char* apData, int alByteSize, const cVector3l& avSize,
@@ -303,6 +312,14 @@ void cSDLTexture::ApplyDefaultParameters() {
   glTexParameteri(lTarget, GL_TEXTURE_WRAP_S, static_cast<GLint>(GetGLWrapEnum(mWrapS)));
   glTexParameteri(lTarget, GL_TEXTURE_WRAP_T, static_cast<GLint>(GetGLWrapEnum(mWrapT)));
   glTexParameteri(lTarget, GL_TEXTURE_WRAP_R, static_cast<GLint>(GetGLWrapEnum(mWrapR)));
+
+  glTexParameteri(lTarget, GL_TEXTURE_COMPARE_MODE, static_cast<GLint>(GetGLTextureCompareMode(mCompareMode)));
+  glTexParameteri(lTarget, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(GetGLTextureCompareFunc(mCompareFunc)));
+  // GL's own lower limit is -1000, so an untouched minimum stays GL's rather than the stored 0.
+  if (mbLodChosen) {
+    glTexParameterf(lTarget, GL_TEXTURE_MIN_LOD, mfMinLod);
+    glTexParameterf(lTarget, GL_TEXTURE_MAX_LOD, mfMaxLod);
+  }
 
   if (mpLowLevelGraphics && mpLowLevelGraphics->GetCaps(eGraphicCaps_AnisotropicFiltering) &&
       mfAnisotropyDegree <= static_cast<float>(mpLowLevelGraphics->GetCaps(eGraphicCaps_MaxAnisotropicFiltering)))
@@ -512,6 +529,7 @@ void cSDLTexture::SetCompareFunc(eTextureCompareFunc aFunc) {
 
 void cSDLTexture::SetMinLod(float afX) {
   mfMinLod = afX;
+  mbLodChosen = true;
   GLenum lTarget = GetGLTextureTargetEnum(mType);
   for (GLuint lHandle : mvHandles) {
     glBindTexture(lTarget, lHandle);
@@ -521,6 +539,7 @@ void cSDLTexture::SetMinLod(float afX) {
 
 void cSDLTexture::SetMaxLod(float afX) {
   mfMaxLod = afX;
+  mbLodChosen = true;
   GLenum lTarget = GetGLTextureTargetEnum(mType);
   for (GLuint lHandle : mvHandles) {
     glBindTexture(lTarget, lHandle);

@@ -56,7 +56,8 @@ class cSDLTexture : public iTexture {
 
   void EnsureHandles(size_t alCount);
   bool UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, int alImage, int alFace);
-  void UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels, const cVector3l& avSize,
+  // False when not even level 0 could be uploaded.
+  bool UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels, const cVector3l& avSize,
                    ePixelFormat aFormat, int alFace, bool abAllowReduction);
   void UploadLevel(int alLevel, const unsigned char* apData, int alByteSize, const cVector3l& avSize, int alFace);
   void BuildMipChain(const unsigned char* apData, int alFace);
@@ -71,6 +72,8 @@ class cSDLTexture : public iTexture {
   bool mbCreated = false;
   // Frame textures borrow their parent's names and must not delete them.
   bool mbOwnsHandles = true;
+  // Set by SetMinLod/SetMaxLod, so creation applies a level-of-detail range chosen earlier.
+  bool mbLodChosen = false;
   unsigned int mlTextureBufferObject = 0xFFFFFFFFu;
   std::vector<std::unique_ptr<cSDLTexture>> mvFrameTextures;
 

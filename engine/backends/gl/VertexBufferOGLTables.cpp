@@ -35,4 +35,10 @@ unsigned int GetGLDrawTypeEnum(eVertexBufferDrawType aType) {
   }
 }
 
+int GetGLVertexAttribNum() {
+  GLint lMaxAttribs = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &lMaxAttribs);
+  return lMaxAttribs;
+}
+
 }  // namespace vyke

@@ -13,5 +13,7 @@ unsigned int GetGLVertexFormatEnum(int alFormat);
 unsigned int GetGLVertexUsageEnum(eVertexBufferUsage aUsage);
 // GL_POINTS for Point and every value not listed.
 unsigned int GetGLDrawTypeEnum(eVertexBufferDrawType aType);
+// How many attribute locations the current GL has; element types past them have no attribute.
+int GetGLVertexAttribNum();
 
 }  // namespace vyke

@@ -37,13 +37,14 @@ void cVertexBufferOGL_Array::Bind() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
   // Arrays left enabled by a buffer with more elements would point into memory that is not ours.
-  GLint lMaxAttribs = 0;
-  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &lMaxAttribs);
+  const GLuint lMaxAttribs = static_cast<GLuint>(GetGLVertexAttribNum());
   for (int lType = 0; lType < eVertexBufferElement_LastEnum; ++lType) {
     const GLuint lLocation = static_cast<GLuint>(GetVertexAttribLocation(lType));
+    // A location the GL lacks can hold no array; asking for it only raises a GL error.
+    if (lLocation >= lMaxAttribs) continue;
     cVertexBufferElement* pElement = GetElement(lType);
     if (pElement == nullptr) {
-      if (lLocation < static_cast<GLuint>(lMaxAttribs)) glDisableVertexAttribArray(lLocation);
+      glDisableVertexAttribArray(lLocation);
       continue;
     }
     glEnableVertexAttribArray(lLocation);
@@ -55,8 +56,11 @@ void cVertexBufferOGL_Array::Bind() {
 
 void cVertexBufferOGL_Array::UnBindArrays() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  for (const cVertexBufferElement& element : mvElements)
-    glDisableVertexAttribArray(static_cast<GLuint>(GetVertexAttribLocation(element.mType)));
+  const GLuint lMaxAttribs = static_cast<GLuint>(GetGLVertexAttribNum());
+  for (const cVertexBufferElement& element : mvElements) {
+    const GLuint lLocation = static_cast<GLuint>(GetVertexAttribLocation(element.mType));
+    if (lLocation < lMaxAttribs) glDisableVertexAttribArray(lLocation);
+  }
   if (mpLowLevelGraphics) mpLowLevelGraphics->SetCurrentVertexBuffer(nullptr);
 }
 

@@ -68,6 +68,14 @@ int cVertexBufferOGL_VBO::GetStride() const {
 
 int64_t cVertexBufferOGL_VBO::GetTotalSize() const {
   int64_t lTotal = 0;
+  if (mbInterleaved) {
+    // Every element's rows lie at the stride, so the longest element (doubled positions hold
+    // twice the rows of the others) sets the size.
+    int64_t lRows = 0;
+    for (const cVertexBufferElement& element : mvElements)
+      lRows = std::max<int64_t>(lRows, element.mlNum > 0 ? element.GetValueNum() / element.mlNum : 0);
+    return lRows * GetStride();
+  }
   for (const cVertexBufferElement& element : mvElements) lTotal += element.GetComponentSize() * element.GetValueNum();
   return lTotal;
 }
@@ -109,12 +117,15 @@ void cVertexBufferOGL_VBO::CopyToMapped(unsigned char* apDest, int64_t alDestSiz
 void cVertexBufferOGL_VBO::SubmitBufferData() {
   // Binding the element buffer below must not change another buffer's vertex-array object.
   UnbindVertexArrayObject();
+  // A recompile may move the elements; the next Bind records the new layout.
+  DeleteVertexArrayObject();
 
   const GLenum lUsage = GetGLVertexUsageEnum(mUsage);
   if (mlArrayBuffer == 0) glGenBuffers(1, &mlArrayBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
   const int64_t lSize = std::max<int64_t>(GetTotalSize(), GetStride());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lSize), nullptr, lUsage);
+  mlArrayBufferBytes = lSize;
   if (lSize > 0) {
     if (void* pMapped = glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY)) {
       CopyToMapped(static_cast<unsigned char*>(pMapped), lSize, kAllElementBits);
@@ -127,6 +138,7 @@ void cVertexBufferOGL_VBO::SubmitBufferData() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlGpuIndexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mvIndexArray.size() * sizeof(uint32_t)),
                mvIndexArray.empty() ? nullptr : mvIndexArray.data(), lUsage);
+  mlIndexBufferBytes = static_cast<int64_t>(mvIndexArray.size() * sizeof(uint32_t));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
@@ -137,9 +149,19 @@ void cVertexBufferOGL_VBO::UpdateData(int alElementMask, bool abIndices, int alV
   const int lVertexNum = GetVertexNum();
   if (alVertexLimit < 0 || alVertexLimit > lVertexNum) alVertexLimit = lVertexNum;
 
-  glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
   const int64_t lSize = std::max<int64_t>(GetTotalSize(), GetStride());
-  if (mbSizesChanged) glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lSize), nullptr, GetGLVertexUsageEnum(mUsage));
+  // Appending (the add operations, DoublePositions) grows the arrays without flagging a size
+  // change; writing them into the old allocation would run past it.
+  if (lSize != mlArrayBufferBytes) mbSizesChanged = true;
+  if (abIndices && static_cast<int64_t>(mvIndexArray.size() * sizeof(uint32_t)) != mlIndexBufferBytes &&
+      !mbCpuDataReleased)
+    mbSizesChanged = true;
+
+  glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
+  if (mbSizesChanged) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lSize), nullptr, GetGLVertexUsageEnum(mUsage));
+    mlArrayBufferBytes = lSize;
+  }
 
   if (mbInterleaved) {
     if (lSize > 0) {
@@ -160,11 +182,21 @@ void cVertexBufferOGL_VBO::UpdateData(int alElementMask, bool abIndices, int alV
       const int64_t lBlockBytes = element.GetComponentSize() * element.GetValueNum();
       const void* pData = element.GetData();
       if ((element.mlBit & alElementMask) && pData) {
-        const int64_t lValues = std::min<int64_t>({element.GetValueNum(), element.GetArrayLength(),
-                                                   static_cast<int64_t>(alVertexLimit) * element.mlNum});
+        const int64_t lAvailable = std::min(element.GetValueNum(), element.GetArrayLength());
+        const int64_t lLimit = static_cast<int64_t>(alVertexLimit) * element.mlNum;
+        const int64_t lValues = std::min(lAvailable, lLimit);
         if (lValues > 0)
           glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(lOffset),
                           static_cast<GLsizeiptr>(lValues * element.GetComponentSize()), pData);
+        // Doubled positions keep their w = 0 copies behind the vertices; the limit holds for them too.
+        if (mbDoublePositions && element.mType == eVertexBufferElement_Position) {
+          const int64_t lCopyStart = static_cast<int64_t>(lVertexNum) * element.mlNum;
+          const int64_t lCopyValues = std::min(lAvailable - lCopyStart, lLimit);
+          if (lCopyValues > 0)
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(lOffset + lCopyStart * element.GetComponentSize()),
+                            static_cast<GLsizeiptr>(lCopyValues * element.GetComponentSize()),
+                            static_cast<const unsigned char*>(pData) + lCopyStart * element.GetComponentSize());
+        }
       }
       lOffset += lBlockBytes;
     }
@@ -177,6 +209,7 @@ void cVertexBufferOGL_VBO::UpdateData(int alElementMask, bool abIndices, int alV
     if (mbSizesChanged) {
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mvIndexArray.size() * sizeof(uint32_t)),
                    mvIndexArray.empty() ? nullptr : mvIndexArray.data(), GetGLVertexUsageEnum(mUsage));
+      mlIndexBufferBytes = static_cast<int64_t>(mvIndexArray.size() * sizeof(uint32_t));
     } else {
       const int lIndexNum = static_cast<int>(mvIndexArray.size());
       if (alIndexLimit < 0 || alIndexLimit > lIndexNum) alIndexLimit = lIndexNum;
@@ -195,7 +228,8 @@ void cVertexBufferOGL_VBO::ReadBackGpuData(int alElementMask, bool abIndices) {
   UnbindVertexArrayObject();
   mbCpuDataReleased = false;
 
-  const int64_t lSize = std::max<int64_t>(GetTotalSize(), GetStride());
+  // Never read past what GL really holds, whatever the saved counts say.
+  const int64_t lSize = std::min(std::max<int64_t>(GetTotalSize(), GetStride()), mlArrayBufferBytes);
   const int64_t lStride = GetStride();
   glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
   const auto* pMapped = mlArrayBuffer && lSize > 0 ? static_cast<const unsigned char*>(glMapBuffer(GL_ARRAY_BUFFER, GL_READ_ONLY))
@@ -230,8 +264,9 @@ void cVertexBufferOGL_VBO::ReadBackGpuData(int alElementMask, bool abIndices) {
     mvIndexArray.resize(lIndexNum, 0);
     mlSavedIndexNum = 0;
     if (mlGpuIndexBuffer && lIndexNum > 0) {
+      const size_t lBytes = std::min(lIndexNum * sizeof(uint32_t), static_cast<size_t>(mlIndexBufferBytes));
       if (const void* pIndices = glMapBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_READ_ONLY))
-        std::memcpy(mvIndexArray.data(), pIndices, lIndexNum * sizeof(uint32_t));
+        std::memcpy(mvIndexArray.data(), pIndices, lBytes);
       glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -248,12 +283,16 @@ void cVertexBufferOGL_VBO::Bind() {
     glBindVertexArray(mlVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
     const GLsizei lStride = GetStride();
+    const GLuint lMaxAttribs = static_cast<GLuint>(GetGLVertexAttribNum());
     int64_t lOffset = 0;
     for (const cVertexBufferElement& element : mvElements) {
       const GLuint lLocation = static_cast<GLuint>(GetVertexAttribLocation(element.mType));
-      glVertexAttribPointer(lLocation, element.mlNum, GetGLVertexFormatEnum(element.mFormat), GL_FALSE, lStride,
-                            ByteOffset(lOffset));
-      glEnableVertexAttribArray(lLocation);
+      // A location the GL lacks can hold no array; the element still takes its room.
+      if (lLocation < lMaxAttribs) {
+        glVertexAttribPointer(lLocation, element.mlNum, GetGLVertexFormatEnum(element.mFormat), GL_FALSE, lStride,
+                              ByteOffset(lOffset));
+        glEnableVertexAttribArray(lLocation);
+      }
       lOffset += element.GetComponentSize() * (mbInterleaved ? element.mlNum : element.GetValueNum());
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlGpuIndexBuffer);

@@ -64,6 +64,9 @@ class cVertexBufferOGL_VBO : public iVertexBufferOpenGL {
   static cVertexBufferOGL_VBO* mpBoundBuffer;
 
   unsigned int mlArrayBuffer = 0;
+  // Bytes GL holds for the arrays and the indices, as last allocated.
+  int64_t mlArrayBufferBytes = 0;
+  int64_t mlIndexBufferBytes = 0;
   unsigned int mlVertexArray = 0;
   bool mbVertexArrayMade = false;
   bool mbInterleaved;

@@ -6,6 +6,7 @@
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/graphics/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 
@@ -112,3 +113,27 @@ TEST_F(FrustumCellTest, NearPlaneTouchesCells) {
   EXPECT_FALSE(mFrustum.CheckNodeNearPlaneIntersection(nullptr, 0));
   EXPECT_FALSE(mFrustum.CheckCullBoxNearPlaneIntersection(nullptr));
 }
+
+TEST_F(FrustumCellTest, DrawTracesTheTwelveEdgesInOrderWithTheColour) {
+  cRecordingLowLevelGraphics device;
+  const cColor color(0.25f, 0.5f, 0.75f, 1);
+  mFrustum.Draw(&device, color);
+
+  // Near rectangle, far rectangle, then the edges joining them, as corner index pairs.
+  const int kExpected[12][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}, {7, 4}, {4, 5},
+                                {5, 6}, {6, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  ASSERT_EQ(device.mvLines.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(device.mvLines[i].mvBegin, mFrustum.GetVertex(kExpected[i][0]));
+    EXPECT_EQ(device.mvLines[i].mvEnd, mFrustum.GetVertex(kExpected[i][1]));
+    EXPECT_EQ(device.mvLines[i].mColor, color);
+  }
+  // The corners are really the frustum's: near ones at z = -1, far ones at z = -100, none shared.
+  EXPECT_NEAR(device.mvLines[0].mvBegin.z, -1, 1e-3f);
+  EXPECT_NEAR(device.mvLines[4].mvBegin.z, -100, 1e-2f);
+  EXPECT_NEAR(device.mvLines[0].mvBegin.x, -1, 1e-3f);
+  EXPECT_NEAR(device.mvLines[0].mvBegin.y, 1, 1e-3f);
+}
+
+TEST_F(FrustumCellTest, DrawWithoutADeviceDoesNothing) { mFrustum.Draw(nullptr, cColor()); }

@@ -84,3 +84,19 @@ TEST(LineVertexBufferIntersection, RefusesMissingDataAndRangesPastTheIndices) {
   EXPECT_FALSE(cMath::CheckLineVertexBufferIntersection(kStart, kEnd, cMatrixf(), &empty, nullptr, nullptr, nullptr,
                                                         false, 0, -1));
 }
+
+TEST(LineVertexBufferIntersection, RefusesIndicesPastTheVertices) {
+  cFakeVertexBuffer buffer(true);
+  // Six vertices: index 6 would read the positions past the end of the array.
+  buffer.mvIndices = {0, 1, 2, 3, 4, 6};
+  float fT = -5;
+  EXPECT_FALSE(cMath::CheckLineVertexBufferIntersection(kStart, kEnd, cMatrixf(), &buffer, nullptr, &fT, nullptr,
+                                                        false, 0, -1));
+  EXPECT_EQ(fT, -5);
+  EXPECT_EQ(buffer.mlDestroyed, 1);
+
+  // The bad index lies outside the range asked for, so the first triangle is still tested.
+  EXPECT_TRUE(cMath::CheckLineVertexBufferIntersection(kStart, kEnd, cMatrixf(), &buffer, nullptr, &fT, nullptr,
+                                                       false, 0, 3));
+  EXPECT_NEAR(fT, 0.7f, 1e-5f);
+}

@@ -20,6 +20,7 @@
 #include "engine/resources/MeshLoader.h"
 #include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -111,6 +112,7 @@ class cTestMeshLoader : public iMeshLoader {
     ++mlCompileCalls;
     mbLastReleaseBoneData = abReleaseBoneData;
     mbCompiledOnMainThread = std::this_thread::get_id() == mMainThread;
+    mbTexturesStreamedInCompile = gbStreamTextureLoads;
     apMesh->Compile(abReleaseBoneData);
   }
   iVertexBuffer* CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData, int alBufferType,
@@ -122,7 +124,7 @@ class cTestMeshLoader : public iMeshLoader {
   }
   bool SetKeepVertexCpuData(bool abX) override {
     const bool bBefore = gbKeepVertexCpuData;
-    gbKeepVertexCpuData = abX;
+    if (mbSetsEngineKeepSwitch) gbKeepVertexCpuData = abX;
     return bBefore;
   }
 
@@ -155,6 +157,8 @@ class cTestMeshLoader : public iMeshLoader {
   int mlCompileCalls = 0;
   bool mbLastReleaseBoneData = false;
   bool mbCompiledOnMainThread = false;
+  bool mbTexturesStreamedInCompile = false;
+  bool mbSetsEngineKeepSwitch = true;
   std::vector<int> mvCopyArgs;
   cMesh* mpCopiedMesh = nullptr;
   uint32_t mlLastDataFlags = 0;
@@ -197,6 +201,7 @@ class MeshManagerTest : public ::testing::Test {
  protected:
   void TearDown() override {
     gbStreamMeshLoads = false;
+    gbStreamTextureLoads = false;
     gbKeepVertexCpuData = false;
   }
 
@@ -338,6 +343,8 @@ TEST_F(MeshManagerTest, StreamedMesh_IsFilledOnMeshStreamAndFinishedOnTheMainThr
   EXPECT_EQ(mBackEnd.mpMsh->mlCompileCalls, 1);
   EXPECT_TRUE(mBackEnd.mpMsh->mbCompiledOnMainThread);
   EXPECT_TRUE(mBackEnd.mpMsh->mbLastReleaseBoneData);
+  EXPECT_TRUE(mBackEnd.mpMsh->mbTexturesStreamedInCompile);
+  EXPECT_FALSE(gbStreamTextureLoads);
   EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
   EXPECT_EQ(static_cast<cTestVertexBuffer*>(pMesh->GetSubMesh(0)->GetVertexBuffer())->mlCompileCalls, 1);
   EXPECT_EQ(pMesh->GetUserCount(), 1u);
@@ -506,6 +513,56 @@ TEST_F(MeshManagerTest, CreateVertexBufferFromMesh_CopiesWithVertexDataKeptAndRe
 
   EXPECT_EQ(mpManager->CreateVertexBufferFromMesh("missing", -1, false, 0, 0), nullptr);
   EXPECT_EQ(mLog.Count("ERROR: Couldn't find mesh file 'missing' in any supported format!\n"), 1);
+}
+
+TEST_F(MeshManagerTest, CreateVertexBufferFromMesh_KeepsVertexDataThroughTheEngineSwitchItself) {
+  Start({{"box.msh", msTriangle}});
+  cTestMeshLoader* pLoader = mBackEnd.mpMsh;
+  pLoader->mbSetsEngineKeepSwitch = false;
+
+  std::unique_ptr<iVertexBuffer> pCopy(mpManager->CreateVertexBufferFromMesh("box.msh", -1, false, 0, 0));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_TRUE(pLoader->mbKeptVertexDataInLoad);
+  EXPECT_FALSE(gbKeepVertexCpuData);
+
+  // A switch already on stays on.
+  gbKeepVertexCpuData = true;
+  pCopy.reset(mpManager->CreateVertexBufferFromMesh("box.msh", -1, false, 0, 0));
+  EXPECT_TRUE(gbKeepVertexCpuData);
+}
+
+TEST_F(MeshManagerTest, CreateVertexBufferFromMesh_LoadsAtOnceWhileStreamingIsOn) {
+  Start({{"box.msh", msTriangle}, {"queued.msh", msTriangle}});
+  gbStreamMeshLoads = true;
+
+  std::unique_ptr<iVertexBuffer> pCopy(mpManager->CreateVertexBufferFromMesh("box.msh", -1, false, 0, 0));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(mBackEnd.mpMsh->mlLoadMeshCalls, 1);
+  EXPECT_EQ(mpManager->GetStreamRequestsQueued(), 0u);
+  EXPECT_EQ(cCountedMesh::glLive.load(), 0);
+
+  // A mesh another caller queued has no data yet to copy from.
+  mBackEnd.mpMsh->Block(FullPath("queued.msh"));
+  cMesh* pQueued = mpManager->CreateMesh("queued.msh", 0);
+  ASSERT_TRUE(pQueued->IsCreatedForStreaming());
+  EXPECT_EQ(mpManager->CreateVertexBufferFromMesh("queued.msh", -1, false, 0, 0), nullptr);
+  EXPECT_EQ(mLog.CountContaining("is still being streamed in"), 1);
+  EXPECT_EQ(pQueued->GetUserCount(), 2u);
+  mBackEnd.mpMsh->Open(FullPath("queued.msh"));
+  ASSERT_TRUE(FinishAll());
+  mpManager->Destroy(pQueued);
+}
+
+TEST_F(MeshManagerTest, UpdateStreaming_RestoresATextureStreamingSwitchThatWasOn) {
+  Start({{"box.msh", msTriangle}});
+  gbStreamMeshLoads = true;
+  gbStreamTextureLoads = true;
+  cMesh* pMesh = mpManager->CreateMesh("box.msh", 0);
+  ASSERT_TRUE(FinishAll());
+  EXPECT_TRUE(mBackEnd.mpMsh->mbTexturesStreamedInCompile);
+  EXPECT_TRUE(gbStreamTextureLoads);
+  gbStreamTextureLoads = false;
+  mpManager->Destroy(pMesh);
 }
 
 TEST_F(MeshManagerTest, CreateVertexBufferFromMesh_KeepsAMeshOtherUsersHold) {

@@ -170,6 +170,30 @@ TEST(MeshCompile, MeasuresBoneRadiiAndCopiesBoundsThenReleasesBoneData) {
   EXPECT_EQ(pVtx->mlCompileCalls, 1);
 }
 
+TEST(MeshLookup, IndexedGettersRefuseIndicesOutsideTheirListsWithAnError) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cNode3D* pNode = mesh.GetRootNode()->CreateChild("n", true);
+  mesh.AddNode(pNode);
+  auto* pAnim = new cAnimation("walk", u"", "walk");
+  mesh.AddAnimation(pAnim);
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  cMeshCollider* pCollider = pSub->CreateCollider(eCollideShapeType_Box);
+  EXPECT_EQ(mesh.GetNode(0), pNode);
+  EXPECT_EQ(mesh.GetAnimation(0), pAnim);
+  EXPECT_EQ(pSub->GetCollider(0), pCollider);
+
+  // Each getter with one index just past its list and one below it.
+  for (int lIdx : {-1, 1}) {
+    SCOPED_TRACE(lIdx);
+    test::cLogCapture log;
+    EXPECT_EQ(mesh.GetNode(lIdx), nullptr);
+    EXPECT_EQ(mesh.GetAnimation(lIdx), nullptr);
+    EXPECT_EQ(pSub->GetCollider(lIdx), nullptr);
+    EXPECT_EQ(mesh.GetBoneBoundingRadius(lIdx - 1), 0.0f);  // no skeleton: no radii at all
+    EXPECT_EQ(log.CountContaining("out of range"), 4);
+  }
+}
+
 TEST(MeshNodes, NodesAreFoundByNameInAddOrder) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cNode3D* pA = mesh.GetRootNode()->CreateChild("a", true);

@@ -165,6 +165,19 @@ TEST_F(ResourceManagerTest, DestroyAllDeletesResourcesWhateverTheirUsers) {
   EXPECT_EQ(msetDeleted, (std::set<tString>{"a.msh", "b.msh"}));
 }
 
+TEST_F(ResourceManagerTest, ResourceWhosePathChangedIsStillRemovedFromTheSet) {
+  {
+    cTestManager manager(&mSearcher, true, &msetDeleted);
+    cTestResource* pResource = manager.Create("a.msh");
+    ASSERT_NE(pResource, nullptr);
+    pResource->SetFullPath(mFolder.Path("models/b.msh"));
+    manager.Destroy(pResource);
+    EXPECT_EQ(manager.GetResourceNum(), 0u);
+    EXPECT_EQ(msetDeleted, std::set<tString>{"a.msh"});
+  }
+  EXPECT_EQ(msetDeleted.size(), 1u);
+}
+
 TEST(ResourceBaseTest, UserCountNeverGoesBelowZero) {
   cTestResource res("r", u"", nullptr);
   res.DecUserCount();

@@ -180,6 +180,8 @@ TEST_F(ResourcesTest, Exit_DeletesEverythingInOrderWithItsLogLines) {
                                                     " Done with sounds\n", " Done with meshes\n",
                                                     " Done with materials\n",
                                                     " Done with Gpu programs\n", " Done with images\n",
+                                                    " Stopped texture stream thread\n",
+                                                    " Destroyed all textures\n",
                                                     " Done with sound entities\n", " Done with animations\n",
                                                     " Done with ent files\n", " All resources deleted\n",
                                                     kDashes + "\n"}));

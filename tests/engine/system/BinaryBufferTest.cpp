@@ -155,6 +155,32 @@ TEST(BinaryBuffer, ReadsPastTheEndFailAndMoveToTheEnd) {
   EXPECT_EQ(buffer.GetPos(), 0u);
 }
 
+// Counts like these come from damaged files; the sums with the position must not wrap around.
+TEST(BinaryBuffer, HugeCountsFailInsteadOfWrapping) {
+  cBinaryBuffer buffer;
+  buffer.AddInt32(1);
+  buffer.AddInt32(2);
+  int32_t vValues[2] = {7, 7};
+
+  const size_t vCounts[] = {~size_t(0), ~size_t(0) / 4 + 1, size_t(1) << 62};
+  for (size_t lCount : vCounts) {
+    SCOPED_TRACE(lCount);
+    buffer.SetPos(4);
+    EXPECT_FALSE(buffer.GetInt32Array(vValues, lCount));
+    EXPECT_EQ(buffer.GetPos(), 8u);
+    buffer.SetPos(4);
+    EXPECT_FALSE(buffer.GetFloat32Array(reinterpret_cast<float*>(vValues), lCount));
+    buffer.SetPos(4);
+    EXPECT_FALSE(buffer.GetData(vValues, ~uint64_t(0) - 2));
+    EXPECT_EQ(vValues[0], 7);
+  }
+
+  buffer.SetPos(4);
+  EXPECT_FALSE(buffer.AddData(vValues, ~uint64_t(0) - 2));
+  buffer.AddInt32Array(vValues, ~size_t(0) / 4 + 1);
+  EXPECT_EQ(buffer.GetSize(), 8u);
+}
+
 TEST(BinaryBuffer, GetStringStopsAtTheEndWithoutTerminator) {
   cBinaryBuffer buffer;
   buffer.AddCharArray("ab", 2);

@@ -149,6 +149,19 @@ TEST(BoundingVolume, AddArrayPointsWithoutVerticesGivesTheInvertedStartBox) {
   }
 }
 
+TEST(BoundingVolume, AddArrayPointsRefusesAStrideShorterThanAPosition) {
+  // Two vertices at a stride of 2 would read the last one's z past the four floats.
+  const std::vector<float> vA = {1, 2, 3, 4};
+  for (int lStride : {2, 0, -3}) {
+    SCOPED_TRACE(lStride);
+    cBoundingVolume bv;
+    bv.AddArrayPoints({{vA.data(), 2}}, lStride);
+    EXPECT_EQ(bv.GetLocalMax(), cVector3f(-100000.0f));
+    EXPECT_EQ(bv.GetLocalMin(), cVector3f(100000.0f));
+    EXPECT_EQ(bv.GetMax(), cVector3f(-100000.0f));
+  }
+}
+
 TEST(BoundingVolume, AssignmentCopiesTheVolumeButKeepsTheReferenceCount) {
   cBoundingVolume src;
   src.AddRef();

@@ -119,22 +119,44 @@ TEST_F(ConfigFileTest, ErasingSectionsAndValues) {
 }
 
 TEST_F(ConfigFileTest, MissingFileLogsAndKeepsEarlierValues) {
-  cConfigFile config(Wide(mDir / "missing.cfg"));
-  config.SetInt("A", "x", 5);
-  test::cLogCapture log;
-  EXPECT_FALSE(config.Load());
-  EXPECT_EQ(log.Count("ERROR: Unable to open config file '" + (mDir / "missing.cfg").string() +
-                      "'! Invalid filepointer returned!\n"),
-            1);
-  EXPECT_EQ(config.GetInt("A", "x", 0), 5);
+  // A folder opens for reading on this system, so it must be refused like a missing file.
+  for (const fs::path& path : {mDir / "missing.cfg", mDir}) {
+    SCOPED_TRACE(path.string());
+    cConfigFile config(Wide(path));
+    config.SetInt("A", "x", 5);
+    test::cLogCapture log;
+    EXPECT_FALSE(config.Load());
+    EXPECT_EQ(log.Count("ERROR: Unable to open config file '" + path.string() +
+                        "'! Invalid filepointer returned!\n"),
+              1);
+    EXPECT_EQ(config.GetInt("A", "x", 0), 5);
+  }
 }
 
 TEST_F(ConfigFileTest, CorruptFileReportsCorrupt) {
-  Write("<A x=\"1\"><B></A>");
+  std::string sDeep;
+  for (int i = 0; i < 200000; ++i) sDeep += "<A>";
+  // Far deeper than any configuration: must be refused, not parsed into a stack overflow.
+  for (const std::string& sText : {std::string("<A x=\"1\"><B></A>"), sDeep}) {
+    Write(sText);
+    cConfigFile config(Wide(mPath));
+    tString sError;
+    EXPECT_FALSE(config.Load(&sError));
+    EXPECT_EQ(sError, "Corrupt");
+  }
+}
+
+TEST_F(ConfigFileTest, WindowsLineEndsAndCommentsReadAndSurviveSaving) {
+  Write("<!-- kept -->\r\n<Screen Width=\"800\"\r\n  Height=\"600\" />\r\n<Sound Volume=\"0.5\" />\r\n");
   cConfigFile config(Wide(mPath));
   tString sError;
-  EXPECT_FALSE(config.Load(&sError));
-  EXPECT_EQ(sError, "Corrupt");
+  ASSERT_TRUE(config.Load(&sError));
+  EXPECT_EQ(sError, "");
+  EXPECT_EQ(config.GetInt("Screen", "Height", 0), 600);
+  EXPECT_FLOAT_EQ(config.GetFloat("Sound", "Volume", 0), 0.5f);
+  ASSERT_TRUE(config.Save());
+  EXPECT_NE(Read().find("<!-- kept -->"), std::string::npos);
+  EXPECT_EQ(Read().find('\r'), std::string::npos);
 }
 
 TEST_F(ConfigFileTest, FailedSaveNeverTruncatesThePreviousFile) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -511,6 +514,87 @@ TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
   const auto firstSwapAfterStep = std::find(std::find(vJournal.begin(), vJournal.end(), "post"), vJournal.end(), "swap");
   ASSERT_NE(firstSwapAfterStep, vJournal.end());
   EXPECT_EQ(*(firstSwapAfterStep + 1), "update");
+}
+
+TEST_F(EngineTest, SlowDisplay_TakesTwoStepsPerDrawnPass) {
+  CreateEngine();
+  mpSetup->mGraphics.mlTestRefreshRate = 30;
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 4) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  // The pass after the resync has one step due and is granted a second that is not due yet.
+  ASSERT_FALSE(mUpdate.mvVariableTimes.empty());
+  EXPECT_FLOAT_EQ(mUpdate.mvVariableTimes[0], 2.0f / 60.0f);
+}
+
+TEST_F(EngineTest, StartAndExit_ReachEveryContainerButStepsOnlyTheCurrent) {
+  CreateEngine();
+  cJournalUpdate other("Other");
+  mpEngine->GetUpdateManager()->AddContainer("Menu");
+  mpEngine->GetUpdateManager()->AddUpdate("Menu", &other);
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 2) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_EQ(other.mvJournal, (tStringVec{"start", "exit"}));
+  EXPECT_EQ(mUpdate.mvJournal.front(), "start");
+}
+
+tString ReadFileText(const std::filesystem::path& aPath) {
+  std::ifstream file(aPath, std::ios::binary);
+  return tString(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFileText(const std::filesystem::path& aPath, const tString& asText) {
+  std::ofstream file(aPath, std::ios::binary | std::ios::trunc);
+  file << asText;
+}
+
+TEST_F(EngineTest, UpdateLog_IsClearedEveryTwentiethStepWhileDefaultIsCurrent) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "engine_update_log_test";
+  fs::create_directories(dir);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  const fs::path file = "vyke_update.log";
+  WriteFileText(file, "old");
+  SetUpdateLogActive(true);
+
+  // The step counter is process-wide, so the clears are found, not predicted.
+  CreateEngine();
+  std::vector<int> vClearedBefore;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (ReadFileText(file).empty()) {
+      vClearedBefore.push_back(alCount);
+      WriteFileText(file, "old");
+    }
+    if (alCount == 50) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  ASSERT_GE(vClearedBefore.size(), 2u);
+  for (size_t i = 1; i < vClearedBefore.size(); ++i) EXPECT_EQ(vClearedBefore[i] - vClearedBefore[i - 1], 20);
+
+  // Another container is current: more than 20 counted steps pass without a clear.
+  mpEngine.reset();
+  CreateEngine();
+  cUpdateManager* pManager = mpEngine->GetUpdateManager();
+  pManager->AddContainer("Menu");
+  pManager->AddUpdate("Menu", &mUpdate);
+  pManager->SetCurrentContainer("Menu");
+  WriteFileText(file, "old");
+  mUpdate.mlUpdates = 0;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (alCount == 25) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_EQ(mUpdate.mlUpdates, 25);
+  EXPECT_EQ(ReadFileText(file), "old");
+
+  SetUpdateLogActive(false);
+  mpEngine.reset();
+  fs::current_path(previous);
+  fs::remove_all(dir);
 }
 
 struct cRefreshCase {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
+#include "engine/system/ThreadedFunc.h"
 
 namespace vyke {
 namespace {
@@ -156,6 +158,36 @@ TEST(JobManagerTest, Workers_AreNamedByIndexFromZero) {
     RunBatch(manager, vJobs);
   }
   EXPECT_EQ(gvThreadNames, (tStringVec{"VYKEJobThread_0", "VYKEJobThread_1", "VYKEJobThread_2"}));
+}
+
+// Runs a worker's body and notes when it has returned.
+class cEndNotingFunc : public iThreadedFunc {
+ public:
+  explicit cEndNotingFunc(iThreadedFunc* apBody) : mpBody(apBody) {}
+  int RunThreadedFunc(iThread* apThread) override {
+    const int lResult = mpBody->RunThreadedFunc(apThread);
+    mbEnded = true;
+    return lResult;
+  }
+  iThreadedFunc* mpBody;
+  std::atomic<bool> mbEnded{false};
+};
+
+std::vector<std::unique_ptr<cEndNotingFunc>> gvEndNotingFuncs;
+iThread* EndNotingFactory(iThreadedFunc* apFunc, const tString& asName) {
+  gvEndNotingFuncs.push_back(std::make_unique<cEndNotingFunc>(apFunc));
+  return cSystem::CreateThread(gvEndNotingFuncs.back().get(), true, asName);
+}
+
+TEST(JobManagerTest, ShutdownWithNothingPending_ReturnsAfterEveryWorkerEnded) {
+  gvEndNotingFuncs.clear();
+  cJobManager manager(3, 64, EndNotingFactory);
+  std::vector<cCountingJob> vJobs(50);
+  RunBatch(manager, vJobs);
+  manager.Shutdown();
+  ASSERT_EQ(gvEndNotingFuncs.size(), 3u);
+  for (const auto& pFunc : gvEndNotingFuncs) EXPECT_TRUE(pFunc->mbEnded);
+  gvEndNotingFuncs.clear();
 }
 
 // A platform thread that never came to life: it never runs its body.

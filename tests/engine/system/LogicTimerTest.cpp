@@ -99,6 +99,21 @@ TEST_F(LogicTimerTest, ZeroOrNegativeRate_IsRefusedWithError) {
   EXPECT_EQ(CountStepsOfPass(timer, 1), 1);
 }
 
+TEST_F(LogicTimerTest, RatesFasterThanTheClock_AreRefusedWithError) {
+  gsLogText.clear();
+  SetLogListener(RecordLog);
+  cLogicTimer timer(2000000000, nullptr, FakeClock);
+  EXPECT_EQ(timer.GetUpdatesPerSec(), 60);
+  timer.SetUpdatesPerSec(1000001);
+  EXPECT_EQ(timer.GetUpdatesPerSec(), 60);
+  timer.SetUpdatesPerSec(1000000);
+  SetLogListener(nullptr);
+  EXPECT_EQ(timer.GetUpdatesPerSec(), 1000000);
+  EXPECT_EQ(timer.GetStepIncrements().front(), 1);
+  EXPECT_NE(gsLogText.find("ERROR: Logic timer can't run at 2000000000 updates per second"), tString::npos);
+  EXPECT_NE(gsLogText.find("1000001 updates per second"), tString::npos);
+}
+
 TEST_F(LogicTimerTest, Reset_RestartsFromNow) {
   cLogicTimer timer(60, nullptr, FakeClock);
   glNow += 5000000;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -21,6 +23,7 @@ TEST(MathColor, HSBToRGBCoversEverySectorAndGrey) {
       {{180, 1, 1}, {0, 1, 1, 1}},      {{240, 1, 1}, {0, 0, 1, 1}},      {{300, 1, 1}, {1, 0, 1, 1}},
       {{330, 1, 1}, {1, 0, 0.5f, 1}},   {{360, 1, 1}, {1, 0, 0, 1}},      {{200, 0, 0.5f}, {0.5f, 0.5f, 0.5f, 1}},
       {{30, 0.5f, 0.8f}, {0.8f, 0.6f, 0.4f, 1}}, {{-10, 1, 1}, {0, 0, 0, 1}}, {{400, 1, 1}, {0, 0, 0, 1}},
+      {{std::nanf(""), 1, 1}, {0, 0, 0, 1}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mvHSB.ToString());

@@ -178,6 +178,16 @@ TEST(PlaneListTests, BoxWithSphereAgainstPlanes) {
   }
 }
 
+TEST(PlaneListTests, BoxWhoseSphereTouchesAPlaneFromBehindIsNotInside) {
+  // The sphere of radius 2 around the box's centre is exactly 2 behind the plane x = 2: it is not
+  // inside, so the corners decide, and they are all behind.
+  const cPlanef plane(1, 0, 0, -2);
+  EXPECT_EQ(cMath::CollideAABBAgainstPlanes(cVector3f(-1), cVector3f(1), 2, &plane, 1, 0), eCollision_Outside);
+  // Touching from the front is inside.
+  const cPlanef front(1, 0, 0, 2);
+  EXPECT_EQ(cMath::CollideAABBAgainstPlanes(cVector3f(-1), cVector3f(1), 2, &front, 1, 0), eCollision_Inside);
+}
+
 TEST(PlaneListTests, SphereInPlanes) {
   EXPECT_TRUE(cMath::CheckSphereInPlanes(cVector3f(100), 1, kCubePlanes, 0));
   EXPECT_TRUE(cMath::CheckSphereInPlanes(cVector3f(1.5f, 0.5f, 0.5f), 0.5f, kCubePlanes, 6));

@@ -79,6 +79,17 @@ TEST(MathQuaternion, SlerpWithNegativeDotKeepsLongArcUnlessShortestPath) {
   EXPECT_NEAR(qShort.Length(), 1.f, 1e-6f);
 }
 
+TEST(MathQuaternion, SlerpOfOppositeQuaternionsStaysFinite) {
+  // q and -q are one rotation; rounding can leave their dot just below -1.
+  const cQuaternion qA = cQuaternion_Identity;
+  const cQuaternion qB(std::nextafter(-1.f, -2.f), 0, 0, 0);
+  ASSERT_LT(cMath::QuaternionDot(qA, qB), -1.f);
+  const cQuaternion qResult = cMath::QuaternionSlerp(0.5f, qA, qB, true);
+  EXPECT_TRUE(std::isfinite(qResult.w) && std::isfinite(qResult.v.x) && std::isfinite(qResult.v.y) &&
+              std::isfinite(qResult.v.z));
+  EXPECT_NEAR(std::fabs(qResult.w), 1.f, 1e-5f);
+}
+
 TEST(MathQuaternion, SlerpOfNearlyEqualQuaternionsIsNormalisedLerp) {
   cQuaternion qA(0.01f, cVector3f(0, 1, 0)), qB(0.02f, cVector3f(0, 1, 0));
   ExpectQuatNear(cMath::QuaternionSlerp(0.5f, qA, qB, true), cMath::QuaternionNlerp(0.5f, qA, qB), 1e-7f);

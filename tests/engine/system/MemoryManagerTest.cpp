@@ -76,6 +76,23 @@ TEST(PoolAllocator, RejectsRequestOfAnotherSizeOrAlignment) {
   EXPECT_EQ(pool.Allocate(lSize, 8), nullptr);
 }
 
+TEST(PoolAllocator, PoolOfUnusableBlockSizeRefusesRequestsAndDestroysCleanly) {
+  for (uint64_t lBlock : {uint64_t(0), uint64_t(1) << 58, ~uint64_t(0)}) {
+    SCOPED_TRACE(lBlock);
+    cPageAllocator pages;
+    {
+      cPoolAllocator pool(&pages, lBlock, 4, 65536);
+      test::cLogCapture log;
+      uint64_t lSize = lBlock;
+      EXPECT_EQ(pool.Allocate(lSize, 4), nullptr);
+      EXPECT_EQ(log.CountContaining("using pool allocator, incorrect size"), 1);
+      int lOnStack = 0;
+      EXPECT_FALSE(pool.Free(&lOnStack));
+    }
+    EXPECT_EQ(pages.GetBlocksInUse(), 0u);
+  }
+}
+
 TEST(PoolAllocator, FreeingTwiceOrForeignPointerFails) {
   cPageAllocator pages;
   cPoolAllocator pool(&pages, 16, 4, 65536);
@@ -183,6 +200,20 @@ TEST_F(HeapAllocatorTest, FreeingUnknownOrFreedPointerFails) {
   EXPECT_EQ(mHeap.GetBlocksInUse(), 1u);
 }
 
+TEST_F(HeapAllocatorTest, PointerInsideABlockIsNotFreedEvenBehindAForgedHeader) {
+  void* pData = Alloc(64);
+  ASSERT_NE(pData, nullptr);
+  // Block data that looks like a header word: offset 8, length 16.
+  const uint64_t lForged = (uint64_t(8) << 48) | 16;
+  std::memcpy(static_cast<char*>(pData) + 16, &lForged, sizeof(lForged));
+  const auto freeBefore = mHeap.GetFreeRanges();
+  EXPECT_FALSE(mHeap.Free(static_cast<char*>(pData) + 24));
+  EXPECT_EQ(mHeap.GetFreeRanges(), freeBefore);
+  EXPECT_EQ(mHeap.GetBlocksInUse(), 1u);
+  EXPECT_TRUE(mHeap.Free(pData));
+  EXPECT_FALSE(mHeap.Free(pData));
+}
+
 TEST_F(HeapAllocatorTest, RequestNearPageMultipleGetsOnePageThatFits) {
   void* pData = Alloc(1048576 - 4);
   ASSERT_NE(pData, nullptr);
@@ -216,6 +247,78 @@ TEST_P(HeapAlignment, DataIsAlignedAndInsideItsBlock) {
 INSTANTIATE_TEST_SUITE_P(Cases, HeapAlignment,
                          ::testing::Values(AlignCase{13, 4}, AlignCase{5, 16}, AlignCase{100, 64},
                                            AlignCase{7, 128}));
+
+// Requests whose length or data offset cannot be stored in the header word.
+TEST(HeapAllocator, RequestBeyondTheHeaderWordFailsInsteadOfWrapping) {
+  const struct {
+    uint64_t mlSize;
+    uint64_t mlAlign;
+  } vCases[] = {{~uint64_t(0) - 4, 4}, {~uint64_t(0) - 100000, 4}, {uint64_t(1) << 48, 4}, {16, 65536},
+                {16, uint64_t(1) << 63}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mlSize << " align " << c.mlAlign);
+    cPageAllocator pages;
+    cHeapAllocator heap(&pages, 4, 4, 1048576);
+    test::cLogCapture log;
+    uint64_t lSize = c.mlSize;
+    EXPECT_EQ(heap.Allocate(lSize, c.mlAlign), nullptr);
+    EXPECT_EQ(lSize, 0u);
+    EXPECT_EQ(heap.GetBlocksInUse(), 0u);
+    EXPECT_EQ(log.CountContaining("using heap allocator"), 1);
+  }
+  // The largest alignment whose offset still fits works.
+  cPageAllocator pages;
+  cHeapAllocator heap(&pages, 4, 4, 1048576);
+  uint64_t lSize = 16;
+  void* pData = heap.Allocate(lSize, 32768);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(Addr(pData) % 32768, 0u);
+  EXPECT_TRUE(heap.Free(pData));
+}
+
+// Hands out neighbouring pages from one buffer, as any source may.
+class cAdjacentPageSource : public iAllocator {
+ public:
+  void* Allocate(uint64_t& alSize, uint64_t) override {
+    if (mlUsed + alSize > sizeof(mvMemory)) {
+      alSize = 0;
+      return nullptr;
+    }
+    void* pPage = mvMemory + mlUsed;
+    mlUsed += alSize;
+    ++mlPages;
+    return pPage;
+  }
+  bool Free(void*) override {
+    --mlPages;
+    return true;
+  }
+  uint64_t GetSize(void*) override { return 0; }
+  bool Holds(void*) const override { return false; }
+  uint64_t GetBlocksInUse() const override { return mlPages; }
+
+ private:
+  alignas(64) unsigned char mvMemory[4 * 4096];
+  uint64_t mlUsed = 0;
+  uint64_t mlPages = 0;
+};
+
+TEST(HeapAllocator, BlocksNeverSpanNeighbouringPages) {
+  cAdjacentPageSource source;
+  cHeapAllocator heap(&source, 4, 4, 4096);
+  std::vector<void*> vBlocks;
+  for (int i = 0; i < 3; ++i) {
+    uint64_t lSize = 3000;
+    vBlocks.push_back(heap.Allocate(lSize, 4));
+    ASSERT_NE(vBlocks.back(), nullptr);
+  }
+  EXPECT_EQ(heap.GetPageNum(), 3u);
+  for (void* pBlock : vBlocks) EXPECT_EQ(heap.GetSize(pBlock), 3008u);
+  for (void* pBlock : vBlocks) EXPECT_TRUE(heap.Free(pBlock));
+  EXPECT_EQ(heap.GetBlocksInUse(), 0u);
+  // Each page is one free range of its own again.
+  EXPECT_EQ(heap.GetFreeRanges().size(), 3u);
+}
 
 TEST(HeapAllocator, ManyFreesTrimEmptyPagesBeyondFour) {
   cPageAllocator pages;
@@ -255,6 +358,35 @@ TEST(MemoryManager, PoolFreeRunsDestructorOnlyForHeldObjects) {
   EXPECT_FALSE(cMemoryManager::PoolFree(pObject, 1, 2));  // freed already: never touched again
   EXPECT_EQ(lDestroyed, 1);
   EXPECT_EQ(log.CountContaining("using pool allocator, it was not allocated there"), 2);
+}
+
+TEST(MemoryManager, PoolSizeBeyond32BitsFailsWithoutTakingTheSmallerSizesPool) {
+  cMemoryManager::CreateGlobalMutex();
+  test::cLogCapture log;
+  EXPECT_EQ(cMemoryManager::PoolAllocate(21, 0, (uint64_t(1) << 32) + 16, 4), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Failed to allocate '16' memory for (21 0) using pool allocator\n"), 1);
+  void* pData = cMemoryManager::PoolAllocate(21, 0, 16, 4);
+  ASSERT_NE(pData, nullptr);
+  std::memset(pData, 0, 16);
+  struct c16 {
+    char mvX[16];
+  };
+  EXPECT_TRUE(cMemoryManager::PoolFree(static_cast<c16*>(pData), 21, 0));
+}
+
+TEST(MemoryManager, BadHeapAlignmentFailsWithoutSpoilingTheTypesHeap) {
+  cMemoryManager::CreateGlobalMutex();
+  for (uint64_t lAlign : {uint64_t(3), uint64_t(0), uint64_t(12)}) {
+    test::cLogCapture log;
+    EXPECT_EQ(cMemoryManager::HeapAllocate(22, 16, lAlign), nullptr);
+    EXPECT_EQ(log.Count("ERROR: Failed to allocate '16' memory for (22) using heap allocator\n"), 1);
+  }
+  void* pData = cMemoryManager::HeapAllocate(22, 16, 4);
+  ASSERT_NE(pData, nullptr);
+  struct c16 {
+    char mvX[16];
+  };
+  EXPECT_TRUE(cMemoryManager::HeapDelete(static_cast<c16*>(pData), 22));
 }
 
 TEST(MemoryManager, HeapDeleteRunsDestructorOnlyForHeldObjects) {

@@ -217,6 +217,14 @@ TEST(ProcessReaping, ChildIsReapedWhetherTheObjectIsDeletedBeforeOrAfterItEnds) 
   }
 }
 
+TEST(Process, WaitAfterTheOutputPipeWasDeletedStillWaits) {
+  cChild child;
+  ASSERT_TRUE(child.RunScript(u"sleep 0.05; exit 3"));
+  child.mpOut.reset();
+  EXPECT_TRUE(child.mpProcess->Wait(10000));
+  EXPECT_EQ(child.mpProcess->GetExitCode(), 3);
+}
+
 TEST(SplitArguments, SplitsLikeACommandLine) {
   const std::pair<tWString, tWStringVec> vCases[] = {
       {u"", {}},

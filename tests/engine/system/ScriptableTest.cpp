@@ -320,6 +320,20 @@ TEST_F(ScriptableTest, CopyBetweenDifferentClassesChangesNothing) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(ScriptableTest, CopyingMembersIntoAnotherClassIsRefused) {
+  cAllTypes source;
+  source.Fill();
+  tMemberVarInfoList lstVars;
+  source.AddScriptableMemberVars(lstVars, 0);
+  // The destination is far smaller than the source's member offsets reach.
+  cBase dest;
+  dest.mlBase = 3;
+  test::cLogCapture log;
+  source.CopyScriptableVarsTo(&dest, lstVars, 0);
+  EXPECT_EQ(dest.mlBase, 3);
+  EXPECT_EQ(log.Count("ERROR: Could not copy members of class 'cAllTypes' to an object of class 'cBase'!\n"), 1);
+}
+
 TEST_F(ScriptableTest, PlainArrayLayoutAndRoundTrip) {
   float vValues[3] = {1.5f, 2.5f, 3.5f};
   cSavedClassData* pElements = iScriptableBaseClass::SaveArrayHeader(&mData, "mvVarData", eSavedVarType_Float, 3);

@@ -1,6 +1,7 @@
 #include "engine/system/System.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +193,18 @@ TEST_F(SystemTest, RemoveFolder_FailsAndLogsWhenFilesRemain) {
             "ERROR: Could not remove folder: '" + (mDir / "full").string() + "': Directory not empty\n");
 }
 
+TEST_F(SystemTest, RemoveFolder_RefusesEmptyPath) {
+  WriteText(mDir / "f", "x");
+  const fs::path previous = fs::current_path();
+  fs::current_path(mDir);
+  test::cLogCapture capture;
+  const bool bRemoved = cSystem::RemoveFolder(u"", true, true);
+  fs::current_path(previous);
+  EXPECT_FALSE(bRemoved);
+  EXPECT_TRUE(fs::exists(mDir / "f"));
+  EXPECT_EQ(capture.Lines(), std::vector<std::string>{"ERROR: Could not remove folder: '': no folder given\n"});
+}
+
 TEST_F(SystemTest, RemoveFolder_RemovesTreeWithoutFollowingLinks) {
   fs::create_directories(mDir / "tree" / "sub" / ".hidden");
   WriteText(mDir / "tree" / "a", "x");
@@ -325,6 +338,28 @@ TEST_F(SystemTest, RunCommandLine_RunsWithoutShellAndKeepsQuotedArguments) {
   EXPECT_FALSE(fs::exists("injected"));
   EXPECT_FALSE(cSystem::RunCommandLine(u"/no/such/program", u".", false));
   EXPECT_FALSE(cSystem::RunCommandLine(u"  ", u".", false));
+}
+
+TEST_F(SystemTest, RunCommandLine_ChildGetsNoExtraHandles) {
+  // An open handle without close-on-exec, as the log file is.
+  const fs::path held = mDir / "held";
+  WriteText(held, "x");
+  const int lFd = open(held.c_str(), O_RDONLY);
+  ASSERT_GE(lFd, 0);
+  const int lHighFd = fcntl(lFd, F_DUPFD, 50);
+  close(lFd);
+  ASSERT_GE(lHighFd, 50);
+
+  const fs::path report = mDir / "report";
+  const std::string sScript = "r=closed; [ -e /proc/self/fd/" + std::to_string(lHighFd) +
+                              " ] && r=inherited; echo $r > '" +
+                              report.string() + ".tmp'; mv '" + report.string() + ".tmp' '" + report.string() + "'";
+  const bool bStarted = cSystem::RunCommandLine(u"/bin/sh -c \"" + cSystem::Utf8ToWide(sScript) + u"\"", u".", false);
+  close(lHighFd);
+  ASSERT_TRUE(bStarted);
+
+  for (int i = 0; i < 500 && !fs::exists(report); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadText(report), "closed\n");
 }
 
 TEST(MessageBoxTest, HeadlessBoxWritesFormattedWideTextToStderr) {

@@ -131,6 +131,16 @@ TEST(XmlNode, ChildLookupAndConversion) {
   EXPECT_EQ(root.GetFirstElement(), nullptr);
 }
 
+TEST(XmlNode, ChildrenOfATextHaveNoParentElement) {
+  cXmlElement root("Root", nullptr);
+  cXmlText* pText = root.CreateChildText("hello");
+  EXPECT_EQ(pText->GetParent(), &root);
+  // A text is no element, so it cannot be handed out as one.
+  EXPECT_EQ(pText->CreateChildElement("Inner")->GetParent(), nullptr);
+  EXPECT_EQ(pText->CreateChildText("more")->GetParent(), nullptr);
+  EXPECT_EQ(pText->GetFirstElement("Inner")->GetValue(), "Inner");
+}
+
 struct WriterCase {
   const char* mpName;
   std::function<void(cXmlElement&)> mBuild;

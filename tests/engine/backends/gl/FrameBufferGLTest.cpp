@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
 #include "engine/graphics/Texture.h"
@@ -183,6 +184,33 @@ TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
   glBindTexture(GL_TEXTURE_2D, pTex->GetCurrentLowLevelHandle());
   glGetTexImage(GL_TEXTURE_2D, 3, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
   EXPECT_EQ(vPixel[0], 255);
+}
+
+TEST_F(FrameBufferGLTest, DestroyingTheCurrentFrameBufferRebindsTheScreen) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("doomed");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  pFrameBuffer.reset();
+  EXPECT_EQ(Device()->GetCurrentFrameBuffer(), nullptr);
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+  EXPECT_EQ(Device()->GetCurrentFrameBufferSize(), Device()->GetScreenSizeInt());
+  // Binding again must not reach the deleted frame buffer.
+  auto pNext = MakeFrameBuffer("next");
+  Device()->SetCurrentFrameBuffer(pNext.get());
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGLTest, OutOfRangeMipLevelIsRefusedWithAnError) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("levels");
+  for (int lLevel : {-1, 31}) {
+    cLogCapture capture;
+    pFrameBuffer->SetTexture2D(0, pColor.get(), lLevel);
+    EXPECT_EQ(capture.Count("ERROR: Frame buffer 'levels' cannot attach mip level " + std::to_string(lLevel) + "\n"), 1);
+    EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), nullptr);
+    EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(-1, -1));
+  }
 }
 
 }  // namespace

@@ -192,5 +192,29 @@ TEST_F(GLSLProgramTest, UniformBlockAsId_SetsBindingPointAndBindsBuffer) {
   EXPECT_EQ(lSize, pBuffer->GetBlockSize());
 }
 
+TEST_F(GLSLProgramTest, DestroyingARelinkedCurrentProgram_HandsTheDeviceTheNullProgram) {
+  ASSERT_TRUE(mpProgram->Link());
+  mpProgram->Bind();
+  ASSERT_EQ(Device()->GetCurrentGpuProgram(), mpProgram.get());
+  // The new GL name no longer matches the one recorded as current.
+  ASSERT_TRUE(mpProgram->Link());
+  mpProgram.reset();
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), Device()->GetNullProgram());
+  EXPECT_EQ(CurrentGLProgram(), static_cast<cGLSLProgram*>(Device()->GetNullProgram())->GetHandle());
+}
+
+TEST_F(GLSLProgramTest, BindBeforeLink_IsRefusedAndChangesNothing) {
+  Device()->SetCurrentGpuProgram(nullptr);
+  GLuint lBefore = CurrentGLProgram();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  cLogCapture capture;
+  mpProgram->Bind();
+  EXPECT_EQ(capture.Count("ERROR: GLSL program test cannot be bound before it is linked\n"), 1);
+  EXPECT_EQ(CurrentGLProgram(), lBefore);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), Device()->GetNullProgram());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace vyke

@@ -129,6 +129,19 @@ TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChang
   EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
 }
 
+TEST_F(LowLevelGraphicsSDLTest, Contexts_ARefusedContextIsLoggedAndLeavesTheSlotFree) {
+  void* pMain = SDL_GL_GetCurrentContext();
+  // No Init: there is no window to make a context for.
+  cLowLevelGraphicsSDL windowless;
+  cLogCapture capture;
+  windowless.CreateThreadContext(1);
+  EXPECT_EQ(capture.CountContaining("ERROR: Failed to create OpenGL thread context with ID 1: "), 1);
+  EXPECT_FALSE(windowless.HasContext(1));
+  windowless.CreateThreadContext(1);
+  EXPECT_EQ(capture.CountContaining("It already exists"), 0);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, GetGraphicsInfo_SummarisesDriverWithoutMemoryQuery) {
   tString sInfo = Device()->GetGraphicsInfo();
   EXPECT_EQ(sInfo.rfind("Vendor: ", 0), 0u);

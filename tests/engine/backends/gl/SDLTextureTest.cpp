@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/resources/Bitmap.h"
@@ -167,6 +168,57 @@ TEST_F(SDLTextureTest, FilterAndAnisotropyChosenBeforeCreationAreApplied) {
   EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
   pTex->SetWrapSTR(eTextureWrap_ClampToEdge);
   EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+}
+
+TEST_F(SDLTextureTest, CompareAndLodChosenBeforeCreationAreApplied) {
+  std::vector<unsigned char> vPixels(4 * 4 * 4, 0);
+  auto pTex = Make();
+  pTex->SetCompareMode(eTextureCompareMode_RToTexture);
+  pTex->SetCompareFunc(eTextureCompareFunc_GreaterOrEqual);
+  pTex->SetMinLod(1.5f);
+  pTex->SetMaxLod(3.0f);
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_COMPARE_MODE), GL_COMPARE_R_TO_TEXTURE);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_COMPARE_FUNC), GL_GEQUAL);
+  GLfloat fMin = 0, fMax = 0;
+  glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, &fMin);
+  glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, &fMax);
+  EXPECT_FLOAT_EQ(fMin, 1.5f);
+  EXPECT_FLOAT_EQ(fMax, 3.0f);
+
+  // Nothing chosen: GL's own limits stay.
+  auto pPlain = Make();
+  ASSERT_TRUE(pPlain->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+  EXPECT_EQ(TexParam(pPlain.get(), GL_TEXTURE_COMPARE_MODE), GL_NONE);
+  glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, &fMin);
+  EXPECT_FLOAT_EQ(fMin, -1000.0f);
+}
+
+TEST_F(SDLTextureTest, LevelsShorterThanTheirSizeAreNotRead) {
+  struct cCase {
+    int mlMips;
+    int mlSteps;
+    bool mbCreated;
+    int mlUploaded;
+  };
+  // Level 0 short: nothing can be made. Level 2 short: the levels before it stay.
+  const cCase vCases[] = {{1, 0, false, 0}, {1, 1, false, 0}, {4, 0, true, 2}};
+  for (const cCase& c : vCases) {
+    auto pBmp = MakeBitmap(32, 32, ePixelFormat_RGBA, c.mlMips);
+    int lShortLevel = c.mlMips > 1 ? 2 : 0;
+    unsigned char vFew[16] = {};
+    pBmp->GetData(0, lShortLevel)->SetData(vFew, sizeof(vFew));
+    auto pTex = Make();
+    pTex->SetUseMipMaps(c.mlMips > 1);
+    pTex->SetSizeDownScaleLevel(c.mlSteps);
+    cLogCapture capture;
+    EXPECT_EQ(pTex->CreateFromBitmap(pBmp.get()), c.mbCreated) << c.mlMips << " " << c.mlSteps;
+    EXPECT_EQ(pTex->GetMipMapCount(), c.mlUploaded) << c.mlMips << " " << c.mlSteps;
+    int lNeeded = (32 >> lShortLevel) * (32 >> lShortLevel) * 4;
+    EXPECT_EQ(capture.Count("ERROR: Level " + std::to_string(lShortLevel) + " of texture 'tex' holds 16 bytes, " +
+                            std::to_string(lNeeded) + " needed\n"),
+              1);
+  }
 }
 
 TEST_F(SDLTextureTest, CubeMapsNeedSixImagesOrBitmaps) {

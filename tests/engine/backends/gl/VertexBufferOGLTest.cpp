@@ -315,5 +315,122 @@ TEST_F(VertexBufferOGLTest, TransformOfAReleasedBufferReadsBackMovesAndReleasesA
   pBuffer->UnBindArrays();
 }
 
+TEST_F(VertexBufferOGLTest, ElementsWithoutAnAttributeLocationDrawWithoutGLErrors) {
+  GLint lMaxAttribs = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &lMaxAttribs);
+  for (eVertexBufferType type : {eVertexBufferType_BufferObject, eVertexBufferType_Array}) {
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    std::unique_ptr<iVertexBuffer> pBuffer(
+        Device()->CreateVertexBuffer(type, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 4, 6));
+    pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4, 0);
+    // The last coordinate set sits at location 16, one past what many GLs offer.
+    pBuffer->CreateElementArray(eVertexBufferElement_TexCoord8, eVertexBufferElementFormat_Float, 2, 0);
+    pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4, 0);
+    const float vCorners[4][2] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+    for (const auto& c : vCorners) {
+      const float vPos[3] = {c[0], c[1], 0};
+      const float vTex[2] = {0.5f, 0.5f};
+      pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+      pBuffer->AddVertexVec2f(eVertexBufferElement_TexCoord8, vTex);
+      pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor_Red);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) pBuffer->AddIndex(i);
+    ASSERT_TRUE(pBuffer->Compile(0));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    pBuffer->Draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "kind " << type << ", " << lMaxAttribs << " attributes";
+    // The colour after the unplaceable element still comes from its own place.
+    EXPECT_EQ(ReadPixel(15, 15), (tPixel{255, 0, 0})) << "kind " << type;
+    pBuffer->UnBindArrays();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "kind " << type;
+  }
+}
+
+TEST_F(VertexBufferOGLTest, InPlaceUpdatesOfDoubledPositionsUploadTheCopiesToo) {
+  for (eVertexBufferUsage usage : {eVertexBufferUsage_Static, eVertexBufferUsage_Dynamic}) {
+    std::unique_ptr<iVertexBuffer> pBuffer(Device()->CreateVertexBuffer(
+        eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, usage, true, 4, 6));
+    pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4, 0);
+    for (float x : {10.0f, 30.0f, 30.0f, 10.0f}) {
+      const float vPos[3] = {x, 20, 0};
+      pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+    }
+    for (uint32_t i : {0u, 1u, 2u}) pBuffer->AddIndex(i);
+    pBuffer->DoublePositions(false);
+    ASSERT_TRUE(pBuffer->Compile(0));
+    ASSERT_TRUE(pBuffer->IsCpuDataReleased());
+
+    // Reads back, moves both copies, uploads in place and releases again.
+    pBuffer->Transform(cMath::MatrixTranslate(cVector3f(100, 0, 0)));
+    ASSERT_TRUE(pBuffer->IsCpuDataReleased());
+    pBuffer->ReadBackGpuData(iVertexBuffer::kAllElementBits, true);
+    const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+    ASSERT_NE(pPos, nullptr);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(pPos[i * 4], (i % 4 == 0 || i % 4 == 3) ? 110.0f : 130.0f) << "usage " << usage << " row " << i;
+      EXPECT_EQ(pPos[i * 4 + 3], i < 4 ? 1.0f : 0.0f) << "usage " << usage << " row " << i;
+    }
+  }
+}
+
+TEST_F(VertexBufferOGLTest, ArraysGrownByAppendingAreReallocatedOnUpdate) {
+  for (eVertexBufferUsage usage : {eVertexBufferUsage_Static, eVertexBufferUsage_Dynamic}) {
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    auto pBuffer = MakeSquare(eVertexBufferType_BufferObject, usage, 10, 10, 20, cColor_Red, true);
+    auto* pVbo = static_cast<cVertexBufferOGL_VBO*>(pBuffer.get());
+    pVbo->Draw();
+    ASSERT_TRUE(pVbo->HasVertexArrayObject());
+
+    // Appends four w = 0 copies behind the positions without flagging a size change.
+    pVbo->DoublePositions(true);
+    GLint lBytes = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, pVbo->GetArrayBufferHandle());
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &lBytes);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Interleaved: eight rows of position and colour; blocks: 32 position and 16 colour floats.
+    EXPECT_EQ(lBytes, pVbo->IsInterleaved() ? 8 * 32 : (32 + 16) * 4) << "usage " << usage;
+
+    // The colours kept their place, and the layout follows the moved blocks.
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    pVbo->Draw();
+    EXPECT_EQ(ReadPixel(15, 15), (tPixel{255, 0, 0})) << "usage " << usage;
+
+    ASSERT_TRUE(pVbo->IsCpuDataReleased());
+    pVbo->ReadBackGpuData(iVertexBuffer::kAllElementBits, true);
+    const float* pPos = pVbo->GetFloatArray(eVertexBufferElement_Position);
+    ASSERT_NE(pPos, nullptr);
+    // The copy of vertex 0 at (10, 10) with w = 0, behind the four vertices.
+    EXPECT_EQ(pPos[16], 10.0f);
+    EXPECT_EQ(pPos[17], 10.0f);
+    EXPECT_EQ(pPos[19], 0.0f);
+    EXPECT_EQ(pPos[4 * 7 + 0], 10.0f) << "usage " << usage;  // the copy of vertex 3 at (10, 30)
+    EXPECT_EQ(pPos[4 * 7 + 1], 30.0f);
+    EXPECT_EQ(pVbo->GetFloatArray(eVertexBufferElement_Color0)[0], 1.0f);
+    pVbo->UnBindArrays();
+  }
+}
+
+TEST_F(VertexBufferOGLTest, RecompileRebuildsTheLayoutOfMovedElements) {
+  auto pBuffer = MakeSquare(eVertexBufferType_BufferObject, eVertexBufferUsage_Dynamic, 10, 10, 20, cColor_Red);
+  auto* pVbo = static_cast<cVertexBufferOGL_VBO*>(pBuffer.get());
+  pVbo->Draw();
+  ASSERT_TRUE(pVbo->HasVertexArrayObject());
+
+  // Three more positions move the colour block further into the array buffer.
+  pVbo->ResizeArray(eVertexBufferElement_Position, 7 * 4);
+  pVbo->ResizeArray(eVertexBufferElement_Color0, 7 * 4);
+  float* pCol = pVbo->GetFloatArray(eVertexBufferElement_Color0);
+  for (int i = 4; i < 7; ++i) pCol[i * 4 + 3] = 1.0f;
+  ASSERT_TRUE(pVbo->Compile(0));
+  EXPECT_FALSE(pVbo->HasVertexArrayObject());
+
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  pVbo->Draw();
+  EXPECT_EQ(ReadPixel(15, 15), (tPixel{255, 0, 0}));
+  pVbo->UnBindArrays();
+}
+
 }  // namespace
 }  // namespace vyke
