@@ -1,9 +1,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <tinyxml.h>
@@ -11,18 +9,11 @@
 
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
+#include "engine/system/XmlTextChecks.h"
 
 namespace vyke {
 
 namespace {
-
-// The parser reads a multi-byte character in one step and can step over the terminating zero
-// byte of a file cut inside one; the extra zero bytes keep every such read inside the buffer.
-constexpr size_t kZeroPadding = 8;
-
-// The parser and the copy below recurse once per nesting level, so a hostile file could
-// exhaust the stack; no data file of the engine comes near this depth.
-constexpr int kMaxNestingDepth = 1024;
 
 // Reads the open file into a zero-terminated, zero-padded buffer. With a positive piece size it
 // reads that many bytes at a time and pauses after each piece, so a background thread leaves
@@ -36,7 +27,7 @@ bool ReadFile(FILE* apFile, int alPieceSize, std::vector<char>& avBuffer) {
   const size_t lSize = static_cast<size_t>(lLength);
   // A length the process cannot hold counts as a failed read.
   try {
-    avBuffer.assign(lSize + 1 + kZeroPadding, '\0');
+    avBuffer.assign(lSize + 1 + kXmlZeroPadding, '\0');
   } catch (const std::exception&) {
     return false;
   }
@@ -48,20 +39,6 @@ bool ReadFile(FILE* apFile, int alPieceSize, std::vector<char>& avBuffer) {
     if (alPieceSize > 0) cSystem::Sleep(1);
   }
   return true;
-}
-
-// Turns "\r\n" and every lone '\r' into '\n' in the zero-terminated text, in place.
-void NormalizeLineEnds(char* apText) {
-  char* pOut = apText;
-  for (const char* pIn = apText; *pIn != '\0'; ++pIn) {
-    if (*pIn == '\r') {
-      *pOut++ = '\n';
-      if (pIn[1] == '\n') ++pIn;
-    } else {
-      *pOut++ = *pIn;
-    }
-  }
-  *pOut = '\0';
 }
 
 // The 1-based row and column of a position in the text.
@@ -76,50 +53,6 @@ void RowAndColumn(const char* apText, const char* apAt, int& alRow, int& alCol) 
       ++alCol;
     }
   }
-}
-
-const char* SkipPast(const char* apText, const char* asEnd) {
-  const char* pEnd = std::strstr(apText, asEnd);
-  return pEnd ? pEnd + std::strlen(asEnd) : nullptr;
-}
-
-// Finds the first element opened deeper than kMaxNestingDepth, or null. Counts the nesting the
-// way the parser will meet it: comments, CDATA, declarations and quoted attribute values hold
-// no elements. Where the two could disagree this count is the higher one.
-const char* FindTooDeepElement(const char* apText) {
-  int lDepth = 0;
-  const char* p = apText;
-  while (p != nullptr && *p != '\0') {
-    if (*p != '<') {
-      ++p;
-      continue;
-    }
-    const unsigned char cNext = static_cast<unsigned char>(p[1]);
-    if (std::strncmp(p, "<!--", 4) == 0) {
-      p = SkipPast(p + 4, "-->");
-    } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-      p = SkipPast(p + 9, "]]>");
-    } else if (cNext == '/') {
-      if (lDepth > 0) --lDepth;
-      p = SkipPast(p + 2, ">");
-    } else if (std::isalpha(cNext) || cNext == '_' || cNext >= 127) {
-      const char* pTag = p;
-      char cQuote = 0;
-      for (++p; *p != '\0' && (cQuote != 0 || *p != '>'); ++p) {
-        if (cQuote != 0) {
-          if (*p == cQuote) cQuote = 0;
-        } else if (*p == '"' || *p == '\'') {
-          cQuote = *p;
-        }
-      }
-      if (*p == '\0') return nullptr;
-      if (p[-1] != '/' && ++lDepth > kMaxNestingDepth) return pTag;
-      ++p;
-    } else {
-      p = SkipPast(p + 1, ">");
-    }
-  }
-  return nullptr;
 }
 
 // Copies a library node into an engine node and then its children, depth first. A node of the
@@ -183,12 +116,12 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
     SetError("file not found", 0, 0);
     return false;
   }
-  NormalizeLineEnds(vText.data());
+  NormalizeXmlLineEnds(vText.data());
 
-  if (const char* pTooDeep = FindTooDeepElement(vText.data())) {
+  if (const char* pTooDeep = FindTooDeepXmlElement(vText.data())) {
     int lRow = 0, lCol = 0;
     RowAndColumn(vText.data(), pTooDeep, lRow, lCol);
-    SetError("Elements nested deeper than " + std::to_string(kMaxNestingDepth) + " levels in line " +
+    SetError("Elements nested deeper than " + std::to_string(kXmlMaxNestingDepth) + " levels in line " +
                  std::to_string(lRow) + ", column " + std::to_string(lCol),
              lRow, lCol);
     return false;
