@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 
 namespace vyke {
@@ -10,6 +11,14 @@ void cFrameTimeRing::Push(float afSample) {
   mvSamples[mlWriteIndex] = afSample;
   if (mlCount < kSize) ++mlCount;
   mlWriteIndex = (mlWriteIndex + 1) % kSize;
+}
+
+float cFrameTimeRing::Get(int alIndex) const {
+  if (alIndex < 0 || alIndex >= kSize) {
+    Error("Frame time ring has no sample %d\n", alIndex);
+    return 0;
+  }
+  return mvSamples[alIndex];
 }
 
 cFrameRateCounter::cFrameRateCounter(iLowLevelSystem* apLowLevelSystem, tMicroSecsClockFunc apClock)

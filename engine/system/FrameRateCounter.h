@@ -18,7 +18,8 @@ class cFrameTimeRing {
   void Push(float afSample);
   int GetCount() const { return mlCount; }
   int GetWriteIndex() const { return mlWriteIndex; }
-  float Get(int alIndex) const { return mvSamples[alIndex]; }
+  // Slot alIndex of the buffer (not counted from the oldest); 0 with an error outside it.
+  float Get(int alIndex) const;
 
  private:
   std::array<float, kSize> mvSamples{};

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,35 @@ void AppendFormatted(tString& asOut, const tString& asSpec, T aValue) {
   asOut.resize(lStart + static_cast<size_t>(lCount) + 1);
   std::snprintf(asOut.data() + lStart, static_cast<size_t>(lCount) + 1, asSpec.c_str(), aValue);
   asOut.resize(lStart + static_cast<size_t>(lCount));
+}
+
+// Width and precision of a wide text conversion count UTF-16 units, not the bytes of its
+// UTF-8 form, so non-ASCII text is cut and padded as the format asks.
+void AppendWideText(tString& asOut, const tString& asSpec, tWString asText) {
+  size_t i = 1;
+  bool bLeft = false;
+  while (i < asSpec.size() && std::strchr("-+ #0'", asSpec[i])) bLeft |= asSpec[i++] == '-';
+  size_t lWidth = 0;
+  while (i < asSpec.size() && asSpec[i] >= '0' && asSpec[i] <= '9') lWidth = lWidth * 10 + (asSpec[i++] - '0');
+  if (i < asSpec.size() && asSpec[i] == '.') {
+    ++i;
+    // A negative precision from "*" means none.
+    if (i >= asSpec.size() || asSpec[i] != '-') {
+      size_t lPrecision = 0;
+      while (i < asSpec.size() && asSpec[i] >= '0' && asSpec[i] <= '9')
+        lPrecision = lPrecision * 10 + (asSpec[i++] - '0');
+      if (asText.size() > lPrecision) {
+        asText.resize(lPrecision);
+        if (!asText.empty() && asText.back() >= 0xD800 && asText.back() <= 0xDBFF) asText.pop_back();
+      }
+    }
+  }
+  // Nothing wider than the box can show is built.
+  lWidth = std::min(lWidth, kMessageMaxUnits);
+  const size_t lPad = lWidth > asText.size() ? lWidth - asText.size() : 0;
+  if (!bLeft) asOut.append(lPad, ' ');
+  asOut += cSystem::WideToUtf8(asText);
+  if (bLeft) asOut.append(lPad, ' ');
 }
 
 // Formats a wide printf-style format the way the engine's wide formats are written: %s, %ls
@@ -107,21 +137,21 @@ tString FormatWide(const tWChar* fmt, va_list ap) {
         break;
       case 'c': {
         int lChar = va_arg(ap, int);
-        tString sChar = sLength == "h" ? tString(1, static_cast<char>(lChar))
-                                       : cSystem::WideToUtf8(tWString(1, static_cast<tWChar>(lChar)));
-        AppendFormatted(sOut, sSpec + "s", sChar.c_str());
+        if (sLength == "h") {
+          AppendFormatted(sOut, sSpec + "s", tString(1, static_cast<char>(lChar)).c_str());
+        } else {
+          AppendWideText(sOut, sSpec, tWString(1, static_cast<tWChar>(lChar)));
+        }
         break;
       }
       case 's': {
-        tString sText;
         if (sLength == "h") {
           const char* pText = va_arg(ap, const char*);
-          sText = pText ? pText : "(null)";
+          AppendFormatted(sOut, sSpec + "s", pText ? pText : "(null)");
         } else {
           const tWChar* pText = va_arg(ap, const tWChar*);
-          sText = pText ? cSystem::WideToUtf8(tWString(pText)) : "(null)";
+          AppendWideText(sOut, sSpec, pText ? tWString(pText) : tWString(u"(null)"));
         }
-        AppendFormatted(sOut, sSpec + "s", sText.c_str());
         break;
       }
       case 'n':

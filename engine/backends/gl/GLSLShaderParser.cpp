@@ -117,7 +117,10 @@ tString cGLSLShaderParser::ParseTessellationLayout(eGpuShaderType aType, const t
       case 2:
       case 4: sDecl += "in "; break;
       case 3:
-        if (cString::ToInt(param.msSemantic.c_str(), 0) >= 0)
+        // Only a number makes a location; "layout(location = )" of a missing one would not compile.
+        if (!param.msSemantic.empty() &&
+            param.msSemantic.find_first_not_of("0123456789") == tString::npos &&
+            cString::ToInt(param.msSemantic.c_str(), 0) >= 0)
           sDecl += "layout(location = " + param.msSemantic + ") ";
         sDecl += "out ";
         break;

@@ -415,7 +415,11 @@ bool cSDLTexture::CreateFromRawData(const cVector3l& avSize, ePixelFormat aForma
   }
   mbCreated = true;
 
-  if (mbUseMipMaps) BuildMipChain(apData, 0);
+  if (mbUseMipMaps) {
+    // Every face was given level 0, so every face needs its chain or the cube is incomplete.
+    int lFaces = mType == eTextureType_CubeMap ? 6 : 1;
+    for (int lFace = 0; lFace < lFaces && mbUseMipMaps; ++lFace) BuildMipChain(apData, lFace);
+  }
   ApplyDefaultParameters();
   return true;
 }

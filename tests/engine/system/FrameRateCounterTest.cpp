@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "engine/system/FrameRateCounter.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 namespace {
 
 uint64_t glNow = 0;
 uint64_t FakeClock() { return glNow; }
+
+tString gsLogText;
+void RecordLog(unsigned, const tString& asText, int, int) { gsLogText += asText; }
 
 class FrameRateCounterTest : public ::testing::Test {
  protected:
@@ -81,6 +85,18 @@ TEST_F(FrameRateCounterTest, Rings_HoldTheLatest300Samples) {
   EXPECT_FLOAT_EQ(renders.Get(1), 2);
   EXPECT_FLOAT_EQ(counter.GetFrameTimes().Get(0), 301);
   EXPECT_EQ(counter.GetLogicTimes().GetCount(), 0);
+}
+
+TEST_F(FrameRateCounterTest, Rings_RefuseSlotsOutsideTheBuffer) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  counter.AddRenderTime(5);
+  gsLogText.clear();
+  SetLogListener(RecordLog);
+  for (int lIndex : {-1, cFrameTimeRing::kSize, 100000}) EXPECT_EQ(counter.GetRenderTimes().Get(lIndex), 0.0f);
+  SetLogListener(nullptr);
+  EXPECT_NE(gsLogText.find("ERROR: Frame time ring has no sample -1"), tString::npos);
+  EXPECT_NE(gsLogText.find("no sample 300"), tString::npos);
+  EXPECT_FLOAT_EQ(counter.GetRenderTimes().Get(0), 5);
 }
 
 }  // namespace

@@ -376,6 +376,15 @@ TEST(MessageBoxTest, HeadlessBoxWritesFormattedWideTextToStderr) {
             "Plain: (null)\n");
 }
 
+TEST(MessageBoxTest, WideTextWidthAndPrecisionCountCharacters) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  ::testing::internal::CaptureStderr();
+  CreateMessageBox(u"C", u"[%.2s][%4s][%-3ls][%*s][%.*s][%3c][%.1s]", u"\u00e9\u00e8\u00ea", u"\u00e9", u"\u20ac", -3,
+                   u"\u00e9", -1, u"\u00e9\u00e8", u'\u00e9', u"\U0001F600");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "C: [\xc3\xa9\xc3\xa8][   \xc3\xa9][\xe2\x82\xac  ][\xc3\xa9  ][\xc3\xa9\xc3\xa8][  \xc3\xa9][]\n");
+}
+
 TEST(MessageBoxTest, LongTextIsCut) {
   setenv("VYKE_HEADLESS", "1", 1);
   tWString sLong(5000, u'w');

@@ -71,6 +71,8 @@ TEST_F(GLSLShaderParserTest, MainSignature_DeclaresParametersByKindAndType) {
   const cCase vCases[] = {
       {eGpuShaderType_Fragment, param(3, "out_vColor", "-1", 4, 1, 0), "out vec4 out_vColor; \n\nvoid main()"},
       {eGpuShaderType_Fragment, param(3, "out_lId", "1", 1, 1, 1), "layout(location = 1) out int out_lId; \n\nvoid main()"},
+      {eGpuShaderType_Fragment, param(3, "out_vNoSemantic", "", 4, 1, 0), "out vec4 out_vNoSemantic; \n\nvoid main()"},
+      {eGpuShaderType_Fragment, param(3, "out_vWord", "abc", 4, 1, 0), "out vec4 out_vWord; \n\nvoid main()"},
       {eGpuShaderType_Vertex, param(1, "px_vPosition", "", 4, 1, 0), "\nvoid main()"},
       {eGpuShaderType_Fragment, param(2, "px_vPosition", "", 4, 1, 0), "in vec4 px_vPosition; \n\nvoid main()"},
       {eGpuShaderType_Geometry, param(4, "gs_mtx", "", 3, 4, 0), "in mat4x3 gs_mtx; \n\nvoid main()"},

@@ -291,6 +291,20 @@ TEST_F(SDLTextureTest, RawDataAndSubImageUpdate) {
   EXPECT_EQ(LevelParam(pEmpty.get(), 0, GL_TEXTURE_HEIGHT), 16);
 }
 
+TEST_F(SDLTextureTest, RawCubeMapWithMipmapsHasAChainOnEveryFace) {
+  auto pCube = Make(eTextureType_CubeMap);
+  pCube->SetUseMipMaps(true);
+  std::vector<unsigned char> vPixels(4 * 4 * 4, 200);
+  ASSERT_TRUE(pCube->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+  EXPECT_EQ(pCube->GetMipMapCount(), 3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, pCube->GetCurrentHandle());
+  for (int lFace = 0; lFace < 6; ++lFace) {
+    GLint lWidth = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + lFace, 2, GL_TEXTURE_WIDTH, &lWidth);
+    EXPECT_EQ(lWidth, 1) << lFace;
+  }
+}
+
 TEST_F(SDLTextureTest, CreationFlagIsKeptOnlyInHardwareColourSpace) {
   auto pTex = Make();
   cSDLTexture::SetColorSpaceMode(1);
