@@ -18,12 +18,6 @@ cAnimationManager::~cAnimationManager() {
   Log(" Done with animations\n");
 }
 
-void cAnimationManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cAnimationManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

@@ -16,12 +16,6 @@ cEntFileManager::~cEntFileManager() {
   Log(" Done with ent files\n");
 }
 
-void cEntFileManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cEntFileManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

@@ -18,12 +18,6 @@ cFontManager::~cFontManager() {
   Log(" Done with fonts\n");
 }
 
-void cFontManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cFontManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

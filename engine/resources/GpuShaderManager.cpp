@@ -17,13 +17,7 @@ cGpuShaderManager::~cGpuShaderManager() {
   Log(" Done with Gpu programs\n");
 }
 
-void cGpuShaderManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cGpuShaderManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 void cGpuShaderManager::QueueSourceFolder(const tWString& asFolder) {
   const tWString sFolder = cString::ReplaceCharToW(asFolder, u"\\", u"/");

@@ -17,12 +17,6 @@ cMaterialManager::~cMaterialManager() {
   Log(" Done with materials\n");
 }
 
-void cMaterialManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cMaterialManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

@@ -17,12 +17,6 @@ cParticleManager::~cParticleManager() {
   Log(" Done with particles\n");
 }
 
-void cParticleManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cParticleManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

@@ -74,6 +74,14 @@ bool iResourceManager::AddResource(iResourceBase* apResource, bool abAddToSet) {
   return true;
 }
 
+void iResourceManager::DestroyWhenUnused(iResourceBase* apResource) {
+  if (apResource == nullptr) return;
+  apResource->DecUserCount();
+  if (apResource->GetUserCount() > 0) return;
+  RemoveResource(apResource);
+  delete apResource;
+}
+
 void iResourceManager::RemoveResource(iResourceBase* apResource) {
   if (apResource == nullptr) return;
   LockSet();

@@ -55,6 +55,9 @@ class iResourceManager {
  protected:
   void LockSet();
   void UnlockSet();
+  // The plain Destroy of managers without streaming: takes one user away and deletes the
+  // resource when none is left.
+  void DestroyWhenUnused(iResourceBase* apResource);
 
   cFileSearcher* mpFileSearcher;
   iLowLevelResources* mpLowLevelResources;

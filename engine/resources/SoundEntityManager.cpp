@@ -17,12 +17,6 @@ cSoundEntityManager::~cSoundEntityManager() {
   Log(" Done with sound entities\n");
 }
 
-void cSoundEntityManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cSoundEntityManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

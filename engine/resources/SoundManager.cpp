@@ -17,12 +17,6 @@ cSoundManager::~cSoundManager() {
   Log(" Done with sounds\n");
 }
 
-void cSoundManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cSoundManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

@@ -13,12 +13,6 @@ cVideoManager::cVideoManager(cGraphics* apGraphics, cResources* apResources)
 
 cVideoManager::~cVideoManager() = default;
 
-void cVideoManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cVideoManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke
