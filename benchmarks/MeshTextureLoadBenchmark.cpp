@@ -1,8 +1,12 @@
 // Loading a few thousand small MSH and DDS files: the plain disk read of the same bytes, the
-// synchronous parse through the format readers, and meshes through the mesh manager, loaded on
-// the calling thread and streamed on its background thread. The files are written once per run
-// into a temporary folder, so after the first pass they come from the page cache.
+// synchronous parse through the format readers, meshes through the mesh manager and textures
+// through the texture manager, each loaded on the calling thread and streamed on the manager's
+// background thread. The files are written once per run into a temporary folder, so after the
+// first pass they come from the page cache. The texture benchmarks need a window with a GL
+// context and are skipped when none can be opened (no display).
 
+#include <GL/glew.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,19 +17,24 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshReaderMSH.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBufferOpenGL.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MeshLoader.h"
 #include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -201,6 +210,7 @@ class cFixture {
       const tWString sTexturePath = Wide(mRoot / "textures" / sName);
       auto pBitmap = MakeTexture(i);
       if (!ddsLoader.SaveBitmap(pBitmap.get(), sTexturePath, 0)) mbOk = false;
+      mvTextureNames.push_back(sName);
       mvTextureFiles.push_back(sTexturePath);
       mlTextureBytes += static_cast<int64_t>(fs::file_size(mRoot / "textures" / sName));
     }
@@ -216,6 +226,7 @@ class cFixture {
   bool mbOk = true;
   std::vector<tString> mvMeshNames;
   std::vector<tWString> mvMeshFiles;
+  std::vector<tString> mvTextureNames;
   std::vector<tWString> mvTextureFiles;
   int64_t mlMeshBytes = 0;
   int64_t mlTextureBytes = 0;
@@ -358,6 +369,134 @@ BENCHMARK(BM_MeshManagerLoad)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseRealTime();
+
+// True when SDL can open a GL window here whose functions GLEW can load (without a display SDL
+// may still make a context GLEW cannot use). The device's own start ends the process when it
+// cannot, so it is only tried after this probe.
+bool CanOpenGLWindow() {
+  if (SDL_VideoInit(nullptr) != 0) return false;
+  bool bOk = false;
+  SDL_Window* pWindow = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (pWindow != nullptr) {
+    SDL_GLContext pContext = SDL_GL_CreateContext(pWindow);
+    if (pContext != nullptr) {
+      bOk = SDL_GL_MakeCurrent(pWindow, pContext) == 0 && glewInit() == GLEW_OK;
+      SDL_GL_DeleteContext(pContext);
+    }
+    SDL_DestroyWindow(pWindow);
+  }
+  SDL_VideoQuit();
+  return bOk;
+}
+
+// One window with a GL context for the texture benchmarks, opened by the first of them.
+class cGLDevice {
+ public:
+  cGLDevice() {
+    if (!CanOpenGLWindow()) return;
+    mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
+    if (!mpDevice->Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Texture load benchmark",
+                        cVector2l(-1, -1))) {
+      mpDevice.reset();
+      return;
+    }
+    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), nullptr);
+    mpGraphics->AddShaderFolder(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"));
+    mpDevice->InitDefaultObjects(mpGraphics.get());
+  }
+  ~cGLDevice() {
+    if (mpGraphics) mpDevice->DestroyDefaultObjects(mpGraphics.get());
+    mpGraphics.reset();
+    mpDevice.reset();
+  }
+
+  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
+  std::unique_ptr<cGraphics> mpGraphics;
+};
+
+cGLDevice& GLDevice() {
+  Fixture();  // first, so the device's log goes to the benchmark's log file
+  static cGLDevice device;
+  return device;
+}
+
+class cTextureBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
+};
+
+// One resources module and texture manager per benchmark, started on the texture folder.
+class cTextureManagerSetup {
+ public:
+  cTextureManagerSetup() {
+    mpResources = std::make_unique<cResources>(&mBackEnd, GLDevice().mpDevice.get());
+    mpResources->AddResourceDir(cFixture::Wide(Fixture().mRoot / "textures"), false);
+    mpResources->Init(nullptr, &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpManager = std::make_unique<cTextureManager>(GLDevice().mpGraphics.get(), mpResources.get());
+    mvTextures.reserve(kFileNum);
+  }
+  ~cTextureManagerSetup() {
+    gbStreamTextureLoads = false;
+    mpManager.reset();
+    mpResources.reset();
+  }
+
+  // Every file once, then every texture given back; false when one did not load.
+  bool LoadAndRelease(bool abStream) {
+    bool bOk = true;
+    gbStreamTextureLoads = abStream;
+    for (const tString& sName : Fixture().mvTextureNames) {
+      iTexture* pTexture =
+          mpManager->Create2D(sName, true, eTextureType_2D, eTextureUsage_Normal, 0, false);
+      if (pTexture == nullptr) bOk = false;
+      mvTextures.push_back(pTexture);
+    }
+    // A step of one second: the upload budget holds every file, the fade ends at once.
+    while (mpManager->GetStreamFullFinished() != mpManager->GetStreamRequestsQueued()) {
+      mpManager->UpdateStreaming(1.0f);
+      std::this_thread::yield();
+    }
+    gbStreamTextureLoads = false;
+    for (iTexture* pTexture : mvTextures) {
+      if (pTexture != nullptr && (!pTexture->mbDataReady || pTexture->GetWidth() != kTextureSize)) bOk = false;
+      mpManager->Destroy(pTexture);
+    }
+    mvTextures.clear();
+    if (mpManager->GetResourceNum() != 0) bOk = false;
+    return bOk;
+  }
+
+ private:
+  cSystem mSystem{nullptr};
+  cTextureBackEnd mBackEnd;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cTextureManager> mpManager;
+  std::vector<iTexture*> mvTextures;
+};
+
+// Argument: 0 loads and uploads on the calling thread; 1 queues every texture for the
+// "TextureStream" thread, which reads the preview and then the full data, and runs the
+// streaming step until all are uploaded. Real time: the main thread spins.
+void BM_TextureManagerLoad(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  if (GLDevice().mpGraphics == nullptr) {
+    aState.SkipWithError("no display: a GL window could not be opened");
+    return;
+  }
+  cTextureManagerSetup setup;
+  const bool bStream = aState.range(0) != 0;
+  for (auto _ : aState) {
+    if (!setup.LoadAndRelease(bStream)) aState.SkipWithError("a texture did not load");
+  }
+  Count(aState, Fixture().mlTextureBytes);
+}
+BENCHMARK(BM_TextureManagerLoad)
+    ->ArgName("streamed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->UseRealTime();
