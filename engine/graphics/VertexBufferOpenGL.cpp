@@ -279,6 +279,19 @@ void iVertexBufferOpenGL::DoublePositions(bool abUpdateNow) {
   DestroyCpuDataIfEnabled();
 }
 
+namespace {
+
+// Turns the direction held in the first three floats by the matrix and normalises it.
+void RotateDirection(const cMatrixf& a_mtxRotation, float* apDir) {
+  cVector3f vDir = cMath::MatrixMul3x3(a_mtxRotation, cVector3f(apDir[0], apDir[1], apDir[2]));
+  vDir.Normalize();
+  apDir[0] = vDir.x;
+  apDir[1] = vDir.y;
+  apDir[2] = vDir.z;
+}
+
+}  // namespace
+
 void iVertexBufferOpenGL::Transform(const cMatrixf& a_mtxTransform) {
   EnsureCpuData();
   float* pPos = GetFloatArray(eVertexBufferElement_Position);
@@ -314,22 +327,8 @@ void iVertexBufferOpenGL::Transform(const cMatrixf& a_mtxTransform) {
       pCopy[2] = vPos.z;
     }
 
-    if (pNormals) {
-      float* pN = pNormals + static_cast<size_t>(i) * lNormalStride;
-      cVector3f vNormal = cMath::MatrixMul3x3(mtxNormal, cVector3f(pN[0], pN[1], pN[2]));
-      vNormal.Normalize();
-      pN[0] = vNormal.x;
-      pN[1] = vNormal.y;
-      pN[2] = vNormal.z;
-    }
-    if (pTangents) {
-      float* pT = pTangents + static_cast<size_t>(i) * lTangentStride;
-      cVector3f vTangent = cMath::MatrixMul3x3(mtxRot, cVector3f(pT[0], pT[1], pT[2]));
-      vTangent.Normalize();
-      pT[0] = vTangent.x;
-      pT[1] = vTangent.y;
-      pT[2] = vTangent.z;
-    }
+    if (pNormals) RotateDirection(mtxNormal, pNormals + static_cast<size_t>(i) * lNormalStride);
+    if (pTangents) RotateDirection(mtxRot, pTangents + static_cast<size_t>(i) * lTangentStride);
   }
 
   int lMask = GetElementBit(eVertexBufferElement_Position);
