@@ -128,26 +128,27 @@ void iVertexBufferOpenGL::AppendRaw(cVertexBufferElement* apElement, float afVal
   }
 }
 
-void iVertexBufferOpenGL::AddVertexVec2f(eVertexBufferElement aElement, const float* apVec) {
+cVertexBufferElement* iVertexBufferOpenGL::GetElementToAddTo(eVertexBufferElement aElement, bool abHaveValues) {
   cVertexBufferElement* pElement = GetElement(aElement);
-  if (pElement == nullptr || apVec == nullptr) {
+  if (pElement == nullptr || !abHaveValues) {
     Error(eLogLabel_Graphics, "Adding values to missing vertex element %d in buffer %d!\n",
           static_cast<int>(aElement), BufferId(this));
-    return;
+    return nullptr;
   }
   pElement->mlSavedCount = 0;
+  return pElement;
+}
+
+void iVertexBufferOpenGL::AddVertexVec2f(eVertexBufferElement aElement, const float* apVec) {
+  cVertexBufferElement* pElement = GetElementToAddTo(aElement, apVec != nullptr);
+  if (pElement == nullptr) return;
   AppendRaw(pElement, apVec[0]);
   AppendRaw(pElement, apVec[1]);
 }
 
 void iVertexBufferOpenGL::AddVertexVec3f(eVertexBufferElement aElement, const float* apVec) {
-  cVertexBufferElement* pElement = GetElement(aElement);
-  if (pElement == nullptr || apVec == nullptr) {
-    Error(eLogLabel_Graphics, "Adding values to missing vertex element %d in buffer %d!\n",
-          static_cast<int>(aElement), BufferId(this));
-    return;
-  }
-  pElement->mlSavedCount = 0;
+  cVertexBufferElement* pElement = GetElementToAddTo(aElement, apVec != nullptr);
+  if (pElement == nullptr) return;
   AppendRaw(pElement, apVec[0]);
   AppendRaw(pElement, apVec[1]);
   if (pElement->mlNum > 2) AppendRaw(pElement, apVec[2]);
@@ -155,13 +156,8 @@ void iVertexBufferOpenGL::AddVertexVec3f(eVertexBufferElement aElement, const fl
 }
 
 void iVertexBufferOpenGL::AddVertexVec3fWithW(eVertexBufferElement aElement, const float* apVec, float afW) {
-  cVertexBufferElement* pElement = GetElement(aElement);
-  if (pElement == nullptr || apVec == nullptr) {
-    Error(eLogLabel_Graphics, "Adding values to missing vertex element %d in buffer %d!\n",
-          static_cast<int>(aElement), BufferId(this));
-    return;
-  }
-  pElement->mlSavedCount = 0;
+  cVertexBufferElement* pElement = GetElementToAddTo(aElement, apVec != nullptr);
+  if (pElement == nullptr) return;
   AppendRaw(pElement, apVec[0]);
   AppendRaw(pElement, apVec[1]);
   AppendRaw(pElement, apVec[2]);
@@ -169,13 +165,8 @@ void iVertexBufferOpenGL::AddVertexVec3fWithW(eVertexBufferElement aElement, con
 }
 
 void iVertexBufferOpenGL::AddVertexColor(eVertexBufferElement aElement, const cColor& aColor) {
-  cVertexBufferElement* pElement = GetElement(aElement);
-  if (pElement == nullptr) {
-    Error(eLogLabel_Graphics, "Adding values to missing vertex element %d in buffer %d!\n",
-          static_cast<int>(aElement), BufferId(this));
-    return;
-  }
-  pElement->mlSavedCount = 0;
+  cVertexBufferElement* pElement = GetElementToAddTo(aElement, true);
+  if (pElement == nullptr) return;
   const float vValues[4] = {aColor.r, aColor.g, aColor.b, aColor.a};
   if (pElement->mFormat == eVertexBufferElementFormat_Float) {
     pElement->mvFloatArray.insert(pElement->mvFloatArray.end(), vValues, vValues + 4);

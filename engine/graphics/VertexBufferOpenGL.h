@@ -90,6 +90,9 @@ class iVertexBufferOpenGL : public iVertexBuffer {
  protected:
   // Null for types outside 0 to 15 and for absent elements.
   cVertexBufferElement* GetElement(int alType);
+  // The element that values are about to be appended to, or null (logged) when it is absent or
+  // no values were given.
+  cVertexBufferElement* GetElementToAddTo(eVertexBufferElement aElement, bool abHaveValues);
   static bool IsValidType(int alType) { return alType >= 0 && alType < eVertexBufferElement_LastEnum; }
   // Appends one value, stored without conversion into the element's format.
   static void AppendRaw(cVertexBufferElement* apElement, float afValue);
