@@ -97,10 +97,9 @@ bool cSystem::FileExists(const tWString& asFileName) {
 uint32_t cSystem::GetFileSize(const tWString& asFileName) {
   FILE* pFile = OpenFile(asFileName, "rb");
   if (pFile == nullptr) return 0;
-  long lSize = 0;
-  if (std::fseek(pFile, 0, SEEK_END) == 0) lSize = std::ftell(pFile);
+  const int64_t lSize = GetOpenFileLength(pFile);
   std::fclose(pFile);
-  return lSize > 0 ? static_cast<uint32_t>(lSize) : 0;
+  return lSize > 0 ? static_cast<uint32_t>(static_cast<uint64_t>(lSize) & 0xFFFFFFFFu) : 0;
 }
 
 uint32_t cSystem::GetFileSizeFromStat(const tWString& asFilePath) {
@@ -112,25 +111,52 @@ uint32_t cSystem::GetFileSizeFromStat(const tWString& asFilePath) {
 bool cSystem::ReadFileData(const tWString& asFilePath, unsigned char* apBuffer, size_t alLength) {
   FILE* pFile = OpenFile(asFilePath, "rb");
   if (pFile == nullptr) return false;
-  if (apBuffer && alLength > 0) {
-    size_t lRead = std::fread(apBuffer, 1, alLength, pFile);
-    (void)lRead;
-  }
+  bool bRead = true;
+  if (apBuffer && alLength > 0) bRead = std::fread(apBuffer, 1, alLength, pFile) == alLength;
   std::fclose(pFile);
-  return true;
+  return bRead;
 }
 
 unsigned char* cSystem::ReadWholeFile(const tWString& asFilePath, size_t& alSize) {
-  size_t lSize = GetFileSize(asFilePath);
-  if (lSize == 0) return nullptr;
-  unsigned char* pData = new unsigned char[lSize + 1]();
-  if (!ReadFileData(asFilePath, pData, lSize)) {
+  FILE* pFile = OpenFile(asFilePath, "rb");
+  if (pFile == nullptr) return nullptr;
+  const int64_t lLength = GetOpenFileLength(pFile);
+  if (lLength <= 0 || static_cast<uint64_t>(lLength) >= SIZE_MAX) {
+    std::fclose(pFile);
+    return nullptr;
+  }
+  const size_t lSize = static_cast<size_t>(lLength);
+  unsigned char* pData = new unsigned char[lSize + 1];
+  const bool bRead = std::fread(pData, 1, lSize, pFile) == lSize;
+  std::fclose(pFile);
+  if (!bRead) {
     delete[] pData;
     return nullptr;
   }
   pData[lSize] = 0;
   alSize = lSize + 1;
   return pData;
+}
+
+int64_t cSystem::GetOpenFileLength(FILE* apFile) {
+  if (apFile == nullptr) return -1;
+  struct stat status;
+  if (fstat(fileno(apFile), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+
+bool cSystem::ReadOpenFile(FILE* apFile, std::vector<unsigned char>& avData, size_t alPadding) {
+  avData.clear();
+  const int64_t lLength = GetOpenFileLength(apFile);
+  if (lLength < 0 || static_cast<uint64_t>(lLength) > SIZE_MAX - alPadding) return false;
+  const size_t lSize = static_cast<size_t>(lLength);
+  // resize zero-fills; the file's bytes overwrite all but the padding at once.
+  avData.resize(lSize + alPadding);
+  if (std::fseek(apFile, 0, SEEK_SET) != 0 || std::fread(avData.data(), 1, lSize, apFile) != lSize) {
+    avData.clear();
+    return false;
+  }
+  return true;
 }
 
 void cSystem::RemoveFile(const tWString& asFileName) {

@@ -3,7 +3,9 @@
 // cSystem: static platform helpers (time, files, folders, clipboard, message boxes,
 // threads, timers and child processes). Each group below is implemented in its own .cpp.
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/system/Date.h"
 #include "engine/system/LowLevelSystem.h"
@@ -37,6 +39,12 @@ class cSystem {
   static bool ReadFileData(const tWString& asFilePath, unsigned char* apBuffer, size_t alLength);
   // A zero byte follows the data and alSize counts it; the caller frees the result with delete[].
   static unsigned char* ReadWholeFile(const tWString& asFilePath, size_t& alSize);
+  // The length of an open regular file in bytes, from its descriptor; -1 for anything else
+  // (a pipe, a folder, a failed stat). The file position is not moved.
+  static int64_t GetOpenFileLength(FILE* apFile);
+  // Reads an open regular file from its start into avData, followed by alPadding zero bytes
+  // that are not part of its size. False (avData empty) when it can't be sized or read whole.
+  static bool ReadOpenFile(FILE* apFile, std::vector<unsigned char>& avData, size_t alPadding = 0);
   static void RemoveFile(const tWString& asFileName);
   static void RemoveFiles(const tWString& asFolder, const tWStringList& alstFileNames);
   static bool CloneFile(const tWString& asSrcFileName, const tWString& asDestFileName, bool abFailIfExists);

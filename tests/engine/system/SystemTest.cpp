@@ -132,6 +132,34 @@ TEST_F(SystemTest, ReadWholeFile_AddsTerminatorAndRejectsEmptyFile) {
   delete[] pData;
 }
 
+TEST_F(SystemTest, ReadOpenFile_ReadsFromStartWithPaddingAndRefusesNonFiles) {
+  WriteText(mDir / "ten", "0123456789");
+  FILE* pFile = cSystem::FileOpen(Wide(mDir / "ten"), u"rb");
+  ASSERT_NE(pFile, nullptr);
+  std::fseek(pFile, 4, SEEK_SET);
+  EXPECT_EQ(cSystem::GetOpenFileLength(pFile), 10);
+  EXPECT_EQ(std::ftell(pFile), 4);
+
+  std::vector<unsigned char> vData = {7, 7};
+  ASSERT_TRUE(cSystem::ReadOpenFile(pFile, vData, 3));
+  ASSERT_EQ(vData.size(), 13u);
+  EXPECT_EQ(std::string(vData.begin(), vData.begin() + 10), "0123456789");
+  EXPECT_EQ(vData[10] | vData[11] | vData[12], 0);
+  std::fclose(pFile);
+
+  // A pipe has no length to read up to.
+  int vPipe[2];
+  ASSERT_EQ(pipe(vPipe), 0);
+  close(vPipe[1]);
+  FILE* pPipe = fdopen(vPipe[0], "r");
+  ASSERT_NE(pPipe, nullptr);
+  EXPECT_EQ(cSystem::GetOpenFileLength(pPipe), -1);
+  EXPECT_FALSE(cSystem::ReadOpenFile(pPipe, vData));
+  EXPECT_TRUE(vData.empty());
+  std::fclose(pPipe);
+  EXPECT_EQ(cSystem::GetOpenFileLength(nullptr), -1);
+}
+
 TEST_F(SystemTest, FileQueries_TreatFoldersAndMissingFilesAsAbsent) {
   WriteText(mDir / "f", "abc");
   EXPECT_TRUE(cSystem::FileExists(Wide(mDir / "f")));
