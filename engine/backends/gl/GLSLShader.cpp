@@ -40,16 +40,15 @@ bool cGLSLShader::CreateFromFile(const tWString& asFile, const tString& asEntry,
   }
   SetFullPath(asFile);
 
-  std::fseek(pFile, 0, SEEK_END);
-  long lSize = std::ftell(pFile);
-  std::fseek(pFile, 0, SEEK_SET);
-  if (lSize < 0) lSize = 0;
-  std::vector<char> vBuffer(static_cast<size_t>(lSize) + 1, 0);
-  size_t lRead = std::fread(vBuffer.data(), 1, static_cast<size_t>(lSize), pFile);
-  vBuffer[lRead] = 0;
+  std::vector<unsigned char> vBuffer;
+  const bool bRead = cSystem::ReadOpenFile(pFile, vBuffer, 1);
   std::fclose(pFile);
+  if (!bRead) {
+    Error(kShaderErrorLabel, "Could not read file %s\n", cString::To8Char(asFile).c_str());
+    return false;
+  }
 
-  return CreateFromString(vBuffer.data(), asEntry, abLogErrors);
+  return CreateFromString(reinterpret_cast<const char*>(vBuffer.data()), asEntry, abLogErrors);
 }
 
 bool cGLSLShader::CreateFromString(const char* apStringData, const tString& asEntry, bool abLogErrors) {

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace vyke {
 
 namespace {
@@ -118,8 +120,8 @@ unsigned int GetGLPixelFormatEnum(ePixelFormat aFormat) {
     case ePixelFormat_BGRA: return GL_BGRA;
     case ePixelFormat_Depth16:
     case ePixelFormat_Depth24:
-    case ePixelFormat_Depth32:
-    case ePixelFormat_Depth24Stencil8: return GL_DEPTH_COMPONENT;
+    case ePixelFormat_Depth32: return GL_DEPTH_COMPONENT;
+    case ePixelFormat_Depth24Stencil8: return GL_DEPTH_STENCIL;
     case ePixelFormat_R16: return GL_RED;
     case ePixelFormat_RG16: return GL_RG;
     case ePixelFormat_RGBA32UInt: return GL_RGBA_INTEGER;
@@ -157,24 +159,56 @@ unsigned int GetGLInternalFormatEnum(ePixelFormat aFormat, bool abSRGB) {
   }
 }
 
+// Each type reads exactly the bytes GetBytesPerPixel sizes a pixel at, except Depth24, which
+// travels widened (see WidenDepth24).
 unsigned int GetGLPixelDataTypeEnum(ePixelFormat aFormat) {
   switch (aFormat) {
-    case ePixelFormat_Depth16:
+    case ePixelFormat_Depth16: return GL_UNSIGNED_SHORT;
+    case ePixelFormat_Depth24: return GL_UNSIGNED_INT;
+    case ePixelFormat_Depth24Stencil8: return GL_UNSIGNED_INT_24_8;
     case ePixelFormat_Depth32:
-    case ePixelFormat_Alpha16:
-    case ePixelFormat_LuminanceAlpha16:
     case ePixelFormat_Alpha32:
     case ePixelFormat_Luminance32:
     case ePixelFormat_LuminanceAlpha32:
     case ePixelFormat_RGB32:
     case ePixelFormat_RGBA32: return GL_FLOAT;
+    case ePixelFormat_Alpha16:
     case ePixelFormat_Luminance16:
+    case ePixelFormat_LuminanceAlpha16:
     case ePixelFormat_R16:
     case ePixelFormat_RG16:
     case ePixelFormat_RGB16:
     case ePixelFormat_RGBA16: return GL_HALF_FLOAT;
     case ePixelFormat_RGBA32UInt: return GL_UNSIGNED_INT;
     default: return GL_UNSIGNED_BYTE;
+  }
+}
+
+int GetCompressedBlockBytes(ePixelFormat aFormat) {
+  if (!IsCompressedPixelFormat(aFormat)) return 0;
+  return aFormat == ePixelFormat_DXT1 ? 8 : 16;
+}
+
+int64_t GetPixelDataSize(ePixelFormat aFormat, const cVector3<int>& avSize) {
+  const int64_t w = std::max(avSize.x, 1), h = std::max(avSize.y, 1), d = std::max(avSize.z, 1);
+  if (IsCompressedPixelFormat(aFormat)) return ((w + 3) / 4) * ((h + 3) / 4) * d * GetCompressedBlockBytes(aFormat);
+  return w * h * d * GetBytesPerPixel(aFormat);
+}
+
+void WidenDepth24(const unsigned char* apSrc, size_t alPixels, uint32_t* apDest) {
+  for (size_t i = 0; i < alPixels; ++i, apSrc += 3) {
+    const uint32_t lDepth = apSrc[0] | (uint32_t(apSrc[1]) << 8) | (uint32_t(apSrc[2]) << 16);
+    // The low byte repeats the top one, so the largest depth becomes the largest integer.
+    apDest[i] = (lDepth << 8) | (lDepth >> 16);
+  }
+}
+
+void NarrowDepth24(const uint32_t* apSrc, size_t alPixels, unsigned char* apDest) {
+  for (size_t i = 0; i < alPixels; ++i, apDest += 3) {
+    const uint32_t lDepth = apSrc[i] >> 8;
+    apDest[0] = static_cast<unsigned char>(lDepth);
+    apDest[1] = static_cast<unsigned char>(lDepth >> 8);
+    apDest[2] = static_cast<unsigned char>(lDepth >> 16);
   }
 }
 

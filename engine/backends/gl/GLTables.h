@@ -3,8 +3,12 @@
 // Translation of the engine's graphics enumerations to OpenGL constants, for the whole
 // OpenGL back end. Every value not in a table gives 0 unless noted.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/PixelFormat.h"
+#include "engine/system/Vector3.h"
 
 namespace vyke {
 
@@ -22,6 +26,17 @@ unsigned int GetGLPixelFormatEnum(ePixelFormat aFormat);
 unsigned int GetGLInternalFormatEnum(ePixelFormat aFormat, bool abSRGB);
 unsigned int GetGLPixelDataTypeEnum(ePixelFormat aFormat);
 unsigned int GetGLCompressedFormatEnum(ePixelFormat aFormat, bool abSRGB);
+
+// Bytes of one 4 x 4 block of a block-compressed format; 0 for other formats.
+int GetCompressedBlockBytes(ePixelFormat aFormat);
+// Bytes of a whole image of the size (components below 1 count as 1): whole 4 x 4 blocks for
+// block-compressed formats, bytes per pixel times pixels for the others.
+int64_t GetPixelDataSize(ePixelFormat aFormat, const cVector3<int>& avSize);
+
+// GL has no type for the engine's three-byte Depth24 pixels, so they travel to and from GL as
+// 32-bit integers with the depth in the top 24 bits. Depths are little-endian in memory.
+void WidenDepth24(const unsigned char* apSrc, size_t alPixels, uint32_t* apDest);
+void NarrowDepth24(const uint32_t* apSrc, size_t alPixels, unsigned char* apDest);
 unsigned int GetGLTextureParamEnum(eTextureEnvParam aParam);
 unsigned int GetGLTextureFuncEnum(eTextureEnvFunc aFunc);
 unsigned int GetGLTextureSourceEnum(eTextureEnvSource aSource);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLTables.h"
@@ -515,6 +516,13 @@ void cLowLevelGraphicsSDL::ReadPixelsDepth(void* apDest, const cVector2l& avPos,
   GetReadRect(avPos, avSize, lX, lY, lW, lH);
   const ePixelFormat format = GetReadPixelFormat(true);
   cTightPixelStore pixelStore;
+  if (format == ePixelFormat_Depth24) {
+    if (lW <= 0 || lH <= 0) return;
+    std::vector<uint32_t> vWide(static_cast<size_t>(lW) * static_cast<size_t>(lH));
+    glReadPixels(lX, lY, lW, lH, GetGLPixelFormatEnum(format), GetGLPixelDataTypeEnum(format), vWide.data());
+    NarrowDepth24(vWide.data(), vWide.size(), static_cast<unsigned char*>(apDest));
+    return;
+  }
   glReadPixels(lX, lY, lW, lH, GetGLPixelFormatEnum(format), GetGLPixelDataTypeEnum(format), apDest);
 }
 
@@ -589,8 +597,14 @@ void cLowLevelGraphicsSDL::CopyTextureToMemory(iTexture* apTex, void* apDest, in
   glBindTexture(lTarget, apTex->GetCurrentLowLevelHandle());
   {
     cTightPixelStore pixelStore;
-    glGetTexImage(lTarget, 0, GetGLPixelFormatEnum(apTex->GetPixelFormat()),
-                  GetGLPixelDataTypeEnum(apTex->GetPixelFormat()), apDest);
+    const ePixelFormat format = apTex->GetPixelFormat();
+    if (format == ePixelFormat_Depth24) {
+      std::vector<uint32_t> vWide(static_cast<size_t>(lNeeded / 3));
+      glGetTexImage(lTarget, 0, GetGLPixelFormatEnum(format), GetGLPixelDataTypeEnum(format), vWide.data());
+      NarrowDepth24(vWide.data(), vWide.size(), static_cast<unsigned char*>(apDest));
+    } else {
+      glGetTexImage(lTarget, 0, GetGLPixelFormatEnum(format), GetGLPixelDataTypeEnum(format), apDest);
+    }
   }
   glBindTexture(lTarget, static_cast<GLuint>(lPrevious));
 }

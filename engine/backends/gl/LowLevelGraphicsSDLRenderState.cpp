@@ -19,6 +19,8 @@ namespace vyke {
 
 namespace {
 constexpr unsigned int kMaxMultiBindTextures = 16;
+// Above any driver's limit of draw buffers.
+constexpr int kMaxDrawTargets = 16;
 }
 
 void cLowLevelGraphicsSDL::SetupGL() {
@@ -124,10 +126,20 @@ void cLowLevelGraphicsSDL::SetFrameBufferViewport(const cVector2l& avPos, const 
 }
 
 void cLowLevelGraphicsSDL::SetFrameBufferDrawTargets(const int* apTargets, int alNumOfTargets) {
-  if (apTargets == nullptr || alNumOfTargets <= 0) return;
-  std::vector<GLenum> vBuffers(static_cast<size_t>(alNumOfTargets));
+  // No target at all is a pass that writes depth only, so colour writing must stop.
+  if (alNumOfTargets == 0) {
+    GLenum lNone = GL_NONE;
+    glDrawBuffers(1, &lNone);
+    return;
+  }
+  if (apTargets == nullptr || alNumOfTargets < 0 || alNumOfTargets > kMaxDrawTargets) {
+    Error(eLogLabel_Graphics, "Cannot set %d draw targets%s!\n", alNumOfTargets,
+          apTargets == nullptr ? " from no array" : "");
+    return;
+  }
+  GLenum vBuffers[kMaxDrawTargets];
   for (int i = 0; i < alNumOfTargets; ++i) vBuffers[i] = GL_COLOR_ATTACHMENT0 + apTargets[i];
-  glDrawBuffers(alNumOfTargets, vBuffers.data());
+  glDrawBuffers(alNumOfTargets, vBuffers);
 }
 
 // ---- Render state ----
@@ -383,22 +395,27 @@ void cLowLevelGraphicsSDL::SetTextures(iTexture** apTextures, unsigned int alFir
     for (unsigned int i = 0; i < alCount; ++i) SetTexture(alFirstUnit + i, apTextures ? apTextures[i] : nullptr);
     return;
   }
-  if (apTextures == nullptr) {
-    glBindTextures(alFirstUnit, alCount, nullptr);
+  // Null entries follow SetTexture: unit 0 takes the white texture and any other unit keeps what
+  // it has, so a run of names is cut at such a unit. The scratch holds 16 names, so longer runs
+  // are bound 16 at a time.
+  unsigned int lRunStart = alFirstUnit;
+  unsigned int lRunLength = 0;
+  auto bindRun = [&]() {
+    if (lRunLength == 0) return;
+    glBindTextures(lRunStart, lRunLength, mvTextureHandles);
     ++cRenderCounters::mlTextureBinds;
-    if (alFirstUnit == 0) SetTexture(0, nullptr);
-    return;
+    lRunLength = 0;
+  };
+  for (unsigned int i = 0; i < alCount; ++i) {
+    unsigned int lUnit = alFirstUnit + i;
+    iTexture* pTex = apTextures ? apTextures[i] : nullptr;
+    if (pTex == nullptr && lUnit == 0) pTex = mpWhiteTexture;
+    if (pTex == nullptr || lRunLength == kMaxMultiBindTextures) bindRun();
+    if (pTex == nullptr) continue;
+    if (lRunLength == 0) lRunStart = lUnit;
+    mvTextureHandles[lRunLength++] = static_cast<cSDLTexture*>(pTex)->GetCurrentHandle();
   }
-  // The scratch holds 16 names, so longer runs are bound 16 at a time.
-  for (unsigned int lStart = 0; lStart < alCount; lStart += kMaxMultiBindTextures) {
-    unsigned int lNum = std::min(kMaxMultiBindTextures, alCount - lStart);
-    for (unsigned int i = 0; i < lNum; ++i) {
-      iTexture* pTex = apTextures[lStart + i];
-      mvTextureHandles[i] = pTex ? static_cast<cSDLTexture*>(pTex)->GetCurrentHandle() : 0;
-    }
-    glBindTextures(alFirstUnit + lStart, lNum, mvTextureHandles);
-    ++cRenderCounters::mlTextureBinds;
-  }
+  bindRun();
 }
 
 void cLowLevelGraphicsSDL::SetActiveTextureUnit(unsigned int alUnit) { glActiveTexture(GL_TEXTURE0 + alUnit); }

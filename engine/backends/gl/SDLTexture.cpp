@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/backends/gl/GLTables.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -20,6 +21,22 @@ constexpr int kTextureErrorLabel = eLogLabel_Graphics | eLogLabel_Resources;
 constexpr unsigned int kNoBuffer = 0xFFFFFFFFu;
 
 bool HasGenerateMipmap() { return GLEW_VERSION_3_0 || GLEW_EXT_framebuffer_object; }
+
+// Errors left by earlier calls must not be taken for a refusal of the next upload.
+void DiscardGLErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+// The pointer GL is to read for apData: the data itself, or for Depth24 its depths widened into
+// avScratch, the only form GL can read them in.
+const void* GetGLReadableData(ePixelFormat aFormat, const void* apData, const cVector3l& avSize,
+                              std::vector<uint32_t>& avScratch) {
+  if (aFormat != ePixelFormat_Depth24 || apData == nullptr) return apData;
+  avScratch.resize(static_cast<size_t>(std::max(avSize.x, 1)) * std::max(avSize.y, 1) * std::max(avSize.z, 1));
+  WidenDepth24(static_cast<const unsigned char*>(apData), avScratch.size(), avScratch.data());
+  return avScratch.data();
+}
 
 }  // namespace
 
@@ -206,22 +223,24 @@ void cSDLTexture::UploadLevel(int alLevel, const unsigned char* apData, int alBy
   GLint lInternal = static_cast<GLint>(GetGLInternalFormatEnum(mPixelFormat, mbSRGB));
   GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
   GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);
+  std::vector<uint32_t> vWidened;
+  const void* pPixels = GetGLReadableData(mPixelFormat, apData, avSize, vWidened);
   switch (mType) {
     case eTextureType_1D:
-      glTexImage1D(lTarget, alLevel, lInternal, avSize.x, 0, lFormat, lDataType, apData);
+      glTexImage1D(lTarget, alLevel, lInternal, avSize.x, 0, lFormat, lDataType, pPixels);
       break;
     case eTextureType_2D:
     case eTextureType_CubeMap:
-      if (apData == nullptr || (cMath::IsPow2(avSize.x) && cMath::IsPow2(avSize.y))) {
-        glTexImage2D(lTarget, alLevel, lInternal, avSize.x, avSize.y, 0, lFormat, lDataType, apData);
+      if (pPixels == nullptr || (cMath::IsPow2(avSize.x) && cMath::IsPow2(avSize.y))) {
+        glTexImage2D(lTarget, alLevel, lInternal, avSize.x, avSize.y, 0, lFormat, lDataType, pPixels);
       } else {
         glTexImage2D(lTarget, alLevel, lInternal, avSize.x, avSize.y, 0, lFormat, lDataType, nullptr);
-        glTexSubImage2D(lTarget, alLevel, 0, 0, avSize.x, avSize.y, lFormat, lDataType, apData);
+        glTexSubImage2D(lTarget, alLevel, 0, 0, avSize.x, avSize.y, lFormat, lDataType, pPixels);
       }
       break;
     case eTextureType_3D:
     case eTextureType_2DArray:
-      glTexImage3D(lTarget, alLevel, lInternal, avSize.x, avSize.y, avSize.z, 0, lFormat, lDataType, apData);
+      glTexImage3D(lTarget, alLevel, lInternal, avSize.x, avSize.y, avSize.z, 0, lFormat, lDataType, pPixels);
       break;
     case eTextureType_Buffer: {
       bool bNew = mlTextureBufferObject == kNoBuffer;
@@ -252,8 +271,10 @@ void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
   GLint lInternal = static_cast<GLint>(GetGLInternalFormatEnum(mPixelFormat, mbSRGB));
   GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
   GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);
-  // Without pixels the GLU builders have nothing to read; GL derives the chain from level 0.
-  bool bUseGL = IsRenderTarget() || mType == eTextureType_3D || mType == eTextureType_2DArray || apData == nullptr;
+  // Without pixels the GLU builders have nothing to read, and they take no depth with stencil;
+  // GL derives the chain from level 0.
+  bool bUseGL = IsRenderTarget() || mType == eTextureType_3D || mType == eTextureType_2DArray || apData == nullptr ||
+                IsDepthPixelFormat(mPixelFormat);
   if (mType == eTextureType_Buffer) return;
   if (bUseGL) {
     if (HasGenerateMipmap())
@@ -405,13 +426,22 @@ bool cSDLTexture::CreateFromRawData(const cVector3l& avSize, ePixelFormat aForma
 
   GLenum lTarget = GetGLTextureTargetEnum(mType);
   glBindTexture(lTarget, mvHandles[0]);
-  int lByteSize = GetBytesPerPixel(aFormat) * mvSize.x * mvSize.y * mvSize.z;
+  int lByteSize = static_cast<int>(GetPixelDataSize(aFormat, mvSize));
+  DiscardGLErrors();
   {
     cTightPixelStore pixelStore;
     if (mType == eTextureType_CubeMap)
       for (int lFace = 0; lFace < 6; ++lFace) UploadLevel(0, apData, lByteSize, mvSize, lFace);
     else
       UploadLevel(0, apData, lByteSize, mvSize, 0);
+  }
+  GLenum lError = glGetError();
+  if (lError != GL_NO_ERROR) {
+    Error(kTextureErrorLabel, "GL refused %d x %d x %d pixels of format %d for texture '%s' (error 0x%x)\n", mvSize.x,
+          mvSize.y, mvSize.z, static_cast<int>(aFormat), GetName().c_str(), lError);
+    DiscardGLErrors();
+    mlMemorySize = 0;
+    return false;
   }
   mbCreated = true;
 
@@ -432,21 +462,21 @@ void cSDLTexture::SetRawData(int alLevel, const cVector3l& avOffset, const cVect
   GLenum lDataType = GetGLPixelDataTypeEnum(aFormat);
   glBindTexture(lTarget, mvHandles[0]);
 
-  // Callers lay their rows out by GL's default 4-byte alignment.
-  GLint lUnpack = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &lUnpack);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Rows are read as the engine stores them, tightly packed, as at creation.
+  cTightPixelStore pixelStore;
+  std::vector<uint32_t> vWidened;
+  const void* pPixels = GetGLReadableData(aFormat, apData, avSize, vWidened);
   switch (mType) {
     case eTextureType_1D:
-      glTexSubImage1D(lTarget, alLevel, avOffset.x, avSize.x, lFormat, lDataType, apData);
+      glTexSubImage1D(lTarget, alLevel, avOffset.x, avSize.x, lFormat, lDataType, pPixels);
       break;
     case eTextureType_2D:
-      glTexSubImage2D(lTarget, alLevel, avOffset.x, avOffset.y, avSize.x, avSize.y, lFormat, lDataType, apData);
+      glTexSubImage2D(lTarget, alLevel, avOffset.x, avOffset.y, avSize.x, avSize.y, lFormat, lDataType, pPixels);
       break;
     case eTextureType_3D:
     case eTextureType_2DArray:
       glTexSubImage3D(lTarget, alLevel, avOffset.x, avOffset.y, avOffset.z, avSize.x, avSize.y, avSize.z, lFormat,
-                      lDataType, apData);
+                      lDataType, pPixels);
       break;
     case eTextureType_Buffer: {
       int lBpp = GetBytesPerPixel(aFormat);
@@ -457,7 +487,6 @@ void cSDLTexture::SetRawData(int alLevel, const cVector3l& avOffset, const cVect
     }
     default: break;
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, lUnpack);
 }
 
 // ---- Parameters ----

@@ -10,6 +10,7 @@
 #include "engine/graphics/GpuBufferObject.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -91,8 +92,12 @@ TEST_F(GLSLProgramTest, BrokenShader_LogsMessageAndNumberedSourceOnlyWhenAsked) 
   EXPECT_EQ(capture.Count("Compile log:\n"), 1);
 }
 
-TEST_F(GLSLProgramTest, CreateFromFile_ReportsMissingFile) {
-  std::unique_ptr<iGpuShader> pShader(Device()->CreateGpuShader("missing", eGpuShaderType_Vertex));
+TEST_F(GLSLProgramTest, CreateFromFile_CompilesTheWholeFileAndReportsAMissingOne) {
+  test::cTempFolder folder;
+  std::unique_ptr<iGpuShader> pShader(Device()->CreateGpuShader("file", eGpuShaderType_Vertex));
+  EXPECT_TRUE(pShader->CreateFromFile(folder.Write("vtx.glsl", kVertexSource), "main", true));
+  EXPECT_EQ(static_cast<cGLSLShader*>(pShader.get())->GetSource(), kVertexSource);
+
   cLogCapture capture;
   EXPECT_FALSE(pShader->CreateFromFile(u"/nonexistent/missing_vtx.glsl", "main", true));
   EXPECT_EQ(capture.Count("ERROR: Could not open file /nonexistent/missing_vtx.glsl\n"), 1);

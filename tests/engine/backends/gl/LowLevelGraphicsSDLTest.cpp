@@ -322,6 +322,107 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_BindsRunsLongerThanTheNameScratch) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+TEST_F(LowLevelGraphicsSDLTest, SetTextures_NullEntriesFollowTheOneTextureRules) {
+  // The driver here binds runs with one call; that is the path these cases reach.
+  ASSERT_NE(Device()->GetCaps(eGraphicCaps_MultiBindTextures), 0);
+  constexpr unsigned int kUnits = 4;
+  GLuint vRaw[kUnits] = {};
+  glGenTextures(kUnits, vRaw);
+  unsigned char vPixel[4] = {1, 2, 3, 4};
+  std::unique_ptr<iTexture> pA(Device()->CreateTexture("A", eTextureType_2D, eTextureUsage_Normal));
+  std::unique_ptr<iTexture> pB(Device()->CreateTexture("B", eTextureType_2D, eTextureUsage_Normal));
+  pA->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+  pB->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+  const GLuint lA = static_cast<cSDLTexture*>(pA.get())->GetCurrentHandle();
+  const GLuint lB = static_cast<cSDLTexture*>(pB.get())->GetCurrentHandle();
+  const GLuint lWhite = static_cast<cSDLTexture*>(Device()->GetDefaultWhiteTexture())->GetCurrentHandle();
+
+  struct cCase {
+    const char* msName;
+    bool mbArray;
+    unsigned int mlFirst;
+    std::vector<iTexture*> mvTextures;
+    std::vector<GLuint> mvExpected;
+  };
+  const cCase vCases[] = {
+      {"nulls among textures", true, 0, {nullptr, pA.get(), nullptr, pB.get()}, {lWhite, lA, vRaw[2], lB}},
+      {"no array from unit 0", false, 0, {nullptr, nullptr, nullptr, nullptr}, {lWhite, vRaw[1], vRaw[2], vRaw[3]}},
+      {"null first above unit 0", true, 2, {nullptr, pA.get()}, {vRaw[0], vRaw[1], vRaw[2], lA}},
+      {"no array above unit 0", false, 1, {nullptr, nullptr, nullptr}, {vRaw[0], vRaw[1], vRaw[2], vRaw[3]}},
+  };
+  for (const cCase& c : vCases) {
+    for (unsigned int i = 0; i < kUnits; ++i) {
+      glActiveTexture(GL_TEXTURE0 + i);
+      glBindTexture(GL_TEXTURE_2D, vRaw[i]);
+    }
+    std::vector<iTexture*> vTextures = c.mvTextures;
+    Device()->SetTextures(c.mbArray ? vTextures.data() : nullptr, c.mlFirst,
+                          static_cast<unsigned int>(vTextures.size()));
+    for (unsigned int i = 0; i < kUnits; ++i) {
+      glActiveTexture(GL_TEXTURE0 + i);
+      GLint lBound = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+      EXPECT_EQ(static_cast<GLuint>(lBound), c.mvExpected[i]) << c.msName << ", unit " << i;
+    }
+  }
+  for (unsigned int i = 0; i < kUnits; ++i) {
+    glActiveTexture(GL_TEXTURE0 + i);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(kUnits, vRaw);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, DrawTargets_NoTargetWritesNoColour) {
+  std::unique_ptr<iTexture> vTargets[2];
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("targets"));
+  for (int i = 0; i < 2; ++i) {
+    vTargets[i].reset(Device()->CreateTexture("target", eTextureType_2D, eTextureUsage_RenderTarget));
+    ASSERT_TRUE(vTargets[i]->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA, nullptr));
+    pFrameBuffer->SetTexture2D(i, vTargets[i].get());
+  }
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  auto drawBuffer = [] {
+    GLint lBuffer = -1;
+    glGetIntegerv(GL_DRAW_BUFFER0, &lBuffer);
+    return lBuffer;
+  };
+  auto red = [](int alAttachment) {
+    unsigned char vPixel[4] = {};
+    glReadBuffer(GL_COLOR_ATTACHMENT0 + alAttachment);
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
+    return static_cast<int>(vPixel[0]);
+  };
+  const int vBoth[2] = {0, 1};
+  Device()->SetFrameBufferDrawTargets(vBoth, 2);
+  Device()->SetClearColor(cColor(0, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+
+  const int vSecond[1] = {1};
+  Device()->SetFrameBufferDrawTargets(vSecond, 1);
+  EXPECT_EQ(drawBuffer(), GL_COLOR_ATTACHMENT1);
+  Device()->SetFrameBufferDrawTargets(nullptr, 0);
+  EXPECT_EQ(drawBuffer(), GL_NONE);
+  Device()->SetClearColor(cColor(1, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  EXPECT_EQ(red(0), 0);
+  EXPECT_EQ(red(1), 0);
+
+  {
+    cLogCapture capture;
+    Device()->SetFrameBufferDrawTargets(nullptr, 2);
+    EXPECT_EQ(capture.Count("ERROR: Cannot set 2 draw targets from no array!\n"), 1);
+    EXPECT_EQ(drawBuffer(), GL_NONE);
+  }
+  Device()->SetFrameBufferDrawTargets(vSecond, 1);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  EXPECT_EQ(red(0), 0);
+  EXPECT_EQ(red(1), 255);
+  Device()->SetClearColor(cColor(0, 0, 0, 0));
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_BindsWholeBufferRangeOrNothing) {
   std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("Ubo", 0, eGpuBufferType_Uniform));
   GLuint lHandle = static_cast<cBufferObjectGL*>(pBuffer.get())->GetHandle();

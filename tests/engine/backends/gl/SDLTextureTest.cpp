@@ -3,6 +3,9 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +292,120 @@ TEST_F(SDLTextureTest, RawDataAndSubImageUpdate) {
   ASSERT_TRUE(pEmpty->CreateFromRawData(cVector3l(64, 16, 1), ePixelFormat_RGBA, nullptr));
   EXPECT_EQ(pEmpty->GetMipMapCount(), 6);
   EXPECT_EQ(LevelParam(pEmpty.get(), 0, GL_TEXTURE_HEIGHT), 16);
+}
+
+// Raw pixels of 3 x 2 in each format, with the value GL must read for every component.
+TEST_F(SDLTextureTest, RawDepthAndSixteenBitPixelsArriveAsTheEngineSizesThem) {
+  struct cCase {
+    ePixelFormat mFormat;
+    GLenum mReadFormat;
+    int mlComponents;
+  };
+  const cCase vCases[] = {
+      {ePixelFormat_Depth16, GL_DEPTH_COMPONENT, 1}, {ePixelFormat_Depth24, GL_DEPTH_COMPONENT, 1},
+      {ePixelFormat_Depth32, GL_DEPTH_COMPONENT, 1}, {ePixelFormat_Alpha16, GL_ALPHA, 1},
+      {ePixelFormat_LuminanceAlpha16, GL_LUMINANCE_ALPHA, 2},
+  };
+  // Half floats with exactly known values.
+  const uint16_t vHalfBits[] = {0x0000, 0x3400, 0x3800, 0x3A00, 0x3C00, 0x4000};
+  const float vHalfValues[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 2.0f};
+  constexpr int kPixels = 6;
+  for (const cCase& c : vCases) {
+    const int lBpp = GetBytesPerPixel(c.mFormat);
+    std::vector<unsigned char> vData(static_cast<size_t>(kPixels) * lBpp);
+    std::vector<float> vExpected;
+    for (int i = 0; i < kPixels * c.mlComponents; ++i) {
+      unsigned char* p = vData.data() + i * (lBpp / c.mlComponents);
+      if (c.mFormat == ePixelFormat_Depth16) {
+        const uint16_t v = static_cast<uint16_t>(i * 13000);
+        std::memcpy(p, &v, 2);
+        vExpected.push_back(v / 65535.0f);
+      } else if (c.mFormat == ePixelFormat_Depth24) {
+        const uint32_t v = (static_cast<uint32_t>(i) * 3355443u) & 0xFFFFFFu;
+        p[0] = v & 0xFF;
+        p[1] = (v >> 8) & 0xFF;
+        p[2] = (v >> 16) & 0xFF;
+        vExpected.push_back(v / 16777215.0f);
+      } else if (c.mFormat == ePixelFormat_Depth32) {
+        const float f = i / 5.0f;
+        std::memcpy(p, &f, 4);
+        vExpected.push_back(f);
+      } else {
+        std::memcpy(p, &vHalfBits[i % 6], 2);
+        vExpected.push_back(vHalfValues[i % 6]);
+      }
+    }
+    auto pTex = Make();
+    ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(3, 2, 1), c.mFormat, vData.data())) << c.mFormat;
+    std::vector<float> vRead(vExpected.size(), -1.0f);
+    glBindTexture(GL_TEXTURE_2D, pTex->GetCurrentHandle());
+    glGetTexImage(GL_TEXTURE_2D, 0, c.mReadFormat, GL_FLOAT, vRead.data());
+    for (size_t i = 0; i < vRead.size(); ++i) EXPECT_NEAR(vRead[i], vExpected[i], 1e-6f) << c.mFormat << " @" << i;
+
+    // The device's copy back writes exactly the engine's bytes: the guard after them stays.
+    std::vector<unsigned char> vCopy(vData.size() + 8, 0xAB);
+    Device()->CopyTextureToMemory(pTex.get(), vCopy.data(), static_cast<int>(vData.size()));
+    for (size_t i = vData.size(); i < vCopy.size(); ++i) EXPECT_EQ(vCopy[i], 0xAB) << c.mFormat << " guard " << i;
+    if (c.mFormat != ePixelFormat_Depth32) {
+      EXPECT_TRUE(std::equal(vData.begin(), vData.end(), vCopy.begin())) << c.mFormat;
+    }
+  }
+}
+
+TEST_F(SDLTextureTest, RawDepthWithStencilKeepsItsStencil) {
+  const uint32_t vPixels[4] = {(0x000000u << 8) | 1u, (0x800000u << 8) | 7u, (0xFFFFFFu << 8) | 200u,
+                               (0x123456u << 8) | 255u};
+  auto pTex = Make();
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(2, 2, 1), ePixelFormat_Depth24Stencil8,
+                                      reinterpret_cast<const unsigned char*>(vPixels)));
+  uint32_t vRead[4] = {};
+  glBindTexture(GL_TEXTURE_2D, pTex->GetCurrentHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, vRead);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(vRead[i], vPixels[i]) << i;
+}
+
+TEST_F(SDLTextureTest, RawCompressedDataIsSizedByBlocksAndRefusalsFail) {
+  // One DXT1 block: both end colours pure red (565), every index 0, so every pixel is red.
+  const unsigned char vRedBlock[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+  struct cCase {
+    cVector3l mvSize;
+    int mlBlocks;
+  };
+  for (const cCase& c : {cCase{{8, 8, 1}, 4}, cCase{{6, 3, 1}, 2}}) {
+    std::vector<unsigned char> vData;
+    for (int i = 0; i < c.mlBlocks; ++i) vData.insert(vData.end(), vRedBlock, vRedBlock + 8);
+    auto pTex = Make();
+    ASSERT_TRUE(pTex->CreateFromRawData(c.mvSize, ePixelFormat_DXT1, vData.data())) << c.mvSize.x;
+    EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE), c.mlBlocks * 8);
+    EXPECT_EQ(pTex->GetMemorySize(), c.mlBlocks * 8);
+    std::vector<unsigned char> vOut = ReadLevel(pTex.get(), 0, GL_RGBA, c.mvSize.x * c.mvSize.y * 4);
+    for (size_t i = 0; i < vOut.size(); i += 4) {
+      EXPECT_EQ(vOut[i], 255) << i;
+      EXPECT_EQ(vOut[i + 1], 0) << i;
+      EXPECT_EQ(vOut[i + 3], 255) << i;
+    }
+  }
+
+  // DXT2 has no GL format: GL refuses the upload and the texture says so.
+  std::vector<unsigned char> vBlock(16, 0);
+  cLogCapture capture;
+  auto pRefused = Make();
+  EXPECT_FALSE(pRefused->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_DXT2, vBlock.data()));
+  EXPECT_EQ(capture.Count("ERROR: GL refused 4 x 4 x 1 pixels of format 9 for texture 'tex' (error 0x500)\n"), 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SDLTextureTest, SubImageRowsAreTightlyPackedAsAtCreation) {
+  // Rows of 3 RGB pixels are 9 bytes: 4-byte alignment would shift the second row and read past.
+  auto pTex = Make();
+  std::vector<unsigned char> vZero(3 * 3 * 3, 0);
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(3, 3, 1), ePixelFormat_RGB, vZero.data()));
+  std::vector<unsigned char> vPatch(3 * 2 * 3);
+  for (size_t i = 0; i < vPatch.size(); ++i) vPatch[i] = static_cast<unsigned char>(10 + i);
+  pTex->SetRawData(0, cVector3l(0, 1, 0), cVector3l(3, 2, 1), ePixelFormat_RGB, vPatch.data());
+  std::vector<unsigned char> vOut = ReadLevel(pTex.get(), 0, GL_RGB, 27);
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(vOut[i], 0) << i;
+  for (size_t i = 0; i < vPatch.size(); ++i) EXPECT_EQ(vOut[9 + i], vPatch[i]) << i;
 }
 
 TEST_F(SDLTextureTest, RawCubeMapWithMipmapsHasAChainOnEveryFace) {
