@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/LowLevelInput.h"
 #include "engine/setup/SDLEngineSetup.h"
-#include "engine/system/Engine.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MemoryManager.h"
 #include "engine/system/System.h"

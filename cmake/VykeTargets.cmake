@@ -35,12 +35,25 @@ function(vyke_add_test name)
     PROPERTIES ${test_properties})
 endfunction()
 
-# vyke_add_folder_library(<name> [LIBS ...])
-# The library of the calling source folder: every .cpp in it. A folder without sources yet
-# gives an interface library, so other folders can already name it.
+# vyke_add_folder_library(<name> [FOLDERS ...] [LIBS ...])
+# The library of the calling source folder, or of the given folders (relative to the calling
+# one) when they are one unit: every .cpp in them. Folders without sources yet give an interface
+# library, so other folders can already name it. VYKE_FOLDERS records the folders for the
+# include check.
 function(vyke_add_folder_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS .)
+  endif()
+  set(sources)
+  set(folders)
+  foreach(folder ${ARG_FOLDERS})
+    get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ABSOLUTE)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${folder_sources})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    list(APPEND folders ${rel})
+  endforeach()
   if(sources)
     vyke_add_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
   else()
@@ -50,4 +63,5 @@ function(vyke_add_folder_library name)
       target_link_libraries(${name} INTERFACE ${ARG_LIBS})
     endif()
   endif()
+  set_property(TARGET ${name} PROPERTY VYKE_FOLDERS ${folders})
 endfunction()

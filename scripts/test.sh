@@ -29,6 +29,8 @@ else
 fi
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"
+# Every include stays within its target's link line (ARCHITECTURE.md).
+bash scripts/check-includes.sh "$BUILD_DIR"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # Tests never block on a message box, and audio goes to the dummy drivers.

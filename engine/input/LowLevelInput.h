@@ -29,6 +29,10 @@ class iLowLevelInput {
   // Returns and clears the controllers-changed flag.
   virtual bool CheckGamepadsChanged() = 0;
   virtual int GetGamepadNum() = 0;
+  // Each returns and clears whether a controller was plugged in (or removed) since the last
+  // call; the main loop asks once per logic step and tells the updates.
+  virtual bool CheckDeviceWasPlugged() = 0;
+  virtual bool CheckDeviceWasRemoved() = 0;
 
   virtual void StartInputRecording(const tWString& asFile, bool abGamepadOnly) = 0;
   virtual void StopInputRecording() = 0;

@@ -20,7 +20,7 @@
 #include "engine/script/Script.h"
 #include "engine/sound/Lipsync.h"
 #include "engine/sound/Sound.h"
-#include "engine/system/Engine.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 
@@ -30,7 +30,7 @@ cSDLEngineSetup::cSDLEngineSetup() {
   cSystem::InitApplicationTime();
   mpLowLevelSystem = new cLowLevelSystemSDL();
   mpLowLevelGraphics = new cLowLevelGraphicsSDL();
-  mpLowLevelInput = new cLowLevelInputSDL(mpLowLevelGraphics);
+  mpLowLevelInput = new cLowLevelInputSDL(mpLowLevelGraphics, mpLowLevelGraphics);
   mpLowLevelResources = new cLowLevelResourcesSDL(mpLowLevelGraphics);
   mpLowLevelSound = new cLowLevelSoundFmod();
   mpLowLevelPhysics = new cLowLevelPhysicsNewton();

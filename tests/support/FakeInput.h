@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Gamepad.h"
@@ -124,6 +125,8 @@ class cFakeLowLevelInput : public iLowLevelInput {
     return bChanged;
   }
   int GetGamepadNum() override { return static_cast<int>(mvJoystickNames.size()); }
+  bool CheckDeviceWasPlugged() override { return std::exchange(mbDevicePlugged, false); }
+  bool CheckDeviceWasRemoved() override { return std::exchange(mbDeviceRemoved, false); }
   void StartInputRecording(const tWString&, bool) override {}
   void StopInputRecording() override {}
   bool IsRecordingInput() override { return false; }
@@ -148,6 +151,8 @@ class cFakeLowLevelInput : public iLowLevelInput {
   bool mbGrab = false;
   bool mbRelativeWanted = false;
   bool mbGamepadsChanged = false;
+  bool mbDevicePlugged = false;
+  bool mbDeviceRemoved = false;
   bool mbPlaying = false;
   bool mbPaused = false;
   int mlBegins = 0;

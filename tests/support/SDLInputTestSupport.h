@@ -92,7 +92,7 @@ class cSDLInputTestBed {
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     mpGraphics = std::make_unique<cLowLevelGraphicsSDL>();
-    mpInput = std::make_unique<cLowLevelInputSDL>(mpGraphics.get());
+    mpInput = std::make_unique<cLowLevelInputSDL>(mpGraphics.get(), mpGraphics.get());
   }
   ~cSDLInputTestBed() {
     mpInput.reset();

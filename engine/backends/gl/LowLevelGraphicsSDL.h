@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backends/sdl/SDLWindowSource.h"
 #include "engine/graphics/LowLevelGraphics.h"
 
 struct SDL_Window;
@@ -14,7 +15,7 @@ struct SDL_Cursor;
 
 namespace vyke {
 
-class cLowLevelGraphicsSDL : public iLowLevelGraphics {
+class cLowLevelGraphicsSDL : public iLowLevelGraphics, public iSDLWindowSource {
  public:
   cLowLevelGraphicsSDL();
   ~cLowLevelGraphicsSDL() override;
@@ -145,7 +146,7 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   // Number of entries in the context table, empty ones included.
   int GetContextTableSize() const { return static_cast<int>(mvGLContexts.size()); }
   bool HasContext(int alContextId) const;
-  SDL_Window* GetWindow() const { return mpWindow; }
+  SDL_Window* GetWindow() const override { return mpWindow; }
 
  private:
   void SetupGL();

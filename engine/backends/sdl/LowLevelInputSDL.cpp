@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
-#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include <utility>
+
 #include "engine/backends/sdl/GamepadSDL.h"
 #include "engine/backends/sdl/KeyboardSDL.h"
 #include "engine/backends/sdl/MouseSDL.h"
-#include "engine/system/Engine.h"
+#include "engine/backends/sdl/SDLWindowSource.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
@@ -27,7 +29,8 @@ constexpr eKey kRandomInputBlockedKeys[] = {eKey_Escape, eKey_P, eKey_Insert, eK
 
 }  // namespace
 
-cLowLevelInputSDL::cLowLevelInputSDL(iLowLevelGraphics* apLowLevelGraphics) : mpLowLevelGraphics(apLowLevelGraphics) {
+cLowLevelInputSDL::cLowLevelInputSDL(iLowLevelGraphics* apLowLevelGraphics, iSDLWindowSource* apWindowSource)
+    : mpLowLevelGraphics(apLowLevelGraphics), mpWindowSource(apWindowSource) {
   InitGamepadSubSystems();
   cVector2l vScreenSize = GetScreenSize();
   mvMouseAbsPos = cVector2l(vScreenSize.x / 2, vScreenSize.y / 2);
@@ -42,8 +45,7 @@ cLowLevelInputSDL::~cLowLevelInputSDL() {
 }
 
 SDL_Window* cLowLevelInputSDL::GetWindow() const {
-  auto* pGraphics = dynamic_cast<cLowLevelGraphicsSDL*>(mpLowLevelGraphics);
-  return pGraphics != nullptr ? pGraphics->GetWindow() : nullptr;
+  return mpWindowSource != nullptr ? mpWindowSource->GetWindow() : nullptr;
 }
 
 cVector2l cLowLevelInputSDL::GetScreenSize() const {
@@ -95,9 +97,9 @@ void cLowLevelInputSDL::PollEvents() {
   while (SDL_PollEvent(&event)) {
     mvEvents.push_back(event);
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
-      gbControllerAdded = true;
+      mbDeviceWasPlugged = true;
     } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-      gbControllerRemoved = true;
+      mbDeviceWasRemoved = true;
     } else if (event.type == SDL_WINDOWEVENT && !mbRecording && !mbPlayingBack) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_ENTER:
@@ -166,6 +168,10 @@ bool cLowLevelInputSDL::CheckGamepadsChanged() {
 }
 
 int cLowLevelInputSDL::GetGamepadNum() { return SDL_NumJoysticks(); }
+
+bool cLowLevelInputSDL::CheckDeviceWasPlugged() { return std::exchange(mbDeviceWasPlugged, false); }
+
+bool cLowLevelInputSDL::CheckDeviceWasRemoved() { return std::exchange(mbDeviceWasRemoved, false); }
 
 void cLowLevelInputSDL::GetInputPlaybackProgress(int& alPlayed, int& alTotal) {
   if (!mbPlayingBack) return;

@@ -22,6 +22,7 @@ namespace vyke {
 
 class cBinaryBuffer;
 class iLowLevelGraphics;
+class iSDLWindowSource;
 
 // One frame of recorded, played-back or generated input.
 class cInputFrame {
@@ -36,8 +37,9 @@ class cInputFrame {
 
 class cLowLevelInputSDL : public iLowLevelInput {
  public:
-  // The graphics device gives the window and the screen size; it is not owned.
-  explicit cLowLevelInputSDL(iLowLevelGraphics* apLowLevelGraphics);
+  // The graphics device gives the screen size, the window source the window (in this build the
+  // same object); neither is owned.
+  cLowLevelInputSDL(iLowLevelGraphics* apLowLevelGraphics, iSDLWindowSource* apWindowSource);
   ~cLowLevelInputSDL() override;
 
   cLowLevelInputSDL(const cLowLevelInputSDL&) = delete;
@@ -55,6 +57,8 @@ class cLowLevelInputSDL : public iLowLevelInput {
   void DropGamepadSupport() override;
   bool CheckGamepadsChanged() override;
   int GetGamepadNum() override;
+  bool CheckDeviceWasPlugged() override;
+  bool CheckDeviceWasRemoved() override;
 
   void StartInputRecording(const tWString& asFile, bool abGamepadOnly) override;
   void StopInputRecording() override;
@@ -99,6 +103,8 @@ class cLowLevelInputSDL : public iLowLevelInput {
 
   std::vector<SDL_Event> mvEvents;
   bool mbGamepadsChanged = false;
+  bool mbDeviceWasPlugged = false;
+  bool mbDeviceWasRemoved = false;
   bool mbWaitingForFirstFocus = true;
   bool mbGrabWanted = false;
   bool mbRelativeMouseWanted = false;
@@ -110,6 +116,7 @@ class cLowLevelInputSDL : public iLowLevelInput {
   bool mbPlaybackPaused = false;
   bool mbWarpPending = false;
   iLowLevelGraphics* mpLowLevelGraphics;
+  iSDLWindowSource* mpWindowSource;
   bool mbMouseInsideWindow = false;
   bool mbKeyboardFocus = false;
   std::deque<cInputFrame> mvFrameQueue;

@@ -12,7 +12,7 @@
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/sound/Lipsync.h"
 #include "engine/sound/Sound.h"
-#include "engine/system/Engine.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/Haptic.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"

@@ -12,7 +12,6 @@
 
 #include "engine/backends/sdl/KeyboardSDL.h"
 #include "engine/backends/sdl/MouseSDL.h"
-#include "engine/system/Engine.h"
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
@@ -101,16 +100,23 @@ TEST_F(LowLevelInputSDLTest, FrameHoldsPumpedEventsAndAnswersWindowMessages) {
   EXPECT_TRUE(Input().GetFrameEvents().empty());
 }
 
-TEST_F(LowLevelInputSDLTest, ControllerPlugEventsRaiseTheEngineFlags) {
-  gbControllerAdded = false;
-  gbControllerRemoved = false;
+TEST_F(LowLevelInputSDLTest, ControllerPlugEvents_AreReportedOnceEach) {
   SDL_Event added{};
   added.type = SDL_CONTROLLERDEVICEADDED;
   Frame({added});
-  EXPECT_TRUE(gbControllerAdded);
-  EXPECT_FALSE(gbControllerRemoved);
+  EXPECT_TRUE(Input().CheckDeviceWasPlugged());
+  EXPECT_FALSE(Input().CheckDeviceWasPlugged());
+  EXPECT_FALSE(Input().CheckDeviceWasRemoved());
   EXPECT_FALSE(Input().CheckGamepadsChanged());
-  gbControllerAdded = false;
+
+  // A flag raised in one frame survives later frames until it is asked for.
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  Frame({removed});
+  Frame({});
+  EXPECT_FALSE(Input().CheckDeviceWasPlugged());
+  EXPECT_TRUE(Input().CheckDeviceWasRemoved());
+  EXPECT_FALSE(Input().CheckDeviceWasRemoved());
 }
 
 TEST_F(LowLevelInputSDLTest, FocusIsHeldWhileRecordingOrPlayingUnpaused) {
@@ -401,7 +407,7 @@ class LowLevelInputSDLWindowTest : public ::testing::Test {
 
   void SetUp() override {
     if (gpGraphics == nullptr) GTEST_SKIP() << "no display";
-    mpInput = std::make_unique<cLowLevelInputSDL>(gpGraphics);
+    mpInput = std::make_unique<cLowLevelInputSDL>(gpGraphics, gpGraphics);
   }
   void TearDown() override {
     mpInput.reset();

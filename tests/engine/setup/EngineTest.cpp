@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
@@ -26,7 +27,7 @@
 #include "engine/sound/LowLevelLipsync.h"
 #include "engine/sound/LowLevelSound.h"
 #include "engine/sound/Sound.h"
-#include "engine/system/Engine.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/FrameRateCounter.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/LowLevelEngineSetup.h"
@@ -90,12 +91,16 @@ class cTestGraphicsBackEnd : public cLowLevelGraphicsSDL {
   cGraphics* mpDefaultObjectsFor = nullptr;
 };
 
-// The SDL input back end with a focus the test decides.
+// The SDL input back end with a focus and controller changes the test decides.
 class cTestInputBackEnd : public cLowLevelInputSDL {
  public:
-  explicit cTestInputBackEnd(iLowLevelGraphics* apGraphics) : cLowLevelInputSDL(apGraphics) {}
+  explicit cTestInputBackEnd(iLowLevelGraphics* apGraphics) : cLowLevelInputSDL(apGraphics, nullptr) {}
   bool HasInputFocus() override { return mHasFocus ? mHasFocus() : true; }
+  bool CheckDeviceWasPlugged() override { return std::exchange(mbPlugged, false); }
+  bool CheckDeviceWasRemoved() override { return std::exchange(mbRemoved, false); }
   std::function<bool()> mHasFocus;
+  bool mbPlugged = false;
+  bool mbRemoved = false;
 };
 
 class cTestResourcesBackEnd : public iLowLevelResources {};
@@ -467,8 +472,8 @@ TEST_F(EngineTest, FocusAndControllerChanges_AreSentAtTheNextStep) {
     if (alCount == 1) bFocus = false;
     if (alCount == 2) {
       bFocus = true;
-      gbControllerAdded = true;
-      gbControllerRemoved = true;
+      mpSetup->mInput.mbPlugged = true;
+      mpSetup->mInput.mbRemoved = true;
     }
     if (alCount == 3) mpEngine->Exit();
   };
@@ -480,8 +485,8 @@ TEST_F(EngineTest, FocusAndControllerChanges_AreSentAtTheNextStep) {
     }
   }
   EXPECT_EQ(vEvents, (tStringVec{"update", "lost", "update", "got", "plugged", "removed", "update"}));
-  EXPECT_FALSE(gbControllerAdded);
-  EXPECT_FALSE(gbControllerRemoved);
+  EXPECT_FALSE(mpSetup->mInput.mbPlugged);
+  EXPECT_FALSE(mpSetup->mInput.mbRemoved);
 }
 
 TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {

@@ -1,4 +1,4 @@
-#include "engine/system/Engine.h"
+#include "engine/setup/Engine.h"
 
 #include <algorithm>
 
@@ -27,10 +27,7 @@
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
 
-// Modules live in the folders above this one and are built by the set-up object.
-
 namespace vyke {
-
 
 namespace {
 
@@ -244,6 +241,7 @@ void cEngine::Run() {
   int lTimerResyncCountdown = 10000;
   bool bSteppedSinceLastDraw = true;
   iLowLevelGraphics* pLowLevelGraphics = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  iLowLevelInput* pLowLevelInput = mpInput ? mpInput->GetLowLevel() : nullptr;
 
   while (!gbExitRequested) {
     ProfilerFrameStep(mbProfilerActive, mbProfilerKeepSlowest);
@@ -281,12 +279,10 @@ void cEngine::Run() {
       if (!mbHadInputFocus && bHasFocus) mpUpdateManager->RunMessage(eUpdateableMessage_AppGotInputFocus, 0);
       mbHadInputFocus = bHasFocus;
 
-      if (gbControllerAdded) {
-        gbControllerAdded = false;
+      if (pLowLevelInput && pLowLevelInput->CheckDeviceWasPlugged()) {
         mpUpdateManager->RunMessage(eUpdateableMessage_AppDeviceWasPlugged, 0);
       }
-      if (gbControllerRemoved) {
-        gbControllerRemoved = false;
+      if (pLowLevelInput && pLowLevelInput->CheckDeviceWasRemoved()) {
         mpUpdateManager->RunMessage(eUpdateableMessage_AppDeviceWasRemoved, 0);
       }
 

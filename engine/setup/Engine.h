@@ -49,10 +49,6 @@ class cEngineInitVars {
   bool mbResourcesFlag = false;
 };
 
-// Raised by the input back end from window events, cleared by the main loop.
-extern bool gbControllerAdded;
-extern bool gbControllerRemoved;
-
 // Owns every engine module and runs the main loop. Created once by the application with its
 // set-up object, which it owns and deletes last. Main thread only.
 class cEngine {
