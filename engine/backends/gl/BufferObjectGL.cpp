@@ -222,7 +222,7 @@ bool cBufferObjectGL::CopyTexturesThroughBuffer(iTexture** apSrcTextures, int al
     int w = vSize.x >> i, h = vSize.y >> i, d = b3D ? vSize.z >> i : vSize.z;
     if (bCompressed) {
       GLenum lInternal = GetGLCompressedFormatEnum(destFormat, apDestTexture->GetCreationFlag());
-      int lImageSize = GetBytesPerPixel(srcFormat) * (w * h * std::max(d, 1) / 16);
+      const int lImageSize = static_cast<int>(GetPixelDataSize(destFormat, cVector3l(w, h, d)));
       if (destType == eTextureType_1D)
         glCompressedTexSubImage1D(lDestTarget, i, x, w, lInternal, lImageSize, nullptr);
       else if (destType == eTextureType_3D || destType == eTextureType_2DArray)

@@ -276,17 +276,21 @@ void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
   bool bUseGL = IsRenderTarget() || mType == eTextureType_3D || mType == eTextureType_2DArray || apData == nullptr ||
                 IsDepthPixelFormat(mPixelFormat);
   if (mType == eTextureType_Buffer) return;
+  if (!bUseGL) {
+    cTightPixelStore pixelStore;
+    GLint lResult = 0;
+    if (mType == eTextureType_1D)
+      lResult = gluBuild1DMipmaps(lTarget, lInternal, mvSize.x, lFormat, lDataType, apData);
+    else
+      lResult = gluBuild2DMipmaps(GetFaceTarget(alFace), lInternal, mvSize.x, mvSize.y, lFormat, lDataType, apData);
+    // GLU knows no half floats; GL then derives the chain from the level 0 already uploaded.
+    bUseGL = lResult != 0;
+  }
   if (bUseGL) {
     if (HasGenerateMipmap())
       glGenerateMipmap(lTarget);
     else
       mbUseMipMaps = false;
-  } else {
-    cTightPixelStore pixelStore;
-    if (mType == eTextureType_1D)
-      gluBuild1DMipmaps(lTarget, lInternal, mvSize.x, lFormat, lDataType, apData);
-    else
-      gluBuild2DMipmaps(GetFaceTarget(alFace), lInternal, mvSize.x, mvSize.y, lFormat, lDataType, apData);
   }
 
   if (!mbUseMipMaps) return;
@@ -457,6 +461,12 @@ bool cSDLTexture::CreateFromRawData(const cVector3l& avSize, ePixelFormat aForma
 void cSDLTexture::SetRawData(int alLevel, const cVector3l& avOffset, const cVector3l& avSize, ePixelFormat aFormat,
                              const void* apData) {
   if (!mbCreated || apData == nullptr || mvHandles.empty()) return;
+  // GL takes block-compressed regions only through its compressed calls, which these rows don't fit.
+  if (IsCompressedPixelFormat(aFormat)) {
+    Error(kTextureErrorLabel, "Cannot update a region of texture '%s' with block-compressed pixels\n",
+          GetName().c_str());
+    return;
+  }
   GLenum lTarget = GetGLTextureTargetEnum(mType);
   GLenum lFormat = GetGLPixelFormatEnum(aFormat);
   GLenum lDataType = GetGLPixelDataTypeEnum(aFormat);

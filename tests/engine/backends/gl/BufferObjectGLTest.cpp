@@ -160,5 +160,28 @@ TEST_F(BufferObjectGLTest, PixelTransfer_CopiesSourceLevelsIntoDestination) {
   EXPECT_FALSE(Make(64)->CopyTexturesThroughBuffer(vSources, 2, pDest.get(), cVector3l(0, 0, 0), cVector3l(-1, 0, 0)));
 }
 
+TEST_F(BufferObjectGLTest, PixelTransfer_CopiesCompressedBlocksWhole) {
+  // Four DXT1 blocks whose end colours are both pure red (565) and every index 0: an all-red 8 x 8.
+  std::vector<unsigned char> vBlocks;
+  for (int i = 0; i < 4; ++i) vBlocks.insert(vBlocks.end(), {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0});
+  auto pBuffer = Make(static_cast<int>(vBlocks.size()), eGpuBufferType_PixelTransfer);
+  std::unique_ptr<iTexture> pSrc(Device()->CreateTexture("src", eTextureType_2D, eTextureUsage_Normal));
+  std::unique_ptr<iTexture> pDest(Device()->CreateTexture("dest", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pSrc->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_DXT1, vBlocks.data()));
+  std::vector<unsigned char> vBlack(vBlocks.size(), 0);
+  ASSERT_TRUE(pDest->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_DXT1, vBlack.data()));
+
+  iTexture* vSources[] = {pSrc.get()};
+  ASSERT_TRUE(pBuffer->CopyTexturesThroughBuffer(vSources, 1, pDest.get(), cVector3l(-1, 0, 0), cVector3l(-1, 0, 0)));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  std::vector<unsigned char> vOut(8 * 8 * 4, 0);
+  glBindTexture(GL_TEXTURE_2D, pDest->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vOut.data());
+  for (size_t i = 0; i < vOut.size(); i += 4) {
+    EXPECT_EQ(vOut[i], 255) << i;
+    EXPECT_EQ(vOut[i + 1], 0) << i;
+  }
+}
+
 }  // namespace
 }  // namespace vyke

@@ -395,7 +395,7 @@ TEST_F(SDLTextureTest, RawCompressedDataIsSizedByBlocksAndRefusalsFail) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SDLTextureTest, SubImageRowsAreTightlyPackedAsAtCreation) {
+TEST_F(SDLTextureTest, SubImage_ReadsTightRowsAndRefusesCompressedPixels) {
   // Rows of 3 RGB pixels are 9 bytes: 4-byte alignment would shift the second row and read past.
   auto pTex = Make();
   std::vector<unsigned char> vZero(3 * 3 * 3, 0);
@@ -406,6 +406,32 @@ TEST_F(SDLTextureTest, SubImageRowsAreTightlyPackedAsAtCreation) {
   std::vector<unsigned char> vOut = ReadLevel(pTex.get(), 0, GL_RGB, 27);
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(vOut[i], 0) << i;
   for (size_t i = 0; i < vPatch.size(); ++i) EXPECT_EQ(vOut[9 + i], vPatch[i]) << i;
+
+  cLogCapture capture;
+  pTex->SetRawData(0, cVector3l(0, 0, 0), cVector3l(3, 3, 1), ePixelFormat_DXT1, vZero.data());
+  EXPECT_EQ(capture.Count("ERROR: Cannot update a region of texture 'tex' with block-compressed pixels\n"), 1);
+  EXPECT_EQ(ReadLevel(pTex.get(), 0, GL_RGB, 27), vOut);
+}
+
+TEST_F(SDLTextureTest, HalfFloatPixelsWithMipmapsGetAWholeChain) {
+  // Every texel 0.5 as a half float, so every level of the chain averages to 0.5.
+  struct cCase {
+    ePixelFormat mFormat;
+    GLenum mReadFormat;
+    int mlComponents;
+  };
+  for (const cCase& c : {cCase{ePixelFormat_R16, GL_RED, 1}, cCase{ePixelFormat_LuminanceAlpha16, GL_LUMINANCE_ALPHA, 2}}) {
+    std::vector<uint16_t> vHalves(4 * 4 * c.mlComponents, 0x3800);
+    auto pTex = Make();
+    pTex->SetUseMipMaps(true);
+    ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(4, 4, 1), c.mFormat,
+                                        reinterpret_cast<const unsigned char*>(vHalves.data())));
+    EXPECT_EQ(pTex->GetMipMapCount(), 3) << c.mFormat;
+    EXPECT_EQ(LevelParam(pTex.get(), 2, GL_TEXTURE_WIDTH), 1) << c.mFormat;
+    std::vector<float> vTexel(c.mlComponents, -1.0f);
+    glGetTexImage(GL_TEXTURE_2D, 2, c.mReadFormat, GL_FLOAT, vTexel.data());
+    for (float f : vTexel) EXPECT_NEAR(f, 0.5f, 1e-3f) << c.mFormat;
+  }
 }
 
 TEST_F(SDLTextureTest, RawCubeMapWithMipmapsHasAChainOnEveryFace) {
