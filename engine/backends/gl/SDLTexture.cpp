@@ -152,11 +152,17 @@ bool cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
         if (vNewSize.x <= mvMinDownScaleSize.x) break;
       }
       vResampled.assign(static_cast<size_t>(vNewSize.x) * vNewSize.y * lBpp, 0);
+      // The pixels are read and written in the format's own type; GLU knows no half floats, and
+      // an image it can't scale keeps its size.
       GLenum lFormat = GetGLPixelFormatEnum(aFormat);
-      gluScaleImage(lFormat, avSize.x, avSize.y, GL_UNSIGNED_BYTE, avLevels[0].mpData, vNewSize.x, vNewSize.y,
-                    GL_UNSIGNED_BYTE, vResampled.data());
-      mvSize.x = vNewSize.x;
-      mvSize.y = vNewSize.y;
+      GLenum lDataType = GetGLPixelDataTypeEnum(aFormat);
+      if (gluScaleImage(lFormat, avSize.x, avSize.y, lDataType, avLevels[0].mpData, vNewSize.x, vNewSize.y, lDataType,
+                        vResampled.data()) == 0) {
+        mvSize.x = vNewSize.x;
+        mvSize.y = vNewSize.y;
+      } else {
+        vResampled.clear();
+      }
     }
   }
 

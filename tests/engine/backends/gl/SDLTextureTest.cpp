@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -119,6 +120,44 @@ TEST_F(SDLTextureTest, SingleImagesAreResampledDownToTheMinimum) {
     ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
     EXPECT_EQ(pTex->GetWidth(), c.mlExpected) << c.mlSize;
     EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_WIDTH), c.mlExpected) << c.mlSize;
+  }
+}
+
+TEST_F(SDLTextureTest, ResampledFloatImagesKeepTheirValues) {
+  // A 32 x 32 image of one value: the halved image holds that value in every texel. GLU scales
+  // floats; half floats it can't scale, so they keep their size and their values.
+  struct cCase {
+    ePixelFormat mFormat;
+    GLenum mReadFormat;
+    int mlComponents;
+    int mlExpectedWidth;
+  };
+  const cCase vCases[] = {{ePixelFormat_RGBA32, GL_RGBA, 4, 16}, {ePixelFormat_Luminance32, GL_LUMINANCE, 1, 16},
+                          {ePixelFormat_R16, GL_RED, 1, 32}};
+  for (const cCase& c : vCases) {
+    auto pBmp = std::make_unique<cBitmap>();
+    pBmp->SetUpData(1, 1);
+    pBmp->SetSize(cVector3l(32, 32, 1));
+    pBmp->SetPixelFormat(c.mFormat);
+    std::vector<unsigned char> vBytes(32 * 32 * static_cast<size_t>(GetBytesPerPixel(c.mFormat)));
+    const int lValueBytes = GetBytesPerPixel(c.mFormat) / c.mlComponents;
+    const float fValue = 0.25f;
+    const uint16_t lHalf = 0x3400;  // 0.25
+    for (size_t i = 0; i < vBytes.size(); i += lValueBytes)
+      std::memcpy(vBytes.data() + i, lValueBytes == 4 ? static_cast<const void*>(&fValue) : &lHalf, lValueBytes);
+    pBmp->GetData(0, 0)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
+
+    auto pTex = Make();
+    pTex->SetSizeDownScaleLevel(1);
+    ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+    EXPECT_EQ(pTex->GetWidth(), c.mlExpectedWidth) << c.mFormat;
+    EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_WIDTH), c.mlExpectedWidth) << c.mFormat;
+    std::vector<float> vRead(static_cast<size_t>(c.mlExpectedWidth) * c.mlExpectedWidth * c.mlComponents, -1.0f);
+    glGetTexImage(GL_TEXTURE_2D, 0, c.mReadFormat, GL_FLOAT, vRead.data());
+    for (size_t i = 0; i < vRead.size(); ++i) {
+      EXPECT_NEAR(vRead[i], 0.25f, 1e-4f) << c.mFormat << " @" << i;
+      if (std::abs(vRead[i] - 0.25f) > 1e-4f) break;
+    }
   }
 }
 
