@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/system/Mutex.h"
+#include "engine/system/MutexLock.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
@@ -25,22 +26,6 @@ uint16_t BaseLength(const tWString& asNormalisedFolder) {
   if (asNormalisedFolder.empty()) lLength = 1;
   return static_cast<uint16_t>(std::min<size_t>(lLength, std::numeric_limits<uint16_t>::max()));
 }
-
-// Locks for the lifetime of the scope when asked to.
-class cScopedLock {
- public:
-  cScopedLock(iMutex* apMutex, bool abLock) : mpMutex(abLock ? apMutex : nullptr) {
-    if (mpMutex) mpMutex->Lock();
-  }
-  ~cScopedLock() {
-    if (mpMutex) mpMutex->Unlock();
-  }
-  cScopedLock(const cScopedLock&) = delete;
-  cScopedLock& operator=(const cScopedLock&) = delete;
-
- private:
-  iMutex* mpMutex;
-};
 
 // Matching components counted while walking avWalked from its end and stepping back in
 // avMatched only on a match.
@@ -70,14 +55,14 @@ cFileSearcher::~cFileSearcher() { ClearAll(); }
 
 void cFileSearcher::AddDirectory(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abLock,
                                  bool abAlreadyRegistered, bool abOverride) {
-  cScopedLock lock(mpMutex.get(), abLock);
+  cMutexLock lock(abLock ? mpMutex.get() : nullptr);
   ScanFolder(asPath, asMask, abAddSubDirs, true, abAlreadyRegistered, abOverride);
 }
 
 void cFileSearcher::ScanFolder(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abTopLevel,
                                bool abAlreadyRegistered, bool abOverride) {
   // The top level runs under the caller's choice of lock; sub-folders always lock.
-  cScopedLock lock(mpMutex.get(), !abTopLevel);
+  cMutexLock lock(abTopLevel ? nullptr : mpMutex.get());
   tWString sFolder = ForwardSlashes(asPath);
 
   if (abTopLevel && !abAlreadyRegistered) {
@@ -106,7 +91,7 @@ tWString cFileSearcher::GetFolderOfPath(const tWString& asPath) {
 }
 
 void cFileSearcher::AddFile(const tWString& asPath, bool abLock, bool abOverride) {
-  cScopedLock lock(mpMutex.get(), abLock);
+  cMutexLock lock(abLock ? mpMutex.get() : nullptr);
   tWString sFolder = GetFolderOfPath(asPath);
   IndexFile(sFolder, cString::GetFileNameW(asPath), abOverride);
 }
@@ -155,7 +140,7 @@ void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileNa
 
 tWString cFileSearcher::GetFilePath(const tString& asName, int* apMatchScore) {
   if (!IsSearchableName(asName)) return tWString();
-  cScopedLock lock(mpMutex.get(), true);
+  cMutexLock lock(mpMutex.get());
   return FindBestMatch(asName, apMatchScore);
 }
 
@@ -192,7 +177,7 @@ const tWString& cFileSearcher::FindBestMatch(const tString& asName, int* apMatch
 tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDuplicateIndex) {
   tWStringList lstPaths;
   if (!IsSearchableName(asName)) return lstPaths;
-  cScopedLock lock(mpMutex.get(), true);
+  cMutexLock lock(mpMutex.get());
 
   std::vector<const cFileSearcherEntry*> vEntries;
   auto range = mmapFiles.equal_range(cString::ToLowerCase(cString::GetFileName(asName)));
@@ -207,7 +192,7 @@ tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDup
 }
 
 void cFileSearcher::ClearAll() {
-  cScopedLock lock(mpMutex.get(), true);
+  cMutexLock lock(mpMutex.get());
   mmapFiles.clear();
   mmapFolders.clear();
   mlNextFolderId = 0;

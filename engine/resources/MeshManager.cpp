@@ -14,7 +14,6 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
-#include "engine/system/ThreadSleepCondition.h"
 
 namespace vyke {
 
@@ -28,8 +27,6 @@ constexpr int kMeshLoadFlag_ForCopy = 8;
 
 cMesh* AsMesh(iResourceBase* apResource) { return static_cast<cMesh*>(apResource); }
 
-uint64_t RingIndex(uint64_t alCounter) { return alCounter % cMeshManager::kStreamRingSize; }
-
 }  // namespace
 
 cMeshManager::cMeshManager(cGraphics* apGraphics, cResources* apResources)
@@ -38,24 +35,19 @@ cMeshManager::cMeshManager(cGraphics* apGraphics, cResources* apResources)
                        apResources ? apResources->GetLowLevelSystem() : nullptr, true),
       mpGraphics(apGraphics),
       mpResources(apResources),
-      mpStreamCondition(cSystem::CreateThreadSleepCondition()),
       mpCreateMutex(cSystem::CreateMutex()) {
   mpThread.reset(cSystem::CreateThread(this, true, "MeshStream"));
   if (mpThread) mpThread->SetPriority(eThreadPrio_Low);
 }
 
 cMeshManager::~cMeshManager() {
-  mpStreamCondition->Lock();
-  mbThreadRunning = false;
-  mpStreamCondition->WakeAll();
-  mpStreamCondition->Unlock();
+  mRing.Stop();
   if (mpThread) mpThread->Join();
 
   // Gives the ring's users of every processed request back; unprocessed ones keep theirs.
   UpdateStreaming(0);
 
   mpThread.reset();
-  mpStreamCondition.reset();
   DestroyAll();
   mpCreateMutex.reset();
   Log(" Done with meshes\n");
@@ -125,12 +117,8 @@ cMesh* cMeshManager::CreateMeshImpl(const tString& asName, int alFlags, bool abA
   }
 
   EndLoad();
-  if (bQueued) {
-    mpStreamCondition->Lock();
-    QueueRequest(cStreamRequest{eStreamRequestStatus_Queued, pMesh});
-    WakeThreadIfAsleep();
-    mpStreamCondition->Unlock();
-  }
+  // Room was checked before the shell was made, under the creation mutex held since.
+  if (bQueued) mRing.Queue(cStreamRequest{eStreamRequestStatus_Queued, pMesh});
   mpCreateMutex->Unlock();
   return pMesh;
 }
@@ -139,10 +127,9 @@ cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool a
   cMeshLoaderHandler* pHandler = GetLoaderHandler();
   abQueued = false;
 
-  // A full ring is never overwritten: the request is loaded at once instead. Both counters
-  // only move under the creation mutex, which the caller holds.
-  const bool bRingHasRoom = mlRequestsQueued.load() - mlRequestsFinished.load() < kStreamRingSize;
-  if (abAllowStreaming && gbStreamMeshLoads.load() && mpThread && bRingHasRoom &&
+  // A full ring is never overwritten: the request is loaded at once instead. The ring's room
+  // only changes under the creation mutex, which the caller holds.
+  if (abAllowStreaming && gbStreamMeshLoads.load() && mpThread && mRing.HasRoom() &&
       pHandler->CanStreamMesh(asFullPath)) {
     if (cMesh* pShell = pHandler->CreateMeshForStreaming(asFullPath)) {
       // The ring's user, given back when the request is finished.
@@ -152,15 +139,6 @@ cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool a
     }
   }
   return pHandler->LoadMesh(asFullPath, static_cast<uint32_t>(alFlags));
-}
-
-void cMeshManager::QueueRequest(const cStreamRequest& aRequest) {
-  mvStreamRequests[RingIndex(mlRequestsQueued.load())] = aRequest;
-  ++mlRequestsQueued;
-}
-
-void cMeshManager::WakeThreadIfAsleep() {
-  if (!mbThreadAwake) mpStreamCondition->WakeOne();
 }
 
 void cMeshManager::Destroy(iResourceBase* apResource) {
@@ -177,20 +155,9 @@ void cMeshManager::Destroy(iResourceBase* apResource) {
 int cMeshManager::RunThreadedFunc(iThread* apThread) {
   (void)apThread;
   cMeshLoaderHandler* pHandler = GetLoaderHandler();
-  while (true) {
-    mpStreamCondition->Lock();
-    while (mbThreadRunning && mlRequestsLoaded.load() == mlRequestsQueued.load()) {
-      mbThreadAwake = false;
-      mpStreamCondition->Sleep();
-      mbThreadAwake = true;
-    }
-    const bool bRunning = mbThreadRunning;
-    const uint64_t lSlot = mlRequestsLoaded.load();
-    mpStreamCondition->Unlock();
-    if (!bRunning) break;
-
-    // The slot is the thread's until mlRequestsLoaded passes it; the mesh's user count is atomic.
-    cStreamRequest& request = mvStreamRequests[RingIndex(lSlot)];
+  while (mRing.WaitForWork([this] { return mRing.HasToLoad(0); })) {
+    // The slot is the thread's until it is marked loaded; the mesh's user count is atomic.
+    cStreamRequest& request = mRing.ToLoad(0);
     iResourceBase* pResource = request.mpResource;
     if (pResource->GetUserCount() == 1) {
       request.mStatus = eStreamRequestStatus_Skipped;
@@ -200,17 +167,14 @@ int cMeshManager::RunThreadedFunc(iThread* apThread) {
     } else {
       request.mStatus = eStreamRequestStatus_Failed;
     }
-
-    mpStreamCondition->Lock();
-    ++mlRequestsLoaded;
-    mpStreamCondition->Unlock();
+    mRing.MarkLoaded(0);
   }
   return 0;
 }
 
 void cMeshManager::UpdateStreaming(float afTimeStep) {
   (void)afTimeStep;
-  if (mlRequestsFinished.load() == mlRequestsLoaded.load()) return;
+  if (!mRing.HasToFinish(0)) return;
 
   // Only the editor keeps bone data for editing; there is no engine-wide editor switch to
   // ask yet, so the engine's default applies.
@@ -221,16 +185,9 @@ void cMeshManager::UpdateStreaming(float afTimeStep) {
 
   // Held so that no request is added while the ring is being finished.
   mpCreateMutex->Lock();
-  while (mlRequestsFinished.load() < mlRequestsLoaded.load()) {
-    cStreamRequest& request = mvStreamRequests[RingIndex(mlRequestsFinished.load())];
-    ++mlRequestsFinished;
-    FinishRequest(request, bReleaseBoneData);
-  }
+  while (mRing.HasToFinish(0)) FinishRequest(mRing.TakeToFinish(0), bReleaseBoneData);
   mpCreateMutex->Unlock();
-
-  mpStreamCondition->Lock();
-  if (!mbThreadAwake || mlRequestsQueued.load() != mlRequestsLoaded.load()) mpStreamCondition->WakeOne();
-  mpStreamCondition->Unlock();
+  mRing.WakeIfNeeded();
 
   gbStreamTextureLoads = bStreamedTextures;
 }
@@ -247,11 +204,9 @@ void cMeshManager::FinishRequest(cStreamRequest& aRequest, bool abReleaseBoneDat
         pHandler->CompileMesh(pResource->GetFullPath(), pMesh, abReleaseBoneData);
     }
   } else if (pResource->GetUserCount() > 1) {
-    // Released and requested again before it was finished: load it after all.
-    mpStreamCondition->Lock();
-    aRequest.mStatus = eStreamRequestStatus_Queued;
-    QueueRequest(aRequest);
-    mpStreamCondition->Unlock();
+    // Released and requested again before it was finished: load it after all. The slot just
+    // counted as finished leaves room, and may be the one the copy goes to.
+    mRing.Queue(cStreamRequest{eStreamRequestStatus_Queued, pResource});
     return;
   }
 

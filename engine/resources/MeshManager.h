@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/StreamRequestRing.h"
 #include "engine/system/SystemTypes.h"
 #include "engine/system/ThreadedFunc.h"
 
@@ -20,31 +21,13 @@ class cMeshLoaderHandler;
 class cResources;
 class iMutex;
 class iThread;
-class iThreadSleepCondition;
 class iVertexBuffer;
-
-enum eStreamRequestStatus : int32_t {
-  eStreamRequestStatus_Queued = 0,
-  // Nobody but the ring held the resource when the thread reached it; nothing was loaded.
-  eStreamRequestStatus_Skipped = 1,
-  eStreamRequestStatus_Loaded = 2,
-  eStreamRequestStatus_Failed = 3,
-};
-
-// One slot of a streaming ring.
-class cStreamRequest {
- public:
-  eStreamRequestStatus mStatus = eStreamRequestStatus_Queued;
-  iResourceBase* mpResource = nullptr;
-};
 
 // While on, CreateMesh queues the meshes whose loader can stream them. Set by any thread.
 extern std::atomic<bool> gbStreamMeshLoads;
 
 class cMeshManager : public iResourceManager, public iThreadedFunc {
  public:
-  static constexpr int kStreamRingSize = 2048;
-
   // Neither is owned; the resources module gives the file searcher and the mesh loader handler.
   cMeshManager(cGraphics* apGraphics, cResources* apResources);
   ~cMeshManager() override;
@@ -65,8 +48,8 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
                                             int alBufferType, int alUsage);
 
   // Readable from any thread: a caller waits for its request until finished reaches queued.
-  uint64_t GetStreamRequestsQueued() const { return mlRequestsQueued.load(); }
-  uint64_t GetStreamRequestsFinished() const { return mlRequestsFinished.load(); }
+  uint64_t GetStreamRequestsQueued() const { return mRing.GetQueued(); }
+  uint64_t GetStreamRequestsFinished() const { return mRing.GetFinished(0); }
 
   // Switched on by the map loaders around the parts of a map whose materials are overridden.
   void SetMaterialOverrideActive(bool abX) { mbMaterialOverrideActive = abX; }
@@ -84,9 +67,6 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
   cMesh* CreateMeshImpl(const tString& asName, int alFlags, bool abAllowStreaming);
   // The mesh as queued (two users) or loaded, or null; no user of the caller's added yet.
   cMesh* LoadNewMesh(const tWString& asFullPath, int alFlags, bool abAllowStreaming, bool& abQueued);
-  // Both under the condition's lock.
-  void QueueRequest(const cStreamRequest& aRequest);
-  void WakeThreadIfAsleep();
   // Hands one processed slot back to the main thread's side of the manager.
   void FinishRequest(cStreamRequest& aRequest, bool abReleaseBoneData);
 
@@ -96,21 +76,11 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
   // Atomic: the map loaders switch it while loaders on other threads may read it.
   std::atomic<bool> mbMaterialOverrideActive{false};
 
+  // Declared before the thread, which waits on it until the destructor stops it.
+  cStreamRequestRing<cStreamRequest> mRing;
   std::unique_ptr<iThread> mpThread;
-  std::unique_ptr<iThreadSleepCondition> mpStreamCondition;
-  // Guarded by the condition's lock.
-  bool mbThreadRunning = true;
-  bool mbThreadAwake = true;
-
-  // Slots from finished to loaded wait for the main thread, slots from loaded to queued belong
-  // to the streaming thread; a slot is written before the counter that hands it over is raised.
-  cStreamRequest mvStreamRequests[kStreamRingSize];
   // Serialises CreateMesh, Destroy and the streaming step; taken before the resource set's mutex.
   std::unique_ptr<iMutex> mpCreateMutex;
-  // Raised under the condition's lock, atomic so they can be read from any thread without it.
-  std::atomic<uint64_t> mlRequestsQueued{0};
-  std::atomic<uint64_t> mlRequestsFinished{0};
-  std::atomic<uint64_t> mlRequestsLoaded{0};
 };
 
 }  // namespace vyke

@@ -14,10 +14,10 @@
 #include "engine/resources/TextureStreamRequest.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
+#include "engine/system/MutexLock.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
-#include "engine/system/ThreadSleepCondition.h"
 
 namespace vyke {
 
@@ -30,8 +30,6 @@ constexpr int kBitmapFlag_Quiet = 0x2;
 constexpr int kBitmapFlag_Throttled = 0x4;
 // The flags a texture loader is given for a streamed stage.
 constexpr int kTextureLoaderStreamFlags = 1;
-
-uint64_t RingIndex(uint64_t alCounter) { return alCounter % cTextureManager::kStreamRingSize; }
 
 iTexture* AsTexture(iResourceBase* apResource) { return static_cast<iTexture*>(apResource); }
 
@@ -46,17 +44,6 @@ int64_t DeleteBitmaps(std::vector<cBitmap*>& avBitmaps) {
   return lBytes;
 }
 
-class cScopedLock {
- public:
-  explicit cScopedLock(iMutex* apMutex) : mpMutex(apMutex) { mpMutex->Lock(); }
-  ~cScopedLock() { mpMutex->Unlock(); }
-  cScopedLock(const cScopedLock&) = delete;
-  cScopedLock& operator=(const cScopedLock&) = delete;
-
- private:
-  iMutex* mpMutex;
-};
-
 }  // namespace
 
 cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
@@ -67,8 +54,6 @@ cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
       mpResources(apResources),
       mpBitmapLoaderHandler(apResources ? apResources->GetBitmapLoaderHandler() : nullptr),
       mpTextureLoaderHandler(apResources ? apResources->GetTextureLoaderHandler() : nullptr),
-      mpStreamCondition(cSystem::CreateThreadSleepCondition()),
-      mvStreamRequests(std::make_unique<cTextureStreamRequest[]>(kStreamRingSize)),
       mpManagerMutex(cSystem::CreateMutex()) {
   // Last: the thread reads the members above as soon as it runs.
   mpThread.reset(cSystem::CreateThread(this, true, "TextureStream"));
@@ -76,18 +61,14 @@ cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
 }
 
 cTextureManager::~cTextureManager() {
-  mpStreamCondition->Lock();
-  mbThreadRunning = false;
-  mpStreamCondition->WakeAll();
-  mpStreamCondition->Unlock();
+  mRing.Stop();
   if (mpThread) mpThread->Join();
   mpThread.reset();
-  mpStreamCondition.reset();
 
   // Bitmaps read for stages the main thread never finished; finished slots hold none.
-  for (int i = 0; i < kStreamRingSize; ++i) {
-    DeleteBitmaps(mvStreamRequests[i].mvFullBitmaps);
-    DeleteBitmaps(mvStreamRequests[i].mvPreviewBitmaps);
+  for (int i = 0; i < cStreamRing::kSlotCount; ++i) {
+    DeleteBitmaps(mRing.GetSlot(i).mvFullBitmaps);
+    DeleteBitmaps(mRing.GetSlot(i).mvPreviewBitmaps);
   }
   Log(" Stopped texture stream thread\n");
 
@@ -141,7 +122,7 @@ iTexture* cTextureManager::CreateAnim(const tString& asFirstFrameName, bool abUs
 
   tWString sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(asFirstFrameName) : tWString();
   if (sPath.empty() && !bHasExt) {
-    cScopedLock lock(mpManagerMutex.get());
+    cMutexLock lock(mpManagerMutex.get());
     if (iTexture* pLoaded = FindTexture(asFirstFrameName, sPath)) {
       LockSet();
       pLoaded->IncUserCount();
@@ -195,7 +176,7 @@ iTexture* cTextureManager::FindTexture(const tString& asName, tWString& asFilePa
 
 iTexture* cTextureManager::LoadFromFile(const tString& asName, const tLoadSettings& aSettings,
                                         iTexture* apExisting) {
-  cScopedLock lock(mpManagerMutex.get());
+  cMutexLock lock(mpManagerMutex.get());
   BeginLoad();
 
   tWString sPath;
@@ -216,21 +197,23 @@ iTexture* cTextureManager::LoadFromFile(const tString& asName, const tLoadSettin
   bool bQueued = false;
   iTexture* pTexture = LoadFileIntoTexture(asName, sPath, aSettings, apExisting, false, request, bQueued);
   if (pTexture && apExisting == nullptr && !AddNewTexture(pTexture, asName)) pTexture = nullptr;
-  if (pTexture && bQueued) QueueRequest(request);
+  // Room was checked before the texture was made, under the manager mutex held since.
+  if (pTexture && bQueued) mRing.Queue(std::move(request));
   EndLoad();
   return pTexture;
 }
 
 iTexture* cTextureManager::LoadAnimatedFromFile(const tString& asName, const tWString& asFullPath,
                                                 const tLoadSettings& aSettings, iTexture* apExisting) {
-  cScopedLock lock(mpManagerMutex.get());
+  cMutexLock lock(mpManagerMutex.get());
   cTextureStreamRequest request;
   bool bQueued = false;
   iTexture* pTexture = LoadFileIntoTexture(asName, asFullPath, aSettings, apExisting, true, request, bQueued);
   // The caller's user is counted before the request is handed over, so the thread does not
   // take the texture for one nobody holds.
   if (pTexture && apExisting == nullptr && !AddNewTexture(pTexture, asName)) pTexture = nullptr;
-  if (pTexture && bQueued) QueueRequest(request);
+  // Room was checked before the texture was made, under the manager mutex held since.
+  if (pTexture && bQueued) mRing.Queue(std::move(request));
   return pTexture;
 }
 
@@ -239,7 +222,7 @@ iTexture* cTextureManager::LoadFileIntoTexture(const tString& asName, const tWSt
                                                bool abAnimated, cTextureStreamRequest& aRequest, bool& abQueued) {
   abQueued = false;
   const bool bStream = (gbStreamTextureLoads.load() || (apExisting && apExisting->mbStreamed)) && mpThread &&
-                       RingHasRoom();
+                       mRing.HasRoom();
   auto PrepareRequest = [&](iTexture* apTexture, bool abFromBitmaps) {
     aRequest.mpTexture = apTexture;
     aRequest.msFullPath = asFullPath;
@@ -364,37 +347,11 @@ bool cTextureManager::AddNewTexture(iTexture* apTexture, const tString& asName) 
   return true;
 }
 
-bool cTextureManager::RingHasRoom() const {
-  // A slot is free again only once its full stage is finished.
-  return mlRequestsQueued.load() - mlFullFinished.load() < static_cast<uint64_t>(kStreamRingSize);
-}
-
-void cTextureManager::QueueRequest(cTextureStreamRequest& aRequest) {
-  mpStreamCondition->Lock();
-  cTextureStreamRequest& slot = mvStreamRequests[RingIndex(mlRequestsQueued.load())];
-  if (&slot != &aRequest) {
-    slot = std::move(aRequest);
-    // The bitmaps now belong to the new slot alone.
-    aRequest.mvFullBitmaps.clear();
-    aRequest.mvPreviewBitmaps.clear();
-    aRequest.mpTexture = nullptr;
-  }
-  ++mlRequestsQueued;
-  if (!mbThreadAwake) mpStreamCondition->WakeOne();
-  mpStreamCondition->Unlock();
-}
-
-void cTextureManager::WakeThreadIfNeeded() {
-  mpStreamCondition->Lock();
-  if (!mbThreadAwake || mlFullLoaded.load() != mlRequestsQueued.load()) mpStreamCondition->WakeOne();
-  mpStreamCondition->Unlock();
-}
-
 // ---- Destroying and reloading ----
 
 void cTextureManager::Destroy(iResourceBase* apResource) {
   if (apResource == nullptr) return;
-  cScopedLock lock(mpManagerMutex.get());
+  cMutexLock lock(mpManagerMutex.get());
   apResource->DecUserCount();
   if (apResource->GetUserCount() > 0) return;
   iTexture* pTexture = AsTexture(apResource);
@@ -435,41 +392,23 @@ bool cTextureManager::ReloadAll(bool abForce) {
   return bAny;
 }
 
-void cTextureManager::MarkQueuedLoadsReady() { mlUploadLimit = mlRequestsQueued.load(); }
+void cTextureManager::MarkQueuedLoadsReady() { mlUploadLimit = mRing.GetQueued(); }
 
 // ---- The streaming thread ----
 
 int cTextureManager::RunThreadedFunc(iThread* apThread) {
   (void)apThread;
-  while (true) {
-    mpStreamCondition->Lock();
-    auto HasPreviewWork = [&] { return mlPreviewsLoaded.load() < mlRequestsQueued.load(); };
-    auto HasFullWork = [&] {
-      return mlFullLoaded.load() < mlRequestsQueued.load() && mlPendingBitmapBytes < glTextureStreamMaxPendingBytes;
-    };
-    while (mbThreadRunning && !HasPreviewWork() && !HasFullWork()) {
-      mbThreadAwake = false;
-      mpStreamCondition->Sleep();
-      mbThreadAwake = true;
-    }
-    const bool bRunning = mbThreadRunning;
-    const bool bPreview = HasPreviewWork();
-    const uint64_t lSlot = bPreview ? mlPreviewsLoaded.load() : mlFullLoaded.load();
-    mpStreamCondition->Unlock();
-    if (!bRunning) break;
-
-    cTextureStreamRequest& request = mvStreamRequests[RingIndex(lSlot)];
-    if (bPreview) {
-      LoadPreviewStage(request);
-      mpStreamCondition->Lock();
-      ++mlPreviewsLoaded;
-      mpStreamCondition->Unlock();
+  // Previews go first; a full stage waits while too many read bytes wait for the main thread.
+  auto HasFullWork = [this] {
+    return mRing.HasToLoad(kStage_Full) && mlPendingBitmapBytes.load() < glTextureStreamMaxPendingBytes;
+  };
+  while (mRing.WaitForWork([&] { return mRing.HasToLoad(kStage_Preview) || HasFullWork(); })) {
+    if (mRing.HasToLoad(kStage_Preview)) {
+      LoadPreviewStage(mRing.ToLoad(kStage_Preview));
+      mRing.MarkLoaded(kStage_Preview);
     } else {
-      const int64_t lBytes = LoadFullStage(request);
-      mpStreamCondition->Lock();
-      ++mlFullLoaded;
-      mlPendingBitmapBytes += lBytes;
-      mpStreamCondition->Unlock();
+      mlPendingBitmapBytes += LoadFullStage(mRing.ToLoad(kStage_Full));
+      mRing.MarkLoaded(kStage_Full);
     }
   }
   return 0;
@@ -546,33 +485,24 @@ void cTextureManager::UpdateStreaming(float afTimeStep) {
 void cTextureManager::FinishStreaming(float afTimeStep) {
   const int64_t lMemoryAtStart = mlTextureMemory;
 
-  const uint64_t lPreviewsLoaded = mlPreviewsLoaded.load();
-  if (mlPreviewsFinished.load() < lPreviewsLoaded) {
-    while (mlPreviewsFinished.load() < lPreviewsLoaded) {
-      cTextureStreamRequest& request = mvStreamRequests[RingIndex(mlPreviewsFinished.load())];
-      ++mlPreviewsFinished;
-      FinishPreview(request);
-    }
-    WakeThreadIfNeeded();
+  if (mRing.HasToFinish(kStage_Preview)) {
+    while (mRing.HasToFinish(kStage_Preview)) FinishPreview(mRing.TakeToFinish(kStage_Preview));
+    mRing.WakeIfNeeded();
   }
 
   const double fBudget = static_cast<double>(glTextureUploadBytesPerSecond) * static_cast<double>(afTimeStep);
   int64_t lReleasedBytes = 0;
   bool bFinishedAny = false;
   // A slot's full stage is finished only after its preview, so the preview never lands on top.
-  while (mlFullFinished.load() < std::min(mlFullLoaded.load(), mlPreviewsFinished.load())) {
+  while (mRing.HasToFinish(kStage_Full)) {
     if (static_cast<double>(mlTextureMemory - lMemoryAtStart) >= fBudget) break;
-    if (mlTextureMemory >= glTextureStreamMemoryLimit && mlFullFinished.load() >= mlUploadLimit) break;
-    cTextureStreamRequest& request = mvStreamRequests[RingIndex(mlFullFinished.load())];
-    ++mlFullFinished;
-    lReleasedBytes += FinishFull(request);
+    if (mlTextureMemory >= glTextureStreamMemoryLimit && mRing.GetFinished(kStage_Full) >= mlUploadLimit) break;
+    lReleasedBytes += FinishFull(mRing.TakeToFinish(kStage_Full));
     bFinishedAny = true;
   }
   if (bFinishedAny) {
-    mpStreamCondition->Lock();
     mlPendingBitmapBytes -= lReleasedBytes;
-    mpStreamCondition->Unlock();
-    WakeThreadIfNeeded();
+    mRing.WakeIfNeeded();
   }
 }
 
@@ -610,10 +540,11 @@ int64_t cTextureManager::FinishFull(cTextureStreamRequest& aRequest) {
       }
     }
   } else if (pTexture->GetUserCount() > 1) {
-    // Released and asked for again before its data was read: read it after all.
+    // Released and asked for again before its data was read: read it after all. The slot just
+    // counted as finished leaves room, and may be the one the request moves to.
     aRequest.mFullStatus = eStreamRequestStatus_Queued;
     aRequest.mPreviewStatus = eStreamRequestStatus_Queued;
-    QueueRequest(aRequest);
+    mRing.Queue(std::move(aRequest));
     return 0;
   }
 

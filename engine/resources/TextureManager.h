@@ -14,6 +14,8 @@
 
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/StreamRequestRing.h"
+#include "engine/resources/TextureStreamRequest.h"
 #include "engine/system/SystemTypes.h"
 #include "engine/system/ThreadedFunc.h"
 
@@ -24,11 +26,9 @@ class cBitmapLoaderHandler;
 class cGraphics;
 class cResources;
 class cTextureLoaderHandler;
-class cTextureStreamRequest;
 class iMutex;
 class iTexture;
 class iThread;
-class iThreadSleepCondition;
 
 // While on, texture loads are queued for streaming when the file allows it. Set by any thread.
 extern std::atomic<bool> gbStreamTextureLoads;
@@ -42,7 +42,6 @@ inline constexpr int64_t glTextureUploadBytesPerSecond = 62914560;
 
 class cTextureManager : public iResourceManager, public iThreadedFunc {
  public:
-  static constexpr int kStreamRingSize = 2048;
   // The largest mip level, in pixels, that a preview holds.
   static constexpr int kPreviewSize = 64;
   // Levels of detail per second by which a fading texture's minimum level drops.
@@ -83,15 +82,19 @@ class cTextureManager : public iResourceManager, public iThreadedFunc {
 
   // Bytes of texture data the manager's textures hold. Main thread.
   int64_t GetTextureMemory() const { return mlTextureMemory; }
-  uint64_t GetStreamRequestsQueued() const { return mlRequestsQueued.load(); }
-  uint64_t GetStreamPreviewsLoaded() const { return mlPreviewsLoaded.load(); }
-  uint64_t GetStreamFullLoaded() const { return mlFullLoaded.load(); }
-  uint64_t GetStreamFullFinished() const { return mlFullFinished.load(); }
+  uint64_t GetStreamRequestsQueued() const { return mRing.GetQueued(); }
+  uint64_t GetStreamPreviewsLoaded() const { return mRing.GetLoaded(kStage_Preview); }
+  uint64_t GetStreamFullLoaded() const { return mRing.GetLoaded(kStage_Full); }
+  uint64_t GetStreamFullFinished() const { return mRing.GetFinished(kStage_Full); }
 
   // The body of the "TextureStream" thread.
   int RunThreadedFunc(iThread* apThread) override;
 
  private:
+  // The two stages of a request: the small preview first, then the full data.
+  static constexpr int kStage_Preview = 0;
+  static constexpr int kStage_Full = 1;
+
   // What a load is asked to make; the texture's own settings when reloading.
   struct tLoadSettings {
     bool mbUseMipMaps;
@@ -114,10 +117,6 @@ class cTextureManager : public iResourceManager, public iThreadedFunc {
   // Adds a new texture to the set with the caller's user; false (texture deleted) when it cannot be.
   bool AddNewTexture(iTexture* apTexture, const tString& asName);
   iTexture* NewTexture(const tString& asName, const tWString& asFullPath, const tLoadSettings& aSettings);
-  bool RingHasRoom() const;
-  // Under the condition's lock: fills the next slot and hands it to the thread.
-  void QueueRequest(cTextureStreamRequest& aRequest);
-  void WakeThreadIfNeeded();
 
   void LoadPreviewStage(cTextureStreamRequest& aRequest);
   int64_t LoadFullStage(cTextureStreamRequest& aRequest);
@@ -140,25 +139,15 @@ class cTextureManager : public iResourceManager, public iThreadedFunc {
   int64_t mlTextureMemory = 0;
   std::list<iTexture*> mlstFadingTextures;
 
+  // Declared before the thread, which waits on it until the destructor stops it.
+  cStreamRequestRing<cTextureStreamRequest> mRing{2};
   std::unique_ptr<iThread> mpThread;
-  std::unique_ptr<iThreadSleepCondition> mpStreamCondition;
-  // Guarded by the condition's lock.
-  bool mbThreadRunning = true;
-  bool mbThreadAwake = true;
-  int64_t mlPendingBitmapBytes = 0;
-
-  // Slots up to the loaded counters of a stage wait for the main thread, later ones belong to
-  // the thread; a slot is written before the counter that hands it over is raised.
-  std::unique_ptr<cTextureStreamRequest[]> mvStreamRequests;
+  // Bytes of full-stage bitmaps read and not yet uploaded. Atomic: the thread adds before it marks
+  // a full stage loaded, the main thread subtracts before it wakes the thread, and the thread's
+  // wait reads it under the ring's lock.
+  std::atomic<int64_t> mlPendingBitmapBytes{0};
   // Serialises loading, reloading and destroying; taken before the resource set's mutex.
   std::unique_ptr<iMutex> mpManagerMutex;
-  // Raised under the condition's lock (the finished ones by the main thread alone), atomic so
-  // they can be read from any thread without it.
-  std::atomic<uint64_t> mlRequestsQueued{0};
-  std::atomic<uint64_t> mlFullFinished{0};
-  std::atomic<uint64_t> mlPreviewsFinished{0};
-  std::atomic<uint64_t> mlFullLoaded{0};
-  std::atomic<uint64_t> mlPreviewsLoaded{0};
   // Main thread only.
   uint64_t mlUploadLimit = 0;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/resources/MeshManager.h"
+#include "engine/resources/StreamRequestRing.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {

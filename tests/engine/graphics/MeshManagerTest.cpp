@@ -437,7 +437,7 @@ TEST_F(MeshManagerTest, StreamedLoadThatFails_IsReportedAndLeavesTheShellWithIts
 
 TEST_F(MeshManagerTest, FullRing_LoadsTheNextRequestAtOnceAndKeepsEveryQueuedOne) {
   std::vector<std::pair<std::string, std::string>> vFiles;
-  const int lQueued = cMeshManager::kStreamRingSize;
+  const int lQueued = cStreamRing::kSlotCount;
   for (int i = 0; i <= lQueued; ++i) vFiles.emplace_back("m" + std::to_string(i) + ".msh", msTriangle);
   Start(vFiles);
   gbStreamMeshLoads = true;

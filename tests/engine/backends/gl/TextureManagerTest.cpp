@@ -418,7 +418,7 @@ TEST_F(TextureManagerTest, TextureAskedForAgainAfterItsFullStageWasSkippedIsQueu
 }
 
 TEST_F(TextureManagerTest, FullRingLoadsTheNextRequestAtOnceInsteadOfOverwritingALiveOne) {
-  const int lCount = cTextureManager::kStreamRingSize + 1;
+  const int lCount = cStreamRing::kSlotCount + 1;
   auto pSmall = MakeBitmap(cVector3l(4, 4, 1), 3);
   mFolder.MakeFolder("textures");
   cBitmapLoaderDDS saver;
@@ -430,7 +430,7 @@ TEST_F(TextureManagerTest, FullRingLoadsTheNextRequestAtOnceInsteadOfOverwriting
   std::vector<iTexture*> vTextures;
   for (int i = 0; i < lCount; ++i) vTextures.push_back(Create2D("r" + cString::ToString(i, 4) + ".gdds"));
   ASSERT_TRUE(std::all_of(vTextures.begin(), vTextures.end(), [](iTexture* p) { return p != nullptr; }));
-  EXPECT_EQ(mpManager->GetStreamRequestsQueued(), static_cast<uint64_t>(cTextureManager::kStreamRingSize));
+  EXPECT_EQ(mpManager->GetStreamRequestsQueued(), static_cast<uint64_t>(cStreamRing::kSlotCount));
   EXPECT_FALSE(vTextures.front()->mbDataReady);
   EXPECT_TRUE(vTextures.back()->mbDataReady);
   EXPECT_EQ(vTextures.back()->GetWidth(), 4);
