@@ -75,7 +75,7 @@ class iTexture : public iResourceBase, public iScriptableBaseClass, public iFram
   int GetMipMapCount() const { return mlMipMapCount; }
   eTextureCompareMode GetCompareMode() const { return mCompareMode; }
   eTextureCompareFunc GetCompareFunc() const { return mCompareFunc; }
-  bool IsAnimated() const { return mbIsAnimated; }
+  bool IsAnimated() const { return mbIsAnimated || mlPendingFrameCount > 0; }
   bool GetUseMipMaps() const { return mbUseMipMaps; }
   void SetUseMipMaps(bool abX) { mbUseMipMaps = abX; }
   bool IsCompressed() const { return mbCompressed; }
@@ -89,6 +89,13 @@ class iTexture : public iResourceBase, public iScriptableBaseClass, public iFram
   // The texture manager's own loader flags; the device does not read them.
   bool mbStreamed = false;
   bool mbDataReady = false;
+
+  // The frames of an animation queued for streaming, set by the texture manager when it queues
+  // it and cleared when the request is finished: until then the texture answers as animated with
+  // at least this many frames, so that users asking before any frame has arrived see what they
+  // will get.
+  void SetPendingFrameCount(int alFrames) { mlPendingFrameCount = alFrames; }
+  int GetPendingFrameCount() const { return mlPendingFrameCount; }
 
  protected:
   eTextureType mType;
@@ -113,6 +120,7 @@ class iTexture : public iResourceBase, public iScriptableBaseClass, public iFram
   iLowLevelGraphics* mpLowLevelGraphics;
   int mlCurrentFrame = 0;
   int mlSizeDownScaleLevel = 0;
+  int mlPendingFrameCount = 0;
   cVector3l mvMinDownScaleSize = cVector3l(16, 16, 16);
 };
 

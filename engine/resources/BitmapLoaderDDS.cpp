@@ -258,122 +258,116 @@ struct tFileCloser {
 };
 using tFilePtr = std::unique_ptr<FILE, tFileCloser>;
 
-// Size of an open regular file, or -1.
-int64_t FileLength(FILE* apFile) {
-  if (fseeko(apFile, 0, SEEK_END) != 0) return -1;
-  const int64_t lLength = ftello(apFile);
-  std::rewind(apFile);
-  return lLength;
+// Reads the magic and the headers from the start of an open file and decodes them into the
+// layout and the count of bytes after the headers. On failure alMagic tells a wrong magic apart
+// from the other faults, whose inner message is in asError.
+bool ReadLayout(FILE* apFile, int64_t alLength, uint32_t& alMagic, tDDSLayout& aLayout, uint64_t& alDataBytes,
+                tString& asError) {
+  unsigned char vStart[kMagicSize + kHeaderSize] = {};
+  const size_t lRead = std::fread(vStart, 1, sizeof(vStart), apFile);
+  alMagic = lRead >= kMagicSize ? ReadU32(vStart) : 0;
+  if (alMagic != kMagic) return false;
+  if (lRead < sizeof(vStart)) {
+    asError = "File is shorter than its header\n";
+    return false;
+  }
+  const tDDSHeader header(vStart + kMagicSize);
+  uint32_t lExtensionFormat = 0;
+  int64_t lHeadersSize = static_cast<int64_t>(sizeof(vStart));
+  if (header.HasExtension()) {
+    unsigned char vExtension[kExtensionSize];
+    if (std::fread(vExtension, 1, kExtensionSize, apFile) != kExtensionSize) {
+      asError = "File is shorter than its header\n";
+      return false;
+    }
+    lExtensionFormat = ReadU32(vExtension);
+    lHeadersSize += static_cast<int64_t>(kExtensionSize);
+  }
+  if (!DecodeLayout(header, lExtensionFormat, aLayout, asError)) return false;
+  alDataBytes = static_cast<uint64_t>(alLength - lHeadersSize);
+  return true;
 }
+
+// Reads straight into the bitmap's block. Throttled, it reads pieces of kChunkSize and pauses
+// 1 ms between them, leaving the disk to other work while more remains; never after the last.
+class cLevelReader {
+ public:
+  cLevelReader(FILE* apFile, bool abThrottled) : mpFile(apFile), mbThrottled(abThrottled) {}
+
+  bool Read(unsigned char* apDest, uint64_t alCount) {
+    if (!mbThrottled) return std::fread(apDest, 1, alCount, mpFile) == alCount;
+    while (alCount > 0) {
+      if (mlSincePause >= static_cast<uint64_t>(kChunkSize)) {
+        cSystem::Sleep(1);
+        mlSincePause = 0;
+      }
+      const uint64_t lPiece = std::min(alCount, static_cast<uint64_t>(kChunkSize) - mlSincePause);
+      if (std::fread(apDest, 1, lPiece, mpFile) != lPiece) return false;
+      apDest += lPiece;
+      alCount -= lPiece;
+      mlSincePause += lPiece;
+    }
+    return true;
+  }
+  bool Skip(uint64_t alCount) { return fseeko(mpFile, static_cast<off_t>(alCount), SEEK_CUR) == 0; }
+
+ private:
+  FILE* mpFile;
+  bool mbThrottled;
+  uint64_t mlSincePause = 0;
+};
 
 }  // namespace
 
 cBitmapLoaderDDS::cBitmapLoaderDDS() { AddSupportedExtension("dds"); }
 
 cBitmap* cBitmapLoaderDDS::LoadBitmap(const tWString& asFile, int alFlags, int alMaxSize) {
-  return alMaxSize > 0 ? LoadPartial(asFile, alFlags, alMaxSize) : LoadWhole(asFile, alFlags);
+  return Load(asFile, alFlags, alMaxSize);
 }
 
-cBitmap* cBitmapLoaderDDS::LoadWhole(const tWString& asFile, int alFlags) {
+cBitmap* cBitmapLoaderDDS::Load(const tWString& asFile, int alFlags, int alMaxSize) {
   const bool bReport = (alFlags & kQuietFlag) == 0;
+  const bool bWhole = alMaxSize <= 0;
   const tString sFile = cSystem::WideToUtf8(asFile);
   auto Fail = [&](const tString& asInner) -> cBitmap* {
     if (bReport) Error(kLoadLabel, "Failed to load dds file '%s'. %s", sFile.c_str(), asInner.c_str());
     return nullptr;
   };
 
-  // Checked here first, so that a silenced load stays silent when the file is missing.
-  {
-    tFilePtr pFile(cSystem::FileOpen(asFile, u"rb"));
-    if (!pFile || FileLength(pFile.get()) <= 0) {
-      if (bReport) Error(kLoadLabel, "Could not load file '%s'\n", sFile.c_str());
-      return nullptr;
-    }
-  }
-  cBinaryBuffer buffer;
-  if (!buffer.LoadFromFile(asFile, (alFlags & kChunkedFlag) ? kChunkSize : 0)) {
-    if (bReport) Error(kLoadLabel, "Could not load file '%s'\n", sFile.c_str());
-    return nullptr;
-  }
-
-  unsigned char vMagic[kMagicSize] = {0, 0, 0, 0};
-  buffer.GetData(vMagic, kMagicSize);
-  const uint32_t lMagic = ReadU32(vMagic);
-  if (lMagic != kMagic) {
-    if (bReport) Error(kLoadLabel, "DDS File '%s' has bad magic number %x\n", sFile.c_str(), lMagic);
-    return nullptr;
-  }
-  unsigned char vHeader[kHeaderSize];
-  if (!buffer.GetData(vHeader, kHeaderSize)) return Fail("File is shorter than its header\n");
-  const tDDSHeader header(vHeader);
-  uint32_t lExtensionFormat = 0;
-  if (header.HasExtension()) {
-    unsigned char vExtension[kExtensionSize];
-    if (!buffer.GetData(vExtension, kExtensionSize)) return Fail("File is shorter than its header\n");
-    lExtensionFormat = ReadU32(vExtension);
-  }
-
-  tDDSLayout layout;
-  tString sError;
-  if (!DecodeLayout(header, lExtensionFormat, layout, sError)) return Fail(sError);
-
-  cBitmap* pBitmap = BuildBitmap(
-      layout, 0, buffer.GetSize() - buffer.GetPos(),
-      [&buffer](unsigned char* apDest, uint64_t alCount) { return alCount == 0 || buffer.GetData(apDest, alCount); },
-      [](uint64_t) { return true; }, sError);
-  return pBitmap ? pBitmap : Fail(sError);
-}
-
-cBitmap* cBitmapLoaderDDS::LoadPartial(const tWString& asFile, int alFlags, int alMaxSize) {
-  const bool bReport = (alFlags & kQuietFlag) == 0;
-  const tString sFile = cSystem::WideToUtf8(asFile);
-  auto Fail = [&](const tString& asInner) -> cBitmap* {
-    if (bReport) Error(kLoadLabel, "Failed to load dds file '%s'. %s", sFile.c_str(), asInner.c_str());
-    return nullptr;
-  };
-
+  // One open serves the length, the headers and the data.
   tFilePtr pFile(cSystem::FileOpen(asFile, u"rb"));
-  if (!pFile) return nullptr;
-  const int64_t lLength = FileLength(pFile.get());
-  if (lLength <= 0) return nullptr;
+  const int64_t lLength = pFile ? cSystem::GetOpenFileLength(pFile.get()) : -1;
+  if (lLength <= 0) {
+    // A partial load is a streaming preview: a file that is not there yet is no error.
+    if (bWhole && bReport) Error(kLoadLabel, "Could not load file '%s'\n", sFile.c_str());
+    return nullptr;
+  }
 
-  unsigned char vStart[kMagicSize + kHeaderSize] = {};
-  const size_t lRead = std::fread(vStart, 1, sizeof(vStart), pFile.get());
-  const uint32_t lMagic = lRead >= kMagicSize ? ReadU32(vStart) : 0;
-  if (lMagic != kMagic) {
+  uint32_t lMagic = 0;
+  tDDSLayout layout;
+  uint64_t lDataBytes = 0;
+  tString sError;
+  if (!ReadLayout(pFile.get(), lLength, lMagic, layout, lDataBytes, sError)) {
+    if (lMagic == kMagic) return Fail(sError);
     if (bReport) Error(kLoadLabel, "DDS File '%s' has bad magic number %x\n", sFile.c_str(), lMagic);
     return nullptr;
   }
-  if (lRead < sizeof(vStart)) return Fail("File is shorter than its header\n");
-  const tDDSHeader header(vStart + kMagicSize);
-  uint32_t lExtensionFormat = 0;
-  int64_t lHeadersSize = static_cast<int64_t>(sizeof(vStart));
-  if (header.HasExtension()) {
-    unsigned char vExtension[kExtensionSize];
-    if (std::fread(vExtension, 1, kExtensionSize, pFile.get()) != kExtensionSize) {
-      return Fail("File is shorter than its header\n");
-    }
-    lExtensionFormat = ReadU32(vExtension);
-    lHeadersSize += static_cast<int64_t>(kExtensionSize);
-  }
-
-  tDDSLayout layout;
-  tString sError;
-  if (!DecodeLayout(header, lExtensionFormat, layout, sError)) return Fail(sError);
 
   // Levels larger than the maximum are passed over; nothing small enough means no bitmap.
-  if (layout.mlMips == 1 && (layout.mvSize.x > alMaxSize || layout.mvSize.y > alMaxSize)) return nullptr;
   int lSkip = 0;
-  for (cVector3l vSize = layout.mvSize; lSkip < layout.mlMips; ++lSkip, vSize = NextLevel(vSize)) {
-    if (std::max({vSize.x, vSize.y, vSize.z}) <= alMaxSize) break;
+  if (!bWhole) {
+    if (layout.mlMips == 1 && (layout.mvSize.x > alMaxSize || layout.mvSize.y > alMaxSize)) return nullptr;
+    for (cVector3l vSize = layout.mvSize; lSkip < layout.mlMips; ++lSkip, vSize = NextLevel(vSize)) {
+      if (std::max({vSize.x, vSize.y, vSize.z}) <= alMaxSize) break;
+    }
+    if (lSkip >= layout.mlMips) return nullptr;
   }
-  if (lSkip >= layout.mlMips) return nullptr;
 
-  FILE* pRaw = pFile.get();
+  cLevelReader reader(pFile.get(), bWhole && (alFlags & kChunkedFlag));
   cBitmap* pBitmap = BuildBitmap(
-      layout, lSkip, static_cast<uint64_t>(lLength - lHeadersSize),
-      [pRaw](unsigned char* apDest, uint64_t alCount) { return std::fread(apDest, 1, alCount, pRaw) == alCount; },
-      [pRaw](uint64_t alCount) { return fseeko(pRaw, static_cast<off_t>(alCount), SEEK_CUR) == 0; }, sError);
+      layout, lSkip, lDataBytes,
+      [&reader](unsigned char* apDest, uint64_t alCount) { return alCount == 0 || reader.Read(apDest, alCount); },
+      [&reader](uint64_t alCount) { return reader.Skip(alCount); }, sError);
   return pBitmap ? pBitmap : Fail(sError);
 }
 

@@ -19,8 +19,8 @@ class cBitmapLoaderDDS : public iBitmapLoader {
   bool LoadsCompressedData() override { return true; }
 
  private:
-  cBitmap* LoadWhole(const tWString& asFile, int alFlags);
-  cBitmap* LoadPartial(const tWString& asFile, int alFlags, int alMaxSize);
+  // A maximum size of 0 loads every level, any other the levels no larger than it.
+  cBitmap* Load(const tWString& asFile, int alFlags, int alMaxSize);
 };
 
 }  // namespace vyke

@@ -69,11 +69,7 @@ std::vector<cBitmap*> cBitmapLoaderHandler::LoadAnimatedBitmaps(const tWString& 
     return vBitmaps;
   }
 
-  // Frame n replaces the "01" by its number, so a suffix with several dots keeps them all.
-  tWStringVec vPaths;
-  for (int lFrame = 1; cSystem::FileExists(FramePath(sPrefix, lFrame, sSuffix)); ++lFrame) {
-    vPaths.push_back(FramePath(sPrefix, lFrame, sSuffix));
-  }
+  const tWStringVec vPaths = GetAnimationFramePaths(asFile);
   if (vPaths.empty()) {
     if (bReport) Error(kAnimLabel, "No textures found for animation %s\n", cSystem::WideToUtf8(sPrefix + sSuffix).c_str());
     return vBitmaps;
@@ -90,6 +86,20 @@ std::vector<cBitmap*> cBitmapLoaderHandler::LoadAnimatedBitmaps(const tWString& 
     vBitmaps.push_back(pBitmap);
   }
   return vBitmaps;
+}
+
+tWStringVec cBitmapLoaderHandler::GetAnimationFramePaths(const tWString& asFirstFrame) {
+  tWStringVec vPaths;
+  const int lPos = cString::GetLastStringPosW(asFirstFrame, u"01");
+  if (lPos < 0) return vPaths;
+  const tWString sPrefix = asFirstFrame.substr(0, static_cast<size_t>(lPos));
+  const tWString sSuffix = asFirstFrame.substr(static_cast<size_t>(lPos) + 2);
+  if (sSuffix.empty() || sSuffix[0] != u'.') return vPaths;
+  // Frame n replaces the "01" by its number, so a suffix with several dots keeps them all.
+  for (int lFrame = 1; cSystem::FileExists(FramePath(sPrefix, lFrame, sSuffix)); ++lFrame) {
+    vPaths.push_back(FramePath(sPrefix, lFrame, sSuffix));
+  }
+  return vPaths;
 }
 
 }  // namespace vyke

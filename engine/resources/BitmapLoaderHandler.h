@@ -30,6 +30,9 @@ class cBitmapLoaderHandler : public iResourceLoaderHandler {
   // first frame's path; the last "01" of the path marks the frame number. All or nothing;
   // the caller owns the bitmaps. Flag 2 silences the messages.
   std::vector<cBitmap*> LoadAnimatedBitmaps(const tWString& asFile, int alFlags, int alMaxSize);
+  // The paths of the frames that LoadAnimatedBitmaps reads, without reading them; empty when the
+  // last "01" of the path is not right before its extension.
+  static tWStringVec GetAnimationFramePaths(const tWString& asFirstFrame);
 
  protected:
   void SetupLoader(iResourceLoader* apLoader) override;

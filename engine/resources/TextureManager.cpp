@@ -234,6 +234,10 @@ iTexture* cTextureManager::LoadFileIntoTexture(const tString& asName, const tWSt
     // An existing texture's size is in the counter already.
     aRequest.mlCountedMemory = apTexture == apExisting ? apTexture->GetMemorySize() : 0;
     apTexture->mbDataReady = false;
+    // Animated with its frame count from now on, not only once a preview has arrived.
+    if (abAnimated)
+      apTexture->SetPendingFrameCount(
+          std::max(1, static_cast<int>(cBitmapLoaderHandler::GetAnimationFramePaths(asFullPath).size())));
     // The ring's user, given back when the full stage is finished.
     apTexture->IncUserCount();
     abQueued = true;
@@ -553,6 +557,7 @@ int64_t cTextureManager::FinishFull(cTextureStreamRequest& aRequest) {
   } else {
     pTexture->DecUserCount();
     pTexture->mbDataReady = true;
+    pTexture->SetPendingFrameCount(0);
   }
   aRequest.mpTexture = nullptr;
   return DeleteBitmaps(aRequest.mvFullBitmaps);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/system/LowLevelSystem.h"
@@ -372,13 +371,8 @@ bool cBinaryBuffer::LoadFromFile(const tWString& asFile, int alChunkSize) {
     Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sPath.c_str());
     return false;
   }
-  // Only a regular file has a length to read; a folder or device would report nonsense.
-  struct stat fileStat;
-  int64_t lLength = -1;
-  if (fstat(fileno(pFile), &fileStat) == 0 && S_ISREG(fileStat.st_mode) && fseeko(pFile, 0, SEEK_END) == 0) {
-    lLength = ftello(pFile);
-  }
-  std::rewind(pFile);
+  // Only a regular file has a length to read; a folder or device answers below 0.
+  const int64_t lLength = cSystem::GetOpenFileLength(pFile);
   if (lLength <= 0) {
     if (lLength == 0) {
       Error(eLogLabel_Resources, "Binary file '%s' is 0-byte sized\n", sPath.c_str());
@@ -409,7 +403,9 @@ bool cBinaryBuffer::LoadFromFile(const tWString& asFile, int alChunkSize) {
       // A short read means the file changed or failed under us: the data is not whole.
       if (std::fread(mvPages[i] + lDone, 1, lCount, pFile) != lCount) bOk = false;
       lDone += lCount;
-      if (alChunkSize >= 1) cSystem::Sleep(1);
+      // The pause leaves the disk to other work while more of the file remains; after the last
+      // piece it would only delay the caller.
+      if (alChunkSize >= 1 && bOk && lLeft - lDone > 0) cSystem::Sleep(1);
     }
     lLeft -= lPageBytes;
   }

@@ -4,6 +4,7 @@
 // device; owned by the texture manager or the renderer that asked for it. The frame textures
 // of an animated texture belong to it and share its GL names.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,7 @@ class cSDLTexture : public iTexture {
   void SetMinLod(float afX) override;
   void SetMaxLod(float afX) override;
   void GenerateMipmaps() override;
-  int GetHandleNum() override { return static_cast<int>(mvHandles.size()); }
+  int GetHandleNum() override { return std::max(static_cast<int>(mvHandles.size()), mlPendingFrameCount); }
   iTexture* GetFrameTexture(int alFrame) override;
   unsigned int GetCurrentLowLevelHandle() override { return GetCurrentHandle(); }
 

@@ -173,6 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
                       tRoundTrip{ePixelFormat_RGBA, ePixelFormat_RGBA, {4, 4, 4}, 3},
                       tRoundTrip{ePixelFormat_DXT5, ePixelFormat_DXT5, {8, 8, 2}, 2}));
 
+TEST_F(BitmapLoaderDDSTest, ThrottledLoadReadsLevelsThatStraddleItsPiecesWhole) {
+  // 2 MiB + 512 KiB + 128 KiB of levels: the 1 MiB pieces cross level seams.
+  auto pSaved = MakeBitmap(cVector3l(1024, 512, 1), ePixelFormat_RGBA, 3);
+  const tWString sPath = mFolder.Path("big.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+
+  auto pLoaded = Load(sPath, 2 | 4);
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 3);
+  for (int lMip = 0; lMip < 3; ++lMip) EXPECT_EQ(Bytes(*pLoaded, 0, lMip), Bytes(*pSaved, 0, lMip)) << "mip " << lMip;
+}
+
 TEST_F(BitmapLoaderDDSTest, CubeMap_SavesAndLoadsSixFaces) {
   auto pCube = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_BGRA, 3, 6);
   const tWString sPath = mFolder.Path("out.dds");

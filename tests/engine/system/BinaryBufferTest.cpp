@@ -323,6 +323,24 @@ TEST_F(BinaryBufferFileTest, ThrottledLoadReadsWholeFile) {
   EXPECT_EQ(std::string(vBytes.begin(), vBytes.end()), sData);
 }
 
+TEST_F(BinaryBufferFileTest, ThrottledLoadPausesBetweenPiecesButNeverAfterTheLast) {
+  WriteFile("small.bin", "abcdefghijkl");
+  constexpr int kLoads = 100;
+  auto LoadMilliseconds = [&](int alChunkSize) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLoads; ++i) {
+      cBinaryBuffer buffer;
+      EXPECT_TRUE(buffer.LoadFromFile(Path("small.bin"), alChunkSize));
+      EXPECT_EQ(buffer.GetSize(), 12u);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Three pieces of 4 bytes: two pauses of at least 1 ms per load.
+  EXPECT_GE(LoadMilliseconds(4), 2.0 * kLoads);
+  // One piece: no pause, so the loads stay far below the 1 ms a pause per load would cost.
+  EXPECT_LT(LoadMilliseconds(0x100000), 0.5 * kLoads);
+}
+
 TEST_F(BinaryBufferFileTest, FileFailuresLogTheirMessages) {
   test::cLogCapture log;
   cBinaryBuffer empty;

@@ -370,6 +370,37 @@ TEST_F(TextureManagerTest, TextureWithoutMipMapsGetsNoPreview) {
   EXPECT_FLOAT_EQ(pTexture->GetMinLod(), 0.0f);
 }
 
+TEST_F(TextureManagerTest, StreamedAnimationIsAnimatedWithItsFrameCountFromTheMomentItIsQueued) {
+  for (const char* sFrame : {"flame01.gdds", "flame02.gdds", "flame03.gdds"})
+    WriteDDS(sFrame, *MakeBitmap(cVector3l(128, 128, 1), 8));
+  Start();
+  gbStreamTextureLoads = true;
+  mBackEnd.mpGated->HoldPreviews(true);
+
+  iTexture* pAnim = mpManager->CreateAnim("flame01.gdds", true, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pAnim, nullptr);
+  ASSERT_TRUE(mBackEnd.mpGated->WaitForReads(1));
+  // No frame has arrived: the thread is held at the first preview read.
+  mpManager->UpdateStreaming(1);
+  EXPECT_EQ(pAnim->GetMemorySize(), 0);
+  EXPECT_FALSE(pAnim->mbDataReady);
+  EXPECT_TRUE(pAnim->IsAnimated());
+  EXPECT_EQ(pAnim->GetHandleNum(), 3);
+
+  mBackEnd.mpGated->HoldPreviews(false);
+  ASSERT_TRUE(WaitForFullLoads(1));
+  mpManager->UpdateStreaming(0);
+  EXPECT_EQ(pAnim->GetWidth(), 64);
+  EXPECT_TRUE(pAnim->IsAnimated());
+  EXPECT_EQ(pAnim->GetHandleNum(), 3);
+  mpManager->UpdateStreaming(1);
+  EXPECT_TRUE(pAnim->mbDataReady);
+  EXPECT_EQ(pAnim->GetWidth(), 128);
+  EXPECT_TRUE(pAnim->IsAnimated());
+  EXPECT_EQ(pAnim->GetHandleNum(), 3);
+  EXPECT_NE(pAnim->GetFrameTexture(2), pAnim->GetFrameTexture(0));
+}
+
 TEST_F(TextureManagerTest, TextureReleasedBeforeItsFullStageIsNotReadAndIsDeletedWhenFinished) {
   WriteDDS("gone.gdds", *MakeBitmap(cVector3l(128, 128, 1), 8));
   Start();
