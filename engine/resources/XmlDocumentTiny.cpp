@@ -88,9 +88,8 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
   apTarget->SetValue(apSource->GetValue());
   if (cXmlElement* pSourceElement = apSource->ToElement()) {
     TiXmlElement* pTargetElement = apTarget->ToElement();
-    for (const auto& attribute : pSourceElement->GetAttributeMap()) {
-      pTargetElement->SetAttribute(attribute.first, attribute.second);
-    }
+    pSourceElement->ForEachAttributeByName(
+        [&](const tXmlAttribute& aAttribute) { pTargetElement->SetAttribute(aAttribute.msName, aAttribute.msValue); });
   }
   for (iXmlNode* pChild : apSource->GetChildren()) {
     TiXmlNode* pAdded = nullptr;

@@ -6,6 +6,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "engine/system/Crc32.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -16,24 +17,6 @@ namespace {
 
 constexpr uint32_t kTeaDelta = 0x9E3779B9u;
 constexpr uint32_t kTeaDecryptSum = 0xC6EF3720u;
-
-// One table for all buffers of a thread, rebuilt when another polynomial is asked for. Per
-// thread, because the background configuration save checks its file off the main thread.
-thread_local uint32_t gvCRCTable[256];
-thread_local uint32_t glCRCTablePoly = 0;
-thread_local bool gbCRCTableBuilt = false;
-
-void BuildCRCTable(uint32_t alPoly) {
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t lCrc = i << 24;
-    for (int lBit = 0; lBit < 8; ++lBit) {
-      lCrc = (lCrc & 0x80000000u) ? (lCrc << 1) ^ alPoly : (lCrc << 1);
-    }
-    gvCRCTable[i] = lCrc;
-  }
-  glCRCTablePoly = alPoly;
-  gbCRCTableBuilt = true;
-}
 
 void TeaEncipher(unsigned char* apBlock, const tBinaryBufferKey& aKey) {
   uint32_t y, z;
@@ -287,7 +270,7 @@ tString cBinaryBuffer::GetString() {
 // ---- Checksums and cipher ----
 
 uint32_t cBinaryBuffer::GetCRC(uint32_t alPoly, int64_t alStart, int64_t alLength) {
-  if (!gbCRCTableBuilt || glCRCTablePoly != alPoly) BuildCRCTable(alPoly);
+  const cCrc32& crc = cCrc32::ForThread(alPoly);
 
   uint64_t lStart = alStart < 0 ? mlPos : static_cast<uint64_t>(alStart);
   // The range is kept inside the data still held.
@@ -300,9 +283,7 @@ uint32_t cBinaryBuffer::GetCRC(uint32_t alPoly, int64_t alStart, int64_t alLengt
     const unsigned char* pPage = mvPages[static_cast<size_t>(lPos >> 24)];
     uint64_t lOffset = lPos & (kPageSize - 1);
     uint64_t lCount = std::min(lEnd - lPos, kPageSize - lOffset);
-    for (uint64_t i = 0; i < lCount; ++i) {
-      lCrc = (lCrc << 8) ^ gvCRCTable[(lCrc >> 24) ^ pPage[lOffset + i]];
-    }
+    lCrc = crc.Update(lCrc, pPage + lOffset, static_cast<size_t>(lCount));
     lPos += lCount;
   }
   return lCrc;

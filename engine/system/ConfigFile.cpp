@@ -6,7 +6,7 @@
 #include <tinyxml.h>
 #include <vector>
 
-#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Crc32.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/String.h"
@@ -47,12 +47,7 @@ tString FormatInts(std::initializer_list<int> alstValues) {
 cConfigFile::cConfigFile(const tWString& asFile, bool abBackgroundSave)
     : msFile(asFile), mpDocument(std::make_unique<TiXmlDocument>()), mbBackgroundSave(abBackgroundSave) {}
 
-cConfigFile::~cConfigFile() {
-  if (mpSaveThread) {
-    mpSaveThread->Join();
-    delete mpSaveThread;
-  }
-}
+cConfigFile::~cConfigFile() { JoinSaveThread(); }
 
 void cConfigFile::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
   alstMemberVars.emplace_back(GetScriptableClassName(), "msFile", alLevel, MemberOffset(msFile), sizeof(msFile),
@@ -107,44 +102,49 @@ bool cConfigFile::Load(tString* apErrorString) {
 bool cConfigFile::WriteDocument(const TiXmlDocument& aDocument) const {
   TiXmlPrinter printer;
   aDocument.Accept(&printer);
-  cBinaryBuffer text;
-  text.AddCharArray(printer.CStr(), printer.Size());
 
   // The new text replaces the file only after it was read back whole, so a failed save
   // leaves the previous file as it was.
-  const tWString sTempPath = cSafeFileWriter::GetTempPath(msFile);
-  bool bOk = false;
-  if (text.GetSize() > 0) {
-    bOk = cSafeFileWriter::WriteChecked(text, sTempPath, kCheckPoly);
-  } else if (FILE* pEmpty = cSystem::FileOpen(sTempPath, u"wb")) {
-    // An emptied configuration is an empty file; the binary buffer does not write empty files.
-    bOk = std::fclose(pEmpty) == 0;
-  }
-  bOk = bOk && cSafeFileWriter::Replace(sTempPath, msFile);
+  const cCrc32& crc = cCrc32::ForThread(kCheckPoly);
+  cSafeFileWriter file(msFile);
+  uint32_t lWrittenCrc = 0;
+  const size_t lSize = printer.Size();
+  const bool bOk = file.Write(printer.CStr(), lSize, &crc, &lWrittenCrc) && file.Check(lSize, crc, lWrittenCrc) &&
+                   file.Commit();
   if (!bOk) {
-    cSystem::RemoveFile(sTempPath);
-    Error(eLogLabel_Resources, "Unable to save config file '%s'! Invalid filepointer returned!\n",
-          cString::To8Char(msFile).c_str());
+    Error(eLogLabel_Resources, "Unable to save config file '%s'! %s\n", cString::To8Char(msFile).c_str(),
+          file.GetError().c_str());
   }
   return bOk;
 }
 
 bool cConfigFile::Save() {
-  if (!mbBackgroundSave) return WriteDocument(*mpDocument);
-
-  if (mpSaveThread) {
-    mpSaveThread->Join();
-    delete mpSaveThread;
-    mpSaveThread = nullptr;
+  if (!mbBackgroundSave) {
+    mbSaveResult = WriteDocument(*mpDocument);
+    return mbSaveResult;
   }
+
+  JoinSaveThread();
   mpSnapshot = std::make_unique<TiXmlDocument>(*mpDocument);
   mbSaveFinished = false;
   mpSaveThread = cSystem::CreateThread(this, true, "Config");
   return true;
 }
 
+bool cConfigFile::WaitForSave() {
+  JoinSaveThread();
+  return mbSaveResult;
+}
+
+void cConfigFile::JoinSaveThread() {
+  if (mpSaveThread == nullptr) return;
+  mpSaveThread->Join();
+  delete mpSaveThread;
+  mpSaveThread = nullptr;
+}
+
 int cConfigFile::RunThreadedFunc(iThread*) {
-  if (mbBackgroundSave && mpSnapshot) WriteDocument(*mpSnapshot);
+  if (mbBackgroundSave && mpSnapshot) mbSaveResult = WriteDocument(*mpSnapshot);
   mbSaveFinished = true;
   return 0;
 }

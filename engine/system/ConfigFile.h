@@ -35,7 +35,11 @@ class cConfigFile : public iScriptableBaseClass, public iThreadedFunc {
 
   // With an error string given, a file that does not parse sets it to "Corrupt".
   bool Load(tString* apErrorString = nullptr);
+  // With background saving on, true at once: the save's own result comes from WaitForSave.
   bool Save();
+  // The result of the last save, after waiting for a background save still running; true
+  // before any save.
+  bool WaitForSave();
 
   void SetFileLocation(const tWString& asFile) { msFile = asFile; }
   const tWString& GetFileLocation() const { return msFile; }
@@ -76,6 +80,7 @@ class cConfigFile : public iScriptableBaseClass, public iThreadedFunc {
   TiXmlElement* GetOrCreateSection(const tString& asLevel);
   // Prints the document and puts it in the file's place safely; false (logged) on failure.
   bool WriteDocument(const TiXmlDocument& aDocument) const;
+  void JoinSaveThread();
 
   tWString msFile;
   std::unique_ptr<TiXmlDocument> mpDocument;
@@ -85,6 +90,9 @@ class cConfigFile : public iScriptableBaseClass, public iThreadedFunc {
   iThread* mpSaveThread = nullptr;
   // Written by the save thread when its body ends.
   std::atomic<bool> mbSaveFinished{true};
+  // Written by the save (the save thread's body, or Save itself without background saving);
+  // read by the main thread after joining the thread.
+  std::atomic<bool> mbSaveResult{true};
 };
 
 }  // namespace vyke

@@ -5,7 +5,9 @@
 
 namespace vyke {
 
-void iXmlDocument::SaveToBuffer(cBinaryBuffer* apBuffer, int) { WriteElement(apBuffer, 0); }
+void iXmlDocument::SaveToBuffer(cBinaryBuffer* apBuffer, int) { cXmlElement::SaveToBuffer(apBuffer, 0); }
+
+void iXmlDocument::WriteXml(cXmlWriter& aWriter, int) const { cXmlElement::WriteXml(aWriter, 0); }
 
 bool iXmlDocument::CreateFromFile(const tWString& asPath) {
   bool bOk = ParseFile(asPath);

@@ -16,6 +16,7 @@ class iXmlDocument : public cXmlElement {
 
   // Always written as a root element at level 0.
   void SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) override;
+  void WriteXml(cXmlWriter& aWriter, int alLevel) const override;
 
   // Reads the file into the document, replacing its children and value.
   virtual bool ParseFile(const tWString& asPath) = 0;

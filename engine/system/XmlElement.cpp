@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/Crc32.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/String.h"
@@ -13,37 +16,43 @@
 namespace vyke {
 
 namespace {
-
 constexpr size_t kFormatBufferSize = 512;
-
-void AddText(cBinaryBuffer* apBuffer, const tString& asText) { apBuffer->AddCharArray(asText.data(), asText.size()); }
-
 }  // namespace
 
 // ---- Writer ----
 
-void cXmlElement::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) { WriteElement(apBuffer, alLevel); }
-
-void cXmlElement::WriteElement(cBinaryBuffer* apBuffer, int alLevel) {
+void cXmlElement::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) {
   if (apBuffer == nullptr) return;
-  const tString sIndent(static_cast<size_t>(std::max(alLevel, 0)) * 4, ' ');
-  tString sOpening = sIndent + "<" + msValue;
-  for (const tString& sName : mlstAttributeOrder) {
-    sOpening += " " + sName + "=\"" + XmlEscape(mmapAttributes.at(sName)) + "\"";
+  cXmlWriter writer;
+  WriteXml(writer, alLevel);
+  apBuffer->AddCharArray(writer.GetText().data(), writer.GetText().size());
+}
+
+void cXmlElement::WriteXml(cXmlWriter& aWriter, int alLevel) const {
+  aWriter.AddIndent(alLevel);
+  aWriter.Add('<');
+  aWriter.Add(msValue);
+  for (const tXmlAttribute& attribute : mlstAttributes) {
+    aWriter.Add(' ');
+    aWriter.Add(attribute.msName);
+    aWriter.Add("=\"");
+    aWriter.AddEscaped(attribute.msValue);
+    aWriter.Add('"');
   }
   if (mlstChildren.empty()) {
-    AddText(apBuffer, sOpening + " />\n");
+    aWriter.Add(" />\n");
     return;
   }
-  AddText(apBuffer, sOpening + ">");
+  aWriter.Add('>');
 
   bool bHasText = false;
-  for (iXmlNode* pChild : mlstChildren) {
-    if (pChild->GetType() == eXmlNodeType_Text) bHasText = true;
-  }
-  if (mlstChildren.front()->GetType() == eXmlNodeType_Element) AddText(apBuffer, "\n");
-  for (iXmlNode* pChild : mlstChildren) pChild->SaveToBuffer(apBuffer, alLevel + 1);
-  AddText(apBuffer, (bHasText ? tString() : sIndent) + "</" + msValue + ">\n");
+  for (const iXmlNode* pChild : mlstChildren) bHasText = bHasText || pChild->GetType() == eXmlNodeType_Text;
+  if (mlstChildren.front()->GetType() == eXmlNodeType_Element) aWriter.Add('\n');
+  for (const iXmlNode* pChild : mlstChildren) pChild->WriteXml(aWriter, alLevel + 1);
+  if (!bHasText) aWriter.AddIndent(alLevel);
+  aWriter.Add("</");
+  aWriter.Add(msValue);
+  aWriter.Add(">\n");
 }
 
 bool cXmlElement::WriteToBuffer(cBinaryBuffer* apBuffer) {
@@ -53,34 +62,50 @@ bool cXmlElement::WriteToBuffer(cBinaryBuffer* apBuffer) {
 
 bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries) {
   if (alRetries < 0) return false;
-  const tWString sTempPath = cSafeFileWriter::GetTempPath(asPath);
   const tString sPath = cSystem::WideToUtf8(asPath);
 
-  cBinaryBuffer text;
-  SaveToBuffer(&text, 0);
+  cXmlWriter text;
+  WriteXml(text, 0);
+  const std::string_view sText = text.GetText();
+  const cCrc32& crc = cCrc32::ForThread(static_cast<uint32_t>(alCRCPoly));
 
+  cSafeFileWriter file(asPath);
   bool bSaved = false;
   for (int lAttempt = 0; lAttempt <= alRetries; ++lAttempt) {
-    // A failed write or read of the temporary file counts as a mismatch of the attempt.
-    if (cSafeFileWriter::WriteChecked(text, sTempPath, static_cast<uint32_t>(alCRCPoly))) {
-      bSaved = cSafeFileWriter::Replace(sTempPath, asPath);
+    // The CRC of the text is taken as it is written; a failed write or read counts as a mismatch.
+    uint32_t lWrittenCrc = 0;
+    if (file.Write(sText.data(), sText.size(), &crc, &lWrittenCrc) && file.Check(sText.size(), crc, lWrittenCrc)) {
+      bSaved = file.Commit();
       if (!bSaved) {
+        Error(eLogLabel_Resources, "%s\n", file.GetError().c_str());
         Error(eLogLabel_Resources, "Could not save CRC correct file %s - Error in duplication\n", sPath.c_str());
-        cSystem::RemoveFile(sTempPath);
       }
       break;
     }
+    Error(eLogLabel_Resources, "%s\n", file.GetError().c_str());
     Error(eLogLabel_Resources, "Could not save CRC correct file %s - CRC failed%s\n", sPath.c_str(),
           lAttempt < alRetries ? ", retrying" : "");
   }
+  // The temporary file goes with the writer when it was not moved into place.
   return bSaved;
 }
 
 // ---- Attributes ----
 
+std::vector<cXmlElement::tAttributeIt>::const_iterator cXmlElement::LowerBound(const tString& asName) const {
+  return std::lower_bound(mvByName.begin(), mvByName.end(), asName,
+                          [](const tAttributeIt& aIt, const tString& asKey) { return aIt->msName < asKey; });
+}
+
 const char* cXmlElement::GetAttribute(const tString& asName) const {
-  auto it = mmapAttributes.find(asName);
-  return it == mmapAttributes.end() ? nullptr : it->second.c_str();
+  auto it = LowerBound(asName);
+  return it != mvByName.end() && (*it)->msName == asName ? (*it)->msValue.c_str() : nullptr;
+}
+
+tStringList cXmlElement::GetAttributeOrder() const {
+  tStringList lstNames;
+  for (const tXmlAttribute& attribute : mlstAttributes) lstNames.push_back(attribute.msName);
+  return lstNames;
 }
 
 tString cXmlElement::GetAttributeString(const tString& asName, const tString& asDefault) const {
@@ -129,13 +154,24 @@ tID cXmlElement::GetAttributeID(const tString& asName, const tID& aDefault) cons
 
 void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
   const char* pValue = asValue ? asValue : "";
-  auto it = mmapAttributes.find(asName);
-  if (it != mmapAttributes.end()) {
-    it->second = pValue;
+  auto it = LowerBound(asName);
+  if (it != mvByName.end() && (*it)->msName == asName) {
+    // A set value keeps the attribute's place in the order.
+    mlstAttributes.erase(*it, *it)->msValue = pValue;
     return;
   }
-  mmapAttributes.emplace(asName, pValue);
-  mlstAttributeOrder.push_back(asName);
+  mlstAttributes.push_back(tXmlAttribute{asName, pValue});
+  mvByName.insert(it, std::prev(mlstAttributes.cend()));
+}
+
+void cXmlElement::TakeAttribute(tString&& asName, tString&& asValue) {
+  auto it = LowerBound(asName);
+  if (it != mvByName.end() && (*it)->msName == asName) {
+    mlstAttributes.erase(*it, *it)->msValue = std::move(asValue);
+    return;
+  }
+  mlstAttributes.push_back(tXmlAttribute{std::move(asName), std::move(asValue)});
+  mvByName.insert(it, std::prev(mlstAttributes.cend()));
 }
 
 void cXmlElement::SetAttributeString(const tString& asName, const tString& asVal) {
@@ -188,8 +224,10 @@ void cXmlElement::SetAttributeID(const tString& asName, const tID& aVal) {
 #undef VYKE_SET_FORMATTED
 
 void cXmlElement::RemoveAttribute(const tString& asName) {
-  if (mmapAttributes.erase(asName) == 0) return;
-  mlstAttributeOrder.remove(asName);
+  auto it = LowerBound(asName);
+  if (it == mvByName.end() || (*it)->msName != asName) return;
+  mlstAttributes.erase(*it);
+  mvByName.erase(it);
 }
 
 }  // namespace vyke

@@ -1,17 +1,23 @@
 #pragma once
 
 // cXmlElement: an element of the XML document model with named attributes, typed getters
-// and setters. Attributes keep the order in which each name was first set.
+// and setters. Attributes keep the order in which each name was first set, and are found by
+// name through one small array sorted by name.
 
 #include <cstdint>
 #include <list>
-#include <map>
+#include <vector>
 
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/XmlNode.h"
 
 namespace vyke {
+
+struct tXmlAttribute {
+  tString msName;
+  tString msValue;
+};
 
 class cXmlElement : public iXmlNode {
  public:
@@ -20,6 +26,7 @@ class cXmlElement : public iXmlNode {
   tString GetScriptableClassName() const override { return "cXmlElement"; }
 
   void SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) override;
+  void WriteXml(cXmlWriter& aWriter, int alLevel) const override;
   // The element and its subtree at level 0; always true.
   bool WriteToBuffer(cBinaryBuffer* apBuffer);
   // Writes through a temporary "_test" file that is read back and checked before it atomically
@@ -44,6 +51,10 @@ class cXmlElement : public iXmlNode {
   tID GetAttributeID(const tString& asName, const tID& aDefault = tID()) const;
 
   void SetAttribute(const tString& asName, const char* asValue);
+  // SetAttribute, taking the strings instead of copying them (readers building a tree).
+  void TakeAttribute(tString&& asName, tString&& asValue);
+  // Room for this many attributes in all, so adding them does not grow the name index.
+  void ReserveAttributes(size_t alNum) { mvByName.reserve(alNum); }
   void SetAttributeString(const tString& asName, const tString& asVal);
   void SetAttributeStringW(const tString& asName, const tWString& asVal);
   void SetAttributeFloat(const tString& asName, float afVal);
@@ -59,17 +70,25 @@ class cXmlElement : public iXmlNode {
   void SetAttributeID(const tString& asName, const tID& aVal);
   void RemoveAttribute(const tString& asName);
 
-  // Attribute names in the order of first setting.
-  const tStringList& GetAttributeOrder() const { return mlstAttributeOrder; }
-  const std::map<tString, tString>& GetAttributeMap() const { return mmapAttributes; }
-
- protected:
-  // Writes this element as an element node at the given level (documents always use 0).
-  void WriteElement(cBinaryBuffer* apBuffer, int alLevel);
+  // In the order of first setting.
+  const std::list<tXmlAttribute>& GetAttributes() const { return mlstAttributes; }
+  tStringList GetAttributeOrder() const;
+  // Calls aFunc(const tXmlAttribute&) for each attribute in ascending byte order of the names.
+  template <class F>
+  void ForEachAttributeByName(F&& aFunc) const {
+    for (const auto& it : mvByName) aFunc(*it);
+  }
 
  private:
-  std::map<tString, tString> mmapAttributes;
-  tStringList mlstAttributeOrder;
+  using tAttributeIt = std::list<tXmlAttribute>::const_iterator;
+  // The first entry of the name index whose name is not below asName.
+  std::vector<tAttributeIt>::const_iterator LowerBound(const tString& asName) const;
+
+  // The attributes themselves: list nodes never move, so a value's text stays where it is until
+  // that attribute is set again or removed.
+  std::list<tXmlAttribute> mlstAttributes;
+  // The same attributes sorted by name.
+  std::vector<tAttributeIt> mvByName;
 };
 
 }  // namespace vyke

@@ -3,7 +3,8 @@
 // iXmlNode: a node of the engine's XML document model, an element or a text. Each node owns
 // its children and deletes them with itself; the parent pointer never owns.
 
-#include <list>
+#include <utility>
+#include <vector>
 
 #include "engine/system/STLIterator.h"
 #include "engine/system/ScriptableBaseClass.h"
@@ -12,6 +13,7 @@
 namespace vyke {
 
 class cBinaryBuffer;
+class cXmlWriter;
 class cXmlElement;
 class cXmlText;
 class iXmlNode;
@@ -22,7 +24,7 @@ enum eXmlNodeType {
   eXmlNodeType_LastEnum = 2,
 };
 
-using tXmlNodeList = std::list<iXmlNode*>;
+using tXmlNodeList = std::vector<iXmlNode*>;
 using cXmlNodeListIterator = cSTLIterator<iXmlNode*, tXmlNodeList>;
 
 class iXmlNode : public iScriptableBaseClass {
@@ -37,9 +39,12 @@ class iXmlNode : public iScriptableBaseClass {
 
   // Appends the node's XML text to the end of the buffer, indented by alLevel steps.
   virtual void SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) = 0;
+  // The same text appended to a writer, which is what SaveToBuffer fills the buffer from.
+  virtual void WriteXml(cXmlWriter& aWriter, int alLevel) const = 0;
 
   const tString& GetValue() const { return msValue; }
   void SetValue(const tString& asValue) { msValue = asValue; }
+  void SetValue(tString&& asValue) { msValue = std::move(asValue); }
   eXmlNodeType GetType() const { return mType; }
   cXmlElement* GetParent() const { return mpParent; }
 

@@ -5,10 +5,13 @@
 
 namespace vyke {
 
-void cXmlText::SaveToBuffer(cBinaryBuffer* apBuffer, int) {
+void cXmlText::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) {
   if (apBuffer == nullptr) return;
-  tString sText = XmlEscape(msValue);
-  apBuffer->AddCharArray(sText.data(), sText.size());
+  cXmlWriter writer;
+  WriteXml(writer, alLevel);
+  apBuffer->AddCharArray(writer.GetText().data(), writer.GetText().size());
 }
+
+void cXmlText::WriteXml(cXmlWriter& aWriter, int) const { aWriter.AddEscaped(msValue); }
 
 }  // namespace vyke

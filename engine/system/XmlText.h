@@ -14,6 +14,7 @@ class cXmlText : public iXmlNode {
 
   // Writes the text alone: no indentation and no line end.
   void SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) override;
+  void WriteXml(cXmlWriter& aWriter, int alLevel) const override;
 };
 
 }  // namespace vyke

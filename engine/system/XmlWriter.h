@@ -1,13 +1,46 @@
 #pragma once
 
-// Helpers of the engine's own XML text writer, shared by the node classes.
+// cXmlWriter: the engine's own XML text writer, which the node classes write themselves into.
+// The text grows in one buffer; reserved characters are escaped while they are copied, so
+// writing a tree makes no temporary strings.
 
-#include "engine/system/SystemTypes.h"
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 namespace vyke {
 
-// The text with the characters XML reserves (&, <, >, ") written as the standard entities,
-// so stored names and texts can never add markup to the written file.
-tString XmlEscape(const tString& asText);
+class cXmlWriter {
+ public:
+  void Add(std::string_view asText) {
+    char* pOut = Grow(asText.size());
+    if (!asText.empty()) std::memcpy(pOut, asText.data(), asText.size());
+    mlSize += asText.size();
+  }
+  void Add(char acChar) {
+    *Grow(1) = acChar;
+    ++mlSize;
+  }
+  // Four spaces per level.
+  void AddIndent(int alLevel);
+  // The text with the characters XML reserves (&, <, >, ") written as the standard entities,
+  // so stored names, values and texts can never add markup to the written file.
+  void AddEscaped(std::string_view asText);
+
+  std::string_view GetText() const { return std::string_view(mpText.get(), mlSize); }
+
+ private:
+  // Room for alMore more characters; the end of the text.
+  char* Grow(size_t alMore) {
+    if (mlCapacity - mlSize < alMore) Reserve(mlSize + alMore);
+    return mpText.get() + mlSize;
+  }
+  void Reserve(size_t alWanted);
+
+  std::unique_ptr<char[]> mpText;
+  size_t mlSize = 0;
+  size_t mlCapacity = 0;
+};
 
 }  // namespace vyke

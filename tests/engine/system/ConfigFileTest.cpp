@@ -168,8 +168,11 @@ TEST_F(ConfigFileTest, FailedSaveNeverTruncatesThePreviousFile) {
   config.SetInt("A", "x", 2);
   test::cLogCapture log;
   EXPECT_FALSE(config.Save());
-  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Invalid filepointer returned!\n"),
-            1);
+  // The log names the real cause.
+  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Could not create '" +
+                      mPath.string() + "_test': Is a directory\n"),
+            1)
+      << (log.Lines().empty() ? "" : log.Lines()[0]);
   EXPECT_EQ(Read(), "<A x=\"1\" />\n");
 
   cConfigFile unwritable(Wide(mDir / "no" / "such" / "folder.cfg"));

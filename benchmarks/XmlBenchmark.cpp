@@ -1,0 +1,146 @@
+// Saving and loading a 20,000-element XML document, each beside its reference measured in the
+// same loop: the safe save beside a plain write + fsync + rename of the same bytes, and the
+// engine's load beside the XML library's own load of the same file. The two are timed in turn
+// within every iteration, so the ratio holds on a busy machine; "x_ref" is the figure.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSections = 10;
+constexpr int kObjectsPerSection = 1999;  // with the sections and the root: 20,001 elements
+
+// A map-like document: sections of objects with a handful of typed attributes each, a few
+// with text that needs escaping.
+void FillDocument(iXmlDocument& aDoc) {
+  aDoc.SetValue("Map");
+  aDoc.SetAttributeString("Version", "1.00");
+  int lId = 0;
+  for (int lSection = 0; lSection < kSections; ++lSection) {
+    cXmlElement* pSection = aDoc.CreateChildElement("Section");
+    pSection->SetAttributeInt("Index", lSection);
+    for (int i = 0; i < kObjectsPerSection; ++i, ++lId) {
+      cXmlElement* pObject = pSection->CreateChildElement("StaticObject");
+      pObject->SetAttributeInt("ID", lId);
+      pObject->SetAttributeString("Name", "StaticObject_" + std::to_string(lId));
+      pObject->SetAttributeInt("FileIndex", lId % 97);
+      pObject->SetAttributeVector3f("WorldPos", cVector3f(lId * 0.25f, 1.5f, -lId * 0.125f));
+      pObject->SetAttributeVector3f("Rotation", cVector3f(0, lId * 0.001f, 0));
+      pObject->SetAttributeVector3f("Scale", cVector3f(1, 1, 1));
+      pObject->SetAttributeBool("Collides", lId % 3 != 0);
+      pObject->SetAttributeBool("CastShadows", true);
+      if (i % 50 == 0) pObject->CreateChildText("Note " + std::to_string(lId) + ": a < b & \"c\"");
+    }
+  }
+}
+
+double Seconds(std::chrono::steady_clock::duration aTime) { return std::chrono::duration<double>(aTime).count(); }
+
+template <class F>
+double Time(F&& aFunc) {
+  const auto start = std::chrono::steady_clock::now();
+  aFunc();
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+class cBenchFolder {
+ public:
+  cBenchFolder() {
+    char sTemplate[] = "/tmp/vyke_xmlbench_XXXXXX";
+    if (mkdtemp(sTemplate) != nullptr) mRoot = sTemplate;
+  }
+  ~cBenchFolder() {
+    std::error_code error;
+    if (!mRoot.empty()) fs::remove_all(mRoot, error);
+  }
+  fs::path mRoot;
+};
+
+// The reference: the bytes written once, flushed and moved into place.
+bool PlainWriteSyncRename(const std::string& asText, const fs::path& aTemp, const fs::path& aTarget) {
+  const int lFd = open(aTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (lFd < 0) return false;
+  bool bOk = write(lFd, asText.data(), asText.size()) == static_cast<ssize_t>(asText.size()) && fsync(lFd) == 0;
+  bOk = close(lFd) == 0 && bOk;
+  return bOk && std::rename(aTemp.c_str(), aTarget.c_str()) == 0;
+}
+
+void SetRatio(benchmark::State& aState, double afMeasured, double afReference) {
+  aState.counters["ref_ms"] = afReference * 1000.0 / static_cast<double>(aState.iterations());
+  aState.counters["x_ref"] = afReference > 0 ? afMeasured / afReference : 0;
+}
+
+void BM_SafeSave(benchmark::State& aState) {
+  cBenchFolder folder;
+  cXmlDocumentTiny document;
+  FillDocument(document);
+  cBinaryBuffer text;
+  document.SaveToBuffer(&text, 0);
+  std::string sText(text.GetSize(), '\0');
+  text.SetPos(0);
+  text.GetData(sText.data(), sText.size());
+
+  const tWString sTarget = cSystem::Utf8ToWide((folder.mRoot / "level.vkm").string());
+  double fSave = 0, fReference = 0;
+  for (auto _ : aState) {
+    fReference += Time([&] {
+      if (!PlainWriteSyncRename(sText, folder.mRoot / "plain_test", folder.mRoot / "plain")) aState.SkipWithError("plain");
+    });
+    const double fThis = Time([&] {
+      if (!document.SafeSaveToFile(sTarget, 100, 4)) aState.SkipWithError("safe save failed");
+    });
+    fSave += fThis;
+    aState.SetIterationTime(fThis);
+  }
+  aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(sText.size()));
+  SetRatio(aState, fSave, fReference);
+}
+BENCHMARK(BM_SafeSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& aState) {
+  cBenchFolder folder;
+  const fs::path path = folder.mRoot / "level.vkm";
+  {
+    cXmlDocumentTiny document;
+    FillDocument(document);
+    if (!document.SafeSaveToFile(cSystem::Utf8ToWide(path.string()), 100, 0)) aState.SkipWithError("save failed");
+  }
+  const tWString sPath = cSystem::Utf8ToWide(path.string());
+  double fLoad = 0, fReference = 0;
+  for (auto _ : aState) {
+    fReference += Time([&] {
+      TiXmlDocument library;
+      if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
+    });
+    const double fThis = Time([&] {
+      cXmlDocumentTiny document;
+      if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
+    });
+    fLoad += fThis;
+    aState.SetIterationTime(fThis);
+  }
+  aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(fs::file_size(path)));
+  SetRatio(aState, fLoad, fReference);
+}
+BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vyke
+
+BENCHMARK_MAIN();
