@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/graphics/GpuShader.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/system/String.h"
 
 namespace vyke {
 
@@ -32,6 +34,8 @@ const cFunctionWord kvFunctionWords[] = {
 
 constexpr int kMaxFunctionArgs = 25;
 
+bool IsArgumentBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
 // Skips separators, then takes the characters up to the next one.
 tString GetNextWord(const tString& asText, size_t& alPos) {
   while (alPos < asText.size() && iGpuShaderParser::IsSeparator(asText[alPos])) ++alPos;
@@ -42,25 +46,25 @@ tString GetNextWord(const tString& asText, size_t& alPos) {
 
 }  // namespace
 
-const tString* cPrepParserVarContainer::Get(const tString& asName) const {
-  auto it = m_mapVars.find(asName);
-  return it == m_mapVars.end() ? nullptr : &it->second;
-}
-
 iGpuShaderParser::iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int alBackEndValue)
-    : mlBackEndValue(alBackEndValue), mpLowLevelGraphics(apLowLevelGraphics) {
+    : mlBackEndValue(alBackEndValue),
+      mpLowLevelGraphics(apLowLevelGraphics),
+      mpPrepParser(std::make_unique<cPrepParser>()) {
+  cPrepParserVarContainer* pEnvironment = mpPrepParser->GetEnvironmentVars();
   if (mpLowLevelGraphics) {
     cVector2l vSize = mpLowLevelGraphics->GetScreenSizeInt();
-    mEnvironmentVars.Add("ScreenWidth", std::to_string(vSize.x));
-    mEnvironmentVars.Add("ScreenHeigth", std::to_string(vSize.y));
+    pEnvironment->AddInt("ScreenWidth", vSize.x);
+    pEnvironment->AddInt("ScreenHeigth", vSize.y);
   }
-  mEnvironmentVars.Add("OS_Windows", "");
+  pEnvironment->Add("OS_Windows", "");
 
   int lId = 0;
   for (const char* sWord : kvTypeWords) mvKeywords.push_back({lId++, sWord, false, 1});
   lId = 0;
   for (const cFunctionWord& word : kvFunctionWords) mvKeywords.push_back({lId++, word.msName, true, word.mlArgs});
 }
+
+iGpuShaderParser::~iGpuShaderParser() = default;
 
 bool iGpuShaderParser::IsSeparator(char alChar, bool abNoParentheses, bool abNoPoint) {
   static const char kvSeparators[] = {' ', '\t', '\r', '\n', '\0', '{', '}', ',', ';',
@@ -73,19 +77,41 @@ bool iGpuShaderParser::IsSeparator(char alChar, bool abNoParentheses, bool abNoP
 
 bool iGpuShaderParser::Parse(unsigned int alType, const tString* apSource, tString* apOutput,
                              cPrepParserVarContainer* apVars, const tWString& asPath) {
-  (void)apVars;
-  (void)asPath;
   if (apSource == nullptr || apOutput == nullptr) return false;
   eGpuShaderType type = static_cast<eGpuShaderType>(alType);
 
   tString sWorking;
   bool bCopied = CopySource(type, *apSource, sWorking);
-  // The preprocessor stage passes the text through unchanged in this build.
+  tString sPreprocessed;
+  bool bPreprocessed = mpPrepParser->Parse(sWorking, sPreprocessed, apVars, asPath);
   tString sTranslated;
-  TranslateKeywords(type, sWorking, sTranslated);
+  TranslateKeywords(type, sPreprocessed, sTranslated);
   apOutput->clear();
   bool bFinal = TranslateSource(type, sTranslated, *apOutput);
-  return bCopied && bFinal;
+  return bCopied && bPreprocessed && bFinal;
+}
+
+void iGpuShaderParser::AddSamplerUnits(iGpuShader* apShader) {
+  if (apShader == nullptr) return;
+  for (const auto& [sName, sValue] : mpPrepParser->GetDefinedVars()->GetVars()) {
+    tStringVec vPieces;
+    size_t lStart = 0;
+    while (lStart <= sName.size()) {
+      size_t lEnd = sName.find('_', lStart);
+      if (lEnd == tString::npos) lEnd = sName.size();
+      if (lEnd > lStart) vPieces.push_back(sName.substr(lStart, lEnd - lStart));
+      lStart = lEnd + 1;
+    }
+    if (vPieces.size() < 2 || vPieces[0] != "sampler") continue;
+    apShader->AddSampler(vPieces[1], cString::ToInt(sValue.c_str(), 0));
+  }
+}
+
+void iGpuShaderParser::AddShaderBindings(iGpuShader* apShader) {
+  if (apShader == nullptr) return;
+  cPrepParserVarContainer* pDefined = mpPrepParser->GetDefinedVars();
+  for (const auto& [sName, lValue] : pDefined->GetSymbolMapA()) apShader->AddSymbolA(sName, lValue);
+  for (const auto& [sName, lValue] : pDefined->GetSymbolMapB()) apShader->AddSymbolB(sName, lValue);
 }
 
 const cShaderParserKeyword* iGpuShaderParser::MatchKeyword(const tString& asText, size_t alPos,
@@ -171,7 +197,8 @@ tString iGpuShaderParser::TranslateKeyword(eGpuShaderType aType, const cShaderPa
   std::vector<tString> vArgs;
   size_t lArgPos = lOpen + 1;
   while (lArgPos < lClose && static_cast<int>(vArgs.size()) < kMaxFunctionArgs) {
-    while (lArgPos < lClose && IsSeparator(asText[lArgPos], true)) ++lArgPos;
+    // Only blanks are skipped: a sign or other operator in front of an argument belongs to it.
+    while (lArgPos < lClose && IsArgumentBlank(asText[lArgPos])) ++lArgPos;
     size_t lStart = lArgPos;
     int lInner = 0;
     while (lArgPos < lClose) {

@@ -4,31 +4,19 @@
 // language. The back end derives from it; the shader manager owns the one instance.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/GraphicsTypes.h"
-#include "engine/system/ScriptableBaseClass.h"
+#include "engine/graphics/PrepParser.h"
+#include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class cFileSearcher;
+class iGpuShader;
 class iLowLevelGraphics;
-
-// The preprocessor's variables, name to value.
-class cPrepParserVarContainer : public iScriptableBaseClass {
- public:
-  tString GetScriptableClassName() const override { return "cPrepParserVarContainer"; }
-
-  void Add(const tString& asName, const tString& asValue = "") { m_mapVars[asName] = asValue; }
-  bool Exists(const tString& asName) const { return m_mapVars.count(asName) != 0; }
-  // Null when the variable is missing.
-  const tString* Get(const tString& asName) const;
-  void Clear() { m_mapVars.clear(); }
-  const std::map<tString, tString>& GetVars() const { return m_mapVars; }
-
- private:
-  std::map<tString, tString> m_mapVars;
-};
 
 class cShaderParserKeyword {
  public:
@@ -55,7 +43,10 @@ using tShaderParserAttributeMap = std::map<tString, tString>;
 class iGpuShaderParser {
  public:
   iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int alBackEndValue);
-  virtual ~iGpuShaderParser() = default;
+  virtual ~iGpuShaderParser();
+
+  iGpuShaderParser(const iGpuShaderParser&) = delete;
+  iGpuShaderParser& operator=(const iGpuShaderParser&) = delete;
 
   virtual void SetupEnvironmentVars() = 0;
   // The text that replaces main's signature: declarations, layout lines and the main head.
@@ -71,7 +62,17 @@ class iGpuShaderParser {
   // Space, tab, CR, LF, NUL, { } , ; : + - * / . ( ) ; the last two or three left out on request.
   static bool IsSeparator(char alChar, bool abNoParentheses = false, bool abNoPoint = false);
 
-  cPrepParserVarContainer* GetEnvironmentVars() { return &mEnvironmentVars; }
+  // Resolves "@include" names; the loader supplies the text of a file it already holds.
+  void SetIncludeFileSearcher(cFileSearcher* apSearcher) { mpPrepParser->SetFileSearcher(apSearcher); }
+  void SetIncludeFileLoader(tPrepParserIncludeLoader aLoader) { mpPrepParser->SetIncludeLoader(std::move(aLoader)); }
+
+  // After the Parse of the same shader: a define "sampler_<name> <unit>" binds that sampler.
+  void AddSamplerUnits(iGpuShader* apShader);
+  // Copies the two integer tables of the last parse's defined variables to the shader.
+  void AddShaderBindings(iGpuShader* apShader);
+
+  cPrepParser* GetPrepParser() { return mpPrepParser.get(); }
+  cPrepParserVarContainer* GetEnvironmentVars() { return mpPrepParser->GetEnvironmentVars(); }
   iLowLevelGraphics* GetLowLevelGraphics() const { return mpLowLevelGraphics; }
 
  protected:
@@ -79,7 +80,7 @@ class iGpuShaderParser {
 
   int mlBackEndValue;
   iLowLevelGraphics* mpLowLevelGraphics;
-  cPrepParserVarContainer mEnvironmentVars;
+  std::unique_ptr<cPrepParser> mpPrepParser;
   std::vector<cShaderParserKeyword> mvKeywords;
   // Filled by the back end, indexed by keyword id.
   std::vector<tString> mvTypeNames;

@@ -66,11 +66,11 @@ cGLSLShaderParser::cGLSLShaderParser(iLowLevelGraphics* apLowLevelGraphics) : iG
 
 void cGLSLShaderParser::SetupEnvironmentVars() {
   if (mpLowLevelGraphics) {
-    if (mpLowLevelGraphics->GetCaps(eGraphicCaps_ShaderModel_2)) mEnvironmentVars.Add("ShaderModel_2", "");
-    if (mpLowLevelGraphics->GetCaps(eGraphicCaps_ShaderModel_3)) mEnvironmentVars.Add("ShaderModel_3", "");
-    if (mpLowLevelGraphics->GetCaps(eGraphicCaps_ShaderModel_4)) mEnvironmentVars.Add("ShaderModel_4", "");
+    if (mpLowLevelGraphics->GetCaps(eGraphicCaps_ShaderModel_2)) GetEnvironmentVars()->Add("ShaderModel_2", "");
+    if (mpLowLevelGraphics->GetCaps(eGraphicCaps_ShaderModel_3)) GetEnvironmentVars()->Add("ShaderModel_3", "");
+    if (mpLowLevelGraphics->GetCaps(eGraphicCaps_ShaderModel_4)) GetEnvironmentVars()->Add("ShaderModel_4", "");
   }
-  mEnvironmentVars.Add("Lang_GLSL", "");
+  GetEnvironmentVars()->Add("Lang_GLSL", "");
 }
 
 tString cGLSLShaderParser::ParseTessellationLayout(eGpuShaderType aType, const tShaderParserMainParamVec& avParams,

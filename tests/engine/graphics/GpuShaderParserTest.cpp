@@ -65,7 +65,7 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
       {"sample(a, b);", "F0[a|b|];"},
       {"sample(a, b, c);", "F1[a|b|c];"},
       {"sample(a, b, c, d);", "(a, b, c, d);"},
-      {"mul(-x, lerp(a, b, c));", "F17[x|F15[a|b|c]|];"},
+      {"mul(-x, lerp(a, b, c));", "F17[-x|F15[a|b|c]|];"},
       {"sample;", ";"},
       {"getTextureLevelCount( );", "F14[||];"},
   };

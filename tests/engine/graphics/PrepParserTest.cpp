@@ -1,0 +1,192 @@
+#include "engine/graphics/PrepParser.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/resources/FileSearcher.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+struct cCase {
+  const char* msIn;
+  const char* msOut;
+};
+
+class PrepParserTest : public ::testing::Test {
+ protected:
+  // Output of one parse with the caller's variables a=1, b=2 and e (empty).
+  tString Run(const tString& asIn, bool abExpected = true, const tWString& asPath = tWString()) {
+    cPrepParserVarContainer vars;
+    vars.Add("a", "1");
+    vars.Add("b", "2");
+    vars.Add("e", "");
+    tString sOut;
+    EXPECT_EQ(mParser.Parse(asIn, sOut, &vars, asPath), abExpected) << asIn;
+    return sOut;
+  }
+
+  cPrepParser mParser;
+};
+
+TEST_F(PrepParserTest, References_EndAtTheFirstByteThatIsNoLetterOrDigit) {
+  const cCase vCases[] = {
+      {"x $a_x", "x 1_x"},
+      {"$a$b", "1b"},
+      {"$a $b;", "12;"},
+      {"v = $a\nnext", "v = 1next"},
+      {"$e.", "."},
+      {"x\n   @define q 1\ny$q", "x\ny1"},
+      {"@a\n;", "1;"},
+      {"@define v $a\n$v", "a"},
+  };
+  for (const cCase& c : vCases) EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
+}
+
+TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
+  const cCase vCases[] = {
+      {"@ifdef a && zz\nY\n@endif\nN", "N"},
+      {"@ifdef a || b && zz\nY\n@endif\nN", "N"},
+      {"@ifdef zz || a\nY\n@endif\n", "Y\n"},
+      {"@ifdef e\nY\n@endif\n", "Y\n"},
+      {"@ifdef zz\nA\n@elseif b\nB\n@elseif a\nC\n@else\nD\n@endif\n", "B\n"},
+      {"@ifdef zz\nA\n@else\nD\n@endif\n", "D\n"},
+      {"@ifdef zz\n@ifdef a\nA\n@else\nB\n@endif\n@define q 1\n$nope\n@else\nE\n@ifdef q\nQ\n@endif\n@endif\n", "E\n"},
+      {"@ifdef a\nopen $b", "open 2"},
+      {"@ifdef a\n@define q 5\n@endif\n$q", "5"},
+  };
+  for (const cCase& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
+    EXPECT_EQ(capture.CountContaining("Parser"), 0) << c.msIn;
+  }
+}
+
+TEST_F(PrepParserTest, Variables_AreLookedUpInEnvironmentThenCallerThenSource) {
+  mParser.GetEnvironmentVars()->Add("a", "env");
+  EXPECT_EQ(Run("@define b def\n@define c def\n$a $b $c"), "env2def");
+  // Every parse starts without the previous one's defines.
+  test::cLogCapture capture;
+  EXPECT_EQ(Run("$c"), "");
+  EXPECT_EQ(capture.Count("WARNING: Parser warning: Variable 'c' on row 1 was not found!\n"), 1);
+}
+
+TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould) {
+  struct cErrorCase {
+    const char* msIn;
+    bool mbResult;
+    const char* msLine;
+    int mlCount;
+  };
+  const cErrorCase vCases[] = {
+      {"", true, "ERROR: Parser failed: No symbols to parse!\n", 2},
+      {"x\n@else\n", false, "ERROR: Parser failed: Keyword 2 at row 2 is not valid!\n", 1},
+      {"@define q\n1\n", false,
+       "ERROR: Parser failed: Keyword define at row 1 does not meet syntax: '@define var value'!\n", 1},
+      {"@include\n", false,
+       "ERROR: Parser failed: Keyword include at row 1 does not meet syntax: '@include file.ext'!\n", 1},
+      {"@ifdef a &&", false, "ERROR: Parser failed: Condition at row 1 ends without a variable!\n", 1},
+      {"@ifdef && a\n", false, "ERROR: Parser failed: Invalid symbol type 2 at row 1!\n", 1},
+      {"a\n@&& b\n", true, "ERROR: Parser failed: Unexpected operator on row 2!\n", 1},
+      {"\r\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 3 was not found!\n", 1},
+      {"@ifdef a\n@include nothere.vksl\n@endif\n", true,
+       "WARNING: Parser warning: Variable 'nothere.vksl' on row 2 was not found!\n", 1},
+  };
+  cPrepParserVarContainer vars;
+  vars.Add("a", "1");
+  for (const cErrorCase& c : vCases) {
+    test::cLogCapture capture;
+    tString sOut = "kept";
+    EXPECT_EQ(mParser.Parse(c.msIn, sOut, &vars, tWString()), c.mbResult) << c.msIn;
+    EXPECT_EQ(capture.Count(c.msLine), c.mlCount) << c.msIn;
+    if (!c.mbResult) {
+      EXPECT_EQ(sOut, "kept") << c.msIn;
+    }
+  }
+}
+
+class PrepParserIncludeTest : public PrepParserTest {
+ protected:
+  void SetUp() override {
+    mFolder.Write("res/common.vksl", "c=$a;\n@define fromInclude 1\n");
+    mFolder.Write("res/uses.vksl", "@ifdef mainDefine\nseen\n@endif\n");
+    mFolder.Write("res/outer.vksl", "outer\n@include inner.vksl\n");
+    mFolder.Write("res/sub/inner.vksl", "inner$a\n");
+    mFolder.Write("res/self.vksl", "@include self.vksl\n");
+    mFolder.Write("res/loop_a.vksl", "@include loop_b.vksl\n");
+    mFolder.Write("res/loop_b.vksl", "@include loop_a.vksl\n");
+    mFolder.Write("res/rows.vksl", "one\ntwo\nthree $missing\n");
+    mFolder.Write("outside.vksl", "secret\n");
+    mSearcher.AddDirectory(mFolder.Path("res"), "*.*", true, true, false, false);
+    mParser.SetFileSearcher(&mSearcher);
+  }
+
+  test::cTempFolder mFolder;
+  cFileSearcher mSearcher;
+};
+
+TEST_F(PrepParserIncludeTest, IncludedFilesSeeTheSourceDefinesAndNestedFilesAreProcessed) {
+  const cCase vCases[] = {
+      {"@include common.vksl\n@ifdef fromInclude\nno\n@endif\nend", "c=1;\nend"},
+      {"@define mainDefine 1\n@include uses.vksl\n", "seen\n"},
+      {"@include outer.vksl\n", "outer\ninner1"},
+  };
+  for (const cCase& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
+    EXPECT_EQ(capture.CountContaining("Parser"), 0) << c.msIn;
+  }
+}
+
+TEST_F(PrepParserIncludeTest, IncludesOfThemselvesOrOutsideTheResourceFoldersAreRefused) {
+  struct cRefusal {
+    tString msIn;
+    tWString msPath;
+    const char* msLine;
+  };
+  const tWString sSelf = mSearcher.GetFilePath("self.vksl");
+  const cRefusal vCases[] = {
+      {"@include self.vksl\n", tWString(), "ERROR: Parser failed: Include file 'self.vksl' at line 1 includes itself!\n"},
+      {"@include loop_a.vksl\n", tWString(),
+       "ERROR: Parser failed: Include file 'loop_a.vksl' at line 1 includes itself!\n"},
+      {"x\n@include self.vksl\n", sSelf, "ERROR: Parser failed: Include file 'self.vksl' at line 2 includes itself!\n"},
+      {"@include ../outside.vksl\n", tWString(),
+       "ERROR: Parser failed: Could not find include file '../outside.vksl' in path: '' at line 1!\n"},
+  };
+  for (const cRefusal& c : vCases) {
+    test::cLogCapture capture;
+    tString sOut = Run(c.msIn, false, c.msPath);
+    EXPECT_EQ(capture.Count(c.msLine), 1) << c.msIn;
+    EXPECT_EQ(sOut.find("secret"), tString::npos);
+  }
+}
+
+TEST_F(PrepParserIncludeTest, RowsOfMessagesPointIntoTheFileTheyBelongTo) {
+  test::cLogCapture capture;
+  EXPECT_EQ(Run("@include rows.vksl\n\n$alsoMissing"), "one\ntwo\nthree \n");
+  const std::vector<std::string>& vLines = capture.Lines();
+  // The source's own references are handled in the first pass, the included file's in the second.
+  ASSERT_EQ(vLines.size(), 3u);
+  EXPECT_EQ(vLines[0], "WARNING: Parser warning: Variable 'alsoMissing' on row 3 was not found!\n");
+  EXPECT_EQ(vLines[1], "WARNING: Parser warning: Variable 'missing' on row 3 was not found!\n");
+  EXPECT_NE(vLines[2].find("in include file '"), std::string::npos);
+  EXPECT_NE(vLines[2].find("res/rows.vksl'"), std::string::npos);
+}
+
+TEST(PrepParserVarContainerTest, NumbersAreStoredAsTextAndClearEmptiesEverything) {
+  cPrepParserVarContainer vars;
+  vars.AddInt("i", -12);
+  vars.AddFloat("f", 0.5f);
+  vars.Add("i", "3");
+  vars.GetSymbolMapA()["s"] = 1;
+  EXPECT_EQ(*vars.GetVar("i"), "3");
+  EXPECT_EQ(*vars.GetVar("f"), "0.500000");
+  EXPECT_EQ(vars.GetVar("none"), nullptr);
+  vars.Clear();
+  EXPECT_EQ(vars.GetVarNum(), 0u);
+  EXPECT_TRUE(vars.GetSymbolMapA().empty());
+}
+
+}  // namespace
+}  // namespace vyke
