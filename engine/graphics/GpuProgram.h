@@ -3,6 +3,8 @@
 // iGpuProgram: a linked program of up to five shader stages with its uniforms and blocks.
 // Made by the device; owned by the graphics module or the caller that asked for it.
 
+#include <cstdint>
+
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
@@ -10,12 +12,19 @@
 
 namespace vyke {
 
+class cResources;
 class iGpuShader;
 class iGpuBufferObject;
 
 class iGpuProgram : public iScriptableBaseClass {
  public:
   iGpuProgram(const tString& asName, int alKind) : msName(asName), mlKind(alKind) {}
+  // With shader ownership on and a resources module given, the shaders go back to its shader
+  // manager after the back end has let go of the program.
+  ~iGpuProgram() override;
+
+  iGpuProgram(const iGpuProgram&) = delete;
+  iGpuProgram& operator=(const iGpuProgram&) = delete;
 
   tString GetScriptableClassName() const override { return "iGpuProgram"; }
 
@@ -55,10 +64,21 @@ class iGpuProgram : public iScriptableBaseClass {
     return aType >= 0 && aType < eGpuShaderType_LastEnum ? mpShader[aType] : nullptr;
   }
 
+  void SetManageShaders(bool abX) { mbManageShaders = abX; }
+  bool GetManageShaders() const { return mbManageShaders; }
+  void SetResources(cResources* apResources) { mpResources = apResources; }
+  cResources* GetResources() const { return mpResources; }
+  // The flag mask a program variant was generated for.
+  void SetUserValue(uint32_t alX) { mlUserValue = alX; }
+  uint32_t GetUserValue() const { return mlUserValue; }
+
  protected:
   tString msName;
   int mlKind;
   iGpuShader* mpShader[eGpuShaderType_LastEnum] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  bool mbManageShaders = true;
+  cResources* mpResources = nullptr;
+  uint32_t mlUserValue = 0;
 };
 
 }  // namespace vyke

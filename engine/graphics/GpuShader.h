@@ -2,6 +2,7 @@
 
 // iGpuShader: one compiled shader stage. Made by the device, owned by the shader manager.
 
+#include <cstdint>
 #include <list>
 
 #include "engine/graphics/GraphicsTypes.h"
@@ -47,6 +48,10 @@ class iGpuShader : public iResourceBase, public iScriptableBaseClass {
   const tGpuShaderSymbolList& GetSymbolListA() const { return mlstSymbolsA; }
   const tGpuShaderSymbolList& GetSymbolListB() const { return mlstSymbolsB; }
 
+  // The stage key a program-variant set cached the shader under.
+  void SetVariantKey(uint32_t alKey) { mlVariantKey = alKey; }
+  uint32_t GetVariantKey() const { return mlVariantKey; }
+
   void SetSourceFiles(const tWString& asFiles) { msSourceFiles = asFiles; }
   const tWString& GetSourceFiles() const { return msSourceFiles; }
 
@@ -56,6 +61,7 @@ class iGpuShader : public iResourceBase, public iScriptableBaseClass {
   tGpuShaderSymbolList mlstSymbolsA;
   tGpuShaderSymbolList mlstSymbolsB;
   tWString msSourceFiles;
+  uint32_t mlVariantKey = 0;
 };
 
 }  // namespace vyke

@@ -1,13 +1,12 @@
 #include "engine/graphics/Graphics.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/GpuShader.h"
 #include "engine/graphics/GpuShaderParser.h"
 #include "engine/graphics/LowLevelGraphics.h"
-#include "engine/resources/FileSearcher.h"
+#include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/LowLevelSystem.h"
@@ -27,7 +26,11 @@ cGraphics::cGraphics(iLowLevelGraphics* apLowLevelGraphics, iLowLevelResources* 
 cGraphics::~cGraphics() {
   Log("Exiting Graphics Module\n");
   Log("%s", kDashes);
-  while (!m_mapPrograms.empty()) DestroyGpuProgram(m_mapPrograms.begin()->first);
+  for (iGpuProgram* pProgram : mlstGpuPrograms) {
+    Log("- %s: %s\n", "GpuProgram", pProgram->GetName().c_str());
+    delete pProgram;
+  }
+  mlstGpuPrograms.clear();
   Log("%s\n", kDashes);
 }
 
@@ -70,90 +73,60 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, in
     }
   }
 
+  cGpuShaderManager* pShaders = mpResources ? mpResources->GetGpuShaderManager() : nullptr;
+  if (pShaders) pShaders->LoadShaderCache(u"_shadersource");
+  if ((alSetupFlags & eEngineSetupFlag_Graphics) != 0 && pShaders) pShaders->SetupEnvironmentVars();
+
   Log("%s\n", kDashes);
   return bResult;
 }
 
-iGpuShader* cGraphics::CreateShader(const tString& asFile, eGpuShaderType aType, cPrepParserVarContainer* apVars) {
-  tWStringList lstCandidates;
-  cFileSearcher* pSearcher = mpResources ? mpResources->GetFileSearcher() : nullptr;
-  tWString sFound = pSearcher ? pSearcher->GetFilePath(asFile) : tWString();
-  if (!sFound.empty()) lstCandidates.push_back(sFound);
-  for (const tWString& sFolder : mlstShaderFolders) {
-    lstCandidates.push_back(cString::AddSlashAtEndW(sFolder) + cString::To16Char(asFile));
-  }
-
-  tWString sPath;
-  tString sSource;
-  for (const tWString& sCandidate : lstCandidates) {
-    std::ifstream file(cString::S16BitToUTF8(sCandidate), std::ios::binary);
-    if (!file) continue;
-    std::ostringstream stream;
-    stream << file.rdbuf();
-    sSource = stream.str();
-    sPath = sCandidate;
-    break;
-  }
-  if (sPath.empty()) {
-    Error(eLogLabel_Graphics, "Could not find shader file '%s'\n", asFile.c_str());
-    return nullptr;
-  }
-
-  if (!mpShaderParser) {
-    mpShaderParser.reset(mpLowLevelGraphics->CreateGpuShaderParser());
-    mpShaderParser->SetupEnvironmentVars();
-  }
-  tString sTranslated;
-  if (!mpShaderParser->Parse(aType, &sSource, &sTranslated, apVars, sPath)) {
-    Error(eLogLabel_Graphics, "Could not parse shader file '%s'\n", asFile.c_str());
-    return nullptr;
-  }
-
-  iGpuShader* pShader = mpLowLevelGraphics->CreateGpuShader(asFile, aType);
-  pShader->SetFullPath(sPath);
-  if (!pShader->CreateFromString(sTranslated.c_str(), "main", true)) {
-    delete pShader;
-    return nullptr;
-  }
-  return pShader;
-}
-
-iGpuProgram* cGraphics::CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
-                                                    const tString& asFragShader,
-                                                    cPrepParserVarContainer* apVarContainer) {
+iGpuProgram* cGraphics::CreateGpuProgram(const tString& asName) {
   if (mpLowLevelGraphics == nullptr) {
     Error(eLogLabel_Graphics, "Could not create GPU program '%s': the graphics module has no device\n",
           asName.c_str());
     return nullptr;
   }
-  iGpuShader* pVtx = CreateShader(asVtxShader, eGpuShaderType_Vertex, apVarContainer);
-  if (pVtx == nullptr) return nullptr;
-  iGpuShader* pFrag = CreateShader(asFragShader, eGpuShaderType_Fragment, apVarContainer);
-  if (pFrag == nullptr) {
-    delete pVtx;
+  iGpuProgram* pProgram = mpLowLevelGraphics->CreateGpuProgram(asName);
+  if (pProgram == nullptr) return nullptr;
+  pProgram->SetResources(mpResources);
+  mlstGpuPrograms.push_back(pProgram);
+  return pProgram;
+}
+
+iGpuProgram* cGraphics::CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
+                                                    const tString& asFragShader,
+                                                    cPrepParserVarContainer* apVarContainer) {
+  cGpuShaderManager* pShaders = mpResources ? mpResources->GetGpuShaderManager() : nullptr;
+  if (mpLowLevelGraphics == nullptr || pShaders == nullptr) {
+    Error(eLogLabel_Graphics, "Could not create GPU program '%s': the graphics module has no %s\n", asName.c_str(),
+          mpLowLevelGraphics == nullptr ? "device" : "shader manager");
     return nullptr;
   }
-
-  iGpuProgram* pProgram = mpLowLevelGraphics->CreateGpuProgram(asName);
+  iGpuShader* pVtx = pShaders->CreateShader(asVtxShader, eGpuShaderType_Vertex, apVarContainer);
+  iGpuShader* pFrag = pShaders->CreateShader(asFragShader, eGpuShaderType_Fragment, apVarContainer);
+  if (pVtx == nullptr || pFrag == nullptr) {
+    if (pVtx) pShaders->Destroy(pVtx);
+    if (pFrag) pShaders->Destroy(pFrag);
+    return nullptr;
+  }
+  iGpuProgram* pProgram = CreateGpuProgram(asName);
+  if (pProgram == nullptr) {
+    pShaders->Destroy(pVtx);
+    pShaders->Destroy(pFrag);
+    return nullptr;
+  }
   pProgram->SetShader(eGpuShaderType_Vertex, pVtx);
   pProgram->SetShader(eGpuShaderType_Fragment, pFrag);
-  if (!pProgram->Link()) {
-    delete pProgram;
-    delete pVtx;
-    delete pFrag;
-    return nullptr;
-  }
-  m_mapPrograms[pProgram] = {pVtx, pFrag};
+  pProgram->Link();
   return pProgram;
 }
 
 void cGraphics::DestroyGpuProgram(iGpuProgram* apProgram) {
-  auto it = m_mapPrograms.find(apProgram);
-  if (it == m_mapPrograms.end()) return;
-  std::list<iGpuShader*> lstShaders = std::move(it->second);
-  m_mapPrograms.erase(it);
+  auto it = std::find(mlstGpuPrograms.begin(), mlstGpuPrograms.end(), apProgram);
+  if (it == mlstGpuPrograms.end()) return;
+  mlstGpuPrograms.erase(it);
   delete apProgram;
-  for (iGpuShader* pShader : lstShaders) delete pShader;
 }
 
 }  // namespace vyke

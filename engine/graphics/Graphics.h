@@ -1,8 +1,7 @@
 #pragma once
 
-// cGraphics: the graphics module. This build holds only what the device needs of it: the
-// device itself and building GPU programs from shader files. Made by the engine's set-up
-// object, owned by the engine.
+// cGraphics: the graphics module, owner of the GPU objects other subsystems ask for by name.
+// Made by the engine's set-up object, owned by the engine; main thread only.
 
 #include <list>
 #include <map>
@@ -43,27 +42,22 @@ class cGraphics : public iUpdateable {
   iLowLevelGraphics* GetLowLevel() const { return mpLowLevelGraphics; }
   cResources* GetResources() const { return mpResources; }
 
-  // Shader files are looked up through the resources module's file searcher once Init has
-  // been given one, then in these folders, first added first.
-  void AddShaderFolder(const tWString& asFolder) { mlstShaderFolders.push_back(asFolder); }
-
-  // Null when a shader does not load or compile, or the program does not link.
+  // An empty program owned by this module; it gives its shaders back to the shader manager.
+  iGpuProgram* CreateGpuProgram(const tString& asName);
+  // The program of two shaders through the resources module's shader manager, whatever Link
+  // answers; null when a shader is missing (the shader manager says why).
   iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
                                            const tString& asFragShader, cPrepParserVarContainer* apVarContainer);
-  // Null is ignored.
+  // Removes and deletes; a program this module does not hold is ignored.
   void DestroyGpuProgram(iGpuProgram* apProgram);
 
  private:
-  iGpuShader* CreateShader(const tString& asFile, eGpuShaderType aType, cPrepParserVarContainer* apVars);
 
   iLowLevelGraphics* mpLowLevelGraphics;
   iLowLevelResources* mpLowLevelResources;
   cResources* mpResources = nullptr;
   bool mbLowLevelInitialized = false;
-  std::unique_ptr<iGpuShaderParser> mpShaderParser;
-  tWStringList mlstShaderFolders;
-  // Programs made here with the shaders they were built from; both are deleted together.
-  std::map<iGpuProgram*, std::list<iGpuShader*>> m_mapPrograms;
+  std::list<iGpuProgram*> mlstGpuPrograms;
 };
 
 }  // namespace vyke
