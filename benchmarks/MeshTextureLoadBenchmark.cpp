@@ -403,17 +403,23 @@ class cGLDevice {
       mpDevice.reset();
       return;
     }
+    // The device's programs come from the shader manager of a resources module of its own.
+    mpShaderResources = std::make_unique<cResources>(nullptr, mpDevice.get());
+    mpShaderResources->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpShaderResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
     mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), nullptr);
-    mpGraphics->AddShaderFolder(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"));
+    mpGraphics->Init(320, 240, 32, 0, 0, 0, -1, "", cVector2l(-1, -1), mpShaderResources.get(), nullptr, 0);
     mpDevice->InitDefaultObjects(mpGraphics.get());
   }
   ~cGLDevice() {
     if (mpGraphics) mpDevice->DestroyDefaultObjects(mpGraphics.get());
     mpGraphics.reset();
+    mpShaderResources.reset();
     mpDevice.reset();
   }
 
   std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
+  std::unique_ptr<cResources> mpShaderResources;
   std::unique_ptr<cGraphics> mpGraphics;
 };
 

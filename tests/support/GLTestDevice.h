@@ -12,6 +12,7 @@
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
@@ -32,24 +33,31 @@ class cGLTestDevice {
                                      cVector2l(-1, -1));
       mvInitLog = capture.Lines();
     }
+    // Programs come from the shader manager of a resources module that knows the core shaders.
+    mpResources = std::make_unique<cResources>(nullptr, mpDevice.get());
+    mpResources->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
     mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), nullptr);
-    mpGraphics->AddShaderFolder(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"));
+    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "GL test", cVector2l(-1, -1), mpResources.get(), nullptr, 0);
     mpDevice->InitDefaultObjects(mpGraphics.get());
   }
 
   ~cGLTestDevice() {
     mpDevice->DestroyDefaultObjects(mpGraphics.get());
     mpGraphics.reset();
+    mpResources.reset();
     mpDevice.reset();
   }
 
   cLowLevelGraphicsSDL* Device() const { return mpDevice.get(); }
   cGraphics* Graphics() const { return mpGraphics.get(); }
+  cResources* Resources() const { return mpResources.get(); }
   const std::vector<std::string>& InitLog() const { return mvInitLog; }
   bool Initialized() const { return mbInitialized; }
 
  private:
   std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
+  std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;
   std::vector<std::string> mvInitLog;
   bool mbInitialized = false;
@@ -67,6 +75,7 @@ class cGLDeviceTest : public ::testing::Test {
   }
   static cLowLevelGraphicsSDL* Device() { return gpDevice->Device(); }
   static cGraphics* Graphics() { return gpDevice->Graphics(); }
+  static cResources* Resources() { return gpDevice->Resources(); }
 
   static inline cGLTestDevice* gpDevice = nullptr;
 };

@@ -36,7 +36,7 @@ TEST(GraphicsTest, ProgramWithoutDevice_IsNullWithAnError) {
   cGraphics graphics(nullptr, nullptr);
   test::cLogCapture capture;
   EXPECT_EQ(graphics.CreateGpuProgramFromShaders("nullProgram", "null_vtx.vksl", "null_frag.vksl", nullptr), nullptr);
-  EXPECT_EQ(capture.CountContaining("Could not create GPU program 'nullProgram'"), 1);
+  EXPECT_EQ(capture.Count("ERROR: Could not create GPU program 'nullProgram': the graphics module has no device\n"), 1);
 }
 
 }  // namespace
