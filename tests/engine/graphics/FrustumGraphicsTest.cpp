@@ -6,7 +6,7 @@
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
-#include "tests/engine/graphics/RecordingLowLevelGraphics.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 

@@ -7,7 +7,7 @@
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/GpuShaderCache.h"
 #include "engine/system/System.h"
-#include "tests/engine/graphics/FakeShaderDevice.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

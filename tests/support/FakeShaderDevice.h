@@ -8,7 +8,7 @@
 
 #include "engine/graphics/GpuShader.h"
 #include "engine/graphics/GpuShaderParser.h"
-#include "tests/engine/graphics/RecordingLowLevelGraphics.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke::test {
 
