@@ -277,10 +277,12 @@ void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
   GLint lInternal = static_cast<GLint>(GetGLInternalFormatEnum(mPixelFormat, mbSRGB));
   GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
   GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);
-  // Without pixels the GLU builders have nothing to read, and they take no depth with stencil;
-  // GL derives the chain from level 0.
+  // Without pixels the GLU builders have nothing to read, they take no depth with stencil, and
+  // they would rescale a level 0 that is not a power of two to one that is; GL derives the chain
+  // from level 0 as it was uploaded.
   bool bUseGL = IsRenderTarget() || mType == eTextureType_3D || mType == eTextureType_2DArray || apData == nullptr ||
-                IsDepthPixelFormat(mPixelFormat);
+                IsDepthPixelFormat(mPixelFormat) || !cMath::IsPow2(mvSize.x) ||
+                (mType != eTextureType_1D && !cMath::IsPow2(mvSize.y));
   if (mType == eTextureType_Buffer) return;
   if (!bUseGL) {
     cTightPixelStore pixelStore;

@@ -161,6 +161,25 @@ TEST_F(SDLTextureTest, ResampledFloatImagesKeepTheirValues) {
   }
 }
 
+TEST_F(SDLTextureTest, NonPowerOfTwoImageWithMipmapsKeepsItsLevelZero) {
+  auto pBmp = MakeBitmap(24, 12, ePixelFormat_RGBA);
+  auto pTex = Make();
+  pTex->SetUseMipMaps(true);
+  ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+  EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_WIDTH), 24);
+  EXPECT_EQ(LevelParam(pTex.get(), 0, GL_TEXTURE_HEIGHT), 12);
+  // 24 x 12, 12 x 6, 6 x 3, 3 x 1, 1 x 1.
+  EXPECT_EQ(pTex->GetMipMapCount(), 5);
+  EXPECT_EQ(LevelParam(pTex.get(), 4, GL_TEXTURE_WIDTH), 1);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MAX_LEVEL), 4);
+  cBitmapData* pData = pBmp->GetData(0, 0);
+  // The device's copy of level 0 fills exactly the bitmap's bytes.
+  std::vector<unsigned char> vCopy(static_cast<size_t>(pData->mlSize) + 16, 0xAB);
+  Device()->CopyTextureToMemory(pTex.get(), vCopy.data(), pData->mlSize);
+  EXPECT_TRUE(std::equal(pData->mpData, pData->mpData + pData->mlSize, vCopy.begin()));
+  EXPECT_EQ(std::count(vCopy.begin() + pData->mlSize, vCopy.end(), 0xAB), 16);
+}
+
 TEST_F(SDLTextureTest, SuppliedLevelsOfUnalignedRowsAllUpload) {
   auto pBmp = MakeBitmap(8, 8, ePixelFormat_RGB, 4);
   auto pTex = Make();
