@@ -523,6 +523,16 @@ void cLowLevelGraphicsSDL::ReadPixelsDepth(void* apDest, const cVector2l& avPos,
     NarrowDepth24(vWide.data(), vWide.size(), static_cast<unsigned char*>(apDest));
     return;
   }
+  // A depth texture is attached for its depth alone, so GL has no stencil to pack with it: the
+  // depth fills the top 24 bits as in the packed layout, and the stencil byte reads 0.
+  if (format == ePixelFormat_Depth24Stencil8 && mpCurrentFrameBuffer->GetStencilAttachment() == nullptr) {
+    if (lW <= 0 || lH <= 0) return;
+    glReadPixels(lX, lY, lW, lH, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, apDest);
+    // The stencil is the low byte, the first in memory.
+    auto* pBytes = static_cast<unsigned char*>(apDest);
+    for (size_t i = 0, n = static_cast<size_t>(lW) * static_cast<size_t>(lH); i < n; ++i) pBytes[i * 4] = 0;
+    return;
+  }
   glReadPixels(lX, lY, lW, lH, GetGLPixelFormatEnum(format), GetGLPixelDataTypeEnum(format), apDest);
 }
 

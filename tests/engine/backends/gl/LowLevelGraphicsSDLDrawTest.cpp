@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Bitmap.h"
@@ -270,6 +272,43 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   std::vector<unsigned char> vSmall(16, 7);
   Device()->CopyTextureToMemory(pTex.get(), vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, DepthReadsFillThreeOrFourBytesAPixelAsTheFormatIsSized) {
+  // Depth cleared to 0.5: Depth24 reads 3 little-endian bytes of 0.5 x (2^24 - 1), the packed
+  // depth-stencil format 4 bytes with that depth above a stencil byte, 0 as a depth texture
+  // brings no stencil to the frame buffer.
+  const uint32_t lHalf24 = 8388608;
+  struct cCase {
+    ePixelFormat mFormat;
+    int mlBytes;
+  };
+  for (const cCase& c : {cCase{ePixelFormat_Depth24, 3}, cCase{ePixelFormat_Depth24Stencil8, 4}}) {
+    std::unique_ptr<iTexture> pDepth(Device()->CreateTexture("depth", eTextureType_2D, eTextureUsage_RenderTarget));
+    ASSERT_TRUE(pDepth->CreateFromRawData(cVector3l(4, 4, 1), c.mFormat, nullptr));
+    std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("depth"));
+    pFrameBuffer->SetDepthTexture2D(pDepth.get());
+    ASSERT_TRUE(pFrameBuffer->CompileAndValidate()) << c.mFormat;
+    Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+    Device()->SetClearDepth(0.5f);
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Depth);
+
+    std::vector<unsigned char> vOut(2 * 2 * c.mlBytes + 8, 0xAB);
+    Device()->ReadPixelsDepth(vOut.data(), cVector2l(1, 1), cVector2l(2, 2));
+    for (int i = 0; i < 4; ++i) {
+      const unsigned char* p = &vOut[static_cast<size_t>(i * c.mlBytes)];
+      uint32_t lValue = p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+      if (c.mlBytes == 4) {
+        lValue |= uint32_t(p[3]) << 24;
+        EXPECT_EQ(lValue & 0xFF, 0u) << i;
+        lValue >>= 8;
+      }
+      EXPECT_NEAR(static_cast<double>(lValue), lHalf24, 1.0) << c.mFormat << " @" << i;
+    }
+    for (size_t i = 4 * c.mlBytes; i < vOut.size(); ++i) EXPECT_EQ(vOut[i], 0xAB) << c.mFormat << " guard " << i;
+    Device()->SetCurrentFrameBuffer(nullptr);
+    Device()->SetClearDepth(1.0f);
+  }
 }
 
 }  // namespace
