@@ -1,0 +1,195 @@
+#include "engine/graphics/ProgramComboManager.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
+#include "engine/resources/Resources.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::cFakeProgram;
+using test::cFakeShader;
+
+const cProgramComboFlag kvFlags[] = {{"VtxFlag", 1, 0}, {"FragFlag", 2, 0}, {"Both", 3, 0}};
+
+class ProgramComboManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* sBody = "@ifdef VtxFlag\n+VtxFlag\n@endif\n@ifdef FragFlag\n+FragFlag\n@endif\n@ifdef Both\n+Both\n@endif\n";
+    mFolder.Write("v.vksl", tString("V\n") + sBody);
+    mFolder.Write("f.vksl", tString("F\n") + sBody);
+    mFolder.Write("define_f.vksl", "F$FragFlag\n");
+    mFolder.Write("nolink_f.vksl", "NOLINK\n");
+    mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mResources.AddResourceDir(mFolder.Path(), false);
+    mManager.SetupProgramSet(0, "Test", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
+  }
+
+  static const tString& Text(iGpuShader* apShader) { return static_cast<cFakeShader*>(apShader)->msText; }
+
+  test::cTempFolder mFolder;
+  test::cFakeShaderDevice mDevice;
+  cResources mResources{nullptr, &mDevice};
+  cGraphics mGraphics{&mDevice, nullptr};
+  ProgramComboManager mManager{"Mgr", &mGraphics, &mResources, 4};
+};
+
+TEST_F(ProgramComboManagerTest, NamesListTheSetFlagsOfTheMask) {
+  ProgramComboManager toneMapping("", &mGraphics, &mResources, 1);
+  toneMapping.SetupProgramSet(0, "ToneMapping", "v.vksl", "f.vksl", gvToneMappingFlags,
+                              static_cast<int>(std::size(gvToneMappingFlags)), nullptr);
+  EXPECT_EQ(toneMapping.GetGeneratedProgramName(0, 5), "_ToneMapping_UseColorGrading_UseBloom");
+  EXPECT_EQ(toneMapping.GetGeneratedProgramName(0, 0), "_ToneMapping");
+
+  // A table ended early leaves empty flags: their bits add a bare "_" and no variable.
+  const cProgramComboFlag vShort[] = {{"A", 2, 0}, {"", 0, 0}, {"Ignored", 2, 0}};
+  mManager.SetupProgramSet(1, "Short", "v.vksl", "f.vksl", vShort, 3, nullptr);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, 7), "Mgr_Short_A__");
+}
+
+TEST_F(ProgramComboManagerTest, VariantsShareTheShadersOfStagesTheirFlagsDoNotConcern) {
+  iGpuProgram* pBase = mManager.GenerateProgram(0, 0);
+  iGpuProgram* pFrag = mManager.GenerateProgram(0, 2);
+  iGpuProgram* pVtx = mManager.GenerateProgram(0, 1);
+  ASSERT_TRUE(pBase && pFrag && pVtx);
+  EXPECT_EQ(pBase->GetName(), "Mgr_Test");
+
+  iGpuShader* pBaseVtx = pBase->GetShader(eGpuShaderType_Vertex);
+  EXPECT_EQ(pFrag->GetShader(eGpuShaderType_Vertex), pBaseVtx);
+  EXPECT_EQ(pBaseVtx->GetUserCount(), 1u);
+  EXPECT_EQ(pVtx->GetShader(eGpuShaderType_Fragment), pBase->GetShader(eGpuShaderType_Fragment));
+  EXPECT_EQ(Text(pFrag->GetShader(eGpuShaderType_Fragment)), "F\n+FragFlag\n");
+  EXPECT_EQ(Text(pVtx->GetShader(eGpuShaderType_Vertex)), "V\n+VtxFlag\n");
+
+  iGpuProgram* pBoth = mManager.GenerateProgram(0, 4);
+  ASSERT_NE(pBoth, nullptr);
+  EXPECT_EQ(Text(pBoth->GetShader(eGpuShaderType_Vertex)), "V\n+Both\n");
+  EXPECT_EQ(Text(pBoth->GetShader(eGpuShaderType_Fragment)), "F\n+Both\n");
+  EXPECT_EQ(pBoth->GetUserValue(), 4u);
+  EXPECT_EQ(mManager.GenerateProgram(0, 4), pBoth);
+}
+
+TEST_F(ProgramComboManagerTest, SetDefinesOverrideFlagsAndVariablesAreRegisteredOnEveryVariant) {
+  cPrepParserVarContainer vars;
+  vars.Add("FragFlag", "7");
+  mManager.SetupProgramSet(1, "Define", "v.vksl", "define_f.vksl", kvFlags, 3, &vars);
+  mManager.AddVariable("afKey", 0, 1);
+  mManager.AddUniformBlock("Block", 2, 1);
+  iGpuProgram* pProgram = mManager.GenerateProgram(1, 2);
+  ASSERT_NE(pProgram, nullptr);
+  EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Fragment)), "F7");
+  auto* pFake = static_cast<cFakeProgram*>(pProgram);
+  EXPECT_EQ(pFake->mvVariables, (std::vector<std::pair<tString, int>>{{"afKey", 0}}));
+  EXPECT_EQ(pFake->mvBlocks, (std::vector<std::pair<tString, int>>{{"Block", 2}}));
+}
+
+TEST_F(ProgramComboManagerTest, FailedVariantsAreLoggedOnceAndStayNull) {
+  mManager.SetupProgramSet(1, "Missing", "v.vksl", "missing.vksl", kvFlags, 3, nullptr);
+  mManager.SetupProgramSet(2, "Bad", "v.vksl", "nolink_f.vksl", kvFlags, 3, nullptr);
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.GenerateProgram(1, 0), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not load program manager 'Mgr' shader 'missing.vksl'\n"), 1);
+    EXPECT_EQ(mManager.GenerateProgram(2, 0), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not link program 'Mgr_Bad' in ProgramComboManager!\n"), 1);
+  }
+  test::cLogCapture capture;
+  EXPECT_EQ(mManager.GenerateProgram(1, 0), nullptr);
+  EXPECT_EQ(mManager.GenerateProgram(2, 0), nullptr);
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+}
+
+TEST_F(ProgramComboManagerTest, TheLastUserDestroysAVariantAndGivesBackItsUnsharedShaders) {
+  iGpuProgram* pBase = mManager.GenerateProgram(0, 0);
+  iGpuProgram* pFrag = mManager.GenerateProgram(0, 2);
+  ASSERT_EQ(mManager.GenerateProgram(0, 2), pFrag);
+  iGpuShader* pVtx = pFrag->GetShader(eGpuShaderType_Vertex);
+  iGpuShader* pFragShader = pFrag->GetShader(eGpuShaderType_Fragment);
+
+  mManager.DestroyGeneratedProgram(0, pFrag);
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  mManager.DestroyGeneratedProgram(0, pFrag);
+  EXPECT_EQ(mDevice.mlLivePrograms, 1);
+  // The shader manager keeps released shaders, so their counts can still be read.
+  EXPECT_EQ(pFragShader->GetUserCount(), 0u);
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+
+  test::cLogCapture capture;
+  cFakeProgram stranger("Stranger", &mDevice.mlLivePrograms);
+  mManager.DestroyGeneratedProgram(0, &stranger);
+  EXPECT_EQ(capture.Count("ERROR: Could not find and destroy generated program: Stranger\n"), 1);
+
+  (void)pBase;
+  mManager.DestroyAll();
+  EXPECT_EQ(mDevice.mlLivePrograms, 1);  // only the stranger
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  EXPECT_NE(mManager.GetProgramSet(0)->msVtxShader, "");
+}
+
+TEST_F(ProgramComboManagerTest, FixedProgramsGiveTheirShadersBack) {
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.CreateProgramFromShaders("Fixed", "v.vksl", "missing.vksl", nullptr, false), nullptr);
+  }
+  iGpuProgram* pOwned = mManager.CreateProgramFromShaders("Fixed", "v.vksl", "f.vksl", nullptr, false);
+  ASSERT_NE(pOwned, nullptr);
+  iGpuShader* pVtx = pOwned->GetShader(eGpuShaderType_Vertex);
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);  // the failed attempt gave its vertex shader back
+  delete pOwned;
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+
+  test::cLogCapture capture;
+  EXPECT_EQ(mManager.CreateProgramFromShaders("Unlinked", "v.vksl", "nolink_f.vksl", nullptr, true), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not link material 'Mgr' program Unlinked!\n"), 1);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+}
+
+TEST(ProgramComboFlagTablesTest, TablesHaveTheirCountsAndEmptyClosingEntries) {
+  struct cTable {
+    const cProgramComboFlag* mpFlags;
+    size_t mlCount;
+    size_t mlExpected;
+    bool mbEmptyLast;
+  };
+  const cTable vTables[] = {
+      {gvDeferredFogFlags, std::size(gvDeferredFogFlags), 7, false},
+      {gvDeferredLightFlags, std::size(gvDeferredLightFlags), 15, false},
+      {gvToneMappingFlags, std::size(gvToneMappingFlags), 5, false},
+      {gvProjectedUVZFlags, std::size(gvProjectedUVZFlags), 5, true},
+      {gvProjectedUVDiffuseFlags, std::size(gvProjectedUVDiffuseFlags), 18, true},
+      {gvDecalDiffuseFlags, std::size(gvDecalDiffuseFlags), 11, true},
+      {gvWaterZFlags, std::size(gvWaterZFlags), 2, true},
+      {gvWaterDiffuseFlags, std::size(gvWaterDiffuseFlags), 10, true},
+      {gvTranslucentZFlags, std::size(gvTranslucentZFlags), 7, true},
+      {gvTranslucentDiffuseFlags, std::size(gvTranslucentDiffuseFlags), 33, true},
+      {gvSolidZFlags, std::size(gvSolidZFlags), 14, true},
+      {gvSolidDiffuseFlags, std::size(gvSolidDiffuseFlags), 23, true},
+      {gvTerrainGBufferFlags, std::size(gvTerrainGBufferFlags), 6, false},
+      {gvTerrainZFlags, std::size(gvTerrainZFlags), 3, false},
+      {gvTerrainTextureFlags, std::size(gvTerrainTextureFlags), 4, false},
+      {gvUndergrowthFlags, std::size(gvUndergrowthFlags), 4, false},
+  };
+  for (const cTable& table : vTables) {
+    EXPECT_EQ(table.mlCount, table.mlExpected) << table.mpFlags[0].msName;
+    for (size_t i = 0; i + 1 < table.mlCount; ++i) EXPECT_FALSE(table.mpFlags[i].msName.empty());
+    EXPECT_EQ(table.mpFlags[table.mlCount - 1].msName.empty(), table.mbEmptyLast) << table.mpFlags[0].msName;
+  }
+  // Bit 31 of the translucent diffuse set is its last usable flag.
+  EXPECT_EQ(gvTranslucentDiffuseFlags[31].msName, "UseSwayMap");
+  EXPECT_EQ(gvDeferredLightFlags[14].mlValue, 2056);
+  EXPECT_EQ(gvRenderableContainerDynBoxTreeColors[0].g, 0.f);
+  EXPECT_EQ(gvRenderableContainerHashTreeColors[0].g, 1.f);
+  EXPECT_EQ(gvRenderableContainerHashTreeColors[9].b, 0.5f);
+}
+
+}  // namespace
+}  // namespace vyke
