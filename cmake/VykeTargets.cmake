@@ -14,6 +14,7 @@ endfunction()
 # vyke_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # A GoogleTest executable whose tests run one process each under CTest, each with a timeout.
 # Tests sharing a RESOURCE_LOCK never run at the same time (windows on the one X display take its input focus from each other).
+# Executables named in VYKE_THREAD_TESTS get the CTest label "threads".
 function(vyke_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -28,6 +29,9 @@ function(vyke_add_test name)
   set(test_properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_RESOURCE_LOCK)
     list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(name IN_LIST VYKE_THREAD_TESTS)
+    list(APPEND test_properties LABELS threads)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -2,6 +2,8 @@
 # Builds the project and runs every test.
 #   scripts/test.sh           normal build in build/
 #   scripts/test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   scripts/test.sh --tsan    ThreadSanitizer build in build-tsan/ of the tests labelled "threads"
+#                             (the list is VYKE_THREAD_TESTS in tests/CMakeLists.txt)
 # Extra arguments after the mode go to ctest (for example -R Log).
 set -euo pipefail
 
@@ -12,17 +14,28 @@ MODE="normal"
 if [ "${1:-}" = "--asan" ]; then
   MODE="asan"
   shift
+elif [ "${1:-}" = "--tsan" ]; then
+  MODE="tsan"
+  shift
 fi
 
 bash scripts/install-deps.sh
 
 JOBS="$(nproc)"
+BUILD_TARGETS=()
+CTEST_SELECT=()
 if [ "$MODE" = "asan" ]; then
   BUILD_DIR="build-asan"
   CONFIG_ARGS=(-DVYKE_SANITIZE=ON -DVYKE_BUILD_BENCHMARKS=OFF)
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [ "$MODE" = "tsan" ]; then
+  BUILD_DIR="build-tsan"
+  CONFIG_ARGS=(-DVYKE_TSAN=ON -DVYKE_BUILD_BENCHMARKS=OFF)
+  BUILD_TARGETS=(--target vyke_thread_tests)
+  CTEST_SELECT=(-L threads)
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 else
   BUILD_DIR="build"
   CONFIG_ARGS=()
@@ -31,14 +44,14 @@ fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"
 # Every include stays within its target's link line (ARCHITECTURE.md).
 bash scripts/check-includes.sh "$BUILD_DIR"
-cmake --build "$BUILD_DIR" -j "$JOBS"
+cmake --build "$BUILD_DIR" -j "$JOBS" "${BUILD_TARGETS[@]}"
 
 # Tests never block on a message box, and audio goes to the dummy drivers.
 export VYKE_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 
-CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "$@")
+CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "${CTEST_SELECT[@]}" "$@")
 if [ -z "${DISPLAY:-}" ]; then
   # GL tests run on Mesa's software renderer on a virtual display.
   xvfb-run -a -s "-screen 0 1280x1024x24" "${CTEST[@]}"

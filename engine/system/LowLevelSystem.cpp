@@ -1,9 +1,11 @@
 #include "engine/system/LowLevelSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "engine/system/Mutex.h"
@@ -20,7 +22,7 @@ constexpr size_t kFatalErrorBufferSize = 4096;
 constexpr int kLabelledLogLevel = 4;
 
 // The process-wide log state. Built on first use so that writers called from other static
-// initialisers find it ready. Open, write, flush and listener call are guarded by mpLock
+// initialisers find it ready. Open, write, flush and listener call are guarded by the log lock
 // once the low-level system has set it; the paths and the update log belong to the main thread.
 struct cLogState {
   tWString msLogPath = u"vyke.log";
@@ -28,15 +30,57 @@ struct cLogState {
   tWString msUpdateLogPath = u"vyke_update.log";
   FILE* mpUpdateLogFile = nullptr;
   bool mbUpdateLogActive = false;
-  iMutex* mpLock = nullptr;
   int mlLogLevel = 10000;
-  tLogListenerFunc mpListener = nullptr;
+  // Set from any thread, read by writers without a lock.
+  std::atomic<tLogListenerFunc> mpListener{nullptr};
 };
 
 cLogState& State() {
   static cLogState gState;
   return gState;
 }
+
+// The handover of the log lock, which its owner may delete as soon as it has removed it while
+// other threads still log. A writer takes the lock pointer and registers as its user in one step
+// under the gate; removing the lock moves later writers to the other user count and waits until
+// the count of the removed lock's users is zero. The gate is constant-initialised and trivially
+// destroyed, so writers may still pass it during static destruction.
+constinit std::mutex gLockGate;
+// Guarded by gLockGate.
+iMutex* gpLock = nullptr;
+int glLockGeneration = 0;
+// Users of the lock of each generation parity; they rise under gLockGate and fall without it.
+std::atomic<int> glLockUsers[2] = {0, 0};
+
+// One writer's use of the log lock: holds the installed lock, if any, for as long as it lives.
+class cLogLockUse {
+ public:
+  cLogLockUse() {
+    {
+      std::lock_guard<std::mutex> gate(gLockGate);
+      mpLock = gpLock;
+      if (mpLock == nullptr) return;
+      mlGeneration = glLockGeneration & 1;
+      glLockUsers[mlGeneration].fetch_add(1);
+    }
+    // Locked outside the gate: a holder whose listener logs again must pass the gate.
+    mpLock->Lock();
+  }
+  ~cLogLockUse() { Release(); }
+  cLogLockUse(const cLogLockUse&) = delete;
+  cLogLockUse& operator=(const cLogLockUse&) = delete;
+
+  void Release() {
+    if (mpLock == nullptr) return;
+    mpLock->Unlock();
+    mpLock = nullptr;
+    if (glLockUsers[mlGeneration].fetch_sub(1) == 1) glLockUsers[mlGeneration].notify_all();
+  }
+
+ private:
+  iMutex* mpLock = nullptr;
+  int mlGeneration = 0;
+};
 
 FILE* OpenForWriting(const tWString& asPath) {
   return std::fopen(cSystem::ToSystemPath(asPath).c_str(), "w");
@@ -54,8 +98,7 @@ tString FormatBounded(size_t alBufferSize, const char* fmt, va_list apArgs) {
 
 void WriteLine(unsigned alKind, const tString& asLine, bool abToFile, int alLabel, int alLevel) {
   cLogState& state = State();
-  iMutex* pLock = state.mpLock;
-  if (pLock) pLock->Lock();
+  cLogLockUse lock;
 
   if (abToFile) {
     if (state.mpLogFile == nullptr) state.mpLogFile = OpenForWriting(state.msLogPath);
@@ -64,9 +107,7 @@ void WriteLine(unsigned alKind, const tString& asLine, bool abToFile, int alLabe
       std::fflush(state.mpLogFile);
     }
   }
-  if (state.mpListener) state.mpListener(alKind, asLine, alLabel, alLevel);
-
-  if (pLock) pLock->Unlock();
+  if (tLogListenerFunc pListener = state.mpListener.load()) pListener(alKind, asLine, alLabel, alLevel);
 }
 
 void Write(unsigned alKind, const char* asPrefix, size_t alBufferSize, bool abToFile, int alLabel,
@@ -138,15 +179,14 @@ void FatalError(const char* fmt, ...) {
     va_end(ap);
   }
 
-  cLogState& state = State();
-  iMutex* pLock = state.mpLock;
   // Held until the process ends, so other threads' lines wait behind the fatal one.
-  if (pLock) pLock->Lock();
+  cLogLockUse lock;
   WriteLine(eLogKind_FatalError, sLine, true, eLogLabel_All, 0);
   // UTF-8 decoding rather than byte widening, so non-ASCII text shows as written.
   tWString sWideLine = cSystem::Utf8ToWide(sLine);
   CreateMessageBox(eMsgBoxType_Error, u"FATAL ERROR", u"%ls", sWideLine.c_str());
-  if (pLock) pLock->Unlock();
+  // Exit skips this scope's destructors, and exit handlers may remove the lock.
+  lock.Release();
   std::exit(1);
 }
 
@@ -172,8 +212,23 @@ void ClearUpdateLog() {
 
 void SetLogListener(tLogListenerFunc apListener) { State().mpListener = apListener; }
 
-void SetLogMutex(iMutex* apMutex) { State().mpLock = apMutex; }
+void SetLogMutex(iMutex* apMutex) {
+  int lOldGeneration;
+  {
+    std::lock_guard<std::mutex> gate(gLockGate);
+    if (apMutex == gpLock) return;
+    lOldGeneration = glLockGeneration & 1;
+    ++glLockGeneration;
+    gpLock = apMutex;
+  }
+  // Only writers that took the old lock count here, so later writers cannot keep this waiting.
+  std::atomic<int>& users = glLockUsers[lOldGeneration];
+  for (int lUsers = users.load(); lUsers != 0; lUsers = users.load()) users.wait(lUsers);
+}
 
-iMutex* GetLogMutex() { return State().mpLock; }
+iMutex* GetLogMutex() {
+  std::lock_guard<std::mutex> gate(gLockGate);
+  return gpLock;
+}
 
 }  // namespace vyke

@@ -77,7 +77,9 @@ using tLogListenerFunc = void (*)(unsigned alKind, const tString& asText, int al
 void SetLogListener(tLogListenerFunc apListener);
 
 // The log lock; owned by cLowLevelSystemSDL, which sets it after writing the banner and
-// clears it before deleting it. Writers work without locking while it is null.
+// clears it before deleting it. Writers work without locking while it is null. SetLogMutex
+// returns once no writer uses the lock it replaced, so the caller may then delete that lock.
+// It is called by one owner thread, never from a log listener.
 void SetLogMutex(iMutex* apMutex);
 iMutex* GetLogMutex();
 

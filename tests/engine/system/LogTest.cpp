@@ -2,11 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/system/LowLevelSystem.h"
@@ -215,6 +222,81 @@ TEST_F(LogTest, Lock_IsHeldAroundWriteAndListenerWhenSet) {
   EXPECT_EQ(mutex.mlUnlocks, 2);
   EXPECT_EQ(mutex.mlDepthSeenByListener, 1);
   EXPECT_EQ(LogText(), "ac");
+}
+
+TEST_F(LogTest, Lock_KeepsLinesOfManyThreadsWholeAndSerialisesTheListener) {
+  std::unique_ptr<iMutex> pLock(cSystem::CreateMutex());
+  SetLogMutex(pLock.get());
+  constexpr int kThreads = 8;
+  constexpr int kLines = 100;
+  std::vector<std::thread> vWriters;
+  for (int t = 0; t < kThreads; ++t)
+    vWriters.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) Log("thread %d line %d of a line long enough to be split\n", t, i);
+    });
+  for (std::thread& writer : vWriters) writer.join();
+  SetLogMutex(nullptr);
+
+  // The listener appends to a plain vector: only the lock keeps it whole.
+  ASSERT_EQ(gvHeard.size(), static_cast<size_t>(kThreads * kLines));
+  std::set<std::pair<int, int>> seen;
+  std::istringstream file(LogText());
+  for (std::string sLine; std::getline(file, sLine);) {
+    int t = -1, i = -1;
+    char tail[64] = {};
+    ASSERT_EQ(std::sscanf(sLine.c_str(), "thread %d line %d of a line long enough to be %63s", &t, &i, tail), 3) << sLine;
+    EXPECT_STREQ(tail, "split");
+    seen.insert({t, i});
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
+}
+
+// A lock that notes writers inside it (from entering Lock to leaving Unlock) and any use after
+// its owner marked it removed. Lock waits a little first, so writers are often inside it when
+// the owner removes it.
+class cWatchedMutex : public iMutex {
+ public:
+  bool Lock() override {
+    if (mbRemoved) mbUsedAfterRemoval = true;
+    ++mlInside;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    mMutex.lock();
+    return true;
+  }
+  bool Unlock() override {
+    if (mbRemoved) mbUsedAfterRemoval = true;
+    mMutex.unlock();
+    --mlInside;
+    return true;
+  }
+  std::recursive_mutex mMutex;
+  std::atomic<int> mlInside{0};
+  std::atomic<bool> mbRemoved{false};
+  std::atomic<bool> mbUsedAfterRemoval{false};
+};
+
+// The owner deletes the lock right after removing it, as the low-level system does at shutdown.
+TEST_F(LogTest, Lock_NoWriterUsesARemovedLockOnceRemovalReturns) {
+  SetLogListener(nullptr);
+  std::atomic<bool> bStop{false};
+  std::vector<std::thread> vWriters;
+  for (int t = 0; t < 4; ++t)
+    vWriters.emplace_back([&] {
+      while (!bStop) Log("busy\n");
+    });
+  // Kept alive until the writers end, so a late use is noted instead of touching freed memory.
+  std::vector<std::unique_ptr<cWatchedMutex>> vLocks;
+  for (int i = 0; i < 20; ++i) {
+    vLocks.push_back(std::make_unique<cWatchedMutex>());
+    SetLogMutex(vLocks.back().get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SetLogMutex(nullptr);
+    EXPECT_EQ(vLocks.back()->mlInside.load(), 0) << "a writer still holds or awaits the removed lock";
+    vLocks.back()->mbRemoved = true;
+  }
+  bStop = true;
+  for (std::thread& writer : vWriters) writer.join();
+  for (const auto& pLock : vLocks) EXPECT_FALSE(pLock->mbUsedAfterRemoval);
 }
 
 TEST_F(LogTest, UpdateLog_ClearedOnlyWhileActive) {

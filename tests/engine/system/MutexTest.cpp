@@ -40,6 +40,7 @@ TEST(Mutex, UnlockByAThreadThatDoesNotHoldItFails) {
   other.join();
   EXPECT_FALSE(bOtherUnlocked);
   EXPECT_TRUE(pMutex->Unlock());
+  EXPECT_FALSE(pMutex->Unlock()) << "an unlock past the last lock";
 }
 
 TEST(Mutex, GuardsSharedCounterAcrossThreads) {
