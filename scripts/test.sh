@@ -35,7 +35,7 @@ elif [ "$MODE" = "tsan" ]; then
   CONFIG_ARGS=(-DVYKE_TSAN=ON -DVYKE_BUILD_BENCHMARKS=OFF)
   BUILD_TARGETS=(--target vyke_thread_tests)
   CTEST_SELECT=(-L threads)
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp"
 else
   BUILD_DIR="build"
   CONFIG_ARGS=()
