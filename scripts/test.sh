@@ -42,8 +42,11 @@ else
 fi
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"
-# Every include stays within its target's link line (ARCHITECTURE.md).
-bash scripts/check-includes.sh "$BUILD_DIR"
+# Every include stays within its target's link line (ARCHITECTURE.md). Checked on the normal
+# build only: the sanitizer builds leave the benchmarks out, so their sources have no target there.
+if [ "$MODE" = "normal" ]; then
+  bash scripts/check-includes.sh "$BUILD_DIR"
+fi
 cmake --build "$BUILD_DIR" -j "$JOBS" "${BUILD_TARGETS[@]}"
 
 # Tests never block on a message box, and audio goes to the dummy drivers.
