@@ -1,6 +1,7 @@
 // Saving and loading a 20,000-element XML document, each beside its reference measured in the
-// same loop: the safe save beside a plain write + fsync + rename of the same bytes, and the
-// engine's load beside the XML library's own load of the same file. The two are timed in turn
+// same loop: the safe save beside a plain write + fsync + rename of the same bytes (and, as a
+// second figure, the same with the folder synced after the rename, as the safe save does), and
+// the engine's load beside the XML library's own load of the same file. They are timed in turn
 // within every iteration, so the ratio holds on a busy machine; "x_ref" is the figure.
 
 #include <benchmark/benchmark.h>
@@ -72,18 +73,26 @@ class cBenchFolder {
   fs::path mRoot;
 };
 
-// The reference: the bytes written once, flushed and moved into place.
-bool PlainWriteSyncRename(const std::string& asText, const fs::path& aTemp, const fs::path& aTarget) {
+// The reference: the bytes written once, flushed and moved into place; with abSyncFolder the
+// move is made durable too, as the safe save does.
+bool PlainWriteSyncRename(const std::string& asText, const fs::path& aTemp, const fs::path& aTarget,
+                          bool abSyncFolder) {
   const int lFd = open(aTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (lFd < 0) return false;
   bool bOk = write(lFd, asText.data(), asText.size()) == static_cast<ssize_t>(asText.size()) && fsync(lFd) == 0;
   bOk = close(lFd) == 0 && bOk;
-  return bOk && std::rename(aTemp.c_str(), aTarget.c_str()) == 0;
+  bOk = bOk && std::rename(aTemp.c_str(), aTarget.c_str()) == 0;
+  if (bOk && abSyncFolder) {
+    const int lFolder = open(aTarget.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bOk = lFolder >= 0 && fsync(lFolder) == 0;
+    if (lFolder >= 0) close(lFolder);
+  }
+  return bOk;
 }
 
-void SetRatio(benchmark::State& aState, double afMeasured, double afReference) {
-  aState.counters["ref_ms"] = afReference * 1000.0 / static_cast<double>(aState.iterations());
-  aState.counters["x_ref"] = afReference > 0 ? afMeasured / afReference : 0;
+void SetRatio(benchmark::State& aState, double afMeasured, double afReference, const char* asName = "x_ref") {
+  aState.counters[std::string(asName) + "_ms"] = afReference * 1000.0 / static_cast<double>(aState.iterations());
+  aState.counters[asName] = afReference > 0 ? afMeasured / afReference : 0;
 }
 
 void BM_SafeSave(benchmark::State& aState) {
@@ -97,10 +106,17 @@ void BM_SafeSave(benchmark::State& aState) {
   text.GetData(sText.data(), sText.size());
 
   const tWString sTarget = cSystem::Utf8ToWide((folder.mRoot / "level.vkm").string());
-  double fSave = 0, fReference = 0;
+  double fSave = 0, fReference = 0, fSyncedReference = 0;
   for (auto _ : aState) {
     fReference += Time([&] {
-      if (!PlainWriteSyncRename(sText, folder.mRoot / "plain_test", folder.mRoot / "plain")) aState.SkipWithError("plain");
+      if (!PlainWriteSyncRename(sText, folder.mRoot / "plain_test", folder.mRoot / "plain", false)) {
+        aState.SkipWithError("plain");
+      }
+    });
+    fSyncedReference += Time([&] {
+      if (!PlainWriteSyncRename(sText, folder.mRoot / "synced_test", folder.mRoot / "synced", true)) {
+        aState.SkipWithError("plain with folder sync");
+      }
     });
     const double fThis = Time([&] {
       if (!document.SafeSaveToFile(sTarget, 100, 4)) aState.SkipWithError("safe save failed");
@@ -110,6 +126,7 @@ void BM_SafeSave(benchmark::State& aState) {
   }
   aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(sText.size()));
   SetRatio(aState, fSave, fReference);
+  SetRatio(aState, fSave, fSyncedReference, "x_folder_synced_ref");
 }
 BENCHMARK(BM_SafeSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,16 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
 
+#include "engine/system/SafeFileWriter.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
 #include "engine/system/XmlTextChecks.h"
@@ -16,27 +20,27 @@ namespace vyke {
 namespace {
 
 // Reads the open file into a zero-terminated, zero-padded buffer. With a positive piece size it
-// reads that many bytes at a time and pauses after each piece, so a background thread leaves
-// the disk and the CPU to others.
-bool ReadFile(FILE* apFile, int alPieceSize, std::vector<char>& avBuffer) {
-  if (std::fseek(apFile, 0, SEEK_END) != 0) return false;
-  const long lLength = std::ftell(apFile);
-  if (std::fseek(apFile, 0, SEEK_SET) != 0 || lLength < 0) return false;
-  if (alPieceSize > 0 && lLength == 0) return false;
+// reads that many bytes at a time and pauses between pieces, so a background thread leaves the
+// disk and the CPU to others while more of the file remains.
+bool ReadFile(FILE* apFile, int alPieceSize, std::vector<unsigned char>& avBuffer) {
+  constexpr size_t kPadding = 1 + kXmlZeroPadding;
+  if (alPieceSize <= 0) return cSystem::ReadOpenFile(apFile, avBuffer, kPadding);
 
+  const int64_t lLength = cSystem::GetOpenFileLength(apFile);
+  if (lLength <= 0 || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) return false;
   const size_t lSize = static_cast<size_t>(lLength);
   // A length the process cannot hold counts as a failed read.
   try {
-    avBuffer.assign(lSize + 1 + kXmlZeroPadding, '\0');
+    avBuffer.assign(lSize + kPadding, 0);
   } catch (const std::exception&) {
     return false;
   }
-  const size_t lPiece = alPieceSize > 0 ? static_cast<size_t>(alPieceSize) : std::max<size_t>(lSize, 1);
+  const size_t lPiece = static_cast<size_t>(alPieceSize);
   for (size_t lDone = 0; lDone < lSize;) {
     const size_t lWanted = std::min(lPiece, lSize - lDone);
     if (std::fread(avBuffer.data() + lDone, 1, lWanted, apFile) != lWanted) return false;
     lDone += lWanted;
-    if (alPieceSize > 0) cSystem::Sleep(1);
+    if (lDone < lSize) cSystem::Sleep(1);
   }
   return true;
 }
@@ -56,13 +60,18 @@ void RowAndColumn(const char* apText, const char* apAt, int& alRow, int& alCol) 
 }
 
 // Copies a library node into an engine node and then its children, depth first. A node of the
-// library's unknown kind stops the copy and is returned in apUnknown.
+// library's unknown kind stops the copy and is returned in apUnknown. Each string is copied once,
+// straight into its place. (Moving the library's strings out measured slower: the tree built
+// then holds blocks scattered among the library's freed ones.)
 bool CopyFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlNode*& apUnknown) {
-  apTarget->SetValue(apSource->ValueStr());
+  apTarget->SetValue(tString(apSource->ValueTStr()));
   if (const TiXmlElement* pSourceElement = apSource->ToElement()) {
     cXmlElement* pTargetElement = apTarget->ToElement();
+    size_t lNum = pTargetElement->GetAttributes().size();
+    for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr; pAttr = pAttr->Next()) ++lNum;
+    pTargetElement->ReserveAttributes(lNum);
     for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr; pAttr = pAttr->Next()) {
-      pTargetElement->SetAttribute(pAttr->NameTStr(), pAttr->Value());
+      pTargetElement->TakeAttribute(tString(pAttr->NameTStr()), tString(pAttr->ValueStr()));
     }
   }
   for (const TiXmlNode* pChild = apSource->FirstChild(); pChild != nullptr; pChild = pChild->NextSibling()) {
@@ -107,7 +116,7 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
 bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
   SetError("", -1, -1);
 
-  std::vector<char> vText;
+  std::vector<unsigned char> vText;
   FILE* pFile = cSystem::FileOpen(asPath, u"rb");
   bool bRead = pFile != nullptr && ReadFile(pFile, GetReadPieceSize(), vText);
   if (pFile != nullptr) std::fclose(pFile);
@@ -115,11 +124,11 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
     SetError("file not found", 0, 0);
     return false;
   }
-  NormalizeXmlLineEnds(vText.data());
+  char* pText = reinterpret_cast<char*>(vText.data());
 
-  if (const char* pTooDeep = FindTooDeepXmlElement(vText.data())) {
+  if (const char* pTooDeep = PrepareXmlText(pText)) {
     int lRow = 0, lCol = 0;
-    RowAndColumn(vText.data(), pTooDeep, lRow, lCol);
+    RowAndColumn(pText, pTooDeep, lRow, lCol);
     SetError("Elements nested deeper than " + std::to_string(kXmlMaxNestingDepth) + " levels in line " +
                  std::to_string(lRow) + ", column " + std::to_string(lCol),
              lRow, lCol);
@@ -127,8 +136,8 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
   }
 
   TiXmlDocument document;
-  document.Parse(vText.data(), nullptr, TIXML_DEFAULT_ENCODING);
-  vText = std::vector<char>();
+  document.Parse(pText, nullptr, TIXML_DEFAULT_ENCODING);
+  vText = std::vector<unsigned char>();
   if (document.Error()) {
     const int lRow = document.ErrorRow(), lCol = document.ErrorCol();
     const tString sDesc = document.ErrorDesc();
@@ -163,12 +172,19 @@ bool cXmlDocumentTiny::SaveToFile(const tWString& asPath) {
   TiXmlNode* pRoot = document.LinkEndChild(new TiXmlElement(""));
   if (pRoot != nullptr) CopyToLibrary(this, pRoot);
 
-  FILE* pFile = cSystem::FileOpen(asPath, u"w+");
-  if (pFile == nullptr) return false;
-  bool bOk = document.SaveFile(pFile);
-  // Data still buffered is written by the close; a failure there means the file is incomplete.
-  if (std::fclose(pFile) != 0) bOk = false;
-  return bOk;
+  // The library prints into memory; the text then replaces the file the safe way, so a crash
+  // mid-save never leaves half a file.
+  char* pText = nullptr;
+  size_t lSize = 0;
+  FILE* pMemory = open_memstream(&pText, &lSize);
+  if (pMemory == nullptr) return false;
+  bool bOk = document.SaveFile(pMemory);
+  bOk = std::fclose(pMemory) == 0 && bOk;
+  std::unique_ptr<char, void (*)(void*)> text(pText, &std::free);
+  if (!bOk) return false;
+
+  cSafeFileWriter file(asPath);
+  return file.Write(text.get(), lSize) && file.Commit();
 }
 
 }  // namespace vyke

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <tinyxml.h>
 #include <vector>
 
@@ -69,9 +68,8 @@ bool cConfigFile::Load(tString* apErrorString) {
     return true;
   }
   FILE* pFile = cSystem::FileOpen(msFile, u"rb");
-  // A folder opens for reading too, but reports a length the parser would try to allocate.
-  struct stat fileStat;
-  if (pFile != nullptr && (fstat(fileno(pFile), &fileStat) != 0 || !S_ISREG(fileStat.st_mode))) {
+  // A folder opens for reading too, but has no length to read.
+  if (pFile != nullptr && cSystem::GetOpenFileLength(pFile) < 0) {
     std::fclose(pFile);
     pFile = nullptr;
   }
@@ -82,16 +80,14 @@ bool cConfigFile::Load(tString* apErrorString) {
   }
   // The text is checked before the parser sees it, so a damaged or hostile file is reported
   // as corrupt instead of exhausting the stack.
-  std::vector<char> vText;
-  bool bOk = ReadXmlFileText(pFile, vText);
+  std::vector<unsigned char> vText;
+  bool bOk = cSystem::ReadOpenFile(pFile, vText, 1 + kXmlZeroPadding);
   std::fclose(pFile);
   mpDocument->Clear();
+  char* pText = reinterpret_cast<char*>(vText.data());
+  if (bOk) bOk = PrepareXmlText(pText) == nullptr;
   if (bOk) {
-    NormalizeXmlLineEnds(vText.data());
-    bOk = FindTooDeepXmlElement(vText.data()) == nullptr;
-  }
-  if (bOk) {
-    mpDocument->Parse(vText.data(), nullptr, TIXML_DEFAULT_ENCODING);
+    mpDocument->Parse(pText, nullptr, TIXML_DEFAULT_ENCODING);
     bOk = !mpDocument->Error();
   }
   if (!bOk && apErrorString) *apErrorString = "Corrupt";

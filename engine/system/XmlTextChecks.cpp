@@ -2,77 +2,93 @@
 
 #include <cctype>
 #include <cstring>
-#include <exception>
 
 namespace vyke {
 
 namespace {
+
 const char* SkipPast(const char* apText, const char* asEnd) {
   const char* pEnd = std::strstr(apText, asEnd);
   return pEnd ? pEnd + std::strlen(asEnd) : nullptr;
 }
+
+// Copies [apIn, apEnd) to apOut with line ends turned into '\n' and returns the end of what
+// was written. Until the first '\r' the two are the same place, and nothing needs moving.
+char* CopyNormalized(const char* apIn, const char* apEnd, char* apOut) {
+  if (apOut == apIn) {
+    const void* pReturn = std::memchr(apIn, '\r', static_cast<size_t>(apEnd - apIn));
+    if (pReturn == nullptr) return apOut + (apEnd - apIn);
+    apOut += static_cast<const char*>(pReturn) - apIn;
+    apIn = static_cast<const char*>(pReturn);
+  }
+  while (apIn < apEnd) {
+    if (*apIn == '\r') {
+      *apOut++ = '\n';
+      if (apIn + 1 < apEnd && apIn[1] == '\n') ++apIn;
+    } else {
+      *apOut++ = *apIn;
+    }
+    ++apIn;
+  }
+  return apOut;
+}
+
+// The end of the element tag starting at apTag (after its '>'), or null when it never ends;
+// quoted values may hold '>'.
+const char* TagEnd(const char* apTag) {
+  char cQuote = 0;
+  const char* p = apTag + 1;
+  for (; *p != '\0' && (cQuote != 0 || *p != '>'); ++p) {
+    if (cQuote != 0) {
+      if (*p == cQuote) cQuote = 0;
+    } else if (*p == '"' || *p == '\'') {
+      cQuote = *p;
+    }
+  }
+  return *p == '\0' ? nullptr : p + 1;
+}
+
 }  // namespace
 
-bool ReadXmlFileText(FILE* apFile, std::vector<char>& avText) {
-  if (apFile == nullptr || fseeko(apFile, 0, SEEK_END) != 0) return false;
-  const off_t lLength = ftello(apFile);
-  if (lLength < 0 || fseeko(apFile, 0, SEEK_SET) != 0) return false;
-  const size_t lSize = static_cast<size_t>(lLength);
-  // A length the process cannot hold counts as a failed read.
-  try {
-    avText.assign(lSize + 1 + kXmlZeroPadding, '\0');
-  } catch (const std::exception&) {
-    return false;
-  }
-  return std::fread(avText.data(), 1, lSize, apFile) == lSize;
-}
-
-void NormalizeXmlLineEnds(char* apText) {
+const char* PrepareXmlText(char* apText) {
+  const char* pIn = apText;
   char* pOut = apText;
-  for (const char* pIn = apText; *pIn != '\0'; ++pIn) {
-    if (*pIn == '\r') {
-      *pOut++ = '\n';
-      if (pIn[1] == '\n') ++pIn;
+  int lDepth = 0;
+  // Once the markup stops making sense (an unterminated tag or comment) there is nothing left
+  // to count; the rest is only copied.
+  bool bCounting = true;
+  while (*pIn != '\0') {
+    const char* pEnd = nullptr;
+    if (*pIn != '<' || !bCounting) {
+      pEnd = bCounting ? std::strchr(pIn, '<') : nullptr;
+      if (pEnd == nullptr) pEnd = pIn + std::strlen(pIn);
     } else {
-      *pOut++ = *pIn;
+      const unsigned char cNext = static_cast<unsigned char>(pIn[1]);
+      if (std::strncmp(pIn, "<!--", 4) == 0) {
+        pEnd = SkipPast(pIn + 4, "-->");
+      } else if (std::strncmp(pIn, "<![CDATA[", 9) == 0) {
+        pEnd = SkipPast(pIn + 9, "]]>");
+      } else if (cNext == '/') {
+        if (lDepth > 0) --lDepth;
+        pEnd = SkipPast(pIn + 2, ">");
+      } else if (std::isalpha(cNext) || cNext == '_' || cNext >= 127) {
+        pEnd = TagEnd(pIn);
+        if (pEnd != nullptr && pEnd[-2] != '/' && ++lDepth > kXmlMaxNestingDepth) {
+          *pOut = '\0';
+          return pOut;
+        }
+      } else {
+        pEnd = SkipPast(pIn + 1, ">");
+      }
+      if (pEnd == nullptr) {
+        bCounting = false;
+        pEnd = pIn + std::strlen(pIn);
+      }
     }
+    pOut = CopyNormalized(pIn, pEnd, pOut);
+    pIn = pEnd;
   }
   *pOut = '\0';
-}
-
-const char* FindTooDeepXmlElement(const char* apText) {
-  int lDepth = 0;
-  const char* p = apText;
-  while (p != nullptr && *p != '\0') {
-    if (*p != '<') {
-      ++p;
-      continue;
-    }
-    const unsigned char cNext = static_cast<unsigned char>(p[1]);
-    if (std::strncmp(p, "<!--", 4) == 0) {
-      p = SkipPast(p + 4, "-->");
-    } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-      p = SkipPast(p + 9, "]]>");
-    } else if (cNext == '/') {
-      if (lDepth > 0) --lDepth;
-      p = SkipPast(p + 2, ">");
-    } else if (std::isalpha(cNext) || cNext == '_' || cNext >= 127) {
-      const char* pTag = p;
-      char cQuote = 0;
-      for (++p; *p != '\0' && (cQuote != 0 || *p != '>'); ++p) {
-        if (cQuote != 0) {
-          if (*p == cQuote) cQuote = 0;
-        } else if (*p == '"' || *p == '\'') {
-          cQuote = *p;
-        }
-      }
-      if (*p == '\0') return nullptr;
-      if (p[-1] != '/' && ++lDepth > kXmlMaxNestingDepth) return pTag;
-      ++p;
-    } else {
-      p = SkipPast(p + 1, ">");
-    }
-  }
   return nullptr;
 }
 

@@ -181,30 +181,35 @@ TEST_F(XmlDocumentTest, EveryPieceSizeReadsTheSameTreeWithUnixLineEnds) {
   }
 }
 
-TEST_F(XmlDocumentTest, ReadInPiecesPausesAfterEachPiece) {
-  // Exactly three pieces of 1 MiB.
+TEST_F(XmlDocumentTest, ReadInPiecesPausesBetweenPiecesButNeverAfterTheLast) {
+  // Exactly three pieces of 1 MiB: two pauses.
   const std::string sHead = "<Root>", sTail = "</Root>";
   const tWString sBig = Write("big.xml", sHead + std::string(3 * 1048576 - sHead.size() - sTail.size(), 'x') + sTail);
-  const tWString sSmall = Write("small.xml", "<Root><A /></Root>");
-
-  struct tCase {
-    tWString msPath;
-    int mlPiece;
-    int mlPieces;
-  };
-  for (const tCase& test : {tCase{sBig, 1048576, 3}, tCase{sSmall, 1, 18}}) {
+  {
     cXmlDocumentTiny document;
-    document.SetReadPieceSize(test.mlPiece);
+    document.SetReadPieceSize(1048576);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(document.ParseFile(test.msPath));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(test.mlPieces)) << test.mlPiece;
-    EXPECT_EQ(document.GetChildren().size(), 1u);
+    ASSERT_TRUE(document.ParseFile(sBig));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2));
+    ASSERT_NE(document.GetFirstText(), nullptr);
+    EXPECT_EQ(document.GetFirstText()->GetValue().size(), 3 * 1048576 - sHead.size() - sTail.size());
   }
-  cXmlDocumentTiny whole;
-  ASSERT_TRUE(whole.ParseFile(sBig));
-  ASSERT_NE(whole.GetFirstText(), nullptr);
-  EXPECT_EQ(whole.GetFirstText()->GetValue().size(), 3 * 1048576 - sHead.size() - sTail.size());
+
+  const tWString sSmall = Write("small.xml", "<Root><A /></Root>");
+  auto LoadMilliseconds = [&](int alPieceSize, int alLoads) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < alLoads; ++i) {
+      cXmlDocumentTiny document;
+      document.SetReadPieceSize(alPieceSize);
+      EXPECT_TRUE(document.ParseFile(sSmall));
+      EXPECT_EQ(document.GetChildren().size(), 1u);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  // 18 pieces of one byte: 17 pauses of at least 1 ms per load.
+  EXPECT_GE(LoadMilliseconds(1, 5), 17.0 * 5);
+  // One piece: no pause, so the loads stay far below the 1 ms a pause per load would cost.
+  EXPECT_LT(LoadMilliseconds(1048576, 100), 0.5 * 100);
 }
 
 TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {
@@ -376,6 +381,24 @@ TEST_F(XmlDocumentTest, SavedValuesReadBackUnchanged) {
     ASSERT_TRUE(reread.ParseFile(Path("values.xml"))) << reread.GetErrorText();
     EXPECT_EQ(Dump(&reread), Dump(&document)) << Read("values.xml");
   }
+}
+
+TEST_F(XmlDocumentTest, PlainSaveReplacesTheFileWholeAndKeepsItsMode) {
+  Write("map.xml", "<Old />\n");
+  fs::permissions(mDir / "map.xml", fs::perms::owner_read | fs::perms::owner_write);
+  // A reader that opened the old file keeps reading it whole: the new text went to another file
+  // that took its place, instead of overwriting it where it lay.
+  std::ifstream oldReader(mDir / "map.xml", std::ios::binary);
+  cXmlDocumentTiny document("New");
+  document.CreateChildElement("Child");
+  ASSERT_TRUE(document.SaveToFile(Path("map.xml")));
+
+  std::stringstream oldText;
+  oldText << oldReader.rdbuf();
+  EXPECT_EQ(oldText.str(), "<Old />\n");
+  EXPECT_EQ(Read("map.xml"), "<New>\n    <Child />\n</New>\n");
+  EXPECT_EQ(fs::status(mDir / "map.xml").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(mDir / "map.xml_test"));
 }
 
 TEST_F(XmlDocumentTest, SaveGoesToThePathOfAFailedRead) {

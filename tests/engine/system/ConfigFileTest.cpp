@@ -194,6 +194,54 @@ TEST_F(ConfigFileTest, BackgroundSavesRunInOrderAndLoadUsesTheSnapshot) {
   EXPECT_EQ(Read(), "<A x=\"2\" />\n");
 }
 
+TEST_F(ConfigFileTest, BackgroundSaveKeepsItsResultAndLogsTheCause) {
+  cConfigFile config(Wide(mPath), true);
+  EXPECT_TRUE(config.WaitForSave());
+  config.SetInt("A", "x", 1);
+  // A folder in the temporary file's place makes the save fail on the thread.
+  fs::create_directory(mDir / "settings.cfg_test");
+  test::cLogCapture log;
+  EXPECT_TRUE(config.Save());
+  EXPECT_FALSE(config.WaitForSave());
+  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Could not create '" +
+                      mPath.string() + "_test': Is a directory\n"),
+            1);
+  EXPECT_FALSE(fs::exists(mPath));
+
+  fs::remove(mDir / "settings.cfg_test");
+  EXPECT_TRUE(config.Save());
+  EXPECT_TRUE(config.WaitForSave());
+  EXPECT_EQ(Read(), "<A x=\"1\" />\n");
+}
+
+TEST_F(ConfigFileTest, BackgroundSavesOfOneFileFromTwoObjectsWaitForEachOther) {
+  cConfigFile first(Wide(mPath), true), second(Wide(mPath), true);
+  for (int i = 0; i < 20; ++i) {
+    first.SetString("A", "who", "first");
+    first.SetInt("A", "round", i);
+    second.SetString("B", "who", "second");
+    second.SetInt("B", "round", i);
+    first.Save();
+    second.Save();
+  }
+  EXPECT_TRUE(first.WaitForSave());
+  EXPECT_TRUE(second.WaitForSave());
+  EXPECT_TRUE(Read() == "<A who=\"first\" round=\"19\" />\n" || Read() == "<B who=\"second\" round=\"19\" />\n")
+      << Read();
+  EXPECT_FALSE(fs::exists(mDir / "settings.cfg_test"));
+}
+
+TEST_F(ConfigFileTest, SaveKeepsThePermissionsOfThePreviousFile) {
+  Write("<A x=\"1\" />\n");
+  fs::permissions(mPath, fs::perms::owner_read | fs::perms::owner_write);
+  cConfigFile config(Wide(mPath));
+  ASSERT_TRUE(config.Load());
+  config.SetInt("A", "x", 2);
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(Read(), "<A x=\"2\" />\n");
+  EXPECT_EQ(fs::status(mPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ConfigFileTest, LoadingSavedMembersLoadsTheFile) {
   Write("<A x=\"7\" />\n");
   cConfigFile source(Wide(mPath));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/XmlDocument.h"
@@ -94,6 +96,25 @@ TEST(XmlElement, AttributesKeepTheOrderTheyWereFirstSet) {
   element.SetAttributeString("b", "4");
   EXPECT_EQ(element.GetAttributeOrder(), (tStringList{"a", "b"}));
   EXPECT_EQ(Written(element), "<E a=\"2\" b=\"4\" />\n");
+}
+
+TEST(XmlElement, AttributeTextStaysValidWhileOthersChange) {
+  cXmlElement element("E", nullptr);
+  element.SetAttributeString("m", "kept");
+  const char* pKept = element.GetAttribute("m");
+  for (int i = 0; i < 100; ++i) element.SetAttributeInt("a" + std::to_string(i), i);
+  for (int i = 0; i < 100; i += 2) element.RemoveAttribute("a" + std::to_string(i));
+  EXPECT_STREQ(pKept, "kept");
+  EXPECT_EQ(element.GetAttributeInt("a51", 0), 51);
+  EXPECT_EQ(element.GetAttribute("a50"), nullptr);
+  // Name order for the library's printer, first-set order for the engine's writer.
+  tStringList lstByName;
+  element.ForEachAttributeByName([&](const tXmlAttribute& aAttribute) { lstByName.push_back(aAttribute.msName); });
+  EXPECT_EQ(lstByName.front(), "a1");
+  EXPECT_EQ(lstByName.back(), "m");
+  EXPECT_TRUE(std::is_sorted(lstByName.begin(), lstByName.end()));
+  EXPECT_EQ(element.GetAttributeOrder().front(), "m");
+  EXPECT_EQ(element.GetAttributeOrder().size(), 51u);
 }
 
 TEST(XmlNode, ChildLookupAndConversion) {
