@@ -71,8 +71,6 @@ tString Reason() { return std::strerror(errno); }
 
 }  // namespace
 
-tWString cSafeFileWriter::GetTempPath(const tWString& asPath) { return asPath + u"_test"; }
-
 cSafeFileWriter::cSafeFileWriter(const tWString& asTarget)
     : msTarget(FollowLinks(cSystem::ToSystemPath(asTarget))), msTemp(msTarget + "_test") {
   LockTarget(msTarget);

@@ -29,9 +29,6 @@ class cSafeFileWriter {
   cSafeFileWriter(const cSafeFileWriter&) = delete;
   cSafeFileWriter& operator=(const cSafeFileWriter&) = delete;
 
-  // The temporary file of a target: its path with "_test" appended.
-  static tWString GetTempPath(const tWString& asPath);
-
   // Makes the temporary file hold exactly the bytes, synced to the disk. With a CRC given, the
   // CRC of the bytes as they were written goes to alCrcOut.
   bool Write(const void* apData, size_t alSize, const cCrc32* apCrc = nullptr, uint32_t* apCrcOut = nullptr);
