@@ -20,8 +20,8 @@ namespace {
 // Set by tests that run the program: the number of frames to draw before leaving by itself.
 const char* const kExitAfterFramesVar = "VYKE_EXIT_AFTER_FRAMES";
 
-// Stands in for the editor until it exists: ends the engine when the window is asked to close,
-// or after a set number of frames. Lives on EditorMain's stack, around the engine's run.
+// Stands in for the editor until it exists: ends the engine when the window is asked to close
+// (or the program to quit), or after a set number of frames. Lives on EditorMain's stack, around the engine's run.
 class cEditorStandIn : public iUpdateable {
  public:
   cEditorStandIn(cEngine* apEngine, long alExitAfterFrames)
@@ -80,6 +80,7 @@ int EditorMain(const tString& asCommandLine) {
 
   cEngineInitVars vars;
   vars.msWindowCaption = "Mapwright";
+  vars.msResourceDirsFile = "resources.cfg";
   cEngine* pEngine = CreateEngine(0, -1, vars);
   if (pEngine == nullptr) {
     Error("Could not create the engine\n");

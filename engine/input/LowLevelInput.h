@@ -18,7 +18,7 @@ class iLowLevelInput {
   virtual void SetWindowGrabActive(bool abX) = 0;
   virtual bool GetWindowGrabActive() = 0;
   virtual bool HasInputFocus() = 0;
-  // Message 0 is the window's close request, 1 a resize.
+  // Message 0 is the window's close request (or the program's quit request), 1 a resize.
   virtual bool CheckWindowEvent(int alMessage) = 0;
 
   virtual void BeginInputUpdate() = 0;

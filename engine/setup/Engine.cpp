@@ -66,9 +66,7 @@ cEngine::cEngine(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngineI
   mbSkipFirstFocusWait = true;
   mbProfilerActive = true;
   mbProfilerKeepSlowest = false;
-  mlRenderTimeSum = mlLogicTimeSum = mlVariableTimeSum = 0;
-  mlRenderCount = mlLogicCount = mlVariableCount = 0;
-  mfAvgRenderTime = mfAvgLogicTime = mfAvgVariableTime = 0;
+  mRenderTime = mLogicTime = mVariableTime = cBlockAverage();
 }
 
 void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngineInitVars& aVars) {
@@ -295,12 +293,7 @@ void cEngine::Run() {
 
       mfGameTime += fStepSize;
 
-      mlLogicTimeSum += cSystem::GetApplicationTime() - lStepStart;
-      if (++mlLogicCount >= 60) {
-        mfAvgLogicTime = static_cast<float>(mlLogicTimeSum) * (1.0f / 60.0f);
-        mlLogicTimeSum = 0;
-        mlLogicCount = 0;
-      }
+      mLogicTime.Add(cSystem::GetApplicationTime() - lStepStart);
 
       bWantStep = mpLogicTimer->WantUpdate(lStepsPerRefresh);
     }
@@ -311,12 +304,7 @@ void cEngine::Run() {
       const uint32_t lVariableStart = cSystem::GetApplicationTime();
       mpUpdateManager->RunMessage(eUpdateableMessage_VariableUpdate,
                                   static_cast<float>(glPerFrameUpdateSteps) * mpLogicTimer->GetStepSize());
-      mlVariableTimeSum += cSystem::GetApplicationTime() - lVariableStart;
-      if (++mlVariableCount >= 60) {
-        mfAvgVariableTime = static_cast<float>(mlVariableTimeSum) * (1.0f / 60.0f);
-        mlVariableTimeSum = 0;
-        mlVariableCount = 0;
-      }
+      mVariableTime.Add(cSystem::GetApplicationTime() - lVariableStart);
       mpFrameRateCounter->AddLogicTime(static_cast<float>(cSystem::GetApplicationTimeMicroSecs() - lPassStart) *
                                        0.001f);
       mpFrameRateCounter->AddLogicSteps(static_cast<float>(glPerFrameUpdateSteps));
@@ -339,15 +327,9 @@ void cEngine::Run() {
     ++lDrawnFrames;
     bSteppedSinceLastDraw = false;
 
-    mlRenderTimeSum += cSystem::GetApplicationTime() - lDrawStart;
-    ++mlRenderCount;
+    mRenderTime.Add(cSystem::GetApplicationTime() - lDrawStart);
     mpFrameRateCounter->AddRenderTime(static_cast<float>(cSystem::GetApplicationTimeMicroSecs() - lDrawStartMicro) *
                                       0.001f);
-    if (mlRenderCount >= 60) {
-      mfAvgRenderTime = static_cast<float>(mlRenderTimeSum) * (1.0f / 60.0f);
-      mlRenderTimeSum = 0;
-      mlRenderCount = 0;
-    }
 
     if (pLowLevelGraphics) pLowLevelGraphics->SwapBuffers();
     mpUpdateManager->RunMessage(eUpdateableMessage_OnPostBufferSwap, 0);

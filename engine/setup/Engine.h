@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/system/BlockAverage.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -80,9 +81,9 @@ class cEngine {
 
   float GetFrameTime() const { return mfFrameTime; }
   double GetGameTime() const { return mfGameTime; }
-  float GetAvgLogicFrameTimeMS() const { return mfAvgLogicTime; }
-  float GetAvgVariableFrameTimeMS() const { return mfAvgVariableTime; }
-  float GetAvgRenderFrameTimeMS() const { return mfAvgRenderTime; }
+  float GetAvgLogicFrameTimeMS() const { return mLogicTime.Get(); }
+  float GetAvgVariableFrameTimeMS() const { return mVariableTime.Get(); }
+  float GetAvgRenderFrameTimeMS() const { return mRenderTime.Get(); }
   static uint32_t GetPerFrameUpdateSteps();
 
   void SetLimitFPS(bool abX) { mbLimitFPS = abX; }
@@ -128,15 +129,10 @@ class cEngine {
 
   float mfFrameTime = 0;
   double mfGameTime = 0;
-  float mfAvgRenderTime = 0;
-  uint32_t mlRenderTimeSum = 0;
-  int mlRenderCount = 0;
-  float mfAvgLogicTime = 0;
-  uint32_t mlLogicTimeSum = 0;
-  int mlLogicCount = 0;
-  float mfAvgVariableTime = 0;
-  uint32_t mlVariableTimeSum = 0;
-  int mlVariableCount = 0;
+  // Milliseconds per drawn frame, per logic step and per variable update, over blocks of 60.
+  cBlockAverage mRenderTime;
+  cBlockAverage mLogicTime;
+  cBlockAverage mVariableTime;
 
   iLowLevelEngineSetup* mpSetup = nullptr;
   cUpdateManager* mpUpdateManager = nullptr;

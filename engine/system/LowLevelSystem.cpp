@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/system/Mutex.h"
 #include "engine/system/System.h"
 
@@ -205,6 +207,13 @@ bool IsUpdateLogActive() { return State().mbUpdateLogActive; }
 void ClearUpdateLog() {
   cLogState& state = State();
   if (!state.mbUpdateLogActive) return;
+  // The main loop clears the log every 20 steps: the open file is emptied in place, as reopening
+  // it would allocate in every such frame.
+  if (state.mpUpdateLogFile && std::fflush(state.mpUpdateLogFile) == 0 &&
+      ftruncate(fileno(state.mpUpdateLogFile), 0) == 0) {
+    std::rewind(state.mpUpdateLogFile);
+    return;
+  }
   if (state.mpUpdateLogFile) std::fclose(state.mpUpdateLogFile);
   state.mpUpdateLogFile = OpenForWriting(state.msUpdateLogPath);
   if (state.mpUpdateLogFile) std::fflush(state.mpUpdateLogFile);

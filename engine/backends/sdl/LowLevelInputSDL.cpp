@@ -82,6 +82,9 @@ bool cLowLevelInputSDL::HasMouseFocus() {
 
 bool cLowLevelInputSDL::CheckWindowEvent(int alMessage) {
   for (const SDL_Event& event : mvEvents) {
+    // SDL turns Ctrl+C and SIGTERM into a quit request, which ends the program as closing its
+    // window does.
+    if (alMessage == 0 && event.type == SDL_QUIT) return true;
     if (event.type != SDL_WINDOWEVENT) continue;
     if (alMessage == 0 && event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
     if (alMessage == 1 &&

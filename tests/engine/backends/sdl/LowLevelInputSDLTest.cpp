@@ -96,6 +96,11 @@ TEST_F(LowLevelInputSDLTest, FrameHoldsPumpedEventsAndAnswersWindowMessages) {
   EXPECT_FALSE(Input().CheckWindowEvent(0));
   EXPECT_TRUE(Input().CheckWindowEvent(1));
 
+  // A quit request alone (Ctrl+C or SIGTERM) asks to close like the window's close button.
+  Frame({quit});
+  EXPECT_TRUE(Input().CheckWindowEvent(0));
+  EXPECT_FALSE(Input().CheckWindowEvent(1));
+
   Frame({});
   EXPECT_TRUE(Input().GetFrameEvents().empty());
 }
