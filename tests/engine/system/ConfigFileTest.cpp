@@ -9,6 +9,7 @@
 
 #include "engine/system/SavedClassData.h"
 #include "engine/system/System.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -173,6 +174,20 @@ TEST_F(ConfigFileTest, FailedSaveNeverTruncatesThePreviousFile) {
                       mPath.string() + "_test': Is a directory\n"),
             1)
       << (log.Lines().empty() ? "" : log.Lines()[0]);
+  EXPECT_EQ(Read(), "<A x=\"1\" />\n");
+
+  // A write that fails, as on a full disk, names its cause too and leaves no temporary file.
+  fs::remove(mDir / "settings.cfg_test");
+  log.Clear();
+  {
+    test::cFileSizeLimit limit(4);
+    EXPECT_FALSE(config.Save());
+  }
+  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Could not write '" +
+                      mPath.string() + "_test': File too large\n"),
+            1)
+      << (log.Lines().empty() ? "" : log.Lines()[0]);
+  EXPECT_FALSE(fs::exists(mDir / "settings.cfg_test"));
   EXPECT_EQ(Read(), "<A x=\"1\" />\n");
 
   cConfigFile unwritable(Wide(mDir / "no" / "such" / "folder.cfg"));

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include <thread>
 
 #include "engine/system/Crc32.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -47,26 +46,6 @@ class SafeFileWriterTest : public ::testing::Test {
   test::cTempFolder mFolder;
 };
 
-// Makes writes past a few bytes fail, as a full disk does, for the life of the object.
-class cFileSizeLimit {
- public:
-  explicit cFileSizeLimit(rlim_t alBytes) {
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = mOld;
-    limit.rlim_cur = alBytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~cFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    std::signal(SIGXFSZ, mOldHandler);
-  }
-
- private:
-  rlimit mOld;
-  void (*mOldHandler)(int);
-};
-
 TEST_F(SafeFileWriterTest, EveryFailureRemovesTheTemporaryFileAndKeepsTheTarget) {
   const std::string sText(4096, 'n');
   const cCrc32 crc(100);
@@ -77,7 +56,7 @@ TEST_F(SafeFileWriterTest, EveryFailureRemovesTheTemporaryFileAndKeepsTheTarget)
   } vCases[] = {
       {"write",
        [&](cSafeFileWriter& aFile) {
-         cFileSizeLimit limit(16);
+         test::cFileSizeLimit limit(16);
          return aFile.Write(sText.data(), sText.size());
        },
        "Could not write '"},

@@ -7,6 +7,7 @@
 
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -60,6 +61,19 @@ TEST_F(SafeSaveTest, FailingCheckRetriesAndLeavesTargetIntact) {
   const std::string sFailed = "ERROR: Could not save CRC correct file " + mTarget.string() + " - CRC failed";
   EXPECT_EQ(log.Count(sFailed + ", retrying\n"), 4);
   EXPECT_EQ(log.Count(sFailed + "\n"), 1);
+  EXPECT_EQ(Read(mTarget), "old content");
+}
+
+TEST_F(SafeSaveTest, FailedWritesLogTheCauseAndRemoveTheTemporaryFile) {
+  Write(mTarget, "old content");
+  test::cLogCapture log;
+  {
+    test::cFileSizeLimit limit(8);
+    EXPECT_FALSE(mRoot.SafeSaveToFile(Wide(mTarget), 100, 2));
+  }
+  EXPECT_EQ(log.CountContaining("CRC failed"), 3);
+  EXPECT_EQ(log.CountContaining("level.vkm_test': File too large"), 3);
+  EXPECT_FALSE(fs::exists(mDir / "level.vkm_test"));
   EXPECT_EQ(Read(mTarget), "old content");
 }
 
