@@ -34,7 +34,8 @@ class cJobManager {
   void StartJobs();
   void WaitForAllJobs();
   // Waits for all jobs, then ends and joins the workers. Also done by the destructor; jobs
-  // added afterwards are refused with an error.
+  // added afterwards are refused with an error. May be called while another thread queues:
+  // each of that thread's jobs is then either refused or run by the StartJobs after it.
   void Shutdown();
 
   uint64_t GetWorkerCount() const { return mlWorkerCount; }
@@ -45,29 +46,48 @@ class cJobManager {
  private:
   friend class cWorkerThread;
   int RunWorker(cWorkerThread* apWorker);
-  // Takes the job at the read index; the queue lock must be held and the ring not empty.
-  iJob* TakeJobLocked();
-  void RunJob(iJob* apJob, int alThreadId);
-  bool IsFull() const;
-  void GiveUpWorker(uint64_t alIndex);
+  // Claims the next few published jobs and runs them; false when none was left to claim.
+  bool RunClaim(int alThreadId);
+  bool HasUnclaimedJobs() const;
+  bool AllPublishedJobsDone() const;
+  bool IsWriteSlotFree();
+  // True when the worker was given up by this call.
+  bool GiveUpWorker(uint64_t alIndex);
 
-  std::vector<iJob*> mvRing;
-  // Read and published indices change under the queue lock; atomics let the waiting
-  // caller and the queuing thread read them without it.
-  std::atomic<uint64_t> mlReadIndex{0};
-  std::atomic<uint64_t> mlPublishedIndex{0};
-  // Only the queuing thread touches it.
-  uint64_t mlWriteIndex = 0;
+  // Each hot counter has a cache line of its own, so threads claiming, the queuing thread
+  // publishing and threads finishing don't slow each other down.
+  // Next job to claim; advanced past a claim of several jobs at once by compare-and-swap.
+  alignas(64) std::atomic<uint64_t> mlReadIndex{0};
+  // End of the jobs visible to the workers; stored only by the queuing thread.
+  alignas(64) std::atomic<uint64_t> mlPublishedIndex{0};
+  // Jobs finished; raised once per claim after its jobs have run.
+  alignas(64) std::atomic<uint64_t> mlDoneCount{0};
+  // Only the queuing thread touches these; the slot is the write index modulo the capacity.
+  alignas(64) uint64_t mlWriteIndex = 0;
+  uint64_t mlWriteSlot = 0;
+  // Write indices below it have a free slot: their slot's previous job has been taken.
+  uint64_t mlFreeEnd = 0;
+
+  // Sleepers on the queue and all-idle conditions; changed under that condition's lock,
+  // read without it to skip needless wake-ups.
+  alignas(64) std::atomic<int64_t> mlSleepingWorkers{0};
+  std::atomic<int64_t> mlSleepingWaiters{0};
+  // Set under the queue lock, so a worker about to sleep cannot miss the end.
+  std::atomic<bool> mbRunning{true};
+  std::atomic<bool> mbShutDown{false};
+
+  // Set before the workers start and then only read. An entry belongs to the queuing thread
+  // until it is published, then to the claim that takes it until its jobs are counted done.
+  alignas(64) std::unique_ptr<iJob*[]> mvRing;
   uint64_t mlCapacity = 0;
-  std::atomic<int64_t> mlRunningJobs{0};
-  std::atomic<int64_t> mlAwakeThreads{0};
-  // Guarded by the queue lock.
-  bool mbRunning = true;
-  bool mbShutDown = false;
   uint64_t mlWorkerCount = 0;
+  // Pending jobs are split into about this many claims, so claims shrink towards the end.
+  uint64_t mlClaimDivisor = 2;
   uint64_t mlLiveWorkers = 0;
   std::vector<std::unique_ptr<iThread>> mvThreads;
   std::vector<std::unique_ptr<cWorkerThread>> mvWorkers;
+  // Used only to sleep: idle workers on the queue condition, a caller waiting for the
+  // batch on the all-idle condition.
   std::unique_ptr<iThreadSleepCondition> mpQueueCondition;
   std::unique_ptr<iThreadSleepCondition> mpAllIdleCondition;
 };

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -97,12 +99,91 @@ TEST(JobManagerTest, PublishingEachJob_RunsEveryJobExactlyOnce) {
 }
 
 TEST(JobManagerTest, FullRing_RunsJobsInlineInsteadOfOverwriting) {
-  for (uint64_t lWorkers : {0u, 1u, 3u}) {
-    SCOPED_TRACE(lWorkers);
-    cJobManager manager(lWorkers, 16);
-    std::vector<cCountingJob> vJobs(5000);
-    RunBatch(manager, vJobs);
-    for (size_t i = 0; i < vJobs.size(); ++i) ASSERT_EQ(vJobs[i].mlRuns, 1) << "job " << i;
+  for (uint64_t lWorkers : {0u, 1u, 3u, 7u}) {
+    for (uint64_t lCapacity : {2u, 16u}) {
+      for (bool bPublishEach : {false, true}) {
+        SCOPED_TRACE(testing::Message() << lWorkers << " workers, ring " << lCapacity << ", publish each "
+                                        << bPublishEach);
+        cJobManager manager(lWorkers, lCapacity);
+        std::vector<cCountingJob> vJobs(5000);
+        for (cCountingJob& job : vJobs) manager.AddJob(&job, bPublishEach);
+        manager.StartJobs();
+        manager.WaitForAllJobs();
+        for (size_t i = 0; i < vJobs.size(); ++i) ASSERT_EQ(vJobs[i].mlRuns, 1) << "job " << i;
+      }
+    }
+  }
+}
+
+// A job of a chosen length whose result is a plain field: the caller may read it only
+// because the wait orders the job's writes before its return.
+class cResultJob : public iJob {
+ public:
+  void Execute(int) override {
+    for (int i = 0; i < mlSpin; ++i) mlScratch = mlScratch * 31 + static_cast<uint64_t>(i);
+    if (mbSlow) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    mlResult = mlExpected;
+    ++mlRuns;
+  }
+  int mlSpin = 0;
+  bool mbSlow = false;
+  uint64_t mlScratch = 0;
+  uint64_t mlExpected = 0;
+  uint64_t mlResult = 0;
+  std::atomic<int> mlRuns{0};
+};
+
+TEST(JobManagerTest, ManyProducersTakingTurns_EveryJobIsRunOnceAndDoneWhenWaitReturns) {
+  struct tCase {
+    uint64_t mlWorkers;
+    uint64_t mlCapacity;
+    int mlProducers;
+  };
+  for (const tCase& c : {tCase{3, 1024, 4}, tCase{7, 64, 4}, tCase{14, 16, 3}, tCase{2, 1024, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.mlWorkers << " workers, ring " << c.mlCapacity);
+    cJobManager manager(c.mlWorkers, c.mlCapacity);
+    std::mutex turnMutex;
+    std::atomic<int> lFailures{0};
+    std::vector<std::thread> vProducers;
+    for (int lProducer = 0; lProducer < c.mlProducers; ++lProducer) {
+      vProducers.emplace_back([&, lProducer] {
+        std::mt19937 random(static_cast<uint32_t>(lProducer + 1));
+        for (int lBatch = 0; lBatch < 60; ++lBatch) {
+          std::vector<cResultJob> vJobs(1 + random() % 400);
+          for (size_t i = 0; i < vJobs.size(); ++i) {
+            vJobs[i].mlSpin = static_cast<int>(random() % 2000);
+            vJobs[i].mbSlow = random() % 64 == 0;
+            vJobs[i].mlExpected = (static_cast<uint64_t>(lBatch) << 32) + i + 1;
+          }
+          std::lock_guard<std::mutex> turn(turnMutex);
+          for (cResultJob& job : vJobs) manager.AddJob(&job, random() % 4 == 0);
+          manager.StartJobs();
+          manager.WaitForAllJobs();
+          for (const cResultJob& job : vJobs) {
+            if (job.mlRuns != 1 || job.mlResult != job.mlExpected) ++lFailures;
+          }
+        }
+      });
+    }
+    for (std::thread& producer : vProducers) producer.join();
+    EXPECT_EQ(lFailures, 0);
+  }
+}
+
+TEST(JobManagerTest, SleepingWorkers_AreWokenForEachNewBatch) {
+  cJobManager manager(3, 64);
+  for (int lRound = 0; lRound < 20; ++lRound) {
+    SCOPED_TRACE(lRound);
+    // Long enough for every idle worker to stop spinning and sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    cBlockingJob blocker;
+    manager.AddJob(&blocker, true);
+    // Only a worker can start it: the caller is not waiting.
+    ASSERT_TRUE(WaitFor(blocker.mbStarted));
+    EXPECT_GE(blocker.mlThreadId, 1);
+    blocker.mbRelease = true;
+    manager.WaitForAllJobs();
+    ASSERT_TRUE(blocker.mbFinished);
   }
 }
 
@@ -188,6 +269,82 @@ TEST(JobManagerTest, ShutdownWithNothingPending_ReturnsAfterEveryWorkerEnded) {
   ASSERT_EQ(gvEndNotingFuncs.size(), 3u);
   for (const auto& pFunc : gvEndNotingFuncs) EXPECT_TRUE(pFunc->mbEnded);
   gvEndNotingFuncs.clear();
+}
+
+TEST(JobManagerTest, ShutdownWhileBusy_RunsEveryPublishedJobBeforeTheWorkersEnd) {
+  gvEndNotingFuncs.clear();
+  cJobManager manager(3, 1024, EndNotingFactory);
+  cBlockingJob blocker;
+  manager.AddJob(&blocker, true);
+  ASSERT_TRUE(WaitFor(blocker.mbStarted));
+  std::vector<cResultJob> vJobs(500);
+  for (size_t i = 0; i < vJobs.size(); ++i) {
+    vJobs[i].mlSpin = 5000;
+    vJobs[i].mlExpected = i + 1;
+    manager.AddJob(&vJobs[i], false);
+  }
+  manager.StartJobs();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    blocker.mbRelease = true;
+  });
+  manager.Shutdown();
+  EXPECT_TRUE(blocker.mbFinished);
+  releaser.join();
+  for (const cResultJob& job : vJobs) {
+    ASSERT_EQ(job.mlRuns, 1);
+    ASSERT_EQ(job.mlResult, job.mlExpected);
+  }
+  ASSERT_EQ(gvEndNotingFuncs.size(), 3u);
+  for (const auto& pFunc : gvEndNotingFuncs) EXPECT_TRUE(pFunc->mbEnded);
+  gvEndNotingFuncs.clear();
+}
+
+std::atomic<int> glRefusals{0};
+void CountRefusals(unsigned, const tString& asText, int, int) {
+  if (asText.find("Job added to a job manager that was shut down") != tString::npos) ++glRefusals;
+}
+
+TEST(JobManagerTest, ShutdownFromAnotherThread_RunsOrRefusesEachQueuedJob) {
+  for (int lAttempt = 0; lAttempt < 20; ++lAttempt) {
+    SCOPED_TRACE(lAttempt);
+    glRefusals = 0;
+    SetLogListener(CountRefusals);
+    std::deque<std::vector<cCountingJob>> vBatches;
+    {
+      cJobManager manager(3, 64);
+      std::atomic<bool> bStarted{false};
+      std::thread producer([&] {
+        while (glRefusals == 0) {
+          std::vector<cCountingJob>& vJobs = vBatches.emplace_back(100);
+          for (cCountingJob& job : vJobs) manager.AddJob(&job, false);
+          manager.StartJobs();
+          manager.WaitForAllJobs();
+          bStarted = true;
+        }
+      });
+      ASSERT_TRUE(WaitFor(bStarted));
+      std::this_thread::sleep_for(std::chrono::microseconds(100 * lAttempt));
+      manager.Shutdown();
+      producer.join();
+    }
+    SetLogListener(nullptr);
+
+    // Once one job is refused, every later one is; every job before it ran exactly once.
+    int lNotRun = 0;
+    for (const std::vector<cCountingJob>& vJobs : vBatches) {
+      for (const cCountingJob& job : vJobs) {
+        if (job.mlRuns == 0) {
+          ++lNotRun;
+        } else {
+          ASSERT_EQ(job.mlRuns, 1);
+          ASSERT_EQ(lNotRun, 0) << "a job ran after one was refused";
+        }
+      }
+    }
+    EXPECT_EQ(lNotRun, glRefusals.load());
+    EXPECT_GT(lNotRun, 0);
+  }
 }
 
 // A platform thread that never came to life: it never runs its body.
