@@ -11,6 +11,7 @@
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 
@@ -38,10 +39,41 @@ constexpr uint64_t kTrackMinSize = 1 + 2 + 4;
 constexpr uint64_t kKeySize = 4 + 12 + 16;
 constexpr uint64_t kSampleSize = 4 + 12 + 12;
 
-// Reads fields from the buffer and remembers the first failure with its reason.
+// Where the bytes come from: a buffer read earlier, or the file itself, so that large arrays
+// are read straight into the mesh.
+class iMshSource {
+ public:
+  virtual ~iMshSource() = default;
+  virtual uint64_t Left() const = 0;
+  virtual bool Read(void* apData, uint64_t alSize) = 0;
+};
+
+class cMshBufferSource : public iMshSource {
+ public:
+  explicit cMshBufferSource(cBinaryBuffer& aBuffer) : mBuffer(aBuffer) {}
+  uint64_t Left() const override {
+    return mBuffer.GetSize() > mBuffer.GetPos() ? mBuffer.GetSize() - mBuffer.GetPos() : 0;
+  }
+  bool Read(void* apData, uint64_t alSize) override { return mBuffer.GetData(apData, alSize); }
+
+ private:
+  cBinaryBuffer& mBuffer;
+};
+
+class cMshFileSource : public iMshSource {
+ public:
+  explicit cMshFileSource(cFileReader& aReader) : mReader(aReader) {}
+  uint64_t Left() const override { return mReader.GetLeft(); }
+  bool Read(void* apData, uint64_t alSize) override { return mReader.Read(apData, alSize); }
+
+ private:
+  cFileReader& mReader;
+};
+
+// Reads fields from the source and remembers the first failure with its reason.
 class cMshCursor {
  public:
-  cMshCursor(cBinaryBuffer& aBuffer) : mBuffer(aBuffer) {}
+  explicit cMshCursor(iMshSource& aSource) : mSource(aSource) {}
 
   bool Failed() const { return msError != nullptr; }
   const char* GetError() const { return msError; }
@@ -49,11 +81,11 @@ class cMshCursor {
     if (msError == nullptr) msError = asReason;
     return false;
   }
-  uint64_t Left() const { return mBuffer.GetSize() > mBuffer.GetPos() ? mBuffer.GetSize() - mBuffer.GetPos() : 0; }
+  uint64_t Left() const { return mSource.Left(); }
 
   bool Read(void* apData, uint64_t alSize) {
     if (Failed()) return false;
-    if (alSize > Left() || !mBuffer.GetData(apData, alSize)) return Fail("the data ends too early");
+    if (alSize > Left() || !mSource.Read(apData, alSize)) return Fail("the data ends too early");
     return true;
   }
   int32_t Int32() {
@@ -103,7 +135,7 @@ class cMshCursor {
   }
 
  private:
-  cBinaryBuffer& mBuffer;
+  iMshSource& mSource;
   const char* msError = nullptr;
 };
 
@@ -291,52 +323,29 @@ bool ReadAnimationFields(cMshCursor& aCur, cAnimation* apAnimation) {
   return !aCur.Failed();
 }
 
-bool ReadHeader(cBinaryBuffer& aBuffer, int32_t alVersion) {
-  cMshCursor cur(aBuffer);
-  const int32_t lMagic = cur.Int32();
-  const tString sPath = cString::To8Char(aBuffer.GetFilePath());
-  if (cur.Failed() || lMagic != kMshMagic) {
+bool ReadHeader(cMshCursor& aCur, const tWString& asPath, int32_t alVersion) {
+  const int32_t lMagic = aCur.Int32();
+  const tString sPath = cString::To8Char(asPath);
+  if (aCur.Failed() || lMagic != kMshMagic) {
     Error(kLogMask, "File '%s' does not have right MSH magic number! Invalid header!\n", sPath.c_str());
     return false;
   }
-  const int32_t lVersion = cur.Int32();
-  if (cur.Failed() || lVersion != alVersion) {
+  const int32_t lVersion = aCur.Int32();
+  if (aCur.Failed() || lVersion != alVersion) {
     Error(kLogMask, "File '%s' does not have right MSH version!\n", sPath.c_str());
     return false;
   }
   return true;
 }
 
-void LogRefused(cBinaryBuffer& aBuffer, const tString& asName, const cMshCursor& aCur) {
-  Error(kLogMask, "MSH data of '%s' (%s) is refused: %s!\n", asName.c_str(),
-        cString::To8Char(aBuffer.GetFilePath()).c_str(), aCur.GetError());
+void LogRefused(const tWString& asPath, const tString& asName, const cMshCursor& aCur) {
+  Error(kLogMask, "MSH data of '%s' (%s) is refused: %s!\n", asName.c_str(), cString::To8Char(asPath).c_str(),
+        aCur.GetError());
 }
 
-}  // namespace
-
-cMeshReaderMSH::cMeshReaderMSH(tMshVertexBufferCreator aVertexBufferCreator)
-    : mVertexBufferCreator(std::move(aVertexBufferCreator)) {}
-
-bool cMeshReaderMSH::ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
-  if (apMesh == nullptr || !ReadHeader(aBuffer, kMshMeshVersion)) return false;
-  return ReadMeshBody(aBuffer, apMesh, apBroken);
-}
-
-bool cMeshReaderMSH::ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimation) {
-  if (apAnimation == nullptr || !ReadHeader(aBuffer, kMshAnimationVersion)) return false;
-  return ReadAnimationRecord(aBuffer, apAnimation);
-}
-
-bool cMeshReaderMSH::ReadAnimationRecord(cBinaryBuffer& aBuffer, cAnimation* apAnimation) {
-  cMshCursor cur(aBuffer);
-  if (ReadAnimationFields(cur, apAnimation)) return true;
-  LogRefused(aBuffer, apAnimation->GetName(), cur);
-  return false;
-}
-
-bool cMeshReaderMSH::ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
+// False when the body is refused, the reason in the cursor.
+bool ReadBody(cMshCursor& cur, cMesh* apMesh, const tMshVertexBufferCreator& aCreator, bool* apBroken) {
   if (apBroken) *apBroken = false;
-  cMshCursor cur(aBuffer);
   const int32_t lFlags = cur.Int32();
   const int32_t lSubMeshes = cur.Count(kSubMeshMinSize, "the sub mesh count is negative or larger than the file");
   cur.Int32();  // the first animation count; the one after the sub-meshes counts
@@ -348,7 +357,7 @@ bool cMeshReaderMSH::ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* a
     ReadBones(cur, pSkeleton->GetRootBone(), 0);
   }
   if (!cur.Failed()) ReadNodes(cur, apMesh, apMesh->GetRootNode(), 0);
-  for (int32_t i = 0; i < lSubMeshes && !cur.Failed(); ++i) ReadSubMesh(cur, apMesh, mVertexBufferCreator);
+  for (int32_t i = 0; i < lSubMeshes && !cur.Failed(); ++i) ReadSubMesh(cur, apMesh, aCreator);
 
   const int32_t lAnimations = cur.Count(kAnimationMinSize, "the animation count is negative or larger than the file");
   if (!cur.Failed() && lAnimations > 0 && (lFlags & 3) == 0) {
@@ -362,8 +371,63 @@ bool cMeshReaderMSH::ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* a
     apMesh->AddAnimation(pAnim);
     ReadAnimationFields(cur, pAnim);
   }
-  if (!cur.Failed()) return true;
-  LogRefused(aBuffer, apMesh->GetName(), cur);
+  return !cur.Failed();
+}
+
+}  // namespace
+
+cMeshReaderMSH::cMeshReaderMSH(tMshVertexBufferCreator aVertexBufferCreator)
+    : mVertexBufferCreator(std::move(aVertexBufferCreator)) {}
+
+bool cMeshReaderMSH::ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
+  if (apMesh == nullptr) return false;
+  cMshBufferSource source(aBuffer);
+  cMshCursor cur(source);
+  if (!ReadHeader(cur, aBuffer.GetFilePath(), kMshMeshVersion)) return false;
+  return ReadMeshBody(aBuffer, apMesh, apBroken);
+}
+
+bool cMeshReaderMSH::ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize, bool* apBroken) {
+  if (apMesh == nullptr) return false;
+  cFileReader reader(asFile, alChunkSize);
+  const tString sFile = cString::To8Char(asFile);
+  if (reader.GetLength() < 0) {
+    Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sFile.c_str());
+    return false;
+  }
+  if (reader.GetLength() == 0) {
+    Error(eLogLabel_Resources, "Binary file '%s' is 0-byte sized\n", sFile.c_str());
+    return false;
+  }
+  cMshFileSource source(reader);
+  cMshCursor cur(source);
+  if (!ReadHeader(cur, asFile, kMshMeshVersion)) return false;
+  if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken)) return true;
+  LogRefused(asFile, apMesh->GetName(), cur);
+  return false;
+}
+
+bool cMeshReaderMSH::ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimation) {
+  if (apAnimation == nullptr) return false;
+  cMshBufferSource source(aBuffer);
+  cMshCursor cur(source);
+  if (!ReadHeader(cur, aBuffer.GetFilePath(), kMshAnimationVersion)) return false;
+  return ReadAnimationRecord(aBuffer, apAnimation);
+}
+
+bool cMeshReaderMSH::ReadAnimationRecord(cBinaryBuffer& aBuffer, cAnimation* apAnimation) {
+  cMshBufferSource source(aBuffer);
+  cMshCursor cur(source);
+  if (ReadAnimationFields(cur, apAnimation)) return true;
+  LogRefused(aBuffer.GetFilePath(), apAnimation->GetName(), cur);
+  return false;
+}
+
+bool cMeshReaderMSH::ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
+  cMshBufferSource source(aBuffer);
+  cMshCursor cur(source);
+  if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken)) return true;
+  LogRefused(aBuffer.GetFilePath(), apMesh->GetName(), cur);
   return false;
 }
 

@@ -26,6 +26,9 @@ class cMeshReaderMSH {
   // body is refused (the mesh then holds what was read and is for the caller to delete).
   // abBroken: the file carries animations its content flags do not allow.
   bool ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken = nullptr);
+  // ReadMesh on a file, read straight into the mesh's arrays; a chunk size of 1 or more reads in
+  // pieces of that size with a pause between them, as a background load does.
+  bool ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize, bool* apBroken = nullptr);
   // Checks magic and version 10 and reads the record into the animation.
   bool ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimation);
 

@@ -1,7 +1,5 @@
 #include "engine/resources/BitmapLoaderDDS.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include "engine/resources/Bitmap.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 
@@ -253,69 +252,32 @@ cBitmap* BuildBitmap(const tDDSLayout& aLayout, int alSkip, uint64_t alBytesLeft
   return pBitmap.release();
 }
 
-struct tFileCloser {
-  void operator()(FILE* apFile) const { std::fclose(apFile); }
-};
-using tFilePtr = std::unique_ptr<FILE, tFileCloser>;
-
-// Reads the magic and the headers from the start of an open file and decodes them into the
-// layout and the count of bytes after the headers. On failure alMagic tells a wrong magic apart
-// from the other faults, whose inner message is in asError.
-bool ReadLayout(FILE* apFile, int64_t alLength, uint32_t& alMagic, tDDSLayout& aLayout, uint64_t& alDataBytes,
-                tString& asError) {
+// Reads the magic and the headers from the start of the file and decodes them into the layout.
+// On failure alMagic tells a wrong magic apart from the other faults, whose inner message is in
+// asError.
+bool ReadLayout(cFileReader& aReader, uint32_t& alMagic, tDDSLayout& aLayout, tString& asError) {
   unsigned char vStart[kMagicSize + kHeaderSize] = {};
-  const size_t lRead = std::fread(vStart, 1, sizeof(vStart), apFile);
-  alMagic = lRead >= kMagicSize ? ReadU32(vStart) : 0;
+  const uint64_t lAvailable = aReader.GetLeft();
+  const bool bWhole = lAvailable >= sizeof(vStart);
+  aReader.Read(vStart, bWhole ? sizeof(vStart) : lAvailable);
+  alMagic = lAvailable >= kMagicSize ? ReadU32(vStart) : 0;
   if (alMagic != kMagic) return false;
-  if (lRead < sizeof(vStart)) {
+  if (!bWhole) {
     asError = "File is shorter than its header\n";
     return false;
   }
   const tDDSHeader header(vStart + kMagicSize);
   uint32_t lExtensionFormat = 0;
-  int64_t lHeadersSize = static_cast<int64_t>(sizeof(vStart));
   if (header.HasExtension()) {
     unsigned char vExtension[kExtensionSize];
-    if (std::fread(vExtension, 1, kExtensionSize, apFile) != kExtensionSize) {
+    if (!aReader.Read(vExtension, kExtensionSize)) {
       asError = "File is shorter than its header\n";
       return false;
     }
     lExtensionFormat = ReadU32(vExtension);
-    lHeadersSize += static_cast<int64_t>(kExtensionSize);
   }
-  if (!DecodeLayout(header, lExtensionFormat, aLayout, asError)) return false;
-  alDataBytes = static_cast<uint64_t>(alLength - lHeadersSize);
-  return true;
+  return DecodeLayout(header, lExtensionFormat, aLayout, asError);
 }
-
-// Reads straight into the bitmap's block. Throttled, it reads pieces of kChunkSize and pauses
-// 1 ms between them, leaving the disk to other work while more remains; never after the last.
-class cLevelReader {
- public:
-  cLevelReader(FILE* apFile, bool abThrottled) : mpFile(apFile), mbThrottled(abThrottled) {}
-
-  bool Read(unsigned char* apDest, uint64_t alCount) {
-    if (!mbThrottled) return std::fread(apDest, 1, alCount, mpFile) == alCount;
-    while (alCount > 0) {
-      if (mlSincePause >= static_cast<uint64_t>(kChunkSize)) {
-        cSystem::Sleep(1);
-        mlSincePause = 0;
-      }
-      const uint64_t lPiece = std::min(alCount, static_cast<uint64_t>(kChunkSize) - mlSincePause);
-      if (std::fread(apDest, 1, lPiece, mpFile) != lPiece) return false;
-      apDest += lPiece;
-      alCount -= lPiece;
-      mlSincePause += lPiece;
-    }
-    return true;
-  }
-  bool Skip(uint64_t alCount) { return fseeko(mpFile, static_cast<off_t>(alCount), SEEK_CUR) == 0; }
-
- private:
-  FILE* mpFile;
-  bool mbThrottled;
-  uint64_t mlSincePause = 0;
-};
 
 }  // namespace
 
@@ -334,10 +296,9 @@ cBitmap* cBitmapLoaderDDS::Load(const tWString& asFile, int alFlags, int alMaxSi
     return nullptr;
   };
 
-  // One open serves the length, the headers and the data.
-  tFilePtr pFile(cSystem::FileOpen(asFile, u"rb"));
-  const int64_t lLength = pFile ? cSystem::GetOpenFileLength(pFile.get()) : -1;
-  if (lLength <= 0) {
+  // One open serves the length, the headers and the data, read straight into the bitmap.
+  cFileReader reader(asFile, bWhole && (alFlags & kChunkedFlag) ? kChunkSize : 0);
+  if (reader.GetLength() <= 0) {
     // A partial load is a streaming preview: a file that is not there yet is no error.
     if (bWhole && bReport) Error(kLoadLabel, "Could not load file '%s'\n", sFile.c_str());
     return nullptr;
@@ -345,9 +306,8 @@ cBitmap* cBitmapLoaderDDS::Load(const tWString& asFile, int alFlags, int alMaxSi
 
   uint32_t lMagic = 0;
   tDDSLayout layout;
-  uint64_t lDataBytes = 0;
   tString sError;
-  if (!ReadLayout(pFile.get(), lLength, lMagic, layout, lDataBytes, sError)) {
+  if (!ReadLayout(reader, lMagic, layout, sError)) {
     if (lMagic == kMagic) return Fail(sError);
     if (bReport) Error(kLoadLabel, "DDS File '%s' has bad magic number %x\n", sFile.c_str(), lMagic);
     return nullptr;
@@ -363,9 +323,8 @@ cBitmap* cBitmapLoaderDDS::Load(const tWString& asFile, int alFlags, int alMaxSi
     if (lSkip >= layout.mlMips) return nullptr;
   }
 
-  cLevelReader reader(pFile.get(), bWhole && (alFlags & kChunkedFlag));
   cBitmap* pBitmap = BuildBitmap(
-      layout, lSkip, lDataBytes,
+      layout, lSkip, reader.GetLeft(),
       [&reader](unsigned char* apDest, uint64_t alCount) { return alCount == 0 || reader.Read(apDest, alCount); },
       [&reader](uint64_t alCount) { return reader.Skip(alCount); }, sError);
   return pBitmap ? pBitmap : Fail(sError);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/system/Crc32.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -347,50 +348,34 @@ bool cBinaryBuffer::SaveToFile(const tWString& asFile, bool abSyncToDisk) {
 
 bool cBinaryBuffer::LoadFromFile(const tWString& asFile, int alChunkSize) {
   tString sPath = cSystem::WideToUtf8(asFile);
-  FILE* pFile = cSystem::FileOpen(asFile, u"rb");
-  if (pFile == nullptr) {
-    Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sPath.c_str());
-    return false;
-  }
+  cFileReader reader(asFile, alChunkSize);
   // Only a regular file has a length to read; a folder or device answers below 0.
-  const int64_t lLength = cSystem::GetOpenFileLength(pFile);
-  if (lLength <= 0) {
-    if (lLength == 0) {
+  if (reader.GetLength() <= 0) {
+    if (!reader.IsOpen()) {
+      Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sPath.c_str());
+    } else if (reader.GetLength() == 0) {
       Error(eLogLabel_Resources, "Binary file '%s' is 0-byte sized\n", sPath.c_str());
     } else {
       Error(eLogLabel_Resources, "Could not read from binary file '%s'\n", sPath.c_str());
     }
-    std::fclose(pFile);
     return false;
   }
-  uint64_t lFileSize = static_cast<uint64_t>(lLength);
+  const uint64_t lFileSize = static_cast<uint64_t>(reader.GetLength());
 
   Clear();
-  if (!Reserve(lFileSize)) {
-    std::fclose(pFile);
-    return false;
-  }
+  if (!Reserve(lFileSize)) return false;
   mlSize = lFileSize;
   mlCapacity = lFileSize;
   mlPos = 0;
 
   bool bOk = true;
   uint64_t lLeft = lFileSize;
+  // A short read means the file changed or failed under us: the data is not whole.
   for (size_t i = 0; bOk && lLeft > 0 && i < mvPages.size(); ++i) {
-    uint64_t lPageBytes = std::min(lLeft, kPageSize);
-    uint64_t lPiece = alChunkSize < 1 ? lPageBytes : static_cast<uint64_t>(alChunkSize);
-    for (uint64_t lDone = 0; bOk && lDone < lPageBytes;) {
-      uint64_t lCount = std::min(lPiece, lPageBytes - lDone);
-      // A short read means the file changed or failed under us: the data is not whole.
-      if (std::fread(mvPages[i] + lDone, 1, lCount, pFile) != lCount) bOk = false;
-      lDone += lCount;
-      // The pause leaves the disk to other work while more of the file remains; after the last
-      // piece it would only delay the caller.
-      if (alChunkSize >= 1 && bOk && lLeft - lDone > 0) cSystem::Sleep(1);
-    }
+    const uint64_t lPageBytes = std::min(lLeft, kPageSize);
+    bOk = reader.Read(mvPages[i], lPageBytes);
     lLeft -= lPageBytes;
   }
-  std::fclose(pFile);
   if (!bOk) {
     Error(eLogLabel_Resources, "Could not read from binary file '%s'\n", sPath.c_str());
     Clear();

@@ -14,6 +14,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "tests/engine/graphics/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -113,13 +114,26 @@ std::vector<unsigned char> WriteFullMesh() {
   return Bytes(buffer);
 }
 
-std::unique_ptr<cMesh> ReadBytes(const std::vector<unsigned char>& avBytes, bool* apOk, bool* apBroken = nullptr) {
-  cBinaryBuffer buffer;
-  Fill(buffer, avBytes);
+// Where the reader takes the bytes from: a buffer, or the file itself, whole or in pieces of
+// 7 bytes that cut across every field and array.
+enum class eSource { Buffer, File, FileInPieces };
+
+std::unique_ptr<cMesh> ReadBytes(const std::vector<unsigned char>& avBytes, bool* apOk, bool* apBroken = nullptr,
+                                 eSource aSource = eSource::Buffer) {
   auto pMesh = std::make_unique<cMesh>("read.msh", u"/data/read.msh", nullptr, nullptr);
-  *apOk = MakeReader().ReadMesh(buffer, pMesh.get(), apBroken);
+  if (aSource == eSource::Buffer) {
+    cBinaryBuffer buffer;
+    Fill(buffer, avBytes);
+    *apOk = MakeReader().ReadMesh(buffer, pMesh.get(), apBroken);
+    return pMesh;
+  }
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("read.msh", std::string(avBytes.begin(), avBytes.end()));
+  *apOk = MakeReader().ReadMeshFile(sPath, pMesh.get(), aSource == eSource::FileInPieces ? 7 : 0, apBroken);
   return pMesh;
 }
+
+class MshSourceTest : public ::testing::TestWithParam<eSource> {};
 
 TEST(MshWriter, EmptyMeshIsHeaderCountsAndNothingElse) {
   cMesh mesh("e", u"", nullptr, nullptr);
@@ -185,9 +199,9 @@ TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats[0], 0.0f);
 }
 
-TEST(MshFormat, EveryElementReadsBackAsWritten) {
+TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   bool bOk = false;
-  auto pMesh = ReadBytes(WriteFullMesh(), &bOk);
+  auto pMesh = ReadBytes(WriteFullMesh(), &bOk, nullptr, GetParam());
   ASSERT_TRUE(bOk);
 
   cSkeleton* pSkeleton = pMesh->GetSkeleton();
@@ -311,14 +325,32 @@ TEST(MshFormat, WrongMagicOrVersionIsRefused) {
   EXPECT_FALSE(MakeReader().ReadAnimation(meshAsAnim, &anim));
 }
 
-TEST(MshFormat, FileCutShortAnywhereIsRefusedWithoutCrashing) {
+TEST_P(MshSourceTest, FileCutShortAnywhereIsRefusedWithoutCrashing) {
   const auto vBytes = WriteFullMesh();
   test::cLogCapture log;
   for (size_t lLen = 0; lLen < vBytes.size(); ++lLen) {
     bool bOk = true;
-    ReadBytes(std::vector<unsigned char>(vBytes.begin(), vBytes.begin() + lLen), &bOk);
+    ReadBytes(std::vector<unsigned char>(vBytes.begin(), vBytes.begin() + lLen), &bOk, nullptr, GetParam());
     EXPECT_FALSE(bOk) << "length " << lLen;
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MshSourceTest,
+                         ::testing::Values(eSource::Buffer, eSource::File, eSource::FileInPieces),
+                         [](const ::testing::TestParamInfo<eSource>& aInfo) {
+                           return aInfo.param == eSource::Buffer ? "Buffer"
+                                  : aInfo.param == eSource::File ? "File"
+                                                                 : "FileInPieces";
+                         });
+
+TEST(MshFormat, MissingOrEmptyFileIsRefusedWithItsMessage) {
+  test::cTempFolder folder;
+  cMesh mesh("read.msh", u"/data/read.msh", nullptr, nullptr);
+  test::cLogCapture log;
+  EXPECT_FALSE(MakeReader().ReadMeshFile(folder.Path("missing.msh"), &mesh, 0));
+  EXPECT_EQ(log.CountContaining("Could not open binary file '"), 1);
+  EXPECT_FALSE(MakeReader().ReadMeshFile(folder.Write("empty.msh"), &mesh, 0));
+  EXPECT_EQ(log.CountContaining("is 0-byte sized"), 1);
 }
 
 // Offsets into the file of MakeFullMesh, counted from its layout.
