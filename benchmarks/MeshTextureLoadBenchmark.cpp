@@ -1,15 +1,19 @@
 // Loading a few thousand small MSH and DDS files: the plain disk read of the same bytes, the
 // synchronous parse through the format readers, meshes through the mesh manager and textures
 // through the texture manager, each loaded on the calling thread and streamed on the manager's
-// background thread. The files are written once per run into a temporary folder, so after the
-// first pass they come from the page cache. The texture benchmarks need a window with a GL
-// context and are skipped when none can be opened (no display).
+// background thread. BM_LoadAsFractionOfRead sets the format readers beside a raw read of the
+// same bytes in the same run, for the small files and for one large file of each format (a
+// 50,000-vertex mesh, a 2048 x 2048 texture with its mips). The files are written once per run
+// into a temporary folder, so after the first pass they come from the page cache. The texture
+// benchmarks need a window with a GL context and are skipped when none can be opened (no
+// display).
 
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -47,6 +51,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFileNum = 2000;
 constexpr int kTextureSize = 32;
+constexpr int kLargeMeshColumns = 250, kLargeMeshRows = 200;  // 50,000 vertices
+constexpr int kLargeTextureSize = 2048;
 
 // The CPU side of the GL buffers without a device: the benchmark measures reading, not uploads.
 class cCpuVertexBuffer : public iVertexBufferOpenGL {
@@ -68,9 +74,7 @@ cMeshReaderMSH MakeReader() {
 }
 
 bool ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize) {
-  cBinaryBuffer buffer;
-  if (!buffer.LoadFromFile(asFile, alChunkSize)) return false;
-  return MakeReader().ReadMesh(buffer, apMesh);
+  return MakeReader().ReadMeshFile(asFile, apMesh, alChunkSize);
 }
 
 // The MSH loading the engine's loader does, without materials: the manager's side is what is
@@ -168,15 +172,50 @@ std::unique_ptr<cMesh> MakeBoxMesh(int alSeed) {
   return pMesh;
 }
 
-// A 32x32 BGRA image with its full mip chain.
-std::unique_ptr<cBitmap> MakeTexture(int alSeed) {
+// A grid of alColumns x alRows vertices with positions, normals, tangents and texture
+// coordinates, two triangles per cell, like a large terrain piece or a detailed prop.
+std::unique_ptr<cMesh> MakeGridMesh(int alColumns, int alRows) {
+  auto pMesh = std::make_unique<cMesh>("grid", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("grid");
+  pSub->SetMaterialName("grid.mat");
+  auto* pVtx = new cCpuVertexBuffer();
+  pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pVtx->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  pVtx->CreateElementArray(eVertexBufferElement_Tangent, eVertexBufferElementFormat_Float, 4);
+  pVtx->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  for (int y = 0; y < alRows; ++y) {
+    for (int x = 0; x < alColumns; ++x) {
+      const float vPos[3] = {static_cast<float>(x), 0.25f * static_cast<float>((x * 7 + y * 3) % 5),
+                             static_cast<float>(y)};
+      const float vNormal[3] = {0, 1, 0};
+      const float vTangent[3] = {1, 0, 0};
+      const float vUv[3] = {static_cast<float>(x) / alColumns, static_cast<float>(y) / alRows, 0};
+      pVtx->AddVertexVec3fWithW(eVertexBufferElement_Position, vPos, 1.0f);
+      pVtx->AddVertexVec3f(eVertexBufferElement_Normal, vNormal);
+      pVtx->AddVertexVec3fWithW(eVertexBufferElement_Tangent, vTangent, 1.0f);
+      pVtx->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
+    }
+  }
+  for (int y = 0; y + 1 < alRows; ++y) {
+    for (int x = 0; x + 1 < alColumns; ++x) {
+      const uint32_t l00 = static_cast<uint32_t>(y * alColumns + x), l10 = l00 + 1;
+      const uint32_t l01 = l00 + static_cast<uint32_t>(alColumns), l11 = l01 + 1;
+      for (uint32_t lIdx : {l00, l01, l10, l10, l01, l11}) pVtx->AddIndex(lIdx);
+    }
+  }
+  pSub->SetVertexBuffer(pVtx);
+  return pMesh;
+}
+
+// A square BGRA image with its full mip chain.
+std::unique_ptr<cBitmap> MakeTexture(int alSeed, int alTextureSize = kTextureSize) {
   auto pBitmap = std::make_unique<cBitmap>();
   int lMips = 0;
-  for (int lSize = kTextureSize; lSize >= 1; lSize /= 2) ++lMips;
+  for (int lSize = alTextureSize; lSize >= 1; lSize /= 2) ++lMips;
   pBitmap->SetUpData(1, lMips);
   pBitmap->SetPixelFormat(ePixelFormat_BGRA);
-  pBitmap->SetSize(cVector3l(kTextureSize, kTextureSize, 1));
-  int lSize = kTextureSize;
+  pBitmap->SetSize(cVector3l(alTextureSize, alTextureSize, 1));
+  int lSize = alTextureSize;
   for (int lMip = 0; lMip < lMips; ++lMip, lSize /= 2) {
     std::vector<unsigned char> vPixels(static_cast<size_t>(lSize) * lSize * 4);
     for (size_t i = 0; i < vPixels.size(); ++i) vPixels[i] = static_cast<unsigned char>(i * 7 + alSeed + lMip);
@@ -214,6 +253,15 @@ class cFixture {
       mvTextureFiles.push_back(sTexturePath);
       mlTextureBytes += static_cast<int64_t>(fs::file_size(mRoot / "textures" / sName));
     }
+
+    fs::create_directories(mRoot / "large");
+    cBinaryBuffer meshBuffer;
+    auto pGrid = MakeGridMesh(kLargeMeshColumns, kLargeMeshRows);
+    msLargeMeshFile = Wide(mRoot / "large" / "grid.msh");
+    if (!cMeshWriterMSH::WriteMesh(pGrid.get(), meshBuffer) || !meshBuffer.SaveToFile(msLargeMeshFile)) mbOk = false;
+    msLargeTextureFile = Wide(mRoot / "large" / "big.dds");
+    auto pBig = MakeTexture(1, kLargeTextureSize);
+    if (!ddsLoader.SaveBitmap(pBig.get(), msLargeTextureFile, 0)) mbOk = false;
   }
   ~cFixture() {
     std::error_code error;
@@ -230,6 +278,8 @@ class cFixture {
   std::vector<tWString> mvTextureFiles;
   int64_t mlMeshBytes = 0;
   int64_t mlTextureBytes = 0;
+  tWString msLargeMeshFile;
+  tWString msLargeTextureFile;
 };
 
 cFixture& Fixture() {
@@ -305,6 +355,76 @@ void BM_DdsParse(benchmark::State& aState) {
   Count(aState, Fixture().mlTextureBytes);
 }
 BENCHMARK(BM_DdsParse)->ArgName("max_size")->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The plain read of a file into memory that a loader's speed is set beside: open, size, one read
+// into an allocation that is not cleared first, close. The bytes read, or -1.
+int64_t ReadRaw(const tWString& asFile) {
+  FILE* pFile = cSystem::FileOpen(asFile, u"rb");
+  if (pFile == nullptr) return -1;
+  const int64_t lLength = cSystem::GetOpenFileLength(pFile);
+  int64_t lRead = -1;
+  if (lLength > 0) {
+    std::unique_ptr<unsigned char[]> pData(new unsigned char[static_cast<size_t>(lLength)]);
+    if (std::fread(pData.get(), 1, static_cast<size_t>(lLength), pFile) == static_cast<size_t>(lLength)) lRead = lLength;
+    benchmark::DoNotOptimize(pData.get());
+  }
+  std::fclose(pFile);
+  return lRead;
+}
+
+// Argument: 0 the small MSH files, 1 the large MSH file, 2 the small DDS files, 3 the large DDS
+// file. Every iteration reads the files raw and then loads them through the format's reader (MSH
+// straight into the mesh, DDS whole); "load/read" is the load's speed as a fraction of the raw
+// read's, both measured in the same iterations.
+void BM_LoadAsFractionOfRead(benchmark::State& aState) {
+  if (!Ready(aState)) return;
+  const int lKind = static_cast<int>(aState.range(0));
+  const bool bMesh = lKind < 2;
+  std::vector<tWString> vFiles;
+  if (lKind == 0) vFiles = Fixture().mvMeshFiles;
+  if (lKind == 1) vFiles.assign(20, Fixture().msLargeMeshFile);
+  if (lKind == 2) vFiles = Fixture().mvTextureFiles;
+  if (lKind == 3) vFiles.assign(10, Fixture().msLargeTextureFile);
+  cBitmapLoaderDDS ddsLoader;
+
+  using tClock = std::chrono::steady_clock;
+  double fReadSeconds = 0, fLoadSeconds = 0;
+  int64_t lBytes = 0;
+  for (auto _ : aState) {
+    const auto start = tClock::now();
+    for (const tWString& sFile : vFiles) {
+      const int64_t lRead = ReadRaw(sFile);
+      if (lRead < 0) aState.SkipWithError("read failed");
+      lBytes += lRead;
+    }
+    const auto read = tClock::now();
+    for (const tWString& sFile : vFiles) {
+      if (bMesh) {
+        cMesh mesh("mesh", sFile, nullptr, nullptr);
+        if (!ReadMeshFile(sFile, &mesh, 0)) aState.SkipWithError("load failed");
+        benchmark::DoNotOptimize(mesh.GetSubMeshNum());
+      } else {
+        std::unique_ptr<cBitmap> pBitmap(ddsLoader.LoadBitmap(sFile, 0, 0));
+        if (pBitmap == nullptr) aState.SkipWithError("load failed");
+        benchmark::DoNotOptimize(pBitmap.get());
+      }
+    }
+    fReadSeconds += std::chrono::duration<double>(read - start).count();
+    fLoadSeconds += std::chrono::duration<double>(tClock::now() - read).count();
+  }
+  const double fMegabytes = static_cast<double>(lBytes) / 1e6;
+  aState.counters["read_MB/s"] = fReadSeconds > 0 ? fMegabytes / fReadSeconds : 0;
+  aState.counters["load_MB/s"] = fLoadSeconds > 0 ? fMegabytes / fLoadSeconds : 0;
+  aState.counters["load/read"] = fLoadSeconds > 0 ? fReadSeconds / fLoadSeconds : 0;
+}
+BENCHMARK(BM_LoadAsFractionOfRead)
+    ->ArgName("msh_small.msh_large.dds_small.dds_large")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 // One resources module per benchmark, started on the mesh folder.
 class cMeshManagerSetup {

@@ -1,5 +1,6 @@
 #include "engine/graphics/MeshReaderMSH.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -171,6 +172,17 @@ bool ReadNodes(cMshCursor& aCur, cMesh* apMesh, cNode3D* apParent, int alDepth) 
   return !aCur.Failed();
 }
 
+// Counted without an early exit and in four independent sums, so that the processor checks
+// several indices at once; stopping at the first bad one would check one at a time.
+uint32_t CountIndicesPast(const uint32_t* apIndices, int32_t alCount, uint32_t alVertexNum) {
+  uint32_t vPast[4] = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 4 <= alCount; i += 4)
+    for (int k = 0; k < 4; ++k) vPast[k] += apIndices[i + k] >= alVertexNum ? 1u : 0u;
+  for (; i < alCount; ++i) vPast[0] += apIndices[i] >= alVertexNum ? 1u : 0u;
+  return vPast[0] + vPast[1] + vPast[2] + vPast[3];
+}
+
 bool ReadElement(cMshCursor& aCur, iVertexBuffer* apVtx, int32_t alVtxNum) {
   const int16_t lType = aCur.Int16();
   const int16_t lFormat = aCur.Int16();
@@ -193,7 +205,8 @@ bool ReadElement(cMshCursor& aCur, iVertexBuffer* apVtx, int32_t alVtxNum) {
     return aCur.Fail("an element array is larger than the file");
 
   apVtx->CreateElementArray(type, static_cast<eVertexBufferElementFormat>(lFormat), lNum, lProgramVar);
-  apVtx->ResizeArray(type, static_cast<int>(lValues));
+  // Every value is read into the array at once, so it is not cleared first.
+  apVtx->ResizeArrayForOverwrite(type, static_cast<int>(lValues));
   if (lValues == 0) return true;
   void* pDest = nullptr;
   if (lFormat == eVertexBufferElementFormat_Float) pDest = apVtx->GetFloatArray(type);
@@ -256,13 +269,13 @@ bool ReadSubMesh(cMshCursor& aCur, cMesh* apMesh, const tMshVertexBufferCreator&
     aCur.Float();
     if (aCur.Failed() || s > 0) continue;
     if (static_cast<uint64_t>(lIndices) * 4 > aCur.Left()) return aCur.Fail("the indices are larger than the file");
-    pVtx->ResizeIndices(lIndices);
+    pVtx->ResizeIndicesForOverwrite(lIndices);
     if (lIndices == 0) continue;
     uint32_t* pIndices = pVtx->GetIndices();
     if (pIndices == nullptr) return aCur.Fail("the vertex buffer gave no room for the indices");
     if (!aCur.Read(pIndices, static_cast<uint64_t>(lIndices) * 4)) return false;
-    for (int32_t i = 0; i < lIndices; ++i)
-      if (pIndices[i] >= static_cast<uint32_t>(lVtxNum)) return aCur.Fail("an index points past the vertices");
+    if (CountIndicesPast(pIndices, lIndices, static_cast<uint32_t>(lVtxNum)) > 0)
+      return aCur.Fail("an index points past the vertices");
   }
   if (aCur.Failed()) return false;
 

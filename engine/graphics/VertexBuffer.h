@@ -156,6 +156,12 @@ class iVertexBuffer : public iScriptableBaseClass {
   // New values are 0.
   virtual void ResizeArray(eVertexBufferElement, int /*alValueNum*/) {}
   virtual void ResizeIndices(int /*alIndexNum*/) {}
+  // As the two above, for a caller that writes every value straight afterwards (a file reader):
+  // new values may be left uncleared, so that large arrays are written once.
+  virtual void ResizeArrayForOverwrite(eVertexBufferElement aElement, int alValueNum) {
+    ResizeArray(aElement, alValueNum);
+  }
+  virtual void ResizeIndicesForOverwrite(int alIndexNum) { ResizeIndices(alIndexNum); }
 
   // Brackets every read of the arrays after compiling.
   void EnsureCpuData() { ReadBackGpuData(kAllElementBits, true); }

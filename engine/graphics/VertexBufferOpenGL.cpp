@@ -17,9 +17,9 @@ int BufferId(const void* apBuffer) {
   return static_cast<int>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(apBuffer)));
 }
 
-template <class T>
-void FreeVector(std::vector<T>& avVec) {
-  std::vector<T>().swap(avVec);
+template <class tVector>
+void FreeVector(tVector& avVec) {
+  tVector().swap(avVec);
 }
 
 }  // namespace
@@ -44,11 +44,15 @@ void* cVertexBufferElement::GetData() {
   }
 }
 
-void cVertexBufferElement::Resize(size_t alValueNum) {
+void cVertexBufferElement::Resize(size_t alValueNum, bool abForOverwrite) {
   switch (mFormat) {
-    case eVertexBufferElementFormat_Float: mvFloatArray.resize(alValueNum, 0.0f); break;
-    case eVertexBufferElementFormat_Int: mvIntArray.resize(alValueNum, 0); break;
-    default: mvByteArray.resize(alValueNum, 0); break;
+    case eVertexBufferElementFormat_Float:
+      abForOverwrite ? mvFloatArray.resize(alValueNum) : mvFloatArray.resize(alValueNum, 0.0f);
+      break;
+    case eVertexBufferElementFormat_Int:
+      abForOverwrite ? mvIntArray.resize(alValueNum) : mvIntArray.resize(alValueNum, 0);
+      break;
+    default: abForOverwrite ? mvByteArray.resize(alValueNum) : mvByteArray.resize(alValueNum, 0); break;
   }
 }
 
@@ -255,7 +259,7 @@ void iVertexBufferOpenGL::DoublePositions(bool abUpdateNow) {
     return;
   }
 
-  std::vector<float>& vPos = pPos->mvFloatArray;
+  auto& vPos = pPos->mvFloatArray;
   const size_t lNum = vPos.size();
   vPos.reserve(lNum * 2);
   for (size_t i = 0; i < lNum / 4; ++i) {
@@ -496,6 +500,14 @@ int iVertexBufferOpenGL::GetIndexNum() {
 }
 
 void iVertexBufferOpenGL::ResizeArray(eVertexBufferElement aElement, int alValueNum) {
+  ResizeArrayImpl(aElement, alValueNum, false);
+}
+
+void iVertexBufferOpenGL::ResizeArrayForOverwrite(eVertexBufferElement aElement, int alValueNum) {
+  ResizeArrayImpl(aElement, alValueNum, true);
+}
+
+void iVertexBufferOpenGL::ResizeArrayImpl(eVertexBufferElement aElement, int alValueNum, bool abForOverwrite) {
   cVertexBufferElement* pElement = GetElement(aElement);
   if (pElement == nullptr) return;
   if (alValueNum < 0) {
@@ -505,16 +517,24 @@ void iVertexBufferOpenGL::ResizeArray(eVertexBufferElement aElement, int alValue
   }
   if (alValueNum != pElement->GetArrayLength()) mbSizesChanged = true;
   pElement->mlSavedCount = 0;
-  pElement->Resize(static_cast<size_t>(alValueNum));
+  pElement->Resize(static_cast<size_t>(alValueNum), abForOverwrite);
 }
 
-void iVertexBufferOpenGL::ResizeIndices(int alIndexNum) {
+void iVertexBufferOpenGL::ResizeIndices(int alIndexNum) { ResizeIndicesImpl(alIndexNum, false); }
+
+void iVertexBufferOpenGL::ResizeIndicesForOverwrite(int alIndexNum) { ResizeIndicesImpl(alIndexNum, true); }
+
+void iVertexBufferOpenGL::ResizeIndicesImpl(int alIndexNum, bool abForOverwrite) {
   if (alIndexNum < 0) {
     Error(eLogLabel_Graphics, "Cannot resize the indices of buffer %d to %d!\n", BufferId(this), alIndexNum);
     return;
   }
   if (static_cast<size_t>(alIndexNum) != mvIndexArray.size()) mbSizesChanged = true;
-  mvIndexArray.resize(static_cast<size_t>(alIndexNum), 0);
+  if (abForOverwrite) {
+    mvIndexArray.resize(static_cast<size_t>(alIndexNum));
+  } else {
+    mvIndexArray.resize(static_cast<size_t>(alIndexNum), 0);
+  }
   mlSavedIndexNum = 0;
 }
 

@@ -6,11 +6,38 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/VertexBuffer.h"
 
 namespace vyke {
+
+// Leaves the values that resize(n) adds uninitialised, so that a reader that overwrites them
+// writes every value once; resize(n, value) and every other operation behave as usual.
+template <class T>
+class cOverwriteAllocator : public std::allocator<T> {
+ public:
+  template <class U>
+  struct rebind {
+    using other = cOverwriteAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+
+  template <class U>
+  void construct(U* apPtr) noexcept {
+    ::new (static_cast<void*>(apPtr)) U;
+  }
+  template <class U, class... tArgs>
+  void construct(U* apPtr, tArgs&&... aArgs) {
+    ::new (static_cast<void*>(apPtr)) U(std::forward<tArgs>(aArgs)...);
+  }
+};
+
+template <class T>
+using tVertexArray = std::vector<T, cOverwriteAllocator<T>>;
 
 // One element's values; only the array of its format is used.
 class cVertexBufferElement {
@@ -20,9 +47,9 @@ class cVertexBufferElement {
   int mFormat = eVertexBufferElementFormat_Float;
   int mlNum = 0;
   int mlProgramVarIndex = 0;
-  std::vector<float> mvFloatArray;
-  std::vector<int32_t> mvIntArray;
-  std::vector<unsigned char> mvByteArray;
+  tVertexArray<float> mvFloatArray;
+  tVertexArray<int32_t> mvIntArray;
+  tVertexArray<unsigned char> mvByteArray;
   // Non-zero while the CPU copies are released: the value count the GPU holds.
   int64_t mlSavedCount = 0;
 
@@ -32,7 +59,8 @@ class cVertexBufferElement {
   int GetComponentSize() const { return GetVertexElementFormatSize(mFormat); }
   // Start of the used array, null when it is empty.
   void* GetData();
-  void Resize(size_t alValueNum);
+  // New values are 0, or left uncleared with abForOverwrite.
+  void Resize(size_t alValueNum, bool abForOverwrite = false);
   void Reserve(size_t alValueNum);
   void FreeArray();
 };
@@ -75,6 +103,8 @@ class iVertexBufferOpenGL : public iVertexBuffer {
   int GetIndexNum() override;
   void ResizeArray(eVertexBufferElement aElement, int alValueNum) override;
   void ResizeIndices(int alIndexNum) override;
+  void ResizeArrayForOverwrite(eVertexBufferElement aElement, int alValueNum) override;
+  void ResizeIndicesForOverwrite(int alIndexNum) override;
 
   // First upload, from Compile.
   virtual void SubmitBufferData() = 0;
@@ -96,10 +126,12 @@ class iVertexBufferOpenGL : public iVertexBuffer {
   static bool IsValidType(int alType) { return alType >= 0 && alType < eVertexBufferElement_LastEnum; }
   // Appends one value, stored without conversion into the element's format.
   static void AppendRaw(cVertexBufferElement* apElement, float afValue);
+  void ResizeArrayImpl(eVertexBufferElement aElement, int alValueNum, bool abForOverwrite);
+  void ResizeIndicesImpl(int alIndexNum, bool abForOverwrite);
 
   std::array<int8_t, eVertexBufferElement_LastEnum> mvElementSlots;
   std::vector<cVertexBufferElement> mvElements;
-  std::vector<uint32_t> mvIndexArray;
+  tVertexArray<uint32_t> mvIndexArray;
   int32_t mlSavedIndexNum = 0;
   bool mbDoublePositions = false;
   bool mbSizesChanged = true;

@@ -161,6 +161,24 @@ TEST(VertexBufferEditing, ResizeMarksSizeChangesAndZeroFills) {
   EXPECT_EQ(buffer.GetIndices()[4], 0u);
 }
 
+TEST(VertexBufferEditing, ResizeForOverwriteSetsTheSizesAndKeepsTheValuesBefore) {
+  cTestVertexBuffer buffer;
+  buffer.CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3, 0);
+  AddPos(buffer, 1, 2, 3);
+  buffer.AddIndex(0);
+  buffer.Compile(0);
+  buffer.ResizeArrayForOverwrite(eVertexBufferElement_Position, 9);
+  buffer.ResizeIndicesForOverwrite(3);
+  EXPECT_TRUE(buffer.GetSizesChanged());
+  EXPECT_EQ(buffer.GetVertexNum(), 3);
+  EXPECT_EQ(buffer.GetIndexNum(), 3);
+  EXPECT_EQ(Floats(buffer, eVertexBufferElement_Position, 3), (std::vector<float>{1, 2, 3}));
+  // Values added afterwards are cleared as before.
+  buffer.ResizeArray(eVertexBufferElement_Position, 0);
+  buffer.ResizeArray(eVertexBufferElement_Position, 3);
+  EXPECT_EQ(Floats(buffer, eVertexBufferElement_Position, 3), std::vector<float>(3, 0.0f));
+}
+
 TEST(VertexBufferEditing, DoubledPositionsKeepTheVertexCountAndTransformMovesBothCopies) {
   cTestVertexBuffer buffer;
   buffer.CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4, 0);
