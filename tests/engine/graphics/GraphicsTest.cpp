@@ -2,20 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/PostEffect.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/resources/GpuShaderManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
-// A module without device and resources: every operation reports the gap instead of crashing.
-struct cMissingPartsCase {
-  int mlSetupFlags;
-  bool mbExpectedResult;
-  const char* msExpectedError;
+const char* const kDashes = "--------------------------------------------------------\n";
+
+class cOpeningDevice : public test::cFakeShaderDevice {
+ public:
+  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
 };
 
+// A module without device and resources: every operation reports the gap instead of crashing.
 TEST(GraphicsTest, InitWithoutDeviceOrResources_ReportsTheGapAndCarriesOn) {
+  struct cMissingPartsCase {
+    int mlSetupFlags;
+    bool mbExpectedResult;
+    const char* msExpectedError;
+  };
   const cMissingPartsCase vCases[] = {
       {0, true, "ERROR: The graphics module has no resources module to find its core files with\n"},
       {eEngineSetupFlag_Graphics, false, "ERROR: The graphics module has no device to initialise\n"},
@@ -27,16 +41,140 @@ TEST(GraphicsTest, InitWithoutDeviceOrResources_ReportsTheGapAndCarriesOn) {
               test.mbExpectedResult)
         << test.mlSetupFlags;
     EXPECT_EQ(capture.Count(test.msExpectedError), 1) << test.mlSetupFlags;
-    EXPECT_EQ(capture.Count("Initializing Graphics Module\n"), 1);
     EXPECT_FALSE(graphics.IsLowLevelInitialized());
+    EXPECT_EQ(graphics.CreateGpuProgramFromShaders("nullProgram", "null_vtx.vksl", "null_frag.vksl", nullptr),
+              nullptr);
   }
 }
 
-TEST(GraphicsTest, ProgramWithoutDevice_IsNullWithAnError) {
-  cGraphics graphics(nullptr, nullptr);
+class GraphicsInitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }
+
+  cOpeningDevice mDevice;
+  cResources mResources{nullptr, &mDevice};
+};
+
+TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPostEffectTypesInOrder) {
   test::cLogCapture capture;
-  EXPECT_EQ(graphics.CreateGpuProgramFromShaders("nullProgram", "null_vtx.vksl", "null_frag.vksl", nullptr), nullptr);
-  EXPECT_EQ(capture.Count("ERROR: Could not create GPU program 'nullProgram': the graphics module has no device\n"), 1);
+  auto pGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+  EXPECT_TRUE(pGraphics->Init(640, 480, 32, 60, 0, 0, -1, "Cap", cVector2l(1, 2), &mResources, nullptr,
+                              eEngineSetupFlag_Graphics));
+  const std::vector<std::string> vExpected = {
+      "Initializing Graphics Module\n",
+      kDashes,
+      "Init lowlevel graphics: 640x480 bpp:32 rr: 60 fs:0 ms:0 driver: -1 cap:'Cap' pos:(1x2)\n",
+      " Adding engine materials\n",
+      " Adding engine post effects\n",
+      std::string(kDashes) + "\n",
+  };
+  std::vector<std::string> vLines;
+  for (const std::string& sLine : capture.Lines()) {
+    if (std::find(vExpected.begin(), vExpected.end(), sLine) != vExpected.end()) vLines.push_back(sLine);
+  }
+  EXPECT_EQ(vLines, vExpected);
+  EXPECT_TRUE(pGraphics->IsLowLevelInitialized());
+  EXPECT_EQ(gRendererColorSpaceMode, 1);
+
+  EXPECT_EQ(pGraphics->GetRendererNum(), 3);
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main)->GetName(), "Deferred");
+  EXPECT_EQ(pGraphics->GetRenderer(3), nullptr);
+  pGraphics->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pGraphics->GetRenderer(eRenderer_Simple)->GetTimeCount(), 0.25f);
+
+  EXPECT_NE(pGraphics->GetMaterialType("Translucent"), nullptr);
+  EXPECT_TRUE(pGraphics->GetMaterialType("SolidDiffuse")->IsDataLoaded());
+  EXPECT_NE(pGraphics->GetMaterialType("projectedUV"), nullptr);
+  EXPECT_EQ(pGraphics->GetMaterialType("ProjectedUV"), nullptr);
+
+  std::vector<tString> vTypes;
+  for (iPostEffectType* pType : pGraphics->GetPostEffectTypes()) {
+    vTypes.push_back(pType->GetName());
+    EXPECT_TRUE(pType->GetProgramsCreated());
+  }
+  EXPECT_EQ(vTypes, (std::vector<tString>{"ImageTrail", "RadialBlur", "ToneMapping", "ChromaticAberration",
+                                          "VideoDistortion", "ImageFadeFX", "FXAA"}));
+
+  capture.Clear();
+  pGraphics.reset();
+  EXPECT_FALSE(gMaterialTypesAlive);
+  gMaterialTypesAlive = true;
+  EXPECT_EQ(capture.Count("Exiting Graphics Module\n"), 1);
+}
+
+TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakesNoRenderer) {
+  test::cTempFolder folder;
+  folder.Write("_shadersource/shadercache.xml",
+               "<ShaderCache><Cache><Shader Name=\"x\" ShaderType=\"0\" Date=\"1/1/2020 0:00:00\" SourceStart=\"0\" "
+               "SourceEnd=\"1\"/></Cache><Links/></ShaderCache>");
+  folder.Write("_shadersource/shadersource.vkss", "x");
+  test::cWorkingFolder working(folder.Root());
+  test::cLogCapture capture;
+  cGraphics graphics(&mDevice, nullptr);
+  graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, 0);
+  EXPECT_EQ(mResources.GetGpuShaderManager()->GetCacheEntries().size(), 1u);
+  EXPECT_NE(graphics.GetMeshCreator(), nullptr);
+  EXPECT_NE(graphics.GetTextureCreator(), nullptr);
+  EXPECT_NE(graphics.GetDecalMeshGenerator(), nullptr);
+  EXPECT_EQ(graphics.GetRendererNum(), 0);
+  EXPECT_EQ(graphics.GetMaterialType("soliddiffuse"), nullptr);
+  EXPECT_TRUE(graphics.GetPostEffectTypes().empty());
+  EXPECT_EQ(capture.Count(" Adding engine materials\n"), 0);
+}
+
+// ---- Post effects through the module ----
+
+class cCountingParams : public iPostEffectParams {
+ public:
+  explicit cCountingParams(const tString& asType) : iPostEffectParams(asType) {}
+  void CopyTo(iPostEffectParams*) override {}
+  void LoadFrom(iPostEffectParams* apSrc) override { mfValue = static_cast<cCountingParams*>(apSrc)->mfValue; }
+  float mfValue = 0;
+};
+
+class cCountingEffect : public iPostEffect {
+ public:
+  cCountingEffect(cGraphics* apGraphics, iPostEffectType* apType) : iPostEffect(apGraphics, nullptr, apType) {}
+  void CreateBuffers() override { ++mlBuffersCreated; }
+  void DestroyBuffers() override {}
+  void OnSetActive(bool) override { ++mlActiveCalls; }
+  void OnSetParams() override { ++mlParamCalls; }
+  iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
+  iTexture* RenderEffect(iTexture* apInput) override { return apInput; }
+
+  cCountingParams mParams{"ToneMapping"};
+  int mlBuffersCreated = 0;
+  int mlActiveCalls = 0;
+  int mlParamCalls = 0;
+};
+
+TEST_F(GraphicsInitTest, PostEffectsAreMadeByTypeNameAndIgnoreBlocksOfOtherKinds) {
+  cGraphics graphics(&mDevice, nullptr);
+  {
+    test::cLogCapture capture;
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+  }
+  cCountingParams unknown("NoSuchEffect");
+  test::cLogCapture capture;
+  EXPECT_EQ(graphics.CreatePostEffect(&unknown), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not find post effect type NoSuchEffect\n"), 1);
+  iPostEffect* pToneMapping = graphics.CreatePostEffectFromType("ToneMapping");
+  ASSERT_NE(pToneMapping, nullptr);
+  EXPECT_EQ(pToneMapping->GetType()->GetName(), "ToneMapping");
+  graphics.DestroyPostEffect(pToneMapping);
+
+  cCountingEffect effect(&graphics, graphics.GetPostEffectTypes()[2]);
+  effect.SetActive(true);
+  effect.SetActive(false);
+  EXPECT_EQ(effect.mlActiveCalls, 1);
+  cCountingParams other("FXAA"), same("ToneMapping");
+  other.mfValue = 5;
+  same.mfValue = 7;
+  effect.SetParams(&other);
+  EXPECT_EQ(effect.mlParamCalls, 0);
+  effect.SetParams(&same);
+  EXPECT_EQ(effect.mlParamCalls, 1);
+  EXPECT_EQ(effect.mParams.mfValue, 7);
 }
 
 }  // namespace

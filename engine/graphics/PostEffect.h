@@ -1,0 +1,114 @@
+#pragma once
+
+// The bases of post effects: iPostEffectType (one per kind, owns the kind's programs through
+// the graphics module), iPostEffect (one per effect instance, owned by the graphics module and
+// run by a post-effect composite) and iPostEffectParams (a kind's parameter block).
+
+#include <vector>
+
+#include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cGraphics;
+class cPostEffectComposite;
+class cResources;
+class iFrameBuffer;
+class iGpuProgram;
+class iLowLevelGraphics;
+class iPostEffect;
+class iTexture;
+
+class iPostEffectParams {
+ public:
+  explicit iPostEffectParams(const tString& asType) : msType(asType) {}
+  virtual ~iPostEffectParams() = default;
+
+  // Between blocks of the same kind.
+  virtual void CopyTo(iPostEffectParams* apDestParams) = 0;
+  virtual void LoadFrom(iPostEffectParams* apSrcParams) = 0;
+
+  const tString& GetType() const { return msType; }
+
+ protected:
+  tString msType;
+};
+
+class iPostEffectType : public iScriptableBaseClass {
+ public:
+  iPostEffectType(const tString& asName, cGraphics* apGraphics, cResources* apResources)
+      : mpGraphics(apGraphics), mpResources(apResources), msName(asName) {}
+
+  tString GetScriptableClassName() const override { return "iPostEffectType"; }
+
+  virtual iPostEffect* CreatePostEffect(iPostEffectParams* apParams) = 0;
+  // Once; a second call returns at once.
+  virtual void CreateGpuPrograms() = 0;
+  virtual void DestroyGpuPrograms() = 0;
+  // Owned by the type.
+  virtual iPostEffectParams* GetDefaultParams() = 0;
+
+  const tString& GetName() const { return msName; }
+  bool GetProgramsCreated() const { return mbProgramsCreated; }
+
+ protected:
+  // Every program goes through cGraphics::DestroyGpuProgram; the flag is cleared first.
+  void DestroyCreatedPrograms();
+
+  cGraphics* mpGraphics;
+  cResources* mpResources;
+  // Made by cGraphics::CreateGpuProgramFromShaders; the graphics module stays their owner.
+  std::vector<iGpuProgram*> mvPrograms;
+  bool mbProgramsCreated = false;
+  tString msName;
+};
+
+class iPostEffect : public iScriptableBaseClass {
+ public:
+  iPostEffect(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType);
+
+  tString GetScriptableClassName() const override { return "iPostEffect"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+
+  virtual void CreateBuffers() = 0;
+  virtual void DestroyBuffers() = 0;
+  virtual void Reset() {}
+  virtual void OnSetActive(bool abX) { (void)abX; }
+  virtual void OnSetParams() = 0;
+  virtual iPostEffectParams* GetTypeSpecificParams() = 0;
+  // Renders from the input and returns the output texture.
+  virtual iTexture* RenderEffect(iTexture* apInputTexture) = 0;
+
+  void SetActive(bool abX);
+  bool IsActive() const { return mbActive; }
+  void SetDisabled(bool abX) { mbDisabled = abX; }
+  bool IsDisabled() const { return mbDisabled; }
+
+  // Blocks of another kind are ignored.
+  void SetParams(iPostEffectParams* apParams);
+  // Run by the composite; the last effect of a chain always leaves its image in the final target.
+  iTexture* Render(cPostEffectComposite* apComposite, iTexture* apInputTexture, bool abLastInChain);
+
+  iPostEffectType* GetType() const { return mpType; }
+
+ protected:
+  void SetFrameBuffer(iFrameBuffer* apFrameBuffer);
+  // Not last in the chain: the given buffer. Last: the composite's final target itself.
+  void SetOutputFrameBuffer(iFrameBuffer* apFrameBuffer);
+  void DrawQuad(const cVector3f& avPos, const cVector2f& avSize, float afUnused, bool abInvertV);
+
+  cGraphics* mpGraphics;
+  cResources* mpResources;
+  iLowLevelGraphics* mpLowLevelGraphics;
+  iPostEffectType* mpType;
+  bool mbDisabled = false;
+  bool mbActive = true;
+  cPostEffectComposite* mpCurrentComposite = nullptr;
+  bool mbIsLastInChain = false;
+  cVector2f mvUVScale = cVector2f(1, 1);
+  bool mbOutputSet = false;
+};
+
+}  // namespace vyke

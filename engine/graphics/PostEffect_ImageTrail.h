@@ -1,0 +1,54 @@
+#pragma once
+
+// The image trail post effect: its parameter block, effect and type. Its programs and drawing come
+// with the effect's own work; until then the type creates no program and the effect passes its
+// input on unchanged.
+
+#include "engine/graphics/PostEffect.h"
+
+namespace vyke {
+
+class cPostEffectParams_ImageTrail : public iPostEffectParams {
+ public:
+  cPostEffectParams_ImageTrail() : iPostEffectParams("ImageTrail") {}
+  void CopyTo(iPostEffectParams* apDestParams) override { (void)apDestParams; }
+  void LoadFrom(iPostEffectParams* apSrcParams) override { (void)apSrcParams; }
+};
+
+class cPostEffect_ImageTrail : public iPostEffect {
+ public:
+  cPostEffect_ImageTrail(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType)
+      : iPostEffect(apGraphics, apResources, apType) {}
+
+  tString GetScriptableClassName() const override { return "cPostEffect_ImageTrail"; }
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
+  iTexture* RenderEffect(iTexture* apInputTexture) override { return apInputTexture; }
+
+ private:
+  cPostEffectParams_ImageTrail mParams;
+};
+
+class cPostEffectType_ImageTrail : public iPostEffectType {
+ public:
+  cPostEffectType_ImageTrail(cGraphics* apGraphics, cResources* apResources)
+      : iPostEffectType("ImageTrail", apGraphics, apResources) {}
+
+  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override {
+    (void)apParams;
+    return new cPostEffect_ImageTrail(mpGraphics, mpResources, this);
+  }
+  void CreateGpuPrograms() override {
+    if (mbProgramsCreated) return;
+    mbProgramsCreated = true;
+  }
+  void DestroyGpuPrograms() override { DestroyCreatedPrograms(); }
+  iPostEffectParams* GetDefaultParams() override { return &mDefaultParams; }
+
+ private:
+  cPostEffectParams_ImageTrail mDefaultParams;
+};
+
+}  // namespace vyke

@@ -1,0 +1,46 @@
+#pragma once
+
+// iRenderer: the base of the renderers the graphics module creates and owns. It draws through
+// its render functions; its time count is the clock of material animations. This base holds
+// what the graphics module drives (data loading and the clock); the passes grow on it.
+
+#include "engine/graphics/RenderFunctions.h"
+#include "engine/system/ScriptableBaseClass.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cGraphics;
+class cJobManager;
+class cResources;
+
+enum eRenderer {
+  eRenderer_Main = 0,
+  eRenderer_WireFrame = 1,
+  eRenderer_Simple = 2,
+  eRenderer_LastEnum = 3,
+};
+
+class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
+ public:
+  iRenderer(const tString& asName, cGraphics* apGraphics, cResources* apResources, cJobManager* apJobManager);
+  ~iRenderer() override = default;
+
+  tString GetScriptableClassName() const override { return "iRenderer"; }
+
+  // False when the renderer cannot draw (its programs or buffers failed).
+  virtual bool LoadData() { return true; }
+  virtual void DestroyData() {}
+
+  void IncreaseTimeCount(float afStep) { mfTimeCount += afStep; }
+  float GetTimeCount() const { return mfTimeCount; }
+  const tString& GetName() const { return msName; }
+
+ protected:
+  tString msName;
+  cResources* mpResources;
+  cJobManager* mpJobManager;
+  float mfTimeCount = 0;
+};
+
+}  // namespace vyke

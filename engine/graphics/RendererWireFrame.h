@@ -1,0 +1,16 @@
+#pragma once
+
+// cRendererWireFrame: the wire-frame renderer. Its passes come with the renderers themselves; until then it loads
+// nothing and draws nothing.
+
+#include "engine/graphics/Renderer.h"
+
+namespace vyke {
+
+class cRendererWireFrame : public iRenderer {
+ public:
+  cRendererWireFrame(cGraphics* apGraphics, cResources* apResources, cJobManager* apJobManager)
+      : iRenderer("WireFrame", apGraphics, apResources, apJobManager) {}
+};
+
+}  // namespace vyke

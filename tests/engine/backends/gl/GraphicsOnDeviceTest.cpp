@@ -1,0 +1,91 @@
+// The graphics module's GPU objects on the real device: shared temporary frame buffers, counted
+// depth-stencil buffers and the teardown's report of what callers left behind.
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
+#include "tests/support/GLTestDevice.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cGLDeviceTest;
+
+class GraphicsOnDeviceTest : public cGLDeviceTest {
+ protected:
+  void SetUp() override {
+    test::cLogCapture capture;
+    mpGraphics = std::make_unique<cGraphics>(Device(), nullptr);
+    mpGraphics->Init(320, 240, 32, 0, 0, 0, -1, "", cVector2l(-1, -1), Resources(), nullptr, 0);
+  }
+  void TearDown() override {
+    test::cLogCapture capture;
+    mpGraphics.reset();
+  }
+
+  std::unique_ptr<cGraphics> mpGraphics;
+};
+
+TEST_F(GraphicsOnDeviceTest, TempFrameBuffersAreSharedBySizeFormatAndIndexAndFreedWithTheirLastUser) {
+  iFrameBuffer* pFirst = mpGraphics->GetTempFrameBuffer(cVector2l(512, 256), ePixelFormat_RGBA, 0);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(pFirst->GetName(), "TempBuffer512x256:" + std::to_string(static_cast<int>(ePixelFormat_RGBA)));
+  EXPECT_EQ(mpGraphics->GetTempFrameBuffer(cVector2l(512, 256), ePixelFormat_RGBA, 0), pFirst);
+  ASSERT_EQ(mpGraphics->GetTempFrameBuffers().size(), 1u);
+  EXPECT_EQ(mpGraphics->GetTempFrameBuffers()[0].mlUserCount, 2);
+
+  iFrameBuffer* pOtherIndex = mpGraphics->GetTempFrameBuffer(cVector2l(512, 256), ePixelFormat_RGBA, 1);
+  ASSERT_NE(pOtherIndex, nullptr);
+  EXPECT_NE(pOtherIndex, pFirst);
+  EXPECT_EQ(pOtherIndex->GetName(), pFirst->GetName());
+
+  mpGraphics->ReleaseTempFrameBuffer(pFirst);
+  EXPECT_EQ(mpGraphics->GetTempFrameBuffers().size(), 2u);
+  mpGraphics->ReleaseTempFrameBuffer(pFirst);
+  ASSERT_EQ(mpGraphics->GetTempFrameBuffers().size(), 1u);
+  EXPECT_EQ(mpGraphics->GetTempFrameBuffers()[0].mpFrameBuffer, pOtherIndex);
+  mpGraphics->ReleaseTempFrameBuffer(pOtherIndex);
+  EXPECT_TRUE(mpGraphics->GetTempFrameBuffers().empty());
+
+  // Nothing is left to report at teardown.
+  test::cLogCapture capture;
+  mpGraphics.reset();
+  EXPECT_EQ(capture.CountContaining("- FrameBuffer: "), 0);
+  EXPECT_EQ(capture.CountContaining("- Texture: "), 0);
+}
+
+TEST_F(GraphicsOnDeviceTest, DepthStencilBuffersAreMatchedByAtLeastTheAskedBitsAndCounted) {
+  iDepthStencilBuffer* pBuffer = mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 512), 24, 8, false);
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(pBuffer->GetUserCount(), 1);
+  EXPECT_EQ(mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 512), 16, 0, true), pBuffer);
+  EXPECT_EQ(pBuffer->GetUserCount(), 2);
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 8), pBuffer);
+  EXPECT_EQ(pBuffer->GetUserCount(), 2);
+
+  iDepthStencilBuffer* pOther = mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 256), 16, 0, true);
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_NE(pOther, pBuffer);
+  mpGraphics->DestroyDepthStencilBuffer(pBuffer);
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 0, 0), pBuffer);
+  mpGraphics->DestroyDepthStencilBuffer(pBuffer);
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 0, 0), nullptr);
+}
+
+TEST_F(GraphicsOnDeviceTest, TeardownReportsEveryObjectCallersDidNotDestroy) {
+  mpGraphics->CreateFrameBuffer("LeftFrameBuffer");
+  mpGraphics->CreateTexture("LeftTexture", eTextureType_2D, eTextureUsage_Normal);
+  mpGraphics->CreateGpuProgramFromShaders("LeftProgram", "null_vtx.vksl", "null_frag.vksl", nullptr);
+  mpGraphics->CreateGpuBufferObject("LeftBuffer", eGpuBufferType_Uniform, 64);
+  test::cLogCapture capture;
+  mpGraphics.reset();
+  for (const char* sLine : {"- FrameBuffer: LeftFrameBuffer\n", "- GpuProgram: LeftProgram\n",
+                            "- Texture: LeftTexture\n", "- BufferObject: LeftBuffer\n"})
+    EXPECT_EQ(capture.Count(sLine), 1) << sLine;
+}
+
+}  // namespace
+}  // namespace vyke
