@@ -79,8 +79,8 @@ bool ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize) {
 
 // The MSH loading the engine's loader does, without materials: the manager's side is what is
 // measured, so the loader is kept to reading, shells and compiling.
-// abPiecedStreamReads: background loads read in 1 MiB pieces as the engine's loader does, with
-// the binary buffer's pause after every piece; off, they read the file whole.
+// abPiecedStreamReads: background loads read in 1 MiB pieces as the engine's loader does, with a
+// pause between pieces; off, they read the file whole.
 class cBenchMeshLoader : public iMeshLoader {
  public:
   explicit cBenchMeshLoader(bool abPiecedStreamReads)
@@ -470,7 +470,7 @@ class cMeshManagerSetup {
 
 // Argument: 0 loads on the calling thread; 1 queues every mesh for the streaming thread and
 // runs the streaming step until all are finished; 2 streams the same way with whole-file reads,
-// which shows what the pause after every piece costs. Real time: the main thread spins.
+// which shows what reading in pieces costs. Real time: the main thread spins.
 void BM_MeshManagerLoad(benchmark::State& aState) {
   if (!Ready(aState)) return;
   cMeshManagerSetup setup(aState.range(0) == 1);
