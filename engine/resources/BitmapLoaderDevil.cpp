@@ -3,9 +3,11 @@
 #include <IL/il.h>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilHeader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -35,9 +37,16 @@ ILboolean ILAPIENTRY IsEof(ILHANDLE aHandle) {
 }
 ILint ILAPIENTRY GetChar(ILHANDLE aHandle) { return std::fgetc(AsFile(aHandle)); }
 // The library sometimes asks for nothing with a null buffer; stdio must not see that.
+// Some of its decoders ignore a short read and parse the buffer anyway: past the end of the
+// file it holds zeros, which no format takes for a valid chunk or segment, so they stop at
+// once instead of parsing stale bytes again and again.
 ILint ILAPIENTRY ReadData(void* apBuffer, ILuint alSize, ILuint alCount, ILHANDLE aHandle) {
   if (apBuffer == nullptr || alSize == 0 || alCount == 0) return 0;
-  return static_cast<ILint>(std::fread(apBuffer, alSize, alCount, AsFile(aHandle)));
+  const size_t lRead = std::fread(apBuffer, alSize, alCount, AsFile(aHandle));
+  if (lRead < alCount) {
+    std::memset(static_cast<unsigned char*>(apBuffer) + lRead * alSize, 0, size_t(alCount - lRead) * alSize);
+  }
+  return static_cast<ILint>(lRead);
 }
 ILint ILAPIENTRY Seek(ILHANDLE aHandle, ILint alOffset, ILint alMode) {
   return std::fseek(AsFile(aHandle), alOffset, alMode);
@@ -47,6 +56,28 @@ ILint ILAPIENTRY PutChar(ILubyte alChar, ILHANDLE aHandle) { return std::fputc(a
 ILint ILAPIENTRY WriteData(const void* apBuffer, ILuint alSize, ILuint alCount, ILHANDLE aHandle) {
   if (apBuffer == nullptr || alSize == 0 || alCount == 0) return 0;
   return static_cast<ILint>(std::fwrite(apBuffer, alSize, alCount, AsFile(aHandle)));
+}
+
+// The library allocates and decodes whatever size the header declares, so the size is checked
+// first; the file is left at its start.
+bool HeaderIsSane(FILE* apFile, ILenum alType, const tString& asFile) {
+  if (!cDevilImageHeader::IsKnownType(alType)) return true;
+  cDevilImageHeader header;
+  bool bSane = false;
+  if (!header.Read(apFile, alType)) {
+    Error(kDevilLabel, "Image file %s has a broken header!\n", asFile.c_str());
+  } else if (header.IsTooLarge()) {
+    Error(kDevilLabel, "Image file %s is %lld x %lld x %lld pixels, more than the %lld per side and %lld in all allowed!\n",
+          asFile.c_str(), (long long)header.mlWidth, (long long)header.mlHeight, (long long)header.mlDepth,
+          (long long)cDevilImageHeader::kMaxSide, (long long)cDevilImageHeader::kMaxPixels);
+  } else if (header.IsTooShort()) {
+    Error(kDevilLabel, "Image file %s is too short for the %lld x %lld pixels it declares!\n", asFile.c_str(),
+          (long long)header.mlWidth, (long long)header.mlHeight);
+  } else {
+    bSane = true;
+  }
+  std::rewind(apFile);
+  return bSane;
 }
 
 const char* Text(ILconst_string asText) { return asText ? asText : ""; }
@@ -130,7 +161,7 @@ bool iBitmapLoaderDevil::LoadImageFile(const tWString& asFile) {
     Error(kDevilLabel, "Could not open file %s for reading!\n", sFile.c_str());
     return false;
   }
-  const bool bLoaded = ilLoadF(lType, pFile) == IL_TRUE;
+  const bool bLoaded = HeaderIsSane(pFile, lType, sFile) && ilLoadF(lType, pFile) == IL_TRUE;
   std::fclose(pFile);
   return bLoaded;
 }

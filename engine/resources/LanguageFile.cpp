@@ -127,10 +127,13 @@ bool cLanguageFile::LoadFile(const tString& asFilePath, bool abAddResourceDirs) 
         tString sPath = pDir->GetAttributeString("Path", "");
         if (sPath.empty()) continue;
         if (sPath[0] == '/' || sPath[0] == '\\') sPath.erase(0, 1);
-        if (mpDirectories) {
-          mpDirectories->AddResourceDir(cString::To16Char(sPath), pDir->GetAttributeBool("AddSubDirs", true), "*.*",
-                                        false);
+        const tWString sDir = cString::To16Char(sPath);
+        if (!cResourceDirectoryList::StaysInsideBase(sDir)) {
+          Error(eLogLabel_Resources, "Resource folder '%s' in '%s' leaves the program's folders; skipped!\n",
+                sPath.c_str(), asFilePath.c_str());
+          continue;
         }
+        if (mpDirectories) mpDirectories->AddResourceDir(sDir, pDir->GetAttributeBool("AddSubDirs", true), "*.*", false);
       }
     }
   }

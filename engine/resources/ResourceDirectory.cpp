@@ -20,6 +20,24 @@ tWString ForwardSlashes(const tWString& asPath) {
 
 }  // namespace
 
+bool cResourceDirectoryList::StaysInsideBase(const tWString& asPath) {
+  if (!asPath.empty() && (asPath[0] == u'/' || asPath[0] == u'\\')) return false;
+  int lDepth = 0;
+  size_t lStart = 0;
+  while (lStart <= asPath.size()) {
+    size_t lEnd = asPath.find_first_of(u"/\\", lStart);
+    if (lEnd == tWString::npos) lEnd = asPath.size();
+    const tWString sPart = asPath.substr(lStart, lEnd - lStart);
+    if (sPart == u"..") {
+      if (--lDepth < 0) return false;
+    } else if (!sPart.empty() && sPart != u".") {
+      ++lDepth;
+    }
+    lStart = lEnd + 1;
+  }
+  return true;
+}
+
 cResourceDirectoryList::cResourceDirectoryList(cFileSearcher* apFileSearcher, tXmlDocumentFactory aCreateXmlDocument)
     : mpFileSearcher(apFileSearcher), mCreateXmlDocument(std::move(aCreateXmlDocument)) {}
 
@@ -62,8 +80,14 @@ bool cResourceDirectoryList::LoadResourceDirsFile(const tString& asFile, bool ab
     bool bAddSubDirs = pElem->GetAttributeBool("AddSubDirs", false);
     if (pElem->GetAttributeBool("CacheOnly", false)) continue;
     if (sPath[0] == '/' || sPath[0] == '\\') sPath.erase(0, 1);
+    const tWString sDir = cString::To16Char(sPath);
+    if (!StaysInsideBase(sDir)) {
+      Error(eLogLabel_Resources, "Resource folder '%s' in '%s' leaves the program's folders; skipped!\n", sPath.c_str(),
+            asFile.c_str());
+      continue;
+    }
 
-    AddResourceDir(sBaseFolder + cString::To16Char(sPath), bAddSubDirs, "*.*", abOverride);
+    AddResourceDir(sBaseFolder + sDir, bAddSubDirs, "*.*", abOverride);
   }
   return true;
 }

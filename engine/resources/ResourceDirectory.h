@@ -47,6 +47,11 @@ class cResourceDirectoryList {
 
   const std::list<cResourceDirectory>& GetDirectories() const { return mlstDirectories; }
 
+  // Resource folders named by data files (resource-directory and language files) are taken
+  // relative to a folder the program was given; true when the path stays inside it, so it is
+  // neither absolute nor climbs above it with "..".
+  static bool StaysInsideBase(const tWString& asPath);
+
  private:
   cFileSearcher* mpFileSearcher;
   tXmlDocumentFactory mCreateXmlDocument;

@@ -1,6 +1,8 @@
 #include "engine/backends/gl/SDLFontData.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/graphics/LowLevelGraphics.h"
@@ -32,6 +34,14 @@ std::vector<cXmlElement*> ChildElements(cXmlElement* apParent, const tString& as
 
 int IntAttribute(cXmlElement* apElement, const char* asName) {
   return apElement ? apElement->GetAttributeInt(asName, 0) : 0;
+}
+
+// Far beyond any real font, and small enough that the outline sums below cannot overflow
+// (values that do not fit an int read as its largest value).
+constexpr int kMaxMetric = 1 << 16;
+
+bool InRange(std::initializer_list<int> alValues) {
+  return std::all_of(alValues.begin(), alValues.end(), [](int v) { return v >= -kMaxMetric && v <= kMaxMetric; });
 }
 
 }  // namespace
@@ -67,6 +77,11 @@ bool cSDLFontData::CreateFromBitmapFile(const tWString& asFileName) {
   const int lLineHeight = IntAttribute(pCommon, "lineHeight");
   const int lBase = IntAttribute(pCommon, "base");
   const int lOutline = IntAttribute(pInfo, "outline");
+  if (!InRange({lLineHeight, lBase, lOutline})) {
+    Error(kFontLabels, "Font '%s' has a line height, base or outline out of range (%d %d %d)\n", sPath.c_str(),
+          lLineHeight, lBase, lOutline);
+    return false;
+  }
   const int lRefHeight = lLineHeight + 2 * lOutline;
   const int lRefBase = lBase + 2 * lOutline;
   mfHeight = static_cast<float>(lRefHeight);
@@ -138,7 +153,12 @@ bool cSDLFontData::CreateFromBitmapFile(const tWString& asFileName) {
     const cVector2l vPos(IntAttribute(pChar, "x"), IntAttribute(pChar, "y"));
     const cVector2l vSize(IntAttribute(pChar, "width"), IntAttribute(pChar, "height"));
     const cVector2l vOffset(IntAttribute(pChar, "xoffset"), IntAttribute(pChar, "yoffset"));
-    const int lAdvance = IntAttribute(pChar, "xadvance") + lOutline;
+    const int lXAdvance = IntAttribute(pChar, "xadvance");
+    if (!InRange({vPos.x, vPos.y, vSize.x, vSize.y, vOffset.x, vOffset.y, lXAdvance})) {
+      Warning("Font '%s' glyph %d has a metric out of range. Skipping loading of it!\n", sPath.c_str(), lId);
+      continue;
+    }
+    const int lAdvance = lXAdvance + lOutline;
     mvGlyphs[static_cast<size_t>(lId)].reset(
         CreateGlyph(lPage, vPos, vOffset, vSize, cVector2l(lRefBase, lRefHeight), lAdvance));
   }

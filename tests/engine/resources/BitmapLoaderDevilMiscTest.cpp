@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -206,6 +207,90 @@ TEST_F(BitmapLoaderDevilMiscTest, Load_FailsWithAMessageForMissingOrBadFiles) {
 
   EXPECT_EQ(Load(mFolder.Write("broken.png", "\x89PNG\r\n\x1a\n not really")), nullptr);
   EXPECT_EQ(Load(mFolder.Write("empty.tga")), nullptr);
+}
+
+std::string U16LE(uint32_t x) { return {char(x), char(x >> 8)}; }
+std::string U32LE(uint32_t x) { return {char(x), char(x >> 8), char(x >> 16), char(x >> 24)}; }
+std::string U16BE(uint32_t x) { return {char(x >> 8), char(x)}; }
+std::string U32BE(uint32_t x) { return {char(x >> 24), char(x >> 16), char(x >> 8), char(x)}; }
+
+std::string TgaHeader(int alType, uint32_t alWidth, uint32_t alHeight, int alBits) {
+  std::string sFile(18, '\0');
+  sFile[2] = char(alType);
+  sFile.replace(12, 4, U16LE(alWidth) + U16LE(alHeight));
+  sFile[16] = char(alBits);
+  return sFile;
+}
+
+std::string BmpHeader(int32_t alWidth, int32_t alHeight) {
+  std::string sFile = "BM" + U32LE(0) + U32LE(0) + U32LE(54);
+  return sFile + U32LE(40) + U32LE(uint32_t(alWidth)) + U32LE(uint32_t(alHeight)) + U16LE(1) + U16LE(24) +
+         std::string(24, '\0');
+}
+
+uint32_t Crc32(const std::string& asBytes) {
+  uint32_t lCrc = 0xFFFFFFFFu;
+  for (unsigned char c : asBytes) {
+    lCrc ^= c;
+    for (int k = 0; k < 8; ++k) lCrc = (lCrc >> 1) ^ (0xEDB88320u & (0u - (lCrc & 1u)));
+  }
+  return ~lCrc;
+}
+
+std::string PngChunk(const std::string& asType, const std::string& asData) {
+  return U32BE(uint32_t(asData.size())) + asType + asData + U32BE(Crc32(asType + asData));
+}
+
+std::string PngStart(uint32_t alWidth, uint32_t alHeight) {
+  const std::string sIhdr = U32BE(alWidth) + U32BE(alHeight) + std::string("\x08\x02\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", sIhdr);
+}
+
+std::string JpegStart(uint32_t alWidth, uint32_t alHeight) {
+  const std::string sApp = "\xFF\xE0" + U16BE(16) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
+  return "\xFF\xD8" + sApp + "\xFF\xC0" + U16BE(11) + "\x08" + U16BE(alHeight) + U16BE(alWidth) +
+         std::string("\x01\x01\x11\x00", 4);
+}
+
+// Headers that declare far more pixels than the file holds, or than any texture may have: the
+// library would allocate gigabytes, wrap its sizes or decode for minutes.
+TEST_F(BitmapLoaderDevilMiscTest, Load_RefusesHeadersDeclaringHugeOrMissingPixelsBeforeDecoding) {
+  struct tCase {
+    const char* msFile;
+    std::string msBytes;
+    const char* msMessage;
+  };
+  const tCase vCases[] = {
+      {"wide.tga", TgaHeader(2, 65531, 63228, 24) + "xy", "is 65531 x 63228 x 1 pixels, more than the 16384 per side"},
+      {"wrap.tga", TgaHeader(2, 16384, 65535, 15), "more than the 16384 per side"},
+      {"cut.tga", TgaHeader(2, 4, 4, 24) + std::string(47, 'x'), "is too short for the 4 x 4 pixels"},
+      {"rle.tga", TgaHeader(10, 16384, 16384, 32) + std::string(9, '\xFF'), "is too short for the 16384 x 16384"},
+      {"wide.bmp", BmpHeader(65531, 63228), "more than the 16384 per side"},
+      {"flipped.bmp", BmpHeader(16, -16384) + std::string(100, '\0'), "is too short for the 16 x 16384 pixels"},
+      {"negative.bmp", BmpHeader(-4, 4), "has a broken header"},
+      {"wide.png", PngStart(20000, 1), "more than the 16384 per side"},
+      {"pixels.png", PngStart(16384, 16384) + PngChunk("IDAT", "x"), "is too short for the 16384 x 16384"},
+      {"wide.jpg", JpegStart(16385, 2), "more than the 16384 per side"},
+      {"noframe.jpg", std::string("\xFF\xD8\xFF\xDA", 4), "has a broken header"},
+      {"wide.tif", "II*" + std::string(1, '\0') + U32LE(8) + U16LE(2) + U16LE(256) + U16LE(4) + U32LE(1) +
+                       U32LE(70000) + U16LE(257) + U16LE(3) + U32LE(1) + U32LE(1), "is 70000 x 1 x 1 pixels"},
+  };
+  for (const tCase& c : vCases) {
+    cLogCapture capture;
+    const tWString sPath = mFolder.Write(c.msFile, c.msBytes);
+    EXPECT_EQ(Load(sPath), nullptr) << c.msFile;
+    EXPECT_EQ(capture.CountContaining("ERROR: Image file " + cSystem::WideToUtf8(sPath) + " "), 1) << c.msFile;
+    EXPECT_EQ(capture.CountContaining(c.msMessage), 1) << c.msFile;
+  }
+}
+
+// The library's PNG reader takes a short read for a full one; reading on past the end used
+// to parse the same stale chunk over and over.
+TEST_F(BitmapLoaderDevilMiscTest, Load_PngWithAChunkLongerThanTheFileFailsAtOnce) {
+  const std::string sFile = PngStart(1, 1) + U32BE(0x00100000) + "tEXtComment";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Load(mFolder.Write("text.png", sFile)), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesFormatsExtensionsAndDataItCannotWrite) {

@@ -100,6 +100,22 @@ TEST_F(LanguageFileTest, LanguageFile_ResourcesElementRegistersDirectoriesWhenAs
   EXPECT_FALSE(mSearcher.GetFilePath("font.fnt").empty());
 }
 
+TEST_F(LanguageFileTest, LanguageFile_ResourceFoldersOutsideTheWorkingFolderAreRefused) {
+  mFolder.Write("fonts/font.fnt");
+  const std::string sOut = "../" + mFolder.Root().filename().string() + "/fonts";
+  const std::string sAbs = "/" + mFolder.Root().string() + "/fonts";
+  WriteLang("a.lang", "<RESOURCES><Directory Path=\"" + sOut + "\"/><Directory Path=\"" + sAbs +
+                          "\"/><Directory Path=\"fonts/../fonts\"/></RESOURCES>\n");
+  test::cLogCapture log;
+  ASSERT_TRUE(mLang.LoadFile("a.lang", true));
+
+  std::vector<std::string> vPaths;
+  for (const cResourceDirectory& dir : mDirectories.GetDirectories()) vPaths.push_back(cString::To8Char(dir.msPath));
+  EXPECT_EQ(vPaths, (std::vector<std::string>{"lang", "fonts/../fonts"}));
+  EXPECT_EQ(log.Count("ERROR: Resource folder '" + sOut + "' in 'a.lang' leaves the program's folders; skipped!\n"), 1);
+  EXPECT_EQ(log.CountContaining("/fonts' in 'a.lang' leaves the program's folders; skipped!"), 2);
+}
+
 TEST_F(LanguageFileTest, LanguageFile_MissingResourcesElementWarnsButReadsTexts) {
   WriteLang("a.lang", "<CATEGORY Name=\"Menu\"><Entry Name=\"Quit\">Quit</Entry></CATEGORY>\n");
   test::cLogCapture log;

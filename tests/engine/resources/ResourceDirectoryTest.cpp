@@ -44,12 +44,11 @@ TEST_F(ResourceDirectoryTest, ResourceDirs_FileEntriesAreRegisteredInOrderWithTh
                 "  <Directory Path=\"cache\" AddSubDirs=\"true\" CacheOnly=\"true\" />\n"
                 "  <Directory Path=\"\" AddSubDirs=\"true\" />\n"
                 "  <Directory AddSubDirs=\"true\" />\n"
-                "  <Directory Path=\"//rooted\" />\n"
                 "</Resources>\n");
 
   ASSERT_TRUE(mList.LoadResourceDirsFile("resources.cfg", false, false));
 
-  EXPECT_EQ(Registered(), (std::vector<std::string>{"core", "static", "/rooted"}));
+  EXPECT_EQ(Registered(), (std::vector<std::string>{"core", "static"}));
   const cResourceDirectory& core = mList.GetDirectories().front();
   EXPECT_TRUE(core.mbAddSubDirs);
   EXPECT_EQ(core.msMask, "*.*");
@@ -59,6 +58,42 @@ TEST_F(ResourceDirectoryTest, ResourceDirs_FileEntriesAreRegisteredInOrderWithTh
   EXPECT_EQ(Find("wall.dds"), Abs("core/textures/deep/wall.dds"));
   EXPECT_EQ(Find("crate.dae"), Abs("static/crate.dae"));
   EXPECT_EQ(Find("x.dds"), "");
+}
+
+TEST(ResourceDirectoryPaths, StaysInsideBase_RefusesAbsolutePathsAndClimbsAboveTheBase) {
+  const std::pair<const char16_t*, bool> vCases[] = {
+      {u"", true},          {u"core", true},         {u"a/b\\c/", true},   {u"./a/./b", true},
+      {u"a/../b", true},    {u"a/b/../../c", true},  {u"a..b/..c", true},  {u"/etc", false},
+      {u"\\share", false}, {u"..", false},          {u"../x", false},     {u"a/../../x", false},
+      {u"a\\..\\..", false}, {u"./../x", false},      {u"a/b/../../../x", false},
+  };
+  for (const auto& [sPath, bInside] : vCases) {
+    EXPECT_EQ(cResourceDirectoryList::StaysInsideBase(sPath), bInside) << cString::To8Char(sPath);
+  }
+}
+
+// Whatever a data file says, folders outside the game's (or a mod's) stay out of the index.
+TEST_F(ResourceDirectoryTest, ResourceDirs_FoldersOutsideTheBaseAreRefusedWithAnError) {
+  mFolder.Write("outside/secret.dds");
+  mFolder.Write("game/textures/a.dds");
+  mFolder.Write("game/mods/m/models/b.dae");
+  const std::string sGameName = "../" + mFolder.Root().filename().string() + "/outside";
+  mFolder.Write("game/resources.cfg", "<R><D Path=\"textures\"/><D Path=\"../outside\" AddSubDirs=\"true\"/>"
+                                      "<D Path=\"" + sGameName + "\"/><D Path=\"//" + Abs("outside") + "\"/></R>");
+  mFolder.Write("game/mods/m/mod.cfg", "<R><D Path=\"models\"/><D Path=\"../../textures\"/></R>");
+  test::cWorkingFolder gameCwd(mFolder.Root() / "game");
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mList.LoadResourceDirsFile("resources.cfg", false, false));
+  ASSERT_TRUE(mList.LoadResourceDirsFile("mods/m/mod.cfg", true, true));
+
+  EXPECT_EQ(Registered(), (std::vector<std::string>{"textures", "mods/m/models"}));
+  EXPECT_EQ(log.CountContaining("in 'resources.cfg' leaves the program's folders; skipped!"), 3);
+  EXPECT_EQ(log.Count("ERROR: Resource folder '../../textures' in 'mods/m/mod.cfg' leaves the program's folders; "
+                      "skipped!\n"),
+            1);
+  EXPECT_EQ(Find("secret.dds"), "");
+  EXPECT_EQ(Find("b.dae"), Abs("game/mods/m/models/b.dae"));
 }
 
 TEST_F(ResourceDirectoryTest, ResourceDirs_UnreadableFileRegistersNothingAndSaysSo) {

@@ -114,6 +114,35 @@ TEST_F(SDLFontDataTest, BadIdsAndMissingPagesAreSkippedWithWarnings) {
   EXPECT_NE(pFont->GetGlyph(34), nullptr);
 }
 
+// Values that do not fit an int read as its largest value; added to the outline they overflowed.
+TEST_F(SDLFontDataTest, MetricsOutOfRangeRefuseTheFontOrSkipTheGlyph) {
+  mFolder.Write("fonts/ui_0.pg", "RGBA 4 2");
+  const std::pair<std::string, std::string> vFontCases[] = {
+      {"outline=\"2\"", "outline=\"99999999999\""},
+      {"lineHeight=\"32\"", "lineHeight=\"2147483647\""},
+      {"base=\"26\"", "base=\"-2147483648\""},
+  };
+  for (const auto& [sFrom, sTo] : vFontCases) {
+    std::string sFont = Font(Char(65, 0));
+    sFont.replace(sFont.find(sFrom), sFrom.size(), sTo);
+    cLogCapture capture;
+    Load(sFont, false);
+    EXPECT_EQ(capture.CountContaining("has a line height, base or outline out of range"), 1) << sTo;
+  }
+
+  std::string sHuge = Char(66, 2);
+  sHuge.replace(sHuge.find("xadvance=\"10\""), 13, "xadvance=\"2147483647\"");
+  std::string sFar = Char(67, 2);
+  sFar.replace(sFar.find("x=\"2\""), 5, "x=\"-70000\"");
+  cLogCapture capture;
+  auto pFont = Load(Font(Char(65, 0) + sHuge + sFar));
+  EXPECT_EQ(capture.CountContaining("glyph 66 has a metric out of range. Skipping loading of it!"), 1);
+  EXPECT_EQ(capture.CountContaining("glyph 67 has a metric out of range."), 1);
+  EXPECT_NE(pFont->GetGlyph(65), nullptr);
+  EXPECT_EQ(pFont->GetGlyph(66), nullptr);
+  EXPECT_EQ(pFont->GetGlyph(67), nullptr);
+}
+
 TEST_F(SDLFontDataTest, FontWithoutCharsHasAnEmptyTable) {
   mFolder.Write("fonts/ui_0.pg", "RGBA 4 2");
   auto pFont = Load(Font(""));

@@ -1,0 +1,55 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+
+namespace vyke::fuzz {
+
+namespace {
+
+std::string gsWorkFolder;
+
+void RemoveWorkFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(gsWorkFolder, error);
+}
+
+}  // namespace
+
+void InitProcess() {
+  if (!gsWorkFolder.empty()) return;
+  setenv("VYKE_HEADLESS", "1", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const char* sTmp = getenv("TMPDIR");
+  std::string sTemplate = std::string(sTmp && *sTmp ? sTmp : "/tmp") + "/vyke_fuzz_XXXXXX";
+  if (mkdtemp(sTemplate.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  gsWorkFolder = sTemplate;
+  std::filesystem::current_path(gsWorkFolder);
+  std::atexit(RemoveWorkFolder);
+  // Millions of refused inputs would otherwise fill a log file.
+  SetLogFile(u"/dev/null");
+}
+
+const std::string& WorkFolder() { return gsWorkFolder; }
+
+tWString WriteInput(const std::string& asName, const uint8_t* apData, size_t alSize) {
+  const std::string sPath = gsWorkFolder + "/" + asName;
+  FILE* pFile = std::fopen(sPath.c_str(), "wb");
+  if (pFile == nullptr || (alSize > 0 && std::fwrite(apData, 1, alSize, pFile) != alSize)) {
+    std::perror(sPath.c_str());
+    std::abort();
+  }
+  std::fclose(pFile);
+  return cSystem::Utf8ToWide(sPath);
+}
+
+}  // namespace vyke::fuzz

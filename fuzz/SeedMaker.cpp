@@ -1,0 +1,266 @@
+// Writes the fuzz targets' seed corpora, one folder per target, with the project's own
+// writers: valid files that the mutations start from.
+//   fuzz_seeds <folder>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl/LowLevelInputSDL.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Node3D.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/ConfigFile.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/engine/graphics/TestVertexBuffer.h"
+
+using namespace vyke;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+int glFailures = 0;
+
+tWString SeedPath(const std::string& asTarget, const std::string& asName) {
+  fs::create_directories(gRoot / asTarget);
+  return cSystem::Utf8ToWide((gRoot / asTarget / asName).string());
+}
+
+void Check(bool abOk, const std::string& asWhat) {
+  if (abOk) return;
+  std::fprintf(stderr, "fuzz_seeds: could not write %s\n", asWhat.c_str());
+  ++glFailures;
+}
+
+cMatrixf Translation(float afX, float afY, float afZ) {
+  cMatrixf mtx;
+  mtx.SetTranslation(cVector3f(afX, afY, afZ));
+  return mtx;
+}
+
+void WriteMeshSeeds() {
+  cMesh mesh("seed.msh", u"", nullptr, nullptr);
+  cNode3D* pNode = mesh.GetRootNode()->CreateChild("A", true);
+  mesh.AddNode(pNode);
+  pNode->SetMatrix(Translation(1, 2, 3));
+  cSubMesh* pSub = mesh.CreateSubMesh("body");
+  pSub->SetMaterialName("skin.mat");
+  pSub->SetLocalTransform(Translation(4, 5, 6));
+  pSub->CreateCollider(eCollideShapeType_Box)->mvSize = cVector3f(1, 2, 3);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 0, 0.75f));
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  pVtx->SetFloats(eVertexBufferElement_Normal, 3, {0, 0, 1, 0, 0, 1, 0, 0, 1});
+  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 2, {0, 0, 1, 0, 0, 1});
+  pVtx->mvIndices = {0, 1, 2};
+  pSub->SetVertexBuffer(pVtx);
+
+  auto* pAnim = new cAnimation("walk", u"", "walk");
+  pAnim->SetLength(2.5f);
+  cAnimationTrack* pTrack = pAnim->CreateTrack("A", 3);
+  pTrack->CreateKeyFrame(0.0f);
+  pTrack->CreateKeyFrame(0.5f)->trans = cVector3f(1, 2, 3);
+  mesh.AddAnimation(pAnim);
+
+  cBinaryBuffer meshBuffer;
+  Check(cMeshWriterMSH::WriteMesh(&mesh, meshBuffer) && meshBuffer.SaveToFile(SeedPath("msh", "mesh.msh")), "mesh");
+  cBinaryBuffer animBuffer;
+  Check(cMeshWriterMSH::WriteAnimation(pAnim, animBuffer) && animBuffer.SaveToFile(SeedPath("msh", "anim.msh")),
+        "animation");
+}
+
+// A gradient, so that compressing writers have something to compress.
+std::unique_ptr<cBitmap> MakeBitmap(const cVector3l& avSize, ePixelFormat aFormat) {
+  auto pBitmap = std::make_unique<cBitmap>();
+  pBitmap->CreateData(avSize, aFormat);
+  cBitmapData* pData = pBitmap->GetData(0, 0);
+  for (int i = 0; i < pData->mlSize; ++i) pData->mpData[i] = static_cast<unsigned char>(i * 7);
+  return pBitmap;
+}
+
+void WriteDdsSeeds() {
+  cBitmapLoaderDDS dds;
+  const std::pair<ePixelFormat, const char*> vFormats[] = {
+      {ePixelFormat_RGBA, "rgba.dds"}, {ePixelFormat_BGR, "bgr.dds"}, {ePixelFormat_Alpha, "alpha.dds"}};
+  for (const auto& [format, sName] : vFormats) {
+    auto pBitmap = MakeBitmap(cVector3l(8, 4, 1), format);
+    Check(dds.SaveBitmap(pBitmap.get(), SeedPath("dds", sName), 0), sName);
+  }
+
+  // A mip chain 8 × 8 to 1 × 1 and a volume.
+  auto pMips = std::make_unique<cBitmap>();
+  pMips->SetUpData(1, 4);
+  for (int lLevel = 0; lLevel < 4; ++lLevel) {
+    const int lSide = 8 >> lLevel;
+    pMips->CreateData(cVector3l(lSide, lSide, 1), ePixelFormat_RGBA, 0, lLevel);
+  }
+  pMips->SetSize(cVector3l(8, 8, 1));
+  Check(dds.SaveBitmap(pMips.get(), SeedPath("dds", "mips.dds"), 0), "mips.dds");
+  auto pVolume = MakeBitmap(cVector3l(4, 4, 4), ePixelFormat_RGB);
+  Check(dds.SaveBitmap(pVolume.get(), SeedPath("dds", "volume.dds"), 0), "volume.dds");
+
+  // Block-compressed: 8 × 8 pixels are four blocks.
+  auto pDxt = std::make_unique<cBitmap>();
+  pDxt->SetSize(cVector3l(8, 8, 1));
+  pDxt->SetPixelFormat(ePixelFormat_DXT5);
+  pDxt->SetIsCompressed(true);
+  std::vector<unsigned char> vBlocks(4 * 16);
+  for (size_t i = 0; i < vBlocks.size(); ++i) vBlocks[i] = static_cast<unsigned char>(i * 13);
+  pDxt->GetData(0, 0)->SetData(vBlocks.data(), static_cast<int>(vBlocks.size()));
+  Check(dds.SaveBitmap(pDxt.get(), SeedPath("dds", "dxt5.dds"), 0), "dxt5.dds");
+}
+
+void WriteImageLibrarySeeds() {
+  cBitmapLoaderDevilMisc devil;
+  const char* vExtensions[] = {"png", "jpg", "tga", "bmp", "tif"};
+  const std::pair<ePixelFormat, const char*> vFormats[] = {
+      {ePixelFormat_RGB, "rgb"}, {ePixelFormat_RGBA, "rgba"}, {ePixelFormat_Luminance, "grey"}};
+  for (const char* sExt : vExtensions) {
+    for (const auto& [format, sName] : vFormats) {
+      auto pBitmap = MakeBitmap(cVector3l(16, 8, 1), format);
+      const std::string sFile = std::string(sName) + "." + sExt;
+      // Not every format takes every pixel layout; what it does take is a seed.
+      devil.SaveBitmap(pBitmap.get(), SeedPath("devil", sFile), 0);
+    }
+  }
+}
+
+void WriteXmlSeed() {
+  cXmlDocumentTiny document("Root");
+  cXmlElement* pChild = document.CreateChildElement("Child");
+  pChild->SetAttributeString("Name", "first & <second>");
+  pChild->SetAttributeFloat("Value", 1.5f);
+  pChild->CreateChildText("text with \"quotes\" and \xC3\xA9");
+  document.CreateChildElement("Empty")->CreateChildElement("Deeper")->SetAttributeInt("Level", -3);
+  Check(document.SaveToFile(SeedPath("xml", "document.xml")), "document.xml");
+}
+
+void WriteConfigSeed() {
+  cConfigFile config(SeedPath("config", "settings.cfg"));
+  config.SetString("Main", "Name", "Player \xC3\xA9");
+  config.SetInt("Main", "Count", -42);
+  config.SetFloat("Main", "Scale", 0.25f);
+  config.SetBool("Main", "Enabled", true);
+  config.SetVector2f("Vectors", "V2f", cVector2f(1.5f, -2));
+  config.SetVector3f("Vectors", "V3f", cVector3f(1, 2, 3));
+  config.SetVector2l("Vectors", "V2l", cVector2l(640, 480));
+  config.SetVector3l("Vectors", "V3l", cVector3l(-1, 0, 1));
+  config.SetColor("Vectors", "Color", cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  Check(config.Save(), "settings.cfg");
+}
+
+void WriteFontSeed() {
+  cXmlDocumentTiny document("font");
+  document.CreateChildElement("info")->SetAttributeInt("outline", 2);
+  cXmlElement* pCommon = document.CreateChildElement("common");
+  pCommon->SetAttributeInt("lineHeight", 32);
+  pCommon->SetAttributeInt("base", 26);
+  cXmlElement* pPage = document.CreateChildElement("pages")->CreateChildElement("page");
+  pPage->SetAttributeInt("id", 0);
+  pPage->SetAttributeString("file", "ui_0.pg");
+  cXmlElement* pChars = document.CreateChildElement("chars");
+  for (int lId : {32, 65, 66, 200}) {
+    cXmlElement* pChar = pChars->CreateChildElement("char");
+    pChar->SetAttributeInt("id", lId);
+    pChar->SetAttributeInt("x", lId % 8);
+    pChar->SetAttributeInt("y", 1);
+    pChar->SetAttributeInt("width", 4);
+    pChar->SetAttributeInt("height", 6);
+    pChar->SetAttributeInt("xoffset", -1);
+    pChar->SetAttributeInt("yoffset", 3);
+    pChar->SetAttributeInt("xadvance", 5);
+    pChar->SetAttributeInt("page", 0);
+  }
+  Check(document.SaveToFile(SeedPath("font", "ui.fnt")), "ui.fnt");
+}
+
+void WriteLanguageSeed() {
+  cXmlDocumentTiny document("LANGUAGE");
+  cXmlElement* pResources = document.CreateChildElement("RESOURCES");
+  cXmlElement* pDir = pResources->CreateChildElement("Directory");
+  pDir->SetAttributeString("Path", "lang/fonts");
+  pDir->SetAttributeBool("AddSubDirs", true);
+  cXmlElement* pCategory = document.CreateChildElement("CATEGORY");
+  pCategory->SetAttributeString("Name", "Main");
+  cXmlElement* pEntry = pCategory->CreateChildElement("Entry");
+  pEntry->SetAttributeString("Name", "Title");
+  pEntry->CreateChildText("Line one[br]costs 5[u8364] \xC3\xA9[x]");
+  Check(document.SaveToFile(SeedPath("language", "english.lang")), "english.lang");
+}
+
+void WriteResourceDirsSeed() {
+  cXmlDocumentTiny document("Resources");
+  cXmlElement* pDir = document.CreateChildElement("Directory");
+  pDir->SetAttributeString("Path", "textures");
+  pDir->SetAttributeBool("AddSubDirs", true);
+  cXmlElement* pCache = document.CreateChildElement("Directory");
+  pCache->SetAttributeString("Path", "/cache");
+  pCache->SetAttributeBool("CacheOnly", true);
+  Check(document.SaveToFile(SeedPath("resourcedirs", "resources.cfg")), "resources.cfg");
+}
+
+void WriteRecordingSeed() {
+  const tWString sPath = SeedPath("recording", "input.rec");
+  cLowLevelInputSDL input(nullptr);
+  SDL_InitSubSystem(SDL_INIT_EVENTS);
+  input.StartInputRecording(sPath, false);
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a + lFrame;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = static_cast<char>('a' + lFrame);
+    SDL_PushEvent(&text);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10 * lFrame;
+    motion.motion.xrel = 3;
+    SDL_PushEvent(&motion);
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.value = -1000;
+    SDL_PushEvent(&axis);
+    input.BeginInputUpdate();
+    input.EndInputUpdate();
+  }
+  input.StopInputRecording();
+  Check(cSystem::FileExists(sPath), "input.rec");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+    return 2;
+  }
+  gRoot = fs::absolute(argv[1]);
+  fuzz::InitProcess();
+  WriteMeshSeeds();
+  WriteDdsSeeds();
+  WriteImageLibrarySeeds();
+  WriteXmlSeed();
+  WriteConfigSeed();
+  WriteFontSeed();
+  WriteLanguageSeed();
+  WriteResourceDirsSeed();
+  WriteRecordingSeed();
+  return glFailures == 0 ? 0 : 1;
+}
