@@ -70,6 +70,8 @@ bool HeaderIsSane(FILE* apFile, ILenum alType, const tString& asFile) {
     Error(kDevilLabel, "Image file %s is %lld x %lld x %lld pixels, more than the %lld per side and %lld in all allowed!\n",
           asFile.c_str(), (long long)header.mlWidth, (long long)header.mlHeight, (long long)header.mlDepth,
           (long long)cDevilImageHeader::kMaxSide, (long long)cDevilImageHeader::kMaxPixels);
+  } else if (header.mbChunkPastEnd) {
+    Error(kDevilLabel, "Image file %s ends inside one of its chunks!\n", asFile.c_str());
   } else if (header.IsTooShort()) {
     Error(kDevilLabel, "Image file %s is too short for the %lld x %lld pixels it declares!\n", asFile.c_str(),
           (long long)header.mlWidth, (long long)header.mlHeight);

@@ -46,6 +46,7 @@ bool cDevilImageHeader::Read(FILE* apFile, unsigned int alType) {
   if (mlFileSize < 0) return false;
   mlDepth = 1;
   mlMinFileSize = 0;
+  mbChunkPastEnd = false;
   switch (alType) {
     case IL_PNG: return ReadPNG(apFile);
     case IL_JPG: return ReadJPG(apFile);
@@ -78,6 +79,17 @@ bool cDevilImageHeader::ReadPNG(FILE* apFile) {
     case 2: lChannels = 3; break;
     case 6: lChannels = 4; break;
     default: return false;
+  }
+  // Length, type, data, checksum; a file may stop after a whole chunk, but not inside one.
+  for (int64_t lPos = 8; lPos < mlFileSize;) {
+    std::array<unsigned char, 8> vChunk;
+    const int64_t lEnd = ReadAt(apFile, lPos, vChunk) ? lPos + 12 + BigEndian(&vChunk[0], 4) : mlFileSize + 1;
+    if (lEnd > mlFileSize) {
+      mbChunkPastEnd = true;
+      break;
+    }
+    if (BigEndian(&vChunk[4], 4) == BigEndian((const unsigned char*)"IEND", 4)) break;
+    lPos = lEnd;
   }
   if (IsTooLarge()) return true;
   // Every row is a filter byte and its packed pixels, all deflated.

@@ -27,6 +27,9 @@ class cDevilImageHeader {
   bool IsTooLarge() const;
   // A file shorter than its pixels need, even at the format's best compression, is cut or forged.
   bool IsTooShort() const { return mlFileSize < mlMinFileSize; }
+  // A PNG chunk that claims more bytes than the file holds: the library would read (and check
+  // the sum of) all of them, up to 2 GiB of nothing.
+  bool mbChunkPastEnd = false;
 
   int64_t mlWidth = 0;
   int64_t mlHeight = 0;

@@ -284,12 +284,27 @@ TEST_F(BitmapLoaderDevilMiscTest, Load_RefusesHeadersDeclaringHugeOrMissingPixel
   }
 }
 
-// The library's PNG reader takes a short read for a full one; reading on past the end used
-// to parse the same stale chunk over and over.
+// The library's PNG reader takes a short read for a full one: it read on past the end, up to
+// the chunk's length, and then parsed the same stale chunk over and over.
 TEST_F(BitmapLoaderDevilMiscTest, Load_PngWithAChunkLongerThanTheFileFailsAtOnce) {
-  const std::string sFile = PngStart(1, 1) + U32BE(0x00100000) + "tEXtComment";
+  const std::string sText = PngStart(1, 1) + U32BE(0x7FFFFFF0) + "tEXtComment";
+  // Chunks that fit, but the file stops before its end chunk.
+  const std::string sCut = PngStart(1, 1) + PngChunk("tEXt", "Comment") + U32BE(0x100000) + "IDAT" + "x";
+  for (const std::string& sFile : {sText, sCut}) {
+    cLogCapture capture;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Load(mFolder.Write("text.png", sFile)), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(capture.CountContaining(" ends inside one of its chunks!"), 1);
+  }
+}
+
+// Past the end of a file the library's decoders read zeros, never stale bytes; a PNG cut
+// after a whole chunk used to read that chunk again and again.
+TEST_F(BitmapLoaderDevilMiscTest, Load_PngCutAfterItsLastWholeChunkFailsAtOnce) {
+  const std::string sFile = PngStart(1, 1) + PngChunk("tEXt", "Comment");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Load(mFolder.Write("text.png", sFile)), nullptr);
+  EXPECT_EQ(Load(mFolder.Write("cut.png", sFile)), nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
