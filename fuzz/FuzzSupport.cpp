@@ -26,20 +26,31 @@ void InitProcess() {
   if (!gsWorkFolder.empty()) return;
   setenv("VYKE_HEADLESS", "1", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Every input is written to a file: in memory that costs nothing, on a disk it may wait for
+  // the journal.
   const char* sTmp = getenv("TMPDIR");
-  std::string sTemplate = std::string(sTmp && *sTmp ? sTmp : "/tmp") + "/vyke_fuzz_XXXXXX";
+  std::string sFolder = sTmp && *sTmp ? sTmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string sTemplate = sFolder + "/vyke_fuzz_XXXXXX";
   if (mkdtemp(sTemplate.data()) == nullptr) {
     std::perror("mkdtemp");
     std::abort();
   }
   gsWorkFolder = sTemplate;
-  std::filesystem::current_path(gsWorkFolder);
   std::atexit(RemoveWorkFolder);
   // Millions of refused inputs would otherwise fill a log file.
   SetLogFile(u"/dev/null");
 }
 
 const std::string& WorkFolder() { return gsWorkFolder; }
+
+cInWorkFolder::cInWorkFolder() : mPrevious(std::filesystem::current_path()) {
+  std::filesystem::current_path(gsWorkFolder);
+}
+
+cInWorkFolder::~cInWorkFolder() {
+  std::error_code error;
+  std::filesystem::current_path(mPrevious, error);
+}
 
 tWString WriteInput(const std::string& asName, const uint8_t* apData, size_t alSize) {
   const std::string sPath = gsWorkFolder + "/" + asName;

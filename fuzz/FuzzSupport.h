@@ -1,10 +1,11 @@
 #pragma once
 
-// Shared set-up of the fuzz targets: each runs in a private working folder (removed at exit),
-// logs to nowhere, and hands loaders that only take a path the input as a file in that folder.
+// Shared set-up of the fuzz targets: each has a private folder (removed at exit), logs to
+// nowhere, and hands loaders that only take a path the input as a file in that folder.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/system/SystemTypes.h"
@@ -13,8 +14,21 @@ namespace vyke::fuzz {
 
 // Called once from LLVMFuzzerInitialize; later calls do nothing.
 void InitProcess();
-// The private working folder, absolute, without a closing slash.
+// The private folder, absolute, without a closing slash.
 const std::string& WorkFolder();
+
+// Makes the private folder the working folder while it lives, for loaders whose paths are
+// relative to it. Only around the loader: libFuzzer reads its corpus from the caller's one.
+class cInWorkFolder {
+ public:
+  cInWorkFolder();
+  ~cInWorkFolder();
+  cInWorkFolder(const cInWorkFolder&) = delete;
+  cInWorkFolder& operator=(const cInWorkFolder&) = delete;
+
+ private:
+  std::filesystem::path mPrevious;
+};
 // Replaces the file asName in the working folder by the bytes; returns its absolute path.
 tWString WriteInput(const std::string& asName, const uint8_t* apData, size_t alSize);
 

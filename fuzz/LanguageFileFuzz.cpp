@@ -1,5 +1,5 @@
-// Language files with their resource folders. The private working folder holds a small tree,
-// so resource folders that stay inside it are scanned for real.
+// Language files with their resource folders. The private folder, as the working folder,
+// holds a small tree, so resource folders that stay inside it are scanned for real.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,7 @@ iXmlDocument* CreateDocument(const tString& asName) { return new cXmlDocumentTin
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
+  fuzz::cInWorkFolder inFolder;
   std::filesystem::create_directories("lang/fonts/deep");
   std::ofstream("lang/fonts/deep/a.fnt") << "x";
   return 0;
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   fuzz::WriteInput("lang/input.lang", apData, alSize);
+  fuzz::cInWorkFolder inFolder;
   cFileSearcher searcher;
   searcher.AddDirectory(u"lang", "*.*", false, true, false, false);
   cResourceDirectoryList directories(&searcher, CreateDocument);

@@ -20,6 +20,7 @@ iXmlDocument* CreateDocument(const tString& asName) { return new cXmlDocumentTin
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
+  fuzz::cInWorkFolder inFolder;
   std::filesystem::create_directories("mods/m/textures/deep");
   std::ofstream("mods/m/textures/deep/a.dds") << "x";
   return 0;
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   fuzz::WriteInput("mods/m/resources.cfg", apData, alSize);
+  fuzz::cInWorkFolder inFolder;
   cFileSearcher searcher;
   cResourceDirectoryList directories(&searcher, CreateDocument);
   directories.LoadResourceDirsFile("mods/m/resources.cfg", false, false);

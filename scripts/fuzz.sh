@@ -18,7 +18,7 @@ fi
 
 bash scripts/install-deps.sh
 
-BUILD_DIR="build-fuzz"
+BUILD_DIR="$ROOT/build-fuzz"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVYKE_FUZZ=ON -DVYKE_BUILD_TESTS=OFF -DVYKE_BUILD_BENCHMARKS=OFF
@@ -56,7 +56,7 @@ for seeds in "$SEED_DIR"/*/; do
     failed+=("$name")
     tail -n 40 "$log"
   fi
-  runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')"
+  runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | awk '{print $2}' || true)"
   summary+=("$(printf '%-14s %4d s  %9s runs  %s' "$name" "$(($(date +%s) - start))" "${runs:-?}" "$result")")
 done
 

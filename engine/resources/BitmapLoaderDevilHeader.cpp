@@ -16,6 +16,7 @@ namespace {
 constexpr int64_t kDeflateMaxRatio = 1032;
 // A run-length packet of TGA is one count byte and one pixel, for at most 128 pixels.
 constexpr int64_t kTgaMaxRun = 128;
+constexpr int64_t kJpgArithmeticBlocksPerByte = 64;
 
 template <size_t N>
 bool ReadAt(FILE* apFile, int64_t alOffset, std::array<unsigned char, N>& avOut) {
@@ -123,6 +124,12 @@ bool cDevilImageHeader::ReadJPG(FILE* apFile) {
       if (!ReadAt(apFile, lPos + 4, vFrame)) return false;
       mlHeight = BigEndian(&vFrame[1], 2);
       mlWidth = BigEndian(&vFrame[3], 2);
+      // Huffman coding spends at least one bit on every 8 × 8 block; an arithmetic coder can
+      // spend less on flat blocks, so its bound is looser. A cut file would otherwise be
+      // decoded to its declared size from nothing.
+      const bool bArithmetic = lCode >= 0xC9;
+      const int64_t lBlocks = ((mlWidth + 7) / 8) * ((mlHeight + 7) / 8);
+      mlMinFileSize = lPos + lBlocks / (bArithmetic ? kJpgArithmeticBlocksPerByte : 8);
       return true;
     }
     const int64_t lLength = BigEndian(&vMarker[2], 2);

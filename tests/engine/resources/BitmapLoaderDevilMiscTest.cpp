@@ -271,6 +271,7 @@ TEST_F(BitmapLoaderDevilMiscTest, Load_RefusesHeadersDeclaringHugeOrMissingPixel
       {"wide.png", PngStart(20000, 1), "more than the 16384 per side"},
       {"pixels.png", PngStart(16384, 16384) + PngChunk("IDAT", "x"), "is too short for the 16384 x 16384"},
       {"wide.jpg", JpegStart(16385, 2), "more than the 16384 per side"},
+      {"cut.jpg", JpegStart(16384, 16384) + std::string(1000, '\x11'), "is too short for the 16384 x 16384 pixels"},
       {"noframe.jpg", std::string("\xFF\xD8\xFF\xDA", 4), "has a broken header"},
       {"wide.tif", "II*" + std::string(1, '\0') + U32LE(8) + U16LE(2) + U16LE(256) + U16LE(4) + U32LE(1) +
                        U32LE(70000) + U16LE(257) + U16LE(3) + U32LE(1) + U32LE(1), "is 70000 x 1 x 1 pixels"},
