@@ -16,7 +16,7 @@ cLowLevelInputSDL* gpInput = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  gpInput = new cLowLevelInputSDL(nullptr);
+  gpInput = new cLowLevelInputSDL(nullptr, nullptr);
   return 0;
 }
 

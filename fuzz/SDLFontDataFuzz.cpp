@@ -11,7 +11,7 @@
 #include "engine/resources/BitmapLoader.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/engine/graphics/RecordingLowLevelGraphics.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 

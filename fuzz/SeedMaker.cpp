@@ -216,7 +216,7 @@ void WriteResourceDirsSeed() {
 
 void WriteRecordingSeed() {
   const tWString sPath = SeedPath("recording", "input.rec");
-  cLowLevelInputSDL input(nullptr);
+  cLowLevelInputSDL input(nullptr, nullptr);
   SDL_InitSubSystem(SDL_INIT_EVENTS);
   input.StartInputRecording(sPath, false);
   for (int lFrame = 0; lFrame < 3; ++lFrame) {
