@@ -95,20 +95,20 @@ bool cConfigFile::Load(tString* apErrorString) {
   return bOk;
 }
 
-bool cConfigFile::WriteDocument(const TiXmlDocument& aDocument) const {
+bool cConfigFile::WriteDocument(const TiXmlDocument& aDocument, const tWString& asFile) const {
   TiXmlPrinter printer;
   aDocument.Accept(&printer);
 
   // The new text replaces the file only after it was read back whole, so a failed save
   // leaves the previous file as it was.
   const cCrc32& crc = cCrc32::ForThread(kCheckPoly);
-  cSafeFileWriter file(msFile);
+  cSafeFileWriter file(asFile);
   uint32_t lWrittenCrc = 0;
   const size_t lSize = printer.Size();
   const bool bOk = file.Write(printer.CStr(), lSize, &crc, &lWrittenCrc) && file.Check(lSize, crc, lWrittenCrc) &&
                    file.Commit();
   if (!bOk) {
-    Error(eLogLabel_Resources, "Unable to save config file '%s'! %s\n", cString::To8Char(msFile).c_str(),
+    Error(eLogLabel_Resources, "Unable to save config file '%s'! %s\n", cString::To8Char(asFile).c_str(),
           file.GetError().c_str());
   }
   return bOk;
@@ -116,12 +116,13 @@ bool cConfigFile::WriteDocument(const TiXmlDocument& aDocument) const {
 
 bool cConfigFile::Save() {
   if (!mbBackgroundSave) {
-    mbSaveResult = WriteDocument(*mpDocument);
+    mbSaveResult = WriteDocument(*mpDocument, msFile);
     return mbSaveResult;
   }
 
   JoinSaveThread();
   mpSnapshot = std::make_unique<TiXmlDocument>(*mpDocument);
+  msSnapshotFile = msFile;
   mbSaveFinished = false;
   mpSaveThread = cSystem::CreateThread(this, true, "Config");
   return true;
@@ -140,7 +141,7 @@ void cConfigFile::JoinSaveThread() {
 }
 
 int cConfigFile::RunThreadedFunc(iThread*) {
-  if (mbBackgroundSave && mpSnapshot) mbSaveResult = WriteDocument(*mpSnapshot);
+  if (mbBackgroundSave && mpSnapshot) mbSaveResult = WriteDocument(*mpSnapshot, msSnapshotFile);
   mbSaveFinished = true;
   return 0;
 }

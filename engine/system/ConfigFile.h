@@ -79,13 +79,15 @@ class cConfigFile : public iScriptableBaseClass, public iThreadedFunc {
   const char* GetText(const tString& asLevel, const tString& asName) const;
   TiXmlElement* GetOrCreateSection(const tString& asLevel);
   // Prints the document and puts it in the file's place safely; false (logged) on failure.
-  bool WriteDocument(const TiXmlDocument& aDocument) const;
+  bool WriteDocument(const TiXmlDocument& aDocument, const tWString& asFile) const;
   void JoinSaveThread();
 
   tWString msFile;
   std::unique_ptr<TiXmlDocument> mpDocument;
-  // Touched by the main thread only while no save thread exists; read by the save thread.
+  // Written by the main thread only while no save thread exists; read by the save thread. The
+  // file is the location at the time of the save, so the location may change meanwhile.
   std::unique_ptr<TiXmlDocument> mpSnapshot;
+  tWString msSnapshotFile;
   bool mbBackgroundSave;
   iThread* mpSaveThread = nullptr;
   // Written by the save thread when its body ends.

@@ -257,6 +257,17 @@ TEST_F(ConfigFileTest, SaveKeepsThePermissionsOfThePreviousFile) {
   EXPECT_EQ(fs::status(mPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(ConfigFileTest, BackgroundSaveGoesWhereTheFileWasWhenItWasAsked) {
+  cConfigFile config(Wide(mPath), true);
+  config.SetInt("A", "x", 1);
+  ASSERT_TRUE(config.Save());
+  // Moved while the save may still run: the save thread must not read the changing location.
+  config.SetFileLocation(Wide(mDir / "moved.cfg"));
+  EXPECT_TRUE(config.WaitForSave());
+  EXPECT_EQ(Read(), "<A x=\"1\" />\n");
+  EXPECT_FALSE(fs::exists(mDir / "moved.cfg"));
+}
+
 TEST_F(ConfigFileTest, LoadingSavedMembersLoadsTheFile) {
   Write("<A x=\"7\" />\n");
   cConfigFile source(Wide(mPath));
