@@ -2,7 +2,8 @@
 
 // cCrc32: the MSB-first (non-reflected) 32-bit CRC for any generator polynomial, initial value
 // 0 and no final XOR, sixteen bytes at a step from sixteen tables built for the polynomial
-// (slicing). The one place the engine computes CRCs; an object is read-only once built.
+// (slicing), or on processors with carry-less multiplication sixteen bytes folded per step. The
+// one place the engine computes CRCs; an object is read-only once built.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,9 @@ class cCrc32 {
   static constexpr int kTableNum = 16;
 
   uint32_t mlPoly;
+  // x^192 and x^128 modulo the polynomial, the factors of the carry-less folding.
+  uint64_t mlK192;
+  uint64_t mlK128;
   // Entry k of table n: the CRC of byte k followed by n zero bytes.
   uint32_t mvTables[kTableNum][256];
 };

@@ -32,13 +32,7 @@ void cXmlElement::WriteXml(cXmlWriter& aWriter, int alLevel) const {
   aWriter.AddIndent(alLevel);
   aWriter.Add('<');
   aWriter.Add(msValue);
-  for (const tXmlAttribute& attribute : mlstAttributes) {
-    aWriter.Add(' ');
-    aWriter.Add(attribute.msName);
-    aWriter.Add("=\"");
-    aWriter.AddEscaped(attribute.msValue);
-    aWriter.Add('"');
-  }
+  for (const tXmlAttribute& attribute : mlstAttributes) aWriter.AddAttribute(attribute.msName, attribute.msValue);
   if (mlstChildren.empty()) {
     aWriter.Add(" />\n");
     return;

@@ -39,22 +39,46 @@ void cXmlWriter::AddIndent(int alLevel) {
   mlSize += lCount;
 }
 
+char* cXmlWriter::CopyEscaped(std::string_view asText, char* apOut) {
+  for (char c : asText) {
+    const char* pEntity = kEntities[static_cast<unsigned char>(c)];
+    if (pEntity == nullptr) {
+      *apOut++ = c;
+    } else {
+      while (*pEntity != '\0') *apOut++ = *pEntity++;
+    }
+  }
+  return apOut;
+}
+
 void cXmlWriter::AddEscaped(std::string_view asText) {
   // In pieces, so the room kept for the worst case stays small for long texts.
   for (size_t lStart = 0; lStart < asText.size(); lStart += kEscapePiece) {
     const std::string_view sPiece = asText.substr(lStart, kEscapePiece);
     char* const pStart = Grow(sPiece.size() * kMaxEscapedLength);
-    char* pOut = pStart;
-    for (char c : sPiece) {
-      const char* pEntity = kEntities[static_cast<unsigned char>(c)];
-      if (pEntity == nullptr) {
-        *pOut++ = c;
-      } else {
-        while (*pEntity != '\0') *pOut++ = *pEntity++;
-      }
-    }
-    mlSize += static_cast<size_t>(pOut - pStart);
+    mlSize += static_cast<size_t>(CopyEscaped(sPiece, pStart) - pStart);
   }
+}
+
+void cXmlWriter::AddAttribute(std::string_view asName, std::string_view asValue) {
+  if (asValue.size() > kEscapePiece) {
+    Add(' ');
+    Add(asName);
+    Add("=\"");
+    AddEscaped(asValue);
+    Add('"');
+    return;
+  }
+  char* const pStart = Grow(asName.size() + asValue.size() * kMaxEscapedLength + 4);
+  char* pOut = pStart;
+  *pOut++ = ' ';
+  std::memcpy(pOut, asName.data(), asName.size());
+  pOut += asName.size();
+  *pOut++ = '=';
+  *pOut++ = '"';
+  pOut = CopyEscaped(asValue, pOut);
+  *pOut++ = '"';
+  mlSize += static_cast<size_t>(pOut - pStart);
 }
 
 }  // namespace vyke

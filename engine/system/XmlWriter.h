@@ -27,10 +27,14 @@ class cXmlWriter {
   // The text with the characters XML reserves (&, <, >, ") written as the standard entities,
   // so stored names, values and texts can never add markup to the written file.
   void AddEscaped(std::string_view asText);
+  // ' name="value"' with the value escaped.
+  void AddAttribute(std::string_view asName, std::string_view asValue);
 
   std::string_view GetText() const { return std::string_view(mpText.get(), mlSize); }
 
  private:
+  // Copies the text escaped to apOut, which has room for the worst case; the end of the copy.
+  static char* CopyEscaped(std::string_view asText, char* apOut);
   // Room for alMore more characters; the end of the text.
   char* Grow(size_t alMore) {
     if (mlCapacity - mlSize < alMore) Reserve(mlSize + alMore);

@@ -19,7 +19,7 @@ uint32_t BitwiseCrc(uint32_t alPoly, const unsigned char* apData, size_t alSize)
 }
 
 TEST(Crc32, MatchesTheBitwiseCrcForEveryLengthAndAlignment) {
-  std::vector<unsigned char> vData(300);
+  std::vector<unsigned char> vData(5000);
   uint32_t lSeed = 12345;
   for (unsigned char& c : vData) {
     lSeed = lSeed * 1103515245u + 12345u;
@@ -27,15 +27,15 @@ TEST(Crc32, MatchesTheBitwiseCrcForEveryLengthAndAlignment) {
   }
   for (uint32_t lPoly : {1u, 100u, 0x04C11DB7u, 0xFFFFFFFFu, 0x80000000u}) {
     const cCrc32 crc(lPoly);
-    for (size_t lStart = 0; lStart < 8; ++lStart) {
-      for (size_t lSize = 0; lStart + lSize <= 40; ++lSize) {
+    for (size_t lStart = 0; lStart < 17; ++lStart) {
+      for (size_t lSize = 0; lSize <= 300; ++lSize) {
         ASSERT_EQ(crc.Update(0, vData.data() + lStart, lSize), BitwiseCrc(lPoly, vData.data() + lStart, lSize))
             << lPoly << " " << lStart << " " << lSize;
       }
     }
     // Continuing over pieces gives the CRC of the whole, wherever the cuts fall.
     const uint32_t lWhole = BitwiseCrc(lPoly, vData.data(), vData.size());
-    for (size_t lCut : {1u, 7u, 8u, 13u, 299u}) {
+    for (size_t lCut : {1u, 7u, 8u, 13u, 64u, 299u, 4097u}) {
       EXPECT_EQ(crc.Update(crc.Update(0, vData.data(), lCut), vData.data() + lCut, vData.size() - lCut), lWhole);
     }
   }
