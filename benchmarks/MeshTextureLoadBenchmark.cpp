@@ -365,7 +365,8 @@ int64_t ReadRaw(const tWString& asFile) {
   int64_t lRead = -1;
   if (lLength > 0) {
     std::unique_ptr<unsigned char[]> pData(new unsigned char[static_cast<size_t>(lLength)]);
-    if (std::fread(pData.get(), 1, static_cast<size_t>(lLength), pFile) == static_cast<size_t>(lLength)) lRead = lLength;
+    const size_t lSize = static_cast<size_t>(lLength);
+    if (std::fread(pData.get(), 1, lSize, pFile) == lSize) lRead = lLength;
     benchmark::DoNotOptimize(pData.get());
   }
   std::fclose(pFile);
