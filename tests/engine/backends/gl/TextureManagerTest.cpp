@@ -386,9 +386,12 @@ TEST_F(TextureManagerTest, StreamedAnimationIsAnimatedWithItsFrameCountFromTheMo
   EXPECT_FALSE(pAnim->mbDataReady);
   EXPECT_TRUE(pAnim->IsAnimated());
   EXPECT_EQ(pAnim->GetHandleNum(), 3);
+  // A reload before any frame has arrived reads the animation again, not its first frame alone.
+  EXPECT_TRUE(mpManager->Reload(pAnim, true));
+  EXPECT_EQ(mpManager->GetStreamRequestsQueued(), 2u);
 
   mBackEnd.mpGated->HoldPreviews(false);
-  ASSERT_TRUE(WaitForFullLoads(1));
+  ASSERT_TRUE(WaitForFullLoads(2));
   mpManager->UpdateStreaming(0);
   EXPECT_EQ(pAnim->GetWidth(), 64);
   EXPECT_TRUE(pAnim->IsAnimated());
