@@ -8,7 +8,8 @@
 # compiled into the tests that include them, so their includes count for those tests.
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# VYKE_CHECK_ROOT points the check at another tree (its own tests use a small one).
+ROOT="${VYKE_CHECK_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 BUILD_DIR="${1:-build}"
 [[ "$BUILD_DIR" = /* ]] || BUILD_DIR="$ROOT/$BUILD_DIR"
 MAP="$BUILD_DIR/include-map.txt"

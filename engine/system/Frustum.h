@@ -86,7 +86,7 @@ class cFrustum : public iScriptableReferenceClass {
   // Bounding sphere against sphere only: never Inside.
   eCollision CollideFustrumSphere(const cVector3f& avCenter, float afRadius) const;
 
-  // The container-cell tests live with the cells in vyke_graphics (engine/graphics/FrustumGraphics.cpp).
+  // The container-cell tests live with the cells in vyke_content (engine/graphics/FrustumGraphics.cpp).
   eCollision CollideNode(const iRenderableContainerNode* apNode) const;
   eCollision CollideCullBox(const cCullBox* apBox) const;
   eCollision CollideCullBoxClipPlanes(const cCullBox* apBox) const;

@@ -317,7 +317,7 @@ class cMath {
                                            int alIndexNum, const float* apVertexArray, int alVertexStride,
                                            cVector3f* apIntersectionPos, float* apT, int* apTriIndex, bool abCull,
                                            int alFirstIndex);
-  // Lives with the vertex buffers in vyke_graphics (engine/graphics/MathVertexBuffer.cpp).
+  // Lives with the vertex buffers in vyke_content (engine/graphics/MathVertexBuffer.cpp).
   static bool CheckLineVertexBufferIntersection(const cVector3f& avLineStart, const cVector3f& avLineEnd,
                                                 const cMatrixf& a_mtxTransform, class iVertexBuffer* apVtxBuffer,
                                                 cVector3f* apIntersectionPos, float* apT, int* apTriIndex,
