@@ -244,6 +244,58 @@ void WriteRecordingSeed() {
   Check(cSystem::FileExists(sPath), "input.rec");
 }
 
+void WriteBytes(const tWString& asPath, const std::string& asBytes) {
+  FILE* pFile = cSystem::FileOpen(asPath, u"wb");
+  Check(pFile != nullptr && std::fwrite(asBytes.data(), 1, asBytes.size(), pFile) == asBytes.size(),
+        cSystem::WideToUtf8(asPath));
+  if (pFile) std::fclose(pFile);
+}
+
+// A cache of two entries, one linked under two keys, as the index written by the engine's XML
+// writer, a zero byte and the sources.
+void WriteShaderCacheSeed() {
+  const std::string sSources = "void main() {}\nvoid main() { }\n";
+  cXmlDocumentTiny document("ShaderCache");
+  cXmlElement* pCache = document.CreateChildElement("Cache");
+  const int vRanges[2][2] = {{0, 15}, {15, static_cast<int>(sSources.size())}};
+  for (int i = 0; i < 2; ++i) {
+    cXmlElement* pShader = pCache->CreateChildElement("Shader");
+    pShader->SetAttributeString("Name", "plain");
+    pShader->SetAttributeInt("ShaderType", i);
+    pShader->SetAttributeString("Date", "7/3/2013 14:05:09");
+    pShader->SetAttributeInt("SourceStart", vRanges[i][0]);
+    pShader->SetAttributeInt("SourceEnd", vRanges[i][1]);
+  }
+  cXmlElement* pLinks = document.CreateChildElement("Links");
+  for (const char* sKey : {"plain", "plainA"}) {
+    cXmlElement* pLink = pLinks->CreateChildElement("Link");
+    pLink->SetAttributeString("Name", sKey);
+    pLink->SetAttributeInt("Shader", 0);
+  }
+  const tWString sIndex = SeedPath("shadercache", "index.xml");
+  Check(document.SaveToFile(sIndex), "shader cache index");
+  size_t lSize = 0;
+  unsigned char* pIndex = cSystem::ReadWholeFile(sIndex, lSize);
+  Check(pIndex != nullptr, "shader cache index");
+  // The reader counts the zero byte it appends.
+  std::string sSeed(reinterpret_cast<const char*>(pIndex), pIndex && lSize > 0 ? lSize - 1 : 0);
+  delete[] pIndex;
+  cSystem::RemoveFile(sIndex);
+  sSeed.push_back('\0');
+  sSeed += sSources;
+  WriteBytes(SeedPath("shadercache", "cache.bin"), sSeed);
+}
+
+// A fragment source with every directive, references, an include and the calls the translator
+// rewrites.
+void WritePrepParserSeed() {
+  WriteBytes(SeedPath("prepparser", "frag.vksl"),
+             "\x01// seed\n@define Scale 2.0\n@include sub/nested.vksl\n"
+             "@ifdef A && Value\nuniform cVector4f avColor;\n@elseif B\n@else\n@endif\n"
+             "void main(in cVector2f px_vUv, out cVector4f out_vColor : 0)\n{\n"
+             "\tout_vColor = sample(diffuse, px_vUv) * lerp(-avColor, avColor, $Scale);\n}\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,5 +314,7 @@ int main(int argc, char** argv) {
   WriteLanguageSeed();
   WriteResourceDirsSeed();
   WriteRecordingSeed();
+  WriteShaderCacheSeed();
+  WritePrepParserSeed();
   return glFailures == 0 ? 0 : 1;
 }
