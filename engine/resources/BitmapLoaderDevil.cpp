@@ -71,7 +71,7 @@ bool HeaderIsSane(FILE* apFile, ILenum alType, const tString& asFile) {
           asFile.c_str(), (long long)header.mlWidth, (long long)header.mlHeight, (long long)header.mlDepth,
           (long long)cDevilImageHeader::kMaxSide, (long long)cDevilImageHeader::kMaxPixels);
   } else if (header.mbChunkPastEnd) {
-    Error(kDevilLabel, "Image file %s ends inside one of its chunks!\n", asFile.c_str());
+    Error(kDevilLabel, "Image file %s ends inside one of its chunks or segments!\n", asFile.c_str());
   } else if (header.IsTooShort()) {
     Error(kDevilLabel, "Image file %s is too short for the %lld x %lld pixels it declares!\n", asFile.c_str(),
           (long long)header.mlWidth, (long long)header.mlHeight);

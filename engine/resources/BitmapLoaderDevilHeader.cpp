@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/system/System.h"
 
@@ -100,43 +101,61 @@ bool cDevilImageHeader::ReadPNG(FILE* apFile) {
 }
 
 bool cDevilImageHeader::ReadJPG(FILE* apFile) {
-  std::array<unsigned char, 2> vSoi;
-  if (!ReadAt(apFile, 0, vSoi) || vSoi[0] != 0xFF || vSoi[1] != 0xD8) return false;
-  // Walk the marker segments up to the frame header that holds the size.
+  // The library skips segments it does not keep by reading on until it has passed them, and a
+  // read at the end of the file gives it nothing to pass: every segment must end inside the
+  // file. So the whole file is walked, scans included.
+  std::vector<unsigned char> vData;
+  if (!cSystem::ReadOpenFile(apFile, vData) || vData.size() < 2 || vData[0] != 0xFF || vData[1] != 0xD8) return false;
+  const int64_t lSize = int64_t(vData.size());
+  bool bFrame = false;
   int64_t lPos = 2;
-  while (lPos + 4 <= mlFileSize) {
-    std::array<unsigned char, 4> vMarker;
-    if (!ReadAt(apFile, lPos, vMarker) || vMarker[0] != 0xFF) return false;
-    const unsigned char lCode = vMarker[1];
-    if (lCode == 0xFF) {
-      ++lPos;  // fill byte
+  while (lPos + 1 < lSize) {
+    if (vData[size_t(lPos)] != 0xFF || vData[size_t(lPos + 1)] == 0xFF) {
+      ++lPos;  // stray or fill bytes before a marker
       continue;
     }
-    if (lCode == 0x01 || (lCode >= 0xD0 && lCode <= 0xD7)) {
+    const unsigned char lCode = vData[size_t(lPos + 1)];
+    if (lCode == 0xD9) break;  // end of image
+    if (lCode == 0x00 || lCode == 0x01 || (lCode >= 0xD0 && lCode <= 0xD7)) {
       lPos += 2;  // markers without a segment
       continue;
     }
-    if (lCode == 0xD9 || lCode == 0xDA) return false;  // end of image or scan before any frame
-    const bool bFrame = lCode >= 0xC0 && lCode <= 0xCF && lCode != 0xC4 && lCode != 0xC8 && lCode != 0xCC;
-    if (bFrame) {
+    if (lPos + 4 > lSize) {
+      mbChunkPastEnd = true;
+      break;
+    }
+    const int64_t lLength = BigEndian(&vData[size_t(lPos + 2)], 2);
+    if (lLength < 2) return false;
+    const int64_t lEnd = lPos + 2 + lLength;
+    if (lEnd > lSize) {
+      mbChunkPastEnd = true;
+      break;
+    }
+    const bool bIsFrame = lCode >= 0xC0 && lCode <= 0xCF && lCode != 0xC4 && lCode != 0xC8 && lCode != 0xCC;
+    if (bIsFrame && !bFrame) {
       // Length, precision, height, width.
-      std::array<unsigned char, 5> vFrame;
-      if (!ReadAt(apFile, lPos + 4, vFrame)) return false;
-      mlHeight = BigEndian(&vFrame[1], 2);
-      mlWidth = BigEndian(&vFrame[3], 2);
+      if (lLength < 7) return false;
+      bFrame = true;
+      mlHeight = BigEndian(&vData[size_t(lPos + 5)], 2);
+      mlWidth = BigEndian(&vData[size_t(lPos + 7)], 2);
       // Huffman coding spends at least one bit on every 8 × 8 block; an arithmetic coder can
       // spend less on flat blocks, so its bound is looser. A cut file would otherwise be
       // decoded to its declared size from nothing.
       const bool bArithmetic = lCode >= 0xC9;
       const int64_t lBlocks = ((mlWidth + 7) / 8) * ((mlHeight + 7) / 8);
       mlMinFileSize = lPos + lBlocks / (bArithmetic ? kJpgArithmeticBlocksPerByte : 8);
-      return true;
     }
-    const int64_t lLength = BigEndian(&vMarker[2], 2);
-    if (lLength < 2) return false;
-    lPos += 2 + lLength;
+    lPos = lEnd;
+    if (lCode == 0xDA) {
+      // Entropy-coded data up to the next marker; 0xFF 0x00 is a data byte, restarts belong to it.
+      while (lPos + 1 < lSize) {
+        const unsigned char lNext = vData[size_t(lPos + 1)];
+        if (vData[size_t(lPos)] == 0xFF && lNext != 0x00 && lNext != 0xFF && !(lNext >= 0xD0 && lNext <= 0xD7)) break;
+        ++lPos;
+      }
+    }
   }
-  return false;
+  return bFrame;
 }
 
 bool cDevilImageHeader::ReadTGA(FILE* apFile) {

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/system/MathTypes.h"
-
 namespace vyke {
 
 class cDevilImageHeader {
@@ -27,8 +25,8 @@ class cDevilImageHeader {
   bool IsTooLarge() const;
   // A file shorter than its pixels need, even at the format's best compression, is cut or forged.
   bool IsTooShort() const { return mlFileSize < mlMinFileSize; }
-  // A PNG chunk that claims more bytes than the file holds: the library would read (and check
-  // the sum of) all of them, up to 2 GiB of nothing.
+  // A PNG chunk or JPEG segment that claims more bytes than the file holds: the library would
+  // read (and check the sum of) up to 2 GiB of nothing, or wait for bytes that never come.
   bool mbChunkPastEnd = false;
 
   int64_t mlWidth = 0;

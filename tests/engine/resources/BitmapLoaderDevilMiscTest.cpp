@@ -286,17 +286,22 @@ TEST_F(BitmapLoaderDevilMiscTest, Load_RefusesHeadersDeclaringHugeOrMissingPixel
 }
 
 // The library's PNG reader takes a short read for a full one: it read on past the end, up to
-// the chunk's length, and then parsed the same stale chunk over and over.
-TEST_F(BitmapLoaderDevilMiscTest, Load_PngWithAChunkLongerThanTheFileFailsAtOnce) {
-  const std::string sText = PngStart(1, 1) + U32BE(0x7FFFFFF0) + "tEXtComment";
-  // Chunks that fit, but the file stops before its end chunk.
-  const std::string sCut = PngStart(1, 1) + PngChunk("tEXt", "Comment") + U32BE(0x100000) + "IDAT" + "x";
-  for (const std::string& sFile : {sText, sCut}) {
+// the chunk's length, and then parsed the same stale chunk over and over. Its JPEG reader
+// waited forever to skip a segment the file had no bytes for.
+TEST_F(BitmapLoaderDevilMiscTest, Load_ChunkOrSegmentLongerThanTheFileFailsAtOnce) {
+  const std::pair<const char*, std::string> vFiles[] = {
+      {"text.png", PngStart(1, 1) + U32BE(0x7FFFFFF0) + "tEXtComment"},
+      {"cut.png", PngStart(1, 1) + PngChunk("tEXt", "Comment") + U32BE(0x100000) + "IDAT" + "x"},
+      {"app.jpg", JpegStart(8, 8) + "\xFF\xE4" + U16BE(0xD9) + "x"},
+      {"scan.jpg", JpegStart(8, 8) + "\xFF\xDA" + U16BE(8) + std::string("\x01\x01\x00\x00\x3F\x00", 6) +
+                       "\x12\xFF\x00\x34\xFF\xE1" + U16BE(0x400) + "x"},
+  };
+  for (const auto& [sName, sFile] : vFiles) {
     cLogCapture capture;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Load(mFolder.Write("text.png", sFile)), nullptr);
+    EXPECT_EQ(Load(mFolder.Write(sName, sFile)), nullptr) << sName;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(capture.CountContaining(" ends inside one of its chunks!"), 1);
+    EXPECT_EQ(capture.CountContaining(" ends inside one of its chunks or segments!"), 1) << sName;
   }
 }
 
