@@ -1,0 +1,173 @@
+#include "engine/scene/Node3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/scene/Entity3D.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kPif = 3.14159265f;
+
+class cPlainEntity : public iEntity3D {
+ public:
+  using iEntity3D::iEntity3D;
+  eEntityType GetEntityType() const override { return eEntityType_LastEnum; }
+};
+
+void ExpectNear(const cVector3f& aA, const cVector3f& aB) {
+  EXPECT_NEAR(aA.x, aB.x, 1e-5f);
+  EXPECT_NEAR(aA.y, aB.y, 1e-5f);
+  EXPECT_NEAR(aA.z, aB.z, 1e-5f);
+}
+
+TEST(Node3D, WorldMatricesPushDownToChildNodesAndEntities) {
+  cNode3D root("root", true);
+  cNode3D* pChild = root.CreateChild("child");
+  // A new child keeps an identity world matrix until its first update, even under a moved parent.
+  root.SetPosition(cVector3f(5, 0, 0));
+  cNode3D* pLate = root.CreateChild("late");
+  EXPECT_EQ(pLate->GetWorldMatrix(), cMatrixf_Identity);
+  EXPECT_EQ(pChild->GetParent(), &root);
+
+  pChild->SetPosition(cVector3f(0, 2, 0));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(5, 2, 0));
+  cPlainEntity entity("e");
+  entity.SetPosition(cVector3f(1, 0, 0));
+  ASSERT_TRUE(pChild->AddEntity(&entity));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(6, 2, 0));
+
+  // A quarter turn about y of the root turns the child's (0, 2, 0) not at all and the entity's (1, 0, 0) to (0, 0, -1).
+  root.SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(5, 0, 0)), cMath::MatrixRotateY(kPif / 2)));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(5, 2, 0));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(5, 2, -1));
+  // Without children updated only the node itself changes.
+  root.SetMatrix(cMath::MatrixTranslate(cVector3f(9, 0, 0)), false);
+  ExpectNear(root.GetWorldPosition(), cVector3f(9, 0, 0));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(5, 2, 0));
+  pChild->RemoveEntity(&entity);
+}
+
+TEST(Node3D, AttachingAnEntityTwiceOrRemovingAStrangerIsRefused) {
+  cNode3D a("a", true), b("b", true);
+  cPlainEntity entity("e");
+  EXPECT_FALSE(a.RemoveEntity(&entity));
+  ASSERT_TRUE(a.AddEntity(&entity));
+  EXPECT_FALSE(b.AddEntity(&entity));
+  EXPECT_EQ(a.GetEntities().size(), 1u);
+  EXPECT_TRUE(b.GetEntities().empty());
+  EXPECT_EQ(entity.GetParentNode(), &a);
+  EXPECT_TRUE(a.RemoveEntity(&entity));
+  EXPECT_EQ(entity.GetParentNode(), nullptr);
+  EXPECT_TRUE(b.AddEntity(&entity));
+  b.ClearEntities();
+  EXPECT_EQ(entity.GetParentNode(), nullptr);
+}
+
+TEST(Node3D, UpdateMatrixFoldsPendingTranslationAndRotationOnce) {
+  cNode3D node("n", true);
+  node.AddTranslation(cVector3f(1, 2, 3));
+  node.UpdateMatrix(true);
+  ExpectNear(node.GetLocalPosition(), cVector3f(1, 2, 3));
+  ExpectNear(node.GetPendingTranslation(), cVector3f(0, 0, 0));
+  node.UpdateMatrix(true);
+  ExpectNear(node.GetLocalPosition(), cVector3f(1, 2, 3));
+
+  // A quarter turn about z maps the local x axis to y; the translation stays.
+  node.AddRotation(cQuaternion(kPif / 2, cVector3f(0, 0, 1)));
+  node.UpdateMatrix(true);
+  ExpectNear(cMath::MatrixMul3x3(node.GetLocalMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 1, 0));
+  ExpectNear(node.GetWorldPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(node.GetPendingRotation(), cQuaternion_Identity);
+}
+
+TEST(Node3D, UnnormalizedRotationSumsComposeWhenNormalized) {
+  cNode3D node("n", true);
+  const cQuaternion q(kPif / 2, cVector3f(0, 0, 1));
+  node.AddRotation(q, false);
+  node.AddRotation(q, false);
+  node.NormalizeRotation();
+  // The sum 2q normalises back to q.
+  EXPECT_NEAR(node.GetPendingRotation().w, q.w, 1e-6f);
+  EXPECT_NEAR(node.GetPendingRotation().v.z, q.v.z, 1e-6f);
+  EXPECT_EQ(node.GetRotationSum(), cQuaternion(0, 0, 0, 0));
+
+  cNode3D other("o", true);
+  other.AddRotation(cQuaternion(0.5f, 0, 0, 0), false);
+  other.NormalizeRotation();
+  EXPECT_EQ(other.GetRotationSum(), cQuaternion(0, 0, 0, 0));
+  EXPECT_EQ(other.GetPendingRotation(), cQuaternion_Identity);
+}
+
+TEST(Node3D, WorldSettersUnderARotatedParent) {
+  cNode3D root("root", true);
+  root.SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(10, 0, 0)), cMath::MatrixRotateY(kPif / 2)));
+  cNode3D* pChild = root.CreateChild("c");
+  // The position setter subtracts only the parent's translation.
+  pChild->SetWorldPosition(cVector3f(11, 0, 0));
+  ExpectNear(pChild->GetLocalPosition(), cVector3f(1, 0, 0));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(10, 0, -1));
+  // The matrix setter inverts the whole parent.
+  pChild->SetWorldMatrix(cMath::MatrixTranslate(cVector3f(11, 0, 0)));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(11, 0, 0));
+}
+
+TEST(Node3D, AnimTransformsWrapTheLocalMatrix) {
+  cNode3D node("n", true);
+  node.SetPreTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  node.SetPostTransform(cMath::MatrixTranslate(cVector3f(0, 1, 0)));
+  node.ApplyPreAnimTransform(true);
+  EXPECT_EQ(node.GetLocalMatrix(), cMatrixf_Identity);  // not in use yet
+  node.SetUsePreTransform(true);
+  node.SetUsePostTransform(true);
+  node.AddTranslation(cVector3f(0, 0, 1));
+  node.UpdateMatrixWithAnimTransforms();
+  ExpectNear(node.GetLocalPosition(), cVector3f(1, 1, 1));
+  EXPECT_EQ(node.GetWorldMatrix(), cMatrixf_Identity);  // left to the caller
+  node.ForceWorldTransformUpdate();
+  ExpectNear(node.GetWorldPosition(), cVector3f(1, 1, 1));
+}
+
+TEST(Node3D, DeletingANodeFreesOrOrphansItsChildrenAndReleasesItsEntities) {
+  cPlainEntity entity("e");
+  entity.SetPosition(cVector3f(1, 0, 0));
+  cNode3D* pKeep = nullptr;
+  {
+    cNode3D parent("p", false);
+    parent.SetPosition(cVector3f(4, 0, 0));
+    pKeep = parent.CreateChild("kept");
+    parent.AddEntity(&entity);
+    ExpectNear(entity.GetWorldPosition(), cVector3f(5, 0, 0));
+  }
+  EXPECT_EQ(pKeep->GetParent(), nullptr);
+  EXPECT_EQ(entity.GetParentNode(), nullptr);
+  ExpectNear(entity.GetWorldPosition(), cVector3f(1, 0, 0));
+  {
+    // Auto-deleted grandchildren go too; a child deleted first leaves its parent's list.
+    cNode3D parent("p", true);
+    cNode3D* pChild = parent.CreateChild("c");
+    pChild->CreateChild("g");
+    delete parent.CreateChild("gone");
+    EXPECT_EQ(parent.GetChildNum(), 1);
+    pKeep->SetParent(&parent);
+    EXPECT_EQ(parent.GetChildNum(), 2);
+  }
+  // pKeep was deleted by its auto-deleting parent; the sanitizer run checks no leak or double free.
+}
+
+TEST(Node3D, SavedMembersAreTheTransformAndFlagsNotTheName) {
+  cNode3D node("n", true);
+  tMemberVarInfoList lstVars;
+  node.AddScriptableMemberVars(lstVars, 0);
+  std::vector<std::string> vNames;
+  for (const cMemberVarInfo& info : lstVars) vNames.push_back(info.msName);
+  EXPECT_EQ(vNames, (std::vector<std::string>{"mbActive", "mlCustomFlags", "mbAutoDeleteChildren", "m_mtxLocalTransform",
+                                              "m_mtxWorldTransform", "mbUsePreTransform", "mbUsePostTransform",
+                                              "m_mtxPreTransform", "m_mtxPostTransform"}));
+}
+
+}  // namespace
+}  // namespace vyke

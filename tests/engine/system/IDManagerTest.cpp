@@ -1,0 +1,119 @@
+#include "engine/system/IDManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+int gObjects[64];
+void* Obj(int i) { return &gObjects[i]; }
+
+TEST(IDManager, EmptySpaceHandsOutSlotsFromTheTopOfEachStepOf16) {
+  cIDManager ids(4, nullptr);
+  std::vector<tID> vIDs;
+  for (int i = 0; i < 17; ++i) vIDs.push_back(ids.AddObject(Obj(i), eIDSpace_Script));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vIDs[i].mlIndex, static_cast<uint32_t>(15 - i));
+  EXPECT_EQ(vIDs[16].mlIndex, 31u);
+  EXPECT_EQ(ids.GetSlotNum(eIDSpace_Script), 32);
+  // Unique numbers count up from the space's first one and every id finds its object.
+  for (int i = 0; i < 17; ++i) {
+    EXPECT_EQ(vIDs[i].mlSpace, static_cast<uint32_t>(eIDSpace_Script));
+    EXPECT_EQ(vIDs[i].mlCheck, vIDs[0].mlCheck + i);
+    EXPECT_EQ(ids.GetObject(vIDs[i]), Obj(i));
+  }
+  EXPECT_GE(vIDs[0].mlCheck, 51231u);
+  EXPECT_LE(vIDs[0].mlCheck, 17238199u);
+  EXPECT_EQ(ids.GetObjectNum(eIDSpace_Script), 17);
+}
+
+TEST(IDManager, RemovedIdNeverFindsALaterOccupantOfItsSlot) {
+  cIDManager ids(256, nullptr);
+  const tID first = ids.AddObject(Obj(0), eIDSpace_Default);
+  EXPECT_TRUE(ids.RemoveID(first));
+  EXPECT_FALSE(ids.RemoveID(first));
+  EXPECT_EQ(ids.GetObjectNum(eIDSpace_Default), 0);
+  const tID second = ids.AddObject(Obj(1), eIDSpace_Default);
+  EXPECT_EQ(second.mlIndex, first.mlIndex);
+  EXPECT_EQ(ids.GetObject(first), nullptr);
+  EXPECT_EQ(ids.GetObject(second), Obj(1));
+  EXPECT_FALSE(ids.RemoveID(first));
+  EXPECT_EQ(ids.GetObject(second), Obj(1));
+}
+
+TEST(IDManager, RefusedRequests) {
+  cIDManager ids(256, nullptr);
+  const tID good = ids.AddObject(Obj(0), eIDSpace_Default);
+  EXPECT_EQ(ids.AddObject(nullptr, eIDSpace_Default), tID_Invalid);  // the empty value
+  EXPECT_EQ(ids.AddObject(Obj(1), 256), tID_Invalid);
+  EXPECT_FALSE(ids.AddObjectAt(Obj(1), tID_Invalid));
+  EXPECT_FALSE(ids.AddObjectAt(nullptr, tID(0, 5, 3)));
+  EXPECT_FALSE(ids.AddObjectAt(Obj(1), good));  // occupied by another object
+  EXPECT_EQ(ids.GetObject(tID_Invalid), nullptr);
+  EXPECT_EQ(ids.GetObject(tID(0, good.mlCheck, 5000)), nullptr);
+  EXPECT_FALSE(ids.RemoveID(tID(0, good.mlCheck, 5000)));
+  EXPECT_EQ(ids.GetObject(good), Obj(0));
+}
+
+TEST(IDManager, AddObjectAtGrowsToTheLocationPlus16AndAutomaticIdsUseTheRestHighestFirst) {
+  cIDManager ids(256, nullptr);
+  ASSERT_TRUE(ids.AddObjectAt(Obj(0), tID(eIDSpace_Manual, 7000, 100)));
+  EXPECT_EQ(ids.GetSlotNum(eIDSpace_Manual), 116);
+  EXPECT_EQ(ids.GetObject(tID(eIDSpace_Manual, 7000, 100)), Obj(0));
+  // The slot already holding the object only takes the new unique number.
+  EXPECT_TRUE(ids.AddObjectAt(Obj(0), tID(eIDSpace_Manual, 7005, 100)));
+  EXPECT_EQ(ids.GetObject(tID(eIDSpace_Manual, 7000, 100)), nullptr);
+  EXPECT_EQ(ids.GetObjectNum(eIDSpace_Manual), 1);
+
+  std::vector<uint32_t> vLocations;
+  for (int i = 1; i <= 115; ++i) {
+    const tID id = ids.AddObject(Obj(i % 64), eIDSpace_Manual);
+    ASSERT_NE(id, tID_Invalid);
+    vLocations.push_back(id.mlIndex);
+  }
+  // 115, 114, ... 101, then 99 down to 0: every slot once, never 100.
+  for (size_t i = 0; i < vLocations.size(); ++i) {
+    const uint32_t lExpected = i < 15 ? 115 - static_cast<uint32_t>(i) : 99 - static_cast<uint32_t>(i - 15);
+    EXPECT_EQ(vLocations[i], lExpected) << i;
+  }
+  EXPECT_EQ(ids.GetSlotNum(eIDSpace_Manual), 116);
+  EXPECT_EQ(ids.AddObject(Obj(1), eIDSpace_Manual).mlIndex, 131u);
+}
+
+TEST(IDManager, AddObjectAtOfAFreeSlotInsideTheListUnlinksItAndRaisesTheUniqueNumber) {
+  cIDManager ids(256, nullptr);
+  const tID a = ids.AddObject(Obj(0), eIDSpace_Default);  // slot 15
+  ASSERT_TRUE(ids.AddObjectAt(Obj(1), tID(0, a.mlCheck + 100, 3)));
+  EXPECT_EQ(ids.GetObjectNum(eIDSpace_Default), 2);
+  const tID next = ids.AddObject(Obj(2), eIDSpace_Default);
+  EXPECT_EQ(next.mlIndex, 14u);
+  EXPECT_EQ(next.mlCheck, a.mlCheck + 101);
+  for (int i = 0; i < 13; ++i) EXPECT_NE(ids.AddObject(Obj(3), eIDSpace_Default).mlIndex, 3u);
+  EXPECT_EQ(ids.GetSlotNum(eIDSpace_Default), 16);
+}
+
+TEST(IDManager, HugeLocationsFromOutsideAreRefusedWithAnError) {
+  cIDManager ids(256, nullptr);
+  test::cLogCapture log;
+  for (uint32_t lLoc : {cIDManager::kMaxLocation, 0xFFFFFFF0u, 0xFFFFFFFEu}) {
+    EXPECT_FALSE(ids.AddObjectAt(Obj(0), tID(0, 1, lLoc))) << lLoc;
+    EXPECT_EQ(ids.GetSlotNum(0), 0);
+  }
+  EXPECT_EQ(log.CountContaining("is out of range"), 3);
+  EXPECT_TRUE(ids.AddObjectAt(Obj(0), tID(0, 1, cIDManager::kMaxLocation - 1)));
+}
+
+TEST(IDManager, ClearEmptiesEverySpace) {
+  cIDManager ids(256, nullptr);
+  const tID a = ids.AddObject(Obj(0), eIDSpace_Default);
+  ids.AddObject(Obj(1), eIDSpace_SubEntity);
+  ids.Clear();
+  EXPECT_EQ(ids.GetObject(a), nullptr);
+  EXPECT_EQ(ids.GetSlotNum(eIDSpace_Default), 0);
+  EXPECT_EQ(ids.GetObjectNum(eIDSpace_SubEntity), 0);
+  EXPECT_EQ(ids.AddObject(Obj(2), eIDSpace_Default).mlIndex, 15u);
+}
+
+}  // namespace
+}  // namespace vyke
