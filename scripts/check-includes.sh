@@ -109,6 +109,30 @@ while read -r file; do
   done
 done < <(find engine editor app tests benchmarks -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
+# The asset loaders and meshes build skeletons, bones, nodes and animations without a world:
+# none of them may reach the world or entity headers, directly or through another header.
+declare -A REACHED
+reach() {
+  local file="$1" inc
+  while read -r inc; do
+    [ -f "$inc" ] || continue
+    [ -n "${REACHED[$inc]:-}" ] && continue
+    REACHED[$inc]=1
+    reach "$inc"
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file")
+}
+while read -r file; do
+  REACHED=()
+  reach "$file"
+  for inc in "${!REACHED[@]}"; do
+    case "$inc" in
+      engine/scene/World.h | engine/scene/*Entity*.h)
+        echo "$file: an asset loader or mesh source reaches $inc"
+        failures=$((failures + 1)) ;;
+    esac
+  done
+done < <(find engine/resources engine/graphics -type f \( -name 'Mesh*' -o -name 'SubMesh*' -o -name '*Loader*' -o -name 'AnimationManager*' \) 2>/dev/null | sort)
+
 failures=$((failures + cycles))
 if [ "$failures" -gt 0 ]; then
   echo "check-includes: $failures include(s) outside the link lines or link cycles (see ARCHITECTURE.md)" >&2

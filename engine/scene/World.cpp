@@ -1,0 +1,243 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/scene/AINodeContainer.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/Node3D.h"
+#include "engine/system/LowLevelSystem.h"
+
+namespace vyke {
+
+cWorld::cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResources, cSound* apSound,
+               cPhysics* apPhysics, cScene* apScene, cSystem* apSystem, cAI* apAI, cHaptic* apHaptic,
+               cGenerate* apGenerate, cJobManager* apJobManager)
+    : msName(asName),
+      mpGraphics(apGraphics),
+      mpResources(apResources),
+      mpSound(apSound),
+      mpPhysics(apPhysics),
+      mpScene(apScene),
+      mpSystem(apSystem),
+      mpAI(apAI),
+      mpHaptic(apHaptic),
+      mpGenerate(apGenerate),
+      mpJobManager(apJobManager) {
+  mpRootNode = std::make_unique<cNode3D>("", true);
+  mpStaticContainer = std::make_unique<cRenderableContainer_HashTree>(cVector3f(1, 1, 1), 12, 24);
+  mpDynamicContainer = std::make_unique<cRenderableContainer_DynBoxTree>();
+  mpIDManager = std::make_unique<cIDManager>(256, nullptr);
+  mpDirectionalLight = std::make_unique<cLightDirectional>("WorldDirectional", apResources);
+}
+
+cWorld::~cWorld() {
+  mpDirectionalLight.reset();
+  DestroyAllEntities(0);
+  mpStaticContainer.reset();
+  mpDynamicContainer.reset();
+  mpContainerManager.reset();
+  mpRootNode.reset();
+  mpIDManager.reset();
+}
+
+// ---- Lookups ----
+
+iEntity3D* cWorld::GetEntityFromID(const tID& aID) const {
+  return static_cast<iEntity3D*>(mpIDManager->GetObject(aID));
+}
+
+iEntity3D* cWorld::GetEntityOfTypes(const tID& aID, std::initializer_list<eEntityType> alTypes) const {
+  iEntity3D* pEntity = GetEntityFromID(aID);
+  if (pEntity == nullptr) return nullptr;
+  return std::find(alTypes.begin(), alTypes.end(), pEntity->GetEntityType()) != alTypes.end() ? pEntity : nullptr;
+}
+
+iLight* cWorld::GetLightFromID(const tID& aID) const {
+  return static_cast<iLight*>(
+      GetEntityOfTypes(aID, {eEntityType_LightSpot, eEntityType_LightPoint, eEntityType_LightBox}));
+}
+cBillboard* cWorld::GetBillboardFromID(const tID& aID) const {
+  return static_cast<cBillboard*>(GetEntityOfTypes(aID, {eEntityType_Billboard}));
+}
+cBillboardGroup* cWorld::GetBillboardGroupFromID(const tID& aID) const {
+  return static_cast<cBillboardGroup*>(GetEntityOfTypes(aID, {eEntityType_BillboardGroup}));
+}
+cFogArea* cWorld::GetFogAreaFromID(const tID& aID) const {
+  return static_cast<cFogArea*>(GetEntityOfTypes(aID, {eEntityType_FogArea}));
+}
+cForceField* cWorld::GetForceFieldFromID(const tID& aID) const {
+  return static_cast<cForceField*>(GetEntityOfTypes(aID, {eEntityType_ForceField}));
+}
+cExposureArea* cWorld::GetExposureAreaFromID(const tID& aID) const {
+  return static_cast<cExposureArea*>(GetEntityOfTypes(aID, {eEntityType_ExposureArea}));
+}
+
+namespace {
+template <class T>
+T* FindByName(const std::list<T*>& alstList, const tString& asName) {
+  for (T* pObject : alstList)
+    if (pObject->GetName() == asName) return pObject;
+  return nullptr;
+}
+template <class T>
+T* FindByInner(const std::list<T*>& alstList, int alInner) {
+  for (T* pObject : alstList)
+    if (pObject->GetUniqueID() == alInner) return pObject;
+  return nullptr;
+}
+}  // namespace
+
+iLight* cWorld::GetLight(const tString& asName) const { return FindByName(mlstLights, asName); }
+cBillboard* cWorld::GetBillboard(const tString& asName) const { return FindByName(mlstBillboards, asName); }
+cBillboardGroup* cWorld::GetBillboardGroup(const tString& asName) const {
+  return FindByName(mlstBillboardGroups, asName);
+}
+cFogArea* cWorld::GetFogArea(const tString& asName) const { return FindByName(mlstFogAreas, asName); }
+cForceField* cWorld::GetForceField(const tString& asName) const { return FindByName(mlstForceFields, asName); }
+cExposureArea* cWorld::GetExposureArea(const tString& asName) const { return FindByName(mlstExposureAreas, asName); }
+iLight* cWorld::FindLightByInnerID(int alInner) const { return FindByInner(mlstLights, alInner); }
+cLightMaskBox* cWorld::FindLightMaskBoxByInnerID(int alInner) const {
+  return FindByInner(mlstLightMaskBoxes, alInner);
+}
+
+cPlanef cWorld::GetSortPlane(int alIdx) const {
+  if (alIdx < 0 || alIdx >= GetSortPlaneNum()) {
+    Error(eLogLabel_Scene, "Sort plane %d is out of range (%d planes)\n", alIdx, GetSortPlaneNum());
+    return cPlanef();
+  }
+  return mvSortPlanes[alIdx];
+}
+
+// ---- Renderable containers ----
+
+iRenderableContainer* cWorld::GetRenderableContainer(eWorldContainerType aType) const {
+  if (aType == eWorldContainerType_Static) return mpStaticContainer.get();
+  if (aType == eWorldContainerType_Dynamic) return mpDynamicContainer.get();
+  return nullptr;
+}
+
+cRenderableContainer_Manager* cWorld::CreateRenderableContainerManager() {
+  if (mpContainerManager) return mpContainerManager.get();
+  mpContainerManager = std::make_unique<cRenderableContainer_Manager>(mpJobManager);
+  mpContainerManager->SetMainContainer(new cRenderableContainer_HashTree(cVector3f(1, 1, 1), 12, 24));
+  for (iRenderableContainer* pContainer :
+       {static_cast<iRenderableContainer*>(mpStaticContainer.get()), static_cast<iRenderableContainer*>(mpDynamicContainer.get())}) {
+    const tRenderableSet setObjects = pContainer->GetObjects();
+    for (iRenderable* pObject : setObjects) {
+      pContainer->Remove(pObject);
+      mpContainerManager->Add(pObject);
+    }
+  }
+  mpStaticContainer.reset();
+  mpDynamicContainer.reset();
+  return mpContainerManager.get();
+}
+
+void cWorld::SetMainRenderableContainerVisible(bool abX) {
+  if (mpContainerManager) mpContainerManager->SetMainContainerVisible(abX);
+}
+
+void cWorld::AddRenderable(iRenderable* apRenderable) {
+  if (mpContainerManager)
+    mpContainerManager->Add(apRenderable);
+  else if (apRenderable->IsStatic())
+    mpStaticContainer->Add(apRenderable);
+  else
+    mpDynamicContainer->Add(apRenderable);
+}
+
+void cWorld::RemoveRenderable(iRenderable* apRenderable) {
+  if (mpContainerManager)
+    mpContainerManager->Remove(apRenderable);
+  else if (apRenderable->IsStatic())
+    mpStaticContainer->Remove(apRenderable);
+  else
+    mpDynamicContainer->Remove(apRenderable);
+}
+
+// ---- Identifiers ----
+
+tID cWorld::AssignEntityID(iEntity3D* apEntity, eIDSpace aSpace) {
+  if (apEntity->GetID() != tID_Invalid) mpIDManager->RemoveID(apEntity->GetID());
+  const tID id = mpIDManager->AddObject(static_cast<void*>(apEntity), aSpace);
+  apEntity->SetID(id);
+  return id;
+}
+
+void cWorld::RemoveEntityID(iEntity3D* apEntity) {
+  const tID id = apEntity->GetID();
+  if (mpIDManager->GetObject(id) != nullptr && mpIDManager->RemoveID(id)) {
+    apEntity->SetID(tID_Invalid);
+    return;
+  }
+  if (id == tID_Invalid)
+    Error(eLogLabel_Scene,
+          "Could not remove object %s from ID container, it has already been deleted or has never been added to it\n",
+          apEntity->GetName().c_str());
+  else
+    Error(eLogLabel_Scene, "Could not remove object %s from ID container with id (space, unique, location) (%d, %d, %d)\n",
+          apEntity->GetName().c_str(), static_cast<int>(id.mlSpace), static_cast<int>(id.mlCheck),
+          static_cast<int>(id.mlIndex));
+}
+
+tID cWorld::SetEntityID(iEntity3D* apEntity, const tID& aID) {
+  const tID oldID = apEntity->GetID();
+  if (aID == oldID) return oldID;
+  if (!mpIDManager->AddObjectAt(static_cast<void*>(apEntity), aID)) {
+    Log("Failed adding entity %s at id (space, inner, location) (%u, %u, %u)\n", apEntity->GetName().c_str(),
+        aID.mlSpace, aID.mlCheck, aID.mlIndex);
+    return oldID;
+  }
+  // The old slot may be the new one with another unique number; then it already moved.
+  if (oldID != tID_Invalid && oldID.mlSpace == aID.mlSpace && oldID.mlIndex == aID.mlIndex) {
+    apEntity->SetID(aID);
+    return aID;
+  }
+  if (oldID != tID_Invalid) mpIDManager->RemoveID(oldID);
+  apEntity->SetID(aID);
+  return aID;
+}
+
+tID cWorld::SetEntityID(iEntity3D* apEntity, eIDSpace aSpace, uint32_t alLocation, uint32_t alInner) {
+  return SetEntityID(apEntity, tID(static_cast<uint32_t>(aSpace), alInner, alLocation));
+}
+
+// ---- Billboard groups ----
+
+void cWorld::AddBillboardToGroup(cBillboard* apObject, cBillboardGroup* apGroup) {
+  if (apObject == nullptr || apObject->GetGroup() == apGroup) return;
+  // A null group means "no group": the billboard goes back to the containers instead of
+  // ending up in neither a group nor a container.
+  if (apGroup == nullptr) {
+    RemoveBillboardFromGroup(apObject, apObject->GetGroup());
+    return;
+  }
+  if (apObject->GetGroup())
+    apObject->GetGroup()->RemoveBillboard(apObject);
+  else
+    RemoveRenderable(apObject);
+  apGroup->AddBillboard(apObject);
+  apObject->SetGroup(apGroup);
+}
+
+void cWorld::RemoveBillboardFromGroup(cBillboard* apObject, cBillboardGroup* apGroup) {
+  if (apObject == nullptr || apGroup == nullptr) return;
+  apGroup->RemoveBillboard(apObject);
+  if (apObject->GetGroup() != apGroup) return;
+  apObject->SetGroup(nullptr);
+  AddRenderable(apObject);
+}
+
+// ---- AI nodes ----
+
+void cWorld::AddAINodeContainer(cAINodeContainer* apContainer) {
+  if (apContainer) mlstAINodeContainers.push_back(apContainer);
+}
+
+}  // namespace vyke

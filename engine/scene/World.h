@@ -1,0 +1,263 @@
+#pragma once
+
+// cWorld: one 3D world, the owner of every object placed in a level. It keeps the entities of
+// each kind in one list per kind, registers each in its identifier manager, routes renderables
+// into the spatial containers and creates and destroys entities; nothing else may. Made and
+// deleted by the scene module; main thread only, never while its update jobs run.
+
+#include <list>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/scene/Billboard.h"
+#include "engine/scene/Entity3D.h"
+#include "engine/system/ID.h"
+#include "engine/system/IDManager.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/STLIterator.h"
+#include "engine/system/ScriptableBaseClass.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cAI;
+class cAINodeContainer;
+class cBillboardGroup;
+class cDummyRenderable;
+class cExposureArea;
+class cFogArea;
+class cForceField;
+class cGenerate;
+class cGraphics;
+class cHaptic;
+class cJobManager;
+class cLightDirectional;
+class cLightMaskBox;
+class cLightPoint;
+class cLightSpot;
+class cLightBox;
+class cNode3D;
+class cPhysics;
+class cRenderableContainer_DynBoxTree;
+class cRenderableContainer_HashTree;
+class cRenderableContainer_Manager;
+class cResources;
+class cScene;
+class cSound;
+class cSystem;
+class iLight;
+class iRenderable;
+class iRenderableContainer;
+
+enum eWorldContainerType {
+  eWorldContainerType_Static = 0,
+  eWorldContainerType_Dynamic = 1,
+  eWorldContainerType_LastEnum
+};
+
+using tLightList = std::list<iLight*>;
+using tLightMaskBoxList = std::list<cLightMaskBox*>;
+using tBillboardGroupList = std::list<cBillboardGroup*>;
+using tFogAreaList = std::list<cFogArea*>;
+using tForceFieldList = std::list<cForceField*>;
+using tDummyRenderableList = std::list<cDummyRenderable*>;
+using tExposureAreaList = std::list<cExposureArea*>;
+using tAINodeContainerList = std::list<cAINodeContainer*>;
+
+using cLightIterator = cSTLIterator<iLight*, tLightList>;
+using cLightMaskBoxIterator = cSTLIterator<cLightMaskBox*, tLightMaskBoxList>;
+using cBillboardIterator = cSTLIterator<cBillboard*, tBillboardList>;
+using cBillboardGroupIterator = cSTLIterator<cBillboardGroup*, tBillboardGroupList>;
+using cFogAreaIterator = cSTLIterator<cFogArea*, tFogAreaList>;
+using cForceFieldIterator = cSTLIterator<cForceField*, tForceFieldList>;
+using cExposureAreaIterator = cSTLIterator<cExposureArea*, tExposureAreaList>;
+
+class cWorld : public iScriptableBaseClass {
+ public:
+  // None of the modules is owned; any may be null where the world's user needs none of it.
+  cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResources, cSound* apSound,
+         cPhysics* apPhysics, cScene* apScene, cSystem* apSystem, cAI* apAI, cHaptic* apHaptic,
+         cGenerate* apGenerate, cJobManager* apJobManager);
+  ~cWorld() override;
+  cWorld(const cWorld&) = delete;
+  cWorld& operator=(const cWorld&) = delete;
+
+  tString GetScriptableClassName() const override { return "cWorld"; }
+
+  const tString& GetName() const { return msName; }
+  const tWString& GetFileName() const { return msFileName; }
+  void SetFileName(const tWString& asFileName) { msFileName = asFileName; }
+  void SetActive(bool abX) { mbActive = abX; }
+  bool IsActive() const { return mbActive; }
+  cNode3D* GetRootNode() const { return mpRootNode.get(); }
+  cLightDirectional* GetDirectionalLight() const { return mpDirectionalLight.get(); }
+  const cVector3f& GetWorldSize() const { return mvWorldSize; }
+
+  // ---- Lookups; null when absent, stale or of another kind ----
+  iEntity3D* GetEntityFromID(const tID& aID) const;
+  iLight* GetLightFromID(const tID& aID) const;
+  cBillboard* GetBillboardFromID(const tID& aID) const;
+  cBillboardGroup* GetBillboardGroupFromID(const tID& aID) const;
+  cFogArea* GetFogAreaFromID(const tID& aID) const;
+  cForceField* GetForceFieldFromID(const tID& aID) const;
+  cExposureArea* GetExposureAreaFromID(const tID& aID) const;
+  // The first of the name, in creation order.
+  iLight* GetLight(const tString& asName) const;
+  cBillboard* GetBillboard(const tString& asName) const;
+  cBillboardGroup* GetBillboardGroup(const tString& asName) const;
+  cFogArea* GetFogArea(const tString& asName) const;
+  cForceField* GetForceField(const tString& asName) const;
+  cExposureArea* GetExposureArea(const tString& asName) const;
+  iLight* FindLightByInnerID(int alInner) const;
+  cLightMaskBox* FindLightMaskBoxByInnerID(int alInner) const;
+
+  // New iterators over the live lists, owned by the caller.
+  cLightIterator* GetLightIterator() { return new cLightIterator(&mlstLights); }
+  cLightMaskBoxIterator* GetLightMaskBoxIterator() { return new cLightMaskBoxIterator(&mlstLightMaskBoxes); }
+  cBillboardIterator* GetBillboardIterator() { return new cBillboardIterator(&mlstBillboards); }
+  cBillboardGroupIterator* GetBillboardGroupIterator() { return new cBillboardGroupIterator(&mlstBillboardGroups); }
+  cFogAreaIterator* GetFogAreaIterator() { return new cFogAreaIterator(&mlstFogAreas); }
+  cForceFieldIterator* GetForceFieldIterator() { return new cForceFieldIterator(&mlstForceFields); }
+  cExposureAreaIterator* GetExposureAreaIterator() { return new cExposureAreaIterator(&mlstExposureAreas); }
+
+  const tLightList& GetLights() const { return mlstLights; }
+  const tLightMaskBoxList& GetLightMaskBoxes() const { return mlstLightMaskBoxes; }
+  const tBillboardList& GetBillboards() const { return mlstBillboards; }
+  const tBillboardGroupList& GetBillboardGroups() const { return mlstBillboardGroups; }
+  const tFogAreaList& GetFogAreas() const { return mlstFogAreas; }
+  const tForceFieldList& GetForceFields() const { return mlstForceFields; }
+  const tDummyRenderableList& GetDummyRenderables() const { return mlstDummyRenderables; }
+  const tExposureAreaList& GetExposureAreas() const { return mlstExposureAreas; }
+
+  // ---- Renderable containers ----
+  // Null for both once the container manager exists.
+  iRenderableContainer* GetRenderableContainer(eWorldContainerType aType) const;
+  cRenderableContainer_Manager* GetContainerManager() const { return mpContainerManager.get(); }
+  // Moves everything held so far into the manager; idempotent.
+  cRenderableContainer_Manager* CreateRenderableContainerManager();
+  void SetMainRenderableContainerVisible(bool abX);
+  // A renderable must leave with the static flag it came with.
+  void AddRenderable(iRenderable* apRenderable);
+  void RemoveRenderable(iRenderable* apRenderable);
+
+  // ---- Identifiers ----
+  tID AssignEntityID(iEntity3D* apEntity, eIDSpace aSpace);
+  void RemoveEntityID(iEntity3D* apEntity);
+  // Places the entity at exactly that id; on failure it keeps its old one.
+  tID SetEntityID(iEntity3D* apEntity, const tID& aID);
+  tID SetEntityID(iEntity3D* apEntity, eIDSpace aSpace, uint32_t alLocation, uint32_t alInner);
+  void SetCurrentIDSpace(eIDSpace aSpace) { mCurrentIDSpace = aSpace; }
+  eIDSpace GetCurrentIDSpace() const { return mCurrentIDSpace; }
+  cIDManager* GetIDManager() const { return mpIDManager.get(); }
+
+  // ---- Billboard groups ----
+  void AddBillboardToGroup(cBillboard* apObject, cBillboardGroup* apGroup);
+  void RemoveBillboardFromGroup(cBillboard* apObject, cBillboardGroup* apGroup);
+
+  // ---- Sort planes ----
+  void AddSortPlane(const cPlanef& aPlane) { mvSortPlanes.push_back(aPlane); }
+  cPlanef GetSortPlane(int alIdx) const;
+  int GetSortPlaneNum() const { return static_cast<int>(mvSortPlanes.size()); }
+  void ClearOcclusionPlanes() { mvSortPlanes.clear(); }
+
+  // ---- Awake sets ----
+  void AddAwakeLight(iLight* apLight) { msetAwakeLights.insert(apLight); }
+  const std::set<iLight*>& GetAwakeLights() const { return msetAwakeLights; }
+
+  // ---- AI nodes ----
+  // The world takes ownership; null is ignored.
+  void AddAINodeContainer(cAINodeContainer* apContainer);
+  const tAINodeContainerList& GetAINodeContainers() const { return mlstAINodeContainers; }
+
+  // ---- Creation; every one has a twin with the suffix ID that returns the new entity's id ----
+  cDummyRenderable* CreateDummyRenderable(const tString& asName, bool abStatic);
+  cBillboard* CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
+                              const tString& asMaterial, bool abStatic);
+  cBillboardGroup* CreateBillboardGroup(const tString& asName, const tString& asMaterial, bool abStatic);
+  cLightPoint* CreateLightPoint(const tString& asName, const tString& asGobo, bool abStatic);
+  cLightSpot* CreateLightSpot(const tString& asName, const tString& asGobo, bool abStatic);
+  cLightBox* CreateLightBox(const tString& asName, bool abStatic);
+  cLightMaskBox* CreateLightMaskBox(const tString& asName);
+  cFogArea* CreateFogArea(const tString& asName, bool abStatic);
+  cExposureArea* CreateExposureArea(const tString& asName);
+  cForceField* CreateForceField(const tString& asName, bool abAutoRemove, bool abStatic);
+
+  tID CreateDummyRenderableID(const tString& asName, bool abStatic);
+  tID CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
+                        const tString& asMaterial, bool abStatic);
+  tID CreateBillboardGroupID(const tString& asName, const tString& asMaterial, bool abStatic);
+  tID CreateLightPointID(const tString& asName, const tString& asGobo, bool abStatic);
+  tID CreateLightSpotID(const tString& asName, const tString& asGobo, bool abStatic);
+  tID CreateLightBoxID(const tString& asName, bool abStatic);
+  tID CreateLightMaskBoxID(const tString& asName);
+  tID CreateFogAreaID(const tString& asName, bool abStatic);
+  tID CreateExposureAreaID(const tString& asName);
+  tID CreateForceFieldID(const tString& asName, bool abAutoRemove, bool abStatic);
+
+  // ---- Destruction; an entity that is not in the world is reported and left alone ----
+  void DestroyDummyRenderable(cDummyRenderable* apObject);
+  void DestroyBillboard(cBillboard* apObject);
+  void DestroyBillboardGroup(cBillboardGroup* apObject);
+  void DestroyLight(iLight* apObject);
+  // The lights that use the box as their mask lose it first, whatever abDetachFromLights says,
+  // so none keeps a pointer to the freed box.
+  void DestroyLightMaskBox(cLightMaskBox* apObject, bool abDetachFromLights = true);
+  void DestroyFogArea(cFogArea* apObject);
+  void DestroyExposureArea(cExposureArea* apObject);
+  void DestroyForceField(cForceField* apObject);
+  // By entity type; parts owned by other objects are left alone.
+  void DestroyEntity(iEntity3D* apEntity);
+  // Bit 0 keeps the static mesh entities and detail meshes, bit 1 the physics world; with no
+  // bit set the identifiers start afresh.
+  void DestroyAllEntities(int alFlags);
+
+ private:
+  template <class T>
+  T* CreateStandard(std::list<T*>& alstList, T* apObject, bool abStatic);
+  template <class T>
+  void DestroyStandard(std::list<T*>& alstList, T* apObject, uint32_t alCategory);
+  template <class T>
+  bool IsInList(const std::list<T*>& alstList, T* apObject, const char* asKind) const;
+  void ReportNotInWorld(iEntity3D* apEntity, const char* asKind) const;
+  iEntity3D* GetEntityOfTypes(const tID& aID, std::initializer_list<eEntityType> alTypes) const;
+  void LoadGobo(iLight* apLight, const tString& asGobo, bool abCubeMap);
+  void SetupLight(iLight* apLight, bool abStatic);
+
+  tString msName;
+  tWString msFileName;
+  bool mbActive = true;
+  cGraphics* mpGraphics;
+  cResources* mpResources;
+  cSound* mpSound;
+  cPhysics* mpPhysics;
+  cScene* mpScene;
+  cSystem* mpSystem;
+  cAI* mpAI;
+  cHaptic* mpHaptic;
+  cGenerate* mpGenerate;
+  cJobManager* mpJobManager;
+
+  std::unique_ptr<cLightDirectional> mpDirectionalLight;
+  cVector3f mvWorldSize = cVector3f(0, 0, 0);
+  std::unique_ptr<cRenderableContainer_HashTree> mpStaticContainer;
+  std::unique_ptr<cRenderableContainer_DynBoxTree> mpDynamicContainer;
+  std::unique_ptr<cRenderableContainer_Manager> mpContainerManager;
+  std::unique_ptr<cIDManager> mpIDManager;
+  eIDSpace mCurrentIDSpace = eIDSpace_Default;
+  std::vector<cPlanef> mvSortPlanes;
+
+  tLightList mlstLights;
+  tLightMaskBoxList mlstLightMaskBoxes;
+  tBillboardList mlstBillboards;
+  tFogAreaList mlstFogAreas;
+  tForceFieldList mlstForceFields;
+  tDummyRenderableList mlstDummyRenderables;
+  tExposureAreaList mlstExposureAreas;
+  tBillboardGroupList mlstBillboardGroups;
+  std::set<iLight*> msetAwakeLights;
+  tAINodeContainerList mlstAINodeContainers;
+  std::unique_ptr<cNode3D> mpRootNode;
+};
+
+}  // namespace vyke

@@ -1,0 +1,330 @@
+// cWorld: creating and destroying the world's entities.
+
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/scene/AINodeContainer.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/World.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/MemoryManager.h"
+
+namespace vyke {
+
+namespace {
+
+// Memory categories of the engine memory manager.
+constexpr uint32_t kLightCategory = 5;
+constexpr uint32_t kEntityCategory = 7;
+
+template <class T, class... tArgs>
+T* HeapNew(uint32_t alCategory, tArgs&&... aArgs) {
+  void* pMem = cMemoryManager::HeapAllocate(alCategory, sizeof(T), alignof(T));
+  if (pMem == nullptr) return nullptr;
+  return new (pMem) T(std::forward<tArgs>(aArgs)...);
+}
+
+tID IDOf(const iEntity3D* apEntity) { return apEntity ? apEntity->GetID() : tID_Invalid; }
+
+}  // namespace
+
+void cWorld::ReportNotInWorld(iEntity3D* apEntity, const char* asKind) const {
+  Error(eLogLabel_Scene, "Tried to destroy %s '%s', which is not in world '%s'\n", asKind,
+        apEntity->GetName().c_str(), msName.c_str());
+}
+
+template <class T>
+bool cWorld::IsInList(const std::list<T*>& alstList, T* apObject, const char* asKind) const {
+  if (std::find(alstList.begin(), alstList.end(), apObject) != alstList.end()) return true;
+  ReportNotInWorld(apObject, asKind);
+  return false;
+}
+
+template <class T>
+T* cWorld::CreateStandard(std::list<T*>& alstList, T* apObject, bool abStatic) {
+  if (apObject == nullptr) return nullptr;
+  alstList.push_back(apObject);
+  apObject->SetStatic(abStatic);
+  AddRenderable(apObject);
+  AssignEntityID(apObject, mCurrentIDSpace);
+  return apObject;
+}
+
+template <class T>
+void cWorld::DestroyStandard(std::list<T*>& alstList, T* apObject, uint32_t alCategory) {
+  if constexpr (std::is_base_of_v<iRenderable, T>) RemoveRenderable(apObject);
+  RemoveEntityID(apObject);
+  alstList.remove(apObject);
+  cMemoryManager::HeapDelete(apObject, alCategory);
+}
+
+// ---- Creation ----
+
+cDummyRenderable* cWorld::CreateDummyRenderable(const tString& asName, bool abStatic) {
+  return CreateStandard(mlstDummyRenderables, HeapNew<cDummyRenderable>(kEntityCategory, asName), abStatic);
+}
+
+cBillboard* cWorld::CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
+                                    const tString& asMaterial, bool abStatic) {
+  (void)asMaterial;  // materials come with the billboard's drawing
+  return CreateStandard(mlstBillboards,
+                        HeapNew<cBillboard>(kEntityCategory, asName, avSize, aType, mpResources, mpGraphics), abStatic);
+}
+
+cBillboardGroup* cWorld::CreateBillboardGroup(const tString& asName, const tString& asMaterial, bool abStatic) {
+  (void)asMaterial;
+  return CreateStandard(mlstBillboardGroups, HeapNew<cBillboardGroup>(kEntityCategory, asName, mpResources, mpGraphics),
+                        abStatic);
+}
+
+void cWorld::LoadGobo(iLight* apLight, const tString& asGobo, bool abCubeMap) {
+  if (asGobo.empty()) return;
+  iTexture* pTexture = nullptr;
+  if (mpResources && mpResources->GetTextureManager()) {
+    cTextureManager* pManager = mpResources->GetTextureManager();
+    pTexture = abCubeMap ? pManager->CreateCubeMap(asGobo, false, eTextureUsage_Normal, 0, false)
+                         : pManager->Create2D(asGobo, true, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  }
+  if (pTexture == nullptr) {
+    Warning("Couldn't load gobo texture '%s' for light '%s'\n", asGobo.c_str(), apLight->GetName().c_str());
+    return;
+  }
+  apLight->SetGoboTexture(pTexture);
+}
+
+void cWorld::SetupLight(iLight* apLight, bool abStatic) {
+  apLight->SetStatic(abStatic);
+  AddRenderable(apLight);
+  AssignEntityID(apLight, mCurrentIDSpace);
+  apLight->SetWorld(this);
+  apLight->MarkAsleep();
+  apLight->WakeUp();
+}
+
+cLightPoint* cWorld::CreateLightPoint(const tString& asName, const tString& asGobo, bool abStatic) {
+  auto* pLight = HeapNew<cLightPoint>(kLightCategory, asName, mpResources);
+  if (pLight == nullptr) return nullptr;
+  mlstLights.push_back(pLight);
+  LoadGobo(pLight, asGobo, true);
+  SetupLight(pLight, abStatic);
+  return pLight;
+}
+
+cLightSpot* cWorld::CreateLightSpot(const tString& asName, const tString& asGobo, bool abStatic) {
+  auto* pLight = HeapNew<cLightSpot>(kLightCategory, asName, mpResources);
+  if (pLight == nullptr) return nullptr;
+  mlstLights.push_back(pLight);
+  LoadGobo(pLight, asGobo, false);
+  SetupLight(pLight, abStatic);
+  return pLight;
+}
+
+cLightBox* cWorld::CreateLightBox(const tString& asName, bool abStatic) {
+  auto* pLight = HeapNew<cLightBox>(kLightCategory, asName, mpResources);
+  if (pLight == nullptr) return nullptr;
+  mlstLights.push_back(pLight);
+  SetupLight(pLight, abStatic);
+  return pLight;
+}
+
+cLightMaskBox* cWorld::CreateLightMaskBox(const tString& asName) {
+  auto* pBox = HeapNew<cLightMaskBox>(kLightCategory, asName);
+  if (pBox == nullptr) return nullptr;
+  AssignEntityID(pBox, mCurrentIDSpace);
+  mlstLightMaskBoxes.push_back(pBox);
+  return pBox;
+}
+
+cFogArea* cWorld::CreateFogArea(const tString& asName, bool abStatic) {
+  return CreateStandard(mlstFogAreas, HeapNew<cFogArea>(kEntityCategory, asName, mpResources), abStatic);
+}
+
+cExposureArea* cWorld::CreateExposureArea(const tString& asName) {
+  auto* pArea = HeapNew<cExposureArea>(kEntityCategory, asName);
+  if (pArea == nullptr) return nullptr;
+  mlstExposureAreas.push_back(pArea);
+  AssignEntityID(pArea, mCurrentIDSpace);
+  return pArea;
+}
+
+cForceField* cWorld::CreateForceField(const tString& asName, bool abAutoRemove, bool abStatic) {
+  auto* pField = HeapNew<cForceField>(kEntityCategory, asName);
+  if (pField) pField->SetAutoRemove(abAutoRemove);
+  return CreateStandard(mlstForceFields, pField, abStatic);
+}
+
+tID cWorld::CreateDummyRenderableID(const tString& asName, bool abStatic) {
+  return IDOf(CreateDummyRenderable(asName, abStatic));
+}
+tID cWorld::CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
+                              const tString& asMaterial, bool abStatic) {
+  return IDOf(CreateBillboard(asName, avSize, aType, asMaterial, abStatic));
+}
+tID cWorld::CreateBillboardGroupID(const tString& asName, const tString& asMaterial, bool abStatic) {
+  return IDOf(CreateBillboardGroup(asName, asMaterial, abStatic));
+}
+tID cWorld::CreateLightPointID(const tString& asName, const tString& asGobo, bool abStatic) {
+  return IDOf(CreateLightPoint(asName, asGobo, abStatic));
+}
+tID cWorld::CreateLightSpotID(const tString& asName, const tString& asGobo, bool abStatic) {
+  return IDOf(CreateLightSpot(asName, asGobo, abStatic));
+}
+tID cWorld::CreateLightBoxID(const tString& asName, bool abStatic) { return IDOf(CreateLightBox(asName, abStatic)); }
+tID cWorld::CreateLightMaskBoxID(const tString& asName) { return IDOf(CreateLightMaskBox(asName)); }
+tID cWorld::CreateFogAreaID(const tString& asName, bool abStatic) { return IDOf(CreateFogArea(asName, abStatic)); }
+tID cWorld::CreateExposureAreaID(const tString& asName) { return IDOf(CreateExposureArea(asName)); }
+tID cWorld::CreateForceFieldID(const tString& asName, bool abAutoRemove, bool abStatic) {
+  return IDOf(CreateForceField(asName, abAutoRemove, abStatic));
+}
+
+// ---- Destruction ----
+
+void cWorld::DestroyDummyRenderable(cDummyRenderable* apObject) {
+  if (apObject == nullptr || !IsInList(mlstDummyRenderables, apObject, "dummy renderable")) return;
+  DestroyStandard(mlstDummyRenderables, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyBillboard(cBillboard* apObject) {
+  if (apObject == nullptr || !IsInList(mlstBillboards, apObject, "billboard")) return;
+  RemoveBillboardFromGroup(apObject, apObject->GetGroup());
+  DestroyStandard(mlstBillboards, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyBillboardGroup(cBillboardGroup* apObject) {
+  if (apObject == nullptr || !IsInList(mlstBillboardGroups, apObject, "billboard group")) return;
+  const tBillboardList lstBillboards = apObject->GetBillboards();
+  for (cBillboard* pBillboard : lstBillboards) RemoveBillboardFromGroup(pBillboard, apObject);
+  DestroyStandard(mlstBillboardGroups, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyLight(iLight* apObject) {
+  if (apObject == nullptr || !IsInList(mlstLights, apObject, "light")) return;
+  msetAwakeLights.erase(apObject);
+  DestroyStandard(mlstLights, apObject, kLightCategory);
+}
+
+void cWorld::DestroyLightMaskBox(cLightMaskBox* apObject, bool abDetachFromLights) {
+  (void)abDetachFromLights;
+  if (apObject == nullptr || !IsInList(mlstLightMaskBoxes, apObject, "light mask box")) return;
+  for (iLight* pLight : mlstLights)
+    if (pLight->GetMask() == apObject) pLight->SetMask(nullptr);
+  DestroyStandard(mlstLightMaskBoxes, apObject, kLightCategory);
+}
+
+void cWorld::DestroyFogArea(cFogArea* apObject) {
+  if (apObject == nullptr || !IsInList(mlstFogAreas, apObject, "fog area")) return;
+  DestroyStandard(mlstFogAreas, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyExposureArea(cExposureArea* apObject) {
+  if (apObject == nullptr || !IsInList(mlstExposureAreas, apObject, "exposure area")) return;
+  DestroyStandard(mlstExposureAreas, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyForceField(cForceField* apObject) {
+  if (apObject == nullptr || !IsInList(mlstForceFields, apObject, "force field")) return;
+  DestroyStandard(mlstForceFields, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyEntity(iEntity3D* apEntity) {
+  if (apEntity == nullptr) return;
+  const eEntityType type = apEntity->GetEntityType();
+  switch (type) {
+    case eEntityType_Billboard:
+      DestroyBillboard(static_cast<cBillboard*>(apEntity));
+      return;
+    case eEntityType_BillboardGroup:
+      DestroyBillboardGroup(static_cast<cBillboardGroup*>(apEntity));
+      return;
+    case eEntityType_DummyRenderable:
+      DestroyDummyRenderable(static_cast<cDummyRenderable*>(apEntity));
+      return;
+    case eEntityType_FogArea:
+      DestroyFogArea(static_cast<cFogArea*>(apEntity));
+      return;
+    case eEntityType_ForceField:
+      DestroyForceField(static_cast<cForceField*>(apEntity));
+      return;
+    case eEntityType_LightSpot:
+    case eEntityType_LightPoint:
+    case eEntityType_LightBox:
+      DestroyLight(static_cast<iLight*>(apEntity));
+      return;
+    case eEntityType_ExposureArea:
+      DestroyExposureArea(static_cast<cExposureArea*>(apEntity));
+      return;
+    case eEntityType_LightMaskBox:
+      DestroyLightMaskBox(static_cast<cLightMaskBox*>(apEntity), true);
+      return;
+    // Parts owned by other objects.
+    case eEntityType_BeamEnd:
+    case eEntityType_SubMeshEntity:
+    case eEntityType_LightDirectional:
+    case eEntityType_PhysicsBody:
+    case eEntityType_ParticleEmitter:
+      return;
+    default:
+      Error(eLogLabel_Scene, "Tried to delete entity %s of type %d (%s) but the correct way to destroy it was not found",
+            apEntity->GetName().c_str(), static_cast<int>(type), iEntity3D::EntityTypeToClassName(type));
+      return;
+  }
+}
+
+namespace {
+template <class T>
+void FreeAll(std::list<T*>& alstList, uint32_t alCategory) {
+  for (T* pObject : alstList) cMemoryManager::HeapDelete(pObject, alCategory);
+  alstList.clear();
+}
+}  // namespace
+
+void cWorld::DestroyAllEntities(int alFlags) {
+  auto unregister = [this](auto& alstList) {
+    for (auto* pObject : alstList) {
+      using tObject = std::remove_pointer_t<std::decay_t<decltype(pObject)>>;
+      if constexpr (std::is_base_of_v<iRenderable, tObject>) RemoveRenderable(pObject);
+      RemoveEntityID(pObject);
+    }
+  };
+  unregister(mlstLights);
+  unregister(mlstBillboardGroups);
+  unregister(mlstBillboards);
+  unregister(mlstFogAreas);
+  unregister(mlstForceFields);
+  unregister(mlstDummyRenderables);
+  unregister(mlstExposureAreas);
+  unregister(mlstLightMaskBoxes);
+  msetAwakeLights.clear();
+
+  // Groups go first; their billboards only keep a pointer to them.
+  for (cBillboard* pBillboard : mlstBillboards) pBillboard->SetGroup(nullptr);
+  FreeAll(mlstLights, kLightCategory);
+  FreeAll(mlstLightMaskBoxes, kLightCategory);
+  FreeAll(mlstBillboardGroups, kEntityCategory);
+  FreeAll(mlstBillboards, kEntityCategory);
+  FreeAll(mlstFogAreas, kEntityCategory);
+  FreeAll(mlstForceFields, kEntityCategory);
+  FreeAll(mlstExposureAreas, kEntityCategory);
+  FreeAll(mlstDummyRenderables, kEntityCategory);
+
+  for (cAINodeContainer* pContainer : mlstAINodeContainers) delete pContainer;
+  mlstAINodeContainers.clear();
+
+  if (alFlags == 0) mpIDManager->Clear();
+}
+
+}  // namespace vyke

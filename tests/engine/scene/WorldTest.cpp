@@ -1,0 +1,416 @@
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/scene/AINodeContainer.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/RenderableEntity.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+class cWorldTest : public ::testing::Test {
+ protected:
+  cWorld mWorld{"test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+  bool InStatic(iRenderable* apObject) const {
+    return mWorld.GetRenderableContainer(eWorldContainerType_Static)->Contains(apObject);
+  }
+  bool InDynamic(iRenderable* apObject) const {
+    return mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->Contains(apObject);
+  }
+};
+
+TEST_F(cWorldTest, EntitiesAreListedByKindAndFoundByNameAndTypedID) {
+  cBillboard* pFirst = mWorld.CreateBillboard("twin", cVector2f(1, 1), eBillboardType_Point, "", false);
+  cBillboard* pSecond = mWorld.CreateBillboard("twin", cVector2f(1, 1), eBillboardType_Point, "", false);
+  cLightPoint* pLight = mWorld.CreateLightPoint("lamp", "", false);
+  cFogArea* pFog = mWorld.CreateFogArea("fog", true);
+  const tID exposureID = mWorld.CreateExposureAreaID("exposure");
+
+  EXPECT_EQ(mWorld.GetBillboards().size(), 2u);
+  EXPECT_EQ(mWorld.GetBillboard("twin"), pFirst);
+  EXPECT_EQ(mWorld.GetBillboard("none"), nullptr);
+  EXPECT_EQ(mWorld.GetLight("lamp"), pLight);
+  EXPECT_EQ(mWorld.GetBillboardFromID(pSecond->GetID()), pSecond);
+  EXPECT_EQ(mWorld.GetLightFromID(pLight->GetID()), pLight);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(pFog->GetID()), pFog);
+  EXPECT_EQ(mWorld.GetExposureAreaFromID(exposureID), mWorld.GetExposureArea("exposure"));
+  EXPECT_EQ(mWorld.GetEntityFromID(pFirst->GetID()), static_cast<iEntity3D*>(pFirst));
+  // Another kind's id, or the directional light's (it has none), finds nothing.
+  EXPECT_EQ(mWorld.GetLightFromID(pFirst->GetID()), nullptr);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(pLight->GetID()), nullptr);
+  EXPECT_EQ(mWorld.GetDirectionalLight()->GetID(), tID_Invalid);
+  EXPECT_EQ(mWorld.GetLightFromID(mWorld.GetDirectionalLight()->GetID()), nullptr);
+  EXPECT_EQ(mWorld.GetDirectionalLight()->GetName(), "WorldDirectional");
+  EXPECT_EQ(mWorld.FindLightByInnerID(pLight->GetUniqueID()), pLight);
+  EXPECT_EQ(pLight->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Default));
+
+  cBillboardIterator* pIt = mWorld.GetBillboardIterator();
+  EXPECT_EQ(pIt->Next(), pFirst);
+  EXPECT_EQ(pIt->PeekNext(), pSecond);
+  EXPECT_EQ(pIt->Next(), pSecond);
+  EXPECT_FALSE(pIt->HasNext());
+  EXPECT_EQ(pIt->Next(), nullptr);
+  delete pIt;
+}
+
+TEST_F(cWorldTest, RenderablesGoToTheContainerOfTheirStaticFlagThenToTheManager) {
+  cDummyRenderable* pStatic = mWorld.CreateDummyRenderable("s", true);
+  cForceField* pDynamic = mWorld.CreateForceField("d", true, false);
+  cExposureArea* pArea = mWorld.CreateExposureArea("area");
+  EXPECT_TRUE(InStatic(pStatic));
+  EXPECT_FALSE(InDynamic(pStatic));
+  EXPECT_TRUE(InDynamic(pDynamic));
+  EXPECT_TRUE(pDynamic->GetAutoRemove());
+  EXPECT_NE(pArea->GetID(), tID_Invalid);  // registered, but not renderable
+
+  cRenderableContainer_Manager* pManager = mWorld.CreateRenderableContainerManager();
+  EXPECT_EQ(mWorld.CreateRenderableContainerManager(), pManager);
+  EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Static), nullptr);
+  EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
+  EXPECT_TRUE(pManager->Contains(pStatic));
+  EXPECT_TRUE(pManager->Contains(pDynamic));
+  EXPECT_NE(pManager->GetMainContainer(), nullptr);
+  cLightBox* pBox = mWorld.CreateLightBox("box", false);
+  EXPECT_TRUE(pManager->Contains(pBox));
+  mWorld.DestroyLight(pBox);
+  mWorld.DestroyDummyRenderable(pStatic);
+  EXPECT_EQ(pManager->GetObjects().size(), 1u);
+  mWorld.SetMainRenderableContainerVisible(false);
+  EXPECT_FALSE(pManager->GetMainContainerVisible());
+}
+
+TEST_F(cWorldTest, IdentifiersAreMovedRefusedAndRemovedWithTheirMessages) {
+  test::cLogCapture log;
+  cFogArea* pA = mWorld.CreateFogArea("a", false);
+  cFogArea* pB = mWorld.CreateFogArea("b", false);
+  const tID oldA = pA->GetID();
+
+  const tID wanted(eIDSpace_Manual, 4242, 40);
+  EXPECT_EQ(mWorld.SetEntityID(pA, wanted), wanted);
+  EXPECT_EQ(mWorld.GetEntityFromID(oldA), nullptr);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(wanted), pA);
+
+  // B can't take A's id: it keeps its own, with the message.
+  const tID oldB = pB->GetID();
+  EXPECT_EQ(mWorld.SetEntityID(pB, eIDSpace_Manual, 40, 4242), oldB);
+  EXPECT_EQ(log.Count("Failed adding entity b at id (space, inner, location) (3, 4242, 40)\n"), 1);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(oldB), pB);
+
+  // A location from outside beyond the cap is refused, not grown to.
+  EXPECT_EQ(mWorld.SetEntityID(pB, tID(eIDSpace_Manual, 1, 0xFFFFFFF0u)), oldB);
+  EXPECT_EQ(mWorld.GetIDManager()->GetSlotNum(eIDSpace_Manual), 56);
+
+  mWorld.RemoveEntityID(pA);
+  EXPECT_EQ(pA->GetID(), tID_Invalid);
+  mWorld.RemoveEntityID(pA);
+  EXPECT_EQ(log.Count("ERROR: Could not remove object a from ID container, it has already been deleted or has never "
+                      "been added to it\n"),
+            1);
+  pB->SetID(tID(0, 1, 2));
+  mWorld.RemoveEntityID(pB);
+  EXPECT_EQ(log.Count("ERROR: Could not remove object b from ID container with id (space, unique, location) (0, 1, 2)\n"),
+            1);
+  pB->SetID(oldB);
+}
+
+TEST_F(cWorldTest, BillboardsInAGroupLeaveTheContainersAndANullGroupUngroups) {
+  cBillboard* pBillboard = mWorld.CreateBillboard("b", cVector2f(2, 1), eBillboardType_Axis, "", false);
+  cBillboardGroup* pGroup = mWorld.CreateBillboardGroup("g", "", false);
+  cBillboardGroup* pOther = mWorld.CreateBillboardGroup("h", "", false);
+  mWorld.AddBillboardToGroup(pBillboard, pGroup);
+  EXPECT_FALSE(InDynamic(pBillboard));
+  EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  mWorld.AddBillboardToGroup(pBillboard, pOther);
+  EXPECT_TRUE(pGroup->GetBillboards().empty());
+  EXPECT_EQ(pBillboard->GetGroup(), pOther);
+  EXPECT_FALSE(InDynamic(pBillboard));
+
+  mWorld.RemoveBillboardFromGroup(pBillboard, nullptr);
+  EXPECT_EQ(pBillboard->GetGroup(), pOther);
+  // A null group puts the billboard back where it is drawn instead of nowhere.
+  mWorld.AddBillboardToGroup(pBillboard, nullptr);
+  EXPECT_EQ(pBillboard->GetGroup(), nullptr);
+  EXPECT_TRUE(pOther->GetBillboards().empty());
+  EXPECT_TRUE(InDynamic(pBillboard));
+  mWorld.AddBillboardToGroup(pBillboard, nullptr);
+  EXPECT_TRUE(InDynamic(pBillboard));
+
+  // Destroying a group hands its billboards back to the containers.
+  mWorld.AddBillboardToGroup(pBillboard, pGroup);
+  mWorld.DestroyBillboardGroup(pGroup);
+  EXPECT_EQ(pBillboard->GetGroup(), nullptr);
+  EXPECT_TRUE(InDynamic(pBillboard));
+  // Destroying a grouped billboard leaves the group without it.
+  mWorld.AddBillboardToGroup(pBillboard, pOther);
+  mWorld.DestroyBillboard(pBillboard);
+  EXPECT_TRUE(pOther->GetBillboards().empty());
+  EXPECT_FALSE(InDynamic(pBillboard));
+}
+
+TEST_F(cWorldTest, DestroyingAMaskBoxDetachesItFromEveryLight) {
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", true);
+  pSpot->SetMask(pMask);
+  pPoint->SetMask(pMask);
+  EXPECT_EQ(mWorld.FindLightMaskBoxByInnerID(pMask->GetUniqueID()), pMask);
+  // Even when the caller asks not to detach, no light may keep the freed box.
+  mWorld.DestroyLightMaskBox(pMask, false);
+  EXPECT_EQ(pSpot->GetMask(), nullptr);
+  EXPECT_EQ(pPoint->GetMask(), nullptr);
+  EXPECT_TRUE(mWorld.GetLightMaskBoxes().empty());
+}
+
+TEST_F(cWorldTest, LightsStartAwakeAndAMissingGoboIsOnlyAWarning) {
+  test::cLogCapture log;
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "gobo.dds", true);
+  EXPECT_EQ(log.Count("WARNING: Couldn't load gobo texture 'gobo.dds' for light 'spot'\n"), 1);
+  EXPECT_EQ(pSpot->GetGoboTexture(), nullptr);
+  EXPECT_TRUE(InStatic(pSpot));
+  EXPECT_EQ(pSpot->GetWorld(), &mWorld);
+  EXPECT_EQ(mWorld.GetAwakeLights().count(pSpot), 1u);
+  mWorld.DestroyEntity(pSpot);
+  EXPECT_TRUE(mWorld.GetAwakeLights().empty());
+  EXPECT_TRUE(mWorld.GetLights().empty());
+}
+
+class cStrangeEntity : public iEntity3D {
+ public:
+  cStrangeEntity(const tString& asName, eEntityType aType) : iEntity3D(asName), mType(aType) {}
+  eEntityType GetEntityType() const override { return mType; }
+  eEntityType mType;
+};
+
+TEST_F(cWorldTest, DestroyingWhatTheWorldDoesNotOwnLogsAndFreesNothing) {
+  cWorld other("other", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cFogArea* pForeign = other.CreateFogArea("foreign", false);
+  cLightPoint* pForeignLight = other.CreateLightPoint("foreign light", "", false);
+  test::cLogCapture log;
+  mWorld.DestroyEntity(pForeign);
+  mWorld.DestroyLight(pForeignLight);
+  EXPECT_EQ(log.Count("ERROR: Tried to destroy fog area 'foreign', which is not in world 'test'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Tried to destroy light 'foreign light', which is not in world 'test'\n"), 1);
+  EXPECT_EQ(other.GetFogAreaFromID(pForeign->GetID()), pForeign);
+  EXPECT_EQ(other.GetFogAreas().size(), 1u);
+
+  cStrangeEntity emitter("emitter", eEntityType_ParticleEmitter);
+  mWorld.DestroyEntity(&emitter);
+  cStrangeEntity strange("odd", eEntityType_LastEnum);
+  mWorld.DestroyEntity(&strange);
+  EXPECT_EQ(log.Count("ERROR: Tried to delete entity odd of type 24 (iEntity3D) but the correct way to destroy it was "
+                      "not found"),
+            1);
+  EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+TEST_F(cWorldTest, DestroyAllEntitiesEmptiesEveryListAndWithFlagsKeepsTheIdentifiers) {
+  mWorld.CreateLightMaskBox("m");
+  mWorld.CreateBillboard("b", cVector2f(1, 1), eBillboardType_Point, "", true);
+  mWorld.AddBillboardToGroup(mWorld.GetBillboard("b"), mWorld.CreateBillboardGroup("g", "", true));
+  mWorld.CreateLightBox("l", true);
+  auto* pContainer = new cAINodeContainer("nodes", "node", cVector3f(1, 1, 1));
+  mWorld.AddAINodeContainer(pContainer);
+  const tID id = mWorld.CreateForceFieldID("f", false, false);
+  mWorld.DestroyAllEntities(1);
+  EXPECT_TRUE(mWorld.GetLights().empty());
+  EXPECT_TRUE(mWorld.GetBillboards().empty());
+  EXPECT_TRUE(mWorld.GetLightMaskBoxes().empty());
+  EXPECT_TRUE(mWorld.GetAINodeContainers().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+  EXPECT_EQ(mWorld.GetEntityFromID(id), nullptr);
+  const int lSlots = mWorld.GetIDManager()->GetSlotNum(eIDSpace_Default);
+  EXPECT_EQ(lSlots, 16);
+  mWorld.DestroyAllEntities(0);
+  EXPECT_EQ(mWorld.GetIDManager()->GetSlotNum(eIDSpace_Default), 0);
+}
+
+// A plain model of what the world should hold, checked after every step of a random run.
+struct cModelEntry {
+  eEntityType mType;
+  bool mbStatic;
+  tID mID;
+  cVector3f mvPos;
+};
+
+TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersConsistent) {
+  std::mt19937 rng(1234);
+  std::map<iEntity3D*, cModelEntry> mapModel;
+  std::vector<tID> vStaleIDs;
+  int lCreated = 0;
+
+  auto pick = [&]() {
+    auto it = mapModel.begin();
+    std::advance(it, std::uniform_int_distribution<size_t>(0, mapModel.size() - 1)(rng));
+    return it;
+  };
+  auto create = [&]() {
+    const bool bStatic = rng() % 2 == 0;
+    const tString sName = "e" + std::to_string(lCreated++);
+    iEntity3D* pEntity = nullptr;
+    switch (rng() % 8) {
+      case 0: pEntity = mWorld.CreateDummyRenderable(sName, bStatic); break;
+      case 1: pEntity = mWorld.CreateBillboard(sName, cVector2f(1, 2), eBillboardType_Point, "", bStatic); break;
+      case 2: pEntity = mWorld.CreateFogArea(sName, bStatic); break;
+      case 3: pEntity = mWorld.CreateForceField(sName, false, bStatic); break;
+      case 4: pEntity = mWorld.CreateLightPoint(sName, "", bStatic); break;
+      case 5: pEntity = mWorld.CreateLightBox(sName, bStatic); break;
+      case 6: pEntity = mWorld.CreateLightMaskBox(sName); break;
+      default: pEntity = mWorld.CreateExposureArea(sName); break;
+    }
+    ASSERT_NE(pEntity, nullptr);
+    auto* pRenderable = dynamic_cast<iRenderableEntity*>(pEntity);
+    mapModel[pEntity] = {pEntity->GetEntityType(), pRenderable != nullptr && bStatic, pEntity->GetID(),
+                         cVector3f(0, 0, 0)};
+  };
+
+  auto check = [&]() {
+    size_t lRenderables = 0, lStatic = 0;
+    std::map<eEntityType, size_t> mapKinds;
+    for (const auto& [pEntity, entry] : mapModel) {
+      ++mapKinds[entry.mType];
+      ASSERT_EQ(pEntity->GetID(), entry.mID);
+      ASSERT_EQ(mWorld.GetEntityFromID(entry.mID), pEntity);
+      ASSERT_EQ(pEntity->GetWorldPosition(), entry.mvPos);
+      auto* pRenderable = dynamic_cast<iRenderableEntity*>(pEntity);
+      if (pRenderable != nullptr) {
+        ++lRenderables;
+        if (entry.mbStatic) ++lStatic;
+        if (mWorld.GetContainerManager()) {
+          ASSERT_TRUE(mWorld.GetContainerManager()->Contains(pRenderable));
+        } else {
+          ASSERT_EQ(InStatic(pRenderable), entry.mbStatic);
+          ASSERT_EQ(InDynamic(pRenderable), !entry.mbStatic);
+        }
+      }
+    }
+    ASSERT_EQ(mWorld.GetDummyRenderables().size(), mapKinds[eEntityType_DummyRenderable]);
+    ASSERT_EQ(mWorld.GetBillboards().size(), mapKinds[eEntityType_Billboard]);
+    ASSERT_EQ(mWorld.GetFogAreas().size(), mapKinds[eEntityType_FogArea]);
+    ASSERT_EQ(mWorld.GetForceFields().size(), mapKinds[eEntityType_ForceField]);
+    ASSERT_EQ(mWorld.GetLights().size(), mapKinds[eEntityType_LightPoint] + mapKinds[eEntityType_LightBox]);
+    ASSERT_EQ(mWorld.GetLightMaskBoxes().size(), mapKinds[eEntityType_LightMaskBox]);
+    ASSERT_EQ(mWorld.GetExposureAreas().size(), mapKinds[eEntityType_ExposureArea]);
+    ASSERT_EQ(mWorld.GetAwakeLights().size(), mWorld.GetLights().size());
+    int lRegistered = 0;
+    for (int i = 0; i < 256; ++i) lRegistered += mWorld.GetIDManager()->GetObjectNum(i);
+    ASSERT_EQ(static_cast<size_t>(lRegistered), mapModel.size());
+    if (mWorld.GetContainerManager()) {
+      ASSERT_EQ(mWorld.GetContainerManager()->GetObjects().size(), lRenderables);
+    } else {
+      ASSERT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().size(), lStatic);
+      ASSERT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().size(),
+                lRenderables - lStatic);
+    }
+    for (const tID& id : vStaleIDs) ASSERT_EQ(mWorld.GetEntityFromID(id), nullptr);
+  };
+
+  for (int lStep = 0; lStep < 3000; ++lStep) {
+    const unsigned lOp = rng() % 10;
+    if (mapModel.size() < 50 || (lOp < 4 && mapModel.size() < 400)) {
+      create();
+    } else if (lOp < 7) {
+      auto it = pick();
+      const cVector3f vPos(static_cast<float>(rng() % 100), static_cast<float>(rng() % 100), 1.0f);
+      it->first->SetPosition(vPos);
+      it->second.mvPos = vPos;
+    } else if (lOp < 8) {
+      // Re-seat an entity at a chosen free manual slot, as loading saved data does.
+      auto it = pick();
+      const tID wanted(eIDSpace_Manual, 1000000u + lStep, static_cast<uint32_t>(lStep));
+      ASSERT_EQ(mWorld.SetEntityID(it->first, wanted), wanted);
+      vStaleIDs.push_back(it->second.mID);
+      it->second.mID = wanted;
+    } else {
+      auto it = pick();
+      vStaleIDs.push_back(it->second.mID);
+      mWorld.DestroyEntity(it->first);
+      mapModel.erase(it);
+    }
+    if (lStep == 1500) mWorld.CreateRenderableContainerManager();
+    if (lStep % 10 == 0) {
+      ASSERT_NO_FATAL_FAILURE(check()) << "step " << lStep;
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(check());
+  EXPECT_GT(lCreated, 300);
+}
+
+TEST(AINodeContainer, NodesAreFoundByIndexNameAndIdentifier) {
+  cAINodeContainer container("Ground", "PathNode", cVector3f(0.5f, 1.8f, 0.5f));
+  container.AddNode("a", 10, cVector3f(0, 0, 0));
+  container.AddNode("b", 11, cVector3f(5, 0, 5));
+  container.Compile();
+  EXPECT_EQ(container.GetNodeNum(), 2);
+  EXPECT_EQ(container.GetNode(1)->GetName(), "b");
+  EXPECT_EQ(container.GetNode(2), nullptr);
+  EXPECT_EQ(container.GetNode(-1), nullptr);
+  EXPECT_EQ(container.GetNodeFromName("a")->GetID(), 10);
+  EXPECT_EQ(container.GetNodeFromName("missing"), nullptr);
+  EXPECT_EQ(container.GetNodeFromID(11)->GetPosition(), cVector3f(5, 0, 5));
+  EXPECT_EQ(container.GetNodeFromID(12), nullptr);
+}
+
+TEST(AINodeContainer, IteratorVisitsEveryNodeOfTheCoveredCellsAndClampsToTheGrid) {
+  // A 10 x 10 lattice one unit apart, on a grid of 8 x 8 cells.
+  cAINodeContainer container("Ground", "PathNode", cVector3f(1, 1, 1));
+  int lID = 0;
+  for (int z = 0; z < 10; ++z)
+    for (int x = 0; x < 10; ++x) {
+      container.AddNode("n" + std::to_string(lID), lID, cVector3f(x, 0, z));
+      ++lID;
+    }
+  container.Compile();
+
+  auto collect = [&](const cVector3f& avPos, float afRadius) {
+    std::set<int> setIDs;
+    cAINodeIterator* pIt = container.GetNodeIterator(avPos, afRadius);
+    while (pIt->HasNext()) setIDs.insert(pIt->Next()->GetID());
+    EXPECT_EQ(pIt->Next(), nullptr);
+    pIt->Release();
+    return setIDs;
+  };
+  // Every node within the radius is visited (some farther ones too, callers filter).
+  const cVector3f vCentre(4.2f, 0, 6.7f);
+  const std::set<int> setNear = collect(vCentre, 2.0f);
+  for (int i = 0; i < 100; ++i) {
+    const cVector3f& vPos = container.GetNode(i)->GetPosition();
+    const float fDist = std::sqrt((vPos.x - vCentre.x) * (vPos.x - vCentre.x) + (vPos.z - vCentre.z) * (vPos.z - vCentre.z));
+    if (fDist <= 2.0f) {
+      EXPECT_EQ(setNear.count(i), 1u) << i;
+    }
+  }
+  EXPECT_LT(setNear.size(), 100u);
+  // A huge radius covers the whole grid; a point far left still visits the first column.
+  EXPECT_EQ(collect(vCentre, 1000).size(), 100u);
+  const std::set<int> setLeft = collect(cVector3f(-50, 0, 0), 0.1f);
+  EXPECT_EQ(setLeft.count(0), 1u);
+
+  // An area without nodes gives nothing at once: two clusters at opposite corners of a 4 x 4 grid.
+  cAINodeContainer sparse("Sparse", "PathNode", cVector3f(1, 1, 1));
+  for (int i = 0; i < 32; ++i) {
+    const float fBase = i < 16 ? 0.0f : 100.0f;
+    sparse.AddNode("", i, cVector3f(fBase + (i % 4) * 0.1f, 0, fBase));
+  }
+  sparse.Compile();
+  cAINodeIterator* pEmpty = sparse.GetNodeIterator(cVector3f(50, 0, 50), 1);
+  EXPECT_FALSE(pEmpty->HasNext());
+  pEmpty->Release();
+}
+
+}  // namespace
+}  // namespace vyke
