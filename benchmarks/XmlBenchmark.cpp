@@ -2,10 +2,12 @@
 // same loop: the safe save beside a plain write + fsync + rename of the same bytes (and, as a
 // second figure, the same with the folder synced after the rename, as the safe save does), and
 // the engine's load beside the XML library's own load of the same file. They are timed in turn
-// within every iteration, so the ratio holds on a busy machine; "x_ref" is the figure.
+// within every iteration, so the ratio holds on a busy machine; "x_ref" is the figure (wall
+// time), "x_ref_cpu" the load's ratio in processor time.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/BinaryBuffer.h"
@@ -53,11 +56,28 @@ void FillDocument(iXmlDocument& aDoc) {
 
 double Seconds(std::chrono::steady_clock::duration aTime) { return std::chrono::duration<double>(aTime).count(); }
 
+double ThreadCpuSeconds() {
+  timespec time;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// The wall time of the call; its processor time is added to afCpu. The processor time leaves out
+// the waits for the disk and for the processor on a shared machine.
 template <class F>
-double Time(F&& aFunc) {
+double Time(F&& aFunc, double& afCpu) {
+  const double fCpuStart = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   aFunc();
-  return Seconds(std::chrono::steady_clock::now() - start);
+  const double fWall = Seconds(std::chrono::steady_clock::now() - start);
+  afCpu += ThreadCpuSeconds() - fCpuStart;
+  return fWall;
+}
+
+template <class F>
+double Time(F&& aFunc) {
+  double fCpu = 0;
+  return Time(std::forward<F>(aFunc), fCpu);
 }
 
 class cBenchFolder {
@@ -106,27 +126,32 @@ void BM_SafeSave(benchmark::State& aState) {
   text.GetData(sText.data(), sText.size());
 
   const tWString sTarget = cSystem::Utf8ToWide((folder.mRoot / "level.vkm").string());
-  double fSave = 0, fReference = 0, fSyncedReference = 0;
+  double fSave = 0, fReference = 0, fSyncedReference = 0, fSaveCpu = 0;
   for (auto _ : aState) {
-    fReference += Time([&] {
-      if (!PlainWriteSyncRename(sText, folder.mRoot / "plain_test", folder.mRoot / "plain", false)) {
-        aState.SkipWithError("plain");
-      }
-    });
-    fSyncedReference += Time([&] {
-      if (!PlainWriteSyncRename(sText, folder.mRoot / "synced_test", folder.mRoot / "synced", true)) {
-        aState.SkipWithError("plain with folder sync");
-      }
-    });
-    const double fThis = Time([&] {
-      if (!document.SafeSaveToFile(sTarget, 100, 4)) aState.SkipWithError("safe save failed");
-    });
+    fReference += Time(
+        [&] {
+          if (!PlainWriteSyncRename(sText, folder.mRoot / "plain_test", folder.mRoot / "plain", false)) {
+            aState.SkipWithError("plain");
+          }
+        });
+    fSyncedReference += Time(
+        [&] {
+          if (!PlainWriteSyncRename(sText, folder.mRoot / "synced_test", folder.mRoot / "synced", true)) {
+            aState.SkipWithError("plain with folder sync");
+          }
+        });
+    const double fThis = Time(
+        [&] {
+          if (!document.SafeSaveToFile(sTarget, 100, 4)) aState.SkipWithError("safe save failed");
+        },
+        fSaveCpu);
     fSave += fThis;
     aState.SetIterationTime(fThis);
   }
   aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(sText.size()));
   SetRatio(aState, fSave, fReference);
   SetRatio(aState, fSave, fSyncedReference, "x_folder_synced_ref");
+  aState.counters["save_cpu_ms"] = fSaveCpu * 1000.0 / static_cast<double>(aState.iterations());
 }
 BENCHMARK(BM_SafeSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -139,21 +164,26 @@ void BM_Load(benchmark::State& aState) {
     if (!document.SafeSaveToFile(cSystem::Utf8ToWide(path.string()), 100, 0)) aState.SkipWithError("save failed");
   }
   const tWString sPath = cSystem::Utf8ToWide(path.string());
-  double fLoad = 0, fReference = 0;
+  double fLoad = 0, fReference = 0, fLoadCpu = 0, fReferenceCpu = 0;
   for (auto _ : aState) {
-    fReference += Time([&] {
-      TiXmlDocument library;
-      if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
-    });
-    const double fThis = Time([&] {
-      cXmlDocumentTiny document;
-      if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
-    });
+    fReference += Time(
+        [&] {
+          TiXmlDocument library;
+          if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
+        },
+        fReferenceCpu);
+    const double fThis = Time(
+        [&] {
+          cXmlDocumentTiny document;
+          if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
+        },
+        fLoadCpu);
     fLoad += fThis;
     aState.SetIterationTime(fThis);
   }
   aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(fs::file_size(path)));
   SetRatio(aState, fLoad, fReference);
+  SetRatio(aState, fLoadCpu, fReferenceCpu, "x_ref_cpu");
 }
 BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
 

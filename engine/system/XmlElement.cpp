@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <utility>
 
 #include "engine/system/BinaryBuffer.h"
@@ -32,7 +31,7 @@ void cXmlElement::WriteXml(cXmlWriter& aWriter, int alLevel) const {
   aWriter.AddIndent(alLevel);
   aWriter.Add('<');
   aWriter.Add(msValue);
-  for (const tXmlAttribute& attribute : mlstAttributes) aWriter.AddAttribute(attribute.msName, attribute.msValue);
+  for (const tXmlAttribute& attribute : mvAttributes) aWriter.AddAttribute(attribute.msName, attribute.msValue);
   if (mlstChildren.empty()) {
     aWriter.Add(" />\n");
     return;
@@ -86,19 +85,24 @@ bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRe
 
 // ---- Attributes ----
 
-std::vector<cXmlElement::tAttributeIt>::const_iterator cXmlElement::LowerBound(const tString& asName) const {
+std::vector<uint32_t>::iterator cXmlElement::LowerBound(const tString& asName) {
   return std::lower_bound(mvByName.begin(), mvByName.end(), asName,
-                          [](const tAttributeIt& aIt, const tString& asKey) { return aIt->msName < asKey; });
+                          [&](uint32_t alIndex, const tString& asKey) { return mvAttributes[alIndex].msName < asKey; });
+}
+
+std::vector<uint32_t>::const_iterator cXmlElement::LowerBound(const tString& asName) const {
+  return std::lower_bound(mvByName.begin(), mvByName.end(), asName,
+                          [&](uint32_t alIndex, const tString& asKey) { return mvAttributes[alIndex].msName < asKey; });
 }
 
 const char* cXmlElement::GetAttribute(const tString& asName) const {
   auto it = LowerBound(asName);
-  return it != mvByName.end() && (*it)->msName == asName ? (*it)->msValue.c_str() : nullptr;
+  return it != mvByName.end() && mvAttributes[*it].msName == asName ? mvAttributes[*it].msValue.c_str() : nullptr;
 }
 
 tStringList cXmlElement::GetAttributeOrder() const {
   tStringList lstNames;
-  for (const tXmlAttribute& attribute : mlstAttributes) lstNames.push_back(attribute.msName);
+  for (const tXmlAttribute& attribute : mvAttributes) lstNames.push_back(attribute.msName);
   return lstNames;
 }
 
@@ -149,23 +153,23 @@ tID cXmlElement::GetAttributeID(const tString& asName, const tID& aDefault) cons
 void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
   const char* pValue = asValue ? asValue : "";
   auto it = LowerBound(asName);
-  if (it != mvByName.end() && (*it)->msName == asName) {
+  if (it != mvByName.end() && mvAttributes[*it].msName == asName) {
     // A set value keeps the attribute's place in the order.
-    mlstAttributes.erase(*it, *it)->msValue = pValue;
+    mvAttributes[*it].msValue = pValue;
     return;
   }
-  mlstAttributes.push_back(tXmlAttribute{asName, pValue});
-  mvByName.insert(it, std::prev(mlstAttributes.cend()));
+  mvByName.insert(it, static_cast<uint32_t>(mvAttributes.size()));
+  mvAttributes.push_back(tXmlAttribute{asName, pValue});
 }
 
 void cXmlElement::TakeAttribute(tString&& asName, tString&& asValue) {
   auto it = LowerBound(asName);
-  if (it != mvByName.end() && (*it)->msName == asName) {
-    mlstAttributes.erase(*it, *it)->msValue = std::move(asValue);
+  if (it != mvByName.end() && mvAttributes[*it].msName == asName) {
+    mvAttributes[*it].msValue = std::move(asValue);
     return;
   }
-  mlstAttributes.push_back(tXmlAttribute{std::move(asName), std::move(asValue)});
-  mvByName.insert(it, std::prev(mlstAttributes.cend()));
+  mvByName.insert(it, static_cast<uint32_t>(mvAttributes.size()));
+  mvAttributes.push_back(tXmlAttribute{std::move(asName), std::move(asValue)});
 }
 
 void cXmlElement::SetAttributeString(const tString& asName, const tString& asVal) {
@@ -219,9 +223,13 @@ void cXmlElement::SetAttributeID(const tString& asName, const tID& aVal) {
 
 void cXmlElement::RemoveAttribute(const tString& asName) {
   auto it = LowerBound(asName);
-  if (it == mvByName.end() || (*it)->msName != asName) return;
-  mlstAttributes.erase(*it);
+  if (it == mvByName.end() || mvAttributes[*it].msName != asName) return;
+  const uint32_t lRemoved = *it;
   mvByName.erase(it);
+  mvAttributes.erase(mvAttributes.begin() + lRemoved);
+  for (uint32_t& lIndex : mvByName) {
+    if (lIndex > lRemoved) --lIndex;
+  }
 }
 
 }  // namespace vyke

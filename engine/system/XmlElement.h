@@ -5,7 +5,6 @@
 // name through one small array sorted by name.
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "engine/system/ID.h"
@@ -34,7 +33,8 @@ class cXmlElement : public iXmlNode {
   bool SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries);
 
   // ---- Attributes ----
-  // The stored value, or null; valid until the attribute is set again or removed.
+  // The stored value, or null; valid until an attribute of this element is added or removed,
+  // or this one is set again.
   const char* GetAttribute(const tString& asName) const;
   tString GetAttributeString(const tString& asName, const tString& asDefault = "") const;
   tWString GetAttributeStringW(const tString& asName, const tWString& asDefault = u"") const;
@@ -54,7 +54,10 @@ class cXmlElement : public iXmlNode {
   // SetAttribute, taking the strings instead of copying them (readers building a tree).
   void TakeAttribute(tString&& asName, tString&& asValue);
   // Room for this many attributes in all, so adding them does not grow the name index.
-  void ReserveAttributes(size_t alNum) { mvByName.reserve(alNum); }
+  void ReserveAttributes(size_t alNum) {
+    mvAttributes.reserve(alNum);
+    mvByName.reserve(alNum);
+  }
   void SetAttributeString(const tString& asName, const tString& asVal);
   void SetAttributeStringW(const tString& asName, const tWString& asVal);
   void SetAttributeFloat(const tString& asName, float afVal);
@@ -71,24 +74,23 @@ class cXmlElement : public iXmlNode {
   void RemoveAttribute(const tString& asName);
 
   // In the order of first setting.
-  const std::list<tXmlAttribute>& GetAttributes() const { return mlstAttributes; }
+  const std::vector<tXmlAttribute>& GetAttributes() const { return mvAttributes; }
   tStringList GetAttributeOrder() const;
   // Calls aFunc(const tXmlAttribute&) for each attribute in ascending byte order of the names.
   template <class F>
   void ForEachAttributeByName(F&& aFunc) const {
-    for (const auto& it : mvByName) aFunc(*it);
+    for (uint32_t lIndex : mvByName) aFunc(mvAttributes[lIndex]);
   }
 
  private:
-  using tAttributeIt = std::list<tXmlAttribute>::const_iterator;
   // The first entry of the name index whose name is not below asName.
-  std::vector<tAttributeIt>::const_iterator LowerBound(const tString& asName) const;
+  std::vector<uint32_t>::iterator LowerBound(const tString& asName);
+  std::vector<uint32_t>::const_iterator LowerBound(const tString& asName) const;
 
-  // The attributes themselves: list nodes never move, so a value's text stays where it is until
-  // that attribute is set again or removed.
-  std::list<tXmlAttribute> mlstAttributes;
-  // The same attributes sorted by name.
-  std::vector<tAttributeIt> mvByName;
+  // The attributes in the order of first setting, and their indices sorted by name: two small
+  // arrays per element, built with one allocation each when a file is read.
+  std::vector<tXmlAttribute> mvAttributes;
+  std::vector<uint32_t> mvByName;
 };
 
 }  // namespace vyke

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/system/BinaryBuffer.h"
@@ -98,14 +99,18 @@ TEST(XmlElement, AttributesKeepTheOrderTheyWereFirstSet) {
   EXPECT_EQ(Written(element), "<E a=\"2\" b=\"4\" />\n");
 }
 
-TEST(XmlElement, AttributeTextStaysValidWhileOthersChange) {
+TEST(XmlElement, ManyAttributesKeepBothOrdersThroughRemovals) {
   cXmlElement element("E", nullptr);
   element.SetAttributeString("m", "kept");
-  const char* pKept = element.GetAttribute("m");
   for (int i = 0; i < 100; ++i) element.SetAttributeInt("a" + std::to_string(i), i);
   for (int i = 0; i < 100; i += 2) element.RemoveAttribute("a" + std::to_string(i));
-  EXPECT_STREQ(pKept, "kept");
-  EXPECT_EQ(element.GetAttributeInt("a51", 0), 51);
+  element.SetAttributeString("m", "changed");
+  // A value set again keeps the texts of the others where they are.
+  const char* pOther = element.GetAttribute("a51");
+  element.SetAttributeInt("a53", -1);
+  EXPECT_STREQ(pOther, "51");
+  EXPECT_STREQ(element.GetAttribute("m"), "changed");
+  EXPECT_EQ(element.GetAttributeInt("a99", 0), 99);
   EXPECT_EQ(element.GetAttribute("a50"), nullptr);
   // Name order for the library's printer, first-set order for the engine's writer.
   tStringList lstByName;
@@ -113,8 +118,11 @@ TEST(XmlElement, AttributeTextStaysValidWhileOthersChange) {
   EXPECT_EQ(lstByName.front(), "a1");
   EXPECT_EQ(lstByName.back(), "m");
   EXPECT_TRUE(std::is_sorted(lstByName.begin(), lstByName.end()));
-  EXPECT_EQ(element.GetAttributeOrder().front(), "m");
-  EXPECT_EQ(element.GetAttributeOrder().size(), 51u);
+  const tStringList lstOrder = element.GetAttributeOrder();
+  ASSERT_EQ(lstOrder.size(), 51u);
+  EXPECT_EQ(lstOrder.front(), "m");
+  EXPECT_EQ(*std::next(lstOrder.begin()), "a1");
+  EXPECT_EQ(lstOrder.back(), "a99");
 }
 
 TEST(XmlNode, ChildLookupAndConversion) {
