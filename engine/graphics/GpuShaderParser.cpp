@@ -1,5 +1,6 @@
 #include "engine/graphics/GpuShaderParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/GpuShader.h"
@@ -62,6 +63,28 @@ iGpuShaderParser::iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int al
   for (const char* sWord : kvTypeWords) mvKeywords.push_back({lId++, sWord, false, 1});
   lId = 0;
   for (const cFunctionWord& word : kvFunctionWords) mvKeywords.push_back({lId++, word.msName, true, word.mlArgs});
+  BuildKeywordTree();
+}
+
+void iGpuShaderParser::BuildKeywordTree() {
+  mpKeywordTree = std::make_unique<cShaderParserKeywordNode>();
+  for (const cShaderParserKeyword& keyword : mvKeywords) {
+    cShaderParserKeywordNode* pNode = mpKeywordTree.get();
+    for (size_t lDepth = 0; lDepth < keyword.msName.size(); ++lDepth) {
+      const char c = keyword.msName[lDepth];
+      auto it = std::lower_bound(pNode->mvChildren.begin(), pNode->mvChildren.end(), c,
+                                 [lDepth](const std::unique_ptr<cShaderParserKeywordNode>& apChild, char alChar) {
+                                   return apChild->msPrefix[lDepth] < alChar;
+                                 });
+      if (it == pNode->mvChildren.end() || (*it)->msPrefix[lDepth] != c) {
+        auto pChild = std::make_unique<cShaderParserKeywordNode>();
+        pChild->msPrefix = keyword.msName.substr(0, lDepth + 1);
+        it = pNode->mvChildren.insert(it, std::move(pChild));
+      }
+      pNode = it->get();
+    }
+    if (pNode->mpKeyword == nullptr) pNode->mpKeyword = &keyword;
+  }
 }
 
 iGpuShaderParser::~iGpuShaderParser() = default;
@@ -116,17 +139,30 @@ void iGpuShaderParser::AddShaderBindings(iGpuShader* apShader) {
 
 const cShaderParserKeyword* iGpuShaderParser::MatchKeyword(const tString& asText, size_t alPos,
                                                            size_t& alEnd) const {
+  // One walk down the tree: each character is compared only with the children still possible.
+  const cShaderParserKeywordNode* pNode = mpKeywordTree.get();
   const cShaderParserKeyword* pBest = nullptr;
-  for (const cShaderParserKeyword& keyword : mvKeywords) {
-    size_t lLen = keyword.msName.size();
-    if (pBest && lLen <= pBest->msName.size()) continue;
-    if (asText.compare(alPos, lLen, keyword.msName) == 0) pBest = &keyword;
+  size_t lBestEnd = 0;
+  for (size_t lDepth = 0; pNode != nullptr; ++lDepth) {
+    // The end of the text reads as the zero character, which no keyword holds.
+    const char c = alPos + lDepth < asText.size() ? asText[alPos + lDepth] : '\0';
+    const cShaderParserKeywordNode* pNext = nullptr;
+    for (const auto& pChild : pNode->mvChildren) {
+      if (pChild->msPrefix[lDepth] == c) {
+        pNext = pChild.get();
+        break;
+      }
+    }
+    pNode = pNext;
+    if (pNode && pNode->mpKeyword) {
+      pBest = pNode->mpKeyword;
+      lBestEnd = alPos + lDepth + 1;
+    }
   }
   if (pBest == nullptr) return nullptr;
-  size_t lEnd = alPos + pBest->msName.size();
-  // The text ending right after the keyword counts as the zero character.
-  if (lEnd < asText.size() && !IsSeparator(asText[lEnd])) return nullptr;
-  alEnd = lEnd;
+  // The longest keyword must end at a separator; a shorter one is not tried instead.
+  if (lBestEnd < asText.size() && !IsSeparator(asText[lBestEnd])) return nullptr;
+  alEnd = lBestEnd;
   return pBest;
 }
 

@@ -26,6 +26,15 @@ class cShaderParserKeyword {
   int mlArgNum;
 };
 
+// A node of the keyword prefix tree: the text from the root to here, the keyword that text
+// completes (the first of the table when two share a name), children by their next character.
+class cShaderParserKeywordNode {
+ public:
+  tString msPrefix;
+  const cShaderParserKeyword* mpKeyword = nullptr;
+  std::vector<std::unique_ptr<cShaderParserKeywordNode>> mvChildren;
+};
+
 // One parameter of a shader's main function.
 class cShaderParserMainParam {
  public:
@@ -87,12 +96,15 @@ class iGpuShaderParser {
   std::vector<tString> mvFunctionTemplates;
 
  private:
+  void BuildKeywordTree();
   const cShaderParserKeyword* MatchKeyword(const tString& asText, size_t alPos, size_t& alEnd) const;
   tString TranslateKeyword(eGpuShaderType aType, const cShaderParserKeyword* apKeyword, const tString& asText,
                            size_t& alPos);
   tString TranslateMain(eGpuShaderType aType, const tString& asText, size_t alMainStart, size_t& alPos,
                         size_t& alReplaceStart);
   static bool ParseTypeName(const tString& asType, cShaderParserMainParam& aParam);
+
+  std::unique_ptr<cShaderParserKeywordNode> mpKeywordTree;
 };
 
 }  // namespace vyke

@@ -5,6 +5,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
+#include "tests/engine/graphics/TestVertexBuffer.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke {
@@ -130,6 +131,18 @@ TEST_F(RenderFunctionsTest, TheFrameLogWritesOneLinePerStateChangeOnlyWhenOn) {
   mFunctions.SetDepthTestActive(false);
   mFunctions.SetDepthTestActive(false);
   EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"  Setting blend mode: Add\n", "  Setting depth test active: 0\n"}));
+}
+
+TEST_F(RenderFunctionsTest, WireFramesDrawThreeEdgesPerTriangleAndSkipIndicesPastTheVertices) {
+  test::cTestVertexBuffer buffer;
+  buffer.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1});
+  buffer.mvIndices = {0, 1, 2, 0, 1, 9};
+  mFunctions.DrawWireFrame(&buffer, cColor(1, 0, 0, 1));
+  ASSERT_EQ(mDevice.mvLines.size(), 3u);
+  EXPECT_EQ(mDevice.mvLines[0].mvBegin, cVector3f(0, 0, 0));
+  EXPECT_EQ(mDevice.mvLines[0].mvEnd, cVector3f(1, 0, 0));
+  EXPECT_EQ(mDevice.mvLines[2].mvBegin, cVector3f(0, 1, 0));
+  EXPECT_EQ(mDevice.mvLines[2].mvEnd, cVector3f(0, 0, 0));
 }
 
 }  // namespace
