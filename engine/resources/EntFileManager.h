@@ -4,6 +4,7 @@
 
 namespace vyke {
 
+class cEntFile;
 class cResources;
 
 // cEntFileManager: the entity files read for map loading, once per file.
@@ -12,6 +13,10 @@ class cEntFileManager : public iResourceManager {
  public:
   explicit cEntFileManager(cResources* apResources);
   ~cEntFileManager() override;
+
+  // The file of the name with one more user, read on first use; null (logged) when it is not
+  // in the resource directories or is not XML.
+  cEntFile* CreateEntFile(const tString& asName);
 
   // Takes one user away; the resource is deleted when none is left.
   void Destroy(iResourceBase* apResource) override;

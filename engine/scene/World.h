@@ -25,6 +25,7 @@ class cAI;
 class cAINodeContainer;
 class cBillboardGroup;
 class cDummyRenderable;
+class cEntFile;
 class cExposureArea;
 class cFogArea;
 class cForceField;
@@ -43,6 +44,7 @@ class cRenderableContainer_DynBoxTree;
 class cRenderableContainer_HashTree;
 class cRenderableContainer_Manager;
 class cResources;
+class cResourceVarsObject;
 class cScene;
 class cSound;
 class cSystem;
@@ -195,6 +197,12 @@ class cWorld : public iScriptableBaseClass {
   tID CreateExposureAreaID(const tString& asName);
   tID CreateForceFieldID(const tString& asName, bool abAutoRemove, bool abStatic);
 
+  // Through the loader of the file's entity type; with abRestricted only loaders that allow
+  // it run. The file stays used until every entity goes (DestroyAllEntities).
+  iEntity3D* CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile, int alID,
+                          bool abActive = true, const cVector3f& avScale = cVector3f(1, 1, 1),
+                          cResourceVarsObject* apInstanceVars = nullptr, bool abRestricted = false);
+
   // ---- Destruction; an entity that is not in the world is reported and left alone ----
   void DestroyDummyRenderable(cDummyRenderable* apObject);
   void DestroyBillboard(cBillboard* apObject);
@@ -257,6 +265,7 @@ class cWorld : public iScriptableBaseClass {
   tBillboardGroupList mlstBillboardGroups;
   std::set<iLight*> msetAwakeLights;
   tAINodeContainerList mlstAINodeContainers;
+  std::list<cEntFile*> mlstEntFiles;
   std::unique_ptr<cNode3D> mpRootNode;
 };
 

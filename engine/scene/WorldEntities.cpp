@@ -8,6 +8,9 @@
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/Texture.h"
+#include "engine/resources/EntFile.h"
+#include "engine/resources/EntFileManager.h"
+#include "engine/resources/EntityLoader.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/AINodeContainer.h"
@@ -22,6 +25,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MemoryManager.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
 
@@ -191,6 +195,36 @@ tID cWorld::CreateForceFieldID(const tString& asName, bool abAutoRemove, bool ab
   return IDOf(CreateForceField(asName, abAutoRemove, abStatic));
 }
 
+iEntity3D* cWorld::CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile,
+                                int alID, bool abActive, const cVector3f& avScale, cResourceVarsObject* apInstanceVars,
+                                bool abRestricted) {
+  if (mpResources == nullptr || mpResources->GetEntFileManager() == nullptr) {
+    Error(eLogLabel_Scene, "Couldn't create entity '%s' from '%s': the world has no resources\n", asName.c_str(),
+          asFile.c_str());
+    return nullptr;
+  }
+  cEntFile* pFile = mpResources->GetEntFileManager()->CreateEntFile(asFile);
+  if (pFile == nullptr) return nullptr;
+  mlstEntFiles.push_back(pFile);
+
+  cXmlElement* pRoot = pFile->GetXmlElement();
+  tString sType;
+  if (cXmlElement* pVars = pRoot->GetFirstElement("UserDefinedVariables")) {
+    sType = pVars->GetAttributeString("EntityType", "");
+  } else {
+    Warning("Can not find a UserDefinedVariables element in '%s'. Using default entity type\n", asFile.c_str());
+  }
+
+  iEntityLoader* pLoader = mpResources->GetEntityLoader(sType);
+  if (pLoader == nullptr) {
+    Error(eLogLabel_Scene, "Couldn't find loader for type '%s' in file '%s'\n", sType.c_str(), asFile.c_str());
+    return nullptr;
+  }
+  if (abRestricted && !pLoader->GetRestrictedLoadAllowed()) return nullptr;
+  return pLoader->Load(asName, alID, abActive, pRoot, a_mtxTransform, avScale, this, pFile->GetName(),
+                       pFile->GetFullPath(), apInstanceVars);
+}
+
 // ---- Destruction ----
 
 void cWorld::DestroyDummyRenderable(cDummyRenderable* apObject) {
@@ -323,6 +357,10 @@ void cWorld::DestroyAllEntities(int alFlags) {
 
   for (cAINodeContainer* pContainer : mlstAINodeContainers) delete pContainer;
   mlstAINodeContainers.clear();
+
+  if (mpResources && mpResources->GetEntFileManager())
+    for (cEntFile* pFile : mlstEntFiles) mpResources->GetEntFileManager()->Destroy(pFile);
+  mlstEntFiles.clear();
 
   if (alFlags == 0) mpIDManager->Clear();
 }

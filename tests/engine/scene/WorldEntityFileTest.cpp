@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/resources/EntFile.h"
+#include "engine/resources/EntFileManager.h"
+#include "engine/resources/EntityLoader.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/World.h"
+#include "engine/system/Math.h"
+#include "engine/system/XmlElement.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+// Makes a fog area named after the call and notes what it was handed.
+class cFogLoader : public iEntityLoader {
+ public:
+  cFogLoader() : iEntityLoader("Fog") {}
+  iEntity3D* Load(const tString& asName, int alID, bool abActive, cXmlElement* apRootElem,
+                  const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld, const tString& asFileName,
+                  const tWString& asFullPath, cResourceVarsObject* apInstanceVars) override {
+    (void)abActive;
+    (void)avScale;
+    (void)apInstanceVars;
+    ++mlCalls;
+    mlID = alID;
+    msRoot = apRootElem->GetValue();
+    msFileName = asFileName;
+    mbHadPath = !asFullPath.empty();
+    cFogArea* pFog = apWorld->CreateFogArea(asName, false);
+    pFog->SetMatrix(a_mtxTransform);
+    return pFog;
+  }
+  int mlCalls = 0;
+  int mlID = 0;
+  tString msRoot, msFileName;
+  bool mbHadPath = false;
+};
+
+class WorldEntityFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.Write("ents/fog.ent", "<Entity><UserDefinedVariables EntityType=\"Fog\" /></Entity>\n");
+    mFolder.Write("ents/plain.ent", "<Entity />\n");
+    mFolder.Write("ents/odd.ent", "<Entity><UserDefinedVariables EntityType=\"Odd\" /></Entity>\n");
+    mResources.AddResourceDir(u"ents", false);
+    mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpLoader = std::make_shared<cFogLoader>();
+    mResources.AddEntityLoader("Fog", mpLoader);
+  }
+
+  test::cTempFolder mFolder;
+  test::cWorkingFolder mCwd{mFolder.Root()};
+  iLowLevelResources mLowLevel;
+  cResources mResources{&mLowLevel, nullptr};
+  std::shared_ptr<cFogLoader> mpLoader;
+};
+
+TEST_F(WorldEntityFileTest, EntitiesComeFromTheLoaderOfTheFilesType) {
+  cWorld world("w", nullptr, &mResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const cMatrixf mtx = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  iEntity3D* pEntity = world.CreateEntity("door", mtx, "fog.ent", 17);
+  ASSERT_NE(pEntity, nullptr);
+  EXPECT_EQ(world.GetFogArea("door"), pEntity);
+  EXPECT_EQ(pEntity->GetWorldPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(mpLoader->mlID, 17);
+  EXPECT_EQ(mpLoader->msRoot, "Entity");
+  EXPECT_EQ(mpLoader->msFileName, "fog.ent");
+  EXPECT_TRUE(mpLoader->mbHadPath);
+  // The file is read once and used by every entity made from it.
+  world.CreateEntity("door2", mtx, "fog.ent", 18);
+  EXPECT_EQ(mResources.GetEntFileManager()->GetResourceNum(), 1u);
+  // Restricted creation runs only loaders that allow it.
+  EXPECT_EQ(world.CreateEntity("door3", mtx, "fog.ent", 19, true, cVector3f(1, 1, 1), nullptr, true), nullptr);
+  mpLoader->SetRestrictedLoadAllowed(true);
+  EXPECT_NE(world.CreateEntity("door4", mtx, "fog.ent", 20, true, cVector3f(1, 1, 1), nullptr, true), nullptr);
+  EXPECT_EQ(mpLoader->mlCalls, 3);
+
+  world.DestroyAllEntities(0);
+  EXPECT_EQ(mResources.GetEntFileManager()->GetResourceNum(), 0u);
+}
+
+TEST_F(WorldEntityFileTest, MissingFilesTypesAndLoadersAreLoggedAndGiveNull) {
+  cWorld world("w", nullptr, &mResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(world.CreateEntity("a", cMatrixf_Identity, "missing.ent", 1), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't find entity file 'missing.ent'\n"), 1);
+
+  EXPECT_EQ(world.CreateEntity("b", cMatrixf_Identity, "odd.ent", 2), nullptr);
+  EXPECT_EQ(log.Count("WARNING: No loader for type 'Odd' found!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't find loader for type 'Odd' in file 'odd.ent'\n"), 1);
+
+  EXPECT_EQ(world.CreateEntity("c", cMatrixf_Identity, "plain.ent", 3), nullptr);
+  EXPECT_EQ(log.Count("WARNING: Can not find a UserDefinedVariables element in 'plain.ent'. Using default entity type\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't find loader for type '' in file 'plain.ent'\n"), 1);
+  EXPECT_TRUE(world.GetFogAreas().empty());
+}
+
+}  // namespace
+}  // namespace vyke
