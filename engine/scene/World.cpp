@@ -10,6 +10,8 @@
 #include "engine/scene/ForceField.h"
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightMaskBox.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Node3D.h"
 #include "engine/system/LowLevelSystem.h"
 
@@ -77,6 +79,12 @@ cForceField* cWorld::GetForceFieldFromID(const tID& aID) const {
 cExposureArea* cWorld::GetExposureAreaFromID(const tID& aID) const {
   return static_cast<cExposureArea*>(GetEntityOfTypes(aID, {eEntityType_ExposureArea}));
 }
+cMeshEntity* cWorld::GetMeshEntityFromID(const tID& aID) const {
+  return static_cast<cMeshEntity*>(GetEntityOfTypes(aID, {eEntityType_MeshEntity}));
+}
+cSubMeshEntity* cWorld::GetSubMeshEntityFromID(const tID& aID) const {
+  return static_cast<cSubMeshEntity*>(GetEntityOfTypes(aID, {eEntityType_SubMeshEntity}));
+}
 
 namespace {
 template <class T>
@@ -101,6 +109,9 @@ cBillboardGroup* cWorld::GetBillboardGroup(const tString& asName) const {
 cFogArea* cWorld::GetFogArea(const tString& asName) const { return FindByName(mlstFogAreas, asName); }
 cForceField* cWorld::GetForceField(const tString& asName) const { return FindByName(mlstForceFields, asName); }
 cExposureArea* cWorld::GetExposureArea(const tString& asName) const { return FindByName(mlstExposureAreas, asName); }
+cMeshEntity* cWorld::GetDynamicMeshEntity(const tString& asName) const {
+  return FindByName(mlstDynamicMeshEntities, asName);
+}
 iLight* cWorld::FindLightByInnerID(int alInner) const { return FindByInner(mlstLights, alInner); }
 cLightMaskBox* cWorld::FindLightMaskBoxByInnerID(int alInner) const {
   return FindByInner(mlstLightMaskBoxes, alInner);

@@ -38,6 +38,9 @@ class cLightMaskBox;
 class cLightPoint;
 class cLightSpot;
 class cLightBox;
+class cMesh;
+class cMeshEntity;
+class cSubMeshEntity;
 class cNode3D;
 class cPhysics;
 class cRenderableContainer_DynBoxTree;
@@ -66,6 +69,7 @@ using tForceFieldList = std::list<cForceField*>;
 using tDummyRenderableList = std::list<cDummyRenderable*>;
 using tExposureAreaList = std::list<cExposureArea*>;
 using tAINodeContainerList = std::list<cAINodeContainer*>;
+using tMeshEntityList = std::list<cMeshEntity*>;
 
 using cLightIterator = cSTLIterator<iLight*, tLightList>;
 using cLightMaskBoxIterator = cSTLIterator<cLightMaskBox*, tLightMaskBoxList>;
@@ -74,6 +78,7 @@ using cBillboardGroupIterator = cSTLIterator<cBillboardGroup*, tBillboardGroupLi
 using cFogAreaIterator = cSTLIterator<cFogArea*, tFogAreaList>;
 using cForceFieldIterator = cSTLIterator<cForceField*, tForceFieldList>;
 using cExposureAreaIterator = cSTLIterator<cExposureArea*, tExposureAreaList>;
+using cMeshEntityIterator = cSTLIterator<cMeshEntity*, tMeshEntityList>;
 
 class cWorld : public iScriptableBaseClass {
  public:
@@ -104,6 +109,8 @@ class cWorld : public iScriptableBaseClass {
   cFogArea* GetFogAreaFromID(const tID& aID) const;
   cForceField* GetForceFieldFromID(const tID& aID) const;
   cExposureArea* GetExposureAreaFromID(const tID& aID) const;
+  cMeshEntity* GetMeshEntityFromID(const tID& aID) const;
+  cSubMeshEntity* GetSubMeshEntityFromID(const tID& aID) const;
   // The first of the name, in creation order.
   iLight* GetLight(const tString& asName) const;
   cBillboard* GetBillboard(const tString& asName) const;
@@ -111,6 +118,7 @@ class cWorld : public iScriptableBaseClass {
   cFogArea* GetFogArea(const tString& asName) const;
   cForceField* GetForceField(const tString& asName) const;
   cExposureArea* GetExposureArea(const tString& asName) const;
+  cMeshEntity* GetDynamicMeshEntity(const tString& asName) const;
   iLight* FindLightByInnerID(int alInner) const;
   cLightMaskBox* FindLightMaskBoxByInnerID(int alInner) const;
 
@@ -122,6 +130,8 @@ class cWorld : public iScriptableBaseClass {
   cFogAreaIterator* GetFogAreaIterator() { return new cFogAreaIterator(&mlstFogAreas); }
   cForceFieldIterator* GetForceFieldIterator() { return new cForceFieldIterator(&mlstForceFields); }
   cExposureAreaIterator* GetExposureAreaIterator() { return new cExposureAreaIterator(&mlstExposureAreas); }
+  cMeshEntityIterator* GetDynamicMeshEntityIterator() { return new cMeshEntityIterator(&mlstDynamicMeshEntities); }
+  cMeshEntityIterator* GetStaticMeshEntityIterator() { return new cMeshEntityIterator(&mlstStaticMeshEntities); }
 
   const tLightList& GetLights() const { return mlstLights; }
   const tLightMaskBoxList& GetLightMaskBoxes() const { return mlstLightMaskBoxes; }
@@ -131,6 +141,8 @@ class cWorld : public iScriptableBaseClass {
   const tForceFieldList& GetForceFields() const { return mlstForceFields; }
   const tDummyRenderableList& GetDummyRenderables() const { return mlstDummyRenderables; }
   const tExposureAreaList& GetExposureAreas() const { return mlstExposureAreas; }
+  const tMeshEntityList& GetDynamicMeshEntities() const { return mlstDynamicMeshEntities; }
+  const tMeshEntityList& GetStaticMeshEntities() const { return mlstStaticMeshEntities; }
 
   // ---- Renderable containers ----
   // Null for both once the container manager exists.
@@ -166,6 +178,8 @@ class cWorld : public iScriptableBaseClass {
   // ---- Awake sets ----
   void AddAwakeLight(iLight* apLight) { msetAwakeLights.insert(apLight); }
   const std::set<iLight*>& GetAwakeLights() const { return msetAwakeLights; }
+  void AddAwakeMeshEntity(cMeshEntity* apEntity) { msetAwakeMeshEntities.insert(apEntity); }
+  const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
 
   // ---- AI nodes ----
   // The world takes ownership; null is ignored.
@@ -173,6 +187,8 @@ class cWorld : public iScriptableBaseClass {
   const tAINodeContainerList& GetAINodeContainers() const { return mlstAINodeContainers; }
 
   // ---- Creation; every one has a twin with the suffix ID that returns the new entity's id ----
+  // The entity takes over one user of the mesh.
+  cMeshEntity* CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abStatic);
   cDummyRenderable* CreateDummyRenderable(const tString& asName, bool abStatic);
   cBillboard* CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                               const tString& asMaterial, bool abStatic);
@@ -185,6 +201,7 @@ class cWorld : public iScriptableBaseClass {
   cExposureArea* CreateExposureArea(const tString& asName);
   cForceField* CreateForceField(const tString& asName, bool abAutoRemove, bool abStatic);
 
+  tID CreateMeshEntityID(const tString& asName, cMesh* apMesh, bool abStatic);
   tID CreateDummyRenderableID(const tString& asName, bool abStatic);
   tID CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                         const tString& asMaterial, bool abStatic);
@@ -204,6 +221,8 @@ class cWorld : public iScriptableBaseClass {
                           cResourceVarsObject* apInstanceVars = nullptr, bool abRestricted = false);
 
   // ---- Destruction; an entity that is not in the world is reported and left alone ----
+  void DestroyMeshEntity(cMeshEntity* apObject);
+  void DestroyAllStaticMeshEntities();
   void DestroyDummyRenderable(cDummyRenderable* apObject);
   void DestroyBillboard(cBillboard* apObject);
   void DestroyBillboardGroup(cBillboardGroup* apObject);
@@ -231,6 +250,8 @@ class cWorld : public iScriptableBaseClass {
   iEntity3D* GetEntityOfTypes(const tID& aID, std::initializer_list<eEntityType> alTypes) const;
   void LoadGobo(iLight* apLight, const tString& asGobo, bool abCubeMap);
   void SetupLight(iLight* apLight, bool abStatic);
+  // Out of the containers and identifiers with its sub-mesh entities, then freed into its pool.
+  void FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool);
 
   tString msName;
   tWString msFileName;
@@ -264,6 +285,9 @@ class cWorld : public iScriptableBaseClass {
   tExposureAreaList mlstExposureAreas;
   tBillboardGroupList mlstBillboardGroups;
   std::set<iLight*> msetAwakeLights;
+  tMeshEntityList mlstStaticMeshEntities;
+  tMeshEntityList mlstDynamicMeshEntities;
+  std::set<cMeshEntity*> msetAwakeMeshEntities;
   tAINodeContainerList mlstAINodeContainers;
   std::list<cEntFile*> mlstEntFiles;
   std::unique_ptr<cNode3D> mpRootNode;

@@ -22,6 +22,10 @@
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MemoryManager.h"
@@ -31,7 +35,9 @@ namespace vyke {
 
 namespace {
 
-// Memory categories of the engine memory manager.
+// Memory categories of the engine memory manager; mesh entities are pooled, static and
+// dynamic ones apart.
+constexpr uint32_t kMeshEntityCategory = 1;
 constexpr uint32_t kLightCategory = 5;
 constexpr uint32_t kEntityCategory = 7;
 
@@ -77,6 +83,37 @@ void cWorld::DestroyStandard(std::list<T*>& alstList, T* apObject, uint32_t alCa
 }
 
 // ---- Creation ----
+
+cMeshEntity* cWorld::CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abStatic) {
+  if (apMesh == nullptr) {
+    Error(eLogLabel_Scene, "Couldn't create mesh entity '%s' without a mesh\n", asName.c_str());
+    return nullptr;
+  }
+  void* pMem = cMemoryManager::PoolAllocate(kMeshEntityCategory, abStatic ? 0 : 1, sizeof(cMeshEntity),
+                                            alignof(cMeshEntity));
+  if (pMem == nullptr) return nullptr;
+  cMeshEntity* pEntity =
+      new (pMem) cMeshEntity(asName, apMesh, mpResources ? mpResources->GetMaterialManager() : nullptr,
+                             mpResources ? mpResources->GetMeshManager() : nullptr,
+                             mpResources ? mpResources->GetAnimationManager() : nullptr);
+  (abStatic ? mlstStaticMeshEntities : mlstDynamicMeshEntities).push_back(pEntity);
+  AssignEntityID(pEntity, mCurrentIDSpace);
+  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(i);
+    AssignEntityID(pSub, eIDSpace_SubEntity);
+    pSub->SetParentID(pEntity->GetID());
+    // Collision shapes are registered but never drawn.
+    if (!pSub->GetSubMesh()->IsCollideShape()) {
+      pSub->SetStatic(abStatic);
+      AddRenderable(pSub);
+    }
+  }
+  pEntity->SetStatic(abStatic);
+  pEntity->SetWorld(this);
+  pEntity->MarkAsleep();
+  pEntity->WakeUp();
+  return pEntity;
+}
 
 cDummyRenderable* cWorld::CreateDummyRenderable(const tString& asName, bool abStatic) {
   return CreateStandard(mlstDummyRenderables, HeapNew<cDummyRenderable>(kEntityCategory, asName), abStatic);
@@ -171,6 +208,9 @@ cForceField* cWorld::CreateForceField(const tString& asName, bool abAutoRemove, 
   return CreateStandard(mlstForceFields, pField, abStatic);
 }
 
+tID cWorld::CreateMeshEntityID(const tString& asName, cMesh* apMesh, bool abStatic) {
+  return IDOf(CreateMeshEntity(asName, apMesh, abStatic));
+}
 tID cWorld::CreateDummyRenderableID(const tString& asName, bool abStatic) {
   return IDOf(CreateDummyRenderable(asName, abStatic));
 }
@@ -226,6 +266,37 @@ iEntity3D* cWorld::CreateEntity(const tString& asName, const cMatrixf& a_mtxTran
 }
 
 // ---- Destruction ----
+
+void cWorld::FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool) {
+  for (int i = 0; i < apEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = apEntity->GetSubMeshEntity(i);
+    if (!pSub->GetSubMesh()->IsCollideShape()) RemoveRenderable(pSub);
+    RemoveEntityID(pSub);
+  }
+  RemoveEntityID(apEntity);
+  msetAwakeMeshEntities.erase(apEntity);
+  cMemoryManager::PoolFree(apEntity, kMeshEntityCategory, abStaticPool ? 0 : 1);
+}
+
+void cWorld::DestroyMeshEntity(cMeshEntity* apObject) {
+  if (apObject == nullptr) return;
+  // The list the entity says it belongs to first; its pool is that of the list it is found in.
+  tMeshEntityList* pFirst = apObject->IsStatic() ? &mlstStaticMeshEntities : &mlstDynamicMeshEntities;
+  tMeshEntityList* pSecond = apObject->IsStatic() ? &mlstDynamicMeshEntities : &mlstStaticMeshEntities;
+  for (tMeshEntityList* pList : {pFirst, pSecond}) {
+    auto it = std::find(pList->begin(), pList->end(), apObject);
+    if (it == pList->end()) continue;
+    pList->erase(it);
+    FreeMeshEntity(apObject, pList == &mlstStaticMeshEntities);
+    return;
+  }
+  ReportNotInWorld(apObject, "mesh entity");
+}
+
+void cWorld::DestroyAllStaticMeshEntities() {
+  for (cMeshEntity* pEntity : mlstStaticMeshEntities) FreeMeshEntity(pEntity, true);
+  mlstStaticMeshEntities.clear();
+}
 
 void cWorld::DestroyDummyRenderable(cDummyRenderable* apObject) {
   if (apObject == nullptr || !IsInList(mlstDummyRenderables, apObject, "dummy renderable")) return;
@@ -284,6 +355,9 @@ void cWorld::DestroyEntity(iEntity3D* apEntity) {
     case eEntityType_BillboardGroup:
       DestroyBillboardGroup(static_cast<cBillboardGroup*>(apEntity));
       return;
+    case eEntityType_MeshEntity:
+      DestroyMeshEntity(static_cast<cMeshEntity*>(apEntity));
+      return;
     case eEntityType_DummyRenderable:
       DestroyDummyRenderable(static_cast<cDummyRenderable*>(apEntity));
       return;
@@ -327,6 +401,8 @@ void FreeAll(std::list<T*>& alstList, uint32_t alCategory) {
 }  // namespace
 
 void cWorld::DestroyAllEntities(int alFlags) {
+  if ((alFlags & 1) == 0) DestroyAllStaticMeshEntities();
+
   auto unregister = [this](auto& alstList) {
     for (auto* pObject : alstList) {
       using tObject = std::remove_pointer_t<std::decay_t<decltype(pObject)>>;
@@ -354,6 +430,10 @@ void cWorld::DestroyAllEntities(int alFlags) {
   FreeAll(mlstForceFields, kEntityCategory);
   FreeAll(mlstExposureAreas, kEntityCategory);
   FreeAll(mlstDummyRenderables, kEntityCategory);
+
+  for (cMeshEntity* pEntity : mlstDynamicMeshEntities) FreeMeshEntity(pEntity, false);
+  mlstDynamicMeshEntities.clear();
+  msetAwakeMeshEntities.clear();
 
   for (cAINodeContainer* pContainer : mlstAINodeContainers) delete pContainer;
   mlstAINodeContainers.clear();

@@ -5,7 +5,9 @@
 #include <map>
 #include <random>
 
+#include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ExposureArea.h"
@@ -16,6 +18,8 @@
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/RenderableEntity.h"
 #include "tests/support/LogCapture.h"
 
@@ -24,6 +28,14 @@ namespace {
 
 class cWorldTest : public ::testing::Test {
  protected:
+  cWorldTest() {
+    mMesh.CreateSubMesh("body");
+    mMesh.CreateSubMesh("collider")->SetIsCollideShape(true);
+    mMesh.CreateSubMesh("lid");
+  }
+
+  // Declared before the world, so it outlives the entities that use it.
+  cMesh mMesh{"box.msh", u"/box.msh", nullptr, nullptr};
   cWorld mWorld{"test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
   bool InStatic(iRenderable* apObject) const {
@@ -218,6 +230,43 @@ TEST_F(cWorldTest, DestroyingWhatTheWorldDoesNotOwnLogsAndFreesNothing) {
   EXPECT_EQ(log.Lines().size(), 3u);
 }
 
+TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndrawn) {
+  cMeshEntity* pStatic = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  cMeshEntity* pDynamic = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  ASSERT_EQ(pDynamic->GetSubMeshEntityNum(), 3);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pStatic->GetID()), pStatic);
+  EXPECT_EQ(mWorld.GetDynamicMeshEntity("crate"), pDynamic);
+  EXPECT_EQ(mWorld.GetDynamicMeshEntity("wall"), nullptr);
+  EXPECT_EQ(mWorld.GetStaticMeshEntities().size(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    cSubMeshEntity* pSub = pDynamic->GetSubMeshEntity(i);
+    EXPECT_EQ(pSub->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_SubEntity));
+    EXPECT_EQ(pSub->GetParentID(), pDynamic->GetID());
+    EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pSub->GetID()), pSub);
+    EXPECT_EQ(mWorld.GetMeshEntityFromID(pSub->GetID()), nullptr);
+    EXPECT_EQ(InDynamic(pSub), i != 1) << i;
+    EXPECT_EQ(InStatic(pStatic->GetSubMeshEntity(i)), i != 1) << i;
+  }
+  // Sub-meshes follow their entity.
+  pDynamic->SetPosition(cVector3f(3, 0, 0));
+  EXPECT_EQ(pDynamic->GetSubMeshEntity(2)->GetWorldPosition(), cVector3f(3, 0, 0));
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pDynamic), 1u);
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pStatic), 0u);
+
+  // Keeping the static ones keeps their identifiers too.
+  const tID staticID = pStatic->GetID();
+  const tID subID = pDynamic->GetSubMeshEntity(0)->GetID();
+  mWorld.DestroyAllEntities(1);
+  EXPECT_TRUE(mWorld.GetDynamicMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetAwakeMeshEntities().empty());
+  EXPECT_EQ(mWorld.GetEntityFromID(subID), nullptr);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(staticID), pStatic);
+  EXPECT_TRUE(InStatic(pStatic->GetSubMeshEntity(0)));
+  mWorld.DestroyEntity(pStatic);
+  EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+}
+
 TEST_F(cWorldTest, DestroyAllEntitiesEmptiesEveryListAndWithFlagsKeepsTheIdentifiers) {
   mWorld.CreateLightMaskBox("m");
   mWorld.CreateBillboard("b", cVector2f(1, 1), eBillboardType_Point, "", true);
@@ -262,7 +311,8 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     const bool bStatic = rng() % 2 == 0;
     const tString sName = "e" + std::to_string(lCreated++);
     iEntity3D* pEntity = nullptr;
-    switch (rng() % 8) {
+    switch (rng() % 9) {
+      case 8: pEntity = mWorld.CreateMeshEntity(sName, &mMesh, bStatic); break;
       case 0: pEntity = mWorld.CreateDummyRenderable(sName, bStatic); break;
       case 1: pEntity = mWorld.CreateBillboard(sName, cVector2f(1, 2), eBillboardType_Point, "", bStatic); break;
       case 2: pEntity = mWorld.CreateFogArea(sName, bStatic); break;
@@ -274,18 +324,34 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     }
     ASSERT_NE(pEntity, nullptr);
     auto* pRenderable = dynamic_cast<iRenderableEntity*>(pEntity);
-    mapModel[pEntity] = {pEntity->GetEntityType(), pRenderable != nullptr && bStatic, pEntity->GetID(),
+    const bool bHasStatic = pRenderable != nullptr || pEntity->GetEntityType() == eEntityType_MeshEntity;
+    mapModel[pEntity] = {pEntity->GetEntityType(), bHasStatic && bStatic, pEntity->GetID(),
                          cVector3f(0, 0, 0)};
   };
 
   auto check = [&]() {
-    size_t lRenderables = 0, lStatic = 0;
+    size_t lRenderables = 0, lStatic = 0, lRegisteredParts = 0;
     std::map<eEntityType, size_t> mapKinds;
     for (const auto& [pEntity, entry] : mapModel) {
       ++mapKinds[entry.mType];
       ASSERT_EQ(pEntity->GetID(), entry.mID);
       ASSERT_EQ(mWorld.GetEntityFromID(entry.mID), pEntity);
       ASSERT_EQ(pEntity->GetWorldPosition(), entry.mvPos);
+      if (entry.mType == eEntityType_MeshEntity) {
+        auto* pMeshEntity = static_cast<cMeshEntity*>(pEntity);
+        for (int i = 0; i < pMeshEntity->GetSubMeshEntityNum(); ++i) {
+          cSubMeshEntity* pSub = pMeshEntity->GetSubMeshEntity(i);
+          ++lRegisteredParts;
+          ASSERT_EQ(mWorld.GetSubMeshEntityFromID(pSub->GetID()), pSub);
+          ASSERT_EQ(pSub->GetWorldPosition(), entry.mvPos);
+          if (pSub->GetSubMesh()->IsCollideShape()) continue;
+          ++lRenderables;
+          if (entry.mbStatic) ++lStatic;
+          if (!mWorld.GetContainerManager()) {
+            ASSERT_EQ(InStatic(pSub), entry.mbStatic);
+          }
+        }
+      }
       auto* pRenderable = dynamic_cast<iRenderableEntity*>(pEntity);
       if (pRenderable != nullptr) {
         ++lRenderables;
@@ -308,7 +374,9 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     ASSERT_EQ(mWorld.GetAwakeLights().size(), mWorld.GetLights().size());
     int lRegistered = 0;
     for (int i = 0; i < 256; ++i) lRegistered += mWorld.GetIDManager()->GetObjectNum(i);
-    ASSERT_EQ(static_cast<size_t>(lRegistered), mapModel.size());
+    ASSERT_EQ(static_cast<size_t>(lRegistered), mapModel.size() + lRegisteredParts);
+    ASSERT_EQ(mWorld.GetStaticMeshEntities().size() + mWorld.GetDynamicMeshEntities().size(),
+              mapKinds[eEntityType_MeshEntity]);
     if (mWorld.GetContainerManager()) {
       ASSERT_EQ(mWorld.GetContainerManager()->GetObjects().size(), lRenderables);
     } else {
