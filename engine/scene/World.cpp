@@ -4,7 +4,10 @@
 
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/scene/AINodeContainer.h"
+#include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ClothEntity.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
@@ -85,6 +88,19 @@ cMeshEntity* cWorld::GetMeshEntityFromID(const tID& aID) const {
 cSubMeshEntity* cWorld::GetSubMeshEntityFromID(const tID& aID) const {
   return static_cast<cSubMeshEntity*>(GetEntityOfTypes(aID, {eEntityType_SubMeshEntity}));
 }
+cBeam* cWorld::GetBeamFromID(const tID& aID) const {
+  return static_cast<cBeam*>(GetEntityOfTypes(aID, {eEntityType_Beam}));
+}
+cLensFlare* cWorld::GetLensFlareFromID(const tID& aID) const {
+  return static_cast<cLensFlare*>(GetEntityOfTypes(aID, {eEntityType_LensFlare}));
+}
+iRopeEntity* cWorld::GetRopeEntityFromID(const tID& aID) const {
+  return static_cast<iRopeEntity*>(
+      GetEntityOfTypes(aID, {eEntityType_RopeEntityBillboard, eEntityType_RopeEntity3D}));
+}
+cClothEntity* cWorld::GetClothEntityFromID(const tID& aID) const {
+  return static_cast<cClothEntity*>(GetEntityOfTypes(aID, {eEntityType_ClothEntity}));
+}
 
 namespace {
 template <class T>
@@ -112,6 +128,10 @@ cExposureArea* cWorld::GetExposureArea(const tString& asName) const { return Fin
 cMeshEntity* cWorld::GetDynamicMeshEntity(const tString& asName) const {
   return FindByName(mlstDynamicMeshEntities, asName);
 }
+cBeam* cWorld::GetBeam(const tString& asName) const { return FindByName(mlstBeams, asName); }
+cLensFlare* cWorld::GetLensFlare(const tString& asName) const { return FindByName(mlstLensFlares, asName); }
+iRopeEntity* cWorld::GetRopeEntity(const tString& asName) const { return FindByName(mlstRopeEntities, asName); }
+cClothEntity* cWorld::GetClothEntity(const tString& asName) const { return FindByName(mlstClothEntities, asName); }
 iLight* cWorld::FindLightByInnerID(int alInner) const { return FindByInner(mlstLights, alInner); }
 cLightMaskBox* cWorld::FindLightMaskBoxByInnerID(int alInner) const {
   return FindByInner(mlstLightMaskBoxes, alInner);

@@ -12,6 +12,7 @@
 
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Entity3D.h"
+#include "engine/scene/RopeEntity.h"
 #include "engine/system/ID.h"
 #include "engine/system/IDManager.h"
 #include "engine/system/MathTypes.h"
@@ -23,7 +24,13 @@ namespace vyke {
 
 class cAI;
 class cAINodeContainer;
+class cBeam;
 class cBillboardGroup;
+class cClothEntity;
+class cLensFlare;
+class iPhysicsCloth;
+class iPhysicsRope;
+class iRopeEntity;
 class cDummyRenderable;
 class cEntFile;
 class cExposureArea;
@@ -70,6 +77,10 @@ using tDummyRenderableList = std::list<cDummyRenderable*>;
 using tExposureAreaList = std::list<cExposureArea*>;
 using tAINodeContainerList = std::list<cAINodeContainer*>;
 using tMeshEntityList = std::list<cMeshEntity*>;
+using tBeamList = std::list<cBeam*>;
+using tLensFlareList = std::list<cLensFlare*>;
+using tRopeEntityList = std::list<iRopeEntity*>;
+using tClothEntityList = std::list<cClothEntity*>;
 
 using cLightIterator = cSTLIterator<iLight*, tLightList>;
 using cLightMaskBoxIterator = cSTLIterator<cLightMaskBox*, tLightMaskBoxList>;
@@ -79,6 +90,10 @@ using cFogAreaIterator = cSTLIterator<cFogArea*, tFogAreaList>;
 using cForceFieldIterator = cSTLIterator<cForceField*, tForceFieldList>;
 using cExposureAreaIterator = cSTLIterator<cExposureArea*, tExposureAreaList>;
 using cMeshEntityIterator = cSTLIterator<cMeshEntity*, tMeshEntityList>;
+using cBeamIterator = cSTLIterator<cBeam*, tBeamList>;
+using cLensFlareIterator = cSTLIterator<cLensFlare*, tLensFlareList>;
+using cRopeEntityIterator = cSTLIterator<iRopeEntity*, tRopeEntityList>;
+using cClothEntityIterator = cSTLIterator<cClothEntity*, tClothEntityList>;
 
 class cWorld : public iScriptableBaseClass {
  public:
@@ -111,6 +126,10 @@ class cWorld : public iScriptableBaseClass {
   cExposureArea* GetExposureAreaFromID(const tID& aID) const;
   cMeshEntity* GetMeshEntityFromID(const tID& aID) const;
   cSubMeshEntity* GetSubMeshEntityFromID(const tID& aID) const;
+  cBeam* GetBeamFromID(const tID& aID) const;
+  cLensFlare* GetLensFlareFromID(const tID& aID) const;
+  iRopeEntity* GetRopeEntityFromID(const tID& aID) const;
+  cClothEntity* GetClothEntityFromID(const tID& aID) const;
   // The first of the name, in creation order.
   iLight* GetLight(const tString& asName) const;
   cBillboard* GetBillboard(const tString& asName) const;
@@ -119,6 +138,10 @@ class cWorld : public iScriptableBaseClass {
   cForceField* GetForceField(const tString& asName) const;
   cExposureArea* GetExposureArea(const tString& asName) const;
   cMeshEntity* GetDynamicMeshEntity(const tString& asName) const;
+  cBeam* GetBeam(const tString& asName) const;
+  cLensFlare* GetLensFlare(const tString& asName) const;
+  iRopeEntity* GetRopeEntity(const tString& asName) const;
+  cClothEntity* GetClothEntity(const tString& asName) const;
   iLight* FindLightByInnerID(int alInner) const;
   cLightMaskBox* FindLightMaskBoxByInnerID(int alInner) const;
 
@@ -132,6 +155,10 @@ class cWorld : public iScriptableBaseClass {
   cExposureAreaIterator* GetExposureAreaIterator() { return new cExposureAreaIterator(&mlstExposureAreas); }
   cMeshEntityIterator* GetDynamicMeshEntityIterator() { return new cMeshEntityIterator(&mlstDynamicMeshEntities); }
   cMeshEntityIterator* GetStaticMeshEntityIterator() { return new cMeshEntityIterator(&mlstStaticMeshEntities); }
+  cBeamIterator* GetBeamIterator() { return new cBeamIterator(&mlstBeams); }
+  cLensFlareIterator* GetLensFlareIterator() { return new cLensFlareIterator(&mlstLensFlares); }
+  cRopeEntityIterator* GetRopeEntityIterator() { return new cRopeEntityIterator(&mlstRopeEntities); }
+  cClothEntityIterator* GetClothEntityIterator() { return new cClothEntityIterator(&mlstClothEntities); }
 
   const tLightList& GetLights() const { return mlstLights; }
   const tLightMaskBoxList& GetLightMaskBoxes() const { return mlstLightMaskBoxes; }
@@ -143,6 +170,10 @@ class cWorld : public iScriptableBaseClass {
   const tExposureAreaList& GetExposureAreas() const { return mlstExposureAreas; }
   const tMeshEntityList& GetDynamicMeshEntities() const { return mlstDynamicMeshEntities; }
   const tMeshEntityList& GetStaticMeshEntities() const { return mlstStaticMeshEntities; }
+  const tBeamList& GetBeams() const { return mlstBeams; }
+  const tLensFlareList& GetLensFlares() const { return mlstLensFlares; }
+  const tRopeEntityList& GetRopeEntities() const { return mlstRopeEntities; }
+  const tClothEntityList& GetClothEntities() const { return mlstClothEntities; }
 
   // ---- Renderable containers ----
   // Null for both once the container manager exists.
@@ -190,6 +221,12 @@ class cWorld : public iScriptableBaseClass {
   // The entity takes over one user of the mesh.
   cMeshEntity* CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abStatic);
   cDummyRenderable* CreateDummyRenderable(const tString& asName, bool abStatic);
+  cBeam* CreateBeam(const tString& asName, bool abStatic);
+  cLensFlare* CreateLensFlare(const tString& asName, const cVector2f& avSize, const tString& asMaterial, bool abStatic);
+  // eRopeType_Billboard draws a strip, any other type a tube of alRingSegments sides.
+  iRopeEntity* CreateRopeEntity(const tString& asName, eRopeType aRopeType, iPhysicsRope* apRope, int alMaxSegments,
+                                int alRingSegments = 3);
+  cClothEntity* CreateClothEntity(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial = "");
   cBillboard* CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                               const tString& asMaterial, bool abStatic);
   cBillboardGroup* CreateBillboardGroup(const tString& asName, const tString& asMaterial, bool abStatic);
@@ -203,6 +240,11 @@ class cWorld : public iScriptableBaseClass {
 
   tID CreateMeshEntityID(const tString& asName, cMesh* apMesh, bool abStatic);
   tID CreateDummyRenderableID(const tString& asName, bool abStatic);
+  tID CreateBeamID(const tString& asName, bool abStatic);
+  tID CreateLensFlareID(const tString& asName, const cVector2f& avSize, const tString& asMaterial, bool abStatic);
+  tID CreateRopeEntityID(const tString& asName, eRopeType aRopeType, iPhysicsRope* apRope, int alMaxSegments,
+                         int alRingSegments = 3);
+  tID CreateClothEntityID(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial = "");
   tID CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                         const tString& asMaterial, bool abStatic);
   tID CreateBillboardGroupID(const tString& asName, const tString& asMaterial, bool abStatic);
@@ -224,6 +266,10 @@ class cWorld : public iScriptableBaseClass {
   void DestroyMeshEntity(cMeshEntity* apObject);
   void DestroyAllStaticMeshEntities();
   void DestroyDummyRenderable(cDummyRenderable* apObject);
+  void DestroyBeam(cBeam* apObject);
+  void DestroyLensFlare(cLensFlare* apObject);
+  void DestroyRopeEntity(iRopeEntity* apObject);
+  void DestroyClothEntity(cClothEntity* apObject);
   void DestroyBillboard(cBillboard* apObject);
   void DestroyBillboardGroup(cBillboardGroup* apObject);
   void DestroyLight(iLight* apObject);
@@ -240,8 +286,8 @@ class cWorld : public iScriptableBaseClass {
   void DestroyAllEntities(int alFlags);
 
  private:
-  template <class T>
-  T* CreateStandard(std::list<T*>& alstList, T* apObject, bool abStatic);
+  template <class T, class tObject>
+  tObject* CreateStandard(std::list<T*>& alstList, tObject* apObject, bool abStatic);
   template <class T>
   void DestroyStandard(std::list<T*>& alstList, T* apObject, uint32_t alCategory);
   template <class T>
@@ -285,6 +331,10 @@ class cWorld : public iScriptableBaseClass {
   tExposureAreaList mlstExposureAreas;
   tBillboardGroupList mlstBillboardGroups;
   std::set<iLight*> msetAwakeLights;
+  tBeamList mlstBeams;
+  tLensFlareList mlstLensFlares;
+  tRopeEntityList mlstRopeEntities;
+  tClothEntityList mlstClothEntities;
   tMeshEntityList mlstStaticMeshEntities;
   tMeshEntityList mlstDynamicMeshEntities;
   std::set<cMeshEntity*> msetAwakeMeshEntities;

@@ -14,7 +14,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/AINodeContainer.h"
+#include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ClothEntity.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/RopeEntity3D.h"
+#include "engine/scene/RopeEntityBillboard.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
@@ -64,8 +69,8 @@ bool cWorld::IsInList(const std::list<T*>& alstList, T* apObject, const char* as
   return false;
 }
 
-template <class T>
-T* cWorld::CreateStandard(std::list<T*>& alstList, T* apObject, bool abStatic) {
+template <class T, class tObject>
+tObject* cWorld::CreateStandard(std::list<T*>& alstList, tObject* apObject, bool abStatic) {
   if (apObject == nullptr) return nullptr;
   alstList.push_back(apObject);
   apObject->SetStatic(abStatic);
@@ -117,6 +122,44 @@ cMeshEntity* cWorld::CreateMeshEntity(const tString& asName, cMesh* apMesh, bool
 
 cDummyRenderable* cWorld::CreateDummyRenderable(const tString& asName, bool abStatic) {
   return CreateStandard(mlstDummyRenderables, HeapNew<cDummyRenderable>(kEntityCategory, asName), abStatic);
+}
+
+cBeam* cWorld::CreateBeam(const tString& asName, bool abStatic) {
+  return CreateStandard(mlstBeams, HeapNew<cBeam>(kEntityCategory, asName, mpResources, mpGraphics), abStatic);
+}
+
+cLensFlare* cWorld::CreateLensFlare(const tString& asName, const cVector2f& avSize, const tString& asMaterial,
+                                    bool abStatic) {
+  (void)asMaterial;  // materials come with the flare's drawing
+  cLensFlare* pFlare = HeapNew<cLensFlare>(kEntityCategory, asName, mpGraphics, mpResources);
+  if (pFlare) pFlare->SetHaloSize(avSize);
+  return CreateStandard(mlstLensFlares, pFlare, abStatic);
+}
+
+iRopeEntity* cWorld::CreateRopeEntity(const tString& asName, eRopeType aRopeType, iPhysicsRope* apRope,
+                                      int alMaxSegments, int alRingSegments) {
+  iRopeEntity* pRope = nullptr;
+  if (aRopeType == eRopeType_Billboard)
+    pRope = HeapNew<cRopeEntityBillboard>(kEntityCategory, asName, mpResources, mpGraphics, apRope, alMaxSegments);
+  else
+    pRope = HeapNew<cRopeEntity3D>(kEntityCategory, asName, mpResources, mpGraphics, apRope, alMaxSegments,
+                                   alRingSegments);
+  if (pRope == nullptr) return nullptr;
+  // The static flag is left as constructed.
+  mlstRopeEntities.push_back(pRope);
+  AddRenderable(pRope);
+  AssignEntityID(pRope, mCurrentIDSpace);
+  return pRope;
+}
+
+cClothEntity* cWorld::CreateClothEntity(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial) {
+  (void)asMaterial;
+  cClothEntity* pCloth = HeapNew<cClothEntity>(kEntityCategory, asName, mpResources, mpGraphics, apCloth);
+  if (pCloth == nullptr) return nullptr;
+  mlstClothEntities.push_back(pCloth);
+  AddRenderable(pCloth);
+  AssignEntityID(pCloth, mCurrentIDSpace);
+  return pCloth;
 }
 
 cBillboard* cWorld::CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
@@ -214,6 +257,18 @@ tID cWorld::CreateMeshEntityID(const tString& asName, cMesh* apMesh, bool abStat
 tID cWorld::CreateDummyRenderableID(const tString& asName, bool abStatic) {
   return IDOf(CreateDummyRenderable(asName, abStatic));
 }
+tID cWorld::CreateBeamID(const tString& asName, bool abStatic) { return IDOf(CreateBeam(asName, abStatic)); }
+tID cWorld::CreateLensFlareID(const tString& asName, const cVector2f& avSize, const tString& asMaterial,
+                              bool abStatic) {
+  return IDOf(CreateLensFlare(asName, avSize, asMaterial, abStatic));
+}
+tID cWorld::CreateRopeEntityID(const tString& asName, eRopeType aRopeType, iPhysicsRope* apRope, int alMaxSegments,
+                               int alRingSegments) {
+  return IDOf(CreateRopeEntity(asName, aRopeType, apRope, alMaxSegments, alRingSegments));
+}
+tID cWorld::CreateClothEntityID(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial) {
+  return IDOf(CreateClothEntity(asName, apCloth, asMaterial));
+}
 tID cWorld::CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                               const tString& asMaterial, bool abStatic) {
   return IDOf(CreateBillboard(asName, avSize, aType, asMaterial, abStatic));
@@ -303,6 +358,26 @@ void cWorld::DestroyDummyRenderable(cDummyRenderable* apObject) {
   DestroyStandard(mlstDummyRenderables, apObject, kEntityCategory);
 }
 
+void cWorld::DestroyBeam(cBeam* apObject) {
+  if (apObject == nullptr || !IsInList(mlstBeams, apObject, "beam")) return;
+  DestroyStandard(mlstBeams, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyLensFlare(cLensFlare* apObject) {
+  if (apObject == nullptr || !IsInList(mlstLensFlares, apObject, "lens flare")) return;
+  DestroyStandard(mlstLensFlares, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyRopeEntity(iRopeEntity* apObject) {
+  if (apObject == nullptr || !IsInList(mlstRopeEntities, apObject, "rope entity")) return;
+  DestroyStandard(mlstRopeEntities, apObject, kEntityCategory);
+}
+
+void cWorld::DestroyClothEntity(cClothEntity* apObject) {
+  if (apObject == nullptr || !IsInList(mlstClothEntities, apObject, "cloth entity")) return;
+  DestroyStandard(mlstClothEntities, apObject, kEntityCategory);
+}
+
 void cWorld::DestroyBillboard(cBillboard* apObject) {
   if (apObject == nullptr || !IsInList(mlstBillboards, apObject, "billboard")) return;
   RemoveBillboardFromGroup(apObject, apObject->GetGroup());
@@ -354,6 +429,19 @@ void cWorld::DestroyEntity(iEntity3D* apEntity) {
       return;
     case eEntityType_BillboardGroup:
       DestroyBillboardGroup(static_cast<cBillboardGroup*>(apEntity));
+      return;
+    case eEntityType_Beam:
+      DestroyBeam(static_cast<cBeam*>(apEntity));
+      return;
+    case eEntityType_LensFlare:
+      DestroyLensFlare(static_cast<cLensFlare*>(apEntity));
+      return;
+    case eEntityType_RopeEntityBillboard:
+    case eEntityType_RopeEntity3D:
+      DestroyRopeEntity(static_cast<iRopeEntity*>(apEntity));
+      return;
+    case eEntityType_ClothEntity:
+      DestroyClothEntity(static_cast<cClothEntity*>(apEntity));
       return;
     case eEntityType_MeshEntity:
       DestroyMeshEntity(static_cast<cMeshEntity*>(apEntity));
@@ -413,8 +501,12 @@ void cWorld::DestroyAllEntities(int alFlags) {
   unregister(mlstLights);
   unregister(mlstBillboardGroups);
   unregister(mlstBillboards);
+  unregister(mlstBeams);
+  unregister(mlstRopeEntities);
+  unregister(mlstClothEntities);
   unregister(mlstFogAreas);
   unregister(mlstForceFields);
+  unregister(mlstLensFlares);
   unregister(mlstDummyRenderables);
   unregister(mlstExposureAreas);
   unregister(mlstLightMaskBoxes);
@@ -426,8 +518,12 @@ void cWorld::DestroyAllEntities(int alFlags) {
   FreeAll(mlstLightMaskBoxes, kLightCategory);
   FreeAll(mlstBillboardGroups, kEntityCategory);
   FreeAll(mlstBillboards, kEntityCategory);
+  FreeAll(mlstBeams, kEntityCategory);
+  FreeAll(mlstRopeEntities, kEntityCategory);
+  FreeAll(mlstClothEntities, kEntityCategory);
   FreeAll(mlstFogAreas, kEntityCategory);
   FreeAll(mlstForceFields, kEntityCategory);
+  FreeAll(mlstLensFlares, kEntityCategory);
   FreeAll(mlstExposureAreas, kEntityCategory);
   FreeAll(mlstDummyRenderables, kEntityCategory);
 

@@ -9,7 +9,10 @@
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/AINodeContainer.h"
+#include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ClothEntity.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
@@ -69,6 +72,16 @@ TEST_F(cWorldTest, EntitiesAreListedByKindAndFoundByNameAndTypedID) {
   EXPECT_EQ(mWorld.GetLightFromID(mWorld.GetDirectionalLight()->GetID()), nullptr);
   EXPECT_EQ(mWorld.GetDirectionalLight()->GetName(), "WorldDirectional");
   EXPECT_EQ(mWorld.FindLightByInnerID(pLight->GetUniqueID()), pLight);
+  iRopeEntity* pRope = mWorld.CreateRopeEntity("rope", eRopeType_Billboard, nullptr, 8);
+  EXPECT_EQ(pRope->GetEntityType(), eEntityType_RopeEntityBillboard);
+  EXPECT_EQ(mWorld.CreateRopeEntity("tube", static_cast<eRopeType>(7), nullptr, 8)->GetEntityType(),
+            eEntityType_RopeEntity3D);
+  EXPECT_EQ(mWorld.GetRopeEntityFromID(pRope->GetID()), pRope);
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  EXPECT_EQ(mWorld.GetBeamFromID(pBeam->GetID()), pBeam);
+  // A beam's end belongs to the beam: destroying it through the world does nothing.
+  mWorld.DestroyEntity(pBeam->GetEnd());
+  EXPECT_EQ(mWorld.GetBeam("beam"), pBeam);
   EXPECT_EQ(pLight->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Default));
 
   cBillboardIterator* pIt = mWorld.GetBillboardIterator();
@@ -311,7 +324,11 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     const bool bStatic = rng() % 2 == 0;
     const tString sName = "e" + std::to_string(lCreated++);
     iEntity3D* pEntity = nullptr;
-    switch (rng() % 9) {
+    switch (rng() % 13) {
+      case 9: pEntity = mWorld.CreateBeam(sName, bStatic); break;
+      case 10: pEntity = mWorld.CreateLensFlare(sName, cVector2f(1, 1), "", bStatic); break;
+      case 11: pEntity = mWorld.CreateClothEntity(sName, nullptr); break;
+      case 12: pEntity = mWorld.CreateRopeEntity(sName, rng() % 2 ? eRopeType_Billboard : eRopeType_3D, nullptr, 8); break;
       case 8: pEntity = mWorld.CreateMeshEntity(sName, &mMesh, bStatic); break;
       case 0: pEntity = mWorld.CreateDummyRenderable(sName, bStatic); break;
       case 1: pEntity = mWorld.CreateBillboard(sName, cVector2f(1, 2), eBillboardType_Point, "", bStatic); break;
@@ -324,7 +341,11 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     }
     ASSERT_NE(pEntity, nullptr);
     auto* pRenderable = dynamic_cast<iRenderableEntity*>(pEntity);
-    const bool bHasStatic = pRenderable != nullptr || pEntity->GetEntityType() == eEntityType_MeshEntity;
+    // Ropes and cloth keep the static flag they were made with.
+    const eEntityType type = pEntity->GetEntityType();
+    const bool bKeepsFlag = type == eEntityType_ClothEntity || type == eEntityType_RopeEntity3D ||
+                            type == eEntityType_RopeEntityBillboard;
+    const bool bHasStatic = (pRenderable != nullptr && !bKeepsFlag) || type == eEntityType_MeshEntity;
     mapModel[pEntity] = {pEntity->GetEntityType(), bHasStatic && bStatic, pEntity->GetID(),
                          cVector3f(0, 0, 0)};
   };
@@ -371,6 +392,11 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     ASSERT_EQ(mWorld.GetLights().size(), mapKinds[eEntityType_LightPoint] + mapKinds[eEntityType_LightBox]);
     ASSERT_EQ(mWorld.GetLightMaskBoxes().size(), mapKinds[eEntityType_LightMaskBox]);
     ASSERT_EQ(mWorld.GetExposureAreas().size(), mapKinds[eEntityType_ExposureArea]);
+    ASSERT_EQ(mWorld.GetBeams().size(), mapKinds[eEntityType_Beam]);
+    ASSERT_EQ(mWorld.GetLensFlares().size(), mapKinds[eEntityType_LensFlare]);
+    ASSERT_EQ(mWorld.GetClothEntities().size(), mapKinds[eEntityType_ClothEntity]);
+    ASSERT_EQ(mWorld.GetRopeEntities().size(),
+              mapKinds[eEntityType_RopeEntity3D] + mapKinds[eEntityType_RopeEntityBillboard]);
     ASSERT_EQ(mWorld.GetAwakeLights().size(), mWorld.GetLights().size());
     int lRegistered = 0;
     for (int i = 0; i < 256; ++i) lRegistered += mWorld.GetIDManager()->GetObjectNum(i);
