@@ -15,7 +15,9 @@
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/Node3D.h"
+#include "engine/scene/Terrain.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
@@ -43,7 +45,9 @@ cWorld::cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResou
 
 cWorld::~cWorld() {
   mpDirectionalLight.reset();
+  DestroyAllEnvironmentParticles();
   DestroyAllEntities(0);
+  mpTerrain.reset();
   mpStaticContainer.reset();
   mpDynamicContainer.reset();
   mpContainerManager.reset();
@@ -264,6 +268,40 @@ void cWorld::RemoveBillboardFromGroup(cBillboard* apObject, cBillboardGroup* apG
   apObject->SetGroup(nullptr);
   AddRenderable(apObject);
 }
+
+// ---- Terrain and environment particles ----
+
+cTerrain* cWorld::CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize) {
+  mpTerrain.reset();
+  const long long lProduct = static_cast<long long>(alGeometryPatchSize) * alTexturePatchSize;
+  if (alGeometryPatchSize <= 0 || alTexturePatchSize <= 0 || !cTerrain::IsPowerOfTwo(lProduct)) {
+    Error(eLogLabel_Scene, "Terrain geometry patch size and texture patch size must be power of 2\n");
+    return nullptr;
+  }
+  if (alTexturePatchSize < alGeometryPatchSize) {
+    Error(eLogLabel_Scene, "Cannot create a terrain with texture patch size lower than geometry patch size\n");
+    return nullptr;
+  }
+  mpTerrain = std::make_unique<cTerrain>(alGeometryPatchSize, alTexturePatchSize, mpResources, mpGraphics, mpGenerate);
+  return mpTerrain.get();
+}
+
+void cWorld::DestroyTerrain() {
+  mpTerrain.reset();
+  mbTerrainActive = false;
+}
+
+cEnvironmentParticles* cWorld::CreateEnvironmentParticles(const tString& asName) {
+  mvEnvironmentParticles.push_back(std::make_unique<cEnvironmentParticles>(asName, this, mpGraphics, mpResources));
+  return mvEnvironmentParticles.back().get();
+}
+
+cEnvironmentParticles* cWorld::GetEnvironmentParticles(int alIdx) const {
+  if (alIdx < 0 || alIdx >= GetEnvironmentParticleNum()) return nullptr;
+  return mvEnvironmentParticles[alIdx].get();
+}
+
+void cWorld::DestroyAllEnvironmentParticles() { mvEnvironmentParticles.clear(); }
 
 // ---- AI nodes ----
 

@@ -32,6 +32,8 @@ class iPhysicsCloth;
 class iPhysicsRope;
 class iRopeEntity;
 class cDummyRenderable;
+class cEnvironmentParticles;
+class cTerrain;
 class cEntFile;
 class cExposureArea;
 class cFogArea;
@@ -212,6 +214,13 @@ class cWorld : public iScriptableBaseClass {
   void AddAwakeMeshEntity(cMeshEntity* apEntity) { msetAwakeMeshEntities.insert(apEntity); }
   const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
 
+  // ---- Terrain and environment particles ----
+  cTerrain* GetTerrain() const { return mpTerrain.get(); }
+  void SetTerrainActive(bool abX) { mbTerrainActive = abX; }
+  bool GetTerrainActive() const { return mbTerrainActive; }
+  cEnvironmentParticles* GetEnvironmentParticles(int alIdx) const;
+  int GetEnvironmentParticleNum() const { return static_cast<int>(mvEnvironmentParticles.size()); }
+
   // ---- AI nodes ----
   // The world takes ownership; null is ignored.
   void AddAINodeContainer(cAINodeContainer* apContainer);
@@ -255,6 +264,13 @@ class cWorld : public iScriptableBaseClass {
   tID CreateFogAreaID(const tString& asName, bool abStatic);
   tID CreateExposureAreaID(const tString& asName);
   tID CreateForceFieldID(const tString& asName, bool abAutoRemove, bool abStatic);
+
+  // Replaces the terrain; the product of the sizes must be a power of two and the texture
+  // patches no smaller than the geometry ones, else the world is left without one.
+  cTerrain* CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize);
+  void DestroyTerrain();
+  cEnvironmentParticles* CreateEnvironmentParticles(const tString& asName);
+  void DestroyAllEnvironmentParticles();
 
   // Through the loader of the file's entity type; with abRestricted only loaders that allow
   // it run. The file stays used until every entity goes (DestroyAllEntities).
@@ -340,6 +356,9 @@ class cWorld : public iScriptableBaseClass {
   std::set<cMeshEntity*> msetAwakeMeshEntities;
   tAINodeContainerList mlstAINodeContainers;
   std::list<cEntFile*> mlstEntFiles;
+  std::unique_ptr<cTerrain> mpTerrain;
+  bool mbTerrainActive = false;
+  std::vector<std::unique_ptr<cEnvironmentParticles>> mvEnvironmentParticles;
   std::unique_ptr<cNode3D> mpRootNode;
 };
 

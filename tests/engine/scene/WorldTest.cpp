@@ -13,6 +13,7 @@
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ClothEntity.h"
 #include "engine/scene/LensFlare.h"
+#include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/LightSpot.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/RenderableEntity.h"
 #include "tests/support/LogCapture.h"
 
@@ -212,6 +214,46 @@ TEST_F(cWorldTest, LightsStartAwakeAndAMissingGoboIsOnlyAWarning) {
   mWorld.DestroyEntity(pSpot);
   EXPECT_TRUE(mWorld.GetAwakeLights().empty());
   EXPECT_TRUE(mWorld.GetLights().empty());
+}
+
+TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
+  struct cCase {
+    int mlGeometry, mlTexture;
+    const char* msError;
+  };
+  const cCase kCases[] = {
+      {16, 32, nullptr},
+      {16, 16, nullptr},
+      {16, 8, "ERROR: Cannot create a terrain with texture patch size lower than geometry patch size\n"},
+      {12, 16, "ERROR: Terrain geometry patch size and texture patch size must be power of 2\n"},
+      {0, 16, "ERROR: Terrain geometry patch size and texture patch size must be power of 2\n"},
+      {-2, -4, "ERROR: Terrain geometry patch size and texture patch size must be power of 2\n"},
+  };
+  for (const cCase& aCase : kCases) {
+    mWorld.CreateTerrain(4, 4);  // an old terrain goes in every case
+    test::cLogCapture log;
+    cTerrain* pTerrain = mWorld.CreateTerrain(aCase.mlGeometry, aCase.mlTexture);
+    EXPECT_EQ(mWorld.GetTerrain(), pTerrain);
+    if (aCase.msError) {
+      EXPECT_EQ(pTerrain, nullptr) << aCase.mlGeometry << " " << aCase.mlTexture;
+      EXPECT_EQ(log.Lines(), std::vector<std::string>{aCase.msError});
+    } else {
+      ASSERT_NE(pTerrain, nullptr);
+      EXPECT_EQ(pTerrain->GetTexturePatchSize(), aCase.mlTexture);
+      EXPECT_TRUE(log.Lines().empty());
+    }
+  }
+  mWorld.SetTerrainActive(true);
+  mWorld.DestroyTerrain();
+  EXPECT_EQ(mWorld.GetTerrain(), nullptr);
+  EXPECT_FALSE(mWorld.GetTerrainActive());
+
+  cEnvironmentParticles* pRain = mWorld.CreateEnvironmentParticles("rain");
+  EXPECT_EQ(mWorld.GetEnvironmentParticles(0), pRain);
+  EXPECT_EQ(mWorld.GetEnvironmentParticles(1), nullptr);
+  EXPECT_EQ(pRain->GetWorld(), &mWorld);
+  mWorld.DestroyAllEnvironmentParticles();
+  EXPECT_EQ(mWorld.GetEnvironmentParticleNum(), 0);
 }
 
 class cStrangeEntity : public iEntity3D {

@@ -1,0 +1,39 @@
+#pragma once
+
+// cTerrain: the height-mapped ground of a world, cut into geometry and texture patches. Owned
+// by its world.
+
+namespace vyke {
+
+class cGenerate;
+class cGraphics;
+class cResources;
+class iPhysicsBody;
+
+class cTerrain {
+ public:
+  cTerrain(int alGeometryPatchSize, int alTexturePatchSize, cResources* apResources, cGraphics* apGraphics,
+           cGenerate* apGenerate);
+
+  int GetGeometryPatchSize() const { return mlGeometryPatchSize; }
+  // The last positive power of two accepted; -1 while none was.
+  int GetTexturePatchSize() const { return mlTexturePatchSize; }
+  // Refuses (false) a size that is not a positive power of two.
+  bool SetTexturePatchSize(int alSize);
+
+  // The body the terrain collides with in its world's physics, not owned; null when none.
+  iPhysicsBody* GetPhysicsBody() const { return mpPhysicsBody; }
+  void SetPhysicsBody(iPhysicsBody* apBody) { mpPhysicsBody = apBody; }
+
+  static bool IsPowerOfTwo(long long alX) { return alX > 0 && (alX & (alX - 1)) == 0; }
+
+ private:
+  int mlGeometryPatchSize;
+  int mlTexturePatchSize = -1;
+  cResources* mpResources;
+  cGraphics* mpGraphics;
+  cGenerate* mpGenerate;
+  iPhysicsBody* mpPhysicsBody = nullptr;
+};
+
+}  // namespace vyke
