@@ -1,11 +1,14 @@
 #pragma once
 
+#include <list>
+
 #include "engine/system/Updateable.h"
 
 namespace vyke {
 
 class cResources;
 class iLowLevelPhysics;
+class iPhysicsWorld;
 
 // The physics module on the physics back end. Made by the set-up object, owned by the engine.
 class cPhysics : public iUpdateable {
@@ -15,12 +18,19 @@ class cPhysics : public iUpdateable {
 
   virtual void Init(cResources* apResources);
 
+  // The module owns the world from here on.
+  void AddWorld(iPhysicsWorld* apWorld);
+  // Removes the world from the module's list and deletes it; null does nothing.
+  void DestroyWorld(iPhysicsWorld* apWorld);
+  size_t GetWorldNum() const { return mlstWorlds.size(); }
+
   iLowLevelPhysics* GetLowLevel() const { return mpLowLevelPhysics; }
   cResources* GetResources() const { return mpResources; }
 
  private:
   iLowLevelPhysics* mpLowLevelPhysics;
   cResources* mpResources = nullptr;
+  std::list<iPhysicsWorld*> mlstWorlds;
 };
 
 }  // namespace vyke

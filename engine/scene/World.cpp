@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/graphics/RenderableContainer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ClothEntity.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/ExposureArea.h"
+#include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/LightDirectional.h"
@@ -102,6 +104,9 @@ iRopeEntity* cWorld::GetRopeEntityFromID(const tID& aID) const {
   return static_cast<iRopeEntity*>(
       GetEntityOfTypes(aID, {eEntityType_RopeEntityBillboard, eEntityType_RopeEntity3D}));
 }
+cGuiSetEntity* cWorld::GetGuiSetEntityFromID(const tID& aID) const {
+  return static_cast<cGuiSetEntity*>(GetEntityOfTypes(aID, {eEntityType_GuiSetEntity}));
+}
 cClothEntity* cWorld::GetClothEntityFromID(const tID& aID) const {
   return static_cast<cClothEntity*>(GetEntityOfTypes(aID, {eEntityType_ClothEntity}));
 }
@@ -136,6 +141,7 @@ cBeam* cWorld::GetBeam(const tString& asName) const { return FindByName(mlstBeam
 cLensFlare* cWorld::GetLensFlare(const tString& asName) const { return FindByName(mlstLensFlares, asName); }
 iRopeEntity* cWorld::GetRopeEntity(const tString& asName) const { return FindByName(mlstRopeEntities, asName); }
 cClothEntity* cWorld::GetClothEntity(const tString& asName) const { return FindByName(mlstClothEntities, asName); }
+cGuiSetEntity* cWorld::GetGuiSetEntity(const tString& asName) const { return FindByName(mlstGuiSetEntities, asName); }
 iLight* cWorld::FindLightByInnerID(int alInner) const { return FindByInner(mlstLights, alInner); }
 cLightMaskBox* cWorld::FindLightMaskBoxByInnerID(int alInner) const {
   return FindByInner(mlstLightMaskBoxes, alInner);
@@ -271,8 +277,14 @@ void cWorld::RemoveBillboardFromGroup(cBillboard* apObject, cBillboardGroup* apG
 
 // ---- Terrain and environment particles ----
 
+void cWorld::SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete) {
+  mpPhysicsWorld = apWorld;
+  mbAutoDeletePhysicsWorld = abAutoDelete;
+  if (apWorld) apWorld->SetWorld(this, mpJobManager);
+}
+
 cTerrain* cWorld::CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize) {
-  mpTerrain.reset();
+  DestroyTerrain();
   const long long lProduct = static_cast<long long>(alGeometryPatchSize) * alTexturePatchSize;
   if (alGeometryPatchSize <= 0 || alTexturePatchSize <= 0 || !cTerrain::IsPowerOfTwo(lProduct)) {
     Error(eLogLabel_Scene, "Terrain geometry patch size and texture patch size must be power of 2\n");
@@ -287,6 +299,7 @@ cTerrain* cWorld::CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize)
 }
 
 void cWorld::DestroyTerrain() {
+  if (mpTerrain && mpPhysicsWorld && mpTerrain->GetPhysicsBody()) mpPhysicsWorld->DestroyBody(mpTerrain->GetPhysicsBody());
   mpTerrain.reset();
   mbTerrainActive = false;
 }

@@ -33,6 +33,9 @@ class iPhysicsRope;
 class iRopeEntity;
 class cDummyRenderable;
 class cEnvironmentParticles;
+class cGuiSet;
+class cGuiSetEntity;
+class iPhysicsWorld;
 class cTerrain;
 class cEntFile;
 class cExposureArea;
@@ -83,6 +86,7 @@ using tBeamList = std::list<cBeam*>;
 using tLensFlareList = std::list<cLensFlare*>;
 using tRopeEntityList = std::list<iRopeEntity*>;
 using tClothEntityList = std::list<cClothEntity*>;
+using tGuiSetEntityList = std::list<cGuiSetEntity*>;
 
 using cLightIterator = cSTLIterator<iLight*, tLightList>;
 using cLightMaskBoxIterator = cSTLIterator<cLightMaskBox*, tLightMaskBoxList>;
@@ -96,6 +100,7 @@ using cBeamIterator = cSTLIterator<cBeam*, tBeamList>;
 using cLensFlareIterator = cSTLIterator<cLensFlare*, tLensFlareList>;
 using cRopeEntityIterator = cSTLIterator<iRopeEntity*, tRopeEntityList>;
 using cClothEntityIterator = cSTLIterator<cClothEntity*, tClothEntityList>;
+using cGuiSetEntityIterator = cSTLIterator<cGuiSetEntity*, tGuiSetEntityList>;
 
 class cWorld : public iScriptableBaseClass {
  public:
@@ -132,6 +137,7 @@ class cWorld : public iScriptableBaseClass {
   cLensFlare* GetLensFlareFromID(const tID& aID) const;
   iRopeEntity* GetRopeEntityFromID(const tID& aID) const;
   cClothEntity* GetClothEntityFromID(const tID& aID) const;
+  cGuiSetEntity* GetGuiSetEntityFromID(const tID& aID) const;
   // The first of the name, in creation order.
   iLight* GetLight(const tString& asName) const;
   cBillboard* GetBillboard(const tString& asName) const;
@@ -144,6 +150,7 @@ class cWorld : public iScriptableBaseClass {
   cLensFlare* GetLensFlare(const tString& asName) const;
   iRopeEntity* GetRopeEntity(const tString& asName) const;
   cClothEntity* GetClothEntity(const tString& asName) const;
+  cGuiSetEntity* GetGuiSetEntity(const tString& asName) const;
   iLight* FindLightByInnerID(int alInner) const;
   cLightMaskBox* FindLightMaskBoxByInnerID(int alInner) const;
 
@@ -161,6 +168,7 @@ class cWorld : public iScriptableBaseClass {
   cLensFlareIterator* GetLensFlareIterator() { return new cLensFlareIterator(&mlstLensFlares); }
   cRopeEntityIterator* GetRopeEntityIterator() { return new cRopeEntityIterator(&mlstRopeEntities); }
   cClothEntityIterator* GetClothEntityIterator() { return new cClothEntityIterator(&mlstClothEntities); }
+  cGuiSetEntityIterator* GetGuiSetEntityIterator() { return new cGuiSetEntityIterator(&mlstGuiSetEntities); }
 
   const tLightList& GetLights() const { return mlstLights; }
   const tLightMaskBoxList& GetLightMaskBoxes() const { return mlstLightMaskBoxes; }
@@ -176,6 +184,7 @@ class cWorld : public iScriptableBaseClass {
   const tLensFlareList& GetLensFlares() const { return mlstLensFlares; }
   const tRopeEntityList& GetRopeEntities() const { return mlstRopeEntities; }
   const tClothEntityList& GetClothEntities() const { return mlstClothEntities; }
+  const tGuiSetEntityList& GetGuiSetEntities() const { return mlstGuiSetEntities; }
 
   // ---- Renderable containers ----
   // Null for both once the container manager exists.
@@ -214,6 +223,11 @@ class cWorld : public iScriptableBaseClass {
   void AddAwakeMeshEntity(cMeshEntity* apEntity) { msetAwakeMeshEntities.insert(apEntity); }
   const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
 
+  // ---- Physics ----
+  // With abAutoDelete the physics module destroys the physics world with the entities.
+  void SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete);
+  iPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
+
   // ---- Terrain and environment particles ----
   cTerrain* GetTerrain() const { return mpTerrain.get(); }
   void SetTerrainActive(bool abX) { mbTerrainActive = abX; }
@@ -236,6 +250,7 @@ class cWorld : public iScriptableBaseClass {
   iRopeEntity* CreateRopeEntity(const tString& asName, eRopeType aRopeType, iPhysicsRope* apRope, int alMaxSegments,
                                 int alRingSegments = 3);
   cClothEntity* CreateClothEntity(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial = "");
+  cGuiSetEntity* CreateGuiSetEntity(const tString& asName, cGuiSet* apSet, bool abStatic);
   cBillboard* CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                               const tString& asMaterial, bool abStatic);
   cBillboardGroup* CreateBillboardGroup(const tString& asName, const tString& asMaterial, bool abStatic);
@@ -254,6 +269,7 @@ class cWorld : public iScriptableBaseClass {
   tID CreateRopeEntityID(const tString& asName, eRopeType aRopeType, iPhysicsRope* apRope, int alMaxSegments,
                          int alRingSegments = 3);
   tID CreateClothEntityID(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial = "");
+  tID CreateGuiSetEntityID(const tString& asName, cGuiSet* apSet, bool abStatic);
   tID CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                         const tString& asMaterial, bool abStatic);
   tID CreateBillboardGroupID(const tString& asName, const tString& asMaterial, bool abStatic);
@@ -286,6 +302,7 @@ class cWorld : public iScriptableBaseClass {
   void DestroyLensFlare(cLensFlare* apObject);
   void DestroyRopeEntity(iRopeEntity* apObject);
   void DestroyClothEntity(cClothEntity* apObject);
+  void DestroyGuiSetEntity(cGuiSetEntity* apObject);
   void DestroyBillboard(cBillboard* apObject);
   void DestroyBillboardGroup(cBillboardGroup* apObject);
   void DestroyLight(iLight* apObject);
@@ -351,6 +368,9 @@ class cWorld : public iScriptableBaseClass {
   tLensFlareList mlstLensFlares;
   tRopeEntityList mlstRopeEntities;
   tClothEntityList mlstClothEntities;
+  tGuiSetEntityList mlstGuiSetEntities;
+  iPhysicsWorld* mpPhysicsWorld = nullptr;
+  bool mbAutoDeletePhysicsWorld = false;
   tMeshEntityList mlstStaticMeshEntities;
   tMeshEntityList mlstDynamicMeshEntities;
   std::set<cMeshEntity*> msetAwakeMeshEntities;

@@ -23,6 +23,9 @@
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/GuiSetEntity.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
@@ -162,6 +165,11 @@ cClothEntity* cWorld::CreateClothEntity(const tString& asName, iPhysicsCloth* ap
   return pCloth;
 }
 
+cGuiSetEntity* cWorld::CreateGuiSetEntity(const tString& asName, cGuiSet* apSet, bool abStatic) {
+  return CreateStandard(mlstGuiSetEntities,
+                        HeapNew<cGuiSetEntity>(kEntityCategory, asName, apSet, mpResources, mpGraphics), abStatic);
+}
+
 cBillboard* cWorld::CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                                     const tString& asMaterial, bool abStatic) {
   (void)asMaterial;  // materials come with the billboard's drawing
@@ -268,6 +276,9 @@ tID cWorld::CreateRopeEntityID(const tString& asName, eRopeType aRopeType, iPhys
 }
 tID cWorld::CreateClothEntityID(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial) {
   return IDOf(CreateClothEntity(asName, apCloth, asMaterial));
+}
+tID cWorld::CreateGuiSetEntityID(const tString& asName, cGuiSet* apSet, bool abStatic) {
+  return IDOf(CreateGuiSetEntity(asName, apSet, abStatic));
 }
 tID cWorld::CreateBillboardID(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                               const tString& asMaterial, bool abStatic) {
@@ -378,6 +389,11 @@ void cWorld::DestroyClothEntity(cClothEntity* apObject) {
   DestroyStandard(mlstClothEntities, apObject, kEntityCategory);
 }
 
+void cWorld::DestroyGuiSetEntity(cGuiSetEntity* apObject) {
+  if (apObject == nullptr || !IsInList(mlstGuiSetEntities, apObject, "GUI set entity")) return;
+  DestroyStandard(mlstGuiSetEntities, apObject, kEntityCategory);
+}
+
 void cWorld::DestroyBillboard(cBillboard* apObject) {
   if (apObject == nullptr || !IsInList(mlstBillboards, apObject, "billboard")) return;
   RemoveBillboardFromGroup(apObject, apObject->GetGroup());
@@ -439,6 +455,9 @@ void cWorld::DestroyEntity(iEntity3D* apEntity) {
     case eEntityType_RopeEntityBillboard:
     case eEntityType_RopeEntity3D:
       DestroyRopeEntity(static_cast<iRopeEntity*>(apEntity));
+      return;
+    case eEntityType_GuiSetEntity:
+      DestroyGuiSetEntity(static_cast<cGuiSetEntity*>(apEntity));
       return;
     case eEntityType_ClothEntity:
       DestroyClothEntity(static_cast<cClothEntity*>(apEntity));
@@ -502,6 +521,7 @@ void cWorld::DestroyAllEntities(int alFlags) {
   unregister(mlstBillboardGroups);
   unregister(mlstBillboards);
   unregister(mlstBeams);
+  unregister(mlstGuiSetEntities);
   unregister(mlstRopeEntities);
   unregister(mlstClothEntities);
   unregister(mlstFogAreas);
@@ -519,6 +539,7 @@ void cWorld::DestroyAllEntities(int alFlags) {
   FreeAll(mlstBillboardGroups, kEntityCategory);
   FreeAll(mlstBillboards, kEntityCategory);
   FreeAll(mlstBeams, kEntityCategory);
+  FreeAll(mlstGuiSetEntities, kEntityCategory);
   FreeAll(mlstRopeEntities, kEntityCategory);
   FreeAll(mlstClothEntities, kEntityCategory);
   FreeAll(mlstFogAreas, kEntityCategory);
@@ -533,6 +554,14 @@ void cWorld::DestroyAllEntities(int alFlags) {
 
   for (cAINodeContainer* pContainer : mlstAINodeContainers) delete pContainer;
   mlstAINodeContainers.clear();
+
+  if ((alFlags & 2) == 0 && mpPhysicsWorld && mbAutoDeletePhysicsWorld) {
+    if (mpPhysics)
+      mpPhysics->DestroyWorld(mpPhysicsWorld);
+    else
+      delete mpPhysicsWorld;
+    mpPhysicsWorld = nullptr;
+  }
 
   if (mpResources && mpResources->GetEntFileManager())
     for (cEntFile* pFile : mlstEntFiles) mpResources->GetEntFileManager()->Destroy(pFile);

@@ -8,6 +8,9 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
@@ -17,6 +20,7 @@
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightMaskBox.h"
@@ -256,6 +260,45 @@ TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
   EXPECT_EQ(mWorld.GetEnvironmentParticleNum(), 0);
 }
 
+class cRecordingPhysicsWorld : public iPhysicsWorld {
+ public:
+  explicit cRecordingPhysicsWorld(int* apDeleted) : mpDeleted(apDeleted) {}
+  ~cRecordingPhysicsWorld() override { ++*mpDeleted; }
+  void DestroyBody(iPhysicsBody* apBody) override { mvDestroyed.push_back(apBody); }
+  std::vector<iPhysicsBody*> mvDestroyed;
+  int* mpDeleted;
+};
+
+class cStaticBody : public iPhysicsBody {
+ public:
+  float GetMass() const override { return 0; }
+};
+
+TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo) {
+  cPhysics physics(nullptr);
+  cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  int lDeleted = 0;
+  auto* pPhysicsWorld = new cRecordingPhysicsWorld(&lDeleted);
+  physics.AddWorld(pPhysicsWorld);
+  world.SetPhysicsWorld(pPhysicsWorld, true);
+  EXPECT_EQ(pPhysicsWorld->GetWorld(), &world);
+
+  // Replacing a terrain takes its body out of the physics world.
+  cStaticBody body;
+  world.CreateTerrain(16, 16)->SetPhysicsBody(&body);
+  world.CreateTerrain(16, 32);
+  EXPECT_EQ(pPhysicsWorld->mvDestroyed, std::vector<iPhysicsBody*>{&body});
+
+  world.DestroyAllEntities(2);
+  EXPECT_EQ(world.GetPhysicsWorld(), pPhysicsWorld);
+  world.DestroyAllEntities(3);
+  EXPECT_EQ(lDeleted, 0);
+  world.DestroyAllEntities(0);
+  EXPECT_EQ(lDeleted, 1);
+  EXPECT_EQ(world.GetPhysicsWorld(), nullptr);
+  EXPECT_EQ(physics.GetWorldNum(), 0u);
+}
+
 class cStrangeEntity : public iEntity3D {
  public:
   cStrangeEntity(const tString& asName, eEntityType aType) : iEntity3D(asName), mType(aType) {}
@@ -366,10 +409,11 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     const bool bStatic = rng() % 2 == 0;
     const tString sName = "e" + std::to_string(lCreated++);
     iEntity3D* pEntity = nullptr;
-    switch (rng() % 13) {
+    switch (rng() % 14) {
       case 9: pEntity = mWorld.CreateBeam(sName, bStatic); break;
       case 10: pEntity = mWorld.CreateLensFlare(sName, cVector2f(1, 1), "", bStatic); break;
       case 11: pEntity = mWorld.CreateClothEntity(sName, nullptr); break;
+      case 13: pEntity = mWorld.CreateGuiSetEntity(sName, nullptr, bStatic); break;
       case 12: pEntity = mWorld.CreateRopeEntity(sName, rng() % 2 ? eRopeType_Billboard : eRopeType_3D, nullptr, 8); break;
       case 8: pEntity = mWorld.CreateMeshEntity(sName, &mMesh, bStatic); break;
       case 0: pEntity = mWorld.CreateDummyRenderable(sName, bStatic); break;
@@ -435,6 +479,7 @@ TEST_F(cWorldTest, RandomCreateMoveDestroyKeepsListsIdentifiersAndContainersCons
     ASSERT_EQ(mWorld.GetLightMaskBoxes().size(), mapKinds[eEntityType_LightMaskBox]);
     ASSERT_EQ(mWorld.GetExposureAreas().size(), mapKinds[eEntityType_ExposureArea]);
     ASSERT_EQ(mWorld.GetBeams().size(), mapKinds[eEntityType_Beam]);
+    ASSERT_EQ(mWorld.GetGuiSetEntities().size(), mapKinds[eEntityType_GuiSetEntity]);
     ASSERT_EQ(mWorld.GetLensFlares().size(), mapKinds[eEntityType_LensFlare]);
     ASSERT_EQ(mWorld.GetClothEntities().size(), mapKinds[eEntityType_ClothEntity]);
     ASSERT_EQ(mWorld.GetRopeEntities().size(),
