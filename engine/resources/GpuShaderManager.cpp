@@ -36,17 +36,15 @@ tString RequestKey(const tString& asName, const cPrepParserVarContainer* apVars)
 
 }  // namespace
 
-cGpuShaderManager* cGpuShaderManager::mpInstance = nullptr;
-
 cGpuShaderManager::cGpuShaderManager(cFileSearcher* apFileSearcher, iLowLevelGraphics* apLowLevelGraphics,
                                      iLowLevelResources* apLowLevelResources, iLowLevelSystem* apLowLevelSystem)
     : iResourceManager(apFileSearcher, apLowLevelResources, apLowLevelSystem, false),
       mpLowLevelGraphics(apLowLevelGraphics) {
-  mpInstance = this;
   if (mpLowLevelGraphics) mpShaderParser.reset(mpLowLevelGraphics->CreateGpuShaderParser());
   if (mpShaderParser) {
     mpShaderParser->SetIncludeFileSearcher(apFileSearcher);
-    mpShaderParser->SetIncludeFileLoader(&cGpuShaderManager::LoadIncludeSource);
+    mpShaderParser->SetIncludeFileLoader(
+        [this](const tWString& asPath, tString& asText) { return LoadIncludeSource(asPath, asText); });
   }
 }
 
@@ -56,7 +54,6 @@ cGpuShaderManager::~cGpuShaderManager() {
   mmapSourceFiles.clear();
   DestroyAll();
   Log(" Done with Gpu programs\n");
-  if (mpInstance == this) mpInstance = nullptr;
 }
 
 void cGpuShaderManager::SetupEnvironmentVars() {
@@ -221,8 +218,8 @@ const cGpuShaderSourceFile* cGpuShaderManager::GetSourceFile(const tWString& asP
 }
 
 bool cGpuShaderManager::LoadIncludeSource(const tWString& asPath, tString& asText) {
-  if (mpInstance == nullptr || asPath.empty()) return false;
-  const cGpuShaderSourceFile* pFile = mpInstance->GetSourceFile(asPath);
+  if (asPath.empty()) return false;
+  const cGpuShaderSourceFile* pFile = GetSourceFile(asPath);
   if (pFile->msData.empty()) return false;
   asText = pFile->msData;
   return true;

@@ -64,8 +64,8 @@ class cGpuShaderManager : public iResourceManager {
 
   // The cached source, read on the first request; an unreadable file is cached empty.
   const cGpuShaderSourceFile* GetSourceFile(const tWString& asPath);
-  // The include loader of the preprocessor: the text of a source file this manager holds.
-  static bool LoadIncludeSource(const tWString& asPath, tString& asText);
+  // The include loader of the preprocessor: the text of a source file, read through the cache.
+  bool LoadIncludeSource(const tWString& asPath, tString& asText);
 
   // Reads the cache files of the folder. Their shaders are compiled on first request, and only
   // when the entry's date is exactly that of the requested source file.
@@ -98,8 +98,6 @@ class cGpuShaderManager : public iResourceManager {
   std::vector<cGpuShaderCacheEntry> mvCacheEntries;
   // The key with the shader type: one file asked for as two stages gives two shaders.
   std::map<tEntryKey, size_t> mmapEntryIndexByKey;
-
-  static cGpuShaderManager* mpInstance;
 };
 
 }  // namespace vyke
