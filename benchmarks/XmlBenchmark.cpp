@@ -1,9 +1,10 @@
 // Saving and loading a 20,000-element XML document, each beside its reference measured in the
 // same loop: the safe save beside a plain write + fsync + rename of the same bytes (and, as a
 // second figure, the same with the folder synced after the rename, as the safe save does), and
-// the engine's load beside the XML library's own load of the same file. They are timed in turn
-// within every iteration, so the ratio holds on a busy machine; "x_ref" is the figure (wall
-// time), "x_ref_cpu" the load's ratio in processor time.
+// the engine's load beside the XML library's own load of the same file (and, as a second figure,
+// beside the library's parse of the text already in memory). They are timed in turn within every
+// iteration, so the ratio holds on a busy machine; "x_ref" is the figure (wall time), "x_ref_cpu"
+// the load's ratio in processor time.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -164,26 +165,40 @@ void BM_Load(benchmark::State& aState) {
     if (!document.SafeSaveToFile(cSystem::Utf8ToWide(path.string()), 100, 0)) aState.SkipWithError("save failed");
   }
   const tWString sPath = cSystem::Utf8ToWide(path.string());
-  double fLoad = 0, fReference = 0, fLoadCpu = 0, fReferenceCpu = 0;
+  std::string sText(fs::file_size(path), '\0');
+  if (FILE* pFile = std::fopen(path.c_str(), "rb")) {
+    if (std::fread(sText.data(), 1, sText.size(), pFile) != sText.size()) aState.SkipWithError("read failed");
+    std::fclose(pFile);
+  }
+  // Each side is timed from nothing to its tree; the trees are deleted outside the timing.
+  double fLoad = 0, fReference = 0, fParseReference = 0, fLoadCpu = 0, fReferenceCpu = 0;
   for (auto _ : aState) {
-    fReference += Time(
-        [&] {
-          TiXmlDocument library;
-          if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
-        },
-        fReferenceCpu);
+    {
+      TiXmlDocument library;
+      fReference += Time(
+          [&] {
+            if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
+          },
+          fReferenceCpu);
+    }
+    {
+      TiXmlDocument library;
+      fParseReference += Time([&] { library.Parse(sText.c_str(), nullptr, TIXML_DEFAULT_ENCODING); });
+      if (library.Error()) aState.SkipWithError("library parse failed");
+    }
+    cXmlDocumentTiny document;
     const double fThis = Time(
         [&] {
-          cXmlDocumentTiny document;
           if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
         },
         fLoadCpu);
     fLoad += fThis;
     aState.SetIterationTime(fThis);
   }
-  aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(fs::file_size(path)));
+  aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(sText.size()));
   SetRatio(aState, fLoad, fReference);
   SetRatio(aState, fLoadCpu, fReferenceCpu, "x_ref_cpu");
+  SetRatio(aState, fLoad, fParseReference, "x_parse_ref");
 }
 BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
 

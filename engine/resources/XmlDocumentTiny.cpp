@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tinyxml.h>
+#include <utility>
 #include <vector>
 
 #include "engine/system/SafeFileWriter.h"
@@ -59,28 +60,33 @@ void RowAndColumn(const char* apText, const char* apAt, int& alRow, int& alCol) 
   }
 }
 
-// Copies a library node into an engine node and then its children, depth first. A node of the
-// library's unknown kind stops the copy and is returned in apUnknown. Each string is copied once,
-// straight into its place. (Moving the library's strings out measured slower: the tree built
-// then holds blocks scattered among the library's freed ones.)
-bool CopyFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlNode*& apUnknown) {
-  apTarget->SetValue(tString(apSource->ValueTStr()));
+// The library's strings are moved rather than copied: its tree is this reader's own and is thrown
+// away afterwards. Its attribute list tells its end by a name and value both empty, so an
+// attribute is emptied only after the step past it.
+tString&& Take(const std::string& asText) { return std::move(const_cast<std::string&>(asText)); }
+
+// Moves a library node into an engine node and then its children, depth first. A node of the
+// library's unknown kind stops the move and is returned in apUnknown.
+bool MoveFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlNode*& apUnknown) {
+  apTarget->SetValue(Take(apSource->ValueTStr()));
   if (const TiXmlElement* pSourceElement = apSource->ToElement()) {
     cXmlElement* pTargetElement = apTarget->ToElement();
     size_t lNum = pTargetElement->GetAttributes().size();
     for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr; pAttr = pAttr->Next()) ++lNum;
     pTargetElement->ReserveAttributes(lNum);
-    for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr; pAttr = pAttr->Next()) {
-      pTargetElement->TakeAttribute(tString(pAttr->NameTStr()), tString(pAttr->ValueStr()));
+    for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr != nullptr;) {
+      const TiXmlAttribute* pNext = pAttr->Next();
+      pTargetElement->TakeAttribute(Take(pAttr->NameTStr()), Take(pAttr->ValueStr()));
+      pAttr = pNext;
     }
   }
   for (const TiXmlNode* pChild = apSource->FirstChild(); pChild != nullptr; pChild = pChild->NextSibling()) {
     switch (pChild->Type()) {
       case TiXmlNode::TINYXML_ELEMENT:
-        if (!CopyFromLibrary(pChild, apTarget->CreateChildElement(), apUnknown)) return false;
+        if (!MoveFromLibrary(pChild, apTarget->CreateChildElement(), apUnknown)) return false;
         break;
       case TiXmlNode::TINYXML_TEXT:
-        if (!CopyFromLibrary(pChild, apTarget->CreateChildText(), apUnknown)) return false;
+        if (!MoveFromLibrary(pChild, apTarget->CreateChildText(), apUnknown)) return false;
         break;
       case TiXmlNode::TINYXML_UNKNOWN:
         apUnknown = pChild;
@@ -156,7 +162,7 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
 
   DestroyChildren();
   const TiXmlNode* pUnknown = nullptr;
-  if (!CopyFromLibrary(pRoot, this, pUnknown)) {
+  if (!MoveFromLibrary(pRoot, this, pUnknown)) {
     const int lRow = pUnknown->Row(), lCol = pUnknown->Column();
     SetError("Unknown node type (" + pUnknown->ValueStr() + ") found at row " + std::to_string(lRow) + ", column " +
                  std::to_string(lCol),
