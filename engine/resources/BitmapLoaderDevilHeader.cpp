@@ -17,6 +17,9 @@ namespace {
 constexpr int64_t kDeflateMaxRatio = 1032;
 // A run-length packet of TGA is one count byte and one pixel, for at most 128 pixels.
 constexpr int64_t kTgaMaxRun = 128;
+// An arithmetic coder can spend almost nothing on a flat 8 × 8 block, so this bound is a
+// judgement, not a law: no real image comes near one byte per 64 blocks, while a few forged
+// bytes could otherwise declare the largest image allowed.
 constexpr int64_t kJpgArithmeticBlocksPerByte = 64;
 
 template <size_t N>
@@ -138,9 +141,8 @@ bool cDevilImageHeader::ReadJPG(FILE* apFile) {
       bFrame = true;
       mlHeight = BigEndian(&vData[size_t(lPos + 5)], 2);
       mlWidth = BigEndian(&vData[size_t(lPos + 7)], 2);
-      // Huffman coding spends at least one bit on every 8 × 8 block; an arithmetic coder can
-      // spend less on flat blocks, so its bound is looser. A cut file would otherwise be
-      // decoded to its declared size from nothing.
+      // Huffman coding spends at least one bit on every 8 × 8 block. A cut file would otherwise
+      // be decoded to its declared size from nothing.
       const bool bArithmetic = lCode >= 0xC9;
       const int64_t lBlocks = ((mlWidth + 7) / 8) * ((mlHeight + 7) / 8);
       mlMinFileSize = lPos + lBlocks / (bArithmetic ? kJpgArithmeticBlocksPerByte : 8);
