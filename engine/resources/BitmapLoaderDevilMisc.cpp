@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "engine/resources/Bitmap.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
 
 namespace vyke {
 
@@ -41,21 +43,42 @@ cBitmap* cBitmapLoaderDevilMisc::LoadBitmap(const tWString& asFile, int alFlags,
     return nullptr;
   }
 
-  auto pBitmap = std::make_unique<cBitmap>();
+  // The bitmap has one size and format for all its images, and its users read that many bytes
+  // from every block: an image of a file that differs from the first (a page of another size)
+  // is left out, with the ones after it.
+  struct tShape {
+    ILint mlWidth, mlHeight, mlDepth, mlBytesPerPixel, mlFormat;
+    bool operator==(const tShape&) const = default;
+  };
+  auto CurrentShape = [] {
+    return tShape{ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT), ilGetInteger(IL_IMAGE_DEPTH),
+                  ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL), ilGetInteger(IL_IMAGE_FORMAT)};
+  };
+  // Sub-images are counted from the bound image, so every step goes back to it first.
+  auto ActivateImage = [lImageId](int alImage) {
+    ilBindImage(lImageId);
+    return alImage == 0 || ilActiveImage(ILuint(alImage)) == IL_TRUE;
+  };
+  const tShape first = CurrentShape();
   // The library counts the images that follow the first one.
-  const int lNumImages = std::max(ilGetInteger(IL_NUM_IMAGES), 0) + 1;
+  const int lFileImages = std::max(ilGetInteger(IL_NUM_IMAGES), 0) + 1;
+  int lNumImages = 1;
+  while (lNumImages < lFileImages && ActivateImage(lNumImages) && CurrentShape() == first) ++lNumImages;
+  if (lNumImages < lFileImages) {
+    Warning("Image file %s: only the first %d of its %d images have the first one's size and format; the "
+            "rest are left out\n",
+            cSystem::WideToUtf8(asFile).c_str(), lNumImages, lFileImages);
+  }
+
+  auto pBitmap = std::make_unique<cBitmap>();
   if (lNumImages > 1) pBitmap->SetUpData(lNumImages, 1);
-  pBitmap->SetSize(cVector3l(ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT), ilGetInteger(IL_IMAGE_DEPTH)));
-  pBitmap->SetPixelFormat(FromDevilFormat(ilGetInteger(IL_IMAGE_FORMAT)));
-  pBitmap->SetBytesPerPixel(ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
+  pBitmap->SetSize(cVector3l(first.mlWidth, first.mlHeight, first.mlDepth));
+  pBitmap->SetPixelFormat(FromDevilFormat(first.mlFormat));
+  pBitmap->SetBytesPerPixel(first.mlBytesPerPixel);
   pBitmap->SetIsCompressed(false);
 
   for (int lImage = 0; lImage < lNumImages; ++lImage) {
-    if (lNumImages > 1) {
-      // Sub-images are counted from the bound image, so go back to it first.
-      ilBindImage(lImageId);
-      if (!ilActiveImage(ILuint(lImage))) break;
-    }
+    ActivateImage(lImage);
     pBitmap->GetData(lImage, 0)->SetData(ilGetData(), ilGetInteger(IL_IMAGE_SIZE_OF_DATA));
   }
   ilDeleteImages(1, &lImageId);

@@ -156,17 +156,21 @@ std::string PalettedBmp() {
   return sFile;
 }
 
-// A grey TIFF with one 2 × 2 page per entry, each page's four bytes as given.
-std::string MultiPageTiff(const std::vector<tBytes>& avPages) {
+// A grey TIFF with one page per entry, each page's bytes as given: 2 × 2 unless the width says
+// otherwise (one row).
+std::string MultiPageTiff(const std::vector<tBytes>& avPages, const std::vector<uint32_t>& avWidths = {}) {
   auto U32 = [](uint32_t x) { return std::string{char(x), char(x >> 8), char(x >> 16), char(x >> 24)}; };
   auto U16 = [](uint16_t x) { return std::string{char(x), char(x >> 8)}; };
   std::string sFile = "II*" + std::string(1, '\0') + U32(8);
   const uint32_t lIfdSize = 2 + 9 * 12 + 4;
   for (size_t i = 0; i < avPages.size(); ++i) {
     const uint32_t lDataAt = uint32_t(sFile.size()) + lIfdSize;
-    const uint32_t lNext = i + 1 == avPages.size() ? 0 : lDataAt + 4;
-    const uint32_t vEntries[9][3] = {{256, 3, 2}, {257, 3, 2},       {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
-                                     {273, 4, lDataAt}, {277, 3, 1}, {278, 3, 2}, {279, 4, 4}};
+    const uint32_t lNext = i + 1 == avPages.size() ? 0 : lDataAt + uint32_t(avPages[i].size());
+    const uint32_t lWidth = i < avWidths.size() ? avWidths[i] : 2;
+    const uint32_t lHeight = i < avWidths.size() ? 1 : 2;
+    const uint32_t lBytes = uint32_t(avPages[i].size());
+    const uint32_t vEntries[9][3] = {{256, 3, lWidth}, {257, 3, lHeight}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                                     {273, 4, lDataAt}, {277, 3, 1}, {278, 3, lHeight}, {279, 4, lBytes}};
     sFile += U16(9);
     for (const auto& vEntry : vEntries) sFile += U16(uint16_t(vEntry[0])) + U16(uint16_t(vEntry[1])) + U32(1) + U32(vEntry[2]);
     sFile += U32(lNext);
@@ -186,6 +190,18 @@ TEST_F(BitmapLoaderDevilMiscTest, EveryImageOfAFileBecomesOneImageOfTheBitmap) {
     EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Alpha);
     for (size_t i = 0; i < lCount; ++i) EXPECT_EQ(Bytes(*pLoaded, int(i)), vPages[i]) << lCount << " pages, page " << i;
   }
+}
+
+// Every block is read as the bitmap's size: a smaller page would be read past its end.
+TEST_F(BitmapLoaderDevilMiscTest, ImagesOfAnotherSizeThanTheFirstAreLeftOut) {
+  const std::vector<tBytes> vPages = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10}, {11, 12, 13, 14}};
+  cLogCapture capture;
+  auto pLoaded = Load(mFolder.Write("mixed.tif", MultiPageTiff(vPages, {4, 4, 2, 4})));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(4, 1, 1));
+  ASSERT_EQ(pLoaded->GetNumOfImages(), 2);
+  EXPECT_EQ(Bytes(*pLoaded, 1), vPages[1]);
+  EXPECT_EQ(capture.CountContaining("only the first 2 of its 4 images have the first one's size and format"), 1);
 }
 
 TEST_F(BitmapLoaderDevilMiscTest, PalettedImage_LoadsWithUnknownFormat) {
