@@ -20,6 +20,7 @@
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
@@ -191,6 +192,24 @@ void cWorld::AddRenderable(iRenderable* apRenderable) {
     mpStaticContainer->Add(apRenderable);
   else
     mpDynamicContainer->Add(apRenderable);
+}
+
+void cWorld::GetRenderablesInAABB(std::set<iRenderable*>& asetObjects, const cVector3f& avMin,
+                                  const cVector3f& avMax) const {
+  auto overlaps = [&](iRenderable* apObject) {
+    cBoundingVolume* pBV = apObject->GetRenderBV();
+    const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
+    return vMin.x <= avMax.x && vMax.x >= avMin.x && vMin.y <= avMax.y && vMax.y >= avMin.y && vMin.z <= avMax.z &&
+           vMax.z >= avMin.z;
+  };
+  for (const iRenderableContainer* pContainer :
+       {static_cast<const iRenderableContainer*>(mpContainerManager.get()),
+        static_cast<const iRenderableContainer*>(mpStaticContainer.get()),
+        static_cast<const iRenderableContainer*>(mpDynamicContainer.get())}) {
+    if (pContainer == nullptr) continue;
+    for (iRenderable* pObject : pContainer->GetObjects())
+      if (overlaps(pObject)) asetObjects.insert(pObject);
+  }
 }
 
 void cWorld::RemoveRenderable(iRenderable* apRenderable) {

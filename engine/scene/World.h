@@ -195,6 +195,8 @@ class cWorld : public iScriptableBaseClass {
   void SetMainRenderableContainerVisible(bool abX);
   // A renderable must leave with the static flag it came with.
   void AddRenderable(iRenderable* apRenderable);
+  // Adds every held renderable whose world box overlaps the box, bounds included.
+  void GetRenderablesInAABB(std::set<iRenderable*>& asetObjects, const cVector3f& avMin, const cVector3f& avMax) const;
   void RemoveRenderable(iRenderable* apRenderable);
 
   // ---- Identifiers ----

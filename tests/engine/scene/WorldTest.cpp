@@ -125,6 +125,22 @@ TEST_F(cWorldTest, RenderablesGoToTheContainerOfTheirStaticFlagThenToTheManager)
   EXPECT_FALSE(pManager->GetMainContainerVisible());
 }
 
+TEST_F(cWorldTest, RenderablesInABoxAreThoseWhoseWorldBoxesTouchIt) {
+  cFogArea* pInside = mWorld.CreateFogArea("inside", true);  // a unit box
+  pInside->SetPosition(cVector3f(0, 0, 0));
+  cFogArea* pTouching = mWorld.CreateFogArea("touching", false);
+  pTouching->SetPosition(cVector3f(2.5f, 0, 0));  // its box starts at x = 2
+  cFogArea* pOutside = mWorld.CreateFogArea("outside", false);
+  pOutside->SetPosition(cVector3f(2.6f, 0, 0));
+  std::set<iRenderable*> setFound;
+  mWorld.GetRenderablesInAABB(setFound, cVector3f(-1, -1, -1), cVector3f(2, 1, 1));
+  EXPECT_EQ(setFound, (std::set<iRenderable*>{pInside, pTouching}));
+  mWorld.CreateRenderableContainerManager();
+  setFound.clear();
+  mWorld.GetRenderablesInAABB(setFound, cVector3f(2.05f, 0, 0), cVector3f(3, 0, 0));
+  EXPECT_EQ(setFound, (std::set<iRenderable*>{pTouching, pOutside}));
+}
+
 TEST_F(cWorldTest, IdentifiersAreMovedRefusedAndRemovedWithTheirMessages) {
   test::cLogCapture log;
   cFogArea* pA = mWorld.CreateFogArea("a", false);
