@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/Beam.h"
@@ -54,6 +57,7 @@ cWorld::~cWorld() {
   mpStaticContainer.reset();
   mpDynamicContainer.reset();
   mpContainerManager.reset();
+  mpOcclusionPlaneBuffer.reset();
   mpRootNode.reset();
   mpIDManager.reset();
 }
@@ -154,6 +158,45 @@ cPlanef cWorld::GetSortPlane(int alIdx) const {
     return cPlanef();
   }
   return mvSortPlanes[alIdx];
+}
+
+void cWorld::SetOcclusionPlanes(const std::vector<cVector3f>& avCorners) {
+  mpOcclusionPlaneBuffer.reset();
+  if (avCorners.empty()) return;
+  if (avCorners.size() % 4 != 0)
+    Error(eLogLabel_Scene, "Occlusion planes need four corners each; the last %d corners of world '%s' are left out\n",
+          static_cast<int>(avCorners.size() % 4), msName.c_str());
+  const size_t lCorners = avCorners.size() / 4 * 4;
+  if (lCorners == 0) return;
+  if (mpGraphics == nullptr || mpGraphics->GetLowLevel() == nullptr) {
+    Error(eLogLabel_Scene, "World '%s' has no graphics to build its occlusion planes with\n", msName.c_str());
+    return;
+  }
+  iVertexBuffer* pBuffer = mpGraphics->GetLowLevel()->CreateVertexBuffer(
+      eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false,
+      static_cast<int>(lCorners), static_cast<int>(lCorners / 4 * 12));
+  if (pBuffer == nullptr) return;
+  mpOcclusionPlaneBuffer.reset(pBuffer);
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  const float vNormal[3] = {0, 0, 0};
+  for (size_t i = 0; i < lCorners; ++i) {
+    const float vPos[3] = {avCorners[i].x, avCorners[i].y, avCorners[i].z};
+    pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+    pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor(0, 0, 0, 1));
+    pBuffer->AddVertexVec3f(eVertexBufferElement_Normal, vNormal);
+  }
+  // Both windings, so each plane occludes from either side.
+  static constexpr uint32_t kQuadIndices[12] = {0, 1, 2, 2, 3, 0, 2, 1, 0, 0, 3, 2};
+  for (size_t lFirst = 0; lFirst < lCorners; lFirst += 4)
+    for (uint32_t lIdx : kQuadIndices) pBuffer->AddIndex(static_cast<uint32_t>(lFirst) + lIdx);
+  pBuffer->Compile(0);
+}
+
+void cWorld::ClearOcclusionPlanes() {
+  mvSortPlanes.clear();
+  mpOcclusionPlaneBuffer.reset();
 }
 
 // ---- Renderable containers ----

@@ -66,6 +66,7 @@ class cSystem;
 class iLight;
 class iRenderable;
 class iRenderableContainer;
+class iVertexBuffer;
 
 enum eWorldContainerType {
   eWorldContainerType_Static = 0,
@@ -213,11 +214,15 @@ class cWorld : public iScriptableBaseClass {
   void AddBillboardToGroup(cBillboard* apObject, cBillboardGroup* apGroup);
   void RemoveBillboardFromGroup(cBillboard* apObject, cBillboardGroup* apGroup);
 
-  // ---- Sort planes ----
+  // ---- Occlusion and sort planes ----
+  // Every four corners make one plane, drawn from both sides; corners past the last whole
+  // four are refused with an error. No corners leave no buffer.
+  void SetOcclusionPlanes(const std::vector<cVector3f>& avCorners);
+  iVertexBuffer* GetOcclusionPlaneBuffer() const { return mpOcclusionPlaneBuffer.get(); }
   void AddSortPlane(const cPlanef& aPlane) { mvSortPlanes.push_back(aPlane); }
   cPlanef GetSortPlane(int alIdx) const;
   int GetSortPlaneNum() const { return static_cast<int>(mvSortPlanes.size()); }
-  void ClearOcclusionPlanes() { mvSortPlanes.clear(); }
+  void ClearOcclusionPlanes();
 
   // ---- Awake sets ----
   void AddAwakeLight(iLight* apLight) { msetAwakeLights.insert(apLight); }
@@ -356,6 +361,7 @@ class cWorld : public iScriptableBaseClass {
   std::unique_ptr<cIDManager> mpIDManager;
   eIDSpace mCurrentIDSpace = eIDSpace_Default;
   std::vector<cPlanef> mvSortPlanes;
+  std::unique_ptr<iVertexBuffer> mpOcclusionPlaneBuffer;
 
   tLightList mlstLights;
   tLightMaskBoxList mlstLightMaskBoxes;
