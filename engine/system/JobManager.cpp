@@ -39,7 +39,7 @@ namespace {
 constexpr uint64_t kMinCapacity = 2;
 // Most jobs one claim takes: enough to spread the cost of a contended compare-and-swap over
 // short jobs, few enough that a thread doesn't sit on work the others could run.
-constexpr uint64_t kMaxClaim = 32;
+constexpr uint64_t kMaxClaim = 16;
 // Ring entries ahead of the write slot whose cache line the queuing thread asks for.
 constexpr uint64_t kPrefetchAhead = 64;
 // How long an idle thread spins before it sleeps: covers the gap between back-to-back
