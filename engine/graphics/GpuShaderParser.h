@@ -90,6 +90,7 @@ class iGpuShaderParser {
   int mlBackEndValue;
   iLowLevelGraphics* mpLowLevelGraphics;
   std::unique_ptr<cPrepParser> mpPrepParser;
+  // Fixed once the constructor has built the prefix tree, which points into it.
   std::vector<cShaderParserKeyword> mvKeywords;
   // Filled by the back end, indexed by keyword id.
   std::vector<tString> mvTypeNames;

@@ -66,7 +66,6 @@ struct cPrepParser::cPass {
   std::vector<cSegment>* mpOutputSegments = nullptr;
   // The second pass runs the directives of included files; the first inserts their text.
   bool mbRunIncludes = false;
-  int mlDepth = 0;
   std::vector<std::unique_ptr<iPrepParserSymbol>> mvSymbols;
   size_t mlCursor = 0;
 };
@@ -356,7 +355,6 @@ bool cPrepParser::HandleInclude(cPrepParserSymbolKeyword* apKeyword) {
   nested.mpOutput = mpPass->mpOutput;
   nested.mvInputSegments.push_back({0, lNewOrigin, 1});
   nested.mbRunIncludes = true;
-  nested.mlDepth = mpPass->mlDepth + 1;
   return ParsePass(nested);
 }
 
