@@ -1,35 +1,160 @@
 #pragma once
 
 // iMaterialType: the base of the material types the graphics module registers by name and owns.
-// This base holds what the module drives (name and data loading); the types grow on it.
+// A type owns its program variants, declares the user variables its materials may set, and
+// answers for a material and render mode which program, textures and variant flags apply.
+// iMaterialVars: the base of a type's per-material variables, owned by the material.
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/MaterialEnums.h"
+#include "engine/system/Color.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class cFrustum;
 class cGraphics;
+class cMaterial;
 class cResources;
+class cResourceVarsObject;
+class iGpuProgram;
+class iRenderable;
+class iRenderer;
+class iTexture;
+class iUniformDataBuffer;
+class ProgramComboManager;
 
-class iMaterialType {
+class iMaterialVars {
  public:
-  iMaterialType(cGraphics* apGraphics, cResources* apResources) : mpGraphics(apGraphics), mpResources(apResources) {}
-  virtual ~iMaterialType() = default;
+  virtual ~iMaterialVars() = default;
+};
+
+// One user variable a type offers to tools; the value is text in the engine's forms.
+struct cMaterialVarDecl {
+  tString msName;
+  int32_t mlType = 0;
+  tString msDefaultValue;
+  tString msDescription;
+  tStringVec mvEnumValues;
+};
+
+enum eMaterialVarType : int32_t {
+  eMaterialVarType_Float = 2,
+  eMaterialVarType_Vec2 = 3,
+  eMaterialVarType_Vec3 = 4,
+  eMaterialVarType_Color = 5,
+  eMaterialVarType_Enum = 7,
+  eMaterialVarType_Bool = 8,
+};
+
+class iMaterialType : public iScriptableBaseClass {
+ public:
+  // Without graphics module or resources (the blank type) no program sets are made.
+  iMaterialType(cGraphics* apGraphics, cResources* apResources);
+  ~iMaterialType() override;
 
   iMaterialType(const iMaterialType&) = delete;
   iMaterialType& operator=(const iMaterialType&) = delete;
 
-  void SetName(const tString& asName) { msName = asName; }
-  const tString& GetName() const { return msName; }
+  tString GetScriptableClassName() const override { return "iMaterialType"; }
 
+  // The operations the renderers drive; the base answers "nothing" so that a type only
+  // overrides what it draws.
+  virtual void DestroyProgram(cMaterial* apMaterial, eMaterialRenderMode aMode, iGpuProgram* apProgram);
+  virtual bool SupportsUVAnimation() { return false; }
+  virtual iTexture* GetTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, int alUnit);
+  virtual iTexture* GetRendererTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, iRenderer* apRenderer,
+                                              int alUnit);
+  virtual uint32_t GetVariantFlags(cMaterial* apMaterial, eMaterialRenderMode aMode);
+  virtual iGpuProgram* GetGpuProgram(cMaterial* apMaterial, eMaterialRenderMode aMode);
+  virtual uint32_t GetObjectVariantFlags(eMaterialRenderMode aMode, iRenderable* apObject, iRenderer* apRenderer);
+  virtual iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode aMode, cMaterial* apMaterial, uint32_t alFlags,
+                                             iRenderer* apRenderer);
+  virtual void SetupTypeSpecificProgramVars(eMaterialRenderMode, iGpuProgram*, iRenderer*) {}
+  virtual void SetupMaterialSpecificProgramVars(eMaterialRenderMode, iGpuProgram*, cMaterial*, iRenderer*) {}
+  virtual void MaterialTypeHook17(eMaterialRenderMode, iGpuProgram*, iRenderable*, iRenderer*) {}
+  virtual void MaterialTypeHook18(eMaterialRenderMode, iGpuProgram*, iRenderable*, cMaterial*, iRenderer*) {}
+  virtual void SetupFrameSpecificData(eMaterialRenderMode, iUniformDataBuffer*, cFrustum*, int, int, iRenderer*) {}
+  virtual void SetupMaterialSpecificData(eMaterialRenderMode, iUniformDataBuffer*, int, int, cMaterial*, iRenderer*,
+                                         int) {}
+  virtual bool SetupInstancedDrawData(eMaterialRenderMode, void*, iRenderable*, cMaterial*, iGpuProgram*, int,
+                                      iRenderer*, bool) {
+    return false;
+  }
+  virtual int GetFrameSpecificDataSize(eMaterialRenderMode) { return 0; }
+  virtual int GetInstanceDataSize(eMaterialRenderMode, iRenderable*, cMaterial*, iGpuProgram*, iRenderer*) {
+    return 0;
+  }
   virtual void LoadData() { mbDataLoaded = true; }
   virtual void DestroyData() { mbDataLoaded = false; }
+  virtual iMaterialVars* CreateSpecificVariables() { return nullptr; }
+  virtual void LoadVariables(cMaterial* apMaterial, cResourceVarsObject* apVars);
+  virtual void GetVariableValues(cMaterial* apMaterial, cResourceVarsObject* apVars);
+  virtual void CompileMaterialSpecifics(cMaterial* apMaterial);
+  virtual cColor GetDiffuseColorForMode(cMaterial* apMaterial, eMaterialRenderMode aMode);
+  virtual cVector4f GetExtraScalarVector(cMaterial* apMaterial);
+  virtual float GetMaterialScalar(cMaterial* apMaterial);
+
+  // Sets the program-variant manager's name too.
+  void SetName(const tString& asName);
+  const tString& GetName() const { return msName; }
   bool IsDataLoaded() const { return mbDataLoaded; }
 
+  bool IsTranslucent() const { return mbIsTranslucent; }
+  bool IsDecal() const { return mbIsDecal; }
+  bool HasTypeSpecificProgramVars(eMaterialRenderMode aMode) const;
+
+  void AddUsedTexture(eMaterialTexture aType) { mvUsedTextures.push_back(aType); }
+  const std::vector<eMaterialTexture>& GetUsedTextures() const { return mvUsedTextures; }
+
+  void AddVarFloat(const tString& asName, float afDefault, const tString& asDesc = "");
+  void AddVarVec2(const tString& asName, const cVector2f& avDefault, const tString& asDesc = "");
+  void AddVarVec3(const tString& asName, const cVector3f& avDefault, const tString& asDesc = "");
+  void AddVarColor(const tString& asName, const cColor& aDefault, const tString& asDesc = "");
+  void AddVarEnum(const tString& asName, const tString& asDefault, const tStringVec& avValues,
+                  const tString& asDesc = "");
+  void AddVarBool(const tString& asName, bool abDefault, const tString& asDesc = "");
+  const std::vector<cMaterialVarDecl>& GetVarDecls() const { return mvVarDecls; }
+
+  void Reload();
+
+  ProgramComboManager* GetProgramComboManager() const { return mpProgramComboManager.get(); }
+
  protected:
+  void AddVarDecl(const tString& asName, int32_t alType, const tString& asDefault, const tString& asDesc,
+                  const tStringVec& avEnumValues = {});
+
   cGraphics* mpGraphics;
   cResources* mpResources;
   tString msName;
+  bool mbIsTranslucent = false;
+  bool mbIsDecal = false;
+  bool mbHasTypeSpecificProgramVars[kMaterialRenderModeNum] = {};
+  std::vector<eMaterialTexture> mvUsedTextures;
+  std::vector<cMaterialVarDecl> mvVarDecls;
+  std::unique_ptr<ProgramComboManager> mpProgramComboManager;
   bool mbDataLoaded = false;
+};
+
+class cMaterialManagerBlankMaterialType_Vars : public iMaterialVars {};
+
+// The type without programs that the material manager gives to materials when it is told to
+// load them for their settings only. One instance serves the whole program.
+class cMaterialManagerBlankMaterialType : public iMaterialType {
+ public:
+  cMaterialManagerBlankMaterialType() : iMaterialType(nullptr, nullptr) {}
+  bool SetupInstancedDrawData(eMaterialRenderMode, void*, iRenderable*, cMaterial*, iGpuProgram*, int, iRenderer*,
+                              bool) override {
+    return true;
+  }
+  iMaterialVars* CreateSpecificVariables() override { return new cMaterialManagerBlankMaterialType_Vars(); }
+
+  static cMaterialManagerBlankMaterialType* GetInstance();
 };
 
 }  // namespace vyke

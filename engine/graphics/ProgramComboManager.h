@@ -91,6 +91,7 @@ class ProgramComboManager {
   tString GetGeneratedProgramName(int alSetIdx, uint32_t alFlags) const;
   const cProgramComboSet* GetProgramSet(int alSetIdx) const;
   const tString& GetName() const { return msName; }
+  void SetName(const tString& asName) { msName = asName; }
 
  private:
   struct cCachedProgram {

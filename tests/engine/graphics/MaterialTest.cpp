@@ -1,0 +1,170 @@
+#include "engine/graphics/Material.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/system/Math.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+// Programs for the modes it is given, textures by a unit table, and a count of every call.
+class cCountingMaterialType : public iMaterialType {
+ public:
+  explicit cCountingMaterialType(bool abTranslucent) : iMaterialType(nullptr, nullptr) {
+    mbIsTranslucent = abTranslucent;
+  }
+  iGpuProgram* GetGpuProgram(cMaterial*, eMaterialRenderMode aMode) override {
+    ++mlProgramCalls;
+    if (!mbModesWithProgram[aMode]) return nullptr;
+    mvPrograms.push_back(std::make_unique<test::cFakeProgram>("p", &mlLivePrograms));
+    return mvPrograms.back().get();
+  }
+  void DestroyProgram(cMaterial*, eMaterialRenderMode, iGpuProgram*) override { ++mlDestroyCalls; }
+  iTexture* GetTextureForUnit(cMaterial*, eMaterialRenderMode aMode, int alUnit) override {
+    auto it = mUnits.find({aMode, alUnit});
+    return it == mUnits.end() ? nullptr : it->second;
+  }
+
+  bool mbModesWithProgram[kMaterialRenderModeNum] = {true, false, true, false, false};
+  std::map<std::pair<int, int>, iTexture*> mUnits;
+  int mlProgramCalls = 0;
+  int mlDestroyCalls = 0;
+  int mlLivePrograms = 0;
+  std::vector<std::unique_ptr<test::cFakeProgram>> mvPrograms;
+};
+
+cMaterial* NewMaterial(iMaterialType* apType) { return new cMaterial("m", u"", nullptr, nullptr, apType); }
+
+TEST(Material, BlendModeAndDepthTestFollowTheFileOnlyForTranslucentTypes) {
+  cCountingMaterialType solid(false), translucent(true);
+  std::unique_ptr<cMaterial> pSolid(NewMaterial(&solid)), pTrans(NewMaterial(&translucent));
+  EXPECT_EQ(pSolid->GetBlendMode(), eMaterialBlendMode_None);
+  EXPECT_EQ(pTrans->GetBlendMode(), eMaterialBlendMode_Add);
+  pSolid->SetBlendMode(eMaterialBlendMode_Alpha);
+  pSolid->SetDepthTest(false);
+  pTrans->SetBlendMode(eMaterialBlendMode_Alpha);
+  pTrans->SetDepthTest(false);
+  EXPECT_EQ(pSolid->GetBlendMode(), eMaterialBlendMode_None);
+  EXPECT_TRUE(pSolid->GetDepthTest());
+  EXPECT_EQ(pTrans->GetBlendMode(), eMaterialBlendMode_Alpha);
+  EXPECT_FALSE(pTrans->GetDepthTest());
+  // The renderers read the current mode, which the compile copies.
+  EXPECT_EQ(pTrans->GetCurrentBlendMode(), eMaterialBlendMode_Add);
+  pTrans->Compile();
+  EXPECT_EQ(pTrans->GetCurrentBlendMode(), eMaterialBlendMode_Alpha);
+}
+
+TEST(Material, ProgramsAreGeneratedOncePerModeAndOnePerStep) {
+  cCountingMaterialType type(false);
+  {
+    std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+    EXPECT_FALSE(pMat->FetchNextProgram());  // mode 0
+    EXPECT_EQ(type.mlProgramCalls, 1);
+    EXPECT_FALSE(pMat->FetchNextProgram());  // modes 1 (none) and 2
+    EXPECT_EQ(type.mlProgramCalls, 3);
+    EXPECT_TRUE(pMat->FetchNextProgram());   // modes 3 and 4 give none
+    EXPECT_EQ(type.mlProgramCalls, 5);
+    EXPECT_NE(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Illumination), nullptr);
+    EXPECT_EQ(type.mlProgramCalls, 5);
+  }
+  EXPECT_EQ(type.mlDestroyCalls, 2);
+
+  cCountingMaterialType fresh(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&fresh));
+  EXPECT_NE(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+  EXPECT_EQ(fresh.mlProgramCalls, 5);
+  pMat->GetProgram(eMaterialRenderMode_Z);
+  EXPECT_EQ(fresh.mlProgramCalls, 5);
+  // A compile after fetching asks again and gives the old programs back.
+  pMat->Compile();
+  EXPECT_EQ(fresh.mlProgramCalls, 10);
+  EXPECT_EQ(fresh.mlDestroyCalls, 2);
+}
+
+TEST(Material, UnitRangesMarkWhereTexturePresenceChanges) {
+  cCountingMaterialType type(false);
+  cTestTexture tex;
+  for (int lUnit : {0, 1, 4}) type.mUnits[{eMaterialRenderMode_Diffuse, lUnit}] = &tex;
+  type.mUnits[{eMaterialRenderMode_Z, 3}] = &tex;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->Compile();
+  const int* pRanges = pMat->GetUnitRanges(eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(pRanges[0], 2);
+  EXPECT_EQ(pRanges[1], 4);
+  EXPECT_EQ(pRanges[2], 5);
+  EXPECT_EQ(pRanges[3], 16);
+  const int* pZ = pMat->GetUnitRanges(eMaterialRenderMode_Z);
+  EXPECT_EQ(pZ[0], 0);
+  EXPECT_EQ(pZ[1], 3);
+  EXPECT_EQ(pZ[2], 4);
+  EXPECT_EQ(pZ[3], 16);
+  EXPECT_EQ(pMat->GetUnitRanges(eMaterialRenderMode_Illumination)[0], 0);
+  EXPECT_EQ(pMat->GetUnitRanges(eMaterialRenderMode_Illumination)[1], 16);
+}
+
+TEST(Material, UvAnimationsMultiplyInOrderAtTheGivenTime) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+  pMat->AddUvAnimation(eMaterialUvAnimation_Rotate, 1.0f, 0, eMaterialAnimationAxis_Z);
+  EXPECT_TRUE(pMat->HasUvAnimation());
+  pMat->UpdateUvAnimation(2.0f);
+  // Translation by (1, 0, 0) then rotation by 2 radians about z.
+  const float c = std::cos(2.0f), s = std::sin(2.0f);
+  const cMatrixf& m = pMat->GetUvMatrix();
+  const cVector3f vOrigin = cMath::MatrixMul(m, cVector3f(0, 0, 0));
+  const cVector3f vX = cMath::MatrixMul(m, cVector3f(1, 0, 0));
+  EXPECT_NEAR(vOrigin.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(vOrigin.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(vX.x - vOrigin.x, c, 1e-5f);
+  EXPECT_NEAR(std::fabs(vX.y - vOrigin.y), std::fabs(s), 1e-5f);
+
+  cMaterial plain("p", u"", nullptr, nullptr, &type);
+  plain.AddUvAnimation(eMaterialUvAnimation_Sin, 2.0f, 0.25f, eMaterialAnimationAxis_Y);
+  plain.UpdateUvAnimation(1.0f);
+  EXPECT_NEAR(cMath::MatrixMul(plain.GetUvMatrix(), cVector3f(0, 0, 0)).y, std::sin(2.0f) * 0.25f, 1e-5f);
+}
+
+TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {
+  cCountingMaterialType type(false);
+  cTestTexture anim(4), still;
+  type.mUnits[{eMaterialRenderMode_Diffuse, 0}] = &anim;
+  type.mUnits[{eMaterialRenderMode_Illumination, 2}] = &anim;
+  type.mUnits[{eMaterialRenderMode_Diffuse, 1}] = &still;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->SetAutoDestroyTextures(false);
+  pMat->SetTexture(eMaterialTexture_Diffuse, &anim);
+  pMat->SetTexture(eMaterialTexture_NMap, &still);
+  pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+  pMat->SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 0.5f);
+  pMat->Compile();
+  ASSERT_TRUE(pMat->HasAnimatedTextures());
+  pMat->UpdateTextureAnimations(1.1f);  // frame 2
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), anim.GetFrameTexture(2));
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Illumination, 2), anim.GetFrameTexture(2));
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 1), &still);
+  pMat->UpdateTextureAnimations(2.0f);  // frame 4 wraps to 0
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &anim);
+}
+
+TEST(Material, DestroyedAfterTheTypesAreGoneDoesNotCallTheType) {
+  cCountingMaterialType type(false);
+  cMaterial* pMat = NewMaterial(&type);
+  pMat->FetchAllPrograms();
+  gMaterialTypesAlive = false;
+  delete pMat;
+  gMaterialTypesAlive = true;
+  EXPECT_EQ(type.mlDestroyCalls, 0);
+}
+
+}  // namespace
+}  // namespace vyke
