@@ -9,7 +9,10 @@ namespace vyke {
 
 class cMaterialType_Decal : public iMaterialType {
  public:
-  cMaterialType_Decal(cGraphics* apGraphics, cResources* apResources) : iMaterialType(apGraphics, apResources) {}
+  cMaterialType_Decal(cGraphics* apGraphics, cResources* apResources) : iMaterialType(apGraphics, apResources) {
+    mbIsTranslucent = true;
+    mbIsDecal = true;
+  }
 };
 
 }  // namespace vyke

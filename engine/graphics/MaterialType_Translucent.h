@@ -9,7 +9,9 @@ namespace vyke {
 
 class cMaterialType_Translucent : public iMaterialType {
  public:
-  cMaterialType_Translucent(cGraphics* apGraphics, cResources* apResources) : iMaterialType(apGraphics, apResources) {}
+  cMaterialType_Translucent(cGraphics* apGraphics, cResources* apResources) : iMaterialType(apGraphics, apResources) {
+    mbIsTranslucent = true;
+  }
 };
 
 }  // namespace vyke

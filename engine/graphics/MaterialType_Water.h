@@ -9,7 +9,9 @@ namespace vyke {
 
 class cMaterialType_Water : public iMaterialType {
  public:
-  cMaterialType_Water(cGraphics* apGraphics, cResources* apResources) : iMaterialType(apGraphics, apResources) {}
+  cMaterialType_Water(cGraphics* apGraphics, cResources* apResources) : iMaterialType(apGraphics, apResources) {
+    mbIsTranslucent = true;
+  }
 };
 
 }  // namespace vyke

@@ -36,7 +36,13 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   float GetTimeCount() const { return mfTimeCount; }
   const tString& GetName() const { return msName; }
 
+  // Layers of the dissolve array texture the material types read; set when the deferred
+  // renderer loads it.
+  static void SetDissolveLayerCount(int alX) { mlDissolveLayerCount = alX; }
+  static int GetDissolveLayerCount() { return mlDissolveLayerCount; }
+
  protected:
+  static inline int mlDissolveLayerCount = 0;
   tString msName;
   cResources* mpResources;
   cJobManager* mpJobManager;

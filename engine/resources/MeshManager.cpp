@@ -9,6 +9,7 @@
 #include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
 #include "engine/system/String.h"
@@ -176,9 +177,8 @@ void cMeshManager::UpdateStreaming(float afTimeStep) {
   (void)afTimeStep;
   if (!mRing.HasToFinish(0)) return;
 
-  // Only the editor keeps bone data for editing; there is no engine-wide editor switch to
-  // ask yet, so the engine's default applies.
-  const bool bReleaseBoneData = true;
+  // Only the editor keeps bone data, for editing.
+  const bool bReleaseBoneData = !gbEditorMode;
 
   // Textures that the compiled meshes load are streamed too, so finishing never stalls on them.
   const bool bStreamedTextures = gbStreamTextureLoads.exchange(true);

@@ -26,6 +26,7 @@ const tString gsObjectIndexVersion = "5";
 const tString gsPlatformName = "Win32";
 const cColor gTransparentBlack(0, 0, 0, 0);
 const cMatrixf gDefaultRenderUserData = cMatrixf_Identity;
+bool gbEditorMode = false;
 
 float gfGridSnapSeparation = 0.25f;
 float gfGridSnapSeparationInv = 1.0f / gfGridSnapSeparation;

@@ -28,6 +28,9 @@ extern const tString gsObjectIndexVersion;
 extern const tString gsPlatformName;
 extern const cColor gTransparentBlack;
 extern const cMatrixf gDefaultRenderUserData;
+// The engine runs inside the editor: loaded meshes keep their bone data for editing. Set once by
+// the editor before it loads anything.
+extern bool gbEditorMode;
 
 // Changed together by the editor grid.
 extern float gfGridSnapSeparation;

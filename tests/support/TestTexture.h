@@ -22,9 +22,17 @@ class cTestTexture : public iTexture {
   }
 
   void DestroyHandles() override {}
-  bool CreateFromBitmap(cBitmap*) override { return false; }
-  bool CreateAnimFromBitmapVec(const tBitmapVec&) override { return false; }
-  bool CreateCubeFromBitmapVec(const tBitmapVec&) override { return false; }
+  bool CreateFromBitmap(cBitmap*) override { return mbAcceptsData; }
+  bool CreateAnimFromBitmapVec(const tBitmapVec& avBitmaps) override {
+    if (!mbAcceptsData) return false;
+    mlFrames = static_cast<int>(avBitmaps.size());
+    mbIsAnimated = mlFrames > 1;
+    mvFrames.clear();
+    for (int i = 1; i < mlFrames; ++i)
+      mvFrames.push_back(std::make_unique<cTestTexture>(1, GetName() + "_frame" + std::to_string(i)));
+    return true;
+  }
+  bool CreateCubeFromBitmapVec(const tBitmapVec&) override { return mbAcceptsData; }
   bool CreateFromRawData(const cVector3l&, ePixelFormat, const unsigned char*) override { return false; }
   void SetRawData(int, const cVector3l&, const cVector3l&, ePixelFormat, const void*) override {}
   void SetCreationFlag(bool) override {}
@@ -46,6 +54,9 @@ class cTestTexture : public iTexture {
     return mvFrames[static_cast<size_t>(alFrame - 1)].get();
   }
   unsigned int GetCurrentLowLevelHandle() override { return 0; }
+
+  // Made by a test device: takes any data it is given.
+  bool mbAcceptsData = false;
 
   // Pretends the texture reports a number of frames that differs from what it holds.
   void SetReportedFrames(int alFrames) { mlFrames = alFrames; }

@@ -1,0 +1,287 @@
+#include "engine/resources/MaterialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/String.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+class cDDSBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
+};
+
+// Opens, makes data-taking textures and remembers what it was asked for.
+class cTextureDevice : public test::cFakeShaderDevice {
+ public:
+  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
+    auto* pTexture = new cTestTexture(1, asName);
+    pTexture->mbAcceptsData = true;
+    mvTypes.push_back(aType);
+    return pTexture;
+  }
+  int GetCaps(eGraphicCaps aType) override {
+    if (aType == eGraphicCaps_AnisotropicFiltering) return 1;
+    if (aType == eGraphicCaps_MaxAnisotropicFiltering) return 8;
+    return 0;
+  }
+  std::vector<eTextureType> mvTypes;
+};
+
+void WriteDDS(const tWString& asPath, int alMips = 3) {
+  cBitmap bitmap;
+  bitmap.SetUpData(1, alMips);
+  bitmap.SetPixelFormat(ePixelFormat_BGRA);
+  bitmap.SetSize(cVector3l(4, 4, 1));
+  int lSize = 4;
+  for (int lMip = 0; lMip < alMips; ++lMip, lSize = std::max(lSize / 2, 1)) {
+    std::vector<unsigned char> vBytes(static_cast<size_t>(lSize * lSize * 4), 128);
+    bitmap.GetData(0, lMip)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
+  }
+  cBitmapLoaderDDS writer;
+  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
+
+class MaterialManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.MakeFolder("data/materials");
+    mFolder.MakeFolder("data/textures");
+    WriteDDS(mFolder.Path("data/materials/stone.dds"));
+    WriteDDS(mFolder.Path("data/materials/flame01.dds"));
+    WriteDDS(mFolder.Path("data/materials/flame02.dds"));
+    WriteDDS(mFolder.Path("data/textures/stone_nrm.dds"));
+    WriteDDS(mFolder.Path("data/textures/sky.dds"));
+  }
+  // After the test's files are written: the resource folders are indexed once.
+  void Start() {
+    mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
+    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpResources->AddResourceDir(mFolder.Path("data"), true);
+    mpResources->Init(mpGraphics.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(mpGraphics->Init(64, 64, 32, 60, 0, 0, -1, "", cVector2l(0, 0), mpResources.get(), nullptr,
+                                 eEngineSetupFlag_Graphics));
+    mpManager = mpResources->GetMaterialManager();
+  }
+  void TearDown() override {
+    mpResources.reset();
+    mpGraphics.reset();
+  }
+
+  void WriteMaterial(const std::string& asName, const std::string& asMain, const std::string& asUnits,
+                     const std::string& asRest = "") {
+    mFolder.Write("data/materials/" + asName,
+                  "<Material><Main " + asMain + " /><TextureUnits>" + asUnits + "</TextureUnits>" + asRest +
+                      "</Material>");
+  }
+
+  test::cTempFolder mFolder;
+  cDDSBackEnd mBackEnd;
+  cTextureDevice mDevice;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  cMaterialManager* mpManager = nullptr;
+};
+
+TEST_F(MaterialManagerTest, LoadsOncePerFileWithTexturesAnimationsAndVariables) {
+  WriteMaterial("stone.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Rock" UVSubDivs="2 3")",
+                R"(<Diffuse File="flame01.dds" Wrap="Clamp" AnimMode="Loop" AnimFrameTime="0.25" />
+                   <NMap File="textures/stone_nrm.dds" />
+                   <DiffuseSide File="sky.dds" />)",
+                R"(<UvAnimations><A Type="Translate" Axis="Y" Speed="2" /></UvAnimations>
+                   <SpecificVariables><Var Name="DissolveLayer" Value="2" /></SpecificVariables>)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("stone");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(mpManager->CreateMaterial("stone.dds"), pMat);
+  EXPECT_EQ(pMat->GetUserCount(), 2u);
+  EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType("soliddiffuse"));
+  EXPECT_EQ(pMat->GetPhysicsMaterial(), "Rock");
+  EXPECT_EQ(pMat->GetUvSubDivs(), cVector2l(2, 3));
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 1);
+
+  iTexture* pDiffuse = pMat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pDiffuse, nullptr);
+  // The bare name came from the material's own folder.
+  EXPECT_NE(cString::To8Char(pDiffuse->GetFullPath()).find("materials/flame01.dds"), tString::npos);
+  EXPECT_EQ(pDiffuse->GetWrapS(), eTextureWrap_Clamp);
+  EXPECT_EQ(pDiffuse->GetFilter(), eTextureFilter_Trilinear);
+  ASSERT_NE(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse)->GetFrameTime(), 0.25f);
+  EXPECT_TRUE(pMat->HasAnimatedTextures());
+  pMat->UpdateTextureAnimations(0.3f);
+  ASSERT_NE(pDiffuse->GetFrameTexture(1), pDiffuse);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), pDiffuse->GetFrameTexture(1));
+  EXPECT_NE(pMat->GetTexture(eMaterialTexture_NMap), nullptr);
+  // The solid type reads no side textures.
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_DiffuseSide), nullptr);
+  auto* pVars = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  ASSERT_NE(pVars, nullptr);
+  EXPECT_EQ(pVars->mfDissolveLayer, 2.0f);
+  EXPECT_EQ(pVars->mfHeightMapScale, 0.1f);
+
+  mpManager->Destroy(pMat);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+TEST_F(MaterialManagerTest, BrokenFilesGiveNullWithTheirMessage) {
+  WriteMaterial("notype.mat", R"(Type="")", "");
+  WriteMaterial("badtype.mat", R"(Type="Marble")", "");
+  WriteMaterial("missingtex.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="nowhere.dds" />)");
+  mFolder.Write("data/materials/nounits.mat", R"(<M><Main Type="SolidDiffuse" /></M>)");
+  mFolder.Write("data/materials/nomain.mat", R"(<M><TextureUnits /></M>)");
+  mFolder.Write("data/materials/garbage.mat", "<M><Main Type=");
+  // Reaching outside the resource folders finds nothing: paths resolve through the index only.
+  WriteMaterial("escape.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="/etc/passwd" />)");
+  const struct {
+    const char* msName;
+    const char* msMessage;
+  } vCases[] = {
+      {"notype", "ERROR: Type not found.\n"},
+      {"badtype", "ERROR: Invalid material type 'Marble'!\n"},
+      {"missingtex", "ERROR: Couldn't load material 'missingtex.mat'\n"},
+      {"nounits", "ERROR: TextureUnits child not found.\n"},
+      {"nomain", "ERROR: Main child not found.\n"},
+      {"garbage", "ERROR: Couldn't load material 'garbage.mat'\n"},
+      {"escape", "ERROR: Couldn't load material 'escape.mat'\n"},
+      {"absent", "ERROR: Couldn't create material 'absent.mat'\n"},
+  };
+  Start();
+  for (const auto& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(mpManager->CreateMaterial(c.msName), nullptr) << c.msName;
+    EXPECT_EQ(capture.Count(c.msMessage), 1) << c.msName;
+  }
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+TEST_F(MaterialManagerTest, WordsOfTheFileMapToTheirValues) {
+  WriteMaterial("glass.mat", R"(Type="Translucent" DepthTest="false")", "");
+  WriteMaterial("glass_alpha.mat", R"(Type="Translucent" BlendMode="PREMULALPHA")", "");
+  WriteMaterial("solid_blend.mat", R"(Type="SolidDiffuse" BlendMode="Alpha" DepthTest="false")", "");
+  Start();
+  cMaterial* pGlass = mpManager->CreateMaterial("glass");
+  cMaterial* pAlpha = mpManager->CreateMaterial("glass_alpha");
+  cMaterial* pSolid = mpManager->CreateMaterial("solid_blend");
+  ASSERT_TRUE(pGlass && pAlpha && pSolid);
+  EXPECT_EQ(pGlass->GetBlendMode(), eMaterialBlendMode_Add);
+  EXPECT_FALSE(pGlass->GetDepthTest());
+  EXPECT_EQ(pAlpha->GetBlendMode(), eMaterialBlendMode_PremulAlpha);
+  EXPECT_EQ(pSolid->GetBlendMode(), eMaterialBlendMode_None);
+  EXPECT_TRUE(pSolid->GetDepthTest());
+
+  EXPECT_EQ(cMaterialManager::GetTextureType("CuBe"), eTextureType_CubeMap);
+  EXPECT_EQ(cMaterialManager::GetTextureType("rect"), eTextureType_CubeMap);
+  EXPECT_EQ(cMaterialManager::GetTextureType(""), eTextureType_2D);
+  EXPECT_EQ(cMaterialManager::GetTextureWrap("ClampToBorder"), eTextureWrap_ClampToBorder);
+  EXPECT_EQ(cMaterialManager::GetTextureAnimMode("OSCILLATE"), eTextureAnimMode_Oscillate);
+  EXPECT_EQ(cMaterialManager::GetTextureUnitFromName("Blend"), eMaterialTexture_Blend);
+  EXPECT_EQ(cMaterialManager::GetTextureUnitFromName("diffuse"), 24);
+  EXPECT_EQ(cMaterialManager::BlendModeToString(eMaterialBlendMode_MulX2), "Mulx2");
+  EXPECT_EQ(cMaterialManager::BlendModeToString(eMaterialBlendMode_Max), "");
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(cMaterialManager::GetBlendMode("glow"), eMaterialBlendMode_Add);
+    EXPECT_EQ(capture.Count("WARNING: Material BlendMode 'glow' does not exist!\n"), 1);
+    EXPECT_EQ(cMaterialManager::GetUvAnimationType("spin"), eMaterialUvAnimation_LastEnum);
+    EXPECT_EQ(capture.Count("ERROR: Invalid uv animation type spin\n"), 1);
+    EXPECT_EQ(cMaterialManager::GetUvAnimationAxis("w"), eMaterialAnimationAxis_LastEnum);
+    EXPECT_EQ(capture.Count("ERROR: Invalid animation axis w\n"), 1);
+  }
+  for (cMaterial* p : {pGlass, pAlpha, pSolid}) mpManager->Destroy(p);
+}
+
+TEST_F(MaterialManagerTest, UnitTypeWordsChooseTheTextureKind) {
+  WriteMaterial("cube.mat", R"(Type="SolidDiffuse")", R"(<CubeMap File="sky.dds" Type="CUBE" />
+                                                         <Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("cube");
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(mDevice.mvTypes.size(), 2u);
+  EXPECT_EQ(mDevice.mvTypes[0], eTextureType_2D);  // the type's order: Diffuse first
+  EXPECT_EQ(mDevice.mvTypes[1], eTextureType_CubeMap);
+  mpManager->Destroy(pMat);
+}
+
+TEST_F(MaterialManagerTest, OutOfRangeSubDivisionsAreRefusedWithAnError) {
+  WriteMaterial("sheet.mat", R"(Type="SolidDiffuse" UVSubDivs="0 4")", "");
+  Start();
+  test::cLogCapture capture;
+  cMaterial* pMat = mpManager->CreateMaterial("sheet");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(pMat->GetUvSubDivs(), cVector2l(1, 1));
+  EXPECT_EQ(capture.Count("ERROR: UVSubDivs (0, 4) of material 'sheet.mat' out of range, using (1, 1)\n"), 1);
+  mpManager->Destroy(pMat);
+}
+
+TEST_F(MaterialManagerTest, GlobalTextureSettingsReachEveryMaterial) {
+  WriteMaterial("a.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  WriteMaterial("full.mat", R"(Type="SolidDiffuse" ForceFullScaleTextures="true")", R"(<Diffuse File="sky.dds" />)");
+  Start();
+  cMaterial* pA = mpManager->CreateMaterial("a");
+  cMaterial* pFull = mpManager->CreateMaterial("full");
+  ASSERT_TRUE(pA && pFull);
+  mpManager->SetTextureFilter(eTextureFilter_Nearest);
+  EXPECT_EQ(pA->GetTexture(eMaterialTexture_Diffuse)->GetFilter(), eTextureFilter_Nearest);
+  for (float fBad : {0.5f, 9.0f}) {
+    mpManager->SetTextureAnisotropy(fBad);
+    EXPECT_EQ(mpManager->GetTextureAnisotropy(), 1.0f);
+  }
+  mpManager->SetTextureAnisotropy(4.0f);
+  EXPECT_EQ(pFull->GetTexture(eMaterialTexture_Diffuse)->GetAnisotropyDegree(), 4.0f);
+  mpManager->SetTextureSizeDownScaleLevel(2);
+  EXPECT_EQ(pA->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 2);
+  EXPECT_EQ(pFull->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 0);
+  mpManager->Destroy(pA);
+  mpManager->Destroy(pFull);
+}
+
+TEST_F(MaterialManagerTest, ProgramsAreGeneratedOnePerUpdateAndReloadKeepsTheMaterial) {
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Wood")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("r");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 1u);
+  for (int i = 0; i < 8 && mpManager->GetPendingMaterialNum() > 0; ++i) mpManager->UpdateStreaming(0);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 0u);
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("r"), "Wood");
+
+  // A reload that fails leaves the material alive and registered.
+  WriteMaterial("r.mat", R"(Type="Nothing")", "");
+  EXPECT_FALSE(mpManager->ReloadMaterial(pMat, true));
+  EXPECT_EQ(mpManager->CreateMaterial("r"), pMat);
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Iron")", R"(<Diffuse File="stone.dds" />)");
+  EXPECT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  EXPECT_EQ(pMat->GetPhysicsMaterial(), "Iron");
+  EXPECT_NE(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("unknown"), "");
+  mpManager->Destroy(pMat);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+}  // namespace
+}  // namespace vyke
