@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -248,7 +250,7 @@ class EngineTest : public ::testing::Test {
 };
 
 TEST_F(EngineTest, Creation_MakesEveryModuleInOrderAndRegistersTheUpdates) {
-  const tString sDirsFile = testing::TempDir() + "engine_test_resources.cfg";
+  const tString sDirsFile = testing::TempDir() + "engine_test_resources_" + std::to_string(getpid()) + ".cfg";
   std::FILE* pFile = std::fopen(sDirsFile.c_str(), "w");
   ASSERT_NE(pFile, nullptr);
   std::fputs("<ResourceDirectories />\n", pFile);
@@ -559,7 +561,8 @@ void WriteFileText(const std::filesystem::path& aPath, const tString& asText) {
 
 TEST_F(EngineTest, UpdateLog_IsClearedEveryTwentiethStepWhileDefaultIsCurrent) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "engine_update_log_test";
+  // One folder per process: suites of other build folders may run this test at the same time.
+  const fs::path dir = fs::path(testing::TempDir()) / ("engine_update_log_test_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
