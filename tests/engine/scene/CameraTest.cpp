@@ -1,0 +1,200 @@
+#include "engine/scene/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Entity3D.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kPif = 3.14159265f;
+constexpr float kTol = 1e-5f;
+
+class cPlainEntity : public iEntity3D {
+ public:
+  using iEntity3D::iEntity3D;
+  eEntityType GetEntityType() const override { return eEntityType_LastEnum; }
+};
+
+void ExpectNear(const cVector3f& aA, const cVector3f& aB, float afTol = kTol) {
+  EXPECT_NEAR(aA.x, aB.x, afTol);
+  EXPECT_NEAR(aA.y, aB.y, afTol);
+  EXPECT_NEAR(aA.z, aB.z, afTol);
+}
+
+void ExpectNear(const cMatrixf& aA, const cMatrixf& aB, float afTol = kTol) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(aA.m[r][c], aB.m[r][c], afTol) << "entry " << r << c;
+}
+
+TEST(Camera, DefaultsAndPerspectiveProjection) {
+  cCamera camera;
+  EXPECT_NEAR(camera.GetFOV(), 1.2217305f, kTol);
+  EXPECT_NEAR(camera.GetAspect(), 1.3333334f, kTol);
+  EXPECT_NEAR(camera.GetNearClipPlane(), 0.05f, kTol);
+  EXPECT_NEAR(camera.GetFarClipPlane(), 1000.0f, kTol);
+  EXPECT_NEAR(camera.GetOrthoViewSize().x, 2.6666667f, kTol);
+  EXPECT_NEAR(camera.GetPitchMinLimit(), -1.5707964f, kTol);
+  EXPECT_NEAR(camera.GetPitchMaxLimit(), 1.5707964f, kTol);
+  EXPECT_EQ(camera.GetMoveMode(), eCameraMoveMode_Fly);
+  EXPECT_EQ(camera.GetRotateMode(), eCameraRotateMode_EulerAngles);
+
+  // t = tan(35 deg) = 0.7002075; n = 0.05, f = 1000.
+  const cMatrixf mtxExpected(1.0711110f, 0, 0, 0, 0, 1.4281480f, 0, 0, 0, 0, -1.0001000f, -0.1000050f, 0, 0, -1, 0);
+  ExpectNear(camera.GetProjectionMatrix(), mtxExpected);
+  ExpectNear(camera.GetViewMatrix(), cMatrixf());
+}
+
+TEST(Camera, InfiniteFarPlaneKeepsFiniteFrustum) {
+  cCamera camera;
+  camera.SetInifintiveFarPlane(true);
+  EXPECT_NEAR(camera.GetProjectionMatrix().m[2][2], -1.0f, kTol);
+  EXPECT_NEAR(camera.GetProjectionMatrix().m[2][3], -0.1f, kTol);
+
+  cFrustum* pFrustum = camera.GetFrustum();
+  EXPECT_FLOAT_EQ(pFrustum->GetFarPlane(), 1000.0f);
+  EXPECT_FALSE(pFrustum->GetInfFarPlane());
+  EXPECT_NEAR(pFrustum->GetProjectionMatrix().m[2][2], -1.0001000f, kTol);
+  EXPECT_TRUE(pFrustum->CollidePoint(cVector3f(0, 0, -999)));
+  EXPECT_FALSE(pFrustum->CollidePoint(cVector3f(0, 0, -1001)));
+  EXPECT_FALSE(pFrustum->CollidePoint(cVector3f(0, 0, 5)));
+  // The next projection is the infinite one again.
+  EXPECT_NEAR(camera.GetProjectionMatrix().m[2][2], -1.0f, kTol);
+  EXPECT_TRUE(camera.GetInifintiveFarPlane());
+}
+
+TEST(Camera, OrthographicProjectionUsesSizeSetWhilePerspective) {
+  cCamera camera;
+  camera.GetProjectionMatrix();
+  camera.SetOrthoViewSize(cVector2f(4, 2));
+  camera.SetNearClipPlane(1);
+  camera.SetFarClipPlane(11);
+  camera.SetProjectionType(eProjectionType_Orthographic);
+  const cMatrixf mtxExpected(0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.2f, -1.2f, 0, 0, 0, 1);
+  ExpectNear(camera.GetProjectionMatrix(), mtxExpected);
+  // A changed size rebuilds an orthographic projection.
+  camera.SetOrthoViewSize(cVector2f(8, 4));
+  EXPECT_NEAR(camera.GetProjectionMatrix().m[0][0], 0.25f, kTol);
+  EXPECT_NEAR(camera.GetFrustum()->GetFarPlane(), 11.0f, kTol);
+}
+
+TEST(Camera, ViewMatrixFromEulerAnglesOrRotationMatrix) {
+  cCamera camera;
+  camera.SetPosition(cVector3f(1, 2, 3));
+  camera.SetYaw(kPif / 2);
+  // Ry(-pi/2) x T(-(1, 2, 3)).
+  const cMatrixf mtxView(0, 0, -1, 3, 0, 1, 0, -2, 1, 0, 0, -1, 0, 0, 0, 1);
+  ExpectNear(camera.GetViewMatrix(), mtxView);
+  ExpectNear(camera.GetForward(), cVector3f(-1, 0, 0));
+  ExpectNear(camera.GetRight(), cVector3f(0, 0, -1));
+  ExpectNear(camera.GetUp(), cVector3f(0, 1, 0));
+  ExpectNear(camera.GetMatrix().GetTranslation(), cVector3f(1, 2, 3));
+  // Five units ahead of the camera lies on the view's -z axis.
+  ExpectNear(cMath::MatrixMul(camera.GetViewMatrix(), cVector3f(-4, 2, 3)), cVector3f(0, 0, -5));
+
+  cCamera matrixCamera;
+  matrixCamera.SetRotateMode(eCameraRotateMode_Matrix);
+  matrixCamera.SetPosition(cVector3f(1, 2, 3));
+  matrixCamera.SetRotationMatrix(cMath::MatrixRotateY(-kPif / 2));
+  ExpectNear(matrixCamera.GetViewMatrix(), mtxView);
+  matrixCamera.SetForward(cVector3f(0, 0.6f, 0.8f));
+  ExpectNear(matrixCamera.GetForward(), cVector3f(0, -0.6f, -0.8f));
+}
+
+TEST(Camera, AnglesStayWithinLimits) {
+  cCamera camera;
+  camera.SetPitch(2.0f);
+  EXPECT_NEAR(camera.GetPitch(), 1.5707964f, kTol);
+  camera.AddPitch(-4.0f);
+  EXPECT_NEAR(camera.GetPitch(), -1.5707964f, kTol);
+  // New limits keep the current angle until it next changes.
+  camera.SetPitchLimits(0, 0);
+  EXPECT_NEAR(camera.GetPitch(), -1.5707964f, kTol);
+  camera.SetPitch(2.0f);
+  EXPECT_NEAR(camera.GetPitch(), 2.0f, kTol);
+
+  camera.SetYaw(7.0f);
+  EXPECT_NEAR(camera.GetYaw(), 7.0f, kTol);
+  camera.SetYawLimits(-1, 1);
+  camera.AddYaw(0);
+  EXPECT_NEAR(camera.GetYaw(), 1.0f, kTol);
+  camera.AddYaw(-5);
+  EXPECT_NEAR(camera.GetYaw(), -1.0f, kTol);
+  camera.SetRoll(9.0f);
+  EXPECT_NEAR(camera.GetRoll(), 9.0f, kTol);
+}
+
+TEST(Camera, MovesFollowMoveModeAndCarryAttachedEntities) {
+  struct tCase {
+    eCameraMoveMode mMode;
+    cVector3f mvExpected;
+  };
+  const float fS = 0.70710678f;
+  for (const tCase& c : {tCase{eCameraMoveMode_Walk, cVector3f(0, 0, -1)},
+                         tCase{eCameraMoveMode_Fly, cVector3f(0, fS, -fS)}}) {
+    cCamera camera;
+    camera.SetMoveMode(c.mMode);
+    camera.SetPitch(kPif / 4);
+    camera.MoveForward(1);
+    ExpectNear(camera.GetPosition(), c.mvExpected);
+  }
+
+  cCamera camera;
+  cPlainEntity entity("attached");
+  camera.AttachEntity(&entity);
+  camera.SetMoveMode(eCameraMoveMode_Walk);
+  camera.SetYaw(kPif / 2);
+  camera.MoveRight(2);
+  camera.MoveUp(3);
+  ExpectNear(camera.GetPosition(), cVector3f(0, 3, -2));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(0, 3, -2));
+  // The view follows the moved position.
+  ExpectNear(camera.GetMatrix().GetTranslation(), cVector3f(0, 3, -2));
+  // Released, the entity falls back to its own local position and no longer follows.
+  camera.RemoveEntity(&entity);
+  camera.MoveUp(1);
+  ExpectNear(entity.GetWorldPosition(), cVector3f(0, 0, 0));
+}
+
+TEST(Camera, ResetRotationLeavesIdentityViewUntilNextChange) {
+  cCamera camera;
+  camera.SetPosition(cVector3f(1, 2, 3));
+  camera.SetYaw(1.0f);
+  camera.GetViewMatrix();
+  camera.ResetRotation();
+  EXPECT_EQ(camera.GetYaw(), 0.0f);
+  ExpectNear(camera.GetViewMatrix(), cMatrixf());
+  ExpectNear(camera.GetMatrix(), cMatrixf());
+  camera.SetPosition(cVector3f(1, 2, 3));
+  ExpectNear(camera.GetViewMatrix().GetTranslation(), cVector3f(-1, -2, -3));
+}
+
+TEST(Camera, UnProjectTurnsScreenPointsIntoRays) {
+  cCamera camera;
+  camera.SetPosition(cVector3f(1, 2, 3));
+  cVector3f vPos, vDir;
+  camera.UnProject(&vPos, &vDir, cVector2f(400, 300), cVector2f(800, 600));
+  ExpectNear(vPos, cVector3f(1, 2, 3));
+  ExpectNear(vDir, camera.GetForward());
+
+  // Top-left corner: (-t * aspect, t, -1) normalised, t = tan(35 deg).
+  camera.UnProject(nullptr, &vDir, cVector2f(0, 0), cVector2f(800, 600));
+  ExpectNear(vDir, cVector3f(-0.6074815f, 0.4556112f, -0.6506802f));
+  // Turned by yaw pi/2, the same ray is (z, y, -x) of it.
+  camera.SetYaw(kPif / 2);
+  camera.UnProject(nullptr, &vDir, cVector2f(0, 0), cVector2f(800, 600));
+  ExpectNear(vDir, cVector3f(-0.6506802f, 0.4556112f, 0.6074815f));
+
+  cCamera ortho;
+  ortho.SetProjectionType(eProjectionType_Orthographic);
+  ortho.SetOrthoViewSize(cVector2f(4, 2));
+  ortho.SetNearClipPlane(1);
+  ortho.UnProject(&vPos, &vDir, cVector2f(600, 150), cVector2f(800, 600));
+  ExpectNear(vPos, cVector3f(1, 0.5f, -1));
+  ExpectNear(vDir, cVector3f(0, 0, -1));
+  ortho.UnProject(nullptr, nullptr, cVector2f(0, 0), cVector2f(800, 600));
+}
+
+}  // namespace
+}  // namespace vyke
