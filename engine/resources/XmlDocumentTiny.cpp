@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <tinyxml.h>
 #include <utility>
-#include <vector>
 
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/System.h"
@@ -20,30 +20,30 @@ namespace vyke {
 
 namespace {
 
-// Reads the open file into a zero-terminated, zero-padded buffer. With a positive piece size it
-// reads that many bytes at a time and pauses between pieces, so a background thread leaves the
-// disk and the CPU to others while more of the file remains.
-bool ReadFile(FILE* apFile, int alPieceSize, std::vector<unsigned char>& avBuffer) {
+// Reads the open file into a zero-terminated, zero-padded text; null when it cannot be read
+// whole. With a positive piece size it reads that many bytes at a time and pauses between
+// pieces, so a background thread leaves the disk and the CPU to others while more of the file
+// remains; then an empty file counts as unreadable. Only the padding is zeroed: the file's bytes
+// overwrite the rest.
+std::unique_ptr<char[]> ReadFile(FILE* apFile, int alPieceSize) {
   constexpr size_t kPadding = 1 + kXmlZeroPadding;
-  if (alPieceSize <= 0) return cSystem::ReadOpenFile(apFile, avBuffer, kPadding);
-
   const int64_t lLength = cSystem::GetOpenFileLength(apFile);
-  if (lLength <= 0 || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) return false;
+  if (lLength < 0 || (alPieceSize > 0 && lLength == 0) || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) {
+    return nullptr;
+  }
   const size_t lSize = static_cast<size_t>(lLength);
   // A length the process cannot hold counts as a failed read.
-  try {
-    avBuffer.assign(lSize + kPadding, 0);
-  } catch (const std::exception&) {
-    return false;
-  }
-  const size_t lPiece = static_cast<size_t>(alPieceSize);
+  std::unique_ptr<char[]> pText(new (std::nothrow) char[lSize + kPadding]);
+  if (pText == nullptr) return nullptr;
+  std::memset(pText.get() + lSize, 0, kPadding);
+  const size_t lPiece = alPieceSize > 0 ? static_cast<size_t>(alPieceSize) : std::max<size_t>(lSize, 1);
   for (size_t lDone = 0; lDone < lSize;) {
     const size_t lWanted = std::min(lPiece, lSize - lDone);
-    if (std::fread(avBuffer.data() + lDone, 1, lWanted, apFile) != lWanted) return false;
+    if (std::fread(pText.get() + lDone, 1, lWanted, apFile) != lWanted) return nullptr;
     lDone += lWanted;
-    if (lDone < lSize) cSystem::Sleep(1);
+    if (alPieceSize > 0 && lDone < lSize) cSystem::Sleep(1);
   }
-  return true;
+  return pText;
 }
 
 // The 1-based row and column of a position in the text.
@@ -122,15 +122,14 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
 bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
   SetError("", -1, -1);
 
-  std::vector<unsigned char> vText;
   FILE* pFile = cSystem::FileOpen(asPath, u"rb");
-  bool bRead = pFile != nullptr && ReadFile(pFile, GetReadPieceSize(), vText);
+  std::unique_ptr<char[]> pTextBuffer = pFile != nullptr ? ReadFile(pFile, GetReadPieceSize()) : nullptr;
   if (pFile != nullptr) std::fclose(pFile);
-  if (!bRead) {
+  if (pTextBuffer == nullptr) {
     SetError("file not found", 0, 0);
     return false;
   }
-  char* pText = reinterpret_cast<char*>(vText.data());
+  char* pText = pTextBuffer.get();
 
   if (const char* pTooDeep = PrepareXmlText(pText)) {
     int lRow = 0, lCol = 0;
@@ -143,7 +142,7 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
 
   TiXmlDocument document;
   document.Parse(pText, nullptr, TIXML_DEFAULT_ENCODING);
-  vText = std::vector<unsigned char>();
+  pTextBuffer.reset();
   if (document.Error()) {
     const int lRow = document.ErrorRow(), lCol = document.ErrorCol();
     const tString sDesc = document.ErrorDesc();

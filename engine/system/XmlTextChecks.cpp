@@ -53,6 +53,8 @@ const char* TagEnd(const char* apTag) {
 const char* PrepareXmlText(char* apText) {
   const char* pIn = apText;
   char* pOut = apText;
+  // Most files hold no '\r' at all; then the text stays where it is and only the depth is counted.
+  const bool bHasReturns = std::strchr(apText, '\r') != nullptr;
   int lDepth = 0;
   // Once the markup stops making sense (an unterminated tag or comment) there is nothing left
   // to count; the rest is only copied.
@@ -85,7 +87,7 @@ const char* PrepareXmlText(char* apText) {
         pEnd = pIn + std::strlen(pIn);
       }
     }
-    pOut = CopyNormalized(pIn, pEnd, pOut);
+    pOut = bHasReturns ? CopyNormalized(pIn, pEnd, pOut) : pOut + (pEnd - pIn);
     pIn = pEnd;
   }
   *pOut = '\0';
