@@ -8,6 +8,7 @@
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 
 namespace vyke {
 
@@ -94,6 +95,13 @@ void cMesh::ClearAnimations(bool abDeleteAll) {
 
 cNode3D* cMesh::GetNode(int alIdx) {
   return IsIndexInRange(alIdx, mvNodes.size(), "Node", GetName()) ? mvNodes[alIdx] : nullptr;
+}
+
+uint32_t cMesh::GetSkeletonHash() const {
+  if (mpSkeleton == nullptr) return 0;
+  tString sNames;
+  for (int i = 0; i < mpSkeleton->GetBoneNum(); ++i) sNames += mpSkeleton->GetBoneByIndex(i)->GetName();
+  return cString::GetHash(sNames);
 }
 
 float cMesh::GetBoneBoundingRadius(int alIdx) {

@@ -3,6 +3,7 @@
 // cMesh: a loaded model — sub-meshes, an optional skeleton, its animations and a node tree.
 // Kept by the mesh manager; owns everything it holds.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +42,9 @@ class cMesh : public iResourceBase, public iScriptableBaseClass {
   // Does not delete a skeleton set before.
   void SetSkeleton(cSkeleton* apSkeleton) { mpSkeleton = apSkeleton; }
   cSkeleton* GetSkeleton() const { return mpSkeleton; }
+  // The hash of every bone name joined in bone order, so a stored pose is applied only to the
+  // skeleton it was taken from; 0 without a skeleton.
+  uint32_t GetSkeletonHash() const;
 
   void AddAnimation(cAnimation* apAnimation);
   cAnimation* GetAnimation(int alIndex);

@@ -6,6 +6,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
+#include "engine/system/String.h"
 #include "tests/engine/graphics/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
 
@@ -203,6 +204,24 @@ TEST(MeshNodes, NodesAreFoundByNameInAddOrder) {
   EXPECT_EQ(mesh.GetNodeByName("b"), pB);
   EXPECT_EQ(mesh.GetNodeByName("x"), nullptr);
   EXPECT_EQ(mesh.GetNodeNum(), 2);
+}
+
+
+TEST(MeshSkeleton, HashJoinsTheBoneNamesInBoneOrder) {
+  cMesh noSkeleton("m", u"", nullptr, nullptr);
+  EXPECT_EQ(noSkeleton.GetSkeletonHash(), 0u);
+
+  cMesh rootOnly("m", u"", nullptr, nullptr);
+  rootOnly.SetSkeleton(new cSkeleton());
+  EXPECT_EQ(rootOnly.GetSkeletonHash(), 0u);
+
+  cMesh ab("m", u"", nullptr, nullptr), ba("m", u"", nullptr, nullptr);
+  ab.SetSkeleton(new cSkeleton());
+  ba.SetSkeleton(new cSkeleton());
+  ab.GetSkeleton()->GetRootBone()->CreateChildBone("spine", "")->CreateChildBone("neck", "");
+  ba.GetSkeleton()->GetRootBone()->CreateChildBone("neck", "")->CreateChildBone("spine", "");
+  EXPECT_EQ(ab.GetSkeletonHash(), cString::GetHash("spineneck"));
+  EXPECT_NE(ab.GetSkeletonHash(), ba.GetSkeletonHash());
 }
 
 }  // namespace

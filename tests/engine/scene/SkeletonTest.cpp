@@ -1,0 +1,89 @@
+#include "engine/scene/Skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/system/Math.h"
+
+using namespace vyke;
+
+namespace {
+
+cMatrixf Translation(float afX, float afY, float afZ) {
+  cMatrixf mtx = cMatrixf_Identity;
+  mtx.SetTranslation(cVector3f(afX, afY, afZ));
+  return mtx;
+}
+
+void ExpectVectorNear(const cVector3f& avA, const cVector3f& avB) {
+  EXPECT_NEAR(avA.x, avB.x, 1e-5f);
+  EXPECT_NEAR(avA.y, avB.y, 1e-5f);
+  EXPECT_NEAR(avA.z, avB.z, 1e-5f);
+}
+
+}  // namespace
+
+TEST(Skeleton, NewSkeletonHasNoBonesAndAnIdentityRoot) {
+  cSkeleton skeleton;
+  EXPECT_EQ(skeleton.GetBoneNum(), 0);
+  EXPECT_EQ(skeleton.GetScriptableClassName(), "cSkeleton");
+  cBone* pRoot = skeleton.GetRootBone();
+  EXPECT_EQ(pRoot->GetName(), "__root_bone");
+  EXPECT_EQ(pRoot->GetParent(), nullptr);
+  EXPECT_EQ(pRoot->GetWorldTransform(), cMatrixf_Identity);
+  EXPECT_EQ(skeleton.GetBoneBySid(""), nullptr);
+  EXPECT_EQ(skeleton.GetBoneIndexBySid("x"), -1);
+}
+
+TEST(Skeleton, BonesAreFoundByIndexNameAndSid) {
+  cSkeleton skeleton;
+  cBone* pA = skeleton.GetRootBone()->CreateChildBone("arm", "sidA");
+  cBone* pB = pA->CreateChildBone("hand", "");
+  cBone* pSame = skeleton.GetRootBone()->CreateChildBone("arm", "sidC");
+  cBone* pD = pB->CreateChildBone("finger", "");
+
+  EXPECT_EQ(skeleton.GetBoneNum(), 4);
+  EXPECT_EQ(skeleton.GetBoneByIndex(0), pA);
+  EXPECT_EQ(skeleton.GetBoneByIndex(2), pSame);
+  EXPECT_EQ(skeleton.GetBoneByIndex(3), pD);
+  EXPECT_EQ(pB->GetParent(), pA);
+  EXPECT_EQ(pB->GetSkeleton(), &skeleton);
+
+  // The first bone of a name keeps it.
+  EXPECT_EQ(skeleton.GetBoneByName("arm"), pA);
+  EXPECT_EQ(skeleton.GetBoneIndexByName("finger"), 3);
+  EXPECT_EQ(skeleton.GetBoneIndexByName("leg"), -1);
+  EXPECT_EQ(skeleton.GetBoneByName("leg"), nullptr);
+
+  // Sids compare exactly; the empty one finds the first bone made without a sid.
+  EXPECT_EQ(skeleton.GetBoneBySid("sidC"), pSame);
+  EXPECT_EQ(skeleton.GetBoneIndexBySid("SIDC"), -1);
+  EXPECT_EQ(skeleton.GetBoneBySid(""), pB);
+
+  cBoneIterator it = skeleton.GetRootBone()->GetChildIterator();
+  EXPECT_EQ(it.Next(), pA);
+  EXPECT_EQ(it.Next(), pSame);
+  EXPECT_FALSE(it.HasNext());
+}
+
+TEST(Skeleton, TransformChangeMakesDescendantsRecomputeTheirWorldAndInverse) {
+  cSkeleton skeleton;
+  cBone* pA = skeleton.GetRootBone()->CreateChildBone("a", "");
+  pA->SetTransform(Translation(1, 0, 0));
+  cBone* pB = pA->CreateChildBone("b", "");
+  // Quarter turn about z, then 2 along the rotated x.
+  cMatrixf mtxB = cMath::MatrixRotateZ(1.5707964f);
+  mtxB.SetTranslation(cVector3f(0, 2, 0));
+  pB->SetTransform(mtxB);
+  cBone* pC = pB->CreateChildBone("c", "");
+  pC->SetTransform(Translation(3, 0, 0));
+
+  // c: (1, 0, 0) + (0, 2, 0) + the quarter turn of (3, 0, 0) = (1, 5, 0).
+  ExpectVectorNear(pC->GetWorldTransform().GetTranslation(), cVector3f(1, 5, 0));
+  const cMatrixf mtxProduct = cMath::MatrixMul(pC->GetWorldTransform(), pC->GetInvWorldTransform());
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(mtxProduct.m[r][c], r == c ? 1.0f : 0.0f, 1e-5f);
+
+  pA->SetTransform(Translation(10, 0, 0));
+  ExpectVectorNear(pC->GetWorldTransform().GetTranslation(), cVector3f(10, 5, 0));
+  ExpectVectorNear(cMath::MatrixMul(pC->GetInvWorldTransform(), cVector3f(10, 5, 0)), cVector3f(0, 0, 0));
+}
