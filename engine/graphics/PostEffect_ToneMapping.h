@@ -11,8 +11,30 @@ namespace vyke {
 class cPostEffectParams_ToneMapping : public iPostEffectParams {
  public:
   cPostEffectParams_ToneMapping() : iPostEffectParams("ToneMapping") {}
-  void CopyTo(iPostEffectParams* apDestParams) override { (void)apDestParams; }
-  void LoadFrom(iPostEffectParams* apSrcParams) override { (void)apSrcParams; }
+  // Blocks are only ever copied between tone-mapping blocks; another kind is left alone.
+  void CopyTo(iPostEffectParams* apDestParams) override {
+    auto* pDest = dynamic_cast<cPostEffectParams_ToneMapping*>(apDestParams);
+    if (pDest) *pDest = *this;
+  }
+  void LoadFrom(iPostEffectParams* apSrcParams) override {
+    auto* pSrc = dynamic_cast<cPostEffectParams_ToneMapping*>(apSrcParams);
+    if (pSrc) *this = *pSrc;
+  }
+
+  float mfKey = 0.5f;
+  float mfExposure = 0.0f;
+  float mfGammaCorrection = 2.2f;
+  float mfWhiteCut = 3.2f;
+  bool mbSRGB = false;
+  iTexture* mpGradingTexture = nullptr;
+  bool mbUseColorGrading = true;
+  cColor mvBloomTint = cColor(1, 1, 1, 1);
+  float mfBrightPass = 0.75f;
+  float mfBloomWidth = 128.0f;
+  float mfBloomFalloff = 0.5f;
+  bool mbUseBloom = true;
+  float mfIntensity = 1.0f;
+  bool mbUseFilmGrain = true;
 };
 
 class cPostEffect_ToneMapping : public iPostEffect {
@@ -27,8 +49,18 @@ class cPostEffect_ToneMapping : public iPostEffect {
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
   iTexture* RenderEffect(iTexture* apInputTexture) override { return apInputTexture; }
 
+  // Starts a fade to a colour-grading texture (null: the default grading) over at least 1 ms.
+  void FadeGradingTexture(iTexture* apTexture, float afTime) {
+    mpGradingFadeTarget = apTexture;
+    mfGradingFadeTime = afTime < 0.001f ? 0.001f : afTime;
+  }
+  iTexture* GetGradingFadeTarget() const { return mpGradingFadeTarget; }
+  float GetGradingFadeTime() const { return mfGradingFadeTime; }
+
  private:
   cPostEffectParams_ToneMapping mParams;
+  iTexture* mpGradingFadeTarget = nullptr;
+  float mfGradingFadeTime = 0.0f;
 };
 
 class cPostEffectType_ToneMapping : public iPostEffectType {

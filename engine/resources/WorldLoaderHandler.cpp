@@ -11,4 +11,11 @@ void cWorldLoaderHandler::SetupLoader(iResourceLoader* apLoader) {
   static_cast<iWorldLoader*>(apLoader)->SetEngineModules(mpScene, mpGraphics, mpResources, mpPhysics);
 }
 
+cWorld* cWorldLoaderHandler::LoadWorld(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) {
+  // Only world loaders are added to this handler.
+  auto* pLoader = static_cast<iWorldLoader*>(GetLoaderForFile(asFile));
+  if (pLoader == nullptr) return nullptr;
+  return pLoader->LoadMap(asFile, alFlags, apListener);
+}
+
 }  // namespace vyke

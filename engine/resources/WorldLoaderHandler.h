@@ -12,6 +12,8 @@ class cGraphics;
 class cPhysics;
 class cResources;
 class cScene;
+class cWorld;
+class iWorldStreamerListener;
 
 class iWorldLoader : public iResourceLoader {
  public:
@@ -27,6 +29,9 @@ class iWorldLoader : public iResourceLoader {
   cResources* GetResources() const { return mpResources; }
   cPhysics* GetPhysics() const { return mpPhysics; }
 
+  // Reads the map file into a new world of the scene; null on failure. The listener may be null.
+  virtual cWorld* LoadMap(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) = 0;
+
  private:
   cScene* mpScene = nullptr;
   cGraphics* mpGraphics = nullptr;
@@ -38,6 +43,9 @@ class cWorldLoaderHandler : public iResourceLoaderHandler {
  public:
   // None is owned.
   cWorldLoaderHandler(cResources* apResources, cGraphics* apGraphics, cScene* apScene, cPhysics* apPhysics);
+
+  // The loader of the file's type reads it; null when none reads it or the load fails.
+  cWorld* LoadWorld(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener);
 
  protected:
   void SetupLoader(iResourceLoader* apLoader) override;

@@ -1,8 +1,34 @@
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderCounters.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 
 namespace vyke {
+
+namespace {
+constexpr int kLoadWorldLogLabel = eLogLabel_Resources | eLogLabel_Scene;
+constexpr const char* kDashes = "--------------------------------------------------------\n";
+
+template <class T>
+bool RemoveFirst(std::list<T*>& alstList, T* apItem) {
+  auto it = std::find(alstList.begin(), alstList.end(), apItem);
+  if (it == alstList.end()) return false;
+  alstList.erase(it);
+  return true;
+}
+}  // namespace
 
 cScene::cScene(cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
                cSystem* apSystem, cAI* apAI, cGui* apGui, cHaptic* apHaptic, cGenerate* apGenerate,
@@ -19,13 +45,192 @@ cScene::cScene(cGraphics* apGraphics, cResources* apResources, cSound* apSound, 
       mpGenerate(apGenerate),
       mpJobManager(apJobManager) {}
 
-cScene::~cScene() = default;
+cScene::~cScene() {
+  Log("Exiting Scene Module\n");
+  Log("%s", kDashes);
+  mpCurrentListener = nullptr;
+  for (cViewport* pViewport : mlstViewports) delete pViewport;
+  mlstViewports.clear();
+  for (cViewport* pViewport : mvViewportsToFree) delete pViewport;
+  mvViewportsToFree.clear();
+  for (cWorld* pWorld : mlstWorlds) delete pWorld;
+  mlstWorlds.clear();
+  for (cCamera* pCamera : mlstCameras) delete pCamera;
+  mlstCameras.clear();
+  Log("%s\n", kDashes);
+}
+
+//------------------------------------------------------------------------------------------------
+
+cWorld* cScene::CreateWorld(const tString& asName) {
+  auto* pWorld = new cWorld(asName, mpGraphics, mpResources, mpSound, mpPhysics, this, mpSystem, mpAI, mpHaptic,
+                            mpGenerate, mpJobManager);
+  mlstWorlds.push_back(pWorld);
+  return pWorld;
+}
+
+void cScene::DestroyWorld(cWorld* apWorld) {
+  if (apWorld == nullptr) return;
+  if (!RemoveFirst(mlstWorlds, apWorld)) {
+    Error(eLogLabel_Scene, "Can't destroy world %p: it isn't one of the scene's worlds\n",
+          static_cast<void*>(apWorld));
+    return;
+  }
+  delete apWorld;
+}
+
+bool cScene::WorldExists(cWorld* apWorld) const {
+  return apWorld && std::find(mlstWorlds.begin(), mlstWorlds.end(), apWorld) != mlstWorlds.end();
+}
+
+cWorld* cScene::LoadWorld(const tString& asFile, int alFlags, iWorldStreamerListener* apListener) {
+  cFileSearcher* pSearcher = mpResources ? mpResources->GetFileSearcher() : nullptr;
+  const tWString sPath = pSearcher ? pSearcher->GetFilePath(asFile) : tWString();
+  if (sPath.empty()) {
+    Error(kLoadWorldLogLabel, "World '%s' doesn't exist\n", asFile.c_str());
+    return nullptr;
+  }
+  cWorldLoaderHandler* pHandler = mpResources->GetWorldLoaderHandler();
+  cWorld* pWorld = pHandler ? pHandler->LoadWorld(sPath, alFlags, apListener) : nullptr;
+  if (pWorld == nullptr) {
+    Error(kLoadWorldLogLabel, "Couldn't load world from '%s'\n", cString::To8Char(sPath).c_str());
+    return nullptr;
+  }
+  return pWorld;
+}
+
+//------------------------------------------------------------------------------------------------
+
+cCamera* cScene::CreateCamera(eCameraMoveMode aMoveMode) {
+  (void)aMoveMode;
+  auto* pCamera = new cCamera();
+  iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  if (pLowLevel) {
+    const cVector2f vScreen = pLowLevel->GetScreenSizeFloat();
+    if (vScreen.y > 0) pCamera->SetAspect(vScreen.x / vScreen.y);
+  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  mlstCameras.push_back(pCamera);
+  return pCamera;
+}
+
+void cScene::DestroyCamera(cCamera* apCamera) {
+  if (apCamera == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!RemoveFirst(mlstCameras, apCamera)) {
+      Error(eLogLabel_Scene, "Can't destroy camera %p: it isn't one of the scene's cameras\n",
+            static_cast<void*>(apCamera));
+      return;
+    }
+  }
+  delete apCamera;
+}
+
+//------------------------------------------------------------------------------------------------
+
+cViewport* cScene::CreateViewport(cCamera* apCamera, cWorld* apWorld, bool abAddLast) {
+  auto* pViewport = new cViewport(this);
+  pViewport->SetCamera(apCamera);
+  pViewport->SetWorld(apWorld, true);
+  pViewport->SetSize(cVector2l(-1, -1));
+  if (mpGraphics) {
+    pViewport->SetRenderer(mpGraphics->GetRenderer(0));
+    cPostEffectComposite* pComposite = mpGraphics->CreatePostEffectComposite();
+    cPostEffectParams_ToneMapping params;
+    if (apWorld) params.mpGradingTexture = apWorld->GetDefaultGradingTexture();
+    pComposite->AddPostEffect(mpGraphics->CreatePostEffect(&params), -100);
+    pViewport->SetPostEffectComposite(pComposite);
+  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (abAddLast)
+    mlstViewports.push_back(pViewport);
+  else
+    mlstViewports.push_front(pViewport);
+  return pViewport;
+}
+
+void cScene::DestroyViewport(cViewport* apViewport) {
+  if (apViewport == nullptr) return;
+  if (!ViewportExists(apViewport)) {
+    Error(eLogLabel_Scene, "Can't destroy viewport %p: it isn't one of the scene's viewports\n",
+          static_cast<void*>(apViewport));
+    return;
+  }
+  // The listener must never point at a freed viewport.
+  if (mpCurrentListener == apViewport) SetCurrentListener(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    RemoveFirst(mlstViewports, apViewport);
+  }
+  if (mlRenderDepth > 0)
+    mvViewportsToFree.push_back(apViewport);
+  else
+    delete apViewport;
+}
+
+bool cScene::ViewportExists(cViewport* apViewport) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return std::find(mlstViewports.begin(), mlstViewports.end(), apViewport) != mlstViewports.end();
+}
+
+void cScene::SetCurrentListener(cViewport* apViewport) {
+  if (mpCurrentListener && ViewportExists(mpCurrentListener)) {
+    mpCurrentListener->SetIsListener(false);
+    cWorld* pOldWorld = mpCurrentListener->GetWorld();
+    if (pOldWorld && WorldExists(pOldWorld)) pOldWorld->SetAudible(false);
+  }
+  mpCurrentListener = apViewport;
+  if (mpCurrentListener == nullptr) return;
+  mpCurrentListener->SetIsListener(true);
+  if (mpCurrentListener->GetWorld()) mpCurrentListener->GetWorld()->SetAudible(true);
+}
+
+void cScene::FadeGradingTexture(cWorld* apWorld, iTexture* apGrading, float afTime) {
+  for (cViewport* pViewport : CopyViewports()) {
+    if (!pViewport->IsVisible() || pViewport->GetWorld() != apWorld) continue;
+    if (cPostEffect_ToneMapping* pToneMapping = pViewport->GetToneMappingEffect())
+      pToneMapping->FadeGradingTexture(apGrading, afTime);
+  }
+}
+
+//------------------------------------------------------------------------------------------------
+
+tViewportList cScene::CopyViewports() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mlstViewports;
+}
 
 void cScene::Render(float afFrameTime, uint32_t alFlags) {
-  (void)afFrameTime;
-  (void)alFlags;
   ++mlRenderedFrames;
   cRenderCounters::Reset();
+
+  // Callbacks may create or destroy viewports, so the pass works on a copy and frees the
+  // destroyed ones only when it is over.
+  const tViewportList lstViewports = CopyViewports();
+  ++mlRenderDepth;
+  for (cViewport* pViewport : lstViewports) {
+    if (std::find(mvViewportsToFree.begin(), mvViewportsToFree.end(), pViewport) != mvViewportsToFree.end())
+      continue;
+    if (pViewport->IsVisible()) RenderViewport(pViewport, afFrameTime, alFlags);
+  }
+  --mlRenderDepth;
+  if (mlRenderDepth == 0) {
+    for (cViewport* pViewport : mvViewportsToFree) delete pViewport;
+    mvViewportsToFree.clear();
+  }
+}
+
+void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags) {
+  (void)afFrameTime;
+  if ((alFlags & eSceneRenderFlag_World) == 0) return;
+  apViewport->RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
+  // The renderers draw no world yet: the viewport's target is made current for what follows.
+  iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  if (pLowLevel)
+    pLowLevel->SetCurrentFrameBuffer(apViewport->GetFrameBuffer(), apViewport->GetPosition(),
+                                     apViewport->GetSize());
+  apViewport->RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
 }
 
 }  // namespace vyke

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <mutex>
+#include <vector>
 
+#include "engine/scene/Camera.h"
+#include "engine/system/SystemTypes.h"
 #include "engine/system/Updateable.h"
 
 namespace vyke {
@@ -16,16 +21,61 @@ class cPhysics;
 class cResources;
 class cSound;
 class cSystem;
+class cViewport;
+class cWorld;
+class iTexture;
+class iWorldStreamerListener;
 
-// The scene module: worlds and viewports, rendered once per drawn frame. Made by the set-up
-// object, owned by the engine.
+enum eSceneRenderFlag : uint32_t {
+  eSceneRenderFlag_World = 1,
+  eSceneRenderFlag_Gui = 2,
+  eSceneRenderFlag_PostEffects = 4,
+  eSceneRenderFlag_All = 0xFFFFFFFFu,
+};
+
+using tViewportList = std::list<cViewport*>;
+using tWorldList = std::list<cWorld*>;
+using tCameraList = std::list<cCamera*>;
+
+// The scene module: owns the worlds, cameras and viewports, updates the active worlds each step
+// and renders the visible viewports once per drawn frame. Made by the set-up object, owned by
+// the engine.
 class cScene : public iUpdateable {
  public:
   cScene(cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics, cSystem* apSystem,
          cAI* apAI, cGui* apGui, cHaptic* apHaptic, cGenerate* apGenerate, cJobManager* apJobManager);
   ~cScene() override;
+  cScene(const cScene&) = delete;
+  cScene& operator=(const cScene&) = delete;
 
-  // Renders every active viewport; afFrameTime in seconds, alFlags a mask of render flags.
+  // ---- Worlds ----
+  cWorld* CreateWorld(const tString& asName);
+  // A world that is not in the list is left alone, with an error.
+  void DestroyWorld(cWorld* apWorld);
+  bool WorldExists(cWorld* apWorld) const;
+  // Through the file searcher and the resources' world loaders; null, with an error, on failure.
+  cWorld* LoadWorld(const tString& asFile, int alFlags, iWorldStreamerListener* apListener = nullptr);
+
+  // ---- Cameras ----
+  // The move mode is kept for callers; the new camera has its defaults and the screen's aspect.
+  cCamera* CreateCamera(eCameraMoveMode aMoveMode);
+  void DestroyCamera(cCamera* apCamera);
+
+  // ---- Viewports ----
+  cViewport* CreateViewport(cCamera* apCamera, cWorld* apWorld, bool abAddLast);
+  // Destroyed from within Render, the viewport leaves the list at once but is freed after the pass.
+  void DestroyViewport(cViewport* apViewport);
+  bool ViewportExists(cViewport* apViewport);
+  const tViewportList& GetViewports() const { return mlstViewports; }
+
+  // The viewport whose world is heard; null for none.
+  void SetCurrentListener(cViewport* apViewport);
+  cViewport* GetCurrentListener() const { return mpCurrentListener; }
+
+  // Starts the grading fade of every visible viewport showing the world with a tone-mapping effect.
+  void FadeGradingTexture(cWorld* apWorld, iTexture* apGrading, float afTime);
+
+  // Renders every visible viewport in list order; afFrameTime in seconds, alFlags eSceneRenderFlag bits.
   virtual void Render(float afFrameTime, uint32_t alFlags);
 
   uint32_t GetRenderedFrameCount() const { return mlRenderedFrames; }
@@ -33,6 +83,9 @@ class cScene : public iUpdateable {
   cJobManager* GetJobManager() const { return mpJobManager; }
 
  private:
+  void RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags);
+  tViewportList CopyViewports();
+
   cGraphics* mpGraphics;
   cResources* mpResources;
   cSound* mpSound;
@@ -44,6 +97,16 @@ class cScene : public iUpdateable {
   cGenerate* mpGenerate;
   cJobManager* mpJobManager;
   uint32_t mlRenderedFrames = 0;
+
+  cViewport* mpCurrentListener = nullptr;
+  tWorldList mlstWorlds;
+  // mlstViewports and mlstCameras are guarded by mMutex; the world list is main-thread only.
+  tViewportList mlstViewports;
+  tCameraList mlstCameras;
+  std::mutex mMutex;
+  // Viewports destroyed while a frame is drawn, freed when it ends; main thread only.
+  int mlRenderDepth = 0;
+  std::vector<cViewport*> mvViewportsToFree;
 };
 
 }  // namespace vyke

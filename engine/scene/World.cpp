@@ -22,6 +22,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/Node3D.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
@@ -47,6 +48,12 @@ cWorld::cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResou
   mpDynamicContainer = std::make_unique<cRenderableContainer_DynBoxTree>();
   mpIDManager = std::make_unique<cIDManager>(256, nullptr);
   mpDirectionalLight = std::make_unique<cLightDirectional>("WorldDirectional", apResources);
+}
+
+void cWorld::SetDefaultGradingTexture(iTexture* apGrading) {
+  if (apGrading == mpDefaultGradingTexture) return;
+  mpDefaultGradingTexture = apGrading;
+  if (mpScene) mpScene->FadeGradingTexture(this, apGrading, 0.125f);
 }
 
 cWorld::~cWorld() {

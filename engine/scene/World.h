@@ -62,6 +62,7 @@ class cResources;
 class cResourceVarsObject;
 class cScene;
 class cSound;
+class iTexture;
 class cSystem;
 class iLight;
 class iRenderable;
@@ -120,6 +121,12 @@ class cWorld : public iScriptableBaseClass {
   void SetFileName(const tWString& asFileName) { msFileName = asFileName; }
   void SetActive(bool abX) { mbActive = abX; }
   bool IsActive() const { return mbActive; }
+  // Set while a listening viewport shows this world; its sounds are heard only then.
+  void SetAudible(bool abX) { mbAudible = abX; }
+  bool IsAudible() const { return mbAudible; }
+  // The colour grading its viewports fade to; not owned here.
+  iTexture* GetDefaultGradingTexture() const { return mpDefaultGradingTexture; }
+  void SetDefaultGradingTexture(iTexture* apGrading);
   cNode3D* GetRootNode() const { return mpRootNode.get(); }
   cLightDirectional* GetDirectionalLight() const { return mpDirectionalLight.get(); }
   const cVector3f& GetWorldSize() const { return mvWorldSize; }
@@ -342,6 +349,8 @@ class cWorld : public iScriptableBaseClass {
   tString msName;
   tWString msFileName;
   bool mbActive = true;
+  bool mbAudible = false;
+  iTexture* mpDefaultGradingTexture = nullptr;
   cGraphics* mpGraphics;
   cResources* mpResources;
   cSound* mpSound;

@@ -1,0 +1,178 @@
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+const std::string kDashes = "--------------------------------------------------------\n";
+
+cScene* NewScene() {
+  return new cScene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Runs its action on the pre-draw message and records both messages.
+class cActionCallback : public iViewportCallback {
+ public:
+  cActionCallback(std::vector<std::string>* apLog, const std::string& asName) : mpLog(apLog), msName(asName) {}
+  void OnPreWorldDraw() override {
+    mpLog->push_back(msName + ":pre");
+    if (mAction) mAction();
+  }
+  void OnPostWorldDraw() override { mpLog->push_back(msName + ":post"); }
+  std::function<void()> mAction;
+
+ private:
+  std::vector<std::string>* mpLog;
+  std::string msName;
+};
+
+// A map loader that makes an empty world named after the file through the scene.
+class cEmptyMapLoader : public iWorldLoader {
+ public:
+  cEmptyMapLoader() { AddSupportedExtension("vkm"); }
+  cWorld* LoadMap(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) override {
+    (void)apListener;
+    mlFlags = alFlags;
+    if (cString::To8Char(asFile).find("broken") != std::string::npos) return nullptr;
+    return GetScene()->CreateWorld(cString::To8Char(cString::GetFileNameW(asFile)));
+  }
+  int mlFlags = 0;
+};
+
+TEST(Scene, DestroyingWhatIsNotTheScenesFreesNothing) {
+  test::cLogCapture log;
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld strangerWorld("stranger", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
+  cCamera strangerCamera;
+  cViewport strangerViewport(pScene.get());
+  // Freeing any of these stack objects would crash.
+  pScene->DestroyWorld(&strangerWorld);
+  pScene->DestroyCamera(&strangerCamera);
+  pScene->DestroyViewport(&strangerViewport);
+  pScene->DestroyWorld(nullptr);
+  pScene->DestroyCamera(nullptr);
+  pScene->DestroyViewport(nullptr);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's worlds"), 1);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's cameras"), 1);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's viewports"), 1);
+
+  cWorld* pWorld = pScene->CreateWorld("mine");
+  EXPECT_TRUE(pScene->WorldExists(pWorld));
+  EXPECT_FALSE(pScene->WorldExists(&strangerWorld));
+  pScene->DestroyWorld(pWorld);
+  EXPECT_FALSE(pScene->WorldExists(pWorld));
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Walk);
+  EXPECT_EQ(pCamera->GetMoveMode(), eCameraMoveMode_Fly);
+  pScene->DestroyCamera(pCamera);
+
+  log.Clear();
+  pScene.reset();
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Exiting Scene Module\n", kDashes, kDashes + "\n"}));
+}
+
+TEST(Scene, ListenerFollowsItsViewportAndIsClearedWithIt) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pA = pScene->CreateWorld("a");
+  cWorld* pB = pScene->CreateWorld("b");
+  cViewport* pFirst = pScene->CreateViewport(nullptr, pA, true);
+  cViewport* pSecond = pScene->CreateViewport(nullptr, pB, true);
+  pA->SetAudible(false);
+  pB->SetAudible(false);
+
+  pScene->SetCurrentListener(pFirst);
+  EXPECT_TRUE(pFirst->IsListener());
+  EXPECT_TRUE(pA->IsAudible());
+  pScene->SetCurrentListener(pSecond);
+  EXPECT_FALSE(pFirst->IsListener());
+  EXPECT_FALSE(pA->IsAudible());
+  EXPECT_TRUE(pSecond->IsListener());
+  EXPECT_TRUE(pB->IsAudible());
+
+  pScene->DestroyViewport(pSecond);
+  EXPECT_EQ(pScene->GetCurrentListener(), nullptr);
+  EXPECT_FALSE(pB->IsAudible());
+  EXPECT_FALSE(pScene->ViewportExists(pSecond));
+  // Nothing refers to the freed viewport any more.
+  pScene->SetCurrentListener(pFirst);
+  EXPECT_TRUE(pFirst->IsListener());
+}
+
+TEST(Scene, RenderDrawsVisibleViewportsInOrderAndFreesDestroyedOnesAfterThePass) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  std::vector<std::string> vLog;
+  cViewport* pBack = pScene->CreateViewport(nullptr, nullptr, true);
+  cViewport* pFront = pScene->CreateViewport(nullptr, nullptr, false);
+  cViewport* pHidden = pScene->CreateViewport(nullptr, nullptr, true);
+  cViewport* pLast = pScene->CreateViewport(nullptr, nullptr, true);
+  pHidden->SetVisible(false);
+  cActionCallback back(&vLog, "back"), front(&vLog, "front"), hidden(&vLog, "hidden"), last(&vLog, "last");
+  pBack->AddViewportCallback(&back);
+  pFront->AddViewportCallback(&front);
+  pHidden->AddViewportCallback(&hidden);
+  pLast->AddViewportCallback(&last);
+
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post", "back:pre", "back:post", "last:pre",
+                                            "last:post"}));
+  EXPECT_EQ(pScene->GetRenderedFrameCount(), 1u);
+
+  vLog.clear();
+  pScene->Render(0.016f, eSceneRenderFlag_Gui);
+  EXPECT_TRUE(vLog.empty());
+
+  // The back viewport destroys itself and the last one while it is drawn: it finishes its own
+  // drawing, the last one is not drawn, and both are gone afterwards.
+  back.mAction = [&]() {
+    pScene->DestroyViewport(pBack);
+    pScene->DestroyViewport(pLast);
+  };
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post", "back:pre", "back:post"}));
+  EXPECT_FALSE(pScene->ViewportExists(pBack));
+  EXPECT_FALSE(pScene->ViewportExists(pLast));
+  EXPECT_EQ(pScene->GetViewports().size(), 2u);
+  EXPECT_EQ(pScene->GetRenderedFrameCount(), 3u);
+}
+
+TEST(Scene, LoadWorldGoesThroughTheWorldLoadersAndReportsFailures) {
+  test::cLogCapture log;
+  test::cTempFolder folder;
+  folder.Write("maps/cellar.vkm", "x");
+  folder.Write("maps/broken.vkm", "x");
+  cResources resources(nullptr, nullptr);
+  std::unique_ptr<cScene> pScene(
+      new cScene(nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  resources.Init(nullptr, nullptr, nullptr, pScene.get(), nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(resources.AddResourceDir(folder.Path("maps"), false));
+  auto* pLoader = new cEmptyMapLoader();
+  resources.GetWorldLoaderHandler()->AddLoader(pLoader);
+
+  cWorld* pWorld = pScene->LoadWorld("cellar.vkm", 3);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetName(), "cellar.vkm");
+  EXPECT_EQ(pLoader->mlFlags, 3);
+  EXPECT_TRUE(pScene->WorldExists(pWorld));
+
+  EXPECT_EQ(pScene->LoadWorld("attic.vkm", 0), nullptr);
+  EXPECT_EQ(log.CountContaining("World 'attic.vkm' doesn't exist\n"), 1);
+  EXPECT_EQ(pScene->LoadWorld("broken.vkm", 0), nullptr);
+  EXPECT_EQ(log.CountContaining("Couldn't load world from '"), 1);
+  EXPECT_EQ(log.CountContaining("broken.vkm'\n"), 1);
+  pScene.reset();
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,187 @@
+#include "engine/scene/Viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/PostEffect_FXAA.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+
+namespace vyke {
+namespace {
+
+iTexture* FakeTexture(int alId) { return reinterpret_cast<iTexture*>(static_cast<intptr_t>(0x1000 * alId)); }
+
+class cRecordingCallback : public iViewportCallback {
+ public:
+  cRecordingCallback(std::vector<std::string>* apLog, const std::string& asName) : mpLog(apLog), msName(asName) {}
+  void OnPreWorldDraw() override { mpLog->push_back(msName + ":pre"); }
+  void OnPostWorldDraw() override { mpLog->push_back(msName + ":post"); }
+
+ private:
+  std::vector<std::string>* mpLog;
+  std::string msName;
+};
+
+TEST(ToneMappingParams, DefaultsAndCopyOfEveryField) {
+  cPostEffectParams_ToneMapping defaults;
+  EXPECT_EQ(defaults.GetType(), "ToneMapping");
+  EXPECT_FLOAT_EQ(defaults.mfKey, 0.5f);
+  EXPECT_FLOAT_EQ(defaults.mfExposure, 0.0f);
+  EXPECT_FLOAT_EQ(defaults.mfGammaCorrection, 2.2f);
+  EXPECT_FLOAT_EQ(defaults.mfWhiteCut, 3.2f);
+  EXPECT_FALSE(defaults.mbSRGB);
+  EXPECT_EQ(defaults.mpGradingTexture, nullptr);
+  EXPECT_TRUE(defaults.mbUseColorGrading);
+  EXPECT_EQ(defaults.mvBloomTint, cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(defaults.mfBrightPass, 0.75f);
+  EXPECT_FLOAT_EQ(defaults.mfBloomWidth, 128.0f);
+  EXPECT_FLOAT_EQ(defaults.mfBloomFalloff, 0.5f);
+  EXPECT_TRUE(defaults.mbUseBloom);
+  EXPECT_FLOAT_EQ(defaults.mfIntensity, 1.0f);
+  EXPECT_TRUE(defaults.mbUseFilmGrain);
+
+  cPostEffectParams_ToneMapping changed;
+  changed.mfKey = 0.1f;
+  changed.mfExposure = 2;
+  changed.mfGammaCorrection = 1.8f;
+  changed.mfWhiteCut = 5;
+  changed.mbSRGB = true;
+  changed.mpGradingTexture = FakeTexture(1);
+  changed.mbUseColorGrading = false;
+  changed.mvBloomTint = cColor(0.5f, 0.25f, 0, 1);
+  changed.mfBrightPass = 0.9f;
+  changed.mfBloomWidth = 64;
+  changed.mfBloomFalloff = 0.2f;
+  changed.mbUseBloom = false;
+  changed.mfIntensity = 0.3f;
+  changed.mbUseFilmGrain = false;
+
+  for (bool bCopyTo : {true, false}) {
+    cPostEffectParams_ToneMapping dest;
+    if (bCopyTo)
+      changed.CopyTo(&dest);
+    else
+      dest.LoadFrom(&changed);
+    EXPECT_FLOAT_EQ(dest.mfKey, 0.1f);
+    EXPECT_FLOAT_EQ(dest.mfExposure, 2);
+    EXPECT_FLOAT_EQ(dest.mfGammaCorrection, 1.8f);
+    EXPECT_FLOAT_EQ(dest.mfWhiteCut, 5);
+    EXPECT_TRUE(dest.mbSRGB);
+    EXPECT_EQ(dest.mpGradingTexture, FakeTexture(1));
+    EXPECT_FALSE(dest.mbUseColorGrading);
+    EXPECT_EQ(dest.mvBloomTint, cColor(0.5f, 0.25f, 0, 1));
+    EXPECT_FLOAT_EQ(dest.mfBrightPass, 0.9f);
+    EXPECT_FLOAT_EQ(dest.mfBloomWidth, 64);
+    EXPECT_FLOAT_EQ(dest.mfBloomFalloff, 0.2f);
+    EXPECT_FALSE(dest.mbUseBloom);
+    EXPECT_FLOAT_EQ(dest.mfIntensity, 0.3f);
+    EXPECT_FALSE(dest.mbUseFilmGrain);
+  }
+}
+
+TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
+  cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pWorld = scene.CreateWorld("w");
+  pWorld->SetDefaultGradingTexture(FakeTexture(7));
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffectType_FXAA fxaaType(nullptr, nullptr);
+  cPostEffect_ToneMapping disabled(nullptr, nullptr, &toneType), first(nullptr, nullptr, &toneType),
+      last(nullptr, nullptr, &toneType), off(nullptr, nullptr, &toneType);
+  std::unique_ptr<iPostEffect> pFxaa(fxaaType.CreatePostEffect(nullptr));
+  disabled.SetDisabled(true);
+  off.SetActive(false);
+
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&first, 0);
+  composite.AddPostEffect(&last, 5);
+  composite.AddPostEffect(pFxaa.get(), 1);
+  composite.AddPostEffect(&disabled, 2);
+  composite.AddPostEffect(&off, 3);
+  composite.AddPostEffect(nullptr, 4);
+  EXPECT_EQ(composite.GetPostEffectNum(), 5);
+
+  cViewport viewport(&scene);
+  viewport.SetWorld(pWorld);
+  viewport.SetPostEffectComposite(&composite);
+  EXPECT_EQ(viewport.GetToneMappingEffect(), &last);
+  EXPECT_EQ(last.GetGradingFadeTarget(), FakeTexture(7));
+  EXPECT_FLOAT_EQ(last.GetGradingFadeTime(), 0.125f);
+
+  cPostEffectComposite disabledOnly(nullptr);
+  disabledOnly.AddPostEffect(&disabled, 0);
+  EXPECT_FALSE(disabledOnly.HasActiveEffects());
+  viewport.SetPostEffectComposite(&disabledOnly);
+  EXPECT_EQ(viewport.GetToneMappingEffect(), nullptr);
+  EXPECT_TRUE(composite.HasActiveEffects());
+}
+
+TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
+  cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pA = scene.CreateWorld("a");
+  cWorld* pB = scene.CreateWorld("b");
+  pB->SetDefaultGradingTexture(FakeTexture(2));
+  cViewport* pFirst = scene.CreateViewport(nullptr, pA, true);
+  cViewport* pSecond = scene.CreateViewport(nullptr, pA, true);
+  EXPECT_TRUE(pA->IsAudible());
+  EXPECT_EQ(pFirst->GetSize(), cVector2l(-1, -1));
+
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, -100);
+  pFirst->SetPostEffectComposite(&composite);
+
+  // A loses the flag even though the second viewport still shows it.
+  pFirst->SetWorld(pB);
+  EXPECT_FALSE(pA->IsAudible());
+  EXPECT_TRUE(pB->IsAudible());
+  EXPECT_EQ(pSecond->GetWorld(), pA);
+  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(2));
+
+  // A new default grading fades the visible viewports that show the world.
+  pB->SetDefaultGradingTexture(FakeTexture(3));
+  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(3));
+  pFirst->SetVisible(false);
+  pB->SetDefaultGradingTexture(FakeTexture(4));
+  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(3));
+
+  pFirst->SetWorld(nullptr);
+  EXPECT_FALSE(pB->IsAudible());
+  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(3));
+}
+
+TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {
+  cViewport viewport(nullptr);
+  auto* pSet = reinterpret_cast<cGuiSet*>(FakeTexture(5));
+  auto* pOther = reinterpret_cast<cGuiSet*>(FakeTexture(6));
+  viewport.AddGuiSet(pSet);
+  viewport.AddGuiSet(pOther);
+  viewport.AddGuiSet(pSet);
+  auto count = [&]() {
+    int lCount = 0;
+    for (cGuiSetListIterator it = viewport.GetGuiSetIterator(); it.HasNext(); it.Next()) ++lCount;
+    return lCount;
+  };
+  EXPECT_EQ(count(), 3);
+  viewport.RemoveGuiSet(pSet);
+  EXPECT_EQ(count(), 1);
+
+  std::vector<std::string> vLog;
+  cRecordingCallback a(&vLog, "a"), b(&vLog, "b");
+  viewport.AddViewportCallback(&a);
+  viewport.AddViewportCallback(&b);
+  viewport.AddViewportCallback(&a);
+  viewport.RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
+  viewport.RemoveViewportCallback(&a);
+  viewport.RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
+  viewport.RunViewportCallbacks(static_cast<eViewportMessage>(7));
+  EXPECT_EQ(vLog, (std::vector<std::string>{"a:pre", "b:pre", "a:pre", "b:post"}));
+}
+
+}  // namespace
+}  // namespace vyke
