@@ -8,7 +8,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/system/BinaryBuffer.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/TestVertexBuffer.h"
 
 using namespace vyke;
 

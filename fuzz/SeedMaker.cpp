@@ -25,7 +25,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/TestVertexBuffer.h"
 
 using namespace vyke;
 

@@ -1,7 +1,9 @@
 #include "engine/graphics/SubMesh.h"
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/scene/WorldCompileCount.h"
 #include "engine/system/LowLevelSystem.h"
@@ -18,14 +20,15 @@ cSubMesh::cSubMesh(const tString& asName, cMaterialManager* apMaterialManager)
 
 cSubMesh::~cSubMesh() {
   SetMaterial(nullptr);
-  // Buffers are not shared between sub-meshes until the buffer carries a user count.
-  delete mpVtxBuffer;
+  // A buffer merged from several pieces is shared by their sub-meshes; the last one deletes it.
+  if (mpVtxBuffer && mpVtxBuffer->DecUserCount()) delete mpVtxBuffer;
 }
 
 tString cSubMesh::GetParentName() const { return mpParent ? mpParent->GetName() : tString(); }
 
 void cSubMesh::SetMaterial(cMaterial* apMaterial) {
-  // The material manager takes its user back once it exists; until then the pointer is only held.
+  // The sub-mesh is one user of its material; the manager takes that user back.
+  if (mpMaterial && mpMaterial != apMaterial && mpMaterialManager) mpMaterialManager->Destroy(mpMaterial);
   mpMaterial = apMaterial;
 }
 

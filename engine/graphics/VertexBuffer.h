@@ -191,7 +191,14 @@ class iVertexBuffer : public iScriptableBaseClass {
   const cVector3f& GetAABBMin() const { return mvAABBMin; }
   const cVector3f& GetAABBMax() const { return mvAABBMax; }
 
+  // Sub-meshes sharing a merged buffer count as its users. A buffer made for one sub-mesh
+  // starts at 0; DecUserCount answers true when the caller was the last and deletes it.
+  void IncUserCount() { ++mlUserCount; }
+  bool DecUserCount() { return --mlUserCount <= 0; }
+  int GetUserCount() const { return mlUserCount; }
+
  protected:
+  int mlUserCount = 0;
   iLowLevelGraphics* mpLowLevelGraphics;
   eVertexBufferType mType;
   eVertexBufferDrawType mDrawType;

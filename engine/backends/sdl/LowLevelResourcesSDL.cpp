@@ -3,6 +3,8 @@
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshLoaderMSH.h"
 
 namespace vyke {
 
@@ -21,8 +23,11 @@ void cLowLevelResourcesSDL::AddBitmapLoaders(cBitmapLoaderHandler* apHandler) {
 // No texture loader reads files directly on this platform.
 void cLowLevelResourcesSDL::AddOtherLoaders(cTextureLoaderHandler* apHandler) { (void)apHandler; }
 
-// Not made yet: the MSH loader, then the COLLADA and FBX loaders (which cache through it).
-void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) { (void)apHandler; }
+// The COLLADA and FBX loaders, which cache through the MSH loader, come after it.
+void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
+  if (apHandler == nullptr) return;
+  apHandler->AddLoader(new cMeshLoaderMSH(mpLowLevelGraphics));
+}
 
 // Not made yet: the Theora video loader.
 void cLowLevelResourcesSDL::AddVideoLoaders(cVideoLoaderHandler* apHandler) { (void)apHandler; }

@@ -12,7 +12,7 @@
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/BinaryBuffer.h"
-#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

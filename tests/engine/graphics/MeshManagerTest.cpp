@@ -24,7 +24,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
-#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
-#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/TestVertexBuffer.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke {

@@ -1,0 +1,230 @@
+#include "engine/resources/MeshLoaderMSH.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshReaderMSH.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/scene/Animation.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/EngineConstants.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kMshLog = eLogLabel_Graphics | eLogLabel_Resources;
+constexpr int kStreamChunk = 0x100000;
+// Sub-meshes with as many indices as vertices above this count were exported unwelded.
+constexpr int kMaxUnweldedVertices = 64;
+
+// The first vertex whose tangent has no direction, or -1.
+int FindInvalidTangent(iVertexBuffer* apBuffer) {
+  const int lComponents = apBuffer->GetElementNum(eVertexBufferElement_Tangent);
+  const float* pTangents = apBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  if (lComponents < 3 || pTangents == nullptr) return -1;
+  const int lVertices = apBuffer->GetVertexNum();
+  for (int i = 0; i < lVertices; ++i) {
+    const float* t = pTangents + static_cast<size_t>(i) * static_cast<size_t>(lComponents);
+    const float fLengthSqr = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+    if (!(fLengthSqr > 0.0f)) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+cMeshLoaderMSH::cMeshLoaderMSH(iLowLevelGraphics* apLowLevelGraphics) : iMeshLoader(apLowLevelGraphics) {
+  AddSupportedExtension("msh");
+  AddSupportedExtension("anm");
+}
+
+cMesh* cMeshLoaderMSH::NewMesh(const tWString& asFile) {
+  return new cMesh(cString::GetFileName(cString::To8Char(asFile)), asFile, GetMaterialManager(),
+                   GetAnimationManager());
+}
+
+cAnimation* cMeshLoaderMSH::NewAnimation(const tWString& asFile) {
+  const tString sPath8 = cString::To8Char(asFile);
+  return new cAnimation(sPath8, asFile, cString::GetFileName(sPath8));
+}
+
+bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken) {
+  iLowLevelGraphics* pDevice = GetLowLevelGraphics();
+  cMeshReaderMSH reader([pDevice]() -> iVertexBuffer* {
+    return pDevice ? pDevice->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                 eVertexBufferUsage_Static, true, 0, 0)
+                   : nullptr;
+  });
+  const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
+  bool bBrokenAnimations = false;
+  if (!reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &bBrokenAnimations)) {
+    Error(kMshLog, "Could not load file '%s' in MSH loader.\n", cString::To8Char(asFile).c_str());
+    return false;
+  }
+
+  const tString sPath8 = cString::To8Char(asFile);
+  bool bReported = false;
+  cMeshManager* pMeshManager = GetMeshManager();
+  for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) {
+    cSubMesh* pSub = apMesh->GetSubMesh(static_cast<unsigned int>(i));
+    iVertexBuffer* pVtx = pSub->GetVertexBuffer();
+    if (!bStream && pVtx) {
+      const int lBad = FindInvalidTangent(pVtx);
+      if (lBad >= 0) {
+        Error(kMshLog, "Mesh '%s' is broken. Invalid tangent at vertex %d\n", sPath8.c_str(), lBad);
+        bReported = true;
+      }
+      if (pVtx->GetIndexNum() == pVtx->GetVertexNum() && pVtx->GetVertexNum() > kMaxUnweldedVertices) {
+        Error(kMshLog, "Mesh '%s' is broken. It has as many vertices (%d) as indices (%d)\n", sPath8.c_str(),
+              pVtx->GetVertexNum(), pVtx->GetIndexNum());
+        bReported = true;
+      }
+    }
+    const tString& sMaterial = pSub->GetMaterialName();
+    if (sMaterial == "debug_material.mat") bReported = true;
+    if (!bStream && !sMaterial.empty() && GetMaterialManager()) {
+      tString sFile = sMaterial;
+      if (pMeshManager && pMeshManager->IsMaterialOverrideActive() && !pMeshManager->GetMaterialOverrideFile().empty())
+        sFile = pMeshManager->GetMaterialOverrideFile();
+      pSub->SetMaterial(GetMaterialManager()->CreateMaterial(sFile));
+    }
+  }
+  if (bReported) {
+    Error(kMshLog, "Mesh '%s' is broken. Loading .dae version instead\n", sPath8.c_str());
+    abBroken = true;
+  }
+  if (bBrokenAnimations) abBroken = true;
+
+  if (!bStream) apMesh->Compile(!(gbEditorMode || (alFlags & kMeshLoadFlag_KeepBoneData)));
+  return true;
+}
+
+cMesh* cMeshLoaderMSH::LoadMesh(const tWString& asFile, uint32_t alFlags) {
+  cMesh* pMesh = NewMesh(asFile);
+  bool bBroken = false;
+  if (!ReadMesh(asFile, pMesh, alFlags, bBroken) || bBroken) {
+    delete pMesh;
+    return nullptr;
+  }
+  return pMesh;
+}
+
+bool cMeshLoaderMSH::LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) {
+  if (apMesh == nullptr) return false;
+  bool bBroken = false;
+  return ReadMesh(asFile, apMesh, alFlags, bBroken);
+}
+
+cMesh* cMeshLoaderMSH::CreateMeshForStreaming(const tWString& asFile) {
+  cMesh* pMesh = NewMesh(asFile);
+  pMesh->SetCreatedForStreaming(true);
+  return pMesh;
+}
+
+bool cMeshLoaderMSH::SaveMesh(cMesh* apMesh, const tWString& asFile) {
+  cBinaryBuffer buffer(asFile);
+  if (apMesh == nullptr || !cMeshWriterMSH::WriteMesh(apMesh, buffer) || !buffer.Save()) {
+    Error(kMshLog, "Couldn't save mesh to '%s'", cString::To8Char(asFile).c_str());
+    return false;
+  }
+  return true;
+}
+
+bool cMeshLoaderMSH::ReadAnimation(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags,
+                                   bool abComplete) {
+  cBinaryBuffer buffer(asFile);
+  const tString sPath8 = cString::To8Char(asFile);
+  const int lChunk = (alFlags & kMeshLoadFlag_StreamData) ? kStreamChunk : 0;
+  if (!buffer.LoadFromFile(asFile, lChunk)) {
+    Error(kMshLog, "Could not load file '%s' in MSH loader.\n", sPath8.c_str());
+    return false;
+  }
+  if (buffer.GetInt32() != kMshMagic) {
+    Error(kMshLog, "File '%s' does not have right MSH magic number! Invalid header!\n", sPath8.c_str());
+    return false;
+  }
+  if (buffer.GetInt32() != kMshAnimationVersion) {
+    Warning(kMshLog, 0, abComplete ? "File '%s' does not have right ANM version!\n"
+                                   : "File '%s' does not have right MSH version!\n",
+            sPath8.c_str());
+    return false;
+  }
+  cMeshReaderMSH reader(nullptr);
+  return reader.ReadAnimationRecord(buffer, apAnimation);
+}
+
+cAnimation* cMeshLoaderMSH::LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) {
+  (void)apSkeleton;
+  cAnimation* pAnim = NewAnimation(asFile);
+  if (!ReadAnimation(asFile, pAnim, 0, true)) {
+    delete pAnim;
+    return nullptr;
+  }
+  return pAnim;
+}
+
+bool cMeshLoaderMSH::LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) {
+  return apAnimation && ReadAnimation(asFile, apAnimation, alFlags, false);
+}
+
+cAnimation* cMeshLoaderMSH::CreateAnimationForStreaming(const tWString& asFile) {
+  cAnimation* pAnim = NewAnimation(asFile);
+  pAnim->SetCreatedForStreaming(true);
+  return pAnim;
+}
+
+bool cMeshLoaderMSH::SaveAnimation(cAnimation* apAnimation, const tWString& asFile) {
+  cBinaryBuffer buffer(asFile);
+  if (apAnimation == nullptr || !cMeshWriterMSH::WriteAnimation(apAnimation, buffer) || !buffer.Save()) {
+    Error(kMshLog, "Couldn't save animation to '%s'", cString::To8Char(asFile).c_str());
+    return false;
+  }
+  return true;
+}
+
+void cMeshLoaderMSH::CompileMesh(cMesh* apMesh, bool abReleaseBoneData) {
+  if (apMesh) apMesh->Compile(abReleaseBoneData);
+}
+
+iVertexBuffer* cMeshLoaderMSH::CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData,
+                                                      int alBufferType, int alUsage) {
+  if (apMesh == nullptr || apMesh->GetSubMeshNum() == 0) return nullptr;
+  iVertexBuffer* pSource = apMesh->GetSubMesh(0)->GetVertexBuffer();
+  if (pSource == nullptr) return nullptr;
+  return pSource->CreateCopy(static_cast<eVertexBufferType>(alBufferType), static_cast<eVertexBufferUsage>(alUsage),
+                             abReleaseCpuData, alElementMask);
+}
+
+bool cMeshLoaderMSH::SetKeepVertexCpuData(bool abX) {
+  const bool bBefore = gbKeepVertexCpuData;
+  gbKeepVertexCpuData = abX;
+  return bBefore;
+}
+
+bool cMeshLoaderMSH::IsCacheUsable(const tWString& asSource, const tWString& asCache, bool abStrictlyNewer) {
+  if (!cSystem::FileExists(asCache)) return false;
+  if (!cSystem::FileExists(asSource)) return true;
+  const cDate source = cSystem::FileModifiedDate(asSource);
+  const cDate cache = cSystem::FileModifiedDate(asCache);
+  const auto Key = [](const cDate& d) {
+    return std::make_tuple(d.year, d.month, d.month_day, d.hours, d.minutes, d.seconds);
+  };
+  return abStrictlyNewer ? Key(cache) > Key(source) : Key(cache) >= Key(source);
+}
+
+tWString cMeshLoaderMSH::GetCachePath(const tWString& asSource, const tString& asCacheExt) {
+  return asSource + u"." + cString::To16Char(asCacheExt);
+}
+
+}  // namespace vyke

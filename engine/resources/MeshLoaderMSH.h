@@ -1,0 +1,47 @@
+#pragma once
+
+// cMeshLoaderMSH: meshes and animations from the engine's MSH files, and their writing; also
+// the cache of the converting loaders, which keep a pointer to it. Owned by the mesh loader
+// handler; it keeps nothing between calls, so the streaming threads may use it too.
+
+#include "engine/resources/MeshLoader.h"
+
+namespace vyke {
+
+class cMeshLoaderMSH : public iMeshLoader {
+ public:
+  explicit cMeshLoaderMSH(iLowLevelGraphics* apLowLevelGraphics);
+
+  cMesh* LoadMesh(const tWString& asFile, uint32_t alFlags) override;
+  bool SaveMesh(cMesh* apMesh, const tWString& asFile) override;
+  cAnimation* LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) override;
+  bool SaveAnimation(cAnimation* apAnimation, const tWString& asFile) override;
+  bool CanStreamMesh(const tWString&) override { return true; }
+  bool CanStreamAnimation(const tWString&) override { return true; }
+  cMesh* CreateMeshForStreaming(const tWString& asFile) override;
+  cAnimation* CreateAnimationForStreaming(const tWString& asFile) override;
+  bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) override;
+  bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) override;
+
+  void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) override;
+  iVertexBuffer* CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData, int alBufferType,
+                                        int alUsage) override;
+  bool SetKeepVertexCpuData(bool abX) override;
+
+  // Whether a cache file may stand in for its source: the source is gone, or the cache is not
+  // older (by the second). With abStrictlyNewer the cache must be later.
+  static bool IsCacheUsable(const tWString& asSource, const tWString& asCache, bool abStrictlyNewer = false);
+  // The cache file of a converted source: beside it, with the cache extension. Cache files are
+  // named apart ("<name>.<source extension>.<cache extension>") so that a hand-made file of the
+  // source's base name is never taken for the cache nor overwritten by a conversion.
+  static tWString GetCachePath(const tWString& asSource, const tString& asCacheExt);
+
+ private:
+  cMesh* NewMesh(const tWString& asFile);
+  cAnimation* NewAnimation(const tWString& asFile);
+  // Reads the file into the mesh; abBroken tells whether the broken-mesh rules refuse it.
+  bool ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken);
+  bool ReadAnimation(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags, bool abComplete);
+};
+
+}  // namespace vyke

@@ -1,0 +1,256 @@
+#include "engine/resources/MeshLoaderMSH.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/EngineConstants.h"
+#include "engine/system/String.h"
+#include "tests/support/TestVertexBuffer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestVertexBuffer;
+
+class cCpuBufferDevice : public cRecordingLowLevelGraphics {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cTestVertexBuffer();
+  }
+};
+
+struct cMeshSpec {
+  int mlVertices = 3;
+  bool mbBadTangent = false;
+  bool mbTangents = true;
+  tString msMaterial = "stone.mat";
+  int mlAnimations = 0;
+};
+
+std::unique_ptr<cMesh> MakeMesh(const cMeshSpec& aSpec) {
+  auto pMesh = std::make_unique<cMesh>("m.msh", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("body");
+  pSub->SetMaterialName(aSpec.msMaterial);
+  auto* pVtx = new cTestVertexBuffer();
+  std::vector<float> vPos, vTangent;
+  for (int i = 0; i < aSpec.mlVertices; ++i) {
+    vPos.insert(vPos.end(), {float(i), float(i % 2), 0});
+    const bool bBad = aSpec.mbBadTangent && i == 2;
+    vTangent.insert(vTangent.end(), {bBad ? 0.0f : 1.0f, 0, 0, 1});
+  }
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
+  if (aSpec.mbTangents) pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
+  for (int i = 0; i < aSpec.mlVertices; ++i) pVtx->mvIndices.push_back(static_cast<unsigned int>(i));
+  if (aSpec.mlVertices > 3) pVtx->mvIndices.push_back(0);  // one index more than vertices
+  pSub->SetVertexBuffer(pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+  for (int i = 0; i < aSpec.mlAnimations; ++i) {
+    auto* pAnim = new cAnimation("a", u"", "a");
+    pAnim->SetLength(1.0f + float(i));
+    pMesh->AddAnimation(pAnim);
+  }
+  return pMesh;
+}
+
+class MeshLoaderMSHTest : public ::testing::Test {
+ protected:
+  tWString Save(const std::string& asName, const cMeshSpec& aSpec) {
+    const tWString sPath = mFolder.Path(asName);
+    auto pMesh = MakeMesh(aSpec);
+    EXPECT_TRUE(mLoader.SaveMesh(pMesh.get(), sPath));
+    return sPath;
+  }
+
+  test::cTempFolder mFolder;
+  cCpuBufferDevice mDevice;
+  cMeshLoaderMSH mLoader{&mDevice};
+};
+
+TEST_F(MeshLoaderMSHTest, SavedMeshLoadsBackNamedAfterItsFileAndCompiled) {
+  cMeshSpec spec;
+  spec.mlAnimations = 2;
+  const tWString sPath = Save("rock.msh", spec);
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetName(), "rock.msh");
+  EXPECT_EQ(pMesh->GetFullPath(), sPath);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+  // Both embedded animations are named after the mesh file.
+  ASSERT_EQ(pMesh->GetAnimationNum(), 2);
+  EXPECT_EQ(pMesh->GetAnimation(0)->GetName(), cString::To8Char(sPath));
+  EXPECT_EQ(pMesh->GetAnimation(1)->GetName(), cString::To8Char(sPath));
+  EXPECT_EQ(mLoader.GetSupportedExtensions(), (tStringVec{"msh", "anm"}));
+}
+
+TEST_F(MeshLoaderMSHTest, BrokenMeshesAreRefusedWholeButKeptAsData) {
+  const struct {
+    const char* msName;
+    cMeshSpec mSpec;
+    const char* msMessage;  // null: the mesh is sound
+  } vCases[] = {
+      {"debug.msh", {3, false, true, "debug_material.mat"}, nullptr},
+      {"tangent.msh", {3, true}, "Invalid tangent at vertex 2"},
+      {"notangents.msh", {3, true, false}, nullptr},
+      {"unwelded65.msh", {65}, "It has as many vertices (65) as indices (65)"},
+      {"unwelded64.msh", {64}, nullptr},
+  };
+  for (const auto& c : vCases) {
+    cMeshSpec spec = c.mSpec;
+    // The exact-count cases need as many indices as vertices.
+    const tWString sPath = mFolder.Path(c.msName);
+    auto pMade = MakeMesh(spec);
+    if (spec.mlVertices > 3) {
+      static_cast<cTestVertexBuffer*>(pMade->GetSubMesh(0)->GetVertexBuffer())->mvIndices.pop_back();
+    }
+    ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+
+    const bool bBroken = c.msMessage != nullptr || spec.msMaterial == "debug_material.mat";
+    test::cLogCapture capture;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, 0));
+    EXPECT_EQ(pMesh == nullptr, bBroken) << c.msName;
+    if (c.msMessage) {
+      EXPECT_EQ(capture.CountContaining(c.msMessage), 1) << c.msName;
+    }
+    EXPECT_EQ(capture.CountContaining("is broken. Loading .dae version instead"), bBroken ? 1 : 0) << c.msName;
+
+    cMesh shell("s", sPath, nullptr, nullptr);
+    EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, 0)) << c.msName;
+    EXPECT_EQ(shell.GetSubMeshNum(), 1) << c.msName;
+  }
+}
+
+TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {
+  cMeshSpec spec;
+  spec.mbBadTangent = true;
+  const tWString sPath = Save("stream.msh", spec);
+  test::cLogCapture capture;
+  std::unique_ptr<cMesh> pShell(mLoader.CreateMeshForStreaming(sPath));
+  EXPECT_TRUE(pShell->IsCreatedForStreaming());
+  EXPECT_EQ(pShell->GetSubMeshNum(), 0);
+  ASSERT_TRUE(mLoader.LoadMeshData(sPath, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(capture.CountContaining("broken"), 0);
+  EXPECT_EQ(pShell->GetSubMesh(0)->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pShell->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_FALSE(pShell->GetSubMesh(0)->GetVertexBuffer()->IsCompiled());
+}
+
+TEST_F(MeshLoaderMSHTest, BoneDataIsKeptInEditorModeOrWhenAsked) {
+  const tWString sPath = Save("bones.msh", cMeshSpec());
+  std::unique_ptr<cMesh> pReleased(mLoader.LoadMesh(sPath, 0));
+  std::unique_ptr<cMesh> pKept(mLoader.LoadMesh(sPath, kMeshLoadFlag_KeepBoneData));
+  gbEditorMode = true;
+  std::unique_ptr<cMesh> pEditor(mLoader.LoadMesh(sPath, 0));
+  gbEditorMode = false;
+  ASSERT_TRUE(pReleased && pKept && pEditor);
+  EXPECT_EQ(pReleased->GetSubMesh(0)->GetVertexBonePairNum(), 0);
+  EXPECT_EQ(pKept->GetSubMesh(0)->GetVertexBonePairNum(), 1);
+  EXPECT_EQ(pEditor->GetSubMesh(0)->GetVertexBonePairNum(), 1);
+}
+
+TEST_F(MeshLoaderMSHTest, FilesThatAreNotMeshesGiveNullWithTheirMessage) {
+  mFolder.Write("empty.msh", "");
+  mFolder.Write("text.msh", "not a mesh at all");
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("missing.msh"), 0), nullptr);
+  EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("empty.msh"), 0), nullptr);
+  EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("text.msh"), 0), nullptr);
+  EXPECT_EQ(capture.CountContaining("in MSH loader."), 3);
+  EXPECT_EQ(capture.CountContaining("does not have right MSH magic number"), 1);
+  EXPECT_FALSE(mLoader.SaveMesh(MakeMesh(cMeshSpec()).get(), mFolder.Path("no/such/folder/x.msh")));
+  EXPECT_EQ(capture.Count("ERROR: Couldn't save mesh to '" + cString::To8Char(mFolder.Path("no/such/folder/x.msh")) +
+                          "'"),
+            1);
+}
+
+TEST_F(MeshLoaderMSHTest, AnimationsLoadWholeOrIntoShellsAndRefuseOtherVersions) {
+  cAnimation anim("walk", u"", "walk");
+  anim.SetLength(2.5f);
+  anim.CreateTrack("hip", 3)->CreateKeyFrame(0.5f);
+  const tWString sPath = mFolder.Path("walk.anm");
+  ASSERT_TRUE(mLoader.SaveAnimation(&anim, sPath));
+  std::unique_ptr<cAnimation> pLoaded(mLoader.LoadAnimation(sPath, nullptr));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetName(), cString::To8Char(sPath));
+  EXPECT_EQ(pLoaded->GetAnimationName(), "walk.anm");
+  EXPECT_FLOAT_EQ(pLoaded->GetLength(), 2.5f);
+  std::unique_ptr<cAnimation> pShell(mLoader.CreateAnimationForStreaming(sPath));
+  EXPECT_TRUE(pShell->IsCreatedForStreaming());
+  ASSERT_TRUE(mLoader.LoadAnimationData(sPath, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_FLOAT_EQ(pShell->GetLength(), 2.5f);
+
+  // A mesh file is version 8, not an animation.
+  const tWString sMesh = Save("mesh.msh", cMeshSpec());
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadAnimation(sMesh, nullptr), nullptr);
+  EXPECT_EQ(capture.Count("WARNING: File '" + cString::To8Char(sMesh) + "' does not have right ANM version!\n"), 1);
+  cAnimation target("t", u"", "t");
+  EXPECT_FALSE(mLoader.LoadAnimationData(sMesh, &target, 0));
+  EXPECT_EQ(capture.Count("WARNING: File '" + cString::To8Char(sMesh) + "' does not have right MSH version!\n"), 1);
+}
+
+TEST_F(MeshLoaderMSHTest, CacheFilesAreNamedApartAndUsedWhileNotOlder) {
+  const tWString sSource = mFolder.Write("tree.dae", "<COLLADA/>");
+  const tWString sCache = cMeshLoaderMSH::GetCachePath(sSource, "msh");
+  // A hand-made tree.msh beside tree.dae is not the cache.
+  EXPECT_NE(sCache, cString::SetFileExtW(sSource, u"msh"));
+  EXPECT_EQ(cString::GetFileNameW(sCache), u"tree.dae.msh");
+  EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+
+  mFolder.Write("tree.dae.msh", "cache");
+  namespace fs = std::filesystem;
+  const auto tSource = fs::last_write_time(fs::path(cString::To8Char(sSource)));
+  const auto SetCacheTime = [&](std::chrono::seconds aOffset) {
+    fs::last_write_time(fs::path(cString::To8Char(sCache)), tSource + aOffset);
+  };
+  SetCacheTime(std::chrono::seconds(0));
+  EXPECT_TRUE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+  EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache, true));
+  SetCacheTime(std::chrono::seconds(5));
+  EXPECT_TRUE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache, true));
+  SetCacheTime(std::chrono::seconds(-5));
+  EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+  fs::remove(fs::path(cString::To8Char(sSource)));
+  EXPECT_TRUE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+}
+
+TEST(SubMeshVertexBuffer, SharedBufferIsDeletedWithItsLastSubMesh) {
+  int lDeleted = 0;
+  struct cCountedBuffer : cTestVertexBuffer {
+    explicit cCountedBuffer(int* apDeleted) : mpDeleted(apDeleted) {}
+    ~cCountedBuffer() override { ++*mpDeleted; }
+    int* mpDeleted;
+  };
+  auto* pShared = new cCountedBuffer(&lDeleted);
+  pShared->IncUserCount();
+  pShared->IncUserCount();
+  auto pA = std::make_unique<cSubMesh>("a", nullptr);
+  auto pB = std::make_unique<cSubMesh>("b", nullptr);
+  pA->SetVertexBuffer(pShared, 0, 3);
+  pB->SetVertexBuffer(pShared, 3, 3);
+  pA.reset();
+  EXPECT_EQ(lDeleted, 0);
+  pB.reset();
+  EXPECT_EQ(lDeleted, 1);
+
+  auto* pOwn = new cCountedBuffer(&lDeleted);
+  auto pC = std::make_unique<cSubMesh>("c", nullptr);
+  pC->SetVertexBuffer(pOwn, 0, -1);
+  pC.reset();
+  EXPECT_EQ(lDeleted, 2);
+}
+
+}  // namespace
+}  // namespace vyke
