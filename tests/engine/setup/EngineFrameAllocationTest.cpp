@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/resources/GpuShaderManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/LowLevelSystem.h"
@@ -105,23 +107,39 @@ bool IsOwnAllocation(int alTrace) {
 namespace vyke {
 namespace {
 
-// Counts the heap allocations of a stretch of frames after the warm-up, then ends the loop.
+// Counts the heap allocations of a stretch of frames after the warm-up, then ends the loop. The
+// warm-up lasts a number of frames and until the start-up reading of the shader sources, a few
+// files a frame, is done; a warm-up that never ends stops the loop.
 class cAllocationCounter : public iUpdateable {
  public:
   cAllocationCounter(cEngine* apEngine, int alWarmUpFrames, int alCountedFrames)
-      : iUpdateable("Editor"), mpEngine(apEngine), mlStart(alWarmUpFrames), mlEnd(alWarmUpFrames + alCountedFrames) {}
+      : iUpdateable("Editor"), mpEngine(apEngine), mlWarmUpFrames(alWarmUpFrames), mlCountedFrames(alCountedFrames) {}
   void OnPostBufferSwap() override {
     ++mlFrames;
-    if (mlFrames == mlStart) gbCounting = true;
-    if (mlFrames == mlEnd) {
+    if (mlCountStart < 0) {
+      if (mlFrames >= mlWarmUpFrames && IsStartUpReadingDone()) {
+        mlCountStart = mlFrames;
+        gbCounting = true;
+      } else if (mlFrames >= kMaxWarmUpFrames) {
+        mpEngine->Exit();
+      }
+    } else if (mlFrames - mlCountStart == mlCountedFrames) {
       gbCounting = false;
       mpEngine->Exit();
     }
   }
+  bool IsStartUpReadingDone() const {
+    cResources* pResources = mpEngine->GetResources();
+    return pResources == nullptr || pResources->GetGpuShaderManager() == nullptr ||
+           pResources->GetGpuShaderManager()->GetPendingSourceFiles().empty();
+  }
+  static constexpr int kMaxWarmUpFrames = 6000;
   cEngine* mpEngine;
-  int mlStart;
-  int mlEnd;
+  int mlWarmUpFrames;
+  int mlCountedFrames;
   int mlFrames = 0;
+  // The frame after which counting began; -1 while warming up.
+  int mlCountStart = -1;
 };
 
 // The program's loop as the editor runs it, on the real back ends with the update log on, in the
@@ -154,7 +172,8 @@ TEST(EngineFrameAllocationTest, MainLoop_AllocatesNothingPerFrameAfterWarmUp) {
   EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
   SetLogFile(u"vyke.log");
 
-  ASSERT_EQ(counter.mlFrames, kWarmUpFrames + kCountedFrames);
+  ASSERT_GE(counter.mlCountStart, kWarmUpFrames) << "the warm-up never ended";
+  ASSERT_EQ(counter.mlFrames - counter.mlCountStart, kCountedFrames);
   const int lTotal = glAllocations.load();
   ASSERT_LE(lTotal, kMaxTraces) << "too many allocations to tell apart";
   int lOwn = 0;
