@@ -1,0 +1,96 @@
+#include "engine/resources/AnimationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Animation.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cMshBackEnd : public iLowLevelResources {
+ public:
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(nullptr)); }
+};
+
+class AnimationManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.MakeFolder("anims");
+    for (const char* sName : {"walk", "run"}) {
+      cAnimation anim(sName, u"", sName);
+      anim.SetLength(sName[0] == 'w' ? 2.5f : 1.5f);
+      anim.CreateTrack("hip", 3)->CreateKeyFrame(0.5f);
+      cMeshLoaderMSH writer(nullptr);
+      ASSERT_TRUE(writer.SaveAnimation(&anim, mFolder.Path(std::string("anims/") + sName + ".anm")));
+    }
+    mpResources = std::make_unique<cResources>(&mBackEnd, nullptr);
+    mpResources->AddResourceDir(mFolder.Path("anims"), false);
+    mpResources->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpManager = mpResources->GetAnimationManager();
+  }
+  void TearDown() override {
+    gbStreamAnimationLoads = false;
+    mpResources.reset();
+  }
+
+  test::cTempFolder mFolder;
+  cMshBackEnd mBackEnd;
+  std::unique_ptr<cResources> mpResources;
+  cAnimationManager* mpManager = nullptr;
+};
+
+TEST_F(AnimationManagerTest, LoadsOnceByNameAndRetriesWhatIsMissing) {
+  cAnimation* pWalk = mpManager->CreateAnimation("walk");
+  ASSERT_NE(pWalk, nullptr);
+  EXPECT_EQ(mpManager->CreateAnimation("walk.anm"), pWalk);
+  EXPECT_EQ(pWalk->GetUserCount(), 2u);
+  EXPECT_FLOAT_EQ(pWalk->GetLength(), 2.5f);
+  for (int i = 0; i < 2; ++i) {
+    test::cLogCapture capture;
+    EXPECT_EQ(mpManager->CreateAnimation("jump.anm"), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Couldn't create animation 'jump.anm'\n"), 1);
+  }
+  test::cLogCapture capture;
+  EXPECT_EQ(mpManager->CreateAnimation("jump"), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Couldn't find animation file 'jump' in any supported format!\n"), 1);
+  mpManager->Destroy(pWalk);
+  mpManager->Destroy(pWalk);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+TEST_F(AnimationManagerTest, StreamedAnimationsAreFilledOnTheStreamThreadAndHandedOver) {
+  gbStreamAnimationLoads = true;
+  cAnimation* pRun = mpManager->CreateAnimation("run");
+  cAnimation* pWalk = mpManager->CreateAnimation("walk");
+  ASSERT_TRUE(pRun && pWalk);
+  EXPECT_TRUE(pRun->IsCreatedForStreaming());
+  // One for the caller, one for the ring.
+  EXPECT_EQ(pRun->GetUserCount(), 2u);
+  // Released before it may have been read: it goes in the finishing step, whichever came first.
+  mpManager->Destroy(pWalk);
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (mpManager->GetStreamRequestsFinished() < mpManager->GetStreamRequestsQueued() &&
+         std::chrono::steady_clock::now() < tEnd) {
+    mpManager->UpdateStreaming(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(mpManager->GetStreamRequestsFinished(), mpManager->GetStreamRequestsQueued());
+  EXPECT_FALSE(pRun->IsCreatedForStreaming());
+  EXPECT_EQ(pRun->GetUserCount(), 1u);
+  EXPECT_FLOAT_EQ(pRun->GetLength(), 1.5f);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+  mpManager->Destroy(pRun);
+}
+
+}  // namespace
+}  // namespace vyke
