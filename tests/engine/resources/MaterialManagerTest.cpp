@@ -83,9 +83,11 @@ class MaterialManagerTest : public ::testing::Test {
                                  eEngineSetupFlag_Graphics));
     mpManager = mpResources->GetMaterialManager();
   }
+  // The engine's own order: graphics goes first, since its material types give their shaders
+  // back to the resources' shader manager.
   void TearDown() override {
-    mpResources.reset();
     mpGraphics.reset();
+    mpResources.reset();
   }
 
   void WriteMaterial(const std::string& asName, const std::string& asMain, const std::string& asUnits,
