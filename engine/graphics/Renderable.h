@@ -16,6 +16,7 @@ class cFrustum;
 class cMaterial;
 class iEntityCallback;
 class iRenderable;
+class iRenderer;
 class iVertexBuffer;
 
 enum eRenderableType {
@@ -51,14 +52,30 @@ class iRenderable {
   virtual iVertexBuffer* GetVertexBuffer() = 0;
   virtual int GetIndexStart() { return 0; }
   virtual int GetIndexCount() { return -1; }
+  // False when the render bounding volume lies outside the frustum.
+  virtual bool CollidesWithFrustum(cFrustum* apFrustum);
   virtual cBoundingVolume* GetRenderBV() = 0;
   virtual cMatrixf* GetModelMatrix(cFrustum* apFrustum) = 0;
   virtual cVector3f GetWorldCenterPosition() = 0;
   virtual eRenderableType GetRenderType() = 0;
+  // Once per viewport before drawing; false leaves the object out of that viewport.
+  virtual bool UpdateGraphicsForViewport(cFrustum* apFrustum, float afFrameTime) {
+    (void)apFrustum;
+    (void)afFrameTime;
+    return true;
+  }
+  virtual bool UsesOcclusionQuery() { return false; }
+  virtual void AssignOcclusionQuery(iRenderer* apRenderer) { (void)apRenderer; }
+  virtual bool RetrieveOcclusionQuery(iRenderer* apRenderer) {
+    (void)apRenderer;
+    return true;
+  }
   virtual bool IsStatic() const { return false; }
   virtual bool IsOccluder() { return false; }
   virtual bool IsExcludedFromRenderLists() { return false; }
   virtual bool IsVisible() { return mbIsVisible; }
+  virtual void SetRenderableBool(bool abX) { (void)abX; }
+  virtual bool GetRenderableBool() { return false; }
   virtual void OnSetVisible(bool abX) { (void)abX; }
   virtual void SetIlluminationColor(const cColor& aX) { mIlluminationColor = aX; }
   virtual cColor GetRenderColor() { return cColor(1, 1); }

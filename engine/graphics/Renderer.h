@@ -10,9 +10,12 @@
 
 namespace vyke {
 
+class cFrustum;
 class cGraphics;
 class cJobManager;
 class cResources;
+class iRenderable;
+class iVertexBuffer;
 
 enum eRenderer {
   eRenderer_Main = 0,
@@ -32,6 +35,23 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   virtual bool LoadData() { return true; }
   virtual void DestroyData() {}
 
+  // Occlusion objects: a query that draws the buffer with the matrix this frame, told apart by
+  // source and custom id. Samples are -1 when no query of that source and id has a result.
+  virtual void AssignOcclusionObject(iRenderable* apSource, int alCustomID, iVertexBuffer* apVtxBuffer,
+                                     int alIndexStart, int alIndexCount, const cMatrixf* apMatrix,
+                                     bool abDepthTest) {
+    (void)apSource, (void)alCustomID, (void)apVtxBuffer, (void)alIndexStart, (void)alIndexCount;
+    (void)apMatrix, (void)abDepthTest;
+  }
+  virtual int RetrieveOcclusionObjectSamples(iRenderable* apSource, int alCustomID) {
+    (void)apSource, (void)alCustomID;
+    return -1;
+  }
+  // The unit box the occlusion objects are drawn with; null until the renderer has loaded it.
+  iVertexBuffer* GetShapeBoxVertexBuffer() const { return mpShapeBox; }
+  // The frustum of the view being drawn; null outside a draw.
+  cFrustum* GetCurrentFrustum() const { return mpCurrentFrustum; }
+
   void IncreaseTimeCount(float afStep) { mfTimeCount += afStep; }
   float GetTimeCount() const { return mfTimeCount; }
   const tString& GetName() const { return msName; }
@@ -47,6 +67,8 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   cResources* mpResources;
   cJobManager* mpJobManager;
   float mfTimeCount = 0;
+  iVertexBuffer* mpShapeBox = nullptr;
+  cFrustum* mpCurrentFrustum = nullptr;
 };
 
 }  // namespace vyke

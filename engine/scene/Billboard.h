@@ -1,7 +1,9 @@
 #pragma once
 
-// cBillboard: a camera-facing quad placed in a world; drawn by its group when it has one.
-// Owned by its world.
+// cBillboard: a textured quad placed in a world, turned toward the viewer (point), about one axis
+// (axis) or kept as placed and drawn from both sides (fixed axis), with optional fades by distance
+// and an opacity driven by occlusion queries (halo). Owned by its world; drawn by its group when
+// it has one.
 
 #include <list>
 
@@ -12,7 +14,9 @@ namespace vyke {
 class cBillboard;
 class cBillboardGroup;
 class cGraphics;
+class cMaterialManager;
 class cResources;
+class iLowLevelGraphics;
 
 using tBillboardList = std::list<cBillboard*>;
 
@@ -27,28 +31,108 @@ class cBillboard : public iRenderableEntity {
  public:
   cBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType, cResources* apResources,
              cGraphics* apGraphics);
+  ~cBillboard() override;
 
-  cMaterial* GetMaterial() override { return nullptr; }
-  iVertexBuffer* GetVertexBuffer() override { return nullptr; }
+  // ---- Renderable ----
+  cMaterial* GetMaterial() override { return mpMaterial; }
+  iVertexBuffer* GetVertexBuffer() override { return mpSharedQuad; }
+  int GetIndexStart() override { return mType == eBillboardType_FixedAxis ? 6 : 0; }
+  int GetIndexCount() override { return mType == eBillboardType_FixedAxis ? 12 : 6; }
+  bool CollidesWithFrustum(cFrustum* apFrustum) override;
   cMatrixf* GetModelMatrix(cFrustum* apFrustum) override;
   eRenderableType GetRenderType() override { return eRenderableType_Billboard; }
+  bool UpdateGraphicsForViewport(cFrustum* apFrustum, float afFrameTime) override;
+  bool UsesOcclusionQuery() override { return mbIsHalo; }
+  void AssignOcclusionQuery(iRenderer* apRenderer) override;
+  bool RetrieveOcclusionQuery(iRenderer* apRenderer) override;
+  bool IsExcludedFromRenderLists() override { return true; }
+  bool IsVisible() override;
+  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
+  bool GetRenderableBool() override { return mbRenderableBool; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
+
+  // ---- Entity ----
   eEntityType GetEntityType() const override { return eEntityType_Billboard; }
   tString GetScriptableClassName() const override { return "cBillboard"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // Re-applies halo alpha, colour and brightness so the drawing colour follows the loaded values.
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void UpdateBoundingVolume() override;
 
+  // ---- Billboard ----
+  // Not owned yet: the material is loaded and released by the material work.
+  void SetMaterial(cMaterial* apMaterial) { mpMaterial = apMaterial; }
+  void SetSize(const cVector2f& avSize);
   const cVector2f& GetSize() const { return mvSize; }
   eBillboardType GetType() const { return mType; }
+  // Kept normalised; a zero axis stays zero.
+  void SetAxis(const cVector3f& avAxis);
+  const cVector3f& GetAxis() const { return mvAxis; }
+  void SetForwardOffset(float afOffset) { mfForwardOffset = afOffset; }
+  float GetForwardOffset() const { return mfForwardOffset; }
+  void SetColor(const cColor& aColor);
+  const cColor& GetColor() const { return mColor; }
+  void SetBrightness(float afX);
+  float GetBrightness() const { return mfBrightness; }
+  void SetHaloAlpha(float afX);
+  float GetHaloAlpha() const { return mfHaloAlpha; }
+  void SetRangeMax(float afRangeMaxStart, float afRangeMaxEnd);
+  void SetRangeMin(float afRangeMinStart, float afRangeMinEnd);
+  float GetRangeMaxStart() const { return mfRangeMaxStart; }
+  float GetRangeMaxEnd() const { return mfRangeMaxEnd; }
+  float GetRangeMinStart() const { return mfRangeMinStart; }
+  float GetRangeMinEnd() const { return mfRangeMinEnd; }
+  float GetRangeFade() const { return mfRangeFade; }
+  // Turning it on hides the billboard until the first occlusion result.
+  void SetIsHalo(bool abX);
+  bool IsHalo() const { return mbIsHalo; }
+  void SetHaloSourceSize(const cVector3f& avSize);
+  const cVector3f& GetHaloSourceSize() const { return mvHaloSourceSize; }
+  // The colour multiplier the renderer draws with: linear colour × brightness × halo × range fade.
+  const cColor& GetDrawColor() const { return mColorMul; }
+
   // The group that draws the billboard; set by the world only.
-  cBillboardGroup* GetGroup() const { return mpGroup; }
-  void SetGroup(cBillboardGroup* apGroup) { mpGroup = apGroup; }
+  cBillboardGroup* GetBillboardGroup() const { return mpBillboardGroup; }
+  void SetBillboardGroup(cBillboardGroup* apGroup) { mpBillboardGroup = apGroup; }
+  cBillboardGroup* GetGroup() const { return mpBillboardGroup; }
+  void SetGroup(cBillboardGroup* apGroup) { mpBillboardGroup = apGroup; }
+
+  // The quad every billboard draws with, counted by users; null without a device.
+  static iVertexBuffer* GetSharedQuad() { return mpSharedQuad; }
+  static int GetSharedQuadUsers() { return mlSharedQuadUsers; }
 
  private:
-  cVector2f mvSize;
+  static void CreateSharedQuad(iLowLevelGraphics* apLowLevelGraphics);
+  static void ReleaseSharedQuad();
+  void UpdateDrawColor();
+
+  cMaterialManager* mpMaterialManager = nullptr;
+  iLowLevelGraphics* mpLowLevelGraphics = nullptr;
+  cMaterial* mpMaterial = nullptr;
+  cMatrixf m_mtxHaloOcclusion;
+  cMatrixf m_mtxTempTransform;
   eBillboardType mType;
-  cResources* mpResources;
-  cGraphics* mpGraphics;
-  cBillboardGroup* mpGroup = nullptr;
-  cMatrixf m_mtxModelMatrix;
+  cVector2f mvSize;
+  cVector3f mvAxis = cVector3f(0, 1, 0);
+  bool mbIsHalo = false;
+  cVector3f mvHaloSourceSize = cVector3f(1, 1, 1);
+  cBoundingVolume* mpHaloSourceBV = nullptr;
+  bool mbHaloSourceSizeChanged = true;
+  int mlHaloBVTransformCount = -1;
+  float mfForwardOffset = 0;
+  cColor mColor = cColor(1, 1, 1, 1);
+  float mfHaloAlpha = 1;
+  float mfRangeMaxStart = -1, mfRangeMaxEnd = -1;
+  float mfRangeMinStart = -1, mfRangeMinEnd = -1;
+  float mfRangeFade = 1;
+  float mfBrightness = 1;
+  bool mbRenderableBool = false;
+  cBillboardGroup* mpBillboardGroup = nullptr;
+
+  // Main thread only, like the billboards themselves.
+  static iVertexBuffer* mpSharedQuad;
+  static int mlSharedQuadUsers;
 };
 
 }  // namespace vyke

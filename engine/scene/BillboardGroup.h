@@ -1,8 +1,13 @@
 #pragma once
 
-// cBillboardGroup: many billboards of one material drawn as one renderable. The group holds
-// its billboards without owning them; the world owns both.
+// cBillboardGroup: many billboards of one material drawn as one renderable, one quad per billboard
+// written in world space for each viewport. The group holds its billboards without owning them;
+// the world owns both.
 
+#include <utility>
+#include <vector>
+
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/scene/Billboard.h"
 
 namespace vyke {
@@ -13,27 +18,53 @@ class cResources;
 class cBillboardGroup : public iRenderableEntity {
  public:
   cBillboardGroup(const tString& asName, cResources* apResources, cGraphics* apGraphics);
+  ~cBillboardGroup() override;
 
-  cMaterial* GetMaterial() override { return nullptr; }
-  iVertexBuffer* GetVertexBuffer() override { return nullptr; }
+  cMaterial* GetMaterial() override { return mpMaterial; }
+  iVertexBuffer* GetVertexBuffer() override { return mpVtxBuffer; }
   cMatrixf* GetModelMatrix(cFrustum* apFrustum) override {
     (void)apFrustum;
-    return nullptr;
+    return &m_mtxIdentity;
   }
   eRenderableType GetRenderType() override { return eRenderableType_Billboard; }
+  // Fills the buffer with the billboards this frustum sees; false when there is nothing to draw.
+  bool UpdateGraphicsForViewport(cFrustum* apFrustum, float afFrameTime) override;
+  bool IsVisible() override;
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
   eEntityType GetEntityType() const override { return eEntityType_BillboardGroup; }
   tString GetScriptableClassName() const override { return "cBillboardGroup"; }
+  void UpdateLogic(float afTimeStep) override;
+  void UpdateBoundingVolume() override;
 
-  void AddBillboard(cBillboard* apBillboard) { mlstBillboards.push_back(apBillboard); }
+  // The blend mode is the material's; quads are sorted back to front only for alpha blending.
+  // Not owned yet: the material is loaded and released by the material work.
+  void SetMaterial(cMaterial* apMaterial, eMaterialBlendMode aBlendMode) {
+    mpMaterial = apMaterial;
+    mBlendMode = aBlendMode;
+  }
+  // The vertex fill for a blend mode, without the material check.
+  bool FillForViewport(cFrustum* apFrustum, eMaterialBlendMode aBlendMode);
+
+  // Appends without a duplicate check; the world's AddBillboardToGroup also records the group.
+  void AddBillboard(cBillboard* apBillboard);
   // Removes every occurrence.
-  void RemoveBillboard(cBillboard* apBillboard) { mlstBillboards.remove(apBillboard); }
+  void RemoveBillboard(cBillboard* apBillboard);
   const tBillboardList& GetBillboards() const { return mlstBillboards; }
+  void SetGeometryChanged() { mbGeometryChanged = true; }
+  bool GetGeometryChanged() const { return mbGeometryChanged; }
+  // The billboards of the last fill in drawing order, with their view-space z.
+  const std::vector<std::pair<cBillboard*, float>>& GetDrawList() const { return mvDrawList; }
 
  private:
-  cResources* mpResources;
-  cGraphics* mpGraphics;
+  cMaterialManager* mpMaterialManager = nullptr;
+  iLowLevelGraphics* mpLowLevelGraphics = nullptr;
+  cMaterial* mpMaterial = nullptr;
+  eMaterialBlendMode mBlendMode = eMaterialBlendMode_None;
+  iVertexBuffer* mpVtxBuffer = nullptr;
+  cMatrixf m_mtxIdentity;
   tBillboardList mlstBillboards;
+  std::vector<std::pair<cBillboard*, float>> mvDrawList;
+  bool mbGeometryChanged = true;
 };
 
 }  // namespace vyke

@@ -397,6 +397,8 @@ void cWorld::DestroyGuiSetEntity(cGuiSetEntity* apObject) {
 void cWorld::DestroyBillboard(cBillboard* apObject) {
   if (apObject == nullptr || !IsInList(mlstBillboards, apObject, "billboard")) return;
   RemoveBillboardFromGroup(apObject, apObject->GetGroup());
+  // Scripts can add a billboard to a group without recording it, so every group lets go of it.
+  for (cBillboardGroup* pGroup : mlstBillboardGroups) pGroup->RemoveBillboard(apObject);
   DestroyStandard(mlstBillboards, apObject, kEntityCategory);
 }
 
