@@ -73,7 +73,9 @@ void cBillboardGroup::UpdateBoundingVolume() {
       vMax = cVector3f(std::max(vMax.x, vBVMax.x), std::max(vMax.y, vBVMax.y), std::max(vMax.z, vBVMax.z));
     }
   }
-  mpBoundingVolume->SetLocalMinMax(vMin, vMax, false);
+  // The world box is recomputed too: the group never moves, so nothing else would refresh it and
+  // the group would be culled by its old box.
+  mpBoundingVolume->SetLocalMinMax(vMin, vMax);
   mbGeometryChanged = false;
 }
 
