@@ -30,7 +30,8 @@ enum eRenderableType {
   eRenderableType_FogArea,
   eRenderableType_TerrainPatch,
   eRenderableType_ForceField,
-  eRenderableType_LastEnum
+  eRenderableType_DetailMesh = 12,
+  eRenderableType_LastEnum = 13
 };
 
 // Set by the container that holds a renderable, to hear of visibility changes.

@@ -1,0 +1,179 @@
+#include "engine/scene/DetailMeshContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Camera.h"
+#include "tests/engine/graphics/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kOverflow = 64;
+
+void AddSubMesh(cMesh& aMesh, const char* asName, const std::vector<float>& avPositions) {
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, avPositions);
+  pVtx->ComputeBoundingBox();
+  aMesh.CreateSubMesh(asName)->SetVertexBuffer(pVtx);
+}
+
+cDetailMeshInstance At(float afX, float afY, float afZ, float afRadius = 0) {
+  cDetailMeshInstance instance;
+  instance.mvPosition = cVector3f(afX, afY, afZ);
+  instance.mfRadius = afRadius;
+  return instance;
+}
+
+class DetailMeshContainerTest : public ::testing::Test {
+ protected:
+  cDetailMesh* Add(cMesh& aMesh) { return mContainer.AddDetailMesh(&aMesh); }
+  int CellOf(cDetailMesh* apMesh, const cDetailMeshInstance& aInstance) {
+    int lCell = -1;
+    EXPECT_TRUE(mContainer.AddInstance(apMesh, aInstance, &lCell, nullptr));
+    return lCell;
+  }
+
+  cMesh mMeshA{"a", u"", nullptr, nullptr};
+  cMesh mMeshB{"b", u"", nullptr, nullptr};
+  cMesh mMeshC{"c", u"", nullptr, nullptr};
+  cDetailMeshContainer mContainer{nullptr, nullptr, 8};
+};
+
+TEST_F(DetailMeshContainerTest, DetailMeshRadiusComesFromTheUnionOfItsSubMeshBoxes) {
+  AddSubMesh(mMeshA, "one", {-1, 0, 0, 1, 2, 0});
+  AddSubMesh(mMeshA, "two", {0, 0, -3, 0, 1, 0.5f});
+  cDetailMesh* pMesh = Add(mMeshA);
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 2);
+  EXPECT_EQ(pMesh->GetSubMesh(1)->GetRenderName(), "two");
+  EXPECT_EQ(pMesh->GetSubMesh(2), nullptr);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetRenderType(), eRenderableType_DetailMesh);
+  // max(|(-1, 0, -3)|, |(1, 2, 0.5)|) = sqrt(10).
+  EXPECT_NEAR(pMesh->GetRadius(), 3.1622777f, 1e-5f);
+  EXPECT_EQ(pMesh->GetBoundingVolume().GetLocalMin(), cVector3f(-1, 0, -3));
+
+  EXPECT_EQ(Add(mMeshA), pMesh);
+  EXPECT_EQ(mContainer.GetDetailMeshNum(), 1);
+  EXPECT_EQ(mContainer.AddDetailMesh(nullptr), nullptr);
+  cDetailMesh stranger(&mMeshB, nullptr);
+  EXPECT_FALSE(mContainer.AddInstance(&stranger, At(0, 0, 0), nullptr, nullptr));
+  EXPECT_EQ(stranger.GetInstanceCount(), 0);
+}
+
+TEST_F(DetailMeshContainerTest, InstancesAreFiledIntoTheGridAndItsOverflowCell) {
+  cDetailMesh* pMesh = Add(mMeshA);
+  EXPECT_EQ(mContainer.GetCellNum(), 65);
+  // Before the first compile the area is empty, so everything overflows.
+  EXPECT_EQ(CellOf(pMesh, At(0, 0, 0)), kOverflow);
+  EXPECT_EQ(CellOf(pMesh, At(80, 1, 80)), kOverflow);
+  mContainer.Compile(false);
+  EXPECT_EQ(mContainer.GetAreaMin(), cVector3f(0, 0, 0));
+  EXPECT_EQ(mContainer.GetAreaMax(), cVector3f(80, 1, 80));
+  EXPECT_EQ(mContainer.GetCell(0)->GetInstanceNum(), 1);
+  // The record on the area's maximum is kept in the last column and row.
+  EXPECT_EQ(mContainer.GetCell(63)->GetInstanceNum(), 1);
+  EXPECT_EQ(mContainer.GetCell(kOverflow)->GetInstanceNum(), 0);
+  EXPECT_EQ(pMesh->GetInstanceCount(), 2);
+
+  struct tCase {
+    cVector3f mvPos;
+    int mlCell;
+  };
+  const tCase vCases[] = {
+      {cVector3f(15, 0, 75), 1 + 7 * 8},
+      {cVector3f(-5, 0, 15), 0 + 1 * 8},  // -0.5 truncates to column 0
+      {cVector3f(-10.5f, 0, 15), kOverflow},
+      {cVector3f(80, 0, 15), kOverflow},
+      {cVector3f(79.9f, 0, 0), 7},
+  };
+  for (const tCase& c : vCases)
+    EXPECT_EQ(CellOf(pMesh, At(c.mvPos.x, c.mvPos.y, c.mvPos.z)), c.mlCell) << c.mvPos.x;
+  EXPECT_EQ(mContainer.GetCell(57)->GetMin(), cVector3f(15, 0, 75));
+
+  // No overflow and no force: the cells stay.
+  cDetailMeshCell* pCell57 = mContainer.GetCell(57);
+  mContainer.RemoveInstance(0, kOverflow);
+  mContainer.RemoveInstance(0, kOverflow);
+  mContainer.Compile(false);
+  EXPECT_EQ(mContainer.GetCell(57), pCell57);
+
+  mContainer.ClearInstances();
+  EXPECT_EQ(pMesh->GetInstanceCount(), 0);
+  mContainer.Compile(true);
+  EXPECT_EQ(mContainer.GetAreaMin(), cVector3f(0, 0, 0));
+  EXPECT_EQ(mContainer.GetAreaMax(), cVector3f(1, 1, 1));
+  EXPECT_EQ(mContainer.GetCellNum(), 65);
+}
+
+TEST_F(DetailMeshContainerTest, RemovalSwapsInTheLastRecordAndDestroyedMeshesLeaveTheCells) {
+  cDetailMesh* pA = Add(mMeshA);
+  cDetailMesh* pB = Add(mMeshB);
+  cDetailMesh* pC = Add(mMeshC);
+  cDetailMesh* vOwners[] = {pA, pC, pA, pC, pB};
+  for (int i = 0; i < 5; ++i) mContainer.AddInstance(vOwners[i], At(float(i), 0, 0), nullptr, nullptr);
+
+  EXPECT_FALSE(mContainer.RemoveInstance(5, kOverflow));
+  EXPECT_FALSE(mContainer.RemoveInstance(0, 65));
+  EXPECT_FALSE(mContainer.RemoveInstance(-1, kOverflow));
+  ASSERT_TRUE(mContainer.RemoveInstance(2, kOverflow));
+  cDetailMeshCell* pCell = mContainer.GetCell(kOverflow);
+  ASSERT_EQ(pCell->GetInstanceNum(), 4);
+  EXPECT_EQ(pCell->GetInstance(2)->mvPosition.x, 4.0f);
+  EXPECT_EQ(pCell->GetInstance(4), nullptr);
+  EXPECT_EQ(pA->GetInstanceCount(), 1);
+
+  // Records now: x 0 (a), 1 (c), 4 (b), 3 (c). Destroying a moves c into index 0.
+  mContainer.DestroyDetailMesh(pA);
+  mContainer.DestroyDetailMesh(pA);
+  EXPECT_EQ(mContainer.GetDetailMeshNum(), 2);
+  EXPECT_EQ(mContainer.GetDetailMesh(0), pC);
+  EXPECT_EQ(mContainer.GetDetailMeshIndex(pB), 1);
+  ASSERT_EQ(pCell->GetInstanceNum(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const cDetailMeshInstance* pInstance = pCell->GetInstance(i);
+    EXPECT_EQ(pInstance->mlDetailMesh, pInstance->mvPosition.x == 4.0f ? 1 : 0) << pInstance->mvPosition.x;
+    EXPECT_NE(pInstance->mvPosition.x, 0.0f);
+  }
+}
+
+TEST_F(DetailMeshContainerTest, VisibilityClassifiesCellsThenTheInstancesOfCutCells) {
+  cDetailMesh* pMesh = Add(mMeshA);
+  // Along the view (-z) from a camera at the origin; the grid rows are 9 units deep over z -51..21.
+  const float vZ[] = {-20, -25, -32, -50, 20};
+  for (float fZ : vZ) mContainer.AddInstance(pMesh, At(0, 0, fZ, 1), nullptr, nullptr);
+  cDetailMeshInstance hidden = At(0, 0, -20, 1);
+  hidden.mlFlags = cDetailMeshInstance::kFlag_Hidden;
+  mContainer.AddInstance(pMesh, hidden, nullptr, nullptr);
+  mContainer.Compile(false);
+  mContainer.SetMaxRange(30);
+
+  cCamera camera;
+  mContainer.UpdateVisibility(camera.GetFrustum());
+  int lFront = -1, lCut = -1, lFar = -1, lBehind = -1;
+  mContainer.AddInstance(pMesh, At(0, 0, -20), &lFront, nullptr);
+  mContainer.AddInstance(pMesh, At(0, 0, -25), &lCut, nullptr);
+  mContainer.AddInstance(pMesh, At(0, 0, -50), &lFar, nullptr);
+  mContainer.AddInstance(pMesh, At(0, 0, 20), &lBehind, nullptr);
+  EXPECT_EQ(mContainer.GetCell(lFront)->GetVisibility(), eCollision_Inside);
+  EXPECT_EQ(mContainer.GetCell(lCut)->GetVisibility(), eCollision_Intersect);
+  EXPECT_EQ(mContainer.GetCell(lFar)->GetVisibility(), eCollision_Outside);
+  EXPECT_EQ(mContainer.GetCell(lBehind)->GetVisibility(), eCollision_Outside);
+  EXPECT_EQ(mContainer.GetCell(lCut)->GetInstance(1)->mlFlags, cDetailMeshInstance::kFlag_Culled);
+
+  // Classify again without the probes added above, then collect after what is already held.
+  for (int lCell : {lBehind, lFar, lCut, lFront})
+    mContainer.RemoveInstance(mContainer.GetCell(lCell)->GetInstanceNum() - 1, lCell);
+  mContainer.UpdateVisibility(camera.GetFrustum());
+  std::vector<cDetailMeshInstance*> vVisible{nullptr};
+  mContainer.GetVisibleInstances(vVisible);
+  ASSERT_EQ(vVisible.size(), 3u);
+  EXPECT_EQ(vVisible[1]->mvPosition.z, -25.0f);
+  EXPECT_EQ(vVisible[2]->mvPosition.z, -20.0f);
+}
+
+}  // namespace
+}  // namespace vyke
