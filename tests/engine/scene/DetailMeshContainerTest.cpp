@@ -7,7 +7,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Camera.h"
-#include "tests/engine/graphics/TestVertexBuffer.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
