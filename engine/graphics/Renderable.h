@@ -59,6 +59,8 @@ class iRenderable {
   virtual cMatrixf* GetModelMatrix(cFrustum* apFrustum) = 0;
   virtual cVector3f GetWorldCenterPosition() = 0;
   virtual eRenderableType GetRenderType() = 0;
+  // Once per frame before drawing.
+  virtual void UpdateGraphicsForFrame(float afFrameTime) { (void)afFrameTime; }
   // Once per viewport before drawing; false leaves the object out of that viewport.
   virtual bool UpdateGraphicsForViewport(cFrustum* apFrustum, float afFrameTime) {
     (void)apFrustum;

@@ -1,0 +1,98 @@
+#include "engine/scene/Beam.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/system/BoundingVolume.h"
+#include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cBillboardTestBuffer;
+using test::cBillboardTestDevice;
+
+void ExpectFloats(const float* apActual, const std::vector<float>& avExpected) {
+  for (size_t i = 0; i < avExpected.size(); ++i) EXPECT_NEAR(apActual[i], avExpected[i], 1e-5f) << i;
+}
+
+class cBeamTest : public ::testing::Test {
+ protected:
+  cBeamTest() {
+    mBeam.SetSize(cVector2f(1, 2));
+    mBeam.GetEnd()->SetPosition(cVector3f(0, 4, 0));
+  }
+  cBillboardTestBuffer* Buffer() { return static_cast<cBillboardTestBuffer*>(mBeam.GetVertexBuffer()); }
+  cBillboardTestDevice mDevice;
+  cGraphics mGraphics{&mDevice, nullptr};
+  cBeam mBeam{"laser", nullptr, &mGraphics};
+};
+
+TEST_F(cBeamTest, StripStretchesToTheEndAndTilesItsTexture) {
+  EXPECT_EQ(mBeam.GetEnd()->GetName(), "laser_end");
+  mBeam.UpdateGraphicsForFrame(0);
+  EXPECT_EQ(mBeam.GetMidPosition(), cVector3f(0, 2, 0));
+  EXPECT_EQ(mBeam.GetAxis(), cVector3f(0, 1, 0));
+  ExpectFloats(Buffer()->GetFloatArray(eVertexBufferElement_Position),
+               {0.5f, -2, 0, 1, -0.5f, -2, 0, 1, -0.5f, 2, 0, 1, 0.5f, 2, 0, 1});
+  ExpectFloats(Buffer()->GetFloatArray(eVertexBufferElement_TexCoord0), {1, 1, 0, 0, 1, 0, 0, -2, 0, 1, -2, 0});
+
+  mBeam.SetTileHeight(false);
+  mBeam.UpdateGraphicsForFrame(0);
+  ExpectFloats(Buffer()->GetFloatArray(eVertexBufferElement_TexCoord0), {1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0});
+
+  // Moving only the end changes the strip at the next frame.
+  mBeam.GetEnd()->SetPosition(cVector3f(0, 6, 0));
+  mBeam.UpdateGraphicsForFrame(0);
+  EXPECT_EQ(mBeam.GetMidPosition(), cVector3f(0, 3, 0));
+  EXPECT_NEAR(Buffer()->GetFloatArray(eVertexBufferElement_Position)[9], 3, 1e-5f);
+}
+
+TEST_F(cBeamTest, EachEndWritesItsOwnColour) {
+  mBeam.SetColor(cColor(0.5f, 1, 0, 0.5f));
+  mBeam.SetBrightness(2);
+  mBeam.GetEnd()->SetColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  const float* pCol = Buffer()->GetFloatArray(eVertexBufferElement_Color0);
+  ExpectFloats(pCol, {0.5f, 2, 0, 0.5f, 0.5f, 2, 0, 0.5f, 0.25f, 0.25f, 0.25f, 1, 0.25f, 0.25f, 0.25f, 1});
+
+  // With alpha multiplied in, the next colour change scales red, green and blue by alpha.
+  mBeam.SetMultiplyAlphaWithColor(true);
+  mBeam.SetBrightness(1);
+  ExpectFloats(pCol, {0.125f, 0.5f, 0, 0.5f});
+
+  EXPECT_TRUE(mBeam.IsVisible());
+  mBeam.SetColor(cColor(0, 0, 0, 1));
+  EXPECT_FALSE(mBeam.IsVisible());
+}
+
+TEST_F(cBeamTest, StripTurnsAboutItsAxisTowardTheViewer) {
+  mBeam.UpdateGraphicsForFrame(0);
+  cFrustum frustum = test::MakeFrustumAtOrigin();
+  frustum.SetupPerspectiveProj(frustum.GetProjectionMatrix(), cMatrixf(), 100, 0.1f, cMath::ToRad(90), 1,
+                               cVector3f(3, 2, 4));
+  const cMatrixf mtx = *mBeam.GetModelMatrix(&frustum);
+  const cVector3f vCols[4] = {cVector3f(0.8f, 0, -0.6f), cVector3f(0, 1, 0), cVector3f(0.6f, 0, 0.8f),
+                              cVector3f(0, 2, 0)};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(mtx.m[0][c], vCols[c].x, 1e-5f) << c;
+    EXPECT_NEAR(mtx.m[1][c], vCols[c].y, 1e-5f) << c;
+    EXPECT_NEAR(mtx.m[2][c], vCols[c].z, 1e-5f) << c;
+  }
+
+  // A viewer on the axis warns and still draws.
+  test::cLogCapture log;
+  frustum.SetupPerspectiveProj(frustum.GetProjectionMatrix(), cMatrixf(), 100, 0.1f, cMath::ToRad(90), 1,
+                               cVector3f(0, 9, 0));
+  EXPECT_NE(mBeam.GetModelMatrix(&frustum), nullptr);
+  EXPECT_EQ(log.CountContaining("Beam Right vector is not correct!"), 1);
+}
+
+TEST_F(cBeamTest, BoundingVolumeSpansBothEndsPaddedByTheWidth) {
+  mBeam.SetPosition(cVector3f(1, 0, -2));
+  const cBoundingVolume* pBV = mBeam.GetBoundingVolume();
+  EXPECT_EQ(pBV->GetMin(), cVector3f(-1, -1, -3));
+  EXPECT_EQ(pBV->GetMax(), cVector3f(2, 5, 1));
+}
+
+}  // namespace
+}  // namespace vyke
