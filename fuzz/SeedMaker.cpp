@@ -74,7 +74,7 @@ void WriteMeshSeeds() {
   pAnim->SetLength(2.5f);
   cAnimationTrack* pTrack = pAnim->CreateTrack("A", 3);
   pTrack->CreateKeyFrame(0.0f);
-  pTrack->CreateKeyFrame(0.5f)->trans = cVector3f(1, 2, 3);
+  pTrack->CreateKeyFrame(0.5f)->mvTrans = cVector3f(1, 2, 3);
   mesh.AddAnimation(pAnim);
 
   cBinaryBuffer meshBuffer;

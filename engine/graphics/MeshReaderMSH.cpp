@@ -312,7 +312,7 @@ bool ReadAnimationFields(cMshCursor& aCur, cAnimation* apAnimation) {
     const int32_t lKeys = aCur.Count(kKeySize, "a key count is negative or larger than the file");
     if (aCur.Failed()) return false;
     cAnimationTrack* pTrack = apAnimation->CreateTrack(sName, lFlags);
-    pTrack->ReserveKeyFrames(lKeys);
+    pTrack->ReserveKeyFrameNum(lKeys);
     for (int32_t k = 0; k < lKeys && !aCur.Failed(); ++k) {
       const float fTime = aCur.Float();
       const cVector3f vTrans = aCur.Vector();
@@ -320,18 +320,18 @@ bool ReadAnimationFields(cMshCursor& aCur, cAnimation* apAnimation) {
       aCur.Read(q, sizeof(q));
       if (aCur.Failed()) return false;
       cKeyFrame* pKey = pTrack->CreateKeyFrame(fTime);
-      pKey->trans = vTrans;
+      pKey->mvTrans = vTrans;
       pKey->SetRotation(cQuaternion(q[3], q[0], q[1], q[2]));
     }
   }
   if (aCur.Failed()) return false;
 
-  auto& vSamples = apAnimation->GetBoundingBoxSamples();
-  vSamples.resize(static_cast<size_t>(lSamples));
-  for (auto& sample : vSamples) {
-    sample.mfTime = aCur.Float();
-    sample.mvMin = aCur.Vector();
-    sample.mvMax = aCur.Vector();
+  for (int32_t i = 0; i < lSamples && !aCur.Failed(); ++i) {
+    cAnimationBoundingBox box;
+    box.mfTime = aCur.Float();
+    box.mvMin = aCur.Vector();
+    box.mvMax = aCur.Vector();
+    if (!aCur.Failed()) apAnimation->AddBoundingBox(box);
   }
   return !aCur.Failed();
 }

@@ -170,28 +170,28 @@ bool cMeshWriterMSH::WriteAnimation(cAnimation* apAnimation, cBinaryBuffer& aBuf
 }
 
 void cMeshWriterMSH::WriteAnimationRecord(cAnimation* apAnimation, cBinaryBuffer& aBuffer) {
-  auto& vSamples = apAnimation->GetBoundingBoxSamples();
   aBuffer.AddString(apAnimation->GetName());
   aBuffer.AddFloat32(apAnimation->GetLength());
   aBuffer.AddInt32(apAnimation->GetTrackNum());
-  aBuffer.AddInt32(static_cast<int32_t>(vSamples.size()));
+  aBuffer.AddInt32(apAnimation->GetBoundingBoxNum());
   for (int t = 0; t < apAnimation->GetTrackNum(); ++t) {
     cAnimationTrack* pTrack = apAnimation->GetTrack(t);
     aBuffer.AddString(pTrack->GetName());
-    aBuffer.AddInt16(pTrack->GetTransformFlags());
+    aBuffer.AddInt16(static_cast<int16_t>(pTrack->GetTransformFlags()));
     aBuffer.AddInt32(pTrack->GetKeyFrameNum());
     for (int k = 0; k < pTrack->GetKeyFrameNum(); ++k) {
       cKeyFrame* pKey = pTrack->GetKeyFrame(k);
-      aBuffer.AddFloat32(pKey->time);
-      WriteVector(aBuffer, pKey->trans, true);
-      const cQuaternion& q = pKey->GetRotation();
+      aBuffer.AddFloat32(pKey->mfTime);
+      WriteVector(aBuffer, pKey->mvTrans, true);
+      const cQuaternion q = pKey->GetRotation();
       aBuffer.AddFloat32(q.v.x);
       aBuffer.AddFloat32(q.v.y);
       aBuffer.AddFloat32(q.v.z);
       aBuffer.AddFloat32(q.w);
     }
   }
-  for (const cAnimationBoundingBoxSample& sample : vSamples) {
+  for (int i = 0; i < apAnimation->GetBoundingBoxNum(); ++i) {
+    const cAnimationBoundingBox& sample = apAnimation->GetBoundingBox(i);
     aBuffer.AddFloat32(CleanFloat(sample.mfTime));
     WriteVector(aBuffer, sample.mvMin, true);
     WriteVector(aBuffer, sample.mvMax, true);

@@ -1,113 +1,75 @@
 #pragma once
 
-// cAnimation, cAnimationTrack and cKeyFrame: a skeletal animation as tracks of key frames.
-// An animation is a resource, owned by its manager or by the mesh it came with; tracks and
-// key frames belong to it. Kept in this header only, so the graphics and resources libraries
-// can use it without linking the scene library.
+// cAnimation: a skeletal animation, a length and named tracks of key frames, with coarse
+// boxes that bound every bone per quarter second. A resource owned by the animation manager or
+// by the mesh it came with; it owns its tracks. Shared read-only by every entity that plays it,
+// so it must not change while in use.
 
-#include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/resources/ResourceBase.h"
+#include "engine/scene/AnimationTrack.h"
 #include "engine/system/MathTypes.h"
-#include "engine/system/Quaternion.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
-class cKeyFrame {
- public:
-  float time = 0;
-  cVector3f trans = cVector3f(0, 0, 0);
+class cSkeleton;
 
-  void SetRotation(const cQuaternion& aRotation) {
-    mRotation = aRotation;
-    if (mRotation.SqrLength() > 0) mRotation.Normalize();
-  }
-  const cQuaternion& GetRotation() const { return mRotation; }
-
- private:
-  cQuaternion mRotation = cQuaternion_Identity;
-};
-
-class cAnimationTrack {
- public:
-  cAnimationTrack(const tString& asName, int16_t alTransformFlags)
-      : msName(asName), mlTransformFlags(alTransformFlags) {}
-
-  // Keeps the keys sorted by time; a key of an equal time goes after those already there.
-  cKeyFrame* CreateKeyFrame(float afTime) {
-    auto it = std::upper_bound(mvKeyFrames.begin(), mvKeyFrames.end(), afTime,
-                               [](float afT, const std::unique_ptr<cKeyFrame>& aKey) { return afT < aKey->time; });
-    auto pKey = std::make_unique<cKeyFrame>();
-    pKey->time = afTime;
-    cKeyFrame* pRaw = pKey.get();
-    mvKeyFrames.insert(it, std::move(pKey));
-    return pRaw;
-  }
-  void ReserveKeyFrames(int alNum) { mvKeyFrames.reserve(static_cast<size_t>(std::max(alNum, 0))); }
-
-  const tString& GetName() const { return msName; }
-  int16_t GetTransformFlags() const { return mlTransformFlags; }
-  int GetKeyFrameNum() const { return static_cast<int>(mvKeyFrames.size()); }
-  cKeyFrame* GetKeyFrame(int alIdx) { return mvKeyFrames[alIdx].get(); }
-
- private:
-  tString msName;
-  int16_t mlTransformFlags;
-  std::vector<std::unique_ptr<cKeyFrame>> mvKeyFrames;
-};
-
-class cAnimationBoundingBoxSample {
+class cAnimationBoundingBox {
  public:
   cVector3f mvMin = cVector3f(0, 0, 0);
   cVector3f mvMax = cVector3f(0, 0, 0);
+  // The sample time at which the box was started.
   float mfTime = 0;
 };
 
 class cAnimation : public iResourceBase {
  public:
-  cAnimation(const tString& asName, const tWString& asFullPath, const tString& asAnimName)
-      : iResourceBase(asName, asFullPath, false), msAnimName(asAnimName) {}
+  cAnimation(const tString& asName, const tWString& asFullPath, const tString& asFileName);
 
+  tString GetScriptableClassName() const { return "cAnimation"; }
   bool Reload() override { return false; }
   void Unload() override {}
   void Destroy() override {}
 
-  void SetLength(float afLength) { mfLength = afLength; }
+  // Negative: no length was set.
   float GetLength() const { return mfLength; }
-
-  void ReserveTrackNum(int alNum) { mvTracks.reserve(static_cast<size_t>(std::max(alNum, 0))); }
-  cAnimationTrack* CreateTrack(const tString& asName, int16_t alTransformFlags) {
-    mvTracks.push_back(std::make_unique<cAnimationTrack>(asName, alTransformFlags));
-    return mvTracks.back().get();
-  }
-  cAnimationTrack* GetTrackByName(const tString& asName) {
-    for (auto& pTrack : mvTracks)
-      if (pTrack->GetName() == asName) return pTrack.get();
-    return nullptr;
-  }
-  int GetTrackNum() const { return static_cast<int>(mvTracks.size()); }
-  cAnimationTrack* GetTrack(int alIdx) { return mvTracks[alIdx].get(); }
-
-  std::vector<cAnimationBoundingBoxSample>& GetBoundingBoxSamples() { return mvBoundingBoxSamples; }
-
+  void SetLength(float afLength) { mfLength = afLength; }
   const tString& GetAnimationName() const { return msAnimName; }
-  const tString& GetAnimationName2() const { return msAnimName2; }
-  void SetAnimationName2(const tString& asName) { msAnimName2 = asName; }
+  void SetAnimationName(const tString& asName) { msAnimName = asName; }
+  const tString& GetFileName() const { return msFileName; }
 
-  void SetCreatedForStreaming(bool abX) { mbCreatedForStreaming = abX; }
-  bool IsCreatedForStreaming() const { return mbCreatedForStreaming; }
+  void ReserveTrackNum(int alNum);
+  cAnimationTrack* CreateTrack(const tString& asName, int alTransformFlags);
+  // Unchecked.
+  cAnimationTrack* GetTrack(int alIndex) { return mvTracks[alIndex].get(); }
+  int GetTrackNum() const { return static_cast<int>(mvTracks.size()); }
+  cAnimationTrack* GetTrackByName(const tString& asName);
+
+  // Key-frame reduction, once; returns the fraction of keys kept (1 when already reduced).
+  float Optimize(float afMaxAngle, float afMaxDistance);
+
+  // Extends the quarter-second boxes by every bone of the skeleton with a positive radius while
+  // the animation plays on it.
+  void CalculateBoundingBoxes(cSkeleton* apSkeleton);
+  int GetBoundingBoxNum() const { return static_cast<int>(mvBoundingBoxes.size()); }
+  const cAnimationBoundingBox& GetBoundingBox(int alIndex) const { return mvBoundingBoxes[alIndex]; }
+  void AddBoundingBox(const cAnimationBoundingBox& aBox) { mvBoundingBoxes.push_back(aBox); }
+
+  // A placeholder made for background loading waits for its data while this is set.
+  void SetStreamingPending(bool abX) { mbStreamingPending = abX; }
+  bool IsStreamingPending() const { return mbStreamingPending; }
 
  private:
   tString msAnimName;
-  tString msAnimName2;
-  float mfLength = 0;
+  tString msFileName;
+  float mfLength = -1;
   std::vector<std::unique_ptr<cAnimationTrack>> mvTracks;
-  std::vector<cAnimationBoundingBoxSample> mvBoundingBoxSamples;
-  bool mbCreatedForStreaming = false;
+  std::vector<cAnimationBoundingBox> mvBoundingBoxes;
+  bool mbStreamingPending = false;
+  bool mbOptimized = false;
 };
 
 }  // namespace vyke

@@ -95,14 +95,14 @@ std::unique_ptr<cMesh> MakeFullMesh() {
   pAnim->SetLength(2.5f);
   cAnimationTrack* pTrack = pAnim->CreateTrack("hip", 3);
   cKeyFrame* pKey = pTrack->CreateKeyFrame(0.5f);
-  pKey->trans = cVector3f(1, 1e-8f, 3);
+  pKey->mvTrans = cVector3f(1, 1e-8f, 3);
   pKey->SetRotation(cQuaternion(0.0f, 0.0f, 1.0f, 0.0f));
   pTrack->CreateKeyFrame(0.0f);
-  cAnimationBoundingBoxSample sample;
+  cAnimationBoundingBox sample;
   sample.mfTime = 0.25f;
   sample.mvMin = cVector3f(-1, -1, -1);
   sample.mvMax = cVector3f(1, 2, 3);
-  pAnim->GetBoundingBoxSamples().push_back(sample);
+  pAnim->AddBoundingBox(sample);
   pMesh->AddAnimation(pAnim);
   return pMesh;
 }
@@ -257,12 +257,12 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pTrack->GetName(), "hip");
   EXPECT_EQ(pTrack->GetTransformFlags(), 3);
   ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
-  EXPECT_EQ(pTrack->GetKeyFrame(0)->time, 0.0f);
-  EXPECT_EQ(pTrack->GetKeyFrame(1)->trans, cVector3f(1, 0, 3));  // 1e-8 written as 0
-  EXPECT_FLOAT_EQ(pTrack->GetKeyFrame(1)->GetRotation().v.y, 1.0f);
-  ASSERT_EQ(pAnim->GetBoundingBoxSamples().size(), 1u);
-  EXPECT_EQ(pAnim->GetBoundingBoxSamples()[0].mvMax, cVector3f(1, 2, 3));
-  EXPECT_EQ(pAnim->GetBoundingBoxSamples()[0].mfTime, 0.25f);
+  EXPECT_EQ(pTrack->GetKeyFrame(0)->mfTime, 0.0f);
+  EXPECT_EQ(pTrack->GetKeyFrame(1)->mvTrans, cVector3f(1, 0, 3));  // 1e-8 written as 0
+  EXPECT_NEAR(pTrack->GetKeyFrame(1)->GetRotation().v.y, 1.0f, 1.0f / 32768);  // packed in 16 bits
+  ASSERT_EQ(pAnim->GetBoundingBoxNum(), 1);
+  EXPECT_EQ(pAnim->GetBoundingBox(0).mvMax, cVector3f(1, 2, 3));
+  EXPECT_EQ(pAnim->GetBoundingBox(0).mfTime, 0.25f);
 }
 
 TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
@@ -287,7 +287,7 @@ TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
 TEST(MshFormat, AnimationFileIsEightByteHeaderAndRecord) {
   cAnimation anim("a", u"", "a");
   anim.SetLength(1);
-  anim.CreateTrack("t", 3)->CreateKeyFrame(0.5f)->trans = cVector3f(1, 2, 3);
+  anim.CreateTrack("t", 3)->CreateKeyFrame(0.5f)->mvTrans = cVector3f(1, 2, 3);
   cBinaryBuffer buffer;
   ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&anim, buffer));
   const auto vBytes = Bytes(buffer);
@@ -301,7 +301,7 @@ TEST(MshFormat, AnimationFileIsEightByteHeaderAndRecord) {
   cAnimation read("r", u"", "r");
   ASSERT_TRUE(MakeReader().ReadAnimation(in, &read));
   ASSERT_EQ(read.GetTrackNum(), 1);
-  EXPECT_EQ(read.GetTrack(0)->GetKeyFrame(0)->trans, cVector3f(1, 2, 3));
+  EXPECT_EQ(read.GetTrack(0)->GetKeyFrame(0)->mvTrans, cVector3f(1, 2, 3));
 }
 
 TEST(MshFormat, WrongMagicOrVersionIsRefused) {
