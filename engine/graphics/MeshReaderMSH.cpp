@@ -381,6 +381,7 @@ bool ReadBody(cMshCursor& cur, cMesh* apMesh, const tMshVertexBufferCreator& aCr
   const tString sPath8 = cString::To8Char(sPath);
   for (int32_t i = 0; i < lAnimations && !cur.Failed(); ++i) {
     auto* pAnim = new cAnimation(sPath8, sPath, cString::GetFileName(sPath8));
+    pAnim->SetAnimationName(cString::GetFileName(sPath8));
     apMesh->AddAnimation(pAnim);
     ReadAnimationFields(cur, pAnim);
   }

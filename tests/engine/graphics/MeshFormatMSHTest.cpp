@@ -259,7 +259,8 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
   EXPECT_EQ(pTrack->GetKeyFrame(0)->mfTime, 0.0f);
   EXPECT_EQ(pTrack->GetKeyFrame(1)->mvTrans, cVector3f(1, 0, 3));  // 1e-8 written as 0
-  EXPECT_NEAR(pTrack->GetKeyFrame(1)->GetRotation().v.y, 1.0f, 1.0f / 32768);  // packed in 16 bits
+  // Packed in 16 bits twice: when the fixture was built and when it was read.
+  EXPECT_NEAR(pTrack->GetKeyFrame(1)->GetRotation().v.y, 1.0f, 2.0f / 32768);
   ASSERT_EQ(pAnim->GetBoundingBoxNum(), 1);
   EXPECT_EQ(pAnim->GetBoundingBox(0).mvMax, cVector3f(1, 2, 3));
   EXPECT_EQ(pAnim->GetBoundingBox(0).mfTime, 0.25f);
