@@ -160,7 +160,7 @@ void cAnimationManager::FinishRequest(cStreamRequest& aRequest) {
   }
   if (aRequest.mStatus == eStreamRequestStatus_Failed && pResource->GetUserCount() != 1)
     Error(kAnimLogLabel, "Failed to stream in data for anim '%s'\n", cString::To8Char(pResource->GetFullPath()).c_str());
-  AsAnimation(pResource)->SetCreatedForStreaming(false);
+  AsAnimation(pResource)->SetStreamingPending(false);
   pResource->DecUserCount();
   if (pResource->GetUserCount() == 0) {
     RemoveResource(pResource);

@@ -56,7 +56,9 @@ cMesh* cMeshLoaderMSH::NewMesh(const tWString& asFile) {
 
 cAnimation* cMeshLoaderMSH::NewAnimation(const tWString& asFile) {
   const tString sPath8 = cString::To8Char(asFile);
-  return new cAnimation(sPath8, asFile, cString::GetFileName(sPath8));
+  auto* pAnim = new cAnimation(sPath8, asFile, cString::GetFileName(sPath8));
+  pAnim->SetAnimationName(cString::GetFileName(sPath8));
+  return pAnim;
 }
 
 bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken) {
@@ -180,7 +182,7 @@ bool cMeshLoaderMSH::LoadAnimationData(const tWString& asFile, cAnimation* apAni
 
 cAnimation* cMeshLoaderMSH::CreateAnimationForStreaming(const tWString& asFile) {
   cAnimation* pAnim = NewAnimation(asFile);
-  pAnim->SetCreatedForStreaming(true);
+  pAnim->SetStreamingPending(true);
   return pAnim;
 }
 

@@ -73,7 +73,7 @@ TEST_F(AnimationManagerTest, StreamedAnimationsAreFilledOnTheStreamThreadAndHand
   cAnimation* pRun = mpManager->CreateAnimation("run");
   cAnimation* pWalk = mpManager->CreateAnimation("walk");
   ASSERT_TRUE(pRun && pWalk);
-  EXPECT_TRUE(pRun->IsCreatedForStreaming());
+  EXPECT_TRUE(pRun->IsStreamingPending());
   // One for the caller, one for the ring.
   EXPECT_EQ(pRun->GetUserCount(), 2u);
   // Released before it may have been read: it goes in the finishing step, whichever came first.
@@ -85,7 +85,7 @@ TEST_F(AnimationManagerTest, StreamedAnimationsAreFilledOnTheStreamThreadAndHand
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(mpManager->GetStreamRequestsFinished(), mpManager->GetStreamRequestsQueued());
-  EXPECT_FALSE(pRun->IsCreatedForStreaming());
+  EXPECT_FALSE(pRun->IsStreamingPending());
   EXPECT_EQ(pRun->GetUserCount(), 1u);
   EXPECT_FLOAT_EQ(pRun->GetLength(), 1.5f);
   EXPECT_EQ(mpManager->GetResourceNum(), 1u);

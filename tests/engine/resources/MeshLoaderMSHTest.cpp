@@ -187,7 +187,7 @@ TEST_F(MeshLoaderMSHTest, AnimationsLoadWholeOrIntoShellsAndRefuseOtherVersions)
   EXPECT_EQ(pLoaded->GetAnimationName(), "walk.anm");
   EXPECT_FLOAT_EQ(pLoaded->GetLength(), 2.5f);
   std::unique_ptr<cAnimation> pShell(mLoader.CreateAnimationForStreaming(sPath));
-  EXPECT_TRUE(pShell->IsCreatedForStreaming());
+  EXPECT_TRUE(pShell->IsStreamingPending());
   ASSERT_TRUE(mLoader.LoadAnimationData(sPath, pShell.get(), kMeshLoadFlag_StreamData));
   EXPECT_FLOAT_EQ(pShell->GetLength(), 2.5f);
 
