@@ -50,6 +50,21 @@ cWorld::cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResou
   mpDirectionalLight = std::make_unique<cLightDirectional>("WorldDirectional", apResources);
 }
 
+namespace {
+constexpr float kMinFogColor = 0.5f / 255.0f;
+constexpr float kMinFogBrightness = 0.0001f;
+
+cColor ClampedFogColor(const cColor& aCol) {
+  return cColor(std::max(aCol.r, kMinFogColor), std::max(aCol.g, kMinFogColor), std::max(aCol.b, kMinFogColor),
+                aCol.a);
+}
+}  // namespace
+
+void cWorld::SetFogColor(const cColor& aCol) { mFogColor = ClampedFogColor(aCol); }
+void cWorld::SetSecondaryFogColor(const cColor& aCol) { mSecondFogColor = ClampedFogColor(aCol); }
+void cWorld::SetFogBrightness(float afX) { mfFogBrightness = std::max(afX, kMinFogBrightness); }
+void cWorld::SetSecondaryFogBrightness(float afX) { mfSecondFogBrightness = std::max(afX, kMinFogBrightness); }
+
 void cWorld::SetDefaultGradingTexture(iTexture* apGrading) {
   if (apGrading == mpDefaultGradingTexture) return;
   mpDefaultGradingTexture = apGrading;

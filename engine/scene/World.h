@@ -127,6 +127,91 @@ class cWorld : public iScriptableBaseClass {
   // The colour grading its viewports fade to; not owned here.
   iTexture* GetDefaultGradingTexture() const { return mpDefaultGradingTexture; }
   void SetDefaultGradingTexture(iTexture* apGrading);
+
+  // ---- Environment settings the renderers and the scene read ----
+  void SetSkyBoxActive(bool abX) { mbSkyBoxActive = abX; }
+  bool GetSkyBoxActive() const { return mbSkyBoxActive; }
+  void SetFogActive(bool abX) { mbFogActive = abX; }
+  bool GetFogActive() const { return mbFogActive; }
+  void SetFogCulling(bool abX) { mbFogCulling = abX; }
+  bool GetFogCulling() const { return mbFogCulling; }
+  void SetFogUnderwater(bool abX) { mbFogUnderwater = abX; }
+  bool GetFogUnderwater() const { return mbFogUnderwater; }
+  void SetFogStart(float afX) { mfFogStart = afX; }
+  float GetFogStart() const { return mfFogStart; }
+  void SetFogEnd(float afX) { mfFogEnd = afX; }
+  float GetFogEnd() const { return mfFogEnd; }
+  void SetFogFalloffExp(float afX) { mfFogFalloffExp = afX; }
+  float GetFogFalloffExp() const { return mfFogFalloffExp; }
+  // Red, green and blue are kept at half a colour step or more; alpha as given.
+  void SetFogColor(const cColor& aCol);
+  const cColor& GetFogColor() const { return mFogColor; }
+  // At least 0.0001.
+  void SetFogBrightness(float afX);
+  float GetFogBrightness() const { return mfFogBrightness; }
+  void SetFogNoise(float afX) { mfFogNoise = afX; }
+  float GetFogNoise() const { return mfFogNoise; }
+  void SetFogNoiseCameraMovement(float afX) { mfFogNoiseCameraMovement = afX; }
+  float GetFogNoiseCameraMovement() const { return mfFogNoiseCameraMovement; }
+  void SetFogTurbulence(const cVector3f& avX) { mvFogTurbulence = avX; }
+  const cVector3f& GetFogTurbulence() const { return mvFogTurbulence; }
+  void SetFogNoiseSize(float afX) { mfFogNoiseSize = afX; }
+  float GetFogNoiseSize() const { return mfFogNoiseSize; }
+  void SetFogUseSkybox(bool abX) { mbFogSkybox = abX; }
+  bool GetFogUseSkybox() const { return mbFogSkybox; }
+  void SetFogApplyAfterFogAreas(bool abX) { mbFogApplyAfterFogAreas = abX; }
+  bool GetFogApplyAfterFogAreas() const { return mbFogApplyAfterFogAreas; }
+  void SetSecondaryFogActive(bool abX) { mbSecondFogActive = abX; }
+  bool GetSecondaryFogActive() const { return mbSecondFogActive; }
+  void SetSecondaryFogStart(float afX) { mfSecondFogStart = afX; }
+  float GetSecondaryFogStart() const { return mfSecondFogStart; }
+  void SetSecondaryFogEnd(float afX) { mfSecondFogEnd = afX; }
+  float GetSecondaryFogEnd() const { return mfSecondFogEnd; }
+  void SetSecondaryFogFalloffExp(float afX) { mfSecondFogFalloffExp = afX; }
+  float GetSecondaryFogFalloffExp() const { return mfSecondFogFalloffExp; }
+  void SetSecondaryFogColor(const cColor& aCol);
+  const cColor& GetSecondaryFogColor() const { return mSecondFogColor; }
+  void SetSecondaryFogBrightness(float afX);
+  float GetSecondaryFogBrightness() const { return mfSecondFogBrightness; }
+  void SetDepthOfFieldFocusStart(float afX) { mfDOFFocusStart = afX; }
+  float GetDepthOfFieldFocusStart() const { return mfDOFFocusStart; }
+  void SetDepthOfFieldFocusEnd(float afX) { mfDOFFocusEnd = afX; }
+  float GetDepthOfFieldFocusEnd() const { return mfDOFFocusEnd; }
+  void SetDepthOfFieldFalloff(float afX) { mfDOFFalloff = afX; }
+  float GetDepthOfFieldFalloff() const { return mfDOFFalloff; }
+  void SetDepthOfFieldActive(bool abX) { mbDOFActive = abX; }
+  bool IsDepthOfFieldActive() const { return mbDOFActive; }
+  void SetDepthOfFieldBokehTexture(iTexture* apTexture) { mpDOFBokehTexture = apTexture; }
+  iTexture* GetDepthOfFieldBokehTexture() const { return mpDOFBokehTexture; }
+  void SetDistanceCullActive(bool abX) { mbDistanceCullActive = abX; }
+  bool GetDistanceCullActive() const { return mbDistanceCullActive; }
+  void SetDistanceCullMinRange(float afX) { mfDistanceCullMinRange = afX; }
+  float GetDistanceCullMinRange() const { return mfDistanceCullMinRange; }
+  void SetDistanceCullScreenSize(float afX) { mfDistanceCullScreenSize = afX; }
+  float GetDistanceCullScreenSize() const { return mfDistanceCullScreenSize; }
+  void SetDistanceCullRandomSize(float afX) { mfDistanceCullRandom = afX; }
+  float GetDistanceCullRandomSize() const { return mfDistanceCullRandom; }
+  void SetDistanceCullMaxRange(float afX) { mfDistanceCullMaxRange = afX; }
+  float GetDistanceCullMaxRange() const { return mfDistanceCullMaxRange; }
+  void SetDistanceCullFadeSpeed(float afX) { mfDistanceCullFadeSpeed = afX; }
+  float GetDistanceCullFadeSpeed() const { return mfDistanceCullFadeSpeed; }
+  void FadeToneMappingExposure(float afX, float afTime) {
+    mfToneMapExposure = afX;
+    mfToneMapFadeTime = afTime;
+  }
+  float GetToneMappingExposure() const { return mfToneMapExposure; }
+  void SetToneMappingKey(float afX) { mfToneMapKey = afX; }
+  float GetToneMappingKey() const { return mfToneMapKey; }
+  void FadeToneMappingWhiteCut(float afX, float afTime) {
+    mfToneMapWhiteCut = afX;
+    mfToneMapFadeTime = afTime;
+  }
+  float GetToneMappingWhiteCut() const { return mfToneMapWhiteCut; }
+  float GetToneMappingFadeTime() const { return mfToneMapFadeTime; }
+  void SetDirectionalLightActive(bool abX) { mbDirectionalLightActive = abX; }
+  bool GetDirectionalLightActive() const { return mbDirectionalLightActive; }
+  void SetEnvParticlesActive(bool abX) { mbEnvParticlesActive = abX; }
+  bool GetEnvParticlesActive() const { return mbEnvParticlesActive; }
   cNode3D* GetRootNode() const { return mpRootNode.get(); }
   cLightDirectional* GetDirectionalLight() const { return mpDirectionalLight.get(); }
   const cVector3f& GetWorldSize() const { return mvWorldSize; }
@@ -351,6 +436,44 @@ class cWorld : public iScriptableBaseClass {
   bool mbActive = true;
   bool mbAudible = false;
   iTexture* mpDefaultGradingTexture = nullptr;
+  bool mbSkyBoxActive = false;
+  bool mbFogActive = false;
+  bool mbFogCulling = true;
+  bool mbFogUnderwater = false;
+  float mfFogStart = 0;
+  float mfFogEnd = 10;
+  float mfFogFalloffExp = 1;
+  cColor mFogColor = cColor(1, 1, 1, 1);
+  float mfFogBrightness = 1;
+  float mfFogNoise = 0;
+  float mfFogNoiseCameraMovement = 0.25f;
+  cVector3f mvFogTurbulence = cVector3f(0.5f, 0.5f, 0.5f);
+  float mfFogNoiseSize = 8;
+  bool mbFogSkybox = false;
+  bool mbFogApplyAfterFogAreas = true;
+  bool mbSecondFogActive = false;
+  float mfSecondFogStart = 0;
+  float mfSecondFogEnd = 10;
+  float mfSecondFogFalloffExp = 1;
+  cColor mSecondFogColor = cColor(1, 1, 1, 1);
+  float mfSecondFogBrightness = 1;
+  float mfDOFFocusStart = 1;
+  float mfDOFFocusEnd = 40;
+  float mfDOFFalloff = 1;
+  bool mbDOFActive = false;
+  iTexture* mpDOFBokehTexture = nullptr;
+  bool mbDistanceCullActive = false;
+  float mfDistanceCullMinRange = 0;
+  float mfDistanceCullScreenSize = 0.05f;
+  float mfDistanceCullRandom = 0.25f;
+  float mfDistanceCullMaxRange = 999999;
+  float mfDistanceCullFadeSpeed = 0.5f;
+  float mfToneMapExposure = 0;
+  float mfToneMapKey = 0.5f;
+  float mfToneMapWhiteCut = 3.2f;
+  float mfToneMapFadeTime = 0.5f;
+  bool mbDirectionalLightActive = false;
+  bool mbEnvParticlesActive = false;
   cGraphics* mpGraphics;
   cResources* mpResources;
   cSound* mpSound;
