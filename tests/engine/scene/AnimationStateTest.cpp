@@ -1,0 +1,136 @@
+#include "engine/scene/AnimationState.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Animation.h"
+
+using namespace vyke;
+
+namespace {
+
+struct StateOfLength {
+  cAnimation anim{"a", u"", "a"};
+  std::unique_ptr<cAnimationState> pState;
+  explicit StateOfLength(float afLength) {
+    anim.SetLength(afLength);
+    pState = std::make_unique<cAnimationState>(&anim, "walk", nullptr);
+    pState->SetActive(true);
+    pState->SetWeight(1);
+  }
+};
+
+}  // namespace
+
+TEST(AnimationState, NewStateTakesTheAnimationLengthAndWaitsToBePlayed) {
+  StateOfLength s(2);
+  cAnimationState fresh(&s.anim, "walk", nullptr);
+  EXPECT_EQ(fresh.GetLength(), 2.0f);
+  EXPECT_FALSE(fresh.IsActive());
+  EXPECT_TRUE(fresh.IsOver());
+  EXPECT_TRUE(fresh.DataIsInMeshFile());
+  EXPECT_EQ(fresh.GetLayer(), "Default");
+  EXPECT_EQ(fresh.GetScriptableClassName(), "cAnimationState");
+}
+
+TEST(AnimationState, AdvanceWrapsOrClampsAndKeepsThePlayedInterval) {
+  struct Case {
+    bool bLoop;
+    float fSpeed, fStart, fAdd, fTime, fPrev;
+    bool bOver;
+  };
+  const Case cases[] = {
+      {true, 1, 1.9f, 0.3f, 0.2f, -0.1f, false},  // wrapped forwards
+      {true, -1, 0.1f, 0.3f, 1.8f, 2.1f, false},  // wrapped backwards
+      {false, 1, 1.9f, 0.3f, 2.0f, 1.9f, true},   // clamped at the length
+      {false, -1, 0.1f, 0.3f, 0.0f, 0.1f, true},  // clamped at 0
+      {false, 1, 0.5f, 0.3f, 0.8f, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "loop " << c.bLoop << " speed " << c.fSpeed);
+    StateOfLength s(2);
+    s.pState->SetLoop(c.bLoop);
+    s.pState->SetSpeed(c.fSpeed);
+    s.pState->SetTimePosition(c.fStart);
+    s.pState->AddTimePosition(c.fAdd);
+    EXPECT_NEAR(s.pState->GetTimePosition(), c.fTime, 1e-5f);
+    EXPECT_NEAR(s.pState->GetPreviousTimePosition(), c.fPrev, 1e-5f);
+    EXPECT_EQ(s.pState->IsOver(), c.bOver);
+  }
+}
+
+TEST(AnimationState, FadesChangeTheWeightEachUpdateAndFadeOutEndsPlaying) {
+  StateOfLength s(2);
+  s.pState->FadeOut(0.5f);
+  s.pState->Update(0.25f);
+  EXPECT_NEAR(s.pState->GetWeight(), 0.5f, 1e-6f);
+  s.pState->Update(0.3f);
+  EXPECT_EQ(s.pState->GetWeight(), 0.0f);
+  EXPECT_FALSE(s.pState->IsActive());
+  EXPECT_FALSE(s.pState->IsFading());
+
+  StateOfLength in(2);
+  in.pState->SetWeight(0.5f);
+  in.pState->FadeIn(1);
+  in.pState->Update(0.75f);
+  EXPECT_EQ(in.pState->GetWeight(), 1.0f);
+  EXPECT_FALSE(in.pState->IsFading());
+
+  StateOfLength now(2);
+  now.pState->SetWeight(0.2f);
+  now.pState->FadeIn(0);
+  EXPECT_EQ(now.pState->GetWeight(), 1.0f);
+  now.pState->FadeOut(0);
+  EXPECT_FALSE(now.pState->IsActive());
+  EXPECT_EQ(now.pState->GetWeight(), 0.0f);
+}
+
+TEST(AnimationState, ActivatingResetsOnlyOnAChange) {
+  StateOfLength s(2);
+  s.pState->SetActive(false);
+  s.pState->SetWeight(0.7f);
+  s.pState->SetPaused(true);
+  s.pState->SetActive(true);
+  EXPECT_EQ(s.pState->GetWeight(), 0.0f);
+  EXPECT_FALSE(s.pState->IsPaused());
+  s.pState->SetWeight(0.7f);
+  s.pState->SetActive(true);
+  EXPECT_EQ(s.pState->GetWeight(), 0.7f);
+}
+
+TEST(AnimationState, PausedStateKeepsItsTimesButStillFades) {
+  StateOfLength s(2);
+  s.pState->SetTimePosition(0.5f);
+  s.pState->AddTimePosition(0.2f);
+  s.pState->SetPaused(true);
+  s.pState->FadeOut(1);
+  s.pState->Update(0.5f);
+  EXPECT_NEAR(s.pState->GetTimePosition(), 0.7f, 1e-6f);
+  EXPECT_NEAR(s.pState->GetPreviousTimePosition(), 0.5f, 1e-6f);
+  EXPECT_NEAR(s.pState->GetWeight(), 0.5f, 1e-6f);
+}
+
+TEST(AnimationState, BoundingBoxOfTheQuarterSecondMovedByTheOffset) {
+  StateOfLength s(1);
+  for (int i = 0; i < 2; ++i) {
+    cAnimationBoundingBox box;
+    box.mvMin = cVector3f(i * 10.0f, 0, 0);
+    box.mvMax = cVector3f(i * 10.0f + 1, 1, 1);
+    s.anim.AddBoundingBox(box);
+  }
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(s.pState->GetBoundingBoxAtTime(0.3f, vMin, vMax));
+  EXPECT_EQ(vMin, cVector3f(10, 0, 0));
+  EXPECT_EQ(vMax, cVector3f(11, 1, 1));
+  EXPECT_FALSE(s.pState->GetBoundingBoxAtTime(0.5f, vMin, vMax));
+  EXPECT_FALSE(s.pState->GetBoundingBoxAtTime(-0.1f, vMin, vMax));
+
+  // A half turn about z then a move: each corner on its own, not re-sorted.
+  s.pState->SetUseTransformOffset(true);
+  s.pState->SetTransformOffset(cVector3f(0, 0, 5), cQuaternion(0, 0, 0, 1));
+  ASSERT_TRUE(s.pState->GetBoundingBoxAtTime(0.1f, vMin, vMax));
+  EXPECT_NEAR(vMax.x, -1, 1e-5f);
+  EXPECT_NEAR(vMax.y, -1, 1e-5f);
+  EXPECT_NEAR(vMax.z, 6, 1e-5f);
+  EXPECT_NEAR(vMin.x, 0, 1e-5f);
+  EXPECT_NEAR(vMin.z, 5, 1e-5f);
+}
