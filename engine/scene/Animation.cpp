@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/scene/Node3D.h"
+#include "engine/scene/BoneState.h"
 #include "engine/scene/Skeleton.h"
 
 namespace vyke {
@@ -40,13 +40,13 @@ void cAnimation::CalculateBoundingBoxes(cSkeleton* apSkeleton) {
   if (apSkeleton == nullptr || apSkeleton->GetBoneNum() == 0) return;
   const int lBoneNum = apSkeleton->GetBoneNum();
 
-  // Temporary nodes stand in for the bones, so the tracks move them as they move an entity's.
-  std::vector<std::unique_ptr<cNode3D>> vStates;
+  // Temporary bone states, moved by the tracks as an entity's are.
+  std::vector<std::unique_ptr<cBoneState>> vStates;
   std::map<tString, int> mapIndices;
   int lRootIdx = 0;
   for (int i = 0; i < lBoneNum; ++i) {
     cBone* pBone = apSkeleton->GetBoneByIndex(i);
-    vStates.push_back(std::make_unique<cNode3D>(pBone->GetName(), false));
+    vStates.push_back(std::make_unique<cBoneState>(pBone->GetName(), false));
     vStates.back()->SetMatrix(pBone->GetLocalTransform(), true);
     mapIndices.emplace(pBone->GetName(), i);
     if (pBone->GetBoundingRadius() > 0) lRootIdx = i;
