@@ -7,6 +7,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
+#include "engine/system/MutexLock.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
@@ -109,33 +110,16 @@ cAnimation* cAnimationManager::CreateAnimation(const tString& asName, cSkeleton*
 }
 
 void cAnimationManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  mpCreateMutex->Lock();
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() == 0) {
-    RemoveResource(apResource);
-    delete apResource;
-  }
-  mpCreateMutex->Unlock();
+  cMutexLock lock(mpCreateMutex.get());
+  DestroyWhenUnused(apResource);
 }
 
 int cAnimationManager::RunThreadedFunc(iThread* apThread) {
   (void)apThread;
   cMeshLoaderHandler* pHandler = GetLoaderHandler();
-  while (mRing.WaitForWork([this] { return mRing.HasToLoad(0); })) {
-    // The slot is the thread's until it is marked loaded; the user count is atomic.
-    cStreamRequest& request = mRing.ToLoad(0);
-    iResourceBase* pResource = request.mpResource;
-    if (pResource->GetUserCount() == 1) {
-      request.mStatus = eStreamRequestStatus_Skipped;
-    } else if (pHandler &&
-               pHandler->LoadAnimationData(pResource->GetFullPath(), AsAnimation(pResource), kStreamDataFlags)) {
-      request.mStatus = eStreamRequestStatus_Loaded;
-    } else {
-      request.mStatus = eStreamRequestStatus_Failed;
-    }
-    mRing.MarkLoaded(0);
-  }
+  RunStreamLoads(mRing, [&](iResourceBase* apResource) {
+    return pHandler && pHandler->LoadAnimationData(apResource->GetFullPath(), AsAnimation(apResource), kStreamDataFlags);
+  });
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
+#include "engine/system/MutexLock.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
@@ -143,33 +144,16 @@ cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool a
 }
 
 void cMeshManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  mpCreateMutex->Lock();
-  apResource->DecUserCount();
-  if (apResource->GetUserCount() == 0) {
-    RemoveResource(apResource);
-    delete apResource;
-  }
-  mpCreateMutex->Unlock();
+  cMutexLock lock(mpCreateMutex.get());
+  DestroyWhenUnused(apResource);
 }
 
 int cMeshManager::RunThreadedFunc(iThread* apThread) {
   (void)apThread;
   cMeshLoaderHandler* pHandler = GetLoaderHandler();
-  while (mRing.WaitForWork([this] { return mRing.HasToLoad(0); })) {
-    // The slot is the thread's until it is marked loaded; the mesh's user count is atomic.
-    cStreamRequest& request = mRing.ToLoad(0);
-    iResourceBase* pResource = request.mpResource;
-    if (pResource->GetUserCount() == 1) {
-      request.mStatus = eStreamRequestStatus_Skipped;
-    } else if (pHandler &&
-               pHandler->LoadMeshData(pResource->GetFullPath(), AsMesh(pResource), kMeshLoadFlag_StreamData)) {
-      request.mStatus = eStreamRequestStatus_Loaded;
-    } else {
-      request.mStatus = eStreamRequestStatus_Failed;
-    }
-    mRing.MarkLoaded(0);
-  }
+  RunStreamLoads(mRing, [&](iResourceBase* apResource) {
+    return pHandler && pHandler->LoadMeshData(apResource->GetFullPath(), AsMesh(apResource), kMeshLoadFlag_StreamData);
+  });
   return 0;
 }
 

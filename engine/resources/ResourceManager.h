@@ -55,8 +55,8 @@ class iResourceManager {
  protected:
   void LockSet();
   void UnlockSet();
-  // The plain Destroy of managers without streaming: takes one user away and deletes the
-  // resource when none is left.
+  // The plain Destroy: takes one user away and deletes the resource when none is left.
+  // Managers that stream call it under their creation lock.
   void DestroyWhenUnused(iResourceBase* apResource);
 
   cFileSearcher* mpFileSearcher;

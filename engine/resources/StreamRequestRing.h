@@ -10,9 +10,10 @@
 #include <memory>
 #include <utility>
 
+#include "engine/resources/ResourceBase.h"
+
 namespace vyke {
 
-class iResourceBase;
 class iThreadSleepCondition;
 
 enum eStreamRequestStatus : int32_t {
@@ -131,5 +132,23 @@ class cStreamRequestRing : public cStreamRing {
  private:
   std::unique_ptr<tRequest[]> mvSlots;
 };
+
+// The loop of a one-stage streaming thread over plain requests, until the ring is stopped. A
+// request whose last user is the ring itself is skipped; the others are handed to
+// afLoad(resource), which answers whether the data loaded. The slot is the thread's until it is
+// marked loaded, and the user count is atomic, so nothing here needs the manager's locks.
+template <class tLoad>
+void RunStreamLoads(cStreamRequestRing<cStreamRequest>& aRing, tLoad afLoad) {
+  while (aRing.WaitForWork([&aRing] { return aRing.HasToLoad(0); })) {
+    cStreamRequest& request = aRing.ToLoad(0);
+    iResourceBase* pResource = request.mpResource;
+    if (pResource->GetUserCount() == 1) {
+      request.mStatus = eStreamRequestStatus_Skipped;
+    } else {
+      request.mStatus = afLoad(pResource) ? eStreamRequestStatus_Loaded : eStreamRequestStatus_Failed;
+    }
+    aRing.MarkLoaded(0);
+  }
+}
 
 }  // namespace vyke
