@@ -122,3 +122,17 @@ TEST(CompressedQuaternion, ZeroOrNonFiniteRotationPacksAsIdentity) {
     EXPECT_EQ(packed.mZW, 0);
   }
 }
+
+TEST(CompressedQuaternion, TinyComponentsPackAtTheEdgeOfTheirRangeWithoutWrapping) {
+  // Squares of such components are denormal, so the length comes out a little short and the
+  // normalised component a little above 1 (a rotation read from a broken animation file).
+  for (const float fTiny : {3e-22f, 1.1e-22f, 5e-23f, 2e-23f}) {
+    const cCompressedQuaternion packed = Pack(cQuaternion(0, fTiny, 0, 0), false);
+    EXPECT_GE(packed.mX, 32766) << fTiny;
+    const cCompressedQuaternion packedZ = Pack(cQuaternion(0, 0, 0, -fTiny), false);
+    int32_t lZ = packedZ.mZW & 0x7FFF;
+    if (lZ & 0x4000) lZ -= 0x8000;
+    EXPECT_LE(lZ, -16382) << fTiny;
+  }
+}
+
