@@ -30,6 +30,10 @@ if [ "$MODE" = "asan" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # The software GL driver's worker threads can still be winding down when the leak check
+  # stops the world at exit, which crashes the leak checker's tracer now and then. Under the
+  # sanitizers the driver draws on the calling thread instead.
+  export LP_NUM_THREADS=0
 elif [ "$MODE" = "tsan" ]; then
   BUILD_DIR="build-tsan"
   CONFIG_ARGS=(-DVYKE_TSAN=ON -DVYKE_BUILD_BENCHMARKS=OFF)
