@@ -88,6 +88,10 @@ class iRenderable {
   virtual void AddCallback(iEntityCallback* apCallback) = 0;
   virtual void RemoveCallback(iEntityCallback* apCallback) = 0;
   virtual bool IsSkinnedAndAnimated() { return false; }
+  // Skinning dual quaternions, two per bone (rotation, then dual part); null when not skinned.
+  virtual const cQuaternion* GetBoneTransformData() { return nullptr; }
+  // Bones in GetBoneTransformData.
+  virtual int GetBoneTransformCount() { return 0; }
 
   void SetVisible(bool abX) {
     mbIsVisible = abX;

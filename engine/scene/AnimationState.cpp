@@ -126,6 +126,12 @@ void cAnimationState::AddTransition(int alAnimIdx, int alPrevAnimIdx, float afMi
   mvTransitions.push_back(transition);
 }
 
+void cAnimationState::SetTrackNodeIndex(int alTrack, int alIdx) {
+  if (alTrack < 0) return;
+  if (alTrack >= static_cast<int>(mvTrackNodeIndices.size())) mvTrackNodeIndices.resize(alTrack + 1, -1);
+  mvTrackNodeIndices[alTrack] = alIdx;
+}
+
 bool cAnimationState::GetBoundingBoxAtTime(float afTime, cVector3f& avMin, cVector3f& avMax) {
   // A negative time gives no box rather than an index wrapped from a negative number.
   if (mpAnimation == nullptr || !(afTime >= 0)) return false;

@@ -115,6 +115,14 @@ class cAnimationState : public iScriptableBaseClass {
   int GetTransitionNum() const { return static_cast<int>(mvTransitions.size()); }
   const cAnimationTransition& GetTransition(int alIndex) const { return mvTransitions[alIndex]; }
 
+  // What track i of the animation drives in the entity that owns this state: a bone or node
+  // state index, -1 before it was looked up, -2 when nothing matched. Kept here, not in the
+  // shared track, so entities with different skeletons can play one animation.
+  int GetTrackNodeIndex(int alTrack) const {
+    return alTrack >= 0 && alTrack < static_cast<int>(mvTrackNodeIndices.size()) ? mvTrackNodeIndices[alTrack] : -1;
+  }
+  void SetTrackNodeIndex(int alTrack, int alIdx);
+
   // The animation's box of the quarter second, moved by the offset; false outside the boxes.
   bool GetBoundingBoxAtTime(float afTime, cVector3f& avMin, cVector3f& avMax);
 
@@ -124,6 +132,7 @@ class cAnimationState : public iScriptableBaseClass {
   cAnimation* mpAnimation;
   std::vector<cAnimationEvent> mvEvents;
   std::vector<cAnimationTransition> mvTransitions;
+  std::vector<int> mvTrackNodeIndices;
   float mfLength;
   float mfWeight = 1;
   float mfSpeed = 1;

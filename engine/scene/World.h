@@ -321,6 +321,8 @@ class cWorld : public iScriptableBaseClass {
   const std::set<iLight*>& GetAwakeLights() const { return msetAwakeLights; }
   void AddAwakeMeshEntity(cMeshEntity* apEntity) { msetAwakeMeshEntities.insert(apEntity); }
   const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
+  // The scene whose render frame count tells entities whether they were drawn this frame.
+  cScene* GetScene() const { return mpScene; }
 
   // ---- Physics ----
   // With abAutoDelete the physics module destroys the physics world with the entities.
