@@ -480,12 +480,17 @@ void cMeshEntity::UpdateBoundingVolume() {
     return;
   }
 
-  cBoundingVolume* pFirst = mvSubMeshEntities[0]->GetBoundingVolume();
-  pFirst->UpdateSize();
-  cVector3f vMin = pFirst->GetMin(), vMax = pFirst->GetMax();
+  cVector3f vMin, vMax;
+  bool bFirst = true;
   for (cSubMeshEntity* pSub : mvSubMeshEntities) {
+    // A moving sub-mesh asks for this before its own volume has followed it.
     cBoundingVolume* pVolume = pSub->GetBoundingVolume();
-    pVolume->UpdateSize();
+    pVolume->SetTransform(pSub->GetWorldMatrix(), true);
+    if (bFirst) {
+      vMin = pVolume->GetMin();
+      vMax = pVolume->GetMax();
+      bFirst = false;
+    }
     vMin = cMath::Vector3Min(vMin, pVolume->GetMin());
     vMax = cMath::Vector3Max(vMax, pVolume->GetMax());
   }

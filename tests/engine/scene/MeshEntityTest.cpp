@@ -1,0 +1,462 @@
+#include "engine/scene/MeshEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SkinnedMeshFixture.h"
+
+namespace vyke {
+namespace {
+
+using test::cCopyableTestVertexBuffer;
+using test::kvSkinnedBindPositions;
+using test::TipPosed;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kTol = 1e-4f;
+
+void ExpectNear(const cVector3f& avA, const cVector3f& avB, float afTol = kTol) {
+  EXPECT_NEAR(avA.x, avB.x, afTol);
+  EXPECT_NEAR(avA.y, avB.y, afTol);
+  EXPECT_NEAR(avA.z, avB.z, afTol);
+}
+
+// One world step of an entity, as the world's update runs it.
+void Step(cMeshEntity& aEntity, float afTimeStep) {
+  aEntity.UpdateLogic(afTimeStep);
+  if (aEntity.IsAnimationUpdatePending()) aEntity.UpdateAnimation(afTimeStep);
+  aEntity.PostUpdateLogic(afTimeStep);
+}
+
+class cMeshEntityTest : public ::testing::Test {
+ protected:
+  cMeshEntityTest() {
+    mpBuffer = new cCopyableTestVertexBuffer();
+    mpMesh = test::MakeSkinnedMesh(mpBuffer);
+  }
+
+  std::unique_ptr<cMeshEntity> MakeEntity(const tString& asName = "actor") {
+    return std::make_unique<cMeshEntity>(asName, mpMesh.get(), nullptr, nullptr, nullptr);
+  }
+  // The CPU-skinned positions of the entity's only sub-mesh after one drawn frame.
+  static cVector3f Skinned(cMeshEntity& aEntity, int alVtx) {
+    return static_cast<cCopyableTestVertexBuffer*>(aEntity.GetSubMeshEntity(0)->GetDynVertexBuffer())->Position(alVtx);
+  }
+
+  cCopyableTestVertexBuffer* mpBuffer;
+  std::unique_ptr<cMesh> mpMesh;
+};
+
+TEST(MeshEntityParts, UnskinnedSubMeshesAreNamedChildrenWithBoxesThatAreNeverFlat) {
+  cMesh mesh("crate.msh", u"/crate.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("body")->SetBoundingBox(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+  mesh.CreateSubMesh("lid")->SetBoundingBox(cVector3f(-1, 2, -1), cVector3f(1, 2, 1));
+  cMeshEntity entity("crate", &mesh, nullptr, nullptr, nullptr);
+
+  ASSERT_EQ(entity.GetSubMeshEntityNum(), 2);
+  EXPECT_EQ(entity.GetSubMeshEntity(2), nullptr);
+  cSubMeshEntity* pLid = entity.GetSubMeshEntityName("lid");
+  ASSERT_NE(pLid, nullptr);
+  EXPECT_EQ(pLid->GetName(), "crate_lid");
+  EXPECT_EQ(entity.GetSubMeshEntityIndex("crate_lid"), 1);
+  EXPECT_EQ(entity.GetSubMeshEntityIndex("lid"), -1);
+  EXPECT_EQ(pLid->GetEntityParent(), &entity);
+  EXPECT_EQ(pLid->GetLocalMatrix(), cMatrixf_Identity);
+  EXPECT_NEAR(pLid->GetBoundingVolume()->GetLocalMin().y, 2 - 0.001f, 1e-6f);
+  EXPECT_EQ(pLid->GetBoundingVolume()->GetLocalMax().y, 2);
+  EXPECT_FALSE(pLid->GetGpuSkinning());
+  EXPECT_EQ(pLid->GetDynVertexBuffer(), nullptr);
+
+  // The entity's volume is the union of its sub-meshes' and follows a moved sub-mesh.
+  pLid->SetPosition(cVector3f(0, 10, 0));
+  cBoundingVolume* pVolume = entity.GetBoundingVolume();
+  pVolume->UpdateSize();
+  EXPECT_NEAR(pVolume->GetMax().y, 12, kTol);
+  EXPECT_NEAR(pVolume->GetMin().y, -1, kTol);
+
+  cMesh empty("empty.msh", u"/empty.msh", nullptr, nullptr);
+  cMeshEntity none("none", &empty, nullptr, nullptr, nullptr);
+  EXPECT_EQ(none.GetSubMeshEntityIndex("none_x"), -1);
+}
+
+TEST_F(cMeshEntityTest, SkinnedMeshGetsABoneStateTreeAndSharesItsVolumeWithTheSubMeshes) {
+  auto pEntity = MakeEntity();
+  ASSERT_EQ(pEntity->GetBoneStateNum(), 2);
+  cBoneState* pTip = pEntity->GetBoneStateFromName("tip");
+  ASSERT_NE(pTip, nullptr);
+  EXPECT_EQ(pEntity->GetBoneStateIndex("tip"), 1);
+  EXPECT_EQ(pEntity->GetBoneStateIndexFromPtr(pTip), 1);
+  EXPECT_EQ(pEntity->GetBoneStateIndex("none"), -1);
+  EXPECT_EQ(pTip->GetParent(), pEntity->GetBoneState(0));
+  EXPECT_EQ(pEntity->GetBoneState(0)->GetParent(), pEntity->GetBoneStateRoot());
+  EXPECT_EQ(pEntity->GetBoneStateRoot()->GetName(), "BoneStateRoot");
+  ExpectNear(pTip->GetLocalPosition(), cVector3f(0, 1, 0));
+
+  cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
+  EXPECT_EQ(pSub->GetBoundingVolume(), pEntity->GetBoundingVolume());
+  EXPECT_TRUE(pSub->GetGpuSkinning());
+  EXPECT_TRUE(pSub->IsSkinnedAndAnimated());
+  EXPECT_EQ(pSub->GetBoneTransformCount(), 2);
+  EXPECT_EQ(pSub->GetBoneTransformData(), pEntity->GetBoneDualQuaternions().data());
+  EXPECT_EQ(pSub->GetIndexCount(), -1);
+}
+
+TEST_F(cMeshEntityTest, CpuSkinnedCopyFollowsTheBonesAndTheDualQuaternionsMatchTheMatrices) {
+  mpMesh->AddAnimation(test::MakePoseAnimation("bend", cVector3f(1, 0, 0), kPi / 4));
+  auto pEntity = MakeEntity();
+  pEntity->SetPosition(cVector3f(5, 0, 0));
+  pEntity->SetSoftwareSkinning(true);
+  cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
+  ASSERT_NE(pSub->GetDynVertexBuffer(), nullptr);
+  EXPECT_FALSE(pSub->IsSkinnedAndAnimated());
+  EXPECT_EQ(pSub->GetVertexBuffer(), pSub->GetDynVertexBuffer());
+  EXPECT_EQ(pSub->GetIndexCount(), -1);
+
+  pEntity->PlayName("bend", true, true);
+  Step(*pEntity, 0);
+  pSub->UpdateGraphicsForFrame(0);
+
+  // Skinned vertices are in the entity's own space: its position does not enter.
+  const cVector3f vTrans(1, 0, 0);
+  const float fAngle = kPi / 4;
+  ExpectNear(Skinned(*pEntity, 0), kvSkinnedBindPositions[0]);
+  ExpectNear(Skinned(*pEntity, 1), TipPosed(kvSkinnedBindPositions[1], vTrans, fAngle));
+  ExpectNear(Skinned(*pEntity, 2), (kvSkinnedBindPositions[2] + TipPosed(kvSkinnedBindPositions[2], vTrans, fAngle)) * 0.5f);
+  ExpectNear(Skinned(*pEntity, 3), kvSkinnedBindPositions[3]);
+  auto* pCopy = static_cast<cCopyableTestVertexBuffer*>(pSub->GetDynVertexBuffer());
+  const float* pNormal = pCopy->GetFloatArray(eVertexBufferElement_Normal) + 3;
+  ExpectNear(cVector3f(pNormal[0], pNormal[1], pNormal[2]), cVector3f(std::cos(fAngle), std::sin(fAngle), 0));
+  EXPECT_EQ(pCopy->mlUpdateCalls, 1);
+  EXPECT_NE(pCopy->mlLastUpdateMask & GetElementBit(eVertexBufferElement_Position), 0);
+
+  // Each bone's dual quaternion moves a point as its matrix does: rotate by q, then add
+  // t = 2 (d q*).
+  const std::vector<cQuaternion>& vDual = pEntity->GetBoneDualQuaternions();
+  for (int b = 0; b < 2; ++b) {
+    const cMatrixf& mtx = pEntity->GetBoneMatrices()[b];
+    const cQuaternion q = vDual[2 * b];
+    const cQuaternion t = cMath::QuaternionMul(vDual[2 * b + 1], cMath::QuaternionConjugate(q)) * 2.0f;
+    const cVector3f vPoint(0.3f, 1.7f, -0.4f);
+    ExpectNear(cMath::QuaternionRotateVector(q, vPoint) + t.v, cMath::MatrixMul(mtx, vPoint));
+  }
+
+  // Back to GPU skinning the copy goes.
+  pEntity->SetSoftwareSkinning(false);
+  EXPECT_EQ(pSub->GetDynVertexBuffer(), nullptr);
+  EXPECT_EQ(pSub->GetIndexCount(), mpMesh->GetSubMesh(0)->GetIndexNum());
+}
+
+TEST_F(cMeshEntityTest, BoneMatricesAreRecomputedOnlyWhenTheTransformChangesOrTheyAreInvalidated) {
+  auto pEntity = MakeEntity();
+  pEntity->UpdateBoneMatrices();
+  const cMatrixf mtxBefore = pEntity->GetBoneMatrices()[1];
+  // Moving a bone alone does not count as a change of the entity's transform.
+  pEntity->GetBoneState(1)->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 3, 0)));
+  pEntity->UpdateBoneMatrices();
+  EXPECT_EQ(pEntity->GetBoneMatrices()[1], mtxBefore);
+  pEntity->InvalidateBoneMatrices();
+  pEntity->UpdateBoneMatrices();
+  ExpectNear(pEntity->GetBoneMatrices()[1].GetTranslation(), cVector3f(0, 2, 0));
+}
+
+TEST(MeshEntityCpuSkinning, BoneIndicesPastTheSkeletonAreRefusedOnceWhenTheCopyIsMade) {
+  auto* pBuffer = new cCopyableTestVertexBuffer();
+  auto pMesh = test::MakeSkinnedMesh(pBuffer, 7);
+  cMeshEntity entity("broken", pMesh.get(), nullptr, nullptr, nullptr);
+  test::cLogCapture log;
+  entity.SetSoftwareSkinning(true);
+  cSubMeshEntity* pSub = entity.GetSubMeshEntity(0);
+  entity.GetBoneState(1)->SetMatrix(cMath::MatrixTranslate(cVector3f(4, 0, 0)));
+  entity.InvalidateBoneMatrices();
+  pSub->UpdateGraphicsForFrame(0);
+  pSub->SetGraphicsUpdated(false);
+  pSub->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(log.Count("ERROR: Vertex 2 of sub mesh 'skin' is bound to bone 7, but the skeleton has 2 bones; it is "
+                      "not skinned on the CPU\n"),
+            1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  // The copy keeps its bind pose instead of reading past the two bone matrices.
+  auto* pCopy = static_cast<cCopyableTestVertexBuffer*>(pSub->GetDynVertexBuffer());
+  for (int v = 0; v < 4; ++v) ExpectNear(pCopy->Position(v), kvSkinnedBindPositions[v]);
+}
+
+TEST_F(cMeshEntityTest, WalkBlendedIntoRunAtHalfWeightGivesTheHalfwayPose) {
+  mpMesh->AddAnimation(test::MakePoseAnimation("walk", cVector3f(0, 0, 0), 0));
+  mpMesh->AddAnimation(test::MakePoseAnimation("run", cVector3f(2, 0, 0), kPi / 2));
+  auto pEntity = MakeEntity();
+  pEntity->SetSoftwareSkinning(true);
+  pEntity->SetForceAnimationUpdate(true);
+  pEntity->Play(pEntity->GetAnimationStateIndex("walk"), true, true);
+  pEntity->PlayFadeToName("run", true, 1);
+  Step(*pEntity, 0.5f);
+  EXPECT_NEAR(pEntity->GetAnimationStateFromName("walk")->GetWeight(), 0.5f, kTol);
+  EXPECT_NEAR(pEntity->GetAnimationStateFromName("run")->GetWeight(), 0.5f, kTol);
+  Step(*pEntity, 0);
+
+  const cMatrixf& mtxTip = pEntity->GetBoneStateFromName("tip")->GetLocalMatrix();
+  ExpectNear(mtxTip.GetTranslation(), cVector3f(1, 1, 0));
+  ExpectNear(cMath::MatrixMul3x3(mtxTip, cVector3f(1, 0, 0)), cVector3f(std::cos(kPi / 4), std::sin(kPi / 4), 0));
+  pEntity->GetSubMeshEntity(0)->UpdateGraphicsForFrame(0);
+  ExpectNear(Skinned(*pEntity, 1), TipPosed(kvSkinnedBindPositions[1], cVector3f(1, 0, 0), kPi / 4));
+}
+
+TEST_F(cMeshEntityTest, FullWeightsAreNormalisedOnlyWhenAsked) {
+  mpMesh->AddAnimation(test::MakePoseAnimation("still", cVector3f(0, 0, 0), 0));
+  mpMesh->AddAnimation(test::MakePoseAnimation("slide", cVector3f(2, 0, 0), 0));
+  struct cCase {
+    bool mbNormalize;
+    float mfExpectedX;
+  };
+  for (const cCase& c : {cCase{true, 1}, cCase{false, 2}}) {
+    auto pEntity = MakeEntity();
+    pEntity->SetNormalizeAnimationWeights(c.mbNormalize);
+    pEntity->SetForceAnimationUpdate(true);
+    pEntity->Play(0, true, false);
+    pEntity->Play(1, true, false);
+    Step(*pEntity, 0);
+    EXPECT_NEAR(pEntity->GetBoneStateFromName("tip")->GetLocalPosition().x, c.mfExpectedX, kTol) << c.mbNormalize;
+  }
+}
+
+TEST_F(cMeshEntityTest, LayersSortStablyAndFadesStopOnlyTheirOwnLayer) {
+  for (const char* sName : {"upper", "lower", "wave", "nod"})
+    mpMesh->AddAnimation(test::MakePoseAnimation(sName, cVector3f(0, 0, 0), 0));
+  auto pEntity = MakeEntity();
+  pEntity->GetAnimationState(0)->SetLayer("b");
+  pEntity->GetAnimationState(2)->SetLayer("b");
+  pEntity->GetAnimationState(1)->SetLayer("a");
+  pEntity->GetAnimationState(3)->SetLayer("a");
+  for (int i = 0; i < 4; ++i) pEntity->Play(i, true, false);
+  Step(*pEntity, 0);
+  const std::vector<cAnimationState*>& vByLayer = pEntity->GetAnimationStatesByLayer();
+  ASSERT_EQ(vByLayer.size(), 4u);
+  EXPECT_EQ(vByLayer[0]->GetName(), "lower");
+  EXPECT_EQ(vByLayer[1]->GetName(), "nod");
+  EXPECT_EQ(vByLayer[2]->GetName(), "upper");
+  EXPECT_EQ(vByLayer[3]->GetName(), "wave");
+
+  pEntity->PlayFadeTo(0, false, 0);
+  EXPECT_TRUE(pEntity->GetAnimationState(0)->IsActive());
+  EXPECT_EQ(pEntity->GetAnimationState(0)->GetWeight(), 1);
+  EXPECT_FALSE(pEntity->GetAnimationState(2)->IsActive());
+  EXPECT_TRUE(pEntity->GetAnimationState(1)->IsActive());
+  EXPECT_TRUE(pEntity->GetAnimationState(3)->IsActive());
+
+  // Stopping everything and starting nothing.
+  pEntity->Play(pEntity->GetAnimationStateNum(), false, true);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(pEntity->GetAnimationState(i)->IsActive()) << i;
+
+  test::cLogCapture log;
+  pEntity->PlayName("none", false, false);
+  EXPECT_FALSE(pEntity->AnimationIsOver("none"));
+  EXPECT_EQ(log.Count("WARNING: Can not find animation 'none' in meshentity 'actor'\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: Can not find animation 'none' in mesh entity 'actor'\n"), 1);
+}
+
+TEST_F(cMeshEntityTest, EntitiesWithDifferentSkeletonsPlayOneAnimationEachOnItsOwnBones) {
+  // The second skeleton has the bones the other way round.
+  cMesh swapped("swapped.msh", u"/swapped.msh", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("tip", "tip")->SetTransform(cMath::MatrixTranslate(cVector3f(0, 1, 0)));
+  pSkeleton->GetRootBone()->CreateChildBone("root", "root")->SetTransform(cMatrixf_Identity);
+  swapped.SetSkeleton(pSkeleton);
+
+  std::unique_ptr<cAnimation> pShared(test::MakePoseAnimation("slide", cVector3f(3, 0, 0), 0));
+  pShared->CreateTrack("ghost", 0)->CreateKeyFrame(0);
+  auto pFirst = MakeEntity("first");
+  cMeshEntity second("second", &swapped, nullptr, nullptr, nullptr);
+  test::cLogCapture log;
+  for (cMeshEntity* pEntity : {pFirst.get(), &second}) {
+    pEntity->AddAnimation(pShared.get(), "slide", 1);
+    pEntity->SetForceAnimationUpdate(true);
+    pEntity->PlayName("slide", true, false);
+    Step(*pEntity, 0);
+    Step(*pEntity, 0);
+    EXPECT_NEAR(pEntity->GetBoneStateFromName("tip")->GetLocalPosition().x, 3, kTol) << pEntity->GetName();
+    EXPECT_NEAR(pEntity->GetBoneStateFromName("root")->GetLocalPosition().x, 0, kTol) << pEntity->GetName();
+  }
+  // An unmatched track is reported once per entity, not at every step.
+  EXPECT_EQ(log.Count("ERROR: Track 'ghost' in 'bend.msh' does not have a corresponding bone! Skeleton bone name "
+                      "mismatch?\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Track 'ghost' in 'swapped.msh' does not have a corresponding bone! Skeleton bone name "
+                      "mismatch?\n"),
+            1);
+}
+
+TEST_F(cMeshEntityTest, CrossingAQuarterSecondMovesTheVolumeOnToTheNextBox) {
+  mpMesh->AddAnimation(test::MakePoseAnimation("idle", cVector3f(0, 0, 0), 0));
+  auto pEntity = MakeEntity();
+  pEntity->Play(0, true, false);
+  Step(*pEntity, 0);
+  struct cCase {
+    float mfFrom, mfStep;
+    bool mbUpdated;
+  };
+  for (const cCase& c : {cCase{0.2f, 0.1f, true}, cCase{0.3f, 0.15f, false}}) {
+    pEntity->GetAnimationState(0)->SetTimePosition(c.mfFrom);
+    const int lBefore = pEntity->GetTransformUpdateCount();
+    Step(*pEntity, c.mfStep);
+    EXPECT_EQ(pEntity->GetTransformUpdateCount() != lBefore, c.mbUpdated) << c.mfFrom;
+  }
+}
+
+TEST_F(cMeshEntityTest, BoneBoxesBoundThePoseAndBonesWithoutRadiusGiveAPointNotAnInvertedBox) {
+  auto pEntity = MakeEntity();
+  pEntity->SetPosition(cVector3f(5, 0, 0));
+  cBoundingVolume* pVolume = pEntity->GetBoundingVolume();
+  pVolume->UpdateSize();
+  const float fRoot = std::sqrt(2.0f);  // the root bone reaches the shared vertex at (1, 1, 0)
+  ExpectNear(pVolume->GetMin(), cVector3f(5 - fRoot, -fRoot, -fRoot));
+  ExpectNear(pVolume->GetMax(), cVector3f(5 + fRoot, 2, fRoot));
+
+  // A skeleton that no vertex is bound to.
+  cMesh bare("bare.msh", u"/bare.msh", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("root", "root")->SetTransform(cMatrixf_Identity);
+  bare.SetSkeleton(pSkeleton);
+  bare.CreateSubMesh("skin")->SetBoundingBox(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+  bare.CompileBonesAndSubMeshes();
+  cMeshEntity entity("bare", &bare, nullptr, nullptr, nullptr);
+  entity.SetPosition(cVector3f(2, 3, 4));
+  cBoundingVolume* pBare = entity.GetBoundingVolume();
+  pBare->UpdateSize();
+  ExpectNear(pBare->GetMin(), cVector3f(2, 3, 4));
+  ExpectNear(pBare->GetMax(), cVector3f(2, 3, 4));
+}
+
+TEST(MeshEntityValues, SettersPassOnChangesToEverySubMesh) {
+  cMesh mesh("crate.msh", u"/crate.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("a");
+  mesh.CreateSubMesh("b");
+  cMeshEntity entity("crate", &mesh, nullptr, nullptr, nullptr);
+  cSubMeshEntity* pSub = entity.GetSubMeshEntity(1);
+
+  // The unchanged colour is not passed on, so a sub-mesh's own colour stays.
+  pSub->SetDiffuseColorMul(cColor(0.5f, 1));
+  entity.SetDiffuseColorMul(cColor(1, 1, 1, 1));
+  EXPECT_EQ(pSub->GetDiffuseColorMul(), cColor(0.5f, 1));
+  entity.SetDiffuseColorMul(cColor(0.25f, 1));
+  EXPECT_EQ(pSub->GetDiffuseColorMul(), cColor(0.25f, 1));
+
+  entity.SetIsOccluder(true);
+  EXPECT_TRUE(pSub->IsOccluder());
+  entity.SetLiquidAmount(-5);
+  EXPECT_EQ(entity.GetLiquidAmount(), 0);
+  entity.SetLiquidAmount(0.5f);
+  EXPECT_EQ(pSub->GetLiquidAmount(), 0.5f);
+  entity.UseAutomaticLiquidAmount();
+  EXPECT_EQ(entity.GetLiquidAmount(), -1);
+  EXPECT_EQ(pSub->GetLiquidAmount(), -1);
+  entity.SetRenderFlagBit(4, true);
+  entity.SetRenderFlagBit(1, true);
+  entity.SetRenderFlagBit(1, false);
+  EXPECT_EQ(pSub->GetRenderFlags(), 4);
+}
+
+class cMeshEntityWorldTest : public cMeshEntityTest {
+ protected:
+  cWorld mWorld{"test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+  // The end of a world step for one entity.
+  void SleepIfIdle(cMeshEntity* apEntity) {
+    if (apEntity->IsAwake() && apEntity->CanSleep()) apEntity->MarkAsleep();
+  }
+};
+
+TEST_F(cMeshEntityWorldTest, IdleEntitiesSleepUntilPlayedAndStaticOnesAreNeverWoken) {
+  mpMesh->AddAnimation(test::MakePoseAnimation("idle", cVector3f(0, 0, 0), 0));
+  cMeshEntity* pEntity = mWorld.CreateMeshEntity("actor", mpMesh.get(), false);
+  ASSERT_TRUE(pEntity->IsAwake());
+  pEntity->Play(0, true, false);
+  Step(*pEntity, 0.1f);
+  SleepIfIdle(pEntity);
+  EXPECT_TRUE(pEntity->IsAwake());
+
+  pEntity->Stop();
+  EXPECT_FALSE(pEntity->CanSleep());  // the pose changed and must be drawn once more
+  Step(*pEntity, 0.1f);
+  SleepIfIdle(pEntity);
+  EXPECT_TRUE(pEntity->IsAsleep());
+
+  pEntity->SetDisableSleep(true);
+  EXPECT_TRUE(pEntity->IsAwake());
+  Step(*pEntity, 0.1f);
+  EXPECT_FALSE(pEntity->CanSleep());
+  pEntity->SetDisableSleep(false);
+
+  cMeshEntity* pStatic = mWorld.CreateMeshEntity("statue", mpMesh.get(), true);
+  pStatic->MarkAsleep();
+  pStatic->WakeUp();
+  EXPECT_TRUE(pStatic->IsAsleep());
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pStatic), 0u);
+  pStatic->SetForceAnimationUpdate(true);
+  pStatic->UpdateLogic(0.1f);
+  EXPECT_FALSE(pStatic->IsAnimationUpdatePending());
+  mWorld.DestroyMeshEntity(pStatic);
+  mWorld.DestroyMeshEntity(pEntity);
+}
+
+TEST_F(cMeshEntityTest, SavedStateRoundTripsIntoAFreshEntityOfTheSameMesh) {
+  RegisterScriptClassInfo("cMeshEntity");
+  RegisterScriptClassInfo("cAnimationState");
+  RegisterScriptClassInfo("cBoneState");
+  RegisterScriptClassInfo("cProcAnimation");
+  mpMesh->AddAnimation(test::MakePoseAnimation("walk", cVector3f(0, 0, 0), 0, 2));
+  mpMesh->AddAnimation(test::MakePoseAnimation("run", cVector3f(0, 0, 0), 0, 2));
+
+  auto pSource = MakeEntity();
+  pSource->Play(0, true, false);
+  pSource->PlayFadeTo(1, false, 4);
+  pSource->GetAnimationState(0)->SetTimePosition(1.25f);
+  pSource->GetAnimationState(0)->SetWeight(0.75f);
+  pSource->GetBoneState(1)->SetBodyMatrix(cMath::MatrixTranslate(cVector3f(0, 0, 2)));
+  pSource->CreateProcAnimation("sway");
+  pSource->ProcPlay(0, 4, true, false);
+  pSource->UseAutomaticLiquidAmount();
+  pSource->SetIlluminationColor(cColor(0.5f, 0.25f, 1, 1));
+
+  cSavedClassData data("root", "", 0, "");
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cMeshEntity");
+  pInfo->Save(pSource.get(), &data);
+  EXPECT_FALSE(iScriptableBaseClass::LoadVarBool(&data, "CustomMaterials"));
+  EXPECT_EQ(data.FindSubClass("vSubMeshes"), nullptr);
+
+  auto pLoaded = MakeEntity();
+  pLoaded->CreateProcAnimation("sway");
+  pInfo->Load(pLoaded.get(), &data);
+  for (int i = 0; i < 2; ++i) {
+    cAnimationState* pA = pSource->GetAnimationState(i);
+    cAnimationState* pB = pLoaded->GetAnimationState(i);
+    EXPECT_EQ(pB->IsActive(), pA->IsActive()) << i;
+    EXPECT_EQ(pB->IsLooping(), pA->IsLooping()) << i;
+    EXPECT_EQ(pB->GetTimePosition(), pA->GetTimePosition()) << i;
+    EXPECT_EQ(pB->GetWeight(), pA->GetWeight()) << i;
+    EXPECT_EQ(pB->GetFadeStep(), pA->GetFadeStep()) << i;
+  }
+  EXPECT_EQ(pLoaded->GetBoneState(1)->GetInvBodyMatrix().GetTranslation(), cVector3f(0, 0, -2));
+  EXPECT_TRUE(pLoaded->GetProcAnimation(0)->IsActive());
+  EXPECT_EQ(pLoaded->GetProcAnimation(0)->GetSpeed(), 0.25f);
+  EXPECT_EQ(pLoaded->GetLiquidAmount(), -1);
+  EXPECT_EQ(pLoaded->GetSubMeshEntity(0)->GetLiquidAmount(), 0);
+  EXPECT_EQ(pLoaded->GetSubMeshEntity(0)->GetIlluminationColor(), cColor(0.5f, 0.25f, 1, 1));
+  ClearScriptClassInfos();
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,160 @@
+#include "engine/scene/ProcAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kTol = 1e-4f;
+
+void ExpectNear(const cVector3f& avA, const cVector3f& avB) {
+  EXPECT_NEAR(avA.x, avB.x, kTol);
+  EXPECT_NEAR(avA.y, avB.y, kTol);
+  EXPECT_NEAR(avA.z, avB.z, kTol);
+}
+
+class cProcAnimationTest : public ::testing::Test {
+ protected:
+  static std::unique_ptr<cMesh> MakeMesh() {
+    auto pMesh = std::make_unique<cMesh>("door.msh", u"/door.msh", nullptr, nullptr);
+    pMesh->CreateSubMesh("door");
+    pMesh->CreateSubMesh("fan");
+    return pMesh;
+  }
+  // The value one track adds to its entity's translation at a time and amount.
+  static float TrackValue(const cProcAnimationTrack& aTrack, float afTime, float afAmount = 1) {
+    cProcAnimationEntity entity(nullptr, cMatrixf_Identity);
+    aTrack.ApplyToEntity(afTime, afAmount, &entity);
+    return entity.mvTranslation.y;
+  }
+
+  std::unique_ptr<cMesh> mpMesh = MakeMesh();
+  cMeshEntity mEntity{"door", mpMesh.get(), nullptr, nullptr, nullptr};
+};
+
+TEST_F(cProcAnimationTest, PlayingSetsTheSpeedFromTheTimeAndTimeWrapsOrStops) {
+  mEntity.CreateProcAnimation("once");
+  mEntity.CreateProcAnimation("loop");
+  struct cCase {
+    int mlIdx;
+    bool mbLoop;
+    float mfSeconds;
+    float mfExpectedTime;
+  };
+  for (const cCase& c : {cCase{0, false, 1, 0.5f}, cCase{0, false, 2, 1}, cCase{1, true, 2.5f, 0.25f}}) {
+    mEntity.ProcPlay(c.mlIdx, 2, c.mbLoop, true);
+    EXPECT_EQ(mEntity.GetProcAnimation(c.mlIdx)->GetSpeed(), 0.5f);
+    for (int i = 0; i < static_cast<int>(c.mfSeconds * 4); ++i) mEntity.PostUpdateLogic(0.25f);
+    EXPECT_NEAR(mEntity.GetProcAnimation(c.mlIdx)->GetTime(), c.mfExpectedTime, kTol) << c.mfSeconds;
+  }
+  mEntity.ProcPlay(0, 0, false, true);
+  EXPECT_EQ(mEntity.GetProcAnimation(0)->GetTime(), 1);
+  EXPECT_EQ(mEntity.GetProcAnimation(0)->GetSpeed(), 9999);
+  EXPECT_FALSE(mEntity.GetProcAnimation(1)->IsActive());
+
+  test::cLogCapture log;
+  mEntity.ProcPlay(2, 1, false, false);
+  mEntity.ProcPlayName("none", 1, false, false);
+  EXPECT_EQ(log.Count("WARNING: Invalid proc animation index 2 in mesh entity 'door'\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: Can not find proc animation 'none' in mesh entity 'door'\n"), 1);
+}
+
+TEST_F(cProcAnimationTest, TracksShapeTheirValueByEasingCyclesAndPingPong) {
+  cProcAnimation anim("a");
+  cProcAnimationTrack& track = anim.CreateTrack(0);
+  track.SetAxes(2);
+  track.SetOffsetMax(1);
+  EXPECT_NEAR(TrackValue(track, 0.5f), 0.5f, kTol);
+  EXPECT_NEAR(TrackValue(track, 0.5f, 0.5f), 0.25f, kTol);
+  track.SetReverseMotion(true);
+  EXPECT_NEAR(TrackValue(track, 0.75f), 0.5f, kTol);
+  track.SetReverseMotion(false);
+  track.SetCycles(3);
+  EXPECT_NEAR(TrackValue(track, 0.5f), 0.5f, kTol);
+  EXPECT_NEAR(TrackValue(track, 0), 0, kTol);
+  EXPECT_NEAR(TrackValue(track, 1), 1, kTol);
+  track.SetAxes(1);
+  EXPECT_EQ(TrackValue(track, 0.5f), 0);
+}
+
+TEST_F(cProcAnimationTest, NoiseIsBoundedAndAFrequencyOfZeroAddsNone) {
+  cProcAnimation anim("a");
+  cProcAnimationTrack& track = anim.CreateTrack(0);
+  track.SetAxes(2);
+  track.SetNoiseAmount(1);
+  for (float fT = 0; fT <= 1; fT += 0.05f) {
+    const float fValue = TrackValue(track, fT);
+    EXPECT_GT(fValue, -1) << fT;
+    EXPECT_LE(fValue, 1) << fT;
+  }
+  // The noise wraps at the end of the time.
+  EXPECT_NEAR(cProcAnimationTrack::GetNoise(0, 10), cProcAnimationTrack::GetNoise(1, 10), kTol);
+  for (bool bBefore : {false, true}) {
+    track.SetApplyNoiseBefore(bBefore);
+    track.SetNoiseFreq(0);
+    EXPECT_EQ(TrackValue(track, 0.3f), 0) << bBefore;
+  }
+}
+
+TEST_F(cProcAnimationTest, AmountFadesEndTheAnimationWhenTheyReachZero) {
+  cProcAnimation& anim = mEntity.CreateProcAnimation("fade");
+  mEntity.ProcPlay(0, 1, true, false);
+  anim.FadeAmount(0, 2);
+  for (int i = 0; i < 7; ++i) mEntity.PostUpdateLogic(0.25f);
+  EXPECT_TRUE(mEntity.GetProcAnimation(0)->IsActive());
+  mEntity.PostUpdateLogic(0.25f);
+  EXPECT_FALSE(mEntity.GetProcAnimation(0)->IsActive());
+
+  mEntity.ProcPlay(0, 1, true, false);
+  mEntity.GetProcAnimation(0)->FadeAmount(0, 0);
+  mEntity.PostUpdateLogic(0.01f);
+  EXPECT_FALSE(mEntity.GetProcAnimation(0)->IsActive());
+  EXPECT_TRUE(mEntity.CanSleep());
+}
+
+TEST_F(cProcAnimationTest, RotationsTurnAboutTheCustomPivotWhichStaysInPlace) {
+  cSubMeshEntity* pFan = mEntity.GetSubMeshEntity(1);
+  pFan->SetPosition(cVector3f(0, 0, 3));
+  cProcAnimation& anim = mEntity.CreateProcAnimation("spin");
+  cProcAnimationTrack& track = anim.CreateTrack(1);
+  track.SetType(eProcAnimType_Rotate);
+  track.SetAxes(4);
+  track.SetOffsetMin(kPi / 2);
+  track.SetOffsetMax(kPi / 2);
+  mEntity.ProcPlay(0, 1, true, false);
+
+  struct cCase {
+    cVector3f mvPivot;
+    cVector3f mvPoint;
+    cVector3f mvExpected;
+  };
+  // A quarter turn about z; the base matrix (z = 3) comes on top.
+  const cCase vCases[] = {{cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 3)},
+                          {cVector3f(1, 0, 0), cVector3f(1, 0, 0), cVector3f(1, 0, 3)},
+                          {cVector3f(1, 0, 0), cVector3f(2, 0, 0), cVector3f(1, 1, 3)}};
+  for (const cCase& c : vCases) {
+    pFan->SetCustomRotatePivot(c.mvPivot);
+    mEntity.PostUpdateLogic(0.1f);
+    ExpectNear(cMath::MatrixMul(pFan->GetLocalMatrix(), c.mvPoint), c.mvExpected);
+  }
+  // The sub-mesh without tracks keeps its matrix, and so does the fan once nothing plays.
+  EXPECT_EQ(mEntity.GetSubMeshEntity(0)->GetLocalMatrix(), cMatrixf_Identity);
+  const cMatrixf mtxLast = pFan->GetLocalMatrix();
+  mEntity.ProcStop();
+  mEntity.PostUpdateLogic(0.1f);
+  EXPECT_EQ(pFan->GetLocalMatrix(), mtxLast);
+}
+
+}  // namespace
+}  // namespace vyke
