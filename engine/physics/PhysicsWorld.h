@@ -2,12 +2,24 @@
 
 // iPhysicsWorld: the simulation of one world's bodies, made by the physics back end and
 // owned by the physics module (or handed to the scene world to destroy with its entities).
+// It owns its bodies and joints; the back end fills the lists.
+
+#include <list>
+
+#include "engine/system/MathTypes.h"
+#include "engine/system/STLIterator.h"
 
 namespace vyke {
 
 class cJobManager;
 class cWorld;
 class iPhysicsBody;
+class iPhysicsJoint;
+
+using tPhysicsBodyList = std::list<iPhysicsBody*>;
+using tPhysicsJointList = std::list<iPhysicsJoint*>;
+using cPhysicsBodyIterator = cSTLIterator<iPhysicsBody*, tPhysicsBodyList>;
+using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
 class iPhysicsWorld {
  public:
@@ -23,10 +35,33 @@ class iPhysicsWorld {
 
   // Removes and deletes the body.
   virtual void DestroyBody(iPhysicsBody* apBody) = 0;
+  // The box the simulation covers; the scene world hands it over with minimum below maximum.
+  virtual void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) = 0;
+
+  // The per-step work after the scene world's logic step.
+  virtual void PostUpdate(float afTimeStep) { (void)afTimeStep; }
+  // Runs the queued ray casts and box queries as jobs; once per variable update.
+  virtual void RunQueuedQueries() {}
+
+  // Set once the scene world is compiled: new bodies, joints and character bodies then
+  // register in the script space.
+  void SetCompiled(bool abX) { mbCompiled = abX; }
+  bool IsCompiled() const { return mbCompiled; }
+
+  const tPhysicsBodyList& GetBodies() const { return mlstBodies; }
+  const tPhysicsJointList& GetJoints() const { return mlstJoints; }
+  // New iterators over the live lists, with one reference the caller releases.
+  cPhysicsBodyIterator* GetBodyIterator() { return new cPhysicsBodyIterator(&mlstBodies); }
+  cPhysicsJointIterator* GetJointIterator() { return new cPhysicsJointIterator(&mlstJoints); }
+
+ protected:
+  tPhysicsBodyList mlstBodies;
+  tPhysicsJointList mlstJoints;
 
  private:
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;
+  bool mbCompiled = false;
 };
 
 }  // namespace vyke

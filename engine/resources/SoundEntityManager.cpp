@@ -2,6 +2,8 @@
 
 #include "engine/resources/ResourceBase.h"
 #include "engine/resources/Resources.h"
+#include "engine/sound/SoundEntityData.h"
+#include "engine/system/String.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
@@ -15,6 +17,28 @@ cSoundEntityManager::cSoundEntityManager(cSound* apSound, cResources* apResource
 cSoundEntityManager::~cSoundEntityManager() {
   DestroyAll();
   Log(" Done with sound entities\n");
+}
+
+cSoundEntityData* cSoundEntityManager::CreateSoundEntity(const tString& asName) {
+  const tString sName = cString::SetFileExt(asName, "snt");
+  BeginLoad();
+  tWString sPath;
+  cSoundEntityData* pData = static_cast<cSoundEntityData*>(FindLoadedResource(sName, sPath));
+  if (pData) {
+    pData->IncUserCount();
+  } else if (!sPath.empty()) {
+    pData = new cSoundEntityData(sName, mpResources, mpSound);
+    if (pData->CreateFromFile(sPath)) {
+      AddResource(pData);
+      pData->IncUserCount();
+    } else {
+      delete pData;
+      pData = nullptr;
+    }
+  }
+  if (pData == nullptr) Error(eLogLabel_Sound | eLogLabel_Resources, "Couldn't create SoundEntity '%s'\n", sName.c_str());
+  EndLoad();
+  return pData;
 }
 
 void cSoundEntityManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }

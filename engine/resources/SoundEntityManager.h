@@ -6,6 +6,7 @@ namespace vyke {
 
 class cResources;
 class cSound;
+class cSoundEntityData;
 
 // cSoundEntityManager: the sound-entity data loaded from sound-entity files, once per file.
 // Owned by the resources module, which updates it every frame.
@@ -13,6 +14,10 @@ class cSoundEntityManager : public iResourceManager {
  public:
   cSoundEntityManager(cSound* apSound, cResources* apResources);
   ~cSoundEntityManager() override;
+
+  // The data of the file (the extension "snt" is put on the name) with one more user; null,
+  // with the error logged, when it is missing or doesn't load.
+  cSoundEntityData* CreateSoundEntity(const tString& asName);
 
   // Takes one user away; the resource is deleted when none is left.
   void Destroy(iResourceBase* apResource) override;

@@ -2,6 +2,8 @@
 
 namespace vyke {
 
+uint32_t glMapLoadGeneration = 0;
+
 cWorldLoaderHandler::cWorldLoaderHandler(cResources* apResources, cGraphics* apGraphics, cScene* apScene,
                                          cPhysics* apPhysics)
     : mpResources(apResources), mpGraphics(apGraphics), mpScene(apScene), mpPhysics(apPhysics) {}

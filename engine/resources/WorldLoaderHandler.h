@@ -4,6 +4,8 @@
 // registry, owned by the resources module; each loader is handed the engine modules it
 // builds a world with.
 
+#include <cstdint>
+
 #include "engine/resources/ResourceLoader.h"
 
 namespace vyke {
@@ -56,5 +58,10 @@ class cWorldLoaderHandler : public iResourceLoaderHandler {
   cScene* mpScene;
   cPhysics* mpPhysics;
 };
+
+// Raised by one by the map loaders and the world streamer at every map load; what uses data
+// stamps it with the value, so data no load of the current map used can be told apart.
+// Main thread only.
+extern uint32_t glMapLoadGeneration;
 
 }  // namespace vyke

@@ -62,6 +62,7 @@ class cResources;
 class cResourceVarsObject;
 class cScene;
 class cSound;
+class cSoundEntity;
 class iTexture;
 class cSystem;
 class iLight;
@@ -89,6 +90,7 @@ using tLensFlareList = std::list<cLensFlare*>;
 using tRopeEntityList = std::list<iRopeEntity*>;
 using tClothEntityList = std::list<cClothEntity*>;
 using tGuiSetEntityList = std::list<cGuiSetEntity*>;
+using tSoundEntityList = std::list<cSoundEntity*>;
 
 using cLightIterator = cSTLIterator<iLight*, tLightList>;
 using cLightMaskBoxIterator = cSTLIterator<cLightMaskBox*, tLightMaskBoxList>;
@@ -103,6 +105,7 @@ using cLensFlareIterator = cSTLIterator<cLensFlare*, tLensFlareList>;
 using cRopeEntityIterator = cSTLIterator<iRopeEntity*, tRopeEntityList>;
 using cClothEntityIterator = cSTLIterator<cClothEntity*, tClothEntityList>;
 using cGuiSetEntityIterator = cSTLIterator<cGuiSetEntity*, tGuiSetEntityList>;
+using cSoundEntityIterator = cSTLIterator<cSoundEntity*, tSoundEntityList>;
 
 class cWorld : public iScriptableBaseClass {
  public:
@@ -231,6 +234,7 @@ class cWorld : public iScriptableBaseClass {
   iRopeEntity* GetRopeEntityFromID(const tID& aID) const;
   cClothEntity* GetClothEntityFromID(const tID& aID) const;
   cGuiSetEntity* GetGuiSetEntityFromID(const tID& aID) const;
+  cSoundEntity* GetSoundEntityFromID(const tID& aID) const;
   // The first of the name, in creation order.
   iLight* GetLight(const tString& asName) const;
   cBillboard* GetBillboard(const tString& asName) const;
@@ -244,10 +248,21 @@ class cWorld : public iScriptableBaseClass {
   iRopeEntity* GetRopeEntity(const tString& asName) const;
   cClothEntity* GetClothEntity(const tString& asName) const;
   cGuiSetEntity* GetGuiSetEntity(const tString& asName) const;
+  // The updated sound entities first, then the sleeping ones.
+  cSoundEntity* GetSoundEntity(const tString& asName) const;
   iLight* FindLightByInnerID(int alInner) const;
   cLightMaskBox* FindLightMaskBoxByInnerID(int alInner) const;
 
-  // New iterators over the live lists, owned by the caller.
+  // ---- Sound entities, in the updated or the sleeping list ----
+  // Whether the pointer is one of the world's sound entities; false for null.
+  bool IsValid(cSoundEntity* apEntity) const;
+  // False too when the pointer was reused by a later entity of another creation id.
+  bool SoundEntityExists(cSoundEntity* apEntity, int alCreationID) const;
+  cSoundEntity* GetSoundEntityFromCreationID(int alID) const;
+  const tSoundEntityList& GetSoundEntities() const { return mlstSoundEntities; }
+  const tSoundEntityList& GetSleepingSoundEntities() const { return mlstSleepingSoundEntities; }
+
+  // New iterators over the live lists, each with one reference the caller releases.
   cLightIterator* GetLightIterator() { return new cLightIterator(&mlstLights); }
   cLightMaskBoxIterator* GetLightMaskBoxIterator() { return new cLightMaskBoxIterator(&mlstLightMaskBoxes); }
   cBillboardIterator* GetBillboardIterator() { return new cBillboardIterator(&mlstBillboards); }
@@ -262,6 +277,8 @@ class cWorld : public iScriptableBaseClass {
   cRopeEntityIterator* GetRopeEntityIterator() { return new cRopeEntityIterator(&mlstRopeEntities); }
   cClothEntityIterator* GetClothEntityIterator() { return new cClothEntityIterator(&mlstClothEntities); }
   cGuiSetEntityIterator* GetGuiSetEntityIterator() { return new cGuiSetEntityIterator(&mlstGuiSetEntities); }
+  // The updated sound entities only.
+  cSoundEntityIterator* GetSoundEntityIterator() { return new cSoundEntityIterator(&mlstSoundEntities); }
 
   const tLightList& GetLights() const { return mlstLights; }
   const tLightMaskBoxList& GetLightMaskBoxes() const { return mlstLightMaskBoxes; }
@@ -362,6 +379,11 @@ class cWorld : public iScriptableBaseClass {
   cFogArea* CreateFogArea(const tString& asName, bool abStatic);
   cExposureArea* CreateExposureArea(const tString& asName);
   cForceField* CreateForceField(const tString& asName, bool abAutoRemove, bool abStatic);
+  // By the file's extension: "snt" (any case) is sound-entity data, another extension a
+  // sound file, none a sound event; null, with an error, when the data or event is missing.
+  cSoundEntity* CreateSoundEntity(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver);
+  cSoundEntity* CreateSoundEntityEx(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver,
+                                    bool abNonBlockLoad);
 
   tID CreateMeshEntityID(const tString& asName, cMesh* apMesh, bool abStatic);
   tID CreateDummyRenderableID(const tString& asName, bool abStatic);
@@ -381,6 +403,9 @@ class cWorld : public iScriptableBaseClass {
   tID CreateFogAreaID(const tString& asName, bool abStatic);
   tID CreateExposureAreaID(const tString& asName);
   tID CreateForceFieldID(const tString& asName, bool abAutoRemove, bool abStatic);
+  tID CreateSoundEntityID(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver);
+  tID CreateSoundEntityExID(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver,
+                            bool abNonBlockLoad);
 
   // Replaces the terrain; the product of the sizes must be a power of two and the texture
   // patches no smaller than the geometry ones, else the world is left without one.
@@ -413,6 +438,9 @@ class cWorld : public iScriptableBaseClass {
   void DestroyFogArea(cFogArea* apObject);
   void DestroyExposureArea(cExposureArea* apObject);
   void DestroyForceField(cForceField* apObject);
+  void DestroySoundEntity(cSoundEntity* apObject);
+  // The physics bodies and joints forget their sounds first.
+  void DestroyAllSoundEntities();
   // By entity type; parts owned by other objects are left alone.
   void DestroyEntity(iEntity3D* apEntity);
   // Bit 0 keeps the static mesh entities and detail meshes, bit 1 the physics world; with no
@@ -432,6 +460,8 @@ class cWorld : public iScriptableBaseClass {
   void SetupLight(iLight* apLight, bool abStatic);
   // Out of the containers and identifiers with its sub-mesh entities, then freed into its pool.
   void FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool);
+  cSoundEntity* NewSoundEntity(const tString& asName, bool abRemoveWhenOver, int alDataType);
+  void FreeSoundEntities(tSoundEntityList& alstList);
 
   tString msName;
   tWString msFileName;
@@ -511,6 +541,9 @@ class cWorld : public iScriptableBaseClass {
   tRopeEntityList mlstRopeEntities;
   tClothEntityList mlstClothEntities;
   tGuiSetEntityList mlstGuiSetEntities;
+  tSoundEntityList mlstSoundEntities;
+  tSoundEntityList mlstSleepingSoundEntities;
+  int mlNextSoundCreationID = 0;
   iPhysicsWorld* mpPhysicsWorld = nullptr;
   bool mbAutoDeletePhysicsWorld = false;
   tMeshEntityList mlstStaticMeshEntities;

@@ -32,6 +32,7 @@
 #include "engine/scene/LightSpot.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/World.h"
@@ -487,6 +488,9 @@ void cWorld::DestroyEntity(iEntity3D* apEntity) {
     case eEntityType_LightMaskBox:
       DestroyLightMaskBox(static_cast<cLightMaskBox*>(apEntity), true);
       return;
+    case eEntityType_SoundEntity:
+      DestroySoundEntity(static_cast<cSoundEntity*>(apEntity));
+      return;
     // Parts owned by other objects.
     case eEntityType_BeamEnd:
     case eEntityType_SubMeshEntity:
@@ -532,6 +536,8 @@ void cWorld::DestroyAllEntities(int alFlags) {
   unregister(mlstDummyRenderables);
   unregister(mlstExposureAreas);
   unregister(mlstLightMaskBoxes);
+  unregister(mlstSoundEntities);
+  unregister(mlstSleepingSoundEntities);
   msetAwakeLights.clear();
 
   // Groups go first; their billboards only keep a pointer to them.
@@ -568,6 +574,9 @@ void cWorld::DestroyAllEntities(int alFlags) {
   if (mpResources && mpResources->GetEntFileManager())
     for (cEntFile* pFile : mlstEntFiles) mpResources->GetEntFileManager()->Destroy(pFile);
   mlstEntFiles.clear();
+
+  FreeSoundEntities(mlstSoundEntities);
+  FreeSoundEntities(mlstSleepingSoundEntities);
 
   if (alFlags == 0) mpIDManager->Clear();
 }

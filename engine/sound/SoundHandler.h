@@ -14,6 +14,10 @@ class cSoundHandler {
 
   void Update(float afTimeStep);
 
+  // Stored only; the operations that start sounds read it.
+  void SetSilent(bool abX) { mbSilent = abX; }
+  bool GetSilent() const { return mbSilent; }
+
   float GetVolumeMul() const { return mfVolumeMul; }
   float GetSpeedMul() const { return mfSpeedMul; }
 
@@ -22,6 +26,7 @@ class cSoundHandler {
   cResources* mpResources;
   float mfVolumeMul = 1;
   float mfSpeedMul = 1;
+  bool mbSilent = false;
 };
 
 }  // namespace vyke

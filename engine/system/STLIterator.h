@@ -1,22 +1,24 @@
 #pragma once
 
 // cSTLIterator: the engine's iterator over a list of object pointers, as scripts see it. It
-// walks the list it was built on; the list must outlive it and must not change meanwhile.
+// walks the live list it was built on; the list must outlive it and must not change
+// meanwhile. Made with one reference: a handed-out iterator is deleted by its last Release.
 
 #include <list>
 
+#include "engine/system/ContainerIterator.h"
 #include "engine/system/ScriptableBaseClass.h"
 
 namespace vyke {
 
 template <class T, class CONT = std::list<T>>
-class cSTLIterator : public iScriptableBaseClass {
+class cSTLIterator : public iScriptableReferenceClass, public iContainerIterator {
  public:
   explicit cSTLIterator(CONT* apCont) : mpCont(apCont), mIt(apCont->begin()) {}
 
   tString GetScriptableClassName() const override { return "tIteratorClass"; }
 
-  bool HasNext() const { return mIt != mpCont->end(); }
+  bool HasNext() override { return mIt != mpCont->end(); }
   // The next element, and moves on; null when none remains.
   T Next() {
     if (mIt == mpCont->end()) return T();

@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/physics/PhysicsBody.h"
+#include "tests/support/TestPhysics.h"
 
 namespace vyke {
 namespace {
 
-class cBody : public iPhysicsBody {
- public:
-  explicit cBody(float afMass) : mfMass(afMass) {}
-  float GetMass() const override { return mfMass; }
-  float mfMass;
-};
+using cBody = test::cTestPhysicsBody;
 
 cPhysicsRayParams Hit(float afDist, const cVector3f& avPoint) {
   cPhysicsRayParams params;

@@ -31,6 +31,7 @@
 #include "engine/scene/Terrain.h"
 #include "engine/scene/RenderableEntity.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
 
 namespace vyke {
 namespace {
@@ -96,7 +97,30 @@ TEST_F(cWorldTest, EntitiesAreListedByKindAndFoundByNameAndTypedID) {
   EXPECT_EQ(pIt->Next(), pSecond);
   EXPECT_FALSE(pIt->HasNext());
   EXPECT_EQ(pIt->Next(), nullptr);
-  delete pIt;
+  pIt->Release();
+}
+
+TEST_F(cWorldTest, IteratorsWalkIndependentlyAndGoWithTheirLastRelease) {
+  cForceField* pA = mWorld.CreateForceField("a", false, false);
+  cForceField* pB = mWorld.CreateForceField("b", false, false);
+  cForceFieldIterator* pFirst = mWorld.GetForceFieldIterator();
+  cForceFieldIterator* pSecond = mWorld.GetForceFieldIterator();
+  ASSERT_NE(pFirst, pSecond);
+  EXPECT_EQ(pFirst->GetRefCount(), 1);
+  EXPECT_EQ(pFirst->Next(), pA);
+  EXPECT_EQ(pSecond->PeekNext(), pA);
+  EXPECT_EQ(pFirst->Next(), pB);
+  // Scripts see the iterator through the container interface too.
+  iContainerIterator* pAsContainer = pSecond;
+  EXPECT_TRUE(pAsContainer->HasNext());
+  pSecond->AddRef();
+  pSecond->Release();
+  EXPECT_EQ(pSecond->GetRefCount(), 1);
+  pFirst->Release();
+  pSecond->Release();
+  cFogAreaIterator* pNoFog = mWorld.GetFogAreaIterator();
+  EXPECT_FALSE(pNoFog->HasNext());
+  pNoFog->Release();
 }
 
 TEST_F(cWorldTest, RenderablesGoToTheContainerOfTheirStaticFlagThenToTheManager) {
@@ -276,31 +300,17 @@ TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
   EXPECT_EQ(mWorld.GetEnvironmentParticleNum(), 0);
 }
 
-class cRecordingPhysicsWorld : public iPhysicsWorld {
- public:
-  explicit cRecordingPhysicsWorld(int* apDeleted) : mpDeleted(apDeleted) {}
-  ~cRecordingPhysicsWorld() override { ++*mpDeleted; }
-  void DestroyBody(iPhysicsBody* apBody) override { mvDestroyed.push_back(apBody); }
-  std::vector<iPhysicsBody*> mvDestroyed;
-  int* mpDeleted;
-};
-
-class cStaticBody : public iPhysicsBody {
- public:
-  float GetMass() const override { return 0; }
-};
-
 TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo) {
   cPhysics physics(nullptr);
   cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   int lDeleted = 0;
-  auto* pPhysicsWorld = new cRecordingPhysicsWorld(&lDeleted);
+  auto* pPhysicsWorld = new test::cTestPhysicsWorld(&lDeleted);
   physics.AddWorld(pPhysicsWorld);
   world.SetPhysicsWorld(pPhysicsWorld, true);
   EXPECT_EQ(pPhysicsWorld->GetWorld(), &world);
 
   // Replacing a terrain takes its body out of the physics world.
-  cStaticBody body;
+  test::cTestPhysicsBody body(0);
   world.CreateTerrain(16, 16)->SetPhysicsBody(&body);
   world.CreateTerrain(16, 32);
   EXPECT_EQ(pPhysicsWorld->mvDestroyed, std::vector<iPhysicsBody*>{&body});

@@ -1,0 +1,104 @@
+#include "engine/sound/SoundEntityData.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class SoundEntityDataTest : public ::testing::Test {
+ protected:
+  // Data loaded from a file of the given text.
+  std::unique_ptr<cSoundEntityData> Load(const std::string& asText, bool* apLoaded = nullptr) {
+    const tWString sPath = mFolder.Write("data.snt", asText);
+    auto pData = std::make_unique<cSoundEntityData>("data.snt", &mResources, nullptr);
+    const bool bLoaded = pData->CreateFromFile(sPath);
+    if (apLoaded) *apLoaded = bLoaded;
+    return pData;
+  }
+  static std::string WithSounds(int alCount) {
+    std::string sText = "<S><SOUNDS><Main>";
+    for (int i = 0; i < alCount; ++i) sText += "<Sound File=\"s" + std::to_string(i) + ".ogg\" />";
+    return sText + "</Main></SOUNDS><PROPERTIES /></S>";
+  }
+
+  test::cTempFolder mFolder;
+  iLowLevelResources mLowLevel;
+  cResources mResources{&mLowLevel, nullptr};
+};
+
+TEST_F(SoundEntityDataTest, MissingAttributesTakeTheFileDefaultsAndMainIsOptional) {
+  bool bLoaded = false;
+  auto pData = Load("<Anything><SOUNDS /><PROPERTIES /></Anything>", &bLoaded);
+  EXPECT_TRUE(bLoaded);
+  EXPECT_TRUE(pData->GetMainSounds().empty());
+  EXPECT_EQ(pData->GetRandomSoundName(true), "");
+  EXPECT_TRUE(pData->GetUse3D());
+  EXPECT_TRUE(pData->GetLoop());
+  EXPECT_TRUE(pData->GetStream());
+  EXPECT_FALSE(pData->GetBlockable());
+  EXPECT_FLOAT_EQ(pData->GetBlockVolumeMul(), 0.6f);
+  EXPECT_FLOAT_EQ(pData->GetVolume(), 1);
+  EXPECT_FLOAT_EQ(pData->GetMaxDistance(), 1);
+  EXPECT_FLOAT_EQ(pData->GetMinDistance(), 1);
+  EXPECT_EQ(pData->GetPriority(), 0);
+
+  pData = Load("<S><SOUNDS><Main><A File=\"a.ogg\" /><B /></Main></SOUNDS>"
+               "<PROPERTIES Loop=\"false\" MaxDistance=\"30\" Priority=\"4\" /></S>");
+  // A sound without a file still counts, as an empty name.
+  EXPECT_EQ(pData->GetMainSounds(), (tStringVec{"a.ogg", ""}));
+  EXPECT_FALSE(pData->GetLoop());
+  EXPECT_FLOAT_EQ(pData->GetMaxDistance(), 30);
+  EXPECT_EQ(pData->GetPriority(), 4);
+}
+
+TEST_F(SoundEntityDataTest, FilesWithoutTheRequiredElementsFailWithTheirMessage) {
+  struct tCase {
+    std::string msText;
+    std::string msMessage;
+  };
+  const tCase vCases[] = {
+      {"<S><PROPERTIES /></S>", "Couldn't find SOUNDS element in '"},
+      {"<S><SOUNDS><Main><A File=\"a.ogg\" /></Main></SOUNDS></S>", "Couldn't find PROPERTIES element in '"},
+      {"<S><SOUNDS>", "Couldn't load sound entity data '"},
+  };
+  for (const tCase& c : vCases) {
+    test::cLogCapture log;
+    bool bLoaded = true;
+    Load(c.msText, &bLoaded);
+    EXPECT_FALSE(bLoaded) << c.msText;
+    EXPECT_EQ(log.CountContaining(c.msMessage), 1) << c.msText;
+  }
+}
+
+TEST_F(SoundEntityDataTest, AvoidingTheLastPickNeverRepeatsASoundWhenThereAreMoreThanTwo) {
+  auto pThree = Load(WithSounds(3));
+  tString sLast = pThree->GetRandomSoundName(true);
+  bool bSawFirst = false;
+  for (int i = 0; i < 300; ++i) {
+    const tString sPick = pThree->GetRandomSoundName(true);
+    EXPECT_NE(sPick, sLast);
+    bSawFirst |= sPick == "s0.ogg";
+    sLast = sPick;
+  }
+  EXPECT_TRUE(bSawFirst);
+
+  // With two sounds the pick is plain random, so a repeat shows up.
+  auto pTwo = Load(WithSounds(2));
+  bool bRepeated = false;
+  sLast = pTwo->GetRandomSoundName(true);
+  for (int i = 0; i < 200 && !bRepeated; ++i) {
+    const tString sPick = pTwo->GetRandomSoundName(true);
+    bRepeated = sPick == sLast;
+    sLast = sPick;
+  }
+  EXPECT_TRUE(bRepeated);
+  EXPECT_EQ(Load(WithSounds(1))->GetRandomSoundName(true), "s0.ogg");
+}
+
+}  // namespace
+}  // namespace vyke
