@@ -4,6 +4,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshLoaderCollada.h"
 #include "engine/resources/MeshLoaderMSH.h"
 
 namespace vyke {
@@ -26,7 +27,9 @@ void cLowLevelResourcesSDL::AddOtherLoaders(cTextureLoaderHandler* apHandler) { 
 // The COLLADA and FBX loaders, which cache through the MSH loader, come after it.
 void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
   if (apHandler == nullptr) return;
-  apHandler->AddLoader(new cMeshLoaderMSH(mpLowLevelGraphics));
+  auto* pMshLoader = new cMeshLoaderMSH(mpLowLevelGraphics);
+  apHandler->AddLoader(pMshLoader);
+  apHandler->AddLoader(new cMeshLoaderCollada(mpLowLevelGraphics, pMshLoader, true));
 }
 
 // Not made yet: the Theora video loader.

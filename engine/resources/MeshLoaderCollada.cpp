@@ -1,0 +1,313 @@
+#include "engine/resources/MeshLoaderCollada.h"
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/ColladaXml.h"
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationTrack.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/system/EngineConstants.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+using namespace collada;
+
+namespace {
+
+constexpr uint32_t kFlagNoGeometry = 0x1;
+constexpr uint32_t kFlagNoAnimations = 0x4;
+// Bytes of one vertex as the optimisation report counts them.
+constexpr int kVertexBytes = 72;
+constexpr int kMaxUnweldedVertices = 64;
+
+}  // namespace
+
+cMeshLoaderCollada::cMeshLoaderCollada(iLowLevelGraphics* apLowLevelGraphics, cMeshLoaderMSH* apMshLoader,
+                                       bool abUseMshCache)
+    : iMeshLoader(apLowLevelGraphics), mpMshLoader(apMshLoader), mbUseMshCache(abUseMshCache && apMshLoader) {
+  AddSupportedExtension("dae");
+  AddSupportedExtension("dae_anim");
+  m_mtxAxis = cMatrixf(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+}
+
+bool cMeshLoaderCollada::WriteCacheFile(const tWString& asSource, const tWString& asCache) const {
+  // A cache is written only as a plain file beside its source: never through a link that
+  // could point anywhere else on the disk.
+  std::error_code error;
+  const std::filesystem::path cache(cString::To8Char(asCache));
+  const std::filesystem::path folder(cString::To8Char(cString::GetFilePathW(asSource)));
+  const bool bLink = std::filesystem::is_symlink(cache, error) ||
+                     (!folder.empty() && std::filesystem::is_symlink(cString::To8Char(cString::RemoveSlashAtEndW(
+                                                                          cString::GetFilePathW(asSource))),
+                                                                      error));
+  if (bLink) {
+    Error(kLogMask, "Cache '%s' is a symbolic link or in a linked folder, not written\n",
+          cString::To8Char(asCache).c_str());
+    return false;
+  }
+  return true;
+}
+
+void cMeshLoaderCollada::CheckAndRepairGeometry(const tWString& asFile, std::vector<cColladaGeometry>& avGeometries) {
+  const tString sPath = cString::To8Char(asFile);
+  int lBadNormals = 0, lFreeVertices = 0, lBadTangents = 0;
+  bool bNormalProblem = false, bUvProblem = false;
+  for (cColladaGeometry& geom : avGeometries) {
+    for (size_t i = 0; i < geom.mvVertexVec.size(); ++i) {
+      cColladaVertex& v = geom.mvVertexVec[i];
+      const double fLength = std::sqrt(double(v.norm.x) * v.norm.x + double(v.norm.y) * v.norm.y +
+                                       double(v.norm.z) * v.norm.z);
+      if (fLength > 1e-8) v.norm = v.norm / static_cast<float>(fLength);
+      const float* t = 4 * i + 3 < geom.mvTangents.size() ? &geom.mvTangents[4 * i] : nullptr;
+      const float fTanSqr = t ? t[0] * t[0] + t[1] * t[1] + t[2] * t[2] : 0.0f;
+      if (fTanSqr == 0) {
+        ++lFreeVertices;
+        mbMeshSound = false;
+        geom.mbHasErrors = true;
+      } else if (std::isnan(std::sqrt(fTanSqr + t[3] * t[3]))) {
+        ++lBadTangents;
+        mbMeshSound = false;
+        geom.mbHasErrors = true;
+      }
+      const float fNormSqr = v.norm.x * v.norm.x + v.norm.y * v.norm.y + v.norm.z * v.norm.z;
+      if (fNormSqr == 0 || std::isnan(fNormSqr)) {
+        ++lBadNormals;
+        mbMeshSound = false;
+        geom.mbHasErrors = true;
+        bNormalProblem = true;
+      }
+    }
+    if (geom.mvIndexVec.size() == geom.mvVertexVec.size() && geom.mvVertexVec.size() > kMaxUnweldedVertices) {
+      Error(kLogMask, "Mesh %s has as many indices as vertices and does not seem to be correctly UV-mapped!\n",
+            sPath.c_str());
+      geom.mbHasErrors = true;
+      mbMeshSound = false;
+      bUvProblem = true;
+    }
+  }
+  if (lBadNormals > 0) Error(kLogMask, "%d Bad normals in mesh %s!\n", lBadNormals, sPath.c_str());
+  if (lFreeVertices > 0) {
+    Error(kLogMask, "%d Free floating vertices in mesh %s, this vertex doesn't belong to a triangle!\n",
+          lFreeVertices, sPath.c_str());
+  }
+  if (lBadTangents > 0) {
+    Error(kLogMask, "%d Bad tangents in mesh %s!(this means that the UV mapping is broken) \n", lBadTangents,
+          sPath.c_str());
+  }
+
+  const int lRemoved = WeldVertices(avGeometries);
+  const bool bUvUnfixed = bUvProblem && lRemoved == 0;
+  if (bUvUnfixed) {
+    Error(kLogMask, "Could not optimize Mesh %s, the uv-mappin has to be fixed maunally\n", sPath.c_str());
+  } else if (lRemoved > 0) {
+    Log("Optimized Mesh %s and removed %d kb vertex data\n", sPath.c_str(), lRemoved * kVertexBytes / 1024);
+  }
+
+  if (lBadTangents > 0 && lFreeVertices == 0) {
+    // A generator of its own: loading a mesh must not change the game's random sequence.
+    std::mt19937 generator(123);
+    std::uniform_real_distribution<float> offset(1e-5f, 1e-4f);
+    for (cColladaGeometry& geom : avGeometries) {
+      if (!geom.mbHasErrors) continue;
+      for (cColladaVertex& v : geom.mvVertexVec) {
+        const float fY = offset(generator);
+        const float fX = offset(generator);
+        v.tex.x += fX;
+        v.tex.y += fY;
+      }
+    }
+  }
+  for (cColladaGeometry& geom : avGeometries) CreateTangents(geom);
+
+  if (!mbMeshSound) mbMeshSound = !(bUvUnfixed || bNormalProblem);
+  if (!mbMeshSound && gbShowBrokenMeshes) {
+    for (cColladaGeometry& geom : avGeometries) {
+      if (!geom.mbHasErrors) continue;
+      for (cColladaVertex& v : geom.mvVertexVec) v.col = cColor(0, 2, 2, 1);
+    }
+  }
+}
+
+cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
+  if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh)) {
+    if (cMesh* pMesh = mpMshLoader->LoadMesh(sMsh, alFlags)) {
+      pMesh->SetFullPath(asFile);
+      return pMesh;
+    }
+    Error(kLogMask, "MSH file for %s seems to be corrupt or broken, loading .dae instead!\n",
+          cString::To8Char(asFile).c_str());
+  }
+
+  mlLoadFlags = alFlags;
+  mbMeshSound = true;
+  auto pSet = std::make_unique<cColladaRecordSet>();
+  pSet->mScene.mfDeltaTime = 0;
+  if (!ReadColladaFile(asFile, *pSet, (alFlags & kFlagNoGeometry) == 0, true, (alFlags & kFlagNoAnimations) == 0,
+                       true)) {
+    return nullptr;
+  }
+  if ((alFlags & kFlagNoGeometry) == 0) CheckAndRepairGeometry(asFile, pSet->mvGeometries);
+
+  cMesh* pMesh = AssembleMesh(asFile, *pSet);
+  if (pMesh && mbUseMshCache) {
+    if (mbMeshSound) {
+      if (WriteCacheFile(asFile, sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
+    } else {
+      Error(kLogMask, "Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n",
+            cString::To8Char(asFile).c_str());
+    }
+  }
+  return pMesh;
+}
+
+// ---- Animations ----
+
+tString cMeshLoaderCollada::GetRelativeName(const tWString& asFile) const {
+  const tWString sFolder = cString::GetRelativePathW(cString::GetFilePathW(asFile), cSystem::GetWorkingDir());
+  const tString sName = cString::GetFileName(cString::To8Char(asFile));
+  return sFolder.empty() ? sName : cString::SetFilePath(sName, cString::To8Char(sFolder));
+}
+
+cAnimation* cMeshLoaderCollada::CreateAnimation(const tWString& asFile, cMesh* apMesh, cSkeleton* apSkeleton,
+                                                cColladaRecordSet& aSet) {
+  const tString sRelative = GetRelativeName(asFile);
+  cAnimation* pAnim = nullptr;
+  if (apMesh) {
+    pAnim = new cAnimation(apMesh->GetName(), asFile, sRelative);
+    pAnim->SetAnimationName("Default");
+    apMesh->AddAnimation(pAnim);
+  } else {
+    pAnim = new cAnimation(sRelative, asFile, sRelative);
+  }
+  pAnim->ReserveTrackNum(static_cast<int>(aSet.mvAnimations.size()));
+  float fMinTime = 9999999, fMaxTime = 0;
+  for (const cColladaAnimation& record : aSet.mvAnimations) {
+    cAnimationTrack* pTrack = CreateAnimationTrack(pAnim, apSkeleton, record, aSet.mScene);
+    if (pTrack == nullptr || pTrack->GetKeyFrameNum() == 0) continue;
+    fMinTime = std::min(fMinTime, pTrack->GetKeyFrame(0)->mfTime);
+    fMaxTime = std::max(fMaxTime, pTrack->GetKeyFrame(pTrack->GetKeyFrameNum() - 1)->mfTime);
+  }
+  pAnim->SetLength(aSet.mScene.mfDeltaTime >= 0 ? aSet.mScene.mfDeltaTime : fMaxTime - fMinTime);
+  AddMissingTracks(pAnim, apSkeleton, aSet.mScene);
+  return pAnim;
+}
+
+void cMeshLoaderCollada::ConvertSkeletonAndAnimation(cSkeleton* apSkeleton, cAnimation* apAnimation,
+                                                     bool abToDocument) {
+  if (apSkeleton == nullptr || (!mbZUp && mfUnitScale == 1)) return;
+  const cMatrixf mtxAxis = mbZUp ? (abToDocument ? cMath::MatrixInverse(m_mtxAxis) : m_mtxAxis) : cMatrixf_Identity;
+  for (cBone* pBone : apSkeleton->GetRootBone()->GetChildren()) {
+    pBone->SetTransform(cMath::MatrixMul(mtxAxis, pBone->GetLocalTransform()));
+  }
+  if (mfUnitScale == 1) return;
+  const float fScale = abToDocument ? 1 / mfUnitScale : mfUnitScale;
+  for (int i = 0; i < apSkeleton->GetBoneNum(); ++i) {
+    cBone* pBone = apSkeleton->GetBoneByIndex(i);
+    cMatrixf mtx = pBone->GetLocalTransform();
+    mtx.SetTranslation(mtx.GetTranslation() * fScale);
+    pBone->SetTransform(mtx);
+  }
+  if (apAnimation == nullptr || abToDocument) return;
+  for (int t = 0; t < apAnimation->GetTrackNum(); ++t) {
+    cAnimationTrack* pTrack = apAnimation->GetTrack(t);
+    for (int k = 0; k < pTrack->GetKeyFrameNum(); ++k) {
+      cKeyFrame* pFrame = pTrack->GetKeyFrame(k);
+      pFrame->mvTrans = ConvertAxis(pFrame->mvTrans) * mfUnitScale;
+    }
+  }
+}
+
+cAnimation* cMeshLoaderCollada::LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) {
+  const tWString sAnm = cMeshLoaderMSH::GetCachePath(asFile, "anm");
+  if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sAnm)) {
+    if (cAnimation* pAnim = mpMshLoader->LoadAnimation(sAnm, nullptr)) {
+      pAnim->SetFullPath(asFile);
+      return pAnim;
+    }
+  }
+  auto pSet = std::make_unique<cColladaRecordSet>();
+  pSet->mScene.mfDeltaTime = 0;
+  const bool bOwnSkeleton = apSkeleton == nullptr;
+  if (!ReadColladaFile(asFile, *pSet, bOwnSkeleton, bOwnSkeleton, true, false)) return nullptr;
+
+  std::unique_ptr<cSkeleton> pMadeSkeleton;
+  cSkeleton* pSkeleton = apSkeleton;
+  if (!pSet->mvControllers.empty()) {
+    pMadeSkeleton.reset(CreateSkeleton(*pSet, "Bone '%s' does not exist.\n"));
+    pSkeleton = pMadeSkeleton.get();
+  } else {
+    ConvertSkeletonAndAnimation(pSkeleton, nullptr, true);
+  }
+  cAnimation* pAnim = pSet->mvAnimations.empty() ? nullptr : CreateAnimation(asFile, nullptr, pSkeleton, *pSet);
+  ConvertSkeletonAndAnimation(pSkeleton, pAnim, false);
+  if (pAnim == nullptr) return nullptr;
+  pAnim->Optimize(1.0f / 9000.0f, 0.0005f);
+  pAnim->CalculateBoundingBoxes(pSkeleton);
+  if (mbUseMshCache && WriteCacheFile(asFile, sAnm)) mpMshLoader->SaveAnimation(pAnim, sAnm);
+  return pAnim;
+}
+
+// ---- Streaming: all through the MSH caches ----
+
+bool cMeshLoaderCollada::CanStreamMesh(const tWString& asFile) {
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
+  return mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh) && mpMshLoader->CanStreamMesh(sMsh);
+}
+
+bool cMeshLoaderCollada::CanStreamAnimation(const tWString& asFile) {
+  const tWString sAnm = cMeshLoaderMSH::GetCachePath(asFile, "anm");
+  return mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sAnm) && mpMshLoader->CanStreamAnimation(sAnm);
+}
+
+cMesh* cMeshLoaderCollada::CreateMeshForStreaming(const tWString& asFile) {
+  if (!mbUseMshCache) return nullptr;
+  cMesh* pMesh = mpMshLoader->CreateMeshForStreaming(cMeshLoaderMSH::GetCachePath(asFile, "msh"));
+  if (pMesh) pMesh->SetFullPath(asFile);
+  return pMesh;
+}
+
+cAnimation* cMeshLoaderCollada::CreateAnimationForStreaming(const tWString& asFile) {
+  if (!mbUseMshCache) return nullptr;
+  cAnimation* pAnim = mpMshLoader->CreateAnimationForStreaming(cMeshLoaderMSH::GetCachePath(asFile, "anm"));
+  if (pAnim) pAnim->SetFullPath(asFile);
+  return pAnim;
+}
+
+bool cMeshLoaderCollada::LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) {
+  return mbUseMshCache && mpMshLoader->LoadMeshData(cMeshLoaderMSH::GetCachePath(asFile, "msh"), apMesh, alFlags);
+}
+
+bool cMeshLoaderCollada::LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) {
+  return mbUseMshCache &&
+         mpMshLoader->LoadAnimationData(cMeshLoaderMSH::GetCachePath(asFile, "anm"), apAnimation, alFlags);
+}
+
+void cMeshLoaderCollada::CompileMesh(cMesh* apMesh, bool abReleaseBoneData) {
+  if (apMesh) apMesh->Compile(abReleaseBoneData);
+}
+
+iVertexBuffer* cMeshLoaderCollada::CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData,
+                                                          int alBufferType, int alUsage) {
+  return mpMshLoader ? mpMshLoader->CreateVertexBufferCopy(apMesh, alElementMask, abReleaseCpuData, alBufferType,
+                                                           alUsage)
+                     : nullptr;
+}
+
+bool cMeshLoaderCollada::SetKeepVertexCpuData(bool abX) {
+  const bool bBefore = gbKeepVertexCpuData;
+  gbKeepVertexCpuData = abX;
+  return bBefore;
+}
+
+}  // namespace vyke

@@ -1,0 +1,78 @@
+#pragma once
+
+// Small COLLADA documents for the loader's tests, written as text around the parts each test
+// varies, and a device whose vertex buffers live on the CPU.
+
+#include <string>
+
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke::test {
+
+class cColladaTestDevice : public cRecordingLowLevelGraphics {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cTestVertexBuffer();
+  }
+};
+
+inline std::string DaeDocument(const std::string& asAsset, const std::string& asBody) {
+  return "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\">\n" + asAsset + asBody + "</COLLADA>\n";
+}
+
+inline std::string DaeAsset(const std::string& asUp = "Y_UP", const std::string& asUnit = "<unit meter=\"1\"/>") {
+  return "<asset>" + asUnit + "<up_axis>" + asUp + "</up_axis></asset>\n";
+}
+
+inline std::string DaeSource(const std::string& asId, const std::string& asValues, int alCount, int alStride) {
+  return "<source id=\"" + asId + "\"><float_array id=\"" + asId + "-a\">" + asValues +
+         "</float_array><technique_common><accessor count=\"" + std::to_string(alCount) + "\" stride=\"" +
+         std::to_string(alStride) + "\"/></technique_common></source>";
+}
+
+// One mesh geometry with positions, normals and texture coordinates and one primitive element.
+inline std::string DaeGeometry(const std::string& asId, const std::string& asPositions, int alPositions,
+                               const std::string& asNormals, int alNormals, const std::string& asUV, int alUV,
+                               const std::string& asPrimitive) {
+  return "<geometry id=\"" + asId + "\"><mesh>" + DaeSource(asId + "-pos", asPositions, alPositions, 3) +
+         DaeSource(asId + "-norm", asNormals, alNormals, 3) + DaeSource(asId + "-uv", asUV, alUV, 2) +
+         "<vertices id=\"" + asId + "-vtx\"><input semantic=\"POSITION\" source=\"#" + asId +
+         "-pos\"/></vertices>" + asPrimitive + "</mesh></geometry>\n";
+}
+
+// The inputs of a primitive element over DaeGeometry's sources: vertex 0, normal 1, uv 2.
+inline std::string DaeInputs(const std::string& asId) {
+  return "<input semantic=\"VERTEX\" source=\"#" + asId + "-vtx\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#" +
+         asId + "-norm\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#" + asId + "-uv\" offset=\"2\"/>";
+}
+
+inline std::string DaeTriangles(const std::string& asId, const std::string& asP, const std::string& asMaterial = "") {
+  return "<triangles material=\"" + asMaterial + "\">" + DaeInputs(asId) + "<p>" + asP + "</p></triangles>";
+}
+
+// A unit cube: 8 corners, 6 face normals, 4 texture corners, 12 triangles.
+inline std::string DaeCubeGeometry(const std::string& asId) {
+  const std::string sPos = "0 0 0 1 0 0 1 1 0 0 1 0 0 0 1 1 0 1 1 1 1 0 1 1";
+  const std::string sNorm = "0 0 -1 0 0 1 0 -1 0 1 0 0 0 1 0 -1 0 0";
+  const std::string sUV = "0 0 1 0 1 1 0 1";
+  // Each face: two triangles over four corners with uv 0 1 2 / 0 2 3.
+  const int vFaces[6][5] = {{0, 3, 2, 1, 0}, {4, 5, 6, 7, 1}, {0, 1, 5, 4, 2},
+                            {1, 2, 6, 5, 3}, {2, 3, 7, 6, 4}, {3, 0, 4, 7, 5}};
+  std::string sP;
+  for (const auto& f : vFaces) {
+    const int vCorners[6] = {0, 1, 2, 0, 2, 3};
+    for (int c : vCorners) {
+      sP += std::to_string(f[c]) + " " + std::to_string(f[4]) + " " + std::to_string(c == 0 ? 0 : c) + " ";
+    }
+  }
+  return DaeGeometry(asId, sPos, 8, sNorm, 6, sUV, 4, DaeTriangles(asId, sP, "mat"));
+}
+
+inline std::string DaeScene(const std::string& asNodes, const std::string& asExtra = "") {
+  return "<library_visual_scenes><visual_scene id=\"scene\">" + asNodes + asExtra +
+         "</visual_scene></library_visual_scenes>\n";
+}
+
+}  // namespace vyke::test

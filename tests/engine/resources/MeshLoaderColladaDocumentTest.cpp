@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "engine/resources/MeshLoaderCollada.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationTrack.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/engine/resources/ColladaTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::DaeAsset;
+using test::DaeDocument;
+using test::DaeGeometry;
+using test::DaeScene;
+using test::DaeSource;
+using test::DaeTriangles;
+
+class ColladaDocumentTest : public ::testing::Test {
+ protected:
+  // Parses the document into every collection.
+  bool Parse(const std::string& asText) {
+    const tWString sPath = mFolder.Write("doc" + std::to_string(++mlFiles) + ".dae", asText);
+    mSet = std::make_unique<cColladaRecordSet>();
+    return mLoader.ParseDocument(sPath, &mSet->mvImages, &mSet->mvTextures, &mSet->mvMaterials, &mSet->mvLights,
+                                 &mSet->mvGeometries, &mSet->mvControllers, &mSet->mvAnimations, &mSet->mScene);
+  }
+  const cColladaNode* Node(const std::string& asId) {
+    for (const cColladaNode* pNode : mSet->mScene.mlstNodes) {
+      if (pNode->msId == asId) return pNode;
+    }
+    return nullptr;
+  }
+
+  test::cTempFolder mFolder;
+  test::cColladaTestDevice mDevice;
+  cMeshLoaderCollada mLoader{&mDevice, nullptr, false};
+  std::unique_ptr<cColladaRecordSet> mSet;
+  int mlFiles = 0;
+};
+
+void ExpectVec(const cVector3f& aV, float x, float y, float z) {
+  EXPECT_NEAR(aV.x, x, 1e-5f);
+  EXPECT_NEAR(aV.y, y, 1e-5f);
+  EXPECT_NEAR(aV.z, z, 1e-5f);
+}
+
+TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPositive) {
+  const struct {
+    const char* msAsset;
+    bool mbZUp;
+    float mfScale;
+    bool mbWarning;
+  } vCases[] = {
+      {"<asset><up_axis>Z_UP</up_axis><unit meter=\"0.01\"/></asset>", true, 0.01f, false},
+      {"<asset><up_axis>z_up</up_axis><unit name=\"inch\"/></asset>", false, 1, false},
+      {"<asset><up_axis>X_UP</up_axis></asset>", false, 1, false},
+      {"<asset><unit meter=\"0\"/></asset>", false, 1, true},
+      {"<asset><unit meter=\"-2\"/></asset>", false, 1, true},
+      {"<asset><unit meter=\"nan\"/></asset>", false, 1, true},
+      {"<asset><unit meter=\"inf\"/></asset>", false, 1, true},
+  };
+  for (const auto& c : vCases) {
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(c.msAsset, "")));
+    EXPECT_EQ(mLoader.IsZUp(), c.mbZUp) << c.msAsset;
+    EXPECT_FLOAT_EQ(mLoader.GetUnitScale(), c.mfScale) << c.msAsset;
+    EXPECT_EQ(log.CountContaining("is not a positive number, using 1") == 1, c.mbWarning) << c.msAsset;
+  }
+}
+
+TEST_F(ColladaDocumentTest, DocumentWithoutAssetStillReadsItsLibrariesAndBadXmlFails) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument("", "<library_images><image id=\"i\"><init_from>a/b.png</init_from></image>"
+                                    "</library_images><library type=\"GEOMETRY\">" +
+                                        test::DaeCubeGeometry("cube") + "</library>")));
+  EXPECT_EQ(log.CountContaining("Couldn't find asset element!"), 1);
+  ASSERT_EQ(mSet->mvImages.size(), 1u);
+  EXPECT_EQ(mSet->mvImages[0].msSource, "a/b.png");
+  EXPECT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_FALSE(Parse("<COLLADA><asset>"));
+  EXPECT_EQ(log.CountContaining("Couldn't load Collada XML file"), 1);
+  EXPECT_FALSE(mLoader.ParseDocument(mFolder.Path("missing.dae"), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr));
+}
+
+TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTheValues) {
+  cXmlDocumentTiny doc;
+  const auto Read = [&](const std::string& asSource) {
+    const tWString sPath = mFolder.Write("src.xml", asSource);
+    EXPECT_TRUE(doc.ParseFile(sPath));
+    std::vector<cVector3f> vArray;
+    mLoader.LoadVertexArray(&doc, vArray);
+    return vArray;
+  };
+  auto v = Read(DaeSource("s", "1 2 3 4 5 6", 3, 2));
+  ASSERT_EQ(v.size(), 3u);
+  ExpectVec(v[2], 5, 6, 0);
+  v = Read(DaeSource("s", "0 1 2 3 4 5 6 7 8 9 10 11", 3, 4));
+  ASSERT_EQ(v.size(), 3u);
+  ExpectVec(v[1], 4, 5, 6);
+  ExpectVec(v[2], 8, 9, 10);
+  test::cLogCapture log;
+  v = Read(DaeSource("s", "1 2 3 4 5 6 7 8 9", 4, 3));
+  EXPECT_EQ(log.CountContaining("9 instead of 12"), 1);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 1000000000, 0)).empty());
+  EXPECT_TRUE(Read(DaeSource("s", "1 2 3", -5, 3)).empty());
+}
+
+TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWay) {
+  const std::string sGeom = DaeGeometry("tri", "1 2 3 0 0 0 1 0 0", 3, "0 0 1", 1, "0.25 0.75 0 0 1 0", 3,
+                                        DaeTriangles("tri", "0 0 0 1 0 1 2 0 2"));
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.msName, "tri");
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[0].pos, -1, 3, 2);
+  ExpectVec(geom.mvVertexVec[0].norm, 0, 1, 0);
+  ExpectVec(geom.mvVertexVec[0].tex, 0.25f, 0.25f, 0);
+  EXPECT_EQ(geom.mvTangents.size(), 12u);
+  EXPECT_TRUE(geom.mvArrays[0].mvArray.empty());
+
+  std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Static));
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetIndexNum(), 3);
+  EXPECT_EQ(pBuffer->GetIndices()[0], 2u);
+  EXPECT_EQ(pBuffer->GetIndices()[1], 1u);
+  EXPECT_EQ(pBuffer->GetIndices()[2], 0u);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 3);
+  EXPECT_FLOAT_EQ(pBuffer->GetFloatArray(eVertexBufferElement_Position)[3], 1.0f);
+}
+
+TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + test::DaeCubeGeometry("Box-mesh") +
+                                                "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.msName, "Box");
+  EXPECT_EQ(geom.msMaterial, "mat");
+  // Every corner of the cube meets three faces of different normals.
+  EXPECT_EQ(geom.mvVertexVec.size(), 24u);
+  EXPECT_EQ(geom.mvIndexVec.size(), 36u);
+  ASSERT_EQ(geom.mvExtraVertexVec.size(), 8u);
+  for (const auto& vList : geom.mvExtraVertexVec) EXPECT_EQ(vList.size(), 3u);
+  for (size_t i = 0; i < geom.mvVertexVec.size(); ++i) {
+    const float* t = &geom.mvTangents[4 * i];
+    EXPECT_NEAR(t[0] * t[0] + t[1] * t[1] + t[2] * t[2], 1.0f, 1e-4f) << i;
+    const cVector3f& n = geom.mvVertexVec[i].norm;
+    EXPECT_NEAR(t[0] * n.x + t[1] * n.y + t[2] * n.z, 0.0f, 1e-4f) << i;
+  }
+  std::vector<cColladaGeometry> vGeoms{geom};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 0);
+}
+
+TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
+  const std::string sQuads = DaeGeometry(
+      "q", "0 0 0 1 0 0 1 1 0 0 1 0 2 0 0 2 1 0", 6, "0 0 1", 1, "0 0", 1,
+      "<polylist count=\"2\">" + test::DaeInputs("q") +
+          "<vcount>4 3</vcount><p>0 0 0 1 0 0 2 0 0 3 0 0 1 0 0 4 0 0 5 0 0</p></polylist>");
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sQuads + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const tUIntVec vExpected = {0, 1, 2, 0, 2, 3, 1, 4, 5};
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
+}
+
+TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoads) {
+  const std::string sGood = DaeGeometry("good", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                        DaeTriangles("good", "0 0 0 1 0 0 2 0 0"));
+  const std::string sOutside = DaeGeometry("outside", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                           DaeTriangles("outside", "0 0 0 1 0 0 2 0 0 0 0 0 7 0 0 1 0 0"));
+  const std::string sNegative = DaeGeometry("negative", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                            DaeTriangles("negative", "0 0 0 -1 0 0 2 0 0"));
+  const std::string sNoVertices =
+      "<geometry id=\"novtx\"><mesh>" + DaeSource("p", "0 0 0", 1, 3) + "<triangles/></mesh></geometry>";
+  const std::string sNoInputs = DaeGeometry("noinputs", "0 0 0", 1, "0 0 1", 1, "0 0", 1,
+                                            "<triangles><input semantic=\"NORMAL\" source=\"#noinputs-norm\"/>"
+                                            "<input semantic=\"TEXCOORD\" source=\"#noinputs-uv\"/><p>0 0 0</p></triangles>");
+  const std::string sNoP = DaeGeometry("nop", "0 0 0", 1, "0 0 1", 1, "0 0", 1,
+                                       "<triangles>" + test::DaeInputs("nop") + "<p/></triangles>");
+  const std::string sFanPastEnd = DaeGeometry("fan", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                              "<polylist>" + test::DaeInputs("fan") +
+                                                  "<vcount>3 1000</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0</p></polylist>");
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sNoVertices + sOutside + sNoInputs + sNoP +
+                                                sNegative + sFanPastEnd + sGood + "</library_geometries>")));
+  std::map<tString, size_t> mapTriangles;
+  for (const cColladaGeometry& geom : mSet->mvGeometries) mapTriangles[geom.msId] = geom.mvIndexVec.size() / 3;
+  EXPECT_EQ(mapTriangles.count("novtx"), 0u);
+  EXPECT_EQ(mapTriangles.count("noinputs"), 0u);
+  EXPECT_EQ(mapTriangles.count("nop"), 0u);
+  EXPECT_EQ(mapTriangles["outside"], 1u);
+  EXPECT_EQ(mapTriangles["negative"], 0u);
+  EXPECT_EQ(mapTriangles["fan"], 1u);
+  EXPECT_EQ(mapTriangles["good"], 1u);
+  EXPECT_EQ(log.CountContaining("Vertices not found!"), 1);
+  EXPECT_EQ(log.CountContaining("No tri data found!"), 1);
+}
+
+TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
+  cColladaGeometry geom;
+  geom.mvVertexVec.resize(4);
+  geom.mvVertexVec[0].pos = cVector3f(1, 0, 0);
+  geom.mvVertexVec[1].pos = cVector3f(0, 0, 0);
+  geom.mvVertexVec[2].pos = cVector3f(1, 0, 0);
+  geom.mvVertexVec[2].col = cColor(1, 0, 0, 1);
+  geom.mvVertexVec[3].pos = cVector3f(std::nanf(""), 0, 0);
+  geom.mvIndexVec = {0, 1, 2, 2, 1, 3};
+  std::vector<cColladaGeometry> vGeoms{geom};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 1);
+  const cColladaGeometry& welded = vGeoms[0];
+  ASSERT_EQ(welded.mvVertexVec.size(), 3u);
+  // Sorted by position: (0,0,0) first, then (1,0,0); the not-a-number vertex goes last.
+  const tIntVec vMap = {~1, ~0, 0, ~2};
+  EXPECT_EQ(welded.mvVertexMap, vMap);
+  const tUIntVec vIndices = {1, 0, 1, 1, 0, 2};
+  EXPECT_EQ(welded.mvIndexVec, vIndices);
+}
+
+TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithinTheirArrays) {
+  const auto Skin = [](const std::string& asId, const std::string& asNames, int alNameCount,
+                       const std::string& asMatrices, int alMatrixCount, const std::string& asWeightInputs,
+                       const std::string& asVCount, const std::string& asV) {
+    return "<controller id=\"" + asId + "\"><skin source=\"#geom\">"
+           "<source id=\"" + asId + "-j\"><Name_array count=\"" + std::to_string(alNameCount) + "\">" + asNames +
+           "</Name_array></source>"
+           "<source id=\"" + asId + "-m\"><float_array count=\"" + std::to_string(alMatrixCount) + "\">" +
+           asMatrices + "</float_array></source>"
+           "<source id=\"" + asId + "-w\"><float_array count=\"3\">0.25 0.75 1</float_array></source>"
+           "<joints><input semantic=\"JOINT\" source=\"#" + asId + "-j\"/><input semantic=\"INV_BIND_MATRIX\" "
+           "source=\"#" + asId + "-m\"/></joints><vertex_weights>" + asWeightInputs +
+           "<vcount>" + asVCount + "</vcount><v>" + asV + "</v></vertex_weights></skin></controller>";
+  };
+  const std::string sInputs = "<input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#%-w\" offset=\"1\"/>";
+  const auto Inputs = [&](const std::string& asId) { return cString::ReplaceStringTo(sInputs, "%", asId); };
+  std::string sIdentity;
+  for (int i = 0; i < 16; ++i) sIdentity += (i % 5 == 0) ? "1 " : "0 ";
+  const std::string sLib =
+      "<library_controllers>" +
+      Skin("a", "Rig Pelvis Rig Spine Rig L Thigh", 3, sIdentity + sIdentity + "5", 40, Inputs("a"), "1 0 2",
+           "0 0 1 1 2 2 0 1") +
+      Skin("b", "j0 j1", 2, sIdentity, 16, "<input semantic=\"JOINT\" offset=\"7\"/>", "1", "0 0") +
+      "<controller id=\"broken\"><skin><source id=\"broken-m\"><float_array count=\"16\"/></source>"
+      "<joints><input semantic=\"INV_BIND_MATRIX\" source=\"#broken-m\"/></joints><vertex_weights/></skin></controller>"
+      "<controller id=\"morph\"><morph/></controller>" +
+      Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") + "</library_controllers>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
+  std::map<tString, const cColladaController*> mapCtrl;
+  for (const cColladaController& c : mSet->mvControllers) mapCtrl[c.msId] = &c;
+  ASSERT_EQ(mapCtrl.count("a"), 1u);
+  const cColladaController& a = *mapCtrl["a"];
+  EXPECT_EQ(a.msTarget, "geom");
+  EXPECT_EQ(a.mvJoints, (tStringVec{"Rig Pelvis", "Rig Spine", "Rig L Thigh"}));
+  EXPECT_EQ(a.mvMatrices.size(), 2u);
+  ASSERT_EQ(a.mvPairs.size(), 3u);
+  EXPECT_EQ(a.mvPairs[0].size(), 1u);
+  EXPECT_EQ(a.mvPairs[1].size(), 0u);
+  ASSERT_EQ(a.mvPairs[2].size(), 2u);
+  EXPECT_EQ(a.mvPairs[2][1].mlJoint, 2);
+  EXPECT_EQ(a.mvPairs[2][1].mlWeight, 2);
+  EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
+  // An offset past the pair is refused instead of read.
+  EXPECT_TRUE(mapCtrl["b"]->mvPairs.empty());
+  EXPECT_EQ(mapCtrl.count("broken"), 0u);
+  EXPECT_EQ(log.CountContaining("No value data found!"), 1);
+  EXPECT_EQ(mapCtrl.count("morph"), 1u);
+  // A count larger than the text gives only the matrices the text holds, and the next controller still loads.
+  ASSERT_EQ(mapCtrl.count("c"), 1u);
+  EXPECT_EQ(mapCtrl["c"]->mvMatrices.size(), 1u);
+}
+
+TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
+  const std::string sNodes =
+      "<node id=\"tr\" name=\"tr\"><translate sid=\"t\">1 2 3</translate><rotate sid=\"r\">0 0 1 90</rotate>"
+      "<node id=\"child\" name=\"\"><node id=\"grand\"><node id=\"deep\"/></node></node></node>"
+      "<node id=\"rt\"><rotate>0 0 1 90</rotate><translate>1 0 0</translate><skew sid=\"sk\">1 0 0 0 1 0 0</skew></node>"
+      "<node id=\"col\" name=\"_collider_box\"><scale>2 2 2</scale></node>"
+      "<node id=\"char\" name=\"_CharCollider1\"><scale>2 2 2</scale></node>"
+      "<node id=\"box\" name=\"box\"><scale>2 2 2</scale><instance_geometry url=\"other.dae#g\"><bind_material>"
+      "<technique_common><instance_material target=\"#wood\"/></technique_common></bind_material></instance_geometry></node>"
+      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>"
+      "<node id=\"short\"><translate>5</translate><matrix>1 0 0</matrix></node>";
+  const std::string sLights =
+      "<library_lights><light id=\"light1\"><technique_common><spot><color>1 0.5 0.25</color>"
+      "<falloff_angle>45</falloff_angle></spot></technique_common></light><light id=\"p\"><technique_common><point/>"
+      "</technique_common></light><light id=\"old\" type=\"POINT\"><param name=\"COLOR\">0.5</param></light>"
+      "<light id=\"none\"><technique_common/></light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  std::vector<tString> vOrder;
+  for (const cColladaNode* pNode : mSet->mScene.mlstNodes) vOrder.push_back(pNode->msId);
+  EXPECT_EQ(vOrder, (std::vector<tString>{"tr", "child", "grand", "deep", "rt", "col", "char", "box", "lamp", "short"}));
+  EXPECT_EQ(mSet->mScene.mfDeltaTime, -1);
+
+  const cColladaNode* pTr = Node("tr");
+  ExpectVec(pTr->m_mtxTransform.GetTranslation(), 1, 2, 3);
+  ExpectVec(cMath::MatrixMul3x3(pTr->m_mtxTransform, cVector3f(1, 0, 0)), 0, 1, 0);
+  ExpectVec(Node("rt")->m_mtxTransform.GetTranslation(), 0, 1, 0);
+  EXPECT_EQ(Node("rt")->mlstTransforms.size(), 3u);
+  EXPECT_EQ(Node("rt")->mlstTransforms.back().msSid, "sk");
+  ExpectVec(Node("deep")->m_mtxWorldTransform.GetTranslation(), 1, 2, 3);
+  EXPECT_EQ(Node("child")->msName, "child");
+  EXPECT_EQ(log.CountContaining("Scene node with id 'child' has empty name"), 1);
+  EXPECT_EQ(Node("grand")->msName, "grand");
+  EXPECT_EQ(Node("grand")->msSid, "grand");
+  EXPECT_EQ(log.CountContaining("Scene node with id 'grand'"), 0);
+
+  ExpectVec(Node("col")->mvScale, 2, 2, 2);
+  EXPECT_FLOAT_EQ(Node("col")->m_mtxTransform.m[0][0], 1);
+  EXPECT_FLOAT_EQ(Node("char")->m_mtxTransform.m[0][0], 1);
+  EXPECT_FLOAT_EQ(Node("box")->m_mtxTransform.m[0][0], 2);
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  EXPECT_TRUE(Node("box")->mbSourceIsFile);
+  EXPECT_EQ(Node("box")->msSource, "other.dae#g");
+  EXPECT_EQ(Node("box")->msInstanceMaterial, "wood");
+  EXPECT_TRUE(Node("box")->mbHasGeometry);
+  EXPECT_FALSE(Node("lamp")->mbSourceIsFile);
+  EXPECT_EQ(Node("lamp")->msSource, "light1");
+  ExpectVec(Node("short")->m_mtxTransform.GetTranslation(), 5, 0, 0);
+
+  ASSERT_EQ(mSet->mvLights.size(), 3u);
+  EXPECT_EQ(mSet->mvLights[0].msType, "spot");
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.g, 0.5f);
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 45);
+  EXPECT_FLOAT_EQ(mSet->mvLights[1].mDiffuseColor.b, 1);
+  EXPECT_EQ(mSet->mvLights[2].msType, "point");
+  EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.g, 0);
+  EXPECT_EQ(log.CountContaining("No Type element found!"), 1);
+}
+
+TEST_F(ColladaDocumentTest, MaterialsResolveThroughEffectParametersToABareImageFileName) {
+  const std::string sLibs =
+      "<library_images><image id=\"wood_jpg\"><init_from>textures\\sub/wood.jpg</init_from></image></library_images>"
+      "<library_effects><effect id=\"fx\"><profile_COMMON>"
+      "<newparam sid=\"surf\"><surface><init_from>wood_jpg</init_from></surface></newparam>"
+      "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam>"
+      "<newparam sid=\"loop\"><sampler2D><source>loop</source></sampler2D></newparam>"
+      "<technique><extra/><lambert><diffuse><texture texture=\"samp\"/></diffuse></lambert></technique>"
+      "</profile_COMMON></effect><effect id=\"cycle\"><profile_COMMON>"
+      "<newparam sid=\"loop\"><sampler2D><source>loop</source></sampler2D></newparam>"
+      "<technique><phong><diffuse><texture texture=\"loop\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "</library_effects><library_materials><material id=\"wood\"><instance_effect url=\"#fx\"/></material>"
+      "<material id=\"bare\"/></library_materials>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  ASSERT_EQ(mSet->mvTextures.size(), 2u);
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "wood_jpg");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "loop");
+  ASSERT_EQ(mSet->mvMaterials.size(), 1u);
+  EXPECT_EQ(log.CountContaining("No shader found!"), 1);
+  EXPECT_EQ(mSet->mvMaterials[0].msTexture, "#fx");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("wood", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages),
+            "wood.jpg");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("nothing", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages), "");
+  EXPECT_EQ(log.CountContaining("Material 'nothing' was not found!"), 1);
+}
+
+TEST_F(ColladaDocumentTest, AnimationsMergePerNodeAndTracksKeyEveryTime) {
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
+                       int alTimes, const std::string& asValues, int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
+           std::to_string(alTimes) + "\">" + asTimes + "</float_array></source><source id=\"" + asId +
+           "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" + asValues +
+           "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" + asId +
+           "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
+           "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sLib = "<library_animations>" + Anim("move", "box/trans", "1 2 3", 3, "0 0 0 2 0 0 4 4 4", 9) +
+                           Anim("turn", "box/rotZ.ANGLE", "1 1.5 3", 3, "170 -170 -150", 3) +
+                           "<animation id=\"outer\"><channel target=\"x/y\"/>" +
+                           Anim("in1", "a/t.X", "0", 1, "1", 1) + Anim("in2", "b/t.X", "0", 1, "1", 1) +
+                           "</animation><animation id=\"nochannel\"/>" +
+                           Anim("empty", "a/t.X", "", 0, "", 0) + "</library_animations>";
+  const std::string sScene = DaeScene(
+      "<node id=\"box\"><translate sid=\"trans\">0 5 0</translate><rotate sid=\"rotZ\">0 0 1 0</rotate></node>",
+      "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"END_TIME\">4</param>"
+      "</technique></extra>");
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + sScene)));
+  EXPECT_FLOAT_EQ(mSet->mScene.mfStartTime, 1);
+  EXPECT_FLOAT_EQ(mSet->mScene.mfDeltaTime, 3);
+  EXPECT_EQ(log.CountContaining("Animation missing channel!"), 1);
+  ASSERT_EQ(mSet->mvAnimations.size(), 3u);
+  const cColladaAnimation& box = mSet->mvAnimations[0];
+  EXPECT_EQ(box.msId, "turn");
+  EXPECT_EQ(box.mvChannels.size(), 2u);
+  EXPECT_EQ(box.mvSamplers[1].msTarget, "box/rotZ.ANGLE");
+  EXPECT_EQ(mSet->mvAnimations[1].msTargetNode, "a");
+  // The source with count 0 is dropped, so the merged record's second sampler has no times.
+  EXPECT_EQ(mSet->mvAnimations[1].mvSources.size(), 2u);
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, box, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 4);
+  const float vTimes[] = {0, 0.5f, 1, 2};
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(pTrack->GetKeyFrame(k)->mfTime, vTimes[k]);
+  ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 1, 0, 0);
+  // The z angle at 2 is interpolated from 190 at 1.5 and 210 at 3 (unwrapped): 196.67 degrees.
+  const cQuaternion q = pTrack->GetKeyFrame(2)->GetRotation();
+  const float fAngle = 196.6667f * 3.14159265f / 180;
+  EXPECT_NEAR(std::fabs(q.w), std::fabs(std::cos(fAngle / 2)), 2e-3f);
+  EXPECT_NEAR(std::fabs(q.v.z), std::fabs(std::sin(fAngle / 2)), 2e-3f);
+  // Successive keys take the short way round.
+  EXPECT_GT(cMath::QuaternionDot(pTrack->GetKeyFrame(0)->GetRotation(), pTrack->GetKeyFrame(1)->GetRotation()), 0.9f);
+
+  EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[1], mSet->mScene), nullptr);
+  EXPECT_EQ(anim.GetTrackNum(), 1);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,349 @@
+#include "engine/resources/MeshLoaderCollada.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationTrack.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Node3D.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/engine/resources/ColladaTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::DaeAsset;
+using test::DaeDocument;
+using test::DaeGeometry;
+using test::DaeScene;
+using test::DaeTriangles;
+namespace fs = std::filesystem;
+
+const std::string kMaterials =
+    "<library_images><image id=\"img\"><init_from>maps/wood.png</init_from></image></library_images>"
+    "<library_effects><effect id=\"fx\"><profile_COMMON><technique><phong><diffuse><texture texture=\"img\"/>"
+    "</diffuse></phong></technique></profile_COMMON></effect></library_effects>"
+    "<library_materials><material id=\"mat\"><instance_effect url=\"#fx\"/></material></library_materials>";
+
+std::string CubeDocument() {
+  return DaeDocument(DaeAsset(), kMaterials + "<library_geometries>" + test::DaeCubeGeometry("cube") +
+                                     "</library_geometries>" +
+                                     DaeScene("<node id=\"cube-node\" name=\"Cube\"><translate>0 0 5</translate>"
+                                              "<instance_geometry url=\"#cube\"/></node>"));
+}
+
+// Two bones up a strip of two quads: the bottom row follows the root, the top row the tip and
+// the middle row both by half.
+std::string SkinnedStripDocument() {
+  const std::string sGeom =
+      DaeGeometry("strip", "0 0 0 1 0 0 0 1 0 1 1 0 0 2 0 1 2 0", 6, "0 0 1", 1, "0 0 1 0 0 0.5 1 0.5 0 1 1 1", 6,
+                  DaeTriangles("strip", "0 0 0 1 0 1 2 0 2 1 0 1 3 0 3 2 0 2 2 0 2 3 0 3 4 0 4 3 0 3 5 0 5 4 0 4"));
+  const std::string sCtrl =
+      "<library_controllers><controller id=\"ctrl\"><skin source=\"#strip\">"
+      "<source id=\"j\"><Name_array count=\"2\">root tip</Name_array></source>"
+      "<source id=\"m\"><float_array count=\"32\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "
+      "1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w\"><float_array count=\"2\">1 0.5</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<vertex_weights count=\"6\"><input semantic=\"JOINT\" source=\"#j\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 1 2 2 1 1</vcount>"
+      "<v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v></vertex_weights></skin></controller></library_controllers>";
+  const std::string sAnim =
+      "<library_animations><animation id=\"bend\"><source id=\"bt\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"bv\"><float_array count=\"2\">0 90</float_array></source><sampler id=\"bs\">"
+      "<input semantic=\"INPUT\" source=\"#bt\"/><input semantic=\"OUTPUT\" source=\"#bv\"/></sampler>"
+      "<channel source=\"#bs\" target=\"tip/rz.ANGLE\"/></animation></library_animations>";
+  const std::string sScene = DaeScene(
+      "<node id=\"root\" sid=\"root\" type=\"JOINT\"><node id=\"tip\" sid=\"tip\" type=\"JOINT\">"
+      "<translate>0 1 0</translate><rotate sid=\"rz\">0 0 1 0</rotate></node></node>"
+      "<node id=\"skin\"><instance_controller url=\"#ctrl\"/></node>");
+  return DaeDocument(DaeAsset(), kMaterials + "<library_geometries>" + sGeom + "</library_geometries>" + sCtrl +
+                                     sAnim + sScene);
+}
+
+std::string AnimatedNodeDocument(const std::string& asAsset) {
+  return DaeDocument(
+      asAsset,
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans\"/></animation></library_animations>" +
+          DaeScene("<node id=\"box\"><translate sid=\"trans\">0 0 0</translate></node><node id=\"still\">"
+                   "<translate>0 3 0</translate></node>"));
+}
+
+void SetAge(const tWString& asFile, int alSecondsAgo) {
+  fs::last_write_time(fs::path(cString::To8Char(asFile)),
+                      fs::file_time_type::clock::now() - std::chrono::seconds(alSecondsAgo));
+}
+
+class MeshLoaderColladaTest : public ::testing::Test {
+ protected:
+  test::cTempFolder mFolder;
+  test::cWorkingFolder mWorking{mFolder.Root()};
+  test::cColladaTestDevice mDevice;
+  cMeshLoaderMSH mMsh{&mDevice};
+  cMeshLoaderCollada mLoader{&mDevice, &mMsh, true};
+};
+
+TEST_F(MeshLoaderColladaTest, CubeLoadsAsMeshWithMaterialAndIsThenServedFromItsMshCache) {
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  SetAge(sDae, 100);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("Cache out of date! Reloading collada file"), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "Cube");
+  EXPECT_EQ(pSub->GetMaterialName(), "wood.mat");
+  EXPECT_FLOAT_EQ(pSub->GetLocalTransform().GetTranslation().z, 5);
+  ASSERT_NE(pSub->GetVertexBuffer(), nullptr);
+  EXPECT_EQ(pSub->GetVertexBuffer()->GetVertexNum(), 24);
+  EXPECT_EQ(pSub->GetVertexBuffer()->GetIndexNum(), 36);
+  EXPECT_NEAR(pSub->GetBoundingMax().x, 1, 1e-5f);
+  EXPECT_EQ(pMesh->GetSkeleton(), nullptr);
+  ASSERT_EQ(pMesh->GetNodeNum(), 1);
+  EXPECT_FLOAT_EQ(pMesh->GetNode(0)->GetLocalMatrix().GetTranslation().z, 5);
+
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  ASSERT_TRUE(cSystem::FileExists(sMsh));
+  EXPECT_TRUE(mLoader.CanStreamMesh(sDae));
+  // The document is now unreadable, but the newer cache stands in for it.
+  mFolder.Write("cube.dae", "not xml");
+  SetAge(sDae, 100);
+  std::unique_ptr<cMesh> pCached(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pCached, nullptr);
+  EXPECT_EQ(pCached->GetFullPath(), sDae);
+  EXPECT_EQ(pCached->GetSubMeshNum(), 1);
+  // Without the cache the broken document gives no mesh.
+  fs::remove(cString::To8Char(sMsh));
+  EXPECT_EQ(mLoader.LoadMesh(sDae, 0), nullptr);
+}
+
+TEST_F(MeshLoaderColladaTest, MshCacheIsNeverWrittenThroughASymbolicLink) {
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  const tWString sOutside = mFolder.Write("outside/keep.bin", "precious");
+  fs::create_symlink(cString::To8Char(sOutside), cString::To8Char(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+  SetAge(sOutside, 1000);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  std::ifstream file(cString::To8Char(sOutside));
+  std::string sContent((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(sContent, "precious");
+  EXPECT_EQ(log.CountContaining("is a symbolic link"), 1);
+}
+
+TEST_F(MeshLoaderColladaTest, DaeCacheIsTrustedOnlyWhenNewerAndAnUnreadableOneFallsBackToTheDocument) {
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  const tWString sCache = mFolder.Write(
+      "cube.dae_cache",
+      "<Cache><ImageRoot Size=\"1\"><Image Id=\"i\" Name=\"n\" Source=\"from_cache.png\"/></ImageRoot>"
+      "<TextureRoot Size=\"0\"/><MaterialRoot Size=\"0\"/><LightRoot Size=\"0\"/><AnimationRoot Size=\"0\"/>"
+      "<ControllerRoot Size=\"2\"/><GeometryRoot Size=\"0\"/><Scene><Root><Node Id=\"a\" Type=\"\" Source=\"\">"
+      "<TransformRoot/><Node Id=\"b\" Type=\"\" Source=\"\"><TransformRoot/></Node></Node></Root></Scene></Cache>");
+  SetAge(sDae, 100);
+  SetAge(sCache, 10);
+  cColladaRecordSet set;
+  ASSERT_TRUE(mLoader.ReadColladaFile(sDae, set, true, true, true, true));
+  ASSERT_EQ(set.mvImages.size(), 1u);
+  EXPECT_EQ(set.mvImages[0].msSource, "from_cache.png");
+  EXPECT_EQ(set.mvControllers.size(), 2u);
+  ASSERT_EQ(set.mScene.mlstNodes.size(), 2u);
+  EXPECT_EQ(set.mScene.mlstNodes.back()->mpParent, set.mScene.mlstNodes.front());
+  EXPECT_EQ(set.mScene.mlstNodes.back()->msName, "b");
+
+  // The same second as the document: not newer, so the document is parsed.
+  const auto Time = fs::last_write_time(cString::To8Char(sDae));
+  fs::last_write_time(cString::To8Char(sCache), Time);
+  cColladaRecordSet parsed;
+  test::cLogCapture log;
+  ASSERT_TRUE(mLoader.ReadColladaFile(sDae, parsed, true, true, true, true));
+  EXPECT_EQ(parsed.mvImages[0].msSource, "maps/wood.png");
+  EXPECT_EQ(log.CountContaining("Cache out of date!"), 1);
+
+  const char* vBroken[] = {
+      "not xml",
+      "<Cache><ImageRoot Size=\"1\"><Image Id=\"i\"/></ImageRoot></Cache>",
+      "<Cache><ImageRoot Size=\"0\"/><TextureRoot Size=\"0\"/><MaterialRoot Size=\"0\"/><LightRoot Size=\"0\"/>"
+      "<AnimationRoot Size=\"0\"/><ControllerRoot Size=\"0\"/><GeometryRoot Size=\"1\"><G Id=\"g\" Name=\"g\" "
+      "Material=\"\"><IndexVec Size=\"3\"><Indices>0 1 9</Indices></IndexVec><VertexVec Size=\"0\"/>"
+      "<ExtraVertexVec Size=\"0\"/></G></GeometryRoot></Cache>",
+      "<Cache><ImageRoot Size=\"999999999\"/></Cache>",
+  };
+  for (const char* sBroken : vBroken) {
+    mFolder.Write("cube.dae_cache", sBroken);
+    SetAge(sDae, 100);
+    SetAge(sCache, 10);
+    cColladaRecordSet fallback;
+    test::cLogCapture brokenLog;
+    ASSERT_TRUE(mLoader.ReadColladaFile(sDae, fallback, true, true, true, true)) << sBroken;
+    ASSERT_EQ(fallback.mvImages.size(), 1u) << sBroken;
+    EXPECT_EQ(fallback.mvImages[0].msSource, "maps/wood.png") << sBroken;
+    EXPECT_EQ(fallback.mvGeometries.size(), 1u) << sBroken;
+    EXPECT_EQ(brokenLog.CountContaining("parsing the document instead"), 1) << sBroken;
+  }
+}
+
+TEST_F(MeshLoaderColladaTest, SkinnedStripGetsBonesWeightsAndItsAnimation) {
+  const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  EXPECT_EQ(pSkeleton->GetBoneNum(), 3);
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_NE(pTip, nullptr);
+  EXPECT_NEAR(pTip->GetLocalTransform().GetTranslation().y, 1, 1e-5f);
+  EXPECT_NEAR(pTip->GetWorldTransform().GetTranslation().y, 1, 1e-5f);
+  EXPECT_EQ(pMesh->GetNodeNum(), 0);
+
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "skin");
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetVertexNum(), 6);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lRoot = pSkeleton->GetBoneIndexByName("root"), lTipIdx = pSkeleton->GetBoneIndexByName("tip");
+  // Expected weight of each bone by the row (y) of the vertex.
+  std::map<std::pair<int, int>, float> mapWeights;
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    const int lRow = static_cast<int>(std::lround(pPos[pair.vtxIdx * 4 + 1]));
+    mapWeights[{lRow, static_cast<int>(pair.boneIdx)}] += pair.weight;
+  }
+  // Two vertices per row.
+  EXPECT_FLOAT_EQ((mapWeights[{0, lRoot}]), 2);
+  EXPECT_FLOAT_EQ((mapWeights[{1, lRoot}]), 1);
+  EXPECT_FLOAT_EQ((mapWeights[{1, lTipIdx}]), 1);
+  EXPECT_FLOAT_EQ((mapWeights[{2, lTipIdx}]), 2);
+  EXPECT_EQ((mapWeights.count({2, lRoot})), 0u);
+
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimation* pAnim = pMesh->GetAnimation(0);
+  EXPECT_EQ(pAnim->GetAnimationName(), "Default");
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1);
+  cAnimationTrack* pTrack = pAnim->GetTrackByName("tip");
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  // Relative to the bind pose: no translation; the last key turned 90 degrees about z.
+  EXPECT_NEAR(pTrack->GetKeyFrame(1)->mvTrans.Length(), 0, 1e-5f);
+  EXPECT_NEAR(std::fabs(pTrack->GetKeyFrame(1)->GetRotation().v.z), std::sqrt(0.5f), 1e-3f);
+  // Bones the document does not animate get one rest key.
+  ASSERT_NE(pAnim->GetTrackByName("root"), nullptr);
+  EXPECT_EQ(pAnim->GetTrackByName("root")->GetKeyFrameNum(), 1);
+}
+
+TEST_F(MeshLoaderColladaTest, AnimationFileLoadsScaledWritesItsCacheAndLeavesAPassedSkeletonAsItWas) {
+  const tWString sDae = mFolder.Write("walk.dae", AnimatedNodeDocument(DaeAsset("Y_UP", "<unit meter=\"0.5\"/>")));
+  SetAge(sDae, 100);
+  std::unique_ptr<cAnimation> pAnim(mLoader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1);
+  cAnimationTrack* pTrack = pAnim->GetTrackByName("box");
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  EXPECT_NEAR(pTrack->GetKeyFrame(1)->mvTrans.x, 1, 1e-5f);
+  ASSERT_NE(pAnim->GetTrackByName("still"), nullptr);
+  EXPECT_NEAR(pAnim->GetTrackByName("still")->GetKeyFrame(0)->mvTrans.y, 3, 1e-5f);
+  const tWString sAnm = cMeshLoaderMSH::GetCachePath(sDae, "anm");
+  ASSERT_TRUE(cSystem::FileExists(sAnm));
+  EXPECT_TRUE(mLoader.CanStreamAnimation(sAnm.substr(0, sAnm.size() - 4)));
+
+  mFolder.Write("walk.dae", "broken");
+  SetAge(sDae, 100);
+  std::unique_ptr<cAnimation> pCached(mLoader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pCached, nullptr);
+  EXPECT_EQ(pCached->GetFullPath(), sDae);
+
+  // A Z-up document at another scale turns a passed skeleton into its frame and back.
+  const tWString sZUp = mFolder.Write("zup.dae", AnimatedNodeDocument(DaeAsset("Z_UP", "<unit meter=\"0.01\"/>")));
+  cSkeleton skeleton;
+  cBone* pBone = skeleton.GetRootBone()->CreateChildBone("box", "box");
+  cMatrixf mtxBefore = cMath::MatrixRotateX(0.3f);
+  mtxBefore.SetTranslation(cVector3f(1, 2, 3));
+  pBone->SetTransform(mtxBefore);
+  cMeshLoaderCollada noCache(&mDevice, &mMsh, false);
+  std::unique_ptr<cAnimation> pZUp(noCache.LoadAnimation(sZUp, &skeleton));
+  ASSERT_NE(pZUp, nullptr);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(pBone->GetLocalTransform().m[r][c], mtxBefore.m[r][c], 1e-4f);
+  }
+  EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sZUp, "anm")));
+  EXPECT_FALSE(noCache.CanStreamAnimation(sZUp));
+  EXPECT_EQ(noCache.CreateMeshForStreaming(sZUp), nullptr);
+  EXPECT_EQ(noCache.CreateAnimationForStreaming(sZUp), nullptr);
+
+  const tWString sStill = mFolder.Write("still.dae", CubeDocument());
+  EXPECT_EQ(mLoader.LoadAnimation(sStill, nullptr), nullptr);
+  EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sStill, "anm")));
+}
+
+TEST_F(MeshLoaderColladaTest, UvRepairLeavesTheGlobalRandomSequenceAlone) {
+  // A normal that is not a number gives bad tangents on every vertex of the triangle.
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "nan 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const tWString sDae = mFolder.Write(
+      "bad.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                             DaeScene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+  cMath::Randomize(77);
+  const int lExpected = cMath::RandRectl(0, 1000000);
+  cMath::Randomize(77);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("Bad tangents in mesh"), 1);
+  EXPECT_EQ(cMath::RandRectl(0, 1000000), lExpected);
+}
+
+TEST_F(MeshLoaderColladaTest, CollidersComeFromNamedNodesAndAttachToTheirSubMesh) {
+  const std::string sBody = DaeGeometry("body", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                        DaeTriangles("body", "0 0 0 1 0 0 2 0 0"));
+  const std::string sBox = DaeGeometry("boxgeom", "0 0 0 2 0 0 0 4 6", 3, "0 0 1", 1, "0 0", 1,
+                                       DaeTriangles("boxgeom", "0 0 0 1 0 0 2 0 0"));
+  const std::string sCaps = DaeGeometry("capgeom", "0 0 0 2 0 0 0 4 2", 3, "0 0 1", 1, "0 0", 1,
+                                        DaeTriangles("capgeom", "0 0 0 1 0 0 2 0 0"));
+  const tWString sDae = mFolder.Write(
+      "col.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sBody + sBox + sCaps + "</library_geometries>" +
+                                             DaeScene("<node id=\"b\" name=\"Body\"><instance_geometry url=\"#body\"/>"
+                                                      "<node id=\"c2\" name=\"_Collider_capsule\"><instance_geometry "
+                                                      "url=\"#capgeom\"/></node></node>"
+                                                      "<node id=\"c1\" name=\"_collider_box_1\"><translate>0 0 10"
+                                                      "</translate><instance_geometry url=\"#boxgeom\"/></node>")));
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetColliderNum(), 2);
+  cMeshCollider* pCaps = pSub->GetCollider(1);
+  EXPECT_EQ(pCaps->mType, eCollideShapeType_Capsule);
+  EXPECT_NEAR(pCaps->mvSize.x, 1, 1e-5f);
+  EXPECT_NEAR(pCaps->mvSize.y, 4, 1e-5f);
+  cMeshCollider* pBox = pSub->GetCollider(0);
+  EXPECT_EQ(pBox->mType, eCollideShapeType_Box);
+  EXPECT_NEAR(pBox->mvSize.x, 2, 1e-5f);
+  EXPECT_NEAR(pBox->mvSize.y, 4, 1e-5f);
+  EXPECT_NEAR(pBox->mvSize.z, 6, 1e-5f);
+  EXPECT_NEAR(pBox->m_mtxOffset.GetTranslation().z, 13, 1e-5f);
+  EXPECT_NEAR(pBox->m_mtxOffset.GetTranslation().y, 2, 1e-5f);
+}
+
+}  // namespace
+}  // namespace vyke
