@@ -25,6 +25,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/TestVertexBuffer.h"
 
 using namespace vyke;
@@ -298,6 +299,108 @@ void WritePrepParserSeed() {
 
 }  // namespace
 
+void WriteColladaSeeds() {
+  WriteBytes(SeedPath("collada", "cube.dae"), test::CubeDocument());
+  WriteBytes(SeedPath("collada", "strip.dae"), test::SkinnedStripDocument());
+  WriteBytes(SeedPath("collada", "walk.dae"),
+             test::AnimatedNodeDocument(test::DaeAsset("Z_UP", "<unit meter=\"0.01\"/>")));
+}
+
+// A dae_cache as the outside tools write it: every kind of record, through the XML writer.
+void WriteColladaCacheSeed() {
+  cXmlDocumentTiny document("ColladaCache");
+  const auto List = [&](const char* asName, int alSize) {
+    cXmlElement* pList = document.CreateChildElement(asName);
+    pList->SetAttributeInt("Size", alSize);
+    return pList;
+  };
+  cXmlElement* pImage = List("ImageRoot", 1)->CreateChildElement("Image");
+  pImage->SetAttributeString("Id", "img");
+  pImage->SetAttributeString("Name", "img");
+  pImage->SetAttributeString("Source", "wood.png");
+  cXmlElement* pTexture = List("TextureRoot", 1)->CreateChildElement("Texture");
+  pTexture->SetAttributeString("Id", "fx");
+  pTexture->SetAttributeString("Name", "");
+  pTexture->SetAttributeString("Image", "img");
+  cXmlElement* pMaterial = List("MaterialRoot", 1)->CreateChildElement("Material");
+  pMaterial->SetAttributeString("Id", "mat");
+  pMaterial->SetAttributeString("Name", "mat");
+  pMaterial->SetAttributeString("Texture", "#fx");
+  List("LightRoot", 0);
+  cXmlElement* pAnim = List("AnimationRoot", 1)->CreateChildElement("Animation");
+  pAnim->SetAttributeString("Id", "move");
+  pAnim->SetAttributeString("TargetNode", "root");
+  cXmlElement* pChannels = pAnim->CreateChildElement("ChannelVec");
+  pChannels->SetAttributeInt("Size", 1);
+  cXmlElement* pChannel = pChannels->CreateChildElement("Channel");
+  pChannel->SetAttributeString("Id", "c");
+  pChannel->SetAttributeString("Target", "root/trans");
+  pChannel->SetAttributeString("Source", "s");
+  cXmlElement* pSamplers = pAnim->CreateChildElement("SamplerVec");
+  pSamplers->SetAttributeInt("Size", 1);
+  cXmlElement* pSampler = pSamplers->CreateChildElement("Sampler");
+  pSampler->SetAttributeString("Id", "s");
+  pSampler->SetAttributeString("Target", "root/trans");
+  pSampler->SetAttributeString("TimeArray", "t");
+  pSampler->SetAttributeString("ValueArray", "v");
+  cXmlElement* pSources = pAnim->CreateChildElement("SourceVec");
+  pSources->SetAttributeInt("Size", 2);
+  cXmlElement* pTimes = pSources->CreateChildElement("Source");
+  pTimes->SetAttributeString("Id", "t");
+  pTimes->SetAttributeString("Values", "0 1");
+  cXmlElement* pValues = pSources->CreateChildElement("Source");
+  pValues->SetAttributeString("Id", "v");
+  pValues->SetAttributeString("Values", "0 0 0 1 2 3");
+  cXmlElement* pCtrl = List("ControllerRoot", 1)->CreateChildElement("Controller");
+  pCtrl->SetAttributeString("Id", "ctrl");
+  pCtrl->SetAttributeString("Target", "g");
+  const auto Numbers = [](cXmlElement* apParent, const char* asName, int alSize, const char* asText) {
+    cXmlElement* pElement = apParent->CreateChildElement(asName);
+    if (alSize >= 0) pElement->SetAttributeInt("Size", alSize);
+    pElement->CreateChildText(asText);
+    return pElement;
+  };
+  Numbers(pCtrl, "Joints", 1, "root");
+  Numbers(pCtrl, "Weights", 1, "1");
+  Numbers(pCtrl, "Matrices", 1, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+  cXmlElement* pPairVec = pCtrl->CreateChildElement("PairVec");
+  pPairVec->SetAttributeInt("Size", 3);
+  Numbers(pPairVec, "PairNum", -1, "1 1 1");
+  Numbers(pPairVec, "Pairs", 3, "0 0 0 0 0 0");
+  cXmlElement* pGeom = List("GeometryRoot", 1)->CreateChildElement("Geometry");
+  pGeom->SetAttributeString("Id", "g");
+  pGeom->SetAttributeString("Name", "g");
+  pGeom->SetAttributeString("Material", "mat");
+  cXmlElement* pIndices = pGeom->CreateChildElement("IndexVec");
+  pIndices->SetAttributeInt("Size", 3);
+  Numbers(pIndices, "Indices", -1, "0 1 2");
+  cXmlElement* pVertices = pGeom->CreateChildElement("VertexVec");
+  pVertices->SetAttributeInt("Size", 3);
+  Numbers(pVertices, "Positions", -1, "0 0 0 1 0 0 0 1 0");
+  Numbers(pVertices, "Normals", -1, "0 0 1 0 0 1 0 0 1");
+  Numbers(pVertices, "UV", -1, "0 0 0 1 0 0 0 1 0");
+  Numbers(pVertices, "Tangents", -1, "1 0 0 1 1 0 0 1 1 0 0 1");
+  cXmlElement* pExtra = pGeom->CreateChildElement("ExtraVertexVec");
+  pExtra->SetAttributeInt("Size", 3);
+  Numbers(pExtra, "ExtraNum", -1, "1 1 1");
+  Numbers(pExtra, "ExtraVertex", 3, "0 0 0 0 1 0 0 1 2 0 0 2");
+  cXmlElement* pScene = document.CreateChildElement("Scene");
+  pScene->SetAttributeFloat("DeltaTime", 1);
+  cXmlElement* pRoot = pScene->CreateChildElement("Root");
+  for (const char* sId : {"root", "skin"}) {
+    cXmlElement* pNode = pRoot->CreateChildElement("Node");
+    pNode->SetAttributeString("Id", sId);
+    pNode->SetAttributeString("Type", "JOINT");
+    pNode->SetAttributeString("Source", sId == std::string("skin") ? "ctrl" : "");
+    cXmlElement* pTransforms = pNode->CreateChildElement("TransformRoot");
+    cXmlElement* pTransform = pTransforms->CreateChildElement("Transform");
+    pTransform->SetAttributeString("Sid", "trans");
+    pTransform->SetAttributeString("Type", "translate");
+    pTransform->SetAttributeString("Values", "0 0 0");
+  }
+  Check(document.SaveToFile(SeedPath("daecache", "input.dae_cache")), "input.dae_cache");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -315,6 +418,8 @@ int main(int argc, char** argv) {
   WriteResourceDirsSeed();
   WriteRecordingSeed();
   WriteShaderCacheSeed();
+  WriteColladaSeeds();
+  WriteColladaCacheSeed();
   WritePrepParserSeed();
   return glFailures == 0 ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include "engine/scene/AnimationTrack.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
-#include "tests/engine/resources/ColladaTestSupport.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

@@ -75,4 +75,57 @@ inline std::string DaeScene(const std::string& asNodes, const std::string& asExt
          "</visual_scene></library_visual_scenes>\n";
 }
 
+inline const std::string kDaeMaterials =
+    "<library_images><image id=\"img\"><init_from>maps/wood.png</init_from></image></library_images>"
+    "<library_effects><effect id=\"fx\"><profile_COMMON><technique><phong><diffuse><texture texture=\"img\"/>"
+    "</diffuse></phong></technique></profile_COMMON></effect></library_effects>"
+    "<library_materials><material id=\"mat\"><instance_effect url=\"#fx\"/></material></library_materials>";
+
+inline std::string CubeDocument() {
+  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + test::DaeCubeGeometry("cube") +
+                                     "</library_geometries>" +
+                                     DaeScene("<node id=\"cube-node\" name=\"Cube\"><translate>0 0 5</translate>"
+                                              "<instance_geometry url=\"#cube\"/></node>"));
+}
+
+// Two bones up a strip of two quads: the bottom row follows the root, the top row the tip and
+// the middle row both by half.
+inline std::string SkinnedStripDocument() {
+  const std::string sGeom =
+      DaeGeometry("strip", "0 0 0 1 0 0 0 1 0 1 1 0 0 2 0 1 2 0", 6, "0 0 1", 1, "0 0 1 0 0 0.5 1 0.5 0 1 1 1", 6,
+                  DaeTriangles("strip", "0 0 0 1 0 1 2 0 2 1 0 1 3 0 3 2 0 2 2 0 2 3 0 3 4 0 4 3 0 3 5 0 5 4 0 4"));
+  const std::string sCtrl =
+      "<library_controllers><controller id=\"ctrl\"><skin source=\"#strip\">"
+      "<source id=\"j\"><Name_array count=\"2\">root tip</Name_array></source>"
+      "<source id=\"m\"><float_array count=\"32\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "
+      "1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w\"><float_array count=\"2\">1 0.5</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<vertex_weights count=\"6\"><input semantic=\"JOINT\" source=\"#j\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 1 2 2 1 1</vcount>"
+      "<v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v></vertex_weights></skin></controller></library_controllers>";
+  const std::string sAnim =
+      "<library_animations><animation id=\"bend\"><source id=\"bt\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"bv\"><float_array count=\"2\">0 90</float_array></source><sampler id=\"bs\">"
+      "<input semantic=\"INPUT\" source=\"#bt\"/><input semantic=\"OUTPUT\" source=\"#bv\"/></sampler>"
+      "<channel source=\"#bs\" target=\"tip/rz.ANGLE\"/></animation></library_animations>";
+  const std::string sScene = DaeScene(
+      "<node id=\"root\" sid=\"root\" type=\"JOINT\"><node id=\"tip\" sid=\"tip\" type=\"JOINT\">"
+      "<translate>0 1 0</translate><rotate sid=\"rz\">0 0 1 0</rotate></node></node>"
+      "<node id=\"skin\"><instance_controller url=\"#ctrl\"/></node>");
+  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + sGeom + "</library_geometries>" + sCtrl +
+                                     sAnim + sScene);
+}
+
+inline std::string AnimatedNodeDocument(const std::string& asAsset) {
+  return DaeDocument(
+      asAsset,
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans\"/></animation></library_animations>" +
+          DaeScene("<node id=\"box\"><translate sid=\"trans\">0 0 0</translate></node><node id=\"still\">"
+                   "<translate>0 3 0</translate></node>"));
+}
+
 }  // namespace vyke::test
