@@ -12,6 +12,7 @@
 namespace vyke {
 
 class cJobManager;
+class iPhysicsRayCallback;
 class cWorld;
 class iPhysicsBody;
 class iPhysicsJoint;
@@ -35,6 +36,14 @@ class iPhysicsWorld {
 
   // Removes and deletes the body.
   virtual void DestroyBody(iPhysicsBody* apBody) = 0;
+  // Tells the callback of the bodies the segment from avOrigin to avEnd crosses. Casts from
+  // different worker threads pass their thread index so they never share scratch state. A world
+  // without ray casts reports nothing.
+  virtual void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd,
+                       bool abCalcDist, bool abCalcNormal, bool abCalcPoint, int alThreadIndex) {
+    (void)apCallback, (void)avOrigin, (void)avEnd, (void)abCalcDist, (void)abCalcNormal, (void)abCalcPoint;
+    (void)alThreadIndex;
+  }
   // The box the simulation covers; the scene world hands it over with minimum below maximum.
   virtual void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) = 0;
 

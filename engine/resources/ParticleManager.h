@@ -1,26 +1,53 @@
 #pragma once
 
+#include <atomic>
+#include <map>
+
 #include "engine/resources/ResourceManager.h"
+#include "engine/system/MathTypes.h"
 
 namespace vyke {
 
 class cGraphics;
+class cParticleSystem;
+class cParticleSystemData;
 class cResources;
+class iXmlDocument;
 
-// cParticleManager: the particle-system data loaded from particle files, once per file.
-// Owned by the resources module, which updates it every frame.
+// The engine-wide map-load counter: raised by the map loaders and the world streamer at every
+// map load, read by the managers that keep data between maps.
+extern std::atomic<int> glMapLoadGeneration;
+
+// cParticleManager: the particle-system data loaded from particle files ("ps"), once per file,
+// and the systems made from it. Data outlives its systems until a later map no longer uses it.
+// Owned by the resources module. The set's lock guards the set, the user counts, the stamps and
+// the table of documents the world streamer parses ahead from its thread.
 class cParticleManager : public iResourceManager {
  public:
   cParticleManager(cGraphics* apGraphics, cResources* apResources);
   ~cParticleManager() override;
 
-  // Takes one user away; the resource is deleted when none is left.
+  // A new system from the type's file, or null (logged). The system releases its data when deleted.
+  cParticleSystem* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize);
+  // The type's data, loaded when needed, without a new user; null (logged) on failure.
+  cParticleSystemData* Preload(const tString& asType);
+  // Takes one user away; the data stays loaded.
   void Destroy(iResourceBase* apResource) override;
   void Unload(iResourceBase* apResource) override { (void)apResource; }
+  // Deletes the unused data not used since the current map load, from the alFirstIndex-th such on.
+  void DestroyUnusedFromPreviousMaps(int alFirstIndex);
+
+  // Documents parsed ahead of time; the manager owns them once added. Any thread.
+  void AddPreloadedDocument(iXmlDocument* apDoc);
+  iXmlDocument* FindPreloadedDocument(const tWString& asFullPath);
+  void ClearPreloadedDocuments();
 
  private:
+  cParticleSystemData* LoadData(const tString& asType);
+
   cGraphics* mpGraphics;
   cResources* mpResources;
+  std::multimap<uint32_t, iXmlDocument*> mmapPreloadedDocuments;
 };
 
 }  // namespace vyke

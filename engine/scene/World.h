@@ -54,6 +54,7 @@ class cMesh;
 class cMeshEntity;
 class cSubMeshEntity;
 class cNode3D;
+class cParticleSystem;
 class cPhysics;
 class cRenderableContainer_DynBoxTree;
 class cRenderableContainer_HashTree;
@@ -91,6 +92,7 @@ using tRopeEntityList = std::list<iRopeEntity*>;
 using tClothEntityList = std::list<cClothEntity*>;
 using tGuiSetEntityList = std::list<cGuiSetEntity*>;
 using tSoundEntityList = std::list<cSoundEntity*>;
+using tParticleSystemList = std::list<cParticleSystem*>;
 
 using cLightIterator = cSTLIterator<iLight*, tLightList>;
 using cLightMaskBoxIterator = cSTLIterator<cLightMaskBox*, tLightMaskBoxList>;
@@ -106,6 +108,7 @@ using cRopeEntityIterator = cSTLIterator<iRopeEntity*, tRopeEntityList>;
 using cClothEntityIterator = cSTLIterator<cClothEntity*, tClothEntityList>;
 using cGuiSetEntityIterator = cSTLIterator<cGuiSetEntity*, tGuiSetEntityList>;
 using cSoundEntityIterator = cSTLIterator<cSoundEntity*, tSoundEntityList>;
+using cParticleSystemIterator = cSTLIterator<cParticleSystem*, tParticleSystemList>;
 
 class cWorld : public iScriptableBaseClass {
  public:
@@ -216,6 +219,7 @@ class cWorld : public iScriptableBaseClass {
   void SetEnvParticlesActive(bool abX) { mbEnvParticlesActive = abX; }
   bool GetEnvParticlesActive() const { return mbEnvParticlesActive; }
   cNode3D* GetRootNode() const { return mpRootNode.get(); }
+  cScene* GetScene() const { return mpScene; }
   cLightDirectional* GetDirectionalLight() const { return mpDirectionalLight.get(); }
   const cVector3f& GetWorldSize() const { return mvWorldSize; }
 
@@ -235,6 +239,7 @@ class cWorld : public iScriptableBaseClass {
   cClothEntity* GetClothEntityFromID(const tID& aID) const;
   cGuiSetEntity* GetGuiSetEntityFromID(const tID& aID) const;
   cSoundEntity* GetSoundEntityFromID(const tID& aID) const;
+  cParticleSystem* GetParticleSystemFromID(const tID& aID) const;
   // The first of the name, in creation order.
   iLight* GetLight(const tString& asName) const;
   cBillboard* GetBillboard(const tString& asName) const;
@@ -250,6 +255,8 @@ class cWorld : public iScriptableBaseClass {
   cGuiSetEntity* GetGuiSetEntity(const tString& asName) const;
   // The updated sound entities first, then the sleeping ones.
   cSoundEntity* GetSoundEntity(const tString& asName) const;
+  cParticleSystem* GetParticleSystem(const tString& asName) const;
+  bool ParticleSystemExists(cParticleSystem* apSystem) const;
   iLight* FindLightByInnerID(int alInner) const;
   cLightMaskBox* FindLightMaskBoxByInnerID(int alInner) const;
 
@@ -279,6 +286,7 @@ class cWorld : public iScriptableBaseClass {
   cGuiSetEntityIterator* GetGuiSetEntityIterator() { return new cGuiSetEntityIterator(&mlstGuiSetEntities); }
   // The updated sound entities only.
   cSoundEntityIterator* GetSoundEntityIterator() { return new cSoundEntityIterator(&mlstSoundEntities); }
+  cParticleSystemIterator* GetParticleSystemIterator() { return new cParticleSystemIterator(&mlstParticleSystems); }
 
   const tLightList& GetLights() const { return mlstLights; }
   const tLightMaskBoxList& GetLightMaskBoxes() const { return mlstLightMaskBoxes; }
@@ -295,6 +303,7 @@ class cWorld : public iScriptableBaseClass {
   const tRopeEntityList& GetRopeEntities() const { return mlstRopeEntities; }
   const tClothEntityList& GetClothEntities() const { return mlstClothEntities; }
   const tGuiSetEntityList& GetGuiSetEntities() const { return mlstGuiSetEntities; }
+  tParticleSystemList& GetParticleSystems() { return mlstParticleSystems; }
 
   // ---- Renderable containers ----
   // Null for both once the container manager exists.
@@ -384,6 +393,13 @@ class cWorld : public iScriptableBaseClass {
   cSoundEntity* CreateSoundEntity(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver);
   cSoundEntity* CreateSoundEntityEx(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver,
                                     bool abNonBlockLoad);
+  // From the particle-system file of the type, through the particle manager; a type that can't
+  // be made is reported once, not at every request.
+  cParticleSystem* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
+                                        bool abRemoveWhenDead = true, bool abStatic = false);
+  // Files the system's emitters into the containers and identifiers (ids: the system's unique
+  // number plus the emitter's index), also after the system rebuilt them.
+  void RegisterParticleEmitters(cParticleSystem* apSystem, bool abStatic);
 
   tID CreateMeshEntityID(const tString& asName, cMesh* apMesh, bool abStatic);
   tID CreateDummyRenderableID(const tString& asName, bool abStatic);
@@ -406,6 +422,8 @@ class cWorld : public iScriptableBaseClass {
   tID CreateSoundEntityID(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver);
   tID CreateSoundEntityExID(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver,
                             bool abNonBlockLoad);
+  tID CreateParticleSystemID(const tString& asName, const tString& asType, const cVector3f& avSize,
+                             bool abRemoveWhenDead = true, bool abStatic = false);
 
   // Replaces the terrain; the product of the sizes must be a power of two and the texture
   // patches no smaller than the geometry ones, else the world is left without one.
@@ -441,6 +459,12 @@ class cWorld : public iScriptableBaseClass {
   void DestroySoundEntity(cSoundEntity* apObject);
   // The physics bodies and joints forget their sounds first.
   void DestroyAllSoundEntities();
+  void DestroyParticleSystem(cParticleSystem* apObject);
+  // Then lets the particle manager delete the data no system uses.
+  void DestroyAllParticleSystems();
+  // Main thread, after the particle update jobs of a step (UpdateParticleSystemRun on each run):
+  // emitter transforms and death systems, then dead systems removed or rebuilt.
+  void UpdateParticleSystemsAfterJobs();
   // By entity type; parts owned by other objects are left alone.
   void DestroyEntity(iEntity3D* apEntity);
   // Bit 0 keeps the static mesh entities and detail meshes, bit 1 the physics world; with no
@@ -462,6 +486,7 @@ class cWorld : public iScriptableBaseClass {
   void FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool);
   cSoundEntity* NewSoundEntity(const tString& asName, bool abRemoveWhenOver, int alDataType);
   void FreeSoundEntities(tSoundEntityList& alstList);
+  void UnregisterParticleEmitters(cParticleSystem* apSystem);
 
   tString msName;
   tWString msFileName;
@@ -544,6 +569,8 @@ class cWorld : public iScriptableBaseClass {
   tSoundEntityList mlstSoundEntities;
   tSoundEntityList mlstSleepingSoundEntities;
   int mlNextSoundCreationID = 0;
+  tParticleSystemList mlstParticleSystems;
+  std::set<tString> msetFailedParticleTypes;
   iPhysicsWorld* mpPhysicsWorld = nullptr;
   bool mbAutoDeletePhysicsWorld = false;
   tMeshEntityList mlstStaticMeshEntities;

@@ -31,6 +31,7 @@
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/graphics/Mesh.h"
@@ -491,6 +492,9 @@ void cWorld::DestroyEntity(iEntity3D* apEntity) {
     case eEntityType_SoundEntity:
       DestroySoundEntity(static_cast<cSoundEntity*>(apEntity));
       return;
+    case eEntityType_ParticleSystem:
+      DestroyParticleSystem(static_cast<cParticleSystem*>(apEntity));
+      return;
     // Parts owned by other objects.
     case eEntityType_BeamEnd:
     case eEntityType_SubMeshEntity:
@@ -559,6 +563,8 @@ void cWorld::DestroyAllEntities(int alFlags) {
   for (cMeshEntity* pEntity : mlstDynamicMeshEntities) FreeMeshEntity(pEntity, false);
   mlstDynamicMeshEntities.clear();
   msetAwakeMeshEntities.clear();
+
+  DestroyAllParticleSystems();
 
   for (cAINodeContainer* pContainer : mlstAINodeContainers) delete pContainer;
   mlstAINodeContainers.clear();

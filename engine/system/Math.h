@@ -107,7 +107,7 @@ class cMath {
 
   // ---- Random numbers, bits and scalar functions (MathRandom.cpp, MathScalar.cpp) ----
 
-  // The draws share one process-wide generator of 0 to 32767, meant for the main thread.
+  // The draws share one process-wide cRandomGenerator (0 to 32767), meant for the main thread.
   static int RandRectl(int alMin, int alMax);
   static float RandRectf(float alMin, float alMax);
   static cVector2l RandRectVector2l(const cVector2l& avMin, const cVector2l& avMax);

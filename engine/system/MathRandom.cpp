@@ -5,30 +5,25 @@
 
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
+#include "engine/system/RandomGenerator.h"
 
 namespace vyke {
 
 namespace {
 
-constexpr float kInvRandMax = 1.f / 32767.f;
 constexpr float k2Pif = 2.f * std::numbers::pi_v<float>;
 
-// The engine's own generator, so that every platform draws 0 to 32767 as the conversions below
-// assume (the C library's rand() reaches 2^31 - 1 here). One process-wide state, main thread only.
-uint32_t glRandomState = 1;
+// The process-wide generator behind cMath's draws, main thread only; it draws 0 to 32767 on
+// every platform, as the conversions assume (the C library's rand() reaches 2^31 - 1 here).
+cRandomGenerator gRandom(1);
 
-int Draw() {
-  glRandomState = glRandomState * 1103515245u + 12345u;
-  return int((glRandomState >> 16) & 0x7FFFu);
-}
-
-float DrawUnit() { return float(Draw()) * kInvRandMax; }
+float DrawUnit() { return gRandom.DrawUnit(); }
 
 float SignedCubeRoot(float afX) { return afX < 0.f ? -std::cbrt(-afX) : std::cbrt(afX); }
 
 }  // namespace
 
-int cMath::RandRectl(int alMin, int alMax) {
+int cRandomGenerator::RandRectl(int alMin, int alMax) {
   int64_t lRange = int64_t(alMax) - int64_t(alMin) + 1;
   if (lRange == 0) {
     Error("RandRectl: empty range %d to %d\n", alMin, alMax);
@@ -37,7 +32,50 @@ int cMath::RandRectl(int alMin, int alMax) {
   return int(int64_t(alMin) + int64_t(Draw()) % lRange);
 }
 
-float cMath::RandRectf(float alMin, float alMax) { return DrawUnit() * (alMax - alMin) + alMin; }
+cVector2f cRandomGenerator::RandRectVector2f(const cVector2f& avMin, const cVector2f& avMax) {
+  cVector2f vResult;
+  vResult.y = RandRectf(avMin.y, avMax.y);
+  vResult.x = RandRectf(avMin.x, avMax.x);
+  return vResult;
+}
+
+cVector3f cRandomGenerator::RandRectVector3f(const cVector3f& avMin, const cVector3f& avMax) {
+  cVector3f vResult;
+  vResult.z = RandRectf(avMin.z, avMax.z);
+  vResult.y = RandRectf(avMin.y, avMax.y);
+  vResult.x = RandRectf(avMin.x, avMax.x);
+  return vResult;
+}
+
+cColor cRandomGenerator::RandRectColor(const cColor& aMin, const cColor& aMax) {
+  cColor result;
+  result.a = RandRectf(aMin.a, aMax.a);
+  result.b = RandRectf(aMin.b, aMax.b);
+  result.g = RandRectf(aMin.g, aMax.g);
+  result.r = RandRectf(aMin.r, aMax.r);
+  return result;
+}
+
+cVector3f cRandomGenerator::RandomSphereSectorPoint(const cVector2f& avMinAngles, const cVector2f& avMaxAngles,
+                                                    float afMinRadius, float afMaxRadius) {
+  cVector2f vAngles = RandRectVector2f(avMinAngles, avMaxAngles);
+  cMatrixf mtxRot = cMath::MatrixRotate(cVector3f(vAngles.x, vAngles.y, 0.f), eEulerRotationOrder_XYZ);
+
+  float fMaxRadius = std::max(std::fabs(afMinRadius), std::fabs(afMaxRadius));
+  float fRadius = fMaxRadius;
+  if (fMaxRadius > 1e-4f) {
+    // Uniform over the shell's volume: draw the cubed radius, scaled to [-1, 1] for precision.
+    float fA = afMinRadius / fMaxRadius, fB = afMaxRadius / fMaxRadius;
+    float fA3 = fA * fA * fA, fB3 = fB * fB * fB;
+    float fS = DrawUnit() * (fB3 - fA3) + fA3;
+    fRadius = SignedCubeRoot(fS) * fMaxRadius;
+  }
+  return cMath::MatrixMul3x3(mtxRot, cVector3f(0.f, fRadius, 0.f));
+}
+
+int cMath::RandRectl(int alMin, int alMax) { return gRandom.RandRectl(alMin, alMax); }
+
+float cMath::RandRectf(float alMin, float alMax) { return gRandom.RandRectf(alMin, alMax); }
 
 cVector2l cMath::RandRectVector2l(const cVector2l& avMin, const cVector2l& avMax) {
   cVector2l vResult;
@@ -47,31 +85,17 @@ cVector2l cMath::RandRectVector2l(const cVector2l& avMin, const cVector2l& avMax
 }
 
 cVector2f cMath::RandRectVector2f(const cVector2f& avMin, const cVector2f& avMax) {
-  cVector2f vResult;
-  vResult.y = RandRectf(avMin.y, avMax.y);
-  vResult.x = RandRectf(avMin.x, avMax.x);
-  return vResult;
+  return gRandom.RandRectVector2f(avMin, avMax);
 }
 
 cVector3f cMath::RandRectVector3f(const cVector3f& avMin, const cVector3f& avMax) {
-  cVector3f vResult;
-  vResult.z = RandRectf(avMin.z, avMax.z);
-  vResult.y = RandRectf(avMin.y, avMax.y);
-  vResult.x = RandRectf(avMin.x, avMax.x);
-  return vResult;
+  return gRandom.RandRectVector3f(avMin, avMax);
 }
 
-cColor cMath::RandRectColor(const cColor& aMin, const cColor& aMax) {
-  cColor result;
-  result.a = RandRectf(aMin.a, aMax.a);
-  result.b = RandRectf(aMin.b, aMax.b);
-  result.g = RandRectf(aMin.g, aMax.g);
-  result.r = RandRectf(aMin.r, aMax.r);
-  return result;
-}
+cColor cMath::RandRectColor(const cColor& aMin, const cColor& aMax) { return gRandom.RandRectColor(aMin, aMax); }
 
 void cMath::Randomize(int alSeed) {
-  glRandomState = alSeed == -1 ? uint32_t(std::time(nullptr)) : uint32_t(alSeed);
+  gRandom.Seed(alSeed == -1 ? uint32_t(std::time(nullptr)) : uint32_t(alSeed));
 }
 
 float cMath::FastRandomFloat(int alSeed) {
@@ -98,19 +122,7 @@ cVector2f cMath::RandomRingPoint2D(float afMinRadius, float afMaxRadius) {
 
 cVector3f cMath::RandomSphereSectorPoint(const cVector2f& avMinAngles, const cVector2f& avMaxAngles,
                                          float afMinRadius, float afMaxRadius) {
-  cVector2f vAngles = RandRectVector2f(avMinAngles, avMaxAngles);
-  cMatrixf mtxRot = MatrixRotate(cVector3f(vAngles.x, vAngles.y, 0.f), eEulerRotationOrder_XYZ);
-
-  float fMaxRadius = std::max(std::fabs(afMinRadius), std::fabs(afMaxRadius));
-  float fRadius = fMaxRadius;
-  if (fMaxRadius > 1e-4f) {
-    // Uniform over the shell's volume: draw the cubed radius, scaled to [-1, 1] for precision.
-    float fA = afMinRadius / fMaxRadius, fB = afMaxRadius / fMaxRadius;
-    float fA3 = fA * fA * fA, fB3 = fB * fB * fB;
-    float fS = DrawUnit() * (fB3 - fA3) + fA3;
-    fRadius = SignedCubeRoot(fS) * fMaxRadius;
-  }
-  return MatrixMul3x3(mtxRot, cVector3f(0.f, fRadius, 0.f));
+  return gRandom.RandomSphereSectorPoint(avMinAngles, avMaxAngles, afMinRadius, afMaxRadius);
 }
 
 cVector3f cMath::Vector3SphereSurfacePoint(const cVector2f& avSeed, float afRadius) {
