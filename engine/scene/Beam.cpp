@@ -4,7 +4,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -76,6 +78,10 @@ cBeam::cBeam(const tString& asName, cResources* apResources, cGraphics* apGraphi
 
 cBeam::~cBeam() {
   delete mpEnd;
+  if (mpMaterial) {
+    mpMaterial->RemoveRenderableData(this);
+    if (mpMaterialManager) mpMaterialManager->Destroy(mpMaterial);
+  }
   delete mpVtxBuffer;
 }
 

@@ -65,7 +65,7 @@ class cBeam : public iRenderableEntity {
   cBeamEnd* GetEnd() const { return mpEnd; }
   const cVector3f& GetAxis() const { return mvAxis; }
   const cVector3f& GetMidPosition() const { return mvMidPosition; }
-  // Not owned yet: the material is loaded and released by the material work.
+  // Takes over one user of the material, released through the material manager at destruction.
   void SetMaterial(cMaterial* apMaterial) { mpMaterial = apMaterial; }
   // x: width of the strip, y: length of one texture tile.
   void SetSize(const cVector2f& avSize);

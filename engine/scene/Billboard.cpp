@@ -4,8 +4,10 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/system/BoundingVolume.h"
@@ -69,6 +71,10 @@ cBillboard::cBillboard(const tString& asName, const cVector2f& avSize, eBillboar
 }
 
 cBillboard::~cBillboard() {
+  if (mpMaterial) {
+    mpMaterial->RemoveRenderableData(this);
+    if (mpMaterialManager) mpMaterialManager->Destroy(mpMaterial);
+  }
   ReleaseSharedQuad();
   delete mpHaloSourceBV;
 }

@@ -61,7 +61,7 @@ class cBillboard : public iRenderableEntity {
   void UpdateBoundingVolume() override;
 
   // ---- Billboard ----
-  // Not owned yet: the material is loaded and released by the material work.
+  // Takes over one user of the material, released through the material manager at destruction.
   void SetMaterial(cMaterial* apMaterial) { mpMaterial = apMaterial; }
   void SetSize(const cVector2f& avSize);
   const cVector2f& GetSize() const { return mvSize; }

@@ -4,7 +4,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -38,7 +40,13 @@ cBillboardGroup::cBillboardGroup(const tString& asName, cResources* apResources,
   mpVtxBuffer->Compile(0);
 }
 
-cBillboardGroup::~cBillboardGroup() { delete mpVtxBuffer; }
+cBillboardGroup::~cBillboardGroup() {
+  delete mpVtxBuffer;
+  if (mpMaterial) {
+    mpMaterial->RemoveRenderableData(this);
+    if (mpMaterialManager) mpMaterialManager->Destroy(mpMaterial);
+  }
+}
 
 void cBillboardGroup::AddBillboard(cBillboard* apBillboard) {
   if (apBillboard == nullptr) return;
@@ -82,7 +90,7 @@ void cBillboardGroup::UpdateBoundingVolume() {
 bool cBillboardGroup::UpdateGraphicsForViewport(cFrustum* apFrustum, float afFrameTime) {
   (void)afFrameTime;
   if (mpMaterial == nullptr) return false;
-  return FillForViewport(apFrustum, mBlendMode);
+  return FillForViewport(apFrustum, mpMaterial->GetBlendMode());
 }
 
 bool cBillboardGroup::FillForViewport(cFrustum* apFrustum, eMaterialBlendMode aBlendMode) {

@@ -36,13 +36,10 @@ class cBillboardGroup : public iRenderableEntity {
   void UpdateLogic(float afTimeStep) override;
   void UpdateBoundingVolume() override;
 
-  // The blend mode is the material's; quads are sorted back to front only for alpha blending.
-  // Not owned yet: the material is loaded and released by the material work.
-  void SetMaterial(cMaterial* apMaterial, eMaterialBlendMode aBlendMode) {
-    mpMaterial = apMaterial;
-    mBlendMode = aBlendMode;
-  }
-  // The vertex fill for a blend mode, without the material check.
+  // Takes over one user of the material, released through the material manager at destruction.
+  void SetMaterial(cMaterial* apMaterial) { mpMaterial = apMaterial; }
+  // The vertex fill for a blend mode (the material's when drawn), without the material check;
+  // quads are sorted back to front only for alpha blending.
   bool FillForViewport(cFrustum* apFrustum, eMaterialBlendMode aBlendMode);
 
   // Appends without a duplicate check; the world's AddBillboardToGroup also records the group.
@@ -59,7 +56,6 @@ class cBillboardGroup : public iRenderableEntity {
   cMaterialManager* mpMaterialManager = nullptr;
   iLowLevelGraphics* mpLowLevelGraphics = nullptr;
   cMaterial* mpMaterial = nullptr;
-  eMaterialBlendMode mBlendMode = eMaterialBlendMode_None;
   iVertexBuffer* mpVtxBuffer = nullptr;
   cMatrixf m_mtxIdentity;
   tBillboardList mlstBillboards;

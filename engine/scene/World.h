@@ -50,6 +50,7 @@ class cLightMaskBox;
 class cLightPoint;
 class cLightSpot;
 class cLightBox;
+class cMaterial;
 class cMesh;
 class cMeshEntity;
 class cSubMeshEntity;
@@ -487,6 +488,8 @@ class cWorld : public iScriptableBaseClass {
   cSoundEntity* NewSoundEntity(const tString& asName, bool abRemoveWhenOver, int alDataType);
   void FreeSoundEntities(tSoundEntityList& alstList);
   void UnregisterParticleEmitters(cParticleSystem* apSystem);
+  // One user of the named material, or null for an empty name (or one that fails, logged).
+  cMaterial* LoadMaterial(const tString& asMaterial);
 
   tString msName;
   tWString msFileName;

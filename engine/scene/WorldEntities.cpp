@@ -11,6 +11,7 @@
 #include "engine/resources/EntFile.h"
 #include "engine/resources/EntFileManager.h"
 #include "engine/resources/EntityLoader.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/AINodeContainer.h"
@@ -172,17 +173,22 @@ cGuiSetEntity* cWorld::CreateGuiSetEntity(const tString& asName, cGuiSet* apSet,
                         HeapNew<cGuiSetEntity>(kEntityCategory, asName, apSet, mpResources, mpGraphics), abStatic);
 }
 
+cMaterial* cWorld::LoadMaterial(const tString& asMaterial) {
+  if (asMaterial.empty() || mpResources == nullptr || mpResources->GetMaterialManager() == nullptr) return nullptr;
+  return mpResources->GetMaterialManager()->CreateMaterial(asMaterial);
+}
+
 cBillboard* cWorld::CreateBillboard(const tString& asName, const cVector2f& avSize, eBillboardType aType,
                                     const tString& asMaterial, bool abStatic) {
-  (void)asMaterial;  // materials come with the billboard's drawing
-  return CreateStandard(mlstBillboards,
-                        HeapNew<cBillboard>(kEntityCategory, asName, avSize, aType, mpResources, mpGraphics), abStatic);
+  cBillboard* pBillboard = HeapNew<cBillboard>(kEntityCategory, asName, avSize, aType, mpResources, mpGraphics);
+  if (pBillboard) pBillboard->SetMaterial(LoadMaterial(asMaterial));
+  return CreateStandard(mlstBillboards, pBillboard, abStatic);
 }
 
 cBillboardGroup* cWorld::CreateBillboardGroup(const tString& asName, const tString& asMaterial, bool abStatic) {
-  (void)asMaterial;
-  return CreateStandard(mlstBillboardGroups, HeapNew<cBillboardGroup>(kEntityCategory, asName, mpResources, mpGraphics),
-                        abStatic);
+  cBillboardGroup* pGroup = HeapNew<cBillboardGroup>(kEntityCategory, asName, mpResources, mpGraphics);
+  if (pGroup) pGroup->SetMaterial(LoadMaterial(asMaterial));
+  return CreateStandard(mlstBillboardGroups, pGroup, abStatic);
 }
 
 void cWorld::LoadGobo(iLight* apLight, const tString& asGobo, bool abCubeMap) {
