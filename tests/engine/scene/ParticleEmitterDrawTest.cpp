@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/graphics/Material.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "tests/engine/scene/ParticleTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cBillboardTestBuffer;
+using test::cBillboardTestDevice;
+using test::cParticleFixture;
+using test::MakeFrustumAtOrigin;
+
+// One still particle of size 1 x 1 at the system's position, living long.
+test::tAttributes StillParticle(const char* asDrawType) {
+  return {{"MaxParticleNum", "1"}, {"MinLifeSpan", "100"}, {"MaxLifeSpan", "100"}, {"StartRelSize", "1 1"},
+          {"MiddleRelSize", "1 1"}, {"EndRelSize", "1 1"}, {"DrawType", asDrawType}};
+}
+
+class ParticleEmitterDrawTest : public ::testing::Test {
+ protected:
+  cParticleSystem* MakeAt(const cVector3f& avPos, const test::tAttributes& avAttributes) {
+    cParticleSystem* pSystem = mFixture.Make({avAttributes});
+    pSystem->SetPosition(avPos);
+    pSystem->UpdateLogic(1.0f / 60);
+    return pSystem;
+  }
+  static cBillboardTestBuffer* Buffer(cParticleSystem* apSystem) {
+    return static_cast<cBillboardTestBuffer*>(apSystem->GetEmitter(0)->GetVertexBuffer());
+  }
+  static cVector3f Corner(cParticleSystem* apSystem, int alVertex) {
+    const float* p = &Buffer(apSystem)->Floats(eVertexBufferElement_Position)[alVertex * 4];
+    return cVector3f(p[0], p[1], p[2]);
+  }
+  static void ExpectCorners(cParticleSystem* apSystem, std::initializer_list<cVector3f> avExpected) {
+    int i = 0;
+    for (const cVector3f& v : avExpected) {
+      const cVector3f c = Corner(apSystem, i);
+      EXPECT_NEAR(c.x, v.x, 1e-4f) << i;
+      EXPECT_NEAR(c.y, v.y, 1e-4f) << i;
+      EXPECT_NEAR(c.z, v.z, 1e-4f) << i;
+      ++i;
+    }
+  }
+
+  cBillboardTestDevice mDevice;
+  cGraphics mGraphics{&mDevice, nullptr};
+  cParticleFixture mFixture{&mGraphics};
+  cFrustum mFrustum = MakeFrustumAtOrigin();
+};
+
+TEST_F(ParticleEmitterDrawTest, TheBufferHoldsTheWholePoolWithItsQuadIndices) {
+  cParticleSystem* pSystem = mFixture.Make({{{"MaxParticleNum", "3"}}});
+  cBillboardTestBuffer* pBuffer = Buffer(pSystem);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 12);
+  const std::vector<uint32_t> vFirst(pBuffer->mvIndices.begin(), pBuffer->mvIndices.begin() + 12);
+  EXPECT_EQ(vFirst, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+  const std::vector<float>& vTex = pBuffer->Floats(eVertexBufferElement_TexCoord0);
+  EXPECT_EQ(std::vector<float>(vTex.begin(), vTex.begin() + 12),
+            (std::vector<float>{1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(ParticleEmitterDrawTest, PointLineAndAxisQuadsHaveTheirCorners) {
+  // Point: the corners around the view-space position, in vertex order.
+  cParticleSystem* pPoint = MakeAt(cVector3f(0, 0, -5), StillParticle("point"));
+  ASSERT_TRUE(pPoint->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pPoint, {cVector3f(1, -1, -5), cVector3f(-1, -1, -5), cVector3f(-1, 1, -5), cVector3f(1, 1, -5)});
+  EXPECT_EQ(Buffer(pPoint)->GetElementNumToDraw(), 6);
+  // A frustum that inverts the cull mode mirrors the quad vertically.
+  mFrustum.SetInvertsCullMode(true);
+  ASSERT_TRUE(pPoint->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pPoint, {cVector3f(1, 1, -5), cVector3f(-1, 1, -5), cVector3f(-1, -1, -5), cVector3f(1, -1, -5)});
+  mFrustum.SetInvertsCullMode(false);
+
+  // Line: a particle that has not moved stands upright, 2 h high.
+  cParticleSystem* pLine = MakeAt(cVector3f(2, 0, -5), StillParticle("line"));
+  ASSERT_TRUE(pLine->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pLine, {cVector3f(3, -1, -5), cVector3f(1, -1, -5), cVector3f(1, 1, -5), cVector3f(3, 1, -5)});
+
+  // Axis: in the emitter's x-z plane, in world space.
+  cParticleSystem* pAxis = MakeAt(cVector3f(0, -2, -5), StillParticle("axis"));
+  ASSERT_TRUE(pAxis->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pAxis, {cVector3f(1, -2, -4), cVector3f(-1, -2, -4), cVector3f(-1, -2, -6), cVector3f(1, -2, -6)});
+  const cMatrixf* pModel = pAxis->GetEmitter(0)->GetModelMatrix(&mFrustum);
+  EXPECT_EQ(*pModel, cMatrixf());
+}
+
+TEST_F(ParticleEmitterDrawTest, FadingAtDistanceScalesAlphaBetweenTheRanges) {
+  struct tCase {
+    float mfDist;
+    float mfAlpha;  // 0: nothing drawn
+  };
+  for (const tCase& c : {tCase{0.5f, 0}, tCase{1.5f, 0.5f}, tCase{50, 1}, tCase{105, 0.5f}, tCase{111, 0}}) {
+    cParticleSystem* pSystem = MakeAt(cVector3f(0, 0, -c.mfDist), StillParticle("point"));
+    pSystem->SetFadeAtDistance(true);
+    const bool bDrawn = pSystem->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0);
+    EXPECT_EQ(bDrawn, c.mfAlpha > 0) << c.mfDist;
+    if (bDrawn) {
+      EXPECT_NEAR(Buffer(pSystem)->Floats(eVertexBufferElement_Color0)[3], c.mfAlpha, 1e-4f) << c.mfDist;
+    } else {
+      EXPECT_EQ(Buffer(pSystem)->GetElementNumToDraw(), 0);
+    }
+  }
+}
+
+TEST_F(ParticleEmitterDrawTest, ColourComesFromTheSystemTheParticleAndTheAttachedLight) {
+  test::tAttributes vAttributes = StillParticle("point");
+  vAttributes.push_back({"MinStartColor", "0.5 1 1 0.5"});
+  vAttributes.push_back({"MaxStartColor", "0.5 1 1 0.5"});
+  cParticleSystem* pSystem = MakeAt(cVector3f(0, 0, -5), vAttributes);
+  iParticleEmitter* pEmitter = pSystem->GetEmitter(0);
+  pSystem->SetColor(cColor(0.5f, 1, 1, 1));
+  pSystem->SetBrightness(2);
+  ASSERT_TRUE(pEmitter->UpdateGraphicsForViewport(&mFrustum, 0));
+  const float* pCol = Buffer(pSystem)->Floats(eVertexBufferElement_Color0).data();
+  // (particle red)^2 x (system red)^2 x brightness.
+  EXPECT_NEAR(pCol[0], 0.25f * 0.25f * 2, 1e-5f);
+  EXPECT_NEAR(pCol[1], 2, 1e-5f);
+  EXPECT_NEAR(pCol[3], 0.5f, 1e-5f);
+
+  // A black system without a light still draws, black with its alpha.
+  pSystem->SetColor(cColor(0, 0, 0, 1));
+  ASSERT_TRUE(pEmitter->UpdateGraphicsForViewport(&mFrustum, 0));
+  EXPECT_NEAR(pCol[0], 0, 1e-6f);
+  EXPECT_NEAR(pCol[3], 0.5f, 1e-6f);
+
+  // An attached light of zero colour on a blended material: black with alpha 1.
+  cMaterial material("m", u"", nullptr, nullptr, nullptr);
+  material.SetBlendMode(eMaterialBlendMode_Alpha);
+  cParticleEmitterData_UserData* pData = cParticleFixture::Data(pSystem);
+  pData->GetMaterials()->push_back(&material);
+  pSystem->SetColor(cColor(1, 1, 1, 1));
+  pSystem->SetBrightness(1);
+  pSystem->SetColorMod(cColor(0, 0, 0, 1));
+  ASSERT_TRUE(pEmitter->UpdateGraphicsForViewport(&mFrustum, 0));
+  EXPECT_NEAR(pCol[0], 0, 1e-6f);
+  EXPECT_NEAR(pCol[3], 0.5f, 1e-6f);  // the particle's own alpha times 1
+  // A dim light's hue goes to the colour and its strength to the alpha.
+  pSystem->SetColorMod(cColor(0.5f, 0.25f, 0, 1));
+  ASSERT_TRUE(pEmitter->UpdateGraphicsForViewport(&mFrustum, 0));
+  EXPECT_NEAR(pCol[0], 0.25f * 1 * 1, 1e-5f);       // particle red^2 x light red / max
+  EXPECT_NEAR(pCol[1], 1 * 0.25f, 1e-5f);           // green: 0.0625 / 0.25
+  EXPECT_NEAR(pCol[3], 0.5f * 0.25f, 1e-5f);        // alpha x max
+  pData->GetMaterials()->clear();
+}
+
+TEST_F(ParticleEmitterDrawTest, SpriteSheetCellsComeFromTheColumnsAndRows) {
+  cParticleSystem* pSystem = mFixture.Make({StillParticle("point")});
+  cParticleEmitterData_UserData* pData = cParticleFixture::Data(pSystem);
+  pData->mvUVSubDivs = cVector2l(4, 2);
+  std::unique_ptr<iParticleEmitter> pSheet(pData->Create("sheet", cVector3f(1, 1, 1), false));
+  ASSERT_EQ(pSheet->GetSubDivCellNum(), 8);
+  const auto& vCell = pSheet->GetSubDivUV(5);  // column 1, row 1
+  EXPECT_EQ(vCell[0], cVector3f(0.5f, 1, 0));
+  EXPECT_EQ(vCell[1], cVector3f(0.25f, 1, 0));
+  EXPECT_EQ(vCell[2], cVector3f(0.25f, 0.5f, 0));
+  EXPECT_EQ(vCell[3], cVector3f(0.5f, 0.5f, 0));
+
+  pData->mvUVSubDivs = cVector2l(1, 4);
+  std::unique_ptr<iParticleEmitter> pColumn(pData->Create("column", cVector3f(1, 1, 1), false));
+  EXPECT_EQ(pColumn->GetSubDivCellNum(), 0);
+}
+
+TEST_F(ParticleEmitterDrawTest, BeamEmittersSimulateButWriteNoVertices) {
+  test::tAttributes vAttributes = StillParticle("point");
+  vAttributes.push_back({"PEType", "beam"});
+  cParticleSystem* pSystem = MakeAt(cVector3f(0, 0, -5), vAttributes);
+  EXPECT_EQ(pSystem->GetEmitter(0)->GetParticleNum(), 1);
+  EXPECT_TRUE(pSystem->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  EXPECT_EQ(Corner(pSystem, 0), cVector3f(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/ParticleManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/Beam.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ParticleSystemData.h"
+#include "engine/scene/World.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cNoLoaders : public iLowLevelResources {};
+
+// Shaders for the material types and CPU vertex buffers for the emitters.
+class cParticleDevice : public test::cFakeShaderDevice {
+ public:
+  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new test::cBillboardTestBuffer(&mlLiveBuffers);
+  }
+  int mlLiveBuffers = 0;
+};
+
+std::string Emitter(const std::string& asAttributes) { return "<ParticleEmitter " + asAttributes + " />"; }
+std::string System(const std::string& asEmitters) { return "<ParticleSystem Version=\"1\">" + asEmitters + "</ParticleSystem>"; }
+
+const std::string kLongLife = R"(MaxParticleNum="2" MinLifeSpan="100" MaxLifeSpan="100" )";
+const std::string kShortLife = R"(MaxParticleNum="2" ParticlesPerSecond="100" MinLifeSpan="0.05" MaxLifeSpan="0.05" )";
+
+class ParticleSystemWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.MakeFolder("data/particles");
+    mFolder.MakeFolder("data/materials");
+    Write("smoke.ps", System(Emitter(kLongLife) + "<Other />" + Emitter(kLongLife + R"(Respawn="true")")));
+    Write("puff.ps", System(Emitter(kShortLife)));
+    Write("loop.ps", System(Emitter(kLongLife + R"(Respawn="true")")));
+    Write("broken.ps", "<NotParticles>" + Emitter(kLongLife) + "</NotParticles>");
+    Write("empty.ps", System("<Other />"));
+    Write("sparks.ps", System(Emitter(kShortLife + R"(DeathPS="loop")")));
+    Write("fizzle.ps", System(Emitter(kShortLife + R"(DeathPS="nowhere")")));
+    Write("anim.ps", System(Emitter(kLongLife + R"(Material="flame.mat" MaterialNum="3" AnimationLength="2")")));
+    mFolder.Write("data/materials/glow.mat",
+                  R"(<Material><Main Type="Translucent" BlendMode="Add" /><TextureUnits /></Material>)");
+    for (const char* sName : {"flame01.mat", "flame02.mat", "flame03.mat"})
+      mFolder.Write(std::string("data/materials/") + sName,
+                    R"(<Material><Main Type="SolidDiffuse" UVSubDivs="4 2" /><TextureUnits /></Material>)");
+  }
+  void Write(const std::string& asName, const std::string& asText) { mFolder.Write("data/particles/" + asName, asText); }
+  void Start() {
+    mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
+    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpResources->AddResourceDir(mFolder.Path("data"), true);
+    mpResources->Init(mpGraphics.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(mpGraphics->Init(64, 64, 32, 60, 0, 0, -1, "", cVector2l(0, 0), mpResources.get(), nullptr,
+                                 eEngineSetupFlag_Graphics));
+    mpWorld = std::make_unique<cWorld>("w", mpGraphics.get(), mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+    mpManager = mpResources->GetParticleManager();
+  }
+  void TearDown() override {
+    mpWorld.reset();
+    mpGraphics.reset();
+    mpResources.reset();
+  }
+  void StepWorld(int alSteps, float afStep = 1.0f / 60) {
+    for (int i = 0; i < alSteps; ++i) {
+      UpdateParticleSystemRun(mpWorld->GetParticleSystems().begin(),
+                              static_cast<int>(mpWorld->GetParticleSystems().size()), afStep, 0);
+      mpWorld->UpdateParticleSystemsAfterJobs();
+    }
+  }
+
+  test::cTempFolder mFolder;
+  cNoLoaders mBackEnd;
+  cParticleDevice mDevice;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  std::unique_ptr<cWorld> mpWorld;
+  cParticleManager* mpManager = nullptr;
+};
+
+TEST_F(ParticleSystemWorldTest, SystemsAreListedAndTheirEmittersRegisteredUnderTheSystemsNumber) {
+  Start();
+  mpWorld->CreateParticleSystem("first", "smoke", cVector3f(1, 1, 1));
+  cParticleSystem* pSystem = mpWorld->CreateParticleSystem("smoky", "smoke.xyz", cVector3f(2, 2, 2), false, true);
+  ASSERT_NE(pSystem, nullptr);
+  EXPECT_EQ(pSystem->GetEmitterNum(), 2);  // the other child is not an emitter
+  EXPECT_EQ(pSystem->GetDataName(), "smoke.xyz");
+  EXPECT_EQ(pSystem->GetDataSize(), cVector3f(2, 2, 2));
+  EXPECT_FALSE(pSystem->GetRemoveWhenDead());
+  EXPECT_EQ(mpWorld->GetParticleSystem("smoky"), pSystem);
+  EXPECT_EQ(mpWorld->GetParticleSystemFromID(pSystem->GetID()), pSystem);
+  EXPECT_TRUE(mpWorld->ParticleSystemExists(pSystem));
+  for (int i = 0; i < pSystem->GetEmitterNum(); ++i) {
+    iParticleEmitter* pEmitter = pSystem->GetEmitter(i);
+    EXPECT_EQ(pEmitter->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_SubEntity));
+    EXPECT_EQ(pEmitter->GetID().mlCheck, pSystem->GetID().mlCheck + i);
+    EXPECT_EQ(mpWorld->GetEntityFromID(pEmitter->GetID()), pEmitter);
+    EXPECT_EQ(pEmitter->GetParentID(), pSystem->GetID());
+    EXPECT_TRUE(pEmitter->IsStatic());
+    EXPECT_EQ(pEmitter->GetWorld(), mpWorld.get());
+    EXPECT_EQ(pEmitter->GetEntityParent(), pSystem);
+  }
+  const tID emitterID = pSystem->GetEmitter(1)->GetID();
+  // Emitters belong to their system: destroying one by type does nothing.
+  mpWorld->DestroyEntity(pSystem->GetEmitter(1));
+  EXPECT_EQ(pSystem->GetEmitterNum(), 2);
+
+  const tID systemID = pSystem->GetID();
+  mpWorld->DestroyEntity(pSystem);
+  EXPECT_EQ(mpWorld->GetParticleSystemFromID(systemID), nullptr);
+  EXPECT_EQ(mpWorld->GetEntityFromID(emitterID), nullptr);
+  EXPECT_EQ(mpWorld->GetParticleSystems().size(), 1u);
+
+  mpWorld->DestroyAllEntities(0);
+  EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
+  // The data no system uses is gone with them.
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mDevice.mlLiveBuffers, 0);
+}
+
+TEST_F(ParticleSystemWorldTest, TypesThatCantBeMadeGiveNullAndAreReportedOncePerCause) {
+  Start();
+  test::cLogCapture log;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(mpWorld->CreateParticleSystemID("p", "missing", cVector3f(1, 1, 1)), tID_Invalid);
+  EXPECT_EQ(log.CountContaining("Couldn't create particle system 'p' of type 'missing'"), 1);
+  EXPECT_EQ(mpWorld->CreateParticleSystem("p", "broken", cVector3f(1, 1, 1)), nullptr);
+  EXPECT_EQ(mpWorld->CreateParticleSystem("p", "empty", cVector3f(1, 1, 1)), nullptr);
+  EXPECT_EQ(log.CountContaining("Can't load data from particle system file"), 2);
+  EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+
+  // A death effect that can't be made is asked for once, not at every death.
+  log.Clear();
+  cParticleSystem* pFizzle = mpWorld->CreateParticleSystem("fizzle", "fizzle", cVector3f(1, 1, 1));
+  ASSERT_NE(pFizzle, nullptr);
+  StepWorld(30);
+  EXPECT_EQ(log.CountContaining("of type 'nowhere'"), 1);
+}
+
+TEST_F(ParticleSystemWorldTest, SpriteAnimationsLoadTheirNumberedMaterials) {
+  Start();
+  cParticleSystem* pSystem = mpWorld->CreateParticleSystem("anim", "anim", cVector3f(1, 1, 1));
+  ASSERT_NE(pSystem, nullptr);
+  auto* pData = static_cast<cParticleEmitterData_UserData*>(pSystem->GetEmitter(0)->GetEmitterData());
+  ASSERT_EQ(pData->GetMaterials()->size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ((*pData->GetMaterials())[i]->GetName(), "flame0" + std::to_string(i + 1) + ".mat");
+  EXPECT_EQ(pData->mvUVSubDivs, cVector2l(4, 2));
+  EXPECT_FLOAT_EQ(pData->mfMaterialFrameSpeed, 1.5f);
+  EXPECT_EQ(pSystem->GetEmitter(0)->GetSubDivCellNum(), 8);
+  EXPECT_EQ(pSystem->GetEmitter(0)->GetMaterial(), (*pData->GetMaterials())[0]);
+  // 1.5 frames per second: the second material after 0.7 s.
+  StepWorld(7, 0.1f);
+  EXPECT_EQ(pSystem->GetEmitter(0)->GetMaterial(), (*pData->GetMaterials())[1]);
+
+  mpWorld->DestroyAllEntities(0);
+  EXPECT_EQ(mpResources->GetMaterialManager()->GetResourceNum(), 0u);
+}
+
+TEST_F(ParticleSystemWorldTest, DataOutlivesItsSystemsUntilALaterMapNoLongerUsesIt) {
+  Start();
+  cParticleSystem* pSystem = mpWorld->CreateParticleSystem("a", "loop", cVector3f(1, 1, 1));
+  cParticleSystemData* pData = pSystem->GetData();
+  EXPECT_EQ(pData->GetUserCount(), 1u);
+  mpWorld->DestroyParticleSystem(pSystem);
+  EXPECT_EQ(pData->GetUserCount(), 0u);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+  mpManager->DestroyUnusedFromPreviousMaps(0);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);  // used in this map
+
+  ++glMapLoadGeneration;
+  cParticleSystem* pUsed = mpWorld->CreateParticleSystem("b", "puff", cVector3f(1, 1, 1));
+  mpWorld->DestroyParticleSystem(pUsed);
+  mpManager->DestroyUnusedFromPreviousMaps(0);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);  // "puff" stays, "loop" was only used before
+  // Another extension, or none, names the same file.
+  cParticleSystemData* pReloaded = mpManager->Preload("loop.xyz");
+  ASSERT_NE(pReloaded, nullptr);
+  EXPECT_EQ(mpManager->Preload("loop"), pReloaded);
+  EXPECT_EQ(pReloaded->GetUserCount(), 0u);
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+}
+
+TEST_F(ParticleSystemWorldTest, PreparsedDocumentsAreUsedAndBrokenOnesFallBackToTheFile) {
+  Start();
+  const tWString sPath = mpResources->GetFileSearcher()->GetFilePath("smoke.ps");
+  auto* pDoc = new cXmlDocumentTiny("");
+  ASSERT_TRUE(pDoc->CreateFromFile(mpResources->GetFileSearcher()->GetFilePath("loop.ps")));
+  pDoc->SetPath(sPath);
+  mpManager->AddPreloadedDocument(pDoc);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sPath), pDoc);
+  // The parsed document stands in for the file: one emitter, not the file's two.
+  EXPECT_EQ(mpManager->Preload("smoke")->GetEmitterDataNum(), 1);
+  mpManager->ClearPreloadedDocuments();
+
+  auto* pBad = new cXmlDocumentTiny("");
+  ASSERT_TRUE(pBad->CreateFromFile(mpResources->GetFileSearcher()->GetFilePath("empty.ps")));
+  const tWString sPuff = mpResources->GetFileSearcher()->GetFilePath("puff.ps");
+  pBad->SetPath(sPuff);
+  mpManager->AddPreloadedDocument(pBad);
+  cParticleSystemData* pPuff = mpManager->Preload("puff");
+  ASSERT_NE(pPuff, nullptr);
+  EXPECT_EQ(pPuff->GetEmitterDataNum(), 1);
+  EXPECT_EQ(pPuff->GetFullPath(), sPuff);
+}
+
+TEST_F(ParticleSystemWorldTest, DeadSystemsAreRemovedOrRebuiltAfterTheStep) {
+  Start();
+  cParticleSystem* pRemoved = mpWorld->CreateParticleSystem("gone", "puff", cVector3f(1, 1, 1));
+  cParticleSystem* pKept = mpWorld->CreateParticleSystem("kept", "puff", cVector3f(1, 1, 1), false);
+  cParticleSystem* pRebuilt = mpWorld->CreateParticleSystem("again", "puff", cVector3f(1, 1, 1), false);
+  pRebuilt->SetRecreateWhenDead(true);
+  const tID removedID = pRemoved->GetID();
+  const tID keptEmitterID = pKept->GetEmitter(0)->GetID();
+  StepWorld(20);
+  EXPECT_EQ(mpWorld->GetParticleSystemFromID(removedID), nullptr);
+  EXPECT_FALSE(mpWorld->ParticleSystemExists(pRemoved));
+  ASSERT_TRUE(mpWorld->ParticleSystemExists(pKept));
+  EXPECT_TRUE(pKept->IsDead());
+  EXPECT_EQ(mpWorld->GetEntityFromID(keptEmitterID), nullptr);
+  ASSERT_TRUE(mpWorld->ParticleSystemExists(pRebuilt));
+  // Rebuilt emitters are registered again and live.
+  EXPECT_EQ(mpWorld->GetEntityFromID(pRebuilt->GetEmitter(0)->GetID()), pRebuilt->GetEmitter(0));
+  EXPECT_FALSE(pRebuilt->GetEmitter(0)->IsDead());
+  mpWorld->DestroyAllParticleSystems();
+  EXPECT_EQ(mDevice.mlLiveBuffers, 0);
+}
+
+TEST_F(ParticleSystemWorldTest, ARespawningDeathEffectIsMadeOnceAndKilledAtOnce) {
+  Start();
+  cParticleSystem* pSparks = mpWorld->CreateParticleSystem("sparks", "sparks", cVector3f(1, 1, 1));
+  ASSERT_NE(pSparks, nullptr);
+  StepWorld(30);
+  int lDeathSystems = 0;
+  for (cParticleSystem* pSystem : mpWorld->GetParticleSystems())
+    if (pSystem->GetName() == "sparks_Death") ++lDeathSystems;
+  // The first one was killed at once and removed at the next step; none followed.
+  EXPECT_EQ(lDeathSystems, 0);
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);  // the death effect's data was loaded
+  EXPECT_TRUE(static_cast<cParticleEmitterData_UserData*>(pSparks->GetData()->GetEmitterData(0))->msDeathPS.empty());
+}
+
+TEST_F(ParticleSystemWorldTest, BillboardsGroupsAndBeamsHoldTheirMaterialsUntilDestroyed) {
+  Start();
+  cMaterialManager* pMaterials = mpResources->GetMaterialManager();
+  cBillboard* pBillboard = mpWorld->CreateBillboard("b", cVector2f(1, 1), eBillboardType_Point, "glow", false);
+  ASSERT_NE(pBillboard->GetMaterial(), nullptr);
+  cBillboardGroup* pGroup = mpWorld->CreateBillboardGroup("g", "glow.mat", false);
+  ASSERT_EQ(pGroup->GetMaterial(), pBillboard->GetMaterial());
+  EXPECT_EQ(pBillboard->GetMaterial()->GetUserCount(), 2u);
+  EXPECT_EQ(mpWorld->CreateBillboard("plain", cVector2f(1, 1), eBillboardType_Point, "", false)->GetMaterial(),
+            nullptr);
+
+  // The group sorts back to front only when its material blends by alpha.
+  cFrustum frustum = test::MakeFrustumAtOrigin();
+  cBillboard* pNear = mpWorld->CreateBillboard("near", cVector2f(1, 1), eBillboardType_Point, "", false);
+  pNear->SetPosition(cVector3f(0, 0, -2));
+  pBillboard->SetPosition(cVector3f(0, 0, -8));
+  mpWorld->AddBillboardToGroup(pNear, pGroup);
+  mpWorld->AddBillboardToGroup(pBillboard, pGroup);
+  pGroup->GetMaterial()->SetBlendMode(eMaterialBlendMode_Add);
+  ASSERT_TRUE(pGroup->UpdateGraphicsForViewport(&frustum, 0));
+  EXPECT_EQ(pGroup->GetDrawList()[0].first, pNear);
+  pGroup->GetMaterial()->SetBlendMode(eMaterialBlendMode_Alpha);
+  ASSERT_TRUE(pGroup->UpdateGraphicsForViewport(&frustum, 0));
+  EXPECT_EQ(pGroup->GetDrawList()[0].first, pBillboard);
+
+  cBeam* pBeam = mpWorld->CreateBeam("beam", false);
+  pBeam->SetMaterial(pMaterials->CreateMaterial("glow"));
+  mpWorld->DestroyBillboard(pBillboard);
+  mpWorld->DestroyBillboardGroup(pGroup);
+  ASSERT_EQ(pMaterials->GetResourceNum(), 1u);
+  mpWorld->DestroyBeam(pBeam);
+  EXPECT_EQ(pMaterials->GetResourceNum(), 0u);
+}
+
+}  // namespace
+}  // namespace vyke
