@@ -5,6 +5,7 @@
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceBase.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/system/LowLevelSystem.h"
@@ -12,8 +13,6 @@
 #include "engine/system/XmlDocument.h"
 
 namespace vyke {
-
-std::atomic<int> glMapLoadGeneration{0};
 
 namespace {
 constexpr int kParticleLog = eLogLabel_Graphics | eLogLabel_Resources;
@@ -66,7 +65,7 @@ cParticleSystemData* cParticleManager::LoadData(const tString& asType) {
   if (!AddResource(pData)) {
     delete pData;
     pData = static_cast<cParticleSystemData*>(FindLoadedResourceByFullPath(sPath));
-    if (pData) pData->SetMapGeneration(glMapLoadGeneration.load());
+    if (pData) pData->SetMapGeneration(static_cast<int>(glMapLoadGeneration));
   }
   return pData;
 }
@@ -81,7 +80,7 @@ cParticleSystem* cParticleManager::CreateParticleSystem(const tString& asName, c
   }
   LockSet();
   pData->IncUserCount();
-  pData->SetMapGeneration(glMapLoadGeneration.load());
+  pData->SetMapGeneration(static_cast<int>(glMapLoadGeneration));
   UnlockSet();
 
   cParticleSystem* pSystem = pData->Create(asName, avSize);
@@ -101,7 +100,7 @@ cParticleSystem* cParticleManager::CreateParticleSystem(const tString& asName, c
 cParticleSystemData* cParticleManager::Preload(const tString& asType) {
   BeginLoad();
   cParticleSystemData* pData = LoadData(asType);
-  if (pData) pData->SetMapGeneration(glMapLoadGeneration.load());
+  if (pData) pData->SetMapGeneration(static_cast<int>(glMapLoadGeneration));
   EndLoad();
   return pData;
 }
@@ -115,7 +114,7 @@ void cParticleManager::Destroy(iResourceBase* apResource) {
 
 void cParticleManager::DestroyUnusedFromPreviousMaps(int alFirstIndex) {
   std::vector<cParticleSystemData*> vOld;
-  const int lGeneration = glMapLoadGeneration.load();
+  const int lGeneration = static_cast<int>(glMapLoadGeneration);
   LockSet();
   for (auto& [lKey, pResource] : m_mapResources) {
     auto* pData = static_cast<cParticleSystemData*>(pResource);

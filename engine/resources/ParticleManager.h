@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <map>
 
 #include "engine/resources/ResourceManager.h"
@@ -13,10 +12,6 @@ class cParticleSystem;
 class cParticleSystemData;
 class cResources;
 class iXmlDocument;
-
-// The engine-wide map-load counter: raised by the map loaders and the world streamer at every
-// map load, read by the managers that keep data between maps.
-extern std::atomic<int> glMapLoadGeneration;
 
 // cParticleManager: the particle-system data loaded from particle files ("ps"), once per file,
 // and the systems made from it. Data outlives its systems until a later map no longer uses it.

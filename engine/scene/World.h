@@ -220,7 +220,6 @@ class cWorld : public iScriptableBaseClass {
   void SetEnvParticlesActive(bool abX) { mbEnvParticlesActive = abX; }
   bool GetEnvParticlesActive() const { return mbEnvParticlesActive; }
   cNode3D* GetRootNode() const { return mpRootNode.get(); }
-  cScene* GetScene() const { return mpScene; }
   cLightDirectional* GetDirectionalLight() const { return mpDirectionalLight.get(); }
   const cVector3f& GetWorldSize() const { return mvWorldSize; }
 

@@ -29,11 +29,17 @@ void Step(cParticleSystem* apSystem, int alSteps, float afStep = kStep) {
 // A floor at y = 0 made of one body, solid from above: every ray that goes down through it hits.
 class cFloorBody : public iPhysicsBody {
  public:
+  explicit cFloorBody(iPhysicsWorld* apWorld) : iPhysicsBody("floor", apWorld, nullptr) {}
   float GetMass() const override { return 0; }
+  void Enable() override {}
+  bool GetEnabled() const override { return true; }
+  void SetLinearVelocity(const cVector3f&) override {}
+  void SetAngularVelocity(const cVector3f&) override {}
 };
 class cFloorWorld : public iPhysicsWorld {
  public:
   void DestroyBody(iPhysicsBody*) override {}
+  void SetWorldSize(const cVector3f&, const cVector3f&) override {}
   void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
                int) override {
     ++mlCasts;
@@ -45,7 +51,7 @@ class cFloorWorld : public iPhysicsWorld {
     params.mfDist = (params.mvPoint - avOrigin).Length();
     if (apCallback->BeforeIntersect(&mBody)) apCallback->OnIntersect(&mBody, &params);
   }
-  cFloorBody mBody;
+  cFloorBody mBody{this};
   int mlCasts = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/ParticleManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
@@ -199,6 +200,7 @@ TEST_F(ParticleSystemWorldTest, DataOutlivesItsSystemsUntilALaterMapNoLongerUses
   EXPECT_EQ(mpManager->Preload("loop"), pReloaded);
   EXPECT_EQ(pReloaded->GetUserCount(), 0u);
   EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+  glMapLoadGeneration = 0;
 }
 
 TEST_F(ParticleSystemWorldTest, PreparsedDocumentsAreUsedAndBrokenOnesFallBackToTheFile) {
