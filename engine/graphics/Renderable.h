@@ -16,6 +16,7 @@ class cFrustum;
 class cMaterial;
 class iEntityCallback;
 class iRenderable;
+class iRenderableContainerNode;
 class iRenderer;
 class iVertexBuffer;
 
@@ -34,16 +35,25 @@ enum eRenderableType {
   eRenderableType_LastEnum = 13
 };
 
-// Set by the container that holds a renderable, to hear of visibility changes.
+enum eRenderableFlag {
+  eRenderableFlag_ShadowCaster = 1,
+  eRenderableFlag_VisibleInReflection = 2,
+  eRenderableFlag_VisibleInNonReflection = 4,
+  eRenderableFlag_ContainerDebug = 8,
+};
+
+// Told by a renderable when its visibility or render flags change; the container that filed the
+// object last sets it, so that it can mark the nodes whose aggregated flags are now stale.
 class iRenderableCallback {
  public:
   virtual ~iRenderableCallback() = default;
   virtual void OnVisibleChange(iRenderable* apObject) = 0;
+  virtual void OnRenderFlagsChange(iRenderable* apObject) = 0;
 };
 
 class iRenderable {
  public:
-  iRenderable() = default;
+  iRenderable();
   virtual ~iRenderable() = default;
   iRenderable(const iRenderable&) = delete;
   iRenderable& operator=(const iRenderable&) = delete;
@@ -53,6 +63,8 @@ class iRenderable {
   virtual iVertexBuffer* GetVertexBuffer() = 0;
   virtual int GetIndexStart() { return 0; }
   virtual int GetIndexCount() { return -1; }
+  // True when the world box of the render volume overlaps the given one.
+  virtual bool CollidesWithBV(cBoundingVolume* apBV);
   // False when the render bounding volume lies outside the frustum.
   virtual bool CollidesWithFrustum(cFrustum* apFrustum);
   virtual cBoundingVolume* GetRenderBV() = 0;
@@ -73,61 +85,77 @@ class iRenderable {
     (void)apRenderer;
     return true;
   }
+  // Sets (or clears) the bits of the mask, then tells the container.
+  virtual void SetRenderFlagBit(int alFlagBit, bool abSet);
   virtual bool IsStatic() const { return false; }
   virtual bool IsOccluder() { return false; }
   virtual bool IsExcludedFromRenderLists() { return false; }
+  virtual bool GetCulledByDistance() { return mbCulledByDistance; }
+  virtual bool GetCulledByFog() { return mbCulledByFog; }
   virtual bool IsVisible() { return mbIsVisible; }
-  virtual void SetRenderableBool(bool abX) { (void)abX; }
-  virtual bool GetRenderableBool() { return false; }
+  virtual void SetBeyondFogFlag(bool abX) { (void)abX; }
+  virtual bool GetBeyondFogFlag() { return false; }
   virtual void OnSetVisible(bool abX) { (void)abX; }
   virtual void SetIlluminationColor(const cColor& aX) { mIlluminationColor = aX; }
   virtual cColor GetRenderColor() { return cColor(1, 1); }
   // Recomputes the world transform for drawing without telling listeners.
   virtual void UpdateTransformForRender() {}
+  // The renderers draw every object with the same geometry whatever these say.
+  virtual int GetDetailLevelCount() { return 1; }
+  virtual float GetDetailLevelDistance(int alLevel) {
+    (void)alLevel;
+    return 0;
+  }
   virtual int GetMatrixUpdateCount() = 0;
-  virtual void AddCallback(iEntityCallback* apCallback) = 0;
-  virtual void RemoveCallback(iEntityCallback* apCallback) = 0;
+  virtual void AddCallback(iEntityCallback* apCallback) { (void)apCallback; }
+  virtual void RemoveCallback(iEntityCallback* apCallback) { (void)apCallback; }
   virtual bool IsSkinnedAndAnimated() { return false; }
   // Skinning dual quaternions, two per bone (rotation, then dual part); null when not skinned.
   virtual const cQuaternion* GetBoneTransformData() { return nullptr; }
   // Bones in GetBoneTransformData.
   virtual int GetBoneTransformCount() { return 0; }
+  // One block shared by every renderable that has no data of its own for the renderer.
+  virtual void* GetRenderUserData();
 
-  void SetVisible(bool abX) {
-    mbIsVisible = abX;
-    OnSetVisible(abX);
-    if (mpRenderCallback) mpRenderCallback->OnVisibleChange(this);
-  }
-  void SetCulledByDistance(bool abX) {
-    mbIsCulledByDistance = abX;
-    mfDistanceFade = 1.0f;
-  }
-  bool IsCulledByDistance() const { return mbIsCulledByDistance; }
-  void SetCulledByFog(bool abX) { mbIsCulledByFog = abX; }
-  bool IsCulledByFog() const { return mbIsCulledByFog; }
-  void SetRenderCallback(iRenderableCallback* apCallback) { mpRenderCallback = apCallback; }
+  void SetVisible(bool abVisible);
+  // The stored flag, whatever IsVisible is overridden to answer.
+  bool GetVisibleVar() const { return mbIsVisible; }
+  bool GetRenderFlagBit(int alFlagBit) const { return (mlRenderFlags & alFlagBit) != 0; }
   int GetRenderFlags() const { return mlRenderFlags; }
   void SetRenderFlags(int alX) { mlRenderFlags = alX; }
+  void SetCulledByDistance(bool abX) {
+    mbCulledByDistance = abX;
+    mfDistanceFade = 1.0f;
+  }
+  void SetCulledByFog(bool abX) { mbCulledByFog = abX; }
   const cColor& GetIlluminationColor() const { return mIlluminationColor; }
+  void SetCoverageAmount(float afX);
   float GetCoverageAmount() const { return mfCoverageAmount; }
-  void SetCoverageAmount(float afX) { mfCoverageAmount = afX; }
+  // Negative amounts mean automatic; a fixed amount is never below 0.
+  void UseAutomaticLiquidAmount(float afTime = 0);
+  void SetLiquidAmount(float afX) { mfLiquidAmount = afX < 0 ? 0 : afX; }
   float GetLiquidAmount() const { return mfLiquidAmount; }
-  void SetLiquidAmount(float afX) { mfLiquidAmount = afX; }
-  int GetLastRenderedFrame() const { return mlLastRenderedFrame; }
-  void SetLastRenderedFrame(int alX) { mlLastRenderedFrame = alX; }
+  int GetRenderFrameCount() const { return mlRenderFrameCount; }
+  void SetRenderFrameCount(int alCount) { mlRenderFrameCount = alCount; }
+
+  // Bookkeeping of the containers, walks and render lists that hold the object.
+  iRenderableCallback* mpContainerCallback = nullptr;
+  iRenderableContainerNode* mpContainerNode = nullptr;
+  int32_t mlRenderFrameCount = -1;
+  int32_t mlCullPassCount = -1;
+  cMatrixf* mpModelMatrix = nullptr;
+  float mfDistanceFade = 1.0f;
+  int8_t mlDecalOrder = 0;
 
  protected:
-  int32_t mlRenderFlags = 0;
+  int32_t mlRenderFlags = eRenderableFlag_VisibleInReflection | eRenderableFlag_VisibleInNonReflection;
   bool mbIsVisible = true;
+  bool mbCulledByDistance = true;
+  bool mbCulledByFog = true;
   cColor mIlluminationColor = cColor(1, 1);
   cColor mColorMul = cColor(1, 1);
-  float mfCoverageAmount = 0;
-  float mfLiquidAmount = 0;
-  bool mbIsCulledByDistance = true;
-  bool mbIsCulledByFog = true;
-  float mfDistanceFade = 1.0f;
-  int mlLastRenderedFrame = -1;
-  iRenderableCallback* mpRenderCallback = nullptr;
+  float mfCoverageAmount = 1;
+  float mfLiquidAmount;
 };
 
 }  // namespace vyke

@@ -4,6 +4,8 @@
 // its render functions; its time count is the clock of material animations. This base holds
 // what the graphics module drives (data loading and the clock); the passes grow on it.
 
+#include <vector>
+
 #include "engine/graphics/RenderFunctions.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
@@ -12,6 +14,7 @@ namespace vyke {
 
 class cFrustum;
 class cGraphics;
+class cNodeAABB;
 class cJobManager;
 class cResources;
 class iRenderable;
@@ -51,6 +54,19 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   iVertexBuffer* GetShapeBoxVertexBuffer() const { return mpShapeBox; }
   // The frustum of the view being drawn; null outside a draw.
   cFrustum* GetCurrentFrustum() const { return mpCurrentFrustum; }
+
+  // ---- Asked by the spatial containers' walks ----
+  // The object is drawn in this view for the render-flag mask (visible and every mask bit set).
+  virtual bool CheckRenderableIsVisible(iRenderable* apObject, int alRenderFlagMask);
+  // False when the box lies wholly behind an extra clip plane (or the fog cull plane, with abTestFog).
+  virtual bool CheckBoxAgainstClipPlanes(const cNodeAABB& aBox, bool abTestFog);
+  // False when a shadow caster cannot throw a shadow into the view; null planes use the prepared ones.
+  virtual bool ShadowCasterPlaneTest(iRenderable* apObject, const std::vector<cPlanef>* apPlanes);
+  // Files an object that passed a culling walk in the frame's render list.
+  virtual void AddObjectToRenderList(iRenderable* apObject) { (void)apObject; }
+  // Number of the frame being drawn, compared with the objects' per-frame stamps.
+  virtual int GetCurrentFrameCount() { return 0; }
+  virtual float GetCurrentFrameTime() { return 0; }
 
   void IncreaseTimeCount(float afStep) { mfTimeCount += afStep; }
   float GetTimeCount() const { return mfTimeCount; }

@@ -44,7 +44,7 @@ void cBeamEnd::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoL
 cBeam::cBeam(const tString& asName, cResources* apResources, cGraphics* apGraphics) : iRenderableEntity(asName) {
   if (apResources) mpMaterialManager = apResources->GetMaterialManager();
   if (apGraphics) mpLowLevelGraphics = apGraphics->GetLowLevel();
-  mbIsCulledByDistance = false;
+  mbCulledByDistance = false;
   // The volume spans both ends in world space.
   mbApplyTransformToBV = false;
 

@@ -64,7 +64,7 @@ cBillboard::cBillboard(const tString& asName, const cVector2f& avSize, eBillboar
     : iRenderableEntity(asName), mType(aType), mvSize(avSize) {
   if (apResources) mpMaterialManager = apResources->GetMaterialManager();
   if (apGraphics) mpLowLevelGraphics = apGraphics->GetLowLevel();
-  mbIsCulledByDistance = false;
+  mbCulledByDistance = false;
   CreateSharedQuad(mpLowLevelGraphics);
   UpdateDrawColor();
   UpdateWorldTransform(true);

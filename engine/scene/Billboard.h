@@ -47,8 +47,8 @@ class cBillboard : public iRenderableEntity {
   bool RetrieveOcclusionQuery(iRenderer* apRenderer) override;
   bool IsExcludedFromRenderLists() override { return true; }
   bool IsVisible() override;
-  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
-  bool GetRenderableBool() override { return mbRenderableBool; }
+  void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
+  bool GetBeyondFogFlag() override { return mbRenderableBool; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
 
   // ---- Entity ----

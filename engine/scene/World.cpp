@@ -4,7 +4,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
-#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RenderableContainer_DynBoxTree.h"
+#include "engine/graphics/RenderableContainer_HashTree.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/AINodeContainer.h"
@@ -231,8 +233,8 @@ iRenderableContainer* cWorld::GetRenderableContainer(eWorldContainerType aType) 
 
 cRenderableContainer_Manager* cWorld::CreateRenderableContainerManager() {
   if (mpContainerManager) return mpContainerManager.get();
-  mpContainerManager = std::make_unique<cRenderableContainer_Manager>(mpJobManager);
-  mpContainerManager->SetMainContainer(new cRenderableContainer_HashTree(cVector3f(1, 1, 1), 12, 24));
+  mpContainerManager = std::make_unique<cRenderableContainer_Manager>();
+  mpContainerManager->SetDefaultContainer(new cRenderableContainer_HashTree(cVector3f(1, 1, 1), 12, 24));
   for (iRenderableContainer* pContainer :
        {static_cast<iRenderableContainer*>(mpStaticContainer.get()), static_cast<iRenderableContainer*>(mpDynamicContainer.get())}) {
     const tRenderableSet setObjects = pContainer->GetObjects();
@@ -243,11 +245,13 @@ cRenderableContainer_Manager* cWorld::CreateRenderableContainerManager() {
   }
   mpStaticContainer.reset();
   mpDynamicContainer.reset();
+  // From here on objects are filed as they come and re-filed when their entities move.
+  mpContainerManager->Compile();
   return mpContainerManager.get();
 }
 
 void cWorld::SetMainRenderableContainerVisible(bool abX) {
-  if (mpContainerManager) mpContainerManager->SetMainContainerVisible(abX);
+  if (mpContainerManager) mpContainerManager->SetContainerVisible(mpContainerManager->GetDefaultContainer(), abX);
 }
 
 void cWorld::AddRenderable(iRenderable* apRenderable) {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "engine/graphics/Mesh.h"
-#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
@@ -139,14 +139,14 @@ TEST_F(cWorldTest, RenderablesGoToTheContainerOfTheirStaticFlagThenToTheManager)
   EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
   EXPECT_TRUE(pManager->Contains(pStatic));
   EXPECT_TRUE(pManager->Contains(pDynamic));
-  EXPECT_NE(pManager->GetMainContainer(), nullptr);
+  EXPECT_NE(pManager->GetDefaultContainer(), nullptr);
   cLightBox* pBox = mWorld.CreateLightBox("box", false);
   EXPECT_TRUE(pManager->Contains(pBox));
   mWorld.DestroyLight(pBox);
   mWorld.DestroyDummyRenderable(pStatic);
   EXPECT_EQ(pManager->GetObjects().size(), 1u);
   mWorld.SetMainRenderableContainerVisible(false);
-  EXPECT_FALSE(pManager->GetMainContainerVisible());
+  EXPECT_FALSE(pManager->GetContainerVisible(pManager->GetDefaultContainer()));
 }
 
 TEST_F(cWorldTest, RenderablesInABoxAreThoseWhoseWorldBoxesTouchIt) {
