@@ -241,7 +241,7 @@ bool cMeshEntity::AnySubMeshDrawnThisFrame() const {
   if (pScene == nullptr) return false;
   const int lFrame = static_cast<int>(pScene->GetRenderedFrameCount());
   for (cSubMeshEntity* pSub : mvSubMeshEntities)
-    if (pSub->GetLastRenderedFrame() == lFrame) return true;
+    if (pSub->GetRenderFrameCount() == lFrame) return true;
   return false;
 }
 

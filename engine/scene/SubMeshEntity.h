@@ -39,8 +39,8 @@ class cSubMeshEntity : public iRenderableEntity {
   // Skins the private copy on the CPU when there is one.
   void UpdateGraphicsForFrame(float afFrameTime) override;
   bool IsOccluder() override { return mbIsOccluder; }
-  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
-  bool GetRenderableBool() override { return mbRenderableBool; }
+  void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
+  bool GetBeyondFogFlag() override { return mbRenderableBool; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
   const cQuaternion* GetBoneTransformData() override;
   int GetBoneTransformCount() override;

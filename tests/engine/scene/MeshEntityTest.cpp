@@ -366,7 +366,7 @@ TEST(MeshEntityValues, SettersPassOnChangesToEverySubMesh) {
   entity.SetRenderFlagBit(4, true);
   entity.SetRenderFlagBit(1, true);
   entity.SetRenderFlagBit(1, false);
-  EXPECT_EQ(pSub->GetRenderFlags(), 4);
+  EXPECT_EQ(pSub->GetRenderFlags(), 6);  // visible in reflections and outside them from the start
 }
 
 class cMeshEntityWorldTest : public cMeshEntityTest {
