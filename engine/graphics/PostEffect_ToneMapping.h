@@ -56,11 +56,23 @@ class cPostEffect_ToneMapping : public iPostEffect {
   }
   iTexture* GetGradingFadeTarget() const { return mpGradingFadeTarget; }
   float GetGradingFadeTime() const { return mfGradingFadeTime; }
+  // Starts a fade of the exposure and the white cut to the values over the time.
+  void FadeExposure(float afExposure, float afWhiteCut, float afTime) {
+    mfExposureFadeTarget = afExposure;
+    mfWhiteCutFadeTarget = afWhiteCut;
+    mfExposureFadeTime = afTime;
+  }
+  float GetExposureFadeTarget() const { return mfExposureFadeTarget; }
+  float GetWhiteCutFadeTarget() const { return mfWhiteCutFadeTarget; }
+  float GetExposureFadeTime() const { return mfExposureFadeTime; }
 
  private:
   cPostEffectParams_ToneMapping mParams;
   iTexture* mpGradingFadeTarget = nullptr;
   float mfGradingFadeTime = 0.0f;
+  float mfExposureFadeTarget = 0.0f;
+  float mfWhiteCutFadeTarget = 3.2f;
+  float mfExposureFadeTime = 0.0f;
 };
 
 class cPostEffectType_ToneMapping : public iPostEffectType {

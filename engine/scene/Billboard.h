@@ -20,7 +20,7 @@ class iLowLevelGraphics;
 
 using tBillboardList = std::list<cBillboard*>;
 
-enum eBillboardType {
+enum eBillboardType : int {
   eBillboardType_Point,
   eBillboardType_Axis,
   eBillboardType_FixedAxis,
@@ -101,10 +101,11 @@ class cBillboard : public iRenderableEntity {
   // The quad every billboard draws with, counted by users; null without a device.
   static iVertexBuffer* GetSharedQuad() { return mpSharedQuad; }
   static int GetSharedQuadUsers() { return mlSharedQuadUsers; }
-
- private:
+  // Every user (billboards, lens flares) takes one and gives it back.
   static void CreateSharedQuad(iLowLevelGraphics* apLowLevelGraphics);
   static void ReleaseSharedQuad();
+
+ private:
   void UpdateDrawColor();
 
   cMaterialManager* mpMaterialManager = nullptr;

@@ -136,9 +136,12 @@ cBeam* cWorld::CreateBeam(const tString& asName, bool abStatic) {
 
 cLensFlare* cWorld::CreateLensFlare(const tString& asName, const cVector2f& avSize, const tString& asMaterial,
                                     bool abStatic) {
-  (void)asMaterial;  // materials come with the flare's drawing
   cLensFlare* pFlare = HeapNew<cLensFlare>(kEntityCategory, asName, mpGraphics, mpResources);
-  if (pFlare) pFlare->SetHaloSize(avSize);
+  if (pFlare == nullptr) return nullptr;
+  pFlare->SetFlareSize(eLensFlareType_Halo, avSize);
+  if (!asMaterial.empty() && mpResources && mpResources->GetMaterialManager())
+    pFlare->SetMaterial(eLensFlareType_Halo, mpResources->GetMaterialManager()->CreateMaterial(asMaterial));
+  pFlare->SetFlareActive(eLensFlareType_Halo, true);
   return CreateStandard(mlstLensFlares, pFlare, abStatic);
 }
 
