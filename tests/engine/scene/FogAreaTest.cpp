@@ -1,0 +1,66 @@
+#include "engine/scene/FogArea.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+
+namespace vyke {
+namespace {
+
+TEST(FogArea, NewAreaIsAUnitBoxOfWhiteFogFromZeroToTen) {
+  cFogArea fog("fog", nullptr);
+  EXPECT_EQ(fog.GetColor(), cColor(1, 1, 1, 1));
+  EXPECT_EQ(fog.GetStart(), 0.0f);
+  EXPECT_EQ(fog.GetEnd(), 10.0f);
+  EXPECT_EQ(fog.GetBoundingVolume()->GetMin(), cVector3f(-0.5f, -0.5f, -0.5f));
+  EXPECT_EQ(fog.GetBoundingVolume()->GetMax(), cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_FALSE(fog.IsCulledByDistance());
+  EXPECT_EQ(fog.GetRenderType(), eRenderableType_FogArea);
+}
+
+TEST(FogArea, SizeScalesTheModelMatrixAndTheVolume) {
+  cFogArea fog("fog", nullptr);
+  fog.SetPosition(cVector3f(10, 0, 0));
+  fog.SetSize(cVector3f(2, 3, 4));
+  const cVector3f vCorner = cMath::MatrixMul(*fog.GetModelMatrix(nullptr), cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(vCorner, cVector3f(11, 1.5f, 2));
+  EXPECT_EQ(fog.GetBoundingVolume()->GetMin(), cVector3f(9, -1.5f, -2));
+  EXPECT_EQ(fog.GetBoundingVolume()->GetMax(), cVector3f(11, 1.5f, 2));
+}
+
+TEST(FogArea, SavingKeepsTheFogButNotBrightnessOrNoise) {
+  cFogArea saved("fog", nullptr);
+  saved.SetColor(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  saved.SetSize(cVector3f(5, 6, 7));
+  saved.SetStart(2);
+  saved.SetEnd(8);
+  saved.SetFalloffExp(3);
+  saved.SetShowBacksideWhenInside(false);
+  saved.SetIsUnderwater(true);
+  saved.SetFogSkybox(true);
+  saved.SetBrightness(9);
+  saved.SetNoiseStrength(0.5f);
+  tMemberVarInfoList lstVars;
+  saved.AddScriptableMemberVars(lstVars, 0);
+  cSavedClassData data("fog", "cFogArea", 0, "");
+  saved.SaveScriptableVars(&data, lstVars, 0);
+
+  cFogArea loaded("other", nullptr);
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(loaded.GetColor(), cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_EQ(loaded.GetSize(), cVector3f(5, 6, 7));
+  EXPECT_EQ(loaded.GetStart(), 2.0f);
+  EXPECT_EQ(loaded.GetEnd(), 8.0f);
+  EXPECT_EQ(loaded.GetFalloffExp(), 3.0f);
+  EXPECT_FALSE(loaded.GetShowBacksideWhenInside());
+  EXPECT_TRUE(loaded.GetShowBacksideWhenOutside());
+  EXPECT_TRUE(loaded.GetIsUnderwater());
+  EXPECT_TRUE(loaded.GetFogSkybox());
+  EXPECT_EQ(loaded.GetBrightness(), 1.0f);
+  EXPECT_EQ(loaded.GetNoiseStrength(), 0.0f);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,265 @@
+#include "engine/scene/LensFlare.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/scene/Billboard.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "tests/engine/scene/BillboardTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cBillboardTestDevice;
+using test::MakeFrustumAtOrigin;
+
+constexpr float kTol = 1e-4f;
+const float kPi = std::numbers::pi_v<float>;
+
+void ExpectColor(const cColor& aActual, const cColor& aExpected) {
+  EXPECT_NEAR(aActual.r, aExpected.r, kTol);
+  EXPECT_NEAR(aActual.g, aExpected.g, kTol);
+  EXPECT_NEAR(aActual.b, aExpected.b, kTol);
+  EXPECT_NEAR(aActual.a, aExpected.a, kTol);
+}
+
+// Turned about y so that its third row is (-sin, 0, cos): the flare faces along -(that row).
+cMatrixf FacingMatrix(float afAngleY, const cVector3f& avPos) {
+  const float s = std::sin(afAngleY), c = std::cos(afAngleY);
+  return cMatrixf(c, 0, s, avPos.x, 0, 1, 0, avPos.y, -s, 0, c, avPos.z, 0, 0, 0, 1);
+}
+
+class cLensFlareTest : public ::testing::Test {
+ protected:
+  cLensFlareTest() { mFlare.SetPosition(cVector3f(0, 0, -10)); }
+
+  void Show(eLensFlareType aType) {
+    mFlare.SetMaterial(aType, &mMaterial);
+    mFlare.SetFlareActive(aType, true);
+  }
+
+  cBillboardTestDevice mDevice;
+  cGraphics mGraphics{&mDevice, nullptr};
+  cMaterial mMaterial{"flare.mat", u"", nullptr, nullptr, nullptr};
+  cLensFlare mFlare{"flare", &mGraphics, nullptr};
+  cFrustum mFrustum = MakeFrustumAtOrigin();
+};
+
+TEST_F(cLensFlareTest, AKindShowsOnlyWhenOnAndGivenAMaterial) {
+  EXPECT_FALSE(mFlare.IsVisible());
+  mFlare.SetFlareActive(eLensFlareType_Halo, true);
+  EXPECT_FALSE(mFlare.IsVisible());
+  EXPECT_EQ(mFlare.GetMaterial(), nullptr);
+  mFlare.SetMaterial(eLensFlareType_Halo, &mMaterial);
+  EXPECT_TRUE(mFlare.IsVisible());
+  EXPECT_EQ(mFlare.GetMaterial(), &mMaterial);
+  EXPECT_EQ(mFlare.GetVertexBuffer(), cBillboard::GetSharedQuad());
+  EXPECT_EQ(mFlare.GetFirstActiveType(), eLensFlareType_Halo);
+  EXPECT_EQ(mFlare.GetFlareTypeRenderable(eLensFlareType_Halo)->GetMaterial(), &mMaterial);
+  EXPECT_TRUE(mFlare.GetFlareTypeRenderable(eLensFlareType_Halo)->IsExcludedFromRenderLists());
+
+  mFlare.FadeOut(0);
+  mFlare.UpdateLogic(0.01f);
+  EXPECT_EQ(mFlare.GetFade(), 0.0f);
+  EXPECT_FALSE(mFlare.IsVisible());
+  EXPECT_FALSE(mFlare.CollidesWithFrustum(&mFrustum));
+  mFlare.FadeIn(1);
+  mFlare.UpdateLogic(0.5f);
+  EXPECT_NEAR(mFlare.GetFade(), 0.5f, 1e-3f);
+}
+
+TEST_F(cLensFlareTest, ColourFadesWithAngleRangeAndOcclusion) {
+  Show(eLensFlareType_Halo);
+  Show(eLensFlareType_AnamorphicFlare);
+  mFlare.SetFlareColor(eLensFlareType_Halo, cColor(1, 0.5f, 0.25f, 1));
+  mFlare.SetFlareColor(eLensFlareType_AnamorphicFlare, cColor(1, 1, 1, 1));
+
+  // Seen from every side the angular factor is 1; shrinking makes visibility 0.5 count as 0.75.
+  mFlare.SetAsPointLight();
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 0.5f), cColor(0.75f, 0.375f, 0.1875f, 0.75f));
+  mFlare.SetShrinkWhenOccluded(false);
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 0.5f), cColor(0.5f, 0.25f, 0.125f, 0.5f));
+
+  // Inner cone 60 degrees, outer 120: at 45 degrees off the axis the factor is
+  // (cos 45 - cos 60 + 0.0001) / (cos 30 - cos 60 + 0.0001); the streak takes its square.
+  mFlare.SetInnerFieldOfView(kPi / 3);
+  mFlare.SetOuterFieldOfView(2 * kPi / 3);
+  mFlare.SetMatrix(FacingMatrix(kPi * 0.75f, cVector3f(0, 0, -10)));
+  const float fAngular = (std::cos(kPi / 4) - 0.5f + 0.0001f) / (std::cos(kPi / 6) - 0.5f + 0.0001f);
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 1), cColor(1, 0.5f, 0.25f, 1) * fAngular);
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_AnamorphicFlare, &mFrustum, 1),
+              cColor(1, 1, 1, 1) * (fAngular * fAngular));
+  // Facing away it is gone.
+  mFlare.SetMatrix(FacingMatrix(0, cVector3f(0, 0, -10)));
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 1), cColor(0, 0, 0, 0));
+
+  // Between 5 and 20 the far range leaves (20 - 10) / 15 at distance 10.
+  mFlare.SetAsPointLight();
+  mFlare.SetRangeMax(5, 20);
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 1), cColor(1, 0.5f, 0.25f, 1) * (10.0f / 15));
+  // Equal ends make a step instead of a division by zero.
+  mFlare.SetRangeMax(20, 20);
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 1), cColor(1, 0.5f, 0.25f, 1));
+  mFlare.SetRangeMax(8, 8);
+  ExpectColor(mFlare.CalcFlareColor(eLensFlareType_Halo, &mFrustum, 1), cColor(0, 0, 0, 0));
+  EXPECT_FALSE(mFlare.CollidesWithFrustum(&mFrustum));
+  mFlare.DisableRangeMax();
+  EXPECT_TRUE(mFlare.CollidesWithFrustum(&mFrustum));
+}
+
+TEST_F(cLensFlareTest, ConeSettersKeepTheOuterConeAtLeastAsWideAsTheInner) {
+  mFlare.SetInnerFieldOfView(kPi / 2);
+  mFlare.SetOuterFieldOfView(kPi / 4);
+  EXPECT_EQ(mFlare.GetOuterFieldOfViewCos(), mFlare.GetInnerFieldOfViewCos());
+  EXPECT_NEAR(mFlare.GetInnerFieldOfView(), kPi / 2, 1e-5f);
+  mFlare.SetInnerFieldOfView(kPi / 3);
+  EXPECT_LE(mFlare.GetOuterFieldOfViewCos(), mFlare.GetInnerFieldOfViewCos());
+}
+
+TEST_F(cLensFlareTest, GlareComesFromStaringAtTheSource) {
+  Show(eLensFlareType_Halo);
+  mFlare.SetFlareColor(eLensFlareType_Halo, cColor(1, 0.5f, 0.25f, 1));
+  mFlare.SetAsPointLight();
+  cVector3f vScreen;
+  // Looking straight at it with the glare cone at its default: only the stare term,
+  // (1 - 0.9125) x 11.415528 x 0.2, times the side term 0.33 + 0.67 and the brightness 0.5.
+  const cColor glare = mFlare.CalcGlare(&mFrustum, vScreen, 1);
+  const float g = 0.0875f * 11.415528f * 0.2f * 0.5f;
+  ExpectColor(glare, cColor(1 * g, 0.25f * g, 0.0625f * g, g));
+  EXPECT_NEAR(vScreen.x, 0.5f, kTol);
+  EXPECT_NEAR(vScreen.y, 0.5f, kTol);
+  ExpectColor(mFlare.CalcGlare(&mFrustum, vScreen, 0.5f), glare * 0.5f);
+
+  // Off to the side the camera no longer stares: no glare, no screen position.
+  mFlare.SetPosition(cVector3f(8, 0, -10));
+  ExpectColor(mFlare.CalcGlare(&mFrustum, vScreen, 1), cColor(0, 0, 0, 0));
+  EXPECT_EQ(vScreen, cVector3f(0, 0, 0));
+}
+
+TEST_F(cLensFlareTest, MultiIrisIsTheSameForTheSameSeedAndResumesTheGenerator) {
+  Show(eLensFlareType_MultiIris);
+  mFlare.SetAsPointLight();
+  mFlare.SetPosition(cVector3f(3, 2, -10));
+  mFlare.SetFlareSize(eLensFlareType_MultiIris, cVector2f(0.2f, 0.1f));
+  mFlare.SetMultiIrisSeed(1234);
+
+  cMath::Randomize(77);
+  const int lResume = cMath::RandRectl(0, 32767);
+  cMath::Randomize(77);
+  mFlare.BuildMultiIris(&mFrustum, 1);
+  const int lAfterBuild = cMath::RandRectl(0, 32767);
+  cMath::Randomize(lResume);
+  EXPECT_EQ(lAfterBuild, cMath::RandRectl(0, 32767));
+
+  auto* pBuffer = static_cast<test::cBillboardTestBuffer*>(mFlare.GetMultiIrisVertexBuffer());
+  ASSERT_NE(pBuffer, nullptr);
+  const std::vector<float> vFirst = pBuffer->Floats(eVertexBufferElement_Position);
+  const std::vector<float> vFirstColors = pBuffer->Floats(eVertexBufferElement_Color0);
+  ASSERT_EQ(vFirst.size(), 16u * 16);
+  mFlare.BuildMultiIris(&mFrustum, 1);
+  EXPECT_EQ(pBuffer->Floats(eVertexBufferElement_Position), vFirst);
+  EXPECT_EQ(pBuffer->Floats(eVertexBufferElement_Color0), vFirstColors);
+  mFlare.SetMultiIrisSeed(4321);
+  mFlare.BuildMultiIris(&mFrustum, 1);
+  EXPECT_NE(pBuffer->Floats(eVertexBufferElement_Position), vFirst);
+
+  // The source at (3, 2, -10) is at screen (0.65, 0.4); every iris centre lies on one line
+  // through it, is twice as wide as high and carries one colour; a 1 x 1 atlas uses the whole texture.
+  const cVector2f vSource(0.65f, 0.4f);
+  const std::vector<float>& vPos = pBuffer->Floats(eVertexBufferElement_Position);
+  const std::vector<float>& vTex = pBuffer->Floats(eVertexBufferElement_TexCoord0);
+  const std::vector<float>& vCol = pBuffer->Floats(eVertexBufferElement_Color0);
+  cVector2f vFirstDir(0, 0);
+  for (int i = 0; i < 16; ++i) {
+    const float* p = &vPos[i * 16];
+    const cVector2f vCenter((p[0] + p[4] + p[8] + p[12]) / 4, (p[1] + p[5] + p[9] + p[13]) / 4);
+    const cVector2f vDir = vCenter - vSource;
+    if (i == 0) vFirstDir = vDir;
+    EXPECT_NEAR(vDir.x * vFirstDir.y - vDir.y * vFirstDir.x, 0, 1e-5f) << i;
+    EXPECT_NEAR(p[4] - p[0], 2 * (p[9] - p[5]), 1e-5f) << i;
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(p[c * 4 + 2], p[2]);
+      EXPECT_EQ(p[c * 4 + 3], 1.0f);
+      EXPECT_EQ(vCol[i * 16 + c * 4], vCol[i * 16]);
+    }
+    const float vCorners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(vTex[i * 12 + c * 3], vCorners[c * 2]);
+      EXPECT_EQ(vTex[i * 12 + c * 3 + 1], vCorners[c * 2 + 1]);
+    }
+  }
+}
+
+TEST_F(cLensFlareTest, IrisIndicesGrowOnlyForNewIrisesAndCountsAreCapped) {
+  Show(eLensFlareType_MultiIris);
+  mFlare.SetAsPointLight();
+  mFlare.BuildMultiIris(&mFrustum, 1);
+  auto* pBuffer = static_cast<test::cBillboardTestBuffer*>(mFlare.GetMultiIrisVertexBuffer());
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 96);
+  EXPECT_EQ(pBuffer->GetElementNumToDraw(), 96);
+  EXPECT_EQ(pBuffer->mvIndices[6], 4u);
+  EXPECT_EQ(pBuffer->mvIndices[11], 7u);
+  mFlare.SetMultiIrisCount(4);
+  mFlare.BuildMultiIris(&mFrustum, 1);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 96);
+  EXPECT_EQ(pBuffer->GetElementNumToDraw(), 24);
+  mFlare.SetMultiIrisCount(20);
+  mFlare.BuildMultiIris(&mFrustum, 1);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 120);
+  EXPECT_EQ(pBuffer->mvIndices[119], 4u * 19 + 3);
+
+  mFlare.SetMultiIrisCount(50000000);
+  EXPECT_EQ(mFlare.GetMultiIrisCount(), cLensFlare::kMaxMultiIrisCount);
+  mFlare.SetMultiIrisCount(-3);
+  EXPECT_EQ(mFlare.GetMultiIrisCount(), 0);
+  mFlare.SetMultiIrisTextureAtlasGrid(cVector2l(0, 100000));
+  EXPECT_EQ(mFlare.GetMultiIrisTextureAtlasGrid(), cVector2l(1, cLensFlare::kMaxMultiIrisAtlasCells));
+}
+
+TEST_F(cLensFlareTest, ModelMatrixFacesTheCameraAndGrowsWithDistance) {
+  Show(eLensFlareType_Halo);
+  mFlare.SetAsPointLight();
+  mFlare.SetSizeChangeBasedOnDistance(0);
+  // At depth 10 with no size kept: D = (10 - 1 + 1.5) x 1.5, times 1 + the angular factor 1.
+  const float fScale = (10 - 1 + 1.5f) * 1.5f * 2;
+  const cMatrixf mtx = *mFlare.GetModelMatrix(&mFrustum);
+  EXPECT_NEAR(mtx.m[0][0], fScale, kTol);
+  EXPECT_NEAR(mtx.m[1][1], fScale, kTol);
+  EXPECT_NEAR(mtx.m[2][2], fScale, kTol);
+  EXPECT_NEAR(mtx.m[2][3], -10, kTol);
+  EXPECT_EQ(*mFlare.GetModelMatrix(nullptr), mFlare.GetWorldMatrix());
+}
+
+TEST_F(cLensFlareTest, SavedSettingsComeBack) {
+  mFlare.SetFlareActive(eLensFlareType_AnamorphicFlare, true);
+  mFlare.SetFlareColor(eLensFlareType_MultiIris, cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  mFlare.SetFlareSize(eLensFlareType_Halo, cVector2f(2, 3));
+  mFlare.SetRangeMin(1, 2);
+  mFlare.SetGlareRange(3, 4);
+  mFlare.SetInnerFieldOfView(1);
+  mFlare.SetBrightness(5);
+  tMemberVarInfoList lstVars;
+  mFlare.AddScriptableMemberVars(lstVars, 0);
+  cSavedClassData data("f", "cLensFlare", 0, "");
+  mFlare.SaveScriptableVars(&data, lstVars, 0);
+  cLensFlare loaded("other", nullptr, nullptr);
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_TRUE(loaded.IsFlareSwitchedOn(eLensFlareType_AnamorphicFlare));
+  EXPECT_EQ(loaded.GetFlareColor(eLensFlareType_MultiIris), cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_EQ(loaded.GetFlareSize(eLensFlareType_Halo), cVector2f(2, 3));
+  EXPECT_EQ(loaded.GetRangeMinEnd(), 2.0f);
+  EXPECT_EQ(loaded.GetGlareRangeMaxStart(), 3.0f);
+  EXPECT_EQ(loaded.GetInnerFieldOfViewCos(), std::cos(0.5f));
+  EXPECT_EQ(loaded.GetBrightness(), 5.0f);
+}
+
+}  // namespace
+}  // namespace vyke
