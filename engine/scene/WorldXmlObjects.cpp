@@ -313,8 +313,9 @@ cLensFlare* CreateLensFlareFromElement(cXmlElement* apElement, const tString& as
   pFlare->SetShrinkWhenOccluded(apElement->GetAttributeBool("ShrinkWhenOccluded", true));
   pFlare->SetMultiplyGlareWithMultiIris(apElement->GetAttributeBool("MulGlareWithMultiIris", false));
   const float fHalfTurn = std::numbers::pi_v<float>;
-  pFlare->SetOuterFieldOfView(apElement->GetAttributeFloat("OuterFOV", fHalfTurn));
+  // Inner first: against the new flare's inner cosine of -1 the outer cone would be lost.
   pFlare->SetInnerFieldOfView(apElement->GetAttributeFloat("InnerFOV", fHalfTurn));
+  pFlare->SetOuterFieldOfView(apElement->GetAttributeFloat("OuterFOV", fHalfTurn));
   pFlare->SetGlareBrightness(apElement->GetAttributeFloat("GlareBrightness", 0.5f));
   pFlare->SetGlareFieldOfView(apElement->GetAttributeFloat("GlareFOV", 0));
   pFlare->SetGlareStareAt(apElement->GetAttributeFloat("GlareStareAt", 0.5f));
