@@ -14,6 +14,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -159,6 +160,91 @@ TEST_F(cMeshEntityTest, CpuSkinnedCopyFollowsTheBonesAndTheDualQuaternionsMatchT
   pEntity->SetSoftwareSkinning(false);
   EXPECT_EQ(pSub->GetDynVertexBuffer(), nullptr);
   EXPECT_EQ(pSub->GetIndexCount(), mpMesh->GetSubMesh(0)->GetIndexNum());
+}
+
+TEST_F(cMeshEntityTest, EditorModeKeepsTheCpuCopyOfEverySkinnedSubMesh) {
+  gbEditorMode = true;
+  auto pEntity = MakeEntity();
+  gbEditorMode = false;
+  cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
+  ASSERT_NE(pSub->GetDynVertexBuffer(), nullptr);
+  EXPECT_FALSE(pSub->GetGpuSkinning());
+  gbEditorMode = true;
+  pSub->SetSoftwareSkinning(false);
+  gbEditorMode = false;
+  EXPECT_NE(pSub->GetDynVertexBuffer(), nullptr);
+}
+
+TEST(MeshEntityCpuSkinning, SubMeshesSharingABufferSkinTheirOwnVertices) {
+  // Two copies of the skinned vertices in one buffer, the second set ten units along x, each
+  // drawn by its own sub-mesh.
+  auto* pBuffer = new cCopyableTestVertexBuffer();
+  auto pMesh = test::MakeSkinnedMesh(pBuffer);
+  cSubMesh* pFirst = pMesh->GetSubMesh(0);
+  pFirst->SetVertexBuffer(pBuffer, 0, 6);
+  for (const cVector3f& vPos : kvSkinnedBindPositions) {
+    const float vP[3] = {vPos.x + 10, vPos.y, vPos.z};
+    const float vN[3] = {1, 0, 0};
+    pBuffer->AddVertexVec3fWithW(eVertexBufferElement_Position, vP, 1);
+    pBuffer->AddVertexVec3f(eVertexBufferElement_Normal, vN);
+    pBuffer->AddVertexVec3fWithW(eVertexBufferElement_Tangent, vN, 1);
+  }
+  for (uint32_t lIdx : {4u, 5u, 6u, 4u, 6u, 7u}) pBuffer->AddIndex(lIdx);
+  cSubMesh* pSecond = pMesh->CreateSubMesh("skin2");
+  pSecond->SetVertexBuffer(pBuffer, 6, 6);
+  pBuffer->IncUserCount();
+  pBuffer->IncUserCount();
+  // The second sub-mesh binds only its own vertices; the first ones keep no weights there.
+  pSecond->AddVertexBonePair(cVertexBonePair(4, 0, 1));
+  pSecond->AddVertexBonePair(cVertexBonePair(5, 1, 1));
+  pSecond->AddVertexBonePair(cVertexBonePair(6, 0, 0.5f));
+  pSecond->AddVertexBonePair(cVertexBonePair(6, 1, 0.5f));
+  for (int v = 0; v < 4; ++v) pSecond->AddVertexBonePair(cVertexBonePair(v, 0, 0));
+  pSecond->Compile();
+
+  cMeshEntity entity("pair", pMesh.get(), nullptr, nullptr, nullptr);
+  entity.SetSoftwareSkinning(true);
+  entity.GetBoneState(1)->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 1, 3)));
+  entity.InvalidateBoneMatrices();
+  cSubMeshEntity* pSub = entity.GetSubMeshEntity(1);
+  pSub->UpdateGraphicsForFrame(0);
+  auto* pCopy = static_cast<cCopyableTestVertexBuffer*>(pSub->GetDynVertexBuffer());
+  ASSERT_EQ(pCopy->GetVertexNum(), 4);
+  ExpectNear(pCopy->Position(0), cVector3f(10, 0, 0));
+  ExpectNear(pCopy->Position(1), cVector3f(10, 2, 3));
+  ExpectNear(pCopy->Position(2), cVector3f(11, 1, 1.5f));
+  ExpectNear(pCopy->Position(3), cVector3f(10, 3, 0));
+}
+
+TEST(MeshEntityNodes, NodeAnimationsMoveTheSubMeshesThroughNodeStates) {
+  cMesh mesh("door.msh", u"/door.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("frame");
+  mesh.CreateSubMesh("tip");
+  cNode3D* pFrameNode = mesh.GetRootNode()->CreateChild("frame");
+  cNode3D* pTipNode = pFrameNode->CreateChild("tip");
+  pFrameNode->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 0, 2)));
+  pTipNode->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 1, 0)));
+  mesh.AddNode(pFrameNode);
+  mesh.AddNode(pTipNode);
+  cMeshEntity entity("door", &mesh, nullptr, nullptr, nullptr);
+  ExpectNear(entity.GetSubMeshEntityName("tip")->GetWorldPosition(), cVector3f(0, 1, 2));
+
+  std::unique_ptr<cAnimation> pAnim(test::MakePoseAnimation("open", cVector3f(4, 0, 0), 0));
+  entity.AddAnimation(pAnim.get(), "open", 1);
+  ASSERT_EQ(entity.GetNodeStateNum(), 2);
+  cSubMeshEntity* pTip = entity.GetSubMeshEntityName("tip");
+  EXPECT_EQ(pTip->GetLocalNode(), entity.GetNodeStateFromName("tip"));
+  EXPECT_EQ(entity.GetNodeStateFromName("tip")->GetParent(), entity.GetNodeStateFromName("frame"));
+  ExpectNear(pTip->GetWorldPosition(), cVector3f(0, 1, 2));
+
+  entity.SetPosition(cVector3f(0, 5, 0));
+  entity.SetForceAnimationUpdate(true);
+  entity.PlayName("open", true, false);
+  Step(entity, 0.1f);
+  // While animated, node states start each step from the identity: a track gives a node its
+  // whole local transform, and a node without a track stays at its parent.
+  ExpectNear(pTip->GetWorldPosition(), cVector3f(4, 5, 0));
+  ExpectNear(entity.GetSubMeshEntityName("frame")->GetWorldPosition(), cVector3f(0, 5, 0));
 }
 
 TEST_F(cMeshEntityTest, BoneMatricesAreRecomputedOnlyWhenTheTransformChangesOrTheyAreInvalidated) {
