@@ -182,6 +182,7 @@ void cSubMeshEntity::UpdateGraphicsForFrame(float afFrameTime) {
   mbGraphicsUpdated = true;
   if (!mbDynBoneIndicesValid) return;
 
+  // Read back from the GPU once and kept, since every frame reads it.
   iVertexBuffer* pSource = mpSubMesh->GetVertexBuffer();
   pSource->EnsureCpuData();
   const float* pSrcPos = pSource->GetFloatArray(eVertexBufferElement_Position);
@@ -238,7 +239,6 @@ void cSubMeshEntity::UpdateGraphicsForFrame(float afFrameTime) {
       }
     }
   }
-  pSource->DestroyCpuDataIfEnabled();
   if (bUsable) mpDynVtxBuffer->UpdateData(SkinnedElementMask(), false);
 }
 

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
@@ -20,6 +23,7 @@
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SkinnedMeshFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -541,6 +545,60 @@ TEST_F(cMeshEntityTest, SavedStateRoundTripsIntoAFreshEntityOfTheSameMesh) {
   EXPECT_EQ(pLoaded->GetLiquidAmount(), -1);
   EXPECT_EQ(pLoaded->GetSubMeshEntity(0)->GetLiquidAmount(), 0);
   EXPECT_EQ(pLoaded->GetSubMeshEntity(0)->GetIlluminationColor(), cColor(0.5f, 0.25f, 1, 1));
+  ClearScriptClassInfos();
+}
+
+TEST(SubMeshEntityMaterials, CustomMaterialsAreReleasedOnlyWhenAskedAndComeBackFromTheSavedState) {
+  // Materials are found by file, so each has one, though none is read.
+  test::cTempFolder folder;
+  for (const char* sName : {"gold.mat", "rust.mat", "iron.mat"}) folder.Write(sName, "<Material />");
+  cResources resources(nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(""), false);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cMaterialManager* pManager = resources.GetMaterialManager();
+  auto addMaterial = [&](const char* asName) {
+    auto* pMaterial = new cMaterial(asName, folder.Path(asName), nullptr, &resources, nullptr);
+    pMaterial->IncUserCount();
+    pManager->AddResource(pMaterial);
+    return pMaterial;
+  };
+  cMaterial* pGold = addMaterial("gold.mat");
+  cMaterial* pRust = addMaterial("rust.mat");
+  RegisterScriptClassInfo("cMeshEntity");
+  cSavedClassData data("root", "", 0, "");
+  {
+    cMesh mesh("crate.msh", u"/crate.msh", nullptr, nullptr);
+    mesh.CreateSubMesh("a");
+    mesh.CreateSubMesh("b");
+    cMeshEntity entity("crate", &mesh, pManager, nullptr, nullptr);
+    cSubMeshEntity* pSub = entity.GetSubMeshEntity(1);
+    pSub->SetCustomMaterial(pRust, false);
+    pSub->SetCustomMaterial(pGold, false);
+    EXPECT_EQ(pRust->GetUserCount(), 1u);
+    pSub->SetCustomMaterial(pRust, true);
+    EXPECT_EQ(pManager->GetResourceNum(), 1u);  // the gold one had no user left
+    pSub->SetCustomMaterial(nullptr, true);
+    EXPECT_EQ(pManager->GetResourceNum(), 0u);
+    EXPECT_EQ(pSub->GetMaterial(), nullptr);
+
+    pSub->SetCustomMaterial(addMaterial("iron.mat"), true);
+    FindScriptClassInfo("cMeshEntity")->Save(&entity, &data);
+  }
+  // The entity held the one user of the material, so the manager has it no more.
+  EXPECT_EQ(pManager->GetResourceNum(), 0u);
+  cMaterial* pIron = addMaterial("iron.mat");
+  {
+    cMesh mesh("crate.msh", u"/crate.msh", nullptr, nullptr);
+    mesh.CreateSubMesh("a");
+    mesh.CreateSubMesh("b");
+    cMeshEntity entity("crate", &mesh, pManager, nullptr, nullptr);
+    EXPECT_TRUE(iScriptableBaseClass::LoadVarBool(&data, "CustomMaterials"));
+    FindScriptClassInfo("cMeshEntity")->Load(&entity, &data);
+    EXPECT_EQ(entity.GetSubMeshEntity(1)->GetCustomMaterial(), pIron);
+    EXPECT_EQ(entity.GetSubMeshEntity(0)->GetCustomMaterial(), nullptr);
+    EXPECT_EQ(pIron->GetUserCount(), 2u);
+  }
+  EXPECT_EQ(pIron->GetUserCount(), 1u);
   ClearScriptClassInfos();
 }
 
