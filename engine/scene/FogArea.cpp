@@ -8,7 +8,7 @@ namespace vyke {
 cFogArea::cFogArea(const tString& asName, cResources* apResources) : iRenderableEntity(asName) {
   (void)apResources;
   mbApplyTransformToBV = true;
-  mbIsCulledByDistance = false;
+  mbCulledByDistance = false;
   mpBoundingVolume->SetSize(cVector3f(1, 1, 1), true);
 }
 

@@ -22,8 +22,8 @@ class cFogArea : public iRenderableEntity {
     (void)afFrameTime;
     return true;
   }
-  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
-  bool GetRenderableBool() override { return mbRenderableBool; }
+  void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
+  bool GetBeyondFogFlag() override { return mbRenderableBool; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
   eEntityType GetEntityType() const override { return eEntityType_FogArea; }
   tString GetScriptableClassName() const override { return "cFogArea"; }

@@ -49,8 +49,8 @@ class cGuiSetEntity : public iRenderableEntity {
   }
   eRenderableType GetRenderType() override { return eRenderableType_GuiSet; }
   bool IsVisible() override { return mbIsVisible; }
-  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
-  bool GetRenderableBool() override { return mbRenderableBool; }
+  void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
+  bool GetBeyondFogFlag() override { return mbRenderableBool; }
   cColor GetRenderColor() override;
   const cMatrixf& GetRenderUserData() const { return m_mtxTexture; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }

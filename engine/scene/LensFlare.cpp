@@ -68,7 +68,7 @@ cLensFlare::cLensFlare(const tString& asName, cGraphics* apGraphics, cResources*
     mpFlareTypes[i] = std::make_unique<cLensFlareType>(this, static_cast<eLensFlareType>(i));
   cBillboard::CreateSharedQuad(mpLowLevelGraphics);
   mpVtxBuffer = cBillboard::GetSharedQuad();
-  mbIsCulledByDistance = false;
+  mbCulledByDistance = false;
   SetActive(true);
   UpdateWorldTransform(true);
 }

@@ -54,7 +54,7 @@ bool iLight::IsVisible() {
 void iLight::SetDiffuseColor(const cColor& aColor) {
   const bool bWasBlack = IsBlack(mDiffuseColor);
   mDiffuseColor = aColor;
-  if (mbIsVisible && bWasBlack != IsBlack(mDiffuseColor) && mpRenderCallback) mpRenderCallback->OnVisibleChange(this);
+  if (mbIsVisible && bWasBlack != IsBlack(mDiffuseColor) && mpContainerCallback) mpContainerCallback->OnVisibleChange(this);
 
   const cColor tint(mDiffuseColor.r, mDiffuseColor.g, mDiffuseColor.b, 1);
   ForEachAttachedBillboard([&](cBillboard* apBillboard, const cLightBillboardConnection& aEntry) {

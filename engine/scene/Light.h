@@ -56,8 +56,8 @@ class iLight : public iRenderableEntity {
   eRenderableType GetRenderType() override { return eRenderableType_Light; }
   // False for a black colour, brightness 0, no radius, or a specular-only light of alpha 0.
   bool IsVisible() override;
-  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
-  bool GetRenderableBool() override { return mbRenderableBool; }
+  void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
+  bool GetBeyondFogFlag() override { return mbRenderableBool; }
   void OnSetVisible(bool abX) override;
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
 

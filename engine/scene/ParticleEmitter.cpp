@@ -104,7 +104,7 @@ void iParticleEmitter::UpdateLogic(float afTimeStep) {
 
   cScene* pScene = mpWorld ? mpWorld->GetScene() : nullptr;
   if (pScene != nullptr && !IsDying() &&
-      static_cast<uint32_t>(GetLastRenderedFrame()) != pScene->GetRenderedFrameCount()) {
+      static_cast<uint32_t>(GetRenderFrameCount()) != pScene->GetRenderedFrameCount()) {
     if (mlUnseenUpdatesLeft < 1) return;
     --mlUnseenUpdatesLeft;
   } else {

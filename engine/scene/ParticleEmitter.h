@@ -99,8 +99,8 @@ class iParticleEmitter : public iRenderableEntity {
   }
   bool IsExcludedFromRenderLists() override { return true; }
   bool IsVisible() override { return IsActive() && mlNumOfParticles > 0 && mbIsVisible; }
-  void SetRenderableBool(bool abX) override { mbRenderableBool = abX; }
-  bool GetRenderableBool() override { return mbRenderableBool; }
+  void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
+  bool GetBeyondFogFlag() override { return mbRenderableBool; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
 
   // ---- Entity ----

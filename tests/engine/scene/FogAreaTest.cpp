@@ -16,7 +16,7 @@ TEST(FogArea, NewAreaIsAUnitBoxOfWhiteFogFromZeroToTen) {
   EXPECT_EQ(fog.GetEnd(), 10.0f);
   EXPECT_EQ(fog.GetBoundingVolume()->GetMin(), cVector3f(-0.5f, -0.5f, -0.5f));
   EXPECT_EQ(fog.GetBoundingVolume()->GetMax(), cVector3f(0.5f, 0.5f, 0.5f));
-  EXPECT_FALSE(fog.IsCulledByDistance());
+  EXPECT_FALSE(fog.GetCulledByDistance());
   EXPECT_EQ(fog.GetRenderType(), eRenderableType_FogArea);
 }
 

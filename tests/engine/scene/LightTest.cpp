@@ -35,6 +35,7 @@ void ExpectVector(const cVector3f& aActual, const cVector3f& aExpected, float af
 class cCountingRenderCallback : public iRenderableCallback {
  public:
   void OnVisibleChange(iRenderable*) override { ++mlCalls; }
+  void OnRenderFlagsChange(iRenderable*) override {}
   int mlCalls = 0;
 };
 
@@ -114,7 +115,7 @@ TEST_F(cLightTest, VisibilityFollowsColourBrightnessRadiusAndLightMode) {
 TEST_F(cLightTest, ContainerHearsOnlyOfTurningBlackOrBack) {
   cLightPoint light("l", nullptr);
   cCountingRenderCallback callback;
-  light.SetRenderCallback(&callback);
+  light.mpContainerCallback = &callback;
   light.SetDiffuseColor(cColor(1, 0, 0, 1));
   EXPECT_EQ(callback.mlCalls, 1);
   light.SetDiffuseColor(cColor(0, 1, 0, 1));

@@ -243,7 +243,7 @@ TEST_F(ParticleEmitterTest, ALoopingEmitterNotDrawnStopsAfter300StepsAndResumesW
   Step(pSystem, 10);
   EXPECT_FLOAT_EQ(pEmitter->GetParticle(0)->mvPos.x, fX);
 
-  pEmitter->SetLastRenderedFrame(static_cast<int>(scene.GetRenderedFrameCount()));
+  pEmitter->SetRenderFrameCount(static_cast<int>(scene.GetRenderedFrameCount()));
   Step(pSystem, 1);
   EXPECT_GT(pEmitter->GetParticle(0)->mvPos.x, fX);
   EXPECT_EQ(pEmitter->GetUnseenUpdatesLeft(), 10);

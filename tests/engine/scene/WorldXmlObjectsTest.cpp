@@ -97,8 +97,8 @@ TEST_F(cWorldXmlObjectsTest, PointLightReadsEveryAttribute) {
   EXPECT_EQ(pLight->GetBrightness(), 0.5f);
   EXPECT_EQ(pLight->GetShadowMapBlurAmount(), 4.0f);
   EXPECT_EQ(pLight->GetShadowMapResolution(), eShadowMapResolution_Medium);
-  EXPECT_FALSE(pLight->IsCulledByDistance());
-  EXPECT_FALSE(pLight->IsCulledByFog());
+  EXPECT_FALSE(pLight->GetCulledByDistance());
+  EXPECT_FALSE(pLight->GetCulledByFog());
   EXPECT_EQ(pLight->GetShadowCastersAffected(), 1);
   EXPECT_TRUE(pLight->GetCastShadows());
   EXPECT_TRUE(pLight->GetFlickerActive());
@@ -174,7 +174,7 @@ TEST_F(cWorldXmlObjectsTest, SpotAndBoxLightsAndTheDefaultsOfEachKind) {
   EXPECT_EQ(pPlain->GetShadowMapBlurAmount(), 12.0f);
   EXPECT_EQ(pPlain->GetShadowMapResolution(), eShadowMapResolution_High);
   EXPECT_EQ(pPlain->GetShadowCastersAffected(), 3);
-  EXPECT_TRUE(pPlain->IsCulledByDistance());
+  EXPECT_TRUE(pPlain->GetCulledByDistance());
   EXPECT_EQ(pPlain->GetWorldMatrix(), cMatrixf());
   EXPECT_TRUE(mMaskLinks.empty());
 
@@ -203,8 +203,8 @@ TEST_F(cWorldXmlObjectsTest, BillboardLensFlareAreasAndMaskReadEveryAttribute) {
   EXPECT_EQ(pGlow->GetRangeMinEnd(), 2.0f);
   EXPECT_EQ(pGlow->GetRangeMaxStart(), 10.0f);
   EXPECT_EQ(pGlow->GetRangeMaxEnd(), 20.0f);
-  EXPECT_TRUE(pGlow->IsCulledByDistance());
-  EXPECT_FALSE(pGlow->IsCulledByFog());
+  EXPECT_TRUE(pGlow->GetCulledByDistance());
+  EXPECT_FALSE(pGlow->GetCulledByFog());
   ASSERT_EQ(mConnections.size(), 1u);
   EXPECT_EQ(mConnections[0].msLightName, "Chair_Lamp");
   EXPECT_EQ(mConnections[0].mObjectID, pGlow->GetID());
