@@ -208,7 +208,9 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, in
 
 void cGraphics::VariableUpdate(float afTimeStep) {
   for (iRenderer* pRenderer : mvRenderers) {
-    if (pRenderer) pRenderer->IncreaseTimeCount(afTimeStep);
+    if (pRenderer == nullptr) continue;
+    pRenderer->IncreaseTimeCount(afTimeStep);
+    pRenderer->UpdateAnimationTime(afTimeStep);
   }
 }
 

@@ -132,6 +132,8 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
   bool mbAffectedByLightLevel = false;
   int32_t mlUnnamedC = -1;
   int32_t mlMaterialSpecificDataSize[kMaterialRenderModeNum] = {};
+  // The render frame in which the render list last updated the material.
+  int mlRenderFrameCount = -1;
 
  private:
   void RebuildAnimBindings();

@@ -1,6 +1,15 @@
 #include "engine/graphics/MaterialType.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/graphics/Material.h"
 #include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/Renderable.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -33,6 +42,78 @@ uint32_t iMaterialType::GetObjectVariantFlags(eMaterialRenderMode, iRenderable*,
 iGpuProgram* iMaterialType::GetGpuProgramForFlags(eMaterialRenderMode, cMaterial*, uint32_t, iRenderer*) {
   return nullptr;
 }
+iGpuProgram* iMaterialType::GetGpuProgramForObject(eMaterialRenderMode aMode, iRenderable* apObject,
+                                                  iRenderer* apRenderer) {
+  if (apObject == nullptr) return nullptr;
+  const uint32_t lFlags = GetObjectVariantFlags(aMode, apObject, apRenderer);
+  if (lFlags == 0) return nullptr;
+  cMaterial* pMaterial = apObject->GetMaterial();
+  const uint32_t lMaterialFlags = pMaterial ? pMaterial->GetVariantFlags(aMode) : 0;
+  return GetGpuProgramForFlags(aMode, pMaterial, lFlags | lMaterialFlags, apRenderer);
+}
+
+namespace {
+
+// Programs read matrices column by column.
+void CopyTransposed(float* apDest, const cMatrixf& a_mtx) {
+  const cMatrixf mtxT = a_mtx.GetTranspose();
+  std::memcpy(apDest, &mtxT.m[0][0], 64);
+}
+
+}  // namespace
+
+void iMaterialType::WriteStandardFrameData(float* apDest, const cFrustum* apFrustum, const iRenderer* apRenderer) {
+  const cMatrixf& mtxProj = apFrustum->GetProjectionMatrix();
+  const cMatrixf& mtxView = apFrustum->GetViewMatrix();
+  const cMatrixf mtxViewProj = cMath::MatrixMul(mtxProj, mtxView);
+  CopyTransposed(apDest + 0, mtxViewProj);
+  CopyTransposed(apDest + 16, mtxProj);
+  CopyTransposed(apDest + 32, mtxView);
+  CopyTransposed(apDest + 48, cMath::MatrixInverse(mtxViewProj));
+  CopyTransposed(apDest + 64, cMath::MatrixInverse(mtxProj));
+  CopyTransposed(apDest + 80, cMath::MatrixInverse(mtxView));
+  const float fFar = apFrustum->GetFarPlane(), fNear = apFrustum->GetNearPlane();
+  apDest[96] = fFar;
+  apDest[97] = fNear;
+  apDest[98] = fNear / fFar;
+  apDest[99] = 1.0f / fFar;
+  apDest[100] = apRenderer ? apRenderer->GetTimeCount() : 0.0f;
+}
+
+void iMaterialType::WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, iGpuProgram*,
+                                          float* apModelDest, float* apUvDest, float* apNormalDest) {
+  // The GL programs read every matrix in column order, so all of them go transposed.
+  const cMatrixf mtxModel = apObject->mpModelMatrix ? *apObject->mpModelMatrix : cMatrixf_Identity;
+  if (apNormalDest) {
+    const cMatrixf mtxNormal = cMath::MatrixInverse3x3(mtxModel, false);
+    std::memcpy(apNormalDest, &mtxNormal.m[0][0], 64);
+  }
+  CopyTransposed(apModelDest, mtxModel);
+  if (apUvDest) {
+    cMatrixf mtxUv = cMatrixf_Identity;
+    if (apObject->GetRenderType() == eRenderableType_GuiSet) mtxUv = *static_cast<const cMatrixf*>(apObject->GetRenderUserData());
+    else if (apMaterial && apMaterial->HasUvAnimation()) mtxUv = apMaterial->GetUvMatrix();
+    CopyTransposed(apUvDest, mtxUv);
+  }
+}
+
+bool iMaterialType::FinishInstanceRecord(iRenderable* apObject, cMaterial* apMaterial, float* apRecordStart,
+                                         float* apWritePos, int alStride) {
+  if (apObject->IsSkinnedAndAnimated()) {
+    const int lBones = std::max(apObject->GetBoneTransformCount(), 0);
+    const cQuaternion* pBones = apObject->GetBoneTransformData();
+    if (pBones && lBones > 0) std::memcpy(apWritePos, pBones, static_cast<size_t>(lBones) * 32);
+    apWritePos += lBones * 8;
+  }
+  const int lCount = static_cast<int>((apWritePos - apRecordStart) / 4);
+  if (lCount != alStride) {
+    Error("Instance stride for Material %s (%d) does not match the stride for the Object %s (%d)\n",
+          apMaterial ? apMaterial->GetName().c_str() : "", alStride, apObject->GetRenderName().c_str(), lCount);
+    return false;
+  }
+  return true;
+}
+
 void iMaterialType::LoadVariables(cMaterial*, cResourceVarsObject*) {}
 void iMaterialType::GetVariableValues(cMaterial*, cResourceVarsObject*) {}
 void iMaterialType::CompileMaterialSpecifics(cMaterial*) {}

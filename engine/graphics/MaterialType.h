@@ -26,7 +26,7 @@ class iGpuProgram;
 class iRenderable;
 class iRenderer;
 class iTexture;
-class iUniformDataBuffer;
+class iGpuBufferObject;
 class ProgramComboManager;
 
 class iMaterialVars {
@@ -75,12 +75,16 @@ class iMaterialType : public iScriptableBaseClass {
   virtual uint32_t GetObjectVariantFlags(eMaterialRenderMode aMode, iRenderable* apObject, iRenderer* apRenderer);
   virtual iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode aMode, cMaterial* apMaterial, uint32_t alFlags,
                                              iRenderer* apRenderer);
+  // The program with the object's own variant bits joined to the material's; null when the
+  // object needs none.
+  iGpuProgram* GetGpuProgramForObject(eMaterialRenderMode aMode, iRenderable* apObject, iRenderer* apRenderer);
   virtual void SetupTypeSpecificProgramVars(eMaterialRenderMode, iGpuProgram*, iRenderer*) {}
   virtual void SetupMaterialSpecificProgramVars(eMaterialRenderMode, iGpuProgram*, cMaterial*, iRenderer*) {}
   virtual void MaterialTypeHook17(eMaterialRenderMode, iGpuProgram*, iRenderable*, iRenderer*) {}
   virtual void MaterialTypeHook18(eMaterialRenderMode, iGpuProgram*, iRenderable*, cMaterial*, iRenderer*) {}
-  virtual void SetupFrameSpecificData(eMaterialRenderMode, iUniformDataBuffer*, cFrustum*, int, int, iRenderer*) {}
-  virtual void SetupMaterialSpecificData(eMaterialRenderMode, iUniformDataBuffer*, int, int, cMaterial*, iRenderer*,
+  // The blocks go into the frame's settings buffer at the offset the renderer reserved.
+  virtual void SetupFrameSpecificData(eMaterialRenderMode, iGpuBufferObject*, cFrustum*, int, int, iRenderer*) {}
+  virtual void SetupMaterialSpecificData(eMaterialRenderMode, iGpuBufferObject*, int, int, cMaterial*, iRenderer*,
                                          int) {}
   virtual bool SetupInstancedDrawData(eMaterialRenderMode, void*, iRenderable*, cMaterial*, iGpuProgram*, int,
                                       iRenderer*, bool) {
@@ -99,6 +103,18 @@ class iMaterialType : public iScriptableBaseClass {
   virtual cColor GetDiffuseColorForMode(cMaterial* apMaterial, eMaterialRenderMode aMode);
   virtual cVector4f GetExtraScalarVector(cMaterial* apMaterial);
   virtual float GetMaterialScalar(cMaterial* apMaterial);
+
+  // ---- Shared by the types' per-view and per-instance data ----
+  // The standard per-view block (kStandardFrameDataSize bytes) of a frustum.
+  static constexpr int kStandardFrameDataSize = 416;
+  static void WriteStandardFrameData(float* apDest, const cFrustum* apFrustum, const iRenderer* apRenderer);
+  // The model matrix (4 entries), and when asked the UV and normal matrices, of an instance.
+  static void WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, iGpuProgram* apProgram,
+                                    float* apModelDest, float* apUvDest, float* apNormalDest);
+  // The common end of an instance record: the bone data, then the stride check against the
+  // entries written from apRecordStart; false, with an error, when they differ.
+  static bool FinishInstanceRecord(iRenderable* apObject, cMaterial* apMaterial, float* apRecordStart,
+                                   float* apWritePos, int alStride);
 
   // Sets the program-variant manager's name too.
   void SetName(const tString& asName);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/Renderable.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
@@ -53,8 +56,10 @@ void iMaterialType_SolidBase::LoadData() {
     defines.Add("UseExtendedArgs");
     defines.Add("MaterialType_SolidDiffuse");
     defines.Add("UseTextureBuffer");
+    iRenderer::AddLinearColorSpaceVars(defines);
     mpProgramComboManager->SetupProgramSet(0, "Z", "deferred_base_vtx.vksl", "deferred_base_frag.vksl", gvSolidZFlags,
                                            14, &defines);
+    mpProgramComboManager->AddUniformBlock("cVertexArguments", eRendererUniformBlock_VertexArguments, 0);
     gpSolidProgramComboManager = mpProgramComboManager.get();
   }
   LoadSolidData();
@@ -155,15 +160,19 @@ void cMaterialType_SolidDiffuse::LoadSolidData() {
                               "UseExtendedArgs", "UseColorMul", "UseTextureBuffer"})
     defines.Add(sDefine);
   defines.Add(sParallax);
+  iRenderer::AddLinearColorSpaceVars(defines);
   mpProgramComboManager->SetupProgramSet(2, "Diffuse", "deferred_base_vtx.vksl", "deferred_gbuffer_solid_frag.vksl",
                                          gvSolidDiffuseFlags, 23, &defines);
+  mpProgramComboManager->AddUniformBlock("cVertexArguments", eRendererUniformBlock_VertexArguments, 2);
   defines.Clear();
   for (const char* sDefine : {"MaterialType_SolidDiffuse", "UseUv", "UseExtendedArgs", "UseColor", "UseColorMul",
                               "UseFourForceFields", "UseTextureBuffer"})
     defines.Add(sDefine);
   defines.Add(sParallax);
+  iRenderer::AddLinearColorSpaceVars(defines);
   mpProgramComboManager->SetupProgramSet(4, "Diffuse", "deferred_base_vtx.vksl",
                                          "deferred_illumination_solid_frag.vksl", gvSolidDiffuseFlags, 23, &defines);
+  mpProgramComboManager->AddUniformBlock("cVertexArguments", eRendererUniformBlock_VertexArguments, 4);
 }
 
 iTexture* cMaterialType_SolidDiffuse::GetTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, int alUnit) {
@@ -441,6 +450,148 @@ int cMaterialType_SolidDiffuse::GetInstanceDataBytes(eMaterialRenderMode aMode, 
     }
     default: return 0;
   }
+}
+
+}  // namespace vyke
+
+namespace vyke {
+
+namespace {
+
+bool IsDetailMeshObject(iRenderable* apObject) { return apObject->GetRenderType() == eRenderableType_DetailMesh; }
+
+uint32_t ProgramFlags(iGpuProgram* apProgram) { return apProgram ? apProgram->GetUserValue() : 0; }
+
+// The colour made linear (power 2) and its red, green and blue scaled; alpha kept.
+cColor LinearScaled(const cColor& aColor, float afFactor) {
+  return cColor(aColor.r * aColor.r * afFactor, aColor.g * aColor.g * afFactor, aColor.b * aColor.b * afFactor,
+                aColor.a);
+}
+
+float* WriteEntry(float* apDest, float afX, float afY, float afZ, float afW) {
+  apDest[0] = afX;
+  apDest[1] = afY;
+  apDest[2] = afZ;
+  apDest[3] = afW;
+  return apDest + 4;
+}
+
+}  // namespace
+
+uint32_t cMaterialType_SolidDiffuse::GetObjectVariantFlags(eMaterialRenderMode aMode, iRenderable* apObject,
+                                                           iRenderer* apRenderer) {
+  if (apObject == nullptr) return 0;
+  cMaterialType_SolidDiffuse_Vars* pVars = SolidVars(apObject->GetMaterial());
+  const bool bSway = pVars && pVars->mbSwayActive;
+  const bool bFields = bSway && apRenderer && apRenderer->CountForceFieldsAffecting(apObject) > 0;
+  uint32_t lFlags = 0;
+  switch (aMode) {
+    case eMaterialRenderMode_Z:
+    case eMaterialRenderMode_Z_Dissolve:
+      if (apObject->IsSkinnedAndAnimated()) lFlags |= kZ_UseSkeleton;
+      if (IsDetailMeshObject(apObject)) lFlags |= kZ_UseMeshInstancing | kZ_UseDetailMesh;
+      if (bFields) lFlags |= kZ_UseFourForceFields;
+      return lFlags;
+    case eMaterialRenderMode_Diffuse:
+    case eMaterialRenderMode_Illumination: {
+      if (apObject->IsSkinnedAndAnimated()) lFlags |= kS_UseSkeleton;
+      if (IsDetailMeshObject(apObject)) lFlags |= kS_UseMeshInstancing | kS_UseDetailMesh;
+      if (bFields) lFlags |= kS_UseFourForceFields;
+      if (aMode == eMaterialRenderMode_Diffuse && apRenderer) {
+        const float fFade = apRenderer->GetDistanceFadeAlpha(apObject);
+        if ((apRenderer->IsDistanceCullActive() && fFade < 1.0f && !apObject->IsOccluder()) ||
+            apObject->GetCoverageAmount() * fFade < 1.0f)
+          lFlags |= kS_UseDissolve;
+      }
+      return lFlags;
+    }
+    default: return 0;
+  }
+}
+
+void cMaterialType_SolidDiffuse::SetupFrameSpecificData(eMaterialRenderMode, iGpuBufferObject* apBuffer,
+                                                        cFrustum* apFrustum, int alOffset, int alSize,
+                                                        iRenderer* apRenderer) {
+  if (apBuffer == nullptr || apFrustum == nullptr) return;
+  float vBlock[kFrameSpecificDataSize / 4] = {};
+  WriteStandardFrameData(vBlock, apFrustum, apRenderer);
+  apBuffer->WriteToStaging(vBlock, alOffset, std::min<int>(alSize, kFrameSpecificDataSize));
+}
+
+void cMaterialType_SolidDiffuse::SetupMaterialSpecificData(eMaterialRenderMode, iGpuBufferObject* apBuffer,
+                                                           int alOffset, int alSize, cMaterial* apMaterial, iRenderer*,
+                                                           int) {
+  cMaterialType_SolidDiffuse_Vars* pVars = SolidVars(apMaterial);
+  if (apBuffer == nullptr || pVars == nullptr) return;
+  apBuffer->WriteToStaging(pVars->mvUniformBlock, alOffset,
+                           std::min<int>(alSize, cMaterialType_SolidDiffuse_Vars::kUniformBlockSize));
+}
+
+int cMaterialType_SolidDiffuse::GetInstanceDataSize(eMaterialRenderMode aMode, iRenderable* apObject, cMaterial*,
+                                                    iGpuProgram* apProgram, iRenderer*) {
+  int lBytes = GetInstanceDataBytes(aMode, ProgramFlags(apProgram));
+  if (apObject && apObject->IsSkinnedAndAnimated()) lBytes += 32 * std::max(apObject->GetBoneTransformCount(), 0);
+  return lBytes / 16;
+}
+
+bool cMaterialType_SolidDiffuse::SetupInstancedDrawData(eMaterialRenderMode aMode, void* apDest,
+                                                        iRenderable* apObject, cMaterial* apMaterial,
+                                                        iGpuProgram* apProgram, int alStride, iRenderer* apRenderer,
+                                                        bool) {
+  cMaterialType_SolidDiffuse_Vars* pVars = SolidVars(apMaterial);
+  if (apDest == nullptr || apObject == nullptr || pVars == nullptr) return false;
+  const uint32_t lFlags = ProgramFlags(apProgram);
+  const bool bZ = aMode == eMaterialRenderMode_Z || aMode == eMaterialRenderMode_Z_Dissolve;
+  const float fFade = apObject->GetCoverageAmount() * (apRenderer ? apRenderer->GetDistanceFadeAlpha(apObject) : 1.0f);
+  float* pStart = static_cast<float*>(apDest);
+  float* p = pStart;
+
+  if (bZ) {
+    WriteInstanceMatrices(apObject, apMaterial, apProgram, p, nullptr, nullptr);
+    p += 16;
+  } else {
+    float* pModel = p;
+    p += 16;
+    float* pUv = nullptr;
+    if (lFlags & kS_UseUvAnimation) {
+      pUv = p;
+      p += 16;
+    }
+    float* pNormal = nullptr;
+    if (!(aMode == eMaterialRenderMode_Illumination && !(lFlags & kS_UseParallax))) {
+      pNormal = p;
+      p += 16;
+    }
+    WriteInstanceMatrices(apObject, apMaterial, apProgram, pModel, pUv, pNormal);
+    if (aMode == eMaterialRenderMode_Illumination) {
+      const cColor& illum = apObject->GetIlluminationColor();
+      const cColor c = LinearScaled(illum, fFade * illum.a);
+      p = WriteEntry(p, c.r, c.g, c.b, c.a);
+    } else {
+      const cColor& c = apObject->GetColorMul();
+      p = WriteEntry(p, c.r, c.g, c.b, c.a);
+    }
+    if (lFlags & kS_UseLiquid) {
+      float t = apObject->GetLiquidAmount();
+      if (t <= -1.0f) t = t + 1.0f + (apRenderer ? apRenderer->GetTimeCount() : 0.0f);
+      const float fIn = pVars->mvLiquidTrickleFadeSpeed.x;
+      const float fOut = pVars->mvLiquidTrickleFadeSpeed.y;
+      if (pVars->mbLiquidTrickleLoopFade) t = cMath::Modulus(t, (fIn + fOut) * 1.1f);
+      const float fOutEnd = fOut <= 0 ? t + 1000000.0f : fOut;
+      p = WriteEntry(p, t / fIn - 1.0f, (fOutEnd - t) / fIn, 1.0f / (pVars->mfLiquidTrickleEdgeSize + 0.01f),
+                     pVars->mfLiquidTrickleDryness * 2.0f);
+    }
+  }
+
+  const bool bFields = bZ ? (lFlags & kZ_UseFourForceFields) != 0 : (lFlags & kS_UseFourForceFields) != 0;
+  if (bFields) {
+    if (apRenderer)
+      apRenderer->GetForceFieldInstanceData(apObject, pVars->mfSwayForceFieldMul, pVars->mfSwayForceFieldMax, p);
+    p += 9 * 4;
+  }
+  if ((!bZ && (lFlags & kS_UseDissolve)) || aMode == eMaterialRenderMode_Z_Dissolve) p = WriteEntry(p, fFade, 0, 0, 0);
+
+  return FinishInstanceRecord(apObject, apMaterial, pStart, p, alStride);
 }
 
 }  // namespace vyke

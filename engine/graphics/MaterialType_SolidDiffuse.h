@@ -88,6 +88,15 @@ class cMaterialType_SolidDiffuse : public iMaterialType_SolidBase {
   iGpuProgram* GetGpuProgram(cMaterial* apMaterial, eMaterialRenderMode aMode) override;
   iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode aMode, cMaterial* apMaterial, uint32_t alFlags,
                                      iRenderer* apRenderer) override;
+  uint32_t GetObjectVariantFlags(eMaterialRenderMode aMode, iRenderable* apObject, iRenderer* apRenderer) override;
+  void SetupFrameSpecificData(eMaterialRenderMode aMode, iGpuBufferObject* apBuffer, cFrustum* apFrustum,
+                              int alOffset, int alSize, iRenderer* apRenderer) override;
+  void SetupMaterialSpecificData(eMaterialRenderMode aMode, iGpuBufferObject* apBuffer, int alOffset, int alSize,
+                                 cMaterial* apMaterial, iRenderer* apRenderer, int alUnused) override;
+  bool SetupInstancedDrawData(eMaterialRenderMode aMode, void* apDest, iRenderable* apObject, cMaterial* apMaterial,
+                              iGpuProgram* apProgram, int alStride, iRenderer* apRenderer, bool abUnused) override;
+  int GetInstanceDataSize(eMaterialRenderMode aMode, iRenderable* apObject, cMaterial* apMaterial,
+                          iGpuProgram* apProgram, iRenderer* apRenderer) override;
   int GetFrameSpecificDataSize(eMaterialRenderMode) override { return kFrameSpecificDataSize; }
   iMaterialVars* CreateSpecificVariables() override { return new cMaterialType_SolidDiffuse_Vars(); }
   void LoadVariables(cMaterial* apMaterial, cResourceVarsObject* apVars) override;
@@ -100,7 +109,7 @@ class cMaterialType_SolidDiffuse : public iMaterialType_SolidBase {
   static int GetInstanceDataBytes(eMaterialRenderMode aMode, uint32_t alProgramFlags);
 
   // The standard per-view block.
-  static constexpr int kFrameSpecificDataSize = 416;
+  static constexpr int kFrameSpecificDataSize = kStandardFrameDataSize;
 
   // Bits of the Z table and of the solid table.
   enum : uint32_t {

@@ -100,6 +100,10 @@ class iRenderFunctions {
   const cMatrixf& GetModelViewMatrix() const { return m_mtxModelView; }
   const cMatrixf& GetModelViewProjectionMatrix() const { return m_mtxModelViewProjection; }
   const cMatrixf& GetNormalMatrix() const { return m_mtxNormal; }
+  const cMatrixf& GetProjectionMatrixForRender() const { return m_mtxProjection; }
+  const cMatrixf& GetModelMatrixForRender() const { return m_mtxModel; }
+  const cMatrixf& GetViewMatrixForRender() const { return m_mtxView; }
+  iGpuProgram* GetCurrentGpuProgram() const { return mpProgram; }
 
  protected:
   cGraphics* mpGraphics = nullptr;

@@ -129,6 +129,8 @@ class iRenderable {
   }
   void SetCulledByFog(bool abX) { mbCulledByFog = abX; }
   const cColor& GetIlluminationColor() const { return mIlluminationColor; }
+  // The diffuse colour multiplier the material types put in the instance data.
+  const cColor& GetColorMul() const { return mColorMul; }
   void SetCoverageAmount(float afX);
   float GetCoverageAmount() const { return mfCoverageAmount; }
   // Negative amounts mean automatic; a fixed amount is never below 0.

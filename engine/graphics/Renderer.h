@@ -1,24 +1,50 @@
 #pragma once
 
-// iRenderer: the base of the renderers the graphics module creates and owns. It draws through
-// its render functions; its time count is the clock of material animations. This base holds
-// what the graphics module drives (data loading and the clock); the passes grow on it.
+// iRenderer: the base of the renderers the graphics module creates and owns. It holds what every
+// renderer shares: the resources made once (default textures, the sky-box, depth-only and clear
+// programs, the unit box, the matrix block), the state of the frame being drawn, the per-frame
+// arenas, GPU data and occlusion-query pool, the callbacks and the drawing and visibility helpers
+// every pass uses. A frame is Render: BeginRendering, the derived renderer's SetupRenderList and
+// RenderObjects, then EndRendering. Main thread, except where an operation says otherwise.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/RenderFunctions.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/system/Collision.h"
+#include "engine/system/Color.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class cBoundingVolume;
 class cFrustum;
 class cGraphics;
-class cNodeAABB;
 class cJobManager;
+class cMaterial;
+class cNodeAABB;
+class cPrepParserVarContainer;
+class cRenderList;
+class cRenderSettings;
 class cResources;
+class cWorld;
+class iFrameBuffer;
+class iGpuBufferObject;
+class iGpuProgram;
+class iLight;
+class iMaterialType;
+class iMutex;
+class iOcclusionQuery;
 class iRenderable;
+class iRenderableContainerNode;
+class iTexture;
 class iVertexBuffer;
+class ProgramComboManager;
 
 enum eRenderer {
   eRenderer_Main = 0,
@@ -27,16 +53,73 @@ enum eRenderer {
   eRenderer_LastEnum = 3,
 };
 
+// Declared with the lights.
+enum eShadowMapResolution : int32_t;
+
+// Uniform-block binding points, one per block, shared with the "cBuffer … : N" declarations of
+// data/core/shaders. No two blocks share a point, so a program never reads one block's buffer as
+// another's.
+enum eRendererUniformBlock {
+  eRendererUniformBlock_VertexArguments = 0,  // "cVertexArguments": the 384-byte matrix block
+  eRendererUniformBlock_FrameArguments = 1,   // the per-view block of the material types
+  eRendererUniformBlock_MaterialArguments = 2,  // the per-material block
+};
+
+// One shadow map of a pool, with what it last held.
+struct cShadowMapRecord {
+  iTexture* mpTempTexture = nullptr;
+  iTexture* mpTexture = nullptr;
+  iFrameBuffer* mpFrameBuffer = nullptr;
+  int mlFrameUsed = -1;
+  iLight* mpLight = nullptr;
+  int mlTransformCount = -1;
+  float mfRadius = 0;
+  float mfFOV = 0;
+  float mfAspect = 0;
+};
+
 class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
  public:
-  iRenderer(const tString& asName, cGraphics* apGraphics, cResources* apResources, cJobManager* apJobManager);
-  ~iRenderer() override = default;
+  static constexpr int kDefaultTextureNum = 8;
+  static constexpr int kMatrixBlockSize = 384;
+  static constexpr uint64_t kInstanceDataElements = 1048576;
+  static constexpr int kFramePointerBlock = 1024;
+  static constexpr int kFrameIntBlock = 8192;
+  static constexpr int kShadowMapPoolNum = 4;
+
+  iRenderer(const tString& asName, cGraphics* apGraphics, cResources* apResources, cJobManager* apJobManager,
+            int alProgramSetNum = 0);
+  ~iRenderer() override;
+  iRenderer(const iRenderer&) = delete;
+  iRenderer& operator=(const iRenderer&) = delete;
 
   tString GetScriptableClassName() const override { return "iRenderer"; }
 
-  // False when the renderer cannot draw (its programs or buffers failed).
+  // False when the renderer cannot draw (its programs or buffers failed). The frame's own steps
+  // do nothing in the base, so a stand-in renderer overrides only what it is used for.
   virtual bool LoadData() { return true; }
   virtual void DestroyData() {}
+  virtual bool LoadRendererData() { return true; }
+  virtual iTexture* GetOutputTexture();
+  virtual iTexture* GetInternalTexture(int alIdx) {
+    (void)alIdx;
+    return nullptr;
+  }
+  virtual iTexture* GetRefractionTexture() { return nullptr; }
+  virtual iTexture* GetExtraTexture() { return nullptr; }
+  virtual float GetCurrentFrameTime() { return mfCurrentFrameTime; }
+  virtual void CopyToFrameBuffer() {}
+  virtual void SetupRenderList() { SetupRenderListForFrame(); }
+  virtual void RenderObjects() {}
+  virtual void MakeOutputFrameBufferCurrent();
+  virtual iTexture* GetOutputColorTexture();
+  virtual void RendererHook() {}
+  // The blur amounts of a translucent object out of and in focus; none without depth of field.
+  virtual void GetDepthOfFieldRange(iRenderable* apObject, float& afOutOfFocus, float& afInFocus) {
+    (void)apObject;
+    afOutOfFocus = 0;
+    afInFocus = 0;
+  }
 
   // Occlusion objects: a query that draws the buffer with the matrix this frame, told apart by
   // source and custom id. Samples are -1 when no query of that source and id has a result.
@@ -50,24 +133,118 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
     (void)apSource, (void)alCustomID;
     return -1;
   }
-  // The unit box the occlusion objects are drawn with; null until the renderer has loaded it.
+
+  // ---- The frame ----
+  void Render(float afFrameTime, cFrustum* apFrustum, cWorld* apWorld, cRenderSettings* apSettings,
+              const cRenderTarget* apRenderTarget, bool abSendFrameBufferToPostEffects,
+              tRendererCallbackList* apCallbackList);
+  void BeginRendering(float afFrameTime, cFrustum* apFrustum, cWorld* apWorld, cRenderSettings* apSettings,
+                      const cRenderTarget* apRenderTarget, bool abSendFrameBufferToPostEffects,
+                      tRendererCallbackList* apCallbackList, bool abSetupFrame);
+  void EndRendering(bool abFrameEnd);
+  void RenderPostPostEffect(cFrustum* apFrustum, const cRenderTarget* apRenderTarget, cRenderSettings* apSettings);
+  void RunCallbacks(int alMessage);
+
+  // ---- Per-frame data (callable from the compile jobs) ----
+  void GetUniformBlock(iMaterialType* apType, int alVariant, const void* apKey, iGpuBufferObject*& apBuffer,
+                       int& alOffset);
+  void** AllocateFramePointers(int alNum);
+  int* AllocateFrameInts(int alNum);
+  // Count consecutive 16-byte elements; null, with an error, when the frame's array has no room.
+  float* AllocateInstanceData(uint64_t alCount, uint32_t& alStart);
+  iGpuBufferObject* GetSettingsUniformBuffer(bool abWanted);
+  void UploadFrameGpuData();
+
+  // ---- Occlusion queries ----
+  iOcclusionQuery* GetOcclusionQuery();
+  void ReleaseOcclusionQuery(iOcclusionQuery* apQuery);
+  void AddOcclusionQueryToRelease(iOcclusionQuery* apQuery) { mvOcclusionQueriesToRelease.push_back(apQuery); }
+  int GetOcclusionQueriesInUse() const { return mlOcclusionQueriesInUse; }
+
+  void BuildFogAreaList(bool abSort);
+  void DestroyShadowMaps();
+  static void AddLinearColorSpaceVars(cPrepParserVarContainer& aVars);
+
+  // ---- Drawing ----
+  void UpdateMatrixUniformBuffer(int alSlot, iGpuProgram* apProgram);
+  void DrawRenderableImmediately(iRenderable* apObject, cFrustum* apFrustum);
+  void SetProgramForRenderable(eMaterialRenderMode aMode, iRenderable* apObject);
+  void SetMaterialProgram(eMaterialRenderMode aMode, cMaterial* apMaterial, iGpuProgram* apProgram);
+  void SetMaterialTextures(eMaterialRenderMode aMode, cMaterial* apMaterial);
+  void DrawCurrentRenderable(eMaterialRenderMode aMode, iRenderable* apObject, int alInstances);
+  // Runs alternate between units to bind and units that stay; boundaries end at 16.
+  void BindTextureRuns(iTexture* const* apTextures, const int* apRunEnds);
+  void RenderNodeOcclusionBox(iRenderableContainerNode* apNode, iOcclusionQuery* apQuery);
+  void RenderSkyBox();
+  iVertexBuffer* CreateQuadVertexBuffer(eVertexBufferType aType, const cVector3f& avPos, const cVector2f& avSize,
+                                        const cVector2f& avUVMin, const cVector2f& avUVMax, bool abFlipV);
+  void SetQuadVertexPositions(iVertexBuffer* apBuffer, const cVector3f& avPos, const cVector2f& avSize,
+                              bool abUpdate);
+  iVertexBuffer* LoadVertexBufferFromMesh(const tString& asMesh, eVertexBufferType aType, bool abReleaseCpuData);
+  void UpdateAnimationTime(float afStep);
+  float GetAnimationTime() const { return mfAnimationTime; }
+  iTexture* GetDefaultTexture(int alIdx) const;
+  bool IsRenderingReflection() const;
+  void SetClipPlanesActive(bool abX) { mbUseClipPlanes = abX; }
+
+  // ---- Visibility, asked by the spatial containers' walks too ----
+  // Drawn in this view for the render-flag mask: visible, every mask bit set, not behind a clip
+  // plane or the fog plane, not culled by distance.
+  virtual bool CheckRenderableIsVisible(iRenderable* apObject, int alRenderFlags);
+  // False when the box lies wholly behind an extra clip plane (or the fog cull plane, with abTestFog).
+  virtual bool CheckBoxAgainstClipPlanes(const cNodeAABB& aBox, bool abTestFog);
+  // False when a shadow caster cannot throw a shadow into the view; a null vector uses none.
+  virtual bool ShadowCasterPlaneTest(iRenderable* apObject, const std::vector<cPlanef>* apPlanes);
+  // Files an object that passed a culling walk in the frame's render list.
+  virtual void AddObjectToRenderList(iRenderable* apObject);
+  // Number of the frame being drawn, compared with the objects' per-frame stamps.
+  virtual int GetCurrentFrameCount() { return GetRenderFrameCount(); }
+  bool CheckDistanceCulled(iRenderable* apObject);
+  float GetDistanceFadeAlpha(iRenderable* apObject) const;
+  void UpdateBeyondFogFlag(iRenderable* apObject);
+  static float GetPointToBoxDistanceSqr(const cVector3f& avPoint, const cVector3f& avMin, const cVector3f& avMax);
+  static eCollision CollideBoxWithFrustum(const cFrustum* apFrustum, const cVector3f& avMin, const cVector3f& avMax,
+                                          float afRadius);
+  bool CheckNearPlaneInUnitBox(const cMatrixf& a_mtxInvBox) const;
+  static eCollision CollideBVAgainstPlanes(const std::vector<cPlanef>& avPlanes, cBoundingVolume* apBV);
+  static bool IsShadowCasterCandidateFilter(iRenderable* apObject, int alObjectFilter, float afMinRadius);
+  cShadowMapRecord* GetShadowMapFromPool(int alSizeIndex, iLight* apLight, bool abExclusive);
+  void DestroyShadowMapRecord(cShadowMapRecord* apRecord);
+  static int LimitShadowMapSizeIndex(int alSizeIndex, eShadowMapResolution aResolution);
+  std::vector<cShadowMapRecord*>& GetShadowMapPool(int alIdx) { return mvShadowMapPools[alIdx]; }
+
+  // ---- Force fields of the frame's render list ----
+  int CountForceFieldsAffecting(iRenderable* apObject);
+  // Nine 16-byte entries; false, writing nothing, when no field overlaps the object.
+  bool GetForceFieldInstanceData(iRenderable* apObject, float afForceMul, float afForceMax, float* apDest);
+
+  // ---- State of the frame, for the passes and the material types ----
   iVertexBuffer* GetShapeBoxVertexBuffer() const { return mpShapeBox; }
   // The frustum of the view being drawn; null outside a draw.
   cFrustum* GetCurrentFrustum() const { return mpCurrentFrustum; }
+  cWorld* GetCurrentWorld() const { return mpCurrentWorld; }
+  cRenderSettings* GetCurrentSettings() const { return mpCurrentSettings; }
+  cRenderList* GetCurrentRenderList() const { return mpCurrentRenderList; }
+  iTexture* GetCurrentInstanceBuffer() const { return mpCurrentInstanceBuffer; }
+  uint64_t GetInstanceDataCount() const { return mlInstanceDataCount.load(); }
+  const float* GetInstanceData() const { return mpInstanceData.get(); }
+  const unsigned char* GetMatrixBlock() const { return mvMatrixBlock; }
+  iGpuBufferObject* GetMatrixUniformBuffer() const { return mpMatrixUniformBuffer; }
+  iGpuProgram* GetSkyBoxProgram() const { return mpSkyBoxProgram; }
+  iGpuProgram* GetDepthOnlyProgram() const { return mpDepthOnlyProgram; }
+  iGpuProgram* GetClearBufferProgram() const { return mpClearBufferProgram; }
+  ProgramComboManager* GetProgramManager() const { return mpProgramManager.get(); }
+  cRendererCallbackFunctions* GetCallbackFunctions() const { return mpCallbackFunctions.get(); }
+  int GetCurrentMaterialMode() const { return mlCurrentMaterialMode; }
+  float GetRenderTime() const { return mfRenderTime; }
+  bool IsDistanceCullActive() const { return mbDistanceCullActive; }
+  bool IsFogCullPlaneActive() const { return mbFogCullPlaneActive; }
+  const cPlanef& GetFogCullPlane() const { return mFogCullPlane; }
+  bool IsFogOpaque() const { return mbFogOpaque; }
+  float GetCurrentFogEnd() const { return mfCurrentFogEnd; }
+  float GetTanHalfFov() const { return mfTanHalfFov; }
 
-  // ---- Asked by the spatial containers' walks ----
-  // The object is drawn in this view for the render-flag mask (visible and every mask bit set).
-  virtual bool CheckRenderableIsVisible(iRenderable* apObject, int alRenderFlagMask);
-  // False when the box lies wholly behind an extra clip plane (or the fog cull plane, with abTestFog).
-  virtual bool CheckBoxAgainstClipPlanes(const cNodeAABB& aBox, bool abTestFog);
-  // False when a shadow caster cannot throw a shadow into the view; null planes use the prepared ones.
-  virtual bool ShadowCasterPlaneTest(iRenderable* apObject, const std::vector<cPlanef>* apPlanes);
-  // Files an object that passed a culling walk in the frame's render list.
-  virtual void AddObjectToRenderList(iRenderable* apObject) { (void)apObject; }
-  // Number of the frame being drawn, compared with the objects' per-frame stamps.
-  virtual int GetCurrentFrameCount() { return 0; }
-  virtual float GetCurrentFrameTime() { return 0; }
-
+  // The renderer's running time, the clock of texture and material animation.
   void IncreaseTimeCount(float afStep) { mfTimeCount += afStep; }
   float GetTimeCount() const { return mfTimeCount; }
   const tString& GetName() const { return msName; }
@@ -76,15 +253,83 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // renderer loads it.
   static void SetDissolveLayerCount(int alX) { mlDissolveLayerCount = alX; }
   static int GetDissolveLayerCount() { return mlDissolveLayerCount; }
+  // The scene's count of rendered frames; per-frame updates of objects and materials run once
+  // per value.
+  static void IncRenderFrameCount() { ++mlRenderFrameCount; }
+  static int GetRenderFrameCount() { return mlRenderFrameCount; }
 
  protected:
   static inline int mlDissolveLayerCount = 0;
+  static inline int mlRenderFrameCount = 0;
+
+  void ResetStateAfterPass();
+  // Hands the frame's time, frustum and reflection flag to the render list.
+  void SetupRenderListForFrame();
+
   tString msName;
   cResources* mpResources;
   cJobManager* mpJobManager;
-  float mfTimeCount = 0;
-  iVertexBuffer* mpShapeBox = nullptr;
+  std::unique_ptr<ProgramComboManager> mpProgramManager;
+  bool mbSetFrameBufferAtBeginRendering = true;
+  bool mbClearFrameBufferAtBeginRendering = true;
+  bool mbSetupFogForFrame = false;
+  float mfCurrentFogEnd = 0;
+  cColor mCurrentFogColor = cColor(0, 0, 0, 1);
+  float mfCurrentFrameTime = 0;
+  cWorld* mpCurrentWorld = nullptr;
+  cRenderSettings* mpCurrentSettings = nullptr;
+  cRenderList* mpCurrentRenderList = nullptr;
   cFrustum* mpCurrentFrustum = nullptr;
+  const cRenderTarget* mpCurrentRenderTarget = nullptr;
+  bool mbSendFrameBufferToPostEffects = false;
+  tRendererCallbackList* mpCallbackList = nullptr;
+  float mfNearPlaneHalfHeight = 0;
+  float mfNearPlaneHalfWidth = 0;
+  bool mbDistanceCullBySize = false;
+  bool mbDistanceCullActive = false;
+  float mfDistanceCullMinRangeSqr = 0;
+  float mfDistanceCullScreenSizeSqr = 0;
+  float mfDistanceCullRandomSize = 0;
+  float mfDistanceCullFadeSpeed = 0;
+  float mfInvDistanceCullFadeSpeed = 0;
+  float mfDistanceCullMaxRangeSqr = 0;
+  float mfRenderTime = 5.0f;
+  float mfTimeCount = 0;
+  std::unique_ptr<iMutex> mpFrameMemoryMutex;
+  std::vector<std::unique_ptr<void*[]>> mvFramePointerBlocks;
+  int mlFramePointersUsed = 0;
+  std::vector<std::unique_ptr<int[]>> mvFrameIntBlocks;
+  int mlFrameIntsUsed = 0;
+  float mfTanHalfFov = 0;
+  cVector3f mvCameraPos = cVector3f(0, 0, 0);
+  iVertexBuffer* mpShapeBox = nullptr;
+  iGpuBufferObject* mpMatrixUniformBuffer = nullptr;
+  alignas(16) unsigned char mvMatrixBlock[kMatrixBlockSize] = {};
+  iGpuProgram* mpSkyBoxProgram = nullptr;
+  iGpuProgram* mpClearBufferProgram = nullptr;
+  iGpuProgram* mpDepthOnlyProgram = nullptr;
+  iTexture* mvDefaultTextures[kDefaultTextureNum] = {};
+  std::unique_ptr<iMutex> mpUniformCacheMutex;
+  iTexture* mpCurrentInstanceBuffer = nullptr;
+  struct cAlignedDelete {
+    void operator()(float* apData) const;
+  };
+  std::unique_ptr<float, cAlignedDelete> mpInstanceData;
+  std::atomic<uint64_t> mlInstanceDataCount{0};
+  int mlCurrentMaterialMode = eMaterialRenderMode_LastEnum;
+  float mfAnimationTime = 0;
+  bool mbUseClipPlanes = false;
+  std::vector<cPlanef> mvClipPlanes;
+  cPlanef mFogCullPlane;
+  bool mbFogCullPlaneActive = false;
+  bool mbFogOpaque = false;
+  std::unique_ptr<cRendererCallbackFunctions> mpCallbackFunctions;
+  int mlDelayedQueryCount = 0;
+  int mlOcclusionQueriesInUse = 0;
+  std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;
+  std::vector<iOcclusionQuery*> mvOcclusionQueriesToRelease;
+  std::vector<cShadowMapRecord*> mvShadowMapPools[kShadowMapPoolNum];
+  cMatrixf m_mtxSkyBoxProjection;
 };
 
 }  // namespace vyke

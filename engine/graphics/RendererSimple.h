@@ -1,7 +1,7 @@
 #pragma once
 
-// cRendererSimple: the simple renderer. Its passes come with the renderers themselves; until then it loads
-// nothing and draws nothing.
+// cRendererSimple: the simple renderer. Its passes come with the renderers themselves; until then a frame
+// sets its render list up and draws nothing.
 
 #include "engine/graphics/Renderer.h"
 
@@ -10,7 +10,8 @@ namespace vyke {
 class cRendererSimple : public iRenderer {
  public:
   cRendererSimple(cGraphics* apGraphics, cResources* apResources, cJobManager* apJobManager)
-      : iRenderer("Simple", apGraphics, apResources, apJobManager) {}
+      : iRenderer("Simple", apGraphics, apResources, apJobManager, 0) {}
+
 };
 
 }  // namespace vyke

@@ -7,6 +7,8 @@
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderCounters.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
@@ -203,6 +205,7 @@ tViewportList cScene::CopyViewports() {
 
 void cScene::Render(float afFrameTime, uint32_t alFlags) {
   ++mlRenderedFrames;
+  iRenderer::IncRenderFrameCount();
   cRenderCounters::Reset();
 
   // Callbacks may create or destroy viewports, so the pass works on a copy and frees the
@@ -222,15 +225,29 @@ void cScene::Render(float afFrameTime, uint32_t alFlags) {
 }
 
 void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags) {
-  (void)afFrameTime;
-  if ((alFlags & eSceneRenderFlag_World) == 0) return;
-  apViewport->RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
-  // The renderers draw no world yet: the viewport's target is made current for what follows.
-  iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
-  if (pLowLevel)
-    pLowLevel->SetCurrentFrameBuffer(apViewport->GetFrameBuffer(), apViewport->GetPosition(),
-                                     apViewport->GetSize());
-  apViewport->RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
+  cRenderTarget target;
+  target.mpFrameBuffer = apViewport->GetFrameBuffer();
+  target.mvPos = apViewport->GetPosition();
+  target.mvSize = apViewport->GetSize();
+  cCamera* pCamera = apViewport->GetCamera();
+  cFrustum* pFrustum = pCamera ? pCamera->GetFrustum() : nullptr;
+  iRenderer* pRenderer = apViewport->GetRenderer();
+
+  if (alFlags & eSceneRenderFlag_World) {
+    apViewport->RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
+    cPostEffectComposite* pComposite = apViewport->GetPostEffectComposite();
+    const bool bPostEffects =
+        pComposite && (alFlags & eSceneRenderFlag_PostEffects) && pComposite->HasActiveEffects();
+    cWorld* pWorld = apViewport->GetWorld();
+    if (pRenderer && pWorld && pFrustum) {
+      pRenderer->Render(afFrameTime, pFrustum, pWorld, apViewport->GetRenderSettings(), &target, bPostEffects,
+                        apViewport->GetRendererCallbackList());
+    } else if (iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr) {
+      pLowLevel->SetCurrentFrameBuffer(target.mpFrameBuffer, target.mvPos, target.mvSize);
+    }
+    apViewport->RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
+  }
+  if (pRenderer) pRenderer->RenderPostPostEffect(pFrustum, &target, apViewport->GetRenderSettings());
 }
 
 }  // namespace vyke

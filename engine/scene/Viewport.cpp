@@ -3,6 +3,7 @@
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 
@@ -12,7 +13,9 @@ namespace {
 constexpr float kGradingFadeTime = 0.125f;
 }
 
-cViewport::cViewport(cScene* apScene) : mpScene(apScene) {}
+cViewport::cViewport(cScene* apScene) : mpScene(apScene), mpRenderSettings(std::make_unique<cRenderSettings>(false)) {}
+
+cViewport::~cViewport() = default;
 
 void cViewport::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
   const tString sClass = GetScriptableClassName();
@@ -31,8 +34,7 @@ void cViewport::SetWorld(cWorld* apWorld, bool abResetEffects) {
     mpWorld->SetAudible(true);
     if (mpToneMapping) mpToneMapping->FadeGradingTexture(mpWorld->GetDefaultGradingTexture(), kGradingFadeTime);
   }
-  // The renderers keep no per-viewport effect state yet, so there is nothing to reset.
-  (void)abResetEffects;
+  if (abResetEffects) mpRenderSettings->ResetHistory(mpRenderer);
 }
 
 void cViewport::SetPostEffectComposite(cPostEffectComposite* apComposite) {

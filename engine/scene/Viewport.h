@@ -1,7 +1,9 @@
 #pragma once
 
 #include <list>
+#include <memory>
 
+#include "engine/graphics/RendererCallback.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/STLIterator.h"
 #include "engine/system/ScriptableBaseClass.h"
@@ -11,6 +13,7 @@ namespace vyke {
 class cCamera;
 class cGuiSet;
 class cPostEffectComposite;
+class cRenderSettings;
 class cPostEffect_ToneMapping;
 class cScene;
 class cWorld;
@@ -35,11 +38,12 @@ using tGuiSetList = std::list<cGuiSet*>;
 using cGuiSetListIterator = cSTLIterator<cGuiSet*, tGuiSetList>;
 
 // One rectangle of a frame buffer in which the scene draws a world through a camera. Made and
-// owned by the scene; camera, world, renderer, composite, callbacks and GUI sets are not owned.
+// owned by the scene; it owns its render settings; camera, world, renderer, composite, callbacks
+// and GUI sets are not owned.
 class cViewport : public iScriptableBaseClass {
  public:
   explicit cViewport(cScene* apScene);
-  ~cViewport() override = default;
+  ~cViewport() override;
   cViewport(const cViewport&) = delete;
   cViewport& operator=(const cViewport&) = delete;
 
@@ -81,6 +85,11 @@ class cViewport : public iScriptableBaseClass {
   void AddViewportCallback(iViewportCallback* apCallback) { mlstViewportCallbacks.push_back(apCallback); }
   void RemoveViewportCallback(iViewportCallback* apCallback) { mlstViewportCallbacks.remove(apCallback); }
   void RunViewportCallbacks(eViewportMessage aMessage);
+  // Handed to the renderer on every render; adds append, removes drop every occurrence.
+  void AddRendererCallback(iRendererCallback* apCallback) { mlstRendererCallbacks.push_back(apCallback); }
+  void RemoveRendererCallback(iRendererCallback* apCallback) { mlstRendererCallbacks.remove(apCallback); }
+  tRendererCallbackList* GetRendererCallbackList() { return &mlstRendererCallbacks; }
+  cRenderSettings* GetRenderSettings() const { return mpRenderSettings.get(); }
 
  private:
   cScene* mpScene;
@@ -97,6 +106,8 @@ class cViewport : public iScriptableBaseClass {
   cVector2l mvSize{-1, -1};
   tViewportCallbackList mlstViewportCallbacks;
   tGuiSetList mlstGuiSets;
+  tRendererCallbackList mlstRendererCallbacks;
+  std::unique_ptr<cRenderSettings> mpRenderSettings;
 };
 
 }  // namespace vyke

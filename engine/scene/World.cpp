@@ -74,6 +74,7 @@ void cWorld::SetDefaultGradingTexture(iTexture* apGrading) {
 }
 
 cWorld::~cWorld() {
+  SetSkyBox(nullptr, false);
   mpDirectionalLight.reset();
   DestroyAllEnvironmentParticles();
   DestroyAllEntities(0);

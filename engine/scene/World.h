@@ -138,6 +138,12 @@ class cWorld : public iScriptableBaseClass {
   // ---- Environment settings the renderers and the scene read ----
   void SetSkyBoxActive(bool abX) { mbSkyBoxActive = abX; }
   bool GetSkyBoxActive() const { return mbSkyBoxActive; }
+  // The previous texture goes back to the texture manager when it was handed over to destroy.
+  void SetSkyBox(iTexture* apTexture, bool abAutoDestroy);
+  iTexture* GetSkyBoxTexture() const { return mpSkyBoxTexture; }
+  // A screen quad the sky box is drawn with, made by the graphics module's main renderer on
+  // first use; null without one.
+  iVertexBuffer* GetSkyBoxVertexBuffer();
   void SetFogActive(bool abX) { mbFogActive = abX; }
   bool GetFogActive() const { return mbFogActive; }
   void SetFogCulling(bool abX) { mbFogCulling = abX; }
@@ -496,6 +502,9 @@ class cWorld : public iScriptableBaseClass {
   bool mbAudible = false;
   iTexture* mpDefaultGradingTexture = nullptr;
   bool mbSkyBoxActive = false;
+  iTexture* mpSkyBoxTexture = nullptr;
+  bool mbAutoDestroySkyBox = false;
+  std::unique_ptr<iVertexBuffer> mpSkyBoxVertexBuffer;
   bool mbFogActive = false;
   bool mbFogCulling = true;
   bool mbFogUnderwater = false;

@@ -9,6 +9,7 @@
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -52,7 +53,8 @@ class GraphicsInitTest : public ::testing::Test {
   void SetUp() override { mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }
 
   cOpeningDevice mDevice;
-  cResources mResources{nullptr, &mDevice};
+  test::cCoreBoxBackEnd mBackEnd;
+  cResources mResources{&mBackEnd, &mDevice};
 };
 
 TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPostEffectTypesInOrder) {

@@ -17,6 +17,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/String.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -28,6 +29,10 @@ namespace {
 class cDDSBackEnd : public iLowLevelResources {
  public:
   void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
+
+ private:
+  test::cCoreBoxStandIn mCoreBox;
 };
 
 // Opens, makes data-taking textures and remembers what it was asked for.
@@ -220,6 +225,8 @@ TEST_F(MaterialManagerTest, UnitTypeWordsChooseTheTextureKind) {
   WriteMaterial("cube.mat", R"(Type="SolidDiffuse")", R"(<CubeMap File="sky.dds" Type="CUBE" />
                                                          <Diffuse File="stone.dds" />)");
   Start();
+  // The renderers made their default textures at start; only the material's count here.
+  mDevice.mvTypes.clear();
   cMaterial* pMat = mpManager->CreateMaterial("cube");
   ASSERT_NE(pMat, nullptr);
   ASSERT_EQ(mDevice.mvTypes.size(), 2u);

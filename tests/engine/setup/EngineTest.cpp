@@ -37,6 +37,7 @@
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "tests/support/CoreBoxStandIn.h"
 
 namespace vyke {
 namespace {
@@ -86,6 +87,9 @@ class cTestGraphicsBackEnd : public cLowLevelGraphicsSDL {
   }
   int mlDrawWorkMs = 0;
   void InitDefaultObjects(cGraphics* apGraphics) override { mpDefaultObjectsFor = apGraphics; }
+  // Without a context there are no GPU objects to make.
+  iTexture* CreateTexture(const tString&, eTextureType, eTextureUsage) override { return nullptr; }
+  iGpuBufferObject* CreateBufferObject(const tString&, int, eGpuBufferType) override { return nullptr; }
   void DestroyDefaultObjects(cGraphics*) override { Log("test: default objects destroyed\n"); }
 
   int mlTestRefreshRate = 0;
@@ -105,7 +109,13 @@ class cTestInputBackEnd : public cLowLevelInputSDL {
   bool mbRemoved = false;
 };
 
-class cTestResourcesBackEnd : public iLowLevelResources {};
+class cTestResourcesBackEnd : public iLowLevelResources {
+ public:
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
+
+ private:
+  test::cCoreBoxStandIn mCoreBox;
+};
 class cTestPhysicsBackEnd : public iLowLevelPhysics {};
 class cTestLipsyncBackEnd : public iLowLevelLipsync {};
 

@@ -1,0 +1,106 @@
+#pragma once
+
+// cRenderList: what culling found visible in one render of one frustum, filed into the
+// categories the passes draw, and for the simple renderers sorted into draw-ready records. Each
+// render settings object owns one; main thread only.
+
+#include <list>
+#include <map>
+#include <vector>
+
+#include "engine/graphics/MaterialEnums.h"
+#include "engine/system/MathTypes.h"
+
+namespace vyke {
+
+class cFrustum;
+class cMaterial;
+class iGpuProgram;
+class iRenderable;
+class iRenderer;
+class iTexture;
+class iVertexBuffer;
+
+enum eRenderListCompileFlag {
+  eRenderListCompileFlag_Z = 1,
+  eRenderListCompileFlag_Diffuse = 4,
+  eRenderListCompileFlag_Translucent = 8,
+  eRenderListCompileFlag_Decal = 16,
+  eRenderListCompileFlag_Illumination = 64,
+};
+
+// One object of a compiled list: what drawing it needs, read once.
+struct cRenderListCompiledObject {
+  iRenderable* mpObject = nullptr;
+  cMatrixf* mpModelMatrix = nullptr;
+  float mfDepth = 0;
+  bool mbOccluder = false;
+  iVertexBuffer* mpVertexBuffer = nullptr;
+  cMaterial* mpMaterial = nullptr;
+  iGpuProgram* mpProgram = nullptr;
+  iTexture* mvTextures[kMaterialTextureUnitNum] = {};
+};
+
+using tRenderableVec = std::vector<iRenderable*>;
+using tRenderListCompiledVec = std::vector<cRenderListCompiledObject>;
+
+class cRenderList {
+ public:
+  static constexpr int kCompiledListNum = 5;
+  static constexpr int kLightLevelBlockFloats = 16;
+
+  cRenderList();
+  ~cRenderList();
+  cRenderList(const cRenderList&) = delete;
+  cRenderList& operator=(const cRenderList&) = delete;
+
+  void Setup(float afFrameTime, cFrustum* apFrustum, iRenderer* apRenderer, bool abReflection);
+  void Clear();
+  void AddObject(iRenderable* apObject);
+  void AddObjectLater(iRenderable* apObject) { mvPendingObjects.push_back(apObject); }
+  void AddPendingObjects();
+  // Objects excluded from render lists leave every list; order is not kept.
+  void RemoveExcludedObjects();
+  void ClearAllButOccluders();
+  // Builds and sorts the compiled lists of the flags set (eRenderListCompileFlag bits).
+  void Compile(int alFlags);
+  void PrintContents();
+
+  const tRenderListCompiledVec& GetCompiledObjects(int alListIndex) const {
+    return mvCompiledObjects[alListIndex];
+  }
+  float GetFrameTime() const { return mfFrameTime; }
+  cFrustum* GetFrustum() const { return mpFrustum; }
+
+  tRenderableVec mvPendingObjects;
+  tRenderableVec mvOcclusionQueryObjects;
+  tRenderableVec mvSolidObjects;
+  tRenderableVec mvTranslucentObjects;
+  tRenderableVec mvTranslucentInFocusObjects;
+  tRenderableVec mvTranslucentOutOfFocusObjects;
+  tRenderableVec mvDecalObjects;
+  tRenderableVec mvIlluminationObjects;
+  tRenderableVec mvLights;
+  tRenderableVec mvFogAreas;
+  tRenderableVec mvForceFields;
+  tRenderableVec mvLensFlares;
+  tRenderableVec mvLensFlareThirdParts;
+  tRenderableVec mvGuiSets;
+  tRenderableVec mvBoxLights;
+  std::vector<std::pair<iRenderable*, float*>> mvLightLevelObjects;
+  tRenderableVec mvReflectionObjects;
+
+ private:
+  void SetupCompiledObject(cRenderListCompiledObject& aObject, iRenderable* apRenderable, eMaterialRenderMode aMode);
+  void ReturnLightLevelBlocks();
+
+  float mfFrameTime = 0;
+  cFrustum* mpFrustum = nullptr;
+  iRenderer* mpRenderer = nullptr;
+  bool mbReflection = false;
+  std::list<float*> mlstFreeLightLevelBlocks;
+  std::map<iRenderable*, int> mmapLightLevelIndex;
+  tRenderListCompiledVec mvCompiledObjects[kCompiledListNum];
+};
+
+}  // namespace vyke

@@ -1,0 +1,52 @@
+#include "engine/graphics/RenderSettings.h"
+
+#include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/Texture.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+
+cRenderSettings::cRenderSettings(bool abIsReflection)
+    : mbIsReflection(abIsReflection), mbRenderLensFlares(!abIsReflection), mbSSAOActive(!abIsReflection) {
+  mpRenderList = std::make_unique<cRenderList>();
+  if (!abIsReflection) {
+    mpOcclusionCullingData = std::make_unique<cOcclusionCullingData>();
+    mpReflectionSettings = std::make_unique<cRenderSettings>(true);
+  }
+  m_mtxPrevView = cMath::MatrixTranslate(cVector3f(-1e10f, -1e10f, -1e10f));
+  SetGpuDataRingSize(5);
+}
+
+cRenderSettings::~cRenderSettings() { DestroyRings(); }
+
+void cRenderSettings::DestroyRings() {
+  for (iTexture* pTexture : mvInstanceBuffers) delete pTexture;
+  for (iGpuBufferObject* pBuffer : mvSettingsBuffers) delete pBuffer;
+  mvInstanceBuffers.clear();
+  mvSettingsBuffers.clear();
+}
+
+void cRenderSettings::SetGpuDataRingSize(int alCount) {
+  if (alCount < 1) alCount = 1;
+  if (alCount == mlInstanceBufferRingSize && alCount == mlSettingsBufferRingSize) return;
+  DestroyRings();
+  mvInstanceBuffers.assign(static_cast<size_t>(alCount), nullptr);
+  mvSettingsBuffers.assign(static_cast<size_t>(alCount), nullptr);
+  mlInstanceBufferRingSize = alCount;
+  mlSettingsBufferRingSize = alCount;
+  mlInstanceBufferIndex = 0;
+  mlSettingsBufferIndex = 0;
+}
+
+void cRenderSettings::ResetHistory(iRenderer* apRenderer) {
+  // The occlusion data holds no queries of its own yet; a fresh one forgets the history.
+  if (mpOcclusionCullingData) mpOcclusionCullingData = std::make_unique<cOcclusionCullingData>();
+  if (mpReflectionSettings) mpReflectionSettings->ResetHistory(apRenderer);
+  mvLensFlareRecords.clear();
+  mpReflectionObject = nullptr;
+  mfReflectionWeight = 0;
+}
+
+}  // namespace vyke
