@@ -1,0 +1,237 @@
+// The render list: where each visible object is filed, the sort orders of the compiled lists,
+// the removal of excluded objects and the dump.
+
+#include "engine/graphics/RenderList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestRenderable;
+
+class cKindType : public iMaterialType {
+ public:
+  cKindType(bool abTranslucent, bool abDecal) : iMaterialType(nullptr, nullptr) {
+    mbIsTranslucent = abTranslucent;
+    mbIsDecal = abDecal;
+  }
+};
+
+bool Holds(const tRenderableVec& avList, iRenderable* apObject) {
+  return std::find(avList.begin(), avList.end(), apObject) != avList.end();
+}
+
+class RenderListTest : public ::testing::Test {
+ protected:
+  cMaterial* NewMaterial(iMaterialType* apType, const tString& asName = "mat") {
+    mvMaterials.push_back(std::make_unique<cMaterial>(asName, u"", nullptr, nullptr, apType));
+    mvMaterials.back()->SetAutoDestroyTextures(false);
+    return mvMaterials.back().get();
+  }
+  cTestRenderable* NewObject(cMaterial* apMaterial, eRenderableType aType = eRenderableType_SubMesh,
+                             const tString& asName = "obj") {
+    mvObjects.push_back(std::make_unique<cTestRenderable>(asName, apMaterial, aType));
+    return mvObjects.back().get();
+  }
+
+  cKindType mSolid{false, false};
+  cKindType mTranslucent{true, false};
+  cKindType mDecal{true, true};
+  cTestTexture mIllumination{1, "illum"};
+  std::vector<std::unique_ptr<cMaterial>> mvMaterials;
+  std::vector<std::unique_ptr<cTestRenderable>> mvObjects;
+  cRenderList mList;
+};
+
+TEST_F(RenderListTest, ObjectsAreFiledByMaterialKindRenderTypeAndGlow) {
+  cMaterial* pSolid = NewMaterial(&mSolid);
+  cMaterial* pGlowing = NewMaterial(&mSolid);
+  pGlowing->SetTexture(eMaterialTexture_Illumination, &mIllumination);
+  cMaterial* pDecal = NewMaterial(&mDecal);
+  cMaterial* pTrans = NewMaterial(&mTranslucent);
+
+  struct cCase {
+    const char* msName;
+    cMaterial* mpMaterial;
+    eRenderableType mType;
+    cColor mIllumColor;
+    std::vector<const tRenderableVec*> mvLists;
+  };
+  const cRenderList& l = mList;
+  const cCase vCases[] = {
+      {"plain solid", pSolid, eRenderableType_SubMesh, cColor(1, 1), {&l.mvSolidObjects}},
+      {"glow texture, black glow", pGlowing, eRenderableType_SubMesh, cColor(0, 0, 0, 1), {&l.mvSolidObjects}},
+      {"glow texture, zero alpha", pGlowing, eRenderableType_SubMesh, cColor(1, 0, 0, 0), {&l.mvSolidObjects}},
+      {"glowing", pGlowing, eRenderableType_SubMesh, cColor(1, 0, 0, 1),
+       {&l.mvSolidObjects, &l.mvIlluminationObjects}},
+      {"decal", pDecal, eRenderableType_SubMesh, cColor(1, 1), {&l.mvDecalObjects}},
+      {"translucent", pTrans, eRenderableType_SubMesh, cColor(1, 1), {&l.mvTranslucentObjects}},
+      {"gui set", pTrans, eRenderableType_GuiSet, cColor(1, 1), {&l.mvTranslucentObjects, &l.mvGuiSets}},
+      {"no material", nullptr, eRenderableType_SubMesh, cColor(1, 1), {}},
+      {"terrain patch", pSolid, eRenderableType_TerrainPatch, cColor(1, 1), {}},
+  };
+  const std::vector<const tRenderableVec*> vAll = {
+      &l.mvSolidObjects, &l.mvIlluminationObjects, &l.mvDecalObjects, &l.mvTranslucentObjects,
+      &l.mvGuiSets,      &l.mvLights,              &l.mvFogAreas,     &l.mvOcclusionQueryObjects};
+  for (const cCase& c : vCases) {
+    mList.Clear();
+    cTestRenderable* pObject = NewObject(c.mpMaterial, c.mType, c.msName);
+    pObject->SetIlluminationColor(c.mIllumColor);
+    mList.AddObject(pObject);
+    for (const tRenderableVec* pList : vAll) {
+      const bool bExpected = std::find(c.mvLists.begin(), c.mvLists.end(), pList) != c.mvLists.end();
+      EXPECT_EQ(Holds(*pList, pObject), bExpected) << c.msName << " list " << (pList - vAll[0]);
+    }
+    if (c.mType != eRenderableType_TerrainPatch) {
+      EXPECT_EQ(pObject->mpModelMatrix, &pObject->m_mtxModel) << c.msName;
+    }
+  }
+}
+
+TEST_F(RenderListTest, LightsForceFieldsAndFlaresGoToTheirOwnLists) {
+  cLightBox box("box", nullptr);
+  cLightPoint point("point", nullptr);
+  cForceField strong("strong"), weak("weak");
+  strong.SetForce(1);
+  strong.SetRadius(2);
+  weak.SetForce(0.0005f);
+  weak.SetRadius(2);
+  cTestRenderable* pFlare = NewObject(nullptr, static_cast<eRenderableType>(11), "flare");
+  pFlare->mbUsesQuery = true;
+  for (iRenderable* p : std::initializer_list<iRenderable*>{&box, &point, &strong, &weak, pFlare}) mList.AddObject(p);
+
+  EXPECT_EQ(mList.mvLights, (tRenderableVec{&box, &point}));
+  EXPECT_EQ(mList.mvBoxLights, (tRenderableVec{&box}));
+  EXPECT_EQ(mList.mvForceFields, (tRenderableVec{&strong}));
+  // A flare without a material is only queried.
+  EXPECT_TRUE(mList.mvLensFlares.empty());
+  EXPECT_EQ(mList.mvOcclusionQueryObjects, (tRenderableVec{pFlare}));
+  EXPECT_TRUE(mList.mvSolidObjects.empty());
+}
+
+TEST_F(RenderListTest, ViewportsAndReflectionsDropWhatTheyMustNotDraw) {
+  cMaterial* pSolid = NewMaterial(&mSolid);
+  cMaterial* pMirror = NewMaterial(&mSolid);
+  pMirror->mbUseWorldReflection = true;
+  cTestRenderable* pHidden = NewObject(pSolid);
+  pHidden->mbShowInViewport = false;
+  cTestRenderable* pMirrorObject = NewObject(pMirror);
+
+  mList.AddObject(pHidden);
+  mList.AddObject(pMirrorObject);
+  EXPECT_EQ(mList.mvSolidObjects, (tRenderableVec{pMirrorObject}));
+
+  mList.Clear();
+  mList.Setup(0.1f, nullptr, nullptr, true);
+  mList.AddObject(pMirrorObject);
+  EXPECT_TRUE(mList.mvSolidObjects.empty());
+}
+
+TEST_F(RenderListTest, ExcludedObjectsLeaveTheListsAndThePendingOnesArriveInOrder) {
+  cMaterial* pSolid = NewMaterial(&mSolid);
+  cTestRenderable* pA = NewObject(pSolid, eRenderableType_SubMesh, "a");
+  cTestRenderable* pB = NewObject(pSolid, eRenderableType_SubMesh, "b");
+  cTestRenderable* pC = NewObject(pSolid, eRenderableType_SubMesh, "c");
+  mList.AddObject(pA);
+  mList.AddObjectLater(pB);
+  mList.AddObjectLater(pC);
+  EXPECT_EQ(mList.mvSolidObjects.size(), 1u);
+  mList.AddPendingObjects();
+  EXPECT_EQ(mList.mvSolidObjects, (tRenderableVec{pA, pB, pC}));
+  EXPECT_TRUE(mList.mvPendingObjects.empty());
+
+  pA->mbExcluded = true;
+  mList.RemoveExcludedObjects();
+  // The last one takes the removed one's place.
+  EXPECT_EQ(mList.mvSolidObjects, (tRenderableVec{pC, pB}));
+}
+
+TEST_F(RenderListTest, CompiledListsAreSortedByTheirOwnKeys) {
+  cFrustum frustum;
+  const float fFov = cMath::ToRad(90);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, 1, false), cMatrixf(), 100, 0.1f,
+                               fFov, 1, cVector3f(0, 0, 0));
+  mList.Setup(0.1f, &frustum, nullptr, false);
+
+  // Depth list: sorted by view-space z, so the farthest decal (most negative z) comes first.
+  cMaterial* pDecal = NewMaterial(&mDecal);
+  cTestRenderable* pNear = NewObject(pDecal, eRenderableType_SubMesh, "near");
+  pNear->SetPosition(cVector3f(0, 0, -2));
+  cTestRenderable* pFar = NewObject(pDecal, eRenderableType_SubMesh, "far");
+  pFar->SetPosition(cVector3f(0, 0, -10));
+  mList.AddObject(pNear);
+  mList.AddObject(pFar);
+
+  // Z list: by material address; the diffuse list puts occluders last.
+  cMaterial* pM1 = NewMaterial(&mSolid);
+  cMaterial* pM2 = NewMaterial(&mSolid);
+  cMaterial* pLow = std::less<cMaterial*>()(pM1, pM2) ? pM1 : pM2;
+  cMaterial* pHigh = pLow == pM1 ? pM2 : pM1;
+  cTestRenderable* pOccluder = NewObject(pLow, eRenderableType_SubMesh, "occluder");
+  pOccluder->mbOccluder = true;
+  cTestRenderable* pOther = NewObject(pHigh, eRenderableType_SubMesh, "other");
+  mList.AddObject(pOccluder);
+  mList.AddObject(pOther);
+
+  mList.Compile(0);
+  for (int i = 0; i < cRenderList::kCompiledListNum; ++i) EXPECT_TRUE(mList.GetCompiledObjects(i).empty());
+
+  mList.Compile(eRenderListCompileFlag_Z | eRenderListCompileFlag_Diffuse | eRenderListCompileFlag_Decal |
+                eRenderListCompileFlag_Translucent);
+  auto order = [&](int alList) {
+    std::vector<iRenderable*> v;
+    for (const cRenderListCompiledObject& o : mList.GetCompiledObjects(alList)) v.push_back(o.mpObject);
+    return v;
+  };
+  EXPECT_EQ(order(0), (std::vector<iRenderable*>{pOccluder, pOther}));
+  EXPECT_EQ(order(1), (std::vector<iRenderable*>{pOther, pOccluder}));
+  EXPECT_EQ(order(2), (std::vector<iRenderable*>{pFar, pNear}));
+  EXPECT_TRUE(order(4).empty());
+  const cRenderListCompiledObject& far = mList.GetCompiledObjects(2)[0];
+  EXPECT_NEAR(far.mfDepth, -10.0f, 1e-4f);
+  EXPECT_EQ(far.mpModelMatrix, &pFar->m_mtxModel);
+  EXPECT_EQ(far.mpMaterial, pDecal);
+}
+
+TEST_F(RenderListTest, DumpListsEachCategoryWithItsObjects) {
+  cMaterial* pStone = NewMaterial(&mSolid, "stone.mat");
+  cMaterial* pGlass = NewMaterial(&mTranslucent, "glass.mat");
+  cTestRenderable* pWall = NewObject(pStone, eRenderableType_SubMesh, "wall");
+  cTestRenderable* pPane = NewObject(pGlass, eRenderableType_SubMesh, "pane");
+  mList.AddObject(pWall);
+  mList.AddObject(pPane);
+  test::cLogCapture capture;
+  mList.PrintContents();
+  const int lFrame = iRenderer::GetRenderFrameCount();
+  const std::vector<std::string> vExpected = {
+      "---------------------------------\n",
+      "------ RENDER LIST CONTENTS -----\n",
+      "Trans Objects:\n",
+      " 'pane' Mat: 'glass.mat' RenderCount: " + std::to_string(lFrame) + "\n",
+      "Solid Objects:\n",
+      " 'wall' Mat: 'stone.mat' RenderCount: " + std::to_string(lFrame) + "\n",
+      "Decal Objects:\n",
+      "Illum Objects:\n",
+      "---------------------------------\n",
+  };
+  EXPECT_EQ(capture.Lines(), vExpected);
+}
+
+}  // namespace
+}  // namespace vyke
