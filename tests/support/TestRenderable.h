@@ -38,7 +38,7 @@ class cTestRenderable : public iRenderable {
   bool GetBeyondFogFlag() override { return mbBeyondFog; }
   bool IsSkinnedAndAnimated() override { return mlBones > 0; }
   int GetBoneTransformCount() override { return mlBones; }
-  const void* GetBoneTransformData() override { return mvBoneData.get(); }
+  const cQuaternion* GetBoneTransformData() override { return mvBoneData.get(); }
 
   void SetPosition(const cVector3f& avPos) {
     mBV.SetPosition(avPos);
@@ -46,8 +46,9 @@ class cTestRenderable : public iRenderable {
   }
   void SetBones(int alBones) {
     mlBones = alBones;
-    mvBoneData = std::make_unique<float[]>(static_cast<size_t>(alBones) * 8);
-    for (int i = 0; i < alBones * 8; ++i) mvBoneData[static_cast<size_t>(i)] = static_cast<float>(i);
+    mvBoneData = std::make_unique<cQuaternion[]>(static_cast<size_t>(alBones) * 2);
+    for (int i = 0; i < alBones * 2; ++i)
+      mvBoneData[static_cast<size_t>(i)] = cQuaternion(static_cast<float>(i), 1.0f, 2.0f, 3.0f);
   }
   void SetColorMul(const cColor& aColor) { mColorMul = aColor; }
 
@@ -66,7 +67,7 @@ class cTestRenderable : public iRenderable {
   bool mbShowInViewport = true;
   bool mbBeyondFog = false;
   int mlBones = 0;
-  std::unique_ptr<float[]> mvBoneData;
+  std::unique_ptr<cQuaternion[]> mvBoneData;
 };
 
 }  // namespace vyke::test

@@ -1,0 +1,432 @@
+// The renderer base without a device: visibility and distance culling with its fades, the box
+// and plane tests, shadow-map pools, the frame arenas and instance data, texture runs, and the
+// solid type's per-view block and instance records.
+
+#include "engine/graphics/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/scene/ForceField.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestRenderable;
+
+// Opens the frame state the culling walks read, so the cases can set it directly.
+class cFrameStateRenderer : public iRenderer {
+ public:
+  cFrameStateRenderer() : iRenderer("state", nullptr, nullptr, nullptr) {}
+  using iRenderer::mbDistanceCullActive;
+  using iRenderer::mbDistanceCullBySize;
+  using iRenderer::mbFogCullPlaneActive;
+  using iRenderer::mbUseClipPlanes;
+  using iRenderer::mfDistanceCullFadeSpeed;
+  using iRenderer::mfDistanceCullMaxRangeSqr;
+  using iRenderer::mfDistanceCullMinRangeSqr;
+  using iRenderer::mfDistanceCullRandomSize;
+  using iRenderer::mfDistanceCullScreenSizeSqr;
+  using iRenderer::mfInvDistanceCullFadeSpeed;
+  using iRenderer::mFogCullPlane;
+  using iRenderer::mfRenderTime;
+  using iRenderer::mpCurrentRenderList;
+  using iRenderer::mvCameraPos;
+  using iRenderer::mvClipPlanes;
+
+  void SetFadeLength(float afSeconds) {
+    mfDistanceCullFadeSpeed = afSeconds;
+    mfInvDistanceCullFadeSpeed = 1.0f / afSeconds;
+  }
+};
+
+TEST(RendererVisibilityTest, RenderFlagsClipPlanesAndTheFogPlaneDecide) {
+  cFrameStateRenderer renderer;
+  cTestRenderable object;
+  object.SetPosition(cVector3f(0, 0, 0));
+
+  // Mask bits must all be set on the object.
+  object.SetRenderFlags(6);
+  EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 4));
+  EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 2));
+  object.SetRenderFlags(4);
+  EXPECT_FALSE(renderer.CheckRenderableIsVisible(&object, 6));
+  object.SetVisible(false);
+  EXPECT_FALSE(renderer.CheckRenderableIsVisible(&object, 0));
+  object.SetVisible(true);
+
+  struct cPlaneCase {
+    const char* msName;
+    cPlanef mPlane;
+    bool mbVisible;
+  };
+  // The unit box around the origin against planes whose positive side is kept.
+  const cPlaneCase vCases[] = {
+      {"box in front", cPlanef(cVector3f(1, 0, 0), cVector3f(-2, 0, 0)), true},
+      {"box behind", cPlanef(cVector3f(1, 0, 0), cVector3f(2, 0, 0)), false},
+      {"box cut", cPlanef(cVector3f(1, 0, 0), cVector3f(0.25f, 0, 0)), true},
+      // The sphere (radius 0.866) reaches behind the plane but every corner is in front.
+      {"corners decide", cPlanef(cVector3f(1, 1, 1), cVector3f(-0.5f, -0.5f, -0.5f)), true},
+  };
+  for (const cPlaneCase& c : vCases) {
+    renderer.mvClipPlanes = {c.mPlane};
+    renderer.mbUseClipPlanes = true;
+    EXPECT_EQ(renderer.CheckRenderableIsVisible(&object, 0), c.mbVisible) << c.msName;
+    EXPECT_EQ(renderer.CheckBoxAgainstClipPlanes(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f),
+                                                 std::sqrt(0.75f), cVector3f(0, 0, 0), false),
+              c.mbVisible)
+        << c.msName;
+    renderer.SetClipPlanesActive(false);
+    EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 0)) << c.msName;
+  }
+  renderer.mvClipPlanes.clear();
+
+  // The fog plane hides only objects culled by fog, and the box test ignores it unless asked.
+  renderer.mFogCullPlane = cPlanef(cVector3f(1, 0, 0), cVector3f(2, 0, 0));
+  renderer.mbFogCullPlaneActive = true;
+  EXPECT_FALSE(renderer.CheckRenderableIsVisible(&object, 0));
+  EXPECT_TRUE(renderer.CheckBoxAgainstClipPlanes(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f),
+                                                 std::sqrt(0.75f), cVector3f(0, 0, 0), false));
+  EXPECT_FALSE(renderer.CheckBoxAgainstClipPlanes(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f),
+                                                  std::sqrt(0.75f), cVector3f(0, 0, 0), true));
+  object.SetCulledByFog(false);
+  EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 0));
+}
+
+TEST(RendererVisibilityTest, DistanceCullingFadesOutAndBackFromWhereItWas) {
+  cFrameStateRenderer renderer;
+  cTestRenderable object;
+  object.SetPosition(cVector3f(0, 0, -50));
+  renderer.mbDistanceCullActive = true;
+  renderer.mbDistanceCullBySize = true;
+  renderer.SetFadeLength(1.0f);
+  renderer.mvCameraPos = cVector3f(0, 0, 0);
+  renderer.mfDistanceCullRandomSize = 0;
+  renderer.mfDistanceCullMinRangeSqr = 0;
+  renderer.mfDistanceCullScreenSizeSqr = 0;
+  const float fHiddenRange = 10.0f * 10.0f;  // the object (49.5 away) lies beyond it
+  const float fShownRange = 100.0f * 100.0f;
+
+  renderer.mfDistanceCullMaxRangeSqr = fHiddenRange;
+  renderer.mfRenderTime = 10.0f;
+  EXPECT_FALSE(renderer.CheckDistanceCulled(&object));  // fully visible since 1, now fading out
+  EXPECT_FLOAT_EQ(object.GetDistanceFade(), -10.0f);
+  renderer.mfRenderTime = 10.5f;
+  EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
+  EXPECT_NEAR(renderer.GetDistanceFadeAlpha(&object), 0.5f, 1e-5f);
+  renderer.mfRenderTime = 11.01f;
+  EXPECT_TRUE(renderer.CheckDistanceCulled(&object));
+
+  // Shown again a quarter second into the fade-out: the fade-in starts from 0.75.
+  object.SetDistanceFade(-10.0f);
+  renderer.mfDistanceCullMaxRangeSqr = fShownRange;
+  renderer.mfRenderTime = 10.25f;
+  EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
+  EXPECT_FLOAT_EQ(object.GetDistanceFade(), 9.5f);
+  EXPECT_NEAR(renderer.GetDistanceFadeAlpha(&object), 0.75f, 1e-5f);
+
+  // Nearer than the minimum range nothing is hidden, however small or far.
+  object.SetDistanceFade(1.0f);
+  renderer.mfDistanceCullMaxRangeSqr = fHiddenRange;
+  renderer.mfDistanceCullMinRangeSqr = 60.0f * 60.0f;
+  renderer.mfDistanceCullScreenSizeSqr = 1e6f;
+  renderer.mfRenderTime = 20.0f;
+  EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
+  EXPECT_FLOAT_EQ(object.GetDistanceFade(), 1.0f);
+
+  // A fade time of zero length is used as 1e-5 s, and switched-off culling fades nothing.
+  renderer.mbDistanceCullActive = false;
+  object.SetDistanceFade(-100.0f);
+  EXPECT_EQ(renderer.GetDistanceFadeAlpha(&object), 1.0f);
+  EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
+}
+
+TEST(RendererVisibilityTest, ShadowMapPoolsHandOutTheLightsOwnOrTheOldest) {
+  cFrameStateRenderer renderer;
+  auto* pLightA = reinterpret_cast<iLight*>(0x1000);
+  auto* pLightB = reinterpret_cast<iLight*>(0x2000);
+  const int lFrame = iRenderer::GetRenderFrameCount();
+  auto add = [&](int alPool, iLight* apLight, int alFrameUsed) {
+    auto* pRecord = new cShadowMapRecord();
+    pRecord->mpLight = apLight;
+    pRecord->mlFrameUsed = alFrameUsed;
+    renderer.GetShadowMapPool(alPool).push_back(pRecord);
+    return pRecord;
+  };
+  cShadowMapRecord* pOld = add(2, nullptr, lFrame - 7);
+  cShadowMapRecord* pOwn = add(2, pLightA, lFrame - 1);
+  cShadowMapRecord* pRecent = add(2, nullptr, lFrame - 2);
+  (void)pRecent;
+  cShadowMapRecord* pLower = add(1, nullptr, lFrame - 3);
+
+  EXPECT_EQ(renderer.GetShadowMapFromPool(2, pLightA, true), pOwn);
+  EXPECT_EQ(pOwn->mlFrameUsed, lFrame);
+  EXPECT_EQ(renderer.GetShadowMapFromPool(2, pLightB, true), pOld);
+  // Pool 2 holds records of this frame and one of two frames ago: light B's next request gets the older one.
+  EXPECT_EQ(renderer.GetShadowMapFromPool(2, pLightB, false), pRecent);
+  // Everything in pool 2 is now this frame's: an exclusive request falls to pool 1.
+  EXPECT_EQ(renderer.GetShadowMapFromPool(2, reinterpret_cast<iLight*>(0x3000), true), pLower);
+  EXPECT_EQ(renderer.GetShadowMapFromPool(4, pLightA, false), nullptr);
+  EXPECT_EQ(renderer.GetShadowMapFromPool(0, pLightA, true), nullptr);
+
+  struct cLimitCase {
+    int mlIndex;
+    eShadowMapResolution mResolution;
+    int mlExpected;
+  };
+  const cLimitCase vLimits[] = {{2, eShadowMapResolution_High, 2},  {2, eShadowMapResolution_Medium, 1},
+                                {1, eShadowMapResolution_Medium, 1}, {2, eShadowMapResolution_Low, 0},
+                                {3, eShadowMapResolution_LastEnum, 0}};
+  for (const cLimitCase& c : vLimits)
+    EXPECT_EQ(iRenderer::LimitShadowMapSizeIndex(c.mlIndex, c.mResolution), c.mlExpected) << c.mlIndex;
+}
+
+TEST(RendererFrameDataTest, ArenasNeverStraddleBlocksAndInstanceDataStaysInItsArray) {
+  cFrameStateRenderer renderer;
+  void** pFirst = renderer.AllocateFramePointers(1010);
+  void** pNext = renderer.AllocateFramePointers(16);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pNext, nullptr);
+  // 1010 + 16 is past the first block of 1024: the request starts a block of its own.
+  EXPECT_NE(pNext, pFirst + 1010);
+  EXPECT_EQ(renderer.AllocateFramePointers(16), pNext + 16);
+  int* pInts = renderer.AllocateFrameInts(16);
+  EXPECT_EQ(renderer.AllocateFrameInts(16), pInts + 16);
+  EXPECT_EQ(renderer.AllocateFramePointers(2000), nullptr);
+
+  uint32_t lStart = 99;
+  float* pData = renderer.AllocateInstanceData(3, lStart);
+  EXPECT_EQ(lStart, 0u);
+  EXPECT_EQ(renderer.AllocateInstanceData(2, lStart), pData + 12);
+  EXPECT_EQ(lStart, 3u);
+  test::cLogCapture capture;
+  // A batch that does not fit gets nothing and the count stays where it was.
+  EXPECT_EQ(renderer.AllocateInstanceData(iRenderer::kInstanceDataElements, lStart), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Ran out of instance data (5 + 1048576 / 1048576 elements)\n"), 1);
+  EXPECT_EQ(renderer.GetInstanceDataCount(), 5u);
+  EXPECT_NE(renderer.AllocateInstanceData(iRenderer::kInstanceDataElements - 5, lStart), nullptr);
+  EXPECT_EQ(renderer.AllocateInstanceData(1, lStart), nullptr);
+
+  EXPECT_EQ(renderer.GetDefaultTexture(8), nullptr);
+  EXPECT_EQ(renderer.GetDefaultTexture(-1), nullptr);
+  EXPECT_EQ(renderer.GetSettingsUniformBuffer(false), nullptr);
+  renderer.UpdateAnimationTime(9999.5f);
+  renderer.UpdateAnimationTime(1.0f);
+  EXPECT_NEAR(renderer.GetAnimationTime(), 0.5f, 1e-3f);
+}
+
+// A device that remembers the texture ranges it binds.
+class cTextureRunDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetTextures(iTexture**, unsigned int alFirst, unsigned int alCount) override {
+    mvRuns.emplace_back(alFirst, alCount);
+  }
+  std::vector<std::pair<unsigned int, unsigned int>> mvRuns;
+};
+
+class cDeviceRenderer : public iRenderer {
+ public:
+  explicit cDeviceRenderer(iLowLevelGraphics* apDevice) : iRenderer("device", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+TEST(RendererFrameDataTest, TextureRunsBindOnlyTheChangedUnits) {
+  cTextureRunDevice device;
+  cDeviceRenderer renderer(&device);
+  iTexture* vTextures[16] = {};
+  const int vRuns[] = {3, 5, 16};
+  renderer.BindTextureRuns(vTextures, vRuns);
+  EXPECT_EQ(device.mvRuns, (std::vector<std::pair<unsigned int, unsigned int>>{{0, 3}, {5, 11}}));
+  device.mvRuns.clear();
+  const int vNothing[] = {0, 16};
+  renderer.BindTextureRuns(vTextures, vNothing);
+  EXPECT_TRUE(device.mvRuns.empty());
+}
+
+// ---- The solid type's data ----
+
+// A program variant generated for a flag mask.
+class cFakeFlagProgram : public test::cFakeProgram {
+ public:
+  explicit cFakeFlagProgram(uint32_t alFlags) : test::cFakeProgram("variant", &mlLive) { SetUserValue(alFlags); }
+
+ private:
+  int mlLive = 0;
+};
+
+class cSolidDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mpMaterial = std::make_unique<cMaterial>("rock.mat", u"", nullptr, nullptr, &mType);
+    mpMaterial->SetAutoDestroyTextures(false);
+  }
+  cMaterialType_SolidDiffuse_Vars* Vars() {
+    return static_cast<cMaterialType_SolidDiffuse_Vars*>(mpMaterial->GetVars());
+  }
+
+  cMaterialType_SolidDiffuse mType{nullptr, nullptr};
+  std::unique_ptr<cMaterial> mpMaterial;
+  cFrameStateRenderer mRenderer;
+};
+
+TEST_F(cSolidDataTest, PerViewBlockHoldsTheFrustumsMatricesAndPlanes) {
+  cFrustum frustum;
+  const cMatrixf mtxProj = cMath::MatrixPerspectiveProjection(0.5f, 200, cMath::ToRad(60), 1.5f, false);
+  const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  frustum.SetupPerspectiveProj(mtxProj, mtxView, 200, 0.5f, cMath::ToRad(60), 1.5f, cVector3f(-1, -2, -3));
+  mRenderer.IncreaseTimeCount(7.25f);
+  float vBlock[cMaterialType_SolidDiffuse::kFrameSpecificDataSize / 4];
+  std::memset(vBlock, 0x7f, sizeof(vBlock));
+  iMaterialType::WriteStandardFrameData(vBlock, &frustum, &mRenderer);
+
+  // Each matrix goes transposed: its element (row r, column c) at float 4c + r.
+  const cMatrixf vExpected[6] = {cMath::MatrixMul(mtxProj, mtxView), mtxProj, mtxView,
+                                 cMath::MatrixInverse(cMath::MatrixMul(mtxProj, mtxView)),
+                                 cMath::MatrixInverse(mtxProj), cMath::MatrixInverse(mtxView)};
+  for (int k = 0; k < 6; ++k)
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(vBlock[k * 16 + c * 4 + r], vExpected[k].m[r][c], 1e-4f) << k << " " << r << c;
+  EXPECT_FLOAT_EQ(vBlock[96], 200.0f);
+  EXPECT_FLOAT_EQ(vBlock[97], 0.5f);
+  EXPECT_FLOAT_EQ(vBlock[98], 0.5f / 200.0f);
+  EXPECT_FLOAT_EQ(vBlock[99], 1.0f / 200.0f);
+  EXPECT_FLOAT_EQ(vBlock[100], 7.25f);
+  EXPECT_EQ(cMaterialType_SolidDiffuse::kFrameSpecificDataSize, 416);
+  EXPECT_EQ(iRenderer::kMatrixBlockSize, 384);
+}
+
+TEST_F(cSolidDataTest, InstanceRecordsFollowTheProgramFlagsAndCheckTheirStride) {
+  cTestRenderable object("boulder", mpMaterial.get());
+  object.SetPosition(cVector3f(4, 5, 6));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetColorMul(cColor(0.25f, 0.5f, 0.75f, 1));
+  object.SetCoverageAmount(0.5f);
+
+  struct cRecordCase {
+    const char* msName;
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlBones;
+    int mlEntries;
+  };
+  using S = cMaterialType_SolidDiffuse;
+  const cRecordCase vCases[] = {
+      {"depth", eMaterialRenderMode_Z, 0, 0, 4},
+      {"depth with dissolve", eMaterialRenderMode_Z_Dissolve, S::kZ_UseDissolve, 0, 5},
+      {"geometry", eMaterialRenderMode_Diffuse, 0, 0, 9},
+      // 4 + 4 + 4 + 1 + 1 entries, and two more for each of 40 bones.
+      {"skinned, animated uv, dissolve", eMaterialRenderMode_Diffuse,
+       S::kS_UseSkeleton | S::kS_UseUvAnimation | S::kS_UseDissolve, 40, 14 + 80},
+      {"illumination without parallax", eMaterialRenderMode_Illumination, 0, 0, 5},
+  };
+  for (const cRecordCase& c : vCases) {
+    object.SetBones(c.mlBones);
+    object.mlBones = c.mlBones;
+    cFakeFlagProgram program(c.mlFlags);
+    EXPECT_EQ(mType.GetInstanceDataSize(c.mMode, &object, mpMaterial.get(), &program, &mRenderer), c.mlEntries)
+        << c.msName;
+    std::vector<float> vRecord(static_cast<size_t>(c.mlEntries + 4) * 4, -1.0f);
+    EXPECT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, mpMaterial.get(), &program,
+                                             c.mlEntries, &mRenderer, false))
+        << c.msName;
+    // The model matrix opens every record, transposed: its translation in floats 12 to 14.
+    EXPECT_FLOAT_EQ(vRecord[12], 4.0f) << c.msName;
+    EXPECT_FLOAT_EQ(vRecord[14], 6.0f) << c.msName;
+    EXPECT_FLOAT_EQ(vRecord[0], 1.0f) << c.msName;
+    // Nothing is written past the record.
+    EXPECT_EQ(vRecord[static_cast<size_t>(c.mlEntries) * 4], -1.0f) << c.msName;
+  }
+
+  // Geometry pass: model, normal, then the colour multiplier.
+  object.SetBones(0);
+  object.mlBones = 0;
+  cFakeFlagProgram plain(0);
+  std::vector<float> vRecord(9 * 4, 0);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, mpMaterial.get(),
+                                           &plain, 9, &mRenderer, false));
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 32, vRecord.begin() + 36),
+            (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+  // The dissolve entry carries coverage times fade.
+  cFakeFlagProgram dissolve(S::kZ_UseDissolve);
+  std::vector<float> vZ(5 * 4, 0);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vZ.data(), &object, mpMaterial.get(),
+                                           &dissolve, 5, &mRenderer, false));
+  EXPECT_FLOAT_EQ(vZ[16], 0.5f);
+
+  // A stride that leaves out the bones is refused with the error.
+  object.SetBones(40);
+  object.mlBones = 40;
+  test::cLogCapture capture;
+  std::vector<float> vSkinned(94 * 4, 0);
+  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vSkinned.data(), &object, mpMaterial.get(), &plain,
+                                            4, &mRenderer, false));
+  EXPECT_EQ(capture.Count("ERROR: Instance stride for Material rock.mat (4) does not match the stride for the Object "
+                          "boulder (84)\n"),
+            1);
+}
+
+TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve) {
+  cTestRenderable object("tree", mpMaterial.get());
+  using S = cMaterialType_SolidDiffuse;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &mRenderer), 0u);
+  EXPECT_EQ(mType.GetGpuProgramForObject(eMaterialRenderMode_Z, &object, &mRenderer), nullptr);
+  object.mlBones = 2;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &mRenderer), S::kZ_UseSkeleton);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), S::kS_UseSkeleton);
+  object.mlBones = 0;
+  object.mType = eRenderableType_DetailMesh;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer),
+            S::kS_UseMeshInstancing | S::kS_UseDetailMesh);
+  object.mType = eRenderableType_SubMesh;
+  object.SetCoverageAmount(0.5f);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), S::kS_UseDissolve);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer), 0u);
+  object.SetCoverageAmount(1);
+
+  // A swaying material reacts to the force fields of the frame that overlap the object.
+  Vars()->mbSwayActive = true;
+  cRenderList list;
+  mRenderer.mpCurrentRenderList = &list;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &mRenderer), 0u);
+  float vEntries[36];
+  EXPECT_FALSE(mRenderer.GetForceFieldInstanceData(&object, 0.3f, 0.6f, vEntries));
+  cForceField field("wind");
+  field.SetForce(2);
+  field.SetRadius(3);
+  list.mvForceFields.push_back(&field);
+  EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), 1);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &mRenderer), S::kZ_UseFourForceFields);
+  for (float& f : vEntries) f = -7;
+  ASSERT_TRUE(mRenderer.GetForceFieldInstanceData(&object, 0.3f, 0.6f, vEntries));
+  EXPECT_NEAR(vEntries[0], field.GetFinalForce() * 0.3f, 1e-6f);
+  // The empty places: force 0, falloff start 0, radius span 1, T 0, position 0.
+  for (int k = 1; k < 4; ++k) {
+    EXPECT_EQ(vEntries[k], 0.0f);
+    EXPECT_EQ(vEntries[4 + k], 0.0f);
+    EXPECT_EQ(vEntries[8 + k], 1.0f);
+    EXPECT_EQ(vEntries[12 + k], 0.0f);
+    EXPECT_EQ(vEntries[(5 + k) * 4], 0.0f);
+  }
+  EXPECT_NEAR(vEntries[8], field.GetFinalRadius() - field.GetFinalFalloffStartRadius(), 1e-6f);
+  EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
+  EXPECT_EQ(vEntries[17], -7.0f);
+  mRenderer.mpCurrentRenderList = nullptr;
+}
+
+}  // namespace
+}  // namespace vyke
