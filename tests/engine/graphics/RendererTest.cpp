@@ -10,10 +10,13 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RendererSimple.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/ForceField.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -426,6 +429,20 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
   EXPECT_EQ(vEntries[17], -7.0f);
   mRenderer.mpCurrentRenderList = nullptr;
+}
+
+// Without its unit box a renderer cannot run: making one ends the program with the error.
+TEST(RendererDeathTest, AMissingCoreBoxIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        test::cFakeShaderDevice device;
+        cResources resources(nullptr, &device);
+        resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        cGraphics graphics(&device, nullptr);
+        cRendererSimple renderer(&graphics, &resources, nullptr);
+      },
+      ::testing::ExitedWithCode(1), "Could not load vertex buffer from mesh 'core_box.msh'");
 }
 
 }  // namespace

@@ -1,0 +1,446 @@
+// The renderer base on the real device: what it makes when created, one frame's steps, the sky
+// box, a solid material's textured quad, the uniform-block bindings of its programs, the
+// instance texture, and draws made without a program. Pixels are read back.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/GLSLProgram.h"
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/sdl/LowLevelResourcesSDL.h"
+#include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// The unit box the renderers load, written through the project's MSH writer.
+void WriteUnitBox(test::cTempFolder& aFolder) {
+  cMesh mesh("core_box", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  std::vector<float> vPos;
+  for (int i = 0; i < 8; ++i)
+    for (int lAxis = 0; lAxis < 3; ++lAxis) vPos.push_back((i >> lAxis) & 1 ? 0.5f : -0.5f);
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
+  pVtx->mvIndices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  mesh.CreateSubMesh("box")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  std::string sBytes(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sBytes.data(), sBytes.size());
+  aFolder.Write("core/core_box.msh", sBytes);
+}
+
+// A device, resources that know the core shaders and the box, and a graphics module that made
+// its renderers: one per test program.
+class cRendererDevice {
+ public:
+  cRendererDevice() {
+    WriteUnitBox(mFolder);
+    mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
+    mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
+    mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
+    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
+    mpResources->AddResourceDir(mFolder.Path("core"), false);
+    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
+    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    test::cLogCapture capture;
+    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "renderer test", cVector2l(-1, -1), mpResources.get(), nullptr,
+                     eEngineSetupFlag_Graphics);
+    mpDevice->InitDefaultObjects(mpGraphics.get());
+    mvInitLog = capture.Lines();
+  }
+  ~cRendererDevice() {
+    mpDevice->DestroyDefaultObjects(mpGraphics.get());
+    mpGraphics.reset();
+    mpResources.reset();
+    mpLowLevelResources.reset();
+    mpDevice.reset();
+  }
+
+  test::cTempFolder mFolder;
+  cSystem mSystem{nullptr};
+  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
+  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  std::vector<std::string> mvInitLog;
+};
+
+// Records the steps of its frames; RenderObjects runs what the test gives it.
+class cStepRenderer : public iRenderer {
+ public:
+  cStepRenderer(cGraphics* apGraphics, cResources* apResources)
+      : iRenderer("Steps", apGraphics, apResources, nullptr, 0) {}
+
+  void SetupRenderList() override {
+    mvSteps.push_back("setup");
+    SetupRenderListForFrame();
+  }
+  void RenderObjects() override {
+    mvSteps.push_back("objects");
+    if (mDraw) mDraw();
+  }
+  void CopyToFrameBuffer() override { mvSteps.push_back("copy"); }
+
+  using iRenderer::mpCurrentRenderList;
+  std::vector<std::string> mvSteps;
+  std::function<void()> mDraw;
+};
+
+class cStepCallback : public iRendererCallback {
+ public:
+  explicit cStepCallback(std::vector<std::string>* apSteps) : mpSteps(apSteps) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override { mpSteps->push_back("post solid"); }
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override { mpSteps->push_back("post translucent"); }
+  void OnPostPostEffectDraw(cRendererCallbackFunctions*) override { mpSteps->push_back("post post effect"); }
+
+  std::vector<std::string>* mpSteps;
+};
+
+std::vector<int> ReadPixel(int alX, int alY) {
+  unsigned char v[4] = {0, 0, 0, 0};
+  glReadPixels(alX, alY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
+  return {v[0], v[1], v[2]};
+}
+
+void ExpectPixelNear(const std::vector<int>& avPixel, const cColor& aExpected, const std::string& asWhat) {
+  const float vExpected[3] = {aExpected.r, aExpected.g, aExpected.b};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(avPixel[static_cast<size_t>(i)], std::lround(vExpected[i] * 255.0f), 2) << asWhat << " channel " << i;
+}
+
+class RendererDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new cRendererDevice(); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpRenderer = std::make_unique<cStepRenderer>(Graphics(), Resources());
+    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                                  cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+  }
+  void TearDown() override {
+    mpWorld.reset();
+    mpRenderer.reset();
+  }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+  static cLowLevelGraphicsSDL* Device() { return gpDevice->mpDevice.get(); }
+
+  void RenderFrame(bool abToPostEffects = false) {
+    mpRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, abToPostEffects, &mlstCallbacks);
+    Device()->FlushRendering();
+  }
+
+  static inline cRendererDevice* gpDevice = nullptr;
+  std::unique_ptr<cStepRenderer> mpRenderer;
+  std::unique_ptr<cWorld> mpWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+  tRendererCallbackList mlstCallbacks;
+};
+
+TEST_F(RendererDrawTest, CreatedWithItsProgramsBoxBufferAndDefaultTextures) {
+  for (const std::string& sLine : gpDevice->mvInitLog) {
+    EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
+  }
+  ASSERT_EQ(Graphics()->GetRendererNum(), 3);
+  iRenderer* pRenderer = mpRenderer.get();
+  EXPECT_NE(pRenderer->GetSkyBoxProgram(), nullptr);
+  EXPECT_NE(pRenderer->GetDepthOnlyProgram(), nullptr);
+  EXPECT_NE(pRenderer->GetClearBufferProgram(), nullptr);
+  ASSERT_NE(pRenderer->GetMatrixUniformBuffer(), nullptr);
+  EXPECT_EQ(pRenderer->GetMatrixUniformBuffer()->GetName(), "Default Vertex Buffer Data");
+  iVertexBuffer* pBox = pRenderer->GetShapeBoxVertexBuffer();
+  ASSERT_NE(pBox, nullptr);
+  EXPECT_EQ(pBox->GetIndexNum(), 36);
+
+  struct cTexelCase {
+    int mlIndex;
+    const char* msName;
+    unsigned char mvTexel[4];
+  };
+  // Each component times 255, truncated.
+  const cTexelCase vCases[] = {{0, "DefaultTexture_Black", {0, 0, 0, 0}},
+                               {1, "DefaultTexture_White", {255, 255, 255, 255}},
+                               {2, "DefaultTexture_Grey", {127, 127, 127, 255}},
+                               {3, "DefaultTexture_NormalMapYW", {127, 127, 127, 127}},
+                               {6, "DefaultTexture_TerrainWhite", {127, 127, 0, 255}},
+                               {7, "DefaultTexture_TerrainNormal", {127, 127, 0, 127}}};
+  for (const cTexelCase& c : vCases) {
+    iTexture* pTexture = pRenderer->GetDefaultTexture(c.mlIndex);
+    ASSERT_NE(pTexture, nullptr) << c.msName;
+    EXPECT_EQ(pTexture->GetName(), c.msName);
+    EXPECT_EQ(pTexture->GetWidth(), 4);
+    std::vector<unsigned char> vBytes(64, 1);
+    Device()->CopyTextureToMemory(pTexture, vBytes.data(), static_cast<int>(vBytes.size()));
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(vBytes[static_cast<size_t>(i)], c.mvTexel[i % 4]) << c.msName << " " << i;
+  }
+  ASSERT_NE(pRenderer->GetDefaultTexture(4), nullptr);
+  EXPECT_EQ(pRenderer->GetDefaultTexture(4)->GetType(), eTextureType_CubeMap);
+  ASSERT_NE(pRenderer->GetDefaultTexture(5), nullptr);
+  EXPECT_EQ(pRenderer->GetDefaultTexture(5)->GetPixelFormat(), ePixelFormat_Alpha);
+}
+
+TEST_F(RendererDrawTest, AFrameRunsItsStepsAndCallbacksInOrder) {
+  cStepCallback callback(&mpRenderer->mvSteps);
+  mlstCallbacks.push_back(&callback);
+  mpRenderer->mDraw = [&] {
+    mpRenderer->RunCallbacks(eRendererMessage_PostSolid);
+    mpRenderer->RunCallbacks(eRendererMessage_PostTranslucent);
+    mpRenderer->RunCallbacks(7);
+  };
+  RenderFrame();
+  EXPECT_EQ(mpRenderer->mvSteps,
+            (std::vector<std::string>{"setup", "objects", "post solid", "post translucent", "copy"}));
+  EXPECT_EQ(mpRenderer->GetCurrentRenderList(), mSettings.mpRenderList.get());
+  EXPECT_EQ(mpRenderer->mpCurrentRenderList->GetFrustum(), &mFrustum);
+
+  // Sent on to the post effects, the frame is not copied; callbacks switched off hear nothing.
+  mpRenderer->mvSteps.clear();
+  mSettings.mbUseCallbacks = false;
+  RenderFrame(true);
+  EXPECT_EQ(mpRenderer->mvSteps, (std::vector<std::string>{"setup", "objects"}));
+
+  // After the post effects, only when the settings ask for it.
+  mpRenderer->mvSteps.clear();
+  mSettings.mbUseCallbacks = true;
+  mpRenderer->RenderPostPostEffect(&mFrustum, &mTarget, &mSettings);
+  EXPECT_TRUE(mpRenderer->mvSteps.empty());
+  mSettings.mbUsePostPostEffectPass = true;
+  mSettings.mbPostPostEffectInOutput = false;
+  mpRenderer->RenderPostPostEffect(&mFrustum, &mTarget, &mSettings);
+  EXPECT_EQ(mpRenderer->mvSteps, (std::vector<std::string>{"post post effect"}));
+}
+
+TEST_F(RendererDrawTest, TheFrameClearsToTheSettingsColour) {
+  mSettings.mClearColor = cColor(0.25f, 0.5f, 0.75f, 1);
+  RenderFrame();
+  ExpectPixelNear(ReadPixel(kWidth / 2, kHeight / 2), mSettings.mClearColor, "cleared");
+  ExpectPixelNear(ReadPixel(3, kHeight - 3), mSettings.mClearColor, "corner");
+}
+
+TEST_F(RendererDrawTest, TheSkyBoxShowsTheCubeFaceLookedAt) {
+  // +X, -X, +Y, -Y, +Z, -Z in the device's face order, each its own colour.
+  const cColor vFaces[6] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1),       cColor(0, 0, 1, 1),
+                            cColor(1, 1, 0, 1), cColor(0, 1, 1, 1), cColor(1, 0, 1, 1)};
+  std::vector<std::unique_ptr<cBitmap>> vBitmaps;
+  tBitmapVec vFacePtrs;
+  for (const cColor& c : vFaces) {
+    vBitmaps.push_back(std::make_unique<cBitmap>());
+    vBitmaps.back()->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    unsigned char* pData = vBitmaps.back()->GetData(0, 0)->mpData;
+    for (int i = 0; i < 16; ++i) {
+      pData[i * 4 + 0] = static_cast<unsigned char>(c.r * 255);
+      pData[i * 4 + 1] = static_cast<unsigned char>(c.g * 255);
+      pData[i * 4 + 2] = static_cast<unsigned char>(c.b * 255);
+      pData[i * 4 + 3] = 255;
+    }
+    vFacePtrs.push_back(vBitmaps.back().get());
+  }
+  iTexture* pSky = Device()->CreateTexture("sky", eTextureType_CubeMap, eTextureUsage_Normal);
+  ASSERT_TRUE(pSky->CreateCubeFromBitmapVec(vFacePtrs));
+  mpWorld->SetSkyBox(pSky, false);
+  mpWorld->SetSkyBoxActive(true);
+  mpRenderer->mDraw = [&] { mpRenderer->RenderSkyBox(); };
+
+  struct cViewCase {
+    const char* msName;
+    cMatrixf m_mtxView;
+  };
+  const cViewCase vViews[] = {
+      {"ahead", cMatrixf_Identity},
+      {"turned left", cMath::MatrixRotateY(cMath::ToRad(90))},
+      {"turned right", cMath::MatrixRotateY(cMath::ToRad(-90))},
+      {"turned round", cMath::MatrixRotateY(cMath::ToRad(180))},
+      {"looking up", cMath::MatrixRotateX(cMath::ToRad(90))},
+      {"looking down", cMath::MatrixRotateX(cMath::ToRad(-90))},
+  };
+  for (const cViewCase& c : vViews) {
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                                  c.m_mtxView, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    // The camera looks down its view space's -z; in the world that is minus the view's third row.
+    const cVector3f vLook(-c.m_mtxView.m[2][0], -c.m_mtxView.m[2][1], -c.m_mtxView.m[2][2]);
+    const float vComponents[3] = {vLook.x, vLook.y, vLook.z};
+    int lAxis = 0;
+    for (int i = 1; i < 3; ++i)
+      if (std::abs(vComponents[i]) > std::abs(vComponents[lAxis])) lAxis = i;
+    const int lFace = lAxis * 2 + (vComponents[lAxis] > 0 ? 0 : 1);
+    RenderFrame();
+    ExpectPixelNear(ReadPixel(kWidth / 2, kHeight / 2), vFaces[lFace], c.msName);
+  }
+  mpWorld->SetSkyBox(nullptr, false);
+  Graphics()->DestroyTexture(pSky);
+  delete pSky;
+}
+
+TEST_F(RendererDrawTest, ASolidMaterialDrawsItsTexturedQuad) {
+  iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  const unsigned char vTexel[4] = {64, 128, 192, 255};
+  std::vector<unsigned char> vPixels;
+  for (int i = 0; i < 16; ++i) vPixels.insert(vPixels.end(), vTexel, vTexel + 4);
+  iTexture* pTexture = Device()->CreateTexture("stone", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+
+  cMaterial material("stone.mat", u"", Graphics(), Resources(), pSolid);
+  material.SetAutoDestroyTextures(false);
+  material.SetTexture(eMaterialTexture_Diffuse, pTexture);
+  material.Compile();
+  ASSERT_NE(material.GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+  EXPECT_EQ(material.GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), pTexture);
+
+  std::unique_ptr<iVertexBuffer> pQuad(mpRenderer->CreateQuadVertexBuffer(
+      eVertexBufferType_BufferObject, cVector3f(-1, -1, -3), cVector2f(2, 2), cVector2f(0, 0), cVector2f(1, 1), false));
+  ASSERT_NE(pQuad, nullptr);
+  test::cTestRenderable quad("quad", &material);
+  quad.mpVertexBuffer = pQuad.get();
+
+  mSettings.mClearColor = cColor(0, 0, 0, 1);
+  mpRenderer->mDraw = [&] {
+    mpRenderer->SetDepthTestActive(false);
+    mpRenderer->SetCullActive(false);
+    mpRenderer->SetMaterialTextures(eMaterialRenderMode_Diffuse, &material);
+    mpRenderer->SetProgramForRenderable(eMaterialRenderMode_Diffuse, &quad);
+    mpRenderer->SetModelMatrix(nullptr);
+    mpRenderer->SetVertexBuffer(pQuad.get());
+    mpRenderer->UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments,
+                                          material.GetProgram(eMaterialRenderMode_Diffuse));
+    mpRenderer->DrawCurrentRenderable(eMaterialRenderMode_Diffuse, &quad, -1);
+  };
+  RenderFrame();
+  // The texel times the quad's white vertex colour.
+  ExpectPixelNear(ReadPixel(kWidth / 2, kHeight / 2), cColor(64 / 255.0f, 128 / 255.0f, 192 / 255.0f, 1), "quad");
+  // The quad spans 2 at a depth of 3 with a 60 degree view: its edge sits at 1 / (3 tan 30) of the half width.
+  const float fEdge = 1.0f / (3.0f * std::tan(cMath::ToRad(30)));
+  ASSERT_LT(fEdge, 1.0f);
+  const int lOutside = static_cast<int>(std::ceil((1.0f + fEdge) * 0.5f * kWidth)) + 2;
+  ExpectPixelNear(ReadPixel(lOutside, kHeight / 2), cColor(0, 0, 0, 1), "beside the quad");
+  EXPECT_EQ(mpRenderer->GetCurrentMaterialMode(), eMaterialRenderMode_Diffuse);
+
+  // Without a program the device's own program draws the vertex colours.
+  mpRenderer->mDraw = [&] {
+    mpRenderer->SetDepthTestActive(false);
+    mpRenderer->SetCullActive(false);
+    mpRenderer->SetMaterialProgram(eMaterialRenderMode_Diffuse, nullptr, nullptr);
+    mpRenderer->SetModelMatrix(nullptr);
+    mpRenderer->SetVertexBuffer(pQuad.get());
+    mpRenderer->DrawCurrentRenderable(eMaterialRenderMode_Diffuse, &quad, -1);
+  };
+  RenderFrame();
+  ExpectPixelNear(ReadPixel(kWidth / 2, kHeight / 2), cColor(1, 1, 1, 1), "no program");
+
+  material.DestroyData();
+  delete pTexture;
+}
+
+// Every block name the renderer's and the solid type's programs declare has one binding point,
+// and no two names share one.
+TEST_F(RendererDrawTest, UniformBlocksNeverShareABindingPoint) {
+  std::vector<iGpuProgram*> vPrograms = {mpRenderer->GetSkyBoxProgram(), mpRenderer->GetDepthOnlyProgram(),
+                                         mpRenderer->GetClearBufferProgram()};
+  iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  for (int lSet : {0, 2, 4}) {
+    ProgramComboManager* pManager = pSolid->GetProgramComboManager();
+    if (iGpuProgram* p = pManager->GenerateProgram(lSet, 0)) vPrograms.push_back(p);
+  }
+  std::map<std::string, GLint> mapBindings;
+  std::map<GLint, std::string> mapNames;
+  for (iGpuProgram* pProgram : vPrograms) {
+    ASSERT_NE(pProgram, nullptr);
+    const GLuint lHandle = static_cast<cGLSLProgram*>(pProgram)->GetHandle();
+    GLint lBlocks = 0;
+    glGetProgramiv(lHandle, GL_ACTIVE_UNIFORM_BLOCKS, &lBlocks);
+    for (GLint i = 0; i < lBlocks; ++i) {
+      char sName[128] = {};
+      glGetActiveUniformBlockName(lHandle, static_cast<GLuint>(i), sizeof(sName), nullptr, sName);
+      GLint lBinding = -1, lSize = 0;
+      glGetActiveUniformBlockiv(lHandle, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_BINDING, &lBinding);
+      glGetActiveUniformBlockiv(lHandle, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_DATA_SIZE, &lSize);
+      if (std::string(sName) == "cVertexArguments") {
+        EXPECT_EQ(lBinding, eRendererUniformBlock_VertexArguments) << pProgram->GetName();
+        EXPECT_EQ(lSize, iRenderer::kMatrixBlockSize) << pProgram->GetName();
+      }
+      auto [itName, bNewName] = mapBindings.emplace(sName, lBinding);
+      EXPECT_EQ(itName->second, lBinding) << sName << " in " << pProgram->GetName();
+      auto [itBinding, bNewBinding] = mapNames.emplace(lBinding, sName);
+      EXPECT_EQ(itBinding->second, sName) << "binding " << lBinding << " in " << pProgram->GetName();
+    }
+  }
+  EXPECT_TRUE(mapBindings.count("cVertexArguments"));
+}
+
+TEST_F(RendererDrawTest, TheInstanceTextureGrowsInStepsOf512Texels) {
+  mSettings.SetGpuDataRingSize(1);
+  uint32_t lStart = 0;
+  mpRenderer->mDraw = [&] {
+    ASSERT_NE(mpRenderer->AllocateInstanceData(513, lStart), nullptr);
+    mpRenderer->UploadFrameGpuData();
+  };
+  RenderFrame();
+  ASSERT_NE(mpRenderer->GetCurrentInstanceBuffer(), nullptr);
+  EXPECT_EQ(mpRenderer->GetCurrentInstanceBuffer()->GetName(), "InstanceBuffer");
+  EXPECT_EQ(mpRenderer->GetCurrentInstanceBuffer()->GetWidth(), 1024);
+
+  mpRenderer->mDraw = [&] {
+    ASSERT_NE(mpRenderer->AllocateInstanceData(100, lStart), nullptr);
+    mpRenderer->UploadFrameGpuData();
+  };
+  RenderFrame();
+  EXPECT_EQ(lStart, 0u);
+  EXPECT_EQ(mpRenderer->GetCurrentInstanceBuffer()->GetWidth(), 1024);
+
+  // A frame without instance data leaves the texture as it is.
+  mpRenderer->mDraw = [&] { mpRenderer->UploadFrameGpuData(); };
+  RenderFrame();
+  EXPECT_EQ(mpRenderer->GetCurrentInstanceBuffer()->GetWidth(), 1024);
+}
+
+}  // namespace
+}  // namespace vyke
