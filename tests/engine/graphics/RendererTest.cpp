@@ -15,9 +15,11 @@
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/RendererSimple.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/Light.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -56,6 +58,15 @@ class cFrameStateRenderer : public iRenderer {
   }
 };
 
+cNodeAABB UnitBox() {
+  cNodeAABB box;
+  box.mvMin = cVector3f(-0.5f, -0.5f, -0.5f);
+  box.mvMax = cVector3f(0.5f, 0.5f, 0.5f);
+  box.mfRadius = std::sqrt(0.75f);
+  box.mvCenter = cVector3f(0, 0, 0);
+  return box;
+}
+
 TEST(RendererVisibilityTest, RenderFlagsClipPlanesAndTheFogPlaneDecide) {
   cFrameStateRenderer renderer;
   cTestRenderable object;
@@ -88,9 +99,7 @@ TEST(RendererVisibilityTest, RenderFlagsClipPlanesAndTheFogPlaneDecide) {
     renderer.mvClipPlanes = {c.mPlane};
     renderer.mbUseClipPlanes = true;
     EXPECT_EQ(renderer.CheckRenderableIsVisible(&object, 0), c.mbVisible) << c.msName;
-    EXPECT_EQ(renderer.CheckBoxAgainstClipPlanes(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f),
-                                                 std::sqrt(0.75f), cVector3f(0, 0, 0), false),
-              c.mbVisible)
+    EXPECT_EQ(renderer.CheckBoxAgainstClipPlanes(UnitBox(), false), c.mbVisible)
         << c.msName;
     renderer.SetClipPlanesActive(false);
     EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 0)) << c.msName;
@@ -101,10 +110,8 @@ TEST(RendererVisibilityTest, RenderFlagsClipPlanesAndTheFogPlaneDecide) {
   renderer.mFogCullPlane = cPlanef(cVector3f(1, 0, 0), cVector3f(2, 0, 0));
   renderer.mbFogCullPlaneActive = true;
   EXPECT_FALSE(renderer.CheckRenderableIsVisible(&object, 0));
-  EXPECT_TRUE(renderer.CheckBoxAgainstClipPlanes(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f),
-                                                 std::sqrt(0.75f), cVector3f(0, 0, 0), false));
-  EXPECT_FALSE(renderer.CheckBoxAgainstClipPlanes(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f),
-                                                  std::sqrt(0.75f), cVector3f(0, 0, 0), true));
+  EXPECT_TRUE(renderer.CheckBoxAgainstClipPlanes(UnitBox(), false));
+  EXPECT_FALSE(renderer.CheckBoxAgainstClipPlanes(UnitBox(), true));
   object.SetCulledByFog(false);
   EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 0));
 }
@@ -126,7 +133,7 @@ TEST(RendererVisibilityTest, DistanceCullingFadesOutAndBackFromWhereItWas) {
   renderer.mfDistanceCullMaxRangeSqr = fHiddenRange;
   renderer.mfRenderTime = 10.0f;
   EXPECT_FALSE(renderer.CheckDistanceCulled(&object));  // fully visible since 1, now fading out
-  EXPECT_FLOAT_EQ(object.GetDistanceFade(), -10.0f);
+  EXPECT_FLOAT_EQ(object.mfDistanceFade, -10.0f);
   renderer.mfRenderTime = 10.5f;
   EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
   EXPECT_NEAR(renderer.GetDistanceFadeAlpha(&object), 0.5f, 1e-5f);
@@ -134,25 +141,25 @@ TEST(RendererVisibilityTest, DistanceCullingFadesOutAndBackFromWhereItWas) {
   EXPECT_TRUE(renderer.CheckDistanceCulled(&object));
 
   // Shown again a quarter second into the fade-out: the fade-in starts from 0.75.
-  object.SetDistanceFade(-10.0f);
+  object.mfDistanceFade = -10.0f;
   renderer.mfDistanceCullMaxRangeSqr = fShownRange;
   renderer.mfRenderTime = 10.25f;
   EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
-  EXPECT_FLOAT_EQ(object.GetDistanceFade(), 9.5f);
+  EXPECT_FLOAT_EQ(object.mfDistanceFade, 9.5f);
   EXPECT_NEAR(renderer.GetDistanceFadeAlpha(&object), 0.75f, 1e-5f);
 
   // Nearer than the minimum range nothing is hidden, however small or far.
-  object.SetDistanceFade(1.0f);
+  object.mfDistanceFade = 1.0f;
   renderer.mfDistanceCullMaxRangeSqr = fHiddenRange;
   renderer.mfDistanceCullMinRangeSqr = 60.0f * 60.0f;
   renderer.mfDistanceCullScreenSizeSqr = 1e6f;
   renderer.mfRenderTime = 20.0f;
   EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
-  EXPECT_FLOAT_EQ(object.GetDistanceFade(), 1.0f);
+  EXPECT_FLOAT_EQ(object.mfDistanceFade, 1.0f);
 
   // A fade time of zero length is used as 1e-5 s, and switched-off culling fades nothing.
   renderer.mbDistanceCullActive = false;
-  object.SetDistanceFade(-100.0f);
+  object.mfDistanceFade = -100.0f;
   EXPECT_EQ(renderer.GetDistanceFadeAlpha(&object), 1.0f);
   EXPECT_FALSE(renderer.CheckDistanceCulled(&object));
 }
@@ -192,7 +199,7 @@ TEST(RendererVisibilityTest, ShadowMapPoolsHandOutTheLightsOwnOrTheOldest) {
   };
   const cLimitCase vLimits[] = {{2, eShadowMapResolution_High, 2},  {2, eShadowMapResolution_Medium, 1},
                                 {1, eShadowMapResolution_Medium, 1}, {2, eShadowMapResolution_Low, 0},
-                                {3, eShadowMapResolution_LastEnum, 0}};
+                                {3, static_cast<eShadowMapResolution>(3), 0}};
   for (const cLimitCase& c : vLimits)
     EXPECT_EQ(iRenderer::LimitShadowMapSizeIndex(c.mlIndex, c.mResolution), c.mlExpected) << c.mlIndex;
 }

@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -27,7 +28,14 @@
 namespace vyke {
 namespace {
 
-class cNoLoaders : public iLowLevelResources {};
+// No file loaders; the renderers' unit box comes from the stand-in.
+class cNoLoaders : public iLowLevelResources {
+ public:
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
+
+ private:
+  test::cCoreBoxStandIn mCoreBox;
+};
 
 // Shaders for the material types and CPU vertex buffers for the emitters.
 class cParticleDevice : public test::cFakeShaderDevice {

@@ -72,14 +72,16 @@ TEST(SDLEngineSetupTest, CreateEngine_OpensAWindowRunsFramesAndShutsDownCleanly)
   test::cTempFolder folder;
   const tWString sLogPath = folder.Path("engine.log");
   SetLogFile(sLogPath);
-  // The core shaders are looked up in the working folder, as beside the installed program.
+  // The core shaders and the generated core meshes are looked up in the working folder, as
+  // beside the installed program.
   const tWString sOldWorkingDir = cSystem::GetWorkingDir();
-  ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data")));
+  ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
 
   cEngineInitVars vars;
   vars.mlScreenWidth = 320;
   vars.mlScreenHeight = 240;
   vars.msWindowCaption = "Engine test";
+  vars.msResourceDirsFile = "resources.cfg";
   cEngine* pEngine = CreateEngine(0, -1, vars);
   ASSERT_NE(pEngine, nullptr);
   ASSERT_NE(pEngine->GetGraphics(), nullptr);
