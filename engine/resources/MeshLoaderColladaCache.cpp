@@ -26,6 +26,8 @@ struct cMalformedCache {
 
 [[noreturn]] void Fail(const char* asWhat) { throw cMalformedCache{asWhat}; }
 
+constexpr size_t kMaxChildlessRecords = 1024;
+
 class cCacheReader {
  public:
   explicit cCacheReader(size_t alFileSize) : mlFileSize(alFileSize) {}
@@ -45,6 +47,15 @@ class cCacheReader {
     const int lSize = cString::ToInt(Attr(apElement, "Size").c_str(), 0);
     if (lSize < 0 || static_cast<size_t>(lSize) > mlFileSize) Fail("Size");
     return static_cast<size_t>(lSize);
+  }
+  // The size of a list whose records are made before its children are read: records without a
+  // child keep their defaults, but a size far beyond the children is a forged count.
+  size_t ListSize(cXmlElement* apList, const char* asChildName) {
+    const size_t lSize = Size(apList);
+    size_t lChildren = 0;
+    ForEachChild(apList, asChildName, [&](cXmlElement*) { ++lChildren; });
+    if (lSize > lChildren + kMaxChildlessRecords) Fail("Size far beyond the children");
+    return lSize;
   }
   // The children of a list, which must not outnumber its size.
   template <class F>
@@ -88,7 +99,7 @@ class cCacheReader {
 template <class T, class F>
 void ReadRoot(cCacheReader& aReader, cXmlElement* apRoot, const char* asName, std::vector<T>& avOut, F&& aFunc) {
   cXmlElement* pList = aReader.Need(apRoot, asName);
-  const size_t lSize = aReader.Size(pList);
+  const size_t lSize = aReader.ListSize(pList, nullptr);
   avOut.clear();
   avOut.resize(lSize);
   aReader.Children(pList, nullptr, lSize, [&](cXmlElement* pChild, size_t i) { aFunc(pChild, avOut[i]); });
@@ -98,14 +109,14 @@ void ReadAnimation(cCacheReader& r, cXmlElement* e, cColladaAnimation& aAnim) {
   aAnim.msId = r.Required(e, "Id");
   aAnim.msTargetNode = r.Required(e, "TargetNode");
   cXmlElement* pChannels = r.Need(e, "ChannelVec");
-  aAnim.mvChannels.assign(r.Size(pChannels), {});
+  aAnim.mvChannels.assign(r.ListSize(pChannels, "Channel"), {});
   r.Children(pChannels, "Channel", aAnim.mvChannels.size(), [&](cXmlElement* c, size_t i) {
     aAnim.mvChannels[i].msId = r.Required(c, "Id");
     aAnim.mvChannels[i].msTarget = r.Required(c, "Target");
     aAnim.mvChannels[i].msSource = r.Required(c, "Source");
   });
   cXmlElement* pSamplers = r.Need(e, "SamplerVec");
-  aAnim.mvSamplers.assign(r.Size(pSamplers), {});
+  aAnim.mvSamplers.assign(r.ListSize(pSamplers, "Sampler"), {});
   r.Children(pSamplers, "Sampler", aAnim.mvSamplers.size(), [&](cXmlElement* c, size_t i) {
     aAnim.mvSamplers[i].msId = r.Required(c, "Id");
     aAnim.mvSamplers[i].msTarget = r.Required(c, "Target");
@@ -113,7 +124,7 @@ void ReadAnimation(cCacheReader& r, cXmlElement* e, cColladaAnimation& aAnim) {
     aAnim.mvSamplers[i].msValueArray = r.Required(c, "ValueArray");
   });
   cXmlElement* pSources = r.Need(e, "SourceVec");
-  aAnim.mvSources.assign(r.Size(pSources), {});
+  aAnim.mvSources.assign(r.ListSize(pSources, "Source"), {});
   r.Children(pSources, "Source", aAnim.mvSources.size(), [&](cXmlElement* c, size_t i) {
     aAnim.mvSources[i].msId = r.Required(c, "Id");
     static const tString sSpace = " ";

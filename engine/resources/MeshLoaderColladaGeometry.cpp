@@ -26,7 +26,8 @@ bool StartsWith(const tString& asText, const char* asPrefix) { return asText.rfi
 // counts, each fanned out from its first corner. A triangle with a corner outside the arrays is
 // left out, and polygon counts past the end of the list end it; both make the answer false.
 bool ReadCorners(const tIntVec& avInts, size_t alStride, const tIntVec* apPolygonSizes, const cColladaGeometry& aGeom,
-                 size_t alPositions, size_t alNormals, size_t alTexCoords, std::vector<cColladaVtxIndex>& avCorners) {
+                 size_t alPositions, size_t alNormals, const size_t* apTexCoords,
+                 std::vector<cColladaVtxIndex>& avCorners) {
   const auto Corner = [&](size_t alCorner, cColladaVtxIndex& aOut) {
     const size_t lBase = alCorner * alStride;
     const auto Part = [&](int alOffset) { return alOffset < 0 ? 0 : avInts[lBase + static_cast<size_t>(alOffset)]; };
@@ -35,7 +36,7 @@ bool ReadCorners(const tIntVec& avInts, size_t alStride, const tIntVec* apPolygo
     aOut.mlTex = Part(aGeom.mlTexOffset);
     const auto Inside = [](int alIdx, size_t alSize) { return alIdx >= 0 && static_cast<size_t>(alIdx) < alSize; };
     return Inside(aOut.mlVtx, alPositions) && Inside(aOut.mlNorm, alNormals) &&
-           (alTexCoords == 0 || Inside(aOut.mlTex, alTexCoords));
+           (apTexCoords == nullptr || Inside(aOut.mlTex, *apTexCoords));
   };
   bool bAllGood = true;
   const auto Triangle = [&](size_t a, size_t b, size_t c) {
@@ -179,6 +180,7 @@ bool ReadMesh(cMeshLoaderCollada& aLoader, cXmlElement* apMesh, cColladaGeometry
     }
   }
   const size_t lTexNum = pTexCoords ? pTexCoords->size() : 0;
+  const size_t* pTexNum = pTexCoords ? &lTexNum : nullptr;
   bool bBadCorners = false;
   bool bNoText = false;
   ForEachChild(pPrimitive, "p", [&](cXmlElement* pP) {
@@ -198,7 +200,7 @@ bool ReadMesh(cMeshLoaderCollada& aLoader, cXmlElement* apMesh, cColladaGeometry
       vOnePolygon.push_back(static_cast<int>(vInts.size() / static_cast<size_t>(lStride)));
       pSizes = &vOnePolygon;
     }
-    if (!ReadCorners(vInts, static_cast<size_t>(lStride), pSizes, aGeom, vPositions.size(), vNormals.size(), lTexNum,
+    if (!ReadCorners(vInts, static_cast<size_t>(lStride), pSizes, aGeom, vPositions.size(), vNormals.size(), pTexNum,
                      aGeom.mvIndices)) {
       bBadCorners = true;
     }

@@ -190,9 +190,11 @@ TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoad
   const std::string sFanPastEnd = DaeGeometry("fan", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
                                               "<polylist>" + test::DaeInputs("fan") +
                                                   "<vcount>3 1000</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0</p></polylist>");
+  const std::string sEmptyUV = DaeGeometry("emptyuv", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "", 0,
+                                           DaeTriangles("emptyuv", "0 0 0 1 0 0 2 0 0"));
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sNoVertices + sOutside + sNoInputs + sNoP +
-                                                sNegative + sFanPastEnd + sGood + "</library_geometries>")));
+                                                sNegative + sFanPastEnd + sEmptyUV + sGood + "</library_geometries>")));
   std::map<tString, size_t> mapTriangles;
   for (const cColladaGeometry& geom : mSet->mvGeometries) mapTriangles[geom.msId] = geom.mvIndexVec.size() / 3;
   EXPECT_EQ(mapTriangles.count("novtx"), 0u);
@@ -201,6 +203,7 @@ TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoad
   EXPECT_EQ(mapTriangles["outside"], 1u);
   EXPECT_EQ(mapTriangles["negative"], 0u);
   EXPECT_EQ(mapTriangles["fan"], 1u);
+  EXPECT_EQ(mapTriangles["emptyuv"], 0u);
   EXPECT_EQ(mapTriangles["good"], 1u);
   EXPECT_EQ(log.CountContaining("Vertices not found!"), 1);
   EXPECT_EQ(log.CountContaining("No tri data found!"), 1);
