@@ -14,6 +14,8 @@ PACKAGES=(
   # The fuzz targets (scripts/fuzz.sh): clang, its sanitizer and libFuzzer runtimes, and the
   # symbolizer for readable reports.
   clang-14 libclang-rt-14-dev llvm-14
+  # A modelling-tool exporter, so the COLLADA tests read documents as real exporters write them.
+  assimp-utils
 )
 
 missing=()

@@ -140,6 +140,23 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   EXPECT_FLOAT_EQ(pBuffer->GetFloatArray(eVertexBufferElement_Position)[3], 1.0f);
 }
 
+TEST_F(ColladaDocumentTest, NormalsAndTexCoordsNamedByTheVerticesElementShareThePositionIndex) {
+  const std::string sGeom =
+      "<geometry id=\"g\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n", "0 0 1 0 0 1 1 0 0", 3, 3) +
+      DaeSource("t", "0 0 1 0 0 1", 3, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"NORMAL\" source=\"#n\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t\"/></vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" "
+      "offset=\"0\"/><p>2 1 0</p></triangles></mesh></geometry>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[2].norm, 1, 0, 0);
+  ExpectVec(geom.mvVertexVec[2].tex, 0, 0, 0);
+  ExpectVec(geom.mvVertexVec[1].tex, 1, 1, 0);
+  EXPECT_EQ(geom.mvIndexVec, (tUIntVec{2, 1, 0}));
+}
+
 TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + test::DaeCubeGeometry("Box-mesh") +
                                                 "</library_geometries>")));

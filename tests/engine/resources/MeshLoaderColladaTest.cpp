@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,52 @@ TEST_F(MeshLoaderColladaTest, CollidersComeFromNamedNodesAndAttachToTheirSubMesh
   EXPECT_NEAR(pBox->mvSize.z, 6, 1e-5f);
   EXPECT_NEAR(pBox->m_mtxOffset.GetTranslation().z, 13, 1e-5f);
   EXPECT_NEAR(pBox->m_mtxOffset.GetTranslation().y, 2, 1e-5f);
+}
+
+// What a modelling tool's exporter writes: quads in a polygon list, every input at one offset,
+// matrices for transforms and an effect without a texture.
+TEST_F(MeshLoaderColladaTest, ExporterWrittenCubeLoadsWithItsQuadsFannedIntoOutwardTriangles) {
+  std::string sObj = "o Crate\n";
+  for (int i = 0; i < 8; ++i) {
+    sObj += "v " + std::to_string(2 * (((i + 1) / 2) % 2)) + " " + std::to_string(2 * ((i / 2) % 2)) + " " +
+            std::to_string(2 * (i / 4)) + "\n";
+  }
+  sObj += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 1 0 0\nvn 0 1 0\nvn -1 0 0\n"
+          "f 1/1/1 4/4/1 3/3/1 2/2/1\nf 5/1/2 6/2/2 7/3/2 8/4/2\nf 1/1/3 2/2/3 6/3/3 5/4/3\n"
+          "f 2/1/4 3/2/4 7/3/4 6/4/4\nf 3/1/5 4/2/5 8/3/5 7/4/5\nf 4/1/6 1/2/6 5/3/6 8/4/6\n";
+  const tWString sObjPath = mFolder.Write("crate.obj", sObj);
+  const std::string sDae = cString::To8Char(mFolder.Path("crate.dae"));
+  const std::string sCommand =
+      "assimp export '" + cString::To8Char(sObjPath) + "' '" + sDae + "' -fcollada > /dev/null 2>&1";
+  if (std::system(sCommand.c_str()) != 0 || !fs::exists(sDae)) GTEST_SKIP() << "no COLLADA exporter on this machine";
+
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(cString::To16Char(sDae), 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "Crate");
+  EXPECT_EQ(pSub->GetMaterialName(), "");
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetIndexNum(), 36);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(pSub->GetBoundingMin()[c], 0, 1e-5f);
+    EXPECT_NEAR(pSub->GetBoundingMax()[c], 2, 1e-5f);
+  }
+  // Each engine triangle is wound against its face normal, the document's winding reversed.
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const float* pNorm = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  const uint32_t* pIdx = pBuffer->GetIndices();
+  const auto Pos = [&](uint32_t i) { return cVector3f(pPos[4 * i], pPos[4 * i + 1], pPos[4 * i + 2]); };
+  for (int t = 0; t < 12; ++t) {
+    const cVector3f vA = Pos(pIdx[3 * t]), vB = Pos(pIdx[3 * t + 1]), vC = Pos(pIdx[3 * t + 2]);
+    const cVector3f vFace = cMath::Vector3Normalize(cMath::Vector3Cross(vB - vA, vC - vA));
+    const uint32_t i = pIdx[3 * t];
+    EXPECT_NEAR(cMath::Vector3Dot(vFace, cVector3f(pNorm[3 * i], pNorm[3 * i + 1], pNorm[3 * i + 2])), -1, 1e-4f) << t;
+  }
+  EXPECT_EQ(log.CountContaining("Bad normals"), 0);
+  EXPECT_EQ(log.CountContaining("Free floating"), 0);
 }
 
 }  // namespace
