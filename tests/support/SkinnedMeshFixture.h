@@ -45,8 +45,10 @@ class cCopyableTestVertexBuffer : public cTestVertexBuffer {
       if (src.mFormat < 0) continue;
       Element& dst = pCopy->mvElements[e];
       dst = src;
-      if (!src.mvFloats.empty())
-        dst.mvFloats.assign(src.mvFloats.begin() + lLow * src.mlNum, src.mvFloats.begin() + (lHigh + 1) * src.mlNum);
+      // An element shorter than the copied range (made for fewer vertices) gives what it has.
+      const size_t lBegin = std::min<size_t>(lLow * src.mlNum, src.mvFloats.size());
+      const size_t lEnd = std::min<size_t>((lHigh + 1) * src.mlNum, src.mvFloats.size());
+      dst.mvFloats.assign(src.mvFloats.begin() + lBegin, src.mvFloats.begin() + lEnd);
     }
     for (int i = alFirstIndex; i < alFirstIndex + alIndexNum; ++i) pCopy->mvIndices.push_back(mvIndices[i] - lLow);
     return pCopy;
