@@ -151,6 +151,39 @@ void WriteXmlSeed() {
   Check(document.SaveToFile(SeedPath("xml", "document.xml")), "document.xml");
 }
 
+// A particle system with two emitters: one of every enumerated word and curve, one of the
+// oldest version's scalar sizes.
+void WriteParticleSeeds() {
+  cXmlDocumentTiny document("ParticleSystem");
+  document.SetAttributeInt("Version", 2);
+  cXmlElement* pEmitter = document.CreateChildElement("ParticleEmitter");
+  const std::pair<const char*, const char*> vAttributes[] = {
+      {"Name", "sparks"}, {"MaxParticleNum", "50"}, {"Respawn", "true"}, {"ParticlesPerSecond", "40"},
+      {"WarmUpTime", "0.5"}, {"MinPauseLength", "0.2"}, {"MaxPauseLength", "0.4"}, {"MinPauseInterval", "1"},
+      {"MaxPauseInterval", "2"}, {"AngleOffset", "0 90 0"}, {"StartPosType", "sphere"},
+      {"MinStartAngles", "0 0"}, {"MaxStartAngles", "90 360"}, {"MinStartRadius", "0.5"},
+      {"MaxStartRadius", "1"}, {"StartVelType", "box"}, {"MinStartVel", "-1 2 -1"}, {"MaxStartVel", "1 4 1"},
+      {"MinSpeedMultiply", "0.5"}, {"MaxSpeedMultiply", "0.9"}, {"MinVelMaximum", "3"}, {"MaxVelMaximum", "5"},
+      {"GravityType", "center"}, {"GravityAcc", "0 -9.8 0"}, {"CoordSystem", "local"},
+      {"MiddleRelVelocity", "0.5 0.5 0.5"}, {"MiddleRelVelocityTime", "0.3"},
+      {"StartToMiddleVelocityEasing", "bounceinout"}, {"UsePartSpin", "true"}, {"PartSpinType", "movement"},
+      {"MinSpinRange", "-2"}, {"MaxSpinRange", "2"}, {"UseRevolution", "true"}, {"MinRevVel", "0 1 0"},
+      {"MaxRevVel", "0 2 0"}, {"MinLifeSpan", "0.5"}, {"MaxLifeSpan", "2"}, {"DeathPS", "embers"},
+      {"DrawType", "line"}, {"MinStartSize", "0.1 0.2"}, {"MaxStartSize", "0.3 0.4"}, {"StartRelSize", "1 1"},
+      {"MiddleRelSize", "2 2"}, {"EndRelSize", "0 0"}, {"MiddleRelSizeTime", "0.5"},
+      {"MultiplyRGBWithAlpha", "true"}, {"MinStartColor", "1 0.5 0 1"}, {"MaxStartColor", "1 1 0.2 1"},
+      {"UseHSB", "true"}, {"KeepColorDiagonal", "true"}, {"EndRelColor", "0 0 0 0"},
+      {"MiddleToEndColorEasing", "expoout"}, {"SubDivType", "animation"}};
+  for (const auto& [sName, sValue] : vAttributes) pEmitter->SetAttributeString(sName, sValue);
+  cXmlElement* pOld = document.CreateChildElement("ParticleEmitter");
+  pOld->SetAttributeString("DrawType", "axis");
+  pOld->SetAttributeString("StartRelSize", "2");
+  pOld->SetAttributeString("MaxParticleNum", "5");
+  pOld->SetAttributeString("MinLifeSpan", "1");
+  pOld->SetAttributeString("MaxLifeSpan", "1");
+  Check(document.SaveToFile(SeedPath("particles", "sparks.ps")), "sparks.ps");
+}
+
 void WriteConfigSeed() {
   cConfigFile config(SeedPath("config", "settings.cfg"));
   config.SetString("Main", "Name", "Player \xC3\xA9");
@@ -412,6 +445,7 @@ int main(int argc, char** argv) {
   WriteDdsSeeds();
   WriteImageLibrarySeeds();
   WriteXmlSeed();
+  WriteParticleSeeds();
   WriteConfigSeed();
   WriteFontSeed();
   WriteLanguageSeed();

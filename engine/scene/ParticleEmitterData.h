@@ -46,8 +46,8 @@ namespace particle_limits {
 inline constexpr int kMaxParticles = 10000;
 inline constexpr int kMaxMaterials = 256;
 inline constexpr int kMaxEmitters = 32;
-inline constexpr float kMaxWarmUpTime = 30;
-inline constexpr float kMaxWarmUpStepsPerSec = 120;
+inline constexpr float kMaxWarmUpTime = 10;
+inline constexpr float kMaxWarmUpStepsPerSec = 60;
 }  // namespace particle_limits
 
 class iParticleEmitterData {
