@@ -140,6 +140,19 @@ TEST_F(ParticleSystemWorldTest, SystemsAreListedAndTheirEmittersRegisteredUnderT
   EXPECT_EQ(mpWorld->GetEntityFromID(emitterID), nullptr);
   EXPECT_EQ(mpWorld->GetParticleSystems().size(), 1u);
 
+  // A system of another world is reported and left alone.
+  cWorld other("other", mpGraphics.get(), mpResources.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr);
+  cParticleSystem* pForeign = other.CreateParticleSystem("foreign", "loop", cVector3f(1, 1, 1));
+  {
+    test::cLogCapture log;
+    mpWorld->DestroyParticleSystem(pForeign);
+    EXPECT_EQ(log.CountContaining("which is not in world 'w'"), 1);
+  }
+  EXPECT_TRUE(other.ParticleSystemExists(pForeign));
+  EXPECT_EQ(other.GetEntityFromID(pForeign->GetEmitter(0)->GetID()), pForeign->GetEmitter(0));
+  other.DestroyAllEntities(0);
+
   mpWorld->DestroyAllEntities(0);
   EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
   // The data no system uses is gone with them.
