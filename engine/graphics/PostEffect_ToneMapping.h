@@ -65,6 +65,13 @@ class cPostEffect_ToneMapping : public iPostEffect {
   float GetExposureFadeTarget() const { return mfExposureFadeTarget; }
   float GetWhiteCutFadeTarget() const { return mfWhiteCutFadeTarget; }
   float GetExposureFadeTime() const { return mfExposureFadeTime; }
+  // The extra exposure and white cut of a window area seen from the camera's area.
+  void FadeWindowExposure(float afExposure, float afWhiteCut) {
+    mfWindowExposure = afExposure;
+    mfWindowWhiteCut = afWhiteCut;
+  }
+  float GetWindowExposure() const { return mfWindowExposure; }
+  float GetWindowWhiteCut() const { return mfWindowWhiteCut; }
 
  private:
   cPostEffectParams_ToneMapping mParams;
@@ -73,6 +80,8 @@ class cPostEffect_ToneMapping : public iPostEffect {
   float mfExposureFadeTarget = 0.0f;
   float mfWhiteCutFadeTarget = 3.2f;
   float mfExposureFadeTime = 0.0f;
+  float mfWindowExposure = 0.0f;
+  float mfWindowWhiteCut = 0.0f;
 };
 
 class cPostEffectType_ToneMapping : public iPostEffectType {

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -12,9 +13,12 @@
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/ExposureArea.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -246,8 +250,51 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
       pLowLevel->SetCurrentFrameBuffer(target.mpFrameBuffer, target.mvPos, target.mvSize);
     }
     apViewport->RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
+    // The composite runs on the renderer's output once it draws; the exposure it reads is set here.
+    if (bPostEffects) UpdateViewportExposure(apViewport);
   }
   if (pRenderer) pRenderer->RenderPostPostEffect(pFrustum, &target, apViewport->GetRenderSettings());
+}
+
+void cScene::UpdateViewportExposure(cViewport* apViewport) {
+  cPostEffect_ToneMapping* pToneMapping = apViewport->GetToneMappingEffect();
+  cCamera* pCamera = apViewport->GetCamera();
+  cWorld* pWorld = apViewport->GetWorld();
+  if (pToneMapping == nullptr || pCamera == nullptr || pWorld == nullptr) return;
+  if (auto* pParams = static_cast<cPostEffectParams_ToneMapping*>(pToneMapping->GetTypeSpecificParams())) {
+    pParams->mfKey = pWorld->GetToneMappingKey();
+    pParams->mfGammaCorrection = 2.2f;
+  }
+  cExposureArea* pArea = cExposureArea::FindAreaAt(pWorld->GetExposureAreas(), pCamera->GetPosition());
+  if (pArea == nullptr) {
+    pToneMapping->FadeExposure(pWorld->GetToneMappingExposure(), pWorld->GetToneMappingWhiteCut(),
+                               pWorld->GetToneMappingFadeTime());
+    pToneMapping->FadeWindowExposure(0, 0);
+    return;
+  }
+  pArea->ApplyTo(pToneMapping);
+  cExposureArea* pWindow = pArea->GetWindowArea();
+  cFrustum* pFrustum = pCamera->GetFrustum();
+  if (pWindow == nullptr || pFrustum == nullptr || pWindow->GetBoundingVolume() == nullptr) {
+    pToneMapping->FadeWindowExposure(0, 0);
+    return;
+  }
+  cVector2l vSize = apViewport->GetSize();
+  if (vSize.x < 0 || vSize.y < 0) {
+    iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+    vSize = pLowLevel ? pLowLevel->GetScreenSizeInt() : cVector2l(0, 0);
+  }
+  float fArea = 0;
+  cVector3f vMin, vMax;
+  if (cMath::GetNormalizedClipRectFromBV(vMin, vMax, *pWindow->GetBoundingVolume(), *pFrustum,
+                                         std::tan(pFrustum->GetFOV() * 0.5f))) {
+    const cRect2l rect = cMath::GetClipRectFromNormalizedMinMax(vMin, vMax, vSize);
+    if (rect.w > 0 && rect.h > 0) fArea = static_cast<float>(rect.w) * static_cast<float>(rect.h);
+  }
+  const float fScreen = static_cast<float>(vSize.x) * static_cast<float>(vSize.y);
+  const float fWeight = fScreen > 0 ? std::clamp(4.0f * std::sqrt(fArea) / std::sqrt(fScreen), 0.0f, 1.0f) : 0.0f;
+  pToneMapping->FadeWindowExposure((pWindow->GetExposure() - pArea->GetExposure()) * fWeight,
+                                   (pWindow->GetWhiteCut() - pArea->GetWhiteCut()) * fWeight);
 }
 
 }  // namespace vyke

@@ -84,6 +84,8 @@ class cScene : public iUpdateable {
 
  private:
   void RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags);
+  // Fades the viewport's tone mapping to the exposure area around its camera, or the world's.
+  void UpdateViewportExposure(cViewport* apViewport);
   tViewportList CopyViewports();
 
   cGraphics* mpGraphics;

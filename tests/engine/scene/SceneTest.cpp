@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/ExposureArea.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -172,6 +179,108 @@ TEST(Scene, LoadWorldGoesThroughTheWorldLoadersAndReportsFailures) {
   EXPECT_EQ(log.CountContaining("Couldn't load world from '"), 1);
   EXPECT_EQ(log.CountContaining("broken.vkm'\n"), 1);
   pScene.reset();
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+// Draws nothing on a recording device and remembers what each frame was handed.
+class cFrameRenderer : public iRenderer {
+ public:
+  cFrameRenderer() : iRenderer("frames", nullptr, nullptr, nullptr) { SetupRenderFunctions(&mDevice); }
+  void RenderObjects() override {
+    mvFrames.push_back({GetCurrentWorld(), GetCurrentFrustum(), GetCurrentSettings()});
+    RunCallbacks(eRendererMessage_PostSolid);
+  }
+  struct cFrame {
+    cWorld* mpWorld;
+    cFrustum* mpFrustum;
+    cRenderSettings* mpSettings;
+  };
+  cRecordingLowLevelGraphics mDevice;
+  std::vector<cFrame> mvFrames;
+};
+
+class cRecordingRendererCallback : public iRendererCallback {
+ public:
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override { mvMessages.push_back("solid"); }
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override { mvMessages.push_back("translucent"); }
+  void OnPostPostEffectDraw(cRendererCallbackFunctions*) override { mvMessages.push_back("post post effect"); }
+  std::vector<std::string> mvMessages;
+};
+
+TEST(Scene, AViewportIsDrawnByItsRendererWithItsSettingsAndCallbacks) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  cViewport* pNoCamera = pScene->CreateViewport(nullptr, pWorld, true);
+  cFrameRenderer renderer;
+  pViewport->SetRenderer(&renderer);
+  pNoCamera->SetRenderer(&renderer);
+  cRecordingRendererCallback callback;
+  pViewport->AddRendererCallback(&callback);
+  pViewport->GetRenderSettings()->mbUsePostPostEffectPass = true;
+  pViewport->GetRenderSettings()->mbPostPostEffectInOutput = false;
+
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  ASSERT_EQ(renderer.mvFrames.size(), 1u);
+  EXPECT_EQ(renderer.mvFrames[0].mpWorld, pWorld);
+  EXPECT_EQ(renderer.mvFrames[0].mpFrustum, pCamera->GetFrustum());
+  EXPECT_EQ(renderer.mvFrames[0].mpSettings, pViewport->GetRenderSettings());
+  EXPECT_FALSE(renderer.mvFrames[0].mpSettings->mbIsReflection);
+  EXPECT_EQ(callback.mvMessages, (std::vector<std::string>{"solid", "post post effect"}));
+
+  // Without the world flag no frame is drawn, but the pass after the post effects still runs.
+  callback.mvMessages.clear();
+  pScene->Render(0.016f, eSceneRenderFlag_Gui);
+  EXPECT_EQ(renderer.mvFrames.size(), 1u);
+  EXPECT_EQ(callback.mvMessages, (std::vector<std::string>{"post post effect"}));
+}
+
+TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  pWorld->SetToneMappingKey(0.3f);
+  pWorld->FadeToneMappingExposure(1.25f, 2.0f);
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, 0);
+  pViewport->SetPostEffectComposite(&composite);
+  ASSERT_EQ(pViewport->GetToneMappingEffect(), &tone);
+
+  // Outside every area: the world's values, and no window.
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureFadeTarget(), 1.25f);
+  EXPECT_EQ(tone.GetExposureFadeTime(), 2.0f);
+  auto* pParams = static_cast<cPostEffectParams_ToneMapping*>(tone.GetTypeSpecificParams());
+  EXPECT_FLOAT_EQ(pParams->mfKey, 0.3f);
+  EXPECT_FLOAT_EQ(pParams->mfGammaCorrection, 2.2f);
+
+  cExposureArea* pLow = pWorld->CreateExposureArea("low");
+  pLow->SetMatrix(cMath::MatrixScale(cVector3f(10, 10, 10)));
+  pLow->SetPriority(1);
+  pLow->SetExposure(4);
+  cExposureArea* pHigh = pWorld->CreateExposureArea("high");
+  pHigh->SetMatrix(cMath::MatrixScale(cVector3f(10, 10, 10)));
+  pHigh->SetPriority(3);
+  pHigh->SetExposure(6);
+  pHigh->SetTransitionTime(0.75f);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureFadeTarget(), 6.0f);
+  EXPECT_EQ(tone.GetExposureFadeTime(), 0.75f);
+  EXPECT_EQ(tone.GetWindowExposure(), 0.0f);
+
+  // Without the post-effect flag the exposure is left alone.
+  pHigh->SetExposure(9);
+  pScene->Render(0.016f, eSceneRenderFlag_World);
+  EXPECT_EQ(tone.GetExposureFadeTarget(), 6.0f);
 }
 
 }  // namespace
