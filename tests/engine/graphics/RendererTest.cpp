@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
@@ -20,6 +21,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -436,6 +438,133 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
   EXPECT_EQ(vEntries[17], -7.0f);
   mRenderer.mpCurrentRenderList = nullptr;
+}
+
+// A drawing renderer on the recording device, with the frame's fog state open.
+class cFogRenderer : public cDeviceRenderer {
+ public:
+  cFogRenderer(iLowLevelGraphics* apDevice, bool abSetupFog) : cDeviceRenderer(apDevice) {
+    mbSetupFogForFrame = abSetupFog;
+  }
+  using iRenderer::mCurrentFogColor;
+};
+
+TEST(RendererFrameTest, FogOfTheFrameComesFromTheFartherFogAndCullsOnlyWhenOpaque) {
+  struct cFogCase {
+    const char* msName;
+    float mfEnd, mfAlpha;
+    bool mbSecondary;
+    float mfSecondEnd, mfSecondAlpha;
+    bool mbCulling, mbSkybox, mbSetupFog;
+    float mfExpectedEnd;
+    bool mbOpaque, mbPlane;
+  };
+  const cFogCase vCases[] = {
+      {"primary only", 20, 1, false, 50, 0.5f, true, false, true, 20, true, true},
+      {"secondary farther", 20, 1, true, 50, 0.5f, true, false, true, 50, false, false},
+      {"equal ends keep the primary", 20, 1, true, 20, 0.5f, true, false, true, 20, true, true},
+      {"secondary inactive", 20, 0.5f, false, 50, 1, true, false, true, 20, false, false},
+      {"translucent fog over the sky box", 20, 0.5f, false, 0, 0, true, true, true, 20, true, true},
+      {"no fog culling", 20, 1, false, 0, 0, false, false, true, 20, true, false},
+      {"renderer without fog set-up", 20, 1, false, 0, 0, true, false, false, 20, true, false},
+  };
+  cRecordingLowLevelGraphics device;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  for (const cFogCase& c : vCases) {
+    cFogRenderer renderer(&device, c.mbSetupFog);
+    cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetFogActive(true);
+    world.SetFogEnd(c.mfEnd);
+    world.SetFogColor(cColor(0.2f, 0.2f, 0.2f, c.mfAlpha));
+    world.SetSecondaryFogActive(c.mbSecondary);
+    world.SetSecondaryFogEnd(c.mfSecondEnd);
+    world.SetSecondaryFogColor(cColor(0.4f, 0.4f, 0.4f, c.mfSecondAlpha));
+    world.SetFogCulling(c.mbCulling);
+    world.SetFogUseSkybox(c.mbSkybox);
+    cRenderSettings settings;
+    renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+    EXPECT_EQ(renderer.GetCurrentFogEnd(), c.mfExpectedEnd) << c.msName;
+    EXPECT_EQ(renderer.IsFogOpaque(), c.mbOpaque) << c.msName;
+    EXPECT_EQ(renderer.IsFogCullPlaneActive(), c.mbPlane) << c.msName;
+    if (c.mbPlane) {
+      // The plane faces the camera from the fog's end: a point just short of it is in front.
+      const cVector3f vForward = frustum.GetForward();
+      EXPECT_NEAR(cMath::PlaneToPointDist(renderer.GetFogCullPlane(), vForward * -(c.mfExpectedEnd - 1)), 1.0f, 1e-4f)
+          << c.msName;
+    }
+  }
+}
+
+// A settings buffer that reports what the test sets and counts its uploads.
+class cCountingBuffer : public iGpuBufferObject {
+ public:
+  cCountingBuffer() : iGpuBufferObject(nullptr, "SettingsBuffer", eGpuBufferType_Uniform) {}
+  int64_t GetUsedSize() override { return mlUsed; }
+  void ResetWritePosition() override { mlUsed = 0; }
+  int64_t ReserveRange(int64_t alSize) override {
+    if (mlUsed + alSize > mlCapacity) return -1;
+    const int64_t lStart = mlUsed;
+    mlUsed += alSize;
+    return lStart;
+  }
+  void SetData(const void*, int) override {}
+  void WriteToStaging(const void*, int alOffset, int alSize) override { mvWrites.emplace_back(alOffset, alSize); }
+  void FlushStaging() override {
+    ++mlFlushes;
+    mlUsed = 0;
+  }
+  bool CopyTexturesThroughBuffer(iTexture**, int, iTexture*, const cVector3l&, const cVector3l&) override {
+    return false;
+  }
+  int GetBlockSize() override { return static_cast<int>(mlCapacity); }
+
+  int64_t mlUsed = 0;
+  int64_t mlCapacity = 1000;
+  int mlFlushes = 0;
+  std::vector<std::pair<int, int>> mvWrites;
+};
+
+TEST(RendererFrameTest, UniformBlocksAreWrittenOncePerKeyAndNeverPastTheSettingsBuffer) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  cRenderSettings settings;
+  settings.SetGpuDataRingSize(1);
+  auto* pBuffer = new cCountingBuffer();
+  settings.mvSettingsBuffers[0] = pBuffer;
+  cMaterialType_SolidDiffuse solid(nullptr, nullptr);
+  renderer.BeginRendering(0.1f, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+
+  iGpuBufferObject* pGot = nullptr;
+  int lOffset = -1;
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Diffuse, &frustum, pGot, lOffset);
+  EXPECT_EQ(pGot, pBuffer);
+  EXPECT_EQ(lOffset, 0);
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Diffuse, &frustum, pGot, lOffset);
+  EXPECT_EQ(pBuffer->mvWrites, (std::vector<std::pair<int, int>>{{0, 416}}));
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Z, &frustum, pGot, lOffset);
+  EXPECT_EQ(lOffset, 416);
+  // The third block does not fit: it gets no buffer and nothing is written.
+  cFrustum other;
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Diffuse, &other, pGot, lOffset);
+  EXPECT_EQ(pGot, nullptr);
+  EXPECT_EQ(lOffset, 0);
+  EXPECT_EQ(pBuffer->mvWrites.size(), 2u);
+
+  renderer.UploadFrameGpuData();
+  EXPECT_EQ(pBuffer->mlFlushes, 1);
+
+  // A buffer that reports more than it holds is refused with the error, not uploaded.
+  pBuffer->mlUsed = 1500;
+  test::cLogCapture capture;
+  renderer.UploadFrameGpuData();
+  EXPECT_EQ(pBuffer->mlFlushes, 1);
+  EXPECT_EQ(capture.Count("ERROR: Ran out of uniform buffer data (1500 / 1000). Tell a programmer!\n"), 1);
+  renderer.EndRendering(true);
 }
 
 // Without its unit box a renderer cannot run: making one ends the program with the error.
