@@ -10,6 +10,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -262,6 +263,18 @@ void cRenderList::ClearAllButOccluders() {
       ++i;
     }
   }
+}
+
+void cRenderList::SortBoxLights() {
+  auto key = [](iRenderable* apLight) {
+    const int lFunc = static_cast<cLightBox*>(apLight)->GetBlendFunc();
+    return lFunc == eLightBoxBlendFunc_Replace ? -eLightBoxBlendFunc_LastEnum : -lFunc;
+  };
+  std::stable_sort(mvBoxLights.begin(), mvBoxLights.end(), [&](iRenderable* a, iRenderable* b) {
+    const int lA = key(a), lB = key(b);
+    if (lA != lB) return lA < lB;
+    return std::less<iRenderable*>()(a, b);
+  });
 }
 
 void cRenderList::SetupCompiledObject(cRenderListCompiledObject& aObject, iRenderable* apRenderable,

@@ -62,6 +62,8 @@ class cRenderList {
   // Objects excluded from render lists leave every list; order is not kept.
   void RemoveExcludedObjects();
   void ClearAllButOccluders();
+  // Replace lights first, then the other blend functions from the highest; ties by address.
+  void SortBoxLights();
   // Builds and sorts the compiled lists of the flags set (eRenderListCompileFlag bits).
   void Compile(int alFlags);
   void PrintContents();

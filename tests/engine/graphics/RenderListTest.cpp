@@ -125,6 +125,19 @@ TEST_F(RenderListTest, LightsForceFieldsAndFlaresGoToTheirOwnLists) {
   EXPECT_TRUE(mList.mvSolidObjects.empty());
 }
 
+TEST_F(RenderListTest, BoxLightsSortReplaceFirstThenBlendThenAdd) {
+  cLightBox add1("add1", nullptr), blend("blend", nullptr), replace("replace", nullptr), add2("add2", nullptr);
+  add1.SetBlendFunc(eLightBoxBlendFunc_Add);
+  add2.SetBlendFunc(eLightBoxBlendFunc_Add);
+  blend.SetBlendFunc(eLightBoxBlendFunc_Blend);
+  replace.SetBlendFunc(eLightBoxBlendFunc_Replace);
+  for (cLightBox* p : {&add1, &blend, &replace, &add2}) mList.AddObject(p);
+  mList.SortBoxLights();
+  iRenderable* pFirstAdd = std::less<iRenderable*>()(&add1, &add2) ? static_cast<iRenderable*>(&add1) : &add2;
+  iRenderable* pSecondAdd = pFirstAdd == &add1 ? static_cast<iRenderable*>(&add2) : &add1;
+  EXPECT_EQ(mList.mvBoxLights, (tRenderableVec{&replace, &blend, pFirstAdd, pSecondAdd}));
+}
+
 TEST_F(RenderListTest, ViewportsAndReflectionsDropWhatTheyMustNotDraw) {
   cMaterial* pSolid = NewMaterial(&mSolid);
   cMaterial* pMirror = NewMaterial(&mSolid);
