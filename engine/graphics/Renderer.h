@@ -164,6 +164,9 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   void BuildFogAreaList(bool abSort);
   void DestroyShadowMaps();
   static void AddLinearColorSpaceVars(cPrepParserVarContainer& aVars);
+  // Luminance of the light the frame's lights throw on the volume (the world's directional light,
+  // the point and spot lights of the render list touching it, then its box lights).
+  float GetLightLevel(cBoundingVolume* apBV);
 
   // ---- Drawing ----
   void UpdateMatrixUniformBuffer(int alSlot, iGpuProgram* apProgram);

@@ -21,6 +21,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/LightPoint.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -438,6 +439,31 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
   EXPECT_EQ(vEntries[17], -7.0f);
   mRenderer.mpCurrentRenderList = nullptr;
+}
+
+TEST(RendererFrameDataTest, LightLevelAddsTheLinearLuminanceOfTheLightsThatReachTheVolume) {
+  cFrameStateRenderer renderer;
+  cRenderList list;
+  renderer.mpCurrentRenderList = &list;
+  cBoundingVolume volume;
+  volume.SetLocalMinMax(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(renderer.GetLightLevel(&volume), 0.0f);
+
+  cLightPoint near("near", nullptr), far("far", nullptr);
+  for (cLightPoint* p : {&near, &far}) {
+    p->SetRadius(10);
+    p->SetDiffuseColor(cColor(0.5f, 0.5f, 0.5f, 1));
+    p->SetBrightness(2);
+    list.mvLights.push_back(p);
+  }
+  near.SetPosition(cVector3f(3, 0, 0));
+  far.SetPosition(cVector3f(40, 0, 0));
+  // Distance 3 less half the volume's radius (0.866 / 2); the colour squared, weighed by luminance.
+  const float fDist = 3.0f - 0.5f * std::sqrt(0.75f);
+  const float fReach = (1.0f - fDist / 10.0f) * 0.5f;
+  const float fExpected = 0.25f * (0.2126f + 0.7153f + 0.0721f) * 2.0f * fReach;
+  EXPECT_NEAR(renderer.GetLightLevel(&volume), fExpected, 1e-4f);
+  renderer.mpCurrentRenderList = nullptr;
 }
 
 // A drawing renderer on the recording device, with the frame's fog state open.
