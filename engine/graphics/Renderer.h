@@ -212,6 +212,8 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   static eCollision CollideBVAgainstPlanes(const std::vector<cPlanef>& avPlanes, cBoundingVolume* apBV);
   static bool IsShadowCasterCandidateFilter(iRenderable* apObject, int alObjectFilter, float afMinRadius);
   cShadowMapRecord* GetShadowMapFromPool(int alSizeIndex, iLight* apLight, bool abExclusive);
+  // True when the record's shadow map must be drawn again; it then remembers the light as it is.
+  bool ShadowMapNeedsUpdate(iLight* apLight, cShadowMapRecord* apRecord);
   void DestroyShadowMapRecord(cShadowMapRecord* apRecord);
   static int LimitShadowMapSizeIndex(int alSizeIndex, eShadowMapResolution aResolution);
   std::vector<cShadowMapRecord*>& GetShadowMapPool(int alIdx) { return mvShadowMapPools[alIdx]; }

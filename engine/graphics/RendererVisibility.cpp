@@ -18,6 +18,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/LightSpot.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -234,6 +235,25 @@ cShadowMapRecord* iRenderer::GetShadowMapFromPool(int alSizeIndex, iLight* apLig
   }
   if (abExclusive && alSizeIndex > 0) return GetShadowMapFromPool(alSizeIndex - 1, apLight, abExclusive);
   return nullptr;
+}
+
+bool iRenderer::ShadowMapNeedsUpdate(iLight* apLight, cShadowMapRecord* apRecord) {
+  if (apLight == nullptr || apRecord == nullptr) return true;
+  if (apLight->GetOcclusionCullShadowCasters()) return true;
+  const bool bSpot = apLight->GetLightType() == eLightType_Spot;
+  auto* pSpot = bSpot ? static_cast<cLightSpot*>(apLight) : nullptr;
+  if (apRecord->mpLight == apLight && apRecord->mlTransformCount == apLight->GetTransformUpdateCount() &&
+      apRecord->mfRadius == apLight->GetRadius() &&
+      (!bSpot || (apRecord->mfFOV == pSpot->GetFOV() && apRecord->mfAspect == pSpot->GetAspect())))
+    return false;
+  apRecord->mpLight = apLight;
+  apRecord->mlTransformCount = apLight->GetTransformUpdateCount();
+  apRecord->mfRadius = apLight->GetRadius();
+  if (bSpot) {
+    apRecord->mfFOV = pSpot->GetFOV();
+    apRecord->mfAspect = pSpot->GetAspect();
+  }
+  return true;
 }
 
 void iRenderer::DestroyShadowMapRecord(cShadowMapRecord* apRecord) {

@@ -22,6 +22,7 @@
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -194,6 +195,20 @@ TEST(RendererVisibilityTest, ShadowMapPoolsHandOutTheLightsOwnOrTheOldest) {
   EXPECT_EQ(renderer.GetShadowMapFromPool(2, reinterpret_cast<iLight*>(0x3000), true), pLower);
   EXPECT_EQ(renderer.GetShadowMapFromPool(4, pLightA, false), nullptr);
   EXPECT_EQ(renderer.GetShadowMapFromPool(0, pLightA, true), nullptr);
+
+  // A record is stale until it has seen the light as it is, and again after the light changes.
+  cLightSpot spot("spot", nullptr);
+  cShadowMapRecord record;
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  EXPECT_FALSE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  spot.SetRadius(spot.GetRadius() + 1);
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  spot.SetPosition(cVector3f(1, 2, 3));
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  EXPECT_FALSE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  spot.SetOcclusionCullShadowCasters(true);
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
 
   struct cLimitCase {
     int mlIndex;
