@@ -273,14 +273,17 @@ TEST_F(ParticleSystemWorldTest, ARespawningDeathEffectIsMadeOnceAndKilledAtOnce)
   Start();
   cParticleSystem* pSparks = mpWorld->CreateParticleSystem("sparks", "sparks", cVector3f(1, 1, 1));
   ASSERT_NE(pSparks, nullptr);
+  // The system dies and is removed within the steps; its data stays with the manager.
+  cParticleSystemData* pData = pSparks->GetData();
   StepWorld(30);
+  EXPECT_FALSE(mpWorld->ParticleSystemExists(pSparks));
   int lDeathSystems = 0;
   for (cParticleSystem* pSystem : mpWorld->GetParticleSystems())
     if (pSystem->GetName() == "sparks_Death") ++lDeathSystems;
   // The first one was killed at once and removed at the next step; none followed.
   EXPECT_EQ(lDeathSystems, 0);
   EXPECT_EQ(mpManager->GetResourceNum(), 2u);  // the death effect's data was loaded
-  EXPECT_TRUE(static_cast<cParticleEmitterData_UserData*>(pSparks->GetData()->GetEmitterData(0))->msDeathPS.empty());
+  EXPECT_TRUE(static_cast<cParticleEmitterData_UserData*>(pData->GetEmitterData(0))->msDeathPS.empty());
 }
 
 TEST_F(ParticleSystemWorldTest, BillboardsGroupsAndBeamsHoldTheirMaterialsUntilDestroyed) {
