@@ -14,7 +14,10 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/ExposureArea.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Viewport.h"
+#include "engine/sound/LowLevelSound.h"
+#include "engine/sound/Sound.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
@@ -64,6 +67,32 @@ cScene::~cScene() {
   for (cCamera* pCamera : mlstCameras) delete pCamera;
   mlstCameras.clear();
   Log("%s\n", kDashes);
+}
+
+//------------------------------------------------------------------------------------------------
+
+void cScene::Update(float afTimeStep) {
+  for (cWorld* pWorld : mlstWorlds)
+    if (pWorld->IsActive()) pWorld->Update(afTimeStep);
+}
+
+void cScene::PostUpdate(float afTimeStep) {
+  for (cWorld* pWorld : mlstWorlds)
+    if (pWorld->IsActive()) pWorld->PostUpdate(afTimeStep);
+  UpdateListener();
+}
+
+void cScene::VariableUpdate(float afTimeStep) {
+  for (cWorld* pWorld : mlstWorlds)
+    if (pWorld->IsActive()) pWorld->VariableUpdate(afTimeStep);
+}
+
+void cScene::UpdateListener() {
+  if (mpCurrentListener == nullptr || mpSound == nullptr || mpSound->GetLowLevel() == nullptr) return;
+  cCamera* pCamera = mpCurrentListener->GetCamera();
+  if (pCamera == nullptr) return;
+  mpSound->GetLowLevel()->SetListenerAttributes(pCamera->GetPosition(), pCamera->GetVelocity(),
+                                                pCamera->GetForward() * -1, pCamera->GetUp());
 }
 
 //------------------------------------------------------------------------------------------------

@@ -48,6 +48,11 @@ class cScene : public iUpdateable {
   cScene(const cScene&) = delete;
   cScene& operator=(const cScene&) = delete;
 
+  // Each update goes to every active world; after the logic step the listener follows its camera.
+  void Update(float afTimeStep) override;
+  void PostUpdate(float afTimeStep) override;
+  void VariableUpdate(float afTimeStep) override;
+
   // ---- Worlds ----
   cWorld* CreateWorld(const tString& asName);
   // A world that is not in the list is left alone, with an error.
@@ -86,6 +91,7 @@ class cScene : public iUpdateable {
   void RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags);
   // Fades the viewport's tone mapping to the exposure area around its camera, or the world's.
   void UpdateViewportExposure(cViewport* apViewport);
+  void UpdateListener();
   tViewportList CopyViewports();
 
   cGraphics* mpGraphics;

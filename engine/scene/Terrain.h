@@ -25,6 +25,12 @@ class cTerrain {
   iPhysicsBody* GetPhysicsBody() const { return mpPhysicsBody; }
   void SetPhysicsBody(iPhysicsBody* apBody) { mpPhysicsBody = apBody; }
 
+  // The height map's side in samples, the world distance between samples and the height of
+  // the highest sample.
+  int GetHeightMapSize() const { return mlHeightMapSize; }
+  float GetUnitSize() const { return mfUnitSize; }
+  float GetMaxHeight() const { return mfMaxHeight; }
+
   static bool IsPowerOfTwo(long long alX) { return alX > 0 && (alX & (alX - 1)) == 0; }
 
  private:
@@ -34,6 +40,9 @@ class cTerrain {
   cGraphics* mpGraphics;
   cGenerate* mpGenerate;
   iPhysicsBody* mpPhysicsBody = nullptr;
+  int mlHeightMapSize = 0;
+  float mfUnitSize = 1;
+  float mfMaxHeight = 0;
 };
 
 }  // namespace vyke

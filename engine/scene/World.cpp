@@ -7,9 +7,16 @@
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/scene/AINodeContainer.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/WorldUpdateJobs.h"
+#include "engine/system/JobManager.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ClothEntity.h"
@@ -50,6 +57,14 @@ cWorld::cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResou
   mpDynamicContainer = std::make_unique<cRenderableContainer_DynBoxTree>();
   mpIDManager = std::make_unique<cIDManager>(256, nullptr);
   mpDirectionalLight = std::make_unique<cLightDirectional>("WorldDirectional", apResources);
+  mpDetailMeshes = std::make_unique<cDetailMeshContainer>(apGraphics, apResources ? apResources->GetMeshManager() : nullptr, 8);
+
+  const int lWorkers = apJobManager ? static_cast<int>(apJobManager->GetWorkerCount()) : 0;
+  mlJobCount = 4 * lWorkers + 4;
+  mvJobItemCounts.resize(mlJobCount);
+  mvMeshAnimationJobs.resize(mlJobCount);
+  mvSoundUpdateJobs.resize(mlJobCount);
+  mvParticleUpdateJobs.resize(mlJobCount);
 }
 
 namespace {
@@ -74,11 +89,14 @@ void cWorld::SetDefaultGradingTexture(iTexture* apGrading) {
 }
 
 cWorld::~cWorld() {
+  mpSkyBoxVertexBuffer.reset();
   SetSkyBox(nullptr, false);
+  SetFogSkyboxTexture(nullptr);
   mpDirectionalLight.reset();
   DestroyAllEnvironmentParticles();
   DestroyAllEntities(0);
   mpTerrain.reset();
+  mpDetailMeshes.reset();
   mpStaticContainer.reset();
   mpDynamicContainer.reset();
   mpContainerManager.reset();

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Billboard.h"
@@ -32,6 +33,10 @@ class iPhysicsCloth;
 class iPhysicsRope;
 class iRopeEntity;
 class cDummyRenderable;
+class cDetailMeshContainer;
+class cMeshAnimationJob;
+class cParticleUpdateJob;
+class cSoundUpdateJob;
 class cEnvironmentParticles;
 class cGuiSet;
 class cGuiSetEntity;
@@ -123,6 +128,24 @@ class cWorld : public iScriptableBaseClass {
 
   tString GetScriptableClassName() const override { return "cWorld"; }
 
+  // ---- The step, called by the scene while the world is active ----
+  void Update(float afTimeStep) { (void)afTimeStep; }
+  // Once per logic step: mesh entities (animation as jobs), GUI sets, then physics.
+  void PostUpdate(float afTimeStep);
+  // Once per variable update: sleeping, particle systems (as jobs), lens flares, lights,
+  // force fields, physics queries and sound entities.
+  void VariableUpdate(float afTimeStep);
+  // After building or loading: the container manager, the physics world's size, detail
+  // meshes, the script id space, irradiance sets, bokeh texture and sky-box quad.
+  void Compile(bool abCalcPhysicsWorldSize);
+  // Jobs of each kind: four per worker thread and four for the waiting thread.
+  int GetJobCount() const { return mlJobCount; }
+  // Kept sorted by priority; equal priorities keep their order, higher ones are applied later.
+  void AddIrradianceSet(const tString& asName, int alPriority);
+  void FadeInIrradianceSet(const tString& asSetName, float afTime);
+  const std::list<std::pair<tString, int>>& GetIrradianceSets() const { return mlstIrradianceSets; }
+  cDetailMeshContainer* GetDetailMeshes() const { return mpDetailMeshes.get(); }
+
   const tString& GetName() const { return msName; }
   const tWString& GetFileName() const { return msFileName; }
   void SetFileName(const tWString& asFileName) { msFileName = asFileName; }
@@ -134,16 +157,29 @@ class cWorld : public iScriptableBaseClass {
   // The colour grading its viewports fade to; not owned here.
   iTexture* GetDefaultGradingTexture() const { return mpDefaultGradingTexture; }
   void SetDefaultGradingTexture(iTexture* apGrading);
+  // Loads the 3D texture and fades the world's viewports to it; a texture that doesn't load
+  // changes nothing.
+  void FadeGradingTexture(const tString& asTexture, float afTime);
 
   // ---- Environment settings the renderers and the scene read ----
   void SetSkyBoxActive(bool abX) { mbSkyBoxActive = abX; }
   bool GetSkyBoxActive() const { return mbSkyBoxActive; }
-  // The previous texture goes back to the texture manager when it was handed over to destroy.
+  // With abAutoDestroy the world gives the texture back to the texture manager when it is
+  // replaced or the world goes.
   void SetSkyBox(iTexture* apTexture, bool abAutoDestroy);
   iTexture* GetSkyBoxTexture() const { return mpSkyBoxTexture; }
+  // The colour and brightness are baked into the sky-box quad's vertices on a change.
+  void SetSkyBoxColor(const cColor& aColor);
+  const cColor& GetSkyBoxColor() const { return mSkyBoxColor; }
+  void SetSkyBoxBrightness(float afX);
+  float GetSkyBoxBrightness() const { return mfSkyBoxBrightness; }
   // A screen quad the sky box is drawn with, made by the graphics module's main renderer on
-  // first use; null without one.
+  // first use (or by Compile); null without one. Colour and brightness are baked into it.
   iVertexBuffer* GetSkyBoxVertexBuffer();
+  // The world owns the texture and gives it back to the texture manager when it is replaced.
+  void SetFogSkyboxTexture(iTexture* apTexture);
+  // The sky box's texture when no fog sky box is set.
+  iTexture* GetFogSkyboxTexture() const { return mpFogSkyboxTexture ? mpFogSkyboxTexture : mpSkyBoxTexture; }
   void SetFogActive(bool abX) { mbFogActive = abX; }
   bool GetFogActive() const { return mbFogActive; }
   void SetFogCulling(bool abX) { mbFogCulling = abX; }
@@ -495,6 +531,15 @@ class cWorld : public iScriptableBaseClass {
   void UnregisterParticleEmitters(cParticleSystem* apSystem);
   // One user of the named material, or null for an empty name (or one that fails, logged).
   cMaterial* LoadMaterial(const tString& asMaterial);
+  void UpdateSoundEntities(float afTimeStep);
+  // Splits alTotal items over the jobs; the number of jobs that get any.
+  int DistributeOverJobs(int alTotal);
+  // Runs the first alCount jobs on the job manager and waits; on this thread without one.
+  template <class tJob>
+  void RunJobs(std::vector<tJob>& avJobs, int alCount);
+  void RebuildSkyBoxVertexBuffer(bool abWriteColors);
+  // A warning that could come every step is logged the first time its cause occurs.
+  void WarnOnce(const tString& asCause, const tString& asMessage);
 
   tString msName;
   tWString msFileName;
@@ -593,6 +638,22 @@ class cWorld : public iScriptableBaseClass {
   bool mbTerrainActive = false;
   std::vector<std::unique_ptr<cEnvironmentParticles>> mvEnvironmentParticles;
   std::unique_ptr<cNode3D> mpRootNode;
+  std::unique_ptr<cDetailMeshContainer> mpDetailMeshes;
+
+  int mlJobCount = 4;
+  std::vector<int> mvJobItemCounts;
+  std::vector<cMeshAnimationJob> mvMeshAnimationJobs;
+  std::vector<cSoundUpdateJob> mvSoundUpdateJobs;
+  std::vector<cParticleUpdateJob> mvParticleUpdateJobs;
+  // Scratch of the mesh pass: cleared, never freed, so a step allocates nothing once warm.
+  std::vector<cMeshEntity*> mvMeshUpdateItems;
+  uint32_t mlSoundUpdateCount = 0;
+  std::list<std::pair<tString, int>> mlstIrradianceSets;
+  std::set<tString> msetWarnedCauses;
+
+  cColor mSkyBoxColor = cColor(1, 1, 1, 1);
+  float mfSkyBoxBrightness = 1;
+  iTexture* mpFogSkyboxTexture = nullptr;
 };
 
 }  // namespace vyke

@@ -18,6 +18,7 @@
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ClothEntity.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/RopeEntityBillboard.h"
@@ -527,7 +528,10 @@ void FreeAll(std::list<T*>& alstList, uint32_t alCategory) {
 }  // namespace
 
 void cWorld::DestroyAllEntities(int alFlags) {
-  if ((alFlags & 1) == 0) DestroyAllStaticMeshEntities();
+  if ((alFlags & 1) == 0) {
+    if (mpDetailMeshes) mpDetailMeshes->ClearInstances();
+    DestroyAllStaticMeshEntities();
+  }
 
   auto unregister = [this](auto& alstList) {
     for (auto* pObject : alstList) {

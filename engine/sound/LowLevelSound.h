@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/system/MathTypes.h"
+
 namespace vyke {
 
 class cResources;
@@ -15,6 +17,14 @@ class iLowLevelSound {
   virtual void UpdateSound(float afTimeStep) = 0;
   // Owned by the back end.
   virtual iSoundEventSystem* GetEventSystem() = 0;
+  // Where the sounds are heard from; a back end without 3D sound ignores it.
+  virtual void SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel, const cVector3f& avForward,
+                                     const cVector3f& avUp) {
+    (void)avPos;
+    (void)avVel;
+    (void)avForward;
+    (void)avUp;
+  }
 };
 
 }  // namespace vyke

@@ -28,6 +28,11 @@ class cColor {
   // Raises r, g and b (and a only when asked) to afPower.
   cColor ToLinearSpace(float afPower, bool abCorrectAlpha) const;
   cColor ToSRGB(bool abCorrectAlpha) const { return ToLinearSpace(0.5f, abCorrectAlpha); }
+  // ToLinearSpace, then red, green and blue times the factor (alpha only raised).
+  cColor ToLinearSpaceScaled(float afFactor, float afPower, bool abIncludeAlpha) const {
+    cColor col = ToLinearSpace(afPower, abIncludeAlpha);
+    return cColor(col.r * afFactor, col.g * afFactor, col.b * afFactor, col.a);
+  }
 
   // The text form of data files: "r g b a" with %g.
   tString ToString() const;

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldCompileCount.h"
+#include "engine/sound/LowLevelSound.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundEntity.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/JobManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SkinnedMeshFixture.h"
+#include "tests/support/TestPhysics.h"
+
+namespace vyke {
+namespace {
+
+std::unique_ptr<cWorld> NewWorld(cJobManager* apJobs = nullptr, cSound* apSound = nullptr) {
+  return std::make_unique<cWorld>("w", nullptr, nullptr, apSound, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  apJobs);
+}
+
+// The tip bone of every entity after two steps of a world on that many workers. Each entity
+// holds the pose of the animation it plays, so the result is known without the jobs.
+std::vector<cVector3f> AnimateOnWorkers(int alWorkers, int* apJobCount) {
+  cJobManager jobs(static_cast<uint64_t>(alWorkers), 1024);
+  auto* pBuffer = new test::cCopyableTestVertexBuffer();
+  std::unique_ptr<cMesh> pMesh = test::MakeSkinnedMesh(pBuffer);
+  pMesh->AddAnimation(test::MakePoseAnimation("lift", cVector3f(0, 0.5f, 0), 0));
+  pMesh->AddAnimation(test::MakePoseAnimation("bend", cVector3f(0, 0, 0), 1.0f));
+  std::vector<cVector3f> vTips;
+  {
+    std::unique_ptr<cWorld> pWorld = NewWorld(&jobs);
+    *apJobCount = pWorld->GetJobCount();
+    std::vector<cMeshEntity*> vEntities;
+    for (int i = 0; i < 50; ++i) {
+      cMeshEntity* pEntity = pWorld->CreateMeshEntity("actor" + std::to_string(i), pMesh.get(), false);
+      pEntity->SetPosition(cVector3f(static_cast<float>(i), 0, 0));
+      pEntity->Play(i % 2, true, false);
+      pEntity->SetForceAnimationUpdate(true);
+      vEntities.push_back(pEntity);
+    }
+    for (int lStep = 0; lStep < 2; ++lStep) pWorld->PostUpdate(0.1f);
+    for (cMeshEntity* pEntity : vEntities) vTips.push_back(pEntity->GetBoneState(1)->GetWorldPosition());
+  }
+  return vTips;
+}
+
+TEST(WorldUpdate, AnimationJobsGiveTheSameResultOnZeroAndSevenWorkers) {
+  int lJobsAlone = 0, lJobsShared = 0;
+  const std::vector<cVector3f> vAlone = AnimateOnWorkers(0, &lJobsAlone);
+  const std::vector<cVector3f> vShared = AnimateOnWorkers(7, &lJobsShared);
+  EXPECT_EQ(lJobsAlone, 4);
+  EXPECT_EQ(lJobsShared, 32);
+  ASSERT_EQ(vAlone.size(), 50u);
+  for (size_t i = 0; i < vAlone.size(); ++i) {
+    // The tip bone sits one unit above the root; "lift" raises it by half a unit.
+    const cVector3f vExpected = cVector3f(static_cast<float>(i), i % 2 == 0 ? 1.5f : 1.0f, 0);
+    EXPECT_NEAR(vAlone[i].x, vExpected.x, 1e-4f) << i;
+    EXPECT_NEAR(vAlone[i].y, vExpected.y, 1e-4f) << i;
+    EXPECT_EQ(vShared[i], vAlone[i]) << i;
+  }
+}
+
+TEST(WorldUpdate, OnlyAwakeActiveEntitiesAreUpdatedAndIdleOnesFallAsleep) {
+  auto* pBuffer = new test::cCopyableTestVertexBuffer();
+  std::unique_ptr<cMesh> pMesh = test::MakeSkinnedMesh(pBuffer);
+  pMesh->AddAnimation(test::MakePoseAnimation("lift", cVector3f(0, 0.5f, 0), 0));
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cMeshEntity* pIdle = pWorld->CreateMeshEntity("idle", pMesh.get(), false);
+  cMeshEntity* pInactive = pWorld->CreateMeshEntity("inactive", pMesh.get(), false);
+  cMeshEntity* pStatic = pWorld->CreateMeshEntity("static", pMesh.get(), true);
+  for (cMeshEntity* pEntity : {pInactive, pStatic}) {
+    pEntity->Play(0, true, false);
+    pEntity->SetForceAnimationUpdate(true);
+  }
+  pInactive->SetActive(false);
+  const cVector3f vStaticTip = pStatic->GetBoneState(1)->GetWorldPosition();
+  for (int i = 0; i < 3; ++i) {
+    pWorld->PostUpdate(0.1f);
+    pWorld->VariableUpdate(0.1f);
+  }
+  EXPECT_TRUE(pIdle->IsAsleep());
+  EXPECT_EQ(pWorld->GetAwakeMeshEntities().count(pIdle), 0u);
+  // Neither the inactive nor the static entity moved its bones.
+  EXPECT_NEAR(pInactive->GetBoneState(1)->GetWorldPosition().y, 1.0f, 1e-4f);
+  EXPECT_EQ(pStatic->GetBoneState(1)->GetWorldPosition(), vStaticTip);
+}
+
+TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cForceField* pRemoved = pWorld->CreateForceField("gust", true, false);
+  cForceField* pKept = pWorld->CreateForceField("steady", false, false);
+  cForceField* pFading = pWorld->CreateForceField("slow", true, false);
+  const tID removedID = pRemoved->GetID();
+  pRemoved->FadeOut(0.1f);
+  pKept->FadeOut(0.1f);
+  pFading->FadeOut(10);
+  pWorld->VariableUpdate(0.2f);
+  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
+  EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
+  EXPECT_TRUE(pKept->IsFadedOut());
+}
+
+TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cSoundEntity* pDone = pWorld->CreateSoundEntity("done", "done.ogg", true);
+  cSoundEntity* pStopped = pWorld->CreateSoundEntity("stopped", "stopped.ogg", false);
+  cSoundEntity* pFirst = pWorld->CreateSoundEntity("first", "first.ogg", false);
+  cSoundEntity* pSecond = pWorld->CreateSoundEntity("second", "second.ogg", false);
+  const tID doneID = pDone->GetID();
+  pDone->Stop(false);
+  pStopped->Stop(false);
+  pFirst->SetRestart(true);
+  pSecond->SetRestart(true);
+
+  pWorld->VariableUpdate(0.1f);
+  // A stopped sound goes only with remove-when-over set.
+  EXPECT_EQ(pWorld->GetEntityFromID(doneID), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pStopped}));
+  EXPECT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pFirst, pSecond}));
+  EXPECT_EQ(pFirst->GetRestartTime(), 61u);
+  EXPECT_TRUE(pWorld->IsValid(pFirst));
+  EXPECT_EQ(pWorld->GetSoundEntity("second"), pSecond);
+
+  pFirst->SetRestart(false);
+  pSecond->SetRestart(false);
+  for (int lUpdate = 2; lUpdate <= 61; ++lUpdate) pWorld->VariableUpdate(0.1f);
+  EXPECT_EQ(pWorld->GetSleepingSoundEntities().size(), 2u);
+  pWorld->VariableUpdate(0.1f);
+  EXPECT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pSecond}));
+  pWorld->VariableUpdate(0.1f);
+  EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pStopped, pFirst, pSecond}));
+}
+
+TEST(WorldUpdate, CompilingSizesThePhysicsWorldByItsStaticCollidersAndSwitchesToTheScriptSpace) {
+  struct tCase {
+    const char* msName;
+    std::vector<std::pair<cVector3f, cVector3f>> mvStaticBoxes;
+    cVector3f mvMin, mvMax;
+  };
+  const tCase vCases[] = {
+      {"two floors", {{cVector3f(-50, -1, -50), cVector3f(200, 0, 10)}, {cVector3f(0, 0, 0), cVector3f(1, 300, 1)}},
+       cVector3f(-60, -11, -60), cVector3f(210, 310, 20)},
+      // Nothing grows the inside-out start box; the world still gets a proper one.
+      {"no statics", {}, cVector3f(-90, -90, -90), cVector3f(90, 90, 90)},
+  };
+  for (const tCase& c : vCases) {
+    std::unique_ptr<cWorld> pWorld = NewWorld();
+    test::cTestPhysicsWorld physicsWorld;
+    std::vector<std::unique_ptr<test::cTestPhysicsBody>> vBodies;
+    for (const auto& box : c.mvStaticBoxes) {
+      vBodies.push_back(std::make_unique<test::cTestPhysicsBody>(0));
+      vBodies.back()->GetBoundingVolume()->SetLocalMinMax(box.first, box.second);
+    }
+    // A dynamic body and a static one that doesn't collide are left out.
+    vBodies.push_back(std::make_unique<test::cTestPhysicsBody>(5));
+    vBodies.back()->GetBoundingVolume()->SetLocalMinMax(cVector3f(-999, -999, -999), cVector3f(999, 999, 999));
+    vBodies.push_back(std::make_unique<test::cTestPhysicsBody>(0));
+    vBodies.back()->SetCollide(false);
+    vBodies.back()->GetBoundingVolume()->SetLocalMinMax(cVector3f(-999, -999, -999), cVector3f(999, 999, 999));
+    for (auto& pBody : vBodies) physicsWorld.AddBody(pBody.get());
+    pWorld->SetPhysicsWorld(&physicsWorld, false);
+    cFogArea* pBefore = pWorld->CreateFogArea("before", false);
+    const int32_t lCompiles = glWorldCompileCount;
+
+    pWorld->Compile(true);
+    EXPECT_EQ(glWorldCompileCount, lCompiles + 1) << c.msName;
+    EXPECT_EQ(physicsWorld.mlSizeCalls, 1) << c.msName;
+    EXPECT_EQ(physicsWorld.mvSizeMin, c.mvMin) << c.msName;
+    EXPECT_EQ(physicsWorld.mvSizeMax, c.mvMax) << c.msName;
+    EXPECT_TRUE(physicsWorld.IsCompiled());
+    EXPECT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Static), nullptr);
+    EXPECT_EQ(pWorld->GetContainerManager()->GetObjects().count(pBefore), 1u);
+    EXPECT_EQ(pWorld->GetCurrentIDSpace(), eIDSpace_Script);
+    EXPECT_EQ(pWorld->CreateFogArea("after", false)->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Script));
+    // Without a texture manager the bokeh texture stays unset.
+    EXPECT_EQ(pWorld->GetDepthOfFieldBokehTexture(), nullptr);
+    pWorld->SetPhysicsWorld(nullptr, false);
+  }
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  test::cTestPhysicsWorld physicsWorld;
+  pWorld->SetPhysicsWorld(&physicsWorld, false);
+  pWorld->Compile(false);
+  EXPECT_EQ(physicsWorld.mlSizeCalls, 0);
+  pWorld->SetPhysicsWorld(nullptr, false);
+}
+
+TEST(WorldUpdate, SkyBoxColourChangesWithoutARendererWarnOnceAndTheFogSkyBoxFallsBack) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  test::cLogCapture log;
+  pWorld->SetSkyBoxColor(pWorld->GetSkyBoxColor());
+  EXPECT_EQ(log.Lines().size(), 0u);
+  for (int i = 1; i <= 30; ++i) pWorld->SetSkyBoxColor(cColor(i / 30.0f, 0, 0, 1));
+  EXPECT_EQ(log.Count("WARNING: World 'w' has no renderer to build its sky box with\n"), 1);
+  EXPECT_EQ(pWorld->GetSkyBoxColor(), cColor(1, 0, 0, 1));
+  EXPECT_EQ(pWorld->GetSkyBoxVertexBuffer(), nullptr);
+  EXPECT_EQ(pWorld->GetFogSkyboxTexture(), nullptr);
+  EXPECT_EQ(cColor(0.5f, 0.25f, 1, 0.5f).ToLinearSpaceScaled(2, 2, false), cColor(0.5f, 0.125f, 2, 0.5f));
+  EXPECT_EQ(cColor(0.5f, 0.25f, 1, 0.5f).ToLinearSpaceScaled(1, 2, true), cColor(0.25f, 0.0625f, 1, 0.25f));
+}
+
+TEST(WorldUpdate, IrradianceSetsKeepPriorityOrderAndEqualPrioritiesTheirOrderOfAddition) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  pWorld->AddIrradianceSet("late", 5);
+  pWorld->AddIrradianceSet("early", 1);
+  pWorld->AddIrradianceSet("late2", 5);
+  pWorld->AddIrradianceSet("middle", 3);
+  std::vector<tString> vNames;
+  for (const auto& set : pWorld->GetIrradianceSets()) vNames.push_back(set.first);
+  EXPECT_EQ(vNames, (std::vector<tString>{"early", "middle", "late", "late2"}));
+
+  // Compiling applies them in that order to every box light, so the highest priority wins.
+  cLightBox* pBox = pWorld->CreateLightBox("box", false);
+  const cVector3f vCoeffs[9] = {};
+  for (const char* sName : {"early", "middle", "late"}) pBox->SetIrradianceSet(vCoeffs, sName, false);
+  pWorld->Compile(false);
+  EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "late");
+  pWorld->FadeInIrradianceSet("early", 2);
+  EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "early");
+}
+
+class cListenerBackEnd : public iLowLevelSound {
+ public:
+  bool Init(cResources*, int, int, int) override { return true; }
+  void UpdateSound(float) override {}
+  iSoundEventSystem* GetEventSystem() override { return nullptr; }
+  void SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel, const cVector3f& avForward,
+                             const cVector3f& avUp) override {
+    mvPos = avPos;
+    mvVel = avVel;
+    mvForward = avForward;
+    mvUp = avUp;
+    ++mlCalls;
+  }
+  cVector3f mvPos, mvVel, mvForward, mvUp;
+  int mlCalls = 0;
+};
+
+TEST(WorldUpdate, TheSceneStepsOnlyActiveWorldsAndTheListenerFollowsItsCamera) {
+  cListenerBackEnd backEnd;
+  cSound sound(&backEnd);
+  cScene scene(nullptr, nullptr, &sound, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pOn = scene.CreateWorld("on");
+  cWorld* pOff = scene.CreateWorld("off");
+  pOff->SetActive(false);
+  test::cTestPhysicsWorld onPhysics, offPhysics;
+  pOn->SetPhysicsWorld(&onPhysics, false);
+  pOff->SetPhysicsWorld(&offPhysics, false);
+  scene.Update(0.1f);
+  scene.PostUpdate(0.1f);
+  scene.VariableUpdate(0.1f);
+  EXPECT_EQ(onPhysics.mlPostUpdates, 1);
+  EXPECT_EQ(onPhysics.mlQueryRuns, 1);
+  EXPECT_EQ(offPhysics.mlPostUpdates, 0);
+  EXPECT_EQ(offPhysics.mlQueryRuns, 0);
+  EXPECT_EQ(backEnd.mlCalls, 0);
+
+  cCamera* pCamera = scene.CreateCamera(eCameraMoveMode_Fly);
+  pCamera->SetPosition(cVector3f(1, 2, 3));
+  pCamera->SetVelocity(cVector3f(0, 0, 4));
+  pCamera->SetYaw(0.5f);
+  scene.SetCurrentListener(scene.CreateViewport(pCamera, pOn, true));
+  scene.PostUpdate(0.1f);
+  EXPECT_EQ(backEnd.mlCalls, 1);
+  EXPECT_EQ(backEnd.mvPos, cVector3f(1, 2, 3));
+  EXPECT_EQ(backEnd.mvVel, cVector3f(0, 0, 4));
+  EXPECT_EQ(backEnd.mvForward, pCamera->GetForward() * -1);
+  EXPECT_EQ(backEnd.mvUp, pCamera->GetUp());
+  pOn->SetPhysicsWorld(nullptr, false);
+  pOff->SetPhysicsWorld(nullptr, false);
+}
+
+}  // namespace
+}  // namespace vyke
