@@ -142,7 +142,10 @@ void cWorld::DestroySoundEntity(cSoundEntity* apObject) {
     bFound = true;
   }
   if (!bFound) {
-    ReportNotInWorld(apObject, "sound entity");
+    // Sound pointers are often kept past their entity's end (hence the creation ids), so a
+    // stranger is named by address only: it may be freed memory.
+    Error(eLogLabel_Scene, "Tried to destroy sound entity %p, which is not in world '%s'\n",
+          static_cast<void*>(apObject), msName.c_str());
     return;
   }
   RemoveEntityID(apObject);

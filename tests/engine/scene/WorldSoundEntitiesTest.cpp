@@ -162,6 +162,8 @@ TEST_F(WorldSoundEntitiesTest, ADestroyedEntityIsGoneEvenWhenItsMemoryIsReused) 
   World().DestroyEntity(pSecond);
   EXPECT_TRUE(World().GetSoundEntities().empty());
   EXPECT_EQ(log.CountContaining("Tried to destroy"), 0);
+  World().DestroySoundEntity(pSecond);
+  EXPECT_EQ(log.CountContaining("Tried to destroy sound entity"), 1);
 }
 
 TEST_F(WorldSoundEntitiesTest, DestroyingAllSoundsClearsTheReferencesOfBodiesAndJoints) {
