@@ -9,8 +9,11 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/LightMaskBox.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 
@@ -60,6 +63,7 @@ void iLight::SetDiffuseColor(const cColor& aColor) {
   ForEachAttachedBillboard([&](cBillboard* apBillboard, const cLightBillboardConnection& aEntry) {
     apBillboard->SetColor(aEntry.mBaseColor * tint);
   });
+  ForEachAttachedParticleSystem([&](cParticleSystem* apPS) { apPS->SetColorMod(tint); });
 }
 
 void iLight::SetBrightness(float afX) {
@@ -71,6 +75,7 @@ void iLight::UpdateAttachedBrightness() {
   ForEachAttachedBillboard([&](cBillboard* apBillboard, const cLightBillboardConnection& aEntry) {
     apBillboard->SetBrightness(aEntry.mfBaseBrightness * mfBrightness);
   });
+  ForEachAttachedParticleSystem([&](cParticleSystem* apPS) { apPS->SetBrightnessMod(mfBrightness); });
 }
 
 void iLight::SetRadius(float afX) {
@@ -83,6 +88,7 @@ void iLight::OnSetVisible(bool abX) {
   (void)abX;
   ForEachAttachedBillboard(
       [&](cBillboard* apBillboard, const cLightBillboardConnection&) { apBillboard->SetVisible(mbIsVisible); });
+  ForEachAttachedParticleSystem([&](cParticleSystem* apPS) { apPS->SetVisible(mbIsVisible); });
 }
 
 // ---- Gobo ----
@@ -149,6 +155,20 @@ void iLight::ForEachAttachedBillboard(tFunc&& aFunc) {
   }
 }
 
+template <class tFunc>
+void iLight::ForEachAttachedParticleSystem(tFunc&& aFunc) {
+  for (size_t i = 0; i < mvAttachedParticleSystems.size();) {
+    cParticleSystem* pPS = mpWorld ? mpWorld->GetParticleSystemFromID(mvAttachedParticleSystems[i]) : nullptr;
+    if (pPS == nullptr) {
+      mvAttachedParticleSystems[i] = mvAttachedParticleSystems.back();
+      mvAttachedParticleSystems.pop_back();
+      continue;
+    }
+    aFunc(pPS);
+    ++i;
+  }
+}
+
 void iLight::AttachBillboard(cBillboard* apBillboard, const cColor& aBaseColor, float afBaseBrightness) {
   if (apBillboard == nullptr) return;
   apBillboard->SetColor(aBaseColor * cColor(mDiffuseColor.r, mDiffuseColor.g, mDiffuseColor.b, 1));
@@ -162,6 +182,25 @@ void iLight::RemoveBillboard(cBillboard* apBillboard) {
   auto it = std::find_if(mvAttachedBillboards.begin(), mvAttachedBillboards.end(),
                          [&](const cLightBillboardConnection& aEntry) { return aEntry.mID == apBillboard->GetID(); });
   if (it != mvAttachedBillboards.end()) mvAttachedBillboards.erase(it);
+}
+
+void iLight::AttachParticleSystem(cParticleSystem* apPS) {
+  if (apPS == nullptr) return;
+  apPS->SetColorMod(cColor(mDiffuseColor.r, mDiffuseColor.g, mDiffuseColor.b, 1));
+  apPS->SetBrightnessMod(mfBrightness);
+  apPS->SetVisible(mbIsVisible);
+  apPS->SetConnectedLightID(GetID());
+  mvAttachedParticleSystems.push_back(apPS->GetID());
+}
+
+void iLight::RemoveParticleSystem(cParticleSystem* apPS) {
+  if (apPS == nullptr) return;
+  auto it = std::find(mvAttachedParticleSystems.begin(), mvAttachedParticleSystems.end(), apPS->GetID());
+  if (it != mvAttachedParticleSystems.end()) mvAttachedParticleSystems.erase(it);
+  apPS->SetConnectedLightID(tID_Invalid);
+  apPS->SetColorMod(cColor(1, 1, 1, 1));
+  apPS->SetBrightnessMod(1);
+  apPS->SetVisible(true);
 }
 
 // ---- Fading and flicker ----
@@ -230,13 +269,23 @@ void iLight::SwitchFlicker(bool abOn) {
 }
 
 void iLight::PlayFlickerSound(const char* asName, const tString& asFile, bool abCheckPosition) {
-  (void)asName;
   if (asFile.empty() || mpWorld == nullptr) return;
   if (abCheckPosition && !cMath::IsValidVector3f(GetWorldPosition())) return;
+  cSoundEntity* pSound = mpWorld->CreateSoundEntity(asName, asFile, true);
+  if (pSound == nullptr) {
+    Error(eLogLabel_Scene | eLogLabel_Sound, "Failed to play sound %s for light %s\n", asFile.c_str(), msName.c_str());
+    return;
+  }
+  // The switch's sound belongs to this moment only.
+  pSound->SetScriptableIsSaved(false);
+  pSound->SetPosition(GetWorldPosition());
+  if (!pSound->IsOneShot()) pSound->Stop(false);
 }
 
 void iLight::StartFlickerParticleSystem(const tString& asFile) {
   if (asFile.empty() || mpWorld == nullptr) return;
+  cParticleSystem* pPS = mpWorld->CreateParticleSystem(msName + "_PS", asFile, cVector3f(1, 1, 1), true, false);
+  if (pPS) pPS->SetMatrix(GetWorldMatrix());
 }
 
 void iLight::UpdateLogic(float afTimeStep) {

@@ -14,6 +14,7 @@ namespace vyke {
 class cBillboard;
 class cLightMaskBox;
 class cOcclusionCullingData;
+class cParticleSystem;
 class cResources;
 class cTextureAnimation;
 class cTextureManager;
@@ -141,6 +142,9 @@ class iLight : public iRenderableEntity {
   void AttachBillboard(cBillboard* apBillboard, const cColor& aBaseColor, float afBaseBrightness);
   void RemoveBillboard(cBillboard* apBillboard);
   const std::vector<cLightBillboardConnection>& GetAttachedBillboards() const { return mvAttachedBillboards; }
+  void AttachParticleSystem(cParticleSystem* apPS);
+  // Resets the system's modifiers whether it was attached or not.
+  void RemoveParticleSystem(cParticleSystem* apPS);
   const std::vector<tID>& GetAttachedParticleSystems() const { return mvAttachedParticleSystems; }
 
   // ---- Fading ----
@@ -212,6 +216,8 @@ class iLight : public iRenderableEntity {
   // Calls the function on every attached object the world still has, dropping the rest.
   template <class tFunc>
   void ForEachAttachedBillboard(tFunc&& aFunc);
+  template <class tFunc>
+  void ForEachAttachedParticleSystem(tFunc&& aFunc);
 
   eLightType mLightType;
   cWorld* mpWorld = nullptr;

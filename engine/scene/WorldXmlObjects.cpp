@@ -18,7 +18,9 @@
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -290,6 +292,43 @@ cBillboard* CreateBillboardFromElement(cXmlElement* apElement, const tString& as
   SetEntityTransformFromElement(pBillboard, apElement, apWorld);
   AddLightConnection(apLightConnections, apElement, asNamePrefix, pBillboard);
   return pBillboard;
+}
+
+// ---- Particle systems and sound entities ----
+
+cParticleSystem* CreateParticleSystemFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld,
+                                                 bool abStatic, tWorldLightConnectionList* apLightConnections) {
+  if (apElement == nullptr || apWorld == nullptr) return nullptr;
+  const tString sFile = apElement->GetAttributeString("File", "");
+  cParticleSystem* pPS = apWorld->CreateParticleSystem(NameOf(apElement, asNamePrefix), sFile, cVector3f(1, 1, 1),
+                                                       !abStatic, abStatic);
+  if (pPS == nullptr) return nullptr;
+  pPS->SetColor(apElement->GetAttributeColor("Color", cColor(1, 1, 1, 1)));
+  pPS->SetFadeAtDistance(apElement->GetAttributeBool("FadeAtDistance", false));
+  pPS->SetMinFadeDistanceStart(apElement->GetAttributeFloat("MinFadeDistanceStart", 0));
+  pPS->SetMinFadeDistanceEnd(apElement->GetAttributeFloat("MinFadeDistanceEnd", 0));
+  pPS->SetMaxFadeDistanceStart(apElement->GetAttributeFloat("MaxFadeDistanceStart", 0));
+  pPS->SetMaxFadeDistanceEnd(apElement->GetAttributeFloat("MaxFadeDistanceEnd", 0));
+  pPS->SetBrightness(apElement->GetAttributeFloat("Brightness", 1));
+  pPS->SetCulledByDistance(apElement->GetAttributeBool("CulledByDistance", true));
+  pPS->SetCulledByFog(apElement->GetAttributeBool("CulledByFog", true));
+  SetEntityTransformFromElement(pPS, apElement, apWorld);
+  AddLightConnection(apLightConnections, apElement, asNamePrefix, pPS);
+  return pPS;
+}
+
+cSoundEntity* CreateSoundEntityFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld) {
+  if (apElement == nullptr || apWorld == nullptr) return nullptr;
+  const tString sFile = apElement->GetAttributeString("SoundEntityFile", "");
+  cSoundEntity* pSound = apWorld->CreateSoundEntity(NameOf(apElement, asNamePrefix), sFile, false);
+  if (pSound == nullptr) return nullptr;
+  pSound->SetCustomMinDistance(apElement->GetAttributeFloat("MinDistance", 0));
+  pSound->SetCustomMaxDistance(apElement->GetAttributeFloat("MaxDistance", 0));
+  pSound->SetUseCustomProperties(apElement->GetAttributeBool("UseCustomProperties", false));
+  pSound->SetVolume(apElement->GetAttributeFloat("Volume", 0));
+  if (!apElement->GetAttributeBool("Active", true)) pSound->Stop(false);
+  SetEntityTransformFromElement(pSound, apElement, apWorld);
+  return pSound;
 }
 
 // ---- Lens flares ----

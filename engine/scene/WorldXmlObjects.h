@@ -21,7 +21,9 @@ class cExposureArea;
 class cFogArea;
 class cLensFlare;
 class cLightMaskBox;
+class cParticleSystem;
 class cResources;
+class cSoundEntity;
 class cWorld;
 class cXmlElement;
 class iEntity3D;
@@ -51,6 +53,10 @@ iLight* CreateLightFromElement(cXmlElement* apElement, const tString& asNamePref
 cBillboard* CreateBillboardFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld,
                                        cResources* apResources, bool abStatic,
                                        tWorldLightConnectionList* apLightConnections, float afSizeMul);
+// Removed when dead unless static.
+cParticleSystem* CreateParticleSystemFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld,
+                                                 bool abStatic, tWorldLightConnectionList* apLightConnections);
+cSoundEntity* CreateSoundEntityFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld);
 cLensFlare* CreateLensFlareFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld,
                                        cResources* apResources, bool abStatic, float afSizeMul);
 cFogArea* CreateFogAreaFromElement(cXmlElement* apElement, const tString& asNamePrefix, cWorld* apWorld,
