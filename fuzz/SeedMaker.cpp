@@ -184,6 +184,67 @@ void WriteParticleSeeds() {
   Check(document.SaveToFile(SeedPath("particles", "sparks.ps")), "sparks.ps");
 }
 
+// One element of every world-object kind a map holds, with its attributes set.
+void WriteMapObjectsSeed() {
+  cXmlDocumentTiny document("Level");
+  cXmlElement* pPoint = document.CreateChildElement("PointLight");
+  pPoint->SetAttributeString("Name", "Lamp");
+  pPoint->SetAttributeInt("ID", 7);
+  pPoint->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+  pPoint->SetAttributeColor("DiffuseColor", cColor(1, 0.5f, 0.25f, 1));
+  pPoint->SetAttributeFloat("Radius", 3);
+  pPoint->SetAttributeString("Gobo", "gobo.dds");
+  pPoint->SetAttributeString("GoboAnimMode", "Loop");
+  pPoint->SetAttributeString("ShadowResolution", "Medium");
+  pPoint->SetAttributeBool("FlickerActive", true);
+  pPoint->SetAttributeFloat("FlickerOnMaxLength", 0.5f);
+  pPoint->SetAttributeBool("FlickerFade", true);
+  pPoint->SetAttributeFloat("FlickerOnFadeLength", 0.2f);
+  pPoint->SetAttributeInt("ConnectedLightMaskID", 3);
+  cXmlElement* pSpot = document.CreateChildElement("SpotLight");
+  pSpot->SetAttributeFloat("FOV", 1.2f);
+  pSpot->SetAttributeFloat("NearClipPlane", 0.2f);
+  pSpot->SetAttributeVector3f("Rotation", cVector3f(-1.5707964f, 0, 0));
+  cXmlElement* pBox = document.CreateChildElement("BoxLight");
+  pBox->SetAttributeVector3f("Size", cVector3f(2, 3, 4));
+  pBox->SetAttributeInt("BlendFunc", 2);
+  pBox->SetAttributeBool("UseSphericalHarmonics", true);
+  cXmlElement* pSet = pBox->CreateChildElement("Irradiance")->CreateChildElement("Set");
+  pSet->SetAttributeString("SetName", "Day");
+  pSet->CreateChildText("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27");
+  cXmlElement* pBillboard = document.CreateChildElement("Billboard");
+  pBillboard->SetAttributeVector2f("BillboardSize", cVector2f(1, 2));
+  pBillboard->SetAttributeString("BillboardType", "Axis");
+  pBillboard->SetAttributeBool("IsHalo", true);
+  pBillboard->SetAttributeString("ConnectLight", "Lamp");
+  cXmlElement* pPS = document.CreateChildElement("ParticleSystem");
+  pPS->SetAttributeString("File", "sparks.ps");
+  pPS->SetAttributeString("ConnectLight", "Lamp");
+  cXmlElement* pFlare = document.CreateChildElement("LensFlare");
+  pFlare->SetAttributeBool("ActiveFlare", true);
+  pFlare->SetAttributeBool("ActiveMultiIris", true);
+  pFlare->SetAttributeInt("MultiIrisCount", 8);
+  pFlare->SetAttributeVector2l("MultiIrisTextureAtlasGrid", cVector2l(2, 2));
+  pFlare->SetAttributeFloat("InnerFOV", 1);
+  pFlare->SetAttributeFloat("OuterFOV", 2);
+  pFlare->SetAttributeVector2f("RangeMax", cVector2f(10, 20));
+  cXmlElement* pFog = document.CreateChildElement("FogArea");
+  pFog->SetAttributeFloat("End", 9);
+  pFog->SetAttributeVector3f("Scale", cVector3f(2, 4, 8));
+  document.CreateChildElement("SoundEntity")->SetAttributeString("SoundEntityFile", "hum.ogg");
+  document.CreateChildElement("ExposureArea")->SetAttributeFloat("Exposure", 1.5f);
+  document.CreateChildElement("LightMask")->SetAttributeVector3f("Size", cVector3f(1, 2, 3));
+  cXmlElement* pDecal = document.CreateChildElement("Decal");
+  pDecal->SetAttributeInt("NumVerts", 4);
+  pDecal->SetAttributeInt("NumInds", 6);
+  pDecal->CreateChildElement("Positions")->SetAttributeString("Array", "0 0 0 1 1 0 0 1 1 1 0 1 0 1 0 1");
+  pDecal->CreateChildElement("Normals")->SetAttributeString("Array", "0 0 1 0 0 1 0 0 1 0 0 1");
+  pDecal->CreateChildElement("TexCoords")->SetAttributeString("Array", "0 0 0 1 0 0 1 1 0 0 1 0");
+  pDecal->CreateChildElement("Tangents")->SetAttributeString("Array", "1 0 0 1 1 0 0 1 1 0 0 1 1 0 0 1");
+  pDecal->CreateChildElement("Indices")->SetAttributeString("Array", "0 1 2 0 2 3");
+  Check(document.SaveToFile(SeedPath("mapobjects", "level.xml")), "level.xml");
+}
+
 void WriteConfigSeed() {
   cConfigFile config(SeedPath("config", "settings.cfg"));
   config.SetString("Main", "Name", "Player \xC3\xA9");
@@ -446,6 +507,7 @@ int main(int argc, char** argv) {
   WriteImageLibrarySeeds();
   WriteXmlSeed();
   WriteParticleSeeds();
+  WriteMapObjectsSeed();
   WriteConfigSeed();
   WriteFontSeed();
   WriteLanguageSeed();
