@@ -7,6 +7,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/Light.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldXmlGeometry.h"
 #include "engine/scene/WorldXmlObjects.h"

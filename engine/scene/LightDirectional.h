@@ -38,7 +38,7 @@ class cLightDirectional : public iLight {
   void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   float GetTypeSpecificScalar() override { return 1.0f; }
   // A directional light touches everything.
-  bool CollidesWithBV(cBoundingVolume* apBV) {
+  bool CollidesWithBV(cBoundingVolume* apBV) override {
     (void)apBV;
     return true;
   }

@@ -27,7 +27,7 @@ class cLightSpot : public iLight {
   float GetTypeSpecificScalar() override { return mfNearClipPlane; }
   // Always stores and rebuilds, since the far plane follows the radius.
   void SetRadius(float afX) override;
-  bool CollidesWithBV(cBoundingVolume* apBV);
+  bool CollidesWithBV(cBoundingVolume* apBV) override;
   bool CollidesWithFrustum(cFrustum* apFrustum) override;
 
   void SetFOV(float afAngle);
