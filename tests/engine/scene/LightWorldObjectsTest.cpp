@@ -18,6 +18,7 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -25,7 +26,14 @@
 namespace vyke {
 namespace {
 
-class cNoLoaders : public iLowLevelResources {};
+// No file loaders; the renderers' unit box comes from the stand-in.
+class cNoLoaders : public iLowLevelResources {
+ public:
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
+
+ private:
+  test::cCoreBoxStandIn mCoreBox;
+};
 
 class cParticleDevice : public test::cFakeShaderDevice {
  public:
