@@ -8,6 +8,8 @@ find_package(GLEW REQUIRED)
 find_package(DevIL REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# The FBX scene back end (engine/backends/assimp).
+find_package(assimp 5.2 REQUIRED)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(SPARSEHASH REQUIRED IMPORTED_TARGET libsparsehash)
 pkg_check_modules(XIPH REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile theoradec)

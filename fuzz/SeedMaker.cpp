@@ -18,6 +18,7 @@
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/backends/assimp/FbxImporterAssimp.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/system/BinaryBuffer.h"
@@ -26,6 +27,7 @@
 #include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
 
 using namespace vyke;
@@ -400,6 +402,19 @@ void WriteColladaSeeds() {
              test::AnimatedNodeDocument(test::DaeAsset("Z_UP", "<unit meter=\"0.01\"/>")));
 }
 
+// FBX files as the import library's own writer makes them: a Z-up cube in inches with a
+// material, and a skinned, animated strip.
+void WriteFbxSeeds() {
+  cFbxAxisSystem zUp;
+  zUp.mlUpAxis = 2;
+  zUp.mlFrontAxis = 1;
+  zUp.mlFrontSign = -1;
+  const std::string sCube = cString::To8Char(SeedPath("fbx", "cube.fbx"));
+  Check(WriteFbxAsciiFile(test::CubeScene(zUp, 2.54, cVector3f(0, 0, 10)), sCube), "cube.fbx");
+  const std::string sLegs = cString::To8Char(SeedPath("fbx", "legs.fbx"));
+  Check(WriteFbxAsciiFile(test::SkinnedScene(), sLegs), "legs.fbx");
+}
+
 // A dae_cache as the outside tools write it: every kind of record, through the XML writer.
 void WriteColladaCacheSeed() {
   cXmlDocumentTiny document("ColladaCache");
@@ -516,6 +531,7 @@ int main(int argc, char** argv) {
   WriteShaderCacheSeed();
   WriteColladaSeeds();
   WriteColladaCacheSeed();
+  WriteFbxSeeds();
   WritePrepParserSeed();
   return glFailures == 0 ? 0 : 1;
 }

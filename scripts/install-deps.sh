@@ -16,6 +16,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev llvm-14
   # A modelling-tool exporter, so the COLLADA tests read documents as real exporters write them.
   assimp-utils
+  # The FBX scene back end reads files through this import library.
+  libassimp-dev
 )
 
 missing=()

@@ -1,10 +1,14 @@
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 
+#include <memory>
+
+#include "engine/backends/assimp/FbxImporterAssimp.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/MeshLoaderCollada.h"
+#include "engine/resources/MeshLoaderFBX.h"
 #include "engine/resources/MeshLoaderMSH.h"
 
 namespace vyke {
@@ -30,6 +34,8 @@ void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
   auto* pMshLoader = new cMeshLoaderMSH(mpLowLevelGraphics);
   apHandler->AddLoader(pMshLoader);
   apHandler->AddLoader(new cMeshLoaderCollada(mpLowLevelGraphics, pMshLoader, true));
+  apHandler->AddLoader(
+      new cMeshLoaderFBX(mpLowLevelGraphics, pMshLoader, true, std::make_unique<cFbxImporterAssimp>()));
 }
 
 // Not made yet: the Theora video loader.

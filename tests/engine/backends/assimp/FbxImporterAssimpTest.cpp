@@ -1,0 +1,185 @@
+#include "engine/backends/assimp/FbxImporterAssimp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/MeshLoaderFBX.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationTrack.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/support/FbxScenes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cTestVertexBuffer;
+using test::CubeScene;
+using test::SkinnedScene;
+
+class cFbxTestDevice : public cRecordingLowLevelGraphics {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cTestVertexBuffer();
+  }
+};
+
+cVector3f Vec(const std::vector<float>& av, size_t alIndex, size_t alStride) {
+  return cVector3f(av[alIndex * alStride], av[alIndex * alStride + 1], av[alIndex * alStride + 2]);
+}
+
+void ExpectNear(const cVector3f& aA, const cVector3f& aB, float afTolerance = 1e-4f) {
+  EXPECT_NEAR(aA.x, aB.x, afTolerance);
+  EXPECT_NEAR(aA.y, aB.y, afTolerance);
+  EXPECT_NEAR(aA.z, aB.z, afTolerance);
+}
+
+class FbxImporterAssimpTest : public ::testing::Test {
+ protected:
+  tWString Write(const cFbxScene& aScene, const std::string& asName) {
+    const tWString sFile = mFolder.Path(asName);
+    fs::create_directories(fs::path(cString::To8Char(sFile)).parent_path());
+    EXPECT_TRUE(WriteFbxAsciiFile(aScene, cString::To8Char(sFile)));
+    return sFile;
+  }
+  std::unique_ptr<cMeshLoaderFBX> Loader(bool abCache = false) {
+    return std::make_unique<cMeshLoaderFBX>(&mDevice, abCache ? &mMsh : nullptr, abCache,
+                                            std::make_unique<cFbxImporterAssimp>());
+  }
+
+  test::cTempFolder mFolder;
+  test::cWorkingFolder mWorking{mFolder.Root()};
+  cFbxTestDevice mDevice;
+  cMeshLoaderMSH mMsh{&mDevice};
+};
+
+TEST_F(FbxImporterAssimpTest, WrittenCubeOf36CornersLoadsAs24VerticesWithItsMaterialBesideTheModel) {
+  const tWString sFile = Write(CubeScene(cFbxAxisSystem{}, 100, {0, 0, 0}), "models/cube.fbx");
+  std::unique_ptr<cMesh> pMesh(Loader()->LoadMesh(sFile, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  auto* pBuffer = static_cast<cTestVertexBuffer*>(pMesh->GetSubMesh(0)->GetVertexBuffer());
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 36);
+  const auto& vPos = pBuffer->mvElements[eVertexBufferElement_Position].mvFloats;
+  for (size_t v = 0; v < 24; ++v) {
+    const cVector3f p = Vec(vPos, v, 4);
+    EXPECT_FLOAT_EQ(std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z), 3.0f);
+  }
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "models/rock.mat");
+}
+
+TEST_F(FbxImporterAssimpTest, AxesAndUnitFromTheFilesSettingsBecomeYUpMetres) {
+  cFbxAxisSystem zUp;
+  zUp.mlUpAxis = 2;
+  zUp.mlFrontAxis = 1;
+  zUp.mlFrontSign = -1;
+  struct Case {
+    const char* msWhat;
+    cFbxAxisSystem mAxis;
+    double mfUnit;
+    cVector3f mvAt;
+    cVector3f mvCentre;
+    float mfHalfSide;
+  };
+  const Case vCases[] = {
+      {"Y up, centimetres", cFbxAxisSystem{}, 1, {0, 200, 0}, {0, 2, 0}, 0.01f},
+      {"Z up, metres", zUp, 100, {0, 0, 3}, {0, 3, 0}, 1},
+      {"Z up, inches", zUp, 2.54, {0, 100, 0}, {0, 0, -2.54f}, 0.0254f},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    const tWString sFile = Write(CubeScene(c.mAxis, c.mfUnit, c.mvAt), "cube.fbx");
+    std::unique_ptr<cMesh> pMesh(Loader()->LoadMesh(sFile, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    const cSubMesh* pSub = pMesh->GetSubMesh(0);
+    ExpectNear((pSub->GetBoundingMin() + pSub->GetBoundingMax()) * 0.5f, c.mvCentre);
+    ExpectNear(pSub->GetBoundingMax() - pSub->GetBoundingMin(), cVector3f(2 * c.mfHalfSide));
+  }
+}
+
+TEST_F(FbxImporterAssimpTest, SkinnedFileGivesSkeletonWeightsAndAnAnimationOfTheStack) {
+  const tWString sFile = Write(SkinnedScene(), "legs.fbx");
+  std::unique_ptr<cMesh> pMesh(Loader()->LoadMesh(sFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  ASSERT_NE(pSkeleton->GetBoneByName("knee"), nullptr);
+  ExpectNear(pSkeleton->GetBoneByName("hip")->GetLocalTransform().GetTranslation(), cVector3f(0, 1, 0));
+  ExpectNear(pSkeleton->GetBoneByName("knee")->GetLocalTransform().GetTranslation(), cVector3f(0, 2, 0));
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetVertexBonePairNum(), 4);
+  float fKneeWeight = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    if (static_cast<int>(pair.boneIdx) == pSkeleton->GetBoneIndexByName("knee")) fKneeWeight += pair.weight;
+  }
+  EXPECT_FLOAT_EQ(fKneeWeight, 1.0f);
+
+  std::unique_ptr<cAnimation> pAnim(Loader()->LoadAnimation(sFile, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 2.5f);
+  cAnimationTrack* pHip = pAnim->GetTrackByName("hip");
+  ASSERT_NE(pHip, nullptr);
+  ASSERT_GE(pHip->GetKeyFrameNum(), 2);
+  cKeyFrame* pLast = pHip->GetKeyFrame(pHip->GetKeyFrameNum() - 1);
+  EXPECT_FLOAT_EQ(pLast->mfTime, 2.5f);
+  ExpectNear(pLast->mvTrans, cVector3f(0, 1, 0));
+  ExpectNear(pHip->GetKeyFrame(0)->mvTrans, cVector3f(0, 0, 0));
+}
+
+TEST_F(FbxImporterAssimpTest, FilesTheLibraryRefusesGiveALoggedErrorAndNoMesh) {
+  const tWString sGarbage = mFolder.Write("junk.fbx", "; FBX 7.4.0 project file\nObjects: {\n  Model: *");
+  const tWString sEmpty = mFolder.Write("empty.fbx", "");
+  for (const tWString& sFile : {sGarbage, sEmpty, mFolder.Path("missing.fbx")}) {
+    test::cLogCapture log;
+    EXPECT_EQ(std::unique_ptr<cMesh>(Loader(true)->LoadMesh(sFile, 0)), nullptr);
+    EXPECT_GE(log.CountContaining("Couldn't import FBX file"), 1);
+    EXPECT_FALSE(fs::exists(cString::To8Char(sFile) + ".msh"));
+  }
+}
+
+TEST_F(FbxImporterAssimpTest, FbxFilesLoadThroughTheMeshLoaderHandlerAndThenFromTheirMshCache) {
+  cMeshLoaderHandler handler(nullptr, nullptr);
+  auto* pMsh = new cMeshLoaderMSH(&mDevice);
+  handler.AddLoader(pMsh);
+  handler.AddLoader(new cMeshLoaderFBX(&mDevice, pMsh, true, std::make_unique<cFbxImporterAssimp>()));
+  const tWString sFile = Write(SkinnedScene(), "legs.fbx");
+  fs::last_write_time(cString::To8Char(sFile), fs::file_time_type::clock::now() - std::chrono::seconds(100));
+  std::unique_ptr<cMesh> pMesh(handler.LoadMesh(sFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  const std::string sCache = cString::To8Char(sFile) + ".msh";
+  ASSERT_TRUE(fs::exists(sCache));
+  // The cache alone serves the next load: the source no longer reads as FBX.
+  std::ofstream(cString::To8Char(sFile), std::ios::app) << "\ngarbage";
+  fs::last_write_time(cString::To8Char(sFile), fs::file_time_type::clock::now() - std::chrono::seconds(100));
+  pMesh.reset(handler.LoadMesh(sFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetFullPath(), sFile);
+  ASSERT_NE(pMesh->GetSkeleton(), nullptr);
+  EXPECT_EQ(pMesh->GetSkeleton()->GetBoneNum(), 3);
+  std::unique_ptr<cAnimation> pAnim(handler.LoadAnimation(sFile, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_TRUE(fs::exists(cString::To8Char(sFile) + ".anm"));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,576 @@
+#include "engine/resources/MeshLoaderFBX.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationTrack.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cTestVertexBuffer;
+
+class cFbxTestDevice : public cRecordingLowLevelGraphics {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cTestVertexBuffer();
+  }
+};
+
+int64_t Ms(int64_t alMs) { return alMs * kFbxTicksPerMillisecond; }
+
+int AddNode(cFbxScene& aScene, const tString& asName, int alParent = 0) {
+  const int lIndex = static_cast<int>(aScene.mvNodes.size());
+  aScene.mvNodes.emplace_back();
+  aScene.mvNodes.back().msName = asName;
+  aScene.mvNodes.back().mlParent = alParent;
+  aScene.mvNodes[static_cast<size_t>(alParent)].mvChildren.push_back(lIndex);
+  return lIndex;
+}
+
+// A cube of side 2 around the origin: 12 triangles, one normal per face and the face's own
+// texture coordinates on every corner.
+cFbxMesh CubeMesh() {
+  cFbxMesh mesh;
+  for (int i = 0; i < 8; ++i) {
+    mesh.mvControlPoints.emplace_back(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+  }
+  const int vFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const cVector3f vNormals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+  const cVector2f vUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int f = 0; f < 6; ++f) {
+    const int vTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& tri : vTris) {
+      mesh.mvPolygonSizes.push_back(3);
+      mesh.mvMaterialIndices.push_back(0);
+      for (int c : tri) {
+        mesh.mvPolygonVertices.push_back(vFaces[f][c]);
+        mesh.mvNormals.push_back(vNormals[f]);
+        mesh.mvUVs.push_back(vUV[c]);
+      }
+    }
+  }
+  return mesh;
+}
+
+cFbxScene MeshScene(const cFbxMesh& aMesh, const tString& asNode = "box") {
+  cFbxScene scene;
+  scene.mfUnitScaleFactor = 100;
+  const int lNode = AddNode(scene, asNode);
+  scene.mvMeshes.push_back(aMesh);
+  scene.mvNodes[static_cast<size_t>(lNode)].mlMesh = 0;
+  return scene;
+}
+
+cFbxMesh Triangle(const cVector3f& a, const cVector3f& b, const cVector3f& c) {
+  cFbxMesh mesh;
+  mesh.mvControlPoints = {a, b, c};
+  mesh.mvPolygonSizes = {3};
+  mesh.mvPolygonVertices = {0, 1, 2};
+  return mesh;
+}
+
+cTestVertexBuffer* Buffer(cMesh* apMesh, unsigned int alSub = 0) {
+  return static_cast<cTestVertexBuffer*>(apMesh->GetSubMesh(alSub)->GetVertexBuffer());
+}
+
+cVector3f Vec(const std::vector<float>& av, size_t alIndex, size_t alStride) {
+  return cVector3f(av[alIndex * alStride], av[alIndex * alStride + 1], av[alIndex * alStride + 2]);
+}
+
+void ExpectNear(const cVector3f& aA, const cVector3f& aB, float afTolerance = 1e-5f) {
+  EXPECT_NEAR(aA.x, aB.x, afTolerance);
+  EXPECT_NEAR(aA.y, aB.y, afTolerance);
+  EXPECT_NEAR(aA.z, aB.z, afTolerance);
+}
+
+class MeshLoaderFBXTest : public ::testing::Test {
+ protected:
+  // Loads through a loader without cache whose importer holds just this scene.
+  cMesh* Load(const cFbxScene& aScene, uint32_t alFlags = 0) {
+    auto pImporter = std::make_unique<cFbxMemoryImporter>();
+    pImporter->Add("scene.fbx", aScene);
+    mpLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, nullptr, false, std::move(pImporter));
+    return mpLoader->LoadMesh(u"scene.fbx", alFlags);
+  }
+  cAnimation* LoadAnim(const cFbxScene& aScene, cSkeleton* apSkeleton = nullptr) {
+    auto pImporter = std::make_unique<cFbxMemoryImporter>();
+    pImporter->Add("walk.fbx", aScene);
+    mpLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, nullptr, false, std::move(pImporter));
+    return mpLoader->LoadAnimation(u"walk.fbx", apSkeleton);
+  }
+
+  cFbxTestDevice mDevice;
+  std::unique_ptr<cMeshLoaderFBX> mpLoader;
+};
+
+TEST_F(MeshLoaderFBXTest, CubeOf36CornersWeldsTo24VerticesWoundTheOtherWayWithFlippedTextureV) {
+  cFbxMesh cube = CubeMesh();
+  cube.mvUVs[0] = cVector2f(0, 0.25f);
+  std::unique_ptr<cMesh> pMesh(Load(MeshScene(cube)));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cTestVertexBuffer* pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24 + 1);  // the changed corner is a vertex of its own
+  ASSERT_EQ(pBuffer->GetIndexNum(), 36);
+  const auto& vPos = pBuffer->mvElements[eVertexBufferElement_Position].mvFloats;
+  const auto& vTex = pBuffer->mvElements[eVertexBufferElement_TexCoord0].mvFloats;
+  const auto& vCol = pBuffer->mvElements[eVertexBufferElement_Color0].mvFloats;
+  // Triangle (a, b, c) is stored as a, c, b.
+  for (int p = 0; p < 12; ++p) {
+    for (int c = 0; c < 3; ++c) {
+      const int lCorner = p * 3 + (c == 0 ? 0 : c == 1 ? 2 : 1);
+      const cVector3f vExpected = cube.mvControlPoints[static_cast<size_t>(cube.mvPolygonVertices[lCorner])];
+      ExpectNear(Vec(vPos, pBuffer->mvIndices[static_cast<size_t>(p * 3 + c)], 4), vExpected);
+    }
+  }
+  EXPECT_FLOAT_EQ(vTex[pBuffer->mvIndices[0] * 3 + 1], 0.75f);
+  EXPECT_FLOAT_EQ(vPos[3], 1.0f);
+  EXPECT_FLOAT_EQ(vCol[0] + vCol[1] + vCol[2] + vCol[3], 4.0f);
+  ASSERT_NE(pMesh->GetSkeleton(), nullptr) << "one bone per node below the root, skin or not";
+  EXPECT_EQ(pMesh->GetSkeleton()->GetBoneNum(), 1);
+}
+
+TEST_F(MeshLoaderFBXTest, WeldingKeepsCornersThatDifferInTextureCoordinatesOnly) {
+  std::vector<cFbxVertex> vVertices(3);
+  vVertices[1].mvTex = cVector3f(0, 0.5f, 0);
+  vVertices[2].mvPos = cVector3f(-1, 0, 0);
+  std::vector<uint32_t> vIndices{0, 1, 2, 0};
+  EXPECT_EQ(cMeshLoaderFBX::WeldVertices(vVertices, vIndices), 0);
+  ASSERT_EQ(vVertices.size(), 3u);
+  EXPECT_EQ(vVertices[0].mvPos.x, -1) << "sorted by position";
+  EXPECT_EQ(vIndices, (std::vector<uint32_t>{1, 2, 0, 1}));
+  const auto found = cMeshLoaderFBX::FindVerticesAtPosition(vVertices, cVector3f(0, 0, 0));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->first, 1u);
+  EXPECT_EQ(found->second, 2u);
+  EXPECT_FALSE(cMeshLoaderFBX::FindVerticesAtPosition(vVertices, cVector3f(5, 0, 0)));
+}
+
+TEST_F(MeshLoaderFBXTest, NodesNamedAsCollidersBecomeCollidersOfTheirParentsSubMesh) {
+  struct Case {
+    const char* msName;
+    bool mbCollider;
+    eCollideShapeType mShape;
+    cVector3f mvSize;
+    bool mbChar;
+  };
+  // The triangle spans 2 × 4 × 6 around (1, 2, 3).
+  const Case vCases[] = {
+      {"Collider_Sphere_head", true, eCollideShapeType_Sphere, {1, 2, 3}, false},
+      {"CHARCOLLIDER_capsule", true, eCollideShapeType_Capsule, {1, 4, 6}, true},
+      {"collider_cylinder", true, eCollideShapeType_Cylinder, {1, 4, 6}, false},
+      {"collider_Wedge", true, eCollideShapeType_Box, {2, 4, 6}, false},
+      {"collider_Mesh_floor", true, eCollideShapeType_Box, {2, 4, 6}, false},
+      {"collider_mesh_floor", false, eCollideShapeType_Box, {}, false},
+      {"collider", false, eCollideShapeType_Box, {}, false},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cFbxScene scene = MeshScene(Triangle({0, 0, 0}, {2, 4, 0}, {0, 0, 6}), "body");
+    const int lNode = AddNode(scene, c.msName, 1);
+    scene.mvNodes[static_cast<size_t>(lNode)].mlMesh = 0;
+    scene.mvNodes[static_cast<size_t>(lNode)].mvTranslation = cVector3f(10, 0, 0);
+    std::unique_ptr<cMesh> pMesh(Load(scene));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), c.mbCollider ? 1 : 2);
+    cSubMesh* pBody = pMesh->GetSubMesh(0);
+    if (!c.mbCollider) {
+      EXPECT_EQ(pBody->GetColliderNum(), 0);
+      continue;
+    }
+    ASSERT_EQ(pBody->GetColliderNum(), 1);
+    const cMeshCollider* pCollider = pBody->GetCollider(0);
+    EXPECT_EQ(pCollider->mType, c.mShape);
+    ExpectNear(pCollider->mvSize, c.mvSize);
+    EXPECT_EQ(pCollider->mbCharCollider, c.mbChar);
+    EXPECT_EQ(pCollider->msName, "body");
+    ExpectNear(pCollider->m_mtxOffset.GetTranslation(), cVector3f(11, 2, 3));
+  }
+}
+
+TEST_F(MeshLoaderFBXTest, ColliderOfAMissingSubMeshIsDroppedWithALogLine) {
+  cFbxScene scene = MeshScene(Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), "body");
+  const int lGroup = AddNode(scene, "group");
+  const int lCollider = AddNode(scene, "collider_box", lGroup);
+  scene.mvNodes[static_cast<size_t>(lCollider)].mlMesh = 0;
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);
+  EXPECT_EQ(log.CountContaining("Sub mesh 'group' for collider was not found!"), 1);
+}
+
+TEST_F(MeshLoaderFBXTest, WithoutNormalsEveryVertexGetsTheDefaultNormalTurnedWithTheNode) {
+  cFbxMesh mesh = Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  mesh.mvUVs = {{0, 0}, {1, 0}, {0, 1}};
+  cFbxScene scene = MeshScene(mesh);
+  scene.mvNodes[1].mqRotation = cMath::QuaternionEuler(cVector3f(cMath::ToRad(90), 0, 0), eEulerRotationOrder_XYZ);
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  cTestVertexBuffer* pBuffer = Buffer(pMesh.get());
+  const auto& vNorm = pBuffer->mvElements[eVertexBufferElement_Normal].mvFloats;
+  const auto& vTex = pBuffer->mvElements[eVertexBufferElement_TexCoord0].mvFloats;
+  ASSERT_EQ(vNorm.size(), 9u);
+  for (size_t v = 0; v < 3; ++v) ExpectNear(Vec(vNorm, v, 3), cVector3f(0, -1, 0));
+  float fSumV = 0;
+  for (size_t v = 0; v < 3; ++v) fSumV += vTex[v * 3 + 1];
+  EXPECT_FLOAT_EQ(fSumV, 2.0f) << "v is read and flipped";
+}
+
+TEST_F(MeshLoaderFBXTest, MaterialNameIsTheTextureNameBesideTheModel) {
+  cFbxScene scene = MeshScene(CubeMesh());
+  scene.mvMaterials.push_back({"stone", eFbxTexture::File, "/elsewhere/textures/rock.dds"});
+  scene.mvNodes[1].mvMaterials = {0};
+  auto pImporter = std::make_unique<cFbxMemoryImporter>();
+  pImporter->Add("models/box.fbx", scene);
+  cMeshLoaderFBX loader(&mDevice, nullptr, false, std::move(pImporter));
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(u"models/box.fbx", kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "models/rock.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+
+  scene.mvMaterials[0].mDiffuse = eFbxTexture::Other;
+  test::cLogCapture log;
+  pMesh.reset(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "");
+  EXPECT_EQ(log.CountContaining("Not material for submesh 'box' in file 'scene.fbx'"), 1);
+}
+
+TEST_F(MeshLoaderFBXTest, AxesAndUnitsBecomeYUpMetres) {
+  struct Case {
+    const char* msWhat;
+    cFbxAxisSystem mAxis;
+    double mfUnit;
+    cVector3f mvNodeAt;
+    cVector3f mvExpected;
+  };
+  cFbxAxisSystem zUp;
+  zUp.mlUpAxis = 2;
+  zUp.mlFrontAxis = 1;
+  zUp.mlFrontSign = -1;
+  const Case vCases[] = {
+      {"Y up, metres", cFbxAxisSystem{}, 100, {1, 2, 3}, {1, 2, 3}},
+      {"Y up, centimetres", cFbxAxisSystem{}, 1, {100, 200, 300}, {1, 2, 3}},
+      {"Z up, metres", zUp, 100, {1, 2, 3}, {1, 3, -2}},
+      {"Z up, inches", zUp, 2.54, {0, 0, 100}, {0, 2.54f, 0}},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    cFbxScene scene = MeshScene(Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    scene.mAxis = c.mAxis;
+    scene.mfUnitScaleFactor = c.mfUnit;
+    scene.mvNodes[1].mvTranslation = c.mvNodeAt;
+    std::unique_ptr<cMesh> pMesh(Load(scene));
+    ASSERT_NE(pMesh, nullptr);
+    cTestVertexBuffer* pBuffer = Buffer(pMesh.get());
+    const auto& vPos = pBuffer->mvElements[eVertexBufferElement_Position].mvFloats;
+    // The welded list starts at the corner at the mesh's origin.
+    ExpectNear(Vec(vPos, 0, 4), c.mvExpected, 1e-4f);
+  }
+}
+
+// Two bones, a skinned quad whose corner at (1, 0, 0) is shared by two faces with other normals.
+cFbxScene SkinnedScene() {
+  cFbxScene scene;
+  scene.mfUnitScaleFactor = 100;
+  const int lHip = AddNode(scene, "hip");
+  const int lKnee = AddNode(scene, "knee", lHip);
+  scene.mvNodes[static_cast<size_t>(lHip)].mbSkeleton = true;
+  scene.mvNodes[static_cast<size_t>(lKnee)].mbSkeleton = true;
+  scene.mvNodes[static_cast<size_t>(lHip)].mvTranslation = cVector3f(0, 1, 0);
+  scene.mvNodes[static_cast<size_t>(lKnee)].mvTranslation = cVector3f(0, 2, 0);
+  const int lBody = AddNode(scene, "legs");
+  cFbxMesh mesh;
+  mesh.mvControlPoints = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}};
+  mesh.mvPolygonSizes = {3, 3};
+  mesh.mvPolygonVertices = {0, 1, 2, 1, 3, 2};
+  mesh.mvNormals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  cFbxSkin skin;
+  cFbxCluster hip;
+  hip.mlLinkNode = lHip;
+  hip.m_mtxTransformLink = cMath::MatrixTranslate(cVector3f(0, 1, 0));
+  hip.mvControlPoints = {0, 1};
+  hip.mvWeights = {1.0, 0.25};
+  cFbxCluster knee;
+  knee.mlLinkNode = lKnee;
+  knee.m_mtxTransformLink = cMath::MatrixTranslate(cVector3f(0, 3, 0));
+  knee.mvControlPoints = {1};
+  knee.mvWeights = {0.75};
+  skin.mvClusters = {hip, knee};
+  mesh.mvSkins = {skin};
+  scene.mvMeshes.push_back(mesh);
+  scene.mvNodes[static_cast<size_t>(lBody)].mlMesh = 0;
+  return scene;
+}
+
+TEST_F(MeshLoaderFBXTest, SkinGivesBonesLocalBindPosesAndWeightsToEveryVertexAtAPosition) {
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(Load(SkinnedScene()));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  EXPECT_EQ(pSkeleton->GetBoneNum(), 3) << "every node below the root is a bone";
+  ExpectNear(pSkeleton->GetBoneByName("hip")->GetLocalTransform().GetTranslation(), cVector3f(0, 1, 0));
+  ExpectNear(pSkeleton->GetBoneByName("knee")->GetLocalTransform().GetTranslation(), cVector3f(0, 2, 0));
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  const int lHip = pSkeleton->GetBoneIndexByName("hip");
+  const int lKnee = pSkeleton->GetBoneIndexByName("knee");
+  int lHipPairs = 0, lKneePairs = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    if (static_cast<int>(pair.boneIdx) == lHip) ++lHipPairs;
+    if (static_cast<int>(pair.boneIdx) == lKnee) {
+      ++lKneePairs;
+      EXPECT_FLOAT_EQ(pair.weight, 0.75f);
+    }
+  }
+  EXPECT_EQ(lHipPairs, 3) << "(0,0,0) once, (1,0,0) on both of its vertices";
+  EXPECT_EQ(lKneePairs, 2);
+  EXPECT_EQ(log.CountContaining("No or multiple skin deformers"), 0);
+
+  cFbxScene scene = SkinnedScene();
+  scene.mvNodes[2].msName = "shin";  // the knee cluster's link no longer names a bone of the skin...
+  scene.mvMeshes[0].mvSkins.push_back({});
+  pMesh.reset(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("No or multiple skin deformers assigned to mesh!"), 1);
+}
+
+TEST_F(MeshLoaderFBXTest, IndicesOutsideTheirArraysRefuseTheFile) {
+  struct Case {
+    const char* msWhat;
+    void (*mpBreak)(cFbxScene&);
+  };
+  const Case vCases[] = {
+      {"polygon corner", [](cFbxScene& s) { s.mvMeshes[0].mvPolygonVertices[4] = 99; }},
+      {"negative corner", [](cFbxScene& s) { s.mvMeshes[0].mvPolygonVertices[0] = -1; }},
+      {"polygon sizes", [](cFbxScene& s) { s.mvMeshes[0].mvPolygonSizes[0] = 5; }},
+      {"normals", [](cFbxScene& s) { s.mvMeshes[0].mvNormals.pop_back(); }},
+      {"position no number", [](cFbxScene& s) { s.mvMeshes[0].mvControlPoints[1].y = std::nanf(""); }},
+      {"cluster point", [](cFbxScene& s) { s.mvMeshes[0].mvSkins[0].mvClusters[0].mvControlPoints[0] = 4; }},
+      {"cluster weights", [](cFbxScene& s) { s.mvMeshes[0].mvSkins[0].mvClusters[0].mvWeights.pop_back(); }},
+      {"cluster link", [](cFbxScene& s) { s.mvMeshes[0].mvSkins[0].mvClusters[1].mlLinkNode = 17; }},
+      {"node material", [](cFbxScene& s) { s.mvNodes[3].mvMaterials = {2}; }},
+      {"node mesh", [](cFbxScene& s) { s.mvNodes[3].mlMesh = 1; }},
+      {"node tree", [](cFbxScene& s) { s.mvNodes[2].mvChildren.push_back(1); }},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    cFbxScene scene = SkinnedScene();
+    c.mpBreak(scene);
+    test::cLogCapture log;
+    EXPECT_EQ(Load(scene), nullptr);
+    EXPECT_EQ(log.CountContaining("FBX file 'scene.fbx' is malformed"), 1);
+  }
+  // A material index the node has no material for, and a polygon of two corners, are harmless.
+  cFbxScene scene = SkinnedScene();
+  scene.mvMeshes[0].mvMaterialIndices = {7, 0, 0};
+  scene.mvMeshes[0].mvPolygonSizes = {3, 2, 1};
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(Buffer(pMesh.get())->GetIndexNum(), 3);
+}
+
+TEST_F(MeshLoaderFBXTest, SceneWithoutNodesGivesMeshWithoutSkeletonAndMissingFileGivesNull) {
+  cFbxScene scene;
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSkeleton(), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 0);
+  test::cLogCapture log;
+  EXPECT_EQ(mpLoader->LoadMesh(u"other.fbx", 0), nullptr);
+  EXPECT_EQ(log.CountContaining("Couldn't import FBX file 'other.fbx'"), 1);
+}
+
+// ---- Animations ----
+
+cFbxScene AnimatedScene(int64_t alStartMs, int64_t alStopMs) {
+  cFbxScene scene = SkinnedScene();
+  cFbxAnimStack stack;
+  stack.msName = "Walk";
+  stack.mlStart = Ms(alStartMs);
+  stack.mlStop = Ms(alStopMs);
+  scene.mvStacks.push_back(stack);
+  return scene;
+}
+
+TEST_F(MeshLoaderFBXTest, StackBecomesAnimationWithKeysRelativeToTheBindPose) {
+  cFbxScene scene = AnimatedScene(0, 2500);
+  cFbxNodeCurves hip;
+  hip.mlNode = 1;
+  // Half a turn about Y and back, in quaternions whose signs flip from key to key.
+  const cQuaternion qTurn = cMath::QuaternionEuler(cVector3f(0, cMath::ToRad(170), 0), eEulerRotationOrder_XYZ);
+  hip.mvTranslation = {{Ms(500), {0, 1, 0}}, {Ms(2500), {0, 1, 2}}};
+  hip.mvRotation = {{Ms(500), cQuaternion_Identity}, {Ms(1500), qTurn * -1.0f}, {Ms(2500), cQuaternion_Identity * -1.0f}};
+  scene.mvStacks[0].mvCurves.push_back(hip);
+  std::unique_ptr<cAnimation> pAnim(LoadAnim(scene));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 2.5f);
+  EXPECT_EQ(pAnim->GetName(), "Walk");
+  EXPECT_EQ(pAnim->GetAnimationName(), "walk.fbx");
+  cAnimationTrack* pHip = pAnim->GetTrackByName("hip");
+  ASSERT_NE(pHip, nullptr);
+  ASSERT_EQ(pHip->GetKeyFrameNum(), 3);
+  EXPECT_FLOAT_EQ(pHip->GetKeyFrame(0)->mfTime, 0.5f);
+  ExpectNear(pHip->GetKeyFrame(0)->mvTrans, cVector3f(0, 0, 0));
+  ExpectNear(pHip->GetKeyFrame(2)->mvTrans, cVector3f(0, 0, 2));
+  const cQuaternion q0 = pHip->GetKeyFrame(0)->GetRotation();
+  const cQuaternion q1 = pHip->GetKeyFrame(1)->GetRotation();
+  const cQuaternion q2 = pHip->GetKeyFrame(2)->GetRotation();
+  EXPECT_NEAR(std::fabs(q0.w), 1.0f, 1e-4f);
+  EXPECT_GE(cMath::QuaternionDot(q0, q1), 0.0f);
+  EXPECT_GE(cMath::QuaternionDot(q1, q2), 0.0f);
+  // The knee has no curve: it gets two still keys at the hip's last time.
+  cAnimationTrack* pKnee = pAnim->GetTrackByName("knee");
+  ASSERT_NE(pKnee, nullptr);
+  ASSERT_EQ(pKnee->GetKeyFrameNum(), 2);
+  EXPECT_FLOAT_EQ(pKnee->GetKeyFrame(1)->mfTime, 2.5f);
+  ExpectNear(pKnee->GetKeyFrame(0)->mvTrans, cVector3f(0, 0, 0));
+}
+
+TEST_F(MeshLoaderFBXTest, LateStartShiftsBoneKeysAndSkipsEarlierEventKeys) {
+  cFbxScene scene = AnimatedScene(1000, 3000);
+  const int lEvent = AddNode(scene, "Door_Event_Open");
+  cFbxNodeCurves hip;
+  hip.mlNode = 1;
+  hip.mvTranslation = {{Ms(400), {0, 1, 0}}, {Ms(1000), {0, 2, 0}}, {Ms(3000), {0, 4, 0}}};
+  cFbxNodeCurves event;
+  event.mlNode = lEvent;
+  event.mvVisibility = {{Ms(400), 1}, {Ms(1500), 0}, {Ms(2000), 1}};
+  scene.mvStacks[0].mvCurves = {hip, event};
+  std::unique_ptr<cAnimation> pAnim(LoadAnim(scene));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 2.0f);
+  cAnimationTrack* pHip = pAnim->GetTrackByName("hip");
+  ASSERT_NE(pHip, nullptr);
+  ASSERT_EQ(pHip->GetKeyFrameNum(), 3);
+  EXPECT_NEAR(pHip->GetKeyFrame(0)->mfTime, -0.6f, 1e-6f);
+  EXPECT_FLOAT_EQ(pHip->GetKeyFrame(1)->mfTime, 0.0f);
+  cAnimationTrack* pEvent = pAnim->GetTrackByName("Door_Event_Open");
+  ASSERT_NE(pEvent, nullptr);
+  ASSERT_EQ(pEvent->GetKeyFrameNum(), 2);
+  EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(0)->mfTime, 0.5f);
+  EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(0)->mvTrans.x, 0.0f);
+  EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(1)->mvTrans.x, 1.0f);
+}
+
+TEST_F(MeshLoaderFBXTest, TracksWithoutEnoughKeysAreCompletedBetweenTheLastKeyTimes) {
+  cFbxScene scene = AnimatedScene(0, 2000);
+  const int lThird = AddNode(scene, "tail", 1);
+  scene.mvNodes[static_cast<size_t>(lThird)].mbSkeleton = true;
+  cFbxNodeCurves hip, knee;
+  hip.mlNode = 1;
+  hip.mvTranslation = {{Ms(0), {0, 1, 0}}, {Ms(1000), {0, 3, 0}}};
+  knee.mlNode = 2;
+  knee.mvTranslation = {{Ms(0), {0, 2, 0}}, {Ms(2000), {0, 5, 0}}};
+  scene.mvStacks[0].mvCurves = {hip, knee};
+  std::unique_ptr<cAnimation> pAnim(LoadAnim(scene));
+  ASSERT_NE(pAnim, nullptr);
+  cAnimationTrack* pTail = pAnim->GetTrackByName("tail");
+  ASSERT_NE(pTail, nullptr);
+  ASSERT_EQ(pTail->GetKeyFrameNum(), 2);
+  EXPECT_FLOAT_EQ(pTail->GetKeyFrame(0)->mfTime, 1.0f);
+  EXPECT_FLOAT_EQ(pTail->GetKeyFrame(1)->mfTime, 2.0f);
+  EXPECT_NEAR(std::fabs(pTail->GetKeyFrame(1)->GetRotation().w), 1.0f, 1e-4f);
+}
+
+TEST_F(MeshLoaderFBXTest, CallersSkeletonWithoutABoneLogsTheMismatchOncePerNodeAndEmptyStacksGiveNull) {
+  cFbxScene scene = AnimatedScene(0, 1000);
+  cSkeleton skeleton;
+  skeleton.GetRootBone()->CreateChildBone("hip", "hip");
+  test::cLogCapture log;
+  std::unique_ptr<cAnimation> pAnim(LoadAnim(scene, &skeleton));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_EQ(log.CountContaining("Bone knee in skeleton doesnt exist for FBX animation Walk. Skeleton missmatch"), 1);
+  EXPECT_EQ(log.CountContaining("Bone hip in skeleton"), 0);
+
+  for (auto [lStart, lStop] : {std::pair<int64_t, int64_t>{0, 0}, {500, 500}}) {
+    EXPECT_EQ(std::unique_ptr<cAnimation>(LoadAnim(AnimatedScene(lStart, lStop))), nullptr);
+  }
+  scene.mvStacks[0].mbHasTakeInfo = false;
+  EXPECT_EQ(std::unique_ptr<cAnimation>(LoadAnim(scene)), nullptr);
+}
+
+// ---- The MSH caches beside the file ----
+
+class MeshLoaderFBXCacheTest : public ::testing::Test {
+ protected:
+  MeshLoaderFBXCacheTest() {
+    msFile = mFolder.Write("models/box.fbx", "scene held in memory");
+    auto pImporter = std::make_unique<cFbxMemoryImporter>();
+    mpImporter = pImporter.get();
+    mpImporter->Add(cString::To8Char(msFile), AnimatedScene(0, 1000));
+    mpLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, &mMsh, true, std::move(pImporter));
+  }
+  test::cTempFolder mFolder;
+  cFbxTestDevice mDevice;
+  cMeshLoaderMSH mMsh{&mDevice};
+  cFbxMemoryImporter* mpImporter = nullptr;
+  std::unique_ptr<cMeshLoaderFBX> mpLoader;
+  tWString msFile;
+};
+
+TEST_F(MeshLoaderFBXCacheTest, ConversionWritesTheMshCacheBesideTheFileAndLaterLoadsReadIt) {
+  std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  std::unique_ptr<cAnimation> pAnim(mpLoader->LoadAnimation(msFile, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  const fs::path cache = cString::To8Char(msFile) + ".msh";
+  const fs::path anm = cString::To8Char(msFile) + ".anm";
+  ASSERT_TRUE(fs::exists(anm));
+  ASSERT_TRUE(fs::exists(cache));
+  // Later loads never reach the importer.
+  mpImporter->Add(cString::To8Char(msFile), cFbxScene());
+  fs::last_write_time(cString::To8Char(msFile), fs::last_write_time(cache) - std::chrono::seconds(10));
+  pMesh.reset(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1) << "the skinned legs, from the cache";
+  EXPECT_EQ(pMesh->GetFullPath(), msFile);
+  EXPECT_TRUE(mpLoader->CanStreamMesh(msFile));
+  fs::last_write_time(anm, fs::last_write_time(cache));
+  pAnim.reset(mpLoader->LoadAnimation(msFile, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
+  EXPECT_EQ(pAnim->GetFullPath(), msFile);
+}
+
+TEST_F(MeshLoaderFBXCacheTest, FailedImportWritesNothingAndALinkedCacheIsNeverWrittenThrough) {
+  const tWString sOther = mFolder.Write("models/broken.fbx", "no scene for this one");
+  test::cLogCapture log;
+  EXPECT_EQ(mpLoader->LoadMesh(sOther, 0), nullptr);
+  EXPECT_FALSE(fs::exists(cString::To8Char(sOther) + ".msh"));
+
+  const tWString sTarget = mFolder.Write("precious.msh", "hand-made");
+  fs::create_symlink(cString::To8Char(sTarget), cString::To8Char(msFile) + ".msh");
+  fs::last_write_time(cString::To8Char(sTarget), fs::last_write_time(cString::To8Char(msFile)) - std::chrono::seconds(10));
+  std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  std::ifstream in(cString::To8Char(sTarget));
+  std::string sContent((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(sContent, "hand-made");
+  EXPECT_EQ(log.CountContaining("is a symbolic link or in a linked folder, not written"), 1);
+}
+
+}  // namespace
+}  // namespace vyke
