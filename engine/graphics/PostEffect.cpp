@@ -45,13 +45,14 @@ void iPostEffect::SetParams(iPostEffectParams* apParams) {
   OnSetParams();
 }
 
-iTexture* iPostEffect::Render(cPostEffectComposite* apComposite, iTexture* apInputTexture, bool abLastInChain) {
+iTexture* iPostEffect::Render(cPostEffectComposite* apComposite, iTexture* apInputTexture, iFrameBuffer* apFrameBuffer,
+                              bool abLastInChain) {
   mpCurrentComposite = apComposite;
   mbIsLastInChain = abLastInChain;
   mvUVScale = cVector2f(1, 1);
   mbOutputSet = false;
 
-  iTexture* pOutput = RenderEffect(apInputTexture);
+  iTexture* pOutput = RenderEffect(apInputTexture, apFrameBuffer);
 
   if (mbIsLastInChain && !mbOutputSet && apComposite && pOutput) {
     iFrameBuffer* pTarget = apComposite->GetFinalTarget().mpFrameBuffer;

@@ -78,8 +78,9 @@ class iPostEffect : public iScriptableBaseClass {
   virtual void OnSetActive(bool abX) { (void)abX; }
   virtual void OnSetParams() = 0;
   virtual iPostEffectParams* GetTypeSpecificParams() = 0;
-  // Renders from the input and returns the output texture.
-  virtual iTexture* RenderEffect(iTexture* apInputTexture) = 0;
+  // Renders from the input into the given buffer (or, last in the chain, the final target) and
+  // returns the output texture.
+  virtual iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) = 0;
 
   void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
@@ -89,7 +90,8 @@ class iPostEffect : public iScriptableBaseClass {
   // Blocks of another kind are ignored.
   void SetParams(iPostEffectParams* apParams);
   // Run by the composite; the last effect of a chain always leaves its image in the final target.
-  iTexture* Render(cPostEffectComposite* apComposite, iTexture* apInputTexture, bool abLastInChain);
+  iTexture* Render(cPostEffectComposite* apComposite, iTexture* apInputTexture, iFrameBuffer* apFrameBuffer,
+                   bool abLastInChain);
 
   iPostEffectType* GetType() const { return mpType; }
 

@@ -25,7 +25,10 @@ class cPostEffect_FXAA : public iPostEffect {
   void DestroyBuffers() override {}
   void OnSetParams() override {}
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture* apInputTexture) override { return apInputTexture; }
+  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override {
+    (void)apFrameBuffer;
+    return apInputTexture;
+  }
 
  private:
   cPostEffectParams_FXAA mParams;

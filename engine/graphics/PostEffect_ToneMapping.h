@@ -47,7 +47,10 @@ class cPostEffect_ToneMapping : public iPostEffect {
   void DestroyBuffers() override {}
   void OnSetParams() override {}
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture* apInputTexture) override { return apInputTexture; }
+  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override {
+    (void)apFrameBuffer;
+    return apInputTexture;
+  }
 
   // Starts a fade to a colour-grading texture (null: the default grading) over at least 1 ms.
   void FadeGradingTexture(iTexture* apTexture, float afTime) {

@@ -104,6 +104,7 @@ class iRenderFunctions {
   const cMatrixf& GetModelMatrixForRender() const { return m_mtxModel; }
   const cMatrixf& GetViewMatrixForRender() const { return m_mtxView; }
   iGpuProgram* GetCurrentGpuProgram() const { return mpProgram; }
+  iVertexBuffer* GetCurrentVertexBuffer() const { return mpVertexBuffer; }
 
  protected:
   cGraphics* mpGraphics = nullptr;

@@ -279,8 +279,10 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
       pLowLevel->SetCurrentFrameBuffer(target.mpFrameBuffer, target.mvPos, target.mvSize);
     }
     apViewport->RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
-    // The composite runs on the renderer's output once it draws; the exposure it reads is set here.
-    if (bPostEffects) UpdateViewportExposure(apViewport);
+    if (bPostEffects) {
+      UpdateViewportExposure(apViewport);
+      pComposite->Render(afFrameTime, pFrustum, pRenderer ? pRenderer->GetOutputTexture() : nullptr, &target);
+    }
   }
   if (pRenderer) pRenderer->RenderPostPostEffect(pFrustum, &target, apViewport->GetRenderSettings());
 }

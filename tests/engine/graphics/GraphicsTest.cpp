@@ -142,7 +142,7 @@ class cCountingEffect : public iPostEffect {
   void OnSetActive(bool) override { ++mlActiveCalls; }
   void OnSetParams() override { ++mlParamCalls; }
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture* apInput) override { return apInput; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override { return apInput; }
 
   cCountingParams mParams{"ToneMapping"};
   int mlBuffersCreated = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PostEffectComposite.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke {
@@ -43,7 +44,7 @@ class cOwnBufferEffect : public iPostEffect {
   void DestroyBuffers() override {}
   void OnSetParams() override {}
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture*) override {
+  iTexture* RenderEffect(iTexture*, iFrameBuffer*) override {
     if (mbUseOutput) SetOutputFrameBuffer(nullptr);
     return mpOwnTexture;
   }
@@ -64,11 +65,11 @@ TEST(PostEffectTest, TheLastEffectOfAChainEndsWithItsImageInTheFinalTarget) {
   iTexture* pOwn = reinterpret_cast<iTexture*>(vTextureStandIn);
 
   cOwnBufferEffect middle(&graphics, pOwn, false);
-  EXPECT_EQ(middle.Render(&composite, nullptr, false), pOwn);
+  EXPECT_EQ(middle.Render(&composite, nullptr, nullptr, false), pOwn);
   EXPECT_EQ(device.mlQuads, 0);
 
   cOwnBufferEffect last(&graphics, pOwn, false);
-  EXPECT_EQ(last.Render(&composite, nullptr, true), pOwn);
+  EXPECT_EQ(last.Render(&composite, nullptr, nullptr, true), pOwn);
   ASSERT_EQ(device.mlQuads, 1);
   EXPECT_EQ(device.mpQuadTexture, pOwn);
   // V is inverted: the copy runs from (0, 1) to (1, 0).
@@ -76,8 +77,62 @@ TEST(PostEffectTest, TheLastEffectOfAChainEndsWithItsImageInTheFinalTarget) {
   EXPECT_EQ(device.mvMaxUV, cVector2f(1, 0));
 
   cOwnBufferEffect direct(&graphics, pOwn, true);
-  direct.Render(&composite, nullptr, true);
+  direct.Render(&composite, nullptr, nullptr, true);
   EXPECT_EQ(device.mlQuads, 1);
+}
+
+class cNamedType : public iPostEffectType {
+ public:
+  explicit cNamedType(const tString& asName) : iPostEffectType(asName, nullptr, nullptr) {}
+  iPostEffect* CreatePostEffect(iPostEffectParams*) override { return nullptr; }
+  void CreateGpuPrograms() override {}
+  void DestroyGpuPrograms() override {}
+  iPostEffectParams* GetDefaultParams() override { return nullptr; }
+};
+
+class cTypedEffect : public iPostEffect {
+ public:
+  cTypedEffect(cGraphics* apGraphics, iPostEffectType* apType) : iPostEffect(apGraphics, nullptr, apType) {}
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return nullptr; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override { return apInput; }
+};
+
+TEST(PostEffectCompositeTest, LooksUpByIndexAndTypeWithinTheList) {
+  cQuadDevice device;
+  cGraphics graphics(&device, nullptr);
+  cPostEffectComposite composite(&graphics);
+  cNamedType toneType("ToneMapping"), blurType("RadialBlur");
+  cTypedEffect blur(&graphics, &blurType), tone0(&graphics, &toneType), tone1(&graphics, &toneType);
+  tone0.SetActive(false);
+  EXPECT_FALSE(composite.HasActiveEffects());
+  EXPECT_EQ(composite.GetPostEffectFromType("ToneMapping"), nullptr);
+
+  composite.AddPostEffect(nullptr, 0);
+  composite.AddPostEffect(&blur, 0);
+  composite.AddPostEffect(&tone0, -100);
+  composite.AddPostEffect(&tone1, 50);
+  ASSERT_EQ(composite.GetPostEffectNum(), 3);
+  // The earliest added of the type, though it is switched off; names compare with case.
+  EXPECT_EQ(composite.GetPostEffectFromType("ToneMapping"), &tone0);
+  EXPECT_EQ(composite.GetPostEffectFromType("tonemapping"), nullptr);
+  EXPECT_EQ(composite.GetPostEffect(2), &tone1);
+
+  // Scripts can pass any index: outside the list the answer is null with an error, not a read
+  // past the end.
+  for (int lIdx : {-1, 3, 1000}) {
+    test::cLogCapture capture;
+    EXPECT_EQ(composite.GetPostEffect(lIdx), nullptr) << lIdx;
+    EXPECT_EQ(capture.CountContaining("outside the composite"), 1) << lIdx;
+  }
+
+  blur.SetDisabled(true);
+  tone1.SetActive(false);
+  EXPECT_FALSE(composite.HasActiveEffects());
+  tone1.SetActive(true);
+  EXPECT_TRUE(composite.HasActiveEffects());
 }
 
 }  // namespace
