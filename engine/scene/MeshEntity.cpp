@@ -109,6 +109,8 @@ cMeshEntity::~cMeshEntity() {
     cMemoryManager::PoolFree(pSub, kSubMeshCategory, kSubMeshSubId);
   }
   mvSubMeshEntities.clear();
+  // Sockets hang under bone states, so they go first.
+  ClearSockets();
   delete mpBoneStateRoot;
   mpBoneStateRoot = nullptr;
   if (mpMeshManager) mpMeshManager->Destroy(mpMesh);
@@ -254,6 +256,7 @@ bool cMeshEntity::AnyAnimationStateActive() const {
 void cMeshEntity::UpdateLogic(float afTimeStep) {
   (void)afTimeStep;
   if (mbStatic || !mbAnimationEnabled) return;
+  if (!mbSocketsCreated) CreateBoneSockets();
   // Without ragdoll physics the skeleton counts as settled.
   if (!mbSkeletonPhysics) mlSkeletonPhysicsSleepCount = 3;
   if ((!mbSkeletonPhysics || mlSkeletonPhysicsSleepCount >= 3) && mvAnimationStates.empty()) return;
@@ -331,6 +334,12 @@ void cMeshEntity::PostUpdateLogic(float afTimeStep) {
       const float fT1 = pState->GetTimePosition();
       // The volume moves on to the next quarter-second box.
       if (static_cast<int>(fT0 * 4) != static_cast<int>(fT1 * 4)) UpdateWorldTransform(true);
+      if (!pState->IsActive() || pState->IsPaused()) continue;
+      const float fPrev = pState->GetPreviousTimePosition();
+      for (int i = 0; i < pState->GetEventNum(); ++i) {
+        const cAnimationEvent& event = *pState->GetEvent(i);
+        if (event.mfTime >= fPrev && event.mfTime < fT1) FireAnimationEvent(event);
+      }
     }
   }
 

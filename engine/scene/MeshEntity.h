@@ -19,6 +19,7 @@
 namespace vyke {
 
 class cAnimation;
+class cAnimationEvent;
 class cAnimationManager;
 class cAnimationState;
 class cBoneState;
@@ -136,6 +137,20 @@ class cMeshEntity : public iEntity3D {
   cAnimationState* AddAnimation(cAnimation* apAnimation, const tString& asName, float afSpeed);
   const std::vector<cAnimationState*>& GetAnimationStatesByLayer() const { return mvAnimationStatesByLayer; }
 
+  // ---- Sockets and animation events ----
+  // A named node under a bone that keeps avLocalTransform's offset at unit scale; null, logged,
+  // when the bone is missing, and null when the name is taken or there is no skeleton.
+  cNode3D* AddSocket(const tString& asName, const tString& asAttachedBoneName, const cMatrixf& a_mtxLocalTransform,
+                     bool abRescale = true);
+  cNode3D* GetSocket(const tString& asName) const;
+  int GetSocketNum() const { return static_cast<int>(mvSockets.size()); }
+  cNode3D* GetSocketFromIndex(int alIdx) const { return mvSockets[alIdx]; }
+  // The "socket_" bones are not turned into sockets again afterwards.
+  void ClearSockets();
+  // Plays the event's sound or starts its particle system in the world, hung on its socket.
+  void FireAnimationEvent(const cAnimationEvent& aEvent);
+  void AttachToEventSocket(const tString& asSocketName, iEntity3D* apEntity);
+
   // ---- Procedural animation ----
   // The reference holds until the next procedural animation is created.
   cProcAnimation& CreateProcAnimation(const tString& asName);
@@ -153,6 +168,7 @@ class cMeshEntity : public iEntity3D {
 
  private:
   void SortAnimationStatesByLayer();
+  void CreateBoneSockets();
   float GetAnimationWeightMul() const;
   void ApplyAnimationsToBoneStates();
   void ApplyAnimationsToNodeStates();
@@ -200,6 +216,9 @@ class cMeshEntity : public iEntity3D {
   std::vector<cQuaternion> mvBoneDualQuaternions;
   std::vector<cProcAnimation> mvProcAnimations;
   tProcAnimationEntityVec mvProcAnimationEntities;
+  std::vector<cNode3D*> mvSockets;
+  std::map<tString, int> m_mapSocketIndices;
+  bool mbSocketsCreated = false;
   bool mbSkeletonPhysics = false;
   bool mbSkeletonPhysicsFading = false;
   float mfSkeletonPhysicsFadeSpeed = 1;
