@@ -11,7 +11,9 @@
 
 namespace vyke {
 
+class cCollideData;
 class cJobManager;
+class iCollideShape;
 class iPhysicsRayCallback;
 class cWorld;
 class iPhysicsBody;
@@ -44,6 +46,12 @@ class iPhysicsWorld {
     (void)apCallback, (void)avOrigin, (void)avEnd, (void)abCalcDist, (void)abCalcNormal, (void)abCalcPoint;
     (void)alThreadIndex;
   }
+  // Tests shape A at a_mtxA against shape B at a_mtxB, writing up to alMaxPoints contacts into
+  // aCollideData (sized for them by the caller) and setting its point count; true when they
+  // touch. A world without shape tests finds no contact.
+  virtual bool CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,
+                                   const cMatrixf& a_mtxB, cCollideData& aCollideData, int alMaxPoints,
+                                   bool abCorrectNormalDirection, int alThreadIndex);
   // The box the simulation covers; the scene world hands it over with minimum below maximum.
   virtual void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) = 0;
 

@@ -254,11 +254,9 @@ bool cMeshEntity::AnyAnimationStateActive() const {
 }
 
 void cMeshEntity::UpdateLogic(float afTimeStep) {
-  (void)afTimeStep;
   if (mbStatic || !mbAnimationEnabled) return;
   if (!mbSocketsCreated) CreateBoneSockets();
-  // Without ragdoll physics the skeleton counts as settled.
-  if (!mbSkeletonPhysics) mlSkeletonPhysicsSleepCount = 3;
+  UpdateSkeletonPhysicsLogic(afTimeStep);
   if ((!mbSkeletonPhysics || mlSkeletonPhysicsSleepCount >= 3) && mvAnimationStates.empty()) return;
 
   bool bActive = false;
@@ -285,10 +283,28 @@ void cMeshEntity::UpdateAnimation(float afTimeStep) {
   if (!mbAnimationEnabled) return;
   const bool bAnimating = AnyAnimationStateActive();
   if (HasSkeleton()) {
-    if (bAnimating || !mbGraphicsUpdated) {
+    // A fading ragdoll counts as settled, yet its pose must go on being blended out.
+    const bool bSettled = mlSkeletonPhysicsSleepCount >= 3 && !mbSkeletonPhysicsFading;
+    const bool bIdle = !bAnimating && mbGraphicsUpdated;
+    if (!(bIdle && (!mbSkeletonPhysics || bSettled))) {
       cSkeleton* pSkeleton = mpMesh->GetSkeleton();
-      for (int i = 0; i < GetBoneStateNum(); ++i)
-        if (mvBoneStates[i]->IsActive()) mvBoneStates[i]->SetMatrix(pSkeleton->GetBoneByIndex(i)->GetLocalTransform(), false);
+      const bool bBlend = mbSkeletonPhysics && mfSkeletonPhysicsWeight != 1;
+      for (int i = 0; i < GetBoneStateNum(); ++i) {
+        if (!mvBoneStates[i]->IsActive()) continue;
+        const cMatrixf& mtxBind = pSkeleton->GetBoneByIndex(i)->GetLocalTransform();
+        mvBoneStates[i]->SetMatrix(mtxBind, false);
+        if (bBlend) mvTempBoneStates[i]->SetMatrix(mtxBind, false);
+      }
+    }
+    if (mbSkeletonPhysics && (!bSettled || !mbGraphicsUpdated)) {
+      mbGraphicsUpdated = true;
+      for (cNode3D* pChild : mpBoneStateRoot->GetChildren()) CopyBodiesToBones(mpBoneStateRoot->GetWorldMatrix(), pChild);
+      // While fading, the animation pose takes over from the ragdoll pose.
+      if (mfSkeletonPhysicsWeight != 1)
+        for (int i = 0; i < GetBoneStateNum(); ++i)
+          mvBoneStates[i]->SetMatrix(cMath::MatrixSlerp(mfSkeletonPhysicsWeight, mvTempBoneStates[i]->GetLocalMatrix(),
+                                                        mvBoneStates[i]->GetLocalMatrix(), true),
+                                     false);
     }
     ApplyAnimationsToBoneStates();
   } else if (bAnimating) {
@@ -309,6 +325,7 @@ void cMeshEntity::PostUpdateLogic(float afTimeStep) {
         for (cBoneState* pState : mvBoneStates)
           if (pState->IsActive()) pState->UpdateMatrixWithAnimTransforms();
         mpBoneStateRoot->ForceWorldTransformUpdate();
+        if (mbSkeletonColliders && !mbSkeletonPhysics) MoveCollidersToBones();
         if (bActive || !mbGraphicsUpdated || bPhysicsAwake)
           for (cSubMeshEntity* pSub : mvSubMeshEntities) pSub->UpdateWorldTransform(true);
         mbUpdateBoneMatrices = true;
@@ -358,7 +375,8 @@ void cMeshEntity::PostUpdateLogic(float afTimeStep) {
 bool cMeshEntity::CanSleep() const {
   if (mbDisableSleep) return false;
   if (mbIsAsleep || !mbIsActive || mbStatic || !mbAnimationEnabled) return true;
-  if (mbPoseChanged || (mbSkeletonPhysics && mlSkeletonPhysicsSleepCount < 3)) return false;
+  if (mbPoseChanged || (mbSkeletonPhysics && (mlSkeletonPhysicsSleepCount < 3 || mbSkeletonPhysicsFading)))
+    return false;
   if (AnyAnimationStateActive()) return false;
   for (const cProcAnimation& anim : mvProcAnimations)
     if (anim.IsActive()) return false;

@@ -23,6 +23,8 @@ class cAnimationEvent;
 class cAnimationManager;
 class cAnimationState;
 class cBoneState;
+class iCollideShape;
+class iPhysicsWorld;
 class cMaterialManager;
 class cMesh;
 class cMeshManager;
@@ -107,7 +109,25 @@ class cMeshEntity : public iEntity3D {
   void ResetGraphicsUpdated();
   bool GetAnimationEnabled() const { return mbAnimationEnabled; }
   int GetSkeletonPhysicsSleepCount() const { return mlSkeletonPhysicsSleepCount; }
+
+  // ---- Skeleton physics: bones follow their ragdoll bodies, colliders follow the bones ----
+  void SetSkeletonPhysicsActive(bool abX);
   bool GetSkeletonPhysicsActive() const { return mbSkeletonPhysics; }
+  void SetSkeletonPhysicsWeight(float afX) { mfSkeletonPhysicsWeight = afX; }
+  float GetSkeletonPhysicsWeight() const { return mfSkeletonPhysicsWeight; }
+  // Lets the animation take the bones back over afTime seconds, then switches physics off.
+  void FadeSkeletonPhysicsWeight(float afTime);
+  void SetSkeletonPhysicsCanSleep(bool abX) { mbSkeletonPhysicsCanSleep = abX; }
+  bool GetSkeletonPhysicsCanSleep() const { return mbSkeletonPhysicsCanSleep; }
+  void SetSkeletonCollidersActive(bool abX);
+  bool GetSkeletonCollidersActive() const { return mbSkeletonColliders; }
+  void AlignBodiesToSkeleton(bool abCalculateSpeed);
+  // The skeleton root's position with its turn about y; identity without bones.
+  cMatrixf CalculateTransformFromSkeleton(cVector3f* apPosition = nullptr, cVector3f* apAngles = nullptr);
+  // Tests each bone collider against the shape; without lists it stops at the first contact.
+  bool CheckColliderShapeCollision(iPhysicsWorld* apWorld, iCollideShape* apShape, const cMatrixf& a_mtxShape,
+                                   std::vector<cVector3f>* avPosList = nullptr,
+                                   std::vector<int>* avBoneIndexList = nullptr);
 
   // ---- Skinning ----
   // Recomputes the skinning matrices and dual quaternions when the transform or the bones changed.
@@ -169,6 +189,9 @@ class cMeshEntity : public iEntity3D {
  private:
   void SortAnimationStatesByLayer();
   void CreateBoneSockets();
+  void UpdateSkeletonPhysicsLogic(float afTimeStep);
+  void CopyBodiesToBones(const cMatrixf& a_mtxParentWorld, cNode3D* apNode);
+  void MoveCollidersToBones();
   float GetAnimationWeightMul() const;
   void ApplyAnimationsToBoneStates();
   void ApplyAnimationsToNodeStates();

@@ -3,25 +3,43 @@
 // Stand-ins for the physics back end: a body of fixed mass and a physics world that records
 // what the scene world asks of it. Bodies handed to AddBody are owned by the test.
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/physics/CollideData.h"
+#include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace vyke::test {
 
+// A sphere about its matrix's translation: contacts follow from the centres and radii alone.
+class cTestSphereShape : public iCollideShape {
+ public:
+  explicit cTestSphereShape(float afRadius) : mfRadius(afRadius) {}
+  float mfRadius;
+};
+
 class cTestPhysicsBody : public iPhysicsBody {
  public:
-  explicit cTestPhysicsBody(float afMass, const tString& asName = "body") : iPhysicsBody(asName, nullptr, nullptr), mfMass(afMass) {}
+  explicit cTestPhysicsBody(float afMass, const tString& asName = "body", iCollideShape* apShape = nullptr)
+      : iPhysicsBody(asName, nullptr, apShape), mfMass(afMass) {}
   float GetMass() const override { return mfMass; }
-  void Enable() override { mbEnabled = true; }
+  void Enable() override {
+    mbEnabled = true;
+    ++mlEnableCalls;
+  }
   bool GetEnabled() const override { return mbEnabled; }
-  void SetLinearVelocity(const cVector3f&) override {}
-  void SetAngularVelocity(const cVector3f&) override {}
+  void SetLinearVelocity(const cVector3f& avVel) override { mvLinearVelocity = avVel; }
+  void SetAngularVelocity(const cVector3f& avVel) override { mvAngularVelocity = avVel; }
 
   float mfMass;
   bool mbEnabled = false;
+  int mlEnableCalls = 0;
+  cVector3f mvLinearVelocity = cVector3f(1, 1, 1);
+  cVector3f mvAngularVelocity = cVector3f(1, 1, 1);
 };
 
 class cTestPhysicsWorld : public iPhysicsWorld {
@@ -39,6 +57,30 @@ class cTestPhysicsWorld : public iPhysicsWorld {
   void PostUpdate(float) override { ++mlPostUpdates; }
   void RunQueuedQueries() override { ++mlQueryRuns; }
 
+  // Sphere against sphere (cTestSphereShape); one contact on A's surface toward B, with the
+  // normal from B to A and the overlap as depth.
+  bool CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,
+                           const cMatrixf& a_mtxB, cCollideData& aCollideData, int alMaxPoints, bool,
+                           int) override {
+    ++mlShapeTests;
+    aCollideData.mlNumOfPoints = 0;
+    auto* pA = dynamic_cast<cTestSphereShape*>(apShapeA);
+    auto* pB = dynamic_cast<cTestSphereShape*>(apShapeB);
+    if (pA == nullptr || pB == nullptr || alMaxPoints < 1 || aCollideData.mvContactPoints.empty()) return false;
+    const cVector3f vA = a_mtxA.GetTranslation(), vB = a_mtxB.GetTranslation();
+    const cVector3f vAB = vB - vA;
+    const float fDist = std::sqrt(vAB.x * vAB.x + vAB.y * vAB.y + vAB.z * vAB.z);
+    const float fDepth = pA->mfRadius + pB->mfRadius - fDist;
+    if (fDepth < 0) return false;
+    const cVector3f vDir = fDist > 0 ? vAB * (1 / fDist) : cVector3f(0, 1, 0);
+    cCollidePoint& point = aCollideData.mvContactPoints[0];
+    point.mvPoint = vA + vDir * pA->mfRadius;
+    point.mvNormal = vDir * -1;
+    point.mfDepth = fDepth;
+    aCollideData.mlNumOfPoints = 1;
+    return true;
+  }
+
   void AddBody(iPhysicsBody* apBody) { mlstBodies.push_back(apBody); }
   void AddJoint(iPhysicsJoint* apJoint) { mlstJoints.push_back(apJoint); }
 
@@ -48,6 +90,7 @@ class cTestPhysicsWorld : public iPhysicsWorld {
   int mlSizeCalls = 0;
   int mlPostUpdates = 0;
   int mlQueryRuns = 0;
+  int mlShapeTests = 0;
   int* mpDeleted;
 };
 
