@@ -7,6 +7,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/MeshManager.h"
+#include "engine/scene/ActorAnimController.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
@@ -119,6 +120,7 @@ cMeshEntity::~cMeshEntity() {
   for (auto it = mvBoneStates.rbegin(); it != mvBoneStates.rend(); ++it) delete *it;
   for (cBoneState* pState : mvTempBoneStates) delete pState;
   for (cAnimationState* pState : mvAnimationStates) delete pState;
+  delete mpActorAnimController;
 }
 
 bool cMeshEntity::HasSkeleton() const { return mpMesh->GetSkeleton() != nullptr; }
@@ -256,6 +258,7 @@ bool cMeshEntity::AnyAnimationStateActive() const {
 void cMeshEntity::UpdateLogic(float afTimeStep) {
   if (mbStatic || !mbAnimationEnabled) return;
   if (!mbSocketsCreated) CreateBoneSockets();
+  if (mpActorAnimController) mpActorAnimController->Update(afTimeStep);
   UpdateSkeletonPhysicsLogic(afTimeStep);
   if ((!mbSkeletonPhysics || mlSkeletonPhysicsSleepCount >= 3) && mvAnimationStates.empty()) return;
 

@@ -18,6 +18,7 @@
 
 namespace vyke {
 
+class cActorAnimController;
 class cAnimation;
 class cAnimationEvent;
 class cAnimationManager;
@@ -171,6 +172,9 @@ class cMeshEntity : public iEntity3D {
   void FireAnimationEvent(const cAnimationEvent& aEvent);
   void AttachToEventSocket(const tString& asSocketName, iEntity3D* apEntity);
 
+  // Made at the first request; updated from the logic step.
+  cActorAnimController* GetActorAnimController();
+
   // ---- Procedural animation ----
   // The reference holds until the next procedural animation is created.
   cProcAnimation& CreateProcAnimation(const tString& asName);
@@ -242,6 +246,7 @@ class cMeshEntity : public iEntity3D {
   std::vector<cNode3D*> mvSockets;
   std::map<tString, int> m_mapSocketIndices;
   bool mbSocketsCreated = false;
+  cActorAnimController* mpActorAnimController = nullptr;
   bool mbSkeletonPhysics = false;
   bool mbSkeletonPhysicsFading = false;
   float mfSkeletonPhysicsFadeSpeed = 1;

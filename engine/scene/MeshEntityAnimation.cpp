@@ -6,6 +6,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/AnimationManager.h"
+#include "engine/scene/ActorAnimController.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
@@ -315,6 +316,15 @@ void cMeshEntity::ProcPlayFadeToName(const tString& asName, float afAnimTime, bo
 void cMeshEntity::ProcStop() {
   for (cProcAnimation& anim : mvProcAnimations) anim.SetActive(false);
   UpdateWorldTransform(true);
+}
+
+}  // namespace vyke
+
+namespace vyke {
+
+cActorAnimController* cMeshEntity::GetActorAnimController() {
+  if (mpActorAnimController == nullptr) mpActorAnimController = new cActorAnimController(mpAnimationManager, this);
+  return mpActorAnimController;
 }
 
 }  // namespace vyke
