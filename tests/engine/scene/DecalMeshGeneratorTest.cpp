@@ -1,0 +1,211 @@
+#include "engine/scene/DecalMeshGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/Math.h"
+#include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SkinnedMeshFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cNoLoaders : public iLowLevelResources {
+ public:
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
+
+ private:
+  test::cCoreBoxStandIn mCoreBox;
+};
+
+class cDecalDevice : public test::cFakeShaderDevice {
+ public:
+  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new test::cCopyableTestVertexBuffer();
+  }
+};
+
+// The cube from -1 to 1 with one normal per face; each face's triangles are wound so that
+// (C - A) x (B - A) is its outward normal, the front-face order the decals keep.
+void FillCube(iVertexBuffer* apBuffer) {
+  apBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  apBuffer->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  uint32_t lBase = 0;
+  for (int lAxis = 0; lAxis < 3; ++lAxis)
+    for (float fSign : {1.0f, -1.0f}) {
+      cVector3f vN(0, 0, 0), vU(0, 0, 0), vV(0, 0, 0);
+      vN[lAxis] = fSign;
+      vU[(lAxis + 1) % 3] = 1;
+      vV[(lAxis + 2) % 3] = 1;
+      // u x v = n for the plus faces; swap for the minus ones.
+      if (fSign < 0) std::swap(vU, vV);
+      const cVector3f vCorners[4] = {vN - vU - vV, vN + vU - vV, vN + vU + vV, vN - vU + vV};
+      for (const cVector3f& vC : vCorners) {
+        const float vP[3] = {vC.x, vC.y, vC.z};
+        const float vNf[3] = {vN.x, vN.y, vN.z};
+        apBuffer->AddVertexVec3fWithW(eVertexBufferElement_Position, vP, 1);
+        apBuffer->AddVertexVec3f(eVertexBufferElement_Normal, vNf);
+      }
+      // (C - A) x (B - A) = -(u x v) for A, B, C in counter-clockwise order: list them clockwise.
+      for (uint32_t lIdx : {0u, 2u, 1u, 0u, 3u, 2u}) apBuffer->AddIndex(lBase + lIdx);
+      lBase += 4;
+    }
+  apBuffer->Compile(0, false, true);
+}
+
+class cDecalMeshGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.MakeFolder("data/materials");
+    mFolder.Write("data/materials/decal.mat",
+                  R"(<Material><Main Type="Decal" UVSubDivs="2 1" /><TextureUnits /></Material>)");
+    mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
+    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpResources->AddResourceDir(mFolder.Path("data"), true);
+    mpResources->Init(mpGraphics.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(mpGraphics->Init(64, 64, 32, 60, 0, 0, -1, "", cVector2l(0, 0), mpResources.get(), nullptr,
+                                 eEngineSetupFlag_Graphics));
+    mpCubeBuffer = new test::cCopyableTestVertexBuffer();
+    FillCube(mpCubeBuffer);
+    mpMesh = std::make_unique<cMesh>("cube.msh", u"/cube.msh", nullptr, nullptr);
+    cSubMesh* pSub = mpMesh->CreateSubMesh("cube");
+    pSub->SetVertexBuffer(mpCubeBuffer);
+    pSub->SetBoundingBox(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+    mpCube = std::make_unique<cMeshEntity>("cube", mpMesh.get(), nullptr, nullptr, nullptr);
+    mpCube->SetPosition(cVector3f(0, 5, 0));
+    mpCube->GetSubMeshEntity(0)->GetBoundingVolume()->UpdateSize();
+  }
+  void TearDown() override {
+    mpGenerator.reset();
+    mpCube.reset();
+    mpMesh.reset();
+    mpGraphics.reset();
+    mpResources.reset();
+  }
+  // A decal over the cube's edge at x = 1, y = 1 (5 + 1 in the world), looking down the diagonal.
+  cDecalMeshGenerator& CornerDecal() {
+    mpGenerator = std::make_unique<cDecalMeshGenerator>(&mDevice, mpResources.get());
+    const float s = std::sqrt(0.5f);
+    mpGenerator->SetPosition(cVector3f(1, 6, 0));
+    mpGenerator->SetUp(cVector3f(s, s, 0), false);
+    mpGenerator->SetForward(cVector3f(s, -s, 0), false);
+    mpGenerator->SetRight(cVector3f(0, 0, 1), false);
+    mpGenerator->SetOffset(0.01f);
+    mpGenerator->SetMaterial("decal.mat");
+    EXPECT_TRUE(mpGenerator->AddTarget(mpCube->GetSubMeshEntity(0)));
+    return *mpGenerator;
+  }
+
+  test::cTempFolder mFolder;
+  cNoLoaders mBackEnd;
+  cDecalDevice mDevice;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  test::cCopyableTestVertexBuffer* mpCubeBuffer = nullptr;
+  std::unique_ptr<cMesh> mpMesh;
+  std::unique_ptr<cMeshEntity> mpCube;
+  std::unique_ptr<cDecalMeshGenerator> mpGenerator;
+};
+
+TEST_F(cDecalMeshGeneratorTest, DecalOverABoxCornerWrapsBothFacesInsideItsBox) {
+  cDecalMeshGenerator& gen = CornerDecal();
+  ASSERT_TRUE(gen.Compile());
+  auto* pBuffer = static_cast<test::cCopyableTestVertexBuffer*>(gen.GetVertexBuffer());
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_GT(gen.GetTriangleNum(), 0);
+  const float* pNormals = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  const uint32_t* pIdx = pBuffer->GetIndices();
+  // Each face inside the box is the strip 1 - sqrt(1/2) <= x (or y - 5) <= 1, |z| <= 0.5.
+  float fTopArea = 0, fSideArea = 0;
+  for (int t = 0; t < gen.GetTriangleNum(); ++t) {
+    const cVector3f vA = pBuffer->Position(pIdx[t * 3]), vB = pBuffer->Position(pIdx[t * 3 + 1]);
+    const cVector3f vC = pBuffer->Position(pIdx[t * 3 + 2]);
+    const float fArea = cMath::Vector3Cross(vB - vA, vC - vA).Length() * 0.5f;
+    const float* pN = pNormals + pIdx[t * 3] * 3;
+    if (pN[1] > 0.99f) {
+      fTopArea += fArea;
+      EXPECT_NEAR(vA.y, 6.01f, 1e-4f);  // pushed off the surface by the offset
+    } else {
+      EXPECT_NEAR(pN[0], 1, 1e-4f);
+      fSideArea += fArea;
+      EXPECT_NEAR(vA.x, 1.01f, 1e-4f);
+    }
+  }
+  const float fStrip = std::sqrt(0.5f);
+  EXPECT_NEAR(fTopArea, fStrip, 1e-3f);
+  EXPECT_NEAR(fSideArea, fStrip, 1e-3f);
+  // The texture spans cell 0 of a 2 x 1 grid: u in [0.5, 1] read across the right axis.
+  const float* pUV = pBuffer->GetFloatArray(eVertexBufferElement_TexCoord0);
+  for (int i = 0; i < gen.GetVertexNum(); ++i) {
+    const float fExpectedU = 1 - cMath::Clamp((pBuffer->Position(i).z / 1 + 0.5f) / 2, 0.0f, 1.0f);
+    EXPECT_NEAR(pUV[i * 3], fExpectedU, 1e-4f);
+  }
+  // Nothing changed: the build is not redone.
+  const iVertexBuffer* pBefore = gen.GetVertexBuffer();
+  EXPECT_TRUE(gen.Compile());
+  EXPECT_EQ(gen.GetVertexBuffer(), pBefore);
+
+  std::unique_ptr<cMesh> pMesh(gen.CreateMesh());
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Decal");
+  EXPECT_NE(pMesh->GetSubMesh(0)->GetVertexBuffer(), gen.GetVertexBuffer());
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), gen.GetMaterial());
+}
+
+TEST_F(cDecalMeshGeneratorTest, TrianglesPastTheBudgetAreDroppedAndReportedOnce) {
+  cDecalMeshGenerator& gen = CornerDecal();
+  EXPECT_EQ(gen.GetMaxTriangles(), 250);
+  ASSERT_TRUE(gen.Compile());
+  const int lAll = gen.GetTriangleNum();
+  ASSERT_GT(lAll, 2);
+  gen.SetMaxTriangles(lAll - 1);
+  gen.SetSize(cVector3f(1, 1, 1.0001f));  // asks for a rebuild
+  test::cLogCapture log;
+  ASSERT_TRUE(gen.Compile());
+  EXPECT_LT(gen.GetTriangleNum(), lAll);
+  EXPECT_EQ(log.CountContaining("limit of " + std::to_string(lAll - 1) + " triangles"), 1);
+}
+
+TEST_F(cDecalMeshGeneratorTest, NothingIsBuiltWithoutMaterialTargetsOrSizeAndMissedTargetsAreRefused) {
+  cDecalMeshGenerator gen(&mDevice, mpResources.get());
+  EXPECT_FALSE(gen.AddTarget(nullptr));
+  gen.SetPosition(cVector3f(50, 0, 0));
+  EXPECT_FALSE(gen.AddTarget(mpCube->GetSubMeshEntity(0)));  // far from the cube
+  gen.SetPosition(cVector3f(1, 6, 0));
+  EXPECT_TRUE(gen.AddTarget(mpCube->GetSubMeshEntity(0)));
+  EXPECT_FALSE(gen.Compile());  // no material
+  gen.SetMaterial("missing.mat");
+  EXPECT_EQ(gen.GetMaterial(), nullptr);
+  EXPECT_EQ(gen.GetMaterialFile(), "");
+  gen.SetMaterial("decal.mat");
+  ASSERT_NE(gen.GetMaterial(), nullptr);
+  gen.SetSize(cVector3f(0, 1, 1));
+  EXPECT_FALSE(gen.Compile());
+  EXPECT_EQ(gen.CreateMesh(), nullptr);
+  gen.SetSize(cVector3f(1, 1, 1));
+  EXPECT_TRUE(gen.Compile());
+  gen.ClearTargets();
+  EXPECT_FALSE(gen.Compile());
+}
+
+}  // namespace
+}  // namespace vyke
