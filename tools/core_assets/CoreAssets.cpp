@@ -9,6 +9,7 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBufferCpu.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
@@ -17,7 +18,6 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
-#include "tools/core_assets/CpuVertexBuffer.h"
 
 namespace vyke {
 
@@ -28,7 +28,7 @@ constexpr float kPi = 3.14159265358979f;
 // Positions with w, normals, white colours and texture coordinates, as the engine's meshes carry.
 class cMeshBuilder {
  public:
-  cMeshBuilder() : mpVtx(new cCpuVertexBuffer()) {
+  cMeshBuilder() : mpVtx(new cVertexBufferCpu()) {
     mpVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
     mpVtx->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
     mpVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
@@ -63,7 +63,7 @@ class cMeshBuilder {
   iVertexBuffer* GetVertexBuffer() const { return mpVtx.get(); }
 
  private:
-  std::unique_ptr<cCpuVertexBuffer> mpVtx;
+  std::unique_ptr<cVertexBufferCpu> mpVtx;
   uint32_t mlVertexNum = 0;
 };
 

@@ -3,11 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBufferCpu.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -15,12 +26,23 @@ namespace {
 
 using test::cTestVertexBuffer;
 
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
+// Buffers with the GL kinds' CPU arrays; remembers how each was asked for.
+class cCpuBufferDevice : public test::cFakeShaderDevice {
  public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
-                                    int) override {
-    return new cTestVertexBuffer();
+  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
+                                    eVertexBufferUsage aUsage, bool abFlag, int alVertices, int alIndices) override {
+    mvRequests.push_back({aType, aDrawType, aUsage, abFlag, alVertices, alIndices});
+    return new cVertexBufferCpu(aDrawType);
   }
+  struct tRequest {
+    eVertexBufferType mType;
+    eVertexBufferDrawType mDrawType;
+    eVertexBufferUsage mUsage;
+    bool mbFlag;
+    int mlVertices, mlIndices;
+  };
+  std::vector<tRequest> mvRequests;
 };
 
 class MeshCreatorTest : public ::testing::Test {
@@ -30,6 +52,17 @@ class MeshCreatorTest : public ::testing::Test {
 };
 
 iVertexBuffer* Buffer(cMesh* apMesh) { return apMesh->GetSubMesh(0)->GetVertexBuffer(); }
+
+cVector3f Vec3(iVertexBuffer* apVtx, eVertexBufferElement aElement, int alVertex) {
+  const int lNum = apVtx->GetElementNum(aElement);
+  const float* p = apVtx->GetFloatArray(aElement) + alVertex * lNum;
+  return cVector3f(p[0], lNum > 1 ? p[1] : 0, lNum > 2 ? p[2] : 0);
+}
+
+std::vector<uint32_t> Indices(iVertexBuffer* apVtx, int alFirst = 0, int alCount = -1) {
+  if (alCount < 0) alCount = apVtx->GetIndexNum() - alFirst;
+  return std::vector<uint32_t>(apVtx->GetIndices() + alFirst, apVtx->GetIndices() + alFirst + alCount);
+}
 
 TEST_F(MeshCreatorTest, CylindersAndConesHaveTheirVertexAndIndexCounts) {
   std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 6, "", false));
@@ -82,6 +115,274 @@ TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {
   EXPECT_EQ(capture.Count("ERROR: CreatePlane failed: plane corners are not coplanar. Plane name: cube\n"), 1);
   EXPECT_EQ(capture.Count("ERROR: CreatePlane failed: plane corners are not coplanar. Plane name: line\n"), 1);
   EXPECT_EQ(capture.Count("ERROR: CreatePlane failed: plane corners are coincident. Plane name: dot\n"), 1);
+}
+
+// Materials come from a real material manager reading the test's own material files.
+class MeshCreatorMaterialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder.Write("data/stone.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>");
+    mFolder.Write("data/moss.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>");
+    mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
+    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpResources->AddResourceDir(mFolder.Path("data"), true);
+    mpResources->Init(mpGraphics.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(mpGraphics->Init(64, 64, 32, 60, 0, 0, -1, "", cVector2l(0, 0), mpResources.get(), nullptr,
+                                 eEngineSetupFlag_Graphics));
+    mpCreator = std::make_unique<cMeshCreator>(&mDevice, mpResources.get());
+  }
+  void TearDown() override {
+    mpGraphics.reset();
+    mpResources.reset();
+  }
+  cMaterialManager* Materials() { return mpResources->GetMaterialManager(); }
+
+  test::cTempFolder mFolder;
+  iLowLevelResources mBackEnd;
+  cCpuBufferDevice mDevice;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  std::unique_ptr<cMeshCreator> mpCreator;
+};
+
+TEST_F(MeshCreatorMaterialTest, GridPlaneCutsItsCellsAndClampsTheLastToTheEdge) {
+  std::unique_ptr<cMesh> pMesh(
+      mpCreator->CreateGridPlane("grid", false, "stone.mat", "", cVector2f(10, 10), 3, 2, false));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "Upper");
+  ASSERT_NE(pSub->GetMaterial(), nullptr);
+  EXPECT_EQ(pSub->GetMaterial()->GetName(), "stone.mat");
+  iVertexBuffer* pVtx = pSub->GetVertexBuffer();
+  ASSERT_NE(pVtx, nullptr);
+  // 10 / 3 rounds up to 4 × 4 cells; the last column and row stop on the edge at 5.
+  EXPECT_EQ(pVtx->GetVertexNum(), 25);
+  EXPECT_EQ(pVtx->GetIndexNum(), 96);
+  const float vExpected[5] = {-5, -2, 1, 4, 5};
+  for (int c = 0; c < 5; ++c) {
+    EXPECT_FLOAT_EQ(Vec3(pVtx, eVertexBufferElement_Position, c).x, vExpected[c]) << c;
+    EXPECT_FLOAT_EQ(Vec3(pVtx, eVertexBufferElement_Position, c * 5).z, vExpected[c]) << c;
+  }
+  // Texture coordinates step by cell / texture size, clamped to size / texture size.
+  EXPECT_FLOAT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, 1).x, 1.5f);
+  EXPECT_FLOAT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, 4).x, 5.0f);
+  EXPECT_FLOAT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, 20).y, 5.0f);
+  EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Normal, 7), cVector3f(0, 1, 0));
+  EXPECT_EQ(Indices(pVtx, 0, 6), (std::vector<uint32_t>{0, 1, 5, 5, 1, 6}));
+  EXPECT_EQ(pSub->GetBoundingMin(), cVector3f(-5, 0, -5));
+  EXPECT_EQ(pSub->GetBoundingMax(), cVector3f(5, 0, 5));
+  ASSERT_FALSE(mDevice.mvRequests.empty());
+  EXPECT_EQ(mDevice.mvRequests.back().mUsage, eVertexBufferUsage_Static);
+  EXPECT_EQ(mDevice.mvRequests.back().mlVertices, 25);
+}
+
+TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
+  // Without cells: one quad, the lower side turned to face down.
+  std::unique_ptr<cMesh> pBoth(mpCreator->CreateGridPlane("both", true, "stone.mat", "moss.mat", cVector2f(4, 2), 0,
+                                                          2, false));
+  ASSERT_NE(pBoth, nullptr);
+  ASSERT_EQ(pBoth->GetSubMeshNum(), 2);
+  iVertexBuffer* pUpper = pBoth->GetSubMesh(0)->GetVertexBuffer();
+  iVertexBuffer* pLower = pBoth->GetSubMesh(1)->GetVertexBuffer();
+  EXPECT_EQ(pBoth->GetSubMesh(1)->GetName(), "Lower");
+  EXPECT_EQ(pBoth->GetSubMesh(1)->GetMaterial()->GetName(), "moss.mat");
+  EXPECT_EQ(Vec3(pUpper, eVertexBufferElement_Position, 0), cVector3f(2, 0, -1));
+  EXPECT_EQ(Vec3(pUpper, eVertexBufferElement_Position, 2), cVector3f(-2, 0, 1));
+  EXPECT_EQ(Vec3(pUpper, eVertexBufferElement_TexCoord0, 2), cVector3f(2, 1, 0));
+  EXPECT_EQ(Indices(pUpper), (std::vector<uint32_t>{0, 1, 3, 1, 2, 3}));
+  EXPECT_EQ(Indices(pLower), (std::vector<uint32_t>{0, 3, 1, 1, 3, 2}));
+  EXPECT_EQ(Vec3(pLower, eVertexBufferElement_Normal, 0), cVector3f(0, -1, 0));
+
+  std::unique_ptr<cMesh> pLowerOnly(mpCreator->CreateGridPlane("lower", true, "", "moss.mat", cVector2f(4, 2), 1, 2,
+                                                               false));
+  ASSERT_NE(pLowerOnly, nullptr);
+  ASSERT_EQ(pLowerOnly->GetSubMeshNum(), 1);
+  EXPECT_EQ(pLowerOnly->GetSubMesh(0)->GetName(), "Lower");
+
+  // A lower material that fails gives the upper one back and no mesh.
+  const int lUsers = Materials()->CreateMaterial("stone.mat")->GetUserCount();
+  test::cLogCapture capture;
+  EXPECT_EQ(mpCreator->CreateGridPlane("broken", true, "stone.mat", "missing.mat", cVector2f(4, 2), 1, 2, false),
+            nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not create gridplane 'broken'!\n"), 1);
+  EXPECT_EQ(Materials()->CreateMaterial("stone.mat")->GetUserCount(), lUsers + 1);
+  // Texture coordinates divide by the texture size.
+  EXPECT_EQ(mpCreator->CreateGridPlane("flat", false, "stone.mat", "", cVector2f(4, 2), 1, 0, false), nullptr);
+}
+
+TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
+  tIndexRangeVec vRanges;
+  std::unique_ptr<iVertexBuffer> pVtx(mCreator.CreatePatchVertexBuffer(
+      cVector3f(0, 2, 10), cVector3f(4, 9, 14), 4, vRanges, eVertexBufferType_Array, eVertexBufferUsage_Dynamic, true));
+  ASSERT_NE(pVtx, nullptr);
+  EXPECT_EQ(pVtx->GetVertexNum(), 25);
+  EXPECT_EQ(Vec3(pVtx.get(), eVertexBufferElement_Position, 7), cVector3f(2, 2, 11));
+  EXPECT_EQ(Vec3(pVtx.get(), eVertexBufferElement_TexCoord0, 7), cVector3f(0.5f, 0.25f, 0));
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Normal), 0);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Color0), 4);
+  ASSERT_EQ(vRanges.size(), 9u);
+  // The whole patch: two triangles per cell. Each stitched edge of 4 cells drops one triangle
+  // per pair of cells; two stitched edges share the corner cell.
+  const int vCounts[9] = {96, 90, 90, 90, 90, 84, 84, 84, 84};
+  int lNext = 0;
+  for (int v = 0; v < 9; ++v) {
+    EXPECT_EQ(vRanges[v].first, lNext) << v;
+    EXPECT_EQ(vRanges[v].second, vCounts[v]) << v;
+    lNext += vRanges[v].second;
+  }
+  EXPECT_EQ(pVtx->GetIndexNum(), lNext);
+  EXPECT_EQ(Indices(pVtx.get(), 0, 6), (std::vector<uint32_t>{0, 1, 6, 0, 6, 5}));
+  // Stitched first row (variant 2): the first cell pair spans vertices 0 to 2 of the edge.
+  EXPECT_EQ(Indices(pVtx.get(), vRanges[3].first, 9), (std::vector<uint32_t>{0, 2, 6, 0, 6, 5, 6, 2, 7}));
+
+  // Every variant covers the patch's area exactly once and never names a left-out edge vertex.
+  const float* pPos = pVtx->GetFloatArray(eVertexBufferElement_Position);
+  const uint32_t* pIdx = pVtx->GetIndices();
+  const int vStitched[9][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1},
+                               {0, 1, 1, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}};  // rows 0/4, cols 0/4
+  for (int v = 0; v < 9; ++v) {
+    double fArea = 0;
+    for (int i = vRanges[v].first; i < vRanges[v].first + vRanges[v].second; i += 3) {
+      const float* a = pPos + pIdx[i] * 4;
+      const float* b = pPos + pIdx[i + 1] * 4;
+      const float* c = pPos + pIdx[i + 2] * 4;
+      fArea += std::fabs((b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2])) / 2;
+      for (int k = 0; k < 3; ++k) {
+        const int lVertex = static_cast<int>(pIdx[i + k]), r = lVertex / 5, col = lVertex % 5;
+        const bool bOdd = (r == 0 && vStitched[v][0]) || (r == 4 && vStitched[v][1]) ? col % 2 == 1
+                          : (col == 0 && vStitched[v][2]) || (col == 4 && vStitched[v][3]) ? r % 2 == 1
+                                                                                              : false;
+        EXPECT_FALSE(bOdd) << "variant " << v - 1 << " uses left-out vertex " << lVertex;
+      }
+    }
+    EXPECT_NEAR(fArea, 16.0, 1e-4) << "variant " << v - 1;
+  }
+
+  test::cLogCapture capture;
+  EXPECT_EQ(mCreator.CreatePatchVertexBuffer(cVector3f(0), cVector3f(1), 3, vRanges, eVertexBufferType_Array,
+                                             eVertexBufferUsage_Static, false),
+            nullptr);
+  EXPECT_EQ(capture.Count("ERROR: CreatePatchVertexBuffer: 3 cells per side is not an even count from 2 to 4096\n"), 1);
+}
+
+// A buffer of n quads (4 vertices, 6 indices each) whose vertex k holds position (k, base, 0).
+iVertexBuffer* QuadStrip(cCpuBufferDevice& aDevice, int alQuads, float afBase, bool abColours) {
+  iVertexBuffer* pVtx = aDevice.CreateVertexBuffer(eVertexBufferType_Array, eVertexBufferDrawType_Tri,
+                                                   eVertexBufferUsage_Static, false, 0, 0);
+  pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, abColours ? 4 : 3);
+  if (abColours) pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  for (int k = 0; k < alQuads * 4; ++k) {
+    const float vPos[3] = {float(k), afBase, 0};
+    if (abColours) {
+      pVtx->AddVertexVec3fWithW(eVertexBufferElement_Position, vPos, 1);
+      pVtx->AddVertexColor(eVertexBufferElement_Color0, cColor(afBase, 0, 0, 1));
+    } else {
+      pVtx->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+    }
+  }
+  for (int q = 0; q < alQuads; ++q)
+    for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) pVtx->AddIndex(q * 4 + i);
+  pVtx->Compile(0);
+  return pVtx;
+}
+
+TEST_F(MeshCreatorTest, MergingSplitsAtTheIndexLimitAndRebasesEachPiece) {
+  for (const int lLimit : {6, 0}) {
+    tVertexBufferPieceVec vPieces;
+    for (int p = 0; p < 3; ++p) vPieces.push_back({QuadStrip(mDevice, 1, float(p), false), 0, -1});
+    ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, lLimit, -1,
+                                            true));
+    std::set<iVertexBuffer*> vMerged;
+    for (const cVertexBufferPiece& piece : vPieces) vMerged.insert(piece.mpVtxBuffer);
+    if (lLimit == 6) {
+      // The limit is passed by one piece before a new buffer starts.
+      ASSERT_EQ(vMerged.size(), 2u);
+      EXPECT_EQ(vPieces[0].mpVtxBuffer, vPieces[1].mpVtxBuffer);
+      EXPECT_EQ(vPieces[0].mpVtxBuffer->GetIndexNum(), 12);
+      EXPECT_EQ(vPieces[0].mpVtxBuffer->GetUserCount(), 2);
+      EXPECT_EQ(vPieces[2].mlIndexStart, 0);
+    } else {
+      ASSERT_EQ(vMerged.size(), 1u);
+      EXPECT_EQ(vPieces[2].mlIndexStart, 12);
+      EXPECT_EQ(vPieces[2].mpVtxBuffer->GetUserCount(), 3);
+    }
+    EXPECT_EQ(vPieces[1].mlIndexStart, 6);
+    for (int p = 0; p < 3; ++p) {
+      const cVertexBufferPiece& piece = vPieces[p];
+      EXPECT_EQ(piece.mlIndexCount, 6);
+      // The piece's triangles name its own copied vertices.
+      for (uint32_t lIdx : Indices(piece.mpVtxBuffer, piece.mlIndexStart, piece.mlIndexCount))
+        EXPECT_FLOAT_EQ(Vec3(piece.mpVtxBuffer, eVertexBufferElement_Position, int(lIdx)).y, float(p)) << lLimit;
+    }
+    for (iVertexBuffer* pVtx : vMerged) delete pVtx;
+  }
+}
+
+TEST_F(MeshCreatorTest, MergingCopiesARangeIntoTheWidestLayoutOfTheMask) {
+  iVertexBuffer* pWide = QuadStrip(mDevice, 2, 5, true);
+  iVertexBuffer* pNarrow = QuadStrip(mDevice, 1, 7, false);
+  // The second quad of the wide buffer only: its vertices 4 to 7.
+  tVertexBufferPieceVec vPieces = {{pWide, 6, 6}, {pNarrow, 0, -1}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Dynamic, -1,
+                                          GetElementBit(eVertexBufferElement_Position), false));
+  iVertexBuffer* pMerged = vPieces[0].mpVtxBuffer;
+  ASSERT_EQ(pMerged, vPieces[1].mpVtxBuffer);
+  EXPECT_EQ(pMerged->GetVertexNum(), 8);
+  EXPECT_EQ(pMerged->GetElementNum(eVertexBufferElement_Position), 4);
+  EXPECT_EQ(pMerged->GetElementNum(eVertexBufferElement_Color0), 0);  // not in the mask
+  EXPECT_EQ(Indices(pMerged), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+  EXPECT_EQ(Vec3(pMerged, eVertexBufferElement_Position, 0), cVector3f(4, 5, 0));
+  // Narrower pieces fill their own components; the rest stay 0.
+  const float* pFourth = pMerged->GetFloatArray(eVertexBufferElement_Position) + 4 * 4;
+  EXPECT_EQ(cVector3f(pFourth[0], pFourth[1], pFourth[2]), cVector3f(0, 7, 0));
+  EXPECT_EQ(pFourth[3], 0.0f);
+  EXPECT_EQ(mDevice.mvRequests.back().mUsage, eVertexBufferUsage_Dynamic);
+  EXPECT_EQ(mDevice.mvRequests.back().mlVertices, 8);
+  // Without release the sources stay whole.
+  EXPECT_EQ(pWide->GetIndexNum(), 12);
+  delete pWide;
+  delete pNarrow;
+  delete pMerged;
+}
+
+TEST_F(MeshCreatorTest, MergingRefusesPiecesOutsideTheirBuffersAndChangesNothing) {
+  iVertexBuffer* pVtx = QuadStrip(mDevice, 1, 0, false);
+  const struct {
+    cVertexBufferPiece mBad;
+    const char* msMessage;
+  } vCases[] = {
+      {{nullptr, 0, -1}, "ERROR: MergeVertexBuffers: piece 1 has no vertex buffer\n"},
+      {{pVtx, 4, 6}, "ERROR: MergeVertexBuffers: piece 1's indices 4 + 6 lie outside its buffer\n"},
+      {{pVtx, -1, 3}, "ERROR: MergeVertexBuffers: piece 1's indices -1 + 3 lie outside its buffer\n"},
+  };
+  for (const auto& c : vCases) {
+    test::cLogCapture capture;
+    tVertexBufferPieceVec vPieces = {{pVtx, 0, -1}, c.mBad};
+    const size_t lRequests = mDevice.mvRequests.size();
+    EXPECT_FALSE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, -1, -1,
+                                             true));
+    EXPECT_EQ(capture.Count(c.msMessage), 1) << c.msMessage;
+    EXPECT_EQ(vPieces[0].mpVtxBuffer, pVtx);
+    EXPECT_EQ(vPieces[0].mlIndexCount, -1);
+    EXPECT_EQ(mDevice.mvRequests.size(), lRequests);
+  }
+  // An index past the buffer's vertices would be copied from beyond its arrays.
+  pVtx->AddIndex(9);
+  test::cLogCapture capture;
+  tVertexBufferPieceVec vPieces = {{pVtx, 0, -1}};
+  EXPECT_FALSE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, -1, -1,
+                                           true));
+  EXPECT_EQ(capture.Count("ERROR: MergeVertexBuffers: piece 0 names vertex 9 of 4\n"), 1);
+  delete pVtx;
+
+  // A buffer listed by two pieces without users of its own is deleted once.
+  iVertexBuffer* pShared = QuadStrip(mDevice, 2, 1, false);
+  tVertexBufferPieceVec vShared = {{pShared, 0, 6}, {pShared, 6, 6}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vShared, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, -1, -1,
+                                          true));
+  EXPECT_EQ(vShared[1].mlIndexStart, 6);
+  delete vShared[0].mpVtxBuffer;
 }
 
 }  // namespace

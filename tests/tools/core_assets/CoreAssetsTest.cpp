@@ -23,7 +23,7 @@
 #include "engine/system/System.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
-#include "tools/core_assets/CpuVertexBuffer.h"
+#include "engine/graphics/VertexBufferCpu.h"
 
 namespace vyke {
 namespace {
@@ -32,7 +32,7 @@ class cCpuBufferDevice : public cRecordingLowLevelGraphics {
  public:
   iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
                                     int, int) override {
-    return new cCpuVertexBuffer(aDrawType);
+    return new cVertexBufferCpu(aDrawType);
   }
 };
 
