@@ -169,27 +169,30 @@ class iVertexBuffer : public iScriptableBaseClass {
     if (mbReleaseCpuData) DestroyCpuData();
   }
 
-  // Min and max of the positions; answers false without a position element.
-  bool ComputeBoundingBox();
-  // Triangle lists only: planar when every face normal is within a dot of 0.95 of the first.
-  bool DetectPlanar();
+  // Min and max of the positions. False, leaving the box as it was, without positions (logged)
+  // or without vertices.
+  bool ComputeAABB();
+  // Triangle lists only: planar when every face normal is within a dot of 0.95 of the first;
+  // the plane's normal is their average, its point the average vertex. A buffer without whole
+  // triangles has no plane.
+  bool ComputePlane();
 
   iLowLevelGraphics* GetLowLevelGraphics() const { return mpLowLevelGraphics; }
   eVertexBufferType GetVertexBufferType() const { return mType; }
   eVertexBufferDrawType GetDrawType() const { return mDrawType; }
-  eVertexBufferUsage GetUsage() const { return mUsage; }
+  eVertexBufferUsage GetUsage() const { return mUsageType; }
   bool GetReleaseCpuData() const { return mbReleaseCpuData; }
-  int GetElementMask() const { return mlElementMask; }
-  void SetElementNumToDraw(int alNum) { mlElementNumToDraw = alNum; }
-  int GetElementNumToDraw() const { return mlElementNumToDraw; }
+  int GetElementMask() const { return mlElementFlags; }
+  void SetElementNumToDraw(int alNum) { mlElementNum = alNum; }
+  int GetElementNumToDraw() const { return mlElementNum; }
   bool IsCompiled() const { return mbCompiled; }
   bool IsCpuDataReleased() const { return mbCpuDataReleased; }
   int64_t GetMemorySize() const { return mlMemorySize; }
-  bool IsPlanar() const { return mbPlanar; }
+  bool IsPlanar() const { return mbHasPlane; }
   const cVector3f& GetPlaneNormal() const { return mvPlaneNormal; }
-  const cVector3f& GetPlanePosition() const { return mvPlanePosition; }
-  const cVector3f& GetAABBMin() const { return mvAABBMin; }
-  const cVector3f& GetAABBMax() const { return mvAABBMax; }
+  const cVector3f& GetPlanePosition() const { return mvPlanePoint; }
+  const cVector3f& GetAABBMin() const { return mvMin; }
+  const cVector3f& GetAABBMax() const { return mvMax; }
 
   // Sub-meshes sharing a merged buffer count as its users. A buffer made for one sub-mesh
   // starts at 0; DecUserCount answers true when the caller was the last and deletes it.
@@ -202,21 +205,21 @@ class iVertexBuffer : public iScriptableBaseClass {
   iLowLevelGraphics* mpLowLevelGraphics;
   eVertexBufferType mType;
   eVertexBufferDrawType mDrawType;
-  eVertexBufferUsage mUsage;
+  eVertexBufferUsage mUsageType;
   bool mbReleaseCpuData;
-  int mlReserveVertexNum;
-  int mlReserveIndexNum;
-  int mlElementMask = 0;
-  int mlElementNumToDraw = -1;
+  int mlReservedVertices;
+  int mlReservedIndices;
+  int mlElementFlags = 0;
+  int mlElementNum = -1;
   bool mbCompiled = false;
   bool mbCpuDataReleased = false;
   int64_t mlMemorySize = 0;
 
-  bool mbPlanar = false;
+  bool mbHasPlane = false;
   cVector3f mvPlaneNormal = cVector3f(0, 0, 0);
-  cVector3f mvPlanePosition = cVector3f(0, 0, 0);
-  cVector3f mvAABBMin = cVector3f(0, 0, 0);
-  cVector3f mvAABBMax = cVector3f(0, 0, 0);
+  cVector3f mvPlanePoint = cVector3f(0, 0, 0);
+  cVector3f mvMin = cVector3f(0, 0, 0);
+  cVector3f mvMax = cVector3f(0, 0, 0);
 };
 
 }  // namespace vyke

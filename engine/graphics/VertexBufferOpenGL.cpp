@@ -102,12 +102,12 @@ void iVertexBufferOpenGL::CreateElementArray(eVertexBufferElement aType, eVertex
     return;
   }
   const int lBit = GetElementBit(aType);
-  if (mlElementMask & lBit) {
+  if (mlElementFlags & lBit) {
     Error(eLogLabel_Graphics, "Vertex element of type %d already present in buffer %d!\n", static_cast<int>(aType),
           BufferId(this));
     return;
   }
-  mlElementMask |= lBit;
+  mlElementFlags |= lBit;
 
   cVertexBufferElement element;
   element.mType = aType;
@@ -115,8 +115,8 @@ void iVertexBufferOpenGL::CreateElementArray(eVertexBufferElement aType, eVertex
   element.mFormat = aFormat;
   element.mlNum = alElementNum;
   element.mlProgramVarIndex = alProgramVarIndex;
-  if (mlReserveVertexNum > 0)
-    element.Reserve(static_cast<size_t>(alElementNum) * static_cast<size_t>(mlReserveVertexNum));
+  if (mlReservedVertices > 0)
+    element.Reserve(static_cast<size_t>(alElementNum) * static_cast<size_t>(mlReservedVertices));
 
   mvElementSlots[aType] = static_cast<int8_t>(mvElements.size());
   mvElements.push_back(std::move(element));
@@ -215,8 +215,8 @@ bool iVertexBufferOpenGL::Compile(tVertexCompileFlag aFlags, bool abDetectPlanar
 
   SubmitBufferData();
 
-  if (abDetectPlanar) DetectPlanar();
-  if (abComputeBoundingBox) ComputeBoundingBox();
+  if (abDetectPlanar) ComputePlane();
+  if (abComputeBoundingBox) ComputeAABB();
 
   mbCompiled = true;
   mbSizesChanged = false;
@@ -355,7 +355,7 @@ iVertexBuffer* iVertexBufferOpenGL::CreateCopy(eVertexBufferType aType, eVertexB
                                                bool abReleaseCpuData, int alElementMask, int alFirstIndex,
                                                int alIndexNum) {
   EnsureCpuData();
-  if (alElementMask == -1) alElementMask = mlElementMask;
+  if (alElementMask == -1) alElementMask = mlElementFlags;
 
   const int lIndexTotal = GetIndexNum();
   int lLow = 0, lHigh = GetVertexNum() - 1;

@@ -29,6 +29,7 @@ class cTestVertexBuffer : public iVertexBuffer {
     e.mFormat = aFormat;
     e.mlNum = alNum;
     e.mlProgramVar = alProgramVar;
+    mlElementFlags |= GetElementBit(aType);
     ++mlCreateCalls;
   }
   void AddVertexVec3fWithW(eVertexBufferElement aType, const float* apVec, float afW) override {
@@ -39,7 +40,7 @@ class cTestVertexBuffer : public iVertexBuffer {
   bool Compile(tVertexCompileFlag, bool, bool abBox) override {
     ++mlCompileCalls;
     mbCompiled = true;
-    if (abBox) ComputeBoundingBox();
+    if (abBox) ComputeAABB();
     return true;
   }
   void DestroyCpuData() override {}

@@ -78,7 +78,7 @@ void cVertexBufferOGL_Array::DrawInstanced(int alInstances, eVertexBufferDrawTyp
   if (!IsCurrentOnDevice() || !cVertexBufferOGL_VBO::IsNoVertexArrayBound()) Bind();
 
   const int lIndexNum = GetIndexNum();
-  if (alCount < 0) alCount = mlElementNumToDraw >= 0 ? mlElementNumToDraw : lIndexNum;
+  if (alCount < 0) alCount = mlElementNum >= 0 ? mlElementNum : lIndexNum;
   if (alFirstIndex < 0) alFirstIndex = 0;
   if (alFirstIndex + alCount > lIndexNum) alCount = lIndexNum - alFirstIndex;
   if (alCount <= 0 || mvIndexArray.empty()) return;

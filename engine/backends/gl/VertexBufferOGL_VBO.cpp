@@ -120,7 +120,7 @@ void cVertexBufferOGL_VBO::SubmitBufferData() {
   // A recompile may move the elements; the next Bind records the new layout.
   DeleteVertexArrayObject();
 
-  const GLenum lUsage = GetGLVertexUsageEnum(mUsage);
+  const GLenum lUsage = GetGLVertexUsageEnum(mUsageType);
   if (mlArrayBuffer == 0) glGenBuffers(1, &mlArrayBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
   const int64_t lSize = std::max<int64_t>(GetTotalSize(), GetStride());
@@ -159,7 +159,7 @@ void cVertexBufferOGL_VBO::UpdateData(int alElementMask, bool abIndices, int alV
 
   glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
   if (mbSizesChanged) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lSize), nullptr, GetGLVertexUsageEnum(mUsage));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lSize), nullptr, GetGLVertexUsageEnum(mUsageType));
     mlArrayBufferBytes = lSize;
   }
 
@@ -208,7 +208,7 @@ void cVertexBufferOGL_VBO::UpdateData(int alElementMask, bool abIndices, int alV
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlGpuIndexBuffer);
     if (mbSizesChanged) {
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mvIndexArray.size() * sizeof(uint32_t)),
-                   mvIndexArray.empty() ? nullptr : mvIndexArray.data(), GetGLVertexUsageEnum(mUsage));
+                   mvIndexArray.empty() ? nullptr : mvIndexArray.data(), GetGLVertexUsageEnum(mUsageType));
       mlIndexBufferBytes = static_cast<int64_t>(mvIndexArray.size() * sizeof(uint32_t));
     } else {
       const int lIndexNum = static_cast<int>(mvIndexArray.size());
@@ -328,7 +328,7 @@ void cVertexBufferOGL_VBO::DrawInstanced(int alInstances, eVertexBufferDrawType 
   if (mbNoVertexArray || mpBoundBuffer != this) Bind();
 
   const int lIndexNum = GetIndexNum();
-  if (alCount < 0) alCount = mlElementNumToDraw >= 0 ? mlElementNumToDraw : lIndexNum;
+  if (alCount < 0) alCount = mlElementNum >= 0 ? mlElementNum : lIndexNum;
   if (alFirstIndex < 0) alFirstIndex = 0;
   if (alFirstIndex + alCount > lIndexNum) alCount = lIndexNum - alFirstIndex;
   DrawRange(ByteOffset(static_cast<int64_t>(alFirstIndex) * 4), alInstances, aDrawType, alCount);

@@ -338,7 +338,8 @@ TEST(VertexBufferCompile, CreatesTangentsCountsMemoryAndFindsBoundsAndPlane) {
     EXPECT_EQ(buffer.GetAABBMin(), cVector3f(0, 0, 3));
     EXPECT_EQ(buffer.GetAABBMax(), cVector3f(2, 1, 3));
     EXPECT_TRUE(buffer.IsPlanar());
-    EXPECT_EQ(buffer.GetPlaneNormal(), cVector3f(0, 0, 1));
+    // The plane normal is (C - A) x (B - A): against the right-hand normal of A, B, C.
+    EXPECT_EQ(buffer.GetPlaneNormal(), cVector3f(0, 0, -1));
     EXPECT_EQ(buffer.GetPlanePosition(), cVector3f(1, 0.5f, 3));
   }
   EXPECT_EQ(glVertexBufferMemorySize, lTotalBefore);

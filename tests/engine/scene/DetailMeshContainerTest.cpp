@@ -17,7 +17,7 @@ constexpr int kOverflow = 64;
 void AddSubMesh(cMesh& aMesh, const char* asName, const std::vector<float>& avPositions) {
   auto* pVtx = new test::cTestVertexBuffer();
   pVtx->SetFloats(eVertexBufferElement_Position, 3, avPositions);
-  pVtx->ComputeBoundingBox();
+  pVtx->ComputeAABB();
   aMesh.CreateSubMesh(asName)->SetVertexBuffer(pVtx);
 }
 

@@ -92,7 +92,7 @@ TEST_F(CoreAssetsTest, BoxLoadsAsAUnitBoxWithOutwardFaces) {
   ASSERT_NE(pVtx, nullptr);
   EXPECT_EQ(pVtx->GetVertexNum(), 24);
   EXPECT_EQ(pVtx->GetIndexNum(), 36);
-  ASSERT_TRUE(pVtx->ComputeBoundingBox());
+  ASSERT_TRUE(pVtx->ComputeAABB());
   EXPECT_EQ(pVtx->GetAABBMin(), cVector3f(-0.5f));
   EXPECT_EQ(pVtx->GetAABBMax(), cVector3f(0.5f));
   ExpectOutwardFaces(pVtx, 0.5f, "box");
@@ -145,7 +145,7 @@ TEST_F(CoreAssetsTest, PyramidRunsFromTheApexToAUnitBaseAlongMinusZ) {
   ASSERT_NE(pMesh, nullptr);
   iVertexBuffer* pVtx = pMesh->GetSubMesh(0)->GetVertexBuffer();
   EXPECT_EQ(pVtx->GetIndexNum(), 18);
-  ASSERT_TRUE(pVtx->ComputeBoundingBox());
+  ASSERT_TRUE(pVtx->ComputeAABB());
   EXPECT_EQ(pVtx->GetAABBMin(), cVector3f(-0.5f, -0.5f, -1));
   EXPECT_EQ(pVtx->GetAABBMax(), cVector3f(0.5f, 0.5f, 0));
   // Outward from a point inside the pyramid rather than from its apex.
