@@ -107,7 +107,7 @@ class iVertexBuffer : public iScriptableBaseClass {
   virtual void AddVertexVec3fWithW(eVertexBufferElement, const float*, float) {}
   virtual void AddVertexColor(eVertexBufferElement, const cColor&) {}
   virtual void AddIndex(uint32_t) {}
-  virtual bool Compile(tVertexCompileFlag, bool /*abDetectPlanar*/ = false, bool /*abComputeBoundingBox*/ = false) {
+  virtual bool Compile(tVertexCompileFlag, bool /*abComputePlane*/ = false, bool /*abComputeAABB*/ = false) {
     return false;
   }
   // Limits of -1 mean everything.

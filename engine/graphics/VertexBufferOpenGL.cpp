@@ -192,7 +192,7 @@ void iVertexBufferOpenGL::AddIndex(uint32_t alIndex) {
 // COMPILING AND RELEASING
 //////////////////////////////////////////////////////////////////////////
 
-bool iVertexBufferOpenGL::Compile(tVertexCompileFlag aFlags, bool abDetectPlanar, bool abComputeBoundingBox) {
+bool iVertexBufferOpenGL::Compile(tVertexCompileFlag aFlags, bool abComputePlane, bool abComputeAABB) {
   if (aFlags & eVertexCompileFlag_CreateTangents) {
     CreateElementArray(eVertexBufferElement_Tangent, eVertexBufferElementFormat_Float, 4, 0);
     cVertexBufferElement* pTangent = GetElement(eVertexBufferElement_Tangent);
@@ -215,8 +215,8 @@ bool iVertexBufferOpenGL::Compile(tVertexCompileFlag aFlags, bool abDetectPlanar
 
   SubmitBufferData();
 
-  if (abDetectPlanar) ComputePlane();
-  if (abComputeBoundingBox) ComputeAABB();
+  if (abComputePlane) ComputePlane();
+  if (abComputeAABB) ComputeAABB();
 
   mbCompiled = true;
   mbSizesChanged = false;

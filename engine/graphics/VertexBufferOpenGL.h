@@ -82,7 +82,7 @@ class iVertexBufferOpenGL : public iVertexBuffer {
   void AddVertexVec3fWithW(eVertexBufferElement aElement, const float* apVec, float afW) override;
   void AddVertexColor(eVertexBufferElement aElement, const cColor& aColor) override;
   void AddIndex(uint32_t alIndex) override;
-  bool Compile(tVertexCompileFlag aFlags, bool abDetectPlanar = false, bool abComputeBoundingBox = false) override;
+  bool Compile(tVertexCompileFlag aFlags, bool abComputePlane = false, bool abComputeAABB = false) override;
 
   void DoublePositions(bool abUpdateNow) override;
   void Transform(const cMatrixf& a_mtxTransform) override;

@@ -88,7 +88,7 @@ cMesh* CreateDecalMeshFromElement(cXmlElement* apElement, cGraphics* apGraphics,
     pBuffer->AddVertexColor(eVertexBufferElement_Color0, aColor);
   }
   for (int i = 0; i < lIndexNum; ++i) pBuffer->AddIndex(static_cast<uint32_t>(vIndices[i]));
-  pBuffer->ComputeBoundingBox();
+  pBuffer->ComputeAABB();
   pBuffer->Compile(0);
 
   cMaterialManager* pMaterials = apResources ? apResources->GetMaterialManager() : nullptr;
