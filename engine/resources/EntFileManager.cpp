@@ -20,33 +20,56 @@ cEntFileManager::~cEntFileManager() {
 }
 
 cEntFile* cEntFileManager::CreateEntFile(const tString& asName) {
+  const tString sName = cString::SetFileExt(cString::ToLowerCase(asName), "ent");
+  BeginLoad();
+  // Finding and counting the user under one lock, so that a release on another thread cannot
+  // delete the file in between.
   tWString sPath;
-  if (iResourceBase* pLoaded = FindLoadedResource(asName, sPath)) {
+  LockSet();
+  if (iResourceBase* pLoaded = FindLoadedResource(sName, sPath)) {
     pLoaded->IncUserCount();
+    UnlockSet();
+    EndLoad();
     return static_cast<cEntFile*>(pLoaded);
   }
+  UnlockSet();
   if (sPath.empty()) {
-    Error(eLogLabel_Resources, "Couldn't find entity file '%s'\n", asName.c_str());
+    Error(eLogLabel_Resources, "Couldn't find ent file '%s'\n", sName.c_str());
+    EndLoad();
     return nullptr;
   }
-  iXmlDocument* pDoc = mpResources->CreateXmlDocument("");
+
+  iXmlDocument* pDoc = mpResources->CreateXmlDocument(sName);
   if (pDoc == nullptr || !pDoc->CreateFromFile(sPath)) {
-    Error(eLogLabel_Resources, "Couldn't load entity file '%s'\n", cString::To8Char(sPath).c_str());
+    Error(eLogLabel_Resources, "Couldn't load entity file '%s'!\n", cString::To8Char(sPath).c_str());
     delete pDoc;
+    EndLoad();
     return nullptr;
   }
-  auto* pFile = new cEntFile(asName, sPath, pDoc);
-  pFile->IncUserCount();
+  auto* pFile = new cEntFile(sName, sPath, pDoc);
+  cEntFile* pResult = pFile;
+  LockSet();
   if (!AddResource(pFile)) {
-    // Another thread read it first; use that one.
+    // The other thread read it first; everyone shares that one.
     delete pFile;
-    iResourceBase* pFirst = FindLoadedResourceByFullPath(sPath);
-    if (pFirst) pFirst->IncUserCount();
-    return static_cast<cEntFile*>(pFirst);
+    pResult = static_cast<cEntFile*>(FindLoadedResourceByFullPath(sPath));
   }
-  return pFile;
+  if (pResult) pResult->IncUserCount();
+  UnlockSet();
+  EndLoad();
+  return pResult;
 }
 
-void cEntFileManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
+void cEntFileManager::Destroy(iResourceBase* apResource) {
+  if (apResource == nullptr) return;
+  // The count and the set change under one lock, so a creation on another thread either
+  // counts itself in before or no longer finds the file.
+  LockSet();
+  apResource->DecUserCount();
+  const bool bUnused = apResource->GetUserCount() <= 0;
+  if (bUnused) RemoveResource(apResource);
+  UnlockSet();
+  if (bUnused) delete apResource;
+}
 
 }  // namespace vyke

@@ -14,11 +14,11 @@ class cEntFileManager : public iResourceManager {
   explicit cEntFileManager(cResources* apResources);
   ~cEntFileManager() override;
 
-  // The file of the name with one more user, read on first use; null (logged) when it is not
-  // in the resource directories or is not XML.
+  // The file of the name (lower case, extension "ent") with one more user, read on first use;
+  // null (logged) when it is not in the resource directories or is not XML. Any thread.
   cEntFile* CreateEntFile(const tString& asName);
 
-  // Takes one user away; the resource is deleted when none is left.
+  // Takes one user away; the file is deleted when none is left. Any thread.
   void Destroy(iResourceBase* apResource) override;
   void Unload(iResourceBase* apResource) override { (void)apResource; }
 
