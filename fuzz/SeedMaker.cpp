@@ -29,6 +29,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
+#include "tools/core_assets/CoreAssets.h"
 
 using namespace vyke;
 
@@ -80,11 +81,61 @@ void WriteMeshSeeds() {
   pTrack->CreateKeyFrame(0.5f)->mvTrans = cVector3f(1, 2, 3);
   mesh.AddAnimation(pAnim);
 
+  // The same files for the reader from memory and for the loader of files.
   cBinaryBuffer meshBuffer;
-  Check(cMeshWriterMSH::WriteMesh(&mesh, meshBuffer) && meshBuffer.SaveToFile(SeedPath("msh", "mesh.msh")), "mesh");
+  Check(cMeshWriterMSH::WriteMesh(&mesh, meshBuffer), "mesh");
   cBinaryBuffer animBuffer;
-  Check(cMeshWriterMSH::WriteAnimation(pAnim, animBuffer) && animBuffer.SaveToFile(SeedPath("msh", "anim.msh")),
-        "animation");
+  Check(cMeshWriterMSH::WriteAnimation(pAnim, animBuffer), "animation");
+  for (const char* sTarget : {"msh", "mshloader"}) {
+    Check(meshBuffer.SaveToFile(SeedPath(sTarget, "mesh.msh")), "mesh");
+    Check(animBuffer.SaveToFile(SeedPath(sTarget, "anim.msh")), "animation");
+  }
+  // The core box, the shape every renderer loads.
+  std::unique_ptr<cMesh> pBox(cCoreAssets::CreateBox("core_box.msh"));
+  cBinaryBuffer boxBuffer;
+  Check(cMeshWriterMSH::WriteMesh(pBox.get(), boxBuffer) && boxBuffer.SaveToFile(SeedPath("mshloader", "box.msh")),
+        "box");
+}
+
+// Materials naming the textures the material target's folder holds, with every kind of entry.
+void WriteMaterialSeeds() {
+  {
+    cXmlDocumentTiny document("Material");
+    cXmlElement* pMain = document.CreateChildElement("Main");
+    pMain->SetAttributeString("Type", "SolidDiffuse");
+    pMain->SetAttributeString("PhysicsMaterial", "Rock");
+    pMain->SetAttributeString("UVSubDivs", "2 3");
+    pMain->SetAttributeString("BlendMode", "Alpha");
+    cXmlElement* pUnits = document.CreateChildElement("TextureUnits");
+    cXmlElement* pDiffuse = pUnits->CreateChildElement("Diffuse");
+    pDiffuse->SetAttributeString("File", "flame01.dds");
+    pDiffuse->SetAttributeString("Wrap", "Clamp");
+    pDiffuse->SetAttributeString("AnimMode", "Loop");
+    pDiffuse->SetAttributeFloat("AnimFrameTime", 0.25f);
+    cXmlElement* pNMap = pUnits->CreateChildElement("NMap");
+    pNMap->SetAttributeString("File", "stone_nrm.dds");
+    pNMap->SetAttributeBool("MipMaps", false);
+    cXmlElement* pUv = document.CreateChildElement("UvAnimations")->CreateChildElement("UvAnimation");
+    pUv->SetAttributeString("Type", "Translate");
+    pUv->SetAttributeFloat("Speed", 0.5f);
+    pUv->SetAttributeString("Axis", "X");
+    cXmlElement* pVar = document.CreateChildElement("SpecificVariables")->CreateChildElement("Var");
+    pVar->SetAttributeString("Name", "HeightMapScale");
+    pVar->SetAttributeString("Value", "0.05");
+    Check(document.SaveToFile(SeedPath("material", "stone.mat")), "stone.mat");
+  }
+  {
+    cXmlDocumentTiny document("Material");
+    cXmlElement* pMain = document.CreateChildElement("Main");
+    pMain->SetAttributeString("Type", "Translucent");
+    pMain->SetAttributeBool("DepthTest", false);
+    cXmlElement* pUnits = document.CreateChildElement("TextureUnits");
+    pUnits->CreateChildElement("Diffuse")->SetAttributeString("File", "stone.dds");
+    cXmlElement* pCube = pUnits->CreateChildElement("CubeMap");
+    pCube->SetAttributeString("File", "stone.dds");
+    pCube->SetAttributeString("Type", "Cube");
+    Check(document.SaveToFile(SeedPath("material", "glass.mat")), "glass.mat");
+  }
 }
 
 // A gradient, so that compressing writers have something to compress.
@@ -518,6 +569,7 @@ int main(int argc, char** argv) {
   gRoot = fs::absolute(argv[1]);
   fuzz::InitProcess();
   WriteMeshSeeds();
+  WriteMaterialSeeds();
   WriteDdsSeeds();
   WriteImageLibrarySeeds();
   WriteXmlSeed();
