@@ -1,17 +1,22 @@
 // Material files, loaded by name through the material manager of a resources module and a
 // graphics module with their material types, against a device without a context. The folder
-// holds a few textures that the files may name.
+// holds a few textures that the files may name, and the core box the renderers load.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/VertexBufferCpu.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/String.h"
@@ -19,24 +24,34 @@
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/TestTexture.h"
+#include "tools/core_assets/CoreAssets.h"
 
 using namespace vyke;
 
 namespace {
 
-class cDDSBackEnd : public iLowLevelResources {
- public:
-  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
-};
-
 class cTextureDevice : public test::cFakeShaderDevice {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
+                                    int, int) override {
+    return new cVertexBufferCpu(aDrawType);
+  }
   iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
     auto* pTexture = new cTestTexture(1, asName);
     pTexture->mbAcceptsData = true;
     return pTexture;
   }
+};
+
+class cDDSBackEnd : public iLowLevelResources {
+ public:
+  explicit cDDSBackEnd(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpDevice)); }
+
+ private:
+  iLowLevelGraphics* mpDevice;
 };
 
 // Alive for the whole process: the modules are set up once, as the engine does.
@@ -58,8 +73,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
   for (const char* sName : {"stone.dds", "stone_nrm.dds", "flame01.dds", "flame02.dds"}) WriteTexture(sName);
   fuzz::WriteInput("input.mat", nullptr, 0);
-  gpBackEnd = new cDDSBackEnd();
+  std::unique_ptr<cMesh> pBox(cCoreAssets::CreateBox("core_box.msh"));
+  cMeshLoaderMSH(nullptr).SaveMesh(pBox.get(), cSystem::Utf8ToWide(fuzz::WorkFolder() + "/core_box.msh"));
   gpDevice = new cTextureDevice();
+  gpBackEnd = new cDDSBackEnd(gpDevice);
   gpResources = new cResources(gpBackEnd, gpDevice);
   gpGraphics = new cGraphics(gpDevice, nullptr);
   gpResources->AddResourceDir(cSystem::Utf8ToWide(fuzz::WorkFolder()), false);

@@ -40,7 +40,8 @@ iVertexBuffer::iVertexBuffer(iLowLevelGraphics* apLowLevelGraphics, eVertexBuffe
       mlReservedIndices(alReserveIndexNum) {}
 
 bool iVertexBuffer::ComputeAABB() {
-  if ((mlElementFlags & GetElementBit(eVertexBufferElement_Position)) == 0) {
+  // The element count stays known when the CPU copies are released, so no read-back is needed.
+  if (GetElementNum(eVertexBufferElement_Position) <= 0) {
     Warning("Could not create AABB from buffer %x  because no position element was present!\n",
             static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)));
     return false;

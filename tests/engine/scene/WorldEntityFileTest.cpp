@@ -87,7 +87,7 @@ TEST_F(WorldEntityFileTest, MissingFilesTypesAndLoadersAreLoggedAndGiveNull) {
   cWorld world("w", nullptr, &mResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   test::cLogCapture log;
   EXPECT_EQ(world.CreateEntity("a", cMatrixf_Identity, "missing.ent", 1), nullptr);
-  EXPECT_EQ(log.Count("ERROR: Couldn't find entity file 'missing.ent'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't find ent file 'missing.ent'\n"), 1);
 
   EXPECT_EQ(world.CreateEntity("b", cMatrixf_Identity, "odd.ent", 2), nullptr);
   EXPECT_EQ(log.Count("WARNING: No loader for type 'Odd' found!\n"), 1);
