@@ -139,6 +139,12 @@ class iRenderable {
   float GetLiquidAmount() const { return mfLiquidAmount; }
   int GetRenderFrameCount() const { return mlRenderFrameCount; }
   void SetRenderFrameCount(int alCount) { mlRenderFrameCount = alCount; }
+  // Older names, kept for the callers that use them.
+  bool IsCulledByDistance() const { return mbCulledByDistance; }
+  bool IsCulledByFog() const { return mbCulledByFog; }
+  int GetLastRenderedFrame() const { return mlRenderFrameCount; }
+  void SetLastRenderedFrame(int alX) { mlRenderFrameCount = alX; }
+  void SetRenderCallback(iRenderableCallback* apCallback) { mpContainerCallback = apCallback; }
 
   // Bookkeeping of the containers, walks and render lists that hold the object.
   iRenderableCallback* mpContainerCallback = nullptr;
