@@ -13,6 +13,7 @@
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke::test {
 

@@ -1,0 +1,90 @@
+#include "engine/graphics/RenderableContainer_BoxTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/engine/graphics/ContainerTestSupport.h"
+
+using namespace vyke;
+using vyke::test::cBoxObject;
+
+namespace {
+
+size_t LeafObjectCount(iRenderableContainerNode* apNode, size_t& alLeaves) {
+  if (apNode->mlstChildNodes.empty()) {
+    ++alLeaves;
+    return apNode->mlstObjects.size();
+  }
+  EXPECT_TRUE(apNode->mlstObjects.empty());  // only leaves hold objects
+  size_t lCount = 0;
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) lCount += LeafObjectCount(pChild, alLeaves);
+  return lCount;
+}
+
+}  // namespace
+
+TEST(BoxTreeTest, LoaderSettingsKeepSmallGroupsTogetherButAlwaysTryTheRoot) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  cRenderableContainer_BoxTree tree(false);
+  tree.SetMaxNodeObjects(200);
+  tree.SetSortThreshold(400);
+  // 399 objects over 50 units in two clusters: the root splits them, the halves stay leaves.
+  for (int i = 0; i < 399; ++i) {
+    const float fX = (i % 2 == 0) ? (i % 20) * 0.5f : 40.0f + (i % 20) * 0.5f;
+    vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(fX, 0, 0), cVector3f(fX + 0.5f, 1, 1), true));
+    tree.Add(vObjects.back().get());
+  }
+  tree.Compile();
+  size_t lLeaves = 0;
+  EXPECT_EQ(LeafObjectCount(tree.GetRoot(), lLeaves), 399u);
+  EXPECT_EQ(lLeaves, 2u);
+  for (iRenderableContainerNode* pLeaf : tree.GetRoot()->mlstChildNodes)
+    for (iRenderable* pObject : pLeaf->mlstObjects) EXPECT_EQ(pObject->mpContainerNode, pLeaf);
+}
+
+TEST(BoxTreeTest, ObjectsSharingTheirMinimumStayOneLeafAfterThreeTries) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  cRenderableContainer_BoxTree tree(false);
+  for (int i = 0; i < 100; ++i) {
+    vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(0), cVector3f(10.0f + i), true));
+    tree.Add(vObjects.back().get());
+  }
+  tree.Compile();
+  EXPECT_TRUE(tree.GetRoot()->mlstChildNodes.empty());
+  EXPECT_EQ(tree.GetRoot()->mlstObjects.size(), 100u);
+}
+
+TEST(BoxTreeTest, StraddleShareDependsOnTheTerrainSettings) {
+  // A group 50 wide along x; the object crosses x = 20 by 2 units (0.04 of the extent).
+  for (bool bTerrain : {true, false}) {
+    SCOPED_TRACE(bTerrain);
+    cRenderableContainer_BoxTree tree(bTerrain);
+    cBoxObject object(cVector3f(12, 0, 0), cVector3f(22, 1, 1), true);
+    EXPECT_EQ(tree.ClassifyObject(&object, 20, 0, cVector3f(50, 10, 10)), bTerrain ? 1 : 2);
+  }
+  cRenderableContainer_BoxTree tree(false);
+  cBoxObject a(cVector3f(0), cVector3f(1), true), b(cVector3f(5, 0, 0), cVector3f(6, 1, 1), true),
+      c(cVector3f(10, 0, 0), cVector3f(11, 1, 1), true);
+  // Splitting at 5 (cost 1 + 2 x 6) and at 10 (2 x 6 + 1) tie: the earlier candidate is kept.
+  EXPECT_EQ(tree.FindBestSplit({&a, &b, &c}, 0, cVector3f(11, 1, 1)), 5.0f);
+}
+
+TEST(BoxTreeTest, DeletingTheTreeLeavesNoCallbackBehind) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  {
+    cRenderableContainer_BoxTree tree(false);
+    for (int i = 0; i < 60; ++i) {
+      vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(i * 3.0f, 0, 0), cVector3f(i * 3.0f + 1, 1, 1), true));
+      tree.Add(vObjects.back().get());
+    }
+    tree.Compile();
+    EXPECT_NE(vObjects[0]->mpContainerCallback, nullptr);
+  }
+  for (auto& pObject : vObjects) {
+    EXPECT_EQ(pObject->mpContainerCallback, nullptr);
+    EXPECT_EQ(pObject->mpContainerNode, nullptr);
+    pObject->SetVisible(false);  // would call into the deleted tree otherwise
+  }
+}

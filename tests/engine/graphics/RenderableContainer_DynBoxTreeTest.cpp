@@ -1,0 +1,144 @@
+#include "engine/graphics/RenderableContainer_DynBoxTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/engine/graphics/ContainerTestSupport.h"
+
+using namespace vyke;
+using vyke::test::cBoxObject;
+
+namespace {
+
+// A tree whose root splits on x at 0: one object left and one right of the plane, 10 wide.
+struct cSplitRoot {
+  cSplitRoot() {
+    for (int i = 0; i < 30; ++i) {
+      const float fX = (i % 2 == 0) ? -5.0f : 4.0f;
+      vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(fX, 0, 0), cVector3f(fX + 1, 1, 1), false));
+      tree.Add(vObjects.back().get());
+    }
+    tree.GetRoot()->UpdateBeforeUse();  // the first visit splits the root
+  }
+  iRenderableContainerNode* Child(int alIdx) {
+    auto it = tree.GetRoot()->mlstChildNodes.begin();
+    std::advance(it, alIdx);
+    return *it;
+  }
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  cRenderableContainer_DynBoxTree tree;
+};
+
+}  // namespace
+
+TEST(DynBoxTreeTest, FullLeavesSplitOnTheirNextVisitAndStraddlersStayOrFollowTheirLargerPart) {
+  cRenderableContainer_DynBoxTree small;
+  std::vector<std::unique_ptr<cBoxObject>> vFew;
+  for (int i = 0; i < 29; ++i) {
+    vFew.push_back(std::make_unique<cBoxObject>(cVector3f(i * 2.0f, 0, 0), cVector3f(i * 2.0f + 1, 1, 1), false));
+    small.Add(vFew.back().get());
+  }
+  small.GetRoot()->UpdateBeforeUse();
+  EXPECT_TRUE(small.GetRoot()->mlstChildNodes.empty());  // 29 is below the split count
+
+  cSplitRoot split;
+  ASSERT_EQ(split.tree.GetRoot()->mlstChildNodes.size(), 2u);
+  EXPECT_EQ(split.Child(0)->mlstObjects.size(), 15u);  // above the plane (x = -0.5)
+  EXPECT_EQ(split.Child(1)->mlstObjects.size(), 15u);
+
+  // Root extent on x is 10; a 6-wide object across the plane with parts of 3 stays in the root.
+  const float fPlane = static_cast<cRCNode_DynBoxTree*>(split.tree.GetRoot())->mfSplitPos;
+  cBoxObject straddler(cVector3f(fPlane - 3, 0, 0), cVector3f(fPlane + 3, 1, 1), false);
+  split.tree.Add(&straddler);
+  EXPECT_EQ(straddler.mpContainerNode, split.tree.GetRoot());
+  // With its smaller part below a fifth of the extent it goes to the side of its larger part,
+  // whose box grows to hold it.
+  cBoxObject leaning(cVector3f(fPlane - 1, 5, 0), cVector3f(fPlane + 4, 6, 1), false);
+  split.tree.Add(&leaning);
+  EXPECT_EQ(leaning.mpContainerNode, split.Child(0));
+  EXPECT_GE(split.Child(0)->mvMax.y, 6.0f);
+  split.tree.Remove(&straddler);
+  split.tree.Remove(&leaning);
+}
+
+TEST(DynBoxTreeTest, AnEmptiedLeafGoesAndItsSiblingMovesIntoTheParent) {
+  cSplitRoot split;
+  iRenderableContainerNode* pRoot = split.tree.GetRoot();
+  std::vector<iRenderable*> vFirst(split.Child(0)->mlstObjects.begin(), split.Child(0)->mlstObjects.end());
+  for (iRenderable* pObject : vFirst) split.tree.Remove(pObject);
+  EXPECT_TRUE(pRoot->mlstChildNodes.empty());
+  EXPECT_EQ(pRoot->mlstObjects.size(), 15u);
+  for (iRenderable* pObject : pRoot->mlstObjects) EXPECT_EQ(pObject->mpContainerNode, pRoot);
+}
+
+TEST(DynBoxTreeTest, SmallChildrenMergeAtTheCollectionCheckAndChangesFlattenTheTree) {
+  cSplitRoot split;
+  auto* pRoot = static_cast<cRCNode_DynBoxTree*>(split.tree.GetRoot());
+  // 10 + 10 objects in the children, 5 in the parent: 25 < 30 merge back into the parent.
+  for (int i = 0; i < 5; ++i) split.tree.Remove(split.Child(0)->mlstObjects.front());
+  for (int i = 0; i < 5; ++i) split.tree.Remove(split.Child(1)->mlstObjects.front());
+  for (int i = 0; i < 5; ++i) {
+    split.vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(-4, 0, 0), cVector3f(3, 1, 1), false));
+    split.tree.Add(split.vObjects.back().get());
+  }
+  ASSERT_EQ(pRoot->mlstObjects.size(), 5u);
+  pRoot->mbCollectionCheck = true;
+  pRoot->UpdateBeforeUse();
+  EXPECT_TRUE(pRoot->mlstChildNodes.empty());
+  EXPECT_EQ(pRoot->mlstObjects.size(), 25u);
+
+  // After Compile ten changes are enough for a flattening at the next update.
+  cSplitRoot rebuilt;
+  rebuilt.tree.Compile();
+  for (int i = 0; i < 10; ++i) rebuilt.tree.Remove(rebuilt.vObjects[i].get());
+  rebuilt.tree.UpdateBeforeCulling();
+  EXPECT_TRUE(rebuilt.tree.GetRoot()->mlstChildNodes.empty());
+  EXPECT_EQ(rebuilt.tree.GetRoot()->mlstObjects.size(), 20u);
+  EXPECT_EQ(rebuilt.tree.GetRebuildCountdown(), 600);
+}
+
+TEST(DynBoxTreeTest, MovesReachTheTreeThroughTheEntityCallbackAndStayPutInsideTheirNode) {
+  cSplitRoot split;
+  cBoxObject* pObject = split.vObjects[0].get();
+  iRenderableContainerNode* pNode = pObject->mpContainerNode;
+  pObject->SetBox(cVector3f(-4.8f, 0, 0), cVector3f(-4.2f, 0.5f, 0.5f));  // still inside its leaf
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 1u);
+  split.tree.UpdateBeforeCulling();
+  EXPECT_EQ(pObject->mpContainerNode, pNode);
+  pObject->SetBox(cVector3f(20, 0, 0), cVector3f(21, 1, 1));
+  split.tree.UpdateBeforeCulling();
+  EXPECT_NE(pObject->mpContainerNode, pNode);
+  EXPECT_TRUE(cMath::CheckAABBInside(pObject->GetRenderBV()->GetMin(), pObject->GetRenderBV()->GetMax(),
+                                     pObject->mpContainerNode->mvMin, pObject->mpContainerNode->mvMax));
+}
+
+TEST(DynBoxTreeTest, ObjectsFlaggedForContainerDebugTraceTheirWay) {
+  test::cLogCapture log;
+  cRenderableContainer_DynBoxTree tree;
+  cBoxObject quiet(cVector3f(0), cVector3f(1), false);
+  tree.Add(&quiet);
+  EXPECT_EQ(log.CountContaining("Adding object"), 0);
+  cBoxObject traced(cVector3f(0), cVector3f(1), false);
+  traced.SetRenderFlagBit(eRenderableFlag_ContainerDebug, true);
+  tree.Add(&traced);
+  EXPECT_EQ(log.CountContaining("Adding object 'box' / "), 1);
+  EXPECT_EQ(log.CountContaining(" Testing node "), 1);
+  EXPECT_EQ(log.Count("Objects:\n"), 1);
+  tree.Remove(&traced);
+  EXPECT_EQ(log.CountContaining("Removing object 'box' / "), 1);
+  tree.Remove(&quiet);
+}
+
+TEST(DynBoxTreeTest, ObjectsOutlivingTheTreeNoLongerCallIntoIt) {
+  cBoxObject object(cVector3f(0), cVector3f(1), false);
+  {
+    cRenderableContainer_DynBoxTree tree;
+    tree.Add(&object);
+  }
+  EXPECT_EQ(object.mpContainerCallback, nullptr);
+  EXPECT_EQ(object.mpContainerNode, nullptr);
+  object.SetVisible(false);
+  object.SetPosition(cVector3f(3, 0, 0));
+}
