@@ -1,0 +1,115 @@
+// Frustum walks of each container against 1,000, 10,000 and 100,000 boxes, a tenth of which
+// move between walks, beside the brute-force test of every object measured in the same run.
+// The "speedup" counter is the brute-force walk time over the container's walk time.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/graphics/RenderableContainer_BoxTree.h"
+#include "engine/graphics/RenderableContainer_DynBoxTree.h"
+#include "engine/graphics/RenderableContainer_HashTree.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
+#include "tests/engine/graphics/ContainerTestSupport.h"
+
+using namespace vyke;
+
+namespace {
+
+using tClock = std::chrono::steady_clock;
+
+enum eKind { eKind_HashTree, eKind_DynBoxTree, eKind_Manager, eKind_BoxTree };
+
+std::unique_ptr<iRenderableContainer> MakeContainer(eKind aKind) {
+  switch (aKind) {
+    case eKind_HashTree:
+      return std::make_unique<cRenderableContainer_HashTree>(cVector3f(1), 12, 24);
+    case eKind_DynBoxTree:
+      return std::make_unique<cRenderableContainer_DynBoxTree>();
+    case eKind_Manager: {
+      auto pManager = std::make_unique<cRenderableContainer_Manager>();
+      pManager->SetDefaultContainer(new cRenderableContainer_HashTree(cVector3f(1), 12, 24));
+      return pManager;
+    }
+    case eKind_BoxTree:
+      return std::make_unique<cRenderableContainer_BoxTree>(false);
+  }
+  return nullptr;
+}
+
+void PlaceRandomly(std::mt19937& aRng, float afExtent, test::cBoxObject* apObject) {
+  std::uniform_real_distribution<float> pos(-afExtent, afExtent), size(0.2f, 3.0f);
+  const cVector3f vCenter(pos(aRng), pos(aRng) * 0.1f, pos(aRng));
+  const cVector3f vHalf(size(aRng), size(aRng), size(aRng));
+  apObject->SetBox(vCenter - vHalf, vCenter + vHalf);
+}
+
+void BM_FrustumWalk(benchmark::State& aState) {
+  const eKind kind = static_cast<eKind>(aState.range(0));
+  const int lCount = static_cast<int>(aState.range(1));
+  // Density stays the same: the world grows with the object count, the view does not.
+  const float fExtent = 10.0f * std::sqrt(static_cast<float>(lCount));
+  std::mt19937 rng(17);
+  std::vector<std::unique_ptr<test::cBoxObject>> vObjects;
+  std::unique_ptr<iRenderableContainer> pContainer = MakeContainer(kind);
+  for (int i = 0; i < lCount; ++i) {
+    vObjects.push_back(std::make_unique<test::cBoxObject>(cVector3f(0), cVector3f(1), kind == eKind_BoxTree));
+    PlaceRandomly(rng, fExtent, vObjects.back().get());
+    pContainer->Add(vObjects.back().get());
+  }
+  pContainer->Compile();
+  const bool bMoves = kind != eKind_BoxTree;
+  const bool bMoveByCall = kind == eKind_HashTree;
+
+  test::cRecordingRenderer renderer;
+  cFrustum frustum;
+  renderer.SetFrustum(&frustum);
+  std::uniform_real_distribution<float> angle(-3.14159f, 3.14159f);
+  double fContainerSeconds = 0, fBruteSeconds = 0;
+  size_t lFound = 0;
+  for (auto _ : aState) {
+    if (bMoves)
+      for (int i = 0; i < lCount / 10; ++i) {
+        test::cBoxObject* pObject = vObjects[rng() % vObjects.size()].get();
+        PlaceRandomly(rng, fExtent, pObject);
+        if (bMoveByCall) pContainer->MoveObject(pObject);
+      }
+    const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 2, 0)),
+                                               cMath::MatrixRotateY(angle(rng)));
+    frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 150, 1.0f, 1.5f, false),
+                                 cMath::MatrixInverse(mtxWorld), 150, 0.1f, 1.0f, 1.5f, cVector3f(0, 2, 0));
+
+    renderer.mvFound.clear();
+    const auto start = tClock::now();
+    pContainer->CullAndCollectVisible(&renderer, 0);
+    const auto mid = tClock::now();
+    size_t lBrute = 0;
+    for (const auto& pObject : vObjects)
+      if (pObject->CollidesWithFrustum(&frustum)) ++lBrute;
+    const auto end = tClock::now();
+    benchmark::DoNotOptimize(lBrute);
+    fContainerSeconds += std::chrono::duration<double>(mid - start).count();
+    fBruteSeconds += std::chrono::duration<double>(end - mid).count();
+    lFound += renderer.mvFound.size();
+    aState.SetIterationTime(std::chrono::duration<double>(mid - start).count());
+  }
+  const double fIterations = static_cast<double>(aState.iterations());
+  aState.counters["walk_us"] = fContainerSeconds / fIterations * 1e6;
+  aState.counters["brute_us"] = fBruteSeconds / fIterations * 1e6;
+  aState.counters["speedup"] = fContainerSeconds > 0 ? fBruteSeconds / fContainerSeconds : 0;
+  aState.counters["found"] = static_cast<double>(lFound) / fIterations;
+  for (auto& pObject : vObjects) pContainer->Remove(pObject.get());
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrustumWalk)
+    ->ArgNames({"kind", "objects"})
+    ->ArgsProduct({{eKind_HashTree, eKind_DynBoxTree, eKind_Manager, eKind_BoxTree}, {1000, 10000, 100000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
