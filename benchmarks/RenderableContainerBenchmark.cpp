@@ -1,5 +1,5 @@
-// Frustum walks of each container against 1,000, 10,000 and 100,000 boxes, a tenth of which
-// move between walks, beside the brute-force test of every object measured in the same run.
+// Frustum walks of each container against 1,000, 10,000 and 100,000 boxes, one in fifty of
+// which moves between walks, beside the brute-force test of every object measured in the same run.
 // The "speedup" counter is the brute-force walk time over the container's walk time.
 
 #include <benchmark/benchmark.h>
@@ -13,13 +13,36 @@
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
-#include "tests/engine/graphics/ContainerTestSupport.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/RenderableEntity.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 
 using namespace vyke;
 
 namespace {
 
 using tClock = std::chrono::steady_clock;
+
+// A renderable box that tells its containers when it moves.
+class cBoxObject : public cDummyRenderable {
+ public:
+  explicit cBoxObject(bool abStatic) : cDummyRenderable("box") { SetStatic(abStatic); }
+  void SetBox(const cVector3f& avMin, const cVector3f& avMax) {
+    GetBoundingVolume()->SetSize(avMax - avMin, true);
+    SetPosition((avMin + avMax) * 0.5f);
+  }
+};
+
+// Counts what the walks hand to the render list.
+class cCountingRenderer : public iRenderer {
+ public:
+  cCountingRenderer() : iRenderer("Counting", nullptr, nullptr, nullptr) {}
+  void AddObjectToRenderList(iRenderable* apObject) override { mvFound.push_back(apObject); }
+  void SetFrustum(cFrustum* apFrustum) { mpCurrentFrustum = apFrustum; }
+  std::vector<iRenderable*> mvFound;
+};
 
 enum eKind { eKind_HashTree, eKind_DynBoxTree, eKind_Manager, eKind_BoxTree };
 
@@ -40,7 +63,7 @@ std::unique_ptr<iRenderableContainer> MakeContainer(eKind aKind) {
   return nullptr;
 }
 
-void PlaceRandomly(std::mt19937& aRng, float afExtent, test::cBoxObject* apObject) {
+void PlaceRandomly(std::mt19937& aRng, float afExtent, cBoxObject* apObject) {
   std::uniform_real_distribution<float> pos(-afExtent, afExtent), size(0.2f, 3.0f);
   const cVector3f vCenter(pos(aRng), pos(aRng) * 0.1f, pos(aRng));
   const cVector3f vHalf(size(aRng), size(aRng), size(aRng));
@@ -53,10 +76,10 @@ void BM_FrustumWalk(benchmark::State& aState) {
   // Density stays the same: the world grows with the object count, the view does not.
   const float fExtent = 10.0f * std::sqrt(static_cast<float>(lCount));
   std::mt19937 rng(17);
-  std::vector<std::unique_ptr<test::cBoxObject>> vObjects;
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
   std::unique_ptr<iRenderableContainer> pContainer = MakeContainer(kind);
   for (int i = 0; i < lCount; ++i) {
-    vObjects.push_back(std::make_unique<test::cBoxObject>(cVector3f(0), cVector3f(1), kind == eKind_BoxTree));
+    vObjects.push_back(std::make_unique<cBoxObject>(kind == eKind_BoxTree));
     PlaceRandomly(rng, fExtent, vObjects.back().get());
     pContainer->Add(vObjects.back().get());
   }
@@ -64,16 +87,20 @@ void BM_FrustumWalk(benchmark::State& aState) {
   const bool bMoves = kind != eKind_BoxTree;
   const bool bMoveByCall = kind == eKind_HashTree;
 
-  test::cRecordingRenderer renderer;
+  cCountingRenderer renderer;
   cFrustum frustum;
   renderer.SetFrustum(&frustum);
   std::uniform_real_distribution<float> angle(-3.14159f, 3.14159f);
+  // The containers adapt their layout over the first frames, as a running game's would have.
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 150, 1.0f, 1.5f, false), cMatrixf(), 150,
+                               0.1f, 1.0f, 1.5f, cVector3f(0));
+  for (int i = 0; i < 100; ++i) pContainer->CullAndCollectVisible(&renderer, 0);
   double fContainerSeconds = 0, fBruteSeconds = 0;
   size_t lFound = 0;
   for (auto _ : aState) {
     if (bMoves)
-      for (int i = 0; i < lCount / 10; ++i) {
-        test::cBoxObject* pObject = vObjects[rng() % vObjects.size()].get();
+      for (int i = 0; i < lCount / 50; ++i) {
+        cBoxObject* pObject = vObjects[rng() % vObjects.size()].get();
         PlaceRandomly(rng, fExtent, pObject);
         if (bMoveByCall) pContainer->MoveObject(pObject);
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderFunctions.h"
@@ -121,7 +122,9 @@ void cHashTreeLayer::LinkNodeToParent(cRCNode_HashTree* apNode) {
     cRCNode_HashTree* pRoot = &mpContainer->mRoot;
     apNode->mpParent = pRoot;
     pRoot->mlstChildNodes.push_back(apNode);
-    mpContainer->UpdateRootBox();
+    // Widening by the new child gives the union a full recount would; recounting every child
+    // for every new node would make filing a spread-out world quadratic.
+    mpContainer->ExpandRootBox(apNode->mvMin, apNode->mvMax);
   }
 }
 
@@ -304,7 +307,7 @@ void cRenderableContainer_HashTree::AddRootObject(iRenderable* apObject, const c
   if (msetRootObjects.insert(apObject).second) mRoot.mlstObjects.push_back(apObject);
   apObject->mpContainerNode = &mRoot;
   mRoot.SetNeedsFlagUpdate();
-  UpdateRootBox();
+  ExpandRootBox(cMath::ExpandAABBMin(avMin, avMax), cMath::ExpandAABBMax(avMin, avMax));
 }
 
 void cRenderableContainer_HashTree::RemoveRootObject(iRenderable* apObject) {
@@ -419,6 +422,12 @@ void cRenderableContainer_HashTree::UpdateRootBox() {
     vMax = cMath::ExpandAABBMax(vMax, vObjMax);
   }
   SetNodeBox(&mRoot, vMin, vMax);
+  mRoot.mbNeedsFlagUpdate = true;
+  mRoot.mbNeedsBoundsUpdate = false;
+}
+
+void cRenderableContainer_HashTree::ExpandRootBox(const cVector3f& avMin, const cVector3f& avMax) {
+  SetNodeBox(&mRoot, cMath::ExpandAABBMin(mRoot.mvMin, avMin), cMath::ExpandAABBMax(mRoot.mvMax, avMax));
   mRoot.mbNeedsFlagUpdate = true;
   mRoot.mbNeedsBoundsUpdate = false;
 }
@@ -564,11 +573,24 @@ void cRenderableContainer_HashTree::RemoveEmptyNodes() {
     std::vector<cVector3l> vEmpty;
     for (auto& entry : pLayer->m_mapNodes)
       if (entry.second->mlstChildNodes.empty() && entry.second->mlstObjects.empty()) vEmpty.push_back(entry.first);
+    if (vEmpty.empty()) continue;
+    // Parents drop their recycled children in one pass each: the root may have thousands.
+    std::set<iRenderableContainerNode*> setParents;
+    std::vector<cRCNode_HashTree*> vRecycled;
     for (const cVector3l& vKey : vEmpty) {
       auto it = pLayer->m_mapNodes.find(vKey);
       cRCNode_HashTree* pNode = it->second;
       pLayer->m_mapNodes.erase(it);
       --pLayer->mlNodeCount;
+      pNode->mpLayer = nullptr;
+      if (pNode->mpParent) setParents.insert(pNode->mpParent);
+      vRecycled.push_back(pNode);
+    }
+    for (iRenderableContainerNode* pParent : setParents)
+      pParent->mlstChildNodes.remove_if(
+          [](iRenderableContainerNode* apChild) { return static_cast<cRCNode_HashTree*>(apChild)->mpLayer == nullptr; });
+    for (cRCNode_HashTree* pNode : vRecycled) {
+      pNode->mpParent = nullptr;
       RecycleNode(pNode);
     }
   }

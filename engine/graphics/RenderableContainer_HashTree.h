@@ -136,6 +136,7 @@ class cRenderableContainer_HashTree : public iRenderableContainer,
   void RemoveRootObject(iRenderable* apObject);
   void SetNodeBox(iRenderableContainerNode* apNode, const cVector3f& avMin, const cVector3f& avMax);
   void UpdateRootBox();
+  void ExpandRootBox(const cVector3f& avMin, const cVector3f& avMax);
   cRCNode_HashTree* AllocateNode();
   void RecycleNode(cRCNode_HashTree* apNode);
   cHashTreeLayer* AddCoarserLayer(cHashTreeLayer* apCoarsest);

@@ -34,8 +34,8 @@ struct cSplitRoot {
 }  // namespace
 
 TEST(DynBoxTreeTest, FullLeavesSplitOnTheirNextVisitAndStraddlersStayOrFollowTheirLargerPart) {
-  cRenderableContainer_DynBoxTree small;
   std::vector<std::unique_ptr<cBoxObject>> vFew;
+  cRenderableContainer_DynBoxTree small;
   for (int i = 0; i < 29; ++i) {
     vFew.push_back(std::make_unique<cBoxObject>(cVector3f(i * 2.0f, 0, 0), cVector3f(i * 2.0f + 1, 1, 1), false));
     small.Add(vFew.back().get());
