@@ -173,8 +173,9 @@ void cMeshLoaderCollada::LoadVertexArray(cXmlElement* apSource, std::vector<cVec
   const size_t lElements = lStride > 0 ? vValues.size() / static_cast<size_t>(lStride) : 0;
   const size_t lWanted = lCount > 0 ? static_cast<size_t>(lCount) : 0;
   if (lElements != lWanted) {
-    Warning("Vertex array in does not have correct number of values stored. %d instead of %d\n",
-            static_cast<int>(vValues.size()), lStride * lCount);
+    // Stride and count come from the file; their product is only reported, in 64 bits.
+    Warning("Vertex array in does not have correct number of values stored. %zu instead of %lld\n",
+            vValues.size(), static_cast<long long>(lStride) * lCount);
   }
   const size_t lFill = std::min(lWanted, lElements);
   if (avArray.size() < lFill) avArray.resize(lFill, cVector3f(0, 0, 0));

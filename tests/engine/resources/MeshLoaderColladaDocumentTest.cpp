@@ -114,6 +114,9 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   ASSERT_EQ(v.size(), 3u);
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 1000000000, 0)).empty());
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", -5, 3)).empty());
+  // A count and stride whose product is past the int range are reported, not overflowed.
+  EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 2147483647, 8)).empty());
+  EXPECT_EQ(log.CountContaining("3 instead of 17179869176"), 1);
 }
 
 TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWay) {
