@@ -24,6 +24,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/ConfigFile.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/ColladaDocuments.h"
