@@ -1,8 +1,12 @@
 #include "engine/graphics/MaterialType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderable.h"
@@ -105,6 +109,11 @@ bool iMaterialType::FinishInstanceRecord(iRenderable* apObject, cMaterial* apMat
     if (pBones && lBones > 0) std::memcpy(apWritePos, pBones, static_cast<size_t>(lBones) * 32);
     apWritePos += lBones * 8;
   }
+  return CheckInstanceStride(apObject, apMaterial, apRecordStart, apWritePos, alStride);
+}
+
+bool iMaterialType::CheckInstanceStride(iRenderable* apObject, cMaterial* apMaterial, const float* apRecordStart,
+                                        const float* apWritePos, int alStride) {
   const int lCount = static_cast<int>((apWritePos - apRecordStart) / 4);
   if (lCount != alStride) {
     Error("Instance stride for Material %s (%d) does not match the stride for the Object %s (%d)\n",
@@ -112,6 +121,58 @@ bool iMaterialType::FinishInstanceRecord(iRenderable* apObject, cMaterial* apMat
     return false;
   }
   return true;
+}
+
+uint32_t iMaterialType::ProgramFlags(const iGpuProgram* apProgram) { return apProgram ? apProgram->GetUserValue() : 0; }
+
+float* iMaterialType::WriteEntry(float* apDest, float afX, float afY, float afZ, float afW) {
+  apDest[0] = afX;
+  apDest[1] = afY;
+  apDest[2] = afZ;
+  apDest[3] = afW;
+  return apDest + 4;
+}
+
+float* iMaterialType::WriteLiquidEntry(float* apDest, float afLiquidAmount, float afRendererTime, bool abLoopFade,
+                                       const cVector2f& avFadeSpeed, float afEdgeSize, float afDryness) {
+  float t = afLiquidAmount;
+  if (t <= -1.0f) t = t + 1.0f + afRendererTime;
+  const float fIn = avFadeSpeed.x;
+  const float fOut = avFadeSpeed.y;
+  if (abLoopFade) t = cMath::Modulus(t, (fIn + fOut) * 1.1f);
+  const float fOutEnd = fOut <= 0 ? t + 1000000.0f : fOut;
+  return WriteEntry(apDest, t / fIn - 1.0f, (fOutEnd - t) / fIn, 1.0f / (afEdgeSize + 0.01f), afDryness * 2.0f);
+}
+
+void iMaterialType::NormalizeSwayVector(cVector3f& avVector) {
+  const float fLength = std::sqrt(avVector.x * avVector.x + avVector.y * avVector.y + avVector.z * avVector.z);
+  if (fLength > 1e-8f) avVector = cVector3f(avVector.x / fLength, avVector.y / fLength, avVector.z / fLength);
+}
+
+const char* iMaterialType::ParallaxMethodDefine() const {
+  const bool bRelief = !kParallaxQualityLow && mpGraphics && mpGraphics->GetLowLevel() &&
+                       mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_ShaderModel_3) != 0;
+  return bRelief ? "ParallaxMethod_Relief" : "ParallaxMethod_Simple";
+}
+
+void iMaterialType::AddSwayVars() {
+  AddVarBool("SwayActive", false,
+             "If the model should sway according to wind properties. NOTE: Heightmap must be used to set the sway "
+             "amount for each model part.");
+  AddVarBool("SwayForceFieldAffected", true, "If the model is affected by force fields");
+  AddVarFloat("SwayFreq", 1, "The frequency of the sway movement.");
+  AddVarFloat("SwayAmplitude", 0.1f, "How much the sway offsets the model at maximum (in meters).");
+  AddVarFloat("SwaySpeed", 1, "The speed of the sway");
+  AddVarVec3("SwayOctaveMuls", cVector3f(0.125f, 0.25f, 1),
+             "The sway consists of the three (high - low) different freq movements, this is the factor for each.");
+  AddVarFloat("SwayForceFieldMul", 0.3f, "Factor for the force field induced sway.");
+  AddVarFloat("SwayForceFieldMax", 0.6f, "The max offset (after adding factor) can that be added from a force field.");
+  AddVarFloat("SwayYFreqMul", 0,
+              "This can be used so that sway changes along the y-axis. The higher value the more change. 0=off (not "
+              "used when SwaySingleDir is on)");
+  AddVarBool("SwaySingleDir", false, "If the sway should only be in a single direction.");
+  AddVarVec3("SwaySingleDirVector", cVector3f(0, 0, 1), "If sway is only in a single direction, this is the direction!");
+  AddVarVec3("SwaySingleSampleVector", cVector3f(1, 0, 0), "The direction of the sampling for the single dir sway.");
 }
 
 void iMaterialType::LoadVariables(cMaterial*, cResourceVarsObject*) {}

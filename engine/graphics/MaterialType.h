@@ -115,6 +115,27 @@ class iMaterialType : public iScriptableBaseClass {
   // entries written from apRecordStart; false, with an error, when they differ.
   static bool FinishInstanceRecord(iRenderable* apObject, cMaterial* apMaterial, float* apRecordStart,
                                    float* apWritePos, int alStride);
+  // The stride check alone, for types whose records carry no bone data.
+  static bool CheckInstanceStride(iRenderable* apObject, cMaterial* apMaterial, const float* apRecordStart,
+                                  const float* apWritePos, int alStride);
+  // The variant mask a generated program was built for (0 for none).
+  static uint32_t ProgramFlags(const iGpuProgram* apProgram);
+  // One 16-byte entry; answers the place after it.
+  static float* WriteEntry(float* apDest, float afX, float afY, float afZ, float afW);
+  // The liquid-trickle entry of the solid and translucent types: where the renderable's liquid
+  // amount (negative: automatic, running from a start time) stands in its fade-in, stay and
+  // fade-out, with the edge and dryness terms.
+  static float* WriteLiquidEntry(float* apDest, float afLiquidAmount, float afRendererTime, bool abLoopFade,
+                                 const cVector2f& avFadeSpeed, float afEdgeSize, float afDryness);
+  // Sway directions are unit vectors, except those too short to have a direction.
+  static void NormalizeSwayVector(cVector3f& avVector);
+
+  // Renderer settings the types read, constant in this system.
+  static constexpr bool kParallaxEnabled = true;
+  static constexpr bool kParallaxQualityLow = false;
+  static constexpr bool kRefractionEnabled = true;
+  static constexpr bool kWaterRefractionEnabled = true;
+  static constexpr int kReflectionSizeDivisor = 2;
 
   // Sets the program-variant manager's name too.
   void SetName(const tString& asName);
@@ -144,6 +165,12 @@ class iMaterialType : public iScriptableBaseClass {
  protected:
   void AddVarDecl(const tString& asName, int32_t alType, const tString& asDefault, const tString& asDesc,
                   const tStringVec& avEnumValues = {});
+  // "ParallaxMethod_Relief" when the device can run it at the renderer's parallax quality, else
+  // "ParallaxMethod_Simple".
+  const char* ParallaxMethodDefine() const;
+  // The twelve sway variables, from "SwayActive" to "SwaySingleSampleVector", that the solid and
+  // translucent types both offer.
+  void AddSwayVars();
 
   cGraphics* mpGraphics;
   cResources* mpResources;

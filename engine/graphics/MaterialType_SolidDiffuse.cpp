@@ -24,10 +24,6 @@ bool gbSolidZProgramSetCreated = false;
 
 namespace {
 
-// The renderer settings the solid programs depend on, constant in this system.
-constexpr bool kParallaxEnabled = true;
-constexpr bool kParallaxQualityLow = false;
-
 cMaterialType_SolidDiffuse_Vars* SolidVars(cMaterial* apMaterial) {
   return apMaterial ? static_cast<cMaterialType_SolidDiffuse_Vars*>(apMaterial->GetVars()) : nullptr;
 }
@@ -116,23 +112,7 @@ cMaterialType_SolidDiffuse::cMaterialType_SolidDiffuse(cGraphics* apGraphics, cR
               "Weight for the normalmap detail. Valid values: 0 - 2.0 (inf really, but not recommended).");
   AddVarFloat("DetailFadeStart", 5, "When the details start fading out");
   AddVarFloat("DetailFadeEnd", 10, "When details have completely faded out.");
-  AddVarBool("SwayActive", false,
-             "If the model should sway according to wind properties. NOTE: Heightmap must be used to set the sway "
-             "amount for each model part.");
-  AddVarBool("SwayForceFieldAffected", true, "If the model is affected by force fields");
-  AddVarFloat("SwayFreq", 1, "The frequency of the sway movement.");
-  AddVarFloat("SwayAmplitude", 0.1f, "How much the sway offsets the model at maximum (in meters).");
-  AddVarFloat("SwaySpeed", 1, "The speed of the sway");
-  AddVarVec3("SwayOctaveMuls", cVector3f(0.125f, 0.25f, 1),
-             "The sway consists of the three (high - low) different freq movements, this is the factor for each.");
-  AddVarFloat("SwayForceFieldMul", 0.3f, "Factor for the force field induced sway.");
-  AddVarFloat("SwayForceFieldMax", 0.6f, "The max offset (after adding factor) can that be added from a force field.");
-  AddVarFloat("SwayYFreqMul", 0,
-              "This can be used so that sway changes along the y-axis. The higher value the more change. 0=off (not "
-              "used when SwaySingleDir is on)");
-  AddVarBool("SwaySingleDir", false, "If the sway should only be in a single direction.");
-  AddVarVec3("SwaySingleDirVector", cVector3f(0, 0, 1), "If sway is only in a single direction, this is the direction!");
-  AddVarVec3("SwaySingleSampleVector", cVector3f(1, 0, 0), "The direction of the sampling for the single dir sway.");
+  AddSwayVars();
   AddVarColor("LiquidTrickleColor", cColor(0, 0, 0, 1), "The color and alpha of the liquid");
   AddVarColor("LiquidTrickleSpecular", cColor(0, 0, 0, 0),
               "Specular color and power of the liquid (RGB, Power). If set to (0,0,0,0) the original specular map "
@@ -152,9 +132,7 @@ cMaterialType_SolidDiffuse::cMaterialType_SolidDiffuse(cGraphics* apGraphics, cR
 
 void cMaterialType_SolidDiffuse::LoadSolidData() {
   if (!mpProgramComboManager) return;
-  const bool bRelief = !kParallaxQualityLow && mpGraphics && mpGraphics->GetLowLevel() &&
-                       mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_ShaderModel_3) != 0;
-  const char* sParallax = bRelief ? "ParallaxMethod_Relief" : "ParallaxMethod_Simple";
+  const char* sParallax = ParallaxMethodDefine();
   cPrepParserVarContainer defines;
   for (const char* sDefine : {"MaterialType_SolidDiffuse", "UseLinearDepth", "UseUv", "UseNormals", "UseColor",
                               "UseExtendedArgs", "UseColorMul", "UseTextureBuffer"})
@@ -305,10 +283,8 @@ void cMaterialType_SolidDiffuse::LoadVariables(cMaterial* apMaterial, cResourceV
   p->mbSwaySingleDir = v.GetVarBool("SwaySingleDir", false);
   p->mvSwaySingleDirVector = v.GetVarVector3f("SwaySingleDirVector", cVector3f(0, 0, 1));
   p->mvSwaySingleSampleVector = v.GetVarVector3f("SwaySingleSampleVector", cVector3f(1, 0, 0));
-  for (cVector3f* pVec : {&p->mvSwaySingleDirVector, &p->mvSwaySingleSampleVector}) {
-    const float fLength = std::sqrt(pVec->x * pVec->x + pVec->y * pVec->y + pVec->z * pVec->z);
-    if (fLength > 1e-8f) *pVec = cVector3f(pVec->x / fLength, pVec->y / fLength, pVec->z / fLength);
-  }
+  NormalizeSwayVector(p->mvSwaySingleDirVector);
+  NormalizeSwayVector(p->mvSwaySingleSampleVector);
   p->mLiquidTrickleColor = v.GetVarColor("LiquidTrickleColor", cColor(0, 0, 0, 1));
   p->mLiquidTrickleSpecular = v.GetVarColor("LiquidTrickleSpecular", cColor(0, 0, 0, 0));
   p->mbLiquidTrickleLoopFade = v.GetVarBool("LiquidTrickleLoopFade", false);
@@ -460,20 +436,10 @@ namespace {
 
 bool IsDetailMeshObject(iRenderable* apObject) { return apObject->GetRenderType() == eRenderableType_DetailMesh; }
 
-uint32_t ProgramFlags(iGpuProgram* apProgram) { return apProgram ? apProgram->GetUserValue() : 0; }
-
 // The colour made linear (power 2) and its red, green and blue scaled; alpha kept.
 cColor LinearScaled(const cColor& aColor, float afFactor) {
   return cColor(aColor.r * aColor.r * afFactor, aColor.g * aColor.g * afFactor, aColor.b * aColor.b * afFactor,
                 aColor.a);
-}
-
-float* WriteEntry(float* apDest, float afX, float afY, float afZ, float afW) {
-  apDest[0] = afX;
-  apDest[1] = afY;
-  apDest[2] = afZ;
-  apDest[3] = afW;
-  return apDest + 4;
 }
 
 }  // namespace
@@ -572,14 +538,9 @@ bool cMaterialType_SolidDiffuse::SetupInstancedDrawData(eMaterialRenderMode aMod
       p = WriteEntry(p, c.r, c.g, c.b, c.a);
     }
     if (lFlags & kS_UseLiquid) {
-      float t = apObject->GetLiquidAmount();
-      if (t <= -1.0f) t = t + 1.0f + (apRenderer ? apRenderer->GetTimeCount() : 0.0f);
-      const float fIn = pVars->mvLiquidTrickleFadeSpeed.x;
-      const float fOut = pVars->mvLiquidTrickleFadeSpeed.y;
-      if (pVars->mbLiquidTrickleLoopFade) t = cMath::Modulus(t, (fIn + fOut) * 1.1f);
-      const float fOutEnd = fOut <= 0 ? t + 1000000.0f : fOut;
-      p = WriteEntry(p, t / fIn - 1.0f, (fOutEnd - t) / fIn, 1.0f / (pVars->mfLiquidTrickleEdgeSize + 0.01f),
-                     pVars->mfLiquidTrickleDryness * 2.0f);
+      p = WriteLiquidEntry(p, apObject->GetLiquidAmount(), apRenderer ? apRenderer->GetTimeCount() : 0.0f,
+                           pVars->mbLiquidTrickleLoopFade, pVars->mvLiquidTrickleFadeSpeed,
+                           pVars->mfLiquidTrickleEdgeSize, pVars->mfLiquidTrickleDryness);
     }
   }
 

@@ -120,6 +120,25 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
     afOutOfFocus = 0;
     afInFocus = 0;
   }
+  // What the translucent, water and decal materials read from the renderer that draws them;
+  // a renderer without the textures or data answers none (null, zero).
+  virtual iTexture* GetDepthTexture() { return nullptr; }
+  virtual iTexture* GetGBufferDepthTexture() { return nullptr; }
+  // The two depth-of-field vectors (focus distance, inverse focus range, two constants).
+  virtual cVector4f GetDepthOfFieldVector(int alIdx) {
+    (void)alIdx;
+    return cVector4f(0, 0, 0, 0);
+  }
+  // The combined colour of the fog areas touching the object, weighted by the material's fog weight.
+  virtual cColor GetFogAreaColor(iRenderable* apObject, float afFogWeight) {
+    (void)apObject, (void)afFogWeight;
+    return cColor(0, 0, 0, 0);
+  }
+  // The light matrix of a lit translucent object; null when the renderer has none for it.
+  virtual const cMatrixf* GetLitTranslucentMatrix(iRenderable* apObject) {
+    (void)apObject;
+    return nullptr;
+  }
 
   // Occlusion objects: a query that draws the buffer with the matrix this frame, told apart by
   // source and custom id. Samples are -1 when no query of that source and id has a result.

@@ -1,0 +1,191 @@
+#include "engine/graphics/MaterialType_ProjectedUV.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/graphics/Material.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/system/Math.h"
+#include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+using T = cMaterialType_ProjectedUV;
+
+class ProjectedUVTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
+    auto pMat = std::make_unique<cMaterial>("rock.mat", u"", nullptr, nullptr, &mType);
+    pMat->SetAutoDestroyTextures(false);
+    cResourceVarsObject vars = aVars;
+    mType.LoadVariables(pMat.get(), &vars);
+    return pMat;
+  }
+  cMaterialType_ProjectedUV_Vars* Vars(cMaterial* apMat) {
+    return static_cast<cMaterialType_ProjectedUV_Vars*>(apMat->GetVars());
+  }
+  T mType{nullptr, nullptr};
+  cTestTexture mTex;
+};
+
+TEST_F(ProjectedUVTest, MissingSideTopOrBottomTexturesAreStoodInForByTheOthers) {
+  struct cCase {
+    eMaterialTexture mSlot;
+    bool mbBottomFlag;
+  };
+  for (const cCase& c : {cCase{eMaterialTexture_DiffuseTop, false}, cCase{eMaterialTexture_DiffuseBottom, true}}) {
+    auto pMat = Make();
+    pMat->SetTexture(c.mSlot, &mTex);
+    pMat->Compile();
+    for (int lUnit = 0; lUnit < 3; ++lUnit) EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, lUnit), &mTex);
+    EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 3), nullptr);
+    const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+    EXPECT_NE(lFlags & T::kP_UseDiffuseMap, 0u);
+    EXPECT_EQ((lFlags & T::kP_UseBottomTexture) != 0, c.mbBottomFlag);
+  }
+  // Each unit prefers its own slot.
+  cTestTexture side, top, bottom;
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_NMapSide, &side);
+  pMat->SetTexture(eMaterialTexture_NMapTop, &top);
+  pMat->SetTexture(eMaterialTexture_NMapBottom, &bottom);
+  pMat->Compile();
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 3), &side);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 4), &top);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 5), &bottom);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), uint32_t(T::kP_UseNormalMapping | T::kP_UseBottomTexture));
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z_Dissolve), uint32_t(T::kZ_UseDissolve));
+}
+
+TEST_F(ProjectedUVTest, DetailFlagsNeedTheDetailSwitchAndTheExactModeWord) {
+  const struct {
+    bool mbActive;
+    const char* msMode;
+    uint32_t mlExpected;
+  } vCases[] = {{true, "Darken", T::kP_UseDetail | T::kP_DetailBlend_Darken},
+                {true, "Lighten", T::kP_UseDetail | T::kP_DetailBlend_Lighten},
+                {true, "darken", T::kP_UseDetail},
+                {false, "Darken", 0}};
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    vars.AddVarBool("DetailTextureActive", c.mbActive);
+    vars.AddVarString("DetailBlendMode", c.msMode);
+    auto pMat = Make(vars);
+    pMat->Compile();
+    EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), c.mlExpected) << c.msMode << " " << c.mbActive;
+  }
+  // Without the word in the file the mode is "Alpha".
+  cResourceVarsObject vars;
+  vars.AddVarBool("DetailTextureActive", true);
+  vars.AddVarFloat("NormalMapBlendImpact", 0.2f);
+  auto pMat = Make(vars);
+  pMat->SetTexture(eMaterialTexture_Blend, &mTex);
+  pMat->SetTexture(eMaterialTexture_NMap, &mTex);
+  pMat->Compile();
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(T::kP_UseDetail | T::kP_DetailBlend_Alpha | T::kP_UseNormalMapBlendWeight | T::kP_UseBlend |
+                     T::kP_UseBlendNormal));
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 12), &mTex);
+}
+
+TEST_F(ProjectedUVTest, MaterialBlockClampsTheSmoothnessAndInvertsTheScales) {
+  for (const auto& [fSmoothness, fExpected] : {std::pair<float, float>{0, 0.99f}, {1.5f, 0}, {0.25f, 0.75f}}) {
+    cResourceVarsObject vars;
+    vars.AddVarFloat("BlendSmoothness", fSmoothness);
+    vars.AddVarFloat("TextureUVScaleSide", 8);
+    vars.AddVarFloat("DetailBlendWeight", 3);
+    auto pMat = Make(vars);
+    pMat->Compile();
+    test::cRecordingBuffer buffer;
+    mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 32, pMat.get(), nullptr, 0);
+    EXPECT_FLOAT_EQ(buffer.Float(0), fExpected) << fSmoothness;
+    EXPECT_FLOAT_EQ(buffer.Float(8), 1);
+    EXPECT_FLOAT_EQ(buffer.Float(12), 1 / 0.3f);
+    EXPECT_FLOAT_EQ(buffer.Float(16), 0.125f);
+    EXPECT_FLOAT_EQ(buffer.Float(20), 0.25f);
+    EXPECT_FLOAT_EQ(buffer.Float(24), 0.25f);
+    EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Z], 32);
+    EXPECT_TRUE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z_Dissolve]);
+    EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse]);
+  }
+}
+
+TEST_F(ProjectedUVTest, ProjectionFrameRotatesThenOffsets) {
+  cResourceVarsObject vars;
+  vars.AddVarVector3f("PlanarUVRotation", cVector3f(0, 90, 0));
+  vars.AddVarVector3f("TextureUVOffset", cVector3f(0.5f, 0, 0));
+  auto pMat = Make(vars);
+  const cMatrixf& mtx = Vars(pMat.get())->m_mtxProjection;
+  // A quarter turn about y takes x to -z (or z, by the sign convention of MatrixRotateY); the
+  // offset is added after the rotation.
+  const cMatrixf mtxExpected =
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0.5f, 0, 0)), cMath::MatrixRotateY(cMath::ToRad(90)));
+  const cVector3f vX = cMath::MatrixMul(mtx, cVector3f(1, 0, 0));
+  const cVector3f vXExpected = cMath::MatrixMul(mtxExpected, cVector3f(1, 0, 0));
+  EXPECT_NEAR(vX.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(vX.y, 0, 1e-5f);
+  EXPECT_NEAR(std::fabs(vX.z), 1, 1e-5f);
+  EXPECT_NEAR(vX.z, vXExpected.z, 1e-5f);
+  const cMatrixf mtxBack = cMath::MatrixMul(Vars(pMat.get())->m_mtxInvProjection, mtx);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(mtxBack.m[r][c], r == c ? 1 : 0, 1e-5f);
+}
+
+TEST_F(ProjectedUVTest, CoverageBelowOneDissolvesAndAddsTheDissolveEntry) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("rock", pMat.get());
+  object.SetCoverageAmount(0.5f);
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  object.m_mtxModel = cMath::MatrixTranslate(cVector3f(3, 4, 5));
+  const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, nullptr);
+  EXPECT_EQ(lFlags, uint32_t(T::kP_UseDissolve));
+  object.mlBones = 2;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, nullptr), uint32_t(T::kZ_UseSkeleton));
+  object.mlBones = 0;
+
+  test::cFlagProgram program(lFlags);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, nullptr), 14);
+  float vRecord[4 * 14] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 14,
+                                           nullptr, false));
+  // The model goes transposed (translation in the last row), then the frame, the frame's normal
+  // matrix, the colour and the dissolve entry.
+  EXPECT_FLOAT_EQ(vRecord[12], 3);
+  EXPECT_FLOAT_EQ(vRecord[14], 5);
+  EXPECT_FLOAT_EQ(vRecord[16], 1);
+  EXPECT_FLOAT_EQ(vRecord[48], 0.1f);
+  EXPECT_FLOAT_EQ(vRecord[51], 0.4f);
+  EXPECT_FLOAT_EQ(vRecord[52], 0.5f);
+
+  // Depth records are the model matrix, and in the dissolve mode the dissolve entry.
+  EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Z, &object, pMat.get(), nullptr, nullptr), 4);
+  EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Z_Dissolve, &object, pMat.get(), nullptr, nullptr), 5);
+  EXPECT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vRecord, &object, pMat.get(), nullptr, 5,
+                                           nullptr, false));
+  EXPECT_FLOAT_EQ(vRecord[16], 0.5f);
+}
+
+TEST_F(ProjectedUVTest, ReadsTheLoadDefaultsAndWritesThemBack) {
+  auto pMat = Make();
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  EXPECT_FLOAT_EQ(saved.GetVarFloat("TextureUVScaleSide", 0), 4);
+  EXPECT_FLOAT_EQ(saved.GetVarFloat("TextureUVScaleBottom", 0), 4);
+  EXPECT_EQ(saved.GetVarString("DetailBlendMode", ""), "Alpha");
+  EXPECT_FALSE(saved.GetVarBool("DynamicObjectSupport", true));
+  ASSERT_EQ(mType.GetVarDecls().size(), 12u);
+  EXPECT_EQ(mType.GetVarDecls()[11].mvEnumValues, (tStringVec{"Alpha", "Darken", "Lighten"}));
+  ASSERT_EQ(mType.GetUsedTextures().size(), 13u);
+  EXPECT_EQ(mType.GetUsedTextures()[9], eMaterialTexture_Blend);
+  EXPECT_FALSE(mType.IsTranslucent());
+}
+
+}  // namespace
+}  // namespace vyke

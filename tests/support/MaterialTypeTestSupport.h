@@ -1,0 +1,50 @@
+#pragma once
+
+// Stand-ins for the material types' tests: a program variant that carries its flag mask, and a
+// uniform buffer that keeps the bytes written to it.
+
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/GpuBufferObject.h"
+#include "tests/support/FakeShaderDevice.h"
+
+namespace vyke::test {
+
+class cFlagProgram : public cFakeProgram {
+ public:
+  explicit cFlagProgram(uint32_t alFlags) : cFakeProgram("variant", &mlLive) { SetUserValue(alFlags); }
+
+ private:
+  int mlLive = 0;
+};
+
+class cRecordingBuffer : public iGpuBufferObject {
+ public:
+  explicit cRecordingBuffer(int alSize = 1024)
+      : iGpuBufferObject(nullptr, "Recording", eGpuBufferType_Uniform), mvBytes(static_cast<size_t>(alSize)) {}
+  int64_t GetUsedSize() override { return 0; }
+  void ResetWritePosition() override {}
+  int64_t ReserveRange(int64_t) override { return 0; }
+  void SetData(const void*, int) override {}
+  void WriteToStaging(const void* apData, int alOffset, int alSize) override {
+    std::memcpy(mvBytes.data() + alOffset, apData, static_cast<size_t>(alSize));
+    mlLastSize = alSize;
+  }
+  void FlushStaging() override {}
+  bool CopyTexturesThroughBuffer(iTexture**, int, iTexture*, const cVector3l&, const cVector3l&) override {
+    return false;
+  }
+  int GetBlockSize() override { return static_cast<int>(mvBytes.size()); }
+
+  float Float(int alByteOffset) const {
+    float f = 0;
+    std::memcpy(&f, mvBytes.data() + alByteOffset, 4);
+    return f;
+  }
+
+  std::vector<unsigned char> mvBytes;
+  int mlLastSize = 0;
+};
+
+}  // namespace vyke::test
