@@ -642,4 +642,25 @@ void iRenderFunctions::DrawWireFrame(iVertexBuffer* apVertexBuffer, const cColor
   apVertexBuffer->DestroyCpuDataIfEnabled();
 }
 
+void iRenderFunctions::ReapplyCachedState(bool abModelMatrix) {
+  if (mpLowLevelGraphics == nullptr) return;
+  mpLowLevelGraphics->SetCullActive(mbCullActive);
+  mpLowLevelGraphics->SetDepthTestActive(mbDepthTestActive);
+  mpLowLevelGraphics->SetDepthWriteActive(mbDepthWriteActive);
+  for (eMaterialChannelMode& mode : mvChannelModes) mode = eMaterialChannelMode_LastEnum;
+  SetChannelMode(eMaterialChannelMode_RGBA);
+  // An invalid cached mode makes the saved one reach the device again.
+  const eMaterialBlendMode saved = mBlendMode;
+  mBlendMode = eMaterialBlendMode_LastEnum;
+  SetBlendMode(saved == eMaterialBlendMode_LastEnum ? eMaterialBlendMode_None : saved);
+  if (abModelMatrix) {
+    const cMatrixf* pMatrix = mpModelMatrix;
+    mpModelMatrix = &kModelMatrixByValue;
+    if (pMatrix == &kModelMatrixByValue)
+      SetMatrix(m_mtxModel);
+    else
+      SetModelMatrix(pMatrix);
+  }
+}
+
 }  // namespace vyke

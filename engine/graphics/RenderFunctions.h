@@ -86,6 +86,11 @@ class iRenderFunctions {
                 bool abInvertV, const cColor& aColor);
   void DrawWireFrame(iVertexBuffer* apVertexBuffer, const cColor& aColor, int alFirstIndex = 0, int alCount = -1);
 
+  // Puts the cached state back on the device after someone drew around the cache (a GUI set into a
+  // texture): face culling, depth test and writes, RGBA on all targets, the blend mode and, with
+  // abModelMatrix, the model matrix.
+  void ReapplyCachedState(bool abModelMatrix);
+
   // ---- Cached state, for the passes and tests ----
   cGraphics* GetGraphics() const { return mpGraphics; }
   iLowLevelGraphics* GetLowLevelGraphicsForRender() const { return mpLowLevelGraphics; }

@@ -72,6 +72,14 @@ class cRenderList {
     return mvCompiledObjects[alListIndex];
   }
   float GetFrameTime() const { return mfFrameTime; }
+  // The light-level (probe) block of a lit translucent object of this frame, or null.
+  float* FindLightLevelBlock(iRenderable* apObject) const {
+    auto it = mmapLightLevelIndex.find(apObject);
+    if (it == mmapLightLevelIndex.end() || it->second < 0 ||
+        it->second >= static_cast<int>(mvLightLevelObjects.size()))
+      return nullptr;
+    return mvLightLevelObjects[static_cast<size_t>(it->second)].second;
+  }
   cFrustum* GetFrustum() const { return mpFrustum; }
 
   tRenderableVec mvPendingObjects;

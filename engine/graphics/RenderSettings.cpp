@@ -1,5 +1,7 @@
 #include "engine/graphics/RenderSettings.h"
 
+#include <algorithm>
+
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderList.h"
@@ -47,6 +49,41 @@ void cRenderSettings::ResetHistory(iRenderer* apRenderer) {
   mvLensFlareRecords.clear();
   mpReflectionObject = nullptr;
   mfReflectionWeight = 0;
+}
+
+void cRenderSettings::UpdateLensFlareFades(float afFrameTime) {
+  const float x = std::min(15.0f * afFrameTime, 1.0f);
+  for (cLensFlareRecord& record : mvLensFlareRecords) {
+    if (!record.mbSeenThisFrame) record.mfTargetVisibility = 0;
+    record.mbSeenThisFrame = false;
+    const float fDiff = record.mfTargetVisibility - record.mfCurrentVisibility;
+    // A velocity pointing away from the target is dropped, so the fade turns at once.
+    if (!(fDiff * record.mfVelocity > 0)) record.mfVelocity = 0;
+    record.mfVelocity += fDiff * x;
+    record.mfCurrentVisibility = std::clamp(record.mfCurrentVisibility + record.mfVelocity * x, 0.0f, 1.0f);
+  }
+}
+
+float cRenderSettings::GetLensFlareFade(iRenderable* apFlare) const {
+  if (!mbUseLensFlareFades) return 0;
+  for (const cLensFlareRecord& record : mvLensFlareRecords)
+    if (record.mpFlare == apFlare) return record.mfCurrentVisibility;
+  return 0;
+}
+
+void cRenderSettings::CopyToReflectionSettings() {
+  cRenderSettings* pDest = mpReflectionSettings.get();
+  if (pDest == nullptr) return;
+  pDest->mbLog = mbLog;
+  pDest->mClearColor = mClearColor;
+  pDest->mlMinimumObjectsBeforeOcclusionTesting = mlMinimumObjectsBeforeOcclusionTesting;
+  pDest->mlSampleVisibilityLimit = mlSampleVisibilityLimit;
+  pDest->mbUseDelayedOcclusionQueries = mbUseDelayedOcclusionQueries;
+  pDest->mbUseOcclusionCulling = mbUseOcclusionCulling;
+  pDest->mfShadowMapBias = mfShadowMapBias;
+  pDest->mfShadowMapSlopeScaleBias = mfShadowMapSlopeScaleBias;
+  pDest->mbUseClipRect = false;
+  pDest->mbRenderShadows = false;
 }
 
 }  // namespace vyke

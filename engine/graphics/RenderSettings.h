@@ -63,6 +63,12 @@ class cRenderSettings : public iScriptableBaseClass {
   // Forgets what earlier frames of the view left: occlusion state, flare fades, the reflection choice.
   void ResetHistory(iRenderer* apRenderer);
   void ClearLensFlareRecords() { mvLensFlareRecords.clear(); }
+  // Moves each record's visibility towards its target; unseen records aim at 0 and stay.
+  void UpdateLensFlareFades(float afFrameTime);
+  // 0 without fades or without a record of the flare.
+  float GetLensFlareFade(iRenderable* apFlare) const;
+  // Hands the view's options to its reflection settings (reflections draw without shadows or a clip rectangle).
+  void CopyToReflectionSettings();
 
   iGpuBufferObject* GetCurrentSettingsBuffer() const {
     return mvSettingsBuffers.empty() ? nullptr : mvSettingsBuffers[static_cast<size_t>(mlSettingsBufferIndex)];

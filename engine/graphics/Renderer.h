@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/MaterialEnums.h"
@@ -17,6 +18,7 @@
 #include "engine/graphics/RendererCallback.h"
 #include "engine/system/Collision.h"
 #include "engine/system/Color.h"
+#include "engine/system/Job.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
@@ -25,6 +27,7 @@ namespace vyke {
 class cBoundingVolume;
 class cFrustum;
 class cGraphics;
+class cGuiSetEntity;
 class cJobManager;
 class cMaterial;
 class cNodeAABB;
@@ -45,6 +48,17 @@ class iRenderableContainerNode;
 class iTexture;
 class iVertexBuffer;
 class ProgramComboManager;
+class iRenderer;
+
+// Computes the light probes of a run of the render list's lit translucent objects on a worker.
+class cLitTranslucentJob : public iJob {
+ public:
+  void Execute(int alThreadId) override;
+
+  iRenderer* mpRenderer = nullptr;
+  std::pair<iRenderable*, float*>* mpFirst = nullptr;
+  int mlCount = 0;
+};
 
 enum eRenderer {
   eRenderer_Main = 0,
@@ -242,6 +256,58 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // Nine 16-byte entries; false, writing nothing, when no field overlaps the object.
   bool GetForceFieldInstanceData(iRenderable* apObject, float afForceMul, float afForceMax, float* apDest);
 
+  // ---- Translucency, lens flares, spatial GUI textures and world reflections ----
+  // (RendererTranslucency.cpp, RendererLensFlares.cpp, RendererSpatialGui.cpp, RendererReflection.cpp)
+  // False when the camera is behind a planar sub-mesh or GUI set; everything else faces it.
+  bool IsPlaneFacingCamera(iRenderable* apObject, cFrustum* apFrustum);
+  // The object's pixel rectangle grown by trunc(max(screen size) x factor) on all sides, kept on
+  // screen. A tangent of 0 takes tan(fov / 2) from the frustum.
+  static cRect2l GetExpandedScreenRect(iRenderable* apObject, float afFactor, cFrustum* apFrustum,
+                                       const cVector2l& avScreenSize, float afTanHalfFov);
+  // View-space z of where the camera's ray to the object's centre enters its box (translucent,
+  // non-decal materials), else of the centre.
+  float GetObjectViewDepth(iRenderable* apObject);
+  void StartLitTranslucentJobs();
+  void ComputeLitTranslucentProbe(iRenderable* apObject, float* apDest);
+  // The probe block of a lit translucent object of this frame; null when it has none.
+  float* FindLitTranslucentData(iRenderable* apObject);
+  // All fog areas in front of the object blended; alpha negated when the world applies its fog
+  // after the fog areas is off.
+  cColor GetTranslucentFogColor(iRenderable* apObject);
+  int GetLitTranslucentJobNum() const { return static_cast<int>(mvLitTranslucentJobs.size()); }
+  const cLitTranslucentJob& GetLitTranslucentJob(int alIdx) const { return mvLitTranslucentJobs[alIdx]; }
+
+  void UpdateLensFlareVisibility();
+  // Adds a flare's glare to the grid's vertex colours (4 floats each): weight sqrt(2) / (128 |d|^4 + 1)
+  // with d the vertex's offset from the flare's screen position, x scaled by the aspect ratio.
+  static void AddGlareToGrid(const float* apPositions, float* apColors, int alCount, const cColor& aColor,
+                             const cVector3f& avScreenPos, float afAspect);
+  // Reads the flares' occlusion results of this frame into the settings' records.
+  virtual void UpdateLensFlareRecords() {}
+
+  void UpdateSpatialGuiEntities();
+  void UpdateSpatialGuiEntity(cGuiSetEntity* apEntity);
+  // The resolution a GUI of alGuiUnits on screen (in units of the 1024 reference) is drawn at: the
+  // cell size when it fits a cell, else the next even number above 1.5 times its size, at most 1024.
+  static int GetSpatialGuiResolution(int alGuiUnits, bool& abFitsCell);
+  // Draws the entity's GUI into its cache cell or the direct texture; with abRestoreState the
+  // pass's render state is put back afterwards. Null without an active entity and GUI set.
+  iTexture* RenderSpatialGuiTexture(cGuiSetEntity* apEntity, bool abRestoreState);
+  // Sizes follow the render width; made by the renderer with its targets (null without a device).
+  void CreateSpatialGuiTargets(int alRenderWidth);
+  void DestroySpatialGuiTargets();
+  static int GetSpatialGuiScale() { return mlSpatialGuiScale; }
+  static int GetSpatialGuiCellSize() { return mlSpatialGuiCellSize; }
+  static int GetSpatialGuiCacheSize() { return mlSpatialGuiCacheSize; }
+  static constexpr int kSpatialGuiBaseSize = 1024;
+  static constexpr int kSpatialGuiCellNum = 16;
+  int GetSpatialGuiCellFrame(int alCell) const { return mvSpatialGuiCellFrames[alCell]; }
+  iTexture* GetSpatialGuiTexture() const { return mpSpatialGuiTexture; }
+  iTexture* GetSpatialGuiCacheTexture() const { return mpSpatialGuiCacheTexture; }
+
+  float GetReflectionFade(iRenderable* apObject) const;
+  bool IsInReflectionFadeRange(iRenderable* apObject, cFrustum* apFrustum);
+
   // ---- State of the frame, for the passes and the material types ----
   iVertexBuffer* GetShapeBoxVertexBuffer() const { return mpShapeBox; }
   // The frustum of the view being drawn; null outside a draw.
@@ -354,6 +420,20 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   std::vector<iOcclusionQuery*> mvOcclusionQueriesToRelease;
   std::vector<cShadowMapRecord*> mvShadowMapPools[kShadowMapPoolNum];
   cMatrixf m_mtxSkyBoxProjection;
+
+  // ---- Translucency and spatial GUI textures ----
+  static inline int mlSpatialGuiScale = 1;
+  static inline int mlSpatialGuiCacheSize = 512;
+  static inline int mlSpatialGuiCellSize = 128;
+  iTexture* mpSpatialGuiTexture = nullptr;
+  iFrameBuffer* mpSpatialGuiFrameBuffer = nullptr;
+  iTexture* mpSpatialGuiCacheTexture = nullptr;
+  iFrameBuffer* mpSpatialGuiCacheFrameBuffer = nullptr;
+  int mvSpatialGuiCellFrames[kSpatialGuiCellNum] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                    -1, -1, -1, -1, -1, -1, -1, -1};
+  bool mbSpatialGuiNeedsClear = false;
+  std::vector<cLitTranslucentJob> mvLitTranslucentJobs;
+  std::vector<int> mvLitTranslucentJobSizes;
 };
 
 }  // namespace vyke

@@ -90,7 +90,8 @@ void cGuiSetEntity::SetCacheSlotRect(int alX, int alY, int alBorder) {
   cVector3f vScale(fScale, fScale, 1);
   if (mpRenderSource) {
     const float fR = static_cast<float>(kGuiResolution);
-    vScale = cVector3f(fScale * mpRenderSource->GetWidth() / fR, -fScale * mpRenderSource->GetHeight() / fR, 1);
+    const cVector2f& vSize = mpRenderSource->GetVirtualSize();
+    vScale = cVector3f(fScale * vSize.x / fR, -fScale * vSize.y / fR, 1);
   }
   m_mtxTexture = cMath::MatrixScale(vScale);
   m_mtxTexture.SetTranslation(
@@ -98,8 +99,8 @@ void cGuiSetEntity::SetCacheSlotRect(int alX, int alY, int alBorder) {
 }
 
 void cGuiSetEntity::SetUnslottedTextureMatrix() {
-  const float fW = mpRenderSource ? static_cast<float>(mpRenderSource->GetWidth()) : 0;
-  const float fH = mpRenderSource ? static_cast<float>(mpRenderSource->GetHeight()) : 0;
+  const float fW = mpRenderSource ? mpRenderSource->GetVirtualSize().x : 0;
+  const float fH = mpRenderSource ? mpRenderSource->GetVirtualSize().y : 0;
   const float fR = static_cast<float>(kGuiResolution);
   const float fD = fR * (fR / static_cast<float>(mlResolution > 0 ? mlResolution : kGuiResolution));
   m_mtxTexture = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 1, 0)),

@@ -5,6 +5,7 @@
 // matrix). Owned by its world; the set is not.
 
 #include "engine/graphics/EntityCallback.h"
+#include "engine/scene/GuiSetRenderSource.h"
 #include "engine/scene/RenderableEntity.h"
 
 namespace vyke {
@@ -15,14 +16,6 @@ class cGuiSetEntity;
 class cMaterialManager;
 class cResources;
 class iLowLevelGraphics;
-
-// What the GUI texture cache draws an entity's image from: only its size matters here.
-class iGuiSetRenderSource {
- public:
-  virtual ~iGuiSetRenderSource() = default;
-  virtual int GetWidth() const = 0;
-  virtual int GetHeight() const = 0;
-};
 
 // Makes its owner follow the local matrix of the entity it is registered with.
 class cGuiSetEntityEntityCallback : public iEntityCallback {
@@ -78,9 +71,14 @@ class cGuiSetEntity : public iRenderableEntity {
   float GetRangeFactor() const { return mfRangeFactor; }
   void SetColor(const cColor& aColor) { mColor = aColor; }
 
-  // Not attached by anything in the engine yet; the cache skips entities without one.
+  // The set the GUI texture cache draws, attached by whoever places a GUI set in the world (the
+  // world holds the set only as an opaque pointer); the cache skips entities without one.
   void SetRenderSource(iGuiSetRenderSource* apSource) { mpRenderSource = apSource; }
+  iGuiSetRenderSource* GetRenderSource() const { return mpRenderSource; }
   bool HasGuiSet() const { return mpRenderSource != nullptr; }
+  // Drawn into the set before the set renders into its texture; not owned.
+  void SetImmediateGui(iImmediateGuiSource* apGui) { mpImmediateGui = apGui; }
+  iImmediateGuiSource* GetImmediateGui() const { return mpImmediateGui; }
 
   // ---- The GUI texture cache's bookkeeping ----
   void SetCacheSlotRect(int alX, int alY, int alBorder);
@@ -128,6 +126,7 @@ class cGuiSetEntity : public iRenderableEntity {
   cColor mColor = cColor(0.1f, 0.1f, 0.9f, 1);
   cMatrixf m_mtxTexture;
   iGuiSetRenderSource* mpRenderSource = nullptr;
+  iImmediateGuiSource* mpImmediateGui = nullptr;
 };
 
 }  // namespace vyke

@@ -46,6 +46,19 @@ int cLensFlareType::GetMatrixUpdateCount() { return mpFlare->GetMatrixUpdateCoun
 void cLensFlareType::AddCallback(iEntityCallback* apCallback) { mpFlare->AddCallback(apCallback); }
 void cLensFlareType::RemoveCallback(iEntityCallback* apCallback) { mpFlare->RemoveCallback(apCallback); }
 
+void cLensFlareType::UpdateColor(cFrustum* apFrustum) {
+  const float v = mpFlare->GetRenderVisibility();
+  if (v <= 0) {
+    mColor = cColor(0, 0, 0, 0);
+    return;
+  }
+  cColor color = mpFlare->CalcFlareColor(mType, apFrustum, 1).ToLinearSpace(2, false);
+  const float fBrightness = mpFlare->GetBrightness();
+  color = cColor(color.r * fBrightness, color.g * fBrightness, color.b * fBrightness, color.a) * ((v + 1) / 2);
+  if (mType == eLensFlareType_AnamorphicFlare) color = color * v;
+  mColor = color;
+}
+
 cMatrixf* cLensFlareType::GetModelMatrix(cFrustum* apFrustum) {
   if (apFrustum == nullptr) {
     m_mtxModel = mpFlare->GetWorldMatrix();

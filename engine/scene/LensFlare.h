@@ -51,11 +51,15 @@ class cLensFlareType : public iRenderable {
   void AddCallback(iEntityCallback* apCallback) override;
   void RemoveCallback(iEntityCallback* apCallback) override;
   eLensFlareType GetFlareType() const { return mType; }
+  // The colour this kind is drawn with, from its flare's render visibility as seen from the frustum.
+  void UpdateColor(cFrustum* apFrustum);
+  cColor GetRenderColor() override { return mColor; }
 
  private:
   cLensFlare* mpFlare;
   eLensFlareType mType;
   cMatrixf m_mtxModel;
+  cColor mColor = cColor(0, 0, 0, 0);
 };
 
 class cLensFlare : public iRenderableEntity {

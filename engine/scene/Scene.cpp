@@ -14,6 +14,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/ExposureArea.h"
+#include "engine/scene/GuiSetRenderSource.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Viewport.h"
 #include "engine/sound/LowLevelSound.h"
@@ -279,12 +280,26 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
       pLowLevel->SetCurrentFrameBuffer(target.mpFrameBuffer, target.mvPos, target.mvSize);
     }
     apViewport->RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
+    if (pCamera) {
+      for (iGuiSetRenderSource* pSet : apViewport->GetGuiSets())
+        if (pSet->Is3D()) pSet->Render(pFrustum);
+    }
     if (bPostEffects) {
       UpdateViewportExposure(apViewport);
       pComposite->Render(afFrameTime, pFrustum, pRenderer ? pRenderer->GetOutputTexture() : nullptr, &target);
     }
   }
   if (pRenderer) pRenderer->RenderPostPostEffect(pFrustum, &target, apViewport->GetRenderSettings());
+  if (alFlags & eSceneRenderFlag_Gui) {
+    // A stable sort keeps sets of equal priority in the viewport's order.
+    std::vector<iGuiSetRenderSource*> vSets;
+    for (iGuiSetRenderSource* pSet : apViewport->GetGuiSets())
+      if (!pSet->Is3D()) vSets.push_back(pSet);
+    std::stable_sort(vSets.begin(), vSets.end(), [](const iGuiSetRenderSource* a, const iGuiSetRenderSource* b) {
+      return a->GetDrawPriority() < b->GetDrawPriority();
+    });
+    for (iGuiSetRenderSource* pSet : vSets) pSet->Render(nullptr);
+  }
 }
 
 void cScene::UpdateViewportExposure(cViewport* apViewport) {

@@ -11,7 +11,7 @@
 namespace vyke {
 
 class cCamera;
-class cGuiSet;
+class iGuiSetRenderSource;
 class cPostEffectComposite;
 class cRenderSettings;
 class cPostEffect_ToneMapping;
@@ -34,8 +34,9 @@ class iViewportCallback {
 };
 
 using tViewportCallbackList = std::list<iViewportCallback*>;
-using tGuiSetList = std::list<cGuiSet*>;
-using cGuiSetListIterator = cSTLIterator<cGuiSet*, tGuiSetList>;
+// GUI sets are seen through the scene's view of them (a cGuiSet converts to it).
+using tGuiSetList = std::list<iGuiSetRenderSource*>;
+using cGuiSetListIterator = cSTLIterator<iGuiSetRenderSource*, tGuiSetList>;
 
 // One rectangle of a frame buffer in which the scene draws a world through a camera. Made and
 // owned by the scene; it owns its render settings; camera, world, renderer, composite, callbacks
@@ -79,8 +80,9 @@ class cViewport : public iScriptableBaseClass {
   cPostEffect_ToneMapping* GetToneMappingEffect() const { return mpToneMapping; }
 
   // Adds append (the same pointer may be added twice); removes drop every occurrence.
-  void AddGuiSet(cGuiSet* apSet) { mlstGuiSets.push_back(apSet); }
-  void RemoveGuiSet(cGuiSet* apSet) { mlstGuiSets.remove(apSet); }
+  void AddGuiSet(iGuiSetRenderSource* apSet) { mlstGuiSets.push_back(apSet); }
+  void RemoveGuiSet(iGuiSetRenderSource* apSet) { mlstGuiSets.remove(apSet); }
+  const tGuiSetList& GetGuiSets() const { return mlstGuiSets; }
   cGuiSetListIterator GetGuiSetIterator() { return cGuiSetListIterator(&mlstGuiSets); }
   void AddViewportCallback(iViewportCallback* apCallback) { mlstViewportCallbacks.push_back(apCallback); }
   void RemoveViewportCallback(iViewportCallback* apCallback) { mlstViewportCallbacks.remove(apCallback); }

@@ -4,14 +4,14 @@
 
 #include "engine/scene/World.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/support/TestGuiSource.h"
 
 namespace vyke {
 namespace {
 
-class cSource : public iGuiSetRenderSource {
+class cSource : public test::cTestGuiSource {
  public:
-  int GetWidth() const override { return 256; }
-  int GetHeight() const override { return 128; }
+  cSource() : cTestGuiSource(cVector2f(256, 128)) {}
 };
 
 class GuiSetEntityTest : public ::testing::Test {

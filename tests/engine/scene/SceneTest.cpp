@@ -19,6 +19,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestGuiSource.h"
 
 namespace vyke {
 namespace {
@@ -281,6 +282,44 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   pHigh->SetExposure(9);
   pScene->Render(0.016f, eSceneRenderFlag_World);
   EXPECT_EQ(tone.GetExposureFadeTarget(), 6.0f);
+}
+
+// 3D sets are drawn with the camera's frustum after the world, in list order and only with a
+// camera; 2D sets after the post-effect pass, without a frustum, by ascending priority (equal
+// priorities in list order), only with the GUI flag.
+TEST(Scene, ViewportGuiSetsDrawIn3DWithTheFrustumAnd2DByPriority) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  std::vector<const iGuiSetRenderSource*> vOrder;
+  test::cTestGuiSource a3D, b2D, c2D, d2D, e3D;
+  for (test::cTestGuiSource* pSet : {&a3D, &b2D, &c2D, &d2D, &e3D}) pSet->mpOrder = &vOrder;
+  a3D.mbIs3D = e3D.mbIs3D = true;
+  b2D.mlPriority = 5;
+  c2D.mlPriority = -1;
+  d2D.mlPriority = 5;
+  for (test::cTestGuiSource* pSet : {&b2D, &e3D, &c2D, &a3D, &d2D}) pViewport->AddGuiSet(pSet);
+
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&e3D, &a3D, &c2D, &b2D, &d2D}));
+  EXPECT_EQ(a3D.mpLastFrustum, pCamera->GetFrustum());
+  EXPECT_EQ(b2D.mpLastFrustum, nullptr);
+
+  vOrder.clear();
+  pScene->Render(0.016f, eSceneRenderFlag_World);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&e3D, &a3D}));
+  vOrder.clear();
+  pScene->Render(0.016f, eSceneRenderFlag_Gui);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&c2D, &b2D, &d2D}));
+
+  vOrder.clear();
+  cViewport* pNoCamera = pScene->CreateViewport(nullptr, pWorld, true);
+  pViewport->SetVisible(false);
+  pNoCamera->AddGuiSet(&a3D);
+  pNoCamera->AddGuiSet(&b2D);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&b2D}));
 }
 
 }  // namespace

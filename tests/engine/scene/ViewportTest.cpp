@@ -157,8 +157,8 @@ TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
 
 TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {
   cViewport viewport(nullptr);
-  auto* pSet = reinterpret_cast<cGuiSet*>(FakeTexture(5));
-  auto* pOther = reinterpret_cast<cGuiSet*>(FakeTexture(6));
+  auto* pSet = reinterpret_cast<iGuiSetRenderSource*>(FakeTexture(5));
+  auto* pOther = reinterpret_cast<iGuiSetRenderSource*>(FakeTexture(6));
   viewport.AddGuiSet(pSet);
   viewport.AddGuiSet(pOther);
   viewport.AddGuiSet(pSet);
