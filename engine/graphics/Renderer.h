@@ -81,10 +81,11 @@ enum eRendererUniformBlock {
 
 // One shadow map of a pool, with what it last held.
 struct cShadowMapRecord {
-  iTexture* mpTempTexture = nullptr;
-  iTexture* mpTexture = nullptr;
+  iTexture* mpColorTexture = nullptr;
+  iTexture* mpDepthTexture = nullptr;
   iFrameBuffer* mpFrameBuffer = nullptr;
   int mlFrameUsed = -1;
+  int mlLastRenderedFrame = -1;
   iLight* mpLight = nullptr;
   int mlTransformCount = -1;
   float mfRadius = 0;

@@ -260,8 +260,8 @@ void iRenderer::DestroyShadowMapRecord(cShadowMapRecord* apRecord) {
   if (apRecord == nullptr) return;
   if (mpGraphics) {
     if (apRecord->mpFrameBuffer) mpGraphics->DestroyFrameBuffer(apRecord->mpFrameBuffer);
-    if (apRecord->mpTexture) mpGraphics->DestroyTexture(apRecord->mpTexture);
-    if (apRecord->mpTempTexture) mpGraphics->DestroyTexture(apRecord->mpTempTexture);
+    if (apRecord->mpDepthTexture) mpGraphics->DestroyTexture(apRecord->mpDepthTexture);
+    if (apRecord->mpColorTexture) mpGraphics->DestroyTexture(apRecord->mpColorTexture);
   }
   delete apRecord;
 }

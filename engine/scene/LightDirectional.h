@@ -63,12 +63,16 @@ class cLightDirectional : public iLight {
   // Null with an error outside 0 to 3.
   cLightDirectional_ShadowSlice* GetShadowSliceProperties(int alIdx);
   cOcclusionCullingData* GetSliceOcclusionCullingData(int alIdx) const;
+  // World units one gobo repeat covers across the light, x and y.
+  void SetGoboScale(const cVector2f& avX) { mvGoboScale = avX; }
+  const cVector2f& GetGoboScale() const { return mvGoboScale; }
 
   // An orthographic frustum along the direction, rebuilt only when the direction changed.
   cFrustum* GetFrustum();
 
  private:
   cVector3f mvDirection;
+  cVector2f mvGoboScale = cVector2f(1, 1);
   cColor mAmbientColorSky = cColor(0, 0, 0, 0);
   cColor mAmbientColorGround = cColor(0, 0, 0, 0);
   bool mbDirectionChanged = true;
