@@ -1,0 +1,26 @@
+#pragma once
+
+// cLightPrograms: what the deferred light programs are built with: the fixed defines of the
+// "Lights" program set and the uniform names it resolves by id. Stateless.
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class ProgramComboManager;
+class cPrepParserVarContainer;
+
+class cLightPrograms {
+ public:
+  static constexpr int kLightProgramSet = 2;
+  static constexpr int kVertexArgumentsBlockId = 5;
+
+  // The set's fixed defines, in order. The jitter lookup factor is always a plain number, also
+  // without jitter (size 0), so no define ever carries an expression such as "1/0".
+  static void AddFixedDefines(cPrepParserVarContainer& aVars, int alJitterSize, int alJitterSamples,
+                              int alShadowQuality);
+  // The uniforms of the set's table by id, then the matrix block.
+  static void RegisterUniforms(ProgramComboManager* apManager, int alSet);
+};
+
+}  // namespace vyke
