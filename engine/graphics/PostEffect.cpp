@@ -1,10 +1,13 @@
 #include "engine/graphics/PostEffect.h"
 
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/Texture.h"
 #include "engine/system/Color.h"
+#include "engine/system/SavedClassData.h"
 
 namespace vyke {
 
@@ -14,6 +17,17 @@ void iPostEffectType::DestroyCreatedPrograms() {
   std::vector<iGpuProgram*> vPrograms;
   vPrograms.swap(mvPrograms);
   for (iGpuProgram* pProgram : vPrograms) mpGraphics->DestroyGpuProgram(pProgram);
+}
+
+iGpuProgram* iPostEffectType::CreateQuadProgram(const tString& asFragShader, cPrepParserVarContainer* apVars,
+                                               std::initializer_list<std::pair<const char*, int>> alstUniforms) {
+  if (mpGraphics == nullptr) return nullptr;
+  iGpuProgram* pProgram =
+      mpGraphics->CreateGpuProgramFromShaders(msName, "posteffect_quad_vtx.vksl", asFragShader, apVars);
+  if (pProgram == nullptr) return nullptr;
+  for (const auto& [sName, lId] : alstUniforms) pProgram->GetVariableAsId(sName, lId);
+  mvPrograms.push_back(pProgram);
+  return pProgram;
 }
 
 iPostEffect::iPostEffect(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType)
@@ -56,7 +70,8 @@ iTexture* iPostEffect::Render(cPostEffectComposite* apComposite, iTexture* apInp
 
   if (mbIsLastInChain && !mbOutputSet && apComposite && pOutput) {
     iFrameBuffer* pTarget = apComposite->GetFinalTarget().mpFrameBuffer;
-    apComposite->SetGpuProgram(nullptr);
+    // The device's own program would draw the quad's vertex colour, not the image.
+    apComposite->SetGpuProgram(apComposite->GetCopyProgram());
     apComposite->SetBlendMode(eMaterialBlendMode_None);
     apComposite->SetFrameBuffer(pTarget, false, true);
     apComposite->SetScissorActive(false);
@@ -64,12 +79,33 @@ iTexture* iPostEffect::Render(cPostEffectComposite* apComposite, iTexture* apInp
         pTarget ? pTarget->GetSize() : (mpLowLevelGraphics ? mpLowLevelGraphics->GetScreenSizeInt() : cVector2l(0, 0));
     if (mpLowLevelGraphics) {
       mpLowLevelGraphics->SetScissorRect(cVector2l(0, 0), vSize);
-      mpLowLevelGraphics->SetTexture(0, pOutput);
     }
+    apComposite->SetTexture(0, pOutput);
     apComposite->DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), cVector2f(0, 1 - mvUVScale.y),
                           cVector2f(mvUVScale.x, 1), true, cColor(1, 1, 1, 1));
   }
   return pOutput;
+}
+
+void iPostEffect::LoadSavedFloat(cSavedClassData* apData, const tString& asName, float& afX) {
+  float fX = 0;
+  if (apData && apData->GetVar(asName, eSavedVarType_Float, &fX)) afX = fX;
+}
+
+void iPostEffect::LoadSavedBool(cSavedClassData* apData, const tString& asName, bool& abX) {
+  bool bX = false;
+  if (apData && apData->GetVar(asName, eSavedVarType_Bool, &bX)) abX = bX;
+}
+
+iTexture* iPostEffect::OutputTexture(iFrameBuffer* apFrameBuffer) {
+  iFrameBufferAttachment* pColor = apFrameBuffer ? apFrameBuffer->GetColorAttachment(0) : nullptr;
+  return pColor && pColor->GetFrameBufferAttachmentType() == 1 ? static_cast<iTexture*>(pColor) : nullptr;
+}
+
+void iPostEffect::BeginQuadPass(eMaterialBlendMode aBlendMode) {
+  mpCurrentComposite->SetOrthoProjection(cVector2f(1, 1), -100, 100);
+  mpCurrentComposite->SetBlendMode(aBlendMode);
+  mpCurrentComposite->SetChannelMode(eMaterialChannelMode_RGBA);
 }
 
 void iPostEffect::SetFrameBuffer(iFrameBuffer* apFrameBuffer) {

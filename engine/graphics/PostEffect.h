@@ -4,8 +4,11 @@
 // the graphics module), iPostEffect (one per effect instance, owned by the graphics module and
 // run by a post-effect composite) and iPostEffectParams (a kind's parameter block).
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
@@ -13,6 +16,7 @@
 namespace vyke {
 
 class cGraphics;
+class cPrepParserVarContainer;
 class cPostEffectComposite;
 class cResources;
 class iFrameBuffer;
@@ -56,6 +60,10 @@ class iPostEffectType : public iScriptableBaseClass {
  protected:
   // Every program goes through cGraphics::DestroyGpuProgram; the flag is cleared first.
   void DestroyCreatedPrograms();
+  // A program named after the type on the shared quad vertex shader, its uniforms registered by
+  // id and the program listed; null when it did not build.
+  iGpuProgram* CreateQuadProgram(const tString& asFragShader, cPrepParserVarContainer* apVars,
+                                 std::initializer_list<std::pair<const char*, int>> alstUniforms);
 
   cGraphics* mpGraphics;
   cResources* mpResources;
@@ -96,6 +104,13 @@ class iPostEffect : public iScriptableBaseClass {
   iPostEffectType* GetType() const { return mpType; }
 
  protected:
+  // A saved value that is missing keeps what the member held, so older data does not zero it.
+  static void LoadSavedFloat(cSavedClassData* apData, const tString& asName, float& afX);
+  static void LoadSavedBool(cSavedClassData* apData, const tString& asName, bool& abX);
+  // The colour texture of the buffer an effect drew into.
+  static iTexture* OutputTexture(iFrameBuffer* apFrameBuffer);
+  // Orthographic (1, 1) projection, the blend mode, all channels written.
+  void BeginQuadPass(eMaterialBlendMode aBlendMode);
   void SetFrameBuffer(iFrameBuffer* apFrameBuffer);
   // Not last in the chain: the given buffer. Last: the composite's final target itself.
   void SetOutputFrameBuffer(iFrameBuffer* apFrameBuffer);

@@ -29,8 +29,19 @@ cPostEffectComposite::~cPostEffectComposite() {
     if (pBuffer && mpGraphics) mpGraphics->ReleaseTempFrameBuffer(pBuffer);
     pBuffer = nullptr;
   }
+  if (mpCopyProgram && mpGraphics) mpGraphics->DestroyGpuProgram(mpCopyProgram);
+  mpCopyProgram = nullptr;
   mmapPostEffects.clear();
   mvPostEffects.clear();
+}
+
+iGpuProgram* cPostEffectComposite::GetCopyProgram() {
+  if (mbCopyProgramTried) return mpCopyProgram;
+  mbCopyProgramTried = true;
+  if (mpGraphics)
+    mpCopyProgram = mpGraphics->CreateGpuProgramFromShaders("PostEffectCopy", "posteffect_quad_vtx.vksl",
+                                                            "posteffect_copy_frag.vksl", nullptr);
+  return mpCopyProgram;
 }
 
 void cPostEffectComposite::AddPostEffect(iPostEffect* apEffect, int alPrio) {

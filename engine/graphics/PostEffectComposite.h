@@ -16,6 +16,7 @@ namespace vyke {
 class cFrustum;
 class cGraphics;
 class iFrameBuffer;
+class iGpuProgram;
 class iPostEffect;
 class iTexture;
 
@@ -56,6 +57,10 @@ class cPostEffectComposite : public iScriptableBaseClass, public iRenderFunction
   // ends in the target. A null input draws nothing.
   void Render(float afFrameTime, cFrustum* apFrustum, iTexture* apInputTexture, const cRenderTarget* apRenderTarget);
 
+  // Draws an effect's own buffer into the final target; made on first use, null when it could
+  // not be built.
+  iGpuProgram* GetCopyProgram();
+
   // The two ping-pong buffers (null where the pool could not supply one).
   iFrameBuffer* GetTempFrameBuffer(int alIdx) const { return mvTempFrameBuffers[alIdx & 1]; }
 
@@ -70,6 +75,8 @@ class cPostEffectComposite : public iScriptableBaseClass, public iRenderFunction
   std::vector<iPostEffect*> mvPostEffects;
   iFrameBuffer* mvTempFrameBuffers[2] = {nullptr, nullptr};
   float mfCurrentFrameTime = 0;
+  iGpuProgram* mpCopyProgram = nullptr;
+  bool mbCopyProgramTried = false;
   cVector2f mvTargetSizeRatio = cVector2f(1, 1);
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The anti-aliasing post effect: its parameter block, effect and type. Its programs and drawing come
-// with the effect's own work; until then the type creates no program and the effect passes its
-// input on unchanged.
+// The anti-aliasing post effect: edges found from the luminance of neighbouring pixels are
+// smoothed along their direction. No parameters.
 
 #include "engine/graphics/PostEffect.h"
 
@@ -15,22 +14,21 @@ class cPostEffectParams_FXAA : public iPostEffectParams {
   void LoadFrom(iPostEffectParams* apSrcParams) override { (void)apSrcParams; }
 };
 
+class cPostEffectType_FXAA;
+
 class cPostEffect_FXAA : public iPostEffect {
  public:
-  cPostEffect_FXAA(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType)
-      : iPostEffect(apGraphics, apResources, apType) {}
+  cPostEffect_FXAA(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType);
 
   tString GetScriptableClassName() const override { return "cPostEffect_FXAA"; }
   void CreateBuffers() override {}
   void DestroyBuffers() override {}
   void OnSetParams() override {}
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override {
-    (void)apFrameBuffer;
-    return apInputTexture;
-  }
+  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override;
 
  private:
+  cPostEffectType_FXAA* mpSpecificType;
   cPostEffectParams_FXAA mParams;
 };
 
@@ -38,19 +36,17 @@ class cPostEffectType_FXAA : public iPostEffectType {
  public:
   cPostEffectType_FXAA(cGraphics* apGraphics, cResources* apResources)
       : iPostEffectType("FXAA", apGraphics, apResources) {}
+  ~cPostEffectType_FXAA() override { DestroyGpuPrograms(); }
 
-  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override {
-    (void)apParams;
-    return new cPostEffect_FXAA(mpGraphics, mpResources, this);
-  }
-  void CreateGpuPrograms() override {
-    if (mbProgramsCreated) return;
-    mbProgramsCreated = true;
-  }
-  void DestroyGpuPrograms() override { DestroyCreatedPrograms(); }
+  tString GetScriptableClassName() const override { return "cPostEffectType_FXAA"; }
+  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override;
+  void CreateGpuPrograms() override;
+  void DestroyGpuPrograms() override;
   iPostEffectParams* GetDefaultParams() override { return &mDefaultParams; }
+  iGpuProgram* GetProgram() const { return mpProgram; }
 
  private:
+  iGpuProgram* mpProgram = nullptr;
   cPostEffectParams_FXAA mDefaultParams;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The radial blur post effect: its parameter block, effect and type. Its programs and drawing come
-// with the effect's own work; until then the type creates no program and the effect passes its
-// input on unchanged.
+// The radial blur post effect: the image smeared toward the centre, more the farther a pixel
+// lies beyond the start distance, mixed over the image by its alpha.
 
 #include "engine/graphics/PostEffect.h"
 
@@ -11,26 +10,43 @@ namespace vyke {
 class cPostEffectParams_RadialBlur : public iPostEffectParams {
  public:
   cPostEffectParams_RadialBlur() : iPostEffectParams("RadialBlur") {}
-  void CopyTo(iPostEffectParams* apDestParams) override { (void)apDestParams; }
-  void LoadFrom(iPostEffectParams* apSrcParams) override { (void)apSrcParams; }
+  void CopyTo(iPostEffectParams* apDestParams) override {
+    if (auto* pDest = dynamic_cast<cPostEffectParams_RadialBlur*>(apDestParams)) *pDest = *this;
+  }
+  void LoadFrom(iPostEffectParams* apSrcParams) override {
+    if (auto* pSrc = dynamic_cast<cPostEffectParams_RadialBlur*>(apSrcParams)) *this = *pSrc;
+  }
+
+  float mfSize = 0.06f;
+  float mfAlpha = 0;
+  float mfBlurStartDist = 0;
 };
+
+class cPostEffectType_RadialBlur;
 
 class cPostEffect_RadialBlur : public iPostEffect {
  public:
-  cPostEffect_RadialBlur(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType)
-      : iPostEffect(apGraphics, apResources, apType) {}
+  cPostEffect_RadialBlur(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType);
 
   tString GetScriptableClassName() const override { return "cPostEffect_RadialBlur"; }
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   void CreateBuffers() override {}
   void DestroyBuffers() override {}
+  // Back to the defaults, and off.
+  void Reset() override;
   void OnSetParams() override {}
   iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override {
-    (void)apFrameBuffer;
-    return apInputTexture;
-  }
+  // The parameter block of the kind; the script form below takes the values one by one.
+  using iPostEffect::SetParams;
+  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override;
+
+  void GetParams(float& afSize, float& afAlpha, float& afBlurStartDist) const;
+  // Active exactly when the alpha is above 0.
+  void SetParams(float afSize, float afAlpha, float afBlurStartDist);
 
  private:
+  cPostEffectType_RadialBlur* mpSpecificType;
   cPostEffectParams_RadialBlur mParams;
 };
 
@@ -38,19 +54,17 @@ class cPostEffectType_RadialBlur : public iPostEffectType {
  public:
   cPostEffectType_RadialBlur(cGraphics* apGraphics, cResources* apResources)
       : iPostEffectType("RadialBlur", apGraphics, apResources) {}
+  ~cPostEffectType_RadialBlur() override { DestroyGpuPrograms(); }
 
-  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override {
-    (void)apParams;
-    return new cPostEffect_RadialBlur(mpGraphics, mpResources, this);
-  }
-  void CreateGpuPrograms() override {
-    if (mbProgramsCreated) return;
-    mbProgramsCreated = true;
-  }
-  void DestroyGpuPrograms() override { DestroyCreatedPrograms(); }
+  tString GetScriptableClassName() const override { return "cPostEffectType_RadialBlur"; }
+  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override;
+  void CreateGpuPrograms() override;
+  void DestroyGpuPrograms() override;
   iPostEffectParams* GetDefaultParams() override { return &mDefaultParams; }
+  iGpuProgram* GetProgram() const { return mpProgram; }
 
  private:
+  iGpuProgram* mpProgram = nullptr;
   cPostEffectParams_RadialBlur mDefaultParams;
 };
 

@@ -1,12 +1,19 @@
 #pragma once
 
-// The tone mapping post effect: its parameter block, effect and type. Its programs and drawing come
-// with the effect's own work; until then the type creates no program and the effect passes its
-// input on unchanged.
+// The tone mapping post effect: the renderer's high-dynamic-range image to the displayed one in
+// one pass, with exposure and white-cut fades, a three-level bloom, colour grading through a 3D
+// lookup table with cross-fades, and film grain. Every viewport holds one; the scene drives its
+// exposure each frame.
+
+#include <vector>
 
 #include "engine/graphics/PostEffect.h"
+#include "engine/system/Color.h"
 
 namespace vyke {
+
+class ProgramComboManager;
+class cPostEffectType_ToneMapping;
 
 class cPostEffectParams_ToneMapping : public iPostEffectParams {
  public:
@@ -39,72 +46,131 @@ class cPostEffectParams_ToneMapping : public iPostEffectParams {
 
 class cPostEffect_ToneMapping : public iPostEffect {
  public:
-  cPostEffect_ToneMapping(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType)
-      : iPostEffect(apGraphics, apResources, apType) {}
+  cPostEffect_ToneMapping(cGraphics* apGraphics, cResources* apResources, iPostEffectType* apType);
+  ~cPostEffect_ToneMapping() override;
 
   tString GetScriptableClassName() const override { return "cPostEffect_ToneMapping"; }
-  void CreateBuffers() override {}
-  void DestroyBuffers() override {}
-  void OnSetParams() override {}
-  iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
-  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override {
-    (void)apFrameBuffer;
-    return apInputTexture;
-  }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
-  // Starts a fade to a colour-grading texture (null: the default grading) over at least 1 ms.
-  void FadeGradingTexture(iTexture* apTexture, float afTime) {
-    mpGradingFadeTarget = apTexture;
-    mfGradingFadeTime = afTime < 0.001f ? 0.001f : afTime;
-  }
-  iTexture* GetGradingFadeTarget() const { return mpGradingFadeTarget; }
-  float GetGradingFadeTime() const { return mfGradingFadeTime; }
-  // Starts a fade of the exposure and the white cut to the values over the time.
-  void FadeExposure(float afExposure, float afWhiteCut, float afTime) {
-    mfExposureFadeTarget = afExposure;
-    mfWhiteCutFadeTarget = afWhiteCut;
-    mfExposureFadeTime = afTime;
-  }
-  float GetExposureFadeTarget() const { return mfExposureFadeTarget; }
-  float GetWhiteCutFadeTarget() const { return mfWhiteCutFadeTarget; }
-  float GetExposureFadeTime() const { return mfExposureFadeTime; }
-  // The extra exposure and white cut of a window area seen from the camera's area.
-  void FadeWindowExposure(float afExposure, float afWhiteCut) {
-    mfWindowExposure = afExposure;
-    mfWindowWhiteCut = afWhiteCut;
-  }
-  float GetWindowExposure() const { return mfWindowExposure; }
-  float GetWindowWhiteCut() const { return mfWindowWhiteCut; }
+  void CreateBuffers() override;
+  void DestroyBuffers() override;
+  // Falls back to the default grading table when none is set.
+  void OnSetParams() override;
+  iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
+  // The parameter block of the kind; the script form below takes the values one by one.
+  using iPostEffect::SetParams;
+  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override;
+
+  // Null fades to the default table. A texture that is no cube-shaped volume is refused.
+  void FadeGradingTexture(iTexture* apTexture, float afTime);
+  void FadeExposure(float afExposure, float afWhiteCut, float afTime);
+  // The offsets of a window area seen from the camera's area; eased toward every frame.
+  void FadeWindowExposure(float afExposure, float afWhiteCut);
+
+  float GetTransitionTime() const { return mfTransitionTime; }
+  float GetExposure() const { return mParams.mfExposure; }
+  void SetColorGradingActive(bool abX) { mParams.mbUseColorGrading = abX; }
+  bool GetColorGradingActive() const { return mParams.mbUseColorGrading; }
+  void SetBloomActive(bool abX) { mParams.mbUseBloom = abX; }
+  bool GetBloomActive() const { return mParams.mbUseBloom; }
+  void SetFilmGrainActive(bool abX) { mParams.mbUseFilmGrain = abX; }
+  bool GetFilmGrainActive() const { return mParams.mbUseFilmGrain; }
+  void SetSRGBGamma(bool abX) { mParams.mbSRGB = abX; }
+  void GetParams(float& afKey, float& afGammaCorrection, float& afFilmGrainIntensity, float& afBrightPass,
+                 float& afBloomWidth, cColor& avBloomTint, float& afBloomFalloff) const;
+  // Leaves the active flag alone.
+  void SetParams(float afKey, float afGammaCorrection, float afFilmGrainIntensity, float afBrightPass,
+                 float afBloomWidth, const cColor& avBloomTint, float afBloomFalloff);
+
+  // The fade state, for the scene and the tests.
+  float GetExposureDst() const { return mfExposureDst; }
+  float GetWhiteCutDst() const { return mfWhiteCutDst; }
+  float GetWindowExposureTarget() const { return mfWindowExposureTarget; }
+  float GetWindowWhiteCutTarget() const { return mfWindowWhiteCutTarget; }
+  float GetWhiteCut() const { return mParams.mfWhiteCut; }
+  iTexture* GetGradingTexture() const { return mParams.mpGradingTexture; }
+  iTexture* GetTargetGradingTexture() const { return mpTargetGradingTexture; }
+  iTexture* GetQueuedGradingTexture() const { return mpQueuedGradingTexture; }
+  float GetGradingTransitionSpeed() const { return mfGradingTransitionSpeed; }
+  float GetGradingTransitionWeight() const { return mfGradingTransitionWeight; }
+  bool GetGradingTransition() const { return mbGradingTransition; }
+  // Used whenever no valid grading table can be had: leaves every colour as it is.
+  iTexture* GetIdentityGradingTexture() const { return mpIdentityGradingTexture; }
+
+  // One frame of the exposure, window and grading fades.
+  void UpdateExposureAndGrading(float afTimeStep);
+  // The three level weights of the bloom for a width.
+  static cVector3f GetBloomSizeWeights(float afBloomWidth);
+  // The blur taps of one bloom level: offsets in texels, two neighbouring taps merged into one.
+  static void GetBloomBlurKernel(int alSamples, float afSpread, std::vector<float>& avWeights,
+                                 std::vector<float>& avOffsets);
+  // The grain strength for an intensity at an exposure in stops.
+  static float GetFilmGrainIntensity(float afIntensity, float afExposure);
 
  private:
+  void RenderBrightPass(iTexture* apInputTexture);
+  void RenderBloomBlur(int alLevel);
+  void RandomizeNoiseTransform();
+  void SetFilmGrainUniforms(iGpuProgram* apProgram, float afTimeStep);
+  // A grading table must be a cube-shaped volume; anything else is logged and refused.
+  bool IsValidGradingTexture(iTexture* apTexture, const char* asWhat) const;
+  iTexture* LoadGradingTexture(const tString& asName);
+  void CreateIdentityGradingTexture();
+
   cPostEffectParams_ToneMapping mParams;
-  iTexture* mpGradingFadeTarget = nullptr;
-  float mfGradingFadeTime = 0.0f;
-  float mfExposureFadeTarget = 0.0f;
-  float mfWhiteCutFadeTarget = 3.2f;
-  float mfExposureFadeTime = 0.0f;
-  float mfWindowExposure = 0.0f;
-  float mfWindowWhiteCut = 0.0f;
+  cPostEffectType_ToneMapping* mpSpecificType;
+
+  iTexture* mpTargetGradingTexture = nullptr;
+  iTexture* mpQueuedGradingTexture = nullptr;
+  float mfGradingTransitionSpeed = 1;
+  float mfQueuedGradingTransitionSpeed = 1;
+  float mfGradingTransitionWeight = 0;
+  bool mbGradingTransition = false;
+
+  float mfExposureSrc = 0, mfExposureDst = 0;
+  float mfWhiteCutSrc = 3.2f, mfWhiteCutDst = 3.2f;
+  float mfWindowExposure = 0, mfWindowWhiteCut = 0;
+  float mfWindowExposureTarget = 0, mfWindowWhiteCutTarget = 0;
+  float mfTransition = 0;
+  float mfTransitionTime = 0.5f;
+  float mfTransitionSpeed = 0;
+
+  iTexture* mpNoiseTexture = nullptr;
+  iTexture* mpDefaultGradingTexture = nullptr;
+  // Made by the effect from raw data; owned by it.
+  iTexture* mpIdentityGradingTexture = nullptr;
+  // Offset x, offset y, scale x, scale y of the previous and the next grain frame.
+  cVector4f mvNoiseTransform0 = cVector4f(1, 1, 0, 0);
+  cVector4f mvNoiseTransform1 = cVector4f(0, 0, 1, 1);
+  float mfNoiseTime = -1;
+
+  std::vector<iFrameBuffer*> mvBloomFrameBuffers;
+  std::vector<iTexture*> mvBloomTextures;
 };
 
 class cPostEffectType_ToneMapping : public iPostEffectType {
  public:
-  cPostEffectType_ToneMapping(cGraphics* apGraphics, cResources* apResources)
-      : iPostEffectType("ToneMapping", apGraphics, apResources) {}
+  cPostEffectType_ToneMapping(cGraphics* apGraphics, cResources* apResources);
+  ~cPostEffectType_ToneMapping() override;
 
-  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override {
-    (void)apParams;
-    return new cPostEffect_ToneMapping(mpGraphics, mpResources, this);
-  }
-  void CreateGpuPrograms() override {
-    if (mbProgramsCreated) return;
-    mbProgramsCreated = true;
-  }
-  void DestroyGpuPrograms() override { DestroyCreatedPrograms(); }
+  tString GetScriptableClassName() const override { return "cPostEffectType_ToneMapping"; }
+  iPostEffect* CreatePostEffect(iPostEffectParams* apParams) override;
+  void CreateGpuPrograms() override;
+  void DestroyGpuPrograms() override;
   iPostEffectParams* GetDefaultParams() override { return &mDefaultParams; }
+
+  ProgramComboManager* GetProgramManager() const { return mpProgramManager; }
+  iGpuProgram* GetBlurProgram(int alIdx) const { return mvBlurPrograms[alIdx & 1]; }
+  iGpuProgram* GetBrightPassProgram() const { return mpBrightPassProgram; }
 
  private:
   cPostEffectParams_ToneMapping mDefaultParams;
+  ProgramComboManager* mpProgramManager = nullptr;
+  // [0] vertical, [1] horizontal.
+  iGpuProgram* mvBlurPrograms[2] = {nullptr, nullptr};
+  iGpuProgram* mpBrightPassProgram = nullptr;
 };
 
 }  // namespace vyke

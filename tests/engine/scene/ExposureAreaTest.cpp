@@ -47,9 +47,9 @@ TEST(ExposureArea, TheCameraTakesTheExposureOfTheHighestAreaHoldingIt) {
 
   cPostEffect_ToneMapping toneMapping(nullptr, nullptr, nullptr);
   cExposureArea::FindAreaAt(world.GetExposureAreas(), cVector3f(1, 1, 1))->ApplyTo(&toneMapping);
-  EXPECT_EQ(toneMapping.GetExposureFadeTarget(), 2.0f);
-  EXPECT_EQ(toneMapping.GetWhiteCutFadeTarget(), 5.0f);
-  EXPECT_EQ(toneMapping.GetExposureFadeTime(), 1.5f);
+  EXPECT_EQ(toneMapping.GetExposureDst(), 2.0f);
+  EXPECT_EQ(toneMapping.GetWhiteCutDst(), 5.0f);
+  EXPECT_EQ(toneMapping.GetTransitionTime(), 1.5f);
 }
 
 TEST(ExposureArea, SavingRestoresTheFourValues) {

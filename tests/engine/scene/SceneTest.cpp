@@ -258,8 +258,8 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
 
   // Outside every area: the world's values, and no window.
   pScene->Render(0.016f, eSceneRenderFlag_All);
-  EXPECT_EQ(tone.GetExposureFadeTarget(), 1.25f);
-  EXPECT_EQ(tone.GetExposureFadeTime(), 2.0f);
+  EXPECT_EQ(tone.GetExposureDst(), 1.25f);
+  EXPECT_EQ(tone.GetTransitionTime(), 2.0f);
   auto* pParams = static_cast<cPostEffectParams_ToneMapping*>(tone.GetTypeSpecificParams());
   EXPECT_FLOAT_EQ(pParams->mfKey, 0.3f);
   EXPECT_FLOAT_EQ(pParams->mfGammaCorrection, 2.2f);
@@ -274,14 +274,14 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   pHigh->SetExposure(6);
   pHigh->SetTransitionTime(0.75f);
   pScene->Render(0.016f, eSceneRenderFlag_All);
-  EXPECT_EQ(tone.GetExposureFadeTarget(), 6.0f);
-  EXPECT_EQ(tone.GetExposureFadeTime(), 0.75f);
-  EXPECT_EQ(tone.GetWindowExposure(), 0.0f);
+  EXPECT_EQ(tone.GetExposureDst(), 6.0f);
+  EXPECT_EQ(tone.GetTransitionTime(), 0.75f);
+  EXPECT_EQ(tone.GetWindowExposureTarget(), 0.0f);
 
   // Without the post-effect flag the exposure is left alone.
   pHigh->SetExposure(9);
   pScene->Render(0.016f, eSceneRenderFlag_World);
-  EXPECT_EQ(tone.GetExposureFadeTarget(), 6.0f);
+  EXPECT_EQ(tone.GetExposureDst(), 6.0f);
 }
 
 // 3D sets are drawn with the camera's frustum after the world, in list order and only with a

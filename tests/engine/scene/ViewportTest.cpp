@@ -10,11 +10,27 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
 
 iTexture* FakeTexture(int alId) { return reinterpret_cast<iTexture*>(static_cast<intptr_t>(0x1000 * alId)); }
+
+// Tone mapping reads a grading table's shape, so fades need a real cube-shaped volume.
+class cGradingTexture : public cTestTexture {
+ public:
+  cGradingTexture() : cTestTexture(1, "grading", cVector3l(4, 4, 4)) { mType = eTextureType_3D; }
+};
+cGradingTexture* GradingTexture(int alId) {
+  static cGradingTexture vTextures[8];
+  return &vTextures[alId & 7];
+}
+// The table a fade is heading for: the queued one when a third was asked for during a fade.
+iTexture* FadeHeading(const cPostEffect_ToneMapping& aToneMapping) {
+  iTexture* pQueued = aToneMapping.GetQueuedGradingTexture();
+  return pQueued ? pQueued : aToneMapping.GetTargetGradingTexture();
+}
 
 class cRecordingCallback : public iViewportCallback {
  public:
@@ -87,7 +103,7 @@ TEST(ToneMappingParams, DefaultsAndCopyOfEveryField) {
 TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
   cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   cWorld* pWorld = scene.CreateWorld("w");
-  pWorld->SetDefaultGradingTexture(FakeTexture(7));
+  pWorld->SetDefaultGradingTexture(GradingTexture(7));
   cPostEffectType_ToneMapping toneType(nullptr, nullptr);
   cPostEffectType_FXAA fxaaType(nullptr, nullptr);
   cPostEffect_ToneMapping disabled(nullptr, nullptr, &toneType), first(nullptr, nullptr, &toneType),
@@ -109,8 +125,8 @@ TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
   viewport.SetWorld(pWorld);
   viewport.SetPostEffectComposite(&composite);
   EXPECT_EQ(viewport.GetToneMappingEffect(), &last);
-  EXPECT_EQ(last.GetGradingFadeTarget(), FakeTexture(7));
-  EXPECT_FLOAT_EQ(last.GetGradingFadeTime(), 0.125f);
+  EXPECT_EQ(last.GetTargetGradingTexture(), GradingTexture(7));
+  EXPECT_FLOAT_EQ(last.GetGradingTransitionSpeed(), 1 / 0.125f);
 
   cPostEffectComposite disabledOnly(nullptr);
   disabledOnly.AddPostEffect(&disabled, 0);
@@ -124,7 +140,7 @@ TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
   cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   cWorld* pA = scene.CreateWorld("a");
   cWorld* pB = scene.CreateWorld("b");
-  pB->SetDefaultGradingTexture(FakeTexture(2));
+  pB->SetDefaultGradingTexture(GradingTexture(2));
   cViewport* pFirst = scene.CreateViewport(nullptr, pA, true);
   cViewport* pSecond = scene.CreateViewport(nullptr, pA, true);
   EXPECT_TRUE(pA->IsAudible());
@@ -141,18 +157,18 @@ TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
   EXPECT_FALSE(pA->IsAudible());
   EXPECT_TRUE(pB->IsAudible());
   EXPECT_EQ(pSecond->GetWorld(), pA);
-  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(2));
+  EXPECT_EQ(FadeHeading(tone), GradingTexture(2));
 
   // A new default grading fades the visible viewports that show the world.
-  pB->SetDefaultGradingTexture(FakeTexture(3));
-  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(3));
+  pB->SetDefaultGradingTexture(GradingTexture(3));
+  EXPECT_EQ(FadeHeading(tone), GradingTexture(3));
   pFirst->SetVisible(false);
-  pB->SetDefaultGradingTexture(FakeTexture(4));
-  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(3));
+  pB->SetDefaultGradingTexture(GradingTexture(4));
+  EXPECT_EQ(FadeHeading(tone), GradingTexture(3));
 
   pFirst->SetWorld(nullptr);
   EXPECT_FALSE(pB->IsAudible());
-  EXPECT_EQ(tone.GetGradingFadeTarget(), FakeTexture(3));
+  EXPECT_EQ(FadeHeading(tone), GradingTexture(3));
 }
 
 TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {

@@ -1,0 +1,229 @@
+// Tone mapping on the real device: high-dynamic-range input of known values comes out on the
+// tone curve, a grading table is applied (the identity leaves colours as they are), a bright
+// spot blooms into its neighbours, and a grading file of the wrong shape is refused for the
+// identity table.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/graphics/ProgramComboManager.h"
+#include "engine/system/SavedClassData.h"
+#include "tests/support/PostEffectTestDevice.h"
+
+namespace vyke {
+namespace {
+
+using test::cPostEffectTestDevice;
+using test::cRgb;
+
+constexpr int kW = cPostEffectTestDevice::kWidth;
+constexpr int kH = cPostEffectTestDevice::kHeight;
+constexpr float kTolerance = 2.5f / 255.0f;
+
+// The curve the tone-mapping shader applies: exposure and key scale the colour, the white cut
+// maps to 1, then the output gamma.
+float ToneCurve(float afColor, float afExposure = 0, float afWhiteCut = 3.2f, float afKey = 0.5f,
+                float afGamma = 2.2f) {
+  const float v = afColor * std::pow(2.0f, afExposure) * afKey * 2.0f;
+  float m = v * (1 + v / (afWhiteCut * afWhiteCut)) / (1 + v);
+  m = m < 0 ? 0 : (m > 1 ? 1 : m);
+  return std::pow(m, 1.0f / afGamma);
+}
+
+float SRGB(float afLinear) {
+  return afLinear <= 0.0031308f ? afLinear * 12.92f : 1.055f * std::pow(afLinear, 1 / 2.4f) - 0.055f;
+}
+
+// Eight bands of known high-dynamic-range values across the screen.
+constexpr float kBands[8] = {0.0f, 0.05f, 0.2f, 0.5f, 1.0f, 2.0f, 3.2f, 12.0f};
+float BandValue(int alX) { return kBands[alX * 8 / kW]; }
+int BandCentre(int alBand) { return alBand * kW / 8 + kW / 16; }
+
+class ToneMappingDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gpDevice = new cPostEffectTestDevice([](test::cTempFolder& aFolder) {
+      // The default grading file is a 16 x 16 x 8 volume: not a cube, so it must be refused.
+      test::WriteDds(aFolder, "grading_default.dds", cVector3l(16, 16, 8), [](unsigned char* p) {
+        for (int i = 0; i < 16 * 16 * 8 * 4; ++i) p[i] = static_cast<unsigned char>(i * 7);
+      });
+      // A flat picture where a table is expected.
+      test::WriteDds(aFolder, "flat_grading.dds", cVector3l(8, 8, 1), [](unsigned char* p) {
+        for (int i = 0; i < 8 * 8 * 4; ++i) p[i] = 40;
+      });
+      test::WriteDds(aFolder, "core_noise2D.dds", cVector3l(16, 16, 1), [](unsigned char* p) {
+        for (int i = 0; i < 16 * 16 * 4; ++i) p[i] = static_cast<unsigned char>((i * 37) & 255);
+      });
+    });
+  }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    test::cLogCapture capture;
+    mpEffect = static_cast<cPostEffect_ToneMapping*>(Graphics()->CreatePostEffectFromType("ToneMapping"));
+    mvCreateLog = capture.Lines();
+    ASSERT_NE(mpEffect, nullptr);
+    mpComposite = Graphics()->CreatePostEffectComposite();
+    mpComposite->AddPostEffect(mpEffect, -100);
+    mpEffect->SetFilmGrainActive(false);
+    mpEffect->SetBloomActive(false);
+    mpEffect->SetColorGradingActive(false);
+  }
+  void TearDown() override {
+    Graphics()->DestroyPostEffectComposite(mpComposite);
+    Graphics()->DestroyPostEffect(mpEffect);
+  }
+  static cGraphics* Graphics() { return gpDevice->Graphics(); }
+
+  // Every band's read-back colour against the expected one.
+  void ExpectBands(const std::vector<unsigned char>& avPixels, const std::function<cRgb(float)>& aExpected,
+                   const char* asWhat) {
+    for (int lBand = 0; lBand < 8; ++lBand) {
+      const cRgb got = cPostEffectTestDevice::Pixel(avPixels, BandCentre(lBand), kH / 2);
+      const cRgb want = aExpected(kBands[lBand]);
+      EXPECT_NEAR(got.r, want.r, kTolerance) << asWhat << ", input " << kBands[lBand];
+      EXPECT_NEAR(got.g, want.g, kTolerance) << asWhat << ", input " << kBands[lBand];
+      EXPECT_NEAR(got.b, want.b, kTolerance) << asWhat << ", input " << kBands[lBand];
+    }
+  }
+  iTexture* BandInput() {
+    return gpDevice->MakeInput([](int x, int) {
+      const float v = BandValue(x);
+      return cRgb{v, v * 0.5f, v * 0.25f};
+    });
+  }
+
+  static inline cPostEffectTestDevice* gpDevice = nullptr;
+  cPostEffect_ToneMapping* mpEffect = nullptr;
+  cPostEffectComposite* mpComposite = nullptr;
+  std::vector<std::string> mvCreateLog;
+};
+
+TEST_F(ToneMappingDrawTest, EveryProgramOfThePostEffectTypesBuilds) {
+  for (const std::string& sLine : gpDevice->InitLog())
+    if (sLine.find("posteffect") != std::string::npos) ADD_FAILURE() << sLine;
+  for (iPostEffectType* pType : Graphics()->GetPostEffectTypes()) EXPECT_TRUE(pType->GetProgramsCreated());
+  auto* pType = static_cast<cPostEffectType_ToneMapping*>(mpEffect->GetType());
+  EXPECT_NE(pType->GetBlurProgram(0), nullptr);
+  EXPECT_NE(pType->GetBlurProgram(1), nullptr);
+  EXPECT_NE(pType->GetBrightPassProgram(), nullptr);
+  for (uint32_t lFlags = 0; lFlags < 32; ++lFlags)
+    EXPECT_NE(pType->GetProgramManager()->GenerateProgram(0, lFlags), nullptr) << "flags " << lFlags;
+}
+
+TEST_F(ToneMappingDrawTest, HighDynamicRangeInputFollowsTheToneCurve) {
+  iTexture* pInput = BandInput();
+  struct tCase {
+    const char* msName;
+    float mfExposure, mfWhiteCut;
+    bool mbSRGB;
+  };
+  const tCase vCases[] = {
+      {"defaults", 0, 3.2f, false},
+      {"one stop up, white cut 2", 1, 2.0f, false},
+      {"sRGB output", 0, 3.2f, true},
+  };
+  for (const tCase& c : vCases) {
+    // A fade far shorter than the frame ends within it.
+    mpEffect->FadeExposure(c.mfExposure, c.mfWhiteCut, 0.0001f);
+    mpEffect->SetSRGBGamma(c.mbSRGB);
+    const std::vector<unsigned char> vPixels = gpDevice->Render(*mpComposite, pInput);
+    EXPECT_FLOAT_EQ(mpEffect->GetExposure(), c.mfExposure);
+    ExpectBands(vPixels, [&](float v) {
+      auto curve = [&](float x) {
+        return c.mbSRGB ? SRGB(std::pow(ToneCurve(x, c.mfExposure, c.mfWhiteCut), 2.2f))
+                        : ToneCurve(x, c.mfExposure, c.mfWhiteCut);
+      };
+      return cRgb{curve(v), curve(v * 0.5f), curve(v * 0.25f)};
+    }, c.msName);
+  }
+}
+
+TEST_F(ToneMappingDrawTest, GradingTablesAreAppliedAndTheIdentityChangesNothing) {
+  iTexture* pInput = BandInput();
+  mpEffect->SetColorGradingActive(true);
+  auto curve = [](float v) { return cRgb{ToneCurve(v), ToneCurve(v * 0.5f), ToneCurve(v * 0.25f)}; };
+
+  iTexture* pIdentity = gpDevice->MakeGradingTable(16, [](float r, float g, float b) { return cRgb{r, g, b}; });
+  mpEffect->FadeGradingTexture(pIdentity, 0.001f);
+  ExpectBands(gpDevice->Render(*mpComposite, pInput), curve, "identity table");
+  EXPECT_EQ(mpEffect->GetGradingTexture(), pIdentity);
+  EXPECT_FALSE(mpEffect->GetGradingTransition());
+
+  // Swapping red and blue and inverting green shows that the table is really read.
+  iTexture* pSwap = gpDevice->MakeGradingTable(16, [](float r, float g, float b) { return cRgb{b, 1 - g, r}; });
+  mpEffect->FadeGradingTexture(pSwap, 0.001f);
+  ExpectBands(gpDevice->Render(*mpComposite, pInput), [&](float v) {
+    const cRgb c = curve(v);
+    return cRgb{c.b, 1 - c.g, c.r};
+  }, "swapping table");
+
+  // Halfway through a fade back to the identity the two tables blend.
+  mpEffect->FadeGradingTexture(pIdentity, 0.04f);
+  ExpectBands(gpDevice->Render(*mpComposite, pInput, 0.02f), [&](float v) {
+    const cRgb c = curve(v);
+    return cRgb{(c.b + c.r) / 2, (1 - c.g + c.g) / 2, (c.r + c.b) / 2};
+  }, "halfway");
+  EXPECT_TRUE(mpEffect->GetGradingTransition());
+}
+
+TEST_F(ToneMappingDrawTest, AGradingFileOfTheWrongShapeIsRefusedForTheIdentityTable) {
+  // The fixture's default grading file is 16 x 16 x 8.
+  int lRefused = 0;
+  for (const std::string& sLine : mvCreateLog)
+    if (sLine.find("ERROR") != std::string::npos && sLine.find("grading_default.dds") != std::string::npos) ++lRefused;
+  EXPECT_EQ(lRefused, 1);
+  ASSERT_NE(mpEffect->GetIdentityGradingTexture(), nullptr);
+  EXPECT_EQ(mpEffect->GetGradingTexture(), mpEffect->GetIdentityGradingTexture());
+
+  // Saved data naming a flat picture as the table: refused with an error, the identity kept.
+  cSavedClassData data("tone", "cPostEffect_ToneMapping", 0, "");
+  iScriptableBaseClass::SaveVarString(&data, "mParams.mpGradingTexture", "flat_grading.dds");
+  test::cLogCapture capture;
+  tMemberVarInfoList lstVars;
+  mpEffect->LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_GE(capture.CountContaining("flat_grading.dds"), 1);
+  EXPECT_EQ(mpEffect->GetGradingTexture(), mpEffect->GetIdentityGradingTexture());
+
+  mpEffect->SetColorGradingActive(true);
+  ExpectBands(gpDevice->Render(*mpComposite, BandInput()),
+              [](float v) { return cRgb{ToneCurve(v), ToneCurve(v * 0.5f), ToneCurve(v * 0.25f)}; },
+              "identity stand-in");
+}
+
+TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {
+  constexpr float kBackground = 0.05f;
+  const int cx = kW / 2, cy = kH / 2;
+  iTexture* pInput = gpDevice->MakeInput([&](int x, int y) {
+    const bool bSpot = std::abs(x - cx) < 3 && std::abs(y - cy) < 3;
+    const float v = bSpot ? 20.0f : kBackground;
+    return cRgb{v, v, v};
+  });
+  const float fPlain = ToneCurve(kBackground);
+
+  const std::vector<unsigned char> vOff = gpDevice->Render(*mpComposite, pInput);
+  EXPECT_NEAR(cPostEffectTestDevice::Pixel(vOff, cx + 10, cy).r, fPlain, kTolerance);
+
+  mpEffect->SetBloomActive(true);
+  const std::vector<unsigned char> vOn = gpDevice->Render(*mpComposite, pInput);
+  // Brighter the nearer to the spot, along the row and the column alike.
+  const float fNear = cPostEffectTestDevice::Pixel(vOn, cx + 10, cy).r;
+  const float fMiddle = cPostEffectTestDevice::Pixel(vOn, cx, cy + 20).r;
+  const float fFar = cPostEffectTestDevice::Pixel(vOn, cx - 32, cy).r;
+  EXPECT_GT(fNear, fPlain + 0.2f);
+  EXPECT_LT(fNear, 1.0f);
+  EXPECT_GT(fNear, fMiddle + 0.1f);
+  EXPECT_GT(fMiddle, fFar + 0.05f);
+  EXPECT_GE(fFar, fPlain - kTolerance);
+  // The corners lie far beyond the blur.
+  EXPECT_NEAR(cPostEffectTestDevice::Pixel(vOn, 1, 1).r, fPlain, 4 * kTolerance);
+}
+
+}  // namespace
+}  // namespace vyke
