@@ -200,7 +200,8 @@ void cPostEffect_ToneMapping::AddScriptableMemberVars(tMemberVarInfoList& alstMe
 
 void cPostEffect_ToneMapping::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
                                                  int alLevel) {
-  iPostEffect::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  iPostEffect::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
   SaveVarFloat(apData, "mParams.mfKey", mParams.mfKey);
   SaveVarFloat(apData, "mParams.mfIntensity", mParams.mfIntensity);
   SaveVarFloat(apData, "mParams.mfBrightPass", mParams.mfBrightPass);
@@ -222,7 +223,8 @@ void cPostEffect_ToneMapping::SaveScriptableVars(cSavedClassData* apData, const 
 
 void cPostEffect_ToneMapping::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
                                                  int alLevel) {
-  iPostEffect::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  iPostEffect::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
   LoadSavedFloat(apData, "mParams.mfKey", mParams.mfKey);
   LoadSavedFloat(apData, "mParams.mfIntensity", mParams.mfIntensity);
   LoadSavedFloat(apData, "mParams.mfBrightPass", mParams.mfBrightPass);
