@@ -9,6 +9,7 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Resources.h"
@@ -46,18 +47,13 @@ enum eToneMappingVar {
   eToneMappingVar_afBloomFalloff = 15,
 };
 
+// Bits of gvToneMappingFlags.
 enum eToneMappingFlag {
   eToneMappingFlag_UseColorGrading = 1,
   eToneMappingFlag_UseBlendGrading = 2,
   eToneMappingFlag_UseBloom = 4,
   eToneMappingFlag_UseFilmGrain = 8,
   eToneMappingFlag_UseSRGB = 16,
-};
-
-const cProgramComboFlag kToneMappingFlags[] = {
-    {"UseColorGrading", eProgramComboStage_Fragment, 0}, {"UseBlendGrading", eProgramComboStage_Fragment, 0},
-    {"UseBloom", eProgramComboStage_Fragment, 0},        {"UseFilmGrain", eProgramComboStage_Fragment, 0},
-    {"UseSRGB", eProgramComboStage_Fragment, 0},
 };
 
 constexpr float kInvPi = 0.318309886f;
@@ -93,8 +89,8 @@ void cPostEffectType_ToneMapping::CreateGpuPrograms() {
 
   mpProgramManager = new ProgramComboManager("", mpGraphics, mpResources, 1);
   mpProgramManager->SetupProgramSet(0, "ToneMapping", "posteffect_tonemapping_vtx.vksl",
-                                    "posteffect_tonemapping_frag.vksl", kToneMappingFlags,
-                                    static_cast<int>(std::size(kToneMappingFlags)), nullptr);
+                                    "posteffect_tonemapping_frag.vksl", gvToneMappingFlags,
+                                    static_cast<int>(std::size(gvToneMappingFlags)), nullptr);
   const std::pair<const char*, int> vVars[] = {
       {"afKey", eToneMappingVar_afKey},
       {"afExposure", eToneMappingVar_afExposure},
