@@ -29,6 +29,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RendererTestDevice.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGuiSource.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -39,53 +40,9 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-void WriteUnitBox(test::cTempFolder& aFolder) {
-  cMesh mesh("core_box", u"", nullptr, nullptr);
-  auto* pVtx = new test::cTestVertexBuffer();
-  std::vector<float> vPos;
-  for (int i = 0; i < 8; ++i)
-    for (int lAxis = 0; lAxis < 3; ++lAxis) vPos.push_back((i >> lAxis) & 1 ? 0.5f : -0.5f);
-  pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
-  pVtx->mvIndices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-  mesh.CreateSubMesh("box")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  aFolder.Write("core/core_box.msh", sBytes);
-}
-
-class cGuiDevice {
+class cGuiDevice : public test::cRendererTestDevice {
  public:
-  cGuiDevice() {
-    WriteUnitBox(mFolder);
-    mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
-    mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
-    mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
-    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
-    mpResources->AddResourceDir(mFolder.Path("core"), false);
-    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
-    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    test::cLogCapture capture;
-    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "gui cache test", cVector2l(-1, -1), mpResources.get(),
-                     nullptr, eEngineSetupFlag_Graphics);
-    mpDevice->InitDefaultObjects(mpGraphics.get());
-  }
-  ~cGuiDevice() {
-    mpDevice->DestroyDefaultObjects(mpGraphics.get());
-    mpGraphics.reset();
-    mpResources.reset();
-    mpLowLevelResources.reset();
-    mpDevice.reset();
-  }
-  test::cTempFolder mFolder;
-  cSystem mSystem{nullptr};
-  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
-  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
-  std::unique_ptr<cResources> mpResources;
-  std::unique_ptr<cGraphics> mpGraphics;
+  cGuiDevice() : cRendererTestDevice(kWidth, kHeight, "gui cache test") {}
 };
 
 // Runs the cache's frame steps for the entities the test gives it.
