@@ -13,6 +13,9 @@ find_package(assimp 5.2 REQUIRED)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(SPARSEHASH REQUIRED IMPORTED_TARGET libsparsehash)
 pkg_check_modules(XIPH REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile theoradec)
+# The video stream decodes through these; the tests and fuzz seeds write videos with the encoder.
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg theoradec)
+pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET ogg theoraenc)
 
 find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
 find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)

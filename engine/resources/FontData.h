@@ -14,6 +14,8 @@
 namespace vyke {
 
 class cBitmapLoaderHandler;
+class cGui;
+class cResources;
 class iTexture;
 
 // One character: where its image lies on its page (pixels, top-left origin) and its metrics in
@@ -41,6 +43,13 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
 
   // The loader reads page images through this; not owned.
   void SetUp(cBitmapLoaderHandler* apBitmapLoader) { mpBitmapLoader = apBitmapLoader; }
+  // The modules the font manager hands every font it makes; not owned.
+  void SetModules(cGui* apGui, cResources* apResources) {
+    mpGui = apGui;
+    mpResources = apResources;
+  }
+  cGui* GetGui() const { return mpGui; }
+  cResources* GetResources() const { return mpResources; }
 
   // Metrics are divided by the reference size: x also scaled by the baseline ratio, y by the size scale.
   cGlyph* CreateGlyph(int alPage, const cVector2l& avImagePos, const cVector2l& avOffset, const cVector2l& avSize,
@@ -59,6 +68,8 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
 
  protected:
   cBitmapLoaderHandler* mpBitmapLoader = nullptr;
+  cGui* mpGui = nullptr;
+  cResources* mpResources = nullptr;
   float mfHeight = 0;
   uint16_t mlFirstChar = 0;
   uint16_t mlLastChar = 0;

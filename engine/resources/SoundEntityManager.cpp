@@ -41,6 +41,15 @@ cSoundEntityData* cSoundEntityManager::CreateSoundEntity(const tString& asName) 
   return pData;
 }
 
+void cSoundEntityManager::Preload(const tString& asName, bool abNonBlocking) {
+  cSoundEntityData* pData = CreateSoundEntity(asName);
+  if (pData == nullptr) {
+    Warning("Couldn't preload sound entity '%s'\n", asName.c_str());
+    return;
+  }
+  pData->PreloadSounds(abNonBlocking);
+}
+
 void cSoundEntityManager::Destroy(iResourceBase* apResource) { DestroyWhenUnused(apResource); }
 
 }  // namespace vyke

@@ -1,26 +1,43 @@
 #pragma once
 
+#include <list>
+
 #include "engine/resources/ResourceManager.h"
 
 namespace vyke {
 
 class cResources;
 class cSound;
+class iSoundData;
 
-// cSoundManager: the sound data loaded from sound files, once per file.
-// Owned by the resources module, which updates it every frame.
+// cSoundManager: the sound data made by the sound back end. Non-streamed data is loaded once per
+// file and stays loaded without users until DestroyUnused; every streamed request opens a data
+// of its own, kept in a list of its own. Owned by the resources module, which owns the data.
 class cSoundManager : public iResourceManager {
  public:
   cSoundManager(cSound* apSound, cResources* apResources);
   ~cSoundManager() override;
 
-  // Takes one user away; the resource is deleted when none is left.
+  // The data of the file, or null when no file of the name exists or the back end can't open
+  // it. A name without extension is tried with every supported format in order. No user is
+  // added: whoever holds a sound counts itself.
+  iSoundData* CreateSoundData(const tString& asName, bool abStream, bool abLoop, bool ab3D, bool abNonBlocking);
+
+  // Takes one user away; a streamed data without users is deleted, a non-streamed one stays.
   void Destroy(iResourceBase* apResource) override;
+  void DestroyAll() override;
   void Unload(iResourceBase* apResource) override { (void)apResource; }
 
+  size_t GetStreamNum() const { return mlstStreams.size(); }
+
  private:
+  iSoundData* CreateData(const tString& asName, const tWString& asPath, bool abStream, bool abLoop, bool ab3D,
+                         bool abNonBlocking);
+
   cSound* mpSound;
   cResources* mpResources;
+  tStringList mlstSupportedFormats;
+  std::list<iSoundData*> mlstStreams;
 };
 
 }  // namespace vyke

@@ -10,6 +10,7 @@
 #include "engine/resources/MeshLoaderCollada.h"
 #include "engine/resources/MeshLoaderFBX.h"
 #include "engine/resources/MeshLoaderMSH.h"
+#include "engine/resources/VideoStreamTheora.h"
 
 namespace vyke {
 
@@ -38,7 +39,8 @@ void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
       new cMeshLoaderFBX(mpLowLevelGraphics, pMshLoader, true, std::make_unique<cFbxImporterAssimp>()));
 }
 
-// Not made yet: the Theora video loader.
-void cLowLevelResourcesSDL::AddVideoLoaders(cVideoLoaderHandler* apHandler) { (void)apHandler; }
+void cLowLevelResourcesSDL::AddVideoLoaders(cVideoLoaderHandler* apHandler) {
+  apHandler->AddLoader(new cVideoStreamTheora_Loader());
+}
 
 }  // namespace vyke

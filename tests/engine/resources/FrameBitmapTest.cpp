@@ -1,0 +1,208 @@
+#include "engine/resources/FrameBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/FrameSubImage.h"
+#include "engine/resources/FrameTexture.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+// Counts the uploads of the atlas.
+class cAtlasTexture : public cTestTexture {
+ public:
+  cAtlasTexture() : cTestTexture(1, "atlas", cVector3l(1024, 1024, 1)) {}
+  bool CreateFromBitmap(cBitmap* apBitmap) override {
+    ++mlUploads;
+    mpLastBitmap = apBitmap;
+    return true;
+  }
+  void DestroyHandles() override { ++mlHandleDestroys; }
+  int mlUploads = 0, mlHandleDestroys = 0;
+  cBitmap* mpLastBitmap = nullptr;
+};
+
+// A pixel that tells the image (alTag) and its position apart.
+std::array<unsigned char, 4> Pixel(int alTag, int x, int y) {
+  return {static_cast<unsigned char>(alTag), static_cast<unsigned char>(x), static_cast<unsigned char>(y), 255};
+}
+
+std::unique_ptr<cBitmap> MakeImage(int alW, int alH, int alTag, const tWString& asFile = u"") {
+  auto pBitmap = std::make_unique<cBitmap>();
+  pBitmap->CreateData(cVector3l(alW, alH, 1), ePixelFormat_RGBA);
+  for (int y = 0; y < alH; ++y)
+    for (int x = 0; x < alW; ++x) pBitmap->SetPixel(0, 0, cVector3l(x, y, 0), Pixel(alTag, x, y).data());
+  pBitmap->SetFileName(asFile);
+  return pBitmap;
+}
+
+std::array<unsigned char, 4> AtlasPixel(const cFrameBitmap& aAtlas, int x, int y) {
+  std::array<unsigned char, 4> vPixel{};
+  aAtlas.GetBitmap()->GetPixel(0, 0, cVector3l(x, y, 0), vPixel.data());
+  return vPixel;
+}
+
+class FrameBitmapTest : public ::testing::Test {
+ protected:
+  FrameBitmapTest() {
+    auto* pAtlasBitmap = new cBitmap();
+    pAtlasBitmap->CreateData(cVector3l(1024, 1024, 1), ePixelFormat_RGBA);
+    mpTexture = new cAtlasTexture();
+    mpFrame = std::make_unique<cFrameTexture>(mpTexture, 7, nullptr, false);
+    mpAtlas = std::make_unique<cFrameBitmap>(pAtlasBitmap, mpFrame.get(), 7);
+  }
+
+  // Adds the image and keeps its sub-image; the pixels are kept to compare with later.
+  cFrameSubImage* Add(int alW, int alH, int alTag, bool abExpectPlaced = true) {
+    auto pImage = MakeImage(alW, alH, alTag, u"/gui/image" + cString::To16Char(std::to_string(alTag)) + u".png");
+    bool bPlaced = false;
+    cFrameSubImage* pSub = mpAtlas->AddBitmap(pImage.get(), u"/full/path", nullptr, &bPlaced);
+    EXPECT_EQ(bPlaced, abExpectPlaced);
+    if (pSub) mvSubs.emplace_back(pSub);
+    return pSub;
+  }
+
+  // The image's pixels lie at its record, each tagged with the image and its position.
+  void ExpectPixelsAt(const cFrameSubImage* apSub, int alTag) {
+    ASSERT_NE(apSub->GetRect(), nullptr);
+    const cFrameRect& rect = *apSub->GetRect();
+    for (int y = 0; y < rect.h; ++y)
+      for (int x = 0; x < rect.w; ++x)
+        ASSERT_EQ(AtlasPixel(*mpAtlas, rect.x + x, rect.y + y), Pixel(alTag, x, y)) << "image " << alTag;
+  }
+
+  cAtlasTexture* mpTexture;
+  std::unique_ptr<cFrameTexture> mpFrame;
+  std::unique_ptr<cFrameBitmap> mpAtlas;
+  std::vector<std::unique_ptr<cFrameSubImage>> mvSubs;
+};
+
+TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFreeLeaves) {
+  cFrameSubImage* pSub = Add(100, 50, 1);
+  ASSERT_NE(pSub, nullptr);
+  EXPECT_EQ(pSub->GetName(), "image1.png");
+  EXPECT_EQ(pSub->GetFullPath(), u"/full/path");
+  EXPECT_EQ(pSub->GetTexture(), mpTexture);
+  EXPECT_EQ(pSub->GetHandle(), 7);
+  EXPECT_EQ(pSub->GetScriptableClassName(), "cFrameSubImage");
+  EXPECT_EQ(pSub->GetPosition(), cVector2l(1, 1));
+  EXPECT_EQ(pSub->GetSize(), cVector2l(100, 50));
+  EXPECT_EQ(pSub->GetFrameSize(), cVector2l(1024, 1024));
+  EXPECT_EQ(mpFrame->GetPicCount(), 1);
+
+  std::vector<std::array<int, 4>> vFree;
+  for (const cFrameNode* pLeaf : mpAtlas->GetLeaves())
+    if (pLeaf->mlState < 0) vFree.push_back({pLeaf->x, pLeaf->y, pLeaf->w, pLeaf->h});
+  EXPECT_EQ(vFree, (std::vector<std::array<int, 4>>{{102, 0, 922, 52}, {0, 52, 1024, 972}}));
+
+  // Corners top-left, top-right, bottom-right, bottom-left, pulled 0.001 inward.
+  const tVertexVec& vVerts = pSub->GetVertexVec();
+  ASSERT_EQ(vVerts.size(), 4u);
+  const float s0 = 1.0f / 1024 + 0.001f, s1 = 101.0f / 1024 - 0.001f;
+  const float t0 = 1.0f / 1024 + 0.001f, t1 = 51.0f / 1024 - 0.001f;
+  const float vExpected[4][4] = {{0, 0, s0, t0}, {100, 0, s1, t0}, {100, 50, s1, t1}, {0, 50, s0, t1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(vVerts[i].mvPos, cVector3f(vExpected[i][0], vExpected[i][1], 0)) << i;
+    EXPECT_NEAR(vVerts[i].mvTex.x, vExpected[i][2], 1e-6f) << i;
+    EXPECT_NEAR(vVerts[i].mvTex.y, vExpected[i][3], 1e-6f) << i;
+    EXPECT_EQ(vVerts[i].mCol, cColor(1, 1, 1, 1));
+  }
+  // The next image goes right of the first.
+  cFrameSubImage* pSecond = Add(20, 20, 2);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(pSecond->GetPosition(), cVector2l(103, 1));
+}
+
+TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
+  // 1021 x 1021 with its border leaves 3 pixels each way, too little to split off.
+  ASSERT_NE(Add(1019, 1019, 1), nullptr);
+  ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
+  EXPECT_EQ(mpAtlas->GetLeaves()[0]->mlState, 1);
+  EXPECT_EQ(Add(1, 1, 2, false), nullptr);
+
+  mpAtlas->Reset();
+  EXPECT_EQ(mpAtlas->GetPicCount(), 0);
+  EXPECT_EQ(Add(1023, 10, 3, false), nullptr);
+  EXPECT_NE(Add(1022, 10, 4), nullptr);
+}
+
+TEST_F(FrameBitmapTest, TheBorderRepeatsTheImagesEdgePixels) {
+  cFrameSubImage* pSub = Add(3, 2, 9);
+  ASSERT_NE(pSub, nullptr);
+  ExpectPixelsAt(pSub, 9);
+  // Cell at (0, 0): every border pixel is the nearest edge pixel of the image.
+  for (int y = 0; y <= 3; ++y) {
+    for (int x = 0; x <= 4; ++x) {
+      if (x >= 1 && x <= 3 && y >= 1 && y <= 2) continue;
+      const int lSrcX = std::clamp(x - 1, 0, 2), lSrcY = std::clamp(y - 1, 0, 1);
+      EXPECT_EQ(AtlasPixel(*mpAtlas, x, y), Pixel(9, lSrcX, lSrcY)) << x << "," << y;
+    }
+  }
+  // The rest of the atlas keeps its clear colour.
+  EXPECT_EQ(AtlasPixel(*mpAtlas, 5, 0), (std::array<unsigned char, 4>{255, 0, 255, 0}));
+}
+
+TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixels) {
+  cFrameSubImage* pSmall = Add(10, 10, 1);
+  cFrameSubImage* pGone = Add(40, 40, 2);
+  cFrameSubImage* pWide = Add(60, 8, 3);
+  cFrameSubImage* pTall = Add(8, 60, 4);
+  ASSERT_TRUE(pSmall && pGone && pWide && pTall);
+  EXPECT_TRUE(mpAtlas->Update());
+  EXPECT_EQ(mpTexture->mlUploads, 1);
+  EXPECT_EQ(mpTexture->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(mpTexture->GetWrapT(), eTextureWrap_ClampToEdge);
+  EXPECT_FALSE(mpAtlas->Update());
+
+  mvSubs.erase(mvSubs.begin() + 1);  // pGone
+  EXPECT_TRUE(mpAtlas->NeedsReorganize());
+  const int lVersion = pSmall->GetUVVersion();
+  pSmall->Update();
+  EXPECT_EQ(mpTexture->mlUploads, 2);
+  EXPECT_EQ(mpAtlas->GetRects().size(), 3u);
+  EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
+
+  // Largest side first, the larger area among equals (wide before tall by list order), then the small one.
+  EXPECT_EQ(pWide->GetRect()->x, 1);
+  EXPECT_EQ(pWide->GetRect()->y, 1);
+  // Too high for the band right of the wide one: below it, and the small one right of it.
+  EXPECT_EQ(pTall->GetRect()->x, 1);
+  EXPECT_EQ(pTall->GetRect()->y, 11);
+  EXPECT_EQ(pSmall->GetRect()->x, 11);
+  EXPECT_EQ(pSmall->GetRect()->y, 11);
+  ExpectPixelsAt(pSmall, 1);
+  ExpectPixelsAt(pWide, 3);
+  ExpectPixelsAt(pTall, 4);
+  // The others' coordinates follow at their own next update.
+  pWide->Update();
+  EXPECT_NEAR(pWide->GetVertexVec()[0].mvTex.x, 1.0f / 1024 + 0.001f, 1e-6f);
+}
+
+TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
+  EXPECT_EQ(mpFrame->CreateCustomImage(cVector2l(0, 0), cVector2l(8, 8)), nullptr);
+
+  cFrameTexture custom(new cTestTexture(1, "glyphs", cVector3l(256, 128, 1)), 3, nullptr, true);
+  std::unique_ptr<cFrameSubImage> pGlyph(custom.CreateCustomImage(cVector2l(64, 32), cVector2l(16, 32)));
+  ASSERT_NE(pGlyph, nullptr);
+  EXPECT_EQ(custom.GetPicCount(), 1);
+  EXPECT_EQ(pGlyph->GetFrameBitmap(), nullptr);
+  EXPECT_EQ(pGlyph->GetRect(), nullptr);
+  EXPECT_EQ(pGlyph->GetFrameSize(), cVector2l(256, 128));
+  EXPECT_NEAR(pGlyph->GetVertexVec()[2].mvTex.x, 80.0f / 256 - 0.001f, 1e-6f);
+  EXPECT_NEAR(pGlyph->GetVertexVec()[2].mvTex.y, 64.0f / 128 - 0.001f, 1e-6f);
+  // No atlas behind it: an update changes nothing.
+  pGlyph->Update();
+  EXPECT_EQ(pGlyph->GetUVVersion(), 0);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,231 @@
+#include "engine/resources/VideoStreamTheora.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
+#include "tests/support/TheoraVideoWriter.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kSize = 32;
+constexpr int kFrames = 5;
+constexpr int kFps = 10;
+// Frame i is flat grey of luma kY0 + i * kYStep.
+constexpr int kY0 = 40;
+constexpr int kYStep = 30;
+
+// Grey (chroma 128) comes out as 1.164 (Y - 16) on every channel.
+int ExpectedGrey(int alFrame) {
+  return std::min(255, static_cast<int>(1.164 * (kY0 + alFrame * kYStep - 16)));
+}
+
+// Keeps every frame written into it.
+class cFrameTexture : public cTestTexture {
+ public:
+  struct tWrite {
+    int mlLevel;
+    cVector3l mvOffset, mvSize;
+    ePixelFormat mFormat;
+    std::vector<unsigned char> mvBytes;
+  };
+  void SetRawData(int alLevel, const cVector3l& avOffset, const cVector3l& avSize, ePixelFormat aFormat,
+                  const void* apData) override {
+    const auto* pBytes = static_cast<const unsigned char*>(apData);
+    mvWrites.push_back({alLevel, avOffset, avSize, aFormat,
+                        std::vector<unsigned char>(pBytes, pBytes + avSize.x * avSize.y * 3)});
+  }
+  // The frame the last write showed, by the grey it holds (-1 when it matches none).
+  int LastFrame() const {
+    if (mvWrites.empty()) return -1;
+    const auto& vBytes = mvWrites.back().mvBytes;
+    for (int f = 0; f < kFrames; ++f) {
+      bool bAll = true;
+      for (unsigned char lByte : vBytes) bAll = bAll && std::abs(lByte - ExpectedGrey(f)) <= 4;
+      if (bAll) return f;
+    }
+    return -1;
+  }
+  std::vector<tWrite> mvWrites;
+};
+
+class VideoStreamTheoraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    msClip = mFolder.Path("clip.ogv");
+    ASSERT_TRUE(test::WriteFlatTheoraVideo(cSystem::WideToUtf8(msClip), kSize, kSize, kFrames, kFps, kY0, kYStep));
+  }
+
+  std::unique_ptr<cVideoStreamTheora> Load(const tWString& asPath) {
+    return std::unique_ptr<cVideoStreamTheora>(static_cast<cVideoStreamTheora*>(mLoader.LoadVideo(asPath)));
+  }
+
+  // A copy of the clip holding only its first alBytes bytes, or with one byte changed.
+  tWString WriteVariant(const std::string& asName, size_t alBytes, long alFlipAt = -1) {
+    std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+    std::vector<char> vBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    vBytes.resize(std::min(alBytes, vBytes.size()));
+    if (alFlipAt >= 0 && static_cast<size_t>(alFlipAt) < vBytes.size()) vBytes[alFlipAt] ^= 0x5a;
+    return mFolder.Write(asName, std::string(vBytes.begin(), vBytes.end()));
+  }
+
+  size_t ClipBytes() const { return std::filesystem::file_size(cSystem::WideToUtf8(msClip)); }
+
+  test::cTempFolder mFolder;
+  tWString msClip;
+  cVideoStreamTheora_Loader mLoader;
+  cFrameTexture mTexture;
+};
+
+TEST_F(VideoStreamTheoraTest, TheLoaderReadsOggVideoFiles) {
+  EXPECT_EQ(mLoader.GetSupportedExtensions(), tStringVec{"ogv"});
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetName(), "clip.ogv");
+  EXPECT_EQ(pStream->GetFullPath(), msClip);
+  EXPECT_EQ(pStream->GetScriptableClassName(), "iVideoStream");
+  EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_FALSE(pStream->IsLooping());
+  EXPECT_FALSE(pStream->IsPaused());
+}
+
+// Every frame shows in turn, the last one too, and a stream that doesn't loop then stands
+// stopped at the start.
+TEST_F(VideoStreamTheoraTest, PlaysEveryFrameInTurnIntoTheTextureAndStopsRewoundAtTheEnd) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->Play();
+  std::vector<int> vShown;
+  pStream->Update(0.05f);
+  for (int i = 0; i < kFrames + 2 && pStream->IsPlaying(); ++i) {
+    pStream->CopyToTexture(&mTexture);
+    vShown.push_back(mTexture.LastFrame());
+    pStream->Update(1.0f / kFps);
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+
+  const auto& write = mTexture.mvWrites.front();
+  EXPECT_EQ(write.mlLevel, 0);
+  EXPECT_EQ(write.mvOffset, cVector3l(0, 0, 0));
+  EXPECT_EQ(write.mvSize, cVector3l(kSize, kSize, 1));
+  EXPECT_EQ(write.mFormat, ePixelFormat_RGB);
+
+  // Played again, it starts from the first frame.
+  pStream->Play();
+  pStream->Update(0.05f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 0);
+}
+
+TEST_F(VideoStreamTheoraTest, ALargeStepDecodesUpToThePlayTimeAndLeavesOnlyTheLastFrameReady) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->Play();
+  pStream->Update(0.35f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.mvWrites.size(), 1u);
+  EXPECT_EQ(mTexture.LastFrame(), 3);
+  // Nothing new was decoded: a second copy writes nothing.
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.mvWrites.size(), 1u);
+}
+
+TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->Update(0.2f);
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+
+  pStream->Play();
+  pStream->SetPaused(true);
+  pStream->Update(0.2f);
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+
+  pStream->SetPaused(false);
+  pStream->Update(0.25f);
+  EXPECT_TRUE(pStream->IsFrameReady());
+  pStream->Stop();
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+}
+
+TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->SetLoop(true);
+  pStream->Play();
+  // Steps that never land on a frame's time, so each shows one definite frame.
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  EXPECT_TRUE(pStream->IsPlaying());
+  ASSERT_GE(vShown.size(), 7u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+}
+
+TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReason) {
+  const tWString sNoVideo = mFolder.Path("sound.ogv");
+  ASSERT_TRUE(test::WriteOggWithoutTheora(cSystem::WideToUtf8(sNoVideo)));
+  const tWString sEmpty = mFolder.Write("empty.ogv", "");
+  // The identification header sits alone on the first page; the rest of the headers follow.
+  const tWString sHeadOnly = WriteVariant("head.ogv", 100);
+
+  struct tCase {
+    tWString msPath;
+    std::string msMessage;
+  };
+  const tCase vCases[] = {
+      {sNoVideo, "Found no header in video file '%s'\n"},
+      {sEmpty, "Found no header in video file '%s'\n"},
+      {sHeadOnly, "End of file while searching for codec headers in '%s'.\n"},
+  };
+  for (const tCase& c : vCases) {
+    test::cLogCapture log;
+    EXPECT_EQ(Load(c.msPath), nullptr);
+    char sLine[512];
+    snprintf(sLine, sizeof(sLine), c.msMessage.c_str(), cString::To8Char(c.msPath).c_str());
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + sLine), 1) << cString::To8Char(c.msPath);
+  }
+  EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
+}
+
+// A video file comes from outside: cut short or damaged anywhere, it plays what it can and stops.
+TEST_F(VideoStreamTheoraTest, TruncatedOrDamagedStreamsPlayWhatTheyHoldAndStop) {
+  const size_t lBytes = ClipBytes();
+  for (size_t lCut = 0; lCut < lBytes; lCut += std::max<size_t>(1, lBytes / 40)) {
+    for (long lFlip : {-1L, static_cast<long>(lCut) - 30}) {
+      const tWString sPath = WriteVariant("cut.ogv", lFlip < 0 ? lCut : lBytes, lFlip);
+      test::cLogCapture log;
+      auto pStream = Load(sPath);
+      if (pStream == nullptr) continue;
+      pStream->Play();
+      for (int i = 0; i < 3 * kFrames && pStream->IsPlaying(); ++i) {
+        pStream->Update(1.0f / kFps);
+        pStream->CopyToTexture(&mTexture);
+      }
+      EXPECT_FALSE(pStream->IsPlaying()) << "cut at " << lCut << ", flipped " << lFlip;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyke
