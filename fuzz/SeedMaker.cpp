@@ -30,6 +30,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
+#include "tests/support/TheoraVideoWriter.h"
 #include "tools/core_assets/CoreAssets.h"
 
 using namespace vyke;
@@ -562,6 +563,23 @@ void WriteColladaCacheSeed() {
   Check(document.SaveToFile(SeedPath("daecache", "input.dae_cache")), "input.dae_cache");
 }
 
+// A flat clip and one with moving stripes and colour, so inter frames carry real motion.
+void WriteVideoSeeds() {
+  Check(test::WriteFlatTheoraVideo(cSystem::WideToUtf8(SeedPath("video", "flat.ogv")), 32, 32, 4, 10, 40, 40),
+        "flat.ogv");
+  Check(test::WriteTheoraVideo(cSystem::WideToUtf8(SeedPath("video", "stripes.ogv")), 48, 32, 6, 25,
+                               [](int alFrame, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+                                  std::vector<unsigned char>& avCr, int alWidth, int) {
+                                 for (size_t i = 0; i < avY.size(); ++i)
+                                   avY[i] = static_cast<unsigned char>(((i % alWidth) + alFrame * 4) % 32 < 16 ? 30 : 220);
+                                 for (size_t i = 0; i < avCb.size(); ++i) {
+                                   avCb[i] = static_cast<unsigned char>(64 + alFrame * 20);
+                                   avCr[i] = static_cast<unsigned char>(200 - alFrame * 20);
+                                 }
+                               }),
+        "stripes.ogv");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -586,5 +604,6 @@ int main(int argc, char** argv) {
   WriteColladaCacheSeed();
   WriteFbxSeeds();
   WritePrepParserSeed();
+  WriteVideoSeeds();
   return glFailures == 0 ? 0 : 1;
 }
