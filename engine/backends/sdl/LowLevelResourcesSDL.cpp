@@ -40,6 +40,7 @@ void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
 }
 
 void cLowLevelResourcesSDL::AddVideoLoaders(cVideoLoaderHandler* apHandler) {
+  if (apHandler == nullptr) return;
   apHandler->AddLoader(new cVideoStreamTheora_Loader());
 }
 

@@ -8,6 +8,8 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/TextureLoaderHandler.h"
+#include "engine/resources/VideoLoaderHandler.h"
+#include "engine/resources/VideoStreamTheora.h"
 #include "engine/resources/XmlDocumentTiny.h"
 
 namespace vyke {
@@ -22,6 +24,16 @@ TEST(LowLevelResourcesSDLTest, BitmapLoaders_DdsFirstThenTheImageLibrary) {
   EXPECT_NE(dynamic_cast<cBitmapLoaderDDS*>(handler.GetLoaderForFile(tString("textures/Wall.DDS"))), nullptr);
   EXPECT_NE(dynamic_cast<cBitmapLoaderDevilMisc*>(handler.GetLoaderForFile(tString("gui/Icon.Png"))), nullptr);
   EXPECT_EQ(handler.GetLoaderForFile(tString("sounds/step.ogg")), nullptr);
+}
+
+// Ogg videos go to the Theora loader; the texture extension stays the bitmap loaders' alone.
+TEST(LowLevelResourcesSDLTest, VideoLoaders_TheTheoraLoaderTakesOggVideos) {
+  cLowLevelResourcesSDL lowLevel(nullptr);
+  cVideoLoaderHandler handler(nullptr, nullptr);
+  lowLevel.AddVideoLoaders(&handler);
+  EXPECT_EQ(handler.GetSupportedTypes(), tStringVec{"ogv"});
+  EXPECT_NE(dynamic_cast<cVideoStreamTheora_Loader*>(handler.GetLoaderForFile(tString("videos/Intro.OGV"))), nullptr);
+  EXPECT_EQ(handler.GetLoaderForFile(tString("textures/Wall.dds")), nullptr);
 }
 
 TEST(LowLevelResourcesSDLTest, OtherLoaders_AddNothingAndNullHandlersAreIgnored) {
