@@ -82,6 +82,8 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
 
   uint32_t GetVariantFlags(eMaterialRenderMode aMode) const { return mvVariantFlags[aMode]; }
   iTexture* GetTextureInUnit(eMaterialRenderMode aMode, int alUnit) const { return mvUnitTextures[aMode][alUnit]; }
+  // The 16 units of a mode at once, for the batches that bind them in runs.
+  iTexture* const* GetUnitTextures(eMaterialRenderMode aMode) const { return mvUnitTextures[aMode]; }
   // The units where the presence of a texture changes, ended by 16.
   const int* GetUnitRanges(eMaterialRenderMode aMode) const { return mvUnitRanges[aMode]; }
 

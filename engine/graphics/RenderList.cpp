@@ -138,6 +138,10 @@ void cRenderList::Clear() {
     pList->clear();
   for (tRenderListCompiledVec& vCompiled : mvCompiledObjects) vCompiled.clear();
   ReturnLightLevelBlocks();
+  for (cRenderListContainer& container : mvContainers) container.Clear();
+  for (auto& pContainer : mvShadowContainers) pContainer->Clear();
+  mlShadowContainersUsed = 0;
+  for (cRenderListDetailMeshSet& set : mvDetailMeshSets) set.Clear();
 }
 
 void cRenderList::AddObject(iRenderable* apObject) {
@@ -301,17 +305,22 @@ void cRenderList::SetupCompiledObject(cRenderListCompiledObject& aObject, iRende
     aObject.mvTextures[0] = mpRenderer->GetOutputTexture();
 
   cFrustum* pFrustum = mpRenderer ? mpRenderer->GetCurrentFrustum() : mpFrustum;
-  cBoundingVolume* pBV = apRenderable->GetRenderBV();
-  if (pFrustum && pBV) {
-    cVector3f vPoint = pBV->GetWorldCenter();
-    if (IsPlainTranslucent(pType)) {
-      cVector3f vHit;
-      if (cMath::CheckAABBLineIntersection(pBV->GetMin(), pBV->GetMax(), pFrustum->GetOrigin(), vPoint, &vHit,
-                                           nullptr))
-        vPoint = vHit;
-    }
-    aObject.mfDepth = cMath::MatrixMul(pFrustum->GetViewMatrix(), vPoint).z;
+  if (pFrustum && apRenderable->GetRenderBV()) aObject.mfDepth = GetObjectViewDepth(apRenderable, pFrustum);
+}
+
+float cRenderList::GetObjectViewDepth(iRenderable* apObject, cFrustum* apFrustum) {
+  cBoundingVolume* pBV = apObject->GetRenderBV();
+  if (apFrustum == nullptr || pBV == nullptr) return 0;
+  cMaterial* pMaterial = apObject->GetMaterial();
+  cVector3f vPoint = pBV->GetWorldCenter();
+  // A translucent object sorts by the point where the view ray enters its box.
+  if (IsPlainTranslucent(pMaterial ? pMaterial->GetType() : nullptr)) {
+    cVector3f vHit;
+    if (cMath::CheckAABBLineIntersection(pBV->GetMin(), pBV->GetMax(), apFrustum->GetOrigin(), vPoint, &vHit,
+                                         nullptr))
+      vPoint = vHit;
   }
+  return cMath::MatrixMul(apFrustum->GetViewMatrix(), vPoint).z;
 }
 
 void cRenderList::Compile(int alFlags) {

@@ -6,14 +6,19 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/MaterialEnums.h"
+#include "engine/graphics/RenderListContainer.h"
+#include "engine/graphics/RenderListDetailMeshSet.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
 
+class cDetailMeshContainer;
 class cFrustum;
+class cJobManager;
 class cMaterial;
 class iGpuProgram;
 class iRenderable;
@@ -28,6 +33,9 @@ enum eRenderListCompileFlag {
   eRenderListCompileFlag_Decal = 16,
   eRenderListCompileFlag_Illumination = 64,
 };
+
+// What the deferred renderer compiles every frame: Z, diffuse, translucent, decal, illumination.
+constexpr int kRenderListDeferredCompileFlags = 93;
 
 // One object of a compiled list: what drawing it needs, read once.
 struct cRenderListCompiledObject {
@@ -68,6 +76,31 @@ class cRenderList {
   void Compile(int alFlags);
   void PrintContents();
 
+  // ---- The deferred path: containers sorted and compiled on the job manager's workers ----
+  // A null job manager runs the jobs on the calling thread.
+  void StartSortJobs(int alFlags, cJobManager* apJobManager);
+  // The index of the shadow container made for the casters; -1 for none.
+  int AddShadowCasterContainer(cFrustum* apFrustum, const tRenderableVec& avObjects, cJobManager* apJobManager);
+  void StartCompileJobs(int alFlags, bool abCompileShadowContainers, cJobManager* apJobManager);
+  void WaitForJobs(cJobManager* apJobManager);
+  void CompileDetailMeshes(cDetailMeshContainer* apContainer);
+  // View-space z the translucent sorts use: the centre of the render volume, or for a plain
+  // translucent object the point where the ray from the eye enters its box.
+  static float GetObjectViewDepth(iRenderable* apObject, cFrustum* apFrustum);
+
+  cRenderListContainer& GetContainer(eRenderListContainerType aType) { return mvContainers[aType]; }
+  const cRenderListContainer& GetContainer(eRenderListContainerType aType) const { return mvContainers[aType]; }
+  cRenderListContainer* GetShadowContainer(int alIdx) {
+    return alIdx >= 0 && alIdx < mlShadowContainersUsed ? mvShadowContainers[static_cast<size_t>(alIdx)].get()
+                                                        : nullptr;
+  }
+  int GetShadowContainerCount() const { return mlShadowContainersUsed; }
+  // 0 for render mode 2, 1 for render mode 4.
+  const cRenderListDetailMeshSet& GetDetailMeshSet(int alIdx) const { return mvDetailMeshSets[alIdx]; }
+  const std::vector<cRenderListTranslucentEntry*>& GetTranslucentEntries(int alSet) const {
+    return mvTranslucentSetEntries[alSet];
+  }
+
   const tRenderListCompiledVec& GetCompiledObjects(int alListIndex) const {
     return mvCompiledObjects[alListIndex];
   }
@@ -103,6 +136,10 @@ class cRenderList {
  private:
   void SetupCompiledObject(cRenderListCompiledObject& aObject, iRenderable* apRenderable, eMaterialRenderMode aMode);
   void ReturnLightLevelBlocks();
+  void QueueJob(iJob* apJob, cJobManager* apJobManager);
+  void FillTranslucentSet(int alSet, const tRenderableVec& avSource);
+  void ClassifyLargeSurface();
+  void CompileDetailMeshSet(int alSetIdx, int alMode);
 
   float mfFrameTime = 0;
   cFrustum* mpFrustum = nullptr;
@@ -111,6 +148,24 @@ class cRenderList {
   std::list<float*> mlstFreeLightLevelBlocks;
   std::map<iRenderable*, int> mmapLightLevelIndex;
   tRenderListCompiledVec mvCompiledObjects[kCompiledListNum];
+
+  // ---- Deferred path ----
+  cRenderListContainer mvContainers[eRenderListContainerType_LastEnum];
+  cRenderListContainerSortJob mvSortJobs[eRenderListContainerType_LastEnum];
+  cRenderListContainerCompileJob mvCompileJobs[eRenderListContainerType_LastEnum];
+  std::vector<std::unique_ptr<cRenderListContainer>> mvShadowContainers;
+  std::vector<std::unique_ptr<cRenderListContainerSortJob>> mvShadowSortJobs;
+  std::vector<std::unique_ptr<cRenderListContainerCompileJob>> mvShadowCompileJobs;
+  int mlShadowContainersUsed = 0;
+  // The translucent entries of sets A and B: a pool that only grows, and the entries in use.
+  std::vector<std::unique_ptr<cRenderListTranslucentEntry>> mvTranslucentEntryPool[2];
+  std::vector<cRenderListTranslucentEntry*> mvTranslucentSetEntries[2];
+  cFrustum* mpCompileFrustum = nullptr;
+
+  std::vector<cDetailMeshInstance*> mvDetailMeshInstances;
+  std::vector<cRenderListRun> mvDetailMeshRuns;
+  tRenderableVec mvDetailMeshItemObjects;
+  cRenderListDetailMeshSet mvDetailMeshSets[2];
 };
 
 }  // namespace vyke

@@ -85,6 +85,9 @@ class cDetailSubMesh : public iRenderable {
   cSubMesh* GetSubMesh() const { return mpSubMesh; }
   cDetailMesh* GetDetailMesh() const { return mpDetailMesh; }
 
+  // The render list's 1-based program index of the frame, scratch of its detail-mesh batches.
+  int mlProgramIndex = 0;
+
  private:
   tString msName;
   cSubMesh* mpSubMesh;

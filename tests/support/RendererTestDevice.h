@@ -55,6 +55,8 @@ class cRendererTestDevice {
     mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
     mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
     mpResources->AddResourceDir(mFolder.Path("core"), false);
+    // The deferred renderer's noise and dissolve textures, as the build writes them.
+    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core/textures"), false);
     mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
     mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     cLogCapture capture;

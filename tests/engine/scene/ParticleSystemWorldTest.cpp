@@ -84,7 +84,10 @@ class ParticleSystemWorldTest : public ::testing::Test {
     mpWorld = std::make_unique<cWorld>("w", mpGraphics.get(), mpResources.get(), nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr);
     mpManager = mpResources->GetParticleManager();
+    // The renderers keep buffers of their own (the fog quad) for the module's life.
+    mlRendererBuffers = mDevice.mlLiveBuffers;
   }
+  int mlRendererBuffers = 0;
   void TearDown() override {
     mpWorld.reset();
     mpGraphics.reset();
@@ -157,7 +160,7 @@ TEST_F(ParticleSystemWorldTest, SystemsAreListedAndTheirEmittersRegisteredUnderT
   EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
   // The data no system uses is gone with them.
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
-  EXPECT_EQ(mDevice.mlLiveBuffers, 0);
+  EXPECT_EQ(mDevice.mlLiveBuffers, mlRendererBuffers);
 }
 
 TEST_F(ParticleSystemWorldTest, TypesThatCantBeMadeGiveNullAndAreReportedOncePerCause) {
@@ -266,7 +269,7 @@ TEST_F(ParticleSystemWorldTest, DeadSystemsAreRemovedOrRebuiltAfterTheStep) {
   EXPECT_EQ(mpWorld->GetEntityFromID(pRebuilt->GetEmitter(0)->GetID()), pRebuilt->GetEmitter(0));
   EXPECT_FALSE(pRebuilt->GetEmitter(0)->IsDead());
   mpWorld->DestroyAllParticleSystems();
-  EXPECT_EQ(mDevice.mlLiveBuffers, 0);
+  EXPECT_EQ(mDevice.mlLiveBuffers, mlRendererBuffers);
 }
 
 TEST_F(ParticleSystemWorldTest, ARespawningDeathEffectIsMadeOnceAndKilledAtOnce) {

@@ -1,0 +1,190 @@
+#pragma once
+
+// cRenderListContainer: one group of render-list objects that one pass draws, turned into
+// draw-ready batches in three steps: a sort job orders the objects by material type and program
+// variant (translucent ones back to front), the main thread looks the programs up, and a compile
+// job groups them into material batches and instanced object batches and writes their uniform
+// and instance data. The render list owns the containers and their jobs and reuses them from
+// frame to frame; a job touches only its own container.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/MaterialEnums.h"
+#include "engine/system/Job.h"
+
+namespace vyke {
+
+class cFrustum;
+class cMaterial;
+class iGpuBufferObject;
+class iGpuProgram;
+class iMaterialType;
+class iRenderable;
+class iRenderer;
+class iTexture;
+class iVertexBuffer;
+
+enum eRenderListContainerType : int32_t {
+  eRenderListContainerType_Z = 0,
+  eRenderListContainerType_Diffuse = 1,
+  eRenderListContainerType_Decal = 2,
+  eRenderListContainerType_Illumination = 3,
+  eRenderListContainerType_TranslucentA = 4,
+  eRenderListContainerType_TranslucentB = 5,
+  eRenderListContainerType_LastEnum = 6,
+};
+
+// A translucent object as one of its draws: mode 2, or mode 4 for the cube-map reflection. The
+// side orders it against the frame's large surface (behind, on, in front); 10000000 marks an
+// entry of an earlier frame that is not in use.
+struct cRenderListTranslucentEntry {
+  static constexpr int kUnusedSide = 10000000;
+  iRenderable* mpObject = nullptr;
+  int mlRenderMode = eMaterialRenderMode_Diffuse;
+  int mlSide = kUnusedSide;
+  float mfDepth = 0;
+};
+
+struct cRenderListContainerItem {
+  // A renderable, or in the translucent containers a cRenderListTranslucentEntry.
+  void* mpObject = nullptr;
+  int64_t mlKey = 0;
+};
+
+// First and end item index of a run of equal keys.
+struct cRenderListRun {
+  int32_t mlFirst = 0;
+  int32_t mlEnd = 0;
+};
+
+struct cRenderListMaterialTypeGroup {
+  iMaterialType* mpType = nullptr;
+  iGpuBufferObject* mpUniformBuffer = nullptr;
+  int32_t mlUniformOffset = 0;
+  int32_t mlUniformSize = 0;
+  int32_t mlFirstProgramGroup = 0;
+  int32_t mlEndProgramGroup = 0;
+};
+
+struct cRenderListProgramGroup {
+  iGpuProgram* mpProgram = nullptr;
+  int32_t mlFirstMaterialBatch = 0;
+  int32_t mlEndMaterialBatch = 0;
+};
+
+struct cRenderListMaterialBatch {
+  int32_t mlRenderMode = 0;
+  iGpuBufferObject* mpUniformBuffer = nullptr;
+  int32_t mlUniformOffset = 0;
+  int32_t mlUniformSize = 0;
+  cMaterial* mpMaterial = nullptr;
+  iTexture* const* mpTextures = nullptr;
+  const int* mpTextureUnitRuns = nullptr;
+  int32_t mlContainerType = 0;
+  int32_t mlFirstObjectBatch = 0;
+  int32_t mlEndObjectBatch = 0;
+};
+
+struct cRenderListObjectBatch {
+  // The batch's 8-byte block: where its instance data starts and how long one object's is, both
+  // in 16-byte vectors.
+  static constexpr int kBlockSize = 8;
+
+  cRenderListContainerItem* mpItems = nullptr;
+  iVertexBuffer* mpVertexBuffer = nullptr;
+  int32_t mlIndexStart = 0;
+  int32_t mlIndexCount = 0;
+  iGpuBufferObject* mpUniformBuffer = nullptr;
+  int32_t mlUniformOffset = 0;
+  int32_t mlUniformSize = 0;
+  iGpuProgram* mpProgram = nullptr;
+  cMaterial* mpMaterial = nullptr;
+  int32_t mlRenderMode = 0;
+  int32_t mlBlendMode = 0;
+  int32_t mlObjectCount = 0;
+  int32_t mlInstanceSize = 0;
+  int32_t mlInstanceOffset = 0;
+  float* mpInstanceData = nullptr;
+};
+
+class cRenderListContainer {
+ public:
+  // Empties every vector (keeping their storage) and sets what the container holds.
+  void Reset(eRenderListContainerType aType, int alRenderMode, iRenderer* apRenderer, cFrustum* apFrustum,
+             bool abShadow);
+  void Fill(const std::vector<iRenderable*>& avObjects);
+  void FillEntries(const std::vector<cRenderListTranslucentEntry*>& avEntries);
+  void Clear();
+
+  // The jobs' steps; the sort and compile run on a worker, the program groups on the main thread.
+  void SortOpaque();
+  void SortTranslucent();
+  void BuildProgramGroups();
+  void CompileOpaque();
+  void CompileTranslucent();
+
+  bool IsEmpty() const { return mvItems.empty(); }
+  bool IsTranslucent() const {
+    return mType == eRenderListContainerType_TranslucentA || mType == eRenderListContainerType_TranslucentB;
+  }
+
+  std::vector<cRenderListMaterialTypeGroup> mvMaterialTypeGroups;
+  std::vector<cRenderListProgramGroup> mvProgramGroups;
+  std::vector<cRenderListMaterialBatch> mvMaterialBatches;
+  std::vector<cRenderListObjectBatch> mvObjectBatches;
+  std::vector<cRenderListContainerItem> mvItems;
+  eRenderListContainerType mType = eRenderListContainerType_Z;
+  int32_t mlRenderMode = 0;
+  iRenderer* mpRenderer = nullptr;
+  cFrustum* mpFrustum = nullptr;
+  bool mbShadow = false;
+  std::vector<cRenderListRun> mvMaterialTypeRuns;
+  std::vector<cRenderListRun> mvProgramRuns;
+  std::vector<cRenderListRun> mvMaterialRuns;
+  std::vector<cRenderListRun> mvGeometryRuns;
+
+ private:
+  iRenderable* ObjectOf(const cRenderListContainerItem& aItem) const;
+  int ModeOf(const cRenderListContainerItem& aItem) const;
+  int64_t VariantKey(iRenderable* apObject, int alMode) const;
+  void StableSort(int alFirst, int alEnd);
+  void SplitRuns(int alFirst, int alEnd, std::vector<cRenderListRun>& avRuns, bool abDropZero) const;
+  void AddObjectBatch(int alFirst, int alEnd, const cRenderListProgramGroup& aGroup, int alMode);
+  void AddMaterialBatch(cMaterial* apMaterial, int alMode, int alFirstObjectBatch);
+  void CompileRun(int alFirst, int alEnd, bool abTranslucent);
+  void WriteBatchData();
+
+  // Scratch of the merge sort, kept so a frame allocates nothing once it has grown.
+  std::vector<cRenderListContainerItem> mvSortScratch;
+};
+
+// Runs the opaque step on the first container and the translucent one on the second (either
+// may be null), then marks itself done.
+class cRenderListContainerSortJob : public iJob {
+ public:
+  void Execute(int alThreadId) override;
+  cRenderListContainer* mpOpaque = nullptr;
+  cRenderListContainer* mpTranslucent = nullptr;
+  bool mbDone = true;
+};
+
+class cRenderListContainerCompileJob : public iJob {
+ public:
+  void Execute(int alThreadId) override;
+  cRenderListContainer* mpOpaque = nullptr;
+  cRenderListContainer* mpTranslucent = nullptr;
+  bool mbDone = true;
+};
+
+// The texture delta between consecutive material batches: a batch whose textures of a whole
+// bind run equal the previous batch's binds only the units that change. Shared by the detail
+// meshes.
+void ApplyTextureDelta(cRenderListMaterialBatch& aBatch, const cRenderListMaterialBatch& aPrevious,
+                       iRenderer* apRenderer);
+// Textures and unit runs of a material for a mode, with the renderer's own textures where the
+// material asks for them; a per-material uniform block when the material has one.
+void SetupMaterialBatch(cRenderListMaterialBatch& aBatch, cMaterial* apMaterial, int alMode, int alContainerType,
+                        iRenderer* apRenderer);
+
+}  // namespace vyke

@@ -1,0 +1,447 @@
+// The deferred renderer on the real device: its targets for both render kinds, what a red cube
+// over a grey floor leaves in the G-buffer and the linear depth, the batches the sort and
+// compile jobs make (alone and on workers), a failed target and a resized window.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/sdl/LowLevelResourcesSDL.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr float kFar = 100;
+constexpr float kFov = 60;
+
+// The device, except that it makes no frame buffer of one name while a test asks so.
+class cFailingDevice : public cLowLevelGraphicsSDL {
+ public:
+  iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
+    if (asName == msFailingFrameBuffer) return nullptr;
+    return cLowLevelGraphicsSDL::CreateFrameBuffer(asName);
+  }
+  tString msFailingFrameBuffer;
+};
+
+// A graphics module that made its renderers, with the core shaders and textures.
+class cDeferredDevice {
+ public:
+  cDeferredDevice() {
+    mpDevice = std::make_unique<cFailingDevice>();
+    mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
+    mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
+    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
+    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core"), true);
+    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
+    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    test::cLogCapture capture;
+    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "deferred test", cVector2l(-1, -1), mpResources.get(),
+                     nullptr, eEngineSetupFlag_Graphics);
+    mpDevice->InitDefaultObjects(mpGraphics.get());
+    mvInitLog = capture.Lines();
+  }
+  ~cDeferredDevice() {
+    mpDevice->DestroyDefaultObjects(mpGraphics.get());
+    mpGraphics.reset();
+    mpResources.reset();
+    mpLowLevelResources.reset();
+    mpDevice.reset();
+  }
+
+  cSystem mSystem{nullptr};
+  std::unique_ptr<cFailingDevice> mpDevice;
+  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  std::vector<std::string> mvInitLog;
+};
+
+// Opens the target and container state the cases check.
+class cOpenDeferred : public cRendererDeferred {
+ public:
+  using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::CreateRenderTargets;
+  using cRendererDeferred::mpFrameBufferAccumulation;
+  using cRendererDeferred::mpFrameBufferColor;
+  using cRendererDeferred::mpFrameBufferColorAndDepth;
+  using cRendererDeferred::mpFrameBufferDepth;
+  using cRendererDeferred::mpFrameBufferGBuffer;
+  using cRendererDeferred::mpFrameBufferLinearDepth;
+  using cRendererDeferred::mpFrameBufferNormalsAndDepth;
+  using cRendererDeferred::mpRefractionTexture;
+};
+
+struct cTexel {
+  float v[4];
+};
+
+// The texture's texels as floats, row 0 at the bottom.
+std::vector<cTexel> ReadTexture(iTexture* apTexture) {
+  const cVector3l& vSize = apTexture->GetSize();
+  std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
+  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return vTexels;
+}
+
+// A texture of one colour.
+iTexture* CreateColorTexture(cLowLevelGraphicsSDL* apDevice, const char* asName, unsigned char alR, unsigned char alG,
+                             unsigned char alB) {
+  std::vector<unsigned char> vPixels;
+  for (int i = 0; i < 16; ++i) vPixels.insert(vPixels.end(), {alR, alG, alB, 255});
+  iTexture* pTexture = apDevice->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal);
+  pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data());
+  return pTexture;
+}
+
+// A box of side 1 round the origin with outward normals and texture coordinates, 24 vertices.
+std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice) {
+  std::unique_ptr<iVertexBuffer> pBuffer(apDevice->CreateVertexBuffer(
+      eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 24, 36));
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  uint32_t lFirst = 0;
+  for (int lAxis = 0; lAxis < 3; ++lAxis) {
+    for (float fSide : {-1.0f, 1.0f}) {
+      float vNormal[3] = {0, 0, 0};
+      vNormal[lAxis] = fSide;
+      const int lU = (lAxis + 1) % 3, lV = (lAxis + 2) % 3;
+      for (int c = 0; c < 4; ++c) {
+        float vPos[3] = {vNormal[0] * 0.5f, vNormal[1] * 0.5f, vNormal[2] * 0.5f};
+        vPos[lU] = (c == 1 || c == 2) ? 0.5f : -0.5f;
+        vPos[lV] = c >= 2 ? 0.5f : -0.5f;
+        const float vUv[3] = {(c == 1 || c == 2) ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f, 0};
+        pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+        pBuffer->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
+        pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor(1, 1, 1, 1));
+        pBuffer->AddVertexVec3f(eVertexBufferElement_Normal, vNormal);
+      }
+      // (u, v, n) is right-handed, so 0, 1, 2 runs counter-clockwise seen from +n; the engine's
+      // front faces run clockwise.
+      const uint32_t vOrder[6] = {0, 1, 2, 0, 2, 3};
+      for (int i = 0; i < 6; ++i) pBuffer->AddIndex(lFirst + (fSide > 0 ? vOrder[5 - i] : vOrder[i]));
+      lFirst += 4;
+    }
+  }
+  pBuffer->Compile(0);
+  return pBuffer;
+}
+
+class RendererDeferredDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new cDeferredDevice(); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+    const float fAspect = static_cast<float>(kWidth) / kHeight;
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), fAspect, false),
+                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), fAspect, cVector3f(0, 0, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mSettings.mbUseOcclusionCulling = false;
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+  }
+  void TearDown() override { mpWorld.reset(); }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+  static cFailingDevice* Device() { return gpDevice->mpDevice.get(); }
+  static cRendererDeferred* Main() {
+    return static_cast<cRendererDeferred*>(Graphics()->GetRenderer(eRenderer_Main));
+  }
+
+  std::unique_ptr<cMaterial> CreateSolidMaterial(const char* asName, iTexture* apTexture) {
+    auto pMaterial = std::make_unique<cMaterial>(asName, u"", Graphics(), Resources(),
+                                                 Graphics()->GetMaterialType("soliddiffuse"));
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, apTexture);
+    pMaterial->Compile();
+    return pMaterial;
+  }
+
+  void AddToWorld(iRenderable* apObject) {
+    mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(apObject);
+  }
+  void RemoveFromWorld(iRenderable* apObject) {
+    mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(apObject);
+  }
+
+  void RenderFrame(iRenderer* apRenderer) {
+    apRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
+    Device()->FlushRendering();
+  }
+
+  // The texel of a G-buffer texture of kind 0 hit by the view ray through normalised device
+  // coordinates (x, y).
+  static cTexel TexelAt(const std::vector<cTexel>& avTexels, iTexture* apTexture, float afX, float afY) {
+    const int lX = std::clamp(static_cast<int>((afX + 1) * 0.5f * apTexture->GetWidth()), 0, apTexture->GetWidth() - 1);
+    const int lY =
+        std::clamp(static_cast<int>((afY + 1) * 0.5f * apTexture->GetHeight()), 0, apTexture->GetHeight() - 1);
+    return avTexels[static_cast<size_t>(lY * apTexture->GetWidth() + lX)];
+  }
+
+  static inline cDeferredDevice* gpDevice = nullptr;
+  std::unique_ptr<cWorld> mpWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+};
+
+TEST_F(RendererDeferredDrawTest, IsTheMainRendererAndBuildsItsTargetsForBothKinds) {
+  for (const std::string& sLine : gpDevice->mvInitLog) EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
+  cRendererDeferred* pRenderer = Main();
+  ASSERT_NE(pRenderer, nullptr);
+  EXPECT_EQ(pRenderer->GetName(), "Deferred");
+  EXPECT_EQ(pRenderer->GetTargetSize(), cVector2l(kWidth, kHeight));
+
+  struct cTextureCase {
+    int mlIdx;
+    const char* msName;
+    ePixelFormat mFormat;
+  };
+  const cTextureCase vGBuffer[] = {{0, "G-BufferTexure0", ePixelFormat_RGBA},
+                                   {1, "G-BufferTexure1", ePixelFormat_RGBA16},
+                                   {2, "G-BufferTexure2", ePixelFormat_RGBA}};
+  for (int lKind = 0; lKind < 2; ++lKind) {
+    const cVector3l vSize = lKind == 0 ? cVector3l(kWidth, kHeight, 1) : cVector3l(kWidth / 2, kHeight / 2, 1);
+    const std::string sSuffix = lKind == 0 ? "" : "_Reflection";
+    for (const cTextureCase& c : vGBuffer) {
+      iTexture* pTexture = pRenderer->GetGBufferTextureOfKind(lKind, c.mlIdx);
+      ASSERT_NE(pTexture, nullptr) << c.msName << sSuffix;
+      EXPECT_EQ(pTexture->GetName(), c.msName + sSuffix);
+      EXPECT_EQ(pTexture->GetPixelFormat(), c.mFormat) << c.msName;
+      EXPECT_EQ(pTexture->GetSize().x, vSize.x) << c.msName << sSuffix;
+      EXPECT_EQ(pTexture->GetSize().y, vSize.y) << c.msName << sSuffix;
+    }
+    EXPECT_EQ(pRenderer->GetGBufferTextureOfKind(lKind, 3), nullptr);
+    iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(lKind);
+    ASSERT_NE(pAccum, nullptr);
+    EXPECT_EQ(pAccum->GetName(), "AccumBuffer" + sSuffix);
+    EXPECT_EQ(pAccum->GetPixelFormat(), ePixelFormat_RGBA16);
+    EXPECT_EQ(pAccum->GetSize().x, vSize.x);
+    iTexture* pDepth = pRenderer->GetLinearDepthTextureOfKind(lKind);
+    ASSERT_NE(pDepth, nullptr);
+    EXPECT_EQ(pDepth->GetName(), "DepthOnly" + sSuffix);
+    EXPECT_EQ(pDepth->GetPixelFormat(), ePixelFormat_R16);
+    ASSERT_NE(pRenderer->GetDepthStencilBuffer(lKind), nullptr);
+    EXPECT_EQ(pRenderer->GetDepthStencilBuffer(lKind)->GetDepthBits(), 24);
+    EXPECT_EQ(pRenderer->GetDepthStencilBuffer(lKind)->GetStencilBits(), 8);
+
+    const char* vFrameBuffers[] = {"Deferred_GBuffer_Main", "Deferred_GBuffer_ColorDepth", "Deferred_GBuffer_ColorDepth",
+                                   "Deferred_GBuffer_Depth", "Deferred_GBuffer_Normals"};
+    for (int i = 0; i < 5; ++i) {
+      iFrameBuffer* pFrameBuffer = pRenderer->GetGBufferFrameBuffer(lKind, i);
+      ASSERT_NE(pFrameBuffer, nullptr) << i;
+      EXPECT_EQ(pFrameBuffer->GetName(), vFrameBuffers[i]) << i;
+    }
+    iFrameBuffer* pMain = pRenderer->GetGBufferFrameBuffer(lKind, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pMain->GetColorAttachment(i), pRenderer->GetGBufferTextureOfKind(lKind, i));
+    EXPECT_EQ(pMain->GetDepthAttachment(), pRenderer->GetDepthStencilBuffer(lKind));
+    EXPECT_EQ(pRenderer->GetGBufferFrameBuffer(lKind, 4)->GetColorAttachment(0),
+              pRenderer->GetGBufferTextureOfKind(lKind, 1));
+    EXPECT_EQ(pRenderer->GetGBufferFrameBuffer(lKind, 3)->GetColorAttachment(0), nullptr);
+    EXPECT_EQ(pRenderer->GetAccumulationFrameBuffer(lKind)->GetName(), "Deferred_FinalAccumulation" + sSuffix);
+    EXPECT_EQ(pRenderer->GetLinearDepthFrameBuffer(lKind)->GetName(), "Deferred_DepthOnly" + sSuffix);
+    ASSERT_NE(pRenderer->GetInternalTexture(lKind), nullptr);
+    EXPECT_EQ(pRenderer->GetInternalTexture(lKind)->GetPixelFormat(), ePixelFormat_RGBA16);
+  }
+  EXPECT_EQ(pRenderer->GetOutputTexture(), pRenderer->GetAccumulationTextureOfKind(0));
+  EXPECT_EQ(pRenderer->GetExtraTexture(), pRenderer->GetAccumulationTextureOfKind(1));
+  EXPECT_NE(pRenderer->GetUnpackDepthProgram(), nullptr);
+}
+
+TEST_F(RendererDeferredDrawTest, SpatialGuiScaleFollowsTheRenderWidth) {
+  const std::pair<int, int> vCases[] = {{100, 1}, {1535, 1}, {1536, 2}, {3000, 3}, {10000, 4}};
+  for (const auto& [lWidth, lScale] : vCases)
+    EXPECT_EQ(cRendererDeferred::SpatialGuiScaleForWidth(lWidth), lScale) << lWidth;
+}
+
+// The colour a 0-255 texel leaves in an 8-bit G-buffer target: encoded to sRGB when the target
+// is sRGB and the device encodes on writes, else as it is.
+float StoredColor(int alTexel) {
+  const float fLinear = static_cast<float>(alTexel) / 255.0f;
+  if (gRendererColorSpaceMode != 3 || !glIsEnabled(GL_FRAMEBUFFER_SRGB)) return fLinear;
+  return fLinear <= 0.0031308f ? fLinear * 12.92f : 1.055f * std::pow(fLinear, 1 / 2.4f) - 0.055f;
+}
+
+TEST_F(RendererDeferredDrawTest, ARedCubeOverAGreyFloorFillsTheGBuffer) {
+  iTexture* pRed = CreateColorTexture(Device(), "red", 255, 0, 0);
+  iTexture* pGrey = CreateColorTexture(Device(), "grey", 128, 128, 128);
+  auto pRedMaterial = CreateSolidMaterial("red.mat", pRed);
+  auto pGreyMaterial = CreateSolidMaterial("grey.mat", pGrey);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+
+  // Two cubes share one instanced draw; the floor is a flat box one unit below the eye.
+  test::cTestRenderable leftCube("left", pRedMaterial.get()), rightCube("right", pRedMaterial.get());
+  leftCube.mpVertexBuffer = rightCube.mpVertexBuffer = pBox.get();
+  leftCube.SetPosition(cVector3f(-1.5f, 0, -5));
+  rightCube.SetPosition(cVector3f(1.5f, 0, -5));
+  test::cTestRenderable floor("floor", pGreyMaterial.get());
+  floor.mpVertexBuffer = pBox.get();
+  floor.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, -1.05f, -20)),
+                                      cMath::MatrixScale(cVector3f(100, 0.1f, 40)));
+  floor.mBV.SetLocalMinMax(cVector3f(-50, -0.05f, -20), cVector3f(50, 0.05f, 20));
+  floor.mBV.SetPosition(cVector3f(0, -1.05f, -20));
+  for (iRenderable* pObject : {static_cast<iRenderable*>(&leftCube), static_cast<iRenderable*>(&rightCube),
+                               static_cast<iRenderable*>(&floor)})
+    AddToWorld(pObject);
+
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+
+  const cRenderListContainer& diffuse =
+      mSettings.mpRenderList->GetContainer(eRenderListContainerType_Diffuse);
+  ASSERT_EQ(diffuse.mvObjectBatches.size(), 2u);
+  int lCubeBatches = 0;
+  for (const cRenderListObjectBatch& batch : diffuse.mvObjectBatches)
+    if (batch.mpMaterial == pRedMaterial.get()) {
+      ++lCubeBatches;
+      EXPECT_EQ(batch.mlObjectCount, 2);
+    }
+  EXPECT_EQ(lCubeBatches, 1);
+
+  iTexture* pColor = pRenderer->GetGBufferTextureOfKind(0, 0);
+  iTexture* pNormal = pRenderer->GetGBufferTextureOfKind(0, 1);
+  iTexture* pSpecular = pRenderer->GetGBufferTextureOfKind(0, 2);
+  iTexture* pDepth = pRenderer->GetLinearDepthTextureOfKind(0);
+  const std::vector<cTexel> vColor = ReadTexture(pColor), vNormal = ReadTexture(pNormal),
+                            vSpecular = ReadTexture(pSpecular), vDepth = ReadTexture(pDepth);
+
+  // Where the view ray through (x, y) meets the cubes' front faces (z = -4.5) and the floor's top
+  // (y = -1).
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  const float fCubeX = 1.5f / (4.5f * fTan * fAspect);
+  // The centre of pixel row 30, where the floor's depth is read.
+  const float fFloorY = (30 + 0.5f) / (kHeight * 0.5f) - 1;
+  const float fFloorDepth = 1.0f / (-fFloorY * fTan);
+  struct cPixelCase {
+    const char* msName;
+    float mfX, mfY;
+    int mvTexel[3];
+    cVector3f mvNormal;
+    float mfDepth;
+  };
+  const cPixelCase vCases[] = {
+      {"left cube", -fCubeX, 0, {255, 0, 0}, cVector3f(0, 0, 1), 4.5f},
+      {"right cube", fCubeX, 0, {255, 0, 0}, cVector3f(0, 0, 1), 4.5f},
+      {"floor", 0, fFloorY, {128, 128, 128}, cVector3f(0, 1, 0), fFloorDepth},
+  };
+  for (const cPixelCase& c : vCases) {
+    const cTexel color = TexelAt(vColor, pColor, c.mfX, c.mfY);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(color.v[i], StoredColor(c.mvTexel[i]), 2.5f / 255) << c.msName << " " << i;
+    const cTexel normal = TexelAt(vNormal, pNormal, c.mfX, c.mfY);
+    EXPECT_NEAR(normal.v[0], c.mvNormal.x, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[1], c.mvNormal.y, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[2], c.mvNormal.z, 0.01f) << c.msName;
+    // Half floats keep about three decimal digits.
+    EXPECT_NEAR(normal.v[3], c.mfDepth / kFar, 0.002f * c.mfDepth / kFar + 1e-4f) << c.msName;
+    EXPECT_NEAR(TexelAt(vDepth, pDepth, c.mfX, c.mfY).v[0], c.mfDepth / kFar, 0.002f * c.mfDepth / kFar + 1e-4f)
+        << c.msName;
+    const cTexel specular = TexelAt(vSpecular, pSpecular, c.mfX, c.mfY);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(specular.v[i], 0, 1e-3f) << c.msName;
+  }
+  // Between the cubes, above the floor, only the clear colour.
+  const cTexel gap = TexelAt(vColor, pColor, 0, 0.5f);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(gap.v[i], 0, 1e-3f) << i;
+
+  for (iRenderable* pObject : {static_cast<iRenderable*>(&leftCube), static_cast<iRenderable*>(&rightCube),
+                               static_cast<iRenderable*>(&floor)})
+    RemoveFromWorld(pObject);
+  pRedMaterial.reset();
+  pGreyMaterial.reset();
+  delete pRed;
+  delete pGrey;
+}
+
+// A target the device refuses makes the targets fail as a whole, with the kind in the error, and
+// the frame draws nothing until new targets are made.
+TEST_F(RendererDeferredDrawTest, ATargetThatCannotBeMadeFailsLoading) {
+  cRendererDeferred* pRenderer = Main();
+  struct cFailCase {
+    const char* msFrameBuffer;
+    const char* msError;
+  };
+  const cFailCase vCases[] = {
+      {"Deferred_GBuffer_Main", "Could not create frame buffer for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Normals", "Could not create frame buffer with only normals for Deferred renderer type: 0!"},
+      {"Deferred_FinalAccumulation_Reflection", "Could not create final accum buffer for Deferred renderer type: 1!"},
+      {"Deferred_DepthOnly", "Could not create final depth only buffer for Deferred renderer type: 0!"},
+  };
+  for (const cFailCase& c : vCases) {
+    Device()->msFailingFrameBuffer = c.msFrameBuffer;
+    {
+      test::cLogCapture log;
+      EXPECT_FALSE(pRenderer->LoadRendererData()) << c.msFrameBuffer;
+      EXPECT_EQ(log.CountContaining(c.msError), 1) << c.msFrameBuffer;
+    }
+    RenderFrame(pRenderer);
+    Device()->msFailingFrameBuffer.clear();
+    EXPECT_TRUE(pRenderer->LoadRendererData()) << c.msFrameBuffer;
+  }
+  for (int lKind = 0; lKind < 2; ++lKind) {
+    EXPECT_NE(pRenderer->GetAccumulationFrameBuffer(lKind), nullptr);
+    EXPECT_NE(pRenderer->GetGBufferFrameBuffer(lKind, 0), nullptr);
+  }
+}
+
+// A resized window draws into targets of its new size, the reflection kind at half of it.
+TEST_F(RendererDeferredDrawTest, AResizedWindowRebuildsTheTargets) {
+  cRendererDeferred* pRenderer = Main();
+  Device()->SetScreenSize(cVector2l(200, 150));
+  ASSERT_EQ(Device()->GetScreenSizeInt(), cVector2l(200, 150));
+  mTarget.mvSize = cVector2l(-1, -1);
+  RenderFrame(pRenderer);
+  EXPECT_EQ(pRenderer->GetTargetSize(), cVector2l(200, 150));
+  EXPECT_EQ(pRenderer->GetGBufferTextureOfKind(0, 0)->GetWidth(), 200);
+  EXPECT_EQ(pRenderer->GetGBufferTextureOfKind(0, 1)->GetSize().y, 150);
+  EXPECT_EQ(pRenderer->GetAccumulationTextureOfKind(0)->GetWidth(), 200);
+  EXPECT_EQ(pRenderer->GetLinearDepthTextureOfKind(1)->GetWidth(), 100);
+  EXPECT_EQ(pRenderer->GetGBufferTextureOfKind(1, 2)->GetSize().y, 75);
+
+  Device()->SetScreenSize(cVector2l(kWidth, kHeight));
+  RenderFrame(pRenderer);
+  EXPECT_EQ(pRenderer->GetTargetSize(), cVector2l(kWidth, kHeight));
+  EXPECT_EQ(pRenderer->GetAccumulationTextureOfKind(0)->GetWidth(), kWidth);
+}
+
+}  // namespace
+}  // namespace vyke
