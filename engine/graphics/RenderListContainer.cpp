@@ -17,6 +17,7 @@ namespace {
 // Marks a variant key whose object takes its material's own program.
 constexpr int64_t kMaterialProgramBit = int64_t(1) << 34;
 constexpr int kBlendKeyShift = 36;
+constexpr int kModeKeyShift = 40;
 constexpr int kDecalOrderShift = 55;
 constexpr int kRenderType_GuiSet = 5;
 
@@ -173,7 +174,10 @@ void cRenderListContainer::SortTranslucent() {
       cRenderListContainerItem& item = mvItems[static_cast<size_t>(i)];
       iRenderable* pObject = ObjectOf(item);
       const int64_t lBlend = static_cast<int64_t>(pObject->GetMaterial()->GetBlendMode()) + 1;
-      item.mlKey = VariantKey(pObject, ModeOf(item)) | (lBlend << kBlendKeyShift);
+      // The mode is part of the key too: an object's mode-2 draw and its additive reflection
+      // must never share a program group, or the reflection would draw with the mode-2 program.
+      const int64_t lMode = ModeOf(item);
+      item.mlKey = VariantKey(pObject, ModeOf(item)) | (lBlend << kBlendKeyShift) | (lMode << kModeKeyShift);
     }
   }
 }

@@ -40,7 +40,7 @@ void cRenderList::WaitForJobs(cJobManager* apJobManager) {
 void cRenderList::FillTranslucentSet(int alSet, const tRenderableVec& avSource) {
   std::vector<std::unique_ptr<cRenderListTranslucentEntry>>& vPool = mvTranslucentEntryPool[alSet];
   std::vector<cRenderListTranslucentEntry*>& vEntries = mvTranslucentSetEntries[alSet];
-  cFrustum* pFrustum = mpRenderer ? mpRenderer->GetCurrentFrustum() : mpFrustum;
+  cFrustum* pFrustum = mpRenderer && mpRenderer->GetCurrentFrustum() ? mpRenderer->GetCurrentFrustum() : mpFrustum;
   auto nextEntry = [&]() {
     if (vEntries.size() == vPool.size()) vPool.push_back(std::make_unique<cRenderListTranslucentEntry>());
     cRenderListTranslucentEntry* pEntry = vPool[vEntries.size()].get();
@@ -57,7 +57,7 @@ void cRenderList::FillTranslucentSet(int alSet, const tRenderableVec& avSource) 
 }
 
 void cRenderList::ClassifyLargeSurface() {
-  cFrustum* pFrustum = mpRenderer ? mpRenderer->GetCurrentFrustum() : mpFrustum;
+  cFrustum* pFrustum = mpRenderer && mpRenderer->GetCurrentFrustum() ? mpRenderer->GetCurrentFrustum() : mpFrustum;
   if (pFrustum == nullptr) return;
   const cVector3f vOrigin = pFrustum->GetOrigin();
   iRenderable* pChosen = nullptr;
@@ -100,7 +100,7 @@ void cRenderList::ClassifyLargeSurface() {
 }
 
 void cRenderList::StartSortJobs(int alFlags, cJobManager* apJobManager) {
-  cFrustum* pFrustum = mpRenderer ? mpRenderer->GetCurrentFrustum() : mpFrustum;
+  cFrustum* pFrustum = mpRenderer && mpRenderer->GetCurrentFrustum() ? mpRenderer->GetCurrentFrustum() : mpFrustum;
   auto start = [&](eRenderListContainerType aType, int alMode, const tRenderableVec& avObjects) {
     if (avObjects.empty()) return;
     cRenderListContainer& container = mvContainers[aType];

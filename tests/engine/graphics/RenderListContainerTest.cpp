@@ -1,0 +1,295 @@
+// The render list's deferred containers without a device: what the sort and compile jobs make
+// of the objects (groups, batches, instance records), on the calling thread and on workers, the
+// keys that leave objects out, the translucent entries' order and the texture-unit runs.
+
+#include "engine/graphics/RenderListContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/Math.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestTexture.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestRenderable;
+
+// A material type whose variants are plain numbers: material bits 1, an object's own bits as the
+// test sets them; variant 0x100 has no program. Each instance record is two vectors holding the
+// object's address and the mode.
+class cStubType : public iMaterialType {
+ public:
+  cStubType() : iMaterialType(nullptr, nullptr), mProgram("stub", &mlLivePrograms), mOwnProgram("own", &mlLivePrograms) {}
+
+  uint32_t GetVariantFlags(cMaterial*, eMaterialRenderMode aMode) override {
+    mvModesAsked.push_back(aMode);
+    return 1;
+  }
+  uint32_t GetObjectVariantFlags(eMaterialRenderMode, iRenderable* apObject, iRenderer*) override {
+    return static_cast<cTestRenderable*>(apObject)->mlBones == 0 ? mlObjectBits : 0x100;
+  }
+  iGpuProgram* GetGpuProgram(cMaterial*, eMaterialRenderMode) override { return &mOwnProgram; }
+  iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode, cMaterial*, uint32_t alFlags, iRenderer*) override {
+    return (alFlags & 0x100) ? nullptr : &mProgram;
+  }
+  int GetInstanceDataSize(eMaterialRenderMode, iRenderable*, cMaterial*, iGpuProgram*, iRenderer*) override { return 2; }
+  bool SetupInstancedDrawData(eMaterialRenderMode aMode, void* apDest, iRenderable* apObject, cMaterial*, iGpuProgram*,
+                              int, iRenderer*, bool) override {
+    auto* p = static_cast<float*>(apDest);
+    const auto lAddress = reinterpret_cast<uintptr_t>(apObject);
+    p[0] = static_cast<float>(lAddress & 0xFFFF);
+    p[1] = static_cast<float>((lAddress >> 16) & 0xFFFF);
+    p[2] = static_cast<float>(aMode);
+    return true;
+  }
+
+  int mlLivePrograms = 0;
+  test::cFakeProgram mProgram;
+  test::cFakeProgram mOwnProgram;
+  uint32_t mlObjectBits = 2;
+  std::vector<int> mvModesAsked;
+};
+
+class cListRenderer : public iRenderer {
+ public:
+  cListRenderer() : iRenderer("list", nullptr, nullptr, nullptr) {}
+  using iRenderer::mpCurrentFrustum;
+};
+
+// One render list with its renderer and a pool of objects of two materials on one box.
+class RenderListContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (cMaterial** ppMaterial : {&mpMaterialA, &mpMaterialB}) {
+      *ppMaterial = new cMaterial("m", u"", nullptr, nullptr, &mType);
+      (*ppMaterial)->SetAutoDestroyTextures(false);
+    }
+    mList.Setup(0.02f, nullptr, &mRenderer, false);
+  }
+  void TearDown() override {
+    mList.Clear();
+    delete mpMaterialA;
+    delete mpMaterialB;
+  }
+  cTestRenderable* Add(cMaterial* apMaterial, iVertexBuffer* apBuffer, tRenderableVec& avList) {
+    mvObjects.push_back(std::make_unique<cTestRenderable>("o", apMaterial));
+    mvObjects.back()->mpVertexBuffer = apBuffer;
+    avList.push_back(mvObjects.back().get());
+    return mvObjects.back().get();
+  }
+  void Compile(cJobManager* apJobs) {
+    mList.StartSortJobs(kRenderListDeferredCompileFlags, apJobs);
+    mList.StartCompileJobs(kRenderListDeferredCompileFlags, true, apJobs);
+    mList.WaitForJobs(apJobs);
+  }
+
+  cStubType mType;
+  cMaterial* mpMaterialA = nullptr;
+  cMaterial* mpMaterialB = nullptr;
+  cListRenderer mRenderer;
+  cRenderList mList;
+  test::cTestVertexBuffer mBox, mSphere;
+  std::vector<std::unique_ptr<cTestRenderable>> mvObjects;
+};
+
+// A batch as comparable values: the objects in draw order and where their records went.
+struct cBatchSummary {
+  const void* mpProgram;
+  const void* mpMaterial;
+  const void* mpVertexBuffer;
+  std::vector<const void*> mvObjects;
+  int mlInstanceSize;
+  bool operator==(const cBatchSummary&) const = default;
+};
+
+std::vector<cBatchSummary> Summarise(const cRenderListContainer& aContainer) {
+  std::vector<cBatchSummary> vResult;
+  for (const cRenderListObjectBatch& batch : aContainer.mvObjectBatches) {
+    cBatchSummary summary{batch.mpProgram, batch.mpMaterial, batch.mpVertexBuffer, {}, batch.mlInstanceSize};
+    for (int i = 0; i < batch.mlObjectCount; ++i) summary.mvObjects.push_back(batch.mpItems[i].mpObject);
+    vResult.push_back(summary);
+  }
+  return vResult;
+}
+
+TEST_F(RenderListContainerTest, HundredCubesOfOneMaterialAreOneInstancedBatchOnAnyWorkerCount) {
+  for (int i = 0; i < 100; ++i) Add(mpMaterialA, &mBox, mList.mvSolidObjects);
+  Compile(nullptr);
+  const cRenderListContainer& diffuse = mList.GetContainer(eRenderListContainerType_Diffuse);
+  ASSERT_EQ(diffuse.mvMaterialTypeGroups.size(), 1u);
+  ASSERT_EQ(diffuse.mvProgramGroups.size(), 1u);
+  ASSERT_EQ(diffuse.mvMaterialBatches.size(), 1u);
+  ASSERT_EQ(diffuse.mvObjectBatches.size(), 1u);
+  const cRenderListObjectBatch& batch = diffuse.mvObjectBatches[0];
+  EXPECT_EQ(batch.mlObjectCount, 100);
+  EXPECT_EQ(batch.mpProgram, &mType.mProgram);
+  EXPECT_EQ(batch.mlRenderMode, eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(batch.mlBlendMode, eMaterialBlendMode_None);
+  EXPECT_EQ(diffuse.mvProgramGroups[0].mlEndMaterialBatch - diffuse.mvProgramGroups[0].mlFirstMaterialBatch, 1);
+  // Each object's record sits at its place in the batch.
+  ASSERT_NE(batch.mpInstanceData, nullptr);
+  for (int i = 0; i < batch.mlObjectCount; ++i) {
+    const auto lAddress = reinterpret_cast<uintptr_t>(batch.mpItems[i].mpObject);
+    const float* p = batch.mpInstanceData + i * batch.mlInstanceSize * 4;
+    EXPECT_EQ(p[0], static_cast<float>(lAddress & 0xFFFF)) << i;
+    EXPECT_EQ(p[1], static_cast<float>((lAddress >> 16) & 0xFFFF)) << i;
+  }
+  // Outside shadow maps the depth container draws nothing that the fog leaves visible.
+  EXPECT_TRUE(mList.GetContainer(eRenderListContainerType_Z).mvObjectBatches.empty());
+
+  // Mixed materials and buffers: the batches are the same whether the jobs run here or on workers.
+  for (int i = 0; i < 60; ++i)
+    Add(i % 3 == 0 ? mpMaterialB : mpMaterialA, i % 2 == 0 ? &mSphere : &mBox, mList.mvSolidObjects);
+  Compile(nullptr);
+  const std::vector<cBatchSummary> vAlone = Summarise(mList.GetContainer(eRenderListContainerType_Diffuse));
+  EXPECT_EQ(vAlone.size(), 4u);
+  size_t lObjects = 0;
+  for (const cBatchSummary& s : vAlone) lObjects += s.mvObjects.size();
+  EXPECT_EQ(lObjects, 160u);
+
+  cJobManager jobs(7, 1024);
+  for (int lRound = 0; lRound < 3; ++lRound) {
+    mList.Clear();
+    for (auto& pObject : mvObjects) mList.mvSolidObjects.push_back(pObject.get());
+    Compile(&jobs);
+    EXPECT_EQ(Summarise(mList.GetContainer(eRenderListContainerType_Diffuse)), vAlone) << lRound;
+  }
+}
+
+TEST_F(RenderListContainerTest, KeysLeaveOutWhatIsNotDrawn) {
+  // Nothing solid: neither the depth nor the diffuse container is filled.
+  Compile(nullptr);
+  EXPECT_TRUE(mList.GetContainer(eRenderListContainerType_Diffuse).IsEmpty());
+  EXPECT_TRUE(mList.GetContainer(eRenderListContainerType_Z).IsEmpty());
+
+  cTestRenderable* pFogged = Add(mpMaterialA, &mBox, mList.mvSolidObjects);
+  pFogged->mbBeyondFog = true;
+  Add(mpMaterialA, &mBox, mList.mvSolidObjects);
+  // Bits 0x100: the type has no program for the variant.
+  cTestRenderable* pNoProgram = Add(mpMaterialA, &mBox, mList.mvSolidObjects);
+  pNoProgram->mlBones = 1;
+  Compile(nullptr);
+  const cRenderListContainer& z = mList.GetContainer(eRenderListContainerType_Z);
+  ASSERT_EQ(z.mvObjectBatches.size(), 1u);
+  EXPECT_EQ(z.mvObjectBatches[0].mlObjectCount, 1);
+  EXPECT_EQ(z.mvObjectBatches[0].mpItems[0].mpObject, pFogged);
+  const cRenderListContainer& diffuse = mList.GetContainer(eRenderListContainerType_Diffuse);
+  ASSERT_EQ(diffuse.mvObjectBatches.size(), 1u);
+  // The fogged-out object is left out of the G-buffer (the scalar of a material is 1), the one
+  // without a program too.
+  EXPECT_EQ(diffuse.mvObjectBatches[0].mlObjectCount, 1);
+  for (const cRenderListObjectBatch& batch : diffuse.mvObjectBatches)
+    for (int i = 0; i < batch.mlObjectCount; ++i) {
+      EXPECT_NE(batch.mpItems[i].mpObject, pNoProgram);
+      EXPECT_NE(batch.mpItems[i].mpObject, pFogged);
+    }
+
+  // A shadow container draws every caster; one that dissolves asks for the dissolve variant.
+  tRenderableVec vCasters;
+  Add(mpMaterialA, &mBox, vCasters);
+  Add(mpMaterialA, &mBox, vCasters)->SetCoverageAmount(0.5f);
+  EXPECT_EQ(mList.AddShadowCasterContainer(nullptr, {}, nullptr), -1);
+  mType.mvModesAsked.clear();
+  const int lIdx = mList.AddShadowCasterContainer(nullptr, vCasters, nullptr);
+  ASSERT_EQ(lIdx, 0);
+  mList.StartCompileJobs(0, true, nullptr);
+  cRenderListContainer* pShadow = mList.GetShadowContainer(lIdx);
+  ASSERT_NE(pShadow, nullptr);
+  EXPECT_TRUE(pShadow->mbShadow);
+  int lDrawn = 0;
+  for (const cRenderListObjectBatch& batch : pShadow->mvObjectBatches) lDrawn += batch.mlObjectCount;
+  EXPECT_EQ(lDrawn, 2);
+  EXPECT_EQ(std::count(mType.mvModesAsked.begin(), mType.mvModesAsked.end(), eMaterialRenderMode_Z_Dissolve), 1);
+  // The object's own bits being 0, a caster takes its material's own program.
+  mType.mlObjectBits = 0;
+  mList.Clear();
+  mList.AddShadowCasterContainer(nullptr, vCasters, nullptr);
+  mList.StartCompileJobs(0, true, nullptr);
+  ASSERT_FALSE(mList.GetShadowContainer(0)->mvObjectBatches.empty());
+  EXPECT_EQ(mList.GetShadowContainer(0)->mvObjectBatches[0].mpProgram, &mType.mOwnProgram);
+}
+
+TEST_F(RenderListContainerTest, TranslucentEntriesDrawBackToFrontWithTheirReflectionRightAfter) {
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  mRenderer.mpCurrentFrustum = &frustum;
+  cTestTexture cubeMap;
+  mpMaterialB->SetTexture(eMaterialTexture_CubeMap, &cubeMap);
+  // Depths 5, 20 and 10 in front of the eye; the middle one reflects the cube map.
+  const float vDepths[3] = {5, 20, 10};
+  std::vector<cTestRenderable*> vObjects;
+  for (int i = 0; i < 3; ++i) {
+    vObjects.push_back(Add(i == 2 ? mpMaterialB : mpMaterialA, &mBox, mList.mvTranslucentObjects));
+    vObjects.back()->SetPosition(cVector3f(0, 0, -vDepths[i]));
+  }
+  Compile(nullptr);
+  const std::vector<cRenderListTranslucentEntry*>& vEntries = mList.GetTranslucentEntries(0);
+  ASSERT_EQ(vEntries.size(), 4u);
+  EXPECT_EQ(vEntries[3]->mpObject, vObjects[2]);
+  EXPECT_EQ(vEntries[3]->mlRenderMode, eMaterialRenderMode_Illumination);
+
+  const cRenderListContainer& a = mList.GetContainer(eRenderListContainerType_TranslucentA);
+  std::vector<std::pair<const void*, int>> vDrawn;
+  for (const cRenderListObjectBatch& batch : a.mvObjectBatches)
+    for (int i = 0; i < batch.mlObjectCount; ++i) {
+      const auto* pEntry = static_cast<const cRenderListTranslucentEntry*>(batch.mpItems[i].mpObject);
+      vDrawn.emplace_back(pEntry->mpObject, batch.mlRenderMode);
+      EXPECT_EQ(pEntry->mlSide, 0);
+    }
+  const std::vector<std::pair<const void*, int>> vExpected = {{vObjects[1], eMaterialRenderMode_Diffuse},
+                                                              {vObjects[2], eMaterialRenderMode_Diffuse},
+                                                              {vObjects[2], eMaterialRenderMode_Illumination},
+                                                              {vObjects[0], eMaterialRenderMode_Diffuse}};
+  EXPECT_EQ(vDrawn, vExpected);
+  mRenderer.mpCurrentFrustum = nullptr;
+  mList.Clear();
+}
+
+TEST_F(RenderListContainerTest, TextureUnitRunsRebindOnlyWhatChanges) {
+  cTestTexture t0, t1, t2, t5, other;
+  iTexture* vCurrent[16] = {&t0, &t1, &t2, nullptr, nullptr, &t5};
+  // Units 0, 1, 2 and 5 bound: bind 0-2, leave 3-4, bind 5, leave the rest.
+  const int vRuns[17] = {3, 5, 6, 16};
+  cRenderListMaterialBatch current, previous;
+  current.mpMaterial = mpMaterialA;
+  current.mpTextures = vCurrent;
+  current.mpTextureUnitRuns = vRuns;
+  struct cCase {
+    const char* msName;
+    iTexture* mvPrevious[16];
+    std::vector<int> mvExpected;
+  };
+  const cCase vCases[] = {
+      {"nothing shared", {&other, &other, &other, nullptr, nullptr, &other}, {3, 5, 6, 16}},
+      {"one unit of a run shared", {&t0, &other, &other, nullptr, nullptr, &other}, {3, 5, 6, 16}},
+      {"unit 5 shared", {&other, &other, &other, nullptr, nullptr, &t5}, {3, 16}},
+      {"first run shared", {&t0, &t1, &t2, nullptr, nullptr, &other}, {0, 5, 6, 16}},
+  };
+  for (const cCase& c : vCases) {
+    current.mpTextureUnitRuns = vRuns;
+    previous.mpTextures = c.mvPrevious;
+    ApplyTextureDelta(current, previous, &mRenderer);
+    std::vector<int> vGot;
+    for (int i = 0; i < 16; ++i) {
+      vGot.push_back(current.mpTextureUnitRuns[i]);
+      if (current.mpTextureUnitRuns[i] == 16) break;
+    }
+    EXPECT_EQ(vGot, c.mvExpected) << c.msName;
+  }
+}
+
+}  // namespace
+}  // namespace vyke
