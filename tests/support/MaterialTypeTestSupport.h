@@ -1,12 +1,16 @@
 #pragma once
 
-// Stand-ins for the material types' tests: a program variant that carries its flag mask, and a
-// uniform buffer that keeps the bytes written to it.
+// Stand-ins for the material types' tests: a program variant that carries its flag mask, a
+// uniform buffer that keeps the bytes written to it, and a renderer whose frame state (world,
+// settings, target size, time, depth-of-field vectors) the test sets.
 
 #include <cstring>
 #include <vector>
 
 #include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/RenderFunctions.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
 #include "tests/support/FakeShaderDevice.h"
 
 namespace vyke::test {
@@ -45,6 +49,25 @@ class cRecordingBuffer : public iGpuBufferObject {
 
   std::vector<unsigned char> mvBytes;
   int mlLastSize = 0;
+};
+
+class cMaterialTestRenderer : public iRenderer {
+ public:
+  cMaterialTestRenderer() : iRenderer("materials", nullptr, nullptr, nullptr) {}
+
+  void SetFrame(cWorld* apWorld, cRenderSettings* apSettings, const cVector2l& avTargetSize, float afTime) {
+    mpCurrentWorld = apWorld;
+    mpCurrentSettings = apSettings;
+    mTarget.mvSize = avTargetSize;
+    InitRenderState(nullptr, &mTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+    mfTimeCount = afTime;
+  }
+  cVector4f GetDepthOfFieldVector(int alIdx) override { return mvDepthOfField[alIdx & 1]; }
+  cColor GetFogAreaColor(iRenderable*, float afFogWeight) override { return mFogAreaColor * afFogWeight; }
+
+  cVector4f mvDepthOfField[2] = {cVector4f(1, 2, 3, 4), cVector4f(5, 6, 7, 8)};
+  cColor mFogAreaColor = cColor(0, 0, 0, 0);
+  cRenderTarget mTarget;
 };
 
 }  // namespace vyke::test

@@ -1,0 +1,221 @@
+#include "engine/graphics/MaterialType_Translucent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+using T = cMaterialType_Translucent;
+
+class TranslucentTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
+    auto pMat = std::make_unique<cMaterial>("glass.mat", u"", nullptr, nullptr, &mType);
+    pMat->SetAutoDestroyTextures(false);
+    cResourceVarsObject vars = aVars;
+    mType.LoadVariables(pMat.get(), &vars);
+    return pMat;
+  }
+  static cResourceVarsObject Vars(std::initializer_list<std::pair<const char*, bool>> avBools) {
+    cResourceVarsObject vars;
+    for (const auto& [sName, bValue] : avBools) vars.AddVarBool(sName, bValue);
+    return vars;
+  }
+  T mType{nullptr, nullptr};
+  cTestTexture mTex;
+  cTestTexture mCube;
+  cWorld mWorld{"w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  cRenderSettings mSettings;
+  test::cMaterialTestRenderer mRenderer;
+};
+
+TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapUnits) {
+  cResourceVarsObject vars = Vars({{"Refraction", true}});
+  vars.AddVarFloat("RefractionScale", 0);
+  auto pMat = Make(vars);
+  pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+  pMat->SetTexture(eMaterialTexture_CubeMapAlpha, &mTex);
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbRefraction);
+  EXPECT_TRUE(pMat->mbUseEnvMap);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 3), &mCube);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 4), &mTex);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseRefraction, 0u);
+  // Not refracting with a cube map: the additive environment pass.
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Illumination),
+            uint32_t(T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseCubeMapAlpha | T::kT_UseUv));
+
+  // Without a cube map there is no illumination pass; refraction off hides the cube maps in mode 2.
+  auto pPlain = Make();
+  pPlain->SetTexture(eMaterialTexture_Diffuse, &mTex);
+  pPlain->Compile();
+  EXPECT_EQ(pPlain->GetVariantFlags(eMaterialRenderMode_Illumination), 0u);
+  EXPECT_EQ(pPlain->GetVariantFlags(eMaterialRenderMode_Diffuse), uint32_t(T::kT_UseDiffuseMap));
+  EXPECT_EQ(pPlain->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &mTex);
+  EXPECT_EQ(pPlain->GetTextureInUnit(eMaterialRenderMode_Illumination, 0), nullptr);
+}
+
+TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
+  auto pMat = Make(Vars({{"Refraction", true}}));
+  pMat->SetTexture(eMaterialTexture_NMap, &mTex);
+  pMat->Compile();
+  // RefractionScale reads 1 and RefractionNormals true when the file lacks them.
+  EXPECT_TRUE(pMat->mbRefraction);
+  EXPECT_FLOAT_EQ(pMat->mfRefractionAmount, 1);
+  EXPECT_TRUE(pMat->mbUseRendererTextures);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(T::kT_UseRefraction | T::kT_UseScreenNormal | T::kT_UseNormals | T::kT_RefractNormals |
+                     T::kT_UseNormalMap | T::kT_UseNormalMapping));
+  EXPECT_EQ(mType.GetVarDecls()[4].msDefaultValue, cString::ToString(0.1f));
+
+  cResourceVarsObject vars;
+  vars.AddVarFloat("FogWeight", 0);
+  auto pFog = Make(vars);
+  EXPECT_FLOAT_EQ(mType.GetMaterialScalar(pFog.get()), 1e-7f);
+  // What is saved comes back, the edge check included.
+  vars.AddVarBool("RefractionEdgeCheck", false);
+  auto pEdge = Make(vars);
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pEdge.get(), &saved);
+  EXPECT_FALSE(saved.GetVarBool("RefractionEdgeCheck", true));
+  auto pReloaded = Make(saved);
+  EXPECT_FLOAT_EQ(mType.GetMaterialScalar(pReloaded.get()), 1e-7f);
+  ASSERT_EQ(mType.GetVarDecls().size(), 39u);
+  EXPECT_EQ(mType.GetVarDecls()[11].msName, "SwayActive");
+  EXPECT_EQ(mType.GetVarDecls()[38].msName, "LiquidTrickleDryness");
+}
+
+TEST_F(TranslucentTest, HaloMaterialsReadTheDepthAndGetTheHaloVariant) {
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+  pMat->SetDepthTest(false);
+  pMat->Compile();
+  EXPECT_TRUE(pMat->mbUseRendererTextures);
+  EXPECT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseHalo, 0u);
+  EXPECT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Illumination) & T::kT_UseHalo, 0u);
+}
+
+TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOneRecord) {
+  cResourceVarsObject vars = Vars({{"SwayActive", true}});
+  auto pMat = Make(vars);
+  pMat->Compile();
+  EXPECT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseSway, 0u);
+  mWorld.SetFogActive(true);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cTestRenderable object("smoke", pMat.get());
+  object.mType = eRenderableType_ParticleEmitter;
+  // The force fields come from the renderer's render list, which this renderer has none of:
+  // the record sizes follow the program's flags.
+  const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer);
+  EXPECT_EQ(lFlags, uint32_t(T::kT_UseFog | T::kT_IsParticle));
+  test::cFlagProgram program(lFlags | T::kT_UseFourForceFields | pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
+  // 96 + 16 fog + 144 force fields.
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 16);
+  mRenderer.mFogAreaColor = cColor(0.5f, 0.25f, 1, 1);
+  object.SetCoverageAmount(0.5f);
+  float vRecord[4 * 16] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 16,
+                                           &mRenderer, false));
+  // Fade is coverage squared; the fog-area colour comes from the renderer with the fog weight.
+  EXPECT_FLOAT_EQ(vRecord[20], 0.25f);
+  EXPECT_FLOAT_EQ(vRecord[21], 1);
+  EXPECT_FLOAT_EQ(vRecord[24], 0.5f);
+  EXPECT_FLOAT_EQ(vRecord[26], 1);
+
+  const struct {
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlBytes;
+  } vCases[] = {{eMaterialRenderMode_Z, 0, 64},
+                {eMaterialRenderMode_Z, T::kZ_UseFourForceFields, 208},
+                {eMaterialRenderMode_Diffuse, 0, 96},
+                {eMaterialRenderMode_Diffuse, T::kT_UseAngleFade, 160},
+                {eMaterialRenderMode_Diffuse, T::kT_UseNormals | T::kT_UseUvAnimation | T::kT_UseLiquid, 240},
+                {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176}};
+  for (const auto& c : vCases)
+    EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
+}
+
+TEST_F(TranslucentTest, MaterialBlockStretchesTheFogByTheWeightAndTakesTheSendersDepthOfField) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("FogWeight", 0.5f);
+  vars.AddVarFloat("ScrollingNoiseScale", 4);
+  vars.AddVarFloat("RimLightMul", 0.75f);
+  vars.AddVarFloat("RefractionScale", 0.3f);
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 0, 3));
+  auto pMat = Make(vars);
+  pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+  pMat->Compile();
+  EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse], 144);
+  EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Z], 0);
+  mWorld.SetFogStart(10);
+  mWorld.SetFogEnd(20);
+  mWorld.SetSecondaryFogStart(1);
+  mWorld.SetSecondaryFogEnd(3);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 144, pMat.get(), &mRenderer, 5);
+  EXPECT_FLOAT_EQ(buffer.Float(12), 0.3f);
+  EXPECT_FLOAT_EQ(buffer.Float(40), 1);  // the single direction, normalised
+  EXPECT_FLOAT_EQ(buffer.Float(60), 0.2f);
+  EXPECT_FLOAT_EQ(buffer.Float(76), 1);  // the liquid colour's alpha
+  EXPECT_FLOAT_EQ(buffer.Float(80), 0.25f);
+  EXPECT_FLOAT_EQ(buffer.Float(96), 1);  // the first vector for kind 5
+  EXPECT_FLOAT_EQ(buffer.Float(112), 10);
+  EXPECT_FLOAT_EQ(buffer.Float(116), 30);
+  EXPECT_FLOAT_EQ(buffer.Float(120), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(124), 5);
+  EXPECT_FLOAT_EQ(buffer.Float(128), 0.75f);
+  EXPECT_FLOAT_EQ(buffer.Float(136), 0.2f);
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  EXPECT_FLOAT_EQ(buffer.Float(96), 5);
+}
+
+TEST_F(TranslucentTest, ViewBlockCarriesBothFogsAndTheInverseTargetSize) {
+  mWorld.SetFogActive(true);
+  mWorld.SetFogFalloffExp(2);
+  mWorld.SetFogColor(cColor(0.5f, 1, 0, 0.5f));
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 464, &mRenderer);
+  EXPECT_EQ(buffer.mlLastSize, 464);
+  EXPECT_FLOAT_EQ(buffer.Float(404), 2);
+  EXPECT_FLOAT_EQ(buffer.Float(416), 0.25f);
+  EXPECT_FLOAT_EQ(buffer.Float(428), 0.5f);
+  // No second fog: its colour stays opaque black.
+  EXPECT_FLOAT_EQ(buffer.Float(432), 0);
+  EXPECT_FLOAT_EQ(buffer.Float(444), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
+  EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+}
+
+TEST_F(TranslucentTest, EachBlendModeHasItsManagerAndOthersHaveNone) {
+  EXPECT_EQ(T::GetManagerIndex(eMaterialBlendMode_Add), 0);
+  EXPECT_EQ(T::GetManagerIndex(eMaterialBlendMode_PremulAlpha), 4);
+  EXPECT_EQ(T::GetManagerIndex(eMaterialBlendMode_None), -1);
+  EXPECT_EQ(T::GetManagerIndex(eMaterialBlendMode_Max), -1);
+  auto pMat = Make();
+  pMat->SetBlendMode(eMaterialBlendMode_Max);
+  pMat->Compile();
+  EXPECT_EQ(mType.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,191 @@
+#include "engine/graphics/MaterialType_Water.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TestRenderable.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+using T = cMaterialType_Water;
+
+class WaterTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
+    auto pMat = std::make_unique<cMaterial>("lake.mat", u"", nullptr, nullptr, &mType);
+    pMat->SetAutoDestroyTextures(false);
+    cResourceVarsObject vars = aVars;
+    mType.LoadVariables(pMat.get(), &vars);
+    return pMat;
+  }
+  T mType{nullptr, nullptr};
+  cTestTexture mCube;
+  cWorld mWorld{"w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  cRenderSettings mSettings;
+  test::cMaterialTestRenderer mRenderer;
+};
+
+TEST_F(WaterTest, FileDefaultsDifferFromTheOfferedOnesAndWaterAlwaysMultiplies) {
+  auto pMat = Make();
+  pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+  pMat->Compile();
+  // Offered as on, read as off when the file says nothing.
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u);
+  EXPECT_FALSE(pMat->mbLargeSurface);
+  EXPECT_TRUE(pMat->mbOcclusionCullWorldReflection);
+  EXPECT_FALSE(pMat->mbUseObjectVariantFlags);
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_Mul);
+  EXPECT_EQ(pMat->GetCurrentBlendMode(), eMaterialBlendMode_Mul);
+  // Refraction is always on; the reflection comes from the renderer without a cube map.
+  EXPECT_TRUE(pMat->mbRefraction);
+  EXPECT_FLOAT_EQ(pMat->mfRefractionAmount, 0.1f);
+  EXPECT_TRUE(pMat->mbUseWorldReflection);
+  EXPECT_TRUE(pMat->mbUseRendererTextures);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), uint32_t(T::kW_UseFadeWhenShallow | T::kW_UseRefraction));
+  const auto& vDecls = mType.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), 18u);
+  EXPECT_EQ(vDecls[12].msName, "HasVertexWaves");
+  EXPECT_EQ(vDecls[12].msDefaultValue, "true");
+
+  cResourceVarsObject vars;
+  vars.AddVarBool("HasVertexWaves", true);
+  vars.AddVarFloat("VertexWaveAmplitude", 0.2f);
+  auto pWaves = Make(vars);
+  pWaves->Compile();
+  EXPECT_EQ(pWaves->GetVariantFlags(eMaterialRenderMode_Z), uint32_t(T::kZ_UseVertexWaves));
+  EXPECT_TRUE(pWaves->mbUseObjectVariantFlags);
+  EXPECT_FLOAT_EQ(mType.GetExtraScalarVector(pWaves.get()).x, 0.35f);
+  EXPECT_FLOAT_EQ(mType.GetExtraScalarVector(pMat.get()).w, 0);
+}
+
+TEST_F(WaterTest, CubeMapReflectionIsFullWeightAndNeedsNoWorldReflection) {
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+  pMat->Compile();
+  const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(lFlags & (T::kW_UseCubeMapReflection | T::kW_UseReflection),
+            uint32_t(T::kW_UseCubeMapReflection | T::kW_UseReflection));
+  EXPECT_FALSE(pMat->mbUseWorldReflection);
+  EXPECT_EQ(mType.GetRendererTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, nullptr, 3), &mCube);
+  EXPECT_EQ(mType.GetRendererTextureForUnit(pMat.get(), eMaterialRenderMode_Z, nullptr, 3), nullptr);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 3), nullptr);
+
+  test::cTestRenderable object("lake", pMat.get());
+  test::cFlagProgram program(lFlags);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(640, 480), 0);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 9);
+  float vRecord[4 * 10] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 9,
+                                           &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[32], 1);
+
+  // Without the cube map the weight is the sigmoid of the reflection amount kept for this
+  // surface, and 0's sigmoid for any other.
+  test::cFlagProgram world(T::kW_UseReflection);
+  mSettings.mpReflectionObject = &object;
+  mSettings.mfReflectionWeight = 1;
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &world, 9,
+                                           &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[32], cMath::SigmoidCurve(1));
+  mSettings.mpReflectionObject = nullptr;
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &world, 9,
+                                           &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[32], cMath::SigmoidCurve(0));
+}
+
+TEST_F(WaterTest, MaterialBlockHoldsCompileAndSendingWords) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("ReflectionFadeStart", 10);
+  vars.AddVarFloat("ReflectionFadeEnd", 30);
+  vars.AddVarFloat("WaveSpeed", 2);
+  vars.AddVarFloat("WaveAmplitude", 5);
+  vars.AddVarFloat("RefractionScale", -0.5f);
+  vars.AddVarFloat("FadeWhenShallowMul", 0.25f);
+  vars.AddVarFloat("VertexWaveSpeed", 3);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  EXPECT_FLOAT_EQ(pMat->mfReflectionFadeEnd, 30);
+  EXPECT_FLOAT_EQ(pMat->mfRefractionAmount, 0.5f);
+  EXPECT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kW_UseReflectionFading, 0u);
+  EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse], 80);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(640, 480), 1.5f);
+  for (const auto& [lKind, fDofX] : {std::pair<int, float>{5, 1}, {0, 5}}) {
+    test::cRecordingBuffer buffer;
+    mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 16, 80, pMat.get(), &mRenderer, lKind);
+    const int o = 16;
+    EXPECT_FLOAT_EQ(buffer.Float(o + 0), 0.2f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 8), 3);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 12), -320);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 24), 0.5f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 32), -10);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 36), -20);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 40), 4);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 48), fDofX) << lKind;
+    EXPECT_FLOAT_EQ(buffer.Float(o + 64), 4.5f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 72), 3);
+  }
+}
+
+TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
+  mWorld.SetFogActive(true);
+  mWorld.SetFogStart(2);
+  mWorld.SetFogEnd(12);
+  mWorld.SetFogFalloffExp(1.5f);
+  mWorld.SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mWorld.SetSecondaryFogActive(true);
+  mWorld.SetSecondaryFogStart(4);
+  mWorld.SetSecondaryFogEnd(24);
+  mWorld.SetSecondaryFogFalloffExp(3);
+  mWorld.SetSecondaryFogColor(cColor(1, 0.5f, 0, 0.25f));
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 0);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
+  EXPECT_EQ(buffer.mlLastSize, 440);
+  EXPECT_FLOAT_EQ(buffer.Float(404), 3);
+  EXPECT_FLOAT_EQ(buffer.Float(408), 4);
+  EXPECT_FLOAT_EQ(buffer.Float(412), 20);
+  // Made linear with power 2, alpha as it was.
+  EXPECT_FLOAT_EQ(buffer.Float(416), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(420), 0.25f);
+  EXPECT_FLOAT_EQ(buffer.Float(428), 0.25f);
+  EXPECT_FLOAT_EQ(buffer.Float(432), 0.005f);
+  EXPECT_FLOAT_EQ(buffer.Float(436), 0.01f);
+
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("lake", pMat.get());
+  const uint32_t lObjectFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer);
+  EXPECT_EQ(lObjectFlags, uint32_t(T::kW_UseFog | T::kW_UseSecondaryFog | T::kW_UseReflection));
+  test::cFlagProgram program(lObjectFlags | pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 10);
+  float vRecord[4 * 10] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 10,
+                                           &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[33], 1.5f);
+  EXPECT_FLOAT_EQ(vRecord[34], 2);
+  EXPECT_FLOAT_EQ(vRecord[35], 10);
+  EXPECT_FLOAT_EQ(vRecord[36], 0.25f);
+  EXPECT_FLOAT_EQ(vRecord[39], 1);
+
+  // Without the second fog the view block keeps opaque black there.
+  mWorld.SetSecondaryFogActive(false);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
+  EXPECT_FLOAT_EQ(buffer.Float(416), 0);
+  EXPECT_FLOAT_EQ(buffer.Float(428), 1);
+}
+
+}  // namespace
+}  // namespace vyke
