@@ -2,8 +2,9 @@
 
 // A real device on the virtual display with a graphics module that made its renderers: the core
 // shaders of data/core/shaders, the unit box "core_box.msh" the renderers load (written through
-// the project's MSH writer into a folder of the test's own), and any further files the test lays
-// into that folder before the module starts. Header-only: only the tests that link the GL and
+// the project's MSH writer into a folder of the test's own), the scrolling-noise volume the
+// translucent material type loads, and any further files the test lays into that folder before
+// the module starts. Header-only: only the tests that link the GL and
 // SDL back ends pull it in. Make one per test program; windows are slow to open.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelEngineSetup.h"
@@ -43,12 +46,23 @@ inline bool WriteUnitBoxMsh(cTempFolder& aFolder, const std::string& asRelativeP
   return true;
 }
 
+// A small grey stand-in for "core_value_noise.dds", written through the project's DDS writer.
+inline bool WriteNoiseVolume(cTempFolder& aFolder, const std::string& asRelativePath) {
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(4, 4, 4), ePixelFormat_RGBA);
+  unsigned char* pData = bitmap.GetData(0, 0)->mpData;
+  for (int i = 0; i < 4 * 4 * 4 * 4; ++i) pData[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : 128);
+  cBitmapLoaderDDS writer;
+  return writer.SaveBitmap(&bitmap, aFolder.Path(asRelativePath), 0);
+}
+
 class cRendererTestDevice {
  public:
   // avCoreFiles: file name → contents, laid beside the box (shaders of the test's own, say).
   cRendererTestDevice(int alWidth, int alHeight, const char* asTitle,
                       const std::map<std::string, std::string>& avCoreFiles = {}) {
     EXPECT_TRUE(WriteUnitBoxMsh(mFolder, "core/core_box.msh"));
+    EXPECT_TRUE(WriteNoiseVolume(mFolder, "core/core_value_noise.dds"));
     for (const auto& [sName, sContents] : avCoreFiles) mFolder.Write("core/" + sName, sContents);
     mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
     mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());

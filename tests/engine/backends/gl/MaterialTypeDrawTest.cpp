@@ -11,94 +11,32 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/gl/LowLevelGraphicsSDL.h"
-#include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
-#include "engine/graphics/Mesh.h"
-#include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
-#include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
-#include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
-#include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
-#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-// The unit box the renderers load, written through the project's MSH writer.
-void WriteUnitBox(test::cTempFolder& aFolder) {
-  cMesh mesh("core_box", u"", nullptr, nullptr);
-  auto* pVtx = new test::cTestVertexBuffer();
-  std::vector<float> vPos;
-  for (int i = 0; i < 8; ++i)
-    for (int lAxis = 0; lAxis < 3; ++lAxis) vPos.push_back((i >> lAxis) & 1 ? 0.5f : -0.5f);
-  pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
-  pVtx->mvIndices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-  mesh.CreateSubMesh("box")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  aFolder.Write("core/core_box.msh", sBytes);
-}
-
-// A device, resources that know the core shaders and the box, and a graphics module with its
-// material types loaded: one per test program.
-class cMaterialDevice {
- public:
-  cMaterialDevice() {
-    WriteUnitBox(mFolder);
-    mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
-    mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
-    mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
-    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
-    mpResources->AddResourceDir(mFolder.Path("core"), false);
-    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
-    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    test::cLogCapture capture;
-    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "material test", cVector2l(-1, -1), mpResources.get(), nullptr,
-                     eEngineSetupFlag_Graphics);
-    mpDevice->InitDefaultObjects(mpGraphics.get());
-  }
-  ~cMaterialDevice() {
-    mpDevice->DestroyDefaultObjects(mpGraphics.get());
-    mpGraphics.reset();
-    mpResources.reset();
-    mpLowLevelResources.reset();
-    mpDevice.reset();
-  }
-
-  test::cTempFolder mFolder;
-  cSystem mSystem{nullptr};
-  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
-  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
-  std::unique_ptr<cResources> mpResources;
-  std::unique_ptr<cGraphics> mpGraphics;
-};
 
 // Runs what the test gives it as the frame's objects.
 class cDrawRenderer : public iRenderer {
@@ -130,7 +68,7 @@ cColor Lerp(const cColor& aA, const cColor& aB, float afT) { return aA * (1 - af
 
 class MaterialTypeDrawTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gpDevice = new cMaterialDevice(); }
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "material test"); }
   static void TearDownTestSuite() {
     delete gpDevice;
     gpDevice = nullptr;
@@ -232,7 +170,7 @@ class MaterialTypeDrawTest : public ::testing::Test {
     Device()->FlushRendering();
   }
 
-  static inline cMaterialDevice* gpDevice = nullptr;
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
   std::unique_ptr<cDrawRenderer> mpRenderer;
   std::unique_ptr<cWorld> mpWorld;
   cFrustum mFrustum;
@@ -432,6 +370,7 @@ TEST_F(MaterialTypeDrawTest, RichVariantsCompileAndLinkInEveryDrawnMode) {
       {"translucent", {}, {eMaterialTexture_NMap, eMaterialTexture_CubeMap, eMaterialTexture_CubeMapAlpha}, {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}},
       {"water", {{"HasVertexWaves", true}}, {eMaterialTexture_Diffuse, eMaterialTexture_NMap}, {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse}},
       {"decal", {}, {eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_Specular}, {eMaterialRenderMode_Diffuse}},
+      {"translucent", {{"ScrollingNoiseActive", true}}, {eMaterialTexture_Diffuse}, {eMaterialRenderMode_Diffuse}},
       {"projectedUV", {{"DetailTextureActive", true}}, {eMaterialTexture_DiffuseSide, eMaterialTexture_NMapTop, eMaterialTexture_Blend, eMaterialTexture_Diffuse}, {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Diffuse}},
   };
   test::cLogCapture capture;
@@ -446,6 +385,11 @@ TEST_F(MaterialTypeDrawTest, RichVariantsCompileAndLinkInEveryDrawnMode) {
       EXPECT_NE(pMaterial->GetProgram(mode), nullptr) << c.msType << " mode " << mode;
   }
   EXPECT_EQ(capture.CountContaining("Could not"), 0);
+  // The types loaded their data without an error, the translucent type's noise volume included.
+  for (const std::string& sLine : gpDevice->mvInitLog) EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
+  cMaterial* pNoisy = mvMaterials[4];
+  ASSERT_NE(pNoisy->GetTextureInUnit(eMaterialRenderMode_Diffuse, 6), nullptr);
+  EXPECT_EQ(pNoisy->GetTextureInUnit(eMaterialRenderMode_Diffuse, 6)->GetType(), eTextureType_3D);
 }
 
 }  // namespace
