@@ -131,7 +131,6 @@ iRenderer::iRenderer(const tString& asName, cGraphics* apGraphics, cResources* a
 
 iRenderer::~iRenderer() {
   DestroyShadowMaps();
-  DestroySpatialGuiTargets();
   for (iOcclusionQuery* pQuery : mvFreeOcclusionQueries) delete pQuery;
   for (iOcclusionQuery* pQuery : mvOcclusionQueriesToRelease) delete pQuery;
   delete mpShapeBox;

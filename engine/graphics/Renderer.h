@@ -27,7 +27,6 @@ namespace vyke {
 class cBoundingVolume;
 class cFrustum;
 class cGraphics;
-class cGuiSetEntity;
 class cJobManager;
 class cMaterial;
 class cNodeAABB;
@@ -257,8 +256,9 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // Nine 16-byte entries; false, writing nothing, when no field overlaps the object.
   bool GetForceFieldInstanceData(iRenderable* apObject, float afForceMul, float afForceMax, float* apDest);
 
-  // ---- Translucency, lens flares, spatial GUI textures and world reflections ----
-  // (RendererTranslucency.cpp, RendererLensFlares.cpp, RendererSpatialGui.cpp, RendererReflection.cpp)
+  // ---- Translucency, lens flares and world reflections ----
+  // (RendererTranslucency.cpp, RendererLensFlares.cpp, RendererReflection.cpp; the deferred
+  // renderer's GUI texture cache is its own)
   // False when the camera is behind a planar sub-mesh or GUI set; everything else faces it.
   bool IsPlaneFacingCamera(iRenderable* apObject, cFrustum* apFrustum);
   // The object's pixel rectangle grown by trunc(max(screen size) x factor) on all sides, kept on
@@ -286,25 +286,6 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // Reads the flares' occlusion results of this frame into the settings' records.
   virtual void UpdateLensFlareRecords() {}
 
-  void UpdateSpatialGuiEntities();
-  void UpdateSpatialGuiEntity(cGuiSetEntity* apEntity);
-  // The resolution a GUI of alGuiUnits on screen (in units of the 1024 reference) is drawn at: the
-  // cell size when it fits a cell, else the next even number above 1.5 times its size, at most 1024.
-  static int GetSpatialGuiResolution(int alGuiUnits, bool& abFitsCell);
-  // Draws the entity's GUI into its cache cell or the direct texture; with abRestoreState the
-  // pass's render state is put back afterwards. Null without an active entity and GUI set.
-  iTexture* RenderSpatialGuiTexture(cGuiSetEntity* apEntity, bool abRestoreState);
-  // Sizes follow the render width; made by the renderer with its targets (null without a device).
-  void CreateSpatialGuiTargets(int alRenderWidth);
-  void DestroySpatialGuiTargets();
-  static int GetSpatialGuiScale() { return mlSpatialGuiScale; }
-  static int GetSpatialGuiCellSize() { return mlSpatialGuiCellSize; }
-  static int GetSpatialGuiCacheSize() { return mlSpatialGuiCacheSize; }
-  static constexpr int kSpatialGuiBaseSize = 1024;
-  static constexpr int kSpatialGuiCellNum = 16;
-  int GetSpatialGuiCellFrame(int alCell) const { return mvSpatialGuiCellFrames[alCell]; }
-  iTexture* GetSpatialGuiTexture() const { return mpSpatialGuiTexture; }
-  iTexture* GetSpatialGuiCacheTexture() const { return mpSpatialGuiCacheTexture; }
 
   float GetReflectionFade(iRenderable* apObject) const;
   bool IsInReflectionFadeRange(iRenderable* apObject, cFrustum* apFrustum);
@@ -422,17 +403,7 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   std::vector<cShadowMapRecord*> mvShadowMapPools[kShadowMapPoolNum];
   cMatrixf m_mtxSkyBoxProjection;
 
-  // ---- Translucency and spatial GUI textures ----
-  static inline int mlSpatialGuiScale = 1;
-  static inline int mlSpatialGuiCacheSize = 512;
-  static inline int mlSpatialGuiCellSize = 128;
-  iTexture* mpSpatialGuiTexture = nullptr;
-  iFrameBuffer* mpSpatialGuiFrameBuffer = nullptr;
-  iTexture* mpSpatialGuiCacheTexture = nullptr;
-  iFrameBuffer* mpSpatialGuiCacheFrameBuffer = nullptr;
-  int mvSpatialGuiCellFrames[kSpatialGuiCellNum] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                                    -1, -1, -1, -1, -1, -1, -1, -1};
-  bool mbSpatialGuiNeedsClear = false;
+  // ---- Translucency ----
   std::vector<cLitTranslucentJob> mvLitTranslucentJobs;
   std::vector<int> mvLitTranslucentJobSizes;
 };

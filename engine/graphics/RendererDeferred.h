@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/graphics/MaterialEnums.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
@@ -25,6 +26,8 @@
 namespace vyke {
 
 class cFogArea;
+class cFrustum;
+class cGuiSetEntity;
 class iDepthStencilBuffer;
 struct cFogAreaRenderRecord;
 class cRenderListContainer;
@@ -217,6 +220,8 @@ class cRendererDeferred : public iRenderer {
 
   // ---- Screen-space passes (RendererDeferred_SSAO.cpp, RendererDeferred_DepthOfField.cpp) ----
   // <screen-space>
+  // Post-process loader and SSAO (RendererDeferred_SSAO.cpp); depth of field and local
+  // reflection (RendererDeferred_DepthOfField.cpp).
   void LoadPostPrograms();
   void DestroyPostPrograms();
   void CreatePostBuffers();
@@ -224,18 +229,85 @@ class cRendererDeferred : public iRenderer {
   void RenderSSAO();
   void RenderLocalReflection();
   void RenderDepthOfField();
+  void CreateGlareGrid();
+  void LoadDOFPrograms();
+  void DestroyDOFPrograms();
+  void CreateDOFBuffers();
+  void DestroyDOFBuffers();
+  void LoadLocalReflectionPrograms();
+  void CreateLocalReflectionBuffers();
+  void DestroyLocalReflectionBuffers();
+
+ public:
+  // SSAO buffers: the render size over the divisor; the depth mip chain at the nearest powers of
+  // two (in the logarithm) with floor(log2(largest side)) - 4 levels, at least 1.
+  static cVector2l GetSSAOBufferSize(const cVector2l& avRenderSize);
+  static cVector2l GetSSAOMipSize(const cVector2l& avBufferSize);
+  static int GetSSAOMipLevels(const cVector2l& avMipSize);
+  // How much of this frame goes into the SSAO history: the frame time held to 1/60 .. 1/15, more
+  // when the camera moved over 0.1, and 2 more on the first frame (which then marks the history).
+  static float GetSSAOTemporalBlurAmount(float afFrameTime, float afCameraMotion, int& alHistoryState);
+  // Depth of field: sample counts rounded up to a multiple of 4; Gaussian rows of 4 samples each
+  // in two-row texels; the lookup value of a column (blur amount) for a sample.
+  static int RoundDOFSampleCount(int alCount);
+  static int GetDOFGaussianRows(int alCount);
+  static float GetDOFGaussianValue(int alCount, int alColumn, int alRow, int alChannel);
+
+  static inline int mlSSAOBufferSizeDiv = 1;
+  static inline int mlSSAONumSamples = 12;
+  static inline float mfSSAOPower = 8.0f;
+  static inline float mfSSAORadius = 1.5f;
+  static inline float mfSSAODepthDifference = 0.0625f;
+  static inline float mfSSAOTime = 0;
+  static inline int mlDOFNumSamples = 8;
+  iTexture* GetSSAOTexture() const { return mpSSAOTemporalTexture; }
+  iGpuProgram* GetSSAOUpsampleProgram() const { return mpSSAOUpsampleProgram; }
+  const cColor& GetGlareColor() const { return mGlareColor; }
+  int GetSSAOMipLevelCount() const { return mlSSAOMipLevels; }
+  iTexture* GetDOFGaussianTexture() const { return mpDOFGaussianTexture; }
+
+ protected:
   // </screen-space>
 
   // ---- Translucency, reflection, lens flares, spatial GUI (their own files) ----
   // <translucency-reflection-flares-gui>
-  void StartLitTranslucentJobs();
+  // Translucency (RendererDeferred_Translucency.cpp), world reflection
+  // (RendererDeferred_WorldReflection.cpp), lens flares and glare (RendererDeferred_LensFlares.cpp),
+  // the GUI texture cache (RendererDeferred_SpatialGui.cpp). The lit-translucent jobs and the
+  // lens-flare visibility are the renderer base's.
   void RenderTranslucent();
+  void SetTranslucentPassState();
+  void RenderTranslucentContainer(const cRenderListContainer& aContainer, float afTanHalfFov);
   void ChooseReflectionObject();
   void RenderOrClearReflection(iRenderable* apReflectionObject);
-  void UpdateLensFlareVisibility();
+  void RenderReflection(iRenderable* apObject);
   void RenderLensFlaresAndGlare();
-  void UpdateSpatialGuiEntities();
   void RenderSpatialGuiCacheCells();
+
+ public:
+  void UpdateSpatialGuiEntities();
+  void UpdateSpatialGuiEntity(cGuiSetEntity* apEntity);
+  // Draws the entity's GUI into its cache cell or the direct texture; with abRestoreState the
+  // pass's render state is put back afterwards. Null without an active entity and GUI set.
+  iTexture* RenderSpatialGuiTexture(cGuiSetEntity* apEntity, bool abRestoreState);
+  // The resolution a GUI of alGuiUnits on screen (in units of the 1024 reference) is drawn at: the
+  // cell size when it fits a cell, else the next even number above 1.5 times its size, at most 1024.
+  static int GetSpatialGuiResolution(int alGuiUnits, bool& abFitsCell);
+  int GetSpatialGuiCellFrame(int alCell) const { return mvSpatialGuiCellFrames[static_cast<size_t>(alCell)]; }
+  iTexture* GetSpatialGuiCacheTexture() const { return mpSpatialGuiCacheTexture; }
+  iFrameBuffer* GetSpatialGuiCacheFrameBuffer() const { return mpSpatialGuiCacheFrameBuffer; }
+  // Blur amounts at the near and far side of a translucent object (out of focus, in focus).
+  void GetDepthOfFieldRange(iRenderable* apObject, float& afOutOfFocus, float& afInFocus) override;
+  // A reflection candidate's score from its visible samples (-1: estimated as 2/3 of its screen
+  // area) and the distance of its rectangle's centre from the screen's; under 128 samples it
+  // does not qualify.
+  static float ScoreReflectionCandidate(int alSamples, const cRect2l& aRect, const cVector2l& avScreen,
+                                        bool& abQualifies);
+  // Nested reflection frames started so far, for the tests.
+  int GetReflectionRenderCount() const { return mlReflectionRenderCount; }
+  bool IsReflectionTargetCleared() const { return mbReflectionTargetCleared; }
+
+ protected:
   // </translucency-reflection-flares-gui>
 
   // ---- Class-wide sizes ----
@@ -306,9 +378,51 @@ class cRendererDeferred : public iRenderer {
   // </lights-and-shadows-members>
 
   // <screen-space-members>
+  iTexture* mpSSAOTexture = nullptr;
+  iTexture* mpSSAOBlurTexture = nullptr;
+  iTexture* mpSSAOTemporalTexture = nullptr;
+  iTexture* mpSSAOMipTexture = nullptr;
+  int mlSSAOMipLevels = 1;
+  iFrameBuffer* mpSSAOFrameBuffer = nullptr;
+  iFrameBuffer* mpSSAOBlur0FrameBuffer = nullptr;
+  iFrameBuffer* mpSSAOBlur1FrameBuffer = nullptr;
+  iFrameBuffer* mpSSAOTemporalFrameBuffer = nullptr;
+  std::vector<iFrameBuffer*> mvSSAODownsampleFrameBuffers;
+  cMatrixf mmtxSSAOTemporalView;
+  int mlSSAOHistoryState = -1;
+  iGpuProgram* mpSSAODepthDownsampleProgram = nullptr;
+  iGpuProgram* mpSSAOBlurHoriProgram = nullptr;
+  iGpuProgram* mpSSAOBlurVerticalProgram = nullptr;
+  iGpuProgram* mpSSAOUpsampleProgram = nullptr;
+  iGpuProgram* mpSSAOTemporalProgram = nullptr;
+  iGpuProgram* mpSSAORenderProgram = nullptr;
+  iGpuProgram* mpGlareProgram = nullptr;
+  iVertexBuffer* mpGlareGrid = nullptr;
+  iFrameBuffer* mpDOFFrameBuffer0 = nullptr;
+  iFrameBuffer* mpDOFFrameBuffer1 = nullptr;
+  iTexture* mpDOFTexture0 = nullptr;
+  iTexture* mpDOFTexture1 = nullptr;
+  iGpuProgram* mpDOFFocusProgram = nullptr;
+  iGpuProgram* mpDOFBlurProgram = nullptr;
+  iTexture* mpDOFGaussianTexture = nullptr;
+  iFrameBuffer* mpLocalReflectionFrameBuffer0 = nullptr;
+  iFrameBuffer* mpLocalReflectionFrameBuffer1 = nullptr;
+  iTexture* mpLocalReflectionCopyTexture = nullptr;
+  iFrameBuffer* mpLocalReflectionCopyFrameBuffer = nullptr;
+  iTexture* mpLocalReflectionNoiseTexture = nullptr;
+  iGpuProgram* mpLocalReflectionProgram = nullptr;
+  iGpuProgram* mpLocalReflectionCombineProgram = nullptr;
   // </screen-space-members>
 
   // <translucency-reflection-flares-gui-members>
+  bool mbReflectionTargetCleared = false;
+  int mlReflectionRenderCount = 0;
+  cRenderTarget mReflectionTarget;
+  // Shared so the header needs no complete frustum type.
+  std::shared_ptr<cFrustum> mpReflectionFrustum;
+  std::vector<cGuiSetEntity*> mvSpatialGuiRedraws;
+  // The direct and cache targets as last cleared; a new target is cleared before its first draw.
+  iFrameBuffer* mpSpatialGuiClearedFrameBuffer[2] = {nullptr, nullptr};
   // </translucency-reflection-flares-gui-members>
 };
 

@@ -17,7 +17,7 @@
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
-#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GuiSetEntity.h"
@@ -45,18 +45,24 @@ class cGuiDevice : public test::cRendererTestDevice {
   cGuiDevice() : cRendererTestDevice(kWidth, kHeight, "gui cache test") {}
 };
 
-// Runs the cache's frame steps for the entities the test gives it.
-class cGuiCacheRenderer : public iRenderer {
+// The deferred renderer with only the cache's frame steps, for the entities the test gives it.
+class cGuiCacheRenderer : public cRendererDeferred {
  public:
   cGuiCacheRenderer(cGraphics* apGraphics, cResources* apResources)
-      : iRenderer("GuiCache", apGraphics, apResources, nullptr, 0) {}
+      : cRendererDeferred(apGraphics, apResources, nullptr) {
+    mvTargetSize = cVector2l(kWidth, kHeight);
+    CreateSpatialGuiTargets();
+  }
+  ~cGuiCacheRenderer() override { DestroyRenderTargets(); }
+  void SetupRenderList() override { SetupRenderListForFrame(); }
+  void CopyToFrameBuffer() override {}
   void RenderObjects() override {
     for (cGuiSetEntity* pEntity : mvEntities) mpCurrentRenderList->mvGuiSets.push_back(pEntity);
     UpdateSpatialGuiEntities();
     for (cGuiSetEntity* pEntity : mvEntities)
       if (pEntity->GetImageRefreshed()) RenderSpatialGuiTexture(pEntity, true);
   }
-  using iRenderer::mpSpatialGuiCacheFrameBuffer;
+  using cRendererDeferred::mpSpatialGuiCacheFrameBuffer;
   std::vector<cGuiSetEntity*> mvEntities;
 };
 
@@ -69,7 +75,6 @@ class SpatialGuiDrawTest : public ::testing::Test {
   }
   void SetUp() override {
     mpRenderer = std::make_unique<cGuiCacheRenderer>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get());
-    mpRenderer->CreateSpatialGuiTargets(kWidth);
     mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
@@ -94,7 +99,7 @@ class SpatialGuiDrawTest : public ::testing::Test {
   std::vector<int> CachePixel(int alX, int alY) {
     gpDevice->mpDevice->SetCurrentFrameBuffer(mpRenderer->mpSpatialGuiCacheFrameBuffer);
     unsigned char v[4] = {0, 0, 0, 0};
-    glReadPixels(alX, iRenderer::GetSpatialGuiCacheSize() - 1 - alY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
+    glReadPixels(alX, cRendererDeferred::mlSpatialGuiCacheSize - 1 - alY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
     gpDevice->mpDevice->SetCurrentFrameBuffer(nullptr);
     return {v[0], v[1], v[2]};
   }
@@ -110,7 +115,7 @@ class SpatialGuiDrawTest : public ::testing::Test {
 
 TEST_F(SpatialGuiDrawTest, EachGuiFillsItsCellAndKeepsItUntilTheCellIsTaken) {
   ASSERT_NE(mpRenderer->mpSpatialGuiCacheFrameBuffer, nullptr);
-  ASSERT_EQ(iRenderer::GetSpatialGuiCellSize(), 128);
+  ASSERT_EQ(cRendererDeferred::mlSpatialGuiCellSize, 128);
   // A 1024 x 512 GUI set in red: its cell 0 region is (0, 0) to (128, 128), cleared to red.
   test::cTestGuiSource red(cVector2f(1024, 512), cColor(1, 0, 0, 1), "Red");
   cGuiSetEntity* pRed = NewEntity(&red);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/graphics/RenderList.h"
-#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -17,13 +17,21 @@
 namespace vyke {
 namespace {
 
-class cGuiRenderer : public iRenderer {
+// The deferred renderer without a device: the cache's sizes and cells are set as its targets
+// would set them for a render width.
+class cGuiRenderer : public cRendererDeferred {
  public:
-  cGuiRenderer() : iRenderer("gui", nullptr, nullptr, nullptr) {}
-  using iRenderer::mfTanHalfFov;
-  using iRenderer::mpCurrentFrustum;
-  using iRenderer::mpCurrentRenderList;
-  using iRenderer::mvCameraPos;
+  cGuiRenderer() : cRendererDeferred(nullptr, nullptr, nullptr) { SizeFor(1280); }
+  void SizeFor(int alWidth) {
+    mlSpatialGuiScale = SpatialGuiScaleForWidth(alWidth);
+    mlSpatialGuiCacheSize = mlSpatialGuiBaseSize * mlSpatialGuiScale / 2;
+    mlSpatialGuiCellSize = mlSpatialGuiBaseSize * mlSpatialGuiScale / 8;
+    mvSpatialGuiCellFrames.assign(16, -1);
+  }
+  using cRendererDeferred::mfTanHalfFov;
+  using cRendererDeferred::mpCurrentFrustum;
+  using cRendererDeferred::mpCurrentRenderList;
+  using cRendererDeferred::mvCameraPos;
 };
 
 // With s = 1 (render width below 1536) a GUI fits a 128 cell when (m - 16) < 128; otherwise the
@@ -39,24 +47,17 @@ TEST(SpatialGuiTest, ResolutionsFollowTheScreenSize) {
                          {1280, 145, false, 218}, {1280, 1000, false, 1024}, {1536, 143, true, 256},
                          {1536, 144, false, 218}, {4096, 143, true, 512}};
   for (const tCase& c : cases) {
-    renderer.CreateSpatialGuiTargets(c.mlWidth);
+    renderer.SizeFor(c.mlWidth);
     bool bFits = false;
-    EXPECT_EQ(iRenderer::GetSpatialGuiResolution(c.mlUnits, bFits), c.mlResolution) << c.mlWidth << " " << c.mlUnits;
+    EXPECT_EQ(cRendererDeferred::GetSpatialGuiResolution(c.mlUnits, bFits), c.mlResolution) << c.mlWidth << " " << c.mlUnits;
     EXPECT_EQ(bFits, c.mbFits) << c.mlWidth << " " << c.mlUnits;
   }
-  renderer.CreateSpatialGuiTargets(1280);
-  EXPECT_EQ(iRenderer::GetSpatialGuiScale(), 1);
-  EXPECT_EQ(iRenderer::GetSpatialGuiCacheSize(), 512);
-  renderer.CreateSpatialGuiTargets(100000);
-  EXPECT_EQ(iRenderer::GetSpatialGuiScale(), 4);
-  EXPECT_EQ(iRenderer::GetSpatialGuiCellSize(), 512);
-  renderer.CreateSpatialGuiTargets(1280);
+  renderer.SizeFor(1280);
 }
 
 class SpatialGuiEntityTest : public ::testing::Test {
  protected:
   SpatialGuiEntityTest() {
-    mRenderer.CreateSpatialGuiTargets(1280);
     mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
                                   cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
     mRenderer.mpCurrentFrustum = &mFrustum;

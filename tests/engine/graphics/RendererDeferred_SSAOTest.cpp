@@ -1,0 +1,61 @@
+// The SSAO buffer sizes and mip chain, and the share of a frame that goes into its history,
+// against values worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/RendererDeferred.h"
+
+namespace vyke {
+namespace {
+
+struct cDivGuard {
+  explicit cDivGuard(int alDiv) : mlOld(cRendererDeferred::mlSSAOBufferSizeDiv) {
+    cRendererDeferred::mlSSAOBufferSizeDiv = alDiv;
+  }
+  ~cDivGuard() { cRendererDeferred::mlSSAOBufferSizeDiv = mlOld; }
+  int mlOld;
+};
+
+// 1920 x 1080 with divisor 2: S = 960 x 540, M = 1024 x 512, floor(log2 1024) - 4 = 6 levels.
+TEST(SSAOTest, BufferAndMipSizesFollowTheDivisor) {
+  struct tCase {
+    cVector2l mvRender;
+    int mlDiv;
+    cVector2l mvBuffer, mvMip;
+    int mlLevels;
+  };
+  const tCase cases[] = {
+      {{1920, 1080}, 2, {960, 540}, {1024, 512}, 6},
+      {{1920, 1080}, 1, {1920, 1080}, {2048, 1024}, 7},
+      {{1280, 720}, 1, {1280, 720}, {1024, 512}, 6},  // log2 1280 = 10.32 rounds down to 1024
+      {{100, 60}, 1, {100, 60}, {128, 64}, 3},
+      {{20, 10}, 1, {20, 10}, {16, 8}, 1},  // at least one level
+  };
+  for (const tCase& c : cases) {
+    cDivGuard guard(c.mlDiv);
+    const cVector2l vBuffer = cRendererDeferred::GetSSAOBufferSize(c.mvRender);
+    EXPECT_EQ(vBuffer.x, c.mvBuffer.x);
+    EXPECT_EQ(vBuffer.y, c.mvBuffer.y);
+    const cVector2l vMip = cRendererDeferred::GetSSAOMipSize(vBuffer);
+    EXPECT_EQ(vMip.x, c.mvMip.x) << c.mvRender.x;
+    EXPECT_EQ(vMip.y, c.mvMip.y) << c.mvRender.y;
+    EXPECT_EQ(cRendererDeferred::GetSSAOMipLevels(vMip), c.mlLevels) << c.mvRender.x;
+  }
+}
+
+TEST(SSAOTest, TemporalBlurAmountIsHeldToItsRangeAndGrowsWithMotionAndTheFirstFrame) {
+  int lState = 0;
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOTemporalBlurAmount(0.1f, 0, lState), 1.0f / 15);
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOTemporalBlurAmount(0.001f, 0, lState), 1.0f / 60);
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOTemporalBlurAmount(0.1f, 1.1f, lState), 1.0f / 15 + 0.1f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOTemporalBlurAmount(0.1f, 0.1f, lState), 1.0f / 15);
+  EXPECT_EQ(lState, 0);
+  lState = -1;
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOTemporalBlurAmount(0.02f, 0, lState), 0.02f + 2);
+  EXPECT_EQ(lState, 0);
+  // A reset previous view lies 1e10 away: the amount is far above 1 (the pass clamps it to 1).
+  EXPECT_GT(cRendererDeferred::GetSSAOTemporalBlurAmount(0.02f, 1.7e10f, lState), 1.0f);
+}
+
+}  // namespace
+}  // namespace vyke
