@@ -54,6 +54,14 @@ uint16_t FloatToHalf(float afValue) {
   return static_cast<uint16_t>(lHalf + ((lMantissa >> 12) & 1u));
 }
 
+
+// Changing a texture's filter rebinds it on the device behind the render functions' texture
+// cache, so the passes that change filters bind their inputs on the device as well.
+void BindUnit(iRenderFunctions* apFunctions, unsigned int alUnit, iTexture* apTexture) {
+  apFunctions->SetTexture(alUnit, apTexture);
+  if (iLowLevelGraphics* pLowLevel = apFunctions->GetLowLevelGraphicsForRender()) pLowLevel->SetTexture(alUnit, apTexture);
+}
+
 }  // namespace
 
 int cRendererDeferred::RoundDOFSampleCount(int alCount) { return std::max(4, (alCount + 3) / 4 * 4); }
@@ -205,8 +213,8 @@ void cRendererDeferred::RenderDepthOfField() {
 
   SetFrameBuffer(mpDOFFrameBuffer0, false, false);
   if (iTexture* pAccum = GetAccumulationTexture()) pAccum->SetFilter(eTextureFilter_Nearest);
-  SetTexture(0, GetAccumulationTexture());
-  SetTexture(1, GetLinearDepthTexture());
+  BindUnit(this, 0, GetAccumulationTexture());
+  BindUnit(this, 1, GetLinearDepthTexture());
   SetGpuProgram(mpDOFFocusProgram);
   mpDOFFocusProgram->SetVec4f(kDOFFocusVar_FocusStartEnd, n + 0.5f * S, n + S, E, E + (E - S) * 0.5f / F);
   mpDOFFocusProgram->SetVec4f(kDOFFocusVar_ScreenToFarPlane, mvScreenToFarPlaneScale.x, mvScreenToFarPlaneScale.y,
@@ -223,14 +231,14 @@ void cRendererDeferred::RenderDepthOfField() {
   SetFrameBuffer(mpDOFFrameBuffer1, false, false);
   SetGpuProgram(mpDOFBlurProgram);
   mpDOFBlurProgram->SetVec2f(kDOFBlurVar_OffsetMul, 1.0f / vScreen.x, 0);
-  SetTexture(0, mpDOFTexture0);
-  SetTexture(1, mpDOFGaussianTexture);
+  BindUnit(this, 0, mpDOFTexture0);
+  BindUnit(this, 1, mpDOFGaussianTexture);
   DrawFullScreenQuad();
 
   SetAccumulationFrameBuffer();
   SetBlendMode(eMaterialBlendMode_None);
-  SetTexture(0, mpDOFTexture1);
-  SetTexture(1, mpDOFGaussianTexture);
+  BindUnit(this, 0, mpDOFTexture1);
+  BindUnit(this, 1, mpDOFGaussianTexture);
   mpDOFBlurProgram->SetVec2f(kDOFBlurVar_OffsetMul, 0, -1.0f / vScreen.y);
   const cRenderTarget* pTarget = mpCurrentRenderTarget;
   if (pTarget && pTarget->mvSize.x > 0 && pTarget->mvSize.y > 0) {
@@ -267,9 +275,9 @@ void cRendererDeferred::RenderLocalReflection() {
   const cVector2f vScreen = GetLowLevelGraphicsForRender()->GetScreenSizeFloat();
 
   SetFrameBuffer(mpLocalReflectionFrameBuffer0, false, false);
-  SetTexture(0, GetNormalTexture());
-  SetTexture(1, GetGBufferTexture(2));
-  SetTexture(2, mpLocalReflectionNoiseTexture);
+  BindUnit(this, 0, GetNormalTexture());
+  BindUnit(this, 1, GetGBufferTexture(2));
+  BindUnit(this, 2, mpLocalReflectionNoiseTexture);
   SetGpuProgram(mpLocalReflectionProgram);
   mpLocalReflectionProgram->SetVec3f(kLocalReflectionVar_UVToView0, 2 * R / static_cast<float>(vFrame.x),
                                      -2 * B / static_cast<float>(vFrame.y), 0);
@@ -282,16 +290,16 @@ void cRendererDeferred::RenderLocalReflection() {
 
   SetGpuProgram(nullptr);
   SetFrameBuffer(mpLocalReflectionCopyFrameBuffer, false, false);
-  SetTexture(0, GetAccumulationTexture());
+  BindUnit(this, 0, GetAccumulationTexture());
   DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), cVector2f(0, 0), vScreen, false, cColor(1, 1, 1, 1));
 
   SetGpuProgram(mpLocalReflectionCombineProgram);
   SetBlendMode(eMaterialBlendMode_Add);
   SetAccumulationFrameBuffer();
   SetCullActive(false);
-  SetTexture(0, mpLocalReflectionCopyTexture);
-  SetTexture(1, pTrace);
-  SetTexture(2, GetGBufferTexture(2));
+  BindUnit(this, 0, mpLocalReflectionCopyTexture);
+  BindUnit(this, 1, pTrace);
+  BindUnit(this, 2, GetGBufferTexture(2));
   SetVertexBuffer(mpFogQuad);
   DrawCurrent();
 

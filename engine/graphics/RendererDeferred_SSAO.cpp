@@ -58,6 +58,14 @@ int RoundToPowerOfTwo(int alX) {
   return 1 << static_cast<int>(std::floor(std::log2(static_cast<double>(alX)) + 0.5));
 }
 
+
+// Changing a texture's filter rebinds it on the device behind the render functions' texture
+// cache, so the passes that change filters bind their inputs on the device as well.
+void BindUnit(iRenderFunctions* apFunctions, unsigned int alUnit, iTexture* apTexture) {
+  apFunctions->SetTexture(alUnit, apTexture);
+  if (iLowLevelGraphics* pLowLevel = apFunctions->GetLowLevelGraphicsForRender()) pLowLevel->SetTexture(alUnit, apTexture);
+}
+
 }  // namespace
 
 cVector2l cRendererDeferred::GetSSAOBufferSize(const cVector2l& avRenderSize) {
@@ -294,15 +302,20 @@ void cRendererDeferred::RenderSSAO() {
   const float fMotion = mmtxSSAOTemporalView.GetTranslation().Length();
   const float fBlur = GetSSAOTemporalBlurAmount(mfCurrentFrameTime, fMotion, mlSSAOHistoryState);
 
-  auto quadInto = [this](iFrameBuffer* apBuffer, iGpuProgram* apProgram) {
+  // A frame-buffer switch may rebind textures on the device (mip generation), so the inputs are
+  // bound after it.
+  iTexture* vInputs[2] = {nullptr, nullptr};
+  auto quadInto = [this, &vInputs](iFrameBuffer* apBuffer, iGpuProgram* apProgram) {
     if (apBuffer == nullptr || apProgram == nullptr) return;
     SetFrameBuffer(apBuffer, false, false);
     SetGpuProgram(apProgram);
+    BindUnit(this, 0, vInputs[0]);
+    BindUnit(this, 1, vInputs[1]);
     DrawFullScreenQuad();
   };
 
   LogPassStart("SSAO_Downsample");
-  SetTexture(0, GetLinearDepthTexture());
+  vInputs[0] = GetLinearDepthTexture();
   if (mpSSAODepthDownsampleProgram) {
     SetGpuProgram(mpSSAODepthDownsampleProgram);
     const cVector2l& vRender = GetTargetSize();
@@ -312,10 +325,12 @@ void cRendererDeferred::RenderSSAO() {
   }
 
   LogPassStart("SSAO_Render");
-  SetTexture(0, GetNormalTexture());
-  SetTexture(1, mpSSAOMipTexture);
+  vInputs[0] = GetNormalTexture();
+  vInputs[1] = mpSSAOMipTexture;
   SetFrameBuffer(mpSSAOFrameBuffer, false, false);
   SetGpuProgram(mpSSAORenderProgram);
+  BindUnit(this, 0, vInputs[0]);
+  BindUnit(this, 1, vInputs[1]);
   const float fLod = mpSSAOMipTexture ? std::floor(std::sqrt(static_cast<float>(
                                             mpSSAOMipTexture->GetWidth() * mpSSAOMipTexture->GetWidth() +
                                             mpSSAOMipTexture->GetHeight() * mpSSAOMipTexture->GetHeight())))
@@ -340,17 +355,17 @@ void cRendererDeferred::RenderSSAO() {
     apProgram->SetVec2f(kBlurVar_Direction, afX, afY);
   };
   LogPassStart("SSAO_Blur0");
-  SetTexture(1, nullptr);
-  SetTexture(0, mpSSAOTexture);
+  vInputs[1] = nullptr;
+  vInputs[0] = mpSSAOTexture;
   setupBlur(mpSSAOBlurHoriProgram, 0, 1.0f / H);
   quadInto(mpSSAOBlur1FrameBuffer, mpSSAOBlurHoriProgram);
-  SetTexture(0, mpSSAOBlurTexture);
+  vInputs[0] = mpSSAOBlurTexture;
   setupBlur(mpSSAOBlurVerticalProgram, 1.0f / W, 0);
   quadInto(mpSSAOBlur0FrameBuffer, mpSSAOBlurVerticalProgram);
 
   LogPassStart("SSAO_Blur1");
-  SetTexture(0, mpSSAOTexture);
-  SetTexture(1, mpSSAOTemporalTexture);
+  vInputs[0] = mpSSAOTexture;
+  vInputs[1] = mpSSAOTemporalTexture;
   if (mpSSAOTemporalProgram) {
     SetGpuProgram(mpSSAOTemporalProgram);
     mpSSAOTemporalProgram->SetMatrixf(kTemporalVar_View, mmtxSSAOTemporalView);
@@ -363,11 +378,11 @@ void cRendererDeferred::RenderSSAO() {
     mpSSAOTemporalProgram->SetFloat(kTemporalVar_FarPlane, f);
   }
   quadInto(mpSSAOBlur1FrameBuffer, mpSSAOTemporalProgram);
-  SetTexture(1, nullptr);
-  SetTexture(0, mpSSAOBlurTexture);
+  vInputs[1] = nullptr;
+  vInputs[0] = mpSSAOBlurTexture;
   setupBlur(mpSSAOBlurHoriProgram, 0, 1.0f / H);
   quadInto(mpSSAOBlur0FrameBuffer, mpSSAOBlurHoriProgram);
-  SetTexture(0, mpSSAOTexture);
+  vInputs[0] = mpSSAOTexture;
   setupBlur(mpSSAOBlurVerticalProgram, 1.0f / W, 0);
   quadInto(mpSSAOTemporalFrameBuffer, mpSSAOBlurVerticalProgram);
 
@@ -378,7 +393,8 @@ void cRendererDeferred::RenderSSAO() {
     mpSSAOUpsampleProgram->SetFloat(kUpsampleVar_FarPlane, f);
   }
   SetGpuProgram(nullptr);
-  SetTexture(0, nullptr);
+  BindUnit(this, 0, nullptr);
+  BindUnit(this, 1, nullptr);
   SetFrustumProjection();
   SetVertexBuffer(nullptr);
   LogPassEnd();

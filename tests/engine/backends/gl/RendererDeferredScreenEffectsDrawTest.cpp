@@ -1,9 +1,11 @@
 // The deferred renderer's screen-space passes on the real device: their programs build from the
 // shaders under data/core/shaders (SSAO only behind its switch, with buffers of the sizes its
-// formulas give), and the glare grid has its shape.
+// formulas give), the glare grid has its shape, and SSAO closes the floor at the foot of a wall.
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,20 +14,91 @@
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestRenderable.h"
 
 namespace vyke {
 namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
+
+// A texture of one colour.
+iTexture* CreateColorTexture(cLowLevelGraphicsSDL* apDevice, const char* asName, unsigned char alR, unsigned char alG,
+                             unsigned char alB) {
+  std::vector<unsigned char> vPixels;
+  for (int i = 0; i < 16; ++i) vPixels.insert(vPixels.end(), {alR, alG, alB, 255});
+  iTexture* pTexture = apDevice->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal);
+  pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data());
+  return pTexture;
+}
+
+// A box of side 1 round the origin with outward normals, the engine's clockwise front faces.
+std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice) {
+  std::unique_ptr<iVertexBuffer> pBuffer(apDevice->CreateVertexBuffer(
+      eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 24, 36));
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  uint32_t lFirst = 0;
+  for (int lAxis = 0; lAxis < 3; ++lAxis) {
+    for (float fSide : {-1.0f, 1.0f}) {
+      float vNormal[3] = {0, 0, 0};
+      vNormal[lAxis] = fSide;
+      const int lU = (lAxis + 1) % 3, lV = (lAxis + 2) % 3;
+      for (int c = 0; c < 4; ++c) {
+        float vPos[3] = {vNormal[0] * 0.5f, vNormal[1] * 0.5f, vNormal[2] * 0.5f};
+        vPos[lU] = (c == 1 || c == 2) ? 0.5f : -0.5f;
+        vPos[lV] = c >= 2 ? 0.5f : -0.5f;
+        const float vUv[3] = {(c == 1 || c == 2) ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f, 0};
+        pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+        pBuffer->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
+        pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor(1, 1, 1, 1));
+        pBuffer->AddVertexVec3f(eVertexBufferElement_Normal, vNormal);
+      }
+      const uint32_t vOrder[6] = {0, 1, 2, 0, 2, 3};
+      for (int i = 0; i < 6; ++i) pBuffer->AddIndex(lFirst + (fSide > 0 ? vOrder[5 - i] : vOrder[i]));
+      lFirst += 4;
+    }
+  }
+  pBuffer->Compile(0);
+  return pBuffer;
+}
+
+// A flat box as a solid object placed in the world.
+void PlaceBox(test::cTestRenderable& aObject, const cVector3f& avCentre, const cVector3f& avSize) {
+  aObject.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avCentre), cMath::MatrixScale(avSize));
+  aObject.mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+  aObject.mBV.SetPosition(avCentre);
+}
+
+// The first channel of a float texture where the camera frustum sees the world point.
+float TexelSeenAt(iTexture* apTexture, const cFrustum& aFrustum, const cVector3f& avPoint) {
+  const cVector3f vView = cMath::MatrixMul(aFrustum.GetViewMatrix(), avPoint);
+  const cVector3f vNdc = cMath::MatrixMulDivideW(aFrustum.GetProjectionMatrix(), vView);
+  const int lW = apTexture->GetWidth(), lH = apTexture->GetHeight();
+  const int lX = std::clamp(static_cast<int>((vNdc.x + 1) * 0.5f * lW), 0, lW - 1);
+  const int lY = std::clamp(static_cast<int>((vNdc.y + 1) * 0.5f * lH), 0, lH - 1);
+  std::vector<float> vTexels(static_cast<size_t>(lW * lH * 4));
+  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return vTexels[static_cast<size_t>((lY * lW + lX) * 4)];
+}
 
 class cScreenDevice {
  public:
@@ -119,6 +192,61 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
     EXPECT_EQ(renderer.mpSSAOMipTexture->GetWidth(), 128);
     EXPECT_EQ(renderer.mpSSAOMipTexture->GetHeight(), 128);
     renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// A floor meeting a back wall: the open floor near the camera sees its whole hemisphere (factor
+// 1 up to the blur), the floor at the foot of the wall is partly closed by it. A second frame
+// blends into the first one's history and keeps the result of a still scene.
+TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    iTexture* pGrey = CreateColorTexture(gpDevice->mpDevice.get(), "grey", 128, 128, 128);
+    auto pMaterial = std::make_unique<cMaterial>("grey.mat", u"", gpDevice->mpGraphics.get(),
+                                                 gpDevice->mpResources.get(),
+                                                 gpDevice->mpGraphics->GetMaterialType("soliddiffuse"));
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, pGrey);
+    pMaterial->Compile();
+    std::unique_ptr<iVertexBuffer> pBox = CreateBox(gpDevice->mpDevice.get());
+    test::cTestRenderable floor("floor", pMaterial.get()), wall("wall", pMaterial.get());
+    floor.mpVertexBuffer = wall.mpVertexBuffer = pBox.get();
+    PlaceBox(floor, cVector3f(0, -1.05f, -6), cVector3f(20, 0.1f, 12));
+    PlaceBox(wall, cVector3f(0, 1, -6), cVector3f(20, 4, 0.2f));
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.GetRenderableContainer(eWorldContainerType_Dynamic)->Add(&floor);
+    world.GetRenderableContainer(eWorldContainerType_Dynamic)->Add(&wall);
+    cFrustum frustum;
+    const float fAspect = static_cast<float>(kWidth) / kHeight;
+    frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), fAspect, false),
+                                 cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), fAspect, cVector3f(0, 0, 0));
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    ASSERT_TRUE(settings.mbSSAOActive);
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+
+    iTexture* pResult = renderer.GetSSAOTexture();
+    ASSERT_NE(pResult, nullptr);
+    const float fOpen = TexelSeenAt(pResult, frustum, cVector3f(0, -1, -2.5f));
+    const float fFoot = TexelSeenAt(pResult, frustum, cVector3f(0, -0.9f, -5.8f));
+    EXPECT_GT(fOpen, 0.95f);
+    EXPECT_LT(fFoot, fOpen - 0.02f);
+
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_NEAR(TexelSeenAt(pResult, frustum, cVector3f(0, -0.9f, -5.8f)), fFoot, 0.05f);
+    world.GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(&floor);
+    world.GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(&wall);
+    renderer.DestroyData();
+    delete pGrey;
   }
   cRendererDeferred::mbSSAOLoaded = false;
 }
