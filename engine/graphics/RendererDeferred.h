@@ -20,6 +20,14 @@
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
+// <lights-and-shadows-includes>
+#include "engine/graphics/DeferredLightBatch.h"
+#include "engine/graphics/LightBatching.h"
+#include "engine/graphics/LightInstanceData.h"
+#include "engine/graphics/ShadowCascades.h"
+#include "engine/graphics/ShadowMapJob.h"
+#include "engine/graphics/ShadowMapSchedule.h"
+// </lights-and-shadows-includes>
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 
@@ -375,6 +383,131 @@ class cRendererDeferred : public iRenderer {
   bool mbInstancedDraws = false;
 
   // <lights-and-shadows-members>
+ public:
+  static constexpr int kDirectionalSliceNum = 4;
+  static constexpr int kDirectionalBlockSize = 896;
+
+  // Process-wide shadow settings, read when the light data loads; the editor sets the quality
+  // from its settings before the engine is made.
+  static inline eShadowMapQuality mShadowMapQuality = eShadowMapQuality_Medium;
+  static inline int mShadowMapResolution = 2;  // eShadowMapResolution_High
+  static inline bool mbOcclusionQueryShadowLights = true;
+  static inline bool mbShadowMapColorTexture = false;
+  static inline bool mbDepthTestLightVolumes = true;
+
+  // ---- Light set-up and programs (RendererDeferred_Lights.cpp) ----
+  iGpuProgram* GetLightProgram(int alSet, iLight* apLight, bool abShadowed, int alBaseFlags);
+  int GetLightInstanceRowCount(cDeferredLightBatch* apBatch, iLight* apLight);
+  iVertexBuffer* GetLightShape(iLight* apLight, int alSphereLevel, int* apFirst, int* apCount);
+  float GetLightComplexity(cDeferredLightBatch* apBatch, iLight* apLight);
+  void ReleaseLightBatch(cDeferredLightBatch* apBatch);
+  // ---- Shadow maps (RendererDeferred_Shadows.cpp) ----
+  int GetShadowMapSizeIndex(iLight* apLight);
+  cShadowMapRecord* CreateShadowMap(const tString& asName, const cVector3l& avSize, ePixelFormat aFormat);
+
+  // ---- What the frame's light set-up made, for the passes and tests ----
+  const std::vector<iLight*>& GetLightGroup(int alGroup) const { return mvLightGroups[alGroup]; }
+  const std::vector<cDeferredLightBatch*>& GetLightBatches() const { return mvLightBatches; }
+  const std::vector<cDeferredLightBatch*>& GetLightBatchGroup(int alGroup) const { return mvLightBatchGroups[alGroup]; }
+  const cDeferredLightBatch& GetDirectionalLightBatch() const { return mDirectionalLightBatch; }
+  const unsigned char* GetDirectionalLightBlock() const { return mDirectionalLightBlock; }
+  const std::vector<cShadowMapJob*>& GetShadowJobs() const { return mvShadowJobs; }
+  const cShadowMapJob& GetDirectionalShadowJob(int alIdx) const { return mDirectionalShadowJobs[alIdx]; }
+  cFrustum* GetDirectionalSliceFrustum(int alIdx) const { return mDirectionalSliceFrustums[alIdx].get(); }
+  const int* GetDirectionalSliceViewport(int alIdx) const { return mDirectionalSliceViewports[alIdx]; }
+  const cShadowSliceRange& GetDirectionalSliceRange(int alIdx) const { return mDirectionalSliceRanges[alIdx]; }
+  cShadowMapRecord* GetDirectionalShadowMap() const { return mpDirectionalShadowMap; }
+  iTexture* GetShadowOffsetTexture() const { return mpShadowOffsetTexture; }
+  iTexture* GetBoxLightTexture() const { return mpBoxLightTexture; }
+  iFrameBuffer* GetBoxLightFrameBuffer() const { return mpBoxLightFrameBuffer; }
+  iVertexBuffer* GetLightMeshBuffer() const { return mpLightMeshBuffer; }
+  int GetShadowJitterSize() const { return mlShadowJitterSize; }
+  int GetShadowJitterSamples() const { return mlShadowJitterSamples; }
+  float GetShadowMapPoolSize(int alPool) const { return mvShadowMapPoolSizes[alPool]; }
+  int GetShadowJobsInUse() const { return mlShadowJobsInUse; }
+  int GetLightBatchesInUse() const { return mlLightBatchesInUse; }
+
+ protected:
+  enum eLightMesh {
+    eLightMesh_Box = 0,
+    eLightMesh_Pyramid = 1,
+    eLightMesh_Sphere5 = 2,
+    eLightMesh_Sphere7 = 3,
+    eLightMesh_Sphere12 = 4,
+    eLightMesh_LastEnum = 5,
+  };
+
+  // ---- Lights (RendererDeferred_Lights.cpp) ----
+  cDeferredLightBatch* TakeLightBatch();
+  void InitLightBatch(cDeferredLightBatch* apBatch, iLight* apLight);
+  int WriteLightBatchInstanceData(cDeferredLightBatch* apBatch, iLight* const* apLights, int alCount,
+                                  uint32_t& alFirstRow);
+  void WriteLightInstanceData(cDeferredLightBatch* apBatch, iLight* apLight, float* apRows, int alRows);
+  void SetupDirectionalLight();
+  cLightProgramContext GetLightProgramContext() const;
+  void ClearLightBuffer();
+  void RenderLightsBox();
+  void RenderBoxLightsInstanced();
+  void RenderLightsDirectional();
+  void RenderLightsBackInstanced(const std::vector<cDeferredLightBatch*>& avBatches, bool abShadows);
+  void ApplySSAOToLights();
+  void RaiseLightBufferMinimum();
+  void DrawTargetQuad(const cVector2f& avMinUV, const cVector2f& avMaxUV);
+  void SetLightVolumeDepthState();
+
+  // ---- Shadows (RendererDeferred_Shadows.cpp) ----
+  void CreateShadowMaps();
+  bool AddShadowMapToPool(int alPool, const cVector3l& avSize, ePixelFormat aFormat);
+  void SetupShadowMapJobs();
+  void SetupDirectionalShadowSlices();
+  void StartShadowCasterCollection(cShadowMapJob* apJob, int alCasterMask, std::vector<cPlanef>* apPlanes,
+                                   float afMinRadius);
+  void RenderShadowMaps();
+  void DrawShadowCasterContainer(int alIndex);
+  cShadowMapJob* TakeShadowJob();
+  void ReleaseShadowJob(cShadowMapJob* apJob);
+
+  std::vector<iLight*> mvLightGroups[eDeferredLightGroup_LastEnum];
+  std::vector<iLight*> mvLightSortScratch;
+  cLightBatching::tRunVec mvLightRuns;
+  std::vector<std::unique_ptr<cDeferredLightBatch>> mvLightBatchStore;
+  std::vector<cDeferredLightBatch*> mvFreeLightBatches;
+  std::vector<cDeferredLightBatch*> mvLightBatches;
+  std::vector<cDeferredLightBatch*> mvLightBatchGroups[eDeferredLightGroup_LastEnum];
+  int mlLightBatchesInUse = 0;
+  cDeferredLightBatch mDirectionalLightBatch;
+  alignas(16) unsigned char mDirectionalLightBlock[kDirectionalBlockSize] = {};
+  cMatrixf m_mtxInvView = cMatrixf_Identity;
+
+  iGpuProgram* mpBoxLightPrograms[6] = {};
+  iGpuProgram* mpBoxLightDebugProgram = nullptr;
+  iGpuProgram* mpBoxLightResolveProgram = nullptr;
+  iVertexBuffer* mpLightSphereLow = nullptr;
+  iVertexBuffer* mpLightSphereMedium = nullptr;
+  iVertexBuffer* mpLightSphereHigh = nullptr;
+  iVertexBuffer* mpLightPyramid = nullptr;
+  iVertexBuffer* mpLightBox = nullptr;
+  iVertexBuffer* mpLightMeshBuffer = nullptr;
+  int mvLightMeshRanges[eLightMesh_LastEnum][2] = {};
+  iVertexBuffer* mpLightQuad = nullptr;
+  iTexture* mpBoxLightTexture = nullptr;
+  iFrameBuffer* mpBoxLightFrameBuffer = nullptr;
+
+  std::vector<std::unique_ptr<cShadowMapJob>> mvShadowJobStore;
+  std::vector<cShadowMapJob*> mvFreeShadowJobs;
+  std::vector<cShadowMapJob*> mvShadowJobs;
+  int mlShadowJobsInUse = 0;
+  float mvShadowMapPoolSizes[3] = {};
+  cShadowMapRecord* mpDirectionalShadowMap = nullptr;
+  iTexture* mpShadowOffsetTexture = nullptr;
+  int mlShadowJitterSize = 0;
+  int mlShadowJitterSamples = 0;
+  cShadowMapJob mDirectionalShadowJobs[kDirectionalSliceNum];
+  std::unique_ptr<cFrustum> mDirectionalSliceFrustums[kDirectionalSliceNum];
+  int mDirectionalSliceViewports[kDirectionalSliceNum][4] = {};
+  cShadowSliceRange mDirectionalSliceRanges[kDirectionalSliceNum];
+  std::vector<cPlanef> mvDirectionalCasterPlanes[kDirectionalSliceNum];
+  std::vector<cVector3f> mvSilhouettePoints;
   // </lights-and-shadows-members>
 
   // <screen-space-members>

@@ -1,9 +1,12 @@
 #pragma once
 
-// The renderers load the unit box "core_box.msh" when they are made and cannot run without it.
-// Tests whose graphics module makes renderers on a device that has no GPU buffers (or without
-// the engine's data folder) give them this stand-in: a file of that name in a folder of its own
-// and a mesh loader that answers it with a CPU box. Header-only.
+// The renderers load the unit box "core_box.msh" and the light volumes (spheres and a pyramid)
+// when they are made and cannot run without them. Tests whose graphics module makes renderers on
+// a device that has no GPU buffers (or without the engine's data folder) give them this stand-in:
+// files of those names in a folder of its own and a mesh loader that answers each with a CPU box.
+// Header-only.
+
+#include <string>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -64,7 +67,12 @@ class cCoreBoxStandInLoader : public iMeshLoader {
 // Holds the folder with the box file; AddTo registers the loader and the folder.
 class cCoreBoxStandIn {
  public:
-  cCoreBoxStandIn() { mFolder.Write("core/core_box.msh", "stand-in"); }
+  static constexpr const char* kMeshNames[] = {"core_box.msh", "core_5_5_sphere.msh", "core_7_7_sphere.msh",
+                                               "core_12_12_sphere.msh", "core_pyramid.msh"};
+
+  cCoreBoxStandIn() {
+    for (const char* sName : kMeshNames) mFolder.Write(std::string("core/") + sName, "stand-in");
+  }
 
   void AddTo(cMeshLoaderHandler* apHandler) {
     if (apHandler == nullptr) return;

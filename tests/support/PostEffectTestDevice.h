@@ -40,7 +40,8 @@ struct cRgb {
   float r, g, b;
 };
 
-// The renderers the graphics module makes load the unit box.
+// The renderers the graphics module makes load the unit box, and the light volumes, for which
+// the box stands in.
 inline void WriteUnitBox(cTempFolder& aFolder) {
   cMesh mesh("core_box", u"", nullptr, nullptr);
   auto* pVtx = new cTestVertexBuffer();
@@ -56,7 +57,9 @@ inline void WriteUnitBox(cTempFolder& aFolder) {
   std::string sBytes(buffer.GetSize(), '\0');
   buffer.SetPos(0);
   buffer.GetData(sBytes.data(), sBytes.size());
-  aFolder.Write("core/core_box.msh", sBytes);
+  for (const char* sName : {"core_box.msh", "core_5_5_sphere.msh", "core_7_7_sphere.msh", "core_12_12_sphere.msh",
+                            "core_pyramid.msh"})
+    aFolder.Write(std::string("core/") + sName, sBytes);
 }
 
 class cPostEffectTestDevice {

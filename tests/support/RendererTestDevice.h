@@ -1,10 +1,10 @@
 #pragma once
 
 // A real device on the virtual display with a graphics module that made its renderers: the core
-// shaders of data/core/shaders, the unit box "core_box.msh" the renderers load (written through
-// the project's MSH writer into a folder of the test's own), the scrolling-noise volume the
-// translucent material type loads, and any further files the test lays into that folder before
-// the module starts. Header-only: only the tests that link the GL and
+// shaders of data/core/shaders, the unit box "core_box.msh" the renderers load and the same box
+// under the light volumes' names (written through the project's MSH writer into a folder of the
+// test's own), the scrolling-noise volume the translucent material type loads, and any further
+// files the test lays into that folder before the module starts. Header-only: only the tests that link the GL and
 // SDL back ends pull it in. Make one per test program; windows are slow to open.
 
 #include <gtest/gtest.h>
@@ -61,7 +61,10 @@ class cRendererTestDevice {
   // avCoreFiles: file name → contents, laid beside the box (shaders of the test's own, say).
   cRendererTestDevice(int alWidth, int alHeight, const char* asTitle,
                       const std::map<std::string, std::string>& avCoreFiles = {}) {
-    EXPECT_TRUE(WriteUnitBoxMsh(mFolder, "core/core_box.msh"));
+    // The box stands in for the light volumes too, unless the test lays its own.
+    for (const char* sName : {"core_box.msh", "core_5_5_sphere.msh", "core_7_7_sphere.msh", "core_12_12_sphere.msh",
+                              "core_pyramid.msh"})
+      EXPECT_TRUE(WriteUnitBoxMsh(mFolder, std::string("core/") + sName));
     EXPECT_TRUE(WriteNoiseVolume(mFolder, "core/core_value_noise.dds"));
     for (const auto& [sName, sContents] : avCoreFiles) mFolder.Write("core/" + sName, sContents);
     mpDevice = std::make_unique<cLowLevelGraphicsSDL>();

@@ -45,10 +45,12 @@ class cMeshBuilder {
     mpVtx->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
     return mlVertexNum++;
   }
+  // Triangles are given counter-clockwise seen from outside and stored the other way round:
+  // the engine's front faces run clockwise, as the renderers' cull modes expect.
   void AddTriangle(uint32_t alA, uint32_t alB, uint32_t alC) {
     mpVtx->AddIndex(alA);
-    mpVtx->AddIndex(alB);
     mpVtx->AddIndex(alC);
+    mpVtx->AddIndex(alB);
   }
 
   cMesh* Finish(const tString& asName) {

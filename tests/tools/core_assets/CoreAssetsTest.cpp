@@ -49,14 +49,15 @@ cVector3f Position(iVertexBuffer* apVtx, uint32_t alVertex) {
   return cVector3f(p[0], p[1], p[2]);
 }
 
-// Every triangle of a closed convex shape around the origin faces away from it, and its plane's
-// distance from the origin is at least afMinDistance.
+// Every triangle of a closed convex shape around the origin faces away from it, its corners
+// running clockwise seen from outside (the engine's front faces), and its plane's distance from
+// the origin is at least afMinDistance.
 void ExpectOutwardFaces(iVertexBuffer* apVtx, float afMinDistance, const std::string& asWhat) {
   const uint32_t* pIdx = apVtx->GetIndices();
   ASSERT_EQ(apVtx->GetIndexNum() % 3, 0) << asWhat;
   for (int i = 0; i < apVtx->GetIndexNum(); i += 3) {
     const cVector3f a = Position(apVtx, pIdx[i]), b = Position(apVtx, pIdx[i + 1]), c = Position(apVtx, pIdx[i + 2]);
-    const cVector3f vCross = cMath::Vector3Cross(b - a, c - a);
+    const cVector3f vCross = cMath::Vector3Cross(c - a, b - a);
     ASSERT_GT(vCross.Length(), 1e-6f) << asWhat << " triangle " << i / 3 << " has no area";
     const cVector3f vNormal = cMath::Vector3Normalize(vCross);
     EXPECT_GE(cMath::Vector3Dot(vNormal, a), afMinDistance - 1e-4f) << asWhat << " triangle " << i / 3;
@@ -153,7 +154,7 @@ TEST_F(CoreAssetsTest, PyramidRunsFromTheApexToAUnitBaseAlongMinusZ) {
   const cVector3f vInside(0, 0, -0.75f);
   for (int i = 0; i < 18; i += 3) {
     const cVector3f a = Position(pVtx, pIdx[i]), b = Position(pVtx, pIdx[i + 1]), c = Position(pVtx, pIdx[i + 2]);
-    EXPECT_GT(cMath::Vector3Dot(cMath::Vector3Cross(b - a, c - a), a - vInside), 0.0f) << i / 3;
+    EXPECT_GT(cMath::Vector3Dot(cMath::Vector3Cross(c - a, b - a), a - vInside), 0.0f) << i / 3;
   }
 }
 

@@ -1,0 +1,442 @@
+// The deferred renderer's lights on the real device: a white floor seen from straight above, lit
+// by point, box, spot and directional lights, with shadows from boxes between the lights and the
+// floor. The accumulation buffer is read back and compared with values worked out from the
+// lights' parameters: the fall-off (1 - d / r) ^ (2 x falloff power) times the cosine of the
+// incidence, the box light's sky colour, the shadow term.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/DeferredLightBatch.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/ShadowMapJob.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+#include "tools/core_assets/CoreAssets.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 128;
+constexpr float kCameraHeight = 20;
+constexpr float kFov = 1.0471976f;  // 60 degrees
+
+// The light meshes the deferred renderer loads, as MSH files made by the core-asset generator.
+std::map<std::string, std::string> LightMeshFiles() {
+  std::map<std::string, std::string> vFiles;
+  const std::pair<const char*, cMesh* (*)()> vMeshes[] = {
+      {"core_box.msh", [] { return cCoreAssets::CreateBox("core_box"); }},
+      {"core_5_5_sphere.msh", [] { return cCoreAssets::CreateSphere("core_5_5_sphere", 5, 5); }},
+      {"core_7_7_sphere.msh", [] { return cCoreAssets::CreateSphere("core_7_7_sphere", 7, 7); }},
+      {"core_12_12_sphere.msh", [] { return cCoreAssets::CreateSphere("core_12_12_sphere", 12, 12); }},
+      {"core_pyramid.msh", [] { return cCoreAssets::CreatePyramid("core_pyramid"); }},
+  };
+  for (const auto& [sName, make] : vMeshes) {
+    std::unique_ptr<cMesh> pMesh(make());
+    cBinaryBuffer buffer;
+    EXPECT_TRUE(cMeshWriterMSH::WriteMesh(pMesh.get(), buffer)) << sName;
+    std::string sBytes(buffer.GetSize(), '\0');
+    buffer.SetPos(0);
+    buffer.GetData(sBytes.data(), sBytes.size());
+    vFiles[sName] = sBytes;
+  }
+  return vFiles;
+}
+
+// Reaches the renderer's directional map, to take it away as a failed frame buffer would.
+struct cDirectionalMapAccess : cRendererDeferred {
+  static cShadowMapRecord*& Map(cRendererDeferred* apRenderer) {
+    return apRenderer->*(&cDirectionalMapAccess::mpDirectionalShadowMap);
+  }
+};
+
+// Straight down at (x, y, z): local -z is world -y, local y is world -z.
+cMatrixf LookingDown(const cVector3f& avPos) {
+  return cMatrixf(1, 0, 0, avPos.x, 0, 0, 1, avPos.y, 0, -1, 0, avPos.z, 0, 0, 0, 1);
+}
+
+class RendererDeferredLightsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "deferred light test", LightMeshFiles());
+  }
+  static void TearDownTestSuite() {
+    if (gpWhite) gpWhite->DestroyData();
+    delete gpWhite;
+    delete gpWhiteTexture;
+    delete gpBoxBuffer;
+    gpBoxBuffer = nullptr;
+    gpWhite = nullptr;
+    gpWhiteTexture = nullptr;
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpRenderer = static_cast<cRendererDeferred*>(gpDevice->mpGraphics->GetRenderer(eRenderer_Main));
+    ASSERT_NE(mpRenderer, nullptr);
+    mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const cMatrixf mtxView = cMath::MatrixInverse(LookingDown(cVector3f(0, kCameraHeight, 0)));
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 60, kFov, 1, false), mtxView, 60, 0.5f,
+                                  kFov, 1, cVector3f(0, kCameraHeight, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+    // White, so the accumulated light is the light itself.
+    if (gpWhite == nullptr) {
+      iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+      ASSERT_NE(pSolid, nullptr);
+      const std::vector<unsigned char> vTexels(4 * 4 * 4, 255);
+      gpWhiteTexture = gpDevice->mpDevice->CreateTexture("white", eTextureType_2D, eTextureUsage_Normal);
+      ASSERT_TRUE(gpWhiteTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data()));
+      gpWhite = new cMaterial("white.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pSolid);
+      gpWhite->SetAutoDestroyTextures(false);
+      gpWhite->SetTexture(eMaterialTexture_Diffuse, gpWhiteTexture);
+      gpWhite->Compile();
+      gpBoxBuffer = mpRenderer->LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false);
+    }
+    // The floor: a flat box 40 wide whose top lies at y = 0.
+    mpFloor = AddBox("floor", cVector3f(0, -0.5f, 0), cVector3f(40, 1, 40));
+  }
+  void TearDown() override {
+    for (auto& pBox : mvBoxes) mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pBox.get());
+    mvBoxes.clear();
+    mpWorld.reset();
+    mpRenderer->mbOcclusionQueryShadowLights = true;
+  }
+
+  test::cTestRenderable* AddBox(const tString& asName, const cVector3f& avPos, const cVector3f& avSize) {
+    auto pBox = std::make_unique<test::cTestRenderable>(asName, gpWhite);
+    pBox->mpVertexBuffer = gpBoxBuffer;
+    pBox->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avPos), cMath::MatrixScale(avSize));
+    pBox->mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+    pBox->mBV.SetPosition(avPos);
+    pBox->mbStatic = true;
+    mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pBox.get());
+    mvBoxes.push_back(std::move(pBox));
+    return mvBoxes.back().get();
+  }
+  test::cTestRenderable* AddCaster(const tString& asName, const cVector3f& avPos, const cVector3f& avSize) {
+    test::cTestRenderable* pBox = AddBox(asName, avPos, avSize);
+    pBox->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+    return pBox;
+  }
+  void RemoveBox(test::cTestRenderable* apBox) {
+    mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(apBox);
+    for (auto it = mvBoxes.begin(); it != mvBoxes.end(); ++it)
+      if (it->get() == apBox) {
+        mvBoxes.erase(it);
+        break;
+      }
+  }
+
+  void RenderFrame() {
+    iRenderer::IncRenderFrameCount();
+    mpRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, &mlstCallbacks);
+    gpDevice->mpDevice->FlushRendering();
+    ReadAccumulation();
+  }
+  void ReadAccumulation() {
+    iTexture* pAccum = mpRenderer->GetOutputTexture();
+    ASSERT_NE(pAccum, nullptr);
+    mvPixels.assign(static_cast<size_t>(pAccum->GetWidth()) * pAccum->GetHeight() * 4, -1);
+    mlReadWidth = pAccum->GetWidth();
+    glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, mvPixels.data());
+  }
+  // The accumulated colour where the floor point (x, 0, z) is drawn.
+  cColor FloorPixel(float afX, float afZ) const {
+    const cVector3f vNdc = cMath::MatrixMulDivideW(mFrustum.GetViewProjectionMatrix(), cVector3f(afX, 0, afZ));
+    const int lX = std::clamp(static_cast<int>((vNdc.x * 0.5f + 0.5f) * kWidth), 0, kWidth - 1);
+    const int lY = std::clamp(static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight), 0, kHeight - 1);
+    const float* p = &mvPixels[(static_cast<size_t>(lY) * mlReadWidth + lX) * 4];
+    return cColor(p[0], p[1], p[2], p[3]);
+  }
+  // A point light's light on the white floor: colour x cos(incidence) x (1 - d / r) ^ (2 x falloff).
+  static float PointLightOnFloor(const cVector3f& avLight, float afRadius, float afFalloff, float afColor, float afX,
+                                 float afZ) {
+    const cVector3f vToLight = avLight - cVector3f(afX, 0, afZ);
+    const float fDist = vToLight.Length();
+    if (fDist >= afRadius) return 0;
+    return afColor * (vToLight.y / fDist) * std::pow(1 - fDist / afRadius, 2 * afFalloff);
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  static inline cMaterial* gpWhite = nullptr;
+  static inline iTexture* gpWhiteTexture = nullptr;
+  static inline iVertexBuffer* gpBoxBuffer = nullptr;
+  cRendererDeferred* mpRenderer = nullptr;
+  std::unique_ptr<cWorld> mpWorld;
+  test::cTestRenderable* mpFloor = nullptr;
+  std::vector<std::unique_ptr<test::cTestRenderable>> mvBoxes;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+  tRendererCallbackList mlstCallbacks;
+  std::vector<float> mvPixels;
+  int mlReadWidth = 0;
+};
+
+constexpr float kTol = 0.01f;
+
+TEST_F(RendererDeferredLightsTest, LoadsItsProgramsMeshesAndShadowMaps) {
+  for (const std::string& sLine : gpDevice->mvInitLog) {
+    const bool bLightData = sLine.find("light") != std::string::npos || sLine.find("Shadow") != std::string::npos ||
+                            sLine.find("Light") != std::string::npos;
+    EXPECT_FALSE(bLightData && sLine.find("ERROR") != std::string::npos) << sLine;
+  }
+  EXPECT_NE(mpRenderer->GetLightMeshBuffer(), nullptr);
+  ASSERT_NE(mpRenderer->GetBoxLightTexture(), nullptr);
+  EXPECT_EQ(mpRenderer->GetBoxLightTexture()->GetName(), "BoxLightTexture");
+  // The default resolution (High): 16 maps of 256, 12 of 512, 4 of 1024, a 4096 x 1024 directional map.
+  const int vCounts[3] = {16, 12, 4};
+  const int vSizes[3] = {256, 512, 1024};
+  for (int p = 0; p < 3; ++p) {
+    const std::vector<cShadowMapRecord*>& vPool = mpRenderer->GetShadowMapPool(p);
+    ASSERT_EQ(static_cast<int>(vPool.size()), vCounts[p]) << p;
+    EXPECT_EQ(vPool[0]->mpDepthTexture->GetWidth(), vSizes[p]);
+    EXPECT_EQ(vPool.back()->mpDepthTexture->GetName(),
+              "ShadowMap" + std::to_string(vSizes[p]) + "x" + std::to_string(vSizes[p]) + "_" +
+                  std::to_string(vCounts[p] - 1) + "_Texture");
+  }
+  EXPECT_TRUE(mpRenderer->GetShadowMapPool(3).empty());
+  ASSERT_NE(mpRenderer->GetDirectionalShadowMap(), nullptr);
+  EXPECT_EQ(mpRenderer->GetDirectionalShadowMap()->mpDepthTexture->GetWidth(), 4096);
+  EXPECT_EQ(mpRenderer->GetDirectionalShadowMap()->mpDepthTexture->GetHeight(), 1024);
+  // Medium quality: 32 x 32 cells of 16 samples (on shader model 4), 8 tiles stacked.
+  ASSERT_NE(mpRenderer->GetShadowOffsetTexture(), nullptr);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWidth(), 32);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetHeight(), 32 * mpRenderer->GetShadowJitterSamples() / 2);
+}
+
+TEST_F(RendererDeferredLightsTest, WithoutLightsTheBufferHoldsOnlyItsMinimum) {
+  RenderFrame();
+  for (float fX : {-6.0f, 0.0f, 5.0f}) {
+    const cColor col = FloorPixel(fX, 1);
+    EXPECT_NEAR(col.r, 1e-5f, 1e-5f);
+    EXPECT_NEAR(col.g, 1e-5f, 1e-5f);
+    EXPECT_GE(col.r, 0.0f);
+  }
+}
+
+TEST_F(RendererDeferredLightsTest, PointLightFallsOffWithDistanceAndStopsAtItsRadius) {
+  const cVector3f vLight(1, 3, -1);
+  const float fRadius = 8, fFalloff = 1;
+  cLightPoint* pLight = mpWorld->CreateLightPoint("point", "", false);
+  pLight->SetPosition(vLight);
+  pLight->SetRadius(fRadius);
+  pLight->SetFalloffPow(fFalloff);
+  pLight->SetTranslucency(0);
+  // Alpha 0: no specular. Linear colour is the square of 0.8 times the brightness.
+  pLight->SetDiffuseColor(cColor(0.8f, 0.8f, 0.8f, 0));
+  pLight->SetBrightness(1.5f);
+  const float fColor = 0.64f * 1.5f;
+  RenderFrame();
+  const float vSamples[][2] = {{1, -1}, {2, -1}, {3, 0}, {-2, 1}, {5, -4}, {1, 6}, {8, -1}, {-8, 4}};
+  for (const auto& s : vSamples) {
+    const float fExpected = PointLightOnFloor(vLight, fRadius, fFalloff, fColor, s[0], s[1]);
+    const cColor col = FloorPixel(s[0], s[1]);
+    EXPECT_NEAR(col.r, fExpected, std::max(kTol, fExpected * 0.03f)) << s[0] << ", " << s[1];
+    EXPECT_NEAR(col.b, col.r, kTol);
+  }
+}
+
+TEST_F(RendererDeferredLightsTest, EqualPointLightsDrawAsOneInstancedBatch) {
+  for (int i = 0; i < 3; ++i) {
+    cLightPoint* pLight = mpWorld->CreateLightPoint("p" + std::to_string(i), "", false);
+    pLight->SetPosition(cVector3f(-4.0f + 4 * i, 2, 0));
+    pLight->SetRadius(3);
+    pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+  }
+  mSettings.mbLog = true;
+  test::cLogCapture capture;
+  RenderFrame();
+  mSettings.mbLog = false;
+  EXPECT_EQ(capture.Count(" Rendering instanced lights: 3 / 3\n"), 1);
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(1).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlLightCount, 3);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlRowsPerLight, 7u);
+  for (float fX : {-4.0f, 0.0f, 4.0f}) EXPECT_GT(FloorPixel(fX, 0).r, 0.1f) << fX;
+}
+
+TEST_F(RendererDeferredLightsTest, BoxLightFillsItsBoxWithTheSkyColour) {
+  cLightBox* pBox = mpWorld->CreateLightBox("box", false);
+  pBox->SetPosition(cVector3f(2, 0, 0));
+  pBox->SetSize(cVector3f(6, 4, 6));
+  pBox->SetDiffuseColor(cColor(1, 1, 1, 1));
+  pBox->SetAmbientColorSky(cColor(0.5f, 0.6f, 0.7f, 1));
+  pBox->SetAmbientColorGround(cColor(0.1f, 0.1f, 0.1f, 1));
+  pBox->SetBevel(0.01f);
+  pBox->SetBlendFunc(eLightBoxBlendFunc_Replace);
+  RenderFrame();
+  // The floor faces up: the sky colour, squared into linear space.
+  const cColor inside = FloorPixel(2, 0.5f);
+  EXPECT_NEAR(inside.r, 0.25f, kTol);
+  EXPECT_NEAR(inside.g, 0.36f, kTol);
+  EXPECT_NEAR(inside.b, 0.49f, kTol);
+  EXPECT_NEAR(FloorPixel(7, 0).r, 0, kTol);
+}
+
+TEST_F(RendererDeferredLightsTest, DirectionalLightAddsItsDirectAndAmbientLight) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.6f, -0.8f, 0));
+  pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.5f, 0));
+  pSun->SetBrightness(1);
+  pSun->SetTranslucency(0);
+  pSun->SetAmbientColorSky(cColor(0.3f, 0.3f, 0.3f, 1));
+  pSun->SetAmbientColorGround(cColor(0, 0, 0, 1));
+  pSun->SetCastShadows(false);
+  RenderFrame();
+  // cos = 0.8 of 0.25, plus the sky's 0.09.
+  const float fExpected = 0.25f * 0.8f + 0.09f;
+  EXPECT_NEAR(FloorPixel(0, 0).r, fExpected, kTol);
+  EXPECT_NEAR(FloorPixel(-5, 3).g, fExpected, kTol);
+}
+
+TEST_F(RendererDeferredLightsTest, ABoxBetweenASpotLightAndTheFloorCastsItsShadow) {
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  const float fHeight = 8, fRadius = 20, fTan = std::tan(kFov / 2);
+  pSpot->SetMatrix(LookingDown(cVector3f(0, fHeight, 0)));
+  pSpot->SetFOV(kFov);
+  pSpot->SetRadius(fRadius);
+  pSpot->SetFalloffPow(1);
+  pSpot->SetSpotFalloffPow(1);
+  pSpot->SetTranslucency(0);
+  pSpot->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSpot->SetCastShadows(true);
+  pSpot->SetShadowMapResolution(eShadowMapResolution_High);
+  // Top at 4.5: its shadow on the floor reaches 0.5 x 8 / 3.5 = 1.14 from the centre.
+  AddCaster("caster", cVector3f(0, 4, 0), cVector3f(1, 1, 1));
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  RenderFrame();
+
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 1u);
+  const cDeferredLightBatch* pBatch = mpRenderer->GetLightBatchGroup(2)[0];
+  ASSERT_NE(pBatch->mpShadowJob, nullptr);
+  EXPECT_TRUE(pBatch->mpShadowJob->mbRender);
+  EXPECT_EQ(pBatch->mpShadowJob->mlCasterCount, 1);  // the floor receives but casts nothing
+  // Camera distance 12 - 20 x sqrt(0.5) < 0 counts as 0: the light's own resolution.
+  EXPECT_EQ(pBatch->mpShadowJob->mlSizeIndex, 2);
+
+  auto lit = [&](float afX, float afZ) {
+    const cVector3f vToLight = cVector3f(0, fHeight, 0) - cVector3f(afX, 0, afZ);
+    const float fDist = vToLight.Length();
+    const float fCone2 = (afX * afX + afZ * afZ) / (fHeight * fTan * fHeight * fTan);
+    return (fHeight / fDist) * std::pow(1 - fDist / fRadius, 2.0f) * (1 - fCone2);
+  };
+  for (const auto& v : {cVector2f(2.5f, 0), cVector2f(0, -2.2f), cVector2f(-1.8f, 1.8f)}) {
+    EXPECT_NEAR(FloorPixel(v.x, v.y).r, lit(v.x, v.y), 0.03f) << v.x << ", " << v.y;
+  }
+  // Seen from the camera the caster itself hides the floor within 0.65 of the centre; between
+  // there and the shadow's edge the floor lies in its shadow.
+  for (const auto& v : {cVector2f(0.9f, 0), cVector2f(0, -0.9f), cVector2f(0.75f, 0.75f), cVector2f(-0.8f, 1.0f)}) {
+    EXPECT_LT(FloorPixel(v.x, v.y).r, 0.05f * lit(v.x, v.y)) << v.x << ", " << v.y;
+  }
+}
+
+TEST_F(RendererDeferredLightsTest, DirectionalCascadesCoverTheViewAndEachSliceShadowsTheFloor) {
+  // A camera low over the floor looking along -z, so the floor runs through every slice.
+  const cMatrixf mtxCamera = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 3, 0)),
+                                              cMath::MatrixRotateX(-0.3f));
+  mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 60, kFov, 1, false),
+                                cMath::MatrixInverse(mtxCamera), 60, 0.5f, kFov, 1, cVector3f(0, 3, 0));
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0, -1, 0));
+  pSun->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSun->SetTranslucency(0);
+  pSun->SetAmbientColorSky(cColor(0, 0, 0, 1));
+  pSun->SetAmbientColorGround(cColor(0, 0, 0, 1));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(true);
+  pSun->SetAutoShadowSliceLogTerm(0.5f);
+  pSun->SetShadowCasterDistance(20);
+  RenderFrame();
+
+  // The splits of the log/linear blend between near 0.5 and far 60.
+  const float fNear = 0.5f, fFar = 60, fLog = 0.5f;
+  float vSplit[5] = {fNear, 0, 0, 0, fFar};
+  for (int i = 1; i < 4; ++i)
+    vSplit[i] = std::pow(fFar / fNear, 0.2f * i) * fLog * fNear + ((fFar - fNear) * 0.25f * i + fNear) * (1 - fLog);
+  for (int j = 0; j < 4; ++j) {
+    const cShadowMapJob& job = mpRenderer->GetDirectionalShadowJob(j);
+    EXPECT_TRUE(job.mbRender) << j;
+    EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfNear, vSplit[j], 1e-3f) << j;
+    EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfFar, vSplit[j + 1], 1e-3f) << j;
+    EXPECT_EQ(mpRenderer->GetDirectionalSliceViewport(j)[0], j * 1024);
+    EXPECT_EQ(job.mbClear, j == 0);
+  }
+
+  // One caster in each slice, straight above a floor point at that view depth.
+  RemoveBox(mpFloor);
+  mpFloor = AddBox("floor", cVector3f(0, -0.5f, 0), cVector3f(80, 1, 120));
+  std::vector<float> vDepths;
+  for (int j = 0; j < 4; ++j) {
+    const float fDepth = (vSplit[j] + vSplit[j + 1]) * 0.5f;
+    vDepths.push_back(fDepth);
+    // Long along the view, so its shadow covers pixels also far away.
+    AddCaster("caster" + std::to_string(j), cVector3f(2, 1.5f, -fDepth), cVector3f(1.5f, 0.3f, 0.3f * fDepth));
+  }
+  RenderFrame();
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_LT(FloorPixel(2, -vDepths[static_cast<size_t>(j)]).r, 0.1f) << "under caster " << j;
+    EXPECT_NEAR(FloorPixel(-2, -vDepths[static_cast<size_t>(j)]).r, 1, 0.05f) << "beside caster " << j;
+  }
+}
+
+TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnshadowed) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  // Slanted, so the shadow falls beside the caster where the camera above sees the floor.
+  pSun->SetDirection(cVector3f(0.6f, -0.8f, 0));
+  pSun->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSun->SetTranslucency(0);
+  pSun->SetAmbientColorSky(cColor(0, 0, 0, 1));
+  pSun->SetAmbientColorGround(cColor(0, 0, 0, 1));
+  pSun->SetCastShadows(true);
+  AddCaster("caster", cVector3f(0, 3, 0), cVector3f(4, 0.5f, 4));
+  RenderFrame();
+  EXPECT_LT(FloorPixel(3.5f, 0).r, 0.1f);  // the map works: the shadow lies from x = 0.06 to 4.4
+  EXPECT_NEAR(FloorPixel(-4, 0).r, 0.8f, 0.02f);
+
+  cShadowMapRecord* pMap = cDirectionalMapAccess::Map(mpRenderer);
+  cDirectionalMapAccess::Map(mpRenderer) = nullptr;
+  RenderFrame();
+  cDirectionalMapAccess::Map(mpRenderer) = pMap;
+  for (int j = 0; j < 4; ++j) EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << j;
+  EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f);
+  EXPECT_NEAR(FloorPixel(6, 0).r, 0.8f, 0.02f);
+}
+
+}  // namespace
+}  // namespace vyke
