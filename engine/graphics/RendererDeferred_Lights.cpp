@@ -589,9 +589,27 @@ void cRendererDeferred::RenderBoxLightsInstanced() {
 }
 
 void cRendererDeferred::ApplySSAOToLights() {
-  // Ambient occlusion is a class-wide switch that is off at start and that nothing turns on; its
-  // pass and buffers come with the screen-space passes.
-  if (!mbSSAOLoaded || mbDebugRenderLightComplexity) return;
+  // Only when the SSAO pass itself ran this frame.
+  if (!mbSSAOLoaded || mbDebugRenderLightComplexity || mpCurrentSettings == nullptr ||
+      !mpCurrentSettings->mbSSAOActive || mpSSAOUpsampleProgram == nullptr || mpSSAOTemporalTexture == nullptr)
+    return;
+  SetCullMode(eCullMode_CounterClockwise);
+  SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  SetDepthTestActive(false);
+  SetStencilActive(false);
+  SetVertexBuffer(nullptr);
+  SetChannelMode(eMaterialChannelMode_RGBA);
+  SetOrthoProjection(cVector2f(1, 1), -100, 100);
+  SetGpuProgram(mpSSAOUpsampleProgram);
+  SetBlendMode(eMaterialBlendMode_Mul);
+  SetTexture(0, mpSSAOTemporalTexture);
+  SetTexture(1, GetLinearDepthTexture());
+  const float fW = static_cast<float>(std::max(mpSSAOTemporalTexture->GetWidth(), 1));
+  const float fH = static_cast<float>(std::max(mpSSAOTemporalTexture->GetHeight(), 1));
+  DrawTargetQuad(cVector2f(-0.5f / fW, -0.5f / fH), cVector2f(1 - 0.5f / fW, 1 - 0.5f / fH));
+  SetFrustumProjection();
+  SetBlendMode(eMaterialBlendMode_Add);
+  SetDepthTestActive(true);
 }
 
 void cRendererDeferred::RaiseLightBufferMinimum() {
