@@ -87,8 +87,10 @@ class cScene : public iUpdateable {
   cGraphics* GetGraphics() const { return mpGraphics; }
   cJobManager* GetJobManager() const { return mpJobManager; }
 
- private:
+  // One viewport, whether visible or not: for views drawn outside the frame's pass (probes).
   void RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags);
+
+ private:
   // Fades the viewport's tone mapping to the exposure area around its camera, or the world's.
   void UpdateViewportExposure(cViewport* apViewport);
   void UpdateListener();
