@@ -34,7 +34,7 @@ constexpr int kMaxUnweldedVertices = 64;
 
 cMeshLoaderCollada::cMeshLoaderCollada(iLowLevelGraphics* apLowLevelGraphics, cMeshLoaderMSH* apMshLoader,
                                        bool abUseMshCache)
-    : iMeshLoader(apLowLevelGraphics), mpMshLoader(apMshLoader), mbUseMshCache(abUseMshCache && apMshLoader) {
+    : iCachedMeshLoader(apLowLevelGraphics, apMshLoader, abUseMshCache, false) {
   AddSupportedExtension("dae");
   AddSupportedExtension("dae_anim");
   m_mtxAxis = cMatrixf(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
@@ -256,58 +256,6 @@ cAnimation* cMeshLoaderCollada::LoadAnimation(const tWString& asFile, cSkeleton*
   pAnim->CalculateBoundingBoxes(pSkeleton);
   if (mbUseMshCache && WriteCacheFile(asFile, sAnm)) mpMshLoader->SaveAnimation(pAnim, sAnm);
   return pAnim;
-}
-
-// ---- Streaming: all through the MSH caches ----
-
-bool cMeshLoaderCollada::CanStreamMesh(const tWString& asFile) {
-  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
-  return mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh) && mpMshLoader->CanStreamMesh(sMsh);
-}
-
-bool cMeshLoaderCollada::CanStreamAnimation(const tWString& asFile) {
-  const tWString sAnm = cMeshLoaderMSH::GetCachePath(asFile, "anm");
-  return mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sAnm) && mpMshLoader->CanStreamAnimation(sAnm);
-}
-
-cMesh* cMeshLoaderCollada::CreateMeshForStreaming(const tWString& asFile) {
-  if (!mbUseMshCache) return nullptr;
-  cMesh* pMesh = mpMshLoader->CreateMeshForStreaming(cMeshLoaderMSH::GetCachePath(asFile, "msh"));
-  if (pMesh) pMesh->SetFullPath(asFile);
-  return pMesh;
-}
-
-cAnimation* cMeshLoaderCollada::CreateAnimationForStreaming(const tWString& asFile) {
-  if (!mbUseMshCache) return nullptr;
-  cAnimation* pAnim = mpMshLoader->CreateAnimationForStreaming(cMeshLoaderMSH::GetCachePath(asFile, "anm"));
-  if (pAnim) pAnim->SetFullPath(asFile);
-  return pAnim;
-}
-
-bool cMeshLoaderCollada::LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) {
-  return mbUseMshCache && mpMshLoader->LoadMeshData(cMeshLoaderMSH::GetCachePath(asFile, "msh"), apMesh, alFlags);
-}
-
-bool cMeshLoaderCollada::LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) {
-  return mbUseMshCache &&
-         mpMshLoader->LoadAnimationData(cMeshLoaderMSH::GetCachePath(asFile, "anm"), apAnimation, alFlags);
-}
-
-void cMeshLoaderCollada::CompileMesh(cMesh* apMesh, bool abReleaseBoneData) {
-  if (apMesh) apMesh->Compile(abReleaseBoneData);
-}
-
-iVertexBuffer* cMeshLoaderCollada::CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData,
-                                                          int alBufferType, int alUsage) {
-  return mpMshLoader ? mpMshLoader->CreateVertexBufferCopy(apMesh, alElementMask, abReleaseCpuData, alBufferType,
-                                                           alUsage)
-                     : nullptr;
-}
-
-bool cMeshLoaderCollada::SetKeepVertexCpuData(bool abX) {
-  const bool bBefore = gbKeepVertexCpuData;
-  gbKeepVertexCpuData = abX;
-  return bBefore;
 }
 
 }  // namespace vyke

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/resources/ColladaRecords.h"
-#include "engine/resources/MeshLoader.h"
+#include "engine/resources/CachedMeshLoader.h"
 
 namespace vyke {
 
@@ -22,7 +22,7 @@ class cBone;
 class cMeshLoaderMSH;
 class cXmlElement;
 
-class cMeshLoaderCollada : public iMeshLoader {
+class cMeshLoaderCollada : public iCachedMeshLoader {
  public:
   // The MSH loader is not owned; with abUseMshCache the "msh" and "anm" caches are used and written.
   cMeshLoaderCollada(iLowLevelGraphics* apLowLevelGraphics, cMeshLoaderMSH* apMshLoader, bool abUseMshCache);
@@ -31,16 +31,6 @@ class cMeshLoaderCollada : public iMeshLoader {
   bool SaveMesh(cMesh*, const tWString&) override { return false; }
   cAnimation* LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) override;
   bool SaveAnimation(cAnimation*, const tWString&) override { return false; }
-  bool CanStreamMesh(const tWString& asFile) override;
-  bool CanStreamAnimation(const tWString& asFile) override;
-  cMesh* CreateMeshForStreaming(const tWString& asFile) override;
-  cAnimation* CreateAnimationForStreaming(const tWString& asFile) override;
-  bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) override;
-  bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) override;
-  void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) override;
-  iVertexBuffer* CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData, int alBufferType,
-                                        int alUsage) override;
-  bool SetKeepVertexCpuData(bool abX) override;
 
   // Broken meshes are drawn in a warning colour with the debug material while this is on.
   static void SetShowBrokenMeshes(bool abX) { gbShowBrokenMeshes = abX; }
@@ -114,8 +104,6 @@ class cMeshLoaderCollada : public iMeshLoader {
 
   inline static std::atomic<bool> gbShowBrokenMeshes{true};
 
-  cMeshLoaderMSH* mpMshLoader;
-  bool mbUseMshCache;
   float mfUnitScale = 1;
   bool mbZUp = false;
   cMatrixf m_mtxAxis;

@@ -25,9 +25,7 @@ constexpr int kLogMask = 36;
 
 cMeshLoaderFBX::cMeshLoaderFBX(iLowLevelGraphics* apLowLevelGraphics, cMeshLoaderMSH* apMshLoader, bool abUseMshCache,
                                std::unique_ptr<iFbxImporter> apImporter)
-    : iMeshLoader(apLowLevelGraphics),
-      mpMshLoader(apMshLoader),
-      mbUseMshCache(abUseMshCache && apMshLoader),
+    : iCachedMeshLoader(apLowLevelGraphics, apMshLoader, abUseMshCache, true),
       mpImporter(std::move(apImporter)) {
   AddSupportedExtension("fbx");
   AddSupportedExtension("fbx_anim");
@@ -182,58 +180,6 @@ cMesh* cMeshLoaderFBX::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   if (pMesh->GetSkeleton()) pMesh->CompileBonesAndSubMeshes();
   if (mbUseMshCache && CacheWritable(asFile, sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
   return pMesh;
-}
-
-// ---- Streaming: all through the MSH caches ----
-
-bool cMeshLoaderFBX::CanStreamMesh(const tWString& asFile) {
-  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
-  return mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh) && mpMshLoader->CanStreamMesh(sMsh);
-}
-
-bool cMeshLoaderFBX::CanStreamAnimation(const tWString& asFile) {
-  const tWString sAnm = cMeshLoaderMSH::GetCachePath(asFile, "anm");
-  return mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sAnm, true) && mpMshLoader->CanStreamAnimation(sAnm);
-}
-
-cMesh* cMeshLoaderFBX::CreateMeshForStreaming(const tWString& asFile) {
-  if (!mbUseMshCache) return nullptr;
-  cMesh* pMesh = mpMshLoader->CreateMeshForStreaming(cMeshLoaderMSH::GetCachePath(asFile, "msh"));
-  if (pMesh) pMesh->SetFullPath(asFile);
-  return pMesh;
-}
-
-cAnimation* cMeshLoaderFBX::CreateAnimationForStreaming(const tWString& asFile) {
-  if (!mbUseMshCache) return nullptr;
-  cAnimation* pAnim = mpMshLoader->CreateAnimationForStreaming(cMeshLoaderMSH::GetCachePath(asFile, "anm"));
-  if (pAnim) pAnim->SetFullPath(asFile);
-  return pAnim;
-}
-
-bool cMeshLoaderFBX::LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) {
-  return mbUseMshCache && mpMshLoader->LoadMeshData(cMeshLoaderMSH::GetCachePath(asFile, "msh"), apMesh, alFlags);
-}
-
-bool cMeshLoaderFBX::LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) {
-  return mbUseMshCache &&
-         mpMshLoader->LoadAnimationData(cMeshLoaderMSH::GetCachePath(asFile, "anm"), apAnimation, alFlags);
-}
-
-void cMeshLoaderFBX::CompileMesh(cMesh* apMesh, bool abReleaseBoneData) {
-  if (apMesh) apMesh->Compile(abReleaseBoneData);
-}
-
-iVertexBuffer* cMeshLoaderFBX::CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData,
-                                                      int alBufferType, int alUsage) {
-  return mpMshLoader ? mpMshLoader->CreateVertexBufferCopy(apMesh, alElementMask, abReleaseCpuData, alBufferType,
-                                                           alUsage)
-                     : nullptr;
-}
-
-bool cMeshLoaderFBX::SetKeepVertexCpuData(bool abX) {
-  const bool bBefore = gbKeepVertexCpuData;
-  gbKeepVertexCpuData = abX;
-  return bBefore;
 }
 
 }  // namespace vyke

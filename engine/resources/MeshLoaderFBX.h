@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/resources/FbxImporter.h"
-#include "engine/resources/MeshLoader.h"
+#include "engine/resources/CachedMeshLoader.h"
 
 namespace vyke {
 
@@ -38,7 +38,7 @@ struct cFbxSubMeshData {
   std::vector<cVertexBonePair> mvVertexBonePairs;
 };
 
-class cMeshLoaderFBX : public iMeshLoader {
+class cMeshLoaderFBX : public iCachedMeshLoader {
  public:
   // The MSH loader is not owned; with abUseMshCache the "msh" and "anm" caches are used and written.
   cMeshLoaderFBX(iLowLevelGraphics* apLowLevelGraphics, cMeshLoaderMSH* apMshLoader, bool abUseMshCache,
@@ -49,16 +49,6 @@ class cMeshLoaderFBX : public iMeshLoader {
   bool SaveMesh(cMesh*, const tWString&) override { return false; }
   cAnimation* LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) override;
   bool SaveAnimation(cAnimation*, const tWString&) override { return false; }
-  bool CanStreamMesh(const tWString& asFile) override;
-  bool CanStreamAnimation(const tWString& asFile) override;
-  cMesh* CreateMeshForStreaming(const tWString& asFile) override;
-  cAnimation* CreateAnimationForStreaming(const tWString& asFile) override;
-  bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) override;
-  bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) override;
-  void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) override;
-  iVertexBuffer* CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData, int alBufferType,
-                                        int alUsage) override;
-  bool SetKeepVertexCpuData(bool abX) override;
 
   // Reads a file into a checked scene; false (logged) when the importer refuses it.
   bool ImportScene(cFbxScene& aScene, const tString& asFile);
@@ -89,8 +79,6 @@ class cMeshLoaderFBX : public iMeshLoader {
                             cSkeleton* apSkeleton, cAnimation* apAnimation);
   bool CacheWritable(const tWString& asSource, const tWString& asCache) const;
 
-  cMeshLoaderMSH* mpMshLoader;
-  bool mbUseMshCache;
   std::unique_ptr<iFbxImporter> mpImporter;
   tWString msCurrentFile;
   std::vector<std::unique_ptr<cMeshCollider>> mvColliders;
