@@ -174,6 +174,11 @@ cSphericalHarmonicsGenerator::~cSphericalHarmonicsGenerator() {
     if (pThread) pThread->Join();
   mvThreads.clear();
   mvThreadFuncs.clear();
+  // A job a thread was still projecting during Reset came back after it.
+  for (cSHProbeJob* pJob : mlstFinishedJobs) delete pJob;
+  for (cSHProbeJob* pJob : mlstThreadJobs) delete pJob;
+  mlstFinishedJobs.clear();
+  mlstThreadJobs.clear();
 
   if (mpScene) {
     if (mpViewport) mpScene->DestroyViewport(mpViewport);
@@ -390,9 +395,11 @@ void cSphericalHarmonicsGenerator::Reset() {
 }
 
 void cSphericalHarmonicsGenerator::RenderFace(const cVector3f& avPos, int alFace) {
-  if (mpViewport == nullptr || mpWorld == nullptr || mpScene == nullptr) return;
+  iFrameBuffer* pBuffer = mvFaceFrameBuffers[static_cast<size_t>(alFace)];
+  // Without its frame buffer the face would be drawn on the screen.
+  if (mpViewport == nullptr || mpWorld == nullptr || mpScene == nullptr || pBuffer == nullptr) return;
   const int lSize = RenderedFaceSize();
-  mpViewport->SetFrameBuffer(mvFaceFrameBuffers[static_cast<size_t>(alFace)]);
+  mpViewport->SetFrameBuffer(pBuffer);
   mpViewport->SetPosition(cVector2l(0, 0));
   mpViewport->SetSize(cVector2l(lSize, lSize));
 

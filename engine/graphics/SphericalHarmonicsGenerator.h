@@ -7,6 +7,7 @@
 // seeing the light the previous pass stored. One per level document, which owns it; the world
 // and the scene are not owned.
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -128,7 +129,8 @@ class cSphericalHarmonicsGenerator {
   std::deque<cSHProbeJob*> mlstRenderJobs;
   std::deque<cSHProbeJob*> mlstThreadJobs;
   std::deque<cSHProbeJob*> mlstFinishedJobs;
-  bool mbWorkAvailable = false;
+  // Written under mpMutex, read by the sleeping threads under the condition's lock.
+  std::atomic<bool> mbWorkAvailable{false};
 
   std::vector<tID> mvProbeIDs;
   tString msSetName = "Default";

@@ -65,6 +65,8 @@ class cVideoStreamTheora : public iVideoStream {
   bool mbHasTheora = false;
   bool mbFrameReady = false;
   int mlReadSize = 4096;
+  // A damaged file is reported once, not at every loop.
+  bool mbReportedCutShort = false;
 };
 
 class cVideoStreamTheora_Loader : public iVideoLoader {

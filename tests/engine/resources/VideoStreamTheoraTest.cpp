@@ -105,6 +105,7 @@ TEST_F(VideoStreamTheoraTest, TheLoaderReadsOggVideoFiles) {
 TEST_F(VideoStreamTheoraTest, PlaysEveryFrameInTurnIntoTheTextureAndStopsRewoundAtTheEnd) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);
+  test::cLogCapture log;
   pStream->Play();
   std::vector<int> vShown;
   pStream->Update(0.05f);
@@ -114,6 +115,7 @@ TEST_F(VideoStreamTheoraTest, PlaysEveryFrameInTurnIntoTheTextureAndStopsRewound
     pStream->Update(1.0f / kFps);
   }
   EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
   EXPECT_FALSE(pStream->IsPlaying());
   EXPECT_EQ(pStream->GetTime(), 0.0f);
 
@@ -223,6 +225,9 @@ TEST_F(VideoStreamTheoraTest, TruncatedOrDamagedStreamsPlayWhatTheyHoldAndStop) 
         pStream->CopyToTexture(&mTexture);
       }
       EXPECT_FALSE(pStream->IsPlaying()) << "cut at " << lCut << ", flipped " << lFlip;
+      if (lFlip < 0) {
+        EXPECT_EQ(log.CountContaining("ends before its stream does"), 1) << "cut at " << lCut;
+      }
     }
   }
 }
