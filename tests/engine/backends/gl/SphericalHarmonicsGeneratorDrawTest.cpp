@@ -1,7 +1,7 @@
 // The spherical-harmonics generator on the real device: a probe's six faces are rendered into
 // float frame buffers, read back, projected on the worker threads and stored on the box light.
-// The view around the probe is a uniformly lit white (the frame's clear colour), so its
-// irradiance is the constant term alone.
+// The view around the probe is a uniformly lit white (the simple renderer's clear colour), so
+// its irradiance is the constant term alone.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/SphericalHarmonicsGenerator.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/Camera.h"
@@ -53,10 +54,10 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AUniformlyLitProbeGetsAConstantIrrad
   generator.SetWorld(mpWorld);
   ASSERT_NE(generator.GetViewport(), nullptr);
   EXPECT_FALSE(generator.GetViewport()->IsVisible());
-  // What the renderer shows around the probe: white everywhere.
-  cRenderSettings* pSettings = generator.GetViewport()->GetRenderSettings();
-  pSettings->mbForceSetAndClearTarget = true;
-  pSettings->mClearColor = cColor(1, 1, 1, 1);
+  // What the probe sees: white everywhere, drawn by the simple renderer, which clears the face
+  // to the view's colour and draws nothing over it.
+  generator.GetViewport()->SetRenderer(gpDevice->mpGraphics->GetRenderer(eRenderer_Simple));
+  generator.GetViewport()->GetRenderSettings()->mClearColor = cColor(1, 1, 1, 1);
 
   cLightBox* pProbe = mpWorld->CreateLightBox("probe", false);
   pProbe->SetUseSphericalHarmonics(true);
