@@ -6,6 +6,7 @@
 
 #include <list>
 
+#include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/STLIterator.h"
 
@@ -36,6 +37,8 @@ class iPhysicsWorld {
   cWorld* GetWorld() const { return mpWorld; }
   cJobManager* GetJobManager() const { return mpJobManager; }
 
+  // The body of the list with that identifier; null when none has it.
+  virtual iPhysicsBody* GetPhysicsBodyFromID(const tID& aID) const;
   // Removes and deletes the body.
   virtual void DestroyBody(iPhysicsBody* apBody) = 0;
   // Tells the callback of the bodies the segment from avOrigin to avEnd crosses. Casts from

@@ -163,9 +163,9 @@ iRopeEntity* cWorld::CreateRopeEntity(const tString& asName, eRopeType aRopeType
 }
 
 cClothEntity* cWorld::CreateClothEntity(const tString& asName, iPhysicsCloth* apCloth, const tString& asMaterial) {
-  (void)asMaterial;
   cClothEntity* pCloth = HeapNew<cClothEntity>(kEntityCategory, asName, mpResources, mpGraphics, apCloth);
   if (pCloth == nullptr) return nullptr;
+  pCloth->SetMaterial(LoadMaterial(asMaterial));
   mlstClothEntities.push_back(pCloth);
   AddRenderable(pCloth);
   AssignEntityID(pCloth, mCurrentIDSpace);

@@ -9,6 +9,8 @@
 
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -92,6 +94,34 @@ class cTestPhysicsWorld : public iPhysicsWorld {
   int mlQueryRuns = 0;
   int mlShapeTests = 0;
   int* mpDeleted;
+};
+
+// A rope whose particles stand where the test puts them; each placement is one step that moved it.
+class cTestPhysicsRope : public iPhysicsRope {
+ public:
+  cTestPhysicsRope(int alParticleNum, float afRadius, float afTotalLength)
+      : iPhysicsRope(alParticleNum, afRadius, afTotalLength) {}
+  void Place(const std::vector<cVector3f>& avPositions) {
+    for (size_t i = 0; i < avPositions.size() && i < mvParticles.size(); ++i) mvParticles[i].SetPosition(avPositions[i]);
+    IncUpdateCount();
+  }
+  void UpdateSmoothPositions() override {
+    ++mlSmoothRefreshes;
+    iPhysicsRope::UpdateSmoothPositions();
+  }
+  int mlSmoothRefreshes = 0;
+};
+
+// A cloth whose grid points stand where the test puts them (grid point (a, b) from aPos(a, b)).
+class cTestPhysicsCloth : public iPhysicsCloth {
+ public:
+  cTestPhysicsCloth(int alSize, float afRadius) : iPhysicsCloth(alSize, afRadius) {}
+  template <class tPos>
+  void Place(tPos aPos) {
+    for (int a = 0; a < GetSize(); ++a)
+      for (int b = 0; b < GetSize(); ++b) GetGridParticle(a, b)->SetPosition(aPos(a, b));
+    IncUpdateCount();
+  }
 };
 
 }  // namespace vyke::test
