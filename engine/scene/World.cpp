@@ -421,6 +421,12 @@ cEnvironmentParticles* cWorld::GetEnvironmentParticles(int alIdx) const {
   return mvEnvironmentParticles[alIdx].get();
 }
 
+cEnvironmentParticles* cWorld::GetEnvironmentParticles(const tString& asName) const {
+  for (const auto& pParticles : mvEnvironmentParticles)
+    if (pParticles->GetName() == asName) return pParticles.get();
+  return nullptr;
+}
+
 void cWorld::DestroyAllEnvironmentParticles() { mvEnvironmentParticles.clear(); }
 
 // ---- AI nodes ----

@@ -127,6 +127,13 @@ class cWorld : public iScriptableBaseClass {
   cWorld& operator=(const cWorld&) = delete;
 
   tString GetScriptableClassName() const override { return "cWorld"; }
+  // The environment settings and flags by member name, then the state of the environment
+  // particles by position, into the objects of the same names the world already holds.
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // Saved state is outside input: particle arrays whose counts disagree with what they hold are
+  // refused with an error, and nothing is created.
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   // ---- The step, called by the scene while the world is active ----
   void Update(float afTimeStep) { (void)afTimeStep; }
@@ -402,6 +409,8 @@ class cWorld : public iScriptableBaseClass {
   void SetTerrainActive(bool abX) { mbTerrainActive = abX; }
   bool GetTerrainActive() const { return mbTerrainActive; }
   cEnvironmentParticles* GetEnvironmentParticles(int alIdx) const;
+  // The first of the name; null when none has it.
+  cEnvironmentParticles* GetEnvironmentParticles(const tString& asName) const;
   int GetEnvironmentParticleNum() const { return static_cast<int>(mvEnvironmentParticles.size()); }
 
   // ---- AI nodes ----

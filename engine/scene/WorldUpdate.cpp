@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LensFlare.h"
@@ -155,6 +156,9 @@ void cWorld::VariableUpdate(float afTimeStep) {
       ++it;
     }
   }
+
+  if (mbEnvParticlesActive)
+    for (const auto& pParticles : mvEnvironmentParticles) pParticles->Update(afTimeStep);
 
   if (mpPhysicsWorld) mpPhysicsWorld->RunQueuedQueries();
 

@@ -82,6 +82,12 @@ bool cSavedClassData::GetVar(const tString& asName, int alType, void* apDest) {
     return false;
   }
   if (apDest == nullptr) return false;
+  // Saved data may come from outside: a bool holds 0 or 1, anything else is no bool value.
+  if (alType == eSavedVarType_Bool && (pVar->mvData.size() != 1 || pVar->mvData[0] > 1)) {
+    Error(eLogLabel_Script, "Variable '%s' in class '%s' holds no bool value; it is not loaded\n", asName.c_str(),
+          msName.c_str());
+    return false;
+  }
   if (alType == eSavedVarType_String) {
     *static_cast<tString*>(apDest) = pVar->msString;
   } else if (alType == eSavedVarType_WString) {

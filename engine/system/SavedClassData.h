@@ -44,7 +44,8 @@ class cSavedClassData {
 
   // The sub-class of that name when its type name and flags match; otherwise null and an error.
   cSavedClassData* GetSubClass(const tString& asName, const tString& asTypeName, int alClassFlags);
-  // Copies the variable's value to apDest when it exists with that type; otherwise false and an error.
+  // Copies the variable's value to apDest when it exists with that type (a bool only as 0 or 1);
+  // otherwise false and an error.
   bool GetVar(const tString& asName, int alType, void* apDest);
 
   // Lookups that report nothing, for callers that handle a missing entry themselves.

@@ -17,6 +17,9 @@ class cCountingTestBuffer : public cBillboardTestBuffer {
     }
     return true;
   }
+  void AddVertexVec2f(eVertexBufferElement aType, const float* apVec) override {
+    Floats(aType).insert(Floats(aType).end(), apVec, apVec + 2);
+  }
   void UpdateData(int alElementMask, bool abIndices, int, int) override {
     ++mlUploads;
     mlLastMask = alElementMask;

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/World.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+std::unique_ptr<cWorld> NewWorld() {
+  return std::make_unique<cWorld>("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr);
+}
+
+class cWorldSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sClass : {"cWorld", "cEnvironmentParticles", "cEnvironmentParticles_ClipArea"})
+      RegisterScriptClassInfo(sClass);
+  }
+  static void Save(cWorld& aWorld, cSavedClassData& aData) { FindScriptClassInfo("cWorld")->Save(&aWorld, &aData); }
+  static void Load(cWorld& aWorld, cSavedClassData& aData) { FindScriptClassInfo("cWorld")->Load(&aWorld, &aData); }
+  static void LoadParticles(cEnvironmentParticles& aParticles, cSavedClassData& aData) {
+    FindScriptClassInfo("cEnvironmentParticles")->Load(&aParticles, &aData);
+  }
+  // An array header as the saves write it: the element count and, for a count above 0, the elements.
+  static cSavedClassData* AddArray(cSavedClassData& aData, const char* asName, const char* asType, int32_t alCount) {
+    cSavedClassData* pArray = aData.AddSubClass(asName, asType, 0, "");
+    pArray->AddVar("__ElementNum__", eSavedVarType_Int32, &alCount);
+    return pArray->AddSubClass("__Elements__", "", 0, "");
+  }
+  static void AddClipArea(cSavedClassData* apElements, int alIdx, const tID& aID) {
+    cSavedClassData* pArea = apElements->AddSubClass(std::to_string(alIdx), "", 0, "");
+    const bool bTrue = true;
+    const cMatrixf mtx;
+    pArea->AddVar("m_idEntity", eSavedVarType_ID, &aID);
+    pArea->AddVar("mbActive", eSavedVarType_Bool, &bTrue);
+    pArea->AddVar("mbSubtractive", eSavedVarType_Bool, &bTrue);
+    pArea->AddVar("m_mtxInvClipBox", eSavedVarType_Matrixf, &mtx);
+  }
+  // The saved members of a particles object without its clip-area array.
+  static void AddParticleMembers(cSavedClassData& aData, const tID& aSpotLight, float afMul) {
+    aData.AddVar("m_idSpotLight", eSavedVarType_ID, &aSpotLight);
+    aData.AddVar("mfSpotLightMul", eSavedVarType_Float, &afMul);
+  }
+};
+
+TEST_F(cWorldSaveTest, SettingsAndParticleStateReturnByName) {
+  auto pSaved = NewWorld();
+  pSaved->SetFogEnd(33);
+  pSaved->SetFogColor(cColor(0.5f, 0.25f, 1, 1));
+  pSaved->SetEnvParticlesActive(true);
+  pSaved->CreateEnvironmentParticles("A")->SetSpotLight(nullptr, 2);
+  cEnvironmentParticles* pB = pSaved->CreateEnvironmentParticles("B");
+  pB->SetSpotLight(nullptr, 3);
+  cDummyRenderable* pClip = pSaved->CreateDummyRenderable("clip", false);
+  pB->AddClipArea(pClip, false);
+  cSavedClassData data("w", "cWorld", 0, "");
+  Save(*pSaved, data);
+  EXPECT_EQ(data.FindVar("mpSkyBoxTexture"), nullptr);
+  EXPECT_NE(data.FindVar("mbEnvParticlesActive"), nullptr);
+
+  // The fresh world holds B and C: B takes B's state, C and the missing A change nothing.
+  auto pLoaded = NewWorld();
+  cEnvironmentParticles* pC = pLoaded->CreateEnvironmentParticles("C");
+  cEnvironmentParticles* pLoadedB = pLoaded->CreateEnvironmentParticles("B");
+  Load(*pLoaded, data);
+  EXPECT_FLOAT_EQ(pLoaded->GetFogEnd(), 33);
+  EXPECT_EQ(pLoaded->GetFogColor(), cColor(0.5f, 0.25f, 1, 1));
+  EXPECT_TRUE(pLoaded->GetEnvParticlesActive());
+  EXPECT_FLOAT_EQ(pLoadedB->GetSpotLightMul(), 3);
+  ASSERT_EQ(pLoadedB->GetClipAreas().size(), 1u);
+  EXPECT_EQ(pLoadedB->GetClipAreas().front().m_idEntity, pClip->GetID());
+  EXPECT_FALSE(pLoadedB->GetClipAreas().front().mbSubtractive);
+  EXPECT_FLOAT_EQ(pC->GetSpotLightMul(), 1);
+  EXPECT_EQ(pLoaded->GetEnvironmentParticleNum(), 2);
+}
+
+TEST_F(cWorldSaveTest, WorldWithoutParticlesSavesEmptyArrays) {
+  auto pSaved = NewWorld();
+  cSavedClassData data("w", "cWorld", 0, "");
+  Save(*pSaved, data);
+  for (const char* sArray : {"vParticles", "vParticleNames"}) {
+    cSavedClassData* pArray = data.FindSubClass(sArray);
+    ASSERT_NE(pArray, nullptr) << sArray;
+    int32_t lCount = -1;
+    EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
+    EXPECT_EQ(lCount, 0);
+  }
+  auto pLoaded = NewWorld();
+  cEnvironmentParticles* pX = pLoaded->CreateEnvironmentParticles("X");
+  pX->SetSpotLight(nullptr, 5);
+  Load(*pLoaded, data);
+  EXPECT_FLOAT_EQ(pX->GetSpotLightMul(), 5);
+}
+
+TEST_F(cWorldSaveTest, BrokenParticleArraysAreRefusedWithAnError) {
+  // Names that claim far more elements than they hold: nothing of the particles is loaded, the
+  // world's own members are.
+  for (int32_t lClaimed : {1000000, 2}) {
+    cSavedClassData data("w", "cWorld", 0, "");
+    const float fFogEnd = 12;
+    data.AddVar("mfFogEnd", eSavedVarType_Float, &fFogEnd);
+    cSavedClassData* pNames = AddArray(data, "vParticleNames", "tStringArray", lClaimed);
+    const tString sName = "B";
+    pNames->AddVar("0", eSavedVarType_String, &sName);
+    cSavedClassData* pElements = AddArray(data, "vParticles", "ArrayClassPtr", 1);
+    AddParticleMembers(*pElements->AddSubClass("0", "", 0, ""), tID_Invalid, 9);
+
+    auto pWorld = NewWorld();
+    cEnvironmentParticles* pB = pWorld->CreateEnvironmentParticles("B");
+    test::cLogCapture capture;
+    Load(*pWorld, data);
+    EXPECT_FLOAT_EQ(pWorld->GetFogEnd(), 12);
+    EXPECT_FLOAT_EQ(pB->GetSpotLightMul(), 1) << lClaimed;
+    EXPECT_GE(capture.CountContaining("ERROR: "), 1) << lClaimed;
+  }
+}
+
+TEST_F(cWorldSaveTest, BrokenClipAreasAndIdentifiersAreRefused) {
+  cEnvironmentParticles particles("P", nullptr, nullptr, nullptr);
+  const tID validID(0, 7, 3);
+  struct tCase {
+    const char* msWhat;
+    tID mSpotLight;
+    int32_t mlClaimed;
+    int mlHeld;
+    tID mAreaID;
+    size_t mlExpectedAreas;
+    tID mExpectedSpotLight;
+  };
+  const tCase vCases[] = {
+      {"sound", validID, 2, 2, validID, 2, validID},
+      {"count above what is held", validID, 5, 1, validID, 0, validID},
+      {"spot light space beyond a byte", tID(300, 1, 1), 1, 1, validID, 1, tID_Invalid},
+      {"spot light location beyond the limit", tID(0, 1, 1u << 30), 1, 1, validID, 1, tID_Invalid},
+      {"area without an entity", validID, 2, 2, tID(256, 0, 0), 0, validID},
+      {"more areas than a program holds", validID, 100, 100, validID, 64, validID},
+  };
+  for (const tCase& c : vCases) {
+    cEnvironmentParticles target("P", nullptr, nullptr, nullptr);
+    cSavedClassData data("P", "cEnvironmentParticles", 0, "");
+    AddParticleMembers(data, c.mSpotLight, 4);
+    cSavedClassData* pAreas = AddArray(data, "mlstClipAreas", "ArrayClass", c.mlClaimed);
+    for (int i = 0; i < c.mlHeld; ++i) AddClipArea(pAreas, i, c.mAreaID);
+    test::cLogCapture capture;
+    LoadParticles(target, data);
+    EXPECT_EQ(target.GetClipAreas().size(), c.mlExpectedAreas) << c.msWhat;
+    EXPECT_EQ(target.GetSpotLightID(), c.mExpectedSpotLight) << c.msWhat;
+    EXPECT_FLOAT_EQ(target.GetSpotLightMul(), 4) << c.msWhat;
+    EXPECT_EQ(capture.CountContaining("ERROR: ") > 0, c.msWhat != vCases[0].msWhat) << c.msWhat;
+  }
+}
+
+TEST_F(cWorldSaveTest, SavedBoolThatIsNoBoolLeavesTheMember) {
+  const uint8_t lSeven = 7, lOne = 1;
+  // Bytes of a bool-typed variable from outside.
+  cSavedClassData bytes("w", "cWorld", 0, "");
+  bytes.AddVar("mbFogActive", eSavedVarType_Bool, &lSeven);
+  bytes.AddVar("mbSkyBoxActive", eSavedVarType_Bool, &lOne);
+  auto pWorld = NewWorld();
+  test::cLogCapture capture;
+  Load(*pWorld, bytes);
+  EXPECT_FALSE(pWorld->GetFogActive());
+  EXPECT_TRUE(pWorld->GetSkyBoxActive());
+  EXPECT_EQ(capture.CountContaining("holds no bool value"), 1);
+}
+
+}  // namespace
+}  // namespace vyke
