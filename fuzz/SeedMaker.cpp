@@ -26,7 +26,13 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/RenderableEntity.h"
+#include "engine/scene/World.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SavedClassDataCodec.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -239,6 +245,8 @@ void WriteParticleSeeds() {
   Check(document.SaveToFile(SeedPath("particles", "sparks.ps")), "sparks.ps");
 }
 
+void WriteBytes(const tWString& asPath, const std::string& asBytes);
+
 // One element of every world-object kind a map holds, with its attributes set.
 void WriteMapObjectsSeed() {
   cXmlDocumentTiny document("Level");
@@ -297,7 +305,37 @@ void WriteMapObjectsSeed() {
   pDecal->CreateChildElement("TexCoords")->SetAttributeString("Array", "0 0 0 1 0 0 1 1 0 0 1 0");
   pDecal->CreateChildElement("Tangents")->SetAttributeString("Array", "1 0 0 1 1 0 0 1 1 0 0 1 1 0 0 1");
   pDecal->CreateChildElement("Indices")->SetAttributeString("Array", "0 1 2 0 2 3");
+  cXmlElement* pCircle = document.CreateChildElement("Circle");
+  pCircle->SetAttributeInt("FileIndex", 0);
+  pCircle->SetAttributeString("Name", "meadow");
+  pCircle->SetAttributeVector2f("Center", cVector2f(3, 4));
+  pCircle->SetAttributeFloat("Radius", 2);
+  pCircle->SetAttributeString("BlendType", "Sub");
+  cXmlElement* pPolygon = document.CreateChildElement("Polygon");
+  pPolygon->SetAttributeInt("FileIndex", 0);
+  pPolygon->SetAttributeFloat("MaxInfluence", 0.5f);
+  pPolygon->SetAttributeFloat("FadeBorder", 1);
+  for (const cVector2f& vPoint : {cVector2f(0, 0), cVector2f(4, 0), cVector2f(2, 3)})
+    pPolygon->CreateChildElement("Point")->SetAttributeVector2f("Coords", vPoint);
   Check(document.SaveToFile(SeedPath("mapobjects", "level.xml")), "level.xml");
+}
+
+// A world's saved settings with two particle objects, one clipped by an entity box.
+void WriteSavedStateSeed() {
+  for (const char* sClass : {"cWorld", "cEnvironmentParticles", "cEnvironmentParticles_ClipArea"})
+    RegisterScriptClassInfo(sClass);
+  cWorld world("seed", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetFogActive(true);
+  world.SetFogEnd(30);
+  world.SetEnvParticlesActive(true);
+  cDummyRenderable* pClip = world.CreateDummyRenderable("clip", false);
+  world.CreateEnvironmentParticles("rain")->AddClipArea(pClip, false);
+  world.CreateEnvironmentParticles("snow")->SetSpotLight(nullptr, 2);
+  cSavedClassData data("seed", "cWorld", 0, "");
+  FindScriptClassInfo("cWorld")->Save(&world, &data);
+  std::string sBytes;
+  fuzz::EncodeSavedClassData(data, sBytes);
+  WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
 }
 
 void WriteConfigSeed() {
@@ -594,6 +632,7 @@ int main(int argc, char** argv) {
   WriteXmlSeed();
   WriteParticleSeeds();
   WriteMapObjectsSeed();
+  WriteSavedStateSeed();
   WriteConfigSeed();
   WriteFontSeed();
   WriteLanguageSeed();

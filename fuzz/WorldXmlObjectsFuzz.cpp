@@ -1,4 +1,5 @@
-// Map XML elements of every world-object kind, read into a world, and decals read into meshes.
+// Map XML elements of every world-object kind, read into a world, undergrowth areas into its
+// terrain, and decals read into meshes.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldXmlGeometry.h"
 #include "engine/scene/WorldXmlObjects.h"
@@ -26,6 +28,9 @@ class cBufferDevice : public cRecordingLowLevelGraphics {
     return new test::cTestVertexBuffer();
   }
 };
+
+// The undergrowth material files a map lists; the terrain already holds the first.
+const std::vector<tString> kUndergrowthFiles = {"grass.tum", "fern.tum"};
 
 void ReadElement(cXmlElement* apElement, cWorld* apWorld, cGraphics* apGraphics, tWorldLightMaskLinkList* apLinks,
                  tWorldLightConnectionList* apConnections) {
@@ -47,6 +52,8 @@ void ReadElement(cXmlElement* apElement, cWorld* apWorld, cGraphics* apGraphics,
     CreateExposureAreaFromElement(apElement, "", apWorld);
   } else if (sName == "LightMask") {
     CreateLightMaskBoxFromElement(apElement, "", apWorld);
+  } else if (sName == "Circle" || sName == "Polygon") {
+    CreateUndergrowthAreaFromElement(apElement, apWorld->GetTerrain(), nullptr, kUndergrowthFiles);
   } else if (sName == "Decal") {
     std::unique_ptr<cMesh> pMesh(CreateDecalMeshFromElement(apElement, apGraphics, nullptr, "decal", "",
                                                             cColor(1, 1)));
@@ -67,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   cBufferDevice device;
   cGraphics graphics(&device, nullptr);
   cWorld world("fuzz", &graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.CreateTerrain(4, 8)->CreateUndergrowthMaterial(kUndergrowthFiles[0]);
   tWorldLightMaskLinkList links;
   tWorldLightConnectionList connections;
   for (iXmlNode* pNode : document.GetChildren())

@@ -7,6 +7,8 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -340,6 +342,48 @@ cMesh* cDecalMeshGenerator::CreateMesh() {
   pSub->SetBoundingBox(pCopy->GetAABBMin(), pCopy->GetAABBMax());
   pSub->SetMaterial(pMaterial);
   return pMesh;
+}
+
+void cDecalMeshGenerator::RenderDebug(cRendererCallbackFunctions* apFunctions, bool abDrawBox, bool abDrawWireframe) {
+  iRenderer* pRenderer = apFunctions ? apFunctions->GetRenderer() : nullptr;
+  if (pRenderer == nullptr) return;
+  pRenderer->SetModelMatrix(nullptr);
+  if (mpVtxBuffer) {
+    if (mpMaterial) {
+      pRenderer->SetDepthTestActive(true);
+      pRenderer->SetDepthWriteActive(false);
+      pRenderer->SetBlendMode(eMaterialBlendMode_Alpha);
+      pRenderer->SetGpuProgram(nullptr);
+      for (int i = 0; i < iRenderFunctions::kMaxTextureUnits; ++i)
+        pRenderer->SetTexture(i, i < eMaterialTexture_LastEnum ? mpMaterial->GetTexture(static_cast<eMaterialTexture>(i))
+                                                               : nullptr);
+      pRenderer->SetVertexBuffer(mpVtxBuffer);
+      pRenderer->DrawCurrent(eVertexBufferDrawType_LastEnum, 0, -1);
+      for (int i = 0; i < iRenderFunctions::kMaxTextureUnits; ++i) pRenderer->SetTexture(i, nullptr);
+      pRenderer->SetBlendMode(eMaterialBlendMode_None);
+    }
+    if (abDrawWireframe) pRenderer->DrawWireFrame(mpVtxBuffer, cColor(1, 1, 1, 1), 0, -1);
+  }
+  iLowLevelGraphics* pLowLevel = pRenderer->GetLowLevelGraphicsForRender();
+  if (abDrawBox && pLowLevel) {
+    // Columns right, up and forward, so box space x, y and z run along the decal's axes.
+    cMatrixf mtxBox = cMatrixf_Identity;
+    for (int r = 0; r < 3; ++r) {
+      mtxBox.m[r][0] = mvRight[r];
+      mtxBox.m[r][1] = mvUp[r];
+      mtxBox.m[r][2] = mvForward[r];
+    }
+    mtxBox.SetTranslation(mvPosition);
+    pRenderer->SetModelMatrix(&mtxBox);
+    const cVector3f vHalf = mvSize * 0.5f;
+    pLowLevel->DrawLine(cVector3f(0, 0, 0), cVector3f(vHalf.x, 0, 0), cColor(1, 0, 0, 1));
+    pLowLevel->DrawLine(cVector3f(0, 0, 0), cVector3f(0, vHalf.y, 0), cColor(0, 1, 0, 1));
+    pLowLevel->DrawLine(cVector3f(0, 0, 0), cVector3f(0, 0, vHalf.z), cColor(0, 0, 1, 1));
+    pLowLevel->DrawBoxMinMax(vHalf * -1, vHalf, cColor(1, 1, 1, 1));
+    pRenderer->SetModelMatrix(nullptr);
+  }
+  pRenderer->SetBlendMode(eMaterialBlendMode_None);
+  pRenderer->SetDepthTestActive(false);
 }
 
 }  // namespace vyke

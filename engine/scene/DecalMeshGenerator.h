@@ -19,6 +19,7 @@ namespace vyke {
 
 class cMaterial;
 class cMesh;
+class cRendererCallbackFunctions;
 class cResources;
 class iLowLevelGraphics;
 class iRenderable;
@@ -58,6 +59,9 @@ class cDecalMeshGenerator {
   bool Compile();
   // A new mesh with one sub-mesh "Decal" holding a copy of the geometry; the caller owns it.
   cMesh* CreateMesh();
+  // Draws the preview through the renderer of a drawing callback: the geometry with the
+  // material, optionally its wireframe, and optionally the box with its axes.
+  void RenderDebug(cRendererCallbackFunctions* apFunctions, bool abDrawBox, bool abDrawWireframe);
 
   iVertexBuffer* GetVertexBuffer() const { return mpVtxBuffer; }
   cMaterial* GetMaterial() const { return mpMaterial; }

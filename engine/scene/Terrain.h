@@ -1,9 +1,19 @@
 #pragma once
 
-// cTerrain: the height-mapped ground of a world, cut into geometry and texture patches. Owned
-// by its world.
+// cTerrain: the height-mapped ground of a world, cut into geometry and texture patches, with
+// its undergrowth materials and areas. Owned by its world.
+
+#include <list>
+#include <memory>
+
+#include "engine/system/SystemTypes.h"
 
 namespace vyke {
+
+class cTerrainUndergrowthMaterial;
+class cUndergrowthArea_Circle;
+class cUndergrowthArea_ConvexPoly;
+class iUndergrowthArea;
 
 class cGenerate;
 class cGraphics;
@@ -14,6 +24,19 @@ class cTerrain {
  public:
   cTerrain(int alGeometryPatchSize, int alTexturePatchSize, cResources* apResources, cGraphics* apGraphics,
            cGenerate* apGenerate);
+  ~cTerrain();
+  cTerrain(const cTerrain&) = delete;
+  cTerrain& operator=(const cTerrain&) = delete;
+
+  // ---- Undergrowth ----
+  // The material of the file the terrain holds; null when none.
+  cTerrainUndergrowthMaterial* GetUndergrowthMaterial(const tString& asFile) const;
+  // A new material of the file, kept by the terrain (LoadUndergrowthMaterialFromFile reads the file first).
+  cTerrainUndergrowthMaterial* CreateUndergrowthMaterial(const tString& asFile);
+  // New areas of the material, kept by the terrain in creation order.
+  cUndergrowthArea_Circle* CreateUndergrowthAreaCircle(cTerrainUndergrowthMaterial* apMaterial);
+  cUndergrowthArea_ConvexPoly* CreateUndergrowthAreaConvexPoly(cTerrainUndergrowthMaterial* apMaterial);
+  const std::list<std::unique_ptr<iUndergrowthArea>>& GetUndergrowthAreas() const { return mlstUndergrowthAreas; }
 
   int GetGeometryPatchSize() const { return mlGeometryPatchSize; }
   // The last positive power of two accepted; -1 while none was.
@@ -43,6 +66,8 @@ class cTerrain {
   int mlHeightMapSize = 0;
   float mfUnitSize = 1;
   float mfMaxHeight = 0;
+  std::list<std::unique_ptr<cTerrainUndergrowthMaterial>> mlstUndergrowthMaterials;
+  std::list<std::unique_ptr<iUndergrowthArea>> mlstUndergrowthAreas;
 };
 
 }  // namespace vyke

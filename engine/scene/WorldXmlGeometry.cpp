@@ -9,6 +9,8 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/UndergrowthArea.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -30,6 +32,62 @@ tFloatVec ReadFloats(cXmlElement* apElement, const char* asChild, size_t alCount
 }
 
 }  // namespace
+
+int StringToUndergrowthBlendType(const tString& asType) {
+  const tString sType = cString::ToLowerCase(asType);
+  if (sType == "sub") return eUndergrowthBlendType_Subtract;
+  if (!sType.empty() && sType != "add")
+    Error("Unknown undergrowth blend type '%s', using add\n", asType.c_str());
+  return eUndergrowthBlendType_Add;
+}
+
+iUndergrowthArea* CreateUndergrowthAreaFromElement(cXmlElement* apElement, cTerrain* apTerrain, cResources* apResources,
+                                                   const std::vector<tString>& avMaterialFiles) {
+  if (apElement == nullptr || apTerrain == nullptr) return nullptr;
+  // Any negative index is as missing as -1; it would otherwise index before the list.
+  const int lFileIndex = apElement->GetAttributeInt("FileIndex", -1);
+  if (lFileIndex < 0 || static_cast<size_t>(lFileIndex) >= avMaterialFiles.size()) {
+    Error("FileIndex not found for UndergrowthArea with name %s and ID %d\n",
+          apElement->GetAttributeString("Name", "").c_str(), apElement->GetAttributeInt("ID", 0));
+    return nullptr;
+  }
+  cTerrainUndergrowthMaterial* pMaterial =
+      LoadUndergrowthMaterialFromFile(avMaterialFiles[lFileIndex], apTerrain, apResources);
+  if (pMaterial == nullptr) return nullptr;
+
+  iUndergrowthArea* pArea = nullptr;
+  const tString& sType = apElement->GetValue();
+  if (sType == "Circle") {
+    cUndergrowthArea_Circle* pCircle = apTerrain->CreateUndergrowthAreaCircle(pMaterial);
+    pCircle->SetCenter(apElement->GetAttributeVector2f("Center", cVector2f(0, 0)));
+    pCircle->SetRadius(apElement->GetAttributeFloat("Radius", 0.5f));
+    pArea = pCircle;
+  } else if (sType == "Polygon") {
+    std::vector<cVector2f> vPoints;
+    for (iXmlNode* pNode : apElement->GetChildren()) {
+      cXmlElement* pPoint = pNode->ToElement();
+      if (pPoint == nullptr) continue;
+      if (static_cast<int>(vPoints.size()) == kMaxUndergrowthPolygonPoints) {
+        Error("Undergrowth area %s has more than %d points; the rest are left out\n",
+              apElement->GetAttributeString("Name", "").c_str(), kMaxUndergrowthPolygonPoints);
+        break;
+      }
+      vPoints.push_back(pPoint->GetAttributeVector2f("Coords", cVector2f(0, 0)));
+    }
+    cUndergrowthArea_ConvexPoly* pPoly = apTerrain->CreateUndergrowthAreaConvexPoly(pMaterial);
+    pPoly->SetPoints(vPoints);
+    pArea = pPoly;
+  } else {
+    Error("Unknown undergrowth area type '%s'\n", sType.c_str());
+    return nullptr;
+  }
+  pArea->SetName(apElement->GetAttributeString("Name", ""));
+  pArea->SetMaxInfluence(apElement->GetAttributeFloat("MaxInfluence", 1));
+  pArea->SetFadeBorder(apElement->GetAttributeFloat("FadeBorder", 0));
+  pArea->SetBlendType(
+      static_cast<eUndergrowthBlendType>(StringToUndergrowthBlendType(apElement->GetAttributeString("BlendType", ""))));
+  return pArea;
+}
 
 cMesh* CreateDecalMeshFromElement(cXmlElement* apElement, cGraphics* apGraphics, cResources* apResources,
                                   const tString& asName, const tString& asMaterialFile, const cColor& aColor) {

@@ -55,6 +55,7 @@ class cSavedClassData {
   const std::list<cSavedClassVar>& GetVars() const { return mlstVars; }
   int GetVarNum() const { return static_cast<int>(mlstVars.size()); }
   int GetSubClassNum() const { return static_cast<int>(mlstSubClasses.size()); }
+  const std::list<std::unique_ptr<cSavedClassData>>& GetSubClasses() const { return mlstSubClasses; }
 
  private:
   tString msName;

@@ -9,6 +9,8 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MaterialManager.h"
@@ -40,6 +42,30 @@ class cDecalDevice : public test::cFakeShaderDevice {
   iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
                                     int) override {
     return new test::cCopyableTestVertexBuffer();
+  }
+  // What the debug drawing leaves on the device: the model-view matrix each line is drawn with.
+  void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
+    if (aType == eMatrix_ModelView) m_mtxModelView = aMatrix;
+  }
+  void DrawLine(const cVector3f& avBegin, const cVector3f& avEnd, const cColor& aCol) override {
+    cRecordingLowLevelGraphics::DrawLine(avBegin, avEnd, aCol);
+    mvLineMatrices.push_back(m_mtxModelView);
+  }
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor&) override {
+    mvBoxes.push_back({avMin, avMax});
+    mvBoxMatrices.push_back(m_mtxModelView);
+  }
+  void SetDepthTestActive(bool abX) override { mbDepthTest = abX; }
+  cMatrixf m_mtxModelView;
+  std::vector<cMatrixf> mvLineMatrices, mvBoxMatrices;
+  std::vector<std::pair<cVector3f, cVector3f>> mvBoxes;
+  bool mbDepthTest = true;
+};
+
+class cDebugRenderer : public iRenderer {
+ public:
+  explicit cDebugRenderer(iLowLevelGraphics* apDevice) : iRenderer("debug", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
   }
 };
 
@@ -169,6 +195,47 @@ TEST_F(cDecalMeshGeneratorTest, DecalOverABoxCornerWrapsBothFacesInsideItsBox) {
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Decal");
   EXPECT_NE(pMesh->GetSubMesh(0)->GetVertexBuffer(), gen.GetVertexBuffer());
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), gen.GetMaterial());
+}
+
+TEST_F(cDecalMeshGeneratorTest, DebugDrawingShowsTheWireframeAndTheBoxOnItsAxes) {
+  cDecalMeshGenerator& gen = CornerDecal();
+  gen.SetSize(cVector3f(2, 1, 4));
+  ASSERT_TRUE(gen.Compile());
+  cDebugRenderer renderer(&mDevice);
+  cRendererCallbackFunctions functions(&renderer);
+  gen.RenderDebug(&functions, true, true);
+
+  // The wireframe: three white edges per triangle in world space, then the axes and the box.
+  const size_t lEdges = static_cast<size_t>(gen.GetTriangleNum()) * 3;
+  ASSERT_EQ(mDevice.mvLines.size(), lEdges + 3);
+  for (size_t i = 0; i < lEdges; ++i) {
+    EXPECT_EQ(mDevice.mvLines[i].mColor, cColor(1, 1, 1, 1));
+    EXPECT_EQ(mDevice.mvLineMatrices[i], cMatrixf_Identity);
+  }
+  const cColor vAxisColors[3] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1)};
+  const cVector3f vAxisEnds[3] = {cVector3f(1, 0, 0), cVector3f(0, 0.5f, 0), cVector3f(0, 0, 2)};
+  // Box space: x along right (0, 0, 1), y along up, z along forward, about the position (1, 6, 0).
+  const float s = std::sqrt(0.5f);
+  const cMatrixf mtxBox(0, s, s, 1, 0, s, -s, 6, 1, 0, 0, 0, 0, 0, 0, 1);
+  for (int a = 0; a < 3; ++a) {
+    const auto& line = mDevice.mvLines[lEdges + a];
+    EXPECT_EQ(line.mvBegin, cVector3f(0, 0, 0));
+    EXPECT_EQ(line.mvEnd, vAxisEnds[a]);
+    EXPECT_EQ(line.mColor, vAxisColors[a]);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(mDevice.mvLineMatrices[lEdges + a].m[r][c], mtxBox.m[r][c], 1e-6f);
+  }
+  ASSERT_EQ(mDevice.mvBoxes.size(), 1u);
+  EXPECT_EQ(mDevice.mvBoxes[0].first, cVector3f(-1, -0.5f, -2));
+  EXPECT_EQ(mDevice.mvBoxes[0].second, cVector3f(1, 0.5f, 2));
+  EXPECT_EQ(mDevice.m_mtxModelView, cMatrixf_Identity);
+  EXPECT_FALSE(mDevice.mbDepthTest);
+
+  // Without the two options nothing is drawn as lines.
+  mDevice.mvLines.clear();
+  gen.RenderDebug(&functions, false, false);
+  EXPECT_TRUE(mDevice.mvLines.empty());
+  EXPECT_EQ(mDevice.mvBoxes.size(), 1u);
 }
 
 TEST_F(cDecalMeshGeneratorTest, TrianglesPastTheBudgetAreDroppedAndReportedOnce) {

@@ -7,7 +7,13 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/UndergrowthArea.h"
 #include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -107,6 +113,119 @@ TEST_F(cDecalMeshTest, BadGeometryIsRefusedBeforeItReachesABuffer) {
     EXPECT_EQ(log.CountContaining(c.msMessage), 1);
   }
   EXPECT_EQ(CreateDecalMeshFromElement(nullptr, &mGraphics, nullptr, "x", "", cColor(1, 1)), nullptr);
+}
+
+// ---- Undergrowth areas ----
+
+class cUndergrowthXmlTest : public ::testing::Test {
+ protected:
+  cUndergrowthXmlTest() {
+    mpGrass = mTerrain.CreateUndergrowthMaterial("grass.tum");
+    mTerrain.CreateUndergrowthMaterial("fern.tum");
+  }
+  iUndergrowthArea* Read(cXmlElement& aElement) {
+    return CreateUndergrowthAreaFromElement(&aElement, &mTerrain, nullptr, mvFiles);
+  }
+  cTerrain mTerrain{4, 8, nullptr, nullptr, nullptr};
+  cTerrainUndergrowthMaterial* mpGrass;
+  std::vector<tString> mvFiles{"fern.tum", "grass.tum"};
+};
+
+TEST_F(cUndergrowthXmlTest, CircleAndPolygonAreasTakeTheirShapesAndSettings) {
+  cXmlElement circle("Circle", nullptr);
+  circle.SetAttributeInt("FileIndex", 1);
+  circle.SetAttributeString("Name", "meadow");
+  circle.SetAttributeString("BlendType", "SUB");
+  circle.SetAttributeFloat("MaxInfluence", 0.5f);
+  circle.SetAttributeFloat("FadeBorder", 2);
+  auto* pCircle = dynamic_cast<cUndergrowthArea_Circle*>(Read(circle));
+  ASSERT_NE(pCircle, nullptr);
+  EXPECT_EQ(pCircle->GetMaterial(), mpGrass);
+  EXPECT_EQ(pCircle->GetName(), "meadow");
+  EXPECT_FLOAT_EQ(pCircle->GetRadius(), 0.5f);
+  EXPECT_EQ(pCircle->GetCenter(), cVector2f(0, 0));
+  EXPECT_EQ(pCircle->GetBoundsMax(), cVector2f(0.5f, 0.5f));
+  EXPECT_EQ(pCircle->GetBlendType(), eUndergrowthBlendType_Subtract);
+  EXPECT_FLOAT_EQ(pCircle->GetMaxInfluence(), 0.5f);
+  EXPECT_FLOAT_EQ(pCircle->GetFadeBorder(), 2);
+
+  // Three points, with a comment and text between them that are not points.
+  cXmlElement polygon("Polygon", nullptr);
+  polygon.SetAttributeInt("FileIndex", 0);
+  polygon.SetAttributeString("BlendType", "mul");
+  polygon.CreateChildElement("Point")->SetAttributeVector2f("Coords", cVector2f(1, 2));
+  polygon.CreateChildText("a comment");
+  polygon.CreateChildElement("Point")->SetAttributeVector2f("Coords", cVector2f(4, -1));
+  polygon.CreateChildElement("Point");
+  test::cLogCapture capture;
+  auto* pPoly = dynamic_cast<cUndergrowthArea_ConvexPoly*>(Read(polygon));
+  ASSERT_NE(pPoly, nullptr);
+  EXPECT_EQ(pPoly->GetPoints(), (std::vector<cVector2f>{cVector2f(1, 2), cVector2f(4, -1), cVector2f(0, 0)}));
+  EXPECT_EQ(pPoly->GetBoundsMin(), cVector2f(0, -1));
+  EXPECT_EQ(pPoly->GetBoundsMax(), cVector2f(4, 2));
+  EXPECT_EQ(pPoly->GetMaterial()->GetFile(), "fern.tum");
+  EXPECT_EQ(pPoly->GetBlendType(), eUndergrowthBlendType_Add);
+  EXPECT_EQ(capture.Count("ERROR: Unknown undergrowth blend type 'mul', using add\n"), 1);
+  EXPECT_FLOAT_EQ(pPoly->GetMaxInfluence(), 1);
+  EXPECT_EQ(mTerrain.GetUndergrowthAreas().size(), 2u);
+}
+
+TEST_F(cUndergrowthXmlTest, MissingFileIndexOrUnknownShapeMakesNoArea) {
+  struct tCase {
+    const char* msElement;
+    int mlFileIndex;
+    const char* msMessage;
+  };
+  const tCase vCases[] = {
+      {"Circle", -1, "ERROR: FileIndex not found for UndergrowthArea with name bush and ID 7\n"},
+      {"Circle", 2, "ERROR: FileIndex not found for UndergrowthArea with name bush and ID 7\n"},
+      // Any negative index, not just -1, is missing (it would index before the list).
+      {"Polygon", -5, "ERROR: FileIndex not found for UndergrowthArea with name bush and ID 7\n"},
+      {"Square", 0, "ERROR: Unknown undergrowth area type 'Square'\n"},
+  };
+  for (const tCase& c : vCases) {
+    cXmlElement element(c.msElement, nullptr);
+    element.SetAttributeInt("FileIndex", c.mlFileIndex);
+    element.SetAttributeString("Name", "bush");
+    element.SetAttributeInt("ID", 7);
+    test::cLogCapture capture;
+    EXPECT_EQ(Read(element), nullptr) << c.msElement << c.mlFileIndex;
+    EXPECT_EQ(capture.Count(c.msMessage), 1) << c.msElement << c.mlFileIndex;
+  }
+  EXPECT_TRUE(mTerrain.GetUndergrowthAreas().empty());
+}
+
+TEST_F(cUndergrowthXmlTest, PolygonPointsAreCappedWithAnError) {
+  cXmlElement polygon("Polygon", nullptr);
+  polygon.SetAttributeInt("FileIndex", 0);
+  for (int i = 0; i < kMaxUndergrowthPolygonPoints + 3; ++i) polygon.CreateChildElement("Point");
+  test::cLogCapture capture;
+  auto* pPoly = dynamic_cast<cUndergrowthArea_ConvexPoly*>(Read(polygon));
+  ASSERT_NE(pPoly, nullptr);
+  EXPECT_EQ(pPoly->GetPoints().size(), static_cast<size_t>(kMaxUndergrowthPolygonPoints));
+  EXPECT_EQ(capture.CountContaining("more than 4096 points"), 1);
+}
+
+class cNoBackEnd : public iLowLevelResources {};
+
+TEST(UndergrowthMaterialTest, MaterialsLoadOnceFromIndexedFiles) {
+  test::cTempFolder folder;
+  folder.Write("plants/grass.tum", "<UndergrowthMaterial />\n");
+  folder.Write("plants/broken.tum", "<UndergrowthMaterial\n");
+  cNoBackEnd backEnd;
+  cResources resources(&backEnd, nullptr);
+  resources.AddResourceDir(folder.Path("plants"), false);
+  cTerrain terrain(4, 8, &resources, nullptr, nullptr);
+
+  cTerrainUndergrowthMaterial* pGrass = LoadUndergrowthMaterialFromFile("grass.tum", &terrain, &resources);
+  ASSERT_NE(pGrass, nullptr);
+  EXPECT_EQ(LoadUndergrowthMaterialFromFile("grass.tum", &terrain, &resources), pGrass);
+  for (const char* sFile : {"broken.tum", "missing.tum", ""}) {
+    test::cLogCapture capture;
+    EXPECT_EQ(LoadUndergrowthMaterialFromFile(sFile, &terrain, &resources), nullptr) << sFile;
+    EXPECT_EQ(capture.Count("ERROR: Could not create undergrowth material from file " + tString(sFile) + "\n"), 1)
+        << sFile;
+  }
 }
 
 }  // namespace
