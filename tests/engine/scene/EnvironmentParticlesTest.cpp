@@ -152,6 +152,12 @@ TEST_F(cEnvironmentParticlesTest, SetupFillsACubeOfAtlasQuads) {
   }
   cEnvironmentParticles fresh("fresh", mpWorld.get(), mpGraphics.get(), mpResources.get());
   EXPECT_FALSE(fresh.IsSetUp());
+
+  // A grid without cells (as a map may give) is one cell, not a division by zero.
+  fresh.Setup(10, 1, cVector2f(1, 1), cVector2l(0, -3), false, nullptr);
+  const std::vector<float>& vOneCell =
+      static_cast<test::cCountingTestBuffer*>(fresh.GetVertexBuffer())->Floats(eVertexBufferElement_TexCoord0);
+  EXPECT_EQ(vOneCell, (std::vector<float>{1, 1, 0, 1, 0, 0, 1, 0}));
 }
 
 TEST_F(cEnvironmentParticlesTest, LayersMoveDeterministicallyAndWrap) {
