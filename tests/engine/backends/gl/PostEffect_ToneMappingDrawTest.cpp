@@ -225,5 +225,32 @@ TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {
   EXPECT_NEAR(cPostEffectTestDevice::Pixel(vOn, 1, 1).r, fPlain, 4 * kTolerance);
 }
 
+TEST_F(ToneMappingDrawTest, FilmGrainStaysWithinItsStrengthAndVanishesAtZero) {
+  iTexture* pInput = gpDevice->MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; });
+  const float fPlain = ToneCurve(0.5f);
+  mpEffect->SetFilmGrainActive(true);
+  // Intensity 1 at exposure 0: strength 3.51 - 2.38 * sqrt(0.5), noise in -0.5..0.5 scaled by 3 %.
+  const float fStrength = cPostEffect_ToneMapping::GetFilmGrainIntensity(1, 0);
+  ASSERT_NEAR(fStrength, 3.51f - 2.38f * std::sqrt(0.5f), 1e-5f);
+  const std::vector<unsigned char> vGrain = gpDevice->Render(*mpComposite, pInput);
+  int lChanged = 0;
+  for (int y = 0; y < kH; y += 3) {
+    for (int x = 0; x < kW; x += 3) {
+      const float v = cPostEffectTestDevice::Pixel(vGrain, x, y).r;
+      EXPECT_LE(std::fabs(v - fPlain), 0.5f * fStrength * 0.03f + kTolerance) << x << "," << y;
+      if (std::fabs(v - fPlain) > kTolerance) ++lChanged;
+    }
+  }
+  EXPECT_GT(lChanged, 100);
+
+  float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
+  cColor tint;
+  mpEffect->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+  mpEffect->SetParams(fKey, fGamma, 0, fBright, fWidth, tint, fFalloff);
+  const std::vector<unsigned char> vNone = gpDevice->Render(*mpComposite, pInput);
+  for (int y = 0; y < kH; y += 3)
+    for (int x = 0; x < kW; x += 3) EXPECT_NEAR(cPostEffectTestDevice::Pixel(vNone, x, y).r, fPlain, kTolerance);
+}
+
 }  // namespace
 }  // namespace vyke
