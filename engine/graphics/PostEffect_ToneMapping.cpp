@@ -352,6 +352,11 @@ void cPostEffect_ToneMapping::FadeWindowExposure(float afExposure, float afWhite
 
 void cPostEffect_ToneMapping::FadeGradingTexture(iTexture* apTexture, float afTime) {
   iTexture* pTexture = apTexture ? apTexture : mpDefaultGradingTexture;
+  if (pTexture == nullptr) {
+    // No usable default table: its identity stand-in is the default.
+    CreateIdentityGradingTexture();
+    pTexture = mpIdentityGradingTexture;
+  }
   if (pTexture == nullptr) return;
   if (!IsValidGradingTexture(pTexture, pTexture->GetName().c_str())) return;
   pTexture->SetWrapSTR(eTextureWrap_ClampToEdge);

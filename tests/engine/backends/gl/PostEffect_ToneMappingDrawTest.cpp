@@ -195,6 +195,13 @@ TEST_F(ToneMappingDrawTest, AGradingFileOfTheWrongShapeIsRefusedForTheIdentityTa
   ExpectBands(gpDevice->Render(*mpComposite, BandInput()),
               [](float v) { return cRgb{ToneCurve(v), ToneCurve(v * 0.5f), ToneCurve(v * 0.25f)}; },
               "identity stand-in");
+
+  // Fading to "the default" goes to the stand-in too.
+  iTexture* pSwap = gpDevice->MakeGradingTable(4, [](float r, float g, float b) { return cRgb{b, g, r}; });
+  mpEffect->FadeGradingTexture(pSwap, 0.001f);
+  gpDevice->Render(*mpComposite, BandInput());
+  mpEffect->FadeGradingTexture(nullptr, 0.001f);
+  EXPECT_EQ(mpEffect->GetTargetGradingTexture(), mpEffect->GetIdentityGradingTexture());
 }
 
 TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {
