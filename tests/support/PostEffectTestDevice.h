@@ -67,8 +67,10 @@ class cPostEffectTestDevice {
   static constexpr int kWidth = 128;
   static constexpr int kHeight = 96;
 
-  // Files the test wants beside the core shaders are written before the modules start.
-  explicit cPostEffectTestDevice(const std::function<void(cTempFolder&)>& aWriteFiles = {}) {
+  // Files the test wants beside the core shaders are written before the modules start. With the
+  // core data the installation's core meshes and textures are found too.
+  explicit cPostEffectTestDevice(const std::function<void(cTempFolder&)>& aWriteFiles = {},
+                                 bool abWithCoreData = false) {
     WriteUnitBox(mFolder);
     mFolder.MakeFolder("files");
     if (aWriteFiles) aWriteFiles(mFolder);
@@ -78,6 +80,8 @@ class cPostEffectTestDevice {
     mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
     mpResources->AddResourceDir(mFolder.Path("core"), false);
     mpResources->AddResourceDir(mFolder.Path("files"), false);
+    if (abWithCoreData)
+      mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core"), true);
     mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
     mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     cLogCapture capture;

@@ -1,0 +1,98 @@
+// A viewport's post effects on the real device: the scene draws the world with the main
+// (deferred) renderer and runs the viewport's chain on the renderer's output texture, and the
+// chain's last effect, the viewport's tone mapping, ends in the screen.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/graphics/PostEffect_ImageFadeFX.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
+#include "tests/support/PostEffectTestDevice.h"
+
+namespace vyke {
+namespace {
+
+using test::cPostEffectTestDevice;
+using test::cRgb;
+
+// An image fade that notes which texture the chain gave it.
+class cRecordingFade : public cPostEffect_ImageFadeFX {
+ public:
+  using cPostEffect_ImageFadeFX::cPostEffect_ImageFadeFX;
+  iTexture* RenderEffect(iTexture* apInputTexture, iFrameBuffer* apFrameBuffer) override {
+    mvInputs.push_back(apInputTexture);
+    return cPostEffect_ImageFadeFX::RenderEffect(apInputTexture, apFrameBuffer);
+  }
+  std::vector<iTexture*> mvInputs;
+};
+
+TEST(PostEffectViewportDrawTest, TheViewportsChainRunsOnTheMainRenderersOutputIntoTheScreen) {
+  cPostEffectTestDevice device({}, true);
+  cGraphics* pGraphics = device.Graphics();
+  iRenderer* pRenderer = pGraphics->GetRenderer(eRenderer_Main);
+  ASSERT_NE(pRenderer, nullptr);
+  ASSERT_NE(pRenderer->GetOutputTexture(), nullptr);
+
+  auto pScene = std::make_unique<cScene>(pGraphics, device.Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  cWorld* pWorld = pScene->CreateWorld("empty");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  ASSERT_EQ(pViewport->GetRenderer(), pRenderer);
+  cPostEffect_ToneMapping* pTone = pViewport->GetToneMappingEffect();
+  ASSERT_NE(pTone, nullptr);
+  pTone->SetBloomActive(false);
+  pTone->SetFilmGrainActive(false);
+
+  // Before the tone mapping, an image fade covers half the renderer's (black, unlit) image with
+  // a grey of 0.5: the tone mapping then sees 0.25.
+  iPostEffectType* pFadeType = nullptr;
+  for (iPostEffectType* pType : pGraphics->GetPostEffectTypes())
+    if (pType->GetName() == "ImageFadeFX") pFadeType = pType;
+  ASSERT_NE(pFadeType, nullptr);
+  cRecordingFade fade(pGraphics, device.Resources(), pFadeType);
+  iTexture* pHalf = device.MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
+  fade.SetParams(0.5f, pHalf, pHalf, nullptr);
+  pViewport->GetPostEffectComposite()->AddPostEffect(&fade, 0);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  pScene->Render(0.02f, eSceneRenderFlag_All);
+  glFinish();
+  std::vector<unsigned char> vPixels(static_cast<size_t>(cPostEffectTestDevice::kWidth * cPostEffectTestDevice::kHeight * 4));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, cPostEffectTestDevice::kWidth, cPostEffectTestDevice::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+               vPixels.data());
+
+  ASSERT_EQ(fade.mvInputs.size(), 1u);
+  EXPECT_EQ(fade.mvInputs[0], pRenderer->GetOutputTexture());
+
+  // The tone curve at the exposure, white cut and key the scene gave the effect this frame.
+  float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
+  cColor tint;
+  pTone->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+  const float v = 0.25f * std::pow(2.0f, pTone->GetExposure()) * fKey * 2.0f;
+  const float fWhite = pTone->GetWhiteCut();
+  const float fWant = std::pow(std::min(v * (1 + v / (fWhite * fWhite)) / (1 + v), 1.0f), 1 / fGamma);
+  for (int x : {5, 64, 120}) {
+    for (int y : {5, 48, 90}) {
+      const cRgb c = cPostEffectTestDevice::Pixel(vPixels, x, y);
+      EXPECT_NEAR(c.r, fWant, 2.5f / 255) << x << "," << y;
+      EXPECT_NEAR(c.g, fWant, 2.5f / 255) << x << "," << y;
+      EXPECT_NEAR(c.b, fWant, 2.5f / 255) << x << "," << y;
+    }
+  }
+
+  pViewport->GetPostEffectComposite()->RemovePostEffect(&fade);
+  pScene.reset();
+}
+
+}  // namespace
+}  // namespace vyke
