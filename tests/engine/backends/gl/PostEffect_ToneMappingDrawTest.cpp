@@ -11,6 +11,7 @@
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/ProgramComboManager.h"
+#include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/PostEffectTestDevice.h"
 
@@ -235,24 +236,29 @@ TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {
 TEST_F(ToneMappingDrawTest, FilmGrainStaysWithinItsStrengthAndVanishesAtZero) {
   iTexture* pInput = gpDevice->MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; });
   const float fPlain = ToneCurve(0.5f);
+  // The grain frames' offsets and mirrorings are drawn at random; a fixed seed keeps the run
+  // the same alone and among the other tests.
+  cMath::Randomize(7);
   mpEffect->SetFilmGrainActive(true);
-  // Intensity 1 at exposure 0: strength 3.51 - 2.38 * sqrt(0.5), noise in -0.5..0.5 scaled by 3 %.
-  const float fStrength = cPostEffect_ToneMapping::GetFilmGrainIntensity(1, 0);
-  ASSERT_NEAR(fStrength, 3.51f - 2.38f * std::sqrt(0.5f), 1e-5f);
+  float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
+  cColor tint;
+  mpEffect->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+  // Intensity 3 at exposure 0: strength 3 * (3.51 - 2.38 * sqrt(0.5)), noise in -0.5..0.5 by 3 %.
+  mpEffect->SetParams(fKey, fGamma, 3, fBright, fWidth, tint, fFalloff);
+  const float fStrength = cPostEffect_ToneMapping::GetFilmGrainIntensity(3, 0);
+  ASSERT_NEAR(fStrength, 3 * (3.51f - 2.38f * std::sqrt(0.5f)), 1e-5f);
   const std::vector<unsigned char> vGrain = gpDevice->Render(*mpComposite, pInput);
-  int lChanged = 0;
+  int lChanged = 0, lSamples = 0;
   for (int y = 0; y < kH; y += 3) {
     for (int x = 0; x < kW; x += 3) {
       const float v = cPostEffectTestDevice::Pixel(vGrain, x, y).r;
       EXPECT_LE(std::fabs(v - fPlain), 0.5f * fStrength * 0.03f + kTolerance) << x << "," << y;
       if (std::fabs(v - fPlain) > kTolerance) ++lChanged;
+      ++lSamples;
     }
   }
-  EXPECT_GT(lChanged, 100);
+  EXPECT_GT(lChanged, lSamples / 4);
 
-  float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
-  cColor tint;
-  mpEffect->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
   mpEffect->SetParams(fKey, fGamma, 0, fBright, fWidth, tint, fFalloff);
   const std::vector<unsigned char> vNone = gpDevice->Render(*mpComposite, pInput);
   for (int y = 0; y < kH; y += 3)
