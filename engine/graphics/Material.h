@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/MaterialEnums.h"
+#include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/TextureAnimation.h"
 #include "engine/resources/ResourceBase.h"
 #include "engine/system/MathTypes.h"
@@ -31,12 +32,6 @@ struct cMaterialUvAnimation {
   eMaterialAnimationAxis mAxis = eMaterialAnimationAxis_LastEnum;
 };
 
-// The occlusion state of rendering one renderable of this material in a reflection; the
-// renderers fill it.
-class cOcclusionCullingData {
- public:
-  virtual ~cOcclusionCullingData() = default;
-};
 
 class cMaterial : public iResourceBase, public iScriptableBaseClass {
  public:

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/Texture.h"
 #include "engine/system/Math.h"
@@ -43,8 +44,7 @@ void cRenderSettings::SetGpuDataRingSize(int alCount) {
 }
 
 void cRenderSettings::ResetHistory(iRenderer* apRenderer) {
-  // The occlusion data holds no queries of its own yet; a fresh one forgets the history.
-  if (mpOcclusionCullingData) mpOcclusionCullingData = std::make_unique<cOcclusionCullingData>();
+  if (mpOcclusionCullingData) mpOcclusionCullingData->Reset(apRenderer);
   if (mpReflectionSettings) mpReflectionSettings->ResetHistory(apRenderer);
   mvLensFlareRecords.clear();
   mpReflectionObject = nullptr;

@@ -5,18 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/CullContainerJob.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
@@ -284,6 +287,34 @@ void iRenderer::SetupRenderListForFrame() {
     mpCurrentRenderList->Setup(mfCurrentFrameTime, mpCurrentFrustum, this, IsRenderingReflection());
 }
 
+iGpuProgram* iRenderer::CreateBaseProgram(const tString& asName, std::initializer_list<const char*> alstVars) {
+  if (mpGraphics == nullptr) return nullptr;
+  cPrepParserVarContainer vars;
+  for (const char* sVar : alstVars) vars.Add(sVar);
+  iGpuProgram* pProgram =
+      mpGraphics->CreateGpuProgramFromShaders(asName, "deferred_base_vtx.vksl", "deferred_base_frag.vksl", &vars);
+  if (pProgram == nullptr) {
+    Error(kRendererLogLabel, "Renderer '%s' could not build its program '%s'\n", msName.c_str(), asName.c_str());
+    return nullptr;
+  }
+  pProgram->GetUniformBlockAsId("cVertexArguments", eRendererUniformBlock_VertexArguments);
+  return pProgram;
+}
+
+void iRenderer::CullWithoutOcclusionAndCompile(int alCompileFlags) {
+  SetupRenderListForFrame();
+  if (mpCurrentWorld && mpCurrentRenderList) {
+    if (iRenderableContainer* pManager = mpCurrentWorld->GetContainerManager()) {
+      pManager->CullAndCollectVisible(this, 0);
+    } else {
+      for (eWorldContainerType type : {eWorldContainerType_Static, eWorldContainerType_Dynamic})
+        if (iRenderableContainer* pContainer = mpCurrentWorld->GetRenderableContainer(type))
+          pContainer->CullAndCollectVisible(this, 0);
+    }
+  }
+  if (mpCurrentRenderList) mpCurrentRenderList->Compile(alCompileFlags);
+}
+
 void iRenderer::ResetStateAfterPass() {
   SetBlendMode(eMaterialBlendMode_None);
   SetChannelMode(eMaterialChannelMode_RGBA);
@@ -306,6 +337,8 @@ void iRenderer::EndRendering(bool abFrameEnd) {
       ++i;
     }
   }
+  if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
+    pData->EndOcclusionObjectFrame(this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
   if (mpCurrentWorld) {
     const void* pContainer = mpCurrentWorld->GetContainerManager();
     if (pContainer == nullptr) pContainer = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static);

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
+#include <list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,15 +27,19 @@
 namespace vyke {
 
 class cBoundingVolume;
+class cCullContainerJob;
 class cFrustum;
 class cGraphics;
 class cJobManager;
 class cMaterial;
 class cNodeAABB;
+class cOcclusionCullingData;
+struct cOcclusionObject;
 class cPrepParserVarContainer;
 class cRenderList;
 class cRenderSettings;
 class cResources;
+class cTerrain;
 class cWorld;
 class iFrameBuffer;
 class iGpuBufferObject;
@@ -43,6 +49,7 @@ class iMaterialType;
 class iMutex;
 class iOcclusionQuery;
 class iRenderable;
+class iRenderableContainer;
 class iRenderableContainerNode;
 class iTexture;
 class iVertexBuffer;
@@ -154,17 +161,22 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
     return nullptr;
   }
 
-  // Occlusion objects: a query that draws the buffer with the matrix this frame, told apart by
-  // source and custom id. Samples are -1 when no query of that source and id has a result.
+  // Occlusion objects: geometry drawn inside a query in the occlusion-object pass, told apart by
+  // source and custom id, kept in the current settings' occlusion data (none in reflections).
+  // Samples are -1 when there is no such object. With delayed queries an object submitted in one
+  // frame is read in the next.
+  virtual void AddOcclusionObject(const void* apSource, int alCustomID, iVertexBuffer* apVtxBuffer, int alIndexStart,
+                                  int alIndexCount, const cMatrixf* apMatrix, bool abDepthTest);
+  virtual int RetrieveOcclusionObject(const void* apSource, int alCustomID);
+  void RetrieveAllOcclusionObjects();
+  // Older names, kept for the callers that use them.
   virtual void AssignOcclusionObject(iRenderable* apSource, int alCustomID, iVertexBuffer* apVtxBuffer,
                                      int alIndexStart, int alIndexCount, const cMatrixf* apMatrix,
                                      bool abDepthTest) {
-    (void)apSource, (void)alCustomID, (void)apVtxBuffer, (void)alIndexStart, (void)alIndexCount;
-    (void)apMatrix, (void)abDepthTest;
+    AddOcclusionObject(apSource, alCustomID, apVtxBuffer, alIndexStart, alIndexCount, apMatrix, abDepthTest);
   }
   virtual int RetrieveOcclusionObjectSamples(iRenderable* apSource, int alCustomID) {
-    (void)apSource, (void)alCustomID;
-    return -1;
+    return RetrieveOcclusionObject(apSource, alCustomID);
   }
 
   // ---- The frame ----
@@ -187,6 +199,39 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   float* AllocateInstanceData(uint64_t alCount, uint32_t& alStart);
   iGpuBufferObject* GetSettingsUniformBuffer(bool abWanted);
   void UploadFrameGpuData();
+
+  // ---- Culling (RendererOcclusionCulling.cpp) ----
+  // Handles one object that passed a culling walk; true when it was drawn into the depth buffer.
+  using tObjectCallback = bool (*)(iRenderer* apRenderer, iRenderable* apObject);
+  // Coherent hierarchical occlusion culling within the frame. Container mask bit 1 is the
+  // container manager (or the static container), bit 2 the dynamic container. Null callbacks
+  // are the default one and no terrain callback.
+  void CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, int alContainerMask, int alRenderFlags,
+                   bool abSetupState, tObjectCallback apObjectCallback, tObjectCallback apTerrainCallback);
+  // The same trusting last frame's queries: the walk runs as cull jobs and this frame's node
+  // queries are only recorded, drawn by RenderDelayedOcclusionQueries and read next frame.
+  void CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTerrain, int alContainerMask,
+                          int alRenderFlags, float afQueryBoxExpand);
+  void RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, bool abSetFrameBuffer,
+                                     iFrameBuffer* apFrameBuffer, bool abUsePosAndSize);
+  void RenderOcclusionObjects(bool abSetFrameBuffer, iFrameBuffer* apFrameBuffer, bool abUsePosAndSize);
+  // The plain frustum walk from a node, filing what passes in the render list.
+  void CullNodeFrustumOnly(iRenderableContainerNode* apNode, int alRenderFlags);
+  // Files an occluder at once (drawing it into the depth buffer unless translucent) and any
+  // other object later.
+  static bool AddObjectAndDrawOccluder(iRenderer* apRenderer, iRenderable* apObject);
+  // Hands cull jobs out of the pool and takes them back; the pool is freed with the renderer.
+  cCullContainerJob* GetCullJob(iRenderableContainerNode* apNode, cFrustum* apFrustum, int alRenderFlags,
+                                bool abCollectNodes);
+  void ReturnCullJob(cCullContainerJob* apJob);
+  size_t GetCullJobPoolSize() const { return mvFreeCullJobs.size(); }
+  // The shadow casters of a light's frustum, for worlds with or without a container manager.
+  // Null out is the renderer's own vector. False when none was found and the light casts no
+  // terrain shadow.
+  bool CollectShadowCasters(iLight* apLight, cFrustum* apFrustum, int alObjectFilter,
+                            std::vector<iRenderable*>* apOut, bool abUseFrustumPlanes,
+                            std::vector<cPlanef>* apPlanes, float afMinRadius);
+  std::vector<iRenderable*>& GetDefaultVisibleObjects() { return mvDefaultVisibleObjects; }
 
   // ---- Occlusion queries ----
   iOcclusionQuery* GetOcclusionQuery();
@@ -335,6 +380,29 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   static inline int mlRenderFrameCount = 0;
 
   void ResetStateAfterPass();
+  // The plain frustum walk over the world's container manager, or its static and dynamic
+  // containers, then the render list compiled with the flags on this thread.
+  void CullWithoutOcclusionAndCompile(int alCompileFlags);
+  // A program of "deferred_base_vtx.vksl" and "deferred_base_frag.vksl" with the variables
+  // (empty values) and the matrix block at 0; null, with an error, when it cannot be built.
+  iGpuProgram* CreateBaseProgram(const tString& asName, std::initializer_list<const char*> alstVars);
+
+  // The walk steps of the occlusion culling.
+  struct cNodeQueue;
+  struct cNodeQueryQueue;
+  void UpdateChildNearPlaneFlags(iRenderableContainerNode* apNode);
+  void PushChildNodes(cNodeQueue& aQueue, iRenderableContainerNode* apNode, int alRenderFlags);
+  int RenderNodeObjects(iRenderableContainerNode* apNode, tObjectCallback apObjectCallback, int alRenderFlags,
+                        tObjectCallback apTerrainCallback);
+  void IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn);
+  void MarkNodeAndAncestorsVisible(cOcclusionCullingData* apData, iRenderableContainerNode* apNode);
+  void AddDelayedNodeQueries(const std::list<iRenderableContainerNode*>& alstNodes, cOcclusionCullingData* apData,
+                             float afExpand);
+  void AddDelayedNodeQuery(iRenderableContainerNode* apNode, cOcclusionCullingData* apData, float afExpand);
+  // The containers a walk takes part in by the mask: the manager or the static container for
+  // bit 1, the dynamic container for bit 2.
+  void GetCullContainers(int alContainerMask, std::vector<iRenderableContainer*>& avContainers) const;
+  void ReadLastFrameQueries(cOcclusionCullingData* apData);
   // Hands the frame's time, frustum and reflection flag to the render list.
   void SetupRenderListForFrame();
 
@@ -400,6 +468,16 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   int mlOcclusionQueriesInUse = 0;
   std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;
   std::vector<iOcclusionQuery*> mvOcclusionQueriesToRelease;
+  std::vector<std::unique_ptr<cCullContainerJob>> mvCullJobs;
+  std::vector<cCullContainerJob*> mvFreeCullJobs;
+  std::vector<cOcclusionObject*> mvSortedOcclusionObjects;
+  std::vector<iRenderable*> mvDefaultVisibleObjects;
+  // Prepared by CollectShadowCasters for the containers' collecting walk; main thread only.
+  bool mbShadowCasterPlanesActive = false;
+  std::vector<cPlanef> mvShadowCasterPlanes;
+  cFrustum* mpShadowCasterCameraFrustum = nullptr;
+  std::vector<int> mvShadowCasterCameraPlanes;
+  bool mbShadowOriginBehindNearPlane = false;
   std::vector<cShadowMapRecord*> mvShadowMapPools[kShadowMapPoolNum];
   cMatrixf m_mtxSkyBoxProjection;
 

@@ -111,6 +111,8 @@ void iRenderer::DrawRenderableImmediately(iRenderable* apObject, cFrustum* apFru
   SetProgramForRenderable(mode, apObject);
   SetModelMatrix(apFrustum ? apObject->GetModelMatrix(apFrustum) : apObject->mpModelMatrix);
   SetVertexBuffer(apObject->GetVertexBuffer());
+  // The program reads this object's matrices from the block, not those of the last draw.
+  UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, GetCurrentGpuProgram());
   DrawCurrentRenderable(mode, apObject, -1);
 }
 

@@ -133,10 +133,36 @@ bool iRenderer::CheckBoxAgainstClipPlanes(const cNodeAABB& aBox, bool abTestFog)
 }
 
 bool iRenderer::ShadowCasterPlaneTest(iRenderable* apObject, const std::vector<cPlanef>* apPlanes) {
-  // The per-light preparation (the camera planes a caster must reach) comes with the shadow
-  // collection; until then only a given plane set decides.
-  if (apPlanes == nullptr || apObject == nullptr) return true;
-  return CollideBVAgainstPlanes(*apPlanes, apObject->GetRenderBV()) != eCollision_Outside;
+  if (apObject == nullptr) return true;
+  // Cull jobs hand their own planes; only the collection on the main thread reads the prepared ones.
+  if (apPlanes == nullptr) {
+    if (!mbShadowCasterPlanesActive) return true;
+    apPlanes = &mvShadowCasterPlanes;
+  }
+  cBoundingVolume* pBV = apObject->GetRenderBV();
+  if (!apPlanes->empty() && CollideBVAgainstPlanes(*apPlanes, pBV) == eCollision_Outside) return false;
+  if (mvShadowCasterCameraPlanes.empty() || mpShadowCasterCameraFrustum == nullptr || mbShadowOriginBehindNearPlane)
+    return true;
+  if (pBV == nullptr) return false;
+  const cVector3f vCentre = pBV->GetWorldCenter();
+  const float fRadius = pBV->GetRadius();
+  size_t lCounted = 0;
+  for (int lPlane : mvShadowCasterCameraPlanes) {
+    const float fDist = PlaneDist(mpShadowCasterCameraFrustum->GetPlane(static_cast<eFrustumPlane>(lPlane)), vCentre);
+    if (fDist > fRadius) ++lCounted;
+    else if (fDist < -fRadius) return false;
+  }
+  if (lCounted == mvShadowCasterCameraPlanes.size()) return true;
+  cVector3f vCorners[8];
+  BoxCorners(pBV->GetMin(), pBV->GetMax(), vCorners);
+  for (int lPlane : mvShadowCasterCameraPlanes) {
+    const cPlanef& plane = mpShadowCasterCameraFrustum->GetPlane(static_cast<eFrustumPlane>(lPlane));
+    bool bAnyInFront = false;
+    for (const cVector3f& v : vCorners)
+      if (PlaneDist(plane, v) > 0) bAnyInFront = true;
+    if (!bAnyInFront) return false;
+  }
+  return true;
 }
 
 void iRenderer::AddObjectToRenderList(iRenderable* apObject) {

@@ -18,6 +18,7 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/RendererSimple.h"
+#include "engine/graphics/RendererWireFrame.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
@@ -606,6 +607,23 @@ TEST(RendererFrameTest, UniformBlocksAreWrittenOncePerKeyAndNeverPastTheSettings
   EXPECT_EQ(pBuffer->mlFlushes, 1);
   EXPECT_EQ(capture.Count("ERROR: Ran out of uniform buffer data (1500 / 1000). Tell a programmer!\n"), 1);
   renderer.EndRendering(true);
+}
+
+// A renderer that cannot build its programs says so instead of drawing nothing in silence.
+TEST(RendererLoadTest, ARendererWhoseProgramsCannotBeBuiltSaysSo) {
+  cGraphics graphics(nullptr, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<iRenderer> pRenderer;
+    if (i == 0) pRenderer = std::make_unique<cRendererSimple>(&graphics, nullptr, nullptr);
+    else pRenderer = std::make_unique<cRendererWireFrame>(&graphics, nullptr, nullptr);
+    test::cLogCapture capture;
+    pRenderer->LoadData();
+    EXPECT_EQ(capture.Count("WARNING: Renderer '" + pRenderer->GetName() + "' is missing programs and draws nothing\n"), 1)
+        << pRenderer->GetName();
+    EXPECT_EQ(capture.Count("ERROR: Renderer '" + pRenderer->GetName() + "' could not build its program 'DiffuseShader'\n"),
+              i == 0 ? 1 : 2)
+        << pRenderer->GetName();
+  }
 }
 
 // Without its unit box a renderer cannot run: making one ends the program with the error.

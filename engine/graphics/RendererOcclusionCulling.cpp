@@ -1,0 +1,604 @@
+// Deciding what a frame draws from the world's containers: the plain frustum walk, coherent
+// hierarchical occlusion culling within the frame or trusting the last frame's queries, the
+// delayed node queries and the occlusion objects other code asked for.
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <set>
+
+#include "engine/graphics/CullContainerJob.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/OcclusionCullingData.h"
+#include "engine/graphics/OcclusionQuery.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RenderableContainerNode.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kMaxOcclusionPlanes = 32;
+constexpr int kMaxDelayedFirstQueries = 256;
+constexpr int kMaxDelayedSecondQueries = 255;
+constexpr int kSmallQueryBoxPixels = 32;
+
+int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
+
+// Nodes with fewer occlusion planes between them and the camera first, then nodes the near
+// plane cuts, then the nearest; equal keys keep the order they came in (multiset insertion).
+struct cNodeQueueLess {
+  bool operator()(const iRenderableContainerNode* apA, const iRenderableContainerNode* apB) const {
+    if (apA->mlOcclusionPlaneMask != apB->mlOcclusionPlaneMask)
+      return apA->mlOcclusionPlaneMask < apB->mlOcclusionPlaneMask;
+    if (apA->mbNearPlaneInside != apB->mbNearPlaneInside) return apA->mbNearPlaneInside;
+    return apA->mfViewDepth > apB->mfViewDepth;
+  }
+};
+
+struct cNodeQueryRecord {
+  iRenderableContainerNode* mpNode;
+  iOcclusionQuery* mpQuery;
+  bool mbObjectsDrawn;
+  std::chrono::steady_clock::time_point mIssued;
+};
+
+}  // namespace
+
+struct iRenderer::cNodeQueue : std::multiset<iRenderableContainerNode*, cNodeQueueLess> {};
+struct iRenderer::cNodeQueryQueue : std::deque<cNodeQueryRecord> {};
+
+//------------------------------------------------------------------------------------------------
+// The plain frustum walk
+
+void iRenderer::CullNodeFrustumOnly(iRenderableContainerNode* apNode, int alRenderFlags) {
+  if (apNode == nullptr || mpCurrentFrustum == nullptr) return;
+  apNode->UpdateBeforeUse();
+  eCollision collision;
+  iRenderableContainerNode* pParent = apNode->mpParent;
+  if (pParent == nullptr || pParent->mFrustumCollision == eCollision_Intersect)
+    collision = mpCurrentFrustum->CollideNode(apNode);
+  else
+    collision = pParent->mFrustumCollision;
+  apNode->mFrustumCollision = collision;
+  if (collision == eCollision_Outside) return;
+  if (!CheckBoxAgainstClipPlanes(*apNode, apNode->mbAllCulledByFog)) return;
+
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) CullNodeFrustumOnly(pChild, alRenderFlags);
+  for (iRenderable* pObject : apNode->mlstObjects) {
+    if (!CheckRenderableIsVisible(pObject, alRenderFlags)) continue;
+    if (collision == eCollision_Inside || pObject->CollidesWithFrustum(mpCurrentFrustum))
+      mpCurrentRenderList->AddObject(pObject);
+  }
+}
+
+//------------------------------------------------------------------------------------------------
+// Walk steps
+
+bool iRenderer::AddObjectAndDrawOccluder(iRenderer* apRenderer, iRenderable* apObject) {
+  cRenderList* pList = apRenderer->GetCurrentRenderList();
+  const bool bOccluder = apObject->IsOccluder();
+  if (bOccluder) pList->AddObject(apObject);
+  else pList->AddObjectLater(apObject);
+  cMaterial* pMaterial = apObject->GetMaterial();
+  if (!bOccluder || pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
+    return false;
+  // The occluder must reach the depth buffer the node queries test against.
+  apRenderer->SetDepthTestActive(true);
+  apRenderer->SetDepthWriteActive(true);
+  apRenderer->DrawRenderableImmediately(apObject, nullptr);
+  return true;
+}
+
+void iRenderer::UpdateChildNearPlaneFlags(iRenderableContainerNode* apNode) {
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes)
+    pChild->mbNearPlaneInside = mpCurrentFrustum->CheckNodeNearPlaneIntersection(pChild, 0);
+}
+
+void iRenderer::PushChildNodes(cNodeQueue& aQueue, iRenderableContainerNode* apNode, int alRenderFlags) {
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
+  const int lPlanes = mpCurrentWorld ? std::min(mpCurrentWorld->GetSortPlaneNum(), kMaxOcclusionPlanes) : 0;
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) {
+    pChild->UpdateBeforeUse();
+    if (pChild->mbPruneWhenEmpty &&
+        (!pChild->mbHasVisibleObjects || (pChild->mlRenderFlags & alRenderFlags) != alRenderFlags))
+      continue;
+    eCollision collision = eCollision_Inside;
+    if (apNode->mFrustumCollision != eCollision_Inside) {
+      collision = mpCurrentFrustum->CollideNode(pChild);
+      if (collision == eCollision_Outside) continue;
+    }
+    if (!CheckBoxAgainstClipPlanes(*pChild, pChild->mbAllCulledByFog)) continue;
+    const bool bNearPlane = mpCurrentFrustum->CheckNodeNearPlaneIntersection(pChild, 0);
+    pChild->mFrustumCollision = collision;
+
+    uint32_t lMask = 0;
+    for (int i = 0; i < lPlanes; ++i) {
+      const cPlanef plane = mpCurrentWorld->GetSortPlane(i);
+      const bool bCameraSide = cMath::PlaneToPointDist(plane, vCamera) >= 0;
+      const bool bNodeSide = cMath::PlaneToPointDist(plane, pChild->mvCenter) >= 0;
+      if (bCameraSide != bNodeSide) lMask |= 1u << i;
+    }
+    pChild->mlOcclusionPlaneMask = lMask;
+
+    if (bNearPlane) {
+      pChild->mfViewDepth = cMath::MatrixMul(mtxView, pChild->mvCenter).z;
+      pChild->mbNearPlaneInside = true;
+    } else {
+      const cVector3f vNearest(std::clamp(vCamera.x, pChild->mvMin.x, pChild->mvMax.x),
+                               std::clamp(vCamera.y, pChild->mvMin.y, pChild->mvMax.y),
+                               std::clamp(vCamera.z, pChild->mvMin.z, pChild->mvMax.z));
+      pChild->mfViewDepth = cMath::MatrixMul(mtxView, vNearest).z;
+      pChild->mbNearPlaneInside = false;
+    }
+    aQueue.insert(pChild);
+  }
+}
+
+int iRenderer::RenderNodeObjects(iRenderableContainerNode* apNode, tObjectCallback apObjectCallback,
+                                 int alRenderFlags, tObjectCallback apTerrainCallback) {
+  const int lWalk = iRenderableContainer::GetWalkCount();
+  int lDrawn = 0;
+  for (iRenderable* pObject : apNode->mlstObjects) {
+    if (pObject->mlCullPassCount == lWalk) continue;
+    pObject->mlCullPassCount = lWalk;
+    if (pObject->GetRenderType() == eRenderableType_TerrainPatch) {
+      if (apTerrainCallback && apTerrainCallback(this, pObject)) ++lDrawn;
+      continue;
+    }
+    if (!CheckRenderableIsVisible(pObject, alRenderFlags)) continue;
+    if (apNode->mFrustumCollision != eCollision_Inside && !pObject->CollidesWithFrustum(mpCurrentFrustum)) continue;
+    if (apObjectCallback(this, pObject)) ++lDrawn;
+  }
+  return lDrawn;
+}
+
+void iRenderer::IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn) {
+  iOcclusionQuery* pQuery = GetOcclusionQuery();
+  if (mpCurrentSettings->mbLog) Log("CHC: Testing query %d on node: %d\n", AddressForLog(pQuery), AddressForLog(apNode));
+  // Both faces: a box seen from inside, or one whose faces wind the other way, still counts
+  // the samples of its near side.
+  SetCullActive(false);
+  RenderNodeOcclusionBox(apNode, pQuery);
+  SetCullActive(true);
+  // The box is drawn through the view matrix; objects drawn next need the camera's own.
+  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
+  aQueue.push_back({apNode, pQuery, abObjectsDrawn, std::chrono::steady_clock::now()});
+}
+
+void iRenderer::MarkNodeAndAncestorsVisible(cOcclusionCullingData* apData, iRenderableContainerNode* apNode) {
+  for (iRenderableContainerNode* pNode = apNode; pNode; pNode = pNode->mpParent) apData->AddVisibleNode(pNode);
+}
+
+void iRenderer::GetCullContainers(int alContainerMask, std::vector<iRenderableContainer*>& avContainers) const {
+  avContainers.clear();
+  if (mpCurrentWorld == nullptr) return;
+  if (cRenderableContainer_Manager* pManager = mpCurrentWorld->GetContainerManager()) {
+    if (alContainerMask & 1) avContainers.push_back(pManager);
+    return;
+  }
+  if (alContainerMask & 1)
+    if (iRenderableContainer* p = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static))
+      avContainers.push_back(p);
+  if (alContainerMask & 2)
+    if (iRenderableContainer* p = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Dynamic))
+      avContainers.push_back(p);
+}
+
+//------------------------------------------------------------------------------------------------
+// Immediate variant
+
+void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, int alContainerMask,
+                            int alRenderFlags, bool abSetupState, tObjectCallback apObjectCallback,
+                            tObjectCallback apTerrainCallback) {
+  (void)apTerrain;  // terrain patches come through the terrain-patch callback once the terrain files them
+  if (apData == nullptr || mpCurrentFrustum == nullptr || mpCurrentSettings == nullptr ||
+      mpCurrentRenderList == nullptr)
+    return;
+  if (apObjectCallback == nullptr) apObjectCallback = &iRenderer::AddObjectAndDrawOccluder;
+  const bool bLog = mpCurrentSettings->mbLog;
+  if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "CHC_Culling");
+  if (abSetupState) {
+    SetDepthTestActive(true);
+    SetDepthWriteActive(false);
+    SetBlendMode(eMaterialBlendMode_None);
+    SetChannelMode(eMaterialChannelMode_None);
+    SetTextureRange(nullptr, 0);
+  }
+  iRenderableContainer::IncreaseWalkCount();
+
+  std::vector<iRenderableContainer*> vContainers;
+  GetCullContainers(alContainerMask, vContainers);
+  mpCurrentSettings->mlOcclusionQueryCount = 0;
+  apData->BeginFrame();
+  for (iRenderableContainer* pContainer : vContainers) pContainer->UpdateDirtyNodes();
+
+  cNodeQueue queue;
+  for (iRenderableContainer* pContainer : vContainers) {
+    iRenderableContainerNode* pRoot = pContainer->GetRoot();
+    if (pRoot == nullptr) continue;
+    pRoot->UpdateBeforeUse();
+    pRoot->mbNearPlaneInside = true;
+    pRoot->mFrustumCollision = mpCurrentFrustum->CollideNode(pRoot);
+    if (pRoot->mFrustumCollision == eCollision_Outside) continue;
+    queue.insert(pRoot);
+  }
+  for (iRenderableContainerNode* pNode : queue) UpdateChildNearPlaneFlags(pNode);
+
+  cNodeQueryQueue pending;
+  int lLeft = mpCurrentSettings->mlMinimumObjectsBeforeOcclusionTesting;
+  bool bFlushed = true;
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  auto flush = [&] {
+    if (!bFlushed && pLowLevel) pLowLevel->FlushRendering();
+    bFlushed = true;
+  };
+  const auto waitLimit = std::chrono::milliseconds(cOcclusionCullingData::GetResultWaitLimitMs());
+
+  for (;;) {
+    if (!queue.empty()) {
+      iRenderableContainerNode* pNode = *queue.begin();
+      queue.erase(queue.begin());
+      const bool bVisibleBefore = apData->WasNodeVisible(pNode);
+      if (pNode->mbNearPlaneInside || lLeft > 0 || (bVisibleBefore && !pNode->mlstChildNodes.empty())) {
+        if (bLog) {
+          if (lLeft < 1)
+            Log("CHC: Near plane inside node %d, pushing children and rendering nodes!\n", AddressForLog(pNode));
+          else
+            Log("CHC: Rendered objects left: %d node %d, pushing children and rendering nodes!\n", lLeft,
+                AddressForLog(pNode));
+        }
+        PushChildNodes(queue, pNode, alRenderFlags);
+        lLeft -= RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
+      } else {
+        const bool bDrawNow = pNode->mlstChildNodes.empty() && bVisibleBefore;
+        IssueNodeQuery(pending, pNode, bDrawNow);
+        if (bDrawNow) RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
+        bFlushed = false;
+      }
+      if (queue.empty()) {
+        if (pending.empty()) break;
+        flush();
+      }
+    } else {
+      if (pending.empty()) break;
+      flush();
+    }
+
+    if (pending.empty()) continue;
+    cNodeQueryRecord& record = pending.front();
+    int lSamples;
+    if (record.mpQuery == nullptr) {
+      // No query could be made: the node is drawn as if it passed.
+      lSamples = cOcclusionCullingData::kTimedOutSampleCount;
+    } else if (record.mpQuery->FetchResults()) {
+      lSamples = record.mpQuery->GetSampleCount();
+      ReleaseOcclusionQuery(record.mpQuery);
+    } else if (std::chrono::steady_clock::now() - record.mIssued > waitLimit) {
+      // A device that never answers must not hang the frame: the node counts as visible.
+      lSamples = cOcclusionCullingData::kTimedOutSampleCount;
+      AddOcclusionQueryToRelease(record.mpQuery);
+    } else {
+      mpCurrentRenderList->AddPendingObjects();
+      continue;
+    }
+    const cNodeQueryRecord done = record;
+    pending.pop_front();
+    if (bLog)
+      Log("CHC: Fetching query %d on node: %d, samples: %d\n", AddressForLog(done.mpQuery), AddressForLog(done.mpNode),
+          lSamples);
+    if (lSamples > mpCurrentSettings->mlSampleVisibilityLimit) {
+      if (bLog) Log("CHC: Rendering objects in node %d\n", AddressForLog(done.mpNode));
+      MarkNodeAndAncestorsVisible(apData, done.mpNode);
+      PushChildNodes(queue, done.mpNode, alRenderFlags);
+      if (!done.mbObjectsDrawn) RenderNodeObjects(done.mpNode, apObjectCallback, alRenderFlags, apTerrainCallback);
+    } else if (bLog) {
+      Log("CHC: Skipping node %d\n", AddressForLog(done.mpNode));
+    }
+  }
+
+  mpCurrentRenderList->AddPendingObjects();
+  if (mpCurrentWorld && mpCurrentWorld->GetDetailMeshes())
+    mpCurrentWorld->GetDetailMeshes()->UpdateVisibility(mpCurrentFrustum);
+  if (bLog) Log("----------\n");
+}
+
+//------------------------------------------------------------------------------------------------
+// Delayed variant
+
+void iRenderer::ReadLastFrameQueries(cOcclusionCullingData* apData) {
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
+    if (record.mpQuery == nullptr) {
+      apData->AddTestedNode(record.mpNode, true, record.mlGeneration);
+      continue;
+    }
+    const int lSamples = cOcclusionCullingData::WaitForSampleCount(record.mpQuery, this);
+    if (record.mpSecondQuery) {
+      const int lAllSamples = cOcclusionCullingData::WaitForSampleCount(record.mpSecondQuery, this);
+      // A box that covers too few samples to judge is left untested.
+      if (lAllSamples > lLimit) apData->AddTestedNode(record.mpNode, lSamples > lLimit, record.mlGeneration);
+      cOcclusionCullingData::ReleaseQuery(record.mpSecondQuery, this);
+    } else {
+      apData->AddTestedNode(record.mpNode, lSamples > lLimit, record.mlGeneration);
+    }
+    cOcclusionCullingData::ReleaseQuery(record.mpQuery, this);
+  }
+}
+
+namespace {
+
+void MarkOccludedLastFrame(iRenderableContainerNode* apNode, const cOcclusionCullingData* apData) {
+  apNode->mbOccludedLastFrame =
+      apData->WasNodeTested(apNode, apNode->mlGeneration) && !const_cast<cOcclusionCullingData*>(apData)->WasNodeVisible(apNode);
+  if (apNode->mbOccludedLastFrame) return;
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) MarkOccludedLastFrame(pChild, apData);
+}
+
+}  // namespace
+
+void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTerrain, int alContainerMask,
+                                   int alRenderFlags, float afQueryBoxExpand) {
+  (void)apTerrain;
+  if (apData == nullptr || mpCurrentFrustum == nullptr || mpCurrentSettings == nullptr ||
+      mpCurrentRenderList == nullptr)
+    return;
+  const bool bLog = mpCurrentSettings->mbLog;
+  if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "CHC_Culling_Delayed");
+  iRenderableContainer::IncreaseWalkCount();
+
+  std::vector<iRenderableContainer*> vContainers;
+  GetCullContainers(alContainerMask, vContainers);
+  for (iRenderableContainer* pContainer : vContainers) pContainer->UpdateDirtyNodes();
+
+  std::vector<iRenderableContainerNode*> vRoots, vTopNodes;
+  cRenderableContainer_Manager* pManager = mpCurrentWorld ? mpCurrentWorld->GetContainerManager() : nullptr;
+  for (iRenderableContainer* pContainer : vContainers) {
+    iRenderableContainerNode* pRoot = pContainer->GetRoot();
+    if (pRoot == nullptr) continue;
+    vRoots.push_back(pRoot);
+    if (pContainer == pManager) {
+      for (iRenderableContainerNode* pChild : pRoot->mlstChildNodes) {
+        pChild->mbNearPlaneInside = true;
+        vTopNodes.push_back(pChild);
+      }
+    } else {
+      pRoot->mbNearPlaneInside = true;
+      vTopNodes.push_back(pRoot);
+    }
+  }
+
+  const void* pContainerNow = pManager;
+  if (pContainerNow == nullptr && mpCurrentWorld)
+    pContainerNow = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static);
+  if (pContainerNow != nullptr && pContainerNow == mpCurrentSettings->mpLastContainer) {
+    ReadLastFrameQueries(apData);
+  } else {
+    // Records of another world's nodes say nothing about these.
+    if (mpCurrentSettings->mpOcclusionCullingData)
+      mpCurrentSettings->mpOcclusionCullingData->ReleaseOcclusionObjectQueries(
+          this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
+    for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
+      cOcclusionCullingData::ReleaseQuery(record.mpQuery, this);
+      cOcclusionCullingData::ReleaseQuery(record.mpSecondQuery, this);
+    }
+  }
+  apData->GetPendingQueries().clear();
+
+  mpCurrentSettings->mlOcclusionQueryCount = 0;
+  apData->BeginFrame();
+  for (iRenderableContainerNode* pRoot : vRoots) UpdateChildNearPlaneFlags(pRoot);
+
+  std::vector<cCullContainerJob*> vJobs;
+  for (iRenderableContainerNode* pTop : vTopNodes) {
+    MarkOccludedLastFrame(pTop, apData);
+    cCullContainerJob* pJob = GetCullJob(pTop, mpCurrentFrustum, alRenderFlags, true);
+    vJobs.push_back(pJob);
+    if (mpJobManager) mpJobManager->AddJob(pJob, false);
+  }
+  if (mpJobManager) {
+    mpJobManager->StartJobs();
+    mpJobManager->WaitForAllJobs();
+  } else {
+    for (cCullContainerJob* pJob : vJobs) pJob->Execute(0);
+  }
+
+  const int lWalk = iRenderableContainer::IncreaseWalkCount();
+  for (cCullContainerJob* pJob : vJobs) {
+    for (iRenderable* pObject : pJob->mvObjects) {
+      if (pObject->mlCullPassCount == lWalk) continue;
+      pObject->mlCullPassCount = lWalk;
+      if (CheckRenderableIsVisible(pObject, alRenderFlags)) mpCurrentRenderList->AddObjectLater(pObject);
+    }
+    AddDelayedNodeQueries(pJob->mlstNodes, apData, afQueryBoxExpand);
+    ReturnCullJob(pJob);
+  }
+
+  mpCurrentRenderList->AddPendingObjects();
+  if (mpCurrentWorld && mpCurrentWorld->GetDetailMeshes())
+    mpCurrentWorld->GetDetailMeshes()->UpdateVisibility(mpCurrentFrustum);
+  if (bLog) Log("----------\n");
+}
+
+void iRenderer::AddDelayedNodeQueries(const std::list<iRenderableContainerNode*>& alstNodes,
+                                      cOcclusionCullingData* apData, float afExpand) {
+  for (iRenderableContainerNode* pNode : alstNodes) {
+    if (mpCurrentFrustum->CheckNodeNearPlaneIntersection(pNode, afExpand) || pNode->mlstObjects.empty())
+      apData->AddPendingQuery(pNode, nullptr, nullptr, cMatrixf_Identity, pNode->mlGeneration);
+    else
+      AddDelayedNodeQuery(pNode, apData, afExpand);
+  }
+}
+
+void iRenderer::AddDelayedNodeQuery(iRenderableContainerNode* apNode, cOcclusionCullingData* apData,
+                                    float afExpand) {
+  const cVector3f vSize = apNode->GetSize() + cVector3f(afExpand);
+  cMatrixf mtxBox = cMath::MatrixScale(vSize);
+  if (const cMatrixf* pTransform = apNode->GetBoxTransform()) mtxBox = cMath::MatrixMul(*pTransform, mtxBox);
+  mtxBox.SetTranslation((apNode->mvMin + apNode->mvMax) * 0.5f);
+
+  iOcclusionQuery* pSecond = nullptr;
+  if (apNode->mFrustumCollision == eCollision_Intersect) {
+    cVector3f vMin, vMax;
+    if (!cMath::GetNormalizedClipRectFromBoxCorners(vMin, vMax, apNode->mvCorners, 8, *mpCurrentFrustum,
+                                                    mfTanHalfFov))
+      return;
+    const cRect2l rect = cMath::GetClipRectFromNormalizedMinMax(vMin, vMax, GetRenderTargetSize());
+    const int lSmaller = std::min(rect.w, rect.h);
+    if (lSmaller <= 0) return;
+    if (lSmaller < kSmallQueryBoxPixels && mlDelayedQueryCount < kMaxDelayedSecondQueries) {
+      pSecond = GetOcclusionQuery();
+      if (pSecond) ++mlDelayedQueryCount;
+    }
+  }
+  iOcclusionQuery* pFirst = nullptr;
+  if (mlDelayedQueryCount < kMaxDelayedFirstQueries) {
+    pFirst = GetOcclusionQuery();
+    if (pFirst) ++mlDelayedQueryCount;
+  }
+  apData->AddPendingQuery(apNode, pFirst, pSecond, mtxBox, apNode->mlGeneration);
+}
+
+void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, bool abSetFrameBuffer,
+                                              iFrameBuffer* apFrameBuffer, bool abUsePosAndSize) {
+  if (apData == nullptr || apData->GetPendingQueries().empty() || mpCurrentFrustum == nullptr) return;
+  if (abSetFrameBuffer) SetFrameBuffer(apFrameBuffer, abUsePosAndSize, true);
+  const bool bLog = mpCurrentSettings && mpCurrentSettings->mbLog;
+  if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "DelayedOcclusionCullingQueries");
+  SetVertexBuffer(nullptr);
+  SetDepthTestActive(true);
+  SetDepthWriteActive(false);
+  SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  SetBlendMode(eMaterialBlendMode_None);
+  SetChannelMode(eMaterialChannelMode_None);
+  SetVertexBuffer(mpShapeBox);
+  SetGpuProgram(mpDepthOnlyProgram);
+  SetModelMatrix(nullptr);
+  // Both faces, as for the immediate queries.
+  SetCullActive(false);
+
+  const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
+  bool bAnySecond = false;
+  for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
+    if (record.mpSecondQuery) bAnySecond = true;
+    if (record.mpQuery == nullptr) continue;
+    SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    record.mpQuery->Begin();
+    DrawCurrent();
+    record.mpQuery->End();
+    if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
+  }
+  if (bAnySecond) {
+    SetDepthTestActive(false);
+    for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
+      if (record.mpSecondQuery == nullptr) continue;
+      SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
+      UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+      record.mpSecondQuery->Begin();
+      DrawCurrent();
+      record.mpSecondQuery->End();
+      if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
+    }
+  }
+  SetViewMatrix(mtxView);
+  SetCullActive(true);
+  SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  SetChannelMode(eMaterialChannelMode_RGBA);
+  SetDepthTestActive(true);
+  if (bLog) Log("----------\n");
+}
+
+//------------------------------------------------------------------------------------------------
+// Occlusion objects
+
+void iRenderer::AddOcclusionObject(const void* apSource, int alCustomID, iVertexBuffer* apVtxBuffer,
+                                   int alIndexStart, int alIndexCount, const cMatrixf* apMatrix, bool abDepthTest) {
+  if (mpCurrentSettings == nullptr) return;
+  if (mpCurrentSettings->mbLog)
+    Log("  Creating occlusion object from source %d with custom ID: %d . VtxBuffer: %d Matrix: %d Depthtest: %d\n",
+        AddressForLog(apSource), alCustomID, AddressForLog(apVtxBuffer), AddressForLog(apMatrix),
+        abDepthTest ? 1 : 0);
+  if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
+    pData->AddOcclusionObject(this, apSource, alCustomID, apVtxBuffer, alIndexStart, alIndexCount, apMatrix,
+                              abDepthTest);
+}
+
+int iRenderer::RetrieveOcclusionObject(const void* apSource, int alCustomID) {
+  if (mpCurrentSettings == nullptr) return -1;
+  int lSamples = -1;
+  if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
+    lSamples = pData->GetOcclusionObjectSamples(this, apSource, alCustomID,
+                                                mpCurrentSettings->mbUseDelayedOcclusionQueries);
+  if (mpCurrentSettings->mbLog)
+    Log("  Retrieved %d samples from occlusion object with source %d and custom ID: %d.\n", lSamples,
+        AddressForLog(apSource), alCustomID);
+  return lSamples;
+}
+
+void iRenderer::RetrieveAllOcclusionObjects() {
+  if (mpCurrentSettings == nullptr) return;
+  if (mpCurrentSettings->mbLog) Log("  Retrieving sample count for all active occlusion queries.\n");
+  if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
+    pData->RetrieveAllOcclusionObjectSamples(this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
+}
+
+void iRenderer::RenderOcclusionObjects(bool abSetFrameBuffer, iFrameBuffer* apFrameBuffer, bool abUsePosAndSize) {
+  if (mpCurrentSettings == nullptr || mpCurrentRenderList == nullptr) return;
+  cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get();
+  if (pData == nullptr) return;
+  for (iRenderable* pObject : mpCurrentRenderList->mvOcclusionQueryObjects) pObject->AssignOcclusionQuery(this);
+  cOcclusionCullingData::tOcclusionObjectMap& mapObjects = pData->GetOcclusionObjectMap(false);
+  if (mapObjects.empty()) return;
+  if (abSetFrameBuffer) SetFrameBuffer(apFrameBuffer, abUsePosAndSize, true);
+  mpCurrentSettings->mlOcclusionQueryCount += static_cast<int>(mapObjects.size());
+  const bool bLog = mpCurrentSettings->mbLog;
+  if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "OcclusionObjects");
+
+  mvSortedOcclusionObjects.clear();
+  for (auto& entry : mapObjects) mvSortedOcclusionObjects.push_back(entry.second);
+  std::stable_sort(mvSortedOcclusionObjects.begin(), mvSortedOcclusionObjects.end(),
+                   [](const cOcclusionObject* a, const cOcclusionObject* b) {
+                     if (a->mpVtxBuffer != b->mpVtxBuffer) return std::less<const void*>()(a->mpVtxBuffer, b->mpVtxBuffer);
+                     if (a->mbDepthTest != b->mbDepthTest) return a->mbDepthTest;
+                     return std::less<const void*>()(a->mpMatrix, b->mpMatrix);
+                   });
+
+  SetVertexBuffer(nullptr);
+  SetDepthTestActive(true);
+  SetDepthWriteActive(false);
+  SetBlendMode(eMaterialBlendMode_None);
+  SetChannelMode(eMaterialChannelMode_None);
+  SetGpuProgram(mpDepthOnlyProgram);
+  for (cOcclusionObject* pObject : mvSortedOcclusionObjects) {
+    SetDepthTestFunc(pObject->mbDepthTest ? eDepthTestFunc_LessOrEqual : eDepthTestFunc_Always);
+    SetModelMatrix(pObject->mpMatrix);
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    SetVertexBuffer(pObject->mpVtxBuffer);
+    if (pObject->mpQuery) pObject->mpQuery->Begin();
+    if (pObject->mpVtxBuffer) DrawCurrent(eVertexBufferDrawType_LastEnum, pObject->mlIndexStart, pObject->mlIndexCount);
+    if (pObject->mpQuery) pObject->mpQuery->End();
+  }
+  if (!mpCurrentSettings->mbUseDelayedOcclusionQueries)
+    if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
+  SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  SetChannelMode(eMaterialChannelMode_RGBA);
+  if (bLog) Log("----------\n");
+}
+
+}  // namespace vyke

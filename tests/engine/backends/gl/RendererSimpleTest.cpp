@@ -1,0 +1,177 @@
+// The simple and wire-frame renderers draw a compiled world end to end on the real device:
+// culled, listed, sorted and drawn unlit into the target. Pixels are read back and compared
+// with the texels and the quads' projected edges.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr float kFov = 1.0471976f;  // 60 degrees
+const unsigned char kFront[4] = {64, 128, 192, 255};
+const unsigned char kBack[4] = {200, 40, 40, 255};
+
+struct cPixel {
+  int r, g, b;
+};
+cPixel ReadPixel(int alX, int alY) {
+  unsigned char v[4] = {};
+  glReadPixels(alX, alY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
+  return {v[0], v[1], v[2]};
+}
+bool Near(const cPixel& aPixel, const unsigned char* apColor) {
+  return std::abs(aPixel.r - apColor[0]) <= 2 && std::abs(aPixel.g - apColor[1]) <= 2 &&
+         std::abs(aPixel.b - apColor[2]) <= 2;
+}
+
+class RendererSimpleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "RendererSimpleTest"); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+
+  iTexture* MakeTexture(const std::string& asName, const unsigned char* apColor, bool abLeftHalfClear) {
+    std::vector<unsigned char> vPixels;
+    for (int i = 0; i < 16; ++i) {
+      vPixels.insert(vPixels.end(), apColor, apColor + 3);
+      vPixels.push_back(abLeftHalfClear && (i % 4) < 2 ? 0 : 255);
+    }
+    iTexture* pTexture = gpDevice->mpDevice->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal);
+    EXPECT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+    mvTextures.emplace_back(pTexture);
+    return pTexture;
+  }
+  std::unique_ptr<cMaterial> MakeMaterial(const std::string& asName, iTexture* apDiffuse, iTexture* apAlpha) {
+    auto pMaterial = std::make_unique<cMaterial>(asName, u"", Graphics(), Resources(),
+                                                 Graphics()->GetMaterialType("soliddiffuse"));
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, apDiffuse);
+    if (apAlpha) pMaterial->SetTexture(eMaterialTexture_Alpha, apAlpha);
+    pMaterial->Compile();
+    return pMaterial;
+  }
+
+  void SetUp() override {
+    iRenderer* pRenderer = Graphics()->GetRenderer(eRenderer_Simple);
+    ASSERT_NE(pRenderer, nullptr);
+    // The front quad shows its texture on the right and leaves the left open through its alpha
+    // map; the back quad, larger, shows through there.
+    mpFront = MakeMaterial("front.mat", MakeTexture("front", kFront, false), MakeTexture("front_alpha", kFront, true));
+    mpBack = MakeMaterial("back.mat", MakeTexture("back", kBack, false), nullptr);
+    // The quads are made behind the camera and turned round to face it, so that their corners run
+    // clockwise on screen as the device's front faces do; turned, u runs from right to left.
+    mpFrontQuad.reset(pRenderer->CreateQuadVertexBuffer(eVertexBufferType_BufferObject, cVector3f(-1, -1, 3),
+                                                        cVector2f(2, 2), cVector2f(0, 0), cVector2f(1, 1), false));
+    mpBackQuad.reset(pRenderer->CreateQuadVertexBuffer(eVertexBufferType_BufferObject, cVector3f(-4, -4, 6),
+                                                       cVector2f(8, 8), cVector2f(0, 0), cVector2f(1, 1), false));
+    const cMatrixf mtxTurn = cMath::MatrixRotateY(cMath::ToRad(180));
+    mFrontObject.m_mtxModel = mtxTurn;
+    mBackObject.m_mtxModel = mtxTurn;
+    mFrontObject.mpMaterial = mpFront.get();
+    mFrontObject.mpVertexBuffer = mpFrontQuad.get();
+    mFrontObject.mBV.SetLocalMinMax(cVector3f(-1, -1, -3.01f), cVector3f(1, 1, -2.99f));
+    mBackObject.mpMaterial = mpBack.get();
+    mBackObject.mpVertexBuffer = mpBackQuad.get();
+    mBackObject.mBV.SetLocalMinMax(cVector3f(-4, -4, -6.01f), cVector3f(4, 4, -5.99f));
+    // Out of view: culled, never listed.
+    mBehind.mpMaterial = mpBack.get();
+    mBehind.mpVertexBuffer = mpBackQuad.get();
+    mBehind.SetPosition(cVector3f(0, 0, 20));
+    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+    for (iRenderable* p : std::initializer_list<iRenderable*>{&mFrontObject, &mBackObject, &mBehind})
+      mpWorld->AddRenderable(p);
+    mpWorld->CreateRenderableContainerManager();
+    const float fAspect = static_cast<float>(kWidth) / kHeight;
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, kFov, fAspect, false),
+                                  cMatrixf_Identity, 100, 0.1f, kFov, fAspect, cVector3f(0, 0, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mSettings.mClearColor = cColor(0, 0, 0, 1);
+  }
+  void TearDown() override {
+    mpWorld.reset();
+    mpFront.reset();
+    mpBack.reset();
+    mvTextures.clear();
+  }
+  void RenderWith(eRenderer aRenderer) {
+    Graphics()->GetRenderer(aRenderer)->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+  }
+  // Screen column of a point on the front quad's plane, 3 m ahead.
+  static float FrontColumn(float afX) {
+    const float fHalfWidth = 3.0f * std::tan(kFov * 0.5f) * kWidth / kHeight;
+    return (afX / fHalfWidth + 1.0f) * 0.5f * kWidth;
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  std::vector<std::unique_ptr<iTexture>> mvTextures;
+  std::unique_ptr<cMaterial> mpFront, mpBack;
+  std::unique_ptr<iVertexBuffer> mpFrontQuad, mpBackQuad;
+  test::cTestRenderable mFrontObject{"front"}, mBackObject{"back"}, mBehind{"behind"};
+  std::unique_ptr<cWorld> mpWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+};
+
+TEST_F(RendererSimpleTest, TheSimpleRendererDrawsTexturesUnlitWithAlphaCutOuts) {
+  RenderWith(eRenderer_Simple);
+  const int lY = kHeight / 2 + 7;
+  // Left half of the front quad (u above 0.5): its texel times the white vertex colour.
+  EXPECT_TRUE(Near(ReadPixel(static_cast<int>(FrontColumn(-0.6f)), lY), kFront));
+  // Right half: the alpha map kept it out of the depth pass, so the back quad is coloured there.
+  EXPECT_TRUE(Near(ReadPixel(static_cast<int>(FrontColumn(0.6f)), lY), kBack));
+  // Beside the front quad the back one, and beyond both the clear colour.
+  EXPECT_TRUE(Near(ReadPixel(static_cast<int>(FrontColumn(1.0f)) + 4, lY), kBack));
+  const unsigned char vClear[4] = {0, 0, 0, 255};
+  EXPECT_TRUE(Near(ReadPixel(2, 2), vClear));
+  cRenderList* pList = mSettings.mpRenderList.get();
+  EXPECT_EQ(pList->mvSolidObjects.size(), 2u);
+  EXPECT_EQ(pList->GetCompiledObjects(0).size(), 2u);
+}
+
+TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsOnlyTheEdges) {
+  RenderWith(eRenderer_WireFrame);
+  // Along rows through the front quad's right half, coloured pixels lie on its lines only.
+  const int lLeft = static_cast<int>(std::ceil(FrontColumn(0.2f)));
+  const int lRight = static_cast<int>(FrontColumn(0.9f));
+  int lFront = 0, lInside = 0;
+  for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; ++y)
+    for (int x = lLeft; x <= lRight; ++x, ++lInside) lFront += Near(ReadPixel(x, y), kFront);
+  EXPECT_LT(lFront, lInside / 5);
+  // The strip over the quad's six indices runs along its left edge.
+  const int lEdge = static_cast<int>(FrontColumn(-1.0f));
+  int lEdgePixels = 0;
+  for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; ++y)
+    for (int x = lEdge - 1; x <= lEdge + 1; ++x) lEdgePixels += Near(ReadPixel(x, y), kFront);
+  EXPECT_GE(lEdgePixels, 25);
+}
+
+}  // namespace
+}  // namespace vyke

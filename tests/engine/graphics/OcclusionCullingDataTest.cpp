@@ -1,0 +1,159 @@
+// A view's memory of occlusion culling: nodes visible and tested in the last two frames,
+// occlusion objects read in the same or the next frame, recycling and the bounded wait for
+// results that never come. Queries are stand-ins whose results the test releases.
+
+#include "engine/graphics/OcclusionCullingData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/OcclusionQuery.h"
+#include "engine/graphics/RenderableContainerNode.h"
+#include "engine/graphics/Renderer.h"
+
+namespace vyke {
+namespace {
+
+class cFakeQuery : public iOcclusionQuery {
+ public:
+  explicit cFakeQuery(int alSamples, bool abAvailable = true) : mlSamples(alSamples), mbAvailable(abAvailable) {}
+  bool Begin() override { return true; }
+  void End() override {}
+  bool FetchResults() override {
+    ++mlFetches;
+    return mbAvailable;
+  }
+  int GetSampleCount() override { return mlSamples; }
+  bool IsResultFetched() override { return mbAvailable; }
+
+  int mlSamples;
+  bool mbAvailable;
+  int mlFetches = 0;
+};
+
+// A renderer without a device whose query pool the test fills.
+class cPoolRenderer : public iRenderer {
+ public:
+  cPoolRenderer() : iRenderer("pool", nullptr, nullptr, nullptr) {}
+  cFakeQuery* Give(int alSamples, bool abAvailable = true) {
+    auto* pQuery = new cFakeQuery(alSamples, abAvailable);
+    ReleaseOcclusionQuery(pQuery);
+    return pQuery;
+  }
+  size_t FreeCount() const { return mvFreeOcclusionQueries.size(); }
+  size_t ToReleaseCount() const { return mvOcclusionQueriesToRelease.size(); }
+};
+
+TEST(OcclusionCullingDataTest, NodesAreRememberedForOneFrameAndByGeneration) {
+  cOcclusionCullingData data;
+  iRenderableContainerNode node, other;
+  node.mlGeneration = 4;
+  data.AddTestedNode(&node, true, 4);
+  data.AddTestedNode(&other, false, 1);
+  EXPECT_FALSE(data.WasNodeVisible(&node));  // this frame's half is not asked
+  data.BeginFrame();
+  EXPECT_TRUE(data.WasNodeVisible(&node));
+  EXPECT_FALSE(data.WasNodeVisible(&other));
+  EXPECT_TRUE(data.WasNodeTested(&node, 4));
+  EXPECT_TRUE(data.WasNodeTested(&other, 1));
+  // The same node object reused with a new generation counts as never tested.
+  EXPECT_FALSE(data.WasNodeTested(&node, 5));
+  // Two frame starts in a row forget both halves.
+  data.BeginFrame();
+  EXPECT_FALSE(data.WasNodeVisible(&node));
+  EXPECT_FALSE(data.WasNodeTested(&node, 4));
+  data.BeginFrame();
+  EXPECT_FALSE(data.WasNodeTested(&other, 1));
+}
+
+TEST(OcclusionCullingDataTest, ObjectsAreReadByFirstRecordOfSourceAndID) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int lSource = 0, lOther = 0;
+  // Taken from the back of the pool: 40 first, then 25, then 10.
+  renderer.Give(10);
+  cFakeQuery* pSecond = renderer.Give(25);
+  renderer.Give(40);
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, false);
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, false), 40);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 1, false), 25);
+  // Read again: the stored count, no second look at the query (which went back to the pool).
+  const int lFetches = pSecond->mlFetches;
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 1, false), 25);
+  EXPECT_EQ(pSecond->mlFetches, lFetches);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 2, false), -1);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lOther, 0, false), -1);
+  EXPECT_EQ(renderer.FreeCount(), 2u);
+
+  // The frame's end frees the records for reuse and gives the unread query back.
+  data.EndOcclusionObjectFrame(&renderer, false);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, false), -1);
+  EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 3u);
+  EXPECT_EQ(renderer.FreeCount(), 3u);
+}
+
+TEST(OcclusionCullingDataTest, DelayedObjectsAreReadInTheNextFrame) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int lSource = 0;
+  renderer.Give(77);
+  data.AddOcclusionObject(&renderer, &lSource, 3, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 3, true), -1);
+  data.EndOcclusionObjectFrame(&renderer, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 3, true), 77);
+  data.RetrieveAllOcclusionObjectSamples(&renderer, true);
+  data.EndOcclusionObjectFrame(&renderer, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 3, true), -1);
+  EXPECT_EQ(renderer.FreeCount(), 1u);
+}
+
+TEST(OcclusionCullingDataTest, AResultThatNeverComesCountsVisibleAfterTheWaitLimit) {
+  cPoolRenderer renderer;
+  const int lLimit = cOcclusionCullingData::GetResultWaitLimitMs();
+  cOcclusionCullingData::SetResultWaitLimitMs(20);
+  {
+    cOcclusionCullingData data;
+    int lSource = 0;
+    cFakeQuery* pStuck = renderer.Give(0, false);
+    data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+    EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, false), cOcclusionCullingData::kTimedOutSampleCount);
+    EXPECT_GT(pStuck->mlFetches, 1);
+    // The query may still be in flight, so it waits for release instead of being reused.
+    EXPECT_EQ(renderer.FreeCount(), 0u);
+    EXPECT_EQ(renderer.ToReleaseCount(), 1u);
+  }
+  cOcclusionCullingData::SetResultWaitLimitMs(lLimit);
+}
+
+TEST(OcclusionCullingDataTest, ResetReleasesPendingQueriesAndKeepsTheObjectMapIndex) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  iRenderableContainerNode node;
+  auto* pAnswered = new cFakeQuery(5);
+  auto* pInFlight = new cFakeQuery(0, false);
+  data.AddPendingQuery(&node, pAnswered, pInFlight, cMatrixf_Identity, 0);
+  data.AddTestedNode(&node, true, 0);
+  int lSource = 0;
+  renderer.Give(1);
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  data.EndOcclusionObjectFrame(&renderer, true);  // index now 1
+  data.Reset(&renderer);
+  EXPECT_TRUE(data.GetPendingQueries().empty());
+  EXPECT_EQ(data.GetFrameIndex(), 0);
+  EXPECT_EQ(data.GetTestedNodeCount(), 0u);
+  EXPECT_EQ(renderer.FreeCount(), 2u);  // the answered one and the object's
+  EXPECT_EQ(renderer.ToReleaseCount(), 1u);
+  // Objects submitted now are read a frame later as before the reset.
+  renderer.Give(9);
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, true), -1);
+  data.EndOcclusionObjectFrame(&renderer, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, true), 9);
+}
+
+}  // namespace
+}  // namespace vyke
