@@ -122,7 +122,10 @@ class cBox : public test::cTestRenderable {
 
 class RendererOcclusionCullingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "RendererOcclusionCullingTest", {{kFlatColorShader, kFlatColorSource}}); }
+  static void SetUpTestSuite() {
+    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "occlusion culling test",
+                                             {{kFlatColorShader, kFlatColorSource}});
+  }
   static void TearDownTestSuite() {
     delete gpDevice;
     gpDevice = nullptr;

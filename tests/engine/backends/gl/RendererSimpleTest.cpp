@@ -47,7 +47,7 @@ bool Near(const cPixel& aPixel, const unsigned char* apColor) {
 
 class RendererSimpleTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "RendererSimpleTest"); }
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "simple renderer test"); }
   static void TearDownTestSuite() {
     delete gpDevice;
     gpDevice = nullptr;
