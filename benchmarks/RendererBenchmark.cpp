@@ -137,6 +137,8 @@ class cBench {
     mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
     mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
     mpResources->AddResourceDir(cString::To16Char((mFolder / "core").string()), false);
+    // The deferred renderer the graphics module makes loads the other core meshes.
+    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_BIN_DIR) + "/core"), true);
     mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
     mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "renderer benchmark", cVector2l(-1, -1), mpResources.get(),
