@@ -163,6 +163,8 @@ class cRenderList {
   cFrustum* mpCompileFrustum = nullptr;
 
   std::vector<cDetailMeshInstance*> mvDetailMeshInstances;
+  std::vector<cDetailMeshInstance*> mvDetailMeshInstanceScratch;
+  tRenderableVec mvShadowCasterScratch[2];
   std::vector<cRenderListRun> mvDetailMeshRuns;
   tRenderableVec mvDetailMeshItemObjects;
   cRenderListDetailMeshSet mvDetailMeshSets[2];

@@ -7,6 +7,8 @@
 // and instance data. The render list owns the containers and their jobs and reuses them from
 // frame to frame; a job touches only its own container.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -176,6 +178,24 @@ class cRenderListContainerCompileJob : public iJob {
   cRenderListContainer* mpTranslucent = nullptr;
   bool mbDone = true;
 };
+
+// A stable merge sort that merges through a scratch vector kept by the caller, so a sort done
+// every frame allocates nothing once the scratch has grown.
+template <typename T, typename tLess>
+void StableSortWithScratch(std::vector<T>& avItems, std::vector<T>& avScratch, tLess aLess) {
+  const size_t lCount = avItems.size();
+  if (lCount < 2) return;
+  if (avScratch.size() < lCount) avScratch.resize(lCount);
+  for (size_t lWidth = 1; lWidth < lCount; lWidth *= 2) {
+    for (size_t lLeft = 0; lLeft < lCount; lLeft += 2 * lWidth) {
+      const size_t lMid = std::min(lLeft + lWidth, lCount), lRight = std::min(lLeft + 2 * lWidth, lCount);
+      std::merge(avItems.begin() + static_cast<std::ptrdiff_t>(lLeft), avItems.begin() + static_cast<std::ptrdiff_t>(lMid),
+                 avItems.begin() + static_cast<std::ptrdiff_t>(lMid), avItems.begin() + static_cast<std::ptrdiff_t>(lRight),
+                 avScratch.begin() + static_cast<std::ptrdiff_t>(lLeft), aLess);
+    }
+    std::copy(avScratch.begin(), avScratch.begin() + static_cast<std::ptrdiff_t>(lCount), avItems.begin());
+  }
+}
 
 // The texture delta between consecutive material batches: a batch whose textures of a whole
 // bind run equal the previous batch's binds only the units that change. Shared by the detail

@@ -152,9 +152,10 @@ void cRenderList::StartSortJobs(int alFlags, cJobManager* apJobManager) {
 int cRenderList::AddShadowCasterContainer(cFrustum* apFrustum, const tRenderableVec& avObjects,
                                           cJobManager* apJobManager) {
   if (avObjects.empty()) return -1;
-  tRenderableVec vSorted = avObjects;
+  tRenderableVec& vSorted = mvShadowCasterScratch[0];
+  vSorted.assign(avObjects.begin(), avObjects.end());
   auto material = [](iRenderable* apObject) { return apObject->GetMaterial(); };
-  std::stable_sort(vSorted.begin(), vSorted.end(), [&](iRenderable* a, iRenderable* b) {
+  StableSortWithScratch(vSorted, mvShadowCasterScratch[1], [&](iRenderable* a, iRenderable* b) {
     cMaterial* pA = material(a);
     cMaterial* pB = material(b);
     const void* vA[3] = {pA ? pA->GetType() : nullptr, pA ? pA->GetTexture(eMaterialTexture_Diffuse) : nullptr, pA};

@@ -64,10 +64,10 @@ void cRenderList::CompileDetailMeshes(cDetailMeshContainer* apContainer) {
   apContainer->GetVisibleInstances(mvDetailMeshInstances);
   if (mvDetailMeshInstances.empty()) return;
 
-  std::stable_sort(mvDetailMeshInstances.begin(), mvDetailMeshInstances.end(),
-                   [](const cDetailMeshInstance* a, const cDetailMeshInstance* b) {
-                     return a->mlDetailMesh < b->mlDetailMesh;
-                   });
+  StableSortWithScratch(mvDetailMeshInstances, mvDetailMeshInstanceScratch,
+                        [](const cDetailMeshInstance* a, const cDetailMeshInstance* b) {
+                          return a->mlDetailMesh < b->mlDetailMesh;
+                        });
   mvDetailMeshRuns.clear();
   const int lInstances = static_cast<int>(mvDetailMeshInstances.size());
   for (int i = 0, lStart = 0; i <= lInstances; ++i) {
@@ -107,7 +107,7 @@ void cRenderList::CompileDetailMeshSet(int alSetIdx, int alMode) {
   cRenderListDetailMeshSet& set = mvDetailMeshSets[alSetIdx];
   std::vector<cRenderListDetailMeshItem>& vItems = set.mvItems;
   const auto mode = static_cast<eMaterialRenderMode>(alMode);
-  std::stable_sort(vItems.begin(), vItems.end(), [](const cRenderListDetailMeshItem& a, const cRenderListDetailMeshItem& b) {
+  StableSortWithScratch(vItems, set.mvItemScratch, [](const cRenderListDetailMeshItem& a, const cRenderListDetailMeshItem& b) {
     const void* vA[4] = {a.mpProgram, TypeOf(a), MaterialOf(a)->GetTexture(eMaterialTexture_Diffuse), MaterialOf(a)};
     const void* vB[4] = {b.mpProgram, TypeOf(b), MaterialOf(b)->GetTexture(eMaterialTexture_Diffuse), MaterialOf(b)};
     for (int i = 0; i < 4; ++i)

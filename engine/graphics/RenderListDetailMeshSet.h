@@ -53,6 +53,8 @@ class cRenderListDetailMeshSet {
   std::vector<cRenderListRun> mvProgramRuns;
   std::vector<cRenderListRun> mvMaterialRuns;
   std::vector<cRenderListRun> mvGeometryRuns;
+  // Scratch of the item sort.
+  std::vector<cRenderListDetailMeshItem> mvItemScratch;
 };
 
 }  // namespace vyke

@@ -13,11 +13,13 @@
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainer.h"
@@ -26,6 +28,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
@@ -103,6 +107,9 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpFrameBufferLinearDepth;
   using cRendererDeferred::mpFrameBufferNormalsAndDepth;
   using cRendererDeferred::mpRefractionTexture;
+  tString FogProgramName(uint32_t alFlags) const {
+    return mpFogProgramManager->GetGeneratedProgramName(0, alFlags);
+  }
 };
 
 struct cTexel {
@@ -165,7 +172,7 @@ std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice) {
 }
 
 class RendererDeferredDrawTest : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() { gpDevice = new cDeferredDevice(); }
   static void TearDownTestSuite() {
     delete gpDevice;
@@ -441,6 +448,134 @@ TEST_F(RendererDeferredDrawTest, AResizedWindowRebuildsTheTargets) {
   RenderFrame(pRenderer);
   EXPECT_EQ(pRenderer->GetTargetSize(), cVector2l(kWidth, kHeight));
   EXPECT_EQ(pRenderer->GetAccumulationTextureOfKind(0)->GetWidth(), kWidth);
+}
+
+
+// Puts a red cube in the world at (0, 0, -5) for one case and takes it out again.
+class cCubeScene {
+ public:
+  cCubeScene(RendererDeferredDrawTest* apTest, cFailingDevice* apDevice) : mpTest(apTest) {
+    mpRed = CreateColorTexture(apDevice, "red", 255, 0, 0);
+    mpMaterial = apTest->CreateSolidMaterial("red.mat", mpRed);
+    mpBox = CreateBox(apDevice);
+    mCube.mpVertexBuffer = mpBox.get();
+    mCube.mpMaterial = mpMaterial.get();
+    mCube.SetPosition(cVector3f(0, 0, -5));
+    apTest->AddToWorld(&mCube);
+  }
+  ~cCubeScene() {
+    mpTest->RemoveFromWorld(&mCube);
+    mpMaterial.reset();
+    delete mpRed;
+  }
+
+ private:
+  RendererDeferredDrawTest* mpTest;
+  iTexture* mpRed = nullptr;
+  std::unique_ptr<cMaterial> mpMaterial;
+  std::unique_ptr<iVertexBuffer> mpBox;
+  test::cTestRenderable mCube{"cube"};
+};
+
+// The world's fog and a fog area give the records their flags say: the underwater record first
+// (blend Mul), then the normal one; a fog area seen from inside draws its back faces.
+TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
+  cOpenDeferred* pRenderer = static_cast<cOpenDeferred*>(Main());
+  cTextureManager* pTextures = Resources()->GetTextureManager();
+  mpWorld->SetFogSkyboxTexture(pTextures->Create2D("core_dissolve.tga", false, eTextureType_2D, eTextureUsage_Normal, 0, false));
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogUseSkybox(true);
+  mpWorld->SetFogNoise(0.5f);
+  mpWorld->SetSecondaryFogActive(true);
+  mpWorld->SetFogEnd(20);
+  mpWorld->SetSecondaryFogEnd(40);
+  cFogArea* pInside = mpWorld->CreateFogArea("inside", false);
+  pInside->SetSize(cVector3f(10, 10, 10));
+  pInside->SetShowBacksideWhenInside(true);
+  cFogArea* pOutside = mpWorld->CreateFogArea("outside", false);
+  pOutside->SetPosition(cVector3f(0, 0, -20));
+  pOutside->SetSize(cVector3f(2, 2, 2));
+  RenderFrame(pRenderer);
+
+  auto flagsOf = [&](const cFogDrawRecord& aRecord) {
+    for (uint32_t lFlags = 0; lFlags < 128; ++lFlags)
+      if (pRenderer->FogProgramName(lFlags) == aRecord.mpProgram->GetName()) return static_cast<int>(lFlags);
+    return -1;
+  };
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 4u);
+  EXPECT_TRUE(vRecords[0].mbFullScreen);
+  EXPECT_EQ(vRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  EXPECT_EQ(flagsOf(vRecords[0]), 4 | 8 | 32);
+  EXPECT_TRUE(vRecords[1].mbFullScreen);
+  EXPECT_EQ(vRecords[1].mBlendMode, eMaterialBlendMode_Alpha);
+  EXPECT_EQ(flagsOf(vRecords[1]), 16 | 8 | 32);
+  // The areas follow far to near; the world's noise turns their noise on too.
+  EXPECT_FALSE(vRecords[2].mbFullScreen);
+  EXPECT_FALSE(vRecords[2].mbCameraInside);
+  EXPECT_EQ(flagsOf(vRecords[2]), 1 | 2 | 8);
+  EXPECT_TRUE(vRecords[3].mbCameraInside);
+  EXPECT_EQ(flagsOf(vRecords[3]), 2 | 8);
+  for (const cFogDrawRecord& record : vRecords) {
+    EXPECT_EQ(record.mlBlockSizes[0], 192);
+    EXPECT_EQ(record.mlBlockSizes[1], 232);
+    EXPECT_NE(record.mpBlockBuffers[0], nullptr);
+  }
+  mpWorld->DestroyFogArea(pInside);
+  mpWorld->DestroyFogArea(pOutside);
+  mpWorld->SetFogSkyboxTexture(nullptr);
+}
+
+// Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
+// colour that the distance to the surface gives.
+TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
+  cCubeScene scene(this, Device());
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(10);
+  mpWorld->SetFogFalloffExp(1);
+  mpWorld->SetFogColor(cColor(1, 0, 0, 1));
+  mpWorld->SetFogBrightness(1);
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  for (const auto& [lX, lY] : {std::pair{80, 60}, std::pair{84, 57}}) {
+    const float fX = ((lX + 0.5f) / (kWidth * 0.5f) - 1) * fTan * fAspect;
+    const float fY = ((lY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
+    const float fDistance = 4.5f * std::sqrt(1 + fX * fX + fY * fY);
+    const cTexel& texel = vAccum[static_cast<size_t>(lY * kWidth + lX)];
+    EXPECT_NEAR(texel.v[0], fDistance / 10, 0.005f) << lX << "," << lY;
+    EXPECT_NEAR(texel.v[1], 0, 1e-3f);
+    EXPECT_NEAR(texel.v[2], 0, 1e-3f);
+  }
+  mpWorld->SetFogActive(false);
+}
+
+// The G-buffer content view lays the three colour targets and the linear depth over the lit
+// image in four quarters: colour top left, normals top right, specular bottom left, depth
+// bottom right.
+TEST_F(RendererDeferredDrawTest, TheGBufferContentViewShowsEachTargetInAQuarter) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred::mbDebugRenderGBufferContent = true;
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderGBufferContent = false;
+  const std::vector<cTexel> vAccum = ReadTexture(pRenderer->GetAccumulationTextureOfKind(0));
+  auto at = [&](int alX, int alY) { return vAccum[static_cast<size_t>(alY * kWidth + alX)]; };
+  // The cube's centre is the centre of each quarter; row 0 is the bottom.
+  const cTexel color = at(kWidth / 4, 3 * kHeight / 4);
+  EXPECT_NEAR(color.v[0], StoredColor(255), 0.01f);
+  EXPECT_NEAR(color.v[1], 0, 0.01f);
+  const cTexel normal = at(3 * kWidth / 4, 3 * kHeight / 4);
+  EXPECT_NEAR(normal.v[2], 1, 0.01f);
+  EXPECT_NEAR(normal.v[3], 4.5f / kFar, 0.001f);
+  const cTexel depth = at(3 * kWidth / 4, kHeight / 4);
+  EXPECT_NEAR(depth.v[0], 4.5f / kFar, 0.001f);
+  const cTexel specular = at(kWidth / 4, kHeight / 4);
+  EXPECT_NEAR(specular.v[0], 0, 0.01f);
 }
 
 }  // namespace
