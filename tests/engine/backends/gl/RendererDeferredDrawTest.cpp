@@ -29,6 +29,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
 #include "engine/system/BinaryBuffer.h"
@@ -167,7 +168,7 @@ std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice) {
       lFirst += 4;
     }
   }
-  pBuffer->Compile(0);
+  pBuffer->Compile(0, false, true);
   return pBuffer;
 }
 
@@ -450,6 +451,54 @@ TEST_F(RendererDeferredDrawTest, AResizedWindowRebuildsTheTargets) {
   EXPECT_EQ(pRenderer->GetAccumulationTextureOfKind(0)->GetWidth(), kWidth);
 }
 
+
+// Detail-mesh copies reach the G-buffer through their own instance records: a red box turned a
+// quarter about y and drawn at twice its size in front of the eye.
+TEST_F(RendererDeferredDrawTest, DetailMeshCopiesDrawWhereTheirRecordsPlaceThem) {
+  iTexture* pRed = CreateColorTexture(Device(), "red", 255, 0, 0);
+  auto pMaterial = CreateSolidMaterial("red.mat", pRed);
+  // The container gives the mesh back to the world's mesh manager, which deletes it.
+  auto* pMesh = new cMesh("detail_box", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("box");
+  pSub->SetVertexBuffer(CreateBox(Device()).release());
+  pSub->SetMaterial(pMaterial.get());
+  cDetailMeshContainer* pContainer = mpWorld->GetDetailMeshes();
+  ASSERT_NE(pContainer, nullptr);
+  cDetailMesh* pDetail = pContainer->AddDetailMesh(pMesh);
+  ASSERT_NE(pDetail, nullptr);
+  cDetailMeshInstance instance;
+  instance.mvPosition = cVector3f(0, 0, -6);
+  instance.mfRadius = pDetail->GetRadius() * 2;
+  instance.mRotation.FromQuaternion(cQuaternion(std::sqrt(0.5f), 0, std::sqrt(0.5f), 0), true);
+  ASSERT_TRUE(pContainer->AddInstance(pDetail, instance, nullptr, nullptr));
+  pContainer->Compile(true);
+
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  const cRenderListDetailMeshSet& set = mSettings.mpRenderList->GetDetailMeshSet(0);
+  ASSERT_EQ(set.mvDetailBatches.size(), 1u);
+  EXPECT_EQ(set.mvDetailBatches[0].mlInstanceCount, 1);
+
+  iTexture* pColor = pRenderer->GetGBufferTextureOfKind(0, 0);
+  iTexture* pNormal = pRenderer->GetGBufferTextureOfKind(0, 1);
+  const std::vector<cTexel> vColor = ReadTexture(pColor), vNormal = ReadTexture(pNormal);
+  // Scaled by 2 the box's front face lies at z = -5; turned about y it still faces the eye.
+  const cTexel color = TexelAt(vColor, pColor, 0, 0);
+  EXPECT_NEAR(color.v[0], StoredColor(255), 2.5f / 255);
+  EXPECT_NEAR(color.v[1], 0, 2.5f / 255);
+  const cTexel normal = TexelAt(vNormal, pNormal, 0, 0);
+  EXPECT_NEAR(normal.v[2], 1, 0.01f);
+  EXPECT_NEAR(normal.v[3], 5.0f / kFar, 0.002f * 5 / kFar + 1e-4f);
+  // Its edge at x = 1 (from the eye at 5 units) is inside, 1.2 outside.
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  EXPECT_NEAR(TexelAt(vColor, pColor, 0.9f / (5 * fTan * fAspect), 0).v[0], StoredColor(255), 2.5f / 255);
+  EXPECT_NEAR(TexelAt(vColor, pColor, 1.2f / (5 * fTan * fAspect), 0).v[0], 0, 2.5f / 255);
+
+  pSub->SetMaterial(nullptr);
+  pContainer->DestroyDetailMesh(pDetail);
+  pMaterial.reset();
+  delete pRed;
+}
 
 // Puts a red cube in the world at (0, 0, -5) for one case and takes it out again.
 class cCubeScene {
