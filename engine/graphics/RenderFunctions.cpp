@@ -418,7 +418,9 @@ void iRenderFunctions::SetFrameBuffer(iFrameBuffer* apFrameBuffer, bool abUseTar
     }
   }
 
-  const tString sName = apFrameBuffer ? apFrameBuffer->GetName() : tString();
+  // Only the frame log reads the name; a copy would cost an allocation every frame buffer change.
+  static const tString ksNoName;
+  const tString& sName = apFrameBuffer ? apFrameBuffer->GetName() : ksNoName;
   if (abUseTargetViewport) {
     if (mbLog) {
       Log(" Setting FrameBuffer %s '%s', pos: %d,%d size: %dx%d\n", PointerText(apFrameBuffer), sName.c_str(),

@@ -382,26 +382,30 @@ void cRendererDeferred::DestroyRenderTargets() {
     if (apTexture) mpGraphics->DestroyTexture(apTexture);
     apTexture = nullptr;
   };
+  // Frame buffers go before what they draw into: the device looks at the attachments of the
+  // frame buffer it unbinds.
   for (int lKind = 0; lKind < kRenderKindNum; ++lKind) {
     destroyFrameBuffer(mpFrameBufferGBuffer[lKind]);
     destroyFrameBuffer(mpFrameBufferColorAndDepth[lKind]);
     destroyFrameBuffer(mpFrameBufferColor[lKind]);
     destroyFrameBuffer(mpFrameBufferDepth[lKind]);
     destroyFrameBuffer(mpFrameBufferNormalsAndDepth[lKind]);
-    for (iTexture*& pTexture : mpGBufferTextures[lKind]) destroyTexture(pTexture);
-    if (mpDepthStencilBuffer[lKind]) mpGraphics->DestroyDepthStencilBuffer(mpDepthStencilBuffer[lKind]);
-    mpDepthStencilBuffer[lKind] = nullptr;
     destroyFrameBuffer(mpFrameBufferAccumulation[lKind]);
-    destroyTexture(mpAccumulationTexture[lKind]);
+    destroyFrameBuffer(mpFrameBufferLinearDepth[lKind]);
     if (mpRefractionFrameBuffer[lKind]) mpGraphics->ReleaseTempFrameBuffer(mpRefractionFrameBuffer[lKind]);
     mpRefractionFrameBuffer[lKind] = nullptr;
     mpRefractionTexture[lKind] = nullptr;
-    destroyFrameBuffer(mpFrameBufferLinearDepth[lKind]);
-    destroyTexture(mpLinearDepthTexture[lKind]);
   }
   destroyFrameBuffer(mpSpatialGuiFrameBuffer);
-  destroyTexture(mpSpatialGuiTexture);
   destroyFrameBuffer(mpSpatialGuiCacheFrameBuffer);
+  for (int lKind = 0; lKind < kRenderKindNum; ++lKind) {
+    for (iTexture*& pTexture : mpGBufferTextures[lKind]) destroyTexture(pTexture);
+    if (mpDepthStencilBuffer[lKind]) mpGraphics->DestroyDepthStencilBuffer(mpDepthStencilBuffer[lKind]);
+    mpDepthStencilBuffer[lKind] = nullptr;
+    destroyTexture(mpAccumulationTexture[lKind]);
+    destroyTexture(mpLinearDepthTexture[lKind]);
+  }
+  destroyTexture(mpSpatialGuiTexture);
   destroyTexture(mpSpatialGuiCacheTexture);
   mbTargetsCreated = false;
 }
