@@ -138,6 +138,7 @@ class cRendererDeferred : public iRenderer {
   const cVector4f& GetDepthOfFieldFade() const { return mvDepthOfFieldFade; }
   const std::vector<cFogDrawRecord>& GetFogDrawRecords() const { return mvFogDrawRecords; }
   iGpuProgram* GetUnpackDepthProgram() const { return mpUnpackDepthProgram; }
+  ProgramComboManager* GetFogProgramManager() const { return mpFogProgramManager.get(); }
 
   // ---- Class-wide switches: fixed at start, nothing in the system changes them ----
   static inline bool mbUnderwaterFogEnabled = true;

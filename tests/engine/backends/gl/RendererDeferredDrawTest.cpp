@@ -95,24 +95,6 @@ class cDeferredDevice {
   std::vector<std::string> mvInitLog;
 };
 
-// Opens the target and container state the cases check.
-class cOpenDeferred : public cRendererDeferred {
- public:
-  using cRendererDeferred::cRendererDeferred;
-  using cRendererDeferred::CreateRenderTargets;
-  using cRendererDeferred::mpFrameBufferAccumulation;
-  using cRendererDeferred::mpFrameBufferColor;
-  using cRendererDeferred::mpFrameBufferColorAndDepth;
-  using cRendererDeferred::mpFrameBufferDepth;
-  using cRendererDeferred::mpFrameBufferGBuffer;
-  using cRendererDeferred::mpFrameBufferLinearDepth;
-  using cRendererDeferred::mpFrameBufferNormalsAndDepth;
-  using cRendererDeferred::mpRefractionTexture;
-  tString FogProgramName(uint32_t alFlags) const {
-    return mpFogProgramManager->GetGeneratedProgramName(0, alFlags);
-  }
-};
-
 struct cTexel {
   float v[4];
 };
@@ -529,7 +511,7 @@ class cCubeScene {
 // The world's fog and a fog area give the records their flags say: the underwater record first
 // (blend Mul), then the normal one; a fog area seen from inside draws its back faces.
 TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
-  cOpenDeferred* pRenderer = static_cast<cOpenDeferred*>(Main());
+  cRendererDeferred* pRenderer = Main();
   cTextureManager* pTextures = Resources()->GetTextureManager();
   mpWorld->SetFogSkyboxTexture(pTextures->Create2D("core_dissolve.tga", false, eTextureType_2D, eTextureUsage_Normal, 0, false));
   mpWorld->SetFogActive(true);
@@ -549,7 +531,7 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
 
   auto flagsOf = [&](const cFogDrawRecord& aRecord) {
     for (uint32_t lFlags = 0; lFlags < 128; ++lFlags)
-      if (pRenderer->FogProgramName(lFlags) == aRecord.mpProgram->GetName()) return static_cast<int>(lFlags);
+      if (pRenderer->GetFogProgramManager()->GetGeneratedProgramName(0, lFlags) == aRecord.mpProgram->GetName()) return static_cast<int>(lFlags);
     return -1;
   };
   const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
