@@ -212,6 +212,25 @@ void WriteXmlSeed() {
   Check(document.SaveToFile(SeedPath("xml", "document.xml")), "document.xml");
 }
 
+// A sound entity of three sounds, so the picks avoid the last one, and every property.
+void WriteSoundEntitySeed() {
+  cXmlDocumentTiny document("SOUNDENTITY");
+  cXmlElement* pMain = document.CreateChildElement("SOUNDS")->CreateChildElement("Main");
+  for (const char* sFile : {"door_open", "door_creak", "door_slam"})
+    pMain->CreateChildElement("Sound")->SetAttributeString("File", sFile);
+  cXmlElement* pProps = document.CreateChildElement("PROPERTIES");
+  pProps->SetAttributeString("Use3D", "true");
+  pProps->SetAttributeString("Loop", "false");
+  pProps->SetAttributeString("Stream", "false");
+  pProps->SetAttributeString("Blockable", "true");
+  pProps->SetAttributeFloat("BlockVolumeMul", 0.4f);
+  pProps->SetAttributeFloat("Volume", 0.8f);
+  pProps->SetAttributeFloat("MinDistance", 2);
+  pProps->SetAttributeFloat("MaxDistance", 20);
+  pProps->SetAttributeInt("Priority", 3);
+  Check(document.SaveToFile(SeedPath("soundentity", "door.snt")), "door.snt");
+}
+
 // A particle system with two emitters: one of every enumerated word and curve, one of the
 // oldest version's scalar sizes.
 void WriteParticleSeeds() {
@@ -631,6 +650,7 @@ int main(int argc, char** argv) {
   WriteImageLibrarySeeds();
   WriteXmlSeed();
   WriteParticleSeeds();
+  WriteSoundEntitySeed();
   WriteMapObjectsSeed();
   WriteSavedStateSeed();
   WriteConfigSeed();
