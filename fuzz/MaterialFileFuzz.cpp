@@ -1,6 +1,6 @@
 // Material files, loaded by name through the material manager of a resources module and a
 // graphics module with their material types, against a device without a context. The folder
-// holds a few textures that the files may name, and the core box the renderers load.
+// holds a few textures that the files may name, and the core files the modules load.
 
 #include <cstddef>
 #include <cstdint>
@@ -73,13 +73,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
   for (const char* sName : {"stone.dds", "stone_nrm.dds", "flame01.dds", "flame02.dds"}) WriteTexture(sName);
   fuzz::WriteInput("input.mat", nullptr, 0);
-  std::unique_ptr<cMesh> pBox(cCoreAssets::CreateBox("core_box.msh"));
-  cMeshLoaderMSH(nullptr).SaveMesh(pBox.get(), cSystem::Utf8ToWide(fuzz::WorkFolder() + "/core_box.msh"));
+  // The engine's core files (box, light volumes, noise and grading textures) the modules load.
+  const tWString sCoreFolder = cSystem::Utf8ToWide(fuzz::WorkFolder() + "/core");
+  cCoreAssets::WriteAll(sCoreFolder);
   gpDevice = new cTextureDevice();
   gpBackEnd = new cDDSBackEnd(gpDevice);
   gpResources = new cResources(gpBackEnd, gpDevice);
   gpGraphics = new cGraphics(gpDevice, nullptr);
   gpResources->AddResourceDir(cSystem::Utf8ToWide(fuzz::WorkFolder()), false);
+  gpResources->AddResourceDir(sCoreFolder, true);
   gpResources->Init(gpGraphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   gpGraphics->Init(64, 64, 32, 60, 0, 0, -1, "", cVector2l(0, 0), gpResources, nullptr, eEngineSetupFlag_Graphics);
   return 0;
