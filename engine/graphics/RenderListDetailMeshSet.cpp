@@ -124,10 +124,11 @@ void cRenderList::CompileDetailMeshSet(int alSetIdx, int alMode) {
   for (const cRenderListRun& typeRun : set.mvMaterialTypeRuns) {
     iMaterialType* pType = TypeOf(vItems[static_cast<size_t>(typeRun.mlFirst)]);
     const int lFirstGroup = static_cast<int>(set.mvProgramGroups.size());
+    // Items without a program sort first and open no group: they keep index 0.
     iGpuProgram* pPrevious = nullptr;
     for (int i = typeRun.mlFirst; i < typeRun.mlEnd; ++i) {
       cRenderListDetailMeshItem& item = vItems[static_cast<size_t>(i)];
-      if (i == typeRun.mlFirst || item.mpProgram != pPrevious) set.mvProgramGroups.push_back({item.mpProgram, 0, 0});
+      if (item.mpProgram != pPrevious) set.mvProgramGroups.push_back({item.mpProgram, 0, 0});
       pPrevious = item.mpProgram;
       item.mpSubMesh->mlProgramIndex = static_cast<int>(set.mvProgramGroups.size()) - lFirstGroup;
     }
@@ -211,8 +212,18 @@ void cRenderList::CompileDetailMeshSet(int alSetIdx, int alMode) {
     }
   }
 
-  for (size_t m = 1; m < set.mvMaterialBatches.size(); ++m)
-    ApplyTextureDelta(set.mvMaterialBatches[m], set.mvMaterialBatches[m - 1], mpRenderer);
+  // In draw order: a batch no group reaches is never bound, so the next one must not count on
+  // its textures.
+  const cRenderListMaterialBatch* pPreviousBatch = nullptr;
+  for (const cRenderListMaterialTypeGroup& typeGroup : set.mvMaterialTypeGroups)
+    for (int g = typeGroup.mlFirstProgramGroup; g < typeGroup.mlEndProgramGroup; ++g) {
+      const cRenderListProgramGroup& group = set.mvProgramGroups[static_cast<size_t>(g)];
+      for (int m = group.mlFirstMaterialBatch; m < group.mlEndMaterialBatch; ++m) {
+        cRenderListMaterialBatch& batch = set.mvMaterialBatches[static_cast<size_t>(m)];
+        if (pPreviousBatch) ApplyTextureDelta(batch, *pPreviousBatch, mpRenderer);
+        pPreviousBatch = &batch;
+      }
+    }
 
   for (const cRenderListMaterialBatch& batch : set.mvMaterialBatches)
     if (batch.mpUniformBuffer)

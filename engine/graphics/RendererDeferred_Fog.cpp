@@ -12,6 +12,7 @@
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -310,13 +311,12 @@ void cRendererDeferred::RenderEnvironmentParticles(bool abFirstCall) {
   const bool bDepthOfField = pWorld->IsDepthOfFieldActive() && !IsRenderingReflection();
   if (!abFirstCall && !bDepthOfField) return;
   LogPassStart("EnvironmentParticles");
+  // Clip-space depth of the focus range: the particles split their alpha between the draw before
+  // the blur (out of focus) and the one after it (in focus) by their own clip depth.
   const cMatrixf& mtxProj = mpCurrentFrustum->GetProjectionMatrix();
-  auto projectedZ = [&](float afDistance) {
-    const cVector3f v = cMath::MatrixMulDivideW(mtxProj, cVector3f(0, 0, -afDistance));
-    return v.z;
-  };
-  const float fEnd = projectedZ(pWorld->GetDepthOfFieldFocusEnd());
-  const float fStart = projectedZ(pWorld->GetDepthOfFieldFocusStart());
+  auto clipZ = [&](float afDistance) { return cMath::MatrixMul(mtxProj, cVector3f(0, 0, -afDistance)).z; };
+  const float fEnd = clipZ(pWorld->GetDepthOfFieldFocusEnd());
+  const float fStart = clipZ(pWorld->GetDepthOfFieldFocusStart());
   const float fDiv = (fStart - fEnd) * 0.5f / std::max(pWorld->GetDepthOfFieldFalloff(), 1e-15f);
   mvDepthOfFieldFade = cVector4f(fEnd, fDiv != 0 ? 1.0f / fDiv : 0.0f, abFirstCall ? 0.0f : 1.0f,
                                  abFirstCall ? 1.0f : -1.0f);
@@ -327,8 +327,23 @@ void cRendererDeferred::RenderEnvironmentParticles(bool abFirstCall) {
   SetModelMatrix(nullptr);
   SetBlendMode(eMaterialBlendMode_Alpha);
   SetCullActive(false);
-  // The environment particles keep no drawing of their own yet: the pass sets the state and
-  // the depth-of-field fade they read.
+  for (int i = 0; i < pWorld->GetEnvironmentParticleNum(); ++i) {
+    cEnvironmentParticles* pParticles = pWorld->GetEnvironmentParticles(i);
+    if (pParticles == nullptr || !pParticles->IsSetUp() || !pParticles->IsVisibleInFrustum(mpCurrentFrustum))
+      continue;
+    pParticles->SetUseDepthOfField(bDepthOfField);
+    iGpuProgram* pProgram = pParticles->GetGpuProgram();
+    // A program that failed to build would fall back to the device's own and draw garbage.
+    if (pProgram == nullptr) continue;
+    SetGpuProgram(pProgram);
+    pParticles->SetUpFrameUniforms(this, mvDepthOfFieldFade);
+    SetTexture(0, pParticles->GetTexture());
+    SetVertexBuffer(pParticles->GetVertexBuffer());
+    for (int lLayer = 0; lLayer < pParticles->GetIterationNumInt(); ++lLayer) {
+      pParticles->SetUpLayerUniforms(lLayer);
+      DrawCurrent(eVertexBufferDrawType_LastEnum, 0, -1);
+    }
+  }
   SetCullActive(true);
   LogPassEnd();
 }

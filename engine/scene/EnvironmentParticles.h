@@ -114,6 +114,7 @@ class cEnvironmentParticles : public iScriptableBaseClass {
   const cVector3f& GetLayerOffset(int alLayer) const { return mvLayerOffset[alLayer]; }
   void SetLayerOffset(int alLayer, const cVector3f& avX) { mvLayerOffset[alLayer] = avX; }
   const cVector3f& GetLayerRotation(int alLayer) const { return mvLayerRotation[alLayer]; }
+  void SetLayerRotation(int alLayer, const cVector3f& avX) { mvLayerRotation[alLayer] = avX; }
   const cVector3f& GetLayerGravity(int alLayer) const { return mvLayerGravity[alLayer]; }
   const cVector3f& GetLayerWind(int alLayer) const { return mvLayerWind[alLayer]; }
   const cVector3f& GetLayerRotateVelocity(int alLayer) const { return mvLayerRotateVelocity[alLayer]; }

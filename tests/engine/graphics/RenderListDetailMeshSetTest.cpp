@@ -151,5 +151,89 @@ TEST(RenderListDetailMeshSetTest, VisibleInstancesBecomeOneInstancedBatchPerSubM
   stoneMesh.GetSubMesh(0)->SetMaterial(nullptr);
 }
 
+// A solid type that binds the illumination texture on unit 5 in the illumination mode, and has
+// no illumination program for one material.
+class cGlowType : public cDetailType {
+ public:
+  cGlowType() : cDetailType(false) {}
+  iTexture* GetTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, int alUnit) override {
+    return aMode == eMaterialRenderMode_Illumination && alUnit == 5
+               ? apMaterial->GetTexture(eMaterialTexture_Illumination)
+               : nullptr;
+  }
+  iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode aMode, cMaterial* apMaterial, uint32_t alFlags,
+                                     iRenderer* apRenderer) override {
+    if (aMode == eMaterialRenderMode_Illumination && apMaterial == mpWithoutGlowProgram) return nullptr;
+    return cDetailType::GetGpuProgramForFlags(aMode, apMaterial, alFlags, apRenderer);
+  }
+  cMaterial* mpWithoutGlowProgram = nullptr;
+};
+
+// What a draw of the set reaches, walking groups as the pass does: each detail batch with the
+// units its material batch binds.
+struct cReachedBatch {
+  const cRenderListDetailMeshBatch* mpBatch;
+  std::vector<int> mvBoundUnits;
+};
+std::vector<cReachedBatch> ReachedBatches(const cRenderListDetailMeshSet& aSet) {
+  std::vector<cReachedBatch> vReached;
+  for (const cRenderListMaterialTypeGroup& typeGroup : aSet.mvMaterialTypeGroups)
+    for (int g = typeGroup.mlFirstProgramGroup; g < typeGroup.mlEndProgramGroup; ++g) {
+      const cRenderListProgramGroup& group = aSet.mvProgramGroups[static_cast<size_t>(g)];
+      for (int m = group.mlFirstMaterialBatch; m < group.mlEndMaterialBatch; ++m) {
+        const cRenderListMaterialBatch& material = aSet.mvMaterialBatches[static_cast<size_t>(m)];
+        std::vector<int> vUnits;
+        // Runs alternate bind, leave, bind ..., each entry the first unit of the next run.
+        for (int lUnit = 0, r = 0; lUnit < kMaterialTextureUnitNum; lUnit = material.mpTextureUnitRuns[r++])
+          if (r % 2 == 0)
+            for (int u = lUnit; u < material.mpTextureUnitRuns[r]; ++u) vUnits.push_back(u);
+        for (int b = material.mlFirstObjectBatch; b < material.mlEndObjectBatch; ++b)
+          vReached.push_back({&aSet.mvDetailBatches[static_cast<size_t>(b)], vUnits});
+      }
+    }
+  return vReached;
+}
+
+// Moss and rock share their glow texture, but the rock has no illumination program. Its
+// illumination batch is reached by no group, so the moss batch drawn after it must still bind the
+// glow itself instead of counting on a texture that was never bound.
+TEST(RenderListDetailMeshSetTest, ABatchWithoutProgramIsNotDrawnAndLeavesTheNextBatchItsTextures) {
+  cGlowType type;
+  cTestTexture glow;
+  cMaterial moss("moss", u"", nullptr, nullptr, &type), rock("rock", u"", nullptr, nullptr, &type);
+  type.mpWithoutGlowProgram = &rock;
+  for (cMaterial* pMaterial : {&moss, &rock}) {
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Illumination, &glow);
+    pMaterial->Compile();
+  }
+  cMesh mossMesh("moss", u"", nullptr, nullptr), rockMesh("rock", u"", nullptr, nullptr);
+  AddBoxSubMesh(mossMesh, "moss", 1, &moss);
+  AddBoxSubMesh(rockMesh, "rock", 1, &rock);
+  cDetailMeshContainer container(nullptr, nullptr, 8);
+  cDetailMesh* pMoss = container.AddDetailMesh(&mossMesh);
+  cDetailMesh* pRock = container.AddDetailMesh(&rockMesh);
+  ASSERT_NE(pRock, nullptr);
+  container.AddInstance(pMoss, Instance(-1, pMoss->GetRadius(), 10), nullptr, nullptr);
+  container.AddInstance(pRock, Instance(1, pRock->GetRadius(), 20), nullptr, nullptr);
+  container.Compile(true);
+  cDetailRenderer renderer;
+  cCamera camera;
+  renderer.mpCurrentFrustum = camera.GetFrustum();
+  container.UpdateVisibility(camera.GetFrustum());
+  cRenderList list;
+  list.Setup(0.02f, camera.GetFrustum(), &renderer, false);
+  list.CompileDetailMeshes(&container);
+
+  iVertexBuffer* pMossBuffer = mossMesh.GetSubMesh(0)->GetVertexBuffer();
+  EXPECT_EQ(ReachedBatches(list.GetDetailMeshSet(0)).size(), 2u);
+  const std::vector<cReachedBatch> vIllumination = ReachedBatches(list.GetDetailMeshSet(1));
+  ASSERT_EQ(vIllumination.size(), 1u);
+  EXPECT_EQ(vIllumination[0].mpBatch->mpVertexBuffer, pMossBuffer);
+  EXPECT_EQ(vIllumination[0].mvBoundUnits, std::vector<int>{5});
+  mossMesh.GetSubMesh(0)->SetMaterial(nullptr);
+  rockMesh.GetSubMesh(0)->SetMaterial(nullptr);
+}
+
 }  // namespace
 }  // namespace vyke

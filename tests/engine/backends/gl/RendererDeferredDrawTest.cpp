@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/BufferObjectGL.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -517,6 +518,65 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
   mpWorld->DestroyFogArea(pInside);
   mpWorld->DestroyFogArea(pOutside);
   mpWorld->SetFogSkyboxTexture(nullptr);
+}
+
+// The world's second fog reaches the normal record's second slot (colour squared times its
+// brightness, start, length, falloff); when it ends farther than the first fog the two swap, so
+// the first slot holds the fog that ends farther away. Read back from the uniform buffer.
+TEST_F(RendererDeferredDrawTest, SecondaryFogTakesTheFirstSlotWhenItEndsFarther) {
+  cRendererDeferred* pRenderer = Main();
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogStart(1);
+  mpWorld->SetFogFalloffExp(2);
+  mpWorld->SetFogColor(cColor(1, 0, 0, 1));
+  mpWorld->SetFogBrightness(1);
+  mpWorld->SetSecondaryFogStart(3);
+  mpWorld->SetSecondaryFogFalloffExp(3);
+  mpWorld->SetSecondaryFogColor(cColor(0, 0.5f, 0, 0.75f));
+  mpWorld->SetSecondaryFogBrightness(2);
+  struct cSlot {
+    float mvColor[4];
+    float mfStart, mfLength, mfFalloff;
+  };
+  const cSlot first = {{1, 0, 0, 1}, 1, 19, 2};            // ends at 20
+  const cSlot secondNear = {{0, 0.5f, 0, 0.75f}, 3, 7, 3};  // ends at 10
+  const cSlot secondFar = {{0, 0.5f, 0, 0.75f}, 3, 37, 3};  // ends at 40
+  const cSlot none = {{0, 0, 0, 0}, 0, 0, 0};
+  struct cCase {
+    const char* msName;
+    bool mbSecondActive;
+    float mfSecondEnd;
+    cSlot mPrimary, mSecondary;
+  };
+  const cCase vCases[] = {
+      {"second ends nearer", true, 10, first, secondNear},
+      {"second ends farther", true, 40, secondFar, first},
+      {"second off", false, 40, first, none},
+  };
+  for (const cCase& c : vCases) {
+    mpWorld->SetFogEnd(20);
+    mpWorld->SetSecondaryFogActive(c.mbSecondActive);
+    mpWorld->SetSecondaryFogEnd(c.mfSecondEnd);
+    RenderFrame(pRenderer);
+    const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+    ASSERT_EQ(vRecords.size(), 1u) << c.msName;
+    ASSERT_NE(vRecords[0].mpBlockBuffers[1], nullptr) << c.msName;
+    float vBlock[cFogDrawRecord::kBlock1Size / 4] = {};
+    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(vRecords[0].mpBlockBuffers[1])->GetHandle());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, vRecords[0].mlBlockOffsets[1], cFogDrawRecord::kBlock1Size, vBlock);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    auto expectSlot = [&](const cSlot& aWant, int alColor, int alStart, int alFalloff, const char* asSlot) {
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(vBlock[alColor + i], aWant.mvColor[i], 1e-5f) << c.msName << asSlot << i;
+      EXPECT_NEAR(vBlock[alStart], aWant.mfStart, 1e-5f) << c.msName << asSlot;
+      EXPECT_NEAR(vBlock[alStart + 1], aWant.mfLength, 1e-5f) << c.msName << asSlot;
+      EXPECT_NEAR(vBlock[alFalloff], aWant.mfFalloff, 1e-5f) << c.msName << asSlot;
+    };
+    // Byte offsets 96, 80 and 124 for the first slot; 192, 208 and 216 for the second.
+    expectSlot(c.mPrimary, 24, 20, 31, " first slot ");
+    expectSlot(c.mSecondary, 48, 52, 54, " second slot ");
+  }
+  mpWorld->SetFogActive(false);
+  mpWorld->SetSecondaryFogActive(false);
 }
 
 // Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
