@@ -288,10 +288,12 @@ void cRendererDeferred::RenderLocalReflection() {
   const eTextureFilter oldFilter = pTrace ? pTrace->GetFilter() : eTextureFilter_Bilinear;
   if (pTrace) pTrace->SetFilter(eTextureFilter_Bilinear);
 
-  SetGpuProgram(nullptr);
+  // The device draws nothing without a program, so the copy goes through the plain copy program,
+  // which samples in texture coordinates rather than pixels.
+  SetGpuProgram(mpCopyProgram);
   SetFrameBuffer(mpLocalReflectionCopyFrameBuffer, false, false);
   BindUnit(this, 0, GetAccumulationTexture());
-  DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), cVector2f(0, 0), vScreen, false, cColor(1, 1, 1, 1));
+  DrawFullScreenQuad();
 
   SetGpuProgram(mpLocalReflectionCombineProgram);
   SetBlendMode(eMaterialBlendMode_Add);

@@ -160,6 +160,8 @@ float iRenderer::GetObjectViewDepth(iRenderable* apObject) {
 void iRenderer::StartLitTranslucentJobs() {
   if (mpCurrentRenderList == nullptr || mpCurrentRenderList->mvLightLevelObjects.empty()) return;
   auto& vEntries = mpCurrentRenderList->mvLightLevelObjects;
+  // Box lights blend in order: replacing ones first, or they would wipe what the others added.
+  mpCurrentRenderList->SortBoxLights();
   if (mvLitTranslucentJobs.empty()) {
     const int lWorkers = mpJobManager ? static_cast<int>(mpJobManager->GetWorkerCount()) : 0;
     mvLitTranslucentJobs.resize(static_cast<size_t>(4 * lWorkers + 4));
@@ -196,16 +198,12 @@ void iRenderer::ComputeLitTranslucentProbe(iRenderable* apObject, float* apDest)
   // Per channel c1, c2, c3, c0.
   float v[3][4] = {};
   float w = 1.5259022e-5f;
-  std::vector<iLight*> vOthers;
   if (mpCurrentRenderList) {
-    for (iRenderable* pRenderable : mpCurrentRenderList->mvLights) {
+    // In the sorted order of the box-light list, which the job start-up sets.
+    for (iRenderable* pRenderable : mpCurrentRenderList->mvBoxLights) {
       auto* pLight = static_cast<iLight*>(pRenderable);
       cBoundingVolume* pLightBV = pLight->GetBoundingVolume();
       if (pLightBV == nullptr || !BoxesIntersect(pLightBV->GetMin(), pLightBV->GetMax(), vMin, vMax)) continue;
-      if (pLight->GetLightType() != eLightType_Box) {
-        vOthers.push_back(pLight);
-        continue;
-      }
       auto* pBox = static_cast<cLightBox*>(pLight);
       const cVector3f vLMin = pLightBV->GetMin(), vLMax = pLightBV->GetMax();
       const float o = std::min(BoxVolume(cMath::Vector3Max(vMin, vLMin), cMath::Vector3Min(vMax, vLMax)),
@@ -251,8 +249,12 @@ void iRenderer::ComputeLitTranslucentProbe(iRenderable* apObject, float* apDest)
     }
   }
 
-  for (iLight* pLight : vOthers) {
+  const tRenderableVec kNoLights;
+  for (iRenderable* pRenderable : mpCurrentRenderList ? mpCurrentRenderList->mvLights : kNoLights) {
+    auto* pLight = static_cast<iLight*>(pRenderable);
+    if (pLight->GetLightType() == eLightType_Box) continue;
     cBoundingVolume* pLightBV = pLight->GetBoundingVolume();
+    if (pLightBV == nullptr || !BoxesIntersect(pLightBV->GetMin(), pLightBV->GetMax(), vMin, vMax)) continue;
     const cVector3f vIMin = cMath::Vector3Max(vMin, pLightBV->GetMin());
     const cVector3f vIMax = cMath::Vector3Min(vMax, pLightBV->GetMax());
     const float r = pLight->GetRadius();

@@ -140,6 +140,7 @@ TEST_F(LitTranslucentTest, AReplacingBoxLightWithFullOverlapGivesItsContribution
   box.SetDiffuseColor(cColor(0.5f, 1, 0.2f, 1));
   box.SetBrightness(2);
   mList.mvLights.push_back(&box);
+  mList.mvBoxLights.push_back(&box);
   const float* p = Probe();
   const float vK[3] = {0.25f * 2, 1 * 2, 0.04f * 2};
   for (int ch = 0; ch < 3; ++ch) {
@@ -147,6 +148,32 @@ TEST_F(LitTranslucentTest, AReplacingBoxLightWithFullOverlapGivesItsContribution
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(p[ch * 4 + j], 0, 1e-6f);
   }
   for (int j = 12; j < 16; ++j) EXPECT_EQ(p[j], 0);
+}
+
+// An adding box light listed before a replacing one, both of weight 1 over the whole object: the
+// replacing one blends first (v = its contribution, w = 1), then the adding one adds its own, so
+// c0 is the sum of both. In list order the replacing light would wipe the added light out.
+TEST_F(LitTranslucentTest, ReplacingBoxLightsBlendBeforeAddingOnesWhateverTheListOrder) {
+  cLightBox add("add", nullptr), replace("replace", nullptr);
+  for (cLightBox* pBox : {&add, &replace}) {
+    pBox->SetSize(cVector3f(4, 4, 4));
+    pBox->SetPosition(cVector3f(0, 0, 0));
+    pBox->SetWeight(1);
+    pBox->SetBrightness(1);
+    mList.mvLights.push_back(pBox);
+    mList.mvBoxLights.push_back(pBox);
+  }
+  add.SetBlendFunc(eLightBoxBlendFunc_Add);
+  add.SetDiffuseColor(cColor(0, 0, 1, 1));
+  replace.SetBlendFunc(eLightBoxBlendFunc_Replace);
+  replace.SetDiffuseColor(cColor(1, 0, 0, 1));
+  float vBlock[16] = {};
+  mList.mvLightLevelObjects.emplace_back(&mObject, vBlock);
+  renderer.StartLitTranslucentJobs();  // no job manager: computed at once
+  mList.mvLightLevelObjects.clear();
+  EXPECT_NEAR(vBlock[0 * 4 + 3], 0.28209478f, 1e-5f);  // red from the replacing light
+  EXPECT_NEAR(vBlock[1 * 4 + 3], 0, 1e-6f);
+  EXPECT_NEAR(vBlock[2 * 4 + 3], 0.28209478f, 1e-5f);  // blue from the adding light
 }
 
 // A point light of radius 4 two units along x, falloff 0.5: a = 1 - 2/4 = 0.5, overlap 1 (the
@@ -187,6 +214,7 @@ TEST(LitTranslucentJobsTest, TenEntriesOnEightJobsAndEveryProbeFound) {
   box.SetWeight(1);
   box.SetDiffuseColor(cColor(1, 1, 1, 1));
   list.mvLights.push_back(&box);
+  list.mvBoxLights.push_back(&box);
 
   std::vector<std::unique_ptr<cTestRenderable>> vObjects;
   // The render list owns its light-level blocks and frees them with the list.

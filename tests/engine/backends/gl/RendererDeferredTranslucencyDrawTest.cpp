@@ -1,0 +1,394 @@
+// The deferred renderer's translucent pass, depth of field and local reflection on the real
+// device, read back from the lit image: overlapping translucent quads blend far first whatever
+// order they were made in, the blur spreads an edge beyond the focus range by its Gaussian weights
+// and leaves one inside it sharp, the translucent sets fall before and after the blur by their
+// blur range, and local reflection adds a bright object's mirror image to a specular floor only.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/DeviceShapes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr float kFar = 100;
+constexpr float kFov = 60;
+constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
+
+struct cTexel {
+  float v[4];
+};
+
+// The texture's texels as floats, row 0 at the bottom.
+std::vector<cTexel> ReadTexture(iTexture* apTexture) {
+  const cVector3l& vSize = apTexture->GetSize();
+  std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
+  GLint lBound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lBound));
+  return vTexels;
+}
+
+// The view-space x of a column boundary (0 = the left border) at a depth.
+float ColumnX(int alColumn, float afDepth) {
+  return (static_cast<float>(alColumn) / (kWidth * 0.5f) - 1) * std::tan(cMath::ToRad(kFov) * 0.5f) * kAspect *
+         afDepth;
+}
+float RowY(int alRow, float afDepth) {
+  return (static_cast<float>(alRow) / (kHeight * 0.5f) - 1) * std::tan(cMath::ToRad(kFov) * 0.5f) * afDepth;
+}
+
+// The horizontal blur of a step from 1 (columns up to alLastBright) to 0, at full blur: each
+// pixel keeps weight 1 and takes the samples of each side the lookup holds weights for (four per
+// row, max(samples / 8, 1) rows, at most half the samples), weighted by column 63 of the lookup,
+// exp(-4096 i² / (63² σ)) with σ = √2 × samples.
+float BlurredStep(int alColumn, int alLastBright, int alSamples) {
+  const float fSigma = std::sqrt(2.0f) * static_cast<float>(alSamples);
+  const int lPerSide = std::min(alSamples / 2, 4 * std::max(alSamples / 8, 1));
+  float fSum = alColumn <= alLastBright ? 1.0f : 0.0f, fTotal = 1;
+  for (int i = 1; i <= lPerSide; ++i) {
+    const float w = std::exp(-4096.0f * static_cast<float>(i * i) / (63.0f * 63.0f * fSigma));
+    fSum += w * ((alColumn - i <= alLastBright ? 1.0f : 0.0f) + (alColumn + i <= alLastBright ? 1.0f : 0.0f));
+    fTotal += 2 * w;
+  }
+  return fSum / fTotal;
+}
+
+class cOpenDeferred : public cRendererDeferred {
+ public:
+  using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::mlDOFNumSamples;
+  using cRendererDeferred::mpLocalReflectionCombineProgram;
+  using cRendererDeferred::mpLocalReflectionCopyTexture;
+  using cRendererDeferred::mpLocalReflectionNoiseTexture;
+  using cRendererDeferred::mpLocalReflectionProgram;
+};
+
+// After the G-buffer: gives every upward-facing surface a white specular colour, the floor being
+// the only one the camera sees. The solid type writes no specular, so nothing else reflects.
+class cSpecularFloor : public iRendererCallback {
+ public:
+  explicit cSpecularFloor(cRendererDeferred* apRenderer) : mpRenderer(apRenderer) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
+  void OnPostGeometryBufferDraw(cRendererCallbackFunctions*) override {
+    iTexture* pNormals = mpRenderer->GetGBufferTextureOfKind(0, 1);
+    iTexture* pSpecular = mpRenderer->GetGBufferTextureOfKind(0, 2);
+    const std::vector<cTexel> vNormals = ReadTexture(pNormals);
+    mvSpecular.assign(vNormals.size() * 4, 0);
+    for (size_t i = 0; i < vNormals.size(); ++i)
+      if (vNormals[i].v[1] > 0.5f)
+        for (int k = 0; k < 4; ++k) mvSpecular[i * 4 + static_cast<size_t>(k)] = 255;
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    glBindTexture(GL_TEXTURE_2D, pSpecular->GetCurrentLowLevelHandle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pSpecular->GetWidth(), pSpecular->GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    mvSpecular.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lBound));
+  }
+  bool IsSpecular(int alX, int alY) const {
+    return !mvSpecular.empty() && mvSpecular[static_cast<size_t>((alY * kWidth + alX) * 4)] != 0;
+  }
+
+  cRendererDeferred* mpRenderer;
+  std::vector<unsigned char> mvSpecular;
+};
+
+class TranslucencyDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "translucency test"); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), kAspect, false),
+                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), kAspect, cVector3f(0, 0, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mSettings.mbUseOcclusionCulling = false;
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+    mpBox = test::CreateBox(Device(), true);
+  }
+  void TearDown() override {
+    ClearWorld();
+    mpWorld.reset();
+    for (cMaterial* pMaterial : mvMaterials) delete pMaterial;
+    for (iTexture* pTexture : mvTextures) delete pTexture;
+    mpBox.reset();
+  }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+  static cLowLevelGraphicsSDL* Device() { return gpDevice->mpDevice.get(); }
+  static cRendererDeferred* Main() { return static_cast<cRendererDeferred*>(Graphics()->GetRenderer(eRenderer_Main)); }
+
+  iTexture* ColorTexture(unsigned char alR, unsigned char alG, unsigned char alB, unsigned char alA = 255) {
+    std::vector<unsigned char> vPixels;
+    for (int i = 0; i < 16; ++i) vPixels.insert(vPixels.end(), {alR, alG, alB, alA});
+    iTexture* pTexture = Device()->CreateTexture("colour", eTextureType_2D, eTextureUsage_Normal);
+    EXPECT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+    mvTextures.push_back(pTexture);
+    return pTexture;
+  }
+  cMaterial* MakeMaterial(const char* asType) {
+    iMaterialType* pType = Graphics()->GetMaterialType(asType);
+    EXPECT_NE(pType, nullptr) << asType;
+    auto* pMaterial = new cMaterial(std::string(asType) + ".mat", u"", Graphics(), Resources(), pType);
+    pMaterial->SetAutoDestroyTextures(false);
+    cResourceVarsObject vars;
+    pType->LoadVariables(pMaterial, &vars);
+    mvMaterials.push_back(pMaterial);
+    return pMaterial;
+  }
+  // Alpha blended, the colour and alpha of one texel (channels 0 or 1, so no colour-space
+  // conversion can change them).
+  cMaterial* Translucent(unsigned char alR, unsigned char alG, unsigned char alB, unsigned char alA) {
+    cMaterial* pMaterial = MakeMaterial("translucent");
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, ColorTexture(alR, alG, alB, alA));
+    pMaterial->SetBlendMode(eMaterialBlendMode_Alpha);
+    pMaterial->Compile();
+    return pMaterial;
+  }
+  // Black under the missing lights; with abGlowing it adds white in the illumination pass.
+  cMaterial* Solid(bool abGlowing) {
+    cMaterial* pMaterial = MakeMaterial("soliddiffuse");
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, ColorTexture(0, 0, 0));
+    if (abGlowing) pMaterial->SetTexture(eMaterialTexture_Illumination, ColorTexture(255, 255, 255));
+    pMaterial->Compile();
+    return pMaterial;
+  }
+
+  test::cTestRenderable* AddBox(cMaterial* apMaterial, const cVector3f& avMin, const cVector3f& avMax) {
+    mvObjects.push_back(std::make_unique<test::cTestRenderable>("object", apMaterial));
+    test::cTestRenderable* pObject = mvObjects.back().get();
+    const cVector3f vCentre = (avMin + avMax) * 0.5f, vSize = avMax - avMin;
+    pObject->mpVertexBuffer = mpBox.get();
+    pObject->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vCentre), cMath::MatrixScale(vSize));
+    pObject->mBV.SetLocalMinMax(vSize * -0.5f, vSize * 0.5f);
+    pObject->mBV.SetPosition(vCentre);
+    mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pObject);
+    return pObject;
+  }
+  // A thin box facing the camera at view depth afDepth, from (x0, y0) to (x1, y1); its back side
+  // is culled, so it blends once.
+  test::cTestRenderable* AddPane(cMaterial* apMaterial, float afX0, float afY0, float afX1, float afY1,
+                                 float afDepth) {
+    return AddBox(apMaterial, cVector3f(afX0, afY0, -afDepth - 0.01f), cVector3f(afX1, afY1, -afDepth + 0.01f));
+  }
+  void ClearWorld() {
+    if (mpWorld)
+      for (auto& pObject : mvObjects) mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pObject.get());
+    mvObjects.clear();
+  }
+
+  std::vector<cTexel> RenderAndRead(cRendererDeferred* apRenderer, tRendererCallbackList* apCallbacks = nullptr) {
+    apRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, apCallbacks);
+    Device()->FlushRendering();
+    return ReadTexture(apRenderer->GetAccumulationTextureOfKind(0));
+  }
+  static const cTexel& At(const std::vector<cTexel>& avImage, int alX, int alY) {
+    return avImage[static_cast<size_t>(alY * kWidth + alX)];
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  std::unique_ptr<cWorld> mpWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+  std::unique_ptr<iVertexBuffer> mpBox;
+  std::vector<std::unique_ptr<test::cTestRenderable>> mvObjects;
+  std::vector<cMaterial*> mvMaterials;
+  std::vector<iTexture*> mvTextures;
+};
+
+// A red quad of alpha 0.6 at depth 3 in front of a blue one of alpha 0.5 at depth 5, over the
+// black lit image: far first, the overlap is red 0.6 and blue 0.5 × (1 − 0.6); near first it
+// would be red 0.3 and blue 0.5.
+TEST_F(TranslucencyDrawTest, OverlappingQuadsBlendFarFirstWhicheverIsMadeFirst) {
+  cMaterial* pNear = Translucent(255, 0, 0, 153);
+  cMaterial* pFar = Translucent(0, 0, 255, 128);
+  const float fNearAlpha = 153 / 255.0f, fFarAlpha = 128 / 255.0f;
+  for (bool bNearFirst : {true, false}) {
+    SCOPED_TRACE(bNearFirst ? "near quad made first" : "far quad made first");
+    auto addNear = [&] { AddPane(pNear, -0.3f, -0.3f, 0.3f, 0.3f, 3); };
+    auto addFar = [&] { AddPane(pFar, -1.5f, -1.5f, 1.5f, 1.5f, 5); };
+    if (bNearFirst) {
+      addNear();
+      addFar();
+    } else {
+      addFar();
+      addNear();
+    }
+    const std::vector<cTexel> vImage = RenderAndRead(Main());
+    const cTexel& overlap = At(vImage, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(overlap.v[0], fNearAlpha, 0.01f);
+    EXPECT_NEAR(overlap.v[1], 0, 0.01f);
+    EXPECT_NEAR(overlap.v[2], fFarAlpha * (1 - fNearAlpha), 0.01f);
+    // Beside the near quad only the far one; outside both the black lit image.
+    const cTexel& farOnly = At(vImage, kWidth / 2 + 20, kHeight / 2);
+    EXPECT_NEAR(farOnly.v[0], 0, 0.01f);
+    EXPECT_NEAR(farOnly.v[2], fFarAlpha, 0.01f);
+    const cTexel& outside = At(vImage, 2, 2);
+    EXPECT_NEAR(outside.v[0] + outside.v[1] + outside.v[2], 0, 0.01f);
+    ClearWorld();
+  }
+}
+
+// Focus from 2 to 4 with falloff 1: full blur from 4 + (4 − 2) × 0.5 = 5 on. A glowing box fills
+// the left half of the view (its right side on the column boundary 80) in front of a black wall,
+// both at one depth: inside the focus range the edge stays a step, beyond the full-blur depth
+// each column is the Gaussian-weighted mean of its 2 × 8 neighbours.
+TEST_F(TranslucencyDrawTest, DepthOfFieldSpreadsAnEdgeOnlyBeyondTheFocusRange) {
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(4);
+  mpWorld->SetDepthOfFieldFalloff(1);
+  auto* pRenderer = static_cast<cOpenDeferred*>(Main());
+  const int lSamples = pRenderer->mlDOFNumSamples;
+  ASSERT_EQ(lSamples, 8);
+  cMaterial* pWall = Solid(false);
+  cMaterial* pGlow = Solid(true);
+  struct cCase {
+    const char* msName;
+    float mfDepth;
+    bool mbBlurred;
+  };
+  for (const cCase& c : {cCase{"inside the focus range", 3, false}, cCase{"beyond the focus end", 40, true}}) {
+    SCOPED_TRACE(c.msName);
+    const float D = c.mfDepth;
+    AddBox(pWall, cVector3f(-4 * D, -4 * D, -D - 0.1f), cVector3f(4 * D, 4 * D, -D));
+    AddBox(pGlow, cVector3f(-4 * D, -4 * D, -D + 0.05f), cVector3f(0, 4 * D, -D + 0.15f));
+    const std::vector<cTexel> vImage = RenderAndRead(pRenderer);
+    for (int x = 60; x < 100; ++x) {
+      const float fExpected = c.mbBlurred ? BlurredStep(x, 79, lSamples) : (x <= 79 ? 1.0f : 0.0f);
+      for (int y : {30, 60, 90}) EXPECT_NEAR(At(vImage, x, y).v[0], fExpected, 0.01f) << x << "," << y;
+    }
+    ClearWorld();
+  }
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
+// With the wall beyond the full-blur depth, a red translucent quad far behind the focus (its near
+// side blurred through) joins the set drawn before the blur and spreads like a lit edge; a green
+// one inside the focus joins the set after it and keeps its sharp border over the blurred wall.
+TEST_F(TranslucencyDrawTest, TranslucentSetsFallBeforeAndAfterTheBlurByTheirRange) {
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(4);
+  mpWorld->SetDepthOfFieldFalloff(1);
+  auto* pRenderer = static_cast<cOpenDeferred*>(Main());
+  AddBox(Solid(false), cVector3f(-160, -160, -40.1f), cVector3f(160, 160, -40));
+  // Radius 18 at depth 25: blurred from its far side (25 + 18 > 4) to its near side (25 − 18 − 4 > 1).
+  AddPane(Translucent(255, 0, 0, 255), -20, -15, 0, 15, 25);
+  // Radius 0.4 at depth 3: neither side leaves the focus range.
+  const float x110 = ColumnX(110, 3);
+  AddPane(Translucent(0, 255, 0, 255), x110, RowY(45, 3), x110 + 0.6f, RowY(75, 3), 3);
+  const std::vector<cTexel> vImage = RenderAndRead(pRenderer);
+  for (int x = 60; x < 100; ++x)
+    EXPECT_NEAR(At(vImage, x, 60).v[0], BlurredStep(x, 79, pRenderer->mlDOFNumSamples), 0.01f) << x;
+  EXPECT_NEAR(At(vImage, 109, 60).v[1], 0, 0.01f);
+  EXPECT_NEAR(At(vImage, 110, 60).v[1], 1, 0.01f);
+  EXPECT_NEAR(At(vImage, 110, 60).v[0], 0, 0.01f);
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
+// A glowing box hovers over a black floor whose G-buffer says it is a white mirror. With local
+// reflection on, the floor below the box shows the box's light; nothing without specular changes,
+// and floor pixels whose mirrored ray leaves the view keep their value. Switched off again, the
+// renderer that loaded it draws exactly what one that never loaded it draws.
+TEST_F(TranslucencyDrawTest, LocalReflectionMirrorsABrightObjectInASpecularFloorOnly) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  auto pLoaded = std::make_unique<cOpenDeferred>(Graphics(), Resources(), nullptr);
+  {
+    test::cLogCapture capture;
+    ASSERT_TRUE(pLoaded->LoadData());
+    ASSERT_TRUE(pLoaded->LoadRendererData());
+    for (const std::string& sLine : capture.Lines()) EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+  auto pPlain = std::make_unique<cOpenDeferred>(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(pPlain->LoadData());
+  ASSERT_TRUE(pPlain->LoadRendererData());
+
+  EXPECT_NE(pLoaded->mpLocalReflectionProgram, nullptr);
+  EXPECT_NE(pLoaded->mpLocalReflectionCombineProgram, nullptr);
+  EXPECT_NE(pLoaded->mpLocalReflectionNoiseTexture, nullptr);
+  ASSERT_NE(pLoaded->mpLocalReflectionCopyTexture, nullptr);
+  // 160 × 120 rounds to 2^floor(7.32 + 0.5) × 2^floor(6.91 + 0.5).
+  EXPECT_EQ(pLoaded->mpLocalReflectionCopyTexture->GetWidth(), 128);
+  EXPECT_EQ(pLoaded->mpLocalReflectionCopyTexture->GetHeight(), 128);
+  EXPECT_EQ(pPlain->mpLocalReflectionProgram, nullptr);
+  EXPECT_EQ(pPlain->mpLocalReflectionCopyTexture, nullptr);
+
+  AddBox(Solid(false), cVector3f(-10, -1.1f, -25), cVector3f(10, -1, 5));
+  AddBox(Solid(true), cVector3f(-0.5f, -0.5f, -6.5f), cVector3f(0.5f, 0.5f, -5.5f));
+  cSpecularFloor loadedFloor(pLoaded.get()), plainFloor(pPlain.get());
+  tRendererCallbackList loadedCallbacks{&loadedFloor}, plainCallbacks{&plainFloor};
+
+  const std::vector<cTexel> vNever = RenderAndRead(pPlain.get(), &plainCallbacks);
+  const std::vector<cTexel> vOff = RenderAndRead(pLoaded.get(), &loadedCallbacks);
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  const std::vector<cTexel> vOn = RenderAndRead(pLoaded.get(), &loadedCallbacks);
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+  int lDifferent = 0, lUnchangedFloor = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      for (int k = 0; k < 4; ++k) ASSERT_EQ(At(vOff, x, y).v[k], At(vNever, x, y).v[k]) << x << "," << y;
+      const bool bSame = At(vOn, x, y).v[0] == At(vOff, x, y).v[0] && At(vOn, x, y).v[1] == At(vOff, x, y).v[1] &&
+                         At(vOn, x, y).v[2] == At(vOff, x, y).v[2];
+      if (!loadedFloor.IsSpecular(x, y)) {
+        EXPECT_TRUE(bSame) << "no specular at " << x << "," << y;
+      }
+      if (!bSame) ++lDifferent;
+      if (loadedFloor.IsSpecular(x, y) && bSame) ++lUnchangedFloor;
+    }
+  }
+  EXPECT_GT(lDifferent, 0);
+  EXPECT_GT(lUnchangedFloor, 0);
+  // The ray through the floor at depth 2.75 below the view centre mirrors to the box's front
+  // face centre (0, 0, -5.5): row 60 × (1 − 1 / (2.75 tan 30°)) = 22.2. The box glows white.
+  ASSERT_TRUE(loadedFloor.IsSpecular(80, 22));
+  EXPECT_NEAR(At(vOff, 80, 22).v[0], 0, 0.01f);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(At(vOn, 80, 22).v[k], 1, 0.05f) << k;
+  // Far to the side the mirrored ray finds nothing on screen.
+  ASSERT_TRUE(loadedFloor.IsSpecular(8, 10));
+  EXPECT_EQ(At(vOn, 8, 10).v[0], At(vOff, 8, 10).v[0]);
+
+  ClearWorld();
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  pLoaded->DestroyData();
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+  pPlain->DestroyData();
+}
+
+}  // namespace
+}  // namespace vyke
