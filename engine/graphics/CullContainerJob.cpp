@@ -23,13 +23,13 @@ void cCullContainerJob::Execute(int alThreadId) {
       FrustumWalk(mpNode);
     }
   }
-  mbDone = true;
+  mbDone.store(true, std::memory_order_release);
 }
 
 void cCullContainerJob::HandleObject(iRenderable* apObject, bool abTestFrustum) {
   if (msetVisited.find(apObject) != msetVisited.end()) return;
   msetVisited.insert(apObject);
-  if (!mpRenderer->CheckRenderableIsVisible(apObject, mlRenderFlags)) return;
+  if (!mpRenderer->CheckRenderableIsVisibleWithoutUpdate(apObject, mlRenderFlags)) return;
   if (abTestFrustum) {
     cBoundingVolume* pBV = apObject->GetRenderBV();
     if (pBV == nullptr ||

@@ -6,6 +6,7 @@
 // renderer pools the jobs and hands them out; a job writes only its own members and the
 // collision fields of the nodes it lists.
 
+#include <atomic>
 #include <list>
 #include <vector>
 
@@ -28,6 +29,7 @@ class cCullContainerJob : public iJob {
   cCullContainerJob();
 
   void Execute(int alThreadId) override;
+  bool IsDone() const { return mbDone.load(std::memory_order_acquire); }
 
   iRenderer* mpRenderer = nullptr;
   iRenderableContainerNode* mpNode = nullptr;
@@ -36,7 +38,9 @@ class cCullContainerJob : public iJob {
   std::vector<iRenderable*> mvObjects;
   google::dense_hash_set<iRenderable*, cRenderablePointerHash> msetVisited;
   std::list<iRenderableContainerNode*> mlstNodes;
-  bool mbDone = false;
+  // Set last by Execute, on the worker; the main thread may poll it while the job runs, and
+  // once it reads true the job's output is complete.
+  std::atomic<bool> mbDone{false};
   bool mbCollectNodes = false;
   bool mbShadowCasterMode = false;
   // 1 static objects, 2 the others, 3 all; any other value keeps none.

@@ -255,8 +255,9 @@ void iRenderer::BeginRendering(float afFrameTime, cFrustum* apFrustum, cWorld* a
 
   SetFrustumProjection();
 
+  if (KeepsLastRenderList()) mpCurrentRenderList->RemoveExcludedObjects();
+  else if (abSetupFrame) mpCurrentRenderList->Clear();
   if (abSetupFrame) {
-    mpCurrentRenderList->Clear();
     if (!apSettings->mbIsReflection) {
       cMutexLock lock(mpFrameMemoryMutex.get());
       mlFramePointersUsed = 0;

@@ -135,6 +135,9 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   virtual void MakeOutputFrameBufferCurrent();
   virtual iTexture* GetOutputColorTexture();
   virtual void RendererHook() {}
+  // True while the renderer draws last frame's render list again instead of culling (a debug
+  // view); the frame set-up then keeps the list.
+  virtual bool KeepsLastRenderList() const { return false; }
   // The blur amounts of a translucent object out of and in focus; none without depth of field.
   virtual void GetDepthOfFieldRange(iRenderable* apObject, float& afOutOfFocus, float& afInFocus) {
     (void)apObject;
@@ -272,6 +275,10 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // Drawn in this view for the render-flag mask: visible, every mask bit set, not behind a clip
   // plane or the fog plane, not culled by distance.
   virtual bool CheckRenderableIsVisible(iRenderable* apObject, int alRenderFlags);
+  // The same answer, writing nothing: the cull jobs ask it on workers, where two jobs may meet
+  // one object. The per-object stamps (distance fade, beyond-fog flag) are written by the main
+  // thread when it takes the jobs' results.
+  bool CheckRenderableIsVisibleWithoutUpdate(iRenderable* apObject, int alRenderFlags) const;
   // False when the box lies wholly behind an extra clip plane (or the fog cull plane, with abTestFog).
   virtual bool CheckBoxAgainstClipPlanes(const cNodeAABB& aBox, bool abTestFog);
   // False when a shadow caster cannot throw a shadow into the view; a null vector uses none.
@@ -281,6 +288,10 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // Number of the frame being drawn, compared with the objects' per-frame stamps.
   virtual int GetCurrentFrameCount() { return GetRenderFrameCount(); }
   bool CheckDistanceCulled(iRenderable* apObject);
+  bool DistanceCullApplies(iRenderable* apObject) const;
+  // The object's distance-fade stamp after this frame's test, and whether a stamp culls it now.
+  float NextDistanceFade(iRenderable* apObject) const;
+  bool IsDistanceFadeCulled(float afStamp) const;
   float GetDistanceFadeAlpha(iRenderable* apObject) const;
   void UpdateBeyondFogFlag(iRenderable* apObject);
   static float GetPointToBoxDistanceSqr(const cVector3f& avPoint, const cVector3f& avMin, const cVector3f& avMax);
@@ -380,6 +391,8 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   static inline int mlRenderFrameCount = 0;
 
   void ResetStateAfterPass();
+  // Visible, every wanted flag set, not behind a clip plane or the fog plane.
+  bool PassesVisibilityPlanes(iRenderable* apObject, int alRenderFlags) const;
   // The plain frustum walk over the world's container manager, or its static and dynamic
   // containers, then the render list compiled with the flags on this thread.
   void CullWithoutOcclusionAndCompile(int alCompileFlags);

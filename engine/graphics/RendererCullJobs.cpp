@@ -77,14 +77,11 @@ bool iRenderer::CollectShadowCasters(iLight* apLight, cFrustum* apFrustum, int a
       pManager->CollectObjectsInFrustum(this, vOut, apFrustum, alObjectFilter, afMinRadius, nullptr);
     } else {
       // A world that was never compiled still has its casters in the two loading containers.
-      if (alObjectFilter & eRenderableCollectFilter_Dynamic)
-        if (iRenderableContainer* pDynamic = pWorld->GetRenderableContainer(eWorldContainerType_Dynamic))
-          pDynamic->CollectObjectsInFrustum(this, vOut, apFrustum, eRenderableCollectFilter_Dynamic, afMinRadius,
-                                            nullptr);
-      if (alObjectFilter & eRenderableCollectFilter_Static)
-        if (iRenderableContainer* pStatic = pWorld->GetRenderableContainer(eWorldContainerType_Static))
-          pStatic->CollectObjectsInFrustum(this, vOut, apFrustum, eRenderableCollectFilter_Static, afMinRadius,
-                                           nullptr);
+      // Both are asked with the whole filter: an object filed in the container of the other
+      // kind (its static flag changed after it was added) still throws its shadow.
+      for (eWorldContainerType type : {eWorldContainerType_Dynamic, eWorldContainerType_Static})
+        if (iRenderableContainer* pContainer = pWorld->GetRenderableContainer(type))
+          pContainer->CollectObjectsInFrustum(this, vOut, apFrustum, alObjectFilter, afMinRadius, nullptr);
     }
   }
   dropPreparation();

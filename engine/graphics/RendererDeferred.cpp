@@ -13,6 +13,8 @@
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/OcclusionCullingData.h"
+#include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
@@ -521,13 +523,34 @@ void cRendererDeferred::SetupFrameConstants() {
   }
 }
 
+cOcclusionCullingData* cRendererDeferred::GetFrameOcclusionData() const {
+  cRenderSettings* pSettings = mpCurrentSettings;
+  if (pSettings == nullptr || !pSettings->mbUseOcclusionCulling) return nullptr;
+  return pSettings->mpOcclusionCullingData.get();
+}
+
 void cRendererDeferred::CullObjects() {
   cRenderSettings* pSettings = mpCurrentSettings;
   cWorld* pWorld = mpCurrentWorld;
-  if (mbDebugFreezeRenderList || pWorld == nullptr) return;
+  if (mbDebugFreezeRenderList) {
+    ReleaseFrozenFrameQueries();
+    return;
+  }
+  if (pWorld == nullptr) return;
   const int lRenderFlags = pSettings->mbIsReflection ? eRenderableFlag_VisibleInReflection
                                                      : eRenderableFlag_VisibleInNonReflection;
-  // Until the occlusion culling walks the containers, every frame uses the plain frustum walk.
+  cTerrain* pTerrain = pWorld->GetTerrainActive() && pSettings->mbRenderTerrain ? pWorld->GetTerrain() : nullptr;
+  // Settings without occlusion data (a reflection's, unless its surface keeps some) have no
+  // history to cull against: they take the plain walk rather than an empty frame.
+  if (cOcclusionCullingData* pData = GetFrameOcclusionData()) {
+    if (pSettings->mbUseDelayedOcclusionQueries)
+      CullWithCHCDelayed(pData, pTerrain, kCullContainerMask, lRenderFlags, kQueryBoxExpand);
+    else
+      CullWithCHC(pData, pTerrain, kCullContainerMask, lRenderFlags, true, nullptr, nullptr);
+    if (mbDebugRenderOccludersOnly) mpCurrentRenderList->ClearAllButOccluders();
+    return;
+  }
+
   if (cRenderableContainer_Manager* pManager = pWorld->GetContainerManager()) {
     pManager->CullAndCollectVisible(this, lRenderFlags);
   } else {
@@ -539,9 +562,27 @@ void cRendererDeferred::CullObjects() {
   if (mbDebugRenderOccludersOnly) mpCurrentRenderList->ClearAllButOccluders();
 }
 
+void cRendererDeferred::ReleaseFrozenFrameQueries() {
+  cRenderSettings* pSettings = mpCurrentSettings;
+  cOcclusionCullingData* pData = pSettings->mpOcclusionCullingData.get();
+  if (pData == nullptr) return;
+  pData->ReleaseOcclusionObjectQueries(this, pSettings->mbUseDelayedOcclusionQueries);
+  auto release = [this](iOcclusionQuery* apQuery) {
+    if (apQuery == nullptr) return;
+    if (apQuery->FetchResults()) ReleaseOcclusionQuery(apQuery);
+    else AddOcclusionQueryToRelease(apQuery);
+  };
+  for (cOcclusionPendingQuery& record : pData->GetPendingQueries()) {
+    release(record.mpQuery);
+    release(record.mpSecondQuery);
+  }
+  pData->GetPendingQueries().clear();
+}
+
 void cRendererDeferred::PrepareFrame() {
   cRenderList* pList = mpCurrentRenderList;
   cRenderSettings* pSettings = mpCurrentSettings;
+  if (pSettings->mbUseDelayedOcclusionQueries) UpdateLensFlareRecords();
   UpdateLensFlareVisibility();
   BuildFogAreaList(true);
   ChooseReflectionObject();
@@ -560,7 +601,8 @@ void cRendererDeferred::PrepareFrame() {
   pList->WaitForJobs(mpJobManager);
   UploadFrameGpuData();
   if (pSettings->mbLog) pList->PrintContents();
-  if (pSettings->mbUseOcclusionCulling && !pSettings->mbUseDelayedOcclusionQueries) {
+  // The immediate culling drew occluders and query boxes into the G-buffer's depth.
+  if (GetFrameOcclusionData() && !pSettings->mbUseDelayedOcclusionQueries) {
     SetDepthTestActive(true);
     SetDepthWriteActive(true);
     SetFrameBuffer(mpFrameBufferGBuffer[GetRenderKind()], true, true);
@@ -585,12 +627,17 @@ void cRendererDeferred::RenderObjects() {
   CullObjects();
   PrepareFrame();
 
-  RenderEarlyZ(!pSettings->mbUseOcclusionCulling);
+  cOcclusionCullingData* pOcclusionData = GetFrameOcclusionData();
+  RenderEarlyZ(pOcclusionData == nullptr);
   RenderTerrainCache();
   RenderTerrainGBuffer();
   RenderGBuffer();
   RenderUndergrowthGBuffer();
   RenderDecals();
+  // The queries test against the G-buffer's depth, which holds all opaque geometry now.
+  RenderOcclusionObjects(false, nullptr, true);
+  if (pOcclusionData && pSettings->mbUseDelayedOcclusionQueries)
+    RenderDelayedOcclusionQueries(pOcclusionData, false, nullptr, true);
   RenderDepthUnpack();
   RunCallbacks(eRendererMessage_PostGeometryBuffer);
   if (mbDebugRenderGBufferContent) {
@@ -644,7 +691,10 @@ void cRendererDeferred::RenderObjects() {
 void cRendererDeferred::RenderWorldReflection() {
   cRenderSettings* pSettings = mpCurrentSettings;
   iRenderable* pReflection = pSettings->mpReflectionObject;
-  if (!pSettings->mbReflectionActive || pReflection == nullptr || pSettings->mfReflectionWeight <= 0.0001f) return;
+  if (!pSettings->mbReflectionActive || pReflection == nullptr || GetReflectionFade(pReflection) <= 0.0001f) return;
+  if (!IsPlaneFacingCamera(pReflection, mpCurrentFrustum)) return;
+  // The nested frame ends a frame of its own, so this frame's results are read before it.
+  if (!pSettings->mbUseDelayedOcclusionQueries) RetrieveAllOcclusionObjects();
   RenderOrClearReflection(pReflection);
 }
 

@@ -103,6 +103,7 @@ class cRendererDeferred : public iRenderer {
   void RenderObjects() override;
   void MakeOutputFrameBufferCurrent() override;
   iTexture* GetOutputColorTexture() override;
+  bool KeepsLastRenderList() const override { return mbDebugFreezeRenderList; }
 
   // ---- Accessors of the current render kind, for the passes ----
   int GetRenderKind() const { return IsRenderingReflection() ? 1 : 0; }
@@ -175,7 +176,18 @@ class cRendererDeferred : public iRenderer {
   bool CreateGBufferFrameBuffers(int alKind);
   void CreateSpatialGuiTargets();
   void SetupFrameConstants();
+  // <culling>
+  // Container mask of the culling walks (the manager or static container, the dynamic one) and
+  // how much the delayed query boxes grow.
+  static constexpr int kCullContainerMask = 3;
+  static constexpr float kQueryBoxExpand = 0.05f;
   void CullObjects();
+  // The occlusion data this frame culls with: null when occlusion culling is off or the
+  // settings keep none.
+  cOcclusionCullingData* GetFrameOcclusionData() const;
+  // With a frozen render list nothing is culled; the queries of the list's frame go back.
+  void ReleaseFrozenFrameQueries();
+  // </culling>
   void PrepareFrame();
   void RenderWorldReflection();
   // Rebuilds the targets when the render size has changed since they were made.
@@ -463,6 +475,10 @@ class cRendererDeferred : public iRenderer {
   void SetupDirectionalShadowSlices();
   void StartShadowCasterCollection(cShadowMapJob* apJob, int alCasterMask, std::vector<cPlanef>* apPlanes,
                                    float afMinRadius);
+  bool ShadowCullJobsDone(const cShadowMapJob* apJob) const;
+  // The casters the job's cull jobs found, each once and updated for the frame; the cull jobs
+  // go back to the pool.
+  void TakeShadowCullJobResults(cShadowMapJob* apJob);
   void RenderShadowMaps();
   void DrawShadowCasterContainer(int alIndex);
   cShadowMapJob* TakeShadowJob();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/CullContainerJob.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -317,43 +318,85 @@ void cRendererDeferred::StartShadowCasterCollection(cShadowMapJob* apJob, int al
                                                     std::vector<cPlanef>* apPlanes, float afMinRadius) {
   apJob->mbUseCullJobs = false;
   if (mpCurrentWorld == nullptr || apJob->mpFrustum == nullptr) return;
-  // The container walks collect on the main thread, each object once per walk.
-  if (cRenderableContainer_Manager* pManager = mpCurrentWorld->GetContainerManager()) {
-    pManager->CollectObjectsInFrustum(this, apJob->mvCasters, apJob->mpFrustum, alCasterMask, afMinRadius, nullptr);
-  } else {
-    for (int i = 0; i < eWorldContainerType_LastEnum; ++i) {
-      iRenderableContainer* pContainer = mpCurrentWorld->GetRenderableContainer(static_cast<eWorldContainerType>(i));
-      if (pContainer)
-        pContainer->CollectObjectsInFrustum(this, apJob->mvCasters, apJob->mpFrustum, alCasterMask, afMinRadius,
-                                            nullptr);
-    }
+  cRenderableContainer_Manager* pManager = mpCurrentWorld->GetContainerManager();
+  if (pManager == nullptr || pManager->GetRoot() == nullptr) {
+    CollectShadowCasters(apJob->mpLight, apJob->mpFrustum, alCasterMask, &apJob->mvCasters, false, apPlanes,
+                         afMinRadius);
+    return;
   }
-  if (apPlanes && !apPlanes->empty()) {
-    std::vector<iRenderable*>& vCasters = apJob->mvCasters;
-    vCasters.erase(std::remove_if(vCasters.begin(), vCasters.end(),
-                                  [&](iRenderable* apObject) { return !ShadowCasterPlaneTest(apObject, apPlanes); }),
-                   vCasters.end());
+  // One cull job per container the manager shows; they run from the next StartJobs until
+  // FinishShadowCasterCollection, and the main thread leaves their nodes and output alone.
+  for (iRenderableContainerNode* pChild : pManager->GetRoot()->mlstChildNodes) {
+    pChild->mFrustumCollision = apJob->mpFrustum->CollideNode(pChild);
+    if (pChild->mFrustumCollision == eCollision_Outside) continue;
+    cCullContainerJob* pCullJob = GetCullJob(pChild, apJob->mpFrustum, eRenderableFlag_ShadowCaster, false);
+    pCullJob->mbShadowCasterMode = true;
+    pCullJob->mfMinRadius = afMinRadius;
+    pCullJob->mlObjectFilter = alCasterMask;
+    if (apPlanes) pCullJob->mvCasterPlanes = *apPlanes;
+    else pCullJob->mvCasterPlanes.clear();
+    if (mpJobManager) mpJobManager->AddJob(pCullJob, false);
+    else pCullJob->Execute(0);
+    apJob->mlstCullJobs.push_back(pCullJob);
+    apJob->mbUseCullJobs = true;
   }
 }
 
-void cRendererDeferred::FinishShadowCasterCollection() {
+bool cRendererDeferred::ShadowCullJobsDone(const cShadowMapJob* apJob) const {
+  for (const cCullContainerJob* pCullJob : apJob->mlstCullJobs)
+    if (!pCullJob->IsDone()) return false;
+  return true;
+}
+
+void cRendererDeferred::TakeShadowCullJobResults(cShadowMapJob* apJob) {
   const int lFrame = GetRenderFrameCount();
-  // Every job's casters become one container, once.
-  for (cShadowMapJob* pJob : mvShadowJobs) {
-    if (!pJob->mbRender) continue;
-    const int lWalk = iRenderableContainer::IncreaseWalkCount();
-    size_t lKept = 0;
-    for (iRenderable* pObject : pJob->mvCasters) {
+  const int lWalk = iRenderableContainer::IncreaseWalkCount();
+  for (cCullContainerJob* pCullJob : apJob->mlstCullJobs) {
+    for (iRenderable* pObject : pCullJob->mvObjects) {
+      // One object may come from two containers' jobs.
       if (pObject->mlCullPassCount == lWalk) continue;
       pObject->mlCullPassCount = lWalk;
+      // The jobs asked without writing the per-object stamps; the answer is the same here.
+      if (!CheckRenderableIsVisible(pObject, eRenderableFlag_ShadowCaster)) continue;
       if (pObject->mlRenderFrameCount != lFrame) {
         pObject->mlRenderFrameCount = lFrame;
         pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
         pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
       }
-      pJob->mvCasters[lKept++] = pObject;
+      apJob->mvCasters.push_back(pObject);
     }
-    pJob->mvCasters.resize(lKept);
+    ReturnCullJob(pCullJob);
+  }
+  apJob->mlstCullJobs.clear();
+}
+
+void cRendererDeferred::FinishShadowCasterCollection() {
+  const int lFrame = GetRenderFrameCount();
+  for (cShadowMapJob* pJob : mvShadowJobs) {
+    if (!pJob->mbRender) continue;
+    if (pJob->mbUseCullJobs) {
+      if (!ShadowCullJobsDone(pJob) && mpJobManager) {
+        // The main thread helps with what is left instead of spinning on the flags.
+        mpJobManager->WaitForAllJobs();
+      }
+      TakeShadowCullJobResults(pJob);
+    } else {
+      // Casters collected on this thread: each object once, updated for the frame.
+      const int lWalk = iRenderableContainer::IncreaseWalkCount();
+      size_t lKept = 0;
+      for (iRenderable* pObject : pJob->mvCasters) {
+        if (pObject->mlCullPassCount == lWalk) continue;
+        pObject->mlCullPassCount = lWalk;
+        if (pObject->mlRenderFrameCount != lFrame) {
+          pObject->mlRenderFrameCount = lFrame;
+          pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
+          pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
+        }
+        pJob->mvCasters[lKept++] = pObject;
+      }
+      pJob->mvCasters.resize(lKept);
+    }
+    // Every job's casters become one container, once.
     pJob->mlCasterContainer =
         pJob->mvCasters.empty() || mpCurrentRenderList == nullptr
             ? -1

@@ -55,6 +55,18 @@ bool BVBehindPlane(const cPlanef& aPlane, cBoundingVolume* apBV) {
 }  // namespace
 
 bool iRenderer::CheckRenderableIsVisible(iRenderable* apObject, int alRenderFlags) {
+  if (!PassesVisibilityPlanes(apObject, alRenderFlags)) return false;
+  if (CheckDistanceCulled(apObject)) return false;
+  UpdateBeyondFogFlag(apObject);
+  return true;
+}
+
+bool iRenderer::CheckRenderableIsVisibleWithoutUpdate(iRenderable* apObject, int alRenderFlags) const {
+  if (!PassesVisibilityPlanes(apObject, alRenderFlags)) return false;
+  return !DistanceCullApplies(apObject) || !IsDistanceFadeCulled(NextDistanceFade(apObject));
+}
+
+bool iRenderer::PassesVisibilityPlanes(iRenderable* apObject, int alRenderFlags) const {
   if (apObject == nullptr || !apObject->IsVisible()) return false;
   if ((apObject->GetRenderFlags() & alRenderFlags) != alRenderFlags) return false;
   cBoundingVolume* pBV = apObject->GetRenderBV();
@@ -63,38 +75,48 @@ bool iRenderer::CheckRenderableIsVisible(iRenderable* apObject, int alRenderFlag
       if (BVBehindPlane(plane, pBV)) return false;
   }
   if (mbFogCullPlaneActive && apObject->GetCulledByFog() && pBV && BVBehindPlane(mFogCullPlane, pBV)) return false;
-  if (CheckDistanceCulled(apObject)) return false;
-  UpdateBeyondFogFlag(apObject);
   return true;
 }
 
+bool iRenderer::DistanceCullApplies(iRenderable* apObject) const {
+  return mbDistanceCullActive && apObject->GetCulledByDistance() && apObject->GetRenderBV() != nullptr;
+}
+
 bool iRenderer::CheckDistanceCulled(iRenderable* apObject) {
+  if (!DistanceCullApplies(apObject)) return false;
+  const float fStamp = NextDistanceFade(apObject);
+  apObject->mfDistanceFade = fStamp;
+  return IsDistanceFadeCulled(fStamp);
+}
+
+bool iRenderer::IsDistanceFadeCulled(float afStamp) const {
+  return afStamp < 0 && afStamp + mfRenderTime > mfDistanceCullFadeSpeed;
+}
+
+float iRenderer::NextDistanceFade(iRenderable* apObject) const {
+  float fStamp = apObject->mfDistanceFade;
   cBoundingVolume* pBV = apObject->GetRenderBV();
-  if (!mbDistanceCullActive || !apObject->GetCulledByDistance() || pBV == nullptr) return false;
+  if (!mbDistanceCullBySize || pBV == nullptr) return fStamp;
   const float fT = mfRenderTime;
   const float fL = mfDistanceCullFadeSpeed;
-  float fStamp = apObject->mfDistanceFade;
-  if (mbDistanceCullBySize) {
-    const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
-    const float fDistSqr = GetPointToBoxDistanceSqr(mvCameraPos, vMin, vMax);
-    // A seed fixed for the object's life: the low bits of its address.
-    const int lSeed = static_cast<int>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(apObject)));
-    const float fRandom = cMath::FastRandomFloat(lSeed);
-    const float fK = ((fRandom + 1.0f) * mfDistanceCullRandomSize + 1.0f) * ((fRandom + 1.0f) * mfDistanceCullRandomSize + 1.0f);
-    float vExtent[3] = {vMax.x - vMin.x, vMax.y - vMin.y, vMax.z - vMin.z};
-    std::sort(vExtent, vExtent + 3);
-    const float fSize = (vExtent[1] + vExtent[2]) * 0.5f;
-    const bool bHide = (fSize * fSize * fK < fDistSqr * mfDistanceCullScreenSizeSqr ||
-                        fDistSqr > fK * mfDistanceCullMaxRangeSqr) &&
-                       fDistSqr >= fK * mfDistanceCullMinRangeSqr;
-    if (bHide && fStamp > 0) {
-      fStamp = (fT - fStamp >= fL) ? -fT : -(fT - (fL - (fT - fStamp)));
-    } else if (!bHide && fStamp < 0) {
-      fStamp = (fT + fStamp >= fL) ? fT : fT - (fL - (fT + fStamp));
-    }
-    apObject->mfDistanceFade = fStamp;
+  const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
+  const float fDistSqr = GetPointToBoxDistanceSqr(mvCameraPos, vMin, vMax);
+  // A seed fixed for the object's life: the low bits of its address.
+  const int lSeed = static_cast<int>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(apObject)));
+  const float fRandom = cMath::FastRandomFloat(lSeed);
+  const float fK = ((fRandom + 1.0f) * mfDistanceCullRandomSize + 1.0f) * ((fRandom + 1.0f) * mfDistanceCullRandomSize + 1.0f);
+  float vExtent[3] = {vMax.x - vMin.x, vMax.y - vMin.y, vMax.z - vMin.z};
+  std::sort(vExtent, vExtent + 3);
+  const float fSize = (vExtent[1] + vExtent[2]) * 0.5f;
+  const bool bHide = (fSize * fSize * fK < fDistSqr * mfDistanceCullScreenSizeSqr ||
+                      fDistSqr > fK * mfDistanceCullMaxRangeSqr) &&
+                     fDistSqr >= fK * mfDistanceCullMinRangeSqr;
+  if (bHide && fStamp > 0) {
+    fStamp = (fT - fStamp >= fL) ? -fT : -(fT - (fL - (fT - fStamp)));
+  } else if (!bHide && fStamp < 0) {
+    fStamp = (fT + fStamp >= fL) ? fT : fT - (fL - (fT + fStamp));
   }
-  return fStamp < 0 && fStamp + fT > fL;
+  return fStamp;
 }
 
 float iRenderer::GetDistanceFadeAlpha(iRenderable* apObject) const {

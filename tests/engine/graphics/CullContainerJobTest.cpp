@@ -53,6 +53,18 @@ class cWorldRenderer : public iRenderer {
     mpCurrentWorld = apWorld;
     mpCurrentFrustum = apFrustum;
   }
+  // Objects farther than the range from the camera are hidden by distance culling.
+  void SetDistanceCulling(const cVector3f& avCamera, float afMaxRange) {
+    mbDistanceCullActive = true;
+    mbDistanceCullBySize = true;
+    mvCameraPos = avCamera;
+    mfRenderTime = 100;
+    mfDistanceCullFadeSpeed = 1;
+    mfDistanceCullMaxRangeSqr = afMaxRange * afMaxRange;
+    mfDistanceCullScreenSizeSqr = 0;
+    mfDistanceCullMinRangeSqr = 0;
+    mfDistanceCullRandomSize = 0;
+  }
 };
 
 std::set<iRenderable*> AsSet(const std::vector<iRenderable*>& avObjects) {
@@ -135,6 +147,42 @@ TEST_F(CullContainerJobTest, JobsOnSevenWorkersFindWhatOneThreadFindsAndEveryObj
   // Every job went back to the pool and is handed out again.
   const size_t lPool = mRenderer.GetCullJobPoolSize();
   EXPECT_EQ(lPool, pRoot->mlstChildNodes.size());
+}
+
+TEST_F(CullContainerJobTest, JobsOnWorkersAnswerLikeTheMainThreadButLeaveTheObjectsStampsAlone) {
+  // Two jobs may meet one object, so the per-object stamps of the visibility test (distance
+  // fade, beyond-fog flag) are the main thread's to write.
+  cRenderableContainer_HashTree tree(cVector3f(1), 12, 24);
+  FillRandom(tree, 3000, 17);
+  iRenderableContainerNode* pRoot = tree.GetRoot();
+  // Every box hidden by distance long ago; those within 120 of the camera come back this frame.
+  const cVector3f vCamera(0, 0, 250);
+  mRenderer.SetDistanceCulling(vCamera, 120);
+  for (auto& pBox : mvBoxes) pBox->mfDistanceFade = -50;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 1000, 2.5f, 1, false),
+                               cMath::MatrixInverse(cMath::MatrixTranslate(vCamera)), 1000, 0.1f, 2.5f, 1, vCamera);
+
+  const auto vWorkers = RunJobs(pRoot, &frustum, 7, false, 3);
+  std::set<iRenderable*> setFound;
+  for (const auto& v : vWorkers) setFound.insert(v.begin(), v.end());
+  for (auto& pBox : mvBoxes) EXPECT_EQ(pBox->mfDistanceFade, -50.0f) << "a job wrote a stamp";
+
+  std::set<iRenderable*> setExpected;
+  size_t lHidden = 0;
+  for (auto& pBox : mvBoxes) {
+    cBoundingVolume* pBV = pBox->GetRenderBV();
+    const bool bHeldByRoot =
+        std::find(pRoot->mlstObjects.begin(), pRoot->mlstObjects.end(), pBox.get()) != pRoot->mlstObjects.end();
+    if (bHeldByRoot || iRenderer::CollideBoxWithFrustum(&frustum, pBV->GetMin(), pBV->GetMax(), pBV->GetRadius()) ==
+                           eCollision_Outside)
+      continue;
+    if (mRenderer.CheckRenderableIsVisible(pBox.get(), 0)) setExpected.insert(pBox.get());
+    else ++lHidden;
+  }
+  EXPECT_GT(lHidden, 100u);
+  EXPECT_GT(setExpected.size(), 100u);
+  EXPECT_EQ(setFound, setExpected);
 }
 
 TEST_F(CullContainerJobTest, ANodeOccludedLastFrameIsListedButNotWalked) {

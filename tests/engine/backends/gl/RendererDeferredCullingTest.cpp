@@ -1,0 +1,306 @@
+// The deferred renderer's culling on the real device: with occlusion culling a wall keeps the
+// boxes behind it out of the render list until the camera goes round it, without occlusion
+// culling (or with settings that keep no occlusion history) every box in the frustum is
+// listed, and the shadow casters its cull jobs collect are the same with no worker and with
+// seven, and are every caster in each spot light's frustum.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/ShadowMapJob.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/Math.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr float kFov = 1.0471976f;  // 60 degrees
+
+using tObjectSet = std::set<iRenderable*>;
+
+class RendererDeferredCullingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "deferred culling test"); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpMain = static_cast<cRendererDeferred*>(Graphics()->GetRenderer(eRenderer_Main));
+    ASSERT_NE(mpMain, nullptr);
+    mpMaterial = std::make_unique<cMaterial>("solid.mat", u"", Graphics(), Resources(),
+                                             Graphics()->GetMaterialType("soliddiffuse"));
+    mpMaterial->Compile();
+    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    SetCamera(cVector3f(0, 0, 0), 0, 0);
+  }
+  void TearDown() override {
+    mpWorld.reset();
+    mvBoxes.clear();
+    mpMaterial.reset();
+    cRendererDeferred::mbOcclusionQueryShadowLights = true;
+  }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+
+  test::cTestRenderable* AddBox(const cVector3f& avCentre, const cVector3f& avSize, bool abOccluder, bool abStatic,
+                                bool abCaster) {
+    auto pBox = std::make_unique<test::cTestRenderable>("box" + std::to_string(mvBoxes.size()), mpMaterial.get());
+    pBox->mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+    pBox->mBV.SetPosition(avCentre);
+    pBox->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avCentre), cMath::MatrixScale(avSize));
+    pBox->mpVertexBuffer = mpMain->GetShapeBoxVertexBuffer();
+    pBox->mbOccluder = abOccluder;
+    pBox->mbStatic = abStatic;
+    if (abCaster) pBox->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+    mpWorld->AddRenderable(pBox.get());
+    mvBoxes.push_back(std::move(pBox));
+    return mvBoxes.back().get();
+  }
+  void SetCamera(const cVector3f& avEye, float afYaw, float afPitch) {
+    const cMatrixf mtxWorld = cMath::MatrixMul(
+        cMath::MatrixTranslate(avEye), cMath::MatrixMul(cMath::MatrixRotateY(afYaw), cMath::MatrixRotateX(afPitch)));
+    const float fAspect = static_cast<float>(kWidth) / kHeight;
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, kFov, fAspect, false),
+                                  cMath::MatrixInverse(mtxWorld), 200, 0.1f, kFov, fAspect, avEye);
+  }
+  // One frame of the renderer; the solid objects its render list ended with.
+  tObjectSet RenderFrame(cRendererDeferred* apRenderer, cRenderSettings& aSettings) {
+    iRenderer::IncRenderFrameCount();
+    aSettings.mClearColor = cColor(0, 0, 0, 0);
+    apRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &aSettings, &mTarget, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    const std::vector<iRenderable*>& vSolid = aSettings.mpRenderList->mvSolidObjects;
+    return tObjectSet(vSolid.begin(), vSolid.end());
+  }
+  static size_t CountIn(const tObjectSet& asetListed, const std::vector<test::cTestRenderable*>& avBoxes) {
+    size_t lCount = 0;
+    for (test::cTestRenderable* pBox : avBoxes) lCount += asetListed.count(pBox);
+    return lCount;
+  }
+  bool InFrustum(test::cTestRenderable* apBox, const cFrustum& aFrustum) const {
+    return iRenderer::CollideBoxWithFrustum(&aFrustum, apBox->mBV.GetMin(), apBox->mBV.GetMax(),
+                                            apBox->mBV.GetRadius()) != eCollision_Outside;
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  cRendererDeferred* mpMain = nullptr;
+  std::unique_ptr<cMaterial> mpMaterial;
+  std::unique_ptr<cWorld> mpWorld;
+  std::vector<std::unique_ptr<test::cTestRenderable>> mvBoxes;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+};
+
+TEST_F(RendererDeferredCullingTest, AWallHidesTheBoxesBehindItUntilTheCameraGoesRound) {
+  // Nine occluding tiles fill the view 5 m ahead, enough drawn occluders for the culling to
+  // start testing before it reaches the boxes.
+  std::vector<test::cTestRenderable*> vWall, vBoxes;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      vWall.push_back(AddBox(cVector3f(x * 3.0f, y * 3.0f, -5), cVector3f(3, 3, 0.5f), true, true, false));
+  // Each box inside one cell of the finest grid layer, so each has a node of its own to query.
+  for (int i = 0; i < 100; ++i)
+    vBoxes.push_back(AddBox(cVector3f(-9.5f + 2.0f * (i % 10), -9.5f + 2.0f * (i / 10), -21.5f), cVector3f(0.8f),
+                            false, true, false));
+  // The grid adds and drops layers over its first walks; new nodes are untested, so the
+  // culling is watched on the settled grid.
+  mpWorld->CreateRenderableContainerManager();
+  for (int i = 0; i < 200; ++i) mpWorld->GetContainerManager()->UpdateDirtyNodes();
+  for (test::cTestRenderable* pBox : vBoxes) ASSERT_TRUE(InFrustum(pBox, mFrustum));
+
+  struct cModeCase {
+    const char* msName;
+    bool mbReflection;
+    bool mbOcclusionCulling;
+    bool mbDelayed;
+    size_t mlHiddenListed;  // boxes behind the wall listed once the view has settled
+    int mlFramesToReappear;
+  };
+  const cModeCase vCases[] = {
+      {"delayed queries", false, true, true, 0, 2},
+      {"immediate queries", false, true, false, 0, 1},
+      {"occlusion culling off", false, false, true, vBoxes.size(), 1},
+      // Reflection settings keep no occlusion data: the plain walk, never an empty frame.
+      {"reflection settings", true, true, true, vBoxes.size(), 1},
+  };
+  for (const cModeCase& c : vCases) {
+    cRenderSettings settings(c.mbReflection);
+    settings.mbUseOcclusionCulling = c.mbOcclusionCulling;
+    settings.mbUseDelayedOcclusionQueries = c.mbDelayed;
+    SetCamera(cVector3f(0, 0, 0), 0, 0);
+    for (int lFrame = 0; lFrame < 4; ++lFrame) {
+      const tObjectSet setListed = RenderFrame(mpMain, settings);
+      EXPECT_EQ(CountIn(setListed, vWall), vWall.size()) << c.msName << " frame " << lFrame;
+      if (lFrame >= 2) {
+        EXPECT_EQ(CountIn(setListed, vBoxes), c.mlHiddenListed) << c.msName << " frame " << lFrame;
+      }
+    }
+    // Round the wall, looking back at the boxes: they come back (the delayed queries trust the
+    // last frame, so one frame later).
+    SetCamera(cVector3f(0, 0, -40), cMath::ToRad(180), 0);
+    for (int lFrame = 1; lFrame <= 3; ++lFrame) {
+      const size_t lListed = CountIn(RenderFrame(mpMain, settings), vBoxes);
+      if (lFrame >= c.mlFramesToReappear) {
+        EXPECT_EQ(lListed, vBoxes.size()) << c.msName << " frame " << lFrame;
+      }
+    }
+    settings.ResetHistory(mpMain);
+  }
+}
+
+TEST_F(RendererDeferredCullingTest, WithoutOcclusionCullingEveryBoxInTheFrustumIsListed) {
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> pos(-60, 60), size(0.3f, 5);
+  for (int i = 0; i < 400; ++i)
+    AddBox(cVector3f(pos(rng), pos(rng) * 0.3f, pos(rng)), cVector3f(size(rng), size(rng), size(rng)), i % 4 == 0,
+           i % 2 == 0, false);
+  mpWorld->CreateRenderableContainerManager();
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  for (float fYaw : {0.0f, 1.2f, 2.5f, -2.0f}) {
+    SetCamera(cVector3f(0, 1, 0), fYaw, 0.1f);
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    tObjectSet setExpected;
+    for (auto& pBox : mvBoxes)
+      if (InFrustum(pBox.get(), mFrustum)) setExpected.insert(pBox.get());
+    EXPECT_GT(setExpected.size(), 10u);
+    EXPECT_EQ(setListed, setExpected) << "yaw " << fYaw;
+  }
+}
+
+// A renderer of its own on a job manager with the given workers, loaded like the main one.
+struct cOwnRenderer {
+  explicit cOwnRenderer(uint64_t alWorkers)
+      : mJobs(alWorkers, 1024),
+        mpRenderer(std::make_unique<cRendererDeferred>(gpGraphics, gpResources, &mJobs)) {
+    mpRenderer->LoadData();
+    mpRenderer->LoadRendererData();
+  }
+  ~cOwnRenderer() {
+    mSettings.ResetHistory(mpRenderer.get());
+    mpRenderer->DestroyData();
+  }
+  static inline cGraphics* gpGraphics = nullptr;
+  static inline cResources* gpResources = nullptr;
+  cJobManager mJobs;
+  std::unique_ptr<cRendererDeferred> mpRenderer;
+  cRenderSettings mSettings;
+};
+
+// The casters each shadow job of the frame collected, by light and directional slice.
+std::map<std::string, tObjectSet> ShadowCasters(cRendererDeferred* apRenderer) {
+  std::map<std::string, tObjectSet> mapCasters;
+  for (const cShadowMapJob* pJob : apRenderer->GetShadowJobs()) {
+    if (pJob->mpLight == nullptr || pJob->mpLight->GetLightType() != eLightType_Spot) continue;
+    mapCasters[pJob->mpLight->GetName()] = tObjectSet(pJob->mvCasters.begin(), pJob->mvCasters.end());
+  }
+  for (int j = 0; j < cRendererDeferred::kDirectionalSliceNum; ++j) {
+    const cShadowMapJob& job = apRenderer->GetDirectionalShadowJob(j);
+    if (job.mbRender) mapCasters["slice" + std::to_string(j)] = tObjectSet(job.mvCasters.begin(), job.mvCasters.end());
+  }
+  return mapCasters;
+}
+
+TEST_F(RendererDeferredCullingTest, CullJobsOnNoWorkerAndSevenCollectEveryCasterInEachLightsFrustum) {
+  cOwnRenderer::gpGraphics = Graphics();
+  cOwnRenderer::gpResources = Resources();
+  cRendererDeferred::mbOcclusionQueryShadowLights = false;
+  // A floor under casters of both kinds and some boxes that cast nothing, seen from above.
+  AddBox(cVector3f(0, -0.5f, 0), cVector3f(80, 1, 80), true, true, false);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> pos(-25, 25), height(0.5f, 6), size(0.3f, 2.5f);
+  std::vector<test::cTestRenderable*> vCasters;
+  for (int i = 0; i < 600; ++i) {
+    test::cTestRenderable* pBox = AddBox(cVector3f(pos(rng), height(rng), pos(rng)),
+                                         cVector3f(size(rng), size(rng), size(rng)), false, i % 3 == 0, i % 5 != 0);
+    if (i % 5 != 0) vCasters.push_back(pBox);
+  }
+  const cMatrixf mtxCamera = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 30, 10)),
+                                              cMath::MatrixRotateX(-1.2f));
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 120, kFov, fAspect, false),
+                                cMath::MatrixInverse(mtxCamera), 120, 0.5f, kFov, fAspect, cVector3f(0, 30, 10));
+
+  std::vector<cLightSpot*> vSpots;
+  for (int i = 0; i < 3; ++i) {
+    cLightSpot* pSpot = mpWorld->CreateLightSpot("spot" + std::to_string(i), "", false);
+    // Looking down from 9 m over three points of the floor.
+    const cVector3f vAt(-10.0f + 10.0f * i, 9, 2.0f * i);
+    pSpot->SetMatrix(cMatrixf(1, 0, 0, vAt.x, 0, 0, 1, vAt.y, 0, -1, 0, vAt.z, 0, 0, 0, 1));
+    pSpot->SetFOV(1.2f);
+    pSpot->SetRadius(14);
+    pSpot->SetDiffuseColor(cColor(1, 1, 1, 0));
+    pSpot->SetCastShadows(true);
+    pSpot->SetShadowMapResolution(eShadowMapResolution_High);
+    vSpots.push_back(pSpot);
+  }
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.3f, -0.9f, 0.2f));
+  pSun->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSun->SetCastShadows(true);
+  pSun->SetShadowCasterDistance(30);
+  mpWorld->CreateRenderableContainerManager();
+
+  cOwnRenderer alone(0), workers(7);
+  std::map<std::string, tObjectSet> mapFirst;
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    RenderFrame(alone.mpRenderer.get(), alone.mSettings);
+    const std::map<std::string, tObjectSet> mapAlone = ShadowCasters(alone.mpRenderer.get());
+    RenderFrame(workers.mpRenderer.get(), workers.mSettings);
+    const std::map<std::string, tObjectSet> mapWorkers = ShadowCasters(workers.mpRenderer.get());
+    EXPECT_EQ(mapAlone, mapWorkers) << "frame " << lFrame;
+    if (lFrame == 0) mapFirst = mapWorkers;
+  }
+
+  // Every spot light's map is new on the first frame, so each was drawn; its casters are
+  // exactly the shadow casters whose boxes touch its frustum (none translucent or too small).
+  for (cLightSpot* pSpot : vSpots) {
+    ASSERT_TRUE(mapFirst.count(pSpot->GetName())) << pSpot->GetName();
+    tObjectSet setExpected;
+    for (test::cTestRenderable* pBox : vCasters)
+      if (InFrustum(pBox, *pSpot->GetFrustum())) setExpected.insert(pBox);
+    EXPECT_GT(setExpected.size(), 5u) << pSpot->GetName();
+    EXPECT_EQ(mapFirst.at(pSpot->GetName()), setExpected) << pSpot->GetName();
+  }
+  size_t lSlicesWithCasters = 0;
+  for (int j = 0; j < cRendererDeferred::kDirectionalSliceNum; ++j) {
+    auto it = mapFirst.find("slice" + std::to_string(j));
+    if (it == mapFirst.end()) continue;
+    if (!it->second.empty()) ++lSlicesWithCasters;
+    for (iRenderable* pCaster : it->second) {
+      auto* pBox = static_cast<test::cTestRenderable*>(pCaster);
+      EXPECT_TRUE(InFrustum(pBox, *workers.mpRenderer->GetDirectionalSliceFrustum(j))) << j;
+      EXPECT_TRUE(pBox->GetRenderFlags() & eRenderableFlag_ShadowCaster) << j;
+    }
+  }
+  EXPECT_GT(lSlicesWithCasters, 0u);
+}
+
+}  // namespace
+}  // namespace vyke
