@@ -444,7 +444,10 @@ void cEnvironmentParticles::SetUpFrameUniforms(iRenderer* apRenderer, const cVec
   }
 
   if (mbClipActive && !mlstClipAreas.empty()) {
-    std::vector<cMatrixf> vIntersect, vSubtract;
+    std::vector<cMatrixf>& vIntersect = mvIntersectClipScratch;
+    std::vector<cMatrixf>& vSubtract = mvSubtractClipScratch;
+    vIntersect.clear();
+    vSubtract.clear();
     for (const cEnvironmentParticles_ClipArea& area : mlstClipAreas)
       (area.mbSubtractive ? vSubtract : vIntersect).push_back(area.m_mtxInvClipBox);
     if (!vIntersect.empty())

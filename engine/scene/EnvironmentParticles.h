@@ -6,6 +6,7 @@
 // main thread only (the world's update and the renderer's pass).
 
 #include <list>
+#include <vector>
 
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/ID.h"
@@ -181,6 +182,9 @@ class cEnvironmentParticles : public iScriptableBaseClass {
   cVector3f mvLightProbePos[3];
   float mfLightProbeLevel[3] = {0, 0, 0};
   cBoundingVolume mLightProbeBV[3];
+  // The clip matrices of a frame's upload, kept so a frame allocates nothing.
+  std::vector<cMatrixf> mvIntersectClipScratch;
+  std::vector<cMatrixf> mvSubtractClipScratch;
 };
 
 }  // namespace vyke
