@@ -236,12 +236,16 @@ iTexture* cMaterialType_Translucent::GetTextureForUnit(cMaterial* apMaterial, eM
 }
 
 iTexture* cMaterialType_Translucent::GetRendererTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode,
-                                                               iRenderer*, int alUnit) {
+                                                               iRenderer* apRenderer, int alUnit) {
   cMaterialType_Translucent_Vars* p = TranslucentVars(apMaterial);
   if (p == nullptr || aMode == eMaterialRenderMode_Z) return nullptr;
   iRenderer* pMain = mpGraphics ? mpGraphics->GetRenderer(eRenderer_Main) : nullptr;
   if (pMain == nullptr) return nullptr;
-  if (alUnit == 2) return apMaterial->mbRefraction ? pMain->GetDepthTexture() : nullptr;
+  // The copy of the image behind the object, which the drawing renderer makes before the draw.
+  if (alUnit == 2) {
+    if (!apMaterial->mbRefraction) return nullptr;
+    return (apRenderer ? apRenderer : pMain)->GetRefractionTexture();
+  }
   if (alUnit == 7 && (p->mbSoftParticleActive || !apMaterial->GetDepthTest() || apMaterial->mbRefraction))
     return pMain->GetGBufferDepthTexture();
   return nullptr;

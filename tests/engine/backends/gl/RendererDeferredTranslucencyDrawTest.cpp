@@ -159,30 +159,32 @@ class TranslucencyDrawTest : public ::testing::Test {
     mvTextures.push_back(pTexture);
     return pTexture;
   }
-  cMaterial* MakeMaterial(const char* asType) {
+  cMaterial* MakeMaterial(const char* asType, const cResourceVarsObject& aVars = cResourceVarsObject()) {
     iMaterialType* pType = Graphics()->GetMaterialType(asType);
     EXPECT_NE(pType, nullptr) << asType;
     auto* pMaterial = new cMaterial(std::string(asType) + ".mat", u"", Graphics(), Resources(), pType);
     pMaterial->SetAutoDestroyTextures(false);
-    cResourceVarsObject vars;
+    cResourceVarsObject vars = aVars;
     pType->LoadVariables(pMaterial, &vars);
     mvMaterials.push_back(pMaterial);
     return pMaterial;
   }
   // Alpha blended, the colour and alpha of one texel (channels 0 or 1, so no colour-space
   // conversion can change them).
-  cMaterial* Translucent(unsigned char alR, unsigned char alG, unsigned char alB, unsigned char alA) {
-    cMaterial* pMaterial = MakeMaterial("translucent");
+  cMaterial* Translucent(unsigned char alR, unsigned char alG, unsigned char alB, unsigned char alA,
+                         const cResourceVarsObject& aVars = cResourceVarsObject()) {
+    cMaterial* pMaterial = MakeMaterial("translucent", aVars);
     pMaterial->SetTexture(eMaterialTexture_Diffuse, ColorTexture(alR, alG, alB, alA));
     pMaterial->SetBlendMode(eMaterialBlendMode_Alpha);
     pMaterial->Compile();
     return pMaterial;
   }
-  // Black under the missing lights; with abGlowing it adds white in the illumination pass.
-  cMaterial* Solid(bool abGlowing) {
+  // Black under the missing lights; with abGlowing it adds its glow (white unless told) in the
+  // illumination pass.
+  cMaterial* Solid(bool abGlowing, unsigned char alR = 255, unsigned char alG = 255, unsigned char alB = 255) {
     cMaterial* pMaterial = MakeMaterial("soliddiffuse");
     pMaterial->SetTexture(eMaterialTexture_Diffuse, ColorTexture(0, 0, 0));
-    if (abGlowing) pMaterial->SetTexture(eMaterialTexture_Illumination, ColorTexture(255, 255, 255));
+    if (abGlowing) pMaterial->SetTexture(eMaterialTexture_Illumination, ColorTexture(alR, alG, alB));
     pMaterial->Compile();
     return pMaterial;
   }
@@ -261,6 +263,30 @@ TEST_F(TranslucencyDrawTest, OverlappingQuadsBlendFarFirstWhicheverIsMadeFirst) 
     EXPECT_NEAR(outside.v[0] + outside.v[1] + outside.v[2], 0, 0.01f);
     ClearWorld();
   }
+}
+
+// A refracting pane (red, alpha 0.25, no normal offset) over a green glowing wall shows the wall
+// through the copy of the image the pass takes just before drawing it: lerp(green, red, 0.25),
+// drawn opaque. Beside the pane the wall is untouched.
+TEST_F(TranslucencyDrawTest, ARefractingPaneShowsTheImageBehindItThroughAFreshCopy) {
+  AddBox(Solid(true, 0, 255, 0), cVector3f(-40, -40, -10.1f), cVector3f(40, 40, -10));
+  cResourceVarsObject vars;
+  vars.AddVarBool("Refraction", true);
+  vars.AddVarBool("RefractionNormals", false);
+  vars.AddVarFloat("RefractionScale", 0.1f);
+  cMaterial* pGlass = Translucent(255, 0, 0, 64, vars);
+  ASSERT_TRUE(pGlass->mbRefraction);
+  // Not a sub-mesh, so the plane test has nothing to turn away.
+  AddPane(pGlass, -0.5f, -0.5f, 0.5f, 0.5f, 3)->mType = eRenderableType_Billboard;
+  const float a = 64 / 255.0f;
+  const std::vector<cTexel> vImage = RenderAndRead(Main());
+  const cTexel& centre = At(vImage, kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(centre.v[0], a, 0.01f);
+  EXPECT_NEAR(centre.v[1], 1 - a, 0.01f);
+  EXPECT_NEAR(centre.v[2], 0, 0.01f);
+  const cTexel& beside = At(vImage, 10, kHeight / 2);
+  EXPECT_NEAR(beside.v[0], 0, 0.01f);
+  EXPECT_NEAR(beside.v[1], 1, 0.01f);
 }
 
 // Focus from 2 to 4 with falloff 1: full blur from 4 + (4 − 2) × 0.5 = 5 on. A glowing box fills
