@@ -478,10 +478,13 @@ bool cMaterialType_Translucent::SetupInstancedDrawData(eMaterialRenderMode aMode
       p = WriteEntry(p, fog.r, fog.g, fog.b, fog.a);
     }
     if (lFlags & kT_Lit) {
-      const cMatrixf* pLight = apRenderer ? apRenderer->GetLitTranslucentMatrix(apObject) : nullptr;
-      // The GL programs read matrices by columns.
-      const cMatrixf mtxLight = pLight ? pLight->GetTranspose() : cMatrixf(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-      std::memcpy(p, &mtxLight.m[0][0], 64);
+      // The light probe the renderer's jobs computed this frame, one row per colour channel;
+      // an object the renderer holds no probe for gets none.
+      const float* pProbe = apRenderer ? apRenderer->FindLitTranslucentData(apObject) : nullptr;
+      if (pProbe)
+        std::memcpy(p, pProbe, 64);
+      else
+        std::memset(p, 0, 64);
       p += 16;
     }
   }

@@ -298,6 +298,12 @@ class cRendererDeferred : public iRenderer {
   // lens-flare visibility are the renderer base's.
   void RenderTranslucent();
   void SetTranslucentPassState();
+ public:
+  // The translucent materials' fog-area colour: every fog area in front of the object, the
+  // material's fog weight being its type's scalar.
+  cColor GetFogAreaColor(iRenderable* apObject, float afFogWeight) override;
+
+ protected:
   void RenderTranslucentContainer(const cRenderListContainer& aContainer, float afTanHalfFov);
   void ChooseReflectionObject();
   void RenderOrClearReflection(iRenderable* apReflectionObject);

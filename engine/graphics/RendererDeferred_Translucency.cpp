@@ -136,6 +136,11 @@ void cRendererDeferred::RenderTranslucentContainer(const cRenderListContainer& a
   }
 }
 
+cColor cRendererDeferred::GetFogAreaColor(iRenderable* apObject, float afFogWeight) {
+  (void)afFogWeight;  // the same value as the material type's scalar, which the blend reads itself
+  return GetTranslucentFogColor(apObject);
+}
+
 void cRendererDeferred::GetDepthOfFieldRange(iRenderable* apObject, float& afOutOfFocus, float& afInFocus) {
   afOutOfFocus = 0;
   afInFocus = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/Material.h"
+#include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/scene/World.h"
@@ -147,6 +149,38 @@ TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOne
                 {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176}};
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
+}
+
+// A lit object's record ends with the probe the renderer's jobs wrote into its block this frame,
+// row by row; an object the render list holds no probe for gets zeros there.
+TEST_F(TranslucentTest, LitObjectsCarryTheLightProbeOfTheirFrame) {
+  auto pMat = Make(Vars({{"AffectedByLightLevel", true}}));
+  pMat->Compile();
+  class cListRenderer : public test::cMaterialTestRenderer {
+   public:
+    using iRenderer::mpCurrentRenderList;
+  } renderer;
+  cRenderList list;
+  renderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  renderer.mpCurrentRenderList = &list;
+  test::cTestRenderable object("glass", pMat.get()), stranger("other", pMat.get());
+  auto* pBlock = new float[16];  // the list frees its blocks
+  for (int i = 0; i < 16; ++i) pBlock[i] = static_cast<float>(i + 1);
+  list.mvLightLevelObjects.emplace_back(&object, pBlock);
+  list.RemoveExcludedObjects();  // rebuilds the map from objects to entries
+
+  const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+  ASSERT_NE(lFlags & T::kT_Lit, 0u);
+  test::cFlagProgram program(lFlags);
+  const int lVectors = mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &renderer);
+  for (test::cTestRenderable* pObject : {&object, &stranger}) {
+    std::vector<float> vRecord(static_cast<size_t>(lVectors) * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), pObject, pMat.get(),
+                                             &program, lVectors, &renderer, false));
+    const float* pProbe = vRecord.data() + vRecord.size() - 16;
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(pProbe[i], pObject == &object ? static_cast<float>(i + 1) : 0.0f) << pObject->msName << " " << i;
+  }
 }
 
 TEST_F(TranslucentTest, MaterialBlockStretchesTheFogByTheWeightAndTakesTheSendersDepthOfField) {

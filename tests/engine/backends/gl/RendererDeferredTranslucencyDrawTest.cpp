@@ -24,6 +24,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -85,6 +86,8 @@ float BlurredStep(int alColumn, int alLastBright, int alSamples) {
 class cOpenDeferred : public cRendererDeferred {
  public:
   using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::mpCurrentFrustum;
+  using cRendererDeferred::mpCurrentSettings;
   using cRendererDeferred::mlDOFNumSamples;
   using cRendererDeferred::mpLocalReflectionCombineProgram;
   using cRendererDeferred::mpLocalReflectionCopyTexture;
@@ -287,6 +290,39 @@ TEST_F(TranslucencyDrawTest, ARefractingPaneShowsTheImageBehindItThroughAFreshCo
   const cTexel& beside = At(vImage, 10, kHeight / 2);
   EXPECT_NEAR(beside.v[0], 0, 0.01f);
   EXPECT_NEAR(beside.v[1], 1, 0.01f);
+}
+
+// The translucent materials ask the renderer that draws them for their fog-area colour: the
+// deferred renderer answers with every fog area in front of the object. Seen from inside a fog box
+// of side 20 without its back side, an object 8 away is fogged over the whole 8 > end 4: the full
+// linear colour of (0.5, 1, 1).
+TEST_F(TranslucencyDrawTest, TheFogAreaColourOfATranslucentObjectComesFromTheAreasInFront) {
+  cOpenDeferred renderer(Graphics(), Resources(), nullptr);
+  cRenderSettings settings;
+  cFogArea area("fog", nullptr);
+  area.SetColor(cColor(0.5f, 1, 1, 1));
+  area.SetBrightness(1);
+  area.SetStart(0);
+  area.SetEnd(4);
+  area.SetFalloffExp(1);
+  area.SetShowBacksideWhenInside(false);
+  cFogAreaRenderRecord record;
+  record.mpFogArea = &area;
+  record.mbInsideNearPlane = true;
+  record.mvViewerPosInBox = cVector3f(0, 0, 0);
+  record.m_mtxInvBoxSpace = cMath::MatrixScale(cVector3f(1 / 20.0f, 1 / 20.0f, 1 / 20.0f));
+  settings.mvFogAreaRecords = {record};
+  renderer.mpCurrentSettings = &settings;
+  renderer.mpCurrentFrustum = &mFrustum;
+  test::cTestRenderable glass("glass", Translucent(255, 255, 255, 255));
+  glass.SetPosition(cVector3f(0, 0, -8));
+  const cColor c = static_cast<iRenderer&>(renderer).GetFogAreaColor(&glass, 1);
+  EXPECT_NEAR(c.r, 0.25f, 1e-5f);
+  EXPECT_NEAR(c.g, 1, 1e-5f);
+  EXPECT_NEAR(c.b, 1, 1e-5f);
+  EXPECT_NEAR(c.a, 1, 1e-5f);
+  renderer.mpCurrentSettings = nullptr;
+  renderer.mpCurrentFrustum = nullptr;
 }
 
 // Focus from 2 to 4 with falloff 1: full blur from 4 + (4 − 2) × 0.5 = 5 on. A glowing box fills
