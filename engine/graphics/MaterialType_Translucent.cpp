@@ -386,7 +386,9 @@ void cMaterialType_Translucent::SetupFrameSpecificData(eMaterialRenderMode, iGpu
 
 void cMaterialType_Translucent::FillSendingWords(float* apBlock, const cMaterialType_Translucent_Vars& aVars,
                                                  iRenderer* apRenderer, int alKind) {
-  const cVector4f vDof = apRenderer ? apRenderer->GetDepthOfFieldVector(alKind == 5 ? 0 : 1) : cVector4f(0, 0, 0, 0);
+  cVector4f vDof = apRenderer ? apRenderer->GetDepthOfFieldVector(alKind == 5 ? 0 : 1) : cVector4f(0, 0, 0, 0);
+  // Materials the blur leaves alone, and renderers without a blur, draw the object whole.
+  if (!aVars.mbAffectedByDepthOfField || (vDof.z == 0 && vDof.w == 0)) vDof = cVector4f(0, 0, 1, 0);
   WriteEntry(apBlock + 24, vDof.x, vDof.y, vDof.z, vDof.w);
   cWorld* pWorld = apRenderer ? apRenderer->GetCurrentWorld() : nullptr;
   const float fStart = pWorld ? pWorld->GetFogStart() : 0.0f;

@@ -302,6 +302,10 @@ class cRendererDeferred : public iRenderer {
   // The translucent materials' fog-area colour: every fog area in front of the object, the
   // material's fog weight being its type's scalar.
   cColor GetFogAreaColor(iRenderable* apObject, float afFogWeight) override;
+  // How a translucent object splits its alpha by its blur amount while the depth of field is on
+  // (focus end, k, constant, factor of the blur): index 1 for the set drawn before the blur, 0 for
+  // the one after it. Without the blur both draw the object whole, (0, 0, 1, 0).
+  cVector4f GetDepthOfFieldVector(int alIdx) override;
 
  protected:
   void RenderTranslucentContainer(const cRenderListContainer& aContainer, float afTanHalfFov);

@@ -141,6 +141,18 @@ cColor cRendererDeferred::GetFogAreaColor(iRenderable* apObject, float afFogWeig
   return GetTranslucentFogColor(apObject);
 }
 
+cVector4f cRendererDeferred::GetDepthOfFieldVector(int alIdx) {
+  // An object reaching both sides of the focus end is drawn in both sets; each draw takes its
+  // share of the alpha, so together they add the object once.
+  if (IsRenderingReflection() || mpCurrentWorld == nullptr || !mpCurrentWorld->IsDepthOfFieldActive())
+    return cVector4f(0, 0, 1, 0);
+  const float fStart = mpCurrentWorld->GetDepthOfFieldFocusStart();
+  const float fEnd = mpCurrentWorld->GetDepthOfFieldFocusEnd();
+  const float fDiv = (fStart - fEnd) * 0.5f / std::max(mpCurrentWorld->GetDepthOfFieldFalloff(), 1e-15f);
+  const float k = fDiv != 0 ? 1.0f / fDiv : 0.0f;
+  return alIdx == 0 ? cVector4f(fEnd, k, 1, -1) : cVector4f(fEnd, k, 0, 1);
+}
+
 void cRendererDeferred::GetDepthOfFieldRange(iRenderable* apObject, float& afOutOfFocus, float& afInFocus) {
   afOutOfFocus = 0;
   afInFocus = 0;

@@ -383,6 +383,32 @@ TEST_F(TranslucencyDrawTest, TranslucentSetsFallBeforeAndAfterTheBlurByTheirRang
   mpWorld->SetDepthOfFieldActive(false);
 }
 
+// A wide additive pane (red × alpha 0.5) at depth 4.5, radius 14, reaches from inside the focus
+// to beyond its end, so the render list puts it into both sets. At its depth the blur is
+// k × (4 − 4.5) = 0.5 with k = −1: the draw before the blur adds half its light and the draw after
+// it the other half, 0.5 red in all, as one draw would. A material the blur leaves alone is drawn
+// once, after the blur, whole.
+TEST_F(TranslucencyDrawTest, AnObjectInBothSetsAddsItsLightOnce) {
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(4);
+  mpWorld->SetDepthOfFieldFalloff(1);
+  for (bool bAffected : {true, false}) {
+    SCOPED_TRACE(bAffected ? "affected by the blur" : "left alone by the blur");
+    AddBox(Solid(false), cVector3f(-160, -160, -40.1f), cVector3f(160, 160, -40));
+    cResourceVarsObject vars;
+    vars.AddVarBool("AffectedByDepthOfField", bAffected);
+    cMaterial* pGlow = Translucent(255, 0, 0, 128, vars);
+    pGlow->SetBlendMode(eMaterialBlendMode_Add);
+    pGlow->Compile();
+    AddPane(pGlow, -10, -10, 10, 10, 4.5f);
+    const std::vector<cTexel> vImage = RenderAndRead(Main());
+    for (int x : {40, 80, 120}) EXPECT_NEAR(At(vImage, x, kHeight / 2).v[0], 128 / 255.0f, 0.01f) << x;
+    ClearWorld();
+  }
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
 // A glowing box hovers over a black floor whose G-buffer says it is a white mirror. With local
 // reflection on, the floor below the box shows the box's light; nothing without specular changes,
 // and floor pixels whose mirrored ray leaves the view keep their value. Switched off again, the
