@@ -334,8 +334,8 @@ TEST_F(TranslucencyDrawTest, DepthOfFieldSpreadsAnEdgeOnlyBeyondTheFocusRange) {
   mpWorld->SetDepthOfFieldFocusStart(2);
   mpWorld->SetDepthOfFieldFocusEnd(4);
   mpWorld->SetDepthOfFieldFalloff(1);
-  auto* pRenderer = static_cast<cOpenDeferred*>(Main());
-  const int lSamples = pRenderer->mlDOFNumSamples;
+  cRendererDeferred* pRenderer = Main();
+  const int lSamples = cOpenDeferred::mlDOFNumSamples;
   ASSERT_EQ(lSamples, 8);
   cMaterial* pWall = Solid(false);
   cMaterial* pGlow = Solid(true);
@@ -367,7 +367,7 @@ TEST_F(TranslucencyDrawTest, TranslucentSetsFallBeforeAndAfterTheBlurByTheirRang
   mpWorld->SetDepthOfFieldFocusStart(2);
   mpWorld->SetDepthOfFieldFocusEnd(4);
   mpWorld->SetDepthOfFieldFalloff(1);
-  auto* pRenderer = static_cast<cOpenDeferred*>(Main());
+  cRendererDeferred* pRenderer = Main();
   AddBox(Solid(false), cVector3f(-160, -160, -40.1f), cVector3f(160, 160, -40));
   // Radius 18 at depth 25: blurred from its far side (25 + 18 > 4) to its near side (25 − 18 − 4 > 1).
   AddPane(Translucent(255, 0, 0, 255), -20, -15, 0, 15, 25);
@@ -376,7 +376,7 @@ TEST_F(TranslucencyDrawTest, TranslucentSetsFallBeforeAndAfterTheBlurByTheirRang
   AddPane(Translucent(0, 255, 0, 255), x110, RowY(45, 3), x110 + 0.6f, RowY(75, 3), 3);
   const std::vector<cTexel> vImage = RenderAndRead(pRenderer);
   for (int x = 60; x < 100; ++x)
-    EXPECT_NEAR(At(vImage, x, 60).v[0], BlurredStep(x, 79, pRenderer->mlDOFNumSamples), 0.01f) << x;
+    EXPECT_NEAR(At(vImage, x, 60).v[0], BlurredStep(x, 79, cOpenDeferred::mlDOFNumSamples), 0.01f) << x;
   EXPECT_NEAR(At(vImage, 109, 60).v[1], 0, 0.01f);
   EXPECT_NEAR(At(vImage, 110, 60).v[1], 1, 0.01f);
   EXPECT_NEAR(At(vImage, 110, 60).v[0], 0, 0.01f);
