@@ -106,7 +106,11 @@ void cRendererDeferred::RenderOverdraw() {
   SetBlendMode(eMaterialBlendMode_Add);
   SetFrustumProjection();
   SetGpuProgram(mpLightComplexityProgram);
-  if (mpLightComplexityProgram) mpLightComplexityProgram->SetFloat(0, 0.1f);
+  // Ten layers reach the top of the heat map.
+  if (mpLightComplexityProgram) mpLightComplexityProgram->SetFloat(0, 0.01f);
+  // The deferred frame draws translucency from its containers and compiles no per-object list;
+  // this view walks one, so it compiles it for itself.
+  mpCurrentRenderList->Compile(eRenderListCompileFlag_Translucent);
   for (const cRenderListCompiledObject& compiled : mpCurrentRenderList->GetCompiledObjects(kTranslucentCompiledList)) {
     iRenderable* pObject = compiled.mpObject;
     if (!pObject->UpdateGraphicsForViewport(mpCurrentFrustum, mfCurrentFrameTime)) continue;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/PixelFormat.h"
@@ -28,6 +30,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/DetailMeshContainer.h"
@@ -628,6 +631,56 @@ TEST_F(RendererDeferredDrawTest, TheGBufferContentViewShowsEachTargetInAQuarter)
   EXPECT_NEAR(depth.v[0], 4.5f / kFar, 0.001f);
   const cTexel specular = at(kWidth / 4, kHeight / 4);
   EXPECT_NEAR(specular.v[0], 0, 0.01f);
+}
+
+// The overdraw view counts the translucent layers over each pixel and shows the count as a heat
+// map: n layers give f = n / 10 (red from ten on), the colour (clamp(2f - 1), 1 - |2f - 1|,
+// clamp(1 - 2f)) blended 0.8 over a fifth of the G-buffer colour (black here). Two translucent
+// boxes overlap in the middle; only their front faces face the eye.
+TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
+  iTexture* pTexel = CreateColorTexture(Device(), "glass", 255, 255, 255);
+  iMaterialType* pType = Graphics()->GetMaterialType("translucent");
+  ASSERT_NE(pType, nullptr);
+  cMaterial glass("glass.mat", u"", Graphics(), Resources(), pType);
+  glass.SetAutoDestroyTextures(false);
+  cResourceVarsObject vars;
+  pType->LoadVariables(&glass, &vars);
+  glass.SetTexture(eMaterialTexture_Diffuse, pTexel);
+  glass.SetBlendMode(eMaterialBlendMode_Alpha);
+  glass.Compile();
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  test::cTestRenderable left("left", &glass), right("right", &glass);
+  for (test::cTestRenderable* pObject : {&left, &right}) {
+    pObject->mpVertexBuffer = pBox.get();
+    AddToWorld(pObject);
+  }
+  left.SetPosition(cVector3f(-0.3f, 0, -5));
+  right.SetPosition(cVector3f(0.3f, 0, -5));
+
+  cRendererDeferred::mbDebugRenderOverdraw = true;
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderOverdraw = false;
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  auto heat = [](int alLayers) {
+    const float f = std::clamp(alLayers / 10.0f, 0.0f, 1.0f);
+    return cVector3f(std::clamp(2 * f - 1, 0.0f, 1.0f), 1 - std::fabs(2 * f - 1), std::clamp(1 - 2 * f, 0.0f, 1.0f)) *
+           0.8f;
+  };
+  // Points on the boxes' front faces, 4.5 units ahead.
+  const std::pair<float, int> vCases[] = {{0, 2}, {-0.6f, 1}, {0.6f, 1}, {-1.5f, 0}};
+  for (const auto& [fX, lLayers] : vCases) {
+    const cTexel texel = TexelAt(vAccum, pAccum, fX / (4.5f * fTan * fAspect), 0);
+    const cVector3f vWant = heat(lLayers);
+    EXPECT_NEAR(texel.v[0], vWant.x, 0.01f) << fX;
+    EXPECT_NEAR(texel.v[1], vWant.y, 0.01f) << fX;
+    EXPECT_NEAR(texel.v[2], vWant.z, 0.01f) << fX;
+  }
+  RemoveFromWorld(&left);
+  RemoveFromWorld(&right);
+  delete pTexel;
 }
 
 }  // namespace
