@@ -9,6 +9,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
@@ -181,9 +182,16 @@ void cRenderList::AddObject(iRenderable* apObject) {
         mvForceFields.push_back(apObject);
       return;
     }
-    case kRenderType_LensFlare:
-      if (pMaterial) mvLensFlares.push_back(apObject);
+    case kRenderType_LensFlare: {
+      if (pMaterial == nullptr) return;
+      mvLensFlares.push_back(apObject);
+      // The streak and the halo are drawn as translucent objects; the iris chain by the flare pass.
+      auto* pFlare = static_cast<cLensFlare*>(apObject);
+      for (eLensFlareType type : {eLensFlareType_AnamorphicFlare, eLensFlareType_Halo})
+        if (pFlare->IsFlareActive(type)) AddObject(pFlare->GetFlareTypeRenderable(type));
+      if (pFlare->IsFlareActive(eLensFlareType_MultiIris)) mvLensFlareThirdParts.push_back(apObject);
       return;
+    }
     default: break;
   }
   if (pMaterial == nullptr) return;

@@ -183,6 +183,9 @@ void iRenderer::BeginRendering(float afFrameTime, cFrustum* apFrustum, cWorld* a
   mbUseClipPlanes = true;
   mlInstanceDataCount = 0;
   mlDelayedQueryCount = 0;
+  // Each frame set up moves every flare's faded visibility one step; taking a frame up again
+  // after a nested render does not.
+  if (abSetupFrame) apSettings->UpdateLensFlareFades(afFrameTime);
 
   InitRenderState(apFrustum, apRenderTarget, apSettings->mbLog, apSettings->mbUseClipRect, apSettings->mvClipRectPos,
                   apSettings->mvClipRectSize);

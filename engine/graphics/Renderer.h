@@ -339,8 +339,9 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // with d the vertex's offset from the flare's screen position, x scaled by the aspect ratio.
   static void AddGlareToGrid(const float* apPositions, float* apColors, int alCount, const cColor& aColor,
                              const cVector3f& avScreenPos, float afAspect);
-  // Reads the flares' occlusion results of this frame into the settings' records.
-  virtual void UpdateLensFlareRecords() {}
+  // Reads the flares' occlusion results into the settings' records: a seen flare aims at its
+  // query visibility, a new one starts there.
+  void UpdateLensFlareRecords();
 
 
   float GetReflectionFade(iRenderable* apObject) const;

@@ -19,6 +19,11 @@
 
 namespace vyke {
 
+namespace {
+// The renderer's default textures are black, white, grey...; the glare grid's colours go through white.
+constexpr int kWhiteDefaultTexture = 1;
+}  // namespace
+
 void cRendererDeferred::RenderLensFlaresAndGlare() {
   if (!mpCurrentSettings->mbRenderLensFlares || mpCurrentRenderList->mvLensFlares.empty() ||
       mpCurrentSettings->mbIsReflection)
@@ -74,13 +79,13 @@ void cRendererDeferred::RenderLensFlaresAndGlare() {
     if (pPositions && pColors) AddGlareToGrid(pPositions, pColors, lCount, color, vScreen, r);
   }
   if (mpGlareGrid && mGlareColor.r + mGlareColor.g + mGlareColor.b > 1.0f / 255.0f) {
-    mpGlareGrid->UpdateData(eVertexBufferElement_Color0, false);
+    mpGlareGrid->UpdateData(GetElementBit(eVertexBufferElement_Color0), false);
     SetGpuProgram(mpGlareProgram);
     SetOrthoProjection(cVector2f(1, 1), -100, 100);
     SetModelMatrix(nullptr);
     UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpGlareProgram);
     SetBlendMode(eMaterialBlendMode_Add);
-    SetTexture(0, GetDefaultTexture(0));
+    SetTexture(0, GetDefaultTexture(kWhiteDefaultTexture));
     SetVertexBuffer(mpGlareGrid);
     DrawCurrent();
     SetFrustumProjection();

@@ -116,7 +116,7 @@ void cRendererDeferred::UpdateSpatialGuiEntity(cGuiSetEntity* apEntity) {
   for (int i = 1; i < static_cast<int>(mvSpatialGuiCellFrames.size()); ++i)
     if (mvSpatialGuiCellFrames[static_cast<size_t>(i)] < mvSpatialGuiCellFrames[static_cast<size_t>(lBest)]) lBest = i;
   const cVector2l vPos = CellPosition(lBest, mlSpatialGuiCellSize);
-  apEntity->SetCacheSlotRect(vPos.x, vPos.y, kCellBorder);
+  apEntity->SetCacheSlotRect(vPos.x, vPos.y, kCellBorder, mlSpatialGuiCellSize, mlSpatialGuiCacheSize);
   apEntity->SetCacheSlot(lBest);
   apEntity->SetCacheStamp(f);
   mvSpatialGuiCellFrames[static_cast<size_t>(lBest)] = f;
@@ -168,7 +168,10 @@ iTexture* cRendererDeferred::RenderSpatialGuiTexture(cGuiSetEntity* apEntity, bo
   const cVector2l vSize(std::min(c, static_cast<int>(std::floor(fC * vVirtual.x / 1024.0f + 0.5f)) + 1),
                         std::min(c, static_cast<int>(std::floor(fC * vVirtual.y / 1024.0f + 0.5f)) + 1));
 
-  // Only the region is cleared, then the pass's own scissor comes back.
+  // Only the region is cleared, then the pass's own scissor comes back. The clear writes alpha
+  // too: the GUI before it in a batch left the channels at RGB, and a cell whose alpha kept an
+  // older value would show through its quad as that, not as its set's clear colour.
+  SetChannelMode(eMaterialChannelMode_RGBA);
   pLowLevel->SetScissorRect(vScissorPos, cVector2l(c, c));
   pLowLevel->SetScissorActive(true);
   pLowLevel->SetClearColor(pSet->GetRenderClearColor());

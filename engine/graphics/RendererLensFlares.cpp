@@ -1,8 +1,10 @@
 // The per-view visibility of lens flares handed to their parts each frame, and the glare that
 // summed flares throw over the screen.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
@@ -19,6 +21,24 @@ void iRenderer::UpdateLensFlareVisibility() {
     for (eLensFlareType type : {eLensFlareType_AnamorphicFlare, eLensFlareType_Halo}) {
       if (!pFlare->IsFlareActive(type)) continue;
       if (cLensFlareType* pPart = pFlare->GetFlareTypeRenderable(type)) pPart->UpdateColor(mpCurrentFrustum);
+    }
+  }
+}
+
+void iRenderer::UpdateLensFlareRecords() {
+  if (mpCurrentRenderList == nullptr || mpCurrentSettings == nullptr) return;
+  std::vector<cLensFlareRecord>& vRecords = mpCurrentSettings->mvLensFlareRecords;
+  for (iRenderable* pRenderable : mpCurrentRenderList->mvLensFlares) {
+    auto* pFlare = static_cast<cLensFlare*>(pRenderable);
+    pFlare->RetrieveOcclusionQuery(this);
+    const float v = pFlare->GetQueryVisibility();
+    auto it = std::find_if(vRecords.begin(), vRecords.end(),
+                           [pFlare](const cLensFlareRecord& aRecord) { return aRecord.mpFlare == pFlare; });
+    if (it != vRecords.end()) {
+      it->mfTargetVisibility = v;
+      it->mbSeenThisFrame = true;
+    } else {
+      vRecords.push_back({pFlare, v, v, 0, true});
     }
   }
 }

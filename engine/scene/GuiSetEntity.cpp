@@ -84,9 +84,9 @@ void cGuiSetEntity::OnSetActive(bool abActive) {
 
 // ---- Texture cache ----
 
-void cGuiSetEntity::SetCacheSlotRect(int alX, int alY, int alBorder) {
-  const float fS = static_cast<float>(kCacheTextureSize);
-  const float fScale = (static_cast<float>(kCacheSlotSize) - 0.5f) / fS;
+void cGuiSetEntity::SetCacheSlotRect(int alX, int alY, int alBorder, int alCellSize, int alCacheSize) {
+  const float fS = static_cast<float>(alCacheSize);
+  const float fScale = (static_cast<float>(alCellSize) - 0.5f) / fS;
   cVector3f vScale(fScale, fScale, 1);
   if (mpRenderSource) {
     const float fR = static_cast<float>(kGuiResolution);

@@ -45,7 +45,10 @@ class cGuiSetEntity : public iRenderableEntity {
   void SetBeyondFogFlag(bool abX) override { mbRenderableBool = abX; }
   bool GetBeyondFogFlag() override { return mbRenderableBool; }
   cColor GetRenderColor() override;
-  const cMatrixf& GetRenderUserData() const { return m_mtxTexture; }
+  // The texture matrix that maps the quad onto the GUI's cell or direct-texture corner; the
+  // translucent material reads it through the renderable's user data.
+  void* GetRenderUserData() override { return &m_mtxTexture; }
+  const cMatrixf& GetTextureMatrix() const { return m_mtxTexture; }
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
 
   // ---- Entity ----
@@ -81,7 +84,9 @@ class cGuiSetEntity : public iRenderableEntity {
   iImmediateGuiSource* GetImmediateGui() const { return mpImmediateGui; }
 
   // ---- The GUI texture cache's bookkeeping ----
-  void SetCacheSlotRect(int alX, int alY, int alBorder);
+  // Points the texture matrix at the cell whose corner is (alX, alY); the cell and cache sizes
+  // follow the render resolution, so the renderer hands over the ones in use.
+  void SetCacheSlotRect(int alX, int alY, int alBorder, int alCellSize, int alCacheSize);
   void SetCacheSlot(int alSlot);
   int GetCacheSlot() const { return mlCacheSlot; }
   void SetCacheResolution(int alResolution);
@@ -95,9 +100,8 @@ class cGuiSetEntity : public iRenderableEntity {
   void SetImageRefreshed(bool abX) { mbImageRefreshed = abX; }
   bool GetImageRefreshed() const { return mbImageRefreshed; }
 
-  // The cache's shared texture, slot and full resolution sizes in pixels.
-  static constexpr int kCacheTextureSize = 512;
-  static constexpr int kCacheSlotSize = 128;
+  // The GUI's reference resolution in pixels: a direct drawing at resolution r covers
+  // r / kGuiResolution of the direct texture at every render scale.
   static constexpr int kGuiResolution = 1024;
 
  protected:

@@ -38,6 +38,8 @@ cMaterial* cLensFlareType::GetMaterial() { return mpFlare->GetFlareMaterial(mTyp
 iVertexBuffer* cLensFlareType::GetVertexBuffer() {
   return mType == eLensFlareType_MultiIris ? mpFlare->GetMultiIrisVertexBuffer() : mpFlare->GetVertexBuffer();
 }
+int cLensFlareType::GetIndexStart() { return mType == eLensFlareType_MultiIris ? 0 : mpFlare->GetIndexStart(); }
+int cLensFlareType::GetIndexCount() { return mType == eLensFlareType_MultiIris ? -1 : mpFlare->GetIndexCount(); }
 bool cLensFlareType::CollidesWithFrustum(cFrustum* apFrustum) { return mpFlare->CollidesWithFrustum(apFrustum); }
 cBoundingVolume* cLensFlareType::GetRenderBV() { return mpFlare->GetRenderBV(); }
 cVector3f cLensFlareType::GetWorldCenterPosition() { return mpFlare->GetWorldCenterPosition(); }
@@ -50,6 +52,7 @@ void cLensFlareType::UpdateColor(cFrustum* apFrustum) {
   const float v = mpFlare->GetRenderVisibility();
   if (v <= 0) {
     mColor = cColor(0, 0, 0, 0);
+    mColorMul = mColor;
     return;
   }
   cColor color = mpFlare->CalcFlareColor(mType, apFrustum, 1).ToLinearSpace(2, false);
@@ -57,6 +60,8 @@ void cLensFlareType::UpdateColor(cFrustum* apFrustum) {
   color = cColor(color.r * fBrightness, color.g * fBrightness, color.b * fBrightness, color.a) * ((v + 1) / 2);
   if (mType == eLensFlareType_AnamorphicFlare) color = color * v;
   mColor = color;
+  // The material types read the diffuse multiplier into the instance data.
+  mColorMul = color;
 }
 
 cMatrixf* cLensFlareType::GetModelMatrix(cFrustum* apFrustum) {

@@ -39,6 +39,10 @@ class cLensFlareType : public iRenderable {
   const tString& GetRenderName() const override;
   cMaterial* GetMaterial() override;
   iVertexBuffer* GetVertexBuffer() override;
+  // The streak and the halo draw the first side of the shared quad only, as their flare does;
+  // the whole quad holds that side twice more.
+  int GetIndexStart() override;
+  int GetIndexCount() override;
   bool CollidesWithFrustum(cFrustum* apFrustum) override;
   cBoundingVolume* GetRenderBV() override;
   // The flare's camera-facing matrix times this kind's local matrix.

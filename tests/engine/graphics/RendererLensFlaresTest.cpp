@@ -1,11 +1,13 @@
-// Lens-flare visibility per view: the fade of the settings' records, the visibility handed to a
-// flare and its parts, and the glare weights of the full-screen grid.
+// Lens-flare visibility per view: the records taken from the flares' queries and their fade, the
+// visibility handed to a flare and its parts, where the render list files a flare's parts, and
+// the glare weights of the full-screen grid.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
@@ -99,6 +101,92 @@ TEST(LensFlareFadeTest, PartsTakeTheFadedVisibilityAndGoDarkWithoutFades) {
   c = flare.GetFlareTypeRenderable(eLensFlareType_Halo)->GetRenderColor();
   EXPECT_EQ(c.r, 0);
   EXPECT_EQ(c.a, 0);
+}
+
+// A renderer whose occlusion results are set by the test: the flare's query with the depth test
+// (custom ID 0) and without it (1).
+class cQueryRenderer : public cFlareRenderer {
+ public:
+  int RetrieveOcclusionObjectSamples(iRenderable* apSource, int alCustomID) override {
+    (void)apSource;
+    return alCustomID == 0 ? mlVisibleSamples : 100;
+  }
+  int mlVisibleSamples = 100;
+};
+
+// A flare seen for the first time starts its record at its query visibility; later results only
+// set the target and the seen flag, which the next fade step uses.
+TEST(LensFlareFadeTest, RecordsTakeTheQueryVisibilityOfEachFlare) {
+  cMaterial material("halo.mat", u"", nullptr, nullptr, nullptr);
+  material.SetAutoDestroyTextures(false);
+  cLensFlare seen("seen", nullptr, nullptr), hidden("hidden", nullptr, nullptr);
+  for (cLensFlare* pFlare : {&seen, &hidden}) {
+    pFlare->SetFlareActive(eLensFlareType_Halo, true);
+    pFlare->SetMaterial(eLensFlareType_Halo, &material);
+    pFlare->SetPosition(cVector3f(0, 0, -5));
+  }
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(90), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(90), 1, cVector3f(0, 0, 0));
+  cRenderSettings settings;
+  cRenderList list;
+  list.mvLensFlares = {&seen};
+  cQueryRenderer renderer;
+  renderer.mpCurrentRenderList = &list;
+  renderer.mpCurrentSettings = &settings;
+  renderer.mpCurrentFrustum = &frustum;
+
+  renderer.UpdateLensFlareRecords();
+  ASSERT_EQ(settings.mvLensFlareRecords.size(), 1u);
+  const cLensFlareRecord& first = settings.mvLensFlareRecords[0];
+  EXPECT_EQ(first.mpFlare, &seen);
+  // 100 of 100 samples, the source box wholly on screen.
+  EXPECT_NEAR(first.mfCurrentVisibility, 1, 1e-5f);
+  EXPECT_NEAR(first.mfTargetVisibility, 1, 1e-5f);
+  EXPECT_EQ(first.mfVelocity, 0);
+  EXPECT_TRUE(first.mbSeenThisFrame);
+
+  // Hidden now, and a second flare joins hidden: the first keeps its current value.
+  settings.mvLensFlareRecords[0].mbSeenThisFrame = false;
+  renderer.mlVisibleSamples = 0;
+  list.mvLensFlares = {&seen, &hidden};
+  renderer.UpdateLensFlareRecords();
+  ASSERT_EQ(settings.mvLensFlareRecords.size(), 2u);
+  EXPECT_NEAR(settings.mvLensFlareRecords[0].mfCurrentVisibility, 1, 1e-5f);
+  EXPECT_EQ(settings.mvLensFlareRecords[0].mfTargetVisibility, 0);
+  EXPECT_TRUE(settings.mvLensFlareRecords[0].mbSeenThisFrame);
+  EXPECT_EQ(settings.mvLensFlareRecords[1].mpFlare, &hidden);
+  EXPECT_EQ(settings.mvLensFlareRecords[1].mfCurrentVisibility, 0);
+}
+
+class cTranslucentKind : public iMaterialType {
+ public:
+  cTranslucentKind() : iMaterialType(nullptr, nullptr) { mbIsTranslucent = true; }
+};
+
+// The streak and the halo are drawn as translucent objects of their own; the iris chain belongs
+// to the flare pass, and a flare without a material is only queried.
+TEST(LensFlareFadeTest, TheRenderListFilesAFlaresPartsByKind) {
+  cTranslucentKind type;
+  cMaterial material("part.mat", u"", nullptr, nullptr, &type);
+  material.SetAutoDestroyTextures(false);
+  cLensFlare flare("flare", nullptr, nullptr), irisOnly("iris", nullptr, nullptr), bare("bare", nullptr, nullptr);
+  for (eLensFlareType kind : {eLensFlareType_AnamorphicFlare, eLensFlareType_Halo, eLensFlareType_MultiIris}) {
+    flare.SetFlareActive(kind, true);
+    flare.SetMaterial(kind, &material);
+  }
+  irisOnly.SetFlareActive(eLensFlareType_MultiIris, true);
+  irisOnly.SetMaterial(eLensFlareType_MultiIris, &material);
+  bare.SetFlareActive(eLensFlareType_Halo, true);
+  cRenderList list;
+  for (cLensFlare* pFlare : {&flare, &irisOnly, &bare}) list.AddObject(pFlare);
+
+  EXPECT_EQ(list.mvLensFlares, (tRenderableVec{&flare, &irisOnly}));
+  EXPECT_EQ(list.mvLensFlareThirdParts, (tRenderableVec{&flare, &irisOnly}));
+  EXPECT_EQ(list.mvTranslucentObjects, (tRenderableVec{flare.GetFlareTypeRenderable(eLensFlareType_AnamorphicFlare),
+                                                       flare.GetFlareTypeRenderable(eLensFlareType_Halo)}));
+  EXPECT_EQ(list.mvOcclusionQueryObjects, (tRenderableVec{&flare, &irisOnly, &bare}));
+  EXPECT_TRUE(list.mvSolidObjects.empty());
 }
 
 // w = sqrt(2) / (128 |d|^4 + 1), d's x scaled by the aspect and y flipped (1 - y).

@@ -64,8 +64,8 @@ TEST_F(GuiSetEntityTest, TheQuadIsMadeOnceAndDrawnFromBothSides) {
 
 TEST_F(GuiSetEntityTest, TheCacheSetsTheTextureMatrixOfItsSlot) {
   const float fScale = 127.5f / 512;
-  mpEntity->SetCacheSlotRect(128, 256, 8);
-  cMatrixf m = mpEntity->GetRenderUserData();
+  mpEntity->SetCacheSlotRect(128, 256, 8, 128, 512);
+  cMatrixf m = mpEntity->GetTextureMatrix();
   EXPECT_NEAR(m.m[0][0], fScale, 1e-6f);
   EXPECT_NEAR(m.m[1][1], fScale, 1e-6f);
   EXPECT_NEAR(m.m[0][3], 136.5f / 512, 1e-6f);
@@ -74,15 +74,15 @@ TEST_F(GuiSetEntityTest, TheCacheSetsTheTextureMatrixOfItsSlot) {
   cSource source;
   mpEntity->SetRenderSource(&source);
   EXPECT_TRUE(mpEntity->HasGuiSet());
-  mpEntity->SetCacheSlotRect(0, 0, 8);
-  m = mpEntity->GetRenderUserData();
+  mpEntity->SetCacheSlotRect(0, 0, 8, 128, 512);
+  m = mpEntity->GetTextureMatrix();
   EXPECT_NEAR(m.m[0][0], fScale * 256 / 1024, 1e-6f);
   EXPECT_NEAR(m.m[1][1], -fScale * 128 / 1024, 1e-6f);
 
   // Without a slot a coordinate is scaled by the source over the resolution, then moved up by 1.
   mpEntity->SetCacheResolution(512);
   mpEntity->SetCacheSlot(-1);
-  m = mpEntity->GetRenderUserData();
+  m = mpEntity->GetTextureMatrix();
   EXPECT_NEAR(m.m[0][0], 256.0f / 2048, 1e-6f);
   EXPECT_NEAR(m.m[1][1], -128.0f / 2048, 1e-6f);
   EXPECT_NEAR(m.m[1][3], 1, 1e-6f);

@@ -1,10 +1,12 @@
 // The GUI texture cache on the real device: GUI sets placed in the world are drawn into cells of
 // the shared cache texture (here: each cell cleared to its set's colour, the least GUI set queues
-// nothing more) and a cell is reused, not redrawn, while nothing takes it. Pixels are read back.
+// nothing more) and a cell is reused, not redrawn, while nothing takes it; at wide render sizes
+// the cells grow, and every entity's quad still shows its own cell. Pixels are read back.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,12 +15,17 @@
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/World.h"
@@ -144,6 +151,84 @@ TEST_F(SpatialGuiDrawTest, EachGuiFillsItsCellAndKeepsItUntilTheCellIsTaken) {
   EXPECT_EQ(red.mlTextureRenders, 1);
   EXPECT_EQ(green.mlTextureRenders, 1);
   EXPECT_TRUE(pRed->GetDrawnByCache());
+}
+
+// At a render width of 1600 the scale is 2: a 1024 x 1024 cache of 256-pixel cells. Five GUI sets
+// in a row take cells 0 to 4 (cell 4 starts the second row), and the translucent pass draws each
+// entity's quad from its own cell: its centre shows its set's colour.
+TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
+  constexpr int lWide = 1600;
+  cLowLevelGraphicsSDL* pDevice = gpDevice->mpDevice.get();
+  pDevice->SetScreenSize(cVector2l(lWide, kHeight));
+  auto* pRenderer = static_cast<cRendererDeferred*>(gpDevice->mpGraphics->GetRenderer(eRenderer_Main));
+  ASSERT_NE(pRenderer, nullptr);
+
+  const std::vector<unsigned char> vWhite(4 * 4 * 4, 255);
+  std::unique_ptr<iTexture> pWhite(pDevice->CreateTexture("white", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pWhite->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vWhite.data()));
+  iMaterialType* pType = gpDevice->mpGraphics->GetMaterialType("translucent");
+  ASSERT_NE(pType, nullptr);
+  cMaterial material("gui.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pType);
+  material.SetAutoDestroyTextures(false);
+  cResourceVarsObject vars;
+  pType->LoadVariables(&material, &vars);
+  material.SetTexture(eMaterialTexture_Diffuse, pWhite.get());
+  material.SetBlendMode(eMaterialBlendMode_Add);
+  material.Compile();
+
+  const cColor vColors[5] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1), cColor(1, 1, 0, 1),
+                             cColor(1, 0, 1, 1)};
+  std::vector<std::unique_ptr<test::cTestGuiSource>> vSources;
+  std::vector<std::unique_ptr<cGuiSetEntity>> vEntities;
+  iRenderableContainer* pContainer = mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic);
+  for (int i = 0; i < 5; ++i) {
+    vSources.push_back(std::make_unique<test::cTestGuiSource>(cVector2f(1024, 1024), vColors[i], "Set"));
+    vEntities.push_back(std::make_unique<cGuiSetEntity>("gui", nullptr, nullptr, gpDevice->mpGraphics.get()));
+    cGuiSetEntity* pEntity = vEntities.back().get();
+    pEntity->SetRenderSource(vSources.back().get());
+    pEntity->SetMaterial(&material);
+    pEntity->SetCacheDelay(0);
+    pEntity->SetRangeFactor(10);  // small on screen: it lives in a cell
+    pEntity->SetPosition(cVector3f(-6.0f + 3.0f * static_cast<float>(i), 0, -6));
+    pContainer->Add(pEntity);
+  }
+  const float fAspect = static_cast<float>(lWide) / kHeight;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), fAspect, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), fAspect, cVector3f(0, 0, 0));
+  cRenderTarget target;
+  target.mvSize = cVector2l(lWide, kHeight);
+  cRenderSettings settings;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  iRenderer::IncRenderFrameCount();
+  pRenderer->Render(0.02f, &frustum, mpWorld.get(), &settings, &target, false, nullptr);
+  pDevice->FlushRendering();
+
+  EXPECT_EQ(cRendererDeferred::mlSpatialGuiScale, 2);
+  EXPECT_EQ(cRendererDeferred::mlSpatialGuiCacheSize, 1024);
+  EXPECT_EQ(cRendererDeferred::mlSpatialGuiCellSize, 256);
+  iTexture* pAccum = pRenderer->GetOutputTexture();
+  ASSERT_NE(pAccum, nullptr);
+  ASSERT_EQ(pAccum->GetWidth(), lWide);
+  std::vector<float> vPixels(static_cast<size_t>(lWide) * kHeight * 4, -1);
+  glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vPixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  for (int i = 0; i < 5; ++i) {
+    cGuiSetEntity* pEntity = vEntities[static_cast<size_t>(i)].get();
+    EXPECT_EQ(pEntity->GetCacheSlot(), i);
+    EXPECT_TRUE(pEntity->GetDrawnByCache());
+    const cVector3f vNdc = cMath::MatrixMulDivideW(frustum.GetViewProjectionMatrix(), pEntity->GetWorldPosition());
+    const int lX = static_cast<int>((vNdc.x * 0.5f + 0.5f) * lWide), lY = static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight);
+    const float* p = &vPixels[(static_cast<size_t>(lY) * lWide + lX) * 4];
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(p[k], (k == 0 ? vColors[i].r : k == 1 ? vColors[i].g : vColors[i].b), 0.02f)
+          << "entity " << i << " channel " << k;
+  }
+
+  for (auto& pEntity : vEntities) pContainer->Remove(pEntity.get());
+  vEntities.clear();
+  pDevice->SetScreenSize(cVector2l(kWidth, kHeight));
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+// Lens flares and their glare drawn by the deferred renderer on the real device: the glare of a
+// bright source spreads over the screen by its grid weights. Every expected value is worked out
+// here from the formulas.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/DeviceShapes.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr float kFov = 60;
+constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
+
+// Reaches the renderer's glare grid, whose jittered vertex positions the expected glare needs.
+struct cGlareGridAccess : cRendererDeferred {
+  static iVertexBuffer* Grid(cRendererDeferred* apRenderer) {
+    return apRenderer->*(&cGlareGridAccess::mpGlareGrid);
+  }
+};
+
+class RendererDeferredLensFlaresDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "lens flare test"); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpRenderer = static_cast<cRendererDeferred*>(gpDevice->mpGraphics->GetRenderer(eRenderer_Main));
+    ASSERT_NE(mpRenderer, nullptr);
+    mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mFrustum.SetupPerspectiveProj(
+        cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(kFov), kAspect, false), cMatrixf_Identity, 100,
+        0.1f, cMath::ToRad(kFov), kAspect, cVector3f(0, 0, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+    const std::vector<unsigned char> vWhite(4 * 4 * 4, 255);
+    mpWhite = gpDevice->mpDevice->CreateTexture("white", eTextureType_2D, eTextureUsage_Normal);
+    ASSERT_TRUE(mpWhite->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vWhite.data()));
+    mpBox = test::CreateBox(gpDevice->mpDevice.get(), true);
+  }
+  void TearDown() override {
+    for (iRenderable* pObject : mvInWorld) Container()->Remove(pObject);
+    mvInWorld.clear();
+    mvFlares.clear();
+    mvWalls.clear();
+    mpWorld.reset();
+    mvMaterials.clear();
+    mpBox.reset();
+    delete mpWhite;
+  }
+  iRenderableContainer* Container() { return mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic); }
+
+  // A translucent, additive part material that ignores depth, as flares are drawn over everything.
+  cMaterial* PartMaterial() {
+    iMaterialType* pType = gpDevice->mpGraphics->GetMaterialType("translucent");
+    EXPECT_NE(pType, nullptr);
+    auto pMaterial = std::make_unique<cMaterial>("flare.mat", u"", gpDevice->mpGraphics.get(),
+                                                 gpDevice->mpResources.get(), pType);
+    pMaterial->SetAutoDestroyTextures(false);
+    cResourceVarsObject vars;
+    pType->LoadVariables(pMaterial.get(), &vars);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, mpWhite);
+    pMaterial->SetBlendMode(eMaterialBlendMode_Add);
+    pMaterial->SetDepthTest(false);
+    pMaterial->Compile();
+    mvMaterials.push_back(std::move(pMaterial));
+    return mvMaterials.back().get();
+  }
+  // A point-light flare with one part shown, neither shrinking with occlusion nor throwing glare.
+  cLensFlare* AddFlare(const cVector3f& avPos, eLensFlareType aPart, const cColor& aColor) {
+    mvFlares.push_back(std::make_unique<cLensFlare>("flare", gpDevice->mpGraphics.get(), nullptr));
+    cLensFlare* pFlare = mvFlares.back().get();
+    pFlare->SetAsPointLight();
+    pFlare->SetShrinkWhenOccluded(false);
+    pFlare->SetGlareStareAt(0);
+    pFlare->SetMaterial(aPart, PartMaterial());
+    pFlare->SetFlareActive(aPart, true);
+    pFlare->SetFlareColor(aPart, aColor);
+    pFlare->SetPosition(avPos);
+    Container()->Add(pFlare);
+    mvInWorld.push_back(pFlare);
+    return pFlare;
+  }
+  test::cTestRenderable* AddWall(const cVector3f& avCentre, const cVector3f& avSize) {
+    if (mpGrey == nullptr) {
+      iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+      auto pMaterial = std::make_unique<cMaterial>("grey.mat", u"", gpDevice->mpGraphics.get(),
+                                                   gpDevice->mpResources.get(), pSolid);
+      pMaterial->SetAutoDestroyTextures(false);
+      pMaterial->SetTexture(eMaterialTexture_Diffuse, mpWhite);
+      pMaterial->Compile();
+      mpGrey = pMaterial.get();
+      mvMaterials.push_back(std::move(pMaterial));
+    }
+    mvWalls.push_back(std::make_unique<test::cTestRenderable>("wall", mpGrey));
+    test::cTestRenderable* pWall = mvWalls.back().get();
+    pWall->mpVertexBuffer = mpBox.get();
+    pWall->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avCentre), cMath::MatrixScale(avSize));
+    pWall->mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+    pWall->mBV.SetPosition(avCentre);
+    Container()->Add(pWall);
+    mvInWorld.push_back(pWall);
+    return pWall;
+  }
+  void Remove(iRenderable* apObject) {
+    Container()->Remove(apObject);
+    mvInWorld.erase(std::find(mvInWorld.begin(), mvInWorld.end(), apObject));
+  }
+
+  void RenderFrame(float afFrameTime) {
+    iRenderer::IncRenderFrameCount();
+    mpRenderer->Render(afFrameTime, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    iTexture* pAccum = mpRenderer->GetOutputTexture();
+    ASSERT_NE(pAccum, nullptr);
+    ASSERT_EQ(pAccum->GetWidth(), kWidth);
+    mvPixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, -1);
+    glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, mvPixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  cColor Pixel(const cVector2l& avPixel) const {
+    const float* p = &mvPixels[(static_cast<size_t>(avPixel.y) * kWidth + avPixel.x) * 4];
+    return cColor(p[0], p[1], p[2], p[3]);
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  cRendererDeferred* mpRenderer = nullptr;
+  std::unique_ptr<cWorld> mpWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+  iTexture* mpWhite = nullptr;
+  cMaterial* mpGrey = nullptr;
+  std::unique_ptr<iVertexBuffer> mpBox;
+  std::vector<std::unique_ptr<cMaterial>> mvMaterials;
+  std::vector<std::unique_ptr<cLensFlare>> mvFlares;
+  std::vector<std::unique_ptr<test::cTestRenderable>> mvWalls;
+  std::vector<iRenderable*> mvInWorld;
+  std::vector<float> mvPixels;
+};
+
+void ExpectColorNear(const cColor& aPixel, const cColor& aExpected, float afTolerance, const std::string& asWhat) {
+  EXPECT_NEAR(aPixel.r, aExpected.r, afTolerance) << asWhat;
+  EXPECT_NEAR(aPixel.g, aExpected.g, afTolerance) << asWhat;
+  EXPECT_NEAR(aPixel.b, aExpected.b, afTolerance) << asWhat;
+}
+
+// A bright source at the screen's centre: its glare colour (the halo colour squared, times the
+// stare term and the glare brightness) weighs each grid vertex by sqrt(2) / (128 |d|^4 + 1), and
+// the device interpolates between the vertices. With no glare brightness the picture is the one
+// without the flare.
+TEST_F(RendererDeferredLensFlaresDrawTest, GlareSpreadsBySummedGridWeightsAndLeavesNoTraceWhenOff) {
+  const cColor haloColor(0.8f, 0.6f, 0.4f, 1);
+  cLensFlare* pFlare = AddFlare(cVector3f(0, 0, -5), eLensFlareType_Halo, haloColor);
+  pFlare->SetFlareSize(eLensFlareType_Halo, cVector2f(0, 0));  // only the glare shows
+  pFlare->SetGlareStareAt(1);
+  pFlare->SetGlareBrightness(1);
+  // A record that holds the flare fully seen, whatever this frame's queries say.
+  auto holdVisible = [&] { mSettings.mvLensFlareRecords = {cLensFlareRecord{pFlare, 1, 1, 0, true}}; };
+
+  holdVisible();
+  RenderFrame(0.02f);
+  iVertexBuffer* pGrid = cGlareGridAccess::Grid(mpRenderer);
+  ASSERT_NE(pGrid, nullptr);
+  // Looking straight at it: u = 1, so g = (1 - 0.9125) x 11.415528 x stare; point lights have no
+  // facing term, and the source faces the camera (w = 1).
+  const float g = (1 - 0.9125f) * 11.415528f;
+  const cColor glare(haloColor.r * haloColor.r * g, haloColor.g * haloColor.g * g, haloColor.b * haloColor.b * g, 1);
+  const float* pPos = pGrid->GetFloatArray(eVertexBufferElement_Position);
+  ASSERT_NE(pPos, nullptr);
+  // The expected colour of a pixel: its triangle's vertex weights, interpolated.
+  auto expected = [&](const cVector2l& avPixel) {
+    const float px = (static_cast<float>(avPixel.x) + 0.5f) / kWidth;
+    const float py = 1 - (static_cast<float>(avPixel.y) + 0.5f) / kHeight;  // grid y runs down the screen
+    auto weight = [&](int i) {
+      const float dx = (pPos[4 * i] - 0.5f) * kAspect, dy = (1 - pPos[4 * i + 1]) - 0.5f, dz = pPos[4 * i + 2];
+      const float d2 = dx * dx + dy * dy + dz * dz;
+      return std::sqrt(2.0f) / (128 * d2 * d2 + 1);
+    };
+    for (int lRow = 1; lRow < 20; ++lRow)
+      for (int lCol = 1; lCol < 20; ++lCol) {
+        const int k = 20 * lRow + lCol;
+        const int vTris[2][3] = {{k - 1, k - 21, k}, {k, k - 21, k - 20}};
+        for (const auto& tri : vTris) {
+          const float ax = pPos[4 * tri[0]], ay = pPos[4 * tri[0] + 1];
+          const float bx = pPos[4 * tri[1]], by = pPos[4 * tri[1] + 1];
+          const float cx = pPos[4 * tri[2]], cy = pPos[4 * tri[2] + 1];
+          const float fDet = (by - cy) * (ax - cx) + (cx - bx) * (ay - cy);
+          const float l0 = ((by - cy) * (px - cx) + (cx - bx) * (py - cy)) / fDet;
+          const float l1 = ((cy - ay) * (px - cx) + (ax - cx) * (py - cy)) / fDet;
+          const float l2 = 1 - l0 - l1;
+          if (l0 < -1e-4f || l1 < -1e-4f || l2 < -1e-4f) continue;
+          const float w = l0 * weight(tri[0]) + l1 * weight(tri[1]) + l2 * weight(tri[2]);
+          return cColor(glare.r * w, glare.g * w, glare.b * w, 1);
+        }
+      }
+    ADD_FAILURE() << "no grid triangle covers pixel " << avPixel.x << ", " << avPixel.y;
+    return cColor(0, 0, 0, 0);
+  };
+  const cVector2l vNear(84, 62), vFar(6, 110);
+  ExpectColorNear(Pixel(vNear), expected(vNear), 0.01f, "near the source");
+  ExpectColorNear(Pixel(vFar), expected(vFar), 0.004f, "far from it");
+  EXPECT_GT(Pixel(vNear).r, 0.5f);
+  EXPECT_GT(Pixel(vFar).r, 0.002f);
+  EXPECT_NEAR(mpRenderer->GetGlareColor().r, glare.r, 1e-4f);
+
+  // No glare brightness: nothing is drawn, the frame equals the one without a flare at all.
+  pFlare->SetGlareBrightness(0);
+  holdVisible();
+  RenderFrame(0.02f);
+  const std::vector<float> vOff = mvPixels;
+  Remove(pFlare);
+  mSettings.mvLensFlareRecords.clear();
+  RenderFrame(0.02f);
+  EXPECT_EQ(vOff, mvPixels);
+}
+
+}  // namespace
+}  // namespace vyke
