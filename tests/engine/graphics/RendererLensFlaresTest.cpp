@@ -107,6 +107,7 @@ TEST(LensFlareFadeTest, PartsTakeTheFadedVisibilityAndGoDarkWithoutFades) {
 // (custom ID 0) and without it (1).
 class cQueryRenderer : public cFlareRenderer {
  public:
+  void AssignOcclusionObject(iRenderable*, int, iVertexBuffer*, int, int, const cMatrixf*, bool) override {}
   int RetrieveOcclusionObjectSamples(iRenderable* apSource, int alCustomID) override {
     (void)apSource;
     return alCustomID == 0 ? mlVisibleSamples : 100;
@@ -136,6 +137,8 @@ TEST(LensFlareFadeTest, RecordsTakeTheQueryVisibilityOfEachFlare) {
   renderer.mpCurrentSettings = &settings;
   renderer.mpCurrentFrustum = &frustum;
 
+  // The frame's queries place each flare's source box.
+  for (cLensFlare* pFlare : {&seen, &hidden}) pFlare->AssignOcclusionQuery(&renderer);
   renderer.UpdateLensFlareRecords();
   ASSERT_EQ(settings.mvLensFlareRecords.size(), 1u);
   const cLensFlareRecord& first = settings.mvLensFlareRecords[0];
