@@ -1,6 +1,8 @@
-// Lens flares and their glare drawn by the deferred renderer on the real device: the glare of a
-// bright source spreads over the screen by its grid weights. Every expected value is worked out
-// here from the formulas.
+// Lens flares and their glare drawn by the deferred renderer on the real device. The halo and the
+// streak are drawn where their source is seen, in the colours their visibility gives; a wall over
+// the source fades them out through the occlusion queries and they fade back once it is gone.
+// The glare of a bright source spreads over the screen by its grid weights. Every expected value
+// is worked out here from the formulas, with the fade of the visibility records run on the CPU.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -42,6 +44,40 @@ struct cGlareGridAccess : cRendererDeferred {
     return apRenderer->*(&cGlareGridAccess::mpGlareGrid);
   }
 };
+
+// One visibility record moved as the fade rules say: unseen aims at 0, a velocity pointing away
+// from the target is dropped, then the spring step with x = min(15 dt, 1), clamped to 0..1.
+struct cFadeModel {
+  bool mbExists = false;
+  float mfCurrent = 0, mfTarget = 0, mfVelocity = 0;
+  bool mbSeen = false;
+
+  void Fade(float afDt) {
+    if (!mbExists) return;
+    const float x = std::min(15 * afDt, 1.0f);
+    if (!mbSeen) mfTarget = 0;
+    mbSeen = false;
+    const float fDiff = mfTarget - mfCurrent;
+    if (!(fDiff * mfVelocity > 0)) mfVelocity = 0;
+    mfVelocity += fDiff * x;
+    mfCurrent = std::clamp(mfCurrent + mfVelocity * x, 0.0f, 1.0f);
+  }
+  void See(float afVisibility) {
+    if (!mbExists) {
+      *this = {true, afVisibility, afVisibility, 0, true};
+      return;
+    }
+    mfTarget = afVisibility;
+    mbSeen = true;
+  }
+};
+
+// Where a world point lands on the target, in pixels with row 0 at the bottom.
+cVector2l PixelOf(const cFrustum& aFrustum, const cVector3f& avPoint) {
+  const cVector3f vNdc = cMath::MatrixMulDivideW(aFrustum.GetViewProjectionMatrix(), avPoint);
+  return cVector2l(static_cast<int>((vNdc.x * 0.5f + 0.5f) * kWidth),
+                   static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight));
+}
 
 class RendererDeferredLensFlaresDrawTest : public ::testing::Test {
  protected:
@@ -167,10 +203,91 @@ class RendererDeferredLensFlaresDrawTest : public ::testing::Test {
   std::vector<float> mvPixels;
 };
 
+// What an additive part leaves on black at its source for visibility v: the part colour squared
+// into linear space, times (v + 1) / 2 on all four components, times v once more for the streak;
+// the additive program then weighs the colour by its alpha.
+cColor PartOnBlack(const cColor& aColor, eLensFlareType aType, float afV) {
+  if (afV <= 0) return cColor(0, 0, 0, 0);
+  float k = (afV + 1) / 2;
+  if (aType == eLensFlareType_AnamorphicFlare) k *= afV;
+  const float a = aColor.a * k;
+  return cColor(aColor.r * aColor.r * k * a, aColor.g * aColor.g * k * a, aColor.b * aColor.b * k * a, 1);
+}
+
 void ExpectColorNear(const cColor& aPixel, const cColor& aExpected, float afTolerance, const std::string& asWhat) {
   EXPECT_NEAR(aPixel.r, aExpected.r, afTolerance) << asWhat;
   EXPECT_NEAR(aPixel.g, aExpected.g, afTolerance) << asWhat;
   EXPECT_NEAR(aPixel.b, aExpected.b, afTolerance) << asWhat;
+}
+
+// A halo up left and a streak down right; a wall is put over the halo's source for a while. With
+// immediate queries a frame's results reach the records after its parts were set up, with delayed
+// ones the last frame's results come before; either way the parts follow the fade frame by frame.
+TEST_F(RendererDeferredLensFlaresDrawTest, PartsFollowTheirSourcesVisibilityThroughTheFade) {
+  for (bool bDelayed : {false, true}) {
+    SCOPED_TRACE(bDelayed ? "delayed queries" : "immediate queries");
+    mSettings.ResetHistory(mpRenderer);
+    mSettings.mbUseDelayedOcclusionQueries = bDelayed;
+    // NDC (-0.5, 0.5) and (0.5, -0.5) at depth 5.
+    const float fX = 0.5f * 5 * std::tan(cMath::ToRad(kFov) / 2) * kAspect;
+    const float fY = 0.5f * 5 * std::tan(cMath::ToRad(kFov) / 2);
+    const cVector3f vHaloPos(-fX, fY, -5), vStreakPos(fX, -fY, -5);
+    const cColor haloColor(0.9f, 0.7f, 0.5f, 1), streakColor(0.4f, 0.8f, 1.0f, 1);
+    cLensFlare* pHalo = AddFlare(vHaloPos, eLensFlareType_Halo, haloColor);
+    AddFlare(vStreakPos, eLensFlareType_AnamorphicFlare, streakColor);
+    const cVector2l vHaloPixel = PixelOf(mFrustum, vHaloPos), vStreakPixel = PixelOf(mFrustum, vStreakPos);
+    ASSERT_EQ(vHaloPixel, cVector2l(40, 90));
+    ASSERT_EQ(vStreakPixel, cVector2l(120, 30));
+
+    // 1/120 s frames: x = 0.125, so the fade takes a few frames either way.
+    const float fDt = 1.0f / 120;
+    cFadeModel halo, streak;
+    std::vector<bool> vHaloHidden;  // by the wall, as the queries of each frame see it
+    test::cTestRenderable* pWall = nullptr;
+    bool bSawMidFade = false, bSawZero = false, bSawBack = false;
+    for (int lFrame = 0; lFrame < 48; ++lFrame) {
+      if (lFrame == 12) pWall = AddWall(vHaloPos * 0.6f, cVector3f(1, 1, 0.1f));
+      if (lFrame == 32) Remove(pWall);
+      vHaloHidden.push_back(pWall != nullptr && lFrame < 32);
+      // What the queries of a frame tell; before the first frame's there is no result (0).
+      auto seenAt = [&](int alFrame) {
+        return alFrame >= 0 && !vHaloHidden[static_cast<size_t>(alFrame)] ? 1.0f : 0.0f;
+      };
+      auto streakAt = [&](int alFrame) { return alFrame >= 0 ? 1.0f : 0.0f; };
+      halo.Fade(fDt);
+      streak.Fade(fDt);
+      float fHaloV = 0, fStreakV = 0;
+      if (bDelayed) {
+        // The frame set-up reads the last frame's results before the parts take their visibility.
+        halo.See(seenAt(lFrame - 1));
+        streak.See(streakAt(lFrame - 1));
+        fHaloV = halo.mfCurrent;
+        fStreakV = streak.mfCurrent;
+      } else {
+        // The translucent pass reads this frame's results after the parts were set up.
+        fHaloV = halo.mfCurrent;
+        fStreakV = streak.mfCurrent;
+        halo.See(seenAt(lFrame));
+        streak.See(streakAt(lFrame));
+      }
+      RenderFrame(fDt);
+      ExpectColorNear(Pixel(vHaloPixel), PartOnBlack(haloColor, eLensFlareType_Halo, fHaloV), 0.01f,
+                      "halo, frame " + std::to_string(lFrame));
+      ExpectColorNear(Pixel(vStreakPixel), PartOnBlack(streakColor, eLensFlareType_AnamorphicFlare, fStreakV), 0.01f,
+                      "streak, frame " + std::to_string(lFrame));
+      ExpectColorNear(Pixel(cVector2l(80, 60)), cColor(0, 0, 0, 0), 0.002f, "between the sources");
+      if (fHaloV > 0.2f && fHaloV < 0.8f && lFrame > 12 && lFrame < 32) bSawMidFade = true;
+      if (fHaloV == 0 && lFrame > 12 && lFrame < 32) bSawZero = true;
+      if (lFrame == 47 && fHaloV > 0.99f) bSawBack = true;
+    }
+    EXPECT_TRUE(bSawMidFade);
+    EXPECT_TRUE(bSawZero);
+    EXPECT_TRUE(bSawBack);
+    EXPECT_EQ(pHalo->GetRenderVisibility(), halo.mfCurrent);
+    for (iRenderable* pObject : mvInWorld) Container()->Remove(pObject);
+    mvInWorld.clear();
+    mvFlares.clear();
+  }
 }
 
 // A bright source at the screen's centre: its glare colour (the halo colour squared, times the

@@ -219,7 +219,8 @@ TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
     EXPECT_EQ(pEntity->GetCacheSlot(), i);
     EXPECT_TRUE(pEntity->GetDrawnByCache());
     const cVector3f vNdc = cMath::MatrixMulDivideW(frustum.GetViewProjectionMatrix(), pEntity->GetWorldPosition());
-    const int lX = static_cast<int>((vNdc.x * 0.5f + 0.5f) * lWide), lY = static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight);
+    const int lX = static_cast<int>((vNdc.x * 0.5f + 0.5f) * lWide);
+    const int lY = static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight);
     const float* p = &vPixels[(static_cast<size_t>(lY) * lWide + lX) * 4];
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(p[k], (k == 0 ? vColors[i].r : k == 1 ? vColors[i].g : vColors[i].b), 0.02f)
