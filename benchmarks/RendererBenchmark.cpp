@@ -1,24 +1,45 @@
-// What the culling of a frame costs and how well it finds what is seen, in scenes made here:
-// grids of cubes and an occluded city seen from street level. For each culling mode it prints
-// the CPU time of culling, the draw calls, the objects submitted, the objects truly visible and
-// the ratio submitted / visible. Truly visible comes from an identifier pass that draws every
-// object of the frustum in its own colour and counts the colours on screen, measured in the
-// same run. Needs a display (run it under xvfb-run on a machine without one).
+// What the renderers cost, in scenes made here, each figure printed beside a reference measured
+// in the same run (the machine is shared and noisy). Needs a display (run it under xvfb-run on a
+// machine without one). Modes, chosen by options; without one, --culling, --deferred and --peer:
 //
-// Each scene is one function returning a cBenchScene and each culling mode one function
-// returning the frame's figures; both are listed in tables in main, so a mode is added by
-// writing its function and adding a line.
+//   --culling   grids of 1,000, 10,000 and 50,000 cubes and an occluded city seen from street
+//               level, culled by the frustum walk and the immediate and delayed coherent
+//               hierarchical occlusion culling: the CPU time of culling, draw calls, objects
+//               submitted and objects truly visible. Reference: an identifier pass that draws
+//               every object of the frustum in its own colour and counts the colours on screen.
+//   --deferred  10,000 cubes of one material, all in view, through the deferred renderer with 7
+//               workers and with none: the CPU time of each pass, draw calls and heap allocations
+//               per frame. Reference: the same cubes drawn one call each.
+//   --lit       a floor, boxes, a point light, a spot light casting a box's shadow onto the floor
+//               and the directional light with its cascades: draw calls and heap allocations per
+//               frame; with --png FILE the last frame is written to a PNG file so anyone can look
+//               at what the engine draws. Reference: a raw clear of the target.
+//   --peer      10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point lights of radius 20 at y = 3
+//               on a 4 x 4 grid spaced 25 apart from -37, the camera at (0, 30, 60) pitched down 30
+//               degrees, 640 x 360, for 0, 1, 3 and 7 workers: frames per second, the CPU time of
+//               the frame's stages, draw calls and heap allocations per frame. Reference: a raw
+//               clear of the target each frame.
 //
-// Usage: RendererBenchmark [frames per mode, default 20]
+//   --frames N  frames measured per mode after the warm-up (default 20; --peer measures 200)
+//   --trace N   print the call stacks of the first N allocations of our own code in each mode
+//   --trace-libraries N   the same for the allocations of the libraries our code calls
+//
+// Heap allocations are counted per frame after the warm-up and split into those of our code and
+// those of the libraries it calls (the GL driver's own). Every draw call goes through the device;
+// the buffers are never swapped, so the driver's swap does not show here.
 
+#include <GL/glew.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,46 +53,124 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
-#include "engine/graphics/Mesh.h"
-#include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/graphics/SubMesh.h"
-#include "engine/graphics/VertexBufferCpu.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
 #include "engine/scene/World.h"
-#include "engine/system/BinaryBuffer.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/LowLevelEngineSetup.h"
-#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace vyke {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr float kFov = 1.0471976f;  // 60 degrees
-constexpr float kFar = 1500.0f;
+using tClock = std::chrono::steady_clock;
+double Ms(tClock::duration aDuration) { return std::chrono::duration<double, std::milli>(aDuration).count(); }
+
+// ---- Printing: every mode prints its rows and its reference row the same way ----
+
+struct cFigure {
+  const char* msName;
+  double mfValue;
+  const char* msUnit = "";
+};
+
+void PrintFigures(const std::string& asLabel, std::initializer_list<cFigure> aFigures) {
+  std::printf("  %-34s", asLabel.c_str());
+  for (const cFigure& figure : aFigures) std::printf("  %s %.3g%s", figure.msName, figure.mfValue, figure.msUnit);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// ---- Allocations per frame ----
+
+// The heap allocations of each measured frame, ours and the libraries', from the shared counter.
+class cFrameAllocations {
+ public:
+  explicit cFrameAllocations(int alTraces) : mlTracesLeft(alTraces) {}
+  // Whether --trace prints the libraries' allocations instead of ours.
+  static inline bool mbTraceLibraries = false;
+  void BeginFrame() {
+    if (kCountAllocations) test::cAllocationCounter::Start();
+  }
+  void EndFrame(const char* asWhat) {
+    if (!kCountAllocations) return;
+    test::cAllocationCounter::Stop();
+    const long long lTotal = test::cAllocationCounter::Total();
+    const long long lTraced = std::min<long long>(lTotal, test::cAllocationCounter::kMaxTraces);
+    const int lOwn = test::cAllocationCounter::PrintOwn(0, lTraced, mlTracesLeft, asWhat, mbTraceLibraries);
+    mlTracesLeft = std::max(0, mlTracesLeft - static_cast<int>(mbTraceLibraries ? lTraced - lOwn : lOwn));
+    // Past the traced ones nobody can tell; they count as ours.
+    mvOwn.push_back(lOwn + (lTotal - lTraced));
+    mvLibraries.push_back(lTraced - lOwn);
+  }
+  static constexpr bool kCountAllocations = test::kCountAllocations;
+
+  double MeanOwn() const { return Mean(mvOwn); }
+  long long MedianOwn() const { return Median(mvOwn); }
+  long long MostOwn() const { return mvOwn.empty() ? 0 : *std::max_element(mvOwn.begin(), mvOwn.end()); }
+  double MeanLibraries() const { return Mean(mvLibraries); }
+
+ private:
+  static double Mean(const std::vector<long long>& av) {
+    if (av.empty()) return 0;
+    long long l = 0;
+    for (long long x : av) l += x;
+    return static_cast<double>(l) / av.size();
+  }
+  static long long Median(std::vector<long long> av) {
+    if (av.empty()) return 0;
+    std::sort(av.begin(), av.end());
+    return av[av.size() / 2];
+  }
+  int mlTracesLeft;
+  std::vector<long long> mvOwn;
+  std::vector<long long> mvLibraries;
+};
+
+void PrintAllocations(const std::string& asLabel, const cFrameAllocations& aAllocations) {
+  if (!cFrameAllocations::kCountAllocations) {
+    std::printf("  %-34s  (not counted under a sanitizer)\n", asLabel.c_str());
+    return;
+  }
+  PrintFigures(asLabel, {{"ours: median", static_cast<double>(aAllocations.MedianOwn())},
+                         {"mean", aAllocations.MeanOwn()},
+                         {"most", static_cast<double>(aAllocations.MostOwn())},
+                         {"| libraries' mean", aAllocations.MeanLibraries()}});
+}
+
+// ---- Scene objects ----
 
 // A box drawn with the unit box buffer scaled to its size.
 class cBenchBox : public iRenderable {
  public:
-  cBenchBox(const cVector3f& avMin, const cVector3f& avMax, cMaterial* apMaterial, iVertexBuffer* apBox)
-      : mpMaterial(apMaterial), mpBox(apBox) {
-    const cVector3f vSize = avMax - avMin;
-    mBV.SetLocalMinMax(vSize * -0.5f, vSize * 0.5f);
-    mBV.SetPosition((avMin + avMax) * 0.5f);
-    m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate((avMin + avMax) * 0.5f), cMath::MatrixScale(vSize));
+  cBenchBox(const cVector3f& avCenter, const cVector3f& avSize, cMaterial* apMaterial, iVertexBuffer* apBox,
+            bool abOccluder = false)
+      : mpMaterial(apMaterial), mpBox(apBox), mbOccluder(abOccluder) {
+    mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+    mBV.SetPosition(avCenter);
+    m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avCenter), cMath::MatrixScale(avSize));
   }
   const tString& GetRenderName() const override { return msName; }
   cMaterial* GetMaterial() override { return mpMaterial; }
@@ -81,8 +180,10 @@ class cBenchBox : public iRenderable {
   cVector3f GetWorldCenterPosition() override { return mBV.GetWorldCenter(); }
   eRenderableType GetRenderType() override { return eRenderableType_SubMesh; }
   int GetMatrixUpdateCount() override { return 0; }
+  void AddCallback(iEntityCallback*) override {}
+  void RemoveCallback(iEntityCallback*) override {}
   bool IsStatic() const override { return true; }
-  bool IsOccluder() override { return true; }
+  bool IsOccluder() override { return mbOccluder; }
 
   int mlId = 0;
 
@@ -90,64 +191,32 @@ class cBenchBox : public iRenderable {
   tString msName = "box";
   cMaterial* mpMaterial;
   iVertexBuffer* mpBox;
+  bool mbOccluder;
   cBoundingVolume mBV;
   cMatrixf m_mtxModel;
 };
 
-// The device, resources and graphics module, a job manager, the renderer whose culling is
-// measured and the flat program both the frame and the identifier pass draw with.
-class cBench;
-
-class cBenchRenderer : public iRenderer {
- public:
-  cBenchRenderer(cGraphics* apGraphics, cResources* apResources, cJobManager* apJobs)
-      : iRenderer("Bench", apGraphics, apResources, apJobs, 0) {}
-  using iRenderer::SetupRenderListForFrame;
-};
-
-struct cBenchScene {
-  tString msName;
-  std::unique_ptr<cWorld> mpWorld;
-  std::vector<std::unique_ptr<cBenchBox>> mvBoxes;
-  // The camera of frame i.
-  cVector3f mvEye;
-  cVector3f mvStep;
-  float mfYaw = 0;
-  float mfPitch = 0;
-};
-
-struct cFrameFigures {
-  double mfCullMs = 0;
-  int mlDrawCalls = 0;
-  int mlSubmitted = 0;
-  int mlVisible = 0;
-};
-
+// The device, resources and graphics module at one size, a white and a plain material, the
+// unit box and the flat program the culling frames and the identifier pass draw with.
 class cBench {
  public:
-  cBench() {
+  cBench(int alWidth, int alHeight) : mlWidth(alWidth), mlHeight(alHeight) {
     mFolder = std::filesystem::temp_directory_path() / ("vyke_renderer_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(mFolder / "core");
-    WriteUnitBox();
-    std::ofstream(mFolder / "core" / "bench_id_frag.vksl")
+    std::filesystem::create_directories(mFolder);
+    std::ofstream(mFolder / "bench_id_frag.vksl")
         << "uniform cVector4f avColor;\nvoid main(out cVector4f out_vColor : 0)\n{\n\tout_vColor = avColor;\n}\n";
 
     mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
     mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
     mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
     mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
-    mpResources->AddResourceDir(cString::To16Char((mFolder / "core").string()), false);
-    // The deferred renderer the graphics module makes loads the other core meshes.
     mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_BIN_DIR) + "/core"), true);
+    mpResources->AddResourceDir(cString::To16Char(mFolder.string()), false);
     mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
     mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "renderer benchmark", cVector2l(-1, -1), mpResources.get(),
+    mpGraphics->Init(alWidth, alHeight, 32, 0, 0, 0, -1, "renderer benchmark", cVector2l(-1, -1), mpResources.get(),
                      nullptr, eEngineSetupFlag_Graphics);
     mpDevice->InitDefaultObjects(mpGraphics.get());
-
-    const unsigned lThreads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-    mpJobs = std::make_unique<cJobManager>(lThreads - 1, 1024);
-    mpRenderer = std::make_unique<cBenchRenderer>(mpGraphics.get(), mpResources.get(), mpJobs.get());
 
     cPrepParserVarContainer vars;
     mpIdProgram =
@@ -156,16 +225,25 @@ class cBench {
       mpIdProgram->GetUniformBlockAsId("cVertexArguments", eRendererUniformBlock_VertexArguments);
       mpIdProgram->GetVariableAsId("avColor", 0);
     }
-    mpMaterial = std::make_unique<cMaterial>("bench.mat", u"", mpGraphics.get(), mpResources.get(),
-                                             mpGraphics->GetMaterialType("soliddiffuse"));
-    mpMaterial->Compile();
-    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mpPlain = std::make_unique<cMaterial>("bench.mat", u"", mpGraphics.get(), mpResources.get(),
+                                          mpGraphics->GetMaterialType("soliddiffuse"));
+    mpPlain->Compile();
+    const std::vector<unsigned char> vTexels(4 * 4 * 4, 230);
+    mpWhiteTexture = mpDevice->CreateTexture("white", eTextureType_2D, eTextureUsage_Normal);
+    mpWhiteTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data());
+    mpWhite = std::make_unique<cMaterial>("white.mat", u"", mpGraphics.get(), mpResources.get(),
+                                          mpGraphics->GetMaterialType("soliddiffuse"));
+    mpWhite->SetAutoDestroyTextures(false);
+    mpWhite->SetTexture(eMaterialTexture_Diffuse, mpWhiteTexture);
+    mpWhite->Compile();
+    mTarget.mvSize = cVector2l(alWidth, alHeight);
   }
 
   ~cBench() {
-    mpMaterial.reset();
-    mpRenderer.reset();
-    mpJobs.reset();
+    mpWhite->DestroyData();
+    mpWhite.reset();
+    delete mpWhiteTexture;
+    mpPlain.reset();
     mpDevice->DestroyDefaultObjects(mpGraphics.get());
     mpGraphics.reset();
     mpResources.reset();
@@ -175,36 +253,117 @@ class cBench {
     std::filesystem::remove_all(mFolder, error);
   }
 
-  bool Ready() const { return mpIdProgram && mpRenderer->GetShapeBoxVertexBuffer(); }
-
-  std::unique_ptr<cBenchScene> NewScene(const tString& asName) {
-    auto pScene = std::make_unique<cBenchScene>();
-    pScene->msName = asName;
-    pScene->mpWorld = std::make_unique<cWorld>(asName, mpGraphics.get(), mpResources.get(), nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    return pScene;
+  cRendererDeferred* MainRenderer() const {
+    return static_cast<cRendererDeferred*>(mpGraphics->GetRenderer(eRenderer_Main));
   }
-  void AddBox(cBenchScene& aScene, const cVector3f& avMin, const cVector3f& avMax) {
-    aScene.mvBoxes.push_back(
-        std::make_unique<cBenchBox>(avMin, avMax, mpMaterial.get(), mpRenderer->GetShapeBoxVertexBuffer()));
-    aScene.mvBoxes.back()->mlId = static_cast<int>(aScene.mvBoxes.size());
-    aScene.mpWorld->AddRenderable(aScene.mvBoxes.back().get());
+  iVertexBuffer* UnitBox() const { return MainRenderer()->GetShapeBoxVertexBuffer(); }
+  bool Ready() const { return mpIdProgram && UnitBox() && mpPlain->GetProgram(eMaterialRenderMode_Diffuse); }
+
+  std::unique_ptr<cWorld> NewWorld(const tString& asName) {
+    return std::make_unique<cWorld>(asName, mpGraphics.get(), mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr);
   }
 
-  void SetCamera(const cBenchScene& aScene, int alFrame, cFrustum& aFrustum) const {
-    const cVector3f vEye = aScene.mvEye + aScene.mvStep * static_cast<float>(alFrame);
-    const cMatrixf mtxWorld =
-        cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixMul(cMath::MatrixRotateY(aScene.mfYaw),
-                                                                        cMath::MatrixRotateX(aScene.mfPitch)));
-    const float fAspect = static_cast<float>(kWidth) / kHeight;
-    aFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, kFov, fAspect, false),
-                                  cMath::MatrixInverse(mtxWorld), kFar, 0.1f, kFov, fAspect, vEye);
+  // Draws the object flat in one colour with the identifier program.
+  void DrawFlat(iRenderer* apRenderer, iRenderable* apObject, const cColor& aColor) {
+    apRenderer->SetGpuProgram(mpIdProgram);
+    apRenderer->SetModelMatrix(apObject->GetModelMatrix(nullptr));
+    apRenderer->UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpIdProgram);
+    mpIdProgram->SetVec4f(0, aColor.r, aColor.g, aColor.b, aColor.a);
+    apRenderer->SetVertexBuffer(apObject->GetVertexBuffer());
+    apRenderer->DrawCurrent();
   }
 
-  // ---- A frame: begin, cull (timed by the mode), draw what was submitted, end ----
+  // The reference of the lit scenes: a raw clear of the screen, the device alone.
+  double RawClearMs(int alFrames) {
+    const auto start = tClock::now();
+    for (int i = 0; i < alFrames; ++i) {
+      mpDevice->SetCurrentFrameBuffer(nullptr, cVector2l(0, 0), cVector2l(-1, -1));
+      mpDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+    }
+    mpDevice->FlushRendering();
+    return Ms(tClock::now() - start) / alFrames;
+  }
+
+  int mlWidth, mlHeight;
+  std::filesystem::path mFolder;
+  cSystem mSystem{nullptr};
+  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
+  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+  iGpuProgram* mpIdProgram = nullptr;
+  std::unique_ptr<cMaterial> mpPlain;
+  iTexture* mpWhiteTexture = nullptr;
+  std::unique_ptr<cMaterial> mpWhite;
+  cRenderTarget mTarget;
+};
+
+// A world of boxes; the boxes outlive the world's containers.
+struct cBenchScene {
+  tString msName;
+  std::vector<std::unique_ptr<cBenchBox>> mvBoxes;
+  std::unique_ptr<cWorld> mpWorld;
+  // The camera of frame i: eye + step * i, turned by yaw then pitch.
+  cVector3f mvEye;
+  cVector3f mvStep = cVector3f(0);
+  float mfYaw = 0;
+  float mfPitch = 0;
+  float mfNear = 0.1f;
+  float mfFar = 1500.0f;
+
+  cBenchBox* AddBox(const cVector3f& avCenter, const cVector3f& avSize, cMaterial* apMaterial, iVertexBuffer* apBox,
+                    bool abOccluder = false) {
+    mvBoxes.push_back(std::make_unique<cBenchBox>(avCenter, avSize, apMaterial, apBox, abOccluder));
+    mvBoxes.back()->mlId = static_cast<int>(mvBoxes.size());
+    mpWorld->AddRenderable(mvBoxes.back().get());
+    return mvBoxes.back().get();
+  }
+  void SetCamera(int alFrame, float afAspect, cFrustum& aFrustum) const {
+    const cVector3f vEye = mvEye + mvStep * static_cast<float>(alFrame);
+    const cMatrixf mtxWorld = cMath::MatrixMul(
+        cMath::MatrixTranslate(vEye), cMath::MatrixMul(cMath::MatrixRotateY(mfYaw), cMath::MatrixRotateX(mfPitch)));
+    const float fFov = cMath::ToRad(60);
+    aFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(mfNear, mfFar, fFov, afAspect, false),
+                                  cMath::MatrixInverse(mtxWorld), mfFar, mfNear, fFov, afAspect, vEye);
+  }
+  ~cBenchScene() {
+    if (!mpWorld) return;
+    for (auto& pBox : mvBoxes) mpWorld->RemoveRenderable(pBox.get());
+    mpWorld.reset();
+  }
+};
+
+float Aspect(const cBench& aBench) { return static_cast<float>(aBench.mlWidth) / aBench.mlHeight; }
+
+// =================================================================================================
+// --culling
+
+class cCullRenderer : public iRenderer {
+ public:
+  cCullRenderer(cGraphics* apGraphics, cResources* apResources, cJobManager* apJobs)
+      : iRenderer("Bench", apGraphics, apResources, apJobs, 0) {}
+  using iRenderer::SetupRenderListForFrame;
+};
+
+struct cCullFigures {
+  double mfCullMs = 0;
+  int mlDrawCalls = 0;
+  int mlSubmitted = 0;
+};
+
+class cCullBench {
+ public:
+  explicit cCullBench(cBench& aBench) : mBench(aBench) {
+    const unsigned lThreads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    mpJobs = std::make_unique<cJobManager>(lThreads - 1, 1024);
+    mpRenderer = std::make_unique<cCullRenderer>(aBench.mpGraphics.get(), aBench.mpResources.get(), mpJobs.get());
+  }
+
   void BeginFrame(cBenchScene& aScene, cFrustum& aFrustum, cRenderSettings& aSettings) {
     iRenderer::IncRenderFrameCount();
-    mpRenderer->BeginRendering(0.016f, &aFrustum, aScene.mpWorld.get(), &aSettings, &mTarget, false, nullptr, true);
+    mpRenderer->BeginRendering(0.016f, &aFrustum, aScene.mpWorld.get(), &aSettings, &mBench.mTarget, false, nullptr,
+                               true);
     mpRenderer->SetupRenderListForFrame();
   }
   // Draws the render list's solid objects flat, with depth; answers the draw calls.
@@ -214,29 +373,32 @@ class cBench {
     mpRenderer->SetDepthWriteActive(true);
     mpRenderer->SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
     mpRenderer->SetChannelMode(eMaterialChannelMode_RGBA);
-    for (iRenderable* pObject : pList->mvSolidObjects) DrawFlat(pObject, cColor(0.8f, 0.8f, 0.8f, 1));
+    for (iRenderable* pObject : pList->mvSolidObjects)
+      mBench.DrawFlat(mpRenderer.get(), pObject, cColor(0.8f, 0.8f, 0.8f, 1));
     return static_cast<int>(pList->mvSolidObjects.size());
   }
   void EndFrame() {
     mpRenderer->EndRendering(true);
-    mpDevice->FlushRendering();
+    mBench.mpDevice->FlushRendering();
   }
 
   // Every box of the frustum in its own colour; the colours left on screen are the boxes seen.
   int CountTrulyVisible(cBenchScene& aScene, cFrustum& aFrustum) {
     cRenderSettings settings;
     settings.mClearColor = cColor(0, 0, 0, 0);
-    mpRenderer->BeginRendering(0.0f, &aFrustum, aScene.mpWorld.get(), &settings, &mTarget, false, nullptr, true);
+    mpRenderer->BeginRendering(0.0f, &aFrustum, aScene.mpWorld.get(), &settings, &mBench.mTarget, false, nullptr,
+                               true);
     mpRenderer->SetDepthTestActive(true);
     mpRenderer->SetDepthWriteActive(true);
     for (auto& pBox : aScene.mvBoxes) {
       if (!pBox->CollidesWithFrustum(&aFrustum)) continue;
       const int lId = pBox->mlId;
-      DrawFlat(pBox.get(), cColor((lId & 255) / 255.0f, ((lId >> 8) & 255) / 255.0f, ((lId >> 16) & 255) / 255.0f, 1));
+      mBench.DrawFlat(mpRenderer.get(), pBox.get(),
+                      cColor((lId & 255) / 255.0f, ((lId >> 8) & 255) / 255.0f, ((lId >> 16) & 255) / 255.0f, 1));
     }
     mpRenderer->EndRendering(true);
-    std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    mpDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+    std::vector<unsigned char> vPixels(static_cast<size_t>(mBench.mlWidth) * mBench.mlHeight * 4);
+    mBench.mpDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(mBench.mlWidth, mBench.mlHeight));
     std::unordered_set<int> setIds;
     for (size_t i = 0; i < vPixels.size(); i += 4) {
       const int lId = vPixels[i] | (vPixels[i + 1] << 8) | (vPixels[i + 2] << 16);
@@ -245,63 +407,23 @@ class cBench {
     return static_cast<int>(setIds.size());
   }
 
-  cBenchRenderer* Renderer() const { return mpRenderer.get(); }
-  cLowLevelGraphicsSDL* Device() const { return mpDevice.get(); }
+  cCullRenderer* Renderer() const { return mpRenderer.get(); }
 
  private:
-  void DrawFlat(iRenderable* apObject, const cColor& aColor) {
-    mpRenderer->SetGpuProgram(mpIdProgram);
-    mpRenderer->SetModelMatrix(apObject->GetModelMatrix(nullptr));
-    mpRenderer->UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpIdProgram);
-    mpIdProgram->SetVec4f(0, aColor.r, aColor.g, aColor.b, aColor.a);
-    mpRenderer->SetVertexBuffer(apObject->GetVertexBuffer());
-    mpRenderer->DrawCurrent();
-  }
-
-  // The unit box the renderers load, written through the project's own writer.
-  void WriteUnitBox() {
-    cMesh mesh("core_box", u"", nullptr, nullptr);
-    auto* pVtx = new cVertexBufferCpu();
-    pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
-    for (int i = 0; i < 8; ++i) {
-      const float vPos[3] = {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
-      pVtx->AddVertexVec3fWithW(eVertexBufferElement_Position, vPos, 1.0f);
-    }
-    for (unsigned int l : {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                           2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5})
-      pVtx->AddIndex(l);
-    pVtx->Compile(0, false, true);
-    mesh.CreateSubMesh("box")->SetVertexBuffer(pVtx);
-    cBinaryBuffer buffer;
-    if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return;
-    std::string sBytes(buffer.GetSize(), '\0');
-    buffer.SetPos(0);
-    buffer.GetData(sBytes.data(), sBytes.size());
-    std::ofstream(mFolder / "core" / "core_box.msh", std::ios::binary) << sBytes;
-  }
-
-  std::filesystem::path mFolder;
-  cSystem mSystem{nullptr};
-  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
-  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
-  std::unique_ptr<cResources> mpResources;
-  std::unique_ptr<cGraphics> mpGraphics;
+  cBench& mBench;
   std::unique_ptr<cJobManager> mpJobs;
-  std::unique_ptr<cBenchRenderer> mpRenderer;
-  std::unique_ptr<cMaterial> mpMaterial;
-  iGpuProgram* mpIdProgram = nullptr;
-  cRenderTarget mTarget;
+  std::unique_ptr<cCullRenderer> mpRenderer;
 };
-
-// ---- Scenes ----
 
 // N unit cubes on a square grid, 3 apart, seen from above one corner across the grid.
 std::unique_ptr<cBenchScene> MakeCubeGrid(cBench& aBench, int alCount) {
-  auto pScene = aBench.NewScene("grid of " + std::to_string(alCount) + " cubes");
+  auto pScene = std::make_unique<cBenchScene>();
+  pScene->msName = "grid of " + std::to_string(alCount) + " cubes";
+  pScene->mpWorld = aBench.NewWorld(pScene->msName);
   const int lSide = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(alCount))));
   for (int i = 0; i < alCount; ++i) {
     const cVector3f vMin(static_cast<float>(i % lSide) * 3.0f, 0, -static_cast<float>(i / lSide) * 3.0f);
-    aBench.AddBox(*pScene, vMin, vMin + cVector3f(1, 1, 1));
+    pScene->AddBox(vMin + cVector3f(0.5f), cVector3f(1), aBench.mpPlain.get(), aBench.UnitBox(), true);
   }
   pScene->mpWorld->CreateRenderableContainerManager();
   pScene->mvEye = cVector3f(-10, 12, 10);
@@ -314,7 +436,9 @@ std::unique_ptr<cBenchScene> MakeCubeGrid(cBench& aBench, int alCount) {
 // Blocks 10 to 60 high on 12 m plots with 8 m streets, a few small boxes on the pavements,
 // seen from eye height down a street.
 std::unique_ptr<cBenchScene> MakeCity(cBench& aBench) {
-  auto pScene = aBench.NewScene("occluded city");
+  auto pScene = std::make_unique<cBenchScene>();
+  pScene->msName = "occluded city";
+  pScene->mpWorld = aBench.NewWorld(pScene->msName);
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> height(10, 60), offset(0.5f, 10.5f);
   constexpr int kBlocks = 50;
@@ -322,10 +446,12 @@ std::unique_ptr<cBenchScene> MakeCity(cBench& aBench) {
   for (int x = 0; x < kBlocks; ++x) {
     for (int z = 0; z < kBlocks; ++z) {
       const cVector3f vMin(x * kPlot - kBlocks * kPlot * 0.5f, 0, -z * kPlot);
-      aBench.AddBox(*pScene, vMin, vMin + cVector3f(12, height(rng), 12));
+      const cVector3f vBlock(12, height(rng), 12);
+      pScene->AddBox(vMin + vBlock * 0.5f, vBlock, aBench.mpPlain.get(), aBench.UnitBox(), true);
       for (int k = 0; k < 4; ++k) {
         const cVector3f vProp = vMin + cVector3f(offset(rng), 0, 13.0f);
-        aBench.AddBox(*pScene, vProp, vProp + cVector3f(0.8f, 1.0f, 0.8f));
+        const cVector3f vPropSize(0.8f, 1.0f, 0.8f);
+        pScene->AddBox(vProp + vPropSize * 0.5f, vPropSize, aBench.mpPlain.get(), aBench.UnitBox(), true);
       }
     }
   }
@@ -333,21 +459,15 @@ std::unique_ptr<cBenchScene> MakeCity(cBench& aBench) {
   // In the middle of the street between two columns of blocks.
   pScene->mvEye = cVector3f(16.0f, 1.7f, 15.0f);
   pScene->mvStep = cVector3f(0, 0, -0.5f);
-  pScene->mfYaw = 0;
-  pScene->mfPitch = 0;
   return pScene;
 }
 
-// ---- Culling modes: each runs one frame and answers its figures (visible filled by main) ----
-
-using tClock = std::chrono::steady_clock;
-double Ms(tClock::duration aDuration) { return std::chrono::duration<double, std::milli>(aDuration).count(); }
-
-cFrameFigures RunFrustumWalk(cBench& aBench, cBenchScene& aScene, cFrustum& aFrustum, cRenderSettings& aSettings) {
-  cFrameFigures figures;
+cCullFigures RunFrustumWalk(cCullBench& aBench, cBenchScene& aScene, cFrustum& aFrustum, cRenderSettings& aSettings) {
+  cCullFigures figures;
   aBench.BeginFrame(aScene, aFrustum, aSettings);
   const auto start = tClock::now();
-  aScene.mpWorld->GetContainerManager()->CullAndCollectVisible(aBench.Renderer(), eRenderableFlag_VisibleInNonReflection);
+  aScene.mpWorld->GetContainerManager()->CullAndCollectVisible(aBench.Renderer(),
+                                                                eRenderableFlag_VisibleInNonReflection);
   figures.mfCullMs = Ms(tClock::now() - start);
   figures.mlSubmitted = aBench.DrawSubmitted();
   figures.mlDrawCalls = figures.mlSubmitted;
@@ -362,8 +482,9 @@ bool CountingOccluderCallback(iRenderer* apRenderer, iRenderable* apObject) {
   return bDrawn;
 }
 
-cFrameFigures RunCHCImmediate(cBench& aBench, cBenchScene& aScene, cFrustum& aFrustum, cRenderSettings& aSettings) {
-  cFrameFigures figures;
+cCullFigures RunCHCImmediate(cCullBench& aBench, cBenchScene& aScene, cFrustum& aFrustum,
+                             cRenderSettings& aSettings) {
+  cCullFigures figures;
   aSettings.mbUseDelayedOcclusionQueries = false;
   aBench.BeginFrame(aScene, aFrustum, aSettings);
   gImmediateDraws = 0;
@@ -378,8 +499,8 @@ cFrameFigures RunCHCImmediate(cBench& aBench, cBenchScene& aScene, cFrustum& aFr
   return figures;
 }
 
-cFrameFigures RunCHCDelayed(cBench& aBench, cBenchScene& aScene, cFrustum& aFrustum, cRenderSettings& aSettings) {
-  cFrameFigures figures;
+cCullFigures RunCHCDelayed(cCullBench& aBench, cBenchScene& aScene, cFrustum& aFrustum, cRenderSettings& aSettings) {
+  cCullFigures figures;
   aSettings.mbUseDelayedOcclusionQueries = true;
   aBench.BeginFrame(aScene, aFrustum, aSettings);
   const auto start = tClock::now();
@@ -393,25 +514,19 @@ cFrameFigures RunCHCDelayed(cBench& aBench, cBenchScene& aScene, cFrustum& aFrus
   return figures;
 }
 
-using tModeFunc = cFrameFigures (*)(cBench&, cBenchScene&, cFrustum&, cRenderSettings&);
-struct cMode {
-  const char* msName;
-  tModeFunc mpRun;
-};
-
-}  // namespace
-}  // namespace vyke
-
-int main(int argc, char** argv) {
-  using namespace vyke;
-  const int lFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+void RunCulling(int alFrames) {
   constexpr int kWarmUpFrames = 5;
-  cBench bench;
+  cBench bench(640, 480);
   if (!bench.Ready()) {
     std::fprintf(stderr, "The renderer's programs or unit box could not be made; see the log.\n");
-    return 1;
+    return;
   }
-
+  cCullBench cull(bench);
+  using tModeFunc = cCullFigures (*)(cCullBench&, cBenchScene&, cFrustum&, cRenderSettings&);
+  struct cMode {
+    const char* msName;
+    tModeFunc mpRun;
+  };
   const cMode vModes[] = {
       {"frustum walk", &RunFrustumWalk},
       {"CHC immediate", &RunCHCImmediate},
@@ -421,32 +536,464 @@ int main(int argc, char** argv) {
   for (int lCount : {1000, 10000, 50000}) vScenes.push_back(MakeCubeGrid(bench, lCount));
   vScenes.push_back(MakeCity(bench));
 
-  std::printf("%d x %d, %d frames per mode after %d warm-up frames, camera moving; figures are means per frame\n",
-              kWidth, kHeight, lFrames, kWarmUpFrames);
-  std::printf("%-22s %-14s %10s %10s %10s %10s %8s\n", "scene", "mode", "cull ms", "draws", "submitted", "visible",
-              "ratio");
+  std::printf("--culling: %d x %d, %d frames per mode after %d warm-up frames, camera moving; means per frame\n",
+              bench.mlWidth, bench.mlHeight, alFrames, kWarmUpFrames);
   for (auto& pScene : vScenes) {
+    std::printf(" %s\n", pScene->msName.c_str());
+    double fVisible = 0;
     for (const cMode& mode : vModes) {
       cRenderSettings settings;
       cFrustum frustum;
-      cFrameFigures sum;
-      for (int i = 0; i < kWarmUpFrames + lFrames; ++i) {
-        bench.SetCamera(*pScene, i, frustum);
-        const cFrameFigures frame = mode.mpRun(bench, *pScene, frustum, settings);
+      cCullFigures sum;
+      int lVisible = 0;
+      for (int i = 0; i < kWarmUpFrames + alFrames; ++i) {
+        pScene->SetCamera(i, Aspect(bench), frustum);
+        const cCullFigures frame = mode.mpRun(cull, *pScene, frustum, settings);
         if (i < kWarmUpFrames) continue;
         sum.mfCullMs += frame.mfCullMs;
         sum.mlDrawCalls += frame.mlDrawCalls;
         sum.mlSubmitted += frame.mlSubmitted;
-        sum.mlVisible += bench.CountTrulyVisible(*pScene, frustum);
+        lVisible += cull.CountTrulyVisible(*pScene, frustum);
       }
-      settings.ResetHistory(bench.Renderer());
-      const double fFrames = lFrames;
-      const double fVisible = sum.mlVisible / fFrames;
-      std::printf("%-22s %-14s %10.3f %10.0f %10.0f %10.0f %8.2f\n", pScene->msName.c_str(), mode.msName,
-                  sum.mfCullMs / fFrames, sum.mlDrawCalls / fFrames, sum.mlSubmitted / fFrames, fVisible,
-                  fVisible > 0 ? (sum.mlSubmitted / fFrames) / fVisible : 0.0);
-      std::fflush(stdout);
+      settings.ResetHistory(cull.Renderer());
+      fVisible = static_cast<double>(lVisible) / alFrames;
+      const double fSubmitted = static_cast<double>(sum.mlSubmitted) / alFrames;
+      PrintFigures(mode.msName, {{"cull", sum.mfCullMs / alFrames, " ms"},
+                                 {"draws", static_cast<double>(sum.mlDrawCalls) / alFrames},
+                                 {"submitted", fSubmitted},
+                                 {"submitted / visible", fVisible > 0 ? fSubmitted / fVisible : 0.0}});
+    }
+    PrintFigures("reference: identifier pass", {{"visible", fVisible}});
+  }
+}
+
+// =================================================================================================
+// --deferred
+
+// The deferred renderer with its frame split into timed steps, in the order of its own frame
+// without the debug views. The benchmark checks that the split frame draws as many calls as the
+// renderer's own, so the copy cannot drift unseen.
+class cTimedDeferred : public cRendererDeferred {
+ public:
+  static constexpr int kStepNum = 8;
+  static constexpr const char* kvStepNames[kStepNum] = {"cull",          "prepare+jobs",    "early z",
+                                                          "g-buffer",      "decals+unpack",   "ssao+lights",
+                                                          "illum+fog+sky", "translucent+rest"};
+  using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::CullObjects;
+  using cRendererDeferred::SetupFrameConstants;
+
+  void RenderObjects() override {
+    if (!mbTimed) {
+      cRendererDeferred::RenderObjects();
+      return;
+    }
+    if (mpCurrentFrustum == nullptr || mpCurrentSettings == nullptr || mpCurrentRenderList == nullptr) return;
+    CheckRenderSize();
+    if (!mbTargetsCreated) return;
+    cRenderSettings* pSettings = mpCurrentSettings;
+    cWorld* pWorld = mpCurrentWorld;
+    Step(0, [&] {
+      SetupFrameConstants();
+      RenderGBufferSetup();
+      CullObjects();
+    });
+    Step(1, [&] { PrepareFrame(); });
+    Step(2, [&] { RenderEarlyZ(!pSettings->mbUseOcclusionCulling); });
+    Step(3, [&] {
+      RenderTerrainCache();
+      RenderTerrainGBuffer();
+      RenderGBuffer();
+      RenderUndergrowthGBuffer();
+    });
+    Step(4, [&] {
+      RenderDecals();
+      RenderDepthUnpack();
+      RunCallbacks(eRendererMessage_PostGeometryBuffer);
+    });
+    Step(5, [&] {
+      RenderSSAO();
+      RenderLights();
+    });
+    Step(6, [&] {
+      RenderIllumination();
+      if (pWorld && pWorld->GetFogApplyAfterFogAreas()) {
+        RenderFogAreas();
+        RenderFullScreenFog();
+      } else {
+        RenderFullScreenFog();
+        RenderFogAreas();
+      }
+      if (!(pWorld && pWorld->GetFogActive() && pWorld->GetFogUseSkybox())) RenderSkyBox();
+      RenderLocalReflection();
+      RunCallbacks(eRendererMessage_PostSolid);
+    });
+    Step(7, [&] {
+      RenderSpatialGuiCacheCells();
+      SetAccumulationFrameBuffer();
+      RenderEnvironmentParticles(true);
+      if (!IsRenderingReflection()) RenderWorldReflection();
+      RenderTranslucent();
+      RenderEnvironmentParticles(false);
+      RenderLensFlaresAndGlare();
+      RunCallbacks(eRendererMessage_PostTranslucent);
+    });
+  }
+  void ClearFigures() {
+    for (double& f : mvStepMs) f = 0;
+    for (long long& l : mvStepAllocations) l = 0;
+  }
+  // The reference: each object of the render list drawn with one call of the G-buffer program.
+  int DrawEachObject() {
+    SetFrameBuffer(mpFrameBufferGBuffer[0], true, true);
+    int lDraws = 0;
+    for (iRenderable* pObject : mpCurrentRenderList->mvSolidObjects) {
+      SetProgramForRenderable(eMaterialRenderMode_Diffuse, pObject);
+      SetModelMatrix(pObject->GetModelMatrix(mpCurrentFrustum));
+      UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, GetCurrentGpuProgram());
+      SetVertexBuffer(pObject->GetVertexBuffer());
+      DrawCurrent();
+      ++lDraws;
+    }
+    return lDraws;
+  }
+
+  bool mbTimed = true;
+  double mvStepMs[kStepNum] = {};
+  long long mvStepAllocations[kStepNum] = {};
+
+ private:
+  template <typename tStep>
+  void Step(int alIdx, tStep aStep) {
+    const long long lAllocations = test::cAllocationCounter::Total();
+    const auto start = tClock::now();
+    aStep();
+    mvStepMs[alIdx] += Ms(tClock::now() - start);
+    mvStepAllocations[alIdx] += test::cAllocationCounter::Total() - lAllocations;
+  }
+};
+
+void RunDeferred(int alFrames, int alTraces) {
+  constexpr int kCubes = 10000;
+  constexpr int kWarmUpFrames = 100;
+  cBench bench(640, 480);
+  if (!bench.Ready()) {
+    std::fprintf(stderr, "The renderer's programs or unit box could not be made; see the log.\n");
+    return;
+  }
+  const unsigned lThreads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+  cJobManager workers(lThreads - 1, 1024);
+  cJobManager noWorkers(0, 1024);
+
+  cBenchScene scene;
+  scene.mpWorld = bench.NewWorld("cubes");
+  for (int i = 0; i < kCubes; ++i)
+    scene.AddBox(cVector3f(static_cast<float>(i % 100) * 3.0f - 148.5f, 0, static_cast<float>(i / 100) * 3.0f - 148.5f),
+                 cVector3f(1), bench.mpPlain.get(), bench.UnitBox());
+  scene.mpWorld->CreateRenderableContainerManager();
+  // Straight down from 260 above the grid's centre: every cube is in view.
+  scene.mvEye = cVector3f(0, 260, 0);
+  scene.mfPitch = cMath::ToRad(-90);
+  scene.mfNear = 1;
+  scene.mfFar = 1000;
+  cFrustum frustum;
+  scene.SetCamera(0, Aspect(bench), frustum);
+
+  std::printf("--deferred: %d cubes of one material, all in view, %d x %d, %d frames after %d warm-up frames; "
+              "means per frame\n",
+              kCubes, bench.mlWidth, bench.mlHeight, alFrames, kWarmUpFrames);
+  struct cRun {
+    const char* msName;
+    cJobManager* mpJobs;
+  };
+  const cRun vRuns[] = {{"7 workers", &workers}, {"no worker", &noWorkers}};
+  for (const cRun& run : vRuns) {
+    cTimedDeferred renderer(bench.mpGraphics.get(), bench.mpResources.get(), run.mpJobs);
+    renderer.LoadData();
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    cFrameAllocations allocations(alTraces);
+    double fFrameMs = 0, fDrawCalls = 0;
+    size_t lListed = 0;
+    auto frame = [&] {
+      cRenderCounters::Reset();
+      iRenderer::IncRenderFrameCount();
+      renderer.Render(0.016f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, true, nullptr);
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    bench.mpDevice->FlushRendering();
+    renderer.ClearFigures();
+    for (int i = 0; i < alFrames; ++i) {
+      allocations.BeginFrame();
+      const auto start = tClock::now();
+      frame();
+      fFrameMs += Ms(tClock::now() - start);
+      allocations.EndFrame("the deferred frame");
+      fDrawCalls += cRenderCounters::mlDrawCalls;
+      bench.mpDevice->FlushRendering();
+      lListed = settings.mpRenderList->mvSolidObjects.size();
+    }
+    // The renderer's own frame, untimed, must draw what the split one draws.
+    renderer.mbTimed = false;
+    frame();
+    const int lOwnFrameDraws = cRenderCounters::mlDrawCalls;
+    renderer.mbTimed = true;
+    bench.mpDevice->FlushRendering();
+
+    std::printf(" %s (%zu cubes listed)\n", run.msName, lListed);
+    PrintFigures("frame", {{"", fFrameMs / alFrames, " ms"}, {"draw calls", fDrawCalls / alFrames}});
+    if (lOwnFrameDraws != static_cast<int>(fDrawCalls / alFrames + 0.5))
+      std::printf("  (the renderer's own frame drew %d calls: the split frame is out of date)\n", lOwnFrameDraws);
+    PrintAllocations("heap allocations per frame", allocations);
+    for (int s = 0; s < cTimedDeferred::kStepNum; ++s)
+      PrintFigures(std::string("  ") + cTimedDeferred::kvStepNames[s],
+                   {{"", renderer.mvStepMs[s] / alFrames, " ms"},
+                    {"allocations", static_cast<double>(renderer.mvStepAllocations[s]) / alFrames}});
+
+    // The reference in the same run: the culled cubes drawn one call each.
+    double fEachMs = 0;
+    int lEachDraws = 0;
+    for (int i = 0; i < alFrames; ++i) {
+      renderer.BeginRendering(0.016f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, true, nullptr, true);
+      renderer.SetupRenderList();
+      renderer.SetupFrameConstants();
+      renderer.CullObjects();
+      const auto start = tClock::now();
+      lEachDraws += renderer.DrawEachObject();
+      fEachMs += Ms(tClock::now() - start);
+      renderer.EndRendering(true);
+      bench.mpDevice->FlushRendering();
+    }
+    PrintFigures("reference: one draw call per cube",
+                 {{"", fEachMs / alFrames, " ms"}, {"draw calls", static_cast<double>(lEachDraws) / alFrames}});
+    renderer.DestroyData();
+  }
+}
+
+// =================================================================================================
+// --lit and --peer
+
+// Times the stages of a frame between the renderer's callbacks.
+class cStageClock : public iRendererCallback {
+ public:
+  void OnFrameStart(cRendererCallbackFunctions*) override { mStart = tClock::now(); }
+  void OnPostGeometryBufferDraw(cRendererCallbackFunctions*) override { Mark(0); }
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override { Mark(1); }
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override { Mark(2); }
+  void Mark(int alStage) {
+    const tClock::time_point now = tClock::now();
+    mvMs[alStage] += Ms(now - (alStage == 0 ? mStart : mLast));
+    mLast = now;
+  }
+  tClock::time_point mStart, mLast;
+  double mvMs[3] = {0, 0, 0};
+};
+
+cMatrixf LookingDown(const cVector3f& avPos) {
+  return cMatrixf(1, 0, 0, avPos.x, 0, 0, 1, avPos.y, 0, -1, 0, avPos.z, 0, 0, 0, 1);
+}
+
+bool WritePng(cBench& aBench, iTexture* apAccum, const std::string& asFile) {
+  const int lW = apAccum->GetWidth(), lH = apAccum->GetHeight();
+  std::vector<float> vPixels(static_cast<size_t>(lW) * lH * 4);
+  glBindTexture(GL_TEXTURE_2D, apAccum->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vPixels.data());
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(lW, lH, 1), ePixelFormat_RGBA);
+  unsigned char* pOut = bitmap.GetData(0, 0)->mpData;
+  // Rows go top first in the file; the light buffer is linear, so it is raised by 1 / 2.2.
+  for (int y = 0; y < lH; ++y)
+    for (int x = 0; x < lW; ++x)
+      for (int c = 0; c < 4; ++c) {
+        const float fIn = vPixels[(static_cast<size_t>(lH - 1 - y) * lW + x) * 4 + c];
+        const float f = c == 3 ? 1.0f : std::pow(std::min(std::max(fIn, 0.0f), 1.0f), 1 / 2.2f);
+        pOut[(static_cast<size_t>(y) * lW + x) * 4 + c] = static_cast<unsigned char>(f * 255 + 0.5f);
+      }
+  return aBench.mpResources->GetBitmapLoaderHandler()->SaveBitmap(&bitmap, cString::To16Char(asFile), 0);
+}
+
+int RunLitScene(int alFrames, const std::string& asPng, int alTraces) {
+  constexpr int kWarmUpFrames = 20;
+  cBench bench(640, 360);
+  cRendererDeferred* pRenderer = bench.MainRenderer();
+  std::unique_ptr<iVertexBuffer> pBox(
+      pRenderer->LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
+  cBenchScene scene;
+  scene.mpWorld = bench.NewWorld("lit");
+  cMaterial* pWhite = bench.mpWhite.get();
+  scene.AddBox(cVector3f(0, -0.5f, 0), cVector3f(60, 1, 60), pWhite, pBox.get());
+  for (auto [vPos, vSize] : {std::pair{cVector3f(0, 2, 0), cVector3f(1, 1, 1)},
+                             std::pair{cVector3f(-5, 1, -4), cVector3f(2, 2, 2)},
+                             std::pair{cVector3f(6, 1.5f, -8), cVector3f(1.5f, 3, 1.5f)}})
+    scene.AddBox(vPos, vSize, pWhite, pBox.get())->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+  cLightPoint* pPoint = scene.mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-4, 3, 2));
+  pPoint->SetRadius(8);
+  pPoint->SetDiffuseColor(cColor(1, 0.6f, 0.3f, 0));
+  cLightSpot* pSpot = scene.mpWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetMatrix(LookingDown(cVector3f(0, 6, 0)));
+  pSpot->SetRadius(15);
+  pSpot->SetDiffuseColor(cColor(0.6f, 0.8f, 1, 0));
+  pSpot->SetCastShadows(true);
+  scene.mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = scene.mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.5f, -0.8f, -0.3f));
+  pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.45f, 0));
+  pSun->SetAmbientColorSky(cColor(0.15f, 0.17f, 0.2f, 1));
+  pSun->SetAmbientColorGround(cColor(0.05f, 0.05f, 0.05f, 1));
+  pSun->SetCastShadows(true);
+  scene.mvEye = cVector3f(0, 9, 16);
+  scene.mfPitch = cMath::ToRad(-30);
+  scene.mfNear = 0.2f;
+  scene.mfFar = 200;
+  cFrustum frustum;
+  scene.SetCamera(0, Aspect(bench), frustum);
+
+  cRenderSettings settings;
+  tRendererCallbackList callbacks;
+  cFrameAllocations allocations(alTraces);
+  double fFrameMs = 0, fDrawCalls = 0;
+  for (int i = 0; i < kWarmUpFrames + alFrames; ++i) {
+    const bool bMeasured = i >= kWarmUpFrames;
+    cRenderCounters::Reset();
+    iRenderer::IncRenderFrameCount();
+    if (bMeasured) allocations.BeginFrame();
+    const auto start = tClock::now();
+    pRenderer->Render(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, &callbacks);
+    if (!bMeasured) continue;
+    fFrameMs += Ms(tClock::now() - start);
+    allocations.EndFrame("the lit scene");
+    fDrawCalls += cRenderCounters::mlDrawCalls;
+  }
+  bench.mpDevice->FlushRendering();
+  std::printf("--lit: floor, 3 boxes, point light, shadowed spot light, directional cascades, 640 x 360, %d frames "
+              "after %d warm-up frames; %zu light batches, %zu shadow jobs\n",
+              alFrames, kWarmUpFrames, pRenderer->GetLightBatches().size(), pRenderer->GetShadowJobs().size());
+  PrintFigures("frame", {{"", fFrameMs / alFrames, " ms"}, {"draw calls", fDrawCalls / alFrames}});
+  PrintAllocations("heap allocations per frame", allocations);
+  PrintFigures("reference: raw clear", {{"", bench.RawClearMs(alFrames), " ms"}});
+  int lResult = 0;
+  if (!asPng.empty()) {
+    const bool bOk = WritePng(bench, pRenderer->GetOutputTexture(), asPng);
+    std::printf("%s %s\n", bOk ? "wrote" : "could not write", asPng.c_str());
+    lResult = bOk ? 0 : 1;
+  }
+  return lResult;
+}
+
+void RunPeerScene(int alTraces) {
+  constexpr int kWarmUpFrames = 20;
+  constexpr int kFrames = 200;
+  cBench bench(640, 360);
+  std::printf("--peer: 10,000 cubes, 16 point lights, 640 x 360, %d frames after %d of warm-up; means per frame\n",
+              kFrames, kWarmUpFrames);
+  for (int lWorkers : {0, 1, 3, 7}) {
+    std::unique_ptr<cJobManager> pJobs =
+        lWorkers > 0 ? std::make_unique<cJobManager>(static_cast<uint64_t>(lWorkers), 1024) : nullptr;
+    cRendererDeferred renderer(bench.mpGraphics.get(), bench.mpResources.get(), pJobs.get());
+    renderer.LoadData();
+    renderer.LoadRendererData();
+    std::unique_ptr<iVertexBuffer> pBox(
+        renderer.LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
+    {
+      cBenchScene scene;
+      scene.mpWorld = bench.NewWorld("peer");
+      scene.AddBox(cVector3f(0, -0.3f, 0), cVector3f(120, 0.1f, 120), bench.mpWhite.get(), pBox.get());
+      for (int x = -50; x < 50; ++x)
+        for (int z = -50; z < 50; ++z)
+          scene.AddBox(cVector3f(static_cast<float>(x), 0, static_cast<float>(z)), cVector3f(0.5f, 0.5f, 0.5f),
+                       bench.mpWhite.get(), pBox.get());
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+          cLightPoint* pLight = scene.mpWorld->CreateLightPoint("p" + std::to_string(i * 4 + j), "", false);
+          pLight->SetPosition(cVector3f(-37.0f + 25 * i, 3, -37.0f + 25 * j));
+          pLight->SetRadius(20);
+          pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+        }
+      scene.mvEye = cVector3f(0, 30, 60);
+      scene.mfPitch = cMath::ToRad(-30);
+      scene.mfNear = 0.2f;
+      scene.mfFar = 200;
+      cFrustum frustum;
+      scene.SetCamera(0, Aspect(bench), frustum);
+      cRenderSettings settings;
+      cStageClock clock;
+      tRendererCallbackList callbacks{&clock};
+      cFrameAllocations allocations(alTraces);
+      auto frame = [&] {
+        iRenderer::IncRenderFrameCount();
+        cRenderCounters::Reset();
+        renderer.Render(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, &callbacks);
+      };
+      for (int i = 0; i < kWarmUpFrames; ++i) frame();
+      bench.mpDevice->FlushRendering();
+      clock = cStageClock();
+      long long llDraws = 0;
+      double fMs = 0;
+      for (int i = 0; i < kFrames; ++i) {
+        allocations.BeginFrame();
+        const tClock::time_point start = tClock::now();
+        frame();
+        fMs += Ms(tClock::now() - start);
+        allocations.EndFrame("the peer scene");
+        llDraws += cRenderCounters::mlDrawCalls;
+      }
+      const tClock::time_point flushStart = tClock::now();
+      bench.mpDevice->FlushRendering();
+      fMs += Ms(tClock::now() - flushStart);
+      std::printf(" %d workers\n", lWorkers);
+      PrintFigures("frame", {{"fps", kFrames * 1000.0 / fMs},
+                             {"prep+g-buffer", clock.mvMs[0] / kFrames, " ms"},
+                             {"lights+solid", clock.mvMs[1] / kFrames, " ms"},
+                             {"translucent", clock.mvMs[2] / kFrames, " ms"},
+                             {"draw calls", static_cast<double>(llDraws) / kFrames}});
+      PrintAllocations("heap allocations per frame", allocations);
+      PrintFigures("reference: raw clear", {{"fps", 1000.0 / bench.RawClearMs(kFrames)}});
+    }
+    renderer.DestroyData();
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+int main(int argc, char** argv) {
+  int lFrames = 20;
+  int lTraces = 0;
+  std::string sPng;
+  bool bCulling = false, bDeferred = false, bLit = false, bPeer = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      lFrames = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--trace") == 0 && i + 1 < argc) {
+      lTraces = std::max(0, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--trace-libraries") == 0 && i + 1 < argc) {
+      lTraces = std::max(0, std::atoi(argv[++i]));
+      vyke::cFrameAllocations::mbTraceLibraries = true;
+    } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+      sPng = argv[++i];
+      bLit = true;
+    } else if (std::strcmp(argv[i], "--culling") == 0) {
+      bCulling = true;
+    } else if (std::strcmp(argv[i], "--deferred") == 0) {
+      bDeferred = true;
+    } else if (std::strcmp(argv[i], "--lit") == 0) {
+      bLit = true;
+    } else if (std::strcmp(argv[i], "--peer") == 0) {
+      bPeer = true;
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--frames N] [--png FILE] [--trace N]"
+                   " [--trace-libraries N]\n",
+                   argv[0]);
+      return 2;
     }
   }
-  return 0;
+  if (!bCulling && !bDeferred && !bLit && !bPeer) bCulling = bDeferred = bPeer = true;
+  int lResult = 0;
+  if (bCulling) vyke::RunCulling(lFrames);
+  if (bDeferred) vyke::RunDeferred(lFrames, lTraces);
+  if (bLit) lResult = vyke::RunLitScene(lFrames, sPng, lTraces);
+  if (bPeer) vyke::RunPeerScene(lTraces);
+  return lResult;
 }

@@ -7,12 +7,12 @@
 // collision fields of the nodes it lists.
 
 #include <atomic>
-#include <list>
 #include <vector>
 
 #include <sparsehash/dense_hash_set>
 
 #include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RenderableContainerNode.h"
 #include "engine/system/Collision.h"
 #include "engine/system/Job.h"
 #include "engine/system/MathTypes.h"
@@ -37,7 +37,7 @@ class cCullContainerJob : public iJob {
   int mlRenderFlags = 0;
   std::vector<iRenderable*> mvObjects;
   google::dense_hash_set<iRenderable*, cRenderablePointerHash> msetVisited;
-  std::list<iRenderableContainerNode*> mlstNodes;
+  tRenderableContainerNodeList mlstNodes;
   // Set last by Execute, on the worker; the main thread may poll it while the job runs, and
   // once it reads true the job's output is complete.
   std::atomic<bool> mbDone{false};

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/graphics/NodePool.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -85,8 +86,10 @@ class cOcclusionCullingData {
   // without a renderer.
   static void ReleaseQuery(iOcclusionQuery* apQuery, iRenderer* apRenderer);
 
-  using tOcclusionObjectMap = std::multimap<const void*, cOcclusionObject*>;
-  using tPendingQueryList = std::list<cOcclusionPendingQuery>;
+  // Filled and emptied every frame: their nodes come from the node pool.
+  using tOcclusionObjectMap = std::multimap<const void*, cOcclusionObject*, std::less<const void*>,
+                                            cNodePoolAllocator<std::pair<const void* const, cOcclusionObject*>>>;
+  using tPendingQueryList = std::list<cOcclusionPendingQuery, cNodePoolAllocator<cOcclusionPendingQuery>>;
 
   tPendingQueryList& GetPendingQueries() { return mlstPendingQueries; }
   // The map objects are submitted to now, or the one read with delayed queries.
@@ -99,8 +102,12 @@ class cOcclusionCullingData {
   size_t GetFreeOcclusionObjectCount() const { return mvFreeOcclusionObjects.size(); }
 
  private:
-  std::set<iRenderableContainerNode*> msetVisibleNodes[2];
-  std::map<iRenderableContainerNode*, int32_t> mmapTestedNodes[2];
+  std::set<iRenderableContainerNode*, std::less<iRenderableContainerNode*>,
+           cNodePoolAllocator<iRenderableContainerNode*>>
+      msetVisibleNodes[2];
+  std::map<iRenderableContainerNode*, int32_t, std::less<iRenderableContainerNode*>,
+           cNodePoolAllocator<std::pair<iRenderableContainerNode* const, int32_t>>>
+      mmapTestedNodes[2];
   tPendingQueryList mlstPendingQueries;
   int32_t mlFrameIndex = 0;
   std::vector<cOcclusionObject*> mvFreeOcclusionObjects;

@@ -282,7 +282,9 @@ void cRenderList::SortBoxLights() {
     const int lFunc = static_cast<cLightBox*>(apLight)->GetBlendFunc();
     return lFunc == eLightBoxBlendFunc_Replace ? -eLightBoxBlendFunc_LastEnum : -lFunc;
   };
-  std::stable_sort(mvBoxLights.begin(), mvBoxLights.end(), [&](iRenderable* a, iRenderable* b) {
+  // Ties are broken by address, so the order is total and a plain sort (which needs no buffer)
+  // gives what a stable one would.
+  std::sort(mvBoxLights.begin(), mvBoxLights.end(), [&](iRenderable* a, iRenderable* b) {
     const int lA = key(a), lB = key(b);
     if (lA != lB) return lA < lB;
     return std::less<iRenderable*>()(a, b);

@@ -5,7 +5,6 @@
 // previous view matrix, lens-flare fades, the rings of per-frame GPU buffers, the render list).
 // Each viewport owns one; a normal settings object owns the nested reflection settings.
 
-#include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -45,7 +44,9 @@ struct cLensFlareRecord {
 // Key of the per-frame uniform-block cache: the block's owner (a frustum, a material...), its
 // type and its variant, compared in that order.
 using tUniformBlockKey = std::tuple<const void*, iMaterialType*, int>;
-using tUniformBlockMap = std::map<tUniformBlockKey, std::pair<iGpuBufferObject*, int>>;
+// The cache itself: (key, (buffer, offset)) sorted by key. A frame holds a few dozen blocks at
+// most, and emptying a vector keeps its room for the next frame, where a map would free its nodes.
+using tUniformBlockMap = std::vector<std::pair<tUniformBlockKey, std::pair<iGpuBufferObject*, int>>>;
 
 class cRenderSettings : public iScriptableBaseClass {
  public:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 
+#include "engine/graphics/NodePool.h"
 #include "engine/system/Collision.h"
 #include "engine/system/MathTypes.h"
 
@@ -15,8 +16,10 @@ namespace vyke {
 class iRenderable;
 class iRenderableContainerNode;
 
-using tRenderableList = std::list<iRenderable*>;
-using tRenderableContainerNodeList = std::list<iRenderableContainerNode*>;
+// Their links come from the node pool: cells gain and lose objects and children all the time.
+using tRenderableList = std::list<iRenderable*, cNodePoolAllocator<iRenderable*>>;
+using tRenderableContainerNodeList =
+    std::list<iRenderableContainerNode*, cNodePoolAllocator<iRenderableContainerNode*>>;
 
 // The box of a node and the sphere around it (half its diagonal, centred on it).
 class cNodeAABB {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <set>
 
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderFunctions.h"
@@ -42,6 +41,14 @@ bool BoxIsPlaceable(const cVector3f& avMin, const cVector3f& avMax) {
 
 cVector3f cRCNode_HashTree::GetSize() { return mpLayer ? mpLayer->mvCellSize : mvMax - mvMin; }
 
+void* cRCNode_HashTree::operator new(std::size_t alSize) {
+  return GetNodePool()->allocate(alSize, alignof(cRCNode_HashTree));
+}
+
+void cRCNode_HashTree::operator delete(void* apMemory, std::size_t alSize) noexcept {
+  GetNodePool()->deallocate(apMemory, alSize, alignof(cRCNode_HashTree));
+}
+
 size_t cCellKeyHash::operator()(const cVector3l& avKey) const {
   uint64_t lHash = 2166136261ull;
   for (int lComp : {avKey.x, avKey.y, avKey.z}) {
@@ -60,10 +67,25 @@ cHashTreeLayer::cHashTreeLayer(cRenderableContainer_HashTree* apContainer, int a
       mvInvCellSize(1.0f / avCellSize.x, 1.0f / avCellSize.y, 1.0f / avCellSize.z) {
   m_mapNodes.set_empty_key(cVector3l(kEmptyCellKey, kEmptyCellKey, kEmptyCellKey));
   m_mapNodes.set_deleted_key(cVector3l(kDeletedCellKey, kDeletedCellKey, kDeletedCellKey));
+  // Cells come and go as objects move; a map that shrank would only grow back.
+  m_mapNodes.min_load_factor(0.0f);
 }
 
-cHashTreeLayer::~cHashTreeLayer() {
+cHashTreeLayer::~cHashTreeLayer() { DeleteNodes(); }
+
+void cHashTreeLayer::DeleteNodes() {
   for (auto& entry : m_mapNodes) delete entry.second;
+  // Keeps the map's table for the layer this one becomes next.
+  m_mapNodes.clear_no_resize();
+  mlNodeCount = 0;
+}
+
+void cHashTreeLayer::Reuse(int alIndex, const cVector3f& avCellSize) {
+  DeleteNodes();
+  mpParentLayer = nullptr;
+  mlIndex = alIndex;
+  mvCellSize = avCellSize;
+  mvInvCellSize = cVector3f(1.0f / avCellSize.x, 1.0f / avCellSize.y, 1.0f / avCellSize.z);
 }
 
 bool cHashTreeLayer::GetCellsInBox(const cVector3f& avMin, const cVector3f& avMax, cVector3l* apKeys,
@@ -205,14 +227,15 @@ bool cHashTreeLayer::MoveObjectInCells(iRenderable* apObject, const cVector3f& a
   return true;
 }
 
-std::vector<cRCNode_HashTree*> cHashTreeLayer::FindObjectCells(const cVector3f& avMin, const cVector3f& avMax) const {
-  std::vector<cRCNode_HashTree*> vNodes;
+int cHashTreeLayer::FindObjectCells(const cVector3f& avMin, const cVector3f& avMax,
+                                    cRCNode_HashTree** apNodes) const {
   cVector3l vKeys[kHashTreeMaxCells];
   int lCount = 0;
-  if (!GetCellsInBox(avMin, avMax, vKeys, lCount)) return vNodes;
+  if (!GetCellsInBox(avMin, avMax, vKeys, lCount)) return 0;
+  int lNodes = 0;
   for (int i = 0; i < lCount; ++i)
-    if (cRCNode_HashTree* pNode = FindNode(vKeys[i])) vNodes.push_back(pNode);
-  return vNodes;
+    if (cRCNode_HashTree* pNode = FindNode(vKeys[i])) apNodes[lNodes++] = pNode;
+  return lNodes;
 }
 
 // ---- Container ----
@@ -232,6 +255,7 @@ cRenderableContainer_HashTree::cRenderableContainer_HashTree(const cVector3f& av
 
 cRenderableContainer_HashTree::~cRenderableContainer_HashTree() {
   DestroyLayers();
+  for (cHashTreeLayer* pLayer : mvFreeLayers) delete pLayer;
   for (cRCNode_HashTree* pNode : mlstFreeNodes) delete pNode;
   mRoot.mlstChildNodes.clear();
 }
@@ -395,8 +419,9 @@ void cRenderableContainer_HashTree::OnRenderFlagsChange(iRenderable* apObject) {
   cHashTreeLayer* pLayer = FittingLayer(it->second.mvMin, it->second.mvMax);
   if (pLayer == nullptr) return;
   // Every cell that holds the object aggregates its flags, not only the one it names.
-  for (cRCNode_HashTree* pNode : pLayer->FindObjectCells(it->second.mvMin, it->second.mvMax))
-    pNode->SetNeedsFlagUpdate();
+  cRCNode_HashTree* vNodes[kHashTreeMaxCells];
+  const int lNodes = pLayer->FindObjectCells(it->second.mvMin, it->second.mvMax, vNodes);
+  for (int i = 0; i < lNodes; ++i) vNodes[i]->SetNeedsFlagUpdate();
 }
 
 void cRenderableContainer_HashTree::SetNodeBox(iRenderableContainerNode* apNode, const cVector3f& avMin,
@@ -457,7 +482,7 @@ void cRenderableContainer_HashTree::RecycleNode(cRCNode_HashTree* apNode) {
 }
 
 cHashTreeLayer* cRenderableContainer_HashTree::AddCoarserLayer(cHashTreeLayer* apCoarsest) {
-  cHashTreeLayer* pLayer = new cHashTreeLayer(this, apCoarsest->mlIndex + 1, apCoarsest->mvCellSize * 2.0f);
+  cHashTreeLayer* pLayer = NewLayer(apCoarsest->mlIndex + 1, apCoarsest->mvCellSize * 2.0f);
   mlstLayers.push_back(pLayer);
   apCoarsest->mpParentLayer = pLayer;
   for (auto& entry : apCoarsest->m_mapNodes) apCoarsest->LinkNodeToParent(entry.second);
@@ -468,11 +493,12 @@ cHashTreeLayer* cRenderableContainer_HashTree::AddCoarserLayer(cHashTreeLayer* a
 }
 
 cHashTreeLayer* cRenderableContainer_HashTree::AddFinerLayer(cHashTreeLayer* apFinest) {
-  cHashTreeLayer* pLayer = new cHashTreeLayer(this, apFinest->mlIndex - 1, apFinest->mvCellSize * 0.5f);
+  cHashTreeLayer* pLayer = NewLayer(apFinest->mlIndex - 1, apFinest->mvCellSize * 0.5f);
   pLayer->mpParentLayer = apFinest;
   mlstLayers.push_front(pLayer);
 
-  cRenderableSet setObjects;
+  cRenderableSet& setObjects = msetScratchObjects;
+  setObjects.clear_no_resize();
   for (auto& entry : apFinest->m_mapNodes)
     for (iRenderable* pObject : entry.second->mlstObjects) setObjects.insert(pObject);
   for (iRenderable* pObject : setObjects) {
@@ -496,8 +522,10 @@ cHashTreeLayer* cRenderableContainer_HashTree::AddFinerLayer(cHashTreeLayer* apF
 
 void cRenderableContainer_HashTree::RemoveLayersUpTo(cHashTreeLayer* apLayer) {
   if (apLayer->mpParentLayer == nullptr) return;
-  cRenderableSet setObjects;
-  std::vector<iRenderableContainerNode*> vStack;
+  cRenderableSet& setObjects = msetScratchObjects;
+  setObjects.clear_no_resize();
+  std::vector<iRenderableContainerNode*>& vStack = mvScratchNodes;
+  vStack.clear();
   for (auto& entry : apLayer->m_mapNodes) vStack.push_back(entry.second);
   while (!vStack.empty()) {
     iRenderableContainerNode* pNode = vStack.back();
@@ -508,7 +536,7 @@ void cRenderableContainer_HashTree::RemoveLayersUpTo(cHashTreeLayer* apLayer) {
   while (!mlstLayers.empty()) {
     cHashTreeLayer* pFinest = mlstLayers.front();
     mlstLayers.pop_front();
-    delete pFinest;
+    FreeLayer(pFinest);
     if (pFinest == apLayer) break;
   }
   for (auto& entry : mlstLayers.front()->m_mapNodes) entry.second->mlstChildNodes.clear();
@@ -523,7 +551,7 @@ void cRenderableContainer_HashTree::RemoveLayersUpTo(cHashTreeLayer* apLayer) {
 void cRenderableContainer_HashTree::CollapseEmptyTopLayers(cHashTreeLayer* apLayer) {
   if (mlstLayers.empty() || apLayer != mlstLayers.back() || mlstLayers.size() < 2) return;
   while (mlstLayers.size() > 1 && mlstLayers.back()->m_mapNodes.empty()) {
-    delete mlstLayers.back();
+    FreeLayer(mlstLayers.back());
     mlstLayers.pop_back();
   }
   cHashTreeLayer* pTop = mlstLayers.back();
@@ -537,8 +565,21 @@ void cRenderableContainer_HashTree::CollapseEmptyTopLayers(cHashTreeLayer* apLay
 }
 
 void cRenderableContainer_HashTree::DestroyLayers() {
-  for (cHashTreeLayer* pLayer : mlstLayers) delete pLayer;
+  for (cHashTreeLayer* pLayer : mlstLayers) FreeLayer(pLayer);
   mlstLayers.clear();
+}
+
+cHashTreeLayer* cRenderableContainer_HashTree::NewLayer(int alIndex, const cVector3f& avCellSize) {
+  if (mvFreeLayers.empty()) return new cHashTreeLayer(this, alIndex, avCellSize);
+  cHashTreeLayer* pLayer = mvFreeLayers.back();
+  mvFreeLayers.pop_back();
+  pLayer->Reuse(alIndex, avCellSize);
+  return pLayer;
+}
+
+void cRenderableContainer_HashTree::FreeLayer(cHashTreeLayer* apLayer) {
+  apLayer->DeleteNodes();
+  mvFreeLayers.push_back(apLayer);
 }
 
 void cRenderableContainer_HashTree::Compile() {
@@ -549,7 +590,7 @@ void cRenderableContainer_HashTree::Compile() {
   mRoot.mlstObjects.clear();
   msetRootObjects.clear();
   m_mapObjectBoxes.clear();
-  mlstLayers.push_back(new cHashTreeLayer(this, 0, mvBaseCellSize));
+  mlstLayers.push_back(NewLayer(0, mvBaseCellSize));
   for (iRenderable* pObject : msetObjects) InsertObject(pObject);
   UpdateRootBox();
   mbCompiled = true;
@@ -569,24 +610,29 @@ void cRenderableContainer_HashTree::Reset() {
 }
 
 void cRenderableContainer_HashTree::RemoveEmptyNodes() {
+  std::vector<cVector3l>& vEmpty = mvScratchKeys;
+  std::vector<iRenderableContainerNode*>& vParents = mvScratchNodes;
+  std::vector<cRCNode_HashTree*>& vRecycled = mvScratchRecycled;
   for (cHashTreeLayer* pLayer : mlstLayers) {
-    std::vector<cVector3l> vEmpty;
+    vEmpty.clear();
     for (auto& entry : pLayer->m_mapNodes)
       if (entry.second->mlstChildNodes.empty() && entry.second->mlstObjects.empty()) vEmpty.push_back(entry.first);
     if (vEmpty.empty()) continue;
     // Parents drop their recycled children in one pass each: the root may have thousands.
-    std::set<iRenderableContainerNode*> setParents;
-    std::vector<cRCNode_HashTree*> vRecycled;
+    vParents.clear();
+    vRecycled.clear();
     for (const cVector3l& vKey : vEmpty) {
       auto it = pLayer->m_mapNodes.find(vKey);
       cRCNode_HashTree* pNode = it->second;
       pLayer->m_mapNodes.erase(it);
       --pLayer->mlNodeCount;
       pNode->mpLayer = nullptr;
-      if (pNode->mpParent) setParents.insert(pNode->mpParent);
+      if (pNode->mpParent) vParents.push_back(pNode->mpParent);
       vRecycled.push_back(pNode);
     }
-    for (iRenderableContainerNode* pParent : setParents)
+    std::sort(vParents.begin(), vParents.end());
+    vParents.erase(std::unique(vParents.begin(), vParents.end()), vParents.end());
+    for (iRenderableContainerNode* pParent : vParents)
       pParent->mlstChildNodes.remove_if(
           [](iRenderableContainerNode* apChild) { return static_cast<cRCNode_HashTree*>(apChild)->mpLayer == nullptr; });
     for (cRCNode_HashTree* pNode : vRecycled) {

@@ -14,6 +14,7 @@
 #include <sparsehash/dense_hash_set>
 
 #include "engine/graphics/EntityCallback.h"
+#include "engine/graphics/NodePool.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RenderableContainerNode.h"
 
@@ -26,6 +27,11 @@ class cRCNode_HashTree : public iRenderableContainerNode {
  public:
   cVector3f GetSize() override;
 
+  // Cells come and go with the objects and the layers: their memory comes from the node pool,
+  // which keeps it for the next cell.
+  static void* operator new(std::size_t alSize);
+  static void operator delete(void* apMemory, std::size_t alSize) noexcept;
+
   cHashTreeLayer* mpLayer = nullptr;
   cRenderableContainer_HashTree* mpContainer = nullptr;
   cVector3l mvKey = cVector3l(-1, -1, -1);
@@ -36,6 +42,9 @@ struct cCellKeyHash {
 };
 
 using tHashTreeNodeMap = google::dense_hash_map<cVector3l, cRCNode_HashTree*, cCellKeyHash>;
+
+// Finest first; its links come from the node pool, since layers come and go as the container adapts.
+using tHashTreeLayerList = std::list<cHashTreeLayer*, cNodePoolAllocator<cHashTreeLayer*>>;
 
 // At most two cells per axis hold a box that fits its layer.
 inline constexpr int kHashTreeMaxCells = 8;
@@ -58,8 +67,13 @@ class cHashTreeLayer {
   bool RemoveObjectFromCells(iRenderable* apObject, const cVector3f& avMin, const cVector3f& avMax);
   bool MoveObjectInCells(iRenderable* apObject, const cVector3f& avOldMin, const cVector3f& avOldMax,
                          const cVector3f& avNewMin, const cVector3f& avNewMax);
-  // The existing nodes of the box's cells.
-  std::vector<cRCNode_HashTree*> FindObjectCells(const cVector3f& avMin, const cVector3f& avMax) const;
+  // The existing nodes of the box's cells, into an array of kHashTreeMaxCells; answers their count.
+  int FindObjectCells(const cVector3f& avMin, const cVector3f& avMax, cRCNode_HashTree** apNodes) const;
+
+  // Deletes the nodes and empties the map, keeping its table.
+  void DeleteNodes();
+  // Empties the layer and makes it the layer of the index and cell size.
+  void Reuse(int alIndex, const cVector3f& avCellSize);
 
   cRenderableContainer_HashTree* mpContainer;
   cHashTreeLayer* mpParentLayer = nullptr;
@@ -110,7 +124,7 @@ class cRenderableContainer_HashTree : public iRenderableContainer,
   static void GetObjectBox(iRenderable* apObject, cVector3f& avMin, cVector3f& avMax);
 
   // ---- Inspection, for the world's tools and tests ----
-  const std::list<cHashTreeLayer*>& GetLayers() const { return mlstLayers; }
+  const tHashTreeLayerList& GetLayers() const { return mlstLayers; }
   int GetSplitObjectsPerNode() const { return mlSplitObjectsPerNode; }
   int GetMergeObjectsPerNode() const { return mlMergeObjectsPerNode; }
   size_t GetFreeNodeCount() const { return mlstFreeNodes.size(); }
@@ -144,6 +158,9 @@ class cRenderableContainer_HashTree : public iRenderableContainer,
   void RemoveLayersUpTo(cHashTreeLayer* apLayer);
   void CollapseEmptyTopLayers(cHashTreeLayer* apLayer);
   void DestroyLayers();
+  // Layers taken out of the list wait in mvFreeLayers with their map tables for the next one.
+  cHashTreeLayer* NewLayer(int alIndex, const cVector3f& avCellSize);
+  void FreeLayer(cHashTreeLayer* apLayer);
   void RemoveEmptyNodes();
   void CheckRestructure();
   void DebugDrawNode(iLowLevelGraphics* apLowLevel, cFrustum* apFrustum, iRenderableContainerNode* apNode,
@@ -167,7 +184,14 @@ class cRenderableContainer_HashTree : public iRenderableContainer,
   tObjectBoxMap m_mapObjectBoxes;
   cRenderableSet msetRootObjects;
   std::vector<cRCNode_HashTree*> mlstFreeNodes;
-  std::list<cHashTreeLayer*> mlstLayers;
+  tHashTreeLayerList mlstLayers;
+  std::vector<cHashTreeLayer*> mvFreeLayers;
+
+  // Working storage of the restructuring steps, kept so that they reuse it.
+  cRenderableSet msetScratchObjects;
+  std::vector<iRenderableContainerNode*> mvScratchNodes;
+  std::vector<cVector3l> mvScratchKeys;
+  std::vector<cRCNode_HashTree*> mvScratchRecycled;
 };
 
 }  // namespace vyke

@@ -458,14 +458,16 @@ void iRenderer::GetUniformBlock(iMaterialType* apType, int alVariant, const void
   alOffset = 0;
   if (mpCurrentSettings == nullptr || apType == nullptr) return;
   cMutexLock lock(mpUniformCacheMutex.get());
-  tUniformBlockMap& mapBlocks = mpCurrentSettings->GetUniformBlockMap();
+  tUniformBlockMap& vBlocks = mpCurrentSettings->GetUniformBlockMap();
   const tUniformBlockKey key(apKey, apType, alVariant);
-  auto it = mapBlocks.find(key);
-  if (it != mapBlocks.end()) {
+  auto it = std::lower_bound(vBlocks.begin(), vBlocks.end(), key,
+                             [](const auto& aEntry, const tUniformBlockKey& aKey) { return aEntry.first < aKey; });
+  if (it != vBlocks.end() && it->first == key) {
     apBuffer = it->second.first;
     alOffset = it->second.second;
     return;
   }
+  const auto lPos = it - vBlocks.begin();
   const auto mode = static_cast<eMaterialRenderMode>(alVariant);
   const int lSize = apType->GetFrameSpecificDataSize(mode);
   iGpuBufferObject* pSettings = mpCurrentSettings->GetCurrentSettingsBuffer();
@@ -479,7 +481,7 @@ void iRenderer::GetUniformBlock(iMaterialType* apType, int alVariant, const void
                                      lSize, this);
     }
   }
-  mapBlocks[key] = {apBuffer, alOffset};
+  vBlocks.insert(vBlocks.begin() + lPos, {key, {apBuffer, alOffset}});
 }
 
 void** iRenderer::AllocateFramePointers(int alNum) {

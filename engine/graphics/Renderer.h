@@ -17,6 +17,7 @@
 
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/RenderFunctions.h"
+#include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/system/Collision.h"
 #include "engine/system/Color.h"
@@ -410,7 +411,7 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
                         tObjectCallback apTerrainCallback);
   void IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn);
   void MarkNodeAndAncestorsVisible(cOcclusionCullingData* apData, iRenderableContainerNode* apNode);
-  void AddDelayedNodeQueries(const std::list<iRenderableContainerNode*>& alstNodes, cOcclusionCullingData* apData,
+  void AddDelayedNodeQueries(const tRenderableContainerNodeList& alstNodes, cOcclusionCullingData* apData,
                              float afExpand);
   void AddDelayedNodeQuery(iRenderableContainerNode* apNode, cOcclusionCullingData* apData, float afExpand);
   // The containers a walk takes part in by the mask: the manager or the static container for
@@ -485,6 +486,7 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   std::vector<std::unique_ptr<cCullContainerJob>> mvCullJobs;
   std::vector<cCullContainerJob*> mvFreeCullJobs;
   std::vector<cOcclusionObject*> mvSortedOcclusionObjects;
+  std::vector<cOcclusionObject*> mvSortedOcclusionScratch;
   std::vector<iRenderable*> mvDefaultVisibleObjects;
   // Prepared by CollectShadowCasters for the containers' collecting walk; main thread only.
   bool mbShadowCasterPlanesActive = false;

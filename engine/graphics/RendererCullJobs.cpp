@@ -29,7 +29,8 @@ cCullContainerJob* iRenderer::GetCullJob(iRenderableContainerNode* apNode, cFrus
   pJob->mbDone = false;
   pJob->mbShadowCasterMode = false;
   pJob->mvObjects.clear();
-  pJob->msetVisited.clear();
+  // Keeps its buckets: a cull job is reused every frame.
+  pJob->msetVisited.clear_no_resize();
   pJob->mlstNodes.clear();
   return pJob;
 }

@@ -523,6 +523,7 @@ class cRendererDeferred : public iRenderer {
   std::vector<std::unique_ptr<cShadowMapJob>> mvShadowJobStore;
   std::vector<cShadowMapJob*> mvFreeShadowJobs;
   std::vector<cShadowMapJob*> mvShadowJobs;
+  std::vector<cShadowMapJob*> mvShadowJobSortScratch;
   int mlShadowJobsInUse = 0;
   float mvShadowMapPoolSizes[3] = {};
   cShadowMapRecord* mpDirectionalShadowMap = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderListContainer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RenderableContainerNode.h"
@@ -204,8 +205,8 @@ void cRendererDeferred::SetupShadowMapJobs() {
     }
   }
 
-  std::stable_sort(mvShadowJobs.begin(), mvShadowJobs.end(),
-                   [](const cShadowMapJob* a, const cShadowMapJob* b) { return a->mlPriority > b->mlPriority; });
+  StableSortWithScratch(mvShadowJobs, mvShadowJobSortScratch,
+                        [](const cShadowMapJob* a, const cShadowMapJob* b) { return a->mlPriority > b->mlPriority; });
 
   const int lBudget = std::max(cShadowMapSchedule::GetRenderBudget(mShadowMapResolution), lMustRender);
   const int lVisit = std::min(lBudget, static_cast<int>(mvShadowJobs.size()));

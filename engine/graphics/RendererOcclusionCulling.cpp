@@ -14,6 +14,7 @@
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderListContainer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderableContainer.h"
@@ -435,7 +436,7 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
   if (bLog) Log("----------\n");
 }
 
-void iRenderer::AddDelayedNodeQueries(const std::list<iRenderableContainerNode*>& alstNodes,
+void iRenderer::AddDelayedNodeQueries(const tRenderableContainerNodeList& alstNodes,
                                       cOcclusionCullingData* apData, float afExpand) {
   for (iRenderableContainerNode* pNode : alstNodes) {
     if (mpCurrentFrustum->CheckNodeNearPlaneIntersection(pNode, afExpand) || pNode->mlstObjects.empty())
@@ -572,12 +573,13 @@ void iRenderer::RenderOcclusionObjects(bool abSetFrameBuffer, iFrameBuffer* apFr
 
   mvSortedOcclusionObjects.clear();
   for (auto& entry : mapObjects) mvSortedOcclusionObjects.push_back(entry.second);
-  std::stable_sort(mvSortedOcclusionObjects.begin(), mvSortedOcclusionObjects.end(),
-                   [](const cOcclusionObject* a, const cOcclusionObject* b) {
-                     if (a->mpVtxBuffer != b->mpVtxBuffer) return std::less<const void*>()(a->mpVtxBuffer, b->mpVtxBuffer);
-                     if (a->mbDepthTest != b->mbDepthTest) return a->mbDepthTest;
-                     return std::less<const void*>()(a->mpMatrix, b->mpMatrix);
-                   });
+  StableSortWithScratch(mvSortedOcclusionObjects, mvSortedOcclusionScratch,
+                        [](const cOcclusionObject* a, const cOcclusionObject* b) {
+                          if (a->mpVtxBuffer != b->mpVtxBuffer)
+                            return std::less<const void*>()(a->mpVtxBuffer, b->mpVtxBuffer);
+                          if (a->mbDepthTest != b->mbDepthTest) return a->mbDepthTest;
+                          return std::less<const void*>()(a->mpMatrix, b->mpMatrix);
+                        });
 
   SetVertexBuffer(nullptr);
   SetDepthTestActive(true);

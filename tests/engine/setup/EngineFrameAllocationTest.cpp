@@ -1,11 +1,4 @@
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
@@ -16,93 +9,8 @@
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TempFolder.h"
-
-// The sanitizers bring their own allocator, which the counting allocator below would bypass.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VYKE_COUNT_ALLOCATIONS 0
-#else
-#define VYKE_COUNT_ALLOCATIONS 1
-#endif
-
-// Every heap allocation of the process, C++ and C alike, reaches malloc, calloc or realloc; the
-// executable's definitions take the place of the C library's for every module of the process.
-// Each counted call keeps its call stack, so the test can tell who asked for the memory.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-
-constexpr int kMaxTraces = 8192;
-constexpr int kTraceDepth = 24;
-std::atomic<bool> gbCounting{false};
-std::atomic<int> glAllocations{0};
-void* gvTraces[kMaxTraces][kTraceDepth];
-int gvTraceDepths[kMaxTraces];
-thread_local bool tbInHook = false;
-
-[[maybe_unused]] void Count() {
-  if (!gbCounting.load(std::memory_order_relaxed) || tbInHook) return;
-  tbInHook = true;
-  const int l = glAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (l < kMaxTraces) gvTraceDepths[l] = backtrace(gvTraces[l], kTraceDepth);
-  tbInHook = false;
-}
-
-}  // namespace
-
-#if VYKE_COUNT_ALLOCATIONS
-extern "C" {
-void* malloc(size_t alSize) {
-  Count();
-  return __libc_malloc(alSize);
-}
-void* calloc(size_t alCount, size_t alSize) {
-  Count();
-  return __libc_calloc(alCount, alSize);
-}
-void* realloc(void* apMem, size_t alSize) {
-  Count();
-  return __libc_realloc(apMem, alSize);
-}
-void free(void* apMem) { __libc_free(apMem); }
-}
-#endif
-
-namespace {
-
-const char* ModuleOf(void* apAddress) {
-  Dl_info info;
-  return dladdr(apAddress, &info) && info.dli_fname ? info.dli_fname : "";
-}
-
-bool IsAllocatorFrame(void* apAddress) {
-  Dl_info info;
-  if (!dladdr(apAddress, &info)) return false;
-  return info.dli_saddr == reinterpret_cast<void*>(&malloc) || info.dli_saddr == reinterpret_cast<void*>(&calloc) ||
-         info.dli_saddr == reinterpret_cast<void*>(&realloc);
-}
-
-// Whether the code that asked for the memory is ours (the project's libraries are linked into
-// this executable) rather than a shared library's own, such as the GL driver's. Frames of the C
-// and C++ runtimes are passed over: fopen or operator new called by our code is our allocation.
-bool IsOwnAllocation(int alTrace) {
-  const char* sExecutable = ModuleOf(reinterpret_cast<void*>(&ModuleOf));
-  int i = 0;
-  while (i < gvTraceDepths[alTrace] && !IsAllocatorFrame(gvTraces[alTrace][i])) ++i;
-  for (++i; i < gvTraceDepths[alTrace]; ++i) {
-    const char* sModule = ModuleOf(gvTraces[alTrace][i]);
-    if (std::strstr(sModule, "/libc.so") || std::strstr(sModule, "/libstdc++.so")) continue;
-    return std::strcmp(sModule, sExecutable) == 0;
-  }
-  return false;
-}
-
-}  // namespace
 
 namespace vyke {
 namespace {
@@ -110,21 +18,21 @@ namespace {
 // Counts the heap allocations of a stretch of frames after the warm-up, then ends the loop. The
 // warm-up lasts a number of frames and until the start-up reading of the shader sources, a few
 // files a frame, is done; a warm-up that never ends stops the loop.
-class cAllocationCounter : public iUpdateable {
+class cCountingUpdate : public iUpdateable {
  public:
-  cAllocationCounter(cEngine* apEngine, int alWarmUpFrames, int alCountedFrames)
+  cCountingUpdate(cEngine* apEngine, int alWarmUpFrames, int alCountedFrames)
       : iUpdateable("Editor"), mpEngine(apEngine), mlWarmUpFrames(alWarmUpFrames), mlCountedFrames(alCountedFrames) {}
   void OnPostBufferSwap() override {
     ++mlFrames;
     if (mlCountStart < 0) {
       if (mlFrames >= mlWarmUpFrames && IsStartUpReadingDone()) {
         mlCountStart = mlFrames;
-        gbCounting = true;
+        test::cAllocationCounter::Start();
       } else if (mlFrames >= kMaxWarmUpFrames) {
         mpEngine->Exit();
       }
     } else if (mlFrames - mlCountStart == mlCountedFrames) {
-      gbCounting = false;
+      test::cAllocationCounter::Stop();
       mpEngine->Exit();
     }
   }
@@ -146,15 +54,12 @@ class cAllocationCounter : public iUpdateable {
 // installation folder. The software GL driver of the virtual display allocates in its buffer
 // swap (replies of its X11 round trips); those are the driver's, not the loop's.
 TEST(EngineFrameAllocationTest, MainLoop_AllocatesNothingPerFrameAfterWarmUp) {
-  if (!VYKE_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+  if (!test::kCountAllocations) GTEST_SKIP() << "allocations are not counted under a sanitizer";
   test::cTempFolder folder;
   SetLogFile(folder.Path("engine.log"));
   const tWString sOldWorkingDir = cSystem::GetWorkingDir();
   ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(VYKE_INSTALL_DIR)));
   SetUpdateLogActive(true);
-  // The first call of the stack walker loads its library, which allocates.
-  void* vWarmUp[4];
-  backtrace(vWarmUp, 4);
 
   cEngineInitVars vars;
   vars.mlScreenWidth = 320;
@@ -164,7 +69,7 @@ TEST(EngineFrameAllocationTest, MainLoop_AllocatesNothingPerFrameAfterWarmUp) {
   ASSERT_NE(pEngine, nullptr);
   constexpr int kWarmUpFrames = 60;
   constexpr int kCountedFrames = 300;
-  cAllocationCounter counter(pEngine, kWarmUpFrames, kCountedFrames);
+  cCountingUpdate counter(pEngine, kWarmUpFrames, kCountedFrames);
   pEngine->GetUpdateManager()->AddUpdate("Default", &counter);
   pEngine->Run();
   delete pEngine;
@@ -174,18 +79,12 @@ TEST(EngineFrameAllocationTest, MainLoop_AllocatesNothingPerFrameAfterWarmUp) {
 
   ASSERT_GE(counter.mlCountStart, kWarmUpFrames) << "the warm-up never ended";
   ASSERT_EQ(counter.mlFrames - counter.mlCountStart, kCountedFrames);
-  const int lTotal = glAllocations.load();
-  ASSERT_LE(lTotal, kMaxTraces) << "too many allocations to tell apart";
-  int lOwn = 0;
-  for (int i = 0; i < lTotal; ++i) {
-    if (!IsOwnAllocation(i)) continue;
-    if (++lOwn <= 3) {
-      std::fprintf(stderr, "allocation %d of the loop:\n", lOwn);
-      backtrace_symbols_fd(gvTraces[i], gvTraceDepths[i], 2);
-    }
-  }
+  const long long lTotal = test::cAllocationCounter::Total();
+  ASSERT_LE(lTotal, test::cAllocationCounter::kMaxTraces) << "too many allocations to tell apart";
+  const int lOwn = test::cAllocationCounter::PrintOwn(0, lTotal, 3, "the loop");
   EXPECT_EQ(lOwn, 0) << "allocations of the loop in " << kCountedFrames << " frames";
-  std::printf("%d allocations in %d frames, %d of them the libraries' own\n", lTotal, kCountedFrames, lTotal - lOwn);
+  std::printf("%lld allocations in %d frames, %lld of them the libraries' own\n", lTotal, kCountedFrames,
+              lTotal - lOwn);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// The deferred renderer allocates nothing per frame once warmed up: its lists, pools, rings and
+// arrays are reused from frame to frame. A small lit scene (a floor, boxes that cast shadows, a
+// point light, a shadowed spot light and the directional light with its cascades) is drawn on the
+// real device while the camera goes round it; after the warm-up the same round is drawn again
+// with every heap allocation of the process traced. Any that our code asked for fails the test
+// with its call stack; the GL driver's own are counted apart.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/Math.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+// One round of the camera; the warm-up goes round twice, the counted frames once more.
+constexpr int kRoundFrames = 24;
+
+// Straight down at (x, y, z): local -z is world -y, local y is world -z.
+cMatrixf LookingDown(const cVector3f& avPos) {
+  return cMatrixf(1, 0, 0, avPos.x, 0, 0, 1, avPos.y, 0, -1, 0, avPos.z, 0, 0, 0, 1);
+}
+
+struct cAllocationCase {
+  const char* msName;
+  int mlWorkers;
+  bool mbOcclusionCulling;
+  bool mbContainerManager;
+};
+
+class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocationCase> {
+ protected:
+  static void SetUpTestSuite() {
+    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "deferred allocation test");
+    iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+    ASSERT_NE(pSolid, nullptr);
+    const std::vector<unsigned char> vTexels(4 * 4 * 4, 200);
+    gpTexture = gpDevice->mpDevice->CreateTexture("grey", eTextureType_2D, eTextureUsage_Normal);
+    ASSERT_TRUE(gpTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data()));
+    gpMaterial = new cMaterial("grey.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pSolid);
+    gpMaterial->SetAutoDestroyTextures(false);
+    gpMaterial->SetTexture(eMaterialTexture_Diffuse, gpTexture);
+    gpMaterial->Compile();
+  }
+  static void TearDownTestSuite() {
+    if (gpMaterial) gpMaterial->DestroyData();
+    delete gpMaterial;
+    delete gpTexture;
+    delete gpDevice;
+    gpMaterial = nullptr;
+    gpTexture = nullptr;
+    gpDevice = nullptr;
+  }
+
+  void BuildScene(iVertexBuffer* apBox, bool abContainerManager) {
+    mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    AddBox(apBox, cVector3f(0, -0.5f, 0), cVector3f(40, 1, 40), false);
+    for (int x = -3; x <= 3; ++x)
+      for (int z = -3; z <= 3; ++z)
+        AddBox(apBox, cVector3f(x * 4.0f, 0.5f + 0.1f * static_cast<float>(x + z + 6), z * 4.0f), cVector3f(1),
+               (x + z) % 2 == 0);
+    if (abContainerManager) mpWorld->CreateRenderableContainerManager();
+
+    cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+    pPoint->SetPosition(cVector3f(-4, 3, 2));
+    pPoint->SetRadius(8);
+    pPoint->SetDiffuseColor(cColor(1, 0.6f, 0.3f, 0));
+    cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+    pSpot->SetMatrix(LookingDown(cVector3f(0, 6, 0)));
+    pSpot->SetRadius(15);
+    pSpot->SetDiffuseColor(cColor(0.6f, 0.8f, 1, 0));
+    pSpot->SetCastShadows(true);
+    mpWorld->SetDirectionalLightActive(true);
+    cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+    pSun->SetDirection(cVector3f(0.5f, -0.8f, -0.3f));
+    pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.45f, 0));
+    pSun->SetCastShadows(true);
+  }
+  void AddBox(iVertexBuffer* apBox, const cVector3f& avPos, const cVector3f& avSize, bool abCaster) {
+    auto pBox = std::make_unique<test::cTestRenderable>("box", gpMaterial);
+    pBox->mpVertexBuffer = apBox;
+    pBox->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avPos), cMath::MatrixScale(avSize));
+    pBox->mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+    pBox->mBV.SetPosition(avPos);
+    pBox->mbStatic = true;
+    pBox->mbOccluder = true;
+    pBox->SetRenderFlagBit(eRenderableFlag_ShadowCaster, abCaster);
+    mpWorld->AddRenderable(pBox.get());
+    mvBoxes.push_back(std::move(pBox));
+  }
+  void TearDown() override {
+    if (mpWorld)
+      for (auto& pBox : mvBoxes) mpWorld->RemoveRenderable(pBox.get());
+    mvBoxes.clear();
+    mpWorld.reset();
+  }
+
+  // Frame i of the round: the camera 16 from the centre, 9 up, looking at it.
+  void SetCamera(int alFrame) {
+    const float fAngle = 6.2831853f * static_cast<float>(alFrame % kRoundFrames) / kRoundFrames;
+    const cVector3f vEye(16 * std::sin(fAngle), 9, 16 * std::cos(fAngle));
+    const cMatrixf mtxWorld = cMath::MatrixMul(
+        cMath::MatrixTranslate(vEye), cMath::MatrixMul(cMath::MatrixRotateY(fAngle), cMath::MatrixRotateX(-0.5f)));
+    const float fFov = cMath::ToRad(60), fAspect = static_cast<float>(kWidth) / kHeight;
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.2f, 100, fFov, fAspect, false),
+                                  cMath::MatrixInverse(mtxWorld), 100, 0.2f, fFov, fAspect, vEye);
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  static inline iTexture* gpTexture = nullptr;
+  static inline cMaterial* gpMaterial = nullptr;
+  std::unique_ptr<cWorld> mpWorld;
+  std::vector<std::unique_ptr<test::cTestRenderable>> mvBoxes;
+  cFrustum mFrustum;
+};
+
+TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOurs) {
+  if (!test::kCountAllocations) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+  const cAllocationCase& aCase = GetParam();
+  std::unique_ptr<cJobManager> pJobs =
+      aCase.mlWorkers > 0 ? std::make_unique<cJobManager>(static_cast<uint64_t>(aCase.mlWorkers), 1024) : nullptr;
+  cRendererDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pJobs.get());
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  std::unique_ptr<iVertexBuffer> pBox(
+      renderer.LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
+  ASSERT_NE(pBox, nullptr);
+  BuildScene(pBox.get(), aCase.mbContainerManager);
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = aCase.mbOcclusionCulling;
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  tRendererCallbackList callbacks;
+  auto frame = [&](int alFrame) {
+    SetCamera(alFrame);
+    iRenderer::IncRenderFrameCount();
+    renderer.Render(0.02f, &mFrustum, mpWorld.get(), &settings, &target, false, &callbacks);
+  };
+  for (int i = 0; i < 2 * kRoundFrames; ++i) frame(i);
+  gpDevice->mpDevice->FlushRendering();
+
+  test::cAllocationCounter::Start();
+  for (int i = 0; i < kRoundFrames; ++i) frame(i);
+  test::cAllocationCounter::Stop();
+  gpDevice->mpDevice->FlushRendering();
+  const long long lTotal = test::cAllocationCounter::Total();
+  ASSERT_LE(lTotal, test::cAllocationCounter::kMaxTraces) << "too many allocations to tell apart";
+  const int lOwn = test::cAllocationCounter::PrintOwn(0, lTotal, 3, "the deferred frame");
+  EXPECT_EQ(lOwn, 0) << "allocations of our code in " << kRoundFrames << " frames";
+  std::printf("%s: %lld allocations in %d frames, %lld of them the libraries' own\n", aCase.msName, lTotal,
+              kRoundFrames, lTotal - lOwn);
+  EXPECT_GT(renderer.GetLightBatchesInUse(), 0) << "the lights were drawn";
+
+  TearDown();
+  pBox.reset();
+  renderer.DestroyData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkersCullingAndContainers, RendererDeferredAllocationTest,
+    ::testing::Values(cAllocationCase{"alone, frustum walk, world containers", 0, false, false},
+                      cAllocationCase{"3 workers, frustum walk, container manager", 3, false, true},
+                      cAllocationCase{"3 workers, occlusion culling, container manager", 3, true, true}),
+    [](const ::testing::TestParamInfo<cAllocationCase>& aInfo) {
+      return std::string(aInfo.param.mlWorkers > 0 ? "Workers" : "Alone") +
+             (aInfo.param.mbOcclusionCulling ? "_OcclusionCulling" : "_FrustumWalk") +
+             (aInfo.param.mbContainerManager ? "_ContainerManager" : "_WorldContainers");
+    });
+
+}  // namespace
+}  // namespace vyke
