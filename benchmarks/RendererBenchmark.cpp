@@ -299,11 +299,14 @@ class cBench {
   cRenderTarget mTarget;
 };
 
-// A world of boxes; the boxes outlive the world's containers.
+// A world of boxes; the boxes outlive the world's containers. They go to the world (which files
+// them in its container manager once one is made) or, for the lit scenes, straight into its
+// dynamic box tree, which needs no compiling.
 struct cBenchScene {
   tString msName;
   std::vector<std::unique_ptr<cBenchBox>> mvBoxes;
   std::unique_ptr<cWorld> mpWorld;
+  bool mbDynamicContainer = false;
   // The camera of frame i: eye + step * i, turned by yaw then pitch.
   cVector3f mvEye;
   cVector3f mvStep = cVector3f(0);
@@ -316,7 +319,10 @@ struct cBenchScene {
                     bool abOccluder = false) {
     mvBoxes.push_back(std::make_unique<cBenchBox>(avCenter, avSize, apMaterial, apBox, abOccluder));
     mvBoxes.back()->mlId = static_cast<int>(mvBoxes.size());
-    mpWorld->AddRenderable(mvBoxes.back().get());
+    if (mbDynamicContainer)
+      mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(mvBoxes.back().get());
+    else
+      mpWorld->AddRenderable(mvBoxes.back().get());
     return mvBoxes.back().get();
   }
   void SetCamera(int alFrame, float afAspect, cFrustum& aFrustum) const {
@@ -329,7 +335,12 @@ struct cBenchScene {
   }
   ~cBenchScene() {
     if (!mpWorld) return;
-    for (auto& pBox : mvBoxes) mpWorld->RemoveRenderable(pBox.get());
+    for (auto& pBox : mvBoxes) {
+      if (mbDynamicContainer)
+        mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pBox.get());
+      else
+        mpWorld->RemoveRenderable(pBox.get());
+    }
     mpWorld.reset();
   }
 };
@@ -820,6 +831,7 @@ int RunLitScene(int alFrames, const std::string& asPng, int alTraces) {
       pRenderer->LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
   cBenchScene scene;
   scene.mpWorld = bench.NewWorld("lit");
+  scene.mbDynamicContainer = true;
   cMaterial* pWhite = bench.mpWhite.get();
   scene.AddBox(cVector3f(0, -0.5f, 0), cVector3f(60, 1, 60), pWhite, pBox.get());
   for (auto [vPos, vSize] : {std::pair{cVector3f(0, 2, 0), cVector3f(1, 1, 1)},
@@ -898,6 +910,7 @@ void RunPeerScene(int alTraces) {
     {
       cBenchScene scene;
       scene.mpWorld = bench.NewWorld("peer");
+      scene.mbDynamicContainer = true;
       scene.AddBox(cVector3f(0, -0.3f, 0), cVector3f(120, 0.1f, 120), bench.mpWhite.get(), pBox.get());
       for (int x = -50; x < 50; ++x)
         for (int z = -50; z < 50; ++z)

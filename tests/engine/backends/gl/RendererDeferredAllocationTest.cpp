@@ -15,6 +15,8 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -78,6 +80,7 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
   void BuildScene(iVertexBuffer* apBox, bool abContainerManager) {
     mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mbDynamicContainer = !abContainerManager;
     AddBox(apBox, cVector3f(0, -0.5f, 0), cVector3f(40, 1, 40), false);
     for (int x = -3; x <= 3; ++x)
       for (int z = -3; z <= 3; ++z)
@@ -109,12 +112,21 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     pBox->mbStatic = true;
     pBox->mbOccluder = true;
     pBox->SetRenderFlagBit(eRenderableFlag_ShadowCaster, abCaster);
-    mpWorld->AddRenderable(pBox.get());
+    // Without a manager the world's dynamic box tree files them as they come.
+    if (mbDynamicContainer)
+      mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pBox.get());
+    else
+      mpWorld->AddRenderable(pBox.get());
     mvBoxes.push_back(std::move(pBox));
   }
   void TearDown() override {
     if (mpWorld)
-      for (auto& pBox : mvBoxes) mpWorld->RemoveRenderable(pBox.get());
+      for (auto& pBox : mvBoxes) {
+        if (mbDynamicContainer)
+          mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pBox.get());
+        else
+          mpWorld->RemoveRenderable(pBox.get());
+      }
     mvBoxes.clear();
     mpWorld.reset();
   }
@@ -135,6 +147,7 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
   static inline cMaterial* gpMaterial = nullptr;
   std::unique_ptr<cWorld> mpWorld;
   std::vector<std::unique_ptr<test::cTestRenderable>> mvBoxes;
+  bool mbDynamicContainer = false;
   cFrustum mFrustum;
 };
 
@@ -174,6 +187,7 @@ TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOur
   EXPECT_EQ(lOwn, 0) << "allocations of our code in " << kRoundFrames << " frames";
   std::printf("%s: %lld allocations in %d frames, %lld of them the libraries' own\n", aCase.msName, lTotal,
               kRoundFrames, lTotal - lOwn);
+  EXPECT_GT(settings.mpRenderList->mvSolidObjects.size(), 10u) << "the boxes were drawn";
   EXPECT_GT(renderer.GetLightBatchesInUse(), 0) << "the lights were drawn";
 
   TearDown();
