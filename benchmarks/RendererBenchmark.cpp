@@ -588,7 +588,7 @@ class cTimedDeferred : public cRendererDeferred {
  public:
   static constexpr int kStepNum = 8;
   static constexpr const char* kvStepNames[kStepNum] = {"cull",          "prepare+jobs",    "early z",
-                                                          "g-buffer",      "decals+unpack",   "ssao+lights",
+                                                          "g-buffer",      "decals+queries",  "ssao+lights",
                                                           "illum+fog+sky", "translucent+rest"};
   using cRendererDeferred::cRendererDeferred;
   using cRendererDeferred::CullObjects;
@@ -610,7 +610,8 @@ class cTimedDeferred : public cRendererDeferred {
       CullObjects();
     });
     Step(1, [&] { PrepareFrame(); });
-    Step(2, [&] { RenderEarlyZ(!pSettings->mbUseOcclusionCulling); });
+    cOcclusionCullingData* pOcclusionData = GetFrameOcclusionData();
+    Step(2, [&] { RenderEarlyZ(pOcclusionData == nullptr); });
     Step(3, [&] {
       RenderTerrainCache();
       RenderTerrainGBuffer();
@@ -619,6 +620,9 @@ class cTimedDeferred : public cRendererDeferred {
     });
     Step(4, [&] {
       RenderDecals();
+      RenderOcclusionObjects(false, nullptr, true);
+      if (pOcclusionData && pSettings->mbUseDelayedOcclusionQueries)
+        RenderDelayedOcclusionQueries(pOcclusionData, false, nullptr, true);
       RenderDepthUnpack();
       RunCallbacks(eRendererMessage_PostGeometryBuffer);
     });

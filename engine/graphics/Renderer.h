@@ -487,6 +487,11 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   std::vector<cCullContainerJob*> mvFreeCullJobs;
   std::vector<cOcclusionObject*> mvSortedOcclusionObjects;
   std::vector<cOcclusionObject*> mvSortedOcclusionScratch;
+  // Working lists of the culling walks, kept from frame to frame.
+  std::vector<iRenderableContainer*> mvCullContainers;
+  std::vector<iRenderableContainerNode*> mvCullRoots;
+  std::vector<iRenderableContainerNode*> mvCullTopNodes;
+  std::vector<cCullContainerJob*> mvCullJobsOfWalk;
   std::vector<iRenderable*> mvDefaultVisibleObjects;
   // Prepared by CollectShadowCasters for the containers' collecting walk; main thread only.
   bool mbShadowCasterPlanesActive = false;

@@ -11,6 +11,7 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/NodePool.h"
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/RenderList.h"
@@ -60,8 +61,10 @@ struct cNodeQueryRecord {
 
 }  // namespace
 
-struct iRenderer::cNodeQueue : std::multiset<iRenderableContainerNode*, cNodeQueueLess> {};
-struct iRenderer::cNodeQueryQueue : std::deque<cNodeQueryRecord> {};
+// Filled and emptied every frame: their nodes come from the node pool.
+struct iRenderer::cNodeQueue
+    : std::multiset<iRenderableContainerNode*, cNodeQueueLess, cNodePoolAllocator<iRenderableContainerNode*>> {};
+struct iRenderer::cNodeQueryQueue : std::deque<cNodeQueryRecord, cNodePoolAllocator<cNodeQueryRecord>> {};
 
 //------------------------------------------------------------------------------------------------
 // The plain frustum walk
@@ -223,7 +226,7 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   }
   iRenderableContainer::IncreaseWalkCount();
 
-  std::vector<iRenderableContainer*> vContainers;
+  std::vector<iRenderableContainer*>& vContainers = mvCullContainers;
   GetCullContainers(alContainerMask, vContainers);
   mpCurrentSettings->mlOcclusionQueryCount = 0;
   apData->BeginFrame();
@@ -363,11 +366,14 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
   if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "CHC_Culling_Delayed");
   iRenderableContainer::IncreaseWalkCount();
 
-  std::vector<iRenderableContainer*> vContainers;
+  std::vector<iRenderableContainer*>& vContainers = mvCullContainers;
   GetCullContainers(alContainerMask, vContainers);
   for (iRenderableContainer* pContainer : vContainers) pContainer->UpdateDirtyNodes();
 
-  std::vector<iRenderableContainerNode*> vRoots, vTopNodes;
+  std::vector<iRenderableContainerNode*>& vRoots = mvCullRoots;
+  std::vector<iRenderableContainerNode*>& vTopNodes = mvCullTopNodes;
+  vRoots.clear();
+  vTopNodes.clear();
   cRenderableContainer_Manager* pManager = mpCurrentWorld ? mpCurrentWorld->GetContainerManager() : nullptr;
   for (iRenderableContainer* pContainer : vContainers) {
     iRenderableContainerNode* pRoot = pContainer->GetRoot();
@@ -405,7 +411,8 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
   apData->BeginFrame();
   for (iRenderableContainerNode* pRoot : vRoots) UpdateChildNearPlaneFlags(pRoot);
 
-  std::vector<cCullContainerJob*> vJobs;
+  std::vector<cCullContainerJob*>& vJobs = mvCullJobsOfWalk;
+  vJobs.clear();
   for (iRenderableContainerNode* pTop : vTopNodes) {
     MarkOccludedLastFrame(pTop, apData);
     cCullContainerJob* pJob = GetCullJob(pTop, mpCurrentFrustum, alRenderFlags, true);

@@ -6,7 +6,6 @@
 // live as long as the renderer. Filled on the main thread; while its cull jobs run on workers the
 // main thread leaves the caster fields alone.
 
-#include <list>
 #include <vector>
 
 namespace vyke {
@@ -49,7 +48,8 @@ class cShadowMapJob {
   int mlTerrainShadowIndex = -1;
   int mlCasterCount = 0;
   bool mbUseCullJobs = false;
-  std::list<cCullContainerJob*> mlstCullJobs;
+  // Emptied, not freed, when the job goes back to the pool.
+  std::vector<cCullContainerJob*> mlstCullJobs;
   std::vector<iRenderable*> mvCasters;
 };
 

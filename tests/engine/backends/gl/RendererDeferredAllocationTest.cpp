@@ -50,6 +50,7 @@ struct cAllocationCase {
   const char* msName;
   int mlWorkers;
   bool mbOcclusionCulling;
+  bool mbDelayedQueries;
   bool mbContainerManager;
 };
 
@@ -166,6 +167,7 @@ TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOur
 
   cRenderSettings settings;
   settings.mbUseOcclusionCulling = aCase.mbOcclusionCulling;
+  settings.mbUseDelayedOcclusionQueries = aCase.mbDelayedQueries;
   cRenderTarget target;
   target.mvSize = cVector2l(kWidth, kHeight);
   tRendererCallbackList callbacks;
@@ -197,13 +199,15 @@ TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOur
 
 INSTANTIATE_TEST_SUITE_P(
     WorkersCullingAndContainers, RendererDeferredAllocationTest,
-    ::testing::Values(cAllocationCase{"alone, frustum walk, world containers", 0, false, false},
-                      cAllocationCase{"3 workers, frustum walk, container manager", 3, false, true},
-                      cAllocationCase{"3 workers, occlusion culling, container manager", 3, true, true}),
+    ::testing::Values(cAllocationCase{"alone, frustum walk, world containers", 0, false, false, false},
+                      cAllocationCase{"3 workers, frustum walk, container manager", 3, false, false, true},
+                      cAllocationCase{"3 workers, delayed occlusion culling, container manager", 3, true, true, true},
+                      cAllocationCase{"alone, immediate occlusion culling, world containers", 0, true, false, false}),
     [](const ::testing::TestParamInfo<cAllocationCase>& aInfo) {
-      return std::string(aInfo.param.mlWorkers > 0 ? "Workers" : "Alone") +
-             (aInfo.param.mbOcclusionCulling ? "_OcclusionCulling" : "_FrustumWalk") +
-             (aInfo.param.mbContainerManager ? "_ContainerManager" : "_WorldContainers");
+      const cAllocationCase& c = aInfo.param;
+      return std::string(c.mlWorkers > 0 ? "Workers" : "Alone") +
+             (!c.mbOcclusionCulling ? "_FrustumWalk" : c.mbDelayedQueries ? "_DelayedQueries" : "_ImmediateQueries") +
+             (c.mbContainerManager ? "_ContainerManager" : "_WorldContainers");
     });
 
 }  // namespace
