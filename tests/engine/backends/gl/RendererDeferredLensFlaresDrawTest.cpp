@@ -1,8 +1,9 @@
 // Lens flares and their glare drawn by the deferred renderer on the real device. The halo and the
 // streak are drawn where their source is seen, in the colours their visibility gives; a wall over
 // the source fades them out through the occlusion queries and they fade back once it is gone.
-// The glare of a bright source spreads over the screen by its grid weights. Every expected value
-// is worked out here from the formulas, with the fade of the visibility records run on the CPU.
+// Irises fade behind fog; the glare of a bright source spreads over the screen by its grid
+// weights. Every expected value is worked out here from the formulas, with the fade of the
+// visibility records run on the CPU.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -288,6 +289,46 @@ TEST_F(RendererDeferredLensFlaresDrawTest, PartsFollowTheirSourcesVisibilityThro
     mvInWorld.clear();
     mvFlares.clear();
   }
+}
+
+// A chain of irises from a source at the screen's centre: every iris lies over the centre, so the
+// centre pixel sums them all. Fog in front scales the irises' alpha by (1 - a) f + (1 - f), with
+// the fog's colour alpha a and f = 1 beyond the fog's end: half for a = 0.5, none for opaque fog.
+// An iris material without a texture draws nothing.
+TEST_F(RendererDeferredLensFlaresDrawTest, IrisesFadeBehindFogAndNeedTheirTexture) {
+  cLensFlare* pFlare = AddFlare(cVector3f(0, 0, -5), eLensFlareType_MultiIris, cColor(1, 1, 1, 1));
+  pFlare->SetFlareSize(eLensFlareType_MultiIris, cVector2f(2, 2));
+  pFlare->SetMultiIrisCount(8);
+  pFlare->SetMultiIrisSeed(7);
+  const cVector2l vCentre(kWidth / 2, kHeight / 2);
+  // The centre pixel of a frame with the flare held fully seen, less the same frame without it.
+  auto irisLight = [&]() {
+    mSettings.mvLensFlareRecords = {cLensFlareRecord{pFlare, 1, 1, 0, true}};
+    RenderFrame(0.02f);
+    const cColor with = Pixel(vCentre);
+    Container()->Remove(pFlare);
+    mSettings.mvLensFlareRecords.clear();
+    RenderFrame(0.02f);
+    const cColor without = Pixel(vCentre);
+    Container()->Add(pFlare);
+    return cColor(with.r - without.r, with.g - without.g, with.b - without.b, 1);
+  };
+
+  const cColor clear = irisLight();
+  EXPECT_GT(clear.r, 0.05f);
+  EXPECT_NEAR(clear.g, clear.r, 0.01f);  // white irises
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogStart(1);
+  mpWorld->SetFogEnd(2);
+  mpWorld->SetFogFalloffExp(1);
+  mpWorld->SetFogColor(cColor(0.2f, 0.3f, 0.4f, 0.5f));
+  ExpectColorNear(irisLight(), clear * 0.5f, 0.01f, "half-opaque fog in front");
+  mpWorld->SetFogColor(cColor(0.2f, 0.3f, 0.4f, 1));
+  ExpectColorNear(irisLight(), cColor(0, 0, 0, 0), 1e-6f, "opaque fog in front");
+  mpWorld->SetFogActive(false);
+
+  pFlare->GetFlareMaterial(eLensFlareType_MultiIris)->SetTexture(eMaterialTexture_Diffuse, nullptr);
+  ExpectColorNear(irisLight(), cColor(0, 0, 0, 0), 1e-6f, "no iris texture");
 }
 
 // A bright source at the screen's centre: its glare colour (the halo colour squared, times the
