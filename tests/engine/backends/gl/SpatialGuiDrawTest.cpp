@@ -155,7 +155,8 @@ TEST_F(SpatialGuiDrawTest, EachGuiFillsItsCellAndKeepsItUntilTheCellIsTaken) {
 
 // At a render width of 1600 the scale is 2: a 1024 x 1024 cache of 256-pixel cells. Five GUI sets
 // in a row take cells 0 to 4 (cell 4 starts the second row), and the translucent pass draws each
-// entity's quad from its own cell: its centre shows its set's colour.
+// entity's quad from its own cell: its centre shows its set's colour. A sixth, near and always
+// large, does not fit a cell and is drawn into the corner of the direct texture instead.
 TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
   constexpr int lWide = 1600;
   cLowLevelGraphicsSDL* pDevice = gpDevice->mpDevice.get();
@@ -176,20 +177,24 @@ TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
   material.SetBlendMode(eMaterialBlendMode_Add);
   material.Compile();
 
-  const cColor vColors[5] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1), cColor(1, 1, 0, 1),
-                             cColor(1, 0, 1, 1)};
+  const cColor vColors[6] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1),
+                             cColor(1, 1, 0, 1), cColor(1, 0, 1, 1), cColor(0, 1, 1, 1)};
   std::vector<std::unique_ptr<test::cTestGuiSource>> vSources;
   std::vector<std::unique_ptr<cGuiSetEntity>> vEntities;
   iRenderableContainer* pContainer = mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic);
-  for (int i = 0; i < 5; ++i) {
-    vSources.push_back(std::make_unique<test::cTestGuiSource>(cVector2f(1024, 1024), vColors[i], "Set"));
+  for (int i = 0; i < 6; ++i) {
+    const bool bDirect = i == 5;
+    // The near one: 2 units at distance 2 is about 52 of the 60 rows seen at scale 2, or 208 units
+    // of a 256-unit set; (208 - 16) x 2 is no less than the cell.
+    const cVector2f vVirtual = bDirect ? cVector2f(256, 256) : cVector2f(1024, 1024);
+    vSources.push_back(std::make_unique<test::cTestGuiSource>(vVirtual, vColors[i], "Set"));
     vEntities.push_back(std::make_unique<cGuiSetEntity>("gui", nullptr, nullptr, gpDevice->mpGraphics.get()));
     cGuiSetEntity* pEntity = vEntities.back().get();
     pEntity->SetRenderSource(vSources.back().get());
     pEntity->SetMaterial(&material);
     pEntity->SetCacheDelay(0);
-    pEntity->SetRangeFactor(10);  // small on screen: it lives in a cell
-    pEntity->SetPosition(cVector3f(-6.0f + 3.0f * static_cast<float>(i), 0, -6));
+    pEntity->SetRangeFactor(bDirect ? -1 : 10);  // always large, or small enough for a cell
+    pEntity->SetPosition(bDirect ? cVector3f(8, 0, -2) : cVector3f(-6.0f + 3.0f * static_cast<float>(i), 0, -6));
     pContainer->Add(pEntity);
   }
   const float fAspect = static_cast<float>(lWide) / kHeight;
@@ -214,10 +219,10 @@ TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
   glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vPixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     cGuiSetEntity* pEntity = vEntities[static_cast<size_t>(i)].get();
-    EXPECT_EQ(pEntity->GetCacheSlot(), i);
-    EXPECT_TRUE(pEntity->GetDrawnByCache());
+    EXPECT_EQ(pEntity->GetCacheSlot(), i < 5 ? i : -1);
+    EXPECT_EQ(pEntity->GetDrawnByCache(), i < 5);
     const cVector3f vNdc = cMath::MatrixMulDivideW(frustum.GetViewProjectionMatrix(), pEntity->GetWorldPosition());
     const int lX = static_cast<int>((vNdc.x * 0.5f + 0.5f) * lWide);
     const int lY = static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight);
