@@ -15,7 +15,7 @@ cRenderSettings::cRenderSettings(bool abIsReflection)
     : mbIsReflection(abIsReflection), mbRenderLensFlares(!abIsReflection), mbSSAOActive(!abIsReflection) {
   mpRenderList = std::make_unique<cRenderList>();
   if (!abIsReflection) {
-    mpOcclusionCullingData = std::make_unique<cOcclusionCullingData>();
+    mpOcclusionCullingData.reset(new cOcclusionCullingData());
     mpReflectionSettings = std::make_unique<cRenderSettings>(true);
   }
   m_mtxPrevView = cMath::MatrixTranslate(cVector3f(-1e10f, -1e10f, -1e10f));
@@ -23,6 +23,10 @@ cRenderSettings::cRenderSettings(bool abIsReflection)
 }
 
 cRenderSettings::~cRenderSettings() { DestroyRings(); }
+
+void cOcclusionCullingDataDeleter::operator()(cOcclusionCullingData* apData) const {
+  if (mbOwned) delete apData;
+}
 
 void cRenderSettings::DestroyRings() {
   for (iTexture* pTexture : mvInstanceBuffers) delete pTexture;

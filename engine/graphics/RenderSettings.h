@@ -48,6 +48,14 @@ using tUniformBlockKey = std::tuple<const void*, iMaterialType*, int>;
 // most, and emptying a vector keeps its room for the next frame, where a map would free its nodes.
 using tUniformBlockMap = std::vector<std::pair<tUniformBlockKey, std::pair<iGpuBufferObject*, int>>>;
 
+// Deletes the occlusion memory a settings object made for itself. The reflection settings own
+// none: while a reflection renders they borrow the memory its material keeps for the surface.
+struct cOcclusionCullingDataDeleter {
+  bool mbOwned = true;
+  void operator()(cOcclusionCullingData* apData) const;
+};
+using tOcclusionCullingDataPtr = std::unique_ptr<cOcclusionCullingData, cOcclusionCullingDataDeleter>;
+
 class cRenderSettings : public iScriptableBaseClass {
  public:
   explicit cRenderSettings(bool abIsReflection = false);
@@ -80,7 +88,7 @@ class cRenderSettings : public iScriptableBaseClass {
   tUniformBlockMap& GetUniformBlockMap() { return mmapUniformBlocks[mbIsReflection ? 1 : 0]; }
 
   std::unique_ptr<cRenderList> mpRenderList;
-  std::unique_ptr<cOcclusionCullingData> mpOcclusionCullingData;
+  tOcclusionCullingDataPtr mpOcclusionCullingData;
   std::unique_ptr<cRenderSettings> mpReflectionSettings;
   const void* mpLastContainer = nullptr;
   std::vector<cFogAreaRenderRecord> mvFogAreaRecords;

@@ -119,6 +119,8 @@ void cRendererDeferred::RenderReflection(iRenderable* apObject) {
   cFrustum* pMainFrustum = mpCurrentFrustum;
   if (pMaterial == nullptr || pMainFrustum == nullptr) return;
   cRenderSettings* pSettings = mpCurrentSettings;
+  cRenderSettings* pReflection = pSettings->mpReflectionSettings.get();
+  if (pReflection == nullptr) return;
   if (pSettings->mbLog) Log("------------- Setting up Reflection rendering -----------\n");
 
   const cRenderTarget* pMainTarget = mpCurrentRenderTarget;
@@ -129,11 +131,12 @@ void cRendererDeferred::RenderReflection(iRenderable* apObject) {
   EndRendering(false);
 
   pSettings->CopyToReflectionSettings();
-  cRenderSettings* pReflection = pSettings->mpReflectionSettings.get();
-  if (pReflection == nullptr) return;
-  // Reflection settings keep no occlusion history of their own, so the nested frame culls by the
-  // frustum alone.
-  pReflection->mbUseOcclusionCulling = false;
+  // The reflection settings keep no occlusion history of their own: each reflecting surface has
+  // its own in its material, so the delayed queries of one surface are read by its next frame.
+  pReflection->mbUseOcclusionCulling =
+      pReflection->mbUseOcclusionCulling && pMaterial->mbOcclusionCullWorldReflection;
+  pReflection->mpOcclusionCullingData =
+      tOcclusionCullingDataPtr(pMaterial->GetRenderableData(apObject), cOcclusionCullingDataDeleter{false});
   pReflection->mbRenderTerrain = pMaterial->mbReflectTerrain;
   mbReflectionTargetCleared = false;
 
@@ -265,6 +268,7 @@ void cRendererDeferred::RenderReflection(iRenderable* apObject) {
   }
   BeginRendering(fFrameTime, pMainFrustum, pWorld, pSettings, pMainTarget, bToPostEffects, pCallbacks, false);
 
+  pReflection->mpOcclusionCullingData.reset();
   SetAccumulationFrameBuffer();
   UpdateLensFlareVisibility();
   SetDepthTestActive(true);
