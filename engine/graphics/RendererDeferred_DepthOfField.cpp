@@ -166,7 +166,7 @@ void cRendererDeferred::CreateLocalReflectionBuffers() {
     mpLocalReflectionCopyTexture->SetUseMipMaps(true);
     if (!mpLocalReflectionCopyTexture->CreateFromRawData(cVector3l(vCopy.x, vCopy.y, 0), ePixelFormat_RGBA16,
                                                          nullptr)) {
-      Error("Could not create texture Local Reflection Accumulation Copy\n");
+      Error(eLogLabel_Graphics, "Could not create texture Local Reflection Accumulation Copy\n");
       mpGraphics->DestroyTexture(mpLocalReflectionCopyTexture);
       mpLocalReflectionCopyTexture = nullptr;
     } else {
