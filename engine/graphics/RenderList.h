@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/NodePool.h"
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/RenderListContainer.h"
 #include "engine/graphics/RenderListDetailMeshSet.h"
@@ -145,8 +146,10 @@ class cRenderList {
   cFrustum* mpFrustum = nullptr;
   iRenderer* mpRenderer = nullptr;
   bool mbReflection = false;
-  std::list<float*> mlstFreeLightLevelBlocks;
-  std::map<iRenderable*, int> mmapLightLevelIndex;
+  // Both change every frame: their nodes come from the node pool.
+  std::list<float*, cNodePoolAllocator<float*>> mlstFreeLightLevelBlocks;
+  std::map<iRenderable*, int, std::less<iRenderable*>, cNodePoolAllocator<std::pair<iRenderable* const, int>>>
+      mmapLightLevelIndex;
   tRenderListCompiledVec mvCompiledObjects[kCompiledListNum];
 
   // ---- Deferred path ----

@@ -92,6 +92,8 @@ class cRenderSettings : public iScriptableBaseClass {
   std::unique_ptr<cRenderSettings> mpReflectionSettings;
   const void* mpLastContainer = nullptr;
   std::vector<cFogAreaRenderRecord> mvFogAreaRecords;
+  // Where the records are merged while they are sorted, kept for the next frame.
+  std::vector<cFogAreaRenderRecord> mvFogAreaSortScratch;
   std::vector<cLensFlareRecord> mvLensFlareRecords;
   iRenderable* mpReflectionObject = nullptr;
   float mfReflectionWeight = 0;

@@ -17,6 +17,7 @@
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderListContainer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
@@ -550,10 +551,10 @@ void iRenderer::BuildFogAreaList(bool abSort) {
     vRecords.push_back(record);
   }
   if (abSort)
-    std::stable_sort(vRecords.begin(), vRecords.end(),
-                     [](const cFogAreaRenderRecord& a, const cFogAreaRenderRecord& b) {
-                       return a.mfViewSpaceZ < b.mfViewSpaceZ;
-                     });
+    StableSortWithScratch(vRecords, mpCurrentSettings->mvFogAreaSortScratch,
+                          [](const cFogAreaRenderRecord& a, const cFogAreaRenderRecord& b) {
+                            return a.mfViewSpaceZ < b.mfViewSpaceZ;
+                          });
 }
 
 void iRenderer::DestroyShadowMaps() {

@@ -1,6 +1,8 @@
 // The deferred renderer allocates nothing per frame once warmed up: its lists, pools, rings and
-// arrays are reused from frame to frame. A small lit scene (a floor, boxes that cast shadows, a
-// point light, a shadowed spot light and the directional light with its cascades) is drawn on the
+// arrays are reused from frame to frame. A small lit scene (a floor, boxes that cast shadows or
+// glow, panes of glass lit by the lights around them, a point light with a lens flare, a
+// shadowed spot light, a box light, the directional light with its cascades, the world's fog and
+// a fog area) is drawn on the
 // real device while the camera goes round it; after the warm-up the same round is drawn again
 // with every heap allocation of the process traced. Any that our code asked for fails the test
 // with its call stack; the GL driver's own are counted apart.
@@ -22,6 +24,10 @@
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/LightBox.h"
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
@@ -67,14 +73,45 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     gpMaterial->SetAutoDestroyTextures(false);
     gpMaterial->SetTexture(eMaterialTexture_Diffuse, gpTexture);
     gpMaterial->Compile();
+
+    const std::vector<unsigned char> vHalf(4 * 4 * 4, 128);
+    gpHalfTexture = gpDevice->mpDevice->CreateTexture("half", eTextureType_2D, eTextureUsage_Normal);
+    ASSERT_TRUE(gpHalfTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vHalf.data()));
+    iMaterialType* pTranslucent = gpDevice->mpGraphics->GetMaterialType("translucent");
+    ASSERT_NE(pTranslucent, nullptr);
+    gpGlass = new cMaterial("glass.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pTranslucent);
+    gpGlass->SetAutoDestroyTextures(false);
+    // Lit by the lights around it, so the lit-translucency jobs run every frame.
+    cResourceVarsObject vars;
+    vars.AddVarBool("AffectedByLightLevel", true);
+    pTranslucent->LoadVariables(gpGlass, &vars);
+    gpGlass->SetTexture(eMaterialTexture_Diffuse, gpHalfTexture);
+    gpGlass->SetBlendMode(eMaterialBlendMode_Alpha);
+    gpGlass->Compile();
+    gpGlow = new cMaterial("glow.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pSolid);
+    gpGlow->SetAutoDestroyTextures(false);
+    gpGlow->SetTexture(eMaterialTexture_Diffuse, gpTexture);
+    gpGlow->SetTexture(eMaterialTexture_Illumination, gpHalfTexture);
+    gpGlow->Compile();
+    gpFlarePart = new cMaterial("flare.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pTranslucent);
+    gpFlarePart->SetAutoDestroyTextures(false);
+    cResourceVarsObject flareVars;
+    pTranslucent->LoadVariables(gpFlarePart, &flareVars);
+    gpFlarePart->SetTexture(eMaterialTexture_Diffuse, gpHalfTexture);
+    gpFlarePart->SetBlendMode(eMaterialBlendMode_Add);
+    gpFlarePart->SetDepthTest(false);
+    gpFlarePart->Compile();
   }
   static void TearDownTestSuite() {
-    if (gpMaterial) gpMaterial->DestroyData();
-    delete gpMaterial;
+    for (cMaterial* pMaterial : {gpMaterial, gpGlass, gpGlow, gpFlarePart}) {
+      if (pMaterial) pMaterial->DestroyData();
+      delete pMaterial;
+    }
+    delete gpHalfTexture;
     delete gpTexture;
     delete gpDevice;
-    gpMaterial = nullptr;
-    gpTexture = nullptr;
+    gpMaterial = gpGlass = gpGlow = gpFlarePart = nullptr;
+    gpTexture = gpHalfTexture = nullptr;
     gpDevice = nullptr;
   }
 
@@ -86,7 +123,18 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     for (int x = -3; x <= 3; ++x)
       for (int z = -3; z <= 3; ++z)
         AddBox(apBox, cVector3f(x * 4.0f, 0.5f + 0.1f * static_cast<float>(x + z + 6), z * 4.0f), cVector3f(1),
-               (x + z) % 2 == 0);
+               (x + z) % 2 == 0, x == 0 ? gpGlow : gpMaterial);
+    // Glass between the boxes, drawn back to front in the translucent pass.
+    for (int i = 0; i < 4; ++i)
+      AddBox(apBox, cVector3f(2.0f + 4.0f * i - 8.0f, 1.5f, 2.0f), cVector3f(1.5f, 3, 0.2f), false, gpGlass);
+    // A flare at the point light, occlusion-tested every frame.
+    mpFlare = std::make_unique<cLensFlare>("flare", gpDevice->mpGraphics.get(), nullptr);
+    mpFlare->SetAsPointLight();
+    mpFlare->SetMaterial(eLensFlareType_Halo, gpFlarePart);
+    mpFlare->SetFlareActive(eLensFlareType_Halo, true);
+    mpFlare->SetFlareColor(eLensFlareType_Halo, cColor(1, 0.8f, 0.5f, 1));
+    mpFlare->SetPosition(cVector3f(-4, 3, 2));
+    AddToWorld(mpFlare.get());
     if (abContainerManager) mpWorld->CreateRenderableContainerManager();
 
     cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
@@ -103,9 +151,21 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     pSun->SetDirection(cVector3f(0.5f, -0.8f, -0.3f));
     pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.45f, 0));
     pSun->SetCastShadows(true);
+    cLightBox* pBoxLight = mpWorld->CreateLightBox("box", false);
+    pBoxLight->SetPosition(cVector3f(4, 2, -4));
+    pBoxLight->SetSize(cVector3f(8, 4, 8));
+    pBoxLight->SetDiffuseColor(cColor(0.2f, 0.3f, 0.2f, 0));
+    // The world's fog and a fog area the camera passes in and out of.
+    mpWorld->SetFogActive(true);
+    mpWorld->SetFogStart(5);
+    mpWorld->SetFogEnd(60);
+    cFogArea* pFog = mpWorld->CreateFogArea("fog", false);
+    pFog->SetPosition(cVector3f(0, 1, 12));
+    pFog->SetSize(cVector3f(10, 4, 10));
   }
-  void AddBox(iVertexBuffer* apBox, const cVector3f& avPos, const cVector3f& avSize, bool abCaster) {
-    auto pBox = std::make_unique<test::cTestRenderable>("box", gpMaterial);
+  void AddBox(iVertexBuffer* apBox, const cVector3f& avPos, const cVector3f& avSize, bool abCaster,
+              cMaterial* apMaterial = gpMaterial) {
+    auto pBox = std::make_unique<test::cTestRenderable>("box", apMaterial);
     pBox->mpVertexBuffer = apBox;
     pBox->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avPos), cMath::MatrixScale(avSize));
     pBox->mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
@@ -113,22 +173,30 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     pBox->mbStatic = true;
     pBox->mbOccluder = true;
     pBox->SetRenderFlagBit(eRenderableFlag_ShadowCaster, abCaster);
-    // Without a manager the world's dynamic box tree files them as they come.
-    if (mbDynamicContainer)
-      mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pBox.get());
-    else
-      mpWorld->AddRenderable(pBox.get());
+    AddToWorld(pBox.get());
     mvBoxes.push_back(std::move(pBox));
   }
+  // Without a manager the world's dynamic box tree files the objects as they come; with one, the
+  // world hands them to it once it is made.
+  void AddToWorld(iRenderable* apObject) {
+    if (mbDynamicContainer)
+      mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(apObject);
+    else
+      mpWorld->AddRenderable(apObject);
+  }
+  void RemoveFromWorld(iRenderable* apObject) {
+    if (mbDynamicContainer)
+      mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(apObject);
+    else
+      mpWorld->RemoveRenderable(apObject);
+  }
   void TearDown() override {
-    if (mpWorld)
-      for (auto& pBox : mvBoxes) {
-        if (mbDynamicContainer)
-          mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pBox.get());
-        else
-          mpWorld->RemoveRenderable(pBox.get());
-      }
+    if (mpWorld) {
+      for (auto& pBox : mvBoxes) RemoveFromWorld(pBox.get());
+      if (mpFlare) RemoveFromWorld(mpFlare.get());
+    }
     mvBoxes.clear();
+    mpFlare.reset();
     mpWorld.reset();
   }
 
@@ -146,9 +214,14 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
   static inline test::cRendererTestDevice* gpDevice = nullptr;
   static inline iTexture* gpTexture = nullptr;
   static inline cMaterial* gpMaterial = nullptr;
+  static inline iTexture* gpHalfTexture = nullptr;
+  static inline cMaterial* gpGlass = nullptr;
+  static inline cMaterial* gpGlow = nullptr;
+  static inline cMaterial* gpFlarePart = nullptr;
   std::unique_ptr<cWorld> mpWorld;
   std::vector<std::unique_ptr<test::cTestRenderable>> mvBoxes;
   bool mbDynamicContainer = false;
+  std::unique_ptr<cLensFlare> mpFlare;
   cFrustum mFrustum;
 };
 
@@ -190,6 +263,11 @@ TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOur
   std::printf("%s: %lld allocations in %d frames, %lld of them the libraries' own\n", aCase.msName, lTotal,
               kRoundFrames, lTotal - lOwn);
   EXPECT_GT(settings.mpRenderList->mvSolidObjects.size(), 10u) << "the boxes were drawn";
+  EXPECT_FALSE(settings.mpRenderList->mvTranslucentObjects.empty()) << "the glass was drawn";
+  EXPECT_FALSE(settings.mpRenderList->mvIlluminationObjects.empty()) << "the glowing boxes were drawn";
+  EXPECT_FALSE(settings.mpRenderList->mvLightLevelObjects.empty()) << "the glass took its light level";
+  EXPECT_FALSE(settings.mpRenderList->mvLensFlares.empty()) << "the flare was drawn";
+  EXPECT_FALSE(settings.mpRenderList->mvBoxLights.empty()) << "the box light was drawn";
   EXPECT_GT(renderer.GetLightBatchesInUse(), 0) << "the lights were drawn";
 
   TearDown();
