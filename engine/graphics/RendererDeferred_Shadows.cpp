@@ -357,9 +357,11 @@ void cRendererDeferred::TakeShadowCullJobResults(cShadowMapJob* apJob) {
       // One object may come from two containers' jobs.
       if (pObject->mlCullPassCount == lWalk) continue;
       pObject->mlCullPassCount = lWalk;
-      // The jobs asked without writing the per-object stamps; the answer is the same here.
-      if (!CheckRenderableIsVisible(pObject, eRenderableFlag_ShadowCaster)) continue;
       if (pObject->mlRenderFrameCount != lFrame) {
+        // The jobs asked without writing the per-object stamps. Objects of the render list had
+        // theirs written by this frame's culling (and the sort jobs read them now); the others
+        // get them here, with the same answer the jobs had.
+        if (!CheckRenderableIsVisible(pObject, eRenderableFlag_ShadowCaster)) continue;
         pObject->mlRenderFrameCount = lFrame;
         pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
         pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
@@ -373,13 +375,16 @@ void cRendererDeferred::TakeShadowCullJobResults(cShadowMapJob* apJob) {
 
 void cRendererDeferred::FinishShadowCasterCollection() {
   const int lFrame = GetRenderFrameCount();
+  // Taking results writes the casters' per-frame state, which jobs still running read: all
+  // of them end first. The main thread helps with what is left instead of spinning on flags.
+  bool bAllDone = true;
+  for (const cShadowMapJob* pJob : mvShadowJobs)
+    if (pJob->mbUseCullJobs && !ShadowCullJobsDone(pJob)) bAllDone = false;
+  if (!bAllDone && mpJobManager) mpJobManager->WaitForAllJobs();
+
   for (cShadowMapJob* pJob : mvShadowJobs) {
     if (!pJob->mbRender) continue;
     if (pJob->mbUseCullJobs) {
-      if (!ShadowCullJobsDone(pJob) && mpJobManager) {
-        // The main thread helps with what is left instead of spinning on the flags.
-        mpJobManager->WaitForAllJobs();
-      }
       TakeShadowCullJobResults(pJob);
     } else {
       // Casters collected on this thread: each object once, updated for the frame.
