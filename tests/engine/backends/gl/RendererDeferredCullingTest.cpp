@@ -1,8 +1,9 @@
 // The deferred renderer's culling on the real device: with occlusion culling a wall keeps the
 // boxes behind it out of the render list until the camera goes round it, without occlusion
 // culling (or with settings that keep no occlusion history) every box in the frustum is
-// listed, and the shadow casters its cull jobs collect are the same with no worker and with
-// seven, and are every caster in each spot light's frustum.
+// listed, occlusion objects are tested against the frame's geometry, and the shadow casters
+// its cull jobs collect are the same with no worker and with seven, and are every caster in
+// each spot light's frustum.
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,11 @@ class RendererDeferredCullingTest : public ::testing::Test {
                                   cMath::MatrixInverse(mtxWorld), 200, 0.1f, kFov, fAspect, avEye);
   }
   // One frame of the renderer; the solid objects its render list ended with.
-  tObjectSet RenderFrame(cRendererDeferred* apRenderer, cRenderSettings& aSettings) {
+  tObjectSet RenderFrame(cRendererDeferred* apRenderer, cRenderSettings& aSettings,
+                         tRendererCallbackList* apCallbacks = nullptr) {
     iRenderer::IncRenderFrameCount();
     aSettings.mClearColor = cColor(0, 0, 0, 0);
-    apRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &aSettings, &mTarget, false, nullptr);
+    apRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &aSettings, &mTarget, false, apCallbacks);
     gpDevice->mpDevice->FlushRendering();
     const std::vector<iRenderable*>& vSolid = aSettings.mpRenderList->mvSolidObjects;
     return tObjectSet(vSolid.begin(), vSolid.end());
@@ -169,6 +171,61 @@ TEST_F(RendererDeferredCullingTest, AWallHidesTheBoxesBehindItUntilTheCameraGoes
         EXPECT_EQ(lListed, vBoxes.size()) << c.msName << " frame " << lFrame;
       }
     }
+    settings.ResetHistory(mpMain);
+  }
+}
+
+// Submits two boxes as occlusion objects at the start of each frame, each drawn once with the
+// depth test and once without, and reads their samples where the frame allows it: at the next
+// frame's start with delayed queries, after the geometry without them.
+class cOcclusionObjectProbe : public iRendererCallback {
+ public:
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
+  void OnFrameStart(cRendererCallbackFunctions* apFunctions) override {
+    iRenderer* pRenderer = apFunctions->GetRenderer();
+    if (mbDelayed) Read(pRenderer);
+    for (int i = 0; i < 2; ++i) {
+      pRenderer->AddOcclusionObject(&mvMatrices[i], 0, mpBox, 0, -1, &mvMatrices[i], true);
+      pRenderer->AddOcclusionObject(&mvMatrices[i], 1, mpBox, 0, -1, &mvMatrices[i], false);
+    }
+  }
+  void OnPostGeometryBufferDraw(cRendererCallbackFunctions* apFunctions) override {
+    if (!mbDelayed) Read(apFunctions->GetRenderer());
+  }
+  void Read(iRenderer* apRenderer) {
+    for (int i = 0; i < 2; ++i)
+      for (int lId = 0; lId < 2; ++lId) mvSamples[i][lId] = apRenderer->RetrieveOcclusionObject(&mvMatrices[i], lId);
+  }
+
+  bool mbDelayed = true;
+  iVertexBuffer* mpBox = nullptr;
+  cMatrixf mvMatrices[2];
+  int mvSamples[2][2] = {{-1, -1}, {-1, -1}};
+};
+
+TEST_F(RendererDeferredCullingTest, OcclusionObjectsAreTestedAgainstTheFramesGeometry) {
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) AddBox(cVector3f(x * 3.0f, y * 3.0f, -5), cVector3f(3, 3, 0.5f), true, true, false);
+  mpWorld->CreateRenderableContainerManager();
+  cOcclusionObjectProbe probe;
+  probe.mpBox = mpMain->GetShapeBoxVertexBuffer();
+  // One box behind the wall, one in front of it.
+  probe.mvMatrices[0] = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -10)), cMath::MatrixScale(cVector3f(2)));
+  probe.mvMatrices[1] = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -3)), cMath::MatrixScale(cVector3f(1)));
+  tRendererCallbackList lstCallbacks = {&probe};
+  for (bool bDelayed : {true, false}) {
+    cRenderSettings settings;
+    settings.mbUseDelayedOcclusionQueries = bDelayed;
+    probe.mbDelayed = bDelayed;
+    for (int lFrame = 0; lFrame < 3; ++lFrame) RenderFrame(mpMain, settings, &lstCallbacks);
+    const char* sMode = bDelayed ? "delayed" : "immediate";
+    // Without the depth test each box counts every pixel it covers; with it the wall hides
+    // the far one wholly and the near one not at all.
+    EXPECT_GT(probe.mvSamples[0][1], 100) << sMode;
+    EXPECT_EQ(probe.mvSamples[0][0], 0) << sMode;
+    EXPECT_GT(probe.mvSamples[1][1], 100) << sMode;
+    EXPECT_EQ(probe.mvSamples[1][0], probe.mvSamples[1][1]) << sMode;
     settings.ResetHistory(mpMain);
   }
 }
