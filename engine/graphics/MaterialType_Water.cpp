@@ -152,8 +152,11 @@ uint32_t cMaterialType_Water::GetObjectVariantFlags(eMaterialRenderMode aMode, i
     lFlags |= kW_UseFog;
     if (pWorld->GetSecondaryFogActive()) lFlags |= kW_UseSecondaryFog;
   }
+  // A reflection frame draws into the very target the world reflection is read from, and never
+  // reflects itself.
   cRenderSettings* pSettings = apRenderer->GetCurrentSettings();
-  if (p && p->mbHasReflection && pSettings && pSettings->mbRenderWorldReflection) lFlags |= kW_UseReflection;
+  if (p && p->mbHasReflection && pSettings && pSettings->mbRenderWorldReflection && !pSettings->mbIsReflection)
+    lFlags |= kW_UseReflection;
   if (pWorld && pWorld->IsDepthOfFieldActive()) lFlags |= kW_UseDepthOfField;
   return lFlags;
 }

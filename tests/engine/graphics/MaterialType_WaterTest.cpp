@@ -169,6 +169,12 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   test::cTestRenderable object("lake", pMat.get());
   const uint32_t lObjectFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer);
   EXPECT_EQ(lObjectFlags, uint32_t(T::kW_UseFog | T::kW_UseSecondaryFog | T::kW_UseReflection));
+  // Inside a reflection frame the water is drawn without the world reflection, whose target the
+  // frame is drawing into.
+  mRenderer.SetFrame(&mWorld, mSettings.mpReflectionSettings.get(), cVector2l(100, 50), 0);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            uint32_t(T::kW_UseFog | T::kW_UseSecondaryFog));
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 0);
   test::cFlagProgram program(lObjectFlags | pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
   ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 10);
   float vRecord[4 * 10] = {};

@@ -2,7 +2,9 @@
 // with the world reflection on mirrors a red glowing box standing above it: the nested frame
 // draws the box into the half-size reflection target where the main camera would see the box's
 // mirror image, the water shows it there by its Fresnel term and fade weight, a fade end nearer
-// than the mirror image leaves the box out, and a reflection frame never starts another. With
+// than the mirror image leaves the box out, a reflection frame never starts another, and with
+// the view's reflection off the target is only cleared. The glare grid made by the same loader
+// as SSAO keeps each triangle inside its cell. With
 // SSAO loaded but switched off in the view, the lit image is the one of a renderer that never
 // loaded SSAO; switched on, each pixel loses light by its occlusion factor to the power 8, so an
 // open floor keeps its light while the foot of a wall darkens.
@@ -319,6 +321,42 @@ TEST_F(RendererReflectionDrawTest, WaterShowsTheHalfSizeMirrorImageOfABoxAboveIt
   ExpectColorNear(reflection.At(mFrustum, kMirroredCentre), 1, 0, 0, 0.02f, "reflection at the mirror image");
   for (const cVector3f& vPoint : {kBoxCentre, cVector3f(0, -2.3f, -8), cVector3f(0, 0.2f, -8)})
     EXPECT_LT(reflection.At(mFrustum, vPoint).r, 0.02f) << vPoint.x << " " << vPoint.y << " " << vPoint.z;
+
+  // With the view's world reflection off no nested frame runs, the target is cleared instead,
+  // and the water shows only what lies below it.
+  mSettings.mbRenderWorldReflection = false;
+  const int lNested = Renderer()->GetReflectionRenderCount();
+  RenderFrame();
+  EXPECT_EQ(Renderer()->GetReflectionRenderCount(), lNested);
+  EXPECT_TRUE(Renderer()->IsReflectionTargetCleared());
+  EXPECT_LT(cTexels(pReflection).At(mFrustum, kMirroredCentre).r, 0.02f);
+  ExpectColorNear(cTexels(Renderer()->GetOutputTexture()).At(mFrustum, kMirroredCentre), 1, 1, 1, 0.03f,
+                  "water without the reflection");
+}
+
+// The glare grid's triangles each stay inside one cell of its 20 x 20 vertices.
+TEST_F(RendererReflectionDrawTest, GlareGridTrianglesStayInsideTheirCells) {
+  struct cOpen : cRendererDeferred {
+    static iVertexBuffer* Grid(cRendererDeferred* apRenderer) { return apRenderer->*(&cOpen::mpGlareGrid); }
+  };
+  iVertexBuffer* pGrid = cOpen::Grid(Renderer());
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->EnsureCpuData();
+  const uint32_t* pIndices = pGrid->GetIndices();
+  ASSERT_EQ(pGrid->GetIndexNum(), 19 * 19 * 6);
+  for (int i = 0; i < pGrid->GetIndexNum(); i += 3) {
+    int lMinRow = 20, lMaxRow = -1, lMinCol = 20, lMaxCol = -1;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t lIdx = pIndices[i + k];
+      ASSERT_LT(lIdx, 400u) << i;
+      lMinRow = std::min(lMinRow, static_cast<int>(lIdx / 20));
+      lMaxRow = std::max(lMaxRow, static_cast<int>(lIdx / 20));
+      lMinCol = std::min(lMinCol, static_cast<int>(lIdx % 20));
+      lMaxCol = std::max(lMaxCol, static_cast<int>(lIdx % 20));
+    }
+    EXPECT_EQ(lMaxRow - lMinRow, 1) << "triangle " << i / 3;
+    EXPECT_EQ(lMaxCol - lMinCol, 1) << "triangle " << i / 3;
+  }
 }
 
 // The fade-end plane of the reflection frame passes through the mirrored camera and the water's
