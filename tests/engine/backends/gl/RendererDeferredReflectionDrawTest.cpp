@@ -4,10 +4,10 @@
 // mirror image, the water shows it there by its Fresnel term and fade weight, a fade end nearer
 // than the mirror image leaves the box out, a reflection frame never starts another, and with
 // the view's reflection off the target is only cleared. The glare grid made by the same loader
-// as SSAO keeps each triangle inside its cell. With
-// SSAO loaded but switched off in the view, the lit image is the one of a renderer that never
-// loaded SSAO; switched on, each pixel loses light by its occlusion factor to the power 8, so an
-// open floor keeps its light while the foot of a wall darkens.
+// as SSAO keeps each triangle inside its cell. With SSAO loaded but switched off in the view,
+// the lit image is the one of a renderer that never loaded SSAO; switched on, each pixel loses
+// light by its occlusion factor to the power 8, so an open floor keeps its light while the foot
+// of a wall darkens.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
