@@ -40,6 +40,9 @@ cSubMeshEntity::cSubMeshEntity(const tString& asName, cMeshEntity* apMeshEntity,
 
 cSubMeshEntity::~cSubMeshEntity() {
   DestroyDynamicCopy();
+  // A reflecting material keeps occlusion memory per surface; the sub-mesh's material outlives
+  // this entity, and a later entity at the same address must not inherit that memory.
+  if (cMaterial* pOwn = mpSubMesh ? mpSubMesh->GetMaterial() : nullptr) pOwn->RemoveRenderableData(this);
   if (mpCustomMaterial) {
     mpCustomMaterial->RemoveRenderableData(this);
     if (mpMaterialManager) mpMaterialManager->Destroy(mpCustomMaterial);

@@ -548,6 +548,27 @@ TEST_F(cMeshEntityTest, SavedStateRoundTripsIntoAFreshEntityOfTheSameMesh) {
   ClearScriptClassInfos();
 }
 
+// The per-surface occlusion memory a reflecting material keeps goes with the sub-mesh entity, so
+// an entity made later at the same address starts without it.
+TEST(SubMeshEntityMaterials, TheMeshMaterialsMemoryOfASurfaceGoesWithItsEntity) {
+  cMaterial material("water.mat", u"", nullptr, nullptr, nullptr);
+  cMesh mesh("lake.msh", u"/lake.msh", nullptr, nullptr);
+  cSubMesh* pSubMesh = mesh.CreateSubMesh("surface");
+  pSubMesh->SetMaterial(&material);
+  iRenderable* pSurface = nullptr;
+  {
+    cMeshEntity entity("lake", &mesh, nullptr, nullptr, nullptr);
+    pSurface = entity.GetSubMeshEntity(0);
+    cOcclusionCullingData* pData = material.GetRenderableData(pSurface);
+    ASSERT_NE(pData, nullptr);
+    pData->AddVisibleNode(nullptr);
+    ASSERT_EQ(material.GetRenderableData(pSurface)->GetVisibleNodeCount(), 1u);
+  }
+  // Only the address is used, as the key a new entity there would have.
+  EXPECT_EQ(material.GetRenderableData(pSurface)->GetVisibleNodeCount(), 0u);
+  pSubMesh->SetMaterial(nullptr);
+}
+
 TEST(SubMeshEntityMaterials, CustomMaterialsAreReleasedOnlyWhenAskedAndComeBackFromTheSavedState) {
   // Materials are found by file, so each has one, though none is read.
   test::cTempFolder folder;
