@@ -98,7 +98,10 @@ struct cFigure {
 
 void PrintFigures(const std::string& asLabel, std::initializer_list<cFigure> aFigures) {
   std::printf("  %-34s", asLabel.c_str());
-  for (const cFigure& figure : aFigures) std::printf("  %s %.3g%s", figure.msName, figure.mfValue, figure.msUnit);
+  // Three significant digits, whole numbers from a thousand up.
+  for (const cFigure& figure : aFigures)
+    std::printf(std::abs(figure.mfValue) >= 1000 ? "  %s %.0f%s" : "  %s %.3g%s", figure.msName, figure.mfValue,
+                figure.msUnit);
   std::printf("\n");
   std::fflush(stdout);
 }
