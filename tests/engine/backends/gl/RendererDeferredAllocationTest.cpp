@@ -226,7 +226,7 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
 };
 
 TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOurs) {
-  if (!test::kCountAllocations) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+  // Under a sanitizer nothing is counted; the frames still run, on the workers too, for it to watch.
   const cAllocationCase& aCase = GetParam();
   std::unique_ptr<cJobManager> pJobs =
       aCase.mlWorkers > 0 ? std::make_unique<cJobManager>(static_cast<uint64_t>(aCase.mlWorkers), 1024) : nullptr;
@@ -256,12 +256,14 @@ TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOur
   for (int i = 0; i < kRoundFrames; ++i) frame(i);
   test::cAllocationCounter::Stop();
   gpDevice->mpDevice->FlushRendering();
-  const long long lTotal = test::cAllocationCounter::Total();
-  ASSERT_LE(lTotal, test::cAllocationCounter::kMaxTraces) << "too many allocations to tell apart";
-  const int lOwn = test::cAllocationCounter::PrintOwn(0, lTotal, 3, "the deferred frame");
-  EXPECT_EQ(lOwn, 0) << "allocations of our code in " << kRoundFrames << " frames";
-  std::printf("%s: %lld allocations in %d frames, %lld of them the libraries' own\n", aCase.msName, lTotal,
-              kRoundFrames, lTotal - lOwn);
+  if (test::kCountAllocations) {
+    const long long lTotal = test::cAllocationCounter::Total();
+    ASSERT_LE(lTotal, test::cAllocationCounter::kMaxTraces) << "too many allocations to tell apart";
+    const int lOwn = test::cAllocationCounter::PrintOwn(0, lTotal, 3, "the deferred frame");
+    EXPECT_EQ(lOwn, 0) << "allocations of our code in " << kRoundFrames << " frames";
+    std::printf("%s: %lld allocations in %d frames, %lld of them the libraries' own\n", aCase.msName, lTotal,
+                kRoundFrames, lTotal - lOwn);
+  }
   EXPECT_GT(settings.mpRenderList->mvSolidObjects.size(), 10u) << "the boxes were drawn";
   EXPECT_FALSE(settings.mpRenderList->mvTranslucentObjects.empty()) << "the glass was drawn";
   EXPECT_FALSE(settings.mpRenderList->mvIlluminationObjects.empty()) << "the glowing boxes were drawn";
