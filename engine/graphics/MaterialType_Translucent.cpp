@@ -480,13 +480,12 @@ bool cMaterialType_Translucent::SetupInstancedDrawData(eMaterialRenderMode aMode
       p = WriteEntry(p, fog.r, fog.g, fog.b, fog.a);
     }
     if (lFlags & kT_Lit) {
-      // The light probe the renderer's jobs computed this frame, one row per colour channel;
-      // an object the renderer holds no probe for gets none.
+      // The light probe the renderer's jobs computed this frame, one row per colour channel,
+      // stored transposed like every matrix the programs read; an object the renderer holds no
+      // probe for gets none.
       const float* pProbe = apRenderer ? apRenderer->FindLitTranslucentData(apObject) : nullptr;
-      if (pProbe)
-        std::memcpy(p, pProbe, 64);
-      else
-        std::memset(p, 0, 64);
+      for (int lRow = 0; lRow < 4; ++lRow)
+        for (int lCol = 0; lCol < 4; ++lCol) p[lCol * 4 + lRow] = pProbe ? pProbe[lRow * 4 + lCol] : 0.0f;
       p += 16;
     }
   }

@@ -152,7 +152,8 @@ TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOne
 }
 
 // A lit object's record ends with the probe the renderer's jobs wrote into its block this frame,
-// row by row; an object the render list holds no probe for gets zeros there.
+// transposed as the programs read matrices; an object the render list holds no probe for gets
+// zeros there.
 TEST_F(TranslucentTest, LitObjectsCarryTheLightProbeOfTheirFrame) {
   auto pMat = Make(Vars({{"AffectedByLightLevel", true}}));
   pMat->Compile();
@@ -179,7 +180,8 @@ TEST_F(TranslucentTest, LitObjectsCarryTheLightProbeOfTheirFrame) {
                                              &program, lVectors, &renderer, false));
     const float* pProbe = vRecord.data() + vRecord.size() - 16;
     for (int i = 0; i < 16; ++i)
-      EXPECT_EQ(pProbe[i], pObject == &object ? static_cast<float>(i + 1) : 0.0f) << pObject->msName << " " << i;
+      EXPECT_EQ(pProbe[(i % 4) * 4 + i / 4], pObject == &object ? static_cast<float>(i + 1) : 0.0f)
+          << pObject->msName << " " << i;
   }
 }
 

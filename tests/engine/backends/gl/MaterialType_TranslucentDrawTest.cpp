@@ -1,0 +1,253 @@
+// The translucent material type's per-object data on the real device, drawn by the deferred
+// renderer's translucent pass and read back from the lit image: the world fog covers a pane by
+// the amount of its range and falloff, a lit pane takes the light of its probe, and a pane fading
+// by coverage or by a GUI set's fade colour gives that share of its contribution. Panes are opaque
+// white unless a case says otherwise, so in the alpha blend mode the background cannot show.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/DeviceShapes.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
+
+namespace vyke {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr float kFar = 100;
+constexpr float kFov = 60;
+constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
+constexpr float kTol = 0.01f;
+
+// A pane whose coverage and render colour the test sets; as a GUI set its uv matrix is the
+// identity.
+class cFadingPane : public test::cTestRenderable {
+ public:
+  using test::cTestRenderable::cTestRenderable;
+  cColor GetRenderColor() override { return mRenderColor; }
+  void* GetRenderUserData() override { return &m_mtxUv; }
+  void SetCoverage(float afX) { mfCoverageAmount = afX; }
+
+  cColor mRenderColor = cColor(1, 1);
+  cMatrixf m_mtxUv = cMatrixf_Identity;
+};
+
+class TranslucentDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "translucent data test"); }
+  static void TearDownTestSuite() {
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), kAspect, false),
+                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), kAspect, cVector3f(0, 0, 0));
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+    mSettings.mbUseOcclusionCulling = false;
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+    mpBox = test::CreateBox(Device(), true);
+  }
+  void TearDown() override {
+    ClearWorld();
+    mpWorld.reset();
+    for (cMaterial* pMaterial : mvMaterials) delete pMaterial;
+    mpBox.reset();
+  }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+  static cLowLevelGraphicsSDL* Device() { return gpDevice->mpDevice.get(); }
+  static cRendererDeferred* Main() { return static_cast<cRendererDeferred*>(Graphics()->GetRenderer(eRenderer_Main)); }
+
+  // Without a diffuse map, so the pane's colour is its colour multiplier (a GUI set would have
+  // its first texture replaced by the renderer's output).
+  cMaterial* Pane(eMaterialBlendMode aMode, const cResourceVarsObject& aVars = {}) {
+    iMaterialType* pType = Graphics()->GetMaterialType("translucent");
+    auto* pMaterial = new cMaterial("translucent.mat", u"", Graphics(), Resources(), pType);
+    cResourceVarsObject vars = aVars;
+    pType->LoadVariables(pMaterial, &vars);
+    pMaterial->SetBlendMode(aMode);
+    pMaterial->Compile();
+    mvMaterials.push_back(pMaterial);
+    return pMaterial;
+  }
+  // A thin box facing the camera at view depth afDepth, 1 × 1 around the view axis.
+  cFadingPane* AddPane(cMaterial* apMaterial, float afDepth, const cColor& aColor = cColor(1, 1)) {
+    mvObjects.push_back(std::make_unique<cFadingPane>("pane", apMaterial));
+    cFadingPane* pObject = mvObjects.back().get();
+    pObject->SetColorMul(aColor);
+    const cVector3f vCentre(0, 0, -afDepth), vSize(1, 1, 0.02f);
+    pObject->mpVertexBuffer = mpBox.get();
+    pObject->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vCentre), cMath::MatrixScale(vSize));
+    pObject->mBV.SetLocalMinMax(vSize * -0.5f, vSize * 0.5f);
+    pObject->mBV.SetPosition(vCentre);
+    mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pObject);
+    return pObject;
+  }
+  void ClearWorld() {
+    if (mpWorld)
+      for (auto& pObject : mvObjects) mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pObject.get());
+    mvObjects.clear();
+  }
+
+  // The lit image's centre pixel after a frame.
+  cColor RenderCentre() {
+    Main()->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
+    Device()->FlushRendering();
+    iTexture* pImage = Main()->GetAccumulationTextureOfKind(0);
+    std::vector<float> vTexels(static_cast<size_t>(pImage->GetWidth() * pImage->GetHeight() * 4));
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    glBindTexture(GL_TEXTURE_2D, pImage->GetCurrentLowLevelHandle());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lBound));
+    const float* p = &vTexels[static_cast<size_t>(((kHeight / 2) * pImage->GetWidth() + kWidth / 2) * 4)];
+    return cColor(p[0], p[1], p[2], p[3]);
+  }
+  static void ExpectColorNear(const cColor& aActual, const cColor& aExpected, const std::string& asWhat) {
+    EXPECT_NEAR(aActual.r, aExpected.r, kTol) << asWhat;
+    EXPECT_NEAR(aActual.g, aExpected.g, kTol) << asWhat;
+    EXPECT_NEAR(aActual.b, aExpected.b, kTol) << asWhat;
+  }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  std::unique_ptr<cWorld> mpWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+  std::unique_ptr<iVertexBuffer> mpBox;
+  std::vector<std::unique_ptr<cFadingPane>> mvObjects;
+  std::vector<cMaterial*> mvMaterials;
+};
+
+// A white pane 5 away in green fog from 0 to 10: the amount is ((5 − start) / (10 ÷ weight −
+// start))^falloff, and the pane turns toward the fog colour by it. An additive red pane instead
+// loses that share of what it adds. Without fog the pane stays white.
+TEST_F(TranslucentDrawTest, FogCoversAPaneByTheAmountOfItsRangeAndFalloff) {
+  struct cCase {
+    bool mbFog;
+    float mfFalloff;
+    float mfWeight;
+  };
+  const cCase vCases[] = {{false, 1, 1}, {true, 1, 1}, {true, 2, 1}, {true, 1, 0.5f}};
+  for (const cCase& c : vCases) {
+    const std::string sCase = std::string(c.mbFog ? "fog" : "no fog") + " falloff " + std::to_string(c.mfFalloff) +
+                              " weight " + std::to_string(c.mfWeight);
+    mpWorld->SetFogActive(c.mbFog);
+    mpWorld->SetFogStart(0);
+    mpWorld->SetFogEnd(10);
+    mpWorld->SetFogFalloffExp(c.mfFalloff);
+    mpWorld->SetFogColor(cColor(0, 1, 0, 1));
+    mpWorld->SetFogBrightness(1);
+    const float fAmount = c.mbFog ? std::pow(5 / (10 / c.mfWeight), c.mfFalloff) : 0.0f;
+    cResourceVarsObject vars;
+    vars.AddVarFloat("FogWeight", c.mfWeight);
+
+    AddPane(Pane(eMaterialBlendMode_Alpha, vars), 5);
+    ExpectColorNear(RenderCentre(), cColor(1 - fAmount, 1, 1 - fAmount, 1), "alpha blended, " + sCase);
+    ClearWorld();
+
+    // The background (the fog pass's own colour where nothing stands) is read without the pane.
+    const cColor background = RenderCentre();
+    AddPane(Pane(eMaterialBlendMode_Add, vars), 5, cColor(1, 0, 0, 1));
+    const cColor added = RenderCentre();
+    ExpectColorNear(cColor(added.r - background.r, added.g - background.g, added.b - background.b, 1),
+                    cColor(1 - fAmount, 0, 0, 1), "additive, " + sCase);
+    ClearWorld();
+  }
+}
+
+// One box light around the pane, Replace with weight 1, so the probe is exactly its
+// contribution k = diffuse² × brightness times the irradiance coefficients (constant, x, y, z),
+// or times 0.28209478 in the constant term without irradiance. The pane faces +z, so its light
+// is the constant plus the z coefficient; the x and y ones must not count. A pane that is not
+// lit stays white under the same light.
+TEST_F(TranslucentDrawTest, ALitPaneTakesTheLightOfItsProbe) {
+  cLightBox* pLight = mpWorld->CreateLightBox("box", false);
+  pLight->SetPosition(cVector3f(0, 0, -3));
+  pLight->SetSize(cVector3f(6, 6, 6));
+  pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+  pLight->SetBrightness(2);
+  pLight->SetWeight(1);
+  pLight->SetBlendFunc(eLightBoxBlendFunc_Replace);
+  cResourceVarsObject lit;
+  lit.AddVarBool("AffectedByLightLevel", true);
+
+  AddPane(Pane(eMaterialBlendMode_Alpha), 3);
+  ExpectColorNear(RenderCentre(), cColor(1, 1, 1, 1), "not lit");
+  ClearWorld();
+
+  AddPane(Pane(eMaterialBlendMode_Alpha, lit), 3);
+  const float fPlain = 2 * 0.28209478f;
+  ExpectColorNear(RenderCentre(), cColor(fPlain, fPlain, fPlain, 1), "lit without irradiance");
+  ClearWorld();
+
+  std::array<cVector3f, cLightBox::kIrradianceCoefficientNum> vCoefficients{};
+  vCoefficients[0] = cVector3f(0.1f, 0.15f, 0.2f);
+  vCoefficients[1] = cVector3f(0.3f, 0.3f, 0.3f);
+  vCoefficients[2] = cVector3f(0.05f, 0.05f, 0.05f);
+  vCoefficients[3] = cVector3f(0.05f, 0.1f, 0);
+  pLight->SetIrradianceSet(vCoefficients.data(), "set", false);
+  AddPane(Pane(eMaterialBlendMode_Alpha, lit), 3, cColor(1, 0.5f, 1, 1));
+  ExpectColorNear(RenderCentre(), cColor(2 * 0.15f, 0.5f * 2 * 0.25f, 2 * 0.2f, 1), "lit by irradiance");
+  ClearWorld();
+  mpWorld->DestroyLight(pLight);
+}
+
+// Half fade, by coverage (fade × coverage², coverage √½) or by a GUI set's fade colour alpha,
+// halves what a white pane gives over the black image in every blend mode that adds light;
+// full fade leaves it whole. The fade colour's own colour tints the pane.
+TEST_F(TranslucentDrawTest, AFadingPaneGivesItsShareOfItsContribution) {
+  struct cCase {
+    eMaterialBlendMode mMode;
+    bool mbGuiSet;
+    float mfFade;
+  };
+  const cCase vCases[] = {
+      {eMaterialBlendMode_Alpha, false, 1},        {eMaterialBlendMode_Alpha, false, 0.5f},
+      {eMaterialBlendMode_Add, false, 0.5f},       {eMaterialBlendMode_PremulAlpha, false, 0.5f},
+      {eMaterialBlendMode_Alpha, true, 1},         {eMaterialBlendMode_Alpha, true, 0.5f},
+      {eMaterialBlendMode_Add, true, 0.5f},        {eMaterialBlendMode_PremulAlpha, true, 0.5f},
+  };
+  for (const cCase& c : vCases) {
+    const std::string sCase = "blend mode " + std::to_string(c.mMode) + (c.mbGuiSet ? " GUI set" : " coverage") +
+                              " fade " + std::to_string(c.mfFade);
+    cFadingPane* pPane = AddPane(Pane(c.mMode), 3);
+    cColor expected(c.mfFade, c.mfFade, c.mfFade, 1);
+    if (c.mbGuiSet) {
+      pPane->mType = eRenderableType_GuiSet;
+      pPane->mRenderColor = cColor(1, 0.5f, 1, c.mfFade);
+      expected.g *= 0.5f;
+    } else {
+      pPane->SetCoverage(std::sqrt(c.mfFade));
+    }
+    ExpectColorNear(RenderCentre(), expected, sCase);
+    ClearWorld();
+  }
+}
+
+}  // namespace
+}  // namespace vyke
