@@ -1,8 +1,8 @@
 // The translucent material type's per-object data on the real device, drawn by the deferred
 // renderer's translucent pass and read back from the lit image: the world fog covers a pane by
 // the amount of its range and falloff, a lit pane takes the light of its probe, and a pane fading
-// by coverage or by a GUI set's fade colour gives that share of its contribution. Panes are opaque
-// white unless a case says otherwise, so in the alpha blend mode the background cannot show.
+// by coverage or by a GUI set's fade colour loses its faded share of its contribution. Panes are
+// opaque white unless a case says otherwise, so in the alpha blend mode the background cannot show.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -217,32 +217,36 @@ TEST_F(TranslucentDrawTest, ALitPaneTakesTheLightOfItsProbe) {
   mpWorld->DestroyLight(pLight);
 }
 
-// Half fade, by coverage (fade × coverage², coverage √½) or by a GUI set's fade colour alpha,
-// halves what a white pane gives over the black image in every blend mode that adds light;
-// full fade leaves it whole. The fade colour's own colour tints the pane.
+// Half fade, by coverage (fade × coverage², coverage √½) or by a GUI set whose fade colour's
+// alpha says half of it has faded away, halves what a white pane gives over the black image in
+// every blend mode that adds light; a GUI set also turns halfway toward its fade colour. Unfaded
+// (coverage 1, or a GUI set at rest with faded share 0) the pane stays whole.
 TEST_F(TranslucentDrawTest, AFadingPaneGivesItsShareOfItsContribution) {
   struct cCase {
     eMaterialBlendMode mMode;
     bool mbGuiSet;
-    float mfFade;
+    float mfFaded;
   };
   const cCase vCases[] = {
-      {eMaterialBlendMode_Alpha, false, 1},        {eMaterialBlendMode_Alpha, false, 0.5f},
+      {eMaterialBlendMode_Alpha, false, 0},        {eMaterialBlendMode_Alpha, false, 0.5f},
       {eMaterialBlendMode_Add, false, 0.5f},       {eMaterialBlendMode_PremulAlpha, false, 0.5f},
-      {eMaterialBlendMode_Alpha, true, 1},         {eMaterialBlendMode_Alpha, true, 0.5f},
+      {eMaterialBlendMode_Alpha, true, 0},         {eMaterialBlendMode_Alpha, true, 0.5f},
       {eMaterialBlendMode_Add, true, 0.5f},        {eMaterialBlendMode_PremulAlpha, true, 0.5f},
   };
+  const cColor fadeColor(1, 0.5f, 0, 1);
   for (const cCase& c : vCases) {
     const std::string sCase = "blend mode " + std::to_string(c.mMode) + (c.mbGuiSet ? " GUI set" : " coverage") +
-                              " fade " + std::to_string(c.mfFade);
+                              " faded " + std::to_string(c.mfFaded);
     cFadingPane* pPane = AddPane(Pane(c.mMode), 3);
-    cColor expected(c.mfFade, c.mfFade, c.mfFade, 1);
+    const float fKept = 1 - c.mfFaded;
+    cColor expected(fKept, fKept, fKept, 1);
     if (c.mbGuiSet) {
       pPane->mType = eRenderableType_GuiSet;
-      pPane->mRenderColor = cColor(1, 0.5f, 1, c.mfFade);
-      expected.g *= 0.5f;
+      pPane->mRenderColor = cColor(fadeColor.r, fadeColor.g, fadeColor.b, c.mfFaded);
+      expected = cColor((1 + (fadeColor.r - 1) * c.mfFaded) * fKept, (1 + (fadeColor.g - 1) * c.mfFaded) * fKept,
+                        (1 + (fadeColor.b - 1) * c.mfFaded) * fKept, 1);
     } else {
-      pPane->SetCoverage(std::sqrt(c.mfFade));
+      pPane->SetCoverage(std::sqrt(fKept));
     }
     ExpectColorNear(RenderCentre(), expected, sCase);
     ClearWorld();
