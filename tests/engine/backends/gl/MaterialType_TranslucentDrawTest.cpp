@@ -1,8 +1,9 @@
 // The translucent material type's per-object data on the real device, drawn by the deferred
 // renderer's translucent pass and read back from the lit image: the world fog covers a pane by
-// the amount of its range and falloff, a lit pane takes the light of its probe, and a pane fading
-// by coverage or by a GUI set's fade colour loses its faded share of its contribution. Panes are
-// opaque white unless a case says otherwise, so in the alpha blend mode the background cannot show.
+// the amount of its range and falloff, fog areas in front lie under or over it, a lit pane takes
+// the light of its probe, and a pane fading by coverage or by a GUI set's fade colour loses its
+// faded share of its contribution. Panes are opaque white unless a case says otherwise, so in
+// the alpha blend mode the background cannot show.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/FogArea.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -178,6 +180,34 @@ TEST_F(TranslucentDrawTest, FogCoversAPaneByTheAmountOfItsRangeAndFalloff) {
                     cColor(1 - fAmount, 0, 0, 1), "additive, " + sCase);
     ClearWorld();
   }
+}
+
+// A red fog area of side 20 around the camera, without its back side, covers the pane 5 away
+// fully (5 > its end 4); the world's green fog covers half. The world setting says which lies
+// over the other: world fog after the areas gives half green over red, before them red alone.
+TEST_F(TranslucentDrawTest, FogAreasInFrontLieUnderOrOverTheWorldFogAsTheWorldSays) {
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(10);
+  mpWorld->SetFogFalloffExp(1);
+  mpWorld->SetFogColor(cColor(0, 1, 0, 1));
+  mpWorld->SetFogBrightness(1);
+  cFogArea* pArea = mpWorld->CreateFogArea("area", false);
+  pArea->SetSize(cVector3f(20, 20, 20));
+  pArea->SetColor(cColor(1, 0, 0, 1));
+  pArea->SetBrightness(1);
+  pArea->SetStart(0);
+  pArea->SetEnd(4);
+  pArea->SetFalloffExp(1);
+  pArea->SetShowBacksideWhenInside(false);
+  for (bool bWorldAfter : {true, false}) {
+    mpWorld->SetFogApplyAfterFogAreas(bWorldAfter);
+    AddPane(Pane(eMaterialBlendMode_Alpha), 5);
+    ExpectColorNear(RenderCentre(), bWorldAfter ? cColor(0.5f, 0.5f, 0, 1) : cColor(1, 0, 0, 1),
+                    bWorldAfter ? "world fog after the areas" : "world fog before the areas");
+    ClearWorld();
+  }
+  mpWorld->DestroyFogArea(pArea);
 }
 
 // One box light around the pane, Replace with weight 1, so the probe is exactly its
