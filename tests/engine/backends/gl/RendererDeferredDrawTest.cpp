@@ -43,6 +43,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -68,36 +69,9 @@ class cFailingDevice : public cLowLevelGraphicsSDL {
 };
 
 // A graphics module that made its renderers, with the core shaders and textures.
-class cDeferredDevice {
+class cDeferredDevice : public test::cCoreGraphicsDevice<cFailingDevice> {
  public:
-  cDeferredDevice() {
-    mpDevice = std::make_unique<cFailingDevice>();
-    mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
-    mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
-    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
-    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core"), true);
-    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
-    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    test::cLogCapture capture;
-    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "deferred test", cVector2l(-1, -1), mpResources.get(),
-                     nullptr, eEngineSetupFlag_Graphics);
-    mpDevice->InitDefaultObjects(mpGraphics.get());
-    mvInitLog = capture.Lines();
-  }
-  ~cDeferredDevice() {
-    mpDevice->DestroyDefaultObjects(mpGraphics.get());
-    mpGraphics.reset();
-    mpResources.reset();
-    mpLowLevelResources.reset();
-    mpDevice.reset();
-  }
-
-  cSystem mSystem{nullptr};
-  std::unique_ptr<cFailingDevice> mpDevice;
-  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
-  std::unique_ptr<cResources> mpResources;
-  std::unique_ptr<cGraphics> mpGraphics;
-  std::vector<std::string> mvInitLog;
+  cDeferredDevice() : cCoreGraphicsDevice(kWidth, kHeight, "deferred test") {}
 };
 
 struct cTexel {

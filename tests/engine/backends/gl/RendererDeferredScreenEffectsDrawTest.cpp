@@ -27,6 +27,7 @@
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRenderable.h"
@@ -61,35 +62,9 @@ float TexelSeenAt(iTexture* apTexture, const cFrustum& aFrustum, const cVector3f
   return vTexels[static_cast<size_t>((lY * lW + lX) * 4)];
 }
 
-class cScreenDevice {
+class cScreenDevice : public test::cCoreGraphicsDevice<> {
  public:
-  cScreenDevice() {
-    mpDevice = std::make_unique<cLowLevelGraphicsSDL>();
-    mpLowLevelResources = std::make_unique<cLowLevelResourcesSDL>(mpDevice.get());
-    mpResources = std::make_unique<cResources>(mpLowLevelResources.get(), mpDevice.get());
-    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_SOURCE_DIR) + "/data/core/shaders"), true);
-    mpResources->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core"), true);
-    mpGraphics = std::make_unique<cGraphics>(mpDevice.get(), mpLowLevelResources.get());
-    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    test::cLogCapture capture;
-    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, 0, -1, "screen effects test", cVector2l(-1, -1), mpResources.get(),
-                     nullptr, eEngineSetupFlag_Graphics);
-    mpDevice->InitDefaultObjects(mpGraphics.get());
-    mvInitLog = capture.Lines();
-  }
-  ~cScreenDevice() {
-    mpDevice->DestroyDefaultObjects(mpGraphics.get());
-    mpGraphics.reset();
-    mpResources.reset();
-    mpLowLevelResources.reset();
-    mpDevice.reset();
-  }
-  cSystem mSystem{nullptr};
-  std::unique_ptr<cLowLevelGraphicsSDL> mpDevice;
-  std::unique_ptr<cLowLevelResourcesSDL> mpLowLevelResources;
-  std::unique_ptr<cResources> mpResources;
-  std::unique_ptr<cGraphics> mpGraphics;
-  std::vector<std::string> mvInitLog;
+  cScreenDevice() : cCoreGraphicsDevice(kWidth, kHeight, "screen effects test") {}
 };
 
 class cOpenDeferred : public cRendererDeferred {
