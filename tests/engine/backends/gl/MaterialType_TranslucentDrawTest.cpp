@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -17,11 +18,13 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/MaterialType_Translucent.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/FogArea.h"
@@ -280,6 +283,45 @@ TEST_F(TranslucentDrawTest, AFadingPaneGivesItsShareOfItsContribution) {
     }
     ExpectColorNear(RenderCentre(), expected, sCase);
     ClearWorld();
+  }
+}
+
+// Every blend mode's programs, and the illumination pass's, build with all the per-object data
+// at once: fog of both kinds, depth of field, a GUI set's fade colour and the light probe, over
+// refraction or an environment map.
+TEST_F(TranslucentDrawTest, EveryBlendModeBuildsItsProgramsWithAllTheObjectData) {
+  using T = cMaterialType_Translucent;
+  const uint32_t lObjectFlags = T::kT_UseFog | T::kT_UseSecondaryFog | T::kT_UseDepthOfField | T::kT_UseUvAnimation |
+                                T::kT_UseFadeColor | T::kT_IsParticle;
+  std::vector<unsigned char> vTexel(16 * 4, 255);
+  std::unique_ptr<iTexture> pCube(Device()->CreateTexture("cube", eTextureType_CubeMap, eTextureUsage_Normal));
+  std::vector<std::unique_ptr<cBitmap>> vBitmaps;
+  tBitmapVec vFaces;
+  for (int i = 0; i < 6; ++i) {
+    vBitmaps.push_back(std::make_unique<cBitmap>());
+    vBitmaps.back()->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    std::copy(vTexel.begin(), vTexel.end(), vBitmaps.back()->GetData(0, 0)->mpData);
+    vFaces.push_back(vBitmaps.back().get());
+  }
+  ASSERT_TRUE(pCube->CreateCubeFromBitmapVec(vFaces));
+  for (bool bRefraction : {false, true}) {
+    for (eMaterialBlendMode mode : {eMaterialBlendMode_Add, eMaterialBlendMode_Mul, eMaterialBlendMode_MulX2,
+                                    eMaterialBlendMode_Alpha, eMaterialBlendMode_PremulAlpha}) {
+      cResourceVarsObject vars;
+      vars.AddVarBool("AffectedByLightLevel", true);
+      vars.AddVarBool("Refraction", bRefraction);
+      cMaterial* pMaterial = Pane(mode, vars);
+      pMaterial->SetTexture(eMaterialTexture_CubeMap, pCube.get());
+      pMaterial->Compile();
+      for (eMaterialRenderMode renderMode : {eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}) {
+        const uint32_t lFlags = pMaterial->GetVariantFlags(renderMode);
+        if (lFlags == 0) continue;  // a refracting material has no illumination pass
+        EXPECT_NE(pMaterial->GetType()->GetGpuProgramForFlags(renderMode, pMaterial, lFlags | lObjectFlags, Main()),
+                  nullptr)
+            << "blend mode " << mode << " render mode " << renderMode << (bRefraction ? " refracting" : "");
+      }
+      pMaterial->SetTexture(eMaterialTexture_CubeMap, nullptr);
+    }
   }
 }
 
