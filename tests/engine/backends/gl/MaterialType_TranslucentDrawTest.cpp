@@ -28,6 +28,7 @@
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/FogArea.h"
+#include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -46,17 +47,11 @@ constexpr float kFov = 60;
 constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
 constexpr float kTol = 0.01f;
 
-// A pane whose coverage and render colour the test sets; as a GUI set its uv matrix is the
-// identity.
+// A pane whose coverage the test sets.
 class cFadingPane : public test::cTestRenderable {
  public:
   using test::cTestRenderable::cTestRenderable;
-  cColor GetRenderColor() override { return mRenderColor; }
-  void* GetRenderUserData() override { return &m_mtxUv; }
   void SetCoverage(float afX) { mfCoverageAmount = afX; }
-
-  cColor mRenderColor = cColor(1, 1);
-  cMatrixf m_mtxUv = cMatrixf_Identity;
 };
 
 class TranslucentDrawTest : public ::testing::Test {
@@ -270,18 +265,24 @@ TEST_F(TranslucentDrawTest, AFadingPaneGivesItsShareOfItsContribution) {
   for (const cCase& c : vCases) {
     const std::string sCase = "blend mode " + std::to_string(c.mMode) + (c.mbGuiSet ? " GUI set" : " coverage") +
                               " faded " + std::to_string(c.mfFaded);
-    cFadingPane* pPane = AddPane(Pane(c.mMode), 3);
     const float fKept = 1 - c.mfFaded;
     cColor expected(fKept, fKept, fKept, 1);
+    std::unique_ptr<cGuiSetEntity> pGui;
     if (c.mbGuiSet) {
-      pPane->mType = eRenderableType_GuiSet;
-      pPane->mRenderColor = cColor(fadeColor.r, fadeColor.g, fadeColor.b, c.mfFaded);
+      // The entity reports alpha 1 − fade², the share faded away.
+      pGui = std::make_unique<cGuiSetEntity>("gui", nullptr, nullptr, Graphics());
+      pGui->SetMaterial(Pane(c.mMode));
+      pGui->SetColor(fadeColor);
+      pGui->SetFadeAmount(std::sqrt(1 - c.mfFaded));
+      pGui->SetPosition(cVector3f(0, 0, -3));
+      mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pGui.get());
       expected = cColor((1 + (fadeColor.r - 1) * c.mfFaded) * fKept, (1 + (fadeColor.g - 1) * c.mfFaded) * fKept,
                         (1 + (fadeColor.b - 1) * c.mfFaded) * fKept, 1);
     } else {
-      pPane->SetCoverage(std::sqrt(fKept));
+      AddPane(Pane(c.mMode), 3)->SetCoverage(std::sqrt(fKept));
     }
     ExpectColorNear(RenderCentre(), expected, sCase);
+    if (pGui) mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pGui.get());
     ClearWorld();
   }
 }
