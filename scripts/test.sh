@@ -34,11 +34,15 @@ if [ "$MODE" = "asan" ]; then
   # stops the world at exit, which crashes the leak checker's tracer now and then. Under the
   # sanitizers the driver draws on the calling thread instead.
   export LP_NUM_THREADS=0
+  # The driver's shader cache writes on a thread of its own, which the leak checker's tracer
+  # crashes on at exit once the cache holds the test's programs.
+  export MESA_SHADER_CACHE_DISABLE=true
 elif [ "$MODE" = "tsan" ]; then
   BUILD_DIR="build-tsan"
   CONFIG_ARGS=(-DVYKE_TSAN=ON -DVYKE_BUILD_BENCHMARKS=OFF)
   BUILD_TARGETS=(--target vyke_thread_tests)
   CTEST_SELECT=(-L threads)
+  export MESA_SHADER_CACHE_DISABLE=true
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp"
 else
   BUILD_DIR="build"
