@@ -38,6 +38,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/CoreLightMeshFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
@@ -51,27 +52,7 @@ constexpr int kHeight = 128;
 constexpr float kCameraHeight = 20;
 constexpr float kFov = 1.0471976f;  // 60 degrees
 
-// The light meshes the deferred renderer loads, as MSH files made by the core-asset generator.
-std::map<std::string, std::string> LightMeshFiles() {
-  std::map<std::string, std::string> vFiles;
-  const std::pair<const char*, cMesh* (*)()> vMeshes[] = {
-      {"core_box.msh", [] { return cCoreAssets::CreateBox("core_box"); }},
-      {"core_5_5_sphere.msh", [] { return cCoreAssets::CreateSphere("core_5_5_sphere", 5, 5); }},
-      {"core_7_7_sphere.msh", [] { return cCoreAssets::CreateSphere("core_7_7_sphere", 7, 7); }},
-      {"core_12_12_sphere.msh", [] { return cCoreAssets::CreateSphere("core_12_12_sphere", 12, 12); }},
-      {"core_pyramid.msh", [] { return cCoreAssets::CreatePyramid("core_pyramid"); }},
-  };
-  for (const auto& [sName, make] : vMeshes) {
-    std::unique_ptr<cMesh> pMesh(make());
-    cBinaryBuffer buffer;
-    EXPECT_TRUE(cMeshWriterMSH::WriteMesh(pMesh.get(), buffer)) << sName;
-    std::string sBytes(buffer.GetSize(), '\0');
-    buffer.SetPos(0);
-    buffer.GetData(sBytes.data(), sBytes.size());
-    vFiles[sName] = sBytes;
-  }
-  return vFiles;
-}
+using test::CoreLightMeshFiles;
 
 // Reaches the renderer's directional map, to take it away as a failed frame buffer would.
 struct cDirectionalMapAccess : cRendererDeferred {
@@ -88,7 +69,7 @@ cMatrixf LookingDown(const cVector3f& avPos) {
 class RendererDeferredLightsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "deferred light test", LightMeshFiles());
+    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "deferred light test", CoreLightMeshFiles());
   }
   static void TearDownTestSuite() {
     if (gpWhite) gpWhite->DestroyData();

@@ -38,6 +38,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/CoreLightMeshFiles.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
@@ -54,27 +55,7 @@ constexpr float kCameraHeight = 2;
 constexpr float kFresnelBias = 0.75f;
 constexpr float kFrameTime = 0.1f;
 
-// The light volumes the deferred renderer loads, as MSH files made by the core-asset generator.
-std::map<std::string, std::string> LightMeshFiles() {
-  std::map<std::string, std::string> vFiles;
-  const std::pair<const char*, cMesh* (*)()> vMeshes[] = {
-      {"core_box.msh", [] { return cCoreAssets::CreateBox("core_box"); }},
-      {"core_5_5_sphere.msh", [] { return cCoreAssets::CreateSphere("core_5_5_sphere", 5, 5); }},
-      {"core_7_7_sphere.msh", [] { return cCoreAssets::CreateSphere("core_7_7_sphere", 7, 7); }},
-      {"core_12_12_sphere.msh", [] { return cCoreAssets::CreateSphere("core_12_12_sphere", 12, 12); }},
-      {"core_pyramid.msh", [] { return cCoreAssets::CreatePyramid("core_pyramid"); }},
-  };
-  for (const auto& [sName, make] : vMeshes) {
-    std::unique_ptr<cMesh> pMesh(make());
-    cBinaryBuffer buffer;
-    EXPECT_TRUE(cMeshWriterMSH::WriteMesh(pMesh.get(), buffer)) << sName;
-    std::string sBytes(buffer.GetSize(), '\0');
-    buffer.SetPos(0);
-    buffer.GetData(sBytes.data(), sBytes.size());
-    vFiles[sName] = sBytes;
-  }
-  return vFiles;
-}
+using test::CoreLightMeshFiles;
 
 // The floats of a render texture, and one texel of them where a frustum sees a world point.
 class cTexels {
@@ -127,7 +108,7 @@ void ExpectColorNear(const cColor& aColor, float afR, float afG, float afB, floa
 class RendererReflectionDrawTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "reflection test", LightMeshFiles());
+    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "reflection test", CoreLightMeshFiles());
   }
   static void TearDownTestSuite() {
     delete gpDevice;
