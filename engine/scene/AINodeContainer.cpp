@@ -13,20 +13,20 @@ cAINodeContainer::cAINodeContainer(const tString& asName, const tString& asNodeN
     : msName(asName), msNodeName(asNodeName), mvCollideSize(avCollideSize) {}
 
 void cAINodeContainer::AddNode(const tString& asName, int alID, const cVector3f& avPosition) {
-  mvNodes.emplace_back(asName, alID, avPosition);
+  mvNodes.push_back(std::make_unique<cAINode>(asName, alID, avPosition));
 }
 
 void cAINodeContainer::Compile() {
   m_mapNodesByName.clear();
   m_mapNodesByID.clear();
-  for (cAINode& node : mvNodes) {
-    m_mapNodesByName.emplace(node.GetName(), &node);
-    m_mapNodesByID.emplace(node.GetID(), &node);
+  for (const std::unique_ptr<cAINode>& pNode : mvNodes) {
+    m_mapNodesByName.emplace(pNode->GetName(), pNode.get());
+    m_mapNodesByID.emplace(pNode->GetID(), pNode.get());
   }
 
   cVector2f vMin(0, 0), vMax(0, 0);
   for (size_t i = 0; i < mvNodes.size(); ++i) {
-    const cVector3f& vPos = mvNodes[i].GetPosition();
+    const cVector3f& vPos = mvNodes[i]->GetPosition();
     if (i == 0 || vPos.x < vMin.x) vMin.x = vPos.x;
     if (i == 0 || vPos.z < vMin.y) vMin.y = vPos.z;
     if (i == 0 || vPos.x > vMax.x) vMax.x = vPos.x;
@@ -40,16 +40,16 @@ void cAINodeContainer::Compile() {
   mfCellDepth = std::max((vMax.y - vMin.y) / lPerSide * 1.0001f, 1e-3f);
 
   mvCells.assign(static_cast<size_t>(lPerSide * lPerSide), {});
-  for (cAINode& node : mvNodes) {
-    const int lX = std::clamp(static_cast<int>((node.GetPosition().x - vMin.x) / mfCellWidth), 0, mlMaxX);
-    const int lZ = std::clamp(static_cast<int>((node.GetPosition().z - vMin.y) / mfCellDepth), 0, mlMaxZ);
-    mvCells[CellIndex(lX, lZ)].push_back(&node);
+  for (const std::unique_ptr<cAINode>& pNode : mvNodes) {
+    const int lX = std::clamp(static_cast<int>((pNode->GetPosition().x - vMin.x) / mfCellWidth), 0, mlMaxX);
+    const int lZ = std::clamp(static_cast<int>((pNode->GetPosition().z - vMin.y) / mfCellDepth), 0, mlMaxZ);
+    mvCells[CellIndex(lX, lZ)].push_back(pNode.get());
   }
 }
 
 cAINode* cAINodeContainer::GetNode(int alIdx) {
   if (alIdx < 0 || alIdx >= GetNodeNum()) return nullptr;
-  return &mvNodes[alIdx];
+  return mvNodes[alIdx].get();
 }
 
 cAINode* cAINodeContainer::GetNodeFromName(const tString& asName) {

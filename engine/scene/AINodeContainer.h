@@ -5,6 +5,7 @@
 // containers; scripts hold iterators by handle.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/system/MathTypes.h"
@@ -59,7 +60,8 @@ class cAINodeContainer {
   tString msName;
   tString msNodeName;
   cVector3f mvCollideSize;
-  std::vector<cAINode> mvNodes;
+  // Each node on its own, so the lookups and cells keep pointing at it while more are added.
+  std::vector<std::unique_ptr<cAINode>> mvNodes;
   std::map<tString, cAINode*> m_mapNodesByName;
   std::map<int, cAINode*> m_mapNodesByID;
   int mlMaxX = 0;

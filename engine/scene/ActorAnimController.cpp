@@ -133,6 +133,15 @@ void cActorAnimController::BeginLipsync(iLipsyncResult* apLipsync) {
   if (mpLipsyncResult) StopLipsync();
   mpLipsyncResult = apLipsync;
   mfTime = kLipsyncStartTime;
+  mpMeshEntity->WakeUp();
+}
+
+bool cActorAnimController::HasWork() const {
+  if (mpLipsyncResult && mlVisemeSetType != kNoLipsync) return true;
+  for (const std::vector<cActorAnimEntry*>* pList : {&mvGestures, &mvEmotions})
+    for (const cActorAnimEntry* pEntry : *pList)
+      if (pEntry->mfTime < pEntry->mfLength) return true;
+  return false;
 }
 
 void cActorAnimController::StopLipsync() {
@@ -174,6 +183,7 @@ void cActorAnimController::PlayGesture(int alID, const tString& asGesture) {
   for (cActorAnimEntry* pEntry : mvGestures)
     if (pEntry->mlID == alID) pEntry->FadeOut();
   pFound->Start(pFound->mpState->GetLength(), 0, 1);
+  mpMeshEntity->WakeUp();
 }
 
 void cActorAnimController::PlayEmotion(const tString& asEmotion, float afDuration, float afWeight, float afFadeTime) {
@@ -192,6 +202,7 @@ void cActorAnimController::PlayEmotion(const tString& asEmotion, float afDuratio
   }
   for (cActorAnimEntry* pEntry : mvEmotions) pEntry->FadeOut();
   pFound->Start(afDuration, afFadeTime, afWeight);
+  mpMeshEntity->WakeUp();
 }
 
 void cActorAnimController::SetVisemeWeight(int alPhoneme, float afWeight) {

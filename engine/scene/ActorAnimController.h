@@ -59,6 +59,8 @@ class cActorAnimController : public iScriptableBaseClass {
   int GetVisemeSetType() const { return mlVisemeSetType; }
   float GetLipsyncTime() const { return mfTime; }
   bool IsLipsyncPlaying() const { return mpLipsyncResult != nullptr; }
+  // Lipsync, a gesture or an emotion still running: the entity must stay awake to step it.
+  bool HasWork() const;
   static int PhonemeToViseme(int alSetType, int alPhoneme);
 
  private:

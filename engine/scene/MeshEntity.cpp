@@ -381,6 +381,8 @@ bool cMeshEntity::CanSleep() const {
   if (mbPoseChanged || (mbSkeletonPhysics && (mlSkeletonPhysicsSleepCount < 3 || mbSkeletonPhysicsFading)))
     return false;
   if (AnyAnimationStateActive()) return false;
+  // The controller is only updated from this entity's step: asleep, speech and gestures would freeze.
+  if (mpActorAnimController && mpActorAnimController->HasWork()) return false;
   for (const cProcAnimation& anim : mvProcAnimations)
     if (anim.IsActive()) return false;
   return true;

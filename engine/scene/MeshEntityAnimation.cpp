@@ -323,7 +323,12 @@ void cMeshEntity::ProcStop() {
 namespace vyke {
 
 cActorAnimController* cMeshEntity::GetActorAnimController() {
-  if (mpActorAnimController == nullptr) mpActorAnimController = new cActorAnimController(mpAnimationManager, this);
+  if (mpActorAnimController == nullptr) {
+    mpActorAnimController = new cActorAnimController(mpAnimationManager, this);
+    // Visemes, gestures and emotions are weighted on top of each other, never scaled to one.
+    mbNormalizeAnimationWeights = false;
+    WakeUp();
+  }
   return mpActorAnimController;
 }
 

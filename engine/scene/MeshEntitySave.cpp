@@ -9,6 +9,7 @@
 #include "engine/scene/BoneState.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
 #include "engine/system/ScriptClassInfo.h"
 
 namespace vyke {
@@ -132,6 +133,8 @@ void cMeshEntity::LoadScriptableVars(cSavedClassData* apData, const tMemberVarIn
   mlBoneMatrixTransformCount = -1;
   mlInvWorldMatrixTransformCount = -1;
   mbGraphicsUpdated = false;
+  // Back into the world's awake set too, or the loaded pose and animations would never be stepped.
+  if (mbIsAsleep && !mbStatic && mpWorld) mpWorld->AddAwakeMeshEntity(this);
   mbIsAsleep = false;
   mbResetNodeStates = true;
   mbUpdateBoneMatrices = true;

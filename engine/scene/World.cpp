@@ -92,6 +92,11 @@ cWorld::~cWorld() {
   mpSkyBoxVertexBuffer.reset();
   SetSkyBox(nullptr, false);
   SetFogSkyboxTexture(nullptr);
+  if (mpLoadedBokehTexture && mpResources && mpResources->GetTextureManager()) {
+    if (mpDOFBokehTexture == mpLoadedBokehTexture) mpDOFBokehTexture = nullptr;
+    mpResources->GetTextureManager()->Destroy(mpLoadedBokehTexture);
+    mpLoadedBokehTexture = nullptr;
+  }
   mpDirectionalLight.reset();
   DestroyAllEnvironmentParticles();
   DestroyAllEntities(0);

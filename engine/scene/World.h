@@ -584,6 +584,8 @@ class cWorld : public iScriptableBaseClass {
   float mfDOFFalloff = 1;
   bool mbDOFActive = false;
   iTexture* mpDOFBokehTexture = nullptr;
+  // The one Compile took from the texture manager; given back at the next Compile and with the world.
+  iTexture* mpLoadedBokehTexture = nullptr;
   bool mbDistanceCullActive = false;
   float mfDistanceCullMinRange = 0;
   float mfDistanceCullScreenSize = 0.05f;

@@ -598,6 +598,8 @@ void cWorld::DestroyAllEntities(int alFlags) {
   FreeSoundEntities(mlstSleepingSoundEntities);
 
   if (alFlags == 0) mpIDManager->Clear();
+  // The sets belong to the light boxes just destroyed; a map loaded next brings its own.
+  mlstIrradianceSets.clear();
 }
 
 }  // namespace vyke

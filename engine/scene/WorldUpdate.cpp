@@ -240,8 +240,13 @@ void cWorld::Compile(bool abCalcPhysicsWorldSize) {
     for (iLight* pLight : mlstLights)
       if (pLight->GetLightType() == eLightType_Box) static_cast<cLightBox*>(pLight)->FadeIrradianceSet(set.first, 0);
 
-  if (cTextureManager* pTextures = mpResources ? mpResources->GetTextureManager() : nullptr)
-    mpDOFBokehTexture = pTextures->Create2D("core_bokeh.tga", true, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  if (cTextureManager* pTextures = mpResources ? mpResources->GetTextureManager() : nullptr) {
+    iTexture* pPrevious = mpLoadedBokehTexture;
+    mpLoadedBokehTexture = pTextures->Create2D("core_bokeh.tga", true, eTextureType_2D, eTextureUsage_Normal, 0, false);
+    mpDOFBokehTexture = mpLoadedBokehTexture;
+    // Taken after the new one, so a texture used by nobody else is not unloaded and read again.
+    if (pPrevious) pTextures->Destroy(pPrevious);
+  }
 
   GetSkyBoxVertexBuffer();
 }

@@ -11,6 +11,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/World.h"
 #include "engine/sound/LipsyncResult.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SkinnedMeshFixture.h"
@@ -52,11 +53,13 @@ class cTestLipsyncResult : public iLipsyncResult {
   float GetTotalLength() const override { return mfLength; }
   float GetMouthShapeAtTime(float afTime, iArticulation** apCurrent, iArticulation** apNext) override {
     mvAskedTimes.push_back(afTime);
+    if (afTime < mfSilentUntil) return 0;
     *apCurrent = &mCurrent;
     *apNext = &mNext;
     return 0.5f;
   }
   float mfLength = 0.2f;
+  float mfSilentUntil = 0;  // no mouth shape before this time
   cTestArticulation mCurrent{{{14, 1}, {2, 3}}};
   cTestArticulation mNext{{{3, 6}}};
   std::vector<float> mvAskedTimes;
@@ -190,6 +193,54 @@ TEST(ActorAnimController, LipsyncBlendsPhonemeWeightsIntoVisemesAndStopsPastTheE
   EXPECT_TRUE(other.mvAskedTimes.empty());
   plain.GetActorAnimController()->StopLipsync();
   EXPECT_EQ(other.GetUserCount(), 0u);
+}
+
+// The world's step: logic of every awake entity, then the sleep check.
+void StepWorld(cWorld& aWorld, int alSteps, float afTimeStep) {
+  for (int i = 0; i < alSteps; ++i) {
+    aWorld.PostUpdate(afTimeStep);
+    aWorld.VariableUpdate(afTimeStep);
+  }
+}
+
+TEST(ActorAnimController, TheEntityStaysAwakeWhileTheControllerHasWorkAndWeightsAreNotNormalised) {
+  auto pMesh = MakeHead("Visemes_9_", 9);
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cMeshEntity* pEntity = world.CreateMeshEntity("actor", pMesh.get(), false);
+  StepWorld(world, 2, 0.1f);
+  ASSERT_TRUE(pEntity->IsAsleep());
+  ASSERT_TRUE(pEntity->GetNormalizeAnimationWeights());
+
+  cActorAnimController* pCtrl = pEntity->GetActorAnimController();
+  EXPECT_FALSE(pEntity->GetNormalizeAnimationWeights());
+  EXPECT_TRUE(pEntity->IsAwake());
+  EXPECT_EQ(world.GetAwakeMeshEntities().count(pEntity), 1u);
+  StepWorld(world, 1, 0.1f);
+  EXPECT_TRUE(pEntity->IsAsleep());  // nothing to do yet
+
+  // Speech that starts with 0.3 s of silence: no viseme is active until then, yet the clock must run.
+  cTestLipsyncResult speech;
+  speech.mfSilentUntil = 0.3f;
+  speech.mfLength = 0.6f;
+  pCtrl->BeginLipsync(&speech);
+  EXPECT_TRUE(pEntity->IsAwake());
+  StepWorld(world, 2, 0.1f);
+  EXPECT_TRUE(pEntity->IsAwake());
+  StepWorld(world, 2, 0.1f);  // 0.43 s: speaking
+  EXPECT_TRUE(pEntity->GetAnimationStateFromName("Visemes_9_2")->IsActive());
+  StepWorld(world, 8, 0.1f);  // past the end, and the last shapes faded out
+  EXPECT_FALSE(pCtrl->IsLipsyncPlaying());
+  EXPECT_TRUE(pEntity->IsAsleep());
+
+  // An emotion played on a sleeping entity fades in.
+  pCtrl->PlayEmotion("happy", 2, 1, 0.5f);
+  StepWorld(world, 1, 0.25f);
+  EXPECT_NEAR(pEntity->GetAnimationStateFromName("happy")->GetWeight(), 0.5f, kTol);
+  StepWorld(world, 8, 0.25f);
+  EXPECT_FALSE(pEntity->GetAnimationStateFromName("happy")->IsActive());
+  StepWorld(world, 1, 0.25f);
+  EXPECT_TRUE(pEntity->IsAsleep());
+  world.DestroyMeshEntity(pEntity);
 }
 
 }  // namespace

@@ -548,6 +548,36 @@ TEST_F(cMeshEntityTest, SavedStateRoundTripsIntoAFreshEntityOfTheSameMesh) {
   ClearScriptClassInfos();
 }
 
+TEST_F(cMeshEntityWorldTest, SavedStateLoadedIntoASleepingEntityPutsItBackIntoTheAwakeSet) {
+  RegisterScriptClassInfo("cMeshEntity");
+  RegisterScriptClassInfo("cAnimationState");
+  RegisterScriptClassInfo("cBoneState");
+  RegisterScriptClassInfo("cProcAnimation");
+  mpMesh->AddAnimation(test::MakePoseAnimation("lift", cVector3f(0, 0.5f, 0), 0, 2));
+  auto pSource = MakeEntity();
+  pSource->Play(0, true, false);
+  cSavedClassData data("root", "", 0, "");
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cMeshEntity");
+  pInfo->Save(pSource.get(), &data);
+
+  cMeshEntity* pEntity = mWorld.CreateMeshEntity("actor", mpMesh.get(), false);
+  Step(*pEntity, 0.1f);
+  Step(*pEntity, 0.1f);
+  ASSERT_TRUE(pEntity->CanSleep());
+  pEntity->MarkAsleep();
+  mWorld.VariableUpdate(0.1f);
+  ASSERT_EQ(mWorld.GetAwakeMeshEntities().count(pEntity), 0u);
+
+  pInfo->Load(pEntity, &data);
+  EXPECT_TRUE(pEntity->IsAwake());
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pEntity), 1u);
+  pEntity->SetForceAnimationUpdate(true);
+  mWorld.PostUpdate(0.1f);
+  EXPECT_NEAR(pEntity->GetBoneState(1)->GetWorldPosition().y, 1.5f, kTol);  // the loaded animation plays
+  mWorld.DestroyMeshEntity(pEntity);
+  ClearScriptClassInfos();
+}
+
 // The per-surface occlusion memory a reflecting material keeps goes with the sub-mesh entity, so
 // an entity made later at the same address starts without it.
 TEST(SubMeshEntityMaterials, TheMeshMaterialsMemoryOfASurfaceGoesWithItsEntity) {

@@ -572,6 +572,28 @@ TEST(AINodeContainer, NodesAreFoundByIndexNameAndIdentifier) {
   EXPECT_EQ(container.GetNodeFromID(12), nullptr);
 }
 
+TEST(AINodeContainer, NodesAddedAfterCompileLeaveTheCompiledLookupsAndCellsValid) {
+  cAINodeContainer container("Ground", "PathNode", cVector3f(1, 1, 1));
+  container.AddNode("first", 1, cVector3f(0, 0, 0));
+  container.AddNode("second", 2, cVector3f(3, 0, 3));
+  container.Compile();
+  // Enough nodes to move any contiguous storage more than once.
+  for (int i = 0; i < 200; ++i) container.AddNode("late" + std::to_string(i), 100 + i, cVector3f(i, 0, 0));
+  ASSERT_NE(container.GetNodeFromName("first"), nullptr);
+  EXPECT_EQ(container.GetNodeFromName("first")->GetID(), 1);
+  EXPECT_EQ(container.GetNodeFromID(2)->GetName(), "second");
+  EXPECT_EQ(container.GetNodeFromName("late0"), nullptr);  // found once compiled again
+  std::set<tString> setNames;
+  cAINodeIterator* pIt = container.GetNodeIterator(cVector3f(0, 0, 0), 100);
+  while (pIt->HasNext()) setNames.insert(pIt->Next()->GetName());
+  pIt->Release();
+  EXPECT_EQ(setNames, (std::set<tString>{"first", "second"}));
+
+  container.Compile();
+  EXPECT_EQ(container.GetNodeFromID(150)->GetName(), "late50");
+  EXPECT_EQ(container.GetNodeFromName("first"), container.GetNode(0));
+}
+
 TEST(AINodeContainer, IteratorVisitsEveryNodeOfTheCoveredCellsAndClampsToTheGrid) {
   // A 10 x 10 lattice one unit apart, on a grid of 8 x 8 cells.
   cAINodeContainer container("Ground", "PathNode", cVector3f(1, 1, 1));

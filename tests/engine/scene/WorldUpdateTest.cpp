@@ -3,8 +3,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoader.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/FogArea.h"
@@ -20,9 +27,12 @@
 #include "engine/sound/SoundEntity.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/JobManager.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/SkinnedMeshFixture.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -198,6 +208,52 @@ TEST(WorldUpdate, CompilingSizesThePhysicsWorldByItsStaticCollidersAndSwitchesTo
   pWorld->SetPhysicsWorld(nullptr, false);
 }
 
+// Reads any ".tga" file as one white pixel.
+class cPixelLoader : public iBitmapLoader {
+ public:
+  cPixelLoader() { AddSupportedExtension("tga"); }
+  cBitmap* LoadBitmap(const tWString&, int, int) override {
+    auto* pBitmap = new cBitmap();
+    pBitmap->CreateData(cVector3l(1, 1, 1), ePixelFormat_RGBA);
+    return pBitmap;
+  }
+  bool SaveBitmap(cBitmap*, const tWString&, int) override { return false; }
+  bool LoadsCompressedData() override { return false; }
+};
+class cPixelBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cPixelLoader()); }
+};
+class cTextureDevice : public test::cFakeShaderDevice {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    auto* pTexture = new cTestTexture(1, asName);
+    pTexture->mbAcceptsData = true;
+    return pTexture;
+  }
+};
+
+TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysTheLastOne) {
+  test::cTempFolder folder;
+  folder.Write("core/core_bokeh.tga", "stand-in");
+  cPixelBackEnd backEnd;
+  cTextureDevice device;
+  cResources resources(&backEnd, &device);
+  cGraphics graphics(&device, nullptr);
+  resources.AddResourceDir(folder.Path("core"), false);
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cTextureManager* pTextures = resources.GetTextureManager();
+  auto pWorld = std::make_unique<cWorld>("w", nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) pWorld->Compile(false);
+  iTexture* pBokeh = pWorld->GetDepthOfFieldBokehTexture();
+  ASSERT_NE(pBokeh, nullptr);
+  EXPECT_EQ(pBokeh->GetUserCount(), 1u);
+  EXPECT_EQ(pTextures->GetResourceNum(), 1u);
+  pWorld.reset();
+  EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
 TEST(WorldUpdate, SkyBoxColourChangesWithoutARendererWarnOnceAndTheFogSkyBoxFallsBack) {
   std::unique_ptr<cWorld> pWorld = NewWorld();
   test::cLogCapture log;
@@ -230,6 +286,13 @@ TEST(WorldUpdate, IrradianceSetsKeepPriorityOrderAndEqualPrioritiesTheirOrderOfA
   EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "late");
   pWorld->FadeInIrradianceSet("early", 2);
   EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "early");
+
+  // Emptying the world for the next map forgets this map's sets, whatever the flags keep.
+  for (int lFlags : {0, 3}) {
+    pWorld->AddIrradianceSet("old", 2);
+    pWorld->DestroyAllEntities(lFlags);
+    EXPECT_TRUE(pWorld->GetIrradianceSets().empty()) << lFlags;
+  }
 }
 
 class cListenerBackEnd : public iLowLevelSound {
