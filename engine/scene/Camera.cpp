@@ -286,10 +286,9 @@ void cCamera::ClearAttachedEntities() { mNode.ClearEntities(); }
 
 void cCamera::UnProject(cVector3f* avPosition, cVector3f* apDirection, const cVector2f& avScreenPos,
                         const cVector2f& avVirtualScreenSize) {
-  const cMatrixf& mtxView = GetViewMatrix();
-  const cVector3f vRight = mtxView.GetRight();
-  const cVector3f vUp = mtxView.GetUp();
-  const cVector3f vForward = mtxView.GetForward() * -1.0f;
+  // A rotation matrix set in matrix mode need not be orthonormal, so its transpose would not
+  // take view space back to the world: the true inverse does.
+  const cMatrixf mtxViewToWorld = cMath::MatrixInverse(GetViewMatrix().GetRotation());
 
   const float fX = avScreenPos.x / avVirtualScreenSize.x - 0.5f;
   const float fY = 0.5f - avScreenPos.y / avVirtualScreenSize.y;
@@ -298,16 +297,18 @@ void cCamera::UnProject(cVector3f* avPosition, cVector3f* apDirection, const cVe
     const float fNear = mfNearClipPlane;
     const float fTan = std::tan(mfFOV / 2.0f);
     const cVector3f vViewPoint(fX * 2.0f * fTan * fNear * mfAspect, fY * 2.0f * fTan * fNear, -fNear);
-    // The view's rotation is orthonormal, so its transpose takes view space back to the world.
-    cVector3f vDir = cMath::MatrixMul(mtxView.GetRotation().GetTranspose(), vViewPoint);
+    cVector3f vDir = cMath::MatrixMul(mtxViewToWorld, vViewPoint);
     if (vDir.Length() > 1e-8f) vDir.Normalize();
     if (apDirection) *apDirection = vDir;
     if (avPosition) *avPosition = mvPosition;
   } else {
-    if (avPosition)
-      *avPosition = mvPosition + vForward * mfNearClipPlane + vRight * (fX * mvViewSize.x) +
-                    vUp * (fY * mvViewSize.y);
-    if (apDirection) *apDirection = vForward;
+    const cVector3f vViewPoint(fX * mvViewSize.x, fY * mvViewSize.y, -mfNearClipPlane);
+    if (avPosition) *avPosition = mvPosition + cMath::MatrixMul(mtxViewToWorld, vViewPoint);
+    if (apDirection) {
+      cVector3f vDir = cMath::MatrixMul(mtxViewToWorld, cVector3f(0, 0, -1));
+      if (vDir.Length() > 1e-8f) vDir.Normalize();
+      *apDirection = vDir;
+    }
   }
 }
 

@@ -196,5 +196,32 @@ TEST(Camera, UnProjectTurnsScreenPointsIntoRays) {
   ortho.UnProject(nullptr, nullptr, cVector2f(0, 0), cVector2f(800, 600));
 }
 
+TEST(Camera, UnProjectedRaysProjectBackOntoTheirScreenPointWithASkewedRotationMatrix) {
+  // Stretched along x and sheared: no longer orthonormal, so its transpose is not its inverse.
+  cMatrixf mtxSkewed = cMath::MatrixMul(cMath::MatrixScale(cVector3f(2, 1, 1)), cMath::MatrixRotateY(0.4f));
+  mtxSkewed.m[0][1] = 0.3f;
+  const cVector2f vScreen(800, 600);
+  for (eProjectionType type : {eProjectionType_Perspective, eProjectionType_Orthographic}) {
+    cCamera camera;
+    camera.SetProjectionType(type);
+    camera.SetOrthoViewSize(cVector2f(4, 3));
+    camera.SetRotateMode(eCameraRotateMode_Matrix);
+    camera.SetPosition(cVector3f(1, 2, 3));
+    camera.SetRotationMatrix(mtxSkewed);
+    const cMatrixf mtxViewProj = cMath::MatrixMul(camera.GetProjectionMatrix(), camera.GetViewMatrix());
+    for (const cVector2f& vPoint : {cVector2f(400, 300), cVector2f(100, 500), cVector2f(700, 50)}) {
+      cVector3f vPos, vDir;
+      camera.UnProject(&vPos, &vDir, vPoint, vScreen);
+      EXPECT_NEAR(vDir.Length(), 1, kTol);
+      // Two points along the ray land on the same pixel, the one the ray came from.
+      for (float fT : {1.0f, 7.0f}) {
+        const cVector3f vClip = cMath::MatrixMulDivideW(mtxViewProj, vPos + vDir * fT);
+        EXPECT_NEAR((vClip.x * 0.5f + 0.5f) * vScreen.x, vPoint.x, 1e-2f) << type << " " << fT;
+        EXPECT_NEAR((0.5f - vClip.y * 0.5f) * vScreen.y, vPoint.y, 1e-2f) << type << " " << fT;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vyke
