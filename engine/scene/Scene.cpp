@@ -19,6 +19,7 @@
 #include "engine/scene/Viewport.h"
 #include "engine/sound/LowLevelSound.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/SoundHandler.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
@@ -107,11 +108,17 @@ cWorld* cScene::CreateWorld(const tString& asName) {
 
 void cScene::DestroyWorld(cWorld* apWorld) {
   if (apWorld == nullptr) return;
-  if (!RemoveFirst(mlstWorlds, apWorld)) {
+  if (!WorldExists(apWorld)) {
     Error(eLogLabel_Scene, "Can't destroy world %p: it isn't one of the scene's worlds\n",
           static_cast<void*>(apWorld));
     return;
   }
+  // No viewport may go on drawing or hearing the freed world.
+  for (cViewport* pViewport : CopyViewports())
+    if (pViewport->GetWorld() == apWorld) pViewport->SetWorld(nullptr, false);
+  if (cSoundHandler* pHandler = mpSound ? mpSound->GetSoundHandler() : nullptr)
+    if (pHandler->GetWorld() == apWorld) pHandler->SetWorld(nullptr);
+  RemoveFirst(mlstWorlds, apWorld);
   delete apWorld;
 }
 
@@ -215,12 +222,22 @@ void cScene::SetCurrentListener(cViewport* apViewport) {
     mpCurrentListener->SetIsListener(false);
     cWorld* pOldWorld = mpCurrentListener->GetWorld();
     if (pOldWorld && WorldExists(pOldWorld)) pOldWorld->SetAudible(false);
+    SetHeardWorld(nullptr);
   }
   mpCurrentListener = apViewport;
   if (mpCurrentListener == nullptr) return;
   mpCurrentListener->SetIsListener(true);
-  if (mpCurrentListener->GetWorld()) mpCurrentListener->GetWorld()->SetAudible(true);
+  if (cWorld* pWorld = mpCurrentListener->GetWorld()) {
+    pWorld->SetAudible(true);
+    SetHeardWorld(pWorld);
+  }
 }
+
+void cScene::SetHeardWorld(cWorld* apWorld) {
+  if (cSoundHandler* pHandler = mpSound ? mpSound->GetSoundHandler() : nullptr) pHandler->SetWorld(apWorld);
+}
+
+uint32_t cScene::GetRenderedFrameCount() const { return static_cast<uint32_t>(iRenderer::GetRenderFrameCount()); }
 
 void cScene::FadeGradingTexture(cWorld* apWorld, iTexture* apGrading, float afTime) {
   for (cViewport* pViewport : CopyViewports()) {
@@ -238,7 +255,6 @@ tViewportList cScene::CopyViewports() {
 }
 
 void cScene::Render(float afFrameTime, uint32_t alFlags) {
-  ++mlRenderedFrames;
   iRenderer::IncRenderFrameCount();
   cRenderCounters::Reset();
 

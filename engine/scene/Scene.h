@@ -76,6 +76,8 @@ class cScene : public iUpdateable {
   // The viewport whose world is heard; null for none.
   void SetCurrentListener(cViewport* apViewport);
   cViewport* GetCurrentListener() const { return mpCurrentListener; }
+  // Tells the sound handler which world is heard; the listener viewport calls it when its world changes.
+  void SetHeardWorld(cWorld* apWorld);
 
   // Starts the grading fade of every visible viewport showing the world with a tone-mapping effect.
   void FadeGradingTexture(cWorld* apWorld, iTexture* apGrading, float afTime);
@@ -83,7 +85,8 @@ class cScene : public iUpdateable {
   // Renders every visible viewport in list order; afFrameTime in seconds, alFlags eSceneRenderFlag bits.
   virtual void Render(float afFrameTime, uint32_t alFlags);
 
-  uint32_t GetRenderedFrameCount() const { return mlRenderedFrames; }
+  // The renderers' frame count, which renderables stamp when drawn: one counter for both.
+  uint32_t GetRenderedFrameCount() const;
   cGraphics* GetGraphics() const { return mpGraphics; }
   cJobManager* GetJobManager() const { return mpJobManager; }
 
@@ -106,7 +109,6 @@ class cScene : public iUpdateable {
   cHaptic* mpHaptic;
   cGenerate* mpGenerate;
   cJobManager* mpJobManager;
-  uint32_t mlRenderedFrames = 0;
 
   cViewport* mpCurrentListener = nullptr;
   tWorldList mlstWorlds;

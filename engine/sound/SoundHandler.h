@@ -3,6 +3,7 @@
 namespace vyke {
 
 class cResources;
+class cWorld;
 class iLowLevelSound;
 
 // Plays sounds and sound entries and keeps the global volume and speed multipliers. Owned by
@@ -18,12 +19,17 @@ class cSoundHandler {
   void SetSilent(bool abX) { mbSilent = abX; }
   bool GetSilent() const { return mbSilent; }
 
+  // The world whose sounds are heard, set by the scene's listener; null when none is.
+  void SetWorld(cWorld* apWorld) { mpWorld = apWorld; }
+  cWorld* GetWorld() const { return mpWorld; }
+
   float GetVolumeMul() const { return mfVolumeMul; }
   float GetSpeedMul() const { return mfSpeedMul; }
 
  private:
   iLowLevelSound* mpLowLevelSound;
   cResources* mpResources;
+  cWorld* mpWorld = nullptr;
   float mfVolumeMul = 1;
   float mfSpeedMul = 1;
   bool mbSilent = false;

@@ -14,6 +14,9 @@
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/sound/LowLevelSound.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundHandler.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
@@ -118,6 +121,48 @@ TEST(Scene, ListenerFollowsItsViewportAndIsClearedWithIt) {
   EXPECT_TRUE(pFirst->IsListener());
 }
 
+class cSilentBackEnd : public iLowLevelSound {
+ public:
+  bool Init(cResources*, int, int, int) override { return true; }
+  void UpdateSound(float) override {}
+  iSoundEventSystem* GetEventSystem() override { return nullptr; }
+  void SetListenerAttributes(const cVector3f&, const cVector3f&, const cVector3f&, const cVector3f&) override {}
+};
+
+TEST(Scene, TheSoundHandlerHearsTheListenersWorldAndNoDestroyedWorldIsLeftInAViewport) {
+  cSilentBackEnd backEnd;
+  cSound sound(&backEnd);
+  sound.Init(nullptr, 0, 0, 0);
+  cSoundHandler* pHandler = sound.GetSoundHandler();
+  ASSERT_NE(pHandler, nullptr);
+  std::unique_ptr<cScene> pScene(
+      new cScene(nullptr, nullptr, &sound, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  cWorld* pA = pScene->CreateWorld("a");
+  cWorld* pB = pScene->CreateWorld("b");
+  cViewport* pMain = pScene->CreateViewport(nullptr, pA, true);
+  cViewport* pMap = pScene->CreateViewport(nullptr, pA, true);
+  EXPECT_EQ(pHandler->GetWorld(), nullptr);
+
+  pScene->SetCurrentListener(pMain);
+  EXPECT_EQ(pHandler->GetWorld(), pA);
+  pMain->SetWorld(pB, false);  // the listener moves to another world
+  EXPECT_EQ(pHandler->GetWorld(), pB);
+  pMap->SetWorld(pB, false);  // not the listener: heard world unchanged
+  pMain->SetWorld(pA, false);
+  EXPECT_EQ(pHandler->GetWorld(), pA);
+
+  pScene->DestroyWorld(pA);
+  EXPECT_EQ(pMain->GetWorld(), nullptr);
+  EXPECT_EQ(pMap->GetWorld(), pB);
+  EXPECT_EQ(pHandler->GetWorld(), nullptr);
+  pScene->Render(0.016f, eSceneRenderFlag_All);  // draws no freed world
+
+  pScene->SetCurrentListener(pMap);
+  EXPECT_EQ(pHandler->GetWorld(), pB);
+  pScene->SetCurrentListener(nullptr);
+  EXPECT_EQ(pHandler->GetWorld(), nullptr);
+}
+
 TEST(Scene, RenderDrawsVisibleViewportsInOrderAndFreesDestroyedOnesAfterThePass) {
   std::unique_ptr<cScene> pScene(NewScene());
   std::vector<std::string> vLog;
@@ -132,10 +177,11 @@ TEST(Scene, RenderDrawsVisibleViewportsInOrderAndFreesDestroyedOnesAfterThePass)
   pHidden->AddViewportCallback(&hidden);
   pLast->AddViewportCallback(&last);
 
+  const uint32_t lFramesBefore = pScene->GetRenderedFrameCount();
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post", "back:pre", "back:post", "last:pre",
                                             "last:post"}));
-  EXPECT_EQ(pScene->GetRenderedFrameCount(), 1u);
+  EXPECT_EQ(pScene->GetRenderedFrameCount(), lFramesBefore + 1);
 
   vLog.clear();
   pScene->Render(0.016f, eSceneRenderFlag_Gui);
@@ -152,7 +198,21 @@ TEST(Scene, RenderDrawsVisibleViewportsInOrderAndFreesDestroyedOnesAfterThePass)
   EXPECT_FALSE(pScene->ViewportExists(pBack));
   EXPECT_FALSE(pScene->ViewportExists(pLast));
   EXPECT_EQ(pScene->GetViewports().size(), 2u);
-  EXPECT_EQ(pScene->GetRenderedFrameCount(), 3u);
+  EXPECT_EQ(pScene->GetRenderedFrameCount(), lFramesBefore + 3);
+}
+
+TEST(Scene, RenderersAndTheSceneCountFramesWithOneCounter) {
+  // A scene made after another one has drawn (a restarted engine, the editor's second scene)
+  // must still see the frame stamps the renderers give what they draw.
+  std::unique_ptr<cScene> pFirst(NewScene());
+  pFirst->CreateViewport(nullptr, nullptr, true);
+  pFirst->Render(0.016f, eSceneRenderFlag_All);
+  pFirst->Render(0.016f, eSceneRenderFlag_All);
+  pFirst.reset();
+  std::unique_ptr<cScene> pSecond(NewScene());
+  pSecond->CreateViewport(nullptr, nullptr, true);
+  pSecond->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(pSecond->GetRenderedFrameCount(), static_cast<uint32_t>(iRenderer::GetRenderFrameCount()));
 }
 
 TEST(Scene, LoadWorldGoesThroughTheWorldLoadersAndReportsFailures) {

@@ -360,6 +360,7 @@ TEST_F(EngineTest, UnknownDisplayMode_IsReportedAndOpensAWindow) {
 
 TEST_F(EngineTest, Run_StepsDrawsAndEndsWhenExitIsRequested) {
   CreateEngine();
+  const uint32_t lFramesBefore = mpEngine->GetScene()->GetRenderedFrameCount();
   mUpdate.mOnUpdate = [this](int alCount) {
     if (alCount == 6) mpEngine->Exit();
   };
@@ -392,7 +393,7 @@ TEST_F(EngineTest, Run_StepsDrawsAndEndsWhenExitIsRequested) {
   const int lDraws = Count(vJournal, "draw");
   EXPECT_LE(lDraws, 7);
   EXPECT_EQ(mpSetup->mGraphics.mlSwaps, lDraws);
-  EXPECT_EQ(mpEngine->GetScene()->GetRenderedFrameCount(), static_cast<uint32_t>(lDraws));
+  EXPECT_EQ(mpEngine->GetScene()->GetRenderedFrameCount() - lFramesBefore, static_cast<uint32_t>(lDraws));
   EXPECT_EQ(mpEngine->GetFrameRateCounter()->GetRenderTimes().GetCount(), lDraws);
   EXPECT_EQ(mpEngine->GetFrameRateCounter()->GetFrameTimes().GetCount(), lDraws);
   EXPECT_EQ(mpEngine->GetFrameRateCounter()->GetLogicSteps().GetCount(), Count(vJournal, "variable"));
