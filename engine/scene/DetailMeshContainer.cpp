@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshCreator.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/MeshManager.h"
@@ -246,8 +248,11 @@ void cDetailMeshContainer::GetVisibleInstances(std::vector<cDetailMeshInstance*>
 
 void cDetailMeshContainer::Compile(bool abForce) {
   const bool bOverflowUsed = mvCells.back()->GetInstanceNum() > 0;
-  if (!bOverflowUsed && !abForce) return;
+  if (bOverflowUsed || abForce) Regrid();
+  MergeVertexBuffers();
+}
 
+void cDetailMeshContainer::Regrid() {
   bool bFirst = true;
   for (const auto& pCell : mvCells) {
     for (const cDetailMeshInstance& instance : pCell->GetInstances()) {
@@ -276,8 +281,27 @@ void cDetailMeshContainer::Compile(bool abForce) {
     for (const cDetailMeshInstance& instance : pCell->GetInstances())
       vNewCells[static_cast<size_t>(ClampedGridCellIndex(instance.mvPosition))]->AddInstance(instance);
   mvCells.swap(vNewCells);
-  // The vertex buffers of the detail meshes are left as they are: they are drawn one sub-mesh
-  // buffer at a time until the mesh creator can merge buffers.
+}
+
+void cDetailMeshContainer::MergeVertexBuffers() {
+  // One shared buffer lets the renderer draw every detail mesh with instancing from it.
+  std::vector<cSubMesh*> vSubMeshes;
+  tVertexBufferPieceVec vPieces;
+  for (const auto& pDetailMesh : mvDetailMeshes) {
+    for (int i = 0; i < pDetailMesh->GetSubMeshNum(); ++i) {
+      cSubMesh* pSubMesh = pDetailMesh->GetSubMesh(i)->GetSubMesh();
+      if (pSubMesh->GetVertexBuffer() == nullptr) continue;
+      vSubMeshes.push_back(pSubMesh);
+      vPieces.push_back({pSubMesh->GetVertexBuffer(), pSubMesh->GetFirstIndex(), pSubMesh->GetIndexNum()});
+    }
+  }
+  cMeshCreator* pCreator = mpGraphics ? mpGraphics->GetMeshCreator() : nullptr;
+  if (vPieces.empty() || pCreator == nullptr) return;
+  // A failed merge has logged its reason and changed nothing: the sub-meshes draw from their own buffers.
+  if (!pCreator->MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, -1, -1, true))
+    return;
+  for (size_t i = 0; i < vSubMeshes.size(); ++i)
+    vSubMeshes[i]->SetVertexBuffer(vPieces[i].mpVtxBuffer, vPieces[i].mlIndexStart, vPieces[i].mlIndexCount);
 }
 
 }  // namespace vyke

@@ -161,12 +161,16 @@ class cDetailMeshContainer {
   // Appends; the pointers stay valid until the cells next change.
   void GetVisibleInstances(std::vector<cDetailMeshInstance*>& avInstances);
 
-  // Re-grids over the copies' real extent when the overflow cell holds any (or when forced).
+  // Re-grids over the copies' real extent when the overflow cell holds any (or when forced),
+  // and always merges the vertex data of every detail mesh into shared buffers.
   void Compile(bool abForce);
 
  private:
   using tCellVec = std::vector<std::unique_ptr<cDetailMeshCell>>;
   void CreateCells(tCellVec& avCells) const;
+  void Regrid();
+  // Rewrites the sub-meshes of the mesh resources themselves: later users see the merged buffer.
+  void MergeVertexBuffers();
   // -1 for a position outside the grid's columns or rows.
   int GridCellIndex(const cVector3f& avPos) const;
   int ClampedGridCellIndex(const cVector3f& avPos) const;

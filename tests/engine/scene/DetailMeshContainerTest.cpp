@@ -4,9 +4,13 @@
 
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBufferCpu.h"
 #include "engine/scene/Camera.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -173,6 +177,75 @@ TEST_F(DetailMeshContainerTest, VisibilityClassifiesCellsThenTheInstancesOfCutCe
   ASSERT_EQ(vVisible.size(), 3u);
   EXPECT_EQ(vVisible[1]->mvPosition.z, -25.0f);
   EXPECT_EQ(vVisible[2]->mvPosition.z, -20.0f);
+}
+
+// Buffers that keep their data on the CPU, as the merge needs them.
+class cCpuBufferDevice : public cRecordingLowLevelGraphics {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cVertexBufferCpu(aDrawType);
+  }
+};
+
+// One triangle whose three vertices all sit at height afHeight.
+void AddTriangleSubMesh(cMesh& aMesh, const char* asName, float afHeight) {
+  auto* pVtx = new cVertexBufferCpu(eVertexBufferDrawType_Tri);
+  pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3);
+  for (int k = 0; k < 3; ++k) {
+    const float vPos[3] = {float(k), afHeight, 0};
+    pVtx->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+  }
+  for (uint32_t i : {0u, 1u, 2u}) pVtx->AddIndex(i);
+  pVtx->Compile(0);
+  aMesh.CreateSubMesh(asName)->SetVertexBuffer(pVtx);
+}
+
+TEST(DetailMeshContainerMerge, EveryCompileMergesAllSubMeshesIntoOneSharedBuffer) {
+  cCpuBufferDevice device;
+  cGraphics graphics(&device, nullptr);
+  {
+    test::cLogCapture quiet;
+    graphics.Init(0, 0, 0, 0, 0, 0, 0, "", cVector2l(0, 0), nullptr, nullptr, 0);
+  }
+  ASSERT_NE(graphics.GetMeshCreator(), nullptr);
+  cMesh grass("grass", u"", nullptr, nullptr), stone("stone", u"", nullptr, nullptr), twig("twig", u"", nullptr, nullptr);
+  AddTriangleSubMesh(grass, "blade", 1);
+  AddTriangleSubMesh(stone, "top", 2);
+  AddTriangleSubMesh(stone, "bottom", 3);
+  AddTriangleSubMesh(twig, "stick", 4);
+  {
+    cDetailMeshContainer container(&graphics, nullptr, 8);
+    cDetailMesh* pGrass = container.AddDetailMesh(&grass);
+    container.AddDetailMesh(&stone);
+    ASSERT_TRUE(container.AddInstance(pGrass, At(0, 0, 0, 1), nullptr, nullptr));
+    ASSERT_TRUE(container.AddInstance(pGrass, At(40, 0, 40, 1), nullptr, nullptr));
+    container.Compile(false);
+
+    // Each sub-mesh draws its own triangle out of one buffer.
+    auto check = [](const std::vector<cSubMesh*>& avSubMeshes, const std::vector<float>& avHeights) {
+      iVertexBuffer* pShared = avSubMeshes[0]->GetVertexBuffer();
+      for (size_t i = 0; i < avSubMeshes.size(); ++i) {
+        cSubMesh* pSub = avSubMeshes[i];
+        ASSERT_EQ(pSub->GetVertexBuffer(), pShared) << i;
+        EXPECT_EQ(pSub->GetFirstIndex(), static_cast<int>(3 * i)) << i;
+        EXPECT_EQ(pSub->GetIndexNum(), 3) << i;
+        const uint32_t lVertex = pShared->GetIndices()[pSub->GetFirstIndex() + 2];
+        const float* pPos = pShared->GetFloatArray(eVertexBufferElement_Position) +
+                            lVertex * pShared->GetElementNum(eVertexBufferElement_Position);
+        EXPECT_EQ(cVector3f(pPos[0], pPos[1], pPos[2]), cVector3f(2, avHeights[i], 0)) << i;
+      }
+      EXPECT_EQ(pShared->GetUserCount(), static_cast<int>(avSubMeshes.size()));
+    };
+    check({grass.GetSubMesh(0), stone.GetSubMesh(0), stone.GetSubMesh(1)}, {1, 2, 3});
+
+    // A mesh added later is merged by the next compile, which has nothing to re-grid.
+    container.AddDetailMesh(&twig);
+    ASSERT_TRUE(container.AddInstance(pGrass, At(20, 0, 20, 1), nullptr, nullptr));
+    ASSERT_EQ(container.GetCell(kOverflow)->GetInstanceNum(), 0);
+    container.Compile(false);
+    check({grass.GetSubMesh(0), stone.GetSubMesh(0), stone.GetSubMesh(1), twig.GetSubMesh(0)}, {1, 2, 3, 4});
+  }
 }
 
 }  // namespace
