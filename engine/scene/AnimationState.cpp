@@ -6,6 +6,7 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Animation.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -40,7 +41,16 @@ void cAnimationState::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars
 }
 
 void cAnimationState::SetTimePosition(float afPosition) {
-  mfTimePos = mbLoop ? cMath::Wrap(afPosition, 0.0f, mfLength) : cMath::Clamp(afPosition, 0.0f, mfLength);
+  mfTimePos = mbLoop ? WrapTime(afPosition) : cMath::Clamp(afPosition, 0.0f, mfLength);
+}
+
+float cAnimationState::WrapTime(float afTime) {
+  if (mfLength > 0) return cMath::Wrap(afTime, 0.0f, mfLength);
+  if (!mbNoLengthReported) {
+    mbNoLengthReported = true;
+    Error("Animation state '%s' loops but has a length of %g; it stays at time 0\n", msName.c_str(), mfLength);
+  }
+  return 0;
 }
 
 void cAnimationState::SetActive(bool abActive) {
@@ -84,7 +94,7 @@ void cAnimationState::AddTimePosition(float afAdd) {
     mfTimePos = cMath::Clamp(mfTimePos, 0.0f, mfLength);
     return;
   }
-  mfTimePos = cMath::Wrap(mfTimePos, 0.0f, mfLength);
+  mfTimePos = WrapTime(mfTimePos);
   // Keeps [previous, current] the interval just played across a wrap, so events fire on it.
   if (mfSpeed >= 0) {
     if (mfPrevTimePos > mfTimePos) mfPrevTimePos -= mfLength;

@@ -127,6 +127,9 @@ class cAnimationState : public iScriptableBaseClass {
   bool GetBoundingBoxAtTime(float afTime, cVector3f& avMin, cVector3f& avMax);
 
  private:
+  // Wraps into [0, length]; a looping state without length stays at 0 and says so once.
+  float WrapTime(float afTime);
+
   tString msName;
   iResourceManager* mpAnimationManager;
   cAnimation* mpAnimation;
@@ -148,6 +151,7 @@ class cAnimationState : public iScriptableBaseClass {
   cQuaternion mqOffsetRot = cQuaternion_Identity;
   tString msLayer = "Default";
   float mfFadeStep = 0;
+  bool mbNoLengthReported = false;
 };
 
 }  // namespace vyke

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Animation.h"
+#include "tests/support/LogCapture.h"
 
 using namespace vyke;
 
@@ -56,6 +57,18 @@ TEST(AnimationState, AdvanceWrapsOrClampsAndKeepsThePlayedInterval) {
     EXPECT_NEAR(s.pState->GetPreviousTimePosition(), c.fPrev, 1e-5f);
     EXPECT_EQ(s.pState->IsOver(), c.bOver);
   }
+}
+
+TEST(AnimationState, ALoopingStateWithoutLengthStaysAtZeroAndReportsItOnce) {
+  StateOfLength s(0);
+  s.pState->SetLoop(true);
+  vyke::test::cLogCapture log;
+  for (int i = 0; i < 20; ++i) s.pState->Update(0.1f);
+  s.pState->SetTimePosition(0.5f);
+  EXPECT_EQ(s.pState->GetTimePosition(), 0.0f);
+  EXPECT_EQ(log.CountContaining("Animation state 'walk' loops but has a length of 0; it stays at time 0"), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_FALSE(s.pState->IsOver());
 }
 
 TEST(AnimationState, FadesChangeTheWeightEachUpdateAndFadeOutEndsPlaying) {
