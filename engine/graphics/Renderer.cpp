@@ -342,8 +342,11 @@ void iRenderer::EndRendering(bool abFrameEnd) {
       ++i;
     }
   }
-  if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
-    pData->EndOcclusionObjectFrame(this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
+  // Only the frame's end closes the occlusion-object frame: a reflection pass ends the outer
+  // frame's rendering half-way, and the objects queried so far must still be read after it.
+  if (abFrameEnd)
+    if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
+      pData->EndOcclusionObjectFrame(this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
   if (mpCurrentWorld) {
     const void* pContainer = mpCurrentWorld->GetContainerManager();
     if (pContainer == nullptr) pContainer = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static);

@@ -13,6 +13,8 @@
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/OcclusionCullingData.h"
+#include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
@@ -536,6 +538,64 @@ TEST(RendererFrameTest, FogOfTheFrameComesFromTheFartherFogAndCullsOnlyWhenOpaqu
       EXPECT_NEAR(cMath::PlaneToPointDist(renderer.GetFogCullPlane(), vForward * -(c.mfExpectedEnd - 1)), 1.0f, 1e-4f)
           << c.msName;
     }
+  }
+}
+
+// A query whose result is there at once.
+class cReadyQuery : public iOcclusionQuery {
+ public:
+  explicit cReadyQuery(int alSamples) : mlSamples(alSamples) {}
+  bool Begin() override { return true; }
+  void End() override {}
+  bool FetchResults() override { return true; }
+  int GetSampleCount() override { return mlSamples; }
+  bool IsResultFetched() override { return true; }
+  int mlSamples;
+};
+
+// Queries an occlusion object each frame and, when asked, ends and resumes the frame half-way
+// as a reflection pass does.
+class cReflectingRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  void RenderObjects() override {
+    ReleaseOcclusionQuery(new cReadyQuery(40 + mlFrame));
+    cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get();
+    pData->AddOcclusionObject(this, &mlSource, 0, nullptr, 0, -1, nullptr, true);
+    mlLastFrameSamples = pData->GetOcclusionObjectSamples(this, &mlSource, 0, true);
+    if (mbReflect) {
+      cFrustum* pFrustum = mpCurrentFrustum;
+      cWorld* pWorld = mpCurrentWorld;
+      cRenderSettings* pSettings = mpCurrentSettings;
+      EndRendering(false);
+      BeginRendering(0.1f, pFrustum, pWorld, pSettings, nullptr, false, nullptr, false);
+    }
+    ++mlFrame;
+  }
+  bool mbReflect = false;
+  int mlFrame = 0;
+  int mlSource = 0;
+  int mlLastFrameSamples = -2;
+};
+
+TEST(RendererFrameTest, AReflectionPassKeepsTheFramesOcclusionObjectsForTheNextFrame) {
+  cRecordingLowLevelGraphics device;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (bool bReflect : {false, true}) {
+    cReflectingRenderer renderer(&device);
+    renderer.mbReflect = bReflect;
+    cRenderSettings settings;
+    renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+    EXPECT_EQ(renderer.mlLastFrameSamples, -1) << bReflect;  // nothing queried before the first frame
+    // Each frame reads the samples its object got in the frame before.
+    for (int i = 1; i < 4; ++i) {
+      renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+      EXPECT_EQ(renderer.mlLastFrameSamples, 40 + i - 1) << bReflect << " " << i;
+    }
+    settings.ResetHistory(&renderer);
   }
 }
 
