@@ -330,7 +330,11 @@ void cRenderListContainer::AddObjectBatch(int alFirst, int alEnd, const cRenderL
   if (mpRenderer) {
     const uint64_t lVectors = static_cast<uint64_t>(batch.mlObjectCount) * static_cast<uint64_t>(batch.mlInstanceSize);
     uint32_t lStart = 0;
-    if (lVectors > 0) batch.mpInstanceData = mpRenderer->AllocateInstanceData(lVectors, lStart);
+    if (lVectors > 0) {
+      batch.mpInstanceData = mpRenderer->AllocateInstanceData(lVectors, lStart);
+      // Without rows of its own the batch would be drawn with another batch's: it is left out.
+      if (batch.mpInstanceData == nullptr) return;
+    }
     batch.mlInstanceOffset = static_cast<int32_t>(lStart);
     if (iGpuBufferObject* pBuffer = mpRenderer->GetSettingsUniformBuffer(true)) {
       const int64_t lOffset = pBuffer->ReserveRange(cRenderListObjectBatch::kBlockSize);

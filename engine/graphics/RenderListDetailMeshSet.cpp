@@ -172,6 +172,12 @@ void cRenderList::CompileDetailMeshSet(int alSetIdx, int alMode) {
             const float fRadius = item.mpSubMesh->GetDetailMesh()->GetRadius();
             batch.mfInvMeshRadius = fRadius > 0 ? 1.0f / fRadius : 1.0f;
             if (mpRenderer) {
+              uint32_t lStart = 0;
+              batch.mpInstanceData = mpRenderer->AllocateInstanceData(
+                  static_cast<uint64_t>(batch.mlInstanceCount) * cRenderListDetailMeshBatch::kInstanceVectors, lStart);
+              // Without rows of its own the batch would be drawn with another batch's: it is left out.
+              if (batch.mpInstanceData == nullptr) continue;
+              batch.mlInstanceOffset = static_cast<int32_t>(lStart);
               if (iGpuBufferObject* pBuffer = mpRenderer->GetSettingsUniformBuffer(true)) {
                 const int64_t lOffset = pBuffer->ReserveRange(cRenderListObjectBatch::kBlockSize);
                 if (lOffset >= 0) {
@@ -180,10 +186,6 @@ void cRenderList::CompileDetailMeshSet(int alSetIdx, int alMode) {
                   batch.mlUniformSize = cRenderListObjectBatch::kBlockSize;
                 }
               }
-              uint32_t lStart = 0;
-              batch.mpInstanceData = mpRenderer->AllocateInstanceData(
-                  static_cast<uint64_t>(batch.mlInstanceCount) * cRenderListDetailMeshBatch::kInstanceVectors, lStart);
-              batch.mlInstanceOffset = static_cast<int32_t>(lStart);
             }
             set.mvDetailBatches.push_back(batch);
           }

@@ -463,8 +463,10 @@ class cRendererDeferred : public iRenderer {
   // ---- Lights (RendererDeferred_Lights.cpp) ----
   cDeferredLightBatch* TakeLightBatch();
   void InitLightBatch(cDeferredLightBatch* apBatch, iLight* apLight);
-  int WriteLightBatchInstanceData(cDeferredLightBatch* apBatch, iLight* const* apLights, int alCount,
-                                  uint32_t& alFirstRow);
+  // False when the frame's instance data has no room for the batch: it must not be drawn, or it
+  // would read another batch's rows.
+  bool WriteLightBatchInstanceData(cDeferredLightBatch* apBatch, iLight* const* apLights, int alCount,
+                                   uint32_t& alFirstRow, uint32_t& alRowsPerLight);
   void WriteLightInstanceData(cDeferredLightBatch* apBatch, iLight* apLight, float* apRows, int alRows);
   void SetupDirectionalLight();
   cLightProgramContext GetLightProgramContext() const;

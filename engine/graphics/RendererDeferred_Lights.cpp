@@ -224,16 +224,18 @@ void cRendererDeferred::WriteLightInstanceData(cDeferredLightBatch* apBatch, iLi
   cLightInstanceData::WriteRecord(apRows, alRows, apLight, context, fComplexity);
 }
 
-int cRendererDeferred::WriteLightBatchInstanceData(cDeferredLightBatch* apBatch, iLight* const* apLights,
-                                                   int alCount, uint32_t& alFirstRow) {
+bool cRendererDeferred::WriteLightBatchInstanceData(cDeferredLightBatch* apBatch, iLight* const* apLights,
+                                                    int alCount, uint32_t& alFirstRow, uint32_t& alRowsPerLight) {
   alFirstRow = 0;
-  if (alCount <= 0) return 0;
+  alRowsPerLight = 0;
+  if (alCount <= 0) return true;
   const int lRows = GetLightInstanceRowCount(apBatch, apLights[0]);
   float* pData = AllocateInstanceData(static_cast<uint64_t>(alCount) * static_cast<uint64_t>(lRows), alFirstRow);
-  if (pData == nullptr) return lRows;
+  if (pData == nullptr) return false;
   for (int i = 0; i < alCount; ++i)
     WriteLightInstanceData(apBatch, apLights[i], pData + static_cast<size_t>(i) * lRows * 4, lRows);
-  return lRows;
+  alRowsPerLight = static_cast<uint32_t>(lRows);
+  return true;
 }
 
 // ---- The frame's set-up ----
@@ -330,9 +332,11 @@ void cRendererDeferred::SetupLightInstancing() {
         continue;
       }
       pBatch->mlLightCount = lEnd - lFirst;
-      pBatch->mlRowsPerLight = static_cast<uint32_t>(
-          WriteLightBatchInstanceData(pBatch, &vLights[static_cast<size_t>(lFirst)], pBatch->mlLightCount,
-                                      pBatch->mlFirstInstanceRow));
+      if (!WriteLightBatchInstanceData(pBatch, &vLights[static_cast<size_t>(lFirst)], pBatch->mlLightCount,
+                                       pBatch->mlFirstInstanceRow, pBatch->mlRowsPerLight)) {
+        ReleaseLightBatch(pBatch);
+        continue;
+      }
       cLightInstanceData::WriteInt(mvLightPassBlock, cLightInstanceData::kBlockFirstRowOffset,
                                    static_cast<int32_t>(pBatch->mlFirstInstanceRow));
       cLightInstanceData::WriteInt(mvLightPassBlock, cLightInstanceData::kBlockRowsPerLightOffset,
@@ -374,7 +378,10 @@ void cRendererDeferred::SetupDirectionalLight() {
 
   batch.mlLightCount = 1;
   iLight* vLights[1] = {pLight};
-  batch.mlRowsPerLight = static_cast<uint32_t>(WriteLightBatchInstanceData(&batch, vLights, 1, batch.mlFirstInstanceRow));
+  if (!WriteLightBatchInstanceData(&batch, vLights, 1, batch.mlFirstInstanceRow, batch.mlRowsPerLight)) {
+    batch.mpProgram = nullptr;
+    return;
+  }
 
   std::memcpy(mDirectionalLightBlock, mvLightPassBlock, kLightPassBlockSize);
   cLightInstanceData::WriteInt(mDirectionalLightBlock, cLightInstanceData::kBlockFirstRowOffset,

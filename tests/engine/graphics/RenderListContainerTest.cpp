@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -166,6 +168,35 @@ TEST_F(RenderListContainerTest, HundredCubesOfOneMaterialAreOneInstancedBatchOnA
     Compile(&jobs);
     EXPECT_EQ(Summarise(mList.GetContainer(eRenderListContainerType_Diffuse)), vAlone) << lRound;
   }
+}
+
+TEST_F(RenderListContainerTest, ABatchRefusedInstanceDataIsLeftOutInsteadOfReadingAnothersRows) {
+  // Room for five vectors: the two objects of one material fit (two vectors each), the three of
+  // the other do not.
+  uint32_t lStart = 0;
+  ASSERT_NE(mRenderer.AllocateInstanceData(iRenderer::kInstanceDataElements - 5, lStart), nullptr);
+  std::vector<const void*> vFits;
+  for (int i = 0; i < 2; ++i) vFits.push_back(Add(mpMaterialA, &mBox, mList.mvSolidObjects));
+  for (int i = 0; i < 3; ++i) Add(mpMaterialB, &mSphere, mList.mvSolidObjects);
+  test::cLogCapture log;
+  Compile(nullptr);
+  const cRenderListContainer& diffuse = mList.GetContainer(eRenderListContainerType_Diffuse);
+  std::vector<const void*> vDrawn;
+  for (const cRenderListObjectBatch& batch : diffuse.mvObjectBatches) {
+    ASSERT_NE(batch.mpInstanceData, nullptr);
+    EXPECT_GE(batch.mlInstanceOffset, static_cast<int32_t>(iRenderer::kInstanceDataElements - 5));
+    for (int i = 0; i < batch.mlObjectCount; ++i) vDrawn.push_back(batch.mpItems[i].mpObject);
+  }
+  // Whichever batch came first, only the one that found room is drawn, and every material batch
+  // covers only batches that exist.
+  std::sort(vDrawn.begin(), vDrawn.end());
+  std::sort(vFits.begin(), vFits.end());
+  EXPECT_EQ(vDrawn, vFits);
+  for (const cRenderListMaterialBatch& batch : diffuse.mvMaterialBatches) {
+    EXPECT_LT(batch.mlFirstObjectBatch, batch.mlEndObjectBatch);
+    EXPECT_LE(batch.mlEndObjectBatch, static_cast<int32_t>(diffuse.mvObjectBatches.size()));
+  }
+  EXPECT_GE(log.CountContaining("Ran out of instance data"), 1);
 }
 
 TEST_F(RenderListContainerTest, KeysLeaveOutWhatIsNotDrawn) {

@@ -151,6 +151,44 @@ TEST(RenderListDetailMeshSetTest, VisibleInstancesBecomeOneInstancedBatchPerSubM
   stoneMesh.GetSubMesh(0)->SetMaterial(nullptr);
 }
 
+TEST(RenderListDetailMeshSetTest, ABatchRefusedInstanceDataIsLeftOutInsteadOfReadingAnothersRows) {
+  cDetailType solid(false);
+  cMaterial grass("grass", u"", nullptr, nullptr, &solid), stone("stone", u"", nullptr, nullptr, &solid);
+  for (cMaterial* pMaterial : {&grass, &stone}) pMaterial->SetAutoDestroyTextures(false);
+  cMesh grassMesh("grass", u"", nullptr, nullptr), stoneMesh("stone", u"", nullptr, nullptr);
+  AddBoxSubMesh(grassMesh, "blades", 1, &grass);
+  AddBoxSubMesh(stoneMesh, "stone", 0.5f, &stone);
+  cDetailMeshContainer container(nullptr, nullptr, 8);
+  cDetailMesh* pGrass = container.AddDetailMesh(&grassMesh);
+  cDetailMesh* pStone = container.AddDetailMesh(&stoneMesh);
+  for (int i = 0; i < 3; ++i) container.AddInstance(pGrass, Instance(static_cast<float>(i), 1, 20), nullptr, nullptr);
+  container.AddInstance(pStone, Instance(-1, 1, 10), nullptr, nullptr);
+  container.Compile(true);
+
+  cDetailRenderer renderer;
+  cCamera camera;
+  renderer.mpCurrentFrustum = camera.GetFrustum();
+  container.UpdateVisibility(camera.GetFrustum());
+  // Room for four vectors: the stone's one instance (three) fits, the three blades (nine) do not.
+  uint32_t lStart = 0;
+  ASSERT_NE(renderer.AllocateInstanceData(iRenderer::kInstanceDataElements - 4, lStart), nullptr);
+  cRenderList list;
+  list.Setup(0.02f, camera.GetFrustum(), &renderer, false);
+  list.CompileDetailMeshes(&container);
+
+  const cRenderListDetailMeshSet& gbuffer = list.GetDetailMeshSet(0);
+  ASSERT_EQ(gbuffer.mvDetailBatches.size(), 1u);
+  const cRenderListDetailMeshBatch& batch = gbuffer.mvDetailBatches[0];
+  EXPECT_EQ(batch.mpVertexBuffer, stoneMesh.GetSubMesh(0)->GetVertexBuffer());
+  ASSERT_NE(batch.mpInstanceData, nullptr);
+  EXPECT_EQ(batch.mlInstanceOffset, static_cast<int32_t>(iRenderer::kInstanceDataElements - 4));
+  EXPECT_EQ(batch.mpInstanceData[0], -1.0f);
+  ASSERT_EQ(gbuffer.mvMaterialBatches.size(), 1u);
+  EXPECT_EQ(gbuffer.mvMaterialBatches[0].mpMaterial, &stone);
+  grassMesh.GetSubMesh(0)->SetMaterial(nullptr);
+  stoneMesh.GetSubMesh(0)->SetMaterial(nullptr);
+}
+
 // A solid type that binds the illumination texture on unit 5 in the illumination mode, and has
 // no illumination program for one material.
 class cGlowType : public cDetailType {

@@ -61,6 +61,11 @@ struct cDirectionalMapAccess : cRendererDeferred {
   }
 };
 
+// Runs the light batching again outside the frame, after the test has used up instance data.
+struct cLightInstancingAccess : cRendererDeferred {
+  static void Setup(cRendererDeferred* apRenderer) { (apRenderer->*(&cLightInstancingAccess::SetupLightInstancing))(); }
+};
+
 // Straight down at (x, y, z): local -z is world -y, local y is world -z.
 cMatrixf LookingDown(const cVector3f& avPos) {
   return cMatrixf(1, 0, 0, avPos.x, 0, 0, 1, avPos.y, 0, -1, 0, avPos.z, 0, 0, 0, 1);
@@ -267,6 +272,32 @@ TEST_F(RendererDeferredLightsTest, EqualPointLightsDrawAsOneInstancedBatch) {
   EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlLightCount, 3);
   EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlRowsPerLight, 7u);
   for (float fX : {-4.0f, 0.0f, 4.0f}) EXPECT_GT(FloorPixel(fX, 0).r, 0.1f) << fX;
+}
+
+TEST_F(RendererDeferredLightsTest, LightBatchesWithoutRoomForTheirRowsAreLeftOut) {
+  for (int i = 0; i < 3; ++i) {
+    cLightPoint* pLight = mpWorld->CreateLightPoint("p" + std::to_string(i), "", false);
+    pLight->SetPosition(cVector3f(-4.0f + 4 * i, 2, 0));
+    pLight->SetRadius(3);
+    pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+  }
+  mpWorld->SetDirectionalLightActive(true);
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(1).size(), 1u);
+  ASSERT_NE(mpRenderer->GetDirectionalLightBatch().mpProgram, nullptr);
+
+  // Three vectors left: less than one light's seven rows.
+  uint32_t lStart = 0;
+  ASSERT_NE(mpRenderer->AllocateInstanceData(
+                iRenderer::kInstanceDataElements - mpRenderer->GetInstanceDataCount() - 3, lStart),
+            nullptr);
+  test::cLogCapture capture;
+  cLightInstancingAccess::Setup(mpRenderer);
+  EXPECT_TRUE(mpRenderer->GetLightBatches().empty());
+  EXPECT_EQ(mpRenderer->GetDirectionalLightBatch().mpProgram, nullptr);
+  EXPECT_EQ(mpRenderer->GetLightBatchesInUse(), 0);
+  EXPECT_GE(capture.CountContaining("Ran out of instance data"), 1);
+  mpWorld->SetDirectionalLightActive(false);
 }
 
 TEST_F(RendererDeferredLightsTest, BoxLightFillsItsBoxWithTheSkyColour) {
