@@ -9,6 +9,7 @@
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/system/Frustum.h"
 
 namespace vyke {
 
@@ -86,8 +87,20 @@ void cRenderList::CompileDetailMeshes(cDetailMeshContainer* apContainer) {
     cDetailMesh* pMesh =
         apContainer->GetDetailMesh(mvDetailMeshInstances[static_cast<size_t>(run.mlFirst)]->mlDetailMesh);
     if (pMesh == nullptr) continue;
+    // The mesh lies beyond the fog when its nearest visible copy does.
+    float fNearestSqr = -1;
+    if (mpRenderer && mpCompileFrustum) {
+      const cVector3f& vCamera = mpCompileFrustum->GetOrigin();
+      for (int i = run.mlFirst; i < run.mlEnd; ++i) {
+        const cDetailMeshInstance* pInstance = mvDetailMeshInstances[static_cast<size_t>(i)];
+        const float fDist = std::max((pInstance->mvPosition - vCamera).Length() - pInstance->mfRadius, 0.0f);
+        if (fNearestSqr < 0 || fDist * fDist < fNearestSqr) fNearestSqr = fDist * fDist;
+      }
+    }
+    const bool bBeyondFog = fNearestSqr >= 0 && mpRenderer->IsBeyondOpaqueFog(fNearestSqr);
     for (int s = 0; s < pMesh->GetSubMeshNum(); ++s) {
       cDetailSubMesh* pSubMesh = pMesh->GetSubMesh(s);
+      if (pSubMesh) pSubMesh->SetBeyondFogFlag(bBeyondFog && pSubMesh->GetCulledByFog());
       cMaterial* pMaterial = pSubMesh ? pSubMesh->GetMaterial() : nullptr;
       iMaterialType* pType = pMaterial ? pMaterial->GetType() : nullptr;
       if (pType == nullptr || pType->IsDecal() || pType->IsTranslucent()) continue;

@@ -24,6 +24,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -233,6 +234,15 @@ void iRenderer::BeginRendering(float afFrameTime, cFrustum* apFrustum, cWorld* a
       const cVector3f vPoint = apFrustum->GetOrigin() - vForward * mfCurrentFogEnd;
       mFogCullPlane = cPlanef(vForward, vPoint);
       mbFogCullPlaneActive = true;
+    }
+    if (cDetailMeshContainer* pDetail = mbSetupFogForFrame ? apWorld->GetDetailMeshes() : nullptr) {
+      // Detail meshes are drawn no farther than the fog lets them be seen. Without fog the
+      // configured range holds again, rather than the last foggy frame's.
+      float fRange = pDetail->GetMaxRange();
+      if (apWorld->GetFogActive())
+        fRange = std::min({mfCurrentFogEnd / std::sqrt(mCurrentFogColor.a + 0.001f), apWorld->GetDistanceCullMaxRange(),
+                           fRange});
+      pDetail->SetCurrentMaxRange(fRange);
     }
   }
 

@@ -295,6 +295,8 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   bool IsDistanceFadeCulled(float afStamp) const;
   float GetDistanceFadeAlpha(iRenderable* apObject) const;
   void UpdateBeyondFogFlag(iRenderable* apObject);
+  // Whether this frame's opaque fog hides everything at least that far (squared) from the camera.
+  bool IsBeyondOpaqueFog(float afDistSqr) const;
   static float GetPointToBoxDistanceSqr(const cVector3f& avPoint, const cVector3f& avMin, const cVector3f& avMax);
   static eCollision CollideBoxWithFrustum(const cFrustum* apFrustum, const cVector3f& avMin, const cVector3f& avMax,
                                           float afRadius);

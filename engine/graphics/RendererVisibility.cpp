@@ -137,6 +137,10 @@ void iRenderer::UpdateBeyondFogFlag(iRenderable* apObject) {
   }
 }
 
+bool iRenderer::IsBeyondOpaqueFog(float afDistSqr) const {
+  return mpCurrentWorld && mpCurrentWorld->GetFogActive() && mbFogOpaque && afDistSqr > mfCurrentFogEnd * mfCurrentFogEnd;
+}
+
 float iRenderer::GetPointToBoxDistanceSqr(const cVector3f& avPoint, const cVector3f& avMin, const cVector3f& avMax) {
   const cVector3f vClamped(std::clamp(avPoint.x, avMin.x, avMax.x), std::clamp(avPoint.y, avMin.y, avMax.y),
                            std::clamp(avPoint.z, avMin.z, avMax.z));

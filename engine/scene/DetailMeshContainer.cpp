@@ -216,11 +216,11 @@ void cDetailMeshContainer::UpdateVisibility(cFrustum* apFrustum) {
   for (const auto& pCell : mvCells) {
     eCollision state = apFrustum->CollideAABB(pCell->GetMin(), pCell->GetMax(), 6);
     if (state == eCollision_Inside)
-      state = cMath::CheckAABBSphereCollision(pCell->GetMin(), pCell->GetMax(), vOrigin, mfMaxRange);
+      state = cMath::CheckAABBSphereCollision(pCell->GetMin(), pCell->GetMax(), vOrigin, mfCurrentMaxRange);
     pCell->SetVisibility(state);
   }
 
-  const float fMaxRangeSqr = mfMaxRange * mfMaxRange;
+  const float fMaxRangeSqr = mfCurrentMaxRange * mfCurrentMaxRange;
   for (const auto& pCell : mvCells) {
     if (pCell->GetVisibility() == eCollision_Outside) continue;
     const bool bIntersect = pCell->GetVisibility() == eCollision_Intersect;

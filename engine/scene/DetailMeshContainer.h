@@ -81,6 +81,9 @@ class cDetailSubMesh : public iRenderable {
   int GetMatrixUpdateCount() override { return 0; }
   void AddCallback(iEntityCallback* apCallback) override { (void)apCallback; }
   void RemoveCallback(iEntityCallback* apCallback) override { (void)apCallback; }
+  // Set by the render list each frame: every visible copy lies beyond the opaque fog.
+  void SetBeyondFogFlag(bool abX) override { mbBeyondFog = abX; }
+  bool GetBeyondFogFlag() override { return mbBeyondFog; }
 
   cSubMesh* GetSubMesh() const { return mpSubMesh; }
   cDetailMesh* GetDetailMesh() const { return mpDetailMesh; }
@@ -94,6 +97,7 @@ class cDetailSubMesh : public iRenderable {
   cDetailMesh* mpDetailMesh;
   cMatrixf m_mtxModel;
   cBoundingVolume mBoundingVolume;
+  bool mbBeyondFog = false;
 };
 
 // A mesh shared by many copies. Holds one reference to the mesh, released through the mesh
@@ -147,8 +151,12 @@ class cDetailMeshContainer {
   int GetCellsPerSide() const { return mlCellsPerSide; }
   const cVector3f& GetAreaMin() const { return mvAreaMin; }
   const cVector3f& GetAreaMax() const { return mvAreaMax; }
-  void SetMaxRange(float afX) { mfMaxRange = afX; }
+  // The configured range, which also becomes the current one; the renderer narrows the current
+  // range to what its fog leaves visible each frame.
+  void SetMaxRange(float afX) { mfMaxRange = mfCurrentMaxRange = afX; }
   float GetMaxRange() const { return mfMaxRange; }
+  void SetCurrentMaxRange(float afX) { mfCurrentMaxRange = afX; }
+  float GetCurrentMaxRange() const { return mfCurrentMaxRange; }
 
   // False, storing nothing, for a detail mesh the container does not hold.
   bool AddInstance(cDetailMesh* apDetailMesh, const cDetailMeshInstance& aInstance, int* apCellIdx,
@@ -183,6 +191,7 @@ class cDetailMeshContainer {
   cVector3f mvAreaMin{0, 0, 0};
   cVector3f mvAreaMax{0, 0, 0};
   float mfMaxRange = 10000000.0f;
+  float mfCurrentMaxRange = 10000000.0f;
 };
 
 }  // namespace vyke

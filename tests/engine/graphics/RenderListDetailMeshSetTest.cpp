@@ -17,6 +17,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/TestTexture.h"
@@ -42,7 +43,10 @@ class cDetailType : public iMaterialType {
 class cDetailRenderer : public iRenderer {
  public:
   cDetailRenderer() : iRenderer("detail", nullptr, nullptr, nullptr) {}
+  using iRenderer::mbFogOpaque;
+  using iRenderer::mfCurrentFogEnd;
   using iRenderer::mpCurrentFrustum;
+  using iRenderer::mpCurrentWorld;
 };
 
 void AddBoxSubMesh(cMesh& aMesh, const char* asName, float afHalf, cMaterial* apMaterial) {
@@ -186,6 +190,58 @@ TEST(RenderListDetailMeshSetTest, ABatchRefusedInstanceDataIsLeftOutInsteadOfRea
   ASSERT_EQ(gbuffer.mvMaterialBatches.size(), 1u);
   EXPECT_EQ(gbuffer.mvMaterialBatches[0].mpMaterial, &stone);
   grassMesh.GetSubMesh(0)->SetMaterial(nullptr);
+  stoneMesh.GetSubMesh(0)->SetMaterial(nullptr);
+}
+
+TEST(RenderListDetailMeshSetTest, AMeshWhoseVisibleCopiesAllLieBeyondOpaqueFogIsNotDrawn) {
+  cDetailType solid(false);
+  cTestTexture glow;
+  cMaterial stone("stone", u"", nullptr, nullptr, &solid);
+  stone.SetAutoDestroyTextures(false);
+  stone.SetTexture(eMaterialTexture_Illumination, &glow);
+  cMesh stoneMesh("stone", u"", nullptr, nullptr);
+  AddBoxSubMesh(stoneMesh, "stone", 0.5f, &stone);
+  cDetailMeshContainer container(nullptr, nullptr, 8);
+  cDetailMesh* pStone = container.AddDetailMesh(&stoneMesh);
+  // Copies 5 and 7 units ahead with radius 1: the nearest edge lies 4 from the camera.
+  container.AddInstance(pStone, Instance(0, 1, 10), nullptr, nullptr);
+  cDetailMeshInstance far = Instance(0, 1, 10);
+  far.mvPosition.z = -7;
+  container.AddInstance(pStone, far, nullptr, nullptr);
+  container.Compile(true);
+
+  cDetailRenderer renderer;
+  cCamera camera;
+  renderer.mpCurrentFrustum = camera.GetFrustum();
+  container.UpdateVisibility(camera.GetFrustum());
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetFogActive(true);
+  renderer.mpCurrentWorld = &world;
+
+  struct {
+    const char* msName;
+    float mfFogEnd;
+    bool mbOpaque, mbCulledByFog, mbDrawn;
+  } const kCases[] = {
+      {"nearest copy beyond the fog", 3.9f, true, true, false},
+      {"nearest copy inside the fog", 4.1f, true, true, true},
+      {"fog that is not opaque", 3.9f, false, true, true},
+      {"mesh not culled by fog", 3.9f, true, false, true},
+  };
+  for (const auto& c : kCases) {
+    renderer.mfCurrentFogEnd = c.mfFogEnd;
+    renderer.mbFogOpaque = c.mbOpaque;
+    pStone->GetSubMesh(0)->SetCulledByFog(c.mbCulledByFog);
+    cRenderList list;
+    list.Setup(0.02f, camera.GetFrustum(), &renderer, false);
+    list.CompileDetailMeshes(&container);
+    EXPECT_EQ(pStone->GetSubMesh(0)->GetBeyondFogFlag(), !c.mbDrawn) << c.msName;
+    EXPECT_EQ(list.GetDetailMeshSet(0).mvDetailBatches.size(), c.mbDrawn ? 1u : 0u) << c.msName;
+    // The illumination item stays, but without a program no group reaches it.
+    EXPECT_EQ(list.GetDetailMeshSet(1).mvMaterialTypeGroups.empty(), !c.mbDrawn) << c.msName;
+    list.Clear();
+  }
+  renderer.mpCurrentWorld = nullptr;
   stoneMesh.GetSubMesh(0)->SetMaterial(nullptr);
 }
 

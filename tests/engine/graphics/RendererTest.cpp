@@ -22,6 +22,7 @@
 #include "engine/graphics/RendererSimple.h"
 #include "engine/graphics/RendererWireFrame.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/LightPoint.h"
@@ -538,6 +539,43 @@ TEST(RendererFrameTest, FogOfTheFrameComesFromTheFartherFogAndCullsOnlyWhenOpaqu
       EXPECT_NEAR(cMath::PlaneToPointDist(renderer.GetFogCullPlane(), vForward * -(c.mfExpectedEnd - 1)), 1.0f, 1e-4f)
           << c.msName;
     }
+  }
+}
+
+TEST(RendererFrameTest, DetailMeshesAreDrawnNoFartherThanTheFogLetsThemBeSeen) {
+  struct cRangeCase {
+    const char* msName;
+    bool mbFog;
+    float mfFogEnd, mfFogAlpha, mfCullMaxRange, mfConfigured;
+    float mfExpected;
+    bool mbSetupFog;
+  };
+  const cRangeCase vCases[] = {
+      {"opaque fog", true, 20, 1, 999999, 50, 20 / std::sqrt(1.001f), true},
+      {"thin fog reaches farther", true, 20, 0.25f, 999999, 50, 20 / std::sqrt(0.251f), true},
+      {"distance culling nearer", true, 20, 1, 15, 50, 15, true},
+      {"configured range nearer", true, 20, 1, 999999, 10, 10, true},
+      {"no fog: the configured range", false, 20, 1, 15, 50, 50, true},
+      {"renderer without fog set-up: left as it was", true, 20, 1, 999999, 50, 1, false},
+  };
+  cRecordingLowLevelGraphics device;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  for (const cRangeCase& c : vCases) {
+    cFogRenderer renderer(&device, c.mbSetupFog);
+    cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetFogActive(c.mbFog);
+    world.SetFogEnd(c.mfFogEnd);
+    world.SetFogColor(cColor(0.2f, 0.2f, 0.2f, c.mfFogAlpha));
+    world.SetDistanceCullMaxRange(c.mfCullMaxRange);
+    world.GetDetailMeshes()->SetMaxRange(c.mfConfigured);
+    // A foggier frame before must not leave its range behind.
+    world.GetDetailMeshes()->SetCurrentMaxRange(1);
+    cRenderSettings settings;
+    renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+    EXPECT_NEAR(world.GetDetailMeshes()->GetCurrentMaxRange(), c.mfExpected, 1e-4f) << c.msName;
+    EXPECT_EQ(world.GetDetailMeshes()->GetMaxRange(), c.mfConfigured) << c.msName;
   }
 }
 
