@@ -13,7 +13,9 @@ class cPrepParserVarContainer;
 class cLightPrograms {
  public:
   static constexpr int kLightProgramSet = 2;
-  static constexpr int kVertexArgumentsBlockId = 5;
+  // The matrix block keeps the one binding point it has in every program
+  // (eRendererUniformBlock_VertexArguments); the light blocks have points of their own.
+  static constexpr int kVertexArgumentsBlockId = 0;
 
   // The set's fixed defines, in order. The jitter lookup factor is always a plain number, also
   // without jitter (size 0), so no define ever carries an expression such as "1/0".

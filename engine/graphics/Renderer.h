@@ -81,9 +81,14 @@ enum eShadowMapResolution : int32_t;
 // data/core/shaders. No two blocks share a point, so a program never reads one block's buffer as
 // another's.
 enum eRendererUniformBlock {
-  eRendererUniformBlock_VertexArguments = 0,  // "cVertexArguments": the 384-byte matrix block
-  eRendererUniformBlock_FrameArguments = 1,   // the per-view block of the material types
+  eRendererUniformBlock_VertexArguments = 0,    // "cVertexArguments": the 384-byte matrix block
+  eRendererUniformBlock_FrameArguments = 1,     // the per-view block of the material types
   eRendererUniformBlock_MaterialArguments = 2,  // the per-material block
+  eRendererUniformBlock_BatchArguments = 3,     // "cBatchArguments": a compiled batch's instance range
+  eRendererUniformBlock_FogMatrices = 4,        // "cFogMatrices" of the fog passes
+  eRendererUniformBlock_FogValues = 5,          // "cFogValues" of the fog passes
+  eRendererUniformBlock_LightArguments = 6,     // "cLightArguments": a light batch's 480-byte block
+  eRendererUniformBlock_DirectionalLightArguments = 7,  // "cDirectionalLightArguments": 896 bytes
 };
 
 // One shadow map of a pool, with what it last held.

@@ -23,8 +23,8 @@ namespace vyke {
 namespace {
 
 // Binding points of the fog blocks, apart from every other block's.
-constexpr int kFogBlock0Slot = 4;
-constexpr int kFogBlock1Slot = 5;
+constexpr int kFogBlock0Slot = eRendererUniformBlock_FogMatrices;
+constexpr int kFogBlock1Slot = eRendererUniformBlock_FogValues;
 constexpr unsigned int kFogNoiseUnit = 1;
 constexpr unsigned int kFogSkyBoxUnit = 2;
 constexpr int kMaxFullScreenFogRecords = 2;

@@ -24,7 +24,7 @@ namespace {
 // Binding points of a compiled batch's blocks; 0 is the matrix block.
 constexpr int kFrameBlockSlot = eRendererUniformBlock_FrameArguments;
 constexpr int kMaterialBlockSlot = eRendererUniformBlock_MaterialArguments;
-constexpr int kBatchBlockSlot = 3;
+constexpr int kBatchBlockSlot = eRendererUniformBlock_BatchArguments;
 constexpr unsigned int kDissolveUnit = 14;
 constexpr unsigned int kInstanceUnit = 15;
 // Float index of a_vDrawArguments in the matrix block.

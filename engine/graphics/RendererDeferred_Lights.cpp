@@ -477,8 +477,8 @@ void cRendererDeferred::RenderLightsBackInstanced(const std::vector<cDeferredLig
       Log(abShadows ? " Rendering instanced lights with shadow: %d / %d\n" : " Rendering instanced lights: %d / %d\n",
           pBatch->mlLightCount, lLightsDrawn);
     SetGpuProgram(pBatch->mpProgram);
-    SetUniformBuffer(0, pBatch->mpUniformBuffer, static_cast<int>(pBatch->mlUniformOffset),
-                     static_cast<int>(pBatch->mlUniformSize));
+    SetUniformBuffer(eRendererUniformBlock_LightArguments, pBatch->mpUniformBuffer,
+                     static_cast<int>(pBatch->mlUniformOffset), static_cast<int>(pBatch->mlUniformSize));
     SetVertexBuffer(pBatch->mpVertexBuffer);
     SetTexture(5, pBatch->mpGoboTexture);
     if (abShadows) {
@@ -510,7 +510,8 @@ void cRendererDeferred::RenderLightsDirectional() {
   const cShadowMapJob* pJob = mDirectionalLightBatch.mpShadowJob;
   SetTexture(6, pJob && pJob->mbRender ? pJob->mpDepthTexture : nullptr);
   SetTexture(7, mpShadowOffsetTexture);
-  SetUniformBuffer(0, mDirectionalLightBatch.mpUniformBuffer, static_cast<int>(mDirectionalLightBatch.mlUniformOffset),
+  SetUniformBuffer(eRendererUniformBlock_DirectionalLightArguments, mDirectionalLightBatch.mpUniformBuffer,
+                   static_cast<int>(mDirectionalLightBatch.mlUniformOffset),
                    static_cast<int>(mDirectionalLightBatch.mlUniformSize));
   SetTexture(15, mpCurrentInstanceBuffer);
   DrawCurrentInstanced(1);
@@ -582,8 +583,8 @@ void cRendererDeferred::RenderBoxLightsInstanced() {
   SetBlendMode(lastBlend);
   for (cDeferredLightBatch* pBatch : vBatches) {
     SetGpuProgram(pBatch->mpProgram);
-    SetUniformBuffer(0, pBatch->mpUniformBuffer, static_cast<int>(pBatch->mlUniformOffset),
-                     static_cast<int>(pBatch->mlUniformSize));
+    SetUniformBuffer(eRendererUniformBlock_LightArguments, pBatch->mpUniformBuffer,
+                     static_cast<int>(pBatch->mlUniformOffset), static_cast<int>(pBatch->mlUniformSize));
     if (pBatch->mBlendMode != lastBlend) {
       SetBlendMode(pBatch->mBlendMode);
       lastBlend = pBatch->mBlendMode;

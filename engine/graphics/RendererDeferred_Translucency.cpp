@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kFrameBlockSlot = eRendererUniformBlock_FrameArguments;
 constexpr int kMaterialBlockSlot = eRendererUniformBlock_MaterialArguments;
-constexpr int kBatchBlockSlot = 3;
+constexpr int kBatchBlockSlot = eRendererUniformBlock_BatchArguments;
 constexpr unsigned int kLinearDepthUnit = 7;
 constexpr unsigned int kInstanceUnit = 15;
 

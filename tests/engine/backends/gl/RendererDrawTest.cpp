@@ -21,12 +21,14 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/MaterialType_Translucent.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -331,41 +333,98 @@ TEST_F(RendererDrawTest, ASolidMaterialDrawsItsTexturedQuad) {
   delete pTexture;
 }
 
-// Every block name the renderer's and the solid type's programs declare has one binding point,
-// and no two names share one.
-TEST_F(RendererDrawTest, UniformBlocksNeverShareABindingPoint) {
-  std::vector<iGpuProgram*> vPrograms = {mpRenderer->GetSkyBoxProgram(), mpRenderer->GetDepthOnlyProgram(),
-                                         mpRenderer->GetClearBufferProgram()};
-  iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
-  ASSERT_NE(pSolid, nullptr);
-  for (int lSet : {0, 2, 4}) {
-    ProgramComboManager* pManager = pSolid->GetProgramComboManager();
-    if (iGpuProgram* p = pManager->GenerateProgram(lSet, 0)) vPrograms.push_back(p);
+// Builds the variants of every set of a program family that the device accepts: the plain one
+// and one per flag, so each block behind a flag is declared by some program.
+void GenerateSingleFlagVariants(ProgramComboManager* apManager) {
+  if (apManager == nullptr) return;
+  for (int lSet = 0; const cProgramComboSet* pSet = apManager->GetProgramSet(lSet); ++lSet) {
+    if (pSet->msVtxShader.empty()) continue;
+    apManager->GenerateProgram(lSet, 0);
+    for (size_t f = 0; f < pSet->mvFlags.size() && f < 32; ++f) apManager->GenerateProgram(lSet, 1u << f);
   }
-  std::map<std::string, GLint> mapBindings;
-  std::map<GLint, std::string> mapNames;
-  for (iGpuProgram* pProgram : vPrograms) {
-    ASSERT_NE(pProgram, nullptr);
-    const GLuint lHandle = static_cast<cGLSLProgram*>(pProgram)->GetHandle();
+}
+
+// Every uniform block of every program the renderers and material types build has the binding
+// point of its name, and no point serves two blocks. The translucent type's per-view block is the
+// one exception by design: it reads the same per-view buffer as the standard block, past its end.
+TEST_F(RendererDrawTest, UniformBlocksNeverShareABindingPoint) {
+  const std::map<std::string, GLint> kBindings = {
+      {"cVertexArguments", eRendererUniformBlock_VertexArguments},
+      {"cFrameArguments", eRendererUniformBlock_FrameArguments},
+      {"cTranslucentFrameArguments", eRendererUniformBlock_FrameArguments},
+      {"cMaterialArguments", eRendererUniformBlock_MaterialArguments},
+      {"cBatchArguments", eRendererUniformBlock_BatchArguments},
+      {"cFogMatrices", eRendererUniformBlock_FogMatrices},
+      {"cFogValues", eRendererUniformBlock_FogValues},
+      {"cLightArguments", eRendererUniformBlock_LightArguments},
+      {"cDirectionalLightArguments", eRendererUniformBlock_DirectionalLightArguments},
+  };
+  auto sharesByDesign = [](const std::string& a, const std::string& b) {
+    return (a == "cFrameArguments" && b == "cTranslucentFrameArguments") ||
+           (b == "cFrameArguments" && a == "cTranslucentFrameArguments");
+  };
+  for (const auto& [sA, lA] : kBindings)
+    for (const auto& [sB, lB] : kBindings)
+      if (sA != sB && lA == lB) {
+        EXPECT_TRUE(sharesByDesign(sA, sB)) << sA << " and " << sB << " share " << lA;
+      }
+
+  {
+    test::cLogCapture quiet;  // variants the device refuses are not built by any renderer
+    for (const char* sType : {"soliddiffuse", "translucent", "water", "decal", "terrain", "terraindecal", "projectedUV"})
+      if (iMaterialType* pType = Graphics()->GetMaterialType(sType)) GenerateSingleFlagVariants(pType->GetProgramComboManager());
+    // The translucent type builds its programs in one family per blend mode.
+    if (auto* pTranslucent = static_cast<cMaterialType_Translucent*>(Graphics()->GetMaterialType("translucent")))
+      for (int i = 0; i < cMaterialType_Translucent::kBlendManagerNum; ++i)
+        GenerateSingleFlagVariants(pTranslucent->GetBlendManager(i));
+    for (int r = 0; r < Graphics()->GetRendererNum(); ++r) {
+      iRenderer* pRenderer = Graphics()->GetRenderer(r);
+      GenerateSingleFlagVariants(pRenderer->GetProgramManager());
+      if (r == eRenderer_Main) GenerateSingleFlagVariants(static_cast<cRendererDeferred*>(pRenderer)->GetFogProgramManager());
+    }
+    GenerateSingleFlagVariants(mpRenderer->GetProgramManager());
+  }
+
+  // Every program object of the context: the fixed programs of the renderers, passes and post
+  // effects and every variant built so far.
+  const GLuint lLast = glCreateProgram();
+  glDeleteProgram(lLast);
+  std::set<std::string> setSeen;
+  int lPrograms = 0;
+  for (GLuint lHandle = 1; lHandle < lLast; ++lHandle) {
+    if (!glIsProgram(lHandle)) continue;
+    GLint lLinked = GL_FALSE;
+    glGetProgramiv(lHandle, GL_LINK_STATUS, &lLinked);
+    if (lLinked != GL_TRUE) continue;
+    ++lPrograms;
     GLint lBlocks = 0;
     glGetProgramiv(lHandle, GL_ACTIVE_UNIFORM_BLOCKS, &lBlocks);
+    std::map<GLint, std::string> mapInProgram;
     for (GLint i = 0; i < lBlocks; ++i) {
       char sName[128] = {};
       glGetActiveUniformBlockName(lHandle, static_cast<GLuint>(i), sizeof(sName), nullptr, sName);
       GLint lBinding = -1, lSize = 0;
       glGetActiveUniformBlockiv(lHandle, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_BINDING, &lBinding);
       glGetActiveUniformBlockiv(lHandle, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_DATA_SIZE, &lSize);
-      if (std::string(sName) == "cVertexArguments") {
-        EXPECT_EQ(lBinding, eRendererUniformBlock_VertexArguments) << pProgram->GetName();
-        EXPECT_EQ(lSize, iRenderer::kMatrixBlockSize) << pProgram->GetName();
+      setSeen.insert(sName);
+      auto it = kBindings.find(sName);
+      if (it == kBindings.end()) {
+        ADD_FAILURE() << "block " << sName << " of program " << lHandle << " has no binding point of its own";
+        continue;
       }
-      auto [itName, bNewName] = mapBindings.emplace(sName, lBinding);
-      EXPECT_EQ(itName->second, lBinding) << sName << " in " << pProgram->GetName();
-      auto [itBinding, bNewBinding] = mapNames.emplace(lBinding, sName);
-      EXPECT_EQ(itBinding->second, sName) << "binding " << lBinding << " in " << pProgram->GetName();
+      EXPECT_EQ(lBinding, it->second) << sName << " in program " << lHandle;
+      if (std::string(sName) == "cVertexArguments") {
+        EXPECT_EQ(lSize, iRenderer::kMatrixBlockSize) << lHandle;
+      }
+      auto [itOther, bNew] = mapInProgram.emplace(lBinding, sName);
+      if (!bNew) {
+        EXPECT_TRUE(sharesByDesign(itOther->second, sName))
+            << itOther->second << " and " << sName << " in program " << lHandle;
+      }
     }
   }
-  EXPECT_TRUE(mapBindings.count("cVertexArguments"));
+  EXPECT_GT(lPrograms, 50);
+  for (const auto& [sName, lBinding] : kBindings) EXPECT_TRUE(setSeen.count(sName)) << sName << " is declared by no program";
 }
 
 TEST_F(RendererDrawTest, TheInstanceTextureGrowsInStepsOf512Texels) {
