@@ -17,6 +17,7 @@
 #include "engine/scene/Skeleton.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "tests/support/FbxScenes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
@@ -148,6 +149,51 @@ TEST_F(MeshLoaderFBXTest, CubeOf36CornersWeldsTo24VerticesWoundTheOtherWayWithFl
   EXPECT_FLOAT_EQ(vCol[0] + vCol[1] + vCol[2] + vCol[3], 4.0f);
   ASSERT_NE(pMesh->GetSkeleton(), nullptr) << "one bone per node below the root, skin or not";
   EXPECT_EQ(pMesh->GetSkeleton()->GetBoneNum(), 1);
+}
+
+// The summed area of the buffer's triangles, and whether each faces +z after the engine's winding.
+float TriangleArea(cTestVertexBuffer* apBuffer, bool& abAllFacePlusZ) {
+  const auto& vPos = apBuffer->mvElements[eVertexBufferElement_Position].mvFloats;
+  float fArea = 0;
+  abAllFacePlusZ = true;
+  for (size_t t = 0; t + 2 < apBuffer->mvIndices.size(); t += 3) {
+    const cVector3f a = Vec(vPos, apBuffer->mvIndices[t], 4);
+    const cVector3f b = Vec(vPos, apBuffer->mvIndices[t + 1], 4);
+    const cVector3f c = Vec(vPos, apBuffer->mvIndices[t + 2], 4);
+    // Stored wound the other way: (a, c, b) faces where the file's (a, b, c) does.
+    const cVector3f n = cMath::Vector3Cross(c - a, b - a);
+    fArea += n.Length() * 0.5f;
+    abAllFacePlusZ = abAllFacePlusZ && n.z > 0;
+  }
+  return fArea;
+}
+
+TEST_F(MeshLoaderFBXTest, PolygonsOfAnyCornerCountAreFannedIntoTriangles) {
+  std::unique_ptr<cMesh> pMesh(Load(MeshScene(test::QuadCubeMesh())));
+  ASSERT_NE(pMesh, nullptr);
+  cTestVertexBuffer* pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetIndexNum(), 36) << "six quads, two triangles each";
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24) << "four corners per face";
+  bool bPlusZ = false;
+  EXPECT_NEAR(TriangleArea(pBuffer, bPlusZ), 6 * 4.0f, 1e-4f) << "the whole surface of the cube of side 2";
+
+  pMesh.reset(Load(MeshScene(test::PentagonMesh())));
+  ASSERT_NE(pMesh, nullptr);
+  pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetIndexNum(), 9);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 5);
+  EXPECT_NEAR(TriangleArea(pBuffer, bPlusZ), 8.0f, 1e-4f);
+  EXPECT_TRUE(bPlusZ);
+
+  // Polygons of fewer than three corners make nothing, and the corners after them still count.
+  cFbxMesh mixed = test::PentagonMesh();
+  mixed.mvPolygonSizes = {2, 3};
+  mixed.mvMaterialIndices = {0, 0};
+  pMesh.reset(Load(MeshScene(mixed)));
+  ASSERT_NE(pMesh, nullptr);
+  pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetIndexNum(), 3);
+  EXPECT_NEAR(TriangleArea(pBuffer, bPlusZ), 2.0f, 1e-4f) << "the triangle of corners 2, 3, 4";
 }
 
 TEST_F(MeshLoaderFBXTest, WeldingKeepsCornersThatDifferInTextureCoordinatesOnly) {
