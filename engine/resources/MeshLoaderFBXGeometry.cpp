@@ -241,6 +241,7 @@ void cMeshLoaderFBX::ConvertMeshNode(const cFbxScene& aScene, int alNode, cSkele
                                             static_cast<int>(vVertices.size()), static_cast<int>(vIndices.size()))
               : nullptr;
   if (pBuffer == nullptr) {
+    mbLoadComplete = false;
     Error(kLogMask, "Couldn't create a vertex buffer for FBX mesh %s\n", node.msName.c_str());
     return;
   }

@@ -22,9 +22,7 @@ cVector3f ReadVector3(const float* apArray, int alStride, int alIdx) {
 // aligned with. Without a usable normal, the x axis.
 cVector3f AnyPerpendicular(const cVector3f& avNormal) {
   cVector3f vN = avNormal;
-  if (!std::isfinite(vN.x) || !std::isfinite(vN.y) || !std::isfinite(vN.z) || vN.Normalize() <= 1e-8f) {
-    return cVector3f(1, 0, 0);
-  }
+  if (!(vN.Normalize() > 1e-8f)) return cVector3f(1, 0, 0);
   const float fX = std::fabs(vN.x), fY = std::fabs(vN.y), fZ = std::fabs(vN.z);
   const cVector3f vAxis = fX <= fY && fX <= fZ ? cVector3f(1, 0, 0) : fY <= fZ ? cVector3f(0, 1, 0) : cVector3f(0, 0, 1);
   cVector3f vPerp = cMath::Vector3Cross(vN, vAxis);
@@ -168,10 +166,11 @@ bool cMath::GenerateTangents(float* apDestArray, const unsigned int* apIndexArra
 
     cVector3f vTangent = vT - vN * Vector3Dot(vN, vT);
     float fW = Vector3Dot(Vector3Cross(vN, vT), vTan2[i]) >= 0.0f ? 1.0f : -1.0f;
-    if (!(vTangent.Normalize() > 1e-8f)) {
+    if (vTangent.Normalize() <= 1e-8f) {
       // No texture direction reached this vertex (no texture coordinates, or only degenerate
       // ones): any unit vector perpendicular to the normal is as good as another, while a zero
-      // tangent would make the mesh unusable.
+      // tangent would make the mesh unusable. Values that are no numbers stay, for the callers'
+      // checks to find.
       vTangent = AnyPerpendicular(vN);
       fW = 1.0f;
     }

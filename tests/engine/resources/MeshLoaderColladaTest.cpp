@@ -50,6 +50,9 @@ class MeshLoaderColladaTest : public ::testing::Test {
   test::cColladaTestDevice mDevice;
   cMeshLoaderMSH mMsh{&mDevice};
   cMeshLoaderCollada mLoader{&mDevice, &mMsh, true};
+
+  // The temporary folder is the loader's one resource folder, the only place caches may go.
+  MeshLoaderColladaTest() { mLoader.SetCacheFolders({cString::To16Char(mFolder.Root().string())}); }
 };
 
 TEST_F(MeshLoaderColladaTest, CubeLoadsAsMeshWithMaterialAndIsThenServedFromItsMshCache) {
@@ -213,7 +216,8 @@ TEST_F(MeshLoaderColladaTest, AnimationFileLoadsScaledWritesItsCacheAndLeavesAPa
   ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
   EXPECT_NEAR(pTrack->GetKeyFrame(1)->mvTrans.x, 1, 1e-5f);
   ASSERT_NE(pAnim->GetTrackByName("still"), nullptr);
-  EXPECT_NEAR(pAnim->GetTrackByName("still")->GetKeyFrame(0)->mvTrans.y, 3, 1e-5f);
+  // The rest key of a node the document does not animate is scaled like the node itself.
+  EXPECT_NEAR(pAnim->GetTrackByName("still")->GetKeyFrame(0)->mvTrans.y, 1.5f, 1e-5f);
   const tWString sAnm = cMeshLoaderMSH::GetCachePath(sDae, "anm");
   ASSERT_TRUE(cSystem::FileExists(sAnm));
   EXPECT_TRUE(mLoader.CanStreamAnimation(sAnm.substr(0, sAnm.size() - 4)));

@@ -568,6 +568,7 @@ class MeshLoaderFBXCacheTest : public ::testing::Test {
     mpImporter = pImporter.get();
     mpImporter->Add(cString::To8Char(msFile), AnimatedScene(0, 1000));
     mpLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, &mMsh, true, std::move(pImporter));
+    mpLoader->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
   }
   test::cTempFolder mFolder;
   cFbxTestDevice mDevice;

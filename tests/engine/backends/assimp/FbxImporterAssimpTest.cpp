@@ -60,8 +60,10 @@ class FbxImporterAssimpTest : public ::testing::Test {
     return sFile;
   }
   std::unique_ptr<cMeshLoaderFBX> Loader(bool abCache = false) {
-    return std::make_unique<cMeshLoaderFBX>(&mDevice, abCache ? &mMsh : nullptr, abCache,
-                                            std::make_unique<cFbxImporterAssimp>());
+    auto pLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, abCache ? &mMsh : nullptr, abCache,
+                                                    std::make_unique<cFbxImporterAssimp>());
+    pLoader->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
+    return pLoader;
   }
 
   test::cTempFolder mFolder;
@@ -195,7 +197,9 @@ TEST_F(FbxImporterAssimpTest, FbxFilesLoadThroughTheMeshLoaderHandlerAndThenFrom
   cMeshLoaderHandler handler(nullptr, nullptr);
   auto* pMsh = new cMeshLoaderMSH(&mDevice);
   handler.AddLoader(pMsh);
-  handler.AddLoader(new cMeshLoaderFBX(&mDevice, pMsh, true, std::make_unique<cFbxImporterAssimp>()));
+  auto* pFbx = new cMeshLoaderFBX(&mDevice, pMsh, true, std::make_unique<cFbxImporterAssimp>());
+  pFbx->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
+  handler.AddLoader(pFbx);
   const tWString sFile = Write(SkinnedScene(), "legs.fbx");
   fs::last_write_time(cString::To8Char(sFile), fs::file_time_type::clock::now() - std::chrono::seconds(100));
   std::unique_ptr<cMesh> pMesh(handler.LoadMesh(sFile, 0));
