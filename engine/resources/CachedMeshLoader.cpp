@@ -111,7 +111,11 @@ bool iCachedMeshLoader::CacheWritable(const tWString& asCache) {
 }
 
 bool iCachedMeshLoader::LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) {
-  return mbUseMshCache && mpMshLoader->LoadMeshData(cMeshLoaderMSH::GetCachePath(asFile, "msh"), apMesh, alFlags);
+  if (!mbUseMshCache || !mpMshLoader->LoadMeshData(cMeshLoaderMSH::GetCachePath(asFile, "msh"), apMesh, alFlags)) {
+    return false;
+  }
+  RestoreConvertedNames(apMesh);
+  return true;
 }
 
 bool iCachedMeshLoader::LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) {

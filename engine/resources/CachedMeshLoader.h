@@ -38,6 +38,8 @@ class iCachedMeshLoader : public iMeshLoader {
   // Whether a cache may be written at the path: not through a symbolic link, and the real path
   // of its folder (every link above it followed) inside a resource folder. Logs one line when not.
   bool CacheWritable(const tWString& asCache);
+  // Gives a mesh read from its cache what the cache cannot carry of a conversion's names.
+  virtual void RestoreConvertedNames(cMesh* apMesh) { (void)apMesh; }
   // An empty animation named as a conversion of the source names it; asCache is its cache.
   virtual cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) = 0;
   // The cache's animation under the names a conversion gives, or null when it cannot be read.

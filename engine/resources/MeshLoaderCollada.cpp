@@ -125,6 +125,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh)) {
     if (cMesh* pMesh = mpMshLoader->LoadMesh(sMsh, alFlags)) {
       pMesh->SetFullPath(asFile);
+      RestoreConvertedNames(pMesh);
       return pMesh;
     }
     Error(kLogMask, "MSH file for %s seems to be corrupt or broken, loading .dae instead!\n",
@@ -159,6 +160,12 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
 }
 
 // ---- Animations ----
+
+void cMeshLoaderCollada::RestoreConvertedNames(cMesh* apMesh) {
+  // A document's animation is its mesh's "Default" one, the name a mesh entity plays it by; the
+  // cache names it after its own file.
+  for (int a = 0; apMesh && a < apMesh->GetAnimationNum(); ++a) apMesh->GetAnimation(a)->SetAnimationName("Default");
+}
 
 cAnimation* cMeshLoaderCollada::NewConvertedAnimation(const tWString& asSource, const tWString&) {
   const tString sRelative = GetRelativeName(asSource);

@@ -101,6 +101,7 @@ class cMeshLoaderCollada : public iCachedMeshLoader {
   tString GetRelativeName(const tWString& asFile) const;
   void ConvertSkeletonAndAnimation(cSkeleton* apSkeleton, cAnimation* apAnimation, bool abToDocument);
   cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) override;
+  void RestoreConvertedNames(cMesh* apMesh) override;
 
   inline static std::atomic<bool> gbShowBrokenMeshes{true};
 

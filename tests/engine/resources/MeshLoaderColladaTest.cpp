@@ -450,7 +450,8 @@ TEST_F(MeshLoaderColladaTest, OnlyAWholeLoadWritesOrReplacesTheMshCache) {
   pMesh.reset(mLoader.LoadMesh(sDae, 0));
   ASSERT_NE(pMesh, nullptr);
   EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
-  EXPECT_EQ(pMesh->GetAnimationNum(), 1);
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  EXPECT_EQ(pMesh->GetAnimation(0)->GetAnimationName(), "Default") << "the name a conversion gives";
   ASSERT_NE(pMesh->GetSkeleton(), nullptr);
 
   // A geometry library that stopped part-way gives a mesh of what was read, and no cache.
