@@ -12,7 +12,10 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/MeshLoaderMSH.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
 #include "engine/scene/Bone.h"
@@ -575,6 +578,36 @@ TEST_F(MeshLoaderColladaTest, CachesAreWrittenOnlyWhereTheRealFolderLiesInsideAR
     EXPECT_EQ(log.CountContaining("would lie outside the resource folders, not written"), c.mbWritten ? 0 : 1);
   }
   EXPECT_FALSE(fs::exists(cString::To8Char(mFolder.Path("outside/cube.dae.msh"))));
+}
+
+// The engine's way: the loaders under the resources module, whose resource folders are the
+// only places caches go.
+class cColladaBackEnd : public iLowLevelResources {
+ public:
+  explicit cColladaBackEnd(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override {
+    auto* pMsh = new cMeshLoaderMSH(mpDevice);
+    apHandler->AddLoader(pMsh);
+    apHandler->AddLoader(new cMeshLoaderCollada(mpDevice, pMsh, true));
+  }
+  iLowLevelGraphics* mpDevice;
+};
+
+TEST_F(MeshLoaderColladaTest, UnderTheResourcesModuleCachesGoOnlyIntoItsResourceFolders) {
+  const tWString sInside = mFolder.Write("res/cube.dae", CubeDocument());
+  const tWString sOutside = mFolder.Write("other/cube.dae", CubeDocument());
+  cColladaBackEnd backEnd(&mDevice);
+  cSystem system(nullptr);
+  cResources resources(&backEnd, nullptr);
+  resources.AddResourceDir(mFolder.Path("res"), true);
+  resources.Init(nullptr, &system, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (const auto& [sDae, bWritten] : {std::pair{sInside, true}, std::pair{sOutside, false}}) {
+    SCOPED_TRACE(cString::To8Char(sDae));
+    SetAge(sDae, 100);
+    std::unique_ptr<cMesh> pMesh(resources.GetMeshLoaderHandler()->LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")), bWritten);
+  }
 }
 
 }  // namespace
