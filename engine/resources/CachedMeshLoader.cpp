@@ -83,7 +83,7 @@ bool iCachedMeshLoader::CacheWritable(const tWString& asCache) {
   std::error_code error;
   // A cache is written only as a plain file: never through a link that could point anywhere.
   if (fs::is_symlink(fs::path(sCache), error)) {
-    Error(kCacheLogMask, "Cache '%s' is a symbolic link or in a linked folder, not written\n", sCache.c_str());
+    Error(kCacheLogMask, "Cache '%s' is a symbolic link, not written\n", sCache.c_str());
     return false;
   }
   tWStringVec vFolders = mvCacheFolders;

@@ -624,7 +624,7 @@ TEST_F(MeshLoaderFBXCacheTest, FailedImportWritesNothingAndALinkedCacheIsNeverWr
   std::ifstream in(cString::To8Char(sTarget));
   std::string sContent((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(sContent, "hand-made");
-  EXPECT_EQ(log.CountContaining("is a symbolic link or in a linked folder, not written"), 1);
+  EXPECT_EQ(log.CountContaining("is a symbolic link, not written"), 1);
 }
 
 TEST_F(MeshLoaderFBXTest, AnimationRunsToItsLastKeyWhenTheStackEndsBeforeIt) {
