@@ -1,12 +1,14 @@
 // Tangent generation on a grid whose every quad has its own four corners, so each inner position
 // is shared by four vertices of one normal: a texture seam everywhere, the worst case of the
-// seam merge. The 1x grid and the 8x grid (eight times the rows, same columns) are timed in turn within every
-// iteration, so their ratio holds on a busy machine: "ms_1x" and "ms_8x" are the times of one
-// generation each, "x8" the ratio, which about-linear growth keeps near 8.
+// seam merge. The 1x grid and the 8x grid (eight times the rows, same columns) are timed in turn
+// within every iteration, in the thread's processor time, so their ratio holds on a busy machine:
+// "ms_1x" and "ms_8x" are the times of one generation each, "x8" the ratio, which about-linear
+// growth keeps near 8.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <vector>
 
 #include "engine/system/Math.h"
@@ -41,12 +43,20 @@ struct cGrid {
     mvOut.resize(static_cast<size_t>(mlVertices) * 4);
   }
 
+  // Processor time of this thread: on a busy machine the wall clock also counts the time other
+  // programs ran.
+  static double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  }
+
   double Time() {
-    const auto start = std::chrono::steady_clock::now();
+    const double fStart = ThreadSeconds();
     cMath::GenerateTangents(mvOut.data(), mvIndices.data(), static_cast<int>(mvIndices.size()), mvPositions.data(), 4,
                             mvTexCoords.data(), 3, mvNormals.data(), mlVertices);
     benchmark::DoNotOptimize(mvOut.data());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - fStart;
   }
 };
 
