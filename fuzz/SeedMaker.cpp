@@ -513,7 +513,7 @@ void WriteColladaSeeds() {
 }
 
 // FBX files as the import library's own writer makes them: a Z-up cube in inches with a
-// material, and a skinned, animated strip.
+// material, a skinned, animated strip, and quads with a five-corner face.
 void WriteFbxSeeds() {
   cFbxAxisSystem zUp;
   zUp.mlUpAxis = 2;
@@ -523,6 +523,15 @@ void WriteFbxSeeds() {
   Check(WriteFbxAsciiFile(test::CubeScene(zUp, 2.54, cVector3f(0, 0, 10)), sCube), "cube.fbx");
   const std::string sLegs = cString::To8Char(SeedPath("fbx", "legs.fbx"));
   Check(WriteFbxAsciiFile(test::SkinnedScene(), sLegs), "legs.fbx");
+  // Quads and a five-corner face without texture coordinates, as exporters write them.
+  cFbxScene quads = test::CubeScene(cFbxAxisSystem{}, 100, cVector3f(0, 0, 0));
+  quads.mvMeshes[0] = test::QuadCubeMesh();
+  const int lFlat = test::AddNode(quads, "flat");
+  quads.mvNodes[static_cast<size_t>(lFlat)].mlMesh = 1;
+  quads.mvNodes[static_cast<size_t>(lFlat)].mvMaterials = {0};
+  quads.mvMeshes.push_back(test::PentagonMesh());
+  const std::string sQuads = cString::To8Char(SeedPath("fbx", "quads.fbx"));
+  Check(WriteFbxAsciiFile(quads, sQuads), "quads.fbx");
 }
 
 // A dae_cache as the outside tools write it: every kind of record, through the XML writer.

@@ -3,7 +3,8 @@
 // iCachedMeshLoader: the base of the loaders of outside formats (COLLADA, FBX) that keep what
 // they convert as the engine's MSH files beside the source ("msh" for meshes, "anm" for
 // animations). Everything the streaming threads do goes through those caches and the MSH
-// loader; only the conversion itself is the format's own.
+// loader; only the conversion itself is the format's own. A cache is only ever written inside
+// the resource folders, from a complete conversion.
 
 #include "engine/resources/MeshLoader.h"
 
@@ -29,12 +30,29 @@ class iCachedMeshLoader : public iMeshLoader {
                                         int alUsage) override;
   bool SetKeepVertexCpuData(bool abX) override;
 
+  // The folders caches may be written in when the loader serves no mesh manager (a loader used
+  // on its own); with one, they are the resource folders of the manager's file searcher.
+  void SetCacheFolders(const tWStringVec& avFolders) { mvCacheFolders = avFolders; }
+
  protected:
+  // Whether a cache may be written at the path: not through a symbolic link, and the real path
+  // of its folder (every link above it followed) inside a resource folder. Logs one line when not.
+  bool CacheWritable(const tWString& asCache);
+  // Gives a mesh read from its cache what the cache cannot carry of a conversion's names.
+  virtual void RestoreConvertedNames(cMesh* apMesh) { (void)apMesh; }
+  // An empty animation named as a conversion of the source names it; asCache is its cache.
+  virtual cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) = 0;
+  // The cache's animation under the names a conversion gives, or null when it cannot be read.
+  cAnimation* LoadAnimationFromCache(const tWString& asSource, const tWString& asCache);
+  // The resource name an animation cache was written with; empty when it cannot be read.
+  static tString ReadCachedAnimationName(const tWString& asCache);
+
   cMeshLoaderMSH* mpMshLoader;
   bool mbUseMshCache;
 
  private:
   bool mbAnimationCacheStrictlyNewer;
+  tWStringVec mvCacheFolders;
 };
 
 }  // namespace vyke

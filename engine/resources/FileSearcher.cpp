@@ -85,6 +85,13 @@ void cFileSearcher::ScanFolder(const tWString& asPath, const tString& asMask, bo
   }
 }
 
+tWStringVec cFileSearcher::GetDirectoryPaths() {
+  cMutexLock lock(mpMutex.get());
+  tWStringVec vPaths;
+  for (const auto& [lId, dir] : mmapFolders) vPaths.push_back(dir.msPath);
+  return vPaths;
+}
+
 tWString cFileSearcher::GetFolderOfPath(const tWString& asPath) {
   size_t lSlash = asPath.find_last_of(kPathSeparators);
   return ForwardSlashes(lSlash == tWString::npos ? tWString() : asPath.substr(0, lSlash + 1));

@@ -49,6 +49,9 @@ class cFileSearcher {
 
   void ClearAll();
 
+  // The paths of the scanned resource folders, as they were given, in scanning order.
+  tWStringVec GetDirectoryPaths();
+
   // The folder part of a path, up to and including its last separator, with '\' turned into
   // '/'. Unlike cString::GetFilePathW it also cuts the file name when no '.' is in the path.
   static tWString GetFolderOfPath(const tWString& asPath);

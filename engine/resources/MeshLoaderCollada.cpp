@@ -40,24 +40,6 @@ cMeshLoaderCollada::cMeshLoaderCollada(iLowLevelGraphics* apLowLevelGraphics, cM
   m_mtxAxis = cMatrixf(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
 }
 
-bool cMeshLoaderCollada::WriteCacheFile(const tWString& asSource, const tWString& asCache) const {
-  // A cache is written only as a plain file beside its source: never through a link that
-  // could point anywhere else on the disk.
-  std::error_code error;
-  const std::filesystem::path cache(cString::To8Char(asCache));
-  const std::filesystem::path folder(cString::To8Char(cString::GetFilePathW(asSource)));
-  const bool bLink = std::filesystem::is_symlink(cache, error) ||
-                     (!folder.empty() && std::filesystem::is_symlink(cString::To8Char(cString::RemoveSlashAtEndW(
-                                                                          cString::GetFilePathW(asSource))),
-                                                                      error));
-  if (bLink) {
-    Error(kLogMask, "Cache '%s' is a symbolic link or in a linked folder, not written\n",
-          cString::To8Char(asCache).c_str());
-    return false;
-  }
-  return true;
-}
-
 void cMeshLoaderCollada::CheckAndRepairGeometry(const tWString& asFile, std::vector<cColladaGeometry>& avGeometries) {
   const tString sPath = cString::To8Char(asFile);
   int lBadNormals = 0, lFreeVertices = 0, lBadTangents = 0;
@@ -143,6 +125,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh)) {
     if (cMesh* pMesh = mpMshLoader->LoadMesh(sMsh, alFlags)) {
       pMesh->SetFullPath(asFile);
+      RestoreConvertedNames(pMesh);
       return pMesh;
     }
     Error(kLogMask, "MSH file for %s seems to be corrupt or broken, loading .dae instead!\n",
@@ -151,6 +134,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
 
   mlLoadFlags = alFlags;
   mbMeshSound = true;
+  mbLoadComplete = true;
   auto pSet = std::make_unique<cColladaRecordSet>();
   pSet->mScene.mfDeltaTime = 0;
   if (!ReadColladaFile(asFile, *pSet, (alFlags & kFlagNoGeometry) == 0, true, (alFlags & kFlagNoAnimations) == 0,
@@ -160,9 +144,13 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   if ((alFlags & kFlagNoGeometry) == 0) CheckAndRepairGeometry(asFile, pSet->mvGeometries);
 
   cMesh* pMesh = AssembleMesh(asFile, *pSet);
-  if (pMesh && mbUseMshCache) {
+  // Only a whole mesh may stand in for the document: a load that left out its geometry or its
+  // animations, or that lost part of the document on the way, writes no cache and keeps the one
+  // there is.
+  const bool bWhole = mbLoadComplete && (alFlags & (kFlagNoGeometry | kFlagNoAnimations)) == 0;
+  if (pMesh && mbUseMshCache && bWhole) {
     if (mbMeshSound) {
-      if (WriteCacheFile(asFile, sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
+      if (CacheWritable(sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
     } else {
       Error(kLogMask, "Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n",
             cString::To8Char(asFile).c_str());
@@ -172,6 +160,19 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
 }
 
 // ---- Animations ----
+
+void cMeshLoaderCollada::RestoreConvertedNames(cMesh* apMesh) {
+  // A document's animation is its mesh's "Default" one, the name a mesh entity plays it by; the
+  // cache names it after its own file.
+  for (int a = 0; apMesh && a < apMesh->GetAnimationNum(); ++a) apMesh->GetAnimation(a)->SetAnimationName("Default");
+}
+
+cAnimation* cMeshLoaderCollada::NewConvertedAnimation(const tWString& asSource, const tWString&) {
+  const tString sRelative = GetRelativeName(asSource);
+  auto* pAnim = new cAnimation(sRelative, asSource, sRelative);
+  pAnim->SetAnimationName(sRelative);
+  return pAnim;
+}
 
 tString cMeshLoaderCollada::GetRelativeName(const tWString& asFile) const {
   const tWString sFolder = cString::GetRelativePathW(cString::GetFilePathW(asFile), cSystem::GetWorkingDir());
@@ -188,7 +189,7 @@ cAnimation* cMeshLoaderCollada::CreateAnimation(const tWString& asFile, cMesh* a
     pAnim->SetAnimationName("Default");
     apMesh->AddAnimation(pAnim);
   } else {
-    pAnim = new cAnimation(sRelative, asFile, sRelative);
+    pAnim = NewConvertedAnimation(asFile, tWString());
   }
   pAnim->ReserveTrackNum(static_cast<int>(aSet.mvAnimations.size()));
   float fMinTime = 9999999, fMaxTime = 0;
@@ -198,7 +199,10 @@ cAnimation* cMeshLoaderCollada::CreateAnimation(const tWString& asFile, cMesh* a
     fMinTime = std::min(fMinTime, pTrack->GetKeyFrame(0)->mfTime);
     fMaxTime = std::max(fMaxTime, pTrack->GetKeyFrame(pTrack->GetKeyFrameNum() - 1)->mfTime);
   }
-  pAnim->SetLength(aSet.mScene.mfDeltaTime >= 0 ? aSet.mScene.mfDeltaTime : fMaxTime - fMinTime);
+  // The animation runs at least to its last key, so the last pose is reached; a document that
+  // states a shorter span, or keys starting after time 0, would cut it off otherwise.
+  const float fLength = aSet.mScene.mfDeltaTime >= 0 ? aSet.mScene.mfDeltaTime : fMaxTime - fMinTime;
+  pAnim->SetLength(std::max(fLength, fMaxTime));
   AddMissingTracks(pAnim, apSkeleton, aSet.mScene);
   return pAnim;
 }
@@ -231,11 +235,9 @@ void cMeshLoaderCollada::ConvertSkeletonAndAnimation(cSkeleton* apSkeleton, cAni
 cAnimation* cMeshLoaderCollada::LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) {
   const tWString sAnm = cMeshLoaderMSH::GetCachePath(asFile, "anm");
   if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sAnm)) {
-    if (cAnimation* pAnim = mpMshLoader->LoadAnimation(sAnm, nullptr)) {
-      pAnim->SetFullPath(asFile);
-      return pAnim;
-    }
+    if (cAnimation* pAnim = LoadAnimationFromCache(asFile, sAnm)) return pAnim;
   }
+  mbLoadComplete = true;
   auto pSet = std::make_unique<cColladaRecordSet>();
   pSet->mScene.mfDeltaTime = 0;
   const bool bOwnSkeleton = apSkeleton == nullptr;
@@ -254,7 +256,7 @@ cAnimation* cMeshLoaderCollada::LoadAnimation(const tWString& asFile, cSkeleton*
   if (pAnim == nullptr) return nullptr;
   pAnim->Optimize(1.0f / 9000.0f, 0.0005f);
   pAnim->CalculateBoundingBoxes(pSkeleton);
-  if (mbUseMshCache && WriteCacheFile(asFile, sAnm)) mpMshLoader->SaveAnimation(pAnim, sAnm);
+  if (mbUseMshCache && mbLoadComplete && CacheWritable(sAnm)) mpMshLoader->SaveAnimation(pAnim, sAnm);
   return pAnim;
 }
 

@@ -100,7 +100,8 @@ class cMeshLoaderCollada : public iCachedMeshLoader {
   cAnimation* CreateAnimation(const tWString& asFile, cMesh* apMesh, cSkeleton* apSkeleton, cColladaRecordSet& aSet);
   tString GetRelativeName(const tWString& asFile) const;
   void ConvertSkeletonAndAnimation(cSkeleton* apSkeleton, cAnimation* apAnimation, bool abToDocument);
-  bool WriteCacheFile(const tWString& asSource, const tWString& asCache) const;
+  cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) override;
+  void RestoreConvertedNames(cMesh* apMesh) override;
 
   inline static std::atomic<bool> gbShowBrokenMeshes{true};
 
@@ -110,6 +111,9 @@ class cMeshLoaderCollada : public iCachedMeshLoader {
   bool mbExtraScaling = false;
   uint32_t mlLoadFlags = 0;
   bool mbMeshSound = true;
+  // Cleared when a part of the document was lost on the way (a geometry or controller library
+  // read stopped, a vertex buffer could not be made): such a load never writes a cache.
+  bool mbLoadComplete = true;
 };
 
 }  // namespace vyke

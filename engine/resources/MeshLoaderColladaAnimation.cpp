@@ -350,7 +350,9 @@ void cMeshLoaderCollada::AddMissingTracks(cAnimation* apAnimation, cSkeleton* ap
     }
     return;
   }
-  // Tracks carry the node's id, the name the animated tracks were made with.
+  // Tracks carry the node's id, the name the animated tracks were made with. Every key, rest
+  // keys included, is brought into the engine's axes and units the way the mesh's nodes are
+  // (axis × M × axis, translation scaled), so a node keeps its place when its track plays.
   for (const cColladaNode* pNode : aScene.mlstNodes) {
     cAnimationTrack* pTrack = apAnimation->GetTrackByName(pNode->msId);
     if (pTrack == nullptr) {
@@ -358,16 +360,16 @@ void cMeshLoaderCollada::AddMissingTracks(cAnimation* apAnimation, cSkeleton* ap
       cKeyFrame* pFrame = pTrack->CreateKeyFrame(0);
       pFrame->mvTrans = pNode->m_mtxTransform.GetTranslation();
       pFrame->SetRotation(RotationOf(pNode->m_mtxTransform));
-      continue;
     }
     if (!mbZUp && mfUnitScale == 1) continue;
     for (int k = 0; k < pTrack->GetKeyFrameNum(); ++k) {
       cKeyFrame* pFrame = pTrack->GetKeyFrame(k);
       if (mbZUp) {
-        const cMatrixf mtxRot = cMath::MatrixMul(cMath::MatrixQuaternion(pFrame->GetRotation()), m_mtxAxis);
+        const cMatrixf mtxRot = cMath::MatrixMul(
+            cMath::MatrixMul(m_mtxAxis, cMath::MatrixQuaternion(pFrame->GetRotation())), m_mtxAxis);
         pFrame->SetRotation(RotationOf(mtxRot));
       }
-      pFrame->mvTrans = pFrame->mvTrans * mfUnitScale;
+      pFrame->mvTrans = ConvertAxis(pFrame->mvTrans) * mfUnitScale;
     }
   }
 }

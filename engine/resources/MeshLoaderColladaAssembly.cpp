@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
@@ -93,17 +94,20 @@ const cColladaNode* FindNodeBySource(const cColladaScene& aScene, const tString&
   return nullptr;
 }
 
+// Every record's matrix, top-level ones included, is turned into the engine's axes as
+// axis × M × axis (the axis matrix is its own inverse): the vertices are already turned, so the
+// nodes' world matrices place them where the document does, at every depth.
 void CreateNodeTree(cMesh* apMesh, cNode3D* apParent, const cColladaNode* apRecord, float afUnitScale, bool abZUp,
-                    const cMatrixf& a_mtxAxis, const cMatrixf& a_mtxTransform) {
+                    const cMatrixf& a_mtxAxis) {
   cNode3D* pNode = apParent->CreateChild(apRecord->msName, true);
   apMesh->AddNode(pNode);
-  cMatrixf mtx = a_mtxTransform;
+  cMatrixf mtx = apRecord->m_mtxTransform;
+  if (abZUp) mtx = cMath::MatrixMul(cMath::MatrixMul(a_mtxAxis, mtx), a_mtxAxis);
   mtx.SetTranslation(mtx.GetTranslation() * afUnitScale);
   pNode->SetMatrix(mtx);
   pNode->SetCustomFlags(apRecord->mbHasGeometry ? 1 : 0);
   for (const cColladaNode* pChild : apRecord->mlstChildren) {
-    const cMatrixf mtxChild = abZUp ? cMath::MatrixMul(a_mtxAxis, pChild->m_mtxTransform) : pChild->m_mtxTransform;
-    CreateNodeTree(apMesh, pNode, pChild, afUnitScale, abZUp, a_mtxAxis, mtxChild);
+    CreateNodeTree(apMesh, pNode, pChild, afUnitScale, abZUp, a_mtxAxis);
   }
 }
 
@@ -216,6 +220,7 @@ cMesh* cMeshLoaderCollada::AssembleMesh(const tWString& asFile, cColladaRecordSe
     pSub->SetModelScale(pNode->mvScale);
     pSub->SetIsCollideShape(name.mbCollideShape);
     iVertexBuffer* pBuffer = CreateVertexBuffer(geom, eVertexBufferUsage_Static);
+    if (pBuffer == nullptr) mbLoadComplete = false;
     pSub->SetVertexBuffer(pBuffer, 0, -1);
 
     const tString sMaterialId = !pNode->msInstanceMaterial.empty() ? pNode->msInstanceMaterial : geom.msMaterial;
@@ -310,13 +315,16 @@ cMesh* cMeshLoaderCollada::AssembleMesh(const tWString& asFile, cColladaRecordSe
 
   if (pSkeleton == nullptr) {
     for (const cColladaNode* pRecord : scene.mRoot.mlstChildren) {
-      CreateNodeTree(pMesh, pMesh->GetRootNode(), pRecord, mfUnitScale, mbZUp, m_mtxAxis, pRecord->m_mtxTransform);
+      CreateNodeTree(pMesh, pMesh->GetRootNode(), pRecord, mfUnitScale, mbZUp, m_mtxAxis);
     }
     for (int i = 0; i < pMesh->GetNodeNum(); ++i) {
       cNode3D* pNode = pMesh->GetNode(i);
       cMatrixf mtx = pNode->GetLocalMatrix();
       if (cSubMesh* pSub = pMesh->GetSubMeshName(pNode->GetName())) {
-        mtx = cMath::MatrixMul(mtx, cMath::MatrixInverse(cMath::MatrixScale(pSub->GetModelScale())));
+        // The model scale is the document's; in a turned node its y and z trade places.
+        cVector3f vScale = pSub->GetModelScale();
+        if (mbZUp) std::swap(vScale.y, vScale.z);
+        mtx = cMath::MatrixMul(mtx, cMath::MatrixInverse(cMath::MatrixScale(vScale)));
       } else if (!pNode->GetName().empty() && pNode->GetName()[0] != '_' && pNode->GetCustomFlags() != 0) {
         Error(kLogMask, "Cannot find submesh '%s' in node!\n", pNode->GetName().c_str());
       }

@@ -511,6 +511,7 @@ void cMeshLoaderCollada::LoadControllers(cXmlElement* apLibrary, std::vector<cCo
     if (bBroken) {
       // One controller without its values is dropped; the others of the library still load.
       avControllers.erase(avControllers.begin() + static_cast<std::ptrdiff_t>(lIndex));
+      mbLoadComplete = false;
       return;
     }
     cXmlElement* pVCount = Child(pWeights, "vcount");

@@ -147,9 +147,10 @@ bool ReadMesh(cMeshLoaderCollada& aLoader, cXmlElement* apMesh, cColladaGeometry
     Warning("No normals for geometry '%s'\n", aGeom.msName.c_str());
     return true;
   }
+  // Without texture coordinates the geometry keeps its positions and normals, its corners at
+  // texture coordinate 0, which is how exporters write meshes that were never unwrapped.
   if (aGeom.mlTexArrayIdx < 0 && !StartsWith(aGeom.msName, "_")) {
     Warning("No tex coords for geometry '%s'\n", aGeom.msName.c_str());
-    return true;
   }
   if (aGeom.mlPosArrayIdx < 0 || lStride <= 0) {
     Error(kLogMask, "Geometry '%s' has no position input, it is skipped\n", aGeom.msName.c_str());
@@ -282,7 +283,11 @@ void cMeshLoaderCollada::LoadGeometry(cXmlElement* apLibrary, std::vector<cColla
       }
     }
     // A broken geometry is left out; the rest of the library still loads.
-    if (ReadMesh(*this, pMesh, geom, mbZUp)) avGeometries.push_back(std::move(geom));
+    if (ReadMesh(*this, pMesh, geom, mbZUp)) {
+      avGeometries.push_back(std::move(geom));
+    } else {
+      mbLoadComplete = false;
+    }
   });
 }
 

@@ -1,7 +1,5 @@
 #include "engine/resources/MeshLoaderFBX.h"
 
-#include <filesystem>
-
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -32,22 +30,6 @@ cMeshLoaderFBX::cMeshLoaderFBX(iLowLevelGraphics* apLowLevelGraphics, cMeshLoade
 }
 
 cMeshLoaderFBX::~cMeshLoaderFBX() = default;
-
-bool cMeshLoaderFBX::CacheWritable(const tWString& asSource, const tWString& asCache) const {
-  // A cache is written only as a plain file beside its source: never through a link that
-  // could point anywhere else on the disk.
-  std::error_code error;
-  const std::filesystem::path cache(cString::To8Char(asCache));
-  const tWString sFolder = cString::RemoveSlashAtEndW(cString::GetFilePathW(asSource));
-  const bool bLink = std::filesystem::is_symlink(cache, error) ||
-                     (!sFolder.empty() && std::filesystem::is_symlink(cString::To8Char(sFolder), error));
-  if (bLink) {
-    Error(kLogMask, "Cache '%s' is a symbolic link or in a linked folder, not written\n",
-          cString::To8Char(asCache).c_str());
-    return false;
-  }
-  return true;
-}
 
 // ---- The scene ----
 
@@ -122,6 +104,7 @@ cMesh* cMeshLoaderFBX::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   cFbxScene scene;
   msCurrentFile = asFile;
   mvColliders.clear();
+  mbLoadComplete = true;
   if (!ImportScene(scene, cString::To8Char(asFile))) return nullptr;
   PrepareScene(scene);
   std::unique_ptr<cSkeleton> pSkeleton(CreateBonesFromNodes(scene));
@@ -178,7 +161,8 @@ cMesh* cMeshLoaderFBX::LoadMesh(const tWString& asFile, uint32_t alFlags) {
     }
   }
   if (pMesh->GetSkeleton()) pMesh->CompileBonesAndSubMeshes();
-  if (mbUseMshCache && CacheWritable(asFile, sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
+  // A mesh that lost a node on the way would stand in for the whole file: it writes no cache.
+  if (mbUseMshCache && mbLoadComplete && CacheWritable(sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
   return pMesh;
 }
 

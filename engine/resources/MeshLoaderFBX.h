@@ -77,11 +77,13 @@ class cMeshLoaderFBX : public iCachedMeshLoader {
  private:
   void ConvertNodeAnimation(const cFbxScene& aScene, int alNode, const tString& asStack, int64_t alStartMs,
                             cSkeleton* apSkeleton, cAnimation* apAnimation);
-  bool CacheWritable(const tWString& asSource, const tWString& asCache) const;
+  cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) override;
 
   std::unique_ptr<iFbxImporter> mpImporter;
   tWString msCurrentFile;
   std::vector<std::unique_ptr<cMeshCollider>> mvColliders;
+  // Cleared when a mesh node could not be converted: such a load writes no cache.
+  bool mbLoadComplete = true;
 };
 
 }  // namespace vyke

@@ -51,10 +51,7 @@ float SmallestColumn(const cMatrixf& a_mtx) {
 cAnimation* cMeshLoaderFBX::LoadAnimation(const tWString& asFile, cSkeleton* apSkeleton) {
   const tWString sAnm = cMeshLoaderMSH::GetCachePath(asFile, "anm");
   if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sAnm)) {
-    if (cAnimation* pAnim = mpMshLoader->LoadAnimation(sAnm, nullptr)) {
-      pAnim->SetFullPath(asFile);
-      return pAnim;
-    }
+    if (cAnimation* pAnim = LoadAnimationFromCache(asFile, sAnm)) return pAnim;
   }
 
   cFbxScene scene;
@@ -104,7 +101,7 @@ cAnimation* cMeshLoaderFBX::LoadAnimation(const tWString& asFile, cSkeleton* apS
     }
   }
   pAnim->Optimize(1.0f / 9000.0f, 0.0005f);
-  if (mbUseMshCache && CacheWritable(asFile, sAnm)) mpMshLoader->SaveAnimation(pAnim, sAnm);
+  if (mbUseMshCache && CacheWritable(sAnm)) mpMshLoader->SaveAnimation(pAnim, sAnm);
   return pAnim;
 }
 
@@ -123,6 +120,21 @@ cAnimation* cMeshLoaderFBX::CreateAnimationFromScene(const cFbxScene& aScene, co
   pAnim->SetAnimationName(sFileName);
   pAnim->SetLength(static_cast<float>(TicksToMs(pStack->mlStop) - TicksToMs(pStack->mlStart)) * 0.001f);
   ConvertNodeAnimation(aScene, 0, pStack->msName, TicksToMs(pStack->mlStart), apSkeleton, pAnim);
+  // The animation runs at least to its last key, so the last pose is reached even when the
+  // stack's span ends before it.
+  for (int t = 0; t < pAnim->GetTrackNum(); ++t) {
+    cAnimationTrack* pTrack = pAnim->GetTrack(t);
+    if (pTrack->GetKeyFrameNum() == 0) continue;
+    pAnim->SetLength(std::max(pAnim->GetLength(), pTrack->GetKeyFrame(pTrack->GetKeyFrameNum() - 1)->mfTime));
+  }
+  return pAnim;
+}
+
+cAnimation* cMeshLoaderFBX::NewConvertedAnimation(const tWString& asSource, const tWString& asCache) {
+  // The stack's name, which only the file holds, was written into the cache as the record's name.
+  const tString sFileName = cString::GetFileName(cString::To8Char(asSource));
+  auto* pAnim = new cAnimation(ReadCachedAnimationName(asCache), asSource, sFileName);
+  pAnim->SetAnimationName(sFileName);
   return pAnim;
 }
 

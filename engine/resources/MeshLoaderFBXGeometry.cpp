@@ -144,19 +144,22 @@ void cMeshLoaderFBX::ConvertMeshNode(const cFbxScene& aScene, int alNode, cSkele
   const bool bUVs = !mesh.mvUVs.empty();
   std::vector<cFbxVertex> vVertices;
   std::vector<uint32_t> vIndices;
+  const auto AddCorner = [&](size_t alCorner) {
+    cFbxVertex v;
+    v.mvPos = mesh.mvControlPoints[static_cast<size_t>(mesh.mvPolygonVertices[alCorner])];
+    if (bNormals) v.mvNorm = mesh.mvNormals[alCorner];
+    if (bUVs) v.mvTex = cVector3f(mesh.mvUVs[alCorner].x, 1 - mesh.mvUVs[alCorner].y, 0);
+    vIndices.push_back(static_cast<uint32_t>(vVertices.size()));
+    vVertices.push_back(v);
+  };
   size_t lFirstCorner = 0;
   for (int lSize : mesh.mvPolygonSizes) {
-    // Only a polygon's first three corners count; one with fewer makes no triangle.
-    if (lSize >= 3) {
-      for (size_t c = 0; c < 3; ++c) {
-        const size_t lCorner = lFirstCorner + c;
-        cFbxVertex v;
-        v.mvPos = mesh.mvControlPoints[static_cast<size_t>(mesh.mvPolygonVertices[lCorner])];
-        if (bNormals) v.mvNorm = mesh.mvNormals[lCorner];
-        if (bUVs) v.mvTex = cVector3f(mesh.mvUVs[lCorner].x, 1 - mesh.mvUVs[lCorner].y, 0);
-        vIndices.push_back(static_cast<uint32_t>(vVertices.size()));
-        vVertices.push_back(v);
-      }
+    // A polygon of any corner count is fanned out from its first corner, as exporters write
+    // quads and larger polygons; one with fewer than three corners makes no triangle.
+    for (size_t c = 1; c + 1 < static_cast<size_t>(std::max(lSize, 0)); ++c) {
+      AddCorner(lFirstCorner);
+      AddCorner(lFirstCorner + c);
+      AddCorner(lFirstCorner + c + 1);
     }
     lFirstCorner += static_cast<size_t>(lSize);
   }
@@ -238,6 +241,7 @@ void cMeshLoaderFBX::ConvertMeshNode(const cFbxScene& aScene, int alNode, cSkele
                                             static_cast<int>(vVertices.size()), static_cast<int>(vIndices.size()))
               : nullptr;
   if (pBuffer == nullptr) {
+    mbLoadComplete = false;
     Error(kLogMask, "Couldn't create a vertex buffer for FBX mesh %s\n", node.msName.c_str());
     return;
   }

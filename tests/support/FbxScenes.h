@@ -43,6 +43,39 @@ inline cFbxMesh CubeMesh() {
   return mesh;
 }
 
+// The same cube as an exporter writes it: six quads, one normal and texture corner per face corner.
+inline cFbxMesh QuadCubeMesh() {
+  cFbxMesh mesh;
+  for (int i = 0; i < 8; ++i) {
+    mesh.mvControlPoints.emplace_back(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+  }
+  const int vFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const cVector3f vNormals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+  const cVector2f vUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int f = 0; f < 6; ++f) {
+    mesh.mvPolygonSizes.push_back(4);
+    mesh.mvMaterialIndices.push_back(0);
+    for (int c = 0; c < 4; ++c) {
+      mesh.mvPolygonVertices.push_back(vFaces[f][c]);
+      mesh.mvNormals.push_back(vNormals[f]);
+      mesh.mvUVs.push_back(vUV[c]);
+    }
+  }
+  return mesh;
+}
+
+// One convex five-corner polygon of area 8 in the z = 0 plane, facing +z, without texture
+// coordinates.
+inline cFbxMesh PentagonMesh() {
+  cFbxMesh mesh;
+  mesh.mvControlPoints = {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}, {-1, 2, 0}};
+  mesh.mvPolygonSizes = {5};
+  mesh.mvPolygonVertices = {0, 1, 2, 3, 4};
+  mesh.mvNormals.assign(5, cVector3f(0, 0, 1));
+  mesh.mvMaterialIndices = {0};
+  return mesh;
+}
+
 inline cFbxScene CubeScene(const cFbxAxisSystem& aAxis, double afUnit, const cVector3f& avAt) {
   cFbxScene scene;
   scene.mAxis = aAxis;

@@ -12,7 +12,10 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/MeshLoaderHandler.h"
 #include "engine/resources/MeshLoaderMSH.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
 #include "engine/scene/Bone.h"
@@ -24,6 +27,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -50,6 +54,9 @@ class MeshLoaderColladaTest : public ::testing::Test {
   test::cColladaTestDevice mDevice;
   cMeshLoaderMSH mMsh{&mDevice};
   cMeshLoaderCollada mLoader{&mDevice, &mMsh, true};
+
+  // The temporary folder is the loader's one resource folder, the only place caches may go.
+  MeshLoaderColladaTest() { mLoader.SetCacheFolders({cString::To16Char(mFolder.Root().string())}); }
 };
 
 TEST_F(MeshLoaderColladaTest, CubeLoadsAsMeshWithMaterialAndIsThenServedFromItsMshCache) {
@@ -213,7 +220,8 @@ TEST_F(MeshLoaderColladaTest, AnimationFileLoadsScaledWritesItsCacheAndLeavesAPa
   ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
   EXPECT_NEAR(pTrack->GetKeyFrame(1)->mvTrans.x, 1, 1e-5f);
   ASSERT_NE(pAnim->GetTrackByName("still"), nullptr);
-  EXPECT_NEAR(pAnim->GetTrackByName("still")->GetKeyFrame(0)->mvTrans.y, 3, 1e-5f);
+  // The rest key of a node the document does not animate is scaled like the node itself.
+  EXPECT_NEAR(pAnim->GetTrackByName("still")->GetKeyFrame(0)->mvTrans.y, 1.5f, 1e-5f);
   const tWString sAnm = cMeshLoaderMSH::GetCachePath(sDae, "anm");
   ASSERT_TRUE(cSystem::FileExists(sAnm));
   EXPECT_TRUE(mLoader.CanStreamAnimation(sAnm.substr(0, sAnm.size() - 4)));
@@ -340,6 +348,266 @@ TEST_F(MeshLoaderColladaTest, ExporterWrittenCubeLoadsWithItsQuadsFannedIntoOutw
   }
   EXPECT_EQ(log.CountContaining("Bad normals"), 0);
   EXPECT_EQ(log.CountContaining("Free floating"), 0);
+}
+
+// ---- Files as exporters write them ----
+
+// A 2 × 2 plate in z = 0 facing +z: one quad with positions and normals, no texture coordinates.
+std::string PlateDocument(const std::string& asAsset = DaeAsset()) {
+  const std::string sGeom =
+      "<geometry id=\"plate\" name=\"plate\"><mesh>" + test::DaeSource("plate-pos", "0 0 0 2 0 0 2 2 0 0 2 0", 4, 3) +
+      test::DaeSource("plate-norm", "0 0 1", 1, 3) +
+      "<vertices id=\"plate-vtx\"><input semantic=\"POSITION\" source=\"#plate-pos\"/></vertices>"
+      "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#plate-norm\" offset=\"1\"/><vcount>4</vcount>"
+      "<p>0 0 1 0 2 0 3 0</p></polylist></mesh></geometry>";
+  return DaeDocument(asAsset, "<library_geometries>" + sGeom + "</library_geometries>" +
+                                  DaeScene("<node id=\"Plate\"><instance_geometry url=\"#plate\"/></node>"));
+}
+
+// The document an exporter writes from a scene, or empty when the machine has no exporter.
+std::string Export(test::cTempFolder& aFolder, const std::string& asName, const std::string& asObj) {
+  const tWString sObj = aFolder.Write(asName + ".obj", asObj);
+  const std::string sDae = cString::To8Char(aFolder.Path(asName + ".dae"));
+  const std::string sCommand =
+      "assimp export '" + cString::To8Char(sObj) + "' '" + sDae + "' -fcollada > /dev/null 2>&1";
+  if (std::system(sCommand.c_str()) != 0 || !fs::exists(sDae)) return "";
+  return sDae;
+}
+
+TEST_F(MeshLoaderColladaTest, GeometryWithoutTextureCoordinatesLoadsWithUnitTangentsAndIsThenServedFromItsCache) {
+  std::vector<std::pair<std::string, tWString>> vFiles = {{"hand-written", mFolder.Write("plate.dae", PlateDocument())}};
+  const std::string sExported =
+      Export(mFolder, "exported", "o Plate\nv 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n");
+  if (!sExported.empty()) vFiles.emplace_back("exported", cString::To16Char(sExported));
+  for (const auto& [sWhat, sDae] : vFiles) {
+    SCOPED_TRACE(sWhat);
+    SetAge(sDae, 100);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(log.CountContaining("No tex coords for geometry"), 1);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    auto* pBuffer = static_cast<test::cTestVertexBuffer*>(pMesh->GetSubMesh(0)->GetVertexBuffer());
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->GetVertexNum(), 4);
+    EXPECT_EQ(pBuffer->GetIndexNum(), 6);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_NEAR(pMesh->GetSubMesh(0)->GetBoundingMin()[c], 0, 1e-5f);
+      EXPECT_NEAR(pMesh->GetSubMesh(0)->GetBoundingMax()[c], 2, 1e-5f);
+    }
+    const auto& vTex = pBuffer->mvElements[eVertexBufferElement_TexCoord0].mvFloats;
+    const auto& vNorm = pBuffer->mvElements[eVertexBufferElement_Normal].mvFloats;
+    const auto& vTan = pBuffer->mvElements[eVertexBufferElement_Tangent].mvFloats;
+    ASSERT_EQ(vTan.size(), 16u);
+    for (size_t v = 0; v < 4; ++v) {
+      SCOPED_TRACE(v);
+      // Texture coordinate 0, stored with v flipped.
+      EXPECT_EQ(vTex[v * 3], 0.0f);
+      EXPECT_EQ(vTex[v * 3 + 1], 1.0f);
+      const cVector3f vT(vTan[v * 4], vTan[v * 4 + 1], vTan[v * 4 + 2]);
+      EXPECT_NEAR(vT.Length(), 1.0f, 1e-5f);
+      EXPECT_NEAR(cMath::Vector3Dot(vT, cVector3f(vNorm[v * 3], vNorm[v * 3 + 1], vNorm[v * 3 + 2])), 0.0f, 1e-5f);
+      EXPECT_EQ(std::fabs(vTan[v * 4 + 3]), 1.0f);
+    }
+    ASSERT_TRUE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+
+    // Converted once: the second load is the cache's, which the MSH loader takes as sound.
+    test::cLogCapture second;
+    pMesh.reset(mLoader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+    EXPECT_EQ(second.CountContaining("Reloading collada file"), 0);
+    EXPECT_EQ(second.CountContaining("broken"), 0);
+    EXPECT_EQ(second.CountContaining("version instead"), 0);
+    EXPECT_EQ(second.CountContaining("corrupt"), 0);
+  }
+}
+
+TEST_F(MeshLoaderColladaTest, OnlyAWholeLoadWritesOrReplacesTheMshCache) {
+  const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
+  SetAge(sDae, 100);
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  const fs::path msh(cString::To8Char(sMsh));
+  for (uint32_t lFlags : {0x1u, 0x4u, 0x5u}) {
+    SCOPED_TRACE(lFlags);
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, lFlags));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_FALSE(fs::exists(msh));
+  }
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_TRUE(fs::exists(msh));
+
+  // An out-of-date cache is left as it is by a partial load, and replaced by the next whole one.
+  SetAge(sMsh, 200);
+  const auto oldTime = fs::last_write_time(msh);
+  for (uint32_t lFlags : {0x1u, 0x4u}) {
+    pMesh.reset(mLoader.LoadMesh(sDae, lFlags));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(fs::last_write_time(msh), oldTime);
+  }
+  pMesh.reset(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_GT(fs::last_write_time(msh), oldTime);
+  pMesh.reset(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  EXPECT_EQ(pMesh->GetAnimation(0)->GetAnimationName(), "Default") << "the name a conversion gives";
+  ASSERT_NE(pMesh->GetSkeleton(), nullptr);
+
+  // A geometry library that stopped part-way gives a mesh of what was read, and no cache.
+  const std::string sBroken = "<geometry id=\"bad\"><mesh>" + test::DaeSource("bad-pos", "0 0 0", 1, 3) +
+                              "</mesh></geometry>";
+  const tWString sPart = mFolder.Write(
+      "part.dae", DaeDocument(DaeAsset(), test::kDaeMaterials + "<library_geometries>" + test::DaeCubeGeometry("cube") +
+                                              sBroken + "</library_geometries>" +
+                                              DaeScene("<node id=\"c\"><instance_geometry url=\"#cube\"/></node>")));
+  SetAge(sPart, 100);
+  test::cLogCapture log;
+  pMesh.reset(mLoader.LoadMesh(sPart, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(log.CountContaining("Vertices not found!"), 1);
+  EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sPart, "msh")));
+}
+
+TEST_F(MeshLoaderColladaTest, AnimationFromItsCacheKeepsTheNamesOfItsConversion) {
+  const tWString sDae = mFolder.Write("walk.dae", AnimatedNodeDocument(DaeAsset()));
+  SetAge(sDae, 100);
+  std::unique_ptr<cAnimation> pFirst(mLoader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(pFirst->GetName(), "walk.dae");
+  EXPECT_EQ(pFirst->GetAnimationName(), "walk.dae");
+  mFolder.Write("walk.dae", "broken");
+  SetAge(sDae, 100);
+  std::unique_ptr<cAnimation> pCached(mLoader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pCached, nullptr);
+  EXPECT_EQ(pCached->GetName(), pFirst->GetName());
+  EXPECT_EQ(pCached->GetAnimationName(), pFirst->GetAnimationName());
+  EXPECT_EQ(pCached->GetFullPath(), sDae);
+  EXPECT_FLOAT_EQ(pCached->GetLength(), pFirst->GetLength());
+  std::unique_ptr<cAnimation> pShell(mLoader.CreateAnimationForStreaming(sDae));
+  ASSERT_NE(pShell, nullptr);
+  EXPECT_EQ(pShell->GetName(), pFirst->GetName());
+  EXPECT_TRUE(pShell->IsStreamingPending());
+  ASSERT_TRUE(mLoader.LoadAnimationData(sDae, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pShell->GetTrackNum(), pFirst->GetTrackNum());
+}
+
+TEST_F(MeshLoaderColladaTest, ZUpHierarchyThreeLevelsDeepPlacesEveryNodeWhereTheDocumentDoes) {
+  // Document (Z up): top at (1, 2, 3) turned 90 degrees about z; mid 1 along top's x, which is
+  // the document's y; low 2 along z. World: top (1, 2, 3), mid (1, 3, 3), low (1, 3, 5), which
+  // Y up are (-x, z, y).
+  const std::string sTri = DaeGeometry("tri", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                       DaeTriangles("tri", "0 0 0 1 0 1 2 0 2"));
+  const std::string sNodes =
+      "<node id=\"top\"><translate>1 2 3</translate><rotate>0 0 1 90</rotate>"
+      "<node id=\"mid\"><translate>1 0 0</translate>"
+      "<node id=\"low\"><translate>0 0 2</translate><instance_geometry url=\"#tri\"/></node></node></node>";
+  const tWString sDae = mFolder.Write(
+      "tower.dae", DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sTri + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetNodeNum(), 3);
+  const std::map<tString, cVector3f> mapExpected = {{"top", {-1, 3, 2}}, {"mid", {-1, 3, 3}}, {"low", {-1, 5, 3}}};
+  for (int i = 0; i < pMesh->GetNodeNum(); ++i) {
+    cNode3D* pNode = pMesh->GetNode(i);
+    SCOPED_TRACE(pNode->GetName());
+    const cVector3f vExpected = mapExpected.at(pNode->GetName());
+    const cVector3f vAt = pNode->GetWorldPosition();
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(vAt[c], vExpected[c], 1e-4f);
+  }
+  // The triangle's turned vertices land where the document's do: its corner (1, 0, 0) is at
+  // document (1, 4, 5), which is (-1, 5, 4) Y up.
+  cNode3D* pLow = nullptr;
+  for (int i = 0; i < pMesh->GetNodeNum(); ++i) {
+    if (pMesh->GetNode(i)->GetName() == "low") pLow = pMesh->GetNode(i);
+  }
+  ASSERT_NE(pLow, nullptr);
+  const cVector3f vCorner = cMath::MatrixMul(pLow->GetWorldMatrix(), cVector3f(-1, 0, 0));
+  EXPECT_NEAR(vCorner.x, -1, 1e-4f);
+  EXPECT_NEAR(vCorner.y, 5, 1e-4f);
+  EXPECT_NEAR(vCorner.z, 4, 1e-4f);
+}
+
+TEST_F(MeshLoaderColladaTest, AnimationKeyedFromFrameOneToThirtyShowsItsLastPoseAtItsEnd) {
+  // Keys at frames 1 and 30 of 30 per second, no scene times: the exporter's usual file.
+  const std::string sAnim =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0.0333333 1"
+      "</float_array></source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source>"
+      "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/>"
+      "</sampler><channel source=\"#s\" target=\"box/trans\"/></animation></library_animations>";
+  const tWString sDae = mFolder.Write(
+      "late.dae", DaeDocument(DaeAsset(), sAnim + DaeScene("<node id=\"box\"><translate sid=\"trans\">0 0 0</translate></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cAnimation> pAnim(loader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
+  cAnimationTrack* pTrack = pAnim->GetTrackByName("box");
+  ASSERT_NE(pTrack, nullptr);
+  // The track blends with a small term against equal key times, hence the tolerance.
+  EXPECT_NEAR(pTrack->GetInterpolatedKeyFrame(pAnim->GetLength(), false).mvTrans.x, 2.0f, 1e-3f);
+}
+
+TEST_F(MeshLoaderColladaTest, CachesAreWrittenOnlyWhereTheRealFolderLiesInsideAResourceFolder) {
+  cMeshLoaderCollada loader(&mDevice, &mMsh, true);
+  loader.SetCacheFolders({mFolder.Path("res")});
+  mFolder.Write("res/models/cube.dae", CubeDocument());
+  mFolder.Write("outside/cube.dae", CubeDocument());
+  fs::create_directory_symlink(cString::To8Char(mFolder.Path("outside")), cString::To8Char(mFolder.Path("res/linked")));
+  fs::create_directory_symlink(cString::To8Char(mFolder.Path("res/models")), cString::To8Char(mFolder.Path("res/alias")));
+  const struct {
+    const char* msFile;
+    bool mbWritten;
+  } vCases[] = {{"res/models/cube.dae", true}, {"outside/cube.dae", false}, {"res/linked/cube.dae", false},
+                {"res/alias/cube.dae", true}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msFile);
+    const tWString sDae = mFolder.Path(c.msFile);
+    const fs::path msh(cString::To8Char(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+    fs::remove(msh);
+    SetAge(sDae, 100);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+    EXPECT_EQ(fs::exists(msh), c.mbWritten);
+    EXPECT_EQ(log.CountContaining("would lie outside the resource folders, not written"), c.mbWritten ? 0 : 1);
+  }
+  EXPECT_FALSE(fs::exists(cString::To8Char(mFolder.Path("outside/cube.dae.msh"))));
+}
+
+// The engine's way: the loaders under the resources module, whose resource folders are the
+// only places caches go.
+class cColladaBackEnd : public iLowLevelResources {
+ public:
+  explicit cColladaBackEnd(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override {
+    auto* pMsh = new cMeshLoaderMSH(mpDevice);
+    apHandler->AddLoader(pMsh);
+    apHandler->AddLoader(new cMeshLoaderCollada(mpDevice, pMsh, true));
+  }
+  iLowLevelGraphics* mpDevice;
+};
+
+TEST_F(MeshLoaderColladaTest, UnderTheResourcesModuleCachesGoOnlyIntoItsResourceFolders) {
+  const tWString sInside = mFolder.Write("res/cube.dae", CubeDocument());
+  const tWString sOutside = mFolder.Write("other/cube.dae", CubeDocument());
+  cColladaBackEnd backEnd(&mDevice);
+  cSystem system(nullptr);
+  cResources resources(&backEnd, nullptr);
+  resources.AddResourceDir(mFolder.Path("res"), true);
+  resources.Init(nullptr, &system, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (const auto& [sDae, bWritten] : {std::pair{sInside, true}, std::pair{sOutside, false}}) {
+    SCOPED_TRACE(cString::To8Char(sDae));
+    SetAge(sDae, 100);
+    std::unique_ptr<cMesh> pMesh(resources.GetMeshLoaderHandler()->LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")), bWritten);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBufferCpu.h"
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/Skeleton.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "tests/support/FbxScenes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
@@ -148,6 +150,51 @@ TEST_F(MeshLoaderFBXTest, CubeOf36CornersWeldsTo24VerticesWoundTheOtherWayWithFl
   EXPECT_FLOAT_EQ(vCol[0] + vCol[1] + vCol[2] + vCol[3], 4.0f);
   ASSERT_NE(pMesh->GetSkeleton(), nullptr) << "one bone per node below the root, skin or not";
   EXPECT_EQ(pMesh->GetSkeleton()->GetBoneNum(), 1);
+}
+
+// The summed area of the buffer's triangles, and whether each faces +z after the engine's winding.
+float TriangleArea(cTestVertexBuffer* apBuffer, bool& abAllFacePlusZ) {
+  const auto& vPos = apBuffer->mvElements[eVertexBufferElement_Position].mvFloats;
+  float fArea = 0;
+  abAllFacePlusZ = true;
+  for (size_t t = 0; t + 2 < apBuffer->mvIndices.size(); t += 3) {
+    const cVector3f a = Vec(vPos, apBuffer->mvIndices[t], 4);
+    const cVector3f b = Vec(vPos, apBuffer->mvIndices[t + 1], 4);
+    const cVector3f c = Vec(vPos, apBuffer->mvIndices[t + 2], 4);
+    // Stored wound the other way: (a, c, b) faces where the file's (a, b, c) does.
+    const cVector3f n = cMath::Vector3Cross(c - a, b - a);
+    fArea += n.Length() * 0.5f;
+    abAllFacePlusZ = abAllFacePlusZ && n.z > 0;
+  }
+  return fArea;
+}
+
+TEST_F(MeshLoaderFBXTest, PolygonsOfAnyCornerCountAreFannedIntoTriangles) {
+  std::unique_ptr<cMesh> pMesh(Load(MeshScene(test::QuadCubeMesh())));
+  ASSERT_NE(pMesh, nullptr);
+  cTestVertexBuffer* pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetIndexNum(), 36) << "six quads, two triangles each";
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24) << "four corners per face";
+  bool bPlusZ = false;
+  EXPECT_NEAR(TriangleArea(pBuffer, bPlusZ), 6 * 4.0f, 1e-4f) << "the whole surface of the cube of side 2";
+
+  pMesh.reset(Load(MeshScene(test::PentagonMesh())));
+  ASSERT_NE(pMesh, nullptr);
+  pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetIndexNum(), 9);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 5);
+  EXPECT_NEAR(TriangleArea(pBuffer, bPlusZ), 8.0f, 1e-4f);
+  EXPECT_TRUE(bPlusZ);
+
+  // Polygons of fewer than three corners make nothing, and the corners after them still count.
+  cFbxMesh mixed = test::PentagonMesh();
+  mixed.mvPolygonSizes = {2, 3};
+  mixed.mvMaterialIndices = {0, 0};
+  pMesh.reset(Load(MeshScene(mixed)));
+  ASSERT_NE(pMesh, nullptr);
+  pBuffer = Buffer(pMesh.get());
+  EXPECT_EQ(pBuffer->GetIndexNum(), 3);
+  EXPECT_NEAR(TriangleArea(pBuffer, bPlusZ), 2.0f, 1e-4f) << "the triangle of corners 2, 3, 4";
 }
 
 TEST_F(MeshLoaderFBXTest, WeldingKeepsCornersThatDifferInTextureCoordinatesOnly) {
@@ -522,6 +569,7 @@ class MeshLoaderFBXCacheTest : public ::testing::Test {
     mpImporter = pImporter.get();
     mpImporter->Add(cString::To8Char(msFile), AnimatedScene(0, 1000));
     mpLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, &mMsh, true, std::move(pImporter));
+    mpLoader->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
   }
   test::cTempFolder mFolder;
   cFbxTestDevice mDevice;
@@ -553,6 +601,13 @@ TEST_F(MeshLoaderFBXCacheTest, ConversionWritesTheMshCacheBesideTheFileAndLaterL
   ASSERT_NE(pAnim, nullptr);
   EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
   EXPECT_EQ(pAnim->GetFullPath(), msFile);
+  // Read back, the animation keeps the names its conversion gave: the stack's and the file's.
+  EXPECT_EQ(pAnim->GetName(), "Walk");
+  EXPECT_EQ(pAnim->GetAnimationName(), "box.fbx");
+  std::unique_ptr<cAnimation> pShell(mpLoader->CreateAnimationForStreaming(msFile));
+  ASSERT_NE(pShell, nullptr);
+  EXPECT_EQ(pShell->GetName(), "Walk");
+  EXPECT_EQ(pShell->GetFullPath(), msFile);
 }
 
 TEST_F(MeshLoaderFBXCacheTest, FailedImportWritesNothingAndALinkedCacheIsNeverWrittenThrough) {
@@ -569,7 +624,109 @@ TEST_F(MeshLoaderFBXCacheTest, FailedImportWritesNothingAndALinkedCacheIsNeverWr
   std::ifstream in(cString::To8Char(sTarget));
   std::string sContent((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(sContent, "hand-made");
-  EXPECT_EQ(log.CountContaining("is a symbolic link or in a linked folder, not written"), 1);
+  EXPECT_EQ(log.CountContaining("is a symbolic link, not written"), 1);
+}
+
+TEST_F(MeshLoaderFBXTest, AnimationRunsToItsLastKeyWhenTheStackEndsBeforeIt) {
+  // Keys at frames 1 and 30 of 30 per second in a stack that stops at frame 29.
+  cFbxScene scene = AnimatedScene(0, 967);
+  cFbxNodeCurves hip;
+  hip.mlNode = 1;
+  hip.mvTranslation = {{Ms(33), {0, 1, 0}}, {Ms(1000), {0, 3, 0}}};
+  scene.mvStacks[0].mvCurves = {hip};
+  std::unique_ptr<cAnimation> pAnim(LoadAnim(scene));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
+  cAnimationTrack* pHip = pAnim->GetTrackByName("hip");
+  ASSERT_NE(pHip, nullptr);
+  // Relative to the bind pose (0, 1, 0); the track's blend has a small term, hence the tolerance.
+  EXPECT_NEAR(pHip->GetInterpolatedKeyFrame(pAnim->GetLength(), false).mvTrans.y, 2.0f, 1e-3f);
+}
+
+// A device whose buffers keep what a compile makes, tangents included.
+class cCpuBufferDevice : public cRecordingLowLevelGraphics {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return mbRefuse ? nullptr : new cVertexBufferCpu(aDrawType);
+  }
+  bool mbRefuse = false;
+};
+
+class MeshLoaderFBXTangentCacheTest : public ::testing::Test {
+ protected:
+  MeshLoaderFBXTangentCacheTest() {
+    msFile = mFolder.Write("models/flat.fbx", "scene held in memory");
+    auto pImporter = std::make_unique<cFbxMemoryImporter>();
+    mpImporter = pImporter.get();
+    cFbxScene scene = MeshScene(test::PentagonMesh(), "flat");
+    mpImporter->Add(cString::To8Char(msFile), scene);
+    mpLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, &mMsh, true, std::move(pImporter));
+    mpLoader->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
+  }
+  test::cTempFolder mFolder;
+  cCpuBufferDevice mDevice;
+  cMeshLoaderMSH mMsh{&mDevice};
+  cFbxMemoryImporter* mpImporter = nullptr;
+  std::unique_ptr<cMeshLoaderFBX> mpLoader;
+  tWString msFile;
+};
+
+TEST_F(MeshLoaderFBXTangentCacheTest, MeshWithoutTextureCoordinatesGetsUnitTangentsAndItsCacheIsTakenNextTime) {
+  std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetVertexNum(), 5);
+  const float* pTan = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  const float* pNorm = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  ASSERT_NE(pTan, nullptr);
+  for (int v = 0; v < 5; ++v) {
+    SCOPED_TRACE(v);
+    const cVector3f vT(pTan[v * 4], pTan[v * 4 + 1], pTan[v * 4 + 2]);
+    EXPECT_NEAR(vT.Length(), 1.0f, 1e-5f);
+    EXPECT_NEAR(cMath::Vector3Dot(vT, cVector3f(pNorm[v * 3], pNorm[v * 3 + 1], pNorm[v * 3 + 2])), 0.0f, 1e-5f);
+    EXPECT_EQ(std::fabs(pTan[v * 4 + 3]), 1.0f);
+  }
+  const std::string sCache = cString::To8Char(msFile) + ".msh";
+  ASSERT_TRUE(fs::exists(sCache));
+
+  // Converted once: a second conversion would find no scene, so the mesh can only be the cache's.
+  mpImporter->Add(cString::To8Char(msFile), cFbxScene());
+  fs::last_write_time(cString::To8Char(msFile), fs::last_write_time(sCache) - std::chrono::seconds(10));
+  test::cLogCapture log;
+  pMesh.reset(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(log.CountContaining("broken"), 0);
+  EXPECT_EQ(log.CountContaining("version instead"), 0);
+  EXPECT_EQ(log.CountContaining("Couldn't import"), 0);
+}
+
+TEST_F(MeshLoaderFBXTangentCacheTest, NodeThatCouldNotBeConvertedKeepsTheCacheUnwritten) {
+  mDevice.mbRefuse = true;
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 0);
+  EXPECT_EQ(log.CountContaining("Couldn't create a vertex buffer for FBX mesh flat"), 1);
+  EXPECT_FALSE(fs::exists(cString::To8Char(msFile) + ".msh"));
+  // The next load that converts the node whole writes it.
+  mDevice.mbRefuse = false;
+  pMesh.reset(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_TRUE(fs::exists(cString::To8Char(msFile) + ".msh"));
+}
+
+TEST_F(MeshLoaderFBXTangentCacheTest, CacheBesideAFileOutsideTheResourceFoldersIsNotWritten) {
+  mpLoader->SetCacheFolders({mFolder.Path("elsewhere")});
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_FALSE(fs::exists(cString::To8Char(msFile) + ".msh"));
+  EXPECT_EQ(log.CountContaining("would lie outside the resource folders, not written"), 1);
 }
 
 }  // namespace

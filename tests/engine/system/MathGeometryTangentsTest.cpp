@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/system/Math.h"
@@ -146,5 +147,97 @@ TEST(GenerateTangents, MissingOrBadInputReturnsFalseAndWritesNothing) {
     EXPECT_FALSE(cMath::GenerateTangents(c.mbNullDest ? nullptr : vOut.data(), c.mpIndices, 3, c.mpPositions, 5,
                                          c.mpTexCoords, 3, c.mpNormals, 4));
     for (float f : vOut) EXPECT_EQ(f, -42.0f);
+  }
+}
+
+TEST(GenerateTangents, WithoutTextureCoordinatesEveryVertexGetsAUnitTangentAcrossItsNormal) {
+  // A cube's six faces, every corner at texture coordinate 0: no triangle gives a direction.
+  const cVector3f vNormals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0.6f, -0.8f}};
+  std::vector<float> vPositions, vTex, vNormalArray;
+  std::vector<unsigned int> vIndices;
+  for (int f = 0; f < 6; ++f) {
+    for (int c = 0; c < 3; ++c) {
+      vPositions.insert(vPositions.end(), {static_cast<float>(f), static_cast<float>(c), static_cast<float>(c * c)});
+      vTex.insert(vTex.end(), {0, 0});
+      vNormalArray.insert(vNormalArray.end(), {vNormals[f].x, vNormals[f].y, vNormals[f].z});
+      vIndices.push_back(static_cast<unsigned int>(f * 3 + c));
+    }
+  }
+  std::vector<float> vOut(18 * 4, -42.0f);
+  ASSERT_TRUE(cMath::GenerateTangents(vOut.data(), vIndices.data(), 18, vPositions.data(), 3, vTex.data(), 2,
+                                      vNormalArray.data(), 18));
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(i);
+    const cVector3f vT(vOut[i * 4], vOut[i * 4 + 1], vOut[i * 4 + 2]);
+    EXPECT_NEAR(vT.Length(), 1.0f, 1e-5f);
+    EXPECT_NEAR(cMath::Vector3Dot(vT, vNormals[i / 3]), 0.0f, 1e-5f);
+    EXPECT_TRUE(vOut[i * 4 + 3] == 1.0f || vOut[i * 4 + 3] == -1.0f);
+  }
+}
+
+// The seam merge of every pair of vertices, in index order, as the generator must still give it.
+void MergeAllPairs(const std::vector<float>& avPos, const std::vector<float>& avNorm, std::vector<cVector3f>& avTan) {
+  const int lNum = static_cast<int>(avTan.size());
+  for (int i = 0; i < lNum; ++i) {
+    for (int j = i + 1; j < lNum; ++j) {
+      bool bSame = true;
+      for (int k = 0; k < 3; ++k) bSame = bSame && avPos[i * 3 + k] == avPos[j * 3 + k] && avNorm[i * 3 + k] == avNorm[j * 3 + k];
+      if (bSame && cMath::Vector3Dot(avTan[j], avTan[i]) >= -1.0f) avTan[i] = avTan[j] = avTan[i] + avTan[j];
+    }
+  }
+}
+
+TEST(GenerateTangents, SeamMergeByGroupsGivesWhatTheMergeOfEveryPairGives) {
+  // Vertices on few positions and normals, +0 beside -0 and one normal that is no number, each
+  // in a triangle of its own with random texture coordinates.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, 2);
+  std::uniform_real_distribution<float> uv(0, 1);
+  const float vValues[3] = {0.0f, -0.0f, 1.0f};
+  const int lTriangles = 60;
+  std::vector<float> vPos, vNorm, vTex;
+  std::vector<unsigned int> vIndices;
+  for (int t = 0; t < lTriangles; ++t) {
+    for (int c = 0; c < 3; ++c) {
+      // The first corner sits on a shared spot; the others spread the triangle out.
+      vPos.insert(vPos.end(), {c == 0 ? vValues[pick(random)] : static_cast<float>(t + c), c == 2 ? 1.0f : 0.0f,
+                               c == 0 ? vValues[pick(random)] : 0.0f});
+      const bool bNan = t == 5 && c == 0;
+      vNorm.insert(vNorm.end(), {bNan ? std::nanf("") : 0.0f, 0.0f, pick(random) == 0 ? -1.0f : 1.0f});
+      vTex.insert(vTex.end(), {uv(random), uv(random)});
+      vIndices.push_back(static_cast<unsigned int>(t * 3 + c));
+    }
+  }
+  const int lVertices = lTriangles * 3;
+  std::vector<float> vOut(static_cast<size_t>(lVertices) * 4);
+  ASSERT_TRUE(cMath::GenerateTangents(vOut.data(), vIndices.data(), lVertices, vPos.data(), 3, vTex.data(), 2,
+                                      vNorm.data(), lVertices));
+  // The reference: the accumulated tangents, merged over all pairs, then projected.
+  std::vector<cVector3f> vTan1(static_cast<size_t>(lVertices)), vTan2(static_cast<size_t>(lVertices));
+  for (int t = 0; t < lTriangles; ++t) {
+    const int a = t * 3, b = a + 1, c = a + 2;
+    const auto P = [&](int i) { return cVector3f(vPos[i * 3], vPos[i * 3 + 1], vPos[i * 3 + 2]); };
+    const cVector3f vE1 = P(b) - P(a), vE2 = P(c) - P(a);
+    const float fS1 = vTex[b * 2] - vTex[a * 2], fS2 = vTex[c * 2] - vTex[a * 2];
+    const float fT1 = vTex[b * 2 + 1] - vTex[a * 2 + 1], fT2 = vTex[c * 2 + 1] - vTex[a * 2 + 1];
+    const float fR = 1.0f / (fS1 * fT2 - fS2 * fT1);
+    for (int i : {a, b, c}) {
+      vTan1[static_cast<size_t>(i)] += (vE1 * fT2 - vE2 * fT1) * fR;
+      vTan2[static_cast<size_t>(i)] += (vE2 * fS1 - vE1 * fS2) * fR;
+    }
+  }
+  MergeAllPairs(vPos, vNorm, vTan1);
+  MergeAllPairs(vPos, vNorm, vTan2);
+  for (int i = 0; i < lVertices; ++i) {
+    if (i == 15) continue;  // the vertex whose normal is no number
+    SCOPED_TRACE(i);
+    const cVector3f vN(vNorm[i * 3], vNorm[i * 3 + 1], vNorm[i * 3 + 2]);
+    cVector3f vT = vTan1[static_cast<size_t>(i)] - vN * cMath::Vector3Dot(vN, vTan1[static_cast<size_t>(i)]);
+    vT.Normalize();
+    const float fW = cMath::Vector3Dot(cMath::Vector3Cross(vN, vTan1[static_cast<size_t>(i)]), vTan2[static_cast<size_t>(i)]) >= 0 ? 1.0f : -1.0f;
+    EXPECT_NEAR(vOut[i * 4], vT.x, 1e-4f);
+    EXPECT_NEAR(vOut[i * 4 + 1], vT.y, 1e-4f);
+    EXPECT_NEAR(vOut[i * 4 + 2], vT.z, 1e-4f);
+    EXPECT_EQ(vOut[i * 4 + 3], fW);
   }
 }

@@ -60,8 +60,10 @@ class FbxImporterAssimpTest : public ::testing::Test {
     return sFile;
   }
   std::unique_ptr<cMeshLoaderFBX> Loader(bool abCache = false) {
-    return std::make_unique<cMeshLoaderFBX>(&mDevice, abCache ? &mMsh : nullptr, abCache,
-                                            std::make_unique<cFbxImporterAssimp>());
+    auto pLoader = std::make_unique<cMeshLoaderFBX>(&mDevice, abCache ? &mMsh : nullptr, abCache,
+                                                    std::make_unique<cFbxImporterAssimp>());
+    pLoader->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
+    return pLoader;
   }
 
   test::cTempFolder mFolder;
@@ -84,6 +86,40 @@ TEST_F(FbxImporterAssimpTest, WrittenCubeOf36CornersLoadsAs24VerticesWithItsMate
     EXPECT_FLOAT_EQ(std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z), 3.0f);
   }
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "models/rock.mat");
+}
+
+TEST_F(FbxImporterAssimpTest, WrittenQuadsAndFiveCornerFacesLoadWithTheirWholeSurface) {
+  cFbxScene scene = CubeScene(cFbxAxisSystem{}, 100, {0, 0, 0});
+  scene.mvMeshes[0] = test::QuadCubeMesh();
+  const int lFlat = test::AddNode(scene, "flat");
+  scene.mvNodes[static_cast<size_t>(lFlat)].mlMesh = 1;
+  scene.mvNodes[static_cast<size_t>(lFlat)].mvMaterials = {0};
+  scene.mvMeshes.push_back(test::PentagonMesh());
+  const tWString sFile = Write(scene, "quads.fbx");
+  std::unique_ptr<cMesh> pMesh(Loader()->LoadMesh(sFile, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  struct Expected {
+    const char* msName;
+    int mlIndices, mlVertices;
+    float mfArea;
+  };
+  for (const Expected& e : {Expected{"box", 36, 24, 24.0f}, Expected{"flat", 9, 5, 8.0f}}) {
+    SCOPED_TRACE(e.msName);
+    cSubMesh* pSub = pMesh->GetSubMeshName(e.msName);
+    ASSERT_NE(pSub, nullptr);
+    auto* pBuffer = static_cast<cTestVertexBuffer*>(pSub->GetVertexBuffer());
+    EXPECT_EQ(pBuffer->GetIndexNum(), e.mlIndices);
+    EXPECT_EQ(pBuffer->GetVertexNum(), e.mlVertices);
+    const auto& vPos = pBuffer->mvElements[eVertexBufferElement_Position].mvFloats;
+    float fArea = 0;
+    for (size_t t = 0; t + 2 < pBuffer->mvIndices.size(); t += 3) {
+      const cVector3f a = Vec(vPos, pBuffer->mvIndices[t], 4);
+      fArea += cMath::Vector3Cross(Vec(vPos, pBuffer->mvIndices[t + 1], 4) - a, Vec(vPos, pBuffer->mvIndices[t + 2], 4) - a)
+                   .Length() * 0.5f;
+    }
+    EXPECT_NEAR(fArea, e.mfArea, 1e-3f);
+  }
 }
 
 TEST_F(FbxImporterAssimpTest, AxesAndUnitFromTheFilesSettingsBecomeYUpMetres) {
@@ -161,7 +197,9 @@ TEST_F(FbxImporterAssimpTest, FbxFilesLoadThroughTheMeshLoaderHandlerAndThenFrom
   cMeshLoaderHandler handler(nullptr, nullptr);
   auto* pMsh = new cMeshLoaderMSH(&mDevice);
   handler.AddLoader(pMsh);
-  handler.AddLoader(new cMeshLoaderFBX(&mDevice, pMsh, true, std::make_unique<cFbxImporterAssimp>()));
+  auto* pFbx = new cMeshLoaderFBX(&mDevice, pMsh, true, std::make_unique<cFbxImporterAssimp>());
+  pFbx->SetCacheFolders({cString::To16Char(mFolder.Root().string())});
+  handler.AddLoader(pFbx);
   const tWString sFile = Write(SkinnedScene(), "legs.fbx");
   fs::last_write_time(cString::To8Char(sFile), fs::file_time_type::clock::now() - std::chrono::seconds(100));
   std::unique_ptr<cMesh> pMesh(handler.LoadMesh(sFile, 0));
