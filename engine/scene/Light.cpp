@@ -269,11 +269,12 @@ void iLight::SwitchFlicker(bool abOn) {
 }
 
 void iLight::PlayFlickerSound(const char* asName, const tString& asFile, bool abCheckPosition) {
-  if (asFile.empty() || mpWorld == nullptr) return;
+  if (asFile.empty() || mpWorld == nullptr || msetFailedFlickerFiles.count(asFile)) return;
   if (abCheckPosition && !cMath::IsValidVector3f(GetWorldPosition())) return;
   cSoundEntity* pSound = mpWorld->CreateSoundEntity(asName, asFile, true);
   if (pSound == nullptr) {
     Error(eLogLabel_Scene | eLogLabel_Sound, "Failed to play sound %s for light %s\n", asFile.c_str(), msName.c_str());
+    msetFailedFlickerFiles.insert(asFile);
     return;
   }
   // The switch's sound belongs to this moment only.
@@ -283,9 +284,13 @@ void iLight::PlayFlickerSound(const char* asName, const tString& asFile, bool ab
 }
 
 void iLight::StartFlickerParticleSystem(const tString& asFile) {
-  if (asFile.empty() || mpWorld == nullptr) return;
+  if (asFile.empty() || mpWorld == nullptr || msetFailedFlickerFiles.count(asFile)) return;
   cParticleSystem* pPS = mpWorld->CreateParticleSystem(msName + "_PS", asFile, cVector3f(1, 1, 1), true, false);
-  if (pPS) pPS->SetMatrix(GetWorldMatrix());
+  if (pPS == nullptr) {
+    msetFailedFlickerFiles.insert(asFile);
+    return;
+  }
+  pPS->SetMatrix(GetWorldMatrix());
 }
 
 void iLight::UpdateLogic(float afTimeStep) {

@@ -109,6 +109,26 @@ TEST_F(cLightWorldObjectsTest, FlickerSwitchesPlayTheirSoundsAndStartTheirPartic
   EXPECT_FALSE(pLamp->GetFlickerIsOn());
 }
 
+TEST_F(cLightWorldObjectsTest, AFlickerEffectThatCantBeMadeIsReportedOnce) {
+  cLightPoint* pLamp = mpWorld->CreateLightPoint("Lamp", "", false);
+  pLamp->SetRadius(2);
+  pLamp->SetFlicker(cColor(0, 0, 0, 1), 1, 0, 0, "gone.snt", "nofx", 0, 0, "gone.snt", "nofx", false, 0, 0, 0, 0);
+  pLamp->SetFlickerActive(true);
+  test::cLogCapture log;
+  for (int i = 0; i < 20; ++i) pLamp->UpdateLogic(0.01f);
+  EXPECT_EQ(log.CountContaining("Couldn't find particle system file 'nofx.ps'"), 1);
+  EXPECT_EQ(log.CountContaining("of type 'nofx'"), 1);
+  EXPECT_EQ(log.CountContaining("Failed to play sound gone.snt for light Lamp"), 1);
+  EXPECT_EQ(log.CountContaining("Cannot find sound entity data 'gone.snt'"), 1);
+  EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
+  // A second light with the same file asks the manager again, which doesn't repeat itself.
+  cLightPoint* pOther = mpWorld->CreateLightPoint("Other", "", false);
+  pOther->SetFlicker(cColor(0, 0, 0, 1), 1, 0, 0, "", "nofx", 0, 0, "", "nofx", false, 0, 0, 0, 0);
+  pOther->SetFlickerActive(true);
+  for (int i = 0; i < 20; ++i) pOther->UpdateLogic(0.01f);
+  EXPECT_EQ(log.CountContaining("Couldn't find particle system file 'nofx.ps'"), 1);
+}
+
 TEST_F(cLightWorldObjectsTest, AttachedParticleSystemsFollowTheLightUntilRemoved) {
   cLightPoint* pLamp = mpWorld->CreateLightPoint("Lamp", "", false);
   pLamp->SetDiffuseColor(cColor(0.5f, 0.25f, 1, 0.5f));
