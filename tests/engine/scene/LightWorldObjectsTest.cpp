@@ -10,6 +10,7 @@
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldXmlObjects.h"
@@ -22,6 +23,7 @@
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -107,6 +109,25 @@ TEST_F(cLightWorldObjectsTest, FlickerSwitchesPlayTheirSoundsAndStartTheirPartic
   pLamp->UpdateLogic(0.01f);
   EXPECT_EQ(log.CountContaining("Failed to play sound missing.snt for light Lamp"), 1);
   EXPECT_FALSE(pLamp->GetFlickerIsOn());
+}
+
+TEST_F(cLightWorldObjectsTest, TheSameGoboAgainKeepsOneUserForTheLight) {
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("Spot", "", false);
+  cTestTexture gobo(3);
+  gobo.IncUserCount();  // the user a caller gets with the texture and hands over
+  pSpot->SetGoboTexture(&gobo);
+  EXPECT_EQ(gobo.GetUserCount(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    gobo.IncUserCount();
+    pSpot->SetGoboTexture(&gobo);
+    EXPECT_EQ(gobo.GetUserCount(), 1u) << i;
+  }
+  // Passed again without a user of the caller's, the light's own one is never the one given back.
+  pSpot->SetGoboTexture(&gobo);
+  EXPECT_EQ(gobo.GetUserCount(), 1u);
+  gobo.IncUserCount();
+  pSpot->SetGoboTexture(nullptr);
+  EXPECT_EQ(gobo.GetUserCount(), 1u);
 }
 
 TEST_F(cLightWorldObjectsTest, AFlickerEffectThatCantBeMadeIsReportedOnce) {
