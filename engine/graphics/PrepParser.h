@@ -83,7 +83,7 @@ class cPrepParserSymbolVariable : public iPrepParserSymbol {
 };
 
 // The most text one parse may produce through includes: the engine's own shaders stay far below it
-// (the largest preprocesses to some tens of kilobytes).
+// (all their sources together, includes and all, are under 100 KB).
 constexpr size_t kMaxPrepParserOutputSize = 4u * 1024u * 1024u;
 
 // Supplies the text of an included file by full path; false when it has none.
