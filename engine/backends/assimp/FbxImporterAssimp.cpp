@@ -368,6 +368,10 @@ bool WriteAll(int alFd, const unsigned char* apData, size_t alSize) {
 }
 
 [[noreturn]] void RunChild(int alFd, const std::function<void(cFbxImportResult&)>& aImport) {
+  // The parent's handlers (the program's orderly shutdown, a fuzzer's or test runner's crash
+  // reports and artifacts) are not the child's: a child the library stops just dies.
+  for (int lSignal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ})
+    signal(lSignal, SIG_DFL);
   cFbxImportResult result;
   aImport(result);
   cBinaryBuffer buffer;
