@@ -1,5 +1,7 @@
 // FBX files, read through the import library into a scene and converted into a mesh and an
-// animation the whole way, without the MSH caches.
+// animation the whole way, without the MSH caches. The library runs in the importer's child
+// process as in the program, so what is fuzzed here is the whole path: the child, its records
+// and their decoding, and the loader behind them.
 
 #include <cstddef>
 #include <cstdint>

@@ -144,8 +144,13 @@ const cShaderParserKeyword* iGpuShaderParser::MatchKeyword(const tString& asText
   const cShaderParserKeyword* pBest = nullptr;
   size_t lBestEnd = 0;
   for (size_t lDepth = 0; pNode != nullptr; ++lDepth) {
-    // The end of the text reads as the zero character, which no keyword holds.
-    const char c = alPos + lDepth < asText.size() ? asText[alPos + lDepth] : '\0';
+    // A text that ends while longer keywords are still possible matches nothing: an argument such
+    // as "frac" or "sample" is a name there, not a call cut short.
+    if (alPos + lDepth >= asText.size()) {
+      if (!pNode->mvChildren.empty()) return nullptr;
+      break;
+    }
+    const char c = asText[alPos + lDepth];
     const cShaderParserKeywordNode* pNext = nullptr;
     for (const auto& pChild : pNode->mvChildren) {
       if (pChild->msPrefix[lDepth] == c) {

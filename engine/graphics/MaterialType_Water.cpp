@@ -14,7 +14,9 @@
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 
@@ -28,6 +30,21 @@ cMaterialType_Water_Vars* WaterVars(cMaterial* apMaterial) {
 
 // One over a target size, and 0 before there is a target.
 float Inverse(int alSize) { return alSize > 0 ? 1.0f / static_cast<float>(alSize) : 0.0f; }
+
+// Without world fog, a water sub-mesh takes the fog of the fog area it lies in: the first active
+// area of the world whose box holds the centre of the sub-mesh's volume.
+cFogArea* FindFogArea(iRenderable* apObject, cWorld* apWorld) {
+  if (apWorld == nullptr || apObject == nullptr || apObject->GetRenderType() != eRenderableType_SubMesh)
+    return nullptr;
+  cBoundingVolume* pBV = apObject->GetRenderBV();
+  const cVector3f vCentre = pBV ? pBV->GetWorldCenter() : apObject->GetWorldCenterPosition();
+  for (cFogArea* pArea : apWorld->GetFogAreas()) {
+    if (pArea == nullptr || !pArea->IsActive()) continue;
+    const cVector3f v = cMath::MatrixMul(cMath::MatrixInverse(*pArea->GetModelMatrix(nullptr)), vCentre);
+    if (std::fabs(v.x) <= 0.5f && std::fabs(v.y) <= 0.5f && std::fabs(v.z) <= 0.5f) return pArea;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -151,6 +168,8 @@ uint32_t cMaterialType_Water::GetObjectVariantFlags(eMaterialRenderMode aMode, i
   if (pWorld && pWorld->GetFogActive()) {
     lFlags |= kW_UseFog;
     if (pWorld->GetSecondaryFogActive()) lFlags |= kW_UseSecondaryFog;
+  } else if (FindFogArea(apObject, pWorld)) {
+    lFlags |= kW_UseFog;
   }
   // A reflection frame draws into the very target the world reflection is read from, and never
   // reflects itself.
@@ -253,15 +272,21 @@ bool cMaterialType_Water::SetupInstancedDrawData(eMaterialRenderMode aMode, void
   }
   cWorld* pWorld = apRenderer ? apRenderer->GetCurrentWorld() : nullptr;
   const bool bWorldFog = (lFlags & kW_UseFog) && pWorld && pWorld->GetFogActive();
+  cFogArea* pArea = (lFlags & kW_UseFog) && !bWorldFog ? FindFogArea(apObject, pWorld) : nullptr;
   if (bWorldFog) {
     p = WriteEntry(p, fWeight, pWorld->GetFogFalloffExp(), pWorld->GetFogStart(),
                    pWorld->GetFogEnd() - pWorld->GetFogStart());
+  } else if (pArea) {
+    p = WriteEntry(p, fWeight, pArea->GetFalloffExp(), pArea->GetStart(), pArea->GetEnd() - pArea->GetStart());
   } else {
     p = WriteEntry(p, fWeight, 0, 0, 0);
   }
   if (lFlags & kW_UseFog) {
     cColor c(0, 0, 0, 1);
-    if (bWorldFog) c = pWorld->GetFogColor().ToLinearSpaceScaled(pWorld->GetFogBrightness(), 2, false);
+    if (bWorldFog)
+      c = pWorld->GetFogColor().ToLinearSpaceScaled(pWorld->GetFogBrightness(), 2, false);
+    else if (pArea)
+      c = pArea->GetColor().ToLinearSpaceScaled(pArea->GetBrightness(), 2, false);
     p = WriteEntry(p, c.r, c.g, c.b, c.a);
   }
   return CheckInstanceStride(apObject, apMaterial, pStart, p, alStride);

@@ -68,6 +68,8 @@ struct cPrepParser::cPass {
   bool mbRunIncludes = false;
   std::vector<std::unique_ptr<iPrepParserSymbol>> mvSymbols;
   size_t mlCursor = 0;
+  // What the output held before this parse; the size cap counts only what the parse added.
+  size_t mlOutputBase = 0;
 };
 
 cPrepParser::cPrepParser() = default;
@@ -92,6 +94,7 @@ bool cPrepParser::Parse(const tString& asInput, tString& asOutput, cPrepParserVa
   cPass second;
   second.mpInput = &sFirst;
   second.mpOutput = &asOutput;
+  second.mlOutputBase = asOutput.size();
   second.mvInputSegments = std::move(vFirstSegments);
   if (second.mvInputSegments.empty()) second.mvInputSegments.push_back({0, 0, 1});
   second.mbRunIncludes = true;
@@ -339,6 +342,15 @@ bool cPrepParser::HandleInclude(cPrepParserSymbolKeyword* apKeyword) {
     return false;
   }
 
+  // Files that each include the next more than once multiply without any one of them repeating
+  // on its own chain: the text a parse may produce is capped instead.
+  if (mpPass->mpOutput->size() - mpPass->mlOutputBase + sText.size() > kMaxPrepParserOutputSize) {
+    Error("Parser failed: Include file '%s' at line %d makes the text larger than %zu bytes!\n", sName.c_str(),
+          apKeyword->mlRow, kMaxPrepParserOutputSize);
+    NoteOrigin(apKeyword->mlOrigin);
+    return false;
+  }
+
   const int lNewOrigin = static_cast<int>(mvOrigins.size());
   mvOrigins.push_back({sPath, apKeyword->mlOrigin});
   Advance();
@@ -355,6 +367,7 @@ bool cPrepParser::HandleInclude(cPrepParserSymbolKeyword* apKeyword) {
   nested.mpOutput = mpPass->mpOutput;
   nested.mvInputSegments.push_back({0, lNewOrigin, 1});
   nested.mbRunIncludes = true;
+  nested.mlOutputBase = mpPass->mlOutputBase;
   return ParsePass(nested);
 }
 

@@ -3,6 +3,7 @@
 // cPrepParser: the shader preprocessor. '@' opens a directive line (define, include, ifdef,
 // elseif, else, endif) and '$' a variable reference. Owned by the shader-language parser.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +81,10 @@ class cPrepParserSymbolVariable : public iPrepParserSymbol {
   ePrepParserSymbolType GetType() const override { return ePrepParserSymbolType_Variable; }
   tString msName;
 };
+
+// The most text one parse may produce through includes: the engine's own shaders stay far below it
+// (all their sources together, includes and all, are under 100 KB).
+constexpr size_t kMaxPrepParserOutputSize = 4u * 1024u * 1024u;
 
 // Supplies the text of an included file by full path; false when it has none.
 using tPrepParserIncludeLoader = std::function<bool(const tWString& asPath, tString& asText)>;

@@ -24,12 +24,28 @@ bool SameDate(const cDate& a, const cDate& b) {
          a.month == b.month && a.year == b.year;
 }
 
+// The separators of a key's variable part, escaped wherever they appear in a name or value.
+void AppendEscaped(tString& asKey, const tString& asText) {
+  for (char c : asText) {
+    if (c == '\\' || c == '|' || c == '=') asKey += '\\';
+    asKey += c;
+  }
+}
+
+// The file name without extension, then "|name=value" per variable in name order. Names and values
+// are escaped, so two different variable sets never give one key (a plain concatenation made {AB=1}
+// and {A="", B=1} the same request). Without variables the key is the bare name (for any name without
+// those characters), as the cache files of earlier runs hold it; keys of the older variable form
+// simply find nothing there and compile.
 tString RequestKey(const tString& asName, const cPrepParserVarContainer* apVars) {
-  tString sKey = cString::SetFileExt(asName, "");
+  tString sKey;
+  AppendEscaped(sKey, cString::SetFileExt(asName, ""));
   if (apVars == nullptr) return sKey;
-  for (const auto& [sName, sValue] : apVars->GetVars()) {
-    sKey += sName;
-    sKey += sValue;
+  for (const auto& [sVarName, sValue] : apVars->GetVars()) {
+    sKey += '|';
+    AppendEscaped(sKey, sVarName);
+    sKey += '=';
+    AppendEscaped(sKey, sValue);
   }
   return sKey;
 }

@@ -34,13 +34,21 @@ cParticleManager::~cParticleManager() {
   Log(" Done with particles\n");
 }
 
+bool cParticleManager::FirstReport(const tString& asFile) {
+  LockSet();
+  const bool bFirst = msetReportedFiles.insert(asFile).second;
+  UnlockSet();
+  return bFirst;
+}
+
 cParticleSystemData* cParticleManager::LoadData(const tString& asType) {
   const tString sFile = cString::SetFileExt(asType, "ps");
   const tWString sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(sFile) : tWString();
 
   auto* pData = static_cast<cParticleSystemData*>(FindLoadedResourceByFullPath(sPath));
   if (pData != nullptr || sPath.empty()) {
-    if (pData == nullptr) Error(kParticleLog, "Couldn't find particle system file '%s'\n", sFile.c_str());
+    if (pData == nullptr && FirstReport(sFile))
+      Error(kParticleLog, "Couldn't find particle system file '%s'\n", sFile.c_str());
     return pData;
   }
 
@@ -58,7 +66,8 @@ cParticleSystemData* cParticleManager::LoadData(const tString& asType) {
     }
   }
   if (!bLoaded && !pData->LoadFromFile(sPath)) {
-    Error(kParticleLog, "Can't load data from particle system file '%s'\n", sNarrowPath.c_str());
+    if (FirstReport(sNarrowPath))
+      Error(kParticleLog, "Can't load data from particle system file '%s'\n", sNarrowPath.c_str());
     delete pData;
     return nullptr;
   }

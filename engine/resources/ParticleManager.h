@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/system/MathTypes.h"
@@ -39,10 +40,14 @@ class cParticleManager : public iResourceManager {
 
  private:
   cParticleSystemData* LoadData(const tString& asType);
+  // True the first time a file is named: a missing or broken file is reported once per run,
+  // not at every system asked of it (a flickering light asks at every switch).
+  bool FirstReport(const tString& asFile);
 
   cGraphics* mpGraphics;
   cResources* mpResources;
   std::multimap<uint32_t, iXmlDocument*> mmapPreloadedDocuments;
+  std::set<tString> msetReportedFiles;
 };
 
 }  // namespace vyke

@@ -117,6 +117,11 @@ void cEnvironmentParticles::Setup(float afBoxSize, int alParticleNum, const cVec
   SetTexture(apTexture);
   mfBoxSize = afBoxSize;
   mlParticleNum = std::max(alParticleNum, 0);
+  if (mlParticleNum > kMaxParticles) {
+    Error("Environment particles '%s' ask for %d particles; %d are made\n", msName.c_str(), mlParticleNum,
+          kMaxParticles);
+    mlParticleNum = kMaxParticles;
+  }
   mvParticleSize = avParticleSize;
   // A grid of no cells would divide the texture coordinates by zero.
   mvSubDivUV = cVector2l(std::max(avSubDivUV.x, 1), std::max(avSubDivUV.y, 1));

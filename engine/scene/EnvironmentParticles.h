@@ -46,6 +46,9 @@ class cEnvironmentParticles : public iScriptableBaseClass {
  public:
   // Capacity of the layer arrays and the most layers drawn.
   static constexpr int kMaxLayers = 30;
+  // The count comes from a map or the editor; the buffer takes four vertices and six indices
+  // per particle in 32-bit counts, so a count beyond this is lowered with an error.
+  static constexpr int kMaxParticles = 100000;
   // Clip areas a saved state may bring; the program holds one matrix per area.
   static constexpr int kMaxSavedClipAreas = 64;
 

@@ -45,7 +45,9 @@ cColor cLensFlare::CalcGlare(cFrustum* apFrustum, cVector3f& avScreenPos, float 
   if (fGlare > 0)
     avScreenPos = cVector3f(terms.mvScreen.x * 0.5f + 0.5f, terms.mvScreen.y * 0.5f + 0.5f, 0);
 
-  const cColor color = ToLinearScaled(CalcFlareColor(GetFirstActiveType(), apFrustum, 1), fGlare * mfGlareBrightness);
+  // Only red, green and blue carry the glare's strength; its alpha stays the flare colour's.
+  const cColor color =
+      CalcFlareColor(GetFirstActiveType(), apFrustum, 1).ToLinearSpaceScaled(fGlare * mfGlareBrightness, 2, false);
   return color * afVisibility;
 }
 

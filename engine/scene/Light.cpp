@@ -95,6 +95,11 @@ void iLight::OnSetVisible(bool abX) {
 
 void iLight::SetGoboTexture(iTexture* apTexture) {
   if (mpGoboTexture && mpGoboTexture != apTexture && mpTextureManager) mpTextureManager->Destroy(mpGoboTexture);
+  // Every caller hands over a user with the texture; the light keeps one, so the same texture
+  // again gives the new user back. Never its last one: a caller that passed it without a user of
+  // its own must not see it deleted under the light.
+  if (apTexture && apTexture == mpGoboTexture && mpTextureManager && apTexture->GetUserCount() > 1)
+    mpTextureManager->Destroy(apTexture);
   mpGoboTexture = apTexture;
   if (mpGoboTexture) {
     if (mLightType == eLightType_Directional) {
@@ -269,11 +274,12 @@ void iLight::SwitchFlicker(bool abOn) {
 }
 
 void iLight::PlayFlickerSound(const char* asName, const tString& asFile, bool abCheckPosition) {
-  if (asFile.empty() || mpWorld == nullptr) return;
+  if (asFile.empty() || mpWorld == nullptr || msetFailedFlickerFiles.count(asFile)) return;
   if (abCheckPosition && !cMath::IsValidVector3f(GetWorldPosition())) return;
   cSoundEntity* pSound = mpWorld->CreateSoundEntity(asName, asFile, true);
   if (pSound == nullptr) {
     Error(eLogLabel_Scene | eLogLabel_Sound, "Failed to play sound %s for light %s\n", asFile.c_str(), msName.c_str());
+    msetFailedFlickerFiles.insert(asFile);
     return;
   }
   // The switch's sound belongs to this moment only.
@@ -283,9 +289,13 @@ void iLight::PlayFlickerSound(const char* asName, const tString& asFile, bool ab
 }
 
 void iLight::StartFlickerParticleSystem(const tString& asFile) {
-  if (asFile.empty() || mpWorld == nullptr) return;
+  if (asFile.empty() || mpWorld == nullptr || msetFailedFlickerFiles.count(asFile)) return;
   cParticleSystem* pPS = mpWorld->CreateParticleSystem(msName + "_PS", asFile, cVector3f(1, 1, 1), true, false);
-  if (pPS) pPS->SetMatrix(GetWorldMatrix());
+  if (pPS == nullptr) {
+    msetFailedFlickerFiles.insert(asFile);
+    return;
+  }
+  pPS->SetMatrix(GetWorldMatrix());
 }
 
 void iLight::UpdateLogic(float afTimeStep) {
@@ -400,8 +410,16 @@ void iLight::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoLis
 }
 
 void iLight::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
+  const eShadowMapResolution previousResolution = mShadowMapResolution;
   iRenderableEntity::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  // The resolution is saved as raw bytes; the renderers pick a shadow-map size class by it.
+  const int32_t lResolution = static_cast<int32_t>(mShadowMapResolution);
+  if (lResolution < eShadowMapResolution_Low || lResolution > eShadowMapResolution_High) {
+    Error(eLogLabel_Scene, "Light '%s' has a saved shadow-map resolution of %d, which is none of low, medium and high; "
+          "it keeps %d\n", msName.c_str(), lResolution, static_cast<int>(previousResolution));
+    mShadowMapResolution = previousResolution;
+  }
   mpGoboAnimController->SetFrameTime(LoadVarFloat(apData, "mpGoboAnimController.FrameTime"));
   mpGoboAnimController->SetStartTime(LoadVarFloat(apData, "mpGoboAnimController.StartTime"));
   const int lMode = LoadVarInt(apData, "mpGoboAnimController.AnimMode");

@@ -5,6 +5,7 @@
 // attached to it and sleeps when it has nothing to animate. Owned by its world.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/scene/RenderableEntity.h"
@@ -251,6 +252,9 @@ class iLight : public iRenderableEntity {
   tString msFlickerOffSound;
   tString msFlickerOnSound;
   tString msFlickerOffPS;
+  // Flicker sounds and particle systems that could not be made: asked for once, not at every
+  // switch, so their cause is reported once.
+  std::set<tString> msetFailedFlickerFiles;
   tString msFlickerOnPS;
   float mfFlickerOnMinLength = 0;
   float mfFlickerOffMinLength = 0;

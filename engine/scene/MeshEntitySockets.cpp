@@ -22,6 +22,7 @@ namespace {
 constexpr int kSocketCustomFlags = 2;
 constexpr const char* kSocketBonePrefix = "socket_";
 constexpr size_t kSocketBonePrefixLength = 7;
+constexpr float kMinSocketBoneScale = 1e-6f;
 }  // namespace
 
 cNode3D* cMeshEntity::AddSocket(const tString& asName, const tString& asAttachedBoneName,
@@ -44,7 +45,8 @@ cNode3D* cMeshEntity::AddSocket(const tString& asName, const tString& asAttached
     for (int r = 0; r < 3; ++r)
       fScale = std::max(fScale, std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]));
   }
-  const float fInv = std::fabs(1 / fScale);
+  // A bone scaled to nothing (or to no number) has no scale to undo: the socket keeps its own.
+  const float fInv = fScale > kMinSocketBoneScale && std::isfinite(fScale) ? std::fabs(1 / fScale) : 1.0f;
   pSocket->SetParent(pBone);
   pSocket->SetMatrix(cMath::MatrixMul(cMath::MatrixScale(cVector3f(fInv, fInv, fInv)), a_mtxLocalTransform), false);
   m_mapSocketIndices.emplace(asName, static_cast<int>(mvSockets.size()));

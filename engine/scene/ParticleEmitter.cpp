@@ -240,7 +240,8 @@ bool iParticleEmitter::UpdateGraphicsForViewport(cFrustum* apFrustum, float afFr
 
   float fAlpha = color.a;
   if (pSystem && pSystem->GetFadeAtDistance()) {
-    const float fDist = (apFrustum->GetOrigin() - GetBoundingVolume()->GetWorldCenter()).Length();
+    // Measured to the system, so every emitter of it fades alike wherever its particles went.
+    const float fDist = (apFrustum->GetOrigin() - pSystem->GetBoundingVolume()->GetWorldCenter()).Length();
     const float fMinStart = pSystem->GetMinFadeDistanceStart(), fMinEnd = pSystem->GetMinFadeDistanceEnd();
     const float fMaxStart = pSystem->GetMaxFadeDistanceStart(), fMaxEnd = pSystem->GetMaxFadeDistanceEnd();
     if (fMinStart > 0 && fDist < fMinStart)

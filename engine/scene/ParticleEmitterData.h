@@ -48,6 +48,10 @@ inline constexpr int kMaxMaterials = 256;
 inline constexpr int kMaxEmitters = 32;
 inline constexpr float kMaxWarmUpTime = 10;
 inline constexpr float kMaxWarmUpStepsPerSec = 60;
+// Death systems: a file whose "DeathPS" names itself, directly or through others, would
+// otherwise multiply without bound. Deaths beyond these limits make no system.
+inline constexpr int kMaxDeathSystemsPerEmitterStep = 16;
+inline constexpr int kMaxDeathSystemsInWorld = 256;
 }  // namespace particle_limits
 
 class iParticleEmitterData {

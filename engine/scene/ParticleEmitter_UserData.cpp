@@ -407,14 +407,20 @@ void cParticleEmitter_UserData::CreateDeathSystems() {
     return;
   }
   const tString sType = mpData->msDeathPS;
+  int lMade = 0;
   for (const cVector3f& vPos : mvDeathPositions) {
-    cParticleSystem* pSystem = mpWorld->CreateParticleSystem(msName + "_Death", sType, cVector3f(1, 1, 1), true, false);
+    if (lMade >= particle_limits::kMaxDeathSystemsPerEmitterStep || !mpWorld->HasRoomForDeathParticleSystem()) {
+      mpWorld->ReportDeathParticleSystemLimit(msName, sType);
+      break;
+    }
+    cParticleSystem* pSystem = mpWorld->CreateDeathParticleSystem(msName + "_Death", sType);
     if (pSystem == nullptr) {
       // The creation logged why; the definition stops asking, so the cause is told once
       // instead of at every death.
       mpData->ClearDeathPS();
       break;
     }
+    ++lMade;
     pSystem->SetPosition(vPos);
     if (pSystem->GetData() && pSystem->GetData()->HasRespawningEmitter()) {
       mpData->ClearDeathPS();

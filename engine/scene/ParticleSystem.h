@@ -54,6 +54,9 @@ class cParticleSystem : public iEntity3D {
   bool GetRemoveWhenDead() const { return mbRemoveWhenDead; }
   void SetRecreateWhenDead(bool abX) { mbRecreateWhenDead = abX; }
   bool GetRecreateWhenDead() const { return mbRecreateWhenDead; }
+  // Made for a particle's death; the world counts such systems while they live.
+  void SetIsDeathSystem(bool abX) { mbIsDeathSystem = abX; }
+  bool GetIsDeathSystem() const { return mbIsDeathSystem; }
   void SetColor(const cColor& aColor) { mColor = aColor; }
   const cColor& GetColor() const { return mColor; }
   void SetBrightness(float afX) { mfBrightness = afX; }
@@ -118,6 +121,7 @@ class cParticleSystem : public iEntity3D {
   bool mbRemoveWhenDead = true;
   bool mbIsVisible = true;
   bool mbRecreateWhenDead = false;
+  bool mbIsDeathSystem = false;
   float mfBrightness = 1;
   cColor mColor = cColor(1, 1, 1, 1);
   bool mbFadeAtDistance = false;

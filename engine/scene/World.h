@@ -448,6 +448,13 @@ class cWorld : public iScriptableBaseClass {
   // be made is reported once, not at every request.
   cParticleSystem* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
                                         bool abRemoveWhenDead = true, bool abStatic = false);
+  // A system made for a particle's death: like CreateParticleSystem, removed when dead and
+  // counted against the world's limit of live death systems; null once that limit is reached,
+  // which is reported once per world.
+  cParticleSystem* CreateDeathParticleSystem(const tString& asName, const tString& asType);
+  bool HasRoomForDeathParticleSystem() const;
+  void ReportDeathParticleSystemLimit(const tString& asEmitter, const tString& asType);
+  int GetDeathParticleSystemNum() const { return mlDeathParticleSystems; }
   // Files the system's emitters into the containers and identifiers (ids: the system's unique
   // number plus the emitter's index), also after the system rebuilt them.
   void RegisterParticleEmitters(cParticleSystem* apSystem, bool abStatic);
@@ -530,6 +537,8 @@ class cWorld : public iScriptableBaseClass {
   template <class T>
   bool IsInList(const std::list<T*>& alstList, T* apObject, const char* asKind) const;
   void ReportNotInWorld(iEntity3D* apEntity, const char* asKind) const;
+  // A death system leaves the world's count of live ones.
+  void ForgetDeathParticleSystem(cParticleSystem* apSystem);
   iEntity3D* GetEntityOfTypes(const tID& aID, std::initializer_list<eEntityType> alTypes) const;
   void LoadGobo(iLight* apLight, const tString& asGobo, bool abCubeMap);
   void SetupLight(iLight* apLight, bool abStatic);
@@ -638,6 +647,8 @@ class cWorld : public iScriptableBaseClass {
   int mlNextSoundCreationID = 0;
   tParticleSystemList mlstParticleSystems;
   std::set<tString> msetFailedParticleTypes;
+  int mlDeathParticleSystems = 0;
+  bool mbDeathParticleSystemLimitReported = false;
   iPhysicsWorld* mpPhysicsWorld = nullptr;
   bool mbAutoDeletePhysicsWorld = false;
   tMeshEntityList mlstStaticMeshEntities;

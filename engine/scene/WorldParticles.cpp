@@ -5,6 +5,7 @@
 #include "engine/resources/ParticleManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
@@ -25,6 +26,33 @@ cParticleSystem* cWorld::CreateParticleSystem(const tString& asName, const tStri
   RegisterParticleEmitters(pSystem, abStatic);
   mlstParticleSystems.push_back(pSystem);
   return pSystem;
+}
+
+cParticleSystem* cWorld::CreateDeathParticleSystem(const tString& asName, const tString& asType) {
+  if (!HasRoomForDeathParticleSystem()) return nullptr;
+  cParticleSystem* pSystem = CreateParticleSystem(asName, asType, cVector3f(1, 1, 1), true, false);
+  if (pSystem == nullptr) return nullptr;
+  pSystem->SetIsDeathSystem(true);
+  ++mlDeathParticleSystems;
+  return pSystem;
+}
+
+bool cWorld::HasRoomForDeathParticleSystem() const {
+  return mlDeathParticleSystems < particle_limits::kMaxDeathSystemsInWorld;
+}
+
+void cWorld::ReportDeathParticleSystemLimit(const tString& asEmitter, const tString& asType) {
+  if (mbDeathParticleSystemLimitReported) return;
+  mbDeathParticleSystemLimitReported = true;
+  Error(eLogLabel_Scene,
+        "Particle emitter '%s' asks for more death systems of type '%s' than allowed (%d per emitter and step, %d "
+        "in the world); further deaths make none\n",
+        asEmitter.c_str(), asType.c_str(), particle_limits::kMaxDeathSystemsPerEmitterStep,
+        particle_limits::kMaxDeathSystemsInWorld);
+}
+
+void cWorld::ForgetDeathParticleSystem(cParticleSystem* apSystem) {
+  if (apSystem->GetIsDeathSystem() && mlDeathParticleSystems > 0) --mlDeathParticleSystems;
 }
 
 tID cWorld::CreateParticleSystemID(const tString& asName, const tString& asType, const cVector3f& avSize,
@@ -80,6 +108,7 @@ void cWorld::DestroyParticleSystem(cParticleSystem* apObject) {
   }
   UnregisterParticleEmitters(apObject);
   RemoveEntityID(apObject);
+  ForgetDeathParticleSystem(apObject);
   mlstParticleSystems.remove(apObject);
   cParticleSystem::Delete(apObject);
 }
@@ -91,6 +120,7 @@ void cWorld::DestroyAllParticleSystems() {
     cParticleSystem::Delete(pSystem);
   }
   mlstParticleSystems.clear();
+  mlDeathParticleSystems = 0;
   if (mpResources && mpResources->GetParticleManager()) mpResources->GetParticleManager()->DestroyUnused(0);
 }
 
@@ -106,6 +136,7 @@ void cWorld::UpdateParticleSystemsAfterJobs() {
     UnregisterParticleEmitters(pSystem);
     if (pSystem->GetRemoveWhenDead()) {
       RemoveEntityID(pSystem);
+      ForgetDeathParticleSystem(pSystem);
       it = mlstParticleSystems.erase(it);
       cParticleSystem::Delete(pSystem);
       continue;

@@ -6,14 +6,25 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
 #include <utility>
 
+#include "engine/backends/assimp/FbxSceneRecords.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
@@ -81,7 +92,8 @@ void ConvertMaterial(const aiMaterial* apMaterial, cFbxMaterial& aOut) {
 
 class cSceneConverter {
  public:
-  cSceneConverter(const aiScene* apScene, cFbxScene& aOut) : mpScene(apScene), mOut(aOut) {}
+  cSceneConverter(const aiScene* apScene, cFbxScene& aOut, tStringVec& avWarnings)
+      : mpScene(apScene), mOut(aOut), mvWarnings(avWarnings) {}
 
   bool Convert() {
     mOut = cFbxScene();
@@ -145,7 +157,7 @@ class cSceneConverter {
       for (auto& [sName, cluster] : vBones) {
         auto it = mmapNodes.find(sName);
         if (it == mmapNodes.end()) {
-          Warning("FBX bone '%s' names no node, dropped\n", sName.c_str());
+          mvWarnings.push_back("FBX bone '" + sName + "' names no node, dropped\n");
           continue;
         }
         cluster.mlLinkNode = it->second;
@@ -326,30 +338,158 @@ class cSceneConverter {
   std::vector<std::pair<int, std::vector<std::pair<std::string, cFbxCluster>>>> mvPendingBones;
   std::vector<std::pair<int, int>> mvMeshNodes;
   std::set<int> mvBoneNodes;
+  tStringVec& mvWarnings;
 };
 
-bool ConvertScene(const aiScene* apScene, const char* asWhat, const char* asError, cFbxScene& aScene) {
+// Runs inside the child process: nothing here logs, since a lock another thread of the parent
+// held at the fork would never be released; messages travel back with the scene.
+void ConvertScene(const aiScene* apScene, const char* asError, cFbxImportResult& aResult) {
   if (apScene == nullptr || apScene->mRootNode == nullptr) {
-    Error("FBX import of '%s' failed: %s\n", asWhat, asError);
+    aResult.msError = asError;
+    return;
+  }
+  aResult.mbImported = cSceneConverter(apScene, aResult.mScene, aResult.mvWarnings).Convert();
+}
+
+// A child that sends nothing for this long is taken as stuck.
+constexpr int kChildIdleTimeoutMs = 120000;
+// No scene a file could hold comes near this; a larger stream is refused unread.
+constexpr uint64_t kMaxRecordBytes = uint64_t(1) << 31;
+
+bool WriteAll(int alFd, const unsigned char* apData, size_t alSize) {
+  while (alSize > 0) {
+    const ssize_t lWritten = write(alFd, apData, alSize);
+    if (lWritten < 0 && errno == EINTR) continue;
+    if (lWritten <= 0) return false;
+    apData += lWritten;
+    alSize -= static_cast<size_t>(lWritten);
+  }
+  return true;
+}
+
+[[noreturn]] void RunChild(int alFd, const std::function<void(cFbxImportResult&)>& aImport) {
+  // The parent's handlers (the program's orderly shutdown, a fuzzer's or test runner's crash
+  // reports and artifacts) are not the child's: a child the library stops just dies.
+  for (int lSignal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ})
+    signal(lSignal, SIG_DFL);
+  cFbxImportResult result;
+  aImport(result);
+  cBinaryBuffer buffer;
+  cFbxSceneRecords::Write(result, buffer);
+  bool bSent = true;
+  for (uint64_t lOffset = 0; bSent && lOffset < buffer.GetSize(); lOffset += cBinaryBuffer::kPageSize) {
+    buffer.SetPos(lOffset);
+    const uint64_t lCount = std::min(cBinaryBuffer::kPageSize, buffer.GetSize() - lOffset);
+    bSent = WriteAll(alFd, buffer.GetPosPointer(), static_cast<size_t>(lCount));
+  }
+  close(alFd);
+  // No destructors, exit handlers or stream flushes of the parent's state run in the child.
+  _exit(bSent ? 0 : 1);
+}
+
+// Reads the child's stream to its end; false when it stalls or grows past any real scene.
+bool ReadChild(int alFd, cBinaryBuffer& aBuffer) {
+  std::vector<unsigned char> vChunk(1 << 16);
+  for (;;) {
+    pollfd poller{alFd, POLLIN, 0};
+    const int lReady = poll(&poller, 1, kChildIdleTimeoutMs);
+    if (lReady < 0 && errno == EINTR) continue;
+    if (lReady <= 0) return false;
+    const ssize_t lRead = read(alFd, vChunk.data(), vChunk.size());
+    if (lRead < 0 && errno == EINTR) continue;
+    if (lRead < 0) return false;
+    if (lRead == 0) return true;
+    if (aBuffer.GetSize() + static_cast<uint64_t>(lRead) > kMaxRecordBytes) return false;
+    if (!aBuffer.AddData(vChunk.data(), static_cast<uint64_t>(lRead))) return false;
+  }
+}
+
+// The import library ends the process with an assertion on some malformed files and offers no
+// handler, so it runs in a forked child of ours: a child that dies, stalls or sends anything but
+// a whole scene means a refused file, and the program goes on.
+bool ImportInChild(const char* asWhat, const std::function<void(cFbxImportResult&)>& aImport, cFbxScene& aScene) {
+  int vFds[2];
+  if (pipe2(vFds, O_CLOEXEC) != 0) {
+    Error("FBX import of '%s' failed: no pipe for the importer (%s)\n", asWhat, std::strerror(errno));
     return false;
   }
-  return cSceneConverter(apScene, aScene).Convert();
+  const pid_t lPid = fork();
+  if (lPid < 0) {
+    Error("FBX import of '%s' failed: the importer could not be started (%s)\n", asWhat, std::strerror(errno));
+    close(vFds[0]);
+    close(vFds[1]);
+    return false;
+  }
+  if (lPid == 0) {
+    close(vFds[0]);
+    RunChild(vFds[1], aImport);
+  }
+  close(vFds[1]);
+  cBinaryBuffer buffer;
+  const bool bRead = ReadChild(vFds[0], buffer);
+  close(vFds[0]);
+  if (!bRead) kill(lPid, SIGKILL);
+
+  int lStatus = 0;
+  pid_t lWaited;
+  do {
+    lWaited = waitpid(lPid, &lStatus, 0);
+  } while (lWaited < 0 && errno == EINTR);
+  // Without a status (children reaped elsewhere) the stream alone decides.
+  const bool bStatusKnown = lWaited == lPid;
+  if (bStatusKnown && WIFSIGNALED(lStatus)) {
+    Error("FBX import of '%s' failed: the importer stopped on signal %d\n", asWhat, WTERMSIG(lStatus));
+    return false;
+  }
+  if (!bRead) {
+    Error("FBX import of '%s' failed: the importer stalled or sent too much\n", asWhat);
+    return false;
+  }
+  if (bStatusKnown && (!WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0)) {
+    Error("FBX import of '%s' failed: the importer ended with code %d\n", asWhat,
+          WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1);
+    return false;
+  }
+
+  cFbxImportResult result;
+  buffer.SetPos(0);
+  if (!cFbxSceneRecords::Read(buffer, result)) {
+    Error("FBX import of '%s' failed: the importer sent a malformed scene\n", asWhat);
+    return false;
+  }
+  for (const tString& sWarning : result.mvWarnings) Warning("%s", sWarning.c_str());
+  if (!result.mbImported) {
+    Error("FBX import of '%s' failed: %s\n", asWhat, result.msError.c_str());
+    return false;
+  }
+  aScene = std::move(result.mScene);
+  return true;
 }
 
 }  // namespace
 
 bool cFbxImporterAssimp::Import(const tString& asFile, cFbxScene& aScene) {
-  Assimp::Importer importer;
-  SetImportProperties(importer);
-  const aiScene* pScene = importer.ReadFile(asFile, kImportFlags);
-  return ConvertScene(pScene, asFile.c_str(), importer.GetErrorString(), aScene);
+  return ImportInChild(
+      asFile.c_str(),
+      [&asFile](cFbxImportResult& aResult) {
+        Assimp::Importer importer;
+        SetImportProperties(importer);
+        const aiScene* pScene = importer.ReadFile(asFile, kImportFlags);
+        ConvertScene(pScene, importer.GetErrorString(), aResult);
+      },
+      aScene);
 }
 
 bool cFbxImporterAssimp::ImportMemory(const void* apData, size_t alSize, cFbxScene& aScene) {
-  Assimp::Importer importer;
-  SetImportProperties(importer);
-  const aiScene* pScene = importer.ReadFileFromMemory(apData, alSize, kImportFlags, "fbx");
-  return ConvertScene(pScene, "(memory)", importer.GetErrorString(), aScene);
+  return ImportInChild(
+      "(memory)",
+      [apData, alSize](cFbxImportResult& aResult) {
+        Assimp::Importer importer;
+        SetImportProperties(importer);
+        const aiScene* pScene = importer.ReadFileFromMemory(apData, alSize, kImportFlags, "fbx");
+        ConvertScene(pScene, importer.GetErrorString(), aResult);
+      },
+      aScene);
 }
 
 }  // namespace vyke

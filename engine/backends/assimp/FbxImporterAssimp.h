@@ -3,6 +3,9 @@
 // cFbxImporterAssimp: FBX files read into a cFbxScene through the assimp import library. The
 // library splits a mesh per material and gives no visibility curves; this importer joins the
 // parts again, so each mesh node holds one mesh whose polygons carry their material index.
+// Each import runs in a forked child process, since the library aborts on some malformed files:
+// the scene comes back as cFbxSceneRecords, and a child that dies or sends anything malformed
+// is a refused file (logged, false).
 
 #include "engine/resources/FbxImporter.h"
 

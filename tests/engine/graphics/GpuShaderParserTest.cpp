@@ -68,6 +68,13 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
       {"mul(-x, lerp(a, b, c));", "F17[-x|F15[a|b|c]|];"},
       {"sample;", ";"},
       {"getTextureLevelCount( );", "F14[||];"},
+      // An argument is a text of its own: a keyword ending it while longer ones are still possible
+      // is a name, not a call.
+      {"lerp(a, b, frac)", "F15[a|b|frac]"},
+      {"mul(sample, b)", "F17[sample|b|]"},
+      {"x = cTexture2D", "x = cTexture2D"},
+      {"x = cTexture2DArray", "x = cTexture2DArray"},
+      {"x = cTexture2DArrayCmp", "x = T42"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
 }

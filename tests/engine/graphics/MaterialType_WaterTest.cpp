@@ -7,6 +7,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -191,6 +192,57 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
   EXPECT_FLOAT_EQ(buffer.Float(416), 0);
   EXPECT_FLOAT_EQ(buffer.Float(428), 1);
+}
+
+TEST_F(WaterTest, WithoutWorldFogASubMeshTakesTheFogOfTheFogAreaItLiesIn) {
+  cFogArea* pArea = mWorld.CreateFogArea("pond_fog", false);
+  pArea->SetPosition(cVector3f(10, 0, 0));
+  pArea->SetSize(cVector3f(4, 4, 4));
+  pArea->SetStart(1);
+  pArea->SetEnd(5);
+  pArea->SetFalloffExp(2);
+  pArea->SetColor(cColor(0.5f, 1, 0.5f, 0.75f));
+  pArea->SetBrightness(2);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 0);
+  cResourceVarsObject vars;
+  vars.AddVarBool("HasReflection", false);
+  auto pMat = Make(vars);
+  pMat->Compile();
+
+  struct cCase {
+    const char* msWhat;
+    cVector3f mvAt;
+    eRenderableType mType;
+    bool mbAreaActive;
+    bool mbFogged;
+  };
+  const cCase vCases[] = {
+      {"inside the box", cVector3f(11, 1.5f, -1), eRenderableType_SubMesh, true, true},
+      {"outside the box", cVector3f(0, 0, 0), eRenderableType_SubMesh, true, false},
+      {"inside, area switched off", cVector3f(10, 0, 0), eRenderableType_SubMesh, false, false},
+      {"inside, not a sub-mesh", cVector3f(10, 0, 0), eRenderableType_Billboard, true, false},
+  };
+  for (const cCase& c : vCases) {
+    pArea->SetActive(c.mbAreaActive);
+    test::cTestRenderable object("lake", pMat.get(), c.mType);
+    object.SetPosition(c.mvAt);
+    const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer);
+    EXPECT_EQ((lFlags & T::kW_UseFog) != 0, c.mbFogged) << c.msWhat;
+    if (!c.mbFogged) continue;
+    test::cFlagProgram program(lFlags | pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 6);
+    float vRecord[4 * 6] = {};
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 6,
+                                             &mRenderer, false));
+    // (weight, falloff, start, range), then the area's colour made linear and scaled, alpha kept.
+    EXPECT_FLOAT_EQ(vRecord[17], 2) << c.msWhat;
+    EXPECT_FLOAT_EQ(vRecord[18], 1) << c.msWhat;
+    EXPECT_FLOAT_EQ(vRecord[19], 4) << c.msWhat;
+    EXPECT_FLOAT_EQ(vRecord[20], 0.5f) << c.msWhat;
+    EXPECT_FLOAT_EQ(vRecord[21], 2) << c.msWhat;
+    EXPECT_FLOAT_EQ(vRecord[22], 0.5f) << c.msWhat;
+    EXPECT_FLOAT_EQ(vRecord[23], 0.75f) << c.msWhat;
+  }
 }
 
 }  // namespace

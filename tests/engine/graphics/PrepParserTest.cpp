@@ -162,6 +162,28 @@ TEST_F(PrepParserIncludeTest, IncludesOfThemselvesOrOutsideTheResourceFoldersAre
   }
 }
 
+TEST_F(PrepParserIncludeTest, IncludesThatMultiplyAreCutOffAtTheSizeCapWithTheFileNamed) {
+  // Each level includes the next twice: 2^16 copies of the last level's 1 KiB, 64 MiB, when
+  // nothing stops it; no file repeats on its own include chain and the depth stays legal.
+  const int lLevels = 16;
+  for (int i = 0; i < lLevels; ++i) {
+    const tString sNext = "double" + std::to_string(i + 1) + ".vksl";
+    mFolder.Write("res/double" + std::to_string(i) + ".vksl", "@include " + sNext + "\n@include " + sNext + "\n");
+  }
+  mFolder.Write("res/double" + std::to_string(lLevels) + ".vksl", tString(1023, 'x') + "\n");
+  mSearcher.AddDirectory(mFolder.Path("res"), "*.*", true, true, false, false);
+
+  test::cLogCapture capture;
+  tString sOut = Run("@include double0.vksl\n", false);
+  EXPECT_LE(sOut.size(), kMaxPrepParserOutputSize);
+  EXPECT_EQ(capture.CountContaining("makes the text larger than 4194304 bytes!"), 1);
+  EXPECT_EQ(capture.CountContaining("Parser failed: Include file 'double"), 1);
+
+  // A tree that stays below the cap is expanded whole.
+  tString sSmall = Run("@include double10.vksl\n");
+  EXPECT_EQ(sSmall.size(), 64u * 1024u);
+}
+
 TEST_F(PrepParserIncludeTest, RowsOfMessagesPointIntoTheFileTheyBelongTo) {
   test::cLogCapture capture;
   EXPECT_EQ(Run("@include rows.vksl\n\n$alsoMissing"), "one\ntwo\nthree \n");

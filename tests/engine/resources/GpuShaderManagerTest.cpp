@@ -54,13 +54,38 @@ TEST_F(GpuShaderManagerTest, EqualTranslatedSourcesShareOneShaderAndKeysListTheV
   EXPECT_EQ(pFirst->GetUserCount(), 2u);
   EXPECT_EQ(mDevice.mlShadersCreated, 1);
   ASSERT_EQ(pManager->GetCacheEntries().size(), 1u);
-  EXPECT_EQ(pManager->GetCacheEntries()[0].msKey, "plaina1");
+  EXPECT_EQ(pManager->GetCacheEntries()[0].msKey, "plain|a=1");
 
   // One file as two stages is two shaders, never the stage asked for first.
   iGpuShader* pFragment = pManager->CreateShader("plain.vksl", eGpuShaderType_Fragment, &one);
   ASSERT_NE(pFragment, nullptr);
   EXPECT_NE(pFragment, pFirst);
   EXPECT_EQ(pFragment->GetShaderType(), eGpuShaderType_Fragment);
+}
+
+TEST_F(GpuShaderManagerTest, VariableSetsThatConcatenateAlikeAreDifferentRequests) {
+  mFolder.Write("res/keys.vksl", "x$AB.$A.$B\n");
+  mSearcher.AddDirectory(mFolder.Path("res"), "*.*", true, true, false, false);
+  auto pManager = MakeManager();
+  cPrepParserVarContainer joined, split, escaped;
+  joined.Add("AB", "1");
+  split.Add("A", "");
+  split.Add("B", "1");
+  escaped.Add("A", "|B=1");
+
+  iGpuShader* pJoined = pManager->CreateShader("keys.vksl", eGpuShaderType_Vertex, &joined);
+  iGpuShader* pSplit = pManager->CreateShader("keys.vksl", eGpuShaderType_Vertex, &split);
+  iGpuShader* pEscaped = pManager->CreateShader("keys.vksl", eGpuShaderType_Vertex, &escaped);
+  ASSERT_NE(pJoined, nullptr);
+  ASSERT_NE(pSplit, nullptr);
+  ASSERT_NE(pEscaped, nullptr);
+  EXPECT_EQ(Text(pJoined), "x1..");
+  EXPECT_EQ(Text(pSplit), "x..1");
+  EXPECT_EQ(Text(pEscaped), "x.|B=1.");
+  ASSERT_EQ(pManager->GetCacheEntries().size(), 3u);
+  EXPECT_EQ(pManager->GetCacheEntries()[0].msKey, "keys|AB=1");
+  EXPECT_EQ(pManager->GetCacheEntries()[1].msKey, "keys|A=|B=1");
+  EXPECT_EQ(pManager->GetCacheEntries()[2].msKey, "keys|A=\\|B\\=1");
 }
 
 TEST_F(GpuShaderManagerTest, ReleasedShadersStayCompiledUntilTheManagerGoes) {
@@ -159,7 +184,7 @@ class GpuShaderCacheTest : public GpuShaderManagerTest {
 };
 
 TEST_F(GpuShaderCacheTest, FreshEntriesAreUsedAndLinkedKeysShareTheShader) {
-  WriteCache({{"plain", 0, SourceDate(), 0, 6}}, {{"plain", 0}, {"plaina1", 0}}, "CACHED");
+  WriteCache({{"plain", 0, SourceDate(), 0, 6}}, {{"plain", 0}, {"plain|a=1", 0}}, "CACHED");
   auto pManager = MakeManager();
   pManager->LoadShaderCache(mFolder.Path("_shadersource"));
   EXPECT_EQ(mDevice.mlShadersCreated, 0);
@@ -171,6 +196,21 @@ TEST_F(GpuShaderCacheTest, FreshEntriesAreUsedAndLinkedKeysShareTheShader) {
   EXPECT_EQ(Text(pPlain), "CACHED");
   EXPECT_EQ(pManager->CreateShader("plain.vksl", eGpuShaderType_Vertex, &vars), pPlain);
   EXPECT_EQ(mDevice.mlShadersCreated, 1);
+}
+
+TEST_F(GpuShaderCacheTest, KeysOfTheOlderConcatenatedFormAreNotFoundAndTheRequestCompiles) {
+  WriteCache({{"plain", 0, SourceDate(), 0, 6}}, {{"plain", 0}, {"plaina1", 0}}, "CACHED");
+  auto pManager = MakeManager();
+  pManager->LoadShaderCache(mFolder.Path("_shadersource"));
+  cPrepParserVarContainer vars;
+  vars.Add("a", "1");
+  iGpuShader* pShader = pManager->CreateShader("plain.vksl", eGpuShaderType_Vertex, &vars);
+  ASSERT_NE(pShader, nullptr);
+  EXPECT_EQ(Text(pShader), "plain 1");
+  // The var-less key of the same file still comes from the cache.
+  iGpuShader* pPlain = pManager->CreateShader("plain.vksl", eGpuShaderType_Vertex);
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_EQ(Text(pPlain), "CACHED");
 }
 
 TEST_F(GpuShaderCacheTest, StaleBrokenOrForeignEntriesAreIgnoredAndTheSourceIsCompiled) {

@@ -20,6 +20,7 @@
 #include "tests/engine/scene/VerletDrawTestSupport.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -158,6 +159,15 @@ TEST_F(cEnvironmentParticlesTest, SetupFillsACubeOfAtlasQuads) {
   const std::vector<float>& vOneCell =
       static_cast<test::cCountingTestBuffer*>(fresh.GetVertexBuffer())->Floats(eVertexBufferElement_TexCoord0);
   EXPECT_EQ(vOneCell, (std::vector<float>{1, 1, 0, 1, 0, 0, 1, 0}));
+}
+
+TEST_F(cEnvironmentParticlesTest, ACountPastTheLimitIsLoweredWithAnError) {
+  cEnvironmentParticles many("many", mpWorld.get(), mpGraphics.get(), mpResources.get());
+  test::cLogCapture log;
+  many.Setup(10, 2 * cEnvironmentParticles::kMaxParticles, cVector2f(1, 1), cVector2l(1, 1), false, nullptr);
+  EXPECT_EQ(log.CountContaining("Environment particles 'many' ask for 200000 particles; 100000 are made"), 1);
+  ASSERT_NE(many.GetVertexBuffer(), nullptr);
+  EXPECT_EQ(many.GetVertexBuffer()->GetVertexNum(), 4 * cEnvironmentParticles::kMaxParticles);
 }
 
 TEST_F(cEnvironmentParticlesTest, LayersMoveDeterministicallyAndWrap) {

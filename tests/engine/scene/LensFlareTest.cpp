@@ -132,14 +132,15 @@ TEST_F(cLensFlareTest, GlareComesFromStaringAtTheSource) {
   // (1 - 0.9125) x 11.415528 x 0.2, times the side term 0.33 + 0.67 and the brightness 0.5.
   const cColor glare = mFlare.CalcGlare(&mFrustum, vScreen, 1);
   const float g = 0.0875f * 11.415528f * 0.2f * 0.5f;
-  ExpectColor(glare, cColor(1 * g, 0.25f * g, 0.0625f * g, g));
+  // Alpha is the flare colour's own, not scaled with the glare.
+  ExpectColor(glare, cColor(1 * g, 0.25f * g, 0.0625f * g, 1));
   EXPECT_NEAR(vScreen.x, 0.5f, kTol);
   EXPECT_NEAR(vScreen.y, 0.5f, kTol);
   ExpectColor(mFlare.CalcGlare(&mFrustum, vScreen, 0.5f), glare * 0.5f);
 
   // Off to the side the camera no longer stares: no glare, no screen position.
   mFlare.SetPosition(cVector3f(8, 0, -10));
-  ExpectColor(mFlare.CalcGlare(&mFrustum, vScreen, 1), cColor(0, 0, 0, 0));
+  ExpectColor(mFlare.CalcGlare(&mFrustum, vScreen, 1), cColor(0, 0, 0, 1));
   EXPECT_EQ(vScreen, cVector3f(0, 0, 0));
 }
 

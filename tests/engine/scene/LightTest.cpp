@@ -12,6 +12,7 @@
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -280,6 +281,27 @@ TEST_F(cLightTest, SavedStateComesBackWithTheGoboAnimation) {
   EXPECT_TRUE(loaded.IsAwake());
   // The volume follows the loaded radius.
   EXPECT_NEAR(loaded.GetBoundingVolume()->GetSize().x, 14, kTol);
+}
+
+TEST_F(cLightTest, ASavedShadowMapResolutionOutsideTheKnownOnesIsRefused) {
+  for (int32_t lSaved : {-1, 3, 4, 1000}) {
+    cLightPoint saved("s", nullptr);
+    saved.SetShadowMapResolution(static_cast<eShadowMapResolution>(lSaved));
+    saved.SetRadius(3);
+    tMemberVarInfoList lstVars;
+    saved.AddScriptableMemberVars(lstVars, 0);
+    cSavedClassData data("l", "cLightPoint", 0, "");
+    saved.SaveScriptableVars(&data, lstVars, 0);
+
+    cLightPoint loaded("other", nullptr);
+    loaded.SetShadowMapResolution(eShadowMapResolution_Low);
+    test::cLogCapture log;
+    loaded.LoadScriptableVars(&data, lstVars, 0);
+    EXPECT_EQ(loaded.GetShadowMapResolution(), eShadowMapResolution_Low) << lSaved;
+    EXPECT_EQ(log.CountContaining("has a saved shadow-map resolution of " + std::to_string(lSaved) + ","), 1)
+        << lSaved;
+    EXPECT_EQ(loaded.GetRadius(), 3.0f) << lSaved;  // the rest of the state still loads
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldXmlObjects.h"
@@ -22,6 +23,7 @@
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -107,6 +109,45 @@ TEST_F(cLightWorldObjectsTest, FlickerSwitchesPlayTheirSoundsAndStartTheirPartic
   pLamp->UpdateLogic(0.01f);
   EXPECT_EQ(log.CountContaining("Failed to play sound missing.snt for light Lamp"), 1);
   EXPECT_FALSE(pLamp->GetFlickerIsOn());
+}
+
+TEST_F(cLightWorldObjectsTest, TheSameGoboAgainKeepsOneUserForTheLight) {
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("Spot", "", false);
+  cTestTexture gobo(3);
+  gobo.IncUserCount();  // the user a caller gets with the texture and hands over
+  pSpot->SetGoboTexture(&gobo);
+  EXPECT_EQ(gobo.GetUserCount(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    gobo.IncUserCount();
+    pSpot->SetGoboTexture(&gobo);
+    EXPECT_EQ(gobo.GetUserCount(), 1u) << i;
+  }
+  // Passed again without a user of the caller's, the light's own one is never the one given back.
+  pSpot->SetGoboTexture(&gobo);
+  EXPECT_EQ(gobo.GetUserCount(), 1u);
+  gobo.IncUserCount();
+  pSpot->SetGoboTexture(nullptr);
+  EXPECT_EQ(gobo.GetUserCount(), 1u);
+}
+
+TEST_F(cLightWorldObjectsTest, AFlickerEffectThatCantBeMadeIsReportedOnce) {
+  cLightPoint* pLamp = mpWorld->CreateLightPoint("Lamp", "", false);
+  pLamp->SetRadius(2);
+  pLamp->SetFlicker(cColor(0, 0, 0, 1), 1, 0, 0, "gone.snt", "nofx", 0, 0, "gone.snt", "nofx", false, 0, 0, 0, 0);
+  pLamp->SetFlickerActive(true);
+  test::cLogCapture log;
+  for (int i = 0; i < 20; ++i) pLamp->UpdateLogic(0.01f);
+  EXPECT_EQ(log.CountContaining("Couldn't find particle system file 'nofx.ps'"), 1);
+  EXPECT_EQ(log.CountContaining("of type 'nofx'"), 1);
+  EXPECT_EQ(log.CountContaining("Failed to play sound gone.snt for light Lamp"), 1);
+  EXPECT_EQ(log.CountContaining("Cannot find sound entity data 'gone.snt'"), 1);
+  EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
+  // A second light with the same file asks the manager again, which doesn't repeat itself.
+  cLightPoint* pOther = mpWorld->CreateLightPoint("Other", "", false);
+  pOther->SetFlicker(cColor(0, 0, 0, 1), 1, 0, 0, "", "nofx", 0, 0, "", "nofx", false, 0, 0, 0, 0);
+  pOther->SetFlickerActive(true);
+  for (int i = 0; i < 20; ++i) pOther->UpdateLogic(0.01f);
+  EXPECT_EQ(log.CountContaining("Couldn't find particle system file 'nofx.ps'"), 1);
 }
 
 TEST_F(cLightWorldObjectsTest, AttachedParticleSystemsFollowTheLightUntilRemoved) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/graphics/Mesh.h"
@@ -102,6 +103,19 @@ TEST_F(cMeshEntitySocketTest, SocketUnderAScaledBoneKeepsItsOffsetAtUnitScale) {
   cNode3D* pPlain = entity.AddSocket("plain", "tip", mtxOffset, false);
   ASSERT_NE(pPlain, nullptr);
   ExpectMatrixNear(pPlain->GetLocalMatrix(), mtxOffset);
+}
+
+TEST_F(cMeshEntitySocketTest, SocketUnderABoneScaledToNothingKeepsItsOwnScale) {
+  const cMatrixf mtxOffset = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  for (float fScale : {0.0f, 1e-9f}) {
+    cMeshEntity entity("actor", mpMesh.get(), nullptr, nullptr, nullptr);
+    entity.GetBoneStateFromName("root")->SetMatrix(cMath::MatrixScale(cVector3f(fScale, fScale, fScale)), true);
+    cNode3D* pSocket = entity.AddSocket("hidden", "tip", mtxOffset);
+    ASSERT_NE(pSocket, nullptr);
+    ExpectMatrixNear(pSocket->GetLocalMatrix(), mtxOffset);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_TRUE(std::isfinite(pSocket->GetWorldMatrix().m[r][c])) << fScale;
+  }
 }
 
 class cMeshEntityEventTest : public cMeshEntitySocketTest {

@@ -106,6 +106,19 @@ TEST_F(ParticleEmitterDrawTest, FadingAtDistanceScalesAlphaBetweenTheRanges) {
   }
 }
 
+TEST_F(ParticleEmitterDrawTest, TheFadeDistanceIsTheSystemsNotWhereItsParticlesFlew) {
+  // The system stands 50 away; its one particle starts 200 further on, and the
+  // emitter's volume, which spans both, is centred beyond the far fade's end.
+  test::tAttributes vAttributes = StillParticle("point");
+  vAttributes.push_back({"MinStartPos", "0 0 -200"});
+  vAttributes.push_back({"MaxStartPos", "0 0 -200"});
+  cParticleSystem* pSystem = MakeAt(cVector3f(0, 0, -50), vAttributes);
+  pSystem->SetFadeAtDistance(true);
+  ASSERT_GT((pSystem->GetEmitter(0)->GetBoundingVolume()->GetWorldCenter() - mFrustum.GetOrigin()).Length(), 110);
+  ASSERT_TRUE(pSystem->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  EXPECT_NEAR(Buffer(pSystem)->Floats(eVertexBufferElement_Color0)[3], 1, 1e-4f);
+}
+
 TEST_F(ParticleEmitterDrawTest, ColourComesFromTheSystemTheParticleAndTheAttachedLight) {
   test::tAttributes vAttributes = StillParticle("point");
   vAttributes.push_back({"MinStartColor", "0.5 1 1 0.5"});

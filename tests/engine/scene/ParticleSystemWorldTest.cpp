@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/graphics/Graphics.h"
@@ -15,6 +17,7 @@
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/World.h"
@@ -66,6 +69,11 @@ class ParticleSystemWorldTest : public ::testing::Test {
     Write("empty.ps", System("<Other />"));
     Write("sparks.ps", System(Emitter(kShortLife + R"(DeathPS="loop")")));
     Write("fizzle.ps", System(Emitter(kShortLife + R"(DeathPS="nowhere")")));
+    const std::string kCrowd = R"(MaxParticleNum="100" ParticlesPerSecond="100000" MinLifeSpan="0.05" MaxLifeSpan="0.05" )";
+    Write("hydra.ps", System(Emitter(kCrowd + R"(DeathPS="hydra")")));
+    Write("ping.ps", System(Emitter(kCrowd + R"(DeathPS="pong")")));
+    Write("pong.ps", System(Emitter(kCrowd + R"(DeathPS="ping")")));
+    Write("burst.ps", System(Emitter(kCrowd + R"(DeathPS="puff")")));
     Write("anim.ps", System(Emitter(kLongLife + R"(Material="flame.mat" MaterialNum="3" AnimationLength="2")")));
     mFolder.Write("data/materials/glow.mat",
                   R"(<Material><Main Type="Translucent" BlendMode="Add" /><TextureUnits /></Material>)");
@@ -168,7 +176,11 @@ TEST_F(ParticleSystemWorldTest, TypesThatCantBeMadeGiveNullAndAreReportedOncePer
   test::cLogCapture log;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(mpWorld->CreateParticleSystemID("p", "missing", cVector3f(1, 1, 1)), tID_Invalid);
   EXPECT_EQ(log.CountContaining("Couldn't create particle system 'p' of type 'missing'"), 1);
+  // The manager tells its part once too, also to a second world asking for the same file.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(mpManager->CreateParticleSystem("p", "missing", cVector3f(1, 1, 1)), nullptr);
+  EXPECT_EQ(log.CountContaining("Couldn't find particle system file 'missing.ps'"), 1);
   EXPECT_EQ(mpWorld->CreateParticleSystem("p", "broken", cVector3f(1, 1, 1)), nullptr);
+  EXPECT_EQ(mpManager->CreateParticleSystem("p", "broken", cVector3f(1, 1, 1)), nullptr);
   EXPECT_EQ(mpWorld->CreateParticleSystem("p", "empty", cVector3f(1, 1, 1)), nullptr);
   EXPECT_EQ(log.CountContaining("Can't load data from particle system file"), 2);
   EXPECT_TRUE(mpWorld->GetParticleSystems().empty());
@@ -270,6 +282,45 @@ TEST_F(ParticleSystemWorldTest, DeadSystemsAreRemovedOrRebuiltAfterTheStep) {
   EXPECT_FALSE(pRebuilt->GetEmitter(0)->IsDead());
   mpWorld->DestroyAllParticleSystems();
   EXPECT_EQ(mDevice.mlLiveBuffers, mlRendererBuffers);
+}
+
+TEST_F(ParticleSystemWorldTest, DeathEffectsThatNameThemselvesStayWithinTheLimitsWithOneError) {
+  Start();
+  for (const char* sType : {"hydra", "ping"}) {
+    test::cLogCapture log;
+    ASSERT_NE(mpWorld->CreateParticleSystem(sType, sType, cVector3f(1, 1, 1)), nullptr);
+    // Each system's 100 particles die together and each death asks for another system: without
+    // limits, 100^k systems after k lives.
+    for (int i = 0; i < 40; ++i) {
+      StepWorld(1);
+      ASSERT_LE(mpWorld->GetDeathParticleSystemNum(), particle_limits::kMaxDeathSystemsInWorld) << sType;
+      ASSERT_LE(mpWorld->GetParticleSystems().size(), 1u + particle_limits::kMaxDeathSystemsInWorld) << sType;
+    }
+    EXPECT_EQ(mpWorld->GetDeathParticleSystemNum(), particle_limits::kMaxDeathSystemsInWorld) << sType;
+    int lCounted = 0;
+    for (cParticleSystem* pSystem : mpWorld->GetParticleSystems()) lCounted += pSystem->GetIsDeathSystem() ? 1 : 0;
+    EXPECT_EQ(lCounted, mpWorld->GetDeathParticleSystemNum()) << sType;
+    // One error for the world, however often the limit was met.
+    EXPECT_EQ(log.CountContaining("death systems of type"), sType == std::string("hydra") ? 1 : 0) << sType;
+    mpWorld->DestroyAllParticleSystems();
+    EXPECT_EQ(mpWorld->GetDeathParticleSystemNum(), 0);
+  }
+}
+
+TEST_F(ParticleSystemWorldTest, OneEmitterMakesAtMostItsShareOfDeathSystemsInAStep) {
+  Start();
+  ASSERT_NE(mpWorld->CreateParticleSystem("burst", "burst", cVector3f(1, 1, 1)), nullptr);
+  std::set<cParticleSystem*> setSeen;
+  int lMost = 0;
+  for (int i = 0; i < 10; ++i) {
+    StepWorld(1);
+    int lNew = 0;
+    for (cParticleSystem* pSystem : mpWorld->GetParticleSystems())
+      if (pSystem->GetName() == "burst_Death" && setSeen.insert(pSystem).second) ++lNew;
+    lMost = std::max(lMost, lNew);
+  }
+  // The 100 particles die together; the emitter makes its limit of systems for them.
+  EXPECT_EQ(lMost, particle_limits::kMaxDeathSystemsPerEmitterStep);
 }
 
 TEST_F(ParticleSystemWorldTest, ARespawningDeathEffectIsMadeOnceAndKilledAtOnce) {

@@ -193,6 +193,42 @@ TEST_F(FbxImporterAssimpTest, FilesTheLibraryRefusesGiveALoggedErrorAndNoMesh) {
   }
 }
 
+// The skinned file as the writer makes it, with its first skin cluster naming a vertex far past the
+// mesh: the import library stops the process with an assertion on it.
+std::string ClusterPastTheMesh(const std::string& asText) {
+  std::string sText = asText;
+  const size_t lIndexes = sText.find("Indexes: *");
+  const size_t lValues = sText.find("a: ", lIndexes);
+  EXPECT_NE(lIndexes, std::string::npos);
+  EXPECT_NE(lValues, std::string::npos);
+  if (lValues != std::string::npos) sText.replace(lValues + 3, 1, "300000");
+  return sText;
+}
+
+TEST_F(FbxImporterAssimpTest, FilesThatStopTheImportLibraryAreRefusedAndTheProgramGoesOn) {
+  const tWString sGood = Write(SkinnedScene(), "legs.fbx");
+  std::ifstream in(cString::To8Char(sGood), std::ios::binary);
+  const std::string sHostile = ClusterPastTheMesh(std::string(std::istreambuf_iterator<char>(in), {}));
+  const tWString sFile = mFolder.Write("hostile.fbx", sHostile);
+
+  for (int i = 0; i < 2; ++i) {
+    test::cLogCapture log;
+    EXPECT_EQ(std::unique_ptr<cMesh>(Loader(true)->LoadMesh(sFile, 0)), nullptr);
+    EXPECT_EQ(std::unique_ptr<cAnimation>(Loader(true)->LoadAnimation(sFile, nullptr)), nullptr);
+    EXPECT_EQ(log.CountContaining("the importer stopped on signal"), 2);
+    EXPECT_EQ(log.CountContaining("Couldn't import FBX file"), 2);
+    EXPECT_FALSE(fs::exists(cString::To8Char(sFile) + ".msh"));
+  }
+  {
+    test::cLogCapture log;
+    cFbxScene scene;
+    EXPECT_FALSE(cFbxImporterAssimp().ImportMemory(sHostile.data(), sHostile.size(), scene));
+    EXPECT_EQ(log.CountContaining("FBX import of '(memory)' failed: the importer stopped on signal"), 1);
+  }
+  // The same program still imports a sound file afterwards.
+  EXPECT_NE(std::unique_ptr<cMesh>(Loader()->LoadMesh(sGood, 0)), nullptr);
+}
+
 TEST_F(FbxImporterAssimpTest, FbxFilesLoadThroughTheMeshLoaderHandlerAndThenFromTheirMshCache) {
   cMeshLoaderHandler handler(nullptr, nullptr);
   auto* pMsh = new cMeshLoaderMSH(&mDevice);
