@@ -152,11 +152,11 @@ bool cGuiSkin::LoadFromFile(const tWString& asFile) {
     Error(kSkinLog, "Couldn't load skin file '%s'!\n", sPath.c_str());
     return false;
   }
-  // The root's name is not checked; a document without one has every section empty.
-  cXmlElement* pRoot = document.GetFirstElement();
-  LoadAttributes(pRoot ? pRoot->GetFirstElement("Attributes") : nullptr);
-  LoadFonts(pRoot ? pRoot->GetFirstElement("Fonts") : nullptr);
-  LoadGfxElements(pRoot ? pRoot->GetFirstElement("GfxElements") : nullptr);
+  // The document stands for the root element, whose name is not checked; a missing section
+  // counts as empty.
+  LoadAttributes(document.GetFirstElement("Attributes"));
+  LoadFonts(document.GetFirstElement("Fonts"));
+  LoadGfxElements(document.GetFirstElement("GfxElements"));
   return true;
 }
 
