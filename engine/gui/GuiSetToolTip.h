@@ -12,6 +12,14 @@ class cGuiSetToolTipFrame : public iWidget {
   cGuiSetToolTipFrame(cGuiSet* apSet, cGuiSkin* apSkin, const cColor& aColor)
       : iWidget(eWidgetType_Frame, apSet, apSkin), mColor(aColor) {}
 
+  // A tip that took the mouse would stop being the widget under it and hide itself again, which
+  // happens whenever it is clamped under the pointer at the screen's edge: tips never take it.
+  bool PointIsInside(const cVector2f& avPoint, bool abOnlyClipped) override {
+    (void)avPoint;
+    (void)abOnlyClipped;
+    return false;
+  }
+
  protected:
   void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override;
 
@@ -22,6 +30,12 @@ class cGuiSetToolTipFrame : public iWidget {
 class cGuiSetToolTipLabel : public iWidget {
  public:
   cGuiSetToolTipLabel(cGuiSet* apSet, cGuiSkin* apSkin) : iWidget(eWidgetType_Label, apSet, apSkin) {}
+
+  bool PointIsInside(const cVector2f& avPoint, bool abOnlyClipped) override {
+    (void)avPoint;
+    (void)abOnlyClipped;
+    return false;
+  }
 
  protected:
   void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override;

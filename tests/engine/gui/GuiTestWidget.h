@@ -56,11 +56,6 @@ class cTestWidget : public iWidget {
     ++mlTabFocus;
     return iWidget::OnGotTabFocus(aData);
   }
-  bool OnMessage(eGuiMessage aMessage, const cGuiMessageData& aData) override {
-    (void)aData;
-    if (aMessage == eGuiMessage_OnUpdate) mvHandled.push_back(aMessage);
-    return false;
-  }
   void OnUpdate(float afTimeStep) override {
     (void)afTimeStep;
     ++mlUpdates;
