@@ -125,12 +125,15 @@ void cGuiSet::DrawGfx(cGuiGfxElement* apGfx, const cVector3f& avPos, const cVect
 void cGuiSet::DrawFont(const tWString& asText, iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
                        const cColor& aColor, eFontAlign aAlign, eGuiMaterial aMaterial) {
   if (asText.empty() || apFont == nullptr) return;
+  // Fonts loaded outside a skin get their glyph graphics the first time they are drawn.
+  if (mpGui) mpGui->CreateFontGlyphGfx(apFont);
   float fX = avPos.x;
   if (aAlign == eFontAlign_Center) fX -= apFont->GetLength(avSize, asText) * 0.5f;
   if (aAlign == eFontAlign_Right) fX -= apFont->GetLength(avSize, asText);
   for (char16_t c : asText) {
     if (c < apFont->GetFirstChar() || c > apFont->GetLastChar()) continue;
-    const cGlyph* pGlyph = apFont->GetGlyph(c);
+    // The glyph table starts at the font's first character.
+    const cGlyph* pGlyph = apFont->GetGlyph(static_cast<int>(c) - apFont->GetFirstChar());
     if (pGlyph == nullptr) continue;
     DrawGfx(pGlyph->mpGuiGfx,
             cVector3f(fX + avSize.x * pGlyph->mvOffset.x, avPos.y + avSize.y * pGlyph->mvOffset.y, avPos.z),
