@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -138,6 +140,97 @@ TEST(WidgetImageTest, LeavesTheWheelToItsParentAndTakesClicks) {
   test::MouseDown(pSet.get(), eGuiMouseButton_WheelDown);
   EXPECT_EQ(pFrame->GetVScrollBar()->GetValue(), 30);
   EXPECT_TRUE(test::MouseDown(pSet.get(), eGuiMouseButton_Middle));
+}
+
+
+// A 100 x 100 frame at (50, 40) with a vertical bar over a green child of 100 x 300 that carries a
+// red 10 x 10 marker at (10, 60).
+class WidgetFrameScreenshotTest : public test::cWidgetScreenshotTest {
+ protected:
+  void SetUp() override {
+    cWidgetScreenshotTest::SetUp();
+    if (HasFatalFailure()) return;
+    mpFrame = mpSet->CreateWidgetFrame(cVector3f(50, 40, 1), cVector2f(100, 100), false, nullptr, false, true);
+    cWidgetImage* pChild = mpSet->CreateWidgetImage("", cVector3f(0, 0, 0), cVector2f(100, 300), eGuiMaterial_Alpha,
+                                                    false, mpFrame);
+    pChild->SetImage(mpGui->CreateGfxFilledRect(cColor(0, 1, 0, 1), eGuiMaterial_Alpha));
+    cWidgetImage* pMarker = mpSet->CreateWidgetImage("", cVector3f(10, 60, 0.5f), cVector2f(10, 10),
+                                                     eGuiMaterial_Alpha, false, mpFrame);
+    pMarker->SetImage(mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Alpha));
+    Shot();
+  }
+
+  // The handle's rows in the bar's middle column: what is neither track nor black between the
+  // arrow buttons. A filled rectangle has no image size, so of the handle's frame the test skin
+  // shows the background, inset by the corners' active sizes.
+  std::pair<int, int> HandleRows(float afButtonSize) const {
+    const cColor track = SkinColor(eGuiSkinGfx_SliderVertBackground);
+    const int lX = 50 + 82 + 9;
+    int lFirst = -1, lEnd = -1;
+    for (int y = 40 + static_cast<int>(std::ceil(afButtonSize)); y < 140 - static_cast<int>(std::ceil(afButtonSize));
+         ++y) {
+      if (PixelIs(lX, y, track) || PixelIs(lX, y, cColor(0, 0, 0, 1))) continue;
+      if (lFirst < 0) lFirst = y;
+      lEnd = y + 1;
+    }
+    return {lFirst, lEnd};
+  }
+
+  cWidgetFrame* mpFrame = nullptr;
+};
+
+TEST_F(WidgetFrameScreenshotTest, BarShowsTheHandleOfItsShareAndScrollingMovesTheChildUp) {
+  const cColor red(1, 0, 0, 1), green(0, 1, 0, 1), black(0, 0, 0, 1);
+  cWidgetSlider* pBar = mpFrame->GetVScrollBar();
+  ASSERT_EQ(pBar->GetMaxValue(), 201);
+  ASSERT_EQ(pBar->GetBarValueSize(), 67);
+
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_SliderButtonSize).x;
+  const float fTrack = 100 - 2 * fButton;
+  const float fMinHandle =
+      ActiveSize(eGuiSkinGfx_SliderHandleCornerLD).y + ActiveSize(eGuiSkinGfx_SliderHandleCornerLU).y + 2;
+  const float fHandle = std::max(67.0f / 202.0f * fTrack, fMinHandle);
+  const float fPerValue = (fTrack - fHandle) / 201.0f;
+  const float fInsetTop = ActiveSize(eGuiSkinGfx_SliderHandleCornerLU).y;
+  const float fInsets = fInsetTop + ActiveSize(eGuiSkinGfx_SliderHandleCornerRD).y;
+
+  // At 0: the marker at (60..70, 100..110), the child from the frame's top, the handle at the top.
+  EXPECT_TRUE(PixelIs(65, 105, red));
+  EXPECT_TRUE(PixelIs(100, 41, green));
+  EXPECT_TRUE(PixelIs(100, 139, green));
+  EXPECT_TRUE(PixelIs(100, 38, black));
+  std::pair<int, int> rows = HandleRows(fButton);
+  EXPECT_NEAR(rows.first, 40 + fButton + fInsetTop, 1.01f);
+  EXPECT_NEAR(rows.second - rows.first, fHandle - fInsets, 1.01f);
+
+  // At 50 everything scrolled is drawn 50 higher and cut at the frame; the bar stays.
+  pBar->SetValue(50);
+  Shot();
+  EXPECT_TRUE(PixelIs(65, 55, red));
+  EXPECT_TRUE(PixelIs(65, 105, green));
+  EXPECT_TRUE(PixelIs(100, 38, black));
+  EXPECT_TRUE(PixelIs(100, 141, black));
+  rows = HandleRows(fButton);
+  EXPECT_NEAR(rows.first, 40 + fButton + 50 * fPerValue + fInsetTop, 1.01f);
+  EXPECT_NEAR(rows.second - rows.first, fHandle - fInsets, 1.01f);
+  EXPECT_FALSE(PixelIs(145, 90, green));
+}
+
+TEST_F(WidgetFrameScreenshotTest, WheelScrollsTheContentThirtyUpButNotWithCtrl) {
+  const cColor red(1, 0, 0, 1);
+  mpGui->ForwardMouseMove(cVector2l(100, 90), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_WheelDown, eKeyModifier_Ctrl);
+  mpGui->ForwardMouseUp(eGuiMouseButton_WheelDown, eKeyModifier_Ctrl);
+  Shot();
+  EXPECT_TRUE(PixelIs(65, 105, red));
+  mpGui->ForwardMouseDown(eGuiMouseButton_WheelDown);
+  mpGui->ForwardMouseUp(eGuiMouseButton_WheelDown);
+  Shot();
+  // Three steps of round(100 x 0.1) = 30 units: the marker now at y 70..80.
+  EXPECT_FALSE(PixelIs(65, 105, red));
+  EXPECT_TRUE(PixelIs(65, 75, red));
+  EXPECT_FALSE(PixelIs(65, 68, red));
+  EXPECT_FALSE(PixelIs(65, 82, red));
 }
 
 }  // namespace
