@@ -17,6 +17,8 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "tests/support/GLTestDevice.h"
@@ -27,6 +29,12 @@ class cWidgetScreenshotTest : public cGLDeviceTest {
  protected:
   static constexpr int kW = cGLTestDevice::kWidth;
   static constexpr int kH = cGLTestDevice::kHeight;
+
+  // The shared device's resources read no image files of their own; the skin's font pages need them.
+  static void SetUpTestSuite() {
+    cGLDeviceTest::SetUpTestSuite();
+    Resources()->GetBitmapLoaderHandler()->AddLoader(new cBitmapLoaderDevilMisc());
+  }
 
   void SetUp() override {
     ASSERT_TRUE(gpDevice->Initialized());
