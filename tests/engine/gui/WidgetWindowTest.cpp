@@ -9,6 +9,7 @@
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -200,6 +201,85 @@ TEST_F(WidgetWindowTest, FocusBringsTheWindowOnTop) {
   mpSet->SetFocusedWidget(pChild);
   EXPECT_EQ(mpSet->GetWindows().back(), pA);
   EXPECT_GT(pA->GetGlobalPosition().z, pB->GetGlobalPosition().z);
+}
+
+
+// A window of 200 x 120 at (60, 50) on the filled-rectangle skin.
+class WidgetWindowScreenshotTest : public test::cWidgetScreenshotTest {
+ protected:
+  void SetUp() override {
+    cWidgetScreenshotTest::SetUp();
+    if (HasFatalFailure()) return;
+    mpWindow = mpSet->CreateWidgetWindow(cWidgetWindow::kFlagCloseButton, cVector3f(60, 50, 0), cVector2f(200, 120),
+                                         u"Caption");
+    mpOutside = cTestWidget::Create(mpSet, cVector3f(290, 200, 0), cVector2f(20, 20));
+  }
+
+  // A point of the caption bar right of the caption text and left of the close button.
+  cColor CaptionPixel() const { return Pixel(60 + 200 - 40, 50 + 2 + 4); }
+  cColor Lit() const { return SkinColor(eGuiSkinGfx_WindowLabel); }
+  // The dark caption: the bar's colour x 0.6 at alpha 0.3 over the background.
+  cColor Dark() const {
+    const cColor label = SkinColor(eGuiSkinGfx_WindowLabel), bg = SkinColor(eGuiSkinGfx_WindowBackground);
+    auto Mix = [](float afLabel, float afBg) { return 0.3f * 0.6f * afLabel + 0.7f * afBg; };
+    return cColor(Mix(label.r, bg.r), Mix(label.g, bg.g), Mix(label.b, bg.b), 1);
+  }
+
+  cWidgetWindow* mpWindow = nullptr;
+  cTestWidget* mpOutside = nullptr;
+};
+
+TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLayoutPutsThem) {
+  mpSet->SetFocusedWidget(mpWindow);
+  Shot();
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU), vRD = ActiveSize(eGuiSkinGfx_WindowCornerRD);
+  const float fCaptionH = 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                          mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  // The caption bar from the left-up corner, as wide as the window less both top corners.
+  const int lCaptionRow = 50 + static_cast<int>(vLU.y) + 1;
+  std::pair<int, int> row = RowRun(lCaptionRow, 0, kW, Lit());
+  EXPECT_NEAR(row.first, 60 + vLU.x, 1.01f);
+  EXPECT_NEAR(row.second, 60 + 200 - ActiveSize(eGuiSkinGfx_WindowCornerRU).x, 1.01f);
+  std::pair<int, int> column = ColumnRun(60 + 100, 0, kH, Lit());
+  EXPECT_NEAR(column.first, 50 + vLU.y, 1.01f);
+  EXPECT_NEAR(column.second, 50 + vLU.y + fCaptionH, 1.01f);
+  // The background under it down to the right-down corner.
+  column = ColumnRun(60 + 100, 0, kH, SkinColor(eGuiSkinGfx_WindowBackground));
+  EXPECT_NEAR(column.first, 50 + vLU.y + fCaptionH, 1.01f);
+  EXPECT_NEAR(column.second, 50 + 120 - vRD.y, 1.01f);
+  // The close button: size WindowButtonSize, 5 from the top and the right edge.
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_WindowButtonSize).x;
+  const cVector2f vBLU = ActiveSize(eGuiSkinGfx_ButtonUpCornerLU), vBRD = ActiveSize(eGuiSkinGfx_ButtonUpCornerRD);
+  row = RowRun(50 + 5 + static_cast<int>(fButton / 2), 60 + 100, kW, SkinColor(eGuiSkinGfx_ButtonUpBackground));
+  EXPECT_NEAR(row.first, 60 + 200 - fButton - 5 + vBLU.x, 1.01f);
+  EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
+}
+
+TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
+  mpSet->SetAttentionWidget(mpWindow, true);
+  Shot(0.05f);
+  ASSERT_TRUE(Near(CaptionPixel(), Lit())) << CaptionPixel().r << " " << CaptionPixel().g;
+  // A click outside: the window keeps the focus and blinks.
+  mpGui->ForwardMouseMove(cVector2l(300, 210), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpWindow);
+  std::vector<bool> vLit;
+  for (int i = 0; i < 6; ++i) {
+    Shot(0.05f);
+    const cColor c = CaptionPixel();
+    ASSERT_TRUE(Near(c, Lit()) || Near(c, Dark())) << i << ": " << c.r << " " << c.g << " " << c.b;
+    vLit.push_back(Near(c, Lit()));
+  }
+  // One flip per 0.05 s frame: dark, lit, dark, lit, then it stays lit.
+  EXPECT_EQ(vLit, (std::vector<bool>{false, true, false, true, true, true}));
+
+  // Without the attention the caption goes dark when the focus leaves.
+  mpSet->SetAttentionWidget(nullptr, false);
+  mpSet->SetFocusedWidget(mpWindow);
+  mpSet->SetFocusedWidget(mpOutside);
+  Shot(0.05f);
+  EXPECT_TRUE(Near(CaptionPixel(), Dark()));
 }
 
 }  // namespace
