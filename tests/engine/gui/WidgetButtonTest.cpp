@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -101,6 +102,50 @@ TEST_F(WidgetButtonTest, DisabledButtonIgnoresTheMouse) {
   test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
   EXPECT_FALSE(mpButton->IsPressed());
   EXPECT_EQ(mPresses.mlCount, 0);
+}
+
+
+class WidgetButtonScreenshotTest : public test::cWidgetScreenshotTest {};
+
+// A button of 80 x 30 at (100, 100): the up background inset by the up corners; while held, the
+// down background inset by the down corners; dragged off, up again.
+TEST_F(WidgetButtonScreenshotTest, HeldButtonShowsItsDownLookUntilReleasedOrLeft) {
+  mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  struct tLook {
+    eGuiSkinGfx mBackground, mCornerLU, mCornerRD;
+  };
+  const tLook up{eGuiSkinGfx_ButtonUpBackground, eGuiSkinGfx_ButtonUpCornerLU, eGuiSkinGfx_ButtonUpCornerRD};
+  const tLook down{eGuiSkinGfx_ButtonDownBackground, eGuiSkinGfx_ButtonDownCornerLU, eGuiSkinGfx_ButtonDownCornerRD};
+  auto Check = [&](const tLook& aLook, const char* asWhen) {
+    Shot();
+    std::pair<int, int> row = RowRun(115, 0, kW, SkinColor(aLook.mBackground));
+    EXPECT_NEAR(row.first, 100 + ActiveSize(aLook.mCornerLU).x, 1.01f) << asWhen;
+    EXPECT_NEAR(row.second, 180 - ActiveSize(aLook.mCornerRD).x, 1.01f) << asWhen;
+  };
+  Check(up, "at rest");
+  mpGui->ForwardMouseMove(cVector2l(140, 115), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  Check(down, "held");
+  mpGui->ForwardMouseMove(cVector2l(250, 200), cVector2l(1, 1));
+  Check(up, "dragged off");
+}
+
+// Through the GUI module's input and the frames of the window: 2.5 periods held, two presses.
+TEST_F(WidgetButtonScreenshotTest, RepeatButtonHeldTwoAndAHalfPeriodsSendsTwoPresses) {
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  pButton->SetRepeatActive(true);
+  pButton->SetRepeatFreq(4);
+  cMessageCounter presses;
+  presses.Watch(pButton, eGuiMessage_ButtonPressed);
+  mpGui->ForwardMouseMove(cVector2l(140, 115), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  for (int i = 0; i < 25; ++i) Shot(0.025f);  // 0.625 s
+  EXPECT_EQ(presses.mlCount, 2);
+  EXPECT_TRUE(PixelIs(140, 105, SkinColor(eGuiSkinGfx_ButtonDownBackground)));
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  Shot(0.025f);
+  EXPECT_EQ(presses.mlCount, 2);
+  EXPECT_TRUE(PixelIs(140, 105, SkinColor(eGuiSkinGfx_ButtonUpBackground)));
 }
 
 }  // namespace
