@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/resources/FontData.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -92,6 +95,36 @@ TEST_F(WidgetLabelTest, ScrollSpeedMultiplierScalesTheStep) {
   mpSet->ClearDrawQueue();
   mpSet->Update(0.5f);
   EXPECT_FLOAT_EQ(mpLabel->GetScrollOffset(), 2);
+}
+
+class WidgetLabelScreenshotTest : public test::cWidgetScreenshotTest {
+ protected:
+  // The rightmost x of anything drawn in the rows, or -1.
+  int RightmostInk(int alY0, int alY1) const {
+    int lRight = -1;
+    for (int y = alY0; y < alY1; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (!PixelIs(x, y, cColor(0, 0, 0, 1))) lRight = std::max(lRight, x);
+    return lRight;
+  }
+};
+
+TEST_F(WidgetLabelScreenshotTest, LengthLimitShowsTheFirstLettersOnly) {
+  cWidgetLabel* pLabel = mpSet->CreateWidgetLabel(cVector3f(20, 20, 0), cVector2f(200, 20), u"Hello");
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  ASSERT_NE(pFont->mpFont, nullptr);
+  const float fFull = pFont->mpFont->GetLength(pFont->mvSize, u"Hello");
+  const float fThree = pFont->mpFont->GetLength(pFont->mvSize, u"Hel");
+  const float fTwo = pFont->mpFont->GetLength(pFont->mvSize, u"He");
+  Shot();
+  const int lFullInk = RightmostInk(20, 40);
+  EXPECT_GT(lFullInk, 20 + fThree);
+  EXPECT_LE(lFullInk, 20 + fFull + 1);
+  pLabel->SetMaxTextLength(3);
+  Shot();
+  const int lInk = RightmostInk(20, 40);
+  EXPECT_GT(lInk, 20 + fTwo);
+  EXPECT_LE(lInk, 20 + fThree + 1);
 }
 
 }  // namespace
