@@ -1,6 +1,9 @@
 #include "engine/gui/GuiGlobalShortcut.h"
 
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
+#include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
 
 namespace vyke {
@@ -24,16 +27,18 @@ bool cGuiGlobalShortcut::Exec() {
   return mpWidget->ProcessMessage(mMessage, mData, mbBypassVisibility, mbBypassEnabled);
 }
 
-tString cGuiGlobalShortcut::ToString(iKeyboard* apKeyboard) const {
-  if (mpWidget == nullptr || apKeyboard == nullptr) return "";
+tString cGuiGlobalShortcut::ToString() const {
+  cGui* pGui = mpWidget ? mpWidget->GetGui() : nullptr;
+  iKeyboard* pKeyboard = pGui && pGui->GetInput() ? pGui->GetInput()->GetKeyboard() : nullptr;
+  if (pKeyboard == nullptr) return "";
   tString sResult;
   auto append = [&sResult](const tString& asPart) {
     if (!sResult.empty()) sResult += "+";
     sResult += asPart;
   };
   for (int lBit : {1, 2, 4, 8})
-    if (mKey.mlModifier & lBit) append(apKeyboard->ModifierKeyToString(static_cast<eKeyModifier>(lBit)));
-  if (mKey.mKey != eKey_None) append(apKeyboard->KeyToString(mKey.mKey));
+    if (mKey.mlModifier & lBit) append(pKeyboard->ModifierKeyToString(static_cast<eKeyModifier>(lBit)));
+  if (mKey.mKey != eKey_None) append(pKeyboard->KeyToString(mKey.mKey));
   return sResult;
 }
 

@@ -10,7 +10,6 @@
 
 namespace vyke {
 
-class iKeyboard;
 class iWidget;
 
 class cGuiGlobalShortcut : public iScriptableBaseClass {
@@ -28,8 +27,9 @@ class cGuiGlobalShortcut : public iScriptableBaseClass {
   bool ProcessKeyPress(const cKeyPress& aKey);
   // Sends the message without looking at the key or the enabled flag.
   bool Exec();
-  // The modifier names and the key name joined with "+"; empty without widget or keyboard.
-  tString ToString(iKeyboard* apKeyboard) const;
+  // The modifier names and the key name joined with "+", as the GUI module's keyboard names them;
+  // empty without widget or keyboard.
+  tString ToString() const;
 
  private:
   bool mbEnabled = true;

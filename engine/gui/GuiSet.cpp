@@ -113,6 +113,10 @@ iWidget* cGuiSet::GetWidgetFromName(const tString& asName) const {
   return nullptr;
 }
 
+bool cGuiSet::IsLive(iWidget* apWidget, unsigned alDestroyCount) const {
+  return alDestroyCount == mlWidgetDestroyCount || Contains(mlstWidgets, apWidget);
+}
+
 bool cGuiSet::IsValidWidget(iWidget* apWidget) const {
   return apWidget == nullptr || Contains(mlstWidgets, apWidget);
 }
@@ -161,6 +165,7 @@ void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
     }
   }
   mlstWidgets.remove(apWidget);
+  ++mlWidgetDestroyCount;
   // Nothing the set keeps may name the widget once it is gone.
   ForgetWidget(apWidget);
   delete apWidget;
@@ -180,6 +185,7 @@ void cGuiSet::DestroyAllWidgets() {
   }
   for (iWidget* pWidget : mlstWidgets) delete pWidget;
   mlstWidgets.clear();
+  ++mlWidgetDestroyCount;
   mpRootWidget->mlstChildren.clear();
   mpFocusedWidget = nullptr;
   mpAttentionWidget = nullptr;
@@ -339,8 +345,9 @@ void cGuiSet::Update(float afTimeStep) {
   DestroyPendingPopUps();
   // Iterate over a copy: an update may create or destroy widgets.
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets)
-    if (Contains(mlstWidgets, pWidget)) pWidget->Update(afTimeStep);
+    if (IsLive(pWidget, lStamp)) pWidget->Update(afTimeStep);
   UpdateToolTip(afTimeStep);
 }
 

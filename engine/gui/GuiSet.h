@@ -237,6 +237,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
 
  private:
   void SortWidgets();
+  // Whether a widget met in a walk over a copy of the widget list still exists; the list is
+  // searched only when some widget was destroyed since the walk began.
+  bool IsLive(iWidget* apWidget, unsigned alDestroyCount) const;
   bool IsAdmitted(iWidget* apWidget);
   bool OnMouseMove(const cGuiMessageData& aData);
   bool OnMouseDown(const cGuiMessageData& aData);
@@ -275,6 +278,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* mpWidgetUnderMouse = nullptr;
   iWidget* mpRootWidget = nullptr;
   tWidgetList mlstWidgets;
+  // Grows with every destruction of widgets.
+  unsigned mlWidgetDestroyCount = 0;
   tGuiDrawQueue mDrawQueue;
   int mlPopUpCount = 0;
   float mfPopUpZ = 20;

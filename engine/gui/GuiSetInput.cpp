@@ -81,8 +81,9 @@ bool cGuiSet::OnMouseMove(const cGuiMessageData& aData) {
   bool bHandled = false;
   // A delivery may create or destroy widgets; walk a copy and skip the ones that went.
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget)) continue;
+    if (!IsLive(pWidget, lStamp)) continue;
     if (!pWidget->IsVisible() || !IsAdmitted(pWidget)) continue;
     if (pWidget->PointIsInside(mvMousePos, false)) {
       if (bFirst && pWidget != mpWidgetUnderMouse) {
@@ -92,7 +93,7 @@ bool cGuiSet::OnMouseMove(const cGuiMessageData& aData) {
       if (!pWidget->GetMouseIsOver()) {
         pWidget->SetMouseIsOver(true);
         if (pWidget->ProcessMessage(eGuiMessage_MouseEnter, data)) bHandled = true;
-        if (Contains(mlstWidgets, pWidget) && pWidget->HasFocusNavigation() && pWidget->IsVisible() &&
+        if (IsLive(pWidget, lStamp) && pWidget->HasFocusNavigation() && pWidget->IsVisible() &&
             pWidget->IsEnabled() &&
             (mpFocusedWidget == nullptr || (mpFocusedWidget->GetParent() == pWidget->GetParent() &&
                                             mpFocusedWidget->GetSet() == pWidget->GetSet())))
@@ -113,7 +114,7 @@ bool cGuiSet::OnMouseMove(const cGuiMessageData& aData) {
       pWidget->SetMouseIsOver(false);
       pWidget->ProcessMessage(eGuiMessage_MouseLeave, data);
     }
-    if (!Contains(mlstWidgets, pWidget)) continue;
+    if (!IsLive(pWidget, lStamp)) continue;
     if (pWidget->GetMouseIsOver() || pWidget == mpFocusedWidget)
       if (pWidget->ProcessMessage(eGuiMessage_MouseMove, data)) bHandled = true;
   }
@@ -136,11 +137,12 @@ bool cGuiSet::OnMouseDown(const cGuiMessageData& aData) {
   iWidget* pOldFocus = mpFocusedWidget;
   bool bHandled = false;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget)) continue;
+    if (!IsLive(pWidget, lStamp)) continue;
     if (!pWidget->IsVisible() || !IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
     if (pWidget != mpFocusedWidget && pWidget->GotFocus(data)) mpFocusedWidget = pWidget;
-    if (!Contains(mlstWidgets, pWidget)) continue;
+    if (!IsLive(pWidget, lStamp)) continue;
     if (pWidget->ProcessMessage(eGuiMessage_MouseDown, data)) {
       bHandled = true;
       break;
@@ -159,8 +161,9 @@ bool cGuiSet::OnMouseUp(const cGuiMessageData& aData) {
   data.mvPos = mvMousePos;
   if (mpFocusedWidget && mpFocusedWidget->ProcessMessage(eGuiMessage_MouseUp, data)) return true;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget) || pWidget == mpFocusedWidget) continue;
+    if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
     if (pWidget->ProcessMessage(eGuiMessage_MouseUp, data)) return true;
   }
@@ -171,8 +174,9 @@ bool cGuiSet::OnMouseDoubleClick(const cGuiMessageData& aData) {
   cGuiMessageData data = aData;
   data.mvPos = mvMousePos;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget)) continue;
+    if (!IsLive(pWidget, lStamp)) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
     if (pWidget->ProcessMessage(eGuiMessage_MouseDoubleClick, data)) return true;
   }
@@ -246,8 +250,10 @@ bool cGuiSet::OnKeyPress(const cGuiMessageData& aData) {
   if (mbGlobalShortcutsActive && RunShortcut(data.mKeyPress)) return true;
 
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget) || !IsAdmitted(pWidget)) continue;
+    if (!IsLive(pWidget, lStamp) || !IsAdmitted(pWidget)) continue;
     if (!pWidget->GetMouseIsOver() && !(pWidget->IsGlobalKeyPressListener() && pWidget != mpFocusedWidget)) continue;
     if (pWidget->ProcessMessage(eGuiMessage_KeyPress, data)) return true;
   }
@@ -267,8 +273,9 @@ bool cGuiSet::OnKeyRelease(const cGuiMessageData& aData) {
     }
   }
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget) || pWidget == mpFocusedWidget) continue;
+    if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
     if (pWidget->ProcessMessage(eGuiMessage_KeyRelease, data)) return true;
   }
@@ -278,8 +285,9 @@ bool cGuiSet::OnKeyRelease(const cGuiMessageData& aData) {
 bool cGuiSet::OnGamepadInput(const cGuiMessageData& aData) {
   if (mpFocusedWidget && mpFocusedWidget->ProcessMessage(eGuiMessage_GamepadInput, aData)) return true;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget) || pWidget == mpFocusedWidget) continue;
+    if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
     if (pWidget->ProcessMessage(eGuiMessage_GamepadInput, aData)) return true;
   }
@@ -304,8 +312,9 @@ bool cGuiSet::OnUIArrowPress(const cGuiMessageData& aData) {
       return true;
     }
     const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+    const unsigned lStamp = mlWidgetDestroyCount;
     for (iWidget* pWidget : vWidgets) {
-      if (!Contains(mlstWidgets, pWidget) || pWidget == mpFocusedWidget) continue;
+      if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
       if (!pWidget->IsGlobalUIInputListener() || !pWidget->IsVisible() || !IsAdmitted(pWidget)) continue;
       if (pWidget->ProcessMessage(eGuiMessage_UIArrowPress, aData)) return true;
     }
@@ -332,8 +341,9 @@ bool cGuiSet::OnUIButtonDoublePress(const cGuiMessageData& aData) {
 bool cGuiSet::OnUIButtonPress(eGuiMessage aMessage, const cGuiMessageData& aData) {
   if (mpFocusedWidget && mpFocusedWidget->ProcessMessage(aMessage, aData)) return true;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const unsigned lStamp = mlWidgetDestroyCount;
   for (iWidget* pWidget : vWidgets) {
-    if (!Contains(mlstWidgets, pWidget) || pWidget == mpFocusedWidget) continue;
+    if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!pWidget->IsGlobalUIInputListener() || !pWidget->IsVisible() || !IsAdmitted(pWidget)) continue;
     if (pWidget->ProcessMessage(aMessage, aData)) return true;
   }

@@ -173,7 +173,7 @@ TEST_F(GuiSetInputTest, OfTwoShortcutsOnOneKeyTheFirstRunsAndTheModifierMaskMust
   mpSet->DestroyWidget(pFirst);
   PressKey(SDLK_s, KMOD_LCTRL);
   EXPECT_EQ(second.mlCalls, 1);
-  EXPECT_EQ(pSecond->GetShortcuts().front()->ToString(mpInput->GetKeyboard()),
+  EXPECT_EQ(pSecond->GetShortcuts().front()->ToString(),
             mpInput->GetKeyboard()->ModifierKeyToString(eKeyModifier_Ctrl) + "+" +
                 mpInput->GetKeyboard()->KeyToString(eKey_S));
 }
