@@ -238,7 +238,9 @@ tString TestActiveSize(const tString& asName) {
   return "16 16";
 }
 
-bool WriteSkin(const tWString& asPath, bool abTestRects) {
+}  // namespace
+
+bool cGuiAssets::WriteSkin(const tWString& asPath, bool abTestRects) {
   cXmlDocumentTiny document("Skin");
   cXmlElement* pAttributes = document.CreateChildElement("Attributes");
   for (int i = 0; i < eGuiSkinAttribute_LastEnum; ++i) {
@@ -278,8 +280,6 @@ bool WriteSkin(const tWString& asPath, bool abTestRects) {
   }
   return document.SaveToFile(asPath);
 }
-
-}  // namespace
 
 tString cGuiAssets::GfxName(eGuiSkinGfx aType) {
   return aType >= 0 && aType < eGuiSkinGfx_LastEnum ? kGfxNames[aType] : "";

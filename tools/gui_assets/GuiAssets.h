@@ -19,6 +19,9 @@ class cGuiAssets {
   // file could not be written.
   static bool WriteAll(const tWString& asFolder, const tString& asSansFont, const tString& asBoldFont);
 
+  // One of the two skins: the default one (images) or the test one (filled rectangles).
+  static bool WriteSkin(const tWString& asPath, bool abTestRects);
+
   // The test skin's colour of an element: distinct for every element, opaque.
   static cColor TestRectColor(eGuiSkinGfx aType);
   // The picture of an element in the default skin; the caller owns it.
