@@ -4,6 +4,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGlobalShortcut.h"
 #if __has_include("engine/gui/GuiPopUp.h")
@@ -68,6 +69,8 @@ cGuiSet::~cGuiSet() {
   mlstShortcuts.clear();
   mDrawQueue.clear();
   mRootClipArea.DestroyChildren();
+  if (mpProgram && mpGraphics) mpGraphics->DestroyGpuProgram(mpProgram);
+  delete mpWhiteTexture;
 }
 
 void cGuiSet::SetSkin(cGuiSkin* apSkin) {

@@ -29,6 +29,8 @@ class cResources;
 class cScene;
 class cSound;
 class iFontData;
+class iGpuProgram;
+class iTexture;
 class cWidgetWindow;
 class cWidgetFrame;
 class cWidgetButton;
@@ -259,7 +261,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void DestroyPendingPopUps();
   void CreateToolTipWidgets();
   void UpdateToolTip(float afTimeStep);
-  void RenderQueue();
+  // The program GUI quads are drawn with and the white texel plain quads sample; made on first use.
+  bool CreateRenderObjects();
+  void RenderQueue(const cMatrixf& a_mtxModelViewProjection);
   void ApplyScissor(cGuiClipArea* apArea);
   static bool DrawPointer(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
@@ -330,6 +334,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* mpDefaultFocusNavWidget = nullptr;
   tWidgetList mlstDefaultFocusNavStack;
   std::list<iGuiPopUp*> mlstPopUpsToDestroy;
+  iGpuProgram* mpProgram = nullptr;
+  iTexture* mpWhiteTexture = nullptr;
+  bool mbRenderObjectsTried = false;
 };
 
 }  // namespace vyke

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Texture.h"
@@ -15,6 +16,8 @@
 #include "engine/resources/FontData.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -26,6 +29,15 @@ wchar_t gsFormatBuffer[1024];
 int BatchElements() {
   return GetElementBit(eVertexBufferElement_Position) | GetElementBit(eVertexBufferElement_Color0) |
          GetElementBit(eVertexBufferElement_TexCoord0);
+}
+
+// The projection the device builds for the same orthographic volume (y down).
+cMatrixf OrthoMinMax(const cVector3f& avMin, const cVector3f& avMax) {
+  const float fWidth = avMax.x - avMin.x;
+  const float fHeight = avMin.y - avMax.y;
+  const float fDepth = avMax.z - avMin.z;
+  return cMatrixf(2.0f / fWidth, 0, 0, -(avMin.x + avMax.x) / fWidth, 0, 2.0f / fHeight, 0,
+                  -(avMin.y + avMax.y) / fHeight, 0, 0, -2.0f / fDepth, -(avMin.z + avMax.z) / fDepth, 0, 0, 0, 1);
 }
 
 }  // namespace
@@ -183,6 +195,7 @@ void cGuiSet::SetTexturePixelMapping(const cVector2f& avPixelPos, const cVector2
 void cGuiSet::Render(cFrustum* apFrustum) {
   iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
   if (pLowLevel == nullptr) return;
+  cMatrixf mtxModelViewProjection = cMatrixf_Identity;
   if (mbIs3D) {
     if (apFrustum == nullptr) return;
     pLowLevel->SetDepthTestActive(true);
@@ -197,13 +210,16 @@ void cGuiSet::Render(cFrustum* apFrustum) {
         cMath::MatrixMul(apFrustum->GetViewMatrix(), cMath::MatrixMul(m3DTransform, mtxScale));
     pLowLevel->SetMatrix(eMatrix_ModelView, mtxModelView);
     pLowLevel->SetCullActive(mbCullBackface);
+    mtxModelViewProjection = cMath::MatrixMul(apFrustum->GetProjectionMatrix(), mtxModelView);
   } else {
     pLowLevel->SetDepthTestActive(false);
     pLowLevel->SetDepthWriteActive(false);
     pLowLevel->SetIdentityMatrix(eMatrix_ModelView);
-    pLowLevel->SetOrthoProjectionMinMax(
-        cVector3f(-mvVirtualSizeOffset.x, -mvVirtualSizeOffset.y, mfVirtualMinZ),
-        cVector3f(mvVirtualSize.x - mvVirtualSizeOffset.x, mvVirtualSize.y - mvVirtualSizeOffset.y, mfVirtualMaxZ));
+    const cVector3f vMin(-mvVirtualSizeOffset.x, -mvVirtualSizeOffset.y, mfVirtualMinZ);
+    const cVector3f vMax(mvVirtualSize.x - mvVirtualSizeOffset.x, mvVirtualSize.y - mvVirtualSizeOffset.y,
+                         mfVirtualMaxZ);
+    pLowLevel->SetOrthoProjectionMinMax(vMin, vMax);
+    mtxModelViewProjection = OrthoMinMax(vMin, vMax);
     if (!mbRenderToTexture) {
       mvPixelOffset = mvVirtualSizeOffset;
       cVector2f vTarget = pLowLevel->GetScreenSizeFloat();
@@ -217,7 +233,7 @@ void cGuiSet::Render(cFrustum* apFrustum) {
       mvPixelRatio = cVector2f(ratio(vTarget.x, mvVirtualSize.x), ratio(vTarget.y, mvVirtualSize.y));
     }
   }
-  RenderQueue();
+  RenderQueue(mtxModelViewProjection);
   if (mbIs3D && !mbCullBackface) pLowLevel->SetCullActive(true);
 }
 
@@ -234,7 +250,25 @@ void cGuiSet::ApplyScissor(cGuiClipArea* apArea) {
       cVector2l(static_cast<int>(mvPixelRatio.x * apArea->mfWidth), static_cast<int>(mvPixelRatio.y * apArea->mfHeight)));
 }
 
-void cGuiSet::RenderQueue() {
+bool cGuiSet::CreateRenderObjects() {
+  if (mbRenderObjectsTried) return mpProgram != nullptr;
+  mbRenderObjectsTried = true;
+  iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
+  cPrepParserVarContainer vars;
+  mpProgram = mpGraphics->CreateGpuProgramFromShaders("GuiSet", "gui_vtx.vksl", "gui_frag.vksl", &vars);
+  if (mpProgram == nullptr) {
+    Error(eLogLabel_Gui, "GUI set '%s' could not create its draw program; it draws with the device's own\n",
+          msName.c_str());
+    return false;
+  }
+  mpProgram->GetVariableAsId("a_mtxModelViewProjection", 0);
+  mpWhiteTexture = pLowLevel->CreateTexture("GuiSetWhite", eTextureType_2D, eTextureUsage_Normal);
+  const unsigned char vWhite[4] = {255, 255, 255, 255};
+  if (mpWhiteTexture) mpWhiteTexture->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vWhite);
+  return true;
+}
+
+void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
   if (mDrawQueue.empty()) return;
   iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
   pLowLevel->SetTexture(0, nullptr);
@@ -283,6 +317,12 @@ void cGuiSet::RenderQueue() {
   if (vRuns.empty()) return;
 
   pLowLevel->UpdateBatchBuffer(BatchElements());
+  const bool bProgram = CreateRenderObjects();
+  if (bProgram) {
+    pLowLevel->SetCurrentGpuProgram(mpProgram);
+    mpProgram->Bind();
+    mpProgram->SetMatrixf(0, a_mtxModelViewProjection);
+  }
   const tRun* pPrev = nullptr;
   for (const tRun& run : vRuns) {
     if (pPrev == nullptr || run.mpMaterial != pPrev->mpMaterial)
@@ -293,12 +333,17 @@ void cGuiSet::RenderQueue() {
       if (pTexture && run.mlFrame > 0) {
         if (iTexture* pFrame = pTexture->GetFrameTexture(run.mlFrame)) pTexture = pFrame;
       }
-      pLowLevel->SetTexture(0, pTexture);
+      pLowLevel->SetTexture(0, pTexture ? pTexture : mpWhiteTexture);
     }
     pLowLevel->DrawBatchRange(eVertexBufferDrawType_Quad, run.mlFirst, run.mlFirst + run.mlCount);
     pPrev = &run;
   }
   pLowLevel->ClearBatch();
+  if (bProgram) {
+    mpProgram->UnBind();
+    pLowLevel->SetCurrentGpuProgram(nullptr);
+  }
+  pLowLevel->SetTexture(0, nullptr);
   pLowLevel->SetScissorActive(false);
   pLowLevel->SetBlendActive(false);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiMaterial.h"
@@ -232,6 +233,23 @@ TEST_F(GuiSetDrawTest, ABlendedAnimationQueuesTwoCopiesWeightedByTheirShareOfThe
     fRedSum += item.mvColors[0].r;
   }
   EXPECT_NEAR(fRedSum, 1, 1e-5f);
+  mpSet->ClearDrawQueue();
+}
+
+TEST_F(GuiSetDrawTest, TexturedQuadsSampleTheirPictureAndItsAlphaTimesTheColour) {
+  // Two texels: opaque white on the left, transparent on the right.
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("gui_two_texels", eTextureType_2D, eTextureUsage_Normal));
+  const unsigned char vTexels[8] = {255, 255, 255, 255, 255, 255, 255, 0};
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(2, 1, 1), ePixelFormat_RGBA, vTexels));
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  std::unique_ptr<cGuiGfxElement> pGfx(mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false));
+  pGfx->SetAutoDestroyTexture(false);
+  pGfx->AddTexture(pTexture.get());
+
+  mpSet->DrawGfx(pGfx.get(), cVector3f(40, 150, 0), cVector2f(40, 20), cColor(1, 0, 0, 1));
+  mpSet->Render(nullptr);
+  EXPECT_EQ(ReadPixel(45, 160), kRed);
+  EXPECT_EQ(ReadPixel(75, 160), kBlue);
   mpSet->ClearDrawQueue();
 }
 
