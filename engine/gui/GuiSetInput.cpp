@@ -301,8 +301,11 @@ bool cGuiSet::OnGamepadInput(const cGuiMessageData& aData) {
 bool cGuiSet::OnUIArrowPress(const cGuiMessageData& aData) {
   if (mpFocusedWidget && (mpFocusedWidget->HasFocusNavigation() || mpFocusedWidget == mpDefaultFocusNavWidget)) {
     if (mpFocusedWidget->ProcessMessage(eGuiMessage_UIArrowPress, aData)) return true;
-    // Combined directions have no entry: GetFocusNavigation gives none for them.
-    iWidget* pTarget = mpFocusedWidget->GetFocusNavigation(static_cast<eUIArrow>(aData.mlVal));
+    // Only single directions have an entry; other values (diagonals, any integer a sender put in
+    // mlVal) lead nowhere and are never turned into an arrow.
+    iWidget* pTarget = GuiFlagIndex(aData.mlVal, 4) >= 0
+                           ? mpFocusedWidget->GetFocusNavigation(static_cast<eUIArrow>(aData.mlVal))
+                           : nullptr;
     if (pTarget && Contains(mlstWidgets, pTarget) && pTarget->IsEnabled() && pTarget->IsVisible() &&
         IsAdmitted(pTarget)) {
       iWidget* pOld = mpFocusedWidget;

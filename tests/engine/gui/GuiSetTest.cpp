@@ -231,5 +231,26 @@ TEST(GuiSetTest, PressDataThatIsNotOneButtonFlagMarksNoButton) {
   EXPECT_FALSE(pSet->GetMouseButtonDown(eGuiMouseButton_LastEnum));
 }
 
+TEST(GuiSetTest, ArrowsFollowTheSingleDirectionLinksAndIgnoreOtherValues) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pA = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5));
+  cTestWidget* pB = cTestWidget::Create(pSet.get(), cVector3f(10, 0, 0), cVector2f(5, 5));
+  pA->SetFocusNavigation(eUIArrow_Right, pB);
+  pB->SetFocusNavigation(eUIArrow_Left, pA);
+  // With nothing focused the first arrow only focuses the default navigation widget.
+  pSet->SetDefaultFocusNavWidget(pA);
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(eUIArrow_Right))));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pA);
+  for (int lVal : {0, 3, 6, 9, 12, 16, 1 << 20, -1}) {
+    EXPECT_FALSE(pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(lVal))) << lVal;
+    EXPECT_EQ(pSet->GetFocusedWidget(), pA) << lVal;
+  }
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(eUIArrow_Right))));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pB);
+  // The arrow keys make the same arrows when the focused widget does not use them.
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pA);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -131,7 +131,7 @@ TEST_F(WidgetTest, FocusNavigationHasOneEntryPerSingleDirectionAndIgnoresDiagona
   cTestWidget* pTarget = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
   EXPECT_FALSE(pWidget->HasFocusNavigation());
   for (eUIArrow arrow : {eUIArrow_LeftUp, eUIArrow_LeftDown, eUIArrow_RightUp, eUIArrow_RightDown,
-                         eUIArrow_LastEnum, static_cast<eUIArrow>(16), static_cast<eUIArrow>(-1)}) {
+                         eUIArrow_LastEnum, static_cast<eUIArrow>(5), static_cast<eUIArrow>(15)}) {
     pWidget->SetFocusNavigation(arrow, pTarget);
     EXPECT_EQ(pWidget->GetFocusNavigation(arrow), nullptr) << arrow;
   }
