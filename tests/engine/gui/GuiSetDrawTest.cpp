@@ -13,6 +13,8 @@
 #include "engine/gui/GuiMaterial.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/resources/FontData.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "tests/support/GLTestDevice.h"
 
 namespace vyke {
@@ -251,6 +253,28 @@ TEST_F(GuiSetDrawTest, TexturedQuadsSampleTheirPictureAndItsAlphaTimesTheColour)
   EXPECT_EQ(ReadPixel(45, 160), kRed);
   EXPECT_EQ(ReadPixel(75, 160), kBlue);
   mpSet->ClearDrawQueue();
+}
+
+// A 3D set of 2 x 2 world units seen through an orthographic camera spanning -2..2 with an
+// identity view: the virtual origin lies at the world origin, the screen's centre, and a larger
+// virtual y is lower in the world.
+TEST_F(GuiSetDrawTest, InA3DSetALargerVirtualYIsLowerInTheWorld) {
+  mpSet->SetIs3D(true);
+  mpSet->Set3DSize(cVector3f(2, 2, 1));
+  const cMatrixf mtxProj = cMath::MatrixOrthographicProjection(cVector3f(-2, -2, -10), cVector3f(2, 2, 10));
+  cFrustum frustum;
+  frustum.SetupOrthoProj(mtxProj, cMatrixf_Identity, 10, -10, cVector2f(4, 4), cVector3f(0, 0, 0));
+  Device()->SetMatrix(eMatrix_Projection, mtxProj);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+  // The upper-left quarter of the virtual screen: world x 0..1, y 0..-1.
+  mpSet->DrawGfx(White(), cVector3f(0, 0, 0), cVector2f(160, 120), cColor(1, 0, 0, 1));
+  mpSet->Render(&frustum);
+  EXPECT_EQ(ReadPixel(200, 150), kRed);
+  EXPECT_EQ(ReadPixel(200, 90), kBlue);
+  EXPECT_EQ(ReadPixel(120, 150), kBlue);
+  mpSet->ClearDrawQueue();
+  mpSet->SetIs3D(false);
+  Device()->SetDepthTestActive(false);
 }
 
 TEST_F(GuiSetDrawTest, TheScissorOfARenderIntoALargerTargetKeepsARatioOfOne) {
