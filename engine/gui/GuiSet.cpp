@@ -7,10 +7,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGlobalShortcut.h"
-#if __has_include("engine/gui/GuiPopUp.h")
 #include "engine/gui/GuiPopUp.h"
-#define VYKE_GUI_HAS_POPUPS 1
-#endif
 #include "engine/gui/GuiSetToolTip.h"
 #include "engine/gui/GuiSkin.h"
 
@@ -337,9 +334,7 @@ void cGuiSet::DestroyPendingPopUps() {
   while (!mlstPopUpsToDestroy.empty()) {
     std::list<iGuiPopUp*> lstPopUps = std::move(mlstPopUpsToDestroy);
     mlstPopUpsToDestroy.clear();
-#ifdef VYKE_GUI_HAS_POPUPS
     for (iGuiPopUp* pPopUp : lstPopUps) delete pPopUp;
-#endif
   }
 }
 
