@@ -84,6 +84,9 @@ TEST_F(GuiPopUpMessageBoxTest, ShortTextsGiveA200WideBoxWithOneCentredButton) {
   EXPECT_NEAR(vButtons[0].first, fX + fW / 2 - 40 + vBLU.x, 1.01f);
   EXPECT_NEAR(vButtons[0].second, fX + fW / 2 + 40 - vBRD.x, 1.01f);
   EXPECT_EQ(pBox->GetButton(0)->GetText(), u"OK");
+  // An open pop-up is nobody's until it asks to go.
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
 }
 
 TEST_F(GuiPopUpMessageBoxTest, LongMessageWidensTheBoxAndTwoButtonsStand20Apart) {
