@@ -20,6 +20,12 @@ class GuiSkinTest : public test::GuiModuleFixture {
     WriteImage("img/spin01.tga", 2, 2);
   }
 
+  // The skin hands its elements back to the module, so it goes first.
+  void TearDown() override {
+    mpSkin.reset();
+    GuiModuleFixture::TearDown();
+  }
+
   // A skin of the sections given, loaded into a fresh skin.
   cGuiSkin* Load(const std::string& asAttributes, const std::string& asFonts, const std::string& asGfx) {
     const tWString sPath = mFolder.Write("skin" + std::to_string(++mlFile) + ".skin",
