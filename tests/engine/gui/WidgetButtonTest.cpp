@@ -105,6 +105,20 @@ TEST_F(WidgetButtonTest, DisabledButtonIgnoresTheMouse) {
 }
 
 
+TEST_F(WidgetButtonTest, FirstUIButtonReleasedOnTheFocusedButtonPressesIt) {
+  mpSet->SetFocusedWidget(mpButton);
+  mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(2));
+  EXPECT_EQ(mPresses.mlCount, 0);
+  // A release without a press before it does not report: only a pressed button does.
+  mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1));
+  EXPECT_EQ(mPresses.mlCount, 0);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MoveMouse(mpSet.get(), cVector2f(20, 21));
+  EXPECT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 1);
+  EXPECT_FALSE(mpButton->IsPressed());
+}
+
 class WidgetButtonScreenshotTest : public test::cWidgetScreenshotTest {};
 
 // A button of 80 x 30 at (100, 100): the up background inset by the up corners; while held, the
