@@ -97,7 +97,7 @@ cFrameSubImage* cImageManager::FindImage(const tString& asName, tWString& asFull
 }
 
 cFrameSubImage* cImageManager::PlaceBitmap(cBitmap* apBitmap, const tWString& asFullPath, int alFrameHandle) {
-  if (mlstBitmapFrames.empty()) CreateFrame(mvFrameSize);
+  cFrameBitmap* pFirstFrame = mlstBitmapFrames.empty() ? CreateFrame(mvFrameSize) : nullptr;
 
   if (alFrameHandle >= 0) {
     auto it = std::find_if(mlstBitmapFrames.begin(), mlstBitmapFrames.end(),
@@ -105,7 +105,10 @@ cFrameSubImage* cImageManager::PlaceBitmap(cBitmap* apBitmap, const tWString& as
     bool bPlaced = false;
     cFrameSubImage* pImage =
         it != mlstBitmapFrames.end() ? (*it)->AddBitmap(apBitmap, asFullPath, nullptr, &bPlaced) : nullptr;
-    if (pImage == nullptr) Error(kImageLog, "Image didn't fit frame %d!\n", alFrameHandle);
+    if (pImage == nullptr) {
+      Error(kImageLog, "Image didn't fit frame %d!\n", alFrameHandle);
+      if (pFirstFrame && pFirstFrame->GetPicCount() == 0) DestroyFrame(pFirstFrame);
+    }
     return pImage;
   }
 
@@ -124,8 +127,9 @@ cFrameSubImage* cImageManager::PlaceBitmap(cBitmap* apBitmap, const tWString& as
   cFrameSubImage* pImage = pFrame ? pFrame->AddBitmap(apBitmap, asFullPath, nullptr, &bPlaced) : nullptr;
   if (pImage == nullptr) {
     Error(kImageLog, "Bitmap doesn't fit in frame, make sure it's not bigger than 1020x1020!\n");
-    // A page that took nothing would stay empty for ever: no image would ever free it.
+    // Pages made for it that took nothing would stay empty for ever: no image would free them.
     if (pFrame) DestroyFrame(pFrame);
+    if (pFirstFrame && pFirstFrame->GetPicCount() == 0) DestroyFrame(pFirstFrame);
   }
   return pImage;
 }

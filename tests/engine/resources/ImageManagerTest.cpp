@@ -123,9 +123,15 @@ TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {
   wide.CreateData(cVector3l(1100, 20, 1), ePixelFormat_RGBA);
   EXPECT_EQ(mpManager->PlaceBitmap(&wide, u"wide.tga", -1), nullptr);
   EXPECT_EQ(log.CountContaining("Bitmap doesn't fit in frame, make sure it's not bigger than 1020x1020!\n"), 1);
-  // The first page stays for later images; the extra page made for the misfit is gone.
+  // Neither the first page nor the extra one made for the misfit stays behind empty.
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+  // A page that already holds images stays when a misfit comes.
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(mpManager->PlaceBitmap(&wide, u"wide.tga", -1), nullptr);
   EXPECT_EQ(mpManager->GetFrameNum(), 1);
-  EXPECT_EQ(mpManager->GetTextureFrameNum(), 1);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetHandle(), 2);
   // 1022 fits with its border, 1023 does not.
   cBitmap edge;
   edge.CreateData(cVector3l(1022, 1022, 1), ePixelFormat_RGBA);
@@ -137,6 +143,7 @@ TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {
   small.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
   EXPECT_EQ(mpManager->PlaceBitmap(&small, u"small.tga", 77), nullptr);
   EXPECT_EQ(log.CountContaining("Image didn't fit frame 77!\n"), 1);
+  mpManager->Destroy(pButton);
 }
 
 TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {
