@@ -204,6 +204,24 @@ TEST_F(WidgetWindowTest, FocusBringsTheWindowOnTop) {
 }
 
 
+// Stands in for the main menu, which only the type tells apart here.
+class cMenuStandIn : public iWidget {
+ public:
+  explicit cMenuStandIn(cGuiSet* apSet) : iWidget(eWidgetType_MainMenu, apSet, nullptr) {}
+};
+
+TEST_F(WidgetWindowTest, MainMenuStandsBelowTheCaptionBar) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  auto* pMenu = new cMenuStandIn(mpSet.get());
+  mpSet->AddWidget(pMenu, pWindow);
+  // Caption height 2 x offset y + font height: 0 in a set without a skin, so the menu stands at 3.
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().x, 0);
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().y, pWindow->GetCaptionBarSize().y + 3);
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().z, 0.1f);
+  cTestWidget* pOther = cTestWidget::Create(mpSet.get(), cVector3f(7, 9, 0), cVector2f(5, 5), pWindow);
+  EXPECT_FLOAT_EQ(pOther->GetLocalPosition().y, 9);
+}
+
 // A window of 200 x 120 at (60, 50) on the filled-rectangle skin.
 class WidgetWindowScreenshotTest : public test::cWidgetScreenshotTest {
  protected:
