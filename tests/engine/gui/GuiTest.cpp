@@ -14,6 +14,7 @@
 #include "engine/resources/FrameSubImage.h"
 #include "engine/resources/ImageManager.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/engine/gui/GuiTestWidget.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -59,6 +60,26 @@ TEST_F(GuiTest, MouseMovesAreMappedOntoTheFocusedSetsVirtualSize) {
   mpGui->ForwardMouseMove(cVector2l(640, 360), cVector2l(128, -72));
   EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 512);
   EXPECT_FLOAT_EQ(pSet->GetMousePos().y, 384);
+}
+
+TEST_F(GuiTest, ButtonsAndKeysReachTheFocusedSetWithTheirModifiers) {
+  cGuiSet* pSet = mpGui->CreateSet("Main", nullptr);
+  pSet->SetVirtualSize(cVector2f(1280, 720), -1000, 1000, cVector2f(0, 0));
+  mpGui->SetFocus(pSet);
+  test::cTestWidget* pWidget = test::cTestWidget::Create(pSet, cVector3f(0, 0, 0), cVector2f(100, 100));
+  pWidget->mbHandleMouseDown = true;
+  std::vector<cGuiMessageData> vReceived;
+  pWidget->AddCallback(eGuiMessage_MouseDown, &vReceived, [](void* apObject, iWidget*, const cGuiMessageData& aData) {
+    static_cast<std::vector<cGuiMessageData>*>(apObject)->push_back(aData);
+    return true;
+  });
+  mpGui->ForwardMouseMove(cVector2l(50, 50), cVector2l(0, 0));
+  EXPECT_TRUE(mpGui->ForwardMouseDown(eGuiMouseButton_Right, eKeyModifier_Ctrl | eKeyModifier_Shift));
+  ASSERT_EQ(vReceived.size(), 1u);
+  EXPECT_EQ(vReceived[0].mlVal, eGuiMouseButton_Right);
+  EXPECT_EQ(vReceived[0].mKeyPress.mlModifier, eKeyModifier_Ctrl | eKeyModifier_Shift);
+  EXPECT_EQ(vReceived[0].mKeyPress.mKey, cKeyPress().mKey);
+  EXPECT_FLOAT_EQ(vReceived[0].mvPos.x, 50);
 }
 
 TEST_F(GuiTest, SetsAreFoundByNameAndDestroyingTheFocusedSetClearsTheFocus) {
