@@ -382,23 +382,31 @@ void cGuiSet::ClearToolTipSource(iWidget* apWidget) {
 }
 
 void cGuiSet::CreateToolTipWidgets() {
-  auto* pFrame = new cGuiSetToolTipFrame(this, mpSkin, cColor(0, 0, 0, 1));
+  auto* pFrame = new cGuiSetToolTipFrame(this, mpSkin);
   AddWidget(pFrame, nullptr);
   pFrame->SetPosition(cVector3f(0, 0, 0));
   pFrame->SetSize(cVector2f(0, 0));
+  pFrame->SetDrawFrame(false);
+  pFrame->SetDrawBackground(true);
+  pFrame->SetBackGroundColor(cColor(0, 0, 0, 1));
   pFrame->SetEnabled(false);
   pFrame->SetVisible(false);
 
-  auto* pInner = new cGuiSetToolTipFrame(this, mpSkin, cColor(1, 1, 0.882f, 1));
+  auto* pInner = new cGuiSetToolTipFrame(this, mpSkin);
   AddWidget(pInner, pFrame);
   pInner->SetPosition(cVector3f(1, 1, 0.1f));
   pInner->SetSize(cVector2f(0, 0));
+  pInner->SetDrawFrame(false);
+  pInner->SetDrawBackground(true);
+  pInner->SetBackGroundColor(cColor(1, 1, 0.882f, 1));
 
   auto* pLabel = new cGuiSetToolTipLabel(this, mpSkin);
   AddWidget(pLabel, pFrame);
   pLabel->SetPosition(cVector3f(3, 2, 0.1f));
   pLabel->SetSize(cVector2f(0, 0));
+  pLabel->SetText(tWString());
   pLabel->SetDefaultFontSize(cVector2f(12, 12));
+  pLabel->SetWordWrap(true);
 
   mpToolTipFrame = pFrame;
   mpToolTipInnerFrame = pInner;

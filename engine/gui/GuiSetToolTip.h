@@ -1,44 +1,35 @@
 #pragma once
 
-// The widgets a set shows its tool tips with: a frame that fills its rectangle with one colour and
-// a label that draws word-wrapped text in its default font. Made and destroyed by their set only.
+// The frames and the label a set shows its tool tips with. They are the ordinary frame and label,
+// except that they never take the mouse: a tip placed under the pointer (clamped at the screen's
+// edge) would otherwise become the widget under the mouse, lose its source and hide itself again.
+// Made and destroyed by their set only.
 
-#include "engine/gui/Widget.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetLabel.h"
 
 namespace vyke {
 
-class cGuiSetToolTipFrame : public iWidget {
+class cGuiSetToolTipFrame : public cWidgetFrame {
  public:
-  cGuiSetToolTipFrame(cGuiSet* apSet, cGuiSkin* apSkin, const cColor& aColor)
-      : iWidget(eWidgetType_Frame, apSet, apSkin), mColor(aColor) {}
+  cGuiSetToolTipFrame(cGuiSet* apSet, cGuiSkin* apSkin) : cWidgetFrame(apSet, apSkin, false, false) {}
 
-  // A tip that took the mouse would stop being the widget under it and hide itself again, which
-  // happens whenever it is clamped under the pointer at the screen's edge: tips never take it.
   bool PointIsInside(const cVector2f& avPoint, bool abOnlyClipped) override {
     (void)avPoint;
     (void)abOnlyClipped;
     return false;
   }
-
- protected:
-  void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override;
-
- private:
-  cColor mColor;
 };
 
-class cGuiSetToolTipLabel : public iWidget {
+class cGuiSetToolTipLabel : public cWidgetLabel {
  public:
-  cGuiSetToolTipLabel(cGuiSet* apSet, cGuiSkin* apSkin) : iWidget(eWidgetType_Label, apSet, apSkin) {}
+  cGuiSetToolTipLabel(cGuiSet* apSet, cGuiSkin* apSkin) : cWidgetLabel(apSet, apSkin) {}
 
   bool PointIsInside(const cVector2f& avPoint, bool abOnlyClipped) override {
     (void)avPoint;
     (void)abOnlyClipped;
     return false;
   }
-
- protected:
-  void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override;
 };
 
 }  // namespace vyke

@@ -5,17 +5,25 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/FontData.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/String.h"
 #include "tests/engine/gui/GuiTestWidget.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/SDLInputTestSupport.h"
@@ -31,6 +39,13 @@ using test::MouseMotionEvent;
 
 class GuiSetInputTest : public test::cGLDeviceTest {
  protected:
+  // The skin's font pages are images; the shared device's resources read none of their own.
+  static void SetUpTestSuite() {
+    cGLDeviceTest::SetUpTestSuite();
+    Resources()->GetBitmapLoaderHandler()->AddLoader(new cBitmapLoaderDevilMisc());
+    Resources()->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core/gui"), false);
+  }
+
   GuiSetInputTest() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     mpLowLevelInput = std::make_unique<cLowLevelInputSDL>(Device(), Device());
@@ -214,6 +229,53 @@ TEST_F(GuiSetInputTest, AToolTipShowsHalfASecondAfterTheMouseRestsAndAPressHides
   ASSERT_TRUE(mpSet->GetToolTipFrame()->IsVisible());
   EXPECT_FLOAT_EQ(mpSet->GetToolTipFrame()->GetGlobalPosition().x, 320 - 6);
   EXPECT_FLOAT_EQ(mpSet->GetToolTipFrame()->GetGlobalPosition().y, 240 - 18);
+  mpSet->DestroyAllWidgets();
+  mpSet->SetSkin(nullptr);
+}
+
+// With the project's default skin: the tip sits right below the pointer graphics, as wide as its text
+// plus 3 on each side up to 0.4 of the screen, and a longer text wraps into rows of font height + 2.
+TEST_F(GuiSetInputTest, AToolTipSitsBelowThePointerAndWrapsAtFourTenthsOfTheScreen) {
+  cGuiSkin* pSkin = mpGui->CreateSkin("gui_default.skin");
+  ASSERT_NE(pSkin, nullptr) << "the default skin is built by the vyke_gui_data target";
+  mpSet->SetSkin(pSkin);
+  mpSet->DestroyAllWidgets();
+  cGuiGfxElement* pPointer = pSkin->GetGfx(eGuiSkinGfx_PointerNormal);
+  ASSERT_NE(pPointer, nullptr);
+  ASSERT_GT(pPointer->GetImageSize().x, 0);
+  iWidget* pLabel = mpSet->GetToolTipLabel();
+  iFontData* pFont = pLabel->GetDefaultFontType();
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vFontSize(12, 12);
+  const float fMaxWidth = test::cGLTestDevice::kWidth * 0.4f;
+
+  struct tCase {
+    tWString msText;
+    int mlX, mlY;
+  };
+  const tCase cases[] = {{u"Short", 20, 30}, {u"A much longer tool tip that cannot fit on one row", 60, 40}};
+  for (const tCase& c : cases) {
+    cTestWidget* pWidget = cTestWidget::Create(mpSet, cVector3f(static_cast<float>(c.mlX) - 5,
+                                                                static_cast<float>(c.mlY) - 5, 0),
+                                               cVector2f(20, 20));
+    pWidget->SetToolTip(c.msText);
+    Frame({MouseMotionEvent(c.mlX, c.mlY)}, 0.1f);
+    for (int i = 0; i < 8; ++i) Frame({}, 0.1f);
+    iWidget* pFrame = mpSet->GetToolTipFrame();
+    ASSERT_TRUE(pFrame->IsVisible());
+    tWStringVec vRows;
+    pFont->GetWordWrapRows(fMaxWidth, vFontSize, c.msText, vRows);
+    const float fWidth = std::min(fMaxWidth, pFont->GetLength(vFontSize, c.msText) + 6);
+    const float fHeight = (vFontSize.y + 2) * static_cast<float>(vRows.size()) - 2 + 6;
+    EXPECT_FLOAT_EQ(pFrame->GetGlobalPosition().x, static_cast<float>(c.mlX) + pPointer->GetImageSize().x);
+    EXPECT_FLOAT_EQ(pFrame->GetGlobalPosition().y, static_cast<float>(c.mlY) + pPointer->GetImageSize().y);
+    EXPECT_FLOAT_EQ(pFrame->GetSize().x, fWidth);
+    EXPECT_FLOAT_EQ(pFrame->GetSize().y, fHeight);
+    EXPECT_FLOAT_EQ(mpSet->GetToolTipLabel()->GetSize().x, fWidth);
+    EXPECT_EQ(mpSet->GetToolTipLabel()->GetText(), c.msText);
+    mpSet->DestroyWidget(pWidget);
+  }
+  EXPECT_GT(pFont->GetLength(vFontSize, cases[1].msText), fMaxWidth);
   mpSet->DestroyAllWidgets();
   mpSet->SetSkin(nullptr);
 }
