@@ -7,7 +7,7 @@ namespace vyke {
 
 iGuiPopUp::iGuiPopUp(cWidgetWindow* apWindow)
     : mpSet(apWindow->GetSet()), mpSkin(mpSet->GetSkin()), mpWindow(apWindow) {
-  mpSet->IncPopUpCount();
+  mpSet->AddPopUp(this);
   Init();
 }
 
@@ -15,7 +15,7 @@ iGuiPopUp::iGuiPopUp(cGuiSet* apSet, bool abAddCloseButton, const cVector2f& avW
     : mpSet(apSet), mpSkin(apSet->GetSkin()), mpWindow(nullptr) {
   mpWindow = mpSet->CreateWidgetWindow(abAddCloseButton ? cWidgetWindow::kFlagCloseButton : 0, cVector3f(0, 0, 0),
                                        avWindowSize, tWString(), nullptr, tString());
-  mpSet->IncPopUpCount();
+  mpSet->AddPopUp(this);
   Init();
 }
 
@@ -35,7 +35,7 @@ void iGuiPopUp::Init() {
 }
 
 iGuiPopUp::~iGuiPopUp() {
-  mpSet->DecPopUpCount();
+  mpSet->RemovePopUp(this);
   mpSet->PopAttentionWidget(true);
   mpSet->PopFocusedWidget();
   mpSet->PopDefaultFocusNavWidget();

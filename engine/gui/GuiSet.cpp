@@ -53,7 +53,7 @@ cGuiSet::cGuiSet(const tString& asName, cGui* apGui, cGuiSkin* apSkin, cResource
 
 cGuiSet::~cGuiSet() {
   mbDestroyingAll = true;
-  DestroyPendingPopUps();
+  DestroyAllPopUps();
   for (iWidget* pWidget : mlstWidgets) {
     // A widget's destructor reaches back for the tool-tip source and the shortcut list.
     delete pWidget;
@@ -177,7 +177,8 @@ void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
 
 void cGuiSet::DestroyAllWidgets() {
   mbDestroyingAll = true;
-  DestroyPendingPopUps();
+  // An open pop-up's window is about to go; the pop-up goes first, while its window still exists.
+  DestroyAllPopUps();
   for (iWidget* pWidget : mlstWidgets) {
     // Children are deleted by this loop too; keep their destructors from reaching a freed parent.
     pWidget->mpParent = nullptr;
@@ -336,6 +337,27 @@ void cGuiSet::DestroyPendingPopUps() {
     mlstPopUpsToDestroy.clear();
     for (iGuiPopUp* pPopUp : lstPopUps) delete pPopUp;
   }
+}
+
+void cGuiSet::AddPopUp(iGuiPopUp* apPopUp) {
+  if (apPopUp == nullptr) return;
+  mlstPopUps.push_back(apPopUp);
+  ++mlPopUpCount;
+}
+
+void cGuiSet::RemovePopUp(iGuiPopUp* apPopUp) {
+  auto it = std::find(mlstPopUps.begin(), mlstPopUps.end(), apPopUp);
+  if (apPopUp == nullptr || it == mlstPopUps.end()) return;
+  mlstPopUps.erase(it);
+  --mlPopUpCount;
+  // A pop-up deleted while it waited for its deletion must not be deleted again.
+  mlstPopUpsToDestroy.remove(apPopUp);
+}
+
+void cGuiSet::DestroyAllPopUps() {
+  DestroyPendingPopUps();
+  // Newest first, so each gives back the attention and focus the one below it took.
+  while (!mlstPopUps.empty()) delete mlstPopUps.back();
 }
 
 void cGuiSet::Update(float afTimeStep) {

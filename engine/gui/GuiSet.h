@@ -177,8 +177,10 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* GetCurrentTabWidget() const { return mpCurrentTabWidget; }
   // The z of the next pop-up window: 20, 25, ... 495, then 20 again.
   float GetNextPopUpZ();
-  void IncPopUpCount() { ++mlPopUpCount; }
-  void DecPopUpCount() { --mlPopUpCount; }
+  // Every pop-up of the set counts itself in when made and out when destroyed; the set deletes the
+  // ones still open when it destroys all its widgets or itself.
+  void AddPopUp(iGuiPopUp* apPopUp);
+  void RemovePopUp(iGuiPopUp* apPopUp);
   int GetPopUpCount() const { return mlPopUpCount; }
 
   // ---- Input (Forwarded by the GUI module to its focused set) ----
@@ -259,6 +261,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   // Drops every reference a destroyed widget may leave behind.
   void ForgetWidget(iWidget* apWidget);
   void DestroyPendingPopUps();
+  // The pending ones first, then the ones still open.
+  void DestroyAllPopUps();
   void CreateToolTipWidgets();
   void UpdateToolTip(float afTimeStep);
   // The program GUI quads are drawn with and the white texel plain quads sample; made on first use.
@@ -334,6 +338,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* mpDefaultFocusNavWidget = nullptr;
   tWidgetList mlstDefaultFocusNavStack;
   std::list<iGuiPopUp*> mlstPopUpsToDestroy;
+  std::list<iGuiPopUp*> mlstPopUps;
   iGpuProgram* mpProgram = nullptr;
   iTexture* mpWhiteTexture = nullptr;
   bool mbRenderObjectsTried = false;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gui/GuiPopUp.h"
+#include "engine/gui/WidgetWindow.h"
 #include "tests/engine/gui/GuiTestWidget.h"
 
 namespace vyke {
@@ -250,6 +252,39 @@ TEST(GuiSetTest, ArrowsFollowTheSingleDirectionLinksAndIgnoreOtherValues) {
   // The arrow keys make the same arrows when the focused widget does not use them.
   EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
   EXPECT_EQ(pSet->GetFocusedWidget(), pA);
+}
+
+// A pop-up that never asked to close is still the set's: it goes, once, with the set's widgets or
+// with the set (the leak checker of the sanitizer run watches the second case).
+TEST(GuiSetTest, OpenPopUpsAreDestroyedOnceWithTheWidgetsOrWithTheSet) {
+  test::cCallbackCounter destroyed;
+  auto openPopUp = [&destroyed](cGuiSet& aSet) {
+    cWidgetWindow* pWindow = aSet.CreateWidgetWindow(0, cVector3f(0, 0, 0), cVector2f(100, 50));
+    auto* pPopUp = new cGuiPopUpCustom(pWindow);
+    pPopUp->SetDestroyCallback(&destroyed, &test::cCallbackCounter::Call);
+    return pPopUp;
+  };
+
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pOwner = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  pSet->SetFocusedWidget(pOwner);
+  cGuiPopUpCustom* pPopUp = openPopUp(*pSet);
+  EXPECT_EQ(pSet->GetPopUpCount(), 1);
+  EXPECT_EQ(pSet->GetAttentionWidget(), pPopUp->GetWindow());
+  pSet->DestroyAllWidgets();
+  EXPECT_EQ(destroyed.mlCalls, 1);
+  EXPECT_EQ(pSet->GetPopUpCount(), 0);
+  EXPECT_EQ(pSet->GetAttentionWidget(), nullptr);
+  EXPECT_TRUE(pSet->GetWidgetList().empty());
+
+  // One waiting for its deletion and one still open, over each other.
+  cGuiPopUpCustom* pFirst = openPopUp(*pSet);
+  openPopUp(*pSet);
+  EXPECT_EQ(pSet->GetPopUpCount(), 2);
+  pFirst->Destroy();
+  pFirst->Destroy();
+  pSet.reset();
+  EXPECT_EQ(destroyed.mlCalls, 3);
 }
 
 }  // namespace
