@@ -215,7 +215,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                const cColor& aVtxColor2 = cColor(1, 1, 1, 1), const cColor& aVtxColor3 = cColor(1, 1, 1, 1));
   // avSize is the glyph size.
   void DrawFont(const tWString& asText, iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
-                const cColor& aColor, eFontAlign aAlign = eFontAlign_Left, eGuiMaterial aMaterial = eGuiMaterial_FontNormal);
+                const cColor& aColor, eFontAlign aAlign = eFontAlign_Left,
+                eGuiMaterial aMaterial = eGuiMaterial_FontNormal);
   void DrawFontFormatted(iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
                          const wchar_t* asFormat, ...);
   void DrawAll(float afTimeStep) override;

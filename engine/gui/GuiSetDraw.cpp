@@ -247,7 +247,8 @@ void cGuiSet::ApplyScissor(cGuiClipArea* apArea) {
   pLowLevel->SetScissorRect(
       cVector2l(static_cast<int>((mvPixelOffset.x + apArea->mfX) * mvPixelRatio.x),
                 static_cast<int>((mvPixelOffset.y + apArea->mfY) * mvPixelRatio.y)),
-      cVector2l(static_cast<int>(mvPixelRatio.x * apArea->mfWidth), static_cast<int>(mvPixelRatio.y * apArea->mfHeight)));
+      cVector2l(static_cast<int>(mvPixelRatio.x * apArea->mfWidth),
+                static_cast<int>(mvPixelRatio.y * apArea->mfHeight)));
 }
 
 bool cGuiSet::CreateRenderObjects() {

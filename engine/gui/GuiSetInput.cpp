@@ -118,7 +118,8 @@ bool cGuiSet::OnMouseMove(const cGuiMessageData& aData) {
     if (pWidget->GetMouseIsOver() || pWidget == mpFocusedWidget)
       if (pWidget->ProcessMessage(eGuiMessage_MouseMove, data)) bHandled = true;
   }
-  if (pToolTipCandidate != mpToolTipSource && (pToolTipCandidate == nullptr || Contains(mlstWidgets, pToolTipCandidate))) {
+  if (pToolTipCandidate != mpToolTipSource &&
+      (pToolTipCandidate == nullptr || Contains(mlstWidgets, pToolTipCandidate))) {
     mpToolTipSource = pToolTipCandidate;
     mfToolTipTimer = 0;
     mbToolTipBlocked = false;
@@ -188,10 +189,10 @@ bool cGuiSet::OnMouseDoubleClick(const cGuiMessageData& aData) {
 //////////////////////////////////////////////////////////////////////////
 
 bool cGuiSet::TabNavigate(const cGuiMessageData& aData) {
-  auto it = std::find(mlstTabOrder.begin(), mlstTabOrder.end(), mpFocusedWidget);
-  if (mpFocusedWidget == nullptr || it == mlstTabOrder.end())
+  // Start at the focused widget's entry, else at the current tab widget's; without either, no tabbing.
+  auto it = mpFocusedWidget ? std::find(mlstTabOrder.begin(), mlstTabOrder.end(), mpFocusedWidget) : mlstTabOrder.end();
+  if (it == mlstTabOrder.end() && mpCurrentTabWidget)
     it = std::find(mlstTabOrder.begin(), mlstTabOrder.end(), mpCurrentTabWidget);
-  if (mpCurrentTabWidget == nullptr && (mpFocusedWidget == nullptr || it == mlstTabOrder.end())) return false;
   if (it == mlstTabOrder.end()) return false;
 
   const int lModifier = aData.mKeyPress.mlModifier;

@@ -148,7 +148,8 @@ TEST_F(GuiSetDrawTest, AWidgetWhollyOutsideItsClippingFrameQueuesNothingAndParts
   cRectWidget* pFrame = cRectWidget::Create(mpSet, cVector3f(100, 100, 0), cVector2f(50, 50), cColor(0, 1, 0, 1));
   pFrame->SetClipActive(true);
   cRectWidget::Create(mpSet, cVector3f(30, 30, 1), cVector2f(40, 40), cColor(1, 0, 0, 1), pFrame);
-  cRectWidget* pOutside = cRectWidget::Create(mpSet, cVector3f(100, 0, 1), cVector2f(20, 20), cColor(1, 0, 0, 1), pFrame);
+  cRectWidget* pOutside =
+      cRectWidget::Create(mpSet, cVector3f(100, 0, 1), cVector2f(20, 20), cColor(1, 0, 0, 1), pFrame);
   // Its child would lie inside the frame, but the whole subtree is skipped.
   cRectWidget::Create(mpSet, cVector3f(-90, 10, 1), cVector2f(20, 20), cColor(1, 1, 1, 1), pOutside);
 
