@@ -16,6 +16,10 @@ pkg_check_modules(XIPH REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile theoradec)
 # The video stream decodes through these; the tests and fuzz seeds write videos with the encoder.
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg theoradec)
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET ogg theoraenc)
+# The GUI's bitmap fonts are rendered at build time from the DejaVu outline fonts (tools/gui_assets).
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+find_file(VYKE_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+find_file(VYKE_DEJAVU_SANS_BOLD DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
 
 find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
 find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)

@@ -38,6 +38,7 @@
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/TheoraVideoWriter.h"
 #include "tools/core_assets/CoreAssets.h"
+#include "tools/gui_assets/GuiAssets.h"
 
 using namespace vyke;
 
@@ -396,6 +397,34 @@ void WriteFontSeed() {
   Check(document.SaveToFile(SeedPath("font", "ui.fnt")), "ui.fnt");
 }
 
+// The project's two skins, and a small one with every kind of entry and value form.
+void WriteSkinSeeds() {
+  Check(cGuiAssets::WriteSkin(SeedPath("skin", "gui_default.skin"), false), "gui_default.skin");
+  Check(cGuiAssets::WriteSkin(SeedPath("skin", "gui_test_rects.skin"), true), "gui_test_rects.skin");
+  cXmlDocumentTiny document("Skin");
+  cXmlElement* pAttribute = document.CreateChildElement("Attributes")->CreateChildElement("Attribute");
+  pAttribute->SetAttributeString("type", "DefaultFontHighlightColor");
+  pAttribute->SetAttributeString("value", "1 0.5 0.25 9");
+  cXmlElement* pFont = document.CreateChildElement("Fonts")->CreateChildElement("Font");
+  pFont->SetAttributeString("type", "Default");
+  pFont->SetAttributeString("file", "none.fnt");
+  pFont->SetAttributeString("size", "10,12");
+  cXmlElement* pGfx = document.CreateChildElement("GfxElements");
+  cXmlElement* pAnimated = pGfx->CreateChildElement("Gfx");
+  pAnimated->SetAttributeString("type", "PointerNormal");
+  pAnimated->SetAttributeString("file", "spin.tga");
+  pAnimated->SetAttributeString("animated", "True");
+  pAnimated->SetAttributeString("anim_mode", "oscillate");
+  pAnimated->SetAttributeString("anim_frame_time", "0.05");
+  pAnimated->SetAttributeString("offset", "1 -2");
+  pAnimated->SetAttributeString("active_size", "12\t12");
+  cXmlElement* pRect = pGfx->CreateChildElement("Gfx");
+  pRect->SetAttributeString("type", "WindowBackground");
+  pRect->SetAttributeString("color", "0.1 0.2 0.3 0.9");
+  pRect->SetAttributeString("material", "Modulative");
+  Check(document.SaveToFile(SeedPath("skin", "small.skin")), "small.skin");
+}
+
 void WriteLanguageSeed() {
   cXmlDocumentTiny document("LANGUAGE");
   cXmlElement* pResources = document.CreateChildElement("RESOURCES");
@@ -664,6 +693,7 @@ int main(int argc, char** argv) {
   WriteSavedStateSeed();
   WriteConfigSeed();
   WriteFontSeed();
+  WriteSkinSeeds();
   WriteLanguageSeed();
   WriteResourceDirsSeed();
   WriteRecordingSeed();

@@ -18,6 +18,8 @@ PACKAGES=(
   assimp-utils
   # The FBX scene back end reads files through this import library.
   libassimp-dev
+  # The build renders the GUI's bitmap fonts from these outline fonts (tools/gui_assets).
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -10,18 +10,30 @@
 #include "engine/resources/ResourceBase.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
+#include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class cBitmapLoaderHandler;
 class cGui;
+class cGuiGfxElement;
 class cResources;
 class iTexture;
 
-// One character: where its image lies on its page (pixels, top-left origin) and its metrics in
-// units of the font's reference size.
+// One character: where its image lies on its page (pixels, top-left origin), the GUI graphic
+// cut from the page that draws it (owned; null when the font was made without a GUI module) and
+// its metrics in units of the font's reference size, so that multiplying by a text size gives
+// screen units.
 class cGlyph {
  public:
+  cGlyph() = default;
+  ~cGlyph();
+  cGlyph(const cGlyph&) = delete;
+  cGlyph& operator=(const cGlyph&) = delete;
+
+  cGuiGfxElement* mpGuiGfx = nullptr;
+  // Frees mpGuiGfx; set by the GUI module, which made it (this folder cannot delete GUI objects).
+  void (*mpGuiGfxDeleter)(cGuiGfxElement*) = nullptr;
   int mlPage = 0;
   cVector2l mvImagePos = cVector2l(0, 0);
   cVector2l mvImageSize = cVector2l(0, 0);
@@ -52,8 +64,24 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
   cResources* GetResources() const { return mpResources; }
 
   // Metrics are divided by the reference size: x also scaled by the baseline ratio, y by the size scale.
+  // The glyph's graphic is made by the GUI module (cGui::CreateFontGlyphGfx) when a GUI first uses the font.
   cGlyph* CreateGlyph(int alPage, const cVector2l& avImagePos, const cVector2l& avOffset, const cVector2l& avSize,
                       const cVector2l& avRefSize, int alAdvance) const;
+  // For the GUI module's glyph graphics: null for codes without a glyph.
+  cGlyph* GetGlyphForEdit(int alChar);
+  bool GetGuiGlyphsMade() const { return mbGuiGlyphsMade; }
+  void SetGuiGlyphsMade(bool abX) { mbGuiGlyphsMade = abX; }
+
+  // The width of the text up to its first zero character at the size: the advances of the
+  // characters the font has; other characters add nothing.
+  float GetLength(const cVector2f& avSize, const char16_t* asText) const;
+  float GetLength(const cVector2f& avSize, const tWString& asText) const { return GetLength(avSize, asText.c_str()); }
+  // Splits the text into rows no wider than afLength, breaking at the last space before a word
+  // that overflows (the space is dropped) and at every new line; a single word wider than the
+  // limit overflows on its own row. Rows are appended to avRows; apRowEndsLine (optional) gets one
+  // flag per row: false when the row ends by wrapping, true at a new line or the end.
+  void GetWordWrapRows(float afLength, const cVector2f& avSize, const tWString& asString, tWStringVec& avRows,
+                       std::vector<bool>* apRowEndsLine = nullptr) const;
 
   float GetHeight() const { return mfHeight; }
   uint16_t GetFirstChar() const { return mlFirstChar; }
@@ -75,6 +103,7 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
   uint16_t mlLastChar = 0;
   float mfBaselineRatio = 1;
   float mfSizeScale = 1;
+  bool mbGuiGlyphsMade = false;
   std::vector<std::unique_ptr<cGlyph>> mvGlyphs;
   // Owned by the implementation, which knows how to free textures.
   std::vector<iTexture*> mvPages;

@@ -65,6 +65,10 @@ class cFrameBitmap {
   cFrameTexture* GetFrameTexture() const { return mpFrameTexture; }
   int GetHandle() const { return mlHandle; }
   int GetPicCount() const { return mlPicCount; }
+  // An image of the page went (never below 0).
+  void DecPicCount() {
+    if (mlPicCount > 0) --mlPicCount;
+  }
   int GetAddedSinceReorganize() const { return mlAddedSinceReorganize; }
   bool NeedsUpload() const { return mbNeedsUpload; }
   bool NeedsReorganize() const { return mbNeedsReorganize; }

@@ -1,24 +1,39 @@
-// The GUI set as the renderer sees it: its defaults and the pixel mapping of a draw into a
-// texture region.
+// The GUI set: widget creation and destruction, windows, pop-up z, focus and attention with their
+// stacks, and the pixel mapping of a draw into a texture region.
 
 #include "engine/gui/GuiSet.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/gui/GuiPopUp.h"
+#include "engine/gui/WidgetWindow.h"
+#include "tests/engine/gui/GuiTestWidget.h"
 
 namespace vyke {
 namespace {
 
-TEST(GuiSetTest, StartsWithTheScreenAsVirtualSizeAndAnOpaqueBlackClearColour) {
-  cGuiSet set("Set", nullptr, cVector2f(800, 600));
+using test::cTestWidget;
+
+TEST(GuiSetTest, StartsWithTheDefaultsTheRendererAndTheDispatchReadWithoutAGraphicsModule) {
+  cGuiSet set("Set", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(set.GetName(), "Set");
-  EXPECT_FLOAT_EQ(set.GetVirtualSize().x, 800);
-  EXPECT_FLOAT_EQ(set.GetVirtualSize().y, 600);
+  EXPECT_FLOAT_EQ(set.GetVirtualSize().x, 0);
   EXPECT_FALSE(set.Is3D());
   EXPECT_EQ(set.GetDrawPriority(), 0);
   EXPECT_FLOAT_EQ(set.GetRenderClearColor().a, 1);
   EXPECT_FLOAT_EQ(set.GetRenderClearColor().r, 0);
   EXPECT_FALSE(set.GetRenderToTexture());
+  EXPECT_FLOAT_EQ(set.GetMouseZ(), 1000);
+  EXPECT_EQ(set.GetRootWidget()->GetType(), eWidgetType_Root);
+  EXPECT_TRUE(set.GetWidgetList().empty());
+  EXPECT_TRUE(set.IsValidWidget(nullptr));
+  EXPECT_FALSE(set.IsValidWidget(set.GetRootWidget()));
+  // Without a skin there are no tool-tip widgets.
+  EXPECT_EQ(set.GetToolTipFrame(), nullptr);
 }
 
 // Ratio = pixel size / virtual size, capped by the scale; offset = pixel pos / ratio + virtual
@@ -36,23 +51,240 @@ TEST(GuiSetTest, TexturePixelMappingCapsTheRatioByTheScale) {
       {{100, 50}, {0, 0}, {0, 0}, {400, 400}, 2, {2, 2}, {0, 0}},
       // The virtual offset moves with the scale.
       {{100, 100}, {10, -4}, {50, 20}, {100, 100}, 1, {1, 1}, {60, 16}},
+      // A zero virtual size maps without dividing by zero.
+      {{0, 0}, {0, 0}, {8, 8}, {128, 128}, 1, {1, 1}, {8, 8}},
   };
   for (const tCase& c : cases) {
-    cGuiSet set("Set", nullptr, cVector2f(1, 1));
-    set.SetVirtualSize(c.mvVirtual, -1000, 1000, c.mvOffset);
-    set.SetTexturePixelMapping(c.mvPos, c.mvSize, c.mfScale);
-    EXPECT_NEAR(set.GetPixelRatio().x, c.mvRatio.x, 1e-5f);
-    EXPECT_NEAR(set.GetPixelRatio().y, c.mvRatio.y, 1e-5f);
-    EXPECT_NEAR(set.GetPixelOffset().x, c.mvPixelOffset.x, 1e-3f);
-    EXPECT_NEAR(set.GetPixelOffset().y, c.mvPixelOffset.y, 1e-3f);
+    std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+    pSet->SetVirtualSize(c.mvVirtual, -1000, 1000, c.mvOffset);
+    pSet->SetTexturePixelMapping(c.mvPos, c.mvSize, c.mfScale);
+    EXPECT_NEAR(pSet->GetPixelRatio().x, c.mvRatio.x, 1e-5f);
+    EXPECT_NEAR(pSet->GetPixelRatio().y, c.mvRatio.y, 1e-5f);
+    EXPECT_NEAR(pSet->GetPixelOffset().x, c.mvPixelOffset.x, 1e-3f);
+    EXPECT_NEAR(pSet->GetPixelOffset().y, c.mvPixelOffset.y, 1e-3f);
   }
 }
 
-TEST(GuiSetTest, AZeroVirtualSizeMapsWithoutDividingByZero) {
-  cGuiSet set("Set", nullptr, cVector2f(0, 0));
-  set.SetTexturePixelMapping(cVector2f(8, 8), cVector2f(128, 128), 1);
-  EXPECT_FLOAT_EQ(set.GetPixelRatio().x, 1);
-  EXPECT_FLOAT_EQ(set.GetPixelOffset().x, 8);
+// One table for the set's bookkeeping: each case builds its widgets, acts, and checks.
+TEST(GuiSetTest, WindowsPopUpsAndDestructionKeepTheirBookkeeping) {
+  struct tCase {
+    const char* msName;
+    std::function<void(cGuiSet&)> mCheck;
+  };
+  const tCase cases[] = {
+      {"window on top restacks 20, 30, 40 in list order",
+       [](cGuiSet& set) {
+         cTestWidget* pA = cTestWidget::Create(&set, cVector3f(10, 10, 0), cVector2f(50, 50));
+         cTestWidget* pB = cTestWidget::Create(&set, cVector3f(20, 30, 0), cVector2f(50, 50));
+         cTestWidget* pC = cTestWidget::Create(&set, cVector3f(30, 50, 0), cVector2f(50, 50));
+         for (iWidget* pWindow : {pA, pB, pC}) set.AddWindow(pWindow);
+         set.SetWindowOnTop(pB);
+         EXPECT_FLOAT_EQ(pA->GetGlobalPosition().z, 20);
+         EXPECT_FLOAT_EQ(pB->GetGlobalPosition().z, 40);
+         EXPECT_FLOAT_EQ(pC->GetGlobalPosition().z, 30);
+         EXPECT_FLOAT_EQ(pB->GetGlobalPosition().x, 20);
+         EXPECT_FLOAT_EQ(pB->GetGlobalPosition().y, 30);
+         // A widget that is no window is left alone.
+         cTestWidget* pOther = cTestWidget::Create(&set, cVector3f(0, 0, 3), cVector2f(5, 5));
+         set.SetWindowOnTop(pOther);
+         EXPECT_FLOAT_EQ(pOther->GetGlobalPosition().z, 3);
+         EXPECT_EQ(set.GetWindows().size(), 3u);
+       }},
+      {"pop-ups get z 20, 25, ... 495, then 20 again",
+       [](cGuiSet& set) {
+         for (int i = 0; i < 96; ++i) ASSERT_FLOAT_EQ(set.GetNextPopUpZ(), 20.0f + 5.0f * static_cast<float>(i));
+         EXPECT_FLOAT_EQ(set.GetNextPopUpZ(), 20);
+         EXPECT_FLOAT_EQ(set.GetNextPopUpZ(), 25);
+       }},
+      {"destroying without children leaves them parentless where they were",
+       [](cGuiSet& set) {
+         cTestWidget* pParent = cTestWidget::Create(&set, cVector3f(100, 50, 5), cVector2f(50, 50));
+         cTestWidget* pChild = cTestWidget::Create(&set, cVector3f(10, 20, 1), cVector2f(5, 5), pParent);
+         set.DestroyWidget(pParent, false);
+         ASSERT_TRUE(set.IsValidWidget(pChild));
+         EXPECT_EQ(pChild->GetParent(), nullptr);
+         EXPECT_FLOAT_EQ(pChild->GetGlobalPosition().x, 110);
+         EXPECT_FLOAT_EQ(pChild->GetGlobalPosition().y, 70);
+         EXPECT_FLOAT_EQ(pChild->GetGlobalPosition().z, 6);
+         EXPECT_EQ(set.GetWidgetList().size(), 1u);
+       }},
+      {"destroying with children removes the subtree",
+       [](cGuiSet& set) {
+         cTestWidget* pKeep = cTestWidget::Create(&set, cVector3f(0, 0, 0), cVector2f(5, 5));
+         cTestWidget* pParent = cTestWidget::Create(&set, cVector3f(100, 50, 5), cVector2f(50, 50));
+         cTestWidget* pChild = cTestWidget::Create(&set, cVector3f(10, 20, 1), cVector2f(5, 5), pParent);
+         cTestWidget::Create(&set, cVector3f(1, 1, 1), cVector2f(5, 5), pChild);
+         set.DestroyWidget(pParent, true);
+         ASSERT_EQ(set.GetWidgetList().size(), 1u);
+         EXPECT_EQ(set.GetWidgetList().front(), pKeep);
+         EXPECT_FALSE(set.IsDestroyingAll());
+         EXPECT_EQ(set.GetRootWidget()->GetChildren().size(), 1u);
+       }},
+      {"the first widget of a name in the list is found",
+       [](cGuiSet& set) {
+         cTestWidget* pLow = cTestWidget::Create(&set, cVector3f(0, 0, 1), cVector2f(5, 5));
+         cTestWidget* pHigh = cTestWidget::Create(&set, cVector3f(0, 0, 9), cVector2f(5, 5));
+         pLow->SetName("twin");
+         pHigh->SetName("twin");
+         EXPECT_EQ(set.GetWidgetFromName("twin"), pHigh);
+         EXPECT_EQ(set.GetWidgetFromName("none"), nullptr);
+       }},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+    c.mCheck(*pSet);
+  }
+}
+
+TEST(GuiSetTest, FocusMovesWithGotAndLostMessagesAndPopsOnlyLivingWidgets) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pA = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5));
+  cTestWidget* pB = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5));
+  pSet->SetFocusedWidget(pA);
+  pSet->SetFocusedWidget(pB);
+  EXPECT_EQ(pSet->GetFocusedWidget(), pB);
+  EXPECT_EQ(pA->mvHandled, (std::vector<eGuiMessage>{eGuiMessage_GotFocus, eGuiMessage_LostFocus}));
+
+  pSet->PushFocusedWidget();
+  pSet->SetFocusedWidget(pA);
+  pSet->PopFocusedWidget();
+  EXPECT_EQ(pSet->GetFocusedWidget(), pB);
+
+  pSet->PushFocusedWidget();
+  pSet->SetFocusedWidget(pA);
+  pSet->DestroyWidget(pB);
+  pSet->PopFocusedWidget();
+  EXPECT_EQ(pSet->GetFocusedWidget(), nullptr);
+}
+
+TEST(GuiSetTest, AttentionKeepsAFocusInsideItAndMovesAFocusOutsideToIt) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pWindow = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(50, 50));
+  cTestWidget* pInside = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5), pWindow);
+  cTestWidget* pOutside = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5));
+
+  pSet->SetFocusedWidget(pInside);
+  pSet->SetAttentionWidget(pWindow, false);
+  EXPECT_EQ(pSet->GetFocusedWidget(), pInside);
+
+  pSet->SetAttentionWidget(nullptr, false);
+  pSet->SetFocusedWidget(pOutside);
+  pSet->SetAttentionWidget(nullptr, false);
+  EXPECT_EQ(pSet->GetFocusedWidget(), pOutside);
+
+  pSet->SetAttentionWidget(pWindow, false);
+  EXPECT_EQ(pSet->GetFocusedWidget(), pWindow);
+  EXPECT_EQ(pOutside->mvHandled.back(), eGuiMessage_LostFocus);
+}
+
+// Nothing the set keeps may name a destroyed widget: the tab order, the focus, the attention,
+// their stacks, the default navigation widget and the widget under the mouse.
+TEST(GuiSetTest, DestroyedWidgetsLeaveNoReferenceBehind) {
+  for (bool bAll : {false, true}) {
+    SCOPED_TRACE(bAll ? "DestroyAllWidgets" : "DestroyWidget");
+    std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+    cTestWidget* pW = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(50, 50));
+    cTestWidget* pOther = cTestWidget::Create(pSet.get(), cVector3f(100, 0, 0), cVector2f(50, 50));
+    pOther->SetFocusNavigation(eUIArrow_Left, pW);
+    pSet->AddToTabOrder(pW);
+    pSet->AddWindow(pW);
+    pSet->SetAttentionWidget(pW, true);
+    pSet->PushAttentionWidget();
+    pSet->PushFocusedWidget();
+    pSet->SetDefaultFocusNavWidget(pW);
+    pSet->PushDefaultFocusNavWidget();
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(10, 10), cVector2f(1, 1)));
+    ASSERT_EQ(pSet->GetWidgetUnderMouse(), pW);
+
+    if (bAll) {
+      pSet->DestroyAllWidgets();
+    } else {
+      pSet->DestroyWidget(pW);
+      EXPECT_EQ(pOther->GetFocusNavigation(eUIArrow_Left), nullptr);
+    }
+    EXPECT_TRUE(pSet->GetTabOrder().empty());
+    EXPECT_TRUE(pSet->GetWindows().empty());
+    EXPECT_EQ(pSet->GetFocusedWidget(), nullptr);
+    EXPECT_EQ(pSet->GetAttentionWidget(), nullptr);
+    EXPECT_EQ(pSet->GetDefaultFocusNavWidget(), nullptr);
+    EXPECT_EQ(pSet->GetWidgetUnderMouse(), nullptr);
+    pSet->PopAttentionWidget(true);
+    pSet->PopFocusedWidget();
+    pSet->PopDefaultFocusNavWidget();
+    EXPECT_EQ(pSet->GetAttentionWidget(), nullptr);
+    EXPECT_EQ(pSet->GetFocusedWidget(), nullptr);
+    EXPECT_EQ(pSet->GetDefaultFocusNavWidget(), nullptr);
+    // Tab and mouse input after the destruction touch no freed widget (the sanitizers watch this).
+    pSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Tab, 0, 0)));
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(20, 20), cVector2f(1, 1)));
+  }
+}
+
+TEST(GuiSetTest, PressDataThatIsNotOneButtonFlagMarksNoButton) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  for (int lVal : {0, 3, 512, 1024, -1, eGuiMouseButton_Left | eGuiMouseButton_Right}) {
+    pSet->SendMessage(eGuiMessage_MouseDown, cGuiMessageData(lVal));
+    pSet->SendMessage(eGuiMessage_MouseUp, cGuiMessageData(lVal));
+  }
+  pSet->SendMessage(eGuiMessage_MouseDown, cGuiMessageData(static_cast<int>(eGuiMouseButton_Button9)));
+  EXPECT_TRUE(pSet->GetMouseButtonDown(eGuiMouseButton_Button9));
+  EXPECT_FALSE(pSet->GetMouseButtonDown(eGuiMouseButton_Left));
+  EXPECT_FALSE(pSet->GetMouseButtonDown(eGuiMouseButton_LastEnum));
+}
+
+TEST(GuiSetTest, ArrowsFollowTheSingleDirectionLinksAndIgnoreOtherValues) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pA = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5));
+  cTestWidget* pB = cTestWidget::Create(pSet.get(), cVector3f(10, 0, 0), cVector2f(5, 5));
+  pA->SetFocusNavigation(eUIArrow_Right, pB);
+  pB->SetFocusNavigation(eUIArrow_Left, pA);
+  // With nothing focused the first arrow only focuses the default navigation widget.
+  pSet->SetDefaultFocusNavWidget(pA);
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(eUIArrow_Right))));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pA);
+  for (int lVal : {0, 3, 6, 9, 12, 16, 1 << 20, -1}) {
+    EXPECT_FALSE(pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(lVal))) << lVal;
+    EXPECT_EQ(pSet->GetFocusedWidget(), pA) << lVal;
+  }
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(eUIArrow_Right))));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pB);
+  // The arrow keys make the same arrows when the focused widget does not use them.
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pA);
+}
+
+// A pop-up that never asked to close is still the set's: it goes, once, with the set's widgets or
+// with the set (the leak checker of the sanitizer run watches the second case).
+TEST(GuiSetTest, OpenPopUpsAreDestroyedOnceWithTheWidgetsOrWithTheSet) {
+  test::cCallbackCounter destroyed;
+  auto openPopUp = [&destroyed](cGuiSet& aSet) {
+    cWidgetWindow* pWindow = aSet.CreateWidgetWindow(0, cVector3f(0, 0, 0), cVector2f(100, 50));
+    auto* pPopUp = new cGuiPopUpCustom(pWindow);
+    pPopUp->SetDestroyCallback(&destroyed, &test::cCallbackCounter::Call);
+    return pPopUp;
+  };
+
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pOwner = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  pSet->SetFocusedWidget(pOwner);
+  cGuiPopUpCustom* pPopUp = openPopUp(*pSet);
+  EXPECT_EQ(pSet->GetPopUpCount(), 1);
+  EXPECT_EQ(pSet->GetAttentionWidget(), pPopUp->GetWindow());
+  pSet->DestroyAllWidgets();
+  EXPECT_EQ(destroyed.mlCalls, 1);
+  EXPECT_EQ(pSet->GetPopUpCount(), 0);
+  EXPECT_EQ(pSet->GetAttentionWidget(), nullptr);
+  EXPECT_TRUE(pSet->GetWidgetList().empty());
+
+  // One waiting for its deletion and one still open, over each other.
+  cGuiPopUpCustom* pFirst = openPopUp(*pSet);
+  openPopUp(*pSet);
+  EXPECT_EQ(pSet->GetPopUpCount(), 2);
+  pFirst->Destroy();
+  pFirst->Destroy();
+  pSet.reset();
+  EXPECT_EQ(destroyed.mlCalls, 3);
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+// cGuiSet's draw pass, draw queue and rendering.
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/resources/FontData.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/system/LowLevelSystem.h"
+
+namespace vyke {
+
+namespace {
+
+// Shared by every set, as the formatted text is drawn at once.
+wchar_t gsFormatBuffer[1024];
+
+int BatchElements() {
+  return GetElementBit(eVertexBufferElement_Position) | GetElementBit(eVertexBufferElement_Color0) |
+         GetElementBit(eVertexBufferElement_TexCoord0);
+}
+
+// The projection the device builds for the same orthographic volume (y down).
+cMatrixf OrthoMinMax(const cVector3f& avMin, const cVector3f& avMax) {
+  const float fWidth = avMax.x - avMin.x;
+  const float fHeight = avMin.y - avMax.y;
+  const float fDepth = avMax.z - avMin.z;
+  return cMatrixf(2.0f / fWidth, 0, 0, -(avMin.x + avMax.x) / fWidth, 0, 2.0f / fHeight, 0,
+                  -(avMin.y + avMax.y) / fHeight, 0, 0, -2.0f / fDepth, -(avMin.z + avMax.z) / fDepth, 0, 0, 0, 1);
+}
+
+}  // namespace
+
+//////////////////////////////////////////////////////////////////////////
+// Draw pass
+//////////////////////////////////////////////////////////////////////////
+
+void cGuiSet::DrawAll(float afTimeStep) {
+  if (!mbActive) return;
+  mpCurrentClipArea = &mRootClipArea;
+  mpRootWidget->Draw(afTimeStep, &mRootClipArea);
+  mpCurrentClipArea = &mRootClipArea;
+}
+
+void cGuiSet::PostSceneDrawAll(float afTimeValue) {
+  if (mbActive) mpRootWidget->PostSceneDrawPass(afTimeValue);
+}
+
+bool cGuiSet::DrawPointer(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  (void)aData;
+  auto* pSet = static_cast<cGuiSet*>(apObject);
+  if (!pSet->HasFocus() || !pSet->mbDrawMouse || pSet->mpCurrentPointer == nullptr) return false;
+  pSet->DrawGfx(pSet->mpCurrentPointer, cVector3f(pSet->mvMousePos.x, pSet->mvMousePos.y, pSet->mfMouseZ),
+                pSet->mpCurrentPointer->GetImageSize());
+  return false;
+}
+
+void cGuiSet::DrawGfx(cGuiGfxElement* apGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
+                      eGuiMaterial aMaterial, float afRotationAngle, bool abUseCustomPivot,
+                      const cVector3f& avCustomPivot, bool abUseCustomUv, const cVector2f& avUvMin,
+                      const cVector2f& avUvMax, const cColor& aVtxColor0, const cColor& aVtxColor1,
+                      const cColor& aVtxColor2, const cColor& aVtxColor3) {
+  if (apGfx == nullptr || mpCurrentClipArea == nullptr) return;
+  if (mpCurrentClipArea->mfWidth == 0 || mpCurrentClipArea->mfHeight == 0) return;
+
+  const cVector3f vPos = avPos + apGfx->GetOffset() + mvDrawOffset;
+  const cVector2f& vImageSize = apGfx->GetImageSize();
+  if (mpCurrentClipArea->mfWidth > 0) {
+    const cVector2f vTestSize = avSize.x < 0 ? vImageSize : avSize;
+    if (!mpCurrentClipArea->Overlaps(vPos.x, vPos.y, vTestSize.x, vTestSize.y)) return;
+  }
+  apGfx->RefreshImages();
+
+  cGuiDrawItem item;
+  item.mpGfx = apGfx;
+  item.mvPos = vPos;
+  item.mvSize = cVector2f(avSize.x < 0 ? vImageSize.x : avSize.x, avSize.y < 0 ? vImageSize.y : avSize.y);
+  item.mpMaterial = aMaterial == eGuiMaterial_LastEnum || mpGui == nullptr ? nullptr : mpGui->GetMaterial(aMaterial);
+  item.mpClipArea = mpCurrentClipArea;
+  item.mvColors = {aColor * aVtxColor0, aColor * aVtxColor1, aColor * aVtxColor2, aColor * aVtxColor3};
+  if (afRotationAngle != 0) {
+    item.mbRotated = true;
+    item.mfAngle = afRotationAngle;
+    item.mvPivot = abUseCustomPivot ? avCustomPivot : cVector3f(item.mvSize.x * 0.5f, item.mvSize.y * 0.5f, 0);
+  }
+  if (abUseCustomUv) {
+    // Map the wanted part into the element's own uv rectangle, between its first and third vertex.
+    const cVector3f& vUv0 = apGfx->GetVertex(0).mvTex;
+    const cVector3f& vUv2 = apGfx->GetVertex(2).mvTex;
+    auto map = [&](float afU, float afV) {
+      return cVector3f(vUv0.x + (vUv2.x - vUv0.x) * afU, vUv0.y + (vUv2.y - vUv0.y) * afV, vUv0.z);
+    };
+    item.mbCustomUv = true;
+    item.mvUv = {map(avUvMin.x, avUvMin.y), map(avUvMax.x, avUvMin.y), map(avUvMax.x, avUvMax.y),
+                 map(avUvMin.x, avUvMax.y)};
+  }
+
+  if (apGfx->GetFrameBlending()) {
+    int lFrame0 = 0;
+    int lFrame1 = 0;
+    const float fWeight = apGfx->GetFrameBlendState(lFrame0, lFrame1);
+    const bool bAdditive = item.GetDrawMaterial() && mpGui &&
+                           item.GetDrawMaterial() == mpGui->GetMaterial(eGuiMaterial_Additive);
+    auto queue = [&](int alFrame, float afWeight, float afZOffset) {
+      cGuiDrawItem copy = item;
+      copy.mlFrame = alFrame;
+      for (cColor& color : copy.mvColors) {
+        if (bAdditive) {
+          color = color * cColor(afWeight, afWeight, afWeight, afWeight);
+        } else {
+          color.a *= std::sqrt(afWeight);
+        }
+      }
+      if (!bAdditive) copy.mvPos.z += afZOffset;
+      mDrawQueue.insert(copy);
+    };
+    queue(lFrame0, fWeight, -0.001f);
+    queue(lFrame1, 1 - fWeight, 0.001f);
+    return;
+  }
+  item.mlFrame = apGfx->GetTextureFrame();
+  mDrawQueue.insert(item);
+}
+
+void cGuiSet::DrawFont(const tWString& asText, iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
+                       const cColor& aColor, eFontAlign aAlign, eGuiMaterial aMaterial) {
+  if (asText.empty() || apFont == nullptr) return;
+  // Fonts loaded outside a skin get their glyph graphics the first time they are drawn.
+  if (mpGui) mpGui->CreateFontGlyphGfx(apFont);
+  float fX = avPos.x;
+  if (aAlign == eFontAlign_Center) fX -= apFont->GetLength(avSize, asText) * 0.5f;
+  if (aAlign == eFontAlign_Right) fX -= apFont->GetLength(avSize, asText);
+  for (char16_t c : asText) {
+    if (c < apFont->GetFirstChar() || c > apFont->GetLastChar()) continue;
+    // The glyph table starts at the font's first character.
+    const cGlyph* pGlyph = apFont->GetGlyph(static_cast<int>(c) - apFont->GetFirstChar());
+    if (pGlyph == nullptr) continue;
+    DrawGfx(pGlyph->mpGuiGfx,
+            cVector3f(fX + avSize.x * pGlyph->mvOffset.x, avPos.y + avSize.y * pGlyph->mvOffset.y, avPos.z),
+            cVector2f(avSize.x * pGlyph->mvSize.x, avSize.y * pGlyph->mvSize.y), aColor, aMaterial);
+    fX += pGlyph->mfAdvance * avSize.x;
+  }
+}
+
+void cGuiSet::DrawFontFormatted(iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
+                                const cColor& aColor, const wchar_t* asFormat, ...) {
+  if (asFormat == nullptr || apFont == nullptr) return;
+  va_list args;
+  va_start(args, asFormat);
+  const int lCount = std::vswprintf(gsFormatBuffer, 1024, asFormat, args);
+  va_end(args);
+  // vswprintf reports -1 when the text was cut; what fits is still in the buffer.
+  gsFormatBuffer[1023] = 0;
+  if (lCount < 0 && gsFormatBuffer[0] == 0) return;
+  tWString sText;
+  for (const wchar_t* pC = gsFormatBuffer; *pC; ++pC) sText.push_back(static_cast<char16_t>(*pC));
+  DrawFont(sText, apFont, avPos, avSize, aColor, eFontAlign_Left, eGuiMaterial_FontNormal);
+}
+
+void cGuiSet::ClearDrawQueue() {
+  mDrawQueue.clear();
+  mRootClipArea.DestroyChildren();
+  mpCurrentClipArea = &mRootClipArea;
+}
+
+void cGuiSet::SetTexturePixelMapping(const cVector2f& avPixelPos, const cVector2f& avPixelSize, float afScale) {
+  // A zero virtual axis would divide by zero; such a set has nothing to map and keeps ratio 1.
+  auto ratio = [afScale](float afPixels, float afVirtual) {
+    return afVirtual > 0 ? std::min(afPixels / afVirtual, afScale) : 1.0f;
+  };
+  mvPixelRatio = cVector2f(ratio(avPixelSize.x, mvVirtualSize.x), ratio(avPixelSize.y, mvVirtualSize.y));
+  auto offset = [afScale](float afPos, float afRatio, float afVirtualOffset) {
+    return (afRatio != 0 ? afPos / afRatio : 0) + afVirtualOffset * afScale;
+  };
+  mvPixelOffset = cVector2f(offset(avPixelPos.x, mvPixelRatio.x, mvVirtualSizeOffset.x),
+                            offset(avPixelPos.y, mvPixelRatio.y, mvVirtualSizeOffset.y));
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Rendering
+//////////////////////////////////////////////////////////////////////////
+
+void cGuiSet::Render(cFrustum* apFrustum) {
+  iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  if (pLowLevel == nullptr) return;
+  cMatrixf mtxModelViewProjection = cMatrixf_Identity;
+  if (mbIs3D) {
+    if (apFrustum == nullptr) return;
+    pLowLevel->SetDepthTestActive(true);
+    pLowLevel->SetDepthWriteActive(false);
+    const float fDepth = mfVirtualMaxZ - mfVirtualMinZ;
+    const cVector3f vScale(mvVirtualSize.x > 0 ? mv3DSize.x / mvVirtualSize.x : 0,
+                           mvVirtualSize.y > 0 ? -mv3DSize.y / mvVirtualSize.y : 0,
+                           fDepth != 0 ? mv3DSize.z / fDepth : 0);
+    cMatrixf mtxScale = cMath::MatrixScale(vScale);
+    mtxScale.SetTranslation(cVector3f(vScale.x * mvVirtualSizeOffset.x, vScale.y * mvVirtualSizeOffset.y, 0));
+    const cMatrixf mtxModelView =
+        cMath::MatrixMul(apFrustum->GetViewMatrix(), cMath::MatrixMul(m3DTransform, mtxScale));
+    pLowLevel->SetMatrix(eMatrix_ModelView, mtxModelView);
+    pLowLevel->SetCullActive(mbCullBackface);
+    mtxModelViewProjection = cMath::MatrixMul(apFrustum->GetProjectionMatrix(), mtxModelView);
+  } else {
+    pLowLevel->SetDepthTestActive(false);
+    pLowLevel->SetDepthWriteActive(false);
+    pLowLevel->SetIdentityMatrix(eMatrix_ModelView);
+    const cVector3f vMin(-mvVirtualSizeOffset.x, -mvVirtualSizeOffset.y, mfVirtualMinZ);
+    const cVector3f vMax(mvVirtualSize.x - mvVirtualSizeOffset.x, mvVirtualSize.y - mvVirtualSizeOffset.y,
+                         mfVirtualMaxZ);
+    pLowLevel->SetOrthoProjectionMinMax(vMin, vMax);
+    mtxModelViewProjection = OrthoMinMax(vMin, vMax);
+    if (!mbRenderToTexture) {
+      mvPixelOffset = mvVirtualSizeOffset;
+      cVector2f vTarget = pLowLevel->GetScreenSizeFloat();
+      if (pLowLevel->GetCurrentFrameBuffer()) {
+        const cVector2l& vSize = pLowLevel->GetCurrentFrameBufferSize();
+        vTarget = cVector2f(static_cast<float>(vSize.x), static_cast<float>(vSize.y));
+      }
+      auto ratio = [](float afPixels, float afVirtual) {
+        return afVirtual > 0 ? std::min(afPixels / afVirtual, 1.0f) : 1.0f;
+      };
+      mvPixelRatio = cVector2f(ratio(vTarget.x, mvVirtualSize.x), ratio(vTarget.y, mvVirtualSize.y));
+    }
+  }
+  RenderQueue(mtxModelViewProjection);
+  if (mbIs3D && !mbCullBackface) pLowLevel->SetCullActive(true);
+}
+
+void cGuiSet::ApplyScissor(cGuiClipArea* apArea) {
+  iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
+  if (apArea == nullptr || apArea->mfWidth <= 0) {
+    pLowLevel->SetScissorActive(false);
+    return;
+  }
+  pLowLevel->SetScissorActive(true);
+  pLowLevel->SetScissorRect(
+      cVector2l(static_cast<int>((mvPixelOffset.x + apArea->mfX) * mvPixelRatio.x),
+                static_cast<int>((mvPixelOffset.y + apArea->mfY) * mvPixelRatio.y)),
+      cVector2l(static_cast<int>(mvPixelRatio.x * apArea->mfWidth),
+                static_cast<int>(mvPixelRatio.y * apArea->mfHeight)));
+}
+
+bool cGuiSet::CreateRenderObjects() {
+  if (mbRenderObjectsTried) return mpProgram != nullptr;
+  mbRenderObjectsTried = true;
+  iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
+  cPrepParserVarContainer vars;
+  mpProgram = mpGraphics->CreateGpuProgramFromShaders("GuiSet", "gui_vtx.vksl", "gui_frag.vksl", &vars);
+  if (mpProgram == nullptr) {
+    Error(eLogLabel_Gui, "GUI set '%s' could not create its draw program; it draws with the device's own\n",
+          msName.c_str());
+    return false;
+  }
+  mpProgram->GetVariableAsId("a_mtxModelViewProjection", 0);
+  mpWhiteTexture = pLowLevel->CreateTexture("GuiSetWhite", eTextureType_2D, eTextureUsage_Normal);
+  const unsigned char vWhite[4] = {255, 255, 255, 255};
+  if (mpWhiteTexture) mpWhiteTexture->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vWhite);
+  return true;
+}
+
+void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
+  if (mDrawQueue.empty()) return;
+  iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
+  pLowLevel->SetTexture(0, nullptr);
+  pLowLevel->ClearBatch();
+
+  // One run per stretch of items with the same texture, material, clip area and frame.
+  struct tRun {
+    iTexture* mpTexture;
+    iGuiMaterial* mpMaterial;
+    cGuiClipArea* mpClipArea;
+    int mlFrame;
+    int mlFirst;
+    int mlCount;
+  };
+  std::vector<tRun> vRuns;
+  int lIndex = 0;
+  for (const cGuiDrawItem& item : mDrawQueue) {
+    cGuiGfxElement* pGfx = item.mpGfx;
+    const float fCos = std::cos(item.mfAngle);
+    const float fSin = std::sin(item.mfAngle);
+    for (int i = 0; i < 4; ++i) {
+      const cVertex& vtx = pGfx->GetVertex(i);
+      cVector3f vPos;
+      if (item.mbRotated) {
+        const float fX = vtx.mvPos.x * item.mvSize.x - item.mvPivot.x;
+        const float fY = vtx.mvPos.y * item.mvSize.y - item.mvPivot.y;
+        vPos = cVector3f(fX * fCos - fY * fSin + item.mvPivot.x + item.mvPos.x,
+                         fX * fSin + fY * fCos + item.mvPivot.y + item.mvPos.y, item.mvPos.z);
+      } else {
+        vPos = cVector3f(item.mvPos.x + vtx.mvPos.x * item.mvSize.x, item.mvPos.y + vtx.mvPos.y * item.mvSize.y,
+                         item.mvPos.z);
+      }
+      pLowLevel->AddVertexToBatchPosColorTex(vPos, vtx.mCol * item.mvColors[static_cast<size_t>(i)],
+                                             item.mbCustomUv ? item.mvUv[static_cast<size_t>(i)] : vtx.mvTex);
+      pLowLevel->AddIndexToBatch(lIndex + i);
+    }
+    iTexture* pTexture = pGfx->GetTexture(0);
+    iGuiMaterial* pMaterial = item.GetDrawMaterial();
+    if (vRuns.empty() || vRuns.back().mpTexture != pTexture || vRuns.back().mpMaterial != pMaterial ||
+        vRuns.back().mpClipArea != item.mpClipArea || vRuns.back().mlFrame != item.mlFrame) {
+      vRuns.push_back(tRun{pTexture, pMaterial, item.mpClipArea, item.mlFrame, lIndex, 0});
+    }
+    vRuns.back().mlCount += 4;
+    lIndex += 4;
+  }
+  if (vRuns.empty()) return;
+
+  pLowLevel->UpdateBatchBuffer(BatchElements());
+  const bool bProgram = CreateRenderObjects();
+  if (bProgram) {
+    pLowLevel->SetCurrentGpuProgram(mpProgram);
+    mpProgram->Bind();
+    mpProgram->SetMatrixf(0, a_mtxModelViewProjection);
+  }
+  const tRun* pPrev = nullptr;
+  for (const tRun& run : vRuns) {
+    if (pPrev == nullptr || run.mpMaterial != pPrev->mpMaterial)
+      if (run.mpMaterial) run.mpMaterial->BeginRendering();
+    if (pPrev == nullptr || run.mpClipArea != pPrev->mpClipArea) ApplyScissor(run.mpClipArea);
+    if (pPrev == nullptr || run.mpTexture != pPrev->mpTexture || run.mlFrame != pPrev->mlFrame) {
+      iTexture* pTexture = run.mpTexture;
+      if (pTexture && run.mlFrame > 0) {
+        if (iTexture* pFrame = pTexture->GetFrameTexture(run.mlFrame)) pTexture = pFrame;
+      }
+      pLowLevel->SetTexture(0, pTexture ? pTexture : mpWhiteTexture);
+    }
+    pLowLevel->DrawBatchRange(eVertexBufferDrawType_Quad, run.mlFirst, run.mlFirst + run.mlCount);
+    pPrev = &run;
+  }
+  pLowLevel->ClearBatch();
+  if (bProgram) {
+    mpProgram->UnBind();
+    pLowLevel->SetCurrentGpuProgram(nullptr);
+  }
+  pLowLevel->SetTexture(0, nullptr);
+  pLowLevel->SetScissorActive(false);
+  pLowLevel->SetBlendActive(false);
+}
+
+}  // namespace vyke

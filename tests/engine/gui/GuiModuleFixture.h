@@ -1,0 +1,92 @@
+#pragma once
+
+// A GUI module over real resources and a device without a window: textures are test textures,
+// images are real files (written with the engine's own image writer into a temporary folder)
+// and the screen size is chosen by the test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/System.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke::test {
+
+class cGuiTestDevice : public cRecordingLowLevelGraphics {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    ++mlTexturesMade;
+    return new cTestTexture(1, asName, cVector3l(1024, 1024, 1));
+  }
+  cVector2f GetScreenSizeFloat() override { return mvScreenSizeF; }
+  void SetBlendActive(bool abX) override { mbBlend = abX; }
+  void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest, eBlendOp aOp) override {
+    mSrc = aSrc;
+    mDest = aDest;
+    mOp = aOp;
+    ++mlBlendFuncCalls;
+  }
+
+  cVector2f mvScreenSizeF = cVector2f(1280, 720);
+  int mlTexturesMade = 0;
+  bool mbBlend = false;
+  eBlendFunc mSrc = eBlendFunc_LastEnum, mDest = eBlendFunc_LastEnum;
+  eBlendOp mOp = eBlendOp_LastEnum;
+  int mlBlendFuncCalls = 0;
+};
+
+class cImageBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDevilMisc()); }
+};
+
+class GuiModuleFixture : public ::testing::Test {
+ protected:
+  // Files the test writes before SetUp runs go into the index; call AddFiles for later ones.
+  void SetUp() override {
+    BeforeIndex();
+    mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
+    mpResources->AddResourceDir(mFolder.Path(""), true);
+    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpResources->Init(mpGraphics.get(), &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpGui = std::make_unique<cGui>();
+    mpGui->Init(mpResources.get(), mpGraphics.get(), nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    mpGui.reset();
+    mpResources.reset();
+    mpGraphics.reset();
+  }
+  virtual void BeforeIndex() {}
+
+  // A w x h picture of one colour, written as the file (tga or png by its extension).
+  void WriteImage(const std::string& asRelative, int alW, int alH, const cColor& aColor = cColor(1, 1, 1, 1)) {
+    const tWString sPath = mFolder.Write(asRelative, "");
+    cBitmap bitmap;
+    bitmap.CreateData(cVector3l(alW, alH, 1), ePixelFormat_RGBA);
+    bitmap.Clear(aColor, 0, 0);
+    cBitmapLoaderDevilMisc writer;
+    ASSERT_TRUE(writer.SaveBitmap(&bitmap, sPath, 0)) << asRelative;
+  }
+
+  cTempFolder mFolder;
+  cSystem mSystem{nullptr};
+  cImageBackEnd mBackEnd;
+  cGuiTestDevice mDevice;
+  std::unique_ptr<cGraphics> mpGraphics;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGui> mpGui;
+};
+
+}  // namespace vyke::test

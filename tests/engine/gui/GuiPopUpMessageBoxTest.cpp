@@ -1,0 +1,164 @@
+// The message box on screen: its size from the caption and message widths, its buttons, and the
+// result of the pressed button, with the filled-rectangle test skin and the generated font.
+
+#include "engine/gui/GuiPopUpMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetWindow.h"
+#include "engine/resources/FontData.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cMessageCounter;
+
+class GuiPopUpMessageBoxTest : public test::cWidgetScreenshotTest {
+ protected:
+  cGuiSkinFont* DefaultFont() const { return mpSkin->GetFont(eGuiSkinFont_Default); }
+
+  // Runs of the colour along the row, as [start, end) pairs.
+  std::vector<std::pair<int, int>> Segments(int alY, const cColor& aColor) const {
+    std::vector<std::pair<int, int>> vRuns;
+    for (int x = 0; x < kW; ++x) {
+      if (!PixelIs(x, alY, aColor)) continue;
+      if (!vRuns.empty() && vRuns.back().second == x)
+        vRuns.back().second = x + 1;
+      else
+        vRuns.push_back({x, x + 1});
+    }
+    return vRuns;
+  }
+
+  void ClickAt(const cVector3f& avPos) {
+    const cVector2l vPos(static_cast<int>(avPos.x) + 5, static_cast<int>(avPos.y) + 5);
+    mpGui->ForwardMouseMove(vPos, cVector2l(1, 1));
+    mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+    mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  }
+
+  cMessageCounter mResults;
+};
+
+// The background shows from the left-up corner's active size to the right-down one's.
+TEST_F(GuiPopUpMessageBoxTest, ShortTextsGiveA200WideBoxWithOneCentredButton) {
+  ASSERT_NE(DefaultFont(), nullptr);
+  ASSERT_NE(DefaultFont()->mpFont, nullptr);
+  cGuiPopUpMessageBox* pBox =
+      mpSet->CreatePopUpMessageBox(u"Note", u"Saved.", u"OK", u"", &mResults, cMessageCounter::Count);
+  Shot();
+  const float fFontY = DefaultFont()->mvSize.y;
+  const float fW = 200, fH = fFontY + 90;
+  const float fX = kW * 0.5f - fW * 0.5f, fY = kH * 0.5f - fH * 0.5f;
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU), vRD = ActiveSize(eGuiSkinGfx_WindowCornerRD);
+  const cColor background = SkinColor(eGuiSkinGfx_WindowBackground);
+  const cColor caption = SkinColor(eGuiSkinGfx_WindowLabel);
+
+  // A row between the caption bar and the message.
+  const float fCaptionEnd = fY + vLU.y + 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                            mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  const int lRow = static_cast<int>(fCaptionEnd) + 4;
+  std::pair<int, int> row = RowRun(lRow, 0, kW, background);
+  EXPECT_NEAR(row.first, fX + vLU.x, 1.01f);
+  EXPECT_NEAR(row.second, fX + fW - vRD.x, 1.01f);
+  // From the caption bar's foot to the box's foot.
+  std::pair<int, int> column = ColumnRun(static_cast<int>(fX) + 5, 0, kH, background);
+  EXPECT_NEAR(column.first, fCaptionEnd, 1.01f);
+  EXPECT_NEAR(column.second, fY + fH - vRD.y, 1.01f);
+  EXPECT_TRUE(PixelIs(static_cast<int>(fX + fW / 2), static_cast<int>(fY + vLU.y) + 1, caption));
+  EXPECT_TRUE(PixelIs(static_cast<int>(fX) - 2, lRow, cColor(0, 0, 0, 1)));
+
+  // One 80-wide button at W/2 - 40, at y = font y + 50.
+  const cVector2f vBLU = ActiveSize(eGuiSkinGfx_ButtonUpCornerLU), vBRD = ActiveSize(eGuiSkinGfx_ButtonUpCornerRD);
+  const cColor button = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  const int lButtonRow = static_cast<int>(fY + fFontY + 50 + vBLU.y) + 2;
+  std::vector<std::pair<int, int>> vButtons = Segments(lButtonRow, button);
+  ASSERT_EQ(vButtons.size(), 1u);
+  EXPECT_NEAR(vButtons[0].first, fX + fW / 2 - 40 + vBLU.x, 1.01f);
+  EXPECT_NEAR(vButtons[0].second, fX + fW / 2 + 40 - vBRD.x, 1.01f);
+  EXPECT_EQ(pBox->GetButton(0)->GetText(), u"OK");
+  // An open pop-up is nobody's until it asks to go.
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
+}
+
+TEST_F(GuiPopUpMessageBoxTest, LongMessageWidensTheBoxAndTwoButtonsStand20Apart) {
+  const tWString sMessage = u"Do you really want to exit now, all of it?";
+  const float fL = DefaultFont()->mpFont->GetLength(DefaultFont()->mvSize, sMessage);
+  // The message must be wider than 160 for the box to grow, and the box must fit the window.
+  ASSERT_GT(fL + 40, 200);
+  ASSERT_LT(fL + 40, kW - 8);
+  cGuiPopUpMessageBox* pBox =
+      mpSet->CreatePopUpMessageBox(u"Warning", sMessage, u"Yes", u"No", &mResults, cMessageCounter::Count);
+  Shot();
+  const float fW = fL + 40, fH = DefaultFont()->mvSize.y + 90;
+  const float fX = kW * 0.5f - fW * 0.5f, fY = kH * 0.5f - fH * 0.5f;
+  EXPECT_FLOAT_EQ(pBox->GetWindow()->GetSize().x, fW);
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU), vRD = ActiveSize(eGuiSkinGfx_WindowCornerRD);
+  const int lRow = static_cast<int>(fY + fH) - 4;
+  std::pair<int, int> row = RowRun(lRow, 0, kW, SkinColor(eGuiSkinGfx_WindowBackground));
+  EXPECT_NEAR(row.first, fX + vLU.x, 1.01f);
+  EXPECT_NEAR(row.second, fX + fW - vRD.x, 1.01f);
+
+  const cVector2f vBLU = ActiveSize(eGuiSkinGfx_ButtonUpCornerLU), vBRD = ActiveSize(eGuiSkinGfx_ButtonUpCornerRD);
+  const int lButtonRow = static_cast<int>(fY + DefaultFont()->mvSize.y + 50 + vBLU.y) + 2;
+  std::vector<std::pair<int, int>> vButtons = Segments(lButtonRow, SkinColor(eGuiSkinGfx_ButtonUpBackground));
+  ASSERT_EQ(vButtons.size(), 2u);
+  EXPECT_NEAR(vButtons[0].first, fX + fW / 2 - 90 + vBLU.x, 1.01f);
+  EXPECT_NEAR(vButtons[1].first, fX + fW / 2 + 10 + vBLU.x, 1.01f);
+  // The gap between the two buttons' edges is 20.
+  EXPECT_NEAR((vButtons[1].first - vBLU.x) - (vButtons[0].second + vBRD.x), 20, 1.01f);
+
+  // The second button gives 1; the box is gone after the next update.
+  ClickAt(pBox->GetButton(1)->GetGlobalPosition());
+  EXPECT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  Shot();
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_TRUE(PixelIs(static_cast<int>(fX + fW / 2), lRow, cColor(0, 0, 0, 1)));
+}
+
+TEST_F(GuiPopUpMessageBoxTest, EscapeClosesTheBoxWithoutAResult) {
+  mpSet->CreatePopUpMessageBox(u"Warning", u"Sure?", u"Yes", u"No", &mResults, cMessageCounter::Count);
+  Shot();
+  EXPECT_TRUE(PixelIs(kW / 2, kH / 2 + 20, SkinColor(eGuiSkinGfx_WindowBackground)));
+  mpGui->ForwardKeyPress(cKeyPress(eKey_Escape, 0, eKeyModifier_Ctrl));
+  Shot();
+  EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+  mpGui->ForwardKeyPress(cKeyPress(eKey_Escape, 0, 0));
+  Shot();
+  EXPECT_EQ(mResults.mlCount, 0);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_TRUE(PixelIs(kW / 2, kH / 2 + 20, cColor(0, 0, 0, 1)));
+}
+
+// With a font whose characters are each one unit of the size wide, a 30-letter message at size 10
+// measures 300 units: the box is 340 wide and 10 + 90 high.
+TEST_F(GuiPopUpMessageBoxTest, ThreeHundredUnitMessageGivesA340WideBox) {
+  test::cUnitFont font;
+  cGuiSkinFont* pDefault = DefaultFont();
+  iFontData* pSaved = pDefault->mpFont;
+  const cVector2f vSavedSize = pDefault->mvSize;
+  pDefault->mpFont = &font;
+  pDefault->mvSize = cVector2f(10, 10);
+  cGuiPopUpMessageBox* pBox =
+      mpSet->CreatePopUpMessageBox(u"Hi", tWString(30, u'a'), u"OK", u"", nullptr, nullptr);
+  EXPECT_FLOAT_EQ(pBox->GetWindow()->GetSize().x, 340);
+  EXPECT_FLOAT_EQ(pBox->GetWindow()->GetSize().y, 100);
+  EXPECT_FLOAT_EQ(pBox->GetLabel()->GetSize().x, 330);
+  EXPECT_FLOAT_EQ(pBox->GetButton(0)->GetLocalPosition().y, 60);
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
+  pDefault->mpFont = pSaved;
+  pDefault->mvSize = vSavedSize;
+}
+
+}  // namespace
+}  // namespace vyke

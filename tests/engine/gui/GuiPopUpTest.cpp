@@ -1,0 +1,268 @@
+// Pop-ups: modal set-up, deferred and single destruction, the restored attention, focus and
+// navigation widgets, the requests made by result callbacks, and nesting.
+
+#include "engine/gui/GuiPopUp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetWindow.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cMessageCounter;
+using test::cTestWidget;
+
+class GuiPopUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mpSet.reset(test::NewTestSet());
+    mpBefore = cTestWidget::Create(mpSet.get(), cVector3f(700, 500, 0), cVector2f(20, 20));
+    mpSet->SetFocusedWidget(mpBefore);
+    mpSet->SetDefaultFocusNavWidget(mpBefore);
+  }
+
+  cGuiPopUpMessageBox* OpenBox(const char16_t* asButton2, void* apObject, tGuiCallbackFunc apFunc) {
+    cGuiPopUpMessageBox* pBox = mpSet->CreatePopUpMessageBox(u"Warning", u"Sure?", u"Yes", asButton2, apObject, apFunc);
+    pBox->SetDestroyCallback(&mDestroyed, cMessageCounter::Count);
+    return pBox;
+  }
+
+  void Click(iWidget* apWidget) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    test::MoveMouse(mpSet.get(), cVector2f(vPos.x + 5, vPos.y + 5));
+    test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+    test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  }
+
+  std::unique_ptr<cGuiSet> mpSet;
+  cTestWidget* mpBefore = nullptr;
+  cMessageCounter mResults;
+  cMessageCounter mDestroyed;
+};
+
+TEST_F(GuiPopUpTest, MessageBoxIsModalCentredAndGivesEverythingBackWhenItGoes) {
+  cGuiPopUpMessageBox* pBox = OpenBox(u"No", &mResults, cMessageCounter::Count);
+  cWidgetWindow* pWindow = pBox->GetWindow();
+  EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pWindow);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pBox->GetButton(0));
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), pBox->GetButton(0));
+  EXPECT_TRUE(pWindow->GetEscapeKeyClosesWindow());
+  EXPECT_FALSE(pWindow->GetCloseButtonDisablesWindow());
+  EXPECT_EQ(pWindow->GetCloseButton(), nullptr);
+  // No font in this set: 200 wide, 90 high, in the middle of the 800 x 600 set, at z 100.
+  EXPECT_FLOAT_EQ(pWindow->GetSize().x, 200);
+  EXPECT_FLOAT_EQ(pWindow->GetSize().y, 90);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, 300);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().y, 255);
+  // Placed at z 100, then brought on top of the set's windows when its first button took the focus.
+  EXPECT_EQ(mpSet->GetWindows().back(), pWindow);
+  EXPECT_EQ(pWindow->GetText(), u"Warning");
+  EXPECT_EQ(pBox->GetScriptableClassName(), "cGuiPopUpMessageBox");
+
+  // The rest of the set is locked out.
+  const cVector3f& vOut = mpBefore->GetGlobalPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vOut.x + 5, vOut.y + 5));
+  mpBefore->mbHandleMouseDown = true;
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_EQ(std::count(mpBefore->mvHandled.begin(), mpBefore->mvHandled.end(), eGuiMessage_MouseDown), 0);
+
+  Click(pBox->GetButton(1));
+  EXPECT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  EXPECT_EQ(mResults.mpLastSender, pBox->GetButton(1));
+  // Still open until the set's next update.
+  EXPECT_EQ(mDestroyed.mlCount, 0);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pWindow);
+
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mDestroyed.mlCount, 1);
+  EXPECT_EQ(mDestroyed.mpLastSender, nullptr);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), mpBefore);
+  EXPECT_EQ(mpSet->GetWidgetList().size(), 1u);
+  EXPECT_TRUE(mpSet->GetWindows().empty());
+}
+
+TEST_F(GuiPopUpTest, FirstButtonGivesZeroAndANullCallbackObjectOnlyCloses) {
+  OpenBox(u"", &mResults, cMessageCounter::Count);
+  cGuiPopUpMessageBox* pBox = OpenBox(u"", nullptr, cMessageCounter::Count);
+  EXPECT_EQ(pBox->GetButton(1), nullptr);
+  Click(pBox->GetButton(0));
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mResults.mlCount, 0);
+  EXPECT_EQ(mDestroyed.mlCount, 1);
+  // The first box has the attention again.
+  ASSERT_NE(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetAttentionWidget()->GetType(), eWidgetType_Window);
+
+  // Its only button sits in the middle.
+  cWidgetButton* pButton = nullptr;
+  for (iWidget* pChild : mpSet->GetAttentionWidget()->GetChildren())
+    if (pChild->GetType() == eWidgetType_Button) pButton = static_cast<cWidgetButton*>(pChild);
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_FLOAT_EQ(pButton->GetLocalPosition().x, 200 / 2 - 40);
+  Click(pButton);
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 0);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+}
+
+TEST_F(GuiPopUpTest, TwoEndRequestsInOneFrameDestroyOnceAndEscapeGivesNoResult) {
+  cGuiPopUpMessageBox* pBox = OpenBox(u"No", &mResults, cMessageCounter::Count);
+  // Escape first: no result.
+  test::KeyPress(mpSet.get(), eKey_Escape);
+  EXPECT_EQ(mResults.mlCount, 0);
+  // Then a button in the same frame: one result, still one destruction.
+  Click(pBox->GetButton(0));
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mDestroyed.mlCount, 1);
+  EXPECT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+
+  // Escape alone closes with nothing delivered.
+  mResults.mlCount = 0;
+  OpenBox(u"No", &mResults, cMessageCounter::Count);
+  test::KeyPress(mpSet.get(), eKey_Escape);
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mResults.mlCount, 0);
+  EXPECT_EQ(mDestroyed.mlCount, 2);
+}
+
+TEST_F(GuiPopUpTest, CustomPopUpKeepsTheLayoutAndTakesTheNextPopUpZ) {
+  cWidgetWindow* pWindow = mpSet->CreateWidgetWindow(1, cVector3f(5, 5, 0), cVector2f(100, 80), u"Mine");
+  pWindow->SetStatic(true);
+  cGuiPopUpCustom* pFirst = mpSet->CreatePopUpCustom(pWindow);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(pFirst->GetScriptableClassName(), "cGuiPopUpCustom");
+  EXPECT_FLOAT_EQ(pWindow->GetLocalPosition().z, 20);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, 350);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().y, 260);
+  EXPECT_FLOAT_EQ(pWindow->GetSize().x, 100);
+  EXPECT_TRUE(pWindow->GetStatic());
+  EXPECT_EQ(pWindow->GetText(), u"Mine");
+  EXPECT_NE(pWindow->GetCloseButton(), nullptr);
+  pFirst->SetKillOnEscapeKey(false);
+  EXPECT_FALSE(pWindow->GetEscapeKeyClosesWindow());
+
+  cWidgetWindow* pWindow2 = mpSet->CreateWidgetWindow(0, cVector3f(0, 0, 0), cVector2f(50, 50));
+  cGuiPopUpCustom* pSecond = mpSet->CreatePopUpCustom(pWindow2);
+  EXPECT_FLOAT_EQ(pWindow2->GetLocalPosition().z, 25);
+  pSecond->Destroy();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pWindow);
+
+  // The close button ends the pop-up without hiding the window first. (This set has no skin, so
+  // the button gets its size here.)
+  pWindow->GetCloseButton()->SetSize(cVector2f(10, 10));
+  const cVector3f& vClose = pWindow->GetCloseButton()->GetGlobalPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vClose.x + 1, vClose.y + 1));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_TRUE(pWindow->IsVisible());
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mpSet->GetWidgetList().size(), 1u);
+
+  // A window of no set, or of another, is refused.
+  EXPECT_EQ(mpSet->CreatePopUpCustom(nullptr), nullptr);
+}
+
+struct cFocusMover {
+  static bool Move(void* apObject, iWidget*, const cGuiMessageData&) {
+    auto* pMover = static_cast<cFocusMover*>(apObject);
+    pMover->mpSet->SetFocusedWidget(pMover->mpTarget);
+    return true;
+  }
+  static bool Nothing(void*, iWidget*, const cGuiMessageData&) { return true; }
+  cGuiSet* mpSet = nullptr;
+  iWidget* mpTarget = nullptr;
+};
+
+TEST_F(GuiPopUpTest, FocusRequestsFollowTheCallbackAndSkipDestroyedWidgets) {
+  cTestWidget* pTarget = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20));
+  cFocusMover mover{mpSet.get(), pTarget};
+
+  // The callback moves the focus: that is where it ends up.
+  cGuiPopUpMessageBox* pBox = OpenBox(u"", &mover, cFocusMover::Move);
+  Click(pBox->GetButton(0));
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pTarget);
+
+  // A focus request made earlier is cancelled by a callback that leaves the focus alone.
+  mpSet->SetFocusedWidget(mpBefore);
+  pBox = OpenBox(u"", &mover, cFocusMover::Nothing);
+  pBox->SetNextFocusWidget(pTarget);
+  Click(pBox->GetButton(0));
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+
+  // A requested widget destroyed before the pop-up goes is not handed to the set.
+  pBox = OpenBox(u"", &mover, cFocusMover::Move);
+  Click(pBox->GetButton(0));
+  mpSet->DestroyWidget(pTarget);
+  mpSet->Update(0.01f);
+  EXPECT_TRUE(mpSet->IsValidWidget(mpSet->GetFocusedWidget()));
+  EXPECT_NE(mpSet->GetFocusedWidget(), static_cast<iWidget*>(pTarget));
+
+  // And a saved widget destroyed while the pop-up was open is not restored.
+  mpSet->SetFocusedWidget(mpBefore);
+  pBox = OpenBox(u"", nullptr, nullptr);
+  mpSet->DestroyWidget(mpBefore);
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+}
+
+struct cOpener {
+  static bool Open(void* apObject, iWidget*, const cGuiMessageData&) {
+    auto* pOpener = static_cast<cOpener*>(apObject);
+    pOpener->mpInner = pOpener->mpSet->CreatePopUpMessageBox(u"Inner", u"", u"OK", u"", nullptr, nullptr);
+    return true;
+  }
+  cGuiSet* mpSet = nullptr;
+  cGuiPopUpMessageBox* mpInner = nullptr;
+};
+
+TEST_F(GuiPopUpTest, PopUpOpenedFromAnotherGetsTheAttentionAndGivesItBack) {
+  cOpener opener{mpSet.get(), nullptr};
+  cGuiPopUpCustom* pOuter =
+      mpSet->CreatePopUpCustom(mpSet->CreateWidgetWindow(0, cVector3f(0, 0, 0), cVector2f(300, 200)));
+  cWidgetButton* pOpen = mpSet->CreateWidgetButton(cVector3f(10, 40, 1), cVector2f(80, 30), u"Open", pOuter->GetWindow());
+  pOpen->AddCallback(eGuiMessage_ButtonPressed, &opener, cOpener::Open);
+  Click(pOpen);
+  ASSERT_NE(opener.mpInner, nullptr);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), opener.mpInner->GetWindow());
+  EXPECT_EQ(mpSet->GetPopUpCount(), 2);
+  Click(opener.mpInner->GetButton(0));
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pOuter->GetWindow());
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pOpen);
+  pOuter->Destroy();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+}
+
+TEST_F(GuiPopUpTest, OpenPopUpsWaitingForDestructionGoWithTheSet) {
+  OpenBox(u"No", &mResults, cMessageCounter::Count)->SelfDestruct();
+  mpSet.reset();
+  EXPECT_EQ(mDestroyed.mlCount, 1);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,291 @@
+// The draw pass and the draw queue, rendered by the engine's device into the real window and read
+// back: queue order, clipping, text alignment and the blending of animation frames.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/Texture.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiMaterial.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/resources/FontData.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/GLTestDevice.h"
+
+namespace vyke {
+namespace {
+
+using test::cGLTestDevice;
+using tPixel = std::vector<int>;
+const tPixel kBlue = {0, 0, 255};
+const tPixel kRed = {255, 0, 0};
+const tPixel kGreen = {0, 255, 0};
+
+// Fills its rectangle with one colour through the white rectangle element.
+class cRectWidget : public iWidget {
+ public:
+  cRectWidget(cGuiSet* apSet, const cColor& aColor) : iWidget(eWidgetType_User, apSet, nullptr), mColor(aColor) {}
+
+  static cRectWidget* Create(cGuiSet* apSet, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
+                             iWidget* apParent = nullptr) {
+    auto* pWidget = new cRectWidget(apSet, aColor);
+    apSet->AddWidget(pWidget, apParent);
+    pWidget->SetPosition(avPos);
+    pWidget->SetSize(avSize);
+    return pWidget;
+  }
+
+ protected:
+  void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override {
+    (void)afTimeStep;
+    (void)apClipArea;
+    mpSet->DrawGfx(mpGui->GetWhiteRectGfx(), GetGlobalPosition(), mvSize, mColor);
+  }
+
+ private:
+  cColor mColor;
+};
+
+// A font of four characters from 'A': A, B and C are half a size wide with an advance of half a
+// size; D is in the range but has no glyph.
+class cTestFont : public iFontData {
+ public:
+  explicit cTestFont(cGuiGfxElement* apGlyphGfx) : iFontData("test", u"test") {
+    mlFirstChar = 'A';
+    mlLastChar = 'D';
+    mfHeight = 1;
+    for (int i = 0; i < 3; ++i) {
+      auto pGlyph = std::make_unique<cGlyph>();
+      pGlyph->mpGuiGfx = apGlyphGfx;
+      pGlyph->mvSize = cVector2f(0.5f, 1);
+      pGlyph->mfAdvance = 0.5f;
+      mvGlyphs.push_back(std::move(pGlyph));
+    }
+    mvGlyphs.push_back(nullptr);
+  }
+  ~cTestFont() override {
+    // The glyph element belongs to the test.
+    for (auto& pGlyph : mvGlyphs)
+      if (pGlyph) pGlyph->mpGuiGfx = nullptr;
+  }
+  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  bool CreateFromBitmapFile(const tWString&) override { return false; }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+};
+
+class GuiSetDrawTest : public test::cGLDeviceTest {
+ protected:
+  GuiSetDrawTest() {
+    mpGui = std::make_unique<cGui>();
+    mpGui->Init(Resources(), Graphics(), nullptr, nullptr, nullptr);
+    mpSet = mpGui->CreateSet("DrawSet", nullptr);
+    mpSet->SetVirtualSize(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1000, 1000);
+    Device()->SetCurrentFrameBuffer(nullptr);
+    Device()->SetCurrentGpuProgram(nullptr);
+    Device()->SetCullActive(false);
+    Device()->SetClearColor(cColor(0, 0, 1, 1));
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  }
+  ~GuiSetDrawTest() override { Device()->SetCullActive(true); }
+
+  cGuiGfxElement* White() const { return mpGui->GetWhiteRectGfx(); }
+
+  void RenderFrame() {
+    mpSet->DrawAll(1.0f / 60);
+    mpSet->Render(nullptr);
+  }
+
+  static tPixel ReadPixel(int alX, int alYTop) {
+    unsigned char v[4] = {0, 0, 0, 0};
+    Device()->ReadPixelsColor(v, cVector2l(alX, alYTop), cVector2l(1, 1));
+    return {v[0], v[1], v[2]};
+  }
+
+  std::unique_ptr<cGui> mpGui;
+  cGuiSet* mpSet = nullptr;
+};
+
+TEST_F(GuiSetDrawTest, EqualZGroupsByMaterialAndKeepsTheQueueOrder) {
+  iGuiMaterial* pAlpha = mpGui->GetMaterial(eGuiMaterial_Alpha);
+  iGuiMaterial* pAdditive = mpGui->GetMaterial(eGuiMaterial_Additive);
+  mpSet->DrawGfx(White(), cVector3f(10, 10, 5), cVector2f(20, 20), cColor(1, 0, 0, 1), eGuiMaterial_Alpha);
+  mpSet->DrawGfx(White(), cVector3f(100, 10, 5), cVector2f(20, 20), cColor(0, 0, 0, 1), eGuiMaterial_Additive);
+  mpSet->DrawGfx(White(), cVector3f(10, 10, 5), cVector2f(20, 20), cColor(0, 1, 0, 1), eGuiMaterial_Alpha);
+  // Smaller z is drawn first however late it was queued.
+  mpSet->DrawGfx(White(), cVector3f(10, 10, 1), cVector2f(20, 20), cColor(1, 1, 1, 1), eGuiMaterial_Alpha);
+
+  std::vector<const cGuiDrawItem*> vItems;
+  for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) vItems.push_back(&item);
+  ASSERT_EQ(vItems.size(), 4u);
+  EXPECT_FLOAT_EQ(vItems[0]->mvPos.z, 1);
+  // The two alpha items sit together, red before green as queued; the additive one is apart.
+  const bool bAlphaFirst = vItems[1]->mpMaterial == pAlpha;
+  const cGuiDrawItem* pRed = bAlphaFirst ? vItems[1] : vItems[2];
+  const cGuiDrawItem* pGreen = bAlphaFirst ? vItems[2] : vItems[3];
+  EXPECT_EQ((bAlphaFirst ? vItems[3] : vItems[1])->mpMaterial, pAdditive);
+  EXPECT_EQ(pRed->mpMaterial, pAlpha);
+  EXPECT_FLOAT_EQ(pRed->mvColors[0].r, 1);
+  EXPECT_EQ(pGreen->mpMaterial, pAlpha);
+  EXPECT_FLOAT_EQ(pGreen->mvColors[0].g, 1);
+
+  mpSet->Render(nullptr);
+  EXPECT_EQ(ReadPixel(20, 20), kGreen);
+  // Black added to blue leaves blue.
+  EXPECT_EQ(ReadPixel(110, 20), kBlue);
+  EXPECT_EQ(ReadPixel(40, 20), kBlue);
+  mpSet->ClearDrawQueue();
+  EXPECT_TRUE(mpSet->GetDrawQueue().empty());
+}
+
+TEST_F(GuiSetDrawTest, AWidgetWhollyOutsideItsClippingFrameQueuesNothingAndPartsOutsideAreCut) {
+  cRectWidget* pFrame = cRectWidget::Create(mpSet, cVector3f(100, 100, 0), cVector2f(50, 50), cColor(0, 1, 0, 1));
+  pFrame->SetClipActive(true);
+  cRectWidget::Create(mpSet, cVector3f(30, 30, 1), cVector2f(40, 40), cColor(1, 0, 0, 1), pFrame);
+  cRectWidget* pOutside =
+      cRectWidget::Create(mpSet, cVector3f(100, 0, 1), cVector2f(20, 20), cColor(1, 0, 0, 1), pFrame);
+  // Its child would lie inside the frame, but the whole subtree is skipped.
+  cRectWidget::Create(mpSet, cVector3f(-90, 10, 1), cVector2f(20, 20), cColor(1, 1, 1, 1), pOutside);
+
+  RenderFrame();
+  ASSERT_EQ(mpSet->GetDrawQueue().size(), 2u);
+  EXPECT_EQ(ReadPixel(110, 115), kGreen);
+  EXPECT_EQ(ReadPixel(140, 140), kRed);
+  // The child reaches to (170, 170); past the frame's edge it is cut.
+  EXPECT_EQ(ReadPixel(155, 140), kBlue);
+  EXPECT_EQ(ReadPixel(140, 160), kBlue);
+  mpSet->ClearDrawQueue();
+
+  // An item queued under a clip area of width 0 is dropped; under the root area nothing is cut.
+  mpSet->SetCurrentClipArea(mpSet->GetRootClipArea()->CreateChild(0, 0, 0, 100));
+  mpSet->DrawGfx(White(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpSet->GetDrawQueue().empty());
+  mpSet->SetCurrentClipArea(mpSet->GetRootClipArea());
+  mpSet->DrawGfx(White(), cVector3f(-5000, -5000, 0), cVector2f(10, 10));
+  EXPECT_EQ(mpSet->GetDrawQueue().size(), 1u);
+  mpSet->ClearDrawQueue();
+  EXPECT_EQ(mpSet->GetRootClipArea()->GetChildNum(), 0u);
+}
+
+TEST_F(GuiSetDrawTest, RightAlignedTextEndsAtXAndMissingCharactersLeaveNoGap) {
+  std::unique_ptr<cGuiGfxElement> pGlyphGfx(mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false));
+  cTestFont font(pGlyphGfx.get());
+  // Glyphs 10 wide with an advance of 10 at size 20: "A?BD" draws A and B, "?" (outside the
+  // range) and D (no glyph) add nothing.
+  struct tCase {
+    eFontAlign mAlign;
+    float mfFirstX;
+  };
+  for (const tCase& c : {tCase{eFontAlign_Left, 200}, tCase{eFontAlign_Right, 180}, tCase{eFontAlign_Center, 190}}) {
+    mpSet->DrawFont(u"A?BD", &font, cVector3f(200, 50, 0), cVector2f(20, 20), cColor(1, 0, 0, 1), c.mAlign);
+    ASSERT_EQ(mpSet->GetDrawQueue().size(), 2u) << c.mAlign;
+    std::vector<float> vX;
+    for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) vX.push_back(item.mvPos.x);
+    EXPECT_FLOAT_EQ(vX[0], c.mfFirstX) << c.mAlign;
+    EXPECT_FLOAT_EQ(vX[1], c.mfFirstX + 10) << c.mAlign;
+    if (c.mAlign == eFontAlign_Right) {
+      mpSet->Render(nullptr);
+      EXPECT_EQ(ReadPixel(180, 60), kRed);
+      EXPECT_EQ(ReadPixel(199, 60), kRed);
+      EXPECT_EQ(ReadPixel(200, 60), kBlue);
+      EXPECT_EQ(ReadPixel(179, 60), kBlue);
+    }
+    mpSet->ClearDrawQueue();
+  }
+  mpSet->DrawFont(u"", &font, cVector3f(0, 0, 0), cVector2f(20, 20), cColor(1, 1, 1, 1));
+  mpSet->DrawFontFormatted(&font, cVector3f(0, 0, 0), cVector2f(20, 20), cColor(1, 1, 1, 1), L"%ls%d", L"AB", 7);
+  EXPECT_EQ(mpSet->GetDrawQueue().size(), 2u);
+  mpSet->ClearDrawQueue();
+}
+
+TEST_F(GuiSetDrawTest, ABlendedAnimationQueuesTwoCopiesWeightedByTheirShareOfTheFrame) {
+  std::unique_ptr<cGuiGfxElement> pGfx(mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false));
+  pGfx->SetFrameBlending(true);
+  pGfx->SetAnimationTime(2.25f);
+  int lPrev = 0;
+  int lCurrent = 0;
+  const float fWeight = pGfx->GetFrameBlendState(lPrev, lCurrent);
+  ASSERT_NEAR(fWeight, 0.75f, 1e-5f);
+
+  mpSet->DrawGfx(pGfx.get(), cVector3f(10, 10, 4), cVector2f(10, 10), cColor(1, 1, 1, 0.8f));
+  ASSERT_EQ(mpSet->GetDrawQueue().size(), 2u);
+  const cGuiDrawItem& first = *mpSet->GetDrawQueue().begin();
+  const cGuiDrawItem& second = *std::next(mpSet->GetDrawQueue().begin());
+  EXPECT_NEAR(first.mvPos.z, 4 - 0.001f, 1e-5f);
+  EXPECT_NEAR(second.mvPos.z, 4 + 0.001f, 1e-5f);
+  EXPECT_EQ(first.mlFrame, lPrev);
+  EXPECT_EQ(second.mlFrame, lCurrent);
+  EXPECT_NEAR(first.mvColors[0].a, 0.8f * std::sqrt(0.75f), 1e-5f);
+  EXPECT_NEAR(second.mvColors[0].a, 0.8f * std::sqrt(0.25f), 1e-5f);
+  EXPECT_FLOAT_EQ(first.mvColors[0].r, 1);
+  mpSet->ClearDrawQueue();
+
+  // Additive copies are weighted in every channel and keep their z.
+  mpSet->DrawGfx(pGfx.get(), cVector3f(10, 10, 4), cVector2f(10, 10), cColor(1, 1, 1, 1), eGuiMaterial_Additive);
+  ASSERT_EQ(mpSet->GetDrawQueue().size(), 2u);
+  float fRedSum = 0;
+  for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) {
+    EXPECT_FLOAT_EQ(item.mvPos.z, 4);
+    EXPECT_FLOAT_EQ(item.mvColors[0].r, item.mvColors[0].a);
+    fRedSum += item.mvColors[0].r;
+  }
+  EXPECT_NEAR(fRedSum, 1, 1e-5f);
+  mpSet->ClearDrawQueue();
+}
+
+TEST_F(GuiSetDrawTest, TexturedQuadsSampleTheirPictureAndItsAlphaTimesTheColour) {
+  // Two texels: opaque white on the left, transparent on the right.
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("gui_two_texels", eTextureType_2D, eTextureUsage_Normal));
+  const unsigned char vTexels[8] = {255, 255, 255, 255, 255, 255, 255, 0};
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(2, 1, 1), ePixelFormat_RGBA, vTexels));
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  std::unique_ptr<cGuiGfxElement> pGfx(mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false));
+  pGfx->SetAutoDestroyTexture(false);
+  pGfx->AddTexture(pTexture.get());
+
+  mpSet->DrawGfx(pGfx.get(), cVector3f(40, 150, 0), cVector2f(40, 20), cColor(1, 0, 0, 1));
+  mpSet->Render(nullptr);
+  EXPECT_EQ(ReadPixel(45, 160), kRed);
+  EXPECT_EQ(ReadPixel(75, 160), kBlue);
+  mpSet->ClearDrawQueue();
+}
+
+// A 3D set of 2 x 2 world units seen through an orthographic camera spanning -2..2 with an
+// identity view: the virtual origin lies at the world origin, the screen's centre, and a larger
+// virtual y is lower in the world.
+TEST_F(GuiSetDrawTest, InA3DSetALargerVirtualYIsLowerInTheWorld) {
+  mpSet->SetIs3D(true);
+  mpSet->Set3DSize(cVector3f(2, 2, 1));
+  const cMatrixf mtxProj = cMath::MatrixOrthographicProjection(cVector3f(-2, -2, -10), cVector3f(2, 2, 10));
+  cFrustum frustum;
+  frustum.SetupOrthoProj(mtxProj, cMatrixf_Identity, 10, -10, cVector2f(4, 4), cVector3f(0, 0, 0));
+  Device()->SetMatrix(eMatrix_Projection, mtxProj);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+  // The upper-left quarter of the virtual screen: world x 0..1, y 0..-1.
+  mpSet->DrawGfx(White(), cVector3f(0, 0, 0), cVector2f(160, 120), cColor(1, 0, 0, 1));
+  mpSet->Render(&frustum);
+  EXPECT_EQ(ReadPixel(200, 150), kRed);
+  EXPECT_EQ(ReadPixel(200, 90), kBlue);
+  EXPECT_EQ(ReadPixel(120, 150), kBlue);
+  mpSet->ClearDrawQueue();
+  mpSet->SetIs3D(false);
+  Device()->SetDepthTestActive(false);
+}
+
+TEST_F(GuiSetDrawTest, TheScissorOfARenderIntoALargerTargetKeepsARatioOfOne) {
+  mpSet->SetVirtualSize(cVector2f(160, 120), -1000, 1000);
+  mpSet->DrawGfx(White(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpSet->Render(nullptr);
+  EXPECT_FLOAT_EQ(mpSet->GetPixelRatio().x, 1);
+  EXPECT_FLOAT_EQ(mpSet->GetPixelRatio().y, 1);
+  mpSet->ClearDrawQueue();
+}
+
+}  // namespace
+}  // namespace vyke

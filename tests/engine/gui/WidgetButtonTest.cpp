@@ -1,0 +1,166 @@
+// Buttons: presses on release inside, cancelling by dragging off, toggling, and auto-repeat.
+
+#include "engine/gui/WidgetButton.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cMessageCounter;
+
+class WidgetButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mpSet.reset(test::NewTestSet());
+    mpButton = mpSet->CreateWidgetButton(cVector3f(10, 10, 0), cVector2f(80, 30), u"Go");
+    mPresses.Watch(mpButton, eGuiMessage_ButtonPressed);
+    test::MoveMouse(mpSet.get(), cVector2f(20, 20));
+  }
+
+  std::unique_ptr<cGuiSet> mpSet;
+  cWidgetButton* mpButton = nullptr;
+  cMessageCounter mPresses;
+};
+
+TEST_F(WidgetButtonTest, PlainButtonPressesOnReleaseInsideOnly) {
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_TRUE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 0);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_EQ(mPresses.mlCount, 1);
+  EXPECT_FALSE(mpButton->IsPressed());
+
+  // Pressed, dragged off and released: nothing.
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MoveMouse(mpSet.get(), cVector2f(300, 300));
+  EXPECT_FALSE(mpButton->IsPressed());
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_EQ(mPresses.mlCount, 1);
+
+  // Other buttons are not the button's.
+  test::MoveMouse(mpSet.get(), cVector2f(20, 20));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Right);
+  EXPECT_FALSE(mpButton->IsPressed());
+}
+
+TEST_F(WidgetButtonTest, ToggleButtonSendsOnMouseDownAndFlips) {
+  mpButton->SetToggleable(true);
+  for (bool bExpected : {true, false, true}) {
+    test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+    EXPECT_EQ(mpButton->IsPressed(), bExpected);
+    test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+    EXPECT_EQ(mpButton->IsPressed(), bExpected);
+  }
+  EXPECT_EQ(mPresses.mlCount, 3);
+  mpButton->SetPressed(false, false);
+  EXPECT_FALSE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 3);
+  mpButton->SetPressed(true);
+  EXPECT_EQ(mPresses.mlCount, 4);
+}
+
+TEST_F(WidgetButtonTest, SetPressedOnAPlainButtonChangesNothing) {
+  mpButton->SetPressed(true);
+  EXPECT_FALSE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 0);
+}
+
+// Period 0.25 s stepped in 0.05 s: a repeat fires when the timer passes the period.
+TEST_F(WidgetButtonTest, RepeatButtonHeldSendsOnePressPerPeriodAndNothingOnRelease) {
+  struct tCase {
+    int mlSteps;  // of 0.05 s
+    int mlWhileHeld;
+    int mlAfterRelease;
+  };
+  // 2.5 periods: two repeats, none on release; half a period: none held, one on release.
+  const tCase cases[] = {{13, 2, 2}, {3, 0, 1}};
+  for (const tCase& c : cases) {
+    mPresses.mlCount = 0;
+    mpButton->SetRepeatActive(true);
+    mpButton->SetRepeatFreq(4);
+    EXPECT_FLOAT_EQ(mpButton->GetRepeatPeriod(), 0.25f);
+    test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+    for (int i = 0; i < c.mlSteps; ++i) mpSet->Update(0.05f);
+    EXPECT_EQ(mPresses.mlCount, c.mlWhileHeld) << c.mlSteps;
+    test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+    EXPECT_EQ(mPresses.mlCount, c.mlAfterRelease) << c.mlSteps;
+    // Nothing more once released.
+    for (int i = 0; i < 10; ++i) mpSet->Update(0.05f);
+    EXPECT_EQ(mPresses.mlCount, c.mlAfterRelease) << c.mlSteps;
+  }
+}
+
+TEST_F(WidgetButtonTest, DisabledButtonIgnoresTheMouse) {
+  mpButton->SetEnabled(false);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_FALSE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 0);
+}
+
+
+TEST_F(WidgetButtonTest, FirstUIButtonReleasedOnTheFocusedButtonPressesIt) {
+  mpSet->SetFocusedWidget(mpButton);
+  mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(2));
+  EXPECT_EQ(mPresses.mlCount, 0);
+  // A release without a press before it does not report: only a pressed button does.
+  mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1));
+  EXPECT_EQ(mPresses.mlCount, 0);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MoveMouse(mpSet.get(), cVector2f(20, 21));
+  EXPECT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 1);
+  EXPECT_FALSE(mpButton->IsPressed());
+}
+
+class WidgetButtonScreenshotTest : public test::cWidgetScreenshotTest {};
+
+// A button of 80 x 30 at (100, 100): the up background inset by the up corners; while held, the
+// down background inset by the down corners; dragged off, up again.
+TEST_F(WidgetButtonScreenshotTest, HeldButtonShowsItsDownLookUntilReleasedOrLeft) {
+  mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  struct tLook {
+    eGuiSkinGfx mBackground, mCornerLU, mCornerRD;
+  };
+  const tLook up{eGuiSkinGfx_ButtonUpBackground, eGuiSkinGfx_ButtonUpCornerLU, eGuiSkinGfx_ButtonUpCornerRD};
+  const tLook down{eGuiSkinGfx_ButtonDownBackground, eGuiSkinGfx_ButtonDownCornerLU, eGuiSkinGfx_ButtonDownCornerRD};
+  auto Check = [&](const tLook& aLook, const char* asWhen) {
+    Shot();
+    std::pair<int, int> row = RowRun(115, 0, kW, SkinColor(aLook.mBackground));
+    EXPECT_NEAR(row.first, 100 + ActiveSize(aLook.mCornerLU).x, 1.01f) << asWhen;
+    EXPECT_NEAR(row.second, 180 - ActiveSize(aLook.mCornerRD).x, 1.01f) << asWhen;
+  };
+  Check(up, "at rest");
+  mpGui->ForwardMouseMove(cVector2l(140, 115), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  Check(down, "held");
+  mpGui->ForwardMouseMove(cVector2l(250, 200), cVector2l(1, 1));
+  Check(up, "dragged off");
+}
+
+// Through the GUI module's input and the frames of the window: 2.5 periods held, two presses.
+TEST_F(WidgetButtonScreenshotTest, RepeatButtonHeldTwoAndAHalfPeriodsSendsTwoPresses) {
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  pButton->SetRepeatActive(true);
+  pButton->SetRepeatFreq(4);
+  cMessageCounter presses;
+  presses.Watch(pButton, eGuiMessage_ButtonPressed);
+  mpGui->ForwardMouseMove(cVector2l(140, 115), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  for (int i = 0; i < 25; ++i) Shot(0.025f);  // 0.625 s
+  EXPECT_EQ(presses.mlCount, 2);
+  EXPECT_TRUE(PixelIs(140, 105, SkinColor(eGuiSkinGfx_ButtonDownBackground)));
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  Shot(0.025f);
+  EXPECT_EQ(presses.mlCount, 2);
+  EXPECT_TRUE(PixelIs(140, 105, SkinColor(eGuiSkinGfx_ButtonUpBackground)));
+}
+
+}  // namespace
+}  // namespace vyke

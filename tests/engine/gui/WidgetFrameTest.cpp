@@ -1,0 +1,237 @@
+// Frames: the scroll bars follow the content, scroll the children, and take the mouse wheel.
+
+#include "engine/gui/WidgetFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetSlider.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestWidget;
+
+class WidgetFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mpSet.reset(test::NewTestSet());
+    mpFrame = mpSet->CreateWidgetFrame(cVector3f(100, 100, 0), cVector2f(100, 100), false, nullptr, false, true);
+    mpChild = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(100, 300), mpFrame);
+    mpSet->Update(0.01f);
+  }
+
+  std::unique_ptr<cGuiSet> mpSet;
+  cWidgetFrame* mpFrame = nullptr;
+  cTestWidget* mpChild = nullptr;
+};
+
+TEST_F(WidgetFrameTest, TallChildShowsAVerticalBarOverTheOverflow) {
+  cWidgetSlider* pBar = mpFrame->GetVScrollBar();
+  ASSERT_NE(pBar, nullptr);
+  EXPECT_EQ(mpFrame->GetHScrollBar(), nullptr);
+  EXPECT_TRUE(pBar->IsVisible());
+  EXPECT_TRUE(pBar->IsEnabled());
+  // Overflow 300 - 100 = 200: maximum 201, handle round(200 x 100 / 300) = 67, steps of 10.
+  EXPECT_EQ(pBar->GetMaxValue(), 201);
+  EXPECT_EQ(pBar->GetBarValueSize(), 67);
+  EXPECT_EQ(pBar->GetButtonValueAdd(), 10);
+  EXPECT_EQ(pBar->GetBarClickValueAdd(), 67);
+  // The bar stands at the right edge over the whole height and does not scroll.
+  EXPECT_FLOAT_EQ(pBar->GetLocalPosition().x, 82);
+  EXPECT_FLOAT_EQ(pBar->GetSize().y, 100);
+  EXPECT_FALSE(pBar->GetAffectedByScroll());
+
+  const float fChildY = mpChild->GetGlobalPosition().y;
+  pBar->SetValue(50);
+  mpSet->Update(0.01f);
+  EXPECT_FLOAT_EQ(mpChild->GetGlobalPosition().y, fChildY - 50);
+  EXPECT_FLOAT_EQ(pBar->GetGlobalPosition().y, 100);
+}
+
+TEST_F(WidgetFrameTest, ShrinkingContentPullsTheScrollBackToTheNewOverflow) {
+  cWidgetSlider* pBar = mpFrame->GetVScrollBar();
+  pBar->SetValue(150);
+  mpSet->Update(0.01f);
+  mpChild->SetSize(cVector2f(100, 200));
+  mpSet->Update(0.01f);
+  EXPECT_EQ(pBar->GetValue(), 100);
+  EXPECT_FLOAT_EQ(mpFrame->GetScrollAmount().y, 100);
+
+  // Content that fits hides the bar and scrolls back to the top.
+  mpChild->SetSize(cVector2f(50, 50));
+  mpSet->Update(0.01f);
+  EXPECT_FALSE(pBar->IsVisible());
+  EXPECT_EQ(pBar->GetValue(), 0);
+  EXPECT_FLOAT_EQ(mpFrame->GetScrollAmount().y, 0);
+}
+
+TEST_F(WidgetFrameTest, WheelScrollsThreeButtonStepsButNotWithAModifier) {
+  cWidgetSlider* pBar = mpFrame->GetVScrollBar();
+  // Over the child, which leaves the wheel to the frame.
+  test::MoveMouse(mpSet.get(), cVector2f(120, 150));
+  struct tCase {
+    int mlButton, mlModifier, mlExpected;
+  };
+  const tCase cases[] = {
+      {eGuiMouseButton_WheelDown, 0, 30},
+      {eGuiMouseButton_WheelDown, 0, 60},
+      {eGuiMouseButton_WheelDown, eKeyModifier_Ctrl, 60},
+      {eGuiMouseButton_WheelUp, eKeyModifier_Shift, 60},
+      {eGuiMouseButton_WheelUp, 0, 30},
+  };
+  for (const tCase& c : cases) {
+    test::MouseDown(mpSet.get(), c.mlButton, c.mlModifier);
+    test::MouseUp(mpSet.get(), c.mlButton);
+    EXPECT_EQ(pBar->GetValue(), c.mlExpected) << c.mlButton << " " << c.mlModifier;
+  }
+  // Left and right clicks stop at the frame.
+  EXPECT_TRUE(test::MouseDown(mpSet.get(), eGuiMouseButton_Right));
+}
+
+TEST_F(WidgetFrameTest, ScrollToPositionTakesAFractionOfEachBar) {
+  mpFrame->ScrollToPosition(cVector2f(0, 0.5f));
+  EXPECT_EQ(mpFrame->GetVScrollBar()->GetValue(), 101);
+  mpFrame->ScrollToPosition(cVector2f(0, 1));
+  EXPECT_EQ(mpFrame->GetVScrollBar()->GetValue(), 201);
+}
+
+TEST_F(WidgetFrameTest, BothBarsMakeRoomForEachOther) {
+  cWidgetFrame* pFrame =
+      mpSet->CreateWidgetFrame(cVector3f(300, 100, 0), cVector2f(100, 100), true, nullptr, true, true);
+  cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(250, 300), pFrame);
+  mpSet->Update(0.01f);
+  ASSERT_TRUE(pFrame->GetHScrollBar()->IsVisible());
+  ASSERT_TRUE(pFrame->GetVScrollBar()->IsVisible());
+  // Each overflow grows by the other bar's thickness.
+  EXPECT_EQ(pFrame->GetHScrollBar()->GetMaxValue(), 250 - 100 + 18 + 1);
+  EXPECT_EQ(pFrame->GetVScrollBar()->GetMaxValue(), 300 - 100 + 18 + 1);
+  mpSet->DestroyWidget(pFrame, true);
+  // Left: the first frame with its child, its bar and the bar's two arrow buttons.
+  EXPECT_EQ(mpSet->GetWidgetList().size(), 5u);
+}
+
+TEST(WidgetDummyTest, EnclosesItsChildrenWithoutMovingThem) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetDummy* pDummy = pSet->CreateWidgetDummy(cVector3f(10, 10, 0));
+  cTestWidget* pA = cTestWidget::Create(pSet.get(), cVector3f(5, 5, 0), cVector2f(10, 10), pDummy);
+  cTestWidget::Create(pSet.get(), cVector3f(20, 30, 0), cVector2f(10, 20), pDummy);
+  EXPECT_FLOAT_EQ(pDummy->GetSize().x, 25);
+  EXPECT_FLOAT_EQ(pDummy->GetSize().y, 45);
+  pDummy->SetEncloseChildren(false, true);
+  pA->SetPosition(cVector3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(pDummy->GetSize().x, 25);
+  EXPECT_FLOAT_EQ(pDummy->GetSize().y, 50);
+  EXPECT_FLOAT_EQ(pDummy->GetLocalPosition().x, 10);
+}
+
+TEST(WidgetImageTest, LeavesTheWheelToItsParentAndTakesClicks) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(100, 100), false, nullptr, false, true);
+  pSet->CreateWidgetImage("", cVector3f(0, 0, 1), cVector2f(100, 400), eGuiMaterial_Alpha, false, pFrame);
+  pSet->Update(0.01f);
+  test::MoveMouse(pSet.get(), cVector2f(50, 50));
+  test::MouseDown(pSet.get(), eGuiMouseButton_WheelDown);
+  EXPECT_EQ(pFrame->GetVScrollBar()->GetValue(), 30);
+  EXPECT_TRUE(test::MouseDown(pSet.get(), eGuiMouseButton_Middle));
+}
+
+
+// A 100 x 100 frame at (50, 40) with a vertical bar over a green child of 100 x 300 that carries a
+// red 10 x 10 marker at (10, 60).
+class WidgetFrameScreenshotTest : public test::cWidgetScreenshotTest {
+ protected:
+  void SetUp() override {
+    cWidgetScreenshotTest::SetUp();
+    if (HasFatalFailure()) return;
+    mpFrame = mpSet->CreateWidgetFrame(cVector3f(50, 40, 1), cVector2f(100, 100), false, nullptr, false, true);
+    cWidgetImage* pChild = mpSet->CreateWidgetImage("", cVector3f(0, 0, 0), cVector2f(100, 300), eGuiMaterial_Alpha,
+                                                    false, mpFrame);
+    pChild->SetImage(mpGui->CreateGfxFilledRect(cColor(0, 1, 0, 1), eGuiMaterial_Alpha));
+    cWidgetImage* pMarker = mpSet->CreateWidgetImage("", cVector3f(10, 60, 0.5f), cVector2f(10, 10),
+                                                     eGuiMaterial_Alpha, false, mpFrame);
+    pMarker->SetImage(mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Alpha));
+    Shot();
+  }
+
+  // The handle's rows in the bar's middle column: what is neither track nor black between the
+  // arrow buttons. A filled rectangle has no image size, so of the handle's frame the test skin
+  // shows the background, inset by the corners' active sizes.
+  std::pair<int, int> HandleRows(float afButtonSize) const {
+    const cColor track = SkinColor(eGuiSkinGfx_SliderVertBackground);
+    const int lX = 50 + 82 + 9;
+    int lFirst = -1, lEnd = -1;
+    for (int y = 40 + static_cast<int>(std::ceil(afButtonSize)); y < 140 - static_cast<int>(std::ceil(afButtonSize));
+         ++y) {
+      if (PixelIs(lX, y, track) || PixelIs(lX, y, cColor(0, 0, 0, 1))) continue;
+      if (lFirst < 0) lFirst = y;
+      lEnd = y + 1;
+    }
+    return {lFirst, lEnd};
+  }
+
+  cWidgetFrame* mpFrame = nullptr;
+};
+
+TEST_F(WidgetFrameScreenshotTest, BarShowsTheHandleOfItsShareAndScrollingMovesTheChildUp) {
+  const cColor red(1, 0, 0, 1), green(0, 1, 0, 1), black(0, 0, 0, 1);
+  cWidgetSlider* pBar = mpFrame->GetVScrollBar();
+  ASSERT_EQ(pBar->GetMaxValue(), 201);
+  ASSERT_EQ(pBar->GetBarValueSize(), 67);
+
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_SliderButtonSize).x;
+  const float fTrack = 100 - 2 * fButton;
+  const float fMinHandle =
+      ActiveSize(eGuiSkinGfx_SliderHandleCornerLD).y + ActiveSize(eGuiSkinGfx_SliderHandleCornerLU).y + 2;
+  const float fHandle = std::max(67.0f / 202.0f * fTrack, fMinHandle);
+  const float fPerValue = (fTrack - fHandle) / 201.0f;
+  const float fInsetTop = ActiveSize(eGuiSkinGfx_SliderHandleCornerLU).y;
+  const float fInsets = fInsetTop + ActiveSize(eGuiSkinGfx_SliderHandleCornerRD).y;
+
+  // At 0: the marker at (60..70, 100..110), the child from the frame's top, the handle at the top.
+  EXPECT_TRUE(PixelIs(65, 105, red));
+  EXPECT_TRUE(PixelIs(100, 41, green));
+  EXPECT_TRUE(PixelIs(100, 139, green));
+  EXPECT_TRUE(PixelIs(100, 38, black));
+  std::pair<int, int> rows = HandleRows(fButton);
+  EXPECT_NEAR(rows.first, 40 + fButton + fInsetTop, 1.01f);
+  EXPECT_NEAR(rows.second - rows.first, fHandle - fInsets, 1.01f);
+
+  // At 50 everything scrolled is drawn 50 higher and cut at the frame; the bar stays.
+  pBar->SetValue(50);
+  Shot();
+  EXPECT_TRUE(PixelIs(65, 55, red));
+  EXPECT_TRUE(PixelIs(65, 105, green));
+  EXPECT_TRUE(PixelIs(100, 38, black));
+  EXPECT_TRUE(PixelIs(100, 141, black));
+  rows = HandleRows(fButton);
+  EXPECT_NEAR(rows.first, 40 + fButton + 50 * fPerValue + fInsetTop, 1.01f);
+  EXPECT_NEAR(rows.second - rows.first, fHandle - fInsets, 1.01f);
+  EXPECT_FALSE(PixelIs(145, 90, green));
+}
+
+TEST_F(WidgetFrameScreenshotTest, WheelScrollsTheContentThirtyUpButNotWithCtrl) {
+  const cColor red(1, 0, 0, 1);
+  mpGui->ForwardMouseMove(cVector2l(100, 90), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_WheelDown, eKeyModifier_Ctrl);
+  mpGui->ForwardMouseUp(eGuiMouseButton_WheelDown, eKeyModifier_Ctrl);
+  Shot();
+  EXPECT_TRUE(PixelIs(65, 105, red));
+  mpGui->ForwardMouseDown(eGuiMouseButton_WheelDown);
+  mpGui->ForwardMouseUp(eGuiMouseButton_WheelDown);
+  Shot();
+  // Three steps of round(100 x 0.1) = 30 units: the marker now at y 70..80.
+  EXPECT_FALSE(PixelIs(65, 105, red));
+  EXPECT_TRUE(PixelIs(65, 75, red));
+  EXPECT_FALSE(PixelIs(65, 68, red));
+  EXPECT_FALSE(PixelIs(65, 82, red));
+}
+
+}  // namespace
+}  // namespace vyke

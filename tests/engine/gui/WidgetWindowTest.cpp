@@ -1,0 +1,304 @@
+// Windows: closing by button and Escape, dragging by the caption bar, and the modal window that
+// keeps the focus and blinks its caption.
+
+#include "engine/gui/WidgetWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using test::cMessageCounter;
+using test::cTestWidget;
+
+class WidgetWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mpSet.reset(test::NewTestSet()); }
+
+  cWidgetWindow* MakeWindow(int alFlags) {
+    cWidgetWindow* pWindow =
+        mpSet->CreateWidgetWindow(alFlags, cVector3f(100, 100, 0), cVector2f(200, 150), u"Caption");
+    mCloses.Watch(pWindow, eGuiMessage_WindowClose);
+    return pWindow;
+  }
+
+  std::unique_ptr<cGuiSet> mpSet;
+  cMessageCounter mCloses;
+};
+
+TEST_F(WidgetWindowTest, EscapeClosesOnlyWhenAskedAndWithoutModifiers) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  EXPECT_EQ(pWindow->GetCloseButton(), nullptr);
+  mpSet->SetFocusedWidget(pWindow);
+  ASSERT_TRUE(pWindow->GetHasFocus());
+
+  test::KeyPress(mpSet.get(), eKey_Escape);
+  EXPECT_EQ(mCloses.mlCount, 0);
+
+  pWindow->SetEscapeKeyClosesWindow(true);
+  for (int lModifier : {eKeyModifier_Ctrl, eKeyModifier_Shift, eKeyModifier_Alt}) {
+    test::KeyPress(mpSet.get(), eKey_Escape, lModifier);
+    EXPECT_EQ(mCloses.mlCount, 0) << lModifier;
+  }
+  test::KeyPress(mpSet.get(), eKey_Return);
+  EXPECT_EQ(mCloses.mlCount, 0);
+  test::KeyPress(mpSet.get(), eKey_Escape);
+  EXPECT_EQ(mCloses.mlCount, 1);
+  // Escape neither hides nor disables.
+  EXPECT_TRUE(pWindow->IsVisible());
+  EXPECT_TRUE(pWindow->IsEnabled());
+}
+
+TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
+  for (bool bDisables : {true, false}) {
+    mCloses.mlCount = 0;
+    cWidgetWindow* pWindow = MakeWindow(cWidgetWindow::kFlagCloseButton);
+    pWindow->SetCloseButtonDisablesWindow(bDisables);
+    mpSet->SetAttentionWidget(pWindow, true);
+    cWidgetButton* pClose = pWindow->GetCloseButton();
+    ASSERT_NE(pClose, nullptr);
+    EXPECT_EQ(pClose->GetParent(), pWindow);
+    EXPECT_FLOAT_EQ(pClose->GetLocalPosition().x, 200 - pClose->GetSize().x - 5);
+    EXPECT_FLOAT_EQ(pClose->GetLocalPosition().y, 5);
+
+    const cVector3f& vPos = pClose->GetGlobalPosition();
+    test::MoveMouse(mpSet.get(), cVector2f(vPos.x, vPos.y));
+    test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+    test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+    EXPECT_EQ(mCloses.mlCount, 1) << bDisables;
+    EXPECT_EQ(pWindow->IsVisible(), !bDisables);
+    EXPECT_EQ(pWindow->IsEnabled(), !bDisables);
+    EXPECT_EQ(mpSet->GetAttentionWidget(), bDisables ? nullptr : pWindow);
+    mpSet->SetAttentionWidget(nullptr, true);
+    mpSet->DestroyWidget(pWindow, true);
+  }
+  EXPECT_TRUE(mpSet->GetWindows().empty());
+  EXPECT_TRUE(mpSet->GetWidgetList().empty());
+}
+
+TEST_F(WidgetWindowTest, DragsByTheCaptionBarOnly) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  const cVector3f vBar = pWindow->GetCaptionBarPosition();
+  const cVector2f vBarSize = pWindow->GetCaptionBarSize();
+
+  // Below the caption bar: handled, no drag.
+  test::MoveMouse(mpSet.get(), cVector2f(150, vBar.y + vBarSize.y + 10));
+  EXPECT_TRUE(test::MouseDown(mpSet.get(), eGuiMouseButton_Left));
+  EXPECT_FALSE(pWindow->IsDragging());
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 10, vBar.y));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(pWindow->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pWindow);
+  // The press brought the window on top; the drag keeps that z.
+  const float fZ = pWindow->GetGlobalPosition().z;
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 40, vBar.y + 25));
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, 130);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().y, 125);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().z, fZ);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_FALSE(pWindow->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pWindow);
+
+  // A static window's caption bar is not handled.
+  pWindow->SetStatic(true);
+  const cVector3f vBar2 = pWindow->GetCaptionBarPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vBar2.x + 10, vBar2.y + 1));
+  EXPECT_FALSE(test::MouseDown(mpSet.get(), eGuiMouseButton_Left));
+  EXPECT_FALSE(pWindow->IsDragging());
+}
+
+// A drag ends on a mouse leave when the mouse is outside the window even after the move: the
+// window lies in a clipping frame and the mouse left the frame. That end gives the attention back
+// as the release does.
+TEST_F(WidgetWindowTest, DragEndedByMouseLeaveGivesTheAttentionBack) {
+  cTestWidget* pOther = cTestWidget::Create(mpSet.get(), cVector3f(600, 500, 0), cVector2f(50, 50));
+  pOther->mbHandleMouseDown = true;
+  cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(cVector3f(50, 50, 0), cVector2f(400, 300));
+  cWidgetWindow* pWindow =
+      mpSet->CreateWidgetWindow(0, cVector3f(50, 50, 1), cVector2f(200, 150), u"Caption", pFrame);
+  const cVector3f vBar = pWindow->GetCaptionBarPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 10, vBar.y));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(pWindow->IsDragging());
+  ASSERT_EQ(mpSet->GetAttentionWidget(), pWindow);
+
+  test::MoveMouse(mpSet.get(), cVector2f(610, 510));
+  EXPECT_FALSE(pWindow->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  // The window went back to where the leave found it.
+  EXPECT_LE(pWindow->GetGlobalPosition().x + 200, 610);
+  // The rest of the set takes input again.
+  EXPECT_TRUE(test::MouseDown(mpSet.get(), eGuiMouseButton_Left));
+  EXPECT_FALSE(pOther->mvHandled.empty());
+}
+
+TEST_F(WidgetWindowTest, ModalWindowTakesTheFocusBackAndBlinksFourTimes) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  cTestWidget* pInside = cTestWidget::Create(mpSet.get(), cVector3f(10, 40, 0), cVector2f(20, 20), pWindow);
+  cTestWidget* pOutside = cTestWidget::Create(mpSet.get(), cVector3f(600, 500, 0), cVector2f(20, 20));
+  mpSet->SetAttentionWidget(pWindow, true);
+  ASSERT_TRUE(pWindow->IsLabelLit());
+
+  // The focus moving inside the window changes nothing.
+  mpSet->SetFocusedWidget(pInside);
+  EXPECT_EQ(pWindow->GetBlinkCount(), -1);
+  EXPECT_TRUE(pWindow->GetHasFocus());
+
+  // A click outside the modal window takes the focus from its child: the window takes it back.
+  test::MoveMouse(mpSet.get(), cVector2f(605, 505));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pWindow);
+  EXPECT_EQ(pWindow->GetBlinkCount(), 4);
+  EXPECT_TRUE(pOutside->mvHandled.empty());
+  // A second attempt during the blink does not restart it.
+  mpSet->DrawAll(0.01f);
+  mpSet->ClearDrawQueue();
+  mpSet->SetFocusedWidget(pOutside);
+  EXPECT_EQ(pWindow->GetBlinkCount(), 3);
+
+  // Four flips 0.05 s apart, then lit.
+  std::vector<bool> vLit;
+  for (int i = 0; i < 20 && pWindow->GetBlinkCount() != -1; ++i) {
+    const int lBefore = pWindow->GetBlinkCount();
+    mpSet->DrawAll(0.05f);
+    mpSet->ClearDrawQueue();
+    if (pWindow->GetBlinkCount() != lBefore) vLit.push_back(pWindow->IsLabelLit());
+  }
+  EXPECT_EQ(pWindow->GetBlinkCount(), -1);
+  EXPECT_TRUE(pWindow->IsLabelLit());
+  // Four flips (dark, lit, dark, lit), each 0.05 s after the one before, then the end.
+  EXPECT_EQ(vLit, (std::vector<bool>{true, false, true, true}));
+
+  // Focus handed away from the window itself comes back too, with a new blink.
+  mpSet->SetFocusedWidget(pOutside);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pWindow);
+  EXPECT_EQ(pWindow->GetBlinkCount(), 4);
+
+  // Without the attention the focus is let go and the caption goes dark.
+  mpSet->SetAttentionWidget(nullptr, false);
+  mpSet->SetFocusedWidget(pWindow);
+  mpSet->SetFocusedWidget(pOutside);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pOutside);
+  EXPECT_FALSE(pWindow->GetHasFocus());
+  EXPECT_FALSE(pWindow->IsLabelLit());
+}
+
+TEST_F(WidgetWindowTest, FocusBringsTheWindowOnTop) {
+  cWidgetWindow* pA = MakeWindow(0);
+  cWidgetWindow* pB = MakeWindow(0);
+  cTestWidget* pChild = cTestWidget::Create(mpSet.get(), cVector3f(10, 40, 0), cVector2f(20, 20), pA);
+  mpSet->SetFocusedWidget(pChild);
+  EXPECT_EQ(mpSet->GetWindows().back(), pA);
+  EXPECT_GT(pA->GetGlobalPosition().z, pB->GetGlobalPosition().z);
+}
+
+
+// Stands in for the main menu, which only the type tells apart here.
+class cMenuStandIn : public iWidget {
+ public:
+  explicit cMenuStandIn(cGuiSet* apSet) : iWidget(eWidgetType_MainMenu, apSet, nullptr) {}
+};
+
+TEST_F(WidgetWindowTest, MainMenuStandsBelowTheCaptionBar) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  auto* pMenu = new cMenuStandIn(mpSet.get());
+  mpSet->AddWidget(pMenu, pWindow);
+  // Caption height 2 x offset y + font height: 0 in a set without a skin, so the menu stands at 3.
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().x, 0);
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().y, pWindow->GetCaptionBarSize().y + 3);
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().z, 0.1f);
+  cTestWidget* pOther = cTestWidget::Create(mpSet.get(), cVector3f(7, 9, 0), cVector2f(5, 5), pWindow);
+  EXPECT_FLOAT_EQ(pOther->GetLocalPosition().y, 9);
+}
+
+// A window of 200 x 120 at (60, 50) on the filled-rectangle skin.
+class WidgetWindowScreenshotTest : public test::cWidgetScreenshotTest {
+ protected:
+  void SetUp() override {
+    cWidgetScreenshotTest::SetUp();
+    if (HasFatalFailure()) return;
+    mpWindow = mpSet->CreateWidgetWindow(cWidgetWindow::kFlagCloseButton, cVector3f(60, 50, 0), cVector2f(200, 120),
+                                         u"Caption");
+    mpOutside = cTestWidget::Create(mpSet, cVector3f(290, 200, 0), cVector2f(20, 20));
+  }
+
+  // A point of the caption bar right of the caption text and left of the close button.
+  cColor CaptionPixel() const { return Pixel(60 + 200 - 40, 50 + 2 + 4); }
+  cColor Lit() const { return SkinColor(eGuiSkinGfx_WindowLabel); }
+  // The dark caption: the bar's colour x 0.6 at alpha 0.3 over the background.
+  cColor Dark() const {
+    const cColor label = SkinColor(eGuiSkinGfx_WindowLabel), bg = SkinColor(eGuiSkinGfx_WindowBackground);
+    auto Mix = [](float afLabel, float afBg) { return 0.3f * 0.6f * afLabel + 0.7f * afBg; };
+    return cColor(Mix(label.r, bg.r), Mix(label.g, bg.g), Mix(label.b, bg.b), 1);
+  }
+
+  cWidgetWindow* mpWindow = nullptr;
+  cTestWidget* mpOutside = nullptr;
+};
+
+TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLayoutPutsThem) {
+  mpSet->SetFocusedWidget(mpWindow);
+  Shot();
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU), vRD = ActiveSize(eGuiSkinGfx_WindowCornerRD);
+  const float fCaptionH = 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                          mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  // The caption bar from the left-up corner, as wide as the window less both top corners.
+  const int lCaptionRow = 50 + static_cast<int>(vLU.y) + 1;
+  std::pair<int, int> row = RowRun(lCaptionRow, 0, kW, Lit());
+  EXPECT_NEAR(row.first, 60 + vLU.x, 1.01f);
+  EXPECT_NEAR(row.second, 60 + 200 - ActiveSize(eGuiSkinGfx_WindowCornerRU).x, 1.01f);
+  std::pair<int, int> column = ColumnRun(60 + 100, 0, kH, Lit());
+  EXPECT_NEAR(column.first, 50 + vLU.y, 1.01f);
+  EXPECT_NEAR(column.second, 50 + vLU.y + fCaptionH, 1.01f);
+  // The background under it down to the right-down corner.
+  column = ColumnRun(60 + 100, 0, kH, SkinColor(eGuiSkinGfx_WindowBackground));
+  EXPECT_NEAR(column.first, 50 + vLU.y + fCaptionH, 1.01f);
+  EXPECT_NEAR(column.second, 50 + 120 - vRD.y, 1.01f);
+  // The close button: size WindowButtonSize, 5 from the top and the right edge.
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_WindowButtonSize).x;
+  const cVector2f vBLU = ActiveSize(eGuiSkinGfx_ButtonUpCornerLU), vBRD = ActiveSize(eGuiSkinGfx_ButtonUpCornerRD);
+  row = RowRun(50 + 5 + static_cast<int>(fButton / 2), 60 + 100, kW, SkinColor(eGuiSkinGfx_ButtonUpBackground));
+  EXPECT_NEAR(row.first, 60 + 200 - fButton - 5 + vBLU.x, 1.01f);
+  EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
+}
+
+TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
+  mpSet->SetAttentionWidget(mpWindow, true);
+  Shot(0.05f);
+  ASSERT_TRUE(Near(CaptionPixel(), Lit())) << CaptionPixel().r << " " << CaptionPixel().g;
+  // A click outside: the window keeps the focus and blinks.
+  mpGui->ForwardMouseMove(cVector2l(300, 210), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpWindow);
+  std::vector<bool> vLit;
+  for (int i = 0; i < 6; ++i) {
+    Shot(0.05f);
+    const cColor c = CaptionPixel();
+    ASSERT_TRUE(Near(c, Lit()) || Near(c, Dark())) << i << ": " << c.r << " " << c.g << " " << c.b;
+    vLit.push_back(Near(c, Lit()));
+  }
+  // One flip per 0.05 s frame: dark, lit, dark, lit, then it stays lit.
+  EXPECT_EQ(vLit, (std::vector<bool>{false, true, false, true, true, true}));
+
+  // Without the attention the caption goes dark when the focus leaves.
+  mpSet->SetAttentionWidget(nullptr, false);
+  mpSet->SetFocusedWidget(mpWindow);
+  mpSet->SetFocusedWidget(mpOutside);
+  Shot(0.05f);
+  EXPECT_TRUE(Near(CaptionPixel(), Dark()));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,83 @@
+#include "engine/resources/FontData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vyke {
+namespace {
+
+// Characters 32-126, each one unit wide except 'W' (3 units); 'x' is missing from the table.
+class cMonoFont : public iFontData {
+ public:
+  cMonoFont() : iFontData("mono", u"") {
+    mlFirstChar = 32;
+    mlLastChar = 126;
+    for (int c = mlFirstChar; c <= mlLastChar; ++c) {
+      if (c == 'x') {
+        mvGlyphs.emplace_back();
+        continue;
+      }
+      mvGlyphs.emplace_back(CreateGlyph(0, cVector2l(0, 0), cVector2l(0, 0), cVector2l(1, 1), cVector2l(1, 1),
+                                        c == 'W' ? 3 : 1));
+    }
+  }
+  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  bool CreateFromBitmapFile(const tWString&) override { return false; }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+};
+
+TEST(FontDataTest, LengthSumsTheAdvancesOfTheCharactersTheFontHas) {
+  cMonoFont font;
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(2, 5), u"ab c"), 8);
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), u"W"), 3);
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), u""), 0);
+  // Outside 32-126, or without a glyph: nothing.
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), u"a\u00e9\u4e2d\x01x"), 1);
+  // Measuring stops at the first zero character.
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), tWString(u"ab\0cd", 5)), 2);
+}
+
+struct tWrapCase {
+  const char* msName;
+  std::u16string msText;
+  float mfLimit;
+  std::vector<std::u16string> mvRows;
+  std::vector<bool> mvFlags;
+};
+
+TEST(FontDataTest, WordWrapping) {
+  const tWrapCase vCases[] = {
+      {"fits", u"a b", 10, {u"a b"}, {true}},
+      {"one long word", u"abcdefghijkl", 4, {u"abcdefghijkl"}, {true}},
+      {"new lines always break", u"a\nb", 10, {u"a", u"b"}, {true, true}},
+      {"two new lines give an empty row", u"a\n\nb", 10, {u"a", u"", u"b"}, {true, true, true}},
+      {"wraps at the last space", u"aa bb cc", 5, {u"aa bb", u"cc"}, {false, true}},
+      {"an over-wide word gets its own row", u"ab WWWW cd", 5, {u"ab", u"WWWW", u"cd"}, {false, false, true}},
+      {"spaces inside rows stay", u"a  b c", 4, {u"a  b", u"c"}, {false, true}},
+      {"a row may end with a space before a new line", u"ab \ncd", 10, {u"ab ", u"cd"}, {true, true}},
+      {"empty", u"", 5, {u""}, {true}},
+  };
+  cMonoFont font;
+  for (const tWrapCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    tWStringVec vRows;
+    std::vector<bool> vFlags;
+    font.GetWordWrapRows(c.mfLimit, cVector2f(1, 1), c.msText, vRows, &vFlags);
+    EXPECT_EQ(vRows, c.mvRows);
+    EXPECT_EQ(vFlags, c.mvFlags);
+  }
+}
+
+TEST(FontDataTest, WrappedRowsAreAppendedToWhatTheListHeld) {
+  cMonoFont font;
+  tWStringVec vRows{u"kept"};
+  font.GetWordWrapRows(2, cVector2f(1, 1), u"aa bb", vRows);
+  EXPECT_EQ(vRows, (tWStringVec{u"kept", u"aa", u"bb"}));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,160 @@
+#include "engine/resources/ImageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/FrameBitmap.h"
+#include "engine/resources/FrameSubImage.h"
+#include "engine/resources/FrameTexture.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
+
+namespace vyke {
+namespace {
+
+class cPageDevice : public cRecordingLowLevelGraphics {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    ++mlMade;
+    return new cTestTexture(1, asName, cVector3l(1024, 1024, 1));
+  }
+  int mlMade = 0;
+};
+
+class cImageBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDevilMisc()); }
+};
+
+class ImageManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteImage("gui/button.tga", 16, 8);
+    WriteImage("gui/other.tga", 4, 4);
+    // The same name in two kinds: the handler's first listed extension wins.
+    WriteImage("gui/twin.tga", 2, 2);
+    WriteImage("gui/twin.png", 3, 3);
+    mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
+    mpResources->AddResourceDir(mFolder.Path("gui"), false);
+    mpResources->Init(nullptr, &mSystem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpManager = mpResources->GetImageManager();
+  }
+  void WriteImage(const std::string& asRelative, int alW, int alH) {
+    const tWString sPath = mFolder.Write(asRelative, "");
+    cBitmap bitmap;
+    bitmap.CreateData(cVector3l(alW, alH, 1), ePixelFormat_RGBA);
+    bitmap.Clear(cColor(1, 0, 0, 1), 0, 0);
+    cBitmapLoaderDevilMisc writer;
+    ASSERT_TRUE(writer.SaveBitmap(&bitmap, sPath, 0));
+  }
+
+  test::cTempFolder mFolder;
+  cSystem mSystem{nullptr};
+  cImageBackEnd mBackEnd;
+  cPageDevice mDevice;
+  std::unique_ptr<cResources> mpResources;
+  cImageManager* mpManager = nullptr;
+};
+
+TEST_F(ImageManagerTest, OneFileAskedTwiceIsOneImageWithTwoUsers) {
+  cFrameSubImage* pImage = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(mpManager->CreateImage("button.tga"), pImage);
+  EXPECT_EQ(pImage->GetUserCount(), 2u);
+  EXPECT_EQ(pImage->GetSize(), cVector2l(16, 8));
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+
+  mpManager->Destroy(pImage);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  mpManager->Destroy(pImage);
+  // It was the page's only image: the page and its texture go too.
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+}
+
+TEST_F(ImageManagerTest, ImagesShareAPageUntilTheLastOneGoes) {
+  cFrameSubImage* pA = mpManager->CreateImage("button.tga");
+  cFrameSubImage* pB = mpManager->CreateImage("other");
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  EXPECT_EQ(pA->GetFrameTexture(), pB->GetFrameTexture());
+  EXPECT_EQ(mDevice.mlMade, 1);
+  mpManager->Destroy(pA);
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  mpManager->Destroy(pB);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  // Handles are never reused.
+  cFrameSubImage* pC = mpManager->CreateImage("other.tga");
+  ASSERT_NE(pC, nullptr);
+  EXPECT_EQ(pC->GetFrameTexture()->GetHandle(), 1);
+}
+
+TEST_F(ImageManagerTest, ANameWithoutExtensionTakesTheFirstListedExtensionOnEqualScores) {
+  const tStringVec& vTypes = mpResources->GetBitmapLoaderHandler()->GetSupportedTypes();
+  const auto itTga = std::find(vTypes.begin(), vTypes.end(), "tga");
+  const auto itPng = std::find(vTypes.begin(), vTypes.end(), "png");
+  ASSERT_NE(itTga, vTypes.end());
+  ASSERT_NE(itPng, vTypes.end());
+  cFrameSubImage* pImage = mpManager->CreateImage("twin");
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(pImage->GetSize(), itTga < itPng ? cVector2l(2, 2) : cVector2l(3, 3));
+}
+
+TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {
+  test::cLogCapture log;
+  EXPECT_EQ(mpManager->CreateImage("missing.tga"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load image 'missing.tga'\n"), 1);
+
+  cBitmap wide;
+  wide.CreateData(cVector3l(1100, 20, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(mpManager->PlaceBitmap(&wide, u"wide.tga", -1), nullptr);
+  EXPECT_EQ(log.CountContaining("Bitmap doesn't fit in frame, make sure it's not bigger than 1020x1020!\n"), 1);
+  // Neither the first page nor the extra one made for the misfit stays behind empty.
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+  // A page that already holds images stays when a misfit comes.
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(mpManager->PlaceBitmap(&wide, u"wide.tga", -1), nullptr);
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetHandle(), 2);
+  // 1022 fits with its border, 1023 does not.
+  cBitmap edge;
+  edge.CreateData(cVector3l(1022, 1022, 1), ePixelFormat_RGBA);
+  cFrameSubImage* pEdge = mpManager->PlaceBitmap(&edge, u"edge.tga", -1);
+  EXPECT_NE(pEdge, nullptr);
+  delete pEdge;
+
+  cBitmap small;
+  small.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(mpManager->PlaceBitmap(&small, u"small.tga", 77), nullptr);
+  EXPECT_EQ(log.CountContaining("Image didn't fit frame 77!\n"), 1);
+  mpManager->Destroy(pButton);
+}
+
+TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {
+  cFrameSubImage* pImage = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pImage, nullptr);
+  cFrameTexture* pFrame = mpManager->CreateTextureFrame(new cTestTexture(1, "fontpage", cVector3l(256, 256, 1)));
+  ASSERT_NE(pFrame, nullptr);
+  EXPECT_TRUE(pFrame->IsCustom());
+  EXPECT_EQ(pFrame->GetHandle(), 1);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 2);
+}
+
+}  // namespace
+}  // namespace vyke
