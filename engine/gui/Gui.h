@@ -28,6 +28,26 @@ class cGui : public iUpdateable {
   cSound* mpSound = nullptr;
   cScene* mpScene = nullptr;
   cInput* mpInput = nullptr;
+
+  // least skin and set calls until the full GUI module lands
+ public:
+  // Null when the file cannot be found or read as XML.
+  class cGuiSkin* CreateSkin(const tString& asFile);
+  // The module owns the set; its virtual size is the screen size.
+  class cGuiSet* CreateSet(const tString& asName, cGuiSkin* apSkin);
+  void DestroySet(cGuiSet* apSet);
+  void SetFocus(cGuiSet* apSet) { mpFocusedSet = apSet; }
+  cGuiSet* GetFocusedSet() const { return mpFocusedSet; }
+
+ private:
+  // Deletes what CreateSkin and CreateSet made, with the module.
+  struct cLeastStore {
+    std::vector<cGuiSkin*> mvSkins;
+    std::vector<cGuiSet*> mvSets;
+    ~cLeastStore();
+  };
+  cLeastStore mLeastStore;
+  cGuiSet* mpFocusedSet = nullptr;
 };
 
 }  // namespace vyke
