@@ -79,28 +79,9 @@ iEditor::~iEditor() {
 
 cEngine* iEditor::Init(cEngine* apEngine) {
   const uint32_t lStartTime = cSystem::GetApplicationTime();
-
-  mpConfigHandler = new cEdConfigHandler(this);
-  AddModule(mpConfigHandler);
-  mpActionHandler = new cEdActionHandler(this);
-  AddModule(mpActionHandler);
-  mpDirectoryHandler = new cEdDirectoryHandler(this);
-  AddModule(mpDirectoryHandler);
-  mpInputHandler = new cEdInputHandler(this);
-  AddModule(mpInputHandler);
-  mpEditModeHandler = new cEdEditModeHandler(this);
-  AddModule(mpEditModeHandler);
-
-  mpConfigHandler->SetPreferences(CreatePreferences());
-
-  mpWorld = CreateWorld();
-  AddModule(mpWorld);
-  mpWindowHandler = new cEdWindowHandler(this);
-  AddModule(mpWindowHandler);
-
+  CreateModules();
   LoadGlobalConfig();
   LoadLocalConfig();
-
   RotateLog();
   SetUpdateLogActive(true);
 
@@ -177,6 +158,27 @@ cEngine* iEditor::Init(cEngine* apEngine) {
 
   Log("Time spent initializing: %d\n", static_cast<int>(cSystem::GetApplicationTime() - lStartTime));
   return mpEngine;
+}
+
+void iEditor::CreateModules() {
+  if (!mvModules.empty()) return;
+  mpConfigHandler = new cEdConfigHandler(this);
+  AddModule(mpConfigHandler);
+  mpActionHandler = new cEdActionHandler(this);
+  AddModule(mpActionHandler);
+  mpDirectoryHandler = new cEdDirectoryHandler(this);
+  AddModule(mpDirectoryHandler);
+  mpInputHandler = new cEdInputHandler(this);
+  AddModule(mpInputHandler);
+  mpEditModeHandler = new cEdEditModeHandler(this);
+  AddModule(mpEditModeHandler);
+
+  mpConfigHandler->SetPreferences(CreatePreferences());
+
+  mpWorld = CreateWorld();
+  AddModule(mpWorld);
+  mpWindowHandler = new cEdWindowHandler(this);
+  AddModule(mpWindowHandler);
 }
 
 void iEditor::SetUpWorkInProgressMod(cEngineInitVars& aVars) {

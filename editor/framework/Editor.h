@@ -48,6 +48,9 @@ class iEditor : public iUpdateable, public iEdModule {
   // Builds the editor and returns the engine. Given an engine, the steps that set one up and
   // create it are skipped and that engine is used.
   cEngine* Init(cEngine* apEngine);
+  // The first steps of Init: the handlers, the preferences, the world and the window handler,
+  // registered in that order. Once only.
+  void CreateModules();
   // Writes the preferences file and the per-user configuration.
   void SaveOnExit();
   void LoadGlobalConfig();
