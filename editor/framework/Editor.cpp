@@ -25,7 +25,6 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/input/Action.h"
-#include "engine/input/ActionSystemMessage.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/MeshLoaderCollada.h"
@@ -146,7 +145,7 @@ cEngine* iEditor::Init(cEngine* apEngine) {
 
   if (cInput* pInput = mpEngine->GetInput()) {
     cAction* pClose = pInput->CreateAction(kCloseWindowAction, -1);
-    if (pClose) pClose->AddSubAction(new cActionSystemMessage(0, pInput));
+    if (pClose) pClose->AddSystemMessage(0);
   }
 
   BroadcastModuleMsg(eEdModuleMsg_PostCreateLayoutInit);

@@ -43,6 +43,8 @@ class EditorStartUpTest : public ::testing::Test {
 
   test::cHomeEnvironment mHome;
   test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
+  // What a test's recording module gets; it still hears the messages of the shut-down.
+  std::vector<test::cReceived> mvReceived;
   test::cLogCapture mLog;
   test::cTestEditor* mpEditor = nullptr;
   cEngine* mpEngine = nullptr;
@@ -69,6 +71,25 @@ TEST_F(EditorStartUpTest, BuildsTheEditorSetOverTheEngineAndWaitsWhileInactive) 
   }
   EXPECT_EQ(mLog.CountContaining("Time spent initializing: "), 1);
   EXPECT_EQ(mLog.CountContaining("ERROR"), 0);
+}
+
+TEST_F(EditorStartUpTest, EveryLogicStepReachesTheModulesAsAnUpdateWithTheStep) {
+  auto* pRecorder = new test::cRecordingModule(mpEditor, u"Recorder", &mvReceived);
+  mpEditor->AddModule(pRecorder);
+  int lUpdates = 0;
+  pRecorder->mOnMessage = [&](int alMessage) {
+    if (alMessage == eEdModuleMsg_Update && ++lUpdates == 3) mpEngine->Exit();
+  };
+  // Nothing waits for a focus the virtual display may never give.
+  mpEngine->SetWaitIfAppOutOfFocus(false);
+  mpEngine->Run();
+  ASSERT_EQ(lUpdates, 3);
+  for (const test::cReceived& received : mvReceived) {
+    if (received.mlMessage == eEdModuleMsg_Update) {
+      EXPECT_FLOAT_EQ(received.mfTimeStep, mpEngine->GetStepSize());
+    }
+  }
+  EXPECT_FLOAT_EQ(mpEditor->GetTimeStep(), mpEngine->GetStepSize());
 }
 
 TEST_F(EditorStartUpTest, BackgroundWorkKeepsTheEngineRunningWhileInactive) {
