@@ -1,14 +1,15 @@
 #include "app/EditorMain.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/input/Input.h"
-#include "engine/input/LowLevelInput.h"
-#include "engine/setup/SDLEngineSetup.h"
+#include "app/Mapwright.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MemoryManager.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
@@ -20,20 +21,12 @@ namespace {
 // Set by tests that run the program: the number of frames to draw before leaving by itself.
 const char* const kExitAfterFramesVar = "VYKE_EXIT_AFTER_FRAMES";
 
-// Stands in for the editor until it exists: ends the engine when the window is asked to close
-// (or the program to quit), or after a set number of frames. Lives on EditorMain's stack, around the engine's run.
-class cEditorStandIn : public iUpdateable {
+// Ends the main loop after a set number of drawn frames. Lives on EditorMain's stack, around
+// the engine's run.
+class cExitAfterFrames : public iUpdateable {
  public:
-  cEditorStandIn(cEngine* apEngine, long alExitAfterFrames)
-      : iUpdateable("Editor"), mpEngine(apEngine), mlFramesLeft(alExitAfterFrames) {}
-
-  void Update(float) override {
-    iLowLevelInput* pInput = mpEngine->GetInput() ? mpEngine->GetInput()->GetLowLevel() : nullptr;
-    if (pInput && pInput->CheckWindowEvent(0)) {
-      Log("The window was closed, leaving\n");
-      mpEngine->Exit();
-    }
-  }
+  cExitAfterFrames(cEngine* apEngine, long alFrames)
+      : iUpdateable("ExitAfterFrames"), mpEngine(apEngine), mlFramesLeft(alFrames) {}
 
   void OnPostBufferSwap() override {
     if (mlFramesLeft > 0 && --mlFramesLeft == 0) mpEngine->Exit();
@@ -41,7 +34,6 @@ class cEditorStandIn : public iUpdateable {
 
  private:
   cEngine* mpEngine;
-  // 0 when the program runs until its window is closed.
   long mlFramesLeft;
 };
 
@@ -61,38 +53,42 @@ long ReadExitAfterFrames() {
 }  // namespace
 
 int EditorMain(const tString& asCommandLine) {
-  // The log lives in the user's application-data folder, in a folder named after the editor.
-  tWString sAppData = cSystem::GetSystemSpecialPath(eSystemPath_AppData);
-  if (sAppData.empty()) {
-    Error("Could not find the application-data folder; logging to the working folder\n");
-  } else {
-    tWString sFolder = sAppData + u"Mapwright/";
-    if (!cSystem::FolderExists(sFolder) && !cSystem::CreateFolder(sFolder)) {
-      Error("Could not create folder '%s'\n", cSystem::WideToUtf8(sFolder).c_str());
+  // An outside library that is only loaded and freed; nothing in it is called.
+  void* pBlackBox = dlopen("BlackBox.dll", RTLD_NOW | RTLD_LOCAL);
+
+  // Data files are found relative to the executable, wherever the program was started from.
+  tWString sExecutablePath = cSystem::GetExecutablePath();
+  size_t lLastSlash = sExecutablePath.rfind(u'/');
+  if (lLastSlash == tWString::npos || !cSystem::SetWorkingDir(sExecutablePath.substr(0, lLastSlash + 1))) {
+    Error("Could not make the executable's folder the working folder\n");
+  }
+
+  tWString sCommandLine = cString::To16Char(asCommandLine);
+  std::erase(sCommandLine, u'"');
+
+  int lResult = 0;
+  cMapwright* pEditor = cMapwright::GetInstance(sCommandLine);
+  if (pEditor) {
+    cEngine* pEngine = pEditor->Init(nullptr);
+    if (pEngine) {
+      Log("Mapwright started in '%s' with command line '%s'\n", cSystem::WideToUtf8(pEditor->GetWorkingDir()).c_str(),
+          cSystem::WideToUtf8(sCommandLine).c_str());
+      cExitAfterFrames exitAfterFrames(pEngine, ReadExitAfterFrames());
+      pEngine->GetUpdateManager()->AddUpdate("Default", &exitAfterFrames);
+      pEngine->Run();
+      pEditor->SaveOnExit();
+      pEngine->GetUpdateManager()->RemoveUpdate("Default", &exitAfterFrames);
     } else {
-      SetLogFile(sFolder + u"Mapwright.log");
+      // Nothing ran: the caller must not take this for a normal end.
+      lResult = 1;
     }
-  }
-  SetUpdateLogActive(true);
-
-  Log("Mapwright started in '%s' with command line '%s'\n",
-      cSystem::WideToUtf8(cSystem::GetWorkingDir()).c_str(), asCommandLine.c_str());
-
-  cEngineInitVars vars;
-  vars.msWindowCaption = "Mapwright";
-  vars.msResourceDirsFile = "resources.cfg";
-  cEngine* pEngine = CreateEngine(0, -1, vars);
-  if (pEngine == nullptr) {
-    Error("Could not create the engine\n");
-  } else {
-    cEditorStandIn editor(pEngine, ReadExitAfterFrames());
-    pEngine->GetUpdateManager()->AddUpdate("Default", &editor);
-    pEngine->Run();
+    delete pEditor;
     delete pEngine;
+    cMemoryManager::LogReport();
   }
 
-  cMemoryManager::LogReport();
-  return 0;
+  if (pBlackBox) dlclose(pBlackBox);
+  return lResult;
 }
 
 }  // namespace vyke

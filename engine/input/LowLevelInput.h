@@ -20,6 +20,9 @@ class iLowLevelInput {
   virtual bool HasInputFocus() = 0;
   // Message 0 is the window's close request (or the program's quit request), 1 a resize.
   virtual bool CheckWindowEvent(int alMessage) = 0;
+  // The close request of this update is seen again by the next one: the engine's wait while
+  // the window is inactive pumps the input, and the request must still reach the updates.
+  virtual void KeepCloseRequest() {}
 
   virtual void BeginInputUpdate() = 0;
   virtual void EndInputUpdate() = 0;

@@ -1,6 +1,14 @@
 #include "engine/physics/Physics.h"
 
+#include <memory>
+
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
 
 namespace vyke {
 
@@ -21,6 +29,25 @@ void cPhysics::DestroyWorld(iPhysicsWorld* apWorld) {
   if (apWorld == nullptr) return;
   mlstWorlds.remove(apWorld);
   delete apWorld;
+}
+
+bool cPhysics::LoadSurfaceData(const tString& asFile) {
+  // Beside the program first, like the resource-directory file, then among the resources.
+  tWString sPath = cString::To16Char(asFile);
+  cFileSearcher* pSearcher = mpResources ? mpResources->GetFileSearcher() : nullptr;
+  if (!cSystem::FileExists(sPath)) sPath = pSearcher ? pSearcher->GetFilePath(asFile) : tWString();
+  if (sPath.empty() || mpResources == nullptr) {
+    Error("Couldn't find file '%s'!\n", asFile.c_str());
+    return false;
+  }
+  std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+  if (pDoc == nullptr || !pDoc->CreateFromFile(sPath)) return false;
+  mvSurfaceDataNames.clear();
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    if (pMaterial) mvSurfaceDataNames.push_back(pMaterial->GetAttributeString("Name", ""));
+  }
+  return true;
 }
 
 }  // namespace vyke

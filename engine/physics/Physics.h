@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "engine/system/Updateable.h"
 
@@ -24,6 +25,12 @@ class cPhysics : public iUpdateable {
   void DestroyWorld(iPhysicsWorld* apWorld);
   size_t GetWorldNum() const { return mlstWorlds.size(); }
 
+  // Reads the surface-data file (one element per material, found through the resource
+  // directories); false, logged, when it is missing or not XML. In this least form only the
+  // material names are kept.
+  bool LoadSurfaceData(const tString& asFile);
+  const tStringVec& GetSurfaceDataNames() const { return mvSurfaceDataNames; }
+
   iLowLevelPhysics* GetLowLevel() const { return mpLowLevelPhysics; }
   cResources* GetResources() const { return mpResources; }
 
@@ -31,6 +38,7 @@ class cPhysics : public iUpdateable {
   iLowLevelPhysics* mpLowLevelPhysics;
   cResources* mpResources = nullptr;
   std::list<iPhysicsWorld*> mlstWorlds;
+  tStringVec mvSurfaceDataNames;
 };
 
 }  // namespace vyke

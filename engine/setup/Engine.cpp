@@ -252,6 +252,12 @@ void cEngine::Run() {
           cSystem::Sleep(100);
           // Pumps the window events, so focus can come back.
           if (mpInput) mpInput->Update(0.1f);
+          // A close request (the window's, or Ctrl+C and SIGTERM) ends the wait: the updates
+          // decide what it does, so it is kept for their next input update.
+          if (pLowLevelInput && pLowLevelInput->CheckWindowEvent(0)) {
+            pLowLevelInput->KeepCloseRequest();
+            break;
+          }
         }
       }
     }

@@ -12,72 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ProgramRunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using vyke::test::EditorLog;
+using vyke::test::ReadText;
+using vyke::test::WaitForExit;
 
-std::string ReadText(const fs::path& aPath) {
-  std::ifstream file(aPath, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Starts the built program from the given working folder with a private home and configuration
-// folder; with a frame count it leaves by itself after that many frames.
 pid_t StartProgram(const fs::path& aWorkingDir, const fs::path& aHome, const std::vector<std::string>& avArgs,
                    const char* asExitAfterFrames) {
-  pid_t lPid = fork();
-  if (lPid == 0) {
-    if (chdir(aWorkingDir.c_str()) != 0) _exit(126);
-    setenv("HOME", aHome.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (aHome / ".config").c_str(), 1);
-    setenv("VYKE_HEADLESS", "1", 1);
-    if (asExitAfterFrames) {
-      setenv("VYKE_EXIT_AFTER_FRAMES", asExitAfterFrames, 1);
-    } else {
-      unsetenv("VYKE_EXIT_AFTER_FRAMES");
-    }
-    // A shell that starts the tests in the background ignores Ctrl+C for them; the program
-    // is to see the signals as a terminal would send them.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    sigset_t mask;
-    sigemptyset(&mask);
-    sigprocmask(SIG_SETMASK, &mask, nullptr);
-    std::vector<char*> vArgv = {const_cast<char*>(VYKE_PROGRAM_PATH)};
-    for (const std::string& sArg : avArgs) vArgv.push_back(const_cast<char*>(sArg.c_str()));
-    vArgv.push_back(nullptr);
-    execv(VYKE_PROGRAM_PATH, vArgv.data());
-    _exit(127);
-  }
-  return lPid;
+  return vyke::test::StartProgram(VYKE_PROGRAM_PATH, aWorkingDir, aHome, avArgs, asExitAfterFrames);
 }
 
-// The exit code, or -1 when the program did not exit normally within the time.
-int WaitForExit(pid_t alPid, std::chrono::seconds alTimeout = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + alTimeout;
-  int lStatus = 0;
-  while (alPid > 0) {
-    pid_t lDone = waitpid(alPid, &lStatus, WNOHANG);
-    if (lDone == alPid) return WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
-    if (lDone < 0) return -1;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(alPid, SIGKILL);
-      waitpid(alPid, &lStatus, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
-}
-
-// Runs the program until it leaves by itself after a few frames; returns its exit code.
 int RunProgram(const fs::path& aWorkingDir, const fs::path& aHome, const std::vector<std::string>& avArgs) {
-  return WaitForExit(StartProgram(aWorkingDir, aHome, avArgs, "3"));
+  return vyke::test::RunProgram(VYKE_PROGRAM_PATH, aWorkingDir, aHome, avArgs);
 }
 
-fs::path LogPath(const fs::path& aHome) { return aHome / ".config" / "Mapwright" / "Mapwright.log"; }
+fs::path LogPath(const fs::path& aHome) { return EditorLog(aHome); }
 
 class ProgramEntryTest : public ::testing::Test {
  protected:
@@ -92,13 +45,14 @@ class ProgramEntryTest : public ::testing::Test {
   fs::path mDir;
 };
 
-TEST_F(ProgramEntryTest, StartedElsewhere_WorksInExecutableFolderAndLogsToAppData) {
-  ASSERT_EQ(RunProgram(mDir / "elsewhere", mDir / "home", {"-map", "two words"}), 0);
+TEST_F(ProgramEntryTest, StartedElsewhere_WorksInExecutableFolderAndLogsToTheEditorHome) {
+  // Every double quote of the command line is removed before the editor reads it.
+  ASSERT_EQ(RunProgram(mDir / "elsewhere", mDir / "home", {"-map", "two words", "-user", "\"Jo\""}), 0);
 
   fs::path logPath = LogPath(mDir / "home");
   ASSERT_TRUE(fs::exists(logPath));
   std::string sExeFolder = fs::canonical(VYKE_PROGRAM_PATH).parent_path().string();
-  EXPECT_NE(ReadText(logPath).find("Mapwright started in '" + sExeFolder + "' with command line '-map \"two words\"'\n"),
+  EXPECT_NE(ReadText(logPath).find("Mapwright started in '" + sExeFolder + "/' with command line '-map two words -user Jo'\n"),
             std::string::npos)
       << ReadText(logPath);
   // The engine ran on its window and shut down as the last thing before the memory report.

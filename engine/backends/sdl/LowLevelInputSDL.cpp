@@ -125,7 +125,15 @@ void cLowLevelInputSDL::PollEvents() {
 }
 
 void cLowLevelInputSDL::BeginInputUpdate() {
-  mvEvents.clear();
+  std::vector<SDL_Event> vKept;
+  if (std::exchange(mbKeepCloseRequest, false)) {
+    for (const SDL_Event& event : mvEvents) {
+      if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        vKept.push_back(event);
+      }
+    }
+  }
+  mvEvents = std::move(vKept);
   PollEvents();
 
   SDL_Window* pWindow = GetWindow();

@@ -49,6 +49,7 @@ class cLowLevelInputSDL : public iLowLevelInput {
   bool GetWindowGrabActive() override { return mbGrabWanted; }
   bool HasInputFocus() override;
   bool CheckWindowEvent(int alMessage) override;
+  void KeepCloseRequest() override { mbKeepCloseRequest = true; }
 
   void BeginInputUpdate() override;
   void EndInputUpdate() override;
@@ -102,6 +103,7 @@ class cLowLevelInputSDL : public iLowLevelInput {
   cVector2l GetScreenSize() const;
 
   std::vector<SDL_Event> mvEvents;
+  bool mbKeepCloseRequest = false;
   bool mbGamepadsChanged = false;
   bool mbDeviceWasPlugged = false;
   bool mbDeviceWasRemoved = false;

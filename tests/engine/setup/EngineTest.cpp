@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -532,6 +533,40 @@ TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
   const auto firstSwapAfterStep = std::find(std::find(vJournal.begin(), vJournal.end(), "post"), vJournal.end(), "swap");
   ASSERT_NE(firstSwapAfterStep, vJournal.end());
   EXPECT_EQ(*(firstSwapAfterStep + 1), "update");
+}
+
+// Ctrl+C, SIGTERM or the window's close button while the window has no focus: the wait ends
+// and the next step's updates still see the request, so the program can be closed unfocused.
+TEST_F(EngineTest, OutOfFocus_ACloseRequestEndsTheWaitAndReachesTheUpdates) {
+  CreateEngine();
+  mpEngine->SetWaitIfAppOutOfFocus(true);
+  bool bOut = false;
+  int lQueriesWhileOut = 0;
+  mpSetup->mInput.mHasFocus = [&] {
+    if (!bOut) return true;
+    ++lQueriesWhileOut;
+    if (lQueriesWhileOut == 2) {
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    // Never focused again; a wait that ignored the request would end the test here.
+    return lQueriesWhileOut > 50;
+  };
+  mUpdate.mOnSwap = [&] {
+    if (mUpdate.mlUpdates == 1) bOut = true;
+  };
+  bool bSawClose = false;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (alCount >= 2 && mpSetup->mInput.CheckWindowEvent(0)) {
+      bSawClose = true;
+      mpEngine->Exit();
+    }
+    if (alCount > 10) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_TRUE(bSawClose);
+  EXPECT_LE(lQueriesWhileOut, 5);
 }
 
 TEST_F(EngineTest, SlowDisplay_TakesTwoStepsPerDrawnPass) {

@@ -1,0 +1,58 @@
+#include "app/Mapwright.h"
+
+#include "app/VykeMap.h"
+#include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/EdDirectoryHandler.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/EngineConstants.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+cMapwright* cMapwright::GetInstance(const tWString& asCommandLine) {
+  if (GetSingleton() == nullptr) SetSingleton(new cMapwright(asCommandLine));
+  return static_cast<cMapwright*>(GetSingleton());
+}
+
+cMapwright::cMapwright(const tWString& asCommandLine) : iEditor("Mapwright", "Vyke Mapwright", 3) {
+  tWStringVec vWords;
+  cString::GetStringVecW(asCommandLine, vWords);
+  // Options and values come in pairs: only even positions hold an option.
+  for (size_t i = 0; i + 1 < vWords.size(); i += 2) {
+    if (vWords[i] == u"-user") SetUserId(cString::To8Char(vWords[i + 1] + u"@" + cSystem::GetComputerName()));
+  }
+}
+
+void cMapwright::SetEngineEditorMode() { gbEditorMode = true; }
+
+void cMapwright::ApplyEngineSettings(cEngine* apEngine) {
+  cMaterialManager* pMaterials =
+      apEngine && apEngine->GetResources() ? apEngine->GetResources()->GetMaterialManager() : nullptr;
+  if (pMaterials == nullptr) return;
+  pMaterials->SetTextureSizeDownScaleLevel(GetConfigHandler()->mlTextureQuality);
+  pMaterials->SetTextureAnisotropy(GetConfigHandler()->mfTextureAnisotropy);
+  pMaterials->SetTextureFilter(eTextureFilter_Trilinear);
+}
+
+iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }
+
+void cMapwright::SetUpObjectIndexCategories() {
+  struct cCategory {
+    int mlId;
+    const char* msName;
+    const char16_t* msFolder;
+  };
+  static const cCategory kCategories[] = {
+      {6, "StaticObjects", u"static_objects"}, {7, "Entities", u"entities"}, {8, "DetailMeshes", u"detail_meshes"},
+      {5, "Particles", u"particles"},          {4, "Sounds", u"sounds"},     {2, "Billboards", u"billboards"},
+  };
+  cEdDirectoryHandler* pDirs = GetDirectoryHandler();
+  for (const cCategory& category : kCategories) pDirs->RegisterCategory(category.mlId, category.msName);
+  for (const cCategory& category : kCategories) pDirs->AddLookupDir(category.mlId, category.msFolder, true, false);
+  pDirs->LoadLookupDirFiles();
+}
+
+}  // namespace vyke

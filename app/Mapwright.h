@@ -1,0 +1,33 @@
+#pragma once
+
+// cMapwright: the level editor's application class, the process's one editor. It supplies the
+// world (the level document), the object-index categories and, as they are built, the menu,
+// edit modes, viewports and preferences. cMapwrPreferences is its preferences object.
+
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+
+namespace vyke {
+
+class cMapwrPreferences : public iEdPreferences {};
+
+class cMapwright : public iEditor {
+ public:
+  // The first call creates the editor with that command line; later calls return it and
+  // ignore their argument.
+  static cMapwright* GetInstance(const tWString& asCommandLine);
+
+  explicit cMapwright(const tWString& asCommandLine);
+
+ protected:
+  void SetEngineEditorMode() override;
+  void ApplyEngineSettings(cEngine* apEngine) override;
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override;
+  void SetUpObjectIndexCategories() override;
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(); }
+  void CreateViewports() override {}
+};
+
+}  // namespace vyke

@@ -1,0 +1,472 @@
+#include "editor/framework/Editor.h"
+
+#include <algorithm>
+
+#include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/EdDirectoryHandler.h"
+#include "editor/framework/EdDocument.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdFunction.h"
+#include "editor/framework/EdInputHandler.h"
+#include "editor/framework/EdModInfo.h"
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/EdTaskHandler.h"
+#include "editor/framework/EdThumbnailBuilder.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/input/Action.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/resources/MeshLoaderCollada.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/ConfigFile.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/UpdateManager.h"
+#include "engine/system/XmlDocument.h"
+
+namespace vyke {
+
+namespace {
+
+const char* const kCloseWindowAction = "SystemMessage.CloseWindow";
+
+// A new XML document: through the resources module once the engine exists.
+std::unique_ptr<iXmlDocument> NewXmlDocument(cEngine* apEngine, const tString& asRoot) {
+  if (apEngine && apEngine->GetResources()) {
+    return std::unique_ptr<iXmlDocument>(apEngine->GetResources()->CreateXmlDocument(asRoot));
+  }
+  return std::make_unique<cXmlDocumentTiny>(asRoot);
+}
+
+}  // namespace
+
+iEditor::iEditor(const tString& asName, const tString& asCaption, int alWindowMode)
+    : iUpdateable(asName),
+      iEdModule(nullptr, u"Editor"),
+      msEditorName(asName),
+      msCaption(asCaption),
+      mlWindowMode(alWindowMode),
+      msUserId(cString::To8Char(cSystem::GetUserName() + u"@" + cSystem::GetComputerName())) {}
+
+iEditor::~iEditor() {
+  mbShuttingDown = true;
+  if (gpSingleton == this) gpSingleton = nullptr;
+  mpTaskHandler.reset();
+  for (iEdModule* pModule : mvModules) delete pModule;
+  mvModules.clear();
+  mpThumbnailBuilder.reset();
+}
+
+// ---- Start-up ----
+
+cEngine* iEditor::Init(cEngine* apEngine) {
+  const uint32_t lStartTime = cSystem::GetApplicationTime();
+  CreateModules();
+  LoadGlobalConfig();
+  LoadLocalConfig();
+  RotateLog();
+  SetUpdateLogActive(true);
+
+  mpEngine = apEngine;
+  const bool bCreateEngine = mpEngine == nullptr;
+  if (bCreateEngine) {
+    cEngineInitVars vars;
+    vars.mlScreenWidth = mpConfigHandler->mvScreenSize.x;
+    vars.mlScreenHeight = mpConfigHandler->mvScreenSize.y;
+    vars.mlDisplayMode = mlWindowMode;
+    vars.msWindowCaption = msCaption;
+    vars.msResourceDirsFile = "resources.cfg";
+
+    cRendererDeferred::mShadowMapQuality = static_cast<eShadowMapQuality>(
+        std::clamp(mpConfigHandler->mlShadowQuality, static_cast<int>(eShadowMapQuality_Low),
+                   static_cast<int>(eShadowMapQuality_High)));
+    cRendererDeferred::mlSSAOBufferSizeDiv = 2;
+    cRendererDeferred::mfSSAODepthDifference = 0.0625f;
+    cRendererDeferred::mfSSAORadius = 0.25f;
+
+    SetEngineEditorMode();
+    gbKeepVertexCpuData = true;
+    cMeshLoaderCollada::SetShowBrokenMeshes(false);
+
+    if (!msWipModPath.empty()) SetUpWorkInProgressMod(vars);
+
+    mpEngine = CreateEngine(0, -1, vars);
+    if (mpEngine == nullptr) {
+      Error("Could not create the engine\n");
+      return nullptr;
+    }
+    mpEngine->GetUpdateManager()->AddUpdate("Default", this);
+    ApplyEngineSettings(mpEngine);
+  }
+
+  // The editor draws every pass, whether or not a logic step ran.
+  mpEngine->SetLimitFPS(false);
+  if (mpEngine->GetPhysics()) mpEngine->GetPhysics()->LoadSurfaceData("materials.cfg");
+  if (mpEngine->GetScene()) mpEngineViewport = mpEngine->GetScene()->CreateViewport(nullptr, nullptr, true);
+
+  SetUpObjectIndexCategories();
+  CreateEditModes();
+
+  BroadcastModuleMsg(eEdModuleMsg_PreCreateLayoutInit);
+  mpThumbnailBuilder = std::make_unique<cEdThumbnailBuilder>(this);
+  mpTaskHandler = std::make_unique<cEdTaskHandler>();
+
+  cGui* pGui = mpEngine->GetGui();
+  cGuiSkin* pSkin = pGui ? pGui->CreateSkin("gui_default.skin") : nullptr;
+  if (pSkin == nullptr) FatalError("Could not load GUI skin");
+  mpSet = pGui->CreateSet("EditorSet", pSkin);
+  if (mpSet) {
+    mpSet->SetActive(true);
+    // The editor draws its own pointer above every widget.
+    mpSet->SetMouseZ(1000);
+    mpSet->SetDrawMouse(false);
+    if (mpEngineViewport) mpEngineViewport->AddGuiSet(mpSet);
+  }
+  if (mpEngine->GetGraphics() && mpEngine->GetGraphics()->GetLowLevel()) {
+    mpEngine->GetGraphics()->GetLowLevel()->ShowCursor(true);
+  }
+  if (bCreateEngine) pGui->SetFocus(mpSet);
+
+  CreateLayout();
+
+  if (cInput* pInput = mpEngine->GetInput()) {
+    cAction* pClose = pInput->CreateAction(kCloseWindowAction, -1);
+    if (pClose) pClose->AddSystemMessage(0);
+  }
+
+  BroadcastModuleMsg(eEdModuleMsg_PostCreateLayoutInit);
+  BroadcastModuleMsg(eEdModuleMsg_ConfigChange, mpConfigHandler);
+  LoadPreferences();
+  Reset();
+  OnPostInit();
+  mpEngine->SetWaitIfAppOutOfFocus(true);
+
+  Log("Time spent initializing: %d\n", static_cast<int>(cSystem::GetApplicationTime() - lStartTime));
+  return mpEngine;
+}
+
+void iEditor::CreateModules() {
+  if (!mvModules.empty()) return;
+  mpConfigHandler = new cEdConfigHandler(this);
+  AddModule(mpConfigHandler);
+  mpActionHandler = new cEdActionHandler(this);
+  AddModule(mpActionHandler);
+  mpDirectoryHandler = new cEdDirectoryHandler(this);
+  AddModule(mpDirectoryHandler);
+  mpInputHandler = new cEdInputHandler(this);
+  AddModule(mpInputHandler);
+  mpEditModeHandler = new cEdEditModeHandler(this);
+  AddModule(mpEditModeHandler);
+
+  mpConfigHandler->SetPreferences(CreatePreferences());
+
+  mpWorld = CreateWorld();
+  AddModule(mpWorld);
+  mpWindowHandler = new cEdWindowHandler(this);
+  AddModule(mpWindowHandler);
+}
+
+void iEditor::SetUpWorkInProgressMod(cEngineInitVars& aVars) {
+  Log("**********Setting up Work in progress Mod environment**********\n");
+  Log("** Mod path: %s\n", cSystem::WideToUtf8(msWipModPath).c_str());
+
+  // The pool owns every record added to it; the mod is added before anything can fail.
+  cEdModPool pool;
+  cEdModInfo* pMod = new cEdModInfo(msWipModPath);
+  pool.AddMod(pMod);
+  if (!pMod->Load()) FatalError("Could not load Work In Progress mod");
+  pool.SetItemFetchLogPath(GetHomeDir() + u"Brackwell.log");
+
+  std::vector<cEdModInfo*> vMods;
+  if (pMod->HasDependencies()) {
+    Log("** Resolving mod dependencies...\n");
+    if (!pool.AddAllAvailableMods()) {
+      FatalError("Could not create Mod Pool for Work In Progress mod dependency resolution: %s",
+                 cSystem::WideToUtf8(pool.GetErrorText()).c_str());
+    }
+    if (!pool.ResolveDependencies()) {
+      FatalError("Could not resolve dependencies for Work In Progress mod: %s",
+                 cSystem::WideToUtf8(pool.GetErrorText()).c_str());
+    }
+    pool.GetModDependencies(pMod, vMods);
+  }
+  Log("Done\n");
+
+  vMods.push_back(pMod);
+  vMods.erase(std::unique(vMods.begin(), vMods.end()), vMods.end());
+  tWStringVec vFolders;
+  for (cEdModInfo* pEntry : vMods) {
+    vFolders.push_back(pEntry->GetFolderPath());
+    if (!pEntry->GetResourcesConfigPath().empty()) {
+      aVars.mvExtraResourceDirsFiles.push_back(pEntry->GetResourcesConfigPath());
+    }
+  }
+  mpDirectoryHandler->SetModFolders(vFolders);
+  AppendToCaption(" (Working on Mod)");
+}
+
+void iEditor::LoadGlobalConfig() {
+  cConfigFile config(GetWorkingDir() + u"MainEditorSettings.cfg");
+  config.Load();
+  // Sent also when loading failed: the modules then read their defaults.
+  BroadcastModuleMsg(eEdModuleMsg_LoadGlobalConfig, &config);
+}
+
+void iEditor::LoadLocalConfig() {
+  tWString sBase = GetHomeDir() + cString::To16Char(msEditorName);
+  msLogPath = sBase + u".log";
+  msLocalConfigPath = sBase + u".cfg";
+
+  cConfigFile config(msLocalConfigPath);
+  // A first start has no file yet; that is no error worth a log line.
+  if (cSystem::FileExists(msLocalConfigPath)) config.Load();
+  BroadcastModuleMsg(eEdModuleMsg_LoadLocalConfig, &config);
+
+  tWString sWipFile = GetHomeDir() + u"WIPmod.cfg";
+  msWipModPath.clear();
+  if (cSystem::FileExists(sWipFile)) {
+    cConfigFile wip(sWipFile);
+    if (!wip.Load()) FatalError("Could not load Mod work configuration file");
+    msWipModPath = wip.GetStringW("WIPmod", "Path", tWString());
+  }
+}
+
+tWString iEditor::GetLogHistoryName(const tString& asEditorName, const cDate& aDate) {
+  return cString::To16Char(asEditorName) + u"_" + cString::ToStringW(static_cast<int>(aDate.year), 0) +
+         cString::ToStringW(aDate.month + 1, 2) + cString::ToStringW(static_cast<int>(aDate.month_day), 2) + u"_" +
+         cString::ToStringW(static_cast<int>(aDate.hours), 2) + cString::ToStringW(static_cast<int>(aDate.minutes), 2) +
+         cString::ToStringW(static_cast<int>(aDate.seconds), 2) + u".log";
+}
+
+void iEditor::RotateLog() {
+  const tWString& sHistoryDir = mpDirectoryHandler ? mpDirectoryHandler->GetLogHistoryDir() : tWString();
+  if (!msLogPath.empty() && !sHistoryDir.empty()) {
+    if (cSystem::FileExists(msLogPath)) {
+      cSystem::CloneFile(msLogPath, sHistoryDir + GetLogHistoryName(msEditorName, cSystem::FileModifiedDate(msLogPath)),
+                         false);
+    }
+    tWStringList lstLogs;
+    cSystem::FindFilesInDir(lstLogs, sHistoryDir, cString::To16Char(msEditorName) + u"_*.log", false);
+    if (lstLogs.size() >= 5) {
+      lstLogs.sort();
+      cSystem::RemoveFile(sHistoryDir + lstLogs.front());
+    }
+  }
+  if (!msLogPath.empty()) SetLogFile(msLogPath);
+}
+
+void iEditor::LoadPreferences() {
+  if (msLocalConfigPath.empty()) return;
+  tWString sPath = cString::SetFileExtW(msLocalConfigPath, u"prf");
+  // Nothing to read before the first exit wrote the file.
+  if (!cSystem::FileExists(sPath)) return;
+  std::unique_ptr<iXmlDocument> pDoc = NewXmlDocument(mpEngine, "");
+  if (pDoc && pDoc->CreateFromFile(sPath)) BroadcastModuleMsg(eEdModuleMsg_LoadPreferences, pDoc.get());
+}
+
+void iEditor::SaveOnExit() {
+  if (msLocalConfigPath.empty()) return;
+  std::unique_ptr<iXmlDocument> pDoc = NewXmlDocument(mpEngine, "Preferences");
+  if (pDoc) {
+    BroadcastModuleMsg(eEdModuleMsg_SavePreferences, pDoc.get());
+    tWString sPath = cString::SetFileExtW(msLocalConfigPath, u"prf");
+    if (!pDoc->SaveToFile(sPath)) Error("Could not save the preferences '%s'\n", cSystem::WideToUtf8(sPath).c_str());
+  }
+
+  // Written whole from what the modules put in: keys no module writes are gone.
+  cConfigFile config(msLocalConfigPath);
+  BroadcastModuleMsg(eEdModuleMsg_SaveLocalConfig, &config);
+  config.Save();
+}
+
+void iEditor::CreateLayout() {
+  CreateViewports();
+  mpMenu = CreateMenu();
+  CreateRenderTargets(cVector2f(800, 600));
+  BroadcastModuleMsg(eEdModuleMsg_CreateLayout);
+}
+
+void iEditor::CreateRenderTargets(const cVector2f& avSize) {
+  cGraphics* pGraphics = mpEngine ? mpEngine->GetGraphics() : nullptr;
+  if (pGraphics == nullptr || pGraphics->GetLowLevel() == nullptr) return;
+  cVector2l vSize(static_cast<int>(avSize.x), static_cast<int>(avSize.y));
+  iTexture* pTexture = pGraphics->CreateTexture("RenderTexture", eTextureType_2D, eTextureUsage_RenderTarget);
+  if (pTexture == nullptr) {
+    Error("Could not create the editor's render texture\n");
+    return;
+  }
+  pTexture->SetWrapR(eTextureWrap_ClampToEdge);
+  pTexture->SetWrapS(eTextureWrap_ClampToEdge);
+  pTexture->CreateFromRawData(cVector3l(vSize.x, vSize.y, 1), ePixelFormat_RGBA, nullptr);
+
+  auto makeTarget = [&](const tString& asName) -> iFrameBuffer* {
+    iFrameBuffer* pTarget = pGraphics->CreateFrameBuffer(asName);
+    if (pTarget == nullptr) return nullptr;
+    pTarget->SetTexture2D(0, pTexture);
+    pTarget->SetDepthStencilBuffer(pGraphics->CreateDepthStencilBuffer(vSize, 24, 8, false));
+    if (!pTarget->CompileAndValidate()) Error("Frame buffer '%s' did not validate\n", asName.c_str());
+    return pTarget;
+  };
+  mpMainRenderTarget = makeTarget("MainRenderTarget");
+  mpOverlayRenderTarget = makeTarget("OverlayRenderTarget");
+}
+
+// ---- Module messages ----
+
+void iEditor::AddModule(iEdModule* apModule) {
+  if (apModule) mvModules.push_back(apModule);
+}
+
+void iEditor::BroadcastModuleMsg(int alMessage, void* apData) {
+  if (mbShuttingDown) return;
+  DispatchMessage(alMessage, apData);
+  // Indexed and re-measured each time: a module added meanwhile gets this message too.
+  for (size_t i = 0; i < mvModules.size(); ++i) mvModules[i]->DispatchMessage(alMessage, apData);
+}
+
+// ---- Engine updates ----
+
+void iEditor::Update(float afTimeStep) {
+  mfTimeStep = afTimeStep;
+  if (mpTaskHandler) mpTaskHandler->Update(afTimeStep);
+  BroadcastModuleMsg(eEdModuleMsg_Update, &afTimeStep);
+}
+
+void iEditor::PostUpdate(float) {
+  cInput* pInput = mpEngine ? mpEngine->GetInput() : nullptr;
+  cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
+  if (pClose && pClose->IsTriggered()) Exit();
+}
+
+void iEditor::Reset() {
+  Log("Resetting editor...\n");
+  BroadcastModuleMsg(eEdModuleMsg_Reset);
+  if (mpEditModeHandler) mpEditModeHandler->DispatchMessage(eEdModuleMsg_Reset, nullptr);
+  OnReset();
+  if (mpEditModeHandler) mpEditModeHandler->ActivateFirstEditMode();
+}
+
+void iEditor::AppGotInputFocus() {
+  const uint32_t lStart = cSystem::GetApplicationTime();
+  BroadcastModuleMsg(eEdModuleMsg_AppGotInputFocus);
+  Log("Got input focus took %d ms\n", static_cast<int>(cSystem::GetApplicationTime() - lStart));
+}
+
+void iEditor::AppLostInputFocus() {
+  BroadcastModuleMsg(eEdModuleMsg_AppLostInputFocus);
+  Update(0);
+}
+
+void iEditor::OnReset() { UpdateTitle(); }
+
+// ---- Services ----
+
+void iEditor::AddAction(iEdAction* apAction) {
+  if (mpActionHandler) {
+    mpActionHandler->AddAction(apAction);
+  } else {
+    delete apAction;
+  }
+}
+
+iEdEditMode* iEditor::GetActiveEditMode() const {
+  return mpEditModeHandler ? mpEditModeHandler->GetActiveEditMode() : nullptr;
+}
+
+void iEditor::BeginBackgroundWork() {
+  if (mlBackgroundWorkCount == 0 && mpEngine) mpEngine->SetWaitIfAppOutOfFocus(false);
+  ++mlBackgroundWorkCount;
+}
+
+void iEditor::EndBackgroundWork() {
+  if (mlBackgroundWorkCount > 0) --mlBackgroundWorkCount;
+  if (mlBackgroundWorkCount == 0 && mpEngine) mpEngine->SetWaitIfAppOutOfFocus(true);
+}
+
+namespace {
+const tWString gsNoFolder;
+}
+
+const tWString& iEditor::GetWorkingDir() const {
+  return mpDirectoryHandler ? mpDirectoryHandler->GetWorkingDir() : gsNoFolder;
+}
+const tWString& iEditor::GetHomeDir() const { return mpDirectoryHandler ? mpDirectoryHandler->GetHomeDir() : gsNoFolder; }
+const tWString& iEditor::GetTempDir() const { return mpDirectoryHandler ? mpDirectoryHandler->GetTempDir() : gsNoFolder; }
+const tWString& iEditor::GetThumbnailDir() const {
+  return mpDirectoryHandler ? mpDirectoryHandler->GetThumbnailDir() : gsNoFolder;
+}
+
+tWString iEditor::GetLookupDir(int alCategory) const {
+  return mpDirectoryHandler ? GetWorkingDir() + mpDirectoryHandler->GetLookupDir(alCategory) : tWString();
+}
+
+tWStringVec iEditor::GetLookupDirs(int alCategory) const {
+  return mpDirectoryHandler ? mpDirectoryHandler->GetLookupDirs(alCategory) : tWStringVec();
+}
+
+tWString iEditor::GetRelativePath(const tWString& asPath) const {
+  return mpDirectoryHandler ? mpDirectoryHandler->MakeRelativePath(asPath) : asPath;
+}
+
+void iEditor::New() {
+  if (mpWorld) {
+    mpWorld->CheckForUnsavedChanges(new cResetHelperAction(this));
+  } else {
+    Reset();
+  }
+}
+
+void iEditor::Exit() {
+  if (mpWorld) {
+    mpWorld->CheckForUnsavedChanges(new cExitHelperAction(this));
+  } else if (mpEngine) {
+    mpEngine->Exit();
+  }
+}
+
+tString iEditor::GetTitle() const {
+  tString sTitle;
+  if (mpWorld) {
+    tWString sFile = mpWorld->GetFileName();
+    sTitle = sFile.empty() ? "Unnamed " + cString::To8Char(mpWorld->GetName())
+                           : cString::To8Char(cString::GetFileNameW(sFile));
+    if (mpWorld->HasUnsavedChanges()) sTitle += " (modified)";
+  }
+  return sTitle + " - " + msCaption + "  (" + msUserId + ")";
+}
+
+void iEditor::UpdateTitle() {
+  cGraphics* pGraphics = mpEngine ? mpEngine->GetGraphics() : nullptr;
+  if (pGraphics && pGraphics->GetLowLevel()) pGraphics->GetLowLevel()->SetWindowCaption(GetTitle());
+}
+
+// ---- Function objects ----
+
+void cResetHelperAction::Call() {
+  if (mpEditor) mpEditor->Reset();
+}
+
+void cExitHelperAction::Call() {
+  // The question "Do you really want to exit?" needs the GUI's message box, which the GUI
+  // module does not offer yet; until it does, the request ends the main loop at once.
+  if (mpEditor && mpEditor->GetEngine()) mpEditor->GetEngine()->Exit();
+}
+
+}  // namespace vyke

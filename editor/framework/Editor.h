@@ -1,0 +1,197 @@
+#pragma once
+
+// iEditor: the abstract editor application. It owns the seven modules of its module list (the
+// configuration, action, directory, input and edit-mode handlers, the world and the window
+// handler), the background-task queue and the thumbnail builder; it turns the engine's updates
+// into module messages and offers the services every module reaches through its editor pointer.
+// An application class supplies the world, menu, edit modes, viewports and preferences.
+// Everything runs on the main thread.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editor/framework/EdModule.h"
+#include "engine/system/Date.h"
+#include "engine/system/Updateable.h"
+
+namespace vyke {
+
+class cEdActionHandler;
+class cEdDirectoryHandler;
+class cEdEditModeHandler;
+class cEdInputHandler;
+class cEdTaskHandler;
+class cEdThumbnailBuilder;
+class cEdWindowHandler;
+class cEngine;
+class cEngineInitVars;
+class cGuiSet;
+class cViewport;
+class iEdDocument;
+class iEdEditMode;
+class iEdPreferences;
+class iFrameBuffer;
+
+class iEditor : public iUpdateable, public iEdModule {
+ public:
+  iEditor(const tString& asName, const tString& asCaption, int alWindowMode);
+  // Marks the editor as shutting down (no module message goes out from here on), then deletes
+  // the task queue, the modules in list order and the thumbnail builder.
+  ~iEditor() override;
+
+  // The one editor of the process: set by the application's first request, cleared when that
+  // editor is deleted. Null before.
+  static iEditor* GetSingleton() { return gpSingleton; }
+
+  // ---- Start-up and shut-down ----
+  // Builds the editor and returns the engine. Given an engine, the steps that set one up and
+  // create it are skipped and that engine is used.
+  cEngine* Init(cEngine* apEngine);
+  // The first steps of Init: the handlers, the preferences, the world and the window handler,
+  // registered in that order. Once only.
+  void CreateModules();
+  // Writes the preferences file and the per-user configuration.
+  void SaveOnExit();
+  void LoadGlobalConfig();
+  void LoadLocalConfig();
+  // Copies the previous log into the log history under its date stamp, keeps at most four
+  // copies beyond the new one, and points the engine log at the editor log.
+  void RotateLog();
+  void LoadPreferences();
+
+  // The history entry name of a log last written at aDate: name + "_" + YYYYMMDD_hhmmss + ".log".
+  static tWString GetLogHistoryName(const tString& asEditorName, const cDate& aDate);
+
+  // ---- Module messages ----
+  // To the editor's own module part, then every module of the list; a module appended during
+  // the broadcast still gets the message. Nothing while shutting down.
+  void BroadcastModuleMsg(int alMessage, void* apData = nullptr);
+  // Appends to the module list, which owns it; null is ignored.
+  void AddModule(iEdModule* apModule);
+  const std::vector<iEdModule*>& GetModules() const { return mvModules; }
+  bool IsShuttingDown() const { return mbShuttingDown; }
+
+  // ---- Engine updates ----
+  void Update(float afTimeStep) override;
+  void PostUpdate(float afTimeStep) override;
+  void Reset() override;
+  void AppGotInputFocus() override;
+  void AppLostInputFocus() override;
+
+  // ---- Services ----
+  void AddAction(iEdAction* apAction);
+  iEdEditMode* GetActiveEditMode() const;
+  // While any background work runs, the engine keeps running when the window is inactive.
+  void BeginBackgroundWork();
+  void EndBackgroundWork();
+  int GetBackgroundWorkCount() const { return mlBackgroundWorkCount; }
+
+  const tWString& GetWorkingDir() const;
+  const tWString& GetHomeDir() const;
+  const tWString& GetTempDir() const;
+  const tWString& GetThumbnailDir() const;
+  tWString GetLookupDir(int alCategory) const;
+  tWStringVec GetLookupDirs(int alCategory) const;
+  tWString GetRelativePath(const tWString& asPath) const;
+
+  // File > New: the world asks about unsaved changes, then the editor resets.
+  void New();
+  // Asks the world about unsaved changes, then ends the main loop.
+  void Exit();
+
+  // The window title: document name, " (modified)", " - ", caption, "  (", user id, ")".
+  tString GetTitle() const;
+  void UpdateTitle();
+
+  // ---- Members ----
+  const tString& GetEditorName() const { return msEditorName; }
+  const tString& GetCaption() const { return msCaption; }
+  int GetWindowMode() const { return mlWindowMode; }
+  const tString& GetUserId() const { return msUserId; }
+  float GetTimeStep() const { return mfTimeStep; }
+  const tWString& GetLogPath() const { return msLogPath; }
+  const tWString& GetLocalConfigPath() const { return msLocalConfigPath; }
+  const tWString& GetWorkInProgressModPath() const { return msWipModPath; }
+  cEngine* GetEngine() const { return mpEngine; }
+  cGuiSet* GetSet() const { return mpSet; }
+  cViewport* GetEngineViewport() const { return mpEngineViewport; }
+
+  cEdConfigHandler* GetConfigHandler() const { return mpConfigHandler; }
+  cEdActionHandler* GetActionHandler() const { return mpActionHandler; }
+  cEdDirectoryHandler* GetDirectoryHandler() const { return mpDirectoryHandler; }
+  cEdInputHandler* GetInputHandler() const { return mpInputHandler; }
+  cEdEditModeHandler* GetEditModeHandler() const { return mpEditModeHandler; }
+  cEdWindowHandler* GetWindowHandler() const { return mpWindowHandler; }
+  iEdDocument* GetWorld() const { return mpWorld; }
+  cEdTaskHandler* GetTaskHandler() const { return mpTaskHandler.get(); }
+  cEdThumbnailBuilder* GetThumbnailBuilder() const { return mpThumbnailBuilder.get(); }
+
+  // The editor's own module part: resets the view and the title.
+  void OnReset() override;
+  void OnWorldLoad() override { UpdateTitle(); }
+  void OnWorldSave() override { UpdateTitle(); }
+  void OnWorldModify() override { UpdateTitle(); }
+  void OnObjectModify(iEdObject*) override { UpdateTitle(); }
+  void OnWorldParamsChange() override { UpdateTitle(); }
+
+ protected:
+  // ---- What the application supplies ----
+  virtual void SetEngineEditorMode() = 0;
+  virtual void ApplyEngineSettings(cEngine* apEngine) = 0;
+  virtual iEdModule* CreateMenu() = 0;
+  virtual iEdDocument* CreateWorld() = 0;
+  virtual void CreateRenderTargets(const cVector2f& avSize);
+  virtual void SetUpObjectIndexCategories() = 0;
+  virtual void CreateEditModes() = 0;
+  virtual iEdPreferences* CreatePreferences() = 0;
+  virtual void CreateViewports() = 0;
+  virtual void OnPostInit() {}
+
+  // The layout step, run once by Init.
+  void CreateLayout();
+  void SetUserId(const tString& asUserId) { msUserId = asUserId; }
+  // Only the first editor is kept.
+  static void SetSingleton(iEditor* apEditor) {
+    if (gpSingleton == nullptr) gpSingleton = apEditor;
+  }
+  void AppendToCaption(const tString& asText) { msCaption += asText; }
+
+ private:
+  // Sets up the work-in-progress mod and its dependencies; fatal when they cannot be loaded.
+  void SetUpWorkInProgressMod(cEngineInitVars& aVars);
+
+  tString msEditorName;
+  tString msCaption;
+  tWString msLogPath;
+  tWString msLocalConfigPath;
+  int mlWindowMode;
+  float mfTimeStep = 0;
+
+  cEdConfigHandler* mpConfigHandler = nullptr;
+  cEdActionHandler* mpActionHandler = nullptr;
+  cEdDirectoryHandler* mpDirectoryHandler = nullptr;
+  cEdInputHandler* mpInputHandler = nullptr;
+  cEdWindowHandler* mpWindowHandler = nullptr;
+  cEdEditModeHandler* mpEditModeHandler = nullptr;
+  iEdModule* mpMenu = nullptr;
+  iEdDocument* mpWorld = nullptr;
+  std::unique_ptr<cEdThumbnailBuilder> mpThumbnailBuilder;
+  std::unique_ptr<cEdTaskHandler> mpTaskHandler;
+  // Owned; deleted in list order.
+  std::vector<iEdModule*> mvModules;
+
+  cEngine* mpEngine = nullptr;
+  iFrameBuffer* mpMainRenderTarget = nullptr;
+  iFrameBuffer* mpOverlayRenderTarget = nullptr;
+  cViewport* mpEngineViewport = nullptr;
+  cGuiSet* mpSet = nullptr;
+  bool mbShuttingDown = false;
+  tString msUserId;
+  uint8_t mlBackgroundWorkCount = 0;
+  tWString msWipModPath;
+
+  static inline iEditor* gpSingleton = nullptr;
+};
+
+}  // namespace vyke

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/app/ProgramRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vyke::test::EditorHome;
+using vyke::test::EditorLog;
+using vyke::test::ReadText;
+using vyke::test::WriteText;
+
+// Each needle after the previous one in the text; reports the first that is missing.
+::testing::AssertionResult InOrder(const std::string& asText, const std::vector<std::string>& avNeedles) {
+  size_t lAt = 0;
+  for (const std::string& sNeedle : avNeedles) {
+    size_t lFound = asText.find(sNeedle, lAt);
+    if (lFound == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << sNeedle;
+    lAt = lFound + sNeedle.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void SetModifiedUtc(const fs::path& aPath, int alYear, int alMonth, int alDay, int alHour, int alMin, int alSec) {
+  std::tm when = {};
+  when.tm_year = alYear - 1900;
+  when.tm_mon = alMonth - 1;
+  when.tm_mday = alDay;
+  when.tm_hour = alHour;
+  when.tm_min = alMin;
+  when.tm_sec = alSec;
+  struct timeval times[2];
+  times[0].tv_sec = times[1].tv_sec = timegm(&when);
+  times[0].tv_usec = times[1].tv_usec = 0;
+  ASSERT_EQ(utimes(aPath.c_str(), times), 0);
+}
+
+std::set<std::string> FilesIn(const fs::path& aFolder) {
+  std::set<std::string> vNames;
+  for (const auto& entry : fs::directory_iterator(aFolder)) vNames.insert(entry.path().filename().string());
+  return vNames;
+}
+
+// A copy of the built installation in a scratch folder, so a test can change its data; the
+// program is started from another folder with a scratch home.
+class EditorStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("vyke_editor_start_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "elsewhere");
+    fs::create_directories(mDir / "home");
+    fs::copy(fs::path(VYKE_PROGRAM_PATH).parent_path(), Install(), fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+
+  fs::path Install() const { return mDir / "install"; }
+  fs::path Home() const { return mDir / "home"; }
+  int Run(const std::vector<std::string>& avArgs = {}) {
+    return vyke::test::RunProgram(Install() / "mapwright", mDir / "elsewhere", Home(), avArgs);
+  }
+  std::string Log(const std::string& asHomeDir = "VYKE3") const { return ReadText(EditorLog(Home(), asHomeDir)); }
+  std::string Stderr() const { return ReadText(Home() / "stderr.txt"); }
+
+  fs::path mDir;
+};
+
+TEST_F(EditorStartTest, StartUpRunsInItsOrderAndEndsInOrder) {
+  ASSERT_EQ(Run(), 0);
+  std::string sLog = Log();
+  EXPECT_TRUE(InOrder(sLog, {"Creating Engine Modules\n",
+                             // the screen size of the per-user configuration, the resizable maximised window
+                             "Init lowlevel graphics: 1024x576 bpp:32 rr: 0 fs:3 ms:0 driver: 0 cap:'Vyke Mapwright'",
+                             "DirectoryHandler init:\n", "\tWorking Dir: " + fs::canonical(Install()).string() + "/\n",
+                             "\tHome Dir: " + EditorHome(Home()).string() + "/\n", "\tCat 6:\n\t\tstatic_objects\n",
+                             "Resetting editor...\n", "Time spent initializing: ", "Game Running\n", "User Exit\n",
+                             "VYKE Exit was successful!\n"}))
+      << sLog;
+  EXPECT_EQ(sLog.find("Work in progress Mod"), std::string::npos);
+  EXPECT_EQ(sLog.find("ERROR"), std::string::npos) << sLog;
+  // The files of a first run: configuration and preferences written at exit.
+  EXPECT_TRUE(fs::exists(EditorHome(Home()) / "Mapwright.cfg"));
+  EXPECT_NE(ReadText(EditorHome(Home()) / "Mapwright.prf").find("Preferences"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(mDir / "elsewhere"));
+}
+
+TEST_F(EditorStartTest, WithoutTheSkinTheStartIsFatalBeforeAnyLayout) {
+  fs::remove(Install() / "core" / "gui" / "gui_default.skin");
+  EXPECT_EQ(Run(), 1);
+  std::string sLog = Log();
+  EXPECT_TRUE(InOrder(sLog, {"DirectoryHandler init:\n", "FATAL ERROR: Could not load GUI skin"})) << sLog;
+  EXPECT_EQ(sLog.find("Resetting editor..."), std::string::npos);
+  EXPECT_EQ(sLog.find("Game Running"), std::string::npos);
+  EXPECT_NE(Stderr().find("FATAL ERROR: Could not load GUI skin"), std::string::npos) << Stderr();
+}
+
+TEST_F(EditorStartTest, TheGlobalSettingsAreReadFromTheProgramsFolder) {
+  WriteText(Install() / "MainEditorSettings.cfg", "<Directories HomeDir=\"Elsewhere\" />");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(fs::exists(EditorLog(Home(), "Elsewhere")));
+  EXPECT_FALSE(fs::exists(EditorHome(Home())));
+  EXPECT_NE(Log("Elsewhere").find("Game Running\n"), std::string::npos);
+}
+
+TEST_F(EditorStartTest, WithoutDirectoriesTheFoldersAreMadeInVyke3) {
+  WriteText(Install() / "MainEditorSettings.cfg", "<General UndoStackSize=\"50\" />");
+  ASSERT_EQ(Run(), 0);
+  for (const char* sFolder : {"Sessions", "Temp", "Thumbnails", "LogHistory"}) {
+    EXPECT_TRUE(fs::is_directory(EditorHome(Home()) / sFolder)) << sFolder;
+  }
+}
+
+TEST_F(EditorStartTest, AMissingLookupFolderIsReportedAndTheStartGoesOn) {
+  fs::remove_all(Install() / "particles");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_NE(Log().find("ERROR: Could not find lookup folder: particles\n"), std::string::npos);
+  EXPECT_NE(Stderr().find("Error: Could not find lookup folder: particles"), std::string::npos) << Stderr();
+  EXPECT_EQ(Log().find("\tCat 5:\n"), std::string::npos);
+  EXPECT_NE(Log().find("Game Running\n"), std::string::npos);
+}
+
+TEST_F(EditorStartTest, ThePreviousLogGoesToTheHistoryUnderItsDate) {
+  fs::path history = EditorHome(Home()) / "LogHistory";
+  for (const char* sName : {"Mapwright_20200101_000000.log", "Mapwright_20230101_000000.log",
+                            "Mapwright_20230202_000000.log", "Mapwright_20230303_000000.log"}) {
+    WriteText(history / sName, "old");
+  }
+  WriteText(EditorLog(Home()), "the previous run\n");
+  SetModifiedUtc(EditorLog(Home()), 2021, 3, 7, 9, 5, 2);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(FilesIn(history), (std::set<std::string>{"Mapwright_20210307_090502.log", "Mapwright_20230101_000000.log",
+                                                     "Mapwright_20230202_000000.log", "Mapwright_20230303_000000.log"}));
+  EXPECT_EQ(ReadText(history / "Mapwright_20210307_090502.log"), "the previous run\n");
+  EXPECT_EQ(Log().find("the previous run"), std::string::npos);
+
+  // Seven stay seven: the new copy in, the oldest out.
+  for (int i = 1; i <= 3; ++i) WriteText(history / ("Mapwright_2019010" + std::to_string(i) + "_000000.log"), "");
+  ASSERT_EQ(FilesIn(history).size(), 7u);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(FilesIn(history).size(), 7u);
+  EXPECT_FALSE(FilesIn(history).count("Mapwright_20190101_000000.log"));
+}
+
+TEST_F(EditorStartTest, OlderScreenKeysOpenTheWindowAndAreSavedAsSizeAndStaleKeysGo) {
+  WriteText(EditorHome(Home()) / "Mapwright.cfg",
+            "<Screen Width=\"1200\" Height=\"700\" />\n<Legacy Forgotten=\"1\" />\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_NE(Log().find("Init lowlevel graphics: 1200x700 "), std::string::npos);
+  std::string sConfig = ReadText(EditorHome(Home()) / "Mapwright.cfg");
+  EXPECT_NE(sConfig.find("Size=\"1200 700\""), std::string::npos) << sConfig;
+  EXPECT_EQ(sConfig.find("Width"), std::string::npos) << sConfig;
+  EXPECT_EQ(sConfig.find("Legacy"), std::string::npos) << sConfig;
+}
+
+TEST_F(EditorStartTest, AWorkInProgressModAddsItsLookupFoldersButNoneOutsideItself) {
+  fs::path mod = mDir / "mods" / "harbour";
+  WriteText(mod / "entry.xml", "<Mod Type=\"Addon\" UID=\"vyke.harbour\" />");
+  WriteText(mod / "resources.cfg", "<Resources><Directory Path=\"props\" AddSubDirs=\"true\" /></Resources>");
+  fs::create_directories(mod / "props" / "crates");
+  fs::create_directories(mDir / "mods" / "secret");
+  WriteText(mod / "editor" / "lookupdirs.cfg",
+            "<LookupDirs>\n"
+            "  <Dir Category=\"STATICOBJECTS\" Path=\"props/crates\" />\n"
+            "  <Dir Category=\"Entities\" Path=\"../secret\" />\n"
+            "</LookupDirs>\n");
+  WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + (mod / "entry.xml").string() + "\" />");
+  ASSERT_EQ(Run(), 0);
+  std::string sLog = Log();
+  EXPECT_TRUE(InOrder(sLog, {"**********Setting up Work in progress Mod environment**********\n",
+                             "** Mod path: " + (mod / "entry.xml").string() + "\n", "Done\n",
+                             // the caption given to the engine was taken before the mod was set up
+                             "cap:'Vyke Mapwright' ",
+                             "\tCat -1:\n", mod.string() + "/editor\n", "\tCat 6:\n\t\tstatic_objects\n\t\t" +
+                                                                          mod.string() + "/props/crates\n",
+                             "Game Running\n"}))
+      << sLog;
+  EXPECT_EQ(sLog.find("** Resolving mod dependencies..."), std::string::npos);
+  EXPECT_NE(sLog.find("WARNING: Lookup folder '../secret'"), std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find("/secret\n"), std::string::npos) << sLog;
+}
+
+TEST_F(EditorStartTest, ModDependenciesThatCannotBeResolvedAreFatal) {
+  fs::path mod = mDir / "mods" / "needy";
+  WriteText(mod / "entry.xml", "<Mod Type=\"addon\" UID=\"vyke.needy\" Dependencies=\"vyke.base\" />");
+  WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + (mod / "entry.xml").string() + "\" />");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(InOrder(Log(), {"** Resolving mod dependencies...\n",
+                              "FATAL ERROR: Could not create Mod Pool for Work In Progress mod dependency resolution: "}))
+      << Log();
+}
+
+TEST_F(EditorStartTest, AModThatDoesNotLoadIsFatal) {
+  WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + (mDir / "nowhere.xml").string() + "\" />");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(Log().find("FATAL ERROR: Could not load Work In Progress mod"), std::string::npos) << Log();
+}
+
+}  // namespace

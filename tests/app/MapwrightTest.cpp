@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Mapwright.h"
+#include "editor/framework/EdDocument.h"
+#include "editor/framework/EdFunction.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Host() { return cString::To8Char(cSystem::GetComputerName()); }
+std::string User() { return cString::To8Char(cSystem::GetUserName()); }
+
+// The editor's folders are made under a scratch home.
+class MapwrightTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("vyke_mapwright_" + std::to_string(getpid()));
+    fs::create_directories(mDir);
+    setenv("HOME", mDir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (mDir / ".config").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+  fs::path mDir;
+};
+
+TEST_F(MapwrightTest, UserIdTable) {
+  struct cCase {
+    const char16_t* msCommandLine;
+    std::string msUser;  // empty: the logged-in user
+  };
+  const cCase vCases[] = {
+      {u"", ""},
+      {u"-user", ""},
+      {u"-user Jo", "Jo"},
+      {u"-map -user Jo", ""},
+      {u"-user Jo -user Ann", "Ann"},
+      {u"-user,Jo", "Jo"},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(cSystem::WideToUtf8(c.msCommandLine));
+    cMapwright editor(c.msCommandLine);
+    EXPECT_EQ(editor.GetUserId(), (c.msUser.empty() ? User() : c.msUser) + "@" + Host());
+  }
+}
+
+TEST_F(MapwrightTest, TheFirstInstanceIsKeptAndAFreshLevelIsUnnamed) {
+  cMapwright* pEditor = cMapwright::GetInstance(u"-user Jo");
+  ASSERT_NE(pEditor, nullptr);
+  EXPECT_EQ(cMapwright::GetInstance(u"-user Ann"), pEditor);
+  EXPECT_EQ(pEditor->GetUserId(), "Jo@" + Host());
+  EXPECT_EQ(pEditor->GetEditorName(), "Mapwright");
+  EXPECT_EQ(pEditor->GetWindowMode(), 3);
+
+  pEditor->CreateModules();
+  ASSERT_NE(pEditor->GetWorld(), nullptr);
+  EXPECT_EQ(pEditor->GetWorld()->GetName(), u"VYKE Map");
+  EXPECT_EQ(pEditor->GetTitle(), "Unnamed VYKE Map - Vyke Mapwright  (Jo@" + Host() + ")");
+  EXPECT_EQ(pEditor->GetTitle().rfind("Unnamed VYKE Map - ", 0), 0u);
+
+  delete pEditor;
+  // Gone with its editor: the next request makes a new one.
+  cMapwright* pNext = cMapwright::GetInstance(u"-user Ann");
+  EXPECT_EQ(pNext->GetUserId(), "Ann@" + Host());
+  delete pNext;
+}
+
+// A function object that notes its own destruction.
+class cNotingFunction : public iEdFunction {
+ public:
+  cNotingFunction(int* apCalls, bool* apDestroyed) : mpCalls(apCalls), mpDestroyed(apDestroyed) {}
+  ~cNotingFunction() override { *mpDestroyed = true; }
+  void Call() override { ++*mpCalls; }
+
+ private:
+  int* mpCalls;
+  bool* mpDestroyed;
+};
+
+TEST_F(MapwrightTest, TheLevelRunsAFunctionAtOnceAndDeletesItThroughItsBase) {
+  static_assert(std::has_virtual_destructor_v<iEdFunction>);
+  cMapwright editor(u"");
+  editor.CreateModules();
+  int lCalls = 0;
+  bool bDestroyed = false;
+  editor.GetWorld()->CheckForUnsavedChanges(new cNotingFunction(&lCalls, &bDestroyed));
+  EXPECT_EQ(lCalls, 1);
+  EXPECT_TRUE(bDestroyed);
+}
+
+}  // namespace
+}  // namespace vyke
