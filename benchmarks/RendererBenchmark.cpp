@@ -575,7 +575,9 @@ cCullFigures RunCHCDelayed(cCullBench& aBench, cBenchScene& aScene, cFrustum& aF
 }
 
 void RunCulling(int alFrames) {
-  constexpr int kWarmUpFrames = 5;
+  // At the first camera: the containers settle their layout over the first frames, as a running
+  // game's would have.
+  constexpr int kWarmUpFrames = 100;
   cBench bench(640, 480);
   if (!bench.Ready()) {
     std::fprintf(stderr, "The renderer's programs or unit box could not be made; see the log.\n");
@@ -596,7 +598,8 @@ void RunCulling(int alFrames) {
   vScenes.push_back(MakeCity(bench));
   vScenes.push_back(MakeRooms(bench));
 
-  std::printf("--culling: %d x %d, %d frames per mode after %d warm-up frames, camera moving; means per frame\n",
+  std::printf("--culling: %d x %d, %d frames per mode, camera moving, after %d warm-up frames at the first camera; "
+              "means per frame\n",
               bench.mlWidth, bench.mlHeight, alFrames, kWarmUpFrames);
   for (auto& pScene : vScenes) {
     std::printf(" %s\n", pScene->msName.c_str());
@@ -608,7 +611,7 @@ void RunCulling(int alFrames) {
       int lVisible = 0;
       double fFrameMs = 0;
       for (int i = 0; i < kWarmUpFrames + alFrames; ++i) {
-        pScene->SetCamera(i, Aspect(bench), frustum);
+        pScene->SetCamera(std::max(0, i - kWarmUpFrames), Aspect(bench), frustum);
         bench.mpDevice->WaitAndFinishRendering();
         const auto start = tClock::now();
         const cCullFigures frame = mode.mpRun(cull, *pScene, frustum, settings);

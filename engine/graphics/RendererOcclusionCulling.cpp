@@ -25,6 +25,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/LowLevelSystem.h"
@@ -38,6 +39,10 @@ constexpr int kMaxOcclusionPlanes = 32;
 constexpr int kMaxDelayedFirstQueries = 256;
 constexpr int kMaxDelayedSecondQueries = 255;
 constexpr int kSmallQueryBoxPixels = 32;
+// Object queries of one delayed walk; objects past this many are filed untested.
+constexpr int kMaxDelayedObjectQueries = 4096;
+// The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
+constexpr float kObjectQueryBoxExpand = 0.05f;
 
 int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
 
@@ -96,7 +101,8 @@ void iRenderer::CullNodeFrustumOnly(iRenderableContainerNode* apNode, int alRend
 bool iRenderer::AddObjectAndDrawOccluder(iRenderer* apRenderer, iRenderable* apObject) {
   cRenderList* pList = apRenderer->GetCurrentRenderList();
   const bool bOccluder = apObject->IsOccluder();
-  if (bOccluder) pList->AddObject(apObject);
+  if (apRenderer->mbCollectObjectCandidates) apRenderer->mvObjectCandidates.push_back(apObject);
+  else if (bOccluder) pList->AddObject(apObject);
   else pList->AddObjectLater(apObject);
   cMaterial* pMaterial = apObject->GetMaterial();
   if (!bOccluder || pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
@@ -244,6 +250,10 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   }
   for (iRenderableContainerNode* pNode : queue) UpdateChildNearPlaneFlags(pNode);
 
+  apData->ReleaseObjectQueries(this);
+  mvObjectCandidates.clear();
+  mbCollectObjectCandidates = true;
+
   cNodeQueryQueue pending;
   int lLeft = mpCurrentSettings->mlMinimumObjectsBeforeOcclusionTesting;
   bool bFlushed = true;
@@ -316,10 +326,87 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
     }
   }
 
+  mbCollectObjectCandidates = false;
+  FileObjectsPassingQueries();
   mpCurrentRenderList->AddPendingObjects();
   if (mpCurrentWorld && mpCurrentWorld->GetDetailMeshes())
     mpCurrentWorld->GetDetailMeshes()->UpdateVisibility(mpCurrentFrustum);
   if (bLog) Log("----------\n");
+}
+
+bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatrixf* apBox) const {
+  // Only meshes: lights, flares, particles and the rest reach past their boxes or keep their own
+  // visibility.
+  if (apObject->GetRenderType() != eRenderableType_SubMesh) return true;
+  cBoundingVolume* pBV = apObject->GetRenderBV();
+  if (pBV == nullptr) return true;
+  const cVector3f vMin = pBV->GetMin() - cVector3f(afExpand), vMax = pBV->GetMax() + cVector3f(afExpand);
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  if (!(vMin.x <= vMax.x && vMin.y <= vMax.y && vMin.z <= vMax.z)) return true;
+  if (vCamera.x >= vMin.x && vCamera.x <= vMax.x && vCamera.y >= vMin.y && vCamera.y <= vMax.y &&
+      vCamera.z >= vMin.z && vCamera.z <= vMax.z)
+    return true;
+  if (mpCurrentFrustum->CheckAABBNearPlaneIntersection(vMin, vMax)) return true;
+  *apBox = cMath::MatrixScale(vMax - vMin);
+  apBox->SetTranslation((vMin + vMax) * 0.5f);
+  return false;
+}
+
+void iRenderer::FileObjectsPassingQueries() {
+  mvObjectCandidateQueries.clear();
+  bool bAnyQuery = false;
+  const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
+  for (iRenderable* pObject : mvObjectCandidates) {
+    cMatrixf mtxBox;
+    iOcclusionQuery* pQuery = nullptr;
+    if (!ObjectNeedsNoQuery(pObject, kObjectQueryBoxExpand, &mtxBox)) pQuery = GetOcclusionQuery();
+    mvObjectCandidateQueries.push_back(pQuery);
+    if (pQuery == nullptr) continue;
+    if (!bAnyQuery) {
+      bAnyQuery = true;
+      SetDepthTestActive(true);
+      SetDepthWriteActive(false);
+      SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+      SetCullActive(false);
+      SetGpuProgram(mpDepthOnlyProgram);
+      SetVertexBuffer(mpShapeBox);
+    }
+    SetViewMatrix(cMath::MatrixMul(mtxView, mtxBox));
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    pQuery->Begin();
+    DrawCurrent();
+    pQuery->End();
+    ++mpCurrentSettings->mlOcclusionBoxCount;
+  }
+  if (bAnyQuery) {
+    SetCullActive(true);
+    SetViewMatrix(mtxView);
+    if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
+  }
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  for (size_t i = 0; i < mvObjectCandidates.size(); ++i) {
+    iRenderable* pObject = mvObjectCandidates[i];
+    if (iOcclusionQuery* pQuery = mvObjectCandidateQueries[i]) {
+      const int lSamples = cOcclusionCullingData::WaitForSampleCount(pQuery, this);
+      cOcclusionCullingData::ReleaseQuery(pQuery, this);
+      if (lSamples <= lLimit) continue;
+    }
+    if (pObject->IsOccluder()) mpCurrentRenderList->AddObject(pObject);
+    else mpCurrentRenderList->AddObjectLater(pObject);
+  }
+  mvObjectCandidates.clear();
+  mvObjectCandidateQueries.clear();
+}
+
+bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand) {
+  cMatrixf mtxBox;
+  if (ObjectNeedsNoQuery(apObject, afExpand, &mtxBox)) return true;
+  if (mlDelayedObjectQueryCount >= kMaxDelayedObjectQueries) return true;
+  iOcclusionQuery* pQuery = GetOcclusionQuery();
+  if (pQuery == nullptr) return true;
+  ++mlDelayedObjectQueryCount;
+  apData->AddPendingObjectQuery(apObject, pQuery, mtxBox);
+  return !apData->WasObjectHidden(apObject);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -395,7 +482,9 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
     pContainerNow = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static);
   if (pContainerNow != nullptr && pContainerNow == mpCurrentSettings->mpLastContainer) {
     ReadLastFrameQueries(apData);
+    apData->ReadObjectQueries(this, mpCurrentSettings->mlSampleVisibilityLimit);
   } else {
+    apData->ReleaseObjectQueries(this);
     // Records of another world's nodes say nothing about these.
     if (mpCurrentSettings->mpOcclusionCullingData)
       mpCurrentSettings->mpOcclusionCullingData->ReleaseOcclusionObjectQueries(
@@ -431,7 +520,9 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
     for (iRenderable* pObject : pJob->mvObjects) {
       if (pObject->mlCullPassCount == lWalk) continue;
       pObject->mlCullPassCount = lWalk;
-      if (CheckRenderableIsVisible(pObject, alRenderFlags)) mpCurrentRenderList->AddObjectLater(pObject);
+      if (CheckRenderableIsVisible(pObject, alRenderFlags) &&
+          KeepObjectByLastQuery(apData, pObject, std::max(afQueryBoxExpand, kObjectQueryBoxExpand)))
+        mpCurrentRenderList->AddObjectLater(pObject);
     }
     AddDelayedNodeQueries(pJob->mlstNodes, apData, afQueryBoxExpand);
     ReturnCullJob(pJob);
@@ -484,7 +575,8 @@ void iRenderer::AddDelayedNodeQuery(iRenderableContainerNode* apNode, cOcclusion
 
 void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, bool abSetFrameBuffer,
                                               iFrameBuffer* apFrameBuffer, bool abUsePosAndSize) {
-  if (apData == nullptr || apData->GetPendingQueries().empty() || mpCurrentFrustum == nullptr) return;
+  if (apData == nullptr || mpCurrentFrustum == nullptr) return;
+  if (apData->GetPendingQueries().empty() && apData->GetPendingObjectQueries().empty()) return;
   if (abSetFrameBuffer) SetFrameBuffer(apFrameBuffer, abUsePosAndSize, true);
   const bool bLog = mpCurrentSettings && mpCurrentSettings->mbLog;
   if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "DelayedOcclusionCullingQueries");
@@ -504,6 +596,15 @@ void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, boo
   bool bAnySecond = false;
   for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
     if (record.mpSecondQuery) bAnySecond = true;
+    if (record.mpQuery == nullptr) continue;
+    SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    record.mpQuery->Begin();
+    DrawCurrent();
+    record.mpQuery->End();
+    if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
+  }
+  for (cOcclusionPendingObjectQuery& record : apData->GetPendingObjectQueries()) {
     if (record.mpQuery == nullptr) continue;
     SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
     UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
