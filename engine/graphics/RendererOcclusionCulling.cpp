@@ -43,6 +43,8 @@ constexpr int kSmallQueryBoxPixels = 32;
 constexpr int kMaxDelayedObjectQueries = 4096;
 // The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
 constexpr float kObjectQueryBoxExpand = 0.05f;
+// The immediate walk's meshes are tested in runs of this many, nearest first.
+constexpr size_t kObjectQueryRun = 16;
 
 int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
 
@@ -107,6 +109,15 @@ bool iRenderer::AddObjectAndDrawOccluder(iRenderer* apRenderer, iRenderable* apO
   cMaterial* pMaterial = apObject->GetMaterial();
   if (!bOccluder || pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
     return false;
+  if (apRenderer->mbCollectObjectCandidates) {
+    // Not filed yet: the object is brought up to this frame as filing it would, before it is drawn.
+    const int lFrame = GetRenderFrameCount();
+    if (apObject->mlRenderFrameCount != lFrame) {
+      apObject->mlRenderFrameCount = lFrame;
+      apObject->UpdateGraphicsForFrame(apRenderer->mfCurrentFrameTime);
+    }
+    apObject->mpModelMatrix = apObject->GetModelMatrix(apRenderer->mpCurrentFrustum);
+  }
   // The occluder must reach the depth buffer the node queries test against.
   apRenderer->SetDepthTestActive(true);
   apRenderer->SetDepthWriteActive(true);
@@ -353,46 +364,83 @@ bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatri
 }
 
 void iRenderer::FileObjectsPassingQueries() {
-  mvObjectCandidateQueries.clear();
-  bool bAnyQuery = false;
+  // Nearest first, in runs: the opaque meshes a run finds visible are drawn into the depth buffer
+  // before the next run is tested, so meshes that are no occluders still hide what is behind them.
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  auto distance = [&](iRenderable* apObject) {
+    cBoundingVolume* pBV = apObject->GetRenderBV();
+    return pBV ? cMath::Vector3DistSqr(pBV->GetWorldCenter(), vCamera) : 0.0f;
+  };
+  std::sort(mvObjectCandidates.begin(), mvObjectCandidates.end(),
+            [&](iRenderable* apA, iRenderable* apB) { return distance(apA) < distance(apB); });
   const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
-  for (iRenderable* pObject : mvObjectCandidates) {
-    cMatrixf mtxBox;
-    iOcclusionQuery* pQuery = nullptr;
-    if (!ObjectNeedsNoQuery(pObject, kObjectQueryBoxExpand, &mtxBox)) pQuery = GetOcclusionQuery();
-    mvObjectCandidateQueries.push_back(pQuery);
-    if (pQuery == nullptr) continue;
-    if (!bAnyQuery) {
-      bAnyQuery = true;
-      SetDepthTestActive(true);
-      SetDepthWriteActive(false);
-      SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
-      SetCullActive(false);
-      SetGpuProgram(mpDepthOnlyProgram);
-      SetVertexBuffer(mpShapeBox);
-    }
-    SetViewMatrix(cMath::MatrixMul(mtxView, mtxBox));
-    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
-    pQuery->Begin();
-    DrawCurrent();
-    pQuery->End();
-    ++mpCurrentSettings->mlOcclusionBoxCount;
-  }
-  if (bAnyQuery) {
-    SetCullActive(true);
-    SetViewMatrix(mtxView);
-    if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
-  }
   const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
-  for (size_t i = 0; i < mvObjectCandidates.size(); ++i) {
-    iRenderable* pObject = mvObjectCandidates[i];
-    if (iOcclusionQuery* pQuery = mvObjectCandidateQueries[i]) {
-      const int lSamples = cOcclusionCullingData::WaitForSampleCount(pQuery, this);
-      cOcclusionCullingData::ReleaseQuery(pQuery, this);
-      if (lSamples <= lLimit) continue;
+  const int lFrame = GetRenderFrameCount();
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  for (size_t lRun = 0; lRun < mvObjectCandidates.size(); lRun += kObjectQueryRun) {
+    const size_t lEnd = std::min(mvObjectCandidates.size(), lRun + kObjectQueryRun);
+    mvObjectCandidateQueries.clear();
+    bool bAnyQuery = false;
+    for (size_t i = lRun; i < lEnd; ++i) {
+      iRenderable* pObject = mvObjectCandidates[i];
+      cMatrixf mtxBox;
+      iOcclusionQuery* pQuery = nullptr;
+      // Only an occluder is in the depth buffer already; its box must stand clear of its surfaces.
+      const float fExpand = pObject->IsOccluder() ? kObjectQueryBoxExpand : 0.0f;
+      if (!ObjectNeedsNoQuery(pObject, fExpand, &mtxBox)) pQuery = GetOcclusionQuery();
+      mvObjectCandidateQueries.push_back(pQuery);
+      if (pQuery == nullptr) continue;
+      if (!bAnyQuery) {
+        bAnyQuery = true;
+        SetDepthTestActive(true);
+        SetDepthWriteActive(false);
+        SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+        SetCullActive(false);
+        SetGpuProgram(mpDepthOnlyProgram);
+        SetVertexBuffer(mpShapeBox);
+      }
+      SetViewMatrix(cMath::MatrixMul(mtxView, mtxBox));
+      UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+      pQuery->Begin();
+      DrawCurrent();
+      pQuery->End();
+      ++mpCurrentSettings->mlOcclusionBoxCount;
     }
-    if (pObject->IsOccluder()) mpCurrentRenderList->AddObject(pObject);
-    else mpCurrentRenderList->AddObjectLater(pObject);
+    if (bAnyQuery) {
+      SetCullActive(true);
+      SetViewMatrix(mtxView);
+      if (pLowLevel) pLowLevel->FlushRendering();
+    }
+    bool bDrawing = false;
+    for (size_t i = lRun; i < lEnd; ++i) {
+      iRenderable* pObject = mvObjectCandidates[i];
+      if (iOcclusionQuery* pQuery = mvObjectCandidateQueries[i - lRun]) {
+        const int lSamples = cOcclusionCullingData::WaitForSampleCount(pQuery, this);
+        cOcclusionCullingData::ReleaseQuery(pQuery, this);
+        if (lSamples <= lLimit) continue;
+      }
+      if (pObject->IsOccluder()) {
+        mpCurrentRenderList->AddObject(pObject);
+        continue;
+      }
+      mpCurrentRenderList->AddObjectLater(pObject);
+      cMaterial* pMaterial = pObject->GetMaterial();
+      if (lEnd == mvObjectCandidates.size() || pObject->GetRenderType() != eRenderableType_SubMesh ||
+          pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
+        continue;
+      if (!bDrawing) {
+        bDrawing = true;
+        SetDepthTestActive(true);
+        SetDepthWriteActive(true);
+      }
+      if (pObject->mlRenderFrameCount != lFrame) {
+        pObject->mlRenderFrameCount = lFrame;
+        pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
+      }
+      pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
+      DrawRenderableImmediately(pObject, nullptr);
+    }
+    if (bDrawing) SetDepthWriteActive(false);
   }
   mvObjectCandidates.clear();
   mvObjectCandidateQueries.clear();
@@ -402,11 +450,14 @@ bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable
   cMatrixf mtxBox;
   if (ObjectNeedsNoQuery(apObject, afExpand, &mtxBox)) return true;
   if (mlDelayedObjectQueryCount >= kMaxDelayedObjectQueries) return true;
+  const bool bHidden = apData->WasObjectHidden(apObject);
+  // A mesh left out is not in the depth buffer its query meets, so its box needs no margin.
+  if (bHidden && ObjectNeedsNoQuery(apObject, 0.0f, &mtxBox)) return true;
   iOcclusionQuery* pQuery = GetOcclusionQuery();
   if (pQuery == nullptr) return true;
   ++mlDelayedObjectQueryCount;
   apData->AddPendingObjectQuery(apObject, pQuery, mtxBox);
-  return !apData->WasObjectHidden(apObject);
+  return !bHidden;
 }
 
 //------------------------------------------------------------------------------------------------
