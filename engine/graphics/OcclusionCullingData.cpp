@@ -47,6 +47,7 @@ void cOcclusionCullingData::ReleaseObjectQueries(iRenderer* apRenderer) {
   for (cOcclusionPendingObjectQuery& record : mvPendingObjectQueries) ReleaseQuery(record.mpQuery, apRenderer);
   mvPendingObjectQueries.clear();
   mvHiddenObjects.clear();
+  mlLastObjectWalk = -1;
 }
 
 bool cOcclusionCullingData::WasObjectHidden(const void* apObject) const {

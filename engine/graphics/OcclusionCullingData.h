@@ -110,6 +110,9 @@ class cOcclusionCullingData {
   // Whether last frame's query of the object found it hidden.
   bool WasObjectHidden(const void* apObject) const;
   size_t GetHiddenObjectCount() const { return mvHiddenObjects.size(); }
+  // The walk count of the last delayed walk of this view, to tell the objects it collected.
+  int GetLastObjectWalk() const { return mlLastObjectWalk; }
+  void SetLastObjectWalk(int alWalk) { mlLastObjectWalk = alWalk; }
   // The map objects are submitted to now, or the one read with delayed queries.
   tOcclusionObjectMap& GetOcclusionObjectMap(bool abDelayed) {
     return mmapOcclusionObjects[abDelayed ? 1 - mlOcclusionObjectIndex : mlOcclusionObjectIndex];
@@ -130,6 +133,7 @@ class cOcclusionCullingData {
   std::vector<cOcclusionPendingObjectQuery> mvPendingObjectQueries;
   // Sorted, for the binary search.
   std::vector<const void*> mvHiddenObjects;
+  int32_t mlLastObjectWalk = -1;
   int32_t mlFrameIndex = 0;
   std::vector<cOcclusionObject*> mvFreeOcclusionObjects;
   tOcclusionObjectMap mmapOcclusionObjects[2];

@@ -427,7 +427,8 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   void FileObjectsPassingQueries();
   // Delayed culling: whether the object goes to the render list, from its query of last frame;
   // this frame's query is recorded to be drawn with the node queries.
-  bool KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand);
+  bool KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
+                             bool abCollectedLastFrame);
   // Hands the frame's time, frustum and reflection flag to the render list.
   void SetupRenderListForFrame();
 

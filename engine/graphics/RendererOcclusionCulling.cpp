@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <set>
 
@@ -41,6 +42,8 @@ constexpr int kMaxDelayedSecondQueries = 255;
 constexpr int kSmallQueryBoxPixels = 32;
 // Object queries of one delayed walk; objects past this many are filed untested.
 constexpr int kMaxDelayedObjectQueries = 4096;
+// A mesh found visible is tested again in one frame of this many.
+constexpr uintptr_t kVisibleObjectRetestFrames = 32;
 // The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
 constexpr float kObjectQueryBoxExpand = 0.05f;
 // The immediate walk's meshes are tested in runs of this many, nearest first.
@@ -446,11 +449,20 @@ void iRenderer::FileObjectsPassingQueries() {
   mvObjectCandidateQueries.clear();
 }
 
-bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand) {
+bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
+                                      bool abCollectedLastFrame) {
   cMatrixf mtxBox;
   if (ObjectNeedsNoQuery(apObject, afExpand, &mtxBox)) return true;
   if (mlDelayedObjectQueryCount >= kMaxDelayedObjectQueries) return true;
   const bool bHidden = apData->WasObjectHidden(apObject);
+  // A hidden mesh, and one new to the walk, is tested every frame; a visible one, whose test costs
+  // about what drawing it does, in one frame of kVisibleObjectRetestFrames, spread over the objects.
+  if (!bHidden && abCollectedLastFrame) {
+    const uintptr_t lSpread = (reinterpret_cast<uintptr_t>(apObject) >> 4) * 2654435761u;
+    if ((lSpread >> 16) % kVisibleObjectRetestFrames !=
+        static_cast<uintptr_t>(GetRenderFrameCount()) % kVisibleObjectRetestFrames)
+      return true;
+  }
   // A mesh left out is not in the depth buffer its query meets, so its box needs no margin.
   if (bHidden && ObjectNeedsNoQuery(apObject, 0.0f, &mtxBox)) return true;
   iOcclusionQuery* pQuery = GetOcclusionQuery();
@@ -567,12 +579,17 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
   }
 
   const int lWalk = iRenderableContainer::IncreaseWalkCount();
+  // Another walk since (a shadow or a reflection) makes every object look new, which only tests more.
+  const int lLastWalk = apData->GetLastObjectWalk();
+  apData->SetLastObjectWalk(lWalk);
   for (cCullContainerJob* pJob : vJobs) {
     for (iRenderable* pObject : pJob->mvObjects) {
       if (pObject->mlCullPassCount == lWalk) continue;
+      const bool bCollectedLastFrame = lLastWalk >= 0 && pObject->mlCullPassCount == lLastWalk;
       pObject->mlCullPassCount = lWalk;
       if (CheckRenderableIsVisible(pObject, alRenderFlags) &&
-          KeepObjectByLastQuery(apData, pObject, std::max(afQueryBoxExpand, kObjectQueryBoxExpand)))
+          KeepObjectByLastQuery(apData, pObject, std::max(afQueryBoxExpand, kObjectQueryBoxExpand),
+                                bCollectedLastFrame))
         mpCurrentRenderList->AddObjectLater(pObject);
     }
     AddDelayedNodeQueries(pJob->mlstNodes, apData, afQueryBoxExpand);
