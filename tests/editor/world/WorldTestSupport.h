@@ -163,7 +163,8 @@ class cCrate : public iEdObject {
 
 class cCrateData : public iEdObjectData {
  public:
-  cCrateData(iEdObjectType* apType, cCrateJournal* apJournal) : iEdObjectData(apType), mpJournal(apJournal) {}
+  cCrateData(iEdObjectType* apType, cCrateJournal* apJournal, bool abSaveID = true, bool abSaveName = true)
+      : iEdObjectData(apType, abSaveID, abSaveName), mpJournal(apJournal) {}
 
   bool LoadSpecificFromElement(const cXmlElement*) override { return true; }
   bool SaveSpecificToElement(cXmlElement*) override { return !(mpJournal && mpJournal->mbSaveSpecificFails); }

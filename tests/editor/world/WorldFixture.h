@@ -1,0 +1,56 @@
+#pragma once
+
+// A world module in an editor without engine, reset once so that it has its main container,
+// with a module that counts the messages after it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "tests/editor/world/WorldTestSupport.h"
+
+namespace vyke::test {
+
+class cWorldFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PinTimeZoneAndLocale();
+    mpHandler = new cEdActionHandler(&mEditor);
+    mEditor.AddModule(mpHandler);
+    mpWorld = new cTestWorld(&mEditor, &mJournal);
+    mEditor.AddModule(mpWorld);
+    mpCounter = new cCountingModule(&mEditor);
+    mEditor.AddModule(mpCounter);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpCounter->Clear();
+  }
+
+  cEdObjectContainer* Main() const { return mpWorld->GetMainObjectContainer(); }
+  iEdObjectType* Crates() const { return mpWorld->GetTypeByName(u"Crate"); }
+
+  // A crate made in the main container from fresh data.
+  cCrate* MakeCrate(const tWString& asName, uint32_t alID = iEdObject::kNoID, uint64_t alCreStamp = 0) {
+    iEdObjectData* pData = Crates()->CreateData();
+    pData->SetName(asName);
+    pData->SetID(alID);
+    pData->SetCreStamp(alCreStamp);
+    iEdObject* pObject = pData->CreateObject(Main());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return static_cast<cCrate*>(pObject);
+  }
+
+  cCrateJournal mJournal;
+  cWorldTestEditor mEditor{&mJournal};
+  cEdActionHandler* mpHandler = nullptr;
+  cTestWorld* mpWorld = nullptr;
+  cCountingModule* mpCounter = nullptr;
+};
+
+}  // namespace vyke::test
