@@ -7,12 +7,32 @@
 
 #include <memory>
 
+#include <string>
+#include <vector>
+
 #include "editor/framework/EdActionHandler.h"
+#include "editor/world/EdActionWorldModifier.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "tests/editor/world/WorldTestSupport.h"
 
 namespace vyke::test {
+
+// A world modifier that writes what it did into a list; it can be made to refuse being added.
+class cNoteModifier : public iEdActionWorldModifier {
+ public:
+  cNoteModifier(cEdObjectContainer* apContainer, const std::string& asName, std::vector<std::string>* apNotes,
+                bool abCreates = true)
+      : iEdActionWorldModifier(u"Note", apContainer), msName(asName), mpNotes(apNotes), mbCreates(abCreates) {}
+  bool Create() override { return mbCreates; }
+  void DoModify() override { mpNotes->push_back("do " + msName); }
+  void UndoModify() override { mpNotes->push_back("undo " + msName); }
+
+ private:
+  std::string msName;
+  std::vector<std::string>* mpNotes;
+  bool mbCreates;
+};
 
 class cWorldFixture : public ::testing::Test {
  protected:
