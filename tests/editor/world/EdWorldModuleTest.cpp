@@ -12,7 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/editor/framework/HomeEnvironment.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/editor/world/WorldTestSupport.h"
 #include "tests/support/LogCapture.h"
 
