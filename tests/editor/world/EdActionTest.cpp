@@ -38,6 +38,8 @@ class cNoteAction : public iEdAction {
 
 class EdActionTest : public test::cWorldFixture {
  protected:
+  // The history goes while the notes its actions write into still exist.
+  void TearDown() override { mpHandler->OnReset(); }
   std::vector<std::string> mvNotes;
 };
 

@@ -211,6 +211,7 @@ TEST_F(EdObjectDataTest, AClashingLoadedIDIsRedirectedAndFoundUnderTheOldIDUntil
   iEdObject* pSecond = iEdObjectData::CreateObjectFromElement(Main(), &element);
   mpWorld->SetLoading(false);
   ASSERT_NE(pSecond, nullptr);
+  pSecond->FinishCreation(true);
   EXPECT_EQ(pSecond->GetID(), 6u);
   EXPECT_EQ(log.Count("WARNING: Loaded data with ID 5, redirecting to ID 6\n"), 1);
   EXPECT_EQ(Main()->GetObjectByID(5), pSecond);
