@@ -124,9 +124,9 @@ TEST(EdWorldRoot, ARootTypeWhoseInitFailsIsNotSet) {
   test::cCrateJournal journal;
   test::cWorldTestEditor editor(&journal);
   test::cLogCapture log;
-  class cWorld : public iEdWorld {
+  class cFailingRootWorld : public iEdWorld {
    public:
-    explicit cWorld(iEditor* apEditor)
+    explicit cFailingRootWorld(iEditor* apEditor)
         : iEdWorld(apEditor, u"W", u"vkm", "W", new test::cPlainType(u"Root", "", nullptr, false, true)) {}
     iEdSessionData* CreateSessionData() override { return nullptr; }
     void CheckForUnsavedChanges(iEdFunction* apFunction) override { delete apFunction; }
@@ -157,6 +157,38 @@ TEST_F(EdWorldTest, TheBackgroundColourIsKeptAndAnnounced) {
   // Without an engine world there are no default lights to show.
   EXPECT_FALSE(mpWorld->IsAmbientLightVisible());
   EXPECT_FALSE(mpWorld->IsPointLightVisible());
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+// A world over any root type, for the fatal start-up errors.
+class cBareWorld : public iEdWorld {
+ public:
+  cBareWorld(iEditor* apEditor, iEdObjectType* apRoot) : iEdWorld(apEditor, u"W", u"vkm", "W", apRoot) {}
+  iEdSessionData* CreateSessionData() override { return nullptr; }
+  void CheckForUnsavedChanges(iEdFunction* apFunction) override { delete apFunction; }
+};
+
+TEST(EdWorldFatal, ANullRootTypeEndsTheProgram) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  test::cCrateJournal journal;
+  test::cWorldTestEditor editor(&journal);
+  EXPECT_EXIT(cBareWorld(&editor, nullptr), ::testing::ExitedWithCode(1), "Setting NULL root to world");
+}
+
+TEST(EdWorldFatal, AFailingPostBuildOfTheTypeTreeEndsTheProgram) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  test::cCrateJournal journal;
+  test::cWorldTestEditor editor(&journal);
+  auto* pRoot = new test::cPlainType(u"Object", "");
+  pRoot->AddChildType(new test::cPlainType(u"Broken", "Broken", nullptr, true));
+  cBareWorld world(&editor, pRoot);
+  EXPECT_EXIT(world.OnPreCreateLayoutInit(), ::testing::ExitedWithCode(1),
+              "iEdWorld::OnPreCreateLayoutInit - Error occured postbuilding Object type hierarchy");
 }
 
 }  // namespace
