@@ -125,7 +125,8 @@ class cEdObjectContainer {
   cEdObjectIdPool* GetRedirectionsPool() const { return mpRedirectionsPool.get(); }
 
   // An extra pool of that name is returned when it exists. A new extra pool whose index does not
-  // fit in the ID bits is refused (logged, null): its IDs would be those of another pool.
+  // fit in the ID bits is refused (logged, null): its IDs would be those of another pool. A pool
+  // that is not extra belongs to the caller.
   cEdObjectIdPool* CreateIDPool(const tWString& asName, bool abExtra);
   cEdObjectIdPool* GetIDPool(const tWString& asName) const;
   cEdObjectIdPool* GetIDPoolAt(int alPosition) const { return mvExtraPools[static_cast<size_t>(alPosition)].get(); }
