@@ -18,6 +18,11 @@ void cWidgetContextMenu::SavePrevAttentionWidget() { mpPrevAttention = mpSet ? m
 
 void cWidgetContextMenu::AddSeparator() { AddMenuItem(tWString()); }
 
+void cWidgetContextMenu::ClearMenuItems() {
+  iWidgetMenu::ClearMenuItems();
+  SetSize(cVector2f(0, 0));
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Layout
 //////////////////////////////////////////////////////////////////////////

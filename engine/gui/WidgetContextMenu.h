@@ -15,6 +15,8 @@ class cWidgetContextMenu : public iWidgetMenu {
   tString GetScriptableClassName() const override { return "cWidgetContextMenu"; }
 
   void AddSeparator() override;
+  // Also shrinks the menu back to size zero, so that new items are laid out as in a new menu.
+  void ClearMenuItems() override;
   void Hide() override;
   void OnCloseMenu() override;
   float GetMenuItemWidth() override;
