@@ -17,7 +17,8 @@ cVector2f ActiveSize(cGuiGfxElement* apGfx) { return apGfx ? apGfx->GetActiveSiz
 cWidgetCollapsiblePane::cWidgetCollapsiblePane(cGuiSet* apSet, cGuiSkin* apSkin) : iWidget(kType, apSet, apSkin) {}
 
 cWidgetCollapsiblePane::~cWidgetCollapsiblePane() {
-  if (mpSet && !mpSet->IsDestroyingAll() && mpContainer) mpContainer->ForgetPane(this);
+  // Also when destroyed as the root of a subtree; when the whole set goes, parents are unlinked first.
+  if (mpContainer && mpParent == mpContainer) mpContainer->ForgetPane(this);
 }
 
 void cWidgetCollapsiblePane::OnLoadGraphics() {

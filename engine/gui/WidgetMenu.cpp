@@ -10,11 +10,10 @@ namespace vyke {
 iWidgetMenu::iWidgetMenu(eWidgetType aType, cGuiSet* apSet, cGuiSkin* apSkin) : iWidget(aType, apSet, apSkin) {}
 
 iWidgetMenu::~iWidgetMenu() {
-  if (mpSet && !mpSet->IsDestroyingAll()) {
-    // A menu destroyed while open must not keep its step of the set's menu z.
-    ReleaseSetZ();
-    ClearMenuItems();
-  }
+  // A menu destroyed while open must not keep its step of the set's menu z; only when the whole
+  // set goes (parents unlinked first) it does not matter.
+  if (mpParent) ReleaseSetZ();
+  if (mpSet && !mpSet->IsDestroyingAll()) ClearMenuItems();
   mvMenuItems.clear();
   mpHighlightedItem = nullptr;
 }
