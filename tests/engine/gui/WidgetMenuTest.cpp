@@ -415,6 +415,11 @@ TEST_F(WidgetMenuTest, MenusOpenedAndClosedAHundredAndFiftyTimesStayInsideTheZRa
   pMain->Hide();
   pContext->Hide();
   EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ);
+  // A menu destroyed while open gives its step back too.
+  mpSet->ShowContextMenu(pContext, cVector3f(100, 100, 0));
+  mpSet->SetAttentionWidget(nullptr, true);
+  mpSet->DestroyWidget(pContext);
+  EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ);
 }
 
 }  // namespace
