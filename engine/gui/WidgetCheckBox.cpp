@@ -97,7 +97,7 @@ void cWidgetCheckBox::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) {
   if (pGfx == nullptr) return;
   const float fImage0Height = mvGfxBox[0] ? mvGfxBox[0]->GetActiveSize().y : 0;
   const cVector3f& vPos = GetGlobalPosition();
-  mpSet->DrawGfx(pGfx, cVector3f(vPos.x, vPos.y + (mvBoxSize.y - fImage0Height) * 0.5f, vPos.z));
+  mpSet->DrawGfx(pGfx, cVector3f(vPos.x, vPos.y + (mvBoxSize.y - fImage0Height) * 0.5f, vPos.z), pGfx->GetActiveSize());
 }
 
 bool cWidgetCheckBox::OnMouseMove(const cGuiMessageData& aData) {
