@@ -353,7 +353,7 @@ bool cWidgetTextBox::OnMouseDown(const cGuiMessageData& aData) {
   if ((aData.mlVal & eGuiMouseButton_Left) == 0) return true;
   if (mbFirstClickPending) {
     const int lIdx = CaretFromMouse(aData.mvPos);
-    if (mlAnchor < 0 || mlAnchor == lIdx) {
+    if (!HasSelection() || mlAnchor == lIdx) {
       mlAnchor = 0;
       SetMarkerPos(static_cast<int>(msText.size()));
     }
