@@ -46,20 +46,35 @@ class GuiPopUpFilePickerTest : public test::cControlsWindowTest {
     mResults.mlCount = 0;
   }
   void TearDown() override {
+    // Pop-ups belong to no set: a picker still open asks to go before the set does.
+    if (mpPicker) {
+      mpPicker->SelfDestruct();
+      Frame({});
+    }
     fs::remove_all(mDir);
     cControlsWindowTest::TearDown();
+  }
+  static bool PickerGone(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+    (void)apWidget;
+    (void)aData;
+    static_cast<GuiPopUpFilePickerTest*>(apObject)->mpPicker = nullptr;
+    return true;
+  }
+  void Watch(cGuiPopUpFilePicker* apPicker) {
+    mpPicker = apPicker;
+    apPicker->SetDestroyCallback(this, PickerGone);
   }
   tWString Dir() const { return cSystem::Utf8ToWide(mDir.string()) + u"/"; }
 
   cGuiPopUpFilePicker* NewSavePicker() {
-    mpPicker = mpSet->CreatePopUpSaveFilePicker(msSaveDest, u"Maps", u"*.vkm", Dir(), false, &mResults,
-                                                test::cMessageCounter::Count);
+    Watch(mpSet->CreatePopUpSaveFilePicker(msSaveDest, u"Maps", u"*.vkm", Dir(), false, &mResults,
+                                           test::cMessageCounter::Count));
     Frame({});
     return mpPicker;
   }
   cGuiPopUpFilePicker* NewLoadPicker() {
-    mpPicker = mpSet->CreatePopUpLoadFilePicker(mvLoadDest, true, Dir(), false, &mResults,
-                                                test::cMessageCounter::Count);
+    Watch(mpSet->CreatePopUpLoadFilePicker(mvLoadDest, true, Dir(), false, &mResults,
+                                           test::cMessageCounter::Count));
     Frame({});
     return mpPicker;
   }
