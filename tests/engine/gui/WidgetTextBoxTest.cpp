@@ -17,8 +17,8 @@ constexpr float kBoxX = 20, kBoxY = 20, kBoxW = 200;
 class WidgetTextBoxTest : public test::cControlsWindowTest {
  protected:
   cWidgetTextBox* NewBox(const tWString& asText, eWidgetTextBoxInputType aType = eWidgetTextBoxInputType_Normal) {
-    cWidgetTextBox* pBox =
-        mpSet->CreateWidgetTextBox(cVector3f(kBoxX, kBoxY, 1), cVector2f(kBoxW, 30), asText, nullptr, aType, 0.5f, false);
+    cWidgetTextBox* pBox = mpSet->CreateWidgetTextBox(cVector3f(kBoxX, kBoxY, 1), cVector2f(kBoxW, 30), asText,
+                                                      nullptr, aType, 0.5f, false);
     mEnters.Watch(pBox, eGuiMessage_TextBoxEnter);
     return pBox;
   }
@@ -51,7 +51,8 @@ TEST_F(WidgetTextBoxTest, FirstClickSelectsAllAndTheNextPlacesTheCaret) {
   // and the caret stands at the end of the text.
   const int lOriginX = static_cast<int>(kBoxX + 2 + 3), lOriginY = static_cast<int>(kBoxY + 2 + 2);
   const int lGapX = lOriginX + static_cast<int>(TextWidth(u"ab ")) + 1;
-  EXPECT_TRUE(PixelIs(lGapX, lOriginY + 6, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack))) << PixelText(lGapX, lOriginY + 6);
+  EXPECT_TRUE(PixelIs(lGapX, lOriginY + 6, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)))
+      << PixelText(lGapX, lOriginY + 6);
   const int lCaretX = lOriginX + static_cast<int>(TextWidth(sText) + 0.5f);
   EXPECT_TRUE(PixelIs(lCaretX, lOriginY + 6, SkinColor(eGuiSkinGfx_TextBoxMarker))) << PixelText(lCaretX, lOriginY + 6);
 
