@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -97,7 +98,6 @@ class cControlsWindowTest : public cWidgetScreenshotTest {
     const cColor c = Pixel(alX, alY);
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
   }
-  bool PixelIsColor(int alX, int alY, const cColor& aColor) const { return PixelIs(alX, alY, aColor); }
 
   float DefaultFontHeight() const { return mpSkin->GetFont(eGuiSkinFont_Default)->mvSize.y; }
   float TextWidth(const tWString& asText) const {
