@@ -7,6 +7,7 @@
 // its formats and types in its constructor. Main thread only.
 
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,13 @@
 
 namespace vyke {
 
+class cEdFileIndex;
 class cEdObjectContainer;
 class cEdObjectIdPool;
 class cLightBox;
 class cLightPoint;
 class cWorld;
+class cXmlElement;
 class iEdAuxRenderer;
 class iEdEditMode;
 class iEdObjectData;
@@ -98,6 +101,17 @@ class iEdWorld : public iEdDocument {
   iEdWorldFileFormat* FindFileFormatForCurrentFile() const { return FindFileFormat(msCurrentFile, false); }
   const std::list<tWString>& GetRecentFiles() const { return mlstRecentFiles; }
 
+  // ---- File indices (cleared on every reset) ----
+  // The registered index of that name, or a new one, registered only when asked; the world owns
+  // both kinds.
+  cEdFileIndex* CreateFileIndex(const tString& asName, bool abRegister);
+  // In name order; null past the end.
+  cEdFileIndex* GetFileIndex(size_t alIndex) const;
+  size_t GetFileIndexCount() const { return mmapFileIndices.size(); }
+  // Every registered index under the editor's user id, in name order.
+  void SaveFileIndices(cXmlElement* apParent);
+  bool LoadFileIndices(cXmlElement* apElement);
+
   // ---- Engine world and its look ----
   void SetBackgroundColor(const cColor& aColor);
   const cColor& GetBackgroundColor() const { return mBackgroundColor; }
@@ -147,6 +161,8 @@ class iEdWorld : public iEdDocument {
   std::list<tWString> mlstRecentFiles;
   std::vector<std::unique_ptr<iEdWorldFileFormat>> mvFileFormats;
   bool mbDestroying = false;
+  std::map<tString, std::unique_ptr<cEdFileIndex>> mmapFileIndices;
+  std::vector<std::unique_ptr<cEdFileIndex>> mvUnregisteredFileIndices;
 };
 
 }  // namespace vyke
