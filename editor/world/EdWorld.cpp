@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/framework/EdFunction.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdAuxRenderer.h"
 #include "editor/world/EdFileIndex.h"
@@ -100,6 +101,7 @@ void iEdWorld::OnReset() {
 
 void iEdWorld::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
+  LoadPendingFile();
   if (cEdObjectContainer* pContainer = GetActiveObjectContainer()) pContainer->Update();
 }
 
