@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -27,7 +28,9 @@ tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 }  // namespace
 
-cVykeMap::cVykeMap(iEditor* apEditor) : iEdWorld(apEditor, u"VYKE Map", u"vkm", "Map", new cEdMapRootType()) {}
+cVykeMap::cVykeMap(iEditor* apEditor) : iEdWorld(apEditor, u"VYKE Map", u"vkm", "Map", new cEdMapRootType()) {
+  AddFileFormat(new cVykeMapFileFormatSplit(this));
+}
 
 cVykeMap::~cVykeMap() {
   // Users go first: each gives his pool back to a container that still exists.
