@@ -243,3 +243,47 @@ TEST_F(VykeMapFileFormatSplit, AFailedWriteLeavesTheSavedMapAsItWas) {
 
 }  // namespace
 }  // namespace vyke
+
+namespace vyke {
+namespace {
+
+int Shell(const std::string& asCommand) { return std::system((asCommand + " >/dev/null 2>&1").c_str()); }
+
+// Two working copies of one repository edit the main file; the update of the second leaves the
+// conflict copies the load merges.
+TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged) {
+  if (Shell("command -v svn") != 0 || Shell("command -v svnadmin") != 0) GTEST_SKIP() << "svn is not installed";
+  const std::string sRoot = mFolder.Root().string();
+  const std::string sSvn = "svn --non-interactive --config-dir '" + sRoot + "/svncfg' ";
+  ASSERT_EQ(Shell("svnadmin create '" + sRoot + "/repo'"), 0);
+  ASSERT_EQ(Shell(sSvn + "checkout 'file://" + sRoot + "/repo' '" + sRoot + "/wc1'"), 0);
+
+  const tWString sOne = mFolder.Path("wc1/hall.vkm");
+  const tWString sTwo = mFolder.Path("wc2/hall.vkm");
+  ASSERT_TRUE(mpFormat->Save(sOne));
+  ASSERT_EQ(Shell(sSvn + "add '" + sRoot + "/wc1/hall.vkm' '" + sRoot + "/wc1/hall.vkm_Notes' '" + sRoot +
+                "/wc1/hall.vks'"), 0);
+  ASSERT_EQ(Shell(sSvn + "commit -m base '" + sRoot + "/wc1'"), 0);
+  ASSERT_EQ(Shell(sSvn + "checkout 'file://" + sRoot + "/repo' '" + sRoot + "/wc2'"), 0);
+
+  mpMap->RegisterUser(u"head@box", 9);
+  ASSERT_TRUE(mpFormat->Save(sOne));
+  ASSERT_EQ(Shell(sSvn + "commit -m head '" + sRoot + "/wc1'"), 0);
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(sTwo));
+  mpMap->RegisterUser(u"mine@box", 8);
+  ASSERT_TRUE(mpFormat->Save(sTwo));
+  Shell(sSvn + "update --accept postpone '" + sRoot + "/wc2'");
+  ASSERT_TRUE(cSystem::FileExists(sTwo + u".mine"));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(sTwo));
+  std::vector<tWString> vNames;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+}
+
+}  // namespace
+}  // namespace vyke
