@@ -302,8 +302,10 @@ bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrac
     }
   }
   if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first)) return false;
-  // The merged content is not what the conflicted file holds: the next save must write it.
+  // The merged content is not what the conflicted file holds: the next save must write it, and
+  // the map reads modified until then.
   apTrack->SetMissingOnDisk(true);
+  if (cEdObjectContainer* pMain = mpMap->GetMainObjectContainer()) pMain->MarkUnsaved();
   return true;
 }
 

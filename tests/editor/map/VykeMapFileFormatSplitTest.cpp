@@ -213,7 +213,10 @@ TEST_F(VykeMapFileFormatSplit, AMergedConflictTakesTheHeadRevisionsUsersAndIsWri
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
   EXPECT_EQ(std::find(vNames.begin(), vNames.end(), u"base@box"), vNames.end());
+  EXPECT_TRUE(mpMap->IsModified());
   ASSERT_TRUE(mpFormat->Save(msMain));
+  mpFormat->PostSave();
+  EXPECT_FALSE(mpMap->IsModified());
   EXPECT_EQ(Parse(msMain)->GetValue(), "VYKEMap");
 }
 
