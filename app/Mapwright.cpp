@@ -1,8 +1,8 @@
 #include "app/Mapwright.h"
 
-#include "app/VykeMap.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
+#include "editor/map/VykeMap.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
