@@ -148,21 +148,43 @@ void iEdScnObject::SetScaleMatrix(const cMatrixf& amtxX) {
   mbScaleDirty = false;
 }
 
-// The scale is taken like SetScaleMatrix takes it, so a matrix with a zero scale yields that
-// zero instead of the NaNs of an inverse that does not exist; the rotation is then the matrix
-// with the scale divided out of its rows where the scale is not zero.
+// A world matrix is T * R * S, so the scale of axis i is the length of column i of its upper
+// part. With an inverse that is what the rows of the inverse give; a singular matrix (a zero
+// scale) has none, and inverting it gave NaN transforms that were then saved, so its scale is
+// read from the column lengths directly. The rotation is the upper part with the scale divided
+// out of its columns; a column squashed to zero is rebuilt from the other two.
 void iEdScnObject::SetWorldMatrix(const cMatrixf& amtxX) {
   cMatrixf mtxUpper = amtxX;
   mtxUpper.m[0][3] = mtxUpper.m[1][3] = mtxUpper.m[2][3] = 0;
   mtxUpper.m[3][0] = mtxUpper.m[3][1] = mtxUpper.m[3][2] = 0;
   mtxUpper.m[3][3] = 1;
-  cVector3f vScale = ScaleOf(mtxUpper);
+  cVector3f vScale;
+  if (std::fabs(cMath::MatrixDeterminant(mtxUpper)) < 1e-4f) {
+    for (int c = 0; c < 3; ++c) {
+      vScale[c] = std::sqrt(mtxUpper.m[0][c] * mtxUpper.m[0][c] + mtxUpper.m[1][c] * mtxUpper.m[1][c] +
+                            mtxUpper.m[2][c] * mtxUpper.m[2][c]);
+    }
+  } else {
+    cMatrixf mtxInv = cMath::MatrixInverse(amtxX);
+    vScale = cVector3f(1.0f / RowLength(mtxInv, 0), 1.0f / RowLength(mtxInv, 1), 1.0f / RowLength(mtxInv, 2));
+  }
   cMatrixf mtxRotation = mtxUpper;
-  // Columns carry the scale: R * S scales column i by scale i.
+  int lZeroAxis = -1, lZeroCount = 0;
   for (int c = 0; c < 3; ++c) {
     float fS = vScale[c];
-    if (fS == 0 || !std::isfinite(fS)) continue;
+    if (fS < 1e-6f || !std::isfinite(fS)) {
+      lZeroAxis = c;
+      ++lZeroCount;
+      continue;
+    }
     for (int r = 0; r < 3; ++r) mtxRotation.m[r][c] /= fS;
+  }
+  if (lZeroCount == 1) {
+    int a = (lZeroAxis + 1) % 3, b = (lZeroAxis + 2) % 3;
+    cVector3f vA(mtxRotation.m[0][a], mtxRotation.m[1][a], mtxRotation.m[2][a]);
+    cVector3f vB(mtxRotation.m[0][b], mtxRotation.m[1][b], mtxRotation.m[2][b]);
+    cVector3f vC = cMath::Vector3Cross(vA, vB);
+    for (int r = 0; r < 3; ++r) mtxRotation.m[r][lZeroAxis] = vC[r];
   }
   SetTranslation(amtxX.GetTranslation());
   SetRotationMatrix(mtxRotation);
