@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/world/EdScnWorldSettingsXml.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/XmlElement.h"
+#include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+// The scene world of an editor started over a real engine, so every setting lands in the
+// engine world, its directional light or the renderer.
+class EdScnWorldSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYKE_HEADLESS", "1", 1);
+    test::PinTimeZoneAndLocale();
+    mpEditor = new test::cScnTestEditor();
+    mpEngine = mpEditor->Init(nullptr);
+    ASSERT_NE(mpEngine, nullptr);
+    mpWorld = mpEditor->mpScnWorld;
+    ASSERT_NE(mpWorld, nullptr);
+    ASSERT_NE(mpWorld->GetEngineWorld(), nullptr);
+    mpCounter = new test::cCountingModule(mpEditor);
+    mpEditor->AddModule(mpCounter);
+  }
+  void TearDown() override {
+    if (mpEditor) mpEditor->SaveOnExit();
+    delete mpEditor;
+    delete mpEngine;
+    SetLogFile(u"/dev/null");
+  }
+
+  cWorld* Engine() const { return mpWorld->GetEngineWorld(); }
+  void Reset() { mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset); }
+  static std::vector<std::string> ChildNames(cXmlElement* apElement) {
+    std::vector<std::string> v;
+    for (iXmlNode* p : apElement->GetChildren()) v.push_back(p->GetValue());
+    return v;
+  }
+  static std::vector<std::string> AttributeNames(cXmlElement* apElement) {
+    std::vector<std::string> v;
+    for (const auto& a : apElement->GetAttributes()) v.push_back(a.msName);
+    return v;
+  }
+  void WriteAll(cXmlElement* apSettings) {
+    WriteFogElement(mpWorld, apSettings);
+    WriteSkyBoxElement(mpWorld, apSettings);
+    WriteDirLightElement(mpWorld, apSettings);
+    WriteSSAOElement(mpWorld, apSettings);
+    apSettings->CreateChildElement("EnvParticles");
+    WritePostEffectsElement(mpWorld, apSettings);
+    WriteDistanceCullingElement(mpWorld, apSettings);
+  }
+  void ReadAll(cXmlElement* apSettings) {
+    EXPECT_TRUE(ReadFogElement(mpWorld, apSettings));
+    EXPECT_TRUE(ReadSkyBoxElement(mpWorld, apSettings));
+    EXPECT_TRUE(ReadDirLightElement(mpWorld, apSettings));
+    EXPECT_TRUE(ReadSSAOElement(mpWorld, apSettings));
+    EXPECT_TRUE(ReadPostEffectsElement(mpWorld, apSettings));
+    EXPECT_TRUE(ReadDistanceCullingElement(mpWorld, apSettings));
+  }
+
+  test::cHomeEnvironment mHome;
+  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
+  test::cLogCapture mLog;
+  test::cScnTestEditor* mpEditor = nullptr;
+  cEngine* mpEngine = nullptr;
+  test::cTestScnWorld* mpWorld = nullptr;
+  test::cCountingModule* mpCounter = nullptr;
+};
+
+TEST_F(EdScnWorldSettingsTest, TheResetPutsTheLevelSettingsOnTheEngine) {
+  cLightDirectional* pLight = Engine()->GetDirectionalLight();
+  ASSERT_NE(pLight, nullptr);
+  EXPECT_FALSE(Engine()->GetFogActive());
+  EXPECT_TRUE(Engine()->GetFogCulling());
+  EXPECT_FLOAT_EQ(Engine()->GetFogEnd(), 20);
+  EXPECT_FLOAT_EQ(Engine()->GetFogFalloffExp(), 1);
+  EXPECT_FLOAT_EQ(Engine()->GetSecondaryFogEnd(), 20);
+  EXPECT_FLOAT_EQ(pLight->GetShadowCasterDistance(), 35);
+  EXPECT_FLOAT_EQ(pLight->GetShadowMapBiasMul(), 3);
+  EXPECT_FLOAT_EQ(pLight->GetShadowMapSlopeScaleBiasMul(), 2.5f);
+  EXPECT_NEAR(pLight->GetDirection().x, 0.57735f, 1e-5f);
+  EXPECT_NEAR(pLight->GetDirection().y, -0.57735f, 1e-5f);
+  EXPECT_FLOAT_EQ(Engine()->GetToneMappingKey(), 0.5f);
+  EXPECT_FLOAT_EQ(Engine()->GetToneMappingWhiteCut(), 3.5f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAOPower, 4.4f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAORadius, 2);
+  EXPECT_EQ(cRendererDeferred::mlSSAOBufferSizeDiv, 2);
+  EXPECT_FLOAT_EQ(Engine()->GetDistanceCullScreenSize(), 0.05f);
+  EXPECT_FLOAT_EQ(Engine()->GetDistanceCullRandomSize(), 0.25f);
+  // An inactive sky box shows the background colour and no texture.
+  EXPECT_EQ(Engine()->GetSkyBoxTexture(), nullptr);
+  EXPECT_EQ(Engine()->GetSkyBoxColor(), mpWorld->GetBackgroundColor());
+}
+
+TEST_F(EdScnWorldSettingsTest, ViewSwitchesGateTheDocumentSwitches) {
+  mpWorld->SetShowFog(false);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetSecondaryFogActive(true);
+  EXPECT_TRUE(mpWorld->GetFogActive());
+  EXPECT_FALSE(Engine()->GetFogActive());
+  EXPECT_FALSE(Engine()->GetSecondaryFogActive());
+  mpWorld->SetShowFog(true);
+  EXPECT_TRUE(Engine()->GetFogActive());
+  EXPECT_TRUE(Engine()->GetSecondaryFogActive());
+
+  mpWorld->SetShowSkyBox(false);
+  mpWorld->SetSkyBoxColor(cColor(0, 0, 1, 1));
+  mpWorld->SetSkyBoxActive(true);
+  EXPECT_EQ(Engine()->GetSkyBoxColor(), mpWorld->GetBackgroundColor());
+  mpWorld->SetShowSkyBox(true);
+  EXPECT_EQ(Engine()->GetSkyBoxColor(), cColor(0, 0, 1, 1));
+
+  mpWorld->SetShowDistanceCulling(false);
+  mpWorld->SetDistanceCullingActive(true);
+  EXPECT_FALSE(Engine()->GetDistanceCullActive());
+  mpWorld->SetShowDistanceCulling(true);
+  EXPECT_TRUE(Engine()->GetDistanceCullActive());
+}
+
+TEST_F(EdScnWorldSettingsTest, SettersTellTheModulesWhatTheTablesSay) {
+  mpCounter->Clear();
+  mpWorld->SetSkyBoxBrightness(1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 0);
+  mpWorld->SetSkyBoxBrightness(2);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 0);
+
+  float fFade = Engine()->GetToneMappingFadeTime();
+  mpWorld->SetToneMappingExposure(mpWorld->GetToneMappingExposure());
+  EXPECT_EQ(Engine()->GetToneMappingFadeTime(), fFade);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 0);
+  mpWorld->SetToneMappingExposure(1.5f);
+  EXPECT_FLOAT_EQ(Engine()->GetToneMappingFadeTime(), 0.5f);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+
+  mpWorld->SetDirLightShadowBlurAmount(3);
+  mpWorld->SetFogStart(4);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+  mpWorld->SetDirLightCastShadows(true);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
+}
+
+TEST_F(EdScnWorldSettingsTest, EverySettingRoundTripsThroughItsElement) {
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogCulling(false);
+  mpWorld->SetFogColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  mpWorld->SetFogBrightness(2);
+  mpWorld->SetFogStart(3);
+  mpWorld->SetFogEnd(40);
+  mpWorld->SetFogFalloffExp(2.5f);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogUseSkybox(true);
+  mpWorld->SetFogNoiseStrength(0.5f);
+  mpWorld->SetFogNoiseSize(7);
+  mpWorld->SetFogNoiseTurbulence(cVector3f(1, 2, 3));
+  mpWorld->SetSecondaryFogActive(true);
+  mpWorld->SetSecondaryFogColor(cColor(0.5f, 0.25f, 0.125f, 0.5f));
+  mpWorld->SetSecondaryFogStart(1);
+  mpWorld->SetSecondaryFogEnd(9);
+  mpWorld->SetSecondaryFogFalloffExp(3);
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.5f, 1, 1));
+  mpWorld->SetSkyBoxTexture("sky.dds");
+  mpWorld->SetSkyBoxBrightness(1.5f);
+  mpWorld->SetSkyBoxActive(true);
+  mpWorld->SetDirLightActive(true);
+  mpWorld->SetDirLightDirection(cVector3f(0, -1, 0));
+  mpWorld->SetDirLightDiffuseColor(cColor(1, 0.5f, 0.25f, 1));
+  mpWorld->SetDirLightSkyColor(cColor(0.25f, 0.25f, 0.5f, 1));
+  mpWorld->SetDirLightGroundColor(cColor(0.125f, 0.25f, 0.125f, 1));
+  mpWorld->SetDirLightBrightness(0.25f);
+  mpWorld->SetDirLightGoboAnimMode("Loop");
+  mpWorld->SetDirLightGoboAnimStartTime(2);
+  mpWorld->SetDirLightGoboAnimFrameTime(0.5f);
+  mpWorld->SetDirLightGoboScale(cVector2f(2, 3));
+  mpWorld->SetDirLightCastShadows(true);
+  mpWorld->SetDirLightShadowCasterDistance(50);
+  mpWorld->SetDirLightShadowMapBiasMul(4);
+  mpWorld->SetDirLightShadowMapSlopeScaleBiasMul(5);
+  mpWorld->SetDirLightAutoShadowSliceSettings(false);
+  mpWorld->SetDirLightAutoShadowSliceLogTerm(0.5f);
+  mpWorld->SetDirLightShadowBlurAmount(3);
+  mpWorld->SetSSAOPower(2);
+  mpWorld->SetSSAORadius(1.5f);
+  mpWorld->SetSSAOBufferSizeDiv(4);
+  mpWorld->SetToneMappingKey(0.25f);
+  mpWorld->SetToneMappingExposure(1.5f);
+  mpWorld->SetToneMappingWhiteCut(5);
+  mpWorld->SetDistanceCullingActive(true);
+  mpWorld->SetDistanceCullingMinRange(10);
+  mpWorld->SetDistanceCullingScreenSize(0.1f);
+  mpWorld->SetDistanceCullingRandomSize(0.5f);
+
+  cXmlElement first("GlobalSettings", nullptr);
+  WriteAll(&first);
+  EXPECT_EQ(ChildNames(&first), (std::vector<std::string>{"Fog", "SkyBox", "DirLight", "SSAO", "EnvParticles",
+                                                           "PostEffects", "DistanceCulling"}));
+  cXmlElement* pDirLight = first.GetFirstElement("DirLight");
+  EXPECT_EQ(AttributeNames(pDirLight),
+            (std::vector<std::string>{"Active", "ShadowCasterDist", "DiffuseColor", "Brightness", "Gobo",
+                                      "GoboAnimMode", "GoboAnimStartTime", "GoboAnimFrameTime", "GoboScale",
+                                      "Direction", "CastShadows", "SkyCol", "GroundCol", "ShadowMapBiasMul",
+                                      "ShadowMapSlopeScaleBiasMul", "AutoShadowSliceSettings",
+                                      "AutoShadowSliceLogTerm", "ShadowBlurAmount"}));
+  EXPECT_STREQ(pDirLight->GetAttribute("Brightness"), "0.25 0.25 0.25 1");
+  EXPECT_STREQ(pDirLight->GetAttribute("GoboAnimMode"), "Loop");
+
+  // Read into a world reset to other values, then write again: the same text.
+  Reset();
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetDirLightShadowBlurAmount(6);
+  ReadAll(&first);
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightBrightness(), 0.25f);
+  EXPECT_EQ(mpWorld->GetDirLightGoboAnimMode(), 1);
+  EXPECT_TRUE(Engine()->GetFogActive());
+  EXPECT_EQ(cRendererDeferred::mlSSAOBufferSizeDiv, 4);
+  cXmlElement second("GlobalSettings", nullptr);
+  WriteAll(&second);
+  for (iXmlNode* pNode : first.GetChildren()) {
+    cXmlElement* pA = pNode->ToElement();
+    cXmlElement* pB = second.GetFirstElement(pA->GetValue());
+    ASSERT_NE(pB, nullptr);
+    for (const auto& attr : pA->GetAttributes()) {
+      EXPECT_STREQ(pB->GetAttribute(attr.msName), attr.msValue.c_str()) << pA->GetValue() << " " << attr.msName;
+    }
+  }
+}
+
+TEST_F(EdScnWorldSettingsTest, MissingAndOddAttributesGiveTheTableDefaults) {
+  cXmlElement settings("GlobalSettings", nullptr);
+  cXmlElement* pFog = settings.CreateChildElement("Fog");
+  cXmlElement* pDir = settings.CreateChildElement("DirLight");
+  cXmlElement* pSSAO = settings.CreateChildElement("SSAO");
+  pSSAO->SetAttribute("NumOfSteps", "9");
+  pSSAO->SetAttribute("NormalMap", "true");
+  pDir->SetAttribute("GoboAnimMode", "OSCILLATE");
+  mpWorld->SetFogBrightness(5);
+  ReadAll(&settings);
+  EXPECT_FLOAT_EQ(mpWorld->GetFogBrightness(), 1) << "missing brightness";
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightShadowCasterDistance(), 10) << "missing, while a reset gives 35";
+  EXPECT_EQ(mpWorld->GetDirLightGoboAnimMode(), 2);
+
+  pFog->SetAttribute("Brightness", "0");
+  pDir->SetAttribute("GoboAnimMode", "spin");
+  ReadAll(&settings);
+  EXPECT_FLOAT_EQ(mpWorld->GetFogBrightness(), 0.0001f);
+  EXPECT_EQ(mpWorld->GetDirLightGoboAnimMode(), 0);
+
+  cXmlElement out("GlobalSettings", nullptr);
+  WriteAll(&out);
+  EXPECT_STREQ(out.GetFirstElement("DirLight")->GetAttribute("GoboAnimMode"), "None");
+  cXmlElement* pOutSSAO = out.GetFirstElement("SSAO");
+  EXPECT_EQ(AttributeNames(pOutSSAO), (std::vector<std::string>{"NormalMap", "NumOfDirections", "NumOfSteps",
+                                                                 "AngleBias", "Power", "Radius", "BufferSizeDiv"}));
+  EXPECT_STREQ(pOutSSAO->GetAttribute("NormalMap"), "false");
+  EXPECT_STREQ(pOutSSAO->GetAttribute("NumOfDirections"), "0");
+  EXPECT_STREQ(pOutSSAO->GetAttribute("NumOfSteps"), "0");
+  EXPECT_STREQ(pOutSSAO->GetAttribute("AngleBias"), "0");
+
+  // A missing element changes nothing.
+  cXmlElement empty("GlobalSettings", nullptr);
+  mpWorld->SetFogEnd(77);
+  ReadAll(&empty);
+  EXPECT_FLOAT_EQ(mpWorld->GetFogEnd(), 77);
+}
+
+// A gobo missing on this machine keeps its name, so opening and saving a map does not drop it.
+TEST_F(EdScnWorldSettingsTest, AGoboThatDoesNotLoadKeepsItsNameAndIsRetried) {
+  mpWorld->mbTexturesLoad = false;
+  mpWorld->mvTexturesAsked.clear();
+  mpWorld->SetDirLightGobo("gobos/missing.tga");
+  EXPECT_EQ(mpWorld->GetDirLightGobo(), "gobos/missing.tga");
+  EXPECT_EQ(Engine()->GetDirectionalLight()->GetGoboTexture(), nullptr);
+  EXPECT_EQ(mLog.CountContaining("gobos/missing.tga"), 1);
+  mpWorld->SetDirLightGobo("gobos/missing.tga");
+  EXPECT_EQ(mpWorld->mvTexturesAsked.size(), 2u) << "a name that did not load is tried again";
+
+  cXmlElement out("GlobalSettings", nullptr);
+  WriteDirLightElement(mpWorld, &out);
+  EXPECT_STREQ(out.GetFirstElement("DirLight")->GetAttribute("Gobo"), "gobos/missing.tga");
+}
+
+}  // namespace
+}  // namespace vyke
