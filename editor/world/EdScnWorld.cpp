@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/framework/Editor.h"
+#include "editor/world/EdActionWorldSettings.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObjType.h"
@@ -151,5 +152,29 @@ bool iEdScnWorld::ExportObjects(const std::vector<iEdObject*>& avObjects, const 
   mbExporting = false;
   return bResult;
 }
+
+// ---- Actions on the level settings ----
+
+iEdAction* iEdScnWorld::CreateSetFogBoolAction(int alKind, bool abX, bool abSecondary) { return new cEdActionWorldSetFogBool(this, alKind, abX, abSecondary); }
+iEdAction* iEdScnWorld::CreateSetFogFloatAction(int alKind, float afX, bool abSecondary) { return new cEdActionWorldSetFogFloat(this, alKind, afX, abSecondary); }
+iEdAction* iEdScnWorld::CreateSetFogVec3Action(int alKind, const cVector3f& avX) { return new cEdActionWorldSetFogVec3(this, alKind, avX); }
+iEdAction* iEdScnWorld::CreateSetFogColorAction(const cColor& aX, bool abSecondary) { return new cEdActionWorldSetFogColor(this, 0, aX, abSecondary); }
+iEdAction* iEdScnWorld::CreateSetSkyboxActiveAction(bool abX) { return new cEdActionWorldSetSkyboxActive(this, 0, abX); }
+iEdAction* iEdScnWorld::CreateSetSkyboxColorAction(const cColor& aX) { return new cEdActionWorldSetSkyboxColor(this, 0, aX); }
+iEdAction* iEdScnWorld::CreateSetSkyboxTextureAction(const tString& asFile) { return new cEdActionWorldSetSkyboxTexture(this, 0, asFile); }
+iEdAction* iEdScnWorld::CreateSetSkyboxFloatAction(int alKind, float afX) { return new cEdActionWorldSetSkyboxFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetDirLightBoolAction(int alKind, bool abX) { return new cEdActionSetDirLightBool(this, alKind, abX); }
+iEdAction* iEdScnWorld::CreateSetDirLightDirectionAction(const cVector3f& avX) { return new cEdActionSetDirLightDirection(this, 0, avX); }
+iEdAction* iEdScnWorld::CreateSetDirLightFloatAction(int alKind, float afX) { return new cEdActionSetDirLightFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetDirLightVec2Action(int alKind, const cVector2f& avX) { return new cEdActionSetDirLightVec2(this, alKind, avX); }
+iEdAction* iEdScnWorld::CreateSetDirLightStrAction(int alKind, const tString& asX) { return new cEdActionSetDirLightStr(this, alKind, asX); }
+iEdAction* iEdScnWorld::CreateSetDirLightColAction(int alKind, const cColor& aX) { return new cEdActionSetDirLightCol(this, alKind, aX); }
+iEdAction* iEdScnWorld::CreateSetToneMappingFloatAction(int alKind, float afX) { return new cEdActionSetToneMappingFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetColorGradingTextureAction(const tString& asFile) { return new cEdActionSetColorGradingTexture(this, 0, asFile); }
+iEdAction* iEdScnWorld::CreateSetSSAOBoolAction(int alKind, bool abX) { return new cEdActionWorldSetSSAOBool(this, alKind, abX); }
+iEdAction* iEdScnWorld::CreateSetSSAOFloatAction(int alKind, float afX) { return new cEdActionWorldSetSSAOFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetSSAOIntAction(int alKind, int alX) { return new cEdActionWorldSetSSAOInt(this, alKind, alX); }
+iEdAction* iEdScnWorld::CreateSetDistanceCullActiveAction(bool abX) { return new cEdActionWorldSetDistanceCullActive(this, 0, abX); }
+iEdAction* iEdScnWorld::CreateSetDistanceCullFloatAction(int alKind, float afX) { return new cEdActionWorldSetDistanceCullFloat(this, alKind, afX); }
 
 }  // namespace vyke

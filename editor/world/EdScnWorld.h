@@ -221,6 +221,29 @@ class iEdScnWorld : public iEdWorld {
   void SetDistanceCullingRandomSize(float afX);
   float GetDistanceCullingRandomSize() const;
 
+  // ---- Actions on the level settings (the caller hands them to iEditor::AddAction) ----
+  iEdAction* CreateSetFogBoolAction(int alKind, bool abX, bool abSecondary);
+  iEdAction* CreateSetFogFloatAction(int alKind, float afX, bool abSecondary);
+  iEdAction* CreateSetFogVec3Action(int alKind, const cVector3f& avX);
+  iEdAction* CreateSetFogColorAction(const cColor& aX, bool abSecondary);
+  iEdAction* CreateSetSkyboxActiveAction(bool abX);
+  iEdAction* CreateSetSkyboxColorAction(const cColor& aX);
+  iEdAction* CreateSetSkyboxTextureAction(const tString& asFile);
+  iEdAction* CreateSetSkyboxFloatAction(int alKind, float afX);
+  iEdAction* CreateSetDirLightBoolAction(int alKind, bool abX);
+  iEdAction* CreateSetDirLightDirectionAction(const cVector3f& avX);
+  iEdAction* CreateSetDirLightFloatAction(int alKind, float afX);
+  iEdAction* CreateSetDirLightVec2Action(int alKind, const cVector2f& avX);
+  iEdAction* CreateSetDirLightStrAction(int alKind, const tString& asX);
+  iEdAction* CreateSetDirLightColAction(int alKind, const cColor& aX);
+  iEdAction* CreateSetToneMappingFloatAction(int alKind, float afX);
+  iEdAction* CreateSetColorGradingTextureAction(const tString& asFile);
+  iEdAction* CreateSetSSAOBoolAction(int alKind, bool abX);
+  iEdAction* CreateSetSSAOFloatAction(int alKind, float afX);
+  iEdAction* CreateSetSSAOIntAction(int alKind, int alX);
+  iEdAction* CreateSetDistanceCullActiveAction(bool abX);
+  iEdAction* CreateSetDistanceCullFloatAction(int alKind, float afX);
+
   void ResetLevelSettings();
   // The directional light of the engine world, made on first use.
   cLightDirectional* GetDirLight() const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/framework/EdActionHandler.h"
 #include "editor/world/EdScnWorldSettingsXml.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/scene/LightDirectional.h"
@@ -289,6 +290,67 @@ TEST_F(EdScnWorldSettingsTest, AGoboThatDoesNotLoadKeepsItsNameAndIsRetried) {
   cXmlElement out("GlobalSettings", nullptr);
   WriteDirLightElement(mpWorld, &out);
   EXPECT_STREQ(out.GetFirstElement("DirLight")->GetAttribute("Gobo"), "gobos/missing.tga");
+}
+
+TEST_F(EdScnWorldSettingsTest, ASameValueDirectionalLightActionIsRefusedButASameValueFogActionIsKept) {
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  mpEditor->AddAction(mpWorld->CreateSetDirLightFloatAction(0, mpWorld->GetDirLightBrightness()));
+  EXPECT_FALSE(pHandler->CanUndo());
+  EXPECT_EQ(mLog.CountContaining("Error adding action Set Directional Light float"), 1);
+  EXPECT_FALSE(mpWorld->IsModified());
+
+  mpCounter->Clear();
+  mpEditor->AddAction(mpWorld->CreateSetFogFloatAction(1, mpWorld->GetFogStart(), false));
+  EXPECT_TRUE(pHandler->CanUndo());
+  EXPECT_TRUE(mpWorld->IsModified());
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 1);
+}
+
+TEST_F(EdScnWorldSettingsTest, UndoingASettingRestoresOnlyThatSetting) {
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  mpWorld->SetFogColor(cColor(0.25f, 0.25f, 0.25f, 1));
+  mpWorld->SetSecondaryFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpEditor->AddAction(mpWorld->CreateSetFogColorAction(cColor(1, 0, 0, 1), true));
+  EXPECT_EQ(Engine()->GetSecondaryFogColor(), cColor(1, 0.5f / 255, 0.5f / 255, 1));
+  mpWorld->SetFogColor(cColor(0, 1, 0, 1));
+  pHandler->Undo();
+  EXPECT_EQ(Engine()->GetSecondaryFogColor(), cColor(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(Engine()->GetFogColor(), cColor(0.5f / 255, 1, 0.5f / 255, 1)) << "the primary fog is left alone";
+
+  struct Case {
+    int mlKind;
+    float mfValue;
+  };
+  for (const Case& c : {Case{6, 0.25f}, Case{7, 3.0f}}) {
+    SCOPED_TRACE(c.mlKind);
+    float fBefore = c.mlKind == 6 ? mpWorld->GetDirLightGoboAnimFrameTime() : mpWorld->GetDirLightGoboAnimStartTime();
+    mpEditor->AddAction(mpWorld->CreateSetDirLightFloatAction(c.mlKind, c.mfValue));
+    EXPECT_FLOAT_EQ(c.mlKind == 6 ? mpWorld->GetDirLightGoboAnimFrameTime() : mpWorld->GetDirLightGoboAnimStartTime(),
+                    c.mfValue);
+    pHandler->Undo();
+    EXPECT_FLOAT_EQ(c.mlKind == 6 ? mpWorld->GetDirLightGoboAnimFrameTime() : mpWorld->GetDirLightGoboAnimStartTime(),
+                    fBefore);
+  }
+
+  mpEditor->AddAction(mpWorld->CreateSetDirLightVec2Action(0, cVector2f(4, 5)));
+  EXPECT_EQ(mpWorld->GetDirLightGoboScale(), cVector2f(4, 5));
+  pHandler->Undo();
+  EXPECT_EQ(mpWorld->GetDirLightGoboScale(), cVector2f(1, 1));
+
+  // NumOfSteps has no storage: kept for undo, changes nothing.
+  float fPower = mpWorld->GetSSAOPower();
+  int lDiv = mpWorld->GetSSAOBufferSizeDiv();
+  mpEditor->AddAction(mpWorld->CreateSetSSAOIntAction(1, 3));
+  EXPECT_TRUE(pHandler->CanUndo());
+  EXPECT_EQ(mpWorld->GetSSAOBufferSizeDiv(), lDiv);
+  EXPECT_FLOAT_EQ(mpWorld->GetSSAOPower(), fPower);
+
+  // Tone mapping reads its old value just before doing.
+  auto* pTone = mpWorld->CreateSetToneMappingFloatAction(2, 7);
+  mpWorld->SetToneMappingWhiteCut(6);
+  mpEditor->AddAction(pTone);
+  pHandler->Undo();
+  EXPECT_FLOAT_EQ(mpWorld->GetToneMappingWhiteCut(), 6);
 }
 
 }  // namespace
