@@ -248,7 +248,6 @@ class iEdScnWorld : public iEdWorld {
   // The directional light of the engine world, made on first use.
   cLightDirectional* GetDirLight() const;
 
- protected:
   // Loads a texture a setting names; null when the name is empty or the file does not load.
   virtual iTexture* LoadSettingTexture(const tString& asFile, eTextureType aType);
 

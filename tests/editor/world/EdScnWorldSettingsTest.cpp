@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdScnWorldSettingsXml.h"
+#include "engine/scene/EnvironmentParticles.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/World.h"
@@ -351,6 +353,64 @@ TEST_F(EdScnWorldSettingsTest, UndoingASettingRestoresOnlyThatSetting) {
   mpEditor->AddAction(pTone);
   pHandler->Undo();
   EXPECT_FLOAT_EQ(mpWorld->GetToneMappingWhiteCut(), 6);
+}
+
+TEST_F(EdScnWorldSettingsTest, EnvironmentParticlesLoadBuildOnceAndTakeTheirDefaults) {
+  cEdEnvParticlesSettings settings(mpWorld);
+  ASSERT_NE(settings.GetEngineParticles(), nullptr);
+  EXPECT_FLOAT_EQ(settings.GetBoxDistance(), 2) << "a reset gives 2";
+  EXPECT_EQ(settings.GetSetupCount(), 0);
+
+  cXmlElement parent("GlobalSettings", nullptr);
+  cXmlElement* pEl = parent.CreateChildElement("EnvParticles");
+  pEl->SetAttribute("Active", "true");
+  pEl->SetAttribute("BoxSize", "50");
+  pEl->SetAttribute("NumParticles", "20");
+  settings.Load(&parent);
+  EXPECT_EQ(settings.GetSetupCount(), 1) << "built once, after every value was read";
+  EXPECT_FLOAT_EQ(settings.GetBoxSize(), 50);
+  EXPECT_FLOAT_EQ(settings.GetBoxDistance(), 30) << "missing gives 30";
+  EXPECT_TRUE(Engine()->GetEnvParticlesActive());
+  EXPECT_TRUE(settings.GetEngineParticles()->IsSetUp());
+
+  // A box-size change rebuilds even while inactive.
+  settings.SetActive(false);
+  settings.SetFloat(cEdEnvParticlesSettings::eFloat_BoxSize, 40);
+  EXPECT_EQ(settings.GetSetupCount(), 2);
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+}
+
+TEST_F(EdScnWorldSettingsTest, EnvironmentParticleActionsApplyTruncateAndTellTheModules) {
+  cEdEnvParticlesSettings settings(mpWorld);
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  cEdObjectContainer* pMain = mpWorld->GetMainObjectContainer();
+  uint32_t lCounter = pMain->GetModificationCounter();
+  mpCounter->Clear();
+  mpEditor->AddAction(settings.CreateSetPropertyAction(cEdEnvParticlesSettings::eVec2_SubDivUV, cVector2f(2.7f, 3.9f)));
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(2, 3));
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+  EXPECT_EQ(pMain->GetModificationCounter(), lCounter + 1);
+  cXmlElement out("GlobalSettings", nullptr);
+  settings.Save(&out);
+  EXPECT_STREQ(out.GetFirstElement("EnvParticles")->GetAttribute("SubDivUV"), "2 3");
+  pHandler->Undo();
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(1, 1));
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
+  EXPECT_EQ(pMain->GetModificationCounter(), lCounter);
+
+  // The value it holds, or an index the type lacks: refused.
+  mpEditor->AddAction(settings.CreateSetPropertyAction(cEdEnvParticlesSettings::eFloat_BoxSize, 30.0f));
+  mpEditor->AddAction(settings.CreateSetPropertyAction(12, 5.0f));
+  EXPECT_EQ(mLog.CountContaining("Error adding action Set Property "), 2);
+
+  cXmlElement* pSaved = out.GetFirstElement("EnvParticles");
+  EXPECT_EQ(AttributeNames(pSaved),
+            (std::vector<std::string>{"Color", "Brightness", "BoxDistance", "GravityVelocity",
+                                      "GravitySpeedRandomAmount", "WindVelocity", "WindSpeedRandomAmount",
+                                      "WindDirRandomAmount", "RotateVelocity", "RotateSpeedRandomAmount",
+                                      "RotateBothDirs", "NumIterations", "FadeInStart", "FadeInEnd", "FadeOutStart",
+                                      "FadeOutEnd", "BoxSize", "NumParticles", "ParticleSize", "SubDivUV",
+                                      "AffectedByLight", "Texture", "Active"}));
 }
 
 }  // namespace

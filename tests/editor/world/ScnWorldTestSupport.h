@@ -83,7 +83,6 @@ class cTestScnWorld : public iEdScnWorld {
   bool mbTexturesLoad = true;
   cRecordingFormat* mpFormat = nullptr;
 
- protected:
   iTexture* LoadSettingTexture(const tString& asFile, eTextureType aType) override {
     mvTexturesAsked.push_back(asFile);
     if (!mbTexturesLoad) return nullptr;
