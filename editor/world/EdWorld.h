@@ -99,6 +99,7 @@ class iEdWorld : public iEdDocument {
   iEdWorldFileFormat* FindFileFormat(const tWString& asPath, bool abForLoading) const;
   // Exact, case-sensitive name.
   iEdWorldFileFormat* GetFileFormat(const tString& asName) const;
+  iEdWorldFileFormat* GetFirstFileFormat() const { return mvFileFormats.empty() ? nullptr : mvFileFormats.front().get(); }
   iEdWorldFileFormat* FindFileFormatForCurrentFile() const { return FindFileFormat(msCurrentFile, false); }
   const std::list<tWString>& GetRecentFiles() const { return mlstRecentFiles; }
 

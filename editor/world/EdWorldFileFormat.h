@@ -3,10 +3,13 @@
 // iEdWorldFileFormat: one file format the world opens and saves. The world owns its formats and
 // asks them in registration order; the formats themselves come with the map document.
 
+#include <vector>
+
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class iEdObject;
 class iEdWorld;
 
 class iEdWorldFileFormat {
@@ -35,6 +38,11 @@ class iEdWorldFileFormat {
   // What the format keeps between files, forgotten on every world reset.
   virtual void ResetSharedState() {}
   virtual void OnCreateLayout() {}
+  // Writes the objects to an export file; false when nothing was written.
+  virtual bool ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) {
+    (void)avObjects, (void)asPath;
+    return false;
+  }
 
   iEdWorld* GetWorld() const { return mpWorld; }
   const tString& GetName() const { return msName; }

@@ -1,0 +1,211 @@
+#include "editor/world/EdEngineMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "editor/world/EdScnWorld.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/Quaternion.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+
+iEngineMesh::~iEngineMesh() {
+  if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
+}
+
+cWorld* iEngineMesh::GetEngineWorld() const {
+  iEdScnWorld* pWorld = GetParent() ? GetParent()->GetScnWorld() : nullptr;
+  return pWorld ? pWorld->GetEngineWorld() : nullptr;
+}
+
+bool iEngineMesh::Create(const tString& asName) {
+  cWorld* pWorld = GetEngineWorld();
+  if (mpMesh == nullptr || pWorld == nullptr) return false;
+  mpEntity = pWorld->CreateMeshEntity(asName, mpMesh, false);
+  SetUpMesh();
+  return HasEntity();
+}
+
+void iEngineMesh::SetUpMesh() {
+  if (mpEntity == nullptr) {
+    Error("Engine entity had a NULL MeshEntity during SetUpMesh\n");
+    return;
+  }
+  mpEntity->Stop();
+  mpEntity->UpdateBoundingVolumeTransform();
+  mpEntity->SetForceAnimationUpdate(true);
+}
+
+bool iEngineMesh::SetMesh(cMesh* apMesh) {
+  tString sName = mpEntity ? mpEntity->GetName() : tString();
+  if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
+  mpEntity = nullptr;
+  mpMesh = apMesh;
+  return Create(sName);
+}
+
+void iEngineMesh::SetWorldMatrix(const cMatrixf& amtxX) {
+  if (mpEntity) mpEntity->SetMatrix(amtxX);
+}
+
+void iEngineMesh::UpdateVisibility() {
+  if (mpEntity == nullptr) return;
+  iEdScnObjType* pType = GetParent()->GetScnType();
+  mpEntity->SetVisible((pType == nullptr || pType->IsVisible()) && !GetParent()->IsClipped());
+}
+
+void iEngineMesh::UpdateEnabledState() {
+  if (mpEntity == nullptr) return;
+  iEdScnObjType* pType = GetParent()->GetScnType();
+  mpEntity->SetCoverageAmount(pType == nullptr || pType->IsEnabled() ? 1.0f : kDisabledCoverage);
+}
+
+void iEngineMesh::SetCulledByDistance(bool abX) {
+  iEngineObject::SetCulledByDistance(abX);
+  if (mpEntity) mpEntity->SetCulledByDistance(abX);
+}
+
+void iEngineMesh::SetCulledByFog(bool abX) {
+  iEngineObject::SetCulledByFog(abX);
+  if (mpEntity) mpEntity->SetCulledByFog(abX);
+}
+
+void iEngineMesh::SetIlluminationColor(const cColor& aX) {
+  if (aX == mIlluminationColor) return;
+  mIlluminationColor = aX;
+  if (mpEntity) mpEntity->SetIlluminationColor(mIlluminationColor * mfIlluminationBrightness);
+}
+
+void iEngineMesh::SetIlluminationBrightness(float afX) {
+  if (afX == mfIlluminationBrightness) return;
+  mfIlluminationBrightness = afX;
+  if (mpEntity) mpEntity->SetIlluminationColor(mIlluminationColor * mfIlluminationBrightness);
+}
+
+// The box of the entity first, then its triangles, one-sided, nearest hit on the mouse ray.
+bool iEngineMesh::CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                                    float* apDistance) {
+  if (mpEntity == nullptr || apViewport == nullptr) return false;
+  const cVector3f& vStart = apViewport->GetMouseRayStart();
+  const cVector3f& vEnd = apViewport->GetMouseRayEnd();
+  cBoundingVolume* pBV = mpEntity->GetBoundingVolume();
+  cVector3f vBoxPos;
+  float fBoxT = 0;
+  if (pBV == nullptr || !cMath::CheckAABBLineIntersection(pBV->GetMin(), pBV->GetMax(), vStart, vEnd, &vBoxPos, &fBoxT)) {
+    return false;
+  }
+  if (mpEntity->GetSubMeshEntityNum() == 0) return false;
+
+  float fBest = 1000;
+  cSubMeshEntity* pBest = nullptr;
+  int lBestTri = -1;
+  cVector3f vBestPos;
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = mpEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    iVertexBuffer* pVB = pSub->GetVertexBuffer();
+    cMatrixf* pModel = pSub->GetModelMatrix(nullptr);
+    if (pVB == nullptr) continue;
+    cMatrixf mtxModel = pModel ? *pModel : cMatrixf_Identity;
+    cMatrixf mtxInv = cMath::MatrixInverse(mtxModel);
+    cVector3f vLocalStart = cMath::MatrixMul(mtxInv, vStart);
+    cVector3f vLocalEnd = cMath::MatrixMul(mtxInv, vEnd);
+    float fT = 0;
+    int lTri = -1;
+    cVector3f vLocalPos;
+    if (!cMath::CheckLineVertexBufferIntersection(vLocalStart, vLocalEnd, cMatrixf_Identity, pVB, &vLocalPos, &fT,
+                                                  &lTri, true, 0, pVB->GetIndexNum())) {
+      continue;
+    }
+    if (fT < fBest) {
+      fBest = fT;
+      pBest = pSub;
+      lBestTri = lTri;
+      vBestPos = vStart + (vEnd - vStart) * fT;
+    }
+  }
+  if (pBest == nullptr) return false;
+  if (apPos) *apPos = vBestPos;
+  if (apTriangle) {
+    apTriangle->clear();
+    iVertexBuffer* pVB = pBest->GetSubMesh() ? pBest->GetSubMesh()->GetVertexBuffer() : pBest->GetVertexBuffer();
+    const uint32_t* pIndices = pVB->GetIndices();
+    const float* pPositions = pVB->GetFloatArray(eVertexBufferElement_Position);
+    int lStride = pVB->GetElementNum(eVertexBufferElement_Position);
+    cMatrixf* pModel = pBest->GetModelMatrix(nullptr);
+    cMatrixf mtxModel = pModel ? *pModel : cMatrixf_Identity;
+    for (int c = 0; c < 3; ++c) {
+      const float* p = &pPositions[pIndices[lBestTri + c] * static_cast<uint32_t>(lStride)];
+      apTriangle->push_back(cMath::MatrixMul(mtxModel, cVector3f(p[0], p[1], p[2])));
+    }
+  }
+  if (apDistance) *apDistance = fBest;
+  return true;
+}
+
+std::vector<cMatrixf> iEngineMesh::GetPose() const {
+  std::vector<cMatrixf> v;
+  if (mpEntity == nullptr) return v;
+  for (int i = 0; i < mpEntity->GetBoneStateNum(); ++i) v.push_back(mpEntity->GetBoneState(i)->GetLocalMatrix());
+  return v;
+}
+
+namespace {
+float SmallestRowLength(const cMatrixf& m) {
+  float f = 1e30f;
+  for (int r = 0; r < 3; ++r) {
+    f = std::min(f, std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]));
+  }
+  return f;
+}
+}  // namespace
+
+void iEngineMesh::SetPose(const std::vector<cMatrixf>& avPose) {
+  if (mpEntity == nullptr) return;
+  int lNum = mpEntity->GetBoneStateNum();
+  if (lNum == 0 || static_cast<int>(avPose.size()) != lNum) return;
+  cSkeleton* pSkeleton = mpMesh ? mpMesh->GetSkeleton() : nullptr;
+  mbPoseDiffers = false;
+  for (int i = 0; i < lNum; ++i) {
+    cBoneState* pState = mpEntity->GetBoneState(i);
+    cMatrixf mtx = avPose[static_cast<size_t>(i)];
+    float t = SmallestRowLength(pState->GetLocalMatrix());
+    float s = SmallestRowLength(mtx);
+    if (s != t && s > 0) mtx = cMath::MatrixMul(cMath::MatrixScale(cVector3f(t / s)), mtx);
+    if (!mbPoseDiffers && pSkeleton && i < pSkeleton->GetBoneNum()) {
+      mbPoseDiffers = !cMath::MatrixIsEqual(mtx, pSkeleton->GetBoneByIndex(i)->GetLocalTransform(), 1e-4f);
+    }
+    pState->SetMatrix(mtx, false);
+  }
+  mpEntity->InvalidateBoneMatrices();
+}
+
+tString PoseToString(const std::vector<cMatrixf>& avPose) {
+  tString s;
+  for (const cMatrixf& m : avPose) {
+    cQuaternion q;
+    q.FromRotationMatrix(m);
+    q.Normalize();
+    const float v[7] = {q.w, q.v.x, q.v.y, q.v.z, m.m[0][3], m.m[1][3], m.m[2][3]};
+    // Adding zero turns a negative zero into the zero it stands for.
+    for (float f : v) s += cString::ToString(f + 0.0f, -1, true) + " ";
+  }
+  if (!s.empty()) s.erase(s.size() - 1);
+  return s;
+}
+
+}  // namespace vyke

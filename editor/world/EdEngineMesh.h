@@ -1,0 +1,66 @@
+#pragma once
+
+// Scene objects shown as a mesh entity of the editor's engine world: made from a mesh the
+// object built or the mesh manager loaded, picked against its triangles, dimmed while its type
+// is disabled, and posed bone by bone.
+
+#include <vector>
+
+#include "editor/world/EdEngineObject.h"
+#include "engine/system/Color.h"
+
+namespace vyke {
+
+class cMesh;
+class cMeshEntity;
+class cWorld;
+
+class iEngineMesh : public iEngineObject {
+ public:
+  static constexpr float kDisabledCoverage = 0.5f;
+
+  iEngineMesh(iEdScnObject* apParent, cMesh* apMesh) : iEngineObject(apParent), mpMesh(apMesh) {}
+  ~iEngineMesh() override;
+
+  bool Create(const tString& asName) override;
+  bool HasEntity() const override { return mpEntity != nullptr; }
+  void SetWorldMatrix(const cMatrixf& amtxX) override;
+  void UpdateVisibility() override;
+  void UpdateEnabledState() override;
+  bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                         float* apDistance) override;
+  void SetCulledByDistance(bool abX) override;
+  void SetCulledByFog(bool abX) override;
+
+  void SetUpMesh();
+  bool SetMesh(cMesh* apMesh);
+  void SetIlluminationColor(const cColor& aX);
+  void SetIlluminationBrightness(float afX);
+  // Nothing unless the list holds one matrix per bone state.
+  void SetPose(const std::vector<cMatrixf>& avPose);
+  std::vector<cMatrixf> GetPose() const;
+  bool IsPoseDifferent() const { return mbPoseDiffers; }
+
+  cMeshEntity* GetMeshEntity() const { return mpEntity; }
+  cMesh* GetMesh() const { return mpMesh; }
+
+ private:
+  cWorld* GetEngineWorld() const;
+
+  cMesh* mpMesh;
+  cMeshEntity* mpEntity = nullptr;
+  cColor mIlluminationColor = cColor(1, 1, 1, 1);
+  float mfIlluminationBrightness = 1;
+  bool mbPoseDiffers = false;
+};
+
+// A mesh its object built in memory (decals, primitives); the object keeps the mesh.
+class cEngineGeneratedMesh : public iEngineMesh {
+ public:
+  cEngineGeneratedMesh(iEdScnObject* apParent, cMesh* apMesh) : iEngineMesh(apParent, apMesh) {}
+};
+
+// The text of a pose: per matrix the normalised rotation quaternion w x y z and the translation.
+tString PoseToString(const std::vector<cMatrixf>& avPose);
+
+}  // namespace vyke

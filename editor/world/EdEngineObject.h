@@ -1,0 +1,49 @@
+#pragma once
+
+// What a scene object shows in the editor's engine world: a wrapper around one engine entity
+// that places it, shows or hides it by the object's state, and answers picks.
+
+#include <vector>
+
+#include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cEdViewport;
+class iEdScnObject;
+
+class iEngineObject {
+ public:
+  explicit iEngineObject(iEdScnObject* apParent) : mpParent(apParent) {}
+  virtual ~iEngineObject() = default;
+  iEngineObject(const iEngineObject&) = delete;
+  iEngineObject& operator=(const iEngineObject&) = delete;
+
+  virtual bool Create(const tString& asName) = 0;
+  virtual bool HasEntity() const = 0;
+  virtual void SetWorldMatrix(const cMatrixf& amtxX) = 0;
+  virtual void UpdateVisibility() {}
+  virtual void UpdateEnabledState() {}
+  virtual bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                                 float* apDistance) {
+    (void)apViewport, (void)apPos, (void)apTriangle, (void)apDistance;
+    return false;
+  }
+  virtual bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) {
+    (void)apViewport, (void)aRect;
+    return false;
+  }
+  virtual void SetCulledByDistance(bool abX) { mbCulledByDistance = abX; }
+  virtual void SetCulledByFog(bool abX) { mbCulledByFog = abX; }
+  bool GetCulledByDistance() const { return mbCulledByDistance; }
+  bool GetCulledByFog() const { return mbCulledByFog; }
+  iEdScnObject* GetParent() const { return mpParent; }
+
+ private:
+  iEdScnObject* mpParent;
+  bool mbCulledByDistance = true;
+  bool mbCulledByFog = true;
+};
+
+}  // namespace vyke

@@ -1,0 +1,109 @@
+#include "editor/world/EdScnObjData.h"
+
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "editor/world/EdWorld.h"
+#include "engine/system/ID.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+namespace {
+
+// A plain scene object: what a scene type without a kind of its own makes.
+class cEdPlainScnObject : public iEdScnObject {
+ public:
+  explicit cEdPlainScnObject(iEdObjectData* apData) : iEdScnObject(apData) {}
+};
+
+}  // namespace
+
+iEdScnObjData::iEdScnObjData(iEdObjectType* apType) : iEdObjectData(apType) {}
+
+void iEdScnObjData::CopyFromObject(iEdObject* apObject) {
+  iEdObjectData::CopyFromObject(apObject);
+  auto* pObject = dynamic_cast<iEdScnObject*>(apObject);
+  if (pObject == nullptr) return;
+  if (pObject->GetParent()) mlParentID = static_cast<int>(pObject->GetParent()->GetID());
+  mvChildrenIDs.clear();
+  for (iEdScnObject* pChild : pObject->GetChildren()) mvChildrenIDs.push_back(static_cast<int>(pChild->GetID()));
+  if (auto* pCompound = dynamic_cast<iEdScnObject*>(pObject->GetAggregate())) {
+    mlCompoundID = static_cast<int>(pCompound->GetID());
+  }
+}
+
+void iEdScnObjData::CopyToObject(iEdObject* apObject, int alPass) {
+  iEdObjectData::CopyToObject(apObject, alPass);
+  auto* pObject = dynamic_cast<iEdScnObject*>(apObject);
+  if (alPass != 2 || pObject == nullptr) return;
+  cEdObjectContainer* pContainer = pObject->GetContainer();
+  if (pContainer) {
+    auto* pParent = dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(mlParentID)));
+    if (mlParentID != -1 && pParent && pObject->GetParent() != pParent) pParent->AttachChild(pObject);
+    for (int lID : mvChildrenIDs) {
+      auto* pChild = dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(lID)));
+      if (pChild) pObject->AttachChild(pChild);
+    }
+  }
+  iEdWorld* pWorld = pObject->GetWorld();
+  cEdObjectContainer* pMain = pWorld ? pWorld->GetMainObjectContainer() : nullptr;
+  if (mlCompoundID != -1 && pMain) {
+    auto* pCompound = dynamic_cast<iBaseAggregateObject*>(pMain->GetObjectByID(static_cast<uint32_t>(mlCompoundID)));
+    if (pCompound) pCompound->AddComponent(pObject);
+  }
+}
+
+bool iEdScnObjData::SaveSpecificToElement(cXmlElement* apElement) {
+  if (apElement == nullptr) return false;
+  if (!mvChildrenIDs.empty()) {
+    cXmlElement* pChildren = apElement->CreateChildElement("Children");
+    for (int lID : mvChildrenIDs) {
+      pChildren->CreateChildElement("Child")->SetAttributeUInt("ID", static_cast<uint32_t>(lID));
+    }
+  }
+  int lLocation = GetInt(cEdScnObjRoot::eIntProp_Location);
+  if (lLocation != -1) {
+    uint32_t lID = GetID();
+    apElement->SetAttributeID("UID", tID((lID >> 24) & 0xFFu, lID, static_cast<uint32_t>(lLocation)));
+  }
+  return true;
+}
+
+bool iEdScnObjData::LoadSpecificFromElement(const cXmlElement* apElement) {
+  if (apElement == nullptr) return false;
+  auto* pElement = const_cast<cXmlElement*>(apElement);
+  if (cXmlElement* pChildren = pElement->GetFirstElement("Children")) {
+    for (iXmlNode* pNode : pChildren->GetChildren()) {
+      cXmlElement* pChild = pNode->ToElement();
+      if (pChild == nullptr) continue;
+      int lID = pChild->GetAttributeInt("ID", -1);
+      if (lID != -1) mvChildrenIDs.push_back(lID);
+    }
+  }
+  tID uid = apElement->GetAttributeID("UID", tID_Invalid);
+  if (uid != tID_Invalid) SetInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(uid.mlIndex));
+  return true;
+}
+
+iEdObject* iEdScnObjData::CreateTypeSpecificObject() { return new cEdPlainScnObject(this); }
+
+void iEdScnObjData::MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
+                                       bool& abChanged) {
+  auto* pTheirs = dynamic_cast<iEdScnObjData*>(apOther);
+  auto* pBase = dynamic_cast<iEdScnObjData*>(apBase);
+  if (pTheirs == nullptr || pBase == nullptr) return;
+  if (pTheirs->mlParentID != pBase->mlParentID && !abThisIsNewer) {
+    mlParentID = pTheirs->mlParentID;
+    abChanged = true;
+  }
+  if (pTheirs->mvChildrenIDs != pBase->mvChildrenIDs && !abThisIsNewer) {
+    mvChildrenIDs = pTheirs->mvChildrenIDs;
+    abChanged = true;
+  }
+  if (pTheirs->mlCompoundID != pBase->mlCompoundID && !abThisIsNewer) {
+    mlCompoundID = pTheirs->mlCompoundID;
+    abChanged = true;
+  }
+}
+
+}  // namespace vyke

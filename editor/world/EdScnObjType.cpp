@@ -1,0 +1,80 @@
+#include "editor/world/EdScnObjType.h"
+
+#include "editor/world/EdManipulator.h"
+#include "editor/world/EdWorld.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+
+iEdScnObjType::iEdScnObjType(const tWString& asName, const tString& asXmlElementName, bool abSeparate,
+                             const tWString& asSecondKey, const tWString& asNameRegistryKey)
+    : iEdObjectType(asName, asXmlElementName, abSeparate, asSecondKey, asNameRegistryKey) {}
+
+bool iEdScnObjType::PostBuild() {
+  if (auto* pParent = dynamic_cast<iEdScnObjType*>(GetParent())) {
+    mvAttachableTypes.insert(mvAttachableTypes.end(), pParent->mvAttachableTypes.begin(),
+                             pParent->mvAttachableTypes.end());
+  }
+  for (const tWString& sName : mlstAttachableTypeNames) {
+    auto* pType = GetWorld() ? dynamic_cast<iEdScnObjType*>(GetWorld()->GetTypeByName(sName)) : nullptr;
+    if (pType == nullptr) {
+      FatalError("Type '%s': attachable type '%s' not found!", cString::To8Char(GetName()).c_str(),
+                 cString::To8Char(sName).c_str());
+    }
+    mvAttachableTypes.push_back(pType);
+  }
+  return iEdObjectType::PostBuild();
+}
+
+bool iEdScnObjType::IsVisible() const {
+  auto* pParent = dynamic_cast<const iEdScnObjType*>(GetParent());
+  if (pParent && !pParent->IsVisible()) return false;
+  return mbVisible;
+}
+
+bool iEdScnObjType::IsEnabled() const {
+  auto* pParent = dynamic_cast<const iEdScnObjType*>(GetParent());
+  if (pParent && !pParent->IsEnabled()) return false;
+  return mbEnabled;
+}
+
+bool iEdScnObjType::IsAttachable(const iEdObjectType* apType) const {
+  for (iEdScnObjType* pType : mvAttachableTypes) {
+    if (pType == apType) return true;
+  }
+  return false;
+}
+
+void iEdScnObjType::AddManipulator(iEdManipulator* apManipulator, tEdManipulatorVec& avList) {
+  if (apManipulator == nullptr) return;
+  apManipulator->Init();
+  avList.push_back(apManipulator);
+}
+
+void iEdScnObjType::CreateManipulators(tEdManipulatorVec& avList) {
+  if (mbTranslateManipulator) AddManipulator(new cTranslateManipulator(), avList);
+  if (mbRotateManipulator) AddManipulator(new cRotateManipulator(), avList);
+  if (mlScaleManipulatorMode != eScaleMode_None) {
+    auto* pScale = new cScaleManipulator("GenericScale");
+    pScale->SetUniformOnly(mlScaleManipulatorMode == eScaleMode_UniformOnly);
+    AddManipulator(pScale, avList);
+  }
+}
+
+// The group edit panes come with the panes subsystem; until then there is none to make.
+iEdEditPane* iEdScnObjType::CreateGroupEditPane(iEdScnObject* apObject) {
+  (void)apObject;
+  return nullptr;
+}
+
+cEdScnObjRoot::cEdScnObjRoot() : iEdScnObjType(u"Object", "", false, u"__own", u"__own") {
+  AddVec3fProperty(eVec3fProp_Translation, "WorldPos", cVector3f(0, 0, 0), 0, true);
+  AddVec3fProperty(eVec3fProp_Rotation, "Rotation", cVector3f(0, 0, 0), 0, true);
+  AddVec3fProperty(eVec3fProp_Scale, "Scale", cVector3f(1, 1, 1), 0, true);
+  AddIntProperty(eIntProp_Location, "Location", -1, 1, false);
+  AddIntProperty(eIntProp_CreationStamp, "CreationStamp", -1, 1, false);
+  AddStringProperty(eStrProp_Section, "Section", "", 0, false);
+}
+
+}  // namespace vyke

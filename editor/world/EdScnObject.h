@@ -1,0 +1,140 @@
+#pragma once
+
+// A live editor object with a place in the 3D scene: a transform held as translation, Euler
+// rotation and scale with cached matrices, parent and child links, its engine-side wrapper and
+// icon, picking, and culling by the viewports' clip planes.
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "editor/world/EdObject.h"
+
+namespace vyke {
+
+class cEdClipPlane;
+class cEdViewport;
+class cObjectIcon;
+class iEdEditMode;
+class iEdScnObjType;
+class iEdScnWorld;
+class iEngineObject;
+
+class iEdScnObject;
+using tEdScnObjList = std::list<iEdScnObject*>;
+
+// The compound (aggregate) an object may be a component of.
+class iBaseAggregateObject {
+ public:
+  virtual ~iBaseAggregateObject() = default;
+  virtual void AddComponent(iEdScnObject* apObject) = 0;
+  virtual void RemoveComponent(iEdScnObject* apObject) = 0;
+  virtual bool IsMovingComponents() const { return false; }
+  virtual void UpdateRelativeMatrices() {}
+};
+
+class iEdScnObject : public iEdObject {
+ public:
+  static constexpr int kPropActive = 0;
+  static constexpr int kPropCulledByDistance = 1;
+  static constexpr int kPropCulledByFog = 2;
+
+  explicit iEdScnObject(iEdObjectData* apData);
+  ~iEdScnObject() override;
+
+  virtual bool PassesPickFilter(int alFilter);
+  virtual iEdScnObject* GetSelectableObject();
+  virtual bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                                 float* apDistance);
+  virtual bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect);
+  virtual void SetTranslation(const cVector3f& avX);
+  virtual void SetRotation(const cVector3f& avX);
+  virtual void SetScale(const cVector3f& avX);
+  virtual void SetTranslationMatrix(const cMatrixf& amtxX);
+  virtual void SetRotationMatrix(const cMatrixf& amtxX);
+  virtual void SetScaleMatrix(const cMatrixf& amtxX);
+  virtual void SetWorldMatrix(const cMatrixf& amtxX);
+  virtual bool IsInsideVolume(cEdClipPlane* apPlane);
+  virtual bool CreateEngineObject();
+  virtual bool CreateIcon();
+  virtual iEngineObject* BuildEngineObject() { return nullptr; }
+  virtual cObjectIcon* BuildIcon() { return nullptr; }
+  virtual void UpdateVisibility();
+
+  void DrawNormal(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  bool SetPropertyVector3f(int alId, const cVector3f& avValue) override;
+  bool GetPropertyVector3f(int alId, cVector3f& avValue) override;
+  bool SetPropertyBool(int alId, bool abValue) override;
+  bool GetPropertyBool(int alId, bool& abValue) override;
+  bool SetPropertyInt(int alId, int alValue) override;
+  bool GetPropertyInt(int alId, int& alValue) override;
+  bool SetPropertyString(int alId, const tString& asValue) override;
+  bool GetPropertyString(int alId, tString& asValue) override;
+  iEdEditPane* CreateEditPane() override { return nullptr; }
+  bool CreateAppearance() override;
+  void OnFinishCreation(bool abDeleteData) override { (void)abDeleteData; }
+  bool UpdateEntity(bool abForce) override;
+  void OnBeforeDelete() override;
+  bool CanBeSelected() const override;
+
+  const cMatrixf& GetTranslationMatrix(bool abForce = false);
+  const cMatrixf& GetRotationMatrix(bool abForce = false);
+  const cMatrixf& GetScaleMatrix(bool abForce = false);
+  const cMatrixf& GetWorldMatrix(bool abForce = false);
+  const cVector3f& GetTranslation() const { return mvTranslation; }
+  const cVector3f& GetRotation() const { return mvRotation; }
+  const cVector3f& GetScale() const { return mvScale; }
+
+  void AttachChild(iEdScnObject* apChild);
+  void DetachChild(iEdScnObject* apChild);
+  iEdScnObject* GetParent() const { return mpParent; }
+  const tEdScnObjList& GetChildren() const { return mlstChildren; }
+
+  void SetAggregate(iBaseAggregateObject* apCompound, bool abRemoveFromOld);
+  iBaseAggregateObject* GetAggregate() const { return mpCompound; }
+  void SetLocation(int alX) { mlLocation = alX; }
+  int GetLocation() const { return mlLocation; }
+  const tString& GetSection() const { return msSection; }
+  bool IsActive() const { return mbActive; }
+  bool GetCulledByDistance() const;
+  bool GetCulledByFog() const;
+
+  void AddSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.push_back(apMode); }
+  void RemoveSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.remove(apMode); }
+  bool IsSelectedBy(iEdEditMode* apMode) const;
+
+  void UpdateClipPlaneCulling(const std::vector<cEdClipPlane*>& avPlanes);
+  bool IsClipped() const { return mbClipped; }
+
+  iEngineObject* GetEngineObject() const { return mpEngineObject.get(); }
+  cObjectIcon* GetIcon() const { return mpIcon.get(); }
+  iEdScnObjType* GetScnType() const;
+  iEdScnWorld* GetScnWorld() const;
+
+ private:
+  cVector3f mvTranslation = cVector3f(0, 0, 0);
+  bool mbTranslationDirty = false;
+  cVector3f mvRotation = cVector3f(0, 0, 0);
+  bool mbRotationDirty = false;
+  cVector3f mvScale = cVector3f(1, 1, 1);
+  bool mbScaleDirty = false;
+  cMatrixf mmtxTranslation = cMatrixf_Identity;
+  cMatrixf mmtxRotation = cMatrixf_Identity;
+  cMatrixf mmtxScale = cMatrixf_Identity;
+  bool mbWorldMatrixDirty = false;
+  cMatrixf mmtxWorld = cMatrixf_Identity;
+  bool mbClipped = false;
+  std::unique_ptr<iEngineObject> mpEngineObject;
+  std::unique_ptr<cObjectIcon> mpIcon;
+  bool mbActive = true;
+  iEdScnObject* mpParent = nullptr;
+  tEdScnObjList mlstChildren;
+  std::list<iEdEditMode*> mlstSelectingModes;
+  int mlLocation = -1;
+  tString msSection;
+  iBaseAggregateObject* mpCompound = nullptr;
+};
+
+}  // namespace vyke

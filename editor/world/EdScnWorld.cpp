@@ -1,0 +1,180 @@
+#include "editor/world/EdScnWorld.h"
+
+#include <algorithm>
+
+#include "editor/framework/Editor.h"
+#include "editor/world/EdActionWorldSettings.h"
+#include "editor/world/EdClipPlane.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "editor/world/EdViewport.h"
+#include "editor/world/EdWorldFileFormat.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+
+// ---- Save categories ----
+
+cEdSaveCategory::~cEdSaveCategory() {
+  if (mbFlags[2]) delete[] mpBuffer;
+}
+
+bool cEdSaveCategory::RegisterType(const tWString& asTypeName) {
+  auto* pType = mpWorld ? dynamic_cast<iEdScnObjType*>(mpWorld->GetTypeByName(asTypeName)) : nullptr;
+  if (pType == nullptr) {
+    FatalError("ScnWorld: Failed to register type '%s' with save category '%s'", cString::To8Char(asTypeName).c_str(),
+               msName.c_str());
+  }
+  pType->SetSaveCategory(this);
+  return true;
+}
+
+// ---- Construction ----
+
+iEdScnWorld::iEdScnWorld(iEditor* apEditor, const tWString& asName, const tWString& asDefaultExt,
+                         const tString& asWorldTypeName)
+    : iEdWorld(apEditor, asName, asDefaultExt, asWorldTypeName, new cEdScnObjRoot()) {}
+
+iEdScnWorld::~iEdScnWorld() {
+  mmapClipPlanes.clear();
+  mvClipPlanes.clear();
+  mvSaveCategories.clear();
+}
+
+void iEdScnWorld::SendParamsChange() {
+  if (GetEditor()) GetEditor()->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+}
+
+// ---- Module messages ----
+
+void iEdScnWorld::OnReset() {
+  iEdWorld::OnReset();
+  ResetLevelSettings();
+  DestroyAllClipPlanes();
+  mbClipPlanesChanged = true;
+  mlLastClipPlaneID = -1;
+}
+
+void iEdScnWorld::OnUpdate(float afTimeStep) {
+  iEdWorld::OnUpdate(afTimeStep);
+  if (mbClipPlanesChanged) mbClipCullingStale = true;
+  if (!mbClipCullingStale) return;
+  mbClipCullingStale = false;
+  const std::vector<cEdClipPlane*>& vPlanes = GetClipPlaneList();
+  ++mlClipCullingPasses;
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (pMain == nullptr) return;
+  cEdObjectIterator it;
+  pMain->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    if (auto* pObject = dynamic_cast<iEdScnObject*>(it.Next())) pObject->UpdateClipPlaneCulling(vPlanes);
+  }
+}
+
+void iEdScnWorld::OnViewportMouseMove(const cEdViewportMouseMove* apData) { (void)apData; }
+
+// ---- Clip planes ----
+
+cEdClipPlane* iEdScnWorld::CreateClipPlane(int alID) {
+  if (mmapClipPlanes.count(alID)) return nullptr;
+  auto* pPlane = new cEdClipPlane(this, alID);
+  mmapClipPlanes[alID].reset(pPlane);
+  mbClipPlanesChanged = true;
+  return pPlane;
+}
+
+void iEdScnWorld::DestroyClipPlane(int alID) {
+  auto it = mmapClipPlanes.find(alID);
+  if (it == mmapClipPlanes.end()) return;
+  mbClipPlanesChanged = true;
+  mmapClipPlanes.erase(it);
+}
+
+void iEdScnWorld::DestroyAllClipPlanes() { mmapClipPlanes.clear(); }
+
+cEdClipPlane* iEdScnWorld::GetClipPlane(int alID) const {
+  auto it = mmapClipPlanes.find(alID);
+  return it == mmapClipPlanes.end() ? nullptr : it->second.get();
+}
+
+const std::vector<cEdClipPlane*>& iEdScnWorld::GetClipPlaneList() {
+  if (mbClipPlanesChanged) {
+    mbClipPlanesChanged = false;
+    mvClipPlanes.clear();
+    for (auto& [lID, pPlane] : mmapClipPlanes) mvClipPlanes.push_back(pPlane.get());
+    SendParamsChange();
+  }
+  return mvClipPlanes;
+}
+
+// ---- Save categories ----
+
+cEdSaveCategory* iEdScnWorld::GetSaveCategory(const tString& asName) {
+  if (cEdSaveCategory* pCategory = FindSaveCategory(asName)) return pCategory;
+  mvSaveCategories.push_back(std::make_unique<cEdSaveCategory>(this, asName));
+  return mvSaveCategories.back().get();
+}
+
+cEdSaveCategory* iEdScnWorld::FindSaveCategory(const tString& asName) const {
+  for (auto& pCategory : mvSaveCategories) {
+    if (pCategory->GetName() == asName) return pCategory.get();
+  }
+  return nullptr;
+}
+
+// ---- Export ----
+
+bool iEdScnWorld::ShowExportDialog(const std::vector<iEdObject*>& avSelected) {
+  // The file picker comes with the window bases; the export runs on the path set before.
+  if (avSelected.empty()) return false;
+  return ExportObjects(avSelected, msExportPath);
+}
+
+bool iEdScnWorld::ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) {
+  if (avObjects.empty()) return false;
+  iEdWorldFileFormat* pFormat = GetFirstFileFormat();
+  if (pFormat == nullptr) {
+    Error("No file format to export objects with\n");
+    return false;
+  }
+  mbExporting = true;
+  std::vector<iEdObject*> vCopy = avObjects;
+  bool bResult = pFormat->ExportObjects(vCopy, asPath);
+  mbExporting = false;
+  return bResult;
+}
+
+// ---- Actions on the level settings ----
+
+iEdAction* iEdScnWorld::CreateSetFogBoolAction(int alKind, bool abX, bool abSecondary) { return new cEdActionWorldSetFogBool(this, alKind, abX, abSecondary); }
+iEdAction* iEdScnWorld::CreateSetFogFloatAction(int alKind, float afX, bool abSecondary) { return new cEdActionWorldSetFogFloat(this, alKind, afX, abSecondary); }
+iEdAction* iEdScnWorld::CreateSetFogVec3Action(int alKind, const cVector3f& avX) { return new cEdActionWorldSetFogVec3(this, alKind, avX); }
+iEdAction* iEdScnWorld::CreateSetFogColorAction(const cColor& aX, bool abSecondary) { return new cEdActionWorldSetFogColor(this, 0, aX, abSecondary); }
+iEdAction* iEdScnWorld::CreateSetSkyboxActiveAction(bool abX) { return new cEdActionWorldSetSkyboxActive(this, 0, abX); }
+iEdAction* iEdScnWorld::CreateSetSkyboxColorAction(const cColor& aX) { return new cEdActionWorldSetSkyboxColor(this, 0, aX); }
+iEdAction* iEdScnWorld::CreateSetSkyboxTextureAction(const tString& asFile) { return new cEdActionWorldSetSkyboxTexture(this, 0, asFile); }
+iEdAction* iEdScnWorld::CreateSetSkyboxFloatAction(int alKind, float afX) { return new cEdActionWorldSetSkyboxFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetDirLightBoolAction(int alKind, bool abX) { return new cEdActionSetDirLightBool(this, alKind, abX); }
+iEdAction* iEdScnWorld::CreateSetDirLightDirectionAction(const cVector3f& avX) { return new cEdActionSetDirLightDirection(this, 0, avX); }
+iEdAction* iEdScnWorld::CreateSetDirLightFloatAction(int alKind, float afX) { return new cEdActionSetDirLightFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetDirLightVec2Action(int alKind, const cVector2f& avX) { return new cEdActionSetDirLightVec2(this, alKind, avX); }
+iEdAction* iEdScnWorld::CreateSetDirLightStrAction(int alKind, const tString& asX) { return new cEdActionSetDirLightStr(this, alKind, asX); }
+iEdAction* iEdScnWorld::CreateSetDirLightColAction(int alKind, const cColor& aX) { return new cEdActionSetDirLightCol(this, alKind, aX); }
+iEdAction* iEdScnWorld::CreateSetToneMappingFloatAction(int alKind, float afX) { return new cEdActionSetToneMappingFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetColorGradingTextureAction(const tString& asFile) { return new cEdActionSetColorGradingTexture(this, 0, asFile); }
+iEdAction* iEdScnWorld::CreateSetSSAOBoolAction(int alKind, bool abX) { return new cEdActionWorldSetSSAOBool(this, alKind, abX); }
+iEdAction* iEdScnWorld::CreateSetSSAOFloatAction(int alKind, float afX) { return new cEdActionWorldSetSSAOFloat(this, alKind, afX); }
+iEdAction* iEdScnWorld::CreateSetSSAOIntAction(int alKind, int alX) { return new cEdActionWorldSetSSAOInt(this, alKind, alX); }
+iEdAction* iEdScnWorld::CreateSetDistanceCullActiveAction(bool abX) { return new cEdActionWorldSetDistanceCullActive(this, 0, abX); }
+iEdAction* iEdScnWorld::CreateSetDistanceCullFloatAction(int alKind, float afX) { return new cEdActionWorldSetDistanceCullFloat(this, alKind, afX); }
+
+}  // namespace vyke

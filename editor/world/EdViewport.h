@@ -1,0 +1,52 @@
+#pragma once
+
+// The viewport as the scene world picks through it, in its least form until the viewports
+// subsystem brings the real one: a camera, the mouse ray and the list of pick candidates.
+
+#include <vector>
+
+#include "engine/system/MathTypes.h"
+
+namespace vyke {
+
+class cCamera;
+class iEdScnObject;
+
+class cEdViewport {
+ public:
+  explicit cEdViewport(cCamera* apCamera) : mpCamera(apCamera) {}
+
+  cCamera* GetCamera() const { return mpCamera; }
+  void SetCamera(cCamera* apCamera) { mpCamera = apCamera; }
+  // The mouse ray in world space, from the near plane to the far plane.
+  void SetMouseRay(const cVector3f& avStart, const cVector3f& avEnd) {
+    mvRayStart = avStart;
+    mvRayEnd = avEnd;
+  }
+  const cVector3f& GetMouseRayStart() const { return mvRayStart; }
+  const cVector3f& GetMouseRayEnd() const { return mvRayEnd; }
+  // The viewport's size in pixels, for screen-size icons and rectangle picks.
+  void SetSize(const cVector2l& avSize) { mvSize = avSize; }
+  const cVector2l& GetSize() const { return mvSize; }
+  cVector3f GetCameraTarget() const { return mvCameraTarget; }
+  void SetCameraTarget(const cVector3f& avX) { mvCameraTarget = avX; }
+
+  std::vector<iEdScnObject*>& GetPickCandidates() { return mvPickCandidates; }
+  void AddPickCandidate(iEdScnObject* apObject) { mvPickCandidates.push_back(apObject); }
+  void ClearPickCandidates() { mvPickCandidates.clear(); }
+
+  // One counter for every viewport: an object is listed once per round.
+  static int GetPickRound() { return mlPickRound; }
+  static void NextPickRound() { ++mlPickRound; }
+
+ private:
+  cCamera* mpCamera;
+  cVector3f mvRayStart = cVector3f(0, 0, 0);
+  cVector3f mvRayEnd = cVector3f(0, 0, -1);
+  cVector2l mvSize = cVector2l(1, 1);
+  cVector3f mvCameraTarget = cVector3f(0, 0, 0);
+  std::vector<iEdScnObject*> mvPickCandidates;
+  static inline int mlPickRound = 0;
+};
+
+}  // namespace vyke

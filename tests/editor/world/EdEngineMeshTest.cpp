@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/Math.h"
+#include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/CoreBoxStandIn.h"
+
+namespace vyke::test {
+namespace {
+
+// A box object shown as a mesh the test builds.
+class cMeshBox : public iEdScnObject {
+ public:
+  cMeshBox(iEdObjectData* apData, cMesh* apMesh) : iEdScnObject(apData), mpMesh(apMesh) {}
+  iEngineObject* BuildEngineObject() override { return new cEngineGeneratedMesh(this, mpMesh); }
+
+ private:
+  cMesh* mpMesh;
+};
+
+class cMeshBoxData : public iEdScnObjData {
+ public:
+  cMeshBoxData(iEdObjectType* apType, cMesh* apMesh) : iEdScnObjData(apType), mpMesh(apMesh) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cMeshBox(this, mpMesh); }
+
+ private:
+  cMesh* mpMesh;
+};
+
+class cMeshBoxType : public iEdScnObjType {
+ public:
+  explicit cMeshBoxType(cMesh** apMesh) : iEdScnObjType(u"MeshBox", "MeshBox"), mpMesh(apMesh) {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cMeshBoxData(this, *mpMesh); }
+
+ private:
+  cMesh** mpMesh;
+};
+
+class EdEngineMeshTest : public cEngineScnWorldFixture {
+ protected:
+  void SetUp() override {
+    cEngineScnWorldFixture::SetUp();
+    mpType = new cMeshBoxType(&mpMesh);
+    mpWorld->GetRootType()->AddChildType(mpType);
+    mpType->SetWorld(mpWorld);
+    // The containers make their type entries at the reset.
+    Reset();
+  }
+  void TearDown() override {
+    mpEditor->New();
+    cEngineScnWorldFixture::TearDown();
+  }
+
+  // A mesh of the unit box's corners; all twelve triangles, or only the first. The mesh entity
+  // made of it hands it to the mesh manager when it goes.
+  cMesh* NewMesh(bool abOneTriangle) {
+    auto* pMesh = new cMesh("box", u"", nullptr, nullptr);
+    cTestVertexBuffer* pVB = NewCpuUnitBox();
+    if (abOneTriangle) pVB->mvIndices = {0, 2, 1};
+    cSubMesh* pSub = pMesh->CreateSubMesh("box");
+    pSub->SetVertexBuffer(pVB);
+    // What a mesh loader sets from the file.
+    pSub->SetBoundingBox(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f));
+    return pMesh;
+  }
+
+  cMeshBox* MakeMeshBox(cMesh* apMesh) {
+    mpMesh = apMesh;
+    iEdObjectData* pData = mpType->CreateData();
+    pData->SetName(u"MeshBox");
+    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return static_cast<cMeshBox*>(pObject);
+  }
+
+  cMesh* mpMesh = nullptr;
+  cMeshBoxType* mpType = nullptr;
+};
+
+TEST_F(EdEngineMeshTest, APoseIsWrittenAsQuaternionAndTranslation) {
+  EXPECT_EQ(PoseToString({cMatrixf_Identity}), "1 0 0 0 0 0 0");
+  EXPECT_EQ(PoseToString({}), "");
+  cMatrixf mtx = cMath::MatrixTranslate(cVector3f(1, 2.5f, -3));
+  EXPECT_EQ(PoseToString({cMatrixf_Identity, mtx}), "1 0 0 0 0 0 0 1 0 0 0 1 2.5 -3");
+}
+
+TEST_F(EdEngineMeshTest, TheObjectStandsInTheEngineWorldAsAMeshEntity) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false));
+  ASSERT_NE(pBox, nullptr);
+  auto* pMesh = dynamic_cast<iEngineMesh*>(pBox->GetEngineObject());
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetMeshEntity(), nullptr);
+  EXPECT_EQ(pMesh->GetMeshEntity()->GetName(), "MeshBox");
+
+  pBox->SetTranslation(cVector3f(4, 0, 0));
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  EXPECT_EQ(pMesh->GetMeshEntity()->GetWorldMatrix().GetTranslation(), cVector3f(4, 0, 0));
+
+  // A disabled type draws its meshes at half coverage; enabling restores it at the next update.
+  mpType->SetEnabled(false);
+  pBox->SetTranslation(cVector3f(5, 0, 0));
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  EXPECT_FLOAT_EQ(pMesh->GetMeshEntity()->GetCoverageAmount(), 0.5f);
+  mpType->SetEnabled(true);
+  pBox->SetTranslation(cVector3f(4, 0, 0));
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  EXPECT_FLOAT_EQ(pMesh->GetMeshEntity()->GetCoverageAmount(), 1);
+
+  // A hidden type hides the entity.
+  mpType->SetVisible(false);
+  pBox->UpdateVisibility();
+  EXPECT_FALSE(pMesh->GetMeshEntity()->IsVisible());
+  mpType->SetVisible(true);
+}
+
+TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(true));
+  ASSERT_NE(pBox, nullptr);
+  cEdViewport viewport(nullptr);
+  cVector3f vPos;
+  float fDistance = -1;
+  std::vector<cVector3f> vCorners = {cVector3f(9, 9, 9)};
+
+  // Through the triangle (x + y < 0 on the face z = -0.5), against its winding.
+  viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, 5), cVector3f(-0.3f, -0.3f, -5));
+  ASSERT_TRUE(pBox->CheckRayIntersect(&viewport, &vPos, &vCorners, &fDistance));
+  EXPECT_NEAR(vPos.z, -0.5f, 1e-4f);
+  EXPECT_NEAR(fDistance, 0.55f, 1e-4f);
+  ASSERT_EQ(vCorners.size(), 3u);
+  EXPECT_EQ(vCorners[0], cVector3f(-0.5f, -0.5f, -0.5f));
+  EXPECT_EQ(vCorners[1], cVector3f(-0.5f, 0.5f, -0.5f));
+  EXPECT_EQ(vCorners[2], cVector3f(0.5f, -0.5f, -0.5f));
+
+  // Inside the box, beside the triangle: no hit.
+  viewport.SetMouseRay(cVector3f(0.3f, 0.3f, 5), cVector3f(0.3f, 0.3f, -5));
+  EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+  // From the side the one-sided test skips.
+  viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, -5), cVector3f(-0.3f, -0.3f, 5));
+  EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+}
+
+}  // namespace
+}  // namespace vyke::test

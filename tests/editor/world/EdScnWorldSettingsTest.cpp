@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/world/EdEnvParticlesSettings.h"
+#include "editor/world/EdScnWorldSettingsXml.h"
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/XmlElement.h"
+#include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using EdScnWorldSettingsTest = test::cEngineScnWorldFixture;
+
+TEST_F(EdScnWorldSettingsTest, TheResetPutsTheLevelSettingsOnTheEngine) {
+  cLightDirectional* pLight = Engine()->GetDirectionalLight();
+  ASSERT_NE(pLight, nullptr);
+  EXPECT_FALSE(Engine()->GetFogActive());
+  EXPECT_TRUE(Engine()->GetFogCulling());
+  EXPECT_FLOAT_EQ(Engine()->GetFogEnd(), 20);
+  EXPECT_FLOAT_EQ(Engine()->GetFogFalloffExp(), 1);
+  EXPECT_FLOAT_EQ(Engine()->GetSecondaryFogEnd(), 20);
+  EXPECT_FLOAT_EQ(pLight->GetShadowCasterDistance(), 35);
+  EXPECT_FLOAT_EQ(pLight->GetShadowMapBiasMul(), 3);
+  EXPECT_FLOAT_EQ(pLight->GetShadowMapSlopeScaleBiasMul(), 2.5f);
+  EXPECT_NEAR(pLight->GetDirection().x, 0.57735f, 1e-5f);
+  EXPECT_NEAR(pLight->GetDirection().y, -0.57735f, 1e-5f);
+  EXPECT_FLOAT_EQ(Engine()->GetToneMappingKey(), 0.5f);
+  EXPECT_FLOAT_EQ(Engine()->GetToneMappingWhiteCut(), 3.5f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAOPower, 4.4f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAORadius, 2);
+  EXPECT_EQ(cRendererDeferred::mlSSAOBufferSizeDiv, 2);
+  EXPECT_FLOAT_EQ(Engine()->GetDistanceCullScreenSize(), 0.05f);
+  EXPECT_FLOAT_EQ(Engine()->GetDistanceCullRandomSize(), 0.25f);
+  // An inactive sky box shows the background colour and no texture.
+  EXPECT_EQ(Engine()->GetSkyBoxTexture(), nullptr);
+  EXPECT_EQ(Engine()->GetSkyBoxColor(), mpWorld->GetBackgroundColor());
+}
+
+TEST_F(EdScnWorldSettingsTest, ViewSwitchesGateTheDocumentSwitches) {
+  mpWorld->SetShowFog(false);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetSecondaryFogActive(true);
+  EXPECT_TRUE(mpWorld->GetFogActive());
+  EXPECT_FALSE(Engine()->GetFogActive());
+  EXPECT_FALSE(Engine()->GetSecondaryFogActive());
+  mpWorld->SetShowFog(true);
+  EXPECT_TRUE(Engine()->GetFogActive());
+  EXPECT_TRUE(Engine()->GetSecondaryFogActive());
+
+  mpWorld->SetShowSkyBox(false);
+  mpWorld->SetSkyBoxColor(cColor(0, 0, 1, 1));
+  mpWorld->SetSkyBoxActive(true);
+  EXPECT_EQ(Engine()->GetSkyBoxColor(), mpWorld->GetBackgroundColor());
+  mpWorld->SetShowSkyBox(true);
+  EXPECT_EQ(Engine()->GetSkyBoxColor(), cColor(0, 0, 1, 1));
+
+  mpWorld->SetShowDistanceCulling(false);
+  mpWorld->SetDistanceCullingActive(true);
+  EXPECT_FALSE(Engine()->GetDistanceCullActive());
+  mpWorld->SetShowDistanceCulling(true);
+  EXPECT_TRUE(Engine()->GetDistanceCullActive());
+}
+
+TEST_F(EdScnWorldSettingsTest, SettersTellTheModulesWhatTheTablesSay) {
+  mpCounter->Clear();
+  mpWorld->SetSkyBoxBrightness(1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 0);
+  mpWorld->SetSkyBoxBrightness(2);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 0);
+
+  float fFade = Engine()->GetToneMappingFadeTime();
+  mpWorld->SetToneMappingExposure(mpWorld->GetToneMappingExposure());
+  EXPECT_EQ(Engine()->GetToneMappingFadeTime(), fFade);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 0);
+  mpWorld->SetToneMappingExposure(1.5f);
+  EXPECT_FLOAT_EQ(Engine()->GetToneMappingFadeTime(), 0.5f);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+
+  mpWorld->SetDirLightShadowBlurAmount(3);
+  mpWorld->SetFogStart(4);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+  mpWorld->SetDirLightCastShadows(true);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
+}
+
+TEST_F(EdScnWorldSettingsTest, EverySettingRoundTripsThroughItsElement) {
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogCulling(false);
+  mpWorld->SetFogColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  mpWorld->SetFogBrightness(2);
+  mpWorld->SetFogStart(3);
+  mpWorld->SetFogEnd(40);
+  mpWorld->SetFogFalloffExp(2.5f);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogUseSkybox(true);
+  mpWorld->SetFogNoiseStrength(0.5f);
+  mpWorld->SetFogNoiseSize(7);
+  mpWorld->SetFogNoiseTurbulence(cVector3f(1, 2, 3));
+  mpWorld->SetSecondaryFogActive(true);
+  mpWorld->SetSecondaryFogColor(cColor(0.5f, 0.25f, 0.125f, 0.5f));
+  mpWorld->SetSecondaryFogStart(1);
+  mpWorld->SetSecondaryFogEnd(9);
+  mpWorld->SetSecondaryFogFalloffExp(3);
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.5f, 1, 1));
+  mpWorld->SetSkyBoxTexture("sky.dds");
+  mpWorld->SetSkyBoxBrightness(1.5f);
+  mpWorld->SetSkyBoxActive(true);
+  mpWorld->SetDirLightActive(true);
+  mpWorld->SetDirLightDirection(cVector3f(0, -1, 0));
+  mpWorld->SetDirLightDiffuseColor(cColor(1, 0.5f, 0.25f, 1));
+  mpWorld->SetDirLightSkyColor(cColor(0.25f, 0.25f, 0.5f, 1));
+  mpWorld->SetDirLightGroundColor(cColor(0.125f, 0.25f, 0.125f, 1));
+  mpWorld->SetDirLightBrightness(0.25f);
+  mpWorld->SetDirLightGoboAnimMode("Loop");
+  mpWorld->SetDirLightGoboAnimStartTime(2);
+  mpWorld->SetDirLightGoboAnimFrameTime(0.5f);
+  mpWorld->SetDirLightGoboScale(cVector2f(2, 3));
+  mpWorld->SetDirLightCastShadows(true);
+  mpWorld->SetDirLightShadowCasterDistance(50);
+  mpWorld->SetDirLightShadowMapBiasMul(4);
+  mpWorld->SetDirLightShadowMapSlopeScaleBiasMul(5);
+  mpWorld->SetDirLightAutoShadowSliceSettings(false);
+  mpWorld->SetDirLightAutoShadowSliceLogTerm(0.5f);
+  mpWorld->SetDirLightShadowBlurAmount(3);
+  mpWorld->SetSSAOPower(2);
+  mpWorld->SetSSAORadius(1.5f);
+  mpWorld->SetSSAOBufferSizeDiv(4);
+  mpWorld->SetToneMappingKey(0.25f);
+  mpWorld->SetToneMappingExposure(1.5f);
+  mpWorld->SetToneMappingWhiteCut(5);
+  mpWorld->SetDistanceCullingActive(true);
+  mpWorld->SetDistanceCullingMinRange(10);
+  mpWorld->SetDistanceCullingScreenSize(0.1f);
+  mpWorld->SetDistanceCullingRandomSize(0.5f);
+
+  cXmlElement first("GlobalSettings", nullptr);
+  WriteAll(&first);
+  EXPECT_EQ(ChildNames(&first), (std::vector<std::string>{"Fog", "SkyBox", "DirLight", "SSAO", "EnvParticles",
+                                                           "PostEffects", "DistanceCulling"}));
+  cXmlElement* pDirLight = first.GetFirstElement("DirLight");
+  EXPECT_EQ(AttributeNames(pDirLight),
+            (std::vector<std::string>{"Active", "ShadowCasterDist", "DiffuseColor", "Brightness", "Gobo",
+                                      "GoboAnimMode", "GoboAnimStartTime", "GoboAnimFrameTime", "GoboScale",
+                                      "Direction", "CastShadows", "SkyCol", "GroundCol", "ShadowMapBiasMul",
+                                      "ShadowMapSlopeScaleBiasMul", "AutoShadowSliceSettings",
+                                      "AutoShadowSliceLogTerm", "ShadowBlurAmount"}));
+  EXPECT_STREQ(pDirLight->GetAttribute("Brightness"), "0.25 0.25 0.25 1");
+  EXPECT_STREQ(pDirLight->GetAttribute("GoboAnimMode"), "Loop");
+
+  // Read into a world reset to other values, then write again: the same text.
+  Reset();
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetDirLightShadowBlurAmount(6);
+  ReadAll(&first);
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightBrightness(), 0.25f);
+  EXPECT_EQ(mpWorld->GetDirLightGoboAnimMode(), 1);
+  EXPECT_TRUE(Engine()->GetFogActive());
+  EXPECT_EQ(cRendererDeferred::mlSSAOBufferSizeDiv, 4);
+  cXmlElement second("GlobalSettings", nullptr);
+  WriteAll(&second);
+  for (iXmlNode* pNode : first.GetChildren()) {
+    cXmlElement* pA = pNode->ToElement();
+    cXmlElement* pB = second.GetFirstElement(pA->GetValue());
+    ASSERT_NE(pB, nullptr);
+    for (const auto& attr : pA->GetAttributes()) {
+      EXPECT_STREQ(pB->GetAttribute(attr.msName), attr.msValue.c_str()) << pA->GetValue() << " " << attr.msName;
+    }
+  }
+}
+
+TEST_F(EdScnWorldSettingsTest, MissingAndOddAttributesGiveTheTableDefaults) {
+  cXmlElement settings("GlobalSettings", nullptr);
+  cXmlElement* pFog = settings.CreateChildElement("Fog");
+  cXmlElement* pDir = settings.CreateChildElement("DirLight");
+  cXmlElement* pSSAO = settings.CreateChildElement("SSAO");
+  pSSAO->SetAttribute("NumOfSteps", "9");
+  pSSAO->SetAttribute("NormalMap", "true");
+  pDir->SetAttribute("GoboAnimMode", "OSCILLATE");
+  mpWorld->SetFogBrightness(5);
+  ReadAll(&settings);
+  EXPECT_FLOAT_EQ(mpWorld->GetFogBrightness(), 1) << "missing brightness";
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightShadowCasterDistance(), 10) << "missing, while a reset gives 35";
+  EXPECT_EQ(mpWorld->GetDirLightGoboAnimMode(), 2);
+
+  pFog->SetAttribute("Brightness", "0");
+  pDir->SetAttribute("GoboAnimMode", "spin");
+  ReadAll(&settings);
+  EXPECT_FLOAT_EQ(mpWorld->GetFogBrightness(), 0.0001f);
+  EXPECT_EQ(mpWorld->GetDirLightGoboAnimMode(), 0);
+
+  cXmlElement out("GlobalSettings", nullptr);
+  WriteAll(&out);
+  EXPECT_STREQ(out.GetFirstElement("DirLight")->GetAttribute("GoboAnimMode"), "None");
+  cXmlElement* pOutSSAO = out.GetFirstElement("SSAO");
+  EXPECT_EQ(AttributeNames(pOutSSAO), (std::vector<std::string>{"NormalMap", "NumOfDirections", "NumOfSteps",
+                                                                 "AngleBias", "Power", "Radius", "BufferSizeDiv"}));
+  EXPECT_STREQ(pOutSSAO->GetAttribute("NormalMap"), "false");
+  EXPECT_STREQ(pOutSSAO->GetAttribute("NumOfDirections"), "0");
+  EXPECT_STREQ(pOutSSAO->GetAttribute("NumOfSteps"), "0");
+  EXPECT_STREQ(pOutSSAO->GetAttribute("AngleBias"), "0");
+
+  // A missing element changes nothing.
+  cXmlElement empty("GlobalSettings", nullptr);
+  mpWorld->SetFogEnd(77);
+  ReadAll(&empty);
+  EXPECT_FLOAT_EQ(mpWorld->GetFogEnd(), 77);
+}
+
+// A gobo missing on this machine keeps its name, so opening and saving a map does not drop it.
+TEST_F(EdScnWorldSettingsTest, AGoboThatDoesNotLoadKeepsItsNameAndIsRetried) {
+  mpWorld->mbTexturesLoad = false;
+  mpWorld->mvTexturesAsked.clear();
+  mpWorld->SetDirLightGobo("gobos/missing.tga");
+  EXPECT_EQ(mpWorld->GetDirLightGobo(), "gobos/missing.tga");
+  EXPECT_EQ(Engine()->GetDirectionalLight()->GetGoboTexture(), nullptr);
+  EXPECT_EQ(mLog.CountContaining("gobos/missing.tga"), 1);
+  mpWorld->SetDirLightGobo("gobos/missing.tga");
+  EXPECT_EQ(mpWorld->mvTexturesAsked.size(), 2u) << "a name that did not load is tried again";
+
+  cXmlElement out("GlobalSettings", nullptr);
+  WriteDirLightElement(mpWorld, &out);
+  EXPECT_STREQ(out.GetFirstElement("DirLight")->GetAttribute("Gobo"), "gobos/missing.tga");
+}
+
+TEST_F(EdScnWorldSettingsTest, ASameValueDirectionalLightActionIsRefusedButASameValueFogActionIsKept) {
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  mpEditor->AddAction(mpWorld->CreateSetDirLightFloatAction(0, mpWorld->GetDirLightBrightness()));
+  EXPECT_FALSE(pHandler->CanUndo());
+  EXPECT_EQ(mLog.CountContaining("Error adding action Set Directional Light float"), 1);
+  EXPECT_FALSE(mpWorld->IsModified());
+
+  mpCounter->Clear();
+  mpEditor->AddAction(mpWorld->CreateSetFogFloatAction(1, mpWorld->GetFogStart(), false));
+  EXPECT_TRUE(pHandler->CanUndo());
+  EXPECT_TRUE(mpWorld->IsModified());
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 1);
+}
+
+TEST_F(EdScnWorldSettingsTest, UndoingASettingRestoresOnlyThatSetting) {
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  mpWorld->SetFogColor(cColor(0.25f, 0.25f, 0.25f, 1));
+  mpWorld->SetSecondaryFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpEditor->AddAction(mpWorld->CreateSetFogColorAction(cColor(1, 0, 0, 1), true));
+  EXPECT_EQ(Engine()->GetSecondaryFogColor(), cColor(1, 0.5f / 255, 0.5f / 255, 1));
+  mpWorld->SetFogColor(cColor(0, 1, 0, 1));
+  pHandler->Undo();
+  EXPECT_EQ(Engine()->GetSecondaryFogColor(), cColor(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(Engine()->GetFogColor(), cColor(0.5f / 255, 1, 0.5f / 255, 1)) << "the primary fog is left alone";
+
+  struct Case {
+    int mlKind;
+    float mfValue;
+  };
+  for (const Case& c : {Case{6, 0.25f}, Case{7, 3.0f}}) {
+    SCOPED_TRACE(c.mlKind);
+    float fBefore = c.mlKind == 6 ? mpWorld->GetDirLightGoboAnimFrameTime() : mpWorld->GetDirLightGoboAnimStartTime();
+    mpEditor->AddAction(mpWorld->CreateSetDirLightFloatAction(c.mlKind, c.mfValue));
+    EXPECT_FLOAT_EQ(c.mlKind == 6 ? mpWorld->GetDirLightGoboAnimFrameTime() : mpWorld->GetDirLightGoboAnimStartTime(),
+                    c.mfValue);
+    pHandler->Undo();
+    EXPECT_FLOAT_EQ(c.mlKind == 6 ? mpWorld->GetDirLightGoboAnimFrameTime() : mpWorld->GetDirLightGoboAnimStartTime(),
+                    fBefore);
+  }
+
+  mpEditor->AddAction(mpWorld->CreateSetDirLightVec2Action(0, cVector2f(4, 5)));
+  EXPECT_EQ(mpWorld->GetDirLightGoboScale(), cVector2f(4, 5));
+  pHandler->Undo();
+  EXPECT_EQ(mpWorld->GetDirLightGoboScale(), cVector2f(1, 1));
+
+  // NumOfSteps has no storage: kept for undo, changes nothing.
+  float fPower = mpWorld->GetSSAOPower();
+  int lDiv = mpWorld->GetSSAOBufferSizeDiv();
+  mpEditor->AddAction(mpWorld->CreateSetSSAOIntAction(1, 3));
+  EXPECT_TRUE(pHandler->CanUndo());
+  EXPECT_EQ(mpWorld->GetSSAOBufferSizeDiv(), lDiv);
+  EXPECT_FLOAT_EQ(mpWorld->GetSSAOPower(), fPower);
+
+  // Tone mapping reads its old value just before doing.
+  auto* pTone = mpWorld->CreateSetToneMappingFloatAction(2, 7);
+  mpWorld->SetToneMappingWhiteCut(6);
+  mpEditor->AddAction(pTone);
+  pHandler->Undo();
+  EXPECT_FLOAT_EQ(mpWorld->GetToneMappingWhiteCut(), 6);
+}
+
+TEST_F(EdScnWorldSettingsTest, EnvironmentParticlesLoadBuildOnceAndTakeTheirDefaults) {
+  cEdEnvParticlesSettings settings(mpWorld);
+  ASSERT_NE(settings.GetEngineParticles(), nullptr);
+  EXPECT_FLOAT_EQ(settings.GetBoxDistance(), 2) << "a reset gives 2";
+  EXPECT_EQ(settings.GetSetupCount(), 0);
+
+  cXmlElement parent("GlobalSettings", nullptr);
+  cXmlElement* pEl = parent.CreateChildElement("EnvParticles");
+  pEl->SetAttribute("Active", "true");
+  pEl->SetAttribute("BoxSize", "50");
+  pEl->SetAttribute("NumParticles", "20");
+  settings.Load(&parent);
+  EXPECT_EQ(settings.GetSetupCount(), 1) << "built once, after every value was read";
+  EXPECT_FLOAT_EQ(settings.GetBoxSize(), 50);
+  EXPECT_FLOAT_EQ(settings.GetBoxDistance(), 30) << "missing gives 30";
+  EXPECT_TRUE(Engine()->GetEnvParticlesActive());
+  EXPECT_TRUE(settings.GetEngineParticles()->IsSetUp());
+
+  // A box-size change rebuilds even while inactive.
+  settings.SetActive(false);
+  settings.SetFloat(cEdEnvParticlesSettings::eFloat_BoxSize, 40);
+  EXPECT_EQ(settings.GetSetupCount(), 2);
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+}
+
+TEST_F(EdScnWorldSettingsTest, EnvironmentParticleActionsApplyTruncateAndTellTheModules) {
+  cEdEnvParticlesSettings settings(mpWorld);
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  cEdObjectContainer* pMain = mpWorld->GetMainObjectContainer();
+  uint32_t lCounter = pMain->GetModificationCounter();
+  mpCounter->Clear();
+  mpEditor->AddAction(settings.CreateSetPropertyAction(cEdEnvParticlesSettings::eVec2_SubDivUV, cVector2f(2.7f, 3.9f)));
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(2, 3));
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+  EXPECT_EQ(pMain->GetModificationCounter(), lCounter + 1);
+  cXmlElement out("GlobalSettings", nullptr);
+  settings.Save(&out);
+  EXPECT_STREQ(out.GetFirstElement("EnvParticles")->GetAttribute("SubDivUV"), "2 3");
+  pHandler->Undo();
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(1, 1));
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
+  EXPECT_EQ(pMain->GetModificationCounter(), lCounter);
+
+  // The value it holds, or an index the type lacks: refused.
+  mpEditor->AddAction(settings.CreateSetPropertyAction(cEdEnvParticlesSettings::eFloat_BoxSize, 30.0f));
+  mpEditor->AddAction(settings.CreateSetPropertyAction(12, 5.0f));
+  EXPECT_EQ(mLog.CountContaining("Error adding action Set Property "), 2);
+
+  cXmlElement* pSaved = out.GetFirstElement("EnvParticles");
+  EXPECT_EQ(AttributeNames(pSaved),
+            (std::vector<std::string>{"Color", "Brightness", "BoxDistance", "GravityVelocity",
+                                      "GravitySpeedRandomAmount", "WindVelocity", "WindSpeedRandomAmount",
+                                      "WindDirRandomAmount", "RotateVelocity", "RotateSpeedRandomAmount",
+                                      "RotateBothDirs", "NumIterations", "FadeInStart", "FadeInEnd", "FadeOutStart",
+                                      "FadeOutEnd", "BoxSize", "NumParticles", "ParticleSize", "SubDivUV",
+                                      "AffectedByLight", "Texture", "Active"}));
+}
+
+}  // namespace
+}  // namespace vyke
