@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "editor/framework/EdGenericBG.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetLabel.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 
 namespace vyke {
@@ -213,6 +216,49 @@ TEST_F(EdWindowTest, TheHandlerForwardsOtherMessagesToLiveWindows) {
   mpHandler->DispatchMessage(eEdModuleMsg_Reset, nullptr);
   HandlerPass();
   EXPECT_EQ(pPane->mlUpdates, lUpdates) << "a reset empties the refresh queue";
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(EdWindowTest, EscapeOnTheMainBackgroundAsksBeforeExiting) {
+  mpHandler->AddLayoutBlock(0, false, false, cVector3f(0, 0, 0), false, false, cVector2f(-1, -1));
+  auto* pBG = new cGenericBG(mpEditor);
+  mpHandler->SetMainWindow(pBG);
+  HandlerPass();
+  ASSERT_TRUE(pBG->IsActive());
+  Shot();
+  EXPECT_TRUE(PixelIs(mvWindow.x / 2, mvWindow.y / 2,
+                      SkinColor(eGuiSkinGfx_FrameBackground, cColor(0.5f, 0.5f, 0.5f, 1))));
+
+  PressKey(SDLK_ESCAPE);
+  ASSERT_EQ(mpSet->GetPopUpCount(), 1);
+  EXPECT_FALSE(mpEngine->IsExitRequested());
+  // Escape closes the question; the next one asks again.
+  PressKey(SDLK_ESCAPE);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_FALSE(mpEngine->IsExitRequested());
+  PressKey(SDLK_ESCAPE);
+  ASSERT_EQ(mpSet->GetPopUpCount(), 1);
+
+  cWidgetLabel* pText = nullptr;
+  cWidgetButton* pYes = nullptr;
+  ASSERT_NE(mpSet->GetAttentionWidget(), nullptr);
+  for (iWidget* pWidget : mpSet->GetAttentionWidget()->GetChildren()) {
+    if (auto* pLabel = dynamic_cast<cWidgetLabel*>(pWidget)) pText = pLabel;
+    if (auto* pButton = dynamic_cast<cWidgetButton*>(pWidget); pButton && pButton->GetText() == u"Yes") pYes = pButton;
+  }
+  ASSERT_NE(pText, nullptr);
+  ASSERT_NE(pYes, nullptr);
+  EXPECT_EQ(pText->GetText(), u"Do you really want to exit?");
+  // "Yes" ends the main loop.
+  const cVector3f vYes = pYes->GetGlobalPosition();
+  Click(vYes.x + pYes->GetSize().x * 0.5f, vYes.y + pYes->GetSize().y * 0.5f);
+  EXPECT_TRUE(mpEngine->IsExitRequested());
 }
 
 }  // namespace
