@@ -38,6 +38,15 @@ class cWidgetLabel;
 class cWidgetSlider;
 class cWidgetImage;
 class cWidgetDummy;
+class iWidgetMenu;
+class cWidgetContextMenu;
+class cWidgetMainMenu;
+class cWidgetMenuItem;
+class cWidgetTabFrame;
+class cWidgetTab;
+class cWidgetGroup;
+class cWidgetCollapsiblePane;
+class cWidgetCollapsiblePaneContainer;
 class iGuiPopUp;
 class cGuiPopUpMessageBox;
 class cGuiPopUpCustom;
@@ -144,10 +153,68 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                                   iWidget* apParent = nullptr, const tString& asName = tString());
   cWidgetDummy* CreateWidgetDummy(const cVector3f& avLocalPos = cVector3f(0, 0, 0), iWidget* apParent = nullptr,
                                   const tString& asName = tString());
+  // ---- Menus, tabs, collapsible panes and groups (GuiSetFactoriesMenus.cpp) ----
+  // Hidden and of size zero until shown.
+  cWidgetContextMenu* CreateWidgetContextMenu(iWidget* apParent = nullptr, const tString& asName = tString());
+  cWidgetMainMenu* CreateWidgetMainMenu(iWidget* apParent = nullptr, const tString& asName = tString());
+  // Null (logged) for a menu of no set or another set.
+  cWidgetMenuItem* CreateWidgetMenuItem(iWidgetMenu* apParentMenu, const tWString& asText);
+  cWidgetTabFrame* CreateWidgetTabFrame(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                        const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
+                                        bool abAllowHScroll = false, bool abAllowVScroll = false,
+                                        const tString& asName = tString());
+  // Null (logged) for a frame of no set or another set.
+  cWidgetTab* CreateWidgetTab(cWidgetTabFrame* apFrame, const tWString& asText = tWString(),
+                              const tString& asName = tString());
+  cWidgetGroup* CreateWidgetGroup(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                  const cVector2f& avSize = cVector2f(0, 0), const tWString& asText = tWString(),
+                                  iWidget* apParent = nullptr, const tString& asName = tString());
+  cWidgetCollapsiblePaneContainer* CreateWidgetCollapsiblePaneContainer(
+      const cVector3f& avLocalPos = cVector3f(0, 0, 0), iWidget* apParent = nullptr,
+      const tString& asName = tString());
+  cWidgetCollapsiblePane* CreateWidgetCollapsiblePane(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                                      const tWString& asText = tWString(),
+                                                      iWidget* apParent = nullptr, const tString& asName = tString());
   cGuiPopUpMessageBox* CreatePopUpMessageBox(const tWString& asLabel, const tWString& asText,
                                              const tWString& asButton1, const tWString& asButton2,
                                              void* apCallbackObject, tGuiCallbackFunc apCallback);
   cGuiPopUpCustom* CreatePopUpCustom(cWidgetWindow* apWindow);
+  // ---- Control and file-picker factories (GuiSetFactoriesControls.cpp) ----
+  // The classes are declared where they are first used.
+  class cWidgetCheckBox* CreateWidgetCheckBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                              const cVector2f& avSize = cVector2f(0, 0),
+                                              const tWString& asText = tWString(), iWidget* apParent = nullptr,
+                                              const tString& asName = tString());
+  class cWidgetTextBox* CreateWidgetTextBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                            const cVector2f& avSize = cVector2f(0, 0),
+                                            const tWString& asText = tWString(), iWidget* apParent = nullptr,
+                                            // An eWidgetTextBoxInputType.
+                                            int alInputType = 0, float afNumericAdd = 0.1f, bool abShowButtons = true,
+                                            const tString& asName = tString());
+  class cWidgetListBox* CreateWidgetListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                            const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
+                                            const tString& asName = tString());
+  class cWidgetMultiPropertyListBox* CreateWidgetMultiPropertyListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                                                      const cVector2f& avSize = cVector2f(0, 0),
+                                                                      iWidget* apParent = nullptr,
+                                                                      const tString& asName = tString());
+  class cWidgetComboBox* CreateWidgetComboBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                              const cVector2f& avSize = cVector2f(0, 0),
+                                              const tWString& asText = tWString(), iWidget* apParent = nullptr,
+                                              const tString& asName = tString());
+  // Lays the picker out, points it at the destination, whose file name fills the name box, and
+  // adds the one category.
+  class cGuiPopUpFilePicker* CreatePopUpSaveFilePicker(tWString& asFileName, const tWString& asCategory,
+                                                       const tWString& asFilter, const tWString& asStartPath,
+                                                       bool abShowHidden, void* apCallbackObject,
+                                                       tGuiCallbackFunc apCallback,
+                                                       const tWString& asStartFilename = tWString());
+  // With abAddAllFiles the category "All files" ("*.*") is added.
+  class cGuiPopUpFilePicker* CreatePopUpLoadFilePicker(std::vector<tWString>& avFileList, bool abAddAllFiles,
+                                                       const tWString& asStartPath, bool abShowHidden,
+                                                       void* apCallbackObject, tGuiCallbackFunc apCallback);
+  // The z the next pop-up would get, without taking it.
+  float GetPopUpZ() const { return mfPopUpZ; }
   // Appends unless listed already; the next Update deletes the listed pop-ups first.
   void DestroyPopUpLater(iGuiPopUp* apPopUp);
 
@@ -191,9 +258,15 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void DestroyGlobalShortcut(cGuiGlobalShortcut* apShortcut);
   void SetGlobalShortcutsActive(bool abX) { mbGlobalShortcutsActive = abX; }
   bool GetGlobalShortcutsActive() const { return mbGlobalShortcutsActive; }
-  // Places a top-level context menu at the position, inside the virtual screen's right and bottom
-  // edges, on top of every earlier menu, and gives it the attention and the focus.
+  // Places a context menu at the position, inside the virtual screen's right and bottom edges, and
+  // gives its top-most menu the attention and it the focus. A sub-menu of a context menu stands at
+  // its parent menu's z; any other menu on top of every earlier menu, one z step higher.
   void ShowContextMenu(iWidget* apMenu, const cVector3f& avPosition);
+  // The z the next menu on top opens at.
+  float GetContextMenuZ() const { return mfContextMenuZ; }
+  // A menu that took a z step gives it back when it hides, so that opening and closing menus
+  // never climbs out of the z range.
+  void ReleaseContextMenuZ();
   void SetWidgetOrderDirty() { mbWidgetOrderDirty = true; }
   void SetWidgetsChanged() { mbWidgetsChanged = true; }
   iWidget* GetToolTipSource() const { return mpToolTipSource; }
@@ -239,6 +312,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   const cVector3f& GetDrawOffset() const { return mvDrawOffset; }
 
   static constexpr float kToolTipDelay = 0.5f;
+  static constexpr float kFirstContextMenuZ = 500;
+  static constexpr float kContextMenuZStep = 5;
 
  private:
   void SortWidgets();
@@ -293,7 +368,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   int mlPopUpCount = 0;
   float mfPopUpZ = 20;
   float mfLastWindowZ = -1;
-  float mfContextMenuZ = 500;
+  float mfContextMenuZ = kFirstContextMenuZ;
   cVector2f mvVirtualSize = cVector2f(0, 0);
   cVector2f mvVirtualSizeOffset = cVector2f(0, 0);
   float mfVirtualMinZ = -1000;
