@@ -4,6 +4,7 @@
 
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/Editor.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
 
@@ -185,6 +186,29 @@ void cEdWindowHandler::DestroyQueuedWindows() {
     if (pWindow == mpMainWindow) mpMainWindow = nullptr;
     delete pWindow;
   }
+}
+
+cGuiPopUpFilePicker* cEdWindowHandler::CreateLoadFilePicker(tWStringVec& avDestFiles, const tWString& asStartFolder,
+                                                            void* apCallbackObject, tGuiCallbackFunc apCallback,
+                                                            const tWString& asCategory,
+                                                            const tWStringVec& avExtensions) {
+  cGuiSet* pSet = mpEditor ? mpEditor->GetSet() : nullptr;
+  if (pSet == nullptr) return nullptr;
+  cGuiPopUpFilePicker* pPicker =
+      pSet->CreatePopUpLoadFilePicker(avDestFiles, false, asStartFolder, false, apCallbackObject, apCallback);
+  if (pPicker == nullptr) return nullptr;
+  const int lCategory = pPicker->AddCategory(asCategory, tWString());
+  for (const tWString& sExt : avExtensions) pPicker->AddCategoryFilter(lCategory, sExt);
+  return pPicker;
+}
+
+cGuiPopUpFilePicker* cEdWindowHandler::CreateSaveFilePicker(tWString& asDestFile, const tWString& asStartFolder,
+                                                            void* apCallbackObject, tGuiCallbackFunc apCallback,
+                                                            const tWString& asCategory, const tWString& asFilter) {
+  cGuiSet* pSet = mpEditor ? mpEditor->GetSet() : nullptr;
+  if (pSet == nullptr) return nullptr;
+  return pSet->CreatePopUpSaveFilePicker(asDestFile, asCategory, asFilter, asStartFolder, false, apCallbackObject,
+                                         apCallback);
 }
 
 }  // namespace vyke

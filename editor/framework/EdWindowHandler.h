@@ -42,6 +42,15 @@ class cEdWindowHandler : public iEdModule {
   void DestroyWindow(iEdWindow* apWindow);
   void QueueRefresh(iEdWindow* apWindow);
 
+  // The pickers live in the editor's GUI set; the handler keeps none. Extensions may be given
+  // bare ("dae") or as patterns ("*.dae").
+  cGuiPopUpFilePicker* CreateLoadFilePicker(tWStringVec& avDestFiles, const tWString& asStartFolder,
+                                            void* apCallbackObject, tGuiCallbackFunc apCallback,
+                                            const tWString& asCategory, const tWStringVec& avExtensions);
+  cGuiPopUpFilePicker* CreateSaveFilePicker(tWString& asDestFile, const tWString& asStartFolder,
+                                            void* apCallbackObject, tGuiCallbackFunc apCallback,
+                                            const tWString& asCategory, const tWString& asFilter);
+
   const std::list<iEdWindow*>& GetLiveWindows() const { return mlstLive; }
   const std::list<iEdWindow*>& GetPendingWindows() const { return mlstPending; }
   const std::list<iEdPopUp*>& GetPopUps() const { return mlstPopUps; }

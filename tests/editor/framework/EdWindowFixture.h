@@ -30,7 +30,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/editor/framework/HomeEnvironment.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/SDLInputTestSupport.h"
 #include "tests/support/TempFolder.h"
