@@ -353,7 +353,7 @@ void iEditor::Update(float afTimeStep) {
 void iEditor::PostUpdate(float) {
   cInput* pInput = mpEngine ? mpEngine->GetInput() : nullptr;
   cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
-  if (pClose && pClose->IsTriggered()) Exit();
+  if (pClose && pClose->IsTriggered()) ExitWithoutQuestion();
 }
 
 void iEditor::Reset() {
@@ -434,6 +434,14 @@ void iEditor::New() {
   }
 }
 
+void iEditor::ExitWithoutQuestion() {
+  if (mpWorld) {
+    mpWorld->CheckForUnsavedChanges(new cExitHelperAction(this, false));
+  } else if (mpEngine) {
+    mpEngine->Exit();
+  }
+}
+
 void iEditor::Exit() {
   if (mpWorld) {
     mpWorld->CheckForUnsavedChanges(new cExitHelperAction(this));
@@ -483,13 +491,14 @@ bool ExitQuestionDestroyed(void*, iWidget*, const cGuiMessageData&) {
 }  // namespace
 
 void cExitHelperAction::Call() {
-  if (mpEditor == nullptr || gpExitQuestion) return;
+  if (mpEditor == nullptr) return;
   cGuiSet* pSet = mpEditor->GetSet();
-  if (pSet == nullptr) {
+  if (pSet == nullptr || !mbAsk) {
     // Without a GUI nobody can be asked.
     if (mpEditor->GetEngine()) mpEditor->GetEngine()->Exit();
     return;
   }
+  if (gpExitQuestion) return;
   gpExitQuestion = pSet->CreatePopUpMessageBox(u"Warning", u"Do you really want to exit?", u"Yes", u"No", mpEditor,
                                                &ExitQuestionAnswered);
   if (gpExitQuestion) gpExitQuestion->SetDestroyCallback(mpEditor, &ExitQuestionDestroyed);
