@@ -7,6 +7,7 @@
 
 namespace vyke {
 
+class cWorld;
 class iEdFunction;
 
 class iEdDocument : public iEdModule {
@@ -19,6 +20,8 @@ class iEdDocument : public iEdModule {
   // Runs the function once the user is done with the unsaved changes, or at once when there
   // are none, and deletes it after it ran.
   virtual void CheckForUnsavedChanges(iEdFunction* apFunction) = 0;
+  // The engine world the document's objects live in; none before one exists.
+  virtual cWorld* GetEngineWorld() const { return nullptr; }
 };
 
 }  // namespace vyke

@@ -27,11 +27,13 @@ class cResetHelperAction : public iEdFunction {
 // Ends the program once the user is done with unsaved changes.
 class cExitHelperAction : public iEdFunction {
  public:
-  explicit cExitHelperAction(iEditor* apEditor) : mpEditor(apEditor) {}
+  // Without abAsk the main loop ends at once, as a close request from outside wants.
+  explicit cExitHelperAction(iEditor* apEditor, bool abAsk = true) : mpEditor(apEditor), mbAsk(abAsk) {}
   void Call() override;
 
  private:
   iEditor* mpEditor;
+  bool mbAsk;
 };
 
 }  // namespace vyke

@@ -22,6 +22,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiPopUpMessageBox.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/input/Action.h"
@@ -352,7 +353,7 @@ void iEditor::Update(float afTimeStep) {
 void iEditor::PostUpdate(float) {
   cInput* pInput = mpEngine ? mpEngine->GetInput() : nullptr;
   cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
-  if (pClose && pClose->IsTriggered()) Exit();
+  if (pClose && pClose->IsTriggered()) ExitWithoutQuestion();
 }
 
 void iEditor::Reset() {
@@ -433,6 +434,14 @@ void iEditor::New() {
   }
 }
 
+void iEditor::ExitWithoutQuestion() {
+  if (mpWorld) {
+    mpWorld->CheckForUnsavedChanges(new cExitHelperAction(this, false));
+  } else if (mpEngine) {
+    mpEngine->Exit();
+  }
+}
+
 void iEditor::Exit() {
   if (mpWorld) {
     mpWorld->CheckForUnsavedChanges(new cExitHelperAction(this));
@@ -463,10 +472,36 @@ void cResetHelperAction::Call() {
   if (mpEditor) mpEditor->Reset();
 }
 
+namespace {
+
+// One exit question at a time; forgotten when its box goes.
+cGuiPopUpMessageBox* gpExitQuestion = nullptr;
+
+bool ExitQuestionAnswered(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  iEditor* pEditor = static_cast<iEditor*>(apObject);
+  if (aData.mlVal == 0 && pEditor->GetEngine()) pEditor->GetEngine()->Exit();
+  return true;
+}
+
+bool ExitQuestionDestroyed(void*, iWidget*, const cGuiMessageData&) {
+  gpExitQuestion = nullptr;
+  return true;
+}
+
+}  // namespace
+
 void cExitHelperAction::Call() {
-  // The question "Do you really want to exit?" needs the GUI's message box, which the GUI
-  // module does not offer yet; until it does, the request ends the main loop at once.
-  if (mpEditor && mpEditor->GetEngine()) mpEditor->GetEngine()->Exit();
+  if (mpEditor == nullptr) return;
+  cGuiSet* pSet = mpEditor->GetSet();
+  if (pSet == nullptr || !mbAsk) {
+    // Without a GUI nobody can be asked.
+    if (mpEditor->GetEngine()) mpEditor->GetEngine()->Exit();
+    return;
+  }
+  if (gpExitQuestion) return;
+  gpExitQuestion = pSet->CreatePopUpMessageBox(u"Warning", u"Do you really want to exit?", u"Yes", u"No", mpEditor,
+                                               &ExitQuestionAnswered);
+  if (gpExitQuestion) gpExitQuestion->SetDestroyCallback(mpEditor, &ExitQuestionDestroyed);
 }
 
 }  // namespace vyke

@@ -102,6 +102,8 @@ class cGraphics : public iUpdateable {
   // ---- Textures and buffer objects ----
   iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage);
   void DestroyTexture(iTexture* apTexture);
+  // The textures made with CreateTexture and not destroyed yet.
+  size_t GetTextureNum() const { return mlstTextures.size(); }
   iGpuBufferObject* CreateGpuBufferObject(const tString& asName, eGpuBufferType aType, int alSize);
   void DestroyGpuBufferObject(iGpuBufferObject* apBuffer);
 

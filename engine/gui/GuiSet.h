@@ -179,6 +179,10 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                                              const tWString& asButton1, const tWString& asButton2,
                                              void* apCallbackObject, tGuiCallbackFunc apCallback);
   cGuiPopUpCustom* CreatePopUpCustom(cWidgetWindow* apWindow);
+  // The colour picker on the caller's colour (GuiSetColorPicker.cpp).
+  class cGuiPopUpColorPicker* CreatePopUpColorPicker(cColor* apDestColor, void* apResultObject,
+                                                     tGuiCallbackFunc apResultCallback, void* apChangeObject,
+                                                     tGuiCallbackFunc apChangeCallback);
   // ---- Control and file-picker factories (GuiSetFactoriesControls.cpp) ----
   // The classes are declared where they are first used.
   class cWidgetCheckBox* CreateWidgetCheckBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),

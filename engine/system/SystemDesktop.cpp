@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Process.h"
+#include "engine/system/ProcessSetupInfo.h"
 #include "engine/system/System.h"
 #include "engine/system/VideoMode.h"
 
@@ -181,9 +184,54 @@ bool cSystem::RunCommandLine(const tWString& asCommandLine, const tWString&, boo
   return true;
 }
 
+namespace {
+
+// The file a program name stands for: a name with a folder part as given (relative to this
+// process's folder), a bare name searched in PATH. Empty when there is no executable file.
+tString FindProgram(const tString& asProgram) {
+  if (asProgram.empty()) return tString();
+  if (asProgram.find('/') != tString::npos) return access(asProgram.c_str(), X_OK) == 0 ? asProgram : tString();
+  const char* pPath = getenv("PATH");
+  tString sPath = pPath ? pPath : "";
+  size_t lStart = 0;
+  while (lStart <= sPath.size()) {
+    size_t lEnd = sPath.find(':', lStart);
+    if (lEnd == tString::npos) lEnd = sPath.size();
+    tString sDir = sPath.substr(lStart, lEnd - lStart);
+    tString sFile = (sDir.empty() ? tString(".") : sDir) + "/" + asProgram;
+    if (access(sFile.c_str(), X_OK) == 0) return sFile;
+    lStart = lEnd + 1;
+  }
+  return tString();
+}
+
+}  // namespace
+
 bool cSystem::RunProgram(const tWString& asProgram, const tWString& asArguments, const tWString& asWorkingDir,
                          bool abHideWindow) {
-  return RunCommandLine(asProgram + u" " + asArguments, asWorkingDir, abHideWindow);
+  // The argument is one word whatever it holds (a path with blanks, quotes or semicolons), so
+  // nothing in it can add arguments or commands. One pair of quotes around all of it is what
+  // callers wrote for a command line, and is taken off.
+  tWString sArgument = asArguments;
+  if (sArgument.size() >= 2 && sArgument.front() == u'"' && sArgument.back() == u'"') {
+    sArgument = sArgument.substr(1, sArgument.size() - 2);
+  }
+  const tString sProgram = FindProgram(ToSystemPath(asProgram));
+  if (sProgram.empty()) {
+    Error("The program '%s' is not available\n", WideToUtf8(asProgram).c_str());
+    return false;
+  }
+  std::unique_ptr<iProcessSetupInfo> pSetup(CreateProcessSetupInfo());
+  if (pSetup == nullptr) return false;
+  pSetup->SetShowWindow(abHideWindow);
+  // Deleting the process object leaves the program running; a detached waiter reaps it.
+  std::unique_ptr<iProcess> pProcess(
+      pSetup->StartProcess(Utf8ToWide(sProgram), tWStringVec{sArgument}, asWorkingDir));
+  if (pProcess == nullptr) {
+    Error("Could not start the program '%s'\n", WideToUtf8(asProgram).c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vyke

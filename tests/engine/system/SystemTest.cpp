@@ -368,6 +368,37 @@ TEST_F(SystemTest, RunCommandLine_RunsWithoutShellAndKeepsQuotedArguments) {
   EXPECT_FALSE(cSystem::RunCommandLine(u"  ", u".", false));
 }
 
+TEST_F(SystemTest, RunProgram_PassesThePathAsOneArgumentInTheWorkingFolder) {
+  // A script that records its arguments, one a line, and the folder it runs in.
+  const fs::path script = mDir / "record.sh";
+  WriteText(script, "#!/bin/sh\npwd > out.txt\nfor a in \"$@\"; do echo \"[$a]\" >> out.txt; done\n");
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_directory(mDir / "work");
+  const tWString sPath = u"my map; touch injected $(touch injected2).map";
+  ASSERT_TRUE(cSystem::RunProgram(Wide(script), sPath, Wide(mDir / "work"), false));
+  const fs::path out = mDir / "work" / "out.txt";
+  std::string sOut;
+  for (int i = 0; i < 300; ++i) {
+    std::ifstream file(out);
+    std::stringstream text;
+    text << file.rdbuf();
+    sOut = text.str();
+    if (sOut.find("map]") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(sOut, fs::canonical(mDir / "work").string() + "\n[my map; touch injected $(touch injected2).map]\n");
+  EXPECT_FALSE(fs::exists(mDir / "work" / "injected"));
+  EXPECT_FALSE(fs::exists(mDir / "work" / "injected2"));
+}
+
+TEST_F(SystemTest, RunProgram_AMissingToolIsReportedAsNotAvailable) {
+  test::cLogCapture capture;
+  EXPECT_FALSE(cSystem::RunProgram(u"./Shapewright.exe", u"", u".", false));
+  EXPECT_FALSE(cSystem::RunProgram(u"no-such-program-anywhere", u"x", u".", false));
+  EXPECT_EQ(capture.CountContaining("The program './Shapewright.exe' is not available"), 1);
+  EXPECT_EQ(capture.CountContaining("The program 'no-such-program-anywhere' is not available"), 1);
+}
+
 TEST_F(SystemTest, RunCommandLine_ChildGetsNoExtraHandles) {
   // An open handle without close-on-exec, as the log file is.
   const fs::path held = mDir / "held";

@@ -1,0 +1,160 @@
+#include "editor/framework/EdLoader.h"
+
+#include "editor/framework/EdDocument.h"
+#include "editor/framework/Editor.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/EntFile.h"
+#include "engine/resources/EntFileManager.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldXmlObjects.h"
+#include "engine/setup/Engine.h"
+#include "engine/sound/SoundEntity.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+
+namespace {
+
+cResources* EditorResources() {
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  return pEngine ? pEngine->GetResources() : nullptr;
+}
+
+cWorld* EditorWorld() {
+  iEditor* pEditor = iEditor::GetSingleton();
+  return pEditor && pEditor->GetWorld() ? pEditor->GetWorld()->GetEngineWorld() : nullptr;
+}
+
+template <class T>
+bool Hand(T* apResource, T** apOut, iResourceManager* apManager) {
+  if (apOut) {
+    *apOut = apResource;
+  } else if (apResource && apManager) {
+    apManager->Destroy(apResource);
+  }
+  return apResource != nullptr;
+}
+
+}  // namespace
+
+bool cEdLoader::LoadTexture(const tString& asFile, int alKind, iTexture** apOut, bool abMipMaps,
+                            const tString& asAnimMode, bool abDownScale) {
+  if (apOut) *apOut = nullptr;
+  // The engine's texture manager has no down-scaled load; the flag only picks which loads
+  // would take it.
+  (void)abDownScale;
+  if (asFile.empty() || alKind < 0 || alKind > 3) return false;
+  cResources* pResources = EditorResources();
+  cTextureManager* pManager = pResources ? pResources->GetTextureManager() : nullptr;
+  if (pManager == nullptr) return false;
+
+  iTexture* pTexture = nullptr;
+  if (StringToTextureAnimMode(asAnimMode) != eTextureAnimMode_None) {
+    pTexture = pManager->CreateAnim(asFile, abMipMaps, static_cast<eTextureType>(alKind), eTextureUsage_Normal, 0,
+                                    false);
+    if (pTexture == nullptr) return LoadTexture(asFile, alKind, apOut, abMipMaps, "none", abDownScale);
+  } else {
+    switch (alKind) {
+      case 0: pTexture = pManager->Create1D(asFile, abMipMaps, eTextureUsage_Normal, 0, false); break;
+      case 1: pTexture = pManager->Create2D(asFile, abMipMaps, eTextureType_2D, eTextureUsage_Normal, 0, false); break;
+      case 2: pTexture = pManager->CreateCubeMap(asFile, abMipMaps, eTextureUsage_Normal, 0, false); break;
+      default: pTexture = pManager->Create3D(asFile, abMipMaps, eTextureUsage_Normal, 0, false); break;
+    }
+  }
+  return Hand<iTexture>(pTexture, apOut, pManager);
+}
+
+bool cEdLoader::LoadTexture2D(const tString& asFile, iTexture** apOut, bool abMipMaps, const tString& asAnimMode,
+                              bool abDownScale) {
+  return LoadTexture(asFile, 1, apOut, abMipMaps, asAnimMode, abDownScale);
+}
+
+bool cEdLoader::LoadCubeMap(const tString& asFile, iTexture** apOut, bool abMipMaps, const tString& asAnimMode) {
+  return LoadTexture(asFile, 2, apOut, abMipMaps, asAnimMode, true);
+}
+
+bool cEdLoader::LoadTexture3D(const tString& asFile, iTexture** apOut, bool abMipMaps) {
+  return LoadTexture(asFile, 3, apOut, abMipMaps, "none", false);
+}
+
+bool cEdLoader::LoadMaterial(const tString& asFile, cMaterial** apOut) {
+  if (apOut) *apOut = nullptr;
+  if (cString::GetFileName(asFile).empty()) return false;
+  cResources* pResources = EditorResources();
+  cMaterialManager* pManager = pResources ? pResources->GetMaterialManager() : nullptr;
+  if (pManager == nullptr) return false;
+  return Hand<cMaterial>(pManager->CreateMaterial(asFile), apOut, pManager);
+}
+
+bool cEdLoader::LoadMesh(const tString& asFile, cMesh** apOut) {
+  if (apOut) *apOut = nullptr;
+  if (cString::GetFileName(asFile).empty()) return false;
+  cResources* pResources = EditorResources();
+  cMeshManager* pManager = pResources ? pResources->GetMeshManager() : nullptr;
+  if (pManager == nullptr) return false;
+  return Hand<cMesh>(pManager->CreateMesh(asFile, 0), apOut, pManager);
+}
+
+bool cEdLoader::LoadParticleSystem(const tString& asFile, cParticleSystem** apOut) {
+  if (apOut) *apOut = nullptr;
+  if (cString::GetFileName(asFile).empty()) return false;
+  cWorld* pWorld = EditorWorld();
+  if (pWorld == nullptr) return false;
+  cParticleSystem* pSystem = pWorld->CreateParticleSystem("", asFile, cVector3f(1, 1, 1));
+  if (apOut) {
+    *apOut = pSystem;
+  } else if (pSystem) {
+    pWorld->DestroyParticleSystem(pSystem);
+  }
+  return pSystem != nullptr;
+}
+
+bool cEdLoader::LoadSound(const tString& asFile, cSoundEntity** apOut, int* apStatus) {
+  if (apOut) *apOut = nullptr;
+  if (apStatus) *apStatus = 2;
+  if (asFile.empty()) return false;
+  cWorld* pWorld = EditorWorld();
+  if (pWorld == nullptr) return false;
+  cSoundEntity* pSound = pWorld->CreateSoundEntityEx("", asFile, false, false);
+  if (pSound && apStatus) {
+    if (pSound->GetDataType() == eSoundEntityDataType_SoundEntityData) *apStatus = 0;
+    else if (pSound->GetDataType() == eSoundEntityDataType_SoundEvent) *apStatus = 1;
+  }
+  if (apOut) {
+    *apOut = pSound;
+  } else if (pSound) {
+    pWorld->DestroySoundEntity(pSound);
+  }
+  return pSound != nullptr;
+}
+
+bool cEdLoader::LoadEntityMesh(const tString& asFile) {
+  cResources* pResources = EditorResources();
+  cEntFileManager* pEntFiles = pResources ? pResources->GetEntFileManager() : nullptr;
+  cMeshManager* pMeshes = pResources ? pResources->GetMeshManager() : nullptr;
+  if (pEntFiles == nullptr || pMeshes == nullptr || asFile.empty()) return false;
+  cEntFile* pEntFile = pEntFiles->CreateEntFile(asFile);
+  if (pEntFile == nullptr) return false;
+  bool bLoaded = false;
+  cXmlElement* pRoot = pEntFile->GetXmlElement();
+  cXmlElement* pModel = pRoot ? pRoot->GetFirstElement("ModelData") : nullptr;
+  cXmlElement* pMesh = pModel ? pModel->GetFirstElement("Mesh") : nullptr;
+  if (pMesh) {
+    cMesh* pLoaded = pMeshes->CreateMesh(pMesh->GetAttributeString("Filename", ""), 0);
+    bLoaded = pLoaded != nullptr;
+    if (pLoaded) pMeshes->Destroy(pLoaded);
+  }
+  pEntFiles->Destroy(pEntFile);
+  return bLoaded;
+}
+
+}  // namespace vyke

@@ -1,0 +1,40 @@
+#pragma once
+
+// cEdLoader: loads a resource through the engine's managers, either to check that a chosen file
+// is usable or to keep what was loaded. Given an out pointer, the result (or none) is stored
+// there and the caller owns the reference; without one an obtained resource is released at once.
+// The managers log their own failures; the engine is the editor singleton's.
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cMaterial;
+class cMesh;
+class cParticleSystem;
+class cSoundEntity;
+class iTexture;
+
+class cEdLoader {
+ public:
+  // Kinds: 0 1D, 1 2D, 2 cube map, 3 3D. An animation mode other than "none" loads the numbered
+  // frames and falls back to a still texture when they don't load.
+  static bool LoadTexture(const tString& asFile, int alKind, iTexture** apOut = nullptr, bool abMipMaps = true,
+                          const tString& asAnimMode = "none", bool abDownScale = false);
+  static bool LoadTexture2D(const tString& asFile, iTexture** apOut = nullptr, bool abMipMaps = true,
+                            const tString& asAnimMode = "none", bool abDownScale = false);
+  static bool LoadCubeMap(const tString& asFile, iTexture** apOut = nullptr, bool abMipMaps = true,
+                          const tString& asAnimMode = "none");
+  static bool LoadTexture3D(const tString& asFile, iTexture** apOut = nullptr, bool abMipMaps = true);
+  static bool LoadMaterial(const tString& asFile, cMaterial** apOut = nullptr);
+  static bool LoadMesh(const tString& asFile, cMesh** apOut = nullptr);
+  // In the engine world of the editor's world.
+  static bool LoadParticleSystem(const tString& asFile, cParticleSystem** apOut = nullptr);
+  // Status: 0 sound-entity data ("snt"), 1 a sound event (no extension), 2 anything else or
+  // nothing created.
+  static bool LoadSound(const tString& asFile, cSoundEntity** apOut = nullptr, int* apStatus = nullptr);
+  // Loads the mesh the entity file names under ModelData/Mesh "Filename", then releases both.
+  static bool LoadEntityMesh(const tString& asFile);
+};
+
+}  // namespace vyke

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/String.h"
+#include "tests/editor/framework/EdResourceTree.h"
+#include "tests/editor/framework/EdWindowFixture.h"
+
+namespace vyke {
+namespace {
+
+using test::cRecordingPane;
+
+// A shown pane to hold inputs, with a resource tree for the file inputs.
+class EdInputTest : public test::cEdWindowTest {
+ protected:
+  void SetUp() override {
+    cEdWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    mTree.WriteTo(mpEngine->GetResources());
+    mpWorld = mpEngine->GetScene()->CreateWorld("EdInputWorld");
+    mpEditor->mpWorldDocument->mpWorld = mpWorld;
+    mpPane = new cRecordingPane(mpEditor, u"Inputs");
+    mpHandler->AddWindow(mpPane, -1, true);
+    HandlerPass();
+    mpPane->SetPosition(cVector3f(0, 0, 1));
+    mpPane->SetSize(cVector2f(kVirtualW, kVirtualH));
+  }
+  void TearDown() override {
+    if (mpWorld) {
+      mpEditor->mpWorldDocument->mpWorld = nullptr;
+      mpEngine->GetScene()->DestroyWorld(mpWorld);
+    }
+    cEdWindowTest::TearDown();
+  }
+
+  cVector2f Centre(iWidget* apWidget) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    return cVector2f(vPos.x + apWidget->GetSize().x * 0.5f, vPos.y + apWidget->GetSize().y * 0.5f);
+  }
+  void ClickOn(iWidget* apWidget, Uint8 alButton = SDL_BUTTON_LEFT) {
+    const cVector2f v = Centre(apWidget);
+    Click(v.x, v.y, alButton);
+  }
+  // Clicks into the box, types and presses Enter.
+  void TypeInto(iWidget* apBox, const char* asText) {
+    ClickOn(apBox);
+    Type(asText);
+    PressKey(SDLK_RETURN);
+  }
+  size_t ChangesOf(iEdInput* apInput) const {
+    return static_cast<size_t>(std::count(mpPane->mvChanged.begin(), mpPane->mvChanged.end(), apInput));
+  }
+
+  test::cEdResourceTree mTree;
+  cWorld* mpWorld = nullptr;
+  cRecordingPane* mpPane = nullptr;
+};
+
+TEST_F(EdInputTest, TheWindowHandsItsDefaultFlagsToNewInputs) {
+  cEdInputBool* pBool = mpPane->CreateInputBool(cVector3f(10, 10, 0), u"Bool");
+  cEdInputString* pString = mpPane->CreateInputString(cVector3f(10, 40, 0), u"String");
+  EXPECT_EQ(pBool->GetLayoutFlags(), 25);
+  EXPECT_EQ(pString->GetLayoutFlags(), 5);
+  pBool->SetLayoutFlags(5);
+  EXPECT_EQ(pBool->GetLayoutFlags(), 25) << "a bool input takes only 9 and 25";
+  EXPECT_EQ(iEdInput::FromHandle(pString->GetHandle()), pString);
+  // Label above: the text box stands 14 below the label.
+  EXPECT_FLOAT_EQ(pString->GetWidgetArea()->GetLocalPosition().y, 14);
+  EXPECT_FLOAT_EQ(pString->GetWidgetArea()->GetSize().x, 150);
+  mpPane->DestroyInput(pString);
+  EXPECT_EQ(mpPane->GetInputs().size(), 1u);
+}
+
+TEST_F(EdInputTest, ALeftClickOnABoolLabelTogglesWithOneEvent) {
+  cEdInputBool* pBool = mpPane->CreateInputBool(cVector3f(100, 100, 0), u"Visible");
+  Frame({});
+  ClickOn(pBool->GetLabelWidget());
+  EXPECT_TRUE(pBool->GetValue());
+  EXPECT_EQ(pBool->GetValueAsString(), "true");
+  EXPECT_EQ(ChangesOf(pBool), 1u);
+  ClickOn(pBool->GetLabelWidget(), SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(pBool->GetValue());
+  EXPECT_EQ(ChangesOf(pBool), 1u) << "the right button does nothing";
+
+  // A program change on a hidden input reaches the window only when checks are skipped.
+  mpPane->SetActive(false);
+  pBool->SetValue(false, true, true, false);
+  EXPECT_EQ(ChangesOf(pBool), 1u);
+  pBool->SetValue(true, true, true, true);
+  EXPECT_EQ(ChangesOf(pBool), 2u);
+}
+
+TEST_F(EdInputTest, StringsAreTypedAndEnumsFallBackToTheirFirstItem) {
+  cEdInputString* pString = mpPane->CreateInputString(cVector3f(100, 100, 0), u"Name");
+  Frame({});
+  TypeInto(pString->GetTextBox(), "lamp");
+  EXPECT_EQ(pString->GetValueAsString(), "lamp");
+  EXPECT_EQ(ChangesOf(pString), 1u);
+
+  cEdInputEnum* pEnum = mpPane->CreateInputEnum(cVector3f(100, 200, 0), u"Kind");
+  pEnum->AddValue(u"Point", nullptr, 7);
+  pEnum->AddValue(u"Spot", nullptr, 8);
+  pEnum->SetValueString(u"Spot");
+  EXPECT_EQ(pEnum->GetValue(), 1);
+  EXPECT_EQ(pEnum->GetSelectedUserValue(), 8);
+  pEnum->SetValueString(u"Nothing");
+  EXPECT_EQ(pEnum->GetValue(), 0);
+  EXPECT_EQ(pEnum->GetSelectedValueString8(), "Point");
+  // A value text that matches nothing in any letter case shows no selection.
+  pEnum->iEdInput::SetValueString(u"SPOT");
+  EXPECT_EQ(pEnum->GetValue(), 1);
+  pEnum->iEdInput::SetValueString(u"none");
+  EXPECT_EQ(pEnum->GetValue(), -1);
+  EXPECT_EQ(pEnum->GetValueString(5), u"");
+  EXPECT_EQ(pEnum->GetValueUserValue(-1), -1);
+  const size_t lBefore = ChangesOf(pEnum);
+  pEnum->ClearValues();
+  EXPECT_EQ(ChangesOf(pEnum), lBefore);
+  EXPECT_EQ(pEnum->GetValueAsString(), "");
+}
+
+TEST_F(EdInputTest, ALabelTooWideForItsColumnIsCutAndShownWhole) {
+  mpPane->GetLayoutDefaults().mfLabelColumnWidth = 40;
+  cEdInputString* pLong = mpPane->CreateInputString(cVector3f(10, 10, 0), u"A very long label text", nullptr, -1, 9);
+  const tWString sCut = pLong->GetLabelWidget()->GetText();
+  ASSERT_GE(sCut.size(), 3u);
+  EXPECT_EQ(sCut.substr(sCut.size() - 3), u"...");
+  EXPECT_LT(sCut.size(), std::u16string(u"A very long label text").size());
+  EXPECT_EQ(pLong->GetLabelWidget()->GetToolTip(), u"A very long label text");
+  EXPECT_FLOAT_EQ(pLong->GetWidgetArea()->GetLocalPosition().x, 40);
+  cEdInputString* pShort = mpPane->CreateInputString(cVector3f(10, 40, 0), u"X", nullptr, -1, 9);
+  EXPECT_EQ(pShort->GetLabelWidget()->GetText(), u"X");
+}
+
+TEST_F(EdInputTest, ColoursAreWrittenAsFourShortNumbers) {
+  cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(10, 10, 0), u"Tint");
+  EXPECT_EQ(pColor->GetLayoutFlags(), 9);
+  pColor->SetValue(cColor(0.25f, 0.5f, 1, 0.5f));
+  EXPECT_EQ(pColor->GetValueAsString(), "0.25 0.5 1 0.5");
+  const cColor& swatch = pColor->GetSwatch()->GetBackGroundColor();
+  EXPECT_FLOAT_EQ(swatch.r, 0.25f);
+  EXPECT_FLOAT_EQ(swatch.b, 1);
+  EXPECT_FLOAT_EQ(swatch.a, 1) << "the swatch shows the colour opaque";
+  pColor->SetValueString(u"1 2 3");
+  EXPECT_FLOAT_EQ(pColor->GetValue().g, 1) << "three numbers read as white";
+}
+
+TEST_F(EdInputTest, NumbersSlidersAndVectors) {
+  cEdInputNumber* pPlain = mpPane->CreateInputNumber(cVector3f(10, 10, 0), u"Plain", nullptr, -1, 0);
+  EXPECT_FALSE(static_cast<cWidgetTextBox*>(pPlain->GetInputWidget(0))->GetShowButtons());
+  cEdInputNumber* pStepped = mpPane->CreateInputNumber(cVector3f(10, 60, 0), u"Stepped", nullptr, -1, 0.5f);
+  EXPECT_TRUE(static_cast<cWidgetTextBox*>(pStepped->GetInputWidget(0))->GetShowButtons());
+
+  cEdInputNumber* pSlider = mpPane->CreateInputSlider(cVector3f(10, 110, 0), u"Amount", 0, 1, false, true);
+  ASSERT_NE(pSlider->GetSlider(), nullptr);
+  EXPECT_EQ(pSlider->GetSlider()->GetMaxValue(), 100);
+  pSlider->GetSlider()->SetValue(25, true);
+  EXPECT_EQ(pSlider->GetValueAsString(), "0.25");
+  EXPECT_EQ(cString::To8Char(pSlider->GetInputWidget(0)->GetText()), "0.25");
+  EXPECT_EQ(ChangesOf(pSlider), 1u) << "slider moves are ordinary changes";
+
+  cEdInputNumber* pLog = mpPane->CreateInputSlider(cVector3f(10, 160, 0), u"Log", 0, 10, true, false);
+  pLog->GetSlider()->SetValue(0, false);
+  EXPECT_NEAR(pLog->GetSliderValue(), 0.0001f, 1e-7f);
+
+  cEdInputVec3* pVec = mpPane->CreateInputVec3(cVector3f(10, 210, 0), u"Pos", u"X Y Z", nullptr, 300, 0, 1 | 4);
+  Frame({});
+  // The three boxes share what the captions leave; each caption sits before its box.
+  cWidgetTextBox* pBox1 = static_cast<cWidgetTextBox*>(pVec->GetInputWidget(1));
+  const float fCaptions = pVec->GetCaption(0)->GetSize().x + pVec->GetCaption(1)->GetSize().x +
+                          pVec->GetCaption(2)->GetSize().x + 6;
+  EXPECT_NEAR(pBox1->GetSize().x, (300 - fCaptions - 6) / 3, 0.01f);
+  EXPECT_FLOAT_EQ(pVec->GetCaption(1)->GetLocalPosition().y, (pBox1->GetSize().y - 12) * 0.5f);
+  TypeInto(pBox1, "4");
+  EXPECT_EQ(pVec->GetLastEnteredBox(), 1);
+  EXPECT_EQ(ChangesOf(pVec), 1u);
+  EXPECT_FLOAT_EQ(pVec->GetValue().y, 4);
+  pVec->SetValue(cVector3f(1, 2.5f, 3));
+  EXPECT_EQ(pVec->GetValueAsString(), "1 2.5 3 ");
+}
+
+// Records the live callback's values.
+std::vector<float> gvLive;
+bool LiveCallback(void*, iWidget*, const cGuiMessageData& aData) {
+  gvLive.push_back(aData.mfVal);
+  return true;
+}
+
+TEST_F(EdInputTest, ALiveSliderPreviewsEachStepAndReportsOnceOnRelease) {
+  cEdInputNumber* pSlider = mpPane->CreateInputSlider(cVector3f(10, 10, 0), u"Live", 0, 10, false, true);
+  pSlider->SetLiveMode(true);
+  int lObject = 0;
+  pSlider->SetSliderCallback(&lObject, &LiveCallback);
+  pSlider->SetValue(1, false, true);
+  gvLive.clear();
+  cWidgetSlider* pBar = pSlider->GetSlider();
+  // A drag: moves without releases, then one release.
+  auto Move = [pBar](int alPos) {
+    pBar->SetValue(alPos, false);
+    pBar->ProcessMessage(eGuiMessage_SliderMove, cGuiMessageData(alPos), true, true);
+  };
+  Move(200);
+  Move(300);
+  EXPECT_EQ(ChangesOf(pSlider), 0u);
+  pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
+  ASSERT_EQ(gvLive.size(), 3u);
+  EXPECT_FLOAT_EQ(gvLive[0], 2);
+  EXPECT_FLOAT_EQ(gvLive[1], 3);
+  EXPECT_FLOAT_EQ(gvLive[2], 1) << "the value from before the drag comes back";
+  EXPECT_EQ(ChangesOf(pSlider), 1u);
+  EXPECT_FLOAT_EQ(pSlider->GetValue(), 3);
+
+  // Released where it started: no event.
+  gvLive.clear();
+  Move(400);
+  Move(300);
+  pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
+  EXPECT_EQ(ChangesOf(pSlider), 1u);
+}
+
+TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {
+  cEdInputModel* pModel = mpPane->CreateInputModel(cVector3f(10, 10, 0), u"Mesh");
+  pModel->SetValueString(u"broken.dae", true, true, false);
+  EXPECT_EQ(pModel->GetValueAsString(), "");
+  EXPECT_EQ(cString::To8Char(pModel->GetTextBox()->GetText()), "");
+  EXPECT_EQ(ChangesOf(pModel), 1u) << "a refused file still reports a change";
+
+  pModel->SetValueString(u"models/props/crate.dae", true, true, false);
+  EXPECT_EQ(pModel->GetValueAsString(), "models/props/crate.dae");
+  EXPECT_EQ(cString::To8Char(pModel->GetTextBox()->GetText()), "crate.dae");
+  EXPECT_NE(pModel->GetFullPath().find(u"props/crate.dae"), tWString::npos);
+  EXPECT_EQ(ChangesOf(pModel), 2u);
+
+  // Typed names are checked like picked ones.
+  Frame({});
+  TypeInto(pModel->GetTextBox(), "nothing.dae");
+  EXPECT_EQ(pModel->GetValueAsString(), "");
+
+  cEdInputTexture* pTexture = mpPane->CreateInputTexture2D(cVector3f(10, 60, 0), u"Texture");
+  pTexture->SetupPreview(cVector3f(0, 30, 0), cVector2f(32, 32));
+  pTexture->SetValueString(u"stone.dds");
+  ASSERT_NE(pTexture->GetTexture(), nullptr);
+  ASSERT_NE(pTexture->GetPreviewImage()->GetImage(), nullptr);
+  pTexture->SetValueString(u"missing.dds");
+  EXPECT_EQ(pTexture->GetPreviewImage()->GetImage(), nullptr) << "a refused texture empties the preview";
+
+  cEdInputMaterial* pMaterial = mpPane->CreateInputMaterial(cVector3f(10, 120, 0), u"Material");
+  pMaterial->SetValueString(u"stone.mat");
+  EXPECT_NE(pMaterial->GetMaterial(), nullptr);
+  cEdInputParticleSystem* pSystem = mpPane->CreateInputParticleSystem(cVector3f(10, 170, 0), u"Particles");
+  pSystem->SetValueString(u"smoke.ps");
+  EXPECT_EQ(pSystem->GetValueAsString(), "smoke.ps");
+
+  cEdInputEntity* pEntity = mpPane->CreateInputEntity(cVector3f(10, 220, 0), u"Entity");
+  pEntity->SetValueString(u"crate.ent");
+  EXPECT_EQ(pEntity->GetValueAsString(), "crate.ent");
+  // The sibling tool is not here: the press is logged and the input carries on.
+  ClickOn(pEntity->GetEditButton());
+  EXPECT_EQ(pEntity->GetValueAsString(), "crate.ent");
+
+  cEdInputSound* pSound = mpPane->CreateInputSound(cVector3f(10, 270, 0), u"Sound");
+  pSound->SetValueString(u"step.wav", true);
+  EXPECT_EQ(ChangesOf(pSound), 0u) << "plain sound files are ignored";
+  pSound->SetValueString(u"no_such_event", true);
+  EXPECT_EQ(pSound->GetValueAsString(), "");
+  EXPECT_EQ(ChangesOf(pSound), 1u);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "editor/framework/EdGenericBG.h"
+#include "editor/framework/EdWindow.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/Widget.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetLabel.h"
+#include "tests/editor/framework/EdWindowFixture.h"
+
+namespace vyke {
+namespace {
+
+using test::cEdWindowTest;
+using test::cRecordingPane;
+using test::cRecordingPopUp;
+
+using EdWindowTest = cEdWindowTest;
+
+TEST_F(EdWindowTest, AQueuedWindowStartsHiddenAndIsShownByTheNextPass) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  mpHandler->AddWindow(pPane, -1, true);
+  EXPECT_TRUE(pPane->mvStages.empty()) << "adding only queues";
+  HandlerPass();
+  EXPECT_EQ(pPane->mvStages, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(pPane->mbActiveInCreateLayout);
+  EXPECT_TRUE(pPane->IsActive());
+  ASSERT_EQ(mpHandler->GetLiveWindows().size(), 1u);
+
+  // Later stage messages run their handler once only.
+  pPane->DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr);
+  pPane->DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr);
+  EXPECT_EQ(pPane->mvStages, (std::vector<int>{0, 1, 2}));
+
+  // A window added without showing is set up but stays hidden.
+  auto* pHidden = new cRecordingPane(mpEditor, u"Hidden");
+  mpHandler->AddWindow(pHidden, -1, false);
+  HandlerPass();
+  EXPECT_EQ(pHidden->mvStages.size(), 3u);
+  EXPECT_FALSE(pHidden->IsActive());
+}
+
+TEST_F(EdWindowTest, SizesStretchToTheSetsEdgeAndReportOnlyChanges) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  mpHandler->AddWindow(pPane, -1, true);
+  HandlerPass();
+  pPane->SetPosition(cVector3f(200, 100, 0));
+  pPane->SetSize(cVector2f(50, 60));
+  EXPECT_EQ(pPane->mlSizeChanges, 1);
+  pPane->SetSize(cVector2f(50, 60));
+  EXPECT_EQ(pPane->mlSizeChanges, 1) << "the same size is no change";
+
+  pPane->SetWidth(-1);
+  EXPECT_FLOAT_EQ(pPane->GetBGWidget()->GetSize().x, kVirtualW - 200);
+  EXPECT_FLOAT_EQ(pPane->GetBGWidget()->GetSize().x, 824);
+  EXPECT_FLOAT_EQ(pPane->GetBGWidget()->GetSize().y, 60);
+  pPane->SetHeight(-1);
+  EXPECT_FLOAT_EQ(pPane->GetBGWidget()->GetSize().y, kVirtualH - 100);
+  EXPECT_EQ(pPane->mlSizeChanges, 3);
+  pPane->SetWidth(824);
+  EXPECT_EQ(pPane->mlSizeChanges, 3);
+}
+
+TEST_F(EdWindowTest, LayoutBlocksScaleRelativePartsAndReachTheEdge) {
+  cEdLayoutBlock* pBlock =
+      mpHandler->AddLayoutBlock(3, true, false, cVector3f(0.5f, 0, 0), false, true, cVector2f(-1, 0.25f));
+  ASSERT_NE(pBlock, nullptr);
+  EXPECT_FLOAT_EQ(pBlock->mvPos.x, 512);
+  EXPECT_FLOAT_EQ(pBlock->mvPos.y, 0);
+  EXPECT_FLOAT_EQ(pBlock->mvSize.x, 512);
+  EXPECT_FLOAT_EQ(pBlock->mvSize.y, 192);
+  EXPECT_EQ(mpHandler->AddLayoutBlock(3, false, false, cVector3f(0, 0, 0), false, false, cVector2f(1, 1)), nullptr);
+  EXPECT_EQ(mpHandler->GetLayoutBlock(3), pBlock);
+
+  cEdLayoutBlock* pFirst = mpHandler->AddLayoutBlock(-1, false, false, cVector3f(1, 2, 0), false, false, cVector2f(3, 4));
+  cEdLayoutBlock* pSecond = mpHandler->AddLayoutBlock(-1, false, false, cVector3f(5, 6, 0), false, false, cVector2f(7, 8));
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(mpHandler->GetLayoutBlock(-1), nullptr);
+  EXPECT_EQ(mpHandler->GetLayoutBlock(99), nullptr);
+
+  // A pane in the block covers exactly it on screen.
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  mpHandler->AddWindow(pPane, 3, true);
+  HandlerPass();
+  EXPECT_EQ(pPane->GetBGWidget()->GetGlobalPosition(), cVector3f(512, 0, 0));
+  Shot();
+  const cColor paneColor = SkinColor(eGuiSkinGfx_FrameBackground, cColor(0.82f, 0.81f, 0.79f, 1));
+  auto [lX0, lX1] = RowRun(ToWindowY(96), paneColor);
+  EXPECT_NEAR(lX0, ToWindowX(512), 1);
+  EXPECT_NEAR(lX1, ToWindowX(1024), 1);
+  auto [lY0, lY1] = ColumnRun(ToWindowX(768), paneColor);
+  EXPECT_NEAR(lY0, 0, 1);
+  EXPECT_NEAR(lY1, ToWindowY(192), 1);
+}
+
+TEST_F(EdWindowTest, AWindowWithoutBlockHangsBelowTheMainWindow) {
+  mpHandler->AddLayoutBlock(0, false, false, cVector3f(0, 0, 0), false, false, cVector2f(-1, -1));
+  auto* pMain = new cRecordingPane(mpEditor, u"Main");
+  auto* pOther = new cRecordingPane(mpEditor, u"Other");
+  mpHandler->AddWindow(pOther, 42, true);
+  mpHandler->SetMainWindow(pMain);
+  cRecordingPane ignored(mpEditor, u"Ignored");
+  mpHandler->SetMainWindow(&ignored);
+  HandlerPass();
+  EXPECT_EQ(mpHandler->GetMainWindow(), pMain);
+  EXPECT_EQ(mpHandler->GetLiveWindows().front(), pMain) << "the main window is set up first";
+  EXPECT_EQ(pMain->GetBGWidget()->GetSize(), cVector2f(kVirtualW, kVirtualH));
+  EXPECT_EQ(pOther->GetLayoutBlock(), nullptr);
+  EXPECT_EQ(pOther->GetBGWidget()->GetParent(), pMain->GetBGWidget());
+  EXPECT_EQ(pOther->GetBGWidget()->GetSize(), cVector2f(0, 0));
+}
+
+TEST_F(EdWindowTest, PopUpsOfOneNameCanBeRefusedAndCloseIntoDeletion) {
+  int lDeleted = 0;
+  auto* pOpen = new cRecordingPopUp(mpEditor, u"Browser", true, &lDeleted);
+  pOpen->SetDestroyOnClose(true);
+  mpHandler->AddPopUp(pOpen, true, true);
+  mpHandler->AddPopUp(new cRecordingPopUp(mpEditor, u"Browser", true, &lDeleted), true, true);
+  EXPECT_EQ(lDeleted, 1) << "the duplicate goes at once";
+  ASSERT_EQ(mpHandler->GetPopUps().size(), 1u);
+  EXPECT_EQ(mpHandler->GetPopUps().front(), pOpen);
+
+  iWidget* pBefore = mpSet->GetAttentionWidget();
+  HandlerPass();
+  ASSERT_TRUE(pOpen->IsActive());
+  EXPECT_EQ(pOpen->mlStage0, 1);
+  iWidget* pBG = pOpen->GetBGWidget();
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pBG) << "a modal pop-up takes the attention";
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pBG);
+  const cVector2f& vSize = pBG->GetSize();
+  EXPECT_FLOAT_EQ(pBG->GetGlobalPosition().x, (kVirtualW - vSize.x) * 0.5f);
+  EXPECT_FLOAT_EQ(pBG->GetGlobalPosition().y, (kVirtualH - vSize.y) * 0.5f);
+
+  pOpen->SetActive(false);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pBefore) << "hiding gives the attention back";
+  EXPECT_EQ(lDeleted, 1) << "deleted only by the next pass";
+  pOpen->SetActive(false);
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 2);
+  EXPECT_TRUE(mpHandler->GetPopUps().empty());
+  EXPECT_TRUE(mpHandler->GetLiveWindows().empty());
+}
+
+TEST_F(EdWindowTest, AWindowDestroyedWhilePendingIsNeverSetUp) {
+  int lDeleted = 0;
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane", &lDeleted);
+  mpHandler->AddWindow(pPane, -1, true);
+  mpHandler->DestroyWindow(pPane);
+  EXPECT_TRUE(mpHandler->GetPendingWindows().empty());
+  pPane->mOnStage = [] { ADD_FAILURE() << "a destroyed window was set up"; };
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 1);
+  EXPECT_TRUE(mpHandler->GetLiveWindows().empty());
+}
+
+TEST_F(EdWindowTest, RefreshesWaitWhileHiddenAndSkipWindowsBeingDestroyed) {
+  int lDeleted = 0;
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane", &lDeleted);
+  mpHandler->AddWindow(pPane, -1, false);
+  HandlerPass();
+  pPane->RequestRefresh();
+  HandlerPass();
+  HandlerPass();
+  EXPECT_EQ(pPane->mlUpdates, 0) << "hidden windows keep waiting";
+  pPane->SetActive(true);
+  HandlerPass();
+  EXPECT_EQ(pPane->mlUpdates, 1);
+  HandlerPass();
+  EXPECT_EQ(pPane->mlUpdates, 1) << "one update per request";
+
+  mpHandler->DestroyWindow(pPane);
+  mpHandler->QueueRefresh(pPane);
+  EXPECT_TRUE(mpHandler->IsQueuedForDestruction(pPane));
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 1);
+}
+
+TEST_F(EdWindowTest, ChildWindowsCatchUpOnTheirParentsNextUpdate) {
+  auto* pParent = new cRecordingPane(mpEditor, u"Parent");
+  mpHandler->AddWindow(pParent, -1, true);
+  HandlerPass();
+  int lDeleted = 0;
+  auto* pChild = new cRecordingPane(mpEditor, u"Child", &lDeleted);
+  pParent->AddChildWindow(pChild, 1);
+  EXPECT_EQ(pChild->mvStages, (std::vector<int>{0, 1}));
+  EXPECT_EQ(pChild->GetBGWidget()->GetParent(), pParent->GetBGWidget());
+  HandlerPass();
+  EXPECT_EQ(pChild->mvStages, (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(pParent->GetChildWindows().size(), 1u);
+
+  // A child added with an unknown stage passes all three on the next update.
+  auto* pLate = new cRecordingPane(mpEditor, u"Late", &lDeleted);
+  pParent->AddChildWindow(pLate, 37);
+  EXPECT_TRUE(pLate->mvStages.empty());
+  HandlerPass();
+  EXPECT_EQ(pLate->mvStages, (std::vector<int>{0, 1, 2}));
+
+  // Deleting the parent hands its children to the handler, which deletes them in the same pass.
+  mpHandler->DestroyWindow(pParent);
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 2);
+  EXPECT_TRUE(mpHandler->GetLiveWindows().empty());
+}
+
+TEST_F(EdWindowTest, TheHandlerForwardsOtherMessagesToLiveWindows) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  mpHandler->AddWindow(pPane, -1, true);
+  HandlerPass();
+  const int lUpdates = pPane->mlUpdates;
+  mpHandler->DispatchMessage(eEdModuleMsg_CreateLayout, nullptr);
+  EXPECT_EQ(pPane->mvStages, (std::vector<int>{0, 1, 2})) << "the layout message is not forwarded";
+  pPane->RequestRefresh();
+  mpHandler->DispatchMessage(eEdModuleMsg_Reset, nullptr);
+  HandlerPass();
+  EXPECT_EQ(pPane->mlUpdates, lUpdates) << "a reset empties the refresh queue";
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(EdWindowTest, EscapeOnTheMainBackgroundAsksBeforeExiting) {
+  mpHandler->AddLayoutBlock(0, false, false, cVector3f(0, 0, 0), false, false, cVector2f(-1, -1));
+  auto* pBG = new cGenericBG(mpEditor);
+  mpHandler->SetMainWindow(pBG);
+  HandlerPass();
+  ASSERT_TRUE(pBG->IsActive());
+  Shot();
+  EXPECT_TRUE(PixelIs(mvWindow.x / 2, mvWindow.y / 2,
+                      SkinColor(eGuiSkinGfx_FrameBackground, cColor(0.5f, 0.5f, 0.5f, 1))));
+
+  PressKey(SDLK_ESCAPE);
+  ASSERT_EQ(mpSet->GetPopUpCount(), 1);
+  EXPECT_FALSE(mpEngine->IsExitRequested());
+  // Escape closes the question; the next one asks again.
+  PressKey(SDLK_ESCAPE);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_FALSE(mpEngine->IsExitRequested());
+  PressKey(SDLK_ESCAPE);
+  ASSERT_EQ(mpSet->GetPopUpCount(), 1);
+
+  cWidgetLabel* pText = nullptr;
+  cWidgetButton* pYes = nullptr;
+  ASSERT_NE(mpSet->GetAttentionWidget(), nullptr);
+  for (iWidget* pWidget : mpSet->GetAttentionWidget()->GetChildren()) {
+    if (auto* pLabel = dynamic_cast<cWidgetLabel*>(pWidget)) pText = pLabel;
+    if (auto* pButton = dynamic_cast<cWidgetButton*>(pWidget); pButton && pButton->GetText() == u"Yes") pYes = pButton;
+  }
+  ASSERT_NE(pText, nullptr);
+  ASSERT_NE(pYes, nullptr);
+  EXPECT_EQ(pText->GetText(), u"Do you really want to exit?");
+  // "Yes" ends the main loop.
+  const cVector3f vYes = pYes->GetGlobalPosition();
+  Click(vYes.x + pYes->GetSize().x * 0.5f, vYes.y + pYes->GetSize().y * 0.5f);
+  EXPECT_TRUE(mpEngine->IsExitRequested());
+}
+
+}  // namespace
+}  // namespace vyke
