@@ -1,8 +1,10 @@
 #include "app/Mapwright.h"
 
+#include "app/MapwrEditModes.h"
 #include "app/VykeMap.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
@@ -35,6 +37,33 @@ void cMapwright::ApplyEngineSettings(cEngine* apEngine) {
   pMaterials->SetTextureSizeDownScaleLevel(GetConfigHandler()->mlTextureQuality);
   pMaterials->SetTextureAnisotropy(GetConfigHandler()->mfTextureAnisotropy);
   pMaterials->SetTextureFilter(eTextureFilter_Trilinear);
+}
+
+float cMapwright::GetRightColumnWidth(float afScreenWidth) {
+  const float fFifth = afScreenWidth * 0.2f;
+  return fFifth > 200 ? fFifth : 200;
+}
+
+void cMapwright::CreateEditModes() {
+  cEdEditModeHandler* pModes = GetEditModeHandler();
+  pModes->AddEditMode(new cEdEditModeSelect(this));
+  pModes->AddEditMode(new cEdEditModeLights(this));
+  pModes->AddEditMode(new cEdEditModeLightMasks(this));
+  pModes->AddEditMode(new cEdEditModeBillboards(this));
+  pModes->AddEditMode(new cEdEditModeLensFlares(this));
+  pModes->AddEditMode(new cEdEditModeParticleSystems(this));
+  pModes->AddEditMode(new cEdEditModeSounds(this));
+  pModes->AddEditMode(new cEdEditModeStaticObjects(this));
+  pModes->AddEditMode(new cEdEditModeEntities(this));
+  pModes->AddEditMode(new cEdEditModeAreas(this));
+  pModes->AddEditMode(new cEdEditModePrimitives(this));
+  pModes->AddEditMode(new cEdEditModeDecals(this));
+  pModes->AddEditMode(new cEdEditModeFogAreas(this));
+  pModes->AddEditMode(new cEdEditModeStaticObjectBatcher(this));
+  pModes->AddEditMode(new cEdEditModeTerrain(this));
+  pModes->AddEditMode(new cEdEditModeExposureAreas(this));
+  pModes->AddEditMode(new cEdEditModeCombos(this));
+  pModes->AddEditMode(new cEdEditModeDetailMeshes(this));
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }

@@ -13,6 +13,9 @@ class cMapwrPreferences : public iEdPreferences {};
 
 class cMapwright : public iEditor {
  public:
+  // The width of the right-hand column on a screen of that width: a fifth of it, at least 200.
+  static float GetRightColumnWidth(float afScreenWidth);
+
   // The first call creates the editor with that command line; later calls return it and
   // ignore their argument.
   static cMapwright* GetInstance(const tWString& asCommandLine);
@@ -25,7 +28,8 @@ class cMapwright : public iEditor {
   iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override;
   void SetUpObjectIndexCategories() override;
-  void CreateEditModes() override {}
+  // The eighteen modes, Select first: every reset activates the first.
+  void CreateEditModes() override;
   iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(); }
   void CreateViewports() override {}
 };

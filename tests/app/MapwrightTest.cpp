@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/Mapwright.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdFunction.h"
 #include "engine/system/String.h"
@@ -94,6 +96,46 @@ TEST_F(MapwrightTest, TheLevelRunsAFunctionAtOnceAndDeletesItThroughItsBase) {
   editor.GetWorld()->CheckForUnsavedChanges(new cNotingFunction(&lCalls, &bDestroyed));
   EXPECT_EQ(lCalls, 1);
   EXPECT_TRUE(bDestroyed);
+}
+
+// Opens the registration step to the test.
+class cOpenMapwright : public cMapwright {
+ public:
+  using cMapwright::cMapwright;
+  using cMapwright::CreateEditModes;
+};
+
+TEST_F(MapwrightTest, TheEighteenEditModesAreRegisteredInOrderAndTheFirstIsActivatedByAReset) {
+  cOpenMapwright editor(u"");
+  editor.CreateModules();
+  editor.CreateEditModes();
+  const char16_t* vNames[] = {u"Select",        u"Lights",   u"LightMasks", u"Billboards",          u"LensFlares",
+                              u"ParticleSystems", u"Sounds", u"StaticObjects", u"Entities",         u"Areas",
+                              u"Primitives",    u"Decals",   u"FogAreas",   u"StaticObjectBatcher", u"Terrain",
+                              u"ExposureAreas", u"Combos",   u"DetailMeshes"};
+  const auto& vModes = editor.GetEditModeHandler()->GetEditModes();
+  ASSERT_EQ(vModes.size(), 18u);
+  for (size_t i = 0; i < vModes.size(); ++i) {
+    EXPECT_EQ(vModes[i]->GetName(), vNames[i]);
+    EXPECT_EQ(vModes[i]->GetIconName(), "EditMode_" + cString::To8Char(vNames[i]));
+    // The build authors every mode's icon into the installation.
+    EXPECT_TRUE(fs::exists(fs::path(VYKE_PROGRAM_PATH).parent_path() / "core" / "editor" /
+                           (vModes[i]->GetIconName() + ".tga")))
+        << vModes[i]->GetIconName();
+  }
+  EXPECT_EQ(editor.GetEditModeHandler()->GetEditMode(u"Terrain"), vModes[14]);
+  editor.Reset();
+  EXPECT_EQ(editor.GetActiveEditMode(), vModes[0]);
+}
+
+TEST_F(MapwrightTest, TheRightHandColumnIsAFifthOfTheScreenButAtLeast200) {
+  struct cCase {
+    float mfScreen;
+    float mfColumn;
+  };
+  for (const cCase& c : {cCase{800, 200}, cCase{1000, 200}, cCase{1001, 200.2f}, cCase{1600, 320}}) {
+    EXPECT_FLOAT_EQ(cMapwright::GetRightColumnWidth(c.mfScreen), c.mfColumn) << c.mfScreen;
+  }
 }
 
 }  // namespace
