@@ -11,8 +11,45 @@
 #include "engine/system/EngineConstants.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
+
+void cMapwrPreferences::Load(cXmlElement* apElement) {
+  cXmlElement* pPerformance = apElement ? apElement->GetFirstElement("Performance") : nullptr;
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  if (pPerformance == nullptr || pConfig == nullptr) return;
+  pConfig->mbShowSSAO = pPerformance->GetAttributeBool("ShowSSAO", false);
+  pConfig->mbShowFog = pPerformance->GetAttributeBool("ShowFog", false);
+  pConfig->mbShowSkybox = pPerformance->GetAttributeBool("ShowSkybox", false);
+  pConfig->mbDistanceCulling = pPerformance->GetAttributeBool("ToggleDistanceCulling", false);
+  mbLightsActive = pPerformance->GetAttributeBool("LightsActive", true);
+  mbParticleSystemsActive = pPerformance->GetAttributeBool("ParticleSystemsActive", true);
+  pConfig->mbShowUndergrowth = pPerformance->GetAttributeBool("ShowUndergrowth", false);
+  pConfig->mbCustomUndergrowthFading = pPerformance->GetAttributeBool("CustomUndergrowthFading", false);
+  pConfig->mfUndergrowthFadeStart = pPerformance->GetAttributeFloat("CustomUndergrowthFadingStart", 0);
+  pConfig->mfUndergrowthFadeEnd = pPerformance->GetAttributeFloat("CustomUndergrowthFadingEnd", 0);
+  mbContinuousRendering = pPerformance->GetAttributeBool("ContinuousRendering", false);
+}
+
+void cMapwrPreferences::Save(cXmlElement* apElement) {
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  if (apElement == nullptr || pConfig == nullptr) return;
+  cXmlElement* pPerformance = apElement->CreateChildElement("Performance");
+  pPerformance->SetAttributeBool("LightsActive", mbLightsActive);
+  pPerformance->SetAttributeBool("ParticleSystemsActive", mbParticleSystemsActive);
+  pPerformance->SetAttributeBool("ShowSSAO", pConfig->mbShowSSAO);
+  pPerformance->SetAttributeBool("ShowFog", pConfig->mbShowFog);
+  pPerformance->SetAttributeBool("ShowSkybox", pConfig->mbShowSkybox);
+  pPerformance->SetAttributeBool("ToggleDistanceCulling", pConfig->mbDistanceCulling);
+  pPerformance->SetAttributeBool("ShowUndergrowth", pConfig->mbShowUndergrowth);
+  pPerformance->SetAttributeBool("CustomUndergrowthFading", pConfig->mbCustomUndergrowthFading);
+  pPerformance->SetAttributeFloat("CustomUndergrowthFadingStart", pConfig->mfUndergrowthFadeStart);
+  pPerformance->SetAttributeFloat("CustomUndergrowthFadingEnd", pConfig->mfUndergrowthFadeEnd);
+  pPerformance->SetAttributeBool("ContinuousRendering", mbContinuousRendering);
+  apElement->CreateChildElement("CameraControllers");
+  apElement->CreateChildElement("Viewports");
+}
 
 cMapwright* cMapwright::GetInstance(const tWString& asCommandLine) {
   if (GetSingleton() == nullptr) SetSingleton(new cMapwright(asCommandLine));

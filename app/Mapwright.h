@@ -9,7 +9,23 @@
 
 namespace vyke {
 
-class cMapwrPreferences : public iEdPreferences {};
+// Reads and writes the "Performance" switches of the preferences document. The object types,
+// viewports and camera controllers that also keep switches there join as they are built; until
+// then the switches they own are kept here.
+class cMapwrPreferences : public iEdPreferences {
+ public:
+  explicit cMapwrPreferences(iEditor* apEditor) : mpEditor(apEditor) {}
+  // A document without "Performance" changes nothing.
+  void Load(cXmlElement* apElement) override;
+  void Save(cXmlElement* apElement) override;
+
+  bool mbLightsActive = true;
+  bool mbParticleSystemsActive = true;
+  bool mbContinuousRendering = false;
+
+ private:
+  iEditor* mpEditor;
+};
 
 class cMapwright : public iEditor {
  public:
@@ -30,7 +46,7 @@ class cMapwright : public iEditor {
   void SetUpObjectIndexCategories() override;
   // The eighteen modes, Select first: every reset activates the first.
   void CreateEditModes() override;
-  iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(); }
+  iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(this); }
   void CreateViewports() override {}
 };
 

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/Mapwright.h"
+#include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdFunction.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
 namespace {
@@ -136,6 +138,51 @@ TEST_F(MapwrightTest, TheRightHandColumnIsAFifthOfTheScreenButAtLeast200) {
   for (const cCase& c : {cCase{800, 200}, cCase{1000, 200}, cCase{1001, 200.2f}, cCase{1600, 320}}) {
     EXPECT_FLOAT_EQ(cMapwright::GetRightColumnWidth(c.mfScreen), c.mfColumn) << c.mfScreen;
   }
+}
+
+TEST_F(MapwrightTest, PreferencesWriteThePerformanceSwitchesAndReadThemBack) {
+  cMapwright editor(u"");
+  editor.CreateModules();
+  cEdConfigHandler* pConfig = editor.GetConfigHandler();
+  cMapwrPreferences preferences(&editor);
+
+  // Without "Performance" nothing changes.
+  pConfig->mbShowFog = true;
+  preferences.mbLightsActive = false;
+  cXmlElement empty("Preferences", nullptr);
+  preferences.Load(&empty);
+  EXPECT_TRUE(pConfig->mbShowFog);
+  EXPECT_FALSE(preferences.mbLightsActive);
+
+  pConfig->mbShowSkybox = true;
+  pConfig->mfUndergrowthFadeStart = 2.5f;
+  preferences.mbContinuousRendering = true;
+  cXmlElement saved("Preferences", nullptr);
+  preferences.Save(&saved);
+  cXmlElement* pPerformance = saved.GetFirstElement("Performance");
+  ASSERT_NE(pPerformance, nullptr);
+  EXPECT_EQ(pPerformance->GetAttributeString("LightsActive"), "false");
+  EXPECT_EQ(pPerformance->GetAttributeString("ShowFog"), "true");
+  EXPECT_EQ(pPerformance->GetAttributeString("CustomUndergrowthFadingStart"), "2.5");
+  EXPECT_NE(saved.GetFirstElement("CameraControllers"), nullptr);
+  EXPECT_NE(saved.GetFirstElement("Viewports"), nullptr);
+
+  // Read back into fresh settings; missing attributes take their defaults.
+  pConfig->mbShowFog = false;
+  pConfig->mbShowSkybox = false;
+  pConfig->mfUndergrowthFadeStart = 0;
+  cMapwrPreferences loaded(&editor);
+  loaded.Load(&saved);
+  EXPECT_TRUE(pConfig->mbShowFog);
+  EXPECT_TRUE(pConfig->mbShowSkybox);
+  EXPECT_FLOAT_EQ(pConfig->mfUndergrowthFadeStart, 2.5f);
+  EXPECT_FALSE(loaded.mbLightsActive);
+  EXPECT_TRUE(loaded.mbContinuousRendering);
+  cXmlElement partial("Preferences", nullptr);
+  partial.CreateChildElement("Performance")->SetAttributeBool("ShowFog", true);
+  loaded.Load(&partial);
+  EXPECT_TRUE(loaded.mbLightsActive);
+  EXPECT_FALSE(pConfig->mbShowSkybox);
 }
 
 }  // namespace
