@@ -50,6 +50,8 @@ class iEdEditMode : public iEdModule {
   virtual bool CanDelete() const { return false; }
   virtual void Duplicate() {}
   virtual void Delete() {}
+  // The sidebar greys out a disabled mode's button.
+  virtual bool IsDisabled() const { return false; }
   void ForwardPreCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr); }
   void ForwardCreateLayout() { DispatchMessage(eEdModuleMsg_CreateLayout, nullptr); }
   void ForwardPostCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr); }
