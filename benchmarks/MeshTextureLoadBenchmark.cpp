@@ -11,8 +11,11 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -356,27 +359,33 @@ void BM_DdsParse(benchmark::State& aState) {
 }
 BENCHMARK(BM_DdsParse)->ArgName("max_size")->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The plain read of a file into memory that a loader's speed is set beside: open, size, one read
-// into an allocation that is not cleared first, close. The bytes read, or -1.
-int64_t ReadRaw(const tWString& asFile) {
-  FILE* pFile = cSystem::FileOpen(asFile, u"rb");
-  if (pFile == nullptr) return -1;
-  const int64_t lLength = cSystem::GetOpenFileLength(pFile);
+// The plain read of a file into memory that a loader's speed is set beside: open, size, one
+// read() into a buffer allocated once for the whole run (so it costs neither an allocation nor
+// the first touch of fresh pages), close. The bytes read, or -1.
+int64_t ReadRaw(const tWString& asFile, std::vector<unsigned char>& avBuffer) {
+  const int lFd = open(cString::To8Char(asFile).c_str(), O_RDONLY | O_CLOEXEC);
+  if (lFd < 0) return -1;
+  struct stat info;
   int64_t lRead = -1;
-  if (lLength > 0) {
-    std::unique_ptr<unsigned char[]> pData(new unsigned char[static_cast<size_t>(lLength)]);
-    const size_t lSize = static_cast<size_t>(lLength);
-    if (std::fread(pData.get(), 1, lSize, pFile) == lSize) lRead = lLength;
-    benchmark::DoNotOptimize(pData.get());
+  if (fstat(lFd, &info) == 0 && info.st_size > 0 && static_cast<size_t>(info.st_size) <= avBuffer.size()) {
+    const size_t lSize = static_cast<size_t>(info.st_size);
+    size_t lDone = 0;
+    while (lDone < lSize) {
+      const ssize_t lGot = read(lFd, avBuffer.data() + lDone, lSize - lDone);
+      if (lGot <= 0) break;
+      lDone += static_cast<size_t>(lGot);
+    }
+    if (lDone == lSize) lRead = static_cast<int64_t>(lSize);
+    benchmark::DoNotOptimize(avBuffer.data());
   }
-  std::fclose(pFile);
+  close(lFd);
   return lRead;
 }
 
 // Argument: 0 the small MSH files, 1 the large MSH file, 2 the small DDS files, 3 the large DDS
 // file. Every iteration reads the files raw and then loads them through the format's reader (MSH
 // straight into the mesh, DDS whole); "load/read" is the load's speed as a fraction of the raw
-// read's, both measured in the same iterations.
+// read's, both measured in the same iterations (for the large MSH file at least 0.5).
 void BM_LoadAsFractionOfRead(benchmark::State& aState) {
   if (!Ready(aState)) return;
   const int lKind = static_cast<int>(aState.range(0));
@@ -387,6 +396,10 @@ void BM_LoadAsFractionOfRead(benchmark::State& aState) {
   if (lKind == 2) vFiles = Fixture().mvTextureFiles;
   if (lKind == 3) vFiles.assign(10, Fixture().msLargeTextureFile);
   cBitmapLoaderDDS ddsLoader;
+  size_t lLargest = 0;
+  for (const tWString& sFile : vFiles)
+    lLargest = std::max<size_t>(lLargest, static_cast<size_t>(fs::file_size(cString::To8Char(sFile))));
+  std::vector<unsigned char> vBuffer(lLargest);
 
   using tClock = std::chrono::steady_clock;
   double fReadSeconds = 0, fLoadSeconds = 0;
@@ -394,7 +407,7 @@ void BM_LoadAsFractionOfRead(benchmark::State& aState) {
   for (auto _ : aState) {
     const auto start = tClock::now();
     for (const tWString& sFile : vFiles) {
-      const int64_t lRead = ReadRaw(sFile);
+      const int64_t lRead = ReadRaw(sFile, vBuffer);
       if (lRead < 0) aState.SkipWithError("read failed");
       lBytes += lRead;
     }

@@ -1,9 +1,17 @@
 // Frustum walks of each container against 1,000, 10,000 and 100,000 boxes, one in fifty of
 // which moves between walks, beside the brute-force test of every object measured in the same run.
 // The "speedup" counter is the brute-force walk time over the container's walk time.
+//
+// BM_DynBoxTreeRemove tears down a dynamic box tree of 10,000 and of 100,000 objects, once as the
+// walks have shaped it and once just after it was flattened into its root (where every object
+// shares one list): "remove_ns" is the time per object removed, beside "add_ns", the time per
+// object of filling the same tree in the same iteration, in the order the objects were added and
+// in a shuffled one. Removal is linear when remove_ns stays the same from 10,000 to 100,000
+// objects; in shuffled order the larger tree also misses the processor's caches more.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -131,7 +139,69 @@ void BM_FrustumWalk(benchmark::State& aState) {
   for (auto& pObject : vObjects) pContainer->Remove(pObject.get());
 }
 
+void BM_DynBoxTreeRemove(benchmark::State& aState) {
+  const int lCount = static_cast<int>(aState.range(0));
+  const bool bFlattened = aState.range(1) != 0;
+  const float fExtent = 10.0f * std::sqrt(static_cast<float>(lCount));
+  std::mt19937 rng(23);
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  for (int i = 0; i < lCount; ++i) {
+    vObjects.push_back(std::make_unique<cBoxObject>(false));
+    PlaceRandomly(rng, fExtent, vObjects.back().get());
+  }
+  cCountingRenderer renderer;
+  cFrustum frustum;
+  renderer.SetFrustum(&frustum);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 150, 1.0f, 1.5f, false), cMatrixf(), 150,
+                               0.1f, 1.0f, 1.5f, cVector3f(0));
+  std::vector<std::unique_ptr<cBoxObject>> vExtras;
+  for (int i = 0; i < 5; ++i) {
+    vExtras.push_back(std::make_unique<cBoxObject>(false));
+    PlaceRandomly(rng, fExtent, vExtras.back().get());
+  }
+  double fAddSeconds = 0, fRemoveSeconds = 0;
+  // Removed in the order they came, or in an order of their own, as a level's teardown may.
+  std::vector<cBoxObject*> vOrder;
+  for (auto& pObject : vObjects) vOrder.push_back(pObject.get());
+  if (aState.range(2) != 0) std::shuffle(vOrder.begin(), vOrder.end(), rng);
+  for (auto _ : aState) {
+    cRenderableContainer_DynBoxTree tree;
+    const auto addStart = tClock::now();
+    for (auto& pObject : vObjects) tree.Add(pObject.get());
+    fAddSeconds += std::chrono::duration<double>(tClock::now() - addStart).count();
+    // The walks split the tree; a flattening pass then puts every object back into the root.
+    for (int i = 0; i < 30; ++i) {
+      tree.UpdateBeforeCulling();
+      tree.CullAndCollectVisible(&renderer, 0);
+      renderer.mvFound.clear();
+    }
+    if (bFlattened) {
+      // Compiling leaves 10 changes to the next flattening; 5 objects come and go.
+      tree.Compile();
+      for (auto& pExtra : vExtras) tree.Add(pExtra.get());
+      for (auto& pExtra : vExtras) tree.Remove(pExtra.get());
+      tree.UpdateBeforeCulling();
+      if (tree.GetRoot()->mlstObjects.size() != vObjects.size()) aState.SkipWithError("the tree did not flatten");
+    }
+    const auto start = tClock::now();
+    for (cBoxObject* pObject : vOrder) tree.Remove(pObject);
+    const double fThis = std::chrono::duration<double>(tClock::now() - start).count();
+    fRemoveSeconds += fThis;
+    aState.SetIterationTime(fThis);
+    if (!tree.GetObjectSet()->empty()) aState.SkipWithError("objects left in the tree");
+  }
+  const double fObjects = static_cast<double>(aState.iterations()) * lCount;
+  aState.counters["remove_ns"] = fRemoveSeconds / fObjects * 1e9;
+  aState.counters["add_ns"] = fAddSeconds / fObjects * 1e9;
+}
+
 }  // namespace
+
+BENCHMARK(BM_DynBoxTreeRemove)
+    ->ArgNames({"objects", "flattened", "shuffled"})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FrustumWalk)
     ->ArgNames({"kind", "objects"})

@@ -2,31 +2,38 @@
 // in the same run (the machine is shared and noisy). Needs a display (run it under xvfb-run on a
 // machine without one). Modes, chosen by options; without one, --culling, --deferred and --peer:
 //
-//   --culling   grids of 1,000, 10,000 and 50,000 cubes and an occluded city seen from street
-//               level, culled by the frustum walk and the immediate and delayed coherent
-//               hierarchical occlusion culling: the CPU time of culling, draw calls, objects
+//   --culling   an occluded city seen from street level and a floor of rooms behind walls, culled
+//               by the frustum walk (occlusion culling off) and the immediate and delayed coherent
+//               hierarchical occlusion culling: the finished frame (cull, the submitted objects
+//               drawn flat, the driver waited for), the CPU time of culling, draw calls, objects
 //               submitted and objects truly visible. Reference: an identifier pass that draws
 //               every object of the frustum in its own colour and counts the colours on screen.
 //   --deferred  10,000 cubes of one material, all in view, through the deferred renderer with 7
-//               workers and with none: the CPU time of each pass, draw calls and heap allocations
-//               per frame. Reference: the same cubes drawn one call each.
+//               workers and with none: the finished frame, the CPU time of each pass, draw calls
+//               and heap allocations per frame. Reference: the same cubes drawn one call each
+//               into the G-buffer beside the G-buffer pass, both timed until the driver is done.
 //   --lit       a floor, boxes, a point light, a spot light casting a box's shadow onto the floor
 //               and the directional light with its cascades: draw calls and heap allocations per
 //               frame; with --png FILE the last frame is written to a PNG file so anyone can look
-//               at what the engine draws. Reference: a raw clear of the target.
-//   --peer      10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point lights of radius 20 at y = 3
-//               on a 4 x 4 grid spaced 25 apart from -37, the camera at (0, 30, 60) pitched down 30
-//               degrees, 640 x 360, for 0, 1, 3 and 7 workers: frames per second, the CPU time of
-//               the frame's stages, draw calls and heap allocations per frame. Reference: a raw
-//               clear of the target each frame.
+//               at what the engine draws. Reference: a finished empty frame.
+//   --peer      the peer's scene: 10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point lights
+//               of radius 20 at y = 3 on a 4 x 4 grid spaced 25 apart from -37, the camera at
+//               (0, 30, 60) pitched down 30 degrees, a 70 degree vertical view to 100, 640 x 360,
+//               no floor, and only the options a typical engine has on by default (printed), for
+//               0, 1, 3 and 7 workers: frames per second, the objects drawn, the CPU time of the
+//               frame's stages, draw calls and heap allocations per frame. References: a finished
+//               empty frame, and the objects in view drawn one call each into the G-buffer.
+//   --defaults  the same field with a floor, the project's 60 degree view to 200 and the render
+//               settings as they start (SSAO, delayed occlusion culling).
 //
 //   --frames N  frames measured per mode after the warm-up (default 20; --peer measures 200)
 //   --trace N   print the call stacks of the first N allocations of our own code in each mode
 //   --trace-libraries N   the same for the allocations of the libraries our code calls
 //
-// Heap allocations are counted per frame after the warm-up and split into those of our code and
-// those of the libraries it calls (the GL driver's own). Every draw call goes through the device;
-// the buffers are never swapped, so the driver's swap does not show here.
+// A measured frame ends with the buffer swap and a wait for the driver, so the driver's work is
+// in it. Heap allocations are counted in frames of their own after the timed ones (the counter
+// records a call stack per allocation, which would otherwise be timed) and split into those of
+// our code and those of the libraries it calls (the GL driver's own).
 
 #include <GL/glew.h>
 #include <unistd.h>
@@ -277,15 +284,23 @@ class cBench {
     apRenderer->DrawCurrent();
   }
 
-  // The reference of the lit scenes: a raw clear of the screen, the device alone.
-  double RawClearMs(int alFrames) {
+  // The reference of the lit scenes: a finished empty frame, the device alone. The screen is
+  // cleared, the buffers swapped and the driver waited for, as a frame of the renderer is.
+  double FinishedEmptyFrameMs(int alFrames) {
+    mpDevice->WaitAndFinishRendering();
     const auto start = tClock::now();
     for (int i = 0; i < alFrames; ++i) {
       mpDevice->SetCurrentFrameBuffer(nullptr, cVector2l(0, 0), cVector2l(-1, -1));
       mpDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+      mpDevice->SwapBuffers();
+      mpDevice->WaitAndFinishRendering();
     }
-    mpDevice->FlushRendering();
     return Ms(tClock::now() - start) / alFrames;
+  }
+  // Ends a measured frame: the picture is shown and the driver has drawn everything asked.
+  void FinishFrame() {
+    mpDevice->SwapBuffers();
+    mpDevice->WaitAndFinishRendering();
   }
 
   int mlWidth, mlHeight;
@@ -317,6 +332,8 @@ struct cBenchScene {
   float mfPitch = 0;
   float mfNear = 0.1f;
   float mfFar = 1500.0f;
+  // The vertical field of view.
+  float mfFovDegrees = 60.0f;
 
   cBenchBox* AddBox(const cVector3f& avCenter, const cVector3f& avSize, cMaterial* apMaterial, iVertexBuffer* apBox,
                     bool abOccluder = false) {
@@ -332,7 +349,7 @@ struct cBenchScene {
     const cVector3f vEye = mvEye + mvStep * static_cast<float>(alFrame);
     const cMatrixf mtxWorld = cMath::MatrixMul(
         cMath::MatrixTranslate(vEye), cMath::MatrixMul(cMath::MatrixRotateY(mfYaw), cMath::MatrixRotateX(mfPitch)));
-    const float fFov = cMath::ToRad(60);
+    const float fFov = cMath::ToRad(mfFovDegrees);
     aFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(mfNear, mfFar, fFov, afAspect, false),
                                   cMath::MatrixInverse(mtxWorld), mfFar, mfNear, fFov, afAspect, vEye);
   }
@@ -429,24 +446,6 @@ class cCullBench {
   std::unique_ptr<cCullRenderer> mpRenderer;
 };
 
-// N unit cubes on a square grid, 3 apart, seen from above one corner across the grid.
-std::unique_ptr<cBenchScene> MakeCubeGrid(cBench& aBench, int alCount) {
-  auto pScene = std::make_unique<cBenchScene>();
-  pScene->msName = "grid of " + std::to_string(alCount) + " cubes";
-  pScene->mpWorld = aBench.NewWorld(pScene->msName);
-  const int lSide = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(alCount))));
-  for (int i = 0; i < alCount; ++i) {
-    const cVector3f vMin(static_cast<float>(i % lSide) * 3.0f, 0, -static_cast<float>(i / lSide) * 3.0f);
-    pScene->AddBox(vMin + cVector3f(0.5f), cVector3f(1), aBench.mpPlain.get(), aBench.UnitBox(), true);
-  }
-  pScene->mpWorld->CreateRenderableContainerManager();
-  pScene->mvEye = cVector3f(-10, 12, 10);
-  pScene->mvStep = cVector3f(0.1f, 0, -0.1f);
-  pScene->mfYaw = cMath::ToRad(-45);
-  pScene->mfPitch = cMath::ToRad(-20);
-  return pScene;
-}
-
 // Blocks 10 to 60 high on 12 m plots with 8 m streets, a few small boxes on the pavements,
 // seen from eye height down a street.
 std::unique_ptr<cBenchScene> MakeCity(cBench& aBench) {
@@ -473,6 +472,53 @@ std::unique_ptr<cBenchScene> MakeCity(cBench& aBench) {
   // In the middle of the street between two columns of blocks.
   pScene->mvEye = cVector3f(16.0f, 1.7f, 15.0f);
   pScene->mvStep = cVector3f(0, 0, -0.5f);
+  return pScene;
+}
+
+// A floor of 16 x 16 rooms of 8 m with walls 3 m high, each wall with a door at a random place
+// (the wall pieces are occluders), and 8 crates in each room; seen from eye height in a room
+// near one side, looking across the floor, so that most rooms are hidden behind walls.
+std::unique_ptr<cBenchScene> MakeRooms(cBench& aBench) {
+  auto pScene = std::make_unique<cBenchScene>();
+  pScene->msName = "rooms behind walls";
+  pScene->mpWorld = aBench.NewWorld(pScene->msName);
+  std::mt19937 rng(11);
+  constexpr int kRooms = 16;
+  constexpr float kRoom = 8, kHeight = 3, kThick = 0.3f, kDoor = 1.2f, kDoorHeight = 2.2f;
+  std::uniform_real_distribution<float> door(1.0f, kRoom - 1.0f - kDoor), inside(0.8f, kRoom - 0.8f),
+      crate(0.4f, 1.2f);
+  // A wall from afFrom to afTo along one axis at afAt on the other, its door afDoor from afFrom.
+  auto wall = [&](bool abAlongZ, float afAt, float afFrom, float afDoor) {
+    auto piece = [&](float afStart, float afEnd, float afBottom, float afTop) {
+      const float fMid = (afStart + afEnd) * 0.5f, fLength = afEnd - afStart;
+      const cVector3f vCenter = abAlongZ ? cVector3f(afAt, (afBottom + afTop) * 0.5f, fMid)
+                                         : cVector3f(fMid, (afBottom + afTop) * 0.5f, afAt);
+      const cVector3f vSize = abAlongZ ? cVector3f(kThick, afTop - afBottom, fLength)
+                                       : cVector3f(fLength, afTop - afBottom, kThick);
+      pScene->AddBox(vCenter, vSize, aBench.mpPlain.get(), aBench.UnitBox(), true);
+    };
+    piece(afFrom, afFrom + afDoor, 0, kHeight);
+    piece(afFrom + afDoor + kDoor, afFrom + kRoom, 0, kHeight);
+    piece(afFrom + afDoor, afFrom + afDoor + kDoor, kDoorHeight, kHeight);
+  };
+  for (int x = 0; x < kRooms; ++x) {
+    for (int z = 0; z < kRooms; ++z) {
+      const float fX0 = x * kRoom - kRooms * kRoom * 0.5f, fZ0 = -(z + 1) * kRoom;
+      wall(true, fX0, fZ0, door(rng));
+      wall(false, fZ0 + kRoom, fX0, door(rng));
+      for (int k = 0; k < 8; ++k) {
+        const float fSide = crate(rng);
+        const cVector3f vSize(fSide, fSide, fSide);
+        pScene->AddBox(cVector3f(fX0 + inside(rng), fSide * 0.5f, fZ0 + inside(rng)), vSize, aBench.mpPlain.get(),
+                       aBench.UnitBox(), false);
+      }
+    }
+  }
+  pScene->mpWorld->CreateRenderableContainerManager();
+  // In the room at the middle of the near row, walking slowly towards its far wall.
+  pScene->mvEye = cVector3f(4.0f, 1.7f, -2.0f);
+  pScene->mvStep = cVector3f(0.02f, 0, -0.06f);
+  pScene->mfYaw = cMath::ToRad(-15);
   return pScene;
 }
 
@@ -529,7 +575,9 @@ cCullFigures RunCHCDelayed(cCullBench& aBench, cBenchScene& aScene, cFrustum& aF
 }
 
 void RunCulling(int alFrames) {
-  constexpr int kWarmUpFrames = 5;
+  // At the first camera: the containers settle their layout over the first frames, as a running
+  // game's would have.
+  constexpr int kWarmUpFrames = 100;
   cBench bench(640, 480);
   if (!bench.Ready()) {
     std::fprintf(stderr, "The renderer's programs or unit box could not be made; see the log.\n");
@@ -547,10 +595,11 @@ void RunCulling(int alFrames) {
       {"CHC delayed", &RunCHCDelayed},
   };
   std::vector<std::unique_ptr<cBenchScene>> vScenes;
-  for (int lCount : {1000, 10000, 50000}) vScenes.push_back(MakeCubeGrid(bench, lCount));
   vScenes.push_back(MakeCity(bench));
+  vScenes.push_back(MakeRooms(bench));
 
-  std::printf("--culling: %d x %d, %d frames per mode after %d warm-up frames, camera moving; means per frame\n",
+  std::printf("--culling: %d x %d, %d frames per mode, camera moving, after %d warm-up frames at the first camera; "
+              "means per frame\n",
               bench.mlWidth, bench.mlHeight, alFrames, kWarmUpFrames);
   for (auto& pScene : vScenes) {
     std::printf(" %s\n", pScene->msName.c_str());
@@ -560,10 +609,15 @@ void RunCulling(int alFrames) {
       cFrustum frustum;
       cCullFigures sum;
       int lVisible = 0;
+      double fFrameMs = 0;
       for (int i = 0; i < kWarmUpFrames + alFrames; ++i) {
-        pScene->SetCamera(i, Aspect(bench), frustum);
+        pScene->SetCamera(std::max(0, i - kWarmUpFrames), Aspect(bench), frustum);
+        bench.mpDevice->WaitAndFinishRendering();
+        const auto start = tClock::now();
         const cCullFigures frame = mode.mpRun(cull, *pScene, frustum, settings);
+        bench.mpDevice->WaitAndFinishRendering();
         if (i < kWarmUpFrames) continue;
+        fFrameMs += Ms(tClock::now() - start);
         sum.mfCullMs += frame.mfCullMs;
         sum.mlDrawCalls += frame.mlDrawCalls;
         sum.mlSubmitted += frame.mlSubmitted;
@@ -572,7 +626,8 @@ void RunCulling(int alFrames) {
       settings.ResetHistory(cull.Renderer());
       fVisible = static_cast<double>(lVisible) / alFrames;
       const double fSubmitted = static_cast<double>(sum.mlSubmitted) / alFrames;
-      PrintFigures(mode.msName, {{"cull", sum.mfCullMs / alFrames, " ms"},
+      PrintFigures(mode.msName, {{"frame", fFrameMs / alFrames, " ms"},
+                                 {"cull", sum.mfCullMs / alFrames, " ms"},
                                  {"draws", static_cast<double>(sum.mlDrawCalls) / alFrames},
                                  {"submitted", fSubmitted},
                                  {"submitted / visible", fVisible > 0 ? fSubmitted / fVisible : 0.0}});
@@ -595,6 +650,9 @@ class cTimedDeferred : public cRendererDeferred {
                                                           "illum+fog+sky", "translucent+rest"};
   using cRendererDeferred::cRendererDeferred;
   using cRendererDeferred::CullObjects;
+  using cRendererDeferred::PrepareFrame;
+  using cRendererDeferred::RenderGBuffer;
+  using cRendererDeferred::RenderGBufferSetup;
   using cRendererDeferred::SetupFrameConstants;
 
   void RenderObjects() override {
@@ -664,6 +722,12 @@ class cTimedDeferred : public cRendererDeferred {
   // The reference: each object of the render list drawn with one call of the G-buffer program.
   int DrawEachObject() {
     SetFrameBuffer(mpFrameBufferGBuffer[0], true, true);
+    SetVertexBuffer(nullptr);
+    SetDepthTestActive(true);
+    SetDepthWriteActive(true);
+    SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+    SetBlendMode(eMaterialBlendMode_None);
+    SetChannelMode(eMaterialChannelMode_RGBA);
     int lDraws = 0;
     for (iRenderable* pObject : mpCurrentRenderList->mvSolidObjects) {
       SetProgramForRenderable(eMaterialRenderMode_Diffuse, pObject);
@@ -677,17 +741,23 @@ class cTimedDeferred : public cRendererDeferred {
   }
 
   bool mbTimed = true;
+  bool mbCounting = false;
   double mvStepMs[kStepNum] = {};
   long long mvStepAllocations[kStepNum] = {};
 
  private:
+  // A frame is either timed or counted, never both: the counter's stack walks would be timed.
   template <typename tStep>
   void Step(int alIdx, tStep aStep) {
-    const long long lAllocations = test::cAllocationCounter::Total();
+    if (mbCounting) {
+      const long long lAllocations = test::cAllocationCounter::Total();
+      aStep();
+      mvStepAllocations[alIdx] += test::cAllocationCounter::Total() - lAllocations;
+      return;
+    }
     const auto start = tClock::now();
     aStep();
     mvStepMs[alIdx] += Ms(tClock::now() - start);
-    mvStepAllocations[alIdx] += test::cAllocationCounter::Total() - lAllocations;
   }
 };
 
@@ -739,51 +809,78 @@ void RunDeferred(int alFrames, int alTraces) {
       renderer.Render(0.016f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, true, nullptr);
     };
     for (int i = 0; i < kWarmUpFrames; ++i) frame();
-    bench.mpDevice->FlushRendering();
+    bench.mpDevice->WaitAndFinishRendering();
     renderer.ClearFigures();
+    // Timed frames, each finished by the driver before the next; nothing is counted in them.
     for (int i = 0; i < alFrames; ++i) {
-      allocations.BeginFrame();
       const auto start = tClock::now();
       frame();
+      bench.FinishFrame();
       fFrameMs += Ms(tClock::now() - start);
-      allocations.EndFrame("the deferred frame");
       fDrawCalls += cRenderCounters::mlDrawCalls;
-      bench.mpDevice->FlushRendering();
       lListed = settings.mpRenderList->mvSolidObjects.size();
     }
+    // Then as many counted frames, untimed.
+    renderer.mbCounting = true;
+    for (int i = 0; i < alFrames; ++i) {
+      allocations.BeginFrame();
+      frame();
+      allocations.EndFrame("the deferred frame");
+      bench.FinishFrame();
+    }
+    renderer.mbCounting = false;
     // The renderer's own frame, untimed, must draw what the split one draws.
     renderer.mbTimed = false;
     frame();
     const int lOwnFrameDraws = cRenderCounters::mlDrawCalls;
     renderer.mbTimed = true;
-    bench.mpDevice->FlushRendering();
+    bench.FinishFrame();
 
     std::printf(" %s (%zu cubes listed)\n", run.msName, lListed);
-    PrintFigures("frame", {{"", fFrameMs / alFrames, " ms"}, {"draw calls", fDrawCalls / alFrames}});
+    PrintFigures("finished frame", {{"", fFrameMs / alFrames, " ms"}, {"draw calls", fDrawCalls / alFrames}});
     if (lOwnFrameDraws != static_cast<int>(fDrawCalls / alFrames + 0.5))
       std::printf("  (the renderer's own frame drew %d calls: the split frame is out of date)\n", lOwnFrameDraws);
     PrintAllocations("heap allocations per frame", allocations);
     for (int s = 0; s < cTimedDeferred::kStepNum; ++s)
       PrintFigures(std::string("  ") + cTimedDeferred::kvStepNames[s],
-                   {{"", renderer.mvStepMs[s] / alFrames, " ms"},
+                   {{"CPU", renderer.mvStepMs[s] / alFrames, " ms"},
                     {"allocations", static_cast<double>(renderer.mvStepAllocations[s]) / alFrames}});
 
-    // The reference in the same run: the culled cubes drawn one call each.
-    double fEachMs = 0;
-    int lEachDraws = 0;
+    // The G-buffer pass beside its reference in the same frames: the same listed cubes drawn one
+    // call each. Each is started on an idle driver and timed until the driver has drawn it; they
+    // take turns going first.
+    double fBatchedMs = 0, fEachMs = 0;
+    int lBatchedDraws = 0, lEachDraws = 0;
     for (int i = 0; i < alFrames; ++i) {
       renderer.BeginRendering(0.016f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, true, nullptr, true);
       renderer.SetupRenderList();
       renderer.SetupFrameConstants();
+      renderer.RenderGBufferSetup();
       renderer.CullObjects();
-      const auto start = tClock::now();
-      lEachDraws += renderer.DrawEachObject();
-      fEachMs += Ms(tClock::now() - start);
+      renderer.PrepareFrame();
+      for (int k = 0; k < 2; ++k) {
+        const bool bBatched = (k == 0) == (i % 2 == 0);
+        renderer.RenderGBufferSetup();
+        bench.mpDevice->WaitAndFinishRendering();
+        cRenderCounters::Reset();
+        const auto start = tClock::now();
+        if (bBatched) {
+          renderer.RenderGBuffer();
+        } else {
+          lEachDraws += renderer.DrawEachObject();
+        }
+        bench.mpDevice->WaitAndFinishRendering();
+        (bBatched ? fBatchedMs : fEachMs) += Ms(tClock::now() - start);
+        if (bBatched) lBatchedDraws += cRenderCounters::mlDrawCalls;
+      }
       renderer.EndRendering(true);
-      bench.mpDevice->FlushRendering();
+      bench.mpDevice->WaitAndFinishRendering();
     }
+    PrintFigures("G-buffer pass, finished", {{"", fBatchedMs / alFrames, " ms"},
+                                             {"draw calls", static_cast<double>(lBatchedDraws) / alFrames}});
     PrintFigures("reference: one draw call per cube",
-                 {{"", fEachMs / alFrames, " ms"}, {"draw calls", static_cast<double>(lEachDraws) / alFrames}});
+                 {{"", fEachMs / alFrames, " ms"}, {"draw calls", static_cast<double>(lEachDraws) / alFrames},
+                  {"| pass / reference", fEachMs > 0 ? fBatchedMs / fEachMs : 0.0}});
     renderer.DestroyData();
   }
 }
@@ -872,25 +969,33 @@ int RunLitScene(int alFrames, const std::string& asPng, int alTraces) {
   tRendererCallbackList callbacks;
   cFrameAllocations allocations(alTraces);
   double fFrameMs = 0, fDrawCalls = 0;
-  for (int i = 0; i < kWarmUpFrames + alFrames; ++i) {
-    const bool bMeasured = i >= kWarmUpFrames;
+  auto frame = [&] {
     cRenderCounters::Reset();
     iRenderer::IncRenderFrameCount();
-    if (bMeasured) allocations.BeginFrame();
-    const auto start = tClock::now();
     pRenderer->Render(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, &callbacks);
-    if (!bMeasured) continue;
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i) frame();
+  bench.FinishFrame();
+  for (int i = 0; i < alFrames; ++i) {
+    const auto start = tClock::now();
+    frame();
+    bench.FinishFrame();
     fFrameMs += Ms(tClock::now() - start);
-    allocations.EndFrame("the lit scene");
     fDrawCalls += cRenderCounters::mlDrawCalls;
   }
-  bench.mpDevice->FlushRendering();
+  for (int i = 0; i < alFrames; ++i) {
+    allocations.BeginFrame();
+    frame();
+    allocations.EndFrame("the lit scene");
+    bench.FinishFrame();
+  }
   std::printf("--lit: floor, 3 boxes, point light, shadowed spot light, directional cascades, 640 x 360, %d frames "
-              "after %d warm-up frames; %zu light batches, %zu shadow jobs\n",
-              alFrames, kWarmUpFrames, pRenderer->GetLightBatches().size(), pRenderer->GetShadowJobs().size());
-  PrintFigures("frame", {{"", fFrameMs / alFrames, " ms"}, {"draw calls", fDrawCalls / alFrames}});
+              "after %d warm-up frames (allocations counted in %d more); %zu light batches, %zu shadow jobs\n",
+              alFrames, kWarmUpFrames, alFrames, pRenderer->GetLightBatches().size(),
+              pRenderer->GetShadowJobs().size());
+  PrintFigures("finished frame", {{"", fFrameMs / alFrames, " ms"}, {"draw calls", fDrawCalls / alFrames}});
   PrintAllocations("heap allocations per frame", allocations);
-  PrintFigures("reference: raw clear", {{"", bench.RawClearMs(alFrames), " ms"}});
+  PrintFigures("reference: finished empty frame", {{"", bench.FinishedEmptyFrameMs(alFrames), " ms"}});
   int lResult = 0;
   if (!asPng.empty()) {
     const bool bOk = WritePng(bench, pRenderer->GetOutputTexture(), asPng);
@@ -900,25 +1005,40 @@ int RunLitScene(int alFrames, const std::string& asPng, int alTraces) {
   return lResult;
 }
 
-void RunPeerScene(int alTraces) {
+// The field of 10,000 cubes and 16 point lights, in two set-ups. The peer's (abPeer): a 70 degree
+// vertical field of view, far plane 100, no floor, and of the options only those a typical engine
+// has on by default. The project's defaults: a 60 degree view to 200, a floor under the cubes and
+// every option the render settings start with.
+void RunCubeField(bool abPeer, int alTraces) {
   constexpr int kWarmUpFrames = 20;
   constexpr int kFrames = 200;
   cBench bench(640, 360);
-  std::printf("--peer: 10,000 cubes, 16 point lights, 640 x 360, %d frames after %d of warm-up; means per frame\n",
-              kFrames, kWarmUpFrames);
+  if (abPeer)
+    std::printf("--peer: 10,000 cubes, 16 point lights, 640 x 360, 70 deg vertical view, far plane 100, no floor;"
+                " on: frustum culling, unshadowed per-pixel point lights, batching of one material;"
+                " off: SSAO, occlusion culling, shadows, lens flares, world reflection, fog;"
+                " %d frames after %d of warm-up, each swapped and finished; means per frame\n",
+                kFrames, kWarmUpFrames);
+  else
+    std::printf("--defaults: 10,000 cubes on a floor, 16 point lights, 640 x 360, 60 deg vertical view, far plane "
+                "200, the render settings as they start (SSAO and delayed occlusion culling on);"
+                " %d frames after %d of warm-up, each swapped and finished; means per frame\n",
+                kFrames, kWarmUpFrames);
   for (int lWorkers : {0, 1, 3, 7}) {
     std::unique_ptr<cJobManager> pJobs =
         lWorkers > 0 ? std::make_unique<cJobManager>(static_cast<uint64_t>(lWorkers), 1024) : nullptr;
-    cRendererDeferred renderer(bench.mpGraphics.get(), bench.mpResources.get(), pJobs.get());
+    cTimedDeferred renderer(bench.mpGraphics.get(), bench.mpResources.get(), pJobs.get());
+    renderer.mbTimed = false;
     renderer.LoadData();
     renderer.LoadRendererData();
     std::unique_ptr<iVertexBuffer> pBox(
         renderer.LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
     {
       cBenchScene scene;
-      scene.mpWorld = bench.NewWorld("peer");
+      scene.mpWorld = bench.NewWorld(abPeer ? "peer" : "defaults");
       scene.mbDynamicContainer = true;
-      scene.AddBox(cVector3f(0, -0.3f, 0), cVector3f(120, 0.1f, 120), bench.mpWhite.get(), pBox.get());
+      if (!abPeer)
+        scene.AddBox(cVector3f(0, -0.3f, 0), cVector3f(120, 0.1f, 120), bench.mpWhite.get(), pBox.get());
       for (int x = -50; x < 50; ++x)
         for (int z = -50; z < 50; ++z)
           scene.AddBox(cVector3f(static_cast<float>(x), 0, static_cast<float>(z)), cVector3f(0.5f, 0.5f, 0.5f),
@@ -929,14 +1049,23 @@ void RunPeerScene(int alTraces) {
           pLight->SetPosition(cVector3f(-37.0f + 25 * i, 3, -37.0f + 25 * j));
           pLight->SetRadius(20);
           pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+          pLight->SetCastShadows(false);
         }
       scene.mvEye = cVector3f(0, 30, 60);
       scene.mfPitch = cMath::ToRad(-30);
-      scene.mfNear = 0.2f;
-      scene.mfFar = 200;
+      scene.mfNear = abPeer ? 0.05f : 0.2f;
+      scene.mfFar = abPeer ? 100.0f : 200.0f;
+      scene.mfFovDegrees = abPeer ? 70.0f : 60.0f;
       cFrustum frustum;
       scene.SetCamera(0, Aspect(bench), frustum);
       cRenderSettings settings;
+      if (abPeer) {
+        settings.mbSSAOActive = false;
+        settings.mbUseOcclusionCulling = false;
+        settings.mbRenderShadows = false;
+        settings.mbRenderLensFlares = false;
+        settings.mbRenderWorldReflection = false;
+      }
       cStageClock clock;
       tRendererCallbackList callbacks{&clock};
       cFrameAllocations allocations(alTraces);
@@ -946,29 +1075,58 @@ void RunPeerScene(int alTraces) {
         renderer.Render(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, &callbacks);
       };
       for (int i = 0; i < kWarmUpFrames; ++i) frame();
-      bench.mpDevice->FlushRendering();
+      bench.FinishFrame();
       clock = cStageClock();
-      long long llDraws = 0;
+      long long llDraws = 0, llDrawn = 0;
       double fMs = 0;
       for (int i = 0; i < kFrames; ++i) {
-        allocations.BeginFrame();
         const tClock::time_point start = tClock::now();
         frame();
+        bench.FinishFrame();
         fMs += Ms(tClock::now() - start);
-        allocations.EndFrame("the peer scene");
         llDraws += cRenderCounters::mlDrawCalls;
+        llDrawn += static_cast<long long>(settings.mpRenderList->mvSolidObjects.size());
       }
-      const tClock::time_point flushStart = tClock::now();
-      bench.mpDevice->FlushRendering();
-      fMs += Ms(tClock::now() - flushStart);
-      std::printf(" %d workers\n", lWorkers);
-      PrintFigures("frame", {{"fps", kFrames * 1000.0 / fMs},
-                             {"prep+g-buffer", clock.mvMs[0] / kFrames, " ms"},
-                             {"lights+solid", clock.mvMs[1] / kFrames, " ms"},
-                             {"translucent", clock.mvMs[2] / kFrames, " ms"},
-                             {"draw calls", static_cast<double>(llDraws) / kFrames}});
+      // Allocations in frames of their own, untimed.
+      for (int i = 0; i < kFrames / 10; ++i) {
+        allocations.BeginFrame();
+        frame();
+        allocations.EndFrame(abPeer ? "the peer scene" : "the defaults scene");
+        bench.FinishFrame();
+      }
+      std::printf(" %d workers (%.0f objects drawn)\n", lWorkers, static_cast<double>(llDrawn) / kFrames);
+      PrintFigures("finished frame", {{"fps", kFrames * 1000.0 / fMs},
+                                      {"ms", fMs / kFrames},
+                                      {"| CPU: prep+g-buffer", clock.mvMs[0] / kFrames, " ms"},
+                                      {"lights+solid", clock.mvMs[1] / kFrames, " ms"},
+                                      {"translucent", clock.mvMs[2] / kFrames, " ms"},
+                                      {"| draw calls", static_cast<double>(llDraws) / kFrames}});
       PrintAllocations("heap allocations per frame", allocations);
-      PrintFigures("reference: raw clear", {{"fps", 1000.0 / bench.RawClearMs(kFrames)}});
+      // The references of the same run: the frame with nothing in it, and the objects the
+      // frame drew, each with one call into the G-buffer and nothing else.
+      double fEachMs = 0;
+      size_t lEachObjects = 0;
+      // The frustum's objects: occlusion culling would leave queries of its own behind.
+      const bool bOcclusion = settings.mbUseOcclusionCulling;
+      settings.mbUseOcclusionCulling = false;
+      for (int i = 0; i < kFrames / 4; ++i) {
+        renderer.BeginRendering(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, nullptr,
+                                true);
+        renderer.SetupRenderList();
+        renderer.SetupFrameConstants();
+        renderer.RenderGBufferSetup();
+        renderer.CullObjects();
+        bench.mpDevice->WaitAndFinishRendering();
+        const tClock::time_point start = tClock::now();
+        lEachObjects = static_cast<size_t>(renderer.DrawEachObject());
+        renderer.EndRendering(true);
+        bench.FinishFrame();
+        fEachMs += Ms(tClock::now() - start);
+      }
+      PrintFigures("reference: finished empty frame", {{"fps", 1000.0 / bench.FinishedEmptyFrameMs(kFrames)}});
+      settings.mbUseOcclusionCulling = bOcclusion;
+      PrintFigures("reference: one call per object in view, unlit",
+                   {{"fps", (kFrames / 4) * 1000.0 / fEachMs}, {"objects", static_cast<double>(lEachObjects)}});
     }
     renderer.DestroyData();
   }
@@ -981,7 +1139,7 @@ int main(int argc, char** argv) {
   int lFrames = 20;
   int lTraces = 0;
   std::string sPng;
-  bool bCulling = false, bDeferred = false, bLit = false, bPeer = false;
+  bool bCulling = false, bDeferred = false, bLit = false, bPeer = false, bDefaults = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       lFrames = std::max(1, std::atoi(argv[++i]));
@@ -1001,19 +1159,22 @@ int main(int argc, char** argv) {
       bLit = true;
     } else if (std::strcmp(argv[i], "--peer") == 0) {
       bPeer = true;
+    } else if (std::strcmp(argv[i], "--defaults") == 0) {
+      bDefaults = true;
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--frames N] [--png FILE] [--trace N]"
+                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--defaults] [--frames N] [--png FILE] [--trace N]"
                    " [--trace-libraries N]\n",
                    argv[0]);
       return 2;
     }
   }
-  if (!bCulling && !bDeferred && !bLit && !bPeer) bCulling = bDeferred = bPeer = true;
+  if (!bCulling && !bDeferred && !bLit && !bPeer && !bDefaults) bCulling = bDeferred = bPeer = true;
   int lResult = 0;
   if (bCulling) vyke::RunCulling(lFrames);
   if (bDeferred) vyke::RunDeferred(lFrames, lTraces);
   if (bLit) lResult = vyke::RunLitScene(lFrames, sPng, lTraces);
-  if (bPeer) vyke::RunPeerScene(lTraces);
+  if (bPeer) vyke::RunCubeField(true, lTraces);
+  if (bDefaults) vyke::RunCubeField(false, lTraces);
   return lResult;
 }

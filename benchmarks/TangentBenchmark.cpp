@@ -3,10 +3,12 @@
 // seam merge. The 1x grid and the 8x grid (eight times the rows, same columns) are timed in turn
 // within every iteration, in the thread's processor time, so their ratio holds on a busy machine:
 // "ms_1x" and "ms_8x" are the times of one generation each, "x8" the ratio, which about-linear
-// growth keeps near 8.
+// growth keeps near 8. The largest pair's 8x mesh (about 40 MB of work arrays and tables) no longer
+// fits the processor caches, so its ratio also counts the slower memory.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <vector>
@@ -84,4 +86,16 @@ BENCHMARK(BM_GenerateTangents1xAnd8x)->Arg(4)->Arg(16)->Arg(128)->UseManualTime(
 }  // namespace
 }  // namespace vyke
 
-BENCHMARK_MAIN();
+// The allocator would hand the 1x grid's work arrays back from its free lists while the 8x grid's,
+// past its trim and mapping thresholds, came fresh from the system with a page fault per page on
+// every run: a cost of the allocator's policy, not of the generation, that only the larger size
+// paid. Both sizes keep their memory, so the ratio is that of the work itself.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,10 +1,12 @@
-// Saving and loading a 20,000-element XML document, each beside its reference measured in the
-// same loop: the safe save beside a plain write + fsync + rename of the same bytes (and, as a
-// second figure, the same with the folder synced after the rename, as the safe save does), and
-// the engine's load beside the XML library's own load of the same file (and, as a second figure,
-// beside the library's parse of the text already in memory). They are timed in turn within every
-// iteration, so the ratio holds on a busy machine; "x_ref" is the figure (wall time), "x_ref_cpu"
-// the load's ratio in processor time.
+// Saving and loading two XML documents of 20,000 elements (argument 0: a map-like one of sections
+// of objects, some with text; 1: 20,000 elements of 8 attributes each under the root), each beside
+// its reference measured in the same loop. The safe save is set beside a plain write + fsync +
+// rename of its already-made text with the folder synced after the rename, as the safe save does
+// ("x_folder_synced_ref", the figure that counts, at most 2), and beside the same without the
+// folder sync ("x_ref"). The engine's load is set beside the XML library's own load of the same
+// file ("x_ref", at most 1.3; "x_ref_cpu" in processor time) and beside the library's parse of
+// the text already in memory ("x_parse_ref"). They are timed in turn within every iteration, so
+// the ratio holds on a busy machine.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -33,7 +35,7 @@ constexpr int kObjectsPerSection = 1999;  // with the sections and the root: 20,
 
 // A map-like document: sections of objects with a handful of typed attributes each, a few
 // with text that needs escaping.
-void FillDocument(iXmlDocument& aDoc) {
+void FillMapDocument(iXmlDocument& aDoc) {
   aDoc.SetValue("Map");
   aDoc.SetAttributeString("Version", "1.00");
   int lId = 0;
@@ -53,6 +55,29 @@ void FillDocument(iXmlDocument& aDoc) {
       if (i % 50 == 0) pObject->CreateChildText("Note " + std::to_string(lId) + ": a < b & \"c\"");
     }
   }
+}
+
+// 20,000 elements of 8 attributes each, of the kinds a map file holds.
+void FillFlatDocument(iXmlDocument& aDoc) {
+  aDoc.SetValue("Map");
+  for (int i = 0; i < 20000; ++i) {
+    cXmlElement* pObject = aDoc.CreateChildElement("Entity");
+    pObject->SetAttributeInt("ID", i);
+    pObject->SetAttributeString("Name", "Entity_" + std::to_string(i));
+    pObject->SetAttributeString("File", "models/props/crate_" + std::to_string(i % 37) + ".ent");
+    pObject->SetAttributeVector3f("WorldPos", cVector3f(i * 0.25f, 1.5f, -i * 0.125f));
+    pObject->SetAttributeVector3f("Rotation", cVector3f(0, i * 0.001f, 0));
+    pObject->SetAttributeVector3f("Scale", cVector3f(1, 1, 1));
+    pObject->SetAttributeFloat("Mass", 10.0f + static_cast<float>(i % 13));
+    pObject->SetAttributeBool("Active", i % 3 != 0);
+  }
+}
+
+void FillDocument(iXmlDocument& aDoc, int64_t alKind) {
+  if (alKind == 0)
+    FillMapDocument(aDoc);
+  else
+    FillFlatDocument(aDoc);
 }
 
 double Seconds(std::chrono::steady_clock::duration aTime) { return std::chrono::duration<double>(aTime).count(); }
@@ -119,7 +144,7 @@ void SetRatio(benchmark::State& aState, double afMeasured, double afReference, c
 void BM_SafeSave(benchmark::State& aState) {
   cBenchFolder folder;
   cXmlDocumentTiny document;
-  FillDocument(document);
+  FillDocument(document, aState.range(0));
   cBinaryBuffer text;
   document.SaveToBuffer(&text, 0);
   std::string sText(text.GetSize(), '\0');
@@ -154,14 +179,14 @@ void BM_SafeSave(benchmark::State& aState) {
   SetRatio(aState, fSave, fSyncedReference, "x_folder_synced_ref");
   aState.counters["save_cpu_ms"] = fSaveCpu * 1000.0 / static_cast<double>(aState.iterations());
 }
-BENCHMARK(BM_SafeSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeSave)->ArgName("flat")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& aState) {
   cBenchFolder folder;
   const fs::path path = folder.mRoot / "level.vkm";
   {
     cXmlDocumentTiny document;
-    FillDocument(document);
+    FillDocument(document, aState.range(0));
     if (!document.SafeSaveToFile(cSystem::Utf8ToWide(path.string()), 100, 0)) aState.SkipWithError("save failed");
   }
   const tWString sPath = cSystem::Utf8ToWide(path.string());
@@ -200,7 +225,7 @@ void BM_Load(benchmark::State& aState) {
   SetRatio(aState, fLoadCpu, fReferenceCpu, "x_ref_cpu");
   SetRatio(aState, fLoad, fParseReference, "x_parse_ref");
 }
-BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->ArgName("flat")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vyke

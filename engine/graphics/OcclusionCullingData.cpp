@@ -1,6 +1,8 @@
 #include "engine/graphics/OcclusionCullingData.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/graphics/LowLevelGraphics.h"
@@ -23,6 +25,33 @@ void cOcclusionCullingData::BeginFrame() {
     delete record.mpSecondQuery;
   }
   mlstPendingQueries.clear();
+}
+
+void cOcclusionCullingData::AddPendingObjectQuery(const void* apObject, iOcclusionQuery* apQuery,
+                                                  const cMatrixf& a_mtxBox) {
+  mvPendingObjectQueries.push_back({apObject, apQuery, a_mtxBox});
+}
+
+void cOcclusionCullingData::ReadObjectQueries(iRenderer* apRenderer, int alSampleLimit) {
+  mvHiddenObjects.clear();
+  for (cOcclusionPendingObjectQuery& record : mvPendingObjectQueries) {
+    if (record.mpQuery == nullptr) continue;
+    if (WaitForSampleCount(record.mpQuery, apRenderer) <= alSampleLimit) mvHiddenObjects.push_back(record.mpObject);
+    ReleaseQuery(record.mpQuery, apRenderer);
+  }
+  mvPendingObjectQueries.clear();
+  std::sort(mvHiddenObjects.begin(), mvHiddenObjects.end(), std::less<const void*>());
+}
+
+void cOcclusionCullingData::ReleaseObjectQueries(iRenderer* apRenderer) {
+  for (cOcclusionPendingObjectQuery& record : mvPendingObjectQueries) ReleaseQuery(record.mpQuery, apRenderer);
+  mvPendingObjectQueries.clear();
+  mvHiddenObjects.clear();
+  mlLastObjectWalk = -1;
+}
+
+bool cOcclusionCullingData::WasObjectHidden(const void* apObject) const {
+  return std::binary_search(mvHiddenObjects.begin(), mvHiddenObjects.end(), apObject, std::less<const void*>());
 }
 
 void cOcclusionCullingData::AddVisibleNode(iRenderableContainerNode* apNode) {
@@ -62,6 +91,7 @@ void cOcclusionCullingData::Reset(iRenderer* apRenderer) {
     ReleaseQuery(record.mpSecondQuery, apRenderer);
   }
   mlstPendingQueries.clear();
+  ReleaseObjectQueries(apRenderer);
   EndOcclusionObjectFrame(apRenderer, true);
   EndOcclusionObjectFrame(apRenderer, true);
 }

@@ -31,6 +31,14 @@ struct cOcclusionPendingQuery {
   int32_t mlGeneration = 0;
 };
 
+// An object query the delayed culling drew, read at the start of the next frame. The object is
+// only compared, never used: it may be gone by then.
+struct cOcclusionPendingObjectQuery {
+  const void* mpObject = nullptr;
+  iOcclusionQuery* mpQuery = nullptr;
+  cMatrixf m_mtxBox;
+};
+
 // Geometry drawn inside a query for a caller that asks how many of its samples pass.
 struct cOcclusionObject {
   int32_t mlCustomID = 0;
@@ -92,6 +100,19 @@ class cOcclusionCullingData {
   using tPendingQueryList = std::list<cOcclusionPendingQuery, cNodePoolAllocator<cOcclusionPendingQuery>>;
 
   tPendingQueryList& GetPendingQueries() { return mlstPendingQueries; }
+  std::vector<cOcclusionPendingObjectQuery>& GetPendingObjectQueries() { return mvPendingObjectQueries; }
+  void AddPendingObjectQuery(const void* apObject, iOcclusionQuery* apQuery, const cMatrixf& a_mtxBox);
+  // Reads last frame's object queries (waiting for them), releases them and keeps the objects they
+  // found hidden: more than alSampleLimit samples is visible.
+  void ReadObjectQueries(iRenderer* apRenderer, int alSampleLimit);
+  // Releases last frame's object queries unread and forgets the hidden objects.
+  void ReleaseObjectQueries(iRenderer* apRenderer);
+  // Whether last frame's query of the object found it hidden.
+  bool WasObjectHidden(const void* apObject) const;
+  size_t GetHiddenObjectCount() const { return mvHiddenObjects.size(); }
+  // The walk count of the last delayed walk of this view, to tell the objects it collected.
+  int GetLastObjectWalk() const { return mlLastObjectWalk; }
+  void SetLastObjectWalk(int alWalk) { mlLastObjectWalk = alWalk; }
   // The map objects are submitted to now, or the one read with delayed queries.
   tOcclusionObjectMap& GetOcclusionObjectMap(bool abDelayed) {
     return mmapOcclusionObjects[abDelayed ? 1 - mlOcclusionObjectIndex : mlOcclusionObjectIndex];
@@ -109,6 +130,10 @@ class cOcclusionCullingData {
            cNodePoolAllocator<std::pair<iRenderableContainerNode* const, int32_t>>>
       mmapTestedNodes[2];
   tPendingQueryList mlstPendingQueries;
+  std::vector<cOcclusionPendingObjectQuery> mvPendingObjectQueries;
+  // Sorted, for the binary search.
+  std::vector<const void*> mvHiddenObjects;
+  int32_t mlLastObjectWalk = -1;
   int32_t mlFrameIndex = 0;
   std::vector<cOcclusionObject*> mvFreeOcclusionObjects;
   tOcclusionObjectMap mmapOcclusionObjects[2];

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -131,11 +132,8 @@ void cRCNode_DynBoxTree::UpdateBeforeUse() {
         if (pFirst->mlstChildNodes.empty() && pSecond->mlstChildNodes.empty() &&
             lTotal < static_cast<size_t>(lMax)) {
           for (cRCNode_DynBoxTree* pChild : {pFirst, pSecond}) {
-            for (iRenderable* pObject : pChild->mlstObjects) {
-              mlstObjects.push_back(pObject);
-              pObject->mpContainerNode = this;
-            }
-            pChild->mlstObjects.clear();
+            for (iRenderable* pObject : pChild->mlstObjects) pObject->mpContainerNode = this;
+            mlstObjects.splice(mlstObjects.end(), pChild->mlstObjects);
             Destroy(pChild);
           }
           mlstChildNodes.clear();
@@ -193,16 +191,16 @@ void cRCNode_DynBoxTree::Split() {
   // Without an axis the split position means nothing; choose one first.
   if (mlSplitAxis < 0) return;
 
+  // The links are spliced, never copied: the tree keeps where each one is.
   tRenderableList lstObjects;
   lstObjects.swap(mlstObjects);
   tRenderableList lstSide[2];
   const cVector3f vExtent = mvMax - mvMin;
-  for (iRenderable* pObject : lstObjects) {
-    const int lSide = pTree->Classify(pObject, mfSplitPos, mlSplitAxis, vExtent);
-    if (lSide == 2)
-      mlstObjects.push_back(pObject);
-    else
-      lstSide[lSide].push_back(pObject);
+  for (auto it = lstObjects.begin(); it != lstObjects.end();) {
+    const auto itObject = it++;
+    const int lSide = pTree->Classify(*itObject, mfSplitPos, mlSplitAxis, vExtent);
+    tRenderableList& lstTo = lSide == 2 ? mlstObjects : lstSide[lSide];
+    lstTo.splice(lstTo.end(), lstObjects, itObject);
   }
   if (lstSide[0].empty() || lstSide[1].empty()) {
     for (auto& lstList : lstSide) mlstObjects.splice(mlstObjects.end(), lstList);
@@ -241,6 +239,8 @@ cRenderableContainer_DynBoxTree::cRenderableContainer_DynBoxTree()
   mRoot.mpContainer = this;
   mRoot.mbNearPlaneInside = true;
   msetObjects.resize(32);
+  m_mapLinks.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
+  m_mapLinks.set_deleted_key(nullptr);
 }
 
 cRenderableContainer_DynBoxTree::~cRenderableContainer_DynBoxTree() {
@@ -305,6 +305,7 @@ void cRenderableContainer_DynBoxTree::Add(iRenderable* apObject) {
   DebugLine(apObject, "Adding object '%s' / %d\n", apObject->GetRenderName().c_str(), AddressId(apObject));
   cRCNode_DynBoxTree* pNode = FindNode(&mRoot, apObject);
   pNode->mlstObjects.push_back(apObject);
+  m_mapLinks[apObject] = std::prev(pNode->mlstObjects.end());
   apObject->mpContainerNode = pNode;
   pNode->SetNeedsFlagUpdate();
   msetObjects.insert(apObject);
@@ -321,9 +322,12 @@ void cRenderableContainer_DynBoxTree::Remove(iRenderable* apObject) {
   if (!m_setMovedObjects.empty()) m_setMovedObjects.erase(apObject);
   auto* pNode = static_cast<cRCNode_DynBoxTree*>(apObject->mpContainerNode);
   if (pNode == nullptr || msetObjects.find(apObject) == msetObjects.end()) return;
+  const auto itLink = m_mapLinks.find(apObject);
+  if (itLink == m_mapLinks.end()) return;
   DebugLine(apObject, "Removing object '%s' / %d from node %d\n", apObject->GetRenderName().c_str(),
             AddressId(apObject), AddressId(pNode));
-  pNode->mlstObjects.remove(apObject);
+  pNode->mlstObjects.erase(itLink->second);
+  m_mapLinks.erase(itLink);
   msetObjects.erase(apObject);
   if (!pNode->mlstChildNodes.empty() || !pNode->mlstObjects.empty() || pNode == &mRoot) {
     DebugLine(apObject, " Iterate AABB update for node %d\n", AddressId(pNode));
@@ -351,11 +355,8 @@ void cRenderableContainer_DynBoxTree::RemoveNode(cRCNode_DynBoxTree* apNode) {
       pParent->mlstChildNodes.empty() ? nullptr : static_cast<cRCNode_DynBoxTree*>(pParent->mlstChildNodes.front());
   pParent->mlstChildNodes.clear();
   if (pSibling) {
-    for (iRenderable* pObject : pSibling->mlstObjects) {
-      pParent->mlstObjects.push_back(pObject);
-      pObject->mpContainerNode = pParent;
-    }
-    pSibling->mlstObjects.clear();
+    for (iRenderable* pObject : pSibling->mlstObjects) pObject->mpContainerNode = pParent;
+    pParent->mlstObjects.splice(pParent->mlstObjects.end(), pSibling->mlstObjects);
     for (iRenderableContainerNode* pChild : pSibling->mlstChildNodes) {
       pChild->mpParent = pParent;
       pParent->mlstChildNodes.push_back(pChild);
@@ -394,9 +395,8 @@ void cRenderableContainer_DynBoxTree::MoveObject(iRenderable* apObject) {
     --mlRebuildCountdown;
     if (!cMath::CheckAABBInside(vMin, vMax, pFound->mvMin, pFound->mvMax)) pFound->SetNeedsBoundsUpdate();
     apObject->mpContainerNode = pFound;
-    pFound->mlstObjects.push_back(apObject);
+    pFound->mlstObjects.splice(pFound->mlstObjects.end(), pNode->mlstObjects, m_mapLinks[apObject]);
     pFound->SetNeedsFlagUpdate();
-    pNode->mlstObjects.remove(apObject);
     if (pNode->mlstChildNodes.empty() && pNode->mlstObjects.empty()) {
       RemoveNode(pNode);
       return;
@@ -406,11 +406,8 @@ void cRenderableContainer_DynBoxTree::MoveObject(iRenderable* apObject) {
 }
 
 void cRenderableContainer_DynBoxTree::FlattenSubtree(cRCNode_DynBoxTree* apNode) {
-  for (iRenderable* pObject : apNode->mlstObjects) {
-    pObject->mpContainerNode = &mRoot;
-    mRoot.mlstObjects.push_back(pObject);
-  }
-  apNode->mlstObjects.clear();
+  for (iRenderable* pObject : apNode->mlstObjects) pObject->mpContainerNode = &mRoot;
+  mRoot.mlstObjects.splice(mRoot.mlstObjects.end(), apNode->mlstObjects);
   for (iRenderableContainerNode* pChild : apNode->mlstChildNodes)
     FlattenSubtree(static_cast<cRCNode_DynBoxTree*>(pChild));
 }

@@ -7,6 +7,8 @@
 
 #include <set>
 
+#include <sparsehash/dense_hash_map>
+
 #include "engine/graphics/EntityCallback.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RenderableContainerNode.h"
@@ -98,6 +100,9 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   std::set<iRenderable*> m_setMovedObjects;
   cDynBoxTreeObjectCallback* mpObjectCallback;
   cRenderableSet msetObjects;
+  // Where each object's link sits in its node's list. Links only ever move between the lists by
+  // splicing, which keeps them, so removing or moving an object never scans a list.
+  google::dense_hash_map<iRenderable*, tRenderableList::iterator, cRenderablePointerHash> m_mapLinks;
 };
 
 }  // namespace vyke

@@ -185,6 +185,7 @@ void iRenderer::BeginRendering(float afFrameTime, cFrustum* apFrustum, cWorld* a
   mbUseClipPlanes = true;
   mlInstanceDataCount = 0;
   mlDelayedQueryCount = 0;
+  mlDelayedObjectQueryCount = 0;
   // Each frame set up moves every flare's faded visibility one step; taking a frame up again
   // after a nested render does not.
   if (abSetupFrame) apSettings->UpdateLensFlareFades(afFrameTime);

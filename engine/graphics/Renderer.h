@@ -425,6 +425,17 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // bit 1, the dynamic container for bit 2.
   void GetCullContainers(int alContainerMask, std::vector<iRenderableContainer*>& avContainers) const;
   void ReadLastFrameQueries(cOcclusionCullingData* apData);
+  // Objects are tested one by one inside the nodes found visible, since a visible node box says
+  // little about the objects in it. True when the object needs no query: it is not a mesh, has no
+  // box, or its box (grown by afExpand) reaches the near plane or holds the camera.
+  bool ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatrixf* apBox) const;
+  // Immediate culling: the objects the walk passed, each drawn as a box in a query against the
+  // depth of the occluders drawn; those with more samples than the limit go to the render list.
+  void FileObjectsPassingQueries();
+  // Delayed culling: whether the object goes to the render list, from its query of last frame;
+  // this frame's query is recorded to be drawn with the node queries.
+  bool KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
+                             bool abCollectedLastFrame);
   // Hands the frame's time, frustum and reflection flag to the render list.
   void SetupRenderListForFrame();
 
@@ -487,7 +498,12 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   bool mbFogOpaque = false;
   std::unique_ptr<cRendererCallbackFunctions> mpCallbackFunctions;
   int mlDelayedQueryCount = 0;
+  int mlDelayedObjectQueryCount = 0;
   int mlOcclusionQueriesInUse = 0;
+  // The objects an immediate walk passed, filed once their queries are read.
+  bool mbCollectObjectCandidates = false;
+  std::vector<iRenderable*> mvObjectCandidates;
+  std::vector<iOcclusionQuery*> mvObjectCandidateQueries;
   std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;
   std::vector<iOcclusionQuery*> mvOcclusionQueriesToRelease;
   std::vector<std::unique_ptr<cCullContainerJob>> mvCullJobs;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <set>
 
@@ -25,6 +26,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/LowLevelSystem.h"
@@ -38,6 +40,14 @@ constexpr int kMaxOcclusionPlanes = 32;
 constexpr int kMaxDelayedFirstQueries = 256;
 constexpr int kMaxDelayedSecondQueries = 255;
 constexpr int kSmallQueryBoxPixels = 32;
+// Object queries of one delayed walk; objects past this many are filed untested.
+constexpr int kMaxDelayedObjectQueries = 4096;
+// A mesh found visible is tested again in one frame of this many.
+constexpr uintptr_t kVisibleObjectRetestFrames = 32;
+// The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
+constexpr float kObjectQueryBoxExpand = 0.05f;
+// The immediate walk's meshes are tested in runs of this many, nearest first.
+constexpr size_t kObjectQueryRun = 16;
 
 int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
 
@@ -96,11 +106,21 @@ void iRenderer::CullNodeFrustumOnly(iRenderableContainerNode* apNode, int alRend
 bool iRenderer::AddObjectAndDrawOccluder(iRenderer* apRenderer, iRenderable* apObject) {
   cRenderList* pList = apRenderer->GetCurrentRenderList();
   const bool bOccluder = apObject->IsOccluder();
-  if (bOccluder) pList->AddObject(apObject);
+  if (apRenderer->mbCollectObjectCandidates) apRenderer->mvObjectCandidates.push_back(apObject);
+  else if (bOccluder) pList->AddObject(apObject);
   else pList->AddObjectLater(apObject);
   cMaterial* pMaterial = apObject->GetMaterial();
   if (!bOccluder || pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
     return false;
+  if (apRenderer->mbCollectObjectCandidates) {
+    // Not filed yet: the object is brought up to this frame as filing it would, before it is drawn.
+    const int lFrame = GetRenderFrameCount();
+    if (apObject->mlRenderFrameCount != lFrame) {
+      apObject->mlRenderFrameCount = lFrame;
+      apObject->UpdateGraphicsForFrame(apRenderer->mfCurrentFrameTime);
+    }
+    apObject->mpModelMatrix = apObject->GetModelMatrix(apRenderer->mpCurrentFrustum);
+  }
   // The occluder must reach the depth buffer the node queries test against.
   apRenderer->SetDepthTestActive(true);
   apRenderer->SetDepthWriteActive(true);
@@ -244,6 +264,10 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   }
   for (iRenderableContainerNode* pNode : queue) UpdateChildNearPlaneFlags(pNode);
 
+  apData->ReleaseObjectQueries(this);
+  mvObjectCandidates.clear();
+  mbCollectObjectCandidates = true;
+
   cNodeQueryQueue pending;
   int lLeft = mpCurrentSettings->mlMinimumObjectsBeforeOcclusionTesting;
   bool bFlushed = true;
@@ -316,10 +340,136 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
     }
   }
 
+  mbCollectObjectCandidates = false;
+  FileObjectsPassingQueries();
   mpCurrentRenderList->AddPendingObjects();
   if (mpCurrentWorld && mpCurrentWorld->GetDetailMeshes())
     mpCurrentWorld->GetDetailMeshes()->UpdateVisibility(mpCurrentFrustum);
   if (bLog) Log("----------\n");
+}
+
+bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatrixf* apBox) const {
+  // Only meshes: lights, flares, particles and the rest reach past their boxes or keep their own
+  // visibility.
+  if (apObject->GetRenderType() != eRenderableType_SubMesh) return true;
+  cBoundingVolume* pBV = apObject->GetRenderBV();
+  if (pBV == nullptr) return true;
+  const cVector3f vMin = pBV->GetMin() - cVector3f(afExpand), vMax = pBV->GetMax() + cVector3f(afExpand);
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  if (!(vMin.x <= vMax.x && vMin.y <= vMax.y && vMin.z <= vMax.z)) return true;
+  if (vCamera.x >= vMin.x && vCamera.x <= vMax.x && vCamera.y >= vMin.y && vCamera.y <= vMax.y &&
+      vCamera.z >= vMin.z && vCamera.z <= vMax.z)
+    return true;
+  if (mpCurrentFrustum->CheckAABBNearPlaneIntersection(vMin, vMax)) return true;
+  *apBox = cMath::MatrixScale(vMax - vMin);
+  apBox->SetTranslation((vMin + vMax) * 0.5f);
+  return false;
+}
+
+void iRenderer::FileObjectsPassingQueries() {
+  // Nearest first, in runs: the opaque meshes a run finds visible are drawn into the depth buffer
+  // before the next run is tested, so meshes that are no occluders still hide what is behind them.
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  auto distance = [&](iRenderable* apObject) {
+    cBoundingVolume* pBV = apObject->GetRenderBV();
+    return pBV ? cMath::Vector3DistSqr(pBV->GetWorldCenter(), vCamera) : 0.0f;
+  };
+  std::sort(mvObjectCandidates.begin(), mvObjectCandidates.end(),
+            [&](iRenderable* apA, iRenderable* apB) { return distance(apA) < distance(apB); });
+  const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  const int lFrame = GetRenderFrameCount();
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  for (size_t lRun = 0; lRun < mvObjectCandidates.size(); lRun += kObjectQueryRun) {
+    const size_t lEnd = std::min(mvObjectCandidates.size(), lRun + kObjectQueryRun);
+    mvObjectCandidateQueries.clear();
+    bool bAnyQuery = false;
+    for (size_t i = lRun; i < lEnd; ++i) {
+      iRenderable* pObject = mvObjectCandidates[i];
+      cMatrixf mtxBox;
+      iOcclusionQuery* pQuery = nullptr;
+      // Only an occluder is in the depth buffer already; its box must stand clear of its surfaces.
+      const float fExpand = pObject->IsOccluder() ? kObjectQueryBoxExpand : 0.0f;
+      if (!ObjectNeedsNoQuery(pObject, fExpand, &mtxBox)) pQuery = GetOcclusionQuery();
+      mvObjectCandidateQueries.push_back(pQuery);
+      if (pQuery == nullptr) continue;
+      if (!bAnyQuery) {
+        bAnyQuery = true;
+        SetDepthTestActive(true);
+        SetDepthWriteActive(false);
+        SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+        SetCullActive(false);
+        SetGpuProgram(mpDepthOnlyProgram);
+        SetVertexBuffer(mpShapeBox);
+      }
+      SetViewMatrix(cMath::MatrixMul(mtxView, mtxBox));
+      UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+      pQuery->Begin();
+      DrawCurrent();
+      pQuery->End();
+      ++mpCurrentSettings->mlOcclusionBoxCount;
+    }
+    if (bAnyQuery) {
+      SetCullActive(true);
+      SetViewMatrix(mtxView);
+      if (pLowLevel) pLowLevel->FlushRendering();
+    }
+    bool bDrawing = false;
+    for (size_t i = lRun; i < lEnd; ++i) {
+      iRenderable* pObject = mvObjectCandidates[i];
+      if (iOcclusionQuery* pQuery = mvObjectCandidateQueries[i - lRun]) {
+        const int lSamples = cOcclusionCullingData::WaitForSampleCount(pQuery, this);
+        cOcclusionCullingData::ReleaseQuery(pQuery, this);
+        if (lSamples <= lLimit) continue;
+      }
+      if (pObject->IsOccluder()) {
+        mpCurrentRenderList->AddObject(pObject);
+        continue;
+      }
+      mpCurrentRenderList->AddObjectLater(pObject);
+      cMaterial* pMaterial = pObject->GetMaterial();
+      if (lEnd == mvObjectCandidates.size() || pObject->GetRenderType() != eRenderableType_SubMesh ||
+          pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
+        continue;
+      if (!bDrawing) {
+        bDrawing = true;
+        SetDepthTestActive(true);
+        SetDepthWriteActive(true);
+      }
+      if (pObject->mlRenderFrameCount != lFrame) {
+        pObject->mlRenderFrameCount = lFrame;
+        pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
+      }
+      pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
+      DrawRenderableImmediately(pObject, nullptr);
+    }
+    if (bDrawing) SetDepthWriteActive(false);
+  }
+  mvObjectCandidates.clear();
+  mvObjectCandidateQueries.clear();
+}
+
+bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
+                                      bool abCollectedLastFrame) {
+  cMatrixf mtxBox;
+  if (ObjectNeedsNoQuery(apObject, afExpand, &mtxBox)) return true;
+  if (mlDelayedObjectQueryCount >= kMaxDelayedObjectQueries) return true;
+  const bool bHidden = apData->WasObjectHidden(apObject);
+  // A hidden mesh, and one new to the walk, is tested every frame; a visible one, whose test costs
+  // about what drawing it does, in one frame of kVisibleObjectRetestFrames, spread over the objects.
+  if (!bHidden && abCollectedLastFrame) {
+    const uintptr_t lSpread = (reinterpret_cast<uintptr_t>(apObject) >> 4) * 2654435761u;
+    if ((lSpread >> 16) % kVisibleObjectRetestFrames !=
+        static_cast<uintptr_t>(GetRenderFrameCount()) % kVisibleObjectRetestFrames)
+      return true;
+  }
+  // A mesh left out is not in the depth buffer its query meets, so its box needs no margin.
+  if (bHidden && ObjectNeedsNoQuery(apObject, 0.0f, &mtxBox)) return true;
+  iOcclusionQuery* pQuery = GetOcclusionQuery();
+  if (pQuery == nullptr) return true;
+  ++mlDelayedObjectQueryCount;
+  apData->AddPendingObjectQuery(apObject, pQuery, mtxBox);
+  return !bHidden;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -395,7 +545,9 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
     pContainerNow = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static);
   if (pContainerNow != nullptr && pContainerNow == mpCurrentSettings->mpLastContainer) {
     ReadLastFrameQueries(apData);
+    apData->ReadObjectQueries(this, mpCurrentSettings->mlSampleVisibilityLimit);
   } else {
+    apData->ReleaseObjectQueries(this);
     // Records of another world's nodes say nothing about these.
     if (mpCurrentSettings->mpOcclusionCullingData)
       mpCurrentSettings->mpOcclusionCullingData->ReleaseOcclusionObjectQueries(
@@ -427,11 +579,18 @@ void iRenderer::CullWithCHCDelayed(cOcclusionCullingData* apData, cTerrain* apTe
   }
 
   const int lWalk = iRenderableContainer::IncreaseWalkCount();
+  // Another walk since (a shadow or a reflection) makes every object look new, which only tests more.
+  const int lLastWalk = apData->GetLastObjectWalk();
+  apData->SetLastObjectWalk(lWalk);
   for (cCullContainerJob* pJob : vJobs) {
     for (iRenderable* pObject : pJob->mvObjects) {
       if (pObject->mlCullPassCount == lWalk) continue;
+      const bool bCollectedLastFrame = lLastWalk >= 0 && pObject->mlCullPassCount == lLastWalk;
       pObject->mlCullPassCount = lWalk;
-      if (CheckRenderableIsVisible(pObject, alRenderFlags)) mpCurrentRenderList->AddObjectLater(pObject);
+      if (CheckRenderableIsVisible(pObject, alRenderFlags) &&
+          KeepObjectByLastQuery(apData, pObject, std::max(afQueryBoxExpand, kObjectQueryBoxExpand),
+                                bCollectedLastFrame))
+        mpCurrentRenderList->AddObjectLater(pObject);
     }
     AddDelayedNodeQueries(pJob->mlstNodes, apData, afQueryBoxExpand);
     ReturnCullJob(pJob);
@@ -484,7 +643,8 @@ void iRenderer::AddDelayedNodeQuery(iRenderableContainerNode* apNode, cOcclusion
 
 void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, bool abSetFrameBuffer,
                                               iFrameBuffer* apFrameBuffer, bool abUsePosAndSize) {
-  if (apData == nullptr || apData->GetPendingQueries().empty() || mpCurrentFrustum == nullptr) return;
+  if (apData == nullptr || mpCurrentFrustum == nullptr) return;
+  if (apData->GetPendingQueries().empty() && apData->GetPendingObjectQueries().empty()) return;
   if (abSetFrameBuffer) SetFrameBuffer(apFrameBuffer, abUsePosAndSize, true);
   const bool bLog = mpCurrentSettings && mpCurrentSettings->mbLog;
   if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "DelayedOcclusionCullingQueries");
@@ -504,6 +664,15 @@ void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, boo
   bool bAnySecond = false;
   for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
     if (record.mpSecondQuery) bAnySecond = true;
+    if (record.mpQuery == nullptr) continue;
+    SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    record.mpQuery->Begin();
+    DrawCurrent();
+    record.mpQuery->End();
+    if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
+  }
+  for (cOcclusionPendingObjectQuery& record : apData->GetPendingObjectQueries()) {
     if (record.mpQuery == nullptr) continue;
     SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
     UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);

@@ -6,7 +6,7 @@
 #include "editor/framework/EdDirectoryHandler.h"
 #include "engine/system/ConfigFile.h"
 #include "engine/system/System.h"
-#include "tests/editor/framework/HomeEnvironment.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {

@@ -16,7 +16,7 @@
 #include "engine/system/MemoryManager.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
-#include "tests/editor/framework/HomeEnvironment.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/LogCapture.h"
 

@@ -16,7 +16,7 @@
 #include "engine/system/ConfigFile.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
-#include "tests/editor/framework/HomeEnvironment.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/LogCapture.h"
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "tests/engine/graphics/ContainerTestSupport.h"
@@ -141,4 +145,89 @@ TEST(DynBoxTreeTest, ObjectsOutlivingTheTreeNoLongerCallIntoIt) {
   EXPECT_EQ(object.mpContainerNode, nullptr);
   object.SetVisible(false);
   object.SetPosition(cVector3f(3, 0, 0));
+}
+
+namespace {
+
+// Every node's objects, each with the node whose list holds it; false when one is listed twice or
+// its own node is not the one that lists it.
+bool CollectListed(iRenderableContainerNode* apNode, std::map<iRenderable*, int>& aCounts) {
+  bool bOk = true;
+  for (iRenderable* pObject : apNode->mlstObjects) {
+    ++aCounts[pObject];
+    bOk = bOk && pObject->mpContainerNode == apNode;
+  }
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) bOk = CollectListed(pChild, aCounts) && bOk;
+  return bOk;
+}
+
+void ExpectListedExactly(cRenderableContainer_DynBoxTree& aTree, const std::set<iRenderable*>& aExpected) {
+  std::map<iRenderable*, int> counts;
+  EXPECT_TRUE(CollectListed(aTree.GetRoot(), counts));
+  EXPECT_EQ(counts.size(), aExpected.size());
+  for (const auto& [pObject, lCount] : counts) {
+    EXPECT_EQ(lCount, 1);
+    EXPECT_TRUE(aExpected.count(pObject) == 1);
+  }
+  EXPECT_EQ(aTree.GetObjectSet()->size(), aExpected.size());
+}
+
+}  // namespace
+
+// Removal takes the object's own link out of whatever list holds it after the tree split, moved,
+// merged and flattened it, and only that link.
+TEST(DynBoxTreeTest, RemovalTakesOutExactlyTheObjectAfterSplitsMovesMergesAndFlattening) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(-50, 50);
+  auto place = [&](cBoxObject& aObject) {
+    const cVector3f vMin(pos(rng), pos(rng) * 0.1f, pos(rng));
+    aObject.SetBox(vMin, vMin + cVector3f(1, 1, 1));
+  };
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  cRenderableContainer_DynBoxTree tree;
+  std::set<iRenderable*> setIn;
+  for (int i = 0; i < 400; ++i) {
+    vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(0), cVector3f(1), false));
+    place(*vObjects.back());
+    tree.Add(vObjects.back().get());
+    setIn.insert(vObjects.back().get());
+  }
+  test::cRecordingRenderer renderer;
+  cFrustum frustum;
+  auto walk = [&] {
+    test::RandomFrustum(rng, 50, 200, frustum);
+    renderer.SetFrustum(&frustum);
+    tree.UpdateBeforeCulling();
+    tree.CullAndCollectVisible(&renderer, 0);
+  };
+  for (int i = 0; i < 5; ++i) walk();
+  ASSERT_FALSE(tree.GetRoot()->mlstChildNodes.empty());
+  ExpectListedExactly(tree, setIn);
+
+  std::vector<cBoxObject*> vOrder;
+  for (auto& pObject : vObjects) vOrder.push_back(pObject.get());
+  std::shuffle(vOrder.begin(), vOrder.end(), rng);
+  for (size_t i = 0; i < vOrder.size(); ++i) {
+    if (i % 3 == 0) place(*vOrder[(i * 7) % vOrder.size()]);  // moves, some across the tree
+    if (i == 150) {
+      tree.Compile();  // ten changes on, the tree flattens into the root
+      for (int k = 0; k < 10; ++k) {
+        tree.Remove(vOrder[i]);
+        setIn.erase(vOrder[i]);
+        ++i;
+      }
+      tree.UpdateBeforeCulling();
+      ASSERT_TRUE(tree.GetRoot()->mlstChildNodes.empty());
+      ExpectListedExactly(tree, setIn);
+    }
+    tree.Remove(vOrder[i]);
+    setIn.erase(vOrder[i]);
+    tree.Remove(vOrder[i]);  // a second time changes nothing
+    if (i % 25 == 0) {
+      walk();
+      ExpectListedExactly(tree, setIn);
+    }
+  }
+  ExpectListedExactly(tree, setIn);
+  EXPECT_TRUE(tree.GetRoot()->mlstObjects.empty());
 }

@@ -1,5 +1,6 @@
 // The deferred renderer's culling on the real device: with occlusion culling a wall keeps the
-// boxes behind it out of the render list until the camera goes round it, without occlusion
+// boxes behind it out of the render list until the camera goes round it, also a box that shares
+// its node with boxes in view, without occlusion
 // culling (or with settings that keep no occlusion history) every box in the frustum is
 // listed, occlusion objects are tested against the frame's geometry, and the shadow casters
 // its cull jobs collect are the same with no worker and with seven, and are every caster in
@@ -169,6 +170,45 @@ TEST_F(RendererDeferredCullingTest, AWallHidesTheBoxesBehindItUntilTheCameraGoes
       const size_t lListed = CountIn(RenderFrame(mpMain, settings), vBoxes);
       if (lFrame >= c.mlFramesToReappear) {
         EXPECT_EQ(lListed, vBoxes.size()) << c.msName << " frame " << lFrame;
+      }
+    }
+    settings.ResetHistory(mpMain);
+  }
+}
+
+// Inside a node that is seen, each box is tested on its own: of the boxes sharing the dynamic
+// tree's one node, the one behind the wall is left out and the one in front is listed, until the
+// camera passes the wall and the hidden one comes back.
+TEST_F(RendererDeferredCullingTest, ABoxHiddenBehindAWallIsLeftOutThoughItsNodeIsSeen) {
+  std::vector<test::cTestRenderable*> vWall;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      vWall.push_back(AddBox(cVector3f(x * 3.0f, y * 3.0f, -5), cVector3f(3, 3, 0.5f), true, false, false));
+  test::cTestRenderable* pFront = AddBox(cVector3f(0.5f, 0.5f, -3), cVector3f(0.8f), false, false, false);
+  test::cTestRenderable* pBehind = AddBox(cVector3f(0, 0, -8), cVector3f(0.8f), false, false, false);
+  ASSERT_EQ(pBehind->mpContainerNode, pFront->mpContainerNode);
+  ASSERT_EQ(vWall[0]->mpContainerNode, pFront->mpContainerNode);
+
+  for (bool bDelayed : {true, false}) {
+    SCOPED_TRACE(bDelayed ? "delayed queries" : "immediate queries");
+    cRenderSettings settings;
+    settings.mbUseDelayedOcclusionQueries = bDelayed;
+    SetCamera(cVector3f(0, 0, 0), 0, 0);
+    for (int lFrame = 0; lFrame < 4; ++lFrame) {
+      const tObjectSet setListed = RenderFrame(mpMain, settings);
+      EXPECT_EQ(CountIn(setListed, vWall), vWall.size()) << lFrame;
+      EXPECT_EQ(setListed.count(pFront), 1u) << lFrame;
+      // Delayed queries know of the box from the first frame's query on.
+      if (!bDelayed || lFrame >= 1) {
+        EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
+      }
+    }
+    // Past the wall, looking on: the box comes back (a frame later with delayed queries).
+    SetCamera(cVector3f(0, 0, -6), 0, 0);
+    for (int lFrame = 1; lFrame <= 3; ++lFrame) {
+      const tObjectSet setListed = RenderFrame(mpMain, settings);
+      if (!bDelayed || lFrame >= 2) {
+        EXPECT_EQ(setListed.count(pBehind), 1u) << lFrame;
       }
     }
     settings.ResetHistory(mpMain);

@@ -1,0 +1,63 @@
+#pragma once
+
+// cEdObjectIdPool: hands out object IDs no live object of the pool holds and maps each
+// registered ID to its object (not owned). An unrestricted pool covers every ID; a restricted
+// (extra) pool covers only the IDs whose top bits, as many as its container's ID bits, are its
+// index. Owned by its object container.
+
+#include <cstdint>
+#include <map>
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cEdObjectContainer;
+class iEdObject;
+
+class cEdObjectIdPool {
+ public:
+  static constexpr uint32_t kNoID = 0xFFFFFFFFu;
+
+  // The prefix, first and last ID are fixed here from the owner's ID bits; a null owner counts
+  // as 0 bits.
+  cEdObjectIdPool(cEdObjectContainer* apOwner, const tWString& asName, int alIndex, bool abUnrestricted);
+
+  // The next ID no object of the pool holds; not registered. kNoID, logged, when the pool is full.
+  uint32_t NewID();
+  // False, changing nothing, for an ID outside the pool or already held.
+  bool Register(uint32_t alID, iEdObject* apObject);
+  // Register with the object's own ID; false for an object without one.
+  bool AddObject(iEdObject* apObject);
+  bool RemoveID(uint32_t alID);
+  bool IsValidFor(uint32_t alID) const;
+  bool IsUsed(uint32_t alID) const;
+  iEdObject* GetObject(uint32_t alID) const;
+  // Empties the pool; it then hands out its first ID again.
+  void Reset();
+
+  const tWString& GetName() const { return msName; }
+  int GetIndex() const { return mlIndex; }
+  bool IsUnrestricted() const { return mbUnrestricted; }
+  uint32_t GetPrefix() const { return mlPrefix; }
+  uint32_t GetFirst() const { return mlFirst; }
+  uint32_t GetLast() const { return mlLast; }
+  size_t GetIDNum() const { return mmapIDs.size(); }
+
+ private:
+  uint32_t HighMask() const;
+  uint32_t LowMask() const;
+  uint32_t Masked(uint32_t alCandidate) const;
+
+  cEdObjectContainer* mpOwner;
+  tWString msName;
+  int mlIndex;
+  bool mbUnrestricted;
+  uint32_t mlPrefix = 0;
+  uint32_t mlFirst = 0;
+  uint32_t mlLast = 0;
+  uint32_t mlNext = 0;
+  std::map<uint32_t, iEdObject*> mmapIDs;
+};
+
+}  // namespace vyke

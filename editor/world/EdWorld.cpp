@@ -1,0 +1,256 @@
+#include "editor/world/EdWorld.h"
+
+#include <algorithm>
+
+#include "editor/framework/Editor.h"
+#include "editor/world/EdAuxRenderer.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdSessionData.h"
+#include "editor/world/EdWorldFileFormat.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/ConfigFile.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+
+iEdWorld::iEdWorld(iEditor* apEditor, const tWString& asName, const tWString& asDefaultExt,
+                   const tString& asWorldTypeName, iEdObjectType* apRootType)
+    : iEdDocument(apEditor, asName), msWorldTypeName(asWorldTypeName), msDefaultExt(asDefaultExt) {
+  SetRootType(apRootType);
+}
+
+iEdWorld::~iEdWorld() {
+  mbDestroying = true;
+  DestroyAllContainers();
+  mbDestroying = false;
+  mpAuxRenderer.reset();
+  mpSessionData.reset();
+  mpRootType.reset();
+  mvFileFormats.clear();
+}
+
+void iEdWorld::DestroyAllContainers() {
+  while (!mlstContainers.empty()) mlstContainers.pop_back();
+}
+
+// ---- Module messages ----
+
+void iEdWorld::OnPreCreateLayoutInit() {
+  cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+  cScene* pScene = pEngine ? pEngine->GetScene() : nullptr;
+  if (pScene) {
+    mpEngineWorld = pScene->CreateWorld(cString::To8Char(GetName()));
+    if (mpEngineWorld) mpEngineWorld->SetSkyBoxActive(true);
+  }
+  mpAuxRenderer.reset(CreateAuxRenderer(true));
+
+  if (mpEngineWorld) {
+    mpAmbientLight = mpEngineWorld->CreateLightBox("Ambient", false);
+    if (mpAmbientLight) {
+      mpAmbientLight->SetPosition(cVector3f(0, 0, 0));
+      mpAmbientLight->SetDiffuseColor(cColor(0.4f, 0.4f, 0.4f, 1));
+      mpAmbientLight->SetSize(cVector3f(500, 500, 500));
+      mpAmbientLight->SetBlendFunc(eLightBoxBlendFunc_Add);
+    }
+    mpPointLight = mpEngineWorld->CreateLightPoint("Point", "", false);
+    if (mpPointLight) {
+      mpPointLight->SetPosition(cVector3f(0, 100, 0));
+      mpPointLight->SetRadius(500);
+      mpPointLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+    }
+  }
+  if (pScene) {
+    mpTempWorld = pScene->CreateWorld("TempWorld");
+    mpTempWorldPhysics = pScene->CreateWorld("TempWorldPhysics");
+    // The physics module of this build makes no worlds yet (its back end is an empty layer), so
+    // "TempWorldPhysics" has none; it gets one, owned by that world, once the module makes them.
+  }
+
+  if (mpRootType && !mpRootType->PostBuild()) {
+    FatalError("iEdWorld::OnPreCreateLayoutInit - Error occured postbuilding Object type hierarchy");
+  }
+  if (mpRootType) {
+    tWString sTree;
+    mpRootType->DumpTree(sTree, 0);
+    Log("Object type tree: \n");
+    Log("%s\n", cSystem::WideToUtf8(sTree).c_str());
+  }
+  mpSessionData.reset(CreateSessionData());
+  msLastFolder += u"Working Directory";
+}
+
+void iEdWorld::OnReset() {
+  msCurrentFile.clear();
+  SetBackgroundColor(cColor(0.3f, 0.3f, 0.3f, 1));
+  DestroyAllContainers();
+  PushObjectContainer(nullptr);
+  for (auto& pFormat : mvFileFormats) pFormat->ResetSharedState();
+}
+
+void iEdWorld::OnUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  if (cEdObjectContainer* pContainer = GetActiveObjectContainer()) pContainer->Update();
+}
+
+void iEdWorld::OnCreateLayout() {
+  for (auto& pFormat : mvFileFormats) pFormat->OnCreateLayout();
+}
+
+void iEdWorld::OnLoadLocalConfig(cConfigFile* apConfig) {
+  if (apConfig == nullptr) return;
+  for (int i = 1; i <= kRecentFileKeys; ++i) {
+    const tWString sPath = apConfig->GetStringW("General", "RecentFile" + cString::ToString(i, 0), u"");
+    if (sPath.empty()) break;
+    // Files gone since are dropped; the stored order stays.
+    if (cSystem::FileExists(sPath)) AddRecentFile(sPath);
+  }
+}
+
+void iEdWorld::OnSaveLocalConfig(cConfigFile* apConfig) {
+  if (apConfig == nullptr) return;
+  int lIndex = 1;
+  for (const tWString& sPath : mlstRecentFiles) {
+    apConfig->SetString("General", "RecentFile" + cString::ToString(lIndex++, 0), cString::To8Char(sPath));
+  }
+  for (; lIndex <= kRecentFileKeys; ++lIndex) {
+    apConfig->SetString("General", "RecentFile" + cString::ToString(lIndex, 0), "");
+  }
+}
+
+void iEdWorld::OnWorldLoad() { AddRecentFile(msCurrentFile); }
+void iEdWorld::OnWorldSave() { AddRecentFile(msCurrentFile); }
+
+// ---- Recent files ----
+
+void iEdWorld::AddRecentFile(const tWString& asPath) {
+  if (asPath.empty()) return;
+  RemoveRecentFile(asPath);
+  mlstRecentFiles.push_back(asPath);
+  while (mlstRecentFiles.size() > kMaxRecentFiles) mlstRecentFiles.pop_front();
+}
+
+void iEdWorld::RemoveRecentFile(const tWString& asPath) { mlstRecentFiles.remove(asPath); }
+
+// ---- Objects ----
+
+void iEdWorld::FinishAllObjects(bool abDeleteData) {
+  cEdObjectContainer* pContainer = GetActiveObjectContainer();
+  if (pContainer == nullptr) return;
+  cEdObjectIterator it;
+  pContainer->GetObjectIterator(it, false);
+  while (it.HasNext()) it.Next()->FinishCreation(abDeleteData);
+}
+
+iEdAuxRenderer* iEdWorld::CreateAuxRenderer(bool abFlag) {
+  (void)abFlag;
+  return new cEdAuxRendererDummy();
+}
+
+// ---- Types ----
+
+void iEdWorld::SetRootType(iEdObjectType* apType) {
+  if (apType == nullptr) FatalError("Setting NULL root to world");
+  if (!apType->Init()) {
+    Error("Failed to set root type %s\n", cSystem::WideToUtf8(apType->GetName()).c_str());
+    delete apType;
+    return;
+  }
+  mpRootType.reset(apType);
+  apType->SetWorld(this);
+}
+
+bool iEdWorld::AddType(iEdObjectType* apType) {
+  if (mpRootType == nullptr) {
+    delete apType;
+    return false;
+  }
+  return mpRootType->AddChildType(apType);
+}
+
+iEdObjectType* iEdWorld::GetTypeByName(const tWString& asName) const {
+  if (asName.empty() || mpRootType == nullptr) return nullptr;
+  return mpRootType->FindTypeByName(asName);
+}
+
+iEdObjectType* iEdWorld::GetTypeByXmlElement(const cXmlElement* apElement) const {
+  if (apElement == nullptr || mpRootType == nullptr) return nullptr;
+  iEdObjectType* pType = mpRootType->FindTypeByElementName(apElement->GetValue());
+  if (pType == nullptr) Error("No proper type found for element <%s>\n", apElement->GetValue().c_str());
+  return pType;
+}
+
+// ---- Containers ----
+
+cEdObjectContainer* iEdWorld::PushObjectContainer(iEdEditMode* apOwner) {
+  auto pContainer = std::make_unique<cEdObjectContainer>(this, apOwner);
+  if (apOwner == nullptr) pContainer->CreateRootEntry(mpRootType.get());
+  mlstContainers.push_back(std::move(pContainer));
+  return mlstContainers.back().get();
+}
+
+void iEdWorld::PopObjectContainer() {
+  if (!mlstContainers.empty()) mlstContainers.pop_back();
+}
+
+cEdObjectContainer* iEdWorld::GetMainObjectContainer() const {
+  return mlstContainers.empty() ? nullptr : mlstContainers.front().get();
+}
+
+cEdObjectContainer* iEdWorld::GetActiveObjectContainer() const {
+  return mlstContainers.empty() ? nullptr : mlstContainers.back().get();
+}
+
+bool iEdWorld::IsModified() const {
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  return pMain && pMain->IsModified();
+}
+
+// ---- File formats ----
+
+void iEdWorld::AddFileFormat(iEdWorldFileFormat* apFormat) {
+  if (apFormat) mvFileFormats.emplace_back(apFormat);
+}
+
+iEdWorldFileFormat* iEdWorld::FindFileFormat(const tWString& asPath, bool abForLoading) const {
+  for (const auto& pFormat : mvFileFormats) {
+    if (pFormat->CanLoad(asPath, abForLoading)) return pFormat.get();
+  }
+  return nullptr;
+}
+
+iEdWorldFileFormat* iEdWorld::GetFileFormat(const tString& asName) const {
+  for (const auto& pFormat : mvFileFormats) {
+    if (pFormat->GetName() == asName) return pFormat.get();
+  }
+  return nullptr;
+}
+
+// ---- Look ----
+
+void iEdWorld::SetBackgroundColor(const cColor& aColor) {
+  mBackgroundColor = aColor;
+  if (mpEngineWorld) mpEngineWorld->SetSkyBoxColor(aColor);
+  if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+}
+
+void iEdWorld::SetAmbientLightVisible(bool abX) {
+  if (mpAmbientLight) mpAmbientLight->SetVisible(abX);
+}
+
+void iEdWorld::SetPointLightVisible(bool abX) {
+  if (mpPointLight) mpPointLight->SetVisible(abX);
+}
+
+bool iEdWorld::IsAmbientLightVisible() const { return mpAmbientLight && mpAmbientLight->IsVisible(); }
+bool iEdWorld::IsPointLightVisible() const { return mpPointLight && mpPointLight->IsVisible(); }
+
+}  // namespace vyke

@@ -1,0 +1,152 @@
+#pragma once
+
+// iEdWorld: the editor's document module. It owns the tree of object types, the stack of object
+// containers with the live objects (the first is the main container, the last the active one),
+// the registered file formats, the recent-files list and the editor's engine world with its two
+// default lights, and answers the module messages of the running editor. A subclass registers
+// its formats and types in its constructor. Main thread only.
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "editor/framework/EdDocument.h"
+#include "engine/system/Color.h"
+
+namespace vyke {
+
+class cEdObjectContainer;
+class cEdObjectIdPool;
+class cLightBox;
+class cLightPoint;
+class cWorld;
+class iEdAuxRenderer;
+class iEdEditMode;
+class iEdObjectData;
+class iEdObjectType;
+class iEdSessionData;
+class iEdWorldFileFormat;
+
+class iEdWorld : public iEdDocument {
+ public:
+  static constexpr size_t kMaxRecentFiles = 9;
+  // The configuration keys run from "RecentFile1" to this index.
+  static constexpr int kRecentFileKeys = 10;
+
+  // Takes the root type (fatal when null).
+  iEdWorld(iEditor* apEditor, const tWString& asName, const tWString& asDefaultExt, const tString& asWorldTypeName,
+           iEdObjectType* apRootType);
+  ~iEdWorld() override;
+
+  // ---- iEdDocument ----
+  tWString GetFileName() const override { return msCurrentFile; }
+  bool HasUnsavedChanges() const override { return IsModified(); }
+
+  // ---- Module messages ----
+  void OnReset() override;
+  void OnUpdate(float afTimeStep) override;
+  // Engine worlds, default lights, the type tree's post-build.
+  void OnPreCreateLayoutInit() override;
+  void OnCreateLayout() override;
+  void OnLoadLocalConfig(cConfigFile* apConfig) override;
+  void OnSaveLocalConfig(cConfigFile* apConfig) override;
+  void OnWorldLoad() override;
+  void OnWorldSave() override;
+
+  // ---- Operations a subclass may change ----
+  virtual void LogDebugInfo() {}
+  // The pool of the section a loaded object belongs to; none in the base world.
+  virtual cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) {
+    (void)apData;
+    return nullptr;
+  }
+  // Removes the path from the list and appends it as the newest; the oldest go beyond 9.
+  virtual void AddRecentFile(const tWString& asPath);
+  virtual void RemoveRecentFile(const tWString& asPath);
+  virtual bool CheckObjectFilter(int alRequest, void* apObject, void* apArgument) {
+    (void)alRequest, (void)apObject, (void)apArgument;
+    return true;
+  }
+  virtual void AssignCurrentSection(iEdObjectData* apData) { (void)apData; }
+  virtual iEdSessionData* CreateSessionData() = 0;
+  // FinishCreation on every object of the active container.
+  virtual void FinishAllObjects(bool abDeleteData);
+  virtual iEdAuxRenderer* CreateAuxRenderer(bool abFlag);
+
+  // ---- Types ----
+  // Fatal for a null type; a type whose Init fails is not set.
+  void SetRootType(iEdObjectType* apType);
+  bool AddType(iEdObjectType* apType);
+  iEdObjectType* GetRootType() const { return mpRootType.get(); }
+  iEdObjectType* GetTypeByName(const tWString& asName) const;
+  iEdObjectType* GetTypeByXmlElement(const cXmlElement* apElement) const;
+
+  // ---- Containers ----
+  // An ownerless container also gets a root entry.
+  cEdObjectContainer* PushObjectContainer(iEdEditMode* apOwner);
+  void PopObjectContainer();
+  cEdObjectContainer* GetMainObjectContainer() const;
+  cEdObjectContainer* GetActiveObjectContainer() const;
+  size_t GetObjectContainerNum() const { return mlstContainers.size(); }
+  bool IsModified() const;
+
+  // ---- File formats and recent files ----
+  void AddFileFormat(iEdWorldFileFormat* apFormat);
+  iEdWorldFileFormat* FindFileFormat(const tWString& asPath, bool abForLoading) const;
+  // Exact, case-sensitive name.
+  iEdWorldFileFormat* GetFileFormat(const tString& asName) const;
+  iEdWorldFileFormat* FindFileFormatForCurrentFile() const { return FindFileFormat(msCurrentFile, false); }
+  const std::list<tWString>& GetRecentFiles() const { return mlstRecentFiles; }
+
+  // ---- Engine world and its look ----
+  void SetBackgroundColor(const cColor& aColor);
+  const cColor& GetBackgroundColor() const { return mBackgroundColor; }
+  void SetAmbientLightVisible(bool abX);
+  void SetPointLightVisible(bool abX);
+  bool IsAmbientLightVisible() const;
+  bool IsPointLightVisible() const;
+  cWorld* GetEngineWorld() const { return mpEngineWorld; }
+  cWorld* GetTempWorld() const { return mpTempWorld; }
+  cWorld* GetTempWorldPhysics() const { return mpTempWorldPhysics; }
+  cLightBox* GetAmbientLight() const { return mpAmbientLight; }
+  cLightPoint* GetPointLight() const { return mpPointLight; }
+
+  // ---- State ----
+  const tWString& GetCurrentFile() const { return msCurrentFile; }
+  const tWString& GetLastFolder() const { return msLastFolder; }
+  const tWString& GetDefaultExt() const { return msDefaultExt; }
+  const tString& GetWorldTypeName() const { return msWorldTypeName; }
+  bool IsLoading() const { return mbLoading; }
+  bool IsDestroying() const { return mbDestroying; }
+  iEdSessionData* GetSessionData() const { return mpSessionData.get(); }
+  iEdAuxRenderer* GetAuxRenderer() const { return mpAuxRenderer.get(); }
+
+ protected:
+  void SetCurrentFile(const tWString& asPath) { msCurrentFile = asPath; }
+  void SetLastFolder(const tWString& asFolder) { msLastFolder = asFolder; }
+  // Only while a file is being loaded.
+  void SetLoading(bool abX) { mbLoading = abX; }
+  void DestroyAllContainers();
+
+ private:
+  tString msWorldTypeName;
+  tWString msDefaultExt;
+  tWString msCurrentFile;
+  tWString msLastFolder;
+  bool mbLoading = false;
+  std::unique_ptr<iEdSessionData> mpSessionData;
+  cColor mBackgroundColor = cColor(0.3f, 0.3f, 0.3f, 1);
+  std::unique_ptr<iEdObjectType> mpRootType;
+  cWorld* mpEngineWorld = nullptr;
+  cLightBox* mpAmbientLight = nullptr;
+  cLightPoint* mpPointLight = nullptr;
+  cWorld* mpTempWorld = nullptr;
+  cWorld* mpTempWorldPhysics = nullptr;
+  std::unique_ptr<iEdAuxRenderer> mpAuxRenderer;
+  std::list<std::unique_ptr<cEdObjectContainer>> mlstContainers;
+  std::list<tWString> mlstRecentFiles;
+  std::vector<std::unique_ptr<iEdWorldFileFormat>> mvFileFormats;
+  bool mbDestroying = false;
+};
+
+}  // namespace vyke

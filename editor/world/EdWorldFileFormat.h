@@ -1,0 +1,32 @@
+#pragma once
+
+// iEdWorldFileFormat: one file format the world opens and saves. The world owns its formats and
+// asks them in registration order; the formats themselves come with the map document.
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class iEdWorld;
+
+class iEdWorldFileFormat {
+ public:
+  iEdWorldFileFormat(iEdWorld* apWorld, const tString& asName) : mpWorld(apWorld), msName(asName) {}
+  virtual ~iEdWorldFileFormat() = default;
+  iEdWorldFileFormat(const iEdWorldFileFormat&) = delete;
+  iEdWorldFileFormat& operator=(const iEdWorldFileFormat&) = delete;
+
+  virtual bool CanLoad(const tWString& asPath, bool abForLoading) = 0;
+  // What the format keeps between files, forgotten on every world reset.
+  virtual void ResetSharedState() {}
+  virtual void OnCreateLayout() {}
+
+  iEdWorld* GetWorld() const { return mpWorld; }
+  const tString& GetName() const { return msName; }
+
+ private:
+  iEdWorld* mpWorld;
+  tString msName;
+};
+
+}  // namespace vyke
