@@ -38,6 +38,15 @@ class cWidgetLabel;
 class cWidgetSlider;
 class cWidgetImage;
 class cWidgetDummy;
+class iWidgetMenu;
+class cWidgetContextMenu;
+class cWidgetMainMenu;
+class cWidgetMenuItem;
+class cWidgetTabFrame;
+class cWidgetTab;
+class cWidgetGroup;
+class cWidgetCollapsiblePane;
+class cWidgetCollapsiblePaneContainer;
 class iGuiPopUp;
 class cGuiPopUpMessageBox;
 class cGuiPopUpCustom;
@@ -144,6 +153,28 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                                   iWidget* apParent = nullptr, const tString& asName = tString());
   cWidgetDummy* CreateWidgetDummy(const cVector3f& avLocalPos = cVector3f(0, 0, 0), iWidget* apParent = nullptr,
                                   const tString& asName = tString());
+  // ---- Menus, tabs, collapsible panes and groups (GuiSetFactoriesMenus.cpp) ----
+  // Hidden and of size zero until shown.
+  cWidgetContextMenu* CreateWidgetContextMenu(iWidget* apParent = nullptr, const tString& asName = tString());
+  cWidgetMainMenu* CreateWidgetMainMenu(iWidget* apParent = nullptr, const tString& asName = tString());
+  // Null (logged) for a menu of no set or another set.
+  cWidgetMenuItem* CreateWidgetMenuItem(iWidgetMenu* apParentMenu, const tWString& asText);
+  cWidgetTabFrame* CreateWidgetTabFrame(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                        const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
+                                        bool abAllowHScroll = false, bool abAllowVScroll = false,
+                                        const tString& asName = tString());
+  // Null (logged) for a frame of no set or another set.
+  cWidgetTab* CreateWidgetTab(cWidgetTabFrame* apFrame, const tWString& asText = tWString(),
+                              const tString& asName = tString());
+  cWidgetGroup* CreateWidgetGroup(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                  const cVector2f& avSize = cVector2f(0, 0), const tWString& asText = tWString(),
+                                  iWidget* apParent = nullptr, const tString& asName = tString());
+  cWidgetCollapsiblePaneContainer* CreateWidgetCollapsiblePaneContainer(
+      const cVector3f& avLocalPos = cVector3f(0, 0, 0), iWidget* apParent = nullptr,
+      const tString& asName = tString());
+  cWidgetCollapsiblePane* CreateWidgetCollapsiblePane(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                                      const tWString& asText = tWString(),
+                                                      iWidget* apParent = nullptr, const tString& asName = tString());
   cGuiPopUpMessageBox* CreatePopUpMessageBox(const tWString& asLabel, const tWString& asText,
                                              const tWString& asButton1, const tWString& asButton2,
                                              void* apCallbackObject, tGuiCallbackFunc apCallback);
@@ -191,9 +222,15 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void DestroyGlobalShortcut(cGuiGlobalShortcut* apShortcut);
   void SetGlobalShortcutsActive(bool abX) { mbGlobalShortcutsActive = abX; }
   bool GetGlobalShortcutsActive() const { return mbGlobalShortcutsActive; }
-  // Places a top-level context menu at the position, inside the virtual screen's right and bottom
-  // edges, on top of every earlier menu, and gives it the attention and the focus.
+  // Places a context menu at the position, inside the virtual screen's right and bottom edges, and
+  // gives its top-most menu the attention and it the focus. A sub-menu of a context menu stands at
+  // its parent menu's z; any other menu on top of every earlier menu, one z step higher.
   void ShowContextMenu(iWidget* apMenu, const cVector3f& avPosition);
+  // The z the next menu on top opens at.
+  float GetContextMenuZ() const { return mfContextMenuZ; }
+  // A menu that took a z step gives it back when it hides, so that opening and closing menus
+  // never climbs out of the z range.
+  void ReleaseContextMenuZ();
   void SetWidgetOrderDirty() { mbWidgetOrderDirty = true; }
   void SetWidgetsChanged() { mbWidgetsChanged = true; }
   iWidget* GetToolTipSource() const { return mpToolTipSource; }
@@ -239,6 +276,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   const cVector3f& GetDrawOffset() const { return mvDrawOffset; }
 
   static constexpr float kToolTipDelay = 0.5f;
+  static constexpr float kFirstContextMenuZ = 500;
+  static constexpr float kContextMenuZStep = 5;
 
  private:
   void SortWidgets();
@@ -293,7 +332,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   int mlPopUpCount = 0;
   float mfPopUpZ = 20;
   float mfLastWindowZ = -1;
-  float mfContextMenuZ = 500;
+  float mfContextMenuZ = kFirstContextMenuZ;
   cVector2f mvVirtualSize = cVector2f(0, 0);
   cVector2f mvVirtualSizeOffset = cVector2f(0, 0);
   float mfVirtualMinZ = -1000;

@@ -10,6 +10,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSetToolTip.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetMenu.h"
 #include "engine/resources/FontData.h"
 
 namespace vyke {
@@ -466,11 +467,25 @@ void cGuiSet::ShowContextMenu(iWidget* apMenu, const cVector3f& avPosition) {
   if (vPos.y + vSize.y > mvVirtualSize.y) vPos.y = mvVirtualSize.y - vSize.y;
   apMenu->SetVisible(true);
   apMenu->SetEnabled(true);
-  vPos.z = mfContextMenuZ;
-  mfContextMenuZ += 5;
-  SetAttentionWidget(apMenu, true);
+  auto* pMenu = dynamic_cast<iWidgetMenu*>(apMenu);
+  if (pMenu) pMenu->SetHighlightedItem(nullptr);
+  iWidgetMenu* pParentMenu = pMenu ? pMenu->GetParentMenu() : nullptr;
+  if (pParentMenu && pParentMenu->GetType() != eWidgetType_MainMenu) {
+    vPos.z = pParentMenu->GetGlobalPosition().z;
+  } else {
+    // A menu shown again while open gives its old step back before it takes the top one.
+    if (pMenu) pMenu->ReleaseSetZ();
+    vPos.z = mfContextMenuZ;
+    mfContextMenuZ += kContextMenuZStep;
+    if (pMenu) pMenu->mbHoldsSetZ = true;
+  }
+  SetAttentionWidget(pMenu ? pMenu->GetTopMostMenu() : apMenu, true);
   apMenu->SetGlobalPosition(vPos);
   SetFocusedWidget(apMenu);
+}
+
+void cGuiSet::ReleaseContextMenuZ() {
+  mfContextMenuZ = std::max(kFirstContextMenuZ, mfContextMenuZ - kContextMenuZStep);
 }
 
 }  // namespace vyke

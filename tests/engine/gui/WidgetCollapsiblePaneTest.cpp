@@ -1,0 +1,145 @@
+// Collapsible panes, their container and groups with the filled-rectangle skin: a pane's size
+// collapsed and expanded, clicks on and off its header, the container re-stacking its panes, and
+// a group's caption and frame.
+
+#include <gtest/gtest.h>
+
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetCollapsiblePane.h"
+#include "engine/gui/WidgetGroup.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/resources/FontData.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+class WidgetCollapsiblePaneTest : public test::cWidgetScreenshotTest {
+ protected:
+  float FontHeight() const { return mpSkin->GetFont(eGuiSkinFont_Default)->mvSize.y; }
+  float CaptionX() const { return ActiveSize(eGuiSkinGfx_CollapsiblePaneCollapsed).x + 4 + 4; }
+  float CaptionWidth(const tWString& asText) const {
+    cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+    return pFont->mpFont->GetLength(pFont->mvSize, asText);
+  }
+  void ClickAt(float afX, float afY) {
+    test::MoveMouse(mpSet, cVector2f(afX, afY));
+    test::MouseDown(mpSet, eGuiMouseButton_Left);
+    test::MouseUp(mpSet, eGuiMouseButton_Left);
+  }
+  void ClickHeader(cWidgetCollapsiblePane* apPane) {
+    const cVector3f& vPos = apPane->GetGlobalPosition();
+    ClickAt(vPos.x + 3, vPos.y + apPane->GetHeaderSize().y * 0.5f);
+  }
+  // A button of 80 x 30 in the pane's contents.
+  cWidgetButton* FillPane(cWidgetCollapsiblePane* apPane) {
+    return mpSet->CreateWidgetButton(cVector3f(5, 5, 0), cVector2f(80, 30), tWString(), apPane);
+  }
+  bool ShowsButton(cWidgetButton* apButton) {
+    const cVector3f& vPos = apButton->GetGlobalPosition();
+    return PixelIs(static_cast<int>(vPos.x + 40), static_cast<int>(vPos.y + 15),
+                   SkinColor(eGuiSkinGfx_ButtonUpBackground));
+  }
+};
+
+TEST_F(WidgetCollapsiblePaneTest, APaneExpandsOnItsHeaderToItsContentsPlusTwelveAndCollapsesAgain) {
+  cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+  cWidgetButton* pButton = FillPane(pPane);
+  EXPECT_EQ(pButton->GetParent(), pPane->GetContents());
+  // Collapsed, without a container: the header only, as wide as the caption and its offset.
+  const float fHeaderH = FontHeight() + 8;
+  const float fHeaderW = CaptionWidth(u"Caption") + CaptionX();
+  EXPECT_FALSE(pPane->IsExpanded());
+  EXPECT_NEAR(pPane->GetSize().x, fHeaderW, 1e-3f);
+  EXPECT_FLOAT_EQ(pPane->GetSize().y, fHeaderH);
+  Shot();
+  EXPECT_FALSE(ShowsButton(pButton));
+
+  // A click below the header does nothing; one on the header expands.
+  ClickAt(15, 10 + fHeaderH + 20);
+  EXPECT_FALSE(pPane->IsExpanded());
+  ClickHeader(pPane);
+  ASSERT_TRUE(pPane->IsExpanded());
+  EXPECT_FLOAT_EQ(pPane->GetContents()->GetSize().y, 30);
+  EXPECT_FLOAT_EQ(pPane->GetSize().y, fHeaderH + 30 + 12);
+  EXPECT_NEAR(pPane->GetSize().x, std::max(fHeaderW, 80.0f), 1e-3f);
+  EXPECT_FLOAT_EQ(pPane->GetContents()->GetLocalPosition().y, fHeaderH + 2);
+  Shot();
+  EXPECT_TRUE(ShowsButton(pButton));
+  EXPECT_FLOAT_EQ(pButton->GetGlobalPosition().y, 10 + fHeaderH + 2 + 5);
+
+  // Now the contents area takes clicks without closing the pane; the header closes it.
+  ClickAt(12, 10 + fHeaderH + 5);
+  EXPECT_TRUE(pPane->IsExpanded());
+  ClickHeader(pPane);
+  EXPECT_FALSE(pPane->IsExpanded());
+  EXPECT_FLOAT_EQ(pPane->GetSize().y, fHeaderH);
+  Shot();
+  EXPECT_FALSE(ShowsButton(pButton));
+}
+
+TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(100, 10, 0));
+  pContainer->SetSize(cVector2f(150, 0));
+  cWidgetCollapsiblePane* pA = pContainer->AddPane(u"A");
+  cWidgetCollapsiblePane* pB = pContainer->AddPane(u"B");
+  cWidgetCollapsiblePane* pC = pContainer->AddPane(u"C");
+  FillPane(pA);
+  cWidgetButton* pInC = FillPane(pC);
+  const float fHeaderH = 2 * 4 + FontHeight();
+  // In a container a pane's header is the container's width.
+  EXPECT_FLOAT_EQ(pA->GetHeaderSize().x, 150);
+  EXPECT_FLOAT_EQ(pA->GetSize().y, fHeaderH);
+  EXPECT_FLOAT_EQ(pB->GetLocalPosition().y, fHeaderH);
+  EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, 2 * fHeaderH);
+  EXPECT_FLOAT_EQ(pContainer->GetSize().y, 3 * fHeaderH);
+
+  const float fBBefore = pB->GetLocalPosition().y, fCBefore = pC->GetLocalPosition().y;
+  const float fABefore = pA->GetSize().y;
+  ClickHeader(pA);
+  ASSERT_TRUE(pA->IsExpanded());
+  const float fChange = pA->GetSize().y - fABefore;
+  EXPECT_FLOAT_EQ(fChange, 30 + 12);
+  EXPECT_FLOAT_EQ(pB->GetLocalPosition().y, fBBefore + fChange);
+  EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, fCBefore + fChange);
+  EXPECT_FLOAT_EQ(pContainer->GetSize().y, pA->GetSize().y + pB->GetSize().y + pC->GetSize().y);
+
+  // The last pane opened too: its contents show below its moved header.
+  ClickHeader(pC);
+  ASSERT_TRUE(pC->IsExpanded());
+  Shot();
+  EXPECT_TRUE(ShowsButton(pInC));
+  EXPECT_FLOAT_EQ(pContainer->GetSize().y, pA->GetSize().y + pB->GetSize().y + pC->GetSize().y);
+
+  // A pane destroyed by itself leaves the container's column.
+  mpSet->DestroyWidget(pB, true);
+  ASSERT_EQ(pContainer->GetPanes().size(), 2u);
+  ClickHeader(pA);
+  EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, pA->GetSize().y);
+}
+
+TEST_F(WidgetCollapsiblePaneTest, AGroupShowsItsCaptionOverAnUnbrokenFrameWhenTheSkinSaysSo) {
+  ASSERT_NE(mpSkin->GetAttribute(eGuiSkinAttribute_GroupHeaderOverUpperBorder).x, 0);
+  cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(120, 60), u"Group");
+  EXPECT_FALSE(pGroup->HasGapInUpperBorder());
+  cWidgetLabel* pLabel = pGroup->GetLabel();
+  ASSERT_NE(pLabel, nullptr);
+  EXPECT_EQ(pLabel->GetText(), u"Group");
+  EXPECT_FLOAT_EQ(pLabel->GetLocalPosition().x, mpSkin->GetAttribute(eGuiSkinAttribute_GroupHeaderOffset).x);
+  EXPECT_FLOAT_EQ(pLabel->GetLocalPosition().y, -0.5f * FontHeight());
+  EXPECT_NEAR(pLabel->GetSize().x, CaptionWidth(u"Group"), 1e-3f);
+  pGroup->SetText(u"Renamed");
+  EXPECT_EQ(pLabel->GetText(), u"Renamed");
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_GroupBackground);
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_GroupCornerLU);
+  const std::pair<int, int> row = RowRun(100 + 30, 0, kW, bg);
+  EXPECT_NEAR(row.first, 20 + vLU.x, 1.01f);
+  EXPECT_NEAR(row.second, 20 + 120 - ActiveSize(eGuiSkinGfx_GroupCornerRD).x, 1.01f);
+  mpSet->DestroyWidget(pGroup);
+  EXPECT_FALSE(mpSet->IsValidWidget(pLabel));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,195 @@
+// Tab frames on the real window with the filled-rectangle skin: focusing tabs and the selection
+// message, the label row with its arrows when the labels do not fit, clicks on labels and pages.
+
+#include <gtest/gtest.h>
+
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "tests/engine/gui/WidgetScreenshotFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+class WidgetTabFrameTest : public test::cWidgetScreenshotTest {
+ protected:
+  cWidgetTabFrame* MakeFrame(float afWidth) {
+    cWidgetTabFrame* pFrame = mpSet->CreateWidgetTabFrame(cVector3f(10, 20, 0), cVector2f(afWidth, 150));
+    mSelections.Watch(pFrame, eGuiMessage_SelectionChange);
+    return pFrame;
+  }
+  void ClickAt(float afX, float afY) {
+    test::MoveMouse(mpSet, cVector2f(afX, afY));
+    test::MouseDown(mpSet, eGuiMouseButton_Left);
+    test::MouseUp(mpSet, eGuiMouseButton_Left);
+  }
+  void ClickLabel(cWidgetTab* apTab) {
+    const cVector3f& vPos = apTab->GetGlobalPosition();
+    const cRect2f& rect = apTab->GetLabelRect();
+    ClickAt(vPos.x + rect.x + rect.w * 0.5f, vPos.y + rect.h * 0.5f);
+  }
+  cColor LabelPixel(cWidgetTab* apTab) {
+    const cVector3f& vPos = apTab->GetGlobalPosition();
+    const cRect2f& rect = apTab->GetLabelRect();
+    // Inside the label's corner, above its text.
+    return Pixel(static_cast<int>(vPos.x + rect.x + rect.w - 3), static_cast<int>(vPos.y + rect.y + 2));
+  }
+
+  test::cMessageCounter mSelections;
+};
+
+TEST_F(WidgetTabFrameTest, TheFirstTabIsFocusedWithIndexZeroAndLaterTabsStayBehind) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), -1);
+  cWidgetTab* pFirst = pFrame->AddTab(u"First");
+  EXPECT_EQ(mSelections.mlCount, 1);
+  EXPECT_EQ(mSelections.mLastData.mlVal, 0);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+  cWidgetTab* pSecond = pFrame->AddTab(u"Second");
+  cWidgetTab* pThird = pFrame->AddTab(u"Third");
+  EXPECT_EQ(mSelections.mlCount, 1);
+  EXPECT_EQ(pSecond->GetIndex(), 1);
+  EXPECT_FLOAT_EQ(pFirst->GetLocalPosition().z, pFrame->GetForegroundZ());
+  EXPECT_FLOAT_EQ(pSecond->GetLocalPosition().z, pFrame->GetBackgroundZ());
+  EXPECT_TRUE(pFirst->GetContentFrame()->IsVisible());
+  EXPECT_FALSE(pSecond->GetContentFrame()->IsVisible());
+  EXPECT_EQ(pFrame->GetTab(u"Third"), pThird);
+  EXPECT_EQ(pFrame->GetTab(u"third"), nullptr);
+  EXPECT_EQ(pFrame->GetTab(3), nullptr);
+
+  // Out of range does nothing; in range focuses and tells.
+  pFrame->SetFocusedTabByIndex(5);
+  pFrame->SetFocusedTabByIndex(-1);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+  EXPECT_EQ(mSelections.mlCount, 1);
+  pFrame->SetFocusedTabByIndex(2);
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), 2);
+  EXPECT_EQ(mSelections.mLastData.mlVal, 2);
+  EXPECT_FALSE(pFirst->GetContentFrame()->IsVisible());
+  EXPECT_FLOAT_EQ(pFirst->GetLocalPosition().z, pFrame->GetBackgroundZ());
+
+  // The focused tab's label shows the active background, the others the plain one; the page
+  // frames the focused tab's content.
+  Shot();
+  EXPECT_TRUE(Near(LabelPixel(pThird), SkinColor(eGuiSkinGfx_TabLabelBackgroundActive)));
+  EXPECT_TRUE(Near(LabelPixel(pFirst), SkinColor(eGuiSkinGfx_TabLabelBackground)));
+  const cVector3f& vContent = pThird->GetContentFrame()->GetGlobalPosition();
+  EXPECT_TRUE(PixelIs(static_cast<int>(vContent.x + 20), static_cast<int>(vContent.y + 20),
+                      SkinColor(eGuiSkinGfx_TabBackground)));
+
+  // UI buttons: bit 4 goes back, bit 8 forward; at the ends handled without a change.
+  pFrame->SetFocusedTabByIndex(0);
+  const int lBefore = mSelections.mlCount;
+  EXPECT_TRUE(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(4)));
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+  EXPECT_EQ(mSelections.mlCount, lBefore);
+  EXPECT_TRUE(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(8)));
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+  EXPECT_FALSE(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+}
+
+TEST_F(WidgetTabFrameTest, AClickOnAVisibleLabelFocusesItsTabAndOneOnThePageDoesNot) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pFirst = pFrame->AddTab(u"First");
+  cWidgetTab* pSecond = pFrame->AddTab(u"Second");
+  const cVector3f& vContent = pFirst->GetContentFrame()->GetGlobalPosition();
+  ClickAt(vContent.x + 30, vContent.y + 30);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+  ClickLabel(pSecond);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+  EXPECT_EQ(mSelections.mLastData.mlVal, 1);
+  ClickAt(vContent.x + 30, vContent.y + 30);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+  ClickLabel(pFirst);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+}
+
+TEST_F(WidgetTabFrameTest, FiveTabsThatDoNotFitShowArrowsThatScrollTheRowByOneTab) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_TabFrameButtonSize).x;
+  const float fAvailable = 150 - 2 * (fButton + 1);
+  auto CheckRow = [&]() {
+    for (int i = 0; i < 5; ++i) {
+      cWidgetTab* pTab = pFrame->GetTab(i);
+      const bool bShown = i >= pFrame->GetFirstVisibleTab() && i <= pFrame->GetLastVisibleTab();
+      EXPECT_EQ(pTab->IsLabelVisible(), bShown) << i;
+      if (bShown) {
+        EXPECT_LE(pTab->GetLabelRect().x + pTab->GetLabelRect().w, fAvailable) << i;
+      }
+    }
+  };
+  ASSERT_LT(pFrame->GetLastVisibleTab(), 4);
+  EXPECT_EQ(pFrame->GetFirstVisibleTab(), 0);
+  CheckRow();
+  cWidgetButton* pLeft = pFrame->GetLeftArrow();
+  cWidgetButton* pRight = pFrame->GetRightArrow();
+  EXPECT_TRUE(pLeft->IsVisible());
+  EXPECT_TRUE(pRight->IsVisible());
+  EXPECT_FALSE(pLeft->IsEnabled());
+  EXPECT_TRUE(pRight->IsEnabled());
+  // The arrows stand at the right end of the label row.
+  Shot();
+  const cColor button = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  for (float fX : {150 - 2 * (fButton + 2), 150 - (fButton + 2)})
+    EXPECT_TRUE(PixelIs(static_cast<int>(10 + fX + fButton * 0.5f), static_cast<int>(20 + 3), button)) << fX;
+
+  // The right arrow moves the first visible tab until the last tab shows, then is disabled.
+  int lClicks = 0;
+  while (pRight->IsEnabled() && lClicks < 10) {
+    const int lFirst = pFrame->GetFirstVisibleTab();
+    ClickAt(10 + 150 - (fButton + 2) + fButton * 0.5f, 20 + fButton * 0.5f);
+    EXPECT_EQ(pFrame->GetFirstVisibleTab(), lFirst + 1);
+    CheckRow();
+    ++lClicks;
+  }
+  EXPECT_GT(lClicks, 0);
+  EXPECT_EQ(pFrame->GetLastVisibleTab(), 4);
+  EXPECT_TRUE(pLeft->IsEnabled());
+  ClickAt(10 + 150 - (fButton + 2) + fButton * 0.5f, 20 + fButton * 0.5f);
+  EXPECT_EQ(pFrame->GetLastVisibleTab(), 4);
+  // The left arrow goes back one.
+  const int lFirst = pFrame->GetFirstVisibleTab();
+  ClickAt(10 + 150 - 2 * (fButton + 2) + fButton * 0.5f, 20 + fButton * 0.5f);
+  EXPECT_EQ(pFrame->GetFirstVisibleTab(), lFirst - 1);
+
+  // All tabs fit in a wide frame: no arrows.
+  cWidgetTabFrame* pWide = MakeFrame(300);
+  pWide->AddTab(u"Alpha");
+  pWide->AddTab(u"Beta");
+  EXPECT_FALSE(pWide->GetLeftArrow()->IsVisible());
+  EXPECT_EQ(pWide->GetLastVisibleTab(), 1);
+}
+
+// Cleared after scrolling, the row starts again: the next tab is focused and its label shows.
+TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  while (pFrame->GetRightArrow()->IsEnabled()) {
+    const int lFirst = pFrame->GetFirstVisibleTab();
+    pFrame->GetRightArrow()->ProcessMessage(eGuiMessage_ButtonPressed, cGuiMessageData());
+    ASSERT_GT(pFrame->GetFirstVisibleTab(), lFirst);
+  }
+  ASSERT_GT(pFrame->GetFirstVisibleTab(), 0);
+  pFrame->ClearTabs();
+  EXPECT_EQ(pFrame->GetTabNum(), 0);
+  EXPECT_EQ(pFrame->GetFocusedTab(), nullptr);
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), -1);
+  mSelections.mlCount = 0;
+  cWidgetTab* pNew = pFrame->AddTab(u"New");
+  EXPECT_EQ(pFrame->GetFocusedTab(), pNew);
+  EXPECT_EQ(mSelections.mlCount, 1);
+  EXPECT_EQ(mSelections.mLastData.mlVal, 0);
+  EXPECT_TRUE(pNew->IsLabelVisible());
+  EXPECT_FALSE(pFrame->GetRightArrow()->IsVisible());
+
+  // Destroying the frame takes its tabs, pages and arrows along.
+  mpSet->DestroyWidget(pFrame);
+  for (iWidget* pWidget : mpSet->GetWidgetList()) EXPECT_NE(pWidget->GetType(), eWidgetType_Tab);
+  EXPECT_FALSE(mpSet->IsValidWidget(pNew));
+}
+
+}  // namespace
+}  // namespace vyke
