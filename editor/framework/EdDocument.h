@@ -3,6 +3,8 @@
 // iEdDocument: what the framework asks of the editor's world, a module of the editor's list.
 // The application creates it (iEditor::CreateWorld) and the editor owns it.
 
+#include <list>
+
 #include "editor/framework/EdModule.h"
 
 namespace vyke {
@@ -12,6 +14,22 @@ class iEdFunction;
 class iEdDocument : public iEdModule {
  public:
   using iEdModule::iEdModule;
+
+  // ---- The file operations the menus call; a document without files does nothing ----
+  // The load-file picker.
+  virtual void Open() {}
+  // Saves under the current name, or asks for one when there is none.
+  virtual void SaveCurrent(bool abExitAfter) { (void)abExitAfter; }
+  // The save-file picker.
+  virtual void SaveAs(bool abExitAfter) { (void)abExitAfter; }
+  // Oldest first.
+  virtual const std::list<tWString>& GetRecentFiles() const {
+    static const std::list<tWString> kNone;
+    return kNone;
+  }
+  virtual void RemoveRecentFile(const tWString& asPath) { (void)asPath; }
+  // The file the document loads next.
+  virtual void SetPendingFile(const tWString& asPath) { (void)asPath; }
 
   // Empty while the document has no file.
   virtual tWString GetFileName() const = 0;
