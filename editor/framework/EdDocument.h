@@ -9,6 +9,8 @@
 
 namespace vyke {
 
+class cEdObjectContainer;
+class iEdEditMode;
 class iEdFunction;
 
 class iEdDocument : public iEdModule {
@@ -30,6 +32,14 @@ class iEdDocument : public iEdModule {
   virtual void RemoveRecentFile(const tWString& asPath) { (void)asPath; }
   // The file the document loads next.
   virtual void SetPendingFile(const tWString& asPath) { (void)asPath; }
+
+  // ---- Object containers: an edit mode with its own history works on a container of its own ----
+  virtual cEdObjectContainer* PushObjectContainer(iEdEditMode* apOwner) {
+    (void)apOwner;
+    return nullptr;
+  }
+  virtual void PopObjectContainer() {}
+  virtual cEdObjectContainer* GetActiveObjectContainer() const { return nullptr; }
 
   // Empty while the document has no file.
   virtual tWString GetFileName() const = 0;

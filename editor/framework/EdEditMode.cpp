@@ -8,7 +8,7 @@
 
 namespace vyke {
 
-iEdModule* iEdEditMode::GetWorld() const { return mpEditor ? mpEditor->GetWorld() : nullptr; }
+iEdDocument* iEdEditMode::GetWorld() const { return mpEditor ? mpEditor->GetWorld() : nullptr; }
 
 bool iEdEditMode::IsActive() const { return mpEditor && mpEditor->GetActiveEditMode() == this; }
 
@@ -30,7 +30,13 @@ iEdEditMode* iEdEditMode::Innermost() const {
 void iEdEditMode::Activate() {
   for (iEdEditMode* pMode = this; pMode; pMode = pMode->mpCurrentSubMode) {
     cEdActionHandler* pActions = pMode->mpEditor ? pMode->mpEditor->GetActionHandler() : nullptr;
-    if (pMode->mbOwnUndoContext && pActions) pActions->PushContext(pMode);
+    iEdDocument* pWorld = pMode->GetWorld();
+    if (pMode->mbOwnUndoContext) {
+      pMode->mpObjectContainer = pWorld ? pWorld->PushObjectContainer(pMode) : nullptr;
+      if (pActions) pActions->PushContext(pMode);
+    } else {
+      pMode->mpObjectContainer = pWorld ? pWorld->GetActiveObjectContainer() : nullptr;
+    }
     pMode->SetWindowActive(true);
     pMode->OnActivate();
   }
@@ -61,6 +67,12 @@ void iEdEditMode::Deactivate() {
   if (pActions && pActions->GetCurrentContext() && pActions->GetCurrentContext()->GetOwner() == this) {
     pActions->PopContext();
   }
+  // Likewise only its own container: after a reset the world's containers are new ones.
+  iEdDocument* pWorld = GetWorld();
+  if (mpObjectContainer && pWorld && pWorld->GetActiveObjectContainer() == mpObjectContainer) {
+    pWorld->PopObjectContainer();
+  }
+  mpObjectContainer = nullptr;
 }
 
 }  // namespace vyke

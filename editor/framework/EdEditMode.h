@@ -9,6 +9,8 @@
 
 namespace vyke {
 
+class cEdObjectContainer;
+class iEdDocument;
 class iEdWindow;
 
 class iEdEditMode : public iEdModule {
@@ -19,7 +21,9 @@ class iEdEditMode : public iEdModule {
       : iEdModule(apEditor, asName), mbTemporary(abTemporary), mbOwnUndoContext(abOwnUndoContext) {}
 
   // The editor's world.
-  iEdModule* GetWorld() const;
+  iEdDocument* GetWorld() const;
+  // The container the mode works on, set on activation: its own one, or the world's active one.
+  cEdObjectContainer* GetObjectContainer() const { return mpObjectContainer; }
   // This mode is the editor's active edit mode.
   bool IsActive() const;
   bool IsTemporary() const { return mbTemporary; }
@@ -73,6 +77,7 @@ class iEdEditMode : public iEdModule {
   bool mbTemporary;
   bool mbOwnUndoContext;
   iEdEditMode* mpCurrentSubMode = nullptr;
+  cEdObjectContainer* mpObjectContainer = nullptr;
 };
 
 }  // namespace vyke

@@ -139,6 +139,7 @@ TEST_F(EdEditModeHandlerTest, AModeWithItsOwnUndoContextWorksAloneAndGivesTheOld
   mEditor.AddAction(new cNoteAction(&vDone, 1));
   mEditor.AddAction(new cNoteAction(&vDone, 2));
   cEdUndoContext* pBase = pActions->GetCurrentContext();
+  EXPECT_EQ(mpSelect->GetObjectContainer(), nullptr);
 
   bool bDeleted = false;
   auto* pPoser = new cLoggingMode(&mEditor, u"Poser", &mvLog, true, true, &bDeleted);
@@ -152,8 +153,13 @@ TEST_F(EdEditModeHandlerTest, AModeWithItsOwnUndoContextWorksAloneAndGivesTheOld
   pActions->Redo();
   EXPECT_EQ(vDone, std::vector<int>({1, 2, 3, -3, 3}));
 
+  // Its own object container, on top of the world's.
+  ASSERT_EQ(mEditor.mpDocument->mvContainers.size(), 1u);
+  EXPECT_EQ(pPoser->GetObjectContainer(), mEditor.mpDocument->mvContainers.back());
+
   mpHandler->PopActiveEditMode();
   EXPECT_TRUE(bDeleted);
+  EXPECT_TRUE(mEditor.mpDocument->mvContainers.empty());
   EXPECT_EQ(pActions->GetCurrentContext(), pBase);
   EXPECT_EQ(pBase->GetUndoNum(), 2u);
   pActions->Undo();
