@@ -179,6 +179,42 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                                              const tWString& asButton1, const tWString& asButton2,
                                              void* apCallbackObject, tGuiCallbackFunc apCallback);
   cGuiPopUpCustom* CreatePopUpCustom(cWidgetWindow* apWindow);
+  // ---- Control and file-picker factories (GuiSetFactoriesControls.cpp) ----
+  // The classes are declared where they are first used.
+  class cWidgetCheckBox* CreateWidgetCheckBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                              const cVector2f& avSize = cVector2f(0, 0),
+                                              const tWString& asText = tWString(), iWidget* apParent = nullptr,
+                                              const tString& asName = tString());
+  class cWidgetTextBox* CreateWidgetTextBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                            const cVector2f& avSize = cVector2f(0, 0),
+                                            const tWString& asText = tWString(), iWidget* apParent = nullptr,
+                                            // An eWidgetTextBoxInputType.
+                                            int alInputType = 0, float afNumericAdd = 0.1f, bool abShowButtons = true,
+                                            const tString& asName = tString());
+  class cWidgetListBox* CreateWidgetListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                            const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
+                                            const tString& asName = tString());
+  class cWidgetMultiPropertyListBox* CreateWidgetMultiPropertyListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                                                      const cVector2f& avSize = cVector2f(0, 0),
+                                                                      iWidget* apParent = nullptr,
+                                                                      const tString& asName = tString());
+  class cWidgetComboBox* CreateWidgetComboBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                              const cVector2f& avSize = cVector2f(0, 0),
+                                              const tWString& asText = tWString(), iWidget* apParent = nullptr,
+                                              const tString& asName = tString());
+  // Lays the picker out, points it at the destination, whose file name fills the name box, and
+  // adds the one category.
+  class cGuiPopUpFilePicker* CreatePopUpSaveFilePicker(tWString& asFileName, const tWString& asCategory,
+                                                       const tWString& asFilter, const tWString& asStartPath,
+                                                       bool abShowHidden, void* apCallbackObject,
+                                                       tGuiCallbackFunc apCallback,
+                                                       const tWString& asStartFilename = tWString());
+  // With abAddAllFiles the category "All files" ("*.*") is added.
+  class cGuiPopUpFilePicker* CreatePopUpLoadFilePicker(std::vector<tWString>& avFileList, bool abAddAllFiles,
+                                                       const tWString& asStartPath, bool abShowHidden,
+                                                       void* apCallbackObject, tGuiCallbackFunc apCallback);
+  // The z the next pop-up would get, without taking it.
+  float GetPopUpZ() const { return mfPopUpZ; }
   // Appends unless listed already; the next Update deletes the listed pop-ups first.
   void DestroyPopUpLater(iGuiPopUp* apPopUp);
 

@@ -25,6 +25,9 @@ namespace {
 std::mutex gLocalClipboardMutex;
 tWString gsLocalClipboard;
 
+// The graphics back end starts the video driver directly, which SDL_WasInit does not report.
+bool VideoIsUp() { return SDL_GetCurrentVideoDriver() != nullptr; }
+
 // Splits a command line into arguments: blanks separate, double quotes group, a backslash
 // before a quote makes it literal.
 std::vector<tString> SplitCommandLine(const tString& asCommandLine) {
@@ -56,7 +59,7 @@ std::vector<tString> SplitCommandLine(const tString& asCommandLine) {
 }  // namespace
 
 void cSystem::CopyTextToClipboard(const tWString& asText) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+  if (VideoIsUp()) {
     SDL_SetClipboardText(WideToUtf8(asText).c_str());
     return;
   }
@@ -65,7 +68,7 @@ void cSystem::CopyTextToClipboard(const tWString& asText) {
 }
 
 tWString cSystem::LoadTextFromClipboard() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+  if (VideoIsUp()) {
     if (!SDL_HasClipboardText()) return tWString();
     char* pText = SDL_GetClipboardText();
     tWString sText = pText ? Utf8ToWide(pText) : tWString();

@@ -117,5 +117,23 @@ TEST_F(WidgetSliderTest, ArrowButtonsStepByTheButtonValueAdd) {
   EXPECT_TRUE(mpSet->GetWidgetList().empty());
 }
 
+TEST_F(WidgetSliderTest, WithoutRangeEveryPositionGivesZero) {
+  mpSlider->SetMaxValue(0);
+  mpSlider->SetBarValueSize(1);
+  Press(150);  // the handle fills the track: a drag starts
+  test::MoveMouse(mpSet.get(), cVector2f(110, 290));
+  EXPECT_EQ(mpSlider->GetValue(), 0);
+  test::MoveMouse(mpSet.get(), cVector2f(110, 50));
+  EXPECT_EQ(mpSlider->GetValue(), 0);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_FLOAT_EQ(mpSlider->GetHandlePosition().y, 0);
+  EXPECT_EQ(mMoves.mlCount, 0);
+  // With a handle shorter than the track, a track click steps by nothing.
+  mpSlider->SetBarValueSize(0);
+  Press(290);
+  EXPECT_EQ(mpSlider->GetValue(), 0);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+}
+
 }  // namespace
 }  // namespace vyke

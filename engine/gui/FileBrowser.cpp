@@ -1,0 +1,157 @@
+#include "engine/gui/FileBrowser.h"
+
+#include <algorithm>
+
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+// Stands for the file-system root where the platform has no drive letters.
+const tWString kSystemRoot = u"/";
+}  // namespace
+
+iFileBrowser::iFileBrowser(const tWString& asStartPath, bool abShowHidden)
+    : mbShowHidden(abShowHidden), msStartDir(cString::GetFilePathW(asStartPath)) {
+  mvRootEntries = {msHomeLabel, msDesktopLabel, msWorkingDirLabel};
+  const uint32_t lDrives = cSystem::GetSystemAvailableDrives();
+  for (int i = 0; i < 26; ++i) {
+    if ((lDrives & (1u << i)) == 0) continue;
+    tWString sDrive;
+    sDrive.push_back(static_cast<tWChar>(u'A' + i));
+    sDrive.push_back(u':');
+    mvRootEntries.push_back(sDrive);
+  }
+  if (lDrives == 0) mvRootEntries.push_back(kSystemRoot);
+  mvExtensionGroups = {{u"bmp", u"tga", u"jpg"}, {u"dae", u"ent"}, {u"ogg", u"wav", u"snt"}, {u"txt", u"vks", u"log"}};
+}
+
+bool iFileBrowser::IsRootEntry(const tWString& asName) const {
+  return std::find(mvRootEntries.begin(), mvRootEntries.end(), asName) != mvRootEntries.end();
+}
+
+bool iFileBrowser::DirExists(const tWString& asPath) const { return cSystem::FolderExists(asPath); }
+
+tWString iFileBrowser::ResolveRootEntry(const tWString& asName) const {
+  if (asName == msHomeLabel) return cSystem::GetSystemSpecialPath(eSystemPath_Personal);
+  if (asName == msDesktopLabel) return cSystem::GetSystemSpecialPath(eSystemPath_Desktop);
+  if (asName == msWorkingDirLabel) return cSystem::GetWorkingDir();
+  return asName;
+}
+
+const tWString& iFileBrowser::GetCurrentFullPath() {
+  if (!mbPathChanged) return msFullPath;
+  mbPathChanged = false;
+  msFullPath.clear();
+  if (mvPath.empty()) return msFullPath;
+  tWString sPath = cString::ReplaceCharToW(ResolveRootEntry(mvPath[0]), u"\\", u"/");
+  sPath = cString::AddSlashAtEndW(sPath, u'/');
+  for (size_t i = 1; i < mvPath.size(); ++i) {
+    sPath += mvPath[i];
+    if (sPath.empty() || sPath.back() != u'/') sPath += u'/';
+  }
+  msFullPath = sPath;
+  return msFullPath;
+}
+
+bool iFileBrowser::GoUp(bool abNoRefresh) {
+  if (mvPath.empty()) return false;
+  mvPath.pop_back();
+  mbPathChanged = true;
+  if (!abNoRefresh) OnCurrentDirChanged();
+  return true;
+}
+
+bool iFileBrowser::EnterDir(const tWString& asName, bool abSkipCheck, bool abNoRefresh) {
+  const tWString sCurrent = GetCurrentFullPath();
+  const size_t lCount = mvPath.size();
+  if (asName == u".") return false;
+  if (asName == u"..") {
+    GoUp(true);
+  } else if (sCurrent.empty()) {
+    if (IsRootEntry(asName)) mvPath.push_back(asName);
+  } else if (abSkipCheck || DirExists(cString::AddSlashAtEndW(sCurrent, u'/') + asName)) {
+    mvPath.push_back(asName);
+  }
+  if (mvPath.size() == lCount) return false;
+  mbPathChanged = true;
+  if (!abNoRefresh) OnCurrentDirChanged();
+  return true;
+}
+
+bool iFileBrowser::SetCurrentDir(const tWString& asPath) {
+  const tWString sPath = cString::ReplaceCharToW(asPath, u"\\", u"/");
+  const tWString sSlash = u"/";
+  tWStringVec vComponents;
+  cString::GetStringVecW(sPath, vComponents, &sSlash);
+  // An absolute path starts at the file-system root entry, where the platform has one.
+  if (!sPath.empty() && sPath[0] == u'/' && IsRootEntry(kSystemRoot))
+    vComponents.insert(vComponents.begin(), kSystemRoot);
+  bool bValid = false;
+  if (vComponents.size() == 1)
+    bValid = IsRootEntry(vComponents[0]) || IsRootEntry(sPath);
+  else if (vComponents.size() > 1)
+    bValid = DirExists(sPath);
+  if (!bValid) return false;
+
+  const std::vector<tWString> vSaved = mvPath;
+  mvPath.clear();
+  mbPathChanged = true;
+  for (const tWString& sComponent : vComponents) {
+    if (!EnterDir(sComponent, true, true)) {
+      mvPath = vSaved;
+      mbPathChanged = true;
+      return false;
+    }
+  }
+  OnCurrentDirChanged();
+  return true;
+}
+
+void iFileBrowser::GoToStartDir() {
+  if (!SetCurrentDir(msStartDir)) SetCurrentDir(msWorkingDirLabel);
+}
+
+int iFileBrowser::AddCategory(const tWString& asName, const tWString& asFilter) {
+  const int lIdx = GetCategoryNum();
+  mvCategories.push_back(cCategory{asName, {}});
+  if (!asFilter.empty()) AddCategoryFilter(lIdx, asFilter);
+  return lIdx;
+}
+
+void iFileBrowser::AddCategoryFilter(int alCategory, const tWString& asFilter) {
+  if (alCategory < 0 || alCategory >= GetCategoryNum() || asFilter.empty()) return;
+  tWString sExt = cString::GetFileExtW(asFilter);
+  if (sExt.empty()) sExt = asFilter;
+  mvCategories[static_cast<size_t>(alCategory)].mvFilters.push_back(cString::SetFileExtW(u"*", sExt));
+  OnCategoriesChanged();
+}
+
+void iFileBrowser::ListCurrentDir(int alCategory, std::vector<tWString>& avFolders, std::vector<tWString>& avFiles) {
+  if (alCategory < 0 || alCategory >= GetCategoryNum()) return;
+  avFolders.clear();
+  avFiles.clear();
+  const tWString sPath = GetCurrentFullPath();
+  tWStringList lstFolders;
+  cSystem::FindFoldersInDir(lstFolders, sPath, mbShowHidden, true);
+  avFolders.assign(lstFolders.begin(), lstFolders.end());
+  std::sort(avFolders.begin(), avFolders.end());
+  for (const tWString& sFilter : mvCategories[static_cast<size_t>(alCategory)].mvFilters) {
+    tWStringList lstFiles;
+    cSystem::FindFilesInDir(lstFiles, sPath, sFilter, mbShowHidden);
+    avFiles.insert(avFiles.end(), lstFiles.begin(), lstFiles.end());
+  }
+  std::sort(avFiles.begin(), avFiles.end());
+}
+
+int iFileBrowser::GetFileTypeIndex(const tWString& asFileName) const {
+  const tWString sExt = cString::ToLowerCaseW(cString::GetFileExtW(asFileName));
+  for (size_t i = 0; i < mvExtensionGroups.size(); ++i) {
+    const auto& vGroup = mvExtensionGroups[i];
+    if (std::find(vGroup.begin(), vGroup.end(), sExt) != vGroup.end()) return static_cast<int>(i);
+  }
+  return 4;
+}
+
+}  // namespace vyke

@@ -1,0 +1,158 @@
+// The folder model of the file pickers over a scratch tree: root entries, navigation, paths with
+// either slash, categories and their filters, listing order and icon groups.
+
+#include "engine/gui/FileBrowser.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class cTestBrowser : public iFileBrowser {
+ public:
+  cTestBrowser(const tWString& asStart, bool abShowHidden) : iFileBrowser(asStart, abShowHidden) {}
+  void OnCategoriesChanged() override { ++mlCategoryChanges; }
+  void OnCurrentDirChanged() override { ++mlDirChanges; }
+  int mlCategoryChanges = 0;
+  int mlDirChanges = 0;
+};
+
+class FileBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("vyke_file_browser_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "levels" / "old");
+    fs::create_directories(mDir / "Assets");
+    fs::create_directories(mDir / ".cache");
+    for (const char* name : {"b.txt", "A.txt", "notes.TXT", "map.vkm", ".hidden.txt", "README"})
+      std::ofstream(mDir / name) << "x";
+    mOldCwd = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(mOldCwd);
+    fs::remove_all(mDir);
+  }
+  tWString Wide(const fs::path& aPath) const { return cSystem::Utf8ToWide(aPath.string()); }
+
+  fs::path mDir;
+  fs::path mOldCwd;
+};
+
+TEST_F(FileBrowserTest, RootHasHomeDesktopWorkingDirectoryAndTheSystemRoot) {
+  cTestBrowser browser(u"", false);
+  EXPECT_TRUE(browser.GetCurrentFullPath().empty());
+  EXPECT_EQ(browser.GetRootEntries(),
+            std::vector<tWString>({u"Home", u"Desktop", u"Working Directory", u"/"}));
+  EXPECT_EQ(browser.ResolveRootEntry(u"Home"), cSystem::GetSystemSpecialPath(eSystemPath_Personal));
+  EXPECT_EQ(browser.ResolveRootEntry(u"Desktop"), cSystem::GetSystemSpecialPath(eSystemPath_Desktop));
+  EXPECT_EQ(browser.ResolveRootEntry(u"Working Directory"), cSystem::GetWorkingDir());
+  ASSERT_TRUE(browser.EnterDir(u"/"));
+  EXPECT_EQ(browser.GetCurrentFullPath(), u"/");
+  EXPECT_TRUE(browser.EnterDir(u"tmp"));
+  EXPECT_EQ(browser.GetCurrentFullPath(), u"/tmp/");
+}
+
+TEST_F(FileBrowserTest, DotsAtTheRootAndNamesThatAreNoRootEntryFail) {
+  fs::current_path(mDir);
+  cTestBrowser browser(u"", false);
+  EXPECT_FALSE(browser.EnterDir(u".."));
+  EXPECT_FALSE(browser.EnterDir(u"."));
+  // "levels" exists below the working folder, but is no root entry.
+  EXPECT_FALSE(browser.EnterDir(u"levels"));
+  EXPECT_EQ(browser.mlDirChanges, 0);
+  ASSERT_TRUE(browser.EnterDir(u"Working Directory"));
+  EXPECT_EQ(browser.GetCurrentFullPath(), Wide(mDir) + u"/");
+  EXPECT_FALSE(browser.EnterDir(u"missing"));
+  EXPECT_TRUE(browser.EnterDir(u"levels"));
+  EXPECT_FALSE(browser.EnterDir(u"."));
+  EXPECT_TRUE(browser.EnterDir(u".."));
+  EXPECT_EQ(browser.GetCurrentFullPath(), Wide(mDir) + u"/");
+  EXPECT_TRUE(browser.GoUp());
+  EXPECT_FALSE(browser.GoUp());
+  EXPECT_EQ(browser.mlDirChanges, 4);
+}
+
+TEST_F(FileBrowserTest, BackslashesNavigateLikeSlashesAndABadStartGivesTheWorkingFolder) {
+  tWString sBackslashed = cString::ReplaceCharToW(Wide(mDir / "levels" / "old"), u"/", u"\\");
+  cTestBrowser browser(sBackslashed, false);
+  browser.GoToStartDir();
+  EXPECT_EQ(browser.GetCurrentFullPath(), Wide(mDir / "levels" / "old") + u"/");
+  EXPECT_EQ(browser.mlDirChanges, 1);
+
+  fs::current_path(mDir);
+  cTestBrowser lost(Wide(mDir / "no" / "such" / "folder"), false);
+  lost.GoToStartDir();
+  EXPECT_EQ(lost.GetCurrentFullPath(), Wide(mDir) + u"/");
+  // A relative folder, or one name that is no root entry, fails and changes nothing.
+  EXPECT_FALSE(lost.SetCurrentDir(u"levels/old"));
+  EXPECT_FALSE(lost.SetCurrentDir(u"levels"));
+  EXPECT_EQ(lost.GetCurrentFullPath(), Wide(mDir) + u"/");
+}
+
+TEST_F(FileBrowserTest, FiltersAreStarDotExtensionAndAnEmptyFilterAddsNone) {
+  cTestBrowser browser(u"", false);
+  const int lText = browser.AddCategory(u"Text", u"txt");
+  browser.AddCategoryFilter(lText, u"*.txt");
+  browser.AddCategoryFilter(lText, u"a.txt");
+  browser.AddCategoryFilter(lText, u"");
+  browser.AddCategoryFilter(9, u"*.vkm");
+  EXPECT_EQ(browser.GetCategoryFilters(lText), std::vector<tWString>({u"*.txt", u"*.txt", u"*.txt"}));
+  const int lAll = browser.AddCategory(u"All", u"*.*");
+  EXPECT_EQ(browser.GetCategoryFilters(lAll), std::vector<tWString>({u"*.*"}));
+  const int lNone = browser.AddCategory(u"None", u"");
+  EXPECT_TRUE(browser.GetCategoryFilters(lNone).empty());
+  EXPECT_EQ(browser.mlCategoryChanges, 4);
+}
+
+TEST_F(FileBrowserTest, ListingSortsByCodeUnitsKeepsDoublesAndHidesDotFiles) {
+  cTestBrowser browser(Wide(mDir), false);
+  browser.GoToStartDir();
+  const int lText = browser.AddCategory(u"Text", u"*.txt");
+  const int lTwice = browser.AddCategory(u"Twice", u"*.vkm");
+  browser.AddCategoryFilter(lTwice, u"*.vkm");
+  const int lNone = browser.AddCategory(u"Folders", u"");
+  std::vector<tWString> vFolders, vFiles;
+  browser.ListCurrentDir(lText, vFolders, vFiles);
+  EXPECT_EQ(vFolders, std::vector<tWString>({u"..", u"Assets", u"levels"}));
+  EXPECT_EQ(vFiles, std::vector<tWString>({u"A.txt", u"b.txt", u"notes.TXT"}));
+  browser.ListCurrentDir(lTwice, vFolders, vFiles);
+  EXPECT_EQ(vFiles, std::vector<tWString>({u"map.vkm", u"map.vkm"}));
+  browser.ListCurrentDir(lNone, vFolders, vFiles);
+  EXPECT_TRUE(vFiles.empty());
+  EXPECT_EQ(vFolders.size(), 3u);
+  // Out of range leaves the lists as they are.
+  browser.ListCurrentDir(7, vFolders, vFiles);
+  EXPECT_EQ(vFolders.size(), 3u);
+
+  cTestBrowser hidden(Wide(mDir), true);
+  hidden.GoToStartDir();
+  hidden.AddCategory(u"Text", u"*.txt");
+  hidden.ListCurrentDir(0, vFolders, vFiles);
+  EXPECT_EQ(vFolders, std::vector<tWString>({u"..", u".cache", u"Assets", u"levels"}));
+  EXPECT_EQ(vFiles.front(), u".hidden.txt");
+}
+
+TEST_F(FileBrowserTest, IconGroupsFollowTheLowerCasedExtension) {
+  cTestBrowser browser(u"", false);
+  const struct {
+    const char16_t* msName;
+    int mlGroup;
+  } vCases[] = {{u"Photo.JPG", 0}, {u"skin.tga", 0}, {u"crate.dae", 1}, {u"door.ent", 1}, {u"step.WAV", 2},
+                {u"theme.ogg", 2}, {u"level.vks", 3}, {u"run.log", 3},   {u"README", 4},   {u"map.vkm", 4}};
+  for (const auto& c : vCases) EXPECT_EQ(browser.GetFileTypeIndex(c.msName), c.mlGroup) << cString::To8Char(c.msName);
+}
+
+}  // namespace
+}  // namespace vyke

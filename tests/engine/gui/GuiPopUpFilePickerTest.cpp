@@ -1,0 +1,313 @@
+// The file picker on the real window with the test skin, over a scratch tree: it saves with the
+// category's extension, lists the root, cancels, shows dates, and creates, renames and deletes
+// real folders, never the up or root entries and a full folder only after asking with its name.
+
+#include "engine/gui/GuiPopUpFilePicker.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <clocale>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetWindow.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GuiPopUpFilePickerTest : public test::cControlsWindowTest {
+ protected:
+  void SetUp() override {
+    cControlsWindowTest::SetUp();
+    // The picker is 600 x 500: the set is 800 x 600 on the 320 x 240 window.
+    SetVirtualScale(2.5f);
+    mDir = fs::temp_directory_path() / ("vyke_file_picker_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "levels");
+    fs::create_directories(mDir / "full" / "inner");
+    std::ofstream(mDir / "full" / "inner" / "keep.txt") << "kept";
+    std::ofstream(mDir / "crate.vkm") << "map";
+    mResults.mlCount = 0;
+  }
+  void TearDown() override {
+    // Pop-ups belong to no set: a picker still open asks to go before the set does.
+    if (mpPicker) {
+      mpPicker->SelfDestruct();
+      Frame({});
+    }
+    fs::remove_all(mDir);
+    cControlsWindowTest::TearDown();
+  }
+  static bool PickerGone(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+    (void)apWidget;
+    (void)aData;
+    static_cast<GuiPopUpFilePickerTest*>(apObject)->mpPicker = nullptr;
+    return true;
+  }
+  void Watch(cGuiPopUpFilePicker* apPicker) {
+    mpPicker = apPicker;
+    apPicker->SetDestroyCallback(this, PickerGone);
+  }
+  tWString Dir() const { return cSystem::Utf8ToWide(mDir.string()) + u"/"; }
+
+  cGuiPopUpFilePicker* NewSavePicker() {
+    Watch(mpSet->CreatePopUpSaveFilePicker(msSaveDest, u"Maps", u"*.vkm", Dir(), false, &mResults,
+                                           test::cMessageCounter::Count));
+    Frame({});
+    return mpPicker;
+  }
+  cGuiPopUpFilePicker* NewLoadPicker() {
+    Watch(mpSet->CreatePopUpLoadFilePicker(mvLoadDest, true, Dir(), false, &mResults,
+                                           test::cMessageCounter::Count));
+    Frame({});
+    return mpPicker;
+  }
+  void ClickWidget(iWidget* apWidget, float afDx = -1, float afDy = -1) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    const cVector2f& vSize = apWidget->GetSize();
+    Click(vPos.x + (afDx < 0 ? vSize.x / 2 : afDx), vPos.y + (afDy < 0 ? vSize.y / 2 : afDy));
+  }
+  std::vector<tWString> Names() const {
+    std::vector<tWString> vNames;
+    cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+    for (int i = 0; i < pList->GetItemNum(); ++i) vNames.push_back(pList->GetItem(i)->GetProperty(1)->msText);
+    return vNames;
+  }
+  void ClickRow(const tWString& asName) {
+    const int lRow = mpPicker->FindItemByName(asName);
+    ASSERT_GE(lRow, 0) << cString::To8Char(asName);
+    cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+    const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(lRow), 1);
+    ClickWidget(pList, vRow.x + 10, vRow.y + 2 + 7);
+  }
+  // The topmost window when it is a message box: its label text and a button by text.
+  cWidgetWindow* TopWindow() const { return static_cast<cWidgetWindow*>(mpSet->GetWindows().back()); }
+  tWString TopMessage() const {
+    for (iWidget* pChild : TopWindow()->GetChildren())
+      if (pChild->GetType() == eWidgetType_Label) return pChild->GetText();
+    return tWString();
+  }
+  void Answer(const tWString& asButton) {
+    for (iWidget* pChild : TopWindow()->GetChildren()) {
+      if (pChild->GetType() == eWidgetType_Button && pChild->GetText() == asButton) {
+        ClickWidget(pChild);
+        Frame({});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << cString::To8Char(asButton);
+  }
+
+  fs::path mDir;
+  tWString msSaveDest;
+  std::vector<tWString> mvLoadDest;
+  cGuiPopUpFilePicker* mpPicker = nullptr;
+  test::cMessageCounter mResults;
+};
+
+TEST_F(GuiPopUpFilePickerTest, SaveWithTheFilterStoresTheFolderAndNameWithItsExtension) {
+  NewSavePicker();
+  EXPECT_EQ(mpPicker->GetWindow()->GetText(), u"Save file");
+  EXPECT_EQ(mpPicker->GetOkButton()->GetText(), u"Save file");
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+  EXPECT_EQ(mpPicker->GetTypeCombo()->GetItemText(0), u"Maps (*.vkm)");
+  // Folders first, ".." among them, then the files of the category.
+  EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"full", u"levels", u"crate.vkm"}));
+  // The name box has the focus with its text selected: typing replaces it.
+  Type("level");
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"level");
+  ClickWidget(mpPicker->GetOkButton());
+  EXPECT_EQ(msSaveDest, Dir() + u"level.vkm");
+  ASSERT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+}
+
+TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
+  NewSavePicker();
+  Type("crate");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(TopMessage(), u"File already exists. Overwrite?");
+  Answer(u"No");
+  EXPECT_EQ(mResults.mlCount, 0);
+  EXPECT_TRUE(msSaveDest.empty());
+  ClickWidget(mpPicker->GetOkButton());
+  Answer(u"Yes");
+  EXPECT_EQ(msSaveDest, Dir() + u"crate.vkm");
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+}
+
+TEST_F(GuiPopUpFilePickerTest, TheRootListsHomeDesktopWorkingDirectoryAndTheSystemRootBare) {
+  NewLoadPicker();
+  // The first item of the path combo goes back to the root in one step.
+  cWidgetComboBox* pPath = mpPicker->GetPathCombo();
+  ClickWidget(pPath->GetButton());
+  ASSERT_TRUE(pPath->IsListOpen());
+  const float fListY = pPath->GetGlobalPosition().y + pPath->GetListPosition().y;
+  Click(pPath->GetGlobalPosition().x + 40, fListY + 2 + 2 + 7);
+  EXPECT_TRUE(mpPicker->IsAtRoot());
+  EXPECT_EQ(Names(), std::vector<tWString>({u"Home", u"Desktop", u"Working Directory", u"/"}));
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  for (int i = 0; i < pList->GetItemNum(); ++i) {
+    cWidgetItem* pItem = pList->GetItem(i);
+    EXPECT_EQ(pItem->GetUserValue(), iFileBrowser::kFolderIconIndex);
+    EXPECT_EQ(pItem->GetProperty(0)->mpGraphic, nullptr);
+    EXPECT_TRUE(pItem->GetProperty(2)->msText.empty());
+    EXPECT_TRUE(pItem->GetProperty(3)->msText.empty());
+  }
+  // Selecting an entry leaves the name box alone; Delete there asks nothing and deletes nothing.
+  ClickRow(u"Working Directory");
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"");
+  const size_t lWindows = mpSet->GetWindows().size();
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(mpSet->GetWindows().size(), lWindows);
+  // A double click enters it.
+  const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(2), 1);
+  const cVector3f& vList = pList->GetGlobalPosition();
+  DoubleClick(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
+  EXPECT_EQ(mpPicker->GetPathComponents(), std::vector<tWString>({u"Working Directory"}));
+}
+
+TEST_F(GuiPopUpFilePickerTest, CancelGivesZeroAndLeavesTheTargetAlone) {
+  mvLoadDest = {u"kept.vkm"};
+  NewLoadPicker();
+  EXPECT_EQ(mpPicker->GetWindow()->GetText(), u"Load file");
+  ClickRow(u"crate.vkm");
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"crate.vkm");
+  // A folder row leaves the name.
+  ClickRow(u"levels");
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"crate.vkm");
+  ClickWidget(mpPicker->GetCancelButton());
+  ASSERT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 0);
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({u"kept.vkm"}));
+}
+
+TEST_F(GuiPopUpFilePickerTest, LoadGivesExactlyOnePath) {
+  mvLoadDest = {u"a", u"b"};
+  NewLoadPicker();
+  ClickRow(u"crate.vkm");
+  ClickWidget(mpPicker->GetOkButton());
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"crate.vkm"}));
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+}
+
+TEST_F(GuiPopUpFilePickerTest, DatesReadDayMonthYearAndTimeWithoutLeadingZeros) {
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  std::setlocale(LC_ALL, "C");
+  std::tm when{};
+  when.tm_year = 2012 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 9;
+  when.tm_min = 7;
+  when.tm_sec = 2;
+  const std::time_t lTime = std::mktime(&when);
+  const utimbuf times{lTime, lTime};
+  ASSERT_EQ(utime((mDir / "crate.vkm").c_str(), &times), 0);
+  NewLoadPicker();
+  const int lRow = mpPicker->FindItemByName(u"crate.vkm");
+  ASSERT_GE(lRow, 0);
+  EXPECT_EQ(mpPicker->GetFileList()->GetItem(lRow)->GetProperty(3)->msText, u"5/3/2012 9:07:02");
+  EXPECT_EQ(cGuiPopUpFilePicker::FormatDate(31, 12, 1999, 23, 59, 0), u"31/12/1999 23:59:00");
+}
+
+TEST_F(GuiPopUpFilePickerTest, DeleteNeverRemovesTheUpEntryAndAsksAgainForAFullFolder) {
+  NewLoadPicker();
+  // The ".." row stands for the folder holding this one.
+  ClickRow(u"..");
+  const size_t lWindows = mpSet->GetWindows().size();
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(mpSet->GetWindows().size(), lWindows);
+  EXPECT_TRUE(fs::exists(mDir));
+
+  // An empty folder goes after one question.
+  ClickRow(u"levels");
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(TopMessage(), u"Are you sure you want to delete this entry?");
+  Answer(u"Yes");
+  EXPECT_FALSE(fs::exists(mDir / "levels"));
+
+  // A folder with content asks again with its name; "No" keeps it.
+  ClickRow(u"full");
+  PressKey(SDLK_DELETE);
+  Answer(u"Yes");
+  EXPECT_NE(TopMessage().find(u"\"full\""), tWString::npos) << cString::To8Char(TopMessage());
+  Answer(u"No");
+  EXPECT_TRUE(fs::exists(mDir / "full" / "inner" / "keep.txt"));
+  ClickRow(u"full");
+  PressKey(SDLK_DELETE);
+  Answer(u"Yes");
+  Answer(u"Yes");
+  EXPECT_FALSE(fs::exists(mDir / "full"));
+  EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"crate.vkm"}));
+
+  // A file goes after one question.
+  ClickRow(u"crate.vkm");
+  PressKey(SDLK_DELETE);
+  Answer(u"Yes");
+  EXPECT_FALSE(fs::exists(mDir / "crate.vkm"));
+  EXPECT_TRUE(fs::exists(mDir));
+}
+
+TEST_F(GuiPopUpFilePickerTest, DeleteWithoutASelectedRowAsksAndDeletesNothing) {
+  NewLoadPicker();
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  ClickRow(u"levels");
+  // A click below the rows clears the selection.
+  ClickWidget(pList, 100, pList->GetSize().y - 20);
+  ASSERT_EQ(pList->GetSelectedItem(), -1);
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(TopMessage(), u"Are you sure you want to delete this entry?");
+  Answer(u"Yes");
+  EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"full", u"levels", u"crate.vkm"}));
+}
+
+TEST_F(GuiPopUpFilePickerTest, ANewFolderIsRenamedInPlaceAndATakenNameGetsACounter) {
+  NewLoadPicker();
+  ClickWidget(mpPicker->GetNewFolderButton());
+  ASSERT_TRUE(fs::is_directory(mDir / "New Folder"));
+  cWidgetTextBox* pRename = mpPicker->GetRenameBox();
+  ASSERT_NE(pRename, nullptr);
+  EXPECT_EQ(pRename->GetText(), u"New Folder");
+  EXPECT_EQ(mpPicker->GetFileList()->GetSelectedItem(), mpPicker->FindItemByName(u"New Folder"));
+  // Something lands in the folder before the rename: it moves with it.
+  std::ofstream(mDir / "New Folder" / "early.txt") << "early";
+  Type("maps");
+  PressKey(SDLK_RETURN);
+  Frame({});
+  EXPECT_EQ(mpPicker->GetRenameBox(), nullptr);
+  EXPECT_FALSE(fs::exists(mDir / "New Folder"));
+  EXPECT_TRUE(fs::exists(mDir / "maps" / "early.txt"));
+
+  // A second new folder named like an existing one gets the counter.
+  ClickWidget(mpPicker->GetNewFolderButton());
+  ASSERT_TRUE(fs::is_directory(mDir / "New Folder"));
+  Type("levels");
+  PressKey(SDLK_RETURN);
+  Frame({});
+  EXPECT_TRUE(fs::is_directory(mDir / "levels (2)"));
+  EXPECT_EQ(mpPicker->CreateUniqueFolder(Dir(), u"levels"), u"levels (3)");
+  EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"full", u"levels", u"levels (2)", u"maps", u"crate.vkm"}));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,86 @@
+// Items and their container: index tags, the selection hooks and out-of-range look-ups.
+
+#include "engine/gui/WidgetItem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vyke {
+namespace {
+
+class cRecordingContainer : public iWidgetItemContainer {
+ public:
+  void OnItemSelected(cWidgetItem* apItem) override { mvSelected.push_back(apItem); }
+  void OnItemDeselected(cWidgetItem* apItem) override { mvDeselected.push_back(apItem); }
+  void UpdateItemsLayout() override { ++mlLayouts; }
+
+  std::vector<cWidgetItem*> mvSelected;
+  std::vector<cWidgetItem*> mvDeselected;
+  int mlLayouts = 0;
+};
+
+TEST(WidgetItemTest, IndicesCountFromZeroAndRestartAfterClearing) {
+  cRecordingContainer container;
+  cWidgetItem* pFirst = container.AddItem(u"first");
+  cWidgetItem* pSecond = container.AddItem(tString("second"));
+  EXPECT_EQ(pFirst->GetIndex(), 0);
+  EXPECT_EQ(pSecond->GetIndex(), 1);
+  EXPECT_EQ(pSecond->GetText(), u"second");
+  EXPECT_EQ(container.mlLayouts, 2);
+  // The index is a tag: the item keeps its place.
+  pFirst->SetIndex(7);
+  EXPECT_EQ(container.GetItem(0), pFirst);
+  container.ClearItems();
+  EXPECT_EQ(container.mlLayouts, 3);
+  EXPECT_EQ(container.GetItemNum(), 0);
+  EXPECT_EQ(container.AddItem()->GetIndex(), 0);
+}
+
+TEST(WidgetItemTest, SelectionHooksRunOnlyOnChanges) {
+  cRecordingContainer container;
+  cWidgetItem* pItem = container.AddItem(u"row");
+  pItem->SetSelected(true);
+  pItem->SetSelected(true);
+  EXPECT_EQ(container.mvSelected.size(), 1u);
+  pItem->SetSelected(false);
+  pItem->SetSelected(false);
+  EXPECT_EQ(container.mvDeselected.size(), 1u);
+  // Selected but not selectable counts as not selected, and changing selectability calls nothing.
+  pItem->SetSelected(true);
+  pItem->SetSelectable(false);
+  EXPECT_FALSE(pItem->IsSelected());
+  EXPECT_EQ(container.mvSelected.size(), 2u);
+  EXPECT_EQ(container.mvDeselected.size(), 1u);
+}
+
+TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
+  cRecordingContainer container;
+  container.AddItem(u"a");
+  container.AddItem(u"b");
+  EXPECT_EQ(container.GetItemText(-1), u"");
+  EXPECT_EQ(container.GetItemText(2), u"");
+  EXPECT_EQ(container.GetItemText(1), u"b");
+  EXPECT_EQ(container.GetItem(2), nullptr);
+  EXPECT_EQ(container.GetItem(-1), nullptr);
+
+  cWidgetItem* pItem = container.GetItem(0);
+  pItem->AddProperty(u"text");
+  pItem->AddProperty(static_cast<cGuiGfxElement*>(nullptr));
+  ASSERT_EQ(pItem->GetPropertyNum(), 2);
+  EXPECT_EQ(pItem->GetProperty(1)->mlKind, cWidgetItemProperty::eKind_Graphic);
+  EXPECT_EQ(pItem->GetProperty(1)->mpGraphic, nullptr);
+  EXPECT_EQ(pItem->GetProperty(2), nullptr);
+  EXPECT_EQ(pItem->GetProperty(-1), nullptr);
+}
+
+TEST(WidgetItemTest, DestroyingTheContainerRunsNoLayout) {
+  auto* pContainer = new cRecordingContainer();
+  pContainer->AddItem(u"a");
+  EXPECT_EQ(pContainer->mlLayouts, 1);
+  // The base destructor deletes the items; a layout call from it would be a pure virtual call.
+  delete pContainer;
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,167 @@
+// The list box on the real window with the test skin: clicks with and without Shift and Ctrl,
+// the wheel, keys and double clicks, the selection bar on the screenshot and the slider's range.
+
+#include "engine/gui/WidgetListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/gui/WidgetSlider.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kListX = 20, kListY = 20, kListW = 150, kListH = 100;
+
+class WidgetListBoxTest : public test::cControlsWindowTest {
+ protected:
+  void SetUp() override {
+    cControlsWindowTest::SetUp();
+    mpList = mpSet->CreateWidgetListBox(cVector3f(kListX, kListY, 1), cVector2f(kListW, kListH));
+    mChanges.Watch(mpList, eGuiMessage_SelectionChange);
+  }
+  void Fill(int alCount) {
+    mpList->ClearItems();
+    for (int i = 0; i < alCount; ++i) mpList->AddItem(u"Item " + cString::ToStringW(i, 0));
+  }
+  float RowHeight() const { return DefaultFontHeight() + 2; }
+  // The middle of a visible row, in set coordinates.
+  float RowY(int alRow) const { return kListY + 2 + RowHeight() * static_cast<float>(alRow) + RowHeight() / 2; }
+  std::set<int> Selection() const {
+    std::set<int> sel;
+    for (int i = 0; i < mpList->GetMultiSelectedItemNum(); ++i) sel.insert(mpList->GetMultiSelectedItem(i));
+    return sel;
+  }
+
+  cWidgetListBox* mpList = nullptr;
+  test::cMessageCounter mChanges;
+};
+
+TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
+  Fill(10);
+  mpList->SetAllowMultiSelection(true);
+  struct cCase {
+    const char* msWhat;
+    int mlRow;
+    int mlModifiers;
+    std::set<int> mSelection;
+    int mlMessages;  // the change messages sent so far
+    int mlValue;     // the last message's value
+  };
+  const std::vector<cCase> vCases = {
+      {"plain click", 2, 0, {2}, 1, 2},
+      {"the selected row again", 2, 0, {2}, 1, 2},
+      {"shift from the anchor", 5, eKeyModifier_Shift, {2, 3, 4, 5}, 2, 5},
+      {"ctrl toggles one row off", 3, eKeyModifier_Ctrl, {2, 4, 5}, 3, 3},
+      {"ctrl toggles one row on", 0, eKeyModifier_Ctrl, {0, 2, 4, 5}, 4, 0},
+      {"plain click clears the rest", 4, 0, {4}, 5, 4},
+  };
+  for (const cCase& c : vCases) {
+    Click(kListX + 30, RowY(c.mlRow), c.mlModifiers);
+    EXPECT_EQ(Selection(), c.mSelection) << c.msWhat;
+    EXPECT_EQ(mChanges.mlCount, c.mlMessages) << c.msWhat;
+    EXPECT_EQ(mChanges.mLastData.mlVal, c.mlValue) << c.msWhat;
+  }
+  EXPECT_EQ(mpList->GetCurrentItem(), 4);
+}
+
+TEST_F(WidgetListBoxTest, PlainClickBelowTheLastRowClearsAndReportsMinusOne) {
+  Fill(3);
+  Click(kListX + 30, RowY(1));
+  ASSERT_EQ(mpList->GetSelectedItem(), 1);
+  Click(kListX + 30, RowY(5));
+  EXPECT_EQ(mChanges.mlCount, 2);
+  EXPECT_EQ(mChanges.mLastData.mlVal, -1);
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+  EXPECT_EQ(mpList->GetCurrentItem(), -1);
+}
+
+TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
+  Fill(4);
+  Click(kListX + 30, RowY(2));
+  Shot();
+  // Right of the text, left of the slider column.
+  const int lX = static_cast<int>(kListX + kListW - mpList->GetSliderWidth() - 6);
+  const int lY = static_cast<int>(kListY + 2 + RowHeight() * 2 + 2);
+  EXPECT_TRUE(PixelIs(lX, lY, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack))) << PixelText(lX, lY);
+  EXPECT_TRUE(PixelIs(lX, lY + static_cast<int>(RowHeight()), SkinColor(eGuiSkinGfx_ListBoxBackground)))
+      << PixelText(lX, lY + static_cast<int>(RowHeight()));
+}
+
+TEST_F(WidgetListBoxTest, WheelScrollsFiveRowsANotchAndLeavesTheSelection) {
+  Fill(30);
+  // 100 high in rows of 14: 7 rows, one kept back.
+  ASSERT_EQ(mpList->GetVisibleRows(), 6);
+  EXPECT_EQ(mpList->GetSlider()->GetMaxValue(), 24);
+  Click(kListX + 30, RowY(1));
+  MoveTo(kListX + 30, RowY(3));
+  Wheel(-1);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 5);
+  Wheel(-10);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 24);
+  Wheel(2);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 14);
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  EXPECT_EQ(mpList->GetCurrentItem(), 1);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  // A click now lands on the scrolled rows.
+  Click(kListX + 30, RowY(0));
+  EXPECT_EQ(mpList->GetSelectedItem(), 14);
+}
+
+TEST_F(WidgetListBoxTest, FewerItemsThanRowsGiveTheSliderNoRange) {
+  Fill(3);
+  EXPECT_EQ(mpList->GetSlider()->GetMaxValue(), 0);
+  EXPECT_EQ(mpList->GetSlider()->GetBarValueSize(), 1);
+  Fill(6);
+  EXPECT_EQ(mpList->GetSlider()->GetMaxValue(), 0);
+  Fill(7);
+  EXPECT_EQ(mpList->GetSlider()->GetMaxValue(), 1);
+  mpList->ClearItems();
+  EXPECT_EQ(mpList->GetCurrentItem(), -1);
+  PressKey(SDLK_DOWN);
+  EXPECT_EQ(mpList->GetCurrentItem(), -1);
+}
+
+TEST_F(WidgetListBoxTest, KeysMoveTheCursorAndShiftExtendsTheRange) {
+  Fill(10);
+  mpList->SetAllowMultiSelection(true);
+  Click(kListX + 30, RowY(2));
+  PressKey(SDLK_DOWN);
+  EXPECT_EQ(Selection(), std::set<int>({3}));
+  PressKey(SDLK_DOWN, KMOD_LSHIFT);
+  PressKey(SDLK_DOWN, KMOD_LSHIFT);
+  EXPECT_EQ(Selection(), std::set<int>({3, 4, 5}));
+  // Ctrl moves the cursor alone; Ctrl+Space toggles the row under it.
+  PressKey(SDLK_DOWN, KMOD_LCTRL);
+  EXPECT_EQ(mpList->GetCurrentItem(), 6);
+  PressKey(SDLK_SPACE, KMOD_LCTRL);
+  EXPECT_EQ(Selection(), std::set<int>({3, 4, 5, 6}));
+  // Moving below the shown rows scrolls them.
+  for (int i = 0; i < 3; ++i) PressKey(SDLK_DOWN);
+  EXPECT_EQ(mpList->GetCurrentItem(), 9);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 4);
+}
+
+TEST_F(WidgetListBoxTest, DoubleClickNeedsTwoClicksOnOneRowAndNotTheSliderColumn) {
+  Fill(5);
+  test::cMessageCounter doubles;
+  doubles.Watch(mpList, eGuiMessage_SelectionDoubleClick);
+  DoubleClick(kListX + 30, RowY(1));
+  EXPECT_EQ(doubles.mlCount, 1);
+  Click(kListX + 30, RowY(2));
+  Click(kListX + 30, RowY(3));
+  mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
+  EXPECT_EQ(doubles.mlCount, 1);
+  // The slider column takes no double click.
+  const cGuiMessageData onSlider(cVector2f(kListX + kListW - 2, RowY(3)), cVector2f(0, 0), eGuiMouseButton_Left);
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_MouseDoubleClick, onSlider));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,95 @@
+// The multi-property list box on the real window with the test skin: columns side by side at
+// their header widths, right-aligned cells, and a header that stays while the rows scroll.
+
+#include "engine/gui/WidgetMultiPropertyListBox.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/gui/WidgetLabel.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kListX = 10, kListY = 10;
+
+class WidgetMultiPropertyListBoxTest : public test::cControlsWindowTest {
+ protected:
+  void SetUp() override {
+    cControlsWindowTest::SetUp();
+    mpList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(kListX, kListY, 1), cVector2f(280, 150));
+  }
+  float RowHeight() const { return DefaultFontHeight() + 2; }
+  cWidgetMultiPropertyListBox* mpList = nullptr;
+};
+
+TEST_F(WidgetMultiPropertyListBoxTest, ColumnsLieSideBySideAtTheirHeaderWidths) {
+  mpList->AddColumn("a", 0);
+  mpList->AddColumn("b", 1);
+  mpList->AddColumn("c", 2);
+  // Each header starts as wide as its text.
+  EXPECT_NEAR(mpList->GetColumnWidth(1), TextWidth(u"b"), 1e-3f);
+  const float vWidths[3] = {30, 50, 20};
+  for (int i = 0; i < 3; ++i) mpList->SetColumnWidth(i, vWidths[i]);
+  EXPECT_FLOAT_EQ(mpList->GetColumnLabel(0)->GetLocalPosition().x, 0);
+  EXPECT_FLOAT_EQ(mpList->GetColumnLabel(1)->GetLocalPosition().x, 30);
+  EXPECT_FLOAT_EQ(mpList->GetColumnLabel(2)->GetLocalPosition().x, 80);
+  // Never narrower than the header text; out of range is ignored.
+  mpList->AddColumn("Date modified", 3);
+  mpList->SetColumnWidth(3, 5);
+  EXPECT_NEAR(mpList->GetColumnWidth(3), TextWidth(u"Date modified"), 1e-3f);
+  mpList->SetColumnWidth(7, 100);
+  EXPECT_FLOAT_EQ(mpList->GetColumnLabel(3)->GetLocalPosition().x, 100);
+}
+
+TEST_F(WidgetMultiPropertyListBoxTest, RightAlignedTextEndsTenLeftOfTheColumnEdge) {
+  mpList->AddColumn("", 0);
+  mpList->AddColumn("Size", 1, eFontAlign_Right);
+  mpList->SetColumnWidth(0, 40);
+  mpList->SetColumnWidth(1, 80);
+  cWidgetItem* pItem = mpList->AddItem();
+  pItem->AddProperty(u"");
+  pItem->AddProperty(u"4096");
+  // An item with fewer properties leaves the cell empty.
+  mpList->AddItem()->AddProperty(u"only");
+  Shot();
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lRowTop = static_cast<int>(kListY + RowHeight());
+  int lRightmost = -1;
+  for (int y = lRowTop; y < lRowTop + static_cast<int>(RowHeight()); ++y)
+    for (int x = static_cast<int>(kListX + 40); x < static_cast<int>(kListX + 120); ++x)
+      if (!Near(Pixel(x, y), background, 0.1f)) lRightmost = std::max(lRightmost, x);
+  const int lEdge = static_cast<int>(kListX + 40 + 80 - 10);
+  EXPECT_LE(lRightmost, lEdge);
+  EXPECT_GE(lRightmost, lEdge - 3);
+  // The second row's "Size" cell is empty.
+  for (int x = static_cast<int>(kListX + 40); x < static_cast<int>(kListX + 120); ++x)
+    EXPECT_TRUE(Near(Pixel(x, lRowTop + static_cast<int>(RowHeight()) + 6), background, 0.1f)) << x;
+}
+
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderStaysWhileTheRowsScroll) {
+  mpList->AddColumn("Name", 0);
+  mpList->SetColumnWidth(0, 200);
+  for (int i = 0; i < 30; ++i) mpList->AddItem()->AddProperty(u"Row " + cString::ToStringW(i, 0));
+  const cColor header = SkinColor(eGuiSkinGfx_ListBoxBackground) * cColor(0.82f, 0.81f, 0.79f, 1);
+  const cVector3f vLabel = mpList->GetColumnLabel(0)->GetGlobalPosition();
+  Shot();
+  const int lHeaderX = static_cast<int>(kListX + 240), lHeaderY = static_cast<int>(kListY + 3);
+  EXPECT_TRUE(PixelIs(lHeaderX, lHeaderY, header)) << PixelText(lHeaderX, lHeaderY);
+  mpList->SetFirstVisibleItem(12);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 12);
+  Shot();
+  EXPECT_TRUE(PixelIs(lHeaderX, lHeaderY, header)) << PixelText(lHeaderX, lHeaderY);
+  EXPECT_EQ(mpList->GetColumnLabel(0)->GetGlobalPosition().y, vLabel.y);
+  // Row 12 now stands in the first row below the header.
+  const cVector3f vRow = mpList->GetItemLocalPosition(mpList->GetItem(12));
+  EXPECT_FLOAT_EQ(vRow.y, RowHeight() - 2);
+  // A click in the first row picks it; the header row picks nothing.
+  Click(kListX + 20, kListY + RowHeight() + 6);
+  EXPECT_EQ(mpList->GetSelectedItem(), 12);
+  Click(kListX + 20, kListY + 4);
+  EXPECT_EQ(mpList->GetSelectedItem(), 12);
+}
+
+}  // namespace
+}  // namespace vyke

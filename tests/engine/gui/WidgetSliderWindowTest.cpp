@@ -1,0 +1,92 @@
+// The slider on the real window with the test skin: track clicks step the value by ten and move
+// the handle, a drag stops at either end, and a slider without range keeps its handle over the
+// whole track and every position at 0. The handle is found on the screenshot by its colour.
+
+#include <gtest/gtest.h>
+
+#include "engine/gui/WidgetSlider.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kSliderX = 50, kSliderY = 20, kSliderH = 200;
+
+class WidgetSliderWindowTest : public test::cControlsWindowTest {
+ protected:
+  void SetUp() override {
+    cControlsWindowTest::SetUp();
+    mpSlider = mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Vertical, cVector3f(kSliderX, kSliderY, 1),
+                                         cVector2f(14, kSliderH), 90);
+    mpSlider->SetBarValueSize(10);
+    mpSlider->SetValue(50, false);
+    mMoves.Watch(mpSlider, eGuiMessage_SliderMove);
+  }
+  // The test skin's arrow buttons are 14 long; the handle is 10 of 91 values of the track.
+  float Track() const { return kSliderH - 2 * 14; }
+  float HandleLength() const { return 10.0f / 91 * Track(); }
+  float HandleTop(int alValue) const {
+    return kSliderY + 14 + static_cast<float>(alValue) * (Track() - HandleLength()) / 90;
+  }
+  std::pair<int, int> HandleRun() const {
+    return ColumnRun(static_cast<int>(kSliderX + 7), static_cast<int>(kSliderY + 14),
+                     static_cast<int>(kSliderY + kSliderH - 14), SkinColor(eGuiSkinGfx_SliderHandleBackground));
+  }
+
+  cWidgetSlider* mpSlider = nullptr;
+  test::cMessageCounter mMoves;
+};
+
+TEST_F(WidgetSliderWindowTest, ClickingTheTrackAboveTheHandleLowersTheValueByTen) {
+  Shot();
+  auto run = HandleRun();
+  // The handle's background lies inside its 2-pixel border.
+  EXPECT_NEAR(run.first, HandleTop(50) + 2, 1.5f);
+  EXPECT_NEAR(run.second, HandleTop(50) + HandleLength() - 2, 1.5f);
+  Click(kSliderX + 7, kSliderY + 40);
+  EXPECT_EQ(mpSlider->GetValue(), 40);
+  ASSERT_EQ(mMoves.mlCount, 1);
+  EXPECT_EQ(mMoves.mLastData.mlVal, 40);
+  Shot();
+  run = HandleRun();
+  EXPECT_NEAR(run.first, HandleTop(40) + 2, 1.5f);
+  // Below the handle: one step of ten up.
+  Click(kSliderX + 7, kSliderY + kSliderH - 20);
+  EXPECT_EQ(mpSlider->GetValue(), 50);
+}
+
+TEST_F(WidgetSliderWindowTest, ADragPastEitherEndStopsThereAndTheReleaseSnaps) {
+  const float fMid = HandleTop(50) + HandleLength() / 2;
+  MoveTo(kSliderX + 7, fMid);
+  Press();
+  MoveTo(kSliderX + 7, 235);
+  EXPECT_EQ(mpSlider->GetValue(), 90);
+  MoveTo(kSliderX + 7, 2);
+  EXPECT_EQ(mpSlider->GetValue(), 0);
+  Release();
+  Shot();
+  EXPECT_NEAR(HandleRun().first, HandleTop(0) + 2, 1.5f);
+}
+
+TEST_F(WidgetSliderWindowTest, WithoutRangeTheHandleFillsTheTrackAndEveryPositionGivesZero) {
+  mpSlider->SetMaxValue(0);
+  mpSlider->SetBarValueSize(1);
+  EXPECT_EQ(mpSlider->GetValue(), 50);  // the maximum does not clamp the value
+  mpSlider->SetValue(0, false);
+  Shot();
+  const auto run = HandleRun();
+  EXPECT_NEAR(run.first, kSliderY + 14 + 2, 1.5f);
+  EXPECT_NEAR(run.second, kSliderY + kSliderH - 14 - 2, 1.5f);
+  MoveTo(kSliderX + 7, kSliderY + 100);
+  Press();
+  for (float fY : {0.0f, 60.0f, 150.0f, 239.0f}) {
+    MoveTo(kSliderX + 7, fY);
+    EXPECT_EQ(mpSlider->GetValue(), 0) << fY;
+  }
+  Release();
+  EXPECT_EQ(mMoves.mlCount, 0);
+}
+
+}  // namespace
+}  // namespace vyke

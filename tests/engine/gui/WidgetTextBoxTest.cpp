@@ -1,0 +1,188 @@
+// The text box on the real window with the test skin: the first click selects all, keys and text
+// input edit, the numeric mode filters and steps, Enter accepts, and the clipboard is SDL's.
+
+#include "engine/gui/WidgetTextBox.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/gui/WidgetButton.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kBoxX = 20, kBoxY = 20, kBoxW = 200;
+
+class WidgetTextBoxTest : public test::cControlsWindowTest {
+ protected:
+  cWidgetTextBox* NewBox(const tWString& asText, eWidgetTextBoxInputType aType = eWidgetTextBoxInputType_Normal) {
+    cWidgetTextBox* pBox = mpSet->CreateWidgetTextBox(cVector3f(kBoxX, kBoxY, 1), cVector2f(kBoxW, 30), asText,
+                                                      nullptr, aType, 0.5f, false);
+    mEnters.Watch(pBox, eGuiMessage_TextBoxEnter);
+    return pBox;
+  }
+  // Clicks into the box (the first click selects all), then puts the caret at the end.
+  void FocusAtEnd() {
+    Click(kBoxX + 40, kBoxY + 8);
+    PressKey(SDLK_END);
+  }
+  // The caret index a click at local x gives: the first index whose text, plus 3, reaches x.
+  int ExpectedCaret(const tWString& asText, float afLocalX) const {
+    const float fX = afLocalX - 2 + 3;  // the test skin's corners are 2 wide
+    for (size_t i = 0; i < asText.size(); ++i)
+      if (fX <= TextWidth(asText.substr(0, i + 1)) + 3) return static_cast<int>(i);
+    return static_cast<int>(asText.size());
+  }
+  test::cMessageCounter mEnters;
+};
+
+TEST_F(WidgetTextBoxTest, FirstClickSelectsAllAndTheNextPlacesTheCaret) {
+  const tWString sText = u"ab  cd";
+  cWidgetTextBox* pBox = NewBox(sText);
+  // Corner and borders 2 high, font 12: the height follows the font.
+  EXPECT_FLOAT_EQ(pBox->GetSize().y, 2 + 2 + DefaultFontHeight() + 4);
+  Click(kBoxX + 40, kBoxY + 8);
+  EXPECT_EQ(pBox->GetSelectionAnchor(), 0);
+  EXPECT_EQ(pBox->GetMarkerPos(), 6);
+
+  Shot();
+  // The text starts at the corner + 3; the gap between "b" and "c" shows the selection colour,
+  // and the caret stands at the end of the text.
+  const int lOriginX = static_cast<int>(kBoxX + 2 + 3), lOriginY = static_cast<int>(kBoxY + 2 + 2);
+  const int lGapX = lOriginX + static_cast<int>(TextWidth(u"ab ")) + 1;
+  EXPECT_TRUE(PixelIs(lGapX, lOriginY + 6, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)))
+      << PixelText(lGapX, lOriginY + 6);
+  const int lCaretX = lOriginX + static_cast<int>(TextWidth(sText) + 0.5f);
+  EXPECT_TRUE(PixelIs(lCaretX, lOriginY + 6, SkinColor(eGuiSkinGfx_TextBoxMarker))) << PixelText(lCaretX, lOriginY + 6);
+
+  const float fLocalX = 2 + 3 + TextWidth(u"a") + 1;
+  Click(kBoxX + fLocalX, kBoxY + 8);
+  EXPECT_EQ(pBox->GetSelectionAnchor(), -1);
+  EXPECT_EQ(pBox->GetMarkerPos(), ExpectedCaret(sText, fLocalX));
+  Type("X");
+  EXPECT_EQ(pBox->GetText(), sText.substr(0, static_cast<size_t>(ExpectedCaret(sText, fLocalX))) + u"X" +
+                                 sText.substr(static_cast<size_t>(ExpectedCaret(sText, fLocalX))));
+}
+
+TEST_F(WidgetTextBoxTest, NumericBoxPlacesTheMinusInFrontOnceAndRefusesADotWithoutDecimals) {
+  cWidgetTextBox* pBox = NewBox(u"", eWidgetTextBoxInputType_Numeric);
+  EXPECT_EQ(pBox->GetText(), u"0");
+  pBox->SetText(u"12.5");
+  FocusAtEnd();
+  PressKey(SDLK_HOME);
+  Type("-");
+  EXPECT_EQ(pBox->GetText(), u"-12.5");
+  PressKey(SDLK_HOME);
+  Type("-");
+  EXPECT_EQ(pBox->GetText(), u"-12.5");
+  Type("a");
+  EXPECT_EQ(pBox->GetText(), u"-12.5");
+
+  pBox->SetText(u"12");
+  pBox->SetDecimals(0);
+  PressKey(SDLK_END);
+  Type(".");
+  EXPECT_EQ(pBox->GetText(), u"12");
+  pBox->SetDecimals(2);
+  Type(".");
+  Type("7");
+  EXPECT_EQ(pBox->GetText(), u"12.7");
+  EXPECT_FLOAT_EQ(pBox->GetNumericValue(), 12.7f);
+}
+
+TEST_F(WidgetTextBoxTest, PlusButtonStepsUpToTheUpperBoundAndAccepts) {
+  cWidgetTextBox* pBox = NewBox(u"", eWidgetTextBoxInputType_Numeric);
+  pBox->SetShowButtons(true);
+  pBox->SetNumericValue(1);
+  pBox->SetUpperBound(true, 1.2f);
+  cWidgetButton* pPlus = pBox->GetValueButton(0);
+  ASSERT_NE(pPlus, nullptr);
+  const cVector3f& vPlus = pPlus->GetGlobalPosition();
+  EXPECT_FLOAT_EQ(vPlus.x, kBoxX + kBoxW - pPlus->GetSize().x);
+  Click(vPlus.x + 4, vPlus.y + 4);
+  EXPECT_EQ(pBox->GetText(), u"1.2");
+  EXPECT_FLOAT_EQ(pBox->GetNumericValue(), 1.2f);
+  EXPECT_EQ(mEnters.mlCount, 1);
+}
+
+TEST_F(WidgetTextBoxTest, EnterOnAnUnchangedBoxSendsNothing) {
+  cWidgetTextBox* pBox = NewBox(u"abc");
+  FocusAtEnd();
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mEnters.mlCount, 0);
+  Type("d");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mEnters.mlCount, 1);
+  EXPECT_EQ(pBox->GetText(), u"abcd");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mEnters.mlCount, 1);
+  pBox->SetForceCallBackOnEnter(true);
+  PressKey(SDLK_KP_ENTER);
+  EXPECT_EQ(mEnters.mlCount, 2);
+}
+
+TEST_F(WidgetTextBoxTest, PasteFromTheClipboardDropsIllegalCharacters) {
+  cWidgetTextBox* pBox = NewBox(u"x");
+  pBox->SetIllegalChars(u"/:*");
+  ASSERT_EQ(SDL_SetClipboardText("a/b:c*d"), 0);
+  FocusAtEnd();
+  PressKey(SDLK_v, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetText(), u"xabcd");
+  EXPECT_EQ(pBox->GetMarkerPos(), 5);
+  // Cut goes to the same clipboard.
+  PressKey(SDLK_a, KMOD_LCTRL);
+  PressKey(SDLK_x, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetText(), u"");
+  char* pText = SDL_GetClipboardText();
+  EXPECT_STREQ(pText, "xabcd");
+  SDL_free(pText);
+}
+
+TEST_F(WidgetTextBoxTest, MaxLengthKeepsTheFirstCharactersAndRefusesMore) {
+  cWidgetTextBox* pBox = NewBox(u"abcdef");
+  pBox->SetMaxTextLength(3);
+  EXPECT_EQ(pBox->GetText(), u"abc");
+  FocusAtEnd();
+  Type("x");
+  EXPECT_EQ(pBox->GetText(), u"abc");
+  ASSERT_EQ(SDL_SetClipboardText("yz"), 0);
+  PressKey(SDLK_v, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetText(), u"abc");
+}
+
+TEST_F(WidgetTextBoxTest, DeleteAtTheEndRemovesNothingAndBackspaceAtTheStartNeither) {
+  cWidgetTextBox* pBox = NewBox(u"abc");
+  FocusAtEnd();
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(pBox->GetText(), u"abc");
+  EXPECT_EQ(pBox->GetMarkerPos(), 3);
+  PressKey(SDLK_HOME);
+  PressKey(SDLK_BACKSPACE);
+  EXPECT_EQ(pBox->GetText(), u"abc");
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(pBox->GetText(), u"bc");
+  EXPECT_EQ(pBox->GetMarkerPos(), 0);
+  PressKey(SDLK_END);
+  PressKey(SDLK_BACKSPACE);
+  EXPECT_EQ(pBox->GetText(), u"b");
+  // Shift+Home selects back to the start; typing replaces the selection.
+  PressKey(SDLK_HOME, KMOD_LSHIFT);
+  Type("q");
+  EXPECT_EQ(pBox->GetText(), u"q");
+}
+
+TEST_F(WidgetTextBoxTest, LongTextScrollsSoTheCaretStaysInView) {
+  const tWString sText = u"the quick brown fox jumps over the lazy dog and keeps running";
+  cWidgetTextBox* pBox = NewBox(sText);
+  FocusAtEnd();
+  EXPECT_GT(pBox->GetFirstVisibleChar(), 0);
+  // From the first shown character the rest of the text fits in the text area.
+  const float fVisible = kBoxW - 2 - 2 - 6;
+  EXPECT_LE(TextWidth(sText.substr(static_cast<size_t>(pBox->GetFirstVisibleChar()) + 1)), fVisible);
+  PressKey(SDLK_HOME);
+  EXPECT_EQ(pBox->GetFirstVisibleChar(), 0);
+}
+
+}  // namespace
+}  // namespace vyke
