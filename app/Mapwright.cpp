@@ -1,10 +1,10 @@
 #include "app/Mapwright.h"
 
 #include "app/MapwrEditModes.h"
-#include "app/VykeMap.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
+#include "editor/map/VykeMap.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"

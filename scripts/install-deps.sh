@@ -20,6 +20,8 @@ PACKAGES=(
   libassimp-dev
   # The build renders the GUI's bitmap fonts from these outline fonts (tools/gui_assets).
   libfreetype-dev fonts-dejavu-core
+  # The split map format's tests make real conflict copies with a version-control update.
+  subversion
 )
 
 missing=()

@@ -21,7 +21,10 @@ class iEdDocument : public iEdModule {
   // The load-file picker.
   virtual void Open() {}
   // Saves under the current name, or asks for one when there is none.
-  virtual void SaveCurrent(bool abExitAfter) { (void)abExitAfter; }
+  virtual bool SaveCurrent(bool abExitAfter) {
+    (void)abExitAfter;
+    return false;
+  }
   // The save-file picker.
   virtual void SaveAs(bool abExitAfter) { (void)abExitAfter; }
   // Oldest first.
@@ -31,7 +34,7 @@ class iEdDocument : public iEdModule {
   }
   virtual void RemoveRecentFile(const tWString& asPath) { (void)asPath; }
   // The file the document loads next.
-  virtual void SetPendingFile(const tWString& asPath) { (void)asPath; }
+  virtual void SetPendingLoadPath(const tWString& asPath) { (void)asPath; }
 
   // ---- Object containers: an edit mode with its own history works on a container of its own ----
   virtual cEdObjectContainer* PushObjectContainer(iEdEditMode* apOwner) {

@@ -45,6 +45,11 @@ bool iEdObject::Create() {
   return true;
 }
 
+void iEdObject::DropData() {
+  delete mpData;
+  mpData = nullptr;
+}
+
 void iEdObject::FinishCreation(bool abDeleteData) {
   if (mpData) mpData->CopyToObject(this, 2);
   OnFinishCreation(abDeleteData);

@@ -101,6 +101,8 @@ class iEdObject : public iEdDrawable {
   uint32_t GetID() const { return mlID; }
   const tWString& GetName() const { return msName; }
   iEdObjectData* GetData() const { return mpData; }
+  // Deletes the data an object still holds after a failed load.
+  void DropData();
   cEdObjectTypeEntry* GetEntry() const { return mpEntry; }
   iEdObjectType* GetType() const;
   cEdObjectContainer* GetContainer() const;

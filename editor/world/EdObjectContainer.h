@@ -169,6 +169,8 @@ class cEdObjectContainer {
   // Refused (false, nothing changed) unless the action is the one done last.
   bool UndoModify(iEdActionWorldModifier* apAction);
   void ResetSavedStamp() { mlSavedStamp = 0; }
+  // Content that came in without an action (a merged conflict) still needs saving.
+  void MarkUnsaved() { mlSavedStamp = mlModificationCounter - 1; }
   void MarkSaved();
   uint32_t GetModificationCounter() const { return mlModificationCounter; }
   uint32_t GetSavedStamp() const { return mlSavedStamp; }

@@ -5,9 +5,14 @@
 
 namespace vyke {
 
+class cXmlElement;
+
 class iEdSessionData {
  public:
   virtual ~iEdSessionData() = default;
+  // The "Session" root of the session file.
+  virtual void Load(cXmlElement* apRoot) { (void)apRoot; }
+  virtual void Save(cXmlElement* apRoot) { (void)apRoot; }
 };
 
 }  // namespace vyke

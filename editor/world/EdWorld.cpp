@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "editor/framework/EdFunction.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdAuxRenderer.h"
+#include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
@@ -94,10 +96,12 @@ void iEdWorld::OnReset() {
   DestroyAllContainers();
   PushObjectContainer(nullptr);
   for (auto& pFormat : mvFileFormats) pFormat->ResetSharedState();
+  for (auto& [sName, pIndex] : mmapFileIndices) pIndex->Clear();
 }
 
 void iEdWorld::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
+  LoadPendingFile();
   if (cEdObjectContainer* pContainer = GetActiveObjectContainer()) pContainer->Update();
 }
 
@@ -252,5 +256,37 @@ void iEdWorld::SetPointLightVisible(bool abX) {
 
 bool iEdWorld::IsAmbientLightVisible() const { return mpAmbientLight && mpAmbientLight->IsVisible(); }
 bool iEdWorld::IsPointLightVisible() const { return mpPointLight && mpPointLight->IsVisible(); }
+
+// ---- File indices ----
+
+cEdFileIndex* iEdWorld::CreateFileIndex(const tString& asName, bool abRegister) {
+  auto it = mmapFileIndices.find(asName);
+  if (it != mmapFileIndices.end()) return it->second.get();
+  auto pIndex = std::make_unique<cEdFileIndex>(this, asName);
+  cEdFileIndex* pRaw = pIndex.get();
+  if (abRegister) {
+    mmapFileIndices[asName] = std::move(pIndex);
+  } else {
+    mvUnregisteredFileIndices.push_back(std::move(pIndex));
+  }
+  return pRaw;
+}
+
+cEdFileIndex* iEdWorld::GetFileIndex(size_t alIndex) const {
+  if (alIndex >= mmapFileIndices.size()) return nullptr;
+  return std::next(mmapFileIndices.begin(), static_cast<std::ptrdiff_t>(alIndex))->second.get();
+}
+
+void iEdWorld::SaveFileIndices(cXmlElement* apParent) {
+  const tString sGroup = mpEditor ? mpEditor->GetUserId() : tString();
+  for (auto& [sName, pIndex] : mmapFileIndices) pIndex->Save(apParent, sGroup);
+}
+
+bool iEdWorld::LoadFileIndices(cXmlElement* apElement) {
+  if (apElement == nullptr) return false;
+  const tString sGroup = mpEditor ? mpEditor->GetUserId() : tString();
+  for (auto& [sName, pIndex] : mmapFileIndices) pIndex->Load(apElement, sGroup);
+  return true;
+}
 
 }  // namespace vyke

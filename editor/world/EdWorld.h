@@ -7,6 +7,7 @@
 // its formats and types in its constructor. Main thread only.
 
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,14 @@
 
 namespace vyke {
 
+class cEdFileIndex;
 class cEdObjectContainer;
 class cEdObjectIdPool;
+class iEdFunction;
 class cLightBox;
 class cLightPoint;
 class cWorld;
+class cXmlElement;
 class iEdAuxRenderer;
 class iEdEditMode;
 class iEdObjectData;
@@ -98,6 +102,40 @@ class iEdWorld : public iEdDocument {
   iEdWorldFileFormat* FindFileFormatForCurrentFile() const { return FindFileFormat(msCurrentFile, false); }
   const std::list<tWString>& GetRecentFiles() const { return mlstRecentFiles; }
 
+  // ---- Load and save (EdWorldLoadSave.cpp) ----
+  // With a modified main container the operation waits for the prompt's answer, otherwise it
+  // runs at once; either way it is deleted after it ran.
+  void CheckForUnsavedChanges(iEdFunction* apFunction) override;
+  // The prompt's answer. "Yes" saves, and the waiting operation runs only when the save
+  // succeeded; "No" runs it without saving.
+  void AnswerUnsavedChanges(bool abSave);
+  bool HasPendingOperation() const { return mpPendingOperation != nullptr; }
+  // The open dialog's OK: a load of the path through the unsaved-changes check.
+  void OpenFile(const tWString& asPath);
+  void SetPendingLoadPath(const tWString& asPath) { msPendingLoadPath = asPath; }
+  const tWString& GetPendingLoadPath() const { return msPendingLoadPath; }
+  // Loads the pending path, resetting the editor when that fails.
+  void LoadPendingFile();
+  bool Load(const tWString& asPath);
+  bool Save(const tWString& asPath);
+  // An untitled map opens the Save As dialog and returns true.
+  bool SaveCurrent(bool abExitAfterSave);
+  // The Save As dialog's OK: a new shared identity for the chosen file, then a save.
+  bool SaveAs(const tWString& asPath);
+  // The session folder, the SHA-1 of the map path, ".", the map's extension and "_session".
+  tWString GetSessionFilePath(const tWString& asPath) const;
+
+  // ---- File indices (cleared on every reset) ----
+  // The registered index of that name, or a new one, registered only when asked; the world owns
+  // both kinds.
+  cEdFileIndex* CreateFileIndex(const tString& asName, bool abRegister);
+  // In name order; null past the end.
+  cEdFileIndex* GetFileIndex(size_t alIndex) const;
+  size_t GetFileIndexCount() const { return mmapFileIndices.size(); }
+  // Every registered index under the editor's user id, in name order.
+  void SaveFileIndices(cXmlElement* apParent);
+  bool LoadFileIndices(cXmlElement* apElement);
+
   // ---- Engine world and its look ----
   void SetBackgroundColor(const cColor& aColor);
   const cColor& GetBackgroundColor() const { return mBackgroundColor; }
@@ -122,6 +160,12 @@ class iEdWorld : public iEdDocument {
   iEdAuxRenderer* GetAuxRenderer() const { return mpAuxRenderer.get(); }
 
  protected:
+  // The pop-ups the editor's GUI shows; the application's world opens them, the base logs.
+  virtual void ShowSaveAsDialog(bool abExitAfterSave);
+  virtual void ShowUnsavedChangesPrompt();
+  virtual void ShowMessage(const tString& asCaption, const tWString& asText);
+  bool IsSaveAsExitPending() const { return mbSaveAsExitAfterSave; }
+
   void SetCurrentFile(const tWString& asPath) { msCurrentFile = asPath; }
   void SetLastFolder(const tWString& asFolder) { msLastFolder = asFolder; }
   // Only while a file is being loaded.
@@ -147,6 +191,11 @@ class iEdWorld : public iEdDocument {
   std::list<tWString> mlstRecentFiles;
   std::vector<std::unique_ptr<iEdWorldFileFormat>> mvFileFormats;
   bool mbDestroying = false;
+  std::map<tString, std::unique_ptr<cEdFileIndex>> mmapFileIndices;
+  std::unique_ptr<iEdFunction> mpPendingOperation;
+  tWString msPendingLoadPath;
+  bool mbSaveAsExitAfterSave = false;
+  std::vector<std::unique_ptr<cEdFileIndex>> mvUnregisteredFileIndices;
 };
 
 }  // namespace vyke

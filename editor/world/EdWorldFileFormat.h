@@ -13,6 +13,21 @@ class iEdWorldFileFormat {
  public:
   iEdWorldFileFormat(iEdWorld* apWorld, const tString& asName) : mpWorld(apWorld), msName(asName) {}
   virtual ~iEdWorldFileFormat() = default;
+  // Reading and writing the files of one map; the world drives the steps around them.
+  virtual bool Load(const tWString& asPath) {
+    (void)asPath;
+    return false;
+  }
+  virtual bool Save(const tWString& asPath) {
+    (void)asPath;
+    return false;
+  }
+  // After a successful save: the main container is saved.
+  virtual void PostSave();
+  // Notes the modification dates of the files just read.
+  virtual void StoreFileDates() {}
+  // A file saved under a new name starts a new shared identity.
+  virtual void ClearSharedState() {}
   iEdWorldFileFormat(const iEdWorldFileFormat&) = delete;
   iEdWorldFileFormat& operator=(const iEdWorldFileFormat&) = delete;
 

@@ -1,0 +1,144 @@
+#include "editor/map/VykeMap.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/framework/Editor.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectType.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/SHA1.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+// The root of the map's type tree; the object kinds hang below it.
+class cEdMapRootType : public iEdObjectType {
+ public:
+  cEdMapRootType() : iEdObjectType(u"Object", "") {}
+  iEdObjectData* CreateTypeSpecificData() override { return nullptr; }
+};
+
+tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
+
+}  // namespace
+
+cVykeMap::cVykeMap(iEditor* apEditor) : iEdWorld(apEditor, u"VYKE Map", u"vkm", "Map", new cEdMapRootType()) {
+  AddFileFormat(new cVykeMapFileFormatSplit(this));
+}
+
+cVykeMap::~cVykeMap() {
+  // Users go first: each gives his pool back to a container that still exists.
+  ClearRegisteredUsers();
+  ClearKnownUsers();
+}
+
+void cVykeMap::OnPreCreateLayoutInit() {
+  iEdWorld::OnPreCreateLayoutInit();
+  SetUpUsers();
+}
+
+void cVykeMap::OnReset() {
+  ClearRegisteredUsers();
+  iEdWorld::OnReset();
+  if (cEdObjectContainer* pMain = GetMainObjectContainer()) {
+    pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
+    pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
+  }
+  if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
+}
+
+// ---- Users ----
+
+void cVykeMap::SetUpUsers() {
+  ClearKnownUsers();
+  cXmlDocumentTiny doc("Users");
+  doc.ParseFile(UsersFilePath());  // a missing file leaves the list empty
+  for (iXmlNode* pNode : doc.GetChildren()) {
+    if (const cXmlElement* pElem = pNode->ToElement()) mvKnownUsers.push_back(std::make_unique<cEdUserEntry>(pElem));
+  }
+
+  auto pCurrent = std::make_unique<cEdUserEntry>(u"", mpEditor ? mpEditor->GetUserId() : tString());
+  if (cEdUserEntry* pKnown = FindKnownUser(pCurrent->GetID())) {
+    mpCurrentUser = pKnown;
+    return;
+  }
+  mpCurrentUser = pCurrent.get();
+  mvKnownUsers.push_back(std::move(pCurrent));
+  mpCurrentUser->Save(&doc);
+  if (!doc.SaveToFile(UsersFilePath())) Error("Could not save user list %s\n", kUsersFile);
+}
+
+cEdRegisteredUser* cVykeMap::RegisterUser(const tWString& asName, uint64_t alTimestamp) {
+  for (const auto& pUser : mvRegisteredUsers) {
+    if (pUser->GetName() == asName) return pUser.get();
+  }
+  auto pUser = std::make_unique<cEdRegisteredUser>(this, asName, alTimestamp);
+  if (!pUser->HasPool()) {
+    Error("Could not register user %s: no ID pool left\n", cSystem::WideToUtf8(asName).c_str());
+    return nullptr;
+  }
+  cEdRegisteredUser* pRaw = pUser.get();
+  auto it = std::upper_bound(
+      mvRegisteredUsers.begin(), mvRegisteredUsers.end(), alTimestamp,
+      [](uint64_t alStamp, const std::unique_ptr<cEdRegisteredUser>& p) { return alStamp < p->GetTimestamp(); });
+  mvRegisteredUsers.insert(it, std::move(pUser));
+  if (mpCurrentUser && asName == mpCurrentUser->GetID()) {
+    mpCurrentRegisteredUser = pRaw;
+    if (cEdObjectContainer* pMain = GetMainObjectContainer()) pMain->SetCurrentIDPool(pRaw->GetIDPool());
+  }
+  return pRaw;
+}
+
+cEdRegisteredUser* cVykeMap::GetFirstRegisteredUser() const {
+  return mvRegisteredUsers.empty() ? nullptr : mvRegisteredUsers.front().get();
+}
+
+cEdUserEntry* cVykeMap::FindKnownUser(const tWString& asID) const {
+  for (const auto& pUser : mvKnownUsers) {
+    if (pUser->GetID() == asID) return pUser.get();
+  }
+  return nullptr;
+}
+
+bool cVykeMap::SaveKnownUsers() const {
+  cXmlDocumentTiny doc("Users");
+  for (const auto& pUser : mvKnownUsers) pUser->Save(&doc);
+  return doc.SaveToFile(UsersFilePath());
+}
+
+void cVykeMap::ClearRegisteredUsers() {
+  mpCurrentRegisteredUser = nullptr;
+  mvRegisteredUsers.clear();
+}
+
+void cVykeMap::ClearKnownUsers() {
+  mpCurrentUser = nullptr;
+  mvKnownUsers.clear();
+}
+
+// ---- Shared ID ----
+
+tString cVykeMap::MakeSharedID(const tWString& asMainFile, const tWString& asLogin, const cDate& aDate) {
+  char vDate[64];
+  std::snprintf(vDate, sizeof(vDate), "%d/%d/%d %d:%02d:%02d", aDate.month_day, aDate.month, aDate.year, aDate.hours,
+                aDate.minutes, aDate.seconds);
+  const tWString sText = cString::To16Char(tString(kVersion) + "__") + asMainFile + u"__" + asLogin + u"@" +
+                         cString::To16Char(vDate);
+  cSHA1 sha;
+  sha.Update(sText);
+  tString sDigest;
+  if (!sha.GetHexDigest(sDigest)) return tString();
+  return sDigest;
+}
+
+tString cVykeMap::MakeSharedID(const tWString& asMainFile) {
+  return MakeSharedID(asMainFile, cSystem::GetUserName(), cSystem::GetDate());
+}
+
+}  // namespace vyke

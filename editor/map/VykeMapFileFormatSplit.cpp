@@ -1,0 +1,326 @@
+#include "editor/map/VykeMapFileFormatSplit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjectContainer.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kCrcPoly = 100;
+constexpr int kRetries = 4;
+
+std::filesystem::path ToFsPath(const tWString& asPath) { return std::filesystem::path(cSystem::ToSystemPath(asPath)); }
+
+bool SameDate(const cDate& aA, const cDate& aB) {
+  return aA.seconds == aB.seconds && aA.minutes == aB.minutes && aA.hours == aB.hours &&
+         aA.month_day == aB.month_day && aA.month == aB.month && aA.year == aB.year;
+}
+
+uint64_t LocalTimestampNow() {
+  std::time_t lNow = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&lNow, &local);
+  local.tm_isdst = 0;
+  return static_cast<uint64_t>(std::mktime(&local));
+}
+
+// The conflict copies an update leaves beside a file: "<name>.r<number>", ordered by number, so
+// the base revision comes first whatever order the folder lists them in. Only regular files
+// whose names the update makes are taken; links are not followed.
+std::vector<std::filesystem::path> FindRevisionFiles(const std::filesystem::path& aFile) {
+  std::vector<std::pair<unsigned long, std::filesystem::path>> vFound;
+  const std::string sPrefix = aFile.filename().string() + ".r";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(aFile.parent_path(), ec)) {
+    const std::string sName = entry.path().filename().string();
+    if (sName.size() <= sPrefix.size() || sName.compare(0, sPrefix.size(), sPrefix) != 0) continue;
+    const std::string sNumber = sName.substr(sPrefix.size());
+    if (!std::all_of(sNumber.begin(), sNumber.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    vFound.emplace_back(std::strtoul(sNumber.c_str(), nullptr, 10), entry.path());
+  }
+  std::sort(vFound.begin(), vFound.end());
+  std::vector<std::filesystem::path> vPaths;
+  for (auto& [lNumber, path] : vFound) vPaths.push_back(path);
+  return vPaths;
+}
+
+}  // namespace
+
+// ---- Track base ----
+
+iVykeMapFileFormatSplitTrack::iVykeMapFileFormatSplitTrack(cVykeMapFileFormatSplit* apFormat, const tWString& asName,
+                                                           const tWString& asSuffix, const tString& asRootName)
+    : mpFormat(apFormat),
+      msName(asName),
+      msSuffix(asSuffix),
+      msRootName(asRootName.empty() ? "VYKEMapTrack_" + cString::To8Char(asName) : asRootName) {}
+
+void iVykeMapFileFormatSplitTrack::WriteHeader(cXmlElement* apRoot) const {
+  apRoot->SetValue(msRootName);
+  apRoot->SetAttributeString("ID", mpFormat->GetSharedID());
+  apRoot->SetAttributeString("Version", cVykeMapFileFormatSplit::kVersion);
+}
+
+tWString iVykeMapFileFormatSplitTrack::MakeFilePath(const tWString& asMainPath) const {
+  return msSuffix.empty() ? asMainPath : asMainPath + u"_" + msSuffix;
+}
+
+bool iVykeMapFileFormatSplitTrack::IsChangedOnDisk() const {
+  if (mFileDate.year == 0) return false;
+  return !SameDate(cSystem::FileModifiedDate(msFilePath), mFileDate);
+}
+
+void iVykeMapFileFormatSplitTrack::StoreFileDate() { mFileDate = cSystem::FileModifiedDate(msFilePath); }
+
+void iVykeMapFileFormatSplitTrack::ClearFile() {
+  msFilePath.clear();
+  mFileDate = cDate();
+}
+
+// ---- Main track ----
+
+cVykeMapFileFormatSplitTrackMain::cVykeMapFileFormatSplitTrackMain(cVykeMapFileFormatSplit* apFormat)
+    : iVykeMapFileFormatSplitTrack(apFormat, u"Main/Settings", u"", "VYKEMap") {}
+
+bool cVykeMapFileFormatSplitTrackMain::Read(cXmlElement* apRoot) {
+  cVykeMapFileFormatSplit* pFormat = GetFormat();
+  cVykeMap* pMap = pFormat->GetMap();
+  pFormat->SetSharedID(apRoot->GetAttributeString("ID", ""));
+  if (!mbMerging) {
+    pMap->ClearRegisteredUsers();
+    if (cEdObjectContainer* pMain = pMap->GetMainObjectContainer()) pMain->SetCurrentIDPool(nullptr);
+  }
+  if (cXmlElement* pUsers = apRoot->GetFirstElement("RegisteredUsers")) {
+    for (iXmlNode* pNode : pUsers->GetChildren()) {
+      cXmlElement* pUser = pNode->ToElement();
+      if (pUser == nullptr) continue;
+      // Users beyond the pool range are refused (and logged) by the map; the rest still load.
+      pMap->RegisterUser(pUser->GetAttributeStringW("ID", u""), pUser->GetAttributeUInt64("RegistrationTimestamp", 0));
+    }
+  } else {
+    pFormat->SetLegacyUsers(true);
+  }
+  return !pFormat->GetSharedID().empty();
+}
+
+bool cVykeMapFileFormatSplitTrackMain::Write(cXmlElement* apRoot) {
+  apRoot->CreateChildElement("GlobalSettings");
+  cXmlElement* pUsers = apRoot->CreateChildElement("RegisteredUsers");
+  for (const auto& pUser : GetFormat()->GetMap()->GetRegisteredUsers()) {
+    cXmlElement* pElem = pUsers->CreateChildElement("User");
+    pElem->SetAttributeString("ID", cString::To8Char(pUser->GetName()));
+    pElem->SetAttributeUInt64("RegistrationTimestamp", pUser->GetTimestamp());
+  }
+  return true;
+}
+
+bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apLastRevision, cXmlElement* apFirstRevision) {
+  (void)apFirstRevision;
+  mbMerging = true;
+  const bool bRead = Read(apLastRevision);
+  mbMerging = false;
+  return bRead;
+}
+
+// ---- Format ----
+
+cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
+    : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap) {
+  AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
+}
+
+cVykeMapFileFormatSplit::~cVykeMapFileFormatSplit() = default;
+
+void cVykeMapFileFormatSplit::AddTrack(iVykeMapFileFormatSplitTrack* apTrack) {
+  if (apTrack) mvTracks.emplace_back(apTrack);
+}
+
+bool cVykeMapFileFormatSplit::CanLoad(const tWString& asPath, bool abDeep) {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) != u"vkm") return false;
+  if (!abDeep) return true;
+  cXmlDocumentTiny doc;
+  if (!doc.ParseFile(asPath)) return false;
+  return doc.GetValue() == "VYKEMap" && doc.GetAttributeString("Version", "") == kVersion;
+}
+
+void cVykeMapFileFormatSplit::ClearSharedState() {
+  msSharedID.clear();
+  mlRegisteredUserCount = 0;
+  for (auto& pTrack : mvTracks) pTrack->SetChangedOutside(false);
+}
+
+void cVykeMapFileFormatSplit::ResetSharedState() {
+  ClearSharedState();
+  for (auto& pTrack : mvTracks) pTrack->SetMissingOnDisk(false);
+}
+
+void cVykeMapFileFormatSplit::StoreFileDates() {
+  for (auto& pTrack : mvTracks) pTrack->StoreFileDate();
+}
+
+bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs) {
+  std::vector<tWString> vStaged;
+  bool bWritten = true;
+  for (auto& pDoc : avDocs) {
+    const tWString sStaged = pDoc->GetPath() + u".saving";
+    if (!pDoc->SafeSaveToFile(sStaged, kCrcPoly, kRetries)) {
+      bWritten = false;
+      break;
+    }
+    vStaged.push_back(sStaged);
+  }
+  if (!bWritten) {
+    // Nothing on disk changed; the staged copies go.
+    for (const tWString& sStaged : vStaged) cSystem::RemoveFile(sStaged);
+    return false;
+  }
+  for (size_t i = 0; i < vStaged.size(); ++i) {
+    std::error_code ec;
+    std::filesystem::rename(ToFsPath(vStaged[i]), ToFsPath(avDocs[i]->GetPath()), ec);
+    if (ec) {
+      Error("Could not replace %s: %s\n", cSystem::WideToUtf8(avDocs[i]->GetPath()).c_str(), ec.message().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
+  const bool bNewID = msSharedID.empty();
+  const bool bUsersChanged = mpMap->GetRegisteredUsers().size() != mlRegisteredUserCount;
+  if (bNewID) msSharedID = cVykeMap::MakeSharedID(asPath);
+
+  std::vector<std::unique_ptr<iXmlDocument>> vDocs;
+  std::vector<iVykeMapFileFormatSplitTrack*> vWritten;
+  for (auto& pTrack : mvTracks) {
+    if (!bNewID && !bUsersChanged && !pTrack->NeedsSave() && !pTrack->IsMissingOnDisk()) continue;
+    pTrack->SetFilePath(pTrack->MakeFilePath(asPath));
+    if (pTrack->IsChangedOutside()) {
+      // The file changed on disk is not overwritten, and the save does not count as done.
+      Error("Track %s changed outside the editor, not saved\n", cSystem::WideToUtf8(pTrack->GetName()).c_str());
+      return false;
+    }
+    auto pDoc = std::make_unique<cXmlDocumentTiny>();
+    pTrack->WriteHeader(pDoc.get());
+    pDoc->SetPath(pTrack->GetFilePath());
+    if (!pTrack->Write(pDoc.get())) {
+      Error("Saving track %s\n", cSystem::WideToUtf8(pTrack->GetName()).c_str());
+      pTrack->ClearFile();
+      return false;
+    }
+    vDocs.push_back(std::move(pDoc));
+    vWritten.push_back(pTrack.get());
+  }
+  if (!WriteStaged(vDocs)) return false;
+
+  for (auto& pTrack : mvTracks) {
+    pTrack->SetFilePath(pTrack->MakeFilePath(asPath));
+    pTrack->StoreFileDate();
+  }
+  for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->SetMissingOnDisk(false);
+  mlRegisteredUserCount = mpMap->GetRegisteredUsers().size();
+  // The level script beside the map is made once and never overwritten.
+  const tWString sScript = cString::SetFileExtW(asPath, u"vks");
+  if (!cSystem::FileExists(sScript)) cSystem::CloneFile(cString::To16Char(kDefaultScript), sScript, true);
+  return true;
+}
+
+bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
+  msSharedID.clear();
+  mbLegacyUsers = false;
+  bool bLoaded = LoadTrack(mvTracks.front().get(), asPath);
+  if (msSharedID.empty() && cSystem::FileExists(asPath)) {
+    Error("No shared ID found in %s, batch might be incoherent\n", cSystem::WideToUtf8(asPath).c_str());
+    bLoaded = false;
+  }
+  if (!bLoaded) return false;
+  mlRegisteredUserCount = mpMap->GetRegisteredUsers().size();
+  if (mbLegacyUsers) {
+    ImportLegacyUsers(asPath);
+    mbLegacyUsers = false;
+  }
+  for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) bLoaded = LoadTrack(mvTracks[i].get(), asPath);
+  if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), LocalTimestampNow());
+  return bLoaded;
+}
+
+bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath) {
+  const tWString sFile = apTrack->MakeFilePath(asMainPath);
+  apTrack->SetFilePath(sFile);
+  const bool bMain = apTrack == mvTracks.front().get();
+  bool bLoaded = false;
+  if (!cSystem::FileExists(sFile)) {
+    Error("Track %s is missing\n", cSystem::WideToUtf8(apTrack->GetName()).c_str());
+    apTrack->ClearFile();
+    return false;
+  }
+  cXmlDocumentTiny doc;
+  if (doc.ParseFile(sFile)) {
+    if (doc.GetValue() != apTrack->GetRootName()) {
+      bLoaded = false;
+    } else if (bMain) {
+      bLoaded = apTrack->Read(&doc);
+    } else if (doc.GetAttributeString("ID", "") == msSharedID) {
+      bLoaded = apTrack->Read(&doc);
+    } else {
+      Error("Found leftover file %s, removing\n", cSystem::WideToUtf8(sFile).c_str());
+      cSystem::RemoveFile(sFile);
+      apTrack->SetMissingOnDisk(true);
+      bLoaded = true;
+    }
+  } else {
+    bLoaded = MergeConflict(apTrack, sFile);
+  }
+  if (!bLoaded) apTrack->ClearFile();
+  return bLoaded;
+}
+
+bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile) {
+  const tWString sMine = asFile + u".mine";
+  const std::vector<std::filesystem::path> vRevisions = FindRevisionFiles(ToFsPath(asFile));
+  if (!cSystem::FileExists(sMine) || vRevisions.size() != 2) return false;
+  cXmlDocumentTiny mine, first, last;
+  if (!mine.ParseFile(sMine) || !first.ParseFile(cSystem::Utf8ToWide(vRevisions.front().string())) ||
+      !last.ParseFile(cSystem::Utf8ToWide(vRevisions.back().string()))) {
+    return false;
+  }
+  if (apTrack != mvTracks.front().get()) {
+    for (cXmlDocumentTiny* pDoc : {&mine, &first, &last}) {
+      if (pDoc->GetAttributeString("ID", "") != msSharedID) return false;
+    }
+  }
+  if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first)) return false;
+  // The merged content is not what the conflicted file holds: the next save must write it, and
+  // the map reads modified until then.
+  apTrack->SetMissingOnDisk(true);
+  if (cEdObjectContainer* pMain = mpMap->GetMainObjectContainer()) pMain->MarkUnsaved();
+  return true;
+}
+
+void cVykeMapFileFormatSplit::ImportLegacyUsers(const tWString& asMainPath) {
+  cXmlDocumentTiny doc;
+  if (doc.ParseFile(asMainPath + u"_Entity") && doc.GetFirstElement("Section") != nullptr) {
+    for (iXmlNode* pNode : doc.GetChildren()) {
+      cXmlElement* pElem = pNode->ToElement();
+      if (pElem == nullptr) continue;
+      const tWString sName = pElem->GetAttributeStringW("Name", u"");
+      if (!sName.empty()) mpMap->RegisterUser(sName, 0);
+    }
+  }
+  if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), 0);
+  mpMap->SaveKnownUsers();
+}
+
+}  // namespace vyke

@@ -1,0 +1,98 @@
+#pragma once
+
+// cEdFileIndex: resource files many objects share (meshes, materials, textures), kept once per
+// group key under a number that objects store instead of the path. It counts users, notes files
+// that were listed but are gone, and remaps the numbers of an index read into a world that already
+// holds files. cEdIndexedFile is one such file. Main thread only.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+
+#include "engine/system/Date.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cEdFileIndex;
+class cXmlElement;
+class iEdWorld;
+
+class cEdIndexedFile {
+ public:
+  cEdIndexedFile(cEdFileIndex* apIndex, const tString& asGroup, const tString& asPath)
+      : mpIndex(apIndex), msGroup(asGroup), msPath(asPath) {}
+
+  void AddUser() { ++mlUsers; }
+  // Without users left, a file of an index that drops unused files moves to its unused list.
+  void Release();
+
+  cEdFileIndex* GetIndex() const { return mpIndex; }
+  int GetNumber() const { return mlNumber; }
+  void SetNumber(int alX) { mlNumber = alX; }
+  const tString& GetGroup() const { return msGroup; }
+  const tString& GetPath() const { return msPath; }
+  int GetUsers() const { return mlUsers; }
+  const cDate& GetDate() const { return mDate; }
+  void SetDate(const cDate& aDate) { mDate = aDate; }
+
+ private:
+  cEdFileIndex* mpIndex;
+  int mlNumber = -1;
+  tString msGroup;
+  tString msPath;
+  int mlUsers = 0;
+  cDate mDate;
+};
+
+class cEdFileIndex {
+ public:
+  using tFileList = std::list<std::unique_ptr<cEdIndexedFile>>;
+
+  // The world makes paths relative to the editor's folders; without one they stay as given.
+  cEdFileIndex(iEdWorld* apWorld, const tString& asName, bool abDropUnused = false);
+  ~cEdFileIndex();
+  cEdFileIndex(const cEdFileIndex&) = delete;
+  cEdFileIndex& operator=(const cEdFileIndex&) = delete;
+
+  // The file of that stored path in the group, or a new one with the group's next number. The
+  // caller raises its user count.
+  cEdIndexedFile* AddFile(const tString& asPath, const tString& asGroup = "");
+  // The number goes through the group's renumbering of the last load first.
+  cEdIndexedFile* GetFile(int alNumber, const tString& asGroup = "") const;
+  int NextNumber(const tString& asGroup);
+
+  // Renumbers the group's files 0, 1, 2... in list order and writes them under the parent.
+  void Save(cXmlElement* apParent, const tString& asGroup);
+  void Load(cXmlElement* apElement, const tString& asGroup);
+  void Clear();
+  void ClearRenumbering() { mmapRenumbering.clear(); }
+
+  const tString& GetName() const { return msName; }
+  tString GetElementName() const { return "FileIndex_" + msName; }
+  bool DropsUnused() const { return mbDropUnused; }
+  // Null for a group that has none.
+  const tFileList* GetFiles(const tString& asGroup) const;
+  size_t GetUnusedFileNum() const { return mlstUnused.size(); }
+  const std::map<int, tString>& GetMissingFiles() const { return mmapMissing; }
+
+  // Called by a released file; moves it to the unused list.
+  void OnFileUnused(cEdIndexedFile* apFile);
+
+ private:
+  tString ToStoredPath(const tString& asPath) const;
+  cEdIndexedFile* FindByNumber(const tString& asGroup, int alNumber) const;
+  cEdIndexedFile* FindByPath(const tString& asGroup, const tString& asPath) const;
+
+  iEdWorld* mpWorld;
+  tString msName;
+  bool mbDropUnused;
+  std::map<tString, tFileList> mmapGroups;
+  std::map<tString, int> mmapLastNumbers;
+  std::map<tString, std::map<int, int>> mmapRenumbering;
+  std::map<int, tString> mmapMissing;
+  tFileList mlstUnused;
+};
+
+}  // namespace vyke

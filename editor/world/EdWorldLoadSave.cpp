@@ -1,0 +1,216 @@
+// The world's road of opening and saving a map: the unsaved-changes check, the choice of format,
+// the steps around the format's own reading and writing, and the session file beside each map.
+
+#include <memory>
+
+#include "editor/framework/EdDirectoryHandler.h"
+#include "editor/framework/EdFunction.h"
+#include "editor/framework/Editor.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdSessionData.h"
+#include "editor/world/EdWorld.h"
+#include "editor/world/EdWorldFileFormat.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/SHA1.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kSessionCrcPoly = 100;
+constexpr int kSessionRetries = 4;
+
+// Loads the chosen file at the next update.
+class cLoadFileHelperAction : public iEdFunction {
+ public:
+  cLoadFileHelperAction(iEdWorld* apWorld, const tWString& asPath) : mpWorld(apWorld), msPath(asPath) {}
+  void Call() override { mpWorld->SetPendingLoadPath(msPath); }
+
+ private:
+  iEdWorld* mpWorld;
+  tWString msPath;
+};
+
+void LogBanner(const char* asLine, const tWString& asPath) {
+  const tString sRule(153, '-');
+  if (asPath.empty()) {
+    Log("\n%s\n%s\n%s\n\n", sRule.c_str(), asLine, sRule.c_str());
+  } else {
+    Log("\n%s\n%s%s\n%s\n\n", sRule.c_str(), asLine, cSystem::WideToUtf8(asPath).c_str(), sRule.c_str());
+  }
+}
+
+}  // namespace
+
+void iEdWorldFileFormat::PostSave() {
+  if (cEdObjectContainer* pMain = mpWorld ? mpWorld->GetMainObjectContainer() : nullptr) pMain->MarkSaved();
+}
+
+// ---- The unsaved-changes check ----
+
+void iEdWorld::CheckForUnsavedChanges(iEdFunction* apFunction) {
+  mpPendingOperation.reset(apFunction);
+  if (IsModified()) {
+    ShowUnsavedChangesPrompt();
+    return;
+  }
+  std::unique_ptr<iEdFunction> pOperation = std::move(mpPendingOperation);
+  if (pOperation) pOperation->Call();
+}
+
+void iEdWorld::AnswerUnsavedChanges(bool abSave) {
+  std::unique_ptr<iEdFunction> pOperation = std::move(mpPendingOperation);
+  if (abSave) {
+    // The operation the user asked for goes on only over a saved map; an untitled map's save
+    // goes through the Save As dialog, after which the user asks again.
+    if (!SaveCurrent(false) || GetCurrentFile().empty() || IsModified()) return;
+  }
+  if (pOperation) pOperation->Call();
+}
+
+void iEdWorld::OpenFile(const tWString& asPath) { CheckForUnsavedChanges(new cLoadFileHelperAction(this, asPath)); }
+
+void iEdWorld::LoadPendingFile() {
+  if (msPendingLoadPath.empty()) return;
+  const tWString sPath = msPendingLoadPath;
+  msPendingLoadPath.clear();
+  if (!Load(sPath) && mpEditor) mpEditor->Reset();
+}
+
+// ---- Load ----
+
+bool iEdWorld::Load(const tWString& asPath) {
+  LogBanner("-- Loading scene: ", asPath);
+  iEdWorldFileFormat* pFormat = FindFileFormat(asPath, true);
+  // A failed open always leaves an empty map.
+  if (mpEditor) {
+    mpEditor->Reset();
+  } else {
+    OnReset();
+  }
+
+  if (!cSystem::FileExists(asPath)) {
+    Error("File %s does not exist\n", cSystem::WideToUtf8(asPath).c_str());
+    return false;
+  }
+  if (pFormat == nullptr) {
+    Error("Couldn't find matching format for file %s\n", cSystem::WideToUtf8(asPath).c_str());
+    ShowMessage("Error", u"Couldn't find matching format for file " + asPath);
+    return false;
+  }
+
+  cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+  if (pEngine && pEngine->GetResources()) {
+    pEngine->GetResources()->AddResourceDir(cString::GetFilePathW(asPath), false, "*.*");
+  }
+
+  SetLoading(true);
+  SetCurrentFile(asPath);
+  if (iEdSessionData* pSession = GetSessionData()) {
+    cXmlDocumentTiny doc("Session");
+    doc.ParseFile(GetSessionFilePath(asPath));  // a map without a session file starts fresh
+    pSession->Load(&doc);
+  }
+
+  const bool bLoaded = pFormat->Load(asPath);
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (bLoaded) {
+    FinishAllObjects(true);
+    pFormat->StoreFileDates();
+    SetLastFolder(cString::GetFilePathW(asPath));
+    if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldLoad);
+    LogBanner("-- Done loading scene", u"");
+  } else {
+    ShowMessage("Error", u"Error loading file, resetting (Check log for details)");
+    LogBanner("-- Error loading scene", u"");
+    if (pMain) {
+      cEdObjectIterator it;
+      pMain->GetObjectIterator(it, false);
+      while (it.HasNext()) it.Next()->DropData();
+    }
+  }
+
+  if (pMain) {
+    if (pMain->GetDefaultPool()) pMain->GetDefaultPool()->Reset();
+    if (pMain->GetRedirectionsPool()) pMain->GetRedirectionsPool()->Reset();
+  }
+  SetLoading(false);
+  return bLoaded;
+}
+
+// ---- Save ----
+
+bool iEdWorld::SaveCurrent(bool abExitAfterSave) {
+  if (GetCurrentFile().empty()) {
+    ShowSaveAsDialog(abExitAfterSave);
+    return true;
+  }
+  const bool bSaved = Save(GetCurrentFile());
+  if (bSaved) {
+    if (abExitAfterSave && mpEditor) mpEditor->Exit();
+  } else {
+    ShowMessage("Error", u"Could not save file. Retry?");
+  }
+  return bSaved;
+}
+
+bool iEdWorld::SaveAs(const tWString& asPath) {
+  mbSaveAsExitAfterSave = false;
+  if (iEdWorldFileFormat* pFormat = FindFileFormat(asPath, false)) pFormat->ClearSharedState();
+  const bool bSaved = Save(asPath);
+  if (!bSaved) ShowMessage("Error", u"Could not save file. Retry?");
+  return bSaved;
+}
+
+bool iEdWorld::Save(const tWString& asPath) {
+  iEdWorldFileFormat* pFormat = FindFileFormat(asPath, false);
+  if (pFormat == nullptr) return false;
+  if (!pFormat->Save(asPath)) return false;
+
+  SetCurrentFile(asPath);
+  pFormat->PostSave();
+  SetLastFolder(cString::GetFilePathW(asPath));
+  if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldSave);
+  if (iEdSessionData* pSession = GetSessionData()) {
+    cXmlDocumentTiny doc("Session");
+    doc.SetAttributeString("File", cSystem::WideToUtf8(asPath));
+    doc.SetPath(GetSessionFilePath(asPath));
+    pSession->Save(&doc);
+    // The engine's safe write keeps the old session file until a CRC-checked copy replaces it.
+    if (!doc.SafeSave(kSessionCrcPoly, kSessionRetries)) {
+      Error("Could not save session file %s\n", cSystem::WideToUtf8(doc.GetPath()).c_str());
+    }
+  }
+  return true;
+}
+
+tWString iEdWorld::GetSessionFilePath(const tWString& asPath) const {
+  cEdDirectoryHandler* pDirs = mpEditor ? mpEditor->GetDirectoryHandler() : nullptr;
+  const tWString sFolder = pDirs ? pDirs->GetSessionDir() : tWString();
+  cSHA1 sha;
+  sha.Update(asPath);
+  tString sDigest;
+  sha.GetHexDigest(sDigest);
+  return sFolder + cString::To16Char(sDigest) + u"." + cString::GetFileExtW(asPath) + u"_session";
+}
+
+// ---- Pop-ups ----
+
+void iEdWorld::ShowSaveAsDialog(bool abExitAfterSave) { mbSaveAsExitAfterSave = abExitAfterSave; }
+
+void iEdWorld::ShowUnsavedChangesPrompt() {
+  Warning("There are unsaved changes, do you want to save them?\n");
+}
+
+void iEdWorld::ShowMessage(const tString& asCaption, const tWString& asText) {
+  Log("%s: %s\n", asCaption.c_str(), cSystem::WideToUtf8(asText).c_str());
+}
+
+}  // namespace vyke

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cMapTestEditor : public iEditor {
+ public:
+  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return nullptr; }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
+};
+
+// A track of notes: it writes one "Note" element and counts what it read.
+class cNotesTrack : public iVykeMapFileFormatSplitTrack {
+ public:
+  explicit cNotesTrack(cVykeMapFileFormatSplit* apFormat) : iVykeMapFileFormatSplitTrack(apFormat, u"Notes", u"Notes", "") {}
+  bool NeedsSave() override { return mbChanged; }
+  bool Read(cXmlElement* apRoot) override {
+    mlRead = static_cast<int>(apRoot->GetChildren().size());
+    return true;
+  }
+  bool Write(cXmlElement* apRoot) override {
+    apRoot->CreateChildElement("Note");
+    return true;
+  }
+  bool Merge(cXmlElement*, cXmlElement*) override { return true; }
+  bool mbChanged = false;
+  int mlRead = -1;
+};
+
+std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
+
+class VykeMapFileFormatSplit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::setlocale(LC_NUMERIC, "C");
+    mFolder.Write("editor/default.vks", "void OnStart()\n{\n}\n");
+    mpMap = new cVykeMap(&mEditor);
+    mEditor.AddModule(mpMap);
+    mpMap->OnPreCreateLayoutInit();
+    mpFormat = static_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
+    mpNotes = new cNotesTrack(mpFormat);
+    mpFormat->AddTrack(mpNotes);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    msMain = mFolder.Path("levels/hall.vkm");
+    mFolder.MakeFolder("levels");
+  }
+  std::unique_ptr<cXmlDocumentTiny> Parse(const tWString& asPath) {
+    auto pDoc = std::make_unique<cXmlDocumentTiny>();
+    EXPECT_TRUE(pDoc->ParseFile(asPath)) << Narrow(asPath);
+    return pDoc;
+  }
+  tWString Me() const { return cString::To16Char(mEditor.GetUserId()); }
+
+  test::cTempFolder mFolder;
+  test::cWorkingFolder mWorking{mFolder.Root()};
+  cMapTestEditor mEditor;
+  cVykeMap* mpMap = nullptr;
+  cVykeMapFileFormatSplit* mpFormat = nullptr;
+  cNotesTrack* mpNotes = nullptr;
+  tWString msMain;
+};
+
+TEST_F(VykeMapFileFormatSplit, AFirstSaveWritesEveryTrackWithOneIDAndTheLevelScriptOnce) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const tString sID = mpFormat->GetSharedID();
+  EXPECT_FALSE(sID.empty());
+  for (const tWString& sPath : {msMain, msMain + u"_Notes"}) {
+    auto pDoc = Parse(sPath);
+    EXPECT_EQ(pDoc->GetAttributeString("ID"), sID);
+    EXPECT_EQ(pDoc->GetAttributeString("Version"), "1.00");
+  }
+  EXPECT_EQ(Parse(msMain)->GetValue(), "VYKEMap");
+  EXPECT_EQ(Parse(msMain + u"_Notes")->GetValue(), "VYKEMapTrack_Notes");
+  const tWString sScript = mFolder.Path("levels/hall.vks");
+  ASSERT_TRUE(cSystem::FileExists(sScript));
+
+  // A save without edits by a registered user writes only the main file; the script stays.
+  mFolder.Write("levels/hall.vks", "mine");
+  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"kept\" />");
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("Mark"), "kept");
+  size_t lSize = 0;
+  unsigned char* pScript = cSystem::ReadWholeFile(sScript, lSize);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(pScript)), "mine");
+  delete[] pScript;
+  EXPECT_EQ(mpFormat->GetSharedID(), sID);
+}
+
+TEST_F(VykeMapFileFormatSplit, CanLoadChecksTheExtensionShallowAndTheVersionDeep) {
+  const tWString sUpper = mFolder.Write("A.VKM", "<VYKEMap ID=\"x\" Version=\"1.0\" />");
+  const tWString sGood = mFolder.Write("b.vkm", "<VYKEMap ID=\"x\" Version=\"1.00\" />");
+  EXPECT_TRUE(mpFormat->CanLoad(sUpper, false));
+  EXPECT_FALSE(mpFormat->CanLoad(sUpper, true));
+  EXPECT_TRUE(mpFormat->CanLoad(sGood, true));
+  EXPECT_FALSE(mpFormat->CanLoad(mFolder.Write("c.map", "<VYKEMap Version=\"1.00\" />"), false));
+}
+
+TEST_F(VykeMapFileFormatSplit, TwoUsersAreWrittenByTimestampAndReadBack) {
+  mpMap->RegisterUser(u"zed@box", 1700000000);
+  mpMap->RegisterUser(u"amy@box", 1600000000);
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  auto pDoc = Parse(msMain);
+  std::vector<std::string> vUsers;
+  for (iXmlNode* pNode : pDoc->GetFirstElement("RegisteredUsers")->GetChildren()) {
+    vUsers.push_back(pNode->ToElement()->GetAttributeString("ID") + " " +
+                     pNode->ToElement()->GetAttributeString("RegistrationTimestamp"));
+  }
+  EXPECT_EQ(vUsers, (std::vector<std::string>{Narrow(Me()) + " 0", "amy@box 1600000000", "zed@box 1700000000"}));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 3u);
+  EXPECT_EQ(mpMap->GetRegisteredUsers()[2]->GetName(), u"zed@box");
+  // The loading user is registered already and keeps his timestamp.
+  EXPECT_EQ(mpMap->GetCurrentRegisteredUser()->GetTimestamp(), 0u);
+}
+
+TEST_F(VykeMapFileFormatSplit, LoadTable) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  const std::string sNotes = "levels/hall.vkm_Notes";
+  const std::string sMain = "levels/hall.vkm";
+  const std::string sUsers = "<RegisteredUsers><User ID=\"mine@box\" RegistrationTimestamp=\"5\" /></RegisteredUsers>";
+  auto Main = [&](const std::string& asUser) {
+    return "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\"><RegisteredUsers><User ID=\"" + asUser +
+           "\" RegistrationTimestamp=\"7\" /></RegisteredUsers></VYKEMap>";
+  };
+  struct tCase {
+    const char* msName;
+    std::vector<std::pair<std::string, std::string>> mvWrite;  // path, content ("" removes)
+    bool mbLoads;
+    std::string msLine;
+  };
+  const std::vector<tCase> vCases = {
+      {"leftover track", {{sNotes, "<VYKEMapTrack_Notes ID=\"older\" Version=\"1.00\" />"}}, true,
+       "ERROR: Found leftover file " + Narrow(mFolder.Path(sNotes)) + ", removing\n"},
+      {"deleted track", {{sNotes, ""}}, false, "ERROR: Track Notes is missing\n"},
+      {"main without ID", {{sMain, "<VYKEMap Version=\"1.00\" />"}}, false,
+       "ERROR: No shared ID found in " + Narrow(msMain) + ", batch might be incoherent\n"},
+      // Revisions 5 and 12: by number 5 is the base, though "r12" lists first by name.
+      {"conflict merges",
+       {{sMain, "<<<<<<< .mine"}, {sMain + ".mine", Main("mine@box")}, {sMain + ".r12", Main("head@box")},
+        {sMain + ".r5", Main("base@box")}},
+       true, ""},
+      {"third revision",
+       {{sMain, "<<<<<<< .mine"}, {sMain + ".mine", Main("mine@box")}, {sMain + ".r12", Main("head@box")},
+        {sMain + ".r5", Main("base@box")}, {sMain + ".r9", Main("other@box")}},
+       false, ""},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpFormat->Save(msMain));
+    for (const auto& [sPath, sText] : c.mvWrite) {
+      if (sText.empty()) {
+        cSystem::RemoveFile(mFolder.Path(sPath));
+      } else {
+        mFolder.Write(sPath, sText);
+      }
+    }
+    test::cLogCapture log;
+    EXPECT_EQ(mpFormat->Load(msMain), c.mbLoads);
+    if (!c.msLine.empty()) {
+      EXPECT_EQ(log.Count(c.msLine), 1);
+    }
+    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) cSystem::RemoveFile(mFolder.Path(sMain + sRev));
+  }
+}
+
+TEST_F(VykeMapFileFormatSplit, AMergedConflictTakesTheHeadRevisionsUsersAndIsWrittenNext) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  auto Main = [&](const std::string& asUser) {
+    return "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\"><RegisteredUsers><User ID=\"" + asUser +
+           "\" RegistrationTimestamp=\"7\" /></RegisteredUsers></VYKEMap>";
+  };
+  mFolder.Write("levels/hall.vkm", "<<<<<<< .mine");
+  mFolder.Write("levels/hall.vkm.mine", Main("mine@box"));
+  mFolder.Write("levels/hall.vkm.r12", Main("head@box"));
+  mFolder.Write("levels/hall.vkm.r5", Main("base@box"));
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  std::vector<tWString> vNames;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+  EXPECT_EQ(std::find(vNames.begin(), vNames.end(), u"base@box"), vNames.end());
+  EXPECT_TRUE(mpMap->IsModified());
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mpFormat->PostSave();
+  EXPECT_FALSE(mpMap->IsModified());
+  EXPECT_EQ(Parse(msMain)->GetValue(), "VYKEMap");
+}
+
+TEST_F(VykeMapFileFormatSplit, ATrackRemovedAsLeftoverIsWrittenAtTheNextSave) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"older\" Version=\"1.00\" />");
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes"));
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("ID"), mpFormat->GetSharedID());
+  EXPECT_TRUE(mpFormat->Load(msMain));
+}
+
+TEST_F(VykeMapFileFormatSplit, AFailedWriteLeavesTheSavedMapAsItWas) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mpNotes->mbChanged = true;
+  const tString sBefore = Narrow(msMain);
+  // A folder where the notes track's staged copy would go makes its write fail.
+  mFolder.MakeFolder("levels/hall.vkm_Notes.saving/x");
+  mpFormat->ClearSharedState();
+  EXPECT_FALSE(mpFormat->Save(msMain));
+  // Both files still carry the old ID; nothing half-written stays behind.
+  mpFormat->SetSharedID("");
+  EXPECT_TRUE(mpFormat->Load(msMain));
+  EXPECT_FALSE(cSystem::FileExists(msMain + u".saving"));
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+int Shell(const std::string& asCommand) { return std::system((asCommand + " >/dev/null 2>&1").c_str()); }
+
+// Two working copies of one repository edit the main file; the update of the second leaves the
+// conflict copies the load merges.
+TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged) {
+  if (Shell("command -v svn") != 0 || Shell("command -v svnadmin") != 0) GTEST_SKIP() << "svn is not installed";
+  const std::string sRoot = mFolder.Root().string();
+  const std::string sSvn = "svn --non-interactive --config-dir '" + sRoot + "/svncfg' ";
+  ASSERT_EQ(Shell("svnadmin create '" + sRoot + "/repo'"), 0);
+  ASSERT_EQ(Shell(sSvn + "checkout 'file://" + sRoot + "/repo' '" + sRoot + "/wc1'"), 0);
+
+  const tWString sOne = mFolder.Path("wc1/hall.vkm");
+  const tWString sTwo = mFolder.Path("wc2/hall.vkm");
+  ASSERT_TRUE(mpFormat->Save(sOne));
+  ASSERT_EQ(Shell(sSvn + "add '" + sRoot + "/wc1/hall.vkm' '" + sRoot + "/wc1/hall.vkm_Notes' '" + sRoot +
+                "/wc1/hall.vks'"), 0);
+  ASSERT_EQ(Shell(sSvn + "commit -m base '" + sRoot + "/wc1'"), 0);
+  ASSERT_EQ(Shell(sSvn + "checkout 'file://" + sRoot + "/repo' '" + sRoot + "/wc2'"), 0);
+
+  mpMap->RegisterUser(u"head@box", 9);
+  ASSERT_TRUE(mpFormat->Save(sOne));
+  ASSERT_EQ(Shell(sSvn + "commit -m head '" + sRoot + "/wc1'"), 0);
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(sTwo));
+  mpMap->RegisterUser(u"mine@box", 8);
+  ASSERT_TRUE(mpFormat->Save(sTwo));
+  Shell(sSvn + "update --accept postpone '" + sRoot + "/wc2'");
+  ASSERT_TRUE(cSystem::FileExists(sTwo + u".mine"));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(sTwo));
+  std::vector<tWString> vNames;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+}
+
+}  // namespace
+}  // namespace vyke
