@@ -1,7 +1,9 @@
 #include "app/Mapwright.h"
 
+#include "app/MapwrEditModes.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/map/VykeMap.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
@@ -9,8 +11,45 @@
 #include "engine/system/EngineConstants.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
+
+void cMapwrPreferences::Load(cXmlElement* apElement) {
+  cXmlElement* pPerformance = apElement ? apElement->GetFirstElement("Performance") : nullptr;
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  if (pPerformance == nullptr || pConfig == nullptr) return;
+  pConfig->mbShowSSAO = pPerformance->GetAttributeBool("ShowSSAO", false);
+  pConfig->mbShowFog = pPerformance->GetAttributeBool("ShowFog", false);
+  pConfig->mbShowSkybox = pPerformance->GetAttributeBool("ShowSkybox", false);
+  pConfig->mbDistanceCulling = pPerformance->GetAttributeBool("ToggleDistanceCulling", false);
+  mbLightsActive = pPerformance->GetAttributeBool("LightsActive", true);
+  mbParticleSystemsActive = pPerformance->GetAttributeBool("ParticleSystemsActive", true);
+  pConfig->mbShowUndergrowth = pPerformance->GetAttributeBool("ShowUndergrowth", false);
+  pConfig->mbCustomUndergrowthFading = pPerformance->GetAttributeBool("CustomUndergrowthFading", false);
+  pConfig->mfUndergrowthFadeStart = pPerformance->GetAttributeFloat("CustomUndergrowthFadingStart", 0);
+  pConfig->mfUndergrowthFadeEnd = pPerformance->GetAttributeFloat("CustomUndergrowthFadingEnd", 0);
+  mbContinuousRendering = pPerformance->GetAttributeBool("ContinuousRendering", false);
+}
+
+void cMapwrPreferences::Save(cXmlElement* apElement) {
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  if (apElement == nullptr || pConfig == nullptr) return;
+  cXmlElement* pPerformance = apElement->CreateChildElement("Performance");
+  pPerformance->SetAttributeBool("LightsActive", mbLightsActive);
+  pPerformance->SetAttributeBool("ParticleSystemsActive", mbParticleSystemsActive);
+  pPerformance->SetAttributeBool("ShowSSAO", pConfig->mbShowSSAO);
+  pPerformance->SetAttributeBool("ShowFog", pConfig->mbShowFog);
+  pPerformance->SetAttributeBool("ShowSkybox", pConfig->mbShowSkybox);
+  pPerformance->SetAttributeBool("ToggleDistanceCulling", pConfig->mbDistanceCulling);
+  pPerformance->SetAttributeBool("ShowUndergrowth", pConfig->mbShowUndergrowth);
+  pPerformance->SetAttributeBool("CustomUndergrowthFading", pConfig->mbCustomUndergrowthFading);
+  pPerformance->SetAttributeFloat("CustomUndergrowthFadingStart", pConfig->mfUndergrowthFadeStart);
+  pPerformance->SetAttributeFloat("CustomUndergrowthFadingEnd", pConfig->mfUndergrowthFadeEnd);
+  pPerformance->SetAttributeBool("ContinuousRendering", mbContinuousRendering);
+  apElement->CreateChildElement("CameraControllers");
+  apElement->CreateChildElement("Viewports");
+}
 
 cMapwright* cMapwright::GetInstance(const tWString& asCommandLine) {
   if (GetSingleton() == nullptr) SetSingleton(new cMapwright(asCommandLine));
@@ -35,6 +74,33 @@ void cMapwright::ApplyEngineSettings(cEngine* apEngine) {
   pMaterials->SetTextureSizeDownScaleLevel(GetConfigHandler()->mlTextureQuality);
   pMaterials->SetTextureAnisotropy(GetConfigHandler()->mfTextureAnisotropy);
   pMaterials->SetTextureFilter(eTextureFilter_Trilinear);
+}
+
+float cMapwright::GetRightColumnWidth(float afScreenWidth) {
+  const float fFifth = afScreenWidth * 0.2f;
+  return fFifth > 200 ? fFifth : 200;
+}
+
+void cMapwright::CreateEditModes() {
+  cEdEditModeHandler* pModes = GetEditModeHandler();
+  pModes->AddEditMode(new cEdEditModeSelect(this));
+  pModes->AddEditMode(new cEdEditModeLights(this));
+  pModes->AddEditMode(new cEdEditModeLightMasks(this));
+  pModes->AddEditMode(new cEdEditModeBillboards(this));
+  pModes->AddEditMode(new cEdEditModeLensFlares(this));
+  pModes->AddEditMode(new cEdEditModeParticleSystems(this));
+  pModes->AddEditMode(new cEdEditModeSounds(this));
+  pModes->AddEditMode(new cEdEditModeStaticObjects(this));
+  pModes->AddEditMode(new cEdEditModeEntities(this));
+  pModes->AddEditMode(new cEdEditModeAreas(this));
+  pModes->AddEditMode(new cEdEditModePrimitives(this));
+  pModes->AddEditMode(new cEdEditModeDecals(this));
+  pModes->AddEditMode(new cEdEditModeFogAreas(this));
+  pModes->AddEditMode(new cEdEditModeStaticObjectBatcher(this));
+  pModes->AddEditMode(new cEdEditModeTerrain(this));
+  pModes->AddEditMode(new cEdEditModeExposureAreas(this));
+  pModes->AddEditMode(new cEdEditModeCombos(this));
+  pModes->AddEditMode(new cEdEditModeDetailMeshes(this));
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }

@@ -9,10 +9,29 @@
 
 namespace vyke {
 
-class cMapwrPreferences : public iEdPreferences {};
+// Reads and writes the "Performance" switches of the preferences document. The object types,
+// viewports and camera controllers that also keep switches there join as they are built; until
+// then the switches they own are kept here.
+class cMapwrPreferences : public iEdPreferences {
+ public:
+  explicit cMapwrPreferences(iEditor* apEditor) : mpEditor(apEditor) {}
+  // A document without "Performance" changes nothing.
+  void Load(cXmlElement* apElement) override;
+  void Save(cXmlElement* apElement) override;
+
+  bool mbLightsActive = true;
+  bool mbParticleSystemsActive = true;
+  bool mbContinuousRendering = false;
+
+ private:
+  iEditor* mpEditor;
+};
 
 class cMapwright : public iEditor {
  public:
+  // The width of the right-hand column on a screen of that width: a fifth of it, at least 200.
+  static float GetRightColumnWidth(float afScreenWidth);
+
   // The first call creates the editor with that command line; later calls return it and
   // ignore their argument.
   static cMapwright* GetInstance(const tWString& asCommandLine);
@@ -25,8 +44,9 @@ class cMapwright : public iEditor {
   iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override;
   void SetUpObjectIndexCategories() override;
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(); }
+  // The eighteen modes, Select first: every reset activates the first.
+  void CreateEditModes() override;
+  iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(this); }
   void CreateViewports() override {}
 };
 

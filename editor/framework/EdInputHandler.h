@@ -1,15 +1,55 @@
 #pragma once
 
-// cEdInputHandler: the module that turns the engine's input into editor input. In this least
-// form it is the fourth module of the editor's list and nothing more.
+// cEdInputHandler: the module that owns the editor's input actions and moves the engine's input
+// into the editor once per frame: the mouse fields the viewports and camera controllers read,
+// screenshots on F8, and the mouse and key events of the editor's GUI. Main thread only.
 
 #include "editor/framework/EdModule.h"
 
 namespace vyke {
 
+class cBitmapLoaderHandler;
+class cGui;
+class cInput;
+class iLowLevelGraphics;
+
 class cEdInputHandler : public iEdModule {
  public:
+  // A second press of a mouse button within this many seconds is a double click.
+  static constexpr float kDoubleClickTime = 0.2f;
+
   explicit cEdInputHandler(iEditor* apEditor) : iEdModule(apEditor, u"InputHandler") {}
+
+  // Creates the ten actions (mouse buttons, wheel, modifier keys, "Duplicate", "Screenshot")
+  // in the input module, which owns them.
+  void CreateActions(cInput* apInput);
+  cInput* GetInput() const { return mpInput; }
+
+  // The per-frame step with the given services; OnUpdate runs it with the engine's. Any may be
+  // null: that part of the step is skipped.
+  void Step(cGui* apGui, iLowLevelGraphics* apLowLevelGraphics, cBitmapLoaderHandler* apBitmaps);
+  // Mouse movement and buttons, the wheel and the keys, to the GUI's focused set.
+  void ForwardInputToGui(cGui* apGui);
+
+  // "Screen_" + editor name + "_" + a counter of at least 3 digits + ".jpg", the first such
+  // name that no file in the working folder has.
+  static tWString GetFreeScreenshotName(const tString& asEditorName);
+  // Saves the screen's pixels under the name and puts the frame buffer back; false when
+  // nothing could be written.
+  static bool SaveScreenshot(iLowLevelGraphics* apLowLevelGraphics, cBitmapLoaderHandler* apBitmaps,
+                             const tWString& asFile);
+
+  void OnPreCreateLayoutInit() override;
+  void OnUpdate(float afTimeStep) override;
+
+  // Read by viewports, camera controllers and edit modes.
+  bool mbMouseMoved = false;
+  cVector2l mvMousePos = cVector2l(0, 0);
+  cVector2l mvMouseRel = cVector2l(0, 0);
+  int mlKeyModifiers = 0;
+
+ private:
+  cInput* mpInput = nullptr;
 };
 
 }  // namespace vyke

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "app/Mapwright.h"
+#include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdFunction.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
 namespace {
@@ -94,6 +98,91 @@ TEST_F(MapwrightTest, TheLevelRunsAFunctionAtOnceAndDeletesItThroughItsBase) {
   editor.GetWorld()->CheckForUnsavedChanges(new cNotingFunction(&lCalls, &bDestroyed));
   EXPECT_EQ(lCalls, 1);
   EXPECT_TRUE(bDestroyed);
+}
+
+// Opens the registration step to the test.
+class cOpenMapwright : public cMapwright {
+ public:
+  using cMapwright::cMapwright;
+  using cMapwright::CreateEditModes;
+};
+
+TEST_F(MapwrightTest, TheEighteenEditModesAreRegisteredInOrderAndTheFirstIsActivatedByAReset) {
+  cOpenMapwright editor(u"");
+  editor.CreateModules();
+  editor.CreateEditModes();
+  const char16_t* vNames[] = {u"Select",        u"Lights",   u"LightMasks", u"Billboards",          u"LensFlares",
+                              u"ParticleSystems", u"Sounds", u"StaticObjects", u"Entities",         u"Areas",
+                              u"Primitives",    u"Decals",   u"FogAreas",   u"StaticObjectBatcher", u"Terrain",
+                              u"ExposureAreas", u"Combos",   u"DetailMeshes"};
+  const auto& vModes = editor.GetEditModeHandler()->GetEditModes();
+  ASSERT_EQ(vModes.size(), 18u);
+  for (size_t i = 0; i < vModes.size(); ++i) {
+    EXPECT_EQ(vModes[i]->GetName(), vNames[i]);
+    EXPECT_EQ(vModes[i]->GetIconName(), "EditMode_" + cString::To8Char(vNames[i]));
+    // The build authors every mode's icon into the installation.
+    EXPECT_TRUE(fs::exists(fs::path(VYKE_PROGRAM_PATH).parent_path() / "core" / "editor" /
+                           (vModes[i]->GetIconName() + ".tga")))
+        << vModes[i]->GetIconName();
+  }
+  EXPECT_EQ(editor.GetEditModeHandler()->GetEditMode(u"Terrain"), vModes[14]);
+  editor.Reset();
+  EXPECT_EQ(editor.GetActiveEditMode(), vModes[0]);
+}
+
+TEST_F(MapwrightTest, TheRightHandColumnIsAFifthOfTheScreenButAtLeast200) {
+  struct cCase {
+    float mfScreen;
+    float mfColumn;
+  };
+  for (const cCase& c : {cCase{800, 200}, cCase{1000, 200}, cCase{1001, 200.2f}, cCase{1600, 320}}) {
+    EXPECT_FLOAT_EQ(cMapwright::GetRightColumnWidth(c.mfScreen), c.mfColumn) << c.mfScreen;
+  }
+}
+
+TEST_F(MapwrightTest, PreferencesWriteThePerformanceSwitchesAndReadThemBack) {
+  cMapwright editor(u"");
+  editor.CreateModules();
+  cEdConfigHandler* pConfig = editor.GetConfigHandler();
+  cMapwrPreferences preferences(&editor);
+
+  // Without "Performance" nothing changes.
+  pConfig->mbShowFog = true;
+  preferences.mbLightsActive = false;
+  cXmlElement empty("Preferences", nullptr);
+  preferences.Load(&empty);
+  EXPECT_TRUE(pConfig->mbShowFog);
+  EXPECT_FALSE(preferences.mbLightsActive);
+
+  pConfig->mbShowSkybox = true;
+  pConfig->mfUndergrowthFadeStart = 2.5f;
+  preferences.mbContinuousRendering = true;
+  cXmlElement saved("Preferences", nullptr);
+  preferences.Save(&saved);
+  cXmlElement* pPerformance = saved.GetFirstElement("Performance");
+  ASSERT_NE(pPerformance, nullptr);
+  EXPECT_EQ(pPerformance->GetAttributeString("LightsActive"), "false");
+  EXPECT_EQ(pPerformance->GetAttributeString("ShowFog"), "true");
+  EXPECT_EQ(pPerformance->GetAttributeString("CustomUndergrowthFadingStart"), "2.5");
+  EXPECT_NE(saved.GetFirstElement("CameraControllers"), nullptr);
+  EXPECT_NE(saved.GetFirstElement("Viewports"), nullptr);
+
+  // Read back into fresh settings; missing attributes take their defaults.
+  pConfig->mbShowFog = false;
+  pConfig->mbShowSkybox = false;
+  pConfig->mfUndergrowthFadeStart = 0;
+  cMapwrPreferences loaded(&editor);
+  loaded.Load(&saved);
+  EXPECT_TRUE(pConfig->mbShowFog);
+  EXPECT_TRUE(pConfig->mbShowSkybox);
+  EXPECT_FLOAT_EQ(pConfig->mfUndergrowthFadeStart, 2.5f);
+  EXPECT_FALSE(loaded.mbLightsActive);
+  EXPECT_TRUE(loaded.mbContinuousRendering);
+  cXmlElement partial("Preferences", nullptr);
+  partial.CreateChildElement("Performance")->SetAttributeBool("ShowFog", true);
+  loaded.Load(&partial);
+  EXPECT_TRUE(loaded.mbLightsActive);
+  EXPECT_FALSE(pConfig->mbShowSkybox);
 }
 
 }  // namespace

@@ -48,8 +48,21 @@ class cTestDocument : public iEdDocument {
     apFunction->Call();
     delete apFunction;
   }
+  // Containers are stood in for by distinct addresses, oldest first.
+  cEdObjectContainer* PushObjectContainer(iEdEditMode*) override {
+    mvContainers.push_back(reinterpret_cast<cEdObjectContainer*>(&mvSlots[mvContainers.size() % 8]));
+    return mvContainers.back();
+  }
+  void PopObjectContainer() override {
+    if (!mvContainers.empty()) mvContainers.pop_back();
+  }
+  cEdObjectContainer* GetActiveObjectContainer() const override {
+    return mvContainers.empty() ? nullptr : mvContainers.back();
+  }
   tWString msFileName;
   bool mbModified = false;
+  std::vector<cEdObjectContainer*> mvContainers;
+  char mvSlots[8] = {};
 };
 
 class cTestEditor : public iEditor {

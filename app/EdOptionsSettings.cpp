@@ -1,0 +1,101 @@
+#include "app/EdOptionsSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/Editor.h"
+#include "engine/system/LowLevelSystem.h"
+
+namespace vyke {
+
+const tStringVec& cEdOptionsSettings::TextureQualityNames() {
+  static const tStringVec kNames = {"High", "Medium", "Low", "Very Low", "Awful"};
+  return kNames;
+}
+
+float cEdOptionsSettings::GetValue(eEdOption aOption) const {
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  cEdActionHandler* pActions = mpEditor ? mpEditor->GetActionHandler() : nullptr;
+  switch (aOption) {
+    case eEdOption_MaxUndoSteps: return pActions ? static_cast<float>(pActions->GetMaxUndoSteps()) : 0;
+    case eEdOption_DisabledMeshCoverage: return mfDisabledMeshCoverage;
+    case eEdOption_ContinuousRendering: return mbContinuousRendering ? 1 : 0;
+    case eEdOption_ClipPlaneNear: return mfClipNear;
+    case eEdOption_ClipPlaneFar: return mfClipFar;
+    default: break;
+  }
+  if (pConfig == nullptr) return 0;
+  switch (aOption) {
+    case eEdOption_TextureQuality: return static_cast<float>(pConfig->mlTextureQuality);
+    case eEdOption_ShowSSAO: return pConfig->mbShowSSAO ? 1 : 0;
+    case eEdOption_ShowUndergrowth: return pConfig->mbShowUndergrowth ? 1 : 0;
+    case eEdOption_CustomUndergrowthFade: return pConfig->mbCustomUndergrowthFading ? 1 : 0;
+    case eEdOption_UndergrowthFadeStart: return pConfig->mfUndergrowthFadeStart;
+    case eEdOption_UndergrowthFadeEnd: return pConfig->mfUndergrowthFadeEnd;
+    case eEdOption_ShowSkybox: return pConfig->mbShowSkybox ? 1 : 0;
+    case eEdOption_ShowFog: return pConfig->mbShowFog ? 1 : 0;
+    case eEdOption_DistanceCulling: return pConfig->mbDistanceCulling ? 1 : 0;
+    default: return 0;
+  }
+}
+
+bool cEdOptionsSettings::SetValue(eEdOption aOption, float afValue) {
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  if (aOption < 0 || aOption >= eEdOption_LastEnum || pConfig == nullptr || !std::isfinite(afValue)) {
+    Error("Cannot set option %d to that value\n", static_cast<int>(aOption));
+    return false;
+  }
+  const bool bOn = afValue != 0;
+  switch (aOption) {
+    case eEdOption_MaxUndoSteps:
+      if (cEdActionHandler* pActions = mpEditor->GetActionHandler()) {
+        // Bounded below the 64-bit range, where the conversion would be undefined.
+        pActions->SetMaxUndoSteps(static_cast<uint64_t>(std::clamp(afValue, 0.0f, 1e18f)));
+      }
+      break;
+    case eEdOption_DisabledMeshCoverage: mfDisabledMeshCoverage = std::clamp(afValue, 0.0f, 1.0f); break;
+    case eEdOption_TextureQuality:
+      pConfig->mlTextureQuality =
+          std::clamp(static_cast<int>(afValue), 0, static_cast<int>(TextureQualityNames().size()) - 1);
+      break;
+    case eEdOption_ShowSSAO: pConfig->mbShowSSAO = bOn; break;
+    case eEdOption_ShowUndergrowth: pConfig->mbShowUndergrowth = bOn; break;
+    case eEdOption_CustomUndergrowthFade: pConfig->mbCustomUndergrowthFading = bOn; break;
+    // The start's range ends at the end distance; the end's starts at the start distance.
+    case eEdOption_UndergrowthFadeStart:
+      pConfig->mfUndergrowthFadeStart = std::clamp(afValue, 0.0f, std::min(pConfig->mfUndergrowthFadeEnd, kMaxFadeDistance));
+      pConfig->mbUndergrowthFadeChanged = true;
+      break;
+    case eEdOption_UndergrowthFadeEnd:
+      pConfig->mfUndergrowthFadeEnd = std::clamp(afValue, std::max(pConfig->mfUndergrowthFadeStart, 0.0f), kMaxFadeDistance);
+      pConfig->mbUndergrowthFadeChanged = true;
+      break;
+    case eEdOption_ClipPlaneNear: mfClipNear = afValue; break;
+    case eEdOption_ClipPlaneFar: mfClipFar = afValue; break;
+    case eEdOption_ShowSkybox: pConfig->mbShowSkybox = bOn; break;
+    case eEdOption_ShowFog: pConfig->mbShowFog = bOn; break;
+    case eEdOption_ContinuousRendering: mbContinuousRendering = bOn; break;
+    case eEdOption_DistanceCulling: pConfig->mbDistanceCulling = bOn; break;
+    default: break;
+  }
+  Broadcast();
+  return true;
+}
+
+bool cEdOptionsSettings::SetTextureQuality(const tString& asName) {
+  const tStringVec& vNames = TextureQualityNames();
+  const auto it = std::find(vNames.begin(), vNames.end(), asName);
+  if (it == vNames.end()) {
+    Error("Unknown texture quality '%s'\n", asName.c_str());
+    return false;
+  }
+  return SetValue(eEdOption_TextureQuality, static_cast<float>(it - vNames.begin()));
+}
+
+void cEdOptionsSettings::Broadcast() {
+  if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_ConfigChange, mpEditor->GetConfigHandler());
+}
+
+}  // namespace vyke

@@ -1,0 +1,62 @@
+#pragma once
+
+// cEdOptionsSettings: the values the "Preferences" window edits, read and written by row. Every
+// write takes effect at once and is announced to all modules with eEdModuleMsg_ConfigChange
+// (data: the configuration handler), once per write, even when the value did not change. It
+// also keeps the settings whose owners (the world's meshes, the main viewports) take them over
+// once they exist. Main thread only.
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class iEditor;
+
+enum eEdOption {
+  eEdOption_MaxUndoSteps,
+  eEdOption_DisabledMeshCoverage,
+  eEdOption_TextureQuality,
+  eEdOption_ShowSSAO,
+  eEdOption_ShowUndergrowth,
+  eEdOption_CustomUndergrowthFade,
+  eEdOption_UndergrowthFadeStart,
+  eEdOption_UndergrowthFadeEnd,
+  eEdOption_ClipPlaneNear,
+  eEdOption_ClipPlaneFar,
+  eEdOption_ShowSkybox,
+  eEdOption_ShowFog,
+  eEdOption_ContinuousRendering,
+  eEdOption_DistanceCulling,
+  eEdOption_LastEnum,
+};
+
+class cEdOptionsSettings {
+ public:
+  // The fade sliders' range.
+  static constexpr float kMaxFadeDistance = 100;
+
+  explicit cEdOptionsSettings(iEditor* apEditor) : mpEditor(apEditor) {}
+
+  // The items of "Texture Quality", best first; an item's index is the stored quality.
+  static const tStringVec& TextureQualityNames();
+
+  // Switches read as 1 or 0.
+  float GetValue(eEdOption aOption) const;
+  // Writes the value, bounded as its input bounds it (undo steps at least 0, coverage 0 to 1,
+  // the fade distances within 0 to 100 with the end never below the start), then broadcasts
+  // the change. False for an unknown option, which changes nothing.
+  bool SetValue(eEdOption aOption, float afValue);
+  // "Texture Quality" by item name; false, nothing changed, for a name not in the list.
+  bool SetTextureQuality(const tString& asName);
+
+ private:
+  void Broadcast();
+
+  iEditor* mpEditor;
+  float mfDisabledMeshCoverage = 0.5f;
+  bool mbContinuousRendering = true;
+  float mfClipNear = 0.05f;
+  float mfClipFar = 1000;
+};
+
+}  // namespace vyke

@@ -1,0 +1,83 @@
+#pragma once
+
+// iEdEditMode: an editor tool (Select, Lights, Terrain...). It may have a chain of current
+// sub-modes, a side window and an undo history of its own. The edit-mode handler activates,
+// suspends, resumes and deactivates it; each of those walks the chain of current sub-modes.
+// Main thread only.
+
+#include "editor/framework/EdModule.h"
+
+namespace vyke {
+
+class cEdObjectContainer;
+class iEdDocument;
+class iEdWindow;
+
+class iEdEditMode : public iEdModule {
+ public:
+  // A temporary mode is made on demand: its layout is built when it is pushed and the handler
+  // deletes it when it is popped. An own undo context is pushed while the mode is active.
+  iEdEditMode(iEditor* apEditor, const tWString& asName, bool abTemporary = false, bool abOwnUndoContext = false)
+      : iEdModule(apEditor, asName), mbTemporary(abTemporary), mbOwnUndoContext(abOwnUndoContext) {}
+
+  // The editor's world.
+  iEdDocument* GetWorld() const;
+  // The container the mode works on, set on activation: its own one, or the world's active one.
+  cEdObjectContainer* GetObjectContainer() const { return mpObjectContainer; }
+  // This mode is the editor's active edit mode.
+  bool IsActive() const;
+  bool IsTemporary() const { return mbTemporary; }
+  bool HasOwnUndoContext() const { return mbOwnUndoContext; }
+
+  iEdEditMode* GetCurrentSubMode() const { return mpCurrentSubMode; }
+  void SetCurrentSubMode(iEdEditMode* apMode) { mpCurrentSubMode = apMode; }
+  iEdWindow* GetWindow() const { return mpWindow; }
+  // The sidebar's icon: the image "EditMode_" + name without spaces.
+  tString GetIconName() const;
+
+  // Each walks the chain of current sub-modes, outermost first; Deactivate gives back the inner
+  // modes' contexts before the outer ones'.
+  void Activate();
+  void Suspend();
+  void Resume();
+  void Deactivate();
+
+  bool CanDuplicateInnermost() const { return Innermost()->CanDuplicate(); }
+  bool CanDeleteInnermost() const { return Innermost()->CanDelete(); }
+  void DuplicateInnermost() { Innermost()->Duplicate(); }
+  void DeleteInnermost() { Innermost()->Delete(); }
+
+  // ---- What a mode supplies ----
+  // A drag or a creation in progress: the mode gets the viewport's mouse-up.
+  virtual bool IsBusy() const { return false; }
+  virtual bool CanDuplicate() const { return false; }
+  virtual bool CanDelete() const { return false; }
+  virtual void Duplicate() {}
+  virtual void Delete() {}
+  // The sidebar greys out a disabled mode's button.
+  virtual bool IsDisabled() const { return false; }
+  void ForwardPreCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr); }
+  void ForwardCreateLayout() { DispatchMessage(eEdModuleMsg_CreateLayout, nullptr); }
+  void ForwardPostCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr); }
+  void ForwardReset() { DispatchMessage(eEdModuleMsg_Reset, nullptr); }
+
+ protected:
+  virtual void OnActivate() {}
+  virtual void OnSuspend() {}
+  virtual void OnResume() {}
+  virtual void OnDeactivate() {}
+  // Shows or hides the side window; the window classes supply it.
+  virtual void SetWindowActive(bool abX) { (void)abX; }
+
+  iEdWindow* mpWindow = nullptr;
+
+ private:
+  iEdEditMode* Innermost() const;
+
+  bool mbTemporary;
+  bool mbOwnUndoContext;
+  iEdEditMode* mpCurrentSubMode = nullptr;
+  cEdObjectContainer* mpObjectContainer = nullptr;
+};
+
+}  // namespace vyke

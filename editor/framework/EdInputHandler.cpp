@@ -1,0 +1,144 @@
+#include "editor/framework/EdInputHandler.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "editor/framework/Editor.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Action.h"
+#include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/Mouse.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+struct cMouseAction {
+  const char* msName;
+  eMouseButton mButton;
+};
+const cMouseAction kMouseActions[] = {
+    {"LftClick", eMouseButton_Left},    {"MidClick", eMouseButton_Middle},    {"RgtClick", eMouseButton_Right},
+    {"WheelUp", eMouseButton_WheelUp}, {"WheelDn", eMouseButton_WheelDown},
+};
+struct cKeyAction {
+  const char* msName;
+  eKey mKey;
+};
+const cKeyAction kKeyActions[] = {
+    {"LftAlt", eKey_LeftAlt}, {"LftShift", eKey_LeftShift}, {"LftControl", eKey_LeftCtrl},
+    {"Duplicate", eKey_D},    {"Screenshot", eKey_F8},
+};
+
+bool BecameTriggered(cInput* apInput, const char* asName) {
+  cAction* pAction = apInput->GetAction(asName);
+  return pAction && pAction->BecameTriggered();
+}
+
+}  // namespace
+
+void cEdInputHandler::CreateActions(cInput* apInput) {
+  mpInput = apInput;
+  if (mpInput == nullptr) return;
+  int lId = 0;
+  for (const cMouseAction& action : kMouseActions) mpInput->CreateAction(action.msName, lId++)->AddMouseButton(action.mButton);
+  for (const cKeyAction& action : kKeyActions) mpInput->CreateAction(action.msName, lId++)->AddKey(action.mKey);
+}
+
+void cEdInputHandler::OnPreCreateLayoutInit() {
+  cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+  if (pEngine) CreateActions(pEngine->GetInput());
+}
+
+void cEdInputHandler::OnUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+  if (pEngine == nullptr) return;
+  Step(pEngine->GetGui(), pEngine->GetGraphics() ? pEngine->GetGraphics()->GetLowLevel() : nullptr,
+       pEngine->GetResources() ? pEngine->GetResources()->GetBitmapLoaderHandler() : nullptr);
+}
+
+void cEdInputHandler::Step(cGui* apGui, iLowLevelGraphics* apLowLevelGraphics, cBitmapLoaderHandler* apBitmaps) {
+  if (mpInput == nullptr) return;
+  iMouse* pMouse = mpInput->GetMouse();
+  if (pMouse) {
+    mvMousePos = pMouse->GetAbsPosition();
+    mvMouseRel = pMouse->GetRelPosition();
+  }
+  mbMouseMoved = mvMouseRel.x != 0 || mvMouseRel.y != 0;
+  if (mpInput->GetKeyboard()) mlKeyModifiers = mpInput->GetKeyboard()->GetModifier();
+
+  // The viewports' camera controllers and the world's debug dump join here once they exist.
+
+  if (BecameTriggered(mpInput, "Screenshot") && apLowLevelGraphics && apBitmaps) {
+    const tString sName = mpEditor ? mpEditor->GetEditorName() : tString("Editor");
+    SaveScreenshot(apLowLevelGraphics, apBitmaps, GetFreeScreenshotName(sName));
+  }
+
+  ForwardInputToGui(apGui);
+}
+
+void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
+  if (apGui == nullptr || mpInput == nullptr) return;
+  apGui->ForwardMouseMove(mvMousePos, mvMouseRel);
+
+  struct cButton {
+    const char* msAction;
+    eGuiMouseButton mButton;
+    bool mbDoubleClicks;
+  };
+  static const cButton kButtons[] = {
+      {"LftClick", eGuiMouseButton_Left, true},        {"MidClick", eGuiMouseButton_Middle, true},
+      {"RgtClick", eGuiMouseButton_Right, true},       {"WheelUp", eGuiMouseButton_WheelUp, false},
+      {"WheelDn", eGuiMouseButton_WheelDown, false},
+  };
+  for (const cButton& button : kButtons) {
+    cAction* pAction = mpInput->GetAction(button.msAction);
+    if (pAction == nullptr) continue;
+    // Asked first: a double click marks the press as reported, which the down test below
+    // would then miss.
+    const bool bBecame = pAction->BecameTriggered();
+    if (bBecame) apGui->ForwardMouseDown(button.mButton, mlKeyModifiers);
+    if (pAction->WasTriggered()) apGui->ForwardMouseUp(button.mButton, mlKeyModifiers);
+    if (button.mbDoubleClicks && pAction->DoubleTriggered(kDoubleClickTime)) {
+      apGui->ForwardMouseDoubleClick(button.mButton, mlKeyModifiers);
+    }
+  }
+
+  iKeyboard* pKeyboard = mpInput->GetKeyboard();
+  if (pKeyboard == nullptr) return;
+  while (pKeyboard->KeyIsPressed()) apGui->ForwardKeyPress(pKeyboard->GetKey());
+  while (pKeyboard->KeyIsReleased()) apGui->ForwardKeyRelease(pKeyboard->GetReleasedKey());
+}
+
+tWString cEdInputHandler::GetFreeScreenshotName(const tString& asEditorName) {
+  for (int lCount = 0;; ++lCount) {
+    char sNumber[16];
+    std::snprintf(sNumber, sizeof(sNumber), "%03d", lCount);
+    const tWString sName = cString::To16Char("Screen_" + asEditorName + "_" + sNumber + ".jpg");
+    if (!cSystem::FileExists(sName)) return sName;
+  }
+}
+
+bool cEdInputHandler::SaveScreenshot(iLowLevelGraphics* apLowLevelGraphics, cBitmapLoaderHandler* apBitmaps,
+                                     const tWString& asFile) {
+  if (apLowLevelGraphics == nullptr || apBitmaps == nullptr) return false;
+  iFrameBuffer* pPrevious = apLowLevelGraphics->GetCurrentFrameBuffer();
+  apLowLevelGraphics->SetCurrentFrameBuffer(nullptr, cVector2l(0, 0), cVector2l(-1, -1));
+  std::unique_ptr<cBitmap> pBitmap(
+      apLowLevelGraphics->CopyFrameBufferToBitmap(cVector2l(0, 0), apLowLevelGraphics->GetCurrentFrameBufferSize(), true));
+  const bool bSaved = pBitmap && apBitmaps->SaveBitmap(pBitmap.get(), asFile, 0);
+  apLowLevelGraphics->SetCurrentFrameBuffer(pPrevious, cVector2l(0, 0), cVector2l(-1, -1));
+  return bSaved;
+}
+
+}  // namespace vyke

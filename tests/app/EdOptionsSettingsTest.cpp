@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EdOptionsSettings.h"
+#include "app/Mapwright.h"
+#include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/EdUndoContext.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class cCountedAction : public iEdAction {
+ public:
+  cCountedAction(int alId, std::vector<int>* apDestroyed) : iEdAction(u"Counted"), mlId(alId), mpDestroyed(apDestroyed) {}
+  ~cCountedAction() override { mpDestroyed->push_back(mlId); }
+  bool Create() override { return true; }
+  void Do() override {}
+  void Undo() override {}
+
+ private:
+  int mlId;
+  std::vector<int>* mpDestroyed;
+};
+
+// Counts the configuration-change broadcasts and checks what they carry.
+class cChangeCounter : public iEdModule {
+ public:
+  explicit cChangeCounter(iEditor* apEditor) : iEdModule(apEditor, u"Counter") {}
+  void OnConfigChange(cEdConfigHandler* apConfig) override {
+    ++mlChanges;
+    EXPECT_EQ(apConfig, GetEditor()->GetConfigHandler());
+  }
+  int mlChanges = 0;
+};
+
+class EdOptionsSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("vyke_options_" + std::to_string(getpid()));
+    fs::create_directories(mDir);
+    setenv("HOME", mDir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (mDir / ".config").c_str(), 1);
+    mpEditor = std::make_unique<cMapwright>(u"");
+    mpEditor->CreateModules();
+    mpCounter = new cChangeCounter(mpEditor.get());
+    mpEditor->AddModule(mpCounter);
+    mpSettings = std::make_unique<cEdOptionsSettings>(mpEditor.get());
+  }
+  void TearDown() override {
+    mpSettings.reset();
+    mpEditor.reset();
+    fs::remove_all(mDir);
+  }
+  fs::path mDir;
+  std::unique_ptr<cMapwright> mpEditor;
+  cChangeCounter* mpCounter = nullptr;
+  std::unique_ptr<cEdOptionsSettings> mpSettings;
+};
+
+TEST_F(EdOptionsSettingsTest, TenUndoStepsDestroyTheTwentyOldestOfThirtyActions) {
+  std::vector<int> vDestroyed;
+  for (int i = 0; i < 30; ++i) mpEditor->AddAction(new cCountedAction(i, &vDestroyed));
+  EXPECT_TRUE(vDestroyed.empty());
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_MaxUndoSteps, 10));
+  std::vector<int> vOldest;
+  for (int i = 0; i < 20; ++i) vOldest.push_back(i);
+  EXPECT_EQ(vDestroyed, vOldest);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), 10u);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_MaxUndoSteps), 10);
+  EXPECT_EQ(mpCounter->mlChanges, 1);
+  // Below the input's lower bound and beyond the 64-bit range.
+  mpSettings->SetValue(eEdOption_MaxUndoSteps, -5);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetMaxUndoSteps(), 0u);
+  mpSettings->SetValue(eEdOption_MaxUndoSteps, 1e30f);
+  EXPECT_GT(mpEditor->GetActionHandler()->GetMaxUndoSteps(), 0u);
+}
+
+TEST_F(EdOptionsSettingsTest, ValuesAreBoundedAsTheirInputs) {
+  struct cCase {
+    eEdOption mOption;
+    float mfSet;
+    float mfRead;
+  };
+  const cCase vCases[] = {
+      {eEdOption_DisabledMeshCoverage, 1.5f, 1},   {eEdOption_DisabledMeshCoverage, -0.5f, 0},
+      {eEdOption_DisabledMeshCoverage, 0.3f, 0.3f}, {eEdOption_UndergrowthFadeEnd, 150, 100},
+      {eEdOption_UndergrowthFadeEnd, 60, 60},       {eEdOption_UndergrowthFadeStart, 80, 60},
+      {eEdOption_UndergrowthFadeStart, 20, 20},     {eEdOption_UndergrowthFadeEnd, 10, 20},
+      {eEdOption_TextureQuality, 9, 4},             {eEdOption_ShowFog, 1, 1},
+      {eEdOption_ContinuousRendering, 0, 0},        {eEdOption_ClipPlaneFar, 500, 500},
+  };
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_DisabledMeshCoverage), 0.5f);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ContinuousRendering), 1);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ClipPlaneNear), 0.05f);
+  int lChanges = 0;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(static_cast<int>(c.mOption));
+    SCOPED_TRACE(c.mfSet);
+    EXPECT_TRUE(mpSettings->SetValue(c.mOption, c.mfSet));
+    EXPECT_FLOAT_EQ(mpSettings->GetValue(c.mOption), c.mfRead);
+    EXPECT_EQ(mpCounter->mlChanges, ++lChanges);
+  }
+  EXPECT_TRUE(mpEditor->GetConfigHandler()->mbUndergrowthFadeChanged);
+  EXPECT_TRUE(mpEditor->GetConfigHandler()->mbShowFog);
+}
+
+TEST_F(EdOptionsSettingsTest, TextureQualityIsStoredAsTheItemIndex) {
+  EXPECT_TRUE(mpSettings->SetTextureQuality("Low"));
+  EXPECT_EQ(mpEditor->GetConfigHandler()->mlTextureQuality, 2);
+  EXPECT_EQ(mpCounter->mlChanges, 1);
+  // The same value again still announces the change.
+  EXPECT_TRUE(mpSettings->SetTextureQuality("Low"));
+  EXPECT_EQ(mpCounter->mlChanges, 2);
+  EXPECT_FALSE(mpSettings->SetTextureQuality("low"));
+  EXPECT_FALSE(mpSettings->SetValue(eEdOption_LastEnum, 1));
+  EXPECT_EQ(mpEditor->GetConfigHandler()->mlTextureQuality, 2);
+  EXPECT_EQ(mpCounter->mlChanges, 2);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,225 @@
+// The input handler through the real window: SDL events are pushed into the queue, read by the
+// SDL back end and the input module, and the handler's per-frame step moves them into the GUI and
+// takes screenshots of the window.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "editor/framework/EdInputHandler.h"
+#include "engine/backends/sdl/LowLevelInputSDL.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiMessageData.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/Widget.h"
+#include "engine/input/Action.h"
+#include "engine/input/Input.h"
+#include "engine/input/Mouse.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/String.h"
+#include "tests/editor/framework/TestEditor.h"
+#include "tests/support/GLTestDevice.h"
+#include "tests/support/SDLInputTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::MouseButtonEvent;
+using test::MouseMotionEvent;
+using test::MouseWheelEvent;
+
+// An editor named as the level editor, so the screenshots carry its name.
+class cNamedEditor : public iEditor {
+ public:
+  cNamedEditor() : iEditor("Mapwright", "Caption", 1) {}
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return nullptr; }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return nullptr; }
+  void CreateViewports() override {}
+};
+
+// Covers the window and records every mouse message with its button.
+class cRecordingWidget : public iWidget {
+ public:
+  explicit cRecordingWidget(cGuiSet* apSet) : iWidget(eWidgetType_User, apSet, nullptr) {}
+  std::vector<std::pair<eGuiMessage, int>> mvMessages;
+
+ protected:
+  bool Note(const cGuiMessageData& aData) {
+    mvMessages.emplace_back(aData.mMessage, aData.mlVal);
+    return true;
+  }
+  bool OnMouseDown(const cGuiMessageData& aData) override { return Note(aData); }
+  bool OnMouseUp(const cGuiMessageData& aData) override { return Note(aData); }
+  bool OnMouseDoubleClick(const cGuiMessageData& aData) override { return Note(aData); }
+};
+
+class EdInputHandlerTest : public test::cGLDeviceTest {
+ protected:
+  static void SetUpTestSuite() {
+    cGLDeviceTest::SetUpTestSuite();
+    Resources()->GetBitmapLoaderHandler()->AddLoader(new cBitmapLoaderDevilMisc());
+  }
+
+  EdInputHandlerTest() : mHandler(&mEditor) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    mpLowLevelInput = std::make_unique<cLowLevelInputSDL>(Device(), Device());
+    mpInput = std::make_unique<cInput>(mpLowLevelInput.get());
+    mpInput->GetMouse()->SetMouseSetting(false);
+    mpGui = std::make_unique<cGui>();
+    mpGui->Init(Resources(), Graphics(), nullptr, nullptr, mpInput.get());
+    mpSet = mpGui->CreateSet("InputSet", nullptr);
+    mpSet->SetVirtualSize(cVector2f(test::cGLTestDevice::kWidth, test::cGLTestDevice::kHeight), -1000, 1000);
+    mpGui->SetFocus(mpSet);
+    mpWidget = new cRecordingWidget(mpSet);
+    mpSet->AddWidget(mpWidget, nullptr);
+    mpWidget->SetPosition(cVector3f(0, 0, 1));
+    mpWidget->SetSize(cVector2f(test::cGLTestDevice::kWidth, test::cGLTestDevice::kHeight));
+    mHandler.CreateActions(mpInput.get());
+    for (int i = 0; i < 3; ++i) Frame({});
+    Frame({MouseMotionEvent(50, 50)});
+    Frame({});
+    mpWidget->mvMessages.clear();
+  }
+  ~EdInputHandlerTest() override {
+    mpInput->GetMouse()->SetMouseSetting(true);
+    mpGui.reset();
+    mpInput.reset();
+    mpLowLevelInput.reset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  void Frame(std::initializer_list<SDL_Event> alstEvents, float afTimeStep = 0.05f) {
+    for (const SDL_Event& event : alstEvents) test::Push(event);
+    mpInput->Update(afTimeStep);
+    mHandler.Step(mpGui.get(), Device(), Resources()->GetBitmapLoaderHandler());
+    mpGui->Update(afTimeStep);
+  }
+  int Count(eGuiMessage aMessage, int alButton) const {
+    return static_cast<int>(std::count(mpWidget->mvMessages.begin(), mpWidget->mvMessages.end(),
+                                       std::make_pair(aMessage, alButton)));
+  }
+
+  cNamedEditor mEditor;
+  cEdInputHandler mHandler;
+  std::unique_ptr<cLowLevelInputSDL> mpLowLevelInput;
+  std::unique_ptr<cInput> mpInput;
+  std::unique_ptr<cGui> mpGui;
+  cGuiSet* mpSet = nullptr;
+  cRecordingWidget* mpWidget = nullptr;
+};
+
+TEST_F(EdInputHandlerTest, TheActionsAreMadeInTheirOrder) {
+  const char* vNames[] = {"LftClick", "MidClick", "RgtClick",  "WheelUp",   "WheelDn",
+                          "LftAlt",   "LftShift", "LftControl", "Duplicate", "Screenshot"};
+  for (int i = 0; i < 10; ++i) {
+    cAction* pAction = mpInput->GetAction(vNames[i]);
+    ASSERT_NE(pAction, nullptr) << vNames[i];
+    EXPECT_EQ(pAction->GetId(), i);
+  }
+}
+
+TEST_F(EdInputHandlerTest, AClickSendsDownAndUpAndASecondQuickOneADoubleClick) {
+  Frame({MouseButtonEvent(true, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(mpWidget->mvMessages, (std::vector<std::pair<eGuiMessage, int>>{{eGuiMessage_MouseDown, 1}}));
+  // A pressed button without movement leaves the moved flag off.
+  EXPECT_FALSE(mHandler.mbMouseMoved);
+  EXPECT_EQ(mHandler.mvMousePos, cVector2l(50, 50));
+  Frame({MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(Count(eGuiMessage_MouseUp, 1), 1);
+  Frame({MouseButtonEvent(true, SDL_BUTTON_LEFT)});
+  Frame({MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(Count(eGuiMessage_MouseDown, 1), 2);
+  EXPECT_EQ(Count(eGuiMessage_MouseUp, 1), 2);
+  EXPECT_EQ(Count(eGuiMessage_MouseDoubleClick, 1), 1);
+
+  // Too slow a second click is no double click.
+  mpWidget->mvMessages.clear();
+  Frame({MouseButtonEvent(true, SDL_BUTTON_RIGHT)});
+  Frame({MouseButtonEvent(false, SDL_BUTTON_RIGHT)});
+  for (int i = 0; i < 6; ++i) Frame({});
+  Frame({MouseButtonEvent(true, SDL_BUTTON_RIGHT)});
+  Frame({MouseButtonEvent(false, SDL_BUTTON_RIGHT)});
+  EXPECT_EQ(Count(eGuiMessage_MouseDown, 4), 2);
+  EXPECT_EQ(Count(eGuiMessage_MouseDoubleClick, 4), 0);
+
+  // The relative movement is SDL's own state, which pushed events do not change; the position is.
+  Frame({MouseMotionEvent(60, 55)});
+  EXPECT_EQ(mHandler.mvMousePos, cVector2l(60, 55));
+}
+
+TEST_F(EdInputHandlerTest, TheWheelNeverDoubleClicks) {
+  for (int i = 0; i < 3; ++i) {
+    Frame({MouseWheelEvent(1)});
+    Frame({});
+  }
+  EXPECT_EQ(Count(eGuiMessage_MouseDown, 8), 3);
+  EXPECT_EQ(Count(eGuiMessage_MouseUp, 8), 3);
+  EXPECT_EQ(Count(eGuiMessage_MouseDoubleClick, 8), 0);
+}
+
+TEST_F(EdInputHandlerTest, ScreenshotsTakeTheNextFreeNumbers) {
+  test::cTempFolder folder;
+  test::cWorkingFolder working(folder.Root());
+  folder.Write("Screen_Mapwright_000.jpg", "kept");
+
+  // A known picture on the screen: all red.
+  iLowLevelGraphics* pDevice = Device();
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->SetClearColor(cColor(1, 0, 0, 1));
+  pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  for (int i = 0; i < 3; ++i) {
+    Frame({test::KeyEvent(true, SDLK_F8, SDL_SCANCODE_F8)});
+    Frame({test::KeyEvent(false, SDLK_F8, SDL_SCANCODE_F8)});
+  }
+  EXPECT_EQ(cEdInputHandler::GetFreeScreenshotName("Mapwright"), u"Screen_Mapwright_004.jpg");
+
+  std::ifstream kept(folder.Root() / "Screen_Mapwright_000.jpg");
+  std::string sKept;
+  kept >> sKept;
+  EXPECT_EQ(sKept, "kept");
+  for (const char* sName : {"Screen_Mapwright_001.jpg", "Screen_Mapwright_002.jpg", "Screen_Mapwright_003.jpg"}) {
+    SCOPED_TRACE(sName);
+    std::ifstream file(folder.Root() / sName, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    unsigned char vHead[3] = {0, 0, 0};
+    file.read(reinterpret_cast<char*>(vHead), 3);
+    EXPECT_EQ(vHead[0], 0xFF);
+    EXPECT_EQ(vHead[1], 0xD8);
+    EXPECT_EQ(vHead[2], 0xFF);
+    std::unique_ptr<cBitmap> pBitmap(
+        Resources()->GetBitmapLoaderHandler()->LoadBitmap(folder.Path(sName), 0, 0));
+    ASSERT_NE(pBitmap, nullptr);
+    EXPECT_EQ(pBitmap->GetWidth(), test::cGLTestDevice::kWidth);
+    EXPECT_EQ(pBitmap->GetHeight(), test::cGLTestDevice::kHeight);
+    // The window's red, within what the lossy format changes.
+    const bool bBgr = pBitmap->GetPixelFormat() == ePixelFormat_BGR || pBitmap->GetPixelFormat() == ePixelFormat_BGRA;
+    const int lBpp = pBitmap->GetBytesPerPixel();
+    ASSERT_GE(lBpp, 3);
+    const unsigned char* pPixel =
+        pBitmap->GetData(0, 0)->mpData + (test::cGLTestDevice::kHeight / 2 * test::cGLTestDevice::kWidth + 160) * lBpp;
+    EXPECT_NEAR(pPixel[bBgr ? 2 : 0], 255, 12);
+    EXPECT_NEAR(pPixel[1], 0, 12);
+    EXPECT_NEAR(pPixel[bBgr ? 0 : 2], 0, 12);
+  }
+}
+
+}  // namespace
+}  // namespace vyke

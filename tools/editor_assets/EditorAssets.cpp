@@ -1,0 +1,94 @@
+#include "tools/editor_assets/EditorAssets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+void SetPixel(cBitmap* apBitmap, int x, int y, const cColor& aCol) {
+  if (x < 0 || y < 0 || x >= cEditorAssets::kIconSize || y >= cEditorAssets::kIconSize) return;
+  unsigned char* p = apBitmap->GetData(0, 0)->mpData + (y * cEditorAssets::kIconSize + x) * 4;
+  const float v[4] = {aCol.r, aCol.g, aCol.b, aCol.a};
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(std::lround(std::clamp(v[i], 0.0f, 1.0f) * 255));
+}
+
+// A saturated colour around the hue circle, one step per mode.
+cColor Hue(float afHue) {
+  const float h = afHue * 6;
+  const float x = 1 - std::fabs(std::fmod(h, 2.0f) - 1);
+  const int lSector = static_cast<int>(h) % 6;
+  const float r[6] = {1, x, 0, 0, x, 1}, g[6] = {x, 1, 1, x, 0, 0}, b[6] = {0, 0, x, 1, 1, x};
+  return cColor(0.25f + 0.6f * r[lSector], 0.25f + 0.6f * g[lSector], 0.25f + 0.6f * b[lSector], 1);
+}
+
+}  // namespace
+
+const tStringVec& cEditorAssets::EditModeNames() {
+  static const tStringVec kNames = {"Select",     "Lights",        "LightMasks",          "Billboards", "LensFlares",
+                                    "ParticleSystems", "Sounds",   "StaticObjects",       "Entities",   "Areas",
+                                    "Primitives", "Decals",        "FogAreas",            "StaticObjectBatcher",
+                                    "Terrain",    "ExposureAreas", "Combos",              "DetailMeshes"};
+  return kNames;
+}
+
+cBitmap* cEditorAssets::CreateEditModeIcon(int alIndex) {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kIconSize, kIconSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(0, 0, 0, 0), 0, 0);
+  const int lCount = static_cast<int>(EditModeNames().size());
+  const cColor fill = Hue(static_cast<float>(alIndex) / static_cast<float>(std::max(lCount, 1)));
+  const cColor mark(0.95f, 0.95f, 0.95f, 1);
+  const float c = kIconSize * 0.5f;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - c, py = static_cast<float>(y) + 0.5f - c;
+      // A rounded tile with a dark rim...
+      const float fCorner = std::max(std::fabs(px) - 10, 0.0f) * std::max(std::fabs(py) - 10, 0.0f);
+      if (std::fabs(px) > 14 || std::fabs(py) > 14 || fCorner > 9) continue;
+      const bool bRim = std::fabs(px) > 13 || std::fabs(py) > 13;
+      SetPixel(pBitmap, x, y, bRim ? cColor(0.1f, 0.1f, 0.12f, 1) : fill);
+      // ...and one of four marks, so neighbours differ in shape as well as colour.
+      bool bMark = false;
+      switch (alIndex % 4) {
+        case 0: bMark = px * px + py * py < 49; break;                              // disc
+        case 1: bMark = std::fabs(px) < 6 && std::fabs(py) < 6; break;              // square
+        case 2: bMark = std::fabs(px) < 2 || std::fabs(py) < 2; break;              // cross
+        default: bMark = py < 6 && py > -7 && std::fabs(px) < (py + 7) * 0.5f; break;  // triangle
+      }
+      if (bMark && !bRim && std::fabs(px) < 11 && std::fabs(py) < 11) SetPixel(pBitmap, x, y, mark);
+    }
+  }
+  return pBitmap;
+}
+
+bool cEditorAssets::WriteAll(const tWString& asFolder) {
+  std::error_code error;
+  std::filesystem::create_directories(cSystem::WideToUtf8(asFolder), error);
+  if (!cSystem::FolderExists(asFolder)) {
+    Error("Could not make the folder '%s'\n", cSystem::WideToUtf8(asFolder).c_str());
+    return false;
+  }
+  bool bOk = true;
+  cBitmapLoaderDevilMisc writer;
+  const tStringVec& vNames = EditModeNames();
+  for (size_t i = 0; i < vNames.size(); ++i) {
+    const tWString sPath = asFolder + u"/EditMode_" + cSystem::Utf8ToWide(vNames[i]) + u".tga";
+    std::unique_ptr<cBitmap> pIcon(CreateEditModeIcon(static_cast<int>(i)));
+    if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
+      Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
+      bOk = false;
+    }
+  }
+  return bOk;
+}
+
+}  // namespace vyke

@@ -1,0 +1,26 @@
+#pragma once
+
+// cEditorAssets: the editor's own images, drawn in code: one 32 x 32 icon per edit mode,
+// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar. The build runs
+// vyke_editor_assets into the installation's core/editor folder.
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cBitmap;
+
+class cEditorAssets {
+ public:
+  static constexpr int kIconSize = 32;
+
+  // Every icon below the folder (created when needed); false, each failure logged, when any
+  // file could not be written.
+  static bool WriteAll(const tWString& asFolder);
+  // The level editor's edit-mode names, in registration order.
+  static const tStringVec& EditModeNames();
+  // The icon of the mode at that place of the list; the caller owns it.
+  static cBitmap* CreateEditModeIcon(int alIndex);
+};
+
+}  // namespace vyke
