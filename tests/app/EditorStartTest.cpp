@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "tests/app/ProgramRunner.h"
+#include "tests/support/FileTimes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vyke::test::FilesIn;
+using vyke::test::SetModifiedUtc;
 using vyke::test::EditorHome;
 using vyke::test::EditorLog;
 using vyke::test::ReadText;
@@ -27,26 +30,6 @@ using vyke::test::WriteText;
     lAt = lFound + sNeedle.size();
   }
   return ::testing::AssertionSuccess();
-}
-
-void SetModifiedUtc(const fs::path& aPath, int alYear, int alMonth, int alDay, int alHour, int alMin, int alSec) {
-  std::tm when = {};
-  when.tm_year = alYear - 1900;
-  when.tm_mon = alMonth - 1;
-  when.tm_mday = alDay;
-  when.tm_hour = alHour;
-  when.tm_min = alMin;
-  when.tm_sec = alSec;
-  struct timeval times[2];
-  times[0].tv_sec = times[1].tv_sec = timegm(&when);
-  times[0].tv_usec = times[1].tv_usec = 0;
-  ASSERT_EQ(utimes(aPath.c_str(), times), 0);
-}
-
-std::set<std::string> FilesIn(const fs::path& aFolder) {
-  std::set<std::string> vNames;
-  for (const auto& entry : fs::directory_iterator(aFolder)) vNames.insert(entry.path().filename().string());
-  return vNames;
 }
 
 // A copy of the built installation in a scratch folder, so a test can change its data; the

@@ -16,6 +16,7 @@
 #include "engine/system/ConfigFile.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/LogCapture.h"
@@ -24,6 +25,8 @@ namespace vyke {
 namespace {
 
 namespace fs = std::filesystem;
+using vyke::test::FilesIn;
+using vyke::test::SetModifiedUtc;
 using test::cReceived;
 using test::cRecordingModule;
 using test::cTestEditor;
@@ -33,27 +36,6 @@ std::string ReadText(const fs::path& aPath) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-// Sets a file's modification time to a UTC calendar time; the tests run with TZ=UTC.
-void SetModified(const fs::path& aPath, int alYear, int alMonth, int alDay, int alHour, int alMin, int alSec) {
-  std::tm when = {};
-  when.tm_year = alYear - 1900;
-  when.tm_mon = alMonth - 1;
-  when.tm_mday = alDay;
-  when.tm_hour = alHour;
-  when.tm_min = alMin;
-  when.tm_sec = alSec;
-  struct timeval times[2];
-  times[0].tv_sec = times[1].tv_sec = timegm(&when);
-  times[0].tv_usec = times[1].tv_usec = 0;
-  ASSERT_EQ(utimes(aPath.c_str(), times), 0);
-}
-
-std::set<std::string> FilesIn(const fs::path& aFolder) {
-  std::set<std::string> vNames;
-  for (const auto& entry : fs::directory_iterator(aFolder)) vNames.insert(entry.path().filename().string());
-  return vNames;
 }
 
 // An editor with its modules and settings read, in a scratch home; no engine.
@@ -107,7 +89,7 @@ TEST_F(EditorTest, FourHistoryLogsAndAStartLeaveFourWithThePreviousLogCopied) {
     std::ofstream(History() / sName) << "old";
   }
   std::ofstream(Home() / "TestEditor.log") << "previous run";
-  SetModified(Home() / "TestEditor.log", 2021, 3, 7, 9, 5, 2);
+  SetModifiedUtc(Home() / "TestEditor.log", 2021, 3, 7, 9, 5, 2);
   mEditor.RotateLog();
   EXPECT_EQ(FilesIn(History()), (std::set<std::string>{"TestEditor_20210307_090502.log",
                                                        "TestEditor_20230101_000000.log",
@@ -125,7 +107,7 @@ TEST_F(EditorTest, SevenHistoryLogsStaySevenAndOtherFilesAreLeftAlone) {
   std::ofstream(History() / "Other_20000101_000000.log");
   std::ofstream(History() / "notes.txt");
   std::ofstream(Home() / "TestEditor.log") << "previous run";
-  SetModified(Home() / "TestEditor.log", 2024, 6, 1, 12, 0, 0);
+  SetModifiedUtc(Home() / "TestEditor.log", 2024, 6, 1, 12, 0, 0);
   mEditor.RotateLog();
   std::set<std::string> vFiles = FilesIn(History());
   EXPECT_EQ(vFiles.size(), 9u);
@@ -139,7 +121,7 @@ TEST_F(EditorTest, AHistoryLogOfTheSameStampIsOverwritten) {
   Start();
   std::ofstream(History() / "TestEditor_20210307_090502.log") << "stale";
   std::ofstream(Home() / "TestEditor.log") << "previous run";
-  SetModified(Home() / "TestEditor.log", 2021, 3, 7, 9, 5, 2);
+  SetModifiedUtc(Home() / "TestEditor.log", 2021, 3, 7, 9, 5, 2);
   mEditor.RotateLog();
   EXPECT_EQ(ReadText(History() / "TestEditor_20210307_090502.log"), "previous run");
 }
