@@ -1,9 +1,11 @@
 #include "app/Mapwright.h"
 
 #include "app/MapwrEditModes.h"
+#include "app/MapwrightMenu.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
@@ -74,6 +76,13 @@ void cMapwright::ApplyEngineSettings(cEngine* apEngine) {
   pMaterials->SetTextureSizeDownScaleLevel(GetConfigHandler()->mlTextureQuality);
   pMaterials->SetTextureAnisotropy(GetConfigHandler()->mfTextureAnisotropy);
   pMaterials->SetTextureFilter(eTextureFilter_Trilinear);
+}
+
+iEdModule* cMapwright::CreateMenu() {
+  iEdWindow* pMain = GetWindowHandler() ? GetWindowHandler()->GetMainWindow() : nullptr;
+  if (pMain == nullptr) return nullptr;
+  // The main window owns its menu; the editor only keeps the pointer.
+  return new cMapwrightMenu(pMain);
 }
 
 float cMapwright::GetRightColumnWidth(float afScreenWidth) {

@@ -41,7 +41,8 @@ class cMapwright : public iEditor {
  protected:
   void SetEngineEditorMode() override;
   void ApplyEngineSettings(cEngine* apEngine) override;
-  iEdModule* CreateMenu() override { return nullptr; }
+  // The menu bar of the main window, made by CreateViewports.
+  iEdModule* CreateMenu() override;
   iEdDocument* CreateWorld() override;
   void SetUpObjectIndexCategories() override;
   // The eighteen modes, Select first: every reset activates the first.
