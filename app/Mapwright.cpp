@@ -1,9 +1,13 @@
 #include "app/Mapwright.h"
 
 #include "app/MapwrEditModes.h"
+#include "app/MapwrightMenu.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdGenericBG.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
@@ -74,6 +78,38 @@ void cMapwright::ApplyEngineSettings(cEngine* apEngine) {
   pMaterials->SetTextureSizeDownScaleLevel(GetConfigHandler()->mlTextureQuality);
   pMaterials->SetTextureAnisotropy(GetConfigHandler()->mfTextureAnisotropy);
   pMaterials->SetTextureFilter(eTextureFilter_Trilinear);
+}
+
+void cMapwright::CreateViewports() {
+  cEdWindowHandler* pWindows = GetWindowHandler();
+  if (pWindows == nullptr) return;
+  pWindows->SetMainWindow(new cGenericBG(this));
+  cEdLayoutBlock* pScreen = pWindows->GetLayoutBlock(0);
+  if (pScreen == nullptr) return;
+  const float fW = pScreen->mvSize.x, fH = pScreen->mvSize.y;
+
+  cEdLayoutBlock* pSide = pWindows->AddLayoutBlock(1, false, false, cVector3f(0, 22, 1), false, false, cVector2f(38, 0));
+  const float fColumn = GetRightColumnWidth(fW);
+  cEdLayoutBlock* pColumn =
+      pWindows->AddLayoutBlock(2, false, false, cVector3f(fW - fColumn, 22, 1), false, false, cVector2f(fColumn, -1));
+  if (pSide == nullptr || pColumn == nullptr) return;
+  // The blocks live in a list: these pointers stay good while more are added.
+  const cVector3f vSidePos = pSide->mvPos;
+  const cVector2f vSideSize = pSide->mvSize;
+  const float fColumnX = pColumn->mvPos.x;
+  cEdLayoutBlock* pToolbar = pWindows->AddLayoutBlock(5, false, false, cVector3f(vSidePos.x + vSideSize.x, fH - 50, 1),
+                                                      false, false, cVector2f(fColumnX - vSideSize.x, -1));
+  const float fToolbarY = pToolbar ? pToolbar->mvPos.y : fH - 50;
+  pWindows->AddLayoutBlock(3, false, false, cVector3f(vSidePos.x + vSideSize.x, vSidePos.y, vSidePos.z), false, false,
+                           cVector2f(fColumnX - vSideSize.x, fToolbarY - vSideSize.y - 22));
+  pWindows->AddWindow(new cEdWindowEditModeSidebar(this), 1);
+}
+
+iEdModule* cMapwright::CreateMenu() {
+  iEdWindow* pMain = GetWindowHandler() ? GetWindowHandler()->GetMainWindow() : nullptr;
+  if (pMain == nullptr) return nullptr;
+  // The main window owns its menu; the editor only keeps the pointer.
+  return new cMapwrightMenu(pMain);
 }
 
 float cMapwright::GetRightColumnWidth(float afScreenWidth) {

@@ -41,13 +41,16 @@ class cMapwright : public iEditor {
  protected:
   void SetEngineEditorMode() override;
   void ApplyEngineSettings(cEngine* apEngine) override;
-  iEdModule* CreateMenu() override { return nullptr; }
+  // The menu bar of the main window, made by CreateViewports.
+  iEdModule* CreateMenu() override;
   iEdDocument* CreateWorld() override;
   void SetUpObjectIndexCategories() override;
   // The eighteen modes, Select first: every reset activates the first.
   void CreateEditModes() override;
   iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(this); }
-  void CreateViewports() override {}
+  // The main background, the layout blocks of the sidebar (1), the right-hand column (2), the
+  // lower toolbar (5) and the viewport area (3), and the sidebar in its block.
+  void CreateViewports() override;
 };
 
 }  // namespace vyke

@@ -298,9 +298,15 @@ void iEditor::SaveOnExit() {
 }
 
 void iEditor::CreateLayout() {
+  // Block 0 is the whole screen; the application's blocks are laid out inside it.
+  cEdLayoutBlock* pViewportArea = nullptr;
+  if (cEdWindowHandler* pWindows = GetWindowHandler()) {
+    pWindows->AddLayoutBlock(0, true, true, cVector3f(0, 0, -1), true, true, cVector2f(1, 1));
+  }
   CreateViewports();
   mpMenu = CreateMenu();
-  CreateRenderTargets(cVector2f(800, 600));
+  if (cEdWindowHandler* pWindows = GetWindowHandler()) pViewportArea = pWindows->GetLayoutBlock(3);
+  CreateRenderTargets(pViewportArea ? pViewportArea->mvSize : cVector2f(800, 600));
   BroadcastModuleMsg(eEdModuleMsg_CreateLayout);
 }
 

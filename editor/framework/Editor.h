@@ -99,6 +99,8 @@ class iEditor : public iUpdateable, public iEdModule {
   void New();
   // Asks the world about unsaved changes, then ends the main loop.
   void Exit();
+  // Edit > Preferences; an editor without an options window shows nothing.
+  virtual void ShowPreferencesWindow() {}
   // The window's close request and termination signals: the unsaved-changes check, then the end
   // of the main loop without the exit question (nobody may be there to answer it).
   void ExitWithoutQuestion();

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +77,12 @@ class cWorldTestDocument : public cTestDocument {
  public:
   using cTestDocument::cTestDocument;
   cWorld* GetEngineWorld() const override { return mpWorld; }
+  const std::list<tWString>& GetRecentFiles() const override { return mlstRecent; }
+  void RemoveRecentFile(const tWString& asPath) override { mlstRecent.remove(asPath); }
+  void SetPendingLoadPath(const tWString& asPath) override { msPending = asPath; }
   cWorld* mpWorld = nullptr;
+  std::list<tWString> mlstRecent;
+  tWString msPending;
 };
 
 // The editor of the process for the loaders, with a document that has an engine world.

@@ -97,7 +97,8 @@ TEST_F(EdWindowTest, LayoutBlocksScaleRelativePartsAndReachTheEdge) {
 }
 
 TEST_F(EdWindowTest, AWindowWithoutBlockHangsBelowTheMainWindow) {
-  mpHandler->AddLayoutBlock(0, false, false, cVector3f(0, 0, 0), false, false, cVector2f(-1, -1));
+  // The editor's layout step already added the whole screen as block 0.
+  ASSERT_NE(mpHandler->GetLayoutBlock(0), nullptr);
   auto* pMain = new cRecordingPane(mpEditor, u"Main");
   auto* pOther = new cRecordingPane(mpEditor, u"Other");
   mpHandler->AddWindow(pOther, 42, true);
@@ -107,7 +108,7 @@ TEST_F(EdWindowTest, AWindowWithoutBlockHangsBelowTheMainWindow) {
   HandlerPass();
   EXPECT_EQ(mpHandler->GetMainWindow(), pMain);
   EXPECT_EQ(mpHandler->GetLiveWindows().front(), pMain) << "the main window is set up first";
-  EXPECT_EQ(pMain->GetBGWidget()->GetSize(), cVector2f(kVirtualW, kVirtualH));
+  EXPECT_EQ(pMain->GetBGWidget()->GetSize(), mpHandler->GetLayoutBlock(0)->mvSize);
   EXPECT_EQ(pOther->GetLayoutBlock(), nullptr);
   EXPECT_EQ(pOther->GetBGWidget()->GetParent(), pMain->GetBGWidget());
   EXPECT_EQ(pOther->GetBGWidget()->GetSize(), cVector2f(0, 0));

@@ -1,0 +1,39 @@
+#include "app/MapwrightMenu.h"
+
+#include "engine/gui/WidgetMenuItem.h"
+
+namespace vyke {
+
+void cMapwrightMenu::OnCreateLayout() {
+  iEdMenu::OnCreateLayout();
+  // The level's own windows and the object export join these items as they are built.
+  cWidgetMenuItem* pFile = AddItem(u"File", nullptr, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  if (pFile == nullptr) return;
+  AddNewItem(pFile, eKeyModifier_Ctrl, eKey_N);
+  pFile->AddSeparator();
+  AddOpenItem(pFile, eKeyModifier_Ctrl, eKey_O);
+  AddSaveItem(pFile, eKeyModifier_Ctrl, eKey_S);
+  AddSaveAsItem(pFile, eKeyModifier_None, eKey_None);
+  pFile->AddSeparator();
+  AddRecentFilesItem(pFile);
+  pFile->AddSeparator();
+  AddItem(u"Export objects", pFile, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Import objects", pFile, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  pFile->AddSeparator();
+  AddQuitItem(pFile, eKeyModifier_Alt, eKey_F4);
+
+  cWidgetMenuItem* pEdit = AddItem(u"Edit", nullptr, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddUndoRedoItems(pEdit);
+  pEdit->AddSeparator();
+  AddDuplicateDeleteItems(pEdit);
+  pEdit->AddSeparator();
+  AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
+  AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Level Settings", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Show projected memory usage", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  pEdit->AddSeparator();
+  AddPreferencesItem(pEdit);
+}
+
+}  // namespace vyke

@@ -1,0 +1,162 @@
+// The level editor's main window on the real display: the layout blocks, the sidebar with one
+// button per edit mode and the menu bar, read back from the window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "app/Mapwright.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdWindow.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/input/InputTypes.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapwrightWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYKE_HEADLESS", "1", 1);
+    mpEditor = cMapwright::GetInstance(u"");
+    mpEngine = mpEditor->Init(nullptr);
+    ASSERT_NE(mpEngine, nullptr);
+    mpSet = mpEditor->GetSet();
+    mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+    for (int i = 0; i < 3; ++i) HandlerPass();
+  }
+  void TearDown() override {
+    delete mpEditor;
+    delete mpEngine;
+    SetLogFile(u"/dev/null");
+  }
+  void HandlerPass() {
+    float fStep = 1.0f / 60;
+    mpEngine->GetGui()->Update(fStep);
+    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  }
+  void Shot() {
+    iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
+    mpSet->DrawAll(1.0f / 60);
+    pDevice->SetCurrentFrameBuffer(nullptr);
+    pDevice->SetClearColor(cColor(0, 0, 0, 1));
+    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    mpSet->Render(nullptr);
+    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
+    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
+    mpSet->ClearDrawQueue();
+  }
+  // Set units to a window pixel, top-left origin.
+  cColor Pixel(float afX, float afY) const {
+    const cVector2f vVirtual = mpSet->GetVirtualSize();
+    const int x = static_cast<int>(afX * mvWindow.x / vVirtual.x);
+    const int y = static_cast<int>(afY * mvWindow.y / vVirtual.y);
+    const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+    return cColor(mvPixels[lIdx] / 255.0f, mvPixels[lIdx + 1] / 255.0f, mvPixels[lIdx + 2] / 255.0f, 1);
+  }
+  static bool Near(const cColor& a, const cColor& b, float afTol) {
+    return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
+  }
+
+  test::cHomeEnvironment mHome;
+  test::cWorkingFolder mInstall{fs::path(VYKE_PROGRAM_PATH).parent_path()};
+  cMapwright* mpEditor = nullptr;
+  cEngine* mpEngine = nullptr;
+  cGuiSet* mpSet = nullptr;
+  cVector2l mvWindow = cVector2l(0, 0);
+  std::vector<unsigned char> mvPixels;
+};
+
+TEST_F(MapwrightWindowTest, TheLayoutBlocksFollowTheScreen) {
+  cEdWindowHandler* pWindows = mpEditor->GetWindowHandler();
+  cEdLayoutBlock* pScreen = pWindows->GetLayoutBlock(0);
+  ASSERT_NE(pScreen, nullptr);
+  const float fW = pScreen->mvSize.x, fH = pScreen->mvSize.y;
+  const float fColumn = cMapwright::GetRightColumnWidth(fW);
+  struct cExpected {
+    int mlId;
+    cVector3f mvPos;
+    cVector2f mvSize;
+  };
+  const cExpected vBlocks[] = {
+      {1, cVector3f(0, 22, 1), cVector2f(38, 0)},
+      {2, cVector3f(fW - fColumn, 22, 1), cVector2f(fColumn, fH - 22)},
+      {5, cVector3f(38, fH - 50, 1), cVector2f(fW - fColumn - 38, 50)},
+      {3, cVector3f(38, 22, 1), cVector2f(fW - fColumn - 38, fH - 50 - 22)},
+  };
+  for (const cExpected& e : vBlocks) {
+    SCOPED_TRACE(e.mlId);
+    cEdLayoutBlock* pBlock = pWindows->GetLayoutBlock(e.mlId);
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(pBlock->mvPos, e.mvPos);
+    EXPECT_EQ(pBlock->mvSize, e.mvSize);
+  }
+}
+
+TEST_F(MapwrightWindowTest, TheMainWindowShowsTheMenuBarAndASidebarButtonPerMode) {
+  cEdWindowEditModeSidebar* pSidebar = nullptr;
+  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
+    if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
+  }
+  ASSERT_NE(pSidebar, nullptr);
+  ASSERT_EQ(pSidebar->GetButtons().size(), 18u);
+  EXPECT_EQ(pSidebar->GetBGWidget()->GetSize(), cVector2f(38, 617));
+  // Select is active after the start's reset.
+  EXPECT_TRUE(pSidebar->GetButtons()[0]->IsPressed());
+  EXPECT_FALSE(pSidebar->GetButtons()[1]->IsPressed());
+
+  Shot();
+  // Every icon whose button lies on the screen carries its light mark at its centre; the gap
+  // between two buttons does not. The window is shorter than the 18 buttons: the last ones run
+  // off its bottom edge.
+  const cColor mark(0.95f, 0.95f, 0.95f, 1);
+  const float fScreenH = mpSet->GetVirtualSize().y;
+  int lOnScreen = 0;
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(i);
+    const float fTop = 22 + 5 + 34.0f * i;
+    if (fTop + 34 > fScreenH) break;
+    ++lOnScreen;
+    EXPECT_TRUE(Near(Pixel(3 + 16, fTop + 16), mark, 0.08f));
+    EXPECT_FALSE(Near(Pixel(3 + 16, fTop + 33), mark, 0.08f));
+  }
+  EXPECT_GE(lOnScreen, 10);
+  // The bar across the top differs from the background below it.
+  const cColor background = Pixel(600, 300);
+  EXPECT_FALSE(Near(Pixel(600, 8), background, 0.02f));
+}
+
+TEST_F(MapwrightWindowTest, CtrlZeroActivatesTheTenthMode) {
+  cEdWindowEditModeSidebar* pSidebar = nullptr;
+  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
+    if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
+  }
+  ASSERT_NE(pSidebar, nullptr);
+  ASSERT_EQ(pSidebar->GetButtons().size(), 18u);
+  cWidgetButton* pTenth = pSidebar->GetButtons()[9];
+  EXPECT_NE(pTenth->GetToolTip().find(u"(CTRL+0)"), tWString::npos);
+  iEdEditMode* pMode = mpEditor->GetEditModeHandler()->GetEditModes()[9];
+  mpEngine->GetGui()->ForwardKeyPress(cKeyPress(eKey_0, '0', eKeyModifier_Ctrl));
+  for (int i = 0; i < 2; ++i) HandlerPass();
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), pMode);
+  EXPECT_TRUE(pTenth->IsPressed());
+  EXPECT_FALSE(pSidebar->GetButtons()[0]->IsPressed());
+}
+
+}  // namespace
+}  // namespace vyke
