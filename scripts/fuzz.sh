@@ -39,28 +39,52 @@ mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"
 # A single input may take 10 s and 2 GB; beyond that it counts as a hang or an out-of-memory.
 FUZZ_ARGS=(-max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
 
-failed=()
-summary=()
-for seeds in "$SEED_DIR"/*/; do
-  name="$(basename "$seeds")"
-  target="$FUZZ_DIR/fuzz_$name"
-  corpus="$BUILD_DIR/corpus/$name"
-  log="$BUILD_DIR/logs/$name.log"
+# The targets run side by side, one per core: each is single-threaded.
+PARALLEL="$(nproc)"
+RESULT_DIR="$BUILD_DIR/results"
+rm -rf "$RESULT_DIR"
+mkdir -p "$RESULT_DIR"
+
+run_target() {
+  local name="$1" seeds="$2"
+  local target="$FUZZ_DIR/fuzz_$name"
+  local corpus="$BUILD_DIR/corpus/$name"
+  local log="$BUILD_DIR/logs/$name.log"
+  local start result runs
   mkdir -p "$corpus"
-  echo "== fuzz_$name for ${SECONDS_PER_TARGET} s"
   start=$(date +%s)
   if "$target" "${FUZZ_ARGS[@]}" -artifact_prefix="$BUILD_DIR/artifacts/$name-" "$corpus" "$seeds" >"$log" 2>&1; then
     result="ok"
   else
     result="FAILED (see $log)"
-    failed+=("$name")
-    tail -n 40 "$log"
   fi
   runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | awk '{print $2}' || true)"
-  summary+=("$(printf '%-14s %4d s  %9s runs  %s' "$name" "$(($(date +%s) - start))" "${runs:-?}" "$result")")
-done
+  printf '%-14s %4d s  %9s runs  %s\n' "$name" "$(($(date +%s) - start))" "${runs:-?}" "$result" \
+    >"$RESULT_DIR/$name"
+}
 
-printf '%s\n' "${summary[@]}"
+for seeds in "$SEED_DIR"/*/; do
+  name="$(basename "$seeds")"
+  while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do
+    wait -n || true
+  done
+  echo "== fuzz_$name for ${SECONDS_PER_TARGET} s"
+  run_target "$name" "$seeds" &
+done
+wait
+
+failed=()
+for result in "$RESULT_DIR"/*; do
+  cat "$result"
+  if grep -q "FAILED" "$result"; then
+    name="$(basename "$result")"
+    failed+=("$name")
+  fi
+done
+for name in "${failed[@]}"; do
+  echo "== $name"
+  tail -n 40 "$BUILD_DIR/logs/$name.log"
+done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing found faults in: ${failed[*]}" >&2
   exit 1

@@ -47,6 +47,10 @@ elif [ "$MODE" = "tsan" ]; then
 else
   BUILD_DIR="build"
   CONFIG_ARGS=()
+  # CI builds once and never debugs: line tables are enough for its stack traces.
+  if [ -n "${VYKE_LINE_TABLES_ONLY:-}" ]; then
+    CONFIG_ARGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  fi
 fi
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"

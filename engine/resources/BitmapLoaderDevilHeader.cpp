@@ -190,13 +190,18 @@ bool cDevilImageHeader::ReadBMP(FILE* apFile) {
     mlHeight = LittleEndian(&vHead[20], 2);
     lBitCount = LittleEndian(&vHead[24], 2);
   } else if (lInfoSize >= 40) {
-    std::array<unsigned char, 4> vCompression;
-    if (!ReadAt(apFile, 30, vCompression)) return false;
+    // Compression, image size, two resolutions, then the number of colour-table entries.
+    std::array<unsigned char, 20> vInfo;
+    if (!ReadAt(apFile, 30, vInfo)) return false;
     mlWidth = static_cast<int32_t>(LittleEndian(&vHead[18], 4));
     // Negative heights are stored top-down.
     mlHeight = std::abs(int64_t(static_cast<int32_t>(LittleEndian(&vHead[22], 4))));
     lBitCount = LittleEndian(&vHead[28], 2);
-    lCompression = LittleEndian(vCompression.data(), 4);
+    lCompression = LittleEndian(&vInfo[0], 4);
+    // The library allocates the colour table the header counts before it reads a byte of it,
+    // so a count the file can't hold is refused here.
+    const int64_t lColours = LittleEndian(&vInfo[16], 4);
+    if (14 + int64_t(lInfoSize) + lColours * 4 > mlFileSize) mbChunkPastEnd = true;
   } else {
     return false;
   }

@@ -311,6 +311,10 @@ TEST_F(BitmapLoaderDevilMiscTest, Load_ChunkOrSegmentLongerThanTheFileFailsAtOnc
       {"app.jpg", JpegStart(8, 8) + "\xFF\xE4" + U16BE(0xD9) + "x"},
       {"scan.jpg", JpegStart(8, 8) + "\xFF\xDA" + U16BE(8) + std::string("\x01\x01\x00\x00\x3F\x00", 6) +
                        "\x12\xFF\x00\x34\xFF\xE1" + U16BE(0x400) + "x"},
+      // A run-length BMP whose colour table would take 3 GB.
+      {"table.bmp", "BM" + U32LE(0) + U32LE(0) + U32LE(54) + U32LE(40) + U32LE(16) + U32LE(8) + U16LE(1) +
+                        U16LE(24) + U32LE(1) + U32LE(0) + U32LE(0) + U32LE(0) + U32LE(0x30300909) + U32LE(0) +
+                        std::string(64, '\x02')},
   };
   for (const auto& [sName, sFile] : vFiles) {
     cLogCapture capture;
