@@ -18,6 +18,8 @@ endfunction()
 # vyke_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # A GoogleTest executable whose tests run one process each under CTest, each with a timeout.
 # Tests sharing a RESOURCE_LOCK never run at the same time (windows on the one X display take its input focus from each other).
+# With VYKE_TEST_DISPLAYS on, the x_display tests instead take one of the virtual displays that
+# scripts/test.sh starts, through CTest's resource allocation, and run side by side.
 # Executables named in VYKE_THREAD_TESTS get the CTest label "threads".
 function(vyke_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
@@ -31,7 +33,14 @@ function(vyke_add_test name)
     VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
     VYKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(test_properties TIMEOUT ${ARG_TIMEOUT})
-  if(ARG_RESOURCE_LOCK)
+  if(ARG_RESOURCE_LOCK STREQUAL "x_display")
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:vyke_test_display>)
+    if(VYKE_TEST_DISPLAYS)
+      list(APPEND test_properties RESOURCE_GROUPS displays:1)
+    else()
+      list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+  elseif(ARG_RESOURCE_LOCK)
     list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   if(name IN_LIST VYKE_THREAD_TESTS)

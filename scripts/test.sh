@@ -53,7 +53,7 @@ else
   fi
 fi
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYKE_TEST_DISPLAYS=ON "${CONFIG_ARGS[@]}"
 # Every include stays within its target's link line (ARCHITECTURE.md). Checked on the normal
 # build only: the sanitizer builds leave the benchmarks out, so their sources have no target there.
 if [ "$MODE" = "normal" ]; then
@@ -66,10 +66,51 @@ export VYKE_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 
-CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "${CTEST_SELECT[@]}" "$@")
-if [ -z "${DISPLAY:-}" ]; then
-  # GL tests run on Mesa's software renderer on a virtual display.
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${CTEST[@]}"
-else
-  "${CTEST[@]}"
-fi
+# Tests that open windows each get a virtual display of their own, one per parallel job, handed
+# out by CTest's resource allocation (tests/display/TestDisplay.cpp points a test at its one);
+# the other tests share one more display.
+DISPLAY_DIR="$(mktemp -d)"
+XVFB_PIDS=()
+stop_displays() {
+  if [ ${#XVFB_PIDS[@]} -gt 0 ]; then
+    kill "${XVFB_PIDS[@]}" 2>/dev/null || true
+    wait "${XVFB_PIDS[@]}" 2>/dev/null || true
+  fi
+  rm -rf "$DISPLAY_DIR"
+}
+trap stop_displays EXIT
+start_display() {
+  local file="$DISPLAY_DIR/display-$1"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >"$DISPLAY_DIR/xvfb-$1.log" 2>&1 &
+  XVFB_PIDS+=("$!")
+}
+for ((i = 0; i <= JOBS; i++)); do
+  start_display "$i"
+done
+DISPLAY_IDS=()
+for ((i = 0; i <= JOBS; i++)); do
+  file="$DISPLAY_DIR/display-$i"
+  for _ in $(seq 100); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  if ! [ -s "$file" ]; then
+    echo "test.sh: virtual display $i did not start:" >&2
+    cat "$DISPLAY_DIR/xvfb-$i.log" >&2
+    exit 1
+  fi
+  DISPLAY_IDS+=("$(tr -d '[:space:]' <"$file")")
+done
+export DISPLAY=":${DISPLAY_IDS[0]}"
+SPEC="$DISPLAY_DIR/displays.json"
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": ['
+  for ((i = 1; i <= JOBS; i++)); do
+    [ "$i" -gt 1 ] && printf ', '
+    printf '{"id": "%s", "slots": 1}' "${DISPLAY_IDS[$i]}"
+  done
+  printf ']}]}\n'
+} >"$SPEC"
+
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 --resource-spec-file "$SPEC" \
+  "${CTEST_SELECT[@]}" "$@"
