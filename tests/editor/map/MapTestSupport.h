@@ -41,6 +41,8 @@ class cMapObjectType : public iEdScnObjType {
  public:
   cMapObjectType(const tWString& asName, const tString& asElement) : iEdScnObjType(asName, asElement) {
     AddBoolProperty(iEdScnObject::kPropActive, "Active", true);
+    // The map's user section, read from the element and never written by the object.
+    AddStringProperty(cEdScnObjRoot::eStrProp_Section, "Section", "", 0, false);
   }
   iEdObjectData* CreateTypeSpecificData() override { return new cMapObjectData(this); }
   bool AllowNullEngineObject() const override { return true; }
