@@ -52,6 +52,8 @@ class VykeMapFileFormatOld : public test::cMapFixture {
   void Reload() {
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
     ASSERT_TRUE(mpFormat->Load(msPath));
+    // As the world's open does: the objects read give up their data.
+    mpMap->FinishAllObjects(true);
   }
   cMapObject* Find(const tWString& asName) const {
     cEdObjectIterator it;
