@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
@@ -32,6 +37,7 @@
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MapFuzzSupport.h"
 #include "fuzz/SavedClassDataCodec.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
@@ -356,6 +362,39 @@ void WriteSavedStateSeed() {
   std::string sBytes;
   fuzz::EncodeSavedClassData(data, sBytes);
   WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
+}
+
+// A map of two static objects in a combo and a crate, saved by the old format; the combo's
+// member list as its own seed.
+void WriteOldMapSeeds() {
+  fuzz::cInWorkFolder inFolder;
+  cVykeMap* pMap = fuzz::FuzzMap();
+  cEdStaticObjectCombo* pCombo = pMap->CreateCombo(0);
+  pMap->AddCombo(pCombo);
+  const std::pair<const char16_t*, const char16_t*> vObjects[] = {
+      {u"Static Object", u"rock"}, {u"Static Object", u"stone"}, {u"Crate", u"crate"}};
+  for (const auto& [sType, sName] : vObjects) {
+    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
+    pData->SetName(sName);
+    iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      Check(false, "map object");
+      continue;
+    }
+    pObject->FinishCreation(true);
+    if (tWString(sType) != u"Crate") pCombo->AddObject(static_cast<iEdScnObject*>(pObject));
+  }
+  auto* pFormat = static_cast<cVykeMapFileFormatOld*>(pMap->GetFileFormat("Old"));
+  Check(pFormat->Save(SeedPath("oldmap", "level.map")), "level.map");
+
+  cXmlDocumentTiny document("Combos");
+  pCombo->Save(&document);
+  const tString sIDs = document.GetFirstElement("Combo")->GetAttributeString("ObjIds") + ", 0x10, 010";
+  const std::string sPath = cSystem::WideToUtf8(SeedPath("objids", "list.txt"));
+  FILE* pFile = std::fopen(sPath.c_str(), "wb");
+  Check(pFile != nullptr && std::fwrite(sIDs.data(), 1, sIDs.size(), pFile) == sIDs.size(), "ObjIds list");
+  if (pFile) std::fclose(pFile);
 }
 
 void WriteConfigSeed() {
@@ -692,6 +731,7 @@ int main(int argc, char** argv) {
   WriteMapObjectsSeed();
   WriteSavedStateSeed();
   WriteConfigSeed();
+  WriteOldMapSeeds();
   WriteFontSeed();
   WriteSkinSeeds();
   WriteLanguageSeed();

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdObjectGroup.h"
+#include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/VykeMapFileFormatOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
@@ -30,6 +33,8 @@ tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 cVykeMap::cVykeMap(iEditor* apEditor) : iEdWorld(apEditor, u"VYKE Map", u"vkm", "Map", new cEdMapRootType()) {
   AddFileFormat(new cVykeMapFileFormatSplit(this));
+  AddFileFormat(new cVykeMapFileFormatOld(this));
+  mpDefaultGroup = std::make_unique<cEdObjectGroup>(this, kDefaultGroupID, "None");
 }
 
 cVykeMap::~cVykeMap() {
@@ -44,6 +49,8 @@ void cVykeMap::OnPreCreateLayoutInit() {
 }
 
 void cVykeMap::OnReset() {
+  // Groups and combos let go of their members before the objects go.
+  ResetGroupsAndCombos();
   ClearRegisteredUsers();
   iEdWorld::OnReset();
   if (cEdObjectContainer* pMain = GetMainObjectContainer()) {

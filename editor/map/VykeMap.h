@@ -15,7 +15,13 @@
 
 namespace vyke {
 
+class cEdObjectGroup;
+class cEdStaticObjectCombo;
+class iEdAction;
+
 class cVykeMap : public iEdWorld {
+  using tMapBase = iEdWorld;
+
  public:
   static constexpr const char* kUsersFile = "editor/Users.lst";
   static constexpr const char* kVersion = "1.00";
@@ -26,6 +32,8 @@ class cVykeMap : public iEdWorld {
   // ---- Module messages ----
   void OnPreCreateLayoutInit() override;
   void OnReset() override;
+  // Tells the panels about changed groups once per frame.
+  void OnUpdate(float afTimeStep) override;
 
   iEdSessionData* CreateSessionData() override { return nullptr; }
 
@@ -52,7 +60,55 @@ class cVykeMap : public iEdWorld {
   static tString MakeSharedID(const tWString& asMainFile, const tWString& asLogin, const cDate& aDate);
   static tString MakeSharedID(const tWString& asMainFile);
 
+  // ---- Groups, static-object combos, detail-mesh range (VykeMap_Groups.cpp) ----
+  static constexpr int kDefaultGroupID = 0;
+  static constexpr float kDefaultDetailMeshMaxRange = 4000;
+
+  // Null when a listed group has the ID; otherwise a new listed group with an empty name.
+  cEdObjectGroup* AddGroup(int alID);
+  // Never the default group.
+  void RemoveGroup(int alID);
+  cEdObjectGroup* GetGroup(int alID) const;
+  cEdObjectGroup* GetDefaultGroup() const { return mpDefaultGroup.get(); }
+  // Sorted by ID, compared as unsigned numbers.
+  const std::vector<std::unique_ptr<cEdObjectGroup>>& GetGroups() const { return mvGroups; }
+  int GetGroupCounter() const { return mlGroupCounter; }
+  int TakeNextGroupID() { return ++mlGroupCounter; }
+
+  cEdStaticObjectCombo* GetCombo(int alID) const;
+  // Null when a listed combo has the ID; the new combo is the caller's until AddCombo takes it.
+  cEdStaticObjectCombo* CreateCombo(int alID);
+  // Takes the combo on success; false (the caller keeps it) for null or a listed ID.
+  bool AddCombo(cEdStaticObjectCombo* apCombo);
+  void RemoveCombo(int alID);
+  void ClearCombos();
+  const std::vector<std::unique_ptr<cEdStaticObjectCombo>>& GetCombos() const { return mvCombos; }
+  int GetComboCounter() const { return mlComboCounter; }
+  int TakeNextComboID() { return ++mlComboCounter; }
+  // The ID the next new combo takes.
+  void SetNextComboID(int alID) { mlComboCounter = alID - 1; }
+
+  float GetDetailMeshMaxRange() const { return mfDetailMeshMaxRange; }
+  void SetDetailMeshMaxRange(float afRange);
+
+  // Actions for the caller to hand to iEditor::AddAction.
+  iEdAction* CreateActionAddGroup();
+  iEdAction* CreateActionDeleteGroup(int alID);
+  iEdAction* CreateActionAddStaticObjectCombo();
+  iEdAction* CreateActionRemoveStaticObjectCombo(int alID);
+  iEdAction* CreateActionSetDetailMeshMaxRange(float afRange);
+
  private:
+  void ResetGroupsAndCombos();
+
+  std::unique_ptr<cEdObjectGroup> mpDefaultGroup;
+  std::vector<std::unique_ptr<cEdObjectGroup>> mvGroups;
+  int mlGroupCounter = 0;
+  bool mbGroupsChanged = false;
+  std::vector<std::unique_ptr<cEdStaticObjectCombo>> mvCombos;
+  int mlComboCounter = -1;
+  float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
+
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

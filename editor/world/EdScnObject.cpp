@@ -43,6 +43,9 @@ cVector3f ScaleOf(const cMatrixf& m) {
 iEdScnObject::iEdScnObject(iEdObjectData* apData) : iEdObject(apData) {}
 
 iEdScnObject::~iEdScnObject() {
+  // A dying object leaves its sets; a dying set clears its members' references first.
+  if (mpGroup) mpGroup->ReleaseObject(this);
+  if (mpCombo) mpCombo->ReleaseObject(this);
   mpIcon.reset();
   mpEngineObject.reset();
   cEdObjectContainer* pContainer = GetContainer();
@@ -50,6 +53,16 @@ iEdScnObject::~iEdScnObject() {
     if (mpParent) mpParent->DetachChild(this);
     for (iEdScnObject* pChild : tEdScnObjList(mlstChildren)) DetachChild(pChild);
   }
+}
+
+void iEdScnObject::SetGroup(iEdScnObjectSet* apGroup, bool abLeaveOld) {
+  if (abLeaveOld && mpGroup && mpGroup != apGroup) mpGroup->ReleaseObject(this);
+  mpGroup = apGroup;
+}
+
+void iEdScnObject::SetCombo(iEdScnObjectSet* apCombo, bool abLeaveOld) {
+  if (abLeaveOld && mpCombo && mpCombo != apCombo) mpCombo->ReleaseObject(this);
+  mpCombo = apCombo;
 }
 
 iEdScnObjType* iEdScnObject::GetScnType() const { return dynamic_cast<iEdScnObjType*>(GetType()); }

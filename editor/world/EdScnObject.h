@@ -33,6 +33,14 @@ class iBaseAggregateObject {
   virtual void UpdateRelativeMatrices() {}
 };
 
+// A named set of the document an object may belong to (a group, a combo); the object keeps one
+// back reference per kind. ReleaseObject drops the object from the set.
+class iEdScnObjectSet {
+ public:
+  virtual ~iEdScnObjectSet() = default;
+  virtual void ReleaseObject(iEdScnObject* apObject) = 0;
+};
+
 class iEdScnObject : public iEdObject {
  public:
   static constexpr int kPropActive = 0;
@@ -94,6 +102,11 @@ class iEdScnObject : public iEdObject {
 
   void SetAggregate(iBaseAggregateObject* apCompound, bool abRemoveFromOld);
   iBaseAggregateObject* GetAggregate() const { return mpCompound; }
+  // With abLeaveOld the object first leaves the set it is in. Only the sets call these.
+  void SetGroup(iEdScnObjectSet* apGroup, bool abLeaveOld);
+  iEdScnObjectSet* GetGroup() const { return mpGroup; }
+  void SetCombo(iEdScnObjectSet* apCombo, bool abLeaveOld);
+  iEdScnObjectSet* GetCombo() const { return mpCombo; }
   void SetLocation(int alX) { mlLocation = alX; }
   int GetLocation() const { return mlLocation; }
   const tString& GetSection() const { return msSection; }
@@ -135,6 +148,8 @@ class iEdScnObject : public iEdObject {
   int mlLocation = -1;
   tString msSection;
   iBaseAggregateObject* mpCompound = nullptr;
+  iEdScnObjectSet* mpGroup = nullptr;
+  iEdScnObjectSet* mpCombo = nullptr;
 };
 
 }  // namespace vyke

@@ -1,0 +1,38 @@
+#include "editor/map/EdObjectGroup.h"
+
+#include <algorithm>
+
+#include "editor/map/EdMapActions.h"
+
+namespace vyke {
+
+cEdObjectGroup::cEdObjectGroup(cVykeMap* apMap, int alID, const tString& asName)
+    : mpMap(apMap), mlID(alID), msName(asName) {}
+
+cEdObjectGroup::~cEdObjectGroup() {
+  for (iEdScnObject* pObject : mvObjects) pObject->SetGroup(nullptr, false);
+}
+
+void cEdObjectGroup::AddObject(iEdScnObject* apObject) {
+  if (apObject == nullptr) return;
+  apObject->SetGroup(this, true);
+  std::erase(mvObjects, apObject);
+  mvObjects.push_back(apObject);
+}
+
+void cEdObjectGroup::RemoveObject(iEdScnObject* apObject) {
+  if (apObject == nullptr) return;
+  // An object of another group keeps its reference to that group.
+  if (apObject->GetGroup() == this) apObject->SetGroup(nullptr, false);
+  std::erase(mvObjects, apObject);
+}
+
+bool cEdObjectGroup::HasObject(iEdScnObject* apObject) const {
+  return apObject && std::find(mvObjects.begin(), mvObjects.end(), apObject) != mvObjects.end();
+}
+
+iEdAction* cEdObjectGroup::CreateActionSetName(const tString& asName) { return new cEdActionGroupSetName(this, asName); }
+
+iEdAction* cEdObjectGroup::CreateActionSetVisible(bool abX) { return new cEdActionGroupSetVisible(this, abX); }
+
+}  // namespace vyke

@@ -1,0 +1,303 @@
+#include "editor/map/VykeMapFileFormatOld.h"
+
+#include <memory>
+#include <vector>
+
+#include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnWorld.h"
+#include "editor/world/EdSessionData.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kCrcPoly = 100;
+constexpr int kRetries = 4;
+
+const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc"};
+
+// The types whose objects travel elsewhere than in "Entities".
+const char16_t* const kNotEntities[] = {u"Static Object",    u"Primitive", u"Decal",
+                                        u"TerrainDecal",     u"Undergrowth Area",
+                                        u"Compound",         u"Detail Mesh Entity"};
+
+std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
+  switch (alSection) {
+    case 0: return {u"Static Object"};
+    case 1: return {u"Primitive"};
+    case 2: return {u"Decal"};
+    case 4: return {u"Compound"};
+    default: break;
+  }
+  std::vector<tWString> vTypes;
+  iEdObjectType* pRoot = apWorld->GetRootType();
+  for (int i = 0; pRoot && i < pRoot->GetChildTypeNum(); ++i) {
+    const tWString& sName = pRoot->GetChildType(i)->GetName();
+    bool bElsewhere = false;
+    for (const char16_t* sOther : kNotEntities) bElsewhere = bElsewhere || sName == sOther;
+    if (!bElsewhere) vTypes.push_back(sName);
+  }
+  return vTypes;
+}
+
+tString SliceAttribute(int alSlice, const char* asWhat) {
+  return "DirLightShadowSlice" + std::to_string(alSlice) + asWhat;
+}
+
+}  // namespace
+
+cVykeMapFileFormatOld::cVykeMapFileFormatOld(cVykeMap* apMap) : iEdWorldFileFormat(apMap, "Old"), mpMap(apMap) {}
+
+bool cVykeMapFileFormatOld::CanLoad(const tWString& asPath, bool abDeep) {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) != u"map") return false;
+  if (!abDeep) return true;
+  cXmlDocumentTiny doc;
+  if (!doc.ParseFile(asPath)) return false;
+  cXmlElement* pData = doc.GetFirstElement("MapData");
+  return pData != nullptr && pData->GetFirstElement("MapContents") != nullptr;
+}
+
+// ---- Settings ----
+
+void cVykeMapFileFormatOld::WriteSettings(iEdScnWorld* apWorld, cXmlElement* apMapData) {
+  if (apWorld == nullptr || apMapData == nullptr) return;
+  cXmlElement* p = apMapData;
+  p->SetAttributeBool("FogActive", apWorld->GetFogActive());
+  p->SetAttributeBool("FogCulling", apWorld->GetFogCulling());
+  p->SetAttributeColor("FogColor", apWorld->GetFogColor());
+  p->SetAttributeFloat("FogBrightness", apWorld->GetFogBrightness());
+  p->SetAttributeFloat("FogStart", apWorld->GetFogStart());
+  p->SetAttributeFloat("FogEnd", apWorld->GetFogEnd());
+  p->SetAttributeFloat("FogFalloffExp", apWorld->GetFogFalloffExp());
+  p->SetAttributeBool("FogUnderwater", apWorld->GetFogUnderwater());
+  p->SetAttributeBool("FogUseSkybox", apWorld->GetFogUseSkybox());
+  p->SetAttributeFloat("FogNoiseStrength", apWorld->GetFogNoiseStrength());
+  p->SetAttributeFloat("FogNoiseSize", apWorld->GetFogNoiseSize());
+  p->SetAttributeVector3f("FogNoiseTurbulence", apWorld->GetFogNoiseTurbulence());
+  p->SetAttributeBool("SkyBoxActive", apWorld->GetSkyBoxActive());
+  p->SetAttributeColor("SkyBoxColor", apWorld->GetSkyBoxColor());
+  p->SetAttributeString("SkyBoxTexture", apWorld->GetSkyBoxTexture());
+  p->SetAttributeFloat("SkyBoxBrightness", apWorld->GetSkyBoxBrightness());
+  p->SetAttributeBool("DirLightActive", apWorld->GetDirLightActive());
+  p->SetAttributeFloat("DirLightShadowCasterDist", apWorld->GetDirLightShadowCasterDistance());
+  p->SetAttributeColor("DirLightDiffuseColor", apWorld->GetDirLightDiffuseColor());
+  // As the split format writes it: the brightness three times and 1; read back, the first number.
+  const float fBrightness = apWorld->GetDirLightBrightness();
+  p->SetAttributeColor("DirLightBrightness", cColor(fBrightness, fBrightness, fBrightness, 1));
+  p->SetAttributeVector3f("DirLightDirection", apWorld->GetDirLightDirection());
+  p->SetAttributeBool("DirLightCastShadows", apWorld->GetDirLightCastShadows());
+  p->SetAttributeColor("DirLightSkyCol", apWorld->GetDirLightSkyColor());
+  p->SetAttributeColor("DirLightGroundCol", apWorld->GetDirLightGroundColor());
+  p->SetAttributeFloat("DirLightShadowMapBiasMul", apWorld->GetDirLightShadowMapBiasMul());
+  p->SetAttributeFloat("DirLightShadowMapSlopeScaleBiasMul", apWorld->GetDirLightShadowMapSlopeScaleBiasMul());
+  p->SetAttributeBool("DirLightAutoShadowSliceSettings", apWorld->GetDirLightAutoShadowSliceSettings());
+  p->SetAttributeFloat("DirLightAutoShadowSliceLogTerm", apWorld->GetDirLightAutoShadowSliceLogTerm());
+  for (int i = 0; i < iEdScnWorld::kShadowSliceNum; ++i) {
+    p->SetAttributeFloat(SliceAttribute(i, "FarPlane"), apWorld->GetDirLightShadowSliceFarPlane(i));
+    p->SetAttributeFloat(SliceAttribute(i, "OffsetBias"), apWorld->GetDirLightShadowSliceOffsetBias(i));
+    p->SetAttributeFloat(SliceAttribute(i, "SlopeScaleBias"), apWorld->GetDirLightShadowSliceSlopeScaleBias(i));
+    p->SetAttributeInt(SliceAttribute(i, "AffectedCasters"), apWorld->GetDirLightShadowSliceAffectedCasters(i));
+  }
+  p->SetAttributeFloat("ToneMappingKey", apWorld->GetToneMappingKey());
+  p->SetAttributeFloat("ToneMappingExposure", apWorld->GetToneMappingExposure());
+  p->SetAttributeFloat("ToneMappingWhiteCut", apWorld->GetToneMappingWhiteCut());
+  p->SetAttributeString("ColorGradingTexture", apWorld->GetColorGradingTexture());
+
+  // The renderer keeps only power, radius and buffer divisor; the rest are written as they
+  // read by default.
+  cXmlElement* pSSAO = p->CreateChildElement("SSAO");
+  pSSAO->SetAttributeBool("NormalMap", false);
+  pSSAO->SetAttributeInt("NumOfDirections", 8);
+  pSSAO->SetAttributeInt("NumOfSteps", 4);
+  pSSAO->SetAttributeFloat("AngleBias", 0.03f);
+  pSSAO->SetAttributeFloat("Power", apWorld->GetSSAOPower());
+  pSSAO->SetAttributeFloat("Radius", apWorld->GetSSAORadius());
+  pSSAO->SetAttributeInt("BufferSizeDiv", apWorld->GetSSAOBufferSizeDiv());
+
+  p->SetAttributeBool("DistanceCullingActive", apWorld->GetDistanceCullingActive());
+  p->SetAttributeFloat("DistanceCullingMinRange", apWorld->GetDistanceCullingMinRange());
+  p->SetAttributeFloat("DistanceCullingScreenSize", apWorld->GetDistanceCullingScreenSize());
+  p->SetAttributeFloat("DistanceCullingRandomSize", apWorld->GetDistanceCullingRandomSize());
+}
+
+void cVykeMapFileFormatOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement* apMapData) {
+  if (apWorld == nullptr || apMapData == nullptr) return;
+  cXmlElement* p = apMapData;
+  apWorld->SetFogActive(p->GetAttributeBool("FogActive", false));
+  apWorld->SetFogCulling(p->GetAttributeBool("FogCulling", false));
+  apWorld->SetFogColor(p->GetAttributeColor("FogColor", cColor(0, 0, 0, 0)));
+  apWorld->SetFogBrightness(p->GetAttributeFloat("FogBrightness", 1));
+  apWorld->SetFogStart(p->GetAttributeFloat("FogStart", 0));
+  apWorld->SetFogEnd(p->GetAttributeFloat("FogEnd", 0));
+  apWorld->SetFogFalloffExp(p->GetAttributeFloat("FogFalloffExp", 0));
+  apWorld->SetFogUnderwater(p->GetAttributeBool("FogUnderwater", false));
+  apWorld->SetFogUseSkybox(p->GetAttributeBool("FogUseSkybox", false));
+  apWorld->SetFogNoiseStrength(p->GetAttributeFloat("FogNoiseStrength", 0));
+  apWorld->SetFogNoiseSize(p->GetAttributeFloat("FogNoiseSize", 0));
+  apWorld->SetFogNoiseTurbulence(p->GetAttributeVector3f("FogNoiseTurbulence", cVector3f(0, 0, 0)));
+  apWorld->SetSkyBoxActive(p->GetAttributeBool("SkyBoxActive", false));
+  apWorld->SetSkyBoxColor(p->GetAttributeColor("SkyBoxColor", cColor(0, 0, 0, 0)));
+  apWorld->SetSkyBoxTexture(p->GetAttributeString("SkyBoxTexture", ""));
+  apWorld->SetSkyBoxBrightness(p->GetAttributeFloat("SkyBoxBrightness", 1));
+  apWorld->SetDirLightActive(p->GetAttributeBool("DirLightActive", false));
+  apWorld->SetDirLightShadowCasterDistance(p->GetAttributeFloat("DirLightShadowCasterDist", 10));
+  apWorld->SetDirLightDiffuseColor(p->GetAttributeColor("DirLightDiffuseColor", cColor(1, 1, 1, 1)));
+  apWorld->SetDirLightBrightness(p->GetAttributeFloat("DirLightBrightness", 1));
+  apWorld->SetDirLightDirection(
+      p->GetAttributeVector3f("DirLightDirection", cMath::Vector3Normalize(cVector3f(1, -1, 1))));
+  apWorld->SetDirLightCastShadows(p->GetAttributeBool("DirLightCastShadows", false));
+  apWorld->SetDirLightSkyColor(p->GetAttributeColor("DirLightSkyCol", cColor(0, 0, 0, 1)));
+  apWorld->SetDirLightGroundColor(p->GetAttributeColor("DirLightGroundCol", cColor(0, 0, 0, 1)));
+  apWorld->SetDirLightShadowMapBiasMul(p->GetAttributeFloat("DirLightShadowMapBiasMul", 3));
+  apWorld->SetDirLightShadowMapSlopeScaleBiasMul(p->GetAttributeFloat("DirLightShadowMapSlopeScaleBiasMul", 2.5f));
+  apWorld->SetDirLightAutoShadowSliceSettings(p->GetAttributeBool("DirLightAutoShadowSliceSettings", true));
+  apWorld->SetDirLightAutoShadowSliceLogTerm(p->GetAttributeFloat("DirLightAutoShadowSliceLogTerm", 0.9f));
+  for (int i = 0; i < iEdScnWorld::kShadowSliceNum; ++i) {
+    apWorld->SetDirLightShadowSliceFarPlane(i, p->GetAttributeFloat(SliceAttribute(i, "FarPlane"), 0));
+    apWorld->SetDirLightShadowSliceOffsetBias(i, p->GetAttributeFloat(SliceAttribute(i, "OffsetBias"), 0));
+    apWorld->SetDirLightShadowSliceSlopeScaleBias(i, p->GetAttributeFloat(SliceAttribute(i, "SlopeScaleBias"), 0));
+    apWorld->SetDirLightShadowSliceAffectedCasters(i, p->GetAttributeInt(SliceAttribute(i, "AffectedCasters"), 3));
+  }
+  apWorld->SetToneMappingKey(p->GetAttributeFloat("ToneMappingKey", 0.5f));
+  apWorld->SetToneMappingExposure(p->GetAttributeFloat("ToneMappingExposure", 0.5f));
+  apWorld->SetToneMappingWhiteCut(p->GetAttributeFloat("ToneMappingWhiteCut", 3.5f));
+  apWorld->SetColorGradingTexture(p->GetAttributeString("ColorGradingTexture", ""));
+  apWorld->SetDistanceCullingActive(p->GetAttributeBool("DistanceCullingActive", apWorld->GetDistanceCullingActive()));
+  apWorld->SetDistanceCullingMinRange(
+      p->GetAttributeFloat("DistanceCullingMinRange", apWorld->GetDistanceCullingMinRange()));
+  apWorld->SetDistanceCullingScreenSize(
+      p->GetAttributeFloat("DistanceCullingScreenSize", apWorld->GetDistanceCullingScreenSize()));
+  apWorld->SetDistanceCullingRandomSize(
+      p->GetAttributeFloat("DistanceCullingRandomSize", apWorld->GetDistanceCullingRandomSize()));
+  if (cXmlElement* pSSAO = p->GetFirstElement("SSAO")) {
+    // "NormalMap", "NumOfDirections", "NumOfSteps" and "AngleBias" have no storage.
+    apWorld->SetSSAOPower(pSSAO->GetAttributeFloat("Power", 4.4f));
+    apWorld->SetSSAORadius(pSSAO->GetAttributeFloat("Radius", 2));
+    apWorld->SetSSAOBufferSizeDiv(pSSAO->GetAttributeInt("BufferSizeDiv", 2));
+  }
+}
+
+// ---- Save ----
+
+bool cVykeMapFileFormatOld::WriteSections(cXmlElement* apContents) const {
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
+    cXmlElement* pSection = apContents->CreateChildElement(kSections[lSection]);
+    for (const tWString& sType : SectionTypes(mpMap, lSection)) {
+      iEdObjectType* pType = mpMap->GetTypeByName(sType);
+      cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
+      if (pEntry == nullptr) continue;
+      cEdObjectIterator it;
+      pEntry->GetObjectIterator(it, true, false);
+      while (it.HasNext()) {
+        iEdObject* pObject = it.Next();
+        // A file without some of the map's objects would be taken for the whole map later.
+        if (!pObject->SaveToElement(pSection)) {
+          Error("Could not save object %u '%s'; the map is not saved\n", pObject->GetID(),
+                cSystem::WideToUtf8(pObject->GetName()).c_str());
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
+  cXmlDocumentTiny doc("Map");
+  doc.SetPath(asPath);
+  cXmlElement* pData = doc.CreateChildElement("MapData");
+  WriteSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);
+  cXmlElement* pContents = pData->CreateChildElement("MapContents");
+  mpMap->SaveFileIndices(pContents);
+  if (!WriteSections(pContents)) return false;
+  cXmlElement* pCombos = pContents->CreateChildElement("StaticObjectCombos");
+  for (const auto& pCombo : mpMap->GetCombos()) pCombo->Save(pCombos);
+  pContents->CreateChildElement("DetailMeshes");
+
+  if (!doc.SafeSaveToFile(asPath, kCrcPoly, kRetries)) return false;
+  // The level script beside the map is made once and never overwritten.
+  const tWString sScript = cString::SetFileExtW(asPath, u"vks");
+  if (!cSystem::FileExists(sScript)) cSystem::CloneFile(cString::To16Char(kDefaultScript), sScript, true);
+  return true;
+}
+
+// ---- Load ----
+
+void cVykeMapFileFormatOld::ReadSections(cXmlElement* apContents) const {
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  const tString sSection = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
+  for (const char* sName : kSections) {
+    cXmlElement* pSection = apContents->GetFirstElement(sName);
+    if (pSection == nullptr) continue;
+    for (iXmlNode* pNode : pSection->GetChildren()) {
+      cXmlElement* pElem = pNode->ToElement();
+      if (pElem == nullptr) continue;
+      // An old map has no sections of its own: everything in it belongs to whoever opens it.
+      pElem->SetAttributeString("Section", sSection);
+      if (iEdObjectData::CreateObjectFromElement(pMain, pElem) == nullptr) break;
+    }
+  }
+}
+
+void cVykeMapFileFormatOld::ReadCombos(cXmlElement* apContents) const {
+  cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
+  if (pCombos == nullptr) return;
+  int lMax = -1;
+  for (iXmlNode* pNode : pCombos->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem == nullptr) continue;
+    std::unique_ptr<cEdStaticObjectCombo> pCombo(mpMap->CreateCombo(-1));
+    if (pCombo == nullptr || !pCombo->Load(pElem)) continue;
+    const int lID = pCombo->GetID();
+    if (mpMap->AddCombo(pCombo.get())) {
+      pCombo.release();
+      if (lID > lMax) lMax = lID;
+    }
+  }
+  mpMap->SetNextComboID(lMax + 1);
+}
+
+bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
+  bool bLoaded = false;
+  {
+    cXmlDocumentTiny doc;
+    if (doc.ParseFile(asPath)) {
+      cXmlElement* pData = doc.GetFirstElement("MapData");
+      if (pData) ReadSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);
+      cXmlElement* pContents = pData ? pData->GetFirstElement("MapContents") : nullptr;
+      if (pContents == nullptr) {
+        Error("MapContents element not found\n");
+      } else {
+        bLoaded = true;
+        mpMap->LoadFileIndices(pContents);
+        if (iEdSessionData* pSession = mpMap->GetSessionData()) pSession->Load(&doc);
+        ReadSections(pContents);
+        ReadCombos(pContents);
+        for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
+      }
+    }
+  }
+  LogLoadSummary();
+  return bLoaded;
+}
+
+void cVykeMapFileFormatOld::LogLoadSummary() const {
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  const int lObjects = pMain ? static_cast<int>(pMain->GetObjectNum()) : 0;
+  Log("\n-----------------------------------------------------------\nOld load done, total number of objects: %d\n",
+      lObjects);
+}
+
+}  // namespace vyke

@@ -1,0 +1,43 @@
+#pragma once
+
+// cVykeMapFileFormatOld: the older world file format of the map, the whole level in one XML file
+// "<name>.map" with the root "Map": "MapData" holds the level settings as attributes, an "SSAO"
+// child and "MapContents" with the file indices, the objects in five sections and the
+// static-object combos. It keeps no users, groups, irradiance sets or session data. The map asks
+// it after the split format.
+
+#include "editor/world/EdWorldFileFormat.h"
+
+namespace vyke {
+
+class cVykeMap;
+class cXmlElement;
+class iEdScnWorld;
+
+class cVykeMapFileFormatOld : public iEdWorldFileFormat {
+ public:
+  static constexpr const char* kDefaultScript = "editor/default.vks";
+
+  explicit cVykeMapFileFormatOld(cVykeMap* apMap);
+
+  // The extension "map", in any case; deep, a root holding "MapData" with "MapContents".
+  bool CanLoad(const tWString& asPath, bool abDeep) override;
+  // False, the file left as it was, when an object cannot be written or the write fails.
+  bool Save(const tWString& asPath) override;
+  bool Load(const tWString& asPath) override;
+  void LogLoadSummary() const;
+
+  // The level settings as attributes of "MapData" and its "SSAO" child. Reading leaves SSAO
+  // alone without the child, and distance culling alone without its attributes.
+  static void WriteSettings(iEdScnWorld* apWorld, cXmlElement* apMapData);
+  static void ReadSettings(iEdScnWorld* apWorld, cXmlElement* apMapData);
+
+ private:
+  bool WriteSections(cXmlElement* apContents) const;
+  void ReadSections(cXmlElement* apContents) const;
+  void ReadCombos(cXmlElement* apContents) const;
+
+  cVykeMap* mpMap;
+};
+
+}  // namespace vyke

@@ -1,0 +1,115 @@
+// The map's groups, static-object combos and detail-mesh range, and the factories of their
+// actions.
+
+#include <algorithm>
+
+#include "editor/framework/EdModule.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/EdMapActions.h"
+#include "editor/map/EdObjectGroup.h"
+#include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/VykeMap.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/World.h"
+
+namespace vyke {
+
+void cVykeMap::OnUpdate(float afTimeStep) {
+  tMapBase::OnUpdate(afTimeStep);
+  if (!mbGroupsChanged) return;
+  mbGroupsChanged = false;
+  if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+}
+
+void cVykeMap::ResetGroupsAndCombos() {
+  mvGroups.clear();
+  mlGroupCounter = 0;
+  ClearCombos();
+  mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
+}
+
+// ---- Groups ----
+
+cEdObjectGroup* cVykeMap::AddGroup(int alID) {
+  if (GetGroup(alID) != nullptr || alID == kDefaultGroupID) return nullptr;
+  mvGroups.push_back(std::make_unique<cEdObjectGroup>(this, alID, ""));
+  cEdObjectGroup* pGroup = mvGroups.back().get();
+  std::stable_sort(mvGroups.begin(), mvGroups.end(), [](const auto& a, const auto& b) {
+    return static_cast<unsigned>(a->GetID()) < static_cast<unsigned>(b->GetID());
+  });
+  mbGroupsChanged = true;
+  return pGroup;
+}
+
+void cVykeMap::RemoveGroup(int alID) {
+  if (alID == kDefaultGroupID) return;
+  auto it = std::find_if(mvGroups.begin(), mvGroups.end(), [alID](const auto& p) { return p->GetID() == alID; });
+  if (it == mvGroups.end()) return;
+  mvGroups.erase(it);
+  mbGroupsChanged = true;
+}
+
+cEdObjectGroup* cVykeMap::GetGroup(int alID) const {
+  if (alID == kDefaultGroupID) return nullptr;
+  for (const auto& pGroup : mvGroups) {
+    if (pGroup->GetID() == alID) return pGroup.get();
+  }
+  return nullptr;
+}
+
+// ---- Combos ----
+
+cEdStaticObjectCombo* cVykeMap::GetCombo(int alID) const {
+  for (const auto& pCombo : mvCombos) {
+    if (pCombo->GetID() == alID) return pCombo.get();
+  }
+  return nullptr;
+}
+
+cEdStaticObjectCombo* cVykeMap::CreateCombo(int alID) {
+  if (GetCombo(alID) != nullptr) return nullptr;
+  return new cEdStaticObjectCombo(this, alID);
+}
+
+bool cVykeMap::AddCombo(cEdStaticObjectCombo* apCombo) {
+  if (apCombo == nullptr || GetCombo(apCombo->GetID()) != nullptr) return false;
+  mvCombos.emplace_back(apCombo);
+  if (mlComboCounter < apCombo->GetID()) mlComboCounter = apCombo->GetID() + 1;
+  return true;
+}
+
+void cVykeMap::RemoveCombo(int alID) {
+  auto it = std::find_if(mvCombos.begin(), mvCombos.end(), [alID](const auto& p) { return p->GetID() == alID; });
+  if (it == mvCombos.end()) return;
+  std::unique_ptr<cEdStaticObjectCombo> pCombo = std::move(*it);
+  mvCombos.erase(it);
+  pCombo->ClearObjects();
+}
+
+void cVykeMap::ClearCombos() {
+  mvCombos.clear();
+  mlComboCounter = -1;
+}
+
+// ---- Detail-mesh range ----
+
+void cVykeMap::SetDetailMeshMaxRange(float afRange) {
+  if (afRange == mfDetailMeshMaxRange) return;
+  mfDetailMeshMaxRange = afRange;
+  cWorld* pWorld = GetEngineWorld();
+  if (cDetailMeshContainer* pMeshes = pWorld ? pWorld->GetDetailMeshes() : nullptr) pMeshes->SetMaxRange(afRange);
+}
+
+// ---- Action factories ----
+
+iEdAction* cVykeMap::CreateActionAddGroup() { return new cEdActionMapAddGroup(this); }
+iEdAction* cVykeMap::CreateActionDeleteGroup(int alID) { return new cEdActionMapDeleteGroup(this, alID); }
+iEdAction* cVykeMap::CreateActionAddStaticObjectCombo() { return new cEdActionMapAddStaticObjectCombo(this); }
+iEdAction* cVykeMap::CreateActionRemoveStaticObjectCombo(int alID) {
+  return new cEdActionMapRemoveStaticObjectCombo(this, alID);
+}
+iEdAction* cVykeMap::CreateActionSetDetailMeshMaxRange(float afRange) {
+  return new cEdActionSetDetailMeshMaxRange(this, afRange);
+}
+
+}  // namespace vyke

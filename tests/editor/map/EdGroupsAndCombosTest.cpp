@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdAction.h"
+#include "editor/map/EdObjectGroup.h"
+#include "editor/map/EdStaticObjectCombo.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "tests/editor/map/MapTestSupport.h"
+
+namespace vyke {
+namespace {
+
+using Groups = test::cMapFixture;
+using Combos = test::cMapFixture;
+using test::cMapObject;
+
+std::vector<iEdScnObject*> Members(const cEdStaticObjectCombo* apCombo) { return apCombo->GetObjects(); }
+
+TEST_F(Groups, NewGroupsAreNumberedFromOneAndKeepTheirNumberAfterAnUndo) {
+  EXPECT_EQ(mpMap->GetDefaultGroup()->GetName(), "None");
+  EXPECT_EQ(mpMap->GetGroup(0), nullptr);
+
+  mpHandler->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  EXPECT_EQ(mpMap->GetGroups()[0]->GetID(), 1);
+  EXPECT_EQ(mpMap->GetGroups()[0]->GetName(), "Group 1");
+  mpHandler->Undo();
+  EXPECT_TRUE(mpMap->GetGroups().empty());
+  mpHandler->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  EXPECT_EQ(mpMap->GetGroups()[0]->GetName(), "Group 2");
+
+  // A reset starts the numbering again.
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_TRUE(mpMap->GetGroups().empty());
+  mpHandler->AddAction(mpMap->CreateActionAddGroup());
+  EXPECT_EQ(mpMap->GetGroups()[0]->GetName(), "Group 1");
+}
+
+TEST_F(Groups, DeletingAGroupAndUndoingBringsBackNameVisibilityAndMembersInIDOrder) {
+  mpMap->AddGroup(5);
+  cEdObjectGroup* pGroup = mpMap->AddGroup(2);
+  mpMap->AddGroup(9);
+  pGroup->SetName("Rocks");
+  pGroup->SetVisible(false);
+  cMapObject* pA = Make(u"a");
+  cMapObject* pB = Make(u"b");
+  pGroup->AddObject(pB);
+  pGroup->AddObject(pA);
+  // Joining another group leaves the first.
+  mpMap->GetGroup(9)->AddObject(pA);
+  EXPECT_EQ(pGroup->GetObjects(), (std::vector<iEdScnObject*>{pB}));
+  pGroup->AddObject(pA);
+  EXPECT_TRUE(mpMap->GetGroup(9)->GetObjects().empty());
+  EXPECT_EQ(pA->GetGroup(), pGroup);
+
+  mpHandler->AddAction(mpMap->CreateActionDeleteGroup(2));
+  EXPECT_EQ(mpMap->GetGroup(2), nullptr);
+  EXPECT_EQ(pA->GetGroup(), nullptr);
+  mpHandler->Undo();
+  cEdObjectGroup* pBack = mpMap->GetGroup(2);
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_EQ(pBack->GetName(), "Rocks");
+  EXPECT_FALSE(pBack->IsVisible());
+  EXPECT_EQ(pBack->GetObjects(), (std::vector<iEdScnObject*>{pB, pA}));
+  std::vector<int> vIDs;
+  for (const auto& p : mpMap->GetGroups()) vIDs.push_back(p->GetID());
+  EXPECT_EQ(vIDs, (std::vector<int>{2, 5, 9}));
+
+  // The default group cannot be deleted; a missing group's deletion does nothing either way.
+  mpMap->RemoveGroup(0);
+  EXPECT_NE(mpMap->GetDefaultGroup(), nullptr);
+  mpHandler->AddAction(mpMap->CreateActionDeleteGroup(42));
+  mpHandler->Undo();
+  EXPECT_EQ(mpMap->GetGroups().size(), 3u);
+}
+
+TEST_F(Groups, RenamingAndHidingAreUndoableAndListedAsAddGroup) {
+  cEdObjectGroup* pGroup = mpMap->AddGroup(1);
+  pGroup->SetName("Old");
+  cMapObject* pA = Make(u"a");
+  pGroup->AddObject(pA);
+  iEdAction* pRename = pGroup->CreateActionSetName("New");
+  iEdAction* pHide = pGroup->CreateActionSetVisible(false);
+  EXPECT_EQ(pRename->GetName(), u"Add group");
+  EXPECT_EQ(pHide->GetName(), u"Add group");
+  mpHandler->AddAction(pRename);
+  mpHandler->AddAction(pHide);
+  EXPECT_EQ(pGroup->GetName(), "New");
+  EXPECT_FALSE(pGroup->IsVisible());
+  EXPECT_EQ(pGroup->GetObjects(), (std::vector<iEdScnObject*>{pA}));
+  EXPECT_TRUE(pA->IsActive());
+  mpHandler->Undo();
+  mpHandler->Undo();
+  EXPECT_EQ(pGroup->GetName(), "Old");
+  EXPECT_TRUE(pGroup->IsVisible());
+}
+
+TEST_F(Groups, ADestroyedObjectLeavesItsGroupAndComboAndADestroyedGroupClearsItsMembers) {
+  cEdObjectGroup* pGroup = mpMap->AddGroup(1);
+  cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(0);
+  ASSERT_TRUE(mpMap->AddCombo(pCombo));
+  cMapObject* pA = Make(u"a");
+  cMapObject* pB = Make(u"b");
+  pGroup->AddObject(pA);
+  pGroup->AddObject(pB);
+  pCombo->AddObject(pA);
+  Main()->DestroyObject(pA, false, false);
+  EXPECT_EQ(pGroup->GetObjects(), (std::vector<iEdScnObject*>{pB}));
+  EXPECT_TRUE(pCombo->GetObjects().empty());
+  mpMap->RemoveGroup(1);
+  EXPECT_EQ(pB->GetGroup(), nullptr);
+}
+
+TEST_F(Groups, AChangeOfTheGroupsIsAnnouncedOnceAtTheNextUpdate) {
+  int lCount = 0;
+  class cCounter : public iEdModule {
+   public:
+    cCounter(iEditor* apEditor, int* apCount) : iEdModule(apEditor, u"Counter"), mpCount(apCount) {}
+    void DispatchMessage(int alMessage, void* apData) override {
+      if (alMessage == eEdModuleMsg_WorldParamsChange) ++*mpCount;
+      iEdModule::DispatchMessage(alMessage, apData);
+    }
+    int* mpCount;
+  };
+  mEditor.AddModule(new cCounter(&mEditor, &lCount));
+  Step();
+  lCount = 0;
+  mpMap->AddGroup(3);
+  mpMap->AddGroup(4);
+  EXPECT_EQ(lCount, 0);
+  Step();
+  Step();
+  EXPECT_EQ(lCount, 1);
+}
+
+TEST_F(Combos, NewCombosAreNumberedFromZeroWithAnOpaqueRandomColour) {
+  mpHandler->AddAction(mpMap->CreateActionAddStaticObjectCombo());
+  mpHandler->AddAction(mpMap->CreateActionAddStaticObjectCombo());
+  ASSERT_EQ(mpMap->GetCombos().size(), 2u);
+  EXPECT_EQ(mpMap->GetCombos()[0]->GetID(), 0);
+  EXPECT_EQ(mpMap->GetCombos()[1]->GetID(), 1);
+  for (const auto& pCombo : mpMap->GetCombos()) {
+    const cColor& c = pCombo->GetColor();
+    EXPECT_EQ(c.a, 1.0f);
+    for (float f : {c.r, c.g, c.b}) {
+      EXPECT_GE(f, 0.0f);
+      EXPECT_LE(f, 1.0f);
+    }
+  }
+  mpHandler->Undo();
+  EXPECT_EQ(mpMap->GetCombo(1), nullptr);
+  mpHandler->Redo();
+  EXPECT_NE(mpMap->GetCombo(1), nullptr);
+}
+
+TEST_F(Combos, MovingAnObjectToAnotherComboAndUndoingPutsItBack) {
+  cEdStaticObjectCombo* pA = mpMap->CreateCombo(0);
+  cEdStaticObjectCombo* pB = mpMap->CreateCombo(1);
+  ASSERT_TRUE(mpMap->AddCombo(pA));
+  ASSERT_TRUE(mpMap->AddCombo(pB));
+  cMapObject* pObject = Make(u"rock", u"Static Object");
+  ASSERT_TRUE(pA->AddObject(pObject));
+  EXPECT_FALSE(pA->AddObject(pObject));
+  EXPECT_EQ(pA->CreateActionAddObject(pObject), nullptr);
+
+  iEdAction* pMove = pB->CreateActionAddObject(pObject);
+  ASSERT_NE(pMove, nullptr);
+  EXPECT_EQ(pMove->GetName(), u"Add object to combo");
+  mpHandler->AddAction(pMove);
+  EXPECT_TRUE(Members(pA).empty());
+  EXPECT_EQ(Members(pB), (std::vector<iEdScnObject*>{pObject}));
+  EXPECT_EQ(pObject->GetCombo(), pB);
+  mpHandler->Undo();
+  EXPECT_EQ(Members(pA), (std::vector<iEdScnObject*>{pObject}));
+  EXPECT_TRUE(Members(pB).empty());
+  EXPECT_EQ(pObject->GetCombo(), pA);
+
+  iEdAction* pRemove = pA->CreateActionRemoveObject(pObject);
+  EXPECT_EQ(pRemove->GetName(), u"Add object to combo");
+  mpHandler->AddAction(pRemove);
+  EXPECT_EQ(pObject->GetCombo(), nullptr);
+  EXPECT_EQ(pA->CreateActionRemoveObject(pObject), nullptr);
+  mpHandler->Undo();
+  EXPECT_EQ(pObject->GetCombo(), pA);
+
+  // An add action for no object is refused when handed over.
+  mpHandler->AddAction(pB->CreateActionAddObject(nullptr));
+  mpHandler->Undo();
+  EXPECT_EQ(pObject->GetCombo(), pA);
+}
+
+TEST_F(Combos, RemovingAComboAndUndoingRestoresIDColourAndTheMembersThatStillExist) {
+  cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(4);
+  ASSERT_TRUE(mpMap->AddCombo(pCombo));
+  ASSERT_TRUE(mpMap->AddCombo(mpMap->CreateCombo(7)));
+  EXPECT_EQ(mpMap->CreateCombo(4), nullptr);
+  pCombo->SetColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  cMapObject* pKept = Make(u"kept");
+  cMapObject* pGone = Make(u"gone");
+  pCombo->AddObject(pKept);
+  pCombo->AddObject(pGone);
+
+  mpHandler->AddAction(mpMap->CreateActionRemoveStaticObjectCombo(4));
+  EXPECT_EQ(mpMap->GetCombo(4), nullptr);
+  EXPECT_EQ(pKept->GetCombo(), nullptr);
+  Main()->DestroyObject(pGone, false, false);
+  mpHandler->Undo();
+  cEdStaticObjectCombo* pBack = mpMap->GetCombo(4);
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_EQ(mpMap->GetCombos().back().get(), pBack);
+  EXPECT_EQ(pBack->GetColor(), cColor(0.25f, 0.5f, 0.75f, 1));
+  EXPECT_EQ(Members(pBack), (std::vector<iEdScnObject*>{pKept}));
+}
+
+TEST_F(Combos, ColourAndDetailMeshRangeChangesAreUndoable) {
+  cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(0);
+  ASSERT_TRUE(mpMap->AddCombo(pCombo));
+  const cColor old = pCombo->GetColor();
+  mpHandler->AddAction(pCombo->CreateActionSetColor(cColor(1, 0, 0, 1)));
+  EXPECT_EQ(pCombo->GetColor(), cColor(1, 0, 0, 1));
+  mpHandler->Undo();
+  EXPECT_EQ(pCombo->GetColor(), old);
+
+  EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), 4000.0f);
+  iEdAction* pRange = mpMap->CreateActionSetDetailMeshMaxRange(250);
+  EXPECT_EQ(pRange->GetName(), u"Set detail mesh max range");
+  mpHandler->AddAction(pRange);
+  EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), 250.0f);
+  mpHandler->Undo();
+  EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), 4000.0f);
+  mpMap->SetDetailMeshMaxRange(10);
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), 4000.0f);
+  EXPECT_TRUE(mpMap->GetCombos().empty());
+}
+
+TEST(ComboObjIds, PiecesSplitAtBlanksAndCommasAndReadInAnyBase) {
+  struct sCase {
+    const char* msText;
+    std::vector<uint32_t> mvIDs;
+  };
+  const sCase vCases[] = {
+      {"3, 7", {3, 7}},
+      {"3,7", {3, 7}},
+      {" 3 ,\t7\r\n", {3, 7}},
+      {"3,,7,", {3, 7}},
+      {"0x1F 010 0", {31, 8, 0}},
+      {"4294967295 4294967296", {4294967295u}},
+      {"-3 +4 3a 0x 09 7", {7}},
+      {"", {}},
+  };
+  for (const sCase& c : vCases) {
+    EXPECT_EQ(cEdStaticObjectCombo::ParseObjIds(c.msText), c.mvIDs) << c.msText;
+  }
+}
+
+TEST_F(Combos, TheComboElementRoundTripsAndRefusesWhatWouldClash) {
+  cMapObject* pA = Make(u"a");
+  cMapObject* pB = Make(u"b");
+  cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(3);
+  ASSERT_TRUE(mpMap->AddCombo(pCombo));
+  pCombo->SetColor(cColor(0.5f, 0.25f, 1, 1));
+  cXmlDocumentTiny doc("Root");
+  std::unique_ptr<cEdStaticObjectCombo>(mpMap->CreateCombo(9))->Save(&doc);
+  EXPECT_EQ(doc.GetFirstElement("Combo")->GetAttributeString("ObjIds", "x"), "");
+  pCombo->AddObject(pB);
+  pCombo->AddObject(pA);
+  cXmlDocumentTiny saved("Root");
+  pCombo->Save(&saved);
+  cXmlElement* pElem = saved.GetFirstElement("Combo");
+  EXPECT_EQ(pElem->GetAttributeString("ID"), "3");
+  EXPECT_EQ(pElem->GetAttributeString("Color"), "0.5 0.25 1 1");
+  EXPECT_EQ(pElem->GetAttributeString("ObjIds"), std::to_string(pB->GetID()) + " " + std::to_string(pA->GetID()));
+
+  // A second combo of the same ID takes nothing from the first.
+  std::unique_ptr<cEdStaticObjectCombo> pDuplicate(new cEdStaticObjectCombo(mpMap, -1));
+  EXPECT_FALSE(pDuplicate->Load(pElem));
+  EXPECT_EQ(Members(pCombo), (std::vector<iEdScnObject*>{pB, pA}));
+  EXPECT_TRUE(pDuplicate->GetObjects().empty());
+
+  // Without an ID, or with a negative one, a combo is refused; with a free ID it reads whole.
+  cXmlDocumentTiny noID("Combo");
+  noID.SetAttributeString("ObjIds", std::to_string(pA->GetID()));
+  cXmlDocumentTiny negative("Combo");
+  negative.SetAttributeInt("ID", -4);
+  for (cXmlElement* pBad : {static_cast<cXmlElement*>(&noID), static_cast<cXmlElement*>(&negative)}) {
+    cEdStaticObjectCombo refused(mpMap, -1);
+    EXPECT_FALSE(refused.Load(pBad));
+    EXPECT_TRUE(refused.GetObjects().empty());
+  }
+  mpMap->RemoveCombo(3);
+  std::unique_ptr<cEdStaticObjectCombo> pRead(mpMap->CreateCombo(-1));
+  pElem->SetAttributeString("ObjIds", std::to_string(pA->GetID()) + ",12345, " + std::to_string(pB->GetID()));
+  ASSERT_TRUE(pRead->Load(pElem));
+  EXPECT_EQ(pRead->GetID(), 3);
+  EXPECT_EQ(pRead->GetColor(), cColor(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(Members(pRead.get()), (std::vector<iEdScnObject*>{pA, pB}));
+  ASSERT_TRUE(mpMap->AddCombo(pRead.release()));
+}
+
+}  // namespace
+}  // namespace vyke

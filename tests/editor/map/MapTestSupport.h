@@ -1,0 +1,109 @@
+#pragma once
+
+// A map document in an editor without engine, with an action handler and two small scene object
+// types: "Static Object" (element "StaticObject") and "Crate" (element "Crate"). Crates can be
+// told to fail their save.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObjData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke::test {
+
+class cMapObject : public iEdScnObject {
+ public:
+  explicit cMapObject(iEdObjectData* apData) : iEdScnObject(apData) {}
+  bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr) override {
+    return !mbFailSave && iEdScnObject::SaveToElement(apParent, apOut);
+  }
+  bool mbFailSave = false;
+};
+
+class cMapObjectData : public iEdScnObjData {
+ public:
+  explicit cMapObjectData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cMapObject(this); }
+};
+
+class cMapObjectType : public iEdScnObjType {
+ public:
+  cMapObjectType(const tWString& asName, const tString& asElement) : iEdScnObjType(asName, asElement) {
+    AddBoolProperty(iEdScnObject::kPropActive, "Active", true);
+    // The map's user section, read from the element and never written by the object.
+    AddStringProperty(cEdScnObjRoot::eStrProp_Section, "Section", "", 0, false);
+  }
+  iEdObjectData* CreateTypeSpecificData() override { return new cMapObjectData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+};
+
+class cMapTestEditor : public iEditor {
+ public:
+  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return nullptr; }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
+};
+
+class cMapFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::setlocale(LC_NUMERIC, "C");
+    mFolder.Write("editor/default.vks", "void OnStart()\n{\n}\n");
+    mpHandler = new cEdActionHandler(&mEditor);
+    mEditor.AddModule(mpHandler);
+    mpMap = new cVykeMap(&mEditor);
+    mpMap->AddType(new cMapObjectType(u"Static Object", "StaticObject"));
+    mpMap->AddType(new cMapObjectType(u"Crate", "Crate"));
+    mEditor.AddModule(mpMap);
+    mpMap->OnPreCreateLayoutInit();
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  }
+
+  cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
+
+  cMapObject* Make(const tWString& asName, const tWString& asType = u"Crate") {
+    iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
+    pData->SetName(asName);
+    iEdObject* pObject = pData->CreateObject(Main());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return static_cast<cMapObject*>(pObject);
+  }
+
+  void Step() {
+    float fStep = 1.0f / 60;
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  }
+
+  cTempFolder mFolder;
+  cWorkingFolder mWorking{mFolder.Root()};
+  cMapTestEditor mEditor;
+  cEdActionHandler* mpHandler = nullptr;
+  cVykeMap* mpMap = nullptr;
+};
+
+}  // namespace vyke::test

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/map/EdObjectGroup.h"
+#include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/VykeMapFileFormatOld.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/editor/map/MapTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using test::cMapObject;
+
+std::string ReadText(const tWString& asPath) {
+  std::ifstream file(cSystem::WideToUtf8(asPath), std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> ChildNames(cXmlElement* apElement) {
+  std::vector<std::string> vNames;
+  for (iXmlNode* pNode : apElement->GetChildren()) vNames.push_back(pNode->GetValue());
+  return vNames;
+}
+
+class VykeMapFileFormatOld : public test::cMapFixture {
+ protected:
+  void SetUp() override {
+    test::cMapFixture::SetUp();
+    mpFormat = static_cast<cVykeMapFileFormatOld*>(mpMap->GetFileFormat("Old"));
+    mFolder.MakeFolder("levels");
+    msPath = mFolder.Path("levels/hall.map");
+  }
+  // The saved file with a change made to its "MapContents", written back.
+  template <class F>
+  void EditContents(F&& aEdit) {
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(msPath));
+    aEdit(doc.GetFirstElement("MapData")->GetFirstElement("MapContents"));
+    ASSERT_TRUE(doc.SaveToFile(msPath));
+  }
+  void Reload() {
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpFormat->Load(msPath));
+    // As the world's open does: the objects read give up their data.
+    mpMap->FinishAllObjects(true);
+  }
+  cMapObject* Find(const tWString& asName) const {
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetName() == asName) return static_cast<cMapObject*>(pObject);
+    }
+    return nullptr;
+  }
+
+  cVykeMapFileFormatOld* mpFormat = nullptr;
+  tWString msPath;
+};
+
+TEST_F(VykeMapFileFormatOld, TheMapRegistersItAfterTheSplitFormatAndItTakesMapFilesOnly) {
+  EXPECT_EQ(mpMap->GetFirstFileFormat(), mpMap->GetFileFormat("Split"));
+  ASSERT_NE(mpFormat, nullptr);
+
+  const std::string sGood = "<Anything><MapData><MapContents/></MapData></Anything>";
+  struct sCase {
+    const char* msName;
+    const char* msContent;  // null: no file
+    bool mbShallow;
+    bool mbDeep;
+  };
+  const sCase vCases[] = {
+      {"a.map", sGood.c_str(), true, true},
+      {"b.MAP", sGood.c_str(), true, true},
+      {"x.map.bak", sGood.c_str(), false, false},
+      {"c.vkm", sGood.c_str(), false, false},
+      {"missing.map", nullptr, true, false},
+      {"text.map", "not xml <", true, false},
+      {"nocontents.map", "<Map><MapData/></Map>", true, false},
+      {"flat.map", "<Map><MapContents/></Map>", true, false},
+  };
+  for (const sCase& c : vCases) {
+    const tWString sPath = c.msContent ? mFolder.Write(c.msName, c.msContent) : mFolder.Path(c.msName);
+    EXPECT_EQ(mpFormat->CanLoad(sPath, false), c.mbShallow) << c.msName;
+    EXPECT_EQ(mpFormat->CanLoad(sPath, true), c.mbDeep) << c.msName;
+  }
+  EXPECT_EQ(mpMap->FindFileFormat(mFolder.Path("a.map"), true), mpFormat);
+}
+
+TEST_F(VykeMapFileFormatOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnlyWhenMissing) {
+  Make(u"rock", u"Static Object");
+  Make(u"crate");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(msPath));
+  EXPECT_EQ(doc.GetValue(), "Map");
+  cXmlElement* pData = doc.GetFirstElement("MapData");
+  ASSERT_NE(pData, nullptr);
+  cXmlElement* pContents = pData->GetFirstElement("MapContents");
+  ASSERT_NE(pContents, nullptr);
+  std::vector<std::string> vNames = ChildNames(pContents);
+  // The file indices come first; this map has none.
+  EXPECT_EQ(vNames, (std::vector<std::string>{"StaticObjects", "Primitives", "Decals", "Entities", "Misc",
+                                              "StaticObjectCombos", "DetailMeshes"}));
+  EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
+  EXPECT_EQ(ChildNames(pContents->GetFirstElement("Entities")), (std::vector<std::string>{"Crate"}));
+
+  const tWString sScript = mFolder.Path("levels/hall.vks");
+  EXPECT_EQ(ReadText(sScript), "void OnStart()\n{\n}\n");
+  mFolder.Write("levels/hall.vks", "mine");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  EXPECT_EQ(ReadText(sScript), "mine");
+}
+
+TEST_F(VykeMapFileFormatOld, AnObjectThatCannotBeSavedFailsTheSaveAndLeavesTheFileAsItWas) {
+  cMapObject* pCrate = Make(u"crate");
+  Make(u"rock", u"Static Object");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  const std::string sBefore = ReadText(msPath);
+  Make(u"second");
+  pCrate->mbFailSave = true;
+  EXPECT_FALSE(mpFormat->Save(msPath));
+  EXPECT_EQ(ReadText(msPath), sBefore);
+
+  // Nor is a map that was never saved written, nor its level script made.
+  const tWString sOther = mFolder.Path("levels/other.map");
+  EXPECT_FALSE(mpFormat->Save(sOther));
+  EXPECT_FALSE(cSystem::FileExists(sOther));
+  EXPECT_FALSE(cSystem::FileExists(mFolder.Path("levels/other.vks")));
+}
+
+TEST_F(VykeMapFileFormatOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsAndOtherUsers) {
+  cMapObject* pRock = Make(u"rock", u"Static Object");
+  cMapObject* pStone = Make(u"stone", u"Static Object");
+  cMapObject* pCrate = Make(u"crate");
+  const uint32_t lRock = pRock->GetID();
+  const uint32_t lStone = pStone->GetID();
+  cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(5);
+  ASSERT_TRUE(mpMap->AddCombo(pCombo));
+  pCombo->SetColor(cColor(0.5f, 0.25f, 0.125f, 1));
+  pCombo->AddObject(pStone);
+  pCombo->AddObject(pRock);
+  ASSERT_TRUE(mpMap->AddCombo(mpMap->CreateCombo(2)));
+  mpMap->AddGroup(1)->AddObject(pCrate);
+  mpMap->RegisterUser(u"amy@box", 1600000000);
+  ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 2u);
+  ASSERT_TRUE(mpFormat->Save(msPath));
+
+  test::cLogCapture log;
+  Reload();
+  EXPECT_EQ(log.CountContaining("Old load done, total number of objects: 3"), 1);
+  ASSERT_NE(Find(u"crate"), nullptr);
+  cMapObject* pRockBack = Find(u"rock");
+  cMapObject* pStoneBack = Find(u"stone");
+  ASSERT_NE(pRockBack, nullptr);
+  ASSERT_NE(pStoneBack, nullptr);
+  EXPECT_EQ(pRockBack->GetID(), lRock);
+  EXPECT_EQ(pStoneBack->GetID(), lStone);
+  ASSERT_EQ(mpMap->GetCombos().size(), 2u);
+  cEdStaticObjectCombo* pBack = mpMap->GetCombo(5);
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_EQ(pBack->GetColor(), cColor(0.5f, 0.25f, 0.125f, 1));
+  EXPECT_EQ(pBack->GetObjects(), (std::vector<iEdScnObject*>{pStoneBack, pRockBack}));
+  EXPECT_TRUE(mpMap->GetCombo(2)->GetObjects().empty());
+  // The next combo comes after the highest read.
+  mpHandler->AddAction(mpMap->CreateActionAddStaticObjectCombo());
+  EXPECT_EQ(mpMap->GetCombos().back()->GetID(), 6);
+
+  EXPECT_TRUE(mpMap->GetGroups().empty());
+  EXPECT_EQ(Find(u"crate")->GetGroup(), nullptr);
+  ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 1u);
+  EXPECT_EQ(mpMap->GetRegisteredUsers()[0]->GetName(), cString::To16Char(mEditor.GetUserId()));
+}
+
+TEST_F(VykeMapFileFormatOld, ObjectsOfAnotherUsersSectionBelongToWhoeverOpensTheMap) {
+  Make(u"crate");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  EditContents([](cXmlElement* apContents) {
+    apContents->GetFirstElement("Entities")->GetFirstElement("Crate")->SetAttributeString("Section", "bob@far");
+  });
+  Reload();
+  ASSERT_NE(Find(u"crate"), nullptr);
+  EXPECT_EQ(Find(u"crate")->GetSection(), mEditor.GetUserId());
+}
+
+TEST_F(VykeMapFileFormatOld, AnUnreadableObjectEndsOnlyItsOwnSection) {
+  Make(u"rock", u"Static Object");
+  Make(u"crate");
+  Make(u"crate 2");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  EditContents([](cXmlElement* apContents) {
+    cXmlElement* pEntities = apContents->GetFirstElement("Entities");
+    // An element no type knows, first in its section.
+    cXmlElement* pFirst = pEntities->GetFirstElement("Crate");
+    pFirst->SetValue("Unknown");
+  });
+  test::cLogCapture log;
+  Reload();
+  EXPECT_NE(Find(u"rock"), nullptr);
+  EXPECT_EQ(Find(u"crate"), nullptr);
+  EXPECT_EQ(Find(u"crate 2"), nullptr);
+  EXPECT_EQ(log.CountContaining("No proper type found for element <Unknown>"), 2);
+}
+
+TEST_F(VykeMapFileFormatOld, CombosWithoutOrWithATakenIDAreRefusedAloneAndTakeNoMembers) {
+  cMapObject* pRock = Make(u"rock", u"Static Object");
+  cMapObject* pStone = Make(u"stone", u"Static Object");
+  const std::string sRock = std::to_string(pRock->GetID());
+  const std::string sStone = std::to_string(pStone->GetID());
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  EditContents([&](cXmlElement* apContents) {
+    cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
+    cXmlElement* p = pCombos->CreateChildElement("Combo");
+    p->SetAttributeInt("ID", 1);
+    p->SetAttributeString("ObjIds", sRock + ", " + sStone);
+    p = pCombos->CreateChildElement("Combo");  // the same ID again
+    p->SetAttributeInt("ID", 1);
+    p->SetAttributeString("ObjIds", sRock);
+    p = pCombos->CreateChildElement("Combo");  // no ID
+    p->SetAttributeString("ObjIds", sStone);
+    p = pCombos->CreateChildElement("Combo");
+    p->SetAttributeInt("ID", 3);
+  });
+  Reload();
+  ASSERT_EQ(mpMap->GetCombos().size(), 2u);
+  cMapObject* pRockBack = Find(u"rock");
+  cMapObject* pStoneBack = Find(u"stone");
+  EXPECT_EQ(mpMap->GetCombo(1)->GetObjects(), (std::vector<iEdScnObject*>{pRockBack, pStoneBack}));
+  EXPECT_NE(mpMap->GetCombo(3), nullptr);
+}
+
+TEST_F(VykeMapFileFormatOld, AnEmptyComboListStartsNewCombosAtZero) {
+  ASSERT_TRUE(mpMap->AddCombo(mpMap->CreateCombo(8)));
+  mpMap->RemoveCombo(8);
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  Reload();
+  mpHandler->AddAction(mpMap->CreateActionAddStaticObjectCombo());
+  ASSERT_EQ(mpMap->GetCombos().size(), 1u);
+  EXPECT_EQ(mpMap->GetCombos()[0]->GetID(), 0);
+}
+
+TEST_F(VykeMapFileFormatOld, AFileThatIsNotAMapIsRefusedAfterTheSummary) {
+  test::cLogCapture log;
+  mFolder.Write("levels/broken.map", "<Map><MapData>");
+  EXPECT_FALSE(mpFormat->Load(mFolder.Path("levels/broken.map")));
+  mFolder.Write("levels/flat.map", "<Map><MapData FogActive=\"true\"/></Map>");
+  EXPECT_FALSE(mpFormat->Load(mFolder.Path("levels/flat.map")));
+  EXPECT_EQ(log.CountContaining("MapContents element not found"), 1);
+  EXPECT_EQ(log.CountContaining("Old load done, total number of objects: 0"), 2);
+}
+
+}  // namespace
+}  // namespace vyke

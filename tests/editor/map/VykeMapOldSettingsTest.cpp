@@ -1,0 +1,170 @@
+// The level settings of the old map format, read and written on a scene world over a real
+// engine, so every value goes through the engine world, its light and the renderer.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/world/EdScnWorld.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cSettingsWorld : public iEdScnWorld {
+ public:
+  explicit cSettingsWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Settings", u"map", "Map") {}
+  void UpdateCompoundSelection(cEdObjectPicker*) override {}
+  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
+  void PickTerrainObjectsRay(cEdViewport*) override {}
+  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
+  iEdSessionData* CreateSessionData() override { return nullptr; }
+};
+
+class cSettingsEditor : public iEditor {
+ public:
+  cSettingsEditor() : iEditor("Mapwright", "Old Settings Test", 1) {}
+  cSettingsWorld* mpWorld = nullptr;
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return mpWorld = new cSettingsWorld(this); }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
+};
+
+class VykeMapOldSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYKE_HEADLESS", "1", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::setlocale(LC_NUMERIC, "C");
+    mpEditor = new cSettingsEditor();
+    mpEngine = mpEditor->Init(nullptr);
+    ASSERT_NE(mpEngine, nullptr);
+    mpWorld = mpEditor->mpWorld;
+    ASSERT_NE(mpWorld, nullptr);
+  }
+  void TearDown() override {
+    if (mpEditor) mpEditor->SaveOnExit();
+    delete mpEditor;
+    delete mpEngine;
+    SetLogFile(u"/dev/null");
+  }
+  void Reset() { mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset); }
+
+  test::cHomeEnvironment mHome;
+  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
+  cSettingsEditor* mpEditor = nullptr;
+  cEngine* mpEngine = nullptr;
+  cSettingsWorld* mpWorld = nullptr;
+};
+
+TEST_F(VykeMapOldSettings, EverySettingTheFormatKeepsComesBackAfterAReset) {
+  struct sValue {
+    const char* msName;
+    std::function<void(iEdScnWorld*)> mSet;
+    std::function<float(iEdScnWorld*)> mGet;
+    float mfExpected;
+  };
+  const std::vector<sValue> vValues = {
+      {"fog end", [](iEdScnWorld* w) { w->SetFogEnd(55); }, [](iEdScnWorld* w) { return w->GetFogEnd(); }, 55},
+      {"fog colour", [](iEdScnWorld* w) { w->SetFogColor(cColor(0.5f, 0.25f, 0, 1)); },
+       [](iEdScnWorld* w) { return w->GetFogColor().g; }, 0.25f},
+      {"fog noise turbulence", [](iEdScnWorld* w) { w->SetFogNoiseTurbulence(cVector3f(1, 2, 3)); },
+       [](iEdScnWorld* w) { return w->GetFogNoiseTurbulence().z; }, 3},
+      {"sky box brightness", [](iEdScnWorld* w) { w->SetSkyBoxBrightness(1.5f); },
+       [](iEdScnWorld* w) { return w->GetSkyBoxBrightness(); }, 1.5f},
+      {"light brightness", [](iEdScnWorld* w) { w->SetDirLightBrightness(2.5f); },
+       [](iEdScnWorld* w) { return w->GetDirLightBrightness(); }, 2.5f},
+      {"caster distance", [](iEdScnWorld* w) { w->SetDirLightShadowCasterDistance(70); },
+       [](iEdScnWorld* w) { return w->GetDirLightShadowCasterDistance(); }, 70},
+      {"slice 2 offset bias", [](iEdScnWorld* w) { w->SetDirLightShadowSliceOffsetBias(2, 0.125f); },
+       [](iEdScnWorld* w) { return w->GetDirLightShadowSliceOffsetBias(2); }, 0.125f},
+      {"slice 3 casters", [](iEdScnWorld* w) { w->SetDirLightShadowSliceAffectedCasters(3, 1); },
+       [](iEdScnWorld* w) { return static_cast<float>(w->GetDirLightShadowSliceAffectedCasters(3)); }, 1},
+      {"tone mapping key", [](iEdScnWorld* w) { w->SetToneMappingKey(0.75f); },
+       [](iEdScnWorld* w) { return w->GetToneMappingKey(); }, 0.75f},
+      {"SSAO radius", [](iEdScnWorld* w) { w->SetSSAORadius(3); },
+       [](iEdScnWorld* w) { return w->GetSSAORadius(); }, 3},
+      {"culling screen size", [](iEdScnWorld* w) { w->SetDistanceCullingScreenSize(0.5f); },
+       [](iEdScnWorld* w) { return w->GetDistanceCullingScreenSize(); }, 0.5f},
+  };
+  Reset();
+  for (const sValue& v : vValues) v.mSet(mpWorld);
+  mpWorld->SetFogActive(true);
+  cXmlDocumentTiny doc("Map");
+  cXmlElement* pData = doc.CreateChildElement("MapData");
+  cVykeMapFileFormatOld::WriteSettings(mpWorld, pData);
+  // The brightness goes as a colour, as the split format writes it.
+  EXPECT_EQ(pData->GetAttributeString("DirLightBrightness"), "2.5 2.5 2.5 1");
+  EXPECT_EQ(pData->GetAttributeString("FogActive"), "true");
+  EXPECT_NE(pData->GetAttribute("DirLightShadowSlice2OffsetBias"), nullptr);
+  ASSERT_NE(pData->GetFirstElement("SSAO"), nullptr);
+
+  Reset();
+  cVykeMapFileFormatOld::ReadSettings(mpWorld, pData);
+  for (const sValue& v : vValues) EXPECT_FLOAT_EQ(v.mGet(mpWorld), v.mfExpected) << v.msName;
+  EXPECT_TRUE(mpWorld->GetFogActive());
+
+  // A single number reads the same.
+  pData->SetAttributeString("DirLightBrightness", "4");
+  cVykeMapFileFormatOld::ReadSettings(mpWorld, pData);
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightBrightness(), 4);
+}
+
+TEST_F(VykeMapOldSettings, WhatTheFileDoesNotCarryIsLeftAsItWas) {
+  Reset();
+  cXmlDocumentTiny doc("Map");
+  cXmlElement* pData = doc.CreateChildElement("MapData");
+  cVykeMapFileFormatOld::WriteSettings(mpWorld, pData);
+  pData->GetFirstElement("SSAO")->SetValue("Gone");
+  for (const char* sName : {"DistanceCullingActive", "DistanceCullingMinRange", "DistanceCullingScreenSize",
+                            "DistanceCullingRandomSize"}) {
+    pData->RemoveAttribute(sName);
+  }
+
+  mpWorld->SetSSAOPower(7);
+  mpWorld->SetSSAOBufferSizeDiv(4);
+  mpWorld->SetDistanceCullingActive(true);
+  mpWorld->SetDistanceCullingMinRange(123);
+  mpWorld->SetSecondaryFogStart(33);
+  mpWorld->SetDirLightShadowBlurAmount(0.5f);
+  mpWorld->SetDirLightGoboScale(cVector2f(2, 3));
+  cVykeMapFileFormatOld::ReadSettings(mpWorld, pData);
+  EXPECT_FLOAT_EQ(mpWorld->GetSSAOPower(), 7);
+  EXPECT_EQ(mpWorld->GetSSAOBufferSizeDiv(), 4);
+  EXPECT_TRUE(mpWorld->GetDistanceCullingActive());
+  EXPECT_FLOAT_EQ(mpWorld->GetDistanceCullingMinRange(), 123);
+  EXPECT_FLOAT_EQ(mpWorld->GetSecondaryFogStart(), 33);
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightShadowBlurAmount(), 0.5f);
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightGoboScale().y, 3);
+
+  // Missing settings take the format's defaults, the light's direction among them.
+  cXmlDocumentTiny empty("MapData");
+  cVykeMapFileFormatOld::ReadSettings(mpWorld, &empty);
+  EXPECT_FLOAT_EQ(mpWorld->GetDirLightShadowCasterDistance(), 10);
+  EXPECT_NEAR(mpWorld->GetDirLightDirection().x, 0.57735f, 1e-5f);
+  EXPECT_NEAR(mpWorld->GetDirLightDirection().y, -0.57735f, 1e-5f);
+  EXPECT_EQ(mpWorld->GetDirLightShadowSliceAffectedCasters(0), 3);
+}
+
+}  // namespace
+}  // namespace vyke
