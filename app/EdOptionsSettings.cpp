@@ -7,6 +7,7 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/Editor.h"
+#include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
 #include "engine/system/LowLevelSystem.h"
 
@@ -106,10 +107,19 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
       break;
     case eEdOption_ClipPlaneNear: mfClipNear = afValue; break;
     case eEdOption_ClipPlaneFar: mfClipFar = afValue; break;
-    case eEdOption_ShowSkybox: pConfig->mbShowSkybox = bOn; break;
-    case eEdOption_ShowFog: pConfig->mbShowFog = bOn; break;
+    case eEdOption_ShowSkybox:
+      pConfig->mbShowSkybox = bOn;
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowSkyBox(bOn);
+      break;
+    case eEdOption_ShowFog:
+      pConfig->mbShowFog = bOn;
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowFog(bOn);
+      break;
     case eEdOption_ContinuousRendering: mbContinuousRendering = bOn; break;
-    case eEdOption_DistanceCulling: pConfig->mbDistanceCulling = bOn; break;
+    case eEdOption_DistanceCulling:
+      pConfig->mbDistanceCulling = bOn;
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowDistanceCulling(bOn);
+      break;
     case eEdOption_LightsActive:
       if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->mbLightsActive = bOn;
       break;
@@ -119,6 +129,10 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
     default: break;
   }
   return true;
+}
+
+iEdScnWorld* cEdOptionsSettings::SceneWorld() const {
+  return dynamic_cast<iEdScnWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr);
 }
 
 cColor cEdOptionsSettings::GetBackgroundColor() const {

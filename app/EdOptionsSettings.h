@@ -14,6 +14,7 @@
 
 namespace vyke {
 
+class iEdScnWorld;
 class iEditor;
 
 enum eEdOption {
@@ -67,6 +68,8 @@ class cEdOptionsSettings {
 
  private:
   bool Write(eEdOption aOption, float afValue);
+  // The display switches of sky box, fog and distance culling apply to a scene world at once.
+  iEdScnWorld* SceneWorld() const;
 
   iEditor* mpEditor;
   float mfDisabledMeshCoverage = 0.5f;

@@ -13,6 +13,7 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdUndoContext.h"
+#include "tests/editor/world/ScnWorldTestSupport.h"
 
 namespace vyke {
 namespace {
@@ -125,6 +126,46 @@ TEST_F(EdOptionsSettingsTest, TextureQualityIsStoredAsTheItemIndex) {
   EXPECT_FALSE(mpSettings->SetValue(eEdOption_LastEnum, 1));
   EXPECT_EQ(mpEditor->GetConfigHandler()->mlTextureQuality, 2);
   EXPECT_EQ(mpCounter->mlChanges, 2);
+}
+
+TEST_F(EdOptionsSettingsTest, OneInputsSeveralRowsAreAnnouncedOnceAndTheTypeSwitchesAreThePreferences) {
+  EXPECT_TRUE(mpSettings->SetValues({{eEdOption_ClipPlaneNear, 0.5f}, {eEdOption_ClipPlaneFar, 300}}));
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ClipPlaneNear), 0.5f);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ClipPlaneFar), 300);
+  EXPECT_EQ(mpCounter->mlChanges, 1);
+  EXPECT_FALSE(mpSettings->SetValues({{eEdOption_LastEnum, 1}}));
+  EXPECT_EQ(mpCounter->mlChanges, 1);
+
+  // What the window switches is what the preferences file keeps.
+  auto* pPrefs = dynamic_cast<cMapwrPreferences*>(mpEditor->GetConfigHandler()->GetPreferences());
+  ASSERT_NE(pPrefs, nullptr);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_LightsActive), 1);
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_LightsActive, 0));
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_ParticleSystemsActive, 0));
+  EXPECT_FALSE(pPrefs->mbLightsActive);
+  EXPECT_FALSE(pPrefs->mbParticleSystemsActive);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ParticleSystemsActive), 0);
+}
+
+// With a scene world the display switches reach it at once; the level's own fog stays active
+// while its display is off.
+TEST(EdOptionsSettingsSceneTest, TheDisplaySwitchesApplyToTheSceneWorld) {
+  test::cScnTestEditor editor;
+  editor.CreateModules();
+  ASSERT_NE(editor.mpScnWorld, nullptr);
+  cEdOptionsSettings settings(&editor);
+  editor.mpScnWorld->SetFogActive(true);
+  EXPECT_TRUE(settings.SetValue(eEdOption_ShowFog, 0));
+  EXPECT_FALSE(editor.mpScnWorld->GetShowFog());
+  EXPECT_TRUE(editor.mpScnWorld->GetFogActive());
+  EXPECT_TRUE(settings.SetValue(eEdOption_ShowFog, 1));
+  EXPECT_TRUE(editor.mpScnWorld->GetShowFog());
+  EXPECT_TRUE(settings.SetValue(eEdOption_ShowSkybox, 1));
+  EXPECT_TRUE(editor.mpScnWorld->GetShowSkyBox());
+  EXPECT_TRUE(settings.SetValue(eEdOption_DistanceCulling, 1));
+  EXPECT_TRUE(editor.mpScnWorld->GetShowDistanceCulling());
+  EXPECT_TRUE(settings.SetValue(eEdOption_DistanceCulling, 0));
+  EXPECT_FALSE(editor.mpScnWorld->GetShowDistanceCulling());
 }
 
 }  // namespace

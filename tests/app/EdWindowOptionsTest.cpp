@@ -26,6 +26,7 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetLabel.h"
@@ -357,7 +358,8 @@ TEST_F(EdWindowOptionsTest, TheCloseButtonDeletesTheWindowAndTheMenuMakesANewOne
   // Asking again while it is open gives the open one.
   EXPECT_EQ(mpEditor->ShowPreferencesWindow(), pOptions);
   auto* pWindow = static_cast<cWidgetWindow*>(pOptions->GetBGWidget());
-  pWindow->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData(), true, true);
+  ASSERT_NE(pWindow->GetCloseButton(), nullptr);
+  Click(pWindow->GetCloseButton());
   for (int i = 0; i < 2; ++i) Pass();
   EXPECT_EQ(Find(), nullptr);
   iEdWindowOptions* pAgain = OpenFromMenu();

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -140,9 +139,13 @@ TEST_F(MapwrightProcessTest, TheProgramShowsItsMaximisedMainWindowWithMenuBarAnd
 
   // The bar is the skin's default font height + 8 high and drawn one unit short of it.
   const std::string sSkin = vyke::test::ReadText(program.parent_path() / "core" / "gui" / "gui_default.skin");
-  std::smatch font;
-  ASSERT_TRUE(std::regex_search(sSkin, font, std::regex("size=\"[0-9.]+ ([0-9.]+)\" type=\"Default\"")));
-  const int lMenuHeight = static_cast<int>(std::stof(font[1])) + 8;
+  // <Font ... size="w h" type="Default" />
+  const size_t lType = sSkin.find("type=\"Default\"");
+  ASSERT_NE(lType, std::string::npos);
+  const size_t lSize = sSkin.rfind("size=\"", lType);
+  ASSERT_NE(lSize, std::string::npos);
+  const std::string sSize = sSkin.substr(lSize + 6, sSkin.find('"', lSize + 6) - lSize - 6);
+  const int lMenuHeight = static_cast<int>(std::stof(sSize.substr(sSize.find(' ') + 1))) + 8;
   const int lBarX = attributes.width / 2;
   const cRgb bar = image.At(lBarX, lMenuHeight / 2);
   int lBarRows = 0;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "engine/gui/WidgetButton.h"
@@ -151,9 +150,12 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupBreaksItsUpperBorderAroundTheCaptionWhen
   std::ifstream file(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core/gui/gui_test_rects.skin");
   std::stringstream text;
   text << file.rdbuf();
-  const std::string sGapSkin = std::regex_replace(
-      text.str(), std::regex("type=\"GroupHeaderOverUpperBorder\" value=\"[^\"]*\""),
-      "type=\"GroupHeaderOverUpperBorder\" value=\"0\"");
+  std::string sGapSkin = text.str();
+  const std::string sKey = "type=\"GroupHeaderOverUpperBorder\" value=\"";
+  const size_t lValue = sGapSkin.find(sKey);
+  ASSERT_NE(lValue, std::string::npos);
+  const size_t lStart = lValue + sKey.size();
+  sGapSkin.replace(lStart, sGapSkin.find('"', lStart) - lStart, "0");
   ASSERT_NE(sGapSkin, text.str());
   test::cTempFolder folder;
   folder.Write("gui_test_rects_gap.skin", sGapSkin);
