@@ -13,7 +13,9 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdUndoContext.h"
-#include "tests/editor/world/ScnWorldTestSupport.h"
+#include "editor/framework/EdFunction.h"
+#include "editor/framework/EdPreferences.h"
+#include "editor/world/EdScnWorld.h"
 
 namespace vyke {
 namespace {
@@ -42,6 +44,37 @@ class cChangeCounter : public iEdModule {
     EXPECT_EQ(apConfig, GetEditor()->GetConfigHandler());
   }
   int mlChanges = 0;
+};
+
+// The least scene world, in an editor made of its modules only.
+class cSceneWorld : public iEdScnWorld {
+ public:
+  explicit cSceneWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Scene", u"vkm", "Scene") {}
+  void UpdateCompoundSelection(cEdObjectPicker*) override {}
+  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
+  void PickTerrainObjectsRay(cEdViewport*) override {}
+  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
+  iEdSessionData* CreateSessionData() override { return nullptr; }
+  void CheckForUnsavedChanges(iEdFunction* apFunction) override {
+    apFunction->Call();
+    delete apFunction;
+  }
+};
+
+class cSceneEditor : public iEditor {
+ public:
+  cSceneEditor() : iEditor("Mapwright", "Scene Test", 1) {}
+  cSceneWorld* mpScnWorld = nullptr;
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return mpScnWorld = new cSceneWorld(this); }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
 };
 
 class EdOptionsSettingsTest : public ::testing::Test {
@@ -150,7 +183,7 @@ TEST_F(EdOptionsSettingsTest, OneInputsSeveralRowsAreAnnouncedOnceAndTheTypeSwit
 // With a scene world the display switches reach it at once; the level's own fog stays active
 // while its display is off.
 TEST(EdOptionsSettingsSceneTest, TheDisplaySwitchesApplyToTheSceneWorld) {
-  test::cScnTestEditor editor;
+  cSceneEditor editor;
   editor.CreateModules();
   ASSERT_NE(editor.mpScnWorld, nullptr);
   cEdOptionsSettings settings(&editor);
