@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Mapwright.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/Editor.h"
+#include "editor/world/EdScnWorld.h"
+#include "editor/world/EdWorld.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
+
+namespace {
+
+// The object types' switches stay with the preferences until the world has its types.
+cMapwrPreferences* PreferencesOf(iEditor* apEditor) {
+  cEdConfigHandler* pConfig = apEditor ? apEditor->GetConfigHandler() : nullptr;
+  return pConfig ? dynamic_cast<cMapwrPreferences*>(pConfig->GetPreferences()) : nullptr;
+}
+
+}  // namespace
 
 const tStringVec& cEdOptionsSettings::TextureQualityNames() {
   static const tStringVec kNames = {"High", "Medium", "Low", "Very Low", "Awful"};
@@ -24,6 +37,12 @@ float cEdOptionsSettings::GetValue(eEdOption aOption) const {
     case eEdOption_ContinuousRendering: return mbContinuousRendering ? 1 : 0;
     case eEdOption_ClipPlaneNear: return mfClipNear;
     case eEdOption_ClipPlaneFar: return mfClipFar;
+    case eEdOption_LightsActive:
+    case eEdOption_ParticleSystemsActive: {
+      const cMapwrPreferences* pPrefs = PreferencesOf(mpEditor);
+      if (pPrefs == nullptr) return 1;
+      return (aOption == eEdOption_LightsActive ? pPrefs->mbLightsActive : pPrefs->mbParticleSystemsActive) ? 1 : 0;
+    }
     default: break;
   }
   if (pConfig == nullptr) return 0;
@@ -42,6 +61,20 @@ float cEdOptionsSettings::GetValue(eEdOption aOption) const {
 }
 
 bool cEdOptionsSettings::SetValue(eEdOption aOption, float afValue) {
+  if (!Write(aOption, afValue)) return false;
+  Broadcast();
+  return true;
+}
+
+bool cEdOptionsSettings::SetValues(std::initializer_list<std::pair<eEdOption, float>> alstValues) {
+  for (const auto& [option, value] : alstValues) {
+    if (!Write(option, value)) return false;
+  }
+  Broadcast();
+  return true;
+}
+
+bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
   cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
   if (aOption < 0 || aOption >= eEdOption_LastEnum || pConfig == nullptr || !std::isfinite(afValue)) {
     Error("Cannot set option %d to that value\n", static_cast<int>(aOption));
@@ -74,14 +107,42 @@ bool cEdOptionsSettings::SetValue(eEdOption aOption, float afValue) {
       break;
     case eEdOption_ClipPlaneNear: mfClipNear = afValue; break;
     case eEdOption_ClipPlaneFar: mfClipFar = afValue; break;
-    case eEdOption_ShowSkybox: pConfig->mbShowSkybox = bOn; break;
-    case eEdOption_ShowFog: pConfig->mbShowFog = bOn; break;
+    case eEdOption_ShowSkybox:
+      pConfig->mbShowSkybox = bOn;
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowSkyBox(bOn);
+      break;
+    case eEdOption_ShowFog:
+      pConfig->mbShowFog = bOn;
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowFog(bOn);
+      break;
     case eEdOption_ContinuousRendering: mbContinuousRendering = bOn; break;
-    case eEdOption_DistanceCulling: pConfig->mbDistanceCulling = bOn; break;
+    case eEdOption_DistanceCulling:
+      pConfig->mbDistanceCulling = bOn;
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowDistanceCulling(bOn);
+      break;
+    case eEdOption_LightsActive:
+      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->mbLightsActive = bOn;
+      break;
+    case eEdOption_ParticleSystemsActive:
+      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->mbParticleSystemsActive = bOn;
+      break;
     default: break;
   }
-  Broadcast();
   return true;
+}
+
+iEdScnWorld* cEdOptionsSettings::SceneWorld() const {
+  return dynamic_cast<iEdScnWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr);
+}
+
+cColor cEdOptionsSettings::GetBackgroundColor() const {
+  const auto* pWorld = dynamic_cast<const iEdWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr);
+  return pWorld ? pWorld->GetBackgroundColor() : cColor(0, 0, 0, 1);
+}
+
+void cEdOptionsSettings::SetBackgroundColor(const cColor& aColor) {
+  if (auto* pWorld = dynamic_cast<iEdWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr)) pWorld->SetBackgroundColor(aColor);
+  Broadcast();
 }
 
 bool cEdOptionsSettings::SetTextureQuality(const tString& asName) {

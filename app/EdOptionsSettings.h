@@ -6,10 +6,15 @@
 // also keeps the settings whose owners (the world's meshes, the main viewports) take them over
 // once they exist. Main thread only.
 
+#include <initializer_list>
+#include <utility>
+
+#include "engine/system/Color.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class iEdScnWorld;
 class iEditor;
 
 enum eEdOption {
@@ -27,6 +32,8 @@ enum eEdOption {
   eEdOption_ShowFog,
   eEdOption_ContinuousRendering,
   eEdOption_DistanceCulling,
+  eEdOption_LightsActive,
+  eEdOption_ParticleSystemsActive,
   eEdOption_LastEnum,
 };
 
@@ -48,9 +55,21 @@ class cEdOptionsSettings {
   bool SetValue(eEdOption aOption, float afValue);
   // "Texture Quality" by item name; false, nothing changed, for a name not in the list.
   bool SetTextureQuality(const tString& asName);
+  // Several rows changed by one input (the fade distances, the clip planes), written in order
+  // and announced once. False, nothing broadcast, when any option is unknown.
+  bool SetValues(std::initializer_list<std::pair<eEdOption, float>> alstValues);
+
+  // The world's background colour; black without a world.
+  cColor GetBackgroundColor() const;
+  void SetBackgroundColor(const cColor& aColor);
+
+  // eEdModuleMsg_ConfigChange to all modules, with the configuration handler as data.
+  void Broadcast();
 
  private:
-  void Broadcast();
+  bool Write(eEdOption aOption, float afValue);
+  // The display switches of sky box, fog and distance culling apply to a scene world at once.
+  iEdScnWorld* SceneWorld() const;
 
   iEditor* mpEditor;
   float mfDisabledMeshCoverage = 0.5f;

@@ -1,5 +1,6 @@
 #include "app/Mapwright.h"
 
+#include "app/EdWindowOptions.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
 #include "editor/framework/EdConfigHandler.h"
@@ -140,6 +141,8 @@ void cMapwright::CreateEditModes() {
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }
+
+iEdPopUp* cMapwright::CreateOptionsWindow() { return new iEdWindowOptions(this, &mOptionsSettings); }
 
 void cMapwright::SetUpObjectIndexCategories() {
   struct cCategory {

@@ -4,6 +4,7 @@
 // world (the level document), the object-index categories and, as they are built, the menu,
 // edit modes, viewports and preferences. cMapwrPreferences is its preferences object.
 
+#include "app/EdOptionsSettings.h"
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 
@@ -38,6 +39,9 @@ class cMapwright : public iEditor {
 
   explicit cMapwright(const tWString& asCommandLine);
 
+  // What the options window edits; kept here, as the window is deleted when it closes.
+  cEdOptionsSettings& GetOptionsSettings() { return mOptionsSettings; }
+
  protected:
   void SetEngineEditorMode() override;
   void ApplyEngineSettings(cEngine* apEngine) override;
@@ -51,6 +55,10 @@ class cMapwright : public iEditor {
   // The main background, the layout blocks of the sidebar (1), the right-hand column (2), the
   // lower toolbar (5) and the viewport area (3), and the sidebar in its block.
   void CreateViewports() override;
+  iEdPopUp* CreateOptionsWindow() override;
+
+ private:
+  cEdOptionsSettings mOptionsSettings{this};
 };
 
 }  // namespace vyke

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/framework/EdInput.h"
+#include "editor/framework/EdMenu.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "engine/gui/GuiGlobalShortcut.h"
@@ -10,6 +11,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -27,6 +29,12 @@ void RemoveFrom(std::list<T*>& alstList, T* apItem) {
 
 iEdWindow::iEdWindow(iEditor* apEditor, const tWString& asName)
     : iEdModule(apEditor, asName), mpSet(apEditor ? apEditor->GetSet() : nullptr) {}
+
+float iEdWindow::GetMenuHeight() const {
+  const auto* pMenu = dynamic_cast<const iEdMenu*>(mpMenu);
+  cWidgetMainMenu* pBar = pMenu ? pMenu->GetMainMenu() : nullptr;
+  return pBar ? pBar->GetSize().y : 0;
+}
 
 iEdWindow::~iEdWindow() {
   mbDestroying = true;

@@ -83,6 +83,8 @@ class iEdWindow : public iEdModule {
   // Owned; the menu learns its window from whoever attaches it.
   void SetMenu(iEdModule* apMenu) { mpMenu = apMenu; }
   iEdModule* GetMenu() const { return mpMenu; }
+  // The height of the menu's bar; 0 without a menu or before the menu has its bar.
+  float GetMenuHeight() const;
   void SetLayoutBlock(cEdLayoutBlock* apBlock) { mpLayoutBlock = apBlock; }
   cEdLayoutBlock* GetLayoutBlock() const { return mpLayoutBlock; }
   void SetHostWidget(iWidget* apWidget) { mpHostWidget = apWidget; }

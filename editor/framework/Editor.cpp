@@ -14,6 +14,7 @@
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/EdTaskHandler.h"
 #include "editor/framework/EdThumbnailBuilder.h"
+#include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
@@ -438,6 +439,23 @@ void iEditor::New() {
   } else {
     Reset();
   }
+}
+
+iEdWindow* iEditor::ShowPreferencesWindow() {
+  if (mpWindowHandler == nullptr) return nullptr;
+  for (const std::list<iEdWindow*>* pList : {&mpWindowHandler->GetLiveWindows(), &mpWindowHandler->GetPendingWindows()}) {
+    for (iEdWindow* pWindow : *pList) {
+      if (pWindow->GetName() != u"Preferences") continue;
+      // One closed in this frame is deleted at the handler's next pass; a new one would be
+      // refused as its duplicate until then.
+      return mpWindowHandler->IsQueuedForDestruction(pWindow) ? nullptr : pWindow;
+    }
+  }
+  iEdPopUp* pOptions = CreateOptionsWindow();
+  if (pOptions == nullptr) return nullptr;
+  pOptions->SetDestroyOnClose(true);
+  mpWindowHandler->AddPopUp(pOptions, true, true);
+  return pOptions;
 }
 
 void iEditor::ExitWithoutQuestion() {

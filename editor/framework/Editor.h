@@ -30,7 +30,9 @@ class cGuiSet;
 class cViewport;
 class iEdDocument;
 class iEdEditMode;
+class iEdPopUp;
 class iEdPreferences;
+class iEdWindow;
 class iFrameBuffer;
 
 class iEditor : public iUpdateable, public iEdModule {
@@ -99,8 +101,10 @@ class iEditor : public iUpdateable, public iEdModule {
   void New();
   // Asks the world about unsaved changes, then ends the main loop.
   void Exit();
-  // Edit > Preferences; an editor without an options window shows nothing.
-  virtual void ShowPreferencesWindow() {}
+  // Edit > Preferences: the window named "Preferences" when the window handler holds one, else a
+  // new options window, deleted when it closes, queued to be shown. None for an editor without
+  // an options window.
+  iEdWindow* ShowPreferencesWindow();
   // The window's close request and termination signals: the unsaved-changes check, then the end
   // of the main loop without the exit question (nobody may be there to answer it).
   void ExitWithoutQuestion();
@@ -151,6 +155,8 @@ class iEditor : public iUpdateable, public iEdModule {
   virtual void CreateEditModes() = 0;
   virtual iEdPreferences* CreatePreferences() = 0;
   virtual void CreateViewports() = 0;
+  // A new options window; none by default, for editors that have none.
+  virtual iEdPopUp* CreateOptionsWindow() { return nullptr; }
   virtual void OnPostInit() {}
 
   // The layout step, run once by Init.

@@ -13,6 +13,9 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdFunction.h"
+#include "editor/framework/EdPreferences.h"
+#include "editor/world/EdScnWorld.h"
 
 namespace vyke {
 namespace {
@@ -41,6 +44,37 @@ class cChangeCounter : public iEdModule {
     EXPECT_EQ(apConfig, GetEditor()->GetConfigHandler());
   }
   int mlChanges = 0;
+};
+
+// The least scene world, in an editor made of its modules only.
+class cSceneWorld : public iEdScnWorld {
+ public:
+  explicit cSceneWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Scene", u"vkm", "Scene") {}
+  void UpdateCompoundSelection(cEdObjectPicker*) override {}
+  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
+  void PickTerrainObjectsRay(cEdViewport*) override {}
+  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
+  iEdSessionData* CreateSessionData() override { return nullptr; }
+  void CheckForUnsavedChanges(iEdFunction* apFunction) override {
+    apFunction->Call();
+    delete apFunction;
+  }
+};
+
+class cSceneEditor : public iEditor {
+ public:
+  cSceneEditor() : iEditor("Mapwright", "Scene Test", 1) {}
+  cSceneWorld* mpScnWorld = nullptr;
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return mpScnWorld = new cSceneWorld(this); }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
 };
 
 class EdOptionsSettingsTest : public ::testing::Test {
@@ -125,6 +159,46 @@ TEST_F(EdOptionsSettingsTest, TextureQualityIsStoredAsTheItemIndex) {
   EXPECT_FALSE(mpSettings->SetValue(eEdOption_LastEnum, 1));
   EXPECT_EQ(mpEditor->GetConfigHandler()->mlTextureQuality, 2);
   EXPECT_EQ(mpCounter->mlChanges, 2);
+}
+
+TEST_F(EdOptionsSettingsTest, OneInputsSeveralRowsAreAnnouncedOnceAndTheTypeSwitchesAreThePreferences) {
+  EXPECT_TRUE(mpSettings->SetValues({{eEdOption_ClipPlaneNear, 0.5f}, {eEdOption_ClipPlaneFar, 300}}));
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ClipPlaneNear), 0.5f);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ClipPlaneFar), 300);
+  EXPECT_EQ(mpCounter->mlChanges, 1);
+  EXPECT_FALSE(mpSettings->SetValues({{eEdOption_LastEnum, 1}}));
+  EXPECT_EQ(mpCounter->mlChanges, 1);
+
+  // What the window switches is what the preferences file keeps.
+  auto* pPrefs = dynamic_cast<cMapwrPreferences*>(mpEditor->GetConfigHandler()->GetPreferences());
+  ASSERT_NE(pPrefs, nullptr);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_LightsActive), 1);
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_LightsActive, 0));
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_ParticleSystemsActive, 0));
+  EXPECT_FALSE(pPrefs->mbLightsActive);
+  EXPECT_FALSE(pPrefs->mbParticleSystemsActive);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ParticleSystemsActive), 0);
+}
+
+// With a scene world the display switches reach it at once; the level's own fog stays active
+// while its display is off.
+TEST(EdOptionsSettingsSceneTest, TheDisplaySwitchesApplyToTheSceneWorld) {
+  cSceneEditor editor;
+  editor.CreateModules();
+  ASSERT_NE(editor.mpScnWorld, nullptr);
+  cEdOptionsSettings settings(&editor);
+  editor.mpScnWorld->SetFogActive(true);
+  EXPECT_TRUE(settings.SetValue(eEdOption_ShowFog, 0));
+  EXPECT_FALSE(editor.mpScnWorld->GetShowFog());
+  EXPECT_TRUE(editor.mpScnWorld->GetFogActive());
+  EXPECT_TRUE(settings.SetValue(eEdOption_ShowFog, 1));
+  EXPECT_TRUE(editor.mpScnWorld->GetShowFog());
+  EXPECT_TRUE(settings.SetValue(eEdOption_ShowSkybox, 1));
+  EXPECT_TRUE(editor.mpScnWorld->GetShowSkyBox());
+  EXPECT_TRUE(settings.SetValue(eEdOption_DistanceCulling, 1));
+  EXPECT_TRUE(editor.mpScnWorld->GetShowDistanceCulling());
+  EXPECT_TRUE(settings.SetValue(eEdOption_DistanceCulling, 0));
+  EXPECT_FALSE(editor.mpScnWorld->GetShowDistanceCulling());
 }
 
 }  // namespace

@@ -1,89 +1,19 @@
 #pragma once
 
-// The SDL input test bed: the SDL back end on a graphics device without a window, plus
-// builders of the SDL events the tests push or write into recordings. For tests of the SDL
-// back end only.
+// The SDL input test bed: the SDL back end on a graphics device without a window, with the
+// event builders of SDLEvents.h. For tests of the SDL back end only.
 
 #include <SDL.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/input/InputDevice.h"
+#include "tests/support/SDLEvents.h"
 
 namespace vyke::test {
-
-// The scan code is any integer, as a recording may hold one SDL never sends.
-inline SDL_Event KeyEvent(bool abDown, SDL_Keycode aKey, int32_t alScanCode = SDL_SCANCODE_UNKNOWN,
-                          Uint16 alMod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = aKey;
-  std::memcpy(&event.key.keysym.scancode, &alScanCode, sizeof(alScanCode));
-  event.key.keysym.mod = alMod;
-  return event;
-}
-
-inline SDL_Event TextEvent(const char* asUtf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, asUtf8, sizeof(event.text.text) - 1);
-  return event;
-}
-
-inline SDL_Event MouseButtonEvent(bool abDown, Uint8 alButton) {
-  SDL_Event event{};
-  event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.button = alButton;
-  event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  return event;
-}
-
-inline SDL_Event MouseMotionEvent(int alX, int alY) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.x = alX;
-  event.motion.y = alY;
-  return event;
-}
-
-inline SDL_Event MouseWheelEvent(int alY) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEWHEEL;
-  event.wheel.y = alY;
-  return event;
-}
-
-inline SDL_Event WindowEvent(Uint8 alWindowEvent) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = alWindowEvent;
-  return event;
-}
-
-inline SDL_Event ControllerButtonEvent(SDL_JoystickID alWhich, Uint8 alButton, bool abDown) {
-  SDL_Event event{};
-  event.type = abDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-  event.cbutton.which = alWhich;
-  event.cbutton.button = alButton;
-  event.cbutton.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  return event;
-}
-
-inline SDL_Event ControllerAxisEvent(SDL_JoystickID alWhich, Uint8 alAxis, Sint16 alValue) {
-  SDL_Event event{};
-  event.type = SDL_CONTROLLERAXISMOTION;
-  event.caxis.which = alWhich;
-  event.caxis.axis = alAxis;
-  event.caxis.value = alValue;
-  return event;
-}
-
-inline void Push(SDL_Event aEvent) { SDL_PushEvent(&aEvent); }
 
 // Owns SDL's event subsystem, a window-less graphics device and the back end on it.
 class cSDLInputTestBed {

@@ -112,6 +112,14 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int alRefr
   SDL_zero(desktopMode);
   SDL_GetCurrentDisplayMode(0, &desktopMode);
   if (mvScreenSize.x < 0 || mvScreenSize.y < 0) mvScreenSize = cVector2l(desktopMode.w, desktopMode.h);
+  // A maximised window gets the desktop's usable area whether or not a window manager applies
+  // the maximised flag (none may run, and one that does resizes the window only after the size
+  // below is read back and fixed).
+  SDL_Rect usable;
+  if (mDisplayMode == eDisplayMode_MaximizedWindow && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
+    mvScreenSize = cVector2l(usable.w, usable.h);
+  }
   int lDesktopRate = desktopMode.refresh_rate;
   if (mlRefreshRate == 0) mlRefreshRate = lDesktopRate;
 

@@ -12,6 +12,7 @@
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
@@ -65,6 +66,18 @@ class EdMenuTest : public test::cEdWindowTest {
   test::cRecordingPane* mpPane = nullptr;
   cTestMenu* mpMenu = nullptr;
 };
+
+TEST_F(EdMenuTest, TheWindowsMenuHeightIsItsBarsHeight) {
+  // The bar is the skin's default font height with 4 above and 4 below.
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  ASSERT_NE(pFont, nullptr);
+  EXPECT_FLOAT_EQ(mpPane->GetMenuHeight(), pFont->mvSize.y + 8);
+  EXPECT_FLOAT_EQ(mpPane->GetMenuHeight(), mpMenu->GetMainMenu()->GetSize().y);
+  auto* pBare = new test::cRecordingPane(mpEditor, u"BarePane");
+  mpHandler->AddWindow(pBare, 0, true);
+  Frame({});
+  EXPECT_EQ(pBare->GetMenuHeight(), 0);
+}
 
 TEST_F(EdMenuTest, UndoAndRedoFollowTheHistory) {
   ASSERT_NE(mpMenu->GetUndoItem(), nullptr);

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -34,44 +33,11 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/SDLEvents.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
-
-// The SDL events the window tests push.
-inline SDL_Event KeyEvent(bool abDown, SDL_Keycode aKey) {
-  SDL_Event event{};
-  event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = aKey;
-  return event;
-}
-
-inline SDL_Event TextEvent(const char* asUtf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, asUtf8, sizeof(event.text.text) - 1);
-  return event;
-}
-
-inline SDL_Event MouseButtonEvent(bool abDown, Uint8 alButton) {
-  SDL_Event event{};
-  event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.button = alButton;
-  event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  return event;
-}
-
-inline SDL_Event MouseMotionEvent(int alX, int alY) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.x = alX;
-  event.motion.y = alY;
-  return event;
-}
-
-inline void Push(SDL_Event aEvent) { SDL_PushEvent(&aEvent); }
 
 class cWorldTestDocument : public cTestDocument {
  public:

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCollapsiblePane.h"
 #include "engine/gui/WidgetGroup.h"
@@ -11,6 +14,7 @@
 #include "engine/resources/FontData.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -139,6 +143,44 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupShowsItsCaptionOverAnUnbrokenFrameWhenTh
   EXPECT_NEAR(row.second, 20 + 120 - ActiveSize(eGuiSkinGfx_GroupCornerRD).x, 1.01f);
   mpSet->DestroyWidget(pGroup);
   EXPECT_FALSE(mpSet->IsValidWidget(pLabel));
+}
+
+TEST_F(WidgetCollapsiblePaneTest, AGroupBreaksItsUpperBorderAroundTheCaptionWhenTheSkinSaysSo) {
+  // The test skin again, with the caption taken out of the upper border.
+  std::ifstream file(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core/gui/gui_test_rects.skin");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string sGapSkin = text.str();
+  const std::string sKey = "type=\"GroupHeaderOverUpperBorder\" value=\"";
+  const size_t lValue = sGapSkin.find(sKey);
+  ASSERT_NE(lValue, std::string::npos);
+  const size_t lStart = lValue + sKey.size();
+  sGapSkin.replace(lStart, sGapSkin.find('"', lStart) - lStart, "0");
+  ASSERT_NE(sGapSkin, text.str());
+  test::cTempFolder folder;
+  folder.Write("gui_test_rects_gap.skin", sGapSkin);
+  Resources()->AddResourceDir(folder.Path(), false);
+  cGuiSkin* pGapSkin = mpGui->CreateSkin("gui_test_rects_gap.skin");
+  ASSERT_NE(pGapSkin, nullptr);
+
+  const cColor border = SkinColor(eGuiSkinGfx_GroupBorderUp);
+  const float fUp = ActiveSize(eGuiSkinGfx_GroupBorderUp).y;
+  const float fL = mpSkin->GetAttribute(eGuiSkinAttribute_GroupHeaderOffset).x;
+  mpSet->SetSkin(pGapSkin);
+  cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(160, 60), u"Group");
+  EXPECT_TRUE(pGroup->HasGapInUpperBorder());
+  const float fLW = pGroup->GetLabel()->GetSize().x;
+  Shot();
+  // Along the upper border: its colour up to 4 before the caption and from 4 after it, none in
+  // the 4 on either side of it.
+  const int lY = 100 + static_cast<int>(fUp * 0.5f);
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL - 6), lY, border));
+  EXPECT_FALSE(PixelIs(static_cast<int>(20 + fL - 2), lY, border));
+  EXPECT_FALSE(PixelIs(static_cast<int>(20 + fL + fLW + 2), lY, border));
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL + fLW + 6), lY, border));
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + 160 - 4), lY, border));
+  mpSet->DestroyWidget(pGroup);
+  mpSet->SetSkin(mpSkin);
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+// The built program as the user starts it: its window is found on the X display by the
+// child's process id and read back from the X server, then checked against the layout numbers
+// of the main window (maximised, the menu bar, the sidebar's 18 buttons below it).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/app/ProgramRunner.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct cRgb {
+  float r, g, b;
+};
+
+bool Near(const cRgb& a, const cRgb& b, float afTol) {
+  return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
+}
+
+// The top-level window whose _NET_WM_PID is the process, or 0.
+Window FindWindowOf(Display* apDisplay, Window aWindow, pid_t alPid) {
+  const Atom pidAtom = XInternAtom(apDisplay, "_NET_WM_PID", True);
+  if (pidAtom != None) {
+    Atom type = None;
+    int lFormat = 0;
+    unsigned long lItems = 0, lAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(apDisplay, aWindow, pidAtom, 0, 1, False, XA_CARDINAL, &type, &lFormat, &lItems, &lAfter,
+                           &pData) == Success &&
+        pData != nullptr) {
+      const bool bOurs = lItems == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(pData)) == alPid;
+      XFree(pData);
+      if (bOurs) return aWindow;
+    }
+  }
+  Window root = 0, parent = 0;
+  Window* pChildren = nullptr;
+  unsigned int lCount = 0;
+  Window found = 0;
+  if (XQueryTree(apDisplay, aWindow, &root, &parent, &pChildren, &lCount) != 0) {
+    for (unsigned int i = 0; i < lCount && found == 0; ++i) found = FindWindowOf(apDisplay, pChildren[i], alPid);
+    if (pChildren) XFree(pChildren);
+  }
+  return found;
+}
+
+// The window's pixels as the X server holds them.
+class cWindowImage {
+ public:
+  cWindowImage(Display* apDisplay, Window aWindow, int alWidth, int alHeight)
+      : mpImage(XGetImage(apDisplay, aWindow, 0, 0, static_cast<unsigned>(alWidth), static_cast<unsigned>(alHeight),
+                          AllPlanes, ZPixmap)) {}
+  ~cWindowImage() {
+    if (mpImage) XDestroyImage(mpImage);
+  }
+  cWindowImage(const cWindowImage&) = delete;
+  cWindowImage& operator=(const cWindowImage&) = delete;
+
+  bool Valid() const { return mpImage != nullptr; }
+  cRgb At(int alX, int alY) const {
+    const unsigned long lPixel = XGetPixel(mpImage, alX, alY);
+    auto Channel = [lPixel](unsigned long alMask) {
+      int lShift = 0;
+      while (alMask && !(alMask & 1)) {
+        alMask >>= 1;
+        ++lShift;
+      }
+      return static_cast<float>((lPixel >> lShift) & alMask) / static_cast<float>(alMask ? alMask : 1);
+    };
+    return {Channel(mpImage->red_mask), Channel(mpImage->green_mask), Channel(mpImage->blue_mask)};
+  }
+
+ private:
+  XImage* mpImage;
+};
+
+class MapwrightProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("vyke_process_test_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "home");
+    mpDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(mpDisplay, nullptr) << "no X display";
+  }
+  void TearDown() override {
+    if (mlPid > 0) {
+      kill(mlPid, SIGTERM);
+      vyke::test::WaitForExit(mlPid, std::chrono::seconds(30));
+    }
+    if (mpDisplay) XCloseDisplay(mpDisplay);
+    fs::remove_all(mDir);
+  }
+
+  fs::path mDir;
+  Display* mpDisplay = nullptr;
+  pid_t mlPid = -1;
+};
+
+TEST_F(MapwrightProcessTest, TheProgramShowsItsMaximisedMainWindowWithMenuBarAndSidebar) {
+  const fs::path program = VYKE_PROGRAM_PATH;
+  mlPid = vyke::test::StartProgram(program, program.parent_path(), mDir / "home", {}, nullptr);
+  ASSERT_GT(mlPid, 0);
+  const fs::path log = vyke::test::EditorLog(mDir / "home");
+
+  // The main loop runs once the log says so; a few frames later the window shows the interface.
+  const Window root = DefaultRootWindow(mpDisplay);
+  Window window = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (window == 0) window = FindWindowOf(mpDisplay, root, mlPid);
+    if (window != 0 && vyke::test::ReadText(log).find("Game Running\n") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(window, 0u) << vyke::test::ReadText(mDir / "home" / "stderr.txt");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  // Maximised: the window covers the whole screen, there being no window manager's panels.
+  XWindowAttributes attributes;
+  ASSERT_NE(XGetWindowAttributes(mpDisplay, window, &attributes), 0);
+  EXPECT_EQ(attributes.width, DisplayWidth(mpDisplay, DefaultScreen(mpDisplay)));
+  EXPECT_EQ(attributes.height, DisplayHeight(mpDisplay, DefaultScreen(mpDisplay)));
+  ASSERT_GE(attributes.height, 22 + 617);
+  cWindowImage image(mpDisplay, window, attributes.width, attributes.height);
+  ASSERT_TRUE(image.Valid());
+
+  // The bar is the skin's default font height + 8 high and drawn one unit short of it.
+  const std::string sSkin = vyke::test::ReadText(program.parent_path() / "core" / "gui" / "gui_default.skin");
+  // <Font ... size="w h" type="Default" />
+  const size_t lType = sSkin.find("type=\"Default\"");
+  ASSERT_NE(lType, std::string::npos);
+  const size_t lSize = sSkin.rfind("size=\"", lType);
+  ASSERT_NE(lSize, std::string::npos);
+  const std::string sSize = sSkin.substr(lSize + 6, sSkin.find('"', lSize + 6) - lSize - 6);
+  const int lMenuHeight = static_cast<int>(std::stof(sSize.substr(sSize.find(' ') + 1))) + 8;
+  const int lBarX = attributes.width / 2;
+  const cRgb bar = image.At(lBarX, lMenuHeight / 2);
+  int lBarRows = 0;
+  while (lBarRows < 40 && Near(image.At(lBarX, lBarRows), bar, 0.02f)) ++lBarRows;
+  EXPECT_NEAR(lBarRows, lMenuHeight - 1, 1);
+  EXPECT_FALSE(Near(image.At(lBarX, 30), bar, 0.02f));
+
+  // Every one of the 18 buttons lies on the screen with its icon's light mark at its centre,
+  // 5 below the block's top and 34 apart; the gap between two buttons has none.
+  const cRgb mark{0.95f, 0.95f, 0.95f};
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(i);
+    const int lTop = 22 + 5 + 34 * i;
+    EXPECT_TRUE(Near(image.At(3 + 16, lTop + 16), mark, 0.08f));
+    EXPECT_FALSE(Near(image.At(3 + 16, lTop + 33), mark, 0.08f));
+  }
+}
+
+}  // namespace
