@@ -9,6 +9,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
+#include "tools/editor_assets/GizmoMeshes.h"
 
 namespace vyke {
 
@@ -88,7 +89,7 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
       bOk = false;
     }
   }
-  return bOk;
+  return cGizmoMeshes::WriteAll(asFolder) && bOk;
 }
 
 }  // namespace vyke

@@ -1,7 +1,8 @@
 #pragma once
 
 // cEditorAssets: the editor's own images, drawn in code: one 32 x 32 icon per edit mode,
-// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar. The build runs
+// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar, and the meshes and material
+// of the transform handles (cGizmoMeshes). The build runs
 // vyke_editor_assets into the installation's core/editor folder.
 
 #include "engine/system/SystemTypes.h"
