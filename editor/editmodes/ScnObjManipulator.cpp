@@ -5,6 +5,7 @@
 #include "editor/editmodes/EdManipulatorCanvas.h"
 #include "editor/editmodes/EdManipulatorOwner.h"
 #include "editor/world/EdScnObject.h"
+#include "engine/gui/Gui.h"
 
 namespace vyke {
 
@@ -94,6 +95,11 @@ void iScnObjManipulator::HitTestComponents() {
       mpCurrentComponent = pComponent;
     }
   }
+}
+
+cGuiGfxElement* iScnObjManipulator::CreateIcon(cGui* apGui) const {
+  if (apGui == nullptr || msIconFile.empty()) return nullptr;
+  return apGui->CreateGfxImage(msIconFile, eGuiMaterial_Alpha, cColor(1, 1, 1, 1), false);
 }
 
 bool iScnObjManipulator::IsSnapActive() const { return mpOwner && mpOwner->IsSnapActive(); }

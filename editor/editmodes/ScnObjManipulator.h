@@ -14,6 +14,8 @@
 
 namespace vyke {
 
+class cGui;
+class cGuiGfxElement;
 class iEdAction;
 class iEdManipulatorCanvas;
 class iEdManipulatorOwner;
@@ -81,6 +83,8 @@ class iScnObjManipulator : public iEdManipulator {
   void SetOwner(iEdManipulatorOwner* apOwner) { mpOwner = apOwner; }
   iEdManipulatorOwner* GetOwner() const { return mpOwner; }
   const tString& GetIconFile() const { return msIconFile; }
+  // The icon file as a GUI image the caller owns; null without an icon file or when it fails.
+  cGuiGfxElement* CreateIcon(cGui* apGui) const;
 
   // The focused view of the frame, as the owner gave it at the last update.
   const cEdManipulatorView& GetFocusedView() const { return mFocusedView; }
