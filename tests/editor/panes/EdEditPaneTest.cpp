@@ -54,6 +54,7 @@ class cBoxPane : public iEdScnObjEditPane {
     AddInputActive(pTab, vPos);
     AddInputTransform(pTab, vPos);
     LockTabIfObjectLocked(pTab);
+    GetTabFrame()->AddTab(u"Box");
   }
   void OnNameEntryRefused(const tWString& asMessage) override {
     mvRefusals.push_back(asMessage);
@@ -253,6 +254,22 @@ TEST_F(EdEditPaneTest, TransformInputsActOnTheSelectionOneStepEach) {
   EXPECT_EQ(UndoSteps(), 3u);
   mpEditor->GetActionHandler()->Undo();
   EXPECT_EQ(mpBox->GetScale(), cVector3f(1, 1, 1));
+}
+
+TEST_F(EdEditPaneTest, APaneShowsTheTabItsTypeShowedLast) {
+  Manipulators({0});
+  cBoxPane* pFirst = ShowPane();
+  // The first pane of a type shows its first tab.
+  EXPECT_EQ(pFirst->GetTabFrame()->GetTabOnTopIndex(), 0);
+  pFirst->GetTabFrame()->SetFocusedTabByIndex(1);
+  pFirst->SetActive(false);
+  mpHandler->DestroyWindow(pFirst);
+  Frame({});
+  // Another object of the type: the pane opens on the tab looked at last.
+  mpBox = MakeBox(u"Crate3");
+  cBoxPane* pSecond = ShowPane();
+  EXPECT_EQ(pSecond->GetTabFrame()->GetTabOnTopIndex(), 1);
+  EXPECT_EQ(pSecond->GetNameInput()->GetValueText(), u"Crate3");
 }
 
 }  // namespace
