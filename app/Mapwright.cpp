@@ -2,6 +2,7 @@
 
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "editor/editmodes/EdManipulatorMaker.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -118,6 +119,9 @@ float cMapwright::GetRightColumnWidth(float afScreenWidth) {
 }
 
 void cMapwright::CreateEditModes() {
+  // The object types hand the select mode these handles, drawn with the editor's meshes.
+  cResources* pResources = GetEngine() ? GetEngine()->GetResources() : nullptr;
+  cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
   cEdEditModeHandler* pModes = GetEditModeHandler();
   pModes->AddEditMode(new cEdEditModeSelect(this));
   pModes->AddEditMode(new cEdEditModeLights(this));
