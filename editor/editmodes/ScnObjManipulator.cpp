@@ -99,7 +99,7 @@ void iScnObjManipulator::HitTestComponents() {
 
 cGuiGfxElement* iScnObjManipulator::CreateIcon(cGui* apGui) const {
   if (apGui == nullptr || msIconFile.empty()) return nullptr;
-  return apGui->CreateGfxImage(msIconFile, eGuiMaterial_Alpha, cColor(1, 1, 1, 1), false);
+  return apGui->CreateGfxImage(msIconFile, eGuiMaterial_Alpha, cColor(1, 1, 1, 1), true);
 }
 
 bool iScnObjManipulator::IsSnapActive() const { return mpOwner && mpOwner->IsSnapActive(); }

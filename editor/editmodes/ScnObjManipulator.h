@@ -83,7 +83,8 @@ class iScnObjManipulator : public iEdManipulator {
   void SetOwner(iEdManipulatorOwner* apOwner) { mpOwner = apOwner; }
   iEdManipulatorOwner* GetOwner() const { return mpOwner; }
   const tString& GetIconFile() const { return msIconFile; }
-  // The icon file as a GUI image the caller owns; null without an icon file or when it fails.
+  // The icon file as a GUI image in the GUI's list, so a button given it destroys it through
+  // cGui::DestroyGfx; null without an icon file or when it fails.
   cGuiGfxElement* CreateIcon(cGui* apGui) const;
 
   // The focused view of the frame, as the owner gave it at the last update.
