@@ -3,6 +3,7 @@
 #include "app/EdWindowOptions.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "editor/editmodes/EdManipulatorMaker.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -119,6 +120,9 @@ float cMapwright::GetRightColumnWidth(float afScreenWidth) {
 }
 
 void cMapwright::CreateEditModes() {
+  // The object types hand the select mode these handles, drawn with the editor's meshes.
+  cResources* pResources = GetEngine() ? GetEngine()->GetResources() : nullptr;
+  cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
   cEdEditModeHandler* pModes = GetEditModeHandler();
   pModes->AddEditMode(new cEdEditModeSelect(this));
   pModes->AddEditMode(new cEdEditModeLights(this));

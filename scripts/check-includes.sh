@@ -4,7 +4,8 @@
 #   scripts/check-includes.sh [build-dir]
 # The build's configure step writes include-map.txt (cmake/IncludeMap.cmake): the folders of every
 # target and its direct link line. A .cpp is held to each target that compiles it; a header to
-# the targets of its folder (one of them must allow it). Header-only helpers in tests/support are
+# the targets of its folder (one of them must allow it). Header-only helpers under tests/ (those of
+# tests/support and the fixtures of one test folder that tests of another folder share) are
 # compiled into the tests that include them, so their includes count for those tests.
 set -euo pipefail
 
@@ -57,7 +58,7 @@ for target in "${!TARGET_FOLDERS[@]}"; do
   [ -z "${STATE[$target]:-}" ] && visit "$target"
 done
 
-is_inlined_helper() { [[ "$1" == tests/support/*.h ]]; }
+is_inlined_helper() { [[ "$1" == tests/*.h ]]; }
 
 # The repository files a file includes, following header-only test helpers.
 declare -A SEEN
@@ -93,6 +94,8 @@ while read -r file; do
   for inc in $(includes_of "$file" | sort -u); do
     inc_folder="$(dirname "$inc")"
     [ "$inc_folder" = "$folder" ] && continue
+    # A test folder's fixture has no library of its own; what it includes was checked above.
+    [[ "$inc" == tests/*.h && "$inc" != tests/support/* ]] && continue
     bad=""
     ok=0
     for target in $targets; do

@@ -206,6 +206,10 @@ void iEdWindow::AddShortcut(cGuiGlobalShortcut* apShortcut) {
   mvShortcuts.push_back(apShortcut);
 }
 
+void iEdWindow::RemoveShortcut(cGuiGlobalShortcut* apShortcut) {
+  mvShortcuts.erase(std::remove(mvShortcuts.begin(), mvShortcuts.end(), apShortcut), mvShortcuts.end());
+}
+
 void iEdWindow::AddInput(iEdInput* apInput, const cVector3f& avPos, const tWString& asLabel, float afWidth,
                          int alFlags, int alDefaultFlags) {
   if (apInput == nullptr) return;

@@ -97,6 +97,8 @@ class iEdWindow : public iEdModule {
   const cEdInputLayoutDefaults& GetLayoutDefaults() const { return mLayoutDefaults; }
 
   void AddShortcut(cGuiGlobalShortcut* apShortcut);
+  // Forgets the shortcut, for one whose widget is about to go; it is not destroyed here.
+  void RemoveShortcut(cGuiGlobalShortcut* apShortcut);
 
   // ---- Inputs ----
   void AddInput(iEdInput* apInput, const cVector3f& avPos, const tWString& asLabel, float afWidth, int alFlags,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/framework/EdModule.h"
+#include "editor/world/EdActionSetObjectName.h"
 #include "editor/world/EdActionSetObjectProperty.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -163,6 +164,8 @@ iEdAction* iEdObject::CreateSetPropertyActionVector3f(int alId, const cVector3f&
 iEdAction* iEdObject::CreateSetPropertyActionColor(int alId, const cColor& aValue) {
   return CreateSetPropertyAction(alId, aValue);
 }
+
+iEdAction* iEdObject::CreateSetNameAction(const tWString& asName) { return new cEdActionSetObjectName(this, asName); }
 
 // ---- Plain operations ----
 

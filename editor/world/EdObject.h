@@ -80,6 +80,8 @@ class iEdObject : public iEdDrawable {
   virtual iEdAction* CreateSetPropertyActionVector2f(int alId, const cVector2f& avValue);
   virtual iEdAction* CreateSetPropertyActionVector3f(int alId, const cVector3f& avValue);
   virtual iEdAction* CreateSetPropertyActionColor(int alId, const cColor& aValue);
+  // "Set object name"; refused when the name is unchanged, blank or taken.
+  virtual iEdAction* CreateSetNameAction(const tWString& asName);
 
   virtual iEdEditPane* CreateEditPane() = 0;
   virtual bool CreateAppearance() = 0;

@@ -53,12 +53,11 @@ void iEdScnObjType::AddManipulator(iEdManipulator* apManipulator, tEdManipulator
 }
 
 void iEdScnObjType::CreateManipulators(tEdManipulatorVec& avList) {
-  if (mbTranslateManipulator) AddManipulator(new cTranslateManipulator(), avList);
-  if (mbRotateManipulator) AddManipulator(new cRotateManipulator(), avList);
+  if (mbTranslateManipulator) AddManipulator(iEdManipulator::Make(iEdManipulator::eKind_Translate), avList);
+  if (mbRotateManipulator) AddManipulator(iEdManipulator::Make(iEdManipulator::eKind_Rotate), avList);
+  // A uniform-only scale mode is read from the target's type by the manipulator itself.
   if (mlScaleManipulatorMode != eScaleMode_None) {
-    auto* pScale = new cScaleManipulator("GenericScale");
-    pScale->SetUniformOnly(mlScaleManipulatorMode == eScaleMode_UniformOnly);
-    AddManipulator(pScale, avList);
+    AddManipulator(iEdManipulator::Make(iEdManipulator::eKind_Scale), avList);
   }
 }
 

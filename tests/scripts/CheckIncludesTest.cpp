@@ -71,6 +71,24 @@ TEST(CheckIncludesTest, IncludesOutsideTheLinkLineAndCyclesFail) {
   }
 }
 
+TEST(CheckIncludesTest, AFixtureOfAnotherTestFolderCountsForTheTestThatIncludesIt) {
+  test::cTempFolder tree;
+  WriteTree(tree, "L high low\nL high_test high\n");
+  tree.Write("tests/engine/low/LowFixture.h", "#pragma once\n#include \"engine/low/Low.h\"\n");
+  tree.Write("tests/engine/high/HighTest.cpp", "#include \"engine/high/High.h\"\n#include \"tests/engine/low/LowFixture.h\"\n");
+  // The fixture's own include is the test's: without a link to low it fails, with one it passes.
+  tCheckResult result = RunCheck(tree);
+  EXPECT_EQ(result.mlExitCode, 1) << result.msOutput;
+  EXPECT_NE(result.msOutput.find("tests/engine/high/HighTest.cpp: includes engine/low/Low.h"), std::string::npos)
+      << result.msOutput;
+  EXPECT_EQ(result.msOutput.find("LowFixture.h, but"), std::string::npos) << result.msOutput;
+  tree.Write("build/include-map.txt", "");
+  WriteTree(tree, "L high low\nL high_test high\nL high_test low\n");
+  tree.Write("tests/engine/high/HighTest.cpp", "#include \"engine/high/High.h\"\n#include \"tests/engine/low/LowFixture.h\"\n");
+  result = RunCheck(tree);
+  EXPECT_EQ(result.mlExitCode, 0) << result.msOutput;
+}
+
 TEST(CheckIncludesTest, SourceOfNoTargetFails) {
   test::cTempFolder tree;
   WriteTree(tree, "L high low\nL high_test high\nL high_test low\n");

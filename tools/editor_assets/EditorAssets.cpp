@@ -9,6 +9,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
+#include "tools/editor_assets/GizmoMeshes.h"
 
 namespace vyke {
 
@@ -70,6 +71,47 @@ cBitmap* cEditorAssets::CreateEditModeIcon(int alIndex) {
   return pBitmap;
 }
 
+const tStringVec& cEditorAssets::ManipulatorIconNames() {
+  static const tStringVec kNames = {"icon_translate.tga", "icon_rotate.tga", "icon_scale.tga"};
+  return kNames;
+}
+
+cBitmap* cEditorAssets::CreateManipulatorIcon(int alIndex) {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kIconSize, kIconSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(0, 0, 0, 0), 0, 0);
+  const cColor vAxes[3] = {cColor(0.9f, 0.15f, 0.15f, 1), cColor(0.15f, 0.8f, 0.15f, 1), cColor(0.2f, 0.3f, 0.95f, 1)};
+  const float c = kIconSize * 0.5f;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - c, py = c - (static_cast<float>(y) + 0.5f);
+      const float r = std::sqrt(px * px + py * py);
+      int lAxis = -1;
+      switch (alIndex) {
+        case 0:  // arrows right and up with heads
+          if (std::fabs(py) < 1.5f && px > -2 && px < 9) lAxis = 0;
+          if (px >= 9 && px < 14 && std::fabs(py) < 14 - px) lAxis = 0;
+          if (std::fabs(px) < 1.5f && py > -2 && py < 9) lAxis = 1;
+          if (py >= 9 && py < 14 && std::fabs(px) < 14 - py) lAxis = 1;
+          break;
+        case 1:  // three rings
+          if (std::fabs(r - 12) < 1.5f) lAxis = 2;
+          if (std::fabs(std::sqrt(px * px * 4 + py * py) - 12) < 2) lAxis = 0;
+          if (std::fabs(std::sqrt(px * px + py * py * 4) - 12) < 2) lAxis = 1;
+          break;
+        default:  // axes ending in boxes
+          if (std::fabs(py) < 1.5f && px > -2 && px < 9) lAxis = 0;
+          if (px >= 9 && px < 14 && std::fabs(py) < 3) lAxis = 0;
+          if (std::fabs(px) < 1.5f && py > -2 && py < 9) lAxis = 1;
+          if (py >= 9 && py < 14 && std::fabs(px) < 3) lAxis = 1;
+          break;
+      }
+      if (lAxis >= 0) SetPixel(pBitmap, x, y, vAxes[lAxis]);
+    }
+  }
+  return pBitmap;
+}
+
 bool cEditorAssets::WriteAll(const tWString& asFolder) {
   std::error_code error;
   std::filesystem::create_directories(cSystem::WideToUtf8(asFolder), error);
@@ -88,7 +130,16 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
       bOk = false;
     }
   }
-  return bOk;
+  const tStringVec& vIcons = ManipulatorIconNames();
+  for (size_t i = 0; i < vIcons.size(); ++i) {
+    const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(vIcons[i]);
+    std::unique_ptr<cBitmap> pIcon(CreateManipulatorIcon(static_cast<int>(i)));
+    if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
+      Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
+      bOk = false;
+    }
+  }
+  return cGizmoMeshes::WriteAll(asFolder) && bOk;
 }
 
 }  // namespace vyke

@@ -1,7 +1,9 @@
 #pragma once
 
 // cEditorAssets: the editor's own images, drawn in code: one 32 x 32 icon per edit mode,
-// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar. The build runs
+// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar, one per transform handle
+// ("icon_translate.tga" ...) for the edit pane's tool buttons, and the meshes and material
+// of the transform handles (cGizmoMeshes). The build runs
 // vyke_editor_assets into the installation's core/editor folder.
 
 #include "engine/system/SystemTypes.h"
@@ -21,6 +23,9 @@ class cEditorAssets {
   static const tStringVec& EditModeNames();
   // The icon of the mode at that place of the list; the caller owns it.
   static cBitmap* CreateEditModeIcon(int alIndex);
+  // The tool buttons' icons of the translate, rotate and scale handles.
+  static const tStringVec& ManipulatorIconNames();
+  static cBitmap* CreateManipulatorIcon(int alIndex);
 };
 
 }  // namespace vyke

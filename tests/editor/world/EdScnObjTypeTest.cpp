@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/world/EdManipulator.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
@@ -32,30 +34,41 @@ TEST_F(EdScnObjTypeTest, VisibilityAndEnabledStateFollowTheParentType) {
   EXPECT_TRUE(pRoot->IsEnabled());
 }
 
-TEST_F(EdScnObjTypeTest, TheScaleModeDecidesTheScaleManipulator) {
+// The world's stand-in for the edit modes' manipulators: only the kind matters here.
+class cKindOnlyManipulator : public iEdManipulator {
+ public:
+  explicit cKindOnlyManipulator(int alKind) : iEdManipulator(alKind, "Kind" + std::to_string(alKind)) {}
+};
+
+TEST_F(EdScnObjTypeTest, TheTypeFlagsDecideWhichManipulatorsAreMade) {
   struct Case {
-    int mlMode;
-    size_t mlCount;
-    bool mbUniformOnly;
+    bool mbTranslate, mbRotate;
+    int mlScaleMode;
+    std::vector<int> mvKinds;
   };
-  for (const Case& c : {Case{0, 2, false}, Case{1, 3, false}, Case{2, 3, true}}) {
-    SCOPED_TRACE(c.mlMode);
+  iEdManipulator::SetMaker([](int alKind) -> iEdManipulator* { return new cKindOnlyManipulator(alKind); });
+  for (const Case& c : {Case{true, true, 0, {0, 1}}, Case{true, true, 1, {0, 1, 2}}, Case{true, true, 2, {0, 1, 2}},
+                        Case{false, true, 1, {1, 2}}, Case{true, false, 0, {0}}}) {
+    SCOPED_TRACE(c.mlScaleMode);
     iEdScnObjType* pBox = ScnType(mpWorld, u"Box");
-    pBox->SetScaleManipulatorMode(c.mlMode);
+    pBox->SetTranslateManipulator(c.mbTranslate);
+    pBox->SetRotateManipulator(c.mbRotate);
+    pBox->SetScaleManipulatorMode(c.mlScaleMode);
     tEdManipulatorVec vList;
     pBox->CreateManipulators(vList);
-    ASSERT_EQ(vList.size(), c.mlCount);
-    EXPECT_EQ(vList[0]->GetName(), "Translate");
-    EXPECT_EQ(vList[1]->GetName(), "Rotate");
-    for (iEdManipulator* p : vList) EXPECT_TRUE(p->IsInitialised());
-    if (c.mlCount == 3) {
-      auto* pScale = dynamic_cast<cScaleManipulator*>(vList[2]);
-      ASSERT_NE(pScale, nullptr);
-      EXPECT_EQ(pScale->GetName(), "GenericScale");
-      EXPECT_EQ(pScale->IsUniformOnly(), c.mbUniformOnly);
+    std::vector<int> vKinds;
+    for (iEdManipulator* p : vList) {
+      vKinds.push_back(p->GetKind());
+      EXPECT_TRUE(p->IsInitialised());
+      delete p;
     }
-    for (iEdManipulator* p : vList) delete p;
+    EXPECT_EQ(vKinds, c.mvKinds);
   }
+  // Without a maker installed there is nothing to hand out.
+  iEdManipulator::SetMaker(nullptr);
+  tEdManipulatorVec vNone;
+  ScnType(mpWorld, u"Box")->CreateManipulators(vNone);
+  EXPECT_TRUE(vNone.empty());
 }
 
 TEST_F(EdScnObjTypeTest, AttachableTypesAreResolvedAndInherited) {

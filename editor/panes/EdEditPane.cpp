@@ -1,0 +1,302 @@
+#include "editor/panes/EdEditPane.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/editmodes/ScnObjManipulator.h"
+#include "editor/editmodes/TranslateManipulator.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/framework/Editor.h"
+#include "editor/panes/EdEditPaneHost.h"
+#include "editor/world/EdActionSetObjectName.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectNameRegistry.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObject.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/input/InputTypes.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr float kButtonSize = 30;
+constexpr float kButtonStep = 32.5f;
+constexpr float kFontSize = 12;
+const eKey kButtonKeys[] = {eKey_Q, eKey_W, eKey_E, eKey_R, eKey_T};
+
+}  // namespace
+
+// ---- iEdEditPane ----
+
+iEdEditPane::iEdEditPane(iEditor* apEditor, iEdObject* apObject, iEdEditPaneHost* apHost)
+    : iEdPane(apEditor, u"EditPane"), mpObject(apObject), mpHost(apHost) {}
+
+iEdEditPane::~iEdEditPane() {
+  cGuiSet* pSet = GetGuiSet();
+  const bool bWidgetsAlive = pSet && !pSet->IsDestroyingAll() && mpTabFrame && pSet->IsValidWidget(mpTabFrame);
+  if (bWidgetsAlive && mpMainType && !(mpEditor && mpEditor->IsShuttingDown())) {
+    mmapTabIndices[mpMainType] = mpTabFrame->GetTabOnTopIndex();
+  }
+}
+
+int iEdEditPane::GetRememberedTab(iEdObjectType* apMainType) {
+  auto it = mmapTabIndices.find(apMainType);
+  return it == mmapTabIndices.end() ? 0 : it->second;
+}
+
+void iEdEditPane::AddAction(iEdAction* apAction) {
+  if (apAction == nullptr) return;
+  if (mpEditor) {
+    mpEditor->AddAction(apAction);
+  } else {
+    delete apAction;
+  }
+}
+
+void iEdEditPane::OnCreateLayout() {
+  if (mpHost) mpHost->PlaceEditPane(this);
+  cGuiSet* pSet = GetGuiSet();
+  iWidget* pRoot = GetBGWidget();
+  if (pSet == nullptr || pRoot == nullptr) return;
+  cWidgetButton* pFirst = CreateManipulatorButtons(cVector3f(3, 5, 0.1f));
+  const cVector2f vSize = pRoot->GetSize();
+  mpTabFrame = pSet->CreateWidgetTabFrame(cVector3f(3, 55, 0.1f), cVector2f(vSize.x - 6, vSize.y - 70), pRoot, false,
+                                          true);
+  mpTabFrame->SetDefaultFontSize(cVector2f(kFontSize));
+  AddSpecificInputs();
+  if (pFirst) {
+    OnManipulatorButtonPressed(pFirst);
+  } else if (mpHost) {
+    mpHost->SetCurrentManipulator(nullptr);
+  }
+}
+
+void iEdEditPane::DestroyManipulatorButtons() {
+  cGuiSet* pSet = GetGuiSet();
+  for (cGuiGlobalShortcut* pShortcut : mvButtonShortcuts) RemoveShortcut(pShortcut);
+  mvButtonShortcuts.clear();
+  for (auto& [pButton, pManipulator] : mvButtons) {
+    if (pSet && pSet->IsValidWidget(pButton)) pSet->DestroyWidget(pButton, true);
+  }
+  mvButtons.clear();
+}
+
+cWidgetButton* iEdEditPane::CreateManipulatorButtons(cVector3f avPos) {
+  DestroyManipulatorButtons();
+  cGuiSet* pSet = GetGuiSet();
+  if (pSet == nullptr || mpHost == nullptr) return nullptr;
+  const float fStartX = avPos.x;
+  cWidgetButton* pFirst = nullptr;
+  for (iEdManipulator* pManipulator : mpHost->GetManipulators()) {
+    if (pManipulator == nullptr) continue;
+    cWidgetButton* pButton =
+        pSet->CreateWidgetButton(avPos, cVector2f(kButtonSize), tWString(), GetBGWidget(), true);
+    pButton->mpUserData = pManipulator;
+    if (auto* pScnManipulator = dynamic_cast<iScnObjManipulator*>(pManipulator)) {
+      pButton->SetImage(pScnManipulator->CreateIcon(pSet->GetGui()), true);
+    }
+    pButton->AddCallback(eGuiMessage_ButtonPressed, this, &iEdEditPane::ManipulatorButtonCallback);
+    const size_t lIndex = mvButtons.size();
+    if (lIndex < std::size(kButtonKeys)) {
+      cGuiGlobalShortcut* pShortcut =
+          pButton->AddShortcut(0, kButtonKeys[lIndex], eGuiMessage_ButtonPressed, cGuiMessageData(), false, false);
+      AddShortcut(pShortcut);
+      mvButtonShortcuts.push_back(pShortcut);
+    }
+    // The first button, unless one of the kind that was current before comes; the last wins.
+    if (pFirst == nullptr || pManipulator->GetKind() == mpHost->GetPreviousManipulatorKind()) pFirst = pButton;
+    mvButtons.emplace_back(pButton, pManipulator);
+    avPos.x += kButtonStep;
+  }
+  avPos.x = fStartX;
+  avPos.y += kButtonStep;
+  if (mpLocalCoordBox == nullptr) {
+    mpLocalCoordBox = pSet->CreateWidgetCheckBox(avPos, cVector2f(0, 0), u"Local coord system", GetBGWidget());
+    mpLocalCoordBox->SetDefaultFontSize(cVector2f(kFontSize));
+    mpLocalCoordBox->AddCallback(eGuiMessage_CheckChange, this, &iEdEditPane::LocalCoordSystemCallback);
+  }
+  return pFirst;
+}
+
+void iEdEditPane::OnManipulatorButtonPressed(cWidgetButton* apButton) {
+  iEdManipulator* pChosen = nullptr;
+  for (auto& [pButton, pManipulator] : mvButtons) {
+    if (pButton == apButton) pChosen = pManipulator;
+  }
+  if (pChosen == nullptr) return;
+  if (mpHost) mpHost->SetCurrentManipulator(pChosen);
+  for (auto& [pButton, pManipulator] : mvButtons) pButton->SetPressed(pButton == apButton, false);
+}
+
+bool iEdEditPane::ManipulatorButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData&) {
+  static_cast<iEdEditPane*>(apObject)->OnManipulatorButtonPressed(static_cast<cWidgetButton*>(apWidget));
+  return true;
+}
+
+bool iEdEditPane::LocalCoordSystemCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  auto* pPane = static_cast<iEdEditPane*>(apObject);
+  cTranslateManipulator::SetLocalCoordSystem(pPane->mpLocalCoordBox && pPane->mpLocalCoordBox->IsChecked());
+  return true;
+}
+
+void iEdEditPane::OnSetActive(bool abX) {
+  if (abX) {
+    iEdObjectType* pType = mpObject ? mpObject->GetType() : nullptr;
+    mpMainType = pType ? pType->GetMainType() : nullptr;
+    if (mpMainType && mpTabFrame) {
+      const int lIndex = GetRememberedTab(mpMainType);
+      if (lIndex >= 0 && lIndex < mpTabFrame->GetTabNum()) mpTabFrame->SetFocusedTabByIndex(lIndex);
+    }
+  } else if (mpMainType) {
+    mmapTabIndices[mpMainType] = mpTabFrame ? mpTabFrame->GetTabOnTopIndex() : -1;
+  }
+}
+
+void iEdEditPane::OnRefresh() {
+  // An object that left its entry (deleted, or moved to another type) is not read.
+  if (mpObject == nullptr || mpObject->GetEntry() == nullptr) return;
+  UpdateInputs();
+}
+
+// ---- iEdScnObjEditPane ----
+
+iEdScnObjEditPane::iEdScnObjEditPane(iEditor* apEditor, iEdScnObject* apObject, iEdEditPaneHost* apHost)
+    : iEdEditPane(apEditor, apObject, apHost), mpScnObject(apObject) {}
+
+float iEdScnObjEditPane::AngleToShownDegrees(float afRadians) {
+  // Rounded first, so a whole turn held in radians shows as 360 and not as a sliver above 0.
+  const float fDegrees = cMath::RoundFloatToDecimals(cMath::ToDeg(afRadians), 3);
+  return cMath::Wrap(fDegrees, 0, 360);
+}
+
+void iEdScnObjEditPane::Below(iEdInput* apInput, cVector3f& avPos) const {
+  float fHeight = 0;
+  if (apInput && apInput->GetHandle()) fHeight = apInput->GetHandle()->GetSize().y;
+  avPos.y += fHeight + 5;
+}
+
+void iEdScnObjEditPane::AddInputName(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpName = CreateInputString(avPos, u"Name", apTab ? apTab->GetContentFrame() : nullptr);
+  Below(mpInpName, avPos);
+}
+
+void iEdScnObjEditPane::AddInputActive(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpActive = CreateInputBool(avPos, u"Active", apTab ? apTab->GetContentFrame() : nullptr);
+  Below(mpInpActive, avPos);
+}
+
+void iEdScnObjEditPane::AddInputCulling(cWidgetTab* apTab, cVector3f& avPos) {
+  iWidget* pParent = apTab ? apTab->GetContentFrame() : nullptr;
+  mpInpCulledByDistance = CreateInputBool(avPos, u"Distance Culling", pParent);
+  Below(mpInpCulledByDistance, avPos);
+  mpInpCulledByFog = CreateInputBool(avPos, u"Culled by fog", pParent);
+  Below(mpInpCulledByFog, avPos);
+}
+
+void iEdScnObjEditPane::AddInputTransform(cWidgetTab* apTab, cVector3f& avPos) {
+  iWidget* pParent = apTab ? apTab->GetContentFrame() : nullptr;
+  mpInpPosition = CreateInputVec3(avPos, u"Position", u"X Y Z", pParent);
+  Below(mpInpPosition, avPos);
+  mpInpRotation = CreateInputVec3(avPos, u"Rotation", u"X Y Z", pParent);
+  Below(mpInpRotation, avPos);
+  mpInpScale = CreateInputVec3(avPos, u"Scale", u"X Y Z", pParent);
+  mpInpScale->SetLowerBound(true, kMinScale);
+  Below(mpInpScale, avPos);
+}
+
+void iEdScnObjEditPane::LockTabIfObjectLocked(cWidgetTab* apTab) {
+  if (apTab == nullptr || mpScnObject == nullptr || !mpScnObject->IsLocked()) return;
+  if (cWidgetFrame* pContent = apTab->GetContentFrame()) pContent->SetEnabled(false);
+  for (cEdInputVec3* pInput : {mpInpPosition, mpInpRotation, mpInpScale}) {
+    if (pInput) pInput->SetCanEdit(false);
+  }
+}
+
+void iEdScnObjEditPane::UpdateInputs() {
+  if (mpScnObject == nullptr) return;
+  if (mpInpName) mpInpName->SetValueString(mpScnObject->GetName(), false);
+  if (mpInpActive) mpInpActive->SetValue(mpScnObject->IsActive(), false);
+  if (mpInpCulledByDistance) mpInpCulledByDistance->SetValue(mpScnObject->GetCulledByDistance(), false);
+  if (mpInpCulledByFog) mpInpCulledByFog->SetValue(mpScnObject->GetCulledByFog(), false);
+  if (mpInpPosition) mpInpPosition->SetValue(mpScnObject->GetTranslation(), false);
+  if (mpInpRotation) {
+    const cVector3f& vRot = mpScnObject->GetRotation();
+    mpInpRotation->SetValue(
+        cVector3f(AngleToShownDegrees(vRot.x), AngleToShownDegrees(vRot.y), AngleToShownDegrees(vRot.z)), false);
+  }
+  if (mpInpScale) mpInpScale->SetValue(mpScnObject->GetScale(), false);
+  if (cWidgetCheckBox* pBox = GetLocalCoordSystemBox()) pBox->SetChecked(cTranslateManipulator::IsLocalCoordSystem(), false);
+}
+
+bool iEdScnObjEditPane::CheckNameEntry(const tWString& asName) {
+  if (mpScnObject == nullptr) return false;
+  if (asName == mpScnObject->GetName()) return true;
+  tWString sRefusal;
+  if (cEdActionSetObjectName::IsBlank(asName)) {
+    sRefusal = u"Name must not be empty";
+  } else {
+    cEdObjectTypeEntry* pEntry = mpScnObject->GetEntry();
+    cEdObjectNameRegistry* pRegistry = pEntry ? pEntry->GetNameRegistry() : nullptr;
+    if (pRegistry && !pRegistry->IsNameFree(asName)) sRefusal = u"There is an object with same name";
+  }
+  if (sRefusal.empty()) return true;
+  OnNameEntryRefused(sRefusal);
+  return false;
+}
+
+void iEdScnObjEditPane::OnNameEntryRefused(const tWString& asMessage) {
+  if (cGuiSet* pSet = GetGuiSet()) pSet->CreatePopUpMessageBox(u"Error", asMessage, u"OK", u"", nullptr, nullptr);
+  if (mpInpName && mpScnObject) mpInpName->SetValueString(mpScnObject->GetName(), false);
+}
+
+bool iEdScnObjEditPane::OnInputValueChange(iEdInput* apInput) {
+  if (mpScnObject == nullptr || apInput == nullptr) return false;
+  iEdScnObject* pSelection = GetHost() ? GetHost()->GetSelectionObject() : nullptr;
+  if (pSelection == nullptr) pSelection = mpScnObject;
+  if (apInput == mpInpName) {
+    const tWString& sName = mpInpName->GetValueText();
+    if (CheckNameEntry(sName)) AddAction(mpScnObject->CreateSetNameAction(sName));
+    return true;
+  }
+  if (apInput == mpInpActive) {
+    AddAction(mpScnObject->CreateSetPropertyActionBool(iEdScnObject::kPropActive, mpInpActive->GetValue()));
+    return true;
+  }
+  if (apInput == mpInpCulledByDistance) {
+    AddAction(mpScnObject->CreateSetPropertyActionBool(iEdScnObject::kPropCulledByDistance,
+                                                       mpInpCulledByDistance->GetValue()));
+    return true;
+  }
+  if (apInput == mpInpCulledByFog) {
+    AddAction(mpScnObject->CreateSetPropertyActionBool(iEdScnObject::kPropCulledByFog, mpInpCulledByFog->GetValue()));
+    return true;
+  }
+  if (apInput == mpInpPosition) {
+    AddAction(pSelection->CreateSetPropertyActionVector3f(0, mpInpPosition->GetValue()));
+    return true;
+  }
+  if (apInput == mpInpRotation) {
+    AddAction(pSelection->CreateSetPropertyActionVector3f(1, cMath::Vector3ToRad(mpInpRotation->GetValue())));
+    return true;
+  }
+  if (apInput == mpInpScale) {
+    cVector3f vScale = mpInpScale->GetValue();
+    for (int i = 0; i < 3; ++i) vScale[i] = std::max(vScale[i], kMinScale);
+    AddAction(pSelection->CreateSetPropertyActionVector3f(2, vScale));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vyke

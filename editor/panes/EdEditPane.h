@@ -1,0 +1,120 @@
+#pragma once
+
+// iEdEditPane: the property pane of the select mode's selection, shown below the select
+// window: a row of tool buttons, one per manipulator (the first five on Q, W, E, R, T), the
+// "Local coord system" box, and a tab frame that each object type fills. The tab last looked
+// at is remembered per main type. iEdScnObjEditPane adds the inputs every scene object shares
+// (name, active, culling, position, rotation, scale), each committed change one undo step.
+// No pane is re-used for another object: every selection change builds a new one.
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "editor/framework/EdWindow.h"
+
+namespace vyke {
+
+class cEdInputBool;
+class cEdInputString;
+class cEdInputVec3;
+class cGuiGlobalShortcut;
+class cWidgetButton;
+class cWidgetCheckBox;
+class cWidgetTab;
+class cWidgetTabFrame;
+class iEdEditPaneHost;
+class iEdManipulator;
+class iEdObject;
+class iEdObjectType;
+class iEdScnObject;
+
+class iEdEditPane : public iEdPane {
+ public:
+  iEdEditPane(iEditor* apEditor, iEdObject* apObject, iEdEditPaneHost* apHost);
+  ~iEdEditPane() override;
+
+  void OnCreateLayout() override;
+  void OnSetActive(bool abX) override;
+  void OnRefresh() override;
+
+  // Builds the row of tool buttons at the position; the one to press first, or null.
+  cWidgetButton* CreateManipulatorButtons(cVector3f avPos);
+  void OnManipulatorButtonPressed(cWidgetButton* apButton);
+
+  iEdObject* GetObject() const { return mpObject; }
+  iEdEditPaneHost* GetHost() const { return mpHost; }
+  cWidgetTabFrame* GetTabFrame() const { return mpTabFrame; }
+  const std::vector<std::pair<cWidgetButton*, iEdManipulator*>>& GetManipulatorButtons() const { return mvButtons; }
+  cWidgetCheckBox* GetLocalCoordSystemBox() const { return mpLocalCoordBox; }
+  // The tab index each main type's pane showed last.
+  static int GetRememberedTab(iEdObjectType* apMainType);
+
+ protected:
+  virtual void AddSpecificInputs() {}
+  virtual void UpdateInputs() {}
+  // Hands the action to the editor's undo handler; null is ignored.
+  void AddAction(iEdAction* apAction);
+
+ private:
+  static bool ManipulatorButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool LocalCoordSystemCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  void DestroyManipulatorButtons();
+
+  iEdObject* mpObject;
+  iEdEditPaneHost* mpHost;
+  std::vector<std::pair<cWidgetButton*, iEdManipulator*>> mvButtons;
+  std::vector<cGuiGlobalShortcut*> mvButtonShortcuts;
+  cWidgetCheckBox* mpLocalCoordBox = nullptr;
+  cWidgetTabFrame* mpTabFrame = nullptr;
+  iEdObjectType* mpMainType = nullptr;
+  static inline std::map<iEdObjectType*, int> mmapTabIndices;
+};
+
+class iEdScnObjEditPane : public iEdEditPane {
+ public:
+  static constexpr float kMinScale = 0.001f;
+
+  iEdScnObjEditPane(iEditor* apEditor, iEdScnObject* apObject, iEdEditPaneHost* apHost);
+
+  bool OnInputValueChange(iEdInput* apInput) override;
+
+  // Degrees shown for an angle in radians: wrapped into [0, 360], 360 itself kept.
+  static float AngleToShownDegrees(float afRadians);
+
+  iEdScnObject* GetScnObject() const { return mpScnObject; }
+  cEdInputString* GetNameInput() const { return mpInpName; }
+  cEdInputBool* GetActiveInput() const { return mpInpActive; }
+  cEdInputVec3* GetPositionInput() const { return mpInpPosition; }
+  cEdInputVec3* GetRotationInput() const { return mpInpRotation; }
+  cEdInputVec3* GetScaleInput() const { return mpInpScale; }
+
+ protected:
+  // The common inputs, each placed at the position, which then moves below it; they go into
+  // the tab's content frame.
+  void AddInputName(cWidgetTab* apTab, cVector3f& avPos);
+  void AddInputActive(cWidgetTab* apTab, cVector3f& avPos);
+  void AddInputCulling(cWidgetTab* apTab, cVector3f& avPos);
+  void AddInputTransform(cWidgetTab* apTab, cVector3f& avPos);
+  // Disables the tab's content while the object is locked; called last for the General tab.
+  void LockTabIfObjectLocked(cWidgetTab* apTab);
+  void UpdateInputs() override;
+  // True when the text may become the object's name; otherwise shows why and puts the current
+  // name back into the box.
+  bool CheckNameEntry(const tWString& asName);
+  virtual void OnNameEntryRefused(const tWString& asMessage);
+
+ private:
+  void Below(iEdInput* apInput, cVector3f& avPos) const;
+
+  iEdScnObject* mpScnObject;
+  cEdInputString* mpInpName = nullptr;
+  cEdInputBool* mpInpActive = nullptr;
+  cEdInputBool* mpInpCulledByDistance = nullptr;
+  cEdInputBool* mpInpCulledByFog = nullptr;
+  cEdInputVec3* mpInpPosition = nullptr;
+  cEdInputVec3* mpInpRotation = nullptr;
+  cEdInputVec3* mpInpScale = nullptr;
+};
+
+}  // namespace vyke
