@@ -17,18 +17,11 @@ namespace vyke {
 
 namespace {
 
-// The root of the map's type tree; the object kinds hang below it.
-class cEdMapRootType : public iEdObjectType {
- public:
-  cEdMapRootType() : iEdObjectType(u"Object", "") {}
-  iEdObjectData* CreateTypeSpecificData() override { return nullptr; }
-};
-
 tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 }  // namespace
 
-cVykeMap::cVykeMap(iEditor* apEditor) : iEdWorld(apEditor, u"VYKE Map", u"vkm", "Map", new cEdMapRootType()) {
+cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {
   AddFileFormat(new cVykeMapFileFormatSplit(this));
 }
 
@@ -39,18 +32,33 @@ cVykeMap::~cVykeMap() {
 }
 
 void cVykeMap::OnPreCreateLayoutInit() {
-  iEdWorld::OnPreCreateLayoutInit();
+  iEdScnWorld::OnPreCreateLayoutInit();
   SetUpUsers();
 }
 
 void cVykeMap::OnReset() {
   ClearRegisteredUsers();
-  iEdWorld::OnReset();
+  iEdScnWorld::OnReset();
   if (cEdObjectContainer* pMain = GetMainObjectContainer()) {
     pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
+}
+
+// ---- Picking ----
+
+void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) { (void)apPicker; }
+
+bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, int alFilter) {
+  (void)apObject, (void)alFilter;
+  return true;
+}
+
+void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) { (void)apViewport; }
+
+void cVykeMap::PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) {
+  (void)apViewport, (void)alFilterFlag, (void)avList;
 }
 
 // ---- Users ----

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "editor/map/EdMapUsers.h"
-#include "editor/world/EdWorld.h"
+#include "editor/world/EdScnWorld.h"
 #include "engine/system/Date.h"
 
 namespace vyke {
 
-class cVykeMap : public iEdWorld {
+class cVykeMap : public iEdScnWorld {
  public:
   static constexpr const char* kUsersFile = "editor/Users.lst";
   static constexpr const char* kVersion = "1.00";
@@ -28,6 +28,12 @@ class cVykeMap : public iEdWorld {
   void OnReset() override;
 
   iEdSessionData* CreateSessionData() override { return nullptr; }
+
+  // ---- Picking (compounds and terrain objects come with their types) ----
+  void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;
+  bool PassesPickFilter(iEdScnObject* apObject, int alFilter) override;
+  void PickTerrainObjectsRay(cEdViewport* apViewport) override;
+  void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
