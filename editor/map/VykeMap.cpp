@@ -6,7 +6,8 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
-#include "editor/world/EdObjectType.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SHA1.h"
@@ -21,9 +22,7 @@ tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 }  // namespace
 
-cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {
-  AddFileFormat(new cVykeMapFileFormatSplit(this));
-}
+cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {}
 
 cVykeMap::~cVykeMap() {
   // Users go first: each gives his pool back to a container that still exists.
@@ -33,6 +32,8 @@ cVykeMap::~cVykeMap() {
 
 void cVykeMap::OnPreCreateLayoutInit() {
   iEdScnWorld::OnPreCreateLayoutInit();
+  // The format makes a track per type, so it comes once the type tree is built.
+  AddFileFormat(new cVykeMapFileFormatSplit(this));
   SetUpUsers();
 }
 
@@ -44,6 +45,18 @@ void cVykeMap::OnReset() {
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
+}
+
+// ---- Sections ----
+
+cEdObjectIdPool* cVykeMap::FindSectionForData(iEdObjectData* apData) {
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (apData == nullptr || pMain == nullptr) return nullptr;
+  return pMain->GetIDPool(cString::To16Char(apData->GetString(cEdScnObjRoot::eStrProp_Section)));
+}
+
+void cVykeMap::AssignCurrentSection(iEdObjectData* apData) {
+  if (apData && mpEditor) apData->SetString(cEdScnObjRoot::eStrProp_Section, mpEditor->GetUserId());
 }
 
 // ---- Picking ----

@@ -28,6 +28,9 @@ class cVykeMap : public iEdScnWorld {
   void OnReset() override;
 
   iEdSessionData* CreateSessionData() override { return nullptr; }
+  // The pool of the section the data's "Section" names; new objects belong to the editor's user.
+  cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) override;
+  void AssignCurrentSection(iEdObjectData* apData) override;
 
   // ---- Picking (compounds and terrain objects come with their types) ----
   void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;

@@ -7,7 +7,14 @@
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplitTrackType.h"
+#include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObjType.h"
+#include "engine/system/ID.h"
+#include "engine/system/IDManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -126,19 +133,44 @@ bool cVykeMapFileFormatSplitTrackMain::Write(cXmlElement* apRoot) {
   return true;
 }
 
-bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apLastRevision, cXmlElement* apFirstRevision) {
-  (void)apFirstRevision;
+bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apIncoming, cXmlElement* apBase,
+                                             cVykeMapMergeResults& aResults) {
+  (void)apBase, (void)aResults;
   mbMerging = true;
-  const bool bRead = Read(apLastRevision);
+  const bool bRead = Read(apIncoming);
   mbMerging = false;
   return bRead;
 }
+
+// ---- Merge results ----
+
+cVykeMapMergeResults::cVykeMapMergeResults() = default;
+cVykeMapMergeResults::~cVykeMapMergeResults() = default;
 
 // ---- Format ----
 
 cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
     : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap) {
   AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
+  CreateTypeTracks();
+}
+
+void cVykeMapFileFormatSplit::CreateTypeTracks() {
+  iEdObjectType* pRoot = mpMap->GetRootType();
+  if (pRoot == nullptr) return;
+  // Terrain objects and detail meshes travel in tracks of their own; compounds come last, as
+  // they refer to the objects of every other track.
+  bool bCompound = false;
+  for (int i = 0; i < pRoot->GetChildTypeNum(); ++i) {
+    const tWString& sName = pRoot->GetChildType(i)->GetName();
+    if (sName == u"Undergrowth Area" || sName == u"TerrainDecal" || sName == u"Detail Mesh Entity") continue;
+    if (sName == u"Compound") {
+      bCompound = true;
+      continue;
+    }
+    AddTrack(new cVykeMapFileFormatSplitTrackType(this, sName));
+  }
+  if (bCompound) AddTrack(new cVykeMapFileFormatSplitTrackType(this, u"Compound"));
 }
 
 cVykeMapFileFormatSplit::~cVykeMapFileFormatSplit() = default;
@@ -201,6 +233,7 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   const bool bNewID = msSharedID.empty();
   const bool bUsersChanged = mpMap->GetRegisteredUsers().size() != mlRegisteredUserCount;
   if (bNewID) msSharedID = cVykeMap::MakeSharedID(asPath);
+  RenumberLocations();
 
   std::vector<std::unique_ptr<iXmlDocument>> vDocs;
   std::vector<iVykeMapFileFormatSplitTrack*> vWritten;
@@ -240,7 +273,8 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
 bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
   msSharedID.clear();
   mbLegacyUsers = false;
-  bool bLoaded = LoadTrack(mvTracks.front().get(), asPath);
+  cVykeMapMergeResults results;
+  bool bLoaded = LoadTrack(mvTracks.front().get(), asPath, results);
   if (msSharedID.empty() && cSystem::FileExists(asPath)) {
     Error("No shared ID found in %s, batch might be incoherent\n", cSystem::WideToUtf8(asPath).c_str());
     bLoaded = false;
@@ -251,12 +285,62 @@ bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
     ImportLegacyUsers(asPath);
     mbLegacyUsers = false;
   }
-  for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) bLoaded = LoadTrack(mvTracks[i].get(), asPath);
+  for (bool bLate : {false, true}) {
+    for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) {
+      if (mvTracks[i]->LoadsAfterObjects() == bLate) bLoaded = LoadTrack(mvTracks[i].get(), asPath, results);
+    }
+  }
   if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), LocalTimestampNow());
+  if (bLoaded) ApplyMergeResults(results);
   return bLoaded;
 }
 
-bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath) {
+void cVykeMapFileFormatSplit::ApplyMergeResults(cVykeMapMergeResults& aResults) {
+  if (aResults.IsEmpty()) return;
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  for (auto& pData : aResults.mvChanged) {
+    if (iEdObject* pLive = pMain->GetObjectByID(pData->GetID())) aResults.msetRemove.insert(pLive);
+  }
+  for (iEdObject* pObject : aResults.msetRemove) pMain->DestroyObject(pObject, true, false);
+  aResults.msetRemove.clear();
+  for (auto* pList : {&aResults.mvAdded, &aResults.mvChanged}) {
+    for (auto& pData : *pList) {
+      // A made object keeps its data until the load finishes it.
+      if (pData->CreateObject(pMain, nullptr, false) != nullptr) pData.release();
+    }
+    pList->clear();
+  }
+  // The merged objects are not what the files hold: the map reads modified until the next save.
+  pMain->MarkUnsaved();
+}
+
+void cVykeMapFileFormatSplit::RenumberLocations() {
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  if (pMain == nullptr) return;
+  // One space per possible pool: the registered users' pools are numbered from 16.
+  cIDManager table(static_cast<int>(mpMap->GetRegisteredUsers().size()) + cEdObjectContainer::kMapFirstPoolIndex,
+                   nullptr);
+  std::vector<iEdObject*> vNew;
+  cEdObjectIterator it;
+  pMain->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    iEdObject* pObject = it.Next();
+    int lLocation = -1;
+    if (!pObject->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lLocation)) continue;
+    const uint32_t lID = pObject->GetID();
+    if (lLocation < 0 || !table.AddObjectAt(pObject, tID(lID >> 24, lID, static_cast<uint32_t>(lLocation)))) {
+      vNew.push_back(pObject);
+    }
+  }
+  for (iEdObject* pObject : vNew) {
+    const uint32_t lID = pObject->GetID();
+    const tID id = table.AddObject(pObject, static_cast<int>(lID >> 24), lID);
+    if (id != tID_Invalid) pObject->SetPropertyInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(id.mlIndex));
+  }
+}
+
+bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath,
+                                        cVykeMapMergeResults& aResults) {
   const tWString sFile = apTrack->MakeFilePath(asMainPath);
   apTrack->SetFilePath(sFile);
   const bool bMain = apTrack == mvTracks.front().get();
@@ -281,13 +365,14 @@ bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, c
       bLoaded = true;
     }
   } else {
-    bLoaded = MergeConflict(apTrack, sFile);
+    bLoaded = MergeConflict(apTrack, sFile, aResults);
   }
   if (!bLoaded) apTrack->ClearFile();
   return bLoaded;
 }
 
-bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile) {
+bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile,
+                                            cVykeMapMergeResults& aResults) {
   const tWString sMine = asFile + u".mine";
   const std::vector<std::filesystem::path> vRevisions = FindRevisionFiles(ToFsPath(asFile));
   if (!cSystem::FileExists(sMine) || vRevisions.size() != 2) return false;
@@ -301,7 +386,7 @@ bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrac
       if (pDoc->GetAttributeString("ID", "") != msSharedID) return false;
     }
   }
-  if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first)) return false;
+  if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first, aResults)) return false;
   // The merged content is not what the conflicted file holds: the next save must write it, and
   // the map reads modified until then.
   apTrack->SetMissingOnDisk(true);

@@ -16,25 +16,11 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MapTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
-
-class cMapTestEditor : public iEditor {
- public:
-  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
-
- protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return nullptr; }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
-};
 
 // A track of notes: it writes one "Note" element and counts what it read.
 class cNotesTrack : public iVykeMapFileFormatSplitTrack {
@@ -49,7 +35,7 @@ class cNotesTrack : public iVykeMapFileFormatSplitTrack {
     apRoot->CreateChildElement("Note");
     return true;
   }
-  bool Merge(cXmlElement*, cXmlElement*) override { return true; }
+  bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
   bool mbChanged = false;
   int mlRead = -1;
 };
@@ -59,9 +45,6 @@ std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText);
 class VykeMapFileFormatSplit : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
     mFolder.Write("editor/default.vks", "void OnStart()\n{\n}\n");
     mpMap = new cVykeMap(&mEditor);
     mEditor.AddModule(mpMap);
@@ -80,9 +63,9 @@ class VykeMapFileFormatSplit : public ::testing::Test {
   }
   tWString Me() const { return cString::To16Char(mEditor.GetUserId()); }
 
-  test::cTempFolder mFolder;
-  test::cWorkingFolder mWorking{mFolder.Root()};
-  cMapTestEditor mEditor;
+  test::cMapTestHome mHome;
+  test::cTempFolder& mFolder = mHome.Folder();
+  test::cMapTestEditor mEditor;
   cVykeMap* mpMap = nullptr;
   cVykeMapFileFormatSplit* mpFormat = nullptr;
   cNotesTrack* mpNotes = nullptr;
