@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -46,6 +47,8 @@ void cVykeMap::OnReset() {
   }
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
 }
+
+iEdSessionData* cVykeMap::CreateSessionData() { return new cMapwrightSessionData(this); }
 
 // ---- Sections ----
 

@@ -27,7 +27,7 @@ class cVykeMap : public iEdScnWorld {
   void OnPreCreateLayoutInit() override;
   void OnReset() override;
 
-  iEdSessionData* CreateSessionData() override { return nullptr; }
+  iEdSessionData* CreateSessionData() override;
   // The pool of the section the data's "Section" names; new objects belong to the editor's user.
   cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) override;
   void AssignCurrentSection(iEdObjectData* apData) override;
