@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdTerrain.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
@@ -33,6 +34,7 @@ cVykeMap::~cVykeMap() {
 
 void cVykeMap::OnPreCreateLayoutInit() {
   iEdScnWorld::OnPreCreateLayoutInit();
+  mpTerrain = std::make_unique<cEdTerrain>();
   // The format makes a track per type, so it comes once the type tree is built.
   AddFileFormat(new cVykeMapFileFormatSplit(this));
   SetUpUsers();
@@ -45,6 +47,7 @@ void cVykeMap::OnReset() {
     pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
+  if (mpTerrain) mpTerrain->Reset();
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
 }
 

@@ -15,6 +15,8 @@
 
 namespace vyke {
 
+class cEdTerrain;
+
 class cVykeMap : public iEdScnWorld {
  public:
   static constexpr const char* kUsersFile = "editor/Users.lst";
@@ -37,6 +39,8 @@ class cVykeMap : public iEdScnWorld {
   bool PassesPickFilter(iEdScnObject* apObject, int alFilter) override;
   void PickTerrainObjectsRay(cEdViewport* apViewport) override;
   void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
+
+  cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -62,6 +66,7 @@ class cVykeMap : public iEdScnWorld {
   static tString MakeSharedID(const tWString& asMainFile);
 
  private:
+  std::unique_ptr<cEdTerrain> mpTerrain;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -152,6 +154,7 @@ cVykeMapMergeResults::~cVykeMapMergeResults() = default;
 cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
     : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap) {
   AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
+  AddTrack(new cVykeMapFileFormatSplitTrackTerrain(this));
   CreateTypeTracks();
 }
 
@@ -202,7 +205,13 @@ void cVykeMapFileFormatSplit::StoreFileDates() {
   for (auto& pTrack : mvTracks) pTrack->StoreFileDate();
 }
 
-bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs) {
+void cVykeMapFileFormatSplit::PostSave() {
+  iEdWorldFileFormat::PostSave();
+  if (cEdTerrain* pTerrain = mpMap->GetTerrain()) pTerrain->MarkSaved();
+}
+
+bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+                                          const std::vector<std::pair<tWString, tWString>>& avSideFiles) {
   std::vector<tWString> vStaged;
   bool bWritten = true;
   for (auto& pDoc : avDocs) {
@@ -216,7 +225,16 @@ bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocume
   if (!bWritten) {
     // Nothing on disk changed; the staged copies go.
     for (const tWString& sStaged : vStaged) cSystem::RemoveFile(sStaged);
+    for (const auto& [sStaged, sFinal] : avSideFiles) cSystem::RemoveFile(sStaged);
     return false;
+  }
+  for (const auto& [sStaged, sFinal] : avSideFiles) {
+    std::error_code ec;
+    std::filesystem::rename(ToFsPath(sStaged), ToFsPath(sFinal), ec);
+    if (ec) {
+      Error("Could not replace %s: %s\n", cSystem::WideToUtf8(sFinal).c_str(), ec.message().c_str());
+      return false;
+    }
   }
   for (size_t i = 0; i < vStaged.size(); ++i) {
     std::error_code ec;
@@ -256,7 +274,16 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
     vDocs.push_back(std::move(pDoc));
     vWritten.push_back(pTrack.get());
   }
-  if (!WriteStaged(vDocs)) return false;
+  std::vector<std::pair<tWString, tWString>> vSideFiles;
+  for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) {
+    if (!pTrack->StageSideFiles(vSideFiles)) {
+      Error("Saving track %s\n", cSystem::WideToUtf8(pTrack->GetName()).c_str());
+      for (const auto& [sStaged, sFinal] : vSideFiles) cSystem::RemoveFile(sStaged);
+      return false;
+    }
+  }
+  if (!WriteStaged(vDocs, vSideFiles)) return false;
+  for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->OnSaved();
 
   for (auto& pTrack : mvTracks) {
     pTrack->SetFilePath(pTrack->MakeFilePath(asPath));

@@ -62,8 +62,16 @@ class iVykeMapFileFormatSplitTrack {
 
   // The main path, then "_" and the suffix when there is one.
   tWString MakeFilePath(const tWString& asMainPath) const;
-  bool IsChangedOnDisk() const;
-  void StoreFileDate();
+  virtual bool IsChangedOnDisk() const;
+  virtual void StoreFileDate();
+  // Files a track keeps beside its own: each written under a staged path and listed with its
+  // final one, moved in only when every file of the save is written.
+  virtual bool StageSideFiles(std::vector<std::pair<tWString, tWString>>& avStaged) {
+    (void)avStaged;
+    return true;
+  }
+  // After a save that wrote the track.
+  virtual void OnSaved() {}
 
   const tWString& GetName() const { return msName; }
   const tWString& GetSuffix() const { return msSuffix; }
@@ -114,6 +122,8 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   bool Load(const tWString& asPath) override;
   bool Save(const tWString& asPath) override;
   void StoreFileDates() override;
+  // The containers' and the terrain's saved stamps.
+  void PostSave() override;
   void ClearSharedState() override;
   void ResetSharedState() override;
 
@@ -136,7 +146,8 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   void RenumberLocations();
   void ImportLegacyUsers(const tWString& asMainPath);
   // Writes every document beside its target first and moves them in only when all are written.
-  bool WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs);
+  bool WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+                   const std::vector<std::pair<tWString, tWString>>& avSideFiles);
 
   cVykeMap* mpMap;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;

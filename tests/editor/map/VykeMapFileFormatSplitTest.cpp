@@ -247,8 +247,8 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
   const tWString sOne = mFolder.Path("wc1/hall.vkm");
   const tWString sTwo = mFolder.Path("wc2/hall.vkm");
   ASSERT_TRUE(mpFormat->Save(sOne));
-  ASSERT_EQ(Shell(sSvn + "add '" + sRoot + "/wc1/hall.vkm' '" + sRoot + "/wc1/hall.vkm_Notes' '" + sRoot +
-                "/wc1/hall.vks'"), 0);
+  // Every track file the save made, and the level script.
+  ASSERT_EQ(Shell(sSvn + "add '" + sRoot + "/wc1/'hall.vk*"), 0);
   ASSERT_EQ(Shell(sSvn + "commit -m base '" + sRoot + "/wc1'"), 0);
   ASSERT_EQ(Shell(sSvn + "checkout 'file://" + sRoot + "/repo' '" + sRoot + "/wc2'"), 0);
 
