@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/map/MapwrightSessionData.h"
+#include "editor/world/EdClipPlane.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
@@ -32,6 +37,7 @@
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MapFuzzSupport.h"
 #include "fuzz/SavedClassDataCodec.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
@@ -675,6 +681,61 @@ void WriteVideoSeeds() {
         "stripes.ogv");
 }
 
+// A saved split map with two users and an object of most types: one seed per file, its first
+// byte naming the file as the target counts them; the session file and the user list beside it.
+void WriteMapSeeds() {
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  cSystem::CreateFolder(u"seedmap");
+  fuzz::cFuzzMap map;
+  cVykeMap* pMap = map.Map();
+  pMap->RegisterUser(u"other@host", 5);
+  int lCount = 0;
+  for (const tWString& sType : {u"Static Object", u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area",
+                                u"Compound", u"Static Object"}) {
+    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
+    pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
+    if (lCount == 7) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
+    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
+      pObject->FinishCreation(true);
+    } else {
+      delete pData;
+    }
+  }
+  cEdClipPlane* pPlane = pMap->CreateClipPlane(pMap->GetNewClipPlaneID());
+  pPlane->SetActive(true);
+  pPlane->SetHeight(2);
+  pMap->CreateClipPlane(pMap->GetNewClipPlaneID())->SetNormal(2);
+
+  const tWString sMain = u"seedmap/level.vkm";
+  Check(pMap->Save(sMain), "the map seeds");
+  const auto& vTracks = map.Format()->GetTracks();
+  for (size_t i = 0; i < vTracks.size(); ++i) {
+    std::string sBytes(1, static_cast<char>(i));
+    if (FILE* pFile = std::fopen(cSystem::WideToUtf8(vTracks[i]->MakeFilePath(sMain)).c_str(), "rb")) {
+      char vBuffer[4096];
+      size_t lRead;
+      while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sBytes.append(vBuffer, lRead);
+      std::fclose(pFile);
+    }
+    WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i)), sBytes);
+  }
+
+  cXmlDocumentTiny session("Session");
+  cMapwrightSessionData(pMap).SaveToElement(&session);
+  Check(session.SaveToFile(SeedPath("mapsession", "session")), "the session seed");
+  Check(pMap->SaveKnownUsers(), "the user list");
+  std::string sUsers;
+  if (FILE* pFile = std::fopen("editor/Users.lst", "rb")) {
+    char vBuffer[4096];
+    size_t lRead;
+    while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sUsers.append(vBuffer, lRead);
+    std::fclose(pFile);
+  }
+  WriteBytes(SeedPath("mapusers", "users"), sUsers);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -703,5 +764,6 @@ int main(int argc, char** argv) {
   WriteFbxSeeds();
   WritePrepParserSeed();
   WriteVideoSeeds();
+  WriteMapSeeds();
   return glFailures == 0 ? 0 : 1;
 }

@@ -347,15 +347,19 @@ void cVykeMapFileFormatSplit::RenumberLocations() {
   // One space per possible pool: the registered users' pools are numbered from 16.
   cIDManager table(static_cast<int>(mpMap->GetRegisteredUsers().size()) + cEdObjectContainer::kMapFirstPoolIndex,
                    nullptr);
-  std::vector<iEdObject*> vNew;
+  std::vector<iEdObject*> vObjects;
   cEdObjectIterator it;
   pMain->GetObjectIterator(it, false);
-  while (it.HasNext()) {
-    iEdObject* pObject = it.Next();
+  while (it.HasNext()) vObjects.push_back(it.Next());
+  // A space grows to the highest Location in it: one read from a file far beyond what the map
+  // could have used is taken as refused, so that a bad file cannot make the table huge.
+  const int64_t lLocationLimit = 16 * (static_cast<int64_t>(vObjects.size()) + 1024);
+  std::vector<iEdObject*> vNew;
+  for (iEdObject* pObject : vObjects) {
     int lLocation = -1;
     if (!pObject->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lLocation)) continue;
     const uint32_t lID = pObject->GetID();
-    if (lLocation < 0 || !table.AddObjectAt(pObject, tID(lID >> 24, lID, static_cast<uint32_t>(lLocation)))) {
+    if (lLocation < 0 || lLocation >= lLocationLimit || !table.AddObjectAt(pObject, tID(lID >> 24, lID, static_cast<uint32_t>(lLocation)))) {
       vNew.push_back(pObject);
     }
   }
