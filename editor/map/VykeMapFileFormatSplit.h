@@ -119,6 +119,7 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
 
   // The extension "vkm"; deep, a "VYKEMap" root of version "1.00".
   bool CanLoad(const tWString& asPath, bool abDeep) override;
+  tWString GetExtension() const override { return u"vkm"; }
   bool Load(const tWString& asPath) override;
   bool Save(const tWString& asPath) override;
   void StoreFileDates() override;
