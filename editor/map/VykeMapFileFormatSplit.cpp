@@ -328,7 +328,11 @@ void cVykeMapFileFormatSplit::ApplyMergeResults(cVykeMapMergeResults& aResults) 
   for (auto& pData : aResults.mvChanged) {
     if (iEdObject* pLive = pMain->GetObjectByID(pData->GetID())) aResults.msetRemove.insert(pLive);
   }
-  for (iEdObject* pObject : aResults.msetRemove) pMain->DestroyObject(pObject, true, false);
+  for (iEdObject* pObject : aResults.msetRemove) {
+    // Objects of this load are not finished yet and still hold their data.
+    pObject->DropData();
+    pMain->DestroyObject(pObject, true, false);
+  }
   aResults.msetRemove.clear();
   for (auto* pList : {&aResults.mvAdded, &aResults.mvChanged}) {
     for (auto& pData : *pList) {

@@ -301,7 +301,10 @@ void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cXmlElement* apSection, co
 void cVykeMapFileFormatSplitTrackTerrain::DestroyTerrainObjects() {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   for (iEdObjectType* pType : {mpDecalType, mpUndergrowthType}) {
-    for (iEdObject* pObject : SortedObjects(pType, pMain)) pMain->DestroyObject(pObject, true, false);
+    for (iEdObject* pObject : SortedObjects(pType, pMain)) {
+      pObject->DropData();
+      pMain->DestroyObject(pObject, true, false);
+    }
   }
 }
 

@@ -256,7 +256,11 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
 
 void cVykeMapFileFormatSplitTrackType::Replace(cXmlElement* apIncoming) {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
-  for (iEdObject* pObject : CollectObjects(mpType, pMain)) pMain->DestroyObject(pObject, true, false);
+  for (iEdObject* pObject : CollectObjects(mpType, pMain)) {
+    // Read from ".mine" in this load and not finished yet: the object still holds its data.
+    pObject->DropData();
+    pMain->DestroyObject(pObject, true, false);
+  }
   if (mpFileIndex) {
     mpFileIndex->Clear();
     mpFileIndex->Load(apIncoming, "");
