@@ -8,6 +8,7 @@
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -27,6 +28,8 @@ tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {}
 
 cVykeMap::~cVykeMap() {
+  mpTerrain.reset();
+  mpEnvParticles.reset();
   // Users go first: each gives his pool back to a container that still exists.
   ClearRegisteredUsers();
   ClearKnownUsers();
@@ -35,6 +38,7 @@ cVykeMap::~cVykeMap() {
 void cVykeMap::OnPreCreateLayoutInit() {
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
+  mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
   // The format makes a track per type, so it comes once the type tree is built.
   AddFileFormat(new cVykeMapFileFormatSplit(this));
   SetUpUsers();
@@ -48,6 +52,7 @@ void cVykeMap::OnReset() {
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
   if (mpTerrain) mpTerrain->Reset();
+  if (mpEnvParticles) mpEnvParticles->Reset();
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
 }
 

@@ -15,6 +15,7 @@
 
 namespace vyke {
 
+class cEdEnvParticlesSettings;
 class cEdTerrain;
 
 class cVykeMap : public iEdScnWorld {
@@ -41,6 +42,7 @@ class cVykeMap : public iEdScnWorld {
   void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
 
   cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
+  cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -67,6 +69,7 @@ class cVykeMap : public iEdScnWorld {
 
  private:
   std::unique_ptr<cEdTerrain> mpTerrain;
+  std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

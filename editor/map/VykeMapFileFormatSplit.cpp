@@ -10,11 +10,13 @@
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnWorldSettingsXml.h"
 #include "engine/system/ID.h"
 #include "engine/system/IDManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -100,6 +102,22 @@ void iVykeMapFileFormatSplitTrack::ClearFile() {
 
 // ---- Main track ----
 
+namespace {
+
+// A missing element leaves its settings as they are.
+void ReadGlobalSettings(cVykeMap* apMap, cXmlElement* apSettings) {
+  if (apSettings == nullptr) return;
+  ReadFogElement(apMap, apSettings);
+  ReadSkyBoxElement(apMap, apSettings);
+  ReadDirLightElement(apMap, apSettings);
+  ReadSSAOElement(apMap, apSettings);
+  if (apMap->GetEnvParticles()) apMap->GetEnvParticles()->Load(apSettings);
+  ReadPostEffectsElement(apMap, apSettings);
+  ReadDistanceCullingElement(apMap, apSettings);
+}
+
+}  // namespace
+
 cVykeMapFileFormatSplitTrackMain::cVykeMapFileFormatSplitTrackMain(cVykeMapFileFormatSplit* apFormat)
     : iVykeMapFileFormatSplitTrack(apFormat, u"Main/Settings", u"", "VYKEMap") {}
 
@@ -107,6 +125,7 @@ bool cVykeMapFileFormatSplitTrackMain::Read(cXmlElement* apRoot) {
   cVykeMapFileFormatSplit* pFormat = GetFormat();
   cVykeMap* pMap = pFormat->GetMap();
   pFormat->SetSharedID(apRoot->GetAttributeString("ID", ""));
+  ReadGlobalSettings(pMap, apRoot->GetFirstElement("GlobalSettings"));
   if (!mbMerging) {
     pMap->ClearRegisteredUsers();
     if (cEdObjectContainer* pMain = pMap->GetMainObjectContainer()) pMain->SetCurrentIDPool(nullptr);
@@ -125,7 +144,15 @@ bool cVykeMapFileFormatSplitTrackMain::Read(cXmlElement* apRoot) {
 }
 
 bool cVykeMapFileFormatSplitTrackMain::Write(cXmlElement* apRoot) {
-  apRoot->CreateChildElement("GlobalSettings");
+  cVykeMap* pMap = GetFormat()->GetMap();
+  cXmlElement* pSettings = apRoot->CreateChildElement("GlobalSettings");
+  WriteFogElement(pMap, pSettings);
+  WriteSkyBoxElement(pMap, pSettings);
+  WriteDirLightElement(pMap, pSettings);
+  WriteSSAOElement(pMap, pSettings);
+  if (pMap->GetEnvParticles()) pMap->GetEnvParticles()->Save(pSettings);
+  WritePostEffectsElement(pMap, pSettings);
+  WriteDistanceCullingElement(pMap, pSettings);
   cXmlElement* pUsers = apRoot->CreateChildElement("RegisteredUsers");
   for (const auto& pUser : GetFormat()->GetMap()->GetRegisteredUsers()) {
     cXmlElement* pElem = pUsers->CreateChildElement("User");

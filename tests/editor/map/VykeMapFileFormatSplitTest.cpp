@@ -273,3 +273,32 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
 
 }  // namespace
 }  // namespace vyke
+
+namespace vyke {
+namespace {
+
+// Without an engine world the values that live on the scene world itself make the round trip.
+TEST_F(VykeMapFileFormatSplit, TheLevelSettingsTravelInTheMainFile) {
+  mpMap->SetFogActive(true);
+  mpMap->SetSkyBoxColor(cColor(0.25f, 0.5f, 1, 1));
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  auto pDoc = Parse(msMain);
+  cXmlElement* pSettings = pDoc->GetFirstElement("GlobalSettings");
+  ASSERT_NE(pSettings, nullptr);
+  std::vector<std::string> vNames;
+  for (iXmlNode* pNode : pSettings->GetChildren()) {
+    if (cXmlElement* pElem = pNode->ToElement()) vNames.push_back(pElem->GetValue());
+  }
+  EXPECT_EQ(vNames, (std::vector<std::string>{"Fog", "SkyBox", "DirLight", "SSAO", "EnvParticles", "PostEffects",
+                                              "DistanceCulling"}));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_FALSE(mpMap->GetFogActive());
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_TRUE(mpMap->GetFogActive());
+  EXPECT_FLOAT_EQ(mpMap->GetSkyBoxColor().b, 1);
+  EXPECT_FLOAT_EQ(mpMap->GetSkyBoxColor().r, 0.25f);
+}
+
+}  // namespace
+}  // namespace vyke
