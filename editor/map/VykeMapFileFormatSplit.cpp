@@ -390,7 +390,8 @@ void cVykeMapFileFormatSplit::RenumberLocations() {
     int lLocation = -1;
     if (!pObject->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lLocation)) continue;
     const uint32_t lID = pObject->GetID();
-    if (lLocation < 0 || lLocation >= lLocationLimit || !table.AddObjectAt(pObject, tID(lID >> 24, lID, static_cast<uint32_t>(lLocation)))) {
+    if (lLocation < 0 || lLocation >= lLocationLimit ||
+        !table.AddObjectAt(pObject, tID(lID >> 24, lID, static_cast<uint32_t>(lLocation)))) {
       vNew.push_back(pObject);
     }
   }

@@ -140,7 +140,9 @@ bool cVykeMapFileFormatSplitTrackTerrain::IsChangedOnDisk() const {
 void cVykeMapFileFormatSplitTrackTerrain::StoreFileDate() {
   iVykeMapFileFormatSplitTrack::StoreFileDate();
   mmapSideFileDates.clear();
-  for (const tWString& sFile : ListSideFiles()) mmapSideFileDates[sFile] = ModifiedSeconds(cSystem::ToSystemPath(sFile));
+  for (const tWString& sFile : ListSideFiles()) {
+    mmapSideFileDates[sFile] = ModifiedSeconds(cSystem::ToSystemPath(sFile));
+  }
 }
 
 // ---- Writing ----
@@ -164,7 +166,8 @@ bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
   pElem->SetAttributeFloat("MaterialSpecularPower", pTerrain->GetMaterialSpecularPower());
 
   auto Written = [&](cEdTerrainLayer* apLayer) {
-    if (apLayer->GetImage()) msetWritten.insert(GetSideFilePrefix() + cString::To16Char(apLayer->GetFileName()) + u".dds");
+    if (apLayer->GetImage() == nullptr) return;
+    msetWritten.insert(GetSideFilePrefix() + cString::To16Char(apLayer->GetFileName()) + u".dds");
   };
   Written(pTerrain->GetHeightMap());
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");

@@ -42,12 +42,22 @@ tString SectionOf(iEdObject* apObject) {
   return sSection;
 }
 
+// The live objects of the type and its descendants in the main container.
+std::vector<iEdObject*> CollectObjects(iEdObjectType* apType, cEdObjectContainer* apMain) {
+  std::vector<iEdObject*> vObjects;
+  cEdObjectTypeEntry* pEntry = apType && apMain ? apType->GetContainerEntry(apMain) : nullptr;
+  if (pEntry == nullptr) return vObjects;
+  cEdObjectIterator it;
+  pEntry->GetObjectIterator(it, true, false);
+  while (it.HasNext()) vObjects.push_back(it.Next());
+  return vObjects;
+}
+
 }  // namespace
 
 cVykeMapFileFormatSplitTrackType::cVykeMapFileFormatSplitTrackType(cVykeMapFileFormatSplit* apFormat,
                                                                    const tWString& asTypeName)
-    : iVykeMapFileFormatSplitTrack(apFormat, WithoutBlanks(asTypeName), WithoutBlanks(asTypeName), ""),
-      msTypeName(asTypeName) {
+    : iVykeMapFileFormatSplitTrack(apFormat, WithoutBlanks(asTypeName), WithoutBlanks(asTypeName), "") {
   cVykeMap* pMap = apFormat->GetMap();
   mpType = pMap->GetTypeByName(asTypeName);
   const char* sIndex = asTypeName == u"Static Object" ? "StaticObjects"
@@ -67,21 +77,11 @@ iEdObjectType* cVykeMapFileFormatSplitTrackType::FindElementType(const cXmlEleme
   iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
   if (pType == nullptr) {
     Error("Object '%s' with ID %ud with unsupported type in track '%s'\n",
-          cSystem::WideToUtf8(apElement->GetAttributeStringW("Name", u"")).c_str(), apElement->GetAttributeUInt("ID", 0),
+          cSystem::WideToUtf8(apElement->GetAttributeStringW("Name", u"")).c_str(),
+          apElement->GetAttributeUInt("ID", 0),
           cSystem::WideToUtf8(GetName()).c_str());
   }
   return pType;
-}
-
-// The live objects of the type and its descendants in the main container.
-static std::vector<iEdObject*> CollectObjects(iEdObjectType* apType, cEdObjectContainer* apMain) {
-  std::vector<iEdObject*> vObjects;
-  cEdObjectTypeEntry* pEntry = apType && apMain ? apType->GetContainerEntry(apMain) : nullptr;
-  if (pEntry == nullptr) return vObjects;
-  cEdObjectIterator it;
-  pEntry->GetObjectIterator(it, true, false);
-  while (it.HasNext()) vObjects.push_back(it.Next());
-  return vObjects;
 }
 
 bool cVykeMapFileFormatSplitTrackType::NeedsSave() {

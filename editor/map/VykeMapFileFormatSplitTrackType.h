@@ -37,7 +37,6 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   iEdObjectType* FindElementType(const cXmlElement* apElement) const;
   tString FirstSectionName() const;
 
-  tWString msTypeName;
   iEdObjectType* mpType = nullptr;
   cEdFileIndex* mpFileIndex = nullptr;
   bool mbIrradianceSets = false;
