@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
@@ -364,7 +367,7 @@ void WriteSavedStateSeed() {
   WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
 }
 
-// A map of two static objects in a combo and a crate, saved by the old format; the combo's
+// A map of two static objects in a combo and an entity, saved by the old format; the combo's
 // member list as its own seed.
 void WriteOldMapSeeds() {
   fuzz::cInWorkFolder inFolder;
@@ -372,7 +375,7 @@ void WriteOldMapSeeds() {
   cEdStaticObjectCombo* pCombo = pMap->CreateCombo(0);
   pMap->AddCombo(pCombo);
   const std::pair<const char16_t*, const char16_t*> vObjects[] = {
-      {u"Static Object", u"rock"}, {u"Static Object", u"stone"}, {u"Crate", u"crate"}};
+      {u"Static Object", u"rock"}, {u"Static Object", u"stone"}, {u"Entity", u"crate"}};
   for (const auto& [sType, sName] : vObjects) {
     iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
     pData->SetName(sName);
@@ -383,7 +386,7 @@ void WriteOldMapSeeds() {
       continue;
     }
     pObject->FinishCreation(true);
-    if (tWString(sType) != u"Crate") pCombo->AddObject(static_cast<iEdScnObject*>(pObject));
+    if (tWString(sType) != u"Entity") pCombo->AddObject(static_cast<iEdScnObject*>(pObject));
   }
   auto* pFormat = static_cast<cVykeMapFileFormatOld*>(pMap->GetFileFormat("Old"));
   Check(pFormat->Save(SeedPath("oldmap", "level.map")), "level.map");
@@ -714,6 +717,61 @@ void WriteVideoSeeds() {
         "stripes.ogv");
 }
 
+// A saved split map with two users and an object of most types: one seed per file, its first
+// byte naming the file as the target counts them; the session file and the user list beside it.
+void WriteMapSeeds() {
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  cSystem::CreateFolder(u"seedmap");
+  fuzz::cFuzzMap map;
+  cVykeMap* pMap = map.Map();
+  pMap->RegisterUser(u"other@host", 5);
+  int lCount = 0;
+  for (const tWString& sType : {u"Static Object", u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area",
+                                u"Compound", u"Static Object"}) {
+    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
+    pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
+    if (lCount == 7) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
+    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
+      pObject->FinishCreation(true);
+    } else {
+      delete pData;
+    }
+  }
+  cEdClipPlane* pPlane = pMap->CreateClipPlane(pMap->GetNewClipPlaneID());
+  pPlane->SetActive(true);
+  pPlane->SetHeight(2);
+  pMap->CreateClipPlane(pMap->GetNewClipPlaneID())->SetNormal(2);
+
+  const tWString sMain = u"seedmap/level.vkm";
+  Check(pMap->Save(sMain), "the map seeds");
+  const auto& vTracks = map.Format()->GetTracks();
+  for (size_t i = 0; i < vTracks.size(); ++i) {
+    std::string sBytes(1, static_cast<char>(i));
+    if (FILE* pFile = std::fopen(cSystem::WideToUtf8(vTracks[i]->MakeFilePath(sMain)).c_str(), "rb")) {
+      char vBuffer[4096];
+      size_t lRead;
+      while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sBytes.append(vBuffer, lRead);
+      std::fclose(pFile);
+    }
+    WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i)), sBytes);
+  }
+
+  cXmlDocumentTiny session("Session");
+  cMapwrightSessionData(pMap).SaveToElement(&session);
+  Check(session.SaveToFile(SeedPath("mapsession", "session")), "the session seed");
+  Check(pMap->SaveKnownUsers(), "the user list");
+  std::string sUsers;
+  if (FILE* pFile = std::fopen("editor/Users.lst", "rb")) {
+    char vBuffer[4096];
+    size_t lRead;
+    while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sUsers.append(vBuffer, lRead);
+    std::fclose(pFile);
+  }
+  WriteBytes(SeedPath("mapusers", "users"), sUsers);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -743,5 +801,6 @@ int main(int argc, char** argv) {
   WriteFbxSeeds();
   WritePrepParserSeed();
   WriteVideoSeeds();
+  WriteMapSeeds();
   return glFailures == 0 ? 0 : 1;
 }

@@ -6,10 +6,14 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
-#include "editor/world/EdObjectType.h"
+#include "editor/world/EdEnvParticlesSettings.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SHA1.h"
@@ -20,31 +24,29 @@ namespace vyke {
 
 namespace {
 
-// The root of the map's type tree; the object kinds hang below it.
-class cEdMapRootType : public iEdObjectType {
- public:
-  cEdMapRootType() : iEdObjectType(u"Object", "") {}
-  iEdObjectData* CreateTypeSpecificData() override { return nullptr; }
-};
-
 tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 }  // namespace
 
-cVykeMap::cVykeMap(iEditor* apEditor) : iEdWorld(apEditor, u"VYKE Map", u"vkm", "Map", new cEdMapRootType()) {
-  AddFileFormat(new cVykeMapFileFormatSplit(this));
-  AddFileFormat(new cVykeMapFileFormatOld(this));
+cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {
   mpDefaultGroup = std::make_unique<cEdObjectGroup>(this, kDefaultGroupID, "None");
 }
 
 cVykeMap::~cVykeMap() {
+  mpTerrain.reset();
+  mpEnvParticles.reset();
   // Users go first: each gives his pool back to a container that still exists.
   ClearRegisteredUsers();
   ClearKnownUsers();
 }
 
 void cVykeMap::OnPreCreateLayoutInit() {
-  iEdWorld::OnPreCreateLayoutInit();
+  iEdScnWorld::OnPreCreateLayoutInit();
+  mpTerrain = std::make_unique<cEdTerrain>();
+  mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
+  // The format makes a track per type, so it comes once the type tree is built.
+  AddFileFormat(new cVykeMapFileFormatSplit(this));
+  AddFileFormat(new cVykeMapFileFormatOld(this));
   SetUpUsers();
 }
 
@@ -52,12 +54,43 @@ void cVykeMap::OnReset() {
   // Groups and combos let go of their members before the objects go.
   ResetGroupsAndCombos();
   ClearRegisteredUsers();
-  iEdWorld::OnReset();
+  iEdScnWorld::OnReset();
   if (cEdObjectContainer* pMain = GetMainObjectContainer()) {
     pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
+  if (mpTerrain) mpTerrain->Reset();
+  if (mpEnvParticles) mpEnvParticles->Reset();
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
+}
+
+iEdSessionData* cVykeMap::CreateSessionData() { return new cMapwrightSessionData(this); }
+
+// ---- Sections ----
+
+cEdObjectIdPool* cVykeMap::FindSectionForData(iEdObjectData* apData) {
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (apData == nullptr || pMain == nullptr) return nullptr;
+  return pMain->GetIDPool(cString::To16Char(apData->GetString(cEdScnObjRoot::eStrProp_Section)));
+}
+
+void cVykeMap::AssignCurrentSection(iEdObjectData* apData) {
+  if (apData && mpEditor) apData->SetString(cEdScnObjRoot::eStrProp_Section, mpEditor->GetUserId());
+}
+
+// ---- Picking ----
+
+void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) { (void)apPicker; }
+
+bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, int alFilter) {
+  (void)apObject, (void)alFilter;
+  return true;
+}
+
+void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) { (void)apViewport; }
+
+void cVykeMap::PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) {
+  (void)apViewport, (void)alFilterFlag, (void)avList;
 }
 
 // ---- Users ----

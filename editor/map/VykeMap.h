@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "editor/map/EdMapUsers.h"
-#include "editor/world/EdWorld.h"
+#include "editor/world/EdScnWorld.h"
 #include "engine/system/Date.h"
 
 namespace vyke {
 
+class cEdEnvParticlesSettings;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
+class cEdTerrain;
 class iEdAction;
 
-class cVykeMap : public iEdWorld {
-  using tMapBase = iEdWorld;
+class cVykeMap : public iEdScnWorld {
+  using tMapBase = iEdScnWorld;
 
  public:
   static constexpr const char* kUsersFile = "editor/Users.lst";
@@ -35,7 +37,19 @@ class cVykeMap : public iEdWorld {
   // Tells the panels about changed groups once per frame.
   void OnUpdate(float afTimeStep) override;
 
-  iEdSessionData* CreateSessionData() override { return nullptr; }
+  iEdSessionData* CreateSessionData() override;
+  // The pool of the section the data's "Section" names; new objects belong to the editor's user.
+  cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) override;
+  void AssignCurrentSection(iEdObjectData* apData) override;
+
+  // ---- Picking (compounds and terrain objects come with their types) ----
+  void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;
+  bool PassesPickFilter(iEdScnObject* apObject, int alFilter) override;
+  void PickTerrainObjectsRay(cEdViewport* apViewport) override;
+  void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
+
+  cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
+  cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -109,6 +123,8 @@ class cVykeMap : public iEdWorld {
   int mlComboCounter = -1;
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
 
+  std::unique_ptr<cEdTerrain> mpTerrain;
+  std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

@@ -7,7 +7,18 @@
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
+#include "editor/map/VykeMapFileFormatSplitTrackType.h"
+#include "editor/world/EdEnvParticlesSettings.h"
+#include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnWorldSettingsXml.h"
+#include "engine/system/ID.h"
+#include "engine/system/IDManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -91,6 +102,22 @@ void iVykeMapFileFormatSplitTrack::ClearFile() {
 
 // ---- Main track ----
 
+namespace {
+
+// A missing element leaves its settings as they are.
+void ReadGlobalSettings(cVykeMap* apMap, cXmlElement* apSettings) {
+  if (apSettings == nullptr) return;
+  ReadFogElement(apMap, apSettings);
+  ReadSkyBoxElement(apMap, apSettings);
+  ReadDirLightElement(apMap, apSettings);
+  ReadSSAOElement(apMap, apSettings);
+  if (apMap->GetEnvParticles()) apMap->GetEnvParticles()->Load(apSettings);
+  ReadPostEffectsElement(apMap, apSettings);
+  ReadDistanceCullingElement(apMap, apSettings);
+}
+
+}  // namespace
+
 cVykeMapFileFormatSplitTrackMain::cVykeMapFileFormatSplitTrackMain(cVykeMapFileFormatSplit* apFormat)
     : iVykeMapFileFormatSplitTrack(apFormat, u"Main/Settings", u"", "VYKEMap") {}
 
@@ -98,6 +125,7 @@ bool cVykeMapFileFormatSplitTrackMain::Read(cXmlElement* apRoot) {
   cVykeMapFileFormatSplit* pFormat = GetFormat();
   cVykeMap* pMap = pFormat->GetMap();
   pFormat->SetSharedID(apRoot->GetAttributeString("ID", ""));
+  ReadGlobalSettings(pMap, apRoot->GetFirstElement("GlobalSettings"));
   if (!mbMerging) {
     pMap->ClearRegisteredUsers();
     if (cEdObjectContainer* pMain = pMap->GetMainObjectContainer()) pMain->SetCurrentIDPool(nullptr);
@@ -116,7 +144,15 @@ bool cVykeMapFileFormatSplitTrackMain::Read(cXmlElement* apRoot) {
 }
 
 bool cVykeMapFileFormatSplitTrackMain::Write(cXmlElement* apRoot) {
-  apRoot->CreateChildElement("GlobalSettings");
+  cVykeMap* pMap = GetFormat()->GetMap();
+  cXmlElement* pSettings = apRoot->CreateChildElement("GlobalSettings");
+  WriteFogElement(pMap, pSettings);
+  WriteSkyBoxElement(pMap, pSettings);
+  WriteDirLightElement(pMap, pSettings);
+  WriteSSAOElement(pMap, pSettings);
+  if (pMap->GetEnvParticles()) pMap->GetEnvParticles()->Save(pSettings);
+  WritePostEffectsElement(pMap, pSettings);
+  WriteDistanceCullingElement(pMap, pSettings);
   cXmlElement* pUsers = apRoot->CreateChildElement("RegisteredUsers");
   for (const auto& pUser : GetFormat()->GetMap()->GetRegisteredUsers()) {
     cXmlElement* pElem = pUsers->CreateChildElement("User");
@@ -126,19 +162,45 @@ bool cVykeMapFileFormatSplitTrackMain::Write(cXmlElement* apRoot) {
   return true;
 }
 
-bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apLastRevision, cXmlElement* apFirstRevision) {
-  (void)apFirstRevision;
+bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apIncoming, cXmlElement* apBase,
+                                             cVykeMapMergeResults& aResults) {
+  (void)apBase, (void)aResults;
   mbMerging = true;
-  const bool bRead = Read(apLastRevision);
+  const bool bRead = Read(apIncoming);
   mbMerging = false;
   return bRead;
 }
+
+// ---- Merge results ----
+
+cVykeMapMergeResults::cVykeMapMergeResults() = default;
+cVykeMapMergeResults::~cVykeMapMergeResults() = default;
 
 // ---- Format ----
 
 cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
     : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap) {
   AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
+  AddTrack(new cVykeMapFileFormatSplitTrackTerrain(this));
+  CreateTypeTracks();
+}
+
+void cVykeMapFileFormatSplit::CreateTypeTracks() {
+  iEdObjectType* pRoot = mpMap->GetRootType();
+  if (pRoot == nullptr) return;
+  // Terrain objects and detail meshes travel in tracks of their own; compounds come last, as
+  // they refer to the objects of every other track.
+  bool bCompound = false;
+  for (int i = 0; i < pRoot->GetChildTypeNum(); ++i) {
+    const tWString& sName = pRoot->GetChildType(i)->GetName();
+    if (sName == u"Undergrowth Area" || sName == u"TerrainDecal" || sName == u"Detail Mesh Entity") continue;
+    if (sName == u"Compound") {
+      bCompound = true;
+      continue;
+    }
+    AddTrack(new cVykeMapFileFormatSplitTrackType(this, sName));
+  }
+  if (bCompound) AddTrack(new cVykeMapFileFormatSplitTrackType(this, u"Compound"));
 }
 
 cVykeMapFileFormatSplit::~cVykeMapFileFormatSplit() = default;
@@ -170,7 +232,13 @@ void cVykeMapFileFormatSplit::StoreFileDates() {
   for (auto& pTrack : mvTracks) pTrack->StoreFileDate();
 }
 
-bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs) {
+void cVykeMapFileFormatSplit::PostSave() {
+  iEdWorldFileFormat::PostSave();
+  if (cEdTerrain* pTerrain = mpMap->GetTerrain()) pTerrain->MarkSaved();
+}
+
+bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+                                          const std::vector<std::pair<tWString, tWString>>& avSideFiles) {
   std::vector<tWString> vStaged;
   bool bWritten = true;
   for (auto& pDoc : avDocs) {
@@ -184,7 +252,16 @@ bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocume
   if (!bWritten) {
     // Nothing on disk changed; the staged copies go.
     for (const tWString& sStaged : vStaged) cSystem::RemoveFile(sStaged);
+    for (const auto& [sStaged, sFinal] : avSideFiles) cSystem::RemoveFile(sStaged);
     return false;
+  }
+  for (const auto& [sStaged, sFinal] : avSideFiles) {
+    std::error_code ec;
+    std::filesystem::rename(ToFsPath(sStaged), ToFsPath(sFinal), ec);
+    if (ec) {
+      Error("Could not replace %s: %s\n", cSystem::WideToUtf8(sFinal).c_str(), ec.message().c_str());
+      return false;
+    }
   }
   for (size_t i = 0; i < vStaged.size(); ++i) {
     std::error_code ec;
@@ -201,6 +278,7 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   const bool bNewID = msSharedID.empty();
   const bool bUsersChanged = mpMap->GetRegisteredUsers().size() != mlRegisteredUserCount;
   if (bNewID) msSharedID = cVykeMap::MakeSharedID(asPath);
+  RenumberLocations();
 
   std::vector<std::unique_ptr<iXmlDocument>> vDocs;
   std::vector<iVykeMapFileFormatSplitTrack*> vWritten;
@@ -223,7 +301,16 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
     vDocs.push_back(std::move(pDoc));
     vWritten.push_back(pTrack.get());
   }
-  if (!WriteStaged(vDocs)) return false;
+  std::vector<std::pair<tWString, tWString>> vSideFiles;
+  for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) {
+    if (!pTrack->StageSideFiles(vSideFiles)) {
+      Error("Saving track %s\n", cSystem::WideToUtf8(pTrack->GetName()).c_str());
+      for (const auto& [sStaged, sFinal] : vSideFiles) cSystem::RemoveFile(sStaged);
+      return false;
+    }
+  }
+  if (!WriteStaged(vDocs, vSideFiles)) return false;
+  for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->OnSaved();
 
   for (auto& pTrack : mvTracks) {
     pTrack->SetFilePath(pTrack->MakeFilePath(asPath));
@@ -240,7 +327,8 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
 bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
   msSharedID.clear();
   mbLegacyUsers = false;
-  bool bLoaded = LoadTrack(mvTracks.front().get(), asPath);
+  cVykeMapMergeResults results;
+  bool bLoaded = LoadTrack(mvTracks.front().get(), asPath, results);
   if (msSharedID.empty() && cSystem::FileExists(asPath)) {
     Error("No shared ID found in %s, batch might be incoherent\n", cSystem::WideToUtf8(asPath).c_str());
     bLoaded = false;
@@ -251,12 +339,71 @@ bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
     ImportLegacyUsers(asPath);
     mbLegacyUsers = false;
   }
-  for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) bLoaded = LoadTrack(mvTracks[i].get(), asPath);
+  for (bool bLate : {false, true}) {
+    for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) {
+      if (mvTracks[i]->LoadsAfterObjects() == bLate) bLoaded = LoadTrack(mvTracks[i].get(), asPath, results);
+    }
+  }
   if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), LocalTimestampNow());
+  if (bLoaded) ApplyMergeResults(results);
   return bLoaded;
 }
 
-bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath) {
+void cVykeMapFileFormatSplit::ApplyMergeResults(cVykeMapMergeResults& aResults) {
+  if (aResults.IsEmpty()) return;
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  for (auto& pData : aResults.mvChanged) {
+    if (iEdObject* pLive = pMain->GetObjectByID(pData->GetID())) aResults.msetRemove.insert(pLive);
+  }
+  for (iEdObject* pObject : aResults.msetRemove) {
+    // Objects of this load are not finished yet and still hold their data.
+    pObject->DropData();
+    pMain->DestroyObject(pObject, true, false);
+  }
+  aResults.msetRemove.clear();
+  for (auto* pList : {&aResults.mvAdded, &aResults.mvChanged}) {
+    for (auto& pData : *pList) {
+      // A made object keeps its data until the load finishes it.
+      if (pData->CreateObject(pMain, nullptr, false) != nullptr) pData.release();
+    }
+    pList->clear();
+  }
+  // The merged objects are not what the files hold: the map reads modified until the next save.
+  pMain->MarkUnsaved();
+}
+
+void cVykeMapFileFormatSplit::RenumberLocations() {
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  if (pMain == nullptr) return;
+  // One space per possible pool: the registered users' pools are numbered from 16.
+  cIDManager table(static_cast<int>(mpMap->GetRegisteredUsers().size()) + cEdObjectContainer::kMapFirstPoolIndex,
+                   nullptr);
+  std::vector<iEdObject*> vObjects;
+  cEdObjectIterator it;
+  pMain->GetObjectIterator(it, false);
+  while (it.HasNext()) vObjects.push_back(it.Next());
+  // A space grows to the highest Location in it: one read from a file far beyond what the map
+  // could have used is taken as refused, so that a bad file cannot make the table huge.
+  const int64_t lLocationLimit = 16 * (static_cast<int64_t>(vObjects.size()) + 1024);
+  std::vector<iEdObject*> vNew;
+  for (iEdObject* pObject : vObjects) {
+    int lLocation = -1;
+    if (!pObject->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lLocation)) continue;
+    const uint32_t lID = pObject->GetID();
+    if (lLocation < 0 || lLocation >= lLocationLimit ||
+        !table.AddObjectAt(pObject, tID(lID >> 24, lID, static_cast<uint32_t>(lLocation)))) {
+      vNew.push_back(pObject);
+    }
+  }
+  for (iEdObject* pObject : vNew) {
+    const uint32_t lID = pObject->GetID();
+    const tID id = table.AddObject(pObject, static_cast<int>(lID >> 24), lID);
+    if (id != tID_Invalid) pObject->SetPropertyInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(id.mlIndex));
+  }
+}
+
+bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath,
+                                        cVykeMapMergeResults& aResults) {
   const tWString sFile = apTrack->MakeFilePath(asMainPath);
   apTrack->SetFilePath(sFile);
   const bool bMain = apTrack == mvTracks.front().get();
@@ -281,13 +428,14 @@ bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, c
       bLoaded = true;
     }
   } else {
-    bLoaded = MergeConflict(apTrack, sFile);
+    bLoaded = MergeConflict(apTrack, sFile, aResults);
   }
   if (!bLoaded) apTrack->ClearFile();
   return bLoaded;
 }
 
-bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile) {
+bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile,
+                                            cVykeMapMergeResults& aResults) {
   const tWString sMine = asFile + u".mine";
   const std::vector<std::filesystem::path> vRevisions = FindRevisionFiles(ToFsPath(asFile));
   if (!cSystem::FileExists(sMine) || vRevisions.size() != 2) return false;
@@ -301,7 +449,7 @@ bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrac
       if (pDoc->GetAttributeString("ID", "") != msSharedID) return false;
     }
   }
-  if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first)) return false;
+  if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first, aResults)) return false;
   // The merged content is not what the conflicted file holds: the next save must write it, and
   // the map reads modified until then.
   apTrack->SetMissingOnDisk(true);

@@ -6,6 +6,7 @@
 // such file; cVykeMapFileFormatSplitTrackMain is the main file with the registered users.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "editor/world/EdWorldFileFormat.h"
@@ -16,7 +17,25 @@ namespace vyke {
 class cVykeMap;
 class cVykeMapFileFormatSplit;
 class cXmlElement;
+class iEdObject;
+class iEdObjectData;
 class iXmlDocument;
+
+// What the merges of one load decided: data of existing objects that change, data of new
+// objects, and live objects to destroy. Applied once every track is loaded.
+class cVykeMapMergeResults {
+ public:
+  cVykeMapMergeResults();
+  ~cVykeMapMergeResults();
+  cVykeMapMergeResults(const cVykeMapMergeResults&) = delete;
+  cVykeMapMergeResults& operator=(const cVykeMapMergeResults&) = delete;
+
+  bool IsEmpty() const { return mvChanged.empty() && mvAdded.empty() && msetRemove.empty(); }
+
+  std::vector<std::unique_ptr<iEdObjectData>> mvChanged;
+  std::vector<std::unique_ptr<iEdObjectData>> mvAdded;
+  std::set<iEdObject*> msetRemove;
+};
 
 class iVykeMapFileFormatSplitTrack {
  public:
@@ -30,14 +49,29 @@ class iVykeMapFileFormatSplitTrack {
   virtual bool NeedsSave() = 0;
   virtual bool Read(cXmlElement* apRoot) = 0;
   virtual bool Write(cXmlElement* apRoot) = 0;
-  // After Read took the ".mine" copy of a conflict: the two revisions the update brought.
-  virtual bool Merge(cXmlElement* apLastRevision, cXmlElement* apFirstRevision) = 0;
+  // After Read took the ".mine" copy of a conflict: the later revision the update brought and
+  // the common base.
+  virtual bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) = 0;
+  // A new revision arriving while the map is open; the caller applies the results.
+  virtual void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) {
+    (void)apBase, (void)apNew, (void)aResults;
+  }
+  // Tracks whose content refers to the objects of the type tracks load after all others.
+  virtual bool LoadsAfterObjects() const { return false; }
   void WriteHeader(cXmlElement* apRoot) const;
 
   // The main path, then "_" and the suffix when there is one.
   tWString MakeFilePath(const tWString& asMainPath) const;
-  bool IsChangedOnDisk() const;
-  void StoreFileDate();
+  virtual bool IsChangedOnDisk() const;
+  virtual void StoreFileDate();
+  // Files a track keeps beside its own: each written under a staged path and listed with its
+  // final one, moved in only when every file of the save is written.
+  virtual bool StageSideFiles(std::vector<std::pair<tWString, tWString>>& avStaged) {
+    (void)avStaged;
+    return true;
+  }
+  // After a save that wrote the track.
+  virtual void OnSaved() {}
 
   const tWString& GetName() const { return msName; }
   const tWString& GetSuffix() const { return msSuffix; }
@@ -69,7 +103,7 @@ class cVykeMapFileFormatSplitTrackMain : public iVykeMapFileFormatSplitTrack {
   bool NeedsSave() override { return true; }
   bool Read(cXmlElement* apRoot) override;
   bool Write(cXmlElement* apRoot) override;
-  bool Merge(cXmlElement* apLastRevision, cXmlElement* apFirstRevision) override;
+  bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) override;
 
  private:
   bool mbMerging = false;
@@ -85,12 +119,17 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
 
   // The extension "vkm"; deep, a "VYKEMap" root of version "1.00".
   bool CanLoad(const tWString& asPath, bool abDeep) override;
+  tWString GetExtension() const override { return u"vkm"; }
   bool Load(const tWString& asPath) override;
   bool Save(const tWString& asPath) override;
   void StoreFileDates() override;
+  // The containers' and the terrain's saved stamps.
+  void PostSave() override;
   void ClearSharedState() override;
   void ResetSharedState() override;
 
+  // The type tracks of the map's type tree; the constructor makes the other tracks.
+  void CreateTypeTracks();
   // Owned; the main track is the first.
   void AddTrack(iVykeMapFileFormatSplitTrack* apTrack);
   const std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>>& GetTracks() const { return mvTracks; }
@@ -98,13 +137,18 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   const tString& GetSharedID() const { return msSharedID; }
   void SetSharedID(const tString& asID) { msSharedID = asID; }
   void SetLegacyUsers(bool abX) { mbLegacyUsers = abX; }
+  bool HasLegacyUsers() const { return mbLegacyUsers; }
 
  private:
-  bool LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath);
-  bool MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile);
+  bool LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath, cVykeMapMergeResults& aResults);
+  bool MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile, cVykeMapMergeResults& aResults);
+  void ApplyMergeResults(cVykeMapMergeResults& aResults);
+  // Gives every object a free Location slot of its ID pool's space.
+  void RenumberLocations();
   void ImportLegacyUsers(const tWString& asMainPath);
   // Writes every document beside its target first and moves them in only when all are written.
-  bool WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs);
+  bool WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+                   const std::vector<std::pair<tWString, tWString>>& avSideFiles);
 
   cVykeMap* mpMap;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;

@@ -7,6 +7,7 @@
 
 namespace vyke {
 
+class cXmlElement;
 class iEdScnWorld;
 
 class cEdClipPlane {
@@ -23,6 +24,11 @@ class cEdClipPlane {
   bool GetCullingOnPositiveSide() const { return mbCullPositive; }
   void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
+
+  // A "ClipPlane" child with "Active", "CullPos", "Heights" (the height on the normal's axis) and
+  // "Plane" ("YZ", "XZ" or "XY"), for the editor session.
+  void SaveToElement(cXmlElement* apParent) const;
+  void LoadFromElement(const cXmlElement* apElement);
 
   // True when the point lies on the side this plane culls.
   bool PointIsOnCullingSide(const cVector3f& avPoint) const;

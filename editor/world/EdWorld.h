@@ -17,6 +17,8 @@
 namespace vyke {
 
 class cEdFileIndex;
+class cGuiMessageData;
+class iWidget;
 class cEdObjectContainer;
 class cEdObjectIdPool;
 class iEdFunction;
@@ -66,7 +68,7 @@ class iEdWorld : public iEdDocument {
   }
   // Removes the path from the list and appends it as the newest; the oldest go beyond 9.
   virtual void AddRecentFile(const tWString& asPath);
-  virtual void RemoveRecentFile(const tWString& asPath);
+  void RemoveRecentFile(const tWString& asPath) override;
   virtual bool CheckObjectFilter(int alRequest, void* apObject, void* apArgument) {
     (void)alRequest, (void)apObject, (void)apArgument;
     return true;
@@ -87,10 +89,10 @@ class iEdWorld : public iEdDocument {
 
   // ---- Containers ----
   // An ownerless container also gets a root entry.
-  cEdObjectContainer* PushObjectContainer(iEdEditMode* apOwner);
-  void PopObjectContainer();
+  cEdObjectContainer* PushObjectContainer(iEdEditMode* apOwner) override;
+  void PopObjectContainer() override;
   cEdObjectContainer* GetMainObjectContainer() const;
-  cEdObjectContainer* GetActiveObjectContainer() const;
+  cEdObjectContainer* GetActiveObjectContainer() const override;
   size_t GetObjectContainerNum() const { return mlstContainers.size(); }
   bool IsModified() const;
 
@@ -101,7 +103,7 @@ class iEdWorld : public iEdDocument {
   iEdWorldFileFormat* GetFileFormat(const tString& asName) const;
   iEdWorldFileFormat* GetFirstFileFormat() const { return mvFileFormats.empty() ? nullptr : mvFileFormats.front().get(); }
   iEdWorldFileFormat* FindFileFormatForCurrentFile() const { return FindFileFormat(msCurrentFile, false); }
-  const std::list<tWString>& GetRecentFiles() const { return mlstRecentFiles; }
+  const std::list<tWString>& GetRecentFiles() const override { return mlstRecentFiles; }
 
   // ---- Load and save (EdWorldLoadSave.cpp) ----
   // With a modified main container the operation waits for the prompt's answer, otherwise it
@@ -113,16 +115,19 @@ class iEdWorld : public iEdDocument {
   bool HasPendingOperation() const { return mpPendingOperation != nullptr; }
   // The open dialog's OK: a load of the path through the unsaved-changes check.
   void OpenFile(const tWString& asPath);
-  void SetPendingLoadPath(const tWString& asPath) { msPendingLoadPath = asPath; }
+  void SetPendingLoadPath(const tWString& asPath) override { msPendingLoadPath = asPath; }
   const tWString& GetPendingLoadPath() const { return msPendingLoadPath; }
   // Loads the pending path, resetting the editor when that fails.
   void LoadPendingFile();
   bool Load(const tWString& asPath);
   bool Save(const tWString& asPath);
   // An untitled map opens the Save As dialog and returns true.
-  bool SaveCurrent(bool abExitAfterSave);
+  bool SaveCurrent(bool abExitAfterSave) override;
   // The Save As dialog's OK: a new shared identity for the chosen file, then a save.
   bool SaveAs(const tWString& asPath);
+  // The File menu: the load file picker, whose OK opens the chosen file; the save file picker.
+  void Open() override;
+  void SaveAs(bool abExitAfterSave) override { ShowSaveAsDialog(abExitAfterSave); }
   // The session folder, the SHA-1 of the map path, ".", the map's extension and "_session".
   tWString GetSessionFilePath(const tWString& asPath) const;
 
@@ -144,7 +149,7 @@ class iEdWorld : public iEdDocument {
   void SetPointLightVisible(bool abX);
   bool IsAmbientLightVisible() const;
   bool IsPointLightVisible() const;
-  cWorld* GetEngineWorld() const { return mpEngineWorld; }
+  cWorld* GetEngineWorld() const override { return mpEngineWorld; }
   cWorld* GetTempWorld() const { return mpTempWorld; }
   cWorld* GetTempWorldPhysics() const { return mpTempWorldPhysics; }
   cLightBox* GetAmbientLight() const { return mpAmbientLight; }
@@ -161,10 +166,15 @@ class iEdWorld : public iEdDocument {
   iEdAuxRenderer* GetAuxRenderer() const { return mpAuxRenderer.get(); }
 
  protected:
-  // The pop-ups the editor's GUI shows; the application's world opens them, the base logs.
+  // The pop-ups of the editor's GUI set; without a set they are only logged. None of them
+  // waits: each answer comes through its callback later in the frame loop.
+  virtual void ShowOpenDialog();
   virtual void ShowSaveAsDialog(bool abExitAfterSave);
   virtual void ShowUnsavedChangesPrompt();
   virtual void ShowMessage(const tString& asCaption, const tWString& asText);
+  // "Could not save file. Retry?" with "OK", which saves the path again (the current file when
+  // empty), and "Cancel".
+  virtual void ShowSaveRetryPrompt(const tWString& asPath, bool abExitAfterSave);
   bool IsSaveAsExitPending() const { return mbSaveAsExitAfterSave; }
 
   void SetCurrentFile(const tWString& asPath) { msCurrentFile = asPath; }
@@ -174,6 +184,11 @@ class iEdWorld : public iEdDocument {
   void DestroyAllContainers();
 
  private:
+  static bool OpenDialogClosed(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool SaveAsDialogClosed(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool UnsavedChangesAnswered(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool SaveRetryAnswered(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+
   tString msWorldTypeName;
   tWString msDefaultExt;
   tWString msCurrentFile;
@@ -196,6 +211,10 @@ class iEdWorld : public iEdDocument {
   std::unique_ptr<iEdFunction> mpPendingOperation;
   tWString msPendingLoadPath;
   bool mbSaveAsExitAfterSave = false;
+  tWStringVec mvOpenDialogResult;
+  tWString msSaveDialogResult;
+  tWString msRetryPath;
+  bool mbRetryExitAfterSave = false;
   std::vector<std::unique_ptr<cEdFileIndex>> mvUnregisteredFileIndices;
 };
 

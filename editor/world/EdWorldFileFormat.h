@@ -44,6 +44,9 @@ class iEdWorldFileFormat {
     return false;
   }
 
+  // The extension of its files, without the dot; the file pickers filter by it.
+  virtual tWString GetExtension() const { return tWString(); }
+
   iEdWorld* GetWorld() const { return mpWorld; }
   const tString& GetName() const { return msName; }
 

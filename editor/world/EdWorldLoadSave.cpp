@@ -5,6 +5,7 @@
 
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdFunction.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -12,6 +13,8 @@
 #include "editor/world/EdSessionData.h"
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "engine/gui/GuiMessageData.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
@@ -156,7 +159,7 @@ bool iEdWorld::SaveCurrent(bool abExitAfterSave) {
   if (bSaved) {
     if (abExitAfterSave && mpEditor) mpEditor->Exit();
   } else {
-    ShowMessage("Error", u"Could not save file. Retry?");
+    ShowSaveRetryPrompt(tWString(), abExitAfterSave);
   }
   return bSaved;
 }
@@ -165,7 +168,7 @@ bool iEdWorld::SaveAs(const tWString& asPath) {
   mbSaveAsExitAfterSave = false;
   if (iEdWorldFileFormat* pFormat = FindFileFormat(asPath, false)) pFormat->ClearSharedState();
   const bool bSaved = Save(asPath);
-  if (!bSaved) ShowMessage("Error", u"Could not save file. Retry?");
+  if (!bSaved) ShowSaveRetryPrompt(asPath, false);
   return bSaved;
 }
 
@@ -203,14 +206,96 @@ tWString iEdWorld::GetSessionFilePath(const tWString& asPath) const {
 
 // ---- Pop-ups ----
 
-void iEdWorld::ShowSaveAsDialog(bool abExitAfterSave) { mbSaveAsExitAfterSave = abExitAfterSave; }
+namespace {
+
+cGuiSet* GuiSetOf(iEditor* apEditor) { return apEditor ? apEditor->GetSet() : nullptr; }
+
+}  // namespace
+
+void iEdWorld::Open() { ShowOpenDialog(); }
+
+void iEdWorld::ShowOpenDialog() {
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr || GuiSetOf(mpEditor) == nullptr) {
+    Log("Open: no file picker without the editor's GUI\n");
+    return;
+  }
+  tWStringVec vExtensions;
+  for (const auto& pFormat : mvFileFormats) {
+    if (!pFormat->GetExtension().empty()) vExtensions.push_back(u"*." + pFormat->GetExtension());
+  }
+  if (vExtensions.empty()) vExtensions.push_back(u"*." + msDefaultExt);
+  mvOpenDialogResult.clear();
+  pWindows->CreateLoadFilePicker(mvOpenDialogResult, msCurrentFile.empty() ? msLastFolder : msCurrentFile, this,
+                                 &iEdWorld::OpenDialogClosed, GetName(), vExtensions);
+}
+
+bool iEdWorld::OpenDialogClosed(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  auto* pWorld = static_cast<iEdWorld*>(apObject);
+  if (aData.mlVal == 1 && !pWorld->mvOpenDialogResult.empty()) pWorld->OpenFile(pWorld->mvOpenDialogResult.front());
+  return true;
+}
+
+void iEdWorld::ShowSaveAsDialog(bool abExitAfterSave) {
+  mbSaveAsExitAfterSave = abExitAfterSave;
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr || GuiSetOf(mpEditor) == nullptr) {
+    Log("Save As: no file picker without the editor's GUI\n");
+    return;
+  }
+  iEdWorldFileFormat* pFirst = GetFirstFileFormat();
+  const tWString sExt = pFirst && !pFirst->GetExtension().empty() ? pFirst->GetExtension() : msDefaultExt;
+  msSaveDialogResult = msCurrentFile;
+  pWindows->CreateSaveFilePicker(msSaveDialogResult, msCurrentFile.empty() ? msLastFolder : msCurrentFile, this,
+                                 &iEdWorld::SaveAsDialogClosed, GetName(), u"*." + sExt);
+}
+
+bool iEdWorld::SaveAsDialogClosed(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  auto* pWorld = static_cast<iEdWorld*>(apObject);
+  if (aData.mlVal == 1 && !pWorld->msSaveDialogResult.empty()) pWorld->SaveAs(pWorld->msSaveDialogResult);
+  pWorld->mbSaveAsExitAfterSave = false;
+  return true;
+}
 
 void iEdWorld::ShowUnsavedChangesPrompt() {
   Warning("There are unsaved changes, do you want to save them?\n");
+  if (cGuiSet* pSet = GuiSetOf(mpEditor)) {
+    pSet->CreatePopUpMessageBox(u"Warning", u"There are unsaved changes, do you want to save them?", u"Yes", u"No",
+                                this, &iEdWorld::UnsavedChangesAnswered);
+  }
+}
+
+bool iEdWorld::UnsavedChangesAnswered(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  static_cast<iEdWorld*>(apObject)->AnswerUnsavedChanges(aData.mlVal == 0);
+  return true;
 }
 
 void iEdWorld::ShowMessage(const tString& asCaption, const tWString& asText) {
   Log("%s: %s\n", asCaption.c_str(), cSystem::WideToUtf8(asText).c_str());
+  if (cGuiSet* pSet = GuiSetOf(mpEditor)) {
+    pSet->CreatePopUpMessageBox(cString::To16Char(asCaption), asText, u"OK", u"", nullptr, nullptr);
+  }
+}
+
+void iEdWorld::ShowSaveRetryPrompt(const tWString& asPath, bool abExitAfterSave) {
+  Log("Error: Could not save file. Retry?\n");
+  msRetryPath = asPath;
+  mbRetryExitAfterSave = abExitAfterSave;
+  if (cGuiSet* pSet = GuiSetOf(mpEditor)) {
+    pSet->CreatePopUpMessageBox(u"Error", u"Could not save file. Retry?", u"OK", u"Cancel", this,
+                                &iEdWorld::SaveRetryAnswered);
+  }
+}
+
+bool iEdWorld::SaveRetryAnswered(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  auto* pWorld = static_cast<iEdWorld*>(apObject);
+  if (aData.mlVal != 0) return true;
+  if (pWorld->msRetryPath.empty()) {
+    pWorld->SaveCurrent(pWorld->mbRetryExitAfterSave);
+  } else {
+    pWorld->SaveAs(tWString(pWorld->msRetryPath));
+  }
+  return true;
 }
 
 }  // namespace vyke

@@ -110,8 +110,8 @@ TEST_F(VykeMapFileFormatOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnly
   cXmlElement* pContents = pData->GetFirstElement("MapContents");
   ASSERT_NE(pContents, nullptr);
   std::vector<std::string> vNames = ChildNames(pContents);
-  // The file indices come first; this map has none.
-  EXPECT_EQ(vNames, (std::vector<std::string>{"StaticObjects", "Primitives", "Decals", "Entities", "Misc",
+  // The file indices come first: the scene world indexes static-object meshes.
+  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_StaticObjects", "StaticObjects", "Primitives", "Decals", "Entities", "Misc",
                                               "StaticObjectCombos", "DetailMeshes"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("Entities")), (std::vector<std::string>{"Crate"}));

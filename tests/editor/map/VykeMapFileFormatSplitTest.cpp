@@ -16,25 +16,11 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MapTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
-
-class cMapTestEditor : public iEditor {
- public:
-  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
-
- protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return nullptr; }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
-};
 
 // A track of notes: it writes one "Note" element and counts what it read.
 class cNotesTrack : public iVykeMapFileFormatSplitTrack {
@@ -49,7 +35,7 @@ class cNotesTrack : public iVykeMapFileFormatSplitTrack {
     apRoot->CreateChildElement("Note");
     return true;
   }
-  bool Merge(cXmlElement*, cXmlElement*) override { return true; }
+  bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
   bool mbChanged = false;
   int mlRead = -1;
 };
@@ -59,9 +45,6 @@ std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText);
 class VykeMapFileFormatSplit : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
     mFolder.Write("editor/default.vks", "void OnStart()\n{\n}\n");
     mpMap = new cVykeMap(&mEditor);
     mEditor.AddModule(mpMap);
@@ -80,9 +63,9 @@ class VykeMapFileFormatSplit : public ::testing::Test {
   }
   tWString Me() const { return cString::To16Char(mEditor.GetUserId()); }
 
-  test::cTempFolder mFolder;
-  test::cWorkingFolder mWorking{mFolder.Root()};
-  cMapTestEditor mEditor;
+  test::cMapTestHome mHome;
+  test::cTempFolder& mFolder = mHome.Folder();
+  test::cMapTestEditor mEditor;
   cVykeMap* mpMap = nullptr;
   cVykeMapFileFormatSplit* mpFormat = nullptr;
   cNotesTrack* mpNotes = nullptr;
@@ -264,8 +247,8 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
   const tWString sOne = mFolder.Path("wc1/hall.vkm");
   const tWString sTwo = mFolder.Path("wc2/hall.vkm");
   ASSERT_TRUE(mpFormat->Save(sOne));
-  ASSERT_EQ(Shell(sSvn + "add '" + sRoot + "/wc1/hall.vkm' '" + sRoot + "/wc1/hall.vkm_Notes' '" + sRoot +
-                "/wc1/hall.vks'"), 0);
+  // Every track file the save made, and the level script.
+  ASSERT_EQ(Shell(sSvn + "add '" + sRoot + "/wc1/'hall.vk*"), 0);
   ASSERT_EQ(Shell(sSvn + "commit -m base '" + sRoot + "/wc1'"), 0);
   ASSERT_EQ(Shell(sSvn + "checkout 'file://" + sRoot + "/repo' '" + sRoot + "/wc2'"), 0);
 
@@ -286,6 +269,35 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
   for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+// Without an engine world the values that live on the scene world itself make the round trip.
+TEST_F(VykeMapFileFormatSplit, TheLevelSettingsTravelInTheMainFile) {
+  mpMap->SetFogActive(true);
+  mpMap->SetSkyBoxColor(cColor(0.25f, 0.5f, 1, 1));
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  auto pDoc = Parse(msMain);
+  cXmlElement* pSettings = pDoc->GetFirstElement("GlobalSettings");
+  ASSERT_NE(pSettings, nullptr);
+  std::vector<std::string> vNames;
+  for (iXmlNode* pNode : pSettings->GetChildren()) {
+    if (cXmlElement* pElem = pNode->ToElement()) vNames.push_back(pElem->GetValue());
+  }
+  EXPECT_EQ(vNames, (std::vector<std::string>{"Fog", "SkyBox", "DirLight", "SSAO", "EnvParticles", "PostEffects",
+                                              "DistanceCulling"}));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_FALSE(mpMap->GetFogActive());
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_TRUE(mpMap->GetFogActive());
+  EXPECT_FLOAT_EQ(mpMap->GetSkyBoxColor().b, 1);
+  EXPECT_FLOAT_EQ(mpMap->GetSkyBoxColor().r, 0.25f);
 }
 
 }  // namespace

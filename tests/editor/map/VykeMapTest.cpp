@@ -15,6 +15,7 @@
 #include "engine/system/SHA1.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/MapTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -27,30 +28,8 @@ std::string ReadText(const std::filesystem::path& aPath) {
   return text.str();
 }
 
-// The map editor without engine; its map module is added by the test.
-class cMapTestEditor : public iEditor {
- public:
-  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
-
- protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return nullptr; }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
-};
-
 class VykeMap : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
-    mFolder.MakeFolder("editor");
-  }
   // A map module in the editor, set up and reset as the running editor does.
   cVykeMap* StartMap() {
     auto* pMap = new cVykeMap(&mEditor);
@@ -61,9 +40,9 @@ class VykeMap : public ::testing::Test {
   }
   tWString Me() const { return cString::To16Char(mEditor.GetUserId()); }
 
-  test::cTempFolder mFolder;
-  test::cWorkingFolder mWorking{mFolder.Root()};
-  cMapTestEditor mEditor;
+  test::cMapTestHome mHome;
+  test::cTempFolder& mFolder = mHome.Folder();
+  test::cMapTestEditor mEditor;
 };
 
 TEST_F(VykeMap, AfterAResetTheCurrentUserIsTheOnlyRegisteredOneWithTimestampZero) {

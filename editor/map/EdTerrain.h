@@ -1,0 +1,116 @@
+#pragma once
+
+// cEdTerrain: the map's editor terrain in the least form its track needs until terrain editing
+// comes: the settings, the raster layers (height map, blend layers by ID, the diffuse-colour
+// layer) each with an optional image, and whether anything changed since the last save. Images
+// are read from ".dds", else ".png", and always written as ".dds".
+
+#include <memory>
+#include <vector>
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cBitmap;
+
+class cEdTerrainLayer {
+ public:
+  explicit cEdTerrainLayer(const tString& asFileName);
+  ~cEdTerrainLayer();
+  cEdTerrainLayer(const cEdTerrainLayer&) = delete;
+  cEdTerrainLayer& operator=(const cEdTerrainLayer&) = delete;
+
+  // The name of its side file without folder, prefix or extension.
+  const tString& GetFileName() const { return msFileName; }
+  void SetFileName(const tString& asName) { msFileName = asName; }
+  // Takes the bitmap; null leaves the layer without image.
+  void SetImage(cBitmap* apBitmap);
+  cBitmap* GetImage() const { return mpImage.get(); }
+  // "<prefix><name>.dds", else ".png"; false, and the image kept, when neither reads.
+  bool LoadImage(const tWString& asPrefix);
+  // Writes the image to the path; true without an image (nothing to write).
+  bool SaveImage(const tWString& asPath) const;
+
+ private:
+  tString msFileName;
+  std::unique_ptr<cBitmap> mpImage;
+};
+
+class cEdTerrain {
+ public:
+  cEdTerrain();
+  ~cEdTerrain();
+  cEdTerrain(const cEdTerrain&) = delete;
+  cEdTerrain& operator=(const cEdTerrain&) = delete;
+
+  // Inactive, the default sizes, no blend layer and no images.
+  void Reset();
+
+  void SetActive(bool abX) { Change(mbActive, abX); }
+  bool IsActive() const { return mbActive; }
+  void SetGeometryPatchSize(int alX) { Change(mlGeometryPatchSize, alX); }
+  int GetGeometryPatchSize() const { return mlGeometryPatchSize; }
+  void SetTexturePatchSize(int alX) { Change(mlTexturePatchSize, alX); }
+  int GetTexturePatchSize() const { return mlTexturePatchSize; }
+  void SetHeightMapSize(int alX) { Change(mlHeightMapSize, alX); }
+  int GetHeightMapSize() const { return mlHeightMapSize; }
+  void SetMaxHeight(float afX) { Change(mfMaxHeight, afX); }
+  float GetMaxHeight() const { return mfMaxHeight; }
+  void SetUnitSize(float afX) { Change(mfUnitSize, afX); }
+  float GetUnitSize() const { return mfUnitSize; }
+  void SetUndergrowthGridSize(float afX) { Change(mfUndergrowthGridSize, afX); }
+  float GetUndergrowthGridSize() const { return mfUndergrowthGridSize; }
+  void SetUndergrowthFadeStart(float afX) { Change(mfUndergrowthFadeStart, afX); }
+  float GetUndergrowthFadeStart() const { return mfUndergrowthFadeStart; }
+  void SetUndergrowthFadeEnd(float afX) { Change(mfUndergrowthFadeEnd, afX); }
+  float GetUndergrowthFadeEnd() const { return mfUndergrowthFadeEnd; }
+  void SetMaterialSpecularPower(float afX) { Change(mfSpecularPower, afX); }
+  float GetMaterialSpecularPower() const { return mfSpecularPower; }
+
+  cEdTerrainLayer* GetHeightMap() const { return mpHeightMap.get(); }
+  cEdTerrainLayer* GetDiffuseColorLayer() const { return mpDiffuse.get(); }
+  void SetDiffuseColorActive(bool abX) { Change(mbDiffuseActive, abX); }
+  bool IsDiffuseColorActive() const { return mbDiffuseActive; }
+  void SetDiffuseColorBlendMode(const tString& asMode) { Change(msDiffuseMode, asMode); }
+  const tString& GetDiffuseColorBlendMode() const { return msDiffuseMode; }
+
+  // An ID of -1, or one that is taken, becomes the lowest free one; returns the ID given.
+  int AddBlendLayer(int alID, cBitmap* apImage);
+  bool RemoveBlendLayer(int alID);
+  size_t GetBlendLayerNum() const { return mvBlendLayers.size(); }
+  int GetBlendLayerID(size_t alIndex) const { return mvBlendLayers[alIndex].first; }
+  cEdTerrainLayer* GetBlendLayer(size_t alIndex) const { return mvBlendLayers[alIndex].second.get(); }
+  static tString BlendLayerFileName(int alID);
+
+  bool HasChangedSinceSave() const { return mbChanged; }
+  void MarkChanged() { mbChanged = true; }
+  void MarkSaved() { mbChanged = false; }
+
+ private:
+  template <class T>
+  void Change(T& aMember, const T& aValue) {
+    if (aMember == aValue) return;
+    aMember = aValue;
+    mbChanged = true;
+  }
+
+  bool mbActive = false;
+  int mlGeometryPatchSize = 64;
+  int mlTexturePatchSize = 64;
+  int mlHeightMapSize = 64;
+  float mfMaxHeight = 10;
+  float mfUnitSize = 1;
+  float mfUndergrowthGridSize = 10;
+  float mfUndergrowthFadeStart = 18;
+  float mfUndergrowthFadeEnd = 20;
+  float mfSpecularPower = 0.3f;
+  std::unique_ptr<cEdTerrainLayer> mpHeightMap;
+  std::unique_ptr<cEdTerrainLayer> mpDiffuse;
+  bool mbDiffuseActive = false;
+  tString msDiffuseMode;
+  std::vector<std::pair<int, std::unique_ptr<cEdTerrainLayer>>> mvBlendLayers;
+  bool mbChanged = false;
+};
+
+}  // namespace vyke

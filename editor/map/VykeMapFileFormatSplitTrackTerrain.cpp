@@ -1,0 +1,328 @@
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "editor/map/EdTerrain.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObjType.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+
+namespace {
+
+std::vector<cXmlElement*> ChildElements(cXmlElement* apParent) {
+  std::vector<cXmlElement*> vElements;
+  if (apParent == nullptr) return vElements;
+  for (iXmlNode* pNode : apParent->GetChildren()) {
+    if (cXmlElement* pElem = pNode->ToElement()) vElements.push_back(pElem);
+  }
+  return vElements;
+}
+
+std::vector<iEdObject*> SortedObjects(iEdObjectType* apType, cEdObjectContainer* apMain) {
+  std::vector<iEdObject*> vObjects;
+  cEdObjectTypeEntry* pEntry = apType && apMain ? apType->GetContainerEntry(apMain) : nullptr;
+  if (pEntry == nullptr) return vObjects;
+  cEdObjectIterator it;
+  pEntry->GetObjectIterator(it, true, false);
+  while (it.HasNext()) vObjects.push_back(it.Next());
+  std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
+  return vObjects;
+}
+
+// The layer names the track gives its side files: nothing else beside the map is touched.
+bool IsLayerName(const std::string& asName) {
+  if (asName == "heightmap" || asName == "diffusecolorblend") return true;
+  const std::string sBlend = "blendlayer_";
+  if (asName.size() <= sBlend.size() || asName.compare(0, sBlend.size(), sBlend) != 0) return false;
+  return std::all_of(asName.begin() + static_cast<std::ptrdiff_t>(sBlend.size()), asName.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
+  std::error_code ec;
+  auto time = std::filesystem::last_write_time(aPath, ec);
+  if (ec) return -1;
+  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+}  // namespace
+
+cVykeMapFileFormatSplitTrackTerrain::cVykeMapFileFormatSplitTrackTerrain(cVykeMapFileFormatSplit* apFormat)
+    : iVykeMapFileFormatSplitTrack(apFormat, u"Terrain", u"Terrain", ""),
+      mpDecalType(apFormat->GetMap()->GetTypeByName(u"TerrainDecal")),
+      mpUndergrowthType(apFormat->GetMap()->GetTypeByName(u"Undergrowth Area")) {}
+
+bool cVykeMapFileFormatSplitTrackTerrain::NeedsSave() {
+  cVykeMap* pMap = GetFormat()->GetMap();
+  if (pMap->GetTerrain() && pMap->GetTerrain()->HasChangedSinceSave()) return true;
+  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
+  for (iEdObjectType* pType : {mpDecalType, mpUndergrowthType}) {
+    cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
+    if (pEntry && pEntry->HasChangedSinceSave()) return true;
+  }
+  return false;
+}
+
+// ---- Side files ----
+
+std::vector<tWString> cVykeMapFileFormatSplitTrackTerrain::ListSideFiles() const {
+  std::vector<tWString> vFiles;
+  if (GetFilePath().empty()) return vFiles;
+  const std::filesystem::path prefix(cSystem::ToSystemPath(GetSideFilePrefix()));
+  const std::string sPrefix = prefix.filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), ec)) {
+    const std::string sName = entry.path().filename().string();
+    if (sName.size() <= sPrefix.size() || sName.compare(0, sPrefix.size(), sPrefix) != 0) continue;
+    const std::string sRest = sName.substr(sPrefix.size());
+    const size_t lDot = sRest.rfind('.');
+    if (lDot == std::string::npos) continue;
+    const std::string sExt = sRest.substr(lDot);
+    if ((sExt != ".dds" && sExt != ".png") || !IsLayerName(sRest.substr(0, lDot))) continue;
+    if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+    vFiles.push_back(cSystem::Utf8ToWide(entry.path().string()));
+  }
+  std::sort(vFiles.begin(), vFiles.end());
+  return vFiles;
+}
+
+bool cVykeMapFileFormatSplitTrackTerrain::StageSideFiles(std::vector<std::pair<tWString, tWString>>& avStaged) {
+  cEdTerrain* pTerrain = GetFormat()->GetMap()->GetTerrain();
+  if (pTerrain == nullptr) return true;
+  std::vector<cEdTerrainLayer*> vLayers = {pTerrain->GetHeightMap()};
+  for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) vLayers.push_back(pTerrain->GetBlendLayer(i));
+  if (pTerrain->IsDiffuseColorActive()) vLayers.push_back(pTerrain->GetDiffuseColorLayer());
+  for (cEdTerrainLayer* pLayer : vLayers) {
+    if (pLayer->GetImage() == nullptr) continue;
+    const tWString sFinal = GetSideFilePrefix() + cString::To16Char(pLayer->GetFileName()) + u".dds";
+    const tWString sStaged = sFinal + u".saving";
+    if (!pLayer->SaveImage(sStaged)) {
+      Error("Could not write terrain layer %s\n", cSystem::WideToUtf8(sFinal).c_str());
+      cSystem::RemoveFile(sStaged);
+      return false;
+    }
+    avStaged.emplace_back(sStaged, sFinal);
+  }
+  return true;
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::OnSaved() {
+  for (const tWString& sFile : ListSideFiles()) {
+    if (!msetWritten.count(sFile)) cSystem::RemoveFile(sFile);
+  }
+}
+
+bool cVykeMapFileFormatSplitTrackTerrain::IsChangedOnDisk() const {
+  if (iVykeMapFileFormatSplitTrack::IsChangedOnDisk()) return true;
+  if (GetFilePath().empty()) return false;
+  const std::vector<tWString> vFiles = ListSideFiles();
+  if (vFiles.size() != mmapSideFileDates.size()) return true;
+  for (const tWString& sFile : vFiles) {
+    auto it = mmapSideFileDates.find(sFile);
+    if (it == mmapSideFileDates.end() || it->second != ModifiedSeconds(cSystem::ToSystemPath(sFile))) return true;
+  }
+  return false;
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::StoreFileDate() {
+  iVykeMapFileFormatSplitTrack::StoreFileDate();
+  mmapSideFileDates.clear();
+  for (const tWString& sFile : ListSideFiles()) {
+    mmapSideFileDates[sFile] = ModifiedSeconds(cSystem::ToSystemPath(sFile));
+  }
+}
+
+// ---- Writing ----
+
+bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
+  cVykeMap* pMap = GetFormat()->GetMap();
+  cEdTerrain* pTerrain = pMap->GetTerrain();
+  cXmlElement* pElem = apRoot->CreateChildElement("Terrain");
+  msetWritten.clear();
+  if (pTerrain == nullptr) return true;
+  // An inactive terrain keeps everything it has; only "Active" says it is off.
+  pElem->SetAttributeBool("Active", pTerrain->IsActive());
+  pElem->SetAttributeInt("GeometryPatchSize", pTerrain->GetGeometryPatchSize());
+  pElem->SetAttributeInt("TexturePatchSize", pTerrain->GetTexturePatchSize());
+  pElem->SetAttributeInt("HeightMapSize", pTerrain->GetHeightMapSize());
+  pElem->SetAttributeFloat("MaxHeight", pTerrain->GetMaxHeight());
+  pElem->SetAttributeFloat("UnitSize", pTerrain->GetUnitSize());
+  pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
+  pElem->SetAttributeFloat("UndergrowthFadeStart", pTerrain->GetUndergrowthFadeStart());
+  pElem->SetAttributeFloat("UndergrowthFadeEnd", pTerrain->GetUndergrowthFadeEnd());
+  pElem->SetAttributeFloat("MaterialSpecularPower", pTerrain->GetMaterialSpecularPower());
+
+  auto Written = [&](cEdTerrainLayer* apLayer) {
+    if (apLayer->GetImage() == nullptr) return;
+    msetWritten.insert(GetSideFilePrefix() + cString::To16Char(apLayer->GetFileName()) + u".dds");
+  };
+  Written(pTerrain->GetHeightMap());
+  cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
+  for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
+    pBlend->CreateChildElement("BlendLayer")->SetAttributeInt("ID", pTerrain->GetBlendLayerID(i));
+    Written(pTerrain->GetBlendLayer(i));
+  }
+  if (pTerrain->IsDiffuseColorActive()) {
+    pElem->SetAttributeString("DiffuseColorBlendMode", pTerrain->GetDiffuseColorBlendMode());
+    pElem->SetAttributeBool("DiffuseColorBlendActive", true);
+    Written(pTerrain->GetDiffuseColorLayer());
+  }
+
+  cEdFileIndex* pDecalIndex = pMap->CreateFileIndex("TerrainDecals", true);
+  cEdFileIndex* pUndergrowthIndex = pMap->CreateFileIndex("UndergrowthMaterials", true);
+  cXmlElement* pSections = pElem->CreateChildElement("Sections");
+  std::map<tString, std::pair<cXmlElement*, cXmlElement*>> mapSections;
+  auto AddSection = [&](const tString& asName) {
+    cXmlElement* pSection = pSections->CreateChildElement("Section");
+    pSection->SetAttributeString("Name", asName);
+    pDecalIndex->Save(pSection, asName);
+    cXmlElement* pDecals = pSection->CreateChildElement("Decals");
+    pUndergrowthIndex->Save(pSection, asName);
+    cXmlElement* pUndergrowth = pSection->CreateChildElement("Undergrowth");
+    return mapSections[asName] = {pDecals, pUndergrowth};
+  };
+  for (const auto& pUser : pMap->GetRegisteredUsers()) AddSection(cString::To8Char(pUser->GetName()));
+  cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
+  const tString sFirst = pFirst ? cString::To8Char(pFirst->GetName()) : tString();
+
+  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
+  for (bool bDecals : {true, false}) {
+    for (iEdObject* pObject : SortedObjects(bDecals ? mpDecalType : mpUndergrowthType, pMain)) {
+      tString sSection;
+      pObject->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
+      if (sSection.empty()) sSection = sFirst;
+      auto it = mapSections.find(sSection);
+      auto elements = it != mapSections.end() ? it->second : AddSection(sSection);
+      cXmlElement* pWritten = nullptr;
+      // An object that fails has logged why; the terrain is still saved.
+      pObject->SaveToElement(bDecals ? elements.first : elements.second, &pWritten);
+      // A decal lies on the terrain: its place comes from there.
+      if (bDecals && pWritten) pWritten->RemoveAttribute("WorldPos");
+    }
+  }
+  return true;
+}
+
+// ---- Reading ----
+
+bool cVykeMapFileFormatSplitTrackTerrain::Read(cXmlElement* apRoot) {
+  cVykeMap* pMap = GetFormat()->GetMap();
+  cEdTerrain* pTerrain = pMap->GetTerrain();
+  cXmlElement* pElem = apRoot->GetFirstElement("Terrain");
+  if (pElem == nullptr || pTerrain == nullptr) return false;
+  pTerrain->Reset();
+  pTerrain->SetGeometryPatchSize(pElem->GetAttributeInt("GeometryPatchSize", 64));
+  pTerrain->SetTexturePatchSize(pElem->GetAttributeInt("TexturePatchSize", 64));
+  pTerrain->SetHeightMapSize(pElem->GetAttributeInt("HeightMapSize", 64));
+  pTerrain->SetUnitSize(pElem->GetAttributeFloat("UnitSize", 1));
+  pTerrain->SetMaxHeight(pElem->GetAttributeFloat("MaxHeight", 10));
+  pTerrain->SetActive(pElem->GetAttributeBool("Active", false));
+  pTerrain->SetMaterialSpecularPower(pElem->GetAttributeFloat("MaterialSpecularPower", 0.3f));
+
+  const tWString sPrefix = GetSideFilePrefix();
+  pTerrain->GetHeightMap()->LoadImage(sPrefix);
+  for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
+    const int lRead = pLayer->GetAttributeInt("ID", -1);
+    const int lID = pTerrain->AddBlendLayer(lRead, nullptr);
+    // The image saved under the ID read; a missing one leaves the layer blank. A taken ID moves
+    // the layer, and its next save, to the new one.
+    cEdTerrainLayer* pNew = pTerrain->GetBlendLayer(pTerrain->GetBlendLayerNum() - 1);
+    pNew->SetFileName(cEdTerrain::BlendLayerFileName(lRead));
+    pNew->LoadImage(sPrefix);
+    pNew->SetFileName(cEdTerrain::BlendLayerFileName(lID));
+  }
+  pTerrain->SetDiffuseColorBlendMode(pElem->GetAttributeString("DiffuseColorBlendMode", ""));
+  pTerrain->SetDiffuseColorActive(pElem->GetAttributeBool("DiffuseColorBlendActive", false));
+  pTerrain->GetDiffuseColorLayer()->LoadImage(sPrefix);
+
+  auto Setting = [](float afRead, float afDefault) { return afRead == -1 ? afDefault : afRead; };
+  const float fFadeStart = Setting(pElem->GetAttributeFloat("UndergrowthFadeStart", -1), 18);
+  const float fFadeEnd = Setting(pElem->GetAttributeFloat("UndergrowthFadeEnd", -1), 20);
+  const float fGridSize = Setting(pElem->GetAttributeFloat("UndergrowthGridSize", -1), 10);
+
+  if (cXmlElement* pSections = pElem->GetFirstElement("Sections")) {
+    for (cXmlElement* pSection : ChildElements(pSections)) {
+      ReadSection(pSection, pSection->GetAttributeString("Name", ""), fFadeStart, fFadeEnd, fGridSize);
+    }
+  } else {
+    cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
+    ReadSection(pElem, pFirst ? cString::To8Char(pFirst->GetName()) : tString(), fFadeStart, fFadeEnd, fGridSize);
+  }
+  pTerrain->MarkSaved();
+  return true;
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cXmlElement* apSection, const tString& asName,
+                                                      float afFadeStart, float afFadeEnd, float afGridSize) {
+  cVykeMap* pMap = GetFormat()->GetMap();
+  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
+  cEdObjectIdPool* pPool = pMain->GetIDPool(cString::To16Char(asName));
+  auto ReadObjects = [&](cXmlElement* apList, bool abDecals) {
+    std::vector<iEdObject*> vMade;
+    for (cXmlElement* pElem : ChildElements(apList)) {
+      iEdObjectType* pType = abDecals ? mpDecalType : pMap->GetTypeByXmlElement(pElem);
+      if (pType == nullptr) continue;
+      iEdObjectData* pData = pType->CreateData();
+      if (pData == nullptr) continue;
+      pData->SetString(cEdScnObjRoot::eStrProp_Section, asName);
+      iEdObject* pObject = pData->LoadFromElement(pElem) ? pData->CreateObject(pMain, pPool, false) : nullptr;
+      if (pObject) {
+        vMade.push_back(pObject);
+      } else {
+        delete pData;
+      }
+    }
+    for (iEdObject* pObject : vMade) pObject->FinishCreation(true);
+  };
+  pMap->CreateFileIndex("TerrainDecals", true)->Load(apSection, asName);
+  if (cXmlElement* pDecals = apSection->GetFirstElement("Decals")) ReadObjects(pDecals, true);
+  pMap->CreateFileIndex("UndergrowthMaterials", true)->Load(apSection, asName);
+  if (cXmlElement* pUndergrowth = apSection->GetFirstElement("Undergrowth")) {
+    cEdTerrain* pTerrain = pMap->GetTerrain();
+    pTerrain->SetUndergrowthFadeStart(afFadeStart);
+    pTerrain->SetUndergrowthFadeEnd(afFadeEnd);
+    pTerrain->SetUndergrowthGridSize(afGridSize);
+    ReadObjects(pUndergrowth, false);
+  }
+}
+
+// ---- Merging ----
+
+void cVykeMapFileFormatSplitTrackTerrain::DestroyTerrainObjects() {
+  cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
+  for (iEdObjectType* pType : {mpDecalType, mpUndergrowthType}) {
+    for (iEdObject* pObject : SortedObjects(pType, pMain)) {
+      pObject->DropData();
+      pMain->DestroyObject(pObject, true, false);
+    }
+  }
+}
+
+bool cVykeMapFileFormatSplitTrackTerrain::Merge(cXmlElement* apIncoming, cXmlElement* apBase,
+                                                cVykeMapMergeResults& aResults) {
+  (void)apBase, (void)aResults;
+  DestroyTerrainObjects();
+  return Read(apIncoming);
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::MergeRevisions(cXmlElement* apBase, cXmlElement* apNew,
+                                                         cVykeMapMergeResults& aResults) {
+  (void)apBase, (void)aResults;
+  DestroyTerrainObjects();
+  Read(apNew);
+}
+
+}  // namespace vyke

@@ -1,0 +1,45 @@
+#pragma once
+
+// cVykeMapFileFormatSplitTrackType: the track of one top-level object type. It holds the live
+// objects of the type and of its descendants, grouped in one "Section" per registered user so
+// that users editing the same track never clash, each section in ascending unsigned ID. The
+// static-object, entity and decal tracks carry their section's part of the file index, and the
+// light track the irradiance sets. Conflicts and new revisions are merged object by object on
+// "ModStamp".
+
+#include "editor/map/VykeMapFileFormatSplit.h"
+
+namespace vyke {
+
+class cEdFileIndex;
+class iEdObjectType;
+
+class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
+ public:
+  cVykeMapFileFormatSplitTrackType(cVykeMapFileFormatSplit* apFormat, const tWString& asTypeName);
+
+  bool NeedsSave() override;
+  bool Read(cXmlElement* apRoot) override;
+  bool Write(cXmlElement* apRoot) override;
+  bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) override;
+  void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
+
+  iEdObjectType* GetType() const { return mpType; }
+  // "StaticObjects", "Entities" or "Decals" for the three types with one; null otherwise.
+  cEdFileIndex* GetFileIndex() const { return mpFileIndex; }
+
+ private:
+  bool MergeSections(cXmlElement* apBase, cXmlElement* apIncoming, cVykeMapMergeResults& aResults);
+  void Replace(cXmlElement* apIncoming);
+  void ReadSection(cXmlElement* apSection, const tString& asName, bool abRedirect);
+  void ReadOlderLayout(cXmlElement* apRoot);
+  // The element's type among the track's type and its descendants; logs an unknown one.
+  iEdObjectType* FindElementType(const cXmlElement* apElement) const;
+  tString FirstSectionName() const;
+
+  iEdObjectType* mpType = nullptr;
+  cEdFileIndex* mpFileIndex = nullptr;
+  bool mbIrradianceSets = false;
+};
+
+}  // namespace vyke

@@ -1,0 +1,38 @@
+// The editor session file of a map, read into the map's session data and written again.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "editor/map/MapwrightSessionData.h"
+#include "editor/world/EdClipPlane.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/System.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/MapFuzzSupport.h"
+
+using namespace vyke;
+
+namespace {
+fuzz::cFuzzMap* gpMap = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::InitProcess();
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  gpMap = new fuzz::cFuzzMap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  const tWString sPath = fuzz::WriteInput("input_session", apData, alSize);
+  cXmlDocumentTiny doc;
+  if (!doc.ParseFile(sPath)) return 0;
+  cMapwrightSessionData session(gpMap->Map());
+  if (session.LoadFromElement(&doc)) {
+    cXmlDocumentTiny out("Session");
+    session.SaveToElement(&out);
+  }
+  gpMap->Map()->DestroyAllClipPlanes();
+  return 0;
+}

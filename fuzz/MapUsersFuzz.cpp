@@ -1,0 +1,31 @@
+// The list of the users known on this computer, "editor/Users.lst", read when the map is set up,
+// and the registration of the current user that follows every reset.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/system/System.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/MapFuzzSupport.h"
+
+using namespace vyke;
+
+namespace {
+fuzz::cFuzzMap* gpMap = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::InitProcess();
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  gpMap = new fuzz::cFuzzMap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::cInWorkFolder inFolder;
+  fuzz::WriteInput("editor/Users.lst", apData, alSize);
+  gpMap->Map()->SetUpUsers();
+  gpMap->Reset();
+  return 0;
+}

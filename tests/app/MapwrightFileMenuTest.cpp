@@ -1,0 +1,115 @@
+// Saving and opening a map through the File menu of the running level editor: the Save As and
+// Open items show the GUI's file pickers, whose OK saves or loads real files, and the
+// unsaved-changes question is a message box that waits for its answer without blocking.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Mapwright.h"
+#include "editor/framework/EdMenu.h"
+#include "editor/framework/EdWindow.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjectContainer.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapwrightFileMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYKE_HEADLESS", "1", 1);
+    mpEditor = cMapwright::GetInstance(u"");
+    mpEngine = mpEditor->Init(nullptr);
+    ASSERT_NE(mpEngine, nullptr);
+    mpSet = mpEditor->GetSet();
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+    mpMenu = dynamic_cast<cEdGenericMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
+    ASSERT_NE(mpMenu, nullptr);
+    mHome.Folder().MakeFolder("levels");
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  void TearDown() override {
+    delete mpEditor;
+    delete mpEngine;
+    SetLogFile(u"/dev/null");
+  }
+  void Frame() {
+    float fStep = 1.0f / 60;
+    mpEngine->GetGui()->Update(fStep);
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  }
+  // The open picker's name box has the focus; its OK button is the other captioned button.
+  void ConfirmPicker(const tWString& asName) {
+    auto* pName = dynamic_cast<cWidgetTextBox*>(mpSet->GetFocusedWidget());
+    ASSERT_NE(pName, nullptr);
+    pName->SetText(asName);
+    cWidgetButton* pOk = nullptr;
+    for (iWidget* pChild : pName->GetParent()->GetChildren()) {
+      auto* pButton = dynamic_cast<cWidgetButton*>(pChild);
+      if (pButton && !pButton->GetText().empty() && pButton->GetText() != u"Cancel") pOk = pButton;
+    }
+    ASSERT_NE(pOk, nullptr);
+    pOk->ProcessMessage(eGuiMessage_ButtonPressed, cGuiMessageData());
+    Frame();
+  }
+  tWString Level(const char* asName) { return mHome.Folder().Path(std::string("levels/") + asName); }
+
+  test::cHomeEnvironment mHome;
+  test::cWorkingFolder mInstall{fs::path(VYKE_PROGRAM_PATH).parent_path()};
+  cMapwright* mpEditor = nullptr;
+  cEngine* mpEngine = nullptr;
+  cGuiSet* mpSet = nullptr;
+  cVykeMap* mpMap = nullptr;
+  cEdGenericMenu* mpMenu = nullptr;
+};
+
+TEST_F(MapwrightFileMenuTest, SaveAsAndOpenGoThroughTheFilePickers) {
+  // The first name is given directly, so the pickers start in the test's folder.
+  ASSERT_TRUE(mpMap->SaveAs(Level("first.vkm")));
+  const int lPopUps = mpSet->GetPopUpCount();
+
+  mpMenu->OnSaveAs();
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+  ConfirmPicker(u"second.vkm");
+  EXPECT_TRUE(cSystem::FileExists(Level("second.vkm")));
+  EXPECT_TRUE(cSystem::FileExists(Level("second.vkm_Terrain")));
+  EXPECT_EQ(mpMap->GetCurrentFile(), Level("second.vkm"));
+
+  mpMenu->OnOpen();
+  ConfirmPicker(u"first.vkm");
+  // The load runs at the next update.
+  Frame();
+  EXPECT_EQ(mpMap->GetCurrentFile(), Level("first.vkm"));
+  EXPECT_FALSE(mpMap->IsModified());
+}
+
+TEST_F(MapwrightFileMenuTest, NewOnAModifiedMapAsksWithAMessageBoxAndWaits) {
+  ASSERT_TRUE(mpMap->SaveAs(Level("first.vkm")));
+  mpMap->GetMainObjectContainer()->MarkUnsaved();
+  const int lPopUps = mpSet->GetPopUpCount();
+  mpMenu->OnNew();
+  Frame();
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+  EXPECT_TRUE(mpMap->HasPendingOperation());
+  EXPECT_EQ(mpMap->GetCurrentFile(), Level("first.vkm"));
+  // "No": the new map comes without saving.
+  mpMap->AnswerUnsavedChanges(false);
+  EXPECT_TRUE(mpMap->GetCurrentFile().empty());
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/map/MapwrightSessionData.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdClipPlane.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/System.h"
+#include "tests/support/MapTestSupport.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightSessionData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mHome.Folder().MakeFolder("levels");
+    mpMap = new cVykeMap(&mEditor);
+    mEditor.AddModule(mpMap);
+    mpMap->OnPreCreateLayoutInit();
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    msMain = mHome.Folder().Path("levels/hall.vkm");
+  }
+  std::unique_ptr<cXmlDocumentTiny> SessionFile() {
+    auto pDoc = std::make_unique<cXmlDocumentTiny>();
+    EXPECT_TRUE(pDoc->ParseFile(mpMap->GetSessionFilePath(msMain)));
+    return pDoc;
+  }
+
+  test::cMapTestHome mHome;
+  test::cMapTestEditor mEditor;
+  cVykeMap* mpMap = nullptr;
+  tWString msMain;
+};
+
+TEST_F(MapwrightSessionData, ClipPlanesAreSavedWithTheMapAndComeBackNumberedFromZero) {
+  cEdClipPlane* pFirst = mpMap->CreateClipPlane(mpMap->GetNewClipPlaneID());
+  pFirst->SetNormal(0);
+  pFirst->SetHeight(2);
+  pFirst->SetActive(true);
+  pFirst->SetCullingOnPositiveSide(false);
+  cEdClipPlane* pSecond = mpMap->CreateClipPlane(5);
+  pSecond->SetNormal(2);
+  pSecond->SetHeight(-1.5f);
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  auto pDoc = SessionFile();
+  cXmlElement* pSession = pDoc->GetFirstElement("EditorSession");
+  ASSERT_NE(pSession, nullptr);
+  cXmlElement* pViewports = pSession->GetFirstElement("ViewportConfig");
+  ASSERT_NE(pViewports, nullptr);
+  EXPECT_EQ(pViewports->GetAttributeString("Focused", ""), "0");
+  EXPECT_EQ(pViewports->GetAttributeString("Enlarged", ""), "false");
+  cXmlElement* pPlanes = pSession->GetFirstElement("ClipPlanes");
+  ASSERT_NE(pPlanes, nullptr);
+  cXmlElement* pElem = pPlanes->GetFirstElement("ClipPlane");
+  ASSERT_NE(pElem, nullptr);
+  EXPECT_EQ(pElem->GetAttributeString("Active", ""), "true");
+  EXPECT_EQ(pElem->GetAttributeString("CullPos", ""), "false");
+  EXPECT_EQ(pElem->GetAttributeString("Heights", ""), "2 0 0");
+  EXPECT_EQ(pElem->GetAttributeString("Plane", ""), "YZ");
+
+  ASSERT_TRUE(mpMap->Load(msMain));
+  ASSERT_EQ(mpMap->GetClipPlanes().size(), 2u);
+  cEdClipPlane* pLoaded = mpMap->GetClipPlane(0);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetNormal(), 0);
+  EXPECT_FLOAT_EQ(pLoaded->GetHeight(), 2);
+  EXPECT_TRUE(pLoaded->IsActive());
+  EXPECT_FALSE(pLoaded->GetCullingOnPositiveSide());
+  ASSERT_NE(mpMap->GetClipPlane(1), nullptr);
+  EXPECT_EQ(mpMap->GetClipPlane(1)->GetNormal(), 2);
+  EXPECT_FLOAT_EQ(mpMap->GetClipPlane(1)->GetHeight(), -1.5f);
+
+  // Without planes the element is left out.
+  mpMap->DestroyAllClipPlanes();
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pAgain = SessionFile();
+  ASSERT_NE(pAgain->GetFirstElement("EditorSession"), nullptr);
+  EXPECT_EQ(pAgain->GetFirstElement("EditorSession")->GetFirstElement("ClipPlanes"), nullptr);
+}
+
+TEST_F(MapwrightSessionData, ASessionWithoutEditorSessionChangesNothingAndPlaneNamesIgnoreCase) {
+  cMapwrightSessionData session(mpMap);
+  cXmlDocumentTiny empty("Session");
+  EXPECT_FALSE(session.LoadFromElement(&empty));
+  EXPECT_TRUE(mpMap->GetClipPlanes().empty());
+
+  mHome.Folder().Write("session.xml",
+                       "<Session><EditorSession><ClipPlanes><ClipPlane Plane=\"yZ\" Heights=\"4 0 0\"/>"
+                       "<ClipPlane Plane=\"bogus\"/><ClipPlane Plane=\"xy\"/></ClipPlanes></EditorSession></Session>");
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(mHome.Folder().Path("session.xml")));
+  EXPECT_TRUE(session.LoadFromElement(&doc));
+  ASSERT_EQ(mpMap->GetClipPlanes().size(), 3u);
+  EXPECT_EQ(mpMap->GetClipPlane(0)->GetNormal(), 0);
+  EXPECT_FLOAT_EQ(mpMap->GetClipPlane(0)->GetHeight(), 4);
+  EXPECT_EQ(mpMap->GetClipPlane(1)->GetNormal(), 1);
+  EXPECT_EQ(mpMap->GetClipPlane(2)->GetNormal(), 2);
+  // Attributes that are missing read as off.
+  EXPECT_FALSE(mpMap->GetClipPlane(1)->IsActive());
+  EXPECT_FALSE(mpMap->GetClipPlane(1)->GetCullingOnPositiveSide());
+}
+
+}  // namespace
+}  // namespace vyke

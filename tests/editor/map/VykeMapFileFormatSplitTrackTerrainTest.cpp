@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/map/EdTerrain.h"
+#include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
+#include "engine/graphics/PixelFormat.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/MapTestSupport.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 4 x 4 image whose every pixel is the given grey.
+cBitmap* Image(unsigned char alGrey) {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(alGrey / 255.0f, alGrey / 255.0f, alGrey / 255.0f, 1), 0, 0);
+  return pBitmap;
+}
+
+unsigned char FirstByte(const cBitmap* apBitmap) {
+  unsigned char vPixel[4] = {};
+  apBitmap->GetPixel(0, 0, cVector3l(1, 1, 0), vPixel);
+  return vPixel[0];
+}
+
+class VykeMapTerrainTrack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mHome.Folder().MakeFolder("levels");
+    mpMap = new cVykeMap(&mEditor);
+    mEditor.AddModule(mpMap);
+    mpMap->AddType(new test::cMapBoxType(u"TerrainDecal", "TerrainDecal"));
+    mpMap->AddType(new test::cMapBoxType(u"Undergrowth Area", "UndergrowthArea"));
+    mpMap->OnPreCreateLayoutInit();
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpFormat = static_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
+    mpTrack = static_cast<cVykeMapFileFormatSplitTrackTerrain*>(mpFormat->GetTracks()[1].get());
+    msMain = mHome.Folder().Path("levels/hall.vkm");
+  }
+  cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
+  fs::path Side(const std::string& asName) { return mHome.Folder().Root() / "levels" / ("hall.vkm_Terrain_" + asName); }
+  iEdObject* Make(const tWString& asType, const tWString& asName) {
+    iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
+    pData->SetName(asName);
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
+    iEdObject* pObject = pData->CreateObject(mpMap->GetMainObjectContainer());
+    pObject->FinishCreation(true);
+    return pObject;
+  }
+  std::unique_ptr<cXmlDocumentTiny> TrackFile() {
+    auto pDoc = std::make_unique<cXmlDocumentTiny>();
+    EXPECT_TRUE(pDoc->ParseFile(msMain + u"_Terrain"));
+    return pDoc;
+  }
+
+  test::cMapTestHome mHome;
+  test::cMapTestEditor mEditor;
+  cVykeMap* mpMap = nullptr;
+  cVykeMapFileFormatSplit* mpFormat = nullptr;
+  cVykeMapFileFormatSplitTrackTerrain* mpTrack = nullptr;
+  tWString msMain;
+};
+
+TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLoseTheirPlace) {
+  Terrain()->SetMaxHeight(25);
+  Terrain()->GetHeightMap()->SetImage(Image(200));
+  Terrain()->AddBlendLayer(3, Image(60));
+  Make(u"TerrainDecal", u"mark");
+  Make(u"Undergrowth Area", u"grass");
+  ASSERT_TRUE(mpMap->Save(msMain));
+  EXPECT_TRUE(fs::exists(Side("heightmap.dds")));
+  EXPECT_TRUE(fs::exists(Side("blendlayer_3.dds")));
+  EXPECT_FALSE(fs::exists(Side("heightmap.dds.saving")));
+
+  auto pDoc = TrackFile();
+  cXmlElement* pTerrain = pDoc->GetFirstElement("Terrain");
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_EQ(pTerrain->GetAttributeString("Active", ""), "false");
+  EXPECT_EQ(pTerrain->GetAttributeString("MaxHeight", ""), "25");
+  cXmlElement* pSection = pTerrain->GetFirstElement("Sections")->GetFirstElement("Section");
+  ASSERT_NE(pSection, nullptr);
+  EXPECT_NE(pSection->GetFirstElement("FileIndex_TerrainDecals"), nullptr);
+  EXPECT_NE(pSection->GetFirstElement("FileIndex_UndergrowthMaterials"), nullptr);
+  cXmlElement* pDecal = pSection->GetFirstElement("Decals")->GetFirstElement("TerrainDecal");
+  ASSERT_NE(pDecal, nullptr);
+  EXPECT_EQ(pDecal->GetAttribute("WorldPos"), nullptr);
+  cXmlElement* pArea = pSection->GetFirstElement("Undergrowth")->GetFirstElement("UndergrowthArea");
+  ASSERT_NE(pArea, nullptr);
+  EXPECT_EQ(pArea->GetAttributeString("WorldPos", ""), "1 2 3");
+
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_FALSE(Terrain()->IsActive());
+  EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 25);
+  ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 200);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1u);
+  EXPECT_EQ(Terrain()->GetBlendLayerID(0), 3);
+  ASSERT_NE(Terrain()->GetBlendLayer(0)->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetBlendLayer(0)->GetImage()), 60);
+  EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 2u);
+  // No undergrowth attributes in the file: the defaults come with the first "Undergrowth".
+  EXPECT_FLOAT_EQ(Terrain()->GetUndergrowthFadeStart(), 18);
+  EXPECT_FLOAT_EQ(Terrain()->GetUndergrowthGridSize(), 10);
+}
+
+TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIsNoLongerUsed) {
+  Terrain()->GetHeightMap()->SetImage(Image(10));
+  Terrain()->AddBlendLayer(1, Image(20));
+  Terrain()->AddBlendLayer(2, Image(30));
+  ASSERT_TRUE(mpMap->Save(msMain));
+  // The height map as an older save left it, and files the format does not make.
+  fs::remove(Side("heightmap.dds"));
+  std::unique_ptr<cBitmap> pPng(Image(90));
+  cBitmapLoaderDevilMisc png;
+  ASSERT_TRUE(png.SaveBitmap(pPng.get(), cSystem::Utf8ToWide(Side("heightmap.png").string()), 0));
+  mHome.Folder().Write("levels/hall.vkm_Terrain_notes.txt", "keep");
+  mHome.Folder().Write("levels/hall.vkm_Terrain_blendlayer_x.dds", "keep");
+  mHome.Folder().Write("elsewhere.dds", "keep");
+  fs::create_symlink(mHome.Folder().Root() / "elsewhere.dds", Side("blendlayer_9.dds"));
+
+  ASSERT_TRUE(mpMap->Load(msMain));
+  ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 90);
+
+  ASSERT_TRUE(Terrain()->RemoveBlendLayer(1));
+  ASSERT_TRUE(mpMap->Save(msMain));
+  EXPECT_TRUE(fs::exists(Side("heightmap.dds")));
+  EXPECT_FALSE(fs::exists(Side("heightmap.png")));
+  EXPECT_FALSE(fs::exists(Side("blendlayer_1.dds")));
+  EXPECT_TRUE(fs::exists(Side("blendlayer_2.dds")));
+  EXPECT_TRUE(fs::exists(Side("notes.txt")));
+  EXPECT_TRUE(fs::exists(Side("blendlayer_x.dds")));
+  EXPECT_TRUE(fs::is_symlink(Side("blendlayer_9.dds")));
+  EXPECT_TRUE(fs::exists(mHome.Folder().Root() / "elsewhere.dds"));
+}
+
+TEST_F(VykeMapTerrainTrack, ATouchedSideFileCountsAsAChangeOnDisk) {
+  Terrain()->GetHeightMap()->SetImage(Image(1));
+  ASSERT_TRUE(mpMap->Save(msMain));
+  EXPECT_FALSE(mpTrack->IsChangedOnDisk());
+  fs::last_write_time(Side("heightmap.dds"), fs::last_write_time(Side("heightmap.dds")) + std::chrono::seconds(5));
+  EXPECT_TRUE(mpTrack->IsChangedOnDisk());
+  mpTrack->StoreFileDate();
+  EXPECT_FALSE(mpTrack->IsChangedOnDisk());
+  mHome.Folder().Write("levels/hall.vkm_Terrain_blendlayer_4.png", "new");
+  EXPECT_TRUE(mpTrack->IsChangedOnDisk());
+}
+
+TEST_F(VykeMapTerrainTrack, ALayerThatCannotBeWrittenFailsTheSaveAndChangesNoFile) {
+  Terrain()->GetHeightMap()->SetImage(Image(7));
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const auto stamp = fs::last_write_time(fs::path(cSystem::ToSystemPath(msMain)));
+  Terrain()->SetMaxHeight(99);
+  // The staged image's place is taken by a folder.
+  fs::create_directories(Side("heightmap.dds.saving") / "x");
+  EXPECT_FALSE(mpMap->Save(msMain));
+  EXPECT_EQ(fs::last_write_time(fs::path(cSystem::ToSystemPath(msMain))), stamp);
+  auto pDoc = TrackFile();
+  EXPECT_EQ(pDoc->GetFirstElement("Terrain")->GetAttributeString("MaxHeight", ""), "10");
+  EXPECT_TRUE(fs::exists(Side("heightmap.dds")));
+}
+
+TEST_F(VykeMapTerrainTrack, ATrackWithoutTerrainFailsTheLoad) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  mHome.Folder().Write("levels/hall.vkm_Terrain", "<VYKEMapTrack_Terrain ID=\"" + mpFormat->GetSharedID() +
+                                                      "\" Version=\"1.00\"/>");
+  EXPECT_FALSE(mpMap->Load(msMain));
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/map/VykeMapFileFormatSplitTrackType.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MapTestSupport.h"
+
+namespace vyke {
+namespace {
+
+std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
+
+std::vector<cXmlElement*> Children(cXmlElement* apParent, const char* asName = nullptr) {
+  std::vector<cXmlElement*> vOut;
+  if (apParent == nullptr) return vOut;
+  for (iXmlNode* pNode : apParent->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem && (asName == nullptr || pElem->GetValue() == asName)) vOut.push_back(pElem);
+  }
+  return vOut;
+}
+
+// A map whose root holds "Static Object", "Compound", "Light" (with its child "Point"), and
+// "TerrainDecal", which has no type track.
+class VykeMapTypeTracks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
+    mHome.Folder().MakeFolder("levels");
+    mpMap = new cVykeMap(&mEditor);
+    mEditor.AddModule(mpMap);
+    mpMap->AddType(new test::cMapBoxType(u"Static Object", "StaticObject"));
+    mpMap->AddType(new test::cMapBoxType(u"Compound", "Compound"));
+    auto* pLight = new test::cMapBoxType(u"Light", "Light");
+    pLight->AddChildType(new test::cMapBoxType(u"Point", "PointLight"));
+    mpMap->AddType(pLight);
+    mpMap->AddType(new test::cMapBoxType(u"TerrainDecal", "TerrainDecal"));
+    mpMap->OnPreCreateLayoutInit();
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpFormat = static_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
+    msMain = mHome.Folder().Path("levels/hall.vkm");
+  }
+
+  iEdObject* Make(const tWString& asType, const tWString& asName, const tString& asSection = "\x01") {
+    iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
+    pData->SetName(asName);
+    if (asSection != "\x01") pData->SetString(cEdScnObjRoot::eStrProp_Section, asSection);
+    iEdObject* pObject = pData->CreateObject(Main());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return pObject;
+  }
+  cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
+  std::unique_ptr<cXmlDocumentTiny> Parse(const tWString& asPath) {
+    auto pDoc = std::make_unique<cXmlDocumentTiny>();
+    EXPECT_TRUE(pDoc->ParseFile(asPath)) << Narrow(asPath);
+    return pDoc;
+  }
+  tString Me() const { return mEditor.GetUserId(); }
+  // A track file of this map, with the shared ID, holding the given body.
+  void WriteTrack(const tString& asSuffix, const tString& asBody, const tString& asFileSuffix = "") {
+    mHome.Folder().Write("levels/hall.vkm_" + asSuffix + asFileSuffix,
+                         "<VYKEMapTrack_" + asSuffix + " ID=\"" + mpFormat->GetSharedID() + "\" Version=\"1.00\">" +
+                             asBody + "</VYKEMapTrack_" + asSuffix + ">");
+  }
+  std::vector<std::string> ObjectNames() {
+    std::vector<std::string> vNames;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, true);
+    while (it.HasNext()) vNames.push_back(Narrow(it.Next()->GetName()));
+    return vNames;
+  }
+
+  test::cMapTestHome mHome;
+  test::cMapTestEditor mEditor;
+  cVykeMap* mpMap = nullptr;
+  cVykeMapFileFormatSplit* mpFormat = nullptr;
+  tWString msMain;
+};
+
+TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
+  std::vector<std::string> vNames;
+  for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
+  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObject", "Light", "Compound"}));
+  auto* pStatic = static_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[2].get());
+  EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
+  ASSERT_NE(pStatic->GetFileIndex(), nullptr);
+  EXPECT_EQ(pStatic->GetFileIndex()->GetName(), "StaticObjects");
+}
+
+TEST_F(VykeMapTypeTracks, TwoUsersGiveTwoSectionsInEveryTrackAndObjectsSortByUnsignedID) {
+  mpMap->RegisterUser(u"later@host", 99);
+  iEdObject* pHigh = Make(u"Static Object", u"high");
+  iEdObject* pLow = Make(u"Static Object", u"low");
+  iEdObject* pMid = Make(u"Static Object", u"mid");
+  // An ID of a pool from 128 up has the top bit set: signed, it would come first.
+  pHigh->SetID(0x80000001u);
+  pLow->SetID(0x10000002u);
+  pMid->SetID(0x10000005u);
+  Make(u"Static Object", u"nobody", "");
+  Make(u"Static Object", u"stranger", "visitor@elsewhere");
+  Make(u"Light.Point", u"bulb");
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  for (const char* sTrack : {"StaticObject", "Light", "Compound"}) {
+    auto pDoc = Parse(msMain + u"_" + cString::To16Char(sTrack));
+    std::vector<cXmlElement*> vSections = Children(pDoc.get(), "Section");
+    ASSERT_GE(vSections.size(), 2u) << sTrack;
+    EXPECT_EQ(vSections[0]->GetAttributeString("Name", ""), Me()) << sTrack;
+    EXPECT_EQ(vSections[1]->GetAttributeString("Name", ""), "later@host") << sTrack;
+    EXPECT_NE(vSections[1]->GetFirstElement("Objects"), nullptr) << sTrack;
+  }
+
+  auto pStatic = Parse(msMain + u"_StaticObject");
+  std::vector<cXmlElement*> vSections = Children(pStatic.get(), "Section");
+  ASSERT_EQ(vSections.size(), 3u);
+  // Each section has its file index part ahead of its objects.
+  EXPECT_EQ(Children(vSections[1]).front()->GetValue(), "FileIndex_StaticObjects");
+  EXPECT_TRUE(Children(vSections[1]->GetFirstElement("Objects")).empty());
+  std::vector<uint32_t> vIDs;
+  std::vector<std::string> vMine;
+  for (cXmlElement* pElem : Children(vSections[0]->GetFirstElement("Objects"))) {
+    vIDs.push_back(pElem->GetAttributeUInt("ID", 0));
+    vMine.push_back(pElem->GetAttributeString("Name", ""));
+    EXPECT_EQ(pElem->GetAttribute("Section"), nullptr);
+  }
+  // Unsectioned objects go to the first user.
+  ASSERT_EQ(vMine.size(), 4u);
+  EXPECT_NE(std::find(vMine.begin(), vMine.end(), "nobody"), vMine.end());
+  EXPECT_TRUE(std::is_sorted(vIDs.begin(), vIDs.end()));
+  EXPECT_EQ(vMine.back(), "high");
+  EXPECT_EQ(vSections[2]->GetAttributeString("Name", ""), "visitor@elsewhere");
+  EXPECT_EQ(Children(vSections[2]->GetFirstElement("Objects")).size(), 1u);
+
+  auto pLight = Parse(msMain + u"_Light");
+  std::vector<cXmlElement*> vLight = Children(pLight.get());
+  ASSERT_FALSE(vLight.empty());
+  EXPECT_EQ(vLight.front()->GetValue(), "IrradianceSets");
+  EXPECT_EQ(Children(Children(pLight.get(), "Section")[0]->GetFirstElement("Objects"), "PointLight").size(), 1u);
+  // Terrain decals have no type track of their own.
+  EXPECT_FALSE(cSystem::FileExists(msMain + u"_TerrainDecal"));
+}
+
+TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreSkipped) {
+  mpMap->RegisterUser(u"later@host", 99);
+  Make(u"Static Object", u"mine");
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const tString sLater = Narrow(u"later@host");
+  WriteTrack("StaticObject",
+             "<Section Name=\"" + Me() + "\"><Objects><StaticObject ID=\"268435457\" Name=\"mine\"/>"
+             "<Tree ID=\"7\" Name=\"oak\"/></Objects></Section>"
+             "<Section Name=\"" + sLater + "\"><Objects><StaticObject ID=\"285212673\" Name=\"theirs\"/>"
+             "</Objects></Section>"
+             "<Section><Objects><StaticObject ID=\"285212673\" Name=\"nameless\"/></Objects></Section>");
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(log.CountContaining("Object 'oak' with ID 7d with unsupported type in track 'StaticObject'"), 1);
+
+  iEdObject* pMine = Main()->GetObjectByID(268435457u);
+  iEdObject* pTheirs = Main()->GetObjectByID(285212673u);
+  ASSERT_NE(pMine, nullptr);
+  ASSERT_NE(pTheirs, nullptr);
+  EXPECT_EQ(pMine->GetName(), u"mine");
+  EXPECT_EQ(pTheirs->GetName(), u"theirs");
+  tString sSection;
+  pTheirs->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
+  EXPECT_EQ(sSection, sLater);
+  // A section without a name belongs to the first user, with a new ID from his pool.
+  iEdObject* pNameless = nullptr;
+  cEdObjectIterator it;
+  Main()->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    iEdObject* pObject = it.Next();
+    if (pObject->GetName() == u"nameless") pNameless = pObject;
+  }
+  ASSERT_NE(pNameless, nullptr);
+  pNameless->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
+  EXPECT_EQ(sSection, Me());
+  EXPECT_EQ(pNameless->GetID() >> 24, 16u);
+  EXPECT_NE(pNameless->GetID(), 285212673u);
+
+  // The older layout without sections puts everything into the current user's section.
+  WriteTrack("StaticObject", "<Objects><StaticObject ID=\"268435460\" Name=\"old\"/></Objects>");
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"old"}));
+  Main()->GetObjectByID(268435460u)->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
+  EXPECT_EQ(sSection, Me());
+}
+
+// The eight cases of one ID, with the local copy L (".mine"), the base B (lower revision) and the
+// incoming revision I (higher revision); "newer" is a higher ModStamp. B has every object
+// active at the origin; L switches "Active" off, I moves it to (1, 2, 3).
+TEST_F(VykeMapTypeTracks, AConflictMergesObjectByObjectOnModStamp) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  struct tCase {
+    unsigned mlN;
+    int mlL, mlB, mlI;  // ModStamps; 0 = missing
+    const char* msExpect;  // "I": I's values, "M": merged, "L": L's values, "-": no object
+  };
+  const std::vector<tCase> vCases = {
+      {1, 10, 0, 20, "I"},   // I newer than L, no base: I unchanged
+      {2, 10, 5, 20, "M"},   // I newer than L, base present: three-way merge
+      {3, 30, 5, 20, "M"},   // L not older, base older than I: three-way merge
+      {4, 30, 0, 20, "L"},   // L not older, no base: L stays
+      {5, 0, 5, 20, "-"},    // deleted locally: stays deleted
+      {6, 0, 0, 20, "I"},    // new in I: added
+      {7, 10, 5, 0, "-"},    // deleted in I: removed
+      {8, 10, 0, 0, "L"},    // made locally after the base: stays
+  };
+  auto Element = [](unsigned alN, int alStamp, bool abActive, const char* asPos) {
+    return "<StaticObject ID=\"" + std::to_string(0x10000000u + alN) + "\" Name=\"o" + std::to_string(alN) +
+           "\" ModStamp=\"" + std::to_string(alStamp) + "\" Active=\"" + (abActive ? "true" : "false") +
+           "\" WorldPos=\"" + asPos + "\"/>";
+  };
+  std::string sMine, sBase, sIncoming;
+  for (const tCase& c : vCases) {
+    if (c.mlL) sMine += Element(c.mlN, c.mlL, false, "0 0 0");
+    if (c.mlB) sBase += Element(c.mlN, c.mlB, true, "0 0 0");
+    if (c.mlI) sIncoming += Element(c.mlN, c.mlI, true, "1 2 3");
+  }
+  auto Section = [&](const std::string& asObjects) {
+    return "<Section Name=\"" + Me() + "\"><Objects>" + asObjects + "</Objects></Section>";
+  };
+  mHome.Folder().Write("levels/hall.vkm_StaticObject", "<<<<<<< .mine\nnot xml");
+  WriteTrack("StaticObject", Section(sMine), ".mine");
+  WriteTrack("StaticObject", Section(sBase), ".r5");
+  WriteTrack("StaticObject", Section(sIncoming), ".r12");
+
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_TRUE(mpMap->IsModified());
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE("object " + std::to_string(c.mlN));
+    auto* pObject = dynamic_cast<iEdScnObject*>(Main()->GetObjectByID(0x10000000u + c.mlN));
+    if (std::string(c.msExpect) == "-") {
+      EXPECT_EQ(pObject, nullptr);
+      continue;
+    }
+    ASSERT_NE(pObject, nullptr);
+    const bool bMoved = pObject->GetTranslation() == cVector3f(1, 2, 3);
+    const std::string sExpect = c.msExpect;
+    EXPECT_EQ(bMoved, sExpect != "L");
+    EXPECT_EQ(pObject->IsActive(), sExpect == "I");
+  }
+  // The merged track is written at the next save, whatever changed.
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pDoc = Parse(msMain + u"_StaticObject");
+  EXPECT_EQ(Children(Children(pDoc.get(), "Section")[0]->GetFirstElement("Objects")).size(), 6u);
+}
+
+TEST_F(VykeMapTypeTracks, AnIncomingRevisionWithoutSectionsReplacesTheTrack) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const std::string sMine = "<Section Name=\"" + Me() + "\"><Objects><StaticObject ID=\"268435457\" Name=\"local\"/>"
+                            "</Objects></Section>";
+  mHome.Folder().Write("levels/hall.vkm_StaticObject", "<<<<<<< .mine\nnot xml");
+  WriteTrack("StaticObject", sMine, ".mine");
+  WriteTrack("StaticObject", sMine, ".r1");
+  WriteTrack("StaticObject", "<Objects><StaticObject ID=\"268435459\" Name=\"incoming\"/></Objects>", ".r2");
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"incoming"}));
+  tString sSection;
+  Main()->GetObjectByID(268435459u)->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
+  EXPECT_EQ(sSection, Me());
+}
+
+// Objects without a Location, or whose Location another object of the same pool holds, take the
+// head of their pool's free list at the save. Placing one at slot 3 grows the space to 19 slots,
+// so the others get 18 and 17.
+TEST_F(VykeMapTypeTracks, TheSaveGivesFreeLocationsToObjectsWithoutOne) {
+  iEdObject* pA = Make(u"Static Object", u"a");
+  iEdObject* pB = Make(u"Static Object", u"b");
+  iEdObject* pC = Make(u"Static Object", u"c");
+  pA->SetPropertyInt(cEdScnObjRoot::eIntProp_Location, 3);
+  pB->SetPropertyInt(cEdScnObjRoot::eIntProp_Location, 3);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  int lA = 0, lB = 0, lC = 0;
+  pA->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lA);
+  pB->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lB);
+  pC->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lC);
+  // One of a and b keeps 3 (the container's order decides which); the other and c take 18 and 17.
+  std::vector<int> vAll = {lA, lB, lC};
+  std::sort(vAll.begin(), vAll.end());
+  EXPECT_EQ(vAll, (std::vector<int>{3, 17, 18}));
+  EXPECT_TRUE(lA == 3 || lB == 3);
+  // The Location travels in the object's "UID".
+  const uint32_t lCID = pC->GetID();
+  ASSERT_TRUE(mpMap->Load(msMain));
+  int lLoaded = -1;
+  ASSERT_NE(Main()->GetObjectByID(lCID), nullptr);
+  Main()->GetObjectByID(lCID)->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lLoaded);
+  EXPECT_EQ(lLoaded, lC);
+}
+
+}  // namespace
+}  // namespace vyke

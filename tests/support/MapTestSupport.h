@@ -1,0 +1,75 @@
+#pragma once
+
+// The map document's tests: an editor without engine that the test hands its map module, a
+// scratch folder that is also the working folder (with "editor/" in it) under a pinned time zone
+// and numeric locale, and a small scene object kind ("Box", element "Box", with a "Lamp" child
+// kind) standing without an engine object, so objects can be made, saved and read back.
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdScnObjData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke::test {
+
+class cMapTestEditor : public iEditor {
+ public:
+  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return nullptr; }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override {}
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
+};
+
+// UTC, the "C" numbers, and a fresh working folder holding "editor/"; declare it before the
+// editor so the editor's files land in it.
+class cMapTestHome {
+ public:
+  cMapTestHome() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::setlocale(LC_NUMERIC, "C");
+    mFolder.MakeFolder("editor");
+  }
+  cTempFolder& Folder() { return mFolder; }
+
+ private:
+  cTempFolder mFolder;
+  cWorkingFolder mWorking{mFolder.Root()};
+};
+
+class cMapBox : public iEdScnObject {
+ public:
+  explicit cMapBox(iEdObjectData* apData) : iEdScnObject(apData) {}
+  cObjectIcon* BuildIcon() override { return new cObjectIcon(this, "box"); }
+};
+
+class cMapBoxData : public iEdScnObjData {
+ public:
+  explicit cMapBoxData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cMapBox(this); }
+};
+
+class cMapBoxType : public iEdScnObjType {
+ public:
+  cMapBoxType(const tWString& asName, const tString& asElement) : iEdScnObjType(asName, asElement) {
+    AddBoolProperty(iEdScnObject::kPropActive, "Active", true);
+  }
+  iEdObjectData* CreateTypeSpecificData() override { return new cMapBoxData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+};
+
+}  // namespace vyke::test
