@@ -8,8 +8,10 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMapFileFormatOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnWorld.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SHA1.h"
@@ -45,6 +47,7 @@ cVykeMap::~cVykeMap() {
 
 void cVykeMap::OnPreCreateLayoutInit() {
   iEdWorld::OnPreCreateLayoutInit();
+  mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(dynamic_cast<iEdScnWorld*>(this));
   SetUpUsers();
 }
 
@@ -57,6 +60,7 @@ void cVykeMap::OnReset() {
     pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
+  if (mpEnvParticles) mpEnvParticles->Reset();
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
 }
 

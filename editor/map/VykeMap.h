@@ -15,6 +15,7 @@
 
 namespace vyke {
 
+class cEdEnvParticlesSettings;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class iEdAction;
@@ -88,6 +89,9 @@ class cVykeMap : public iEdWorld {
   // The ID the next new combo takes.
   void SetNextComboID(int alID) { mlComboCounter = alID - 1; }
 
+  // The level's environment particles, made at set-up.
+  cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
+
   float GetDetailMeshMaxRange() const { return mfDetailMeshMaxRange; }
   void SetDetailMeshMaxRange(float afRange);
 
@@ -108,6 +112,7 @@ class cVykeMap : public iEdWorld {
   std::vector<std::unique_ptr<cEdStaticObjectCombo>> mvCombos;
   int mlComboCounter = -1;
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
+  std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
 
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
