@@ -17,7 +17,7 @@
 
 #include "engine/system/String.h"
 #include "engine/system/System.h"
-#include "tests/editor/map/crash/MapSaveCrashSupport.h"
+#include "tests/editor/map/MapSaveCrashSupport.h"
 
 namespace {
 
