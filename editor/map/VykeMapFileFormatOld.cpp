@@ -1,20 +1,26 @@
 #include "editor/map/VykeMapFileFormatOld.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdScnWorldSettingsXml.h"
 #include "editor/world/EdSessionData.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
+#include "engine/system/SafeFileWriter.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
@@ -49,6 +55,19 @@ std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
     if (!bElsewhere) vTypes.push_back(sName);
   }
   return vTypes;
+}
+
+// The level script beside the map is made once and never overwritten. It goes in whole or not
+// at all: one cut short by a crash would count as there and never be made again.
+void CreateLevelScript(const tWString& asScript) {
+  if (cSystem::FileExists(asScript)) return;
+  std::ifstream source(cVykeMapFileFormatOld::kDefaultScript, std::ios::binary);
+  if (!source) return;
+  const std::string sText((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  cSafeFileWriter file(asScript);
+  if (!file.Write(sText.data(), sText.size()) || !file.Commit()) {
+    Error("Could not create level script %s: %s\n", cSystem::WideToUtf8(asScript).c_str(), file.GetError().c_str());
+  }
 }
 
 tString SliceAttribute(int alSlice, const char* asWhat) {
@@ -114,16 +133,8 @@ void cVykeMapFileFormatOld::WriteSettings(iEdScnWorld* apWorld, cXmlElement* apM
   p->SetAttributeFloat("ToneMappingWhiteCut", apWorld->GetToneMappingWhiteCut());
   p->SetAttributeString("ColorGradingTexture", apWorld->GetColorGradingTexture());
 
-  // The renderer keeps only power, radius and buffer divisor; the rest are written as they
-  // read by default.
-  cXmlElement* pSSAO = p->CreateChildElement("SSAO");
-  pSSAO->SetAttributeBool("NormalMap", false);
-  pSSAO->SetAttributeInt("NumOfDirections", 8);
-  pSSAO->SetAttributeInt("NumOfSteps", 4);
-  pSSAO->SetAttributeFloat("AngleBias", 0.03f);
-  pSSAO->SetAttributeFloat("Power", apWorld->GetSSAOPower());
-  pSSAO->SetAttributeFloat("Radius", apWorld->GetSSAORadius());
-  pSSAO->SetAttributeInt("BufferSizeDiv", apWorld->GetSSAOBufferSizeDiv());
+  // The same element the split format writes: the four values without storage as they read.
+  WriteSSAOElement(apWorld, p);
 
   p->SetAttributeBool("DistanceCullingActive", apWorld->GetDistanceCullingActive());
   p->SetAttributeFloat("DistanceCullingMinRange", apWorld->GetDistanceCullingMinRange());
@@ -180,12 +191,8 @@ void cVykeMapFileFormatOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement* apMa
       p->GetAttributeFloat("DistanceCullingScreenSize", apWorld->GetDistanceCullingScreenSize()));
   apWorld->SetDistanceCullingRandomSize(
       p->GetAttributeFloat("DistanceCullingRandomSize", apWorld->GetDistanceCullingRandomSize()));
-  if (cXmlElement* pSSAO = p->GetFirstElement("SSAO")) {
-    // "NormalMap", "NumOfDirections", "NumOfSteps" and "AngleBias" have no storage.
-    apWorld->SetSSAOPower(pSSAO->GetAttributeFloat("Power", 4.4f));
-    apWorld->SetSSAORadius(pSSAO->GetAttributeFloat("Radius", 2));
-    apWorld->SetSSAOBufferSizeDiv(pSSAO->GetAttributeInt("BufferSizeDiv", 2));
-  }
+  // Left alone when the file has no "SSAO".
+  ReadSSAOElement(apWorld, p);
 }
 
 // ---- Save ----
@@ -225,11 +232,10 @@ bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
   cXmlElement* pCombos = pContents->CreateChildElement("StaticObjectCombos");
   for (const auto& pCombo : mpMap->GetCombos()) pCombo->Save(pCombos);
   pContents->CreateChildElement("DetailMeshes");
+  if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
   if (!doc.SafeSaveToFile(asPath, kCrcPoly, kRetries)) return false;
-  // The level script beside the map is made once and never overwritten.
-  const tWString sScript = cString::SetFileExtW(asPath, u"vks");
-  if (!cSystem::FileExists(sScript)) cSystem::CloneFile(cString::To16Char(kDefaultScript), sScript, true);
+  CreateLevelScript(cString::SetFileExtW(asPath, u"vks"));
   return true;
 }
 
@@ -285,6 +291,7 @@ bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
         if (iEdSessionData* pSession = mpMap->GetSessionData()) pSession->Load(&doc);
         ReadSections(pContents);
         ReadCombos(pContents);
+        if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Load(pContents);
         for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
       }
     }

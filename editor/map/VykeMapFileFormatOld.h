@@ -3,7 +3,7 @@
 // cVykeMapFileFormatOld: the older world file format of the map, the whole level in one XML file
 // "<name>.map" with the root "Map": "MapData" holds the level settings as attributes, an "SSAO"
 // child and "MapContents" with the file indices, the objects in five sections and the
-// static-object combos. It keeps no users, groups, irradiance sets or session data. The map asks
+// static-object combos, and the environment particles. It keeps no users, groups, irradiance sets or session data. The map asks
 // it after the split format.
 
 #include "editor/world/EdWorldFileFormat.h"

@@ -22,6 +22,7 @@ iEdObject::iEdObject(iEdObjectData* apData) : mpData(apData), mpEntry(apData ? a
 iEdObject::~iEdObject() {
   cEdObjectContainer* pContainer = GetContainer();
   if (mpEntry && pContainer && !pContainer->IsDestroying()) mpEntry->RemoveObject(this);
+  if (mbOwnsData) delete mpData;
 }
 
 iEdObjectType* iEdObject::GetType() const {
@@ -49,13 +50,15 @@ bool iEdObject::Create() {
 void iEdObject::DropData() {
   delete mpData;
   mpData = nullptr;
+  mbOwnsData = false;
 }
 
 void iEdObject::FinishCreation(bool abDeleteData) {
   if (mpData) mpData->CopyToObject(this, 2);
   OnFinishCreation(abDeleteData);
-  if (abDeleteData) delete mpData;
+  if (abDeleteData || mbOwnsData) delete mpData;
   mpData = nullptr;
+  mbOwnsData = false;
 }
 
 bool iEdObject::ApplyChanges(bool abForce) {
@@ -96,6 +99,8 @@ iEdObject* iEdObject::Clone(const tEdObjectIDVec& avIDs, bool abPostCreate, bool
     delete pData;
     return nullptr;
   }
+  // Made here for the clone alone: it goes with the clone, finished or not.
+  pClone->AdoptData();
   if (abPostCreate) pClone->FinishCreation(abDeleteData);
   return pClone;
 }

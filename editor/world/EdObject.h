@@ -33,13 +33,14 @@ class iEdObject : public iEdDrawable {
   static constexpr int kPropName = 0;
 
   explicit iEdObject(iEdObjectData* apData);
-  // Leaves the entry unless the container is destroying all its objects; the ID and the data
-  // are not released here.
+  // Leaves the entry unless the container is destroying all its objects; the ID is not released
+  // here, the data only when the object owns it (AdoptData).
   ~iEdObject() override;
 
   // Pass 0, the appearance, pass 1; false without data or appearance.
   virtual bool Create();
-  // Pass 2 once every object of the batch exists; lets the data go (deleting it when asked).
+  // Pass 2 once every object of the batch exists; lets the data go (deleting it when asked, or
+  // when the object owns it).
   virtual void FinishCreation(bool abDeleteData);
   // Brings the engine side up to date; false keeps the object modified for the next update.
   virtual bool ApplyChanges(bool abForce);
@@ -105,6 +106,11 @@ class iEdObject : public iEdDrawable {
   iEdObjectData* GetData() const { return mpData; }
   // Deletes the data an object still holds after a failed load.
   void DropData();
+  // The object takes its data over: nobody else holds it, so the object deletes it when it lets
+  // it go, also when it is destroyed before it is finished. Data an action keeps for its own
+  // redo is never adopted.
+  void AdoptData() { mbOwnsData = mpData != nullptr; }
+  bool OwnsData() const { return mbOwnsData; }
   cEdObjectTypeEntry* GetEntry() const { return mpEntry; }
   iEdObjectType* GetType() const;
   cEdObjectContainer* GetContainer() const;
@@ -124,6 +130,7 @@ class iEdObject : public iEdDrawable {
   iEdAction* CreateSetPropertyAction(int alId, const T& aValue);
 
   iEdObjectData* mpData;
+  bool mbOwnsData = false;
   cEdObjectTypeEntry* mpEntry;
   uint32_t mlID = kNoID;
   tWString msName;

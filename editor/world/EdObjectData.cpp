@@ -193,8 +193,13 @@ iEdObject* iEdObjectData::CreateObjectFromElement(cEdObjectContainer* apContaine
     return nullptr;
   }
   iEdObject* pObject = pData->CreateObject(apContainer, nullptr, false);
-  // The object keeps its data until it is finished; without an object nothing does.
-  if (pObject == nullptr) delete pData;
+  // The object keeps its data until it is finished, or deletes it when destroyed before that;
+  // without an object nothing keeps it.
+  if (pObject == nullptr) {
+    delete pData;
+    return nullptr;
+  }
+  pObject->AdoptData();
   return pObject;
 }
 

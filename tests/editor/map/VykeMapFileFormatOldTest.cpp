@@ -9,6 +9,7 @@
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -111,8 +112,9 @@ TEST_F(VykeMapFileFormatOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnly
   ASSERT_NE(pContents, nullptr);
   std::vector<std::string> vNames = ChildNames(pContents);
   // The file indices come first: the scene world indexes static-object meshes.
-  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_StaticObjects", "StaticObjects", "Primitives", "Decals", "Entities", "Misc",
-                                              "StaticObjectCombos", "DetailMeshes"}));
+  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_StaticObjects", "StaticObjects", "Primitives", "Decals",
+                                              "Entities", "Misc", "StaticObjectCombos", "DetailMeshes",
+                                              "EnvParticles"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("Entities")), (std::vector<std::string>{"Crate"}));
 
@@ -258,6 +260,31 @@ TEST_F(VykeMapFileFormatOld, AFileThatIsNotAMapIsRefusedAfterTheSummary) {
   EXPECT_FALSE(mpFormat->Load(mFolder.Path("levels/flat.map")));
   EXPECT_EQ(log.CountContaining("MapContents element not found"), 1);
   EXPECT_EQ(log.CountContaining("Old load done, total number of objects: 0"), 2);
+}
+
+TEST_F(VykeMapFileFormatOld, TheEnvironmentParticlesComeBackAndAMapWithoutThemHasTheResetOnes) {
+  cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles();
+  ASSERT_NE(pParticles, nullptr);
+  pParticles->SetActive(true);
+  pParticles->SetColor(cColor(0.5f, 0.25f, 1, 1));
+  pParticles->SetFloat(cEdEnvParticlesSettings::eFloat_BoxDistance, 12);
+  pParticles->SetWindVelocity(cVector3f(1, 0, -2));
+  pParticles->SetParticleNum(250);
+  ASSERT_TRUE(mpFormat->Save(msPath));
+
+  Reload();
+  EXPECT_TRUE(pParticles->IsActive());
+  EXPECT_EQ(pParticles->GetColor(), cColor(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(pParticles->GetBoxDistance(), 12);
+  cVector3f vWind;
+  ASSERT_TRUE(pParticles->GetVec3(cEdEnvParticlesSettings::eVec3_Wind, vWind));
+  EXPECT_EQ(vWind, cVector3f(1, 0, -2));
+  EXPECT_EQ(pParticles->GetParticleNum(), 250);
+
+  EditContents([](cXmlElement* apContents) { apContents->GetFirstElement("EnvParticles")->SetValue("Elsewhere"); });
+  Reload();
+  EXPECT_FALSE(pParticles->IsActive());
+  EXPECT_EQ(pParticles->GetBoxDistance(), 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/WorldFixture.h"
@@ -116,6 +117,48 @@ TEST_F(EdObjectTest, SavingWritesTheObjectsDataOrReportsWhyNot) {
   mJournal.mbSaveSpecificFails = true;
   EXPECT_FALSE(pCrate->SaveToElement(&root));
   EXPECT_EQ(log.Count("ERROR: Failed saving of entity named Crate of type Crate\n"), 1);
+}
+
+TEST_F(EdObjectTest, AnObjectDestroyedUnfinishedFreesTheDataItWasHandedAndLeavesDataItsMakerKeeps) {
+  // Read from a file: nobody but the object holds the data, destroyed early or left in the world
+  // when it resets.
+  cXmlElement element("Crate", nullptr);
+  element.SetAttributeString("Name", "loaded");
+  iEdObject* pLoaded = iEdObjectData::CreateObjectFromElement(Main(), &element);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_TRUE(pLoaded->OwnsData());
+  EXPECT_TRUE(Main()->DestroyObject(pLoaded, true, false));
+  ASSERT_NE(iEdObjectData::CreateObjectFromElement(Main(), &element), nullptr);
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+
+  // A clone not yet finished, undone before its batch is done.
+  cCrate* pSource = MakeCrate(u"source");
+  tEdObjectIDVec vIDs;
+  pSource->GetNewIDs(vIDs);
+  iEdObject* pClone = pSource->Clone(vIDs, false, true);
+  ASSERT_NE(pClone, nullptr);
+  EXPECT_TRUE(pClone->OwnsData());
+  EXPECT_TRUE(Main()->DestroyObject(pClone, true, false));
+
+  // Data an action keeps to make the object again at every redo stays the action's.
+  std::unique_ptr<iEdObjectData> pKept(Crates()->CreateData());
+  pKept->SetName(u"kept");
+  iEdObject* pMade = pKept->CreateObject(Main());
+  ASSERT_NE(pMade, nullptr);
+  EXPECT_FALSE(pMade->OwnsData());
+  EXPECT_TRUE(Main()->DestroyObject(pMade, true, false));
+  pMade = pKept->CreateObject(Main());
+  ASSERT_NE(pMade, nullptr);
+  EXPECT_EQ(pMade->GetName(), u"kept");
+  pMade->FinishCreation(false);
+  EXPECT_EQ(pMade->GetData(), nullptr);
+
+  // Finished without the delete flag, an owning object still lets its data go for good.
+  iEdObject* pRead = iEdObjectData::CreateObjectFromElement(Main(), &element);
+  ASSERT_NE(pRead, nullptr);
+  pRead->FinishCreation(false);
+  EXPECT_EQ(pRead->GetData(), nullptr);
+  EXPECT_FALSE(pRead->OwnsData());
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#pragma once
+
+// What the save crash test and its saver program share: a map document as the editor holds it,
+// and the content of every numbered version of a map. Version v of a map is a fixed set of
+// objects, each naming v, and combos whose members depend on v, so a map read back tells which
+// save made it and whether all of it comes from that one save.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "engine/system/String.h"
+#include "tests/editor/map/MapTestSupport.h"
+
+namespace vyke::test {
+
+inline int VersionObjectCount(int alVersion) { return 300 + (alVersion * 37) % 150; }
+inline const char16_t* VersionObjectType(int alIndex) { return alIndex % 4 == 0 ? u"Static Object" : u"Crate"; }
+inline tWString VersionObjectName(int alIndex, int alVersion) {
+  return cString::To16Char("object_" + std::to_string(alIndex) + "_of_version_" + std::to_string(alVersion));
+}
+inline int VersionComboCount(int alVersion) { return 1 + alVersion % 3; }
+// Combo k of version v holds the objects i with i % 7 == (k + v) % 7.
+inline bool VersionComboHolds(int alCombo, int alIndex, int alVersion) { return alIndex % 7 == (alCombo + alVersion) % 7; }
+
+// The index and version a version object's name carries; false for any other name.
+inline bool ParseVersionObjectName(const tWString& asName, int& alIndex, int& alVersion) {
+  const tString sName = cString::To8Char(asName);
+  char vRest[2];
+  return std::sscanf(sName.c_str(), "object_%d_of_version_%d%1s", &alIndex, &alVersion, vRest) == 2;
+}
+
+// A map document in an editor without engine, in the current working folder.
+class cCrashTestMap {
+ public:
+  cCrashTestMap() {
+    mpHandler = new cEdActionHandler(&mEditor);
+    mEditor.AddModule(mpHandler);
+    mpMap = new cVykeMap(&mEditor);
+    mpMap->AddType(new cMapObjectType(u"Static Object", "StaticObject"));
+    mpMap->AddType(new cMapObjectType(u"Crate", "Crate"));
+    mEditor.AddModule(mpMap);
+    mpMap->OnPreCreateLayoutInit();
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  }
+
+  cVykeMap* Map() const { return mpMap; }
+  cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
+
+  // Empty when the map holds exactly one version, which goes to alVersion; else what is wrong.
+  std::string ReadVersion(int& alVersion) const {
+    std::vector<iEdObject*> vByIndex;
+    alVersion = -1;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      int lIndex = 0, lVersion = 0;
+      if (!ParseVersionObjectName(pObject->GetName(), lIndex, lVersion) || lIndex < 0) {
+        return "stray object '" + cString::To8Char(pObject->GetName()) + "'";
+      }
+      if (alVersion >= 0 && lVersion != alVersion) {
+        return "objects of versions " + std::to_string(alVersion) + " and " + std::to_string(lVersion);
+      }
+      alVersion = lVersion;
+      if (static_cast<size_t>(lIndex) >= vByIndex.size()) vByIndex.resize(lIndex + 1, nullptr);
+      if (vByIndex[lIndex] != nullptr) return "object " + std::to_string(lIndex) + " twice";
+      vByIndex[lIndex] = pObject;
+    }
+    if (alVersion < 0) return "no objects";
+    if (static_cast<int>(vByIndex.size()) != VersionObjectCount(alVersion)) {
+      return "version " + std::to_string(alVersion) + " with " + std::to_string(vByIndex.size()) + " objects";
+    }
+    for (size_t i = 0; i < vByIndex.size(); ++i) {
+      if (vByIndex[i] == nullptr) return "object " + std::to_string(i) + " missing";
+      if (vByIndex[i]->GetType()->GetName() != VersionObjectType(static_cast<int>(i))) {
+        return "object " + std::to_string(i) + " of the wrong type";
+      }
+    }
+    const auto& vCombos = mpMap->GetCombos();
+    if (static_cast<int>(vCombos.size()) != VersionComboCount(alVersion)) {
+      return std::to_string(vCombos.size()) + " combos in version " + std::to_string(alVersion);
+    }
+    for (const auto& pCombo : vCombos) {
+      const int lCombo = pCombo->GetID();
+      if (lCombo < 0 || lCombo >= VersionComboCount(alVersion)) return "combo " + std::to_string(lCombo);
+      size_t lMembers = 0;
+      for (size_t i = 0; i < vByIndex.size(); ++i) {
+        if (VersionComboHolds(lCombo, static_cast<int>(i), alVersion)) ++lMembers;
+      }
+      if (pCombo->GetObjects().size() != lMembers) return "combo " + std::to_string(lCombo) + " members";
+      for (iEdScnObject* pMember : pCombo->GetObjects()) {
+        int lIndex = 0, lVersion = 0;
+        ParseVersionObjectName(pMember->GetName(), lIndex, lVersion);
+        if (!VersionComboHolds(lCombo, lIndex, alVersion)) return "combo " + std::to_string(lCombo) + " members";
+      }
+    }
+    return std::string();
+  }
+
+  // Turns whatever version the map holds (or an empty map) into the given one, as an editing
+  // user would: renames, new objects, deleted objects, new combos.
+  void MakeVersion(int alVersion) {
+    const int lCount = VersionObjectCount(alVersion);
+    std::vector<iEdObject*> vByIndex(lCount, nullptr);
+    std::vector<iEdObject*> vGone;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      int lIndex = 0, lVersion = 0;
+      if (ParseVersionObjectName(pObject->GetName(), lIndex, lVersion) && lIndex >= 0 && lIndex < lCount &&
+          vByIndex[lIndex] == nullptr) {
+        vByIndex[lIndex] = pObject;
+      } else {
+        vGone.push_back(pObject);
+      }
+    }
+    mpMap->ClearCombos();
+    for (iEdObject* pObject : vGone) Main()->DestroyObject(pObject, true, false);
+    for (int i = 0; i < lCount; ++i) {
+      if (vByIndex[i] == nullptr) {
+        iEdObjectData* pData = mpMap->GetTypeByName(VersionObjectType(i))->CreateData();
+        pData->SetName(VersionObjectName(i, alVersion));
+        vByIndex[i] = pData->CreateObject(Main());
+        if (vByIndex[i] == nullptr) {
+          delete pData;
+          continue;
+        }
+        vByIndex[i]->FinishCreation(true);
+      } else {
+        vByIndex[i]->SetName(VersionObjectName(i, alVersion));
+      }
+      vByIndex[i]->SetModified(true);
+    }
+    for (int k = 0; k < VersionComboCount(alVersion); ++k) {
+      cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(k);
+      for (int i = 0; i < lCount; ++i) {
+        if (vByIndex[i] && VersionComboHolds(k, i, alVersion)) pCombo->AddObject(static_cast<iEdScnObject*>(vByIndex[i]));
+      }
+      mpMap->AddCombo(pCombo);
+    }
+    mpMap->SetNextComboID(VersionComboCount(alVersion));
+    // The changes reach the objects' entries, which tell a save what changed.
+    float fStep = 1.0f / 60;
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  }
+
+ private:
+  cMapTestEditor mEditor;
+  cEdActionHandler* mpHandler = nullptr;
+  cVykeMap* mpMap = nullptr;
+};
+
+}  // namespace vyke::test
