@@ -46,6 +46,8 @@ void iEngineMesh::SetUpMesh() {
     Error("Engine entity had a NULL MeshEntity during SetUpMesh\n");
     return;
   }
+  // Picks through the engine's containers find the editor object this way.
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) mpEntity->GetSubMeshEntity(i)->SetUserObject(GetParent());
   mpEntity->Stop();
   mpEntity->UpdateBoundingVolumeTransform();
   mpEntity->SetForceAnimationUpdate(true);

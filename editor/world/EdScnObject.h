@@ -105,6 +105,10 @@ class iEdScnObject : public iEdObject {
   void RemoveSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.remove(apMode); }
   bool IsSelectedBy(iEdEditMode* apMode) const;
 
+  // The pick round in which the object last became a candidate of a viewport.
+  int GetPickRoundStamp() const { return mlPickRoundStamp; }
+  void SetPickRoundStamp(int alX) { mlPickRoundStamp = alX; }
+
   void UpdateClipPlaneCulling(const std::vector<cEdClipPlane*>& avPlanes);
   bool IsClipped() const { return mbClipped; }
 
@@ -135,6 +139,7 @@ class iEdScnObject : public iEdObject {
   int mlLocation = -1;
   tString msSection;
   iBaseAggregateObject* mpCompound = nullptr;
+  int mlPickRoundStamp = -1;
 };
 
 }  // namespace vyke

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
@@ -59,14 +62,16 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
 
   // A mesh of the unit box's corners; all twelve triangles, or only the first. The mesh entity
   // made of it hands it to the mesh manager when it goes.
-  cMesh* NewMesh(bool abOneTriangle) {
+  cMesh* NewMesh(bool abOneTriangle, int alSubMeshes = 1) {
     auto* pMesh = new cMesh("box", u"", nullptr, nullptr);
-    cTestVertexBuffer* pVB = NewCpuUnitBox();
-    if (abOneTriangle) pVB->mvIndices = {0, 2, 1};
-    cSubMesh* pSub = pMesh->CreateSubMesh("box");
-    pSub->SetVertexBuffer(pVB);
-    // What a mesh loader sets from the file.
-    pSub->SetBoundingBox(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f));
+    for (int i = 0; i < alSubMeshes; ++i) {
+      cTestVertexBuffer* pVB = NewCpuUnitBox();
+      if (abOneTriangle) pVB->mvIndices = {0, 2, 1};
+      cSubMesh* pSub = pMesh->CreateSubMesh("box" + std::to_string(i));
+      pSub->SetVertexBuffer(pVB);
+      // What a mesh loader sets from the file.
+      pSub->SetBoundingBox(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f));
+    }
     return pMesh;
   }
 
@@ -147,6 +152,53 @@ TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
   // From the side the one-sided test skips.
   viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, -5), cVector3f(-0.3f, -0.3f, 5));
   EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+}
+
+TEST_F(EdEngineMeshTest, PickCandidatesComeFromTheRenderablesInTheViewOnceARound) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false, 2));
+  ASSERT_NE(pBox, nullptr);
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  cCamera camera;
+  camera.SetPosition(cVector3f(0, 0, 10));
+  camera.SetAspect(1);
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cEdViewport viewport(&camera);
+  std::vector<iEdScnObject*> vInView = {nullptr};
+
+  cEdViewport::NextPickRound();
+  mpWorld->CollectPickCandidates(&viewport);
+  EXPECT_EQ(viewport.GetPickCandidates(), std::vector<iEdScnObject*>{pBox});
+  // One entry per renderable.
+  mpWorld->CollectObjectsInFrustum(&viewport, 0, vInView);
+  EXPECT_EQ(vInView, (std::vector<iEdScnObject*>{pBox, pBox}));
+  // Already a candidate in this round.
+  viewport.ClearPickCandidates();
+  mpWorld->CollectPickCandidates(&viewport);
+  EXPECT_TRUE(viewport.GetPickCandidates().empty());
+
+  // Behind the camera or hidden with its type: not a candidate.
+  struct {
+    const char* mpWhat;
+    cVector3f mvPos;
+    bool mbTypeVisible;
+  } vCases[] = {{"in view", cVector3f(0, 0, 0), true},
+                {"behind the camera", cVector3f(0, 0, 20), true},
+                {"hidden type", cVector3f(0, 0, 0), false}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    pBox->SetTranslation(c.mvPos);
+    mpType->SetVisible(c.mbTypeVisible);
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    cEdViewport::NextPickRound();
+    viewport.ClearPickCandidates();
+    mpWorld->CollectPickCandidates(&viewport);
+    mpWorld->CollectObjectsInFrustum(&viewport, 0, vInView);
+    bool bExpected = c.mvPos.z == 0 && c.mbTypeVisible;
+    EXPECT_EQ(viewport.GetPickCandidates().size(), bExpected ? 1u : 0u);
+    EXPECT_EQ(vInView.size(), bExpected ? 2u : 0u);
+  }
+  mpType->SetVisible(true);
 }
 
 }  // namespace
