@@ -326,7 +326,7 @@ bool iEdScnObject::UpdateEntity(bool abForce) {
   (void)abForce;
   iEdScnWorld* pWorld = GetScnWorld();
   if (mbWorldMatrixDirty && pWorld) UpdateClipPlaneCulling(pWorld->GetClipPlaneList());
-  if (mpIcon) mpIcon->SetPosition(mvTranslation);
+  if (mpIcon) mpIcon->Update();
   if (mpEngineObject) {
     const cMatrixf& mtxWorld = GetWorldMatrix(true);
     mpEngineObject->UpdateEnabledState();

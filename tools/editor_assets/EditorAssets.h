@@ -1,8 +1,10 @@
 #pragma once
 
 // cEditorAssets: the editor's own images, drawn in code: one 32 x 32 icon per edit mode,
-// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar. The build runs
-// vyke_editor_assets into the installation's core/editor folder.
+// "EditMode_<name>.tga", for the buttons of the edit-mode sidebar, and the icons the viewports
+// show for objects without geometry, "Billboard<name>.tga" with its "Billboard<name>Selected.tga"
+// drawn over it while selected. The build runs vyke_editor_assets into the installation's
+// core/editor folder.
 
 #include "engine/system/SystemTypes.h"
 
@@ -21,6 +23,11 @@ class cEditorAssets {
   static const tStringVec& EditModeNames();
   // The icon of the mode at that place of the list; the caller owns it.
   static cBitmap* CreateEditModeIcon(int alIndex);
+  // The icon names the object kinds ask for.
+  static const tStringVec& ObjectIconNames();
+  // White on transparent, so that the colour an icon is drawn in tints it; the selected image is
+  // a frame around it.
+  static cBitmap* CreateObjectIcon(int alIndex, bool abSelected);
 };
 
 }  // namespace vyke
