@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/framework/EdLoader.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
@@ -10,12 +12,15 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Bone.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -26,6 +31,27 @@ namespace vyke {
 
 iEngineMesh::~iEngineMesh() {
   if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
+}
+
+namespace {
+
+cMesh* LoadMeshFile(const tString& asFile) {
+  cMesh* pMesh = nullptr;
+  cEdLoader::LoadMesh(asFile, &pMesh);
+  return pMesh;
+}
+
+}  // namespace
+
+cEngineLoadedMesh::cEngineLoadedMesh(iEdScnObject* apParent, const tString& asMeshFile)
+    : iEngineMesh(apParent, LoadMeshFile(asMeshFile)), msMeshFile(asMeshFile) {}
+
+cEngineLoadedMesh::~cEngineLoadedMesh() {
+  // A mesh no entity was made of still holds the manager's user.
+  if (HasEntity() || GetMesh() == nullptr) return;
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  if (pEngine && pEngine->GetResources()) pEngine->GetResources()->GetMeshManager()->Destroy(GetMesh());
 }
 
 cWorld* iEngineMesh::GetEngineWorld() const {

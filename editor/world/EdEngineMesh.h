@@ -60,6 +60,18 @@ class cEngineGeneratedMesh : public iEngineMesh {
   cEngineGeneratedMesh(iEdScnObject* apParent, cMesh* apMesh) : iEngineMesh(apParent, apMesh) {}
 };
 
+// A mesh file loaded through the engine's mesh manager; without the file there is no mesh and
+// Create answers false. The entity made of it takes over the manager's user of the mesh.
+class cEngineLoadedMesh : public iEngineMesh {
+ public:
+  cEngineLoadedMesh(iEdScnObject* apParent, const tString& asMeshFile);
+  ~cEngineLoadedMesh() override;
+  const tString& GetMeshFile() const { return msMeshFile; }
+
+ private:
+  tString msMeshFile;
+};
+
 // The text of a pose: per matrix the normalised rotation quaternion w x y z and the translation.
 tString PoseToString(const std::vector<cMatrixf>& avPose);
 

@@ -45,6 +45,32 @@ class cMeshBoxType : public iEdScnObjType {
   cMesh** mpMesh;
 };
 
+// A box object whose mesh is a file of the resource folders.
+class cFileBox : public iEdScnObject {
+ public:
+  cFileBox(iEdObjectData* apData, const tString& asFile) : iEdScnObject(apData), msFile(asFile) {}
+  iEngineObject* BuildEngineObject() override { return new cEngineLoadedMesh(this, msFile); }
+
+ private:
+  tString msFile;
+};
+
+class cFileBoxData : public iEdScnObjData {
+ public:
+  cFileBoxData(iEdObjectType* apType, const tString& asFile) : iEdScnObjData(apType), msFile(asFile) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cFileBox(this, msFile); }
+
+ private:
+  tString msFile;
+};
+
+class cFileBoxType : public iEdScnObjType {
+ public:
+  cFileBoxType() : iEdScnObjType(u"FileBox", "FileBox") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cFileBoxData(this, msFile); }
+  tString msFile;
+};
+
 class EdEngineMeshTest : public cEngineScnWorldFixture {
  protected:
   void SetUp() override {
@@ -52,6 +78,9 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
     mpType = new cMeshBoxType(&mpMesh);
     mpWorld->GetRootType()->AddChildType(mpType);
     mpType->SetWorld(mpWorld);
+    mpFileType = new cFileBoxType();
+    mpWorld->GetRootType()->AddChildType(mpFileType);
+    mpFileType->SetWorld(mpWorld);
     // The containers make their type entries at the reset.
     Reset();
   }
@@ -88,8 +117,22 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
     return static_cast<cMeshBox*>(pObject);
   }
 
+  iEdObject* MakeFileBox(const tString& asFile) {
+    mpFileType->msFile = asFile;
+    iEdObjectData* pData = mpFileType->CreateData();
+    pData->SetName(u"FileBox");
+    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return pObject;
+  }
+
   cMesh* mpMesh = nullptr;
   cMeshBoxType* mpType = nullptr;
+  cFileBoxType* mpFileType = nullptr;
 };
 
 TEST_F(EdEngineMeshTest, APoseIsWrittenAsQuaternionAndTranslation) {
@@ -126,6 +169,20 @@ TEST_F(EdEngineMeshTest, TheObjectStandsInTheEngineWorldAsAMeshEntity) {
   pBox->UpdateVisibility();
   EXPECT_FALSE(pMesh->GetMeshEntity()->IsVisible());
   mpType->SetVisible(true);
+}
+
+TEST_F(EdEngineMeshTest, AMeshFileBecomesTheEntityAndAMissingOneNoObject) {
+  auto* pBox = static_cast<cFileBox*>(MakeFileBox("core_box.msh"));
+  ASSERT_NE(pBox, nullptr);
+  auto* pMesh = dynamic_cast<cEngineLoadedMesh*>(pBox->GetEngineObject());
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetMeshEntity(), nullptr);
+  EXPECT_EQ(pMesh->GetMeshEntity()->GetMesh(), pMesh->GetMesh());
+  EXPECT_GT(pMesh->GetMeshEntity()->GetSubMeshEntityNum(), 0);
+
+  // The type allows no object without its engine side.
+  EXPECT_EQ(MakeFileBox("no_such_mesh.msh"), nullptr);
+  mpWorld->GetMainObjectContainer()->DestroyObject(pBox, true, false);
 }
 
 TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
