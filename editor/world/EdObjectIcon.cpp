@@ -60,7 +60,8 @@ cObjectIcon::~cObjectIcon() {
   if (mpTexture == nullptr && mpSelectedTexture == nullptr) return;
   iEditor* pEditor = iEditor::GetSingleton();
   cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
-  cTextureManager* pTextures = pEngine && pEngine->GetResources() ? pEngine->GetResources()->GetTextureManager() : nullptr;
+  cResources* pResources = pEngine ? pEngine->GetResources() : nullptr;
+  cTextureManager* pTextures = pResources ? pResources->GetTextureManager() : nullptr;
   if (pTextures == nullptr) return;
   if (mpTexture) pTextures->Destroy(mpTexture);
   if (mpSelectedTexture) pTextures->Destroy(mpSelectedTexture);

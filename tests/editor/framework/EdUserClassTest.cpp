@@ -75,7 +75,9 @@ TEST_F(EdUserClassTest, ClassesOfBothFilesFormOneTree) {
 </Classes></Defs>)");
   mFolder.Write("b/Things.def", R"(<Defs><Classes>
   <Class Name="Static" InheritsFrom="Prop" DefaultChild="Nope">
-    <InstanceVars><Group Name="Lock"><Var Name="Code" Type="Int" /></Group><Var Name="Odd" Type="Whatever" /></InstanceVars>
+    <InstanceVars>
+      <Group Name="Lock"><Var Name="Code" Type="Int" /></Group><Var Name="Odd" Type="Whatever" />
+    </InstanceVars>
   </Class>
   <Class Name="Window" InheritsFrom="Static" />
 </Classes></Defs>)");
