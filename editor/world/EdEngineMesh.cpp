@@ -9,9 +9,11 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Bone.h"
@@ -85,6 +87,42 @@ bool iEngineMesh::SetMesh(cMesh* apMesh) {
   mpEntity = nullptr;
   mpMesh = apMesh;
   return Create(sName);
+}
+
+namespace {
+
+void ReleaseMaterial(cMaterial* apMaterial) {
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  if (pEngine && pEngine->GetResources()) pEngine->GetResources()->GetMaterialManager()->Destroy(apMaterial);
+}
+
+}  // namespace
+
+bool iEngineMesh::SetMaterialFile(const tString& asFile) {
+  cMaterial* pMaterial = nullptr;
+  if (!cEdLoader::LoadMaterial(asFile, &pMaterial) || pMaterial == nullptr) return false;
+  if (mpEntity == nullptr || mpEntity->GetMesh() == nullptr) {
+    ReleaseMaterial(pMaterial);
+    return true;
+  }
+  // Every sub-mesh holds one user of its material; the load gave the first.
+  bool bLoadedUserTaken = false;
+  cMesh* pMesh = mpEntity->GetMesh();
+  for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+    cSubMesh* pSub = pMesh->GetSubMesh(static_cast<unsigned int>(i));
+    if (pSub->GetMaterial() == pMaterial) continue;
+    if (bLoadedUserTaken) pMaterial->IncUserCount();
+    bLoadedUserTaken = true;
+    pSub->SetMaterial(pMaterial);
+  }
+  if (!bLoadedUserTaken) ReleaseMaterial(pMaterial);
+  return true;
+}
+
+cMaterial* iEngineMesh::GetMaterial() const {
+  if (mpMesh == nullptr || mpMesh->GetSubMeshNum() == 0) return nullptr;
+  return mpMesh->GetSubMesh(0)->GetMaterial();
 }
 
 void iEngineMesh::SetWorldMatrix(const cMatrixf& amtxX) {

@@ -11,6 +11,7 @@
 
 namespace vyke {
 
+class cMaterial;
 class cMesh;
 class cMeshEntity;
 class cWorld;
@@ -34,6 +35,10 @@ class iEngineMesh : public iEngineObject {
 
   void SetUpMesh();
   bool SetMesh(cMesh* apMesh);
+  // Puts the material on every sub-mesh of the mesh; false, changing nothing, when it does not load.
+  bool SetMaterialFile(const tString& asFile);
+  // The first sub-mesh's material; null without a mesh.
+  cMaterial* GetMaterial() const;
   void SetIlluminationColor(const cColor& aX);
   void SetIlluminationBrightness(float afX);
   // Nothing unless the list holds one matrix per bone state.

@@ -179,6 +179,11 @@ TEST_F(EdEngineMeshTest, AMeshFileBecomesTheEntityAndAMissingOneNoObject) {
   ASSERT_NE(pMesh->GetMeshEntity(), nullptr);
   EXPECT_EQ(pMesh->GetMeshEntity()->GetMesh(), pMesh->GetMesh());
   EXPECT_GT(pMesh->GetMeshEntity()->GetSubMeshEntityNum(), 0);
+  ASSERT_TRUE(pMesh->SetMaterialFile("debug_material.mat"));
+  cMaterial* pMaterial = pMesh->GetMaterial();
+  ASSERT_NE(pMaterial, nullptr);
+  EXPECT_FALSE(pMesh->SetMaterialFile("no_such.mat"));
+  EXPECT_EQ(pMesh->GetMaterial(), pMaterial);
 
   // The type allows no object without its engine side.
   EXPECT_EQ(MakeFileBox("no_such_mesh.msh"), nullptr);
