@@ -8,7 +8,6 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
-#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -91,26 +90,6 @@ void cObjectIcon::PreDraw(cEdViewport* apViewport) {
   GetViewPosAndScaledSize(apViewport ? apViewport->GetCamera() : nullptr, mvPosition,
                           cVector3f(kDrawSize, kDrawSize, kDrawSize), mvViewPos, vSize);
   mvViewSize = cVector2f(vSize.x, vSize.y);
-}
-
-void cObjectIcon::DrawIcon(cEdViewport* apViewport, cRendererCallbackFunctions* apFunctions, bool abSelected,
-                           bool abEnabled, const cColor& aSelectionColor, const cColor& aBaseColor) {
-  if (!mbVisible || !mbIconsVisible || apFunctions == nullptr) return;
-  PreDraw(apViewport);
-  apFunctions->SetDepthTest(true);
-  apFunctions->SetDepthWrite(true);
-  const cColor col = abSelected ? cColor(1, 1) : abEnabled ? cColor(0.75f, 0.75f, 0.75f, 1) : aBaseColor;
-  // The quad is given in view space, so it faces the camera.
-  apFunctions->SetModelViewMatrix(cMatrixf_Identity);
-  const cVector3f vCorner(mvViewPos.x - mvViewSize.x * 0.5f, mvViewPos.y - mvViewSize.y * 0.5f, mvViewPos.z);
-  apFunctions->SetTexture(0, mpTexture);
-  apFunctions->SetBlendMode(eMaterialBlendMode_Alpha);
-  apFunctions->DrawQuad(vCorner, mvViewSize, cVector2f(0, 0), cVector2f(1, 1), false, col);
-  if (abSelected) {
-    apFunctions->SetTexture(0, mpSelectedTexture);
-    apFunctions->SetBlendMode(eMaterialBlendMode_ModulateAdd);
-    apFunctions->DrawQuad(vCorner, mvViewSize, cVector2f(0, 0), cVector2f(1, 1), false, aSelectionColor);
-  }
 }
 
 cBoundingVolume* cObjectIcon::GetPickingVolume(cEdViewport* apViewport, const cVector3f& avBaseSize) {

@@ -6,7 +6,6 @@
 
 #include "editor/framework/EdDrawable.h"
 #include "engine/system/BoundingVolume.h"
-#include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -15,7 +14,6 @@ namespace vyke {
 class cCamera;
 class cDummyRenderable;
 class cEdViewport;
-class cRendererCallbackFunctions;
 class cWorld;
 class iEdScnObject;
 class iTexture;
@@ -36,7 +34,8 @@ class cObjectIcon : public iEdDrawable {
   cObjectIcon(const cObjectIcon&) = delete;
   cObjectIcon& operator=(const cObjectIcon&) = delete;
 
-  // The viewports queue the icon as a billboard; that queue is theirs.
+  // The viewports queue the icon as a billboard at its view position and size; that queue,
+  // and the quad drawing of the helper pass, are theirs.
   void DrawNormal(const cEdViewportDrawData* apData) override { (void)apData; }
   void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
   void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
@@ -56,11 +55,6 @@ class cObjectIcon : public iEdDrawable {
   void PreDraw(cEdViewport* apViewport);
   const cVector3f& GetViewPosition() const { return mvViewPos; }
   const cVector2f& GetViewSize() const { return mvViewSize; }
-
-  // The icon as a camera-facing quad, white when selected, light grey while its type is enabled,
-  // else the base colour; a selected icon gets its selection texture added on top.
-  void DrawIcon(cEdViewport* apViewport, cRendererCallbackFunctions* apFunctions, bool abSelected, bool abEnabled,
-                const cColor& aSelectionColor, const cColor& aBaseColor);
 
   // A box at the object's translation, scaled for the viewport's camera (unscaled without one).
   cBoundingVolume* GetPickingVolume(cEdViewport* apViewport, const cVector3f& avBaseSize);

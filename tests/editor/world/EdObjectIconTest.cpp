@@ -132,6 +132,10 @@ TEST_F(EdObjectIconTest, AnIconKeepsItsScreenSizeAtAnyDistance) {
     EXPECT_NEAR(fT, (fDistance - pVolume->GetSize().z / 2) / (2 * fDistance), 1e-3f);
     mViewport.SetMouseRay(cVector3f(0, 0, 0), cVector3f(0.04f, 0, -1) * 2 * fDistance);
     EXPECT_FALSE(pLamp->CheckRayIntersect(&mViewport, &vPos, nullptr, &fT));
+    // What the viewports draw: 0.1 one unit in front of the camera, scaled the same way.
+    pLamp->GetIcon()->PreDraw(&mViewport);
+    EXPECT_NEAR(pLamp->GetIcon()->GetViewPosition().z, -fDistance, 1e-3f);
+    EXPECT_NEAR(pLamp->GetIcon()->GetViewSize().x, 0.1f * fDistance, 1e-3f);
     mpWorld->GetMainObjectContainer()->DestroyObject(pLamp, true, false);
   }
 }
