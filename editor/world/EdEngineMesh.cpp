@@ -17,6 +17,7 @@
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Bone.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/scene/MeshEntity.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/Quaternion.h"
@@ -164,6 +166,11 @@ void iEngineMesh::SetIlluminationBrightness(float afX) {
 }
 
 // The box of the entity first, then its triangles, one-sided, nearest hit on the mouse ray.
+cBoundingVolume* iEngineMesh::GetPickingVolume(cEdViewport* apViewport) {
+  (void)apViewport;
+  return mpEntity ? mpEntity->GetBoundingVolume() : nullptr;
+}
+
 bool iEngineMesh::CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                                     float* apDistance) {
   if (mpEntity == nullptr || apViewport == nullptr) return false;

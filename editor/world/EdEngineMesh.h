@@ -30,6 +30,7 @@ class iEngineMesh : public iEngineObject {
   void UpdateEnabledState() override;
   bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                          float* apDistance) override;
+  cBoundingVolume* GetPickingVolume(cEdViewport* apViewport) override;
   void SetCulledByDistance(bool abX) override;
   void SetCulledByFog(bool abX) override;
 

@@ -24,7 +24,7 @@ class iIconObject : public iEngineObject {
   bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                          float* apDistance) override;
   bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) override;
-  cBoundingVolume* GetPickingVolume(cEdViewport* apViewport);
+  cBoundingVolume* GetPickingVolume(cEdViewport* apViewport) override;
   void UpdateEnabledState() override;
   void UpdateVisibility() override;
 

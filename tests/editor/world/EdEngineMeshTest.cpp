@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,33 @@ TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
   // From the side the one-sided test skips.
   viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, -5), cVector3f(-0.3f, -0.3f, 5));
   EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+}
+
+TEST_F(EdEngineMeshTest, ARectanglePicksAMeshByItsScreenBoxAndNeverBehindTheCamera) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false));
+  ASSERT_NE(pBox, nullptr);
+  cCamera camera;
+  camera.SetAspect(1);
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  // tan(fov / 2) = 1: the unit box 10 in front covers about a twentieth of the view, round the centre.
+  camera.SetFOV(std::numbers::pi_v<float> / 2);
+  cEdViewport viewport(&camera);
+  viewport.SetSize(cVector2l(1000, 1000));
+  struct {
+    const char* mpWhat;
+    float mfZ;
+    cRect2l mRect;
+    bool mbPicked;
+  } vCases[] = {{"over the box", -10, cRect2l(480, 480, 40, 40), true},
+                {"beside the box", -10, cRect2l(0, 0, 300, 300), false},
+                {"behind the camera", 10, cRect2l(0, 0, 1000, 1000), false}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    pBox->SetTranslation(cVector3f(0, 0, c.mfZ));
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    EXPECT_EQ(pBox->CheckBoxIntersect(&viewport, c.mRect), c.mbPicked);
+  }
 }
 
 TEST_F(EdEngineMeshTest, PickCandidatesComeFromTheRenderablesInTheViewOnceARound) {
