@@ -14,6 +14,7 @@
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/EdTaskHandler.h"
 #include "editor/framework/EdThumbnailBuilder.h"
+#include "editor/framework/EdVar.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -74,6 +75,7 @@ iEditor::~iEditor() {
   for (iEdModule* pModule : mvModules) delete pModule;
   mvModules.clear();
   mpThumbnailBuilder.reset();
+  cEdVarEnum::DestroyGlobalEnums();
 }
 
 // ---- Start-up ----

@@ -3,20 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/framework/EdLoader.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Bone.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/Quaternion.h"
@@ -26,6 +35,27 @@ namespace vyke {
 
 iEngineMesh::~iEngineMesh() {
   if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
+}
+
+namespace {
+
+cMesh* LoadMeshFile(const tString& asFile) {
+  cMesh* pMesh = nullptr;
+  cEdLoader::LoadMesh(asFile, &pMesh);
+  return pMesh;
+}
+
+}  // namespace
+
+cEngineLoadedMesh::cEngineLoadedMesh(iEdScnObject* apParent, const tString& asMeshFile)
+    : iEngineMesh(apParent, LoadMeshFile(asMeshFile)), msMeshFile(asMeshFile) {}
+
+cEngineLoadedMesh::~cEngineLoadedMesh() {
+  // A mesh no entity was made of still holds the manager's user.
+  if (HasEntity() || GetMesh() == nullptr) return;
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  if (pEngine && pEngine->GetResources()) pEngine->GetResources()->GetMeshManager()->Destroy(GetMesh());
 }
 
 cWorld* iEngineMesh::GetEngineWorld() const {
@@ -46,6 +76,8 @@ void iEngineMesh::SetUpMesh() {
     Error("Engine entity had a NULL MeshEntity during SetUpMesh\n");
     return;
   }
+  // Picks through the engine's containers find the editor object this way.
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) mpEntity->GetSubMeshEntity(i)->SetUserObject(GetParent());
   mpEntity->Stop();
   mpEntity->UpdateBoundingVolumeTransform();
   mpEntity->SetForceAnimationUpdate(true);
@@ -57,6 +89,42 @@ bool iEngineMesh::SetMesh(cMesh* apMesh) {
   mpEntity = nullptr;
   mpMesh = apMesh;
   return Create(sName);
+}
+
+namespace {
+
+void ReleaseMaterial(cMaterial* apMaterial) {
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  if (pEngine && pEngine->GetResources()) pEngine->GetResources()->GetMaterialManager()->Destroy(apMaterial);
+}
+
+}  // namespace
+
+bool iEngineMesh::SetMaterialFile(const tString& asFile) {
+  cMaterial* pMaterial = nullptr;
+  if (!cEdLoader::LoadMaterial(asFile, &pMaterial) || pMaterial == nullptr) return false;
+  if (mpEntity == nullptr || mpEntity->GetMesh() == nullptr) {
+    ReleaseMaterial(pMaterial);
+    return true;
+  }
+  // Every sub-mesh holds one user of its material; the load gave the first.
+  bool bLoadedUserTaken = false;
+  cMesh* pMesh = mpEntity->GetMesh();
+  for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+    cSubMesh* pSub = pMesh->GetSubMesh(static_cast<unsigned int>(i));
+    if (pSub->GetMaterial() == pMaterial) continue;
+    if (bLoadedUserTaken) pMaterial->IncUserCount();
+    bLoadedUserTaken = true;
+    pSub->SetMaterial(pMaterial);
+  }
+  if (!bLoadedUserTaken) ReleaseMaterial(pMaterial);
+  return true;
+}
+
+cMaterial* iEngineMesh::GetMaterial() const {
+  if (mpMesh == nullptr || mpMesh->GetSubMeshNum() == 0) return nullptr;
+  return mpMesh->GetSubMesh(0)->GetMaterial();
 }
 
 void iEngineMesh::SetWorldMatrix(const cMatrixf& amtxX) {
@@ -98,6 +166,11 @@ void iEngineMesh::SetIlluminationBrightness(float afX) {
 }
 
 // The box of the entity first, then its triangles, one-sided, nearest hit on the mouse ray.
+cBoundingVolume* iEngineMesh::GetPickingVolume(cEdViewport* apViewport) {
+  (void)apViewport;
+  return mpEntity ? mpEntity->GetBoundingVolume() : nullptr;
+}
+
 bool iEngineMesh::CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                                     float* apDistance) {
   if (mpEntity == nullptr || apViewport == nullptr) return false;

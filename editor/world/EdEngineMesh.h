@@ -11,6 +11,7 @@
 
 namespace vyke {
 
+class cMaterial;
 class cMesh;
 class cMeshEntity;
 class cWorld;
@@ -29,11 +30,16 @@ class iEngineMesh : public iEngineObject {
   void UpdateEnabledState() override;
   bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                          float* apDistance) override;
+  cBoundingVolume* GetPickingVolume(cEdViewport* apViewport) override;
   void SetCulledByDistance(bool abX) override;
   void SetCulledByFog(bool abX) override;
 
   void SetUpMesh();
   bool SetMesh(cMesh* apMesh);
+  // Puts the material on every sub-mesh of the mesh; false, changing nothing, when it does not load.
+  bool SetMaterialFile(const tString& asFile);
+  // The first sub-mesh's material; null without a mesh.
+  cMaterial* GetMaterial() const;
   void SetIlluminationColor(const cColor& aX);
   void SetIlluminationBrightness(float afX);
   // Nothing unless the list holds one matrix per bone state.
@@ -58,6 +64,18 @@ class iEngineMesh : public iEngineObject {
 class cEngineGeneratedMesh : public iEngineMesh {
  public:
   cEngineGeneratedMesh(iEdScnObject* apParent, cMesh* apMesh) : iEngineMesh(apParent, apMesh) {}
+};
+
+// A mesh file loaded through the engine's mesh manager; without the file there is no mesh and
+// Create answers false. The entity made of it takes over the manager's user of the mesh.
+class cEngineLoadedMesh : public iEngineMesh {
+ public:
+  cEngineLoadedMesh(iEdScnObject* apParent, const tString& asMeshFile);
+  ~cEngineLoadedMesh() override;
+  const tString& GetMeshFile() const { return msMeshFile; }
+
+ private:
+  tString msMeshFile;
 };
 
 // The text of a pose: per matrix the normalised rotation quaternion w x y z and the translation.

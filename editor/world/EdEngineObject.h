@@ -10,6 +10,7 @@
 
 namespace vyke {
 
+class cBoundingVolume;
 class cEdViewport;
 class iEdScnObject;
 
@@ -30,9 +31,13 @@ class iEngineObject {
     (void)apViewport, (void)apPos, (void)apTriangle, (void)apDistance;
     return false;
   }
-  virtual bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) {
-    (void)apViewport, (void)aRect;
-    return false;
+  // Whether the picking volume's screen rectangle overlaps the given one; never for a volume
+  // wholly behind the camera.
+  virtual bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect);
+  // The volume picks are made against; none in the base.
+  virtual cBoundingVolume* GetPickingVolume(cEdViewport* apViewport) {
+    (void)apViewport;
+    return nullptr;
   }
   virtual void SetCulledByDistance(bool abX) { mbCulledByDistance = abX; }
   virtual void SetCulledByFog(bool abX) { mbCulledByFog = abX; }

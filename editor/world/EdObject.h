@@ -125,6 +125,10 @@ class iEdObject : public iEdDrawable {
   uint64_t GetModStamp() const { return mlModStamp; }
   void SetModStamp(uint64_t alStamp) { mlModStamp = alStamp; }
 
+ protected:
+  // An object whose type changes moves to that type's entry of its container.
+  void SetEntry(cEdObjectTypeEntry* apEntry) { mpEntry = apEntry; }
+
  private:
   template <class T>
   iEdAction* CreateSetPropertyAction(int alId, const T& aValue);

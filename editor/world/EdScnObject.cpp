@@ -9,6 +9,7 @@
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnWorld.h"
+#include "engine/gui/WidgetItem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 
@@ -318,6 +319,22 @@ bool iEdScnObject::CreateEngineObject() {
   return pType == nullptr || pType->AllowNullEngineObject();
 }
 
+bool iEdScnObject::IsListedElsewhere(int alIndent, const tEdScnObjVec& avListed) const {
+  if (alIndent == 0 && mpParent) return true;
+  return std::find(avListed.begin(), avListed.end(), this) != avListed.end();
+}
+
+void iEdScnObject::AddToHierarchyList(iWidgetItemContainer* apList, int alIndent, tEdScnObjVec& avListed) {
+  if (apList == nullptr || IsListedElsewhere(alIndent, avListed)) return;
+  tWString sText;
+  for (int i = 0; i < alIndent; ++i) sText += u"   ";
+  cWidgetItem* pItem = apList->AddItem(sText + GetName());
+  pItem->SetUserData(this);
+  avListed.push_back(this);
+  OnAddedToHierarchyList(apList, alIndent, avListed);
+  for (iEdScnObject* pChild : mlstChildren) pChild->AddToHierarchyList(apList, alIndent + 1, avListed);
+}
+
 bool iEdScnObject::CreateIcon() {
   mpIcon.reset(BuildIcon());
   return mpIcon != nullptr;
@@ -339,7 +356,7 @@ bool iEdScnObject::UpdateEntity(bool abForce) {
   (void)abForce;
   iEdScnWorld* pWorld = GetScnWorld();
   if (mbWorldMatrixDirty && pWorld) UpdateClipPlaneCulling(pWorld->GetClipPlaneList());
-  if (mpIcon) mpIcon->SetPosition(mvTranslation);
+  if (mpIcon) mpIcon->Update();
   if (mpEngineObject) {
     const cMatrixf& mtxWorld = GetWorldMatrix(true);
     mpEngineObject->UpdateEnabledState();

@@ -17,11 +17,13 @@ class cEdViewport;
 class cObjectIcon;
 class iEdEditMode;
 class iEdScnObjType;
+class iWidgetItemContainer;
 class iEdScnWorld;
 class iEngineObject;
 
 class iEdScnObject;
 using tEdScnObjList = std::list<iEdScnObject*>;
+using tEdScnObjVec = std::vector<iEdScnObject*>;
 
 // The compound (aggregate) an object may be a component of.
 class iBaseAggregateObject {
@@ -62,6 +64,12 @@ class iEdScnObject : public iEdObject {
   virtual void SetRotationMatrix(const cMatrixf& amtxX);
   virtual void SetScaleMatrix(const cMatrixf& amtxX);
   virtual void SetWorldMatrix(const cMatrixf& amtxX);
+  // The object tree as list items, each child under its parent, indented three blanks a level.
+  virtual bool IsListedElsewhere(int alIndent, const tEdScnObjVec& avListed) const;
+  virtual void AddToHierarchyList(iWidgetItemContainer* apList, int alIndent, tEdScnObjVec& avListed);
+  virtual void OnAddedToHierarchyList(iWidgetItemContainer* apList, int alIndent, tEdScnObjVec& avListed) {
+    (void)apList, (void)alIndent, (void)avListed;
+  }
   virtual bool IsInsideVolume(cEdClipPlane* apPlane);
   virtual bool CreateEngineObject();
   virtual bool CreateIcon();
@@ -118,6 +126,10 @@ class iEdScnObject : public iEdObject {
   void RemoveSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.remove(apMode); }
   bool IsSelectedBy(iEdEditMode* apMode) const;
 
+  // The pick round in which the object last became a candidate of a viewport.
+  int GetPickRoundStamp() const { return mlPickRoundStamp; }
+  void SetPickRoundStamp(int alX) { mlPickRoundStamp = alX; }
+
   void UpdateClipPlaneCulling(const std::vector<cEdClipPlane*>& avPlanes);
   bool IsClipped() const { return mbClipped; }
 
@@ -150,6 +162,7 @@ class iEdScnObject : public iEdObject {
   iBaseAggregateObject* mpCompound = nullptr;
   iEdScnObjectSet* mpGroup = nullptr;
   iEdScnObjectSet* mpCombo = nullptr;
+  int mlPickRoundStamp = -1;
 };
 
 }  // namespace vyke

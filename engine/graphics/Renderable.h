@@ -145,6 +145,10 @@ class iRenderable {
   int GetLastRenderedFrame() const { return mlRenderFrameCount; }
   void SetLastRenderedFrame(int alX) { mlRenderFrameCount = alX; }
   void SetRenderCallback(iRenderableCallback* apCallback) { mpContainerCallback = apCallback; }
+  // The application's object this renderable stands for (the editor's scene object); the engine
+  // never reads it.
+  void SetUserObject(void* apObject) { mpUserObject = apObject; }
+  void* GetUserObject() const { return mpUserObject; }
 
   // Bookkeeping of the containers, walks and render lists that hold the object.
   iRenderableCallback* mpContainerCallback = nullptr;
@@ -164,6 +168,7 @@ class iRenderable {
   cColor mColorMul = cColor(1, 1);
   float mfCoverageAmount = 1;
   float mfLiquidAmount;
+  void* mpUserObject = nullptr;
 };
 
 }  // namespace vyke

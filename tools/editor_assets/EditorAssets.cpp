@@ -112,6 +112,44 @@ cBitmap* cEditorAssets::CreateManipulatorIcon(int alIndex) {
   return pBitmap;
 }
 
+const tStringVec& cEditorAssets::ObjectIconNames() {
+  static const tStringVec kNames = {"Area", "BB",    "Box",       "Decal", "ExposureArea", "Flare", "FogArea",
+                                    "Light", "LightMask", "PS", "Point", "Sound", "Spot"};
+  return kNames;
+}
+
+cBitmap* cEditorAssets::CreateObjectIcon(int alIndex, bool abSelected) {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kIconSize, kIconSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(0, 0, 0, 0), 0, 0);
+  const cColor white(1, 1, 1, 1);
+  const float c = kIconSize * 0.5f;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - c, py = static_cast<float>(y) + 0.5f - c;
+      const float r2 = px * px + py * py;
+      bool bSet = false;
+      if (abSelected) {
+        bSet = std::max(std::fabs(px), std::fabs(py)) > 13;
+      } else {
+        // A ring around every icon, and one of five marks inside telling the kinds apart.
+        const bool bRing = r2 < 13.0f * 13.0f && r2 > 10.5f * 10.5f;
+        bool bMark = false;
+        switch (alIndex % 5) {
+          case 0: bMark = r2 < 36; break;                                        // dot
+          case 1: bMark = std::fabs(px) < 5 && std::fabs(py) < 5; break;         // square
+          case 2: bMark = std::fabs(px) < 1.5f || std::fabs(py) < 1.5f; break;   // cross
+          case 3: bMark = py < 5 && py > -6 && std::fabs(px) < (py + 6) * 0.5f; break;  // triangle
+          default: bMark = std::fabs(px) + std::fabs(py) < 7; break;             // diamond
+        }
+        bSet = bRing || (bMark && r2 < 10.0f * 10.0f);
+      }
+      if (bSet) SetPixel(pBitmap, x, y, white);
+    }
+  }
+  return pBitmap;
+}
+
 bool cEditorAssets::WriteAll(const tWString& asFolder) {
   std::error_code error;
   std::filesystem::create_directories(cSystem::WideToUtf8(asFolder), error);
@@ -137,6 +175,18 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
     if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
       Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
       bOk = false;
+    }
+  }
+  const tStringVec& vObjectIcons = ObjectIconNames();
+  for (size_t i = 0; i < vObjectIcons.size(); ++i) {
+    for (bool bSelected : {false, true}) {
+      const tWString sPath = asFolder + u"/Billboard" + cSystem::Utf8ToWide(vObjectIcons[i]) +
+                             (bSelected ? u"Selected.tga" : u".tga");
+      std::unique_ptr<cBitmap> pIcon(CreateObjectIcon(static_cast<int>(i), bSelected));
+      if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
+        Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
+        bOk = false;
+      }
     }
   }
   return cGizmoMeshes::WriteAll(asFolder) && bOk;

@@ -2,9 +2,10 @@
 
 // cEditorAssets: the editor's own images, drawn in code: one 32 x 32 icon per edit mode,
 // "EditMode_<name>.tga", for the buttons of the edit-mode sidebar, one per transform handle
-// ("icon_translate.tga" ...) for the edit pane's tool buttons, and the meshes and material
-// of the transform handles (cGizmoMeshes). The build runs
-// vyke_editor_assets into the installation's core/editor folder.
+// ("icon_translate.tga" ...) for the edit pane's tool buttons, the meshes and material of the
+// transform handles (cGizmoMeshes), and the icons the viewports show for objects without
+// geometry, "Billboard<name>.tga" with its "Billboard<name>Selected.tga" drawn over it while
+// selected. The build runs vyke_editor_assets into the installation's core/editor folder.
 
 #include "engine/system/SystemTypes.h"
 
@@ -26,6 +27,11 @@ class cEditorAssets {
   // The tool buttons' icons of the translate, rotate and scale handles.
   static const tStringVec& ManipulatorIconNames();
   static cBitmap* CreateManipulatorIcon(int alIndex);
+  // The icon names the object kinds ask for.
+  static const tStringVec& ObjectIconNames();
+  // White on transparent, so that the colour an icon is drawn in tints it; the selected image is
+  // a frame around it.
+  static cBitmap* CreateObjectIcon(int alIndex, bool abSelected);
 };
 
 }  // namespace vyke

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
@@ -42,6 +46,32 @@ class cMeshBoxType : public iEdScnObjType {
   cMesh** mpMesh;
 };
 
+// A box object whose mesh is a file of the resource folders.
+class cFileBox : public iEdScnObject {
+ public:
+  cFileBox(iEdObjectData* apData, const tString& asFile) : iEdScnObject(apData), msFile(asFile) {}
+  iEngineObject* BuildEngineObject() override { return new cEngineLoadedMesh(this, msFile); }
+
+ private:
+  tString msFile;
+};
+
+class cFileBoxData : public iEdScnObjData {
+ public:
+  cFileBoxData(iEdObjectType* apType, const tString& asFile) : iEdScnObjData(apType), msFile(asFile) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cFileBox(this, msFile); }
+
+ private:
+  tString msFile;
+};
+
+class cFileBoxType : public iEdScnObjType {
+ public:
+  cFileBoxType() : iEdScnObjType(u"FileBox", "FileBox") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cFileBoxData(this, msFile); }
+  tString msFile;
+};
+
 class EdEngineMeshTest : public cEngineScnWorldFixture {
  protected:
   void SetUp() override {
@@ -49,6 +79,9 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
     mpType = new cMeshBoxType(&mpMesh);
     mpWorld->GetRootType()->AddChildType(mpType);
     mpType->SetWorld(mpWorld);
+    mpFileType = new cFileBoxType();
+    mpWorld->GetRootType()->AddChildType(mpFileType);
+    mpFileType->SetWorld(mpWorld);
     // The containers make their type entries at the reset.
     Reset();
   }
@@ -59,14 +92,16 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
 
   // A mesh of the unit box's corners; all twelve triangles, or only the first. The mesh entity
   // made of it hands it to the mesh manager when it goes.
-  cMesh* NewMesh(bool abOneTriangle) {
+  cMesh* NewMesh(bool abOneTriangle, int alSubMeshes = 1) {
     auto* pMesh = new cMesh("box", u"", nullptr, nullptr);
-    cTestVertexBuffer* pVB = NewCpuUnitBox();
-    if (abOneTriangle) pVB->mvIndices = {0, 2, 1};
-    cSubMesh* pSub = pMesh->CreateSubMesh("box");
-    pSub->SetVertexBuffer(pVB);
-    // What a mesh loader sets from the file.
-    pSub->SetBoundingBox(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f));
+    for (int i = 0; i < alSubMeshes; ++i) {
+      cTestVertexBuffer* pVB = NewCpuUnitBox();
+      if (abOneTriangle) pVB->mvIndices = {0, 2, 1};
+      cSubMesh* pSub = pMesh->CreateSubMesh("box" + std::to_string(i));
+      pSub->SetVertexBuffer(pVB);
+      // What a mesh loader sets from the file.
+      pSub->SetBoundingBox(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f));
+    }
     return pMesh;
   }
 
@@ -83,8 +118,22 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
     return static_cast<cMeshBox*>(pObject);
   }
 
+  iEdObject* MakeFileBox(const tString& asFile) {
+    mpFileType->msFile = asFile;
+    iEdObjectData* pData = mpFileType->CreateData();
+    pData->SetName(u"FileBox");
+    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return pObject;
+  }
+
   cMesh* mpMesh = nullptr;
   cMeshBoxType* mpType = nullptr;
+  cFileBoxType* mpFileType = nullptr;
 };
 
 TEST_F(EdEngineMeshTest, APoseIsWrittenAsQuaternionAndTranslation) {
@@ -123,6 +172,25 @@ TEST_F(EdEngineMeshTest, TheObjectStandsInTheEngineWorldAsAMeshEntity) {
   mpType->SetVisible(true);
 }
 
+TEST_F(EdEngineMeshTest, AMeshFileBecomesTheEntityAndAMissingOneNoObject) {
+  auto* pBox = static_cast<cFileBox*>(MakeFileBox("core_box.msh"));
+  ASSERT_NE(pBox, nullptr);
+  auto* pMesh = dynamic_cast<cEngineLoadedMesh*>(pBox->GetEngineObject());
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetMeshEntity(), nullptr);
+  EXPECT_EQ(pMesh->GetMeshEntity()->GetMesh(), pMesh->GetMesh());
+  EXPECT_GT(pMesh->GetMeshEntity()->GetSubMeshEntityNum(), 0);
+  ASSERT_TRUE(pMesh->SetMaterialFile("debug_material.mat"));
+  cMaterial* pMaterial = pMesh->GetMaterial();
+  ASSERT_NE(pMaterial, nullptr);
+  EXPECT_FALSE(pMesh->SetMaterialFile("no_such.mat"));
+  EXPECT_EQ(pMesh->GetMaterial(), pMaterial);
+
+  // The type allows no object without its engine side.
+  EXPECT_EQ(MakeFileBox("no_such_mesh.msh"), nullptr);
+  mpWorld->GetMainObjectContainer()->DestroyObject(pBox, true, false);
+}
+
 TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
   cMeshBox* pBox = MakeMeshBox(NewMesh(true));
   ASSERT_NE(pBox, nullptr);
@@ -147,6 +215,80 @@ TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
   // From the side the one-sided test skips.
   viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, -5), cVector3f(-0.3f, -0.3f, 5));
   EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+}
+
+TEST_F(EdEngineMeshTest, ARectanglePicksAMeshByItsScreenBoxAndNeverBehindTheCamera) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false));
+  ASSERT_NE(pBox, nullptr);
+  cCamera camera;
+  camera.SetAspect(1);
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  // tan(fov / 2) = 1: the unit box 10 in front covers about a twentieth of the view, round the centre.
+  camera.SetFOV(std::numbers::pi_v<float> / 2);
+  cEdViewport viewport(&camera);
+  viewport.SetSize(cVector2l(1000, 1000));
+  struct {
+    const char* mpWhat;
+    float mfZ;
+    cRect2l mRect;
+    bool mbPicked;
+  } vCases[] = {{"over the box", -10, cRect2l(480, 480, 40, 40), true},
+                {"beside the box", -10, cRect2l(0, 0, 300, 300), false},
+                {"behind the camera", 10, cRect2l(0, 0, 1000, 1000), false}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    pBox->SetTranslation(cVector3f(0, 0, c.mfZ));
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    EXPECT_EQ(pBox->CheckBoxIntersect(&viewport, c.mRect), c.mbPicked);
+  }
+}
+
+TEST_F(EdEngineMeshTest, PickCandidatesComeFromTheRenderablesInTheViewOnceARound) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false, 2));
+  ASSERT_NE(pBox, nullptr);
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  cCamera camera;
+  camera.SetPosition(cVector3f(0, 0, 10));
+  camera.SetAspect(1);
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cEdViewport viewport(&camera);
+  std::vector<iEdScnObject*> vInView = {nullptr};
+
+  cEdViewport::NextPickRound();
+  mpWorld->CollectPickCandidates(&viewport);
+  EXPECT_EQ(viewport.GetPickCandidates(), std::vector<iEdScnObject*>{pBox});
+  // One entry per renderable.
+  mpWorld->CollectObjectsInFrustum(&viewport, 0, vInView);
+  EXPECT_EQ(vInView, (std::vector<iEdScnObject*>{pBox, pBox}));
+  // Already a candidate in this round.
+  viewport.ClearPickCandidates();
+  mpWorld->CollectPickCandidates(&viewport);
+  EXPECT_TRUE(viewport.GetPickCandidates().empty());
+
+  // Behind the camera or hidden with its type: not a candidate.
+  struct {
+    const char* mpWhat;
+    cVector3f mvPos;
+    bool mbTypeVisible;
+  } vCases[] = {{"in view", cVector3f(0, 0, 0), true},
+                {"behind the camera", cVector3f(0, 0, 20), true},
+                {"hidden type", cVector3f(0, 0, 0), false}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    pBox->SetTranslation(c.mvPos);
+    mpType->SetVisible(c.mbTypeVisible);
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    cEdViewport::NextPickRound();
+    viewport.ClearPickCandidates();
+    mpWorld->CollectPickCandidates(&viewport);
+    mpWorld->CollectObjectsInFrustum(&viewport, 0, vInView);
+    bool bExpected = c.mvPos.z == 0 && c.mbTypeVisible;
+    EXPECT_EQ(viewport.GetPickCandidates().size(), bExpected ? 1u : 0u);
+    EXPECT_EQ(vInView.size(), bExpected ? 2u : 0u);
+  }
+  mpType->SetVisible(true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/world/EdClipPlane.h"
+#include "engine/gui/WidgetItem.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
 
@@ -152,6 +153,27 @@ TEST_F(EdScnObjectTest, ChildrenAttachOnlyWhenTheirTypeIsAttachable) {
   EXPECT_EQ(pLamp->GetParent(), pOtherBox) << "moved from its old parent";
   EXPECT_TRUE(pBox->GetChildren().empty());
   ASSERT_EQ(pOtherBox->GetChildren().size(), 1u);
+}
+
+TEST_F(EdScnObjectTest, AHierarchyListShowsEachChildOnceUnderItsParent) {
+  class cList : public iWidgetItemContainer {
+   public:
+    void UpdateItemsLayout() override {}
+  } list;
+  cBox* pLamp1 = MakeBox(u"Lamp1", u"Lamp");
+  cBox* pBox1 = MakeBox(u"Box1");
+  cBox* pLamp2 = MakeBox(u"Lamp2", u"Lamp");
+  cBox* pBox2 = MakeBox(u"Box2");
+  cBox* pLamp3 = MakeBox(u"Lamp3", u"Lamp");
+  pBox1->AttachChild(pLamp1);
+  pBox1->AttachChild(pLamp2);
+  tEdScnObjVec vListed;
+  for (cBox* pRoot : {pLamp1, pBox1, pLamp2, pBox2, pLamp3, pBox1}) pRoot->AddToHierarchyList(&list, 0, vListed);
+  std::vector<tWString> vTexts;
+  for (int i = 0; i < list.GetItemNum(); ++i) vTexts.push_back(list.GetItemText(i));
+  EXPECT_EQ(vTexts, (std::vector<tWString>{u"Box1", u"   Lamp1", u"   Lamp2", u"Box2", u"Lamp3"}));
+  EXPECT_EQ(list.GetItem(1)->GetUserData(), pLamp1);
+  EXPECT_EQ(vListed, (tEdScnObjVec{pBox1, pLamp1, pLamp2, pBox2, pLamp3}));
 }
 
 TEST_F(EdScnObjectTest, DestroyingAParentLeavesTheChildrenUnparented) {

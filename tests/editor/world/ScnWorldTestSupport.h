@@ -92,7 +92,8 @@ class cTestScnWorld : public iEdScnWorld {
 
 class cScnTestEditor : public iEditor {
  public:
-  cScnTestEditor() : iEditor("Mapwright", "Scene World Test", 1) {}
+  // The loaders reach the engine through the editor singleton.
+  cScnTestEditor() : iEditor("Mapwright", "Scene World Test", 1) { SetSingleton(this); }
   cTestScnWorld* mpScnWorld = nullptr;
 
  protected:

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "editor/world/EdEngineMesh.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Math.h"
+#include "tests/editor/world/EngineScnWorldFixture.h"
+
+namespace vyke::test {
+namespace {
+
+// A wall: the core box mesh, flattened and widened by its scale.
+class cWall : public iEdScnObject {
+ public:
+  explicit cWall(iEdObjectData* apData) : iEdScnObject(apData) {}
+  iEngineObject* BuildEngineObject() override { return new cEngineLoadedMesh(this, "core_box.msh"); }
+};
+
+class cWallData : public iEdScnObjData {
+ public:
+  explicit cWallData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cWall(this); }
+};
+
+class cWallType : public iEdScnObjType {
+ public:
+  cWallType() : iEdScnObjType(u"Wall", "Wall") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cWallData(this); }
+};
+
+// The editor's engine world drawn by the engine's deferred renderer: the sky box and fog the
+// level settings give it, checked against their formulas.
+class EdScnWorldRenderTest : public cEngineScnWorldFixture {
+ protected:
+  static constexpr float kFar = 100;
+  static constexpr float kFovDeg = 60;
+
+  void SetUp() override {
+    cEngineScnWorldFixture::SetUp();
+    mpDevice = mpEngine->GetGraphics()->GetLowLevel();
+    mvScreen = mpDevice->GetScreenSizeInt();
+    mCamera.SetFOV(cMath::ToRad(kFovDeg));
+    mCamera.SetAspect(static_cast<float>(mvScreen.x) / static_cast<float>(mvScreen.y));
+    mCamera.SetNearClipPlane(0.1f);
+    mCamera.SetFarClipPlane(kFar);
+    mTarget.mvSize = mvScreen;
+    mSettings.mbUseOcclusionCulling = false;
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+  }
+  void TearDown() override {
+    mpEditor->New();
+    cEngineScnWorldFixture::TearDown();
+  }
+
+  // A wall across the whole view, its front face at the returned distance.
+  cWall* MakeWall(float afDistance) {
+    auto* pType = new cWallType();
+    mpWorld->GetRootType()->AddChildType(pType);
+    pType->SetWorld(mpWorld);
+    Reset();
+    iEdObjectData* pData = pType->CreateData();
+    pData->SetName(u"Wall");
+    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    auto* pWall = static_cast<cWall*>(pObject);
+    auto* pMesh = static_cast<iEngineMesh*>(pWall->GetEngineObject());
+    EXPECT_TRUE(pMesh->SetMaterialFile("debug_material.mat"));
+    cBoundingVolume* pBV = pMesh->GetMeshEntity()->GetBoundingVolume();
+    const float fHalfDepth = (pBV->GetMax().z - pBV->GetMin().z) * 0.5f * 0.1f;
+    pWall->SetScale(cVector3f(1000, 1000, 0.1f));
+    pWall->SetTranslation(cVector3f(0, 0, -afDistance - fHalfDepth));
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    return pWall;
+  }
+
+  void Render() {
+    iRenderer* pRenderer = mpEngine->GetGraphics()->GetRenderer(eRenderer_Main);
+    ASSERT_NE(pRenderer, nullptr);
+    pRenderer->Render(0.02f, mCamera.GetFrustum(), Engine(), &mSettings, &mTarget, false, nullptr);
+    mpDevice->FlushRendering();
+    mpDevice->SetCurrentFrameBuffer(nullptr);
+    mvPixels.assign(static_cast<size_t>(mvScreen.x * mvScreen.y * 4), 0);
+    mpDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvScreen);
+  }
+  // Bottom-left origin, as read.
+  cColor Pixel(int alX, int alY) const {
+    const size_t i = (static_cast<size_t>(alY) * static_cast<size_t>(mvScreen.x) + static_cast<size_t>(alX)) * 4;
+    return cColor(mvPixels[i] / 255.0f, mvPixels[i + 1] / 255.0f, mvPixels[i + 2] / 255.0f, 1);
+  }
+  // The renderer works in linear light: a setting's colour is squared, then scaled.
+  static cColor Linear(const cColor& aColor, float afBrightness) {
+    return cColor(aColor.r * aColor.r * afBrightness, aColor.g * aColor.g * afBrightness,
+                  aColor.b * aColor.b * afBrightness, 1);
+  }
+  static void ExpectColor(const cColor& aActual, const cColor& aExpected, const char* asWhere) {
+    constexpr float kTolerance = 2.5f / 255;
+    EXPECT_NEAR(aActual.r, std::min(aExpected.r, 1.0f), kTolerance) << asWhere;
+    EXPECT_NEAR(aActual.g, std::min(aExpected.g, 1.0f), kTolerance) << asWhere;
+    EXPECT_NEAR(aActual.b, std::min(aExpected.b, 1.0f), kTolerance) << asWhere;
+  }
+
+  iLowLevelGraphics* mpDevice = nullptr;
+  cVector2l mvScreen;
+  cCamera mCamera;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+  std::vector<unsigned char> mvPixels;
+};
+
+TEST_F(EdScnWorldRenderTest, TheSkyBoxShowsItsColourOnlyWhileShown) {
+  const cColor sky(0.3f, 0.5f, 0.7f, 1);
+  mpWorld->SetFogActive(false);
+  mpWorld->SetShowSkyBox(true);
+  mpWorld->SetSkyBoxColor(sky);
+  mpWorld->SetSkyBoxBrightness(1.5f);
+  mpWorld->SetSkyBoxActive(true);
+  Render();
+  ExpectColor(Pixel(mvScreen.x / 2, mvScreen.y / 2), Linear(sky, 1.5f), "centre");
+  ExpectColor(Pixel(3, mvScreen.y - 4), Linear(sky, 1.5f), "corner");
+
+  // Hidden by the view switch, the background colour stands in its place.
+  mpWorld->SetShowSkyBox(false);
+  Render();
+  ExpectColor(Pixel(mvScreen.x / 2, mvScreen.y / 2), Linear(mpWorld->GetBackgroundColor(), 1.5f), "hidden");
+  mpWorld->SetShowSkyBox(true);
+}
+
+TEST_F(EdScnWorldRenderTest, FogThickensWithTheDistanceToASurface) {
+  // A wall facing the camera at distance 30: a view ray through normalised (x, y) runs
+  // 30 sqrt(1 + x^2 + y^2) to it. With the fog ending at 60 the centre gets half the fog.
+  constexpr float kWall = 30;
+  ASSERT_NE(MakeWall(kWall), nullptr);
+  mpWorld->SetSkyBoxActive(false);
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(2 * kWall);
+  mpWorld->SetFogFalloffExp(1);
+  const cColor fog(0.9f, 0.6f, 0.3f, 1);
+  mpWorld->SetFogColor(fog);
+  mpWorld->SetFogBrightness(1);
+  mpWorld->SetFogActive(true);
+  // The wall as lit, with the fog hidden by its view switch.
+  mpWorld->SetShowFog(false);
+  Render();
+  const std::vector<unsigned char> vBehind = mvPixels;
+  // The wall, not the background, fills the view.
+  const cColor background = Linear(mpWorld->GetBackgroundColor(), 1);
+  EXPECT_GT(std::fabs(Pixel(mvScreen.x / 2, mvScreen.y / 2).r - background.r) +
+                std::fabs(Pixel(mvScreen.x / 2, mvScreen.y / 2).b - background.b),
+            4.0f / 255);
+  mpWorld->SetShowFog(true);
+  Render();
+
+  const float fTan = std::tan(cMath::ToRad(kFovDeg) * 0.5f);
+  const float fAspect = static_cast<float>(mvScreen.x) / static_cast<float>(mvScreen.y);
+  const cColor linearFog = Linear(fog, 1);
+  for (const auto& [lX, lY] : {std::pair{mvScreen.x / 2, mvScreen.y / 2}, std::pair{mvScreen.x / 8, mvScreen.y / 5},
+                               std::pair{mvScreen.x - 2, mvScreen.y - 2}}) {
+    const std::vector<unsigned char> vFogged = mvPixels;
+    mvPixels = vBehind;
+    const cColor behind = Pixel(lX, lY);
+    mvPixels = vFogged;
+    const float fX = ((static_cast<float>(lX) + 0.5f) / (static_cast<float>(mvScreen.x) * 0.5f) - 1) * fTan * fAspect;
+    const float fY = ((static_cast<float>(lY) + 0.5f) / (static_cast<float>(mvScreen.y) * 0.5f) - 1) * fTan;
+    const float fAmount = std::min(kWall * std::sqrt(1 + fX * fX + fY * fY) / (2 * kWall), 1.0f);
+    const cColor expected(behind.r * (1 - fAmount) + linearFog.r * fAmount,
+                          behind.g * (1 - fAmount) + linearFog.g * fAmount,
+                          behind.b * (1 - fAmount) + linearFog.b * fAmount, 1);
+    ExpectColor(Pixel(lX, lY), expected, (std::to_string(lX) + "," + std::to_string(lY)).c_str());
+  }
+  mpWorld->SetFogActive(false);
+}
+
+}  // namespace
+}  // namespace vyke::test
