@@ -39,4 +39,17 @@ class cFuzzMap {
   cVykeMap* mpMap = nullptr;
 };
 
+// One map for the whole process, made on first use in the work folder and reset before every
+// input.
+inline cVykeMap* FuzzMap() {
+  static cFuzzMap* pMap = nullptr;
+  if (pMap == nullptr) {
+    cInWorkFolder inFolder;
+    pMap = new cFuzzMap();
+  } else {
+    pMap->Reset();
+  }
+  return pMap->Map();
+}
+
 }  // namespace vyke::fuzz

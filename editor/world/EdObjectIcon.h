@@ -52,6 +52,7 @@ class cObjectIcon : public iEdDrawable {
   cDummyRenderable* GetDummyRenderable() const { return mpDummy; }
 
   // The view position and size of the coming draw in that viewport.
+  using iEdDrawable::PreDraw;
   void PreDraw(cEdViewport* apViewport);
   const cVector3f& GetViewPosition() const { return mvViewPos; }
   const cVector2f& GetViewSize() const { return mvViewSize; }
