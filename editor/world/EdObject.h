@@ -117,6 +117,10 @@ class iEdObject : public iEdDrawable {
   uint64_t GetModStamp() const { return mlModStamp; }
   void SetModStamp(uint64_t alStamp) { mlModStamp = alStamp; }
 
+ protected:
+  // For objects made without data, such as the selection, which keeps an entry of its own.
+  void SetEntry(cEdObjectTypeEntry* apEntry) { mpEntry = apEntry; }
+
  private:
   template <class T>
   iEdAction* CreateSetPropertyAction(int alId, const T& aValue);

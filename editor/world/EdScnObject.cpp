@@ -5,6 +5,7 @@
 
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdEngineObject.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjType.h"

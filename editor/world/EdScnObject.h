@@ -23,15 +23,8 @@ class iEngineObject;
 class iEdScnObject;
 using tEdScnObjList = std::list<iEdScnObject*>;
 
-// The compound (aggregate) an object may be a component of.
-class iBaseAggregateObject {
- public:
-  virtual ~iBaseAggregateObject() = default;
-  virtual void AddComponent(iEdScnObject* apObject) = 0;
-  virtual void RemoveComponent(iEdScnObject* apObject) = 0;
-  virtual bool IsMovingComponents() const { return false; }
-  virtual void UpdateRelativeMatrices() {}
-};
+// The compound (aggregate) an object may be a component of (EdAggregateObject.h).
+class iBaseAggregateObject;
 
 class iEdScnObject : public iEdObject {
  public:
