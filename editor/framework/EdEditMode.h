@@ -11,6 +11,7 @@ namespace vyke {
 
 class cEdObjectContainer;
 class iEdDocument;
+class iEdObject;
 class iEdWindow;
 
 class iEdEditMode : public iEdModule {
@@ -56,6 +57,8 @@ class iEdEditMode : public iEdModule {
   virtual void Delete() {}
   // The sidebar greys out a disabled mode's button.
   virtual bool IsDisabled() const { return false; }
+  // An object this mode selected is about to be deleted.
+  virtual void OnSelectedObjectDeleted(iEdObject* apObject) { (void)apObject; }
   void ForwardPreCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr); }
   void ForwardCreateLayout() { DispatchMessage(eEdModuleMsg_CreateLayout, nullptr); }
   void ForwardPostCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/framework/EdEditMode.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdEngineObject.h"
 #include "editor/world/EdAggregateObject.h"
@@ -340,6 +341,9 @@ bool iEdScnObject::UpdateEntity(bool abForce) {
 }
 
 void iEdScnObject::OnBeforeDelete() {
+  // Every mode that selected the object lets go of it before it goes.
+  const std::list<iEdEditMode*> lstModes = mlstSelectingModes;
+  for (iEdEditMode* pMode : lstModes) pMode->OnSelectedObjectDeleted(this);
   mlstSelectingModes.clear();
   if (mpCompound) {
     iBaseAggregateObject* pCompound = mpCompound;
