@@ -14,7 +14,11 @@
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdViewport.h"
-#include "tests/editor/world/ScnWorldTestSupport.h"
+#include "editor/world/EdScnObjData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "tests/editor/editmodes/SelectTestWorld.h"
 
 namespace vyke::test {
 namespace {
@@ -51,7 +55,6 @@ class cPickBoxType : public iEdScnObjType {
 class EdEditModeSelectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PinTimeZoneAndLocale();
     mEditor.CreateModules();
     mpWorld = mEditor.mpScnWorld;
     mpType = new cPickBoxType(u"PickBox");
@@ -85,8 +88,8 @@ class EdEditModeSelectTest : public ::testing::Test {
   size_t Steps() const { return mEditor.GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   const tEdScnObjList& Selected() const { return mpMode->GetSelection()->GetComponents(); }
 
-  cScnTestEditor mEditor;
-  cTestScnWorld* mpWorld = nullptr;
+  cSelectTestEditor mEditor;
+  cSelectTestWorld* mpWorld = nullptr;
   cPickBoxType* mpType = nullptr;
   cPickBoxType* mpSubType = nullptr;
   cEdEditModeSelect* mpMode = nullptr;
