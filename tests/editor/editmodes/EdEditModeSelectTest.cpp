@@ -12,6 +12,7 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdScnObjData.h"
@@ -50,6 +51,17 @@ class cPickBoxType : public iEdScnObjType {
   explicit cPickBoxType(const tWString& asName) : iEdScnObjType(asName, "PickBox") {}
   iEdObjectData* CreateTypeSpecificData() override { return new cPickBoxData(this); }
   bool AllowNullEngineObject() const override { return true; }
+};
+
+// A compound that only holds its components.
+class cPickCompound : public iBaseAggregateObject {
+ public:
+  explicit cPickCompound(iEdObjectData* apData) : iBaseAggregateObject(apData) {}
+  iEdAction* CreateAddComponentsAction(const tEdScnObjList&) override { return nullptr; }
+  iEdAction* CreateRemoveComponentsAction(const tEdScnObjList&) override { return nullptr; }
+  void OnComponentAdded(iEdScnObject* apObject) override { apObject->SetAggregate(this, true); }
+  void OnComponentRemoved(iEdScnObject* apObject) override { apObject->SetAggregate(nullptr, false); }
+  void RebuildRelativeMatrices() override {}
 };
 
 class EdEditModeSelectTest : public ::testing::Test {
@@ -130,6 +142,28 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   picker.SetStale();
   picker.Update();
   EXPECT_EQ(picker.GetResultNum(), 0);
+}
+
+TEST_F(EdEditModeSelectTest, ComponentsOfACompoundPickedWholeGiveOneHitAtTheNearerDistance) {
+  cPickBox* pFirst = Make(4);
+  cPickBox* pSecond = Make(2);
+  cPickCompound compound(nullptr);
+  compound.AddComponent(pFirst);
+  compound.AddComponent(pSecond);
+  mpWorld->mbCompoundsWhole = true;
+  cUIPickFilter filter("Test filter");
+  cUIPickMethodRay ray;
+  cEdObjectPicker picker(mpWorld);
+  picker.SetPickMethod(&ray);
+  picker.SetFilter(&filter);
+  std::vector<iEdScnObject*> vCandidates{pFirst, pSecond};
+  picker.SetCandidates(&vCandidates);
+  picker.Update();
+  ASSERT_EQ(picker.GetResultNum(), 1);
+  EXPECT_EQ(picker.GetFirstObject(), &compound);
+  EXPECT_FLOAT_EQ(picker.GetResult(0)->mfDistance, 2.0f);
+  compound.RemoveComponent(pFirst);
+  compound.RemoveComponent(pSecond);
 }
 
 TEST_F(EdEditModeSelectTest, ClicksWalkFromNearToFarToNoneAndDragsOfFiveSelectBoxes) {

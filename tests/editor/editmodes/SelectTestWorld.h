@@ -23,6 +23,8 @@ class cSelectTestWorld : public iEdScnWorld {
   void PickTerrainObjectsRay(cEdViewport*) override {}
   void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
   iEdSessionData* CreateSessionData() override { return nullptr; }
+  bool CompoundsSelectable() const override { return mbCompoundsWhole; }
+  bool mbCompoundsWhole = false;
   void CheckForUnsavedChanges(iEdFunction* apFunction) override {
     apFunction->Call();
     delete apFunction;
