@@ -83,7 +83,7 @@ cEdSelection::cEdSelection(iEdEditMode* apOwner, iEdWorld* apWorld)
     : iBaseAggregateObject(nullptr), mpOwner(apOwner), mpType(new cEdSelectionType(this, apWorld)) {}
 
 cEdSelection::~cEdSelection() {
-  mlstComponents.clear();
+  DropComponents();
   SetObjectContainer(nullptr);
 }
 
@@ -204,6 +204,10 @@ void cEdSelection::ClearSelection() {
 }
 
 void cEdSelection::DropComponents() {
+  // The objects outlive the owner when it goes first: they must not call back into it.
+  if (mpOwner) {
+    for (iEdScnObject* pObject : mlstComponents) pObject->RemoveSelectingEditMode(mpOwner);
+  }
   mlstComponents.clear();
   mlstSelectedIDs.clear();
 }

@@ -72,7 +72,7 @@ class cEdSelection : public iBaseAggregateObject {
   iEdAction* CreateCloneObjectsAction(bool abSelectClones);
   iEdAction* CreateCompoundAction();
   void ClearSelection();
-  // Forgets the components without telling anyone; for the owner's destruction.
+  // Forgets the components without any message; for the owner's destruction.
   void DropComponents();
   // Null unbinds the selection from the container it worked in.
   void SetObjectContainer(cEdObjectContainer* apContainer);

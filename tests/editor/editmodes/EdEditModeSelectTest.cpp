@@ -237,5 +237,17 @@ TEST_F(EdEditModeSelectTest, TheSelectionIsDroppedOnResetNotOnLayoutMessages) {
   EXPECT_EQ(mpMode->GetSelector(), mpMode->GetMainSelector());
 }
 
+TEST_F(EdEditModeSelectTest, ObjectsThatOutliveTheModeNoLongerNameIt) {
+  cPickBox* pBox = Make(1);
+  auto* pMode = new cEdEditModeSelect(&mEditor, u"Other Select");
+  pMode->GetSelection()->SetObjectContainer(mpWorld->GetMainObjectContainer());
+  pMode->GetSelection()->AddComponent(pBox);
+  ASSERT_TRUE(pBox->IsSelectedBy(pMode));
+  // The editor deletes its modes before its world.
+  delete pMode;
+  EXPECT_FALSE(pBox->IsSelectedBy(pMode));
+  EXPECT_TRUE(mpWorld->GetMainObjectContainer()->DestroyObject(pBox, false, false));
+}
+
 }  // namespace
 }  // namespace vyke::test
