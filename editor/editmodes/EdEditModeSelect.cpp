@@ -8,12 +8,17 @@
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdSelection.h"
+#include "engine/gui/GuiMessageData.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/Keyboard.h"
 #include "engine/setup/Engine.h"
 
 namespace vyke {
+
+iEdSelector::~iEdSelector() {
+  if (mpMode && mpMode->GetSelector() == this) mpMode->SetSelector(nullptr);
+}
 
 // ---- Main selector ----
 
@@ -77,6 +82,53 @@ bool cEdSelectorMain::OnMouseUp(const cVector2l& avPos) {
   return true;
 }
 
+// ---- Highlighter selector ----
+
+cEdSelectorHighlighter::cEdSelectorHighlighter(cEdEditModeSelect* apMode) : iEdSelector(apMode) {}
+
+cEdSelectorHighlighter::~cEdSelectorHighlighter() {
+  if (mpMode && mpMode->GetSelector() == this) mpMode->SetSelector(nullptr);
+}
+
+bool cEdSelectorHighlighter::OnMouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons) {
+  (void)apViewport, (void)avPos;
+  mlButtons = alButtons;
+  return false;
+}
+
+bool cEdSelectorHighlighter::OnMouseUp(const cVector2l& avPos) {
+  (void)avPos;
+  if (mpCallback == nullptr) return false;
+  cGuiMessageData data(mlButtons & 7);
+  return mpCallback(mpCallbackObject, nullptr, data);
+}
+
+void cEdSelectorHighlighter::Update(float afTimeStep) {
+  (void)afTimeStep;
+  if (!mpMode->MouseMovedThisFrame()) return;
+  cEdObjectPicker* pPicker = mpMode->GetObjectPicker();
+  pPicker->SetViewport(mpMode->GetMouseViewport());
+  pPicker->SetFilter(&mFilter);
+  pPicker->SetPickMethod(&mRayMethod);
+  if (!mvCandidates.empty()) pPicker->SetCandidates(&mvCandidates);
+  pPicker->SetStale();
+  pPicker->Update();
+  mpHovered = pPicker->GetFirstObject();
+}
+
+void cEdSelectorHighlighter::OnSetActive(bool abX) { mpMode->SetManipulatorsEnabled(!abX); }
+
+void cEdSelectorHighlighter::AddHighlightedObject(iEdScnObject* apObject) {
+  if (std::find(mlstHighlighted.begin(), mlstHighlighted.end(), apObject) == mlstHighlighted.end()) {
+    mlstHighlighted.push_back(apObject);
+  }
+}
+
+void cEdSelectorHighlighter::RemoveHighlightedObject(iEdScnObject* apObject) {
+  auto it = std::find(mlstHighlighted.begin(), mlstHighlighted.end(), apObject);
+  if (it != mlstHighlighted.end()) mlstHighlighted.erase(it);
+}
+
 // ---- The mode ----
 
 cEdEditModeSelect::cEdEditModeSelect(iEditor* apEditor, const tWString& asName)
@@ -120,13 +172,16 @@ void cEdEditModeSelect::CancelSelector() {
 }
 
 void cEdEditModeSelect::MouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons) {
+  mpMouseViewport = apViewport;
   if (mpSelector) mpSelector->OnMouseDown(apViewport, avPos, alButtons);
   mfPressTime = 0;
   mbPressed = true;
 }
 
-void cEdEditModeSelect::MouseMove(const cVector2l& avPos) {
+void cEdEditModeSelect::MouseMove(cEdViewport* apViewport, const cVector2l& avPos) {
+  mpMouseViewport = apViewport;
   mpPicker->SetStale();
+  mbMouseMoved = true;
   if (mpSelector == mpMainSelector.get()) mpMainSelector->SetMousePosition(avPos);
 }
 
@@ -187,6 +242,7 @@ void cEdEditModeSelect::OnUpdate(float afTimeStep) {
     SetModifiers((lModifiers & eKeyModifier_Shift) != 0, (lModifiers & eKeyModifier_Ctrl) != 0);
   }
   if (mpSelector) mpSelector->Update(afTimeStep);
+  mbMouseMoved = false;
   if (mbPressed) mfPressTime += afTimeStep;
   if (mbManipulatorsOutdated) {
     mpSelection->GetSelectionType()->UpdateFromSelection();

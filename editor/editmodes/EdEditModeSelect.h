@@ -17,11 +17,14 @@ namespace vyke {
 
 class cEdEditModeSelect;
 class cEdSelection;
+class cGuiMessageData;
+class iWidget;
 
 class iEdSelector {
  public:
   explicit iEdSelector(cEdEditModeSelect* apMode) : mpMode(apMode) {}
-  virtual ~iEdSelector() = default;
+  // A selector that goes while it has the mouse gives it back to the main selector.
+  virtual ~iEdSelector();
 
   virtual bool IsBusy() const = 0;
   // Positions are in pixels inside the viewport's image; buttons as in a viewport click.
@@ -64,6 +67,44 @@ class cEdSelectorMain : public iEdSelector {
   cUIPickMethodBox mBoxMethod;
 };
 
+// Lets another window pick one object with the mouse: the object under the mouse is hovered, and
+// a release calls the window back. Candidates and highlighted objects are the caller's to fill.
+class cEdSelectorHighlighter : public iEdSelector {
+ public:
+  using tCallback = bool (*)(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+
+  explicit cEdSelectorHighlighter(cEdEditModeSelect* apMode);
+  // Gives the mouse back while it can still switch the manipulators on again.
+  ~cEdSelectorHighlighter() override;
+  bool IsBusy() const override { return true; }
+  bool OnMouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons) override;
+  bool OnMouseUp(const cVector2l& avPos) override;
+  void Update(float afTimeStep) override;
+  void OnSetActive(bool abX) override;
+
+  void SetCallback(void* apObject, tCallback apFunc) {
+    mpCallbackObject = apObject;
+    mpCallback = apFunc;
+  }
+  // When not empty, only these can be hovered.
+  std::vector<iEdScnObject*>& GetCandidates() { return mvCandidates; }
+  void SetHighlightedObjects(const tEdScnObjList& alstObjects) { mlstHighlighted = alstObjects; }
+  void AddHighlightedObject(iEdScnObject* apObject);
+  void RemoveHighlightedObject(iEdScnObject* apObject);
+  const tEdScnObjList& GetHighlightedObjects() const { return mlstHighlighted; }
+  iEdScnObject* GetHoveredObject() const { return mpHovered; }
+  cUIPickFilter& GetFilter() { return mFilter; }
+
+ private:
+  std::vector<iEdScnObject*> mvCandidates;
+  iEdScnObject* mpHovered = nullptr;
+  cUIPickFilter mFilter{"Highlighter filter"};
+  tEdScnObjList mlstHighlighted;
+  void* mpCallbackObject = nullptr;
+  tCallback mpCallback = nullptr;
+  int mlButtons = 0;
+};
+
 class cEdEditModeSelect : public iEdEditMode {
  public:
   explicit cEdEditModeSelect(iEditor* apEditor, const tWString& asName = u"Select");
@@ -85,7 +126,7 @@ class cEdEditModeSelect : public iEdEditMode {
 
   // The viewport mouse events, as the viewports report them.
   void MouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons);
-  void MouseMove(const cVector2l& avPos);
+  void MouseMove(cEdViewport* apViewport, const cVector2l& avPos);
   void MouseUp(const cVector2l& avPos);
   // The keyboard's Shift and Ctrl; read from the keyboard at every update when there is one.
   void SetModifiers(bool abShift, bool abCtrl) {
@@ -102,6 +143,12 @@ class cEdEditModeSelect : public iEdEditMode {
   bool IsEditPaneRebuildRequested() const { return mbEditPaneRebuild; }
   bool ManipulatorsOutdated() const { return mbManipulatorsOutdated; }
   bool IsPressed() const { return mbPressed; }
+  bool MouseMovedThisFrame() const { return mbMouseMoved; }
+  // Off while another window's selector has the mouse.
+  void SetManipulatorsEnabled(bool abX) { mbManipulatorsEnabled = abX; }
+  bool GetManipulatorsEnabled() const { return mbManipulatorsEnabled; }
+  // The viewport the last press or move was in.
+  cEdViewport* GetMouseViewport() const { return mpMouseViewport; }
 
  protected:
   void OnReset() override;
@@ -129,6 +176,9 @@ class cEdEditModeSelect : public iEdEditMode {
   std::unique_ptr<cEdObjectPicker> mpPicker;
   bool mbEditPaneRebuild = false;
   bool mbManipulatorsOutdated = false;
+  bool mbManipulatorsEnabled = true;
+  bool mbMouseMoved = false;
+  cEdViewport* mpMouseViewport = nullptr;
 };
 
 }  // namespace vyke

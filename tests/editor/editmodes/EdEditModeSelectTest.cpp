@@ -15,6 +15,7 @@
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdViewport.h"
+#include "engine/gui/GuiMessageData.h"
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
@@ -92,7 +93,7 @@ class EdEditModeSelectTest : public ::testing::Test {
   // A press and a release with the drag between them, over every box made.
   void Drag(const cVector2l& avFrom, const cVector2l& avTo) {
     mpMode->MouseDown(&mViewport, avFrom, 1);
-    mpMode->MouseMove(avTo);
+    mpMode->MouseMove(&mViewport, avTo);
     mpMode->GetObjectPicker()->SetCandidates(&mvAll);
     mpMode->MouseUp(avTo);
   }
@@ -235,6 +236,40 @@ TEST_F(EdEditModeSelectTest, TheSelectionIsDroppedOnResetNotOnLayoutMessages) {
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(mpMode->GetSelection()->GetObjectContainer(), nullptr);
   EXPECT_EQ(mpMode->GetSelector(), mpMode->GetMainSelector());
+}
+
+bool NoteRelease(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  *static_cast<int*>(apObject) = aData.mlVal;
+  return true;
+}
+
+TEST_F(EdEditModeSelectTest, TheHighlighterHoversTheNearestCandidateAndCallsBackOnRelease) {
+  cPickBox* pNear = Make(1);
+  cPickBox* pLamp = Make(3);
+  {
+    cEdSelectorHighlighter highlighter(mpMode);
+    highlighter.GetFilter().SetAllPass(true);
+    highlighter.GetCandidates().push_back(pLamp);
+    int lButtons = -1;
+    highlighter.SetCallback(&lButtons, NoteRelease);
+    mpMode->SetSelector(&highlighter);
+    EXPECT_FALSE(mpMode->GetManipulatorsEnabled());
+    EXPECT_TRUE(mpMode->IsBusy());
+    mpMode->MouseMove(&mViewport, cVector2l(10, 10));
+    float fStep = 0.1f;
+    mpMode->DispatchMessage(eEdModuleMsg_Update, &fStep);
+    // Only the candidate can be hovered, although the other box is nearer.
+    EXPECT_EQ(highlighter.GetHoveredObject(), pLamp);
+    mpMode->MouseDown(&mViewport, cVector2l(10, 10), 4);
+    mpMode->MouseUp(cVector2l(10, 10));
+    EXPECT_EQ(lButtons, 4);
+    highlighter.AddHighlightedObject(pNear);
+    highlighter.AddHighlightedObject(pNear);
+    EXPECT_EQ(highlighter.GetHighlightedObjects().size(), 1u);
+  }
+  // Gone, it gave the mouse back.
+  EXPECT_EQ(mpMode->GetSelector(), mpMode->GetMainSelector());
+  EXPECT_TRUE(mpMode->GetManipulatorsEnabled());
 }
 
 TEST_F(EdEditModeSelectTest, ObjectsThatOutliveTheModeNoLongerNameIt) {
