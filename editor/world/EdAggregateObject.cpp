@@ -114,13 +114,13 @@ void iBaseAggregateObject::OnBeforeDelete() {
   cEdObjectContainer* pContainer = GetContainer();
   if (pContainer && pContainer->IsDestroying()) return;
   auto* pType = dynamic_cast<iBaseAggregateType*>(GetType());
+  // The links go without marking this aggregate modified: the container is deleting it and must
+  // not list it again; the components must not keep pointing at it.
   const tEdScnObjList lstComponents = mlstComponents;
   for (iEdScnObject* pComponent : lstComponents) {
-    if (pType && pType->DestroyComponentsWithAggregate() && pContainer) {
-      pContainer->DestroyObject(pComponent, false, true);
-    } else {
-      RemoveComponent(pComponent);
-    }
+    OnComponentRemoved(pComponent);
+    mlstComponents.remove(pComponent);
+    if (pType && pType->DestroyComponentsWithAggregate() && pContainer) pContainer->DestroyObject(pComponent, false, true);
   }
 }
 
