@@ -1,8 +1,10 @@
 #pragma once
 
-// The level editor's eighteen edit modes in their least form: each is a plain iEdEditMode under
-// its name, registered and driven by the edit-mode handler, until its own tool is built.
+// The level editor's eighteen edit modes. Select is the real one; Static Objects brings the
+// static-object kind into the world; the others are plain iEdEditModes under their names,
+// registered and driven by the edit-mode handler, until their own tools are built.
 
+#include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdEditMode.h"
 
 namespace vyke {
@@ -13,14 +15,12 @@ namespace vyke {
     explicit cEdEditMode##Name(iEditor* apEditor) : iEdEditMode(apEditor, u## #Name) {} \
   };
 
-VYKE_LEAST_EDIT_MODE(Select)
 VYKE_LEAST_EDIT_MODE(Lights)
 VYKE_LEAST_EDIT_MODE(LightMasks)
 VYKE_LEAST_EDIT_MODE(Billboards)
 VYKE_LEAST_EDIT_MODE(LensFlares)
 VYKE_LEAST_EDIT_MODE(ParticleSystems)
 VYKE_LEAST_EDIT_MODE(Sounds)
-VYKE_LEAST_EDIT_MODE(StaticObjects)
 VYKE_LEAST_EDIT_MODE(Entities)
 VYKE_LEAST_EDIT_MODE(Areas)
 VYKE_LEAST_EDIT_MODE(Primitives)
@@ -33,5 +33,11 @@ VYKE_LEAST_EDIT_MODE(Combos)
 VYKE_LEAST_EDIT_MODE(DetailMeshes)
 
 #undef VYKE_LEAST_EDIT_MODE
+
+// Places static objects; the kind's type comes into the world with the mode.
+class cEdEditModeStaticObjects : public iEdEditMode {
+ public:
+  explicit cEdEditModeStaticObjects(iEditor* apEditor);
+};
 
 }  // namespace vyke

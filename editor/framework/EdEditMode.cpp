@@ -12,13 +12,81 @@ iEdDocument* iEdEditMode::GetWorld() const { return mpEditor ? mpEditor->GetWorl
 
 bool iEdEditMode::IsActive() const { return mpEditor && mpEditor->GetActiveEditMode() == this; }
 
+iEdEditMode::~iEdEditMode() = default;
+
 tString iEdEditMode::GetIconName() const {
-  tString sName = cString::To8Char(GetName());
-  tString sIcon = "EditMode_";
-  for (char c : sName) {
-    if (c != ' ') sIcon += c;
+  tString sIcon;
+  for (char16_t c : u"EditMode: " + GetName()) {
+    if (c > 255) {
+      sIcon += '_';
+    } else if (c == ':') {
+      sIcon += '_';
+    } else if (c != ' ') {
+      sIcon += static_cast<char>(c);
+    }
   }
   return sIcon;
+}
+
+void iEdEditMode::AddSubMode(iEdEditMode* apMode) {
+  if (apMode == nullptr) return;
+  apMode->mpParent = this;
+  mvSubModes.emplace_back(apMode);
+}
+
+iEdEditMode* iEdEditMode::GetTopParentMode() {
+  iEdEditMode* pMode = this;
+  while (pMode->mpParent) pMode = pMode->mpParent;
+  return pMode;
+}
+
+void iEdEditMode::SetCurrentSubMode(iEdEditMode* apMode) {
+  if (apMode == mpCurrentSubMode) return;
+  if (mpCurrentSubMode) mpCurrentSubMode->Deactivate();
+  mpCurrentSubMode = apMode;
+  if (mpCurrentSubMode == nullptr) return;
+  mpCurrentSubMode->Activate();
+  OnSetCurrentSubMode(mpCurrentSubMode);
+}
+
+void iEdEditMode::DispatchMessage(int alMessage, void* apData) {
+  switch (alMessage) {
+    case eEdModuleMsg_PreCreateLayoutInit:
+    case eEdModuleMsg_CreateLayout:
+    case eEdModuleMsg_PostCreateLayoutInit:
+    case eEdModuleMsg_TerrainLayerChange:
+      iEdModule::DispatchMessage(alMessage, apData);
+      for (auto& pSub : mvSubModes) pSub->DispatchMessage(alMessage, apData);
+      break;
+    case eEdModuleMsg_Reset:
+      iEdModule::DispatchMessage(alMessage, apData);
+      for (auto& pSub : mvSubModes) pSub->DispatchMessage(alMessage, apData);
+      // After a reset a mode with sub-modes starts in its first one.
+      if (!mvSubModes.empty()) SetCurrentSubMode(mvSubModes.front().get());
+      break;
+    case eEdModuleMsg_Update:
+    case eEdModuleMsg_ViewportMouseMove:
+    case eEdModuleMsg_ViewportMouseDoubleClick:
+      iEdModule::DispatchMessage(alMessage, apData);
+      if (mpCurrentSubMode) mpCurrentSubMode->DispatchMessage(alMessage, apData);
+      break;
+    case eEdModuleMsg_Draw:
+      iEdModule::DispatchMessage(alMessage, apData);
+      if (mpCurrentSubMode) mpCurrentSubMode->DispatchMessage(alMessage, apData);
+      OnPostDraw(static_cast<const cEdViewportDrawData*>(apData));
+      break;
+    case eEdModuleMsg_ViewportMouseDown:
+    case eEdModuleMsg_ViewportMouseUp:
+      if (mpCurrentSubMode) {
+        mpCurrentSubMode->DispatchMessage(alMessage, apData);
+      } else {
+        iEdModule::DispatchMessage(alMessage, apData);
+      }
+      break;
+    default:
+      iEdModule::DispatchMessage(alMessage, apData);
+      break;
+  }
 }
 
 iEdEditMode* iEdEditMode::Innermost() const {

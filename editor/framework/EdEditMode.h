@@ -5,12 +5,16 @@
 // suspends, resumes and deactivates it; each of those walks the chain of current sub-modes.
 // Main thread only.
 
+#include <memory>
+#include <vector>
+
 #include "editor/framework/EdModule.h"
 
 namespace vyke {
 
 class cEdObjectContainer;
 class iEdDocument;
+class iEdObject;
 class iEdWindow;
 
 class iEdEditMode : public iEdModule {
@@ -19,6 +23,11 @@ class iEdEditMode : public iEdModule {
   // deletes it when it is popped. An own undo context is pushed while the mode is active.
   iEdEditMode(iEditor* apEditor, const tWString& asName, bool abTemporary = false, bool abOwnUndoContext = false)
       : iEdModule(apEditor, asName), mbTemporary(abTemporary), mbOwnUndoContext(abOwnUndoContext) {}
+  ~iEdEditMode() override;
+
+  // Lifecycle messages reach every sub-mode, updates, moves and draws the current one after the
+  // mode itself; a press or release reaches only the innermost current mode.
+  void DispatchMessage(int alMessage, void* apData) override;
 
   // The editor's world.
   iEdDocument* GetWorld() const;
@@ -29,8 +38,16 @@ class iEdEditMode : public iEdModule {
   bool IsTemporary() const { return mbTemporary; }
   bool HasOwnUndoContext() const { return mbOwnUndoContext; }
 
+  // The mode owns its sub-modes; null is ignored.
+  void AddSubMode(iEdEditMode* apMode);
+  int GetSubModeNum() const { return static_cast<int>(mvSubModes.size()); }
+  iEdEditMode* GetSubMode(int alIndex) const { return mvSubModes[static_cast<size_t>(alIndex)].get(); }
+  iEdEditMode* GetParentMode() const { return mpParent; }
+  iEdEditMode* GetTopParentMode();
   iEdEditMode* GetCurrentSubMode() const { return mpCurrentSubMode; }
-  void SetCurrentSubMode(iEdEditMode* apMode) { mpCurrentSubMode = apMode; }
+  // The old sub-mode's chain is deactivated and the new one's activated, whether or not this
+  // mode is active; the same mode again changes nothing.
+  void SetCurrentSubMode(iEdEditMode* apMode);
   iEdWindow* GetWindow() const { return mpWindow; }
   // The sidebar's icon: the image "EditMode_" + name without spaces.
   tString GetIconName() const;
@@ -56,6 +73,8 @@ class iEdEditMode : public iEdModule {
   virtual void Delete() {}
   // The sidebar greys out a disabled mode's button.
   virtual bool IsDisabled() const { return false; }
+  // An object this mode selected is about to be deleted.
+  virtual void OnSelectedObjectDeleted(iEdObject* apObject) { (void)apObject; }
   void ForwardPreCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr); }
   void ForwardCreateLayout() { DispatchMessage(eEdModuleMsg_CreateLayout, nullptr); }
   void ForwardPostCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr); }
@@ -66,6 +85,8 @@ class iEdEditMode : public iEdModule {
   virtual void OnSuspend() {}
   virtual void OnResume() {}
   virtual void OnDeactivate() {}
+  virtual void OnPostDraw(const cEdViewportDrawData* apData) { (void)apData; }
+  virtual void OnSetCurrentSubMode(iEdEditMode* apMode) { (void)apMode; }
   // Shows or hides the side window; the window classes supply it.
   virtual void SetWindowActive(bool abX) { (void)abX; }
 
@@ -76,6 +97,8 @@ class iEdEditMode : public iEdModule {
 
   bool mbTemporary;
   bool mbOwnUndoContext;
+  iEdEditMode* mpParent = nullptr;
+  std::vector<std::unique_ptr<iEdEditMode>> mvSubModes;
   iEdEditMode* mpCurrentSubMode = nullptr;
   cEdObjectContainer* mpObjectContainer = nullptr;
 };

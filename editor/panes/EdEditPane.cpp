@@ -9,7 +9,7 @@
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdEditPaneHost.h"
-#include "editor/world/EdActionSetObjectName.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdObjectType.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "editor/framework/EdModule.h"
-#include "editor/world/EdActionSetObjectName.h"
 #include "editor/world/EdActionSetObjectProperty.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"

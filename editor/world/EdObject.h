@@ -126,7 +126,8 @@ class iEdObject : public iEdDrawable {
   void SetModStamp(uint64_t alStamp) { mlModStamp = alStamp; }
 
  protected:
-  // An object whose type changes moves to that type's entry of its container.
+  // An object whose type changes moves to that type's entry of its container; objects made
+  // without data, such as the selection, keep an entry of their own.
   void SetEntry(cEdObjectTypeEntry* apEntry) { mpEntry = apEntry; }
 
  private:

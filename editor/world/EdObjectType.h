@@ -84,6 +84,10 @@ class iEdObjectType {
 
   iEdWorld* GetWorld() const { return mpWorld; }
   void SetWorld(iEdWorld* apWorld) { mpWorld = apWorld; }
+  // Whether objects of the type may be renamed, deleted and cloned; every type allows all three.
+  bool CanRename() const { return mbCanRename; }
+  bool CanDelete() const { return mbCanDelete; }
+  bool CanClone() const { return mbCanClone; }
   const tWString& GetName() const { return msName; }
   const tString& GetXmlElementName() const { return msXmlElementName; }
   bool IsSeparate() const { return mbSeparate; }
@@ -99,6 +103,9 @@ class iEdObjectType {
   void AddProperty(int alId, const tString& asName, const T& aDefault, int alList, bool abSaved);
 
   iEdWorld* mpWorld = nullptr;
+  bool mbCanRename = true;
+  bool mbCanDelete = true;
+  bool mbCanClone = true;
   tWString msName;
   tWString msFullName;
   tString msXmlElementName;

@@ -1,5 +1,6 @@
 #include "editor/world/EdScnObjData.h"
 
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"

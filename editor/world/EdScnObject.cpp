@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/framework/EdEditMode.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdEngineObject.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjType.h"
@@ -369,6 +371,9 @@ bool iEdScnObject::UpdateEntity(bool abForce) {
 }
 
 void iEdScnObject::OnBeforeDelete() {
+  // Every mode that selected the object lets go of it before it goes.
+  const std::list<iEdEditMode*> lstModes = mlstSelectingModes;
+  for (iEdEditMode* pMode : lstModes) pMode->OnSelectedObjectDeleted(this);
   mlstSelectingModes.clear();
   if (mpCompound) {
     iBaseAggregateObject* pCompound = mpCompound;

@@ -25,15 +25,8 @@ class iEdScnObject;
 using tEdScnObjList = std::list<iEdScnObject*>;
 using tEdScnObjVec = std::vector<iEdScnObject*>;
 
-// The compound (aggregate) an object may be a component of.
-class iBaseAggregateObject {
- public:
-  virtual ~iBaseAggregateObject() = default;
-  virtual void AddComponent(iEdScnObject* apObject) = 0;
-  virtual void RemoveComponent(iEdScnObject* apObject) = 0;
-  virtual bool IsMovingComponents() const { return false; }
-  virtual void UpdateRelativeMatrices() {}
-};
+// The compound (aggregate) an object may be a component of (EdAggregateObject.h).
+class iBaseAggregateObject;
 
 // A named set of the document an object may belong to (a group, a combo); the object keeps one
 // back reference per kind. ReleaseObject drops the object from the set.

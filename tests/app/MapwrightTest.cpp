@@ -112,14 +112,18 @@ TEST_F(MapwrightTest, TheEighteenEditModesAreRegisteredInOrderAndTheFirstIsActiv
   editor.CreateModules();
   editor.CreateEditModes();
   const char16_t* vNames[] = {u"Select",        u"Lights",   u"LightMasks", u"Billboards",          u"LensFlares",
-                              u"ParticleSystems", u"Sounds", u"StaticObjects", u"Entities",         u"Areas",
+                              u"ParticleSystems", u"Sounds", u"Static Objects", u"Entities",        u"Areas",
                               u"Primitives",    u"Decals",   u"FogAreas",   u"StaticObjectBatcher", u"Terrain",
                               u"ExposureAreas", u"Combos",   u"DetailMeshes"};
   const auto& vModes = editor.GetEditModeHandler()->GetEditModes();
   ASSERT_EQ(vModes.size(), 18u);
   for (size_t i = 0; i < vModes.size(); ++i) {
     EXPECT_EQ(vModes[i]->GetName(), vNames[i]);
-    EXPECT_EQ(vModes[i]->GetIconName(), "EditMode_" + cString::To8Char(vNames[i]));
+    tString sIcon = "EditMode_";
+    for (char c : cString::To8Char(vNames[i])) {
+      if (c != ' ') sIcon += c;
+    }
+    EXPECT_EQ(vModes[i]->GetIconName(), sIcon);
     // The build authors every mode's icon into the installation.
     EXPECT_TRUE(fs::exists(fs::path(VYKE_PROGRAM_PATH).parent_path() / "core" / "editor" /
                            (vModes[i]->GetIconName() + ".tga")))

@@ -221,7 +221,8 @@ TEST_F(EdEditModeHandlerTest, InnermostEntryPointsFollowTheSubModes) {
   EXPECT_TRUE(mpSelect->CanDeleteInnermost());
   EXPECT_FALSE(mpSelect->CanDuplicateInnermost());
   mpSelect->DeleteInnermost();
-  EXPECT_EQ(vLog, std::vector<std::string>({"Inner Delete"}));
+  // Made current, the sub-mode was activated at once.
+  EXPECT_EQ(vLog, std::vector<std::string>({"Inner Show", "Inner Activate", "Inner Delete"}));
   mpHandler->SetActiveEditMode(mpSelect);
   EXPECT_EQ(vLog.back(), "Inner Activate");
   mpHandler->SetActiveEditMode(nullptr);

@@ -1,0 +1,14 @@
+#include "app/MapwrEditModes.h"
+
+#include "editor/framework/Editor.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdWorld.h"
+
+namespace vyke {
+
+cEdEditModeStaticObjects::cEdEditModeStaticObjects(iEditor* apEditor) : iEdEditMode(apEditor, u"Static Objects") {
+  auto* pWorld = apEditor ? dynamic_cast<iEdWorld*>(apEditor->GetWorld()) : nullptr;
+  if (pWorld && pWorld->GetTypeByName(u"Static Object") == nullptr) pWorld->AddType(new cTypeStaticObject());
+}
+
+}  // namespace vyke

@@ -1,0 +1,205 @@
+#include "editor/world/EdAggregateObject.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdObjectNameRegistry.h"
+#include "editor/world/EdScnWorld.h"
+#include "engine/system/Math.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+
+// ---- iBaseAggregateObject ----
+
+iBaseAggregateObject::iBaseAggregateObject(iEdObjectData* apData) : iEdScnObject(apData) {}
+
+void iBaseAggregateObject::AddComponent(iEdScnObject* apObject) {
+  if (apObject == nullptr || HasComponent(apObject)) return;
+  mlstComponents.push_back(apObject);
+  OnComponentAdded(apObject);
+  mbRelativeMatricesDirty = true;
+  SetModified(true);
+}
+
+void iBaseAggregateObject::RemoveComponent(iEdScnObject* apObject) {
+  if (apObject == nullptr || !HasComponent(apObject)) return;
+  OnComponentRemoved(apObject);
+  mlstComponents.remove(apObject);
+  mbRelativeMatricesDirty = true;
+  SetModified(true);
+}
+
+bool iBaseAggregateObject::HasComponent(iEdScnObject* apObject) const {
+  return std::find(mlstComponents.begin(), mlstComponents.end(), apObject) != mlstComponents.end();
+}
+
+iEdScnObject* iBaseAggregateObject::GetComponent(int alIndex) const {
+  if (alIndex < 0 || alIndex >= GetComponentNum()) return nullptr;
+  return *std::next(mlstComponents.begin(), alIndex);
+}
+
+void iBaseAggregateObject::RebuildRelativeMatricesIfDirty() {
+  if (!mbRelativeMatricesDirty) return;
+  mbRelativeMatricesDirty = false;
+  RebuildRelativeMatrices();
+}
+
+void iBaseAggregateObject::MoveComponents() {
+  const cMatrixf mtxWorld = GetWorldMatrix();
+  mbMovingComponents = true;
+  auto itMatrix = mlstRelMatrices.begin();
+  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itMatrix != mlstRelMatrices.end();
+       ++it, ++itMatrix) {
+    (*it)->SetWorldMatrix(cMath::MatrixMul(mtxWorld, *itMatrix));
+  }
+  mbMovingComponents = false;
+}
+
+void iBaseAggregateObject::GetNewIDs(tEdObjectIDVec& avIDs) {
+  cEdObjectContainer* pContainer = GetContainer();
+  if (pContainer == nullptr) return;
+  cEdObjectIdPool* pPool = pContainer->GetPoolForNewIDs();
+  for (size_t i = 0; i < mlstComponents.size(); ++i) avIDs.push_back(pPool->NewID());
+  avIDs.push_back(pPool->NewID());
+}
+
+void iBaseAggregateObject::CloneComponents(iEdObjectData* apData, const tEdObjectIDVec& avIDs) {
+  auto* pData = dynamic_cast<iBaseAggregateObjData*>(apData);
+  cEdObjectContainer* pContainer = GetContainer();
+  if (pData == nullptr || pContainer == nullptr) return;
+  std::vector<iEdObject*> vCreated;
+  const auto& vComponents = pData->GetComponentData();
+  for (size_t i = 0; i < vComponents.size(); ++i) {
+    iEdObjectData* pComponent = vComponents[i].get();
+    pComponent->SetID(i < avIDs.size() ? avIDs[i] : kNoID);
+    cEdObjectTypeEntry* pEntry = pComponent->GetType() ? pComponent->GetType()->GetContainerEntry(pContainer) : nullptr;
+    cEdObjectNameRegistry* pRegistry = pEntry ? pEntry->GetNameRegistry() : nullptr;
+    if (pRegistry) pComponent->SetName(pRegistry->MakeUniqueName(pComponent->GetName(), true, u"_", u""));
+    if (iEdObject* pObject = pComponent->CreateObject(pContainer)) vCreated.push_back(pObject);
+  }
+  for (iEdObject* pObject : vCreated) pObject->FinishCreation(false);
+  // The source's offsets were just copied; a later move of the source must not use stale ones.
+  mbRelativeMatricesDirty = false;
+}
+
+void iBaseAggregateObject::SetTranslation(const cVector3f& avX) {
+  RebuildRelativeMatricesIfDirty();
+  iEdScnObject::SetTranslation(avX);
+  if (!mbSuspendComponentMoves) MoveComponents();
+}
+
+void iBaseAggregateObject::SetRotation(const cVector3f& avX) {
+  RebuildRelativeMatricesIfDirty();
+  iEdScnObject::SetRotation(avX);
+  if (!mbSuspendComponentMoves) MoveComponents();
+}
+
+void iBaseAggregateObject::SetScale(const cVector3f& avX) {
+  RebuildRelativeMatricesIfDirty();
+  iEdScnObject::SetScale(avX);
+  if (!mbSuspendComponentMoves) MoveComponents();
+}
+
+bool iBaseAggregateObject::UpdateEntity(bool abForce) {
+  if (!iEdScnObject::UpdateEntity(abForce)) return false;
+  RebuildRelativeMatricesIfDirty();
+  return true;
+}
+
+void iBaseAggregateObject::OnBeforeDelete() {
+  iEdScnObject::OnBeforeDelete();
+  cEdObjectContainer* pContainer = GetContainer();
+  if (pContainer && pContainer->IsDestroying()) return;
+  auto* pType = dynamic_cast<iBaseAggregateType*>(GetType());
+  // The links go without marking this aggregate modified: the container is deleting it and must
+  // not list it again; the components must not keep pointing at it.
+  const tEdScnObjList lstComponents = mlstComponents;
+  for (iEdScnObject* pComponent : lstComponents) {
+    OnComponentRemoved(pComponent);
+    mlstComponents.remove(pComponent);
+    if (pType && pType->DestroyComponentsWithAggregate() && pContainer) pContainer->DestroyObject(pComponent, false, true);
+  }
+}
+
+// ---- iBaseAggregateObjData ----
+
+iBaseAggregateObjData::~iBaseAggregateObjData() = default;
+
+void iBaseAggregateObjData::CopyFromObject(iEdObject* apObject) {
+  iEdScnObjData::CopyFromObject(apObject);
+  auto* pAggregate = dynamic_cast<iBaseAggregateObject*>(apObject);
+  if (pAggregate == nullptr) return;
+  mvComponentData.clear();
+  for (iEdScnObject* pComponent : pAggregate->GetComponents()) {
+    if (iEdObjectData* pCopy = pComponent->CreateDataCopy()) mvComponentData.emplace_back(pCopy);
+  }
+}
+
+void iBaseAggregateObjData::CopyToObject(iEdObject* apObject, int alPass) {
+  iEdScnObjData::CopyToObject(apObject, alPass);
+  auto* pAggregate = dynamic_cast<iBaseAggregateObject*>(apObject);
+  cEdObjectContainer* pContainer = pAggregate ? pAggregate->GetContainer() : nullptr;
+  if (alPass != 2 || pContainer == nullptr) return;
+  if (!mvComponentData.empty()) {
+    for (auto& pComponent : mvComponentData) {
+      iEdObject* pObject = pContainer->GetObjectByID(pComponent->GetID());
+      if (pObject == nullptr) pObject = pComponent->CreateObject(pContainer);
+      pAggregate->AddComponent(dynamic_cast<iEdScnObject*>(pObject));
+    }
+    return;
+  }
+  for (int lID : mvComponentIDs) {
+    auto* pObject = dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(lID)));
+    if (pObject == nullptr) continue;
+    if (iEdObjectData* pCopy = pObject->CreateDataCopy()) mvComponentData.emplace_back(pCopy);
+    pAggregate->AddComponent(pObject);
+  }
+}
+
+bool iBaseAggregateObjData::SaveSpecificToElement(cXmlElement* apElement) {
+  if (!iEdScnObjData::SaveSpecificToElement(apElement)) return false;
+  auto* pType = dynamic_cast<iBaseAggregateType*>(GetType());
+  if (pType == nullptr) return true;
+  for (auto& pComponent : mvComponentData) {
+    apElement->CreateChildElement(pType->GetComponentElementName())->SetAttributeUInt("ID", pComponent->GetID());
+  }
+  auto* pWorld = dynamic_cast<iEdScnWorld*>(pType->GetWorld());
+  cXmlElement* pParent = apElement->GetParent();
+  // An exported aggregate carries its components, so it can be read into another map whole.
+  if (pWorld && pWorld->IsExporting() && pParent) {
+    for (auto& pComponent : mvComponentData) pComponent->SaveToElement(pParent);
+  }
+  return true;
+}
+
+bool iBaseAggregateObjData::LoadSpecificFromElement(const cXmlElement* apElement) {
+  if (!iEdScnObjData::LoadSpecificFromElement(apElement)) return false;
+  auto* pType = dynamic_cast<iBaseAggregateType*>(GetType());
+  if (pType == nullptr) return true;
+  mvComponentIDs.clear();
+  for (iXmlNode* pNode : const_cast<cXmlElement*>(apElement)->GetChildren()) {
+    cXmlElement* pChild = pNode->ToElement();
+    if (pChild == nullptr || pChild->GetValue() != pType->GetComponentElementName()) continue;
+    int lID = pChild->GetAttributeInt("ID", -1);
+    if (lID == -1 || static_cast<uint32_t>(lID) == GetID()) continue;
+    mvComponentIDs.push_back(lID);
+  }
+  return true;
+}
+
+void iBaseAggregateObjData::MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
+                                               bool& abChanged) {
+  iEdScnObjData::MergeChangedValues(apOther, apBase, abThisIsNewer, abChanged);
+  auto* pTheirs = dynamic_cast<iBaseAggregateObjData*>(apOther);
+  auto* pBase = dynamic_cast<iBaseAggregateObjData*>(apBase);
+  if (pTheirs == nullptr || pBase == nullptr) return;
+  if (pTheirs->mvComponentIDs != pBase->mvComponentIDs && !abThisIsNewer) {
+    mvComponentIDs = pTheirs->mvComponentIDs;
+    abChanged = true;
+  }
+}
+
+}  // namespace vyke

@@ -1,0 +1,288 @@
+// Picking and the Select mode on boxes whose ray and box hits the test sets, in a scene world
+// of an editor without engine: the pick filters, the object picker, and the clicks and boxes
+// of the main selector through the mode's mouse events.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/editmodes/EdObjectPicker.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdSelection.h"
+#include "editor/world/EdViewport.h"
+#include "engine/gui/GuiMessageData.h"
+#include "editor/world/EdScnObjData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "tests/editor/editmodes/SelectTestWorld.h"
+
+namespace vyke::test {
+namespace {
+
+// A box at a depth along the ray that a click hits when it is marked so, and a rectangle when
+// it lies inside.
+class cPickBox : public iEdScnObject {
+ public:
+  explicit cPickBox(iEdObjectData* apData) : iEdScnObject(apData) {}
+  bool CheckRayIntersect(cEdViewport*, cVector3f* apPos, std::vector<cVector3f>*, float*) override {
+    if (!mbUnderMouse) return false;
+    *apPos = cVector3f(0, 0, -mfDepth);
+    return true;
+  }
+  bool CheckBoxIntersect(cEdViewport*, const cRect2l&) override { return mbInBox; }
+  bool mbUnderMouse = true;
+  bool mbInBox = true;
+  float mfDepth = 1;
+};
+
+class cPickBoxData : public iEdScnObjData {
+ public:
+  explicit cPickBoxData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cPickBox(this); }
+};
+
+class cPickBoxType : public iEdScnObjType {
+ public:
+  explicit cPickBoxType(const tWString& asName) : iEdScnObjType(asName, "PickBox") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cPickBoxData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+};
+
+// A compound that only holds its components.
+class cPickCompound : public iBaseAggregateObject {
+ public:
+  explicit cPickCompound(iEdObjectData* apData) : iBaseAggregateObject(apData) {}
+  iEdAction* CreateAddComponentsAction(const tEdScnObjList&) override { return nullptr; }
+  iEdAction* CreateRemoveComponentsAction(const tEdScnObjList&) override { return nullptr; }
+  void OnComponentAdded(iEdScnObject* apObject) override { apObject->SetAggregate(this, true); }
+  void OnComponentRemoved(iEdScnObject* apObject) override { apObject->SetAggregate(nullptr, false); }
+  void RebuildRelativeMatrices() override {}
+};
+
+class EdEditModeSelectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mEditor.CreateModules();
+    mpWorld = mEditor.mpScnWorld;
+    mpType = new cPickBoxType(u"PickBox");
+    mpSubType = new cPickBoxType(u"Crate");
+    mpType->AddChildType(mpSubType);
+    mpWorld->AddType(mpType);
+    mpWorld->GetRootType()->PostBuild();
+    mpMode = new cEdEditModeSelect(&mEditor);
+    mEditor.GetEditModeHandler()->AddEditMode(mpMode);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mEditor.GetEditModeHandler()->ActivateFirstEditMode();
+  }
+
+  cPickBox* Make(float afDepth, iEdObjectType* apType = nullptr) {
+    iEdObjectData* pData = (apType ? apType : mpType)->CreateData();
+    pData->SetName(u"Box");
+    auto* pBox = dynamic_cast<cPickBox*>(pData->CreateObject(mpWorld->GetMainObjectContainer()));
+    pBox->FinishCreation(true);
+    pBox->mfDepth = afDepth;
+    mvAll.push_back(pBox);
+    return pBox;
+  }
+  // A press and a release with the drag between them, over every box made.
+  void Drag(const cVector2l& avFrom, const cVector2l& avTo) {
+    mpMode->MouseDown(&mViewport, avFrom, 1);
+    mpMode->MouseMove(&mViewport, avTo);
+    mpMode->GetObjectPicker()->SetCandidates(&mvAll);
+    mpMode->MouseUp(avTo);
+  }
+  void Click() { Drag(cVector2l(50, 50), cVector2l(50, 50)); }
+  size_t Steps() const { return mEditor.GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+  const tEdScnObjList& Selected() const { return mpMode->GetSelection()->GetComponents(); }
+
+  cSelectTestEditor mEditor;
+  cSelectTestWorld* mpWorld = nullptr;
+  cPickBoxType* mpType = nullptr;
+  cPickBoxType* mpSubType = nullptr;
+  cEdEditModeSelect* mpMode = nullptr;
+  cEdViewport mViewport{nullptr};
+  std::vector<iEdScnObject*> mvAll;
+};
+
+TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst) {
+  cPickBox* pNear = Make(1);
+  cPickBox* pCrate = Make(3, mpSubType);
+  cUIPickFilter filter("Test filter");
+  EXPECT_FALSE(filter.Passes(pNear));
+  filter.SetTypeFilter(mpSubType, true);
+  EXPECT_FALSE(filter.Passes(pCrate)) << "a sub-type is judged by its main type";
+  filter.SetTypeFilter(mpType, true);
+  EXPECT_TRUE(filter.Passes(pCrate));
+  filter.SetAllPass(true);
+  EXPECT_TRUE(filter.GetTypeFilter(nullptr));
+
+  cUIPickMethodRay ray;
+  EXPECT_TRUE(ray.Test(pNear));
+  EXPECT_EQ(ray.GetPickedObject(), pNear);
+  ray.Reset();
+  EXPECT_EQ(ray.GetPickedObject(), nullptr);
+
+  cEdObjectPicker picker(mpWorld);
+  picker.SetPickMethod(&ray);
+  picker.SetFilter(&filter);
+  picker.SetViewport(&mViewport);
+  std::vector<iEdScnObject*> vCandidates{pCrate, pNear};
+  picker.SetCandidates(&vCandidates);
+  picker.Update();
+  ASSERT_EQ(picker.GetResultNum(), 2);
+  EXPECT_EQ(picker.GetFirstObject(), pNear);
+  EXPECT_FLOAT_EQ(picker.GetResult(1)->mfDistance, 3.0f) << "from the ray start";
+  EXPECT_EQ(picker.GetResult(2), nullptr);
+  // The candidates served one update.
+  picker.SetStale();
+  picker.Update();
+  EXPECT_EQ(picker.GetResultNum(), 0);
+}
+
+TEST_F(EdEditModeSelectTest, ComponentsOfACompoundPickedWholeGiveOneHitAtTheNearerDistance) {
+  cPickBox* pFirst = Make(4);
+  cPickBox* pSecond = Make(2);
+  cPickCompound compound(nullptr);
+  compound.AddComponent(pFirst);
+  compound.AddComponent(pSecond);
+  mpWorld->mbCompoundsWhole = true;
+  cUIPickFilter filter("Test filter");
+  cUIPickMethodRay ray;
+  cEdObjectPicker picker(mpWorld);
+  picker.SetPickMethod(&ray);
+  picker.SetFilter(&filter);
+  std::vector<iEdScnObject*> vCandidates{pFirst, pSecond};
+  picker.SetCandidates(&vCandidates);
+  picker.Update();
+  ASSERT_EQ(picker.GetResultNum(), 1);
+  EXPECT_EQ(picker.GetFirstObject(), &compound);
+  EXPECT_FLOAT_EQ(picker.GetResult(0)->mfDistance, 2.0f);
+  compound.RemoveComponent(pFirst);
+  compound.RemoveComponent(pSecond);
+}
+
+TEST_F(EdEditModeSelectTest, ClicksWalkFromNearToFarToNoneAndDragsOfFiveSelectBoxes) {
+  mViewport.SetMouseRay(cVector3f(0, 0, 0), cVector3f(0, 0, -100));
+  cPickBox* pNear = Make(1);
+  cPickBox* pFar = Make(2);
+  Click();
+  EXPECT_EQ(Selected(), (tEdScnObjList{pNear}));
+  Click();
+  EXPECT_EQ(Selected(), (tEdScnObjList{pFar}));
+  Click();
+  EXPECT_TRUE(Selected().empty());
+
+  // Four pixels still make a click, five a box.
+  pFar->mbInBox = false;
+  Drag(cVector2l(50, 50), cVector2l(54, 46));
+  EXPECT_EQ(Selected(), (tEdScnObjList{pNear}));
+  Drag(cVector2l(50, 50), cVector2l(55, 50));
+  EXPECT_EQ(Selected(), (tEdScnObjList{pNear}));
+  pFar->mbInBox = true;
+  Drag(cVector2l(50, 50), cVector2l(10, 90));
+  EXPECT_EQ(Selected().size(), 2u);
+
+  // Shift-box toggles, Ctrl-click takes out.
+  pNear->mbInBox = false;
+  mpMode->SetModifiers(true, false);
+  Drag(cVector2l(50, 50), cVector2l(10, 90));
+  EXPECT_EQ(Selected(), (tEdScnObjList{pNear}));
+  // A new pick list starts again from the nearest, which Ctrl takes out.
+  pFar->mbUnderMouse = false;
+  mpMode->SetModifiers(false, true);
+  Click();
+  EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(EdEditModeSelectTest, OnlyRealChangesBecomeStepsAndLeavingSelectClearsUndoably) {
+  cPickBox* pOnly = Make(1);
+  cPickBox* pOther = Make(5);
+  Click();
+  ASSERT_EQ(Selected(), (tEdScnObjList{pOnly}));
+  const size_t lSteps = Steps();
+  // A new pick list chooses the nearest again: the one object already selected alone.
+  pOther->mbUnderMouse = false;
+  Click();
+  EXPECT_EQ(Steps(), lSteps);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pOnly}));
+
+  mpMode->SetModifiers(true, false);
+  Drag(cVector2l(0, 0), cVector2l(40, 40));
+  mpMode->SetModifiers(false, false);
+  ASSERT_EQ(Selected().size(), 1u);
+  Drag(cVector2l(0, 0), cVector2l(40, 40));
+  ASSERT_EQ(Selected().size(), 2u);
+  const size_t lBefore = Steps();
+  mpMode->Deactivate();
+  EXPECT_EQ(Steps(), lBefore + 1);
+  EXPECT_TRUE(Selected().empty());
+  mEditor.GetActionHandler()->Undo();
+  EXPECT_EQ(Selected().size(), 2u);
+}
+
+TEST_F(EdEditModeSelectTest, TheSelectionIsDroppedOnResetNotOnLayoutMessages) {
+  Make(1);
+  Click();
+  ASSERT_EQ(Selected().size(), 1u);
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_PostCreateLayoutInit);
+  EXPECT_EQ(Selected().size(), 1u);
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(mpMode->GetSelection()->GetObjectContainer(), nullptr);
+  EXPECT_EQ(mpMode->GetSelector(), mpMode->GetMainSelector());
+}
+
+bool NoteRelease(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  *static_cast<int*>(apObject) = aData.mlVal;
+  return true;
+}
+
+TEST_F(EdEditModeSelectTest, TheHighlighterHoversTheNearestCandidateAndCallsBackOnRelease) {
+  cPickBox* pNear = Make(1);
+  cPickBox* pLamp = Make(3);
+  {
+    cEdSelectorHighlighter highlighter(mpMode);
+    highlighter.GetFilter().SetAllPass(true);
+    highlighter.GetCandidates().push_back(pLamp);
+    int lButtons = -1;
+    highlighter.SetCallback(&lButtons, NoteRelease);
+    mpMode->SetSelector(&highlighter);
+    EXPECT_FALSE(mpMode->GetManipulatorsEnabled());
+    EXPECT_TRUE(mpMode->IsBusy());
+    mpMode->MouseMove(&mViewport, cVector2l(10, 10));
+    float fStep = 0.1f;
+    mpMode->DispatchMessage(eEdModuleMsg_Update, &fStep);
+    // Only the candidate can be hovered, although the other box is nearer.
+    EXPECT_EQ(highlighter.GetHoveredObject(), pLamp);
+    mpMode->MouseDown(&mViewport, cVector2l(10, 10), 4);
+    mpMode->MouseUp(cVector2l(10, 10));
+    EXPECT_EQ(lButtons, 4);
+    highlighter.AddHighlightedObject(pNear);
+    highlighter.AddHighlightedObject(pNear);
+    EXPECT_EQ(highlighter.GetHighlightedObjects().size(), 1u);
+  }
+  // Gone, it gave the mouse back.
+  EXPECT_EQ(mpMode->GetSelector(), mpMode->GetMainSelector());
+  EXPECT_TRUE(mpMode->GetManipulatorsEnabled());
+}
+
+TEST_F(EdEditModeSelectTest, ObjectsThatOutliveTheModeNoLongerNameIt) {
+  cPickBox* pBox = Make(1);
+  auto* pMode = new cEdEditModeSelect(&mEditor, u"Other Select");
+  pMode->GetSelection()->SetObjectContainer(mpWorld->GetMainObjectContainer());
+  pMode->GetSelection()->AddComponent(pBox);
+  ASSERT_TRUE(pBox->IsSelectedBy(pMode));
+  // The editor deletes its modes before its world.
+  delete pMode;
+  EXPECT_FALSE(pBox->IsSelectedBy(pMode));
+  EXPECT_TRUE(mpWorld->GetMainObjectContainer()->DestroyObject(pBox, false, false));
+}
+
+}  // namespace
+}  // namespace vyke::test

@@ -1,0 +1,199 @@
+// Static objects over a real engine: COLLADA cubes written by the test become engine meshes, a
+// missing mesh keeps its element, and the per-mesh defaults list goes through its file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdStaticObjectDefaults.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/ColladaDocuments.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke::test {
+namespace {
+
+class EdObjStaticObjectTest : public cEngineScnWorldFixture {
+ protected:
+  void SetUp() override {
+    cEngineScnWorldFixture::SetUp();
+    if (HasFatalFailure()) return;
+    mFolder.MakeFolder("res/models");
+    mFolder.Write("res/models/cube.dae", CubeDocument());
+    mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+    cTypeStaticObject::SetDefaultsFile(mFolder.Path("StaticObjectDefaults.lst"));
+    auto* pType = new cTypeStaticObject();
+    mpWorld->AddType(pType);
+    pType->SetWorld(mpWorld);
+    ASSERT_TRUE(pType->Init());
+    Reset();
+  }
+  void TearDown() override {
+    mpEditor->New();
+    cEngineScnWorldFixture::TearDown();
+  }
+
+  // The object read from the element, finished; null when it was not made.
+  cEdObjStaticObject* Load(cXmlElement* apElement) {
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
+    if (pObject == nullptr) return nullptr;
+    pObject->FinishCreation(true);
+    return dynamic_cast<cEdObjStaticObject*>(pObject);
+  }
+  cXmlElement* NewElement(const tString& asName, const tString& asFile) {
+    cXmlElement* pElement = mRoot.CreateChildElement("StaticObject");
+    pElement->SetAttributeString("Name", asName);
+    pElement->SetAttributeInt("ID", 40);
+    pElement->SetAttributeInt("FileIndex", -1);
+    pElement->SetAttributeString("Filename", asFile);
+    return pElement;
+  }
+
+  cTempFolder mFolder;
+  cXmlElement mRoot{"Objects", nullptr};
+};
+
+TEST_F(EdObjStaticObjectTest, LoadsByPathIntoTheIndexAndSavesItsAttributesInOrder) {
+  cXmlElement* pElement = NewElement("Crate", "cube.dae");
+  pElement->SetAttributeBool("CastShadows", false);
+  pElement->SetAttributeColor("IllumColor", cColor(0.5f, 0.25f, 1, 1));
+  cEdObjStaticObject* pObject = Load(pElement);
+  ASSERT_NE(pObject, nullptr);
+  ASSERT_NE(pObject->GetEngineMesh(), nullptr);
+  EXPECT_NE(pObject->GetEngineMesh()->GetMeshEntity(), nullptr);
+  EXPECT_FALSE(pObject->GetCastShadows());
+  ASSERT_NE(pObject->GetMeshFile(), nullptr);
+  // The index keeps the path relative to the editor's folder.
+  EXPECT_EQ(cString::GetFileName(pObject->GetMeshFile()->GetPath()), "cube.dae");
+  EXPECT_EQ(pObject->GetMeshFile()->GetUsers(), 1);
+
+  // Setting the same path again rebuilds the mesh and keeps one user.
+  pObject->SetMeshFile("cube.dae");
+  EXPECT_EQ(pObject->GetMeshFile()->GetUsers(), 1);
+  EXPECT_NE(pObject->GetEngineMesh(), nullptr);
+
+  cXmlElement saved("Track", nullptr);
+  ASSERT_TRUE(pObject->SaveToElement(&saved));
+  cXmlElement* pSaved = saved.GetFirstElement("StaticObject");
+  ASSERT_NE(pSaved, nullptr);
+  EXPECT_EQ(pSaved->GetAttribute("Filename"), nullptr);
+  EXPECT_EQ(pSaved->GetAttributeInt("FileIndex", -7), pObject->GetMeshFile()->GetNumber());
+  EXPECT_FALSE(pSaved->GetAttributeBool("CastShadows", true));
+  std::vector<std::string> vOwn;
+  for (const std::string& sName : pSaved->GetAttributeOrder()) {
+    for (const char* sOwn : {"WorldPos", "FileIndex", "Collides", "CastShadows", "IsOccluder", "ColorMul",
+                             "CulledByDistance", "CulledByFog", "IllumColor", "IllumBrightness"}) {
+      if (sName == sOwn) vOwn.push_back(sName);
+    }
+  }
+  EXPECT_EQ(vOwn, (std::vector<std::string>{"WorldPos", "FileIndex", "Collides", "CastShadows", "IsOccluder",
+                                            "ColorMul", "CulledByDistance", "CulledByFog", "IllumColor",
+                                            "IllumBrightness"}));
+
+  // Read back by number alone.
+  cEdIndexedFile* pFile = pObject->GetMeshFile();
+  mpWorld->GetMainObjectContainer()->DestroyObject(pObject, false, false);
+  cEdObjStaticObject* pAgain = Load(pSaved);
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(pAgain->GetMeshFile(), pFile);
+  cColor illum;
+  ASSERT_TRUE(pAgain->GetPropertyColor(cTypeStaticObject::kPropIllumColor, illum));
+  EXPECT_EQ(illum, cColor(0.5f, 0.25f, 1, 1));
+}
+
+TEST_F(EdObjStaticObjectTest, AMissingMeshKeepsTheObjectAndWritesItsElementBackUnchanged) {
+  cXmlElement* pElement = NewElement("Lost", "gone.dae");
+  pElement->SetAttributeString("WorldPos", "1 2 3");
+  pElement->SetAttributeString("Extra", "kept");
+  pElement->CreateChildElement("Pose")->SetAttributeUInt("Hash", 5);
+  cEdObjStaticObject* pObject = Load(pElement);
+  EXPECT_EQ(mLog.Count("ERROR: Mesh file not found for object Lost\n"), 1);
+  ASSERT_NE(pObject, nullptr);
+  EXPECT_EQ(pObject->GetEngineMesh(), nullptr);
+
+  cXmlElement saved("Track", nullptr);
+  ASSERT_TRUE(pObject->SaveToElement(&saved));
+  cXmlElement* pSaved = saved.GetFirstElement("StaticObject");
+  ASSERT_NE(pSaved, nullptr);
+  EXPECT_EQ(pSaved->GetAttributeOrder(), pElement->GetAttributeOrder());
+  for (const tString& sName : pElement->GetAttributeOrder()) {
+    EXPECT_EQ(pSaved->GetAttributeString(sName), pElement->GetAttributeString(sName)) << sName;
+  }
+  ASSERT_NE(pSaved->GetFirstElement("Pose"), nullptr);
+  EXPECT_EQ(pSaved->GetFirstElement("Pose")->GetAttributeUInt("Hash"), 5u);
+}
+
+TEST_F(EdObjStaticObjectTest, APoseOfAnotherSkeletonIsKeptButNotApplied) {
+  cXmlElement* pElement = NewElement("Posed", "cube.dae");
+  cXmlElement* pPose = pElement->CreateChildElement("Pose");
+  pPose->SetAttributeUInt("Hash", 99);
+  // One whole bone and three stray numbers.
+  pPose->CreateChildText("1 0 0 0 1 2 3 0.5 0.5 0.5");
+  iEdObjectData* pData = mpWorld->GetTypeByName(u"Static Object")->CreateData();
+  ASSERT_TRUE(pData->LoadFromElement(pElement));
+  auto* pStatic = static_cast<cEdObjStaticObjectData*>(pData);
+  EXPECT_EQ(pStatic->GetPoseHash(), 99u);
+  ASSERT_EQ(pStatic->GetPose().size(), 1u);
+  EXPECT_EQ(pStatic->GetPose()[0].GetTranslation(), cVector3f(1, 2, 3));
+  auto* pObject = dynamic_cast<cEdObjStaticObject*>(pData->CreateObject(mpWorld->GetMainObjectContainer()));
+  ASSERT_NE(pObject, nullptr);
+  ASSERT_NE(pObject->GetEngineMesh(), nullptr);
+  EXPECT_FALSE(pObject->GetEngineMesh()->IsPoseDifferent());
+
+  // What a copy from the object would give the data: the file's number.
+  pData->SetInt(cTypeStaticObject::kPropFileIndex, pObject->GetMeshFile()->GetNumber());
+  cXmlElement saved("Track", nullptr);
+  ASSERT_TRUE(pData->SaveToElement(&saved));
+  cXmlElement* pSavedPose = saved.GetFirstElement("StaticObject")->GetFirstElement("Pose");
+  ASSERT_NE(pSavedPose, nullptr);
+  EXPECT_EQ(pSavedPose->GetAttributeUInt("Hash"), 99u);
+  pObject->FinishCreation(true);
+}
+
+TEST(EdStaticObjectDefaultsTest, AllFiveFlagsAreStoredAndAFailedSaveStaysDirty) {
+  cTempFolder mFolder;
+  cLogCapture mLog;
+  const tWString sFile = mFolder.Path("defaults.lst");
+  cEdStaticObjectDefaults defaults(sFile);
+  cEdStaticObjectDefaults::tEntry& entry = defaults.GetEntry(u"models/cube.dae");
+  EXPECT_TRUE(defaults.IsDirty());
+  entry.mbCulledByDistance = false;
+  entry.mbCulledByFog = false;
+  entry.mbIsOccluder = false;
+  ASSERT_TRUE(defaults.Save());
+  EXPECT_FALSE(defaults.IsDirty());
+
+  cEdStaticObjectDefaults reread(sFile);
+  reread.Load();
+  EXPECT_FALSE(reread.IsDirty());
+  const cEdStaticObjectDefaults::tEntry& back = reread.GetEntry(u"models/cube.dae");
+  EXPECT_TRUE(back.mbCollides);
+  EXPECT_TRUE(back.mbCastShadows);
+  EXPECT_FALSE(back.mbIsOccluder);
+  EXPECT_FALSE(back.mbCulledByDistance);
+  EXPECT_FALSE(back.mbCulledByFog);
+
+  // A file no newer than the last read is not read again.
+  reread.GetEntry(u"models/cube.dae").mbCollides = false;
+  reread.Load();
+  EXPECT_FALSE(reread.GetEntry(u"models/cube.dae").mbCollides);
+
+  cEdStaticObjectDefaults unwritable(mFolder.Path("no/such/folder/defaults.lst"));
+  unwritable.GetEntry(u"a.dae");
+  mLog.Clear();
+  EXPECT_FALSE(unwritable.Save());
+  EXPECT_TRUE(unwritable.IsDirty());
+  EXPECT_GE(mLog.CountContaining("Could not save static object defaults"), 1);
+}
+
+}  // namespace
+}  // namespace vyke::test

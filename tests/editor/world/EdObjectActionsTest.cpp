@@ -1,0 +1,301 @@
+// The object edit actions, aggregates and the selection, on boxes and lamps of a scene world
+// without engine, with a small compound kind of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdObjectActions.h"
+#include "editor/world/EdSelection.h"
+#include "editor/world/EdTransaction.h"
+#include "engine/system/Math.h"
+#include "engine/system/XmlElement.h"
+#include "tests/editor/world/ScnWorldTestSupport.h"
+
+namespace vyke::test {
+namespace {
+
+class cCompound;
+
+class cAttach : public iEdActionAggregateAddComponents {
+ public:
+  using iEdActionAggregateAddComponents::iEdActionAggregateAddComponents;
+  iBaseAggregateObject* GetOwningAggregate(iEdScnObject* apObject) override { return apObject->GetAggregate(); }
+};
+
+class cDetach : public iEdActionAggregateRemoveComponents {
+ public:
+  using iEdActionAggregateRemoveComponents::iEdActionAggregateRemoveComponents;
+  iBaseAggregateObject* GetOwningAggregate(iEdScnObject* apObject) override { return apObject->GetAggregate(); }
+};
+
+class cCompound : public iBaseAggregateObject {
+ public:
+  explicit cCompound(iEdObjectData* apData) : iBaseAggregateObject(apData) {}
+  iEdAction* CreateAddComponentsAction(const tEdScnObjList& alst) override { return new cAttach(this, alst); }
+  iEdAction* CreateRemoveComponentsAction(const tEdScnObjList& alst) override { return new cDetach(alst); }
+  void OnComponentAdded(iEdScnObject* apObject) override { apObject->SetAggregate(this, true); }
+  void OnComponentRemoved(iEdScnObject* apObject) override { apObject->SetAggregate(nullptr, false); }
+  void RebuildRelativeMatrices() override {
+    mlstRelMatrices.clear();
+    mmtxInvWorld = cMath::MatrixInverse(GetWorldMatrix());
+    for (iEdScnObject* pObject : mlstComponents) {
+      mlstRelMatrices.push_back(cMath::MatrixMul(mmtxInvWorld, pObject->GetWorldMatrix()));
+    }
+  }
+};
+
+class cCompoundData : public iBaseAggregateObjData {
+ public:
+  explicit cCompoundData(iEdObjectType* apType) : iBaseAggregateObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cCompound(this); }
+};
+
+class cCompoundType : public iBaseAggregateType {
+ public:
+  cCompoundType() : iBaseAggregateType(u"Compound", "Compound", "Component") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cCompoundData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+  bool DestroyComponentsWithAggregate() const override { return true; }
+};
+
+class EdObjectActionsTest : public cScnWorldFixture {
+ protected:
+  void SetUp() override {
+    cScnWorldFixture::SetUp();
+    mpWorld->AddType(new cCompoundType());
+    mpWorld->GetRootType()->PostBuild();
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpMode = std::make_unique<iEdEditMode>(&mEditor, u"Select");
+    mpSelection = std::make_unique<cEdSelection>(mpMode.get(), mpWorld);
+    mpSelection->SetObjectContainer(Main());
+    mpCounter->Clear();
+  }
+  void TearDown() override { mpSelection.reset(); }
+
+  iEdObject* ByID(uint32_t alID) const { return Main()->GetObjectByID(alID); }
+  iEdObject* ByName(const tWString& asName) {
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, true);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetName() == asName) return pObject;
+    }
+    return nullptr;
+  }
+  cCompound* MakeCompound(const tEdScnObjList& alstComponents) {
+    iEdObjectData* pData = mpWorld->GetTypeByName(u"Compound")->CreateData();
+    pData->SetName(u"Compound");
+    auto* pCompound = dynamic_cast<cCompound*>(pData->CreateObject(Main()));
+    if (pCompound == nullptr) return nullptr;
+    pCompound->FinishCreation(true);
+    for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
+    return pCompound;
+  }
+  // Does it through the editor; false when the handler refused it.
+  bool Add(iEdAction* apAction) {
+    const size_t lBefore = UndoNum();
+    mpHandler->AddAction(apAction);
+    return UndoNum() != lBefore;
+  }
+  size_t UndoNum() const { return mpHandler->GetCurrentContext() ? mpHandler->GetCurrentContext()->GetUndoNum() : 0; }
+
+  std::unique_ptr<iEdEditMode> mpMode;
+  std::unique_ptr<cEdSelection> mpSelection;
+};
+
+TEST_F(EdObjectActionsTest, CreateDeleteAndCloneKeepIDsAcrossUndoAndRedo) {
+  iEdObjectData* pData = mpWorld->GetTypeByName(u"Box")->CreateData();
+  pData->SetName(u"Box_1");
+  pData->SetEntry(pData->GetType()->GetContainerEntry(Main()));
+  ASSERT_TRUE(Add(new cEdActionCreateObject(pData, true, false, nullptr)));
+  const uint32_t lID = ByName(u"Box_1")->GetID();
+  mpHandler->Undo();
+  Step();
+  EXPECT_EQ(ByName(u"Box_1"), nullptr);
+  mpHandler->Redo();
+  ASSERT_NE(ByName(u"Box_1"), nullptr);
+  EXPECT_EQ(ByName(u"Box_1")->GetID(), lID);
+
+  // A parent and its child deleted together come back linked.
+  cBox* pParent = MakeBox(u"Parent");
+  cBox* pChild = MakeBox(u"Child", u"Lamp");
+  pParent->AttachChild(pChild);
+  const uint32_t lParent = pParent->GetID(), lChild = pChild->GetID();
+  ASSERT_TRUE(Add(new cEdActionDeleteObjects({pChild, pParent})));
+  Step();
+  EXPECT_EQ(ByID(lParent), nullptr);
+  mpHandler->Undo();
+  auto* pBackParent = dynamic_cast<iEdScnObject*>(ByID(lParent));
+  auto* pBackChild = dynamic_cast<iEdScnObject*>(ByID(lChild));
+  ASSERT_TRUE(pBackParent && pBackChild);
+  EXPECT_EQ(pBackChild->GetParent(), pBackParent);
+  EXPECT_EQ(pBackChild->GetName(), u"Child");
+
+  // Clones keep their reserved IDs on redo; Box_3 beside Box_4 clones to Box_5.
+  cBox* pThree = MakeBox(u"Box_3");
+  MakeBox(u"Box_4");
+  auto* pClone = new cEdActionCloneObjects({pThree, pBackParent}, u"", u"");
+  ASSERT_TRUE(Add(pClone));
+  ASSERT_EQ(pClone->GetClones().size(), 2u);
+  const uint32_t lCloneID = pClone->GetClones().front()->GetID();
+  EXPECT_EQ(pClone->GetClones().front()->GetName(), u"Box_5");
+  mpHandler->Undo();
+  Step();
+  EXPECT_EQ(ByID(lCloneID), nullptr);
+  mpHandler->Redo();
+  ASSERT_NE(ByID(lCloneID), nullptr);
+  EXPECT_EQ(ByID(lCloneID)->GetName(), u"Box_5");
+}
+
+TEST_F(EdObjectActionsTest, UnchangedNamesAndMatricesAreRefused) {
+  cBox* pBox = MakeBox(u"Box");
+  pBox->SetTranslation(cVector3f(1, 2, 3));
+  const uint64_t lStamp = pBox->GetModStamp();
+  EXPECT_FALSE(Add(new cEdActionSetObjectName(pBox, u"Box")));
+  EXPECT_FALSE(Add(new cEdActionSetTranslationMatrix(pBox, cMath::MatrixTranslate(cVector3f(1, 2, 3)))));
+  EXPECT_FALSE(Add(new cEdActionSetWorldMatrix(nullptr, cMatrixf_Identity)));
+
+  ASSERT_TRUE(Add(new cEdActionSetObjectName(pBox, u"Crate")));
+  EXPECT_EQ(pBox->GetName(), u"Crate");
+  ASSERT_TRUE(Add(new cEdActionSetTranslationMatrix(pBox, cMath::MatrixTranslate(cVector3f(4, 0, 0)))));
+  EXPECT_EQ(pBox->GetTranslation().x, 4.0f);
+  mpHandler->Undo();
+  mpHandler->Undo();
+  EXPECT_EQ(pBox->GetName(), u"Box");
+  EXPECT_EQ(pBox->GetTranslation().x, 1.0f);
+  EXPECT_EQ(pBox->GetModStamp(), lStamp);
+}
+
+TEST_F(EdObjectActionsTest, SelectionChangesAreOneStepAndAnnouncedBothWays) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pB, pA})));
+  EXPECT_EQ(mpSelection->GetSelectedIDs(), (std::list<uint32_t>{pB->GetID(), pA->GetID()}));
+  EXPECT_GT(mpCounter->Count(eEdModuleMsg_SelectionChange), 0);
+  // A selection is no change of the map.
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldModify), 0);
+  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pA})));
+  mpCounter->Clear();
+  mpHandler->Undo();
+  EXPECT_GT(mpCounter->Count(eEdModuleMsg_SelectionChange), 0);
+  EXPECT_EQ(mpSelection->GetSelectedIDs(), (std::list<uint32_t>{pB->GetID(), pA->GetID()}));
+  EXPECT_TRUE(pA->IsSelectedBy(mpMode.get()));
+
+  // Delete through the selection: undo brings back the objects, then the selection.
+  ASSERT_TRUE(Add(mpSelection->CreateDeleteObjectsAction()));
+  EXPECT_EQ(mpSelection->GetComponentNum(), 0);
+  Step();
+  mpHandler->Undo();
+  EXPECT_EQ(mpSelection->GetComponentNum(), 2);
+}
+
+TEST_F(EdObjectActionsTest, AggregatesTakeIDsSaveComponentsAndDieWithoutThem) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  cBox* pC = MakeBox(u"C");
+  cCompound* pCompound = MakeCompound({pA, pB, pC});
+  pCompound->AddComponent(pA);
+  EXPECT_EQ(pCompound->GetComponentNum(), 3);
+  tEdObjectIDVec vIDs;
+  pCompound->GetNewIDs(vIDs);
+  ASSERT_EQ(vIDs.size(), 4u);
+  EXPECT_GT(vIDs.back(), vIDs[2]);
+
+  // Components 12 and 15 are written as two elements; the compound's own ID is skipped on reading.
+  iEdObjectData* pData = mpWorld->GetTypeByName(u"Compound")->CreateData();
+  cXmlElement root("Root", nullptr);
+  cXmlElement* pElement = root.CreateChildElement("Compound");
+  pElement->SetAttributeInt("ID", 7);
+  for (int lID : {12, 7, 15}) pElement->CreateChildElement("Component")->SetAttributeInt("ID", lID);
+  ASSERT_TRUE(pData->LoadFromElement(pElement));
+  EXPECT_EQ(static_cast<iBaseAggregateObjData*>(pData)->GetComponentIDs(), (std::vector<int>{12, 15}));
+  delete pData;
+  std::unique_ptr<iEdObjectData> pCopy(pCompound->CreateDataCopy());
+  cXmlElement saved("Root", nullptr);
+  ASSERT_TRUE(pCopy->SaveToElement(&saved));
+  cXmlElement* pSaved = saved.GetFirstElement("Compound");
+  ASSERT_NE(pSaved, nullptr);
+  std::vector<uint32_t> vSaved;
+  for (iXmlNode* pNode : pSaved->GetChildren()) {
+    if (pNode->ToElement() && pNode->GetValue() == "Component") vSaved.push_back(pNode->ToElement()->GetAttributeUInt("ID"));
+  }
+  EXPECT_EQ(vSaved, (std::vector<uint32_t>{pA->GetID(), pB->GetID(), pC->GetID()}));
+
+  // Deleting the compound deletes its components.
+  const uint32_t lA = pA->GetID();
+  Main()->DestroyObject(pCompound, false, true);
+  Step();
+  Step();
+  EXPECT_EQ(ByID(lA), nullptr);
+}
+
+TEST_F(EdObjectActionsTest, AttachAndDetachRestoreTheAggregatesTheyEmptied) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  cCompound* pFirst = MakeCompound({pA});
+  cCompound* pSecond = MakeCompound({pB});
+  const uint32_t lFirst = pFirst->GetID(), lSecond = pSecond->GetID();
+
+  // Attaching the last component of the first compound to the second destroys the first.
+  ASSERT_TRUE(Add(pSecond->CreateAddComponentsAction({pA})));
+  Step();
+  EXPECT_EQ(ByID(lFirst), nullptr);
+  EXPECT_EQ(pA->GetAggregate(), pSecond);
+  mpHandler->Undo();
+  auto* pBack = dynamic_cast<cCompound*>(ByID(lFirst));
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_EQ(pA->GetAggregate(), pBack);
+  EXPECT_EQ(pSecond->GetComponentNum(), 1);
+
+  // Detaching gives the compound a new stamp; the undo gives back the one it had before.
+  pSecond->SetModStamp(1234);
+  ASSERT_TRUE(Add(pSecond->CreateRemoveComponentsAction({pB})));
+  Step();
+  EXPECT_EQ(ByID(lSecond), nullptr);
+  mpHandler->Undo();
+  auto* pAgain = dynamic_cast<cCompound*>(ByID(lSecond));
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(pB->GetAggregate(), pAgain);
+  EXPECT_EQ(pAgain->GetModStamp(), 1234u);
+}
+
+TEST_F(EdObjectActionsTest, SelectionSitsAtTheCentreAndTurnsInPlaceOrAsOne) {
+  std::vector<cBox*> vBoxes;
+  for (float fX : {0.0f, 2.0f, 10.0f}) {
+    vBoxes.push_back(MakeBox(u"Box"));
+    vBoxes.back()->SetTranslation(cVector3f(fX, 0, 0));
+    vBoxes.back()->SetRotation(cVector3f(0.3f, 0, 0));
+  }
+  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({vBoxes[0], vBoxes[1], vBoxes[2]})));
+  mpSelection->RebuildRelativeMatricesIfDirty();
+  EXPECT_FLOAT_EQ(mpSelection->GetTranslation().x, 5.0f);
+  EXPECT_EQ(mpSelection->GetRotation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(mpSelection->GetScale(), cVector3f(1, 1, 1));
+
+  // Two objects at x = 0 and 2: a quarter turn about y in place, then about their centre.
+  Add(mpSelection->CreateSelectObjectsAction({vBoxes[0], vBoxes[1]}));
+  const float fQuarter = 1.57079632679f;
+  ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(1, cVector3f(0, fQuarter, 0))));
+  EXPECT_NEAR(vBoxes[0]->GetTranslation().x, 0.0f, 1e-5f);
+  EXPECT_NEAR(vBoxes[1]->GetTranslation().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(vBoxes[1]->GetWorldMatrix().GetTranslation().z, 0.0f, 1e-5f);
+  mpHandler->Undo();
+  EXPECT_NEAR(mpSelection->GetRotation().y, 0.0f, 1e-6f);
+
+  mpSelection->SetGlobalTransform(true);
+  ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(1, cVector3f(0, fQuarter, 0))));
+  EXPECT_NEAR(vBoxes[0]->GetTranslation().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(vBoxes[1]->GetTranslation().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(vBoxes[0]->GetTranslation().z - vBoxes[1]->GetTranslation().z), 2.0f, 1e-4f);
+  mpHandler->Undo();
+  EXPECT_NEAR(vBoxes[0]->GetTranslation().x, 0.0f, 1e-4f);
+  EXPECT_NEAR(vBoxes[1]->GetTranslation().x, 2.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace vyke::test
