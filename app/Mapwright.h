@@ -4,10 +4,18 @@
 // world (the level document), the object-index categories and, as they are built, the menu,
 // edit modes, viewports and preferences. cMapwrPreferences is its preferences object.
 
+#include <memory>
+#include <vector>
+
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 
 namespace vyke {
+
+class cEdMainEditionViewport;
+class iEdCameraController;
+class iEdCameraMode;
+struct cEdRenderModeEntry;
 
 // Reads and writes the "Performance" switches of the preferences document. The object types,
 // viewports and camera controllers that also keep switches there join as they are built; until
@@ -37,6 +45,10 @@ class cMapwright : public iEditor {
   static cMapwright* GetInstance(const tWString& asCommandLine);
 
   explicit cMapwright(const tWString& asCommandLine);
+  ~cMapwright() override;
+
+  // The four main viewports, in layout order (top left, top right, bottom left, bottom right).
+  const std::vector<cEdMainEditionViewport*>& GetMainViewports() const { return mvViewports; }
 
  protected:
   void SetEngineEditorMode() override;
@@ -51,6 +63,24 @@ class cMapwright : public iEditor {
   // The main background, the layout blocks of the sidebar (1), the right-hand column (2), the
   // lower toolbar (5) and the viewport area (3), and the sidebar in its block.
   void CreateViewports() override;
+  // Each main viewport gets its quarter of "MainRenderTarget"; the first one takes the focus.
+  void LayOutViewports() override;
+
+ private:
+  void CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize);
+
+  // The camera modes, their render modes and controllers, shared by the main viewports.
+  std::vector<std::unique_ptr<cEdRenderModeEntry>> mvRenderModes;
+  std::vector<std::unique_ptr<iEdCameraController>> mvControllers;
+  std::vector<std::unique_ptr<iEdCameraMode>> mvCameraModes;
+  std::vector<cEdMainEditionViewport*> mvViewports;
+  struct cViewportRect {
+    cVector3f mvPos;
+    cVector2f mvSize;
+    cVector2l mvRegionPos;
+    cVector2l mvRegionSize;
+  };
+  std::vector<cViewportRect> mvViewportRects;
 };
 
 }  // namespace vyke

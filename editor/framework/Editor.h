@@ -32,6 +32,7 @@ class iEdDocument;
 class iEdEditMode;
 class iEdPreferences;
 class iFrameBuffer;
+class iEdLayoutViewport;
 
 class iEditor : public iUpdateable, public iEdModule {
  public:
@@ -109,6 +110,25 @@ class iEditor : public iUpdateable, public iEdModule {
   tString GetTitle() const;
   void UpdateTitle();
 
+  // ---- Viewports ----
+  // The viewports of the layout, not owned (the window handler owns them as windows).
+  void AddLayoutViewport(iEdLayoutViewport* apViewport);
+  void RemoveLayoutViewport(iEdLayoutViewport* apViewport);
+  const std::vector<iEdLayoutViewport*>& GetLayoutViewports() const { return mvLayoutViewports; }
+  // Nothing while a viewport holds the mouse capture or a viewport button is down; otherwise the
+  // old one loses the focus, the new one gains it and message 29 goes out. Null falls back to the
+  // last focused layout viewport.
+  void SetFocusedViewport(iEdLayoutViewport* apViewport);
+  iEdLayoutViewport* GetFocusedViewport() const { return mpFocusedViewport; }
+  void SetMouseCaptureViewport(iEdLayoutViewport* apViewport) { mpCaptureViewport = apViewport; }
+  iEdLayoutViewport* GetMouseCaptureViewport() const { return mpCaptureViewport; }
+  // Messages 33, 34 and 35; an up goes out only after a down went out.
+  void ViewportMouseDown(const cEdViewportClick* apClick);
+  void ViewportMouseUp(const cEdViewportClick* apClick);
+  void ViewportMouseDoubleClick(const cEdViewportClick* apClick);
+  iFrameBuffer* GetMainRenderTarget() const { return mpMainRenderTarget; }
+  iFrameBuffer* GetOverlayRenderTarget() const { return mpOverlayRenderTarget; }
+
   // ---- Members ----
   const tString& GetEditorName() const { return msEditorName; }
   const tString& GetCaption() const { return msCaption; }
@@ -152,6 +172,8 @@ class iEditor : public iUpdateable, public iEdModule {
   virtual iEdPreferences* CreatePreferences() = 0;
   virtual void CreateViewports() = 0;
   virtual void OnPostInit() {}
+  // Hands the layout viewports their render target and rectangles, once the targets exist.
+  virtual void LayOutViewports() {}
 
   // The layout step, run once by Init.
   void CreateLayout();
@@ -195,6 +217,12 @@ class iEditor : public iUpdateable, public iEdModule {
   tString msUserId;
   uint8_t mlBackgroundWorkCount = 0;
   tWString msWipModPath;
+
+  std::vector<iEdLayoutViewport*> mvLayoutViewports;
+  iEdLayoutViewport* mpFocusedViewport = nullptr;
+  iEdLayoutViewport* mpLastFocusedViewport = nullptr;
+  iEdLayoutViewport* mpCaptureViewport = nullptr;
+  bool mbViewportButtonDown = false;
 
   static inline iEditor* gpSingleton = nullptr;
 };

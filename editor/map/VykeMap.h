@@ -26,6 +26,8 @@ class cVykeMap : public iEdWorld {
   // ---- Module messages ----
   void OnPreCreateLayoutInit() override;
   void OnReset() override;
+  // The level's helpers: each viewport draws its grid, axes and clip planes.
+  iEdAuxRenderer* CreateAuxRenderer(bool abFlag) override;
 
   iEdSessionData* CreateSessionData() override { return nullptr; }
 
