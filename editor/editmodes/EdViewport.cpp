@@ -113,6 +113,7 @@ iEdViewport::iEdViewport(iEditor* apEditor, const tWString& asName, cWorld* apWo
     mpTargetTexture = static_cast<iTexture*>(apTarget->GetColorAttachment(0));
     if (mpEngineViewport) mpEngineViewport->SetFrameBuffer(apTarget);
   }
+  CreateHelpers();
   mbNeedsRedraw = true;
 }
 
@@ -139,6 +140,7 @@ iEdViewport::~iEdViewport() {
     if (iLowLevelGraphics* pLow = mpEngine->GetGraphics()->GetLowLevel()) pLow->SetCurrentFrameBuffer(nullptr);
     mpEngine->GetGraphics()->DestroyFrameBuffer(mpTarget);
   }
+  DestroyHelpers();
   delete mpOwnedAuxRenderer;
 }
 

@@ -13,12 +13,21 @@
 #include "editor/framework/EdWindow.h"
 #include "editor/world/EdViewport.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/MaterialEnums.h"
+#include "engine/graphics/Vertex.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/system/Color.h"
 
 namespace vyke {
 
 class cCamera;
 class cEdGrid;
+class cMeshEntity;
+class iEdDrawable;
+class iGpuProgram;
+class iLowLevelGraphics;
+class iVertexBuffer;
 class cEdViewportCamera;
 class cEngine;
 class cGuiGfxElement;
@@ -141,6 +150,75 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   // The grid and, for main viewports, the axes, after the scene.
   void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) override;
 
+  // ---- Visible drawables ----
+  // Rebuilt by CollectVisibleDrawables when marked dirty.
+  const std::vector<iEdDrawable*>& GetVisibleDrawables();
+  void AddVisibleDrawable(iEdDrawable* apDrawable);
+  static int GetDrawableCollectionStamp() { return glCollectionStamp; }
+
+  // ---- Helper drawing ----
+  // One queued draw of a helper buffer; a null program stands for "ComboDrawProg".
+  struct cDrawCall {
+    iGpuProgram* mpProgram = nullptr;
+    iVertexBuffer* mpBuffer = nullptr;
+    int mlFirstIndex = 0;
+    int mlIndexCount = -1;
+    cColor mColor;
+    cMatrixf m_mtxModel;
+    eVertexBufferDrawType mDrawType = eVertexBufferDrawType_LastEnum;
+  };
+  struct cBillboardCall {
+    iTexture* mpTexture = nullptr;
+    cColor mColor;
+    float mfBrightness = 1;
+    cVector3f mvViewPos;
+    cVector2f mvSize;
+  };
+  struct cLineCall {
+    cVector3f mvStart, mvEnd;
+    cColor mColor;
+  };
+  void AddDrawCall(iGpuProgram* apProgram, iVertexBuffer* apBuffer, const cMatrixf& a_mtxModel, const cColor& aColor,
+                   int alFirstIndex, int alIndexCount, int alList, eVertexBufferDrawType aDrawType);
+  void DrawSphere(const cVector3f& avPos, float afRadius, const cColor& aColor, iGpuProgram* apProgram = nullptr,
+                  int alList = 0);
+  void DrawCircle(int alCircle, const cVector3f& avPos, float afRadius, const cColor& aColor,
+                  iGpuProgram* apProgram = nullptr, int alList = 0);
+  void DrawBox(const cMatrixf& a_mtxModel, const cColor& aColor, iGpuProgram* apProgram = nullptr, int alList = 0);
+  void DrawBoxCentered(const cVector3f& avCentre, const cVector3f& avSize, const cColor& aColor,
+                       iGpuProgram* apProgram = nullptr, int alList = 0);
+  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor);
+  void AddBillboardDrawCall(iTexture* apTexture, const cVector3f& avViewPos, const cVector2f& avSize,
+                            const cColor& aColor, float afBrightness);
+  void QueueDrawHelpers(iEdDrawable* apDrawable);
+  void FlushBillboards(cRendererCallbackFunctions* apFunctions);
+  // List 1 over the scene in its own depth, the lines and list 0 depth-tested, list 2 on top.
+  void FlushDrawLists(cRendererCallbackFunctions* apFunctions);
+  void RunQueuedDrawHelpers(cRendererCallbackFunctions* apFunctions);
+  const std::vector<cDrawCall>& GetDrawList(int alList) const { return mvDrawLists[alList]; }
+  const std::vector<cBillboardCall>& GetBillboardQueue() const { return mvBillboards; }
+  const std::vector<cLineCall>& GetLineQueue() const { return mvLines; }
+
+  void DrawVertexBufferFlat(iVertexBuffer* apBuffer, const cMatrixf& a_mtxModel, const cColor& aColor,
+                            cRendererCallbackFunctions* apFunctions, bool abManageState);
+  void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions* apFunctions);
+  void DrawMeshEntityLines(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions* apFunctions);
+  void DrawBillboard(iTexture* apTexture, const cVector3f& avWorldPos, const cVector2f& avSize, const cColor& aColor,
+                     cRendererCallbackFunctions* apFunctions, eMaterialBlendMode aBlend);
+  void DrawDirectionArrow(cRendererCallbackFunctions* apFunctions, const cMatrixf& a_mtxModel, float afLength,
+                          bool abConstantScreenSize, const cVector2f& avHeadSize, const cColor& aColor,
+                          float afOrthoFactor, float afPerspectiveDivisor);
+  static void DrawSegmentedLine(iLowLevelGraphics* apLowLevel, const cVector3f& avStart, const cVector3f& avEnd,
+                                int alSegments, const cColor& aColor);
+
+  iGpuProgram* GetComboProgram() const { return mpComboProgram; }
+  iGpuProgram* GetBillboardProgram() const { return mpBillboardProgram; }
+  iGpuProgram* GetTerrainMouseProgram() const { return mpTerrainMouseProgram; }
+  iVertexBuffer* GetBillboardQuad() const { return mpBillboardQuad; }
+  iVertexBuffer* GetLineSphere() const { return mpLineSphere; }
+  iVertexBuffer* GetLineBox() const { return mpLineBox; }
+  int GetCircleFirstIndex(int alCircle) const { return alCircle >= 0 && alCircle < 3 ? mvCircleStart[alCircle] : 0; }
+
  protected:
   iWidget* GetPaneRoot() const { return GetBGWidget(); }
   void RenderEngineViewport(float afFrameTime);
@@ -151,6 +229,10 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   static bool GuiCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   bool HandleGuiMessage(const cGuiMessageData& aData);
   bool HandleMouseMove(const cGuiMessageData& aData);
+  void CreateHelpers();
+  void DestroyHelpers();
+  void FlushDrawList(int alList, cRendererCallbackFunctions* apFunctions);
+  void WriteBillboardCorners(const cVector3f& avPos, const cVector2f& avSize);
 
   class cViewportCallback;
   class cRendererCallback;
@@ -194,6 +276,22 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   cBoundingVolume mRayBV;
   bool mbNeedsRedraw = true;
   bool mbDrawablesDirty = true;
+  std::vector<iEdDrawable*> mvVisibleDrawables;
+
+  iGpuProgram* mpComboProgram = nullptr;
+  iGpuProgram* mpBillboardProgram = nullptr;
+  iGpuProgram* mpTerrainMouseProgram = nullptr;
+  iVertexBuffer* mpBillboardQuad = nullptr;
+  iVertexBuffer* mpLineSphere = nullptr;
+  iVertexBuffer* mpLineBox = nullptr;
+  int mvCircleStart[3] = {0, 64, 128};
+  tVertexVec mvArrowVertices[4];
+  std::vector<cDrawCall> mvDrawLists[3];
+  std::vector<cBillboardCall> mvBillboards;
+  std::vector<cLineCall> mvLines;
+  std::vector<iEdDrawable*> mvQueuedHelpers;
+
+  static inline int glCollectionStamp = 0;
 };
 
 }  // namespace vyke

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -13,6 +14,18 @@ namespace vyke {
 class cCamera;
 class cRendererCallbackFunctions;
 class iEdScnObject;
+
+class cEdViewport;
+
+// What a drawable is drawn with: the viewport, the renderer's callback functions of the pass, the
+// stage number and the colour of a highlighted drawing.
+class cEdViewportDrawData {
+ public:
+  cEdViewport* mpViewport = nullptr;
+  cRendererCallbackFunctions* mpFunctions = nullptr;
+  int mlStage = 0;
+  cColor mHighlightColor = cColor(1, 1, 1, 1);
+};
 
 class cEdViewport {
  public:
