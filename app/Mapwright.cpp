@@ -152,7 +152,7 @@ void cMapwright::CreateMainViewports(const cVector3f& avAreaPos, const cVector2f
                                vHalf - cVector2f(4, 4), vOffset, vHalfInt});
     mvViewports.push_back(pViewport);
     AddLayoutViewport(pViewport);
-    pWindows->AddWindow(pViewport, 1);
+    pWindows->AddWindow(pViewport, 3);
   }
 }
 

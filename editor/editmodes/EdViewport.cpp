@@ -161,6 +161,8 @@ void iEdViewport::OnObjectChange(iEdObject* apObject) {
 }
 
 void iEdViewport::OnSetActive(bool abX) {
+  // Showing the window enables every shortcut; only the focused viewport keeps them.
+  SetShortcutsEnabled(abX && IsFocused());
   mbActive = abX;
   mbNeedsRedraw = true;
   mbDrawablesDirty = true;
@@ -170,8 +172,14 @@ bool iEdViewport::IsFocused() const { return mpEditor && mpEditor->GetFocusedVie
 
 void iEdViewport::SetFocused(bool abX) {
   // The pane's shortcuts act only on the focused viewport.
-  (void)abX;
+  SetShortcutsEnabled(abX && GetBGWidget() && GetBGWidget()->IsVisible());
   OnFocusChange(abX);
+}
+
+void iEdViewport::UpdateCameraInput(cEdInputHandler* apInput) {
+  iEdCameraModeState* pState = mpCamera->GetCurrentModeState();
+  if (iEdCameraController* pController = pState ? pState->GetController() : nullptr)
+    pController->UpdateInput(apInput, mpCamera.get());
 }
 
 bool iEdViewport::Render() { return GetPaneRoot() && GetPaneRoot()->IsVisible() && GetPaneRoot()->IsEnabled(); }
@@ -334,7 +342,15 @@ bool iEdViewport::HandleGuiMessage(const cGuiMessageData& aData) {
     case eGuiMessage_MouseDown:
       return bUnder ? OnGuiMouseDown(aData) : true;
     case eGuiMessage_MouseUp:
-      return bUnder ? OnGuiMouseUp(aData) : true;
+      if (bUnder) return OnGuiMouseUp(aData);
+      // A press that went out must end even when released over another widget: else the focus
+      // could never move again and the mode that took the press would wait for its release.
+      if (mpEditor && mpEditor->IsViewportButtonDown() && IsFocused()) {
+        const cEdViewportClick click(this, aData);
+        mpEditor->SetMouseCaptureViewport(nullptr);
+        mpEditor->ViewportMouseUp(&click);
+      }
+      return true;
     case eGuiMessage_MouseDoubleClick:
       return bUnder ? OnGuiMouseDoubleClick(aData) : true;
     case eGuiMessage_KeyPress:

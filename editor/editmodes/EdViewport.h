@@ -23,6 +23,7 @@ namespace vyke {
 
 class cCamera;
 class cEdGrid;
+class cEdInputHandler;
 class cMeshEntity;
 class iEdDrawable;
 class iGpuProgram;
@@ -86,7 +87,8 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   virtual bool OnGuiMouseDoubleClick(const cGuiMessageData&) { return true; }
   virtual bool OnGuiKeyPress(const cGuiMessageData&) { return true; }
   virtual bool OnGuiKeyRelease(const cGuiMessageData&) { return true; }
-  virtual void SetInputFocus(bool abX) { (void)abX; }
+  void SetInputFocus(bool abX) override { (void)abX; }
+  void UpdateCameraInput(cEdInputHandler* apInput) override;
   // Broadcasts message 30 with the viewport.
   virtual void OnGridChange();
   virtual void CollectVisibleDrawables() {}

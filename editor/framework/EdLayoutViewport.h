@@ -5,6 +5,7 @@
 
 namespace vyke {
 
+class cEdInputHandler;
 class iEdViewport;
 
 class iEdLayoutViewport {
@@ -14,6 +15,10 @@ class iEdLayoutViewport {
   virtual iEdViewport* GetMessageViewport() = 0;
   // Enables the viewport's shortcuts while it is focused.
   virtual void SetFocused(bool abX) = 0;
+  // Gives or takes the GUI set's attention while the viewport holds the mouse capture.
+  virtual void SetInputFocus(bool abX) = 0;
+  // Once per frame for the focused viewport: its camera controller reads the devices.
+  virtual void UpdateCameraInput(cEdInputHandler* apInput) = 0;
 };
 
 }  // namespace vyke

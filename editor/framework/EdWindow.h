@@ -95,6 +95,7 @@ class iEdWindow : public iEdModule {
   const cEdInputLayoutDefaults& GetLayoutDefaults() const { return mLayoutDefaults; }
 
   void AddShortcut(cGuiGlobalShortcut* apShortcut);
+  void SetShortcutsEnabled(bool abX);
 
   // ---- Inputs ----
   void AddInput(iEdInput* apInput, const cVector3f& avPos, const tWString& asLabel, float afWidth, int alFlags,

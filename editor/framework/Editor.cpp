@@ -340,6 +340,17 @@ void iEditor::SetFocusedViewport(iEdLayoutViewport* apViewport) {
   BroadcastModuleMsg(eEdModuleMsg_ViewportFocusChange, mpFocusedViewport->GetMessageViewport());
 }
 
+void iEditor::SetMouseCaptureViewport(iEdLayoutViewport* apViewport) {
+  if (apViewport == mpCaptureViewport) return;
+  if (mpFocusedViewport) mpFocusedViewport->SetInputFocus(false);
+  mpCaptureViewport = nullptr;
+  if (apViewport) {
+    if (apViewport != mpFocusedViewport) SetFocusedViewport(apViewport);
+    apViewport->SetInputFocus(true);
+  }
+  mpCaptureViewport = apViewport;
+}
+
 void iEditor::ViewportMouseDown(const cEdViewportClick* apClick) {
   mbViewportButtonDown = true;
   BroadcastModuleMsg(eEdModuleMsg_ViewportMouseDown, const_cast<cEdViewportClick*>(apClick));

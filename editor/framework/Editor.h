@@ -120,12 +120,15 @@ class iEditor : public iUpdateable, public iEdModule {
   // last focused layout viewport.
   void SetFocusedViewport(iEdLayoutViewport* apViewport);
   iEdLayoutViewport* GetFocusedViewport() const { return mpFocusedViewport; }
-  void SetMouseCaptureViewport(iEdLayoutViewport* apViewport) { mpCaptureViewport = apViewport; }
+  // Acts only when the capture changes: the focused viewport drops the input focus; a capturing
+  // viewport is focused first and takes it.
+  void SetMouseCaptureViewport(iEdLayoutViewport* apViewport);
   iEdLayoutViewport* GetMouseCaptureViewport() const { return mpCaptureViewport; }
   // Messages 33, 34 and 35; an up goes out only after a down went out.
   void ViewportMouseDown(const cEdViewportClick* apClick);
   void ViewportMouseUp(const cEdViewportClick* apClick);
   void ViewportMouseDoubleClick(const cEdViewportClick* apClick);
+  bool IsViewportButtonDown() const { return mbViewportButtonDown; }
   iFrameBuffer* GetMainRenderTarget() const { return mpMainRenderTarget; }
   iFrameBuffer* GetOverlayRenderTarget() const { return mpOverlayRenderTarget; }
 
