@@ -164,6 +164,8 @@ void cEdMainEditionViewport::SetClipRangeForAll(float afNear, float afFar) {
 
 void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) {
   if (apFunctions == nullptr) return;
+  FlushBillboards(apFunctions);
+  FlushDrawLists(apFunctions);
   if (mbShowGrid) GetGrid()->DrawAroundCameraTarget(apFunctions);
   if (mbShowAxes) {
     iLowLevelGraphics* pLow = apFunctions->GetLowLevelGfx();
@@ -180,6 +182,7 @@ void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunc
     }
   }
   apFunctions->SetBlendMode(eMaterialBlendMode_None);
+  RunQueuedDrawHelpers(apFunctions);
 }
 
 }  // namespace vyke

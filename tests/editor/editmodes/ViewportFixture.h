@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -42,13 +43,24 @@ class cViewportTestWorld : public cTestScnWorld {
   iEdAuxRenderer* CreateAuxRenderer(bool) override { return new cEdAuxRendererLevel(); }
 };
 
+// A main viewport that draws what a test gives it before its helpers, in the place of the scene.
+class cTestMainViewport : public cEdMainEditionViewport {
+ public:
+  using cEdMainEditionViewport::cEdMainEditionViewport;
+  void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) override {
+    if (mDrawScene) mDrawScene(apFunctions);
+    cEdMainEditionViewport::DrawLevelHelpers(apFunctions);
+  }
+  std::function<void(cRendererCallbackFunctions*)> mDrawScene;
+};
+
 class cViewportTestEditor : public iEditor {
  public:
   cViewportTestEditor() : iEditor("Mapwright", "Viewport Test", 1) {}
   ~cViewportTestEditor() override = default;
 
   cViewportTestWorld* mpScnWorld = nullptr;
-  std::vector<cEdMainEditionViewport*> mvViewports;
+  std::vector<cTestMainViewport*> mvViewports;
   std::unique_ptr<cCamControllerOrtho> mpOrtho = std::make_unique<cCamControllerOrtho>();
   std::unique_ptr<cCamControllerMaya> mpMaya = std::make_unique<cCamControllerMaya>();
   std::unique_ptr<cCamControllerFly> mpFly = std::make_unique<cCamControllerFly>();
@@ -73,7 +85,7 @@ class cViewportTestEditor : public iEditor {
     mpPerspective->AddController(mpMaya.get(), false);
     mpPerspective->AddController(mpFly.get(), false);
     for (int i = 0; i < 2; ++i) {
-      auto* pViewport = new cEdMainEditionViewport(this, nullptr);
+      auto* pViewport = new cTestMainViewport(this, nullptr);
       pViewport->GetCamera()->AddCameraMode(mpFront.get(), false);
       pViewport->GetCamera()->AddCameraMode(mpPerspective.get(), false);
       pViewport->SetLayoutViewport(true);
@@ -85,7 +97,7 @@ class cViewportTestEditor : public iEditor {
   }
   void LayOutViewports() override {
     for (size_t i = 0; i < mvViewports.size(); ++i) {
-      cEdMainEditionViewport* pViewport = mvViewports[i];
+      cTestMainViewport* pViewport = mvViewports[i];
       pViewport->SetRenderTarget(GetMainRenderTarget());
       const float fX = 400.0f * static_cast<float>(i);
       pViewport->SetNormalLayout(cVector3f(fX, 0, 1), cVector2f(400, 322), cVector2l(static_cast<int>(fX), 0),
@@ -211,8 +223,8 @@ class cViewportFixture : public ::testing::Test {
   cGuiSet* mpSet = nullptr;
   cInput* mpInput = nullptr;
   cCountingModule* mpCounter = nullptr;
-  cEdMainEditionViewport* mpFront = nullptr;
-  cEdMainEditionViewport* mpPerspective = nullptr;
+  cTestMainViewport* mpFront = nullptr;
+  cTestMainViewport* mpPerspective = nullptr;
   cVector2l mvWindow = cVector2l(0, 0);
   cVector2l mvLastMouse = cVector2l(0, 0);
   std::vector<unsigned char> mvPixels;
