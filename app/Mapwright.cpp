@@ -124,7 +124,7 @@ void cMapwright::CreateMainViewports(const cVector3f& avAreaPos, const cVector2f
   cEdRenderModeEntry* pWireframe = mvRenderModes[1].get();
   mvControllers.push_back(std::make_unique<cCamControllerOrtho>());
   mvControllers.push_back(std::make_unique<cCamControllerMaya>());
-  mvControllers.push_back(std::make_unique<cCamControllerFly>());
+  mvControllers.push_back(std::make_unique<cCamControllerFly>(GetEngine() ? GetEngine()->GetInput() : nullptr));
   mvCameraModes.push_back(std::make_unique<cCamModeOrthoFront>());
   mvCameraModes.push_back(std::make_unique<cCamModeOrthoRight>());
   mvCameraModes.push_back(std::make_unique<cCamModeOrthoTop>());

@@ -63,7 +63,7 @@ class cViewportTestEditor : public iEditor {
   std::vector<cTestMainViewport*> mvViewports;
   std::unique_ptr<cCamControllerOrtho> mpOrtho = std::make_unique<cCamControllerOrtho>();
   std::unique_ptr<cCamControllerMaya> mpMaya = std::make_unique<cCamControllerMaya>();
-  std::unique_ptr<cCamControllerFly> mpFly = std::make_unique<cCamControllerFly>();
+  std::unique_ptr<cCamControllerFly> mpFly;
   cEdRenderModeEntry mShaded{u"Shaded", 0};
   cEdRenderModeEntry mWireframe{u"Wireframe", 1};
   std::unique_ptr<cCamModeOrthoFront> mpFront = std::make_unique<cCamModeOrthoFront>();
@@ -78,6 +78,7 @@ class cViewportTestEditor : public iEditor {
   void CreateEditModes() override {}
   iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
   void CreateViewports() override {
+    mpFly = std::make_unique<cCamControllerFly>(GetEngine()->GetInput());
     mpFront->AddRenderMode(&mWireframe);
     mpFront->AddController(mpOrtho.get(), false);
     mpPerspective->AddRenderMode(&mShaded);
