@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/editmodes/EdCameraControllerPanel.h"
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/editmodes/EdViewportCamera.h"
@@ -56,6 +57,14 @@ cEdCameraInputState cEdCameraInputState::Read(cEdInputHandler* apInput) {
 }
 
 // ---- Ortho ----
+
+iEdCameraControllerPanel* cCamControllerOrtho::CreatePanel(iEdWindow* apWindow, iWidget* apParent) {
+  return new cCamControllerOrthoPanel(this, apWindow, apParent);
+}
+
+iEdCameraControllerPanel* cCamControllerMaya::CreatePanel(iEdWindow* apWindow, iWidget* apParent) {
+  return new cCamControllerMayaPanel(this, apWindow, apParent);
+}
 
 void cCamControllerOrtho::SetLevel(cEdViewportCamera* apCamera, float afLevel) {
   cCamera* pCamera = apCamera ? apCamera->GetEngineCamera() : nullptr;

@@ -22,6 +22,7 @@ class cCamControllerOrtho : public iEdMainEditionViewportCameraController {
   cCamControllerOrtho() : iEdMainEditionViewportCameraController(u"Ortho") {}
   bool IsBusy() override { return mbPanning || mbZooming; }
   bool GetLockToGrid() override { return true; }
+  iEdCameraControllerPanel* CreatePanel(iEdWindow* apWindow, iWidget* apParent) override;
   void UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) override;
   // The orthographic width becomes max(1.5^level x 0.5, 0.1).
   static void SetLevel(cEdViewportCamera* apCamera, float afLevel);
@@ -45,6 +46,7 @@ class cCamControllerMaya : public iEdMainEditionViewportCameraController {
   bool IsBusy() override { return GetNavigationState() != 0 || mbTumbling || mbTracking || mbZooming; }
   void SetLockToGrid(bool abX) override { mbLockToGrid = abX; }
   bool GetLockToGrid() override { return mbLockToGrid; }
+  iEdCameraControllerPanel* CreatePanel(iEdWindow* apWindow, iWidget* apParent) override;
   void UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) override;
 
   static inline float gfTumbleFactor = 0.005f;

@@ -10,6 +10,9 @@
 namespace vyke {
 
 class cEdInputHandler;
+class iEdCameraControllerPanel;
+class iEdWindow;
+class iWidget;
 class cEdViewportCamera;
 class cEdViewportClick;
 
@@ -32,6 +35,12 @@ class iEdCameraController {
   virtual void UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) {
     (void)apInput;
     (void)apCamera;
+  }
+  // A settings panel for whatever window asks, or null; the caller owns it.
+  virtual iEdCameraControllerPanel* CreatePanel(iEdWindow* apWindow, iWidget* apParent) {
+    (void)apWindow;
+    (void)apParent;
+    return nullptr;
   }
   // The per-frame camera step: runs while busy or after a one-shot step (a wheel notch).
   void Update(cEdViewportCamera* apCamera);

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "editor/editmodes/EdCameraControllerPanel.h"
+#include "editor/framework/EdInputNumber.h"
+#include "engine/gui/GuiMessageData.h"
 #include "engine/gui/WidgetTextBox.h"
 
 namespace vyke {
@@ -98,6 +101,25 @@ TEST_F(EdCamControllersTest, AltWithAFocusedTextBoxDoesNotNavigate) {
   EXPECT_EQ(pFly->GetNavigationState(), 1);
   EXPECT_EQ(pCamera->GetCameraPosition(), vStart);
   Frame({Key(false, SDLK_w), Key(false, SDLK_LALT)});
+}
+
+TEST_F(EdCamControllersTest, PanelFactorsStayAtAThousandthOrMore) {
+  std::unique_ptr<iEdCameraControllerPanel> pPanel(mpEditor->mpMaya->CreatePanel(mpPerspective, mpPerspective->GetBGWidget()));
+  ASSERT_NE(pPanel, nullptr);
+  ASSERT_EQ(pPanel->GetInputs().size(), 4u);
+  EXPECT_EQ(mpEditor->mpFly->CreatePanel(mpPerspective, nullptr), nullptr);
+  const float fOld = cCamControllerMaya::gfZoomFactor;
+  // Typed into the box and entered, as a user does.
+  iWidget* pBox = pPanel->GetInputs()[2]->GetInputWidget(0);
+  ASSERT_NE(pBox, nullptr);
+  pBox->SetText(u"0");
+  pBox->ProcessMessage(eGuiMessage_TextBoxEnter, cGuiMessageData());
+  EXPECT_FLOAT_EQ(cCamControllerMaya::gfZoomFactor, 0.001f);
+  pPanel->GetInputs()[2]->SetValue(0.5f, true);
+  EXPECT_FLOAT_EQ(cCamControllerMaya::gfZoomFactor, 0.5f);
+  cCamControllerMaya::gfZoomFactor = fOld;
+  std::unique_ptr<iEdCameraControllerPanel> pOrtho(mpEditor->mpOrtho->CreatePanel(mpFront, mpFront->GetBGWidget()));
+  EXPECT_EQ(pOrtho->GetInputs().size(), 2u);
 }
 
 }  // namespace
