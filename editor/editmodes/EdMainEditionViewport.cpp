@@ -5,6 +5,7 @@
 #include "editor/editmodes/EdCameraController.h"
 #include "editor/editmodes/EdCameraMode.h"
 #include "editor/editmodes/EdGrid.h"
+#include "editor/editmodes/EdViewMenu.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdWorld.h"
@@ -47,6 +48,8 @@ cEdMainEditionViewport::cEdMainEditionViewport(iEditor* apEditor, iFrameBuffer* 
     pSettings->mbPostPostEffectInOutput = false;
     pSettings->mbForceSetAndClearTarget = true;
   }
+  // The pane owns its menu from here on.
+  mpViewMenu = new cEdViewMenu(this);
   gvViewports.push_back(this);
 }
 
@@ -141,6 +144,11 @@ bool cEdMainEditionViewport::OnGuiDraw(const cGuiMessageData&) {
   pSet->DrawGfx(mpFrameGfx, vPos, cVector2f(2, vSize.y), colFrame);
   pSet->DrawGfx(mpFrameGfx, vPos + cVector3f(vSize.x - 2, 0, 0), cVector2f(2, vSize.y), colFrame);
   return true;
+}
+
+void cEdMainEditionViewport::OnGridChange() {
+  iEdViewport::OnGridChange();
+  if (mpViewMenu) mpViewMenu->RequestRefresh();
 }
 
 void cEdMainEditionViewport::OnFocusChange(bool abFocused) {

@@ -10,6 +10,8 @@
 
 namespace vyke {
 
+class cEdViewMenu;
+
 class cEdMainEditionViewport : public iEdViewport {
  public:
   // Named "MainEdition_" and the count of live main viewports.
@@ -35,6 +37,9 @@ class cEdMainEditionViewport : public iEdViewport {
   void OnFocusChange(bool abFocused) override;
   void SetInputFocus(bool abX) override;
   void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) override;
+  // The base broadcast, then the View menu refreshes.
+  void OnGridChange() override;
+  cEdViewMenu* GetViewMenu() const { return mpViewMenu; }
 
   void SetShowGrid(bool abX) { mbShowGrid = abX; }
   bool GetShowGrid() const { return mbShowGrid; }
@@ -51,6 +56,7 @@ class cEdMainEditionViewport : public iEdViewport {
   bool mbShowGrid = true;
   bool mbShowAxes = true;
   cGuiGfxElement* mpFrameGfx = nullptr;
+  cEdViewMenu* mpViewMenu = nullptr;
 
   static inline std::vector<cEdMainEditionViewport*> gvViewports;
   static inline bool gbContinuousRendering = false;
