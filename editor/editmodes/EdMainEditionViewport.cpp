@@ -8,6 +8,8 @@
 #include "editor/editmodes/EdViewMenu.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/Editor.h"
+#include "editor/world/EdClipPlane.h"
+#include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderSettings.h"
@@ -188,6 +190,12 @@ void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunc
       vEnd[i] = vTarget[i] + 1000;
       if (pLow) pLow->DrawLine(vStart, vEnd, vColors[i]);
     }
+  }
+  // The level's clip planes, after the grid and the axes.
+  if (auto* pWorld = mpEditor ? dynamic_cast<iEdScnWorld*>(mpEditor->GetWorld()) : nullptr) {
+    apFunctions->SetProgram(nullptr);
+    apFunctions->SetMatrix(nullptr);
+    for (cEdClipPlane* pPlane : pWorld->GetClipPlaneList()) pPlane->Draw(apFunctions, GetCameraTarget());
   }
   apFunctions->SetBlendMode(eMaterialBlendMode_None);
   RunQueuedDrawHelpers(apFunctions);
