@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -32,15 +33,50 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
-#include "tests/editor/world/ScnWorldTestSupport.h"
+#include "editor/framework/EdFunction.h"
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/world/EdScnWorld.h"
 #include "tests/support/HomeEnvironment.h"
 
 namespace vyke::test {
 
-class cViewportTestWorld : public cTestScnWorld {
+// A scene world without object types whose viewports draw the level's helpers; the terrain's
+// ray test answers no hit.
+class cViewportTestWorld : public iEdScnWorld {
  public:
-  using cTestScnWorld::cTestScnWorld;
+  explicit cViewportTestWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Test Map", u"vkm", "TestWorld") {}
   iEdAuxRenderer* CreateAuxRenderer(bool) override { return new cEdAuxRendererLevel(); }
+  void UpdateCompoundSelection(cEdObjectPicker*) override {}
+  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
+  void PickTerrainObjectsRay(cEdViewport*) override {}
+  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
+  iEdSessionData* CreateSessionData() override { return nullptr; }
+  void CheckForUnsavedChanges(iEdFunction* apFunction) override {
+    apFunction->Call();
+    delete apFunction;
+  }
+};
+
+// Records the module messages in their order.
+class cCountingModule : public iEdModule {
+ public:
+  explicit cCountingModule(iEditor* apEditor) : iEdModule(apEditor, u"Counter") {}
+  void DispatchMessage(int alMessage, void* apData) override {
+    ++mmapCounts[alMessage];
+    mvOrder.push_back(alMessage);
+    iEdModule::DispatchMessage(alMessage, apData);
+  }
+  int Count(int alMessage) const {
+    auto it = mmapCounts.find(alMessage);
+    return it == mmapCounts.end() ? 0 : it->second;
+  }
+  void Clear() {
+    mmapCounts.clear();
+    mvOrder.clear();
+  }
+  std::map<int, int> mmapCounts;
+  std::vector<int> mvOrder;
 };
 
 // A main viewport that draws what a test gives it before its helpers, in the place of the scene.
