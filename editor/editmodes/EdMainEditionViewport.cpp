@@ -7,6 +7,7 @@
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdViewMenu.h"
 #include "editor/editmodes/EdViewportCamera.h"
+#include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdScnWorld.h"
@@ -163,6 +164,20 @@ void cEdMainEditionViewport::OnFocusChange(bool abFocused) {
 
 void cEdMainEditionViewport::SetInputFocus(bool abX) {
   if (cGuiSet* pSet = GetGuiSet()) pSet->SetAttentionWidget(abX ? GetImage() : nullptr, false);
+}
+
+void cEdMainEditionViewport::OnConfigChange(cEdConfigHandler* apConfig) {
+  if (apConfig) SetSSAOActiveForAll(apConfig->mbShowSSAO);
+}
+
+void cEdMainEditionViewport::SetSSAOActiveForAll(bool abX) {
+  for (cEdMainEditionViewport* pViewport : gvViewports)
+    if (pViewport->GetEngineViewport()) pViewport->GetEngineViewport()->GetRenderSettings()->mbSSAOActive = abX;
+}
+
+bool cEdMainEditionViewport::GetSSAOActive() {
+  if (gvViewports.empty() || gvViewports.front()->GetEngineViewport() == nullptr) return false;
+  return gvViewports.front()->GetEngineViewport()->GetRenderSettings()->mbSSAOActive;
 }
 
 void cEdMainEditionViewport::SetClipRangeForAll(float afNear, float afFar) {

@@ -22,6 +22,8 @@ class cEdMainEditionViewport : public iEdViewport {
   void OnReset() override;
   void OnSizeChange(const cVector2f& avSize) override;
   bool OnInputValueChange(iEdInput*) override { return true; }
+  // Every main viewport takes the configuration's "ShowSSAO".
+  void OnConfigChange(cEdConfigHandler* apConfig) override;
   bool LoadFromElement(cXmlElement* apElement) override;
   bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr) override;
   bool OnGuiUpdate() override;
@@ -51,6 +53,9 @@ class cEdMainEditionViewport : public iEdViewport {
   static const std::vector<cEdMainEditionViewport*>& GetViewports() { return gvViewports; }
   static void SetContinuousRendering(bool abX) { gbContinuousRendering = abX; }
   static void SetClipRangeForAll(float afNear, float afFar);
+  static void SetSSAOActiveForAll(bool abX);
+  // The first main viewport's switch; false without one.
+  static bool GetSSAOActive();
 
  private:
   bool mbShowGrid = true;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor/editmodes/EdGrid.h"
+#include "editor/framework/EdConfigHandler.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/scene/Viewport.h"
@@ -149,6 +150,23 @@ TEST_F(EdViewportCameraTest, SavedViewsAndChoices) {
   pCamera->GetModeState(1)->SetRenderMode(-1);
   EXPECT_EQ(pCamera->GetModeState(1)->GetControllerIndex(), 1);
   EXPECT_EQ(pCamera->GetModeState(1)->GetRenderModeIndex(), 1);
+}
+
+TEST_F(EdViewportCameraTest, SharedSettingsReachEveryMainViewport) {
+  cEdMainEditionViewport::SetClipRangeForAll(0.5f, 300);
+  for (cEdMainEditionViewport* pViewport : {static_cast<cEdMainEditionViewport*>(mpFront),
+                                            static_cast<cEdMainEditionViewport*>(mpPerspective)}) {
+    EXPECT_FLOAT_EQ(pViewport->GetEngineCamera()->GetNearClipPlane(), 0.5f);
+    EXPECT_FLOAT_EQ(pViewport->GetEngineCamera()->GetFarClipPlane(), 300);
+  }
+  cEdMainEditionViewport::SetClipRangeForAll(0.05f, 1000);
+  cEdConfigHandler* pConfig = mpEditor->GetConfigHandler();
+  pConfig->mbShowSSAO = true;
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ConfigChange, pConfig);
+  EXPECT_TRUE(cEdMainEditionViewport::GetSSAOActive());
+  EXPECT_TRUE(mpPerspective->GetEngineViewport()->GetRenderSettings()->mbSSAOActive);
+  cEdMainEditionViewport::SetSSAOActiveForAll(false);
+  EXPECT_FALSE(mpFront->GetEngineViewport()->GetRenderSettings()->mbSSAOActive);
 }
 
 }  // namespace
