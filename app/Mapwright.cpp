@@ -3,7 +3,11 @@
 #include "app/EdWindowOptions.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "editor/editmodes/EdCamControllers.h"
+#include "editor/editmodes/EdCameraMode.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/editmodes/EdManipulatorMaker.h"
+#include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -11,6 +15,7 @@
 #include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
@@ -102,9 +107,72 @@ void cMapwright::CreateViewports() {
   cEdLayoutBlock* pToolbar = pWindows->AddLayoutBlock(5, false, false, cVector3f(vSidePos.x + vSideSize.x, fH - 50, 1),
                                                       false, false, cVector2f(fColumnX - vSideSize.x, -1));
   const float fToolbarY = pToolbar ? pToolbar->mvPos.y : fH - 50;
-  pWindows->AddLayoutBlock(3, false, false, cVector3f(vSidePos.x + vSideSize.x, vSidePos.y, vSidePos.z), false, false,
-                           cVector2f(fColumnX - vSideSize.x, fToolbarY - vSideSize.y - 22));
+  cEdLayoutBlock* pArea =
+      pWindows->AddLayoutBlock(3, false, false, cVector3f(vSidePos.x + vSideSize.x, vSidePos.y, vSidePos.z), false,
+                               false, cVector2f(fColumnX - vSideSize.x, fToolbarY - vSideSize.y - 22));
   pWindows->AddWindow(new cEdWindowEditModeSidebar(this), 1);
+  if (pArea) CreateMainViewports(pArea->mvPos, pArea->mvSize);
+}
+
+cMapwright::~cMapwright() = default;
+
+void cMapwright::CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize) {
+  cEdWindowHandler* pWindows = GetWindowHandler();
+  mvRenderModes.push_back(std::make_unique<cEdRenderModeEntry>(cEdRenderModeEntry{u"Shaded", 0}));
+  mvRenderModes.push_back(std::make_unique<cEdRenderModeEntry>(cEdRenderModeEntry{u"Wireframe", 1}));
+  mvRenderModes.push_back(std::make_unique<cEdRenderModeEntry>(cEdRenderModeEntry{u"Solid", 2}));
+  cEdRenderModeEntry* pShaded = mvRenderModes[0].get();
+  cEdRenderModeEntry* pWireframe = mvRenderModes[1].get();
+  mvControllers.push_back(std::make_unique<cCamControllerOrtho>());
+  mvControllers.push_back(std::make_unique<cCamControllerMaya>());
+  mvControllers.push_back(std::make_unique<cCamControllerFly>(GetEngine() ? GetEngine()->GetInput() : nullptr));
+  mvCameraModes.push_back(std::make_unique<cCamModeOrthoFront>());
+  mvCameraModes.push_back(std::make_unique<cCamModeOrthoRight>());
+  mvCameraModes.push_back(std::make_unique<cCamModeOrthoTop>());
+  for (auto& pMode : mvCameraModes) {
+    pMode->AddRenderMode(pWireframe);
+    pMode->AddController(mvControllers[0].get(), false);
+  }
+  auto pPerspective = std::make_unique<cCamModePerspective>();
+  pPerspective->AddRenderMode(pShaded);
+  pPerspective->AddRenderMode(pWireframe);
+  pPerspective->AddController(mvControllers[1].get(), false);
+  pPerspective->AddController(mvControllers[2].get(), false);
+  mvCameraModes.push_back(std::move(pPerspective));
+
+  const cVector2f vHalf = avAreaSize * 0.5f;
+  const cVector2l vHalfInt(static_cast<int>(vHalf.x), static_cast<int>(vHalf.y));
+  const cVector2f vOffsets[4] = {cVector2f(0, 0), cVector2f(vHalf.x, 0), cVector2f(0, vHalf.y), vHalf};
+  for (int i = 0; i < 4; ++i) {
+    auto* pViewport = new cEdMainEditionViewport(this, nullptr);
+    for (auto& pMode : mvCameraModes) pViewport->GetCamera()->AddCameraMode(pMode.get(), false);
+    pViewport->SetLayoutViewport(true);
+    pViewport->SetDefaultCameraModeType(i);
+    const cVector2l vOffset(static_cast<int>(vOffsets[i].x), static_cast<int>(vOffsets[i].y));
+    mvViewportRects.push_back({cVector3f(avAreaPos.x + vOffsets[i].x, avAreaPos.y + vOffsets[i].y, avAreaPos.z),
+                               vHalf - cVector2f(4, 4), vOffset, vHalfInt});
+    mvViewports.push_back(pViewport);
+    AddLayoutViewport(pViewport);
+    pWindows->AddWindow(pViewport, 3);
+  }
+}
+
+void cMapwright::LayOutViewports() {
+  for (size_t i = 0; i < mvViewports.size(); ++i) {
+    cEdMainEditionViewport* pViewport = mvViewports[i];
+    const cViewportRect& rect = mvViewportRects[i];
+    pViewport->SetRenderTarget(GetMainRenderTarget());
+    pViewport->SetNormalLayout(rect.mvPos, rect.mvSize, rect.mvRegionPos, rect.mvRegionSize);
+    if (GetMainRenderTarget()) {
+      const cVector2l vTarget = GetMainRenderTarget()->GetSize();
+      pViewport->SetEnlargedLayout(mvViewportRects[0].mvPos,
+                                   cVector2f(static_cast<float>(vTarget.x), static_cast<float>(vTarget.y)) -
+                                       cVector2f(4, 4));
+    }
+    pViewport->OnSetActive(true);
+    pViewport->SetEnlarged(false);
+  }
+  if (GetFocusedViewport() == nullptr && !mvViewports.empty()) SetFocusedViewport(mvViewports[0]);
 }
 
 iEdModule* cMapwright::CreateMenu() {

@@ -4,11 +4,19 @@
 // world (the level document), the object-index categories and, as they are built, the menu,
 // edit modes, viewports and preferences. cMapwrPreferences is its preferences object.
 
+#include <memory>
+#include <vector>
+
 #include "app/EdOptionsSettings.h"
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 
 namespace vyke {
+
+class cEdMainEditionViewport;
+class iEdCameraController;
+class iEdCameraMode;
+struct cEdRenderModeEntry;
 
 // Reads and writes the "Performance" switches of the preferences document. The object types,
 // viewports and camera controllers that also keep switches there join as they are built; until
@@ -38,6 +46,10 @@ class cMapwright : public iEditor {
   static cMapwright* GetInstance(const tWString& asCommandLine);
 
   explicit cMapwright(const tWString& asCommandLine);
+  ~cMapwright() override;
+
+  // The four main viewports, in layout order (top left, top right, bottom left, bottom right).
+  const std::vector<cEdMainEditionViewport*>& GetMainViewports() const { return mvViewports; }
 
   // What the options window edits; kept here, as the window is deleted when it closes.
   cEdOptionsSettings& GetOptionsSettings() { return mOptionsSettings; }
@@ -56,9 +68,26 @@ class cMapwright : public iEditor {
   // lower toolbar (5) and the viewport area (3), and the sidebar in its block.
   void CreateViewports() override;
   iEdPopUp* CreateOptionsWindow() override;
+  // Each main viewport gets its quarter of "MainRenderTarget"; the first one takes the focus.
+  void LayOutViewports() override;
 
  private:
+  void CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize);
+
   cEdOptionsSettings mOptionsSettings{this};
+
+  // The camera modes, their render modes and controllers, shared by the main viewports.
+  std::vector<std::unique_ptr<cEdRenderModeEntry>> mvRenderModes;
+  std::vector<std::unique_ptr<iEdCameraController>> mvControllers;
+  std::vector<std::unique_ptr<iEdCameraMode>> mvCameraModes;
+  std::vector<cEdMainEditionViewport*> mvViewports;
+  struct cViewportRect {
+    cVector3f mvPos;
+    cVector2f mvSize;
+    cVector2l mvRegionPos;
+    cVector2l mvRegionSize;
+  };
+  std::vector<cViewportRect> mvViewportRects;
 };
 
 }  // namespace vyke

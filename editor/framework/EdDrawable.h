@@ -17,11 +17,28 @@ class iEdDrawable {
   virtual void DrawHighlighted(const cEdViewportDrawData* apData) = 0;
   virtual void DrawSelected(const cEdViewportDrawData* apData) = 0;
 
+  // Draws in a state (0 normal, 1 highlighted, 2 selected), at most once per frame number.
+  void Draw(const cEdViewportDrawData* apData, int alState, int alFrame) {
+    if (alFrame == mlLastDrawnFrame) return;
+    PreDraw(apData);
+    if (alState == 0) DrawNormal(apData);
+    else if (alState == 1) DrawHighlighted(apData);
+    else DrawSelected(apData);
+    mlLastDrawnFrame = alFrame;
+  }
+  void DrawAsHighlighted(const cEdViewportDrawData* apData, int alFrame) { Draw(apData, 1, alFrame); }
+  void DrawAsSelected(const cEdViewportDrawData* apData, int alFrame) { Draw(apData, 2, alFrame); }
+
+  // The viewports' collection round that last listed it as visible.
+  int GetCollectionStamp() const { return mlCollectionStamp; }
+  void SetCollectionStamp(int alX) { mlCollectionStamp = alX; }
+
   int GetLastDrawnFrame() const { return mlLastDrawnFrame; }
   void SetLastDrawnFrame(int alFrame) { mlLastDrawnFrame = alFrame; }
 
  private:
   int mlLastDrawnFrame = -1;
+  int mlCollectionStamp = -1;
 };
 
 }  // namespace vyke

@@ -1,5 +1,7 @@
 #include "editor/framework/EdInputHandler.h"
 
+#include "editor/framework/EdLayoutViewport.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -77,7 +79,8 @@ void cEdInputHandler::Step(cGui* apGui, iLowLevelGraphics* apLowLevelGraphics, c
   mbMouseMoved = mvMouseRel.x != 0 || mvMouseRel.y != 0;
   if (mpInput->GetKeyboard()) mlKeyModifiers = mpInput->GetKeyboard()->GetModifier();
 
-  // The viewports' camera controllers and the world's debug dump join here once they exist.
+  if (iEdLayoutViewport* pViewport = mpEditor ? mpEditor->GetFocusedViewport() : nullptr)
+    pViewport->UpdateCameraInput(this);
 
   if (BecameTriggered(mpInput, "Screenshot") && apLowLevelGraphics && apBitmaps) {
     const tString sName = mpEditor ? mpEditor->GetEditorName() : tString("Editor");

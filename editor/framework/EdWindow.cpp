@@ -200,6 +200,10 @@ void iEdWindow::SetHeight(float afHeight) {
   OnSizeChange(mpBGWidget->GetSize());
 }
 
+void iEdWindow::SetShortcutsEnabled(bool abX) {
+  for (cGuiGlobalShortcut* pShortcut : mvShortcuts) pShortcut->SetEnabled(abX);
+}
+
 void iEdWindow::AddShortcut(cGuiGlobalShortcut* apShortcut) {
   if (apShortcut == nullptr) return;
   apShortcut->SetEnabled(IsActive());

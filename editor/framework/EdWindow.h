@@ -99,6 +99,7 @@ class iEdWindow : public iEdModule {
   void AddShortcut(cGuiGlobalShortcut* apShortcut);
   // Forgets the shortcut, for one whose widget is about to go; it is not destroyed here.
   void RemoveShortcut(cGuiGlobalShortcut* apShortcut);
+  void SetShortcutsEnabled(bool abX);
 
   // ---- Inputs ----
   void AddInput(iEdInput* apInput, const cVector3f& avPos, const tWString& asLabel, float afWidth, int alFlags,

@@ -1,5 +1,7 @@
 #include "editor/framework/Editor.h"
 
+#include "editor/framework/EdLayoutViewport.h"
+
 #include <algorithm>
 
 #include "editor/framework/EdAction.h"
@@ -311,6 +313,60 @@ void iEditor::CreateLayout() {
   if (cEdWindowHandler* pWindows = GetWindowHandler()) pViewportArea = pWindows->GetLayoutBlock(3);
   CreateRenderTargets(pViewportArea ? pViewportArea->mvSize : cVector2f(800, 600));
   BroadcastModuleMsg(eEdModuleMsg_CreateLayout);
+  LayOutViewports();
+}
+
+// ---- Viewports ----
+
+void iEditor::AddLayoutViewport(iEdLayoutViewport* apViewport) {
+  if (apViewport) mvLayoutViewports.push_back(apViewport);
+}
+
+void iEditor::RemoveLayoutViewport(iEdLayoutViewport* apViewport) {
+  std::erase(mvLayoutViewports, apViewport);
+  if (mpLastFocusedViewport == apViewport) mpLastFocusedViewport = nullptr;
+  if (mpCaptureViewport == apViewport) mpCaptureViewport = nullptr;
+  if (mpFocusedViewport == apViewport) mpFocusedViewport = nullptr;
+}
+
+void iEditor::SetFocusedViewport(iEdLayoutViewport* apViewport) {
+  if (mpCaptureViewport || mbViewportButtonDown) return;
+  if (apViewport == nullptr) apViewport = mpLastFocusedViewport != mpFocusedViewport ? mpLastFocusedViewport : nullptr;
+  if (apViewport == mpFocusedViewport) return;
+  if (mpFocusedViewport) {
+    mpLastFocusedViewport = mpFocusedViewport;
+    mpFocusedViewport->SetFocused(false);
+  }
+  mpFocusedViewport = apViewport;
+  if (mpFocusedViewport == nullptr) return;
+  mpFocusedViewport->SetFocused(true);
+  BroadcastModuleMsg(eEdModuleMsg_ViewportFocusChange, mpFocusedViewport->GetMessageViewport());
+}
+
+void iEditor::SetMouseCaptureViewport(iEdLayoutViewport* apViewport) {
+  if (apViewport == mpCaptureViewport) return;
+  if (mpFocusedViewport) mpFocusedViewport->SetInputFocus(false);
+  mpCaptureViewport = nullptr;
+  if (apViewport) {
+    if (apViewport != mpFocusedViewport) SetFocusedViewport(apViewport);
+    apViewport->SetInputFocus(true);
+  }
+  mpCaptureViewport = apViewport;
+}
+
+void iEditor::ViewportMouseDown(const cEdViewportClick* apClick) {
+  mbViewportButtonDown = true;
+  BroadcastModuleMsg(eEdModuleMsg_ViewportMouseDown, const_cast<cEdViewportClick*>(apClick));
+}
+
+void iEditor::ViewportMouseUp(const cEdViewportClick* apClick) {
+  if (!mbViewportButtonDown) return;
+  mbViewportButtonDown = false;
+  BroadcastModuleMsg(eEdModuleMsg_ViewportMouseUp, const_cast<cEdViewportClick*>(apClick));
+}
+
+void iEditor::ViewportMouseDoubleClick(const cEdViewportClick* apClick) {
+  BroadcastModuleMsg(eEdModuleMsg_ViewportMouseDoubleClick, const_cast<cEdViewportClick*>(apClick));
 }
 
 void iEditor::CreateRenderTargets(const cVector2f& avSize) {

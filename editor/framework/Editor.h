@@ -34,6 +34,7 @@ class iEdPopUp;
 class iEdPreferences;
 class iEdWindow;
 class iFrameBuffer;
+class iEdLayoutViewport;
 
 class iEditor : public iUpdateable, public iEdModule {
  public:
@@ -113,6 +114,28 @@ class iEditor : public iUpdateable, public iEdModule {
   tString GetTitle() const;
   void UpdateTitle();
 
+  // ---- Viewports ----
+  // The viewports of the layout, not owned (the window handler owns them as windows).
+  void AddLayoutViewport(iEdLayoutViewport* apViewport);
+  void RemoveLayoutViewport(iEdLayoutViewport* apViewport);
+  const std::vector<iEdLayoutViewport*>& GetLayoutViewports() const { return mvLayoutViewports; }
+  // Nothing while a viewport holds the mouse capture or a viewport button is down; otherwise the
+  // old one loses the focus, the new one gains it and message 29 goes out. Null falls back to the
+  // last focused layout viewport.
+  void SetFocusedViewport(iEdLayoutViewport* apViewport);
+  iEdLayoutViewport* GetFocusedViewport() const { return mpFocusedViewport; }
+  // Acts only when the capture changes: the focused viewport drops the input focus; a capturing
+  // viewport is focused first and takes it.
+  void SetMouseCaptureViewport(iEdLayoutViewport* apViewport);
+  iEdLayoutViewport* GetMouseCaptureViewport() const { return mpCaptureViewport; }
+  // Messages 33, 34 and 35; an up goes out only after a down went out.
+  void ViewportMouseDown(const cEdViewportClick* apClick);
+  void ViewportMouseUp(const cEdViewportClick* apClick);
+  void ViewportMouseDoubleClick(const cEdViewportClick* apClick);
+  bool IsViewportButtonDown() const { return mbViewportButtonDown; }
+  iFrameBuffer* GetMainRenderTarget() const { return mpMainRenderTarget; }
+  iFrameBuffer* GetOverlayRenderTarget() const { return mpOverlayRenderTarget; }
+
   // ---- Members ----
   const tString& GetEditorName() const { return msEditorName; }
   const tString& GetCaption() const { return msCaption; }
@@ -158,6 +181,8 @@ class iEditor : public iUpdateable, public iEdModule {
   // A new options window; none by default, for editors that have none.
   virtual iEdPopUp* CreateOptionsWindow() { return nullptr; }
   virtual void OnPostInit() {}
+  // Hands the layout viewports their render target and rectangles, once the targets exist.
+  virtual void LayOutViewports() {}
 
   // The layout step, run once by Init.
   void CreateLayout();
@@ -201,6 +226,12 @@ class iEditor : public iUpdateable, public iEdModule {
   tString msUserId;
   uint8_t mlBackgroundWorkCount = 0;
   tWString msWipModPath;
+
+  std::vector<iEdLayoutViewport*> mvLayoutViewports;
+  iEdLayoutViewport* mpFocusedViewport = nullptr;
+  iEdLayoutViewport* mpLastFocusedViewport = nullptr;
+  iEdLayoutViewport* mpCaptureViewport = nullptr;
+  bool mbViewportButtonDown = false;
 
   static inline iEditor* gpSingleton = nullptr;
 };

@@ -13,24 +13,14 @@ bool cMapwrightSessionData::SaveToElement(cXmlElement* apParent) {
   // The editor has no layout viewports yet: the first one counts as focused, none as enlarged.
   pViewports->SetAttributeInt("Focused", 0);
   pViewports->SetAttributeBool("Enlarged", false);
-  const auto& mapPlanes = mpMap->GetClipPlanes();
-  if (!mapPlanes.empty()) {
-    cXmlElement* pPlanes = pSession->CreateChildElement("ClipPlanes");
-    for (const auto& [lID, pPlane] : mapPlanes) pPlane->SaveToElement(pPlanes);
-  }
+  cEdClipPlane::SaveAll(mpMap, pSession);
   return true;
 }
 
 bool cMapwrightSessionData::LoadFromElement(cXmlElement* apParent) {
   cXmlElement* pSession = apParent ? apParent->GetFirstElement("EditorSession") : nullptr;
   if (pSession == nullptr) return false;
-  if (cXmlElement* pPlanes = pSession->GetFirstElement("ClipPlanes")) {
-    for (iXmlNode* pNode : pPlanes->GetChildren()) {
-      const cXmlElement* pElem = pNode->ToElement();
-      if (pElem == nullptr) continue;
-      if (cEdClipPlane* pPlane = mpMap->CreateClipPlane(mpMap->GetNewClipPlaneID())) pPlane->LoadFromElement(pElem);
-    }
-  }
+  cEdClipPlane::LoadAll(mpMap, pSession);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/map/VykeMap.h"
 
+#include "editor/world/EdAuxRenderer.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -21,6 +23,11 @@
 #include "engine/system/System.h"
 
 namespace vyke {
+
+iEdAuxRenderer* cVykeMap::CreateAuxRenderer(bool abFlag) {
+  (void)abFlag;
+  return new cEdAuxRendererLevel();
+}
 
 namespace {
 

@@ -36,6 +36,8 @@ class cVykeMap : public iEdScnWorld {
   void OnReset() override;
   // Tells the panels about changed groups once per frame.
   void OnUpdate(float afTimeStep) override;
+  // The level's helpers: each viewport draws its grid, axes and clip planes.
+  iEdAuxRenderer* CreateAuxRenderer(bool abFlag) override;
 
   iEdSessionData* CreateSessionData() override;
   // The pool of the section the data's "Section" names; new objects belong to the editor's user.

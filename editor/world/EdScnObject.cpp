@@ -390,7 +390,7 @@ bool iEdScnObject::CanBeSelected() const {
 }
 
 bool iEdScnObject::IsInsideVolume(cEdClipPlane* apPlane) {
-  return apPlane && apPlane->PointIsOnCullingSide(mvTranslation);
+  return apPlane && apPlane->IsCulled(mvTranslation);
 }
 
 void iEdScnObject::UpdateClipPlaneCulling(const std::vector<cEdClipPlane*>& avPlanes) {

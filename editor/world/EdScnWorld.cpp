@@ -101,6 +101,10 @@ void iEdScnWorld::DestroyClipPlane(int alID) {
 
 void iEdScnWorld::DestroyAllClipPlanes() { mmapClipPlanes.clear(); }
 
+iEdAction* iEdScnWorld::CreateAddClipPlaneAction() { return new cEdActionClipPlaneAdd(this); }
+
+iEdAction* iEdScnWorld::CreateRemoveClipPlaneAction(int alID) { return new cEdActionClipPlaneRemove(this, alID); }
+
 cEdClipPlane* iEdScnWorld::GetClipPlane(int alID) const {
   auto it = mmapClipPlanes.find(alID);
   return it == mmapClipPlanes.end() ? nullptr : it->second.get();

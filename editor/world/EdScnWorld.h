@@ -75,6 +75,9 @@ class iEdScnWorld : public iEdWorld {
   const std::map<int, std::unique_ptr<cEdClipPlane>>& GetClipPlanes() const { return mmapClipPlanes; }
   const std::vector<cEdClipPlane*>& GetClipPlaneList();
   void DestroyAllClipPlanes();
+  // New undo actions that add a plane (under a new ID) or remove the plane with the ID.
+  iEdAction* CreateAddClipPlaneAction();
+  iEdAction* CreateRemoveClipPlaneAction(int alID);
   void SetClipCullingStale() { mbClipCullingStale = true; }
   // How many times the objects were re-tested against the planes.
   int GetClipCullingPassCount() const { return mlClipCullingPasses; }

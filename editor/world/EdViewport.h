@@ -1,20 +1,41 @@
 #pragma once
 
-// The viewport as the scene world picks through it, in its least form until the viewports
-// subsystem brings the real one: a camera, the mouse ray and the list of pick candidates.
+// The viewport as the scene world sees it: a camera, the mouse ray and the list of pick
+// candidates, and the helper drawing the level's aux renderer asks for. The editor's viewports
+// (editor/editmodes) derive from it and keep these values up to date.
 
 #include <vector>
 
+#include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
 
 class cCamera;
+class cRendererCallbackFunctions;
 class iEdScnObject;
+
+class cEdViewport;
+
+// What a drawable is drawn with: the viewport, the renderer's callback functions of the pass, the
+// stage number and the colour of a highlighted drawing.
+class cEdViewportDrawData {
+ public:
+  cEdViewport* mpViewport = nullptr;
+  cRendererCallbackFunctions* mpFunctions = nullptr;
+  int mlStage = 0;
+  cColor mHighlightColor = cColor(1, 1, 1, 1);
+};
 
 class cEdViewport {
  public:
   explicit cEdViewport(cCamera* apCamera) : mpCamera(apCamera) {}
+  virtual ~cEdViewport() = default;
+  cEdViewport(const cEdViewport&) = delete;
+  cEdViewport& operator=(const cEdViewport&) = delete;
+
+  // The grid, axes, clip planes and queued helpers, after the scene; nothing here.
+  virtual void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) { (void)apFunctions; }
 
   cCamera* GetCamera() const { return mpCamera; }
   void SetCamera(cCamera* apCamera) { mpCamera = apCamera; }

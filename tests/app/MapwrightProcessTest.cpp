@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -126,7 +127,6 @@ TEST_F(MapwrightProcessTest, TheProgramShowsItsMaximisedMainWindowWithMenuBarAnd
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_NE(window, 0u) << vyke::test::ReadText(mDir / "home" / "stderr.txt");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
 
   // Maximised: the window covers the whole screen, there being no window manager's panels.
   XWindowAttributes attributes;
@@ -134,8 +134,17 @@ TEST_F(MapwrightProcessTest, TheProgramShowsItsMaximisedMainWindowWithMenuBarAnd
   EXPECT_EQ(attributes.width, DisplayWidth(mpDisplay, DefaultScreen(mpDisplay)));
   EXPECT_EQ(attributes.height, DisplayHeight(mpDisplay, DefaultScreen(mpDisplay)));
   ASSERT_GE(attributes.height, 22 + 617);
-  cWindowImage image(mpDisplay, window, attributes.width, attributes.height);
-  ASSERT_TRUE(image.Valid());
+  // The first frames, four viewports on the software driver, can take seconds on a busy
+  // machine: the window is read once the first button's mark is on it.
+  const cRgb mark{0.95f, 0.95f, 0.95f};
+  std::unique_ptr<cWindowImage> pImage;
+  const auto drawnBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pImage = std::make_unique<cWindowImage>(mpDisplay, window, attributes.width, attributes.height);
+    ASSERT_TRUE(pImage->Valid());
+  } while (!Near(pImage->At(3 + 16, 22 + 5 + 16), mark, 0.08f) && std::chrono::steady_clock::now() < drawnBy);
+  const cWindowImage& image = *pImage;
 
   // The bar is the skin's default font height + 8 high and drawn one unit short of it.
   const std::string sSkin = vyke::test::ReadText(program.parent_path() / "core" / "gui" / "gui_default.skin");
@@ -146,7 +155,8 @@ TEST_F(MapwrightProcessTest, TheProgramShowsItsMaximisedMainWindowWithMenuBarAnd
   ASSERT_NE(lSize, std::string::npos);
   const std::string sSize = sSkin.substr(lSize + 6, sSkin.find('"', lSize + 6) - lSize - 6);
   const int lMenuHeight = static_cast<int>(std::stof(sSize.substr(sSize.find(' ') + 1))) + 8;
-  const int lBarX = attributes.width / 2;
+  // In the right-hand column, which holds nothing below the bar yet.
+  const int lBarX = attributes.width - 8;
   const cRgb bar = image.At(lBarX, lMenuHeight / 2);
   int lBarRows = 0;
   while (lBarRows < 40 && Near(image.At(lBarX, lBarRows), bar, 0.02f)) ++lBarRows;
@@ -155,7 +165,6 @@ TEST_F(MapwrightProcessTest, TheProgramShowsItsMaximisedMainWindowWithMenuBarAnd
 
   // Every one of the 18 buttons lies on the screen with its icon's light mark at its centre,
   // 5 below the block's top and 34 apart; the gap between two buttons has none.
-  const cRgb mark{0.95f, 0.95f, 0.95f};
   for (int i = 0; i < 18; ++i) {
     SCOPED_TRACE(i);
     const int lTop = 22 + 5 + 34 * i;

@@ -65,12 +65,12 @@ TEST_F(MapwrightSessionData, ClipPlanesAreSavedWithTheMapAndComeBackNumberedFrom
   ASSERT_EQ(mpMap->GetClipPlanes().size(), 2u);
   cEdClipPlane* pLoaded = mpMap->GetClipPlane(0);
   ASSERT_NE(pLoaded, nullptr);
-  EXPECT_EQ(pLoaded->GetNormal(), 0);
+  EXPECT_EQ(pLoaded->GetAxis(), 0);
   EXPECT_FLOAT_EQ(pLoaded->GetHeight(), 2);
   EXPECT_TRUE(pLoaded->IsActive());
   EXPECT_FALSE(pLoaded->GetCullingOnPositiveSide());
   ASSERT_NE(mpMap->GetClipPlane(1), nullptr);
-  EXPECT_EQ(mpMap->GetClipPlane(1)->GetNormal(), 2);
+  EXPECT_EQ(mpMap->GetClipPlane(1)->GetAxis(), 2);
   EXPECT_FLOAT_EQ(mpMap->GetClipPlane(1)->GetHeight(), -1.5f);
 
   // Without planes the element is left out.
@@ -94,10 +94,10 @@ TEST_F(MapwrightSessionData, ASessionWithoutEditorSessionChangesNothingAndPlaneN
   ASSERT_TRUE(doc.ParseFile(mHome.Folder().Path("session.xml")));
   EXPECT_TRUE(session.LoadFromElement(&doc));
   ASSERT_EQ(mpMap->GetClipPlanes().size(), 3u);
-  EXPECT_EQ(mpMap->GetClipPlane(0)->GetNormal(), 0);
+  EXPECT_EQ(mpMap->GetClipPlane(0)->GetAxis(), 0);
   EXPECT_FLOAT_EQ(mpMap->GetClipPlane(0)->GetHeight(), 4);
-  EXPECT_EQ(mpMap->GetClipPlane(1)->GetNormal(), 1);
-  EXPECT_EQ(mpMap->GetClipPlane(2)->GetNormal(), 2);
+  EXPECT_EQ(mpMap->GetClipPlane(1)->GetAxis(), 1);
+  EXPECT_EQ(mpMap->GetClipPlane(2)->GetAxis(), 2);
   // Attributes that are missing read as off.
   EXPECT_FALSE(mpMap->GetClipPlane(1)->IsActive());
   EXPECT_FALSE(mpMap->GetClipPlane(1)->GetCullingOnPositiveSide());

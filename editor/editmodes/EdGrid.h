@@ -1,0 +1,82 @@
+#pragma once
+
+// cEdGrid: a viewport's grid, the plane new objects and the mouse land on, drawn as a square of
+// lines around the camera target that fade out at their ends. Snapping is one process-wide
+// switch and separation that every viewport, manipulator and creator shares.
+
+#include <vector>
+
+#include "editor/world/EdAxisAlignedPlane.h"
+#include "engine/graphics/GraphicsTypes.h"
+
+namespace vyke {
+
+class iEdViewport;
+
+class cEdGrid : public iEdAxisAlignedPlane {
+ public:
+  explicit cEdGrid(iEdViewport* apViewport) : mpViewport(apViewport) {}
+
+  void Draw(cRendererCallbackFunctions* apFunctions, const cVector3f& avCentre) override;
+  void DrawAroundCameraTarget(cRendererCallbackFunctions* apFunctions);
+  // Tells the viewport, which broadcasts the grid change.
+  void OnChange() override;
+
+  // The line vertices Draw uploads, two per segment, three segments per line: family one first,
+  // then family two, pass by pass. Empty when the grid is hidden.
+  struct cLineVertex {
+    cVector3f mvPos;
+    cColor mColor;
+  };
+  std::vector<cLineVertex> BuildLines(const cVector3f& avCentre) const;
+
+  iEdViewport* GetViewport() const { return mpViewport; }
+  const cColor& GetColor() const { return mColor; }
+
+  // ---- Snapping, process-wide ----
+  static void SetSnapEnabled(bool abX) { gbSnap = abX; }
+  static bool GetSnapEnabled() { return gbSnap; }
+  // Clamped to [0.1, 1.0].
+  static void SetSnapSeparation(float afX);
+  static float GetSnapSeparation() { return gfSeparation; }
+  static float GetExtent() { return 40.0f; }
+  // The nearest multiple of the step when snapping is on and the flag set. Values that are not
+  // finite come back unchanged.
+  static float SnapValue(float afX, bool abSnap, float afStep);
+  static cVector3f SnapVector(const cVector3f& avX, bool abX, bool abY, bool abZ);
+  // Snaps every component (when snapping is on), then puts the point on the plane; with
+  // snapping off and no force the point is returned as it is.
+  static cVector3f SnapToPlane(const iEdAxisAlignedPlane* apPlane, const cVector3f& avX, bool abForce);
+  static iEdAction* CreateSnapSeparationAction(cEdGrid* apGrid, float afSeparation);
+
+ private:
+  iEdViewport* mpViewport;
+  cColor mColor = cColor(0.5f, 0.5f, 0.5f, 0.25f);
+
+  static inline bool gbSnap = true;
+  static inline float gfSeparation = 0.25f;
+  static inline float gfInvSeparation = 4.0f;
+};
+
+class cEdActionGridChangeSnapSeparation : public iEdAction {
+ public:
+  cEdActionGridChangeSnapSeparation(cEdGrid* apGrid, float afSeparation)
+      : iEdAction(u"Change Grid Properties"),
+        mpGrid(apGrid),
+        mfNew(afSeparation),
+        mfOld(cEdGrid::GetSnapSeparation()) {}
+  bool Create() override { return mfNew > 0.1f; }
+  void Do() override {
+    if (mpGrid) cEdGrid::SetSnapSeparation(mfNew);
+  }
+  void Undo() override {
+    if (mpGrid) cEdGrid::SetSnapSeparation(mfOld);
+  }
+
+ private:
+  cEdGrid* mpGrid;
+  float mfNew;
+  float mfOld;
+};
+
+}  // namespace vyke

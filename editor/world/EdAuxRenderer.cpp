@@ -1,0 +1,12 @@
+#include "editor/world/EdAuxRenderer.h"
+
+#include "editor/world/EdViewport.h"
+
+namespace vyke {
+
+void cEdAuxRendererLevel::DrawHelpers(cEdViewport* apViewport, cRendererCallbackFunctions* apFunctions) {
+  ++mlFrame;
+  if (apViewport) apViewport->DrawLevelHelpers(apFunctions);
+}
+
+}  // namespace vyke

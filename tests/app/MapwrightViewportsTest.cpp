@@ -1,0 +1,173 @@
+// The level editor's four main viewports on the real display: each renders the editor's world into
+// its quarter of "MainRenderTarget" and shows it in its GUI image, read back from the window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "app/Mapwright.h"
+#include "editor/editmodes/EdCameraMode.h"
+#include "editor/editmodes/EdGrid.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
+#include "editor/editmodes/EdViewportCamera.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/world/EdWorld.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/scene/Camera.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapwrightViewportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYKE_HEADLESS", "1", 1);
+    mpEditor = cMapwright::GetInstance(u"");
+    mpEngine = mpEditor->Init(nullptr);
+    ASSERT_NE(mpEngine, nullptr);
+    mpSet = mpEditor->GetSet();
+    mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+    for (int i = 0; i < 3; ++i) HandlerPass();
+  }
+  void TearDown() override {
+    delete mpEditor;
+    delete mpEngine;
+    SetLogFile(u"/dev/null");
+  }
+  void HandlerPass() {
+    float fStep = 1.0f / 60;
+    mpEngine->GetGui()->Update(fStep);
+    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  }
+  // One drawn frame as the main loop draws it: the GUI's pass after the scene renders the
+  // viewports, then the set is drawn over the cleared window and read back.
+  void Shot() {
+    iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    pDevice->SetCurrentFrameBuffer(nullptr);
+    pDevice->SetClearColor(cColor(0, 0, 0, 1));
+    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    mpSet->Render(nullptr);
+    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
+    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
+    mpSet->ClearDrawQueue();
+  }
+  // Set units to a window pixel, top-left origin.
+  cColor Pixel(float afX, float afY) const {
+    const cVector2f vVirtual = mpSet->GetVirtualSize();
+    const int x = static_cast<int>(afX * mvWindow.x / vVirtual.x);
+    const int y = static_cast<int>(afY * mvWindow.y / vVirtual.y);
+    const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+    return cColor(mvPixels[lIdx] / 255.0f, mvPixels[lIdx + 1] / 255.0f, mvPixels[lIdx + 2] / 255.0f, 1);
+  }
+  static bool Near(const cColor& a, const cColor& b, float afTol) {
+    return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
+  }
+  // The set position of a world point seen by an orthographic viewport.
+  cVector2f OrthoToSet(cEdMainEditionViewport* apViewport, const cVector3f& avWorld) {
+    cCamera* pCamera = apViewport->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector2f vSize = apViewport->GetGuiSize();
+    const cVector3f vOrigin = apViewport->GetImage()->GetGlobalPosition();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x, vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  }
+  // Scans a few pixels across a line for the colour.
+  bool FindNear(cVector2f avPos, const cVector2f& avStep, const cColor& aColor, float afTol) {
+    for (int i = -3; i <= 3; ++i)
+      if (Near(Pixel(avPos.x + avStep.x * i, avPos.y + avStep.y * i), aColor, afTol)) return true;
+    return false;
+  }
+
+  test::cHomeEnvironment mHome;
+  test::cWorkingFolder mInstall{fs::path(VYKE_PROGRAM_PATH).parent_path()};
+  cMapwright* mpEditor = nullptr;
+  cEngine* mpEngine = nullptr;
+  cGuiSet* mpSet = nullptr;
+  cVector2l mvWindow = cVector2l(0, 0);
+  std::vector<unsigned char> mvPixels;
+};
+
+TEST_F(MapwrightViewportsTest, FourViewportsTakeTheQuartersOfTheMainRenderTarget) {
+  const auto& vViewports = mpEditor->GetMainViewports();
+  ASSERT_EQ(vViewports.size(), 4u);
+  iFrameBuffer* pTarget = mpEditor->GetMainRenderTarget();
+  ASSERT_NE(pTarget, nullptr);
+  EXPECT_EQ(pTarget->GetName(), "MainRenderTarget");
+  const cVector2l vTarget = pTarget->GetSize();
+  const cVector2l vHalf(vTarget.x / 2, vTarget.y / 2);
+  const cVector2l vOffsets[4] = {cVector2l(0, 0), cVector2l(vHalf.x, 0), cVector2l(0, vHalf.y), vHalf};
+  const tWString vModes[4] = {u"Front", u"Right", u"Top", u"Perspective"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    cEdMainEditionViewport* pViewport = vViewports[i];
+    EXPECT_EQ(pViewport->GetName(), u"Viewport: MainEdition_" + cString::To16Char(std::to_string(i)));
+    EXPECT_EQ(pViewport->GetRenderTarget(), pTarget);
+    EXPECT_EQ(pViewport->GetRegionPosition(), vOffsets[i]);
+    EXPECT_EQ(pViewport->GetRegionSize(), vHalf);
+    // The region's rows counted from the bottom of the texture.
+    const float* pUV = pViewport->GetImageUV();
+    EXPECT_NEAR(pUV[0], static_cast<float>(vOffsets[i].x) / vTarget.x, 1e-6f);
+    EXPECT_NEAR(pUV[1], static_cast<float>(vOffsets[i].y + vHalf.y) / vTarget.y - (i >= 2 ? 1 : 0), 1e-6f);
+    ASSERT_NE(pViewport->GetImage(), nullptr);
+    EXPECT_EQ(pViewport->GetCamera()->GetModeStateNum(), 4);
+    EXPECT_EQ(pViewport->GetCamera()->GetCurrentMode()->GetName(), vModes[i]);
+  }
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[0]);
+}
+
+TEST_F(MapwrightViewportsTest, TheFrontViewShowsTheBackgroundTheGridAndTheAxesUpright) {
+  cEdMainEditionViewport* pFront = mpEditor->GetMainViewports()[0];
+  Shot();
+  // The wire-frame renderer clears to the world's background; the deferred one would be black.
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  // Between grid lines: a point an eighth of a separation away from every line.
+  const float fHalfStep = cEdGrid::GetSnapSeparation() * 0.5f;
+  const cVector2f vFree = OrthoToSet(pFront, cVector3f(1 + fHalfStep, 1 + fHalfStep, 0));
+  EXPECT_TRUE(Near(Pixel(vFree.x, vFree.y), bg, 0.03f)) << Pixel(vFree.x, vFree.y).ToString();
+  // A grid line: grey at a quarter alpha over the background.
+  const cColor grid(bg.r * 0.75f + 0.5f * 0.25f, bg.g * 0.75f + 0.5f * 0.25f, bg.b * 0.75f + 0.5f * 0.25f, 1);
+  const cVector2f vLine = OrthoToSet(pFront, cVector3f(1, 1 + fHalfStep, 0));
+  EXPECT_TRUE(FindNear(vLine, cVector2f(0.5f, 0), grid, 0.03f));
+  // The x axis runs across the view at y = 0 in red, the y axis up it in green (the top view shows
+  // z in blue there). One-pixel lines are resampled by the image, so the test asks for the
+  // channel the axis colour adds: half of it over the grid line.
+  auto dominant = [&](const cVector2f& avPos, const cVector2f& avStep, int alChannel) {
+    for (int i = -3; i <= 3; ++i) {
+      const cColor c = Pixel(avPos.x + avStep.x * i, avPos.y + avStep.y * i);
+      const float v[3] = {c.r, c.g, c.b};
+      if (v[alChannel] - std::max(v[(alChannel + 1) % 3], v[(alChannel + 2) % 3]) > 0.25f) return alChannel;
+    }
+    return -1;
+  };
+  EXPECT_EQ(dominant(OrthoToSet(pFront, cVector3f(1 + fHalfStep, 0, 0)), cVector2f(0, 0.5f), 0), 0);
+  const cVector2f vYAxis = OrthoToSet(pFront, cVector3f(0, 2 + fHalfStep, 0));
+  EXPECT_EQ(dominant(vYAxis, cVector2f(0.5f, 0), 1), 1);
+  EXPECT_EQ(dominant(vYAxis, cVector2f(0.5f, 0), 2), -1);
+  // Up is up: the point above the origin is above it on the screen.
+  EXPECT_LT(vYAxis.y, OrthoToSet(pFront, cVector3f(0, 0, 0)).y);
+
+  cEdMainEditionViewport* pTop = mpEditor->GetMainViewports()[2];
+  const cVector2f vZAxis = OrthoToSet(pTop, cVector3f(0, 0, -2 - fHalfStep));
+  EXPECT_EQ(dominant(vZAxis, cVector2f(0.5f, 0), 2), 2);
+  EXPECT_EQ(dominant(OrthoToSet(pTop, cVector3f(1 + fHalfStep, 0, 0)), cVector2f(0, 0.5f), 0), 0);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,126 @@
+// The main viewports' camera controllers driven by SDL events through the input module: wheel
+// zoom, keyboard flight while Left Alt is held, and Alt left to a focused text box.
+
+#include "tests/editor/editmodes/ViewportFixture.h"
+
+#include <cmath>
+
+#include "editor/editmodes/EdCameraControllerPanel.h"
+#include "editor/framework/EdInputNumber.h"
+#include "engine/gui/GuiMessageData.h"
+#include "engine/gui/WidgetTextBox.h"
+
+namespace vyke {
+namespace {
+
+using test::cViewportFixture;
+
+class EdCamControllersTest : public cViewportFixture {
+ protected:
+  static SDL_Event Wheel(int alY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = alY;
+    return event;
+  }
+  void OverPerspective() {
+    const cVector2l v = ImageCentre(mpPerspective);
+    MoveTo(v.x, v.y);
+    ASSERT_EQ(mpEditor->GetFocusedViewport(), mpPerspective);
+  }
+};
+
+TEST_F(EdCamControllersTest, AWheelNotchInAndOutReturnsTheDistance) {
+  OverPerspective();
+  cEdViewportCamera* pCamera = mpPerspective->GetCamera();
+  ASSERT_EQ(pCamera->GetCurrentModeState()->GetController()->GetName(), u"Maya");
+  const float fDistance = pCamera->GetDistance();
+  Frame({Wheel(1)});
+  Frame({});
+  EXPECT_NEAR(pCamera->GetDistance(), fDistance / std::pow(1.5f, 0.25f), 1e-3f);
+  // The view moved along its line to the target.
+  EXPECT_NEAR((pCamera->GetCameraPosition() - pCamera->GetTargetPosition()).Length(), pCamera->GetDistance(), 1e-3f);
+  Frame({Wheel(-1)});
+  Frame({});
+  EXPECT_NEAR(pCamera->GetDistance(), fDistance, 1e-3f);
+}
+
+TEST_F(EdCamControllersTest, OrthographicZoomStopsAtATenth) {
+  const cVector2l v = ImageCentre(mpFront);
+  MoveTo(v.x, v.y);
+  cCamera* pCamera = mpFront->GetEngineCamera();
+  const float fWidth = pCamera->GetOrthoViewSize().x;
+  Frame({Wheel(-1)});
+  EXPECT_NEAR(pCamera->GetOrthoViewSize().x, fWidth * std::pow(1.5f, 0.25f), 1e-3f);
+  for (int i = 0; i < 60; ++i) Frame({Wheel(1)});
+  EXPECT_FLOAT_EQ(pCamera->GetOrthoViewSize().x, 0.1f);
+  EXPECT_NEAR(pCamera->GetOrthoViewSize().y, 0.1f / pCamera->GetAspect(), 1e-5f);
+}
+
+TEST_F(EdCamControllersTest, FlightRampsUpWhileAKeyIsHeldAndDropsWhenReleased) {
+  OverPerspective();
+  cEdViewportCamera* pCamera = mpPerspective->GetCamera();
+  pCamera->GetCurrentModeState()->SetController(1);
+  auto* pFly = static_cast<cCamControllerFly*>(pCamera->GetCurrentModeState()->GetController());
+  ASSERT_EQ(pFly->GetName(), u"Fly");
+  const cVector3f vStart = pCamera->GetCameraPosition();
+  const cVector3f vForward = mpPerspective->GetEngineCamera()->GetForward();
+  Frame({Key(true, SDLK_LALT)});
+  EXPECT_EQ(pFly->GetNavigationState(), 2);
+  // The GUI's update, which runs the camera step, comes before the editor's, which reads the
+  // devices: each frame steps with what the previous frame read.
+  Frame({Key(true, SDLK_w)});
+  EXPECT_EQ(mpEditor->GetMouseCaptureViewport(), mpPerspective) << "navigation captures the mouse";
+  for (int i = 0; i < 9; ++i) Frame({});
+  EXPECT_NEAR(pFly->GetSpeed(), 0.05f + 0.001f * 9, 1e-5f);
+  // Nine steps of 0.051 .. 0.059 along the view.
+  const cVector3f vMoved = pCamera->GetCameraPosition() - vStart;
+  EXPECT_NEAR(vMoved.Length(), 9 * 0.05f + 0.001f * 45, 1e-3f);
+  EXPECT_GT(vMoved.x * vForward.x + vMoved.y * vForward.y + vMoved.z * vForward.z, 0);
+  Frame({Key(false, SDLK_w)});
+  EXPECT_FLOAT_EQ(pFly->GetSpeed(), 0.05f);
+  const cVector3f vStopped = pCamera->GetCameraPosition();
+  Frame({});
+  EXPECT_EQ(pCamera->GetCameraPosition(), vStopped);
+  Frame({Key(false, SDLK_LALT)});
+  EXPECT_EQ(pFly->GetNavigationState(), 0);
+  Frame({});
+  EXPECT_EQ(mpEditor->GetMouseCaptureViewport(), nullptr);
+}
+
+TEST_F(EdCamControllersTest, AltWithAFocusedTextBoxDoesNotNavigate) {
+  OverPerspective();
+  cEdViewportCamera* pCamera = mpPerspective->GetCamera();
+  pCamera->GetCurrentModeState()->SetController(1);
+  auto* pFly = static_cast<cCamControllerFly*>(pCamera->GetCurrentModeState()->GetController());
+  cWidgetTextBox* pBox = mpSet->CreateWidgetTextBox(cVector3f(900, 700, 5), cVector2f(80, 20));
+  mpSet->SetFocusedWidget(pBox);
+  const cVector3f vStart = pCamera->GetCameraPosition();
+  Frame({Key(true, SDLK_LALT), Key(true, SDLK_w)});
+  for (int i = 0; i < 5; ++i) Frame({});
+  EXPECT_EQ(pFly->GetNavigationState(), 1);
+  EXPECT_EQ(pCamera->GetCameraPosition(), vStart);
+  Frame({Key(false, SDLK_w), Key(false, SDLK_LALT)});
+}
+
+TEST_F(EdCamControllersTest, PanelFactorsStayAtAThousandthOrMore) {
+  std::unique_ptr<iEdCameraControllerPanel> pPanel(mpEditor->mpMaya->CreatePanel(mpPerspective, mpPerspective->GetBGWidget()));
+  ASSERT_NE(pPanel, nullptr);
+  ASSERT_EQ(pPanel->GetInputs().size(), 4u);
+  EXPECT_EQ(mpEditor->mpFly->CreatePanel(mpPerspective, nullptr), nullptr);
+  const float fOld = cCamControllerMaya::gfZoomFactor;
+  // Typed into the box and entered, as a user does.
+  iWidget* pBox = pPanel->GetInputs()[2]->GetInputWidget(0);
+  ASSERT_NE(pBox, nullptr);
+  pBox->SetText(u"0");
+  pBox->ProcessMessage(eGuiMessage_TextBoxEnter, cGuiMessageData());
+  EXPECT_FLOAT_EQ(cCamControllerMaya::gfZoomFactor, 0.001f);
+  pPanel->GetInputs()[2]->SetValue(0.5f, true);
+  EXPECT_FLOAT_EQ(cCamControllerMaya::gfZoomFactor, 0.5f);
+  cCamControllerMaya::gfZoomFactor = fOld;
+  std::unique_ptr<iEdCameraControllerPanel> pOrtho(mpEditor->mpOrtho->CreatePanel(mpFront, mpFront->GetBGWidget()));
+  EXPECT_EQ(pOrtho->GetInputs().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vyke

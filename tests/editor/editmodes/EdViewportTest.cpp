@@ -1,0 +1,171 @@
+// The editor viewport on the real window: its rectangle of the shared render target, focus
+// following the mouse, the viewport mouse messages and its saved element.
+
+#include "tests/editor/editmodes/ViewportFixture.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "editor/editmodes/EdGrid.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+namespace {
+
+using test::cViewportFixture;
+
+class EdViewportTest : public cViewportFixture {
+ protected:
+  // Where the first of two messages came in the counter's order, -1 when missing.
+  int IndexOf(int alMessage) const {
+    auto it = std::find(mpCounter->mvOrder.begin(), mpCounter->mvOrder.end(), alMessage);
+    return it == mpCounter->mvOrder.end() ? -1 : static_cast<int>(it - mpCounter->mvOrder.begin());
+  }
+};
+
+TEST_F(EdViewportTest, RegionsMapOntoTheImageUpright) {
+  iFrameBuffer* pTarget = mpEditor->GetMainRenderTarget();
+  ASSERT_NE(pTarget, nullptr);
+  const cVector2l vSize = pTarget->GetSize();
+  const cVector2l vHalf(vSize.x / 2, vSize.y / 2);
+  struct cCase {
+    cVector2l mvPos, mvSize;
+    float mvMin[2], mvMax[2];
+  };
+  const cCase vCases[] = {{cVector2l(0, 0), vSize, {0, 0}, {1, 1}},
+                          {cVector2l(0, 0), vHalf, {0, 0.5f}, {0.5f, 1}},
+                          {cVector2l(0, vHalf.y), vHalf, {0, 0}, {0.5f, 0.5f}},
+                          {cVector2l(vHalf.x, vHalf.y), vHalf, {0.5f, 0}, {1, 0.5f}}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mvPos.y * 10000 + c.mvSize.x);
+    mpFront->SetFrameBufferRegion(c.mvPos, c.mvSize);
+    const float* pUV = mpFront->GetImageUV();
+    EXPECT_FLOAT_EQ(pUV[0], c.mvMin[0]);
+    EXPECT_FLOAT_EQ(pUV[1], c.mvMin[1]);
+    EXPECT_FLOAT_EQ(pUV[4], c.mvMax[0]);
+    EXPECT_FLOAT_EQ(pUV[5], c.mvMax[1]);
+  }
+  mpFront->UpdateGuiImage();
+  EXPECT_FALSE(mpFront->IsGuiImageDirty());
+  mpFront->SetFrameBufferRegion(vCases[3].mvPos, vCases[3].mvSize);
+  EXPECT_FALSE(mpFront->IsGuiImageDirty()) << "an unchanged region touches no image";
+}
+
+TEST_F(EdViewportTest, FocusFollowsTheMouseUnlessAButtonIsHeld) {
+  ASSERT_EQ(mpEditor->GetFocusedViewport(), mpFront);
+  const cVector2l vRight = ImageCentre(mpPerspective);
+  MoveTo(vRight.x, vRight.y);
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), mpPerspective);
+  ASSERT_GE(IndexOf(eEdModuleMsg_ViewportFocusChange), 0);
+  EXPECT_LT(IndexOf(eEdModuleMsg_ViewportFocusChange), IndexOf(eEdModuleMsg_ViewportMouseMove));
+
+  // A press in the focused viewport captures the mouse: the focus stays while it is held.
+  Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+  mpCounter->Clear();
+  const cVector2l vLeft = ImageCentre(mpFront);
+  MoveTo(vLeft.x, vLeft.y);
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), mpPerspective);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportFocusChange), 0);
+  Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+  MoveTo(vLeft.x + 1, vLeft.y);
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), mpFront);
+}
+
+// A controller that keeps every press to itself.
+class cBusyController : public iEdCameraController {
+ public:
+  cBusyController() : iEdCameraController(u"Busy") {}
+  bool IsBusy() override { return true; }
+};
+
+TEST_F(EdViewportTest, ClicksReachTheModulesOnlyPastAnIdleController) {
+  const cVector2l vLeft = ImageCentre(mpFront);
+  MoveTo(vLeft.x, vLeft.y);
+  mpCounter->Clear();
+  Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+  Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseDown), 1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseUp), 1);
+  EXPECT_EQ(mpEditor->GetMouseCaptureViewport(), nullptr);
+
+  // The same click with a busy controller: neither message.
+  auto* pMode = new cCamModePerspective();
+  pMode->AddController(new cBusyController(), true);
+  mpFront->GetCamera()->AddCameraMode(pMode, true);
+  mpFront->GetCamera()->SetCurrentMode(2);
+  mpCounter->Clear();
+  Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+  Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseDown), 0);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseUp), 0);
+
+  // Outside every image nothing is sent.
+  mpFront->GetCamera()->SetCurrentMode(0);
+  MoveTo(mvWindow.x - 20, mvWindow.y - 20);
+  mpCounter->Clear();
+  Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+  Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseDown), 0);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseUp), 0);
+}
+
+TEST_F(EdViewportTest, TheViewportElementKeepsGridCameraAndSwitches) {
+  cXmlElement root("Root", nullptr);
+  mpFront->GetGrid()->SetAxis(2);
+  mpFront->GetGrid()->SetHeights(cVector3f(1, 2, 3.5f));
+  mpFront->GetCamera()->SetCameraPosition(cVector3f(4, 5, 60));
+  mpFront->SetShowGrid(false);
+  cXmlElement* pSaved = nullptr;
+  ASSERT_TRUE(mpFront->SaveToElement(&root, &pSaved));
+  ASSERT_NE(pSaved, nullptr);
+  EXPECT_EQ(pSaved->GetAttributeString("GridHeights"), "1 2 3.5");
+  EXPECT_EQ(pSaved->GetAttributeInt("GridPlane"), 2);
+  ASSERT_NE(pSaved->GetFirstElement("CameraModeStates"), nullptr);
+  EXPECT_EQ(pSaved->GetFirstElement("CameraModeStates")->GetFirstElement("Front")->GetAttributeVector3f("CameraPos"),
+            cVector3f(4, 5, 60));
+
+  ASSERT_TRUE(mpPerspective->LoadFromElement(pSaved));
+  EXPECT_EQ(mpPerspective->GetGrid()->GetAxis(), 2);
+  EXPECT_EQ(mpPerspective->GetGrid()->GetHeights(), cVector3f(1, 2, 3.5f));
+  EXPECT_FALSE(mpPerspective->GetShowGrid());
+  EXPECT_TRUE(mpPerspective->GetShowAxes());
+
+  cXmlElement wrong("viewport", nullptr);
+  EXPECT_FALSE(mpFront->LoadFromElement(&wrong));
+  EXPECT_FALSE(mpFront->LoadFromElement(nullptr));
+  EXPECT_EQ(mpFront->GetGrid()->GetAxis(), 2) << "a refused element changes nothing";
+  cXmlElement bare("Viewport", nullptr);
+  ASSERT_TRUE(mpFront->LoadFromElement(&bare));
+  EXPECT_EQ(mpFront->GetGrid()->GetAxis(), 0);
+  EXPECT_EQ(mpFront->GetGrid()->GetHeights(), cVector3f(0, 0, 0));
+  EXPECT_TRUE(mpFront->GetShowGrid());
+
+  mpFront->SetShowGrid(false);
+  mpFront->SetShowAxes(false);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_TRUE(mpFront->GetShowGrid());
+  EXPECT_TRUE(mpFront->GetShowAxes());
+}
+
+TEST_F(EdViewportTest, TheMouseLandsOnTheGridPlaneSnapped) {
+  // The front view looks down -z at the grid plane z = 0; the image centre is the origin.
+  const cVector2l vCentre = ImageCentre(mpFront);
+  const cVector2f vOrtho = mpFront->GetEngineCamera()->GetOrthoViewSize();
+  const float fUnitsPerPixel = vOrtho.x / mpFront->GetGuiSize().x;
+  const float fUnitsPerPixelY = vOrtho.y / mpFront->GetGuiSize().y;
+  MoveTo(vCentre.x + 30, vCentre.y - 20);
+  cEdGrid::SetSnapEnabled(false);
+  const cVector3f vFree = mpFront->GetMouseWorldPosition(true);
+  EXPECT_NEAR(vFree.x, 30 * fUnitsPerPixel, 2 * fUnitsPerPixel);
+  EXPECT_NEAR(vFree.y, 20 * fUnitsPerPixelY, 2 * fUnitsPerPixelY);
+  EXPECT_FLOAT_EQ(vFree.z, 0);
+  cEdGrid::SetSnapEnabled(true);
+  // No move this frame: the cached point, until forced.
+  EXPECT_EQ(mpFront->GetMouseWorldPosition(), vFree);
+  const cVector3f vSnapped = mpFront->GetMouseWorldPosition(true);
+  EXPECT_FLOAT_EQ(vSnapped.x, std::floor(vFree.x * 4 + 0.5f) / 4);
+  EXPECT_FLOAT_EQ(vSnapped.y, std::floor(vFree.y * 4 + 0.5f) / 4);
+}
+
+}  // namespace
+}  // namespace vyke
