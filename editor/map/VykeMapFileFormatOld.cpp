@@ -1,13 +1,12 @@
 #include "editor/map/VykeMapFileFormatOld.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapLevelScript.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
@@ -20,7 +19,6 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
-#include "engine/system/SafeFileWriter.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
@@ -55,19 +53,6 @@ std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
     if (!bElsewhere) vTypes.push_back(sName);
   }
   return vTypes;
-}
-
-// The level script beside the map is made once and never overwritten. It goes in whole or not
-// at all: one cut short by a crash would count as there and never be made again.
-void CreateLevelScript(const tWString& asScript) {
-  if (cSystem::FileExists(asScript)) return;
-  std::ifstream source(cVykeMapFileFormatOld::kDefaultScript, std::ios::binary);
-  if (!source) return;
-  const std::string sText((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-  cSafeFileWriter file(asScript);
-  if (!file.Write(sText.data(), sText.size()) || !file.Commit()) {
-    Error("Could not create level script %s: %s\n", cSystem::WideToUtf8(asScript).c_str(), file.GetError().c_str());
-  }
 }
 
 tString SliceAttribute(int alSlice, const char* asWhat) {
@@ -235,7 +220,7 @@ bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
   if (!doc.SafeSaveToFile(asPath, kCrcPoly, kRetries)) return false;
-  CreateLevelScript(cString::SetFileExtW(asPath, u"vks"));
+  CreateVykeMapLevelScript(cString::SetFileExtW(asPath, u"vks"), kDefaultScript);
   return true;
 }
 

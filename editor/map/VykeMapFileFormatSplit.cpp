@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
+#include "editor/map/VykeMapLevelScript.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -20,6 +22,7 @@
 #include "engine/system/ID.h"
 #include "engine/system/IDManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/Crc32.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -30,6 +33,7 @@ namespace {
 
 constexpr int kCrcPoly = 100;
 constexpr int kRetries = 4;
+constexpr const char16_t* kCommitExt = u".commit";
 
 std::filesystem::path ToFsPath(const tWString& asPath) { return std::filesystem::path(cSystem::ToSystemPath(asPath)); }
 
@@ -65,6 +69,142 @@ std::vector<std::filesystem::path> FindRevisionFiles(const std::filesystem::path
   std::vector<std::filesystem::path> vPaths;
   for (auto& [lNumber, path] : vFound) vPaths.push_back(path);
   return vPaths;
+}
+
+
+// ---- Staged commit ----
+//
+// A save stages every file it writes beside its target ("<file>.saving", each on the disk), then
+// writes the commit record "<main file>.commit" listing them. The record's arrival is the commit
+// point: without it the old map is whole and the staged files are dropped; with it every staged
+// file is moved in, by this save or by the next load or save, and the record goes last.
+
+constexpr const char* kCommitRoot = "VYKEMapCommit";
+constexpr const char16_t* kStagedExt = u".saving";
+// The safe writer's temporary beside a file it writes.
+constexpr const char16_t* kWriterTempExt = u"_test";
+
+struct sStagedFile {
+  tWString msStaged;
+  tWString msFinal;
+  uint64_t mlSize = 0;
+  uint64_t mlCrc = 0;
+};
+
+tWString FolderOf(const tWString& asPath) {
+  const std::filesystem::path folder = ToFsPath(asPath).parent_path();
+  return folder.empty() ? tWString(u".") : cSystem::Utf8ToWide(folder.string());
+}
+
+tString NameOf(const tWString& asPath) { return ToFsPath(asPath).filename().string(); }
+
+bool EndsWith(const tString& asText, const tString& asEnd) {
+  return asText.size() >= asEnd.size() && asText.compare(asText.size() - asEnd.size(), asEnd.size(), asEnd) == 0;
+}
+
+bool StartsWith(const tString& asText, const tString& asStart) {
+  return asText.size() >= asStart.size() && asText.compare(0, asStart.size(), asStart) == 0;
+}
+
+// Size and CRC of a file's bytes; false when it cannot be read.
+bool DigestFile(const tWString& asPath, uint64_t& alSize, uint64_t& alCrc) {
+  std::ifstream file(ToFsPath(asPath), std::ios::binary);
+  if (!file) return false;
+  const cCrc32& crc = cCrc32::ForThread(static_cast<uint32_t>(kCrcPoly));
+  std::vector<char> vBuffer(size_t(1) << 20);
+  uint32_t lCrc = 0;
+  alSize = 0;
+  while (file) {
+    file.read(vBuffer.data(), static_cast<std::streamsize>(vBuffer.size()));
+    const std::streamsize lRead = file.gcount();
+    if (lRead <= 0) break;
+    lCrc = crc.Update(lCrc, vBuffer.data(), static_cast<size_t>(lRead));
+    alSize += static_cast<uint64_t>(lRead);
+  }
+  alCrc = lCrc;
+  return !file.bad();
+}
+
+bool MatchesDigest(const sStagedFile& aFile, const tWString& asPath) {
+  uint64_t lSize = 0, lCrc = 0;
+  return DigestFile(asPath, lSize, lCrc) && lSize == aFile.mlSize && lCrc == aFile.mlCrc;
+}
+
+bool WriteCommitRecord(const tWString& asRecord, const tString& asSharedID, const std::vector<sStagedFile>& avFiles) {
+  cXmlDocumentTiny doc;
+  doc.SetValue(kCommitRoot);
+  doc.SetAttributeString("ID", asSharedID);
+  for (const sStagedFile& file : avFiles) {
+    cXmlElement* pFile = doc.CreateChildElement("File");
+    pFile->SetAttributeString("Name", NameOf(file.msFinal));
+    pFile->SetAttributeString("Staged", NameOf(file.msStaged));
+    pFile->SetAttributeUInt64("Size", file.mlSize);
+    pFile->SetAttributeUInt64("CRC", file.mlCrc);
+  }
+  return doc.SafeSaveToFile(asRecord, kCrcPoly, kRetries);
+}
+
+// The files a record lists, in the map's folder. Only names of the map's own files are taken,
+// so a record cannot move anything else; false for a record that is not whole.
+bool ReadCommitRecord(const tWString& asRecord, const tWString& asMainPath, std::vector<sStagedFile>& avFiles) {
+  cXmlDocumentTiny doc;
+  if (!doc.ParseFile(asRecord) || doc.GetValue() != kCommitRoot) return false;
+  const tWString sFolder = FolderOf(asMainPath) + u"/";
+  const tString sMap = NameOf(asMainPath);
+  auto IsMapFile = [&](const tString& asName) {
+    return StartsWith(asName, sMap) && asName.find('/') == tString::npos && asName.find('\\') == tString::npos;
+  };
+  for (iXmlNode* pNode : doc.GetChildren()) {
+    cXmlElement* pFile = pNode->ToElement();
+    if (pFile == nullptr) continue;
+    const tString sName = pFile->GetAttributeString("Name", "");
+    const tString sStaged = pFile->GetAttributeString("Staged", "");
+    if (!IsMapFile(sName) || !IsMapFile(sStaged) || sName == sStaged || pFile->GetAttributeString("Size", "").empty() ||
+        pFile->GetAttributeString("CRC", "").empty()) {
+      return false;
+    }
+    sStagedFile file;
+    file.msFinal = sFolder + cSystem::Utf8ToWide(sName);
+    file.msStaged = sFolder + cSystem::Utf8ToWide(sStaged);
+    file.mlSize = pFile->GetAttributeUInt64("Size", 0);
+    file.mlCrc = pFile->GetAttributeUInt64("CRC", 0);
+    avFiles.push_back(std::move(file));
+  }
+  return true;
+}
+
+// Moves every staged file of a committed save over its target, then drops the record. Checked
+// (a record found at load): a staged file must be the one listed, and a missing one must have
+// been moved already; anything else is not this save's and nothing more is moved.
+bool RollForward(const tWString& asRecord, const std::vector<sStagedFile>& avFiles, bool abCheck) {
+  for (const sStagedFile& file : avFiles) {
+    if (cSystem::FileExists(file.msStaged)) {
+      if (abCheck && !MatchesDigest(file, file.msStaged)) {
+        Error("Staged file %s is not the one %s lists\n", cSystem::WideToUtf8(file.msStaged).c_str(),
+              cSystem::WideToUtf8(asRecord).c_str());
+        return false;
+      }
+      std::error_code ec;
+      std::filesystem::rename(ToFsPath(file.msStaged), ToFsPath(file.msFinal), ec);
+      if (ec) {
+        Error("Could not replace %s: %s\n", cSystem::WideToUtf8(file.msFinal).c_str(), ec.message().c_str());
+        return false;
+      }
+    } else if (abCheck && !MatchesDigest(file, file.msFinal)) {
+      Error("%s is neither staged nor moved in as %s lists\n", cSystem::WideToUtf8(file.msFinal).c_str(),
+            cSystem::WideToUtf8(asRecord).c_str());
+      return false;
+    }
+  }
+  // The moves reach the disk before the record goes, or a crash could keep neither.
+  const tWString sFolder = FolderOf(asRecord);
+  if (!cSystem::SyncToDisk(sFolder)) {
+    Error("Could not sync folder %s\n", cSystem::WideToUtf8(sFolder).c_str());
+    return false;
+  }
+  cSystem::RemoveFile(asRecord);
+  cSystem::SyncToDisk(sFolder);
+  return true;
 }
 
 }  // namespace
@@ -237,44 +377,100 @@ void cVykeMapFileFormatSplit::PostSave() {
   if (cEdTerrain* pTerrain = mpMap->GetTerrain()) pTerrain->MarkSaved();
 }
 
-bool cVykeMapFileFormatSplit::WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+bool cVykeMapFileFormatSplit::WriteStaged(const tWString& asMainPath, std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
                                           const std::vector<std::pair<tWString, tWString>>& avSideFiles) {
-  std::vector<tWString> vStaged;
-  bool bWritten = true;
-  for (auto& pDoc : avDocs) {
-    const tWString sStaged = pDoc->GetPath() + u".saving";
-    if (!pDoc->SafeSaveToFile(sStaged, kCrcPoly, kRetries)) {
-      bWritten = false;
-      break;
-    }
-    vStaged.push_back(sStaged);
-  }
-  if (!bWritten) {
-    // Nothing on disk changed; the staged copies go.
-    for (const tWString& sStaged : vStaged) cSystem::RemoveFile(sStaged);
+  std::vector<sStagedFile> vStaged;
+  auto DropStaged = [&] {
+    for (const sStagedFile& file : vStaged) cSystem::RemoveFile(file.msStaged);
     for (const auto& [sStaged, sFinal] : avSideFiles) cSystem::RemoveFile(sStaged);
-    return false;
+  };
+  for (auto& pDoc : avDocs) {
+    sStagedFile file;
+    file.msFinal = pDoc->GetPath();
+    file.msStaged = file.msFinal + kStagedExt;
+    if (!pDoc->SafeSaveToFile(file.msStaged, kCrcPoly, kRetries)) {
+      DropStaged();
+      return false;
+    }
+    vStaged.push_back(std::move(file));
   }
   for (const auto& [sStaged, sFinal] : avSideFiles) {
-    std::error_code ec;
-    std::filesystem::rename(ToFsPath(sStaged), ToFsPath(sFinal), ec);
-    if (ec) {
-      Error("Could not replace %s: %s\n", cSystem::WideToUtf8(sFinal).c_str(), ec.message().c_str());
+    if (!cSystem::SyncToDisk(sStaged)) {
+      Error("Could not sync %s\n", cSystem::WideToUtf8(sStaged).c_str());
+      DropStaged();
+      return false;
+    }
+    vStaged.push_back({sStaged, sFinal});
+  }
+  for (sStagedFile& file : vStaged) {
+    if (!DigestFile(file.msStaged, file.mlSize, file.mlCrc)) {
+      Error("Could not read back %s\n", cSystem::WideToUtf8(file.msStaged).c_str());
+      DropStaged();
       return false;
     }
   }
-  for (size_t i = 0; i < vStaged.size(); ++i) {
-    std::error_code ec;
-    std::filesystem::rename(ToFsPath(vStaged[i]), ToFsPath(avDocs[i]->GetPath()), ec);
-    if (ec) {
-      Error("Could not replace %s: %s\n", cSystem::WideToUtf8(avDocs[i]->GetPath()).c_str(), ec.message().c_str());
-      return false;
+  const tWString sRecord = asMainPath + kCommitExt;
+  // Every staged name is on the disk before the record that lists it.
+  if (!cSystem::SyncToDisk(FolderOf(asMainPath)) || !WriteCommitRecord(sRecord, msSharedID, vStaged)) {
+    Error("Could not commit the save of %s\n", cSystem::WideToUtf8(asMainPath).c_str());
+    cSystem::RemoveFile(sRecord);
+    DropStaged();
+    return false;
+  }
+  return RollForward(sRecord, vStaged, false);
+}
+
+bool cVykeMapFileFormatSplit::FinishInterruptedSave(const tWString& asMainPath) {
+  const tWString sRecord = asMainPath + kCommitExt;
+  if (cSystem::FileExists(sRecord)) {
+    std::vector<sStagedFile> vFiles;
+    if (ReadCommitRecord(sRecord, asMainPath, vFiles)) {
+      if (!RollForward(sRecord, vFiles, true)) {
+        Error("Could not finish the interrupted save of %s\n", cSystem::WideToUtf8(asMainPath).c_str());
+        return false;
+      }
+    } else {
+      // The safe write leaves a record whole or not at all: this one commits nothing.
+      Error("Ignoring broken commit record %s\n", cSystem::WideToUtf8(sRecord).c_str());
+      cSystem::RemoveFile(sRecord);
     }
+  }
+  // What is left staged was never committed, and so are the safe writer's temporaries.
+  cSystem::RemoveFile(sRecord + kWriterTempExt);
+  std::vector<tString> vFiles;
+  const tString sMainName = NameOf(asMainPath);
+  for (auto& pTrack : mvTracks) {
+    const tString sName = NameOf(pTrack->MakeFilePath(asMainPath));
+    vFiles.push_back(sName);
+    // A track's side files share its name and "_".
+    if (!pTrack->GetSuffix().empty()) vFiles.push_back(sName + "_");
+  }
+  const tString sStagedExt = cSystem::WideToUtf8(kStagedExt);
+  const tString sTempExt = sStagedExt + cSystem::WideToUtf8(kWriterTempExt);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(FolderOf(asMainPath)), ec)) {
+    tString sName = entry.path().filename().string();
+    if (!StartsWith(sName, sMainName) || entry.is_directory(ec)) continue;
+    if (EndsWith(sName, sTempExt)) {
+      sName.resize(sName.size() - sTempExt.size());
+    } else if (EndsWith(sName, sStagedExt)) {
+      sName.resize(sName.size() - sStagedExt.size());
+    } else {
+      continue;
+    }
+    bool bOurs = false;
+    for (size_t i = 0; i < vFiles.size() && !bOurs; ++i) {
+      bOurs = vFiles[i].back() == '_' ? StartsWith(sName, vFiles[i]) && sName.size() > vFiles[i].size()
+                                      : sName == vFiles[i];
+    }
+    if (bOurs) cSystem::RemoveFile(cSystem::Utf8ToWide(entry.path().string()));
   }
   return true;
 }
 
 bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
+  // A save of this map cut short before leaves its commit or its staged files.
+  if (!FinishInterruptedSave(asPath)) return false;
   const bool bNewID = msSharedID.empty();
   const bool bUsersChanged = mpMap->GetRegisteredUsers().size() != mlRegisteredUserCount;
   if (bNewID) msSharedID = cVykeMap::MakeSharedID(asPath);
@@ -309,7 +505,7 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
       return false;
     }
   }
-  if (!WriteStaged(vDocs, vSideFiles)) return false;
+  if (!WriteStaged(asPath, vDocs, vSideFiles)) return false;
   for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->OnSaved();
 
   for (auto& pTrack : mvTracks) {
@@ -318,13 +514,13 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   }
   for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->SetMissingOnDisk(false);
   mlRegisteredUserCount = mpMap->GetRegisteredUsers().size();
-  // The level script beside the map is made once and never overwritten.
-  const tWString sScript = cString::SetFileExtW(asPath, u"vks");
-  if (!cSystem::FileExists(sScript)) cSystem::CloneFile(cString::To16Char(kDefaultScript), sScript, true);
+  CreateVykeMapLevelScript(cString::SetFileExtW(asPath, u"vks"), kDefaultScript);
   return true;
 }
 
 bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
+  // A save that committed and was cut short is finished first, so the tracks read are one save's.
+  if (!FinishInterruptedSave(asPath)) return false;
   msSharedID.clear();
   mbLegacyUsers = false;
   cVykeMapMergeResults results;

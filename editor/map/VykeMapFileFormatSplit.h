@@ -146,9 +146,12 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   // Gives every object a free Location slot of its ID pool's space.
   void RenumberLocations();
   void ImportLegacyUsers(const tWString& asMainPath);
-  // Writes every document beside its target first and moves them in only when all are written.
-  bool WriteStaged(std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+  // Writes every document beside its target first, commits them together and moves them in.
+  bool WriteStaged(const tWString& asMainPath, std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
                    const std::vector<std::pair<tWString, tWString>>& avSideFiles);
+  // Moves in the files of a committed save that did not finish, and drops those of one that
+  // never committed. False when a commit record lists files that are not there as it says.
+  bool FinishInterruptedSave(const tWString& asMainPath);
 
   cVykeMap* mpMap;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;

@@ -164,6 +164,14 @@ void cSystem::RemoveFile(const tWString& asFileName) {
   unlink(ToSystemPath(asFileName).c_str());
 }
 
+bool cSystem::SyncToDisk(const tWString& asPath) {
+  const int lFd = open(ToSystemPath(asPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (lFd < 0) return false;
+  const bool bSynced = fsync(lFd) == 0;
+  close(lFd);
+  return bSynced;
+}
+
 void cSystem::RemoveFiles(const tWString& asFolder, const tWStringList& alstFileNames) {
   tWString sFolder = asFolder;
   if (sFolder.empty() || (sFolder.back() != u'/' && sFolder.back() != u'\\')) sFolder += u'/';

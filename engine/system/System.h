@@ -46,6 +46,8 @@ class cSystem {
   // that are not part of its size. False (avData empty) when it can't be sized or read whole.
   static bool ReadOpenFile(FILE* apFile, std::vector<unsigned char>& avData, size_t alPadding = 0);
   static void RemoveFile(const tWString& asFileName);
+  // Makes what was written to a file, or the entries of a folder, reach the disk.
+  static bool SyncToDisk(const tWString& asPath);
   static void RemoveFiles(const tWString& asFolder, const tWStringList& alstFileNames);
   static bool CloneFile(const tWString& asSrcFileName, const tWString& asDestFileName, bool abFailIfExists);
   static tWString GetFullFilePath(const tWString& asFilePath);

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
       return 4;
     }
     int lVersion = 0;
-    const std::string sWrong = map.ReadVersion(lVersion);
+    const std::string sWrong = map.ReadVersion(lVersion, map.FormatKeepsCombos(MapPath(m)));
     if (!sWrong.empty()) {
       Report("X " + sMap + " " + sWrong);
       return 4;

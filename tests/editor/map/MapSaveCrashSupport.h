@@ -12,6 +12,8 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdActionSetObjectName.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
@@ -53,8 +55,20 @@ class cCrashTestMap {
   cVykeMap* Map() const { return mpMap; }
   cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
 
+  // Whether the format that saves the file keeps the combos: the split format does in a track
+  // of its own, once it has one.
+  bool FormatKeepsCombos(const tWString& asPath) const {
+    auto* pSplit = dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->FindFileFormat(asPath, false));
+    if (pSplit == nullptr) return true;
+    for (const auto& pTrack : pSplit->GetTracks()) {
+      if (pTrack->GetName() == u"StaticObjectBatches") return true;
+    }
+    return false;
+  }
+
   // Empty when the map holds exactly one version, which goes to alVersion; else what is wrong.
-  std::string ReadVersion(int& alVersion) const {
+  // Without abCombos the combos are not looked at.
+  std::string ReadVersion(int& alVersion, bool abCombos = true) const {
     std::vector<iEdObject*> vByIndex;
     alVersion = -1;
     cEdObjectIterator it;
@@ -83,6 +97,7 @@ class cCrashTestMap {
         return "object " + std::to_string(i) + " of the wrong type";
       }
     }
+    if (!abCombos) return std::string();
     const auto& vCombos = mpMap->GetCombos();
     if (static_cast<int>(vCombos.size()) != VersionComboCount(alVersion)) {
       return std::to_string(vCombos.size()) + " combos in version " + std::to_string(alVersion);
@@ -135,7 +150,8 @@ class cCrashTestMap {
         }
         vByIndex[i]->FinishCreation(true);
       } else {
-        vByIndex[i]->SetName(VersionObjectName(i, alVersion));
+        // Through the editor's action, which stamps the change a save looks for.
+        mpHandler->AddAction(new cEdActionSetObjectName(vByIndex[i], VersionObjectName(i, alVersion)));
       }
       vByIndex[i]->SetModified(true);
     }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -138,6 +139,7 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
 
   test::cWorkingFolder working(mFolder.Root());
   test::cCrashTestMap reader;
+  const bool bCombos = reader.FormatKeepsCombos(cSystem::Utf8ToWide(MapFile(0)));
   // Up to a few saves long, so kills fall early and late in a save, in the load before it and
   // between the files of one save.
   std::uniform_int_distribution<int> delay(0, 60000);
@@ -176,7 +178,7 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
       const std::string sMap = MapFile(m);
       ASSERT_TRUE(reader.Map()->Load(cSystem::Utf8ToWide(sMap))) << "kill " << lKill << ": " << sMap << " does not open";
       int lVersion = -1;
-      const std::string sWrong = reader.ReadVersion(lVersion);
+      const std::string sWrong = reader.ReadVersion(lVersion, bCombos);
       ASSERT_EQ(sWrong, "") << "kill " << lKill << ": " << sMap;
       const int lSaved = vReports[m].mlSaved >= 0 ? vReports[m].mlSaved : vVersion[m];
       if (vReports[m].mlUnderway >= 0) {
@@ -195,6 +197,14 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
         EXPECT_EQ(ReadFile(sScript), kScript) << "kill " << lKill;
       }
     }
+    // An open finishes or drops what a save cut short left beside the map.
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root())) {
+      const std::string sName = entry.path().filename().string();
+      for (const std::string sLeft : {".saving", ".commit"}) {
+        EXPECT_FALSE(sName.size() > sLeft.size() && sName.compare(sName.size() - sLeft.size(), sLeft.size(), sLeft) == 0)
+            << "kill " << lKill << ": " << sName << " left after the open";
+      }
+    }
     if (HasFailure()) return;
   }
   std::printf("%d kills, %d of them while a save was under way, %d saves returned\n", lKills, lUnderwayKills, lSaves);
@@ -203,6 +213,7 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
 }
 
 INSTANTIATE_TEST_SUITE_P(OldFormat, MapSaveCrash, ::testing::Values("map"));
+INSTANTIATE_TEST_SUITE_P(SplitFormat, MapSaveCrash, ::testing::Values("vkm"));
 
 }  // namespace
 }  // namespace vyke

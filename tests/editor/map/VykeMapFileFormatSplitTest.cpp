@@ -4,8 +4,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/framework/EdPreferences.h"
@@ -225,6 +227,107 @@ TEST_F(VykeMapFileFormatSplit, AFailedWriteLeavesTheSavedMapAsItWas) {
   mpFormat->SetSharedID("");
   EXPECT_TRUE(mpFormat->Load(msMain));
   EXPECT_FALSE(cSystem::FileExists(msMain + u".saving"));
+}
+
+// ---- Saves cut short ----
+
+bool LeftBeside(const tWString& asMain, const tWString& asExtra) { return cSystem::FileExists(asMain + asExtra); }
+
+// A save whose notes track cannot be moved in (a folder stands where it goes) has committed
+// and stops half moved in; the shared IDs of the map before and of the cut save.
+std::pair<tString, tString> CommitAndStopBeforeTheNotes(cVykeMapFileFormatSplit* apFormat, cNotesTrack* apNotes,
+                                                        test::cTempFolder& aFolder, const tWString& asMain) {
+  EXPECT_TRUE(apFormat->Save(asMain));
+  const tString sOld = apFormat->GetSharedID();
+  cSystem::RemoveFile(asMain + u"_Notes");
+  aFolder.MakeFolder("levels/hall.vkm_Notes");
+  apFormat->ClearSharedState();
+  // Every track is written (the users count as changed) under an ID of its own.
+  apFormat->SetSharedID("second save");
+  apNotes->mbChanged = true;
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(apFormat->Save(asMain));
+    EXPECT_EQ(log.CountContaining("Could not replace"), 1);
+  }
+  const tString sNew = apFormat->GetSharedID();
+  EXPECT_NE(sOld, sNew);
+  // The main file is the new one already, the notes are still staged.
+  cXmlDocumentTiny main;
+  EXPECT_TRUE(main.ParseFile(asMain));
+  EXPECT_EQ(main.GetAttributeString("ID", ""), sNew);
+  EXPECT_TRUE(cSystem::FileExists(asMain + u"_Notes.saving"));
+  std::filesystem::remove(cSystem::ToSystemPath(asMain + u"_Notes"));
+  return {sOld, sNew};
+}
+
+TEST_F(VykeMapFileFormatSplit, TheNextLoadFinishesACommittedSaveAndEveryTrackIsTheNewOne) {
+  const auto [sOld, sNew] = CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+  mpFormat->SetSharedID("");
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_EQ(mpFormat->GetSharedID(), sNew);
+  for (const tWString& sTrack : {msMain, msMain + u"_Terrain", msMain + u"_Notes"}) {
+    EXPECT_EQ(Parse(sTrack)->GetAttributeString("ID", ""), sNew) << Narrow(sTrack);
+  }
+  EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+  EXPECT_FALSE(LeftBeside(msMain, u"_Notes.saving"));
+}
+
+TEST_F(VykeMapFileFormatSplit, ACommittedSaveWhoseStagedFileChangedIsNotFinishedAndTheLoadFails) {
+  CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+  mFolder.Write("levels/hall.vkm_Notes.saving", "<VYKEMapTrack_Notes ID=\"other\" Version=\"1.00\" />");
+  test::cLogCapture log;
+  EXPECT_FALSE(mpFormat->Load(msMain));
+  EXPECT_EQ(log.CountContaining("is not the one"), 1);
+  // Nothing more was moved, and the record stays for a look.
+  EXPECT_TRUE(LeftBeside(msMain, u".commit"));
+  EXPECT_TRUE(LeftBeside(msMain, u"_Notes.saving"));
+  EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes"));
+}
+
+// Without a whole record nothing was committed: the staged files go and the map is the old one.
+TEST_F(VykeMapFileFormatSplit, StagedFilesOfASaveThatNeverCommittedAreDroppedAtLoad) {
+  struct sCase {
+    const char* mpName;
+    const char* mpRecord;  // null: no record
+  };
+  const sCase vCases[] = {
+      {"no record", nullptr},
+      {"record not XML", "<VYKEMapCommit ID=\"x\"><File Name="},
+      {"record naming a file of another map",
+       "<VYKEMapCommit ID=\"x\"><File Name=\"../elsewhere.vkm\" Staged=\"hall.vkm.saving\" Size=\"1\" CRC=\"1\" />"
+       "</VYKEMapCommit>"},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    mpFormat->ClearSharedState();
+    ASSERT_TRUE(mpFormat->Save(msMain));
+    const tString sID = mpFormat->GetSharedID();
+    const std::vector<std::string> vOurs = {"hall.vkm.saving", "hall.vkm_Notes.saving", "hall.vkm_Notes.saving_test",
+                                            "hall.vkm_Terrain_heightmap.dds.saving", "hall.vkm.commit_test"};
+    for (const std::string& sName : vOurs) mFolder.Write("levels/" + sName, "<VYKEMap ID=\"other\" Version=\"1.00\"/>");
+    mFolder.Write("levels/hallway.vkm.saving", "another map's");
+    if (c.mpRecord) mFolder.Write("levels/hall.vkm.commit", c.mpRecord);
+    mpFormat->SetSharedID("");
+    ASSERT_TRUE(mpFormat->Load(msMain));
+    EXPECT_EQ(mpFormat->GetSharedID(), sID);
+    for (const std::string& sName : vOurs) EXPECT_FALSE(cSystem::FileExists(mFolder.Path("levels/" + sName))) << sName;
+    EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+    EXPECT_TRUE(cSystem::FileExists(mFolder.Path("levels/hallway.vkm.saving")));
+  }
+}
+
+TEST_F(VykeMapFileFormatSplit, ASaveLeavesOnlyTheMapsFilesAndASaveOverLeftoversDropsThem) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mFolder.Write("levels/hall.vkm_Notes.saving", "cut short");
+  mpNotes->mbChanged = true;
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  std::vector<std::string> vNames;
+  for (const auto& entry : std::filesystem::directory_iterator(cSystem::ToSystemPath(mFolder.Path("levels")))) {
+    vNames.push_back(entry.path().filename().string());
+  }
+  std::sort(vNames.begin(), vNames.end());
+  EXPECT_EQ(vNames, (std::vector<std::string>{"hall.vkm", "hall.vkm_Notes", "hall.vkm_Terrain", "hall.vks"}));
 }
 
 }  // namespace
