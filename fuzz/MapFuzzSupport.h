@@ -39,4 +39,15 @@ class cFuzzMap {
   cVykeMap* mpMap = nullptr;
 };
 
+// One map for the whole process, made on first use in the work folder and reset at every call.
+inline cVykeMap* FuzzMap() {
+  static cFuzzMap* pMap = nullptr;
+  if (pMap == nullptr) {
+    cInWorkFolder inFolder;
+    pMap = new cFuzzMap();
+  }
+  pMap->Reset();
+  return pMap->Map();
+}
+
 }  // namespace vyke::fuzz
