@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatOld.h"
@@ -41,6 +42,7 @@
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
+#include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SavedClassDataCodec.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
@@ -772,6 +774,55 @@ void WriteMapSeeds() {
   WriteBytes(SeedPath("mapusers", "users"), sUsers);
 }
 
+// The batch and detail-mesh tracks of a saved split map: two combos over the static objects, and
+// detail-mesh copies of two meshes in both users' sections.
+void WriteMapTrackSeeds() {
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  cSystem::CreateFolder(u"seedtracks");
+  cVykeMap* pMap = fuzz::FuzzMapWithObjects();
+  pMap->RegisterUser(u"other@host", 5);
+  cEdStaticObjectCombo* pFirst = pMap->CreateCombo(0);
+  cEdStaticObjectCombo* pSecond = pMap->CreateCombo(3);
+  cEdObjectIterator it;
+  pMap->GetMainObjectContainer()->GetObjectIterator(it, true);
+  for (int i = 0; it.HasNext(); ++i) {
+    auto* pObject = dynamic_cast<iEdScnObject*>(it.Next());
+    (i % 2 ? pSecond : pFirst)->AddObject(pObject);
+  }
+  Check(pMap->AddCombo(pFirst) && pMap->AddCombo(pSecond), "the seed combos");
+  uint32_t lID = 1;
+  for (const char16_t* sFile : {u"grass.dae", u"stones/pebble.dae"}) {
+    for (const char* sSection : {"other@host", "x"}) {
+      cEdDetailMeshInstanceList* pList = pMap->GetOrCreateDetailMesh(sFile)->GetOrCreateInstanceList(sSection);
+      for (int i = 0; i < 2; ++i) {
+        cEdDetailMeshRecord rec;
+        rec.mlID = lID++;
+        rec.mvPosition[1] = 2.5f;
+        rec.mfRadius = 0.5f;
+        rec.mlModStamp = 7;
+        pList->GetRecords().push_back(rec);
+      }
+    }
+  }
+  pMap->SetDetailMeshMaxRange(321.5f);
+  const tWString sMain = u"seedtracks/level.vkm";
+  Check(pMap->Save(sMain), "the track seeds");
+  for (const auto& [sSuffix, sTarget] : {std::pair<std::u16string, std::string>{u"_StaticObjectBatches", "mapbatches"},
+                                         std::pair<std::u16string, std::string>{u"_DetailMeshes", "mapdetailmeshes"}}) {
+    std::string sBytes;
+    if (FILE* pFile = std::fopen(cSystem::WideToUtf8(sMain + sSuffix).c_str(), "rb")) {
+      char vBuffer[4096];
+      size_t lRead;
+      while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sBytes.append(vBuffer, lRead);
+      std::fclose(pFile);
+    }
+    Check(!sBytes.empty(), sTarget.c_str());
+    WriteBytes(SeedPath(sTarget, "track"), sBytes);
+  }
+  pMap->ClearDetailMeshes();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -802,5 +853,6 @@ int main(int argc, char** argv) {
   WritePrepParserSeed();
   WriteVideoSeeds();
   WriteMapSeeds();
+  WriteMapTrackSeeds();
   return glFailures == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"

@@ -15,10 +15,12 @@
 
 namespace vyke {
 
+class cEdDetailMesh;
 class cEdEnvParticlesSettings;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
+class cXmlElement;
 class iEdAction;
 
 class cVykeMap : public iEdScnWorld {
@@ -105,7 +107,17 @@ class cVykeMap : public iEdScnWorld {
   void SetNextComboID(int alID) { mlComboCounter = alID - 1; }
 
   float GetDetailMeshMaxRange() const { return mfDetailMeshMaxRange; }
+  // Also stamps the detail-mesh entities' entry, so that the next save writes the range.
   void SetDetailMeshMaxRange(float afRange);
+
+  // In the order they were made.
+  const std::vector<std::unique_ptr<cEdDetailMesh>>& GetDetailMeshes() const { return mvDetailMeshes; }
+  cEdDetailMesh* GetDetailMesh(const tWString& asFile) const;
+  // Null for an empty file name.
+  cEdDetailMesh* GetOrCreateDetailMesh(const tWString& asFile);
+  // The detail mesh of the element's "File": a new one, or the one the map has (logged).
+  cEdDetailMesh* CreateDetailMeshFromElement(const cXmlElement* apElement);
+  void ClearDetailMeshes();
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();
@@ -124,6 +136,7 @@ class cVykeMap : public iEdScnWorld {
   std::vector<std::unique_ptr<cEdStaticObjectCombo>> mvCombos;
   int mlComboCounter = -1;
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
+  std::vector<std::unique_ptr<cEdDetailMesh>> mvDetailMeshes;
 
   std::unique_ptr<cEdTerrain> mpTerrain;
   std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;

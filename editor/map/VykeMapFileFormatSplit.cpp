@@ -9,6 +9,8 @@
 
 #include "editor/map/VykeMap.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
+#include "editor/map/VykeMapFileFormatSplitTrackStaticObjectBatches.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/map/VykeMapLevelScript.h"
@@ -323,6 +325,8 @@ cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
   AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
   AddTrack(new cVykeMapFileFormatSplitTrackTerrain(this));
   CreateTypeTracks();
+  AddTrack(new cVykeMapFileFormatSplitTrackStaticObjectBatches(this));
+  AddTrack(new cVykeMapFileFormatSplitTrackDetailMeshes(this));
 }
 
 void cVykeMapFileFormatSplit::CreateTypeTracks() {
@@ -536,6 +540,8 @@ bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
     mbLegacyUsers = false;
   }
   for (bool bLate : {false, true}) {
+    // Objects the merges re-create must exist before the tracks that name them by ID read.
+    if (bLate && bLoaded) ApplyMergeResults(results);
     for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) {
       if (mvTracks[i]->LoadsAfterObjects() == bLate) bLoaded = LoadTrack(mvTracks[i].get(), asPath, results);
     }

@@ -5,12 +5,17 @@
 
 #include "editor/framework/EdModule.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdMapActions.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectType.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
 
@@ -26,6 +31,7 @@ void cVykeMap::ResetGroupsAndCombos() {
   mlGroupCounter = 0;
   ClearCombos();
   mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
+  ClearDetailMeshes();
 }
 
 // ---- Groups ----
@@ -98,7 +104,42 @@ void cVykeMap::SetDetailMeshMaxRange(float afRange) {
   mfDetailMeshMaxRange = afRange;
   cWorld* pWorld = GetEngineWorld();
   if (cDetailMeshContainer* pMeshes = pWorld ? pWorld->GetDetailMeshes() : nullptr) pMeshes->SetMaxRange(afRange);
+  // The range travels with the detail meshes, whose track is written when their entry changed.
+  iEdObjectType* pType = GetTypeByName(u"Detail Mesh Entity");
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr) {
+    pEntry->UpdateStamp(false, false);
+  }
 }
+
+// ---- Detail meshes ----
+
+cEdDetailMesh* cVykeMap::GetDetailMesh(const tWString& asFile) const {
+  for (const auto& pMesh : mvDetailMeshes) {
+    if (pMesh->GetFile() == asFile) return pMesh.get();
+  }
+  return nullptr;
+}
+
+cEdDetailMesh* cVykeMap::GetOrCreateDetailMesh(const tWString& asFile) {
+  if (asFile.empty()) return nullptr;
+  if (cEdDetailMesh* pMesh = GetDetailMesh(asFile)) return pMesh;
+  mvDetailMeshes.push_back(std::make_unique<cEdDetailMesh>(asFile));
+  return mvDetailMeshes.back().get();
+}
+
+cEdDetailMesh* cVykeMap::CreateDetailMeshFromElement(const cXmlElement* apElement) {
+  const tWString sFile = apElement ? apElement->GetAttributeStringW("File", u"") : tWString();
+  if (cEdDetailMesh* pMesh = GetDetailMesh(sFile); pMesh && !sFile.empty()) {
+    Log("  DetailMesh was already present. Merging contents...\n");
+    return pMesh;
+  }
+  cEdDetailMesh* pMesh = GetOrCreateDetailMesh(sFile);
+  if (pMesh == nullptr) Error("  Could not create DetailMesh!\n");
+  return pMesh;
+}
+
+void cVykeMap::ClearDetailMeshes() { mvDetailMeshes.clear(); }
 
 // ---- Action factories ----
 

@@ -75,10 +75,14 @@ class cMapFixture : public ::testing::Test {
     mpMap = new cVykeMap(&mEditor);
     mpMap->AddType(new cMapObjectType(u"Static Object", "StaticObject"));
     mpMap->AddType(new cMapObjectType(u"Crate", "Crate"));
+    AddTypes();
     mEditor.AddModule(mpMap);
     mpMap->OnPreCreateLayoutInit();
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
   }
+
+  // More types of a fixture's own, added before the map builds its formats.
+  virtual void AddTypes() {}
 
   cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
 

@@ -97,7 +97,8 @@ class VykeMapTypeTracks : public ::testing::Test {
 TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   std::vector<std::string> vNames;
   for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
-  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObject", "Light", "Compound"}));
+  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObject", "Light", "Compound",
+                                                "StaticObjectBatches", "DetailMeshes"}));
   auto* pStatic = static_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[2].get());
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
   ASSERT_NE(pStatic->GetFileIndex(), nullptr);

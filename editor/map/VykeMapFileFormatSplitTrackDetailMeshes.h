@@ -1,0 +1,36 @@
+#pragma once
+
+// cVykeMapFileFormatSplitTrackDetailMeshes: the track of the map's detail meshes and their
+// range. Per registered user one "Section" holds a "DetailMesh" element per mesh with copies in
+// it, meshes in the order of their lowest copy ID.
+
+#include "editor/map/VykeMapFileFormatSplit.h"
+
+namespace vyke {
+
+class iEdObjectType;
+
+class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitTrack {
+ public:
+  explicit cVykeMapFileFormatSplitTrackDetailMeshes(cVykeMapFileFormatSplit* apFormat);
+
+  // When the detail-mesh entities' entry changed, or the range differs from the one on disk.
+  bool NeedsSave() override;
+  bool Read(cXmlElement* apRoot) override;
+  bool Write(cXmlElement* apRoot) override;
+  // The incoming revision replaces the local detail meshes.
+  bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) override;
+  void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
+  void OnSaved() override;
+
+  // Null when the map has no such type.
+  iEdObjectType* GetEntityType() const { return mpEntityType; }
+
+ private:
+  void ReadSection(cXmlElement* apSection, const tString& asName);
+
+  iEdObjectType* mpEntityType = nullptr;
+  float mfRangeOnDisk;
+};
+
+}  // namespace vyke

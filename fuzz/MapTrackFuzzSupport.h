@@ -1,0 +1,39 @@
+#pragma once
+
+// What the static-object-batch and detail-mesh fuzz targets and their seeds share: the shared
+// map with a few static objects for combos to name, and the split format's track of a kind.
+
+#include <initializer_list>
+
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "fuzz/MapFuzzSupport.h"
+
+namespace vyke::fuzz {
+
+// The shared map, reset, holding three static objects and an entity.
+inline cVykeMap* FuzzMapWithObjects() {
+  cVykeMap* pMap = FuzzMap();
+  for (const char16_t* sType : {u"Static Object", u"Static Object", u"Entity", u"Static Object"}) {
+    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
+    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
+      pObject->FinishCreation(true);
+    } else {
+      delete pData;
+    }
+  }
+  return pMap;
+}
+
+template <class T>
+T* FindTrack(cVykeMap* apMap) {
+  auto* pFormat = static_cast<cVykeMapFileFormatSplit*>(apMap->GetFileFormat("Split"));
+  for (const auto& pTrack : pFormat->GetTracks()) {
+    if (auto* p = dynamic_cast<T*>(pTrack.get())) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace vyke::fuzz
