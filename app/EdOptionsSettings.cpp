@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Mapwright.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/Editor.h"
@@ -115,7 +116,11 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
       pConfig->mbShowFog = bOn;
       if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowFog(bOn);
       break;
-    case eEdOption_ContinuousRendering: mbContinuousRendering = bOn; break;
+    case eEdOption_ContinuousRendering:
+      mbContinuousRendering = bOn;
+      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->mbContinuousRendering = bOn;
+      cEdMainEditionViewport::SetContinuousRendering(bOn);
+      break;
     case eEdOption_DistanceCulling:
       pConfig->mbDistanceCulling = bOn;
       if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowDistanceCulling(bOn);

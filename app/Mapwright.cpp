@@ -41,6 +41,7 @@ void cMapwrPreferences::Load(cXmlElement* apElement) {
   pConfig->mfUndergrowthFadeStart = pPerformance->GetAttributeFloat("CustomUndergrowthFadingStart", 0);
   pConfig->mfUndergrowthFadeEnd = pPerformance->GetAttributeFloat("CustomUndergrowthFadingEnd", 0);
   mbContinuousRendering = pPerformance->GetAttributeBool("ContinuousRendering", false);
+  cEdMainEditionViewport::SetContinuousRendering(mbContinuousRendering);
 }
 
 void cMapwrPreferences::Save(cXmlElement* apElement) {

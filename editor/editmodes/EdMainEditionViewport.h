@@ -52,6 +52,7 @@ class cEdMainEditionViewport : public iEdViewport {
 
   static const std::vector<cEdMainEditionViewport*>& GetViewports() { return gvViewports; }
   static void SetContinuousRendering(bool abX) { gbContinuousRendering = abX; }
+  static bool GetContinuousRendering() { return gbContinuousRendering; }
   static void SetClipRangeForAll(float afNear, float afFar);
   static void SetSSAOActiveForAll(bool abX);
   // The first main viewport's switch; false without one.

@@ -9,6 +9,7 @@
 
 #include "app/EdOptionsSettings.h"
 #include "app/Mapwright.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
@@ -117,6 +118,17 @@ TEST_F(EdOptionsSettingsTest, TenUndoStepsDestroyTheTwentyOldestOfThirtyActions)
   EXPECT_EQ(mpEditor->GetActionHandler()->GetMaxUndoSteps(), 0u);
   mpSettings->SetValue(eEdOption_MaxUndoSteps, 1e30f);
   EXPECT_GT(mpEditor->GetActionHandler()->GetMaxUndoSteps(), 0u);
+}
+
+// The main viewports redraw every frame only while the switch is on.
+TEST_F(EdOptionsSettingsTest, ContinuousRenderingReachesTheMainViewports) {
+  for (bool bOn : {false, true, false}) {
+    mpSettings->SetValue(eEdOption_ContinuousRendering, bOn ? 1 : 0);
+    EXPECT_EQ(cEdMainEditionViewport::GetContinuousRendering(), bOn);
+    auto* pPrefs = dynamic_cast<cMapwrPreferences*>(mpEditor->GetConfigHandler()->GetPreferences());
+    ASSERT_NE(pPrefs, nullptr);
+    EXPECT_EQ(pPrefs->mbContinuousRendering, bOn);
+  }
 }
 
 TEST_F(EdOptionsSettingsTest, ValuesAreBoundedAsTheirInputs) {
