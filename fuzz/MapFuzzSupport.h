@@ -7,6 +7,7 @@
 
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/MapTestSupport.h"
 
@@ -50,6 +51,14 @@ inline cVykeMap* FuzzMap() {
     pMap->Reset();
   }
   return pMap->Map();
+}
+
+// A map of the target's own for the whole process, made in the work folder next to the
+// "editor/" folder the map's files go to.
+inline cFuzzMap* MakeProcessMap() {
+  cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  return new cFuzzMap();
 }
 
 }  // namespace vyke::fuzz

@@ -6,7 +6,6 @@
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/world/EdClipPlane.h"
 #include "engine/resources/XmlDocumentTiny.h"
-#include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 
@@ -18,9 +17,7 @@ fuzz::cFuzzMap* gpMap = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  fuzz::cInWorkFolder inFolder;
-  cSystem::CreateFolder(u"editor");
-  gpMap = new fuzz::cFuzzMap();
+  gpMap = fuzz::MakeProcessMap();
   return 0;
 }
 

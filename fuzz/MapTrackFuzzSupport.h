@@ -3,12 +3,16 @@
 // What the static-object-batch and detail-mesh fuzz targets and their seeds share: the shared
 // map with a few static objects for combos to name, and the split format's track of a kind.
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 
 namespace vyke::fuzz {
@@ -34,6 +38,25 @@ T* FindTrack(cVykeMap* apMap) {
     if (auto* p = dynamic_cast<T*>(pTrack.get())) return p;
   }
   return nullptr;
+}
+
+// One input as the track file of kind T: read into the map with objects, merged in as an
+// incoming revision, and written back.
+template <class T>
+int FuzzTrackFile(const uint8_t* apData, size_t alSize) {
+  cInWorkFolder inFolder;
+  const tWString sPath = WriteInput("track.xml", apData, alSize);
+  cVykeMap* pMap = FuzzMapWithObjects();
+  auto* pTrack = FindTrack<T>(pMap);
+  cXmlDocumentTiny doc;
+  if (pTrack == nullptr || !doc.ParseFile(sPath)) return 0;
+  pTrack->Read(&doc);
+  cVykeMapMergeResults results;
+  pTrack->Merge(&doc, &doc, results);
+  cXmlDocumentTiny out;
+  pTrack->WriteHeader(&out);
+  pTrack->Write(&out);
+  return 0;
 }
 
 }  // namespace vyke::fuzz

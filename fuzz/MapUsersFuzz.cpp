@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 
@@ -16,9 +15,7 @@ fuzz::cFuzzMap* gpMap = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  fuzz::cInWorkFolder inFolder;
-  cSystem::CreateFolder(u"editor");
-  gpMap = new fuzz::cFuzzMap();
+  gpMap = fuzz::MakeProcessMap();
   return 0;
 }
 

@@ -13,39 +13,19 @@
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
-#include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdFunction.h"
 #include "editor/framework/EdPreferences.h"
+#include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdScnWorld.h"
+#include "tests/app/MapwrightFixture.h"
 
 namespace vyke {
 namespace {
 
 namespace fs = std::filesystem;
 
-class cCountedAction : public iEdAction {
- public:
-  cCountedAction(int alId, std::vector<int>* apDestroyed) : iEdAction(u"Counted"), mlId(alId), mpDestroyed(apDestroyed) {}
-  ~cCountedAction() override { mpDestroyed->push_back(mlId); }
-  bool Create() override { return true; }
-  void Do() override {}
-  void Undo() override {}
-
- private:
-  int mlId;
-  std::vector<int>* mpDestroyed;
-};
-
-// Counts the configuration-change broadcasts and checks what they carry.
-class cChangeCounter : public iEdModule {
- public:
-  explicit cChangeCounter(iEditor* apEditor) : iEdModule(apEditor, u"Counter") {}
-  void OnConfigChange(cEdConfigHandler* apConfig) override {
-    ++mlChanges;
-    EXPECT_EQ(apConfig, GetEditor()->GetConfigHandler());
-  }
-  int mlChanges = 0;
-};
+using test::cChangeCounter;
+using test::cCountedAction;
 
 // The least scene world, in an editor made of its modules only.
 class cSceneWorld : public iEdScnWorld {

@@ -40,6 +40,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
+#include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -48,56 +49,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class cCountedAction : public iEdAction {
- public:
-  cCountedAction(int alId, std::vector<int>* apDestroyed) : iEdAction(u"Counted"), mlId(alId), mpDestroyed(apDestroyed) {}
-  ~cCountedAction() override { mpDestroyed->push_back(mlId); }
-  bool Create() override { return true; }
-  void Do() override {}
-  void Undo() override {}
+using test::cChangeCounter;
+using test::cCountedAction;
 
- private:
-  int mlId;
-  std::vector<int>* mpDestroyed;
-};
-
-class cChangeCounter : public iEdModule {
- public:
-  explicit cChangeCounter(iEditor* apEditor) : iEdModule(apEditor, u"Counter") {}
-  void OnConfigChange(cEdConfigHandler*) override { ++mlChanges; }
-  int mlChanges = 0;
-};
-
-class EdWindowOptionsTest : public ::testing::Test {
+class EdWindowOptionsTest : public test::cMapwrightFixture {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mpEditor = cMapwright::GetInstance(u"");
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpSet = mpEditor->GetSet();
-    mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
     // Every element of the test skin is one plain colour, so the window can be worked out.
     mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
     ASSERT_NE(mpSkin, nullptr);
     mpCounter = new cChangeCounter(mpEditor);
     mpEditor->AddModule(mpCounter);
     for (int i = 0; i < 3; ++i) Pass();
-  }
-  void TearDown() override {
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
-  }
-
-  void Pass() {
-    float fStep = 1.0f / 60;
-    mpEngine->GetGui()->Update(fStep);
-    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
-  }
-  cVector2l ToWindow(const cVector2f& avPos) const {
-    const cVector2f vVirtual = mpSet->GetVirtualSize();
-    return cVector2l(static_cast<int>(avPos.x * mvWindow.x / vVirtual.x), static_cast<int>(avPos.y * mvWindow.y / vVirtual.y));
   }
   void Click(iWidget* apWidget) {
     const cVector3f vPos = apWidget->GetGlobalPosition();
@@ -165,22 +129,6 @@ class EdWindowOptionsTest : public ::testing::Test {
     return nullptr;
   }
 
-  void Shot() {
-    iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
-    mpSet->DrawAll(1.0f / 60);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
-  }
-  cColor Pixel(float afX, float afY) const {
-    const cVector2l v = ToWindow(cVector2f(afX, afY));
-    const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - v.y) * mvWindow.x + static_cast<size_t>(v.x)) * 4;
-    return cColor(mvPixels[lIdx] / 255.0f, mvPixels[lIdx + 1] / 255.0f, mvPixels[lIdx + 2] / 255.0f, 1);
-  }
   bool Is(float afX, float afY, eGuiSkinGfx aType) const {
     const cColor c = Pixel(afX, afY), e = mpSkin->GetGfx(aType)->GetVertex(0).mCol;
     const float fTol = 3.0f / 255;
@@ -199,16 +147,9 @@ class EdWindowOptionsTest : public ::testing::Test {
   static cVector3f Local(iEdInput* apInput) { return apInput->GetHandle()->GetLocalPosition(); }
   static cVector2f Size(iEdInput* apInput) { return apInput->GetHandle()->GetSize(); }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{fs::path(VYKE_PROGRAM_PATH).parent_path()};
-  cMapwright* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cGuiSet* mpSet = nullptr;
   cGuiSkin* mpSkin = nullptr;
   cChangeCounter* mpCounter = nullptr;
-  cVector2l mvWindow = cVector2l(0, 0);
   cVector2l mvMouse = cVector2l(0, 0);
-  std::vector<unsigned char> mvPixels;
   // Outlives the editor, which destroys the actions it still holds.
   std::vector<int> mvDestroyed;
 };

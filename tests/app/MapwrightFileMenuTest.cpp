@@ -19,6 +19,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
+#include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,25 +28,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MapwrightFileMenuTest : public ::testing::Test {
+class MapwrightFileMenuTest : public test::cMapwrightFixture {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mpEditor = cMapwright::GetInstance(u"");
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpSet = mpEditor->GetSet();
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
     mpMenu = dynamic_cast<cEdGenericMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
     ASSERT_NE(mpMenu, nullptr);
     mHome.Folder().MakeFolder("levels");
     for (int i = 0; i < 3; ++i) Frame();
-  }
-  void TearDown() override {
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
   void Frame() {
     float fStep = 1.0f / 60;
@@ -68,11 +60,6 @@ class MapwrightFileMenuTest : public ::testing::Test {
   }
   tWString Level(const char* asName) { return mHome.Folder().Path(std::string("levels/") + asName); }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{fs::path(VYKE_PROGRAM_PATH).parent_path()};
-  cMapwright* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cGuiSet* mpSet = nullptr;
   cVykeMap* mpMap = nullptr;
   cEdGenericMenu* mpMenu = nullptr;
 };

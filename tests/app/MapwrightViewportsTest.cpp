@@ -25,6 +25,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,51 +34,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MapwrightViewportsTest : public ::testing::Test {
+class MapwrightViewportsTest : public test::cMapwrightFixture {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mpEditor = cMapwright::GetInstance(u"");
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpSet = mpEditor->GetSet();
-    mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
-    for (int i = 0; i < 3; ++i) HandlerPass();
-  }
-  void TearDown() override {
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
-  }
-  void HandlerPass() {
-    float fStep = 1.0f / 60;
-    mpEngine->GetGui()->Update(fStep);
-    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    for (int i = 0; i < 3; ++i) Pass();
   }
   // One drawn frame as the main loop draws it: the GUI's pass after the scene renders the
   // viewports, then the set is drawn over the cleared window and read back.
   void Shot() {
-    iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     mpSet->DrawAll(1.0f / 60);
     mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
-  }
-  // Set units to a window pixel, top-left origin.
-  cColor Pixel(float afX, float afY) const {
-    const cVector2f vVirtual = mpSet->GetVirtualSize();
-    const int x = static_cast<int>(afX * mvWindow.x / vVirtual.x);
-    const int y = static_cast<int>(afY * mvWindow.y / vVirtual.y);
-    const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
-    return cColor(mvPixels[lIdx] / 255.0f, mvPixels[lIdx + 1] / 255.0f, mvPixels[lIdx + 2] / 255.0f, 1);
-  }
-  static bool Near(const cColor& a, const cColor& b, float afTol) {
-    return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
+    ReadBack();
   }
   // The set position of a world point seen by an orthographic viewport.
   cVector2f OrthoToSet(cEdMainEditionViewport* apViewport, const cVector3f& avWorld) {
@@ -95,11 +63,6 @@ class MapwrightViewportsTest : public ::testing::Test {
     return false;
   }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{fs::path(VYKE_PROGRAM_PATH).parent_path()};
-  cMapwright* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cGuiSet* mpSet = nullptr;
   cVector2l mvWindow = cVector2l(0, 0);
   std::vector<unsigned char> mvPixels;
 };

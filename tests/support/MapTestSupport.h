@@ -19,6 +19,14 @@
 
 namespace vyke::test {
 
+// UTC and the "C" numbers, so stamps and printed numbers read the same on every machine.
+inline void PinTimeZoneAndNumbers() {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+// An editor of modules only: the test adds the document and whatever else it needs.
 class cMapTestEditor : public iEditor {
  public:
   cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
@@ -39,9 +47,7 @@ class cMapTestEditor : public iEditor {
 class cMapTestHome {
  public:
   cMapTestHome() {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
+    PinTimeZoneAndNumbers();
     mFolder.MakeFolder("editor");
   }
   cTempFolder& Folder() { return mFolder; }

@@ -6,18 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <ctime>
-
 #include "editor/framework/EdActionHandler.h"
-#include "editor/framework/EdPreferences.h"
-#include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "tests/support/MapTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -48,27 +43,10 @@ class cMapObjectType : public iEdScnObjType {
   bool AllowNullEngineObject() const override { return true; }
 };
 
-class cMapTestEditor : public iEditor {
- public:
-  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
-
- protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return nullptr; }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
-};
-
 class cMapFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
+    PinTimeZoneAndNumbers();
     mFolder.Write("editor/default.vks", "void OnStart()\n{\n}\n");
     mpHandler = new cEdActionHandler(&mEditor);
     mEditor.AddModule(mpHandler);
