@@ -87,7 +87,8 @@ bool cEdStaticObjectCombo::Load(const cXmlElement* apElement) {
     return false;
   }
   const int lID = apElement->GetAttributeInt("ID", mlID);
-  if (lID < 0) {
+  // The map's counter goes one past the largest ID it has seen, and new combos one past that.
+  if (lID < 0 || lID > kMaxID) {
     Error("Combo with ID %d refused\n", lID);
     return false;
   }

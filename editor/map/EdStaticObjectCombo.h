@@ -19,6 +19,9 @@ class iEdAction;
 
 class cEdStaticObjectCombo : public iEdScnObjectSet {
  public:
+  // The largest ID a read combo may have, so the IDs counted on from it stay ints.
+  static constexpr int kMaxID = 0x7FFFFFFF - 2;
+
   // A new combo gets a random opaque colour.
   cEdStaticObjectCombo(cVykeMap* apMap, int alID);
   // Every member's reference is cleared first.

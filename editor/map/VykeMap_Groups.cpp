@@ -79,6 +79,10 @@ cEdStaticObjectCombo* cVykeMap::CreateCombo(int alID) {
 
 bool cVykeMap::AddCombo(cEdStaticObjectCombo* apCombo) {
   if (apCombo == nullptr || GetCombo(apCombo->GetID()) != nullptr) return false;
+  if (apCombo->GetID() > cEdStaticObjectCombo::kMaxID) {
+    Error("Combo with ID %d refused\n", apCombo->GetID());
+    return false;
+  }
   mvCombos.emplace_back(apCombo);
   if (mlComboCounter < apCombo->GetID()) mlComboCounter = apCombo->GetID() + 1;
   return true;

@@ -282,12 +282,17 @@ TEST_F(Combos, TheComboElementRoundTripsAndRefusesWhatWouldClash) {
   EXPECT_EQ(Members(pCombo), (std::vector<iEdScnObject*>{pB, pA}));
   EXPECT_TRUE(pDuplicate->GetObjects().empty());
 
-  // Without an ID, or with a negative one, a combo is refused; with a free ID it reads whole.
+  // Without an ID, with a negative one or one the next combo's ID would overflow past, a combo
+  // is refused; with a free ID it reads whole.
   cXmlDocumentTiny noID("Combo");
   noID.SetAttributeString("ObjIds", std::to_string(pA->GetID()));
   cXmlDocumentTiny negative("Combo");
   negative.SetAttributeInt("ID", -4);
-  for (cXmlElement* pBad : {static_cast<cXmlElement*>(&noID), static_cast<cXmlElement*>(&negative)}) {
+  cXmlDocumentTiny largest("Combo");
+  largest.SetAttributeString("ID", "2147483647");
+  largest.SetAttributeString("ObjIds", std::to_string(pA->GetID()));
+  for (cXmlElement* pBad : {static_cast<cXmlElement*>(&noID), static_cast<cXmlElement*>(&negative),
+                            static_cast<cXmlElement*>(&largest)}) {
     cEdStaticObjectCombo refused(mpMap, -1);
     EXPECT_FALSE(refused.Load(pBad));
     EXPECT_TRUE(refused.GetObjects().empty());
