@@ -82,4 +82,14 @@ bool cManipulatorShape::CheckLineIntersection(const cVector3f& avStart, const cV
   return true;
 }
 
+bool cManipulatorShape::CheckWorldLineIntersection(const cVector3f& avStart, const cVector3f& avEnd,
+                                                   const cMatrixf& a_mtxShapeToWorld, cVector3f* apWorldPos,
+                                                   float* apT) const {
+  float fT = 0;
+  if (!CheckLineIntersection(avStart, avEnd, cMath::MatrixInverse(a_mtxShapeToWorld), nullptr, &fT)) return false;
+  if (apWorldPos) *apWorldPos = avStart + (avEnd - avStart) * fT;
+  if (apT) *apT = fT;
+  return true;
+}
+
 }  // namespace vyke

@@ -25,6 +25,9 @@ class cManipulatorShape {
   // shape's space) go to the outputs.
   bool CheckLineIntersection(const cVector3f& avStart, const cVector3f& avEnd, const cMatrixf& a_mtxTransform,
                              cVector3f* apPos, float* apT) const;
+  // The same for a shape placed in the world by the matrix; the point is in world space.
+  bool CheckWorldLineIntersection(const cVector3f& avStart, const cVector3f& avEnd, const cMatrixf& a_mtxShapeToWorld,
+                                  cVector3f* apWorldPos, float* apT) const;
 
   std::vector<cVector3f> mvPositions;
   std::vector<uint32_t> mvIndices;

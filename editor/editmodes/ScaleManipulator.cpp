@@ -55,15 +55,8 @@ void cScaleAxis::Draw(const cEdManipulatorView& aView, iEdManipulatorCanvas* apC
 
 bool cScaleAxis::HitTest(const cEdManipulatorView& aView, float* apT) {
   auto* pManipulator = static_cast<cScaleManipulator*>(mpManipulator);
-  const cMatrixf mtxWorld = GetWorldMatrix(pManipulator->GetHitTestSize());
-  mbHit = false;
-  float fT = 0;
-  if (mCollision.CheckLineIntersection(aView.mvRayStart, aView.mvRayEnd, cMath::MatrixInverse(mtxWorld), nullptr,
-                                       &fT)) {
-    mbHit = true;
-    mvHitPoint = aView.mvRayStart + (aView.mvRayEnd - aView.mvRayStart) * fT;
-    if (apT) *apT = fT;
-  }
+  mbHit = mCollision.CheckWorldLineIntersection(aView.mvRayStart, aView.mvRayEnd,
+                                                GetWorldMatrix(pManipulator->GetHitTestSize()), &mvHitPoint, apT);
   return mbHit;
 }
 
