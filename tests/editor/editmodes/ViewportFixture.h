@@ -37,6 +37,7 @@
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdScnWorld.h"
+#include "tests/support/CountingModule.h"
 #include "tests/support/HomeEnvironment.h"
 
 namespace vyke::test {
@@ -56,27 +57,6 @@ class cViewportTestWorld : public iEdScnWorld {
     apFunction->Call();
     delete apFunction;
   }
-};
-
-// Records the module messages in their order.
-class cCountingModule : public iEdModule {
- public:
-  explicit cCountingModule(iEditor* apEditor) : iEdModule(apEditor, u"Counter") {}
-  void DispatchMessage(int alMessage, void* apData) override {
-    ++mmapCounts[alMessage];
-    mvOrder.push_back(alMessage);
-    iEdModule::DispatchMessage(alMessage, apData);
-  }
-  int Count(int alMessage) const {
-    auto it = mmapCounts.find(alMessage);
-    return it == mmapCounts.end() ? 0 : it->second;
-  }
-  void Clear() {
-    mmapCounts.clear();
-    mvOrder.clear();
-  }
-  std::map<int, int> mmapCounts;
-  std::vector<int> mvOrder;
 };
 
 // A main viewport that draws what a test gives it before its helpers, in the place of the scene.

@@ -20,6 +20,7 @@
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "tests/support/CountingModule.h"
 
 namespace vyke::test {
 
@@ -272,27 +273,6 @@ class cWorldTestEditor : public iEditor {
 
  private:
   cCrateJournal* mpJournal;
-};
-
-// A module that counts the messages it gets, by number.
-class cCountingModule : public iEdModule {
- public:
-  explicit cCountingModule(iEditor* apEditor) : iEdModule(apEditor, u"Counter") {}
-  void DispatchMessage(int alMessage, void* apData) override {
-    ++mmapCounts[alMessage];
-    mvOrder.push_back(alMessage);
-    iEdModule::DispatchMessage(alMessage, apData);
-  }
-  int Count(int alMessage) const {
-    auto it = mmapCounts.find(alMessage);
-    return it == mmapCounts.end() ? 0 : it->second;
-  }
-  void Clear() {
-    mmapCounts.clear();
-    mvOrder.clear();
-  }
-  std::map<int, int> mmapCounts;
-  std::vector<int> mvOrder;
 };
 
 }  // namespace vyke::test
