@@ -1,7 +1,5 @@
 #include "editor/framework/EdVarInput.h"
 
-#include <cstdio>
-
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
@@ -28,16 +26,7 @@ const cColor kDefaultColor(0, 0, 0, 1);
 constexpr float kButtonHeight = 18;
 
 // At most 20 decimals, trailing zeros and a trailing point dropped: 0.5 gives "0.5", 2 gives "2".
-tWString FormatLiveNumber(float afX) {
-  char vBuffer[128];
-  std::snprintf(vBuffer, sizeof(vBuffer), "%.20f", static_cast<double>(afX));
-  tString sText = vBuffer;
-  if (sText.find('.') != tString::npos) {
-    while (!sText.empty() && sText.back() == '0') sText.pop_back();
-    if (!sText.empty() && sText.back() == '.') sText.pop_back();
-  }
-  return cString::To16Char(sText);
-}
+tWString FormatLiveNumber(float afX) { return cString::ToStringW(afX, -1, true); }
 
 cWidgetButton* CreateButton(iEdInput* apInput, const cVector3f& avPos, const cVector2f& avSize,
                             const tWString& asText) {
