@@ -26,7 +26,7 @@ class iEdEditedObjectSource {
 class iEdVarInput {
  public:
   iEdVarInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) : mpPanel(apPanel), mpInstance(apInstance) {}
-  // The editor input goes with its window's other inputs.
+  // Has the window drop and delete the editor input.
   virtual ~iEdVarInput();
   iEdVarInput(const iEdVarInput&) = delete;
   iEdVarInput& operator=(const iEdVarInput&) = delete;
