@@ -16,6 +16,8 @@ namespace vyke {
 
 class cEdUserClassDefinition;
 class cXmlElement;
+class iEdVarInputPanel;
+class iEdWindow;
 class iXmlDocument;
 
 class iEdClass {
@@ -33,6 +35,8 @@ class iEdClass {
   virtual iEdVar* CreateVariable(cXmlElement* apElement);
   virtual tEdVarGroup AddGroup(const tString& asName) = 0;
   virtual void AddChild(iEdClass* apChild);
+  // The panel that edits the instance, not laid out yet; null when there is none for it.
+  virtual iEdVarInputPanel* CreateInputPanel(iEdWindow* apWindow, cEdClassInstance* apInstance) = 0;
   // Appends a value for each variable of the instance's category.
   virtual void AddVariables(cEdClassInstance* apInstance) = 0;
 
@@ -64,6 +68,8 @@ class cEdUserClass : public iEdClass {
   bool Create() override;
   tEdVarGroup AddGroup(const tString& asName) override;
   void AddChild(iEdClass* apChild) override;
+  // Type variables (category 1) and instance variables (2) have a panel, other categories none.
+  iEdVarInputPanel* CreateInputPanel(iEdWindow* apWindow, cEdClassInstance* apInstance) override;
   void AddVariables(cEdClassInstance* apInstance) override;
 
   void SetUpHierarchy();

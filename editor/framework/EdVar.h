@@ -12,8 +12,13 @@
 
 namespace vyke {
 
+class cEdVarInstance;
 class cXmlElement;
 class iEdClass;
+class iEdVarInput;
+class iEdVarInputPanel;
+class iEdWindow;
+class iWidget;
 
 enum eEdVarType {
   eEdVarType_Int = 0,
@@ -39,6 +44,8 @@ class iEdVar {
   // Name, default value and description; false without an element or a name.
   virtual bool Load(cXmlElement* apElement);
   virtual tWString GetTypeDefault() const { return tWString(); }
+  // The variable input of the type, without its editor input yet.
+  virtual iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) = 0;
 
   eEdVarType GetType() const { return mType; }
   const tWString& GetName() const { return msName; }
@@ -61,18 +68,21 @@ class iEdVar {
 class cEdVarBool : public iEdVar {
  public:
   cEdVarBool() : iEdVar(eEdVarType_Bool) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   tWString GetTypeDefault() const override { return u"false"; }
 };
 
 class cEdVarInt : public iEdVar {
  public:
   cEdVarInt() : iEdVar(eEdVarType_Int) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   tWString GetTypeDefault() const override { return u"0"; }
 };
 
 class cEdVarFloat : public iEdVar {
  public:
   cEdVarFloat() : iEdVar(eEdVarType_Float) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   bool Load(cXmlElement* apElement) override;
   tWString GetTypeDefault() const override { return u"0.0"; }
   float GetMin() const { return mfMin; }
@@ -92,23 +102,27 @@ class cEdVarFloat : public iEdVar {
 class cEdVarVector2f : public iEdVar {
  public:
   cEdVarVector2f() : iEdVar(eEdVarType_Vector2f) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   tWString GetTypeDefault() const override { return u"0 0"; }
 };
 
 class cEdVarVector3f : public iEdVar {
  public:
   cEdVarVector3f() : iEdVar(eEdVarType_Vector3f) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   tWString GetTypeDefault() const override { return u"0 0 0"; }
 };
 
 class cEdVarString : public iEdVar {
  public:
   cEdVarString() : iEdVar(eEdVarType_String) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
 };
 
 class cEdVarColor : public iEdVar {
  public:
   cEdVarColor() : iEdVar(eEdVarType_Color) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   tWString GetTypeDefault() const override { return u"1 1 1 1"; }
 };
 
@@ -134,6 +148,7 @@ using tEdEnumTypeList = std::vector<std::unique_ptr<cEdEnumType>>;
 class cEdVarEnum : public iEdVar {
  public:
   cEdVarEnum() : iEdVar(eEdVarType_Enum) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   bool Load(cXmlElement* apElement) override;
   // Null when the variable found no values.
   cEdEnumType* GetEnumType() const { return mpEnumType; }
@@ -154,6 +169,7 @@ class cEdVarFile : public iEdVar {
  public:
   static constexpr int kResTypeCustom = 7;
   cEdVarFile() : iEdVar(eEdVarType_String) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   bool Load(cXmlElement* apElement) override;
   int GetResType() const { return mlResType; }
   const tWStringVec& GetExtensions() const { return mvExtensions; }
@@ -169,6 +185,7 @@ class cEdVarFile : public iEdVar {
 class cEdVarFunction : public iEdVar {
  public:
   cEdVarFunction() : iEdVar(eEdVarType_String) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   // False, keeping the parameters read so far, at a parameter without a name.
   bool Load(cXmlElement* apElement) override;
   // The script function's text to copy: signature and a body returning the type's zero.
@@ -190,6 +207,7 @@ class cEdVarFunction : public iEdVar {
 class cEdVarConnection : public iEdVar {
  public:
   cEdVarConnection() : iEdVar(eEdVarType_String) {}
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, cEdVarInstance* apInstance) override;
   bool Load(cXmlElement* apElement) override;
   const tWStringVec& GetConnectableTypes() const { return mvConnectableTypes; }
   unsigned int GetMaxConnections() const { return mlMaxConnections; }
@@ -238,6 +256,9 @@ class cEdVarInstance {
   const tWString& GetValue() const { return msValue; }
   iEdVar* GetVar() const { return mpVar; }
   const tWString& GetName() const { return mpVar->GetName(); }
+  // The variable input with its editor input in the parent, reporting its changes and showing
+  // the description as tool tip; null when no editor input could be made.
+  iEdVarInput* CreateInput(iEdVarInputPanel* apPanel, iWidget* apParent);
 
  private:
   iEdVar* mpVar;
@@ -255,6 +276,8 @@ class cEdClassInstance {
   cEdClassInstance& operator=(const cEdClassInstance&) = delete;
 
   virtual void CopyValuesFrom(const cEdClassInstance* apOther);
+  // The class's panel for the instance, laid out in the parent; null when the class has none.
+  virtual iEdVarInputPanel* CreateInputPanel(iEdWindow* apWindow, iWidget* apParent);
 
   // A value of a variable named as an earlier one takes that one's place.
   void AddVarInstance(cEdVarInstance* apVar);
