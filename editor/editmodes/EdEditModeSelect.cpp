@@ -431,10 +431,20 @@ void cEdEditModeSelect::MouseUp(const cVector2l& avPos, int alButtons) {
         delete pTransaction;
       }
     }
-  } else if (IsSelectorBusy()) {
-    mpSelector->OnMouseUp(avPos);
-    mbPressed = false;
-    mpSelector->Cancel();
+  } else {
+    // A drag that was not taken (a Duplicate-press that moved nothing) is taken back before the
+    // selector picks: its pick then sees the level and the selection as they are again, and its
+    // "Select objects" step starts from them.
+    if (mpPendingTransaction) {
+      mpPendingTransaction->Undo();
+      delete mpPendingTransaction;
+      mpPendingTransaction = nullptr;
+    }
+    if (IsSelectorBusy()) {
+      mpSelector->OnMouseUp(avPos);
+      mbPressed = false;
+      mpSelector->Cancel();
+    }
   }
   if (mpPendingTransaction) {
     mpPendingTransaction->Undo();
@@ -566,6 +576,9 @@ void cEdEditModeSelect::OnUpdate(float afTimeStep) {
   }
   if (pInput && pInput->GetAction("Duplicate")) mbDuplicate = pInput->IsTriggered("Duplicate");
   if (mbManipulatorsEnabled && mpCurrentManipulator && mpSelection->GetComponentNum() > 0) {
+    // The handles sit at the selection's centre: a selection changed since the world last
+    // updated it would be hovered and grabbed at its old place.
+    mpSelection->RebuildRelativeMatricesIfDirty();
     mpCurrentManipulator->Update(afTimeStep);
     // A hovered or dragged handle shows in the focused view.
     if (iEdViewport* pFocused = GetFocusedViewport()) {

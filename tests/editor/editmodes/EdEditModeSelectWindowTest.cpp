@@ -133,6 +133,7 @@ class EdEditModeSelectWindowTest : public cViewportFixture {
     pBox->SetTranslation(avPos);
     // What the world's collector would list for the front view.
     mpFront->AddPickCandidate(pBox);
+    mpBoxEntry = pBox->GetEntry();
     return pBox;
   }
   void Press() { Frame({MouseButton(true, SDL_BUTTON_LEFT)}); }
@@ -160,7 +161,27 @@ class EdEditModeSelectWindowTest : public cViewportFixture {
     return cVector2l(static_cast<int>(vOrigin.x) + avLocal.x, static_cast<int>(vOrigin.y) + avLocal.y);
   }
 
+  // Selects the box with a click, makes the translate manipulator current as the pane's first
+  // tool button does, and returns where its X arrow is grabbed: six tenths along it, the
+  // arrow being a quarter unit on screen, 0.25 x 0.75 of the view's width.
+  cVector2l GrabXArrowOf(cWindowBox* apBox) {
+    Click(FrontPixel(apBox->GetTranslation()));
+    EXPECT_EQ(Selected(), (tEdScnObjList{apBox}));
+    EXPECT_EQ(mpMode->GetManipulatorNum(), 3);
+    if (mpMode->GetManipulatorNum() != 3) return cVector2l(0, 0);
+    EXPECT_EQ(mpMode->GetManipulator(0)->GetKind(), iEdManipulator::eKind_Translate);
+    mpMode->SetCurrentManipulator(mpMode->GetManipulator(0));
+    const float fArrow = 0.25f * 0.75f * ViewWidth();
+    const cVector2l vGrab = FrontPixel(apBox->GetTranslation() + cVector3f(0.6f * fArrow, 0, 0));
+    MoveTo(vGrab.x, vGrab.y);
+    return vGrab;
+  }
+  float ViewWidth() const { return mpFront->GetEngineCamera()->GetOrthoViewSize().x; }
+  float PixelWidth() const { return ViewWidth() / mpFront->GetGuiSize().x; }
+  size_t BoxNum() const { return mpType ? mpBoxEntry->GetObjectNum(false) : 0; }
+
   bool mbSnap = true;
+  cEdObjectTypeEntry* mpBoxEntry = nullptr;
   cWindowBoxType* mpType = nullptr;
   cEdEditModeSelect* mpMode = nullptr;
 };
@@ -218,33 +239,77 @@ TEST_F(EdEditModeSelectWindowTest, ADragPastFourPixelsDrawsTheWhiteRectangleAndS
 
 TEST_F(EdEditModeSelectWindowTest, ADragOnTheXArrowMovesTheSelectionAlongXAsOneStep) {
   cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
-  Click(FrontPixel(pBox->GetTranslation()));
-  ASSERT_EQ(Selected(), (tEdScnObjList{pBox}));
-  ASSERT_EQ(mpMode->GetManipulatorNum(), 3);
-  ASSERT_EQ(mpMode->GetManipulator(0)->GetKind(), iEdManipulator::eKind_Translate);
-  // What the pane's first tool button does.
-  mpMode->SetCurrentManipulator(mpMode->GetManipulator(0));
+  const cVector2l vGrab = GrabXArrowOf(pBox);
+  ASSERT_FALSE(HasFailure());
   const size_t lSteps = Steps();
-
-  // The arrow is a quarter unit on screen: 0.25 x 0.75 of the view's width, along +x.
-  const float fViewWidth = mpFront->GetEngineCamera()->GetOrthoViewSize().x;
-  const float fArrow = 0.25f * 0.75f * fViewWidth;
-  const cVector2l vGrab = FrontPixel(cVector3f(-1 + 0.6f * fArrow, 0, 0));
-  MoveTo(vGrab.x, vGrab.y);
   Press();
   ASSERT_TRUE(mpMode->GetCurrentManipulator()->IsActive()) << "the press took the arrow";
   MoveTo(vGrab.x + 20, vGrab.y + 3);
   MoveTo(vGrab.x + 40, vGrab.y + 6);
   Release();
 
-  const float fPixel = fViewWidth / mpFront->GetGuiSize().x;
-  EXPECT_NEAR(pBox->GetTranslation().x, -1 + 40 * fPixel, 1.5f * fPixel);
+  EXPECT_NEAR(pBox->GetTranslation().x, -1 + 40 * PixelWidth(), 1.5f * PixelWidth());
   EXPECT_FLOAT_EQ(pBox->GetTranslation().y, 0) << "the arrow moves along its axis only";
   EXPECT_FLOAT_EQ(pBox->GetTranslation().z, 0);
   EXPECT_EQ(Steps(), lSteps + 1);
   EXPECT_EQ(Selected(), (tEdScnObjList{pBox})) << "the press did not also pick";
   mpEditor->GetActionHandler()->Undo();
   EXPECT_NEAR(pBox->GetTranslation().x, -1, 1e-4f);
+
+  // With Shift held a press on the arrow is the selector's alone: a Shift-click beside the
+  // box, which changes nothing.
+  MoveTo(vGrab.x, vGrab.y);
+  Frame({Key(true, SDLK_LSHIFT)});
+  Press();
+  EXPECT_FALSE(mpMode->GetCurrentManipulator()->IsActive());
+  Release();
+  Frame({Key(false, SDLK_LSHIFT)});
+  EXPECT_NEAR(pBox->GetTranslation().x, -1, 1e-4f);
+  EXPECT_EQ(Steps(), lSteps);
+}
+
+TEST_F(EdEditModeSelectWindowTest, ADuplicateDragMovesNewClonesAndAStillOneLeavesNothing) {
+  cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
+  const cVector2l vGrab = GrabXArrowOf(pBox);
+  ASSERT_FALSE(HasFailure());
+  const size_t lSteps = Steps();
+  Frame({Key(true, SDLK_d)});
+  // Held past the time a press may stay a click, released where it was pressed: the clone
+  // made at the press goes again.
+  Press();
+  EXPECT_EQ(BoxNum(), 2u) << "the clone is made at the press";
+  Frame({}, 0.2f);
+  Frame({});
+  Release();
+  EXPECT_EQ(BoxNum(), 1u);
+  EXPECT_EQ(Steps(), lSteps);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pBox}));
+  // A quick one is a click beside the box: the clone goes before the click empties the
+  // selection, whose step gives the box back.
+  Press();
+  Release();
+  EXPECT_EQ(BoxNum(), 1u);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Steps(), lSteps + 1);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(Selected(), (tEdScnObjList{pBox}));
+  Frame({});
+
+  Press();
+  MoveTo(vGrab.x + 40, vGrab.y);
+  Release();
+  Frame({Key(false, SDLK_d)});
+  ASSERT_EQ(BoxNum(), 2u);
+  EXPECT_EQ(Steps(), lSteps + 1) << "the clone and its move are one step";
+  EXPECT_NEAR(pBox->GetTranslation().x, -1, 1e-4f) << "the original stays";
+  ASSERT_EQ(Selected().size(), 1u);
+  EXPECT_NE(Selected().front(), pBox);
+  EXPECT_NEAR(Selected().front()->GetTranslation().x, -1 + 40 * PixelWidth(), 1.5f * PixelWidth());
+  mpEditor->GetActionHandler()->Undo();
+  // Deleted objects go at the world's next update.
+  Frame({});
+  EXPECT_EQ(BoxNum(), 1u);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pBox}));
 }
 
 TEST_F(EdEditModeSelectWindowTest, EachSelectionChangeDestroysTheOldPaneAndShowsTheBuildersNewOne) {
