@@ -91,6 +91,21 @@ class cWindowBoxType : public iEdScnObjType {
   bool AllowNullEngineObject() const override { return true; }
 };
 
+// A selector that counts the passes it is drawn in.
+class cCountingSelector : public iEdSelector {
+ public:
+  using iEdSelector::iEdSelector;
+  bool IsBusy() const override { return false; }
+  bool OnMouseDown(cEdViewport*, const cVector2l&, int) override { return false; }
+  bool OnMouseUp(const cVector2l&) override { return false; }
+  void Draw(const cEdViewportDrawData* apData) override {
+    ++mlDraws;
+    mpFunctions = apData->mpFunctions;
+  }
+  int mlDraws = 0;
+  cRendererCallbackFunctions* mpFunctions = nullptr;
+};
+
 // A pane that only says it was made, and for which mode.
 class cNotePane : public iEdPane {
  public:
@@ -235,6 +250,29 @@ TEST_F(EdEditModeSelectWindowTest, ADragPastFourPixelsDrawsTheWhiteRectangleAndS
   EXPECT_TRUE(pRight->IsSelectedBy(mpMode));
   Shot();
   EXPECT_FALSE(WhiteNear(vTopMiddle)) << "the rectangle goes with the release";
+}
+
+TEST_F(EdEditModeSelectWindowTest, OnlyTheMainStageDrawsTheMode) {
+  cCountingSelector selector(mpMode);
+  mpMode->SetSelector(&selector);
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_GE(selector.mlDraws, 1) << "the front view's pass after its scene";
+  ASSERT_NE(selector.mpFunctions, nullptr);
+  // The draw message with the render functions of that pass, at each stage.
+  const int lDraws = selector.mlDraws;
+  cEdViewportDrawData data;
+  data.mpViewport = mpFront;
+  data.mpFunctions = selector.mpFunctions;
+  for (int lStage : {0, 1, 2}) {
+    data.mlStage = lStage;
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Draw, &data);
+  }
+  EXPECT_EQ(selector.mlDraws, lDraws) << "a stage other than 3 draws nothing";
+  data.mlStage = 3;
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Draw, &data);
+  EXPECT_EQ(selector.mlDraws, lDraws + 1);
+  mpMode->SetSelector(nullptr);
 }
 
 TEST_F(EdEditModeSelectWindowTest, ADragOnTheXArrowMovesTheSelectionAlongXAsOneStep) {
