@@ -279,6 +279,11 @@ TEST_F(EdEditModeSelectWindowTest, ADragOnTheXArrowMovesTheSelectionAlongXAsOneS
   cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
   const cVector2l vGrab = GrabXArrowOf(pBox);
   ASSERT_FALSE(HasFailure());
+  // The arrows are drawn in their axis colours, the hovered one yellow.
+  Shot();
+  EXPECT_TRUE(Near(Pixel(vGrab.x, vGrab.y), cColor(1, 1, 0, 1))) << "hovered";
+  const cVector2l vUp = FrontPixel(pBox->GetTranslation() + cVector3f(0, 0.6f * 0.25f * 0.75f * ViewWidth(), 0));
+  EXPECT_TRUE(Near(Pixel(vUp.x, vUp.y), cColor(0, 1, 0, 1))) << "the Y arrow";
   const size_t lSteps = Steps();
   Press();
   ASSERT_TRUE(mpMode->GetCurrentManipulator()->IsActive()) << "the press took the arrow";
