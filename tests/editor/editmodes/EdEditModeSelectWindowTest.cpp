@@ -371,6 +371,11 @@ TEST_F(EdEditModeSelectWindowTest, EachSelectionChangeDestroysTheOldPaneAndShows
   const auto& lstLive = mpEditor->GetWindowHandler()->GetLiveWindows();
   EXPECT_NE(std::find(lstLive.begin(), lstLive.end(), pFirst), lstLive.end());
   EXPECT_TRUE(pFirst->IsActive()) << "shown at once";
+  // A mode pushed over Select hides the pane until Select comes back.
+  mpMode->Suspend();
+  EXPECT_FALSE(pFirst->IsActive());
+  mpMode->Resume();
+  EXPECT_TRUE(pFirst->IsActive());
 
   // A click on empty space clears the selection: a new pane replaces the old one.
   Click(FrontPixel(cVector3f(1.5f, 1, 0)));
