@@ -11,7 +11,7 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdUndoContext.h"
-#include "editor/panes/EdEditPaneHost.h"
+#include "editor/editmodes/EdEditPaneHost.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetTabFrame.h"
