@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "editor/framework/EdLayoutViewport.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdObjectPicker.h"
 #include "editor/world/EdViewport.h"
 #include "engine/scene/Camera.h"
@@ -13,26 +15,39 @@
 namespace vyke::test {
 namespace {
 
-using EdObjectPickerTest = cStaticObjectFixture;
+// A viewport the editor can focus.
+class cFocusableViewport : public cEdViewport, public iEdLayoutViewport {
+ public:
+  explicit cFocusableViewport(cCamera* apCamera) : cEdViewport(apCamera) {}
+  iEdViewport* GetMessageViewport() override { return nullptr; }
+  void SetFocused(bool) override {}
+  void SetInputFocus(bool) override {}
+  void UpdateCameraInput(cEdInputHandler*) override {}
+};
+
+class EdObjectPickerTest : public cStaticObjectFixture {
+ protected:
+  // Members outlive the editor, which keeps the last focused viewport.
+  cCamera mCamera;
+  cFocusableViewport mViewport{&mCamera};
+};
 
 TEST_F(EdObjectPickerTest, WithoutCandidatesTheObjectsInViewArePickedNearestFirst) {
   cEdObjStaticObject* pNear = MakeCube("Near", 1, cVector3f(0, 0, 0));
   cEdObjStaticObject* pFar = MakeCube("Far", 2, cVector3f(0, 0, -3));
   ASSERT_NE(pNear, nullptr);
   ASSERT_NE(pFar, nullptr);
-  cCamera camera;
-  camera.SetPosition(cVector3f(0.5f, 0.5f, 10));
-  camera.SetAspect(1);
-  camera.SetNearClipPlane(0.1f);
-  camera.SetFarClipPlane(100);
-  cEdViewport viewport(&camera);
+  mCamera.SetPosition(cVector3f(0.5f, 0.5f, 10));
+  mCamera.SetAspect(1);
+  mCamera.SetNearClipPlane(0.1f);
+  mCamera.SetFarClipPlane(100);
   // Straight down the view axis: the front faces at z 1 and -2.
-  viewport.SetMouseRay(cVector3f(0.5f, 0.5f, 10), cVector3f(0.5f, 0.5f, -90));
+  mViewport.SetMouseRay(cVector3f(0.5f, 0.5f, 10), cVector3f(0.5f, 0.5f, -90));
   cUIPickMethodRay ray;
   cUIPickFilter filter("Selection filter");
   filter.SetAllPass(true);
   cEdObjectPicker picker(mpWorld);
-  picker.SetViewport(&viewport);
+  picker.SetViewport(&mViewport);
   picker.SetPickMethod(&ray);
   picker.SetFilter(&filter);
 
@@ -70,6 +85,17 @@ TEST_F(EdObjectPickerTest, WithoutCandidatesTheObjectsInViewArePickedNearestFirs
     ASSERT_EQ(vDistances.size(), c.mvDistances.size());
     for (size_t i = 0; i < vDistances.size(); ++i) EXPECT_NEAR(vDistances[i], c.mvDistances[i], 1e-4f);
   }
+
+  // Without a viewport of its own the picker picks in the editor's focused one.
+  filter.SetAllPass(true);
+  picker.SetViewport(nullptr);
+  picker.SetStale();
+  picker.Update();
+  EXPECT_EQ(picker.GetResultNum(), 0);
+  mpEditor->SetFocusedViewport(&mViewport);
+  picker.SetStale();
+  picker.Update();
+  EXPECT_EQ(picker.GetFirstObject(), pNear);
 }
 
 }  // namespace
