@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/map/EdMapActions.h"
+#include "editor/world/EdSelection.h"
 
 namespace vyke {
 
@@ -25,6 +26,22 @@ void cEdObjectGroup::RemoveObject(iEdScnObject* apObject) {
   // An object of another group keeps its reference to that group.
   if (apObject->GetGroup() == this) apObject->SetGroup(nullptr, false);
   std::erase(mvObjects, apObject);
+}
+
+iEdAction* cEdObjectGroup::CreateSelectObjectsAction(cEdSelection* apSelection) const {
+  if (apSelection == nullptr) return nullptr;
+  tEdScnObjList lstObjects = apSelection->GetComponents();
+  for (iEdScnObject* pObject : mvObjects) {
+    if (!pObject->IsSelectedBy(apSelection->GetOwner())) lstObjects.push_back(pObject);
+  }
+  return apSelection->CreateSelectObjectsAction(lstObjects);
+}
+
+iEdAction* cEdObjectGroup::CreateDeselectObjectsAction(cEdSelection* apSelection) const {
+  if (apSelection == nullptr) return nullptr;
+  tEdScnObjList lstObjects = apSelection->GetComponents();
+  lstObjects.remove_if([this](iEdScnObject* apObject) { return HasObject(apObject); });
+  return apSelection->CreateSelectObjectsAction(lstObjects);
 }
 
 bool cEdObjectGroup::HasObject(iEdScnObject* apObject) const {

@@ -10,6 +10,7 @@
 
 namespace vyke {
 
+class cEdSelection;
 class cVykeMap;
 class iEdAction;
 
@@ -30,6 +31,11 @@ class cEdObjectGroup : public iEdScnObjectSet {
   // Actions for the caller to hand to iEditor::AddAction; made also when nothing would change.
   iEdAction* CreateActionSetName(const tString& asName);
   iEdAction* CreateActionSetVisible(bool abX);
+
+  // Selection steps on the given selection (the Select mode's): the selected objects plus the
+  // members its mode has not selected, in member order, or minus every member.
+  iEdAction* CreateSelectObjectsAction(cEdSelection* apSelection) const;
+  iEdAction* CreateDeselectObjectsAction(cEdSelection* apSelection) const;
 
   int GetID() const { return mlID; }
   const tString& GetName() const { return msName; }

@@ -7,7 +7,9 @@
 
 #include "editor/map/EdMapActions.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdViewport.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/XmlElement.h"
@@ -64,6 +66,16 @@ iEdAction* cEdStaticObjectCombo::CreateActionSetColor(const cColor& aColor) {
 }
 
 // ---- "Combo" element ----
+
+void cEdStaticObjectCombo::Draw(const cEdViewportDrawData* apData) const {
+  if (apData == nullptr || apData->mpViewport == nullptr || apData->mlStage == 1) return;
+  const cColor color(mColor.r, mColor.g, mColor.b, 0.5f);
+  for (iEdScnObject* pObject : mvObjects) {
+    auto* pMesh = dynamic_cast<iEngineMesh*>(pObject->GetEngineObject());
+    if (pMesh == nullptr || pMesh->GetMeshEntity() == nullptr) continue;
+    apData->mpViewport->DrawMeshEntityFlat(pMesh->GetMeshEntity(), color, apData->mpFunctions);
+  }
+}
 
 void cEdStaticObjectCombo::Save(cXmlElement* apParent) const {
   if (apParent == nullptr) return;

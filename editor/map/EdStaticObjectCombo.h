@@ -13,6 +13,7 @@
 
 namespace vyke {
 
+class cEdViewportDrawData;
 class cVykeMap;
 class cXmlElement;
 class iEdAction;
@@ -42,6 +43,10 @@ class cEdStaticObjectCombo : public iEdScnObjectSet {
   iEdAction* CreateActionAddObject(iEdScnObject* apObject);
   iEdAction* CreateActionRemoveObject(iEdScnObject* apObject);
   iEdAction* CreateActionSetColor(const cColor& aColor);
+
+  // Fills the members' meshes in the combo's colour, half transparent, in the viewport of the
+  // draw; nothing in stage 1. Members without a mesh entity are skipped.
+  void Draw(const cEdViewportDrawData* apData) const;
 
   // Writes a "Combo" child of the parent.
   void Save(cXmlElement* apParent) const;

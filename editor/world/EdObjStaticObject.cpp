@@ -6,6 +6,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdStaticObjectDefaults.h"
+#include "editor/world/EdSurfacePicker.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/resources/FileSearcher.h"
@@ -105,6 +106,8 @@ cTypeStaticObject::~cTypeStaticObject() {
 
 bool cTypeStaticObject::Init() {
   iEdScnObjType::Init();
+  // New objects can be placed on static objects.
+  if (auto* pWorld = dynamic_cast<iEdScnWorld*>(GetWorld())) pWorld->GetSurfacePicker()->AddSurfaceType(this);
   // Taken again at every start: a new world owns a new index.
   if (GetWorld()) mpIndex = GetWorld()->CreateFileIndex("StaticObjects", true);
   if (mpDefaults == nullptr) {
@@ -256,12 +259,8 @@ iEngineMesh* cEdObjStaticObject::GetEngineMesh() const { return dynamic_cast<iEn
 
 iEngineObject* cEdObjStaticObject::BuildEngineObject() {
   if (mpFile == nullptr) return nullptr;
-  cResources* pResources = ResourcesOf(GetWorld());
-  cMeshManager* pManager = pResources ? pResources->GetMeshManager() : nullptr;
-  cMesh* pMesh = pManager ? pManager->CreateMesh(mpFile->GetPath(), 0) : nullptr;
-  if (pMesh == nullptr) return nullptr;
-  // The mesh entity gives the mesh back to its manager when it goes.
-  return new iEngineMesh(this, pMesh);
+  // A file the engine cannot load gives a mesh wrapper whose creation fails and is dropped.
+  return new cEngineLoadedMesh(this, mpFile->GetPath());
 }
 
 bool cEdObjStaticObject::CreateAppearance() {

@@ -4,6 +4,7 @@
 
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdModule.h"
+#include "editor/framework/EdVar.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -11,6 +12,8 @@
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdTimeStamp.h"
+#include "editor/world/EdUserObject.h"
+#include "editor/world/EdUserType.h"
 #include "editor/world/EdWorld.h"
 
 namespace vyke {
@@ -167,6 +170,58 @@ void cEdActionSetObjectName::Apply(const tWString& asName, uint64_t alStamp) {
   pObject->SetModified(true);
   pObject->SetModStamp(alStamp);
   mpContainer->Broadcast(eEdModuleMsg_ObjectModify, pObject);
+}
+
+// ---- User objects ----
+
+cEdActionSetObjectVar::cEdActionSetObjectVar(iUserObject* apObject, const tWString& asName, const tWString& asValue)
+    : iEdActionWorldModifier(u"Set Object Var", ContainerOf(apObject)),
+      mlObjectID(apObject ? apObject->GetID() : iEdObject::kNoID),
+      msName(asName),
+      msNewValue(asValue),
+      mlOldStamp(apObject ? apObject->GetModStamp() : 0),
+      mlNewStamp(cEdTimeStamp::Now()) {
+  cEdVarInstance* pVar = apObject ? apObject->GetVar(asName) : nullptr;
+  if (pVar) msOldValue = pVar->GetValue();
+}
+
+void cEdActionSetObjectVar::Apply(const tWString& asValue, uint64_t alStamp) {
+  auto* pObject = Find<iUserObject>(mpContainer, mlObjectID);
+  if (pObject == nullptr) return;
+  pObject->SetVar(msName, asValue, false);
+  pObject->SetModStamp(alStamp);
+  mpContainer->Broadcast(eEdModuleMsg_ObjectModify, pObject);
+}
+
+cEdActionSetObjectUserType::cEdActionSetObjectUserType(iUserObject* apObject, iUserTypeNode* apType)
+    : iEdActionWorldModifier(u"Set User Type", ContainerOf(apObject)),
+      mlObjectID(apObject ? apObject->GetID() : iEdObject::kNoID),
+      mpOldType(apObject ? dynamic_cast<iUserTypeNode*>(apObject->GetType()) : nullptr),
+      mpNewType(apType),
+      mlOldStamp(apObject ? apObject->GetModStamp() : 0),
+      mlNewStamp(cEdTimeStamp::Now()) {}
+
+bool cEdActionSetObjectUserType::Create() {
+  if (mpNewType == nullptr || mpOldType == nullptr || mpNewType == mpOldType) return false;
+  return mpNewType->GetUserTypeRoot() == mpOldType->GetUserTypeRoot();
+}
+
+void cEdActionSetObjectUserType::DoModify() {
+  auto* pObject = Find<iUserObject>(mpContainer, mlObjectID);
+  if (pObject == nullptr) return;
+  mmapOldValues.clear();
+  if (pObject->GetVariables()) pObject->GetVariables()->GetValueMap(mmapOldValues);
+  pObject->SetUserType(mpNewType, false);
+  pObject->SetModStamp(mlNewStamp);
+}
+
+void cEdActionSetObjectUserType::UndoModify() {
+  auto* pObject = Find<iUserObject>(mpContainer, mlObjectID);
+  if (pObject == nullptr) return;
+  pObject->SetUserType(mpOldType, false);
+  // The type change keeps only the variables both classes have; the others come back here.
+  for (const auto& [sName, sValue] : mmapOldValues) pObject->SetVar(sName, sValue, false);
+  pObject->SetModStamp(mlOldStamp);
 }
 
 // ---- Matrices ----

@@ -1,7 +1,7 @@
 #pragma once
 
 // The undoable edits of the editor world's objects: create, delete, clone, rename, set a matrix,
-// attach to and detach from an aggregate, select, and move, turn or scale the selection. Each
+// set a user object's variable or user type, attach to and detach from an aggregate, select, and move, turn or scale the selection. Each
 // refers to its objects by ID and looks them up again at every step, so it stays valid while
 // other steps destroy and re-create them; a lookup that finds nothing makes that step do nothing.
 
@@ -20,6 +20,8 @@ namespace vyke {
 class cEdObjectIdPool;
 class cEdSelection;
 class iEdObjectData;
+class iUserObject;
+class iUserTypeNode;
 
 class cEdActionCreateObject : public iEdActionWorldModifier {
  public:
@@ -87,6 +89,42 @@ class cEdActionSetObjectName : public iEdActionWorldModifier {
   tWString msNewName;
   uint64_t mlOldStamp;
   uint64_t mlNewStamp;
+};
+
+class cEdActionSetObjectVar : public iEdActionWorldModifier {
+ public:
+  // The old value is the variable's current one, empty when the object has no such variable.
+  cEdActionSetObjectVar(iUserObject* apObject, const tWString& asName, const tWString& asValue);
+  bool Create() override { return msOldValue != msNewValue; }
+  void DoModify() override { Apply(msNewValue, mlNewStamp); }
+  void UndoModify() override { Apply(msOldValue, mlOldStamp); }
+
+ private:
+  void Apply(const tWString& asValue, uint64_t alStamp);
+  uint32_t mlObjectID;
+  tWString msName;
+  tWString msOldValue;
+  tWString msNewValue;
+  uint64_t mlOldStamp;
+  uint64_t mlNewStamp;
+};
+
+class cEdActionSetObjectUserType : public iEdActionWorldModifier {
+ public:
+  cEdActionSetObjectUserType(iUserObject* apObject, iUserTypeNode* apType);
+  // Only to another type of the same user-class family.
+  bool Create() override;
+  void DoModify() override;
+  // Also gives back the values of the variables the new type lacked.
+  void UndoModify() override;
+
+ private:
+  uint32_t mlObjectID;
+  iUserTypeNode* mpOldType;
+  iUserTypeNode* mpNewType;
+  uint64_t mlOldStamp;
+  uint64_t mlNewStamp;
+  std::map<tWString, tWString> mmapOldValues;
 };
 
 class iEdActionSetObjMatrix : public iEdActionWorldModifier {

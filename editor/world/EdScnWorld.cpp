@@ -8,6 +8,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdSurfacePicker.h"
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -42,11 +43,13 @@ bool cEdSaveCategory::RegisterType(const tWString& asTypeName) {
 
 iEdScnWorld::iEdScnWorld(iEditor* apEditor, const tWString& asName, const tWString& asDefaultExt,
                          const tString& asWorldTypeName)
-    : iEdWorld(apEditor, asName, asDefaultExt, asWorldTypeName, new cEdScnObjRoot()) {}
+    : iEdWorld(apEditor, asName, asDefaultExt, asWorldTypeName, new cEdScnObjRoot()),
+      mpSurfacePicker(std::make_unique<cEdSurfacePicker>(this)) {}
 
 iEdScnWorld::~iEdScnWorld() {
   mmapClipPlanes.clear();
   mvClipPlanes.clear();
+  mpSurfacePicker.reset();
   mvSaveCategories.clear();
 }
 
@@ -80,7 +83,10 @@ void iEdScnWorld::OnUpdate(float afTimeStep) {
   }
 }
 
-void iEdScnWorld::OnViewportMouseMove(const cEdViewportMouseMove* apData) { (void)apData; }
+void iEdScnWorld::OnViewportMouseMove(const cEdViewportMouseMove* apData) {
+  (void)apData;
+  mpSurfacePicker->SetStale();
+}
 
 // ---- Clip planes ----
 

@@ -19,6 +19,7 @@ namespace vyke {
 
 class cEdClipPlane;
 class cEdObjectPicker;
+class cEdSurfacePicker;
 class cEdViewport;
 class cLightDirectional;
 class iEdAction;
@@ -87,6 +88,8 @@ class iEdScnWorld : public iEdWorld {
   cEdSaveCategory* FindSaveCategory(const tString& asName) const;
 
   // ---- Picking ----
+  // Where the mouse ray meets the surfaces new objects are placed on; stale after every mouse move.
+  cEdSurfacePicker* GetSurfacePicker() const { return mpSurfacePicker.get(); }
   void CollectPickCandidates(cEdViewport* apViewport);
   void CollectObjectsInFrustum(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList);
 
@@ -281,6 +284,7 @@ class iEdScnWorld : public iEdWorld {
   int mlLastClipPlaneID = -1;
   int mlClipCullingPasses = 0;
   std::vector<std::unique_ptr<cEdSaveCategory>> mvSaveCategories;
+  std::unique_ptr<cEdSurfacePicker> mpSurfacePicker;
   bool mbExporting = false;
   tWString msExportPath;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/framework/EdUserClass.h"
 #include "editor/framework/EdVar.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdUserType.h"
 #include "engine/system/XmlElement.h"
@@ -68,6 +69,14 @@ void iUserObject::SetUserType(iUserTypeNode* apType, bool abForce) {
   mpVars.reset(NewValues(apType));
   if (mpVars) mpVars->SetValuesFromMap(mapValues);
   mbUserTypeChanged = apType != pOldType;
+}
+
+iEdAction* iUserObject::CreateSetUserTypeAction(iUserTypeNode* apType) {
+  return new cEdActionSetObjectUserType(this, apType);
+}
+
+iEdAction* iUserObject::CreateSetVarAction(const tWString& asName, const tWString& asValue) {
+  return new cEdActionSetObjectVar(this, asName, asValue);
 }
 
 // ---- iUserObjData ----

@@ -13,6 +13,7 @@ namespace vyke {
 class cEdClassInstance;
 class cEdUserClass;
 class cEdVarInstance;
+class iEdAction;
 class iUserTypeNode;
 
 // The user class of a type, when it is a user-class node.
@@ -33,6 +34,9 @@ class iUserObject : public iEdScnObject {
   // Only to a type of the same user-class family, unless forced; values of variables both
   // classes have are kept.
   void SetUserType(iUserTypeNode* apType, bool abForce);
+  // Undoable forms of the two, for the caller to hand to the editor.
+  iEdAction* CreateSetUserTypeAction(iUserTypeNode* apType);
+  iEdAction* CreateSetVarAction(const tWString& asName, const tWString& asValue);
   cEdClassInstance* GetVariables() const { return mpVars.get(); }
   bool GetUserTypeChanged() const { return mbUserTypeChanged; }
   void ClearUserTypeChanged() { mbUserTypeChanged = false; }

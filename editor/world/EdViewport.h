@@ -12,6 +12,7 @@
 namespace vyke {
 
 class cCamera;
+class cMeshEntity;
 class cRendererCallbackFunctions;
 class iEdScnObject;
 
@@ -36,6 +37,10 @@ class cEdViewport {
 
   // The grid, axes, clip planes and queued helpers, after the scene; nothing here.
   virtual void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) { (void)apFunctions; }
+  // A mesh entity filled in one colour, for sets of objects shown in their own colour; nothing here.
+  virtual void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions* apFunctions) {
+    (void)apEntity, (void)aColor, (void)apFunctions;
+  }
 
   cCamera* GetCamera() const { return mpCamera; }
   void SetCamera(cCamera* apCamera) { mpCamera = apCamera; }

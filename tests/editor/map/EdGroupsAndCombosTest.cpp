@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "editor/framework/EdAction.h"
+#include "editor/framework/EdEditMode.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
+#include "editor/world/EdSelection.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "tests/editor/map/MapTestSupport.h"
 
@@ -135,6 +137,45 @@ TEST_F(Groups, AChangeOfTheGroupsIsAnnouncedOnceAtTheNextUpdate) {
   Step();
   Step();
   EXPECT_EQ(lCount, 1);
+}
+
+TEST_F(Groups, SelectingAndDeselectingAGroupWorkOnTheSelectionInOneUndoableStep) {
+  iEdEditMode mode(&mEditor, u"Select");
+  cEdSelection selection(&mode, mpMap);
+  selection.SetObjectContainer(Main());
+  cMapObject* pA = Make(u"a");
+  cMapObject* pB = Make(u"b");
+  cMapObject* pC = Make(u"c");
+  cMapObject* pD = Make(u"d");
+  cEdObjectGroup* pGroup = mpMap->AddGroup(1);
+  for (cMapObject* p : {pB, pA, pC}) pGroup->AddObject(p);
+  auto selected = [&] {
+    std::vector<iEdScnObject*> v(selection.GetComponents().begin(), selection.GetComponents().end());
+    return v;
+  };
+  // Per case: selected before, whether the group is selected or deselected, selected after.
+  struct {
+    std::vector<iEdScnObject*> mvBefore;
+    bool mbSelect;
+    std::vector<iEdScnObject*> mvAfter;
+  } vCases[] = {
+      {{pA}, true, {pA, pB, pC}},
+      {{pD}, true, {pD, pB, pA, pC}},
+      {{pA, pD, pC}, false, {pD}},
+      {{pD}, false, {pD}},
+  };
+  for (const auto& c : vCases) {
+    selection.SelectObjectsByID({});
+    std::list<uint32_t> lstIDs;
+    for (iEdScnObject* p : c.mvBefore) lstIDs.push_back(p->GetID());
+    selection.SelectObjectsByID(lstIDs);
+    mpHandler->AddAction(c.mbSelect ? pGroup->CreateSelectObjectsAction(&selection)
+                                    : pGroup->CreateDeselectObjectsAction(&selection));
+    EXPECT_EQ(selected(), c.mvAfter);
+    mpHandler->Undo();
+    EXPECT_EQ(selected(), c.mvBefore);
+  }
+  selection.SetObjectContainer(nullptr);
 }
 
 TEST_F(Combos, NewCombosAreNumberedFromZeroWithAnOpaqueRandomColour) {

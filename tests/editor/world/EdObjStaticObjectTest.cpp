@@ -15,52 +15,13 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
-#include "tests/editor/world/EngineScnWorldFixture.h"
-#include "tests/support/ColladaDocuments.h"
+#include "tests/editor/world/StaticObjectFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 namespace {
 
-class EdObjStaticObjectTest : public cEngineScnWorldFixture {
- protected:
-  void SetUp() override {
-    cEngineScnWorldFixture::SetUp();
-    if (HasFatalFailure()) return;
-    mFolder.MakeFolder("res/models");
-    mFolder.Write("res/models/cube.dae", CubeDocument());
-    mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
-    cTypeStaticObject::SetDefaultsFile(mFolder.Path("StaticObjectDefaults.lst"));
-    auto* pType = new cTypeStaticObject();
-    mpWorld->AddType(pType);
-    pType->SetWorld(mpWorld);
-    ASSERT_TRUE(pType->Init());
-    Reset();
-  }
-  void TearDown() override {
-    mpEditor->New();
-    cEngineScnWorldFixture::TearDown();
-  }
-
-  // The object read from the element, finished; null when it was not made.
-  cEdObjStaticObject* Load(cXmlElement* apElement) {
-    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
-    if (pObject == nullptr) return nullptr;
-    pObject->FinishCreation(true);
-    return dynamic_cast<cEdObjStaticObject*>(pObject);
-  }
-  cXmlElement* NewElement(const tString& asName, const tString& asFile) {
-    cXmlElement* pElement = mRoot.CreateChildElement("StaticObject");
-    pElement->SetAttributeString("Name", asName);
-    pElement->SetAttributeInt("ID", 40);
-    pElement->SetAttributeInt("FileIndex", -1);
-    pElement->SetAttributeString("Filename", asFile);
-    return pElement;
-  }
-
-  cTempFolder mFolder;
-  cXmlElement mRoot{"Objects", nullptr};
-};
+using EdObjStaticObjectTest = cStaticObjectFixture;
 
 TEST_F(EdObjStaticObjectTest, LoadsByPathIntoTheIndexAndSavesItsAttributesInOrder) {
   cXmlElement* pElement = NewElement("Crate", "cube.dae");
@@ -70,6 +31,10 @@ TEST_F(EdObjStaticObjectTest, LoadsByPathIntoTheIndexAndSavesItsAttributesInOrde
   ASSERT_NE(pObject, nullptr);
   ASSERT_NE(pObject->GetEngineMesh(), nullptr);
   EXPECT_NE(pObject->GetEngineMesh()->GetMeshEntity(), nullptr);
+  // The engine mesh is loaded from the indexed file's path.
+  auto* pLoaded = dynamic_cast<cEngineLoadedMesh*>(pObject->GetEngineMesh());
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(cString::GetFileName(pLoaded->GetMeshFile()), "cube.dae");
   EXPECT_FALSE(pObject->GetCastShadows());
   ASSERT_NE(pObject->GetMeshFile(), nullptr);
   // The index keeps the path relative to the editor's folder.
@@ -108,6 +73,11 @@ TEST_F(EdObjStaticObjectTest, LoadsByPathIntoTheIndexAndSavesItsAttributesInOrde
   cColor illum;
   ASSERT_TRUE(pAgain->GetPropertyColor(cTypeStaticObject::kPropIllumColor, illum));
   EXPECT_EQ(illum, cColor(0.5f, 0.25f, 1, 1));
+
+  // A file the engine cannot read leaves the live object without an engine mesh.
+  mFolder.Write("res/models/broken.dae", "not a mesh");
+  pAgain->SetMeshFile("broken.dae");
+  EXPECT_EQ(pAgain->GetEngineMesh(), nullptr);
 }
 
 TEST_F(EdObjStaticObjectTest, AMissingMeshKeepsTheObjectAndWritesItsElementBackUnchanged) {

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdUserClass.h"
 #include "editor/framework/EdVar.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdUserObject.h"
 #include "editor/world/EdUserType.h"
@@ -193,6 +196,65 @@ TEST_F(EdUserObjectTest, ATypeChangeStaysInTheFamilyAndKeepsSharedValues) {
   EXPECT_EQ(Value(pDoor, u"Mass"), u"5");
   EXPECT_EQ(Value(pDoor, u"Label"), u"<none>");
   EXPECT_EQ(Value(pDoor, u"Locked"), u"<none>");
+}
+
+TEST_F(EdUserObjectTest, VariableAndTypeChangesAreUndoneAndRedoneWithTheirStamps) {
+  // Per change: the variable (or, without one, the type) set, whether the editor takes the step,
+  // and the values of Mass, Label and the type after it; undo gives back the door as it was.
+  struct {
+    const char16_t* mpVar;
+    const char16_t* mpValue;
+    const char16_t* mpType;
+    bool mbTaken;
+    const char16_t* mpMass;
+    const char16_t* mpLabel;
+    const char16_t* mpTypeAfter;
+  } vCases[] = {
+      {u"Mass", u"7", nullptr, true, u"7", u"front", u"Door"},
+      {u"Mass", u"5", nullptr, false, u"5", u"front", u"Door"},  // the value it has
+      {nullptr, nullptr, u"Things.Lamp", true, u"5", u"<none>", u"Lamp"},
+      {nullptr, nullptr, u"Things.Static.Door", false, u"5", u"front", u"Door"},  // the type it has
+      {nullptr, nullptr, u"Others.Ghost", false, u"5", u"front", u"Door"},        // another family
+  };
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cSystem::WideToUtf8(c.mpVar ? c.mpVar : c.mpType));
+    cThing* pDoor = Make(u"Things.Static.Door");
+    ASSERT_NE(pDoor, nullptr);
+    const uint32_t lID = pDoor->GetID();
+    pDoor->SetVar(u"Mass", u"5", false);
+    pDoor->SetVar(u"Label", u"front", false);
+    pDoor->SetModStamp(1234);
+    auto* pContext = pHandler->GetCurrentContext();
+    const size_t lSteps = pContext ? pContext->GetUndoNum() : 0;
+    mpCounter->Clear();
+    pHandler->AddAction(c.mpVar ? pDoor->CreateSetVarAction(c.mpVar, c.mpValue)
+                                : pDoor->CreateSetUserTypeAction(Node(c.mpType)));
+    pContext = pHandler->GetCurrentContext();
+    EXPECT_EQ((pContext ? pContext->GetUndoNum() : 0) != lSteps, c.mbTaken);
+    auto check = [&](const char16_t* asMass, const char16_t* asLabel, const char16_t* asType) {
+      auto* pObject = static_cast<cThing*>(mpWorld->GetMainObjectContainer()->GetObjectByID(lID));
+      ASSERT_NE(pObject, nullptr);
+      EXPECT_EQ(Value(pObject, u"Mass"), asMass);
+      EXPECT_EQ(Value(pObject, u"Label"), asLabel);
+      EXPECT_EQ(pObject->GetType()->GetName(), asType);
+    };
+    check(c.mpMass, c.mpLabel, c.mpTypeAfter);
+    if (!c.mbTaken) {
+      EXPECT_EQ(pDoor->GetModStamp(), 1234u);
+      continue;
+    }
+    EXPECT_NE(pDoor->GetModStamp(), 1234u);
+    if (c.mpVar) {
+      EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 1);
+    }
+    pHandler->Undo();
+    check(u"5", u"front", u"Door");
+    EXPECT_EQ(pDoor->GetModStamp(), 1234u);
+    pHandler->Redo();
+    check(c.mpMass, c.mpLabel, c.mpTypeAfter);
+    EXPECT_NE(pDoor->GetModStamp(), 1234u);
+  }
 }
 
 TEST_F(EdUserObjectTest, MergedVariablesFollowTheNewerSide) {

@@ -1,7 +1,9 @@
-#include "editor/editmodes/EdObjectPicker.h"
+#include "editor/world/EdObjectPicker.h"
 
 #include <algorithm>
 
+#include "editor/framework/EdLayoutViewport.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
@@ -28,6 +30,12 @@ void cEdObjectPicker::SetViewport(cEdViewport* apViewport) {
   mbStale = true;
 }
 
+cEdViewport* cEdObjectPicker::GetPickViewport() const {
+  if (mpViewport) return mpViewport;
+  iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr;
+  return pEditor ? dynamic_cast<cEdViewport*>(pEditor->GetFocusedViewport()) : nullptr;
+}
+
 const cEdPickResult* cEdObjectPicker::GetResult(int alIndex) const {
   if (alIndex < 0 || alIndex >= GetResultNum()) return nullptr;
   return &mvResults[static_cast<size_t>(alIndex)];
@@ -38,7 +46,7 @@ void cEdObjectPicker::Update() {
   mbStale = false;
   mvResults.clear();
   mmapResults.clear();
-  if (mpMethod) mpMethod->Begin(mpViewport);
+  if (mpMethod) mpMethod->Begin(GetPickViewport());
   if (mpWorld) mpWorld->UpdateCompoundSelection(this);
   Pick();
   for (auto& [pObject, result] : mmapResults) mvResults.push_back(result);
@@ -49,10 +57,13 @@ void cEdObjectPicker::Update() {
 
 void cEdObjectPicker::Pick() {
   if (mpMethod == nullptr) return;
-  // Without a list of its own the picker tests what the world listed for the viewport.
-  std::vector<iEdScnObject*> vNone;
+  // Without a list of its own the picker tests what the world shows in the viewport's view.
+  std::vector<iEdScnObject*> vInView;
   const std::vector<iEdScnObject*>* pObjects = mpCandidates;
-  if (pObjects == nullptr) pObjects = mpViewport ? &mpViewport->GetPickCandidates() : &vNone;
+  if (pObjects == nullptr) {
+    if (mpWorld) mpWorld->CollectObjectsInFrustum(GetPickViewport(), 0, vInView);
+    pObjects = &vInView;
+  }
   for (iEdScnObject* pObject : *pObjects) {
     if (pObject == nullptr) continue;
     if (std::find(mlstExcluded.begin(), mlstExcluded.end(), pObject) != mlstExcluded.end()) continue;

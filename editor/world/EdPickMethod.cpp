@@ -1,4 +1,4 @@
-#include "editor/editmodes/EdPickMethod.h"
+#include "editor/world/EdPickMethod.h"
 
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"

@@ -1,0 +1,91 @@
+#pragma once
+
+// Picking in a viewport, in small pieces: a pick method tests one object (the mouse ray for a
+// click, a pixel rectangle for a box), a pick filter says which object types may be picked, and
+// cEdPickResult is one hit. A method is reused for every candidate of every pick and keeps nothing
+// between two tests beyond what GetResult copies out.
+
+#include <map>
+#include <vector>
+
+#include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cEdViewport;
+class iEdObjectType;
+class iEdScnObject;
+
+class cEdPickResult {
+ public:
+  iEdScnObject* mpObject = nullptr;
+  cVector3f mvPosition = cVector3f(0, 0, 0);
+  float mfDistance = 0;
+  std::vector<cVector3f> mvTriangle;
+};
+
+class cUIPickMethod {
+ public:
+  virtual ~cUIPickMethod() = default;
+
+  virtual void OnAttach() {}
+  // The viewport the next tests pick in.
+  virtual void Begin(cEdViewport* apViewport) { mpViewport = apViewport; }
+  // On a hit the picked object is the object's selectable one (a compound picked whole).
+  virtual bool Test(iEdScnObject* apObject);
+  virtual void Reset();
+  virtual void GetResult(cEdPickResult& aResult) const;
+  virtual bool Intersect(iEdScnObject* apObject) = 0;
+
+  iEdScnObject* GetPickedObject() const { return mpPicked; }
+  cEdViewport* GetViewport() const { return mpViewport; }
+
+ protected:
+  cEdViewport* mpViewport = nullptr;
+  iEdScnObject* mpPicked = nullptr;
+  cVector3f mvHitPos = cVector3f(0, 0, 0);
+  std::vector<cVector3f> mvTriangle;
+  float mfDistance = 0;
+};
+
+class cUIPickMethodRay : public cUIPickMethod {
+ public:
+  bool Intersect(iEdScnObject* apObject) override;
+};
+
+class cUIPickMethodBox : public cUIPickMethod {
+ public:
+  // The press position and the drag offset; the offset may be negative.
+  void SetRect(int alX, int alY, int alW, int alH) { mRect = cRect2l(alX, alY, alW, alH); }
+  const cRect2l& GetRect() const { return mRect; }
+  bool Intersect(iEdScnObject* apObject) override;
+
+ private:
+  cRect2l mRect;
+};
+
+class cUIPickFilter {
+ public:
+  explicit cUIPickFilter(const tString& asName) : msName(asName) {}
+  virtual ~cUIPickFilter() = default;
+
+  virtual void OnAttach() {}
+  // Components pass while the world picks compounds whole; others by their main type.
+  virtual bool Passes(iEdScnObject* apObject);
+
+  bool GetTypeFilter(iEdObjectType* apType) const;
+  void SetTypeFilter(iEdObjectType* apType, bool abX) { mmapTypes[apType] = abX; }
+  void SetAllPass(bool abX) { mbAllPass = abX; }
+  bool GetAllPass() const { return mbAllPass; }
+  const std::map<iEdObjectType*, bool>& GetTypes() const { return mmapTypes; }
+  void SetTypes(const std::map<iEdObjectType*, bool>& amapTypes) { mmapTypes = amapTypes; }
+  const tString& GetName() const { return msName; }
+
+ private:
+  tString msName;
+  bool mbAllPass = false;
+  std::map<iEdObjectType*, bool> mmapTypes;
+};
+
+}  // namespace vyke
