@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -51,7 +52,12 @@ class cViewportTestWorld : public iEdScnWorld {
   void UpdateCompoundSelection(cEdObjectPicker*) override {}
   bool PassesPickFilter(iEdScnObject*, int) override { return true; }
   void PickTerrainObjectsRay(cEdViewport*) override {}
-  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
+  // Objects a test lists as the viewport's candidates stand outside the engine world's
+  // containers, like terrain objects: the frustum collection adds them here.
+  void PickTerrainObjectsBox(cEdViewport* apViewport, int, std::vector<iEdScnObject*>& avList) override {
+    for (iEdScnObject* pObject : apViewport->GetPickCandidates())
+      if (std::find(avList.begin(), avList.end(), pObject) == avList.end()) avList.push_back(pObject);
+  }
   iEdSessionData* CreateSessionData() override { return nullptr; }
   void CheckForUnsavedChanges(iEdFunction* apFunction) override {
     apFunction->Call();
