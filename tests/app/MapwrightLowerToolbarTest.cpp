@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "app/Mapwright.h"
@@ -74,12 +75,26 @@ class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
     event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
     return event;
   }
-  static SDL_Event Key(bool abDown, SDL_Keycode aKey) {
+  static SDL_Event Key(bool abDown, SDL_Keycode aKey, Uint16 alMod = KMOD_NONE) {
     SDL_Event event{};
     event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = aKey;
+    event.key.keysym.mod = alMod;
     return event;
+  }
+  static SDL_Event Text(const char* asText) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, asText, sizeof(event.text.text));
+    return event;
+  }
+  // A click into the input's box, Ctrl+A over what it holds, the text and Return.
+  void Type(cEdInputNumber* apInput, const char* asText) {
+    Click(apInput->GetInputWidget(0));
+    Frame({Key(true, SDLK_a, KMOD_LCTRL), Key(false, SDLK_a, KMOD_LCTRL)});
+    Frame({Text(asText)});
+    Press(SDLK_RETURN);
   }
   // One frame of the main loop: the input module reads the events, the GUI and then the editor
   // update (the window handler refreshes the windows that asked for it).
@@ -94,6 +109,15 @@ class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
   // refresh that follows.
   void Click(iWidget* apWidget) {
     const cVector2l v = ToWindow(Centre(apWidget));
+    Frame({Motion(v.x, v.y)});
+    Frame({Button(true)});
+    Frame({Button(false)});
+    Frame({});
+  }
+  // A click where the pane shows nothing but its background.
+  void ClickBarePane() {
+    const cVector3f vBar = mpBar->GetBGWidget()->GetGlobalPosition();
+    const cVector2l v = ToWindow(cVector2f(vBar.x + 650, vBar.y + 15));
     Frame({Motion(v.x, v.y)});
     Frame({Button(true)});
     Frame({Button(false)});
@@ -117,6 +141,19 @@ class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
   }
   cVector3f Local(iWidget* apWidget) const {
     return apWidget->GetGlobalPosition() - mpBar->GetBGWidget()->GetGlobalPosition();
+  }
+  // The brightest grey level inside the widget in the last shot: its text, when it has one.
+  float Brightest(iWidget* apWidget) const {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    const cVector2f& vSize = apWidget->GetSize();
+    float fMax = 0;
+    for (float y = vPos.y + 2; y < vPos.y + vSize.y - 2; y += 0.5f) {
+      for (float x = vPos.x + 2; x < vPos.x + vSize.x - 2; x += 0.5f) {
+        const cColor c = Pixel(x, y);
+        fMax = std::max(fMax, (c.r + c.g + c.b) / 3);
+      }
+    }
+    return fMax;
   }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   cEdMainEditionViewport* Viewport(int alIdx) const { return mpEditor->GetMainViewports()[alIdx]; }
@@ -193,6 +230,9 @@ TEST_F(MapwrightLowerToolbarTest, GridControlsFollowTheFocusedViewportAndOrthogr
   EXPECT_EQ(mpBar->GetGridAxisButton()->GetText(), tWString(pGrid->GetAxisName()));
   EXPECT_TRUE(mpBar->GetGridAxisButton()->IsEnabled());
   EXPECT_TRUE(mpBar->GetLockToGridButton()->IsEnabled());
+  Shot();
+  const float fAxisText = Brightest(mpBar->GetGridAxisButton());
+  const float fLockText = Brightest(mpBar->GetLockToGridButton());
 
   // The axis button cycles the focused viewport's grid one step, undoably.
   Click(mpBar->GetGridAxisButton());
@@ -200,8 +240,7 @@ TEST_F(MapwrightLowerToolbarTest, GridControlsFollowTheFocusedViewportAndOrthogr
   EXPECT_EQ(mpBar->GetGridAxisButton()->GetText(), tWString(iEdAxisAlignedPlane::GetAxisName((lAxis + 1) % 3)));
   // A typed height replaces only the grid's own axis' height.
   const cVector3f vHeights = pGrid->GetHeights();
-  mpBar->GetGridHeightInput()->SetValue(2.5f, true);
-  Frame({});
+  Type(mpBar->GetGridHeightInput(), "2.5");
   cVector3f vExpected = vHeights;
   vExpected[pGrid->GetAxis()] = 2.5f;
   EXPECT_EQ(pGrid->GetHeights(), vExpected);
@@ -229,6 +268,10 @@ TEST_F(MapwrightLowerToolbarTest, GridControlsFollowTheFocusedViewportAndOrthogr
   ASSERT_EQ(mpEditor->GetFocusedViewport(), pFront);
   EXPECT_FALSE(mpBar->GetGridAxisButton()->IsEnabled());
   EXPECT_FALSE(mpBar->GetLockToGridButton()->IsEnabled());
+  // Greyed out on the window: their captions are drawn darker than while they were enabled.
+  Shot();
+  EXPECT_LT(Brightest(mpBar->GetGridAxisButton()), fAxisText - 0.15f);
+  EXPECT_LT(Brightest(mpBar->GetLockToGridButton()), fLockText - 0.15f);
   EXPECT_EQ(mpBar->GetGridAxisButton()->GetText(), tWString(pFront->GetGrid()->GetAxisName()));
   EXPECT_FLOAT_EQ(mpBar->GetGridHeightInput()->GetValue(), pFront->GetGrid()->GetHeight());
   const int lFrontAxis = pFront->GetGrid()->GetAxis();
@@ -248,15 +291,14 @@ TEST_F(MapwrightLowerToolbarTest, SnappingTogglesOnXAndTheSeparationTakesOnlyVal
   EXPECT_TRUE(mpBar->GetSnapButton()->IsPressed());
 
   struct cCase {
-    float mfTyped;
+    const char* msTyped;
     float mfSeparation;
   };
   // 0.1 or less is refused and the box shows the old value again; above 1 the grid clamps.
-  const cCase vCases[] = {{0.05f, 0.25f}, {0.1f, 0.25f}, {0.5f, 0.5f}, {3, 1.0f}};
+  const cCase vCases[] = {{"0.05", 0.25f}, {"0.1", 0.25f}, {"0.5", 0.5f}, {"3", 1.0f}};
   for (const cCase& c : vCases) {
-    SCOPED_TRACE(c.mfTyped);
-    mpBar->GetSnapSeparationInput()->SetValue(c.mfTyped, true);
-    Frame({});
+    SCOPED_TRACE(c.msTyped);
+    Type(mpBar->GetSnapSeparationInput(), c.msTyped);
     EXPECT_FLOAT_EQ(cEdGrid::GetSnapSeparation(), c.mfSeparation);
     EXPECT_FLOAT_EQ(mpBar->GetSnapSeparationInput()->GetValue(), c.mfSeparation);
   }
@@ -296,9 +338,7 @@ TEST_F(MapwrightLowerToolbarTest, SpaceEnlargesTheFocusedViewportAndFocusWithout
   ASSERT_EQ(mpEditor->GetFocusedViewport(), pPerspective);
   const cVector2f vNormal = pPerspective->GetGuiSize();
   // Onto a bare part of the pane, off the viewports, so the focus stays.
-  const cVector3f vBar = mpBar->GetBGWidget()->GetGlobalPosition();
-  const cVector2l vBare = ToWindow(cVector2f(vBar.x + 650, vBar.y + 15));
-  Frame({Motion(vBare.x, vBare.y)});
+  ClickBarePane();
   Press(SDLK_SPACE);
   EXPECT_TRUE(mpEditor->IsViewportEnlarged());
   EXPECT_TRUE(mpBar->GetEnlargeButton()->IsPressed());
@@ -320,6 +360,12 @@ TEST_F(MapwrightLowerToolbarTest, SpaceEnlargesTheFocusedViewportAndFocusWithout
 
 TEST_F(MapwrightLowerToolbarTest, ClipPlanesAreAddedCycledFlippedAndRemovedFromTheList) {
   cEdInputEnum* pList = mpBar->GetClipPlaneList();
+  // A reset empties the list, and the IDs start again at 0.
+  Click(mpBar->GetAddPlaneButton());
+  ASSERT_EQ(pList->GetNumValues(), 1);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  Frame({});
+  Frame({});
   ASSERT_EQ(pList->GetNumValues(), 0);
   // Nothing selected: the plane's controls are greyed and "-", axis and side do nothing.
   EXPECT_FALSE(mpBar->GetPlaneAxisButton()->IsEnabled());
@@ -356,11 +402,15 @@ TEST_F(MapwrightLowerToolbarTest, ClipPlanesAreAddedCycledFlippedAndRemovedFromT
   Frame({});
   EXPECT_FALSE(pPlane->IsActive());
   // A typed height, then O steps it up a quarter.
-  mpBar->GetPlaneHeightInput()->SetValue(1.5f, true);
-  Frame({});
+  Type(mpBar->GetPlaneHeightInput(), "1.5");
   EXPECT_FLOAT_EQ(pPlane->GetHeight(), 1.5f);
+  // Off the box, so the keys reach the shortcuts: O steps the height up a quarter, L down.
+  ClickBarePane();
   Press(SDLK_o);
   EXPECT_FLOAT_EQ(pPlane->GetHeight(), 1.75f);
+  Press(SDLK_l);
+  Press(SDLK_l);
+  EXPECT_FLOAT_EQ(pPlane->GetHeight(), 1.25f);
   EXPECT_FLOAT_EQ(pPlane->GetHeights().y, 0);
 
   // "-" removes the selected plane and leaves nothing selected.
