@@ -196,6 +196,11 @@ void cMapwright::SetViewportEnlarged(bool abX) {
   if (!IsShuttingDown()) BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
 }
 
+void cMapwright::OnReset() {
+  if (mpEnlargedViewport) SetViewportEnlarged(false);
+  iEditor::OnReset();
+}
+
 bool cMapwright::IsViewportEnlarged() const {
   return mpEnlargedViewport && static_cast<iEdLayoutViewport*>(mpEnlargedViewport) == GetFocusedViewport();
 }

@@ -56,6 +56,8 @@ class cMapwright : public iEditor {
   void SetViewportEnlarged(bool abX) override;
   // The focused viewport is the enlarged one.
   bool IsViewportEnlarged() const override;
+  // A reset (File > New, a load) leaves the enlarged view first.
+  void OnReset() override;
 
   // What the options window edits; kept here, as the window is deleted when it closes.
   cEdOptionsSettings& GetOptionsSettings() { return mOptionsSettings; }

@@ -350,6 +350,14 @@ TEST_F(MapwrightLowerToolbarTest, SpaceEnlargesTheFocusedViewportAndFocusWithout
   EXPECT_FALSE(mpBar->GetEnlargeButton()->IsPressed());
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Viewport(i)->IsActive()) << i;
   EXPECT_EQ(pPerspective->GetGuiSize(), vNormal);
+  // A reset leaves the enlarged view.
+  Press(SDLK_SPACE);
+  ASSERT_TRUE(mpEditor->IsViewportEnlarged());
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  Frame({});
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Viewport(i)->IsActive()) << i;
+  EXPECT_EQ(pPerspective->GetGuiSize(), vNormal);
+  EXPECT_FALSE(mpBar->GetEnlargeButton()->IsPressed());
 
   // The Select mode has nothing to focus on: "F" adds no step.
   const size_t lSteps = UndoSteps();
