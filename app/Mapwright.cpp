@@ -5,6 +5,7 @@
 #include "app/MapwrightMenu.h"
 #include "editor/editmodes/EdCamControllers.h"
 #include "editor/editmodes/EdCameraMode.h"
+#include "editor/editmodes/EdLowerToolbarLevel.h"
 #include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/editmodes/EdManipulatorMaker.h"
 #include "editor/editmodes/EdViewportCamera.h"
@@ -112,6 +113,7 @@ void cMapwright::CreateViewports() {
       pWindows->AddLayoutBlock(3, false, false, cVector3f(vSidePos.x + vSideSize.x, vSidePos.y, vSidePos.z), false,
                                false, cVector2f(fColumnX - vSideSize.x, fToolbarY - vSideSize.y - 22));
   pWindows->AddWindow(new cEdWindowEditModeSidebar(this), 1);
+  pWindows->AddWindow(new cEdLowerToolbarLevel(this), 5);
   if (pArea) CreateMainViewports(pArea->mvPos, pArea->mvSize);
 }
 
@@ -174,6 +176,33 @@ void cMapwright::LayOutViewports() {
     pViewport->SetEnlarged(false);
   }
   if (GetFocusedViewport() == nullptr && !mvViewports.empty()) SetFocusedViewport(mvViewports[0]);
+}
+
+void cMapwright::SetViewportEnlarged(bool abX) {
+  mpEnlargedViewport = nullptr;
+  for (cEdMainEditionViewport* pViewport : mvViewports) {
+    pViewport->SetEnlarged(false);
+    pViewport->SetActive(!abX);
+  }
+  if (abX) {
+    iEdLayoutViewport* pFocused = GetFocusedViewport();
+    for (cEdMainEditionViewport* pViewport : mvViewports) {
+      if (static_cast<iEdLayoutViewport*>(pViewport) != pFocused) continue;
+      pViewport->SetEnlarged(true);
+      pViewport->SetActive(true);
+      mpEnlargedViewport = pViewport;
+    }
+  }
+  if (!IsShuttingDown()) BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+}
+
+void cMapwright::OnReset() {
+  if (mpEnlargedViewport) SetViewportEnlarged(false);
+  iEditor::OnReset();
+}
+
+bool cMapwright::IsViewportEnlarged() const {
+  return mpEnlargedViewport && static_cast<iEdLayoutViewport*>(mpEnlargedViewport) == GetFocusedViewport();
 }
 
 iEdModule* cMapwright::CreateMenu() {

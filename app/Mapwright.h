@@ -51,6 +51,14 @@ class cMapwright : public iEditor {
   // The four main viewports, in layout order (top left, top right, bottom left, bottom right).
   const std::vector<cEdMainEditionViewport*>& GetMainViewports() const { return mvViewports; }
 
+  // The focused main viewport over the whole viewport area (true), or every viewport back in its
+  // quarter and shown (false); then message 27 goes out.
+  void SetViewportEnlarged(bool abX) override;
+  // The focused viewport is the enlarged one.
+  bool IsViewportEnlarged() const override;
+  // A reset (File > New, a load) leaves the enlarged view first.
+  void OnReset() override;
+
   // What the options window edits; kept here, as the window is deleted when it closes.
   cEdOptionsSettings& GetOptionsSettings() { return mOptionsSettings; }
 
@@ -65,7 +73,7 @@ class cMapwright : public iEditor {
   void CreateEditModes() override;
   iEdPreferences* CreatePreferences() override { return new cMapwrPreferences(this); }
   // The main background, the layout blocks of the sidebar (1), the right-hand column (2), the
-  // lower toolbar (5) and the viewport area (3), and the sidebar in its block.
+  // lower toolbar (5) and the viewport area (3), the sidebar and the lower toolbar in theirs.
   void CreateViewports() override;
   iEdPopUp* CreateOptionsWindow() override;
   // Each main viewport gets its quarter of "MainRenderTarget"; the first one takes the focus.
@@ -88,6 +96,8 @@ class cMapwright : public iEditor {
     cVector2l mvRegionSize;
   };
   std::vector<cViewportRect> mvViewportRects;
+  // The viewport SetViewportEnlarged enlarged, until the next call.
+  cEdMainEditionViewport* mpEnlargedViewport = nullptr;
 };
 
 }  // namespace vyke

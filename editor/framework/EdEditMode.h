@@ -71,6 +71,8 @@ class iEdEditMode : public iEdModule {
   virtual bool CanDelete() const { return false; }
   virtual void Duplicate() {}
   virtual void Delete() {}
+  // An undoable action that points the cameras at what the mode works on; none by default.
+  virtual iEdAction* Focus() { return nullptr; }
   // The sidebar greys out a disabled mode's button.
   virtual bool IsDisabled() const { return false; }
   // An object this mode selected is about to be deleted.

@@ -112,6 +112,38 @@ cBitmap* cEditorAssets::CreateManipulatorIcon(int alIndex) {
   return pBitmap;
 }
 
+const tStringVec& cEditorAssets::ToolbarIconNames() {
+  static const tStringVec kNames = {"button_snap.tga", "button_enlarge.tga"};
+  return kNames;
+}
+
+cBitmap* cEditorAssets::CreateToolbarIcon(int alIndex) {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kIconSize, kIconSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(0, 0, 0, 0), 0, 0);
+  const cColor white(1, 1, 1, 1);
+  const float c = kIconSize * 0.5f;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - c, py = static_cast<float>(y) + 0.5f - c;
+      bool bSet = false;
+      if (alIndex == 0) {
+        // Dots 8 apart, the grid points a snapped position lands on.
+        const float dx = px - 8 * std::round(px / 8), dy = py - 8 * std::round(py / 8);
+        bSet = std::fabs(px) < 13 && std::fabs(py) < 13 && dx * dx + dy * dy < 4;
+      } else {
+        // A frame, and a short diagonal out of each corner.
+        const float m = std::max(std::fabs(px), std::fabs(py));
+        const bool bFrame = m > 6 && m < 8.5f;
+        const bool bCorner = std::fabs(std::fabs(px) - std::fabs(py)) < 1.5f && m > 8.5f && m < 14;
+        bSet = bFrame || bCorner;
+      }
+      if (bSet) SetPixel(pBitmap, x, y, white);
+    }
+  }
+  return pBitmap;
+}
+
 const tStringVec& cEditorAssets::ObjectIconNames() {
   static const tStringVec kNames = {"Area", "BB",    "Box",       "Decal", "ExposureArea", "Flare", "FogArea",
                                     "Light", "LightMask", "PS", "Point", "Sound", "Spot"};
@@ -172,6 +204,15 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
   for (size_t i = 0; i < vIcons.size(); ++i) {
     const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(vIcons[i]);
     std::unique_ptr<cBitmap> pIcon(CreateManipulatorIcon(static_cast<int>(i)));
+    if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
+      Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
+      bOk = false;
+    }
+  }
+  const tStringVec& vToolbarIcons = ToolbarIconNames();
+  for (size_t i = 0; i < vToolbarIcons.size(); ++i) {
+    const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(vToolbarIcons[i]);
+    std::unique_ptr<cBitmap> pIcon(CreateToolbarIcon(static_cast<int>(i)));
     if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
       Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
       bOk = false;

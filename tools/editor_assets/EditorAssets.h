@@ -2,7 +2,8 @@
 
 // cEditorAssets: the editor's own images, drawn in code: one 32 x 32 icon per edit mode,
 // "EditMode_<name>.tga", for the buttons of the edit-mode sidebar, one per transform handle
-// ("icon_translate.tga" ...) for the edit pane's tool buttons, the meshes and material of the
+// ("icon_translate.tga" ...) for the edit pane's tool buttons, the lower toolbar's button images
+// ("button_snap.tga", "button_enlarge.tga"), the meshes and material of the
 // transform handles (cGizmoMeshes), and the icons the viewports show for objects without
 // geometry, "Billboard<name>.tga" with its "Billboard<name>Selected.tga" drawn over it while
 // selected. The build runs vyke_editor_assets into the installation's core/editor folder.
@@ -27,6 +28,10 @@ class cEditorAssets {
   // The tool buttons' icons of the translate, rotate and scale handles.
   static const tStringVec& ManipulatorIconNames();
   static cBitmap* CreateManipulatorIcon(int alIndex);
+  // The lower toolbar's button images, white on transparent: snapping (a lattice of dots) and
+  // enlarging (a frame with its corners pulled out).
+  static const tStringVec& ToolbarIconNames();
+  static cBitmap* CreateToolbarIcon(int alIndex);
   // The icon names the object kinds ask for.
   static const tStringVec& ObjectIconNames();
   // White on transparent, so that the colour an icon is drawn in tints it; the selected image is
