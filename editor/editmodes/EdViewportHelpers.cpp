@@ -9,7 +9,9 @@
 #include "editor/editmodes/EdViewport.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdDrawable.h"
+#include "editor/framework/EdEditMode.h"
 #include "editor/framework/Editor.h"
+#include "editor/world/EdAuxRenderer.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -149,17 +151,22 @@ void iEdViewport::DestroyHelpers() {
 const std::vector<iEdDrawable*>& iEdViewport::GetVisibleDrawables() {
   if (mbDrawablesDirty) {
     mbDrawablesDirty = false;
-    mvVisibleDrawables.clear();
+    ClearCollectedDrawables();
     CollectVisibleDrawables();
-    ++glCollectionStamp;
+    NextDrawableCollection();
   }
-  return mvVisibleDrawables;
+  return GetCollectedDrawables();
 }
 
-void iEdViewport::AddVisibleDrawable(iEdDrawable* apDrawable) {
-  if (apDrawable == nullptr) return;
-  mvVisibleDrawables.push_back(apDrawable);
-  apDrawable->SetCollectionStamp(glCollectionStamp);
+void iEdViewport::DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions) {
+  cEdViewportDrawData data;
+  data.mpViewport = this;
+  data.mpFunctions = apFunctions;
+  data.mlStage = 3;
+  const int lFrame = mpAuxRenderer ? mpAuxRenderer->GetFrameNumber() : 0;
+  if (auto* pMode = mpEditor ? dynamic_cast<iEdDrawable*>(mpEditor->GetActiveEditMode()) : nullptr)
+    pMode->Draw(&data, 0, lFrame);
+  for (iEdDrawable* pDrawable : GetVisibleDrawables()) pDrawable->Draw(&data, 0, lFrame);
 }
 
 // ---- Queues ----
