@@ -207,6 +207,7 @@ void ResetRenderState(cRendererCallbackFunctions* apFunctions, eMaterialBlendMod
 
 void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) {
   if (apFunctions == nullptr) return;
+  if (GetRendererIndex() == 0) CopySceneDepth(apFunctions);
   // Helpers are tested against the scene's depth but leave it alone.
   apFunctions->SetDepthWrite(false);
   apFunctions->SetDepthTest(true);

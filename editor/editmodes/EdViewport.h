@@ -162,6 +162,9 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   // The active edit mode (when it draws) and every visible drawable, in the normal state with the
   // aux renderer's frame number: what the level's aux renderer draws before the helper queues.
   void DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions);
+  // With the deferred renderer the scene's depth stays in its geometry buffer: copies it into the
+  // viewport's rectangle of the render target, so helpers are hidden by the scene.
+  void CopySceneDepth(cRendererCallbackFunctions* apFunctions);
 
   // ---- Helper drawing ----
   // One queued draw of a helper buffer; a null program stands for "ComboDrawProg".

@@ -18,6 +18,7 @@
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/MeshEntity.h"
@@ -167,6 +168,18 @@ void iEdViewport::DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions) 
   if (auto* pMode = mpEditor ? dynamic_cast<iEdDrawable*>(mpEditor->GetActiveEditMode()) : nullptr)
     pMode->Draw(&data, 0, lFrame);
   for (iEdDrawable* pDrawable : GetVisibleDrawables()) pDrawable->Draw(&data, 0, lFrame);
+}
+
+void iEdViewport::CopySceneDepth(cRendererCallbackFunctions* apFunctions) {
+  auto* pDeferred = apFunctions ? dynamic_cast<cRendererDeferred*>(apFunctions->GetRenderer()) : nullptr;
+  iLowLevelGraphics* pLow = apFunctions ? apFunctions->GetLowLevelGfx() : nullptr;
+  iFrameBuffer* pDepth = pDeferred ? pDeferred->GetGBufferFrameBuffer(0, 3) : nullptr;
+  if (pDepth == nullptr || pLow == nullptr || mpTarget == nullptr) return;
+  // Both rectangles sit at the region's place, the geometry buffer being drawn at the target's.
+  pLow->BlitFrameBuffer(pDepth, eClearFrameBufferFlag_Depth, mpTarget, mvRegionPos, mvRegionSize, mvRegionPos,
+                        cVector2l(0, 0));
+  // The copy leaves other frame buffers bound.
+  apFunctions->SetFrameBuffer(mpTarget, true);
 }
 
 // ---- Queues ----

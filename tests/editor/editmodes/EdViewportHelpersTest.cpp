@@ -10,6 +10,7 @@
 #include "editor/framework/EdDrawable.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RendererCallback.h"
@@ -18,6 +19,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/World.h"
+#include "tests/support/DeviceShapes.h"
 
 namespace vyke {
 namespace {
@@ -304,6 +306,46 @@ TEST_F(EdViewportHelpersTest, ImmediateHelpersDrawWhereTheirFormulasPutThem) {
       EXPECT_TRUE(NearPoint(c.mfX, c.mfY, c.mColor));
     }
   }
+}
+
+TEST_F(EdViewportHelpersTest, TheShadedViewHidesHelpersBehindTheScene) {
+  mpPerspective->SetShowGrid(false);
+  mpPerspective->SetShowAxes(false);
+  ASSERT_EQ(mpPerspective->GetRendererIndex(), 0);
+  // A red box at the target, drawn by the deferred renderer.
+  auto* pDevice = static_cast<cLowLevelGraphicsSDL*>(mpEngine->GetGraphics()->GetLowLevel());
+  iTexture* pRed = test::CreateColorTexture(pDevice, "red", 255, 0, 0);
+  auto pMaterial = std::make_unique<cMaterial>("red.mat", u"", mpEngine->GetGraphics(), mpEngine->GetResources(),
+                                               mpEngine->GetGraphics()->GetMaterialType("soliddiffuse"));
+  pMaterial->SetAutoDestroyTextures(false);
+  pMaterial->SetTexture(eMaterialTexture_Diffuse, pRed);
+  pMaterial->Compile();
+  auto* pMesh = new cMesh("box", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("box");
+  pSub->SetVertexBuffer(test::CreateBox(pDevice, true).release());
+  pSub->SetMaterial(pMaterial.get());
+  pSub->SetBoundingBox(cVector3f(-0.5f), cVector3f(0.5f));
+  cWorld* pWorld = mpEditor->mpScnWorld->GetEngineWorld();
+  cMeshEntity* pBox = pWorld->CreateMeshEntity("box", pMesh, false);
+  pBox->SetMatrix(cMath::MatrixScale(cVector3f(3, 3, 3)));
+  // Behind it, as the camera at (10, 10, 10) sees it, a green wall queued in list 0.
+  iVertexBuffer* pSquare = MakeSquare();
+  mpPerspective->mDrawScene = [&](cRendererCallbackFunctions* apFunctions) {
+    apFunctions->SetCullActive(false);
+    mpPerspective->AddDrawCall(nullptr, pSquare, Rect(-40, 40, -40, 40, -3), cColor(0, 1, 0, 1), 0, -1, 0,
+                               eVertexBufferDrawType_LastEnum);
+  };
+  mpPerspective->SetNeedsRedraw();
+  Shot();
+  const cVector2l vCentre = ImageCentre(mpPerspective);
+  EXPECT_FALSE(Near(Pixel(vCentre.x, vCentre.y), cColor(0, 1, 0, 1))) << "the box hides the wall";
+  EXPECT_TRUE(Near(Pixel(vCentre.x - 60, vCentre.y), cColor(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(vCentre.x + 60, vCentre.y), cColor(0, 1, 0, 1)));
+
+  pSub->SetMaterial(nullptr);
+  pWorld->DestroyMeshEntity(pBox);
+  pMaterial.reset();
+  delete pRed;
 }
 
 TEST_F(EdViewportHelpersTest, TheFrontViewShowsTheGridAndAnUnchangedViewIsNotRenderedAgain) {
