@@ -455,8 +455,11 @@ void iEditor::AppLostInputFocus() {
 }
 
 void iEditor::OnReset() {
-  SetViewportEnlarged(false);
-  if (!mvLayoutViewports.empty() && mvLayoutViewports.front()) SetFocusedViewport(mvLayoutViewports.front());
+  // An editor without viewports has no view to leave, and says nothing about it.
+  if (!mvLayoutViewports.empty()) {
+    SetViewportEnlarged(false);
+    if (mvLayoutViewports.front()) SetFocusedViewport(mvLayoutViewports.front());
+  }
   UpdateTitle();
 }
 
