@@ -278,10 +278,6 @@ void cCamControllerFly::UpdateCamera(const cEdViewportClick& aClick) {
   pCamera->Translate(vMove);
 }
 
-}  // namespace vyke
-
-namespace vyke {
-
 // ---- Simple ----
 
 void cEdCamControllerSimple::UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) {

@@ -266,7 +266,9 @@ void iEdViewport::SetEnlarged(bool abX) {
 }
 
 bool iEdViewport::HasEnlargedSize() const {
-  return GetBGWidget() && GetBGWidget()->GetSize() == mvEnlargedGuiSize;
+  // Before the layout gives it one, no size is the enlarged one.
+  if (GetBGWidget() == nullptr || mvEnlargedGuiSize.x <= 0 || mvEnlargedGuiSize.y <= 0) return false;
+  return GetBGWidget()->GetSize() == mvEnlargedGuiSize;
 }
 
 void iEdViewport::CreateGuiImage(iWidget* apParent) {
