@@ -178,33 +178,6 @@ void cMapwright::LayOutViewports() {
   if (GetFocusedViewport() == nullptr && !mvViewports.empty()) SetFocusedViewport(mvViewports[0]);
 }
 
-void cMapwright::SetViewportEnlarged(bool abX) {
-  mpEnlargedViewport = nullptr;
-  for (cEdMainEditionViewport* pViewport : mvViewports) {
-    pViewport->SetEnlarged(false);
-    pViewport->SetActive(!abX);
-  }
-  if (abX) {
-    iEdLayoutViewport* pFocused = GetFocusedViewport();
-    for (cEdMainEditionViewport* pViewport : mvViewports) {
-      if (static_cast<iEdLayoutViewport*>(pViewport) != pFocused) continue;
-      pViewport->SetEnlarged(true);
-      pViewport->SetActive(true);
-      mpEnlargedViewport = pViewport;
-    }
-  }
-  if (!IsShuttingDown()) BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
-}
-
-void cMapwright::OnReset() {
-  if (mpEnlargedViewport) SetViewportEnlarged(false);
-  iEditor::OnReset();
-}
-
-bool cMapwright::IsViewportEnlarged() const {
-  return mpEnlargedViewport && static_cast<iEdLayoutViewport*>(mpEnlargedViewport) == GetFocusedViewport();
-}
-
 iEdModule* cMapwright::CreateMenu() {
   iEdWindow* pMain = GetWindowHandler() ? GetWindowHandler()->GetMainWindow() : nullptr;
   if (pMain == nullptr) return nullptr;

@@ -51,13 +51,6 @@ class cMapwright : public iEditor {
   // The four main viewports, in layout order (top left, top right, bottom left, bottom right).
   const std::vector<cEdMainEditionViewport*>& GetMainViewports() const { return mvViewports; }
 
-  // The focused main viewport over the whole viewport area (true), or every viewport back in its
-  // quarter and shown (false); then message 27 goes out.
-  void SetViewportEnlarged(bool abX) override;
-  // The focused viewport is the enlarged one.
-  bool IsViewportEnlarged() const override;
-  // A reset (File > New, a load) leaves the enlarged view first.
-  void OnReset() override;
 
   // What the options window edits; kept here, as the window is deleted when it closes.
   cEdOptionsSettings& GetOptionsSettings() { return mOptionsSettings; }
@@ -96,8 +89,6 @@ class cMapwright : public iEditor {
     cVector2l mvRegionSize;
   };
   std::vector<cViewportRect> mvViewportRects;
-  // The viewport SetViewportEnlarged enlarged, until the next call.
-  cEdMainEditionViewport* mpEnlargedViewport = nullptr;
 };
 
 }  // namespace vyke

@@ -34,6 +34,21 @@ bool LinePlane(const cPlanef& aPlane, const cVector3f& avA, const cVector3f& avB
   return true;
 }
 
+// Where the target goes so that the point hit at the start of a track stays under the mouse: the
+// mouse ray as seen from the start position meets the track plane.
+bool TrackTarget(cEdViewportCamera* apCamera, const cVector2f& avMouse, const cPlanef& aPlane,
+                 const cVector3f& avStartPos, const cVector3f& avStartTarget, const cVector3f& avStartHit,
+                 cVector3f* apTarget) {
+  iEdViewport* pViewport = apCamera->GetViewport();
+  const cVector3f vShift = avStartPos - apCamera->GetCameraPosition();
+  cVector3f vStart, vDir, vHit;
+  if (pViewport == nullptr || !pViewport->UnProject(avMouse, &vStart, &vDir) ||
+      !LinePlane(aPlane, vStart + vShift, vStart + vShift + vDir, &vHit))
+    return false;
+  *apTarget = avStartTarget - vHit + avStartHit;
+  return true;
+}
+
 }  // namespace
 
 cEdCameraInputState cEdCameraInputState::Read(cEdInputHandler* apInput) {
@@ -170,16 +185,10 @@ void cCamControllerMaya::UpdateCamera(const cEdViewportClick& aClick) {
     vAngles.x -= gfTumbleFactor * aClick.mvRel.y;
     pCamera->SetOrbitAngles(vAngles);
   }
-  if (mbTracking) {
-    // The mouse ray as seen from the start position; the start point stays under the mouse.
-    const cVector3f vShift = mvStartPos - pCamera->GetCameraPosition();
-    cVector3f vStart, vDir, vHit;
-    if (pViewport->UnProject(aClick.mvPos, &vStart, &vDir) &&
-        LinePlane(mTrackPlane, vStart + vShift, vStart + vShift + vDir, &vHit)) {
-      cVector3f vTarget = mvStartTarget - vHit + mvStartHit;
-      if (mbLockToGrid) vTarget = pViewport->GetGrid()->ProjectToPlane(vTarget);
-      pCamera->Translate(vTarget - pCamera->GetTargetPosition());
-    }
+  cVector3f vTarget;
+  if (mbTracking && TrackTarget(pCamera, aClick.mvPos, mTrackPlane, mvStartPos, mvStartTarget, mvStartHit, &vTarget)) {
+    if (mbLockToGrid) vTarget = pViewport->GetGrid()->ProjectToPlane(vTarget);
+    pCamera->Translate(vTarget - pCamera->GetTargetPosition());
   }
   if (mbZooming) {
     pCamera->SetDistance(std::pow(1.5f, Log15(2 * pCamera->GetDistance()) + gfZoomFactor * aClick.mvRel.y) * 0.5f);
@@ -267,6 +276,58 @@ void cCamControllerFly::UpdateCamera(const cEdViewportClick& aClick) {
   if (mbUp) vMove += vUp * mfSpeed;
   if (mbDown) vMove -= vUp * mfSpeed;
   pCamera->Translate(vMove);
+}
+
+// ---- Simple ----
+
+void cEdCamControllerSimple::UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) {
+  mpCamera = apCamera;
+  iEdViewport* pViewport = apCamera ? apCamera->GetViewport() : nullptr;
+  if (pViewport == nullptr || !pViewport->IsMouseOver()) return;
+  const cEdCameraInputState input = cEdCameraInputState::Read(apInput);
+  mbOrbiting = input.mbLeft;
+  const bool bWasTracking = mbTracking;
+  mbZooming = mbTracking = false;
+  if (mbMiddleAllowed && input.mbMiddle) {
+    cInput* pInput = apInput ? apInput->GetInput() : nullptr;
+    mbTracking = pInput && pInput->GetKeyboard() && pInput->GetKeyboard()->KeyIsDown(eKey_LeftAlt);
+    mbZooming = !mbTracking;
+    cCamera* pEngine = apCamera->GetEngineCamera();
+    if (mbTracking && !bWasTracking && pEngine) {
+      mvStartPos = apCamera->GetCameraPosition();
+      mvStartTarget = apCamera->GetTargetPosition();
+      mvOffset = mvStartTarget - mvStartPos;
+      mTrackPlane = cPlanef(pEngine->GetForward(), mvStartTarget);
+      LinePlane(mTrackPlane, pViewport->GetMouseRayStart(), pViewport->GetMouseRayEnd(), &mvStartHit);
+    }
+  }
+  mbWheelDownPending = input.mbWheelDown;
+  mbWheelUpPending = input.mbWheelUp;
+}
+
+void cEdCamControllerSimple::UpdateCamera(const cEdViewportClick& aClick) {
+  cEdViewportCamera* pCamera = mpCamera;
+  cCamera* pEngine = pCamera ? pCamera->GetEngineCamera() : nullptr;
+  if (pEngine == nullptr) return;
+  if (mbWheelUpPending) {
+    mbWheelUpPending = false;
+    pCamera->SetDistance(pCamera->GetDistance() - 0.5f);
+  }
+  if (mbWheelDownPending) {
+    mbWheelDownPending = false;
+    pCamera->SetDistance(pCamera->GetDistance() + 0.5f);
+  }
+  if (mbOrbiting) {
+    cVector2f vAngles = pCamera->GetOrbitAngles();
+    const float fTurn = 0.01f * aClick.mvRel.x;
+    vAngles.y += pEngine->GetUp().y < 1e-4f ? -fTurn : fTurn;
+    vAngles.x -= 0.01f * aClick.mvRel.y;
+    pCamera->SetOrbitAngles(vAngles);
+  }
+  if (mbZooming) pCamera->SetDistance(pCamera->GetDistance() + 0.01f * aClick.mvRel.y);
+  cVector3f vTarget;
+  if (mbTracking && TrackTarget(pCamera, aClick.mvPos, mTrackPlane, mvStartPos, mvStartTarget, mvStartHit, &vTarget))
+    pCamera->Translate(vTarget - pCamera->GetTargetPosition());
 }
 
 }  // namespace vyke

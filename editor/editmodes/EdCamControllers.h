@@ -3,6 +3,7 @@
 // The main viewports' camera controllers: orthographic pan and zoom, the perspective tumble,
 // track and zoom around the target, and keyboard flight with mouse look. They navigate only while
 // Left Alt is held over the image. The mouse-behaviour factors are shared by every instance.
+// The preview viewports' simple controller orbits, zooms and tracks with no key held.
 
 #include "editor/editmodes/EdCameraController.h"
 
@@ -88,6 +89,28 @@ class cCamControllerFly : public iEdMainEditionViewportCameraController {
   bool mbForward = false, mbLeft = false, mbBack = false, mbRight = false, mbUp = false, mbDown = false;
   float mfSpeed = 0.05f;
   float mfMaxSpeed = 0.5f;
+};
+
+// Left drag orbits; with the middle button allowed, a middle drag zooms, or tracks while Left Alt
+// is held; a wheel notch moves the camera 0.5 nearer or farther. The flags keep their values
+// while the mouse is off the viewport.
+class cEdCamControllerSimple : public iEdCameraController {
+ public:
+  explicit cEdCamControllerSimple(bool abAllowMiddleButton)
+      : iEdCameraController(u"Simple"), mbMiddleAllowed(abAllowMiddleButton) {}
+  bool IsBusy() override { return mbOrbiting || mbZooming || mbTracking || mbWheelUpPending || mbWheelDownPending; }
+  void UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) override;
+
+ protected:
+  void UpdateCamera(const cEdViewportClick& aClick) override;
+
+ private:
+  cEdViewportCamera* mpCamera = nullptr;
+  bool mbOrbiting = false, mbZooming = false, mbTracking = false;
+  bool mbWheelUpPending = false, mbWheelDownPending = false;
+  bool mbMiddleAllowed;
+  cVector3f mvStartPos, mvStartTarget, mvStartHit, mvOffset;
+  cPlanef mTrackPlane;
 };
 
 }  // namespace vyke

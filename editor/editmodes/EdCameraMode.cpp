@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/editmodes/EdCamControllers.h"
 #include "editor/editmodes/EdCameraController.h"
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdViewport.h"
@@ -231,6 +232,18 @@ void cCamModeOrtho::FocusOnPoint(cEdViewportCamera* apCamera, const cVector3f& a
     const float fAspect = pCamera->GetAspect() > 0 ? pCamera->GetAspect() : 1.0f;
     pCamera->SetOrthoViewSize(cVector2f(fSize, fSize / fAspect));
   }
+}
+
+// ---- Simple ----
+
+cEdCamModeSimple::cEdCamModeSimple(int alId, bool abAllowMiddleButton)
+    : iEdCameraMode(alId, u"Simple", cVector3f(10, 10, 10), cVector3f(0, 0, 0)) {
+  AddController(new cEdCamControllerSimple(abAllowMiddleButton), true);
+  AddOwnedRenderMode(u"Main", 0);
+}
+
+iEdCameraModeState* cEdCamModeSimple::CreateState(cEdViewportCamera* apCamera) {
+  return new cEdCamModeStateSimple(apCamera, this);
 }
 
 iEdCameraModeState* cCamModeOrtho::CreateState(cEdViewportCamera* apCamera) {

@@ -176,4 +176,20 @@ class cCamModeOrthoTop : public cCamModeOrtho {
   cCamModeOrthoTop() : cCamModeOrtho(2, u"Top", 1, cVector3f(1, 0, 0), cVector3f(0, 0, -1), cVector3f(0, 1, 0)) {}
 };
 
+// The mode of small preview viewports: one orbiting controller of its own (middle-button tracking
+// and zooming only when allowed) and one render mode, "Main", with the deferred renderer. It
+// neither frames points nor changes the projection.
+class cEdCamModeSimple : public iEdCameraMode {
+ public:
+  cEdCamModeSimple(int alId, bool abAllowMiddleButton);
+  void FocusOnPoint(cEdViewportCamera*, const cVector3f&, float) override {}
+  iEdCameraModeState* CreateState(cEdViewportCamera* apCamera) override;
+  void OnSetActive(bool, cEdViewportCamera*) override {}
+};
+
+class cEdCamModeStateSimple : public iEdCameraModeState {
+ public:
+  using iEdCameraModeState::iEdCameraModeState;
+};
+
 }  // namespace vyke

@@ -190,21 +190,35 @@ void cEdMainEditionViewport::SetClipRangeForAll(float afNear, float afFar) {
   for (cEdMainEditionViewport* pViewport : gvViewports) pViewport->GetCamera()->SetClipPlanes(afNear, afFar);
 }
 
+void cEdMainEditionViewport::CollectVisibleDrawables() {
+  iEdScnWorld* pWorld = mpEditor ? dynamic_cast<iEdScnWorld*>(mpEditor->GetWorld()) : nullptr;
+  if (pWorld && pWorld->GetEngineWorld() == GetWorld()) pWorld->CollectVisibleDrawables(this);
+}
+
+namespace {
+
+// No program, vertex buffer, textures or model matrix, and the given blending.
+void ResetRenderState(cRendererCallbackFunctions* apFunctions, eMaterialBlendMode aBlend) {
+  apFunctions->SetProgram(nullptr);
+  apFunctions->SetVertexBuffer(nullptr);
+  apFunctions->SetTextureRange(nullptr, 0);
+  apFunctions->SetMatrix(nullptr);
+  apFunctions->SetBlendMode(aBlend);
+}
+
+}  // namespace
+
 void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) {
   if (apFunctions == nullptr) return;
-  // The active edit mode first, depth-tested over the scene: what it selected keeps its look,
-  // and the helpers it queues run last.
-  if (auto* pMode = mpEditor ? dynamic_cast<iEdDrawable*>(mpEditor->GetActiveEditMode()) : nullptr) {
-    cEdViewportDrawData data;
-    data.mpViewport = this;
-    data.mpFunctions = apFunctions;
-    data.mlStage = 3;
-    apFunctions->SetDepthWrite(false);
-    apFunctions->SetDepthTest(true);
-    pMode->Draw(&data, 0, GetAuxRenderer() ? GetAuxRenderer()->GetFrameNumber() : 0);
-  }
+  if (GetRendererIndex() == 0) CopySceneDepth(apFunctions);
+  // Helpers are tested against the scene's depth but leave it alone.
+  apFunctions->SetDepthWrite(false);
+  apFunctions->SetDepthTest(true);
+  DrawVisibleDrawables(apFunctions);
   FlushBillboards(apFunctions);
+  ResetRenderState(apFunctions, eMaterialBlendMode_None);
   FlushDrawLists(apFunctions);
+  ResetRenderState(apFunctions, eMaterialBlendMode_Alpha);
   if (mbShowGrid) GetGrid()->DrawAroundCameraTarget(apFunctions);
   if (mbShowAxes) {
     iLowLevelGraphics* pLow = apFunctions->GetLowLevelGfx();
@@ -226,8 +240,9 @@ void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunc
     apFunctions->SetMatrix(nullptr);
     for (cEdClipPlane* pPlane : pWorld->GetClipPlaneList()) pPlane->Draw(apFunctions, GetCameraTarget());
   }
-  apFunctions->SetBlendMode(eMaterialBlendMode_None);
+  ResetRenderState(apFunctions, eMaterialBlendMode_Alpha);
   RunQueuedDrawHelpers(apFunctions);
+  apFunctions->SetBlendMode(eMaterialBlendMode_None);
 }
 
 }  // namespace vyke

@@ -38,6 +38,10 @@ class cEdMainEditionViewport : public iEdViewport {
   bool IsRedrawForced() override { return gbContinuousRendering; }
   void OnFocusChange(bool abFocused) override;
   void SetInputFocus(bool abX) override;
+  // The editor world's objects in this viewport's view, when it shows the editor world.
+  void CollectVisibleDrawables() override;
+  // The level's helper drawing after the scene: the edit mode and the visible drawables, the
+  // billboards, the draw lists, grid, axes, clip planes, then the queued drawables' helpers.
   void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) override;
   // The base broadcast, then the View menu refreshes.
   void OnGridChange() override;

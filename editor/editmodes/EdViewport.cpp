@@ -232,6 +232,7 @@ void iEdViewport::SetGuiSize(const cVector2f& avSize) {
   if (avSize == mvGuiSize) return;
   mvGuiSize = avSize;
   if (avSize.y > 0 && mpCamera->GetEngineCamera()) mpCamera->GetEngineCamera()->SetAspect(avSize.x / avSize.y);
+  mbDrawablesDirty = true;
   cEdViewport::SetSize(cVector2l(static_cast<int>(avSize.x), static_cast<int>(avSize.y)));
   if (mpImage) {
     mpImage->SetSize(avSize);
@@ -262,6 +263,12 @@ void iEdViewport::SetEnlarged(bool abX) {
     iEdWindow::SetSize(vSize);
   }
   UpdateGuiImage();
+}
+
+bool iEdViewport::HasEnlargedSize() const {
+  // Before the layout gives it one, no size is the enlarged one.
+  if (GetBGWidget() == nullptr || mvEnlargedGuiSize.x <= 0 || mvEnlargedGuiSize.y <= 0) return false;
+  return GetBGWidget()->GetSize() == mvEnlargedGuiSize;
 }
 
 void iEdViewport::CreateGuiImage(iWidget* apParent) {

@@ -73,8 +73,8 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void SetFocused(bool abX) override;
   bool IsFocused() const;
   virtual void OnFocusChange(bool abFocused) { (void)abFocused; }
-  virtual bool LoadFromElement(cXmlElement* apElement);
-  virtual bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr);
+  bool LoadFromElement(cXmlElement* apElement) override;
+  bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr) override;
   bool Render();
 
   virtual bool OnGuiUpdate() { return true; }
@@ -112,7 +112,9 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void UpdateGuiImage();
   bool IsGuiImageDirty() const { return mbGuiImageDirty; }
   cWidgetImage* GetImage() const { return mpImage; }
-  void SetEnlarged(bool abX);
+  void SetEnlarged(bool abX) override;
+  bool HasEnlargedSize() const override;
+  iEdWindow* GetLayoutWindow() override { return this; }
   void SetLayoutViewport(bool abX) { mbLayoutViewport = abX; }
   bool IsLayoutViewport() const { return mbLayoutViewport; }
   void SetDefaultCameraModeType(int alX) { mlDefaultCameraMode = alX; }
@@ -153,10 +155,16 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) override;
 
   // ---- Visible drawables ----
-  // Rebuilt by CollectVisibleDrawables when marked dirty.
+  // Rebuilt by CollectVisibleDrawables when marked dirty: by objects of the shown world, by the
+  // view moving and by the viewport being shown.
   const std::vector<iEdDrawable*>& GetVisibleDrawables();
-  void AddVisibleDrawable(iEdDrawable* apDrawable);
-  static int GetDrawableCollectionStamp() { return glCollectionStamp; }
+  void SetDrawablesDirty() { mbDrawablesDirty = true; }
+  // The active edit mode (when it draws) and every visible drawable, in the normal state with the
+  // aux renderer's frame number: what the level's aux renderer draws before the helper queues.
+  void DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions);
+  // With the deferred renderer the scene's depth stays in its geometry buffer: copies it into the
+  // viewport's rectangle of the render target, so helpers are hidden by the scene.
+  void CopySceneDepth(cRendererCallbackFunctions* apFunctions);
 
   // ---- Helper drawing ----
   // One queued draw of a helper buffer; a null program stands for "ComboDrawProg".
@@ -278,7 +286,6 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   cBoundingVolume mRayBV;
   bool mbNeedsRedraw = true;
   bool mbDrawablesDirty = true;
-  std::vector<iEdDrawable*> mvVisibleDrawables;
 
   iGpuProgram* mpComboProgram = nullptr;
   iGpuProgram* mpBillboardProgram = nullptr;
@@ -292,8 +299,6 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   std::vector<cBillboardCall> mvBillboards;
   std::vector<cLineCall> mvLines;
   std::vector<iEdDrawable*> mvQueuedHelpers;
-
-  static inline int glCollectionStamp = 0;
 };
 
 }  // namespace vyke

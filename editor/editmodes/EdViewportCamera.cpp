@@ -137,7 +137,11 @@ void cEdViewportCamera::SetClipPlanes(float afNear, float afFar) {
 
 void cEdViewportCamera::UpdateEngineCamera() {
   if (!mbChanged) return;
-  if (mpViewport) mpViewport->SetNeedsRedraw();
+  // What lies in the view changes with it.
+  if (mpViewport) {
+    mpViewport->SetNeedsRedraw();
+    mpViewport->SetDrawablesDirty();
+  }
   const cVector3f vPos = GetCameraPosition();
   const cVector3f vTarget = GetTargetPosition();
   cVector3f vBack = mvFixedBack, vUp = mvFixedUp, vRight = mvFixedRight;

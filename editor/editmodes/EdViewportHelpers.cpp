@@ -9,13 +9,16 @@
 #include "editor/editmodes/EdViewport.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdDrawable.h"
+#include "editor/framework/EdEditMode.h"
 #include "editor/framework/Editor.h"
+#include "editor/world/EdAuxRenderer.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/MeshEntity.h"
@@ -149,17 +152,34 @@ void iEdViewport::DestroyHelpers() {
 const std::vector<iEdDrawable*>& iEdViewport::GetVisibleDrawables() {
   if (mbDrawablesDirty) {
     mbDrawablesDirty = false;
-    mvVisibleDrawables.clear();
+    ClearCollectedDrawables();
     CollectVisibleDrawables();
-    ++glCollectionStamp;
+    NextDrawableCollection();
   }
-  return mvVisibleDrawables;
+  return GetCollectedDrawables();
 }
 
-void iEdViewport::AddVisibleDrawable(iEdDrawable* apDrawable) {
-  if (apDrawable == nullptr) return;
-  mvVisibleDrawables.push_back(apDrawable);
-  apDrawable->SetCollectionStamp(glCollectionStamp);
+void iEdViewport::DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions) {
+  cEdViewportDrawData data;
+  data.mpViewport = this;
+  data.mpFunctions = apFunctions;
+  data.mlStage = 3;
+  const int lFrame = mpAuxRenderer ? mpAuxRenderer->GetFrameNumber() : 0;
+  if (auto* pMode = mpEditor ? dynamic_cast<iEdDrawable*>(mpEditor->GetActiveEditMode()) : nullptr)
+    pMode->Draw(&data, 0, lFrame);
+  for (iEdDrawable* pDrawable : GetVisibleDrawables()) pDrawable->Draw(&data, 0, lFrame);
+}
+
+void iEdViewport::CopySceneDepth(cRendererCallbackFunctions* apFunctions) {
+  auto* pDeferred = apFunctions ? dynamic_cast<cRendererDeferred*>(apFunctions->GetRenderer()) : nullptr;
+  iLowLevelGraphics* pLow = apFunctions ? apFunctions->GetLowLevelGfx() : nullptr;
+  iFrameBuffer* pDepth = pDeferred ? pDeferred->GetGBufferFrameBuffer(0, 3) : nullptr;
+  if (pDepth == nullptr || pLow == nullptr || mpTarget == nullptr) return;
+  // Both rectangles sit at the region's place, the geometry buffer being drawn at the target's.
+  pLow->BlitFrameBuffer(pDepth, eClearFrameBufferFlag_Depth, mpTarget, mvRegionPos, mvRegionSize, mvRegionPos,
+                        cVector2l(0, 0));
+  // The copy leaves other frame buffers bound.
+  apFunctions->SetFrameBuffer(mpTarget, true);
 }
 
 // ---- Queues ----

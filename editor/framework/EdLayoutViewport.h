@@ -6,7 +6,9 @@
 namespace vyke {
 
 class cEdInputHandler;
+class cXmlElement;
 class iEdViewport;
+class iEdWindow;
 
 class iEdLayoutViewport {
  public:
@@ -19,6 +21,15 @@ class iEdLayoutViewport {
   virtual void SetInputFocus(bool abX) = 0;
   // Once per frame for the focused viewport: its camera controller reads the devices.
   virtual void UpdateCameraInput(cEdInputHandler* apInput) = 0;
+  // The pane the viewport is shown in: the editor hides the others while one is enlarged.
+  virtual iEdWindow* GetLayoutWindow() = 0;
+  // Between the normal rectangle and the enlarged one (the whole render target).
+  virtual void SetEnlarged(bool abX) = 0;
+  // Whether the pane has exactly its enlarged size.
+  virtual bool HasEnlargedSize() const = 0;
+  // The viewport's settings in the session file: a "Viewport" child of the parent.
+  virtual bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr) = 0;
+  virtual bool LoadFromElement(cXmlElement* apElement) = 0;
 };
 
 }  // namespace vyke

@@ -365,6 +365,20 @@ void iEditor::ViewportMouseUp(const cEdViewportClick* apClick) {
   BroadcastModuleMsg(eEdModuleMsg_ViewportMouseUp, const_cast<cEdViewportClick*>(apClick));
 }
 
+void iEditor::SetViewportEnlarged(bool abX) {
+  for (iEdLayoutViewport* pViewport : mvLayoutViewports) {
+    pViewport->SetEnlarged(false);
+    if (iEdWindow* pWindow = pViewport->GetLayoutWindow()) pWindow->SetActive(!abX);
+  }
+  if (abX && mpFocusedViewport) {
+    mpFocusedViewport->SetEnlarged(true);
+    if (iEdWindow* pWindow = mpFocusedViewport->GetLayoutWindow()) pWindow->SetActive(true);
+  }
+  BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+}
+
+bool iEditor::IsViewportEnlarged() const { return mpFocusedViewport && mpFocusedViewport->HasEnlargedSize(); }
+
 void iEditor::ViewportMouseDoubleClick(const cEdViewportClick* apClick) {
   BroadcastModuleMsg(eEdModuleMsg_ViewportMouseDoubleClick, const_cast<cEdViewportClick*>(apClick));
 }
@@ -440,7 +454,14 @@ void iEditor::AppLostInputFocus() {
   Update(0);
 }
 
-void iEditor::OnReset() { UpdateTitle(); }
+void iEditor::OnReset() {
+  // An editor without viewports has no view to leave, and says nothing about it.
+  if (!mvLayoutViewports.empty()) {
+    SetViewportEnlarged(false);
+    if (mvLayoutViewports.front()) SetFocusedViewport(mvLayoutViewports.front());
+  }
+  UpdateTitle();
+}
 
 // ---- Services ----
 

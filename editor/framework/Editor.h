@@ -133,10 +133,10 @@ class iEditor : public iUpdateable, public iEdModule {
   void ViewportMouseUp(const cEdViewportClick* apClick);
   void ViewportMouseDoubleClick(const cEdViewportClick* apClick);
   bool IsViewportButtonDown() const { return mbViewportButtonDown; }
-  // The focused viewport alone over the whole viewport area, or every viewport back in its own
-  // rectangle. The application lays the viewports out, so it does this; nothing here.
-  virtual void SetViewportEnlarged(bool abX) { (void)abX; }
-  virtual bool IsViewportEnlarged() const { return false; }
+  // True: only the focused viewport is shown, over the whole render target. False: every layout
+  // viewport is shown in its own rectangle. Message 27 goes out either way.
+  void SetViewportEnlarged(bool abX);
+  bool IsViewportEnlarged() const;
   iFrameBuffer* GetMainRenderTarget() const { return mpMainRenderTarget; }
   iFrameBuffer* GetOverlayRenderTarget() const { return mpOverlayRenderTarget; }
 

@@ -92,6 +92,9 @@ class iEdScnWorld : public iEdWorld {
   cEdSurfacePicker* GetSurfacePicker() const { return mpSurfacePicker.get(); }
   void CollectPickCandidates(cEdViewport* apViewport);
   void CollectObjectsInFrustum(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList);
+  // The same walk for drawing: each object in the viewport's view is added to its drawables once
+  // per collection, however many of its renderables are in view.
+  void CollectVisibleDrawables(cEdViewport* apViewport);
 
   // ---- Export ----
   // False, and nothing written, when there is nothing to export.

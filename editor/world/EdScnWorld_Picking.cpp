@@ -1,5 +1,5 @@
 // The scene world's walks over the engine world's dynamic renderables that gather the objects a
-// viewport may pick.
+// viewport may pick or draws.
 
 #include <functional>
 
@@ -74,6 +74,14 @@ void iEdScnWorld::CollectObjectsInFrustum(cEdViewport* apViewport, int alFilterF
     if (CheckObjectFilter(alFilterFlag, apObject, nullptr)) avList.push_back(apObject);
   });
   PickTerrainObjectsBox(apViewport, alFilterFlag, avList);
+}
+
+void iEdScnWorld::CollectVisibleDrawables(cEdViewport* apViewport) {
+  if (apViewport == nullptr) return;
+  const int lStamp = cEdViewport::GetDrawableCollectionStamp();
+  WalkPickable(GetEngineWorld(), apViewport, [&](iEdScnObject* apObject) {
+    if (apObject->GetCollectionStamp() != lStamp) apViewport->AddVisibleDrawable(apObject);
+  });
 }
 
 }  // namespace vyke

@@ -1,11 +1,12 @@
 #pragma once
 
-// The viewport as the scene world sees it: a camera, the mouse ray and the list of pick
-// candidates, and the helper drawing the level's aux renderer asks for. The editor's viewports
+// The viewport as the scene world sees it: a camera, the mouse ray, the lists of pick candidates
+// and of the drawables in view, and the helper drawing the level's aux renderer asks for. The editor's viewports
 // (editor/editmodes) derive from it and keep these values up to date.
 
 #include <vector>
 
+#include "editor/framework/EdDrawable.h"
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 
@@ -65,6 +66,19 @@ class cEdViewport {
   static int GetPickRound() { return mlPickRound; }
   static void NextPickRound() { ++mlPickRound; }
 
+  // The drawables the viewport draws after the scene. Adding one stamps it with the current
+  // collection, so a collector skips a drawable it reaches twice (two renderables of one object).
+  void AddVisibleDrawable(iEdDrawable* apDrawable) {
+    if (apDrawable == nullptr) return;
+    mvVisibleDrawables.push_back(apDrawable);
+    apDrawable->SetCollectionStamp(mlCollectionStamp);
+  }
+  const std::vector<iEdDrawable*>& GetCollectedDrawables() const { return mvVisibleDrawables; }
+  static int GetDrawableCollectionStamp() { return mlCollectionStamp; }
+  // Empties the list for a new collection; NextDrawableCollection ends it.
+  void ClearCollectedDrawables() { mvVisibleDrawables.clear(); }
+  static void NextDrawableCollection() { ++mlCollectionStamp; }
+
  private:
   cCamera* mpCamera;
   cVector3f mvRayStart = cVector3f(0, 0, 0);
@@ -72,7 +86,9 @@ class cEdViewport {
   cVector2l mvSize = cVector2l(1, 1);
   cVector3f mvCameraTarget = cVector3f(0, 0, 0);
   std::vector<iEdScnObject*> mvPickCandidates;
+  std::vector<iEdDrawable*> mvVisibleDrawables;
   static inline int mlPickRound = 0;
+  static inline int mlCollectionStamp = 0;
 };
 
 }  // namespace vyke

@@ -13,6 +13,7 @@
 #include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "editor/map/VykeMap.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
@@ -130,6 +131,37 @@ TEST_F(MapwrightViewportsTest, TheFrontViewShowsTheBackgroundTheGridAndTheAxesUp
   const cVector2f vZAxis = OrthoToSet(pTop, cVector3f(0, 0, -2 - fHalfStep));
   EXPECT_EQ(dominant(vZAxis, cVector2f(0.5f, 0), 2), 2);
   EXPECT_EQ(dominant(OrthoToSet(pTop, cVector3f(1 + fHalfStep, 0, 0)), cVector2f(0, 0.5f), 0), 0);
+}
+
+TEST_F(MapwrightViewportsTest, TheSessionBringsBackEachViewportTheFocusAndTheEnlargedView) {
+  auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+  ASSERT_NE(pMap, nullptr);
+  const auto& vViewports = mpEditor->GetMainViewports();
+  ASSERT_EQ(vViewports.size(), 4u);
+  mHome.Folder().MakeFolder("levels");
+  const tWString sPath = mHome.Folder().Path("levels/session.vkm");
+  vViewports[1]->GetGrid()->SetHeights(cVector3f(1, 2, 3));
+  vViewports[1]->SetShowAxes(false);
+  mpEditor->SetFocusedViewport(vViewports[2]);
+  mpEditor->SetViewportEnlarged(true);
+  ASSERT_TRUE(mpEditor->IsViewportEnlarged());
+  ASSERT_TRUE(pMap->Save(sPath));
+
+  // A reset leaves the enlarged view and focuses the first viewport.
+  mpEditor->Reset();
+  EXPECT_FALSE(mpEditor->IsViewportEnlarged());
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[0]);
+  EXPECT_TRUE(vViewports[3]->IsActive());
+  EXPECT_EQ(vViewports[1]->GetGrid()->GetHeights(), cVector3f(0, 0, 0));
+
+  ASSERT_TRUE(pMap->Load(sPath));
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[2]);
+  EXPECT_TRUE(mpEditor->IsViewportEnlarged());
+  EXPECT_TRUE(vViewports[2]->IsActive());
+  EXPECT_FALSE(vViewports[0]->IsActive());
+  EXPECT_EQ(vViewports[2]->GetRegionSize(), mpEditor->GetMainRenderTarget()->GetSize());
+  EXPECT_EQ(vViewports[1]->GetGrid()->GetHeights(), cVector3f(1, 2, 3));
+  EXPECT_FALSE(vViewports[1]->GetShowAxes());
 }
 
 }  // namespace

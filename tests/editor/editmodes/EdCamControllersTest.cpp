@@ -1,5 +1,5 @@
-// The main viewports' camera controllers driven by SDL events through the input module: wheel
-// zoom, keyboard flight while Left Alt is held, and Alt left to a focused text box.
+// The camera controllers driven by SDL events through the input module: wheel zoom, keyboard
+// flight while Left Alt is held, Alt left to a focused text box, and the preview viewports' orbit.
 
 #include "tests/editor/editmodes/ViewportFixture.h"
 
@@ -120,6 +120,54 @@ TEST_F(EdCamControllersTest, PanelFactorsStayAtAThousandthOrMore) {
   cCamControllerMaya::gfZoomFactor = fOld;
   std::unique_ptr<iEdCameraControllerPanel> pOrtho(mpEditor->mpOrtho->CreatePanel(mpFront, mpFront->GetBGWidget()));
   EXPECT_EQ(pOrtho->GetInputs().size(), 2u);
+}
+
+// The simple controller with its camera step open to the test, which hands it the mouse movement.
+class cOpenSimpleController : public cEdCamControllerSimple {
+ public:
+  using cEdCamControllerSimple::cEdCamControllerSimple;
+  using cEdCamControllerSimple::UpdateCamera;
+};
+
+TEST_F(EdCamControllersTest, TheSimpleModeOrbitsAndStepsHalfAUnitPerWheelNotch) {
+  auto* pMode = new cEdCamModeSimple(7, true);
+  ASSERT_EQ(pMode->GetControllerNum(), 1);
+  EXPECT_EQ(pMode->GetController(0)->GetName(), u"Simple");
+  ASSERT_EQ(pMode->GetRenderModeNum(), 1);
+  EXPECT_EQ(pMode->GetRenderMode(0)->msName, u"Main");
+  EXPECT_EQ(pMode->GetRenderMode(0)->mlIndex, 0);
+  cEdViewportCamera* pCamera = mpPerspective->GetCamera();
+  // The camera deletes the mode it owns.
+  pCamera->AddCameraMode(pMode, true);
+  pCamera->SetCurrentModeById(7);
+  ASSERT_EQ(pCamera->GetCurrentMode(), pMode);
+  EXPECT_EQ(pCamera->GetCameraPosition(), cVector3f(10, 10, 10));
+  EXPECT_EQ(mpPerspective->GetRendererIndex(), 0);
+  OverPerspective();
+  const float fDistance = pCamera->GetDistance();
+  Frame({Wheel(1)});
+  Frame({});
+  EXPECT_NEAR(pCamera->GetDistance(), fDistance - 0.5f, 1e-4f);
+  Frame({Wheel(-1)});
+  Frame({});
+  EXPECT_NEAR(pCamera->GetDistance(), fDistance, 1e-4f);
+
+  // With the left button held, 0.01 rad of azimuth per pixel right and of polar angle per pixel up.
+  cOpenSimpleController controller(true);
+  Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+  controller.UpdateInput(mpEditor->GetInputHandler(), pCamera);
+  EXPECT_TRUE(controller.IsBusy());
+  const cVector2f vAngles = pCamera->GetOrbitAngles();
+  cEdViewportClick click;
+  click.mpViewport = mpPerspective;
+  click.mvRel = cVector2f(20, -10);
+  controller.UpdateCamera(click);
+  EXPECT_NEAR(pCamera->GetOrbitAngles().y, vAngles.y + 0.2f, 1e-4f);
+  EXPECT_NEAR(pCamera->GetOrbitAngles().x, vAngles.x + 0.1f, 1e-4f);
+  EXPECT_NEAR(pCamera->GetDistance(), fDistance, 1e-3f) << "orbiting keeps the distance";
+  Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+  controller.UpdateInput(mpEditor->GetInputHandler(), pCamera);
+  EXPECT_FALSE(controller.IsBusy());
 }
 
 }  // namespace

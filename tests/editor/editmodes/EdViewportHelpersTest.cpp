@@ -8,20 +8,30 @@
 
 #include "editor/editmodes/EdGrid.h"
 #include "editor/framework/EdDrawable.h"
+#include "editor/editmodes/EdViewportCamera.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/graphics/RendererCallback.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/World.h"
+#include "tests/support/DeviceShapes.h"
 
 namespace vyke {
 namespace {
 
+using test::cTestMainViewport;
 using test::cViewportFixture;
 
 class EdViewportHelpersTest : public cViewportFixture {
  protected:
-  // A unit square in the xy plane at z = 0, as four quad corners.
-  iVertexBuffer* MakeSquare() {
+  // A unit square in the xy plane at z = 0, as four quad corners; the test keeps it unless a mesh
+  // takes it.
+  iVertexBuffer* MakeSquare(bool abKeep = true) {
     iVertexBuffer* pBuffer = mpEngine->GetGraphics()->GetLowLevel()->CreateVertexBuffer(
         eVertexBufferType_BufferObject, eVertexBufferDrawType_Quad, eVertexBufferUsage_Static, false, 4, 4);
     pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
@@ -31,7 +41,7 @@ class EdViewportHelpersTest : public cViewportFixture {
       pBuffer->AddIndex(static_cast<uint32_t>(i));
     }
     pBuffer->Compile(0);
-    mvBuffers.emplace_back(pBuffer);
+    if (abKeep) mvBuffers.emplace_back(pBuffer);
     return pBuffer;
   }
   static cMatrixf Rect(float afX0, float afX1, float afY0, float afY1, float afZ) {
@@ -43,11 +53,45 @@ class EdViewportHelpersTest : public cViewportFixture {
     const cVector2l v = FrontPixel(cVector3f(afX, afY, 0));
     return Pixel(v.x, v.y);
   }
+  // A hidden mesh entity of the editor world made of the unit square, centred at the position; the
+  // entity hands its mesh to the mesh manager when it goes.
+  cMeshEntity* MakeSquareEntity(const tString& asName, const cVector3f& avPos) {
+    auto* pMesh = new cMesh(asName, u"", nullptr, nullptr);
+    cSubMesh* pSub = pMesh->CreateSubMesh(asName);
+    pSub->SetVertexBuffer(MakeSquare(false));
+    pSub->SetBoundingBox(cVector3f(-0.5f, -0.5f, 0), cVector3f(0.5f, 0.5f, 0));
+    cMeshEntity* pEntity = mpEditor->mpScnWorld->GetEngineWorld()->CreateMeshEntity(asName, pMesh, false);
+    pEntity->SetPosition(avPos);
+    pEntity->SetVisible(false);
+    mvEntities.push_back(pEntity);
+    return pEntity;
+  }
   void TearDown() override {
+    for (cMeshEntity* pEntity : mvEntities) mpEditor->mpScnWorld->GetEngineWorld()->DestroyMeshEntity(pEntity);
+    if (mpWhite) mpEngine->GetGraphics()->DestroyTexture(mpWhite);
     mvBuffers.clear();
     cViewportFixture::TearDown();
   }
+  iTexture* White() {
+    if (mpWhite == nullptr) {
+      mpWhite = mpEngine->GetGraphics()->CreateTexture("white", eTextureType_2D, eTextureUsage_Normal);
+      const unsigned char vPixels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 255, 255, 255, 255, 255, 255};
+      mpWhite->CreateFromRawData(cVector3l(2, 2, 1), ePixelFormat_RGBA, vPixels);
+    }
+    return mpWhite;
+  }
+  // Whether the colour is at the world point or one pixel beside it (lines are one pixel wide).
+  bool NearPoint(float afX, float afY, const cColor& aColor) {
+    const cVector2l v = FrontPixel(cVector3f(afX, afY, 0));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (Near(Pixel(v.x + dx, v.y + dy), aColor)) return true;
+    return false;
+  }
   std::vector<std::unique_ptr<iVertexBuffer>> mvBuffers;
+  std::vector<cMeshEntity*> mvEntities;
+  iTexture* mpWhite = nullptr;
 };
 
 TEST_F(EdViewportHelpersTest, CircleOneIsTheXZCircleFromIndexPositionSixtyFour) {
@@ -149,6 +193,159 @@ TEST_F(EdViewportHelpersTest, ADrawableDrawsOncePerFrameNumberAndQueuedHelpersRu
   mpFront->SetNeedsRedraw();
   Shot();
   EXPECT_EQ(drawable.mlHelpers, 1) << "the queue is emptied by its pass";
+}
+
+// Queues a green square at the origin in the always-on-top list when it draws normally.
+class cQueueingDrawable : public cCountingDrawable {
+ public:
+  explicit cQueueingDrawable(iVertexBuffer* apSquare) : mpSquare(apSquare) {}
+  void DrawNormal(const cEdViewportDrawData* apData) override {
+    cCountingDrawable::DrawNormal(apData);
+    mlNormalStage = apData->mlStage;
+    if (auto* pViewport = dynamic_cast<iEdViewport*>(apData->mpViewport))
+      pViewport->AddDrawCall(nullptr, mpSquare, cMatrixf_Identity, cColor(0, 1, 0, 1), 0, -1, 2,
+                             eVertexBufferDrawType_LastEnum);
+  }
+  iVertexBuffer* mpSquare;
+  int mlNormalStage = -1;
+};
+
+TEST_F(EdViewportHelpersTest, VisibleDrawablesDrawBeforeTheQueuesAndAreCollectedAgainWhenTheViewMoves) {
+  mpFront->SetShowGrid(false);
+  mpFront->SetShowAxes(false);
+  cQueueingDrawable drawable(MakeSquare());
+  int lCollections = 0;
+  mpFront->mCollect = [&](cTestMainViewport* apViewport) {
+    ++lCollections;
+    // Reached twice in one collection, as an object with two renderables is.
+    for (int i = 0; i < 2; ++i)
+      if (drawable.GetCollectionStamp() != cEdViewport::GetDrawableCollectionStamp())
+        apViewport->AddVisibleDrawable(&drawable);
+  };
+  // The square faces away from the front view.
+  mpFront->mDrawScene = [](cRendererCallbackFunctions* apFunctions) { apFunctions->SetCullActive(false); };
+  mpFront->SetDrawablesDirty();
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_EQ(lCollections, 1);
+  EXPECT_EQ(mpFront->GetVisibleDrawables().size(), 1u);
+  EXPECT_EQ(drawable.mlNormal, 1);
+  EXPECT_EQ(drawable.mlNormalStage, 3);
+  EXPECT_TRUE(Near(At(0, 0), cColor(0, 1, 0, 1))) << "what it queued is flushed in the same pass";
+
+  // A new frame draws it again from the same list.
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_EQ(drawable.mlNormal, 2);
+  EXPECT_EQ(lCollections, 1);
+  // Moving the view changes what is in it.
+  mpFront->GetCamera()->Translate(cVector3f(0.5f, 0, 0));
+  mpFront->GetCamera()->UpdateEngineCamera();
+  Shot();
+  EXPECT_EQ(lCollections, 2);
+  EXPECT_EQ(drawable.mlNormal, 3);
+}
+
+TEST_F(EdViewportHelpersTest, ImmediateHelpersDrawWhereTheirFormulasPutThem) {
+  mpFront->SetShowGrid(false);
+  mpFront->SetShowAxes(false);
+  const cColor bg = mpEditor->mpScnWorld->GetBackgroundColor();
+  const cColor magenta(1, 0, 1, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), yellow(1, 1, 0, 1);
+  const float fOrthoWidth = mpFront->GetEngineCamera()->GetOrthoViewSize().x;
+  // A billboard keeps 0.75 x the view width per unit of size in an orthographic view.
+  const float fBillboardHalf = 0.1f * 0.75f * fOrthoWidth / 2;
+  // An arrow along +y from (0, -1): length 2, head half-width 0.2 and height 0.5; a second one at
+  // x = 1.5 whose length is 0.15 x the view width.
+  const float fScreenLength = 0.15f * fOrthoWidth;
+  cMeshEntity* pFlat = MakeSquareEntity("flat", cVector3f(3, 1, 0));
+  cMeshEntity* pLines = MakeSquareEntity("lines", cVector3f(3, -1.5f, 0));
+  mpFront->mDrawScene = [&](cRendererCallbackFunctions* apFunctions) {
+    apFunctions->SetCullActive(false);
+    mpFront->DrawBillboard(White(), cVector3f(-3, 1, 0), cVector2f(0.1f, 0.1f), magenta, apFunctions,
+                           eMaterialBlendMode_None);
+    mpFront->DrawDirectionArrow(apFunctions, cMath::MatrixTranslate(cVector3f(0, -1, 0)), 2, false,
+                                cVector2f(0.1f, 0.25f), green, 0, 1);
+    mpFront->DrawDirectionArrow(apFunctions, cMath::MatrixTranslate(cVector3f(1.5f, -1, 0)), 2, true,
+                                cVector2f(0.1f, 0.25f), green, 0.15f, 1);
+    mpFront->DrawMeshEntityFlat(pFlat, blue, apFunctions);
+    mpFront->DrawMeshEntityLines(pLines, yellow, apFunctions);
+    // Three pieces that meet: one line from x = -4 to -2.
+    iEdViewport::DrawSegmentedLine(apFunctions->GetLowLevelGfx(), cVector3f(-4, -2.5f, 0), cVector3f(-2, -2.5f, 0), 3,
+                                   magenta);
+  };
+  mpFront->SetNeedsRedraw();
+  Shot();
+  struct cCase {
+    const char* mpWhat;
+    float mfX, mfY;
+    cColor mColor;
+  } vCases[] = {
+      {"billboard inside", -3 + fBillboardHalf * 0.7f, 1 - fBillboardHalf * 0.7f, magenta},
+      {"billboard outside", -3 + fBillboardHalf * 1.3f, 1, bg},
+      {"arrow shaft", 0, -0.5f, green},
+      {"arrow head", 0.1f, 0.6f, green},
+      {"beside the head", 0.15f, 0.9f, bg},
+      {"beyond the apex", 0, 1.15f, bg},
+      {"screen-size shaft", 1.5f, -1 + fScreenLength - 0.5f, green},
+      {"beyond its apex", 1.5f, -1 + fScreenLength + 0.15f, bg},
+      {"flat mesh", 3.3f, 1.3f, blue},
+      {"beside the flat mesh", 3.7f, 1, bg},
+      {"mesh line 0-1", 3, -2, yellow},
+      {"mesh line 2-3", 3, -1, yellow},
+      {"inside the outline", 3, -1.5f, bg},
+      {"first piece", -3.9f, -2.5f, magenta},
+      {"second piece", -3, -2.5f, magenta},
+      {"third piece", -2.1f, -2.5f, magenta},
+      {"past the end", -1.8f, -2.5f, bg},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    if (c.mColor.r == bg.r && c.mColor.g == bg.g && c.mColor.b == bg.b) {
+      EXPECT_TRUE(Near(At(c.mfX, c.mfY), bg));
+    } else {
+      EXPECT_TRUE(NearPoint(c.mfX, c.mfY, c.mColor));
+    }
+  }
+}
+
+TEST_F(EdViewportHelpersTest, TheShadedViewHidesHelpersBehindTheScene) {
+  mpPerspective->SetShowGrid(false);
+  mpPerspective->SetShowAxes(false);
+  ASSERT_EQ(mpPerspective->GetRendererIndex(), 0);
+  // A red box at the target, drawn by the deferred renderer.
+  auto* pDevice = static_cast<cLowLevelGraphicsSDL*>(mpEngine->GetGraphics()->GetLowLevel());
+  iTexture* pRed = test::CreateColorTexture(pDevice, "red", 255, 0, 0);
+  auto pMaterial = std::make_unique<cMaterial>("red.mat", u"", mpEngine->GetGraphics(), mpEngine->GetResources(),
+                                               mpEngine->GetGraphics()->GetMaterialType("soliddiffuse"));
+  pMaterial->SetAutoDestroyTextures(false);
+  pMaterial->SetTexture(eMaterialTexture_Diffuse, pRed);
+  pMaterial->Compile();
+  auto* pMesh = new cMesh("box", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("box");
+  pSub->SetVertexBuffer(test::CreateBox(pDevice, true).release());
+  pSub->SetMaterial(pMaterial.get());
+  pSub->SetBoundingBox(cVector3f(-0.5f), cVector3f(0.5f));
+  cWorld* pWorld = mpEditor->mpScnWorld->GetEngineWorld();
+  cMeshEntity* pBox = pWorld->CreateMeshEntity("box", pMesh, false);
+  pBox->SetMatrix(cMath::MatrixScale(cVector3f(3, 3, 3)));
+  // Behind it, as the camera at (10, 10, 10) sees it, a green wall queued in list 0.
+  iVertexBuffer* pSquare = MakeSquare();
+  mpPerspective->mDrawScene = [&](cRendererCallbackFunctions* apFunctions) {
+    apFunctions->SetCullActive(false);
+    mpPerspective->AddDrawCall(nullptr, pSquare, Rect(-40, 40, -40, 40, -3), cColor(0, 1, 0, 1), 0, -1, 0,
+                               eVertexBufferDrawType_LastEnum);
+  };
+  mpPerspective->SetNeedsRedraw();
+  Shot();
+  const cVector2l vCentre = ImageCentre(mpPerspective);
+  EXPECT_FALSE(Near(Pixel(vCentre.x, vCentre.y), cColor(0, 1, 0, 1))) << "the box hides the wall";
+  EXPECT_TRUE(Near(Pixel(vCentre.x - 60, vCentre.y), cColor(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(vCentre.x + 60, vCentre.y), cColor(0, 1, 0, 1)));
+
+  pSub->SetMaterial(nullptr);
+  pWorld->DestroyMeshEntity(pBox);
+  pMaterial.reset();
+  delete pRed;
 }
 
 TEST_F(EdViewportHelpersTest, TheFrontViewShowsTheGridAndAnUnchangedViewIsNotRenderedAgain) {

@@ -147,6 +147,45 @@ TEST_F(EdViewportTest, TheViewportElementKeepsGridCameraAndSwitches) {
   EXPECT_TRUE(mpFront->GetShowAxes());
 }
 
+TEST_F(EdViewportTest, EnlargingShowsTheFocusedViewportOverTheWholeTargetAndBack) {
+  ASSERT_EQ(mpEditor->GetFocusedViewport(), mpFront);
+  mpFront->SetShowGrid(false);
+  const cVector2l vTarget = mpEditor->GetMainRenderTarget()->GetSize();
+  const cColor bg = mpEditor->mpScnWorld->GetBackgroundColor();
+  const cColor red(1, 0, 0, 1);
+  // The x axis, half red over the background.
+  const cColor axis(bg.r * 0.5f + 0.5f, bg.g * 0.5f, bg.b * 0.5f, 1);
+  const cVector2f vNormalSize = mpFront->GetGuiSize();
+  EXPECT_FALSE(mpEditor->IsViewportEnlarged());
+
+  mpEditor->SetViewportEnlarged(true);
+  EXPECT_TRUE(mpEditor->IsViewportEnlarged());
+  EXPECT_GE(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+  EXPECT_TRUE(mpFront->IsActive());
+  EXPECT_FALSE(mpPerspective->IsActive());
+  EXPECT_EQ(mpFront->GetRegionPosition(), cVector2l(0, 0));
+  EXPECT_EQ(mpFront->GetRegionSize(), vTarget);
+  EXPECT_EQ(mpFront->GetGuiSize(), cVector2f(800, 600));
+  Shot();
+  // The front view reaches over the half the perspective view had, framed as the focused one.
+  const float fOrthoWidth = mpFront->GetEngineCamera()->GetOrthoViewSize().x;
+  const cVector2l vAxis = FrontPixel(cVector3f(0.4f * fOrthoWidth, 0, 0));
+  EXPECT_GT(vAxis.x, 600);
+  bool bAxis = false;
+  for (int dy = -1; dy <= 1; ++dy) bAxis = bAxis || Near(Pixel(vAxis.x, vAxis.y + dy), axis);
+  EXPECT_TRUE(bAxis);
+  EXPECT_TRUE(Near(Pixel(799, 311), red));
+
+  mpEditor->SetViewportEnlarged(false);
+  EXPECT_FALSE(mpEditor->IsViewportEnlarged());
+  EXPECT_TRUE(mpPerspective->IsActive());
+  EXPECT_EQ(mpFront->GetRegionSize(), cVector2l(400, 300));
+  EXPECT_EQ(mpFront->GetGuiSize(), vNormalSize);
+  Shot();
+  EXPECT_FALSE(Near(Pixel(799, 311), red)) << "the perspective view is back, unfocused";
+  EXPECT_TRUE(Near(Pixel(399, 161), red));
+}
+
 TEST_F(EdViewportTest, TheMouseLandsOnTheGridPlaneSnapped) {
   // The front view looks down -z at the grid plane z = 0; the image centre is the origin.
   const cVector2l vCentre = ImageCentre(mpFront);

@@ -65,7 +65,8 @@ class cViewportTestWorld : public iEdScnWorld {
   }
 };
 
-// A main viewport that draws what a test gives it before its helpers, in the place of the scene.
+// A main viewport that draws what a test gives it before its helpers, in the place of the scene,
+// and that collects the drawables a test gives it, in the place of the world's objects.
 class cTestMainViewport : public cEdMainEditionViewport {
  public:
   using cEdMainEditionViewport::cEdMainEditionViewport;
@@ -73,7 +74,12 @@ class cTestMainViewport : public cEdMainEditionViewport {
     if (mDrawScene) mDrawScene(apFunctions);
     cEdMainEditionViewport::DrawLevelHelpers(apFunctions);
   }
+  void CollectVisibleDrawables() override {
+    if (mCollect) mCollect(this);
+    else cEdMainEditionViewport::CollectVisibleDrawables();
+  }
   std::function<void(cRendererCallbackFunctions*)> mDrawScene;
+  std::function<void(cTestMainViewport*)> mCollect;
 };
 
 class cViewportTestEditor : public iEditor {

@@ -291,5 +291,41 @@ TEST_F(EdEngineMeshTest, PickCandidatesComeFromTheRenderablesInTheViewOnceARound
   mpType->SetVisible(true);
 }
 
+TEST_F(EdEngineMeshTest, AViewportDrawsEachObjectInItsViewOncePerCollection) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false, 2));
+  ASSERT_NE(pBox, nullptr);
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  cCamera camera;
+  camera.SetPosition(cVector3f(0, 0, 10));
+  camera.SetAspect(1);
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cEdViewport viewport(&camera);
+  struct {
+    const char* mpWhat;
+    cVector3f mvPos;
+    size_t mlDrawn;
+  } vCases[] = {{"two renderables in view", cVector3f(0, 0, 0), 1},
+                {"behind the camera", cVector3f(0, 0, 20), 0},
+                {"beside the view", cVector3f(50, 0, 0), 0}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    pBox->SetTranslation(c.mvPos);
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    cEdViewport::NextDrawableCollection();
+    viewport.ClearCollectedDrawables();
+    mpWorld->CollectVisibleDrawables(&viewport);
+    EXPECT_EQ(viewport.GetCollectedDrawables().size(), c.mlDrawn);
+  }
+  // Within one collection a second walk adds nothing.
+  pBox->SetTranslation(cVector3f(0, 0, 0));
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  cEdViewport::NextDrawableCollection();
+  viewport.ClearCollectedDrawables();
+  mpWorld->CollectVisibleDrawables(&viewport);
+  mpWorld->CollectVisibleDrawables(&viewport);
+  EXPECT_EQ(viewport.GetCollectedDrawables(), std::vector<iEdDrawable*>{pBox});
+}
+
 }  // namespace
 }  // namespace vyke::test

@@ -23,6 +23,11 @@ class cFocusableViewport : public cEdViewport, public iEdLayoutViewport {
   void SetFocused(bool) override {}
   void SetInputFocus(bool) override {}
   void UpdateCameraInput(cEdInputHandler*) override {}
+  iEdWindow* GetLayoutWindow() override { return nullptr; }
+  void SetEnlarged(bool) override {}
+  bool HasEnlargedSize() const override { return false; }
+  bool SaveToElement(cXmlElement*, cXmlElement**) override { return false; }
+  bool LoadFromElement(cXmlElement*) override { return false; }
 };
 
 class EdObjectPickerTest : public cStaticObjectFixture {
