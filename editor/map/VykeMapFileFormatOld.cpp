@@ -1,5 +1,6 @@
 #include "editor/map/VykeMapFileFormatOld.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,18 @@ namespace {
 
 constexpr int kCrcPoly = 100;
 constexpr int kRetries = 4;
+
+// The size and modification time of a file, to tell whether it changed since it was read.
+bool FileStamp(const tWString& asPath, uintmax_t& alSize, int64_t& alTime) {
+  std::error_code error;
+  const std::filesystem::path path(cSystem::WideToUtf8(asPath));
+  alSize = std::filesystem::file_size(path, error);
+  if (error) return false;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return false;
+  alTime = static_cast<int64_t>(time.time_since_epoch().count());
+  return true;
+}
 
 const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc"};
 
@@ -62,14 +75,34 @@ tString SliceAttribute(int alSlice, const char* asWhat) {
 }  // namespace
 
 cVykeMapFileFormatOld::cVykeMapFileFormatOld(cVykeMap* apMap) : iEdWorldFileFormat(apMap, "Old"), mpMap(apMap) {}
+cVykeMapFileFormatOld::~cVykeMapFileFormatOld() = default;
+
 
 bool cVykeMapFileFormatOld::CanLoad(const tWString& asPath, bool abDeep) {
   if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) != u"map") return false;
   if (!abDeep) return true;
-  cXmlDocumentTiny doc;
-  if (!doc.ParseFile(asPath)) return false;
-  cXmlElement* pData = doc.GetFirstElement("MapData");
-  return pData != nullptr && pData->GetFirstElement("MapContents") != nullptr;
+  mpCheckedDoc.reset();
+  auto pDoc = std::make_unique<cXmlDocumentTiny>();
+  if (!pDoc->ParseFile(asPath)) return false;
+  cXmlElement* pData = pDoc->GetFirstElement("MapData");
+  if (pData == nullptr || pData->GetFirstElement("MapContents") == nullptr) return false;
+  // The open reads the file right after this test: parsing a large map twice would double its time.
+  if (FileStamp(asPath, mlCheckedSize, mlCheckedTime)) {
+    mpCheckedDoc = std::move(pDoc);
+    msCheckedPath = asPath;
+  }
+  return true;
+}
+
+std::unique_ptr<cXmlDocumentTiny> cVykeMapFileFormatOld::TakeCheckedDocument(const tWString& asPath) {
+  std::unique_ptr<cXmlDocumentTiny> pDoc = std::move(mpCheckedDoc);
+  uintmax_t lSize = 0;
+  int64_t lTime = 0;
+  if (pDoc == nullptr || msCheckedPath != asPath || !FileStamp(asPath, lSize, lTime) || lSize != mlCheckedSize ||
+      lTime != mlCheckedTime) {
+    return nullptr;
+  }
+  return pDoc;
 }
 
 // ---- Settings ----
@@ -263,8 +296,14 @@ void cVykeMapFileFormatOld::ReadCombos(cXmlElement* apContents) const {
 bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
   bool bLoaded = false;
   {
-    cXmlDocumentTiny doc;
-    if (doc.ParseFile(asPath)) {
+    std::unique_ptr<cXmlDocumentTiny> pDoc = TakeCheckedDocument(asPath);
+    bool bParsed = pDoc != nullptr;
+    if (pDoc == nullptr) {
+      pDoc = std::make_unique<cXmlDocumentTiny>();
+      bParsed = pDoc->ParseFile(asPath);
+    }
+    cXmlDocumentTiny& doc = *pDoc;
+    if (bParsed) {
       cXmlElement* pData = doc.GetFirstElement("MapData");
       if (pData) ReadSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);
       cXmlElement* pContents = pData ? pData->GetFirstElement("MapContents") : nullptr;

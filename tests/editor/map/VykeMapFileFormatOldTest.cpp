@@ -287,5 +287,35 @@ TEST_F(VykeMapFileFormatOld, TheEnvironmentParticlesComeBackAndAMapWithoutThemHa
   EXPECT_EQ(pParticles->GetBoxDistance(), 2);
 }
 
+TEST_F(VykeMapFileFormatOld, TheLoadAfterTheDeepTestReadsTheFileAsItIsThen) {
+  Make(u"crate");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  const std::string sOne = ReadText(msPath);
+  Make(u"barrel");
+  const tWString sOther = mFolder.Path("levels/other.map");
+  ASSERT_TRUE(mpFormat->Save(sOther));
+  const std::string sTwo = ReadText(sOther);
+
+  struct sCase {
+    const char* msName;
+    bool mbChangeAfterTest;  // the file is written again between the test and the load
+    bool mbTestOther;        // the test was of another map
+    size_t mlObjects;
+  };
+  const sCase vCases[] = {
+      {"unchanged", false, false, 1},
+      {"changed in between", true, false, 2},
+      {"another map tested", false, true, 1},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mFolder.Write("levels/hall.map", sOne);
+    ASSERT_TRUE(mpFormat->CanLoad(c.mbTestOther ? sOther : msPath, true));
+    if (c.mbChangeAfterTest) mFolder.Write("levels/hall.map", sTwo);
+    Reload();
+    EXPECT_EQ(Main()->GetObjectNum(), c.mlObjects);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
