@@ -54,6 +54,10 @@ class cVykeMap : public iEdScnWorld {
 
   cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
   cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
+  // The irradiance sets as the light track read them: the map has no sets of its own to edit
+  // them with, so they are written back as they came. Null after a reset.
+  const cXmlElement* GetKeptIrradianceSets() const { return mpKeptIrradianceSets.get(); }
+  void SetKeptIrradianceSets(std::unique_ptr<cXmlElement> apSets);
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -140,6 +144,7 @@ class cVykeMap : public iEdScnWorld {
 
   std::unique_ptr<cEdTerrain> mpTerrain;
   std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
+  std::unique_ptr<cXmlElement> mpKeptIrradianceSets;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

@@ -7,6 +7,7 @@
 
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapLevelScript.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdFileIndex.h"
@@ -324,11 +325,6 @@ bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
   return bLoaded;
 }
 
-void cVykeMapFileFormatOld::LogLoadSummary() const {
-  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
-  const int lObjects = pMain ? static_cast<int>(pMain->GetObjectNum()) : 0;
-  Log("\n-----------------------------------------------------------\nOld load done, total number of objects: %d\n",
-      lObjects);
-}
+void cVykeMapFileFormatOld::LogLoadSummary() const { cVykeMapFileFormatSplit::LogLoadSummary(mpMap, "Old"); }
 
 }  // namespace vyke
