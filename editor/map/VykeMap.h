@@ -122,6 +122,9 @@ class cVykeMap : public iEdScnWorld {
   // The detail mesh of the element's "File": a new one, or the one the map has (logged).
   cEdDetailMesh* CreateDetailMeshFromElement(const cXmlElement* apElement);
   void ClearDetailMeshes();
+  // Every child element a detail mesh whose copies join the editor's user's list; false, the
+  // rest unread, at the first that cannot be made.
+  bool LoadDetailMeshes(const cXmlElement* apElement);
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();

@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <system_error>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapLevelScript.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdFileIndex.h"
@@ -250,12 +255,52 @@ bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
   if (!WriteSections(pContents)) return false;
   cXmlElement* pCombos = pContents->CreateChildElement("StaticObjectCombos");
   for (const auto& pCombo : mpMap->GetCombos()) pCombo->Save(pCombos);
-  pContents->CreateChildElement("DetailMeshes");
+  WriteDetailMeshes(pContents->CreateChildElement("DetailMeshes"));
+  const tWString sLayerPrefix = TerrainLayerPrefix(asPath);
+  std::set<tWString> setLayers;
+  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers);
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
-  if (!doc.SafeSaveToFile(asPath, kCrcPoly, kRetries)) return false;
+  // The layer images go in with the file, and only when it is written: a failed save leaves the
+  // old map and its images as they were.
+  std::vector<std::pair<tWString, tWString>> vStaged;
+  bool bSaved = cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(mpMap, sLayerPrefix, vStaged) &&
+                doc.SafeSaveToFile(asPath, kCrcPoly, kRetries);
+  for (const auto& [sStaged, sFinal] : vStaged) {
+    std::error_code error;
+    if (bSaved) {
+      std::filesystem::rename(cSystem::ToSystemPath(sStaged), cSystem::ToSystemPath(sFinal), error);
+      if (error) {
+        Error("Could not move terrain layer %s into place\n", cSystem::WideToUtf8(sFinal).c_str());
+        bSaved = false;
+      }
+    }
+    if (!bSaved) cSystem::RemoveFile(sStaged);
+  }
+  if (!bSaved) return false;
+  for (const tWString& sFile : cVykeMapFileFormatSplitTrackTerrain::ListLayerFiles(sLayerPrefix)) {
+    if (!setLayers.count(sFile)) cSystem::RemoveFile(sFile);
+  }
   CreateVykeMapLevelScript(cString::SetFileExtW(asPath, u"vks"), kDefaultScript);
   return true;
+}
+
+tWString cVykeMapFileFormatOld::TerrainLayerPrefix(const tWString& asPath) {
+  return cString::SetFileExtW(asPath, u"") + u"_";
+}
+
+// An old map has no sections: a detail mesh writes the copies of all its lists in one element.
+void cVykeMapFileFormatOld::WriteDetailMeshes(cXmlElement* apDetailMeshes) const {
+  for (const auto& pMesh : mpMap->GetDetailMeshes()) {
+    cEdDetailMeshInstanceList all;
+    for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
+      all.GetRecords().insert(all.GetRecords().end(), pList->GetRecords().begin(), pList->GetRecords().end());
+    }
+    if (all.GetRecords().empty()) continue;
+    cXmlElement* pElem = apDetailMeshes->CreateChildElement("DetailMesh");
+    pElem->SetAttributeStringW("File", pMesh->GetFile());
+    all.Save(pElem);
+  }
 }
 
 // ---- Load ----
@@ -316,6 +361,9 @@ bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
         if (iEdSessionData* pSession = mpMap->GetSessionData()) pSession->Load(&doc);
         ReadSections(pContents);
         ReadCombos(pContents);
+        if (cXmlElement* pMeshes = pContents->GetFirstElement("DetailMeshes")) mpMap->LoadDetailMeshes(pMeshes);
+        const tString sUser = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
+        cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(mpMap, pContents, TerrainLayerPrefix(asPath), sUser, true);
         if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Load(pContents);
         for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
       }

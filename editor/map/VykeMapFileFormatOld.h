@@ -42,6 +42,9 @@ class cVykeMapFileFormatOld : public iEdWorldFileFormat {
   bool WriteSections(cXmlElement* apContents) const;
   void ReadSections(cXmlElement* apContents) const;
   void ReadCombos(cXmlElement* apContents) const;
+  void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
+  // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...
+  static tWString TerrainLayerPrefix(const tWString& asPath);
   // The document the last deep test parsed, when it is of that file as it is now; else null.
   std::unique_ptr<cXmlDocumentTiny> TakeCheckedDocument(const tWString& asPath);
 
