@@ -18,6 +18,7 @@
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/XmlElement.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SHA1.h"
 #include "engine/system/String.h"
@@ -69,8 +70,11 @@ void cVykeMap::OnReset() {
   }
   if (mpTerrain) mpTerrain->Reset();
   if (mpEnvParticles) mpEnvParticles->Reset();
+  mpKeptIrradianceSets.reset();
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
 }
+
+void cVykeMap::SetKeptIrradianceSets(std::unique_ptr<cXmlElement> apSets) { mpKeptIrradianceSets = std::move(apSets); }
 
 iEdSessionData* cVykeMap::CreateSessionData() { return new cMapwrightSessionData(this); }
 

@@ -54,6 +54,10 @@ class cVykeMap : public iEdScnWorld {
 
   cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
   cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
+  // The irradiance sets as the light track read them: the map has no sets of its own to edit
+  // them with, so they are written back as they came. Null after a reset.
+  const cXmlElement* GetKeptIrradianceSets() const { return mpKeptIrradianceSets.get(); }
+  void SetKeptIrradianceSets(std::unique_ptr<cXmlElement> apSets);
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -118,6 +122,9 @@ class cVykeMap : public iEdScnWorld {
   // The detail mesh of the element's "File": a new one, or the one the map has (logged).
   cEdDetailMesh* CreateDetailMeshFromElement(const cXmlElement* apElement);
   void ClearDetailMeshes();
+  // Every child element a detail mesh whose copies join the editor's user's list; false, the
+  // rest unread, at the first that cannot be made.
+  bool LoadDetailMeshes(const cXmlElement* apElement);
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();
@@ -140,6 +147,7 @@ class cVykeMap : public iEdScnWorld {
 
   std::unique_ptr<cEdTerrain> mpTerrain;
   std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
+  std::unique_ptr<cXmlElement> mpKeptIrradianceSets;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

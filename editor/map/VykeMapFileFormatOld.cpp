@@ -1,11 +1,18 @@
 #include "editor/map/VykeMapFileFormatOld.h"
 
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <system_error>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapLevelScript.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdFileIndex.h"
@@ -28,6 +35,18 @@ namespace {
 
 constexpr int kCrcPoly = 100;
 constexpr int kRetries = 4;
+
+// The size and modification time of a file, to tell whether it changed since it was read.
+bool FileStamp(const tWString& asPath, uintmax_t& alSize, int64_t& alTime) {
+  std::error_code error;
+  const std::filesystem::path path(cSystem::WideToUtf8(asPath));
+  alSize = std::filesystem::file_size(path, error);
+  if (error) return false;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return false;
+  alTime = static_cast<int64_t>(time.time_since_epoch().count());
+  return true;
+}
 
 const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc"};
 
@@ -62,14 +81,34 @@ tString SliceAttribute(int alSlice, const char* asWhat) {
 }  // namespace
 
 cVykeMapFileFormatOld::cVykeMapFileFormatOld(cVykeMap* apMap) : iEdWorldFileFormat(apMap, "Old"), mpMap(apMap) {}
+cVykeMapFileFormatOld::~cVykeMapFileFormatOld() = default;
+
 
 bool cVykeMapFileFormatOld::CanLoad(const tWString& asPath, bool abDeep) {
   if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) != u"map") return false;
   if (!abDeep) return true;
-  cXmlDocumentTiny doc;
-  if (!doc.ParseFile(asPath)) return false;
-  cXmlElement* pData = doc.GetFirstElement("MapData");
-  return pData != nullptr && pData->GetFirstElement("MapContents") != nullptr;
+  mpCheckedDoc.reset();
+  auto pDoc = std::make_unique<cXmlDocumentTiny>();
+  if (!pDoc->ParseFile(asPath)) return false;
+  cXmlElement* pData = pDoc->GetFirstElement("MapData");
+  if (pData == nullptr || pData->GetFirstElement("MapContents") == nullptr) return false;
+  // The open reads the file right after this test: parsing a large map twice would double its time.
+  if (FileStamp(asPath, mlCheckedSize, mlCheckedTime)) {
+    mpCheckedDoc = std::move(pDoc);
+    msCheckedPath = asPath;
+  }
+  return true;
+}
+
+std::unique_ptr<cXmlDocumentTiny> cVykeMapFileFormatOld::TakeCheckedDocument(const tWString& asPath) {
+  std::unique_ptr<cXmlDocumentTiny> pDoc = std::move(mpCheckedDoc);
+  uintmax_t lSize = 0;
+  int64_t lTime = 0;
+  if (pDoc == nullptr || msCheckedPath != asPath || !FileStamp(asPath, lSize, lTime) || lSize != mlCheckedSize ||
+      lTime != mlCheckedTime) {
+    return nullptr;
+  }
+  return pDoc;
 }
 
 // ---- Settings ----
@@ -216,12 +255,52 @@ bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
   if (!WriteSections(pContents)) return false;
   cXmlElement* pCombos = pContents->CreateChildElement("StaticObjectCombos");
   for (const auto& pCombo : mpMap->GetCombos()) pCombo->Save(pCombos);
-  pContents->CreateChildElement("DetailMeshes");
+  WriteDetailMeshes(pContents->CreateChildElement("DetailMeshes"));
+  const tWString sLayerPrefix = TerrainLayerPrefix(asPath);
+  std::set<tWString> setLayers;
+  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers);
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
-  if (!doc.SafeSaveToFile(asPath, kCrcPoly, kRetries)) return false;
+  // The layer images go in with the file, and only when it is written: a failed save leaves the
+  // old map and its images as they were.
+  std::vector<std::pair<tWString, tWString>> vStaged;
+  bool bSaved = cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(mpMap, sLayerPrefix, vStaged) &&
+                doc.SafeSaveToFile(asPath, kCrcPoly, kRetries);
+  for (const auto& [sStaged, sFinal] : vStaged) {
+    std::error_code error;
+    if (bSaved) {
+      std::filesystem::rename(cSystem::ToSystemPath(sStaged), cSystem::ToSystemPath(sFinal), error);
+      if (error) {
+        Error("Could not move terrain layer %s into place\n", cSystem::WideToUtf8(sFinal).c_str());
+        bSaved = false;
+      }
+    }
+    if (!bSaved) cSystem::RemoveFile(sStaged);
+  }
+  if (!bSaved) return false;
+  for (const tWString& sFile : cVykeMapFileFormatSplitTrackTerrain::ListLayerFiles(sLayerPrefix)) {
+    if (!setLayers.count(sFile)) cSystem::RemoveFile(sFile);
+  }
   CreateVykeMapLevelScript(cString::SetFileExtW(asPath, u"vks"), kDefaultScript);
   return true;
+}
+
+tWString cVykeMapFileFormatOld::TerrainLayerPrefix(const tWString& asPath) {
+  return cString::SetFileExtW(asPath, u"") + u"_";
+}
+
+// An old map has no sections: a detail mesh writes the copies of all its lists in one element.
+void cVykeMapFileFormatOld::WriteDetailMeshes(cXmlElement* apDetailMeshes) const {
+  for (const auto& pMesh : mpMap->GetDetailMeshes()) {
+    cEdDetailMeshInstanceList all;
+    for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
+      all.GetRecords().insert(all.GetRecords().end(), pList->GetRecords().begin(), pList->GetRecords().end());
+    }
+    if (all.GetRecords().empty()) continue;
+    cXmlElement* pElem = apDetailMeshes->CreateChildElement("DetailMesh");
+    pElem->SetAttributeStringW("File", pMesh->GetFile());
+    all.Save(pElem);
+  }
 }
 
 // ---- Load ----
@@ -263,8 +342,14 @@ void cVykeMapFileFormatOld::ReadCombos(cXmlElement* apContents) const {
 bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
   bool bLoaded = false;
   {
-    cXmlDocumentTiny doc;
-    if (doc.ParseFile(asPath)) {
+    std::unique_ptr<cXmlDocumentTiny> pDoc = TakeCheckedDocument(asPath);
+    bool bParsed = pDoc != nullptr;
+    if (pDoc == nullptr) {
+      pDoc = std::make_unique<cXmlDocumentTiny>();
+      bParsed = pDoc->ParseFile(asPath);
+    }
+    cXmlDocumentTiny& doc = *pDoc;
+    if (bParsed) {
       cXmlElement* pData = doc.GetFirstElement("MapData");
       if (pData) ReadSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);
       cXmlElement* pContents = pData ? pData->GetFirstElement("MapContents") : nullptr;
@@ -276,6 +361,9 @@ bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
         if (iEdSessionData* pSession = mpMap->GetSessionData()) pSession->Load(&doc);
         ReadSections(pContents);
         ReadCombos(pContents);
+        if (cXmlElement* pMeshes = pContents->GetFirstElement("DetailMeshes")) mpMap->LoadDetailMeshes(pMeshes);
+        const tString sUser = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
+        cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(mpMap, pContents, TerrainLayerPrefix(asPath), sUser, true);
         if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Load(pContents);
         for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
       }
@@ -285,11 +373,6 @@ bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
   return bLoaded;
 }
 
-void cVykeMapFileFormatOld::LogLoadSummary() const {
-  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
-  const int lObjects = pMain ? static_cast<int>(pMain->GetObjectNum()) : 0;
-  Log("\n-----------------------------------------------------------\nOld load done, total number of objects: %d\n",
-      lObjects);
-}
+void cVykeMapFileFormatOld::LogLoadSummary() const { cVykeMapFileFormatSplit::LogLoadSummary(mpMap, "Old"); }
 
 }  // namespace vyke

@@ -6,11 +6,15 @@
 // static-object combos, and the environment particles. It keeps no users, groups, irradiance sets or session data. The map asks
 // it after the split format.
 
+#include <cstdint>
+#include <memory>
+
 #include "editor/world/EdWorldFileFormat.h"
 
 namespace vyke {
 
 class cVykeMap;
+class cXmlDocumentTiny;
 class cXmlElement;
 class iEdScnWorld;
 
@@ -19,8 +23,10 @@ class cVykeMapFileFormatOld : public iEdWorldFileFormat {
   static constexpr const char* kDefaultScript = "editor/default.vks";
 
   explicit cVykeMapFileFormatOld(cVykeMap* apMap);
+  ~cVykeMapFileFormatOld() override;
 
-  // The extension "map", in any case; deep, a root holding "MapData" with "MapContents".
+  // The extension "map", in any case; deep, a root holding "MapData" with "MapContents". A file
+  // that passes the deep test is kept parsed for the load that follows, while it is unchanged.
   bool CanLoad(const tWString& asPath, bool abDeep) override;
   // False, the file left as it was, when an object cannot be written or the write fails.
   bool Save(const tWString& asPath) override;
@@ -36,8 +42,17 @@ class cVykeMapFileFormatOld : public iEdWorldFileFormat {
   bool WriteSections(cXmlElement* apContents) const;
   void ReadSections(cXmlElement* apContents) const;
   void ReadCombos(cXmlElement* apContents) const;
+  void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
+  // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...
+  static tWString TerrainLayerPrefix(const tWString& asPath);
+  // The document the last deep test parsed, when it is of that file as it is now; else null.
+  std::unique_ptr<cXmlDocumentTiny> TakeCheckedDocument(const tWString& asPath);
 
   cVykeMap* mpMap;
+  std::unique_ptr<cXmlDocumentTiny> mpCheckedDoc;
+  tWString msCheckedPath;
+  uintmax_t mlCheckedSize = 0;
+  int64_t mlCheckedTime = 0;
 };
 
 }  // namespace vyke

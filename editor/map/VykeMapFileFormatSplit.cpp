@@ -304,6 +304,20 @@ bool cVykeMapFileFormatSplitTrackMain::Write(cXmlElement* apRoot) {
   return true;
 }
 
+void cVykeMapFileFormatSplitTrackMain::MergeRevisions(cXmlElement* apBase, cXmlElement* apNew,
+                                                      cVykeMapMergeResults& aResults) {
+  (void)apBase, (void)aResults;
+  if (apNew == nullptr) return;
+  cVykeMap* pMap = GetFormat()->GetMap();
+  ReadGlobalSettings(pMap, apNew->GetFirstElement("GlobalSettings"));
+  cXmlElement* pUsers = apNew->GetFirstElement("RegisteredUsers");
+  if (pUsers == nullptr) return;
+  for (iXmlNode* pNode : pUsers->GetChildren()) {
+    cXmlElement* pUser = pNode->ToElement();
+    if (pUser) pMap->RegisterUser(pUser->GetAttributeStringW("ID", u""), pUser->GetAttributeUInt64("RegistrationTimestamp", 0));
+  }
+}
+
 bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apIncoming, cXmlElement* apBase,
                                              cVykeMapMergeResults& aResults) {
   (void)apBase, (void)aResults;
@@ -523,6 +537,36 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
 }
 
 bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
+  const bool bLoaded = LoadTracks(asPath);
+  LogLoadSummary();
+  return bLoaded;
+}
+
+void cVykeMapFileFormatSplit::LogLoadSummary() const { LogLoadSummary(mpMap, "Split"); }
+
+namespace {
+
+void LogLeafEntries(cEdObjectTypeEntry* apEntry) {
+  if (apEntry->GetChildEntryNum() == 0) {
+    Log("\t Type %s - number of objects created: %d\n", cSystem::WideToUtf8(apEntry->GetTypeName()).c_str(),
+        static_cast<int>(apEntry->GetObjectNum(false)));
+    return;
+  }
+  for (size_t i = 0; i < apEntry->GetChildEntryNum(); ++i) LogLeafEntries(apEntry->GetChildEntry(static_cast<int>(i)));
+}
+
+}  // namespace
+
+void cVykeMapFileFormatSplit::LogLoadSummary(cVykeMap* apMap, const char* asFormatName) {
+  cEdObjectContainer* pMain = apMap ? apMap->GetMainObjectContainer() : nullptr;
+  cEdObjectTypeEntry* pRoot = pMain ? pMain->GetRootEntry() : nullptr;
+  Log("\n-----------------------------------------------------------\n%s load done, total number of objects: %d\n",
+      asFormatName, pRoot ? static_cast<int>(pRoot->GetObjectNum(true)) : 0);
+  if (pRoot) LogLeafEntries(pRoot);
+  Log("\n\n");
+}
+
+bool cVykeMapFileFormatSplit::LoadTracks(const tWString& asPath) {
   // A save that committed and was cut short is finished first, so the tracks read are one save's.
   if (!FinishInterruptedSave(asPath)) return false;
   msSharedID.clear();

@@ -56,6 +56,12 @@ class iVykeMapFileFormatSplitTrack {
   virtual void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) {
     (void)apBase, (void)apNew, (void)aResults;
   }
+  // Re-applies a document's values to the objects that exist already; true unless a track has
+  // objects of its own to re-apply (the type tracks).
+  virtual bool ApplyToObjects(cXmlElement* apRoot) {
+    (void)apRoot;
+    return true;
+  }
   // Tracks whose content refers to the objects of the type tracks load after all others.
   virtual bool LoadsAfterObjects() const { return false; }
   void WriteHeader(cXmlElement* apRoot) const;
@@ -104,6 +110,8 @@ class cVykeMapFileFormatSplitTrackMain : public iVykeMapFileFormatSplitTrack {
   bool Read(cXmlElement* apRoot) override;
   bool Write(cXmlElement* apRoot) override;
   bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) override;
+  // The newer revision's settings, and its users added to the map's; the shared ID stays.
+  void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
 
  private:
   bool mbMerging = false;
@@ -127,6 +135,10 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   void PostSave() override;
   void ClearSharedState() override;
   void ResetSharedState() override;
+  void LogLoadSummary() const;
+  // The load summary both map formats log: the count of the map's objects, then one line per
+  // type without sub-types.
+  static void LogLoadSummary(cVykeMap* apMap, const char* asFormatName);
 
   // The type tracks of the map's type tree; the constructor makes the other tracks.
   void CreateTypeTracks();
@@ -140,6 +152,7 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   bool HasLegacyUsers() const { return mbLegacyUsers; }
 
  private:
+  bool LoadTracks(const tWString& asPath);
   bool LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath, cVykeMapMergeResults& aResults);
   bool MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile, cVykeMapMergeResults& aResults);
   void ApplyMergeResults(cVykeMapMergeResults& aResults);

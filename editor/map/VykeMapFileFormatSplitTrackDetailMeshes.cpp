@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -129,12 +131,145 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Merge(cXmlElement* apIncoming, cX
   return Read(apIncoming);
 }
 
+namespace {
+
+// One copy as a revision holds it: the record, its mesh and its section.
+struct tDetailCopy {
+  cEdDetailMeshRecord mRecord;
+  cEdDetailMesh* mpMesh = nullptr;
+  tString msSection;
+};
+
+// The copies of a detail-mesh document in file order; an element without copies, without IDs
+// or naming a mesh the map cannot have is skipped, and only whole copies are taken.
+std::vector<tDetailCopy> ReadCopies(cVykeMap* apMap, cXmlElement* apRoot) {
+  std::vector<tDetailCopy> vCopies;
+  cXmlElement* pMeshes = apRoot ? apRoot->GetFirstElement("DetailMeshes") : nullptr;
+  cXmlElement* pSections = pMeshes ? pMeshes->GetFirstElement("Sections") : nullptr;
+  if (pSections == nullptr) return vCopies;
+  for (iXmlNode* pSectionNode : pSections->GetChildren()) {
+    cXmlElement* pSection = pSectionNode->ToElement();
+    if (pSection == nullptr) continue;
+    const tString sSection = pSection->GetAttributeString("Name", "");
+    for (iXmlNode* pNode : pSection->GetChildren()) {
+      cXmlElement* pElem = pNode->ToElement();
+      if (pElem == nullptr || pElem->GetAttributeUInt("NumOfInstances", 0) == 0) continue;
+      if (pElem->GetFirstElement("DetailMeshEntityIDs") == nullptr) continue;
+      cEdDetailMesh* pMesh = apMap->GetOrCreateDetailMesh(pElem->GetAttributeStringW("File", u""));
+      if (pMesh == nullptr) continue;
+      cEdDetailMeshInstanceList list;
+      list.Load(pElem);
+      for (const cEdDetailMeshRecord& rec : list.GetRecords()) vCopies.push_back({rec, pMesh, sSection});
+    }
+  }
+  return vCopies;
+}
+
+// The values the newer revision changed since the base, over those of the live copy; where both
+// changed one value, the newer edit wins (the revision's on equal stamps).
+cEdDetailMeshRecord MergeRecord(const cEdDetailMeshRecord& aLive, const cEdDetailMeshRecord& aNew,
+                                const cEdDetailMeshRecord& aBase) {
+  cEdDetailMeshRecord merged = aLive;
+  auto Field = [&](auto cEdDetailMeshRecord::*apField) {
+    const bool bNewChanged = !(aNew.*apField == aBase.*apField);
+    const bool bLiveChanged = !(aLive.*apField == aBase.*apField);
+    if (bNewChanged && (!bLiveChanged || !(aLive.mlModStamp > aNew.mlModStamp))) merged.*apField = aNew.*apField;
+  };
+  auto Values = [&](auto& aMerged, const auto& aLiveValues, const auto& aNewValues, const auto& aBaseValues) {
+    const bool bNewChanged = !std::equal(std::begin(aNewValues), std::end(aNewValues), std::begin(aBaseValues));
+    const bool bLiveChanged = !std::equal(std::begin(aLiveValues), std::end(aLiveValues), std::begin(aBaseValues));
+    if (bNewChanged && (!bLiveChanged || !(aLive.mlModStamp > aNew.mlModStamp))) {
+      std::copy(std::begin(aNewValues), std::end(aNewValues), std::begin(aMerged));
+    }
+  };
+  Values(merged.mvPosition, aLive.mvPosition, aNew.mvPosition, aBase.mvPosition);
+  Values(merged.mvRotation, aLive.mvRotation, aNew.mvRotation, aBase.mvRotation);
+  Values(merged.mvColor, aLive.mvColor, aNew.mvColor, aBase.mvColor);
+  Field(&cEdDetailMeshRecord::mfRadius);
+  merged.mlModStamp = std::max(aLive.mlModStamp, aNew.mlModStamp);
+  return merged;
+}
+
+}  // namespace
+
 void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBase, cXmlElement* apNew,
                                                                cVykeMapMergeResults& aResults) {
-  (void)apBase, (void)aResults;
-  // The copies are records the editor does not change, so the new revision holds them all.
-  GetFormat()->GetMap()->ClearDetailMeshes();
-  Read(apNew);
+  (void)aResults;  // the copies are records of their own, not objects: the merge applies them here
+  cVykeMap* pMap = GetFormat()->GetMap();
+  std::map<uint32_t, cEdDetailMeshRecord> mapBase;
+  for (const tDetailCopy& copy : ReadCopies(pMap, apBase)) mapBase.emplace(copy.mRecord.mlID, copy.mRecord);
+
+  // The live copies by ID, where they stand.
+  struct tPlace {
+    cEdDetailMeshInstanceList* mpList;
+    size_t mlIndex;
+  };
+  std::map<uint32_t, tPlace> mapLive;
+  for (const auto& pMesh : pMap->GetDetailMeshes()) {
+    for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
+      for (size_t i = 0; i < pList->GetRecords().size(); ++i) mapLive.emplace(pList->GetRecords()[i].mlID, tPlace{pList.get(), i});
+    }
+  }
+  std::set<uint32_t> setCandidates;
+  for (const auto& [lID, place] : mapLive) setCandidates.insert(lID);
+
+  bool bChanged = false;
+  std::set<uint32_t> setRemove, setAdded;
+  std::vector<tDetailCopy> vAdd;
+  for (const tDetailCopy& copy : ReadCopies(pMap, apNew)) {
+    const uint32_t lID = copy.mRecord.mlID;
+    if (setAdded.count(lID)) continue;
+    auto itBase = mapBase.find(lID);
+    auto itLive = mapLive.find(lID);
+    if (itLive != mapLive.end()) {
+      if (!setCandidates.erase(lID)) continue;  // a second copy of one ID in the revision
+      cEdDetailMeshRecord& live = itLive->second.mpList->GetRecords()[itLive->second.mlIndex];
+      // Without a base entry the newer of the two stands.
+      const uint64_t lBaseStamp = itBase != mapBase.end() ? itBase->second.mlModStamp : live.mlModStamp;
+      if (!(lBaseStamp < copy.mRecord.mlModStamp)) continue;
+      cEdDetailMeshRecord taken = copy.mRecord;
+      if (itBase != mapBase.end() && itBase->second.mlModStamp < live.mlModStamp) {
+        taken = MergeRecord(live, copy.mRecord, itBase->second);
+      }
+      if (itLive->second.mpList == copy.mpMesh->GetInstanceList(copy.msSection)) {
+        live = taken;
+      } else {
+        // The copy moved to another mesh or section.
+        setRemove.insert(lID);
+        vAdd.push_back({taken, copy.mpMesh, copy.msSection});
+      }
+      bChanged = true;
+    } else if (itBase == mapBase.end()) {
+      vAdd.push_back(copy);
+      setAdded.insert(lID);
+      bChanged = true;
+    }
+  }
+  // Copies the base had and the new revision dropped were deleted there.
+  for (uint32_t lID : setCandidates) {
+    if (mapBase.count(lID)) setRemove.insert(lID);
+  }
+  for (const auto& pMesh : pMap->GetDetailMeshes()) {
+    for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
+      auto& vRecords = pList->GetRecords();
+      const size_t lBefore = vRecords.size();
+      vRecords.erase(std::remove_if(vRecords.begin(), vRecords.end(),
+                                    [&](const cEdDetailMeshRecord& rec) { return setRemove.count(rec.mlID) != 0; }),
+                     vRecords.end());
+      bChanged = bChanged || vRecords.size() != lBefore;
+    }
+  }
+  for (const tDetailCopy& copy : vAdd) copy.mpMesh->GetOrCreateInstanceList(copy.msSection)->GetRecords().push_back(copy.mRecord);
+
+  if (cXmlElement* pMeshes = apNew ? apNew->GetFirstElement("DetailMeshes") : nullptr) {
+    const float fRange = pMeshes->GetAttributeFloat("MaxRange", pMap->GetDetailMeshMaxRange());
+    if (std::isfinite(fRange) && fRange >= 0) pMap->SetDetailMeshMaxRange(fRange);
+  }
+  // The merged copies are the map's edits until the next save writes them.
+  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
+  if (cEdObjectTypeEntry* pEntry = bChanged && mpEntityType && pMain ? mpEntityType->GetContainerEntry(pMain) : nullptr) {
+    pEntry->UpdateStamp(false, false);
+  }
 }
 
 }  // namespace vyke

@@ -20,6 +20,8 @@ class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitT
   bool Write(cXmlElement* apRoot) override;
   // The incoming revision replaces the local detail meshes.
   bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) override;
+  // Copy by copy on "ModStamp" against the base: a newer copy replaces the live one (merged value
+  // by value when both changed), a new one is added, one the revision dropped is removed.
   void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
   void OnSaved() override;
 

@@ -79,9 +79,13 @@ bool cVykeMapFileFormatSplitTrackTerrain::NeedsSave() {
 // ---- Side files ----
 
 std::vector<tWString> cVykeMapFileFormatSplitTrackTerrain::ListSideFiles() const {
+  if (GetFilePath().empty()) return {};
+  return ListLayerFiles(GetSideFilePrefix());
+}
+
+std::vector<tWString> cVykeMapFileFormatSplitTrackTerrain::ListLayerFiles(const tWString& asLayerPrefix) {
   std::vector<tWString> vFiles;
-  if (GetFilePath().empty()) return vFiles;
-  const std::filesystem::path prefix(cSystem::ToSystemPath(GetSideFilePrefix()));
+  const std::filesystem::path prefix(cSystem::ToSystemPath(asLayerPrefix));
   const std::string sPrefix = prefix.filename().string();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), ec)) {
@@ -100,14 +104,19 @@ std::vector<tWString> cVykeMapFileFormatSplitTrackTerrain::ListSideFiles() const
 }
 
 bool cVykeMapFileFormatSplitTrackTerrain::StageSideFiles(std::vector<std::pair<tWString, tWString>>& avStaged) {
-  cEdTerrain* pTerrain = GetFormat()->GetMap()->GetTerrain();
+  return StageLayerImages(GetFormat()->GetMap(), GetSideFilePrefix(), avStaged);
+}
+
+bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, const tWString& asLayerPrefix,
+                                                           std::vector<std::pair<tWString, tWString>>& avStaged) {
+  cEdTerrain* pTerrain = apMap->GetTerrain();
   if (pTerrain == nullptr) return true;
   std::vector<cEdTerrainLayer*> vLayers = {pTerrain->GetHeightMap()};
   for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) vLayers.push_back(pTerrain->GetBlendLayer(i));
   if (pTerrain->IsDiffuseColorActive()) vLayers.push_back(pTerrain->GetDiffuseColorLayer());
   for (cEdTerrainLayer* pLayer : vLayers) {
     if (pLayer->GetImage() == nullptr) continue;
-    const tWString sFinal = GetSideFilePrefix() + cString::To16Char(pLayer->GetFileName()) + u".dds";
+    const tWString sFinal = asLayerPrefix + cString::To16Char(pLayer->GetFileName()) + u".dds";
     const tWString sStaged = sFinal + u".saving";
     if (!pLayer->SaveImage(sStaged)) {
       Error("Could not write terrain layer %s\n", cSystem::WideToUtf8(sFinal).c_str());
@@ -148,11 +157,19 @@ void cVykeMapFileFormatSplitTrackTerrain::StoreFileDate() {
 // ---- Writing ----
 
 bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
-  cVykeMap* pMap = GetFormat()->GetMap();
-  cEdTerrain* pTerrain = pMap->GetTerrain();
-  cXmlElement* pElem = apRoot->CreateChildElement("Terrain");
   msetWritten.clear();
-  if (pTerrain == nullptr) return true;
+  WriteTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), msetWritten);
+  return true;
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElement* apParent,
+                                                       const tWString& asLayerPrefix, std::set<tWString>& asetWritten) {
+  cVykeMap* pMap = apMap;
+  iEdObjectType* pDecalType = pMap->GetTypeByName(u"TerrainDecal");
+  iEdObjectType* pUndergrowthType = pMap->GetTypeByName(u"Undergrowth Area");
+  cEdTerrain* pTerrain = pMap->GetTerrain();
+  cXmlElement* pElem = apParent->CreateChildElement("Terrain");
+  if (pTerrain == nullptr) return;
   // An inactive terrain keeps everything it has; only "Active" says it is off.
   pElem->SetAttributeBool("Active", pTerrain->IsActive());
   pElem->SetAttributeInt("GeometryPatchSize", pTerrain->GetGeometryPatchSize());
@@ -167,7 +184,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
 
   auto Written = [&](cEdTerrainLayer* apLayer) {
     if (apLayer->GetImage() == nullptr) return;
-    msetWritten.insert(GetSideFilePrefix() + cString::To16Char(apLayer->GetFileName()) + u".dds");
+    asetWritten.insert(asLayerPrefix + cString::To16Char(apLayer->GetFileName()) + u".dds");
   };
   Written(pTerrain->GetHeightMap());
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
@@ -200,7 +217,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
 
   cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
   for (bool bDecals : {true, false}) {
-    for (iEdObject* pObject : SortedObjects(bDecals ? mpDecalType : mpUndergrowthType, pMain)) {
+    for (iEdObject* pObject : SortedObjects(bDecals ? pDecalType : pUndergrowthType, pMain)) {
       tString sSection;
       pObject->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
       if (sSection.empty()) sSection = sFirst;
@@ -213,15 +230,20 @@ bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
       if (bDecals && pWritten) pWritten->RemoveAttribute("WorldPos");
     }
   }
-  return true;
 }
 
 // ---- Reading ----
 
 bool cVykeMapFileFormatSplitTrackTerrain::Read(cXmlElement* apRoot) {
-  cVykeMap* pMap = GetFormat()->GetMap();
+  return ReadTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), tString(), false);
+}
+
+bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlElement* apParent,
+                                                      const tWString& asLayerPrefix, const tString& asOnlySection,
+                                                      bool abOneSection) {
+  cVykeMap* pMap = apMap;
   cEdTerrain* pTerrain = pMap->GetTerrain();
-  cXmlElement* pElem = apRoot->GetFirstElement("Terrain");
+  cXmlElement* pElem = apParent->GetFirstElement("Terrain");
   if (pElem == nullptr || pTerrain == nullptr) return false;
   pTerrain->Reset();
   pTerrain->SetGeometryPatchSize(pElem->GetAttributeInt("GeometryPatchSize", 64));
@@ -232,7 +254,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::Read(cXmlElement* apRoot) {
   pTerrain->SetActive(pElem->GetAttributeBool("Active", false));
   pTerrain->SetMaterialSpecularPower(pElem->GetAttributeFloat("MaterialSpecularPower", 0.3f));
 
-  const tWString sPrefix = GetSideFilePrefix();
+  const tWString& sPrefix = asLayerPrefix;
   pTerrain->GetHeightMap()->LoadImage(sPrefix);
   for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
     const int lRead = pLayer->GetAttributeInt("ID", -1);
@@ -255,25 +277,28 @@ bool cVykeMapFileFormatSplitTrackTerrain::Read(cXmlElement* apRoot) {
 
   if (cXmlElement* pSections = pElem->GetFirstElement("Sections")) {
     for (cXmlElement* pSection : ChildElements(pSections)) {
-      ReadSection(pSection, pSection->GetAttributeString("Name", ""), fFadeStart, fFadeEnd, fGridSize);
+      ReadSection(pMap, pSection, abOneSection ? asOnlySection : pSection->GetAttributeString("Name", ""), fFadeStart,
+                  fFadeEnd, fGridSize);
     }
   } else {
     cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
-    ReadSection(pElem, pFirst ? cString::To8Char(pFirst->GetName()) : tString(), fFadeStart, fFadeEnd, fGridSize);
+    const tString sFirst = pFirst ? cString::To8Char(pFirst->GetName()) : tString();
+    ReadSection(pMap, pElem, abOneSection ? asOnlySection : sFirst, fFadeStart, fFadeEnd, fGridSize);
   }
   pTerrain->MarkSaved();
   return true;
 }
 
-void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cXmlElement* apSection, const tString& asName,
+void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlElement* apSection, const tString& asName,
                                                       float afFadeStart, float afFadeEnd, float afGridSize) {
-  cVykeMap* pMap = GetFormat()->GetMap();
+  cVykeMap* pMap = apMap;
+  iEdObjectType* pDecalType = pMap->GetTypeByName(u"TerrainDecal");
   cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
   cEdObjectIdPool* pPool = pMain->GetIDPool(cString::To16Char(asName));
   auto ReadObjects = [&](cXmlElement* apList, bool abDecals) {
     std::vector<iEdObject*> vMade;
     for (cXmlElement* pElem : ChildElements(apList)) {
-      iEdObjectType* pType = abDecals ? mpDecalType : pMap->GetTypeByXmlElement(pElem);
+      iEdObjectType* pType = abDecals ? pDecalType : pMap->GetTypeByXmlElement(pElem);
       if (pType == nullptr) continue;
       iEdObjectData* pData = pType->CreateData();
       if (pData == nullptr) continue;

@@ -8,6 +8,8 @@
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "editor/map/VykeMapFileFormatSplit.h"
 
@@ -36,10 +38,23 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   // The side files present, full paths: only names the track makes, regular files, no links.
   std::vector<tWString> ListSideFiles() const;
 
+  // The terrain's element and its layer images as both map formats keep them. The images are
+  // named from the prefix ("<prefix>heightmap.dds" ...); Write notes the files it means to
+  // write, StageLayerImages writes each under "<file>.saving" and lists it with its final path.
+  // With abOneSection every decal and undergrowth area belongs to asOnlySection.
+  static void WriteTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
+                           std::set<tWString>& asetWritten);
+  static bool ReadTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
+                          const tString& asOnlySection, bool abOneSection);
+  static bool StageLayerImages(cVykeMap* apMap, const tWString& asLayerPrefix,
+                               std::vector<std::pair<tWString, tWString>>& avStaged);
+  // The layer images beside the prefix: only names the terrain makes, regular files, no links.
+  static std::vector<tWString> ListLayerFiles(const tWString& asLayerPrefix);
+
  private:
   void DestroyTerrainObjects();
-  void ReadSection(cXmlElement* apSection, const tString& asName, float afFadeStart, float afFadeEnd,
-                   float afGridSize);
+  static void ReadSection(cVykeMap* apMap, cXmlElement* apSection, const tString& asName, float afFadeStart,
+                          float afFadeEnd, float afGridSize);
 
   iEdObjectType* mpDecalType;
   iEdObjectType* mpUndergrowthType;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "editor/map/VykeMap.h"
@@ -11,14 +12,28 @@
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
 
 namespace vyke {
 
 namespace {
+
+// The attributes, elements and texts of one element under another, as they are.
+void CopyElementContent(const cXmlElement* apFrom, cXmlElement* apTo) {
+  for (const tXmlAttribute& attribute : apFrom->GetAttributes()) apTo->SetAttributeString(attribute.msName, attribute.msValue);
+  for (iXmlNode* pNode : apFrom->GetChildren()) {
+    if (cXmlElement* pElement = pNode->ToElement()) {
+      CopyElementContent(pElement, apTo->CreateChildElement(pElement->GetValue()));
+    } else if (pNode->GetType() == eXmlNodeType_Text) {
+      apTo->CreateChildText(pNode->GetValue());
+    }
+  }
+}
 
 tWString WithoutBlanks(const tWString& asName) {
   tWString sName = asName;
@@ -94,8 +109,10 @@ bool cVykeMapFileFormatSplitTrackType::NeedsSave() {
 
 bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
   cVykeMap* pMap = GetFormat()->GetMap();
-  // The map keeps no irradiance sets yet; the element is there for the readers that expect it.
-  if (mbIrradianceSets) apRoot->CreateChildElement("IrradianceSets");
+  if (mbIrradianceSets) {
+    cXmlElement* pSets = apRoot->CreateChildElement("IrradianceSets");
+    if (const cXmlElement* pKept = pMap->GetKeptIrradianceSets()) CopyElementContent(pKept, pSets);
+  }
 
   std::vector<iEdObject*> vObjects = CollectObjects(mpType, pMap->GetMainObjectContainer());
   std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
@@ -126,6 +143,14 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
 // ---- Reading ----
 
 bool cVykeMapFileFormatSplitTrackType::Read(cXmlElement* apRoot) {
+  if (mbIrradianceSets) {
+    std::unique_ptr<cXmlElement> pKept;
+    if (cXmlElement* pSets = apRoot->GetFirstElement("IrradianceSets")) {
+      pKept = std::make_unique<cXmlElement>("IrradianceSets", nullptr);
+      CopyElementContent(pSets, pKept.get());
+    }
+    GetFormat()->GetMap()->SetKeptIrradianceSets(std::move(pKept));
+  }
   if (ChildElements(apRoot, "Section").empty()) {
     ReadOlderLayout(apRoot);
     return true;
@@ -180,6 +205,25 @@ bool cVykeMapFileFormatSplitTrackType::Merge(cXmlElement* apIncoming, cXmlElemen
     return true;
   }
   return MergeSections(apBase, apIncoming, aResults);
+}
+
+bool cVykeMapFileFormatSplitTrackType::ApplyToObjects(cXmlElement* apRoot) {
+  cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
+  if (apRoot == nullptr || pMain == nullptr || mpType == nullptr) return true;
+  for (cXmlElement* pElem : ChildElements(apRoot->GetFirstElement("Objects"))) {
+    iEdObjectType* pType = mpType->FindTypeByElementName(pElem->GetValue());
+    if (pType == nullptr) continue;
+    std::unique_ptr<iEdObjectData> pData(pType->CreateData());
+    if (pData == nullptr || !pData->LoadFromElement(pElem)) continue;
+    auto* pObject = dynamic_cast<iEdScnObject*>(pMain->GetObjectByID(pData->GetID()));
+    if (pObject == nullptr) continue;
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, pObject->GetTranslation());
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, pObject->GetRotation());
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Scale, pObject->GetScale());
+    pData->SetName(pObject->GetName());
+    pData->CopyToObject(pObject, 1);
+  }
+  return true;
 }
 
 void cVykeMapFileFormatSplitTrackType::MergeRevisions(cXmlElement* apBase, cXmlElement* apNew,

@@ -23,6 +23,9 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   bool Write(cXmlElement* apRoot) override;
   bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) override;
   void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
+  // The values of the document's objects (older layout) onto the live objects of their IDs,
+  // which keep their place, orientation, size and name.
+  bool ApplyToObjects(cXmlElement* apRoot) override;
 
   iEdObjectType* GetType() const { return mpType; }
   // "StaticObjects", "Entities" or "Decals" for the three types with one; null otherwise.

@@ -145,6 +145,19 @@ cEdDetailMesh* cVykeMap::CreateDetailMeshFromElement(const cXmlElement* apElemen
 
 void cVykeMap::ClearDetailMeshes() { mvDetailMeshes.clear(); }
 
+bool cVykeMap::LoadDetailMeshes(const cXmlElement* apElement) {
+  if (apElement == nullptr) return true;
+  const tString sUser = GetEditor() ? GetEditor()->GetUserId() : tString();
+  for (iXmlNode* pNode : apElement->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem == nullptr) continue;
+    cEdDetailMesh* pMesh = CreateDetailMeshFromElement(pElem);
+    if (pMesh == nullptr) return false;
+    pMesh->GetOrCreateInstanceList(sUser)->Load(pElem);
+  }
+  return true;
+}
+
 // ---- Action factories ----
 
 iEdAction* cVykeMap::CreateActionAddGroup() { return new cEdActionMapAddGroup(this); }

@@ -154,7 +154,11 @@ void cEdObjStaticObjectData::CopyFromObject(iEdObject* apObject) {
 
 void cEdObjStaticObjectData::CopyToObject(iEdObject* apObject, int alPass) {
   auto* pObject = dynamic_cast<cEdObjStaticObject*>(apObject);
-  if (pObject && alPass == 0) pObject->SetKeptElement(mpKeptElement);
+  if (pObject && alPass == 0) {
+    pObject->SetKeptElement(mpKeptElement);
+    // The file is resolved already; its path, set next, then names the same one.
+    if (mpFile) pObject->UseMeshFile(mpFile);
+  }
   iEdScnObjData::CopyToObject(apObject, alPass);
   if (pObject == nullptr || alPass != 1) return;
   iEngineMesh* pMesh = pObject->GetEngineMesh();
@@ -264,18 +268,25 @@ iEngineObject* cEdObjStaticObject::BuildEngineObject() {
 }
 
 bool cEdObjStaticObject::CreateAppearance() {
+  mbAppearanceMade = true;
   const bool bCreated = iEdScnObject::CreateAppearance();
   return bCreated || mpKeptElement != nullptr;
 }
 
+void cEdObjStaticObject::UseMeshFile(cEdIndexedFile* apFile) {
+  if (apFile == mpFile) return;
+  if (mpFile) mpFile->Release();
+  mpFile = apFile;
+  if (mpFile) mpFile->AddUser();
+}
+
 void cEdObjStaticObject::SetMeshFile(const tString& asPath) {
   cEdFileIndex* pIndex = cTypeStaticObject::GetFileIndex();
-  cEdIndexedFile* pFile = pIndex && !asPath.empty() ? pIndex->AddFile(asPath, GetSection()) : nullptr;
-  if (pFile != mpFile) {
-    if (mpFile) mpFile->Release();
-    mpFile = pFile;
-    if (mpFile) mpFile->AddUser();
-  }
+  // The data hands over the path of the file it resolved: looking it up again would only find it.
+  const bool bSameFile = mpFile && !asPath.empty() && mpFile->GetPath() == asPath;
+  if (!bSameFile) UseMeshFile(pIndex && !asPath.empty() ? pIndex->AddFile(asPath, GetSection()) : nullptr);
+  // While the object is being made its appearance comes next and builds the mesh once.
+  if (!mbAppearanceMade) return;
   CreateEngineObject();
   if (iEngineMesh* pMesh = GetEngineMesh()) {
     if (cMeshEntity* pEntity = pMesh->GetMeshEntity()) pEntity->SetDiffuseColorMul(mColorMul);

@@ -102,6 +102,8 @@ class cEdObjStaticObject : public iEdScnObject {
 
   // Rebuilds the engine mesh on every call, also for the same path.
   void SetMeshFile(const tString& asPath);
+  // Takes that file as the object's (one more user of it) without building the mesh.
+  void UseMeshFile(cEdIndexedFile* apFile);
   void SetColorMul(const cColor& aX);
   void SetIllumColor(const cColor& aX);
   cEdIndexedFile* GetMeshFile() const { return mpFile; }
@@ -124,6 +126,7 @@ class cEdObjStaticObject : public iEdScnObject {
   cColor mIllumColor = cColor(1, 1, 1, 1);
   float mfIllumBrightness = 1;
   tEdKeptElement mpKeptElement;
+  bool mbAppearanceMade = false;
 };
 
 }  // namespace vyke

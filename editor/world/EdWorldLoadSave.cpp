@@ -27,6 +27,13 @@ namespace vyke {
 
 namespace {
 
+// A failed open may come from inside a window that holds the attention (a picker, a pop-up):
+// the error box must not stay behind it.
+void ClearAttention(iEditor* apEditor) {
+  cGuiSet* pSet = apEditor ? apEditor->GetSet() : nullptr;
+  while (pSet && pSet->GetAttentionStackSize() > 0) pSet->PopAttentionWidget(false);
+}
+
 constexpr int kSessionCrcPoly = 100;
 constexpr int kSessionRetries = 4;
 
@@ -105,6 +112,7 @@ bool iEdWorld::Load(const tWString& asPath) {
   }
   if (pFormat == nullptr) {
     Error("Couldn't find matching format for file %s\n", cSystem::WideToUtf8(asPath).c_str());
+    ClearAttention(mpEditor);
     ShowMessage("Error", u"Couldn't find matching format for file " + asPath);
     return false;
   }
@@ -131,6 +139,7 @@ bool iEdWorld::Load(const tWString& asPath) {
     if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldLoad);
     LogBanner("-- Done loading scene", u"");
   } else {
+    ClearAttention(mpEditor);
     ShowMessage("Error", u"Error loading file, resetting (Check log for details)");
     LogBanner("-- Error loading scene", u"");
     if (pMain) {

@@ -282,12 +282,17 @@ cRCNode_DynBoxTree* cRenderableContainer_DynBoxTree::FindNode(cRCNode_DynBoxTree
   cVector3f vMin, vMax;
   ObjectBox(apObject, vMin, vMax);
   cRCNode_DynBoxTree* pNode = apStart;
+  // The trace's texts are made only for an object that is traced: adding many objects would
+  // otherwise spend most of its time printing numbers nobody reads.
+  const bool bTraced = apObject && (apObject->GetRenderFlags() & eRenderableFlag_ContainerDebug) != 0;
   while (true) {
-    DebugLine(apObject, " Testing node %d. Inside: %d Intersect: %d (%s)-(%s) vs (%s)-(%s)\n", AddressId(pNode),
-              cMath::CheckAABBInside(vMin, vMax, pNode->mvMin, pNode->mvMax) ? 1 : 0,
-              cMath::CheckAABBIntersection(vMin, vMax, pNode->mvMin, pNode->mvMax) ? 1 : 0,
-              FormatVector(vMin).c_str(), FormatVector(vMax).c_str(), FormatVector(pNode->mvMin).c_str(),
-              FormatVector(pNode->mvMax).c_str());
+    if (bTraced) {
+      DebugLine(apObject, " Testing node %d. Inside: %d Intersect: %d (%s)-(%s) vs (%s)-(%s)\n", AddressId(pNode),
+                cMath::CheckAABBInside(vMin, vMax, pNode->mvMin, pNode->mvMax) ? 1 : 0,
+                cMath::CheckAABBIntersection(vMin, vMax, pNode->mvMin, pNode->mvMax) ? 1 : 0,
+                FormatVector(vMin).c_str(), FormatVector(vMax).c_str(), FormatVector(pNode->mvMin).c_str(),
+                FormatVector(pNode->mvMax).c_str());
+    }
     if (ExpandBoxToContain(pNode, vMin, vMax)) {
       pNode->UpdateSphereCornersAndPlanes();
       pNode->mbSplitDirty = true;

@@ -231,6 +231,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void PopFocusedWidget();
   void PushAttentionWidget();
   void PopAttentionWidget(bool abClearFocus);
+  size_t GetAttentionStackSize() const { return mlstAttentionStack.size(); }
   void SetDefaultFocusNavWidget(iWidget* apWidget, bool abCheckForValidity = false);
   iWidget* GetDefaultFocusNavWidget() const { return mpDefaultFocusNavWidget; }
   void PushDefaultFocusNavWidget();

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -653,6 +654,9 @@ class cWorld : public iScriptableBaseClass {
   bool mbAutoDeletePhysicsWorld = false;
   tMeshEntityList mlstStaticMeshEntities;
   tMeshEntityList mlstDynamicMeshEntities;
+  // Where each mesh entity stands in its list (true: the static one), so destroying one of many
+  // does not walk the list.
+  std::unordered_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>> mmapMeshEntityPlaces;
   std::set<cMeshEntity*> msetAwakeMeshEntities;
   tAINodeContainerList mlstAINodeContainers;
   std::list<cEntFile*> mlstEntFiles;

@@ -1,6 +1,7 @@
 // cWorld: creating and destroying the world's entities.
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -108,7 +109,9 @@ cMeshEntity* cWorld::CreateMeshEntity(const tString& asName, cMesh* apMesh, bool
       new (pMem) cMeshEntity(asName, apMesh, mpResources ? mpResources->GetMaterialManager() : nullptr,
                              mpResources ? mpResources->GetMeshManager() : nullptr,
                              mpResources ? mpResources->GetAnimationManager() : nullptr);
-  (abStatic ? mlstStaticMeshEntities : mlstDynamicMeshEntities).push_back(pEntity);
+  tMeshEntityList& lstEntities = abStatic ? mlstStaticMeshEntities : mlstDynamicMeshEntities;
+  lstEntities.push_back(pEntity);
+  mmapMeshEntityPlaces[pEntity] = {std::prev(lstEntities.end()), abStatic};
   AssignEntityID(pEntity, mCurrentIDSpace);
   for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
     cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(i);
@@ -358,21 +361,23 @@ void cWorld::FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool) {
 
 void cWorld::DestroyMeshEntity(cMeshEntity* apObject) {
   if (apObject == nullptr) return;
-  // The list the entity says it belongs to first; its pool is that of the list it is found in.
-  tMeshEntityList* pFirst = apObject->IsStatic() ? &mlstStaticMeshEntities : &mlstDynamicMeshEntities;
-  tMeshEntityList* pSecond = apObject->IsStatic() ? &mlstDynamicMeshEntities : &mlstStaticMeshEntities;
-  for (tMeshEntityList* pList : {pFirst, pSecond}) {
-    auto it = std::find(pList->begin(), pList->end(), apObject);
-    if (it == pList->end()) continue;
-    pList->erase(it);
-    FreeMeshEntity(apObject, pList == &mlstStaticMeshEntities);
+  // Its pool is that of the list it was made in.
+  auto itPlace = mmapMeshEntityPlaces.find(apObject);
+  if (itPlace == mmapMeshEntityPlaces.end()) {
+    ReportNotInWorld(apObject, "mesh entity");
     return;
   }
-  ReportNotInWorld(apObject, "mesh entity");
+  const bool bStatic = itPlace->second.second;
+  (bStatic ? mlstStaticMeshEntities : mlstDynamicMeshEntities).erase(itPlace->second.first);
+  mmapMeshEntityPlaces.erase(itPlace);
+  FreeMeshEntity(apObject, bStatic);
 }
 
 void cWorld::DestroyAllStaticMeshEntities() {
-  for (cMeshEntity* pEntity : mlstStaticMeshEntities) FreeMeshEntity(pEntity, true);
+  for (cMeshEntity* pEntity : mlstStaticMeshEntities) {
+    mmapMeshEntityPlaces.erase(pEntity);
+    FreeMeshEntity(pEntity, true);
+  }
   mlstStaticMeshEntities.clear();
 }
 
@@ -573,7 +578,10 @@ void cWorld::DestroyAllEntities(int alFlags) {
   FreeAll(mlstExposureAreas, kEntityCategory);
   FreeAll(mlstDummyRenderables, kEntityCategory);
 
-  for (cMeshEntity* pEntity : mlstDynamicMeshEntities) FreeMeshEntity(pEntity, false);
+  for (cMeshEntity* pEntity : mlstDynamicMeshEntities) {
+    mmapMeshEntityPlaces.erase(pEntity);
+    FreeMeshEntity(pEntity, false);
+  }
   mlstDynamicMeshEntities.clear();
   msetAwakeMeshEntities.clear();
 

@@ -98,5 +98,22 @@ TEST_F(MapwrightFileMenuTest, NewOnAModifiedMapAsksWithAMessageBoxAndWaits) {
   EXPECT_TRUE(mpMap->GetCurrentFile().empty());
 }
 
+// A failed open from inside windows that hold the attention puts its error box in front: the
+// attention saved by those windows is given back first, so only the box's own remains.
+TEST_F(MapwrightFileMenuTest, AFailedOpenClearsTheAttentionBeforeItsErrorBox) {
+  const tWString vFiles[] = {mHome.Folder().Write("levels/notes.txt", "text"),
+                             mHome.Folder().Write("levels/broken.vkm", "<VYKEMap ID=\"x\" Version=\"1.00\"/>")};
+  for (const tWString& sFile : vFiles) {
+    SCOPED_TRACE(cSystem::WideToUtf8(sFile));
+    while (mpSet->GetAttentionStackSize() > 0) mpSet->PopAttentionWidget(false);
+    mpSet->PushAttentionWidget();
+    mpSet->PushAttentionWidget();
+    const int lPopUps = mpSet->GetPopUpCount();
+    EXPECT_FALSE(mpMap->Load(sFile));
+    EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+    EXPECT_EQ(mpSet->GetAttentionStackSize(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace vyke

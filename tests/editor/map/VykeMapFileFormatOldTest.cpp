@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMapFileFormatOld.h"
@@ -114,7 +115,7 @@ TEST_F(VykeMapFileFormatOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnly
   // The file indices come first: the scene world indexes static-object meshes.
   EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_StaticObjects", "StaticObjects", "Primitives", "Decals",
                                               "Entities", "Misc", "StaticObjectCombos", "DetailMeshes",
-                                              "EnvParticles"}));
+                                              "Terrain", "EnvParticles"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("Entities")), (std::vector<std::string>{"Crate"}));
 
@@ -285,6 +286,63 @@ TEST_F(VykeMapFileFormatOld, TheEnvironmentParticlesComeBackAndAMapWithoutThemHa
   Reload();
   EXPECT_FALSE(pParticles->IsActive());
   EXPECT_EQ(pParticles->GetBoxDistance(), 2);
+}
+
+TEST_F(VykeMapFileFormatOld, TheLoadAfterTheDeepTestReadsTheFileAsItIsThen) {
+  Make(u"crate");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  const std::string sOne = ReadText(msPath);
+  Make(u"barrel");
+  const tWString sOther = mFolder.Path("levels/other.map");
+  ASSERT_TRUE(mpFormat->Save(sOther));
+  const std::string sTwo = ReadText(sOther);
+
+  struct sCase {
+    const char* msName;
+    bool mbChangeAfterTest;  // the file is written again between the test and the load
+    bool mbTestOther;        // the test was of another map
+    size_t mlObjects;
+  };
+  const sCase vCases[] = {
+      {"unchanged", false, false, 1},
+      {"changed in between", true, false, 2},
+      {"another map tested", false, true, 1},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mFolder.Write("levels/hall.map", sOne);
+    ASSERT_TRUE(mpFormat->CanLoad(c.mbTestOther ? sOther : msPath, true));
+    if (c.mbChangeAfterTest) mFolder.Write("levels/hall.map", sTwo);
+    Reload();
+    EXPECT_EQ(Main()->GetObjectNum(), c.mlObjects);
+  }
+}
+
+// An old map has no sections: every copy of a detail mesh is written under its file and comes back
+// in the list of whoever opens the map.
+TEST_F(VykeMapFileFormatOld, DetailMeshCopiesOfEverySectionComeBackAsTheOpenersOwn) {
+  cEdDetailMeshRecord rock;
+  rock.mlID = 7;
+  rock.mvPosition[0] = 2;
+  rock.mfRadius = 0.5f;
+  cEdDetailMesh* pRocks = mpMap->GetOrCreateDetailMesh(u"rocks.dae");
+  pRocks->GetOrCreateInstanceList(mEditor.GetUserId())->GetRecords().push_back(rock);
+  rock.mlID = 3;
+  pRocks->GetOrCreateInstanceList("amy@box")->GetRecords().push_back(rock);
+  mpMap->GetOrCreateDetailMesh(u"unused.dae");
+  ASSERT_TRUE(mpFormat->Save(msPath));
+
+  Reload();
+  ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
+  cEdDetailMesh* pBack = mpMap->GetDetailMesh(u"rocks.dae");
+  ASSERT_NE(pBack, nullptr);
+  ASSERT_EQ(pBack->GetInstanceLists().size(), 1u);
+  cEdDetailMeshInstanceList* pList = pBack->GetInstanceList(mEditor.GetUserId());
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(pList->GetRecords().size(), 2u);
+  EXPECT_EQ(pList->GetRecords()[0].mlID + pList->GetRecords()[1].mlID, 10u);
+  EXPECT_FLOAT_EQ(pList->GetRecords()[0].mvPosition[0], 2);
+  EXPECT_FLOAT_EQ(pList->GetRecords()[1].mfRadius, 0.5f);
 }
 
 }  // namespace

@@ -215,5 +215,67 @@ TEST_F(VykeMapDetailMeshTrack, OlderLayoutsAndRepeatedOrNamelessMeshes) {
   EXPECT_EQ(Records(u"b.dae", "x@y").size(), 1u);
 }
 
+// A new revision of the detail meshes is merged copy by copy against the base revision, as the
+// type tracks merge objects: what the revision changed comes in, local edits stay.
+TEST_F(VykeMapDetailMeshTrack, ANewRevisionMergesCopyByCopyOnModStamp) {
+  struct tCopy {
+    uint32_t mlID;
+    float mfX;
+    float mfRadius;
+    uint64_t mlStamp;
+  };
+  const tString sMe = mEditor.GetUserId();
+  // The document the track writes for these copies; the map's own copies are put back after.
+  auto Document = [&](const std::vector<tCopy>& avCopies) {
+    mpMap->ClearDetailMeshes();
+    for (const tCopy& c : avCopies) {
+      cEdDetailMeshRecord rec = Record(c.mlID, c.mfX);
+      rec.mfRadius = c.mfRadius;
+      rec.mlModStamp = c.mlStamp;
+      Records(u"rocks.dae", sMe).push_back(rec);
+    }
+    auto pDoc = std::make_unique<cXmlElement>("VYKEMapTrack_DetailMeshes", nullptr);
+    EXPECT_TRUE(Track()->Write(pDoc.get()));
+    mpMap->ClearDetailMeshes();
+    return pDoc;
+  };
+  struct tCase {
+    const char* msWhat;
+    std::vector<tCopy> mvBase, mvNew, mvLive;
+    bool mbStays;
+    float mfX, mfRadius;
+  };
+  const std::vector<tCase> vCases = {
+      {"changed there only: taken", {{1, 0, 1, 1}}, {{1, 5, 1, 2}}, {{1, 0, 1, 1}}, true, 5, 1},
+      {"changed on both sides: value by value", {{1, 0, 1, 1}}, {{1, 0, 0.5f, 2}}, {{1, 7, 1, 3}}, true, 7, 0.5f},
+      {"changed here only: kept", {{1, 0, 1, 2}}, {{1, 0, 1, 2}}, {{1, 9, 1, 3}}, true, 9, 1},
+      {"new there: added", {}, {{1, 4, 1, 1}}, {}, true, 4, 1},
+      {"deleted there: removed", {{1, 0, 1, 1}}, {}, {{1, 0, 1, 1}}, false, 0, 0},
+      {"deleted here: stays deleted", {{1, 0, 1, 1}}, {{1, 3, 1, 2}}, {}, false, 0, 0},
+      {"made here: kept", {}, {}, {{1, 6, 1, 1}}, true, 6, 1},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    std::unique_ptr<cXmlElement> pBase = Document(c.mvBase);
+    std::unique_ptr<cXmlElement> pNew = Document(c.mvNew);
+    std::unique_ptr<cXmlElement> pLive = Document(c.mvLive);
+    Track()->Read(pLive.get());
+    cVykeMapMergeResults results;
+    Track()->MergeRevisions(pBase.get(), pNew.get(), results);
+    std::vector<cEdDetailMeshRecord> vAll;
+    for (const auto& pMesh : mpMap->GetDetailMeshes()) {
+      for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
+        vAll.insert(vAll.end(), pList->GetRecords().begin(), pList->GetRecords().end());
+      }
+    }
+    ASSERT_EQ(vAll.size(), c.mbStays ? 1u : 0u);
+    if (c.mbStays) {
+      EXPECT_FLOAT_EQ(vAll[0].mvPosition[0], c.mfX);
+      EXPECT_FLOAT_EQ(vAll[0].mfRadius, c.mfRadius);
+    }
+    EXPECT_TRUE(results.IsEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace vyke

@@ -183,5 +183,52 @@ TEST_F(VykeMapTerrainTrack, ATrackWithoutTerrainFailsTheLoad) {
   EXPECT_FALSE(mpMap->Load(msMain));
 }
 
+// The old single-file map keeps the same terrain inside "MapContents", its images beside the map
+// named from the map's name, and gives every decal and undergrowth area to whoever opens it.
+TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesideIt) {
+  const tWString sOld = mHome.Folder().Path("levels/old.map");
+  const fs::path levels = mHome.Folder().Root() / "levels";
+  mHome.Folder().Write("levels/old_blendlayer_9.dds", "a layer an earlier save left");
+  mHome.Folder().Write("levels/old_notes.dds", "not the terrain's");
+  Terrain()->SetActive(true);
+  Terrain()->SetMaxHeight(33);
+  Terrain()->GetHeightMap()->SetImage(Image(200));
+  Terrain()->AddBlendLayer(3, Image(60));
+  Make(u"TerrainDecal", u"mark");
+  Make(u"Undergrowth Area", u"grass");
+  ASSERT_TRUE(mpMap->Save(sOld));
+  EXPECT_TRUE(fs::exists(levels / "old_heightmap.dds"));
+  EXPECT_TRUE(fs::exists(levels / "old_blendlayer_3.dds"));
+  EXPECT_FALSE(fs::exists(levels / "old_heightmap.dds.saving"));
+  EXPECT_FALSE(fs::exists(levels / "old_blendlayer_9.dds"));
+  EXPECT_TRUE(fs::exists(levels / "old_notes.dds"));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(sOld));
+  cXmlElement* pTerrain = doc.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("Terrain");
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_EQ(pTerrain->GetAttributeString("MaxHeight", ""), "33");
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 0u);
+  ASSERT_TRUE(mpMap->Load(sOld));
+  EXPECT_TRUE(Terrain()->IsActive());
+  EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 33);
+  ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 200);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1u);
+  ASSERT_NE(Terrain()->GetBlendLayer(0)->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetBlendLayer(0)->GetImage()), 60);
+  cEdObjectIterator it;
+  mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+  int lObjects = 0;
+  while (it.HasNext()) {
+    tString sSection;
+    it.Next()->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
+    EXPECT_EQ(sSection, mEditor.GetUserId());
+    ++lObjects;
+  }
+  EXPECT_EQ(lObjects, 2);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -12,6 +12,7 @@
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -48,11 +49,15 @@ class VykeMapTypeTracks : public ::testing::Test {
     pLight->AddChildType(new test::cMapBoxType(u"Point", "PointLight"));
     mpMap->AddType(pLight);
     mpMap->AddType(new test::cMapBoxType(u"TerrainDecal", "TerrainDecal"));
+    AddTypes();
     mpMap->OnPreCreateLayoutInit();
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
     mpFormat = static_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
     msMain = mHome.Folder().Path("levels/hall.vkm");
   }
+
+  // More types of a fixture's own, added before the map builds its formats.
+  virtual void AddTypes() {}
 
   iEdObject* Make(const tWString& asType, const tWString& asName, const tString& asSection = "\x01") {
     iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
@@ -78,6 +83,9 @@ class VykeMapTypeTracks : public ::testing::Test {
     mHome.Folder().Write("levels/hall.vkm_" + asSuffix + asFileSuffix,
                          "<VYKEMapTrack_" + asSuffix + " ID=\"" + mpFormat->GetSharedID() + "\" Version=\"1.00\">" +
                              asBody + "</VYKEMapTrack_" + asSuffix + ">");
+  }
+  bool ParseText(cXmlDocumentTiny& aDoc, const std::string& asText) {
+    return aDoc.ParseFile(mHome.Folder().Write("levels/document.xml", asText));
   }
   std::vector<std::string> ObjectNames() {
     std::vector<std::string> vNames;
@@ -305,6 +313,107 @@ TEST_F(VykeMapTypeTracks, TheSaveGivesFreeLocationsToObjectsWithoutOne) {
   ASSERT_NE(Main()->GetObjectByID(lCID), nullptr);
   Main()->GetObjectByID(lCID)->GetPropertyInt(cEdScnObjRoot::eIntProp_Location, lLoaded);
   EXPECT_EQ(lLoaded, lC);
+}
+
+// A lamp applies "Active" with the values that follow the appearance (list 1).
+class cLampType : public iEdScnObjType {
+ public:
+  cLampType() : iEdScnObjType(u"Lamp", "Lamp") { AddBoolProperty(iEdScnObject::kPropActive, "Active", true, 1); }
+  iEdObjectData* CreateTypeSpecificData() override { return new test::cMapBoxData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+};
+
+class VykeMapTypeTracksWithLamps : public VykeMapTypeTracks {
+ protected:
+  void AddTypes() override { mpMap->AddType(new cLampType()); }
+};
+
+TEST_F(VykeMapTypeTracksWithLamps, ApplyingADocumentSetsItsValuesOnLiveObjectsThatKeepPlaceAndName) {
+  iEdObject* pLamp = Make(u"Lamp", u"desk");
+  const uint32_t lID = pLamp->GetID();
+  iVykeMapFileFormatSplitTrack* pTrack = nullptr;
+  for (const auto& p : mpFormat->GetTracks()) {
+    if (p->GetName() == u"Lamp") pTrack = p.get();
+  }
+  ASSERT_NE(pTrack, nullptr);
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(ParseText(doc, "<VYKEMapTrack_Lamp><Objects><Lamp ID=\"" + std::to_string(lID) +
+                              "\" Name=\"other\" Active=\"false\" WorldPos=\"5 6 7\"/>"
+                              "<Lamp ID=\"12345\" Name=\"nobody\" Active=\"false\"/><Tree ID=\"7\"/></Objects>"
+                              "</VYKEMapTrack_Lamp>"));
+  EXPECT_TRUE(pTrack->ApplyToObjects(&doc));
+  bool bActive = true;
+  ASSERT_TRUE(pLamp->GetPropertyBool(iEdScnObject::kPropActive, bActive));
+  EXPECT_FALSE(bActive);
+  EXPECT_EQ(pLamp->GetName(), u"desk");
+  EXPECT_EQ(static_cast<iEdScnObject*>(pLamp)->GetTranslation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(Main()->GetObjectNum(), 1u);
+  // Every other track has nothing of its own to apply.
+  EXPECT_TRUE(mpFormat->GetTracks().front()->ApplyToObjects(&doc));
+}
+
+TEST_F(VykeMapTypeTracks, TheIrradianceSetsOfTheLightTrackAreWrittenBackAsTheyWereReadAndGoWithAReset) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const std::string sSets = "<IrradianceSets><Set Name=\"Default\" Priority=\"2\"><Light ID=\"4\"/></Set>"
+                            "<Set Name=\"Cave\" Priority=\"0\"/></IrradianceSets>";
+  WriteTrack("Light", sSets + "<Section Name=\"" + Me() + "\"><Objects/></Section>");
+  ASSERT_TRUE(mpMap->Load(msMain));
+  // An edit of the light track has it written again.
+  Make(u"Light.Point", u"bulb");
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pLight = Parse(msMain + u"_Light");
+  cXmlElement* pSets = pLight->GetFirstElement("IrradianceSets");
+  ASSERT_NE(pSets, nullptr);
+  std::vector<cXmlElement*> vSets = Children(pSets, "Set");
+  ASSERT_EQ(vSets.size(), 2u);
+  EXPECT_EQ(vSets[0]->GetAttributeString("Name", ""), "Default");
+  EXPECT_EQ(vSets[0]->GetAttributeInt("Priority", -1), 2);
+  EXPECT_EQ(Children(vSets[0], "Light").size(), 1u);
+  EXPECT_EQ(vSets[1]->GetAttributeString("Name", ""), "Cave");
+
+  // A new map starts without them.
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpMap->Save(mHome.Folder().Path("levels/new.vkm")));
+  auto pNew = Parse(mHome.Folder().Path("levels/new.vkm_Light"));
+  ASSERT_NE(pNew->GetFirstElement("IrradianceSets"), nullptr);
+  EXPECT_TRUE(Children(pNew->GetFirstElement("IrradianceSets")).empty());
+}
+
+TEST_F(VykeMapTypeTracks, TheLoadLogsTheObjectCountAndOneLinePerTypeWithoutSubTypes) {
+  Make(u"Static Object", u"a");
+  Make(u"Static Object", u"b");
+  Make(u"Light.Point", u"bulb");
+  ASSERT_TRUE(mpMap->Save(msMain));
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(log.Count("\n-----------------------------------------------------------\n"
+                      "Split load done, total number of objects: 3\n"), 1);
+  for (const char* sLine : {"\t Type Static Object - number of objects created: 2\n",
+                            "\t Type Point - number of objects created: 1\n",
+                            "\t Type Compound - number of objects created: 0\n"}) {
+    EXPECT_EQ(log.Count(sLine), 1) << sLine;
+  }
+  // "Light" has a sub-type, so only its sub-type has a line.
+  EXPECT_EQ(log.CountContaining("Type Light -"), 0);
+}
+
+TEST_F(VykeMapTypeTracks, ANewMainRevisionBringsItsSettingsAndAddsItsUsersKeepingTheSharedID) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const tString sID = mpFormat->GetSharedID();
+  ASSERT_FALSE(mpMap->GetFogActive());
+  cXmlDocumentTiny head;
+  ASSERT_TRUE(ParseText(head, "<VYKEMap ID=\"other\" Version=\"1.00\"><GlobalSettings><Fog Active=\"true\"/>"
+                               "</GlobalSettings><RegisteredUsers><User ID=\"amy@box\" RegistrationTimestamp=\"5\"/>"
+                               "</RegisteredUsers></VYKEMap>"));
+  cVykeMapMergeResults results;
+  mpFormat->GetTracks().front()->MergeRevisions(nullptr, &head, results);
+  EXPECT_TRUE(mpMap->GetFogActive());
+  EXPECT_EQ(mpFormat->GetSharedID(), sID);
+  std::vector<std::string> vUsers;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vUsers.push_back(Narrow(pUser->GetName()));
+  std::sort(vUsers.begin(), vUsers.end());
+  EXPECT_EQ(vUsers, (std::vector<std::string>{"amy@box", Me()}));
+  EXPECT_TRUE(results.IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,234 @@
+// Opening a map of static objects into the editor's world, in the split format (main file and
+// tracks) and the old single-file format, at 20,000 and 200,000 objects, beside the XML library's
+// own load of the same files measured in the same loop ("x_tinyxml", the figure that counts, at
+// most 3 at both sizes; "x_tinyxml_cpu" in processor time). "open_us_per_object" shows whether
+// the open grows linearly. The map is made by the editor itself (one cube mesh, objects on a
+// grid) and saved through the format it is opened with. The editor runs over a real engine in a
+// window: run under Xvfb, from anywhere (the engine's data comes from the build).
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <tinyxml.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
+#include "tests/support/ColladaDocuments.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The map editor as the program makes it, without its menu, edit modes and viewports; its one
+// object type is the static object.
+class cBenchEditor : public iEditor {
+ public:
+  cBenchEditor() : iEditor("Mapwright", "Map Open Benchmark", 1) { SetSingleton(this); }
+  cVykeMap* mpMap = nullptr;
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return mpMap = new cVykeMap(this); }
+  void SetUpObjectIndexCategories() override {}
+  void CreateEditModes() override { mpMap->AddType(new cTypeStaticObject()); }
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
+};
+
+// One editor for the whole run: the engine opens its window once.
+class cBenchSetup {
+ public:
+  cBenchSetup() {
+    setenv("VYKE_HEADLESS", "1", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    mpWorking = std::make_unique<test::cWorkingFolder>(VYKE_BIN_DIR);
+    mMaps.MakeFolder("res");
+    mMaps.Write("res/cube.dae", test::CubeDocument());
+    cTypeStaticObject::SetDefaultsFile(mMaps.Path("StaticObjectDefaults.lst"));
+    mpEditor = std::make_unique<cBenchEditor>();
+    mpEngine = mpEditor->Init(nullptr);
+    if (mpEngine) mpEngine->GetResources()->AddResourceDir(mMaps.Path("res"), true);
+  }
+  ~cBenchSetup() {
+    // The objects' engine meshes go before the engine does.
+    mpEditor->New();
+    mpEditor->SaveOnExit();
+    mpEditor.reset();
+    delete mpEngine;
+  }
+
+  cVykeMap* Map() const { return mpEngine ? mpEditor->mpMap : nullptr; }
+  iEditor* Editor() const { return mpEditor.get(); }
+  fs::path Folder() const { return mMaps.Root(); }
+
+ private:
+  test::cHomeEnvironment mHome;
+  test::cTempFolder mMaps;
+  std::unique_ptr<test::cWorkingFolder> mpWorking;
+  std::unique_ptr<cBenchEditor> mpEditor;
+  cEngine* mpEngine = nullptr;
+};
+
+// Made at the first benchmark and ended in main: the engine's thread-local helpers are gone by
+// the time static objects end.
+std::unique_ptr<cBenchSetup> gpSetup;
+
+cBenchSetup& Setup() {
+  if (gpSetup == nullptr) gpSetup = std::make_unique<cBenchSetup>();
+  return *gpSetup;
+}
+
+// A fresh map of that many static objects on a grid, all of the one cube, saved at the path.
+bool MakeMap(cVykeMap* apMap, int alObjects, const tWString& asPath) {
+  apMap->GetEditor()->New();
+  cEdObjectContainer* pMain = apMap->GetMainObjectContainer();
+  cXmlElement element("StaticObject", nullptr);
+  element.SetAttributeInt("FileIndex", -1);
+  element.SetAttributeString("Filename", "cube.dae");
+  // New objects belong to the editor's user, as those placed in the editor do.
+  element.SetAttributeString("Section", cString::To8Char(apMap->GetCurrentUser()->GetID()));
+  for (int i = 0; i < alObjects; ++i) {
+    element.SetAttributeInt("ID", i + 1);
+    element.SetAttributeString("Name", "StaticObject_" + std::to_string(i));
+    element.SetAttributeVector3f("WorldPos", cVector3f(static_cast<float>(i % 400) * 2.0f, 0.0f,
+                                                       static_cast<float>(i / 400) * 2.0f));
+    element.SetAttributeVector3f("Rotation", cVector3f(0, static_cast<float>(i % 360) * 0.0174533f, 0));
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, &element);
+    if (pObject == nullptr) return false;
+    pObject->FinishCreation(true);
+  }
+  return apMap->Save(asPath);
+}
+
+// Every XML file of the saved map: the main file and, for the split format, its tracks.
+std::vector<fs::path> MapFiles(const fs::path& aFolder, const std::string& asMainName) {
+  std::vector<fs::path> vFiles;
+  for (const auto& entry : fs::directory_iterator(aFolder)) {
+    const std::string sName = entry.path().filename().string();
+    if (!entry.is_regular_file() || sName.rfind(asMainName, 0) != 0) continue;
+    if (sName == asMainName || sName.rfind(asMainName + "_", 0) == 0) vFiles.push_back(entry.path());
+  }
+  return vFiles;
+}
+
+double ThreadCpuSeconds() {
+  timespec time;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+template <class F>
+double Time(F&& aFunc, double& afCpu) {
+  const double fCpuStart = ThreadCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  aFunc();
+  afCpu += ThreadCpuSeconds() - fCpuStart;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Argument 0: 0 the split format, 1 the old one; argument 1: the number of objects.
+void BM_OpenMap(benchmark::State& aState) {
+  cVykeMap* pMap = Setup().Map();
+  if (pMap == nullptr) {
+    aState.SkipWithError("the editor did not start");
+    return;
+  }
+  const bool bOld = aState.range(0) == 1;
+  const int lObjects = static_cast<int>(aState.range(1));
+  const std::string sMain = "bench_" + std::to_string(lObjects) + (bOld ? ".map" : ".vkm");
+  const fs::path mainPath = Setup().Folder() / sMain;
+  const tWString sPath = cSystem::Utf8ToWide(mainPath.string());
+  if (!fs::exists(mainPath) && !MakeMap(pMap, lObjects, sPath)) {
+    aState.SkipWithError("the map could not be made");
+    return;
+  }
+  const std::vector<fs::path> vFiles = MapFiles(Setup().Folder(), sMain);
+  uintmax_t lBytes = 0;
+  for (const fs::path& file : vFiles) lBytes += fs::file_size(file);
+
+  double fOpen = 0, fReference = 0, fOpenCpu = 0, fReferenceCpu = 0;
+  size_t lLoaded = 0;
+  for (auto _ : aState) {
+    fReference += Time(
+        [&] {
+          for (const fs::path& file : vFiles) {
+            TiXmlDocument doc;
+            if (!doc.LoadFile(file.c_str())) aState.SkipWithError("the library could not read a file");
+          }
+        },
+        fReferenceCpu);
+    // The open starts from an empty map: emptying the last one is not part of it.
+    aState.PauseTiming();
+    Setup().Editor()->New();
+    aState.ResumeTiming();
+    const double fThis = Time(
+        [&] {
+          if (!pMap->Load(sPath)) aState.SkipWithError("the map did not open");
+        },
+        fOpenCpu);
+    fOpen += fThis;
+    lLoaded = static_cast<size_t>(pMap->GetMainObjectContainer()->GetObjectNum());
+    aState.SetIterationTime(fThis);
+  }
+  const double fIterations = static_cast<double>(aState.iterations());
+  if (lLoaded != static_cast<size_t>(lObjects)) aState.SkipWithError("the map opened with another object count");
+  // Every object stands with its engine mesh, or the open skipped the work it is there to time.
+  cEdObjectIterator it;
+  pMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    auto* pObject = dynamic_cast<cEdObjStaticObject*>(it.Next());
+    if (pObject == nullptr || pObject->GetEngineMesh() == nullptr) {
+      aState.SkipWithError("an object opened without its mesh");
+      break;
+    }
+  }
+  aState.counters["files"] = static_cast<double>(vFiles.size());
+  aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
+  aState.counters["tinyxml_ms"] = fReference * 1000.0 / fIterations;
+  aState.counters["x_tinyxml"] = fReference > 0 ? fOpen / fReference : 0;
+  aState.counters["x_tinyxml_cpu"] = fReferenceCpu > 0 ? fOpenCpu / fReferenceCpu : 0;
+  aState.counters["open_us_per_object"] = fOpen * 1e6 / fIterations / lObjects;
+}
+BENCHMARK(BM_OpenMap)
+    ->ArgNames({"old", "objects"})
+    ->Args({0, 20000})
+    ->Args({1, 20000})
+    ->Args({0, 200000})
+    ->Args({1, 200000})
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vyke
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vyke::gpSetup.reset();
+  return 0;
+}
