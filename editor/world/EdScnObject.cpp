@@ -476,7 +476,8 @@ void iEdScnObject::DrawSelected(const cEdViewportDrawData* apData) {
   cEdViewport* pViewport = apData ? apData->mpViewport : nullptr;
   if (pViewport == nullptr) return;
   if (mpParent) pViewport->DrawLine(mvTranslation, mpParent->GetTranslation(), cColor(1, 0, 0, 1));
-  for (iEdScnObject* pChild : mlstChildren) pViewport->DrawLine(mvTranslation, pChild->GetTranslation(), cColor(0, 1, 0, 1));
+  for (iEdScnObject* pChild : mlstChildren)
+    pViewport->DrawLine(mvTranslation, pChild->GetTranslation(), cColor(0, 1, 0, 1));
 }
 
 void iEdScnObject::DrawObjectHelpers(const cEdViewportDrawData* apData) {
@@ -502,7 +503,8 @@ void iEdScnObject::DrawLinks(const cEdViewportDrawData* apData) {
   iLowLevelGraphics* pLow = apData && apData->mpFunctions ? apData->mpFunctions->GetLowLevelGfx() : nullptr;
   if (pLow == nullptr) return;
   if (mpParent) pLow->DrawLine(mvTranslation, mpParent->GetTranslation(), cColor(1, 0, 0, 1));
-  for (iEdScnObject* pChild : mlstChildren) pLow->DrawLine(mvTranslation, pChild->GetTranslation(), cColor(0, 1, 0, 1));
+  for (iEdScnObject* pChild : mlstChildren)
+    pLow->DrawLine(mvTranslation, pChild->GetTranslation(), cColor(0, 1, 0, 1));
 }
 
 }  // namespace vyke
