@@ -69,10 +69,13 @@ class EdObjectDrawTest : public cViewportFixture {
     cEditorSingleton::SetSingleton(mpEditor);
     mpLampType = new cDrawnType(u"Lamp", "NoSuchIcon");
     mpBoxType = new cDrawnType(u"Box", "");
+    mpBoxType->AddAttachableTypeName(u"Lamp");
     for (cDrawnType* pType : {mpLampType, mpBoxType}) {
       mpEditor->mpScnWorld->GetRootType()->AddChildType(pType);
       pType->SetWorld(mpEditor->mpScnWorld);
     }
+    // The box's attachable types are looked up by name once the tree is built.
+    ASSERT_TRUE(mpBoxType->PostBuild());
     // The reset lists the types with the world's containers.
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     for (cTestMainViewport* pViewport : {mpFront, mpPerspective}) {
@@ -204,7 +207,7 @@ TEST_F(EdObjectDrawTest, AMeshWithoutIconIsOutlinedOnlyWhileSelected) {
   EXPECT_FALSE(Near(Pixel(vOutside.x, vOutside.y), blue));
 }
 
-TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsAndEdgeLines) {
+TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsEdgeLinesAndLinks) {
   cDrawnObject* pLamp = Make("NoSuchIcon", cVector3f(1, 2, 0));
   cDrawnObject* pBox = Make("", cVector3f(0, 0, 0));
   ASSERT_NE(pLamp, nullptr);
@@ -244,6 +247,20 @@ TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsAndEdgeLines) {
   EXPECT_TRUE(Near(vCalls.back().mColor, cColor(1, 1, 1, 1)));
   EXPECT_EQ(vCalls.front().mDrawType, eVertexBufferDrawType_Line);
   EXPECT_EQ(vCalls.front().mlIndexCount, -1);
+
+  // Selected, an object links itself to its parent in red and to its children in green.
+  pBox->AttachChild(pLamp);
+  ASSERT_EQ(pLamp->GetParent(), pBox);
+  pBox->Draw(&data, 2, 4);
+  pLamp->Draw(&data, 2, 4);
+  const auto& vLines = mpFront->GetLineQueue();
+  ASSERT_EQ(vLines.size(), 2u);
+  EXPECT_EQ(vLines[0].mvStart, cVector3f(0, 0, 0));
+  EXPECT_EQ(vLines[0].mvEnd, cVector3f(1, 2, 0));
+  EXPECT_TRUE(Near(vLines[0].mColor, cColor(0, 1, 0, 1)));
+  EXPECT_EQ(vLines[1].mvStart, cVector3f(1, 2, 0));
+  EXPECT_EQ(vLines[1].mvEnd, cVector3f(0, 0, 0));
+  EXPECT_TRUE(Near(vLines[1].mColor, cColor(1, 0, 0, 1)));
 }
 
 }  // namespace
