@@ -11,6 +11,7 @@
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -151,6 +152,31 @@ void iEngineMesh::SetCulledByDistance(bool abX) {
 void iEngineMesh::SetCulledByFog(bool abX) {
   iEngineObject::SetCulledByFog(abX);
   if (mpEntity) mpEntity->SetCulledByFog(abX);
+}
+
+void iEngineMesh::QueueEdges(const cEdViewportDrawData* apData, const cColor& aColor) {
+  if (apData == nullptr || apData->mpViewport == nullptr || mpEntity == nullptr) return;
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = mpEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    if (pSub == nullptr || pSub->GetVertexBuffer() == nullptr) continue;
+    const cMatrixf* pModel = pSub->GetModelMatrix(nullptr);
+    apData->mpViewport->AddDrawCall(nullptr, pSub->GetVertexBuffer(), pModel ? *pModel : cMatrixf_Identity, aColor,
+                                    0, -1, 0, eVertexBufferDrawType_Line);
+  }
+}
+
+void iEngineMesh::DrawHighlighted(const cEdViewportDrawData* apData) { QueueEdges(apData, cColor(0, 1, 0, 1)); }
+
+void iEngineMesh::DrawSelected(const cEdViewportDrawData* apData) { QueueEdges(apData, cColor(1, 1, 1, 1)); }
+
+void iEngineMesh::DrawOutline(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions,
+                              bool abSelected, const cColor& aColor) {
+  if (!abSelected || apData == nullptr || apData->mpViewport == nullptr || apFunctions == nullptr || !mpEntity)
+    return;
+  apFunctions->SetDepthTest(true);
+  apFunctions->SetDepthWrite(true);
+  apData->mpViewport->DrawMeshEntityFlat(mpEntity, aColor, apFunctions);
+  apFunctions->SetMatrix(nullptr);
 }
 
 void iEngineMesh::SetIlluminationColor(const cColor& aX) {

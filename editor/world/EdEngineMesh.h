@@ -33,6 +33,12 @@ class iEngineMesh : public iEngineObject {
   cBoundingVolume* GetPickingVolume(cEdViewport* apViewport) override;
   void SetCulledByDistance(bool abX) override;
   void SetCulledByFog(bool abX) override;
+  // Highlighted and selected, the sub-meshes' edges are queued as helper lines, green or white.
+  void DrawHighlighted(const cEdViewportDrawData* apData) override;
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  // Selected only: the mesh in one flat colour, depth-tested.
+  void DrawOutline(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions, bool abSelected,
+                   const cColor& aColor) override;
 
   void SetUpMesh();
   bool SetMesh(cMesh* apMesh);
@@ -47,11 +53,12 @@ class iEngineMesh : public iEngineObject {
   std::vector<cMatrixf> GetPose() const;
   bool IsPoseDifferent() const { return mbPoseDiffers; }
 
-  cMeshEntity* GetMeshEntity() const { return mpEntity; }
+  cMeshEntity* GetMeshEntity() const override { return mpEntity; }
   cMesh* GetMesh() const { return mpMesh; }
 
  private:
   cWorld* GetEngineWorld() const;
+  void QueueEdges(const cEdViewportDrawData* apData, const cColor& aColor);
 
   cMesh* mpMesh;
   cMeshEntity* mpEntity = nullptr;

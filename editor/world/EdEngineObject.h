@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "editor/framework/EdDrawable.h"
+#include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -12,14 +14,32 @@ namespace vyke {
 
 class cBoundingVolume;
 class cEdViewport;
+class cMeshEntity;
+class cRendererCallbackFunctions;
 class iEdScnObject;
+class iGpuProgram;
 
-class iEngineObject {
+class iEngineObject : public iEdDrawable {
  public:
   explicit iEngineObject(iEdScnObject* apParent) : mpParent(apParent) {}
   virtual ~iEngineObject() = default;
   iEngineObject(const iEngineObject&) = delete;
   iEngineObject& operator=(const iEngineObject&) = delete;
+
+  // Nothing is drawn in the base; meshes and icons draw themselves.
+  void DrawNormal(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  // The representation drawn as a helper, for objects without an icon of their own.
+  virtual void DrawOutline(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions,
+                           bool abSelected, const cColor& aColor) {
+    (void)apData, (void)apFunctions, (void)abSelected, (void)aColor;
+  }
+  // The bare geometry drawn with the given program.
+  virtual void DrawGeometry(const cEdViewportDrawData* apData, iGpuProgram* apProgram) {
+    (void)apData, (void)apProgram;
+  }
+  virtual cMeshEntity* GetMeshEntity() const { return nullptr; }
 
   virtual bool Create(const tString& asName) = 0;
   virtual bool HasEntity() const = 0;

@@ -23,6 +23,14 @@ cBoundingVolume* iIconObject::GetPickingVolume(cEdViewport* apViewport) {
                                   cVector3f(cObjectIcon::kPickSize, cObjectIcon::kPickSize, cObjectIcon::kPickSize));
 }
 
+void iIconObject::DrawOutline(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions,
+                              bool abSelected, const cColor& aColor) {
+  iEdScnObject* pObject = GetParent();
+  iEdScnObjType* pType = pObject ? pObject->GetScnType() : nullptr;
+  mpIcon->DrawIcon(apData, apFunctions, abSelected, pType == nullptr || pType->IsEnabled(), aColor,
+                   cColor(0.1f, 0.1f, 0.1f, 1));
+}
+
 void iIconObject::UpdateEnabledState() { mpIcon->Update(); }
 
 void iIconObject::UpdateVisibility() {

@@ -27,6 +27,14 @@ class iIconObject : public iEngineObject {
   cBoundingVolume* GetPickingVolume(cEdViewport* apViewport) override;
   void UpdateEnabledState() override;
   void UpdateVisibility() override;
+  // The icon in the normal, highlighted and selected state.
+  void PreDraw(const cEdViewportDrawData* apData) override { mpIcon->PreDraw(apData); }
+  void DrawNormal(const cEdViewportDrawData* apData) override { mpIcon->DrawNormal(apData); }
+  void DrawHighlighted(const cEdViewportDrawData* apData) override { mpIcon->DrawHighlighted(apData); }
+  void DrawSelected(const cEdViewportDrawData* apData) override { mpIcon->DrawSelected(apData); }
+  // The icon drawn now, the given colour over it when selected, dark while the type is disabled.
+  void DrawOutline(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions, bool abSelected,
+                   const cColor& aColor) override;
 
   cObjectIcon* GetIcon() const { return mpIcon.get(); }
 

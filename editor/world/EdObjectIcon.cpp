@@ -8,6 +8,8 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/MaterialEnums.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -90,6 +92,37 @@ void cObjectIcon::PreDraw(cEdViewport* apViewport) {
   GetViewPosAndScaledSize(apViewport ? apViewport->GetCamera() : nullptr, mvPosition,
                           cVector3f(kDrawSize, kDrawSize, kDrawSize), mvViewPos, vSize);
   mvViewSize = cVector2f(vSize.x, vSize.y);
+}
+
+void cObjectIcon::PreDraw(const cEdViewportDrawData* apData) { PreDraw(apData ? apData->mpViewport : nullptr); }
+
+void cObjectIcon::QueueBillboard(const cEdViewportDrawData* apData, const cColor& aColor, float afParameter) {
+  if (!mbIconsVisible || !mbVisible || apData == nullptr || apData->mpViewport == nullptr) return;
+  apData->mpViewport->AddBillboardDrawCall(mpTexture, mvViewPos, mvViewSize, aColor, afParameter);
+}
+
+// The billboard parameter tells the plain icon (1) from a marked one (5).
+void cObjectIcon::DrawNormal(const cEdViewportDrawData* apData) { QueueBillboard(apData, cColor(1, 1, 1, 1), 1); }
+
+void cObjectIcon::DrawHighlighted(const cEdViewportDrawData* apData) {
+  QueueBillboard(apData, cColor(0, 1, 0, 1), 5);
+}
+
+void cObjectIcon::DrawSelected(const cEdViewportDrawData* apData) { QueueBillboard(apData, cColor(1, 1, 1, 1), 5); }
+
+void cObjectIcon::DrawIcon(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions,
+                           bool abSelected, bool abEnabled, const cColor& aSelectionColor,
+                           const cColor& aBaseColor) {
+  if (!mbVisible || !mbIconsVisible || apData == nullptr || apData->mpViewport == nullptr || apFunctions == nullptr)
+    return;
+  apFunctions->SetDepthTest(true);
+  apFunctions->SetDepthWrite(true);
+  const cColor color = abSelected ? cColor(1, 1, 1, 1) : (abEnabled ? cColor(0.75f, 0.75f, 0.75f, 1) : aBaseColor);
+  const cVector2f vSize(kDrawSize, kDrawSize);
+  apData->mpViewport->DrawBillboard(mpTexture, mvPosition, vSize, color, apFunctions, eMaterialBlendMode_Alpha);
+  if (abSelected)
+    apData->mpViewport->DrawBillboard(mpSelectedTexture, mvPosition, vSize, aSelectionColor, apFunctions,
+                                      eMaterialBlendMode_ModulateAdd);
 }
 
 cBoundingVolume* cObjectIcon::GetPickingVolume(cEdViewport* apViewport, const cVector3f& avBaseSize) {

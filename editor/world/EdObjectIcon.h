@@ -6,6 +6,7 @@
 
 #include "editor/framework/EdDrawable.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -14,6 +15,7 @@ namespace vyke {
 class cCamera;
 class cDummyRenderable;
 class cEdViewport;
+class cRendererCallbackFunctions;
 class cWorld;
 class iEdScnObject;
 class iTexture;
@@ -34,11 +36,16 @@ class cObjectIcon : public iEdDrawable {
   cObjectIcon(const cObjectIcon&) = delete;
   cObjectIcon& operator=(const cObjectIcon&) = delete;
 
-  // The viewports queue the icon as a billboard at its view position and size; that queue,
-  // and the quad drawing of the helper pass, are theirs.
-  void DrawNormal(const cEdViewportDrawData* apData) override { (void)apData; }
-  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
-  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  // While shown (and icons are switched on) the icon is queued as a billboard at its view
+  // position and size: white, green when highlighted.
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawHighlighted(const cEdViewportDrawData* apData) override;
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  // The icon drawn now as a camera-facing quad at its position, depth-tested: white when selected
+  // (with the selected image over it in the selection colour), light grey while its type is
+  // enabled, else the base colour.
+  void DrawIcon(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions, bool abSelected,
+                bool abEnabled, const cColor& aSelectionColor, const cColor& aBaseColor);
 
   // Places the icon (and its renderable) at the object's translation.
   virtual void Update();
@@ -52,7 +59,7 @@ class cObjectIcon : public iEdDrawable {
   cDummyRenderable* GetDummyRenderable() const { return mpDummy; }
 
   // The view position and size of the coming draw in that viewport.
-  using iEdDrawable::PreDraw;
+  void PreDraw(const cEdViewportDrawData* apData) override;
   void PreDraw(cEdViewport* apViewport);
   const cVector3f& GetViewPosition() const { return mvViewPos; }
   const cVector2f& GetViewSize() const { return mvViewSize; }
@@ -68,6 +75,7 @@ class cObjectIcon : public iEdDrawable {
 
  private:
   cWorld* GetEngineWorld() const;
+  void QueueBillboard(const cEdViewportDrawData* apData, const cColor& aColor, float afParameter);
 
   iEdScnObject* mpParent;
   tString msIconName;

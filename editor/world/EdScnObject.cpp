@@ -11,6 +11,9 @@
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -431,6 +434,77 @@ void iEdScnObject::SetAggregate(iBaseAggregateObject* apCompound, bool abRemoveF
 
 bool iEdScnObject::IsSelectedBy(iEdEditMode* apMode) const {
   return std::find(mlstSelectingModes.begin(), mlstSelectingModes.end(), apMode) != mlstSelectingModes.end();
+}
+
+bool iEdScnObject::IsSelected() const {
+  return !mlstSelectingModes.empty() && mlstSelectingModes.back() && mlstSelectingModes.back()->IsActive();
+}
+
+// ---- Drawing ----
+
+void iEdScnObject::PreDraw(const cEdViewportDrawData* apData) {
+  if (mpIcon) mpIcon->PreDraw(apData);
+  if (mpEngineObject) mpEngineObject->PreDraw(apData);
+}
+
+namespace {
+
+// The same draw data with another highlight colour.
+cEdViewportDrawData WithColor(const cEdViewportDrawData* apData, const cColor& aColor) {
+  cEdViewportDrawData data = apData ? *apData : cEdViewportDrawData();
+  data.mHighlightColor = aColor;
+  return data;
+}
+
+}  // namespace
+
+void iEdScnObject::DrawNormal(const cEdViewportDrawData* apData) {
+  const cEdViewportDrawData data = WithColor(apData, cColor(1, 1, 1, 1));
+  if (mpIcon) mpIcon->DrawNormal(&data);
+  if (mpEngineObject) mpEngineObject->DrawNormal(&data);
+}
+
+void iEdScnObject::DrawHighlighted(const cEdViewportDrawData* apData) {
+  if (mpIcon) mpIcon->DrawHighlighted(apData);
+  if (mpEngineObject) mpEngineObject->DrawHighlighted(apData);
+}
+
+void iEdScnObject::DrawSelected(const cEdViewportDrawData* apData) {
+  const cEdViewportDrawData data = WithColor(apData, cColor(1, 1, 1, 1));
+  if (mpIcon) mpIcon->DrawSelected(&data);
+  if (mpEngineObject) mpEngineObject->DrawSelected(&data);
+  cEdViewport* pViewport = apData ? apData->mpViewport : nullptr;
+  if (pViewport == nullptr) return;
+  if (mpParent) pViewport->DrawLine(mvTranslation, mpParent->GetTranslation(), cColor(1, 0, 0, 1));
+  for (iEdScnObject* pChild : mlstChildren)
+    pViewport->DrawLine(mvTranslation, pChild->GetTranslation(), cColor(0, 1, 0, 1));
+}
+
+void iEdScnObject::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  if (apData == nullptr || apData->mlStage != 3) return;
+  const bool bSelected = IsSelected() || (mpCompound && mpCompound->IsSelected());
+  const cColor color = mpCompound ? cColor(1, 0, 0, 1) : cColor(1, 1, 1, 1);
+  DrawIcon(apData, bSelected, color);
+  if (mpCompound == nullptr && bSelected) DrawLinks(apData);
+}
+
+void iEdScnObject::DrawIcon(const cEdViewportDrawData* apData, bool abSelected, const cColor& aColor) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  if (mpIcon) {
+    iEdScnObjType* pType = GetScnType();
+    mpIcon->DrawIcon(apData, pFunctions, abSelected, pType == nullptr || pType->IsEnabled(),
+                     cColor(0.8f, 0.8f, 0.8f, 1), cColor(0.1f, 0.1f, 0.1f, 1));
+  } else if (mpEngineObject) {
+    mpEngineObject->DrawOutline(apData, pFunctions, abSelected, aColor);
+  }
+}
+
+void iEdScnObject::DrawLinks(const cEdViewportDrawData* apData) {
+  iLowLevelGraphics* pLow = apData && apData->mpFunctions ? apData->mpFunctions->GetLowLevelGfx() : nullptr;
+  if (pLow == nullptr) return;
+  if (mpParent) pLow->DrawLine(mvTranslation, mpParent->GetTranslation(), cColor(1, 0, 0, 1));
+  for (iEdScnObject* pChild : mlstChildren)
+    pLow->DrawLine(mvTranslation, pChild->GetTranslation(), cColor(0, 1, 0, 1));
 }
 
 }  // namespace vyke

@@ -70,9 +70,18 @@ class iEdScnObject : public iEdObject {
   virtual cObjectIcon* BuildIcon() { return nullptr; }
   virtual void UpdateVisibility();
 
-  void DrawNormal(const cEdViewportDrawData* apData) override { (void)apData; }
-  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
-  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  // The icon and the engine object, each in the same state; selected, the links to the parent
+  // (red) and the children (green) too.
+  void PreDraw(const cEdViewportDrawData* apData) override;
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawHighlighted(const cEdViewportDrawData* apData) override;
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  // In the helper pass (stage 3): the icon, or the engine object's outline, and the links.
+  void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
+  // The icon drawn now, dark while the type is disabled; without one the engine object's
+  // outline in the given colour.
+  virtual void DrawIcon(const cEdViewportDrawData* apData, bool abSelected, const cColor& aColor);
+  virtual void DrawLinks(const cEdViewportDrawData* apData);
   bool SetPropertyVector3f(int alId, const cVector3f& avValue) override;
   bool GetPropertyVector3f(int alId, cVector3f& avValue) override;
   bool SetPropertyBool(int alId, bool abValue) override;
@@ -118,6 +127,8 @@ class iEdScnObject : public iEdObject {
   void AddSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.push_back(apMode); }
   void RemoveSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.remove(apMode); }
   bool IsSelectedBy(iEdEditMode* apMode) const;
+  // Selected by the edit mode that selected it last, while that mode is the active one.
+  bool IsSelected() const;
 
   // The pick round in which the object last became a candidate of a viewport.
   int GetPickRoundStamp() const { return mlPickRoundStamp; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/framework/EdDrawable.h"
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 
@@ -15,9 +16,13 @@ namespace vyke {
 class cCamera;
 class cMeshEntity;
 class cRendererCallbackFunctions;
+class iGpuProgram;
+class iTexture;
+class iVertexBuffer;
 class iEdScnObject;
 
 class cEdViewport;
+enum eVertexBufferDrawType : int;
 
 // What a drawable is drawn with: the viewport, the renderer's callback functions of the pass, the
 // stage number and the colour of a highlighted drawing.
@@ -38,8 +43,34 @@ class cEdViewport {
 
   // The grid, axes, clip planes and queued helpers, after the scene; nothing here.
   virtual void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) { (void)apFunctions; }
-  // A mesh entity filled in one colour, for sets of objects shown in their own colour; nothing here.
-  virtual void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions* apFunctions) {
+
+  // The helper drawing objects draw themselves through; the editor's viewports draw, this
+  // least viewport draws nothing. A helper draw call of a buffer (a null program is the
+  // viewport's flat-colour one) goes to list 0, 1 or 2.
+  virtual void AddDrawCall(iGpuProgram* apProgram, iVertexBuffer* apBuffer, const cMatrixf& a_mtxModel,
+                           const cColor& aColor, int alFirstIndex, int alIndexCount, int alList,
+                           eVertexBufferDrawType aDrawType) {
+    (void)apProgram, (void)apBuffer, (void)a_mtxModel, (void)aColor, (void)alFirstIndex, (void)alIndexCount,
+        (void)alList, (void)aDrawType;
+  }
+  // A line queued for the depth-tested helper lists.
+  virtual void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) {
+    (void)avStart, (void)avEnd, (void)aColor;
+  }
+  // A billboard queued at a view-space position with a view-space size.
+  virtual void AddBillboardDrawCall(iTexture* apTexture, const cVector3f& avViewPos, const cVector2f& avSize,
+                                    const cColor& aColor, float afBrightness) {
+    (void)apTexture, (void)avViewPos, (void)avSize, (void)aColor, (void)afBrightness;
+  }
+  // A camera-facing quad drawn now at a world position, its size scaled for the view.
+  virtual void DrawBillboard(iTexture* apTexture, const cVector3f& avWorldPos, const cVector2f& avSize,
+                             const cColor& aColor, cRendererCallbackFunctions* apFunctions,
+                             eMaterialBlendMode aBlend) {
+    (void)apTexture, (void)avWorldPos, (void)avSize, (void)aColor, (void)apFunctions, (void)aBlend;
+  }
+  // The mesh entity's sub-meshes drawn now in one flat colour.
+  virtual void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor,
+                                  cRendererCallbackFunctions* apFunctions) {
     (void)apEntity, (void)aColor, (void)apFunctions;
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/BoundingVolume.h"
@@ -182,6 +187,74 @@ TEST_F(EdScnWorldRenderTest, FogThickensWithTheDistanceToASurface) {
     ExpectColor(Pixel(lX, lY), expected, (std::to_string(lX) + "," + std::to_string(lY)).c_str());
   }
   mpWorld->SetFogActive(false);
+}
+
+TEST_F(EdScnWorldRenderTest, ADisabledTypeDrawsItsMeshesThroughTheDissolvePatternAtHalfCoverage) {
+  // The dissolve noise tile repeats over the screen one texel per pixel (first layer, the
+  // material's dissolve layer 0); a pixel of the wall stays where its texel is at most the
+  // coverage, elsewhere the background shows: the sky box, hidden by its view switch, draws the
+  // background colour.
+  cResources* pResources = mpEngine->GetResources();
+  std::unique_ptr<cBitmap> pNoise(pResources->GetBitmapLoaderHandler()->LoadBitmap(
+      pResources->GetFileSearcher()->GetFilePath("core_dissolve_array.dds"), 0, 0));
+  ASSERT_NE(pNoise, nullptr);
+  ASSERT_EQ(pNoise->GetBytesPerPixel(), 1);
+  const cVector3l vTile = pNoise->GetSize();
+  const unsigned char* pTexels = pNoise->GetData(0, 0)->mpData;
+  auto Kept = [&](int alX, int alY, float afCoverage) {
+    return pTexels[(alY % vTile.y) * vTile.x + alX % vTile.x] / 255.0f <= afCoverage;
+  };
+
+  cWall* pWall = MakeWall(10);
+  ASSERT_NE(pWall, nullptr);
+  mpWorld->SetFogActive(false);
+  mpWorld->SetSkyBoxBrightness(1);
+  mpWorld->SetSkyBoxActive(true);
+  mpWorld->SetBackgroundColor(cColor(1, 0, 1, 1));
+  mpWorld->SetShowSkyBox(false);
+  const cColor background = Linear(cColor(1, 0, 1, 1), 1);
+  auto IsBackground = [&](const cColor& aColor) {
+    return std::fabs(aColor.r - background.r) + std::fabs(aColor.g - background.g) +
+               std::fabs(aColor.b - background.b) < 6.0f / 255;
+  };
+  auto CountGaps = [&] {
+    int lGaps = 0;
+    for (int y = 0; y < mvScreen.y; y += 3)
+      for (int x = 0; x < mvScreen.x; x += 3) lGaps += IsBackground(Pixel(x, y)) ? 1 : 0;
+    return lGaps;
+  };
+  // Whole, the wall leaves no background anywhere, so every gap below is the pattern's.
+  Render();
+  EXPECT_EQ(CountGaps(), 0);
+
+  pWall->GetScnType()->SetEnabled(false);
+  pWall->UpdateEntity(true);
+  auto* pMesh = static_cast<iEngineMesh*>(pWall->GetEngineObject());
+  ASSERT_FLOAT_EQ(pMesh->GetMeshEntity()->GetCoverageAmount(), 0.5f);
+  Render();
+
+  int lKeptExpected = 0, lKeptSeen = 0, lWrong = 0;
+  const int lPixels = mvScreen.x * mvScreen.y;
+  for (int y = 0; y < mvScreen.y; ++y)
+    for (int x = 0; x < mvScreen.x; ++x) {
+      const bool bExpected = Kept(x, y, 0.5f);
+      const bool bBackground = IsBackground(Pixel(x, y));
+      lKeptExpected += bExpected ? 1 : 0;
+      lKeptSeen += bBackground ? 0 : 1;
+      if (bExpected == bBackground) ++lWrong;
+    }
+  const float fExpected = static_cast<float>(lKeptExpected) / static_cast<float>(lPixels);
+  EXPECT_GT(fExpected, 0.2f);
+  EXPECT_LT(fExpected, 0.8f);
+  EXPECT_NEAR(static_cast<float>(lKeptSeen) / static_cast<float>(lPixels), fExpected, 0.005f);
+  EXPECT_LE(lWrong, lPixels / 1000) << "pixels off the pattern";
+
+  // Enabled again, the wall covers the view whole.
+  pWall->GetScnType()->SetEnabled(true);
+  pWall->UpdateEntity(true);
+  Render();
+  EXPECT_EQ(CountGaps(), 0);
+  mpWorld->SetShowSkyBox(true);
 }
 
 }  // namespace

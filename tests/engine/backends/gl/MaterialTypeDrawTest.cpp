@@ -372,6 +372,7 @@ TEST_F(MaterialTypeDrawTest, RichVariantsCompileAndLinkInEveryDrawnMode) {
       {"decal", {}, {eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_Specular}, {eMaterialRenderMode_Diffuse}},
       {"translucent", {{"ScrollingNoiseActive", true}}, {eMaterialTexture_Diffuse}, {eMaterialRenderMode_Diffuse}},
       {"projectedUV", {{"DetailTextureActive", true}}, {eMaterialTexture_DiffuseSide, eMaterialTexture_NMapTop, eMaterialTexture_Blend, eMaterialTexture_Diffuse}, {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Diffuse}},
+      {"soliddiffuse", {}, {eMaterialTexture_Diffuse, eMaterialTexture_Alpha, eMaterialTexture_DissolveAlpha}, {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Diffuse}},
   };
   test::cLogCapture capture;
   for (const cCase& c : vCases) {

@@ -1,0 +1,267 @@
+// Scene objects drawn through a main viewport's helpers on the real window: an icon's quad at
+// its constant screen size and in its state's colour, a mesh's outline, and the queued
+// billboards and edge lines of the normal and highlighted states.
+
+#include "tests/editor/editmodes/ViewportFixture.h"
+
+#include <cmath>
+#include <functional>
+
+#include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdScnObjData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+namespace {
+
+using test::cTestMainViewport;
+using test::cViewportFixture;
+
+// An object shown by an icon whose images do not exist, so its quad is drawn whole in its colour,
+// or (with an empty icon name) by the core box mesh.
+class cDrawnObject : public iEdScnObject {
+ public:
+  cDrawnObject(iEdObjectData* apData, const tString& asIcon) : iEdScnObject(apData), msIcon(asIcon) {}
+  cObjectIcon* BuildIcon() override { return msIcon.empty() ? nullptr : new cObjectIcon(this, msIcon); }
+  iEngineObject* BuildEngineObject() override {
+    return msIcon.empty() ? new cEngineLoadedMesh(this, "core_box.msh") : nullptr;
+  }
+
+ private:
+  tString msIcon;
+};
+
+class cDrawnData : public iEdScnObjData {
+ public:
+  cDrawnData(iEdObjectType* apType, const tString& asIcon) : iEdScnObjData(apType), msIcon(asIcon) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cDrawnObject(this, msIcon); }
+
+ private:
+  tString msIcon;
+};
+
+class cDrawnType : public iEdScnObjType {
+ public:
+  cDrawnType(const tWString& asName, const tString& asIcon)
+      : iEdScnObjType(asName, cString::To8Char(asName)), msIcon(asIcon) {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cDrawnData(this, msIcon); }
+  bool AllowNullEngineObject() const override { return !msIcon.empty(); }
+
+ private:
+  tString msIcon;
+};
+
+// The mesh loader reaches the engine through the editor singleton.
+class cEditorSingleton : public iEditor {
+ public:
+  using iEditor::SetSingleton;
+};
+
+class EdObjectDrawTest : public cViewportFixture {
+ protected:
+  void SetUp() override {
+    cViewportFixture::SetUp();
+    cEditorSingleton::SetSingleton(mpEditor);
+    mpLampType = new cDrawnType(u"Lamp", "NoSuchIcon");
+    mpBoxType = new cDrawnType(u"Box", "");
+    mpBoxType->AddAttachableTypeName(u"Lamp");
+    for (cDrawnType* pType : {mpLampType, mpBoxType}) {
+      mpEditor->mpScnWorld->GetRootType()->AddChildType(pType);
+      pType->SetWorld(mpEditor->mpScnWorld);
+    }
+    // The box's attachable types are looked up by name once the tree is built.
+    ASSERT_TRUE(mpBoxType->PostBuild());
+    // The reset lists the types with the world's containers.
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    for (cTestMainViewport* pViewport : {mpFront, mpPerspective}) {
+      pViewport->SetShowGrid(false);
+      pViewport->SetShowAxes(false);
+    }
+  }
+  void TearDown() override {
+    mpFront->mDrawScene = nullptr;
+    mpPerspective->mDrawScene = nullptr;
+    cObjectIcon::SetIconsVisible(true);
+    cViewportFixture::TearDown();
+  }
+
+  cDrawnObject* Make(const tString& asIcon, const cVector3f& avPos) {
+    cDrawnType* pType = asIcon.empty() ? mpBoxType : mpLampType;
+    iEdObjectData* pData = pType->CreateData();
+    pData->SetName(pType->GetName());
+    iEdObject* pObject = pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    auto* pDrawn = static_cast<cDrawnObject*>(pObject);
+    pDrawn->SetTranslation(avPos);
+    mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    return pDrawn;
+  }
+
+  cDrawnType* mpLampType = nullptr;
+  cDrawnType* mpBoxType = nullptr;
+
+  // The viewport's helper pass runs the drawing after the scene.
+  void DrawIn(cTestMainViewport* apViewport, std::function<void(const cEdViewportDrawData&)> aDraw) {
+    apViewport->mDrawScene = [apViewport, aDraw](cRendererCallbackFunctions* apFunctions) {
+      cEdViewportDrawData data;
+      data.mpViewport = apViewport;
+      data.mpFunctions = apFunctions;
+      data.mlStage = 3;
+      aDraw(data);
+    };
+    apViewport->SetNeedsRedraw();
+    Shot();
+  }
+
+  // The window pixel of a world point in the perspective view.
+  cVector2l PerspectivePixel(const cVector3f& avWorld) {
+    cCamera* pCamera = mpPerspective->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const float fTan = std::tan(pCamera->GetFOV() * 0.5f);
+    const float fNdcY = vView.y / (-vView.z * fTan);
+    const float fNdcX = vView.x / (-vView.z * fTan * pCamera->GetAspect());
+    const cVector3f vOrigin = mpPerspective->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = mpPerspective->GetGuiSize();
+    return cVector2l(static_cast<int>(vOrigin.x + (fNdcX + 1) * 0.5f * vSize.x),
+                     static_cast<int>(vOrigin.y + (1 - fNdcY) * 0.5f * vSize.y));
+  }
+
+  // The run of pixels of one colour through a point, along its row.
+  int RunWidth(const cVector2l& avAt, const cColor& aColor) {
+    int lLeft = avAt.x, lRight = avAt.x;
+    while (lLeft > 0 && Near(Pixel(lLeft - 1, avAt.y), aColor)) --lLeft;
+    while (lRight < mvWindow.x - 1 && Near(Pixel(lRight + 1, avAt.y), aColor)) ++lRight;
+    return Near(Pixel(avAt.x, avAt.y), aColor) ? lRight - lLeft + 1 : 0;
+  }
+};
+
+TEST_F(EdObjectDrawTest, AnIconKeepsItsScreenSizeAndShowsItsStateInItsColour) {
+  cCamera* pCamera = mpPerspective->GetEngineCamera();
+  const cVector3f vEye = pCamera->GetPosition();
+  // A line of sight beside the view's centre, where the world's origin and what stands there are not.
+  cVector3f vForward = pCamera->GetForward();
+  vForward = cMath::Vector3Normalize(vForward + pCamera->GetRight() * 0.3f);
+  cDrawnObject* pLamp = Make("NoSuchIcon", vEye + vForward * 2);
+  ASSERT_NE(pLamp, nullptr);
+  ASSERT_NE(pLamp->GetIcon(), nullptr);
+  // A quad of 0.1 view units per unit of distance spans 0.1 / (2 tan(fov / 2)) of the image's
+  // height, as near as far.
+  const float fExpected = 0.1f / (2 * std::tan(pCamera->GetFOV() * 0.5f)) * mpPerspective->GetGuiSize().y;
+  const cColor enabled(0.75f, 0.75f, 0.75f, 1), disabled(0.1f, 0.1f, 0.1f, 1), white(1, 1, 1, 1);
+  auto Helpers = [&](const cEdViewportDrawData& aData) { pLamp->DrawObjectHelpers(&aData); };
+  for (float fDistance : {2.0f, 20.0f, 200.0f}) {
+    pLamp->SetTranslation(vEye + vForward * fDistance);
+    mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    DrawIn(mpPerspective, Helpers);
+    const cVector2l vAt = PerspectivePixel(pLamp->GetTranslation());
+    EXPECT_NEAR(RunWidth(vAt, enabled), fExpected, 2.0f) << "at " << fDistance;
+  }
+  const cVector2l vAt = PerspectivePixel(pLamp->GetTranslation());
+
+  // A disabled type's icon takes the base colour; selected it is white whatever the type.
+  pLamp->GetScnType()->SetEnabled(false);
+  DrawIn(mpPerspective, Helpers);
+  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), disabled));
+  DrawIn(mpPerspective, [&](const cEdViewportDrawData& aData) { pLamp->DrawIcon(&aData, true, cColor(1, 0, 0, 1)); });
+  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), white));
+  pLamp->GetScnType()->SetEnabled(true);
+
+  // The pass of another stage draws nothing, nor does anything with the icons switched off.
+  const cColor background = Pixel(vAt.x + static_cast<int>(fExpected) * 2, vAt.y);
+  EXPECT_FALSE(Near(background, enabled));
+  DrawIn(mpPerspective, [&](const cEdViewportDrawData& aData) {
+    cEdViewportDrawData other = aData;
+    other.mlStage = 2;
+    pLamp->DrawObjectHelpers(&other);
+  });
+  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background));
+  cObjectIcon::SetIconsVisible(false);
+  DrawIn(mpPerspective, Helpers);
+  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background));
+}
+
+TEST_F(EdObjectDrawTest, AMeshWithoutIconIsOutlinedOnlyWhileSelected) {
+  cDrawnObject* pBox = Make("", cVector3f(0, 0, 0));
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_EQ(pBox->GetIcon(), nullptr);
+  ASSERT_NE(pBox->GetEngineObject()->GetMeshEntity(), nullptr);
+  pBox->SetScale(cVector3f(2, 2, 2));
+  mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  const cColor blue(0, 0, 1, 1);
+  // Off the box's edges and diagonals, which the wire-frame scene draws.
+  const cVector2l vInside = FrontPixel(cVector3f(0.5f, -0.2f, 0));
+  const cVector2l vOutside = FrontPixel(cVector3f(1.6f, -0.2f, 0));
+  DrawIn(mpFront, [&](const cEdViewportDrawData& aData) { pBox->DrawIcon(&aData, false, blue); });
+  EXPECT_FALSE(Near(Pixel(vInside.x, vInside.y), blue));
+  DrawIn(mpFront, [&](const cEdViewportDrawData& aData) { pBox->DrawIcon(&aData, true, blue); });
+  EXPECT_TRUE(Near(Pixel(vInside.x, vInside.y), blue));
+  EXPECT_FALSE(Near(Pixel(vOutside.x, vOutside.y), blue));
+}
+
+TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsEdgeLinesAndLinks) {
+  cDrawnObject* pLamp = Make("NoSuchIcon", cVector3f(1, 2, 0));
+  cDrawnObject* pBox = Make("", cVector3f(0, 0, 0));
+  ASSERT_NE(pLamp, nullptr);
+  ASSERT_NE(pBox, nullptr);
+  cEdViewportDrawData data;
+  data.mpViewport = mpFront;
+  pLamp->Draw(&data, 0, 1);
+  pLamp->Draw(&data, 1, 2);
+  pLamp->Draw(&data, 2, 3);
+  const auto& vBillboards = mpFront->GetBillboardQueue();
+  ASSERT_EQ(vBillboards.size(), 3u);
+  const cColor vColors[3] = {cColor(1, 1, 1, 1), cColor(0, 1, 0, 1), cColor(1, 1, 1, 1)};
+  const float vParameters[3] = {1, 5, 5};
+  cVector3f vViewPos, vSize;
+  GetViewPosAndScaledSize(mpFront->cEdViewport::GetCamera(), cVector3f(1, 2, 0), cVector3f(0.1f, 0.1f, 0.1f),
+                          vViewPos, vSize);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Near(vBillboards[i].mColor, vColors[i])) << i;
+    EXPECT_FLOAT_EQ(vBillboards[i].mfBrightness, vParameters[i]) << i;
+    EXPECT_NEAR(vBillboards[i].mvViewPos.x, vViewPos.x, 1e-4f);
+    EXPECT_NEAR(vBillboards[i].mvViewPos.y, vViewPos.y, 1e-4f);
+    EXPECT_NEAR(vBillboards[i].mvSize.x, vSize.x, 1e-4f);
+  }
+
+  // A mesh queues one line draw of each sub-mesh, green highlighted and white selected; drawn
+  // normally it queues nothing.
+  cMeshEntity* pEntity = pBox->GetEngineObject()->GetMeshEntity();
+  ASSERT_NE(pEntity, nullptr);
+  const size_t lSubs = static_cast<size_t>(pEntity->GetSubMeshEntityNum());
+  pBox->Draw(&data, 0, 1);
+  EXPECT_TRUE(mpFront->GetDrawList(0).empty());
+  pBox->Draw(&data, 1, 2);
+  pBox->Draw(&data, 2, 3);
+  const auto& vCalls = mpFront->GetDrawList(0);
+  ASSERT_EQ(vCalls.size(), 2 * lSubs);
+  EXPECT_TRUE(Near(vCalls.front().mColor, cColor(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(vCalls.back().mColor, cColor(1, 1, 1, 1)));
+  EXPECT_EQ(vCalls.front().mDrawType, eVertexBufferDrawType_Line);
+  EXPECT_EQ(vCalls.front().mlIndexCount, -1);
+
+  // Selected, an object links itself to its parent in red and to its children in green.
+  pBox->AttachChild(pLamp);
+  ASSERT_EQ(pLamp->GetParent(), pBox);
+  pBox->Draw(&data, 2, 4);
+  pLamp->Draw(&data, 2, 4);
+  const auto& vLines = mpFront->GetLineQueue();
+  ASSERT_EQ(vLines.size(), 2u);
+  EXPECT_EQ(vLines[0].mvStart, cVector3f(0, 0, 0));
+  EXPECT_EQ(vLines[0].mvEnd, cVector3f(1, 2, 0));
+  EXPECT_TRUE(Near(vLines[0].mColor, cColor(0, 1, 0, 1)));
+  EXPECT_EQ(vLines[1].mvStart, cVector3f(1, 2, 0));
+  EXPECT_EQ(vLines[1].mvEnd, cVector3f(0, 0, 0));
+  EXPECT_TRUE(Near(vLines[1].mColor, cColor(1, 0, 0, 1)));
+}
+
+}  // namespace
+}  // namespace vyke
