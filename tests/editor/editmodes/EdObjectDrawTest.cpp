@@ -81,6 +81,8 @@ class EdObjectDrawTest : public cViewportFixture {
     for (cTestMainViewport* pViewport : {mpFront, mpPerspective}) {
       pViewport->SetShowGrid(false);
       pViewport->SetShowAxes(false);
+      // The tests draw each object themselves, in one state at a time.
+      pViewport->mCollect = [](cTestMainViewport*) {};
     }
   }
   void TearDown() override {
