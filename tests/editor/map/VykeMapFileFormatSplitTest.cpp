@@ -177,7 +177,10 @@ TEST_F(VykeMapFileFormatSplit, LoadTable) {
     if (!c.msLine.empty()) {
       EXPECT_EQ(log.Count(c.msLine), 1);
     }
-    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) cSystem::RemoveFile(mFolder.Path(sMain + sRev));
+    // Conflict copies go whatever the merge gave, three revisions included.
+    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) {
+      EXPECT_FALSE(cSystem::FileExists(mFolder.Path(sMain + sRev))) << sRev;
+    }
   }
 }
 
@@ -373,6 +376,17 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
   for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+  // The tool's conflict copies were taken and removed.
+  std::vector<std::string> vCopies;
+  for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root() / "wc2")) {
+    const std::string sName = entry.path().filename().string();
+    const size_t lDot = sName.rfind('.');
+    const std::string sExt = lDot == std::string::npos ? "" : sName.substr(lDot + 1);
+    const bool bRevision = sExt.size() > 1 && sExt[0] == 'r' &&
+                           std::all_of(sExt.begin() + 1, sExt.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (sExt == "mine" || bRevision) vCopies.push_back(sName);
+  }
+  EXPECT_TRUE(vCopies.empty()) << vCopies.front();
 }
 
 }  // namespace
