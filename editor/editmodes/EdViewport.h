@@ -75,6 +75,8 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   virtual void OnFocusChange(bool abFocused) { (void)abFocused; }
   virtual bool LoadFromElement(cXmlElement* apElement);
   virtual bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr);
+  bool SaveSessionElement(cXmlElement* apParent) override { return SaveToElement(apParent); }
+  bool LoadSessionElement(cXmlElement* apElement) override { return LoadFromElement(apElement); }
   bool Render();
 
   virtual bool OnGuiUpdate() { return true; }

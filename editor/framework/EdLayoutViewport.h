@@ -6,6 +6,7 @@
 namespace vyke {
 
 class cEdInputHandler;
+class cXmlElement;
 class iEdViewport;
 
 class iEdLayoutViewport {
@@ -19,6 +20,16 @@ class iEdLayoutViewport {
   virtual void SetInputFocus(bool abX) = 0;
   // Once per frame for the focused viewport: its camera controller reads the devices.
   virtual void UpdateCameraInput(cEdInputHandler* apInput) = 0;
+  // The viewport's part of the editor session: one element appended to the parent, read back
+  // from an element of the same form. A viewport with nothing to keep writes nothing.
+  virtual bool SaveSessionElement(cXmlElement* apParent) {
+    (void)apParent;
+    return false;
+  }
+  virtual bool LoadSessionElement(cXmlElement* apElement) {
+    (void)apElement;
+    return false;
+  }
 };
 
 }  // namespace vyke

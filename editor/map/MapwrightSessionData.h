@@ -1,8 +1,8 @@
 #pragma once
 
 // cMapwrightSessionData: the map's part of the editor session file, the element "EditorSession"
-// with the viewport layout ("ViewportConfig": which viewport has the focus and whether it is
-// enlarged) and the clip planes ("ClipPlanes", only when there are any). The world writes and
+// with the viewport layout ("ViewportConfig": one element per layout viewport, which one has the
+// focus and whether it is enlarged) and the clip planes ("ClipPlanes", only when there are any). The world writes and
 // reads the file around it.
 
 #include "editor/world/EdSessionData.h"
