@@ -56,6 +56,14 @@ void cEdTerrain::Reset() {
   mfUndergrowthFadeStart = 18;
   mfUndergrowthFadeEnd = 20;
   mfSpecularPower = 0.3f;
+  mBaseMaterial = cEdTerrainMaterial();
+  mfDetailFadeStart = 10;
+  mfDetailFadeEnd = 20;
+  mvDetailTextures.clear();
+  msCliffDiffuse.clear();
+  msCliffNMap.clear();
+  mfCliffSize = 1;
+  mfCliffFadeAngleMul = 1;
   mpHeightMap = std::make_unique<cEdTerrainLayer>("heightmap");
   mpDiffuse = std::make_unique<cEdTerrainLayer>("diffusecolorblend");
   mbDiffuseActive = false;

@@ -1,18 +1,37 @@
 #pragma once
 
 // cEdTerrain: the map's editor terrain in the least form its track needs until terrain editing
-// comes: the settings, the raster layers (height map, blend layers by ID, the diffuse-colour
-// layer) each with an optional image, and whether anything changed since the last save. Images
+// comes: the settings, the base material, detail and cliff textures, the raster layers (height
+// map, blend layers by ID with their materials, the diffuse-colour layer) each with an optional
+// image, and whether anything changed since the last save. Images
 // are read from ".dds", else ".png", and always written as ".dds".
 
 #include <memory>
 #include <vector>
 
+#include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class cBitmap;
+
+// A material of the base or of a blend layer's slot, with paths as the editor stores them.
+struct cEdTerrainMaterial {
+  tString msFile;
+  float mfTileAmount = 0.25f;
+  float mfStartFadeValue = 0;
+  cVector3f mvDetailTextureAmount = cVector3f(1, 0, 0);
+  float mfHeightMapScale = 0;
+  bool operator==(const cEdTerrainMaterial&) const = default;
+};
+
+struct cEdTerrainDetailTexture {
+  int mlID = 0;
+  tString msFile;
+  float mfScale = 1;
+  bool operator==(const cEdTerrainDetailTexture&) const = default;
+};
 
 class cEdTerrainLayer {
  public:
@@ -26,6 +45,9 @@ class cEdTerrainLayer {
   void SetFileName(const tString& asName) { msFileName = asName; }
   // Takes the bitmap; null leaves the layer without image.
   void SetImage(cBitmap* apBitmap);
+  // The blend layer's material slots; the other layers have none.
+  void SetMaterials(const std::vector<cEdTerrainMaterial>& avX) { mvMaterials = avX; }
+  const std::vector<cEdTerrainMaterial>& GetMaterials() const { return mvMaterials; }
   cBitmap* GetImage() const { return mpImage.get(); }
   // "<prefix><name>.dds", else ".png"; false, and the image kept, when neither reads.
   bool LoadImage(const tWString& asPrefix);
@@ -35,6 +57,7 @@ class cEdTerrainLayer {
  private:
   tString msFileName;
   std::unique_ptr<cBitmap> mpImage;
+  std::vector<cEdTerrainMaterial> mvMaterials;
 };
 
 class cEdTerrain {
@@ -67,6 +90,24 @@ class cEdTerrain {
   float GetUndergrowthFadeEnd() const { return mfUndergrowthFadeEnd; }
   void SetMaterialSpecularPower(float afX) { Change(mfSpecularPower, afX); }
   float GetMaterialSpecularPower() const { return mfSpecularPower; }
+
+  void SetBaseMaterial(const cEdTerrainMaterial& aX) { Change(mBaseMaterial, aX); }
+  const cEdTerrainMaterial& GetBaseMaterial() const { return mBaseMaterial; }
+  void SetDetailFadeStart(float afX) { Change(mfDetailFadeStart, afX); }
+  float GetDetailFadeStart() const { return mfDetailFadeStart; }
+  void SetDetailFadeEnd(float afX) { Change(mfDetailFadeEnd, afX); }
+  float GetDetailFadeEnd() const { return mfDetailFadeEnd; }
+  // Until terrain editing brings its fixed list, the detail textures are the ones last read.
+  void SetDetailTextures(const std::vector<cEdTerrainDetailTexture>& avX) { Change(mvDetailTextures, avX); }
+  const std::vector<cEdTerrainDetailTexture>& GetDetailTextures() const { return mvDetailTextures; }
+  void SetCliffTextureDiffuse(const tString& asX) { Change(msCliffDiffuse, asX); }
+  const tString& GetCliffTextureDiffuse() const { return msCliffDiffuse; }
+  void SetCliffTextureNMap(const tString& asX) { Change(msCliffNMap, asX); }
+  const tString& GetCliffTextureNMap() const { return msCliffNMap; }
+  void SetCliffTextureSize(float afX) { Change(mfCliffSize, afX); }
+  float GetCliffTextureSize() const { return mfCliffSize; }
+  void SetCliffTextureFadeAngleMul(float afX) { Change(mfCliffFadeAngleMul, afX); }
+  float GetCliffTextureFadeAngleMul() const { return mfCliffFadeAngleMul; }
 
   cEdTerrainLayer* GetHeightMap() const { return mpHeightMap.get(); }
   cEdTerrainLayer* GetDiffuseColorLayer() const { return mpDiffuse.get(); }
@@ -105,6 +146,14 @@ class cEdTerrain {
   float mfUndergrowthFadeStart = 18;
   float mfUndergrowthFadeEnd = 20;
   float mfSpecularPower = 0.3f;
+  cEdTerrainMaterial mBaseMaterial;
+  float mfDetailFadeStart = 10;
+  float mfDetailFadeEnd = 20;
+  std::vector<cEdTerrainDetailTexture> mvDetailTextures;
+  tString msCliffDiffuse;
+  tString msCliffNMap;
+  float mfCliffSize = 1;
+  float mfCliffFadeAngleMul = 1;
   std::unique_ptr<cEdTerrainLayer> mpHeightMap;
   std::unique_ptr<cEdTerrainLayer> mpDiffuse;
   bool mbDiffuseActive = false;

@@ -684,18 +684,26 @@ bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrac
                                             cVykeMapMergeResults& aResults) {
   const tWString sMine = asFile + u".mine";
   const std::vector<std::filesystem::path> vRevisions = FindRevisionFiles(ToFsPath(asFile));
-  if (!cSystem::FileExists(sMine) || vRevisions.size() != 2) return false;
-  cXmlDocumentTiny mine, first, last;
-  if (!mine.ParseFile(sMine) || !first.ParseFile(cSystem::Utf8ToWide(vRevisions.front().string())) ||
-      !last.ParseFile(cSystem::Utf8ToWide(vRevisions.back().string()))) {
-    return false;
-  }
-  if (apTrack != mvTracks.front().get()) {
-    for (cXmlDocumentTiny* pDoc : {&mine, &first, &last}) {
-      if (pDoc->GetAttributeString("ID", "") != msSharedID) return false;
+  auto Merge = [&]() {
+    if (!cSystem::FileExists(sMine) || vRevisions.size() != 2) return false;
+    cXmlDocumentTiny mine, first, last;
+    if (!mine.ParseFile(sMine) || !first.ParseFile(cSystem::Utf8ToWide(vRevisions.front().string())) ||
+        !last.ParseFile(cSystem::Utf8ToWide(vRevisions.back().string()))) {
+      return false;
     }
-  }
-  if (!apTrack->Read(&mine) || !apTrack->Merge(&last, &first, aResults)) return false;
+    if (apTrack != mvTracks.front().get()) {
+      for (cXmlDocumentTiny* pDoc : {&mine, &first, &last}) {
+        if (pDoc->GetAttributeString("ID", "") != msSharedID) return false;
+      }
+    }
+    return apTrack->Read(&mine) && apTrack->Merge(&last, &first, aResults);
+  };
+  const bool bMerged = Merge();
+  // The copies have been taken, whatever the merge made of them: left behind they would be
+  // taken again at every load.
+  if (cSystem::FileExists(sMine)) cSystem::RemoveFile(sMine);
+  for (const std::filesystem::path& revision : vRevisions) cSystem::RemoveFile(cSystem::Utf8ToWide(revision.string()));
+  if (!bMerged) return false;
   // The merged content is not what the conflicted file holds: the next save must write it, and
   // the map reads modified until then.
   apTrack->SetMissingOnDisk(true);

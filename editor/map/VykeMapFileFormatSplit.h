@@ -70,6 +70,9 @@ class iVykeMapFileFormatSplitTrack {
   tWString MakeFilePath(const tWString& asMainPath) const;
   virtual bool IsChangedOnDisk() const;
   virtual void StoreFileDate();
+  // The date the last StoreFileDate took; year 0 when none.
+  const cDate& GetStoredFileDate() const { return mFileDate; }
+  void SetStoredFileDate(const cDate& aDate) { mFileDate = aDate; }
   // Files a track keeps beside its own: each written under a staged path and listed with its
   // final one, moved in only when every file of the save is written.
   virtual bool StageSideFiles(std::vector<std::pair<tWString, tWString>>& avStaged) {

@@ -51,6 +51,26 @@ bool IsLayerName(const std::string& asName) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+void SaveMaterial(cXmlElement* apElem, const tString& asPrefix, const cEdTerrainMaterial& aMat) {
+  apElem->SetAttributeString(asPrefix + "File", aMat.msFile);
+  apElem->SetAttributeFloat(asPrefix + "TileAmount", aMat.mfTileAmount);
+  apElem->SetAttributeFloat(asPrefix + "StartFadeValue", aMat.mfStartFadeValue);
+  apElem->SetAttributeVector3f(asPrefix + "DetailTextureAmount", aMat.mvDetailTextureAmount);
+  apElem->SetAttributeFloat(asPrefix + "HeightMapScale", aMat.mfHeightMapScale);
+}
+
+cEdTerrainMaterial LoadMaterial(const cXmlElement* apElem, const tString& asPrefix) {
+  const cEdTerrainMaterial defaults;
+  cEdTerrainMaterial mat;
+  mat.msFile = apElem->GetAttributeString(asPrefix + "File", defaults.msFile);
+  mat.mfTileAmount = apElem->GetAttributeFloat(asPrefix + "TileAmount", defaults.mfTileAmount);
+  mat.mfStartFadeValue = apElem->GetAttributeFloat(asPrefix + "StartFadeValue", defaults.mfStartFadeValue);
+  mat.mvDetailTextureAmount =
+      apElem->GetAttributeVector3f(asPrefix + "DetailTextureAmount", defaults.mvDetailTextureAmount);
+  mat.mfHeightMapScale = apElem->GetAttributeFloat(asPrefix + "HeightMapScale", defaults.mfHeightMapScale);
+  return mat;
+}
+
 int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
   std::error_code ec;
   auto time = std::filesystem::last_write_time(aPath, ec);
@@ -180,7 +200,21 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
   pElem->SetAttributeFloat("UndergrowthFadeStart", pTerrain->GetUndergrowthFadeStart());
   pElem->SetAttributeFloat("UndergrowthFadeEnd", pTerrain->GetUndergrowthFadeEnd());
+  SaveMaterial(pElem, "BaseMaterial", pTerrain->GetBaseMaterial());
   pElem->SetAttributeFloat("MaterialSpecularPower", pTerrain->GetMaterialSpecularPower());
+  cXmlElement* pDetails = pElem->CreateChildElement("DetailTextures");
+  pDetails->SetAttributeFloat("DetailFadeStart", pTerrain->GetDetailFadeStart());
+  pDetails->SetAttributeFloat("DetailFadeEnd", pTerrain->GetDetailFadeEnd());
+  for (const cEdTerrainDetailTexture& detail : pTerrain->GetDetailTextures()) {
+    cXmlElement* pDetail = pDetails->CreateChildElement("DetailTexture");
+    pDetail->SetAttributeInt("ID", detail.mlID);
+    pDetail->SetAttributeString("File", detail.msFile);
+    pDetail->SetAttributeFloat("Scale", detail.mfScale);
+  }
+  pElem->SetAttributeString("CliffTextureDiffuse", pTerrain->GetCliffTextureDiffuse());
+  pElem->SetAttributeString("CliffTextureNMap", pTerrain->GetCliffTextureNMap());
+  pElem->SetAttributeFloat("CliffTextureSize", pTerrain->GetCliffTextureSize());
+  pElem->SetAttributeFloat("CliffTextureFadeAngleMul", pTerrain->GetCliffTextureFadeAngleMul());
 
   auto Written = [&](cEdTerrainLayer* apLayer) {
     if (apLayer->GetImage() == nullptr) return;
@@ -189,7 +223,11 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   Written(pTerrain->GetHeightMap());
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
   for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
-    pBlend->CreateChildElement("BlendLayer")->SetAttributeInt("ID", pTerrain->GetBlendLayerID(i));
+    cXmlElement* pLayer = pBlend->CreateChildElement("BlendLayer");
+    pLayer->SetAttributeInt("ID", pTerrain->GetBlendLayerID(i));
+    for (const cEdTerrainMaterial& mat : pTerrain->GetBlendLayer(i)->GetMaterials()) {
+      SaveMaterial(pLayer->CreateChildElement("Material"), "", mat);
+    }
     Written(pTerrain->GetBlendLayer(i));
   }
   if (pTerrain->IsDiffuseColorActive()) {
@@ -253,18 +291,45 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   pTerrain->SetMaxHeight(pElem->GetAttributeFloat("MaxHeight", 10));
   pTerrain->SetActive(pElem->GetAttributeBool("Active", false));
   pTerrain->SetMaterialSpecularPower(pElem->GetAttributeFloat("MaterialSpecularPower", 0.3f));
+  pTerrain->SetBaseMaterial(LoadMaterial(pElem, "BaseMaterial"));
+  if (cXmlElement* pDetails = pElem->GetFirstElement("DetailTextures")) {
+    pTerrain->SetDetailFadeStart(pDetails->GetAttributeFloat("DetailFadeStart", 10));
+    pTerrain->SetDetailFadeEnd(pDetails->GetAttributeFloat("DetailFadeEnd", 20));
+    std::vector<cEdTerrainDetailTexture> vDetails;
+    for (cXmlElement* pDetail : ChildElements(pDetails)) {
+      cEdTerrainDetailTexture detail;
+      detail.mlID = pDetail->GetAttributeInt("ID", static_cast<int>(vDetails.size()));
+      detail.msFile = pDetail->GetAttributeString("File", "");
+      detail.mfScale = pDetail->GetAttributeFloat("Scale", 1);
+      vDetails.push_back(detail);
+    }
+    pTerrain->SetDetailTextures(vDetails);
+  }
+  pTerrain->SetCliffTextureDiffuse(pElem->GetAttributeString("CliffTextureDiffuse", ""));
+  pTerrain->SetCliffTextureNMap(pElem->GetAttributeString("CliffTextureNMap", ""));
+  pTerrain->SetCliffTextureSize(pElem->GetAttributeFloat("CliffTextureSize", 1));
+  pTerrain->SetCliffTextureFadeAngleMul(pElem->GetAttributeFloat("CliffTextureFadeAngleMul", 1));
 
   const tWString& sPrefix = asLayerPrefix;
   pTerrain->GetHeightMap()->LoadImage(sPrefix);
   for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
     const int lRead = pLayer->GetAttributeInt("ID", -1);
     const int lID = pTerrain->AddBlendLayer(lRead, nullptr);
-    // The image saved under the ID read; a missing one leaves the layer blank. A taken ID moves
-    // the layer, and its next save, to the new one.
+    // The image saved under the ID read; a taken ID moves the layer, and its next save, to the
+    // new one. A layer without its image has lost its weights: it is left out.
     cEdTerrainLayer* pNew = pTerrain->GetBlendLayer(pTerrain->GetBlendLayerNum() - 1);
     pNew->SetFileName(cEdTerrain::BlendLayerFileName(lRead));
-    pNew->LoadImage(sPrefix);
+    if (!pNew->LoadImage(sPrefix)) {
+      const tWString sImage = sPrefix + cString::To16Char(pNew->GetFileName());
+      const tWString sTried = cSystem::FileExists(sImage + u".dds") ? sImage + u".dds" : sImage + u".png";
+      Error("Could not load blend layer data for layer with ID %d - %s\n", lRead, cSystem::WideToUtf8(sTried).c_str());
+      pTerrain->RemoveBlendLayer(lID);
+      continue;
+    }
     pNew->SetFileName(cEdTerrain::BlendLayerFileName(lID));
+    std::vector<cEdTerrainMaterial> vMaterials;
+    for (cXmlElement* pMaterial : ChildElements(pLayer)) vMaterials.push_back(LoadMaterial(pMaterial, ""));
+    pNew->SetMaterials(vMaterials);
   }
   pTerrain->SetDiffuseColorBlendMode(pElem->GetAttributeString("DiffuseColorBlendMode", ""));
   pTerrain->SetDiffuseColorActive(pElem->GetAttributeBool("DiffuseColorBlendActive", false));

@@ -1,16 +1,43 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "editor/framework/EdLayoutViewport.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdClipPlane.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 #include "tests/support/MapTestSupport.h"
 
 namespace vyke {
 namespace {
+
+// A layout viewport whose whole state is one number.
+class cNumberViewport : public iEdLayoutViewport {
+ public:
+  explicit cNumberViewport(int alNumber) : mlNumber(alNumber) {}
+  iEdViewport* GetMessageViewport() override { return nullptr; }
+  void SetFocused(bool) override {}
+  void SetInputFocus(bool) override {}
+  void UpdateCameraInput(cEdInputHandler*) override {}
+  iEdWindow* GetLayoutWindow() override { return nullptr; }
+  void SetEnlarged(bool abX) override { mbEnlarged = abX; }
+  bool HasEnlargedSize() const override { return mbEnlarged; }
+  bool SaveToElement(cXmlElement* apParent, cXmlElement**) override {
+    apParent->CreateChildElement("Viewport")->SetAttributeInt("Number", mlNumber);
+    return true;
+  }
+  bool LoadFromElement(cXmlElement* apElement) override {
+    mlNumber = apElement->GetAttributeInt("Number", -1);
+    return true;
+  }
+  bool mbEnlarged = false;
+  int mlNumber;
+};
 
 class MapwrightSessionData : public ::testing::Test {
  protected:
@@ -33,6 +60,56 @@ class MapwrightSessionData : public ::testing::Test {
   cVykeMap* mpMap = nullptr;
   tWString msMain;
 };
+
+TEST_F(MapwrightSessionData, EveryViewportKeepsItsPartAndTheFocusedOneItsEnlargement) {
+  std::vector<std::unique_ptr<cNumberViewport>> vViewports;
+  for (int i = 0; i < 3; ++i) {
+    vViewports.push_back(std::make_unique<cNumberViewport>(10 + i));
+    mEditor.AddLayoutViewport(vViewports.back().get());
+  }
+  auto Numbers = [&] {
+    std::vector<int> vNumbers;
+    for (const auto& pViewport : vViewports) vNumbers.push_back(pViewport->mlNumber);
+    return vNumbers;
+  };
+  mEditor.SetFocusedViewport(vViewports[2].get());
+  mEditor.SetViewportEnlarged(true);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pDoc = SessionFile();
+  cXmlElement* pConfig = pDoc->GetFirstElement("EditorSession")->GetFirstElement("ViewportConfig");
+  ASSERT_NE(pConfig, nullptr);
+  EXPECT_EQ(pConfig->GetAttributeString("Focused", ""), "2");
+  EXPECT_EQ(pConfig->GetAttributeString("Enlarged", ""), "true");
+  EXPECT_EQ(pConfig->GetChildren().size(), 3u);
+
+  struct tCase {
+    const char* msName;
+    std::vector<int> mvChildren;
+    std::vector<int> mvNumbers;
+  };
+  const std::vector<tCase> vCases = {
+      {"as saved", {10, 11, 12}, {10, 11, 12}},
+      {"fewer children leave the rest", {20}, {20, 1, 2}},
+      {"extra children are ignored", {30, 31, 32, 33}, {30, 31, 32}},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cXmlDocumentTiny doc("Session");
+    cXmlElement* pSession = doc.CreateChildElement("EditorSession");
+    cXmlElement* pViewports = pSession->CreateChildElement("ViewportConfig");
+    pViewports->SetAttributeInt("Focused", 1);
+    pViewports->SetAttributeBool("Enlarged", true);
+    for (int lNumber : c.mvChildren) pViewports->CreateChildElement("Viewport")->SetAttributeInt("Number", lNumber);
+    for (size_t i = 0; i < vViewports.size(); ++i) vViewports[i]->mlNumber = static_cast<int>(i);
+    mEditor.SetFocusedViewport(vViewports[0].get());
+    mEditor.SetViewportEnlarged(false);
+    EXPECT_TRUE(cMapwrightSessionData(mpMap).LoadFromElement(&doc));
+    EXPECT_EQ(Numbers(), c.mvNumbers);
+    EXPECT_EQ(mEditor.GetFocusedViewport(), vViewports[1].get());
+    EXPECT_TRUE(mEditor.IsViewportEnlarged());
+  }
+  for (const auto& pViewport : vViewports) mEditor.RemoveLayoutViewport(pViewport.get());
+}
 
 TEST_F(MapwrightSessionData, ClipPlanesAreSavedWithTheMapAndComeBackNumberedFromZero) {
   cEdClipPlane* pFirst = mpMap->CreateClipPlane(mpMap->GetNewClipPlaneID());

@@ -14,7 +14,9 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdObjectContainer.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/Date.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
@@ -129,6 +131,94 @@ TEST_F(VykeMapFileFormatSplit, TwoUsersAreWrittenByTimestampAndReadBack) {
   EXPECT_EQ(mpMap->GetCurrentRegisteredUser()->GetTimestamp(), 0u);
 }
 
+TEST_F(VykeMapFileFormatSplit, ATrackChangedOutsideIsNotSavedAndTheMapStaysModified) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  const std::string sTheirs = "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"theirs\" />";
+  mFolder.Write("levels/hall.vkm_Notes", sTheirs);
+  mpNotes->SetChangedOutside(true);
+  mpNotes->mbChanged = true;
+  mpMap->GetMainObjectContainer()->MarkUnsaved();
+  test::cLogCapture log;
+  EXPECT_FALSE(mpMap->Save(msMain));
+  EXPECT_EQ(log.Count("ERROR: Track Notes changed outside the editor, not saved\n"), 1);
+  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("Mark"), "theirs");
+  EXPECT_TRUE(mpMap->IsModified());
+}
+
+// Each case: the main file's "RegisteredUsers", the users after the load (the loading user is
+// registered last, with the time of the load).
+TEST_F(VykeMapFileFormatSplit, TheUsersOfTheMainFileTable) {
+  struct tCase {
+    const char* msName;
+    std::string msUsers;
+    std::vector<tWString> mvNames;
+  };
+  const std::vector<tCase> vCases = {
+      {"no User children", "<RegisteredUsers />", {Me()}},
+      {"a User without ID", "<RegisteredUsers><User RegistrationTimestamp=\"5\" /></RegisteredUsers>", {u"", Me()}},
+      {"another user", "<RegisteredUsers><User ID=\"amy@box\" RegistrationTimestamp=\"5\" /></RegisteredUsers>",
+       {u"amy@box", Me()}},
+  };
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mFolder.Write("levels/hall.vkm", "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\">" + c.msUsers + "</VYKEMap>");
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpFormat->Load(msMain));
+    std::vector<tWString> vNames;
+    for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
+    EXPECT_EQ(vNames, c.mvNames);
+    EXPECT_EQ(mpMap->GetCurrentRegisteredUser(), mpMap->GetRegisteredUsers().back().get());
+  }
+}
+
+// The loading user was not in the file: the count of users was taken before he joined, so his
+// save writes every track, the unchanged ones too.
+TEST_F(VykeMapFileFormatSplit, AUserNotYetRegisteredIsRegisteredByTheLoadAndHisSaveWritesEveryTrack) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  mFolder.Write("levels/hall.vkm", "<VYKEMap ID=\"" + sID +
+                                       "\" Version=\"1.00\"><RegisteredUsers><User ID=\"amy@box\" "
+                                       "RegistrationTimestamp=\"5\" /></RegisteredUsers></VYKEMap>");
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 2u);
+  EXPECT_EQ(mpMap->GetRegisteredUsers()[1]->GetName(), Me());
+  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"old\" />");
+  ASSERT_FALSE(mpNotes->NeedsSave());
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("Mark", "(rewritten)"), "(rewritten)");
+}
+
+// The week day and the year day follow from the other fields; only those count.
+TEST_F(VykeMapFileFormatSplit, AStoredDateDifferingOnlyInTheWeekDayIsNoChangeOnDisk) {
+  struct tCase {
+    const char* msField;
+    void (*mChange)(cDate&);
+    bool mbChanged;
+  };
+  const std::vector<tCase> vCases = {
+      {"week day", [](cDate& d) { d.week_day = static_cast<uint8_t>((d.week_day + 1) % 7); }, false},
+      {"year day", [](cDate& d) { d.year_day = static_cast<uint16_t>(d.year_day + 1); }, false},
+      {"seconds", [](cDate& d) { d.seconds = static_cast<uint8_t>((d.seconds + 1) % 60); }, true},
+      {"day of month", [](cDate& d) { d.month_day = static_cast<uint8_t>(d.month_day % 28 + 1); }, true},
+      {"year", [](cDate& d) { d.year = static_cast<uint16_t>(d.year + 1); }, true},
+  };
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  iVykeMapFileFormatSplitTrack* pMain = mpFormat->GetTracks().front().get();
+  ASSERT_FALSE(pMain->IsChangedOnDisk());
+  const cDate stored = pMain->GetStoredFileDate();
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msField);
+    cDate changed = stored;
+    c.mChange(changed);
+    pMain->SetStoredFileDate(changed);
+    EXPECT_EQ(pMain->IsChangedOnDisk(), c.mbChanged);
+  }
+}
+
 TEST_F(VykeMapFileFormatSplit, LoadTable) {
   ASSERT_TRUE(mpFormat->Save(msMain));
   const std::string sID = mpFormat->GetSharedID();
@@ -177,7 +267,10 @@ TEST_F(VykeMapFileFormatSplit, LoadTable) {
     if (!c.msLine.empty()) {
       EXPECT_EQ(log.Count(c.msLine), 1);
     }
-    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) cSystem::RemoveFile(mFolder.Path(sMain + sRev));
+    // Conflict copies go whatever the merge gave, three revisions included.
+    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) {
+      EXPECT_FALSE(cSystem::FileExists(mFolder.Path(sMain + sRev))) << sRev;
+    }
   }
 }
 
@@ -373,6 +466,17 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
   for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+  // The tool's conflict copies were taken and removed.
+  std::vector<std::string> vCopies;
+  for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root() / "wc2")) {
+    const std::string sName = entry.path().filename().string();
+    const size_t lDot = sName.rfind('.');
+    const std::string sExt = lDot == std::string::npos ? "" : sName.substr(lDot + 1);
+    const bool bRevision = sExt.size() > 1 && sExt[0] == 'r' &&
+                           std::all_of(sExt.begin() + 1, sExt.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (sExt == "mine" || bRevision) vCopies.push_back(sName);
+  }
+  EXPECT_TRUE(vCopies.empty()) << vCopies.front();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MapTestSupport.h"
 
 namespace vyke {
@@ -174,6 +175,108 @@ TEST_F(VykeMapTerrainTrack, ALayerThatCannotBeWrittenFailsTheSaveAndChangesNoFil
   auto pDoc = TrackFile();
   EXPECT_EQ(pDoc->GetFirstElement("Terrain")->GetAttributeString("MaxHeight", ""), "10");
   EXPECT_TRUE(fs::exists(Side("heightmap.dds")));
+}
+
+// "Terrain/BlendLayers/BlendLayer#1/Material#0": the path of child elements, "#n" the n-th of
+// that name, made when missing.
+cXmlElement* ElementAt(cXmlElement* apRoot, const std::string& asPath, bool abMake) {
+  cXmlElement* pElem = apRoot;
+  size_t lStart = 0;
+  while (pElem && lStart <= asPath.size()) {
+    size_t lEnd = asPath.find('/', lStart);
+    if (lEnd == std::string::npos) lEnd = asPath.size();
+    std::string sName = asPath.substr(lStart, lEnd - lStart);
+    size_t lIndex = 0;
+    if (size_t lHash = sName.find('#'); lHash != std::string::npos) {
+      lIndex = std::stoul(sName.substr(lHash + 1));
+      sName.resize(lHash);
+    }
+    std::vector<cXmlElement*> vNamed;
+    for (iXmlNode* pNode : pElem->GetChildren()) {
+      if (cXmlElement* pChild = pNode->ToElement(); pChild && pChild->GetValue() == sName) vNamed.push_back(pChild);
+    }
+    while (abMake && vNamed.size() <= lIndex) vNamed.push_back(pElem->CreateChildElement(sName));
+    pElem = lIndex < vNamed.size() ? vNamed[lIndex] : nullptr;
+    lStart = lEnd + 1;
+  }
+  return pElem;
+}
+
+TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadAndSave) {
+  struct tRow {
+    const char* msPath;
+    const char* msAttribute;
+    const char* msValue;
+  };
+  const std::vector<tRow> vRows = {
+      {"Terrain", "Active", "true"},
+      {"Terrain", "BaseMaterialFile", "textures/terrain/rock.mat"},
+      {"Terrain", "BaseMaterialTileAmount", "0.5"},
+      {"Terrain", "BaseMaterialStartFadeValue", "0.125"},
+      {"Terrain", "BaseMaterialDetailTextureAmount", "0.25 0.5 0.75"},
+      {"Terrain", "BaseMaterialHeightMapScale", "0.05"},
+      {"Terrain", "MaterialSpecularPower", "0.7"},
+      {"Terrain", "CliffTextureDiffuse", "textures/terrain/cliff.dds"},
+      {"Terrain", "CliffTextureNMap", "textures/terrain/cliff_nrm.dds"},
+      {"Terrain", "CliffTextureSize", "4"},
+      {"Terrain", "CliffTextureFadeAngleMul", "2.5"},
+      {"Terrain/DetailTextures", "DetailFadeStart", "12"},
+      {"Terrain/DetailTextures", "DetailFadeEnd", "30"},
+      {"Terrain/DetailTextures/DetailTexture#0", "ID", "0"},
+      {"Terrain/DetailTextures/DetailTexture#0", "File", "textures/detail/sand.dds"},
+      {"Terrain/DetailTextures/DetailTexture#0", "Scale", "3"},
+      {"Terrain/DetailTextures/DetailTexture#1", "ID", "1"},
+      {"Terrain/DetailTextures/DetailTexture#1", "File", "textures/detail/moss.dds"},
+      {"Terrain/DetailTextures/DetailTexture#1", "Scale", "0.5"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#0", "File", "textures/terrain/grass.mat"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#0", "TileAmount", "0.3"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#0", "StartFadeValue", "0.2"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#0", "DetailTextureAmount", "0 1 0"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#0", "HeightMapScale", "0.1"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#1", "File", "textures/terrain/dirt.mat"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#1", "TileAmount", "0.6"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#1", "StartFadeValue", "0"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#1", "DetailTextureAmount", "0 0 1"},
+      {"Terrain/BlendLayers/BlendLayer#0/Material#1", "HeightMapScale", "0"},
+      {"Terrain/BlendLayers/BlendLayer#1/Material#0", "File", "textures/terrain/snow.mat"},
+      {"Terrain/BlendLayers/BlendLayer#1/Material#0", "TileAmount", "1.5"},
+      {"Terrain/BlendLayers/BlendLayer#1/Material#0", "StartFadeValue", "0.9"},
+      {"Terrain/BlendLayers/BlendLayer#1/Material#0", "DetailTextureAmount", "1 1 0"},
+      {"Terrain/BlendLayers/BlendLayer#1/Material#0", "HeightMapScale", "0.02"},
+  };
+  Terrain()->GetHeightMap()->SetImage(Image(5));
+  Terrain()->AddBlendLayer(2, Image(6));
+  Terrain()->AddBlendLayer(5, Image(7));
+  ASSERT_TRUE(mpMap->Save(msMain));
+  // The values as a real terrain writes them, put into the saved track by hand, and a third
+  // layer whose image is gone.
+  auto pDoc = TrackFile();
+  for (const tRow& row : vRows) ElementAt(pDoc.get(), row.msPath, true)->SetAttributeString(row.msAttribute, row.msValue);
+  ElementAt(pDoc.get(), "Terrain/BlendLayers/BlendLayer#2", true)->SetAttributeInt("ID", 7);
+  ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_Terrain"));
+
+  {
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(msMain));
+    EXPECT_EQ(log.Count("ERROR: Could not load blend layer data for layer with ID 7 - " +
+                        Side("blendlayer_7.png").string() + "\n"),
+              1);
+  }
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 2u);
+  EXPECT_EQ(Terrain()->GetBaseMaterial().mfTileAmount, 0.5f);
+  Terrain()->MarkChanged();
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  auto pSaved = TrackFile();
+  for (const tRow& row : vRows) {
+    SCOPED_TRACE(std::string(row.msPath) + " " + row.msAttribute);
+    cXmlElement* pElem = ElementAt(pSaved.get(), row.msPath, false);
+    ASSERT_NE(pElem, nullptr);
+    EXPECT_EQ(pElem->GetAttributeString(row.msAttribute, "(none)"), row.msValue);
+  }
+  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#2", false), nullptr);
+  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/DetailTextures/DetailTexture#2", false), nullptr);
+  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#2", false), nullptr);
 }
 
 TEST_F(VykeMapTerrainTrack, ATrackWithoutTerrainFailsTheLoad) {
