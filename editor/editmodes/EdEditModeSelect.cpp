@@ -489,16 +489,6 @@ void cEdEditModeSelect::SetAllViewportsNeedRedraw() {
 
 // ---- Drawing ----
 
-void cEdEditModeSelect::DrawNormal(const cEdViewportDrawData* apData) {
-  auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
-  const int lFrame = pViewport && pViewport->GetAuxRenderer() ? pViewport->GetAuxRenderer()->GetFrameNumber() : 0;
-  if (IsActive()) {
-    DrawActive(apData, lFrame);
-  } else {
-    DrawInactive(apData, lFrame);
-  }
-}
-
 void cEdEditModeSelect::DrawActive(const cEdViewportDrawData* apData, int alFrame) {
   if (apData == nullptr) return;
   cEdViewportDrawData selected = *apData;
@@ -523,9 +513,9 @@ void cEdEditModeSelect::DrawHelpers(const cEdViewportDrawData* apData) {
   if (mpSelector) mpSelector->Draw(apData);
 }
 
+int cEdEditModeSelect::GetDrawStage(const cEdViewportDrawData* apData) const { return apData->mlStage; }
+
 void cEdEditModeSelect::OnDraw(const cEdViewportDrawData* apData) {
-  // Only the main stage, after the scene, draws the mode.
-  if (apData == nullptr || apData->mlStage != 3) return;
   mpSelection->DrawObjectHelpers(apData);
   DrawHelpers(apData);
 }

@@ -120,7 +120,6 @@ class cEdSelectorHighlighter : public iEdSelector {
 };
 
 class cEdEditModeSelect : public iEdEditMode,
-                          public iEdDrawable,
                           public iEdManipulatorOwner,
                           public iEdEditPaneHost {
  public:
@@ -202,11 +201,7 @@ class cEdEditModeSelect : public iEdEditMode,
   // ---- Drawing ----
   // The selected objects in their selected look, then the manipulator and the selector once
   // the viewport has drawn its scene.
-  virtual void DrawActive(const cEdViewportDrawData* apData, int alFrame);
-  virtual void DrawInactive(const cEdViewportDrawData* apData, int alFrame) { (void)apData, (void)alFrame; }
-  void DrawNormal(const cEdViewportDrawData* apData) override;
-  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
-  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
   void DrawHelpers(const cEdViewportDrawData* apData) override;
 
  protected:
@@ -224,6 +219,7 @@ class cEdEditModeSelect : public iEdEditMode,
   void OnSuspend() override;
   void OnResume() override;
   void OnDeactivate() override;
+  int GetDrawStage(const cEdViewportDrawData* apData) const override;
 
  private:
   void RebuildManipulators();
