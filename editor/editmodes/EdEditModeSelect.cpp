@@ -7,6 +7,7 @@
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdManipulatorCanvas.h"
 #include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportCamera.h"
 #include "editor/editmodes/ScnObjManipulator.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdInputHandler.h"
@@ -474,6 +475,25 @@ void cEdEditModeSelect::Duplicate() {
 
 void cEdEditModeSelect::Delete() {
   if (mpEditor) mpEditor->AddAction(mpSelection->CreateDeleteObjectsAction());
+}
+
+iEdAction* cEdEditModeSelect::Focus() {
+  if (mpEditor == nullptr || mpSelection->GetComponentNum() == 0) return nullptr;
+  mpSelection->RebuildRelativeMatricesIfDirty();
+  const cVector3f vPos = mpSelection->GetTranslation();
+  auto* pFocus = new cEdTransaction(u"Focus");
+  for (iEdLayoutViewport* pLayout : mpEditor->GetLayoutViewports()) {
+    iEdViewport* pViewport = pLayout ? pLayout->GetMessageViewport() : nullptr;
+    if (pViewport == nullptr) continue;
+    if (cEdGrid* pGrid = pViewport->GetGrid()) pFocus->AddAction(pGrid->CreateSetHeightsAction(vPos));
+    if (cEdViewportCamera* pCamera = pViewport->GetCamera()) pCamera->FocusOnBoundingVolume(mpSelection->GetBoundingVolume());
+    pViewport->SetNeedsRedraw();
+  }
+  if (pFocus->IsEmpty()) {
+    delete pFocus;
+    return nullptr;
+  }
+  return pFocus;
 }
 
 void cEdEditModeSelect::OnSelectedObjectDeleted(iEdObject* apObject) {

@@ -135,6 +135,9 @@ class cEdEditModeSelect : public iEdEditMode,
   bool CanDelete() const override;
   void Duplicate() override;
   void Delete() override;
+  // A "Focus" step that puts every viewport's grid at the selection; the cameras turn to the
+  // selection at once, outside the step. Null for an empty selection.
+  iEdAction* Focus() override;
   void OnSelectedObjectDeleted(iEdObject* apObject) override;
 
   // Null gives the mouse back to the main selector.

@@ -275,6 +275,35 @@ TEST_F(EdEditModeSelectWindowTest, OnlyTheMainStageDrawsTheMode) {
   mpMode->SetSelector(nullptr);
 }
 
+TEST_F(EdEditModeSelectWindowTest, FocusPutsEveryGridAtTheSelectionAsOneStepAndTurnsTheCamerasAtOnce) {
+  EXPECT_EQ(mpMode->Focus(), nullptr) << "nothing selected, nothing to focus on";
+  const cVector3f vAt(3, 2, -1);
+  cWindowBox* pBox = Make(vAt);
+  mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({pBox}));
+  ASSERT_EQ(Selected(), (tEdScnObjList{pBox}));
+  const size_t lSteps = Steps();
+
+  iEdAction* pFocus = mpMode->Focus();
+  ASSERT_NE(pFocus, nullptr);
+  EXPECT_EQ(pFocus->GetName(), u"Focus");
+  ASSERT_EQ(mpEditor->mvViewports.size(), 2u);
+  for (cTestMainViewport* pViewport : mpEditor->mvViewports) {
+    EXPECT_LT(cMath::Vector3Dist(pViewport->GetCamera()->GetTargetPosition(), vAt), 1e-3f)
+        << "the camera turns before the step is done";
+    EXPECT_EQ(pViewport->GetGrid()->GetHeights(), cVector3f(0, 0, 0));
+  }
+  mpEditor->AddAction(pFocus);
+  EXPECT_EQ(Steps(), lSteps + 1);
+  for (cTestMainViewport* pViewport : mpEditor->mvViewports) EXPECT_EQ(pViewport->GetGrid()->GetHeights(), vAt);
+
+  mpEditor->GetActionHandler()->Undo();
+  for (cTestMainViewport* pViewport : mpEditor->mvViewports) {
+    EXPECT_EQ(pViewport->GetGrid()->GetHeights(), cVector3f(0, 0, 0));
+    EXPECT_LT(cMath::Vector3Dist(pViewport->GetCamera()->GetTargetPosition(), vAt), 1e-3f)
+        << "the camera move is not part of the step";
+  }
+}
+
 TEST_F(EdEditModeSelectWindowTest, ADragOnTheXArrowMovesTheSelectionAlongXAsOneStep) {
   cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
   const cVector2l vGrab = GrabXArrowOf(pBox);
