@@ -112,6 +112,16 @@ class cNotePane : public iEdPane {
   explicit cNotePane(iEditor* apEditor) : iEdPane(apEditor, u"Note pane") {}
 };
 
+// A pane that counts its refreshes.
+class cCountingPane : public iEdPane {
+ public:
+  explicit cCountingPane(iEditor* apEditor) : iEdPane(apEditor, u"Counting pane") {}
+  int mlRefreshes = 0;
+
+ protected:
+  void OnRefresh() override { ++mlRefreshes; }
+};
+
 class EdEditModeSelectWindowTest : public cViewportFixture {
  protected:
   void SetUp() override {
@@ -413,6 +423,30 @@ TEST_F(EdEditModeSelectWindowTest, EachSelectionChangeDestroysTheOldPaneAndShows
   EXPECT_EQ(vCalls.size(), 2u);
   EXPECT_NE(mpMode->GetEditPane(), pFirst);
   EXPECT_EQ(std::find(lstLive.begin(), lstLive.end(), pFirst), lstLive.end()) << "the old pane is gone";
+}
+
+TEST_F(EdEditModeSelectWindowTest, AChangeToTheSelectionOrASelectedObjectRefreshesThePane) {
+  cCountingPane* pPane = nullptr;
+  mpMode->SetEditPaneBuilder([&](cEdEditModeSelect*) -> iEdWindow* { return pPane = new cCountingPane(mpEditor); });
+  cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
+  cWindowBox* pOther = Make(cVector3f(1, 0, 0));
+  mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({pBox}));
+  Frame({});
+  Frame({});
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_EQ(mpMode->GetEditPane(), pPane);
+  ASSERT_TRUE(pPane->IsActive());
+  const int lRefreshes = pPane->mlRefreshes;
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, static_cast<iEdObject*>(pOther));
+  Frame({});
+  EXPECT_EQ(pPane->mlRefreshes, lRefreshes) << "an object outside the selection";
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, static_cast<iEdObject*>(pBox));
+  Frame({});
+  EXPECT_EQ(pPane->mlRefreshes, lRefreshes + 1);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, static_cast<iEdObject*>(mpMode->GetSelection()));
+  Frame({});
+  EXPECT_EQ(pPane->mlRefreshes, lRefreshes + 2);
+  EXPECT_EQ(mpMode->GetEditPane(), pPane) << "a refresh, not a new pane";
 }
 
 }  // namespace
