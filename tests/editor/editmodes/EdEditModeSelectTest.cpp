@@ -324,6 +324,9 @@ TEST_F(EdEditModeSelectTest, DuplicateAndDeleteAreOfferedForAnUnlockedSelectionA
     EXPECT_EQ(mpMode->CanDuplicateInnermost(), c.mbOffered) << c.mpName;
     EXPECT_EQ(mpMode->CanDeleteInnermost(), c.mbOffered) << c.mpName;
   }
+  // Nor can the selection build the deletion of a locked object.
+  Select({pBox, pLocked});
+  EXPECT_EQ(mpMode->GetSelection()->CreateDeleteObjectsAction(), nullptr);
 
   Select({pBox});
   const size_t lSteps = Steps(), lBoxes = BoxNum();
