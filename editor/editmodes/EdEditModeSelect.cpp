@@ -7,6 +7,7 @@
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdManipulatorCanvas.h"
 #include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportCamera.h"
 #include "editor/editmodes/ScnObjManipulator.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdInputHandler.h"
@@ -476,6 +477,25 @@ void cEdEditModeSelect::Delete() {
   if (mpEditor) mpEditor->AddAction(mpSelection->CreateDeleteObjectsAction());
 }
 
+iEdAction* cEdEditModeSelect::Focus() {
+  if (mpEditor == nullptr || mpSelection->GetComponentNum() == 0) return nullptr;
+  mpSelection->RebuildRelativeMatricesIfDirty();
+  const cVector3f vPos = mpSelection->GetTranslation();
+  auto* pFocus = new cEdTransaction(u"Focus");
+  for (iEdLayoutViewport* pLayout : mpEditor->GetLayoutViewports()) {
+    iEdViewport* pViewport = pLayout ? pLayout->GetMessageViewport() : nullptr;
+    if (pViewport == nullptr) continue;
+    if (cEdGrid* pGrid = pViewport->GetGrid()) pFocus->AddAction(pGrid->CreateSetHeightsAction(vPos));
+    if (cEdViewportCamera* pCamera = pViewport->GetCamera()) pCamera->FocusOnBoundingVolume(mpSelection->GetBoundingVolume());
+    pViewport->SetNeedsRedraw();
+  }
+  if (pFocus->IsEmpty()) {
+    delete pFocus;
+    return nullptr;
+  }
+  return pFocus;
+}
+
 void cEdEditModeSelect::OnSelectedObjectDeleted(iEdObject* apObject) {
   mpSelection->RemoveComponent(dynamic_cast<iEdScnObject*>(apObject));
 }
@@ -488,16 +508,6 @@ void cEdEditModeSelect::SetAllViewportsNeedRedraw() {
 }
 
 // ---- Drawing ----
-
-void cEdEditModeSelect::DrawNormal(const cEdViewportDrawData* apData) {
-  auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
-  const int lFrame = pViewport && pViewport->GetAuxRenderer() ? pViewport->GetAuxRenderer()->GetFrameNumber() : 0;
-  if (IsActive()) {
-    DrawActive(apData, lFrame);
-  } else {
-    DrawInactive(apData, lFrame);
-  }
-}
 
 void cEdEditModeSelect::DrawActive(const cEdViewportDrawData* apData, int alFrame) {
   if (apData == nullptr) return;
@@ -523,9 +533,9 @@ void cEdEditModeSelect::DrawHelpers(const cEdViewportDrawData* apData) {
   if (mpSelector) mpSelector->Draw(apData);
 }
 
+int cEdEditModeSelect::GetDrawStage(const cEdViewportDrawData* apData) const { return apData->mlStage; }
+
 void cEdEditModeSelect::OnDraw(const cEdViewportDrawData* apData) {
-  // Only the main stage, after the scene, draws the mode.
-  if (apData == nullptr || apData->mlStage != 3) return;
   mpSelection->DrawObjectHelpers(apData);
   DrawHelpers(apData);
 }

@@ -120,7 +120,6 @@ class cEdSelectorHighlighter : public iEdSelector {
 };
 
 class cEdEditModeSelect : public iEdEditMode,
-                          public iEdDrawable,
                           public iEdManipulatorOwner,
                           public iEdEditPaneHost {
  public:
@@ -136,6 +135,9 @@ class cEdEditModeSelect : public iEdEditMode,
   bool CanDelete() const override;
   void Duplicate() override;
   void Delete() override;
+  // A "Focus" step that puts every viewport's grid at the selection; the cameras turn to the
+  // selection at once, outside the step. Null for an empty selection.
+  iEdAction* Focus() override;
   void OnSelectedObjectDeleted(iEdObject* apObject) override;
 
   // Null gives the mouse back to the main selector.
@@ -202,11 +204,7 @@ class cEdEditModeSelect : public iEdEditMode,
   // ---- Drawing ----
   // The selected objects in their selected look, then the manipulator and the selector once
   // the viewport has drawn its scene.
-  virtual void DrawActive(const cEdViewportDrawData* apData, int alFrame);
-  virtual void DrawInactive(const cEdViewportDrawData* apData, int alFrame) { (void)apData, (void)alFrame; }
-  void DrawNormal(const cEdViewportDrawData* apData) override;
-  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
-  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
   void DrawHelpers(const cEdViewportDrawData* apData) override;
 
  protected:
@@ -224,6 +222,7 @@ class cEdEditModeSelect : public iEdEditMode,
   void OnSuspend() override;
   void OnResume() override;
   void OnDeactivate() override;
+  int GetDrawStage(const cEdViewportDrawData* apData) const override;
 
  private:
   void RebuildManipulators();

@@ -20,6 +20,7 @@ class iEdDrawable {
   // Draws in a state (0 normal, 1 highlighted, 2 selected), at most once per frame number.
   void Draw(const cEdViewportDrawData* apData, int alState, int alFrame) {
     if (alFrame == mlLastDrawnFrame) return;
+    mlDrawingFrame = alFrame;
     PreDraw(apData);
     if (alState == 0) DrawNormal(apData);
     else if (alState == 1) DrawHighlighted(apData);
@@ -35,9 +36,12 @@ class iEdDrawable {
 
   int GetLastDrawnFrame() const { return mlLastDrawnFrame; }
   void SetLastDrawnFrame(int alFrame) { mlLastDrawnFrame = alFrame; }
+  // The frame number of the Draw in progress, for drawing hooks that pass it on.
+  int GetDrawingFrame() const { return mlDrawingFrame; }
 
  private:
   int mlLastDrawnFrame = -1;
+  int mlDrawingFrame = -1;
   int mlCollectionStamp = -1;
 };
 

@@ -3,6 +3,8 @@
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindow.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "engine/system/String.h"
 
@@ -12,7 +14,38 @@ iEdDocument* iEdEditMode::GetWorld() const { return mpEditor ? mpEditor->GetWorl
 
 bool iEdEditMode::IsActive() const { return mpEditor && mpEditor->GetActiveEditMode() == this; }
 
-iEdEditMode::~iEdEditMode() = default;
+iEdEditMode::~iEdEditMode() {
+  mvSubModes.clear();
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
+  if (mbTemporary && mpWindow && pWindows) pWindows->DestroyWindow(mpWindow);
+}
+
+void iEdEditMode::OnCreateLayout() {
+  if (mpWindow) return;
+  mpWindow = CreateWindow();
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
+  if (mpWindow && mpParent == nullptr && pWindows) pWindows->AddWindow(mpWindow, 2, false);
+}
+
+void iEdEditMode::SetWindowActive(bool abX) {
+  if (mpWindow) mpWindow->SetActive(abX);
+}
+
+void iEdEditMode::DrawNormal(const cEdViewportDrawData* apData) {
+  const int lFrame = GetDrawingFrame();
+  if (IsActive()) {
+    for (iEdEditMode* pMode = this; pMode; pMode = pMode->mpCurrentSubMode) pMode->DrawActive(apData, lFrame);
+    return;
+  }
+  std::vector<iEdEditMode*> vParents;
+  for (iEdEditMode* pParent = mpParent; pParent; pParent = pParent->mpParent) vParents.push_back(pParent);
+  for (auto it = vParents.rbegin(); it != vParents.rend(); ++it) {
+    (*it)->DrawInactive(apData, lFrame);
+    if ((*it)->mpCurrentSubMode) (*it)->mpCurrentSubMode->DrawInactive(apData, lFrame);
+  }
+  DrawInactive(apData, lFrame);
+  if (mpCurrentSubMode) mpCurrentSubMode->DrawInactive(apData, lFrame);
+}
 
 tString iEdEditMode::GetIconName() const {
   tString sIcon;
@@ -71,6 +104,7 @@ void iEdEditMode::DispatchMessage(int alMessage, void* apData) {
       if (mpCurrentSubMode) mpCurrentSubMode->DispatchMessage(alMessage, apData);
       break;
     case eEdModuleMsg_Draw:
+      if (apData == nullptr || GetDrawStage(static_cast<const cEdViewportDrawData*>(apData)) != kMainDrawStage) break;
       iEdModule::DispatchMessage(alMessage, apData);
       if (mpCurrentSubMode) mpCurrentSubMode->DispatchMessage(alMessage, apData);
       OnPostDraw(static_cast<const cEdViewportDrawData*>(apData));

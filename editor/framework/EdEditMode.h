@@ -3,11 +3,13 @@
 // iEdEditMode: an editor tool (Select, Lights, Terrain...). It may have a chain of current
 // sub-modes, a side window and an undo history of its own. The edit-mode handler activates,
 // suspends, resumes and deactivates it; each of those walks the chain of current sub-modes.
+// The map's helper drawing draws the editor's active mode as a drawable once a frame.
 // Main thread only.
 
 #include <memory>
 #include <vector>
 
+#include "editor/framework/EdDrawable.h"
 #include "editor/framework/EdModule.h"
 
 namespace vyke {
@@ -17,12 +19,13 @@ class iEdDocument;
 class iEdObject;
 class iEdWindow;
 
-class iEdEditMode : public iEdModule {
+class iEdEditMode : public iEdModule, public iEdDrawable {
  public:
   // A temporary mode is made on demand: its layout is built when it is pushed and the handler
   // deletes it when it is popped. An own undo context is pushed while the mode is active.
   iEdEditMode(iEditor* apEditor, const tWString& asName, bool abTemporary = false, bool abOwnUndoContext = false)
       : iEdModule(apEditor, asName), mbTemporary(abTemporary), mbOwnUndoContext(abOwnUndoContext) {}
+  // A temporary mode's window goes with it; the others' belong to the window handler.
   ~iEdEditMode() override;
 
   // Lifecycle messages reach every sub-mode, updates, moves and draws the current one after the
@@ -82,6 +85,24 @@ class iEdEditMode : public iEdModule {
   void ForwardPostCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr); }
   void ForwardReset() { DispatchMessage(eEdModuleMsg_Reset, nullptr); }
 
+  // Makes the side window; a top-level mode's goes to the window handler's layout block 2,
+  // hidden until the mode is activated. A sub-mode's is hosted by its parent's window.
+  void OnCreateLayout() override;
+  // The mode's side window, or null for none.
+  virtual iEdWindow* CreateWindow() { return nullptr; }
+
+  // ---- Drawing ----
+  // The active mode draws itself and its chain of current sub-modes with DrawActive; any other
+  // draws its parents from the outermost down, each with its current sub-mode, then itself and
+  // its current sub-mode, with DrawInactive. The frame is the one of the Draw in progress.
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  virtual void DrawActive(const cEdViewportDrawData* apData, int alFrame) { (void)apData, (void)alFrame; }
+  virtual void DrawInactive(const cEdViewportDrawData* apData, int alFrame) { (void)apData, (void)alFrame; }
+  // The draw message (7) reaches the mode only for the main stage, after the scene.
+  static constexpr int kMainDrawStage = 3;
+
  protected:
   virtual void OnActivate() {}
   virtual void OnSuspend() {}
@@ -89,8 +110,15 @@ class iEdEditMode : public iEdModule {
   virtual void OnDeactivate() {}
   virtual void OnPostDraw(const cEdViewportDrawData* apData) { (void)apData; }
   virtual void OnSetCurrentSubMode(iEdEditMode* apMode) { (void)apMode; }
-  // Shows or hides the side window; the window classes supply it.
-  virtual void SetWindowActive(bool abX) { (void)abX; }
+  // Shows or hides the side window.
+  virtual void SetWindowActive(bool abX);
+  // The stage of a draw record. Its layout belongs to the viewports, which the framework does
+  // not see: a mode that draws reads it (the main stage is kMainDrawStage). One that does not
+  // answer is told of every stage.
+  virtual int GetDrawStage(const cEdViewportDrawData* apData) const {
+    (void)apData;
+    return kMainDrawStage;
+  }
 
   iEdWindow* mpWindow = nullptr;
 

@@ -169,6 +169,8 @@ void cEdSelection::Notify() {
 
 void cEdSelection::OnComponentAdded(iEdScnObject* apObject) {
   mlstSelectedIDs.push_back(apObject->GetID());
+  // The box the cameras focus on follows what is selected, not only how it is moved.
+  mbBVDirty = true;
   if (mpOwner) apObject->AddSelectingEditMode(mpOwner);
   if (mbNotify) {
     Notify();
@@ -179,6 +181,7 @@ void cEdSelection::OnComponentAdded(iEdScnObject* apObject) {
 
 void cEdSelection::OnComponentRemoved(iEdScnObject* apObject) {
   mlstSelectedIDs.remove(apObject->GetID());
+  mbBVDirty = true;
   if (mpOwner) apObject->RemoveSelectingEditMode(mpOwner);
   if (mbNotify) Notify();
   if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
@@ -213,6 +216,7 @@ void cEdSelection::DropComponents() {
 }
 
 void cEdSelection::RebuildRelativeMatrices() {
+  mbBVDirty = true;
   mlstRelMatrices.clear();
   mlstRelTranslation.clear();
   mlstRelRotation.clear();

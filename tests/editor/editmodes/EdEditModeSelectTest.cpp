@@ -9,6 +9,7 @@
 
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/editmodes/EdObjectPicker.h"
+#include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdUndoContext.h"
@@ -36,6 +37,8 @@ class cPickBox : public iEdScnObject {
     return true;
   }
   bool CheckBoxIntersect(cEdViewport*, const cRect2l&) override { return mbInBox; }
+  bool IsLocked() const override { return mbLocked; }
+  bool mbLocked = false;
   bool mbUnderMouse = true;
   bool mbInBox = true;
   float mfDepth = 1;
@@ -98,6 +101,23 @@ class EdEditModeSelectTest : public ::testing::Test {
     mpMode->MouseUp(avTo);
   }
   void Click() { Drag(cVector2l(50, 50), cVector2l(50, 50)); }
+  void Update() {
+    float fStep = 0.1f;
+    mpMode->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  }
+  void Select(const tEdScnObjList& alstObjects) {
+    mEditor.AddAction(mpMode->GetSelection()->CreateSelectObjectsAction(alstObjects));
+  }
+  const tWString& LastStep() const {
+    static const tWString sNone;
+    iEdAction* pLast = mEditor.GetActionHandler()->GetCurrentContext()->GetLastUndo();
+    return pLast ? pLast->GetName() : sNone;
+  }
+  // Deleted objects are parked until the container's next update.
+  size_t BoxNum() const {
+    mpWorld->GetMainObjectContainer()->Update();
+    return mpType->GetMainEntry()->GetObjectNum(false);
+  }
   size_t Steps() const { return mEditor.GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   const tEdScnObjList& Selected() const { return mpMode->GetSelection()->GetComponents(); }
 
@@ -282,6 +302,81 @@ TEST_F(EdEditModeSelectTest, ObjectsThatOutliveTheModeNoLongerNameIt) {
   delete pMode;
   EXPECT_FALSE(pBox->IsSelectedBy(pMode));
   EXPECT_TRUE(mpWorld->GetMainObjectContainer()->DestroyObject(pBox, false, false));
+}
+
+TEST_F(EdEditModeSelectTest, DuplicateAndDeleteAreOfferedForAnUnlockedSelectionAndAreOneStepEach) {
+  cPickBox* pBox = Make(1);
+  cPickBox* pLocked = Make(2);
+  pLocked->mbLocked = true;
+  const struct {
+    const char* mpName;
+    tEdScnObjList mlstSelection;
+    bool mbOffered;
+  } vCases[] = {
+      {"nothing selected", {}, false},
+      {"one free box", {pBox}, true},
+      {"a locked box among them", {pBox, pLocked}, false},
+  };
+  for (const auto& c : vCases) {
+    Select(c.mlstSelection);
+    EXPECT_EQ(mpMode->CanDuplicate(), c.mbOffered) << c.mpName;
+    EXPECT_EQ(mpMode->CanDelete(), c.mbOffered) << c.mpName;
+    EXPECT_EQ(mpMode->CanDuplicateInnermost(), c.mbOffered) << c.mpName;
+    EXPECT_EQ(mpMode->CanDeleteInnermost(), c.mbOffered) << c.mpName;
+  }
+  // Nor can the selection build the deletion of a locked object.
+  Select({pBox, pLocked});
+  EXPECT_EQ(mpMode->GetSelection()->CreateDeleteObjectsAction(), nullptr);
+
+  Select({pBox});
+  const size_t lSteps = Steps(), lBoxes = BoxNum();
+  mpMode->Duplicate();
+  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(LastStep(), u"Clone");
+  EXPECT_EQ(BoxNum(), lBoxes + 1);
+  ASSERT_EQ(Selected().size(), 1u);
+  EXPECT_NE(Selected().front(), pBox) << "the clone is selected, not its source";
+  EXPECT_FALSE(pBox->IsSelectedBy(mpMode));
+  mEditor.GetActionHandler()->Undo();
+  EXPECT_EQ(BoxNum(), lBoxes);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pBox}));
+
+  mpMode->Delete();
+  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(LastStep(), u"Delete objects");
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(BoxNum(), lBoxes - 1);
+  mEditor.GetActionHandler()->Undo();
+  EXPECT_EQ(BoxNum(), lBoxes);
+  EXPECT_EQ(Selected().size(), 1u);
+}
+
+TEST_F(EdEditModeSelectTest, AnObjectOfTheSelectionAddedOrRemovedCountsAsASelectionChange) {
+  cPickBox* pBox = Make(1);
+  cPickBox* pOther = Make(2);
+  Select({pBox});
+  for (int lMessage : {eEdModuleMsg_ObjectAdd, eEdModuleMsg_ObjectRemove}) {
+    Update();
+    ASSERT_FALSE(mpMode->IsEditPaneRebuildRequested());
+    ASSERT_FALSE(mpMode->ManipulatorsOutdated());
+    mEditor.BroadcastModuleMsg(lMessage, static_cast<iEdObject*>(pOther));
+    EXPECT_FALSE(mpMode->IsEditPaneRebuildRequested()) << lMessage;
+    EXPECT_FALSE(mpMode->ManipulatorsOutdated()) << lMessage;
+    mEditor.BroadcastModuleMsg(lMessage, static_cast<iEdObject*>(pBox));
+    EXPECT_TRUE(mpMode->IsEditPaneRebuildRequested()) << lMessage;
+    EXPECT_TRUE(mpMode->ManipulatorsOutdated()) << lMessage;
+  }
+}
+
+TEST_F(EdEditModeSelectTest, ACtrlClickOnEmptySpaceKeepsTheSelectionAndAddsNoStep) {
+  cPickBox* pBox = Make(1);
+  Select({pBox});
+  const size_t lSteps = Steps();
+  pBox->mbUnderMouse = false;
+  mpMode->SetModifiers(false, true);
+  Click();
+  EXPECT_EQ(Steps(), lSteps);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pBox}));
 }
 
 }  // namespace

@@ -112,6 +112,16 @@ class cNotePane : public iEdPane {
   explicit cNotePane(iEditor* apEditor) : iEdPane(apEditor, u"Note pane") {}
 };
 
+// A pane that counts its refreshes.
+class cCountingPane : public iEdPane {
+ public:
+  explicit cCountingPane(iEditor* apEditor) : iEdPane(apEditor, u"Counting pane") {}
+  int mlRefreshes = 0;
+
+ protected:
+  void OnRefresh() override { ++mlRefreshes; }
+};
+
 class EdEditModeSelectWindowTest : public cViewportFixture {
  protected:
   void SetUp() override {
@@ -275,6 +285,35 @@ TEST_F(EdEditModeSelectWindowTest, OnlyTheMainStageDrawsTheMode) {
   mpMode->SetSelector(nullptr);
 }
 
+TEST_F(EdEditModeSelectWindowTest, FocusPutsEveryGridAtTheSelectionAsOneStepAndTurnsTheCamerasAtOnce) {
+  EXPECT_EQ(mpMode->Focus(), nullptr) << "nothing selected, nothing to focus on";
+  const cVector3f vAt(3, 2, -1);
+  cWindowBox* pBox = Make(vAt);
+  mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({pBox}));
+  ASSERT_EQ(Selected(), (tEdScnObjList{pBox}));
+  const size_t lSteps = Steps();
+
+  iEdAction* pFocus = mpMode->Focus();
+  ASSERT_NE(pFocus, nullptr);
+  EXPECT_EQ(pFocus->GetName(), u"Focus");
+  ASSERT_EQ(mpEditor->mvViewports.size(), 2u);
+  for (cTestMainViewport* pViewport : mpEditor->mvViewports) {
+    EXPECT_LT(cMath::Vector3Dist(pViewport->GetCamera()->GetTargetPosition(), vAt), 1e-3f)
+        << "the camera turns before the step is done";
+    EXPECT_EQ(pViewport->GetGrid()->GetHeights(), cVector3f(0, 0, 0));
+  }
+  mpEditor->AddAction(pFocus);
+  EXPECT_EQ(Steps(), lSteps + 1);
+  for (cTestMainViewport* pViewport : mpEditor->mvViewports) EXPECT_EQ(pViewport->GetGrid()->GetHeights(), vAt);
+
+  mpEditor->GetActionHandler()->Undo();
+  for (cTestMainViewport* pViewport : mpEditor->mvViewports) {
+    EXPECT_EQ(pViewport->GetGrid()->GetHeights(), cVector3f(0, 0, 0));
+    EXPECT_LT(cMath::Vector3Dist(pViewport->GetCamera()->GetTargetPosition(), vAt), 1e-3f)
+        << "the camera move is not part of the step";
+  }
+}
+
 TEST_F(EdEditModeSelectWindowTest, ADragOnTheXArrowMovesTheSelectionAlongXAsOneStep) {
   cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
   const cVector2l vGrab = GrabXArrowOf(pBox);
@@ -384,6 +423,30 @@ TEST_F(EdEditModeSelectWindowTest, EachSelectionChangeDestroysTheOldPaneAndShows
   EXPECT_EQ(vCalls.size(), 2u);
   EXPECT_NE(mpMode->GetEditPane(), pFirst);
   EXPECT_EQ(std::find(lstLive.begin(), lstLive.end(), pFirst), lstLive.end()) << "the old pane is gone";
+}
+
+TEST_F(EdEditModeSelectWindowTest, AChangeToTheSelectionOrASelectedObjectRefreshesThePane) {
+  cCountingPane* pPane = nullptr;
+  mpMode->SetEditPaneBuilder([&](cEdEditModeSelect*) -> iEdWindow* { return pPane = new cCountingPane(mpEditor); });
+  cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
+  cWindowBox* pOther = Make(cVector3f(1, 0, 0));
+  mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({pBox}));
+  Frame({});
+  Frame({});
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_EQ(mpMode->GetEditPane(), pPane);
+  ASSERT_TRUE(pPane->IsActive());
+  const int lRefreshes = pPane->mlRefreshes;
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, static_cast<iEdObject*>(pOther));
+  Frame({});
+  EXPECT_EQ(pPane->mlRefreshes, lRefreshes) << "an object outside the selection";
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, static_cast<iEdObject*>(pBox));
+  Frame({});
+  EXPECT_EQ(pPane->mlRefreshes, lRefreshes + 1);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, static_cast<iEdObject*>(mpMode->GetSelection()));
+  Frame({});
+  EXPECT_EQ(pPane->mlRefreshes, lRefreshes + 2);
+  EXPECT_EQ(mpMode->GetEditPane(), pPane) << "a refresh, not a new pane";
 }
 
 }  // namespace

@@ -297,5 +297,69 @@ TEST_F(EdObjectActionsTest, SelectionSitsAtTheCentreAndTurnsInPlaceOrAsOne) {
   EXPECT_NEAR(vBoxes[1]->GetTranslation().x, 2.0f, 1e-4f);
 }
 
+TEST_F(EdObjectActionsTest, TheSelectionHoldsEachObjectOnceAndAnnouncesEveryRemoval) {
+  cBox* pA = MakeBox(u"A");
+  ASSERT_FALSE(mpSelection->GetNotify());
+  mpSelection->AddComponent(pA);
+  mpSelection->AddComponent(pA);
+  EXPECT_EQ(mpSelection->GetComponentNum(), 1);
+  EXPECT_EQ(mpSelection->GetSelectedIDs().size(), 1u) << "one OnComponentAdded";
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 0) << "an addition is announced only with notify on";
+  mpSelection->RemoveComponent(pA);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "a removal is announced even with notify off";
+  EXPECT_FALSE(pA->IsSelectedBy(mpMode.get()));
+}
+
+TEST_F(EdObjectActionsTest, ClonesOfTheSelectionAreSelectedInsteadOfTheirSources) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pA, pB})));
+  ASSERT_TRUE(Add(mpSelection->CreateCloneObjectsAction(true)));
+  ASSERT_EQ(mpSelection->GetComponentNum(), 2);
+  for (iEdScnObject* pObject : mpSelection->GetComponents()) {
+    EXPECT_NE(pObject, pA);
+    EXPECT_NE(pObject, pB);
+    EXPECT_TRUE(pObject->IsSelectedBy(mpMode.get()));
+  }
+  EXPECT_FALSE(pA->IsSelectedBy(mpMode.get()));
+  EXPECT_FALSE(pB->IsSelectedBy(mpMode.get()));
+  mpHandler->Undo();
+  EXPECT_EQ(mpSelection->GetComponents(), (tEdScnObjList{pA, pB}));
+}
+
+TEST_F(EdObjectActionsTest, GlobalTransformKeepsTheSelectionsTurnAndATransformIsRedoneWithItsOwnSetting) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  pB->SetTranslation(cVector3f(2, 0, 0));
+  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pA, pB})));
+  mpSelection->RebuildRelativeMatricesIfDirty();
+  const float fQuarter = 1.57079632679f;
+  ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(1, cVector3f(0, fQuarter, 0))));
+  ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(2, cVector3f(2, 2, 2))));
+  Step();
+  mpSelection->RebuildRelativeMatricesIfDirty();
+  const cVector3f vRotation = mpSelection->GetRotation(), vScale = mpSelection->GetScale();
+  ASSERT_NEAR(vRotation.y, fQuarter, 1e-5f);
+  ASSERT_NEAR(vScale.x, 2.0f, 1e-5f);
+  for (bool bGlobal : {true, false}) {
+    mpSelection->SetGlobalTransform(bGlobal);
+    Step();
+    mpSelection->RebuildRelativeMatricesIfDirty();
+    EXPECT_LT(cMath::Vector3Dist(mpSelection->GetRotation(), vRotation), 1e-5f) << bGlobal;
+    EXPECT_LT(cMath::Vector3Dist(mpSelection->GetScale(), vScale), 1e-5f) << bGlobal;
+  }
+
+  // Turned in place with global transform off; the user switches it on before the redo.
+  mpHandler->Undo();
+  mpHandler->Undo();
+  mpSelection->SetGlobalTransform(true);
+  mpHandler->Redo();
+  EXPECT_NEAR(pA->GetTranslation().x, 0.0f, 1e-4f);
+  EXPECT_NEAR(pB->GetTranslation().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(pB->GetTranslation().z, 0.0f, 1e-4f) << "each object turned about its own position";
+  EXPECT_NEAR(pB->GetRotation().y, fQuarter, 1e-4f);
+  EXPECT_TRUE(mpSelection->GetGlobalTransform()) << "the user's setting comes back";
+}
+
 }  // namespace
 }  // namespace vyke::test
