@@ -13,6 +13,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
@@ -362,6 +363,44 @@ TEST_F(EdViewportHelpersTest, TheFrontViewShowsTheGridAndAnUnchangedViewIsNotRen
   for (int dx = -1; dx <= 1; ++dx) bFound = bFound || Near(Pixel(vLine.x + dx, vLine.y), grid);
   EXPECT_TRUE(bFound);
   EXPECT_FALSE(mpFront->NeedsRedraw());
+}
+
+TEST_F(EdViewportHelpersTest, BillboardsSharingATextureBindItOnce) {
+  mpFront->SetShowGrid(false);
+  mpFront->SetShowAxes(false);
+  iTexture* pOther = mpEngine->GetGraphics()->CreateTexture("other", eTextureType_2D, eTextureUsage_Normal);
+  const unsigned char vPixels[4] = {255, 0, 0, 255};
+  pOther->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixels);
+  const cColor green(0, 1, 0, 1);
+  struct cCase {
+    const char* mpName;
+    std::vector<iTexture*> mvTextures;
+    int mlBinds = 0, mlDraws = 0;
+  };
+  cCase vCases[] = {{"one", {White()}}, {"two alike", {White(), White()}}, {"two textures", {White(), pOther}}};
+  for (cCase& c : vCases) {
+    mpFront->mDrawScene = [&](cRendererCallbackFunctions* apFunctions) {
+      float fX = 0;
+      for (iTexture* pTexture : c.mvTextures) {
+        mpFront->AddBillboardDrawCall(pTexture, cVector3f(fX, 0, -100), cVector2f(0.5f, 0.5f), green, 1);
+        fX += 1;
+      }
+      cRenderCounters::Reset();
+      mpFront->FlushBillboards(apFunctions);
+      c.mlBinds = cRenderCounters::mlTextureBinds;
+      c.mlDraws = cRenderCounters::mlDrawCalls;
+    };
+    mpFront->SetNeedsRedraw();
+    Shot();
+  }
+  mpFront->mDrawScene = nullptr;
+  mpEngine->GetGraphics()->DestroyTexture(pOther);
+  // Each billboard is drawn; the second one of a texture binds nothing more.
+  EXPECT_EQ(vCases[0].mlDraws, 1);
+  EXPECT_EQ(vCases[1].mlDraws, 2);
+  EXPECT_EQ(vCases[2].mlDraws, 2);
+  EXPECT_EQ(vCases[1].mlBinds, vCases[0].mlBinds);
+  EXPECT_EQ(vCases[2].mlBinds, vCases[0].mlBinds + 1);
 }
 
 }  // namespace
