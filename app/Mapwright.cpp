@@ -28,6 +28,7 @@
 namespace vyke {
 
 void cMapwrPreferences::Load(cXmlElement* apElement) {
+  if (apElement) LoadViewports(apElement->GetFirstElement("Viewports"));
   cXmlElement* pPerformance = apElement ? apElement->GetFirstElement("Performance") : nullptr;
   cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
   if (pPerformance == nullptr || pConfig == nullptr) return;
@@ -45,6 +46,48 @@ void cMapwrPreferences::Load(cXmlElement* apElement) {
   cEdMainEditionViewport::SetContinuousRendering(mbContinuousRendering);
 }
 
+namespace {
+// The element's children of that name, in document order.
+std::vector<cXmlElement*> ChildElements(cXmlElement* apElement, const tString& asName) {
+  std::vector<cXmlElement*> vChildren;
+  if (apElement == nullptr) return vChildren;
+  for (iXmlNode* pNode : apElement->GetChildren()) {
+    cXmlElement* pChild = pNode->ToElement();
+    if (pChild && pChild->GetValue() == asName) vChildren.push_back(pChild);
+  }
+  return vChildren;
+}
+}  // namespace
+
+void cMapwrPreferences::LoadViewports(cXmlElement* apViewports) {
+  auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor);
+  if (apViewports == nullptr || pMapwright == nullptr) return;
+  // Walked in step with the layout order; a viewport or state past the file's elements keeps its choices.
+  const std::vector<cXmlElement*> vViewportElems = ChildElements(apViewports, "Viewport");
+  const auto& vViewports = pMapwright->GetMainViewports();
+  for (size_t i = 0; i < vViewports.size() && i < vViewportElems.size(); ++i) {
+    cEdViewportCamera* pCamera = vViewports[i]->GetCamera();
+    const std::vector<cXmlElement*> vModeElems = ChildElements(vViewportElems[i], "Mode");
+    for (int j = 0; j < pCamera->GetModeStateNum() && j < static_cast<int>(vModeElems.size()); ++j)
+      pCamera->GetModeState(j)->LoadSpecificFromElement(vModeElems[j]);
+  }
+}
+
+void cMapwrPreferences::SaveViewports(cXmlElement* apElement) {
+  auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor);
+  cXmlElement* pControllers = apElement->CreateChildElement("CameraControllers");
+  cXmlElement* pViewports = apElement->CreateChildElement("Viewports");
+  if (pMapwright == nullptr) return;
+  for (iEdCameraController* pController : pMapwright->GetCameraControllers())
+    pController->SavePreferences(pControllers->CreateChildElement(cString::To8Char(pController->GetName())));
+  for (cEdMainEditionViewport* pViewport : pMapwright->GetMainViewports()) {
+    cXmlElement* pViewportElem = pViewports->CreateChildElement("Viewport");
+    cEdViewportCamera* pCamera = pViewport->GetCamera();
+    for (int i = 0; i < pCamera->GetModeStateNum(); ++i)
+      pCamera->GetModeState(i)->SaveSpecificToElement(pViewportElem->CreateChildElement("Mode"));
+  }
+}
+
 void cMapwrPreferences::Save(cXmlElement* apElement) {
   cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
   if (apElement == nullptr || pConfig == nullptr) return;
@@ -60,8 +103,7 @@ void cMapwrPreferences::Save(cXmlElement* apElement) {
   pPerformance->SetAttributeFloat("CustomUndergrowthFadingStart", pConfig->mfUndergrowthFadeStart);
   pPerformance->SetAttributeFloat("CustomUndergrowthFadingEnd", pConfig->mfUndergrowthFadeEnd);
   pPerformance->SetAttributeBool("ContinuousRendering", mbContinuousRendering);
-  apElement->CreateChildElement("CameraControllers");
-  apElement->CreateChildElement("Viewports");
+  SaveViewports(apElement);
 }
 
 cMapwright* cMapwright::GetInstance(const tWString& asCommandLine) {
@@ -118,6 +160,12 @@ void cMapwright::CreateViewports() {
 }
 
 cMapwright::~cMapwright() = default;
+
+std::vector<iEdCameraController*> cMapwright::GetCameraControllers() const {
+  std::vector<iEdCameraController*> vControllers;
+  for (const auto& pController : mvControllers) vControllers.push_back(pController.get());
+  return vControllers;
+}
 
 void cMapwright::CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize) {
   cEdWindowHandler* pWindows = GetWindowHandler();

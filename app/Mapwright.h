@@ -18,13 +18,13 @@ class iEdCameraController;
 class iEdCameraMode;
 struct cEdRenderModeEntry;
 
-// Reads and writes the "Performance" switches of the preferences document. The object types,
-// viewports and camera controllers that also keep switches there join as they are built; until
-// then the switches they own are kept here.
+// Reads and writes the "Performance" switches of the preferences document and each main
+// viewport's render mode and controller choices. The object types that also keep switches there
+// join as they are built; until then the switches they own are kept here.
 class cMapwrPreferences : public iEdPreferences {
  public:
   explicit cMapwrPreferences(iEditor* apEditor) : mpEditor(apEditor) {}
-  // A document without "Performance" changes nothing.
+  // A document without "Performance" leaves the switches, one without "Viewports" the choices.
   void Load(cXmlElement* apElement) override;
   void Save(cXmlElement* apElement) override;
 
@@ -33,6 +33,11 @@ class cMapwrPreferences : public iEdPreferences {
   bool mbContinuousRendering = false;
 
  private:
+  // "Viewports": per main viewport one "Viewport", holding one "Mode" per camera-mode state with
+  // its render mode and controller choice. "CameraControllers" gets one empty child per controller.
+  void LoadViewports(cXmlElement* apViewports);
+  void SaveViewports(cXmlElement* apElement);
+
   iEditor* mpEditor;
 };
 
@@ -50,6 +55,8 @@ class cMapwright : public iEditor {
 
   // The four main viewports, in layout order (top left, top right, bottom left, bottom right).
   const std::vector<cEdMainEditionViewport*>& GetMainViewports() const { return mvViewports; }
+  // The shared controllers, in creation order: Ortho, Maya, Fly.
+  std::vector<iEdCameraController*> GetCameraControllers() const;
 
 
   // What the options window edits; kept here, as the window is deleted when it closes.

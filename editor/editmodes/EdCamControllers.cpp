@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/editmodes/EdCameraControllerPanel.h"
+#include "editor/editmodes/EdCameraControllerState.h"
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/editmodes/EdViewportCamera.h"
@@ -76,6 +77,8 @@ cEdCameraInputState cEdCameraInputState::Read(cEdInputHandler* apInput) {
 iEdCameraControllerPanel* cCamControllerOrtho::CreatePanel(iEdWindow* apWindow, iWidget* apParent) {
   return new cCamControllerOrthoPanel(this, apWindow, apParent);
 }
+
+iEdCameraControllerState* cCamControllerMaya::CreateState() { return new cCamControllerStateMaya(); }
 
 iEdCameraControllerPanel* cCamControllerMaya::CreatePanel(iEdWindow* apWindow, iWidget* apParent) {
   return new cCamControllerMayaPanel(this, apWindow, apParent);

@@ -48,6 +48,7 @@ class cCamControllerMaya : public iEdMainEditionViewportCameraController {
   void SetLockToGrid(bool abX) override { mbLockToGrid = abX; }
   bool GetLockToGrid() override { return mbLockToGrid; }
   iEdCameraControllerPanel* CreatePanel(iEdWindow* apWindow, iWidget* apParent) override;
+  iEdCameraControllerState* CreateState() override;
   void UpdateInput(cEdInputHandler* apInput, cEdViewportCamera* apCamera) override;
 
   static inline float gfTumbleFactor = 0.005f;

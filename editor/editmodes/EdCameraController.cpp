@@ -1,10 +1,12 @@
 #include "editor/editmodes/EdCameraController.h"
 
+#include "editor/editmodes/EdCameraControllerState.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdInputHandler.h"
 #include "editor/framework/Editor.h"
 #include "engine/system/Math.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
 
@@ -35,6 +37,20 @@ void iEdCameraController::ComputeCameraAxes(cEdViewportCamera* apCamera, const c
                                             cVector3f* apRight) {
   AxesFromAngles(apCamera->GetOrbitAngles(), avTarget, avPos, avTarget, apBack, apUp, apRight);
 }
+
+bool iEdCameraController::LoadFromElement(cXmlElement* apElement) {
+  if (apElement == nullptr) return false;
+  SetLockToGrid(apElement->GetAttributeBool("LockToGrid", false));
+  return true;
+}
+
+bool iEdCameraController::SaveToElement(cXmlElement* apElement) {
+  if (apElement == nullptr) return false;
+  apElement->SetAttributeBool("LockToGrid", GetLockToGrid());
+  return true;
+}
+
+iEdCameraControllerState* iEdCameraController::CreateState() { return new iEdCameraControllerState(); }
 
 void iEdCameraController::Update(cEdViewportCamera* apCamera) {
   if (!IsBusy() && !mbChanged) return;

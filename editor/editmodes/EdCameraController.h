@@ -10,7 +10,9 @@
 namespace vyke {
 
 class cEdInputHandler;
+class cXmlElement;
 class iEdCameraControllerPanel;
+class iEdCameraControllerState;
 class iEdWindow;
 class iWidget;
 class cEdViewportCamera;
@@ -44,6 +46,16 @@ class iEdCameraController {
   }
   // The per-frame camera step: runs while busy or after a one-shot step (a wheel notch).
   void Update(cEdViewportCamera* apCamera);
+  // "LockToGrid" (false when absent) through SetLockToGrid / from GetLockToGrid. Nothing calls
+  // them yet, so the lock lasts only while the editor runs. False only for a null element.
+  bool LoadFromElement(cXmlElement* apElement);
+  bool SaveToElement(cXmlElement* apElement);
+  // A state for whatever keeps one per viewport; the caller owns it.
+  virtual iEdCameraControllerState* CreateState();
+  // The controller's element under the preferences' "CameraControllers"; no controller keeps
+  // anything there yet.
+  virtual void LoadPreferences(cXmlElement* apElement) { (void)apElement; }
+  virtual void SavePreferences(cXmlElement* apElement) { (void)apElement; }
 
   // The axes of the tilted-orbit rule, shared with the controllers that use the look angles.
   static void AxesFromAngles(const cVector2f& avAngles, const cVector3f& avCentre, const cVector3f& avFrom,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Mapwright.h"
+#include "editor/editmodes/EdCameraController.h"
 #include "editor/editmodes/EdCameraMode.h"
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdMainEditionViewport.h"
@@ -18,6 +19,7 @@
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/resources/XmlDocumentTiny.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetImage.h"
@@ -26,6 +28,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -162,6 +165,52 @@ TEST_F(MapwrightViewportsTest, TheSessionBringsBackEachViewportTheFocusAndTheEnl
   EXPECT_EQ(vViewports[2]->GetRegionSize(), mpEditor->GetMainRenderTarget()->GetSize());
   EXPECT_EQ(vViewports[1]->GetGrid()->GetHeights(), cVector3f(1, 2, 3));
   EXPECT_FALSE(vViewports[1]->GetShowAxes());
+}
+
+TEST_F(MapwrightViewportsTest, ThePreferencesFileBringsBackEachViewportsRenderModeAndController) {
+  const auto& vViewports = mpEditor->GetMainViewports();
+  ASSERT_EQ(vViewports.size(), 4u);
+  // Viewport 3 shows the perspective mode; viewport 0 keeps it as a state behind "Front".
+  iEdCameraModeState* pShown = vViewports[3]->GetCamera()->GetModeState(3);
+  iEdCameraModeState* pBehind = vViewports[0]->GetCamera()->GetModeState(3);
+  ASSERT_TRUE(vViewports[3]->GetCamera()->IsCurrentModeState(pShown));
+  pShown->SetRenderMode(1);
+  pShown->SetController(1);
+  pBehind->SetController(1);
+  ASSERT_EQ(vViewports[3]->GetRendererIndex(), 1);
+  mpEditor->SaveOnExit();
+
+  const tWString sPath = cString::SetFileExtW(mpEditor->GetLocalConfigPath(), u"prf");
+  cXmlDocumentTiny doc("");
+  ASSERT_TRUE(doc.CreateFromFile(sPath));
+  std::vector<tString> vControllers;
+  for (iXmlNode* pNode : doc.GetFirstElement("CameraControllers")->GetChildren()) vControllers.push_back(pNode->GetValue());
+  EXPECT_EQ(vControllers, (std::vector<tString>{"Ortho", "Maya", "Fly"}));
+  cXmlElement* pViewports = doc.GetFirstElement("Viewports");
+  ASSERT_NE(pViewports, nullptr);
+  ASSERT_EQ(pViewports->GetChildren().size(), 4u);
+  for (iXmlNode* pViewport : pViewports->GetChildren()) {
+    EXPECT_EQ(pViewport->GetValue(), "Viewport");
+    ASSERT_EQ(pViewport->GetChildren().size(), 4u);
+    // The orthographic modes offer one choice of each, so they write neither.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(pViewport->GetChildren()[i]->ToElement()->GetAttributes().empty());
+  }
+  cXmlElement* pShownElem = pViewports->GetChildren()[3]->GetChildren()[3]->ToElement();
+  EXPECT_EQ(pShownElem->GetValue(), "Mode");
+  EXPECT_EQ(pShownElem->GetAttributeInt("Renderer", -1), 1);
+  EXPECT_EQ(pShownElem->GetAttributeInt("Controller", -1), 1);
+
+  pShown->SetRenderMode(0);
+  pShown->SetController(0);
+  pBehind->SetController(0);
+  ASSERT_EQ(vViewports[3]->GetRendererIndex(), 0);
+  mpEditor->LoadPreferences();
+  EXPECT_EQ(pShown->GetRenderMode()->msName, u"Wireframe");
+  EXPECT_EQ(pShown->GetController()->GetName(), u"Fly");
+  EXPECT_EQ(vViewports[3]->GetRendererIndex(), 1);
+  EXPECT_EQ(pBehind->GetController()->GetName(), u"Fly");
+  EXPECT_EQ(pBehind->GetRenderMode()->msName, u"Shaded");
+  EXPECT_EQ(vViewports[1]->GetCamera()->GetModeState(3)->GetController()->GetName(), u"Maya");
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "editor/editmodes/EdCameraControllerPanel.h"
+#include "editor/editmodes/EdCameraControllerState.h"
 #include "editor/framework/EdInputNumber.h"
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
 
 namespace vyke {
 namespace {
@@ -122,12 +125,123 @@ TEST_F(EdCamControllersTest, PanelFactorsStayAtAThousandthOrMore) {
   EXPECT_EQ(pOrtho->GetInputs().size(), 2u);
 }
 
-// The simple controller with its camera step open to the test, which hands it the mouse movement.
+// The controllers with their camera step open to the test, which hands it the mouse movement.
 class cOpenSimpleController : public cEdCamControllerSimple {
  public:
   using cEdCamControllerSimple::cEdCamControllerSimple;
   using cEdCamControllerSimple::UpdateCamera;
 };
+class cOpenMayaController : public cCamControllerMaya {
+ public:
+  using cCamControllerMaya::UpdateCamera;
+};
+
+TEST(EdCamControllerElementsTest, OnlyTheMayaControllerKeepsTheLockAndItsStateWritesLockedToGrid) {
+  struct cCase {
+    std::unique_ptr<iEdCameraController> mpController;
+    bool mbAfterTrue, mbAfterFalse;
+  };
+  cCase vCases[] = {{std::make_unique<cCamControllerMaya>(), true, false},
+                    {std::make_unique<cCamControllerOrtho>(), true, true},
+                    {std::make_unique<cCamControllerFly>(), false, false},
+                    {std::make_unique<cEdCamControllerSimple>(true), false, false}};
+  for (cCase& c : vCases) {
+    iEdCameraController* pController = c.mpController.get();
+    SCOPED_TRACE(cString::To8Char(pController->GetName()));
+    cXmlElement locked("Controller", nullptr);
+    locked.SetAttributeBool("LockToGrid", true);
+    EXPECT_TRUE(pController->LoadFromElement(&locked));
+    EXPECT_EQ(pController->GetLockToGrid(), c.mbAfterTrue);
+    // An element without the attribute unlocks.
+    cXmlElement empty("Controller", nullptr);
+    EXPECT_TRUE(pController->LoadFromElement(&empty));
+    EXPECT_EQ(pController->GetLockToGrid(), c.mbAfterFalse);
+    cXmlElement saved("Controller", nullptr);
+    EXPECT_TRUE(pController->SaveToElement(&saved));
+    EXPECT_EQ(saved.GetAttributeBool("LockToGrid", !c.mbAfterFalse), c.mbAfterFalse);
+    EXPECT_FALSE(pController->LoadFromElement(nullptr));
+    EXPECT_FALSE(pController->SaveToElement(nullptr));
+    std::unique_ptr<iEdCameraControllerState> pState(pController->CreateState());
+    ASSERT_NE(pState, nullptr);
+    EXPECT_EQ(dynamic_cast<cCamControllerStateMaya*>(pState.get()) != nullptr, pController->GetName() == u"Maya");
+  }
+  // The Maya controller starts locked; its state starts unlocked and keeps "LockedToGrid".
+  EXPECT_TRUE(cCamControllerMaya().GetLockToGrid());
+  cCamControllerStateMaya state;
+  EXPECT_FALSE(state.mbLockedToGrid);
+  state.mbLockedToGrid = true;
+  cXmlElement element("State", nullptr);
+  state.SaveToElement(&element);
+  EXPECT_TRUE(element.GetAttributeBool("LockedToGrid", false));
+  cCamControllerStateMaya loaded;
+  loaded.LoadFromElement(&element);
+  EXPECT_TRUE(loaded.mbLockedToGrid);
+  cXmlElement bare("State", nullptr);
+  loaded.LoadFromElement(&bare);
+  EXPECT_FALSE(loaded.mbLockedToGrid);
+}
+
+TEST_F(EdCamControllersTest, AnUpsideDownViewTurnsTheOtherWay) {
+  OverPerspective();
+  cEdViewportCamera* pCamera = mpPerspective->GetCamera();
+  // Past the pole the camera's up points down; a drag to the right then lowers the azimuth.
+  struct cCase {
+    float mfPolar;
+    float mfSign;
+  };
+  for (const cCase& c : {cCase{1.0f, 1}, cCase{4.0f, -1}}) {
+    SCOPED_TRACE(c.mfPolar);
+    pCamera->SetOrbitAngles(cVector2f(c.mfPolar, 0.5f));
+    pCamera->UpdateEngineCamera();
+    ASSERT_EQ(mpPerspective->GetEngineCamera()->GetUp().y < 1e-4f, c.mfSign < 0);
+    cEdViewportClick click;
+    click.mpViewport = mpPerspective;
+    click.mvRel = cVector2f(20, 0);
+
+    cOpenMayaController maya;
+    Frame({Key(true, SDLK_LALT), MouseButton(true, SDL_BUTTON_LEFT)});
+    maya.UpdateInput(mpEditor->GetInputHandler(), pCamera);
+    ASSERT_TRUE(maya.IsBusy());
+    float fAzimuth = pCamera->GetOrbitAngles().y;
+    maya.UpdateCamera(click);
+    EXPECT_NEAR(pCamera->GetOrbitAngles().y, fAzimuth + c.mfSign * 20 * cCamControllerMaya::gfTumbleFactor, 1e-4f);
+    Frame({MouseButton(false, SDL_BUTTON_LEFT), Key(false, SDLK_LALT)});
+    Frame({});
+
+    cOpenSimpleController simple(true);
+    Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+    simple.UpdateInput(mpEditor->GetInputHandler(), pCamera);
+    fAzimuth = pCamera->GetOrbitAngles().y;
+    simple.UpdateCamera(click);
+    EXPECT_NEAR(pCamera->GetOrbitAngles().y, fAzimuth + c.mfSign * 0.2f, 1e-4f);
+    Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+    Frame({});
+  }
+}
+
+TEST_F(EdCamControllersTest, ReleasingAltEndsAnOrthographicPanAtOnce) {
+  const cVector2l v = ImageCentre(mpFront);
+  MoveTo(v.x, v.y);
+  cEdViewportCamera* pCamera = mpFront->GetCamera();
+  const cVector3f vStart = pCamera->GetTargetPosition();
+  Frame({Key(true, SDLK_LALT)});
+  Frame({MouseButton(true, SDL_BUTTON_MIDDLE)});
+  ASSERT_TRUE(mpEditor->mpOrtho->IsBusy());
+  for (int i = 1; i <= 4; ++i) Frame({MouseMotion(v.x + 10 * i, v.y)});
+  Frame({});
+  const cVector3f vPanned = pCamera->GetTargetPosition();
+  // The point under the mouse stays under it: dragging right moves the view left.
+  EXPECT_LT(vPanned.x, vStart.x - 0.1f);
+  Frame({Key(false, SDLK_LALT)});
+  EXPECT_FALSE(mpEditor->mpOrtho->IsBusy());
+  const cVector3f vEnded = pCamera->GetTargetPosition();
+  const cVector3f vEndedPos = pCamera->GetCameraPosition();
+  for (int i = 1; i <= 4; ++i) Frame({MouseMotion(v.x + 40 - 10 * i, v.y + 5 * i)});
+  Frame({});
+  EXPECT_EQ(pCamera->GetTargetPosition(), vEnded);
+  EXPECT_EQ(pCamera->GetCameraPosition(), vEndedPos);
+  Frame({MouseButton(false, SDL_BUTTON_MIDDLE)});
+}
 
 TEST_F(EdCamControllersTest, TheSimpleModeOrbitsAndStepsHalfAUnitPerWheelNotch) {
   auto* pMode = new cEdCamModeSimple(7, true);

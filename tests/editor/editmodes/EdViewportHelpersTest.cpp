@@ -3,6 +3,8 @@
 
 #include "tests/editor/editmodes/ViewportFixture.h"
 
+#include <GL/glew.h>
+
 #include <cmath>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
@@ -362,6 +365,62 @@ TEST_F(EdViewportHelpersTest, TheFrontViewShowsTheGridAndAnUnchangedViewIsNotRen
   for (int dx = -1; dx <= 1; ++dx) bFound = bFound || Near(Pixel(vLine.x + dx, vLine.y), grid);
   EXPECT_TRUE(bFound);
   EXPECT_FALSE(mpFront->NeedsRedraw());
+}
+
+// Counts the four-float uniform sets (colours) going to the driver while installed.
+int glColourSets = 0;
+PFNGLUNIFORM4FPROC gpRealUniform4f = nullptr;
+void GLAPIENTRY CountingUniform4f(GLint alLocation, GLfloat afX, GLfloat afY, GLfloat afZ, GLfloat afW) {
+  ++glColourSets;
+  gpRealUniform4f(alLocation, afX, afY, afZ, afW);
+}
+
+TEST_F(EdViewportHelpersTest, BillboardsSharingATextureColourAndBrightnessSetThemOnce) {
+  mpFront->SetShowGrid(false);
+  mpFront->SetShowAxes(false);
+  iTexture* pOther = mpEngine->GetGraphics()->CreateTexture("other", eTextureType_2D, eTextureUsage_Normal);
+  const unsigned char vPixels[4] = {255, 0, 0, 255};
+  pOther->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixels);
+  const cColor green(0, 1, 0, 1), blue(0, 0, 1, 1);
+  struct cCase {
+    std::vector<iTexture*> mvTextures;
+    std::vector<cColor> mvColours;
+    int mlBinds = 0, mlDraws = 0, mlColourSets = 0;
+  };
+  cCase vCases[] = {{{White()}, {green}},
+                    {{White(), White()}, {green, green}},
+                    {{White(), pOther}, {green, green}},
+                    {{White(), White()}, {green, blue}}};
+  for (cCase& c : vCases) {
+    mpFront->mDrawScene = [&](cRendererCallbackFunctions* apFunctions) {
+      for (size_t i = 0; i < c.mvTextures.size(); ++i)
+        mpFront->AddBillboardDrawCall(c.mvTextures[i], cVector3f(static_cast<float>(i), 0, -100),
+                                      cVector2f(0.5f, 0.5f), c.mvColours[i], 1);
+      cRenderCounters::Reset();
+      glColourSets = 0;
+      gpRealUniform4f = glUniform4f;
+      glUniform4f = CountingUniform4f;
+      mpFront->FlushBillboards(apFunctions);
+      glUniform4f = gpRealUniform4f;
+      c.mlBinds = cRenderCounters::mlTextureBinds;
+      c.mlDraws = cRenderCounters::mlDrawCalls;
+      c.mlColourSets = glColourSets;
+    };
+    mpFront->SetNeedsRedraw();
+    Shot();
+  }
+  mpFront->mDrawScene = nullptr;
+  mpEngine->GetGraphics()->DestroyTexture(pOther);
+  // Each billboard is drawn; a second one with the same texture and colour sets neither again.
+  EXPECT_EQ(vCases[0].mlDraws, 1);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(vCases[i].mlDraws, 2) << i;
+  EXPECT_EQ(vCases[0].mlColourSets, 1);
+  EXPECT_EQ(vCases[1].mlBinds, vCases[0].mlBinds);
+  EXPECT_EQ(vCases[1].mlColourSets, 1);
+  EXPECT_EQ(vCases[2].mlBinds, vCases[0].mlBinds + 1);
+  EXPECT_EQ(vCases[2].mlColourSets, 1);
+  EXPECT_EQ(vCases[3].mlBinds, vCases[0].mlBinds);
+  EXPECT_EQ(vCases[3].mlColourSets, 2);
 }
 
 }  // namespace

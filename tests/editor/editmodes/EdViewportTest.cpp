@@ -7,6 +7,15 @@
 #include <memory>
 
 #include "editor/editmodes/EdGrid.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObjData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/gui/GuiMessageData.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/scene/Viewport.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -69,6 +78,96 @@ TEST_F(EdViewportTest, FocusFollowsTheMouseUnlessAButtonIsHeld) {
   Frame({MouseButton(false, SDL_BUTTON_LEFT)});
   MoveTo(vLeft.x + 1, vLeft.y);
   EXPECT_EQ(mpEditor->GetFocusedViewport(), mpFront);
+}
+
+TEST_F(EdViewportTest, DistanceCullingIsOnOnlyInTheFocusedShadedViewport) {
+  iEdCameraModeState* pPerspective = mpPerspective->GetCamera()->GetCurrentModeState();
+  struct cCase {
+    test::cTestMainViewport* mpFocus;
+    int mlPerspectiveRenderMode;
+    bool mbFrontCulls, mbPerspectiveCulls;
+  };
+  // The front view draws wire-frame; so does the perspective one with render mode 1.
+  const cCase vCases[] = {{mpPerspective, 0, false, true},
+                          {mpFront, 0, false, false},
+                          {mpPerspective, 1, false, false},
+                          {mpFront, 1, false, false}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(static_cast<int>(&c - vCases));
+    pPerspective->SetRenderMode(c.mlPerspectiveRenderMode);
+    // From the other viewport, so that the focus moves.
+    mpEditor->SetFocusedViewport(c.mpFocus == mpFront ? mpPerspective : mpFront);
+    mpEditor->SetFocusedViewport(c.mpFocus);
+    ASSERT_EQ(mpEditor->GetFocusedViewport(), c.mpFocus);
+    EXPECT_EQ(mpFront->GetEngineViewport()->GetRenderSettings()->mbUseDistanceCulling, c.mbFrontCulls);
+    EXPECT_EQ(mpPerspective->GetEngineViewport()->GetRenderSettings()->mbUseDistanceCulling, c.mbPerspectiveCulls);
+  }
+}
+
+TEST_F(EdViewportTest, ButtonsOverAWidgetCoveringTheImageAreTakenAndSendNothing) {
+  const cVector2l v = ImageCentre(mpFront);
+  cWidgetFrame* pCover = mpSet->CreateWidgetFrame(cVector3f(v.x - 20, v.y - 20, 50), cVector2f(40, 40));
+  MoveTo(v.x, v.y);
+  ASSERT_FALSE(mpFront->GetImage()->IsRightUnderMouse());
+  cGuiMessageData data;
+  data.mvPos = cVector2f(static_cast<float>(v.x), static_cast<float>(v.y));
+  data.mlVal = eGuiMouseButton_Left;
+  for (eGuiMessage message : {eGuiMessage_MouseDown, eGuiMessage_MouseUp, eGuiMessage_MouseDoubleClick}) {
+    SCOPED_TRACE(static_cast<int>(message));
+    mpCounter->Clear();
+    EXPECT_TRUE(mpFront->GetImage()->ProcessMessage(message, data));
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseDown), 0);
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseUp), 0);
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseDoubleClick), 0);
+  }
+  // Uncovered, the same double click reaches the modules.
+  mpSet->DestroyWidget(pCover);
+  MoveTo(v.x + 1, v.y);
+  ASSERT_TRUE(mpFront->GetImage()->IsRightUnderMouse());
+  mpCounter->Clear();
+  mpFront->GetImage()->ProcessMessage(eGuiMessage_MouseDoubleClick, data);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ViewportMouseDoubleClick), 1);
+}
+
+// Objects with no engine object, only to be added to a world.
+class cStandInData : public iEdScnObjData {
+ public:
+  explicit cStandInData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new iEdScnObject(this); }
+};
+class cStandInType : public iEdScnObjType {
+ public:
+  cStandInType() : iEdScnObjType(u"StandIn", "StandIn") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cStandInData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+};
+
+TEST_F(EdViewportTest, OnlyAnObjectAddedToTheShownWorldMarksTheViewportForRedraw) {
+  // A second level world with an engine world of its own, which no viewport shows.
+  test::cViewportTestWorld other(mpEditor);
+  struct cCase {
+    iEdWorld* mpWorld;
+    bool mbRedraw;
+  };
+  for (const cCase& c : {cCase{&other, false}, cCase{mpEditor->mpScnWorld, true}}) {
+    SCOPED_TRACE(c.mbRedraw);
+    auto* pType = new cStandInType();
+    c.mpWorld->GetRootType()->AddChildType(pType);
+    pType->SetWorld(c.mpWorld);
+    if (c.mpWorld == &other) other.DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr);
+    else ASSERT_TRUE(c.mpWorld->GetRootType()->PostBuild());
+    c.mpWorld->DispatchMessage(eEdModuleMsg_Reset, nullptr);
+    ASSERT_NE(c.mpWorld->GetEngineWorld(), nullptr);
+    Shot();
+    ASSERT_FALSE(mpFront->NeedsRedraw());
+    iEdObjectData* pData = pType->CreateData();
+    pData->SetName(u"StandIn");
+    iEdObject* pObject = pData->CreateObject(c.mpWorld->GetMainObjectContainer());
+    ASSERT_NE(pObject, nullptr);
+    pObject->FinishCreation(true);
+    EXPECT_EQ(mpFront->NeedsRedraw(), c.mbRedraw);
+    EXPECT_EQ(mpPerspective->NeedsRedraw(), c.mbRedraw);
+  }
 }
 
 // A controller that keeps every press to itself.
