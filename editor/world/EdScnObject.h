@@ -13,6 +13,7 @@
 namespace vyke {
 
 class cEdClipPlane;
+class cEdSurfacePicker;
 class cEdViewport;
 class cObjectIcon;
 class iEdEditMode;
@@ -69,6 +70,16 @@ class iEdScnObject : public iEdObject {
   virtual iEngineObject* BuildEngineObject() { return nullptr; }
   virtual cObjectIcon* BuildIcon() { return nullptr; }
   virtual void UpdateVisibility();
+
+  // ---- Transform actions and surface picking ----
+  // New undoable edits that give the object one of its matrices.
+  virtual iEdAction* CreateSetTranslationMatrixAction(const cMatrixf& amtxX);
+  virtual iEdAction* CreateSetRotationMatrixAction(const cMatrixf& amtxX);
+  virtual iEdAction* CreateSetScaleMatrixAction(const cMatrixf& amtxX);
+  virtual iEdAction* CreateSetWorldMatrixAction(const cMatrixf& amtxX);
+  // Whether the surface picker takes the object as a surface; false without a picker.
+  virtual bool CheckSurfaceIntersect(cEdSurfacePicker* apPicker);
+  // ---- end of transform actions and surface picking ----
 
   void DrawNormal(const cEdViewportDrawData* apData) override { (void)apData; }
   void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
