@@ -1,5 +1,7 @@
 #include "app/MapwrightMenu.h"
 
+#include "editor/framework/Editor.h"
+#include "editor/world/EdScnWorld.h"
 #include "engine/gui/WidgetMenuItem.h"
 
 namespace vyke {
@@ -17,8 +19,8 @@ void cMapwrightMenu::OnCreateLayout() {
   pFile->AddSeparator();
   AddRecentFilesItem(pFile);
   pFile->AddSeparator();
-  AddItem(u"Export objects", pFile, nullptr, nullptr, eKeyModifier_None, eKey_None);
-  AddItem(u"Import objects", pFile, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Export objects", pFile, this, &cMapwrightMenu::ExportObjectsCallback, eKeyModifier_None, eKey_None);
+  AddItem(u"Import objects", pFile, this, &cMapwrightMenu::ImportObjectsCallback, eKeyModifier_None, eKey_None);
   pFile->AddSeparator();
   AddQuitItem(pFile, eKeyModifier_Alt, eKey_F4);
 
@@ -34,6 +36,24 @@ void cMapwrightMenu::OnCreateLayout() {
   AddItem(u"Show projected memory usage", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
   pEdit->AddSeparator();
   AddPreferencesItem(pEdit);
+}
+
+void cMapwrightMenu::OnExportObjects() {
+  if (auto* pWorld = dynamic_cast<iEdScnWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr)) pWorld->ShowExportDialog();
+}
+
+void cMapwrightMenu::OnImportObjects() {
+  if (auto* pWorld = dynamic_cast<iEdScnWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr)) pWorld->ShowImportDialog();
+}
+
+bool cMapwrightMenu::ExportObjectsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnExportObjects();
+  return true;
+}
+
+bool cMapwrightMenu::ImportObjectsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnImportObjects();
+  return true;
 }
 
 }  // namespace vyke

@@ -11,6 +11,13 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   explicit cMapwrightMenu(iEdWindow* apWindow) : cEdScnEditorMenu(apWindow) {}
 
   void OnCreateLayout() override;
+  // The scene world's object export and import; nothing without a scene world.
+  void OnExportObjects();
+  void OnImportObjects();
+
+ private:
+  static bool ExportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 
 }  // namespace vyke

@@ -17,6 +17,7 @@
 #include "editor/editmodes/EdSelectModes.h"
 #include "editor/framework/EdDrawable.h"
 #include "editor/framework/EdEditMode.h"
+#include "editor/world/EdSelection.h"
 
 namespace vyke {
 
@@ -121,7 +122,8 @@ class cEdSelectorHighlighter : public iEdSelector {
 
 class cEdEditModeSelect : public iEdEditMode,
                           public iEdManipulatorOwner,
-                          public iEdEditPaneHost {
+                          public iEdEditPaneHost,
+                          public iEdSelectionHolder {
  public:
   // Makes the edit pane of the selection for the mode as its host; null for none. The panes
   // library installs one, which the edit modes cannot see.
@@ -184,7 +186,7 @@ class cEdEditModeSelect : public iEdEditMode,
   void SetDuplicateHeld(bool abX) { mbDuplicate = abX; }
 
   iEdSelectMode* ChooseSelectMode() const;
-  cEdSelection* GetSelection() const { return mpSelection.get(); }
+  cEdSelection* GetSelection() const override { return mpSelection.get(); }
   cEdObjectPicker* GetObjectPicker() const { return mpPicker.get(); }
   cUIPickFilter* GetSelectionFilter() const { return mpFilter.get(); }
   bool IsEditPaneRebuildRequested() const { return mbEditPaneRebuild; }

@@ -284,7 +284,9 @@ void iEngineMesh::SetPose(const std::vector<cMatrixf>& avPose) {
     cMatrixf mtx = avPose[static_cast<size_t>(i)];
     float t = SmallestRowLength(pState->GetLocalMatrix());
     float s = SmallestRowLength(mtx);
-    if (s != t && s > 0) mtx = cMath::MatrixMul(cMath::MatrixScale(cVector3f(t / s)), mtx);
+    // The bone keeps its current scale. The scale goes on the right, so the bone's offset from its
+    // parent stays where the pose puts it.
+    if (s != t && s > 0) mtx = cMath::MatrixMul(mtx, cMath::MatrixScale(cVector3f(t / s)));
     if (!mbPoseDiffers && pSkeleton && i < pSkeleton->GetBoneNum()) {
       mbPoseDiffers = !cMath::MatrixIsEqual(mtx, pSkeleton->GetBoneByIndex(i)->GetLocalTransform(), 1e-4f);
     }

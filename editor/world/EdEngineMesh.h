@@ -12,6 +12,7 @@
 namespace vyke {
 
 class cMaterial;
+class iEdAction;
 class cMesh;
 class cMeshEntity;
 class cWorld;
@@ -53,6 +54,12 @@ class iEngineMesh : public iEngineObject {
   std::vector<cMatrixf> GetPose() const;
   bool IsPoseDifferent() const { return mbPoseDiffers; }
 
+  // ---- Poses and entity queries ----
+  // The local matrices of the mesh skeleton's bones, in bone order; none without a skeleton.
+  std::vector<cMatrixf> GetDefaultPose() const;
+  cBoundingVolume* GetEntityBoundingVolume() override;
+  cMatrixf GetEntityWorldMatrix() const override;
+
   cMeshEntity* GetMeshEntity() const override { return mpEntity; }
   cMesh* GetMesh() const { return mpMesh; }
 
@@ -87,5 +94,7 @@ class cEngineLoadedMesh : public iEngineMesh {
 
 // The text of a pose: per matrix the normalised rotation quaternion w x y z and the translation.
 tString PoseToString(const std::vector<cMatrixf>& avPose);
+// A new undoable edit that gives the mesh the pose; null without a mesh.
+iEdAction* CreateSetPoseAction(iEngineMesh* apMesh, const std::vector<cMatrixf>& avPose);
 
 }  // namespace vyke

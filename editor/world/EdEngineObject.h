@@ -65,6 +65,15 @@ class iEngineObject : public iEdDrawable {
   bool GetCulledByFog() const { return mbCulledByFog; }
   iEdScnObject* GetParent() const { return mpParent; }
 
+  // ---- Culling flags and entity queries ----
+  // A changed flag is stored and applied; the same value again changes nothing.
+  void ChangeCulledByDistance(bool abX);
+  void ChangeCulledByFog(bool abX);
+  // The engine entity's bounding volume; null without an entity.
+  virtual cBoundingVolume* GetEntityBoundingVolume() { return nullptr; }
+  // The engine entity's world matrix; identity, logged, without an entity.
+  virtual cMatrixf GetEntityWorldMatrix() const;
+
  private:
   iEdScnObject* mpParent;
   bool mbCulledByDistance = true;

@@ -269,10 +269,10 @@ bool iEdScnObject::SetPropertyBool(int alId, bool abValue) {
   switch (alId) {
     case kPropActive: mbActive = abValue; return true;
     case kPropCulledByDistance:
-      if (mpEngineObject) mpEngineObject->SetCulledByDistance(abValue);
+      if (mpEngineObject) mpEngineObject->ChangeCulledByDistance(abValue);
       return true;
     case kPropCulledByFog:
-      if (mpEngineObject) mpEngineObject->SetCulledByFog(abValue);
+      if (mpEngineObject) mpEngineObject->ChangeCulledByFog(abValue);
       return true;
     default: return false;
   }

@@ -13,6 +13,7 @@
 namespace vyke {
 
 class cEdClipPlane;
+class cEdSurfacePicker;
 class cEdViewport;
 class cObjectIcon;
 class iEdEditMode;
@@ -82,6 +83,15 @@ class iEdScnObject : public iEdObject {
   // outline in the given colour.
   virtual void DrawIcon(const cEdViewportDrawData* apData, bool abSelected, const cColor& aColor);
   virtual void DrawLinks(const cEdViewportDrawData* apData);
+
+  // ---- Transform actions and surface picking ----
+  // New undoable edits that give the object one of its matrices.
+  virtual iEdAction* CreateSetTranslationMatrixAction(const cMatrixf& amtxX);
+  virtual iEdAction* CreateSetRotationMatrixAction(const cMatrixf& amtxX);
+  virtual iEdAction* CreateSetScaleMatrixAction(const cMatrixf& amtxX);
+  virtual iEdAction* CreateSetWorldMatrixAction(const cMatrixf& amtxX);
+  // Whether the surface picker takes the object as a surface; false without a picker.
+  virtual bool CheckSurfaceIntersect(cEdSurfacePicker* apPicker);
   bool SetPropertyVector3f(int alId, const cVector3f& avValue) override;
   bool GetPropertyVector3f(int alId, cVector3f& avValue) override;
   bool SetPropertyBool(int alId, bool abValue) override;

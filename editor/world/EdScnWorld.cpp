@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdActionWorldSettings.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdSelection.h"
 #include "editor/world/EdSurfacePicker.h"
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/graphics/RendererDeferred.h"
+#include "engine/gui/GuiMessageData.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -143,10 +149,59 @@ cEdSaveCategory* iEdScnWorld::FindSaveCategory(const tString& asName) const {
 
 // ---- Export ----
 
-bool iEdScnWorld::ShowExportDialog(const std::vector<iEdObject*>& avSelected) {
-  // The file picker comes with the window bases; the export runs on the path set before.
-  if (avSelected.empty()) return false;
-  return ExportObjects(avSelected, msExportPath);
+std::vector<iEdObject*> iEdScnWorld::GetExportSelection() const {
+  std::vector<iEdObject*> vObjects;
+  cEdEditModeHandler* pModes = GetEditor() ? GetEditor()->GetEditModeHandler() : nullptr;
+  auto* pHolder = pModes ? dynamic_cast<iEdSelectionHolder*>(pModes->GetEditMode(u"Select")) : nullptr;
+  cEdSelection* pSelection = pHolder ? pHolder->GetSelection() : nullptr;
+  if (pSelection == nullptr) return vObjects;
+  for (iEdScnObject* pObject : pSelection->GetComponents()) vObjects.push_back(pObject);
+  return vObjects;
+}
+
+bool iEdScnWorld::ShowExportDialog() {
+  if (GetExportSelection().empty()) return false;
+  cEdWindowHandler* pWindows = GetEditor() ? GetEditor()->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr || GetEditor()->GetSet() == nullptr) {
+    Log("Export: no file picker without the editor's GUI\n");
+    return false;
+  }
+  return pWindows->CreateSaveFilePicker(msExportPath, GetLastFolder(), this, &iEdScnWorld::OnExportFileChosen,
+                                        u"Exported Objects", u"*.expobj") != nullptr;
+}
+
+bool iEdScnWorld::OnExportFileChosen(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  auto* pWorld = static_cast<iEdScnWorld*>(apObject);
+  if (aData.mlVal == 1) pWorld->ExportObjects(pWorld->GetExportSelection(), pWorld->msExportPath);
+  return true;
+}
+
+bool iEdScnWorld::ShowImportDialog() {
+  cEdWindowHandler* pWindows = GetEditor() ? GetEditor()->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr || GetEditor()->GetSet() == nullptr) {
+    Log("Import: no file picker without the editor's GUI\n");
+    return false;
+  }
+  mvImportDialogResult.clear();
+  return pWindows->CreateLoadFilePicker(mvImportDialogResult, GetLastFolder(), this, &iEdScnWorld::OnImportFileChosen,
+                                        u"Exported Objects", tWStringVec{u"*.expobj"}) != nullptr;
+}
+
+bool iEdScnWorld::OnImportFileChosen(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  auto* pWorld = static_cast<iEdScnWorld*>(apObject);
+  if (aData.mlVal != 1 || pWorld->mvImportDialogResult.empty()) return true;
+  iEdWorldFileFormat* pFormat = pWorld->GetFirstFileFormat();
+  cEdObjectContainer* pContainer = pWorld->GetMainObjectContainer();
+  if (pFormat == nullptr || pContainer == nullptr) {
+    Error("No file format to import objects with\n");
+    return true;
+  }
+  // Imported IDs are redirected to fresh ones; the map from one import must not leak into the next.
+  pContainer->GetRedirectionsPool()->Reset();
+  std::vector<iEdObject*> vObjects;
+  pFormat->ImportObjects(pWorld->mvImportDialogResult.front(), vObjects);
+  pContainer->GetRedirectionsPool()->Reset();
+  return true;
 }
 
 bool iEdScnWorld::ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) {

@@ -27,6 +27,8 @@ class iEdObject;
 class iEdScnObject;
 class iTexture;
 class iEdScnWorld;
+class iWidget;
+class cGuiMessageData;
 
 class cEdSaveCategory {
  public:
@@ -99,8 +101,16 @@ class iEdScnWorld : public iEdWorld {
   // ---- Export ----
   // False, and nothing written, when there is nothing to export.
   bool ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath);
-  bool ShowExportDialog(const std::vector<iEdObject*>& avSelected);
+  // The objects selected in the edit mode "Select"; none without that mode.
+  std::vector<iEdObject*> GetExportSelection() const;
+  // Opens the save picker for the selection; false, and no picker, with nothing selected.
+  bool ShowExportDialog();
+  // Opens the load picker for an export file.
+  bool ShowImportDialog();
+  static bool OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool OnImportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   bool IsExporting() const { return mbExporting; }
+  const tWString& GetExportPath() const { return msExportPath; }
 
   // ---- Fog ----
   void SetFogActive(bool abX);
@@ -290,6 +300,7 @@ class iEdScnWorld : public iEdWorld {
   std::unique_ptr<cEdSurfacePicker> mpSurfacePicker;
   bool mbExporting = false;
   tWString msExportPath;
+  tWStringVec mvImportDialogResult;
 };
 
 }  // namespace vyke

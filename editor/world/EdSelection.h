@@ -18,6 +18,14 @@ class cEdSelection;
 class iEdEditMode;
 class iEdWorld;
 
+// What an edit mode that keeps a selection shows of it, so the world can reach the selection of
+// the "Select" mode without knowing the edit modes.
+class iEdSelectionHolder {
+ public:
+  virtual ~iEdSelectionHolder() = default;
+  virtual cEdSelection* GetSelection() const = 0;
+};
+
 class cEdSelectionType : public iBaseAggregateType {
  public:
   cEdSelectionType(cEdSelection* apSelection, iEdWorld* apWorld);

@@ -163,7 +163,7 @@ void cEdSurfacePicker::WalkRay(iRenderableContainerNode* apNode) {
   for (iRenderable* pRenderable : apNode->mlstObjects) {
     if (pRenderable->GetRenderType() != eRenderableType_SubMesh) continue;
     auto* pObject = static_cast<iEdScnObject*>(pRenderable->GetUserObject());
-    if (pObject == nullptr || !pRenderable->IsVisible() || !Qualifies(pObject)) continue;
+    if (pObject == nullptr || !pRenderable->IsVisible() || !pObject->CheckSurfaceIntersect(this)) continue;
     if (TestRenderable(pRenderable)) mpPickedObject = pObject;
   }
   for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) WalkRay(pChild);

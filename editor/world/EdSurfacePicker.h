@@ -37,6 +37,10 @@ class cEdSurfacePicker : public cEdObjectPicker {
   void SetIncludeTerrain(bool abX) { mbIncludeTerrain = abX; }
   bool GetIncludeTerrain() const { return mbIncludeTerrain; }
 
+  // Whether the object counts as a surface: its type shown and accepted, the object not clipped.
+  // Objects answer through their CheckSurfaceIntersect, which may narrow it.
+  bool CheckObject(iEdScnObject* apObject) const { return Qualifies(apObject); }
+
   bool HasHit() const { return mpPickedObject != nullptr || mbTerrainHit; }
   iEdScnObject* GetPickedObject() const { return mpPickedObject; }
   // The mesh part whose triangle was hit.

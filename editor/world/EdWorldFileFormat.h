@@ -43,6 +43,11 @@ class iEdWorldFileFormat {
     (void)avObjects, (void)asPath;
     return false;
   }
+  // Reads an export file, building its objects into the list; false when nothing was read.
+  virtual bool ImportObjects(const tWString& asPath, std::vector<iEdObject*>& avObjects) {
+    (void)asPath, (void)avObjects;
+    return false;
+  }
 
   // The extension of its files, without the dot; the file pickers filter by it.
   virtual tWString GetExtension() const { return tWString(); }

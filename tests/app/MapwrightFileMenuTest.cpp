@@ -11,13 +11,20 @@
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
+#include "app/MapwrightMenu.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/XmlElement.h"
 #include "engine/system/System.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
@@ -113,6 +120,47 @@ TEST_F(MapwrightFileMenuTest, AFailedOpenClearsTheAttentionBeforeItsErrorBox) {
     EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
     EXPECT_EQ(mpSet->GetAttentionStackSize(), 1u);
   }
+}
+
+TEST_F(MapwrightFileMenuTest, ExportAndImportObjectsGoThroughPickersOfExportFiles) {
+  ASSERT_TRUE(mpMap->SaveAs(Level("first.vkm")));
+  auto* pMenu = dynamic_cast<cMapwrightMenu*>(mpMenu);
+  ASSERT_NE(pMenu, nullptr);
+  const int lPopUps = mpSet->GetPopUpCount();
+
+  // Nothing selected: no picker.
+  pMenu->OnExportObjects();
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps);
+
+  cXmlElement root("Objects", nullptr);
+  cXmlElement* pElement = root.CreateChildElement("StaticObject");
+  pElement->SetAttributeString("Name", "Exported");
+  pElement->SetAttributeInt("ID", 40);
+  pElement->SetAttributeInt("FileIndex", -1);
+  pElement->SetAttributeString("Filename", "core_box.msh");
+  iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+  ASSERT_NE(pObject, nullptr);
+  pObject->FinishCreation(true);
+  auto* pHolder = dynamic_cast<iEdSelectionHolder*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pHolder, nullptr);
+  pHolder->GetSelection()->SelectObjectsByID({pObject->GetID()});
+  ASSERT_EQ(mpMap->GetExportSelection(), std::vector<iEdObject*>{pObject});
+
+  pMenu->OnExportObjects();
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+  ConfirmPicker(u"objects.expobj");
+  // The map's formats write no export files yet; the path is what the picker chose.
+  EXPECT_EQ(mpMap->GetExportPath(), Level("objects.expobj"));
+  EXPECT_FALSE(mpMap->IsExporting());
+
+  // Import: the redirections left from before are gone once the file was read.
+  mHome.Folder().Write("levels/objects.expobj", "<ExportedObjects/>");
+  cEdObjectIdPool* pRedirections = mpMap->GetMainObjectContainer()->GetRedirectionsPool();
+  ASSERT_TRUE(pRedirections->Register(pRedirections->NewID(), pObject));
+  ASSERT_GT(pRedirections->GetIDNum(), 0u);
+  pMenu->OnImportObjects();
+  ConfirmPicker(u"objects.expobj");
+  EXPECT_EQ(pRedirections->GetIDNum(), 0u);
 }
 
 }  // namespace

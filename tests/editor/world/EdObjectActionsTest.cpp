@@ -171,6 +171,43 @@ TEST_F(EdObjectActionsTest, UnchangedNamesAndMatricesAreRefused) {
   EXPECT_EQ(pBox->GetModStamp(), lStamp);
 }
 
+TEST_F(EdObjectActionsTest, TheObjectsMatrixMakersGiveUndoableEditsOfEachMatrix) {
+  cBox* pBox = MakeBox(u"Box");
+  pBox->SetTranslation(cVector3f(1, 2, 3));
+  pBox->SetScale(cVector3f(2, 2, 2));
+  const cMatrixf mtxMove = cMath::MatrixTranslate(cVector3f(4, 5, 6));
+  const cMatrixf mtxTurn = cMath::MatrixRotate(cVector3f(0, 0.5f, 0), eEulerRotationOrder_XYZ);
+  const cMatrixf mtxGrow = cMath::MatrixScale(cVector3f(3, 3, 3));
+  // Per case: the maker, the matrix it is given, and what the object shows after the edit.
+  struct {
+    const char* mpWhat;
+    iEdAction* (iEdScnObject::*mpMaker)(const cMatrixf&);
+    cMatrixf mmtx;
+    cVector3f mvTranslation, mvRotation, mvScale;
+  } vCases[] = {
+      {"translation", &iEdScnObject::CreateSetTranslationMatrixAction, mtxMove, cVector3f(4, 5, 6), cVector3f(0, 0, 0),
+       cVector3f(2, 2, 2)},
+      {"rotation", &iEdScnObject::CreateSetRotationMatrixAction, mtxTurn, cVector3f(1, 2, 3), cVector3f(0, 0.5f, 0),
+       cVector3f(2, 2, 2)},
+      {"scale", &iEdScnObject::CreateSetScaleMatrixAction, mtxGrow, cVector3f(1, 2, 3), cVector3f(0, 0, 0),
+       cVector3f(3, 3, 3)},
+      {"world", &iEdScnObject::CreateSetWorldMatrixAction, cMath::MatrixMul(mtxMove, mtxGrow), cVector3f(4, 5, 6),
+       cVector3f(0, 0, 0), cVector3f(3, 3, 3)},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    ASSERT_TRUE(Add((pBox->*c.mpMaker)(c.mmtx)));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(pBox->GetTranslation()[i], c.mvTranslation[i], 1e-5f);
+      EXPECT_NEAR(pBox->GetRotation()[i], c.mvRotation[i], 1e-5f);
+      EXPECT_NEAR(pBox->GetScale()[i], c.mvScale[i], 1e-5f);
+    }
+    mpHandler->Undo();
+    EXPECT_EQ(pBox->GetTranslation(), cVector3f(1, 2, 3));
+    EXPECT_EQ(pBox->GetScale(), cVector3f(2, 2, 2));
+  }
+}
+
 TEST_F(EdObjectActionsTest, SelectionChangesAreOneStepAndAnnouncedBothWays) {
   cBox* pA = MakeBox(u"A");
   cBox* pB = MakeBox(u"B");

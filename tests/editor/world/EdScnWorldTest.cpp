@@ -59,7 +59,7 @@ TEST_F(EdScnWorldTest, AnUnknownTypeInASaveCategoryEndsTheProgram) {
 }
 
 TEST_F(EdScnWorldTest, ExportIsRefusedWithNothingSelected) {
-  EXPECT_FALSE(mpWorld->ShowExportDialog({}));
+  EXPECT_FALSE(mpWorld->ShowExportDialog());
   EXPECT_TRUE(mpWorld->mpFormat->mvExported.empty());
 
   cBox* pBox = MakeBox(u"Box");

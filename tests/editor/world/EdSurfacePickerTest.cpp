@@ -94,6 +94,10 @@ TEST_F(EdSurfacePickerTest, TheRayMeetsTheNearestStaticObjectAndItsFacesGiveTheB
     ExpectNear(cVector3f(mtx.m[0][0], mtx.m[1][0], mtx.m[2][0]), c.mvSide);
   }
 
+  // The objects answer for the picker: a surface while their type is one and shown.
+  EXPECT_TRUE(pLow->CheckSurfaceIntersect(pPicker));
+  EXPECT_FALSE(pLow->CheckSurfaceIntersect(nullptr));
+
   // Without the type among the surfaces, or with its objects hidden, nothing is hit.
   const auto mapTypes = pPicker->GetSurfaceTypes();
   viewport.SetMouseRay(cVector3f(0.5f, 2, 0.5f), cVector3f(0.5f, -9, 0.5f));
@@ -101,11 +105,13 @@ TEST_F(EdSurfacePickerTest, TheRayMeetsTheNearestStaticObjectAndItsFacesGiveTheB
   pPicker->SetStale();
   pPicker->Update();
   EXPECT_FALSE(pPicker->HasHit());
+  EXPECT_FALSE(pLow->CheckSurfaceIntersect(pPicker));
   pPicker->SetSurfaceTypes(mapTypes);
   mpStaticType->SetVisible(false);
   pPicker->SetStale();
   pPicker->Update();
   EXPECT_FALSE(pPicker->HasHit());
+  EXPECT_FALSE(pLow->CheckSurfaceIntersect(pPicker));
   mpStaticType->SetVisible(true);
   pPicker->SetViewport(nullptr);
 }

@@ -1,0 +1,23 @@
+// The engine object's culling flags and the entity queries that need no entity of their own.
+
+#include "editor/world/EdEngineObject.h"
+#include "engine/system/LowLevelSystem.h"
+
+namespace vyke {
+
+void iEngineObject::ChangeCulledByDistance(bool abX) {
+  if (abX == mbCulledByDistance) return;
+  SetCulledByDistance(abX);
+}
+
+void iEngineObject::ChangeCulledByFog(bool abX) {
+  if (abX == mbCulledByFog) return;
+  SetCulledByFog(abX);
+}
+
+cMatrixf iEngineObject::GetEntityWorldMatrix() const {
+  Error("Engine object without an entity asked for its world matrix\n");
+  return cMatrixf_Identity;
+}
+
+}  // namespace vyke
