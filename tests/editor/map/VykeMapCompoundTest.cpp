@@ -135,6 +135,20 @@ TEST_F(VykeMapCompound, AComponentMovedAloneRecentresTheCompoundAndKeepsItsPlace
   EXPECT_EQ(pRight->GetTranslation(), cVector3f(4, 3, 0));
 }
 
+TEST_F(VykeMapCompound, DetachingEveryComponentDeletesTheCompoundAndUndoBringsItBack) {
+  test::cMapObject* pA = Place(u"a", cVector3f(0, 0, 0));
+  test::cMapObject* pB = Place(u"b", cVector3f(2, 0, 0));
+  cEdObjCompound* pCompound = MakeCompound({pA, pB});
+  const uint32_t lID = pCompound->GetID();
+  mpHandler->AddAction(pCompound->CreateRemoveComponentsAction({pA, pB}));
+  EXPECT_TRUE(Compounds().empty());
+  EXPECT_EQ(pA->GetAggregate(), nullptr);
+  mpHandler->Undo();
+  ASSERT_EQ(Compounds().size(), 1u);
+  EXPECT_EQ(Compounds().front()->GetID(), lID);
+  EXPECT_EQ(Compounds().front()->GetComponents(), (tEdScnObjList{pA, pB}));
+}
+
 TEST_F(VykeMapCompound, CreateCompoundMakesOneOnlyWhenTheSelectionIsNotAlreadyOne) {
   test::cMapObject* pA = Place(u"a", cVector3f(0, 0, 0));
   test::cMapObject* pB = Place(u"b", cVector3f(2, 0, 0));
