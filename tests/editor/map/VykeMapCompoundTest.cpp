@@ -28,6 +28,12 @@ class VykeMapCompound : public test::cMapFixture {
     mFolder.MakeFolder("levels");
   }
   void TearDown() override { mpSelection.reset(); }
+  // As the Select mode does on a reset: the selection lets go of the container that goes.
+  void Reset() {
+    mpSelection->SetObjectContainer(nullptr);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpSelection->SetObjectContainer(Main());
+  }
 
   test::cMapObject* Place(const tWString& asName, const cVector3f& avPos, const tWString& asType = u"Static Object") {
     test::cMapObject* pObject = Make(asName, asType);
@@ -89,7 +95,7 @@ TEST_F(VykeMapCompound, ACompoundOfTwoStaticObjectsSurvivesASaveAndLoadInBothFor
   };
   for (const tCase& c : {tCase{"Split", "levels/hall.vkm"}, tCase{"Old", "levels/hall.map"}}) {
     SCOPED_TRACE(c.mpFormat);
-    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    Reset();
     test::cMapObject* pLeft = Place(u"left", cVector3f(0, 0, 0));
     test::cMapObject* pRight = Place(u"right", cVector3f(2, 0, 0));
     const uint32_t lLeft = pLeft->GetID(), lRight = pRight->GetID();
@@ -102,7 +108,7 @@ TEST_F(VykeMapCompound, ACompoundOfTwoStaticObjectsSurvivesASaveAndLoadInBothFor
     ASSERT_NE(pFormat, nullptr);
     const tWString sPath = mFolder.Path(c.mpFile);
     ASSERT_TRUE(pFormat->Save(sPath));
-    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    Reset();
     ASSERT_TRUE(Compounds().empty());
     ASSERT_TRUE(pFormat->Load(sPath));
     mpMap->FinishAllObjects(true);
