@@ -15,7 +15,11 @@
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectPicker.h"
+#include "editor/world/EdPickMethod.h"
+#include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnObjType.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/XmlElement.h"
@@ -50,6 +54,9 @@ cVykeMap::~cVykeMap() {
 }
 
 void cVykeMap::OnPreCreateLayoutInit() {
+  // Before the world's set-up, so that the type tree is built with it and the formats make the
+  // compound's track and section. A world given one already keeps it.
+  if (GetTypeByName(u"Compound") == nullptr) AddType(new cTypeCompound());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
@@ -92,11 +99,28 @@ void cVykeMap::AssignCurrentSection(iEdObjectData* apData) {
 
 // ---- Picking ----
 
-void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) { (void)apPicker; }
+void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) {
+  // A picker that filters by type picks compounds whole only while their type may be selected.
+  if (apPicker == nullptr || apPicker->GetFilter() == nullptr) {
+    mbCompoundsPickedWhole = true;
+    return;
+  }
+  iEdObjectType* pType = GetTypeByName(u"Compound");
+  cEdObjectTypeEntry* pEntry = pType ? pType->GetMainEntry() : nullptr;
+  mbCompoundsPickedWhole = pEntry && pEntry->IsSelectable();
+}
 
 bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, int alFilter) {
-  (void)apObject, (void)alFilter;
-  return true;
+  (void)alFilter;
+  return PassesPickFilter(apObject, static_cast<cUIPickFilter*>(nullptr));
+}
+
+bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) const {
+  if (apObject == nullptr) return false;
+  if (mbCompoundsPickedWhole && apObject->GetAggregate()) return true;
+  if (apFilter == nullptr) return true;
+  iEdObjectType* pType = apObject->GetType();
+  return pType && apFilter->GetTypeFilter(pType->GetMainType());
 }
 
 void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) { (void)apViewport; }

@@ -20,6 +20,7 @@ class cEdEnvParticlesSettings;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
+class cUIPickFilter;
 class cXmlElement;
 class iEdAction;
 
@@ -49,6 +50,10 @@ class cVykeMap : public iEdScnWorld {
   // ---- Picking (compounds and terrain objects come with their types) ----
   void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;
   bool PassesPickFilter(iEdScnObject* apObject, int alFilter) override;
+  // The rule with the filter itself: a component passes while compounds are picked whole,
+  // anything else by the filter's answer for its main type. Without a filter all pass.
+  bool PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) const;
+  bool CompoundsSelectable() const override { return mbCompoundsPickedWhole; }
   void PickTerrainObjectsRay(cEdViewport* apViewport) override;
   void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
 
@@ -144,6 +149,9 @@ class cVykeMap : public iEdScnWorld {
   int mlComboCounter = -1;
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
   std::vector<std::unique_ptr<cEdDetailMesh>> mvDetailMeshes;
+
+  // Kept by UpdateCompoundSelection before every pick.
+  bool mbCompoundsPickedWhole = true;
 
   std::unique_ptr<cEdTerrain> mpTerrain;
   std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;

@@ -9,11 +9,14 @@
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/Editor.h"
 #include "editor/editmodes/EdEditPaneHost.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdSelection.h"
+#include "editor/world/EdWorld.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
@@ -297,6 +300,51 @@ bool iEdScnObjEditPane::OnInputValueChange(iEdInput* apInput) {
     return true;
   }
   return false;
+}
+
+// ---- iEdScnObjEditPane: compound button ----
+
+void iEdScnObjEditPane::AddCompoundControls(cWidgetTab* apTab, cVector3f& avPos) {
+  mpCompoundButton = nullptr;
+  cGuiSet* pSet = GetGuiSet();
+  iEdWorld* pWorld = mpScnObject ? mpScnObject->GetWorld() : nullptr;
+  iEdObjectType* pType = pWorld ? pWorld->GetTypeByName(u"Compound") : nullptr;
+  if (pSet == nullptr || pType == nullptr) return;
+  if (pType->GetMainEntry() && pType->GetMainEntry()->IsLocked()) return;
+  cWidgetFrame* pPage = apTab ? apTab->GetContentFrame() : nullptr;
+  const float fWidth = pPage ? pPage->GetSize().x - 20 : 0;
+  mbCompoundButtonDetaches = mpScnObject->GetAggregate() != nullptr;
+  mpCompoundButton = pSet->CreateWidgetButton(avPos, cVector2f(fWidth, kFontSize + 4),
+                                              mbCompoundButtonDetaches ? u"Detach from Compound" : u"Create Compound",
+                                              pPage, false);
+  mpCompoundButton->SetDefaultFontSize(cVector2f(kFontSize));
+  mpCompoundButton->AddCallback(eGuiMessage_ButtonPressed, this, &iEdScnObjEditPane::CompoundButtonCallback);
+  if (!mbCompoundButtonDetaches) {
+    AddShortcut(mpCompoundButton->AddShortcut(0, eKey_B, eGuiMessage_ButtonPressed, cGuiMessageData(), false, false));
+  }
+  avPos.y += mpCompoundButton->GetSize().y + 5;
+}
+
+bool iEdScnObjEditPane::CompoundButtonCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  auto* pPane = static_cast<iEdScnObjEditPane*>(apObject);
+  if (pPane->mbCompoundButtonDetaches) {
+    pPane->OnDetachFromCompoundPressed();
+  } else {
+    pPane->OnCreateCompoundPressed();
+  }
+  return true;
+}
+
+void iEdScnObjEditPane::OnCreateCompoundPressed() {
+  auto* pSelection = GetHost() ? dynamic_cast<cEdSelection*>(GetHost()->GetSelectionObject()) : nullptr;
+  if (pSelection) AddAction(pSelection->CreateCompoundAction());
+}
+
+void iEdScnObjEditPane::OnDetachFromCompoundPressed() {
+  iBaseAggregateObject* pCompound = mpScnObject ? mpScnObject->GetAggregate() : nullptr;
+  if (pCompound == nullptr) return;
+  AddAction(pCompound->CreateRemoveComponentsAction(tEdScnObjList{mpScnObject}));
+  if (GetHost()) GetHost()->RequestEditPaneRebuild();
 }
 
 }  // namespace vyke

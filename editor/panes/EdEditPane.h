@@ -88,6 +88,7 @@ class iEdScnObjEditPane : public iEdEditPane {
   cEdInputVec3* GetPositionInput() const { return mpInpPosition; }
   cEdInputVec3* GetRotationInput() const { return mpInpRotation; }
   cEdInputVec3* GetScaleInput() const { return mpInpScale; }
+  cWidgetButton* GetCompoundButton() const { return mpCompoundButton; }
 
  protected:
   // The common inputs, each placed at the position, which then moves below it; they go into
@@ -104,8 +105,20 @@ class iEdScnObjEditPane : public iEdEditPane {
   bool CheckNameEntry(const tWString& asName);
   virtual void OnNameEntryRefused(const tWString& asMessage);
 
+  // ---- Compound button ----
+  // "Detach from Compound" for a component, otherwise "Create Compound" on B; placed at the
+  // position, which then moves below it. None without a compound type or while it is locked.
+  void AddCompoundControls(cWidgetTab* apTab, cVector3f& avPos);
+  // The selection made one compound, one undo step.
+  void OnCreateCompoundPressed();
+  // This object leaves its compound; the pane is then built again.
+  void OnDetachFromCompoundPressed();
+
  private:
   void Below(iEdInput* apInput, cVector3f& avPos) const;
+  static bool CompoundButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  cWidgetButton* mpCompoundButton = nullptr;
+  bool mbCompoundButtonDetaches = false;
 
   iEdScnObject* mpScnObject;
   cEdInputString* mpInpName = nullptr;

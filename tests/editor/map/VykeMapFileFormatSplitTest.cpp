@@ -420,8 +420,9 @@ TEST_F(VykeMapFileFormatSplit, ASaveLeavesOnlyTheMapsFilesAndASaveOverLeftoversD
     vNames.push_back(entry.path().filename().string());
   }
   std::sort(vNames.begin(), vNames.end());
-  EXPECT_EQ(vNames, (std::vector<std::string>{"hall.vkm", "hall.vkm_DetailMeshes", "hall.vkm_Notes",
-                                              "hall.vkm_StaticObjectBatches", "hall.vkm_Terrain", "hall.vks"}));
+  EXPECT_EQ(vNames, (std::vector<std::string>{"hall.vkm", "hall.vkm_Compound", "hall.vkm_DetailMeshes",
+                                              "hall.vkm_Notes", "hall.vkm_StaticObjectBatches", "hall.vkm_Terrain",
+                                              "hall.vks"}));
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "editor/world/EdObjCompound.h"
+
+#include <algorithm>
+
+#include "engine/system/Math.h"
+
+namespace vyke {
+
+// ---- The type ----
+
+cTypeCompound::cTypeCompound() : iBaseAggregateType(u"Compound", "Compound", "Component") {}
+
+iEdObjectData* cTypeCompound::CreateTypeSpecificData() { return new cEdObjCompoundData(this); }
+
+// ---- The data ----
+
+iEdObject* cEdObjCompoundData::CreateTypeSpecificObject() { return new cEdObjCompound(this); }
+
+// ---- The object ----
+
+bool cEdObjCompound::IsLocked() const {
+  return std::any_of(mlstComponents.begin(), mlstComponents.end(),
+                     [](const iEdScnObject* pComponent) { return pComponent->IsLocked(); });
+}
+
+iEdAction* cEdObjCompound::CreateAddComponentsAction(const tEdScnObjList& alstObjects) {
+  return new cEdTransactionAddComponents(this, alstObjects);
+}
+
+iEdAction* cEdObjCompound::CreateRemoveComponentsAction(const tEdScnObjList& alstObjects) {
+  return new cEdTransactionRemoveComponents(alstObjects);
+}
+
+void cEdObjCompound::OnComponentAdded(iEdScnObject* apObject) { apObject->SetAggregate(this, true); }
+
+void cEdObjCompound::OnComponentRemoved(iEdScnObject* apObject) { apObject->SetAggregate(nullptr, false); }
+
+void cEdObjCompound::RebuildRelativeMatrices() {
+  // Cleared first: moving the compound below asks for a rebuild when the flag is still up.
+  mbRelativeMatricesDirty = false;
+  cVector3f vMin(1e9f, 1e9f, 1e9f), vMax(-1e9f, -1e9f, -1e9f);
+  for (iEdScnObject* pComponent : mlstComponents) {
+    const cVector3f vPos = pComponent->GetWorldMatrix().GetTranslation();
+    vMin = cVector3f(std::min(vMin.x, vPos.x), std::min(vMin.y, vPos.y), std::min(vMin.z, vPos.z));
+    vMax = cVector3f(std::max(vMax.x, vPos.x), std::max(vMax.y, vPos.y), std::max(vMax.z, vPos.z));
+  }
+  const cVector3f vCentre = mlstComponents.empty() ? cVector3f(0, 0, 0) : (vMin + vMax) * 0.5f;
+
+  // Recentring must not carry the components along with the stale offsets.
+  const bool bSuspended = mbSuspendComponentMoves;
+  mbSuspendComponentMoves = true;
+  SetTranslation(vCentre);
+  mbSuspendComponentMoves = bSuspended;
+
+  mmtxInvWorld = cMath::MatrixInverse(GetWorldMatrix());
+  mlstRelMatrices.clear();
+  for (iEdScnObject* pComponent : mlstComponents) {
+    mlstRelMatrices.push_back(cMath::MatrixMul(mmtxInvWorld, pComponent->GetWorldMatrix()));
+  }
+}
+
+}  // namespace vyke

@@ -1,0 +1,228 @@
+// Compounds in a map: made from the selection, kept through a save and load in both formats, and
+// picked whole or by their components.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjectPicker.h"
+#include "editor/world/EdPickMethod.h"
+#include "editor/world/EdSelection.h"
+#include "editor/world/EdWorldFileFormat.h"
+#include "tests/editor/map/MapTestSupport.h"
+
+namespace vyke {
+namespace {
+
+class VykeMapCompound : public test::cMapFixture {
+ protected:
+  void SetUp() override {
+    test::cMapFixture::SetUp();
+    mpMode = std::make_unique<iEdEditMode>(&mEditor, u"Select");
+    mpSelection = std::make_unique<cEdSelection>(mpMode.get(), mpMap);
+    mpSelection->SetObjectContainer(Main());
+    mFolder.MakeFolder("levels");
+  }
+  void TearDown() override { mpSelection.reset(); }
+  // As the Select mode does on a reset: the selection lets go of the container that goes.
+  void Reset() {
+    mpSelection->SetObjectContainer(nullptr);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpSelection->SetObjectContainer(Main());
+  }
+
+  test::cMapObject* Place(const tWString& asName, const cVector3f& avPos, const tWString& asType = u"Static Object") {
+    test::cMapObject* pObject = Make(asName, asType);
+    pObject->SetTranslation(avPos);
+    return pObject;
+  }
+  cEdObjCompound* MakeCompound(const tEdScnObjList& alstComponents) {
+    iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
+    pData->SetName(u"Compound");
+    mpMap->AssignCurrentSection(pData);
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    if (pCompound == nullptr) return nullptr;
+    pCompound->FinishCreation(true);
+    for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
+    pCompound->RebuildRelativeMatricesIfDirty();
+    return pCompound;
+  }
+  std::vector<cEdObjCompound*> Compounds() const {
+    std::vector<cEdObjCompound*> vOut;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      // Destroyed objects wait for the next update without an ID.
+      auto* pCompound = dynamic_cast<cEdObjCompound*>(it.Next());
+      if (pCompound && pCompound->GetID() != iEdObject::kNoID) vOut.push_back(pCompound);
+    }
+    return vOut;
+  }
+  iEdScnObject* ByID(uint32_t alID) const { return dynamic_cast<iEdScnObject*>(Main()->GetObjectByID(alID)); }
+  // Selects through the editor, then asks for the compound; false when none was offered.
+  bool CreateCompound(const tEdScnObjList& alstSelected) {
+    mpHandler->AddAction(mpSelection->CreateSelectObjectsAction(alstSelected));
+    iEdAction* pAction = mpSelection->CreateCompoundAction();
+    if (pAction == nullptr) return false;
+    mpHandler->AddAction(pAction);
+    return true;
+  }
+
+  std::unique_ptr<iEdEditMode> mpMode;
+  std::unique_ptr<cEdSelection> mpSelection;
+};
+
+TEST_F(VykeMapCompound, TheMapMakesTheCompoundTypeAndBothFormatsCarryIt) {
+  auto* pType = dynamic_cast<cTypeCompound*>(mpMap->GetTypeByName(u"Compound"));
+  ASSERT_NE(pType, nullptr);
+  EXPECT_EQ(pType->GetParent(), mpMap->GetRootType());
+  EXPECT_EQ(pType->GetXmlElementName(), "Compound");
+  EXPECT_EQ(pType->GetComponentElementName(), "Component");
+  EXPECT_TRUE(pType->DestroyComponentsWithAggregate());
+  EXPECT_TRUE(pType->AllowNullEngineObject());
+}
+
+// A compound of two static objects at x = 0 and 2 sits at x = 1; saved and opened again it holds
+// the same two objects, and moving it still carries them.
+TEST_F(VykeMapCompound, ACompoundOfTwoStaticObjectsSurvivesASaveAndLoadInBothFormats) {
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+  };
+  for (const tCase& c : {tCase{"Split", "levels/hall.vkm"}, tCase{"Old", "levels/hall.map"}}) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    test::cMapObject* pLeft = Place(u"left", cVector3f(0, 0, 0));
+    test::cMapObject* pRight = Place(u"right", cVector3f(2, 0, 0));
+    const uint32_t lLeft = pLeft->GetID(), lRight = pRight->GetID();
+    cEdObjCompound* pCompound = MakeCompound({pLeft, pRight});
+    ASSERT_NE(pCompound, nullptr);
+    EXPECT_EQ(pCompound->GetTranslation(), cVector3f(1, 0, 0));
+    const uint32_t lCompound = pCompound->GetID();
+
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    ASSERT_NE(pFormat, nullptr);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+    Reset();
+    ASSERT_TRUE(Compounds().empty());
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+
+    ASSERT_EQ(Compounds().size(), 1u);
+    cEdObjCompound* pBack = Compounds().front();
+    EXPECT_EQ(pBack->GetID(), lCompound);
+    iEdScnObject* pLeftBack = ByID(lLeft);
+    iEdScnObject* pRightBack = ByID(lRight);
+    ASSERT_NE(pLeftBack, nullptr);
+    ASSERT_NE(pRightBack, nullptr);
+    EXPECT_EQ(pBack->GetComponents(), (tEdScnObjList{pLeftBack, pRightBack}));
+    EXPECT_EQ(pLeftBack->GetAggregate(), pBack);
+    EXPECT_EQ(pRightBack->GetAggregate(), pBack);
+
+    pBack->SetTranslation(cVector3f(1, 0, 5));
+    EXPECT_EQ(pLeftBack->GetTranslation(), cVector3f(0, 0, 5));
+    EXPECT_EQ(pRightBack->GetTranslation(), cVector3f(2, 0, 5));
+  }
+}
+
+TEST_F(VykeMapCompound, AComponentMovedAloneRecentresTheCompoundAndKeepsItsPlace) {
+  test::cMapObject* pLeft = Place(u"left", cVector3f(0, 0, 0));
+  test::cMapObject* pRight = Place(u"right", cVector3f(2, 0, 0));
+  cEdObjCompound* pCompound = MakeCompound({pLeft, pRight});
+  pRight->SetTranslation(cVector3f(4, 0, 0));
+  EXPECT_EQ(pCompound->GetTranslation(), cVector3f(2, 0, 0));
+  pCompound->SetTranslation(cVector3f(2, 3, 0));
+  EXPECT_EQ(pLeft->GetTranslation(), cVector3f(0, 3, 0));
+  EXPECT_EQ(pRight->GetTranslation(), cVector3f(4, 3, 0));
+}
+
+TEST_F(VykeMapCompound, DetachingEveryComponentDeletesTheCompoundAndUndoBringsItBack) {
+  test::cMapObject* pA = Place(u"a", cVector3f(0, 0, 0));
+  test::cMapObject* pB = Place(u"b", cVector3f(2, 0, 0));
+  cEdObjCompound* pCompound = MakeCompound({pA, pB});
+  const uint32_t lID = pCompound->GetID();
+  mpHandler->AddAction(pCompound->CreateRemoveComponentsAction({pA, pB}));
+  EXPECT_TRUE(Compounds().empty());
+  EXPECT_EQ(pA->GetAggregate(), nullptr);
+  mpHandler->Undo();
+  ASSERT_EQ(Compounds().size(), 1u);
+  EXPECT_EQ(Compounds().front()->GetID(), lID);
+  EXPECT_EQ(Compounds().front()->GetComponents(), (tEdScnObjList{pA, pB}));
+}
+
+TEST_F(VykeMapCompound, CreateCompoundMakesOneOnlyWhenTheSelectionIsNotAlreadyOne) {
+  test::cMapObject* pA = Place(u"a", cVector3f(0, 0, 0));
+  test::cMapObject* pB = Place(u"b", cVector3f(2, 0, 0));
+  test::cMapObject* pLoose = Place(u"loose", cVector3f(4, 0, 0), u"Crate");
+
+  // Nothing selected, then objects all in one compound: nothing to make.
+  EXPECT_FALSE(CreateCompound({}));
+  cEdObjCompound* pOld = MakeCompound({pA, pB});
+  const uint32_t lOld = pOld->GetID();
+  EXPECT_FALSE(CreateCompound({pA, pB}));
+  EXPECT_FALSE(CreateCompound({pA}));
+
+  // A compound and a loose object: one new compound of the old one's components and the loose
+  // object, selected alone; the emptied old compound is gone.
+  ASSERT_TRUE(CreateCompound({pOld, pLoose}));
+  ASSERT_EQ(Compounds().size(), 1u);
+  cEdObjCompound* pNew = Compounds().front();
+  EXPECT_NE(pNew->GetID(), lOld);
+  EXPECT_EQ(pNew->GetName(), u"Compound_1");
+  EXPECT_EQ(pNew->GetComponents(), (tEdScnObjList{pA, pB, pLoose}));
+  EXPECT_EQ(pLoose->GetAggregate(), pNew);
+  EXPECT_EQ(mpSelection->GetComponents(), (tEdScnObjList{pNew}));
+  pNew->RebuildRelativeMatricesIfDirty();
+  EXPECT_EQ(pNew->GetTranslation(), cVector3f(2, 0, 0));
+
+  // One undo step takes it all back.
+  mpHandler->Undo();
+  ASSERT_EQ(Compounds().size(), 1u);
+  EXPECT_EQ(Compounds().front()->GetID(), lOld);
+  EXPECT_EQ(pA->GetAggregate(), Compounds().front());
+  EXPECT_EQ(pLoose->GetAggregate(), nullptr);
+}
+
+TEST_F(VykeMapCompound, ComponentsArePickedAsTheirCompoundWhileItsTypeIsSelectable) {
+  test::cMapObject* pA = Place(u"a", cVector3f(0, 0, 0));
+  test::cMapObject* pLoose = Place(u"loose", cVector3f(4, 0, 0), u"Crate");
+  cEdObjCompound* pCompound = MakeCompound({pA});
+  cEdObjectTypeEntry* pEntry = mpMap->GetTypeByName(u"Compound")->GetMainEntry();
+  ASSERT_NE(pEntry, nullptr);
+  cUIPickFilter filter("Test filter");
+  cEdObjectPicker picker(mpMap);
+  picker.SetFilter(&filter);
+
+  picker.Update();
+  EXPECT_TRUE(mpMap->CompoundsSelectable());
+  EXPECT_EQ(pA->GetSelectableObject(), pCompound);
+  // An empty filter still lets components through, nothing else.
+  EXPECT_TRUE(filter.Passes(pA));
+  EXPECT_TRUE(mpMap->PassesPickFilter(pA, &filter));
+  EXPECT_FALSE(mpMap->PassesPickFilter(pLoose, &filter));
+  filter.SetTypeFilter(pLoose->GetType(), true);
+  EXPECT_TRUE(mpMap->PassesPickFilter(pLoose, &filter));
+
+  // With the compound type unselectable a component is picked alone, by its own type.
+  pEntry->SetSelectable(false);
+  picker.SetStale();
+  picker.Update();
+  EXPECT_FALSE(mpMap->CompoundsSelectable());
+  EXPECT_EQ(pA->GetSelectableObject(), pA);
+  EXPECT_FALSE(mpMap->PassesPickFilter(pA, &filter));
+  EXPECT_FALSE(filter.Passes(pA));
+
+  // A picker without a filter always picks compounds whole.
+  cEdObjectPicker unfiltered(mpMap);
+  unfiltered.Update();
+  EXPECT_TRUE(mpMap->CompoundsSelectable());
+  EXPECT_EQ(pA->GetSelectableObject(), pCompound);
+}
+
+}  // namespace
+}  // namespace vyke
