@@ -531,7 +531,6 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
     pTrack->StoreFileDate();
   }
   for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->SetMissingOnDisk(false);
-  mlRegisteredUserCount = mpMap->GetRegisteredUsers().size();
   CreateVykeMapLevelScript(cString::SetFileExtW(asPath, u"vks"), kDefaultScript);
   return true;
 }

@@ -90,7 +90,13 @@ TEST_F(VykeMapFileFormatSplit, AFirstSaveWritesEveryTrackWithOneIDAndTheLevelScr
   const tWString sScript = mFolder.Path("levels/hall.vks");
   ASSERT_TRUE(cSystem::FileExists(sScript));
 
-  // A save without edits by a registered user writes only the main file; the script stays.
+  // Until the map is loaded again its user counts as new, so every save writes every track.
+  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"old\" />");
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("Mark"), "");
+
+  // Loaded, he is registered: a save without edits writes only the main file; the script stays.
+  ASSERT_TRUE(mpMap->Load(msMain));
   mFolder.Write("levels/hall.vks", "mine");
   mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"kept\" />");
   ASSERT_TRUE(mpFormat->Save(msMain));
