@@ -15,6 +15,8 @@
 #include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
+#include "editor/panes/EdSelectionEditPane.h"
+#include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
@@ -211,6 +213,8 @@ void cMapwright::CreateEditModes() {
   pModes->AddEditMode(new cEdEditModeExposureAreas(this));
   pModes->AddEditMode(new cEdEditModeCombos(this));
   pModes->AddEditMode(new cEdEditModeDetailMeshes(this));
+  // After the modes, which add the object types the panes are installed on.
+  InstallEditPaneMakers(dynamic_cast<iEdWorld*>(GetWorld()));
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }
