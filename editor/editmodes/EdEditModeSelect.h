@@ -4,20 +4,28 @@
 // clicks on one spot walk from the nearest object to the farthest, then to none) or by dragging a
 // rectangle, and extends, toggles or reduces the selection with Shift and Ctrl. Every change of
 // the selection is one undoable "Select objects" step. The mode owns its selection, its selectors,
-// pick methods, filter and object picker.
+// pick methods, filter and object picker, and the translate, rotate and scale manipulators that
+// move the selection: a drag on a handle is one undoable "Transformation".
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "editor/editmodes/EdEditPaneHost.h"
+#include "editor/editmodes/EdManipulatorOwner.h"
 #include "editor/editmodes/EdObjectPicker.h"
 #include "editor/editmodes/EdSelectModes.h"
+#include "editor/framework/EdDrawable.h"
 #include "editor/framework/EdEditMode.h"
 
 namespace vyke {
 
 class cEdEditModeSelect;
 class cEdSelection;
+class cEdTransaction;
 class cGuiMessageData;
+class iEdViewport;
+class iScnObjManipulator;
 class iWidget;
 
 class iEdSelector {
@@ -31,6 +39,8 @@ class iEdSelector {
   virtual bool OnMouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons) = 0;
   virtual bool OnMouseUp(const cVector2l& avPos) = 0;
   virtual void Update(float afTimeStep) { (void)afTimeStep; }
+  // Over the viewport's drawing, after the scene.
+  virtual void Draw(const cEdViewportDrawData* apData) { (void)apData; }
   virtual void OnSetActive(bool abX) { (void)abX; }
   virtual void Cancel() {}
 
@@ -47,6 +57,10 @@ class cEdSelectorMain : public iEdSelector {
   bool IsBusy() const override { return mbBusy; }
   bool OnMouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons) override;
   bool OnMouseUp(const cVector2l& avPos) override;
+  // While busy the drag offset follows the mouse in the focused viewport.
+  void Update(float afTimeStep) override;
+  // The white rectangle of a box selection, in the focused viewport only.
+  void Draw(const cEdViewportDrawData* apData) override;
   void Cancel() override { mbBusy = false; }
   // Where the mouse is now, in the pressed viewport: the drag offset follows it.
   void SetMousePosition(const cVector2l& avPos);
@@ -105,8 +119,15 @@ class cEdSelectorHighlighter : public iEdSelector {
   int mlButtons = 0;
 };
 
-class cEdEditModeSelect : public iEdEditMode {
+class cEdEditModeSelect : public iEdEditMode,
+                          public iEdDrawable,
+                          public iEdManipulatorOwner,
+                          public iEdEditPaneHost {
  public:
+  // Makes the edit pane of the selection for the mode as its host; null for none. The panes
+  // library installs one, which the edit modes cannot see.
+  using tEditPaneBuilder = std::function<iEdWindow*(cEdEditModeSelect* apMode)>;
+
   explicit cEdEditModeSelect(iEditor* apEditor, const tWString& asName = u"Select");
   ~cEdEditModeSelect() override;
 
@@ -121,13 +142,35 @@ class cEdEditModeSelect : public iEdEditMode {
   void SetSelector(iEdSelector* apSelector);
   iEdSelector* GetSelector() const { return mpSelector; }
   cEdSelectorMain* GetMainSelector() const { return mpMainSelector.get(); }
-  bool IsSelectorBusy() const { return mpSelector && mpSelector->IsBusy(); }
-  void CancelSelector();
 
-  // The viewport mouse events, as the viewports report them.
+  // ---- iEdManipulatorOwner ----
+  bool GetFocusedView(cEdManipulatorView& aView) override;
+  bool IsSnapActive() const override;
+  float GetSnapSeparation() const override;
+  bool IsSelectorBusy() const override { return mpSelector && mpSelector->IsBusy(); }
+  // Not pressed, pressed for 0.15 s or more, or the mouse moved this frame.
+  bool IsDragAllowed() const override;
+  void CancelSelector() override;
+
+  // ---- iEdEditPaneHost ----
+  const tEdManipulatorVec& GetManipulators() const override { return mvManipulators; }
+  // Detaches the current one and points the new one (or none) at the selection.
+  void SetCurrentManipulator(iEdManipulator* apManipulator) override;
+  int GetPreviousManipulatorKind() const override { return mlLastManipulatorKind; }
+  iEdScnObject* GetSelectionObject() override;
+  void RequestEditPaneRebuild() override { mbEditPaneRebuild = true; }
+
+  int GetManipulatorNum() const { return static_cast<int>(mvManipulators.size()); }
+  iEdManipulator* GetManipulator(int alIndex) const { return mvManipulators[static_cast<size_t>(alIndex)]; }
+  iScnObjManipulator* GetCurrentManipulator() const { return mpCurrentManipulator; }
+  void SetEditPaneBuilder(tEditPaneBuilder aBuilder) { mEditPaneBuilder = std::move(aBuilder); }
+  iEdWindow* GetEditPane() const { return mpEditPane; }
+
+  // The viewport mouse events, as the viewports report them; buttons as in a viewport click
+  // (left 1, middle 2, right 4).
   void MouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons);
   void MouseMove(cEdViewport* apViewport, const cVector2l& avPos);
-  void MouseUp(const cVector2l& avPos);
+  void MouseUp(const cVector2l& avPos, int alButtons = 1);
   // The keyboard's Shift and Ctrl; read from the keyboard at every update when there is one.
   void SetModifiers(bool abShift, bool abCtrl) {
     mbShift = abShift;
@@ -135,6 +178,8 @@ class cEdEditModeSelect : public iEdEditMode {
   }
   bool ShiftHeld() const { return mbShift; }
   bool CtrlHeld() const { return mbCtrl; }
+  // The "Duplicate" input; read at every update when there is an input module.
+  void SetDuplicateHeld(bool abX) { mbDuplicate = abX; }
 
   iEdSelectMode* ChooseSelectMode() const;
   cEdSelection* GetSelection() const { return mpSelection.get(); }
@@ -143,40 +188,72 @@ class cEdEditModeSelect : public iEdEditMode {
   bool IsEditPaneRebuildRequested() const { return mbEditPaneRebuild; }
   bool ManipulatorsOutdated() const { return mbManipulatorsOutdated; }
   bool IsPressed() const { return mbPressed; }
-  bool MouseMovedThisFrame() const { return mbMouseMoved; }
+  bool MouseMovedThisFrame() const;
   // Off while another window's selector has the mouse.
   void SetManipulatorsEnabled(bool abX) { mbManipulatorsEnabled = abX; }
   bool GetManipulatorsEnabled() const { return mbManipulatorsEnabled; }
   // The viewport the last press or move was in.
   cEdViewport* GetMouseViewport() const { return mpMouseViewport; }
+  // The editor's focused viewport, or null.
+  iEdViewport* GetFocusedViewport() const;
+  // Brings a viewport's mouse ray up to date before a pick reads it.
+  static void RefreshMouseRay(cEdViewport* apViewport);
+
+  // ---- Drawing ----
+  // The selected objects in their selected look, then the manipulator and the selector once
+  // the viewport has drawn its scene.
+  virtual void DrawActive(const cEdViewportDrawData* apData, int alFrame);
+  virtual void DrawInactive(const cEdViewportDrawData* apData, int alFrame) { (void)apData, (void)alFrame; }
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawHighlighted(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawSelected(const cEdViewportDrawData* apData) override { (void)apData; }
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
 
  protected:
   void OnReset() override;
   void OnUpdate(float afTimeStep) override;
+  void OnDraw(const cEdViewportDrawData* apData) override;
   void OnSelectionChange() override;
   void OnObjectAdd(iEdObject* apObject) override;
   void OnObjectRemove(iEdObject* apObject) override;
+  void OnObjectModify(iEdObject* apObject) override;
   void OnViewportMouseMove(const cEdViewportMouseMove* apData) override;
+  void OnViewportMouseDown(const cEdViewportClick* apClick) override;
+  void OnViewportMouseUp(const cEdViewportClick* apClick) override;
   void OnActivate() override;
+  void OnSuspend() override;
+  void OnResume() override;
   void OnDeactivate() override;
 
  private:
+  void RebuildManipulators();
+  void DestroyManipulators();
+  void RebuildEditPane();
+  void SetAllViewportsNeedRedraw();
+
   std::unique_ptr<cEdSelection> mpSelection;
   std::unique_ptr<cEdSelectMode_SelectMain> mpSelectMain;
   std::unique_ptr<cEdSelectMode_Toggle> mpToggle;
   std::unique_ptr<cEdSelectMode_Deselect> mpDeselect;
   iEdSelector* mpSelector = nullptr;
   std::unique_ptr<cEdSelectorMain> mpMainSelector;
+  iScnObjManipulator* mpCurrentManipulator = nullptr;
+  int mlLastManipulatorKind = -1;
+  tEdManipulatorVec mvManipulators;
   bool mbPressed = false;
   float mfPressTime = 0;
   bool mbShift = false;
   bool mbCtrl = false;
   bool mbDuplicate = false;
+  iEdObjectType* mpManipulatorType = nullptr;
   std::unique_ptr<cUIPickFilter> mpFilter;
   std::unique_ptr<cEdObjectPicker> mpPicker;
-  bool mbEditPaneRebuild = false;
-  bool mbManipulatorsOutdated = false;
   bool mbManipulatorsEnabled = true;
+  bool mbEditPaneRebuild = false;
+  iEdWindow* mpEditPane = nullptr;
+  tEditPaneBuilder mEditPaneBuilder;
+  bool mbManipulatorsOutdated = false;
+  cEdTransaction* mpPendingTransaction = nullptr;
   bool mbMouseMoved = false;
   cEdViewport* mpMouseViewport = nullptr;
 };

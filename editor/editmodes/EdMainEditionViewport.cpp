@@ -8,7 +8,10 @@
 #include "editor/editmodes/EdViewMenu.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/EdDrawable.h"
+#include "editor/framework/EdEditMode.h"
 #include "editor/framework/Editor.h"
+#include "editor/world/EdAuxRenderer.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
@@ -189,6 +192,17 @@ void cEdMainEditionViewport::SetClipRangeForAll(float afNear, float afFar) {
 
 void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) {
   if (apFunctions == nullptr) return;
+  // The active edit mode first, depth-tested over the scene: what it selected keeps its look,
+  // and the helpers it queues run last.
+  if (auto* pMode = mpEditor ? dynamic_cast<iEdDrawable*>(mpEditor->GetActiveEditMode()) : nullptr) {
+    cEdViewportDrawData data;
+    data.mpViewport = this;
+    data.mpFunctions = apFunctions;
+    data.mlStage = 3;
+    apFunctions->SetDepthWrite(false);
+    apFunctions->SetDepthTest(true);
+    pMode->Draw(&data, 0, GetAuxRenderer() ? GetAuxRenderer()->GetFrameNumber() : 0);
+  }
   FlushBillboards(apFunctions);
   FlushDrawLists(apFunctions);
   if (mbShowGrid) GetGrid()->DrawAroundCameraTarget(apFunctions);

@@ -8,7 +8,7 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/Editor.h"
-#include "editor/panes/EdEditPaneHost.h"
+#include "editor/editmodes/EdEditPaneHost.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectNameRegistry.h"

@@ -4,7 +4,7 @@
 // the selection, and the pane's place on screen.
 
 #include "editor/panes/EdEditPane.h"
-#include "editor/panes/EdEditPaneHost.h"
+#include "editor/editmodes/EdEditPaneHost.h"
 
 namespace vyke::test {
 
