@@ -1,6 +1,7 @@
 #include "app/Mapwright.h"
 
 #include "app/EdWindowOptions.h"
+#include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
 #include "editor/editmodes/EdCamControllers.h"
@@ -195,7 +196,11 @@ void cMapwright::CreateEditModes() {
   cResources* pResources = GetEngine() ? GetEngine()->GetResources() : nullptr;
   cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
   cEdEditModeHandler* pModes = GetEditModeHandler();
-  pModes->AddEditMode(new cEdEditModeSelect(this));
+  auto* pSelect = new cEdEditModeSelect(this);
+  pModes->AddEditMode(pSelect);
+  mpEditPaneHost = std::make_unique<cMapwrightEditPaneHost>(pSelect, GetWindowHandler());
+  cMapwrightEditPaneHost* pHost = mpEditPaneHost.get();
+  pSelect->SetEditPaneBuilder([pHost](cEdEditModeSelect* apMode) { return BuildSelectionEditPane(apMode, pHost); });
   pModes->AddEditMode(new cEdEditModeLights(this));
   pModes->AddEditMode(new cEdEditModeLightMasks(this));
   pModes->AddEditMode(new cEdEditModeBillboards(this));

@@ -1,5 +1,6 @@
 #include "editor/panes/EdSelectionEditPane.h"
 
+#include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdEditPane.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
@@ -45,6 +46,11 @@ iEdEditPane* CreateSelectionEditPane(cEdSelection* apSelection, iEdEditPaneHost*
   iEdEditPane* pPane = apSelection->CreateEditPane();
   if (pPane) pPane->SetHost(apHost);
   return pPane;
+}
+
+iEdWindow* BuildSelectionEditPane(cEdEditModeSelect* apMode, iEdEditPaneHost* apHost) {
+  if (apMode == nullptr) return nullptr;
+  return CreateSelectionEditPane(apMode->GetSelection(), apHost ? apHost : apMode);
 }
 
 }  // namespace vyke

@@ -20,6 +20,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
@@ -68,10 +69,21 @@ cLevelFiles GenerateLevels(const fs::path& aFolder) {
   pElement->SetAttributeString("Name", kObjectName);
   pElement->SetAttributeInt("ID", 1);
   pElement->SetAttributeInt("FileIndex", -1);
-  pElement->SetAttributeString("Filename", "cube.dae");
+  // The map's file index keeps the mesh's path relative to the program's folder, which the
+  // program started by the test shares.
+  pElement->SetAttributeString("Filename", (aFolder / "cube.dae").string());
   pElement->SetAttributeVector3f("WorldPos", cVector3f(0, 0, 0));
-  iEdObject* pObject =
-      pMap ? iEdObjectData::CreateObjectFromElement(pMap->GetMainObjectContainer(), pElement) : nullptr;
+  // As the editor makes a new object: in the current user's section, whose file index the
+  // mesh's path goes into.
+  iEdObjectType* pType = pMap ? pMap->GetTypeByName(u"Static Object") : nullptr;
+  iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
+  iEdObject* pObject = nullptr;
+  if (pData) {
+    pMap->AssignCurrentSection(pData);
+    pObject = pData->LoadFromElement(pElement) ? pData->CreateObject(pMap->GetMainObjectContainer(), nullptr, false)
+                                               : nullptr;
+    if (pObject == nullptr) delete pData;
+  }
   EXPECT_NE(pObject, nullptr) << "the cube did not load";
   if (pObject) {
     pObject->FinishCreation(true);
@@ -195,11 +207,12 @@ class MapwrightMapEditTest : public ::testing::Test {
     ASSERT_TRUE(PickerShown()) << "no file picker";
     mpInput->Click(kPickerUpX, kPickerUpY);
     ASSERT_TRUE(WaitFor([&] { return !FolderListed(); }, std::chrono::seconds(10))) << "the picker did not go up";
-    // A double click is two presses within the editor's double-click time, which a busy display
-    // may miss: tried again until the home folder is listed.
-    for (int i = 0; i < 4 && !FolderListed(); ++i) {
-      mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY);
-      WaitFor(FolderListed, std::chrono::seconds(3));
+    // The program's frame time is not known here: the double click is tried with longer and
+    // longer holds until the home folder is listed.
+    for (int lHoldMs : {40, 80, 160, 320, 640, 60, 120, 240, 480}) {
+      if (FolderListed()) break;
+      mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, lHoldMs);
+      WaitFor(FolderListed, std::chrono::seconds(2));
     }
     ASSERT_TRUE(FolderListed()) << "the picker did not enter the home folder";
     mpInput->Click(kPickerNameX, kPickerNameY);

@@ -130,14 +130,16 @@ class cXInput {
     Button(1, true);
     Button(1, false);
   }
-  // The second press follows the first release within the editor's double-click time.
-  void DoubleClick(int alX, int alY) {
+  // Each of the four button states held for the time given: a double click counts only when the
+  // program sees every state in a frame of its own and the second press within its double-click
+  // time after the first release, so the hold has to match the program's frame time.
+  void DoubleClick(int alX, int alY, int alHoldMs) {
     MoveTo(alX, alY);
     for (int i = 0; i < 2; ++i) {
       XTestFakeButtonEvent(mpDisplay, 1, True, CurrentTime);
-      Flush(kDoubleHoldMs);
+      Flush(alHoldMs);
       XTestFakeButtonEvent(mpDisplay, 1, False, CurrentTime);
-      Flush(kDoubleHoldMs);
+      Flush(alHoldMs);
     }
     Flush(kHoldMs);
   }
@@ -186,7 +188,7 @@ class cXInput {
   }
 
  private:
-  static constexpr int kEventMs = 20, kHoldMs = 150, kDoubleHoldMs = 50;
+  static constexpr int kEventMs = 20, kHoldMs = 150;
 
   void Flush(int alMs = kEventMs) {
     XSync(mpDisplay, False);
