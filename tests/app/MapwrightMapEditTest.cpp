@@ -18,15 +18,11 @@
 
 #include "app/Mapwright.h"
 #include "editor/map/VykeMap.h"
-#include "editor/world/EdObjectContainer.h"
-#include "editor/world/EdObjectData.h"
-#include "editor/world/EdObjectType.h"
-#include "editor/world/EdScnObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
-#include "engine/system/XmlElement.h"
+#include "tests/app/MapEditSupport.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/HomeEnvironment.h"
@@ -64,29 +60,11 @@ cLevelFiles GenerateLevels(const fs::path& aFolder) {
   }
   pEngine->GetResources()->AddResourceDir(cString::To16Char(aFolder.string()), false);
   auto* pMap = dynamic_cast<cVykeMap*>(pEditor->GetWorld());
-  cXmlElement root("Objects", nullptr);
-  cXmlElement* pElement = root.CreateChildElement("StaticObject");
-  pElement->SetAttributeString("Name", kObjectName);
-  pElement->SetAttributeInt("ID", 1);
-  pElement->SetAttributeInt("FileIndex", -1);
   // The map's file index keeps the mesh's path relative to the program's folder, which the
   // program started by the test shares.
-  pElement->SetAttributeString("Filename", (aFolder / "cube.dae").string());
-  pElement->SetAttributeVector3f("WorldPos", cVector3f(0, 0, 0));
-  // As the editor makes a new object: in the current user's section, whose file index the
-  // mesh's path goes into.
-  iEdObjectType* pType = pMap ? pMap->GetTypeByName(u"Static Object") : nullptr;
-  iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
-  iEdObject* pObject = nullptr;
-  if (pData) {
-    pMap->AssignCurrentSection(pData);
-    pObject = pData->LoadFromElement(pElement) ? pData->CreateObject(pMap->GetMainObjectContainer(), nullptr, false)
-                                               : nullptr;
-    if (pObject == nullptr) delete pData;
-  }
+  iEdScnObject* pObject = MakeStaticObject(pMap, kObjectName, 1, (aFolder / "cube.dae").string(), cVector3f(0, 0, 0));
   EXPECT_NE(pObject, nullptr) << "the cube did not load";
   if (pObject) {
-    pObject->FinishCreation(true);
     EXPECT_TRUE(pMap->SaveAs(cString::To16Char(files.mSplit.string())));
     EXPECT_TRUE(pMap->SaveAs(cString::To16Char(files.mOld.string())));
   }
@@ -286,9 +264,12 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   EXPECT_NEAR(saved.mvPos.x, 0, 1e-4f);
   EXPECT_NEAR(saved.mvPos.y, 0, 1e-4f);
   EXPECT_NEAR(saved.mvPos.z, 0, 1e-4f);
-  GTEST_SKIP() << "opened through the picker, saved and read back; selecting by a click, the translate-arrow drag, "
-                  "the rename in the edit pane, undo/redo and the screenshot of the moved object wait for the "
-                  "Select mode's viewport routing, manipulators and the viewports' drawing of level objects";
+  // A click in a viewport of the running program picks nothing yet: the world does not list
+  // static objects as pick candidates and the viewports do not draw them, so the object cannot be
+  // selected, dragged by its translate arrow or renamed in its pane through the window.
+  GTEST_SKIP() << "opened through the picker, saved and read back; the click-select, translate-arrow drag, "
+                  "rename in the edit pane, undo/redo and the screenshot of the moved object wait for the "
+                  "world's pick candidates and drawing of static objects in the program's viewports";
 }
 
 INSTANTIATE_TEST_SUITE_P(
