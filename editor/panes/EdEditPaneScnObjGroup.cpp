@@ -7,6 +7,7 @@
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdTransaction.h"
+#include "engine/gui/GuiPopUpMessageBox.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
@@ -41,6 +42,13 @@ float Bottom(iEdInput* apInput) { return apInput ? Bottom(apInput->GetHandle()) 
 
 iEdEditPaneScnObjGroup::iEdEditPaneScnObjGroup(iEditor* apEditor, iEdScnObject* apSelection, iEdEditPaneHost* apHost)
     : iEdScnObjEditPane(apEditor, apSelection, apHost) {}
+
+iEdEditPaneScnObjGroup::~iEdEditPaneScnObjGroup() {
+  cGuiSet* pSet = GetGuiSet();
+  if (mpCollisionBox == nullptr || pSet == nullptr || pSet->IsDestroyingAll()) return;
+  mpCollisionBox->SetDestroyCallback(nullptr, nullptr);
+  mpCollisionBox->SelfDestruct();
+}
 
 cEdSelection* iEdEditPaneScnObjGroup::GetSelection() const {
   if (GetHost()) {
@@ -161,16 +169,18 @@ int iEdEditPaneScnObjGroup::FindFreeStartIndex(const tWString& asBase, const std
 }
 
 void iEdEditPaneScnObjGroup::OnRenamePressed() {
-  if (mpNameBox == nullptr || mpNameBox->GetText().empty()) return;
+  // One question at a time.
+  if (mpCollisionBox || mpNameBox == nullptr || mpNameBox->GetText().empty()) return;
   const tWString sBase = mpNameBox->GetText() + u"_";
   const std::vector<iEdObject*> vObjects = GetListedObjects();
   for (size_t k = 0; k < vObjects.size(); ++k) {
     if (IsFreeFor(vObjects[k], Numbered(sBase, static_cast<int>(k) + 1))) continue;
     if (cGuiSet* pSet = GetGuiSet()) {
-      pSet->CreatePopUpMessageBox(u"Warning",
+      mpCollisionBox = pSet->CreatePopUpMessageBox(u"Warning",
                                   u"Name collision detected. Press OK to start numbering from the first index that "
                                   u"makes the whole batch valid, or cancel to use a different name.",
                                   u"OK", u"Cancel", this, &iEdEditPaneScnObjGroup::CollisionCallback);
+      if (mpCollisionBox) mpCollisionBox->SetDestroyCallback(this, &iEdEditPaneScnObjGroup::CollisionBoxGoneCallback);
     }
     return;
   }
@@ -178,6 +188,11 @@ void iEdEditPaneScnObjGroup::OnRenamePressed() {
 }
 
 void iEdEditPaneScnObjGroup::OnCollisionAnswer(int alButton) {
+  if (mpCollisionBox) {
+    mpCollisionBox->SetDestroyCallback(nullptr, nullptr);
+    mpCollisionBox->SelfDestruct();
+    mpCollisionBox = nullptr;
+  }
   if (mpNameBox == nullptr) return;
   if (alButton == 0) {
     Rename(mpNameBox->GetText() + u"_");
@@ -207,6 +222,11 @@ bool iEdEditPaneScnObjGroup::NameChangeCallback(void* apObject, iWidget*, const 
 
 bool iEdEditPaneScnObjGroup::RenameCallback(void* apObject, iWidget*, const cGuiMessageData&) {
   static_cast<iEdEditPaneScnObjGroup*>(apObject)->OnRenamePressed();
+  return true;
+}
+
+bool iEdEditPaneScnObjGroup::CollisionBoxGoneCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<iEdEditPaneScnObjGroup*>(apObject)->mpCollisionBox = nullptr;
   return true;
 }
 

@@ -15,12 +15,15 @@ namespace vyke {
 
 class cEdSelection;
 class cGuiMessageData;
+class cGuiPopUpMessageBox;
 class cWidgetListBox;
 class cWidgetTextBox;
 
 class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
  public:
   iEdEditPaneScnObjGroup(iEditor* apEditor, iEdScnObject* apSelection, iEdEditPaneHost* apHost);
+  // Takes an unanswered collision box with it: its answer would come to a pane that is gone.
+  ~iEdEditPaneScnObjGroup() override;
 
   bool OnInputValueChange(iEdInput* apInput) override;
   void OnObjectModify(iEdObject* apObject) override;
@@ -50,6 +53,7 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
   static bool NameChangeCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool RenameCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool CollisionCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool CollisionBoxGoneCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   cEdSelection* GetSelection() const;
   std::vector<iEdObject*> GetListedObjects() const;
   void Rename(const tWString& asBase);
@@ -64,6 +68,7 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
   cVector3f mvRefTranslation = cVector3f(0, 0, 0);
   cVector3f mvRefRotation = cVector3f(0, 0, 0);
   cVector3f mvRefScale = cVector3f(0, 0, 0);
+  cGuiPopUpMessageBox* mpCollisionBox = nullptr;
 };
 
 }  // namespace vyke

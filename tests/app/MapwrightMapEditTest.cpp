@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -193,25 +194,39 @@ class MapwrightMapEditTest : public ::testing::Test {
       WaitFor(FolderListed, std::chrono::seconds(2));
     }
     ASSERT_TRUE(FolderListed()) << "the picker did not enter the home folder";
-    mpInput->Click(kPickerNameX, kPickerNameY);
-    Pause();
-    mpInput->Type(aLevel.filename().string());
-    Pause();
-    mpInput->Click(kPickerOkX, kPickerOkY);
+    // The name typed over whatever the box holds, then "Load file"; once more when a click was lost.
     const std::string sName = aLevel.filename().string();
-    const bool bOpened = WaitFor([&] { return Title().rfind(sName + " - ", 0) == 0; });
+    auto Opened = [&] { return Title().rfind(sName + " - ", 0) == 0; };
+    for (int i = 0; i < 2 && !Opened() && PickerShown(); ++i) {
+      mpInput->Click(kPickerNameX, kPickerNameY);
+      Pause();
+      mpInput->Press(XK_a, true);
+      mpInput->Type(sName);
+      Pause();
+      mpInput->Click(kPickerOkX, kPickerOkY);
+      WaitFor([&] { return Opened() || !PickerShown(); }, std::chrono::seconds(20));
+    }
+    WaitFor(Opened, std::chrono::seconds(30));
+    const bool bOpened = Opened();
     if (!bOpened) SavePng((mDir / "open.ppm").string());
     ASSERT_TRUE(bOpened) << "title: " << Title() << "\n" << Log();
   }
-  // File > Save; done when the main file has been written again.
+  // File > Save; done when the main file has been written again. A click a busy display lost is
+  // tried again.
   void SaveThroughMenu(const fs::path& aLevel) {
     const auto before = fs::last_write_time(aLevel);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    mpInput->Click(kFileMenuX, kMenuBarY);
-    mpInput->Click(kItemX, kSaveY);
-    ASSERT_TRUE(WaitFor([&] { return fs::last_write_time(aLevel) != before && Title().find("(modified)") == std::string::npos; }))
-        << "title: " << Title() << "\n" << Log();
+    auto Saved = [&] {
+      return fs::last_write_time(aLevel) != before && Title().find("(modified)") == std::string::npos;
+    };
+    for (int i = 0; i < 3 && !Saved(); ++i) {
+      mpInput->Click(kFileMenuX, kMenuBarY);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      mpInput->Click(kItemX, kSaveY);
+      WaitFor(Saved, std::chrono::seconds(15));
+    }
+    ASSERT_TRUE(Saved()) << "title: " << Title() << "\n" << Log();
   }
+
 
   fs::path mDir;
   cLevelFiles mLevels;
@@ -246,6 +261,9 @@ struct cFormatCase {
   fs::path (*mpLevel)(const cLevelFiles&);
   fs::path (*mpObjectFile)(const cLevelFiles&);
 };
+
+// gtest names the case by its format in its messages.
+void PrintTo(const cFormatCase& aCase, std::ostream* apStream) { *apStream << aCase.msName; }
 
 class MapwrightMapEditFormatTest : public MapwrightMapEditTest, public ::testing::WithParamInterface<cFormatCase> {};
 

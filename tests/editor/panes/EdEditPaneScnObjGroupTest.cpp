@@ -211,6 +211,15 @@ TEST_F(EdEditPaneScnObjGroupTest, ACollisionAsksAndOKNumbersFromTheFirstStartTha
   EXPECT_EQ(pB->GetName(), u"Crate_4");
   EXPECT_EQ(pC->GetName(), u"Crate_5");
   EXPECT_EQ(UndoSteps(), 1u);
+
+  // An answer closes the box; a pane destroyed while its box waits takes the box with it.
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps);
+  PressRename(pPane, u"Crate");
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+  ClosePane(pPane);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps);
 }
 
 TEST_F(EdEditPaneScnObjGroupTest, RelativeTranslationFollowsTheSelectionAndNoRelativeRowActs) {
