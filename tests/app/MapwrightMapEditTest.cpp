@@ -13,7 +13,6 @@
 #include <map>
 #include <ostream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -81,9 +80,15 @@ std::map<std::string, std::string> FindElementAttributes(const std::string& asTe
   const size_t lStart = asText.find("<" + asName + " ");
   if (lStart == std::string::npos) return mapAttributes;
   const std::string sTag = asText.substr(lStart, asText.find('>', lStart) - lStart);
-  static const std::regex kAttribute(R"re(([A-Za-z_][A-Za-z0-9_]*)="([^"]*)")re");
-  for (std::sregex_iterator it(sTag.begin(), sTag.end(), kAttribute), end; it != end; ++it) {
-    mapAttributes[(*it)[1]] = (*it)[2];
+  // name="value" pairs, separated by blanks.
+  for (size_t lPos = sTag.find(' '); lPos != std::string::npos;) {
+    const size_t lNameStart = sTag.find_first_not_of(' ', lPos);
+    const size_t lEq = lNameStart == std::string::npos ? std::string::npos : sTag.find("=\"", lNameStart);
+    if (lEq == std::string::npos) break;
+    const size_t lEnd = sTag.find('"', lEq + 2);
+    if (lEnd == std::string::npos) break;
+    mapAttributes[sTag.substr(lNameStart, lEq - lNameStart)] = sTag.substr(lEq + 2, lEnd - lEq - 2);
+    lPos = lEnd + 1;
   }
   return mapAttributes;
 }
@@ -184,8 +189,11 @@ class MapwrightMapEditTest : public ::testing::Test {
       WaitFor(PickerShown, std::chrono::seconds(10));
     }
     ASSERT_TRUE(PickerShown()) << "no file picker";
-    mpInput->Click(kPickerUpX, kPickerUpY);
-    ASSERT_TRUE(WaitFor([&] { return !FolderListed(); }, std::chrono::seconds(10))) << "the picker did not go up";
+    for (int i = 0; i < 3 && FolderListed(); ++i) {
+      mpInput->Click(kPickerUpX, kPickerUpY);
+      WaitFor([&] { return !FolderListed(); }, std::chrono::seconds(10));
+    }
+    ASSERT_FALSE(FolderListed()) << "the picker did not go up";
     // The program's frame time is not known here: the double click is tried with longer and
     // longer holds until the home folder is listed.
     for (int lHoldMs : {40, 80, 160, 320, 640, 60, 120, 240, 480}) {

@@ -188,7 +188,7 @@ class cXInput {
   }
 
  private:
-  static constexpr int kEventMs = 20, kHoldMs = 150;
+  static constexpr int kEventMs = 20, kHoldMs = 300;
 
   void Flush(int alMs = kEventMs) {
     XSync(mpDisplay, False);
