@@ -1,6 +1,7 @@
 #include "app/Mapwright.h"
 
 #include "app/EdWindowOptions.h"
+#include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
 #include "editor/editmodes/EdCamControllers.h"
@@ -16,6 +17,8 @@
 #include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
+#include "editor/panes/EdSelectionEditPane.h"
+#include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
@@ -243,7 +246,11 @@ void cMapwright::CreateEditModes() {
   cResources* pResources = GetEngine() ? GetEngine()->GetResources() : nullptr;
   cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
   cEdEditModeHandler* pModes = GetEditModeHandler();
-  pModes->AddEditMode(new cEdEditModeSelect(this));
+  auto* pSelect = new cEdEditModeSelect(this);
+  pModes->AddEditMode(pSelect);
+  mpEditPaneHost = std::make_unique<cMapwrightEditPaneHost>(pSelect, GetWindowHandler());
+  cMapwrightEditPaneHost* pHost = mpEditPaneHost.get();
+  pSelect->SetEditPaneBuilder([pHost](cEdEditModeSelect* apMode) { return BuildSelectionEditPane(apMode, pHost); });
   pModes->AddEditMode(new cEdEditModeLights(this));
   pModes->AddEditMode(new cEdEditModeLightMasks(this));
   pModes->AddEditMode(new cEdEditModeBillboards(this));
@@ -261,6 +268,8 @@ void cMapwright::CreateEditModes() {
   pModes->AddEditMode(new cEdEditModeExposureAreas(this));
   pModes->AddEditMode(new cEdEditModeCombos(this));
   pModes->AddEditMode(new cEdEditModeDetailMeshes(this));
+  // After the modes, which add the object types the panes are installed on.
+  InstallEditPaneMakers(dynamic_cast<iEdWorld*>(GetWorld()));
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }

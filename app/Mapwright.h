@@ -13,6 +13,8 @@
 
 namespace vyke {
 
+class cMapwrightEditPaneHost;
+
 class cEdMainEditionViewport;
 class iEdCameraController;
 class iEdCameraMode;
@@ -83,6 +85,8 @@ class cMapwright : public iEditor {
   void CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize);
 
   cEdOptionsSettings mOptionsSettings{this};
+  // The Select mode's side of its edit pane, with the pane's place in the window.
+  std::unique_ptr<cMapwrightEditPaneHost> mpEditPaneHost;
 
   // The camera modes, their render modes and controllers, shared by the main viewports.
   std::vector<std::unique_ptr<cEdRenderModeEntry>> mvRenderModes;

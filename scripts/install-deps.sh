@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   # The program test reads its window back from the X server.
   libx11-dev
+  # The end-to-end map test drives the program's window with synthetic mouse and keys.
+  libxtst-dev
   # The fuzz targets (scripts/fuzz.sh): clang, its sanitizer and libFuzzer runtimes, and the
   # symbolizer for readable reports.
   clang-14 libclang-rt-14-dev llvm-14

@@ -218,6 +218,17 @@ void iEdScnObjEditPane::AddInputTransform(cWidgetTab* apTab, cVector3f& avPos) {
   Below(mpInpScale, avPos);
 }
 
+void iEdScnObjEditPane::AddSpecificInputs() {
+  cWidgetTab* pTab = GetTabFrame() ? GetTabFrame()->AddTab(u"General") : nullptr;
+  if (pTab == nullptr) return;
+  cVector3f vPos(10, 10, 0.1f);
+  AddInputName(pTab, vPos);
+  AddInputActive(pTab, vPos);
+  AddInputCulling(pTab, vPos);
+  AddInputTransform(pTab, vPos);
+  LockTabIfObjectLocked(pTab);
+}
+
 void iEdScnObjEditPane::LockTabIfObjectLocked(cWidgetTab* apTab) {
   if (apTab == nullptr || mpScnObject == nullptr || !mpScnObject->IsLocked()) return;
   if (cWidgetFrame* pContent = apTab->GetContentFrame()) pContent->SetEnabled(false);

@@ -43,6 +43,8 @@ class iEdEditPane : public iEdPane {
   void OnManipulatorButtonPressed(cWidgetButton* apButton);
 
   iEdObject* GetObject() const { return mpObject; }
+  // The select mode binds a pane made by an object to itself before the pane is shown.
+  void SetHost(iEdEditPaneHost* apHost) { mpHost = apHost; }
   iEdEditPaneHost* GetHost() const { return mpHost; }
   cWidgetTabFrame* GetTabFrame() const { return mpTabFrame; }
   const std::vector<std::pair<cWidgetButton*, iEdManipulator*>>& GetManipulatorButtons() const { return mvButtons; }
@@ -97,6 +99,8 @@ class iEdScnObjEditPane : public iEdEditPane {
   void AddInputActive(cWidgetTab* apTab, cVector3f& avPos);
   void AddInputCulling(cWidgetTab* apTab, cVector3f& avPos);
   void AddInputTransform(cWidgetTab* apTab, cVector3f& avPos);
+  // The pane of a kind without one of its own: a "General" tab with every common input.
+  void AddSpecificInputs() override;
   // Disables the tab's content while the object is locked; called last for the General tab.
   void LockTabIfObjectLocked(cWidgetTab* apTab);
   void UpdateInputs() override;

@@ -95,6 +95,14 @@ iEdObjectType* iEdObjectType::GetChildType(int alIndex) const {
   return mvChildren[static_cast<size_t>(alIndex)].get();
 }
 
+iEdEditPane* iEdObjectType::MakeEditPane(iEdObject* apObject) {
+  if (apObject == nullptr) return nullptr;
+  for (iEdObjectType* pType = this; pType; pType = pType->GetParent()) {
+    if (pType->mEditPaneMaker) return pType->mEditPaneMaker(apObject);
+  }
+  return nullptr;
+}
+
 bool iEdObjectType::IsA(const iEdObjectType* apType) const {
   for (const iEdObjectType* pType = this; pType; pType = pType->mpParent) {
     if (pType == apType) return true;

@@ -5,8 +5,10 @@
 // live objects are built from. Owns its children, separate children and declarations; the world
 // owns the root. cEdDummyType: a nameless type that makes no data.
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/world/EdProp.h"
@@ -16,6 +18,8 @@ namespace vyke {
 class cEdObjectContainer;
 class cEdObjectIterator;
 class cEdObjectTypeEntry;
+class iEdEditPane;
+class iEdObject;
 class iEdObjectData;
 class iEdWorld;
 
@@ -97,6 +101,15 @@ class iEdObjectType {
   const std::vector<int>& GetIndices() const { return mvIndices; }
   size_t GetSeparateChildNum() const { return mvSeparateChildren.size(); }
 
+  // ---- Edit panes: the panes live above the world, so they install their makers here ----
+  // Makes the pane of one object; the pane is bound to its select mode afterwards.
+  using tEditPaneMaker = std::function<iEdEditPane*(iEdObject* apObject)>;
+  // Objects of this type and of every type below it without a maker of its own get its panes.
+  void SetEditPaneMaker(tEditPaneMaker aMaker) { mEditPaneMaker = std::move(aMaker); }
+  const tEditPaneMaker& GetEditPaneMaker() const { return mEditPaneMaker; }
+  // The pane from the nearest maker up the tree; null when no type on the way has one.
+  iEdEditPane* MakeEditPane(iEdObject* apObject);
+
  private:
   void SetParent(iEdObjectType* apParent, int alIndex);
   template <class T>
@@ -119,6 +132,7 @@ class iEdObjectType {
   std::vector<std::unique_ptr<iEdObjectType>> mvSeparateChildren;
   std::vector<std::unique_ptr<iProp>> mvProps[kPropListNum];
   std::vector<cEdObjectTypeEntry*> mvEntries;
+  tEditPaneMaker mEditPaneMaker;
 };
 
 class cEdDummyType : public iEdObjectType {

@@ -61,9 +61,12 @@ void iEdScnObjType::CreateManipulators(tEdManipulatorVec& avList) {
   }
 }
 
-// The group edit panes come with the panes subsystem; until then there is none to make.
 iEdEditPane* iEdScnObjType::CreateGroupEditPane(iEdScnObject* apObject) {
-  (void)apObject;
+  if (apObject == nullptr) return nullptr;
+  for (iEdObjectType* pType = this; pType; pType = pType->GetParent()) {
+    auto* pScnType = dynamic_cast<iEdScnObjType*>(pType);
+    if (pScnType && pScnType->mGroupEditPaneMaker) return pScnType->mGroupEditPaneMaker(apObject);
+  }
   return nullptr;
 }
 

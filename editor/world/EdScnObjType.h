@@ -39,7 +39,11 @@ class iEdScnObjType : public iEdObjectType {
   // Appends the manipulators objects of this type get; the list belongs to the caller.
   virtual void CreateManipulators(tEdManipulatorVec& avList);
   virtual void OnManipulatorsCreated() {}
+  // The pane for several selected objects of this type (apObject is the selection): the one from
+  // the nearest group-pane maker up the tree; null when none is installed.
   virtual iEdEditPane* CreateGroupEditPane(iEdScnObject* apObject);
+  using tGroupEditPaneMaker = std::function<iEdEditPane*(iEdScnObject* apSelection)>;
+  void SetGroupEditPaneMaker(tGroupEditPaneMaker aMaker) { mGroupEditPaneMaker = std::move(aMaker); }
 
   static void AddManipulator(iEdManipulator* apManipulator, tEdManipulatorVec& avList);
 
@@ -68,6 +72,7 @@ class iEdScnObjType : public iEdObjectType {
   int mlScaleManipulatorMode = eScaleMode_AxesAndUniform;
   bool mbFurtherFlag = true;
   cEdSaveCategory* mpSaveCategory = nullptr;
+  tGroupEditPaneMaker mGroupEditPaneMaker;
 };
 
 // The root "Object" of a scene world's types: the properties every scene object shares.

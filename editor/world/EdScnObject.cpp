@@ -387,6 +387,11 @@ void iEdScnObject::OnBeforeDelete() {
   }
 }
 
+iEdEditPane* iEdScnObject::CreateEditPane() {
+  iEdObjectType* pType = GetType();
+  return pType ? pType->MakeEditPane(this) : nullptr;
+}
+
 bool iEdScnObject::CanBeSelected() const {
   iEdScnObjType* pType = GetScnType();
   return (pType == nullptr || pType->IsVisible()) && !mbClipped;

@@ -100,7 +100,8 @@ class iEdScnObject : public iEdObject {
   bool GetPropertyInt(int alId, int& alValue) override;
   bool SetPropertyString(int alId, const tString& asValue) override;
   bool GetPropertyString(int alId, tString& asValue) override;
-  iEdEditPane* CreateEditPane() override { return nullptr; }
+  // The pane its type's installed maker gives; null when there is none.
+  iEdEditPane* CreateEditPane() override;
   bool CreateAppearance() override;
   void OnFinishCreation(bool abDeleteData) override { (void)abDeleteData; }
   bool UpdateEntity(bool abForce) override;

@@ -14,79 +14,15 @@
 
 #include "tests/app/ProgramRunner.h"
 
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/app/XWindowSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct cRgb {
-  float r, g, b;
-};
-
-bool Near(const cRgb& a, const cRgb& b, float afTol) {
-  return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
-}
-
-// The top-level window whose _NET_WM_PID is the process, or 0.
-Window FindWindowOf(Display* apDisplay, Window aWindow, pid_t alPid) {
-  const Atom pidAtom = XInternAtom(apDisplay, "_NET_WM_PID", True);
-  if (pidAtom != None) {
-    Atom type = None;
-    int lFormat = 0;
-    unsigned long lItems = 0, lAfter = 0;
-    unsigned char* pData = nullptr;
-    if (XGetWindowProperty(apDisplay, aWindow, pidAtom, 0, 1, False, XA_CARDINAL, &type, &lFormat, &lItems, &lAfter,
-                           &pData) == Success &&
-        pData != nullptr) {
-      const bool bOurs = lItems == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(pData)) == alPid;
-      XFree(pData);
-      if (bOurs) return aWindow;
-    }
-  }
-  Window root = 0, parent = 0;
-  Window* pChildren = nullptr;
-  unsigned int lCount = 0;
-  Window found = 0;
-  if (XQueryTree(apDisplay, aWindow, &root, &parent, &pChildren, &lCount) != 0) {
-    for (unsigned int i = 0; i < lCount && found == 0; ++i) found = FindWindowOf(apDisplay, pChildren[i], alPid);
-    if (pChildren) XFree(pChildren);
-  }
-  return found;
-}
-
-// The window's pixels as the X server holds them.
-class cWindowImage {
- public:
-  cWindowImage(Display* apDisplay, Window aWindow, int alWidth, int alHeight)
-      : mpImage(XGetImage(apDisplay, aWindow, 0, 0, static_cast<unsigned>(alWidth), static_cast<unsigned>(alHeight),
-                          AllPlanes, ZPixmap)) {}
-  ~cWindowImage() {
-    if (mpImage) XDestroyImage(mpImage);
-  }
-  cWindowImage(const cWindowImage&) = delete;
-  cWindowImage& operator=(const cWindowImage&) = delete;
-
-  bool Valid() const { return mpImage != nullptr; }
-  cRgb At(int alX, int alY) const {
-    const unsigned long lPixel = XGetPixel(mpImage, alX, alY);
-    auto Channel = [lPixel](unsigned long alMask) {
-      int lShift = 0;
-      while (alMask && !(alMask & 1)) {
-        alMask >>= 1;
-        ++lShift;
-      }
-      return static_cast<float>((lPixel >> lShift) & alMask) / static_cast<float>(alMask ? alMask : 1);
-    };
-    return {Channel(mpImage->red_mask), Channel(mpImage->green_mask), Channel(mpImage->blue_mask)};
-  }
-
- private:
-  XImage* mpImage;
-};
+using vyke::test::cRgb;
+using vyke::test::cWindowImage;
+using vyke::test::FindWindowOf;
+using vyke::test::Near;
 
 class MapwrightProcessTest : public ::testing::Test {
  protected:

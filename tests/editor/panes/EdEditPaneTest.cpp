@@ -11,37 +11,16 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdUndoContext.h"
-#include "editor/editmodes/EdEditPaneHost.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/system/Math.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
 
 namespace vyke::test {
 namespace {
-
-const cVector3f kPanePos(700, 100, 1);
-const cVector2f kPaneSize(300, 500);
-
-// The select mode's side of the pane: its manipulators, the current one and the selection.
-class cTestHost : public iEdEditPaneHost {
- public:
-  const tEdManipulatorVec& GetManipulators() const override { return mvManipulators; }
-  void SetCurrentManipulator(iEdManipulator* apManipulator) override { mpCurrent = apManipulator; }
-  int GetPreviousManipulatorKind() const override { return mlPreviousKind; }
-  iEdScnObject* GetSelectionObject() override { return mpSelection; }
-  void PlaceEditPane(iEdEditPane* apPane) override {
-    apPane->SetPosition(kPanePos);
-    apPane->SetSize(kPaneSize);
-  }
-
-  tEdManipulatorVec mvManipulators;
-  iEdManipulator* mpCurrent = nullptr;
-  int mlPreviousKind = -1;
-  iEdScnObject* mpSelection = nullptr;
-};
 
 // A scene object's pane with the common inputs on its General tab, recording refusals.
 class cBoxPane : public iEdScnObjEditPane {
