@@ -21,7 +21,11 @@
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnObjType.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SHA1.h"
@@ -215,6 +219,17 @@ tString cVykeMap::MakeSharedID(const tWString& asMainFile, const tWString& asLog
 
 tString cVykeMap::MakeSharedID(const tWString& asMainFile) {
   return MakeSharedID(asMainFile, cSystem::GetUserName(), cSystem::GetDate());
+}
+
+void cVykeMap::OnAppGotInputFocus() {
+  cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+  cResources* pResources = pEngine ? pEngine->GetResources() : nullptr;
+  if (pResources == nullptr) return;
+  const uint32_t lStart = cSystem::GetApplicationTime();
+  if (pResources->GetTextureManager()) pResources->GetTextureManager()->ReloadAll(false);
+  if (pResources->GetMaterialManager()) pResources->GetMaterialManager()->ReloadChangedMaterials(false);
+  Log("Textures and materials reloaded in %.3f seconds\n",
+      static_cast<double>(cSystem::GetApplicationTime() - lStart) / 1000.0);
 }
 
 }  // namespace vyke

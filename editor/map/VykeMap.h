@@ -39,6 +39,9 @@ class cVykeMap : public iEdScnWorld {
   void OnReset() override;
   // Tells the panels about changed groups once per frame.
   void OnUpdate(float afTimeStep) override;
+  // Back in the program after working elsewhere: textures and then materials whose files were
+  // changed meanwhile are loaded again.
+  void OnAppGotInputFocus() override;
   // The level's helpers: each viewport draws its grid, axes and clip planes.
   iEdAuxRenderer* CreateAuxRenderer(bool abFlag) override;
 

@@ -18,16 +18,22 @@
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdSelection.h"
 #include "app/MapwrightMenu.h"
+#include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/System.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -161,6 +167,41 @@ TEST_F(MapwrightFileMenuTest, ExportAndImportObjectsGoThroughPickersOfExportFile
   pMenu->OnImportObjects();
   ConfirmPicker(u"objects.expobj");
   EXPECT_EQ(pRedirections->GetIDNum(), 0u);
+}
+
+// Back from another program, the textures whose files changed meanwhile are read again; the
+// others are kept.
+TEST_F(MapwrightFileMenuTest, RegainingTheFocusReloadsTheTexturesChangedOnDisk) {
+  auto Write = [&](const char* asName, int alSize) {
+    cBitmap bitmap;
+    bitmap.SetUpData(1, 1);
+    bitmap.SetPixelFormat(ePixelFormat_RGBA);
+    bitmap.SetSize(cVector3l(alSize, alSize, 1));
+    std::vector<unsigned char> vBytes(static_cast<size_t>(alSize) * alSize * 4, 200);
+    bitmap.GetData(0, 0)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
+    ASSERT_TRUE(cBitmapLoaderDDS().SaveBitmap(&bitmap, mHome.Folder().Path(std::string("levels/") + asName), 0));
+  };
+  Write("changed.dds", 4);
+  Write("kept.dds", 4);
+  cResources* pResources = mpEngine->GetResources();
+  ASSERT_TRUE(pResources->AddResourceDir(mHome.Folder().Path("levels"), false));
+  cTextureManager* pTextures = pResources->GetTextureManager();
+  iTexture* pChanged = pTextures->Create2D("changed.dds", false, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  iTexture* pKept = pTextures->Create2D("kept.dds", false, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pChanged, nullptr);
+  ASSERT_NE(pKept, nullptr);
+
+  Write("changed.dds", 8);
+  const std::filesystem::path path = cSystem::WideToUtf8(mHome.Folder().Path("levels/changed.dds"));
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  test::cLogCapture capture;
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_AppGotInputFocus);
+  EXPECT_EQ(pChanged->GetWidth(), 8);
+  EXPECT_EQ(pKept->GetWidth(), 4);
+  EXPECT_EQ(capture.CountContaining("reloading texture"), 1);
+  EXPECT_EQ(capture.CountContaining("Textures and materials reloaded in "), 1);
+  pTextures->Destroy(pChanged);
+  pTextures->Destroy(pKept);
 }
 
 }  // namespace
