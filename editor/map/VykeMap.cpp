@@ -14,6 +14,7 @@
 #include "editor/map/VykeMapFileFormatOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
+#include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjectData.h"
@@ -52,6 +53,7 @@ cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm
 cVykeMap::~cVykeMap() {
   mpTerrain.reset();
   mpEnvParticles.reset();
+  mvIrradianceSets.clear();
   // Users go first: each gives his pool back to a container that still exists.
   ClearRegisteredUsers();
   ClearKnownUsers();
@@ -81,11 +83,45 @@ void cVykeMap::OnReset() {
   }
   if (mpTerrain) mpTerrain->Reset();
   if (mpEnvParticles) mpEnvParticles->Reset();
-  mpKeptIrradianceSets.reset();
+  mvIrradianceSets.clear();
+  mlNextIrradianceSetID = 0;
+  AddIrradianceSet(cEdIrradianceSet::kDefaultName);
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
 }
 
-void cVykeMap::SetKeptIrradianceSets(std::unique_ptr<cXmlElement> apSets) { mpKeptIrradianceSets = std::move(apSets); }
+// ---- Irradiance sets ----
+
+cEdIrradianceSet* cVykeMap::GetIrradianceSet(int alIndex) const {
+  if (alIndex < 0 || alIndex >= GetIrradianceSetNum()) return nullptr;
+  return mvIrradianceSets[static_cast<size_t>(alIndex)].get();
+}
+
+cEdIrradianceSet* cVykeMap::GetIrradianceSet(const tString& asName) const {
+  for (const auto& pSet : mvIrradianceSets)
+    if (pSet->GetName() == asName) return pSet.get();
+  return nullptr;
+}
+
+cEdIrradianceSet* cVykeMap::AddIrradianceSet(const tString& asName) {
+  if (cEdIrradianceSet* pSet = GetIrradianceSet(asName)) return pSet;
+  mvIrradianceSets.push_back(std::make_unique<cEdIrradianceSet>(this, asName, mlNextIrradianceSetID++));
+  return mvIrradianceSets.back().get();
+}
+
+void cVykeMap::RemoveIrradianceSet(const tString& asName) {
+  auto it = std::find_if(mvIrradianceSets.begin(), mvIrradianceSets.end(),
+                         [&](const auto& pSet) { return pSet->GetName() == asName; });
+  if (it != mvIrradianceSets.end()) mvIrradianceSets.erase(it);
+}
+
+cEdIrradianceSet* cVykeMap::LoadIrradianceSet(const cXmlElement* apElement) {
+  if (apElement == nullptr) return nullptr;
+  // A set without a name is the one the set reads itself as, so that two sets never share
+  // "Default" and the second is not merged into the first at the next load.
+  cEdIrradianceSet* pSet = AddIrradianceSet(apElement->GetAttributeString("Name", cEdIrradianceSet::kDefaultName));
+  pSet->Load(apElement);
+  return pSet;
+}
 
 iEdSessionData* cVykeMap::CreateSessionData() { return new cMapwrightSessionData(this); }
 

@@ -17,6 +17,7 @@ namespace vyke {
 
 class cEdDetailMesh;
 class cEdEnvParticlesSettings;
+class cEdIrradianceSet;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
@@ -62,10 +63,19 @@ class cVykeMap : public iEdScnWorld {
 
   cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
   cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
-  // The irradiance sets as the light track read them: the map has no sets of its own to edit
-  // them with, so they are written back as they came. Null after a reset.
-  const cXmlElement* GetKeptIrradianceSets() const { return mpKeptIrradianceSets.get(); }
-  void SetKeptIrradianceSets(std::unique_ptr<cXmlElement> apSets);
+
+  // ---- Irradiance sets, in the order they were made; a reset leaves only "Default" ----
+  int GetIrradianceSetNum() const { return static_cast<int>(mvIrradianceSets.size()); }
+  // Null out of range.
+  cEdIrradianceSet* GetIrradianceSet(int alIndex) const;
+  // Names compare exactly; null when no set has it.
+  cEdIrradianceSet* GetIrradianceSet(const tString& asName) const;
+  // The set of that name, or a new one appended with the next free ID.
+  cEdIrradianceSet* AddIrradianceSet(const tString& asName);
+  void RemoveIrradianceSet(const tString& asName);
+  // One "Set" element onto the set of its name, which is made when missing.
+  cEdIrradianceSet* LoadIrradianceSet(const cXmlElement* apElement);
+  const std::vector<std::unique_ptr<cEdIrradianceSet>>& GetIrradianceSets() const { return mvIrradianceSets; }
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -158,7 +168,9 @@ class cVykeMap : public iEdScnWorld {
 
   std::unique_ptr<cEdTerrain> mpTerrain;
   std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
-  std::unique_ptr<cXmlElement> mpKeptIrradianceSets;
+  std::vector<std::unique_ptr<cEdIrradianceSet>> mvIrradianceSets;
+  // IDs are never reused before a reset, so a removed set's ID finds nothing later.
+  int mlNextIrradianceSetID = 0;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

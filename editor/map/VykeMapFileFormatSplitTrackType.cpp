@@ -7,6 +7,7 @@
 
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdFileIndex.h"
+#include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -17,23 +18,10 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "engine/system/XmlText.h"
 
 namespace vyke {
 
 namespace {
-
-// The attributes, elements and texts of one element under another, as they are.
-void CopyElementContent(const cXmlElement* apFrom, cXmlElement* apTo) {
-  for (const tXmlAttribute& attribute : apFrom->GetAttributes()) apTo->SetAttributeString(attribute.msName, attribute.msValue);
-  for (iXmlNode* pNode : apFrom->GetChildren()) {
-    if (cXmlElement* pElement = pNode->ToElement()) {
-      CopyElementContent(pElement, apTo->CreateChildElement(pElement->GetValue()));
-    } else if (pNode->GetType() == eXmlNodeType_Text) {
-      apTo->CreateChildText(pNode->GetValue());
-    }
-  }
-}
 
 tWString WithoutBlanks(const tWString& asName) {
   tWString sName = asName;
@@ -111,7 +99,7 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
   cVykeMap* pMap = GetFormat()->GetMap();
   if (mbIrradianceSets) {
     cXmlElement* pSets = apRoot->CreateChildElement("IrradianceSets");
-    if (const cXmlElement* pKept = pMap->GetKeptIrradianceSets()) CopyElementContent(pKept, pSets);
+    for (const auto& pSet : pMap->GetIrradianceSets()) pSet->Save(pSets);
   }
 
   std::vector<iEdObject*> vObjects = CollectObjects(mpType, pMap->GetMainObjectContainer());
@@ -144,12 +132,9 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
 
 bool cVykeMapFileFormatSplitTrackType::Read(cXmlElement* apRoot) {
   if (mbIrradianceSets) {
-    std::unique_ptr<cXmlElement> pKept;
-    if (cXmlElement* pSets = apRoot->GetFirstElement("IrradianceSets")) {
-      pKept = std::make_unique<cXmlElement>("IrradianceSets", nullptr);
-      CopyElementContent(pSets, pKept.get());
-    }
-    GetFormat()->GetMap()->SetKeptIrradianceSets(std::move(pKept));
+    // Every child is a set, whatever its element's name.
+    for (cXmlElement* pSet : ChildElements(apRoot->GetFirstElement("IrradianceSets")))
+      GetFormat()->GetMap()->LoadIrradianceSet(pSet);
   }
   if (ChildElements(apRoot, "Section").empty()) {
     ReadOlderLayout(apRoot);

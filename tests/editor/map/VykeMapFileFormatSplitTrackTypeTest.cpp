@@ -10,6 +10,7 @@
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdFileIndex.h"
+#include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
@@ -352,31 +353,125 @@ TEST_F(VykeMapTypeTracksWithLamps, ApplyingADocumentSetsItsValuesOnLiveObjectsTh
   EXPECT_TRUE(mpFormat->GetTracks().front()->ApplyToObjects(&doc));
 }
 
-TEST_F(VykeMapTypeTracks, TheIrradianceSetsOfTheLightTrackAreWrittenBackAsTheyWereReadAndGoWithAReset) {
-  ASSERT_TRUE(mpMap->Save(msMain));
-  const std::string sSets = "<IrradianceSets><Set Name=\"Default\" Priority=\"2\"><Light ID=\"4\"/></Set>"
-                            "<Set Name=\"Cave\" Priority=\"0\"/></IrradianceSets>";
-  WriteTrack("Light", sSets + "<Section Name=\"" + Me() + "\"><Objects/></Section>");
-  ASSERT_TRUE(mpMap->Load(msMain));
-  // An edit of the light track has it written again.
-  Make(u"Light.Point", u"bulb");
-  ASSERT_TRUE(mpMap->Save(msMain));
-  auto pLight = Parse(msMain + u"_Light");
-  cXmlElement* pSets = pLight->GetFirstElement("IrradianceSets");
-  ASSERT_NE(pSets, nullptr);
-  std::vector<cXmlElement*> vSets = Children(pSets, "Set");
-  ASSERT_EQ(vSets.size(), 2u);
-  EXPECT_EQ(vSets[0]->GetAttributeString("Name", ""), "Default");
-  EXPECT_EQ(vSets[0]->GetAttributeInt("Priority", -1), 2);
-  EXPECT_EQ(Children(vSets[0], "Light").size(), 1u);
-  EXPECT_EQ(vSets[1]->GetAttributeString("Name", ""), "Cave");
+// The element with its attributes sorted and its children in order, so two elements compare as text.
+std::string Describe(const cXmlElement* apElement) {
+  std::vector<std::string> vAttributes;
+  for (const tXmlAttribute& attribute : apElement->GetAttributes())
+    vAttributes.push_back(attribute.msName + "=" + attribute.msValue);
+  std::sort(vAttributes.begin(), vAttributes.end());
+  std::string sOut = "<" + apElement->GetValue();
+  for (const std::string& sAttribute : vAttributes) sOut += " " + sAttribute;
+  sOut += ">";
+  for (iXmlNode* pNode : apElement->GetChildren()) {
+    if (const cXmlElement* pChild = pNode->ToElement()) sOut += Describe(pChild);
+    else sOut += pNode->GetValue();
+  }
+  return sOut + "</" + apElement->GetValue() + ">";
+}
 
-  // A new map starts without them.
+TEST_F(VykeMapTypeTracks, AResetLeavesTheSetDefaultAndAddingANameGivesItsSetOrTheNextID) {
+  Make(u"Light.Point", u"bulb");
+  mpMap->AddIrradianceSet("Cave");
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_EQ(mpMap->GetIrradianceSetNum(), 1);
+  cEdIrradianceSet* pDefault = mpMap->GetIrradianceSet(0);
+  ASSERT_NE(pDefault, nullptr);
+  EXPECT_EQ(pDefault->GetName(), "Default");
+  EXPECT_EQ(pDefault->GetID(), 0);
+  EXPECT_EQ(mpMap->GetIrradianceSet("Cave"), nullptr);
+
+  struct tCase {
+    const char* msName;
+    int mlID;
+    int mlNum;  // sets after the call
+  };
+  const tCase vCases[] = {{"Default", 0, 1}, {"Cave", 1, 2}, {"Attic", 2, 3}, {"Cave", 1, 3}, {"cave", 3, 4}};
+  for (const tCase& c : vCases) {
+    cEdIrradianceSet* pSet = mpMap->AddIrradianceSet(c.msName);
+    ASSERT_NE(pSet, nullptr) << c.msName;
+    EXPECT_EQ(pSet->GetName(), c.msName);
+    EXPECT_EQ(pSet->GetID(), c.mlID) << c.msName;
+    EXPECT_EQ(mpMap->GetIrradianceSetNum(), c.mlNum) << c.msName;
+    EXPECT_EQ(mpMap->GetIrradianceSet(c.msName), pSet);
+  }
+  EXPECT_EQ(mpMap->AddIrradianceSet("Default"), pDefault);
+  EXPECT_EQ(mpMap->GetIrradianceSet(4), nullptr);
+  EXPECT_EQ(mpMap->GetIrradianceSet(-1), nullptr);
+
+  // A removed set's ID is not handed out again, so nothing that kept it finds another set.
+  mpMap->RemoveIrradianceSet("Attic");
+  mpMap->RemoveIrradianceSet("Nowhere");
+  EXPECT_EQ(mpMap->GetIrradianceSetNum(), 3);
+  EXPECT_EQ(mpMap->GetIrradianceSet("Attic"), nullptr);
+  EXPECT_EQ(mpMap->AddIrradianceSet("Attic")->GetID(), 4);
+}
+
+TEST_F(VykeMapTypeTracks, TheIrradianceSetsOfTheLightTrackAreSavedAndReloadedWholeAndGoWithAReset) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const std::string sDefault =
+      "<Set Name=\"Default\" Priority=\"2\" LightBoost=\"1.5\" MaxDistance=\"120\" BounceNum=\"5\" Quality=\"Test\""
+      " UseFog=\"false\" UseDepthOfField=\"true\" UseSkybox=\"false\" Preview=\"true\" Baked=\"yes\">"
+      "<Light ID=\"4\"/><Note Text=\"hall\"><Line/></Note></Set>";
+  const std::string sCave =
+      "<Set Name=\"Cave\" Priority=\"0\" LightBoost=\"1\" MaxDistance=\"200\" BounceNum=\"3\" Quality=\"Production\""
+      " UseFog=\"true\" UseDepthOfField=\"false\" UseSkybox=\"true\" Preview=\"false\"/>";
+  WriteTrack("Light", "<IrradianceSets>" + sDefault + sCave + "</IrradianceSets><Section Name=\"" + Me() +
+                          "\"><Objects/></Section>");
+  cXmlDocumentTiny expected;
+  ASSERT_TRUE(ParseText(expected, "<IrradianceSets>" + sDefault + sCave + "</IrradianceSets>"));
+  const std::vector<cXmlElement*> vExpected = Children(&expected, "Set");
+  ASSERT_EQ(vExpected.size(), 2u);
+
+  for (int lRound = 0; lRound < 2; ++lRound) {
+    SCOPED_TRACE(lRound);
+    ASSERT_TRUE(mpMap->Load(msMain));
+    ASSERT_EQ(mpMap->GetIrradianceSetNum(), 2);
+    // The read "Default" is the reset's, in place.
+    cEdIrradianceSet* pDefault = mpMap->GetIrradianceSet(0);
+    EXPECT_EQ(pDefault->GetName(), "Default");
+    EXPECT_EQ(pDefault->GetID(), 0);
+    EXPECT_EQ(pDefault->GetPriority(), 2);
+    EXPECT_FLOAT_EQ(pDefault->GetLightBoost(), 1.5f);
+    EXPECT_EQ(pDefault->GetQuality(), 2);
+    EXPECT_FALSE(pDefault->GetUseFog());
+    cEdIrradianceSet* pCave = mpMap->GetIrradianceSet(1);
+    EXPECT_EQ(pCave->GetName(), "Cave");
+    EXPECT_EQ(pCave->GetID(), 1);
+    EXPECT_EQ(pCave->GetQuality(), 0);
+    EXPECT_FALSE(pCave->GetPreview());
+
+    // An edit of the light track has it written again.
+    Make(u"Light.Point", u"bulb");
+    ASSERT_TRUE(mpMap->Save(msMain));
+    auto pLight = Parse(msMain + u"_Light");
+    const std::vector<cXmlElement*> vSaved = Children(pLight->GetFirstElement("IrradianceSets"));
+    ASSERT_EQ(vSaved.size(), 2u);
+    for (size_t i = 0; i < vSaved.size(); ++i) EXPECT_EQ(Describe(vSaved[i]), Describe(vExpected[i]));
+  }
+
+  // A new map has "Default" alone, as a new set is.
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_EQ(mpMap->GetIrradianceSetNum(), 1);
+  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetPriority(), 0);
   ASSERT_TRUE(mpMap->Save(mHome.Folder().Path("levels/new.vkm")));
   auto pNew = Parse(mHome.Folder().Path("levels/new.vkm_Light"));
-  ASSERT_NE(pNew->GetFirstElement("IrradianceSets"), nullptr);
-  EXPECT_TRUE(Children(pNew->GetFirstElement("IrradianceSets")).empty());
+  const std::vector<cXmlElement*> vNew = Children(pNew->GetFirstElement("IrradianceSets"));
+  ASSERT_EQ(vNew.size(), 1u);
+  EXPECT_EQ(Describe(vNew[0]),
+            "<Set BounceNum=3 LightBoost=1 MaxDistance=200 Name=Default Preview=true Priority=0 Quality=Normal"
+            " UseDepthOfField=true UseFog=true UseSkybox=true></Set>");
+}
+
+TEST_F(VykeMapTypeTracks, ASetWithoutANameIsReadIntoDefaultAndNeverMakesASecondDefault) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  WriteTrack("Light", "<IrradianceSets><Set Priority=\"4\"/><Probe Name=\"Cave\"/></IrradianceSets>"
+                      "<Section Name=\"" + Me() + "\"><Objects/></Section>");
+  ASSERT_TRUE(mpMap->Load(msMain));
+  // Every child is a set, whatever its element is called.
+  ASSERT_EQ(mpMap->GetIrradianceSetNum(), 2);
+  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetName(), "Default");
+  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetPriority(), 4);
+  EXPECT_EQ(mpMap->GetIrradianceSet(1)->GetName(), "Cave");
 }
 
 TEST_F(VykeMapTypeTracks, TheLoadLogsTheObjectCountAndOneLinePerTypeWithoutSubTypes) {

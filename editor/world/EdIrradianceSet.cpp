@@ -1,0 +1,97 @@
+#include "editor/world/EdIrradianceSet.h"
+
+#include <array>
+
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+#include "engine/system/XmlNode.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr std::array<const char*, 10> kKnownAttributes = {"Name",        "Priority", "LightBoost",      "MaxDistance",
+                                                          "BounceNum",   "Quality",  "UseFog",          "UseDepthOfField",
+                                                          "UseSkybox",   "Preview"};
+
+bool IsKnownAttribute(const tString& asName) {
+  for (const char* sKnown : kKnownAttributes)
+    if (asName == sKnown) return true;
+  return false;
+}
+
+void CopyChildren(const cXmlElement* apFrom, cXmlElement* apTo) {
+  for (iXmlNode* pNode : apFrom->GetChildren()) {
+    if (cXmlElement* pElement = pNode->ToElement()) {
+      cXmlElement* pCopy = apTo->CreateChildElement(pElement->GetValue());
+      for (const tXmlAttribute& attribute : pElement->GetAttributes())
+        pCopy->SetAttributeString(attribute.msName, attribute.msValue);
+      CopyChildren(pElement, pCopy);
+    } else if (pNode->GetType() == eXmlNodeType_Text) {
+      apTo->CreateChildText(pNode->GetValue());
+    }
+  }
+}
+
+}  // namespace
+
+cEdIrradianceSet::cEdIrradianceSet(cVykeMap* apMap, const tString& asName, int alID)
+    : mpMap(apMap), msName(asName), mlID(alID) {}
+
+cEdIrradianceSet::~cEdIrradianceSet() = default;
+
+tString cEdIrradianceSet::GetQualityText() const {
+  switch (mlQuality) {
+    case 0: return "Production";
+    case 2: return "Test";
+    default: return "Normal";
+  }
+}
+
+int cEdIrradianceSet::QualityFromText(const tString& asText) {
+  const tString sText = cString::ToLowerCase(asText);
+  if (sText == "production") return 0;
+  if (sText == "test") return 2;
+  return 1;
+}
+
+void cEdIrradianceSet::Save(cXmlElement* apParent) const {
+  if (apParent == nullptr) return;
+  cXmlElement* pSet = apParent->CreateChildElement("Set");
+  pSet->SetAttributeString("Name", msName);
+  pSet->SetAttributeInt("Priority", mlPriority);
+  pSet->SetAttributeFloat("LightBoost", mfLightBoost);
+  pSet->SetAttributeFloat("MaxDistance", mfMaxDistance);
+  pSet->SetAttributeInt("BounceNum", mlBounceNum);
+  pSet->SetAttributeString("Quality", GetQualityText());
+  pSet->SetAttributeBool("UseFog", mbUseFog);
+  pSet->SetAttributeBool("UseDepthOfField", mbUseDepthOfField);
+  pSet->SetAttributeBool("UseSkybox", mbUseSkybox);
+  pSet->SetAttributeBool("Preview", mbPreview);
+  if (mpUnknown) {
+    for (const tXmlAttribute& attribute : mpUnknown->GetAttributes())
+      pSet->SetAttributeString(attribute.msName, attribute.msValue);
+    CopyChildren(mpUnknown.get(), pSet);
+  }
+}
+
+void cEdIrradianceSet::Load(const cXmlElement* apElement) {
+  if (apElement == nullptr) return;
+  msName = apElement->GetAttributeString("Name", kDefaultName);
+  mlPriority = apElement->GetAttributeInt("Priority", 0);
+  mfLightBoost = apElement->GetAttributeFloat("LightBoost", mfLightBoost);
+  mfMaxDistance = apElement->GetAttributeFloat("MaxDistance", mfMaxDistance);
+  mlBounceNum = apElement->GetAttributeInt("BounceNum", mlBounceNum);
+  mlQuality = QualityFromText(apElement->GetAttributeString("Quality", ""));
+  mbUseFog = apElement->GetAttributeBool("UseFog", mbUseFog);
+  mbUseDepthOfField = apElement->GetAttributeBool("UseDepthOfField", mbUseDepthOfField);
+  mbUseSkybox = apElement->GetAttributeBool("UseSkybox", mbUseSkybox);
+  mbPreview = apElement->GetAttributeBool("Preview", mbPreview);
+
+  mpUnknown = std::make_unique<cXmlElement>("Set", nullptr);
+  for (const tXmlAttribute& attribute : apElement->GetAttributes())
+    if (!IsKnownAttribute(attribute.msName)) mpUnknown->SetAttributeString(attribute.msName, attribute.msValue);
+  CopyChildren(apElement, mpUnknown.get());
+}
+
+}  // namespace vyke
