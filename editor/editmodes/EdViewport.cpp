@@ -60,9 +60,9 @@ class iEdViewport::cViewportCallback : public iViewportCallback {
 };
 
 // The helper drawing, in the renderer's pass after the post effects.
-class iEdViewport::cRendererCallback : public iRendererCallback {
+class iEdViewport::cViewportRendererCallback : public iRendererCallback {
  public:
-  explicit cRendererCallback(iEdViewport* apViewport) : mpViewport(apViewport) {}
+  explicit cViewportRendererCallback(iEdViewport* apViewport) : mpViewport(apViewport) {}
   void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
   void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
   void OnPostPostEffectDraw(cRendererCallbackFunctions* apFunctions) override {
@@ -105,7 +105,7 @@ iEdViewport::iEdViewport(iEditor* apEditor, const tWString& asName, cWorld* apWo
   if (mpAuxRenderer && mpEngineViewport) {
     mpViewportCallback = std::make_unique<cViewportCallback>(this);
     mpEngineViewport->AddViewportCallback(mpViewportCallback.get());
-    mpRendererCallback = std::make_unique<cRendererCallback>(this);
+    mpRendererCallback = std::make_unique<cViewportRendererCallback>(this);
     mpEngineViewport->AddRendererCallback(mpRendererCallback.get());
   }
   if (apTarget) {

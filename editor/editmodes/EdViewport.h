@@ -245,7 +245,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void WriteBillboardCorners(const cVector3f& avPos, const cVector2f& avSize);
 
   class cViewportCallback;
-  class cRendererCallback;
+  class cViewportRendererCallback;
 
   cEngine* mpEngine = nullptr;
   cWorld* mpWorld = nullptr;
@@ -254,7 +254,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   iEdAuxRenderer* mpAuxRenderer = nullptr;
   iEdAuxRenderer* mpOwnedAuxRenderer = nullptr;
   std::unique_ptr<cViewportCallback> mpViewportCallback;
-  std::unique_ptr<cRendererCallback> mpRendererCallback;
+  std::unique_ptr<cViewportRendererCallback> mpRendererCallback;
   iFrameBuffer* mpTarget = nullptr;
   iTexture* mpTargetTexture = nullptr;
   bool mbOwnsTarget;

@@ -37,7 +37,7 @@ namespace vyke {
 
 iEdAuxRenderer* cVykeMap::CreateAuxRenderer(bool abFlag) {
   (void)abFlag;
-  return new cEdAuxRendererLevel();
+  return new cEdAuxRendererMapwright();
 }
 
 namespace {

@@ -4,7 +4,7 @@
 
 namespace vyke {
 
-void cEdAuxRendererLevel::DrawHelpers(cEdViewport* apViewport, cRendererCallbackFunctions* apFunctions) {
+void cEdAuxRendererMapwright::DrawHelpers(cEdViewport* apViewport, cRendererCallbackFunctions* apFunctions) {
   ++mlFrame;
   if (apViewport) apViewport->DrawLevelHelpers(apFunctions);
 }

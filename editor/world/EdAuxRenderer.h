@@ -1,7 +1,7 @@
 #pragma once
 
 // iEdAuxRenderer: what the world draws into the viewports after the scene; owned by the world.
-// cEdAuxRendererDummy: the base world's, which draws nothing. cEdAuxRendererLevel: the level's,
+// cEdAuxRendererDummy: the base world's, which draws nothing. cEdAuxRendererMapwright: the level's,
 // which has each viewport draw its grid, axes, clip planes and queued helpers.
 
 namespace vyke {
@@ -30,7 +30,7 @@ class iEdAuxRenderer {
 
 class cEdAuxRendererDummy : public iEdAuxRenderer {};
 
-class cEdAuxRendererLevel : public iEdAuxRenderer {
+class cEdAuxRendererMapwright : public iEdAuxRenderer {
  public:
   void DrawHelpers(cEdViewport* apViewport, cRendererCallbackFunctions* apFunctions) override;
 };

@@ -48,7 +48,7 @@ namespace vyke::test {
 class cViewportTestWorld : public iEdScnWorld {
  public:
   explicit cViewportTestWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Test Map", u"vkm", "TestWorld") {}
-  iEdAuxRenderer* CreateAuxRenderer(bool) override { return new cEdAuxRendererLevel(); }
+  iEdAuxRenderer* CreateAuxRenderer(bool) override { return new cEdAuxRendererMapwright(); }
   void UpdateCompoundSelection(cEdObjectPicker*) override {}
   bool PassesPickFilter(iEdScnObject*, int) override { return true; }
   void PickTerrainObjectsRay(cEdViewport*) override {}
