@@ -179,6 +179,26 @@ void iEngineMesh::DrawOutline(const cEdViewportDrawData* apData, cRendererCallba
   apFunctions->SetMatrix(nullptr);
 }
 
+void iEngineMesh::DrawGeometry(const cEdViewportDrawData* apData, iGpuProgram* apProgram) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  if (pFunctions == nullptr || !mpEntity) return;
+  pFunctions->SetBlendMode(eMaterialBlendMode_Alpha);
+  pFunctions->SetDepthTest(true);
+  pFunctions->SetDepthWrite(true);
+  pFunctions->SetProgram(apProgram);
+  pFunctions->SetTextureRange(nullptr, 0);
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = mpEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    if (pSub == nullptr || pSub->GetVertexBuffer() == nullptr) continue;
+    pFunctions->SetMatrix(pSub->GetModelMatrix(nullptr));
+    pFunctions->SetVertexBuffer(pSub->GetVertexBuffer());
+    pFunctions->DrawCurrent();
+  }
+  pFunctions->SetMatrix(nullptr);
+  pFunctions->SetBlendMode(eMaterialBlendMode_None);
+  pFunctions->SetDepthTest(false);
+}
+
 void iEngineMesh::SetIlluminationColor(const cColor& aX) {
   if (aX == mIlluminationColor) return;
   mIlluminationColor = aX;

@@ -40,6 +40,8 @@ class iEngineMesh : public iEngineObject {
   // Selected only: the mesh in one flat colour, depth-tested.
   void DrawOutline(const cEdViewportDrawData* apData, cRendererCallbackFunctions* apFunctions, bool abSelected,
                    const cColor& aColor) override;
+  // Every sub-mesh with the program alone, blended over what is drawn, depth tested and written.
+  void DrawGeometry(const cEdViewportDrawData* apData, iGpuProgram* apProgram) override;
 
   void SetUpMesh();
   bool SetMesh(cMesh* apMesh);
