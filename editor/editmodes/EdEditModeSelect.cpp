@@ -246,6 +246,17 @@ void cEdSelectorHighlighter::Update(float afTimeStep) {
   mpHovered = pPicker->GetFirstObject();
 }
 
+void cEdSelectorHighlighter::Draw(const cEdViewportDrawData* apData) {
+  bool bHoveredListed = false;
+  for (iEdScnObject* pObject : mlstHighlighted) {
+    if (pObject == nullptr) continue;
+    const bool bHovered = pObject == mpHovered;
+    bHoveredListed = bHoveredListed || bHovered;
+    pObject->DrawIcon(apData, false, bHovered ? cColor(1, 0, 0, 1) : cColor(1, 1, 1, 1));
+  }
+  if (mpHovered && !bHoveredListed) mpHovered->DrawIcon(apData, false, cColor(0, 1, 0, 1));
+}
+
 void cEdSelectorHighlighter::OnSetActive(bool abX) { mpMode->SetManipulatorsEnabled(!abX); }
 
 void cEdSelectorHighlighter::AddHighlightedObject(iEdScnObject* apObject) {

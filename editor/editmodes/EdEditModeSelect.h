@@ -95,6 +95,9 @@ class cEdSelectorHighlighter : public iEdSelector {
   bool OnMouseDown(cEdViewport* apViewport, const cVector2l& avPos, int alButtons) override;
   bool OnMouseUp(const cVector2l& avPos) override;
   void Update(float afTimeStep) override;
+  // The highlighted objects in white, the hovered one among them in red; a hovered object outside
+  // the list in green.
+  void Draw(const cEdViewportDrawData* apData) override;
   void OnSetActive(bool abX) override;
 
   void SetCallback(void* apObject, tCallback apFunc) {

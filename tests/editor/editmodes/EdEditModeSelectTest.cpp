@@ -38,6 +38,8 @@ class cPickBox : public iEdScnObject {
   }
   bool CheckBoxIntersect(cEdViewport*, const cRect2l&) override { return mbInBox; }
   bool IsLocked() const override { return mbLocked; }
+  void DrawIcon(const cEdViewportDrawData*, bool, const cColor& aColor) override { mvDrawn.push_back(aColor); }
+  std::vector<cColor> mvDrawn;
   bool mbLocked = false;
   bool mbUnderMouse = true;
   bool mbInBox = true;
@@ -286,6 +288,18 @@ TEST_F(EdEditModeSelectTest, TheHighlighterHoversTheNearestCandidateAndCallsBack
     highlighter.AddHighlightedObject(pNear);
     highlighter.AddHighlightedObject(pNear);
     EXPECT_EQ(highlighter.GetHighlightedObjects().size(), 1u);
+
+    // Drawn: listed objects white, the hovered one red when listed and green when not.
+    const cColor kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kWhite(1, 1, 1, 1);
+    highlighter.Draw(nullptr);
+    EXPECT_EQ(pNear->mvDrawn, std::vector<cColor>{kWhite});
+    EXPECT_EQ(pLamp->mvDrawn, std::vector<cColor>{kGreen});
+    highlighter.AddHighlightedObject(pLamp);
+    pNear->mvDrawn.clear();
+    pLamp->mvDrawn.clear();
+    highlighter.Draw(nullptr);
+    EXPECT_EQ(pNear->mvDrawn, std::vector<cColor>{kWhite});
+    EXPECT_EQ(pLamp->mvDrawn, std::vector<cColor>{kRed});
   }
   // Gone, it gave the mouse back.
   EXPECT_EQ(mpMode->GetSelector(), mpMode->GetMainSelector());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -63,6 +64,17 @@ TEST_F(EdObjStaticObjectTest, LoadsByPathIntoTheIndexAndSavesItsAttributesInOrde
   EXPECT_EQ(vOwn, (std::vector<std::string>{"WorldPos", "FileIndex", "Collides", "CastShadows", "IsOccluder",
                                             "ColorMul", "CulledByDistance", "CulledByFog", "IllumColor",
                                             "IllumBrightness"}));
+
+  // An export names the file by path so the element stands without the map's index.
+  cXmlElement exported("Export", nullptr);
+  mpWorld->mpFormat->mpWriteInto = &exported;
+  ASSERT_TRUE(mpWorld->ExportObjects({pObject}, mFolder.Path("out.vkx")));
+  mpWorld->mpFormat->mpWriteInto = nullptr;
+  cXmlElement* pExported = exported.GetFirstElement("StaticObject");
+  ASSERT_NE(pExported, nullptr);
+  EXPECT_EQ(pExported->GetAttributeInt("FileIndex", -7), -1);
+  EXPECT_EQ(pExported->GetAttributeString("Filename"), pObject->GetMeshFile()->GetPath());
+  EXPECT_FALSE(mpWorld->IsExporting());
 
   // Read back by number alone.
   cEdIndexedFile* pFile = pObject->GetMeshFile();
@@ -127,6 +139,17 @@ TEST_F(EdObjStaticObjectTest, APoseOfAnotherSkeletonIsKeptButNotApplied) {
   ASSERT_NE(pSavedPose, nullptr);
   EXPECT_EQ(pSavedPose->GetAttributeUInt("Hash"), 99u);
   pObject->FinishCreation(true);
+
+  // The object's mesh carries no pose, so a copy of it has none to write.
+  std::unique_ptr<iEdObjectData> pCopy(mpStaticType->CreateData());
+  pCopy->CopyFromObject(pObject);
+  auto* pStaticCopy = static_cast<cEdObjStaticObjectData*>(pCopy.get());
+  EXPECT_EQ(pStaticCopy->GetPoseHash(), 0u);
+  EXPECT_TRUE(pStaticCopy->GetPose().empty());
+  cXmlElement copied("Track", nullptr);
+  ASSERT_TRUE(pCopy->SaveToElement(&copied));
+  ASSERT_NE(copied.GetFirstElement("StaticObject"), nullptr);
+  EXPECT_EQ(copied.GetFirstElement("StaticObject")->GetFirstElement("Pose"), nullptr);
 }
 
 TEST(EdStaticObjectDefaultsTest, AllFiveFlagsAreStoredAndAFailedSaveStaysDirty) {
@@ -152,10 +175,24 @@ TEST(EdStaticObjectDefaultsTest, AllFiveFlagsAreStoredAndAFailedSaveStaysDirty) 
   EXPECT_FALSE(back.mbCulledByDistance);
   EXPECT_FALSE(back.mbCulledByFog);
 
-  // A file no newer than the last read is not read again.
-  reread.GetEntry(u"models/cube.dae").mbCollides = false;
-  reread.Load();
-  EXPECT_FALSE(reread.GetEntry(u"models/cube.dae").mbCollides);
+  // Only a file newer than the last read is read again (it holds Collides true).
+  const std::filesystem::path file(cSystem::WideToUtf8(sFile));
+  const auto written = std::filesystem::last_write_time(file);
+  struct tCase {
+    const char* msName;
+    std::filesystem::file_time_type::duration mAge;
+    bool mbReread;
+  };
+  for (const tCase& c : {tCase{"older", -std::chrono::hours(1), false}, tCase{"as old", {}, false},
+                         tCase{"newer", std::chrono::hours(1), true}}) {
+    std::filesystem::last_write_time(file, written);
+    cEdStaticObjectDefaults list(sFile);
+    list.Load();
+    list.GetEntry(u"models/cube.dae").mbCollides = false;
+    std::filesystem::last_write_time(file, written + c.mAge);
+    list.Load();
+    EXPECT_EQ(list.GetEntry(u"models/cube.dae").mbCollides, c.mbReread) << c.msName;
+  }
 
   cEdStaticObjectDefaults unwritable(mFolder.Path("no/such/folder/defaults.lst"));
   unwritable.GetEntry(u"a.dae");

@@ -53,8 +53,13 @@ class cRecordingFormat : public iEdWorldFileFormat {
     mbExportingSeen = pWorld->IsExporting();
     mvExported = avObjects;
     msPath = asPath;
+    // Written while the world still exports, as a real format writes them.
+    if (mpWriteInto) {
+      for (iEdObject* pObject : avObjects) pObject->SaveToElement(mpWriteInto);
+    }
     return true;
   }
+  cXmlElement* mpWriteInto = nullptr;
   std::vector<iEdObject*> mvExported;
   tWString msPath;
   bool mbExportingSeen = false;
