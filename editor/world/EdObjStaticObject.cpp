@@ -15,6 +15,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/Quaternion.h"
@@ -260,6 +261,44 @@ cEdObjStaticObject::~cEdObjStaticObject() {
 }
 
 iEngineMesh* cEdObjStaticObject::GetEngineMesh() const { return dynamic_cast<iEngineMesh*>(GetEngineObject()); }
+
+void cEdObjStaticObject::AssignSubMeshesToBatchAreas(std::vector<cEdBatchAreaFill>& avAreas) {
+  iEngineMesh* pMesh = GetEngineMesh();
+  cMeshEntity* pEntity = pMesh ? pMesh->GetMeshEntity() : nullptr;
+  if (pEntity == nullptr) return;
+  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    cBoundingVolume* pBV = pSub ? pSub->GetBoundingVolume() : nullptr;
+    if (pBV == nullptr) continue;
+    const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
+    cEdBatchAreaFill* pWinner = nullptr;
+    bool bWinnerContains = false;
+    float fWinnerSize = 0;
+    for (cEdBatchAreaFill& area : avAreas) {
+      if (area.mpArea == nullptr) continue;
+      const cVector3f vHalf = area.mpArea->GetScale() * 0.5f;
+      const cVector3f vAreaMin = area.mpArea->GetTranslation() - vHalf;
+      const cVector3f vAreaMax = area.mpArea->GetTranslation() + vHalf;
+      bool bOverlaps = true, bContains = true;
+      for (int c = 0; c < 3; ++c) {
+        if (vMax[c] < vAreaMin[c] || vMin[c] > vAreaMax[c]) bOverlaps = false;
+        if (vMin[c] < vAreaMin[c] || vMax[c] > vAreaMax[c]) bContains = false;
+      }
+      if (!bOverlaps) continue;
+      const cVector3f vDiagonal = vAreaMax - vAreaMin;
+      const float fSize = vDiagonal.x * vDiagonal.x + vDiagonal.y * vDiagonal.y + vDiagonal.z * vDiagonal.z;
+      bool bTakes = false;
+      if (pWinner == nullptr) bTakes = true;
+      else if (bContains != bWinnerContains) bTakes = bContains;
+      else bTakes = bContains ? fSize < fWinnerSize : fSize > fWinnerSize;
+      if (!bTakes) continue;
+      pWinner = &area;
+      bWinnerContains = bContains;
+      fWinnerSize = fSize;
+    }
+    if (pWinner) pWinner->mvSubMeshes.push_back(pSub);
+  }
+}
 
 iEngineObject* cEdObjStaticObject::BuildEngineObject() {
   if (mpFile == nullptr) return nullptr;

@@ -81,6 +81,15 @@ class cEdObjStaticObjectData : public iEdScnObjData {
   tEdKeptElement mpKeptElement;
 };
 
+class cSubMeshEntity;
+
+// A static-object batch area as the sorting sees it: the area object (its position and scale
+// make an axis-aligned box, corners at position ± scale / 2) and the sub-meshes given to it.
+struct cEdBatchAreaFill {
+  iEdScnObject* mpArea = nullptr;
+  std::vector<cSubMeshEntity*> mvSubMeshes;
+};
+
 class cEdObjStaticObject : public iEdScnObject {
  public:
   explicit cEdObjStaticObject(iEdObjectData* apData);
@@ -111,6 +120,10 @@ class cEdObjStaticObject : public iEdScnObject {
   bool GetCollides() const { return mbCollides; }
   bool GetCastShadows() const { return mbCastShadows; }
   bool GetIsOccluder() const { return mbIsOccluder; }
+
+  // Each sub-mesh goes to the area that holds it whole, the smallest of those; failing that to
+  // the largest it overlaps; on equal sizes the earlier area in the list.
+  void AssignSubMeshesToBatchAreas(std::vector<cEdBatchAreaFill>& avAreas);
 
   void SetKeptElement(const tEdKeptElement& apElement) { mpKeptElement = apElement; }
   const tEdKeptElement& GetKeptElement() const { return mpKeptElement; }

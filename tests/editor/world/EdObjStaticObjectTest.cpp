@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdFileIndex.h"
@@ -14,6 +16,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/editor/world/StaticObjectFixture.h"
@@ -203,4 +207,52 @@ TEST(EdStaticObjectDefaultsTest, AllFiveFlagsAreStoredAndAFailedSaveStaysDirty) 
 }
 
 }  // namespace
+
+// A unit cube sorted into cubic areas given as (centre's offset along x, edge length).
+TEST_F(EdObjStaticObjectTest, ASubMeshGoesToTheSmallestAreaHoldingItOrElseTheLargestItOverlaps) {
+  cEdObjStaticObject* pCube = MakeCube("Cube", 1, cVector3f(0, 0, 0));
+  ASSERT_NE(pCube, nullptr);
+  cMeshEntity* pEntity = pCube->GetEngineMesh()->GetMeshEntity();
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_EQ(pEntity->GetSubMeshEntityNum(), 1);
+  cBoundingVolume* pBV = pEntity->GetSubMeshEntity(0)->GetBoundingVolume();
+  // The areas are placed around the box's centre, wherever the file puts it.
+  const cVector3f vCentre = pBV->GetWorldCenter();
+  for (int c = 0; c < 3; ++c) ASSERT_NEAR(pBV->GetSize()[c], 1.0f, 1e-4f);
+
+  struct tArea {
+    float mfX;
+    float mfSize;
+  };
+  struct tCase {
+    const char* msName;
+    std::vector<tArea> mvAreas;
+    int mlWinner;  // -1: none
+  };
+  const std::vector<tCase> vCases = {
+      {"nested: the inner one", {{0, 4}, {0, 2}}, 1},
+      {"straddling two, inside neither: the larger", {{1, 2}, {-1.2f, 3}}, 1},
+      {"equal sizes: the earlier", {{0.9f, 2}, {-0.9f, 2}}, 0},
+      {"touching faces overlap", {{1, 1}}, 0},
+      {"holding it beats a larger overlap", {{3, 6}, {0, 1.2f}}, 1},
+      {"none overlapping", {{5, 1}}, -1},
+  };
+  int lID = 10;
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    std::vector<cEdBatchAreaFill> vFills;
+    for (const tArea& area : c.mvAreas) {
+      cEdObjStaticObject* pArea = MakeCube("Area" + std::to_string(lID), lID, cVector3f(0, 0, 0));
+      ++lID;
+      ASSERT_NE(pArea, nullptr);
+      pArea->SetTranslation(vCentre + cVector3f(area.mfX, 0, 0));
+      pArea->SetScale(cVector3f(area.mfSize, area.mfSize, area.mfSize));
+      vFills.push_back({pArea, {}});
+    }
+    pCube->AssignSubMeshesToBatchAreas(vFills);
+    for (int i = 0; i < static_cast<int>(vFills.size()); ++i)
+      EXPECT_EQ(vFills[static_cast<size_t>(i)].mvSubMeshes.size(), i == c.mlWinner ? 1u : 0u) << "area " << i;
+  }
+}
+
 }  // namespace vyke::test
