@@ -4,7 +4,7 @@
 // object (not owned), and the numbering rule that makes a name none of them holds. Owned by
 // its object container.
 
-#include <unordered_map>
+#include <map>
 
 #include "engine/system/SystemTypes.h"
 
@@ -39,9 +39,8 @@ class cEdObjectNameRegistry {
  private:
   cEdObjectContainer* mpOwner;
   tWString msName;
-  // Hashed: a map of many objects looks every name up at least twice while it loads, and nothing
-  // walks the names in order.
-  std::unordered_map<tWString, iEdObject*> mmapNames;
+  // Ordered by 16-bit code units, a prefix first.
+  std::map<tWString, iEdObject*> mmapNames;
 };
 
 }  // namespace vyke
