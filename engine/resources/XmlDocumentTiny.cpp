@@ -73,7 +73,9 @@ bool MoveFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlN
     cXmlElement* pTargetElement = apTarget->ToElement();
     size_t lNum = pTargetElement->GetAttributes().size();
     for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr; pAttr = pAttr->Next()) ++lNum;
-    pTargetElement->ReserveAttributes(lNum);
+    // One spare place: readers stamp an attribute of their own on what they read (the old map
+    // format its section on every object), which would otherwise move all the others.
+    pTargetElement->ReserveAttributes(lNum + 1);
     for (const TiXmlAttribute* pAttr = pSourceElement->FirstAttribute(); pAttr != nullptr;) {
       const TiXmlAttribute* pNext = pAttr->Next();
       pTargetElement->TakeAttribute(Take(pAttr->NameTStr()), Take(pAttr->ValueStr()));
