@@ -53,6 +53,8 @@ iEdEditPane::~iEdEditPane() {
   }
 }
 
+tWString iEdEditPane::GetEditedObjectName() const { return mpObject ? mpObject->GetName() : tWString(); }
+
 int iEdEditPane::GetRememberedTab(iEdObjectType* apMainType) {
   auto it = mmapTabIndices.find(apMainType);
   return it == mmapTabIndices.end() ? 0 : it->second;

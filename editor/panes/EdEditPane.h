@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/framework/EdVarInput.h"
 #include "editor/framework/EdWindow.h"
 
 namespace vyke {
@@ -29,7 +30,8 @@ class iEdObject;
 class iEdObjectType;
 class iEdScnObject;
 
-class iEdEditPane : public iEdPane {
+// An edited object's name lets variable inputs generate names from it.
+class iEdEditPane : public iEdPane, public iEdEditedObjectSource {
  public:
   iEdEditPane(iEditor* apEditor, iEdObject* apObject, iEdEditPaneHost* apHost);
   ~iEdEditPane() override;
@@ -43,6 +45,7 @@ class iEdEditPane : public iEdPane {
   void OnManipulatorButtonPressed(cWidgetButton* apButton);
 
   iEdObject* GetObject() const { return mpObject; }
+  tWString GetEditedObjectName() const override;
   // The select mode binds a pane made by an object to itself before the pane is shown.
   void SetHost(iEdEditPaneHost* apHost) { mpHost = apHost; }
   iEdEditPaneHost* GetHost() const { return mpHost; }
