@@ -172,18 +172,6 @@ void cScaleManipulator::SetCurrentScale(const cVector3f& avX) {
   for (int i = 0; i < 3; ++i) mvCurrentScale[i] = std::max(SnapValue(avX[i], kSnapStep), kMinScale);
 }
 
-void cScaleManipulator::UpdateTransform(float afTimeStep) {
-  iEdScnObject* pTarget = GetTargetObject();
-  if (pTarget == nullptr) return;
-  if (IsActive()) {
-    UpdateGizmoTransform(afTimeStep);
-    return;
-  }
-  mfHitTestSize = GetFocusedView().GetScreenConstantSize(pTarget->GetTranslation(), kScreenSize);
-  m_mtxTargetRotation = pTarget->GetRotationMatrix();
-  HitTestComponents();
-}
-
 void cScaleManipulator::UpdateGizmoTransform(float afTimeStep) {
   (void)afTimeStep;
   iManipulatorComponent* pComponent = GetCurrentComponent();

@@ -71,10 +71,10 @@ class cScaleManipulator : public iScnObjManipulator {
   iEdAction* CreateTransformAction() override;
 
   // ---- What the components share with the manipulator ----
-  float GetHitTestSize() const { return mfHitTestSize; }
+  float GetHitTestSize() const { return GetAxisHitTestSize(); }
   float GetDrawSize() const { return mfDrawSize; }
   const cVector3f& GetViewPosition() const { return mvViewPosition; }
-  const cMatrixf& GetTargetRotation() const { return m_mtxTargetRotation; }
+  const cMatrixf& GetTargetRotation() const { return GetAxisTargetRotation(); }
   void SetDragPlane(const cPlanef& aPlane) { mDragPlane = aPlane; }
   const cPlanef& GetDragPlane() const { return mDragPlane; }
   void SetStartHit(const cVector3f& avX) { mvStartHit = avX; }
@@ -89,7 +89,7 @@ class cScaleManipulator : public iScnObjManipulator {
   bool IntersectDragPlane(cVector3f& avPos) const;
 
  protected:
-  void UpdateTransform(float afTimeStep) override;
+  void UpdateTransform(float afTimeStep) override { UpdateAxisHandles(afTimeStep); }
   void StoreStartTransform() override;
   void StoreEndTransform() override;
   void ApplyCurrentTransform() override;
@@ -101,8 +101,6 @@ class cScaleManipulator : public iScnObjManipulator {
   cMeshManager* mpMeshManager;
   cVector3f mvStartHit = cVector3f(0, 0, 0);
   cVector3f mvCurrentHit = cVector3f(0, 0, 0);
-  float mfHitTestSize = 1;
-  cMatrixf m_mtxTargetRotation = cMatrixf_Identity;
   float mfDrawSize = 1;
   cPlanef mDragPlane;
   cVector3f mvViewPosition = cVector3f(0, 0, 0);

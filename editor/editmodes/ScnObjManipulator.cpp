@@ -83,6 +83,18 @@ void iScnObjManipulator::EndTransform() {
   RestoreStartTransform();
 }
 
+void iScnObjManipulator::UpdateAxisHandles(float afTimeStep) {
+  iEdScnObject* pTarget = GetTargetObject();
+  if (pTarget == nullptr) return;
+  if (IsActive()) {
+    UpdateGizmoTransform(afTimeStep);
+    return;
+  }
+  mfHitTestSize = GetFocusedView().GetScreenConstantSize(pTarget->GetTranslation(), kScreenSize);
+  m_mtxTargetRotation = pTarget->GetRotationMatrix();
+  HitTestComponents();
+}
+
 void iScnObjManipulator::HitTestComponents() {
   mpCurrentComponent = nullptr;
   // Fractions run 0 to 1 along the ray, so the first hit always counts.

@@ -107,6 +107,12 @@ class iScnObjManipulator : public iEdManipulator {
 
   // Hit-tests the visible components in list order; the nearest along the ray becomes current.
   void HitTestComponents();
+  // For handles along the target's axes: while dragging the gizmo follows; otherwise the hit
+  // size for the target's place on screen and the target's rotation are taken again, then the
+  // components are hit-tested.
+  void UpdateAxisHandles(float afTimeStep);
+  float GetAxisHitTestSize() const { return mfHitTestSize; }
+  const cMatrixf& GetAxisTargetRotation() const { return m_mtxTargetRotation; }
   void SetCurrentComponent(iManipulatorComponent* apComponent) { mpCurrentComponent = apComponent; }
   void SetTransforming(bool abX) { mbTransforming = abX; }
 
@@ -120,6 +126,8 @@ class iScnObjManipulator : public iEdManipulator {
   bool mbTransforming = false;
   iEdManipulatorOwner* mpOwner = nullptr;
   cEdManipulatorView mFocusedView;
+  float mfHitTestSize = 1;
+  cMatrixf m_mtxTargetRotation = cMatrixf_Identity;
 };
 
 }  // namespace vyke

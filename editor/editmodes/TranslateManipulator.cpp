@@ -169,18 +169,6 @@ void cTranslateManipulator::CreateComponents() {
   AddComponent(new cTranslatePlane(this, pY, pZ));
 }
 
-void cTranslateManipulator::UpdateTransform(float afTimeStep) {
-  iEdScnObject* pTarget = GetTargetObject();
-  if (pTarget == nullptr) return;
-  if (IsActive()) {
-    UpdateGizmoTransform(afTimeStep);
-    return;
-  }
-  mfHitTestSize = GetFocusedView().GetScreenConstantSize(pTarget->GetTranslation(), kScreenSize);
-  m_mtxTargetRotation = pTarget->GetRotationMatrix();
-  HitTestComponents();
-}
-
 
 bool cTranslateManipulator::StartTransform() {
   auto* pComponent = static_cast<iTranslateComponent*>(GetCurrentComponent());

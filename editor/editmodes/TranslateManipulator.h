@@ -102,14 +102,14 @@ class cTranslateManipulator : public iScnObjManipulator {
   void Draw(const cEdManipulatorView& aView, iEdManipulatorCanvas* apCanvas) override;
   iEdAction* CreateTransformAction() override;
 
-  float GetHitTestSize() const { return mfHitTestSize; }
+  float GetHitTestSize() const { return GetAxisHitTestSize(); }
   float GetDrawSize() const { return mfDrawSize; }
-  const cMatrixf& GetTargetRotation() const { return m_mtxTargetRotation; }
+  const cMatrixf& GetTargetRotation() const { return GetAxisTargetRotation(); }
   const cVector3f& GetStartPosition() const { return mvStartPosition; }
   const cVector3f& GetEndPosition() const { return mvEndPosition; }
 
  protected:
-  void UpdateTransform(float afTimeStep) override;
+  void UpdateTransform(float afTimeStep) override { UpdateAxisHandles(afTimeStep); }
   bool StartTransform() override;
   void StoreStartTransform() override;
   void StoreEndTransform() override;
@@ -124,8 +124,6 @@ class cTranslateManipulator : public iScnObjManipulator {
   cVector3f mvStartHit = cVector3f(0, 0, 0);
   cVector3f mvOffset = cVector3f(0, 0, 0);
   cVector3f mvCurrentHit = cVector3f(0, 0, 0);
-  float mfHitTestSize = 1;
-  cMatrixf m_mtxTargetRotation = cMatrixf_Identity;
   float mfDrawSize = 1;
   cPlanef mDragPlane;
   cVector3f mvStartPosition = cVector3f(0, 0, 0);
