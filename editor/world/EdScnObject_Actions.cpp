@@ -1,4 +1,5 @@
 #include "editor/world/EdObjectActions.h"
+#include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSurfacePicker.h"
 

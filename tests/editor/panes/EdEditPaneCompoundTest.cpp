@@ -73,6 +73,8 @@ class EdEditPaneCompoundTest : public cEdWindowTest {
   }
   void TearDown() override {
     mpSelection.reset();
+    // A mode asks the editor for its window handler when it goes, so it goes first.
+    mpMode.reset();
     cEdWindowTest::TearDown();
   }
   cBox* MakeBox(const tWString& asName) {
