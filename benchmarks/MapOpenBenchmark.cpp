@@ -23,6 +23,7 @@
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "benchmarks/BenchmarkTiming.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
@@ -133,20 +134,7 @@ std::vector<fs::path> MapFiles(const fs::path& aFolder, const std::string& asMai
   return vFiles;
 }
 
-double ThreadCpuSeconds() {
-  timespec time;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
-template <class F>
-double Time(F&& aFunc, double& afCpu) {
-  const double fCpuStart = ThreadCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  aFunc();
-  afCpu += ThreadCpuSeconds() - fCpuStart;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::Time;
 
 // Argument 0: 0 the split format, 1 the old one; argument 1: the number of objects.
 void BM_OpenMap(benchmark::State& aState) {

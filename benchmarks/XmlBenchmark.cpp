@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "benchmarks/BenchmarkTiming.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/System.h"
@@ -80,25 +81,7 @@ void FillDocument(iXmlDocument& aDoc, int64_t alKind) {
     FillFlatDocument(aDoc);
 }
 
-double Seconds(std::chrono::steady_clock::duration aTime) { return std::chrono::duration<double>(aTime).count(); }
-
-double ThreadCpuSeconds() {
-  timespec time;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
-// The wall time of the call; its processor time is added to afCpu. The processor time leaves out
-// the waits for the disk and for the processor on a shared machine.
-template <class F>
-double Time(F&& aFunc, double& afCpu) {
-  const double fCpuStart = ThreadCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  aFunc();
-  const double fWall = Seconds(std::chrono::steady_clock::now() - start);
-  afCpu += ThreadCpuSeconds() - fCpuStart;
-  return fWall;
-}
+using bench::Time;
 
 template <class F>
 double Time(F&& aFunc) {
