@@ -189,7 +189,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
     cColor mColor;
   };
   void AddDrawCall(iGpuProgram* apProgram, iVertexBuffer* apBuffer, const cMatrixf& a_mtxModel, const cColor& aColor,
-                   int alFirstIndex, int alIndexCount, int alList, eVertexBufferDrawType aDrawType);
+                   int alFirstIndex, int alIndexCount, int alList, eVertexBufferDrawType aDrawType) override;
   void DrawSphere(const cVector3f& avPos, float afRadius, const cColor& aColor, iGpuProgram* apProgram = nullptr,
                   int alList = 0);
   void DrawCircle(int alCircle, const cVector3f& avPos, float afRadius, const cColor& aColor,
@@ -197,9 +197,9 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void DrawBox(const cMatrixf& a_mtxModel, const cColor& aColor, iGpuProgram* apProgram = nullptr, int alList = 0);
   void DrawBoxCentered(const cVector3f& avCentre, const cVector3f& avSize, const cColor& aColor,
                        iGpuProgram* apProgram = nullptr, int alList = 0);
-  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor);
+  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override;
   void AddBillboardDrawCall(iTexture* apTexture, const cVector3f& avViewPos, const cVector2f& avSize,
-                            const cColor& aColor, float afBrightness);
+                            const cColor& aColor, float afBrightness) override;
   void QueueDrawHelpers(iEdDrawable* apDrawable);
   void FlushBillboards(cRendererCallbackFunctions* apFunctions);
   // List 1 over the scene in its own depth, the lines and list 0 depth-tested, list 2 on top.
@@ -211,10 +211,11 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
 
   void DrawVertexBufferFlat(iVertexBuffer* apBuffer, const cMatrixf& a_mtxModel, const cColor& aColor,
                             cRendererCallbackFunctions* apFunctions, bool abManageState);
-  void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions* apFunctions);
+  void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor,
+                          cRendererCallbackFunctions* apFunctions) override;
   void DrawMeshEntityLines(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions* apFunctions);
   void DrawBillboard(iTexture* apTexture, const cVector3f& avWorldPos, const cVector2f& avSize, const cColor& aColor,
-                     cRendererCallbackFunctions* apFunctions, eMaterialBlendMode aBlend);
+                     cRendererCallbackFunctions* apFunctions, eMaterialBlendMode aBlend) override;
   void DrawDirectionArrow(cRendererCallbackFunctions* apFunctions, const cMatrixf& a_mtxModel, float afLength,
                           bool abConstantScreenSize, const cVector2f& avHeadSize, const cColor& aColor,
                           float afOrthoFactor, float afPerspectiveDivisor);
