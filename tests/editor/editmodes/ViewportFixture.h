@@ -40,6 +40,7 @@
 #include "editor/world/EdScnWorld.h"
 #include "tests/support/CountingModule.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/SDLEvents.h"
 
 namespace vyke::test {
 
@@ -171,27 +172,9 @@ class cViewportFixture : public ::testing::Test {
     SetLogFile(u"/dev/null");
   }
 
-  static SDL_Event MouseMotion(int alX, int alY) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = alX;
-    event.motion.y = alY;
-    return event;
-  }
-  static SDL_Event MouseButton(bool abDown, Uint8 alButton) {
-    SDL_Event event{};
-    event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = alButton;
-    event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-  }
-  static SDL_Event Key(bool abDown, SDL_Keycode aKey) {
-    SDL_Event event{};
-    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = aKey;
-    return event;
-  }
+  static SDL_Event MouseMotion(int alX, int alY) { return MouseMotionEvent(alX, alY); }
+  static SDL_Event MouseButton(bool abDown, Uint8 alButton) { return MouseButtonEvent(abDown, alButton); }
+  static SDL_Event Key(bool abDown, SDL_Keycode aKey) { return KeyEvent(abDown, aKey); }
 
   // One application frame in the engine's order: the input module reads the events, the GUI
   // updates, then the editor, whose input handler hands the input to the GUI.
