@@ -13,10 +13,10 @@
 
 #include "editor/editmodes/EdEditPaneHost.h"
 #include "editor/editmodes/EdManipulatorOwner.h"
-#include "editor/editmodes/EdObjectPicker.h"
 #include "editor/editmodes/EdSelectModes.h"
 #include "editor/framework/EdDrawable.h"
 #include "editor/framework/EdEditMode.h"
+#include "editor/world/EdObjectPicker.h"
 #include "editor/world/EdSelection.h"
 
 namespace vyke {

@@ -129,7 +129,7 @@ cWidgetButton* iEdEditPane::CreateManipulatorButtons(cVector3f avPos) {
   if (mpLocalCoordBox == nullptr) {
     mpLocalCoordBox = pSet->CreateWidgetCheckBox(avPos, cVector2f(0, 0), u"Local coord system", GetBGWidget());
     mpLocalCoordBox->SetDefaultFontSize(cVector2f(kFontSize));
-    mpLocalCoordBox->AddCallback(eGuiMessage_CheckChange, this, &iEdEditPane::LocalCoordSystemCallback);
+    mpLocalCoordBox->AddCallback(eGuiMessage_CheckChange, this, &iEdEditPane::OnLocalCoordSystemChange);
   }
   return pFirst;
 }
@@ -149,7 +149,7 @@ bool iEdEditPane::ManipulatorButtonCallback(void* apObject, iWidget* apWidget, c
   return true;
 }
 
-bool iEdEditPane::LocalCoordSystemCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+bool iEdEditPane::OnLocalCoordSystemChange(void* apObject, iWidget*, const cGuiMessageData&) {
   auto* pPane = static_cast<iEdEditPane*>(apObject);
   cTranslateManipulator::SetLocalCoordSystem(pPane->mpLocalCoordBox && pPane->mpLocalCoordBox->IsChecked());
   return true;
@@ -191,31 +191,38 @@ void iEdScnObjEditPane::Below(iEdInput* apInput, cVector3f& avPos) const {
   avPos.y += fHeight + 5;
 }
 
-void iEdScnObjEditPane::AddInputName(cWidgetTab* apTab, cVector3f& avPos) {
+void iEdScnObjEditPane::AddNameInput(cWidgetTab* apTab, cVector3f& avPos) {
   mpInpName = CreateInputString(avPos, u"Name", apTab ? apTab->GetContentFrame() : nullptr);
   Below(mpInpName, avPos);
 }
 
-void iEdScnObjEditPane::AddInputActive(cWidgetTab* apTab, cVector3f& avPos) {
+void iEdScnObjEditPane::AddActiveInput(cWidgetTab* apTab, cVector3f& avPos) {
   mpInpActive = CreateInputBool(avPos, u"Active", apTab ? apTab->GetContentFrame() : nullptr);
   Below(mpInpActive, avPos);
 }
 
-void iEdScnObjEditPane::AddInputCulling(cWidgetTab* apTab, cVector3f& avPos) {
-  iWidget* pParent = apTab ? apTab->GetContentFrame() : nullptr;
-  mpInpCulledByDistance = CreateInputBool(avPos, u"Distance Culling", pParent);
+void iEdScnObjEditPane::AddDistanceCullingInput(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpCulledByDistance = CreateInputBool(avPos, u"Distance Culling", apTab ? apTab->GetContentFrame() : nullptr);
   Below(mpInpCulledByDistance, avPos);
-  mpInpCulledByFog = CreateInputBool(avPos, u"Culled by fog", pParent);
+}
+
+void iEdScnObjEditPane::AddCulledByFogInput(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpCulledByFog = CreateInputBool(avPos, u"Culled by fog", apTab ? apTab->GetContentFrame() : nullptr);
   Below(mpInpCulledByFog, avPos);
 }
 
-void iEdScnObjEditPane::AddInputTransform(cWidgetTab* apTab, cVector3f& avPos) {
-  iWidget* pParent = apTab ? apTab->GetContentFrame() : nullptr;
-  mpInpPosition = CreateInputVec3(avPos, u"Position", u"X Y Z", pParent);
+void iEdScnObjEditPane::AddPositionInput(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpPosition = CreateInputVec3(avPos, u"Position", u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr);
   Below(mpInpPosition, avPos);
-  mpInpRotation = CreateInputVec3(avPos, u"Rotation", u"X Y Z", pParent);
+}
+
+void iEdScnObjEditPane::AddRotationInput(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpRotation = CreateInputVec3(avPos, u"Rotation", u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr);
   Below(mpInpRotation, avPos);
-  mpInpScale = CreateInputVec3(avPos, u"Scale", u"X Y Z", pParent);
+}
+
+void iEdScnObjEditPane::AddScaleInput(cWidgetTab* apTab, cVector3f& avPos) {
+  mpInpScale = CreateInputVec3(avPos, u"Scale", u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr);
   mpInpScale->SetLowerBound(true, kMinScale);
   Below(mpInpScale, avPos);
 }
@@ -224,10 +231,13 @@ void iEdScnObjEditPane::AddSpecificInputs() {
   cWidgetTab* pTab = GetTabFrame() ? GetTabFrame()->AddTab(u"General") : nullptr;
   if (pTab == nullptr) return;
   cVector3f vPos(10, 10, 0.1f);
-  AddInputName(pTab, vPos);
-  AddInputActive(pTab, vPos);
-  AddInputCulling(pTab, vPos);
-  AddInputTransform(pTab, vPos);
+  AddNameInput(pTab, vPos);
+  AddActiveInput(pTab, vPos);
+  AddDistanceCullingInput(pTab, vPos);
+  AddCulledByFogInput(pTab, vPos);
+  AddPositionInput(pTab, vPos);
+  AddRotationInput(pTab, vPos);
+  AddScaleInput(pTab, vPos);
   LockTabIfObjectLocked(pTab);
 }
 

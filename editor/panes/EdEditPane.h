@@ -63,7 +63,7 @@ class iEdEditPane : public iEdPane, public iEdEditedObjectSource {
 
  private:
   static bool ManipulatorButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
-  static bool LocalCoordSystemCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool OnLocalCoordSystemChange(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   void DestroyManipulatorButtons();
 
   iEdObject* mpObject;
@@ -98,10 +98,14 @@ class iEdScnObjEditPane : public iEdEditPane {
  protected:
   // The common inputs, each placed at the position, which then moves below it; they go into
   // the tab's content frame.
-  void AddInputName(cWidgetTab* apTab, cVector3f& avPos);
-  void AddInputActive(cWidgetTab* apTab, cVector3f& avPos);
-  void AddInputCulling(cWidgetTab* apTab, cVector3f& avPos);
-  void AddInputTransform(cWidgetTab* apTab, cVector3f& avPos);
+  void AddNameInput(cWidgetTab* apTab, cVector3f& avPos);
+  void AddActiveInput(cWidgetTab* apTab, cVector3f& avPos);
+  void AddDistanceCullingInput(cWidgetTab* apTab, cVector3f& avPos);
+  void AddCulledByFogInput(cWidgetTab* apTab, cVector3f& avPos);
+  void AddPositionInput(cWidgetTab* apTab, cVector3f& avPos);
+  void AddRotationInput(cWidgetTab* apTab, cVector3f& avPos);
+  // Every box clamps to the smallest scale.
+  void AddScaleInput(cWidgetTab* apTab, cVector3f& avPos);
   // The pane of a kind without one of its own: a "General" tab with every common input.
   void AddSpecificInputs() override;
   // Disables the tab's content while the object is locked; called last for the General tab.

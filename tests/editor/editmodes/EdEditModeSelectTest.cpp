@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "editor/editmodes/EdEditModeSelect.h"
-#include "editor/editmodes/EdObjectPicker.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdObjectPicker.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdViewport.h"
 #include "engine/gui/GuiMessageData.h"

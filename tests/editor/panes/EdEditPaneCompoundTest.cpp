@@ -49,7 +49,7 @@ class cCompoundPane : public iEdScnObjEditPane {
     mpTab = GetTabFrame()->AddTab(u"General");
     cVector3f vPos(10, 10, 0.1f);
     AddCompoundControls(mpTab, vPos);
-    AddInputName(mpTab, vPos);
+    AddNameInput(mpTab, vPos);
   }
   cWidgetTab* mpTab = nullptr;
 };

@@ -29,9 +29,11 @@ class cBoxPane : public iEdScnObjEditPane {
   void AddSpecificInputs() override {
     cWidgetTab* pTab = GetTabFrame()->AddTab(u"General");
     cVector3f vPos(10, 10, 0.1f);
-    AddInputName(pTab, vPos);
-    AddInputActive(pTab, vPos);
-    AddInputTransform(pTab, vPos);
+    AddNameInput(pTab, vPos);
+    AddActiveInput(pTab, vPos);
+    AddPositionInput(pTab, vPos);
+    AddRotationInput(pTab, vPos);
+    AddScaleInput(pTab, vPos);
     LockTabIfObjectLocked(pTab);
     GetTabFrame()->AddTab(u"Box");
   }
@@ -249,6 +251,27 @@ TEST_F(EdEditPaneTest, APaneShowsTheTabItsTypeShowedLast) {
   cBoxPane* pSecond = ShowPane();
   EXPECT_EQ(pSecond->GetTabFrame()->GetTabOnTopIndex(), 1);
   EXPECT_EQ(pSecond->GetNameInput()->GetValueText(), u"Crate3");
+}
+
+// Destroyed while it is shown, a pane stores the tab it shows; destroyed by the editor's
+// shutdown, it leaves the type's tab as it was.
+TEST_F(EdEditPaneTest, APaneDestroyedAtShutdownLeavesTheRememberedTab) {
+  Manipulators({0});
+  iEdObjectType* pMainType = mpBox->GetType()->GetMainType();
+  ASSERT_NE(pMainType, nullptr);
+  cBoxPane* pFirst = ShowPane();
+  pFirst->GetTabFrame()->SetFocusedTabByIndex(1);
+  mpHandler->DestroyWindow(pFirst);
+  Frame({});
+  EXPECT_EQ(iEdEditPane::GetRememberedTab(pMainType), 1);
+
+  cBoxPane* pSecond = ShowPane();
+  ASSERT_EQ(pSecond->GetTabFrame()->GetTabOnTopIndex(), 1);
+  pSecond->GetTabFrame()->SetFocusedTabByIndex(0);
+  // The editor takes its window handler, and with it the pane, before the world and its types.
+  delete mpEditor;
+  mpEditor = nullptr;
+  EXPECT_EQ(iEdEditPane::GetRememberedTab(pMainType), 1);
 }
 
 }  // namespace
