@@ -376,7 +376,14 @@ void iEdViewport::SetLastMousePosition(const cVector2f& avPos) {
 }
 
 bool iEdViewport::HandleMouseMove(const cGuiMessageData& aData) {
-  if (mpImage == nullptr || !mpImage->IsRightUnderMouse()) return false;
+  if (mpImage == nullptr) return false;
+  // A press made in this viewport, or a navigation that holds the mouse, follows it off the
+  // image too (its position then stops at the image's edge): otherwise a drag would end
+  // wherever the last move seen inside happened to be, which depends on how the moves fell
+  // into frames.
+  const bool bHeld = mpEditor && (mpEditor->GetMouseCaptureViewport() == this ||
+                                  (mpEditor->IsViewportButtonDown() && IsFocused()));
+  if (!mpImage->IsRightUnderMouse() && !bHeld) return false;
   SetLastMousePosition(aData.mvPos);
   if (!IsFocused() && mpEditor) mpEditor->SetFocusedViewport(this);
   cEdViewportMouseMove move;

@@ -123,6 +123,7 @@ bool cRotateManipulator::OnMouseUp(int alButtons) {
   (void)alButtons;
   iEdScnObject* pTarget = GetTargetObject();
   if (!IsActive() || pTarget == nullptr) return false;
+  FollowMouseToRelease();
   for (int i = 0; i < 3; ++i) mbHovered[i] = mbGrabbed[i] = false;
   EndTransform();
   mvEndRotation = pTarget->GetRotation();

@@ -45,8 +45,15 @@ bool iScnObjManipulator::OnMouseDown(int alButtons) {
 bool iScnObjManipulator::OnMouseUp(int alButtons) {
   (void)alButtons;
   if (mpCurrentComponent == nullptr || !mbTransforming) return false;
+  FollowMouseToRelease();
   EndTransform();
   return true;
+}
+
+void iScnObjManipulator::FollowMouseToRelease() {
+  if (!mbTransforming || mpTarget == nullptr) return;
+  if (mpOwner) mpOwner->GetFocusedView(mFocusedView);
+  UpdateGizmoTransform(0);
 }
 
 void iScnObjManipulator::Update(float afTimeStep) {

@@ -103,6 +103,9 @@ class iScnObjManipulator : public iEdManipulator {
   virtual void ApplyCurrentTransform() = 0;
   virtual void RestoreStartTransform() = 0;
   virtual void UpdateGizmoTransform(float afTimeStep) = 0;
+  // A drag step with the mouse where it is now, before a release ends the drag: the frame of the
+  // release may bring the drag's last move, which the frame's update would come too late for.
+  void FollowMouseToRelease();
   virtual void OnSetTargetObject(iEdScnObject* apTarget) { (void)apTarget; }
 
   // Hit-tests the visible components in list order; the nearest along the ray becomes current.

@@ -207,6 +207,7 @@ void cTranslateManipulator::UpdateGizmoTransform(float afTimeStep) {
 bool cTranslateManipulator::OnMouseUp(int alButtons) {
   (void)alButtons;
   if (GetCurrentComponent() == nullptr || !IsActive()) return false;
+  FollowMouseToRelease();
   EndTransform();
   return !(mvStartPosition == mvEndPosition);
 }

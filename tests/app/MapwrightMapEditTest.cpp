@@ -18,6 +18,7 @@
 
 #include "app/Mapwright.h"
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputValues.h"
@@ -67,6 +68,9 @@ struct cLayout {
   cVector2f mvViewSize = cVector2f(0, 0);
   cVector3f mvViewOrigin = cVector3f(0, 0, 0);
   cVector2f mvNameBox = cVector2f(0, 0);
+  // The grid's snap, on in a new editor.
+  bool mbSnap = false;
+  float mfSnap = 0;
 
   // The set position of a world point in the front (orthographic) view.
   cVector2f FrontToSet(const cVector3f& avWorld) const {
@@ -97,6 +101,8 @@ cLayout ReadLayout(cMapwright* apEditor, cEngine* apEngine, iEdScnObject* apObje
   layout.mvOrtho = pCamera->GetOrthoViewSize();
   layout.mvViewSize = pFront->GetGuiSize();
   layout.mvViewOrigin = pFront->GetImage()->GetGlobalPosition();
+  layout.mbSnap = cEdGrid::GetSnapEnabled();
+  layout.mfSnap = cEdGrid::GetSnapSeparation();
   auto* pSelect = dynamic_cast<cEdEditModeSelect*>(apEditor->GetEditModeHandler()->GetEditModes().front());
   if (pSelect == nullptr) return layout;
   apEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({apObject}));
@@ -394,12 +400,16 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   }
   ASSERT_FALSE(Near(Shot()->At(lNameX, lNameY), nameBefore, 0.02f)) << "the click selected nothing";
 
-  // The translate arrow along x, taken at 0.7 of its length (the handles keep a constant size on
-  // screen: a quarter of three quarters of the view's width), dragged by a whole number of units.
+  // The translate arrow along x, taken at 0.4 of its length, past the XY square that fills
+  // its first 0.3 (the handles keep a constant size on screen: a quarter of three quarters of
+  // the view's width), dragged by a whole number of units to the left. The drop stays in the
+  // front view (the mouse position a viewport takes stops at its edge), and so does the moved
+  // cube's right edge, which the screenshot looks for (its left edge lies under the Y arrow).
   const float fArrow = 0.25f * 0.75f * mLayout.mvOrtho.x;
-  const float fMove = 4;
-  const cVector2f vGrab = mLayout.FrontToSet(cVector3f(0.7f * fArrow, 0, 0));
-  const cVector2f vDrop = mLayout.FrontToSet(cVector3f(0.7f * fArrow + fMove, 0, 0));
+  const float fMove = -4;
+  const cVector2f vGrab = mLayout.FrontToSet(cVector3f(0.4f * fArrow, 0, 0));
+  const cVector2f vDrop = mLayout.FrontToSet(cVector3f(0.4f * fArrow + fMove, 0, 0));
+  ASSERT_GT(vDrop.x, mLayout.mvViewOrigin.x + 2) << "the drop lies outside the front view";
   {
     const auto [lX0, lY0] = ToWindow(vGrab);
     const auto [lX1, lY1] = ToWindow(vDrop);
@@ -410,8 +420,8 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     mpInput->Button(1, true);
     for (int i = 1; i <= 20; ++i) mpInput->MoveTo(lX0 + (lX1 - lX0) * i / 20, lY0 + (lY1 - lY0) * i / 20);
-    // The program reads the button once a frame: the release waits until the last place is taken.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The release may come in the frame of the last moves: the drag takes them first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     mpInput->Button(1, false);
   }
   ASSERT_TRUE(WaitFor([&] { return !CubeSeenAt(0); }, std::chrono::seconds(10)))
@@ -430,13 +440,12 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   mpInput->Press(XK_z, true);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_NO_FATAL_FAILURE(SaveThroughMenu(level));
-  // Along x only, by the drag: two window pixels and a snap to the grid's 0.25 either way over,
-  // and under by up to half the drag: the cube ends behind the mouse (3.5 for 4, 3 under load),
-  // a lag not yet explained.
-  const float fTolerance = mLayout.UnitsPerSetPixel() * mLayout.mvVirtual.x / mlWidth * 2 + 0.25f;
+  // Along x only, by the drag: within a window pixel's worth of world units (the grab and the
+  // drop are whole pixels), plus the grid's snap step when snapping is on (it is in a new editor).
+  const float fTolerance =
+      mLayout.UnitsPerSetPixel() * mLayout.mvVirtual.x / mlWidth + (mLayout.mbSnap ? mLayout.mfSnap : 0);
   auto MovedByTheDrag = [&](const cSavedObject& aObject) {
-    EXPECT_GE(aObject.mvPos.x, fMove / 2);
-    EXPECT_LE(aObject.mvPos.x, fMove + fTolerance);
+    EXPECT_NEAR(aObject.mvPos.x, fMove, fTolerance);
     EXPECT_NEAR(aObject.mvPos.y, 0, 1e-4f);
     EXPECT_NEAR(aObject.mvPos.z, 0, 1e-4f);
   };
