@@ -26,6 +26,7 @@
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/input/InputTypes.h"
 #include "engine/system/Math.h"
 
@@ -193,6 +194,10 @@ void iEdScnObjEditPane::Below(iEdInput* apInput, cVector3f& avPos) const {
 
 void iEdScnObjEditPane::AddNameInput(cWidgetTab* apTab, cVector3f& avPos) {
   mpInpName = CreateInputString(avPos, u"Name", apTab ? apTab->GetContentFrame() : nullptr);
+  // A blank never gets into a name typed here; a type may keep its objects' names fixed.
+  if (cWidgetTextBox* pBox = mpInpName->GetTextBox()) pBox->SetIllegalChars(u" ");
+  iEdObjectType* pType = mpScnObject ? mpScnObject->GetType() : nullptr;
+  mpInpName->SetCanEdit(pType == nullptr || pType->CanRename());
   Below(mpInpName, avPos);
 }
 
@@ -211,20 +216,27 @@ void iEdScnObjEditPane::AddCulledByFogInput(cWidgetTab* apTab, cVector3f& avPos)
   Below(mpInpCulledByFog, avPos);
 }
 
+cEdInputVec3* iEdScnObjEditPane::AddTransformInput(cWidgetTab* apTab, cVector3f& avPos, const tWString& asLabel,
+                                                   float afStep) {
+  cEdInputVec3* pInput = CreateInputVec3(avPos, asLabel, u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr, -1,
+                                         afStep, eEdInputLayout_Vertical | eEdInputLayout_LabelAbove);
+  pInput->SetDecimals(kTransformDecimals);
+  pInput->SetCanEdit(mpScnObject == nullptr || !mpScnObject->IsLocked());
+  Below(pInput, avPos);
+  return pInput;
+}
+
 void iEdScnObjEditPane::AddPositionInput(cWidgetTab* apTab, cVector3f& avPos) {
-  mpInpPosition = CreateInputVec3(avPos, u"Position", u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr);
-  Below(mpInpPosition, avPos);
+  mpInpPosition = AddTransformInput(apTab, avPos, u"Position", kPositionStep);
 }
 
 void iEdScnObjEditPane::AddRotationInput(cWidgetTab* apTab, cVector3f& avPos) {
-  mpInpRotation = CreateInputVec3(avPos, u"Rotation", u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr);
-  Below(mpInpRotation, avPos);
+  mpInpRotation = AddTransformInput(apTab, avPos, u"Rotation", kRotationStep);
 }
 
 void iEdScnObjEditPane::AddScaleInput(cWidgetTab* apTab, cVector3f& avPos) {
-  mpInpScale = CreateInputVec3(avPos, u"Scale", u"X Y Z", apTab ? apTab->GetContentFrame() : nullptr);
+  mpInpScale = AddTransformInput(apTab, avPos, u"Scale", kScaleStep);
   mpInpScale->SetLowerBound(true, kMinScale);
-  Below(mpInpScale, avPos);
 }
 
 void iEdScnObjEditPane::AddSpecificInputs() {
@@ -244,9 +256,6 @@ void iEdScnObjEditPane::AddSpecificInputs() {
 void iEdScnObjEditPane::LockTabIfObjectLocked(cWidgetTab* apTab) {
   if (apTab == nullptr || mpScnObject == nullptr || !mpScnObject->IsLocked()) return;
   if (cWidgetFrame* pContent = apTab->GetContentFrame()) pContent->SetEnabled(false);
-  for (cEdInputVec3* pInput : {mpInpPosition, mpInpRotation, mpInpScale}) {
-    if (pInput) pInput->SetCanEdit(false);
-  }
 }
 
 void iEdScnObjEditPane::UpdateInputs() {

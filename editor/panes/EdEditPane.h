@@ -79,6 +79,11 @@ class iEdEditPane : public iEdPane, public iEdEditedObjectSource {
 class iEdScnObjEditPane : public iEdEditPane {
  public:
   static constexpr float kMinScale = 0.001f;
+  // What one press of a transform box's up/down buttons adds, and the decimals the boxes show.
+  static constexpr float kPositionStep = 0.25f;
+  static constexpr float kRotationStep = 15;  // degrees
+  static constexpr float kScaleStep = 0.5f;
+  static constexpr int kTransformDecimals = 3;
 
   iEdScnObjEditPane(iEditor* apEditor, iEdScnObject* apObject, iEdEditPaneHost* apHost);
 
@@ -98,10 +103,13 @@ class iEdScnObjEditPane : public iEdEditPane {
  protected:
   // The common inputs, each placed at the position, which then moves below it; they go into
   // the tab's content frame.
+  // The name box takes no blank, and is read-only when the object's type cannot be renamed.
   void AddNameInput(cWidgetTab* apTab, cVector3f& avPos);
   void AddActiveInput(cWidgetTab* apTab, cVector3f& avPos);
   void AddDistanceCullingInput(cWidgetTab* apTab, cVector3f& avPos);
   void AddCulledByFogInput(cWidgetTab* apTab, cVector3f& avPos);
+  // The transform boxes stand in a column with step buttons, read-only while the object is
+  // locked.
   void AddPositionInput(cWidgetTab* apTab, cVector3f& avPos);
   void AddRotationInput(cWidgetTab* apTab, cVector3f& avPos);
   // Every box clamps to the smallest scale.
@@ -127,6 +135,7 @@ class iEdScnObjEditPane : public iEdEditPane {
 
  private:
   void Below(iEdInput* apInput, cVector3f& avPos) const;
+  cEdInputVec3* AddTransformInput(cWidgetTab* apTab, cVector3f& avPos, const tWString& asLabel, float afStep);
   static bool CompoundButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   cWidgetButton* mpCompoundButton = nullptr;
   bool mbCompoundButtonDetaches = false;

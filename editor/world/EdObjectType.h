@@ -88,8 +88,10 @@ class iEdObjectType {
 
   iEdWorld* GetWorld() const { return mpWorld; }
   void SetWorld(iEdWorld* apWorld) { mpWorld = apWorld; }
-  // Whether objects of the type may be renamed, deleted and cloned; every type allows all three.
+  // Whether objects of the type may be renamed, deleted and cloned; every type allows all three
+  // unless it turns renaming off.
   bool CanRename() const { return mbCanRename; }
+  void SetCanRename(bool abX) { mbCanRename = abX; }
   bool CanDelete() const { return mbCanDelete; }
   bool CanClone() const { return mbCanClone; }
   const tWString& GetName() const { return msName; }

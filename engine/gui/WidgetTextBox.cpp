@@ -49,9 +49,11 @@ void cWidgetTextBox::SetShowButtons(bool abX) {
 }
 
 float cWidgetTextBox::ClampValue(float afValue) const {
-  const float fLow = mbLowerBound ? mfLowerBound : afValue;
-  const float fHigh = mbUpperBound ? mfUpperBound : afValue;
-  return std::min(std::max(afValue, fLow), fHigh);
+  // Each bound alone: a missing upper bound must not pull a raised value back down.
+  float fValue = afValue;
+  if (mbLowerBound) fValue = std::max(fValue, mfLowerBound);
+  if (mbUpperBound) fValue = std::min(fValue, mfUpperBound);
+  return fValue;
 }
 
 tWString cWidgetTextBox::FormatValue(float afValue) const { return cString::ToStringW(afValue, GetDecimals(), true); }

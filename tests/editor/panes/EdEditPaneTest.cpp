@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "editor/editmodes/EdManipulatorMaker.h"
@@ -13,7 +14,10 @@
 #include "editor/framework/EdUndoContext.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/system/Math.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
@@ -44,12 +48,34 @@ class cBoxPane : public iEdScnObjEditPane {
   std::vector<tWString> mvRefusals;
 };
 
+// A box the tests lock at will, as a locked layer would.
+class cLockBox : public iEdScnObject {
+ public:
+  explicit cLockBox(iEdObjectData* apData) : iEdScnObject(apData) {}
+  bool IsLocked() const override { return mbLocked; }
+  bool mbLocked = true;
+};
+
+class cLockBoxData : public iEdScnObjData {
+ public:
+  explicit cLockBoxData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  iEdObject* CreateTypeSpecificObject() override { return new cLockBox(this); }
+};
+
+class cLockBoxType : public iEdScnObjType {
+ public:
+  cLockBoxType() : iEdScnObjType(u"LockBox", "LockBox") { AddBoolProperty(iEdScnObject::kPropActive, "Active", true); }
+  iEdObjectData* CreateTypeSpecificData() override { return new cLockBoxData(this); }
+  bool AllowNullEngineObject() const override { return true; }
+};
+
 class EdEditPaneTest : public cEdWindowTest {
  protected:
   void SetUp() override {
     cEdWindowTest::SetUp();
     PinTimeZoneAndLocale();
     mpWorld = new cTestScnWorld(mpEditor);
+    mpWorld->AddType(new cLockBoxType());
     mpEditor->AddModule(mpWorld);
     mpWorld->GetRootType()->PostBuild();
     mpWorld->DispatchMessage(eEdModuleMsg_Reset, nullptr);
@@ -63,8 +89,9 @@ class EdEditPaneTest : public cEdWindowTest {
     for (iEdManipulator* p : mHost.mvManipulators) delete p;
     cEdWindowTest::TearDown();
   }
-  cBox* MakeBox(const tWString& asName) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(u"Box")->CreateData();
+  cBox* MakeBox(const tWString& asName) { return static_cast<cBox*>(Make(u"Box", asName)); }
+  iEdScnObject* Make(const tWString& asType, const tWString& asName) {
+    iEdObjectData* pData = mpWorld->GetTypeByName(asType)->CreateData();
     pData->SetName(asName);
     iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
     if (pObject == nullptr) {
@@ -72,7 +99,7 @@ class EdEditPaneTest : public cEdWindowTest {
       return nullptr;
     }
     pObject->FinishCreation(true);
-    return static_cast<cBox*>(pObject);
+    return static_cast<iEdScnObject*>(pObject);
   }
   void Manipulators(std::initializer_list<int> alstKinds) {
     for (int lKind : alstKinds) {
@@ -82,11 +109,25 @@ class EdEditPaneTest : public cEdWindowTest {
     }
   }
   // Registers the pane as the select mode does and lets the handler build, show and fill it.
-  cBoxPane* ShowPane() {
-    auto* pPane = new cBoxPane(mpEditor, mpBox, &mHost);
+  cBoxPane* ShowPane(iEdScnObject* apObject = nullptr) {
+    auto* pPane = new cBoxPane(mpEditor, apObject ? apObject : mpBox, &mHost);
     mpHandler->AddWindow(pPane, -1, true);
     for (int i = 0; i < 3; ++i) Frame({});
     return pPane;
+  }
+  void ClickOn(iWidget* apWidget) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    Click(vPos.x + apWidget->GetSize().x * 0.5f, vPos.y + apWidget->GetSize().y * 0.5f);
+  }
+  // Clicks into the box, puts the caret at the end, types and presses Enter.
+  void TypeAtEnd(iWidget* apBox, const char* asText, bool abEnter = true) {
+    ClickOn(apBox);
+    PressKey(SDLK_END);
+    Type(asText);
+    if (abEnter) PressKey(SDLK_RETURN);
+  }
+  static cWidgetTextBox* Box(cEdInputVec3* apInput, int alIdx) {
+    return static_cast<cWidgetTextBox*>(apInput->GetInputWidget(alIdx));
   }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
@@ -272,6 +313,125 @@ TEST_F(EdEditPaneTest, APaneDestroyedAtShutdownLeavesTheRememberedTab) {
   delete mpEditor;
   mpEditor = nullptr;
   EXPECT_EQ(iEdEditPane::GetRememberedTab(pMainType), 1);
+}
+
+// The step buttons of the transform boxes, clicked: each press is the box's step and one undo
+// step; a scale stepped down past the smallest stops there.
+TEST_F(EdEditPaneTest, TheTransformBoxesStepByTheirOwnAmounts) {
+  Manipulators({0});
+  mpBox->SetRotation(cVector3f(0, cMath::ToRad(30), 0));
+  mpBox->SetScale(cVector3f(1, 0.3f, 1));
+  cBoxPane* pPane = ShowPane();
+  struct Case {
+    const char* msName;
+    cEdInputVec3* mpInput;
+    std::function<cVector3f()> mGet;
+    cVector3f mvAfterUp;    // the X box's "+" pressed
+    cVector3f mvAfterDown;  // then the Y box's "-"
+  };
+  const Case vCases[] = {
+      {"position", pPane->GetPositionInput(), [&] { return mpBox->GetTranslation(); }, cVector3f(0.25f, 0, 0),
+       cVector3f(0.25f, -0.25f, 0)},
+      {"rotation", pPane->GetRotationInput(), [&] { return cMath::Vector3ToDeg(mpBox->GetRotation()); },
+       cVector3f(15, 30, 0), cVector3f(15, 15, 0)},
+      // 0.3 less 0.5 is below the smallest scale.
+      {"scale", pPane->GetScaleInput(), [&] { return mpBox->GetScale(); }, cVector3f(1.5f, 0.3f, 1),
+       cVector3f(1.5f, iEdScnObjEditPane::kMinScale, 1)},
+  };
+  size_t lSteps = 0;
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    ASSERT_NE(c.mpInput, nullptr);
+    ClickOn(Box(c.mpInput, 0)->GetValueButton(0));
+    EXPECT_EQ(UndoSteps(), ++lSteps);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.mGet()[i], c.mvAfterUp[i], 1e-4f) << i;
+    ClickOn(Box(c.mpInput, 1)->GetValueButton(1));
+    EXPECT_EQ(UndoSteps(), ++lSteps);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.mGet()[i], c.mvAfterDown[i], 1e-4f) << i;
+    EXPECT_NEAR(c.mpInput->GetValue().y, c.mvAfterDown.y, 1e-4f);
+  }
+  // The scale's boxes all stop at the smallest scale.
+  for (int i = 0; i < 3; ++i) {
+    cWidgetTextBox* pBox = Box(pPane->GetScaleInput(), i);
+    pBox->SetNumericValue(-5);
+    EXPECT_FLOAT_EQ(pBox->GetNumericValue(), iEdScnObjEditPane::kMinScale) << i;
+  }
+}
+
+// A number typed into a transform box is kept and shown to 3 decimals; the boxes stand in a
+// column under their label, and each input starts 5 below the one above.
+TEST_F(EdEditPaneTest, ATypedTransformShowsThreeDecimalsInAColumnOfBoxes) {
+  Manipulators({0});
+  cBoxPane* pPane = ShowPane();
+  cWidgetTextBox* pX = Box(pPane->GetPositionInput(), 0);
+  ClickOn(pX);
+  PressKey(SDLK_END);
+  for (int i = 0; i < 4; ++i) PressKey(SDLK_BACKSPACE);
+  Type("1.23456");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(pX->GetText(), u"1.235");
+  EXPECT_NEAR(mpBox->GetTranslation().x, 1.235f, 1e-5f);
+  EXPECT_EQ(UndoSteps(), 1u);
+
+  cEdInputVec3* vInputs[] = {pPane->GetPositionInput(), pPane->GetRotationInput(), pPane->GetScaleInput()};
+  for (cEdInputVec3* pInput : vInputs) {
+    EXPECT_EQ(pInput->GetLayoutFlags(), eEdInputLayout_Vertical | eEdInputLayout_LabelAbove);
+    EXPECT_EQ(pInput->GetDecimals(), 3);
+    for (int i = 1; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(Box(pInput, i)->GetGlobalPosition().x, Box(pInput, 0)->GetGlobalPosition().x);
+      EXPECT_GT(Box(pInput, i)->GetGlobalPosition().y, Box(pInput, i - 1)->GetGlobalPosition().y +
+                                                           Box(pInput, i - 1)->GetSize().y - 0.01f);
+    }
+    EXPECT_GT(Box(pInput, 0)->GetGlobalPosition().y, pInput->GetLabelWidget()->GetGlobalPosition().y);
+  }
+  for (int i = 1; i < 3; ++i) {
+    const cWidgetDummy* pAbove = vInputs[i - 1]->GetHandle();
+    EXPECT_FLOAT_EQ(vInputs[i]->GetHandle()->GetLocalPosition().y,
+                    pAbove->GetLocalPosition().y + pAbove->GetSize().y + 5);
+  }
+}
+
+// A locked object's transform boxes take neither typing nor steps.
+TEST_F(EdEditPaneTest, ALockedObjectsTransformBoxesRefuseTyping) {
+  Manipulators({0});
+  iEdScnObject* pLocked = Make(u"LockBox", u"Locked");
+  ASSERT_NE(pLocked, nullptr);
+  mHost.mpSelection = pLocked;
+  cBoxPane* pPane = ShowPane(pLocked);
+  for (cEdInputVec3* pInput : {pPane->GetPositionInput(), pPane->GetRotationInput(), pPane->GetScaleInput()}) {
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Box(pInput, i)->GetCanEdit());
+  }
+  cWidgetTextBox* pX = Box(pPane->GetPositionInput(), 0);
+  const tWString sShown = pX->GetText();
+  TypeAtEnd(pX, "7");
+  ClickOn(pX->GetValueButton(0));
+  EXPECT_EQ(pX->GetText(), sShown);
+  EXPECT_EQ(pLocked->GetTranslation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(UndoSteps(), 0u);
+}
+
+// The name box takes no blank as it is typed, and nothing at all for a type whose objects keep
+// their names.
+TEST_F(EdEditPaneTest, TheNameBoxRefusesBlanksAndNamesOfAFixedType) {
+  Manipulators({0});
+  cBoxPane* pPane = ShowPane();
+  iWidget* pName = pPane->GetNameInput()->GetInputWidget();
+  TypeAtEnd(pName, " ", false);
+  EXPECT_EQ(pPane->GetNameInput()->GetTextBox()->GetText(), u"Crate");
+  TypeAtEnd(pName, "A B");
+  EXPECT_EQ(mpBox->GetName(), u"CrateAB");
+  EXPECT_EQ(UndoSteps(), 1u);
+  pPane->SetActive(false);
+  mpHandler->DestroyWindow(pPane);
+  Frame({});
+
+  mpBox->GetType()->SetCanRename(false);
+  cBoxPane* pFixed = ShowPane();
+  EXPECT_FALSE(pFixed->GetNameInput()->GetTextBox()->GetCanEdit());
+  TypeAtEnd(pFixed->GetNameInput()->GetInputWidget(), "X");
+  EXPECT_EQ(pFixed->GetNameInput()->GetTextBox()->GetText(), u"CrateAB");
+  EXPECT_EQ(mpBox->GetName(), u"CrateAB");
+  EXPECT_EQ(UndoSteps(), 1u);
 }
 
 }  // namespace

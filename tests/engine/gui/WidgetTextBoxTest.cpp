@@ -106,6 +106,42 @@ TEST_F(WidgetTextBoxTest, PlusButtonStepsUpToTheUpperBoundAndAccepts) {
   EXPECT_EQ(mEnters.mlCount, 1);
 }
 
+// Either bound holds without the other, for a typed value and for a step past it.
+TEST_F(WidgetTextBoxTest, EachBoundHoldsOnItsOwn) {
+  struct Case {
+    bool mbLower, mbUpper;
+    const char* msTyped;
+    float mfTypedShown;
+    int mlButton;  // 0 the "+", 1 the "-"
+    float mfStart, mfStepped;
+  };
+  const Case vCases[] = {
+      {true, false, "-3", 0.001f, 1, 0.3f, 0.001f},
+      {false, true, "7", 2, 0, 1.8f, 2},
+      {true, true, "-3", 0.001f, 1, 0.3f, 0.001f},
+      {true, true, "7", 2, 0, 1.8f, 2},
+      {false, false, "-3", -3, 1, 0.3f, -0.2f},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mbLower << c.mbUpper << c.msTyped);
+    cWidgetTextBox* pBox = NewBox(u"", eWidgetTextBoxInputType_Numeric);
+    pBox->SetShowButtons(true);
+    pBox->SetLowerBound(c.mbLower, 0.001f);
+    pBox->SetUpperBound(c.mbUpper, 2);
+    FocusAtEnd();
+    PressKey(SDLK_BACKSPACE);
+    Type(c.msTyped);
+    PressKey(SDLK_RETURN);
+    EXPECT_FLOAT_EQ(pBox->GetNumericValue(), c.mfTypedShown);
+    pBox->SetNumericValue(c.mfStart);
+    const cVector3f& vButton = pBox->GetValueButton(c.mlButton)->GetGlobalPosition();
+    Click(vButton.x + 4, vButton.y + 4);
+    EXPECT_FLOAT_EQ(pBox->GetNumericValue(), c.mfStepped);
+    mpSet->DestroyWidget(pBox);
+    Frame({});
+  }
+}
+
 TEST_F(WidgetTextBoxTest, EnterOnAnUnchangedBoxSendsNothing) {
   cWidgetTextBox* pBox = NewBox(u"abc");
   FocusAtEnd();
