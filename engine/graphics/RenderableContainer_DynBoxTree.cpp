@@ -1,8 +1,10 @@
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -419,7 +421,8 @@ void cRenderableContainer_DynBoxTree::FlattenSubtree(cRCNode_DynBoxTree* apNode)
 
 void cRenderableContainer_DynBoxTree::UpdateBeforeCulling() {
   if (!m_setMovedObjects.empty()) {
-    const std::vector<iRenderable*> vMoved(m_setMovedObjects.begin(), m_setMovedObjects.end());
+    std::vector<iRenderable*> vMoved(m_setMovedObjects.begin(), m_setMovedObjects.end());
+    std::sort(vMoved.begin(), vMoved.end(), std::less<iRenderable*>());
     m_setMovedObjects.clear();
     for (iRenderable* pObject : vMoved) MoveObject(pObject);
   }

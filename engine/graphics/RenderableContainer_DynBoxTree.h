@@ -5,8 +5,6 @@
 // split planes; most upkeep (box shrinking, splits, merges) is lazy and runs in the nodes the
 // walks visit, and every few hundred changes the tree is flattened into the root to be rebuilt.
 
-#include <set>
-
 #include <sparsehash/dense_hash_map>
 
 #include "engine/graphics/EntityCallback.h"
@@ -97,7 +95,9 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   int mlCollectionInterval = 60;
   int mlRebuildCountdown = 600;
   int mlRebuildInterval = 600;
-  std::set<iRenderable*> m_setMovedObjects;
+  // Hashed, not a tree: every entity of a map being opened passes through here once, and a tree
+  // insert each grew with the map. Drained in address order all the same.
+  cRenderableSet m_setMovedObjects;
   cDynBoxTreeObjectCallback* mpObjectCallback;
   cRenderableSet msetObjects;
   // Where each object's link sits in its node's list. Links only ever move between the lists by

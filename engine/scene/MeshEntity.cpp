@@ -49,7 +49,6 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     if (pMem == nullptr) continue;
     auto* pSub = new (pMem) cSubMeshEntity(asName + "_" + pSubMesh->GetName(), this, pSubMesh, apMaterialManager);
     mvSubMeshEntities.push_back(pSub);
-    m_mapSubMeshEntities.emplace(pSubMesh->GetName(), pSub);
 
     cVector3f vMin = pSubMesh->GetBoundingMin();
     const cVector3f vMax = pSubMesh->GetBoundingMax();
@@ -134,8 +133,11 @@ cSubMeshEntity* cMeshEntity::GetSubMeshEntity(unsigned int alIdx) const {
 }
 
 cSubMeshEntity* cMeshEntity::GetSubMeshEntityName(const tString& asName) const {
-  auto it = m_mapSubMeshEntities.find(asName);
-  return it == m_mapSubMeshEntities.end() ? nullptr : it->second;
+  // A mesh has a handful of sub-meshes: a walk costs less than a map built for every entity.
+  // Of sub-meshes sharing a name, the first answers.
+  for (cSubMeshEntity* pSub : mvSubMeshEntities)
+    if (pSub->GetSubMesh()->GetName() == asName) return pSub;
+  return nullptr;
 }
 
 int cMeshEntity::GetSubMeshEntityIndex(const tString& asName) const {

@@ -231,7 +231,6 @@ class cMeshEntity : public iEntity3D {
   bool mbAnimationUpdatePending = false;
   bool mbSoftwareSkinning = false;
   std::vector<cSubMeshEntity*> mvSubMeshEntities;
-  std::map<tString, cSubMeshEntity*> m_mapSubMeshEntities;
   std::vector<cAnimationState*> mvAnimationStates;
   std::vector<cAnimationState*> mvAnimationStatesByLayer;
   std::map<tString, int> m_mapAnimationStateIndices;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -220,9 +221,13 @@ void cMeshEntity::ApplyAnimations(const std::vector<cBoneState*>& avStates, cons
 
 void cMeshEntity::CreateNodeStates() {
   if (!mvNodeStates.empty() || HasSkeleton() || mpMesh->GetNodeNum() == 0) return;
+  // The entity keeps no name map of its sub-meshes (most entities never need one); of sub-meshes
+  // sharing a name, the first hangs under the node.
+  std::map<tString, cSubMeshEntity*> mapSubsByName;
   for (cSubMeshEntity* pSub : mvSubMeshEntities) {
     RemoveChild(pSub);
     pSub->SetMatrix(cMatrixf_Identity);
+    mapSubsByName.emplace(pSub->GetSubMesh()->GetName(), pSub);
   }
   for (int i = 0; i < mpMesh->GetNodeNum(); ++i) {
     cNode3D* pMeshNode = mpMesh->GetNode(i);
@@ -230,7 +235,7 @@ void cMeshEntity::CreateNodeStates() {
     pState->SetMatrix(pMeshNode->GetLocalMatrix(), true);
     mvNodeStates.push_back(pState);
     m_mapNodeStateIndices.emplace(pMeshNode->GetName(), i);
-    if (cSubMeshEntity* pSub = GetSubMeshEntityName(pMeshNode->GetName())) pSub->SetLocalNode(pState);
+    if (auto it = mapSubsByName.find(pMeshNode->GetName()); it != mapSubsByName.end()) it->second->SetLocalNode(pState);
   }
   for (int i = 0; i < GetNodeStateNum(); ++i) {
     cNode3D* pParent = mpMesh->GetNode(i)->GetParent();
