@@ -82,6 +82,7 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   size_t GetMovedObjectCount() const { return m_setMovedObjects.size(); }
 
  private:
+  void MarkMoved(iRenderable* apObject);
   cRCNode_DynBoxTree* FindNode(cRCNode_DynBoxTree* apStart, iRenderable* apObject);
   void RemoveNode(cRCNode_DynBoxTree* apNode);
   cRCNode_DynBoxTree* FindUpdateStart(cRCNode_DynBoxTree* apNode, const cVector3f& avMin, const cVector3f& avMax);
@@ -98,6 +99,9 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   // Hashed, not a tree: every entity of a map being opened passes through here once, and a tree
   // insert each grew with the map. Drained in address order all the same.
   cRenderableSet m_setMovedObjects;
+  // The last object marked moved, which is in the set: an entity being set up moves several
+  // times in a row, and one probe of the set is enough for all of them.
+  iRenderable* mpLastMoved = nullptr;
   cDynBoxTreeObjectCallback* mpObjectCallback;
   cRenderableSet msetObjects;
   // Where each object's link sits in its node's list. Links only ever move between the lists by

@@ -27,8 +27,7 @@ constexpr int kMeshLogLabel = eLogLabel_Scene | eLogLabel_Graphics;
 //------------------------------------------------------------------------------------------------
 
 int cMeshEntity::GetAnimationStateIndex(const tString& asName) const {
-  auto it = m_mapAnimationStateIndices.find(asName);
-  return it == m_mapAnimationStateIndices.end() ? -1 : it->second;
+  return FindStateIndex(&cStateNames::m_mapAnimationStateIndices, asName);
 }
 
 cAnimationState* cMeshEntity::GetAnimationStateFromName(const tString& asName) const {
@@ -119,7 +118,7 @@ cAnimationState* cMeshEntity::AddAnimation(cAnimation* apAnimation, const tStrin
   pState->SetBaseSpeed(afSpeed);
   mvAnimationStates.push_back(pState);
   mbTrackIndicesResolved = false;
-  m_mapAnimationStateIndices.emplace(asName, GetAnimationStateNum() - 1);
+  StateNames().m_mapAnimationStateIndices.emplace(asName, GetAnimationStateNum() - 1);
   SortAnimationStatesByLayer();
   mbPoseChanged = true;
   return pState;
@@ -234,7 +233,7 @@ void cMeshEntity::CreateNodeStates() {
     auto* pState = new cBoneState(pMeshNode->GetName(), false);
     pState->SetMatrix(pMeshNode->GetLocalMatrix(), true);
     mvNodeStates.push_back(pState);
-    m_mapNodeStateIndices.emplace(pMeshNode->GetName(), i);
+    StateNames().m_mapNodeStateIndices.emplace(pMeshNode->GetName(), i);
     if (auto it = mapSubsByName.find(pMeshNode->GetName()); it != mapSubsByName.end()) it->second->SetLocalNode(pState);
   }
   for (int i = 0; i < GetNodeStateNum(); ++i) {

@@ -5,6 +5,8 @@
 // into the spatial containers and creates and destroys entities; nothing else may. Made and
 // deleted by the scene module; main thread only, never while its update jobs run.
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <set>
@@ -662,7 +664,19 @@ class cWorld : public iScriptableBaseClass {
   // Where each mesh entity stands in its list (true: the static one), so destroying one of many
   // does not walk the list. Open addressing: a node and a rehash walk per entity showed in the
   // open of a large map.
-  google::dense_hash_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>> mmapMeshEntityPlaces;
+  struct cMeshEntityPlaceHash {
+    // Pool addresses step by the entity's size, so their low bits are alike: mixed before
+    // they pick a bucket.
+    size_t operator()(const cMeshEntity* apEntity) const {
+      uint64_t lX = reinterpret_cast<uintptr_t>(apEntity);
+      lX ^= lX >> 33;
+      lX *= 0xff51afd7ed558ccdull;
+      lX ^= lX >> 33;
+      return static_cast<size_t>(lX);
+    }
+  };
+  google::dense_hash_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>, cMeshEntityPlaceHash>
+      mmapMeshEntityPlaces;
   std::set<cMeshEntity*> msetAwakeMeshEntities;
   tAINodeContainerList mlstAINodeContainers;
   std::list<cEntFile*> mlstEntFiles;
