@@ -243,6 +243,8 @@ cRenderableContainer_DynBoxTree::cRenderableContainer_DynBoxTree()
   msetObjects.resize(32);
   m_mapLinks.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
   m_mapLinks.set_deleted_key(nullptr);
+  m_setMovedObjects.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
+  m_setMovedObjects.set_deleted_key(nullptr);
 }
 
 cRenderableContainer_DynBoxTree::~cRenderableContainer_DynBoxTree() {

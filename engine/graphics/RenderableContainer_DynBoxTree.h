@@ -5,7 +5,11 @@
 // split planes; most upkeep (box shrinking, splits, merges) is lazy and runs in the nodes the
 // walks visit, and every few hundred changes the tree is flattened into the root to be rebuilt.
 
+#include <cstddef>
+#include <cstdint>
+
 #include <sparsehash/dense_hash_map>
+#include <sparsehash/dense_hash_set>
 
 #include "engine/graphics/EntityCallback.h"
 #include "engine/graphics/RenderableContainer.h"
@@ -14,6 +18,12 @@
 namespace vyke {
 
 class cRenderableContainer_DynBoxTree;
+
+// By address, for the tree's own lookups: renderables made one after another sit side by side
+// and land in neighbouring buckets instead of on a page each of a large table.
+struct cRenderableAddressHash {
+  size_t operator()(const iRenderable* apObject) const { return reinterpret_cast<uintptr_t>(apObject) >> 3; }
+};
 
 class cRCNode_DynBoxTree : public iRenderableContainerNode {
  public:
@@ -98,7 +108,7 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   int mlRebuildInterval = 600;
   // Hashed, not a tree: every entity of a map being opened passes through here once, and a tree
   // insert each grew with the map. Drained in address order all the same.
-  cRenderableSet m_setMovedObjects;
+  google::dense_hash_set<iRenderable*, cRenderableAddressHash> m_setMovedObjects;
   // The last object marked moved, which is in the set: an entity being set up moves several
   // times in a row, and one probe of the set is enough for all of them.
   iRenderable* mpLastMoved = nullptr;
@@ -106,7 +116,7 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   cRenderableSet msetObjects;
   // Where each object's link sits in its node's list. Links only ever move between the lists by
   // splicing, which keeps them, so removing or moving an object never scans a list.
-  google::dense_hash_map<iRenderable*, tRenderableList::iterator, cRenderablePointerHash> m_mapLinks;
+  google::dense_hash_map<iRenderable*, tRenderableList::iterator, cRenderableAddressHash> m_mapLinks;
 };
 
 }  // namespace vyke

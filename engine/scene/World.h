@@ -665,14 +665,11 @@ class cWorld : public iScriptableBaseClass {
   // does not walk the list. Open addressing: a node and a rehash walk per entity showed in the
   // open of a large map.
   struct cMeshEntityPlaceHash {
-    // Pool addresses step by the entity's size, so their low bits are alike: mixed before
-    // they pick a bucket.
+    // By address: entities made one after another sit side by side in their pool and land in
+    // neighbouring buckets, where a mixed hash sent every insert of a large map to a page of
+    // its own. The low four bits are alike for all (heap alignment).
     size_t operator()(const cMeshEntity* apEntity) const {
-      uint64_t lX = reinterpret_cast<uintptr_t>(apEntity);
-      lX ^= lX >> 33;
-      lX *= 0xff51afd7ed558ccdull;
-      lX ^= lX >> 33;
-      return static_cast<size_t>(lX);
+      return static_cast<size_t>(reinterpret_cast<uintptr_t>(apEntity) >> 4);
     }
   };
   google::dense_hash_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>, cMeshEntityPlaceHash>
