@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/String.h"
@@ -128,6 +130,9 @@ TEST(StringToValue, Vector3NeedsExactlyThreePieces) {
     EXPECT_EQ(cString::ToVector3f(sText, vDefault), vDefault) << (sText ? sText : "null");
   }
   EXPECT_EQ(cString::ToVector3f("1 2 x", vDefault), cVector3f(1, 2, 0));
+  // A piece longer than any short copy is read whole: cut short, its 3 would be lost.
+  const std::string sLongPiece = "1 2 " + std::string(70, '0') + "3";
+  EXPECT_EQ(cString::ToVector3f(sLongPiece.c_str(), vDefault), cVector3f(1, 2, 3));
 }
 
 TEST(StringToValue, EachTypeReadsItsComponentCount) {
