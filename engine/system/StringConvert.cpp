@@ -1,10 +1,13 @@
 // cString: the text forms of numbers and value types, numeric suffixes and splitting.
 
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
@@ -208,6 +211,16 @@ uint64_t cString::ToUInt64(const char* asStr, uint64_t alDefault) {
 
 float cString::ToFloat(const char* asStr, float afDefault) {
   if (asStr == nullptr) return afDefault;
+  // A plain number that is the whole text goes through from_chars, which rounds as strtod does
+  // and is several times faster (every coordinate of a map passes here). Anything else (leading
+  // blanks, '+', hex, a tail, out of range, or a locale whose decimal point is not '.') is left
+  // to strtod, so every text reads as it did.
+  const char* pEnd = asStr + std::strlen(asStr);
+  double fValue = 0;
+  const std::from_chars_result result = std::from_chars(asStr, pEnd, fValue);
+  if (result.ec == std::errc() && result.ptr == pEnd && std::localeconv()->decimal_point[0] == '.' &&
+      std::localeconv()->decimal_point[1] == '\0')
+    return static_cast<float>(fValue);
   return static_cast<float>(std::strtod(asStr, nullptr));
 }
 
