@@ -1,9 +1,10 @@
 // cString: the text forms of numbers and value types, numeric suffixes and splitting.
 
+#include <langinfo.h>
+
 #include <cctype>
 #include <charconv>
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,8 @@ const tString kDefaultSeparators = "\t\n\r ,";
 const tWString kDefaultSeparatorsW = u"\t\n\r ,";
 const tWString kDefaultSeparatorsWVec = u"\t\n ,";
 
-bool IsDefaultSeparator(char c) { return c != '\0' && kDefaultSeparators.find(c) != tString::npos; }
+// The characters of kDefaultSeparators, compared directly.
+bool IsDefaultSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
 
 // Splits with the default separators and converts; false unless exactly alCount pieces. The
 // pieces are cut out of the text where it stands, each converted from a copy of its own as
@@ -218,9 +220,11 @@ float cString::ToFloat(const char* asStr, float afDefault) {
   const char* pEnd = asStr + std::strlen(asStr);
   double fValue = 0;
   const std::from_chars_result result = std::from_chars(asStr, pEnd, fValue);
-  if (result.ec == std::errc() && result.ptr == pEnd && std::localeconv()->decimal_point[0] == '.' &&
-      std::localeconv()->decimal_point[1] == '\0')
-    return static_cast<float>(fValue);
+  if (result.ec == std::errc() && result.ptr == pEnd) {
+    // The current locale's decimal point, read where it stands (localeconv builds a whole struct).
+    const char* sPoint = nl_langinfo(RADIXCHAR);
+    if (sPoint && sPoint[0] == '.' && sPoint[1] == '\0') return static_cast<float>(fValue);
+  }
   return static_cast<float>(std::strtod(asStr, nullptr));
 }
 
