@@ -1,8 +1,10 @@
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -229,7 +231,7 @@ void cRCNode_DynBoxTree::Split() {
 
 void cDynBoxTreeObjectCallback::OnTransformUpdate(iEntity3D* apEntity) {
   if (auto* pEntity = dynamic_cast<iRenderableEntity*>(apEntity))
-    mpContainer->m_setMovedObjects.insert(static_cast<iRenderable*>(pEntity));
+    mpContainer->MarkMoved(static_cast<iRenderable*>(pEntity));
 }
 
 // ---- Container ----
@@ -241,6 +243,8 @@ cRenderableContainer_DynBoxTree::cRenderableContainer_DynBoxTree()
   msetObjects.resize(32);
   m_mapLinks.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
   m_mapLinks.set_deleted_key(nullptr);
+  m_setMovedObjects.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
+  m_setMovedObjects.set_deleted_key(nullptr);
 }
 
 cRenderableContainer_DynBoxTree::~cRenderableContainer_DynBoxTree() {
@@ -305,15 +309,21 @@ cRCNode_DynBoxTree* cRenderableContainer_DynBoxTree::FindNode(cRCNode_DynBoxTree
   }
 }
 
+void cRenderableContainer_DynBoxTree::MarkMoved(iRenderable* apObject) {
+  if (apObject == mpLastMoved) return;
+  m_setMovedObjects.insert(apObject);
+  mpLastMoved = apObject;
+}
+
 void cRenderableContainer_DynBoxTree::Add(iRenderable* apObject) {
-  if (apObject == nullptr || msetObjects.find(apObject) != msetObjects.end()) return;
+  // One probe of the set both checks and files the object.
+  if (apObject == nullptr || !msetObjects.insert(apObject).second) return;
   DebugLine(apObject, "Adding object '%s' / %d\n", apObject->GetRenderName().c_str(), AddressId(apObject));
   cRCNode_DynBoxTree* pNode = FindNode(&mRoot, apObject);
   pNode->mlstObjects.push_back(apObject);
   m_mapLinks[apObject] = std::prev(pNode->mlstObjects.end());
   apObject->mpContainerNode = pNode;
   pNode->SetNeedsFlagUpdate();
-  msetObjects.insert(apObject);
   apObject->mpContainerCallback = mpObjectCallback;
   apObject->AddCallback(mpObjectCallback);
   DebugLine(apObject, "Added object '%s' / %d to Node %d\n", apObject->GetRenderName().c_str(), AddressId(apObject),
@@ -324,6 +334,7 @@ void cRenderableContainer_DynBoxTree::Add(iRenderable* apObject) {
 
 void cRenderableContainer_DynBoxTree::Remove(iRenderable* apObject) {
   if (apObject == nullptr) return;
+  if (apObject == mpLastMoved) mpLastMoved = nullptr;
   if (!m_setMovedObjects.empty()) m_setMovedObjects.erase(apObject);
   auto* pNode = static_cast<cRCNode_DynBoxTree*>(apObject->mpContainerNode);
   if (pNode == nullptr || msetObjects.find(apObject) == msetObjects.end()) return;
@@ -419,8 +430,10 @@ void cRenderableContainer_DynBoxTree::FlattenSubtree(cRCNode_DynBoxTree* apNode)
 
 void cRenderableContainer_DynBoxTree::UpdateBeforeCulling() {
   if (!m_setMovedObjects.empty()) {
-    const std::vector<iRenderable*> vMoved(m_setMovedObjects.begin(), m_setMovedObjects.end());
+    std::vector<iRenderable*> vMoved(m_setMovedObjects.begin(), m_setMovedObjects.end());
+    std::sort(vMoved.begin(), vMoved.end(), std::less<iRenderable*>());
     m_setMovedObjects.clear();
+    mpLastMoved = nullptr;
     for (iRenderable* pObject : vMoved) MoveObject(pObject);
   }
   if (mlRebuildCountdown <= 0) {

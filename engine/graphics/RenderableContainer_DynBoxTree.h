@@ -5,9 +5,11 @@
 // split planes; most upkeep (box shrinking, splits, merges) is lazy and runs in the nodes the
 // walks visit, and every few hundred changes the tree is flattened into the root to be rebuilt.
 
-#include <set>
+#include <cstddef>
+#include <cstdint>
 
 #include <sparsehash/dense_hash_map>
+#include <sparsehash/dense_hash_set>
 
 #include "engine/graphics/EntityCallback.h"
 #include "engine/graphics/RenderableContainer.h"
@@ -16,6 +18,12 @@
 namespace vyke {
 
 class cRenderableContainer_DynBoxTree;
+
+// By address, for the tree's own lookups: renderables made one after another sit side by side
+// and land in neighbouring buckets instead of on a page each of a large table.
+struct cRenderableAddressHash {
+  size_t operator()(const iRenderable* apObject) const { return reinterpret_cast<uintptr_t>(apObject) >> 3; }
+};
 
 class cRCNode_DynBoxTree : public iRenderableContainerNode {
  public:
@@ -84,6 +92,7 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   size_t GetMovedObjectCount() const { return m_setMovedObjects.size(); }
 
  private:
+  void MarkMoved(iRenderable* apObject);
   cRCNode_DynBoxTree* FindNode(cRCNode_DynBoxTree* apStart, iRenderable* apObject);
   void RemoveNode(cRCNode_DynBoxTree* apNode);
   cRCNode_DynBoxTree* FindUpdateStart(cRCNode_DynBoxTree* apNode, const cVector3f& avMin, const cVector3f& avMax);
@@ -97,12 +106,17 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   int mlCollectionInterval = 60;
   int mlRebuildCountdown = 600;
   int mlRebuildInterval = 600;
-  std::set<iRenderable*> m_setMovedObjects;
+  // Hashed, not a tree: every entity of a map being opened passes through here once, and a tree
+  // insert each grew with the map. Drained in address order all the same.
+  google::dense_hash_set<iRenderable*, cRenderableAddressHash> m_setMovedObjects;
+  // The last object marked moved, which is in the set: an entity being set up moves several
+  // times in a row, and one probe of the set is enough for all of them.
+  iRenderable* mpLastMoved = nullptr;
   cDynBoxTreeObjectCallback* mpObjectCallback;
   cRenderableSet msetObjects;
   // Where each object's link sits in its node's list. Links only ever move between the lists by
   // splicing, which keeps them, so removing or moving an object never scans a list.
-  google::dense_hash_map<iRenderable*, tRenderableList::iterator, cRenderablePointerHash> m_mapLinks;
+  google::dense_hash_map<iRenderable*, tRenderableList::iterator, cRenderableAddressHash> m_mapLinks;
 };
 
 }  // namespace vyke

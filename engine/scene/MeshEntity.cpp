@@ -49,7 +49,6 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     if (pMem == nullptr) continue;
     auto* pSub = new (pMem) cSubMeshEntity(asName + "_" + pSubMesh->GetName(), this, pSubMesh, apMaterialManager);
     mvSubMeshEntities.push_back(pSub);
-    m_mapSubMeshEntities.emplace(pSubMesh->GetName(), pSub);
 
     cVector3f vMin = pSubMesh->GetBoundingMin();
     const cVector3f vMax = pSubMesh->GetBoundingMax();
@@ -68,7 +67,7 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
       auto* pState = new cBoneState(pBone->GetName(), false);
       pState->SetMatrix(pBone->GetLocalTransform(), true);
       mvBoneStates.push_back(pState);
-      m_mapBoneStateIndices.emplace(pBone->GetName(), i);
+      StateNames().m_mapBoneStateIndices.emplace(pBone->GetName(), i);
     }
     for (int i = 0; i < lBoneNum; ++i) {
       cBone* pParentBone = pSkeleton->GetBoneByIndex(i)->GetParent();
@@ -98,7 +97,7 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     cAnimation* pAnimation = apMesh->GetAnimation(i);
     auto* pState = new cAnimationState(pAnimation, pAnimation->GetAnimationName(), nullptr);
     mvAnimationStates.push_back(pState);
-    m_mapAnimationStateIndices.emplace(pState->GetName(), i);
+    StateNames().m_mapAnimationStateIndices.emplace(pState->GetName(), i);
   }
   if (!mvAnimationStates.empty() || pSkeleton) UpdateWorldTransform(true);
   SortAnimationStatesByLayer();
@@ -134,8 +133,11 @@ cSubMeshEntity* cMeshEntity::GetSubMeshEntity(unsigned int alIdx) const {
 }
 
 cSubMeshEntity* cMeshEntity::GetSubMeshEntityName(const tString& asName) const {
-  auto it = m_mapSubMeshEntities.find(asName);
-  return it == m_mapSubMeshEntities.end() ? nullptr : it->second;
+  // A mesh has a handful of sub-meshes: a walk costs less than a map built for every entity.
+  // Of sub-meshes sharing a name, the first answers.
+  for (cSubMeshEntity* pSub : mvSubMeshEntities)
+    if (pSub->GetSubMesh()->GetName() == asName) return pSub;
+  return nullptr;
 }
 
 int cMeshEntity::GetSubMeshEntityIndex(const tString& asName) const {
@@ -144,9 +146,20 @@ int cMeshEntity::GetSubMeshEntityIndex(const tString& asName) const {
   return -1;
 }
 
+cMeshEntity::cStateNames& cMeshEntity::StateNames() {
+  if (mpStateNames == nullptr) mpStateNames = std::make_unique<cStateNames>();
+  return *mpStateNames;
+}
+
+int cMeshEntity::FindStateIndex(std::map<tString, int> cStateNames::*apMap, const tString& asName) const {
+  if (mpStateNames == nullptr) return -1;
+  const std::map<tString, int>& mapNames = (*mpStateNames).*apMap;
+  auto it = mapNames.find(asName);
+  return it == mapNames.end() ? -1 : it->second;
+}
+
 int cMeshEntity::GetBoneStateIndex(const tString& asName) const {
-  auto it = m_mapBoneStateIndices.find(asName);
-  return it == m_mapBoneStateIndices.end() ? -1 : it->second;
+  return FindStateIndex(&cStateNames::m_mapBoneStateIndices, asName);
 }
 
 cBoneState* cMeshEntity::GetBoneStateFromName(const tString& asName) const {
@@ -160,8 +173,7 @@ int cMeshEntity::GetBoneStateIndexFromPtr(cBoneState* apBoneState) const {
 }
 
 int cMeshEntity::GetNodeStateIndex(const tString& asName) const {
-  auto it = m_mapNodeStateIndices.find(asName);
-  return it == m_mapNodeStateIndices.end() ? -1 : it->second;
+  return FindStateIndex(&cStateNames::m_mapNodeStateIndices, asName);
 }
 
 cBoneState* cMeshEntity::GetNodeStateFromName(const tString& asName) const {

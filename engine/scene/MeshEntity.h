@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Entity3D.h"
@@ -231,20 +232,16 @@ class cMeshEntity : public iEntity3D {
   bool mbAnimationUpdatePending = false;
   bool mbSoftwareSkinning = false;
   std::vector<cSubMeshEntity*> mvSubMeshEntities;
-  std::map<tString, cSubMeshEntity*> m_mapSubMeshEntities;
   std::vector<cAnimationState*> mvAnimationStates;
   std::vector<cAnimationState*> mvAnimationStatesByLayer;
-  std::map<tString, int> m_mapAnimationStateIndices;
   cNode3D* mpBoneStateRoot = nullptr;
   std::vector<cBoneState*> mvBoneStates;
   std::vector<cBoneState*> mvTempBoneStates;
-  std::map<tString, int> m_mapBoneStateIndices;
   std::vector<cMatrixf> mvBoneMatrices;
   std::vector<cQuaternion> mvBoneDualQuaternions;
   std::vector<cProcAnimation> mvProcAnimations;
   tProcAnimationEntityVec mvProcAnimationEntities;
   std::vector<cNode3D*> mvSockets;
-  std::map<tString, int> m_mapSocketIndices;
   bool mbSocketsCreated = false;
   cActorAnimController* mpActorAnimController = nullptr;
   bool mbSkeletonPhysics = false;
@@ -260,7 +257,18 @@ class cMeshEntity : public iEntity3D {
   bool mbForceAnimationUpdate = false;
   bool mbDisableSleep = false;
   std::vector<cBoneState*> mvNodeStates;
-  std::map<tString, int> m_mapNodeStateIndices;
+  // Names of the states to their indices, made at the first name: most entities (static props)
+  // have no state at all, and the empty maps were a fifth of every entity's memory.
+  struct cStateNames {
+    std::map<tString, int> m_mapAnimationStateIndices;
+    std::map<tString, int> m_mapBoneStateIndices;
+    std::map<tString, int> m_mapSocketIndices;
+    std::map<tString, int> m_mapNodeStateIndices;
+  };
+  std::unique_ptr<cStateNames> mpStateNames;
+  cStateNames& StateNames();
+  // -1 when the map is not there or lacks the name.
+  int FindStateIndex(std::map<tString, int> cStateNames::*apMap, const tString& asName) const;
   cMesh* mpMesh;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -26,8 +27,7 @@ constexpr int kMeshLogLabel = eLogLabel_Scene | eLogLabel_Graphics;
 //------------------------------------------------------------------------------------------------
 
 int cMeshEntity::GetAnimationStateIndex(const tString& asName) const {
-  auto it = m_mapAnimationStateIndices.find(asName);
-  return it == m_mapAnimationStateIndices.end() ? -1 : it->second;
+  return FindStateIndex(&cStateNames::m_mapAnimationStateIndices, asName);
 }
 
 cAnimationState* cMeshEntity::GetAnimationStateFromName(const tString& asName) const {
@@ -118,7 +118,7 @@ cAnimationState* cMeshEntity::AddAnimation(cAnimation* apAnimation, const tStrin
   pState->SetBaseSpeed(afSpeed);
   mvAnimationStates.push_back(pState);
   mbTrackIndicesResolved = false;
-  m_mapAnimationStateIndices.emplace(asName, GetAnimationStateNum() - 1);
+  StateNames().m_mapAnimationStateIndices.emplace(asName, GetAnimationStateNum() - 1);
   SortAnimationStatesByLayer();
   mbPoseChanged = true;
   return pState;
@@ -220,17 +220,21 @@ void cMeshEntity::ApplyAnimations(const std::vector<cBoneState*>& avStates, cons
 
 void cMeshEntity::CreateNodeStates() {
   if (!mvNodeStates.empty() || HasSkeleton() || mpMesh->GetNodeNum() == 0) return;
+  // The entity keeps no name map of its sub-meshes (most entities never need one); of sub-meshes
+  // sharing a name, the first hangs under the node.
+  std::map<tString, cSubMeshEntity*> mapSubsByName;
   for (cSubMeshEntity* pSub : mvSubMeshEntities) {
     RemoveChild(pSub);
     pSub->SetMatrix(cMatrixf_Identity);
+    mapSubsByName.emplace(pSub->GetSubMesh()->GetName(), pSub);
   }
   for (int i = 0; i < mpMesh->GetNodeNum(); ++i) {
     cNode3D* pMeshNode = mpMesh->GetNode(i);
     auto* pState = new cBoneState(pMeshNode->GetName(), false);
     pState->SetMatrix(pMeshNode->GetLocalMatrix(), true);
     mvNodeStates.push_back(pState);
-    m_mapNodeStateIndices.emplace(pMeshNode->GetName(), i);
-    if (cSubMeshEntity* pSub = GetSubMeshEntityName(pMeshNode->GetName())) pSub->SetLocalNode(pState);
+    StateNames().m_mapNodeStateIndices.emplace(pMeshNode->GetName(), i);
+    if (auto it = mapSubsByName.find(pMeshNode->GetName()); it != mapSubsByName.end()) it->second->SetLocalNode(pState);
   }
   for (int i = 0; i < GetNodeStateNum(); ++i) {
     cNode3D* pParent = mpMesh->GetNode(i)->GetParent();

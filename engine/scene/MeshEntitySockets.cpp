@@ -34,7 +34,7 @@ cNode3D* cMeshEntity::AddSocket(const tString& asName, const tString& asAttached
     Log("No bone with the name %s found in mesh, cannot create socket %s", asAttachedBoneName.c_str(), asName.c_str());
     return nullptr;
   }
-  if (m_mapSocketIndices.count(asName)) return nullptr;
+  if (FindStateIndex(&cStateNames::m_mapSocketIndices, asName) >= 0) return nullptr;
 
   auto* pSocket = new cNode3D(asName, false);
   pSocket->SetCustomFlags(kSocketCustomFlags);
@@ -49,20 +49,20 @@ cNode3D* cMeshEntity::AddSocket(const tString& asName, const tString& asAttached
   const float fInv = fScale > kMinSocketBoneScale && std::isfinite(fScale) ? std::fabs(1 / fScale) : 1.0f;
   pSocket->SetParent(pBone);
   pSocket->SetMatrix(cMath::MatrixMul(cMath::MatrixScale(cVector3f(fInv, fInv, fInv)), a_mtxLocalTransform), false);
-  m_mapSocketIndices.emplace(asName, static_cast<int>(mvSockets.size()));
+  StateNames().m_mapSocketIndices.emplace(asName, static_cast<int>(mvSockets.size()));
   mvSockets.push_back(pSocket);
   return pSocket;
 }
 
 cNode3D* cMeshEntity::GetSocket(const tString& asName) const {
-  auto it = m_mapSocketIndices.find(asName);
-  return it == m_mapSocketIndices.end() ? nullptr : mvSockets[it->second];
+  const int lIdx = FindStateIndex(&cStateNames::m_mapSocketIndices, asName);
+  return lIdx < 0 ? nullptr : mvSockets[lIdx];
 }
 
 void cMeshEntity::ClearSockets() {
   for (cNode3D* pSocket : mvSockets) delete pSocket;
   mvSockets.clear();
-  m_mapSocketIndices.clear();
+  if (mpStateNames) mpStateNames->m_mapSocketIndices.clear();
 }
 
 void cMeshEntity::CreateBoneSockets() {

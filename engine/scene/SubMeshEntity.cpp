@@ -28,8 +28,7 @@ cSubMeshEntity::cSubMeshEntity(const tString& asName, cMeshEntity* apMeshEntity,
     : iRenderableEntity(asName),
       mpSubMesh(apSubMesh),
       mpMeshEntity(apMeshEntity),
-      mpMaterialManager(apMaterialManager),
-      mpBodyUpdate(std::make_unique<cSubMeshEntityBodyUpdate>()) {
+      mpMaterialManager(apMaterialManager) {
   if (!MeshHasSkeleton()) return;
   if (gbEditorMode) {
     CreateDynamicCopy(0, -1);

@@ -5,8 +5,6 @@
 // sub-mesh is either skinned by the GPU from its mesh entity's bone transforms or keeps a
 // private copy of the vertex buffer that it skins on the CPU every drawn frame.
 
-#include <memory>
-
 #include "engine/graphics/EntityCallback.h"
 #include "engine/scene/RenderableEntity.h"
 
@@ -97,7 +95,9 @@ class cSubMeshEntity : public iRenderableEntity {
   // Every weighted bone index of the copied vertices names a bone of the skeleton; checked once
   // when the copy is made, so skinning never reads a matrix past the skeleton.
   bool mbDynBoneIndicesValid = false;
-  std::unique_ptr<cSubMeshEntityBodyUpdate> mpBodyUpdate;
+  // Held in place: a map opens hundreds of thousands of sub-mesh entities at once, and a heap
+  // block each for an empty callback showed in the open's time.
+  cSubMeshEntityBodyUpdate mBodyUpdate;
   bool mbGraphicsUpdated = false;
   bool mbIsOccluder = false;
   bool mbGpuSkinning = false;

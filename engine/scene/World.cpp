@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -56,6 +57,9 @@ cWorld::cWorld(const tString& asName, cGraphics* apGraphics, cResources* apResou
   mpStaticContainer = std::make_unique<cRenderableContainer_HashTree>(cVector3f(1, 1, 1), 12, 24);
   mpDynamicContainer = std::make_unique<cRenderableContainer_DynBoxTree>();
   mpIDManager = std::make_unique<cIDManager>(256, nullptr);
+  // No entity sits at address 1; null is never looked up (destroying null does nothing).
+  mmapMeshEntityPlaces.set_empty_key(reinterpret_cast<cMeshEntity*>(uintptr_t{1}));
+  mmapMeshEntityPlaces.set_deleted_key(nullptr);
   mpDirectionalLight = std::make_unique<cLightDirectional>("WorldDirectional", apResources);
   mpDetailMeshes = std::make_unique<cDetailMeshContainer>(apGraphics, apResources ? apResources->GetMeshManager() : nullptr, 8);
 

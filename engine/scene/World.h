@@ -5,12 +5,15 @@
 // into the spatial containers and creates and destroys entities; nothing else may. Made and
 // deleted by the scene module; main thread only, never while its update jobs run.
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <sparsehash/dense_hash_map>
 
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Entity3D.h"
@@ -395,7 +398,11 @@ class cWorld : public iScriptableBaseClass {
   // ---- Awake sets ----
   void AddAwakeLight(iLight* apLight) { msetAwakeLights.insert(apLight); }
   const std::set<iLight*>& GetAwakeLights() const { return msetAwakeLights; }
-  void AddAwakeMeshEntity(cMeshEntity* apEntity) { msetAwakeMeshEntities.insert(apEntity); }
+  // Entities made one after another mostly come at rising addresses: the hint at the end makes
+  // those inserts constant time instead of a walk down the tree.
+  void AddAwakeMeshEntity(cMeshEntity* apEntity) {
+    msetAwakeMeshEntities.insert(msetAwakeMeshEntities.end(), apEntity);
+  }
   const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
   // The scene whose render frame count tells entities whether they were drawn this frame.
   cScene* GetScene() const { return mpScene; }
@@ -655,8 +662,18 @@ class cWorld : public iScriptableBaseClass {
   tMeshEntityList mlstStaticMeshEntities;
   tMeshEntityList mlstDynamicMeshEntities;
   // Where each mesh entity stands in its list (true: the static one), so destroying one of many
-  // does not walk the list.
-  std::unordered_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>> mmapMeshEntityPlaces;
+  // does not walk the list. Open addressing: a node and a rehash walk per entity showed in the
+  // open of a large map.
+  struct cMeshEntityPlaceHash {
+    // By address: entities made one after another sit side by side in their pool and land in
+    // neighbouring buckets, where a mixed hash sent every insert of a large map to a page of
+    // its own. The low four bits are alike for all (heap alignment).
+    size_t operator()(const cMeshEntity* apEntity) const {
+      return static_cast<size_t>(reinterpret_cast<uintptr_t>(apEntity) >> 4);
+    }
+  };
+  google::dense_hash_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>, cMeshEntityPlaceHash>
+      mmapMeshEntityPlaces;
   std::set<cMeshEntity*> msetAwakeMeshEntities;
   tAINodeContainerList mlstAINodeContainers;
   std::list<cEntFile*> mlstEntFiles;

@@ -102,7 +102,10 @@ bool IsSlash(tChar<T> c) {
 
 template <class T>
 int LastSlashPosT(const T& aString) {
-  return std::max(LastCharPosT(aString, tChar<T>('/')), LastCharPosT(aString, tChar<T>('\\')));
+  // One walk from the end for both kinds: this runs for every file name a map's objects name.
+  for (size_t i = aString.size(); i > 0; --i)
+    if (IsSlash<T>(aString[i - 1])) return static_cast<int>(i - 1);
+  return -1;
 }
 
 template <class T>
@@ -118,9 +121,10 @@ T FilePathT(const T& aString) {
 
 template <class T>
 T FileExtT(const T& aString) {
-  const T sName = FileNameT(aString);
-  const size_t lDot = sName.rfind(tChar<T>('.'));
-  return lDot == T::npos ? T() : sName.substr(lDot + 1);
+  // The dot is looked for after the last slash only, without a copy of the name.
+  const size_t lNameStart = static_cast<size_t>(LastSlashPosT(aString) + 1);
+  const size_t lDot = aString.rfind(tChar<T>('.'));
+  return lDot == T::npos || lDot < lNameStart ? T() : aString.substr(lDot + 1);
 }
 
 template <class T>

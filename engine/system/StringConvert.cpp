@@ -1,9 +1,14 @@
 // cString: the text forms of numbers and value types, numeric suffixes and splitting.
 
+#include <langinfo.h>
+
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
@@ -57,15 +62,40 @@ const tString kDefaultSeparators = "\t\n\r ,";
 const tWString kDefaultSeparatorsW = u"\t\n\r ,";
 const tWString kDefaultSeparatorsWVec = u"\t\n ,";
 
-// Splits with the default separators and converts; false unless exactly alCount pieces.
+// The characters of kDefaultSeparators, compared directly.
+bool IsDefaultSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
+
+// Splits with the default separators and converts; false unless exactly alCount pieces. The
+// pieces are cut out of the text where it stands, each converted from a copy of its own as
+// before: this runs for every vector and colour attribute of a map being opened, and the copy
+// of the text and a vector of pieces each time were most of its cost. apOut is filled as the
+// pieces come and means nothing when the answer is false.
 template <class T, class Convert>
 bool ParseComponents(const char* asStr, T* apOut, size_t alCount, Convert aConvert) {
   if (asStr == nullptr) return false;
-  tStringVec vPieces;
-  cString::GetStringVec(asStr, vPieces);
-  if (vPieces.size() != alCount) return false;
-  for (size_t i = 0; i < alCount; ++i) apOut[i] = aConvert(vPieces[i].c_str());
-  return true;
+  constexpr size_t kShortPiece = 64;
+  char vShort[kShortPiece];
+  tString sLong;
+  size_t lPieces = 0;
+  const char* pChar = asStr;
+  for (;;) {
+    while (IsDefaultSeparator(*pChar)) ++pChar;
+    if (*pChar == '\0') break;
+    const char* pStart = pChar;
+    while (*pChar != '\0' && !IsDefaultSeparator(*pChar)) ++pChar;
+    if (lPieces == alCount) return false;
+    const size_t lLength = static_cast<size_t>(pChar - pStart);
+    const char* pPiece = vShort;
+    if (lLength < kShortPiece) {
+      std::memcpy(vShort, pStart, lLength);
+      vShort[lLength] = '\0';
+    } else {
+      sLong.assign(pStart, lLength);
+      pPiece = sLong.c_str();
+    }
+    apOut[lPieces++] = aConvert(pPiece);
+  }
+  return lPieces == alCount;
 }
 
 float PieceToFloat(const char* asStr) { return cString::ToFloat(asStr, 0); }
@@ -183,6 +213,18 @@ uint64_t cString::ToUInt64(const char* asStr, uint64_t alDefault) {
 
 float cString::ToFloat(const char* asStr, float afDefault) {
   if (asStr == nullptr) return afDefault;
+  // A plain number that is the whole text goes through from_chars, which rounds as strtod does
+  // and is several times faster (every coordinate of a map passes here). Anything else (leading
+  // blanks, '+', hex, a tail, out of range, or a locale whose decimal point is not '.') is left
+  // to strtod, so every text reads as it did.
+  const char* pEnd = asStr + std::strlen(asStr);
+  double fValue = 0;
+  const std::from_chars_result result = std::from_chars(asStr, pEnd, fValue);
+  if (result.ec == std::errc() && result.ptr == pEnd) {
+    // The current locale's decimal point, read where it stands (localeconv builds a whole struct).
+    const char* sPoint = nl_langinfo(RADIXCHAR);
+    if (sPoint && sPoint[0] == '.' && sPoint[1] == '\0') return static_cast<float>(fValue);
+  }
   return static_cast<float>(std::strtod(asStr, nullptr));
 }
 

@@ -118,6 +118,36 @@ TEST(DynBoxTreeTest, MovesReachTheTreeThroughTheEntityCallbackAndStayPutInsideTh
                                      pObject->mpContainerNode->mvMin, pObject->mpContainerNode->mvMax));
 }
 
+// The tree remembers the last object it marked moved, to skip a run of moves of one entity:
+// that memory must never hide a move after the mark was taken away.
+TEST(DynBoxTreeTest, EachMovedObjectIsMarkedOnceAndAgainAfterItsMarkWasTakenAway) {
+  cSplitRoot split;
+  cBoxObject* pFirst = split.vObjects[0].get();
+  cBoxObject* pSecond = split.vObjects[1].get();
+  for (int i = 0; i < 3; ++i) pFirst->SetBox(cVector3f(-4.8f, 0, 0), cVector3f(-4.2f, 0.5f, 0.5f));
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 1u);
+  pSecond->SetBox(cVector3f(3.5f, 0, 0), cVector3f(4.5f, 1, 1));
+  pFirst->SetBox(cVector3f(-4.7f, 0, 0), cVector3f(-4.1f, 0.5f, 0.5f));
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 2u);
+
+  // Drained: the next move of the same object is marked again.
+  split.tree.UpdateBeforeCulling();
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 0u);
+  pFirst->SetBox(cVector3f(20, 0, 0), cVector3f(21, 1, 1));
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 1u);
+
+  // Removed while marked: it leaves the set; added again and moved, it is marked and then filed.
+  split.tree.Remove(pFirst);
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 0u);
+  split.tree.Add(pFirst);
+  pFirst->SetBox(cVector3f(30, 0, 0), cVector3f(31, 1, 1));
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 1u);
+  split.tree.UpdateBeforeCulling();
+  EXPECT_EQ(split.tree.GetMovedObjectCount(), 0u);
+  EXPECT_TRUE(cMath::CheckAABBInside(pFirst->GetRenderBV()->GetMin(), pFirst->GetRenderBV()->GetMax(),
+                                     pFirst->mpContainerNode->mvMin, pFirst->mpContainerNode->mvMax));
+}
+
 TEST(DynBoxTreeTest, ObjectsFlaggedForContainerDebugTraceTheirWay) {
   test::cLogCapture log;
   cRenderableContainer_DynBoxTree tree;

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/String.h"
@@ -108,6 +115,34 @@ TEST(StringToNumber, NullGivesDefaultAndOtherTextConvertsAsTheCLibrary) {
   EXPECT_EQ(cString::ToString("", "def"), "");
 }
 
+// Plain numbers take a faster road than strtod; every text must still read as strtod reads it.
+TEST(StringToNumber, FloatReadsEveryTextAsTheCLibraryDoes) {
+  auto expectSame = [](const char* asText) {
+    const float fWanted = static_cast<float>(std::strtod(asText, nullptr));
+    const float fGot = cString::ToFloat(asText, 99);
+    if (std::isnan(fWanted)) {
+      EXPECT_TRUE(std::isnan(fGot)) << asText;
+      EXPECT_EQ(std::signbit(fGot), std::signbit(fWanted)) << asText;
+    } else {
+      EXPECT_EQ(std::memcmp(&fGot, &fWanted, sizeof(float)), 0) << asText << ": " << fGot << " vs " << fWanted;
+    }
+  };
+  for (const char* sText : {"0.1", "3.4028235e38", "3.4028236e38", "1e400", "-1e400", "1e-320", "1e-50", "0x1p3",
+                            "0X10", "+2.5", " 7", "\t-3", "1.5e2x", "1e", "nan", "-nan", "inf", "-Infinity", ".5",
+                            "5.", "-0", "0", "", "-", "123456789.123456789", "2.2250738585072014e-308",
+                            "0.30000001192092896", "16777217", "1,5", "1.5 2"})
+    expectSame(sText);
+  // Round trips of many values at the precision the map files write and at full precision.
+  std::mt19937 rng(51);
+  std::uniform_real_distribution<double> dist(-1e6, 1e6);
+  char vText[64];
+  for (int i = 0; i < 20000; ++i) {
+    const double fX = dist(rng) * std::pow(10.0, static_cast<int>(rng() % 13) - 6);
+    std::snprintf(vText, sizeof(vText), i % 2 ? "%.17g" : "%f", fX);
+    expectSame(vText);
+  }
+}
+
 TEST(StringToNumber, BoolIsTrueOnlyForTrueInAnyCase) {
   EXPECT_TRUE(cString::ToBool("TRUE", false));
   EXPECT_TRUE(cString::ToBool("true", false));
@@ -128,6 +163,9 @@ TEST(StringToValue, Vector3NeedsExactlyThreePieces) {
     EXPECT_EQ(cString::ToVector3f(sText, vDefault), vDefault) << (sText ? sText : "null");
   }
   EXPECT_EQ(cString::ToVector3f("1 2 x", vDefault), cVector3f(1, 2, 0));
+  // A piece longer than any short copy is read whole: cut short, its 3 would be lost.
+  const std::string sLongPiece = "1 2 " + std::string(70, '0') + "3";
+  EXPECT_EQ(cString::ToVector3f(sLongPiece.c_str(), vDefault), cVector3f(1, 2, 3));
 }
 
 TEST(StringToValue, EachTypeReadsItsComponentCount) {
