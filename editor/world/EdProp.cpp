@@ -12,11 +12,12 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
 
-// Reads a value of alCount numbers as the engine's vector and colour readers do: the pieces
-// between the separators "\t\n\r ,", exactly alCount of them, each read by cString::ToFloat.
-// Those readers make a string per piece and grow a list per value, which cost more than the
-// rest of an object's reading; here the pieces are cut out in place.
-bool ReadFloats(const char* asText, float* apOut, size_t alCount) {
+// Reads alCount numbers as the engine's vector, colour and ID readers do: the pieces between the
+// separators "\t\n\r ,", exactly alCount of them, each read by the engine's reader of one
+// number. Those readers make a string per piece and grow a list per value, which cost more than
+// the rest of an object's reading; here the pieces are cut out in place.
+template <class T, class Convert>
+bool ReadPieces(const char* asText, T* apOut, size_t alCount, Convert aConvert) {
   if (asText == nullptr) return false;
   size_t lNum = 0;
   for (const char* p = asText;;) {
@@ -30,12 +31,16 @@ bool ReadFloats(const char* asText, float* apOut, size_t alCount) {
     if (lLength < sizeof(vPiece)) {
       std::memcpy(vPiece, pStart, lLength);
       vPiece[lLength] = '\0';
-      apOut[lNum++] = cString::ToFloat(vPiece, 0);
+      apOut[lNum++] = aConvert(vPiece);
     } else {
-      apOut[lNum++] = cString::ToFloat(tString(pStart, lLength).c_str(), 0);
+      apOut[lNum++] = aConvert(tString(pStart, lLength).c_str());
     }
   }
   return lNum == alCount;
+}
+
+bool ReadFloats(const char* asText, float* apOut, size_t alCount) {
+  return ReadPieces(asText, apOut, alCount, [](const char* asPiece) { return cString::ToFloat(asPiece, 0); });
 }
 
 }  // namespace
@@ -128,6 +133,10 @@ cVector3f ReadPropText(const char* asText, const cVector3f& aDefault) {
 cColor ReadPropText(const char* asText, const cColor& aDefault) {
   float v[4];
   return ReadFloats(asText, v, 4) ? cColor(v[0], v[1], v[2], v[3]) : aDefault;
+}
+
+bool ReadPropNumbers(const char* asText, uint32_t* apOut, size_t alCount) {
+  return ReadPieces(asText, apOut, alCount, [](const char* asPiece) { return cString::ToUInt(asPiece, 0); });
 }
 
 }  // namespace vyke

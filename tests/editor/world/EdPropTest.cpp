@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "editor/world/EdProp.h"
+#include "engine/system/ID.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -53,6 +55,23 @@ TEST(EdProp, VectorAndColourTextsReadAsTheEnginesReadersReadThem) {
   Check(sWithLong.c_str(), "long piece");
   const std::string sLongFraction = "1 0." + sLong + "1 3 4";
   Check(sLongFraction.c_str(), "long fraction");
+}
+
+TEST(EdProp, IDNumbersSplitAsTheEnginesIDReaderSplitsThem) {
+  const tID defaultID(1, 2, 3);
+  const std::initializer_list<const char*> vTexts = {"7 8 9", "300 8 9", "-1 5 7", "4294967296 1 2", "0x10,2,3",
+                                                     " 1\t2\n3 ", "1 2", "1 2 3 4", "", "a 2 3", nullptr};
+  for (const char* sText : vTexts) {
+    const std::string sLabel = sText ? sText : "(null)";
+    const tID expected = cString::ToID(sText, defaultID);
+    uint32_t v[3];
+    if (ReadPropNumbers(sText, v, 3)) {
+      // The engine's reader keeps the space's low byte and reads the index before the check value.
+      EXPECT_EQ(tID(v[0] & 0xFFu, v[2], v[1]), expected) << sLabel;
+    } else {
+      EXPECT_EQ(expected, defaultID) << sLabel;
+    }
+  }
 }
 
 }  // namespace
