@@ -61,9 +61,14 @@ bool iEdObjectData::LoadFromElement(const cXmlElement* apElement) {
   // Read unsigned: IDs of the pools with indices from 128 up lie above the signed range and must
   // come back as written; "-1" still reads as no ID.
   mlID = apElement->GetAttributeUInt("ID", kNoID);
-  msName = apElement->GetAttributeStringW("Name", u"");
-  for (char16_t& c : msName) {
-    if (c == u' ') c = u'_';
+  // Widened as the attribute getter widens (byte by byte) straight into the name, spaces made
+  // underscores on the way.
+  msName.clear();
+  if (const char* sName = apElement->GetAttribute("Name")) {
+    for (const char* p = sName; *p != '\0'; ++p) {
+      const char16_t c = static_cast<unsigned char>(*p);
+      msName.push_back(c == u' ' ? u'_' : c);
+    }
   }
   mlCreStamp = apElement->GetAttributeUInt64("CreStamp", 0);
   mlModStamp = apElement->GetAttributeUInt64("ModStamp", 0);
