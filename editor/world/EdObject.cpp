@@ -192,8 +192,9 @@ bool iEdObject::SetName(const tWString& asName) {
   if (asName == msName) return false;
   cEdObjectNameRegistry* pRegistry = mpEntry ? mpEntry->GetNameRegistry() : nullptr;
   // Only this object's own entry leaves: an object left outside the registry by a clash must not
-  // take the name away from the object that holds it.
-  const bool bWasRegistered = pRegistry && pRegistry->RemoveObject(this);
+  // take the name away from the object that holds it. No empty name is ever registered, so a new
+  // object's first name needs no look-up.
+  const bool bWasRegistered = pRegistry && !msName.empty() && pRegistry->RemoveObject(this);
   msName = asName;
   return bWasRegistered ? pRegistry->AddObject(this) : true;
 }

@@ -96,7 +96,8 @@ cEdObjectTypeEntry::~cEdObjectTypeEntry() {
 
 void cEdObjectTypeEntry::AddObject(iEdObject* apObject) {
   if (apObject == nullptr) return;
-  msetObjects.insert(apObject);
+  // Objects made one after another mostly lie at rising addresses: the end is tried first.
+  msetObjects.insert(msetObjects.end(), apObject);
   if (mpNameRegistry) mpNameRegistry->AddObject(apObject);
   mpContainer->MarkCountStale();
   mpContainer->Broadcast(eEdModuleMsg_ObjectAdd, apObject);

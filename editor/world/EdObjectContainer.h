@@ -147,7 +147,8 @@ class cEdObjectContainer {
   // Deletes the parked objects, then applies pending object changes.
   void Update();
   void UpdateModifiedObjects();
-  void AddModifiedObject(iEdObject* apObject) { msetModified.insert(apObject); }
+  // Objects made one after another mostly lie at rising addresses: the end is tried first.
+  void AddModifiedObject(iEdObject* apObject) { msetModified.insert(msetModified.end(), apObject); }
   void RemoveModifiedObject(iEdObject* apObject) { msetModified.erase(apObject); }
   void AddPendingDestruction(iEdObject* apObject) { msetPendingDestruction.insert(apObject); }
   const std::set<iEdObject*>& GetModifiedObjects() const { return msetModified; }

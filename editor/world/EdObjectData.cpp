@@ -40,9 +40,7 @@ void iEdObjectData::CopyFromObject(iEdObject* apObject) {
   msName = apObject->GetName();
   mlCreStamp = apObject->GetCreStamp();
   mlModStamp = apObject->GetModStamp();
-  for (auto& vList : mvValues) {
-    for (auto& pValue : vList) pValue->GetFromObject(apObject);
-  }
+  for (iPropVal* pValue : mValues.GetAll()) pValue->GetFromObject(apObject);
 }
 
 void iEdObjectData::CopyToObject(iEdObject* apObject, int alPass) {
@@ -53,7 +51,7 @@ void iEdObjectData::CopyToObject(iEdObject* apObject, int alPass) {
     apObject->SetCreStamp(mlCreStamp);
     apObject->SetModStamp(mlModStamp);
   }
-  for (auto& pValue : mvValues[alPass]) pValue->SetToObject(apObject);
+  for (iPropVal* pValue : mValues.GetList(alPass)) pValue->SetToObject(apObject);
 }
 
 // ---- XML ----
@@ -63,15 +61,30 @@ bool iEdObjectData::LoadFromElement(const cXmlElement* apElement) {
   // Read unsigned: IDs of the pools with indices from 128 up lie above the signed range and must
   // come back as written; "-1" still reads as no ID.
   mlID = apElement->GetAttributeUInt("ID", kNoID);
-  msName = apElement->GetAttributeStringW("Name", u"");
-  for (char16_t& c : msName) {
-    if (c == u' ') c = u'_';
+  // Widened as the attribute getter widens (byte by byte) straight into the name, spaces made
+  // underscores on the way.
+  msName.clear();
+  if (const char* sName = apElement->GetAttribute("Name")) {
+    for (const char* p = sName; *p != '\0'; ++p) {
+      const char16_t c = static_cast<unsigned char>(*p);
+      msName.push_back(c == u' ' ? u'_' : c);
+    }
   }
   mlCreStamp = apElement->GetAttributeUInt64("CreStamp", 0);
   mlModStamp = apElement->GetAttributeUInt64("ModStamp", 0);
-  for (auto& vList : mvValues) {
-    for (auto& pValue : vList) pValue->LoadFromElement(apElement);
-  }
+  // The element's attributes and the values both in ascending byte order of their names: one
+  // walk over the attributes reads every value, without a search of the attributes per value.
+  const std::span<iPropVal* const> vValues = mValues.GetAll();
+  const std::span<const uint32_t> vOrder = mValues.GetNameOrder();
+  size_t lNext = 0;
+  apElement->ForEachAttributeByName([&](const tXmlAttribute& aAttribute) {
+    while (lNext < vOrder.size() && vValues[vOrder[lNext]]->GetProperty()->GetName() < aAttribute.msName) ++lNext;
+    for (size_t i = lNext; i < vOrder.size(); ++i) {
+      iPropVal* pValue = vValues[vOrder[i]];
+      if (pValue->GetProperty()->GetName() != aAttribute.msName) break;
+      pValue->LoadFromText(aAttribute.msValue.c_str());
+    }
+  });
   return LoadSpecificFromElement(apElement);
 }
 
@@ -87,9 +100,7 @@ bool iEdObjectData::SaveToElement(cXmlElement* apParent, cXmlElement** apOutElem
   if (mbSaveName) pElement->SetAttributeString("Name", cString::To8Char(msName));
   pElement->SetAttributeUInt64("CreStamp", mlCreStamp);
   pElement->SetAttributeUInt64("ModStamp", mlModStamp);
-  for (auto& vList : mvValues) {
-    for (auto& pValue : vList) pValue->SaveToElement(pElement.get());
-  }
+  for (iPropVal* pValue : mValues.GetAll()) pValue->SaveToElement(pElement.get());
   if (!SaveSpecificToElement(pElement.get())) return false;
   cXmlElement* pAdded = pElement.release();
   apParent->AddChild(pAdded);
@@ -222,20 +233,20 @@ void iEdObjectData::Merge(iEdObjectData* apOther, iEdObjectData* apBase) {
   if (apOther == nullptr || apBase == nullptr) return;
   bool bChanged = false;
   for (int lList = 0; lList < iEdObjectType::kPropListNum; ++lList) {
-    auto& vMine = mvValues[lList];
-    const auto& vOther = apOther->mvValues[lList];
-    const auto& vBase = apBase->mvValues[lList];
+    const std::span<iPropVal* const> vMine = mValues.GetList(lList);
+    const std::span<iPropVal* const> vOther = apOther->mValues.GetList(lList);
+    const std::span<iPropVal* const> vBase = apBase->mValues.GetList(lList);
     if (vOther.size() != vMine.size() || vBase.size() != vMine.size()) {
       Error("Merging object data '%s' with data of another type\n", Narrow(msName).c_str());
       return;
     }
     for (size_t i = 0; i < vMine.size(); ++i) {
-      const bool bOtherChanged = !vOther[i]->IsEqual(vBase[i].get());
-      if (vMine[i]->IsEqual(vBase[i].get())) {
-        if (bOtherChanged) vMine[i]->CopyFrom(vOther[i].get());
+      const bool bOtherChanged = !vOther[i]->IsEqual(vBase[i]);
+      if (vMine[i]->IsEqual(vBase[i])) {
+        if (bOtherChanged) vMine[i]->CopyFrom(vOther[i]);
       } else if (bOtherChanged && !(mlModStamp > apOther->mlModStamp)) {
         // Changed on both sides: the newer edit wins, the other side on equal stamps.
-        vMine[i]->CopyFrom(vOther[i].get());
+        vMine[i]->CopyFrom(vOther[i]);
         bChanged = true;
       }
     }
@@ -247,22 +258,11 @@ void iEdObjectData::Merge(iEdObjectData* apOther, iEdObjectData* apBase) {
 // ---- Property values ----
 
 iPropVal* iEdObjectData::GetPropValue(int alId, ePropType aKind) const {
-  for (const auto& vList : mvValues) {
-    for (const auto& pValue : vList) {
-      const iProp* pProp = pValue->GetProperty();
-      if (pProp->GetId() == alId && pProp->GetKind() == aKind) return pValue.get();
-    }
+  for (iPropVal* pValue : mValues.GetAll()) {
+    const iProp* pProp = pValue->GetProperty();
+    if (pProp->GetId() == alId && pProp->GetKind() == aKind) return pValue;
   }
   return nullptr;
-}
-
-void iEdObjectData::AddPropValue(int alList, iPropVal* apValue) {
-  if (apValue == nullptr) return;
-  if (alList < 0 || alList >= iEdObjectType::kPropListNum) {
-    delete apValue;
-    return;
-  }
-  mvValues[alList].emplace_back(apValue);
 }
 
 template <class T>

@@ -6,10 +6,10 @@
 // values; the type and entry are not owned.
 
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <span>
 
 #include "editor/world/EdObjectType.h"
+#include "editor/world/EdPropBlock.h"
 
 namespace vyke {
 
@@ -58,8 +58,9 @@ class iEdObjectData {
   // ---- Property values ----
   // The first value of lists 0, 1, 2 with that ID and kind.
   iPropVal* GetPropValue(int alId, ePropType aKind) const;
-  void AddPropValue(int alList, iPropVal* apValue);
-  const std::vector<std::unique_ptr<iPropVal>>& GetPropValues(int alList) const { return mvValues[alList]; }
+  std::span<iPropVal* const> GetPropValues(int alList) const { return mValues.GetList(alList); }
+  // Ends the values held and makes the layout's at their defaults (the type does this).
+  void SetUpPropValues(const cEdPropLayout& aLayout) { mValues.Create(aLayout); }
 
   iPropVal* SetInt(int alId, int alValue);
   iPropVal* SetUInt(int alId, uint32_t alValue);
@@ -109,7 +110,7 @@ class iEdObjectData {
   uint32_t mlID = kNoID;
   bool mbSaveName;
   tWString msName;
-  std::vector<std::unique_ptr<iPropVal>> mvValues[iEdObjectType::kPropListNum];
+  cEdPropBlock mValues;
   uint64_t mlCreStamp = 0;
   uint64_t mlModStamp = 0;
 };

@@ -52,8 +52,13 @@ uint32_t cEdObjectIdPool::NewID() {
 
 bool cEdObjectIdPool::Register(uint32_t alID, iEdObject* apObject) {
   if (!mbUnrestricted && (alID & HighMask()) != mlPrefix) return false;
-  if (IsUsed(alID)) return false;
-  mmapIDs[alID] = apObject;
+  // A map's objects are read in the order of their IDs: a new highest ID goes on at the end.
+  if (mmapIDs.empty() || alID > mmapIDs.rbegin()->first) {
+    mmapIDs.emplace_hint(mmapIDs.end(), alID, apObject);
+  } else {
+    if (IsUsed(alID)) return false;
+    mmapIDs[alID] = apObject;
+  }
   // New IDs continue above every loaded one.
   if (alID > mlNext) mlNext = alID;
   return true;

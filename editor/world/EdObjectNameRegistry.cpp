@@ -1,12 +1,34 @@
 #include "editor/world/EdObjectNameRegistry.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "editor/world/EdObject.h"
 #include "engine/system/String.h"
 
 namespace vyke {
+
+// The names of one type share long stems ("StaticObject_"), which a comparison unit by unit
+// walked for every step of every search: equal stems are passed four units at a time.
+bool cEdObjectNameRegistry::tUnitOrder::operator()(const tWString& a, const tWString& b) const {
+  const size_t lCommon = std::min(a.size(), b.size());
+  const char16_t* pA = a.data();
+  const char16_t* pB = b.data();
+  size_t i = 0;
+  for (; i + 4 <= lCommon; i += 4) {
+    uint64_t lA, lB;
+    std::memcpy(&lA, pA + i, sizeof(lA));
+    std::memcpy(&lB, pB + i, sizeof(lB));
+    if (lA != lB) break;
+  }
+  for (; i < lCommon; ++i) {
+    if (pA[i] != pB[i]) return pA[i] < pB[i];
+  }
+  return a.size() < b.size();
+}
 
 iEdObject* cEdObjectNameRegistry::GetObject(const tWString& asName) const {
   auto it = mmapNames.find(asName);

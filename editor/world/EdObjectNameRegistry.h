@@ -39,8 +39,11 @@ class cEdObjectNameRegistry {
  private:
   cEdObjectContainer* mpOwner;
   tWString msName;
-  // Ordered by 16-bit code units, a prefix first.
-  std::map<tWString, iEdObject*> mmapNames;
+  // Ordered by 16-bit code units, a prefix first, as std::less orders them.
+  struct tUnitOrder {
+    bool operator()(const tWString& a, const tWString& b) const;
+  };
+  std::map<tWString, iEdObject*, tUnitOrder> mmapNames;
 };
 
 }  // namespace vyke

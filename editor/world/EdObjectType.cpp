@@ -4,11 +4,18 @@
 
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdPropBlock.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
 namespace vyke {
+
+namespace {
+// Counts every change of a declaration or a parent anywhere, so that a layout made before it is
+// made again; types are declared and used on the main thread only.
+uint64_t gPropDeclarationStamp = 1;
+}  // namespace
 
 iEdObjectType::iEdObjectType(const tWString& asName, const tString& asXmlElementName, bool abSeparate,
                              const tWString& asSecondKey, const tWString& asNameRegistryKey)
@@ -83,6 +90,7 @@ bool iEdObjectType::AddChildType(iEdObjectType* apChild) {
 }
 
 void iEdObjectType::SetParent(iEdObjectType* apParent, int alIndex) {
+  ++gPropDeclarationStamp;
   mpParent = apParent;
   mpWorld = apParent->mpWorld;
   mvIndices = apParent->mvIndices;
@@ -171,6 +179,7 @@ void iEdObjectType::AddProperty(int alId, const tString& asName, const T& aDefau
     return;
   }
   mvProps[alList].push_back(std::make_unique<cPropTyped<T>>(this, alId, asName, aDefault, abSaved));
+  ++gPropDeclarationStamp;
 }
 
 void iEdObjectType::AddIntProperty(int alId, const tString& asName, int alDefault, int alList, bool abSaved) {
@@ -219,13 +228,15 @@ iProp* iEdObjectType::FindPropertyInChain(ePropType aKind, int alId) const {
 }
 
 void iEdObjectType::CreatePropValues(iEdObjectData* apData) {
-  if (apData == nullptr) return;
-  if (mpParent) mpParent->CreatePropValues(apData);
-  for (int lList = 0; lList < kPropListNum; ++lList) {
-    for (auto& pProp : mvProps[lList]) {
-      if (iPropVal* pValue = pProp->CreateValue()) apData->AddPropValue(lList, pValue);
-    }
+  if (apData) apData->SetUpPropValues(GetPropLayout());
+}
+
+const cEdPropLayout& iEdObjectType::GetPropLayout() const {
+  if (mpPropLayout == nullptr || mlPropLayoutStamp != gPropDeclarationStamp) {
+    mpPropLayout = std::make_unique<cEdPropLayout>(this);
+    mlPropLayoutStamp = gPropDeclarationStamp;
   }
+  return *mpPropLayout;
 }
 
 void iEdObjectType::DumpTree(tWString& asText, int alLevel) {

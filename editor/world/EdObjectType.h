@@ -17,6 +17,7 @@ namespace vyke {
 
 class cEdObjectContainer;
 class cEdObjectIterator;
+class cEdPropLayout;
 class cEdObjectTypeEntry;
 class iEdEditPane;
 class iEdObject;
@@ -81,8 +82,11 @@ class iEdObjectType {
   iProp* FindPropertyInChain(ePropType aKind, int alId) const;
   const std::vector<std::unique_ptr<iProp>>& GetPropList(int alList) const { return mvProps[alList]; }
 
-  // The ancestors' values first, then this type's, per list in declaration order.
+  // The ancestors' values first, then this type's, per list in declaration order; replaces the
+  // values the data held.
   void CreatePropValues(iEdObjectData* apData);
+  // Where those values lie in a data's block; made again once any declaration or parent changed.
+  const cEdPropLayout& GetPropLayout() const;
   // One line per type, each before its children.
   void DumpTree(tWString& asText, int alLevel);
 
@@ -133,6 +137,8 @@ class iEdObjectType {
   std::map<tWString, iEdObjectType*> mmapChildrenByName;
   std::vector<std::unique_ptr<iEdObjectType>> mvSeparateChildren;
   std::vector<std::unique_ptr<iProp>> mvProps[kPropListNum];
+  mutable std::unique_ptr<cEdPropLayout> mpPropLayout;
+  mutable uint64_t mlPropLayoutStamp = 0;
   std::vector<cEdObjectTypeEntry*> mvEntries;
   tEditPaneMaker mEditPaneMaker;
 };

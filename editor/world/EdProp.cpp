@@ -1,9 +1,49 @@
 #include "editor/world/EdProp.h"
 
+#include <cstring>
+
 #include "editor/world/EdObject.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
+
+// Reads alCount numbers as the engine's vector, colour and ID readers do: the pieces between the
+// separators "\t\n\r ,", exactly alCount of them, each read by the engine's reader of one
+// number. Those readers make a string per piece and grow a list per value, which cost more than
+// the rest of an object's reading; here the pieces are cut out in place.
+template <class T, class Convert>
+bool ReadPieces(const char* asText, T* apOut, size_t alCount, Convert aConvert) {
+  if (asText == nullptr) return false;
+  size_t lNum = 0;
+  for (const char* p = asText;;) {
+    while (*p != '\0' && IsSeparator(*p)) ++p;
+    if (*p == '\0') break;
+    const char* pStart = p;
+    while (*p != '\0' && !IsSeparator(*p)) ++p;
+    if (lNum == alCount) return false;
+    const size_t lLength = static_cast<size_t>(p - pStart);
+    char vPiece[64];
+    if (lLength < sizeof(vPiece)) {
+      std::memcpy(vPiece, pStart, lLength);
+      vPiece[lLength] = '\0';
+      apOut[lNum++] = aConvert(vPiece);
+    } else {
+      apOut[lNum++] = aConvert(tString(pStart, lLength).c_str());
+    }
+  }
+  return lNum == alCount;
+}
+
+bool ReadFloats(const char* asText, float* apOut, size_t alCount) {
+  return ReadPieces(asText, apOut, alCount, [](const char* asPiece) { return cString::ToFloat(asPiece, 0); });
+}
+
+}  // namespace
 
 bool GetObjectProperty(iEdObject* apObject, int alId, int& aValue) { return apObject->GetPropertyInt(alId, aValue); }
 bool SetObjectProperty(iEdObject* apObject, int alId, int aValue) { return apObject->SetPropertyInt(alId, aValue); }
@@ -35,7 +75,7 @@ void WritePropAttribute(cXmlElement* apElement, const tString& asName, float aVa
 bool GetObjectProperty(iEdObject* apObject, int alId, cVector2f& aValue) { return apObject->GetPropertyVector2f(alId, aValue); }
 bool SetObjectProperty(iEdObject* apObject, int alId, const cVector2f& aValue) { return apObject->SetPropertyVector2f(alId, aValue); }
 cVector2f ReadPropAttribute(const cXmlElement* apElement, const tString& asName, const cVector2f& aDefault) {
-  return apElement->GetAttributeVector2f(asName, aDefault);
+  return ReadPropText(apElement->GetAttribute(asName), aDefault);
 }
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, const cVector2f& aValue) {
   apElement->SetAttributeVector2f(asName, aValue);
@@ -44,7 +84,7 @@ void WritePropAttribute(cXmlElement* apElement, const tString& asName, const cVe
 bool GetObjectProperty(iEdObject* apObject, int alId, cVector3f& aValue) { return apObject->GetPropertyVector3f(alId, aValue); }
 bool SetObjectProperty(iEdObject* apObject, int alId, const cVector3f& aValue) { return apObject->SetPropertyVector3f(alId, aValue); }
 cVector3f ReadPropAttribute(const cXmlElement* apElement, const tString& asName, const cVector3f& aDefault) {
-  return apElement->GetAttributeVector3f(asName, aDefault);
+  return ReadPropText(apElement->GetAttribute(asName), aDefault);
 }
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, const cVector3f& aValue) {
   apElement->SetAttributeVector3f(asName, aValue);
@@ -53,7 +93,7 @@ void WritePropAttribute(cXmlElement* apElement, const tString& asName, const cVe
 bool GetObjectProperty(iEdObject* apObject, int alId, cColor& aValue) { return apObject->GetPropertyColor(alId, aValue); }
 bool SetObjectProperty(iEdObject* apObject, int alId, const cColor& aValue) { return apObject->SetPropertyColor(alId, aValue); }
 cColor ReadPropAttribute(const cXmlElement* apElement, const tString& asName, const cColor& aDefault) {
-  return apElement->GetAttributeColor(asName, aDefault);
+  return ReadPropText(apElement->GetAttribute(asName), aDefault);
 }
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, const cColor& aValue) {
   apElement->SetAttributeColor(asName, aValue);
@@ -75,6 +115,28 @@ bool ReadPropAttribute(const cXmlElement* apElement, const tString& asName, bool
 }
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, bool aValue) {
   apElement->SetAttributeBool(asName, aValue);
+}
+
+// The attribute getters' own conversions, for a text found without them.
+int ReadPropText(const char* asText, int aDefault) { return cString::ToInt(asText, aDefault); }
+uint32_t ReadPropText(const char* asText, uint32_t aDefault) { return cString::ToUInt(asText, aDefault); }
+float ReadPropText(const char* asText, float aDefault) { return cString::ToFloat(asText, aDefault); }
+bool ReadPropText(const char* asText, bool aDefault) { return cString::ToBool(asText, aDefault); }
+cVector2f ReadPropText(const char* asText, const cVector2f& aDefault) {
+  float v[2];
+  return ReadFloats(asText, v, 2) ? cVector2f(v[0], v[1]) : aDefault;
+}
+cVector3f ReadPropText(const char* asText, const cVector3f& aDefault) {
+  float v[3];
+  return ReadFloats(asText, v, 3) ? cVector3f(v[0], v[1], v[2]) : aDefault;
+}
+cColor ReadPropText(const char* asText, const cColor& aDefault) {
+  float v[4];
+  return ReadFloats(asText, v, 4) ? cColor(v[0], v[1], v[2], v[3]) : aDefault;
+}
+
+bool ReadPropNumbers(const char* asText, uint32_t* apOut, size_t alCount) {
+  return ReadPieces(asText, apOut, alCount, [](const char* asPiece) { return cString::ToUInt(asPiece, 0); });
 }
 
 }  // namespace vyke

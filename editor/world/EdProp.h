@@ -6,7 +6,10 @@
 // XML attribute, so data can copy, save, load and merge any object kind without knowing it.
 // Declarations are owned by their type, values by their data.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
@@ -39,8 +42,11 @@ class iProp {
   iProp(const iProp&) = delete;
   iProp& operator=(const iProp&) = delete;
 
-  // A new value holding the default; the caller owns it.
-  virtual iPropVal* CreateValue() = 0;
+  // A value holding the default, made in room of the value's size and alignment that the
+  // caller owns; the caller ends it and never deletes it.
+  virtual iPropVal* CreateValueAt(void* apPlace) = 0;
+  virtual size_t GetValueSize() const = 0;
+  virtual size_t GetValueAlign() const = 0;
 
   iEdObjectType* GetType() const { return mpType; }
   ePropType GetKind() const { return mKind; }
@@ -71,6 +77,8 @@ class iPropVal {
   virtual void SetToObject(iEdObject* apObject) const = 0;
   // A missing attribute keeps the current value.
   virtual void LoadFromElement(const cXmlElement* apElement) = 0;
+  // The value as the attribute text gives it; null keeps the current value.
+  virtual void LoadFromText(const char* asText) = 0;
   // Writes only a saved property.
   void SaveToElement(cXmlElement* apElement) const {
     if (mpProp->IsSaved()) WriteToElement(apElement);
@@ -153,6 +161,16 @@ cVector3f ReadPropAttribute(const cXmlElement* apElement, const tString& asName,
 cColor ReadPropAttribute(const cXmlElement* apElement, const tString& asName, const cColor& aDefault);
 tString ReadPropAttribute(const cXmlElement* apElement, const tString& asName, const tString& aDefault);
 bool ReadPropAttribute(const cXmlElement* apElement, const tString& asName, bool aDefault);
+// The same from the attribute's text; null gives the default.
+int ReadPropText(const char* asText, int aDefault);
+uint32_t ReadPropText(const char* asText, uint32_t aDefault);
+float ReadPropText(const char* asText, float aDefault);
+cVector2f ReadPropText(const char* asText, const cVector2f& aDefault);
+cVector3f ReadPropText(const char* asText, const cVector3f& aDefault);
+cColor ReadPropText(const char* asText, const cColor& aDefault);
+bool ReadPropText(const char* asText, bool aDefault);
+// Exactly alCount unsigned numbers, split as the engine's ID reader splits them; false otherwise.
+bool ReadPropNumbers(const char* asText, uint32_t* apOut, size_t alCount);
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, int aValue);
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, uint32_t aValue);
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, float aValue);
@@ -184,6 +202,13 @@ class cPropValTyped : public iPropVal {
   void LoadFromElement(const cXmlElement* apElement) override {
     if (apElement) mValue = ReadPropAttribute(apElement, GetProperty()->GetName(), mValue);
   }
+  void LoadFromText(const char* asText) override {
+    if constexpr (std::is_same_v<T, tString>) {
+      if (asText) mValue.assign(asText);
+    } else {
+      mValue = ReadPropText(asText, mValue);
+    }
+  }
   void WriteToElement(cXmlElement* apElement) const override {
     if (apElement) WritePropAttribute(apElement, GetProperty()->GetName(), mValue);
   }
@@ -202,11 +227,16 @@ class cPropValTyped : public iPropVal {
 
 template <class T>
 class cPropTyped : public iProp {
+  // Values are made in blocks from plain operator new.
+  static_assert(alignof(cPropValTyped<T>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
  public:
   cPropTyped(iEdObjectType* apType, int alId, const tString& asName, const T& aDefault, bool abSaved)
       : iProp(apType, tPropKindTraits<T>::kKind, alId, asName, abSaved), mDefault(aDefault) {}
 
-  iPropVal* CreateValue() override { return new cPropValTyped<T>(this, mDefault); }
+  iPropVal* CreateValueAt(void* apPlace) override { return new (apPlace) cPropValTyped<T>(this, mDefault); }
+  size_t GetValueSize() const override { return sizeof(cPropValTyped<T>); }
+  size_t GetValueAlign() const override { return alignof(cPropValTyped<T>); }
   const T& GetDefault() const { return mDefault; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdProp.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdWorld.h"
@@ -39,8 +40,11 @@ void iEdScnObjData::CopyToObject(iEdObject* apObject, int alPass) {
   if (alPass != 2 || pObject == nullptr) return;
   cEdObjectContainer* pContainer = pObject->GetContainer();
   if (pContainer) {
-    auto* pParent = dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(mlParentID)));
-    if (mlParentID != -1 && pParent && pObject->GetParent() != pParent) pParent->AttachChild(pObject);
+    // Most objects have no parent: their finish asks the pools nothing.
+    auto* pParent = mlParentID == -1
+                        ? nullptr
+                        : dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(mlParentID)));
+    if (pParent && pObject->GetParent() != pParent) pParent->AttachChild(pObject);
     for (int lID : mvChildrenIDs) {
       auto* pChild = dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(lID)));
       if (pChild) pObject->AttachChild(pChild);
@@ -81,8 +85,12 @@ bool iEdScnObjData::LoadSpecificFromElement(const cXmlElement* apElement) {
       if (lID != -1) mvChildrenIDs.push_back(lID);
     }
   }
-  tID uid = apElement->GetAttributeID("UID", tID_Invalid);
-  if (uid != tID_Invalid) SetInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(uid.mlIndex));
+  // Read as the engine's ID reader reads it (space, index, check value), without its splitting.
+  uint32_t vUID[3];
+  if (ReadPropNumbers(apElement->GetAttribute("UID"), vUID, 3)) {
+    const tID uid(vUID[0] & 0xFFu, vUID[2], vUID[1]);
+    if (uid != tID_Invalid) SetInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(uid.mlIndex));
+  }
   return true;
 }
 

@@ -190,5 +190,28 @@ TEST(EdObjectNameRegistry, RemovingByObjectLeavesAnotherHoldersName) {
   EXPECT_FALSE(registry.AddObject(&nameless));
 }
 
+// Names of one stem, prefixes of each other and names differing only in a unit's high byte:
+// every one is found under its own name and leaves alone.
+TEST(EdObjectNameRegistry, NamesSharingLongStemsAreEachFoundAndRemovedAlone) {
+  std::vector<std::u16string> vNames = {u"Stat", u"StaticObject", u"StaticObject_", u"Box\u0100", u"Box\u0001",
+                                        u"Box\uFFFF", u"Box", u"Boxes", u"\uFFFF", u"a", u"abcdefgh", u"abcdefghi"};
+  for (int i = 0; i < 300; ++i) vNames.push_back(u"StaticObject_" + cString::To16Char(std::to_string(i)));
+  cEdObjectNameRegistry registry(nullptr, u"Names");
+  std::vector<std::unique_ptr<cBareObject>> vObjects;
+  for (const std::u16string& sName : vNames) {
+    vObjects.push_back(std::make_unique<cBareObject>(cEdObjectIdPool::kNoID, sName));
+    ASSERT_TRUE(registry.AddObject(vObjects.back().get())) << cSystem::WideToUtf8(sName);
+  }
+  EXPECT_EQ(registry.GetNameNum(), vNames.size());
+  for (size_t i = 0; i < vNames.size(); ++i) EXPECT_EQ(registry.GetObject(vNames[i]), vObjects[i].get());
+  for (const char16_t* sFree : {u"StaticObject_300", u"StaticObject_1x", u"Box\u0002", u"abcdefg", u"Sta"}) {
+    EXPECT_TRUE(registry.IsNameFree(sFree)) << cSystem::WideToUtf8(sFree);
+  }
+  for (size_t i = 0; i < vNames.size(); i += 2) EXPECT_TRUE(registry.RemoveObject(vObjects[i].get()));
+  for (size_t i = 0; i < vNames.size(); ++i) {
+    EXPECT_EQ(registry.GetObject(vNames[i]), i % 2 == 0 ? nullptr : vObjects[i].get()) << cSystem::WideToUtf8(vNames[i]);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
