@@ -1,49 +1,10 @@
 #include "editor/world/EdProp.h"
 
-#include <cstring>
-
 #include "editor/world/EdObject.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
-
-namespace {
-
-bool IsSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
-
-// Reads alCount numbers as the engine's vector, colour and ID readers do: the pieces between the
-// separators "\t\n\r ,", exactly alCount of them, each read by the engine's reader of one
-// number. Those readers make a string per piece and grow a list per value, which cost more than
-// the rest of an object's reading; here the pieces are cut out in place.
-template <class T, class Convert>
-bool ReadPieces(const char* asText, T* apOut, size_t alCount, Convert aConvert) {
-  if (asText == nullptr) return false;
-  size_t lNum = 0;
-  for (const char* p = asText;;) {
-    while (*p != '\0' && IsSeparator(*p)) ++p;
-    if (*p == '\0') break;
-    const char* pStart = p;
-    while (*p != '\0' && !IsSeparator(*p)) ++p;
-    if (lNum == alCount) return false;
-    const size_t lLength = static_cast<size_t>(p - pStart);
-    char vPiece[64];
-    if (lLength < sizeof(vPiece)) {
-      std::memcpy(vPiece, pStart, lLength);
-      vPiece[lLength] = '\0';
-      apOut[lNum++] = aConvert(vPiece);
-    } else {
-      apOut[lNum++] = aConvert(tString(pStart, lLength).c_str());
-    }
-  }
-  return lNum == alCount;
-}
-
-bool ReadFloats(const char* asText, float* apOut, size_t alCount) {
-  return ReadPieces(asText, apOut, alCount, [](const char* asPiece) { return cString::ToFloat(asPiece, 0); });
-}
-
-}  // namespace
 
 bool GetObjectProperty(iEdObject* apObject, int alId, int& aValue) { return apObject->GetPropertyInt(alId, aValue); }
 bool SetObjectProperty(iEdObject* apObject, int alId, int aValue) { return apObject->SetPropertyInt(alId, aValue); }
@@ -122,21 +83,8 @@ int ReadPropText(const char* asText, int aDefault) { return cString::ToInt(asTex
 uint32_t ReadPropText(const char* asText, uint32_t aDefault) { return cString::ToUInt(asText, aDefault); }
 float ReadPropText(const char* asText, float aDefault) { return cString::ToFloat(asText, aDefault); }
 bool ReadPropText(const char* asText, bool aDefault) { return cString::ToBool(asText, aDefault); }
-cVector2f ReadPropText(const char* asText, const cVector2f& aDefault) {
-  float v[2];
-  return ReadFloats(asText, v, 2) ? cVector2f(v[0], v[1]) : aDefault;
-}
-cVector3f ReadPropText(const char* asText, const cVector3f& aDefault) {
-  float v[3];
-  return ReadFloats(asText, v, 3) ? cVector3f(v[0], v[1], v[2]) : aDefault;
-}
-cColor ReadPropText(const char* asText, const cColor& aDefault) {
-  float v[4];
-  return ReadFloats(asText, v, 4) ? cColor(v[0], v[1], v[2], v[3]) : aDefault;
-}
-
-bool ReadPropNumbers(const char* asText, uint32_t* apOut, size_t alCount) {
-  return ReadPieces(asText, apOut, alCount, [](const char* asPiece) { return cString::ToUInt(asPiece, 0); });
-}
+cVector2f ReadPropText(const char* asText, const cVector2f& aDefault) { return cString::ToVector2f(asText, aDefault); }
+cVector3f ReadPropText(const char* asText, const cVector3f& aDefault) { return cString::ToVector3f(asText, aDefault); }
+cColor ReadPropText(const char* asText, const cColor& aDefault) { return cString::ToColor(asText, aDefault); }
 
 }  // namespace vyke

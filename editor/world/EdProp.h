@@ -169,8 +169,6 @@ cVector2f ReadPropText(const char* asText, const cVector2f& aDefault);
 cVector3f ReadPropText(const char* asText, const cVector3f& aDefault);
 cColor ReadPropText(const char* asText, const cColor& aDefault);
 bool ReadPropText(const char* asText, bool aDefault);
-// Exactly alCount unsigned numbers, split as the engine's ID reader splits them; false otherwise.
-bool ReadPropNumbers(const char* asText, uint32_t* apOut, size_t alCount);
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, int aValue);
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, uint32_t aValue);
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, float aValue);

@@ -7,6 +7,7 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdWorld.h"
 #include "engine/system/ID.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -85,12 +86,8 @@ bool iEdScnObjData::LoadSpecificFromElement(const cXmlElement* apElement) {
       if (lID != -1) mvChildrenIDs.push_back(lID);
     }
   }
-  // Read as the engine's ID reader reads it (space, index, check value), without its splitting.
-  uint32_t vUID[3];
-  if (ReadPropNumbers(apElement->GetAttribute("UID"), vUID, 3)) {
-    const tID uid(vUID[0] & 0xFFu, vUID[2], vUID[1]);
-    if (uid != tID_Invalid) SetInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(uid.mlIndex));
-  }
+  const tID uid = cString::ToID(apElement->GetAttribute("UID"), tID_Invalid);
+  if (uid != tID_Invalid) SetInt(cEdScnObjRoot::eIntProp_Location, static_cast<int>(uid.mlIndex));
   return true;
 }
 
