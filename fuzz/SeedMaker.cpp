@@ -14,7 +14,7 @@
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/MapwrightSessionData.h"
-#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -390,7 +390,7 @@ void WriteOldMapSeeds() {
     pObject->FinishCreation(true);
     if (tWString(sType) != u"Entity") pCombo->AddObject(static_cast<iEdScnObject*>(pObject));
   }
-  auto* pFormat = static_cast<cVykeMapFileFormatOld*>(pMap->GetFileFormat("Old"));
+  auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(pMap->GetFileFormat("Tundra old format"));
   Check(pFormat->Save(SeedPath("oldmap", "level.map")), "level.map");
 
   cXmlDocumentTiny document("Combos");

@@ -11,7 +11,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/MapwrightSessionData.h"
-#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdIrradianceSet.h"
@@ -68,7 +68,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
   // The format makes a track per type, so it comes once the type tree is built.
   AddFileFormat(new cVykeMapFileFormatSplit(this));
-  AddFileFormat(new cVykeMapFileFormatOld(this));
+  AddFileFormat(new cVykeMapFileFormatTundraOld(this));
   SetUpUsers();
 }
 

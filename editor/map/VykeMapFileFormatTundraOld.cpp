@@ -1,4 +1,4 @@
-#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 
 #include <filesystem>
 #include <memory>
@@ -80,11 +80,12 @@ tString SliceAttribute(int alSlice, const char* asWhat) {
 
 }  // namespace
 
-cVykeMapFileFormatOld::cVykeMapFileFormatOld(cVykeMap* apMap) : iEdWorldFileFormat(apMap, "Old"), mpMap(apMap) {}
-cVykeMapFileFormatOld::~cVykeMapFileFormatOld() = default;
+cVykeMapFileFormatTundraOld::cVykeMapFileFormatTundraOld(cVykeMap* apMap)
+    : iEdWorldFileFormat(apMap, "Tundra old format"), mpMap(apMap) {}
+cVykeMapFileFormatTundraOld::~cVykeMapFileFormatTundraOld() = default;
 
 
-bool cVykeMapFileFormatOld::CanLoad(const tWString& asPath, bool abDeep) {
+bool cVykeMapFileFormatTundraOld::CanLoad(const tWString& asPath, bool abDeep) {
   if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) != u"map") return false;
   if (!abDeep) return true;
   mpCheckedDoc.reset();
@@ -100,7 +101,7 @@ bool cVykeMapFileFormatOld::CanLoad(const tWString& asPath, bool abDeep) {
   return true;
 }
 
-std::unique_ptr<cXmlDocumentTiny> cVykeMapFileFormatOld::TakeCheckedDocument(const tWString& asPath) {
+std::unique_ptr<cXmlDocumentTiny> cVykeMapFileFormatTundraOld::TakeCheckedDocument(const tWString& asPath) {
   std::unique_ptr<cXmlDocumentTiny> pDoc = std::move(mpCheckedDoc);
   uintmax_t lSize = 0;
   int64_t lTime = 0;
@@ -113,7 +114,7 @@ std::unique_ptr<cXmlDocumentTiny> cVykeMapFileFormatOld::TakeCheckedDocument(con
 
 // ---- Settings ----
 
-void cVykeMapFileFormatOld::WriteSettings(iEdScnWorld* apWorld, cXmlElement* apMapData) {
+void cVykeMapFileFormatTundraOld::WriteSettings(iEdScnWorld* apWorld, cXmlElement* apMapData) {
   if (apWorld == nullptr || apMapData == nullptr) return;
   cXmlElement* p = apMapData;
   p->SetAttributeBool("FogActive", apWorld->GetFogActive());
@@ -166,7 +167,7 @@ void cVykeMapFileFormatOld::WriteSettings(iEdScnWorld* apWorld, cXmlElement* apM
   p->SetAttributeFloat("DistanceCullingRandomSize", apWorld->GetDistanceCullingRandomSize());
 }
 
-void cVykeMapFileFormatOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement* apMapData) {
+void cVykeMapFileFormatTundraOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement* apMapData) {
   if (apWorld == nullptr || apMapData == nullptr) return;
   cXmlElement* p = apMapData;
   apWorld->SetFogActive(p->GetAttributeBool("FogActive", false));
@@ -221,7 +222,7 @@ void cVykeMapFileFormatOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement* apMa
 
 // ---- Save ----
 
-bool cVykeMapFileFormatOld::WriteSections(cXmlElement* apContents) const {
+bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
   for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
     cXmlElement* pSection = apContents->CreateChildElement(kSections[lSection]);
@@ -245,7 +246,7 @@ bool cVykeMapFileFormatOld::WriteSections(cXmlElement* apContents) const {
   return true;
 }
 
-bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
+bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
   cXmlDocumentTiny doc("Map");
   doc.SetPath(asPath);
   cXmlElement* pData = doc.CreateChildElement("MapData");
@@ -285,12 +286,12 @@ bool cVykeMapFileFormatOld::Save(const tWString& asPath) {
   return true;
 }
 
-tWString cVykeMapFileFormatOld::TerrainLayerPrefix(const tWString& asPath) {
+tWString cVykeMapFileFormatTundraOld::TerrainLayerPrefix(const tWString& asPath) {
   return cString::SetFileExtW(asPath, u"") + u"_";
 }
 
 // An old map has no sections: a detail mesh writes the copies of all its lists in one element.
-void cVykeMapFileFormatOld::WriteDetailMeshes(cXmlElement* apDetailMeshes) const {
+void cVykeMapFileFormatTundraOld::WriteDetailMeshes(cXmlElement* apDetailMeshes) const {
   for (const auto& pMesh : mpMap->GetDetailMeshes()) {
     cEdDetailMeshInstanceList all;
     for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
@@ -305,7 +306,7 @@ void cVykeMapFileFormatOld::WriteDetailMeshes(cXmlElement* apDetailMeshes) const
 
 // ---- Load ----
 
-void cVykeMapFileFormatOld::ReadSections(cXmlElement* apContents) const {
+void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) const {
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
   const tString sSection = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
   for (const char* sName : kSections) {
@@ -321,7 +322,7 @@ void cVykeMapFileFormatOld::ReadSections(cXmlElement* apContents) const {
   }
 }
 
-void cVykeMapFileFormatOld::ReadCombos(cXmlElement* apContents) const {
+void cVykeMapFileFormatTundraOld::ReadCombos(cXmlElement* apContents) const {
   cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
   if (pCombos == nullptr) return;
   int lMax = -1;
@@ -339,7 +340,7 @@ void cVykeMapFileFormatOld::ReadCombos(cXmlElement* apContents) const {
   mpMap->SetNextComboID(lMax + 1);
 }
 
-bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
+bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
   bool bLoaded = false;
   {
     std::unique_ptr<cXmlDocumentTiny> pDoc = TakeCheckedDocument(asPath);
@@ -373,6 +374,8 @@ bool cVykeMapFileFormatOld::Load(const tWString& asPath) {
   return bLoaded;
 }
 
-void cVykeMapFileFormatOld::LogLoadSummary() const { cVykeMapFileFormatSplit::LogLoadSummary(mpMap, "Old"); }
+void cVykeMapFileFormatTundraOld::LogLoadSummary() const {
+  cVykeMapFileFormatSplit::LogLoadSummary(mpMap, "Old");
+}
 
 }  // namespace vyke

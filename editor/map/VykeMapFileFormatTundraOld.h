@@ -1,6 +1,6 @@
 #pragma once
 
-// cVykeMapFileFormatOld: the older world file format of the map, the whole level in one XML file
+// cVykeMapFileFormatTundraOld: the older world file format of the map, the whole level in one XML file
 // "<name>.map" with the root "Map": "MapData" holds the level settings as attributes, an "SSAO"
 // child and "MapContents" with the file indices, the objects in five sections and the
 // static-object combos, and the environment particles. It keeps no users, groups, irradiance sets or session data. The map asks
@@ -18,12 +18,12 @@ class cXmlDocumentTiny;
 class cXmlElement;
 class iEdScnWorld;
 
-class cVykeMapFileFormatOld : public iEdWorldFileFormat {
+class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
  public:
   static constexpr const char* kDefaultScript = "editor/default.vks";
 
-  explicit cVykeMapFileFormatOld(cVykeMap* apMap);
-  ~cVykeMapFileFormatOld() override;
+  explicit cVykeMapFileFormatTundraOld(cVykeMap* apMap);
+  ~cVykeMapFileFormatTundraOld() override;
 
   // The extension "map", in any case; deep, a root holding "MapData" with "MapContents". A file
   // that passes the deep test is kept parsed for the load that follows, while it is unchanged.

@@ -93,7 +93,7 @@ TEST_F(VykeMapCompound, ACompoundOfTwoStaticObjectsSurvivesASaveAndLoadInBothFor
     const char* mpFormat;
     const char* mpFile;
   };
-  for (const tCase& c : {tCase{"Split", "levels/hall.vkm"}, tCase{"Old", "levels/hall.map"}}) {
+  for (const tCase& c : {tCase{"Split", "levels/hall.vkm"}, tCase{"Tundra old format", "levels/hall.map"}}) {
     SCOPED_TRACE(c.mpFormat);
     Reset();
     test::cMapObject* pLeft = Place(u"left", cVector3f(0, 0, 0));

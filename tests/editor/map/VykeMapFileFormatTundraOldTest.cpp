@@ -9,7 +9,7 @@
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
-#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
@@ -35,11 +35,11 @@ std::vector<std::string> ChildNames(cXmlElement* apElement) {
   return vNames;
 }
 
-class VykeMapFileFormatOld : public test::cMapFixture {
+class VykeMapFileFormatTundraOld : public test::cMapFixture {
  protected:
   void SetUp() override {
     test::cMapFixture::SetUp();
-    mpFormat = static_cast<cVykeMapFileFormatOld*>(mpMap->GetFileFormat("Old"));
+    mpFormat = static_cast<cVykeMapFileFormatTundraOld*>(mpMap->GetFileFormat("Tundra old format"));
     mFolder.MakeFolder("levels");
     msPath = mFolder.Path("levels/hall.map");
   }
@@ -67,11 +67,11 @@ class VykeMapFileFormatOld : public test::cMapFixture {
     return nullptr;
   }
 
-  cVykeMapFileFormatOld* mpFormat = nullptr;
+  cVykeMapFileFormatTundraOld* mpFormat = nullptr;
   tWString msPath;
 };
 
-TEST_F(VykeMapFileFormatOld, TheMapRegistersItAfterTheSplitFormatAndItTakesMapFilesOnly) {
+TEST_F(VykeMapFileFormatTundraOld, TheMapRegistersItAfterTheSplitFormatAndItTakesMapFilesOnly) {
   EXPECT_EQ(mpMap->GetFirstFileFormat(), mpMap->GetFileFormat("Split"));
   ASSERT_NE(mpFormat, nullptr);
 
@@ -100,7 +100,7 @@ TEST_F(VykeMapFileFormatOld, TheMapRegistersItAfterTheSplitFormatAndItTakesMapFi
   EXPECT_EQ(mpMap->FindFileFormat(mFolder.Path("a.map"), true), mpFormat);
 }
 
-TEST_F(VykeMapFileFormatOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnlyWhenMissing) {
+TEST_F(VykeMapFileFormatTundraOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnlyWhenMissing) {
   Make(u"rock", u"Static Object");
   Make(u"crate");
   ASSERT_TRUE(mpFormat->Save(msPath));
@@ -126,7 +126,7 @@ TEST_F(VykeMapFileFormatOld, SavingWritesTheSectionsInOrderAndTheLevelScriptOnly
   EXPECT_EQ(ReadText(sScript), "mine");
 }
 
-TEST_F(VykeMapFileFormatOld, AnObjectThatCannotBeSavedFailsTheSaveAndLeavesTheFileAsItWas) {
+TEST_F(VykeMapFileFormatTundraOld, AnObjectThatCannotBeSavedFailsTheSaveAndLeavesTheFileAsItWas) {
   cMapObject* pCrate = Make(u"crate");
   Make(u"rock", u"Static Object");
   ASSERT_TRUE(mpFormat->Save(msPath));
@@ -143,7 +143,7 @@ TEST_F(VykeMapFileFormatOld, AnObjectThatCannotBeSavedFailsTheSaveAndLeavesTheFi
   EXPECT_FALSE(cSystem::FileExists(mFolder.Path("levels/other.vks")));
 }
 
-TEST_F(VykeMapFileFormatOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsAndOtherUsers) {
+TEST_F(VykeMapFileFormatTundraOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsAndOtherUsers) {
   cMapObject* pRock = Make(u"rock", u"Static Object");
   cMapObject* pStone = Make(u"stone", u"Static Object");
   cMapObject* pCrate = Make(u"crate");
@@ -186,7 +186,7 @@ TEST_F(VykeMapFileFormatOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsAndOthe
   EXPECT_EQ(mpMap->GetRegisteredUsers()[0]->GetName(), cString::To16Char(mEditor.GetUserId()));
 }
 
-TEST_F(VykeMapFileFormatOld, ObjectsOfAnotherUsersSectionBelongToWhoeverOpensTheMap) {
+TEST_F(VykeMapFileFormatTundraOld, ObjectsOfAnotherUsersSectionBelongToWhoeverOpensTheMap) {
   Make(u"crate");
   ASSERT_TRUE(mpFormat->Save(msPath));
   EditContents([](cXmlElement* apContents) {
@@ -197,7 +197,7 @@ TEST_F(VykeMapFileFormatOld, ObjectsOfAnotherUsersSectionBelongToWhoeverOpensThe
   EXPECT_EQ(Find(u"crate")->GetSection(), mEditor.GetUserId());
 }
 
-TEST_F(VykeMapFileFormatOld, AnUnreadableObjectEndsOnlyItsOwnSection) {
+TEST_F(VykeMapFileFormatTundraOld, AnUnreadableObjectEndsOnlyItsOwnSection) {
   Make(u"rock", u"Static Object");
   Make(u"crate");
   Make(u"crate 2");
@@ -216,7 +216,7 @@ TEST_F(VykeMapFileFormatOld, AnUnreadableObjectEndsOnlyItsOwnSection) {
   EXPECT_EQ(log.CountContaining("No proper type found for element <Unknown>"), 2);
 }
 
-TEST_F(VykeMapFileFormatOld, CombosWithoutOrWithATakenIDAreRefusedAloneAndTakeNoMembers) {
+TEST_F(VykeMapFileFormatTundraOld, CombosWithoutOrWithATakenIDAreRefusedAloneAndTakeNoMembers) {
   cMapObject* pRock = Make(u"rock", u"Static Object");
   cMapObject* pStone = Make(u"stone", u"Static Object");
   const std::string sRock = std::to_string(pRock->GetID());
@@ -243,7 +243,7 @@ TEST_F(VykeMapFileFormatOld, CombosWithoutOrWithATakenIDAreRefusedAloneAndTakeNo
   EXPECT_NE(mpMap->GetCombo(3), nullptr);
 }
 
-TEST_F(VykeMapFileFormatOld, AnEmptyComboListStartsNewCombosAtZero) {
+TEST_F(VykeMapFileFormatTundraOld, AnEmptyComboListStartsNewCombosAtZero) {
   ASSERT_TRUE(mpMap->AddCombo(mpMap->CreateCombo(8)));
   mpMap->RemoveCombo(8);
   ASSERT_TRUE(mpFormat->Save(msPath));
@@ -253,7 +253,7 @@ TEST_F(VykeMapFileFormatOld, AnEmptyComboListStartsNewCombosAtZero) {
   EXPECT_EQ(mpMap->GetCombos()[0]->GetID(), 0);
 }
 
-TEST_F(VykeMapFileFormatOld, AFileThatIsNotAMapIsRefusedAfterTheSummary) {
+TEST_F(VykeMapFileFormatTundraOld, AFileThatIsNotAMapIsRefusedAfterTheSummary) {
   test::cLogCapture log;
   mFolder.Write("levels/broken.map", "<Map><MapData>");
   EXPECT_FALSE(mpFormat->Load(mFolder.Path("levels/broken.map")));
@@ -263,7 +263,7 @@ TEST_F(VykeMapFileFormatOld, AFileThatIsNotAMapIsRefusedAfterTheSummary) {
   EXPECT_EQ(log.CountContaining("Old load done, total number of objects: 0"), 2);
 }
 
-TEST_F(VykeMapFileFormatOld, TheEnvironmentParticlesComeBackAndAMapWithoutThemHasTheResetOnes) {
+TEST_F(VykeMapFileFormatTundraOld, TheEnvironmentParticlesComeBackAndAMapWithoutThemHasTheResetOnes) {
   cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles();
   ASSERT_NE(pParticles, nullptr);
   pParticles->SetActive(true);
@@ -288,7 +288,7 @@ TEST_F(VykeMapFileFormatOld, TheEnvironmentParticlesComeBackAndAMapWithoutThemHa
   EXPECT_EQ(pParticles->GetBoxDistance(), 2);
 }
 
-TEST_F(VykeMapFileFormatOld, TheLoadAfterTheDeepTestReadsTheFileAsItIsThen) {
+TEST_F(VykeMapFileFormatTundraOld, TheLoadAfterTheDeepTestReadsTheFileAsItIsThen) {
   Make(u"crate");
   ASSERT_TRUE(mpFormat->Save(msPath));
   const std::string sOne = ReadText(msPath);
@@ -320,7 +320,7 @@ TEST_F(VykeMapFileFormatOld, TheLoadAfterTheDeepTestReadsTheFileAsItIsThen) {
 
 // An old map has no sections: every copy of a detail mesh is written under its file and comes back
 // in the list of whoever opens the map.
-TEST_F(VykeMapFileFormatOld, DetailMeshCopiesOfEverySectionComeBackAsTheOpenersOwn) {
+TEST_F(VykeMapFileFormatTundraOld, DetailMeshCopiesOfEverySectionComeBackAsTheOpenersOwn) {
   cEdDetailMeshRecord rock;
   rock.mlID = 7;
   rock.mvPosition[0] = 2;

@@ -12,7 +12,7 @@
 
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
-#include "editor/map/VykeMapFileFormatOld.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdScnWorld.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
@@ -112,7 +112,7 @@ TEST_F(VykeMapOldSettings, EverySettingTheFormatKeepsComesBackAfterAReset) {
   mpWorld->SetFogActive(true);
   cXmlDocumentTiny doc("Map");
   cXmlElement* pData = doc.CreateChildElement("MapData");
-  cVykeMapFileFormatOld::WriteSettings(mpWorld, pData);
+  cVykeMapFileFormatTundraOld::WriteSettings(mpWorld, pData);
   // The brightness goes as a colour, as the split format writes it.
   EXPECT_EQ(pData->GetAttributeString("DirLightBrightness"), "2.5 2.5 2.5 1");
   EXPECT_EQ(pData->GetAttributeString("FogActive"), "true");
@@ -120,13 +120,13 @@ TEST_F(VykeMapOldSettings, EverySettingTheFormatKeepsComesBackAfterAReset) {
   ASSERT_NE(pData->GetFirstElement("SSAO"), nullptr);
 
   Reset();
-  cVykeMapFileFormatOld::ReadSettings(mpWorld, pData);
+  cVykeMapFileFormatTundraOld::ReadSettings(mpWorld, pData);
   for (const sValue& v : vValues) EXPECT_FLOAT_EQ(v.mGet(mpWorld), v.mfExpected) << v.msName;
   EXPECT_TRUE(mpWorld->GetFogActive());
 
   // A single number reads the same.
   pData->SetAttributeString("DirLightBrightness", "4");
-  cVykeMapFileFormatOld::ReadSettings(mpWorld, pData);
+  cVykeMapFileFormatTundraOld::ReadSettings(mpWorld, pData);
   EXPECT_FLOAT_EQ(mpWorld->GetDirLightBrightness(), 4);
 }
 
@@ -134,7 +134,7 @@ TEST_F(VykeMapOldSettings, WhatTheFileDoesNotCarryIsLeftAsItWas) {
   Reset();
   cXmlDocumentTiny doc("Map");
   cXmlElement* pData = doc.CreateChildElement("MapData");
-  cVykeMapFileFormatOld::WriteSettings(mpWorld, pData);
+  cVykeMapFileFormatTundraOld::WriteSettings(mpWorld, pData);
   pData->GetFirstElement("SSAO")->SetValue("Gone");
   for (const char* sName : {"DistanceCullingActive", "DistanceCullingMinRange", "DistanceCullingScreenSize",
                             "DistanceCullingRandomSize"}) {
@@ -148,7 +148,7 @@ TEST_F(VykeMapOldSettings, WhatTheFileDoesNotCarryIsLeftAsItWas) {
   mpWorld->SetSecondaryFogStart(33);
   mpWorld->SetDirLightShadowBlurAmount(0.5f);
   mpWorld->SetDirLightGoboScale(cVector2f(2, 3));
-  cVykeMapFileFormatOld::ReadSettings(mpWorld, pData);
+  cVykeMapFileFormatTundraOld::ReadSettings(mpWorld, pData);
   EXPECT_FLOAT_EQ(mpWorld->GetSSAOPower(), 7);
   EXPECT_EQ(mpWorld->GetSSAOBufferSizeDiv(), 4);
   EXPECT_TRUE(mpWorld->GetDistanceCullingActive());
@@ -159,7 +159,7 @@ TEST_F(VykeMapOldSettings, WhatTheFileDoesNotCarryIsLeftAsItWas) {
 
   // Missing settings take the format's defaults, the light's direction among them.
   cXmlDocumentTiny empty("MapData");
-  cVykeMapFileFormatOld::ReadSettings(mpWorld, &empty);
+  cVykeMapFileFormatTundraOld::ReadSettings(mpWorld, &empty);
   EXPECT_FLOAT_EQ(mpWorld->GetDirLightShadowCasterDistance(), 10);
   EXPECT_NEAR(mpWorld->GetDirLightDirection().x, 0.57735f, 1e-5f);
   EXPECT_NEAR(mpWorld->GetDirLightDirection().y, -0.57735f, 1e-5f);
