@@ -39,8 +39,9 @@ if [ "$MODE" = "asan" ]; then
   export MESA_SHADER_CACHE_DISABLE=true
   # Even so the leak checker's tracer now and then crashes at exit while stopping the driver's
   # and SDL's threads ("LeakSanitizer has encountered a fatal error", about one test in 2,500),
-  # after the test itself passed. A test that fails runs once more; a real fault fails twice.
-  CTEST_SELECT=(--repeat until-pass:2)
+  # after the test itself passed; on a loaded machine a GL test binary saw it in three runs of
+  # sixteen. A test that fails runs up to twice more; a real fault fails every time.
+  CTEST_SELECT=(--repeat until-pass:3)
 elif [ "$MODE" = "tsan" ]; then
   BUILD_DIR="build-tsan"
   CONFIG_ARGS=(-DVYKE_TSAN=ON -DVYKE_BUILD_BENCHMARKS=OFF)
