@@ -17,6 +17,15 @@ namespace vyke {
 
 namespace {
 constexpr size_t kFormatBufferSize = 512;
+
+// The byte order of names that std::string's operator< gives. Most names part at their first
+// byte, which is told apart here without a call to compare the rest.
+bool NameBelow(const tString& asName, const tString& asOther) {
+  if (!asName.empty() && !asOther.empty() && asName[0] != asOther[0]) {
+    return static_cast<unsigned char>(asName[0]) < static_cast<unsigned char>(asOther[0]);
+  }
+  return asName < asOther;
+}
 }  // namespace
 
 // ---- Writer ----
@@ -89,11 +98,11 @@ bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRe
 size_t cXmlElement::LowerBound(const tString& asName) const {
   size_t lNum = mvAttributes.size();
   // A name above the last one, as when a tree is read in name order, is placed without a search.
-  if (lNum == 0 || mvAttributes[ByName(lNum - 1)].msName < asName) return lNum;
+  if (lNum == 0 || NameBelow(mvAttributes[ByName(lNum - 1)].msName, asName)) return lNum;
   size_t lFirst = 0;
   while (lNum > 0) {
     const size_t lHalf = lNum / 2;
-    if (mvAttributes[ByName(lFirst + lHalf)].msName < asName) {
+    if (NameBelow(mvAttributes[ByName(lFirst + lHalf)].msName, asName)) {
       lFirst += lHalf + 1;
       lNum -= lHalf + 1;
     } else {

@@ -137,6 +137,7 @@ TEST(XmlElement, AttributesAddedInAndOutOfNameOrderAreFoundAsAModelHoldsThem) {
       {"b", "-b", "a", "c", "-a", "-c", "b", "a"},  // emptied, then out of order
       {"c", "-a", "-c", "c", "d", "+c", "b", "-d", "a"},
       {"x1", "x10", "x2", "x11", "+x1", "-x10", "x0"},
+      {"b", "\xC3" "a", "a", "", "\xC3", "+b", "B"},  // bytes above 127 sort last, the empty name first
   };
   for (const tStringList& lstRun : lstRuns) {
     cXmlElement element("E", nullptr);
