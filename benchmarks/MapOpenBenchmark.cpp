@@ -2,9 +2,10 @@
 // tracks) and the old single-file format, at 20,000 and 200,000 objects, beside the XML library's
 // own load of the same files measured in the same loop ("x_tinyxml", the figure that counts, at
 // most 3 at both sizes; "x_tinyxml_cpu" in processor time). "open_us_per_object" shows whether
-// the open grows linearly. The map is made by the editor itself (one cube mesh, objects on a
-// grid) and saved through the format it is opened with. The editor runs over a real engine in a
-// window: run under Xvfb, from anywhere (the engine's data comes from the build).
+// the open grows linearly. The 200,000 cases print the median of three repetitions. The map is
+// made by the editor itself (one cube mesh, objects on a grid) and saved through the format it is
+// opened with. The editor runs over a real engine in a window: run under Xvfb, from anywhere (the
+// engine's data comes from the build).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -203,10 +204,19 @@ BENCHMARK(BM_OpenMap)
     ->ArgNames({"old", "objects"})
     ->Args({0, 20000})
     ->Args({1, 20000})
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
+// One iteration each, and the library's own load of the same file swings by half between runs in
+// one process as its heap fills: three repetitions, of which the median is the figure to read.
+BENCHMARK(BM_OpenMap)
+    ->ArgNames({"old", "objects"})
     ->Args({0, 200000})
     ->Args({1, 200000})
     ->UseManualTime()
     ->MinTime(2)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

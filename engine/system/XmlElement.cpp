@@ -1,6 +1,7 @@
 #include "engine/system/XmlElement.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -16,6 +17,15 @@ namespace vyke {
 
 namespace {
 constexpr size_t kFormatBufferSize = 512;
+
+// The byte order of names that std::string's operator< gives. Most names part at their first
+// byte, which is told apart here without a call to compare the rest.
+bool NameBelow(const tString& asName, const tString& asOther) {
+  if (!asName.empty() && !asOther.empty() && asName[0] != asOther[0]) {
+    return static_cast<unsigned char>(asName[0]) < static_cast<unsigned char>(asOther[0]);
+  }
+  return asName < asOther;
+}
 }  // namespace
 
 // ---- Writer ----
@@ -85,19 +95,45 @@ bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRe
 
 // ---- Attributes ----
 
-std::vector<uint32_t>::iterator cXmlElement::LowerBound(const tString& asName) {
-  return std::lower_bound(mvByName.begin(), mvByName.end(), asName,
-                          [&](uint32_t alIndex, const tString& asKey) { return mvAttributes[alIndex].msName < asKey; });
+size_t cXmlElement::LowerBound(const tString& asName) const {
+  size_t lNum = mvAttributes.size();
+  // A name above the last one, as when a tree is read in name order, is placed without a search.
+  if (lNum == 0 || NameBelow(mvAttributes[ByName(lNum - 1)].msName, asName)) return lNum;
+  size_t lFirst = 0;
+  while (lNum > 0) {
+    const size_t lHalf = lNum / 2;
+    if (NameBelow(mvAttributes[ByName(lFirst + lHalf)].msName, asName)) {
+      lFirst += lHalf + 1;
+      lNum -= lHalf + 1;
+    } else {
+      lNum = lHalf;
+    }
+  }
+  return lFirst;
 }
 
-std::vector<uint32_t>::const_iterator cXmlElement::LowerBound(const tString& asName) const {
-  return std::lower_bound(mvByName.begin(), mvByName.end(), asName,
-                          [&](uint32_t alIndex, const tString& asKey) { return mvAttributes[alIndex].msName < asKey; });
+tXmlAttribute* cXmlElement::Find(size_t alPlace, const tString& asName) {
+  if (alPlace == mvAttributes.size()) return nullptr;
+  tXmlAttribute& attribute = mvAttributes[ByName(alPlace)];
+  return attribute.msName == asName ? &attribute : nullptr;
+}
+
+void cXmlElement::Insert(size_t alPlace, tXmlAttribute&& aAttribute) {
+  const size_t lIndex = mvAttributes.size();
+  if (mvByName.empty() && alPlace != lIndex) {
+    // The setting order stops being the name order: the index is made now.
+    mvByName.reserve(std::max(mvAttributes.capacity(), lIndex + 1));
+    for (size_t i = 0; i < lIndex; ++i) mvByName.push_back(static_cast<uint32_t>(i));
+  }
+  if (!mvByName.empty()) mvByName.insert(mvByName.begin() + static_cast<std::ptrdiff_t>(alPlace), static_cast<uint32_t>(lIndex));
+  mvAttributes.push_back(std::move(aAttribute));
 }
 
 const char* cXmlElement::GetAttribute(const tString& asName) const {
-  auto it = LowerBound(asName);
-  return it != mvByName.end() && mvAttributes[*it].msName == asName ? mvAttributes[*it].msValue.c_str() : nullptr;
+  const size_t lPlace = LowerBound(asName);
+  if (lPlace == mvAttributes.size()) return nullptr;
+  const tXmlAttribute& attribute = mvAttributes[ByName(lPlace)];
+  return attribute.msName == asName ? attribute.msValue.c_str() : nullptr;
 }
 
 tStringList cXmlElement::GetAttributeOrder() const {
@@ -152,24 +188,22 @@ tID cXmlElement::GetAttributeID(const tString& asName, const tID& aDefault) cons
 
 void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
   const char* pValue = asValue ? asValue : "";
-  auto it = LowerBound(asName);
-  if (it != mvByName.end() && mvAttributes[*it].msName == asName) {
+  const size_t lPlace = LowerBound(asName);
+  if (tXmlAttribute* pFound = Find(lPlace, asName)) {
     // A set value keeps the attribute's place in the order.
-    mvAttributes[*it].msValue = pValue;
+    pFound->msValue = pValue;
     return;
   }
-  mvByName.insert(it, static_cast<uint32_t>(mvAttributes.size()));
-  mvAttributes.push_back(tXmlAttribute{asName, pValue});
+  Insert(lPlace, tXmlAttribute{asName, pValue});
 }
 
 void cXmlElement::TakeAttribute(tString&& asName, tString&& asValue) {
-  auto it = LowerBound(asName);
-  if (it != mvByName.end() && mvAttributes[*it].msName == asName) {
-    mvAttributes[*it].msValue = std::move(asValue);
+  const size_t lPlace = LowerBound(asName);
+  if (tXmlAttribute* pFound = Find(lPlace, asName)) {
+    pFound->msValue = std::move(asValue);
     return;
   }
-  mvByName.insert(it, static_cast<uint32_t>(mvAttributes.size()));
-  mvAttributes.push_back(tXmlAttribute{std::move(asName), std::move(asValue)});
+  Insert(lPlace, tXmlAttribute{std::move(asName), std::move(asValue)});
 }
 
 void cXmlElement::SetAttributeString(const tString& asName, const tString& asVal) {
@@ -222,11 +256,12 @@ void cXmlElement::SetAttributeID(const tString& asName, const tID& aVal) {
 #undef VYKE_SET_FORMATTED
 
 void cXmlElement::RemoveAttribute(const tString& asName) {
-  auto it = LowerBound(asName);
-  if (it == mvByName.end() || mvAttributes[*it].msName != asName) return;
-  const uint32_t lRemoved = *it;
-  mvByName.erase(it);
-  mvAttributes.erase(mvAttributes.begin() + lRemoved);
+  const size_t lPlace = LowerBound(asName);
+  if (Find(lPlace, asName) == nullptr) return;
+  const size_t lRemoved = ByName(lPlace);
+  // Without an index the rest stays in name order.
+  if (!mvByName.empty()) mvByName.erase(mvByName.begin() + static_cast<std::ptrdiff_t>(lPlace));
+  mvAttributes.erase(mvAttributes.begin() + static_cast<std::ptrdiff_t>(lRemoved));
   for (uint32_t& lIndex : mvByName) {
     if (lIndex > lRemoved) --lIndex;
   }

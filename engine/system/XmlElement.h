@@ -2,8 +2,9 @@
 
 // cXmlElement: an element of the XML document model with named attributes, typed getters
 // and setters. Attributes keep the order in which each name was first set, and are found by
-// name through one small array sorted by name.
+// name through one small array sorted by name, made only once they stop coming in name order.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,11 +54,8 @@ class cXmlElement : public iXmlNode {
   void SetAttribute(const tString& asName, const char* asValue);
   // SetAttribute, taking the strings instead of copying them (readers building a tree).
   void TakeAttribute(tString&& asName, tString&& asValue);
-  // Room for this many attributes in all, so adding them does not grow the name index.
-  void ReserveAttributes(size_t alNum) {
-    mvAttributes.reserve(alNum);
-    mvByName.reserve(alNum);
-  }
+  // Room for this many attributes in all, so adding them does not grow the list.
+  void ReserveAttributes(size_t alNum) { mvAttributes.reserve(alNum); }
   void SetAttributeString(const tString& asName, const tString& asVal);
   void SetAttributeStringW(const tString& asName, const tWString& asVal);
   void SetAttributeFloat(const tString& asName, float afVal);
@@ -79,16 +77,26 @@ class cXmlElement : public iXmlNode {
   // Calls aFunc(const tXmlAttribute&) for each attribute in ascending byte order of the names.
   template <class F>
   void ForEachAttributeByName(F&& aFunc) const {
-    for (uint32_t lIndex : mvByName) aFunc(mvAttributes[lIndex]);
+    if (mvByName.empty()) {
+      for (const tXmlAttribute& attribute : mvAttributes) aFunc(attribute);
+    } else {
+      for (uint32_t lIndex : mvByName) aFunc(mvAttributes[lIndex]);
+    }
   }
 
  private:
-  // The first entry of the name index whose name is not below asName.
-  std::vector<uint32_t>::iterator LowerBound(const tString& asName);
-  std::vector<uint32_t>::const_iterator LowerBound(const tString& asName) const;
+  // The attribute at a place of the name order.
+  size_t ByName(size_t alPlace) const { return mvByName.empty() ? alPlace : mvByName[alPlace]; }
+  // The first place of the name order whose name is not below asName.
+  size_t LowerBound(const tString& asName) const;
+  // The attribute at that place, or null when its name is another.
+  tXmlAttribute* Find(size_t alPlace, const tString& asName);
+  // Adds a new name at its place of the name order.
+  void Insert(size_t alPlace, tXmlAttribute&& aAttribute);
 
-  // The attributes in the order of first setting, and their indices sorted by name: two small
-  // arrays per element, built with one allocation each when a file is read.
+  // The attributes in the order of first setting, and their indices sorted by name. Files we
+  // write have their attributes in name order, and an element built from one needs no index:
+  // while it is empty, the setting order is the name order.
   std::vector<tXmlAttribute> mvAttributes;
   std::vector<uint32_t> mvByName;
 };

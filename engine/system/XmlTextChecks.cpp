@@ -34,18 +34,18 @@ char* CopyNormalized(const char* apIn, const char* apEnd, char* apOut) {
 }
 
 // The end of the element tag starting at apTag (after its '>'), or null when it never ends;
-// quoted values may hold '>'.
+// quoted values may hold '>'. Runs of plain text are skipped by the C library's scans, as every
+// tag of a file passes through here.
 const char* TagEnd(const char* apTag) {
-  char cQuote = 0;
   const char* p = apTag + 1;
-  for (; *p != '\0' && (cQuote != 0 || *p != '>'); ++p) {
-    if (cQuote != 0) {
-      if (*p == cQuote) cQuote = 0;
-    } else if (*p == '"' || *p == '\'') {
-      cQuote = *p;
-    }
+  for (;;) {
+    p += std::strcspn(p, "\"'>");
+    if (*p == '\0') return nullptr;
+    if (*p == '>') return p + 1;
+    const char* pClose = std::strchr(p + 1, *p);
+    if (pClose == nullptr) return nullptr;
+    p = pClose + 1;
   }
-  return *p == '\0' ? nullptr : p + 1;
 }
 
 }  // namespace

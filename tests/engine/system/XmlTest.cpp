@@ -4,6 +4,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/XmlDocument.h"
@@ -123,6 +125,62 @@ TEST(XmlElement, ManyAttributesKeepBothOrdersThroughRemovals) {
   EXPECT_EQ(lstOrder.front(), "m");
   EXPECT_EQ(*std::next(lstOrder.begin()), "a1");
   EXPECT_EQ(lstOrder.back(), "a99");
+}
+
+// Elements read from files we write get their attributes in name order and keep no name index
+// until one comes out of order; every mix of adds in and out of order, sets and removals must
+// find and list what a plain model of the attributes holds.
+TEST(XmlElement, AttributesAddedInAndOutOfNameOrderAreFoundAsAModelHoldsThem) {
+  const tStringList lstRuns[] = {
+      {"a", "b", "c", "d"},            // in order throughout
+      {"a", "c", "b", "d", "-c", "e"},  // out of order once, then a removal
+      {"b", "-b", "a", "c", "-a", "-c", "b", "a"},  // emptied, then out of order
+      {"c", "-a", "-c", "c", "d", "+c", "b", "-d", "a"},
+      {"x1", "x10", "x2", "x11", "+x1", "-x10", "x0"},
+      {"b", "\xC3" "a", "a", "", "\xC3", "+b", "B"},  // bytes above 127 sort last, the empty name first
+  };
+  for (const tStringList& lstRun : lstRuns) {
+    cXmlElement element("E", nullptr);
+    std::vector<std::pair<tString, tString>> vModel;  // in first-set order
+    int lStep = 0;
+    for (const tString& sStep : lstRun) {
+      const tString sValue = std::to_string(++lStep);
+      if (sStep[0] == '-') {
+        const tString sName = sStep.substr(1);
+        element.RemoveAttribute(sName);
+        std::erase_if(vModel, [&](const auto& aPair) { return aPair.first == sName; });
+        continue;
+      }
+      const bool bTake = sStep[0] == '+';
+      const tString sName = bTake ? sStep.substr(1) : sStep;
+      if (bTake) {
+        element.TakeAttribute(tString(sName), tString(sValue));
+      } else {
+        element.SetAttributeString(sName, sValue);
+      }
+      auto it = std::find_if(vModel.begin(), vModel.end(), [&](const auto& aPair) { return aPair.first == sName; });
+      if (it != vModel.end()) {
+        it->second = sValue;
+      } else {
+        vModel.emplace_back(sName, sValue);
+      }
+    }
+    tStringList lstOrder;
+    for (const auto& [sName, sValue] : vModel) {
+      lstOrder.push_back(sName);
+      ASSERT_NE(element.GetAttribute(sName), nullptr) << sName;
+      EXPECT_EQ(element.GetAttributeString(sName), sValue) << sName;
+    }
+    EXPECT_EQ(element.GetAttributeOrder(), lstOrder);
+    EXPECT_EQ(element.GetAttribute("-"), nullptr);
+    EXPECT_EQ(element.GetAttribute("zz"), nullptr);
+    auto vSorted = vModel;
+    std::sort(vSorted.begin(), vSorted.end());
+    std::vector<std::pair<tString, tString>> vByName;
+    element.ForEachAttributeByName(
+        [&](const tXmlAttribute& aAttribute) { vByName.emplace_back(aAttribute.msName, aAttribute.msValue); });
+    EXPECT_EQ(vByName, vSorted) << lstRun.front();
+  }
 }
 
 TEST(XmlNode, ChildLookupAndConversion) {

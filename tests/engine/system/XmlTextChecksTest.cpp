@@ -36,6 +36,10 @@ TEST(XmlTextChecks, NestingIsCountedAsTheParserMeetsIt) {
       // Markup inside comments, CDATA and quoted values opens nothing.
       {Nested(kXmlMaxNestingDepth, "<!-- <e> --><![CDATA[<f>]]><g v=\"<h>\" />"), false},
       {Nested(kXmlMaxNestingDepth, "<?pi <i>?><!DOCTYPE j>"), false},
+      // A quote of the other kind inside a value neither opens nor closes it.
+      {Nested(kXmlMaxNestingDepth - 1, "<d x=\"'>\" y='\">'/>"), false},
+      {Nested(kXmlMaxNestingDepth - 1, "<d x=\"'\"><e/></d>"), false},
+      {Nested(kXmlMaxNestingDepth - 1, "<d x='\"'><e>"), true},
   };
   std::vector<char> vText;
   for (const auto& c : vCases) {
