@@ -137,11 +137,19 @@ std::vector<fs::path> MapFiles(const fs::path& aFolder, const std::string& asMai
 
 using bench::Time;
 
+// Set once any case failed, so that a run with a broken case ends with a failing status.
+bool gbFailed = false;
+
+void Fail(benchmark::State& aState, const char* asWhy) {
+  gbFailed = true;
+  aState.SkipWithError(asWhy);
+}
+
 // Argument 0: 0 the split format, 1 the old one; argument 1: the number of objects.
 void BM_OpenMap(benchmark::State& aState) {
   cVykeMap* pMap = Setup().Map();
   if (pMap == nullptr) {
-    aState.SkipWithError("the editor did not start");
+    Fail(aState, "the editor did not start");
     return;
   }
   const bool bOld = aState.range(0) == 1;
@@ -150,7 +158,7 @@ void BM_OpenMap(benchmark::State& aState) {
   const fs::path mainPath = Setup().Folder() / sMain;
   const tWString sPath = cSystem::Utf8ToWide(mainPath.string());
   if (!fs::exists(mainPath) && !MakeMap(pMap, lObjects, sPath)) {
-    aState.SkipWithError("the map could not be made");
+    Fail(aState, "the map could not be made");
     return;
   }
   const std::vector<fs::path> vFiles = MapFiles(Setup().Folder(), sMain);
@@ -164,7 +172,7 @@ void BM_OpenMap(benchmark::State& aState) {
         [&] {
           for (const fs::path& file : vFiles) {
             TiXmlDocument doc;
-            if (!doc.LoadFile(file.c_str())) aState.SkipWithError("the library could not read a file");
+            if (!doc.LoadFile(file.c_str())) Fail(aState, "the library could not read a file");
           }
         },
         fReferenceCpu);
@@ -174,7 +182,7 @@ void BM_OpenMap(benchmark::State& aState) {
     aState.ResumeTiming();
     const double fThis = Time(
         [&] {
-          if (!pMap->Load(sPath)) aState.SkipWithError("the map did not open");
+          if (!pMap->Load(sPath)) Fail(aState, "the map did not open");
         },
         fOpenCpu);
     fOpen += fThis;
@@ -182,14 +190,14 @@ void BM_OpenMap(benchmark::State& aState) {
     aState.SetIterationTime(fThis);
   }
   const double fIterations = static_cast<double>(aState.iterations());
-  if (lLoaded != static_cast<size_t>(lObjects)) aState.SkipWithError("the map opened with another object count");
+  if (lLoaded != static_cast<size_t>(lObjects)) Fail(aState, "the map opened with another object count");
   // Every object stands with its engine mesh, or the open skipped the work it is there to time.
   cEdObjectIterator it;
   pMap->GetMainObjectContainer()->GetObjectIterator(it, false);
   while (it.HasNext()) {
     auto* pObject = dynamic_cast<cEdObjStaticObject*>(it.Next());
     if (pObject == nullptr || pObject->GetEngineMesh() == nullptr) {
-      aState.SkipWithError("an object opened without its mesh");
+      Fail(aState, "an object opened without its mesh");
       break;
     }
   }
@@ -228,5 +236,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   vyke::gpSetup.reset();
-  return 0;
+  return vyke::gbFailed ? 1 : 0;
 }
