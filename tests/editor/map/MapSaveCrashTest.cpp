@@ -28,6 +28,13 @@ namespace {
 
 constexpr int kMaps = 3;
 constexpr int kDefaultKills = 120;
+// The kills fall up to a few saves after the saver is ready. Under the address sanitizer a load
+// takes some twenty times as long as in a plain build, so there the span is wider.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMaxKillDelayUs = 400000;
+#else
+constexpr int kMaxKillDelayUs = 60000;
+#endif
 constexpr const char* kScript = "void OnStart()\n{\n}\n";
 
 std::string ReadFile(const std::string& asPath) {
@@ -142,7 +149,7 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
   const bool bCombos = reader.FormatKeepsCombos(cSystem::Utf8ToWide(MapFile(0)));
   // Up to a few saves long, so kills fall early and late in a save, in the load before it and
   // between the files of one save.
-  std::uniform_int_distribution<int> delay(0, 60000);
+  std::uniform_int_distribution<int> delay(0, kMaxKillDelayUs);
   int lUnderwayKills = 0;
   int lSaves = 0;
   for (int lKill = 0; lKill < lKills; ++lKill) {
