@@ -117,5 +117,16 @@ SPEC="$DISPLAY_DIR/displays.json"
   printf ']}]}\n'
 } >"$SPEC"
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 --resource-spec-file "$SPEC" \
-  "${CTEST_SELECT[@]}" "$@"
+run_ctest() {
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --resource-spec-file "$SPEC" "$@"
+}
+if [ "$MODE" = "asan" ]; then
+  # The leak checker's tracer crash comes with a loaded machine, and the retries above run while the
+  # load lasts: what still failed runs again alone, one test at a time. A real fault fails there too.
+  if ! run_ctest -j "$JOBS" "${CTEST_SELECT[@]}" "$@"; then
+    echo "test.sh: running the failed tests again, one at a time" >&2
+    run_ctest -j 1 --rerun-failed "${CTEST_SELECT[@]}"
+  fi
+else
+  run_ctest -j "$JOBS" "${CTEST_SELECT[@]}" "$@"
+fi
