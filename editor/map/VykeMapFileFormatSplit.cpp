@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
@@ -14,6 +13,7 @@
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/map/VykeMapLevelScript.h"
+#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -24,7 +24,6 @@
 #include "engine/system/ID.h"
 #include "engine/system/IDManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
-#include "engine/system/Crc32.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -32,10 +31,6 @@
 namespace vyke {
 
 namespace {
-
-constexpr int kCrcPoly = 100;
-constexpr int kRetries = 4;
-constexpr const char16_t* kCommitExt = u".commit";
 
 std::filesystem::path ToFsPath(const tWString& asPath) { return std::filesystem::path(cSystem::ToSystemPath(asPath)); }
 
@@ -74,139 +69,10 @@ std::vector<std::filesystem::path> FindRevisionFiles(const std::filesystem::path
 }
 
 
-// ---- Staged commit ----
-//
-// A save stages every file it writes beside its target ("<file>.saving", each on the disk), then
-// writes the commit record "<main file>.commit" listing them. The record's arrival is the commit
-// point: without it the old map is whole and the staged files are dropped; with it every staged
-// file is moved in, by this save or by the next load or save, and the record goes last.
-
-constexpr const char* kCommitRoot = "VYKEMapCommit";
-constexpr const char16_t* kStagedExt = u".saving";
-// The safe writer's temporary beside a file it writes.
-constexpr const char16_t* kWriterTempExt = u"_test";
-
-struct sStagedFile {
-  tWString msStaged;
-  tWString msFinal;
-  uint64_t mlSize = 0;
-  uint64_t mlCrc = 0;
-};
-
-tWString FolderOf(const tWString& asPath) {
-  const std::filesystem::path folder = ToFsPath(asPath).parent_path();
-  return folder.empty() ? tWString(u".") : cSystem::Utf8ToWide(folder.string());
-}
-
 tString NameOf(const tWString& asPath) { return ToFsPath(asPath).filename().string(); }
-
-bool EndsWith(const tString& asText, const tString& asEnd) {
-  return asText.size() >= asEnd.size() && asText.compare(asText.size() - asEnd.size(), asEnd.size(), asEnd) == 0;
-}
 
 bool StartsWith(const tString& asText, const tString& asStart) {
   return asText.size() >= asStart.size() && asText.compare(0, asStart.size(), asStart) == 0;
-}
-
-// Size and CRC of a file's bytes; false when it cannot be read.
-bool DigestFile(const tWString& asPath, uint64_t& alSize, uint64_t& alCrc) {
-  std::ifstream file(ToFsPath(asPath), std::ios::binary);
-  if (!file) return false;
-  const cCrc32& crc = cCrc32::ForThread(static_cast<uint32_t>(kCrcPoly));
-  std::vector<char> vBuffer(size_t(1) << 20);
-  uint32_t lCrc = 0;
-  alSize = 0;
-  while (file) {
-    file.read(vBuffer.data(), static_cast<std::streamsize>(vBuffer.size()));
-    const std::streamsize lRead = file.gcount();
-    if (lRead <= 0) break;
-    lCrc = crc.Update(lCrc, vBuffer.data(), static_cast<size_t>(lRead));
-    alSize += static_cast<uint64_t>(lRead);
-  }
-  alCrc = lCrc;
-  return !file.bad();
-}
-
-bool MatchesDigest(const sStagedFile& aFile, const tWString& asPath) {
-  uint64_t lSize = 0, lCrc = 0;
-  return DigestFile(asPath, lSize, lCrc) && lSize == aFile.mlSize && lCrc == aFile.mlCrc;
-}
-
-bool WriteCommitRecord(const tWString& asRecord, const tString& asSharedID, const std::vector<sStagedFile>& avFiles) {
-  cXmlDocumentTiny doc;
-  doc.SetValue(kCommitRoot);
-  doc.SetAttributeString("ID", asSharedID);
-  for (const sStagedFile& file : avFiles) {
-    cXmlElement* pFile = doc.CreateChildElement("File");
-    pFile->SetAttributeString("Name", NameOf(file.msFinal));
-    pFile->SetAttributeString("Staged", NameOf(file.msStaged));
-    pFile->SetAttributeUInt64("Size", file.mlSize);
-    pFile->SetAttributeUInt64("CRC", file.mlCrc);
-  }
-  return doc.SafeSaveToFile(asRecord, kCrcPoly, kRetries);
-}
-
-// The files a record lists, in the map's folder. Only names of the map's own files are taken,
-// so a record cannot move anything else; false for a record that is not whole.
-bool ReadCommitRecord(const tWString& asRecord, const tWString& asMainPath, std::vector<sStagedFile>& avFiles) {
-  cXmlDocumentTiny doc;
-  if (!doc.ParseFile(asRecord) || doc.GetValue() != kCommitRoot) return false;
-  const tWString sFolder = FolderOf(asMainPath) + u"/";
-  const tString sMap = NameOf(asMainPath);
-  auto IsMapFile = [&](const tString& asName) {
-    return StartsWith(asName, sMap) && asName.find('/') == tString::npos && asName.find('\\') == tString::npos;
-  };
-  for (iXmlNode* pNode : doc.GetChildren()) {
-    cXmlElement* pFile = pNode->ToElement();
-    if (pFile == nullptr) continue;
-    const tString sName = pFile->GetAttributeString("Name", "");
-    const tString sStaged = pFile->GetAttributeString("Staged", "");
-    if (!IsMapFile(sName) || !IsMapFile(sStaged) || sName == sStaged || pFile->GetAttributeString("Size", "").empty() ||
-        pFile->GetAttributeString("CRC", "").empty()) {
-      return false;
-    }
-    sStagedFile file;
-    file.msFinal = sFolder + cSystem::Utf8ToWide(sName);
-    file.msStaged = sFolder + cSystem::Utf8ToWide(sStaged);
-    file.mlSize = pFile->GetAttributeUInt64("Size", 0);
-    file.mlCrc = pFile->GetAttributeUInt64("CRC", 0);
-    avFiles.push_back(std::move(file));
-  }
-  return true;
-}
-
-// Moves every staged file of a committed save over its target, then drops the record. Checked
-// (a record found at load): a staged file must be the one listed, and a missing one must have
-// been moved already; anything else is not this save's and nothing more is moved.
-bool RollForward(const tWString& asRecord, const std::vector<sStagedFile>& avFiles, bool abCheck) {
-  for (const sStagedFile& file : avFiles) {
-    if (cSystem::FileExists(file.msStaged)) {
-      if (abCheck && !MatchesDigest(file, file.msStaged)) {
-        Error("Staged file %s is not the one %s lists\n", cSystem::WideToUtf8(file.msStaged).c_str(),
-              cSystem::WideToUtf8(asRecord).c_str());
-        return false;
-      }
-      std::error_code ec;
-      std::filesystem::rename(ToFsPath(file.msStaged), ToFsPath(file.msFinal), ec);
-      if (ec) {
-        Error("Could not replace %s: %s\n", cSystem::WideToUtf8(file.msFinal).c_str(), ec.message().c_str());
-        return false;
-      }
-    } else if (abCheck && !MatchesDigest(file, file.msFinal)) {
-      Error("%s is neither staged nor moved in as %s lists\n", cSystem::WideToUtf8(file.msFinal).c_str(),
-            cSystem::WideToUtf8(asRecord).c_str());
-      return false;
-    }
-  }
-  // The moves reach the disk before the record goes, or a crash could keep neither.
-  const tWString sFolder = FolderOf(asRecord);
-  if (!cSystem::SyncToDisk(sFolder)) {
-    Error("Could not sync folder %s\n", cSystem::WideToUtf8(sFolder).c_str());
-    return false;
-  }
-  cSystem::RemoveFile(asRecord);
-  cSystem::SyncToDisk(sFolder);
-  return true;
 }
 
 }  // namespace
@@ -395,100 +261,52 @@ void cVykeMapFileFormatSplit::PostSave() {
   if (cEdTerrain* pTerrain = mpMap->GetTerrain()) pTerrain->MarkSaved();
 }
 
-bool cVykeMapFileFormatSplit::WriteStaged(const tWString& asMainPath, std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
-                                          const std::vector<std::pair<tWString, tWString>>& avSideFiles) {
-  std::vector<sStagedFile> vStaged;
-  auto DropStaged = [&] {
-    for (const sStagedFile& file : vStaged) cSystem::RemoveFile(file.msStaged);
-    for (const auto& [sStaged, sFinal] : avSideFiles) cSystem::RemoveFile(sStaged);
-  };
-  for (auto& pDoc : avDocs) {
-    sStagedFile file;
-    file.msFinal = pDoc->GetPath();
-    file.msStaged = file.msFinal + kStagedExt;
-    if (!pDoc->SafeSaveToFile(file.msStaged, kCrcPoly, kRetries)) {
-      DropStaged();
-      return false;
-    }
-    vStaged.push_back(std::move(file));
-  }
-  for (const auto& [sStaged, sFinal] : avSideFiles) {
-    if (!cSystem::SyncToDisk(sStaged)) {
-      Error("Could not sync %s\n", cSystem::WideToUtf8(sStaged).c_str());
-      DropStaged();
-      return false;
-    }
-    vStaged.push_back({sStaged, sFinal});
-  }
-  for (sStagedFile& file : vStaged) {
-    if (!DigestFile(file.msStaged, file.mlSize, file.mlCrc)) {
-      Error("Could not read back %s\n", cSystem::WideToUtf8(file.msStaged).c_str());
-      DropStaged();
-      return false;
-    }
-  }
-  const tWString sRecord = asMainPath + kCommitExt;
-  // Every staged name is on the disk before the record that lists it.
-  if (!cSystem::SyncToDisk(FolderOf(asMainPath)) || !WriteCommitRecord(sRecord, msSharedID, vStaged)) {
-    Error("Could not commit the save of %s\n", cSystem::WideToUtf8(asMainPath).c_str());
-    cSystem::RemoveFile(sRecord);
-    DropStaged();
-    return false;
-  }
-  return RollForward(sRecord, vStaged, false);
-}
-
-bool cVykeMapFileFormatSplit::FinishInterruptedSave(const tWString& asMainPath) {
-  const tWString sRecord = asMainPath + kCommitExt;
-  if (cSystem::FileExists(sRecord)) {
-    std::vector<sStagedFile> vFiles;
-    if (ReadCommitRecord(sRecord, asMainPath, vFiles)) {
-      if (!RollForward(sRecord, vFiles, true)) {
-        Error("Could not finish the interrupted save of %s\n", cSystem::WideToUtf8(asMainPath).c_str());
-        return false;
-      }
-    } else {
-      // The safe write leaves a record whole or not at all: this one commits nothing.
-      Error("Ignoring broken commit record %s\n", cSystem::WideToUtf8(sRecord).c_str());
-      cSystem::RemoveFile(sRecord);
-    }
-  }
-  // What is left staged was never committed, and so are the safe writer's temporaries.
-  cSystem::RemoveFile(sRecord + kWriterTempExt);
+cVykeMapSaveCommit::tIsMapFile cVykeMapFileFormatSplit::MapFileMatcher(const tWString& asMainPath) const {
   std::vector<tString> vFiles;
-  const tString sMainName = NameOf(asMainPath);
+  std::vector<tString> vSidePrefixes;
   for (auto& pTrack : mvTracks) {
     const tString sName = NameOf(pTrack->MakeFilePath(asMainPath));
     vFiles.push_back(sName);
     // A track's side files share its name and "_".
-    if (!pTrack->GetSuffix().empty()) vFiles.push_back(sName + "_");
+    if (!pTrack->GetSuffix().empty()) vSidePrefixes.push_back(sName + "_");
   }
-  const tString sStagedExt = cSystem::WideToUtf8(kStagedExt);
-  const tString sTempExt = sStagedExt + cSystem::WideToUtf8(kWriterTempExt);
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(FolderOf(asMainPath)), ec)) {
-    tString sName = entry.path().filename().string();
-    if (!StartsWith(sName, sMainName) || entry.is_directory(ec)) continue;
-    if (EndsWith(sName, sTempExt)) {
-      sName.resize(sName.size() - sTempExt.size());
-    } else if (EndsWith(sName, sStagedExt)) {
-      sName.resize(sName.size() - sStagedExt.size());
-    } else {
-      continue;
+  return [vFiles, vSidePrefixes](const tString& asName) {
+    for (const tString& sFile : vFiles) {
+      if (asName == sFile) return true;
     }
-    bool bOurs = false;
-    for (size_t i = 0; i < vFiles.size() && !bOurs; ++i) {
-      bOurs = vFiles[i].back() == '_' ? StartsWith(sName, vFiles[i]) && sName.size() > vFiles[i].size()
-                                      : sName == vFiles[i];
+    for (const tString& sPrefix : vSidePrefixes) {
+      if (asName.size() > sPrefix.size() && StartsWith(asName, sPrefix)) return true;
     }
-    if (bOurs) cSystem::RemoveFile(cSystem::Utf8ToWide(entry.path().string()));
+    return false;
+  };
+}
+
+bool cVykeMapFileFormatSplit::WriteStaged(const tWString& asMainPath, std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
+                                          const std::vector<std::pair<tWString, tWString>>& avSideFiles) {
+  cVykeMapSaveCommit commit(asMainPath, MapFileMatcher(asMainPath));
+  for (const auto& [sStaged, sFinal] : avSideFiles) commit.AddStagedFile(sFinal);
+  for (auto& pDoc : avDocs) {
+    if (!commit.StageDocument(pDoc.get())) return false;
   }
-  return true;
+  return commit.Commit(msSharedID);
+}
+
+bool cVykeMapFileFormatSplit::FinishInterruptedSave(const tWString& asMainPath, bool abLoading) {
+  tWString sAside;
+  switch (cVykeMapSaveCommit::FinishInterrupted(asMainPath, MapFileMatcher(asMainPath), sAside)) {
+    case cVykeMapSaveCommit::eRecovery_Failed:
+      return false;
+    case cVykeMapSaveCommit::eRecovery_MovedAside:
+      if (abLoading) AddLoadNotice(cVykeMapSaveCommit::DescribeMovedAside(asMainPath, sAside));
+      return true;
+    default:
+      return true;
+  }
 }
 
 bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   // A save of this map cut short before leaves its commit or its staged files.
-  if (!FinishInterruptedSave(asPath)) return false;
+  if (!FinishInterruptedSave(asPath, false)) return false;
   const bool bNewID = msSharedID.empty();
   const bool bUsersChanged = mpMap->GetRegisteredUsers().size() != mlRegisteredUserCount;
   if (bNewID) msSharedID = cVykeMap::MakeSharedID(asPath);
@@ -567,7 +385,7 @@ void cVykeMapFileFormatSplit::LogLoadSummary(cVykeMap* apMap, const char* asForm
 
 bool cVykeMapFileFormatSplit::LoadTracks(const tWString& asPath) {
   // A save that committed and was cut short is finished first, so the tracks read are one save's.
-  if (!FinishInterruptedSave(asPath)) return false;
+  if (!FinishInterruptedSave(asPath, true)) return false;
   msSharedID.clear();
   mbLegacyUsers = false;
   cVykeMapMergeResults results;
@@ -659,7 +477,7 @@ bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, c
     return false;
   }
   cXmlDocumentTiny doc;
-  if (doc.ParseFile(sFile)) {
+  if (doc.CreateFromFile(sFile)) {
     if (doc.GetValue() != apTrack->GetRootName()) {
       bLoaded = false;
     } else if (bMain) {
@@ -667,10 +485,16 @@ bool cVykeMapFileFormatSplit::LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, c
     } else if (doc.GetAttributeString("ID", "") == msSharedID) {
       bLoaded = apTrack->Read(&doc);
     } else {
-      Error("Found leftover file %s, removing\n", cSystem::WideToUtf8(sFile).c_str());
-      cSystem::RemoveFile(sFile);
+      // A file of an earlier map of the same name: kept aside, as it may hold someone's work.
+      const tWString sAside = cVykeMapSaveCommit::MoveAside(sFile);
+      if (sAside.empty()) {
+        Error("Found leftover file %s, which could not be moved aside\n", cSystem::WideToUtf8(sFile).c_str());
+      } else {
+        Error("Found leftover file %s, moved aside as %s\n", cSystem::WideToUtf8(sFile).c_str(),
+              cSystem::WideToUtf8(sAside).c_str());
+      }
       apTrack->SetMissingOnDisk(true);
-      bLoaded = true;
+      bLoaded = !sAside.empty();
     }
   } else {
     bLoaded = MergeConflict(apTrack, sFile, aResults);
@@ -686,8 +510,8 @@ bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrac
   auto Merge = [&]() {
     if (!cSystem::FileExists(sMine) || vRevisions.size() != 2) return false;
     cXmlDocumentTiny mine, first, last;
-    if (!mine.ParseFile(sMine) || !first.ParseFile(cSystem::Utf8ToWide(vRevisions.front().string())) ||
-        !last.ParseFile(cSystem::Utf8ToWide(vRevisions.back().string()))) {
+    if (!mine.CreateFromFile(sMine) || !first.CreateFromFile(cSystem::Utf8ToWide(vRevisions.front().string())) ||
+        !last.CreateFromFile(cSystem::Utf8ToWide(vRevisions.back().string()))) {
       return false;
     }
     if (apTrack != mvTracks.front().get()) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/system/Date.h"
 
@@ -166,8 +167,11 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   bool WriteStaged(const tWString& asMainPath, std::vector<std::unique_ptr<iXmlDocument>>& avDocs,
                    const std::vector<std::pair<tWString, tWString>>& avSideFiles);
   // Moves in the files of a committed save that did not finish, and drops those of one that
-  // never committed. False when a commit record lists files that are not there as it says.
-  bool FinishInterruptedSave(const tWString& asMainPath);
+  // never committed; a record that no longer matches the files is moved aside, which a load
+  // tells the user. False when the files of a committed save cannot be moved in.
+  bool FinishInterruptedSave(const tWString& asMainPath, bool abLoading);
+  // The names of the files a save of the map writes: the tracks and their side files.
+  cVykeMapSaveCommit::tIsMapFile MapFileMatcher(const tWString& asMainPath) const;
 
   cVykeMap* mpMap;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;

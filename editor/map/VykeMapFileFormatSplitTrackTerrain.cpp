@@ -7,6 +7,7 @@
 
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -111,16 +112,19 @@ std::vector<tWString> cVykeMapFileFormatSplitTrackTerrain::ListLayerFiles(const 
   for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), ec)) {
     const std::string sName = entry.path().filename().string();
     if (sName.size() <= sPrefix.size() || sName.compare(0, sPrefix.size(), sPrefix) != 0) continue;
-    const std::string sRest = sName.substr(sPrefix.size());
-    const size_t lDot = sRest.rfind('.');
-    if (lDot == std::string::npos) continue;
-    const std::string sExt = sRest.substr(lDot);
-    if ((sExt != ".dds" && sExt != ".png") || !IsLayerName(sRest.substr(0, lDot))) continue;
+    if (!IsLayerFileName(sName.substr(sPrefix.size()))) continue;
     if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
     vFiles.push_back(cSystem::Utf8ToWide(entry.path().string()));
   }
   std::sort(vFiles.begin(), vFiles.end());
   return vFiles;
+}
+
+bool cVykeMapFileFormatSplitTrackTerrain::IsLayerFileName(const tString& asName) {
+  const size_t lDot = asName.rfind('.');
+  if (lDot == std::string::npos) return false;
+  const std::string sExt = asName.substr(lDot);
+  return (sExt == ".dds" || sExt == ".png") && IsLayerName(asName.substr(0, lDot));
 }
 
 bool cVykeMapFileFormatSplitTrackTerrain::StageSideFiles(std::vector<std::pair<tWString, tWString>>& avStaged) {
@@ -137,7 +141,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, cons
   for (cEdTerrainLayer* pLayer : vLayers) {
     if (pLayer->GetImage() == nullptr) continue;
     const tWString sFinal = asLayerPrefix + cString::To16Char(pLayer->GetFileName()) + u".dds";
-    const tWString sStaged = sFinal + u".saving";
+    const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
     if (!pLayer->SaveImage(sStaged)) {
       Error("Could not write terrain layer %s\n", cSystem::WideToUtf8(sFinal).c_str());
       cSystem::RemoveFile(sStaged);

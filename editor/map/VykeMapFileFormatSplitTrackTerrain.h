@@ -50,6 +50,8 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
                                std::vector<std::pair<tWString, tWString>>& avStaged);
   // The layer images beside the prefix: only names the terrain makes, regular files, no links.
   static std::vector<tWString> ListLayerFiles(const tWString& asLayerPrefix);
+  // Whether the rest of a file name after the prefix is one the terrain gives a layer image.
+  static bool IsLayerFileName(const tString& asName);
 
  private:
   void DestroyTerrainObjects();

@@ -14,6 +14,7 @@
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapLevelScript.h"
+#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
@@ -32,9 +33,6 @@
 namespace vyke {
 
 namespace {
-
-constexpr int kCrcPoly = 100;
-constexpr int kRetries = 4;
 
 // The size and modification time of a file, to tell whether it changed since it was read.
 bool FileStamp(const tWString& asPath, uintmax_t& alSize, int64_t& alTime) {
@@ -246,7 +244,36 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
   return true;
 }
 
+cVykeMapSaveCommit::tIsMapFile cVykeMapFileFormatTundraOld::MapFileMatcher(const tWString& asPath) {
+  const tString sMap = cSystem::WideToUtf8(cString::GetFileNameW(asPath));
+  const tString sLayerPrefix = sMap.substr(0, sMap.rfind('.')) + "_";
+  return [sMap, sLayerPrefix](const tString& asName) {
+    return asName == sMap || (asName.size() > sLayerPrefix.size() && asName.compare(0, sLayerPrefix.size(), sLayerPrefix) == 0 &&
+                              cVykeMapFileFormatSplitTrackTerrain::IsLayerFileName(asName.substr(sLayerPrefix.size())));
+  };
+}
+
+bool cVykeMapFileFormatTundraOld::FinishInterruptedSave(const tWString& asPath, bool abLoading) {
+  tWString sAside;
+  switch (cVykeMapSaveCommit::FinishInterrupted(asPath, MapFileMatcher(asPath), sAside)) {
+    case cVykeMapSaveCommit::eRecovery_None:
+      return true;
+    case cVykeMapSaveCommit::eRecovery_Failed:
+      return false;
+    case cVykeMapSaveCommit::eRecovery_MovedAside:
+      if (abLoading) AddLoadNotice(cVykeMapSaveCommit::DescribeMovedAside(asPath, sAside));
+      break;
+    default:
+      break;
+  }
+  // The file the deep test read may not be the one there now.
+  mpCheckedDoc.reset();
+  return true;
+}
+
 bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
+  // A save of this map cut short before leaves its commit or its staged files.
+  if (!FinishInterruptedSave(asPath, false)) return false;
   cXmlDocumentTiny doc("Map");
   doc.SetPath(asPath);
   cXmlElement* pData = doc.CreateChildElement("MapData");
@@ -262,23 +289,13 @@ bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
   cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers);
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
-  // The layer images go in with the file, and only when it is written: a failed save leaves the
-  // old map and its images as they were.
+  // The layer images go in with the file under one commit, so a save cut short anywhere leaves
+  // the old map and its images or the new ones, never a mix; a failed save leaves the old.
   std::vector<std::pair<tWString, tWString>> vStaged;
-  bool bSaved = cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(mpMap, sLayerPrefix, vStaged) &&
-                doc.SafeSaveToFile(asPath, kCrcPoly, kRetries);
-  for (const auto& [sStaged, sFinal] : vStaged) {
-    std::error_code error;
-    if (bSaved) {
-      std::filesystem::rename(cSystem::ToSystemPath(sStaged), cSystem::ToSystemPath(sFinal), error);
-      if (error) {
-        Error("Could not move terrain layer %s into place\n", cSystem::WideToUtf8(sFinal).c_str());
-        bSaved = false;
-      }
-    }
-    if (!bSaved) cSystem::RemoveFile(sStaged);
-  }
-  if (!bSaved) return false;
+  cVykeMapSaveCommit commit(asPath, MapFileMatcher(asPath));
+  const bool bStaged = cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(mpMap, sLayerPrefix, vStaged);
+  for (const auto& [sStaged, sFinal] : vStaged) commit.AddStagedFile(sFinal);
+  if (!bStaged || !commit.StageDocument(&doc) || !commit.Commit("")) return false;
   for (const tWString& sFile : cVykeMapFileFormatSplitTrackTerrain::ListLayerFiles(sLayerPrefix)) {
     if (!setLayers.count(sFile)) cSystem::RemoveFile(sFile);
   }
@@ -342,12 +359,14 @@ void cVykeMapFileFormatTundraOld::ReadCombos(cXmlElement* apContents) const {
 
 bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
   bool bLoaded = false;
-  {
+  // A save that committed and was cut short is finished first, so the map and its layer images
+  // are one save's.
+  if (FinishInterruptedSave(asPath, true)) {
     std::unique_ptr<cXmlDocumentTiny> pDoc = TakeCheckedDocument(asPath);
     bool bParsed = pDoc != nullptr;
     if (pDoc == nullptr) {
       pDoc = std::make_unique<cXmlDocumentTiny>();
-      bParsed = pDoc->ParseFile(asPath);
+      bParsed = pDoc->CreateFromFile(asPath);
     }
     cXmlDocumentTiny& doc = *pDoc;
     if (bParsed) {

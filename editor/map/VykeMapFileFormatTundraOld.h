@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdWorldFileFormat.h"
 
 namespace vyke {
@@ -45,6 +46,10 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
   // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...
   static tWString TerrainLayerPrefix(const tWString& asPath);
+  // Finishes or drops what a save cut short left beside the map (see cVykeMapSaveCommit).
+  bool FinishInterruptedSave(const tWString& asPath, bool abLoading);
+  // The map file and its layer images, by name.
+  static cVykeMapSaveCommit::tIsMapFile MapFileMatcher(const tWString& asPath);
   // The document the last deep test parsed, when it is of that file as it is now; else null.
   std::unique_ptr<cXmlDocumentTiny> TakeCheckedDocument(const tWString& asPath);
 

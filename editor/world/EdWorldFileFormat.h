@@ -55,9 +55,19 @@ class iEdWorldFileFormat {
   iEdWorld* GetWorld() const { return mpWorld; }
   const tString& GetName() const { return msName; }
 
+  // What a load did to the map's files that the user must hear of; the world shows it in a
+  // message once the load is over.
+  void AddLoadNotice(const tWString& asText) { msLoadNotice += (msLoadNotice.empty() ? u"" : u"\n") + asText; }
+  tWString TakeLoadNotice() {
+    tWString sNotice;
+    sNotice.swap(msLoadNotice);
+    return sNotice;
+  }
+
  private:
   iEdWorld* mpWorld;
   tString msName;
+  tWString msLoadNotice;
 };
 
 }  // namespace vyke

@@ -126,11 +126,16 @@ bool iEdWorld::Load(const tWString& asPath) {
   SetCurrentFile(asPath);
   if (iEdSessionData* pSession = GetSessionData()) {
     cXmlDocumentTiny doc("Session");
-    doc.ParseFile(GetSessionFilePath(asPath));  // a map without a session file starts fresh
+    // A map without a session file starts fresh, and so does one whose file does not parse, which
+    // the log tells.
+    const tWString sSessionFile = GetSessionFilePath(asPath);
+    if (cSystem::FileExists(sSessionFile)) doc.CreateFromFile(sSessionFile);
     pSession->Load(&doc);
   }
 
   const bool bLoaded = pFormat->Load(asPath);
+  const tWString sNotice = pFormat->TakeLoadNotice();
+  if (!sNotice.empty()) ShowMessage("Warning", sNotice);
   cEdObjectContainer* pMain = GetMainObjectContainer();
   if (bLoaded) {
     FinishAllObjects(true);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,6 +48,11 @@ class cNotesTrack : public iVykeMapFileFormatSplitTrack {
 };
 
 std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
+
+std::string ReadBytes(const tWString& asPath) {
+  std::ifstream file(cSystem::ToSystemPath(asPath), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 class VykeMapFileFormatSplit : public ::testing::Test {
  protected:
@@ -243,8 +251,11 @@ TEST_F(VykeMapFileFormatSplit, LoadTable) {
   };
   const std::vector<tCase> vCases = {
       {"leftover track", {{sNotes, "<VYKEMapTrack_Notes ID=\"older\" Version=\"1.00\" />"}}, true,
-       "ERROR: Found leftover file " + Narrow(mFolder.Path(sNotes)) + ", removing\n"},
+       "ERROR: Found leftover file " + Narrow(mFolder.Path(sNotes)) + ", moved aside as " +
+           Narrow(mFolder.Path(sNotes)) + ".leftover-1\n"},
       {"deleted track", {{sNotes, ""}}, false, "ERROR: Track Notes is missing\n"},
+      {"unparsable track", {{sNotes, "<VYKEMapTrack_Notes ID="}}, false,
+       "Failed parsing of XML document " + Narrow(mFolder.Path(sNotes)) + ": "},
       {"main without ID", {{sMain, "<VYKEMap Version=\"1.00\" />"}}, false,
        "ERROR: No shared ID found in " + Narrow(msMain) + ", batch might be incoherent\n"},
       // Revisions 5 and 12: by number 5 is the base, though "r12" lists first by name.
@@ -271,7 +282,7 @@ TEST_F(VykeMapFileFormatSplit, LoadTable) {
     test::cLogCapture log;
     EXPECT_EQ(mpFormat->Load(msMain), c.mbLoads);
     if (!c.msLine.empty()) {
-      EXPECT_EQ(log.Count(c.msLine), 1);
+      EXPECT_EQ(log.CountContaining(c.msLine), 1);
     }
     // Conflict copies go whatever the merge gave, three revisions included.
     for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) {
@@ -304,14 +315,22 @@ TEST_F(VykeMapFileFormatSplit, AMergedConflictTakesTheHeadRevisionsUsersAndIsWri
   EXPECT_EQ(Parse(msMain)->GetValue(), "VYKEMap");
 }
 
-TEST_F(VykeMapFileFormatSplit, ATrackRemovedAsLeftoverIsWrittenAtTheNextSave) {
+// A track file of an earlier map of the same name may hold someone's work: it is kept aside
+// under a name of its own each time, and the track is written anew at the next save.
+TEST_F(VykeMapFileFormatSplit, ALeftoverTrackIsMovedAsideUnderAFreeNameAndWrittenAtTheNextSave) {
   ASSERT_TRUE(mpFormat->Save(msMain));
-  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"older\" Version=\"1.00\" />");
-  ASSERT_TRUE(mpFormat->Load(msMain));
-  EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes"));
-  ASSERT_TRUE(mpFormat->Save(msMain));
-  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("ID"), mpFormat->GetSharedID());
-  EXPECT_TRUE(mpFormat->Load(msMain));
+  for (const char* sAside : {"levels/hall.vkm_Notes.leftover-1", "levels/hall.vkm_Notes.leftover-2"}) {
+    SCOPED_TRACE(sAside);
+    const std::string sOlder = std::string("<VYKEMapTrack_Notes ID=\"older\" Version=\"1.00\"><Note At=\"") + sAside +
+                               "\" /></VYKEMapTrack_Notes>";
+    mFolder.Write("levels/hall.vkm_Notes", sOlder);
+    ASSERT_TRUE(mpFormat->Load(msMain));
+    EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes"));
+    EXPECT_EQ(ReadBytes(mFolder.Path(sAside)), sOlder);
+    ASSERT_TRUE(mpFormat->Save(msMain));
+    EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("ID"), mpFormat->GetSharedID());
+    EXPECT_TRUE(mpFormat->Load(msMain));
+  }
 }
 
 TEST_F(VykeMapFileFormatSplit, AFailedWriteLeavesTheSavedMapAsItWas) {
@@ -372,16 +391,72 @@ TEST_F(VykeMapFileFormatSplit, TheNextLoadFinishesACommittedSaveAndEveryTrackIsT
   EXPECT_FALSE(LeftBeside(msMain, u"_Notes.saving"));
 }
 
-TEST_F(VykeMapFileFormatSplit, ACommittedSaveWhoseStagedFileChangedIsNotFinishedAndTheLoadFails) {
-  CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
-  mFolder.Write("levels/hall.vkm_Notes.saving", "<VYKEMapTrack_Notes ID=\"other\" Version=\"1.00\" />");
-  test::cLogCapture log;
-  EXPECT_FALSE(mpFormat->Load(msMain));
-  EXPECT_EQ(log.CountContaining("is not the one"), 1);
-  // Nothing more was moved, and the record stays for a look.
-  EXPECT_TRUE(LeftBeside(msMain, u".commit"));
-  EXPECT_TRUE(LeftBeside(msMain, u"_Notes.saving"));
-  EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes"));
+// A committed save cut short, whose files then changed: moving in what the record lists would
+// lose what came since, so the open moves the record and its staged files aside, says so, and
+// the map opens from its files as they are; later opens and saves go on as usual.
+TEST_F(VykeMapFileFormatSplit, ACommitRecordWhoseFilesChangedSinceIsMovedAsideAndTheMapOpensAsItIs) {
+  struct sCase {
+    const char* mpName;
+    // Changes the files after the cut; the shared ID of the cut save.
+    std::function<void(test::cTempFolder&, const tWString&, const tString&)> mChange;
+    int mlNotes;  // notes the open reads
+    bool mbStagedLeft;  // the notes were still staged
+  };
+  const sCase vCases[] = {
+      {"an update brought the file a staged one was to replace",
+       [](test::cTempFolder& aFolder, const tWString&, const tString& asID) {
+         aFolder.Write("levels/hall.vkm_Notes",
+                       "<VYKEMapTrack_Notes ID=\"" + asID + "\" Version=\"1.00\"><Note /><Note /></VYKEMapTrack_Notes>");
+       },
+       2, true},
+      {"a file moved in was replaced by a copy",
+       [](test::cTempFolder& aFolder, const tWString& asMain, const tString&) {
+         std::filesystem::rename(cSystem::ToSystemPath(asMain + u"_Notes.saving"),
+                                 cSystem::ToSystemPath(asMain + u"_Notes"));
+         const std::string sMain = ReadBytes(asMain);
+         aFolder.Write("levels/hall.vkm", sMain.substr(0, sMain.rfind("</VYKEMap>")) + "<Copied /></VYKEMap>\n");
+       },
+       1, false},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    std::filesystem::remove_all(cSystem::ToSystemPath(mFolder.Path("levels")));
+    mFolder.MakeFolder("levels");
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    const auto [sOld, sNew] = CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+    ASSERT_TRUE(LeftBeside(msMain, u".commit"));
+    const std::string sRecord = ReadBytes(msMain + u".commit");
+    const std::string sStaged = ReadBytes(msMain + u"_Notes.saving");
+    ASSERT_FALSE(sStaged.empty());
+    c.mChange(mFolder, msMain, sNew);
+    const std::string sNotes = ReadBytes(msMain + u"_Notes");
+    {
+      test::cLogCapture log;
+      ASSERT_TRUE(mpMap->Load(msMain));
+      const tWString sAside = msMain + u".commit.leftover-1";
+      EXPECT_EQ(log.CountContaining("ERROR: Commit record " + Narrow(msMain) + ".commit does not match the files of " +
+                                    Narrow(msMain) + ", moved aside as " + Narrow(sAside)),
+                1);
+      EXPECT_EQ(log.CountContaining("Warning: The files of " + Narrow(msMain) + " changed after a save of it was cut short"),
+                1);
+      EXPECT_EQ(log.CountContaining("moved aside as " + Narrow(sAside) + "; the map opens from its files as they are."), 1);
+      EXPECT_EQ(ReadBytes(sAside), sRecord);
+    }
+    EXPECT_EQ(mpNotes->mlRead, c.mlNotes);
+    EXPECT_EQ(mpFormat->GetSharedID(), sNew);
+    // Nothing was moved over what came since, and nothing of the cut save is lost.
+    EXPECT_EQ(ReadBytes(msMain + u"_Notes"), sNotes);
+    EXPECT_EQ(ReadBytes(msMain + u"_Notes.saving.leftover-1"), c.mbStagedLeft ? sStaged : "");
+    EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+    EXPECT_FALSE(LeftBeside(msMain, u"_Notes.saving"));
+
+    mpNotes->mbChanged = true;
+    EXPECT_TRUE(mpFormat->Save(msMain));
+    test::cLogCapture log;
+    EXPECT_TRUE(mpMap->Load(msMain));
+    EXPECT_EQ(log.CountContaining("Warning:"), 0);
+    EXPECT_EQ(mpNotes->mlRead, 1);
+  }
 }
 
 // Without a whole record nothing was committed: the staged files go and the map is the old one.
