@@ -333,5 +333,62 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   EXPECT_EQ(lObjects, 2);
 }
 
+// An old map's save moves its layer images and the map file in under one commit record. A save
+// cut short after its commit (here the heightmap's place is taken by a folder) is finished by the
+// next open, images and file alike; when a file it was to replace has changed since, the record
+// is moved aside, the user is told, and the map opens as its files are.
+TEST_F(VykeMapTerrainTrack, AnOldMapSaveCutShortAfterItsCommitIsFinishedByTheNextOpenUnlessItsFilesChanged) {
+  const tWString sOld = mHome.Folder().Path("levels/old.map");
+  const fs::path levels = mHome.Folder().Root() / "levels";
+  struct sCase {
+    const char* mpName;
+    bool mbUpdateBringsHeightmap;
+    float mfMaxHeight;
+    unsigned char mlGrey;
+  };
+  const sCase vCases[] = {
+      {"nothing changed since", false, 44, 90},
+      {"an update brought the heightmap", true, 33, 150},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    fs::remove_all(levels);
+    fs::create_directories(levels);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    Terrain()->SetActive(true);
+    Terrain()->SetMaxHeight(33);
+    Terrain()->GetHeightMap()->SetImage(Image(200));
+    ASSERT_TRUE(mpMap->Save(sOld));
+    Terrain()->SetMaxHeight(44);
+    Terrain()->GetHeightMap()->SetImage(Image(90));
+    fs::remove(levels / "old_heightmap.dds");
+    fs::create_directories(levels / "old_heightmap.dds" / "x");
+    {
+      test::cLogCapture log;
+      EXPECT_FALSE(mpMap->Save(sOld));
+      EXPECT_EQ(log.CountContaining("Could not replace " + (levels / "old_heightmap.dds").string()), 1);
+    }
+    ASSERT_TRUE(fs::exists(levels / "old.map.commit"));
+    fs::remove_all(levels / "old_heightmap.dds");
+    if (c.mbUpdateBringsHeightmap) {
+      Terrain()->GetHeightMap()->SetImage(Image(150));
+      ASSERT_TRUE(Terrain()->GetHeightMap()->SaveImage(cSystem::Utf8ToWide((levels / "old_heightmap.dds").string())));
+    }
+
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sOld));
+    EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), c.mfMaxHeight);
+    ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
+    EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), c.mlGrey);
+    EXPECT_FALSE(fs::exists(levels / "old.map.commit"));
+    EXPECT_FALSE(fs::exists(levels / "old.map.saving"));
+    EXPECT_FALSE(fs::exists(levels / "old_heightmap.dds.saving"));
+    EXPECT_EQ(fs::exists(levels / "old.map.commit.leftover-1"), c.mbUpdateBringsHeightmap);
+    EXPECT_EQ(fs::exists(levels / "old.map.saving.leftover-1"), c.mbUpdateBringsHeightmap);
+    EXPECT_EQ(log.CountContaining("Warning: The files of " + (levels / "old.map").string()), c.mbUpdateBringsHeightmap ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
