@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -203,8 +205,20 @@ TEST_F(EdWorldLoadSave, TheSessionIsFoundAgainOnlyAtTheSamePath) {
   // The same map under another path has another digest and so no session.
   const tWString sMoved = mFolder.Path("moved.xmap");
   ASSERT_TRUE(cSystem::CloneFile(sPath, sMoved, false));
-  ASSERT_TRUE(mpWorld->Load(sMoved));
+  {
+    test::cLogCapture log;
+    ASSERT_TRUE(mpWorld->Load(sMoved));
+    EXPECT_EQ(mpWorld->Session()->msLayout, "none");
+    EXPECT_EQ(log.CountContaining("Failed parsing"), 0);
+  }
+
+  // A session file that does not parse starts the session fresh, and the log says why.
+  const tWString sSession = mpWorld->GetSessionFilePath(sPath);
+  std::ofstream(cSystem::ToSystemPath(sSession), std::ios::binary | std::ios::trunc) << "<Session Layout=";
+  test::cLogCapture log;
+  ASSERT_TRUE(mpWorld->Load(sPath));
   EXPECT_EQ(mpWorld->Session()->msLayout, "none");
+  EXPECT_EQ(log.CountContaining("Failed parsing of XML document " + cSystem::WideToUtf8(sSession) + ": "), 1);
 }
 
 }  // namespace
