@@ -5,9 +5,10 @@
 //   B <map> <version>  a save begins
 //   D <map> <version>  the save returned true
 //   X <map> <what>     the map it opened was not whole, or a save failed; it stops
-// With "create" it writes version 0 of every map and leaves.
+// With "create" it writes version 0 of every map and leaves; a number instead is the map it
+// starts with.
 //
-//   MapSaveCrashSaver <folder> <extension> <map count> [create]
+//   MapSaveCrashSaver <folder> <extension> <map count> [create | <first map>]
 
 #include <unistd.h>
 
@@ -32,13 +33,14 @@ void Report(const std::string& asLine) {
 int main(int argc, char** argv) {
   using namespace vyke;
   if (argc < 4 || chdir(argv[1]) != 0) {
-    std::fprintf(stderr, "usage: %s <folder> <extension> <map count> [create]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <folder> <extension> <map count> [create | <first map>]\n", argv[0]);
     return 2;
   }
   setenv("TZ", "UTC", 1);
   const std::string sExtension = argv[2];
   const int lMaps = std::atoi(argv[3]);
   const bool bCreate = argc > 4 && std::string(argv[4]) == "create";
+  const long lFirst = argc > 4 && !bCreate ? std::atol(argv[4]) : 0;
   auto MapPath = [&](int alMap) {
     return cSystem::GetWorkingDir() + u"/" + cString::To16Char("map" + std::to_string(alMap) + "." + sExtension);
   };
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   }
 
   Report("R");
-  for (long n = 0;; ++n) {
+  for (long n = lFirst;; ++n) {
     const int m = static_cast<int>(n % lMaps);
     const std::string sMap = std::to_string(m);
     if (!map.Map()->Load(MapPath(m))) {

@@ -2,8 +2,9 @@
 
 // What the save crash test and its saver program share: a map document as the editor holds it,
 // and the content of every numbered version of a map. Version v of a map is a fixed set of
-// objects, each naming v, and combos whose members depend on v, so a map read back tells which
-// save made it and whether all of it comes from that one save.
+// objects, each naming v, combos whose members depend on v, and a terrain whose height and
+// heightmap image (a file beside the map) both tell v, so a map read back tells which save made
+// it and whether all of it comes from that one save.
 
 #include <cstdio>
 #include <string>
@@ -11,12 +12,15 @@
 
 #include "editor/framework/EdActionHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
+#include "engine/graphics/PixelFormat.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/system/String.h"
 #include "tests/editor/map/MapTestSupport.h"
 
@@ -30,6 +34,9 @@ inline tWString VersionObjectName(int alIndex, int alVersion) {
 inline int VersionComboCount(int alVersion) { return 1 + alVersion % 3; }
 // Combo k of version v holds the objects i with i % 7 == (k + v) % 7.
 inline bool VersionComboHolds(int alCombo, int alIndex, int alVersion) { return alIndex % 7 == (alCombo + alVersion) % 7; }
+
+// The grey of every pixel of version v's heightmap.
+inline unsigned char VersionGrey(int alVersion) { return static_cast<unsigned char>(alVersion % 251); }
 
 // The index and version a version object's name carries; false for any other name.
 inline bool ParseVersionObjectName(const tWString& asName, int& alIndex, int& alVersion) {
@@ -97,6 +104,17 @@ class cCrashTestMap {
         return "object " + std::to_string(i) + " of the wrong type";
       }
     }
+    cEdTerrain* pTerrain = mpMap->GetTerrain();
+    if (pTerrain->GetMaxHeight() != static_cast<float>(alVersion)) {
+      return "terrain height " + std::to_string(pTerrain->GetMaxHeight()) + " in version " + std::to_string(alVersion);
+    }
+    const cBitmap* pHeights = pTerrain->GetHeightMap()->GetImage();
+    if (pHeights == nullptr) return "no heightmap in version " + std::to_string(alVersion);
+    unsigned char vPixel[4] = {};
+    pHeights->GetPixel(0, 0, cVector3l(1, 1, 0), vPixel);
+    if (vPixel[0] != VersionGrey(alVersion)) {
+      return "heightmap of version " + std::to_string(vPixel[0]) + " (grey) in version " + std::to_string(alVersion);
+    }
     if (!abCombos) return std::string();
     const auto& vCombos = mpMap->GetCombos();
     if (static_cast<int>(vCombos.size()) != VersionComboCount(alVersion)) {
@@ -163,6 +181,15 @@ class cCrashTestMap {
       mpMap->AddCombo(pCombo);
     }
     mpMap->SetNextComboID(VersionComboCount(alVersion));
+    cEdTerrain* pTerrain = mpMap->GetTerrain();
+    pTerrain->SetActive(true);
+    pTerrain->SetMaxHeight(static_cast<float>(alVersion));
+    auto* pHeights = new cBitmap();
+    pHeights->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    const float fGrey = VersionGrey(alVersion) / 255.0f;
+    pHeights->Clear(cColor(fGrey, fGrey, fGrey, 1), 0, 0);
+    pTerrain->GetHeightMap()->SetImage(pHeights);
+    pTerrain->MarkChanged();
     // The changes reach the objects' entries, which tell a save what changed.
     float fStep = 1.0f / 60;
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);

@@ -1,12 +1,17 @@
 // Maps saved by a process that is killed at random moments: every map opens afterwards, whole,
 // holding either the last version whose save returned or the one whose save was under way.
-// VYKE_MAP_CRASH_KILLS sets the number of kills (the default keeps the run short).
+// The saves are timed first in the same run (with the moments the commit record is written and
+// removed), and the kills are spread over the span before the commit, the commit itself and
+// the time after it; the run fails unless kills fell in each. VYKE_MAP_CRASH_KILLS sets the
+// number of kills per format (the default keeps the run short).
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,15 +31,12 @@
 namespace vyke {
 namespace {
 
+using tClock = std::chrono::steady_clock;
+
 constexpr int kMaps = 3;
 constexpr int kDefaultKills = 120;
-// The kills fall up to a few saves after the saver is ready. Under the address sanitizer a load
-// takes some twenty times as long as in a plain build, so there the span is wider.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kMaxKillDelayUs = 400000;
-#else
-constexpr int kMaxKillDelayUs = 60000;
-#endif
+// Saver runs timed before the kills; the medians of their first saves' spans place the kills.
+constexpr int kTimedSaves = 7;
 constexpr const char* kScript = "void OnStart()\n{\n}\n";
 
 std::string ReadFile(const std::string& asPath) {
@@ -44,13 +46,22 @@ std::string ReadFile(const std::string& asPath) {
   return text.str();
 }
 
+bool EndsWith(const std::string& asText, const std::string& asEnd) {
+  return asText.size() >= asEnd.size() && asText.compare(asText.size() - asEnd.size(), asEnd.size(), asEnd) == 0;
+}
+
+double MsSince(tClock::time_point aStart) {
+  return std::chrono::duration<double, std::milli>(tClock::now() - aStart).count();
+}
+
 // A saver run: its pid and the read end of its report pipe.
 struct sSaver {
   pid_t mlPid = -1;
   int mlReport = -1;
 };
 
-sSaver StartSaver(const std::string& asFolder, const std::string& asExtension, bool abCreate) {
+// asMode: "create", or the number of the saver's first round.
+sSaver StartSaver(const std::string& asFolder, const std::string& asExtension, const std::string& asMode) {
   int vPipe[2];
   if (pipe(vPipe) != 0) return {};
   const pid_t lPid = fork();
@@ -65,10 +76,9 @@ sSaver StartSaver(const std::string& asFolder, const std::string& asExtension, b
       dup2(fileno(pOut), 2);
     }
     const std::string sMaps = std::to_string(kMaps);
-    std::vector<const char*> vArgs = {VYKE_MAP_CRASH_SAVER, asFolder.c_str(), asExtension.c_str(), sMaps.c_str()};
-    if (abCreate) vArgs.push_back("create");
-    vArgs.push_back(nullptr);
-    execv(VYKE_MAP_CRASH_SAVER, const_cast<char* const*>(vArgs.data()));
+    const char* vArgs[] = {VYKE_MAP_CRASH_SAVER, asFolder.c_str(), asExtension.c_str(), sMaps.c_str(),
+                           asMode.c_str(), nullptr};
+    execv(VYKE_MAP_CRASH_SAVER, const_cast<char* const*>(vArgs));
     _exit(127);
   }
   close(vPipe[1]);
@@ -90,28 +100,41 @@ std::string ReadReports(sSaver& aSaver, int& alStatus) {
   return sText;
 }
 
-// Waits at most the time for the saver's first line; true when it is "R".
-bool WaitForReady(sSaver& aSaver, std::string& asText) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (asText.find('\n') == std::string::npos) {
-    const int lLeft = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+// Reads the saver's reports a byte at a time until a line starting with cKind is complete, at
+// most until the deadline; false when none came.
+bool WaitForLine(sSaver& aSaver, char acKind, tClock::time_point aDeadline, std::string& asText) {
+  size_t lLineStart = asText.rfind('\n') == std::string::npos ? 0 : asText.rfind('\n') + 1;
+  for (;;) {
+    const int lLeft =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(aDeadline - tClock::now()).count());
     if (lLeft <= 0) return false;
     pollfd poller{aSaver.mlReport, POLLIN, 0};
     if (poll(&poller, 1, lLeft) <= 0) continue;
     char c = 0;
     if (read(aSaver.mlReport, &c, 1) != 1) return false;
     asText += c;
+    if (c != '\n') continue;
+    if (asText[lLineStart] == acKind) return true;
+    lLineStart = asText.size();
   }
-  return asText == "R\n";
 }
 
-// What one run's reports say about each map: the last version whose save returned and the
-// version of a save that had begun and not returned (-1 when none).
-struct sMapReports {
-  int mlSaved = -1;
-  int mlUnderway = -1;
+// One timed save, in milliseconds after its "B" report: the commit record complete, the record
+// removed (the commit over) and the save returned.
+struct sSaveTimes {
+  double mfCommitted = -1;
+  double mfCommitOver = -1;
+  double mfReturned = -1;
 };
+
+double Median(std::vector<double> avValues) {
+  std::sort(avValues.begin(), avValues.end());
+  return avValues.empty() ? 0 : avValues[avValues.size() / 2];
+}
+
+enum ePhase : int { ePhase_NoSave = 0, ePhase_Before = 1, ePhase_Inside = 2, ePhase_After = 3, ePhase_Num = 4 };
+const char* const kPhaseNames[ePhase_Num] = {"no save begun", "before the commit", "inside the commit",
+                                             "after the commit"};
 
 class MapSaveCrash : public ::testing::TestWithParam<const char*> {
  protected:
@@ -122,8 +145,64 @@ class MapSaveCrash : public ::testing::TestWithParam<const char*> {
     msFolder = mFolder.Root().string();
   }
 
-  std::string MapFile(int alMap) const {
-    return msFolder + "/map" + std::to_string(alMap) + "." + GetParam();
+  std::string MapFile(int alMap) const { return msFolder + "/map" + std::to_string(alMap) + "." + GetParam(); }
+  std::string SaverLog() const { return ReadFile(msFolder + "/saver.out"); }
+
+  // Times the first save of a few saver runs, as the kills meet it, by its reports and by the
+  // commit record's coming and going in the folder; each run is killed once its save returned.
+  // asText receives their reports.
+  void TimeSaves(std::vector<sSaveTimes>& avTimes, std::string& asText) {
+    const int lWatch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(lWatch, 0);
+    ASSERT_GE(inotify_add_watch(lWatch, msFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE), 0);
+    for (int lRun = 0; lRun < kTimedSaves; ++lRun) {
+      sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lRun));
+      ASSERT_GT(saver.mlPid, 0);
+      std::string sLine;
+      const tClock::time_point deadline = tClock::now() + std::chrono::seconds(60);
+      tClock::time_point begun;
+      sSaveTimes times;
+      bool bInSave = false, bReturned = false;
+      while (!bReturned && tClock::now() < deadline) {
+        pollfd vPoll[2] = {{saver.mlReport, POLLIN, 0}, {lWatch, POLLIN, 0}};
+        if (poll(vPoll, 2, 1000) <= 0) continue;
+        if (vPoll[1].revents & POLLIN) {
+          alignas(inotify_event) char vEvents[4096];
+          const ssize_t lRead = read(lWatch, vEvents, sizeof(vEvents));
+          for (ssize_t i = 0; i < lRead;) {
+            const auto* pEvent = reinterpret_cast<const inotify_event*>(vEvents + i);
+            i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            if (!bInSave || pEvent->len == 0 || !EndsWith(pEvent->name, ".commit")) continue;
+            if (pEvent->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) times.mfCommitted = MsSince(begun);
+            if (pEvent->mask & IN_DELETE) times.mfCommitOver = MsSince(begun);
+          }
+        }
+        if (vPoll[0].revents & (POLLIN | POLLHUP)) {
+          char c = 0;
+          if (read(saver.mlReport, &c, 1) != 1) break;
+          asText += c;
+          if (c != '\n') {
+            sLine += c;
+            continue;
+          }
+          if (sLine[0] == 'B') {
+            begun = tClock::now();
+            bInSave = true;
+          } else if (sLine[0] == 'D' && bInSave) {
+            times.mfReturned = MsSince(begun);
+            bReturned = true;
+          }
+          sLine.clear();
+        }
+      }
+      kill(saver.mlPid, SIGKILL);
+      int lStatus = 0;
+      asText += ReadReports(saver, lStatus);
+      ASSERT_TRUE(bReturned && times.mfCommitted >= 0 && times.mfCommitOver >= times.mfCommitted)
+          << asText << SaverLog();
+      avTimes.push_back(times);
+    }
+    close(lWatch);
   }
 
   test::cTempFolder mFolder;
@@ -137,49 +216,75 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
   std::vector<int> vVersion(kMaps, 0);
 
   {
-    sSaver create = StartSaver(msFolder, GetParam(), true);
+    sSaver create = StartSaver(msFolder, GetParam(), "create");
     ASSERT_GT(create.mlPid, 0);
     int lStatus = 0;
     ReadReports(create, lStatus);
-    ASSERT_TRUE(WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0) << ReadFile(msFolder + "/saver.out");
+    ASSERT_TRUE(WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0) << SaverLog();
   }
-
   test::cWorkingFolder working(mFolder.Root());
   test::cCrashTestMap reader;
   const bool bCombos = reader.FormatKeepsCombos(cSystem::Utf8ToWide(MapFile(0)));
-  // Up to a few saves long, so kills fall early and late in a save, in the load before it and
-  // between the files of one save.
-  std::uniform_int_distribution<int> delay(0, kMaxKillDelayUs);
-  int lUnderwayKills = 0;
-  int lSaves = 0;
-  for (int lKill = 0; lKill < lKills; ++lKill) {
-    sSaver saver = StartSaver(msFolder, GetParam(), false);
-    ASSERT_GT(saver.mlPid, 0);
-    std::string sText;
-    const bool bReady = WaitForReady(saver, sText);
-    if (bReady) usleep(static_cast<useconds_t>(delay(random)));
-    kill(saver.mlPid, SIGKILL);
-    int lStatus = 0;
-    sText += ReadReports(saver, lStatus);
-    ASSERT_TRUE(bReady) << sText << ReadFile(msFolder + "/saver.out");
-    ASSERT_TRUE(WIFSIGNALED(lStatus)) << "the saver stopped by itself:\n" << sText << ReadFile(msFolder + "/saver.out");
 
-    std::vector<sMapReports> vReports(kMaps);
+  std::vector<sSaveTimes> vTimes;
+  std::string sTimingReports;
+  TimeSaves(vTimes, sTimingReports);
+  if (HasFailure()) return;
+  std::vector<double> vCommitted, vOver, vReturned;
+  for (const sSaveTimes& t : vTimes) {
+    vCommitted.push_back(t.mfCommitted);
+    vOver.push_back(t.mfCommitOver);
+    vReturned.push_back(t.mfReturned);
+  }
+  const double fCommitted = Median(vCommitted);
+  const double fOver = std::max(Median(vOver), fCommitted);
+  const double fReturned = std::max(Median(vReturned), fOver);
+  // Each kill aims at one span in turn: before the commit record, while it stands, and from its
+  // removal to a while after the save returned. Where it lands is read from the files after.
+  const double vSpans[3][2] = {{0, fCommitted}, {fCommitted, fOver}, {fOver, fReturned * 1.3}};
+
+  int vPhases[ePhase_Num] = {};
+  int lSaves = 0;
+  for (int lKill = 0; lKill <= lKills; ++lKill) {
+    // Kill 0 ends the timing runs: their maps are checked like every other kill's.
+    std::string sText = lKill == 0 ? sTimingReports : std::string();
+    int lStatus = 0;
+    if (lKill > 0) {
+      sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lKill));
+      ASSERT_GT(saver.mlPid, 0);
+      const tClock::time_point deadline = tClock::now() + std::chrono::seconds(60);
+      const bool bReady = WaitForLine(saver, 'R', deadline, sText);
+      const bool bBegun = bReady && WaitForLine(saver, 'B', deadline, sText);
+      if (bBegun) {
+        const double* pSpan = vSpans[lKill % 3];
+        std::uniform_real_distribution<double> delay(pSpan[0], pSpan[1]);
+        usleep(static_cast<useconds_t>(delay(random) * 1000));
+      }
+      kill(saver.mlPid, SIGKILL);
+      sText += ReadReports(saver, lStatus);
+      ASSERT_TRUE(bBegun) << sText << SaverLog();
+      ASSERT_TRUE(WIFSIGNALED(lStatus)) << "the saver stopped by itself:\n" << sText << SaverLog();
+    }
+
+    // The last save begun (map, version), and per map the last version whose save returned.
+    int lLastMap = -1, lLastVersion = -1;
+    std::vector<int> vReturned(kMaps, -1);
     std::istringstream lines(sText);
     std::string sLine;
     while (std::getline(lines, sLine)) {
       char cKind = 0;
       int lMap = -1, lVersion = -1;
       if (sLine == "R") continue;
-      ASSERT_NE(sLine[0], 'X') << "kill " << lKill << ": the saver opened a broken map: " << sLine;
+      ASSERT_NE(sLine[0], 'X') << "kill " << lKill << ": the saver opened a broken map: " << sLine << SaverLog();
       ASSERT_EQ(std::sscanf(sLine.c_str(), "%c %d %d", &cKind, &lMap, &lVersion), 3) << sLine;
       ASSERT_TRUE(lMap >= 0 && lMap < kMaps) << sLine;
-      if (cKind == 'B') vReports[lMap].mlUnderway = lVersion;
+      if (cKind == 'B') lLastMap = lMap, lLastVersion = lVersion;
       if (cKind == 'D') {
-        vReports[lMap] = {lVersion, -1};
-        ++lSaves;
+        vReturned[lMap] = lVersion;
+        if (lKill > 0) ++lSaves;
       }
     }
+    const bool bRecordLeft = lLastMap >= 0 && std::filesystem::exists(MapFile(lLastMap) + ".commit");
 
     for (int m = 0; m < kMaps; ++m) {
       const std::string sMap = MapFile(m);
@@ -187,14 +292,16 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
       int lVersion = -1;
       const std::string sWrong = reader.ReadVersion(lVersion, bCombos);
       ASSERT_EQ(sWrong, "") << "kill " << lKill << ": " << sMap;
-      const int lSaved = vReports[m].mlSaved >= 0 ? vReports[m].mlSaved : vVersion[m];
-      if (vReports[m].mlUnderway >= 0) {
-        ++lUnderwayKills;
-        EXPECT_TRUE(lVersion == lSaved || lVersion == vReports[m].mlUnderway)
+      const int lSaved = vReturned[m] >= 0 ? vReturned[m] : vVersion[m];
+      if (m == lLastMap && vReturned[m] != lLastVersion) {
+        EXPECT_TRUE(lVersion == lSaved || lVersion == lLastVersion)
             << "kill " << lKill << ": " << sMap << " holds version " << lVersion << ", saved " << lSaved
-            << ", under way " << vReports[m].mlUnderway;
+            << ", under way " << lLastVersion;
       } else {
         EXPECT_EQ(lVersion, lSaved) << "kill " << lKill << ": " << sMap;
+      }
+      if (m == lLastMap && lKill > 0) {
+        ++vPhases[lVersion != lLastVersion ? ePhase_Before : bRecordLeft ? ePhase_Inside : ePhase_After];
       }
       vVersion[m] = lVersion;
 
@@ -204,19 +311,22 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
         EXPECT_EQ(ReadFile(sScript), kScript) << "kill " << lKill;
       }
     }
+    if (lLastMap < 0 && lKill > 0) ++vPhases[ePhase_NoSave];
     // An open finishes or drops what a save cut short left beside the map.
     for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root())) {
       const std::string sName = entry.path().filename().string();
-      for (const std::string sLeft : {".saving", ".commit"}) {
-        EXPECT_FALSE(sName.size() > sLeft.size() && sName.compare(sName.size() - sLeft.size(), sLeft.size(), sLeft) == 0)
-            << "kill " << lKill << ": " << sName << " left after the open";
+      for (const char* sLeft : {".saving", ".commit", ".leftover-1"}) {
+        EXPECT_FALSE(EndsWith(sName, sLeft)) << "kill " << lKill << ": " << sName << " left after the open";
       }
     }
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d of them while a save was under way, %d saves returned\n", lKills, lUnderwayKills, lSaves);
-  // Some kills must have hit a save, or the test proved nothing.
-  EXPECT_GT(lUnderwayKills, 0);
+  std::printf("%s format: save %.1f ms, commit from %.1f to %.1f ms; %d kills: ", GetParam(), fReturned, fCommitted,
+              fOver, lKills);
+  for (int p = 0; p < ePhase_Num; ++p) std::printf("%s%d %s", p ? ", " : "", vPhases[p], kPhaseNames[p]);
+  std::printf("; %d saves returned under the kills\n", lSaves);
+  // A phase without kills proves nothing about it.
+  for (int p = ePhase_Before; p < ePhase_Num; ++p) EXPECT_GT(vPhases[p], 0) << kPhaseNames[p];
 }
 
 INSTANTIATE_TEST_SUITE_P(OldFormat, MapSaveCrash, ::testing::Values("map"));
