@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/Mapwright.h"
 #include "editor/framework/EdMenu.h"
@@ -126,6 +129,38 @@ TEST_F(MapwrightFileMenuTest, AFailedOpenClearsTheAttentionBeforeItsErrorBox) {
     EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
     EXPECT_EQ(mpSet->GetAttentionStackSize(), 1u);
   }
+}
+
+// A save cut short leaves a commit record; when the files it lists changed since (here a copy
+// replaced the staged terrain), the open through the picker moves the record aside, says so in
+// a box that names where it went, and opens the map from its files.
+TEST_F(MapwrightFileMenuTest, OpeningAMapWhoseCommitRecordNoLongerMatchesSaysWhereTheRecordWent) {
+  ASSERT_TRUE(mpMap->SaveAs(Level("first.vkm")));
+  mHome.Folder().Write("levels/first.vkm_Terrain.saving", "a copy");
+  const std::string sRecord =
+      "<VYKEMapCommit ID=\"x\"><File Name=\"first.vkm_Terrain\" Staged=\"first.vkm_Terrain.saving\" Size=\"9\" "
+      "CRC=\"12345\" /></VYKEMapCommit>\n";
+  mHome.Folder().Write("levels/first.vkm.commit", sRecord);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  const int lPopUps = mpSet->GetPopUpCount();
+  test::cLogCapture log;
+  mpMenu->OnOpen();
+  ConfirmPicker(u"first.vkm");
+  Frame();
+  EXPECT_EQ(mpMap->GetCurrentFile(), Level("first.vkm"));
+  const tWString sAside = Level("first.vkm.commit.leftover-1");
+  EXPECT_EQ(log.CountContaining("Warning: The files of " + cSystem::WideToUtf8(Level("first.vkm")) +
+                                " changed after a save of it was cut short, so that save was not finished. Its "
+                                "commit record was moved aside as " +
+                                cSystem::WideToUtf8(sAside) + "; the map opens from its files as they are."),
+            1);
+  EXPECT_EQ(log.CountContaining("Error loading file"), 0);
+  // The picker went and the box came.
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+  std::ifstream aside(cSystem::ToSystemPath(sAside), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()), sRecord);
+  EXPECT_TRUE(cSystem::FileExists(Level("first.vkm_Terrain.saving.leftover-1")));
+  EXPECT_FALSE(cSystem::FileExists(Level("first.vkm.commit")));
 }
 
 TEST_F(MapwrightFileMenuTest, ExportAndImportObjectsGoThroughPickersOfExportFiles) {
