@@ -459,6 +459,20 @@ TEST_F(VykeMapFileFormatSplit, ACommitRecordWhoseFilesChangedSinceIsMovedAsideAn
   }
 }
 
+// A save that meets such a record before any open moves it aside the same way and saves.
+TEST_F(VykeMapFileFormatSplit, ASaveMeetingACommitRecordWhoseFilesChangedMovesItAsideAndSaves) {
+  const auto [sOld, sNew] = CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + sNew + "\" Version=\"1.00\" />");
+  test::cLogCapture log;
+  EXPECT_TRUE(mpFormat->Save(msMain));
+  EXPECT_EQ(log.CountContaining("ERROR: Commit record " + Narrow(msMain) + ".commit does not match"), 1);
+  EXPECT_TRUE(LeftBeside(msMain, u".commit.leftover-1"));
+  EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+  mpFormat->SetSharedID("");
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_EQ(mpNotes->mlRead, 1);
+}
+
 // Without a whole record nothing was committed: the staged files go and the map is the old one.
 TEST_F(VykeMapFileFormatSplit, StagedFilesOfASaveThatNeverCommittedAreDroppedAtLoad) {
   struct sCase {
