@@ -250,8 +250,9 @@ void iEdWorld::ShowOpenDialog() {
   }
   if (vExtensions.empty()) vExtensions.push_back(u"*." + msDefaultExt);
   mvOpenDialogResult.clear();
-  cGuiPopUpFilePicker* pPicker = pWindows->CreateLoadFilePicker(mvOpenDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this,
-                                                                &iEdWorld::OpenDialogClosed, GetName(), vExtensions);
+  cGuiPopUpFilePicker* pPicker =
+      pWindows->CreateLoadFilePicker(mvOpenDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this,
+                                     &iEdWorld::OpenDialogClosed, GetName(), vExtensions);
   if (pPicker) pPicker->AddCategory(u"All files", u"*.*");
 }
 

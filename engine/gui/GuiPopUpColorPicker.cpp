@@ -719,7 +719,8 @@ bool cGuiPopUpColorPicker::OnPickDraw(void* apObject, iWidget* apWidget, const c
   } else if (apWidget == pPicker->mpAlphaImage) {
     const float fGrey = 1 - pPicker->mfAlpha;
     const float fY = vPos.y + Offset(1 - pPicker->mfAlpha, vSize.y);
-    pSet->DrawGfx(pPicker->mpMarkerGfx, cVector3f(vPos.x, fY, fZ), cVector2f(vSize.x, 1), cColor(fGrey, fGrey, fGrey, 1));
+    pSet->DrawGfx(pPicker->mpMarkerGfx, cVector3f(vPos.x, fY, fZ), cVector2f(vSize.x, 1),
+                  cColor(fGrey, fGrey, fGrey, 1));
   }
   return false;
 }

@@ -496,7 +496,8 @@ bool cGuiPopUpFilePicker::FileListMouseDown(void* apObject, iWidget* apWidget, c
   const int lRow = pList->GetSelectedItem();
   const double fNow = NowSeconds();
   // The second press on the same row within the interval opens it, however fast the frames run.
-  const bool bDouble = lRow >= 0 && lRow == pPicker->mlLastPressRow && fNow - pPicker->mfLastPressTime <= DoubleClickSeconds();
+  const bool bDouble = lRow >= 0 && lRow == pPicker->mlLastPressRow &&
+                       fNow - pPicker->mfLastPressTime <= DoubleClickSeconds();
   if (bDouble) {
     pPicker->mlLastPressRow = -1;
     pPicker->mfOpenedByPressTime = fNow;

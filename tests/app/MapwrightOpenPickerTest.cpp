@@ -88,7 +88,9 @@ class MapwrightOpenPickerTest : public test::cMapwrightFixture {
     }
     Frame();
   }
-  std::filesystem::path LevelsPath() { return std::filesystem::absolute(mHome.Folder().Root() / "levels").lexically_normal(); }
+  std::filesystem::path LevelsPath() {
+    return std::filesystem::absolute(mHome.Folder().Root() / "levels").lexically_normal();
+  }
   std::string Levels() { return LevelsPath().string() + "/"; }
 
   cVykeMap* mpMap = nullptr;
