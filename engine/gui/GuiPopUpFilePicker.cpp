@@ -313,6 +313,12 @@ void cGuiPopUpFilePicker::DeleteEntry(const tWString& asName, bool abConfirmedNo
 void cGuiPopUpFilePicker::Confirm() {
   const tWString sName = mpNameBox->GetText();
   if (sName.empty()) {
+    // Without a name, Return opens the folder selected in the list.
+    cWidgetItem* pItem = mpFileList->GetItem(mpFileList->GetSelectedItem());
+    if (pItem && pItem->GetUserValue() == kFolderIconIndex) {
+      OpenSelectedRow();
+      return;
+    }
     mpSet->CreatePopUpMessageBox(u"Error", u"File name must not be empty", u"OK", tWString(), nullptr, nullptr);
     return;
   }

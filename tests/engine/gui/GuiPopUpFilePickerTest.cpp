@@ -366,6 +366,13 @@ TEST_F(GuiPopUpFilePickerTest, ReturnAndADoubleClickAtTheDesktopIntervalOpenTheS
   ClickRow(u"..");
   PressKey(SDLK_RETURN);
   EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+  // Also from the name box when it is empty.
+  ClickRow(u"levels");
+  ClickWidget(mpPicker->GetNameBox());
+  ASSERT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetNameBox());
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"levels/");
+  ClickWidget(mpPicker->GetUpButton());
 
   // Two presses on a row 300 ms apart are a double click; 700 ms apart they are two clicks. The
   // back end's default interval is 500 ms.
