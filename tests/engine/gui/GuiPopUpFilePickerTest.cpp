@@ -1,6 +1,8 @@
 // The file picker on the real window with the test skin, over a scratch tree: it saves with the
 // category's extension, lists the root, cancels, shows dates, and creates, renames and deletes
-// real folders, never the up or root entries and a full folder only after asking with its name.
+// real folders, never the up or root entries and a full folder only after asking with its name;
+// a link is deleted as a link. Typed paths open their folder or file, Return and a double click
+// at the desktop's interval open the selected row, and a place's ".." leads to the folder above.
 
 #include "engine/gui/GuiPopUpFilePicker.h"
 
