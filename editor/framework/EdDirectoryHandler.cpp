@@ -202,8 +202,8 @@ tWString cEdDirectoryHandler::MakeRelativePath(const tWString& asPath) const {
 }
 
 bool cEdDirectoryHandler::PathsEqual(const tWString& asA, const tWString& asB) {
-  return cString::ToLowerCaseW(cString::ReplaceCharToW(asA, u"\\", u"/")) ==
-         cString::ToLowerCaseW(cString::ReplaceCharToW(asB, u"\\", u"/"));
+  // The file system tells "Editor" from "editor": two folders, so case counts.
+  return cString::ReplaceCharToW(asA, u"\\", u"/") == cString::ReplaceCharToW(asB, u"\\", u"/");
 }
 
 bool cEdDirectoryHandler::JoinInsideFolder(const tWString& asBase, const tWString& asPath, tWString& asResult) {

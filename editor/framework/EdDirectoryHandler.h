@@ -53,7 +53,7 @@ class cEdDirectoryHandler : public iEdModule {
   // The path the editor stores for a file found among the resource directories: relative to the
   // working folder ("../" where it lies outside). A file not found keeps the given text.
   tWString MakeRelativePath(const tWString& asPath) const;
-  // Equal after turning backslashes into "/" and lowering both.
+  // Equal after turning backslashes into "/"; case counts, as it does for the file system.
   static bool PathsEqual(const tWString& asA, const tWString& asB);
   // asPath relative to the folder asBase, with "." and ".." resolved; false for an absolute
   // path and for one that climbs out of asBase.

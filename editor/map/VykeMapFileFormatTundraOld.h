@@ -29,6 +29,7 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   // The extension "map", in any case; deep, a root holding "MapData" with "MapContents". A file
   // that passes the deep test is kept parsed for the load that follows, while it is unchanged.
   bool CanLoad(const tWString& asPath, bool abDeep) override;
+  tWString GetExtension() const override { return u"map"; }
   // False, the file left as it was, when an object cannot be written or the write fails.
   bool Save(const tWString& asPath) override;
   bool Load(const tWString& asPath) override;

@@ -1,6 +1,7 @@
 // The world's road of opening and saving a map: the unsaved-changes check, the choice of format,
 // the steps around the format's own reading and writing, and the session file beside each map.
 
+#include <algorithm>
 #include <memory>
 
 #include "editor/framework/EdDirectoryHandler.h"
@@ -14,6 +15,7 @@
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/gui/GuiMessageData.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -224,6 +226,16 @@ namespace {
 
 cGuiSet* GuiSetOf(iEditor* apEditor) { return apEditor ? apEditor->GetSet() : nullptr; }
 
+// Where the open and save pickers start: the map open now, else the folder of the last map
+// opened or saved (a place name such as "Working Directory" before any). Relative paths are
+// made whole, so the picker finds them from any place.
+tWString DialogStartPath(const tWString& asCurrentFile, const tWString& asLastFolder) {
+  if (!asCurrentFile.empty()) return cSystem::GetFullFilePath(asCurrentFile);
+  if (!asLastFolder.empty() && cSystem::FolderExists(asLastFolder))
+    return cString::AddSlashAtEndW(cSystem::GetFullFilePath(asLastFolder), u'/');
+  return asLastFolder;
+}
+
 }  // namespace
 
 void iEdWorld::Open() { ShowOpenDialog(); }
@@ -234,14 +246,19 @@ void iEdWorld::ShowOpenDialog() {
     Log("Open: no file picker without the editor's GUI\n");
     return;
   }
+  // Every format the world reads, then every file (a map may carry another extension).
   tWStringVec vExtensions;
   for (const auto& pFormat : mvFileFormats) {
-    if (!pFormat->GetExtension().empty()) vExtensions.push_back(u"*." + pFormat->GetExtension());
+    const tWString sExt = pFormat->GetExtension().empty() ? tWString() : u"*." + pFormat->GetExtension();
+    if (!sExt.empty() && std::find(vExtensions.begin(), vExtensions.end(), sExt) == vExtensions.end())
+      vExtensions.push_back(sExt);
   }
   if (vExtensions.empty()) vExtensions.push_back(u"*." + msDefaultExt);
   mvOpenDialogResult.clear();
-  pWindows->CreateLoadFilePicker(mvOpenDialogResult, msCurrentFile.empty() ? msLastFolder : msCurrentFile, this,
-                                 &iEdWorld::OpenDialogClosed, GetName(), vExtensions);
+  cGuiPopUpFilePicker* pPicker =
+      pWindows->CreateLoadFilePicker(mvOpenDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this,
+                                     &iEdWorld::OpenDialogClosed, GetName(), vExtensions);
+  if (pPicker) pPicker->AddCategory(u"All files", u"*.*");
 }
 
 bool iEdWorld::OpenDialogClosed(void* apObject, iWidget*, const cGuiMessageData& aData) {
@@ -260,7 +277,7 @@ void iEdWorld::ShowSaveAsDialog(bool abExitAfterSave) {
   iEdWorldFileFormat* pFirst = GetFirstFileFormat();
   const tWString sExt = pFirst && !pFirst->GetExtension().empty() ? pFirst->GetExtension() : msDefaultExt;
   msSaveDialogResult = msCurrentFile;
-  pWindows->CreateSaveFilePicker(msSaveDialogResult, msCurrentFile.empty() ? msLastFolder : msCurrentFile, this,
+  pWindows->CreateSaveFilePicker(msSaveDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this,
                                  &iEdWorld::SaveAsDialogClosed, GetName(), u"*." + sExt);
 }
 

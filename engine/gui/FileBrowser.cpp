@@ -13,7 +13,9 @@ const tWString kSystemRoot = u"/";
 }  // namespace
 
 iFileBrowser::iFileBrowser(const tWString& asStartPath, bool abShowHidden)
-    : mbShowHidden(abShowHidden), msStartDir(cString::GetFilePathW(asStartPath)) {
+    : mbShowHidden(abShowHidden),
+      // A folder is its own start, also when a dot in its name makes it look like a file.
+      msStartDir(cSystem::FolderExists(asStartPath) ? asStartPath : cString::GetFilePathW(asStartPath)) {
   mvRootEntries = {msHomeLabel, msDesktopLabel, msWorkingDirLabel};
   const uint32_t lDrives = cSystem::GetSystemAvailableDrives();
   for (int i = 0; i < 26; ++i) {
@@ -68,6 +70,12 @@ bool iFileBrowser::EnterDir(const tWString& asName, bool abSkipCheck, bool abNoR
   const size_t lCount = mvPath.size();
   if (asName == u".") return false;
   if (asName == u"..") {
+    // A place's own ".." is the folder above it on disk, not the list of places.
+    if (mvPath.size() == 1 && mvPath[0] != kSystemRoot) {
+      const tWString sParent = ParentFolder(sCurrent);
+      if (!sParent.empty() && NormalizePath(sParent) != NormalizePath(sCurrent) && GoToFolder(sParent, abNoRefresh))
+        return true;
+    }
     GoUp(true);
   } else if (sCurrent.empty()) {
     if (IsRootEntry(asName)) mvPath.push_back(asName);
@@ -110,7 +118,84 @@ bool iFileBrowser::SetCurrentDir(const tWString& asPath) {
 }
 
 void iFileBrowser::GoToStartDir() {
-  if (!SetCurrentDir(msStartDir)) SetCurrentDir(msWorkingDirLabel);
+  if (SetCurrentDir(msStartDir)) return;
+  // A relative start folder lies below the working folder.
+  const tWString sStart = cString::ReplaceCharToW(msStartDir, u"\\", u"/");
+  if (!sStart.empty() && sStart[0] != u'/' && sStart.find(u':') == tWString::npos) {
+    // Shown inside the working folder's place.
+    const std::vector<tWString> vSaved = mvPath;
+    mvPath = {msWorkingDirLabel};
+    mbPathChanged = true;
+    if (GoToFolder(cString::AddSlashAtEndW(ResolveRootEntry(msWorkingDirLabel), u'/') + sStart)) return;
+    mvPath = vSaved;
+    mbPathChanged = true;
+  }
+  SetCurrentDir(msWorkingDirLabel);
+}
+
+tWString iFileBrowser::NormalizePath(const tWString& asPath) {
+  const tWString sPath = cString::ReplaceCharToW(asPath, u"\\", u"/");
+  const tWString sSlash = u"/";
+  tWStringVec vParts;
+  cString::GetStringVecW(sPath, vParts, &sSlash);
+  std::vector<tWString> vKept;
+  for (const tWString& sPart : vParts) {
+    if (sPart == u".") continue;
+    if (sPart == u"..") {
+      if (!vKept.empty() && vKept.back() != u"..") {
+        vKept.pop_back();
+        continue;
+      }
+      // Above the file-system root there is nothing; a relative path keeps its climb.
+      if (!sPath.empty() && sPath[0] == u'/') continue;
+    }
+    vKept.push_back(sPart);
+  }
+  tWString sResult = !sPath.empty() && sPath[0] == u'/' ? u"/" : u"";
+  for (size_t i = 0; i < vKept.size(); ++i) sResult += (i > 0 ? u"/" : u"") + vKept[i];
+  return sResult;
+}
+
+tWString iFileBrowser::ParentFolder(const tWString& asFolder) {
+  const tWString sFolder = NormalizePath(asFolder);
+  const size_t lSlash = sFolder.rfind(u'/');
+  if (lSlash == tWString::npos) return tWString();
+  return sFolder.substr(0, lSlash + 1);
+}
+
+bool iFileBrowser::GoToFolder(const tWString& asFolder, bool abNoRefresh) {
+  const tWString sTarget = cString::AddSlashAtEndW(NormalizePath(asFolder), u'/');
+  if (sTarget == u"/" && !IsRootEntry(kSystemRoot)) return false;
+  if (!DirExists(sTarget)) return false;
+  // Inside the place the browser is in, the place stays the first component.
+  std::vector<tWString> vComponents;
+  if (!mvPath.empty() && mvPath[0] != kSystemRoot) {
+    const tWString sPlace =
+        cString::AddSlashAtEndW(NormalizePath(ResolveRootEntry(mvPath[0])), u'/');
+    if (sPlace.size() > 1 && sTarget.compare(0, sPlace.size(), sPlace) == 0) {
+      vComponents.push_back(mvPath[0]);
+      const tWString sSlash = u"/";
+      tWStringVec vRest;
+      cString::GetStringVecW(sTarget.substr(sPlace.size()), vRest, &sSlash);
+      vComponents.insert(vComponents.end(), vRest.begin(), vRest.end());
+    }
+  }
+  if (vComponents.empty()) {
+    const tWString sSlash = u"/";
+    tWStringVec vParts;
+    cString::GetStringVecW(sTarget, vParts, &sSlash);
+    if (sTarget[0] == u'/') {
+      if (!IsRootEntry(kSystemRoot)) return false;
+      vComponents.push_back(kSystemRoot);
+    } else if (vParts.empty() || !IsRootEntry(vParts[0])) {
+      return false;
+    }
+    vComponents.insert(vComponents.end(), vParts.begin(), vParts.end());
+  }
+  mvPath = vComponents;
+  mbPathChanged = true;
+  if (!abNoRefresh) OnCurrentDirChanged();
+  return true;
 }
 
 int iFileBrowser::AddCategory(const tWString& asName, const tWString& asFilter) {
@@ -137,10 +222,22 @@ void iFileBrowser::ListCurrentDir(int alCategory, std::vector<tWString>& avFolde
   cSystem::FindFoldersInDir(lstFolders, sPath, mbShowHidden, true);
   avFolders.assign(lstFolders.begin(), lstFolders.end());
   std::sort(avFolders.begin(), avFolders.end());
-  for (const tWString& sFilter : mvCategories[static_cast<size_t>(alCategory)].mvFilters) {
-    tWStringList lstFiles;
-    cSystem::FindFilesInDir(lstFiles, sPath, sFilter, mbShowHidden);
-    avFiles.insert(avFiles.end(), lstFiles.begin(), lstFiles.end());
+  const std::vector<tWString>& vFilters = mvCategories[static_cast<size_t>(alCategory)].mvFilters;
+  if (vFilters.empty()) return;
+  // The folder is read once, whatever the number of filters; a file that two filters take is
+  // listed for each, as a listing per filter would list it.
+  tWStringList lstAll;
+  cSystem::FindFilesInDir(lstAll, sPath, u"*.*", mbShowHidden);
+  // Every filter is "*." and an extension; "*.*" takes every file.
+  std::vector<tWString> vExtensions;
+  for (const tWString& sFilter : vFilters)
+    vExtensions.push_back(cString::ToLowerCaseW(cString::GetFileExtW(sFilter)));
+  avFiles.reserve(lstAll.size());
+  for (const tWString& sFile : lstAll) {
+    const tWString sExt = cString::ToLowerCaseW(cString::GetFileExtW(sFile));
+    for (const tWString& sFilterExt : vExtensions) {
+      if (sFilterExt == u"*" || sFilterExt == sExt) avFiles.push_back(sFile);
+    }
   }
   std::sort(avFiles.begin(), avFiles.end());
 }

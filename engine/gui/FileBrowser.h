@@ -28,7 +28,16 @@ class iFileBrowser {
   bool GoUp(bool abNoRefresh = false);
   bool EnterDir(const tWString& asName, bool abSkipCheck = false, bool abNoRefresh = false);
   bool SetCurrentDir(const tWString& asPath);
+  // A relative start folder is looked for below the working folder.
   void GoToStartDir();
+  // Goes to a folder given by its path on disk (absolute, or beginning with a drive); inside the
+  // place the browser is in, that place stays the first component. False, and no change, when
+  // the folder does not exist.
+  bool GoToFolder(const tWString& asFolder, bool abNoRefresh = false);
+  // Slashes only, "." and ".." resolved, no trailing slash (but for "/" itself).
+  static tWString NormalizePath(const tWString& asPath);
+  // The folder holding asFolder, with a trailing slash; empty when there is none.
+  static tWString ParentFolder(const tWString& asFolder);
   const tWString& GetStartDir() const { return msStartDir; }
 
   int AddCategory(const tWString& asName, const tWString& asFilter);

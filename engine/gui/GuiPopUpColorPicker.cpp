@@ -126,6 +126,9 @@ class iGraphicPickerMode {
   }
   const tWString& GetName() const { return msName; }
   int GetMain() const { return mlMain; }
+  const cVector2f& GetStoredBoxPosition() const { return mvBoxPos; }
+  float GetStoredSliderPosition() const { return mfSliderPos; }
+  const cColor& GetMarkerColor() const { return mMarkerColor; }
 
  protected:
   cGuiPopUpColorPicker* mpPicker;
@@ -311,6 +314,7 @@ cGuiPopUpColorPicker::cGuiPopUpColorPicker(cGuiSet* apSet, cColor* apDestColor, 
     if (mpSliderTexture) mpSliderGfx = pGui->CreateGfxTexture(mpSliderTexture, false, eGuiMaterial_Diffuse);
     if (mpAlphaTexture) mpAlphaGfx = pGui->CreateGfxTexture(mpAlphaTexture, false, eGuiMaterial_Diffuse);
     if (mpPatternTexture) mpPatternGfx = pGui->CreateGfxTexture(mpPatternTexture, false, eGuiMaterial_Diffuse);
+    mpMarkerGfx = pGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Diffuse, true);
   }
   Layout();
   mbDragging = false;
@@ -319,7 +323,7 @@ cGuiPopUpColorPicker::cGuiPopUpColorPicker(cGuiSet* apSet, cColor* apDestColor, 
 cGuiPopUpColorPicker::~cGuiPopUpColorPicker() {
   cGui* pGui = mpSet->GetGui();
   if (pGui) {
-    for (cGuiGfxElement* pGfx : {mpBoxGfx, mpSliderGfx, mpAlphaGfx, mpPatternGfx}) {
+    for (cGuiGfxElement* pGfx : {mpBoxGfx, mpSliderGfx, mpAlphaGfx, mpPatternGfx, mpMarkerGfx}) {
       if (pGfx) pGui->DestroyGfx(pGfx);
     }
   }
@@ -379,6 +383,7 @@ void cGuiPopUpColorPicker::Layout() {
     pImage->AddCallback(eGuiMessage_MouseDown, this, &cGuiPopUpColorPicker::OnPickMouseDown);
     pImage->AddCallback(eGuiMessage_MouseMove, this, &cGuiPopUpColorPicker::OnPickMouseMove);
     pImage->AddCallback(eGuiMessage_MouseUp, this, &cGuiPopUpColorPicker::OnPickMouseUp);
+    pImage->AddCallback(eGuiMessage_OnDraw, this, &cGuiPopUpColorPicker::OnPickDraw);
   }
 
   cVector3f vRow(465, 50, 0.1f);
@@ -687,6 +692,37 @@ bool cGuiPopUpColorPicker::OnPickMouseUp(void* apObject, iWidget* apWidget, cons
     pPicker->mbDragging = false;
   }
   return true;
+}
+
+bool cGuiPopUpColorPicker::OnPickDraw(void* apObject, iWidget* apWidget, const cGuiMessageData&) {
+  auto* pPicker = static_cast<cGuiPopUpColorPicker*>(apObject);
+  iGraphicPickerMode* pMode = pPicker->mpCurrentMode;
+  if (pPicker->mpMarkerGfx == nullptr || pMode == nullptr) return false;
+  const cVector3f& vPos = apWidget->GetGlobalPosition();
+  const cVector2f& vSize = apWidget->GetSize();
+  // Over the image, on whole units: a position of 1 stays on the last row or column.
+  const float fZ = vPos.z + 0.05f;
+  auto Offset = [](float afPos, float afLength) { return std::floor(std::min(afPos * afLength, afLength - 1)); };
+  cGuiSet* pSet = pPicker->mpSet;
+  if (apWidget == pPicker->mpBoxImage) {
+    // A horizontal and a vertical line through the pointer, in the inverse of the colour.
+    const cVector2f& vBox = pMode->GetStoredBoxPosition();
+    const cColor& c = pPicker->mColor;
+    const cColor line(1 - c.r, 1 - c.g, 1 - c.b, 1);
+    const float fX = vPos.x + Offset(vBox.x, vSize.x), fY = vPos.y + Offset(vBox.y, vSize.y);
+    pSet->DrawGfx(pPicker->mpMarkerGfx, cVector3f(vPos.x, fY, fZ), cVector2f(vSize.x, 1), line);
+    pSet->DrawGfx(pPicker->mpMarkerGfx, cVector3f(fX, vPos.y, fZ), cVector2f(1, vSize.y), line);
+  } else if (apWidget == pPicker->mpSliderImage) {
+    // The value counts from the bottom.
+    const float fY = vPos.y + Offset(1 - pMode->GetStoredSliderPosition(), vSize.y);
+    pSet->DrawGfx(pPicker->mpMarkerGfx, cVector3f(vPos.x, fY, fZ), cVector2f(vSize.x, 1), pMode->GetMarkerColor());
+  } else if (apWidget == pPicker->mpAlphaImage) {
+    const float fGrey = 1 - pPicker->mfAlpha;
+    const float fY = vPos.y + Offset(1 - pPicker->mfAlpha, vSize.y);
+    pSet->DrawGfx(pPicker->mpMarkerGfx, cVector3f(vPos.x, fY, fZ), cVector2f(vSize.x, 1),
+                  cColor(fGrey, fGrey, fGrey, 1));
+  }
+  return false;
 }
 
 bool cGuiPopUpColorPicker::OnSwatchDraw(void* apObject, iWidget* apWidget, const cGuiMessageData&) {

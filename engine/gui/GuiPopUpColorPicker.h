@@ -97,6 +97,8 @@ class cGuiPopUpColorPicker : public iGuiPopUp {
   static bool OnPickMouseDown(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnPickMouseMove(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnPickMouseUp(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  // The pointer lines over the box and the value markers over the two sliders.
+  static bool OnPickDraw(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnSwatchDraw(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnSwatchPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnOk(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
@@ -128,6 +130,8 @@ class cGuiPopUpColorPicker : public iGuiPopUp {
   cGuiGfxElement* mpSliderGfx = nullptr;
   cGuiGfxElement* mpAlphaGfx = nullptr;
   cGuiGfxElement* mpPatternGfx = nullptr;
+  // One white rectangle, drawn tinted for every line and marker.
+  cGuiGfxElement* mpMarkerGfx = nullptr;
   std::vector<cWidgetCheckBox*> mvModeChecks;
   std::vector<iGraphicPickerMode*> mvModes;
   std::vector<cWidgetTextBox*> mvHSBBoxes;

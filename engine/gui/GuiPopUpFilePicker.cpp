@@ -1,6 +1,8 @@
 #include "engine/gui/GuiPopUpFilePicker.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +24,28 @@ namespace vyke {
 
 namespace {
 const tWString kIllegalNameChars = u"\\/:*?<>|\"";
+// The name box also takes a path typed into it: "/" separates its folders.
+const tWString kIllegalPathChars = u"\\:*?<>|\"";
+
+// The desktop's double-click interval as the window back end has it: its default, or what the
+// user set for it (the back end's hint, read from the environment as the back end reads it).
+double DoubleClickSeconds() {
+  static const double fSeconds = [] {
+    const char* pText = std::getenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
+    const long lMs = pText ? std::strtol(pText, nullptr, 10) : 0;
+    return (lMs > 0 ? static_cast<double>(lMs) : 500.0) / 1000.0;
+  }();
+  return fSeconds;
+}
+
+double NowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool IsLink(const tWString& asPath) {
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::path(cSystem::ToSystemPath(asPath)), error);
+}
 
 bool FolderIsEmpty(const tWString& asPath) {
   std::error_code error;
@@ -83,7 +107,7 @@ void cGuiPopUpFilePicker::Init() {
 
   mpNameBox = mpSet->CreateWidgetTextBox(cVector3f(30, 425, 0.5f), cVector2f(400, fH), msFileName, mpWindow,
                                          eWidgetTextBoxInputType_Normal, 1, true);
-  mpNameBox->SetIllegalChars(kIllegalNameChars);
+  mpNameBox->SetIllegalChars(kIllegalPathChars);
   mpNameBox->SetForceCallBackOnEnter(true);
   mpNameBox->SetCallbackOnLostFocus(false);
   mpNameBox->AddCallback(eGuiMessage_TextBoxEnter, this, OkPressed);
@@ -95,6 +119,8 @@ void cGuiPopUpFilePicker::Init() {
 
   mpFileList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(30, 90, 1), cVector2f(540, 300), mpWindow);
   mpFileList->AddCallback(eGuiMessage_SelectionChange, this, FileListSelection);
+  mpFileList->AddCallback(eGuiMessage_MouseDown, this, FileListMouseDown);
+  mpFileList->AddCallback(eGuiMessage_LostFocus, this, FileListLostFocus);
   mpFileList->AddCallback(eGuiMessage_SelectionDoubleClick, this, FileListDoubleClick);
   mpFileList->AddCallback(eGuiMessage_KeyPress, this, FileListKeyPress);
   struct cColumnSetUp {
@@ -130,7 +156,10 @@ void cGuiPopUpFilePicker::OnCategoriesChanged() {
     for (size_t f = 0; f < vFilters.size(); ++f) sText += (f > 0 ? u", " : u"") + vFilters[f];
     mpTypeCombo->AddItem(sText + u")");
   }
-  mpTypeCombo->SetSelectedItem(0, false, true);
+  // Filters come one call each: the folder is listed once, at the window's next update, after
+  // all of them were added.
+  mpTypeCombo->SetSelectedItem(0, false, false);
+  mbListPending = true;
 }
 
 void cGuiPopUpFilePicker::OnCurrentDirChanged() {
@@ -146,6 +175,8 @@ void cGuiPopUpFilePicker::RefreshFileList() {
   if (mpTypeCombo == nullptr || mpFileList == nullptr) return;
   const int lType = mpTypeCombo->GetSelectedItem();
   if (lType < 0) return;
+  mbListPending = false;
+  mlLastPressRow = -1;
   mpFileList->ClearItems();
   const tWString sPath = GetCurrentFullPath();
   if (sPath.empty()) {
@@ -261,7 +292,10 @@ void cGuiPopUpFilePicker::AskDelete() {
 void cGuiPopUpFilePicker::DeleteEntry(const tWString& asName, bool abConfirmedNonEmpty) {
   if (IsProtectedRow(asName)) return;
   const tWString sFull = GetCurrentFullPath() + asName;
-  if (cSystem::FolderExists(sFull)) {
+  if (IsLink(sFull)) {
+    // A link goes as a link, whatever its target holds; the target is never entered.
+    cSystem::RemoveFolder(sFull, false, false);
+  } else if (cSystem::FolderExists(sFull)) {
     if (!abConfirmedNonEmpty && !FolderIsEmpty(sFull)) {
       msPendingDelete = asName;
       mpSet->CreatePopUpMessageBox(u"Warning",
@@ -279,9 +313,55 @@ void cGuiPopUpFilePicker::DeleteEntry(const tWString& asName, bool abConfirmedNo
 void cGuiPopUpFilePicker::Confirm() {
   const tWString sName = mpNameBox->GetText();
   if (sName.empty()) {
+    // Without a name, Return opens the folder selected in the list.
+    cWidgetItem* pItem = mpFileList->GetItem(mpFileList->GetSelectedItem());
+    if (pItem && pItem->GetUserValue() == kFolderIconIndex) {
+      OpenSelectedRow();
+      return;
+    }
     mpSet->CreatePopUpMessageBox(u"Error", u"File name must not be empty", u"OK", tWString(), nullptr, nullptr);
     return;
   }
+  if (!OpenTypedPath(sName)) return;
+  ConfirmName(mpNameBox->GetText());
+}
+
+bool cGuiPopUpFilePicker::OpenTypedPath(const tWString& asName) {
+  const bool bAbsolute = !asName.empty() && asName[0] == u'/';
+  if (!bAbsolute && asName.find(u'/') == tWString::npos) {
+    // A folder's name opens it (a place's at the root); a file's goes on to the choice.
+    if (IsAtRoot()) {
+      if (!IsRootEntry(asName)) return true;
+      if (EnterDir(asName, true, false)) mpNameBox->SetText(tWString());
+      return false;
+    }
+    if (!cSystem::FolderExists(GetCurrentFullPath() + asName)) return true;
+    if (EnterDir(asName, true, false)) mpNameBox->SetText(tWString());
+    return false;
+  }
+  if (IsAtRoot() && !bAbsolute) {
+    mpSet->CreatePopUpMessageBox(u"Error", u"Folder does not exist: " + asName, u"OK", tWString(), nullptr, nullptr);
+    return false;
+  }
+  const tWString sTarget = NormalizePath(bAbsolute ? asName : GetCurrentFullPath() + asName);
+  if (cSystem::FolderExists(sTarget)) {
+    if (GoToFolder(sTarget)) mpNameBox->SetText(tWString());
+    return false;
+  }
+  // A path to a file: its folder becomes the current one, its name the chosen name.
+  const tWString sFolder = ParentFolder(sTarget);
+  const tWString sFile = cString::GetFileNameW(sTarget);
+  if (sFolder.empty() || sFile.empty() || !GoToFolder(sFolder)) {
+    mpSet->CreatePopUpMessageBox(u"Error", u"Folder does not exist: " + (sFolder.empty() ? asName : sFolder), u"OK",
+                                 tWString(), nullptr, nullptr);
+    return false;
+  }
+  mpNameBox->SetText(sFile);
+  return true;
+}
+
+void cGuiPopUpFilePicker::ConfirmName(const tWString& asName) {
+  const tWString sName = asName;
   const tWString sPath = GetCurrentFullPath();
   tWString sFull = sPath + sName;
   const bool bExists = cSystem::FileExists(sFull);
@@ -392,28 +472,73 @@ bool cGuiPopUpFilePicker::FileListDoubleClick(void* apObject, iWidget* apWidget,
   (void)apWidget;
   (void)aData;
   auto* pPicker = static_cast<cGuiPopUpFilePicker*>(apObject);
-  cWidgetItem* pItem = pPicker->mpFileList->GetItem(pPicker->mpFileList->GetSelectedItem());
-  if (pItem == nullptr) return true;
-  if (pItem->GetUserValue() == kFolderIconIndex) {
-    const cWidgetItemProperty* pName = pItem->GetProperty(1);
-    if (pName) pPicker->EnterDir(pName->msText, true, false);
-  } else {
-    pPicker->Confirm();
+  // The double click the input reports after a pair of presses that already opened the row.
+  if (NowSeconds() - pPicker->mfOpenedByPressTime <= DoubleClickSeconds()) {
+    pPicker->mfOpenedByPressTime = -1e9;
+    return true;
   }
+  pPicker->OpenSelectedRow();
   return true;
 }
 
 bool cGuiPopUpFilePicker::FileListKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
   (void)apWidget;
-  if (aData.mKeyPress.mKey != eKey_Delete) return false;
-  static_cast<cGuiPopUpFilePicker*>(apObject)->AskDelete();
+  auto* pPicker = static_cast<cGuiPopUpFilePicker*>(apObject);
+  const eKey key = aData.mKeyPress.mKey;
+  if (key == eKey_Return || key == eKey_KP_Enter) {
+    pPicker->OpenSelectedRow();
+    return true;
+  }
+  if (key != eKey_Delete) return false;
+  pPicker->AskDelete();
   return true;
+}
+
+bool cGuiPopUpFilePicker::FileListMouseDown(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  auto* pPicker = static_cast<cGuiPopUpFilePicker*>(apObject);
+  if (aData.mlVal != eGuiMouseButton_Left || aData.mKeyPress.mlModifier != 0) return false;
+  cWidgetMultiPropertyListBox* pList = pPicker->mpFileList;
+  const int lRow = pList->GetSelectedItem();
+  const double fNow = NowSeconds();
+  // The second press on the same row within the interval opens it, however fast the frames run.
+  const bool bDouble = lRow >= 0 && lRow == pPicker->mlLastPressRow &&
+                       fNow - pPicker->mfLastPressTime <= DoubleClickSeconds();
+  if (bDouble) {
+    pPicker->mlLastPressRow = -1;
+    pPicker->mfOpenedByPressTime = fNow;
+    pPicker->OpenSelectedRow();
+    return true;
+  }
+  pPicker->mlLastPressRow = lRow;
+  pPicker->mfLastPressTime = fNow;
+  return false;
+}
+
+bool cGuiPopUpFilePicker::FileListLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  (void)aData;
+  // A press elsewhere in between ends the pair, as it does for the desktop.
+  static_cast<cGuiPopUpFilePicker*>(apObject)->mlLastPressRow = -1;
+  return false;
+}
+
+void cGuiPopUpFilePicker::OpenSelectedRow() {
+  cWidgetItem* pItem = mpFileList->GetItem(mpFileList->GetSelectedItem());
+  if (pItem == nullptr) return;
+  if (pItem->GetUserValue() == kFolderIconIndex) {
+    const cWidgetItemProperty* pName = pItem->GetProperty(1);
+    if (pName) EnterDir(pName->msText, true, false);
+  } else {
+    Confirm();
+  }
 }
 
 bool cGuiPopUpFilePicker::WindowUpdate(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
   (void)apWidget;
   (void)aData;
   auto* pPicker = static_cast<cGuiPopUpFilePicker*>(apObject);
+  if (pPicker->mbListPending) pPicker->RefreshFileList();
   if (pPicker->mbRenameFinished && pPicker->mpRenameBox) {
     pPicker->mpSet->DestroyWidget(pPicker->mpRenameBox);
     pPicker->mpRenameBox = nullptr;

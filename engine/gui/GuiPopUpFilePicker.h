@@ -67,6 +67,12 @@ class cGuiPopUpFilePicker : public iGuiPopUp, public iFileBrowser {
   // Rows that stand for no deletable entry: ".", "..", and every row at the root.
   bool IsProtectedRow(const tWString& asName) const;
   void Confirm();
+  // A typed folder (name or path) is opened and false returned; for a typed path to a file its
+  // folder becomes current and the name box keeps the file's name. False after an error box.
+  bool OpenTypedPath(const tWString& asName);
+  void ConfirmName(const tWString& asName);
+  // Enters the selected folder row or confirms the selected file row.
+  void OpenSelectedRow();
   void StoreAndFinish(const tWString& asFullPath);
   void Finish(bool abOk);
   void RenameNewFolder();
@@ -82,6 +88,8 @@ class cGuiPopUpFilePicker : public iGuiPopUp, public iFileBrowser {
   static bool TypeComboChanged(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool FileListSelection(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool FileListDoubleClick(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool FileListMouseDown(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool FileListLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool FileListKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool WindowUpdate(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool RenameLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
@@ -106,6 +114,12 @@ class cGuiPopUpFilePicker : public iGuiPopUp, public iFileBrowser {
   cWidgetButton* mpOkButton = nullptr;
   cWidgetButton* mpCancelButton = nullptr;
   bool mbRenameFinished = false;
+  // Set when the categories changed: the list is rebuilt at the next update.
+  bool mbListPending = false;
+  // The last press on a list row, for double clicks at the desktop's interval.
+  int mlLastPressRow = -1;
+  double mfLastPressTime = -1e9;
+  double mfOpenedByPressTime = -1e9;
   cWidgetTextBox* mpRenameBox = nullptr;
   // The name of the row the rename box stands on.
   tWString msRenameOldName;

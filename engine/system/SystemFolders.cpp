@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,42 @@ bool cSystem::FolderExists(const tWString& asPath) {
   return stat(ToSystemPath(asPath).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+namespace {
+
+// Empties the folder open as aFolder (owned, closed here) without following any link in it:
+// entries are read and removed relative to the open folder, so a link swapped in for a
+// sub-folder meanwhile is removed as a link and its target never entered.
+void EmptyOpenFolder(int aFolder, bool abDeleteAllFiles, bool abDeleteAllSubFolders) {
+  DIR* pDir = fdopendir(aFolder);
+  if (pDir == nullptr) {
+    close(aFolder);
+    return;
+  }
+  std::vector<std::pair<tString, bool>> vEntries;
+  while (struct dirent* pEntry = readdir(pDir)) {
+    const tString sName = pEntry->d_name;
+    if (sName == "." || sName == "..") continue;
+    struct stat status;
+    if (fstatat(aFolder, sName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    vEntries.emplace_back(sName, S_ISDIR(status.st_mode));
+  }
+  for (const auto& [sName, bFolder] : vEntries) {
+    if (!bFolder) {
+      // Failures stay silent; a file left in place makes the folder's own removal fail and log.
+      if (abDeleteAllFiles) unlinkat(aFolder, sName.c_str(), 0);
+      continue;
+    }
+    if (!abDeleteAllSubFolders) continue;
+    const int lSub = openat(aFolder, sName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lSub < 0) continue;
+    EmptyOpenFolder(lSub, abDeleteAllFiles, abDeleteAllSubFolders);
+    unlinkat(aFolder, sName.c_str(), AT_REMOVEDIR);
+  }
+  closedir(pDir);
+}
+
+}  // namespace
+
 bool cSystem::RemoveFolder(const tWString& asPath, bool abDeleteAllFiles, bool abDeleteAllSubFolders) {
   tWString sPath = asPath;
   std::replace(sPath.begin(), sPath.end(), u'\\', u'/');
@@ -139,22 +176,21 @@ bool cSystem::RemoveFolder(const tWString& asPath, bool abDeleteAllFiles, bool a
     Error("Could not remove folder: '': no folder given\n");
     return false;
   }
-  if (abDeleteAllFiles || abDeleteAllSubFolders) {
-    // Links are never followed: a link to a folder is deleted as a file, its target kept.
-    std::vector<cDirEntry> vEntries;
-    ListFolder(sPath, false, vEntries);
-    tWString sFolder = sPath;
-    if (sFolder.empty() || sFolder.back() != u'/') sFolder += u'/';
-    for (const cDirEntry& entry : vEntries) {
-      if (!entry.mbFolder && abDeleteAllFiles) RemoveFile(sFolder + entry.msName);
-    }
-    for (const cDirEntry& entry : vEntries) {
-      if (entry.mbFolder && abDeleteAllSubFolders && entry.msName != u"." && entry.msName != u"..") {
-        RemoveFolder(sFolder + entry.msName, abDeleteAllFiles, abDeleteAllSubFolders);
-      }
-    }
+  // A trailing slash would make the system resolve a link given as the folder.
+  while (sPath.size() > 1 && sPath.back() == u'/') sPath.pop_back();
+  const tString sSystemPath = ToSystemPath(sPath);
+  struct stat status;
+  if (lstat(sSystemPath.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    // A link to a folder is removed as the link: its target and what it holds stay.
+    if (unlink(sSystemPath.c_str()) == 0) return true;
+    Error("Could not remove folder: '%s': %s\n", WideToUtf8(sPath).c_str(), std::strerror(errno));
+    return false;
   }
-  if (rmdir(ToSystemPath(sPath).c_str()) == 0) return true;
+  if (abDeleteAllFiles || abDeleteAllSubFolders) {
+    const int lFolder = open(sSystemPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lFolder >= 0) EmptyOpenFolder(lFolder, abDeleteAllFiles, abDeleteAllSubFolders);
+  }
+  if (rmdir(sSystemPath.c_str()) == 0) return true;
   const char* pReason = std::strerror(errno);
   Error("Could not remove folder: '%s': %s\n", WideToUtf8(sPath).c_str(), pReason);
   return false;

@@ -83,6 +83,19 @@ TEST_F(EdDirectoryHandlerTest, TheSameFolderTwiceKeepsOneEntryWithTheLaterFlag) 
   EXPECT_EQ(handler.GetLookupDir(6), u"static_objects/");
 }
 
+TEST_F(EdDirectoryHandlerTest, FoldersThatDifferOnlyInCaseAreTwoLookupFolders) {
+  mHome.Folder().MakeFolder("work/Editor");
+  mHome.Folder().MakeFolder("work/editor");
+  cEdDirectoryHandler handler(nullptr);
+  handler.AddLookupDir(6, u"Editor/", true, false);
+  handler.AddLookupDir(6, u"editor/", false, false);
+  const auto& vDirs = handler.GetAllLookupDirs().at(6);
+  ASSERT_EQ(vDirs.size(), 2u);
+  EXPECT_EQ(vDirs[0].msPath, u"Editor/");
+  EXPECT_TRUE(vDirs[0].mbIncludeSubDirs);
+  EXPECT_EQ(vDirs[1].msPath, u"editor/");
+}
+
 TEST_F(EdDirectoryHandlerTest, TheWorkingFoldersEditorFolderIsAResourceOnlyLookupFolder) {
   mHome.Folder().MakeFolder("work/editor");
   cEdDirectoryHandler handler(nullptr);
@@ -98,8 +111,11 @@ TEST(EdDirectoryHandlerPaths, PathsEqualTable) {
     bool mbEqual;
   };
   const cCase vCases[] = {
-      {u"C:/Game/Static_Objects/", u"c:\\game\\static_objects\\", true},
+      {u"C:/Game/Static_Objects/", u"C:\\Game\\Static_Objects\\", true},
       {u"a/b", u"a\\b", true},
+      // Two folders on a file system that keeps case.
+      {u"/x/Editor/", u"/x/editor/", false},
+      {u"Maps/level", u"maps/level", false},
       {u"a/b", u"a/b/", false},
       {u"a/b", u"a/c", false},
   };

@@ -101,6 +101,35 @@ TEST_F(FileBrowserTest, BackslashesNavigateLikeSlashesAndABadStartGivesTheWorkin
   EXPECT_EQ(lost.GetCurrentFullPath(), Wide(mDir) + u"/");
 }
 
+TEST_F(FileBrowserTest, StartFoldersWithADotOrGivenRelativeAreFound) {
+  fs::create_directories(mDir / "v1.2" / "maps");
+  // A folder whose name holds a dot is a folder, not a file name.
+  cTestBrowser dotted(Wide(mDir / "v1.2"), false);
+  dotted.GoToStartDir();
+  EXPECT_EQ(dotted.GetCurrentFullPath(), Wide(mDir / "v1.2") + u"/");
+  // Relative to the working folder, as a map opened by a relative path names its folder.
+  fs::current_path(mDir);
+  cTestBrowser relative(u"v1.2/maps/level.vkm", false);
+  relative.GoToStartDir();
+  EXPECT_EQ(relative.GetPathComponents().front(), u"Working Directory");
+  EXPECT_EQ(relative.GetCurrentFullPath(), Wide(fs::current_path() / "v1.2" / "maps") + u"/");
+}
+
+TEST(FileBrowserPaths, NormalizePathResolvesDotsAndSlashes) {
+  struct cCase {
+    const char16_t* msIn;
+    const char16_t* msOut;
+  };
+  const cCase vCases[] = {
+      {u"/a/b/../c/./d/", u"/a/c/d"}, {u"a\\b\\..\\c", u"a/c"}, {u"/../x", u"/x"}, {u"../x/../../y", u"../../y"},
+      {u"/", u"/"},                   {u"//a//b", u"/a/b"},
+  };
+  for (const cCase& c : vCases)
+    EXPECT_EQ(iFileBrowser::NormalizePath(c.msIn), c.msOut) << cString::To8Char(c.msIn);
+  EXPECT_EQ(iFileBrowser::ParentFolder(u"/a/b/"), u"/a/");
+  EXPECT_EQ(iFileBrowser::ParentFolder(u"/a"), u"/");
+}
+
 TEST_F(FileBrowserTest, FiltersAreStarDotExtensionAndAnEmptyFilterAddsNone) {
   cTestBrowser browser(u"", false);
   const int lText = browser.AddCategory(u"Text", u"txt");

@@ -1,6 +1,8 @@
 // The file picker on the real window with the test skin, over a scratch tree: it saves with the
 // category's extension, lists the root, cancels, shows dates, and creates, renames and deletes
-// real folders, never the up or root entries and a full folder only after asking with its name.
+// real folders, never the up or root entries and a full folder only after asking with its name;
+// a link is deleted as a link. Typed paths open their folder or file, Return and a double click
+// at the desktop's interval open the selected row, and a place's ".." leads to the folder above.
 
 #include "engine/gui/GuiPopUpFilePicker.h"
 
@@ -8,8 +10,10 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
 #include <clocale>
 #include <ctime>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +29,7 @@
 #include "engine/system/System.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
+#include "tests/support/HomeEnvironment.h"
 
 namespace vyke {
 namespace {
@@ -39,6 +44,7 @@ class GuiPopUpFilePickerTest : public test::cControlsWindowTest {
     SetVirtualScale(2.5f);
     mDir = fs::temp_directory_path() / ("vyke_file_picker_" + std::to_string(getpid()));
     fs::remove_all(mDir);
+    fs::remove_all(Outside());
     fs::create_directories(mDir / "levels");
     fs::create_directories(mDir / "full" / "inner");
     std::ofstream(mDir / "full" / "inner" / "keep.txt") << "kept";
@@ -52,6 +58,7 @@ class GuiPopUpFilePickerTest : public test::cControlsWindowTest {
       Frame({});
     }
     fs::remove_all(mDir);
+    fs::remove_all(Outside());
     cControlsWindowTest::TearDown();
   }
   static bool PickerGone(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
@@ -65,6 +72,9 @@ class GuiPopUpFilePickerTest : public test::cControlsWindowTest {
     apPicker->SetDestroyCallback(this, PickerGone);
   }
   tWString Dir() const { return cSystem::Utf8ToWide(mDir.string()) + u"/"; }
+  // A folder beside the browsed one, for what a link may point at.
+  fs::path Outside() const { return fs::path(mDir.string() + "_outside"); }
+  static void Wait(int alMs) { std::this_thread::sleep_for(std::chrono::milliseconds(alMs)); }
 
   cGuiPopUpFilePicker* NewSavePicker() {
     Watch(mpSet->CreatePopUpSaveFilePicker(msSaveDest, u"Maps", u"*.vkm", Dir(), false, &mResults,
@@ -307,6 +317,115 @@ TEST_F(GuiPopUpFilePickerTest, ANewFolderIsRenamedInPlaceAndATakenNameGetsACount
   EXPECT_TRUE(fs::is_directory(mDir / "levels (2)"));
   EXPECT_EQ(mpPicker->CreateUniqueFolder(Dir(), u"levels"), u"levels (3)");
   EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"full", u"levels", u"levels (2)", u"maps", u"crate.vkm"}));
+}
+
+TEST_F(GuiPopUpFilePickerTest, TypedPathsOpenTheirFolderOrFile) {
+  NewLoadPicker();
+  // A relative path to a folder opens it, the name box emptied for the file.
+  Type("full/inner");
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"full/inner");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"full/inner/");
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"");
+  EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"keep.txt"}));
+  // An absolute one too, and a folder's bare name.
+  mpSet->SetFocusedWidget(mpPicker->GetNameBox());
+  Type((mDir.string() + "/").c_str());
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+  Type("levels");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"levels/");
+  // A path to a file goes through "..", opens its folder and loads the file.
+  Type("../full/./inner/keep.txt");
+  PressKey(SDLK_RETURN);
+  ASSERT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"full/inner/keep.txt"}));
+}
+
+TEST_F(GuiPopUpFilePickerTest, ATypedPathSavesInItsFolderAndAMissingFolderIsAnError) {
+  NewSavePicker();
+  Type("nowhere/level");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(TopMessage(), u"Folder does not exist: " + Dir() + u"nowhere/");
+  Answer(u"OK");
+  EXPECT_EQ(mResults.mlCount, 0);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+  mpSet->SetFocusedWidget(mpPicker->GetNameBox());
+  mpPicker->GetNameBox()->SetSelectedText(0, -1);
+  Type("levels/level");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(msSaveDest, Dir() + u"levels/level.vkm");
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+}
+
+TEST_F(GuiPopUpFilePickerTest, ReturnAndADoubleClickAtTheDesktopIntervalOpenTheSelectedFolder) {
+  NewLoadPicker();
+  ClickRow(u"levels");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"levels/");
+  ClickRow(u"..");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+  // Also from the name box when it is empty.
+  ClickRow(u"levels");
+  ClickWidget(mpPicker->GetNameBox());
+  ASSERT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetNameBox());
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"levels/");
+  ClickWidget(mpPicker->GetUpButton());
+
+  // Two presses on a row 300 ms apart are a double click; 700 ms apart they are two clicks. The
+  // back end's default interval is 500 ms.
+  struct cCase {
+    int mlGapMs;
+    bool mbOpens;
+  };
+  for (const cCase& c : {cCase{300, true}, cCase{700, false}}) {
+    ASSERT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+    ClickRow(u"full");
+    Wait(c.mlGapMs);
+    ClickRow(u"full");
+    EXPECT_EQ(mpPicker->GetCurrentFullPath(), c.mbOpens ? Dir() + u"full/" : Dir()) << c.mlGapMs << " ms";
+    if (c.mbOpens) ClickWidget(mpPicker->GetUpButton());
+  }
+  // The double click the input reports for the same pair opens nothing more.
+  Wait(600);
+  const cVector3f vRow = mpPicker->GetFileList()->GetItemPosOnList(
+      mpPicker->GetFileList()->GetItem(mpPicker->FindItemByName(u"full")), 1);
+  const cVector3f& vList = mpPicker->GetFileList()->GetGlobalPosition();
+  DoubleClick(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"full/");
+}
+
+TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesToTheFolderAboveIt) {
+  test::cHomeEnvironment home;
+  fs::create_directories(home.Documents());
+  NewLoadPicker();
+  ASSERT_TRUE(mpPicker->SetCurrentDir(u"Home"));
+  ASSERT_EQ(mpPicker->GetCurrentFullPath(), cSystem::Utf8ToWide(home.Documents().string()) + u"/");
+  ClickRow(u"..");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(mpPicker->GetCurrentFullPath(), cSystem::Utf8ToWide(home.Documents().parent_path().string()) + u"/");
+  EXPECT_FALSE(mpPicker->IsAtRoot());
+  EXPECT_NE(mpPicker->FindItemByName(u"Documents"), -1);
+}
+
+TEST_F(GuiPopUpFilePickerTest, DeletingALinkRowRemovesTheLinkAndKeepsWhatItPointsAt) {
+  fs::create_directories(Outside() / "sub");
+  std::ofstream(Outside() / "keep.txt") << "kept";
+  std::ofstream(Outside() / "sub" / "keep.txt") << "kept";
+  fs::create_directory_symlink(Outside(), mDir / "linked");
+  NewLoadPicker();
+  ClickRow(u"linked");
+  PressKey(SDLK_DELETE);
+  EXPECT_EQ(TopMessage(), u"Are you sure you want to delete this entry?");
+  Answer(u"Yes");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(mDir / "linked")));
+  EXPECT_TRUE(fs::exists(Outside() / "keep.txt"));
+  EXPECT_TRUE(fs::exists(Outside() / "sub" / "keep.txt"));
+  EXPECT_EQ(mpPicker->FindItemByName(u"linked"), -1);
 }
 
 }  // namespace

@@ -246,6 +246,22 @@ TEST_F(SystemTest, RemoveFolder_RemovesTreeWithoutFollowingLinks) {
   EXPECT_TRUE(fs::exists(mDir / "outside" / "keep"));
 }
 
+TEST_F(SystemTest, RemoveFolder_GivenALinkRemovesTheLinkAndKeepsItsTarget) {
+  fs::create_directories(mDir / "target" / "sub");
+  WriteText(mDir / "target" / "keep", "x");
+  WriteText(mDir / "target" / "sub" / "keep", "x");
+  fs::create_directory_symlink(mDir / "target", mDir / "link");
+  fs::create_directory_symlink(mDir / "target", mDir / "slashed");
+
+  EXPECT_TRUE(cSystem::RemoveFolder(Wide(mDir / "link"), true, true));
+  // Written with a trailing slash, the path still names the link, not the folder it points at.
+  EXPECT_TRUE(cSystem::RemoveFolder(Wide(mDir / "slashed") + u"/", true, true));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(mDir / "link")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(mDir / "slashed")));
+  EXPECT_TRUE(fs::exists(mDir / "target" / "keep"));
+  EXPECT_TRUE(fs::exists(mDir / "target" / "sub" / "keep"));
+}
+
 TEST_F(SystemTest, CreateFolder_NeedsParent) {
   EXPECT_TRUE(cSystem::CreateFolder(Wide(mDir / "new")));
   EXPECT_TRUE(fs::is_directory(mDir / "new"));

@@ -1,0 +1,141 @@
+// The file picker of the built program as the user meets it on the X display: File > Open, up
+// to the places, then the first place (Home) is opened by a double click at the desktop's
+// interval, never by two clicks further apart, and by Return on the selected row. What the
+// picker lists is read from the window: a folder's listing starts with the folder icon of "..",
+// the places have no icons.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/app/ProgramRunner.h"
+#include "tests/app/XWindowSupport.h"
+
+namespace vyke::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapwrightFilePickerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("vyke_picker_window_test_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "home" / "Documents");
+    std::ofstream(mDir / "home" / "Documents" / "notes.txt") << "notes";
+    mpDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(mpDisplay, nullptr) << "no X display";
+  }
+  void TearDown() override {
+    if (mlPid > 0) {
+      kill(mlPid, SIGTERM);
+      WaitForExit(mlPid, std::chrono::seconds(30));
+    }
+    if (mpDisplay) XCloseDisplay(mpDisplay);
+    if (!HasFailure()) fs::remove_all(mDir);
+  }
+
+  // Starts the program and waits until its window shows the interface.
+  void Start() {
+    const fs::path program = VYKE_PROGRAM_PATH;
+    mlPid = StartProgram(program, program.parent_path(), mDir / "home", {}, nullptr);
+    ASSERT_GT(mlPid, 0);
+    const fs::path log = EditorLog(mDir / "home");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (mWindow == 0) mWindow = FindWindowOf(mpDisplay, DefaultRootWindow(mpDisplay), mlPid);
+      if (mWindow != 0 && ReadText(log).find("Game Running\n") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(mWindow, 0u) << ReadText(mDir / "home" / "stderr.txt");
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(mpDisplay, mWindow, &attributes), 0);
+    mlWidth = attributes.width;
+    mlHeight = attributes.height;
+    mpInput = std::make_unique<cXInput>(mpDisplay, mWindow);
+    ASSERT_TRUE(WaitFor([&] { return Near(Shot()->At(3 + 16, 22 + 5 + 16), cRgb{0.95f, 0.95f, 0.95f}, 0.08f); }))
+        << "the interface was not drawn";
+  }
+  std::unique_ptr<cWindowImage> Shot() {
+    return std::make_unique<cWindowImage>(mpDisplay, mWindow, mlWidth, mlHeight);
+  }
+  static bool WaitFor(const std::function<bool()>& aCondition,
+                      std::chrono::milliseconds alTimeout = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + alTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (aCondition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return aCondition();
+  }
+  static void Pause(int alMs) { std::this_thread::sleep_for(std::chrono::milliseconds(alMs)); }
+
+  // The File menu below the 22 high bar, and the picker as the default skin lays it out centred
+  // in the window: its title bar, Up button, and the first row of its list with its icon.
+  static constexpr int kFileMenuX = 20, kMenuBarY = 11, kItemX = 52, kOpenY = 50;
+  static constexpr int kPickerUpX = 786, kPickerUpY = 332, kPickerFirstRowX = 418, kPickerFirstRowY = 371;
+  static constexpr int kPickerTitleX = 600, kPickerTitleY = 272, kPickerIconX = 380;
+  static constexpr cRgb kPickerTitle{0.278f, 0.31f, 0.42f}, kFolderIcon{0.85f, 0.70f, 0.30f};
+
+  bool Seen(int alX, int alY, const cRgb& aColor) { return Near(Shot()->At(alX, alY), aColor, 0.06f); }
+  bool PickerShown() { return Seen(kPickerTitleX, kPickerTitleY, kPickerTitle); }
+  bool FolderListed() { return Seen(kPickerIconX, kPickerFirstRowY, kFolderIcon); }
+
+  // File > Open, then up from the working folder to the places.
+  void OpenPickerAtThePlaces() {
+    for (int i = 0; i < 3 && !PickerShown(); ++i) {
+      mpInput->Click(kFileMenuX, kMenuBarY);
+      Pause(300);
+      mpInput->Click(kItemX, kOpenY);
+      WaitFor([&] { return PickerShown(); }, std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(PickerShown()) << "no file picker";
+    for (int i = 0; i < 3 && FolderListed(); ++i) {
+      mpInput->Click(kPickerUpX, kPickerUpY);
+      WaitFor([&] { return !FolderListed(); }, std::chrono::seconds(10));
+    }
+    ASSERT_FALSE(FolderListed()) << "the picker did not go up to the places";
+  }
+
+  fs::path mDir;
+  Display* mpDisplay = nullptr;
+  Window mWindow = 0;
+  int mlWidth = 0, mlHeight = 0;
+  pid_t mlPid = -1;
+  std::unique_ptr<cXInput> mpInput;
+};
+
+TEST_F(MapwrightFilePickerWindowTest, ADoubleClickAtTheDesktopIntervalAndReturnOpenTheRow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenPickerAtThePlaces());
+
+  // Each button state held 450 ms: the presses are 900 ms apart, past the 500 ms interval, so
+  // they are two clicks and the places stay.
+  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 450);
+  Pause(1000);
+  EXPECT_FALSE(FolderListed()) << "two clicks 900 ms apart opened the row";
+
+  // Held 200 ms: the presses are 400 ms apart, within the interval: a double click.
+  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 200);
+  EXPECT_TRUE(WaitFor([&] { return FolderListed(); }, std::chrono::seconds(5)))
+      << "a double click with presses 400 ms apart did not open Home";
+
+  // Up again; one click selects the row, Return opens it.
+  mpInput->Click(kPickerUpX, kPickerUpY);
+  ASSERT_TRUE(WaitFor([&] { return !FolderListed(); }, std::chrono::seconds(10)));
+  Pause(700);
+  mpInput->Click(kPickerFirstRowX, kPickerFirstRowY);
+  Pause(300);
+  mpInput->Press(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return FolderListed(); }, std::chrono::seconds(5))) << "Return did not open Home";
+}
+
+}  // namespace
+}  // namespace vyke::test

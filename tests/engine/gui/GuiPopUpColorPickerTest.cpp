@@ -1,0 +1,107 @@
+// The colour picker's pointer lines and slider markers on the real window: where they stand and
+// in which colour, worked out from the picker's layout (a 256 x 256 box, 20 x 256 sliders) and
+// the colour, before and after the user picks with the mouse.
+
+#include "engine/gui/GuiPopUpColorPicker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetWindow.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+
+namespace vyke {
+namespace {
+
+class GuiPopUpColorPickerTest : public test::cControlsWindowTest {
+ protected:
+  void TearDown() override {
+    if (mpPicker) mpPicker->SelfDestruct();
+    Frame({});
+    cControlsWindowTest::TearDown();
+  }
+  void Open(const cColor& aColor) {
+    mColor = aColor;
+    mpPicker = mpSet->CreatePopUpColorPicker(&mColor, nullptr, nullptr, nullptr, nullptr);
+    Frame({});
+  }
+  // The picker (600 x 350) is larger than the window: it is moved so that the part to read shows,
+  // with the box's left edge at window x afBoxX and its top at y -8.
+  void Place(float afBoxX) {
+    cWidgetWindow* pWindow = mpPicker->GetWindow();
+    const cVector3f vBox = mpPicker->GetColorBox()->GetGlobalPosition();
+    pWindow->SetPosition(pWindow->GetLocalPosition() + cVector3f(afBoxX - vBox.x, -8 - vBox.y, 0));
+    Shot();
+  }
+  static int X(iWidget* apWidget) { return static_cast<int>(apWidget->GetGlobalPosition().x); }
+  static int Y(iWidget* apWidget) { return static_cast<int>(apWidget->GetGlobalPosition().y); }
+  // A horizontal line: the whole visible row [alX0, alX1) in the colour, the rows beside it not.
+  void ExpectRow(int alY, int alX0, int alX1, const cColor& aColor, const char* asWhat) {
+    const int lX0 = std::max(alX0, 0), lX1 = std::min(alX1, kW);
+    EXPECT_EQ(RowRun(alY, lX0, lX1, aColor), std::make_pair(lX0, lX1)) << asWhat << " at y " << alY;
+    const int lProbe = lX0 + 3;
+    EXPECT_FALSE(PixelIs(lProbe, alY - 1, aColor)) << asWhat << " above: " << PixelText(lProbe, alY - 1);
+    EXPECT_FALSE(PixelIs(lProbe, alY + 1, aColor)) << asWhat << " below: " << PixelText(lProbe, alY + 1);
+  }
+  void ExpectColumn(int alX, int alY0, int alY1, const cColor& aColor) {
+    const int lY0 = std::max(alY0, 0), lY1 = std::min(alY1, kH);
+    EXPECT_EQ(ColumnRun(alX, lY0, lY1, aColor), std::make_pair(lY0, lY1)) << "box column at x " << alX;
+    EXPECT_FALSE(PixelIs(alX - 1, lY0 + 20, aColor)) << PixelText(alX - 1, lY0 + 20);
+    EXPECT_FALSE(PixelIs(alX + 1, lY0 + 20, aColor)) << PixelText(alX + 1, lY0 + 20);
+  }
+  static cColor Inverse(const cColor& c) { return cColor(1 - c.r, 1 - c.g, 1 - c.b, 1); }
+  // A colour of hue 120 (green's sector) from saturation and brightness.
+  static cColor Green(float afS, float afB) { return cColor(afB * (1 - afS), afB, afB * (1 - afS), 1); }
+
+  cColor mColor;
+  cGuiPopUpColorPicker* mpPicker = nullptr;
+};
+
+TEST_F(GuiPopUpColorPickerTest, TheBoxShowsLinesThroughTheColourAndTheSlidersMarkTheirValues) {
+  // Hue 120, saturation 0.5, brightness 0.75, alpha 0.25; the H mode is chosen at opening.
+  Open(cColor(0.375f, 0.75f, 0.375f, 0.25f));
+  Place(10);
+  cWidgetImage* pBox = mpPicker->GetColorBox();
+  cWidgetImage* pSlider = mpPicker->GetColorSlider();
+  // Saturation runs right, brightness up: 0.5 x 256 = 128 across, (1 - 0.75) x 256 = 64 down.
+  const cColor line = Inverse(cColor(0.375f, 0.75f, 0.375f, 1));
+  ExpectRow(Y(pBox) + 64, X(pBox), X(pBox) + 256, line, "box row");
+  ExpectColumn(X(pBox) + 128, Y(pBox), Y(pBox) + 256, line);
+  // The hue 120 / 360 up the slider: (1 - 1/3) x 256 = 170.7, row 170; the slider is pure green
+  // there, so its marker is magenta.
+  ExpectRow(Y(pSlider) + 170, X(pSlider), X(pSlider) + 20, cColor(1, 0, 1, 1), "hue marker");
+
+  // Alpha 0.25: row (1 - 0.25) x 256 = 192, grey 1 - 0.25.
+  Place(-50);
+  cWidgetImage* pAlpha = mpPicker->GetAlphaSlider();
+  ExpectRow(Y(pAlpha) + 192, X(pAlpha), X(pAlpha) + 20, cColor(0.75f, 0.75f, 0.75f, 1), "alpha marker");
+}
+
+TEST_F(GuiPopUpColorPickerTest, PickingInTheBoxAndOnTheSliderMovesTheLinesAndTheMarker) {
+  Open(cColor(0.375f, 0.75f, 0.375f, 1));
+  Place(10);
+  cWidgetImage* pBox = mpPicker->GetColorBox();
+  cWidgetImage* pSlider = mpPicker->GetColorSlider();
+
+  // A click 100 right and 60 down in the box: saturation 100/256, brightness 1 - 60/256.
+  Click(static_cast<float>(X(pBox) + 100), static_cast<float>(Y(pBox) + 60));
+  Shot();
+  const cColor line = Inverse(Green(100.0f / 256, 1 - 60.0f / 256));
+  ExpectRow(Y(pBox) + 60, X(pBox), X(pBox) + 256, line, "box row");
+  ExpectColumn(X(pBox) + 100, Y(pBox), Y(pBox) + 256, line);
+
+  // A click 100 down the slider: value 1 - 100/256, hue 0.609 x 360; the marker stands on row
+  // 100 in the inverse of the slider's texel round(0.609 x 256) = 156, hue 156 x 360 / 255.
+  Click(static_cast<float>(X(pSlider) + 10), static_cast<float>(Y(pSlider) + 100));
+  Shot();
+  const float fHue = 156 * 360.0f / 255;
+  // Between 180 and 240 the rainbow has no red, full blue and green falling from 1 to 0.
+  const float fGreen = std::floor((1 - (fHue / 60 - 3)) * 255 + 0.5f) / 255;
+  ExpectRow(Y(pSlider) + 100, X(pSlider), X(pSlider) + 20, cColor(1, 1 - fGreen, 0, 1), "hue marker");
+}
+
+}  // namespace
+}  // namespace vyke
