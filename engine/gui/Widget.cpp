@@ -4,6 +4,7 @@
 
 #include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -63,6 +64,14 @@ void iWidget::AttachChild(iWidget* apChild) {
   if (mpChildContainer && !mbInitializing) {
     mpChildContainer->AttachChild(apChild);
     return;
+  }
+  // A widget under its own descendant would close a cycle: every walk to the root would never end.
+  for (const iWidget* pAncestor = mpParent; pAncestor; pAncestor = pAncestor->mpParent) {
+    if (pAncestor == apChild) {
+      Error(eLogLabel_Gui, "Widget '%s' can't be attached to '%s', which lies inside it\n", apChild->msName.c_str(),
+            msName.c_str());
+      return;
+    }
   }
   const bool bHadParent = apChild->mpParent != nullptr;
   if (bHadParent) {
