@@ -198,6 +198,9 @@ void cGuiSet::DestroyAllWidgets() {
   mpCurrentTabWidget = nullptr;
   mlstTabOrder.clear();
   mlstWindows.clear();
+  // The menus went with the widgets; none holds a z step any more.
+  mvContextMenuZHolders.clear();
+  mfContextMenuZ = kFirstContextMenuZ;
   mlstFocusStack.clear();
   mlstAttentionStack.clear();
   mlstDefaultFocusNavStack.clear();

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/GuiDrawObject.h"
@@ -270,8 +271,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   // The z the next menu on top opens at.
   float GetContextMenuZ() const { return mfContextMenuZ; }
   // A menu that took a z step gives it back when it hides, so that opening and closing menus
-  // never climbs out of the z range.
-  void ReleaseContextMenuZ();
+  // never climbs out of the z range. The next menu then opens one step above the highest menu
+  // still holding a step (at the first z when none does), never at the z of one still shown.
+  void ReleaseContextMenuZ(const iWidgetMenu* apMenu);
   void SetWidgetOrderDirty() { mbWidgetOrderDirty = true; }
   void SetWidgetsChanged() { mbWidgetsChanged = true; }
   iWidget* GetToolTipSource() const { return mpToolTipSource; }
@@ -374,6 +376,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   float mfPopUpZ = 20;
   float mfLastWindowZ = -1;
   float mfContextMenuZ = kFirstContextMenuZ;
+  // The menus holding a z step, with the z each took.
+  std::vector<std::pair<const iWidgetMenu*, float>> mvContextMenuZHolders;
   cVector2f mvVirtualSize = cVector2f(0, 0);
   cVector2f mvVirtualSizeOffset = cVector2f(0, 0);
   float mfVirtualMinZ = -1000;

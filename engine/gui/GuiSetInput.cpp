@@ -477,15 +477,21 @@ void cGuiSet::ShowContextMenu(iWidget* apMenu, const cVector3f& avPosition) {
     if (pMenu) pMenu->ReleaseSetZ();
     vPos.z = mfContextMenuZ;
     mfContextMenuZ += kContextMenuZStep;
-    if (pMenu) pMenu->mbHoldsSetZ = true;
+    if (pMenu) {
+      pMenu->mbHoldsSetZ = true;
+      mvContextMenuZHolders.emplace_back(pMenu, vPos.z);
+    }
   }
   SetAttentionWidget(pMenu ? pMenu->GetTopMostMenu() : apMenu, true);
   apMenu->SetGlobalPosition(vPos);
   SetFocusedWidget(apMenu);
 }
 
-void cGuiSet::ReleaseContextMenuZ() {
-  mfContextMenuZ = std::max(kFirstContextMenuZ, mfContextMenuZ - kContextMenuZStep);
+void cGuiSet::ReleaseContextMenuZ(const iWidgetMenu* apMenu) {
+  std::erase_if(mvContextMenuZHolders, [apMenu](const auto& aHolder) { return aHolder.first == apMenu; });
+  float fTop = kFirstContextMenuZ - kContextMenuZStep;
+  for (const auto& holder : mvContextMenuZHolders) fTop = std::max(fTop, holder.second);
+  mfContextMenuZ = fTop + kContextMenuZStep;
 }
 
 }  // namespace vyke
