@@ -105,7 +105,6 @@ void cGuiSet::AddWidget(iWidget* apWidget, iWidget* apParent) {
   if (apWidget == nullptr) return;
   mlstWidgets.push_front(apWidget);
   mmapWidgetIndex[apWidget] = mlstWidgets.begin();
-  if (mlWalkDepth > 0) msetDestroyedInWalk.erase(apWidget);
   (apParent ? apParent : mpRootWidget)->AttachChild(apWidget);
   apWidget->Init();
 }
@@ -119,7 +118,8 @@ iWidget* cGuiSet::GetWidgetFromName(const tString& asName) const {
 bool cGuiSet::IsLive(iWidget* apWidget, unsigned alDestroyCount) const {
   if (alDestroyCount == mlWidgetDestroyCount) return true;
   if (alDestroyCount < mlDestroyAllCount) return false;
-  return msetDestroyedInWalk.count(apWidget) == 0;
+  auto it = mmapDestroyedInWalk.find(apWidget);
+  return it == mmapDestroyedInWalk.end() || it->second <= alDestroyCount;
 }
 
 bool cGuiSet::IsValidWidget(iWidget* apWidget) const { return apWidget == nullptr || HasWidget(apWidget); }
@@ -200,7 +200,7 @@ void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
   mlstWidgets.erase(entry->second);
   mmapWidgetIndex.erase(entry);
   ++mlWidgetDestroyCount;
-  if (mlWalkDepth > 0) msetDestroyedInWalk.insert(apWidget);
+  if (mlWalkDepth > 0) mmapDestroyedInWalk[apWidget] = mlWidgetDestroyCount;
   // Nothing the set keeps may name the widget once it is gone.
   ForgetWidget(apWidget);
   delete apWidget;

@@ -338,7 +338,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
       ++apSet->mlWalkDepth;
     }
     ~cWidgetWalk() {
-      if (--mpSet->mlWalkDepth == 0) mpSet->msetDestroyedInWalk.clear();
+      if (--mpSet->mlWalkDepth == 0) mpSet->mmapDestroyedInWalk.clear();
     }
     cWidgetWalk(const cWidgetWalk&) = delete;
     cWidgetWalk& operator=(const cWidgetWalk&) = delete;
@@ -401,9 +401,10 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   // mlWidgetDestroyCount just after the last destruction of all widgets.
   unsigned mlDestroyAllCount = 0;
   // Walks running (they nest when a delivery dispatches again) and the widgets destroyed since
-  // the outermost began; a widget made again at a destroyed one's address leaves the set.
+  // the outermost began, each with mlWidgetDestroyCount just after its destruction: a walk that
+  // began before it skips the address, one that began later (a widget made again there) does not.
   int mlWalkDepth = 0;
-  std::unordered_set<const iWidget*> msetDestroyedInWalk;
+  std::unordered_map<const iWidget*, unsigned> mmapDestroyedInWalk;
   tGuiDrawQueue mDrawQueue;
   int mlPopUpCount = 0;
   float mfPopUpZ = 20;
