@@ -148,6 +148,29 @@ TEST_F(EdInputTest, ALabelTooWideForItsColumnIsCutAndShownWhole) {
   EXPECT_EQ(pShort->GetLabelWidget()->GetText(), u"X");
 }
 
+// Every later layout (a tool tip given to the input lays it out again) cuts from the whole text:
+// the label keeps its first cut, and resting the mouse on it shows the whole text in the tool tip.
+// Wide letters first: the cut, taken in proportion to the letters, is still wider than the column.
+TEST_F(EdInputTest, ALabelCutToItsColumnStaysCutOnceThroughLaterLayouts) {
+  const tWString sWhole = u"WWWWWWWWMMMM label text iiiiiiiiiiii";
+  mpPane->GetLayoutDefaults().mfLabelColumnWidth = 40;
+  cEdInputString* pInput = mpPane->CreateInputString(cVector3f(10, 10, 0), sWhole, nullptr, -1, 9);
+  cWidgetLabel* pLabel = pInput->GetLabelWidget();
+  const tWString sCut = pLabel->GetText();
+  ASSERT_NE(sCut, sWhole);
+  ASSERT_GT(pLabel->GetSize().x + 5, 40) << "the cut must still be too wide for the column";
+  for (const char16_t* sTip : {u"first", u"second", u"third"}) {
+    pInput->SetToolTip(sTip);
+    EXPECT_EQ(pLabel->GetText(), sCut) << "after tool tip " << cString::To8Char(sTip);
+    EXPECT_EQ(pLabel->GetToolTip(), sWhole);
+  }
+  MoveTo(pLabel->GetGlobalPosition().x + 2, pLabel->GetGlobalPosition().y + pLabel->GetSize().y * 0.5f);
+  for (int i = 0; i < 45; ++i) Frame({});
+  cGuiSet* pSet = mpPane->GetGuiSet();
+  ASSERT_TRUE(pSet->GetToolTipFrame()->IsVisible());
+  EXPECT_EQ(pSet->GetToolTipLabel()->GetText(), sWhole);
+}
+
 TEST_F(EdInputTest, ColoursAreWrittenAsFourShortNumbers) {
   cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(10, 10, 0), u"Tint");
   EXPECT_EQ(pColor->GetLayoutFlags(), 9);
