@@ -257,6 +257,34 @@ TEST_F(EdInputTest, ALiveSliderPreviewsEachStepAndReportsOnceOnRelease) {
   EXPECT_EQ(ChangesOf(pSlider), 1u);
 }
 
+// Through the window: a click on a live slider's handle that does not move it previews nothing
+// and records no edit; a click on its track previews the new value, then the old one, and
+// records one edit.
+TEST_F(EdInputTest, AClickOnALiveSlidersHandlePreviewsAndRecordsNothing) {
+  cEdInputNumber* pSlider = mpPane->CreateInputSlider(cVector3f(10, 10, 0), u"Live", 0, 10, false, true);
+  pSlider->SetLiveMode(true);
+  int lObject = 0;
+  pSlider->SetSliderCallback(&lObject, &LiveCallback);
+  pSlider->SetValue(5, false, true);
+  gvLive.clear();
+  cWidgetSlider* pBar = pSlider->GetSlider();
+  const cVector3f vBar = pBar->GetGlobalPosition();
+  const cVector3f& vHandle = pBar->GetHandlePosition();
+  const cVector2f& vHandleSize = pBar->GetHandleSize();
+  Click(vBar.x + vHandle.x + vHandleSize.x * 0.5f, vBar.y + vHandle.y + vHandleSize.y * 0.5f);
+  EXPECT_TRUE(gvLive.empty());
+  EXPECT_EQ(ChangesOf(pSlider), 0u);
+  EXPECT_FLOAT_EQ(pSlider->GetValue(), 5);
+
+  // The track right of the handle: one step of the bar up.
+  Click(vBar.x + pBar->GetSize().x - pBar->GetSize().y - 3, vBar.y + pBar->GetSize().y * 0.5f);
+  EXPECT_GT(pSlider->GetValue(), 5);
+  ASSERT_EQ(gvLive.size(), 2u);
+  EXPECT_FLOAT_EQ(gvLive[0], pSlider->GetValue());
+  EXPECT_FLOAT_EQ(gvLive[1], 5) << "the value from before the click comes back";
+  EXPECT_EQ(ChangesOf(pSlider), 1u);
+}
+
 TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {
   cEdInputModel* pModel = mpPane->CreateInputModel(cVector3f(10, 10, 0), u"Mesh");
   pModel->SetValueString(u"broken.dae", true, true, false);
