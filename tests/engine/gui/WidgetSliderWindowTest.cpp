@@ -119,7 +119,9 @@ TEST_F(WidgetSliderWindowTest, OnlyAPressThatChangedTheValueReportsItsRelease) {
     EXPECT_EQ(mpSlider->GetValue(), c.mlValue);
     const int lReleases = c.mlValue != 50 ? 1 : 0;
     EXPECT_EQ(releases.mlCount, lReleases);
-    if (lReleases) EXPECT_EQ(releases.mLastData.mlVal, c.mlValue);
+    if (lReleases) {
+      EXPECT_EQ(releases.mLastData.mlVal, c.mlValue);
+    }
     EXPECT_EQ(mMoves.mlCount > 0, lReleases == 1);
   }
 }
