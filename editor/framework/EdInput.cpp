@@ -116,14 +116,20 @@ void iEdInput::OnUpdateLayout() {
     if (mlLayoutFlags & eEdInputLayout_LabelAfterWidget) {
       fLabelX = mpWidgetArea->GetSize().x + 5;
     } else {
+      // A label the last layout cut shows its whole text again (and sizes itself to it), so that
+      // it is cut from the whole text, once.
+      if (!msCutLabel.empty() && mpLabel->GetText() == msCutLabel) mpLabel->SetText(msFullLabel);
+      msCutLabel.clear();
       float fColumn = mpWindow->GetLayoutDefaults().mfLabelColumnWidth;
       float fNeeded = mpLabel->GetSize().x + 5;
       if (fColumn < 0) fColumn = fNeeded;
       if (fNeeded > fColumn) {
-        tWString sText = mpLabel->GetText();
+        const tWString sText = mpLabel->GetText();
         int lCount = static_cast<int>(std::floor(sText.size() * fColumn / fNeeded)) - 3;
         if (lCount >= 0) {
-          mpLabel->SetText(sText.substr(0, lCount) + u"...");
+          msFullLabel = sText;
+          msCutLabel = sText.substr(0, lCount) + u"...";
+          mpLabel->SetText(msCutLabel);
           mpLabel->SetToolTip(sText);
         }
       }

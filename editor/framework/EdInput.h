@@ -83,6 +83,9 @@ class iEdInput {
   cWidgetLabel* mpLabel = nullptr;
   cWidgetDummy* mpWidgetArea = nullptr;
   tWString msToolTip;
+  // The label's whole text and what the layout cut it to for its column (empty when not cut).
+  tWString msFullLabel;
+  tWString msCutLabel;
   int mlLayoutFlags = 0;
   float mfWidgetWidth = -1;
 };

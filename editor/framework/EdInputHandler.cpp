@@ -96,23 +96,52 @@ void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
 
   struct cButton {
     const char* msAction;
+    eMouseButton mMouseButton;
     eGuiMouseButton mButton;
     bool mbDoubleClicks;
   };
   static const cButton kButtons[] = {
-      {"LftClick", eGuiMouseButton_Left, true},        {"MidClick", eGuiMouseButton_Middle, true},
-      {"RgtClick", eGuiMouseButton_Right, true},       {"WheelUp", eGuiMouseButton_WheelUp, false},
-      {"WheelDn", eGuiMouseButton_WheelDown, false},
+      {"LftClick", eMouseButton_Left, eGuiMouseButton_Left, true},
+      {"MidClick", eMouseButton_Middle, eGuiMouseButton_Middle, true},
+      {"RgtClick", eMouseButton_Right, eGuiMouseButton_Right, true},
+      {"WheelUp", eMouseButton_WheelUp, eGuiMouseButton_WheelUp, false},
+      {"WheelDn", eMouseButton_WheelDown, eGuiMouseButton_WheelDown, false},
   };
+  // Presses and releases are taken from the mouse's own lists of the frame, not from the actions'
+  // held state: a click shorter than a frame is a press and a release there, and still clicks.
+  int vPresses[eMouseButton_LastEnum] = {};
+  int vReleases[eMouseButton_LastEnum] = {};
+  if (iMouse* pMouse = mpInput->GetMouse()) {
+    while (pMouse->ButtonIsPressed()) {
+      const eMouseButton button = pMouse->GetPressedButton();
+      if (button >= 0 && button < eMouseButton_LastEnum) ++vPresses[button];
+    }
+    while (pMouse->ButtonIsReleased()) {
+      const eMouseButton button = pMouse->GetReleasedButton();
+      if (button >= 0 && button < eMouseButton_LastEnum) ++vReleases[button];
+    }
+  }
   for (const cButton& button : kButtons) {
+    int& lPresses = vPresses[button.mMouseButton];
+    int& lReleases = vReleases[button.mMouseButton];
+    bool& bDown = mvGuiButtonDown[button.mMouseButton];
+    // In the order they can have happened: a held button is released first, a free one pressed
+    // first. A release of a press the GUI never got is dropped.
+    while (lPresses > 0 || lReleases > 0) {
+      if (bDown && lReleases > 0) {
+        apGui->ForwardMouseUp(button.mButton, mlKeyModifiers);
+        bDown = false;
+        --lReleases;
+      } else if (lPresses > 0) {
+        apGui->ForwardMouseDown(button.mButton, mlKeyModifiers);
+        bDown = true;
+        --lPresses;
+      } else {
+        lReleases = 0;
+      }
+    }
     cAction* pAction = mpInput->GetAction(button.msAction);
-    if (pAction == nullptr) continue;
-    // Asked first: a double click marks the press as reported, which the down test below
-    // would then miss.
-    const bool bBecame = pAction->BecameTriggered();
-    if (bBecame) apGui->ForwardMouseDown(button.mButton, mlKeyModifiers);
-    if (pAction->WasTriggered()) apGui->ForwardMouseUp(button.mButton, mlKeyModifiers);
-    if (button.mbDoubleClicks && pAction->DoubleTriggered(kDoubleClickTime)) {
+    if (pAction && button.mbDoubleClicks && pAction->DoubleTriggered(kDoubleClickTime)) {
       apGui->ForwardMouseDoubleClick(button.mButton, mlKeyModifiers);
     }
   }

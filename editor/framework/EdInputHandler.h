@@ -5,6 +5,7 @@
 // screenshots on F8, and the mouse and key events of the editor's GUI. Main thread only.
 
 #include "editor/framework/EdModule.h"
+#include "engine/input/InputTypes.h"
 
 namespace vyke {
 
@@ -50,6 +51,8 @@ class cEdInputHandler : public iEdModule {
 
  private:
   cInput* mpInput = nullptr;
+  // Per mouse button, whether the GUI was last sent its press (and no release since).
+  bool mvGuiButtonDown[eMouseButton_LastEnum] = {};
 };
 
 }  // namespace vyke

@@ -1,6 +1,7 @@
 #include "engine/gui/GuiSet.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -103,6 +104,7 @@ bool cGuiSet::HasFocus() const { return mpGui && mpGui->GetFocusedSet() == this;
 void cGuiSet::AddWidget(iWidget* apWidget, iWidget* apParent) {
   if (apWidget == nullptr) return;
   mlstWidgets.push_front(apWidget);
+  mmapWidgetIndex[apWidget] = mlstWidgets.begin();
   (apParent ? apParent : mpRootWidget)->AttachChild(apWidget);
   apWidget->Init();
 }
@@ -114,11 +116,32 @@ iWidget* cGuiSet::GetWidgetFromName(const tString& asName) const {
 }
 
 bool cGuiSet::IsLive(iWidget* apWidget, unsigned alDestroyCount) const {
-  return alDestroyCount == mlWidgetDestroyCount || Contains(mlstWidgets, apWidget);
+  if (alDestroyCount == mlWidgetDestroyCount) return true;
+  if (alDestroyCount < mlDestroyAllCount) return false;
+  auto it = mmapDestroyedInWalk.find(apWidget);
+  return it == mmapDestroyedInWalk.end() || it->second <= alDestroyCount;
 }
 
-bool cGuiSet::IsValidWidget(iWidget* apWidget) const {
-  return apWidget == nullptr || Contains(mlstWidgets, apWidget);
+bool cGuiSet::IsValidWidget(iWidget* apWidget) const { return apWidget == nullptr || HasWidget(apWidget); }
+
+void cGuiSet::EraseFromTabOrder(const iWidget* apWidget) {
+  auto it = mmapTabOrderIndex.find(apWidget);
+  if (it == mmapTabOrderIndex.end()) return;
+  mlstTabOrder.erase(it->second);
+  mmapTabOrderIndex.erase(it);
+}
+
+void cGuiSet::ChangeFocusNavigationLink(iWidget* apSource, iWidget* apOldTarget, iWidget* apNewTarget) {
+  if (apOldTarget == apNewTarget) return;
+  if (apOldTarget) {
+    auto it = mmapFocusNavigationSources.find(apOldTarget);
+    if (it != mmapFocusNavigationSources.end()) {
+      auto source = it->second.find(apSource);
+      if (source != it->second.end()) it->second.erase(source);
+      if (it->second.empty()) mmapFocusNavigationSources.erase(it);
+    }
+  }
+  if (apNewTarget) mmapFocusNavigationSources[apNewTarget].insert(apSource);
 }
 
 void cGuiSet::ForgetWidget(iWidget* apWidget) {
@@ -127,22 +150,31 @@ void cGuiSet::ForgetWidget(iWidget* apWidget) {
   if (mpWidgetUnderMouse == apWidget) mpWidgetUnderMouse = nullptr;
   if (mpDefaultFocusNavWidget == apWidget) mpDefaultFocusNavWidget = nullptr;
   if (mpToolTipSource == apWidget) mpToolTipSource = nullptr;
-  EraseAll(mlstTabOrder, apWidget);
+  EraseFromTabOrder(apWidget);
   EraseAll(mlstWindows, apWidget);
   // Saved entries would be restored later; a destroyed widget restores as nothing.
   std::replace(mlstFocusStack.begin(), mlstFocusStack.end(), apWidget, static_cast<iWidget*>(nullptr));
   std::replace(mlstAttentionStack.begin(), mlstAttentionStack.end(), apWidget, static_cast<iWidget*>(nullptr));
   std::replace(mlstDefaultFocusNavStack.begin(), mlstDefaultFocusNavStack.end(), apWidget,
                static_cast<iWidget*>(nullptr));
-  for (iWidget* pWidget : mlstWidgets)
-    for (iWidget*& pTarget : pWidget->mvFocusNavigation)
-      if (pTarget == apWidget) pTarget = nullptr;
+  // The links to the widget, found through their index, and the widget's own links.
+  auto sources = mmapFocusNavigationSources.find(apWidget);
+  if (sources != mmapFocusNavigationSources.end()) {
+    for (iWidget* pSource : sources->second)
+      for (iWidget*& pTarget : pSource->mvFocusNavigation)
+        if (pTarget == apWidget) pTarget = nullptr;
+    mmapFocusNavigationSources.erase(sources);
+  }
+  for (iWidget*& pTarget : apWidget->mvFocusNavigation) {
+    ChangeFocusNavigationLink(apWidget, pTarget, nullptr);
+    pTarget = nullptr;
+  }
 }
 
 void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
-  if (apWidget == nullptr || apWidget == mpRootWidget || !Contains(mlstWidgets, apWidget)) return;
+  if (apWidget == nullptr || apWidget == mpRootWidget || !HasWidget(apWidget)) return;
   if (mpFocusedWidget == apWidget) mpFocusedWidget = nullptr;
-  EraseAll(mlstTabOrder, apWidget);
+  EraseFromTabOrder(apWidget);
   mpCurrentTabWidget = nullptr;
   ClearToolTipSource(apWidget);
 
@@ -156,7 +188,7 @@ void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
     }
     while (!apWidget->GetChildren().empty()) {
       iWidget* pChild = apWidget->GetChildren().front();
-      if (Contains(mlstWidgets, pChild)) {
+      if (HasWidget(pChild)) {
         DestroyWidget(pChild, true);
       } else {
         // Not this set's to delete (should not happen); unlink it so the loop ends.
@@ -164,8 +196,11 @@ void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
       }
     }
   }
-  mlstWidgets.remove(apWidget);
+  auto entry = mmapWidgetIndex.find(apWidget);
+  mlstWidgets.erase(entry->second);
+  mmapWidgetIndex.erase(entry);
   ++mlWidgetDestroyCount;
+  if (mlWalkDepth > 0) mmapDestroyedInWalk[apWidget] = mlWidgetDestroyCount;
   // Nothing the set keeps may name the widget once it is gone.
   ForgetWidget(apWidget);
   delete apWidget;
@@ -186,7 +221,10 @@ void cGuiSet::DestroyAllWidgets() {
   }
   for (iWidget* pWidget : mlstWidgets) delete pWidget;
   mlstWidgets.clear();
+  mmapWidgetIndex.clear();
+  mmapFocusNavigationSources.clear();
   ++mlWidgetDestroyCount;
+  mlDestroyAllCount = mlWidgetDestroyCount;
   mpRootWidget->mlstChildren.clear();
   mpFocusedWidget = nullptr;
   mpAttentionWidget = nullptr;
@@ -197,7 +235,11 @@ void cGuiSet::DestroyAllWidgets() {
   mpDefaultFocusNavWidget = nullptr;
   mpCurrentTabWidget = nullptr;
   mlstTabOrder.clear();
+  mmapTabOrderIndex.clear();
   mlstWindows.clear();
+  // The menus went with the widgets; none holds a z step any more.
+  mvContextMenuZHolders.clear();
+  mfContextMenuZ = kFirstContextMenuZ;
   mlstFocusStack.clear();
   mlstAttentionStack.clear();
   mlstDefaultFocusNavStack.clear();
@@ -226,7 +268,7 @@ void cGuiSet::ClampWidgetToSet(iWidget* apWidget) {
 
 void cGuiSet::SetFocusedWidget(iWidget* apWidget, bool abCheckForValidity) {
   if (apWidget == mpFocusedWidget) return;
-  if (abCheckForValidity && !Contains(mlstWidgets, apWidget)) apWidget = nullptr;
+  if (abCheckForValidity && !HasWidget(apWidget)) apWidget = nullptr;
   if (apWidget == mpFocusedWidget) return;
   const cGuiMessageData data(mvMousePos, cVector2f(0, 0));
   iWidget* pOld = mpFocusedWidget;
@@ -237,7 +279,7 @@ void cGuiSet::SetFocusedWidget(iWidget* apWidget, bool abCheckForValidity) {
 
 void cGuiSet::SetAttentionWidget(iWidget* apWidget, bool abClearFocus, bool abCheckForValidity) {
   if (apWidget == mpAttentionWidget) return;
-  if (abCheckForValidity && !Contains(mlstWidgets, apWidget)) apWidget = nullptr;
+  if (abCheckForValidity && !HasWidget(apWidget)) apWidget = nullptr;
   if (apWidget == mpAttentionWidget) return;
   iWidget* pOldFocus = mpFocusedWidget;
   mpAttentionWidget = apWidget;
@@ -273,7 +315,7 @@ void cGuiSet::PopAttentionWidget(bool abClearFocus) {
 }
 
 void cGuiSet::SetDefaultFocusNavWidget(iWidget* apWidget, bool abCheckForValidity) {
-  if (abCheckForValidity && !Contains(mlstWidgets, apWidget)) apWidget = nullptr;
+  if (abCheckForValidity && !HasWidget(apWidget)) apWidget = nullptr;
   mpDefaultFocusNavWidget = apWidget;
 }
 
@@ -283,7 +325,7 @@ void cGuiSet::PopDefaultFocusNavWidget() {
   if (mlstDefaultFocusNavStack.empty()) return;
   iWidget* pWidget = mlstDefaultFocusNavStack.back();
   mlstDefaultFocusNavStack.pop_back();
-  mpDefaultFocusNavWidget = Contains(mlstWidgets, pWidget) ? pWidget : nullptr;
+  mpDefaultFocusNavWidget = HasWidget(pWidget) ? pWidget : nullptr;
 }
 
 //////////////////////////////////////////////////////////////////////////
@@ -309,7 +351,10 @@ void cGuiSet::SetWindowOnTop(iWidget* apWindow) {
 void cGuiSet::RemoveWindow(iWidget* apWindow) { EraseAll(mlstWindows, apWindow); }
 
 void cGuiSet::AddToTabOrder(iWidget* apWidget) {
-  if (apWidget && !Contains(mlstTabOrder, apWidget)) mlstTabOrder.push_back(apWidget);
+  if (apWidget && mmapTabOrderIndex.count(apWidget) == 0) {
+    mlstTabOrder.push_back(apWidget);
+    mmapTabOrderIndex[apWidget] = std::prev(mlstTabOrder.end());
+  }
   mpCurrentTabWidget = mlstTabOrder.empty() ? nullptr : mlstTabOrder.front();
 }
 
@@ -365,7 +410,8 @@ void cGuiSet::Update(float afTimeStep) {
   DestroyPendingPopUps();
   // Iterate over a copy: an update may create or destroy widgets.
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets)
     if (IsLive(pWidget, lStamp)) pWidget->Update(afTimeStep);
   UpdateToolTip(afTimeStep);

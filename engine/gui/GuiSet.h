@@ -8,6 +8,9 @@
 #include <cstdarg>
 #include <list>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/GuiDrawObject.h"
@@ -125,6 +128,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void ResetMouseOver();
   const tWidgetList& GetWidgetList() const { return mlstWidgets; }
   bool IsDestroyingAll() const { return mbDestroyingAll; }
+  // Keeps the set's index of navigation links up to date: a widget of this set now links to
+  // apNewTarget instead of apOldTarget (either may be null). iWidget::SetFocusNavigation calls it.
+  void ChangeFocusNavigationLink(iWidget* apSource, iWidget* apOldTarget, iWidget* apNewTarget);
   // Moves the widget inside the virtual screen, z unchanged.
   void ClampWidgetToSet(iWidget* apWidget);
 
@@ -270,8 +276,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   // The z the next menu on top opens at.
   float GetContextMenuZ() const { return mfContextMenuZ; }
   // A menu that took a z step gives it back when it hides, so that opening and closing menus
-  // never climbs out of the z range.
-  void ReleaseContextMenuZ();
+  // never climbs out of the z range. The next menu then opens one step above the highest menu
+  // still holding a step (at the first z when none does), never at the z of one still shown.
+  void ReleaseContextMenuZ(const iWidgetMenu* apMenu);
   void SetWidgetOrderDirty() { mbWidgetOrderDirty = true; }
   void SetWidgetsChanged() { mbWidgetsChanged = true; }
   iWidget* GetToolTipSource() const { return mpToolTipSource; }
@@ -324,6 +331,21 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void SortWidgets();
   // Whether a widget met in a walk over a copy of the widget list still exists; the list is
   // searched only when some widget was destroyed since the walk began.
+  // A walk over a copy of the widget list, from construction to destruction: the widgets
+  // destroyed meanwhile are noted so that the walk can skip them without searching the list.
+  struct cWidgetWalk {
+    explicit cWidgetWalk(cGuiSet* apSet) : mpSet(apSet), mlStamp(apSet->mlWidgetDestroyCount) {
+      ++apSet->mlWalkDepth;
+    }
+    ~cWidgetWalk() {
+      if (--mpSet->mlWalkDepth == 0) mpSet->mmapDestroyedInWalk.clear();
+    }
+    cWidgetWalk(const cWidgetWalk&) = delete;
+    cWidgetWalk& operator=(const cWidgetWalk&) = delete;
+    cGuiSet* mpSet;
+    unsigned mlStamp;
+  };
+  // The widget of a walk that began at alDestroyCount is still alive.
   bool IsLive(iWidget* apWidget, unsigned alDestroyCount) const;
   bool IsAdmitted(iWidget* apWidget);
   bool OnMouseMove(const cGuiMessageData& aData);
@@ -341,6 +363,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   bool RunShortcut(const cKeyPress& aKey);
   // Drops every reference a destroyed widget may leave behind.
   void ForgetWidget(iWidget* apWidget);
+  // The widget is in the widget list: one look-up in its index.
+  bool HasWidget(const iWidget* apWidget) const { return mmapWidgetIndex.count(apWidget) != 0; }
+  void EraseFromTabOrder(const iWidget* apWidget);
   void DestroyPendingPopUps();
   // The pending ones first, then the ones still open.
   void DestroyAllPopUps();
@@ -367,13 +392,26 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* mpWidgetUnderMouse = nullptr;
   iWidget* mpRootWidget = nullptr;
   tWidgetList mlstWidgets;
+  // Where each widget of mlstWidgets stands in it; sorting the list moves no entry's node.
+  std::unordered_map<const iWidget*, tWidgetListIt> mmapWidgetIndex;
+  // Per link target, the widgets whose navigation table names it (once per link).
+  std::unordered_map<const iWidget*, std::unordered_multiset<iWidget*>> mmapFocusNavigationSources;
   // Grows with every destruction of widgets.
   unsigned mlWidgetDestroyCount = 0;
+  // mlWidgetDestroyCount just after the last destruction of all widgets.
+  unsigned mlDestroyAllCount = 0;
+  // Walks running (they nest when a delivery dispatches again) and the widgets destroyed since
+  // the outermost began, each with mlWidgetDestroyCount just after its destruction: a walk that
+  // began before it skips the address, one that began later (a widget made again there) does not.
+  int mlWalkDepth = 0;
+  std::unordered_map<const iWidget*, unsigned> mmapDestroyedInWalk;
   tGuiDrawQueue mDrawQueue;
   int mlPopUpCount = 0;
   float mfPopUpZ = 20;
   float mfLastWindowZ = -1;
   float mfContextMenuZ = kFirstContextMenuZ;
+  // The menus holding a z step, with the z each took.
+  std::vector<std::pair<const iWidgetMenu*, float>> mvContextMenuZHolders;
   cVector2f mvVirtualSize = cVector2f(0, 0);
   cVector2f mvVirtualSizeOffset = cVector2f(0, 0);
   float mfVirtualMinZ = -1000;
@@ -412,6 +450,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* mpToolTipInnerFrame = nullptr;
   iWidget* mpToolTipLabel = nullptr;
   tWidgetList mlstTabOrder;
+  std::unordered_map<const iWidget*, tWidgetListIt> mmapTabOrderIndex;
   iWidget* mpCurrentTabWidget = nullptr;
   bool mbDestroyingAll = false;
   bool mbSavedDestroyingAll = false;

@@ -17,10 +17,6 @@ namespace vyke {
 
 namespace {
 
-bool Contains(const tWidgetList& alstList, const iWidget* apWidget) {
-  return std::find(alstList.begin(), alstList.end(), apWidget) != alstList.end();
-}
-
 eUIArrow ArrowFromKey(eKey aKey) {
   switch (aKey) {
     case eKey_Up: return eUIArrow_Up;
@@ -82,7 +78,8 @@ bool cGuiSet::OnMouseMove(const cGuiMessageData& aData) {
   bool bHandled = false;
   // A delivery may create or destroy widgets; walk a copy and skip the ones that went.
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp)) continue;
     if (!pWidget->IsVisible() || !IsAdmitted(pWidget)) continue;
@@ -120,7 +117,7 @@ bool cGuiSet::OnMouseMove(const cGuiMessageData& aData) {
       if (pWidget->ProcessMessage(eGuiMessage_MouseMove, data)) bHandled = true;
   }
   if (pToolTipCandidate != mpToolTipSource &&
-      (pToolTipCandidate == nullptr || Contains(mlstWidgets, pToolTipCandidate))) {
+      (pToolTipCandidate == nullptr || HasWidget(pToolTipCandidate))) {
     mpToolTipSource = pToolTipCandidate;
     mfToolTipTimer = 0;
     mbToolTipBlocked = false;
@@ -139,7 +136,8 @@ bool cGuiSet::OnMouseDown(const cGuiMessageData& aData) {
   iWidget* pOldFocus = mpFocusedWidget;
   bool bHandled = false;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp)) continue;
     if (!pWidget->IsVisible() || !IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
@@ -151,7 +149,7 @@ bool cGuiSet::OnMouseDown(const cGuiMessageData& aData) {
     }
   }
   if (!bHandled) mpFocusedWidget = nullptr;
-  if (mpFocusedWidget != pOldFocus && pOldFocus && Contains(mlstWidgets, pOldFocus)) pOldFocus->LostFocus(data);
+  if (mpFocusedWidget != pOldFocus && pOldFocus && HasWidget(pOldFocus)) pOldFocus->LostFocus(data);
   mbToolTipBlocked = true;
   return bHandled;
 }
@@ -163,7 +161,8 @@ bool cGuiSet::OnMouseUp(const cGuiMessageData& aData) {
   data.mvPos = mvMousePos;
   if (mpFocusedWidget && mpFocusedWidget->ProcessMessage(eGuiMessage_MouseUp, data)) return true;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
@@ -176,7 +175,8 @@ bool cGuiSet::OnMouseDoubleClick(const cGuiMessageData& aData) {
   cGuiMessageData data = aData;
   data.mvPos = mvMousePos;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp)) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
@@ -230,7 +230,7 @@ bool cGuiSet::RunShortcut(const cKeyPress& aKey) {
     // Taking the focus away commits an edit in progress before the shortcut acts.
     SetFocusedWidget(nullptr);
     const bool bResult = pShortcut->Exec();
-    if (mpFocusedWidget == nullptr && Contains(mlstWidgets, pOldFocus)) SetFocusedWidget(pOldFocus);
+    if (mpFocusedWidget == nullptr && HasWidget(pOldFocus)) SetFocusedWidget(pOldFocus);
     return bResult;
   }
   return false;
@@ -253,7 +253,8 @@ bool cGuiSet::OnKeyPress(const cGuiMessageData& aData) {
 
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
 
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp) || !IsAdmitted(pWidget)) continue;
     if (!pWidget->GetMouseIsOver() && !(pWidget->IsGlobalKeyPressListener() && pWidget != mpFocusedWidget)) continue;
@@ -275,7 +276,8 @@ bool cGuiSet::OnKeyRelease(const cGuiMessageData& aData) {
     }
   }
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
@@ -287,7 +289,8 @@ bool cGuiSet::OnKeyRelease(const cGuiMessageData& aData) {
 bool cGuiSet::OnGamepadInput(const cGuiMessageData& aData) {
   if (mpFocusedWidget && mpFocusedWidget->ProcessMessage(eGuiMessage_GamepadInput, aData)) return true;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!IsAdmitted(pWidget) || !pWidget->GetMouseIsOver()) continue;
@@ -308,16 +311,17 @@ bool cGuiSet::OnUIArrowPress(const cGuiMessageData& aData) {
     iWidget* pTarget = GuiFlagIndex(aData.mlVal, 4) >= 0
                            ? mpFocusedWidget->GetFocusNavigation(static_cast<eUIArrow>(aData.mlVal))
                            : nullptr;
-    if (pTarget && Contains(mlstWidgets, pTarget) && pTarget->IsEnabled() && pTarget->IsVisible() &&
+    if (pTarget && HasWidget(pTarget) && pTarget->IsEnabled() && pTarget->IsVisible() &&
         IsAdmitted(pTarget)) {
       iWidget* pOld = mpFocusedWidget;
       SetFocusedWidget(pTarget);
       if (mpFocusedWidget) mpFocusedWidget->ProcessMessage(eGuiMessage_GetUINavFocus, cGuiMessageData());
-      if (Contains(mlstWidgets, pOld)) pOld->ProcessMessage(eGuiMessage_LoseUINavFocus, cGuiMessageData());
+      if (HasWidget(pOld)) pOld->ProcessMessage(eGuiMessage_LoseUINavFocus, cGuiMessageData());
       return true;
     }
     const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-    const unsigned lStamp = mlWidgetDestroyCount;
+    const cWidgetWalk walk(this);
+    const unsigned lStamp = walk.mlStamp;
     for (iWidget* pWidget : vWidgets) {
       if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
       if (!pWidget->IsGlobalUIInputListener() || !pWidget->IsVisible() || !IsAdmitted(pWidget)) continue;
@@ -325,7 +329,7 @@ bool cGuiSet::OnUIArrowPress(const cGuiMessageData& aData) {
     }
     return false;
   }
-  if (mpDefaultFocusNavWidget && Contains(mlstWidgets, mpDefaultFocusNavWidget) &&
+  if (mpDefaultFocusNavWidget && HasWidget(mpDefaultFocusNavWidget) &&
       IsAdmitted(mpDefaultFocusNavWidget)) {
     iWidget* pWidget = mpDefaultFocusNavWidget;
     SetFocusedWidget(pWidget);
@@ -346,7 +350,8 @@ bool cGuiSet::OnUIButtonDoublePress(const cGuiMessageData& aData) {
 bool cGuiSet::OnUIButtonPress(eGuiMessage aMessage, const cGuiMessageData& aData) {
   if (mpFocusedWidget && mpFocusedWidget->ProcessMessage(aMessage, aData)) return true;
   const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
-  const unsigned lStamp = mlWidgetDestroyCount;
+  const cWidgetWalk walk(this);
+  const unsigned lStamp = walk.mlStamp;
   for (iWidget* pWidget : vWidgets) {
     if (!IsLive(pWidget, lStamp) || pWidget == mpFocusedWidget) continue;
     if (!pWidget->IsGlobalUIInputListener() || !pWidget->IsVisible() || !IsAdmitted(pWidget)) continue;
@@ -477,15 +482,21 @@ void cGuiSet::ShowContextMenu(iWidget* apMenu, const cVector3f& avPosition) {
     if (pMenu) pMenu->ReleaseSetZ();
     vPos.z = mfContextMenuZ;
     mfContextMenuZ += kContextMenuZStep;
-    if (pMenu) pMenu->mbHoldsSetZ = true;
+    if (pMenu) {
+      pMenu->mbHoldsSetZ = true;
+      mvContextMenuZHolders.emplace_back(pMenu, vPos.z);
+    }
   }
   SetAttentionWidget(pMenu ? pMenu->GetTopMostMenu() : apMenu, true);
   apMenu->SetGlobalPosition(vPos);
   SetFocusedWidget(apMenu);
 }
 
-void cGuiSet::ReleaseContextMenuZ() {
-  mfContextMenuZ = std::max(kFirstContextMenuZ, mfContextMenuZ - kContextMenuZStep);
+void cGuiSet::ReleaseContextMenuZ(const iWidgetMenu* apMenu) {
+  std::erase_if(mvContextMenuZHolders, [apMenu](const auto& aHolder) { return aHolder.first == apMenu; });
+  float fTop = kFirstContextMenuZ - kContextMenuZStep;
+  for (const auto& holder : mvContextMenuZHolders) fTop = std::max(fTop, holder.second);
+  mfContextMenuZ = fTop + kContextMenuZStep;
 }
 
 }  // namespace vyke

@@ -1,9 +1,11 @@
 #include "engine/gui/Widget.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -64,6 +66,14 @@ void iWidget::AttachChild(iWidget* apChild) {
     mpChildContainer->AttachChild(apChild);
     return;
   }
+  // A widget under its own descendant would close a cycle: every walk to the root would never end.
+  for (const iWidget* pAncestor = mpParent; pAncestor; pAncestor = pAncestor->mpParent) {
+    if (pAncestor == apChild) {
+      Error(eLogLabel_Gui, "Widget '%s' can't be attached to '%s', which lies inside it\n", apChild->msName.c_str(),
+            msName.c_str());
+      return;
+    }
+  }
   const bool bHadParent = apChild->mpParent != nullptr;
   if (bHadParent) {
     apChild->mpParent->RemoveChild(apChild);
@@ -76,6 +86,7 @@ void iWidget::AttachChild(iWidget* apChild) {
   apChild->mpParent = this;
   if (bHadParent) apChild->SetPositionUpdated();
   mlstChildren.push_back(apChild);
+  apChild->mItInParent = std::prev(mlstChildren.end());
   apChild->mbInternalChild = mbInitializing;
   OnChildUpdate(apChild);
   OnAttachChild(apChild);
@@ -87,9 +98,9 @@ void iWidget::RemoveChild(iWidget* apChild) {
     mpChildContainer->RemoveChild(apChild);
     return;
   }
-  auto it = std::find(mlstChildren.begin(), mlstChildren.end(), apChild);
-  if (it == mlstChildren.end()) return;
-  mlstChildren.erase(it);
+  // A child is in the list exactly when this widget is its parent; it knows its own entry.
+  if (apChild->mpParent != this) return;
+  mlstChildren.erase(apChild->mItInParent);
   apChild->mpParent = nullptr;
   apChild->SetPositionUpdated();
   const float fOldZ = apChild->mvPosition.z;
@@ -236,7 +247,9 @@ bool iWidget::IsConnectedTo(iWidget* apWidget, bool abIsStartWidget) {
 
 void iWidget::SetFocusNavigation(eUIArrow aDir, iWidget* apWidget) {
   const int lIdx = GuiFlagIndex(aDir, 4);
-  if (lIdx >= 0) mvFocusNavigation[lIdx] = apWidget;
+  if (lIdx < 0) return;
+  if (mpSet) mpSet->ChangeFocusNavigationLink(this, mvFocusNavigation[lIdx], apWidget);
+  mvFocusNavigation[lIdx] = apWidget;
 }
 
 iWidget* iWidget::GetFocusNavigation(eUIArrow aDir) const {

@@ -249,6 +249,8 @@ class iWidget : public iScriptableBaseClass {
   cColor mDefaultFontHighlightColor = cColor(0, 0, 0, 1);
   cVector2f mvDefaultFontSize = cVector2f(0, 0);
   iWidget* mpParent = nullptr;
+  // This widget's entry in its parent's mlstChildren, valid while mpParent is set.
+  tWidgetListIt mItInParent;
   tWidgetList mlstChildren;
   iWidget* mpChildContainer = nullptr;
   bool mbInitializing = false;

@@ -89,6 +89,8 @@ bool cWidgetButton::OnMouseDown(const cGuiMessageData& aData) {
   } else {
     mbPressed = true;
   }
+  // A press starts its own repeat run, whatever became of the last one.
+  ResetRepeat();
   mPressData = aData;
   return true;
 }
@@ -97,8 +99,7 @@ bool cWidgetButton::HandleMouseUp(const cGuiMessageData& aData, bool abMouseIsOv
   if (!IsEnabled() || aData.mlVal != eGuiMouseButton_Left || !abMouseIsOver) return false;
   if (mbToggleable) return true;
   if (mbPressed && mlRepeatCount == 0) ProcessMessage(eGuiMessage_ButtonPressed, aData);
-  mbPressed = false;
-  mlRepeatCount = 0;
+  CancelPress();
   return true;
 }
 
@@ -106,14 +107,24 @@ bool cWidgetButton::OnMouseUp(const cGuiMessageData& aData) { return HandleMouse
 
 bool cWidgetButton::OnMouseLeave(const cGuiMessageData& aData) {
   (void)aData;
-  if (!mbToggleable) mbPressed = false;
+  if (!mbToggleable) CancelPress();
   return false;
 }
 
 bool cWidgetButton::OnLostFocus(const cGuiMessageData& aData) {
   (void)aData;
-  if (!mbToggleable) mbPressed = false;
+  if (!mbToggleable) CancelPress();
   return false;
+}
+
+void cWidgetButton::ResetRepeat() {
+  mfRepeatTimer = 0;
+  mlRepeatCount = 0;
+}
+
+void cWidgetButton::CancelPress() {
+  mbPressed = false;
+  ResetRepeat();
 }
 
 bool cWidgetButton::OnUIButtonRelease(const cGuiMessageData& aData) {

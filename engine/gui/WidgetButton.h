@@ -41,6 +41,10 @@ class cWidgetButton : public iWidget {
 
  private:
   bool HandleMouseUp(const cGuiMessageData& aData, bool abMouseIsOver);
+  // Clears the repeat timer and count; a press starts from zero.
+  void ResetRepeat();
+  // Ends a press without a click: released off the button, left or lost focus.
+  void CancelPress();
 
   bool mbPressed = false;
   bool mbToggleable = false;

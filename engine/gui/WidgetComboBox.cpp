@@ -105,7 +105,7 @@ void cWidgetComboBox::OnChangeSize() {
   mpButton->SetSize(cVector2f(mfButtonWidth + 2, vBg.y + 2));
   mpButton->SetPosition(cVector3f(fW - (fW - vBg.x) * 0.5f - mfButtonWidth, (fH - vBg.y) * 0.5f, 0.3f));
   mpSlider->SetBarValueSize(mlMaxItems);
-  mpSlider->SetMaxValue(GetItemNum() - mlMaxItems);
+  mpSlider->SetMaxValue(std::max(0, GetItemNum() - mlMaxItems));
 }
 
 void cWidgetComboBox::OnChangeText() {
@@ -118,7 +118,13 @@ void cWidgetComboBox::UpdateItemsLayout() {
   mfMenuHeight = RowHeight() * static_cast<float>(mlItemsShown) + 2 + 2;
   // The selected row went away: the last row, or none, takes its place and is reported.
   if (mlSelectedItem >= lCount) SetSelectedItem(lCount - 1, false, true);
+  // Fewer items than before: the first shown row and the highlight must stay among them, or the
+  // list shows no rows and a click picks a row that is not drawn.
+  const int lLastFirst = std::max(0, lCount - mlMaxItems);
+  if (mlFirstItem > lLastFirst) mlFirstItem = lLastFirst;
+  if (mlMouseOverSelection >= lCount) mlMouseOverSelection = lCount - 1;
   OnChangeSize();
+  if (mpSlider) mpSlider->SetValue(mlFirstItem, false);
 }
 
 void cWidgetComboBox::SetFirstShown(int alFirst) {

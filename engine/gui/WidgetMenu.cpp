@@ -59,7 +59,7 @@ iWidgetMenu* iWidgetMenu::GetTopMostMenu() {
 void iWidgetMenu::ReleaseSetZ() {
   if (!mbHoldsSetZ || mpSet == nullptr) return;
   mbHoldsSetZ = false;
-  mpSet->ReleaseContextMenuZ();
+  mpSet->ReleaseContextMenuZ(this);
 }
 
 }  // namespace vyke

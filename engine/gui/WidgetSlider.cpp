@@ -132,6 +132,7 @@ void cWidgetSlider::MoveHandleTo(float afPos) {
   const int lValue = ValueFromHandlePos(fPos);
   if (lValue != mlValue) {
     mlValue = lValue;
+    mbMovedSincePress = true;
     ProcessMessage(eGuiMessage_SliderMove, cGuiMessageData(mlValue));
   }
 }
@@ -164,6 +165,7 @@ bool cWidgetSlider::OnMouseDown(const cGuiMessageData& aData) {
   const cVector2f vLocal = GlobalToLocalPosition(aData.mvPos);
   const bool bInHandle = aData.mvPos.x >= mHandleRect.x && aData.mvPos.x <= mHandleRect.x + mHandleRect.w &&
                          aData.mvPos.y >= mHandleRect.y && aData.mvPos.y <= mHandleRect.y + mHandleRect.h;
+  mbMovedSincePress = false;
   if (bInHandle) {
     mbDragging = true;
     mvDragOffset = cVector2f(mvHandlePos.x - vLocal.x, mvHandlePos.y - vLocal.y);
@@ -184,7 +186,12 @@ bool cWidgetSlider::OnMouseUp(const cGuiMessageData& aData) {
     mbDragging = false;
     UpdateHandle();
   }
-  ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(mlValue));
+  // Only a press that changed the value ends a change; a click on the handle that did not move
+  // it, or a release that belongs to no press here, has nothing to report.
+  if (mbMovedSincePress) {
+    mbMovedSincePress = false;
+    ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(mlValue));
+  }
   return true;
 }
 

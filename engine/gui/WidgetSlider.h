@@ -70,6 +70,8 @@ class cWidgetSlider : public iWidget {
 
   eWidgetSliderOrientation mOrientation;
   bool mbDragging = false;
+  // A mouse press on the track or the handle changed the value; its release then reports the end.
+  bool mbMovedSincePress = false;
   float mfButtonSize = 0;
   int mlValue = 0;
   int mlMaxValue = 10;

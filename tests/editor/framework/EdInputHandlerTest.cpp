@@ -165,6 +165,23 @@ TEST_F(EdInputHandlerTest, AClickSendsDownAndUpAndASecondQuickOneADoubleClick) {
   EXPECT_EQ(mHandler.mvMousePos, cVector2l(60, 55));
 }
 
+// Presses and releases shorter than a frame (a quick click, or a release and a new press between
+// two frames) reach the GUI, in the order they can have happened.
+TEST_F(EdInputHandlerTest, PressesAndReleasesWithinOneFrameStillReachTheGui) {
+  using tMessages = std::vector<std::pair<eGuiMessage, int>>;
+  Frame({MouseButtonEvent(true, SDL_BUTTON_LEFT), MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  EXPECT_EQ(mpWidget->mvMessages, (tMessages{{eGuiMessage_MouseDown, 1}, {eGuiMessage_MouseUp, 1}}));
+  mpWidget->mvMessages.clear();
+  for (int i = 0; i < 6; ++i) Frame({});
+  Frame({MouseButtonEvent(true, SDL_BUTTON_RIGHT)});
+  Frame({MouseButtonEvent(false, SDL_BUTTON_RIGHT), MouseButtonEvent(true, SDL_BUTTON_RIGHT)});
+  Frame({MouseButtonEvent(false, SDL_BUTTON_RIGHT)});
+  EXPECT_EQ(mpWidget->mvMessages, (tMessages{{eGuiMessage_MouseDown, 4},
+                                             {eGuiMessage_MouseUp, 4},
+                                             {eGuiMessage_MouseDown, 4},
+                                             {eGuiMessage_MouseUp, 4}}));
+}
+
 TEST_F(EdInputHandlerTest, TheWheelNeverDoubleClicks) {
   for (int i = 0; i < 3; ++i) {
     Frame({MouseWheelEvent(1)});

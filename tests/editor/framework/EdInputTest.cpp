@@ -148,6 +148,29 @@ TEST_F(EdInputTest, ALabelTooWideForItsColumnIsCutAndShownWhole) {
   EXPECT_EQ(pShort->GetLabelWidget()->GetText(), u"X");
 }
 
+// Every later layout (a tool tip given to the input lays it out again) cuts from the whole text:
+// the label keeps its first cut, and resting the mouse on it shows the whole text in the tool tip.
+// Wide letters first: the cut, taken in proportion to the letters, is still wider than the column.
+TEST_F(EdInputTest, ALabelCutToItsColumnStaysCutOnceThroughLaterLayouts) {
+  const tWString sWhole = u"WWWWWWWWMMMM label text iiiiiiiiiiii";
+  mpPane->GetLayoutDefaults().mfLabelColumnWidth = 40;
+  cEdInputString* pInput = mpPane->CreateInputString(cVector3f(10, 10, 0), sWhole, nullptr, -1, 9);
+  cWidgetLabel* pLabel = pInput->GetLabelWidget();
+  const tWString sCut = pLabel->GetText();
+  ASSERT_NE(sCut, sWhole);
+  ASSERT_GT(pLabel->GetSize().x + 5, 40) << "the cut must still be too wide for the column";
+  for (const char16_t* sTip : {u"first", u"second", u"third"}) {
+    pInput->SetToolTip(sTip);
+    EXPECT_EQ(pLabel->GetText(), sCut) << "after tool tip " << cString::To8Char(sTip);
+    EXPECT_EQ(pLabel->GetToolTip(), sWhole);
+  }
+  MoveTo(pLabel->GetGlobalPosition().x + 2, pLabel->GetGlobalPosition().y + pLabel->GetSize().y * 0.5f);
+  for (int i = 0; i < 45; ++i) Frame({});
+  cGuiSet* pSet = mpPane->GetGuiSet();
+  ASSERT_TRUE(pSet->GetToolTipFrame()->IsVisible());
+  EXPECT_EQ(pSet->GetToolTipLabel()->GetText(), sWhole);
+}
+
 TEST_F(EdInputTest, ColoursAreWrittenAsFourShortNumbers) {
   cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(10, 10, 0), u"Tint");
   EXPECT_EQ(pColor->GetLayoutFlags(), 9);
@@ -231,6 +254,34 @@ TEST_F(EdInputTest, ALiveSliderPreviewsEachStepAndReportsOnceOnRelease) {
   Move(400);
   Move(300);
   pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
+  EXPECT_EQ(ChangesOf(pSlider), 1u);
+}
+
+// Through the window: a click on a live slider's handle that does not move it previews nothing
+// and records no edit; a click on its track previews the new value, then the old one, and
+// records one edit.
+TEST_F(EdInputTest, AClickOnALiveSlidersHandlePreviewsAndRecordsNothing) {
+  cEdInputNumber* pSlider = mpPane->CreateInputSlider(cVector3f(10, 10, 0), u"Live", 0, 10, false, true);
+  pSlider->SetLiveMode(true);
+  int lObject = 0;
+  pSlider->SetSliderCallback(&lObject, &LiveCallback);
+  pSlider->SetValue(5, false, true);
+  gvLive.clear();
+  cWidgetSlider* pBar = pSlider->GetSlider();
+  const cVector3f vBar = pBar->GetGlobalPosition();
+  const cVector3f& vHandle = pBar->GetHandlePosition();
+  const cVector2f& vHandleSize = pBar->GetHandleSize();
+  Click(vBar.x + vHandle.x + vHandleSize.x * 0.5f, vBar.y + vHandle.y + vHandleSize.y * 0.5f);
+  EXPECT_TRUE(gvLive.empty());
+  EXPECT_EQ(ChangesOf(pSlider), 0u);
+  EXPECT_FLOAT_EQ(pSlider->GetValue(), 5);
+
+  // The track right of the handle: one step of the bar up.
+  Click(vBar.x + pBar->GetSize().x - pBar->GetSize().y - 3, vBar.y + pBar->GetSize().y * 0.5f);
+  EXPECT_GT(pSlider->GetValue(), 5);
+  ASSERT_EQ(gvLive.size(), 2u);
+  EXPECT_FLOAT_EQ(gvLive[0], pSlider->GetValue());
+  EXPECT_FLOAT_EQ(gvLive[1], 5) << "the value from before the click comes back";
   EXPECT_EQ(ChangesOf(pSlider), 1u);
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/GuiPopUp.h"
@@ -252,6 +253,96 @@ TEST(GuiSetTest, ArrowsFollowTheSingleDirectionLinksAndIgnoreOtherValues) {
   // The arrow keys make the same arrows when the focused widget does not use them.
   EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
   EXPECT_EQ(pSet->GetFocusedWidget(), pA);
+}
+
+// A widget whose update runs a given action, and a log of the widgets updated.
+class cActingWidget : public cTestWidget {
+ public:
+  cActingWidget(cGuiSet* apSet, std::vector<const iWidget*>* apLog) : cTestWidget(apSet), mpLog(apLog) {}
+  static cActingWidget* Create(cGuiSet* apSet, std::vector<const iWidget*>* apLog) {
+    auto* pWidget = new cActingWidget(apSet, apLog);
+    apSet->AddWidget(pWidget, nullptr);
+    return pWidget;
+  }
+  std::function<void()> mAction;
+
+ protected:
+  void OnUpdate(float afTimeStep) override {
+    cTestWidget::OnUpdate(afTimeStep);
+    mpLog->push_back(this);
+    if (mAction) std::exchange(mAction, nullptr)();
+  }
+  std::vector<const iWidget*>* mpLog;
+};
+
+// The update walks a copy of the widget list: a widget destroyed by an earlier one's update is
+// skipped, every other one is still updated once, and a widget made during the walk waits for
+// the next one.
+TEST(GuiSetTest, AnUpdateSkipsTheWidgetsDestroyedDuringItAndNoOther) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  std::vector<const iWidget*> vLog;
+  std::vector<cActingWidget*> vWidgets;
+  for (int i = 0; i < 6; ++i) vWidgets.push_back(cActingWidget::Create(pSet.get(), &vLog));
+  // The list holds the newest first: the walk meets 5, 4, ... 0.
+  cActingWidget* pFirst = vWidgets[5];
+  cActingWidget* pVictimA = vWidgets[3];
+  cActingWidget* pVictimB = vWidgets[0];
+  cActingWidget* pMade = nullptr;
+  pFirst->mAction = [&] {
+    pSet->DestroyWidget(pVictimA);
+    pSet->DestroyWidget(pVictimB);
+    pMade = cActingWidget::Create(pSet.get(), &vLog);
+  };
+  pSet->Update(0.1f);
+  const std::vector<const iWidget*> vWant = {vWidgets[5], vWidgets[4], vWidgets[2], vWidgets[1]};
+  EXPECT_EQ(vLog, vWant);
+  // Next time the new widget is walked too, first, and the living ones once each.
+  vLog.clear();
+  pSet->Update(0.1f);
+  const std::vector<const iWidget*> vNext = {pMade, vWidgets[5], vWidgets[4], vWidgets[2], vWidgets[1]};
+  EXPECT_EQ(vLog, vNext);
+}
+
+// Navigation links and tab entries go with the widget at either end; links that were pointed
+// elsewhere stay.
+TEST(GuiSetTest, DestroyedWidgetsTakeTheirLinksAndTabEntryAlongAndLeaveOtherLinks) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  auto Make = [&] { return cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5)); };
+  cTestWidget* pA = Make();
+  cTestWidget* pB = Make();
+  cTestWidget* pC = Make();
+  pA->SetFocusNavigation(eUIArrow_Right, pB);
+  pA->SetFocusNavigation(eUIArrow_Left, pB);
+  pC->SetFocusNavigation(eUIArrow_Up, pB);
+  pC->SetFocusNavigation(eUIArrow_Up, pA);
+  pSet->AddToTabOrder(pB);
+  pSet->AddToTabOrder(pA);
+  pSet->AddToTabOrder(pB);
+  ASSERT_EQ(pSet->GetTabOrder().size(), 2u);
+
+  pSet->DestroyWidget(pB);
+  EXPECT_EQ(pA->GetFocusNavigation(eUIArrow_Right), nullptr);
+  EXPECT_EQ(pA->GetFocusNavigation(eUIArrow_Left), nullptr);
+  EXPECT_EQ(pC->GetFocusNavigation(eUIArrow_Up), pA);
+  EXPECT_EQ(pSet->GetTabOrder(), tWidgetList{pA});
+  // Re-added after its removal, it gets an entry again.
+  cTestWidget* pD = Make();
+  pSet->AddToTabOrder(pD);
+  pSet->AddToTabOrder(pD);
+  EXPECT_EQ(pSet->GetTabOrder(), (tWidgetList{pA, pD}));
+
+  // A source destroyed before its target: the target's later destruction reaches only the living.
+  pD->SetFocusNavigation(eUIArrow_Down, pA);
+  pSet->DestroyWidget(pC);
+  pSet->DestroyWidget(pA);
+  EXPECT_EQ(pD->GetFocusNavigation(eUIArrow_Down), nullptr);
+  EXPECT_EQ(pSet->GetTabOrder(), tWidgetList{pD});
+  EXPECT_FALSE(pSet->IsValidWidget(pA));
+  EXPECT_TRUE(pSet->IsValidWidget(pD));
+  // The arrows find no link to follow and the set stays as it is.
+  pSet->SetFocusedWidget(pD);
+  pSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(eUIArrow_Down)));
+  EXPECT_EQ(pSet->GetFocusedWidget(), pD);
 }
 
 // A pop-up that never asked to close is still the set's: it goes, once, with the set's widgets or

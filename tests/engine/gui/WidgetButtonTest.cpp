@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -160,6 +161,53 @@ TEST_F(WidgetButtonScreenshotTest, RepeatButtonHeldTwoAndAHalfPeriodsSendsTwoPre
   Shot(0.025f);
   EXPECT_EQ(presses.mlCount, 2);
   EXPECT_TRUE(PixelIs(140, 105, SkinColor(eGuiSkinGfx_ButtonUpBackground)));
+}
+
+class WidgetButtonWindowTest : public test::cControlsWindowTest {};
+
+// The up and down buttons of a number input repeat. A press that fired a repeat or ran part of a
+// period and then ended off the button leaves nothing behind: the next click reports on its
+// release, and the next hold waits a whole period for its first repeat. Frames of 1/60 s through
+// the window; the period is 0.25 s.
+TEST_F(WidgetButtonWindowTest, APressEndedOffARepeatButtonLeavesTheNextClickAndHoldWhole) {
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  pButton->SetRepeatActive(true);
+  pButton->SetRepeatFreq(4);
+  cMessageCounter presses;
+  presses.Watch(pButton, eGuiMessage_ButtonPressed);
+  auto Hold = [&](int alFrames) {
+    for (int i = 0; i < alFrames; ++i) Frame({});
+  };
+  struct tCase {
+    const char* msName;
+    int mlHeldFrames;  // before dragging off
+    int mlRepeats;
+  };
+  // 20 frames: one repeat at 16; 12 frames: 0.2 s of the period run, no repeat.
+  const tCase cases[] = {{"after a repeat", 20, 1}, {"within the period", 12, 0}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    presses.mlCount = 0;
+    MoveTo(140, 115);
+    Press();
+    Hold(c.mlHeldFrames);
+    EXPECT_EQ(presses.mlCount, c.mlRepeats);
+    MoveTo(250, 200);
+    Release();
+    EXPECT_EQ(presses.mlCount, c.mlRepeats);
+    EXPECT_FALSE(pButton->IsPressed());
+
+    Click(140, 115);
+    EXPECT_EQ(presses.mlCount, c.mlRepeats + 1) << "the click after";
+    // A new hold: the press frame and 8 more (0.15 s) stay within the first period.
+    Press();
+    Hold(8);
+    EXPECT_EQ(presses.mlCount, c.mlRepeats + 1) << "a repeat came early";
+    Hold(8);
+    EXPECT_EQ(presses.mlCount, c.mlRepeats + 2) << "one repeat after a whole period";
+    Release();
+    EXPECT_EQ(presses.mlCount, c.mlRepeats + 2);
+  }
 }
 
 }  // namespace

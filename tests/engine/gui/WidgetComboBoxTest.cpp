@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetSlider.h"
 #include "engine/gui/WidgetTextBox.h"
@@ -122,6 +124,43 @@ TEST_F(WidgetComboBoxTest, SelectingTheSelectedIndexSendsNothingAndEmptyingTheLi
   // An empty list does not open.
   ClickButton(pCombo);
   EXPECT_FALSE(pCombo->IsListOpen());
+}
+
+// A list scrolled to its end and then rebuilt with fewer items (the path combo after going up from
+// a deep folder) opens at its first row again, with and without a bar, and a click on the first
+// row picks the first item.
+TEST_F(WidgetComboBoxTest, AScrolledListRebuiltWithFewerItemsShowsAndPicksItsFirstRow) {
+  for (int lItems : {3, 15}) {
+    SCOPED_TRACE(lItems);
+    cWidgetComboBox* pCombo = NewCombo(10, 20);
+    ClickButton(pCombo);
+    MoveTo(kComboX + 40, 10 + pCombo->GetListPosition().y + 20);
+    Wheel(-1);
+    ASSERT_EQ(pCombo->GetFirstShownItem(), 8);
+    Click(300, 230);
+    ASSERT_FALSE(pCombo->IsListOpen());
+
+    pCombo->ClearItems();
+    for (int i = 0; i < lItems; ++i) pCombo->AddItem(u"Item " + cString::ToStringW(i, 0));
+    EXPECT_EQ(pCombo->GetFirstShownItem(), 0);
+    EXPECT_EQ(pCombo->GetSlider()->GetValue(), 0);
+    ClickButton(pCombo);
+    ASSERT_TRUE(pCombo->IsListOpen());
+    const int lRows = std::min(lItems, 12);
+    EXPECT_FLOAT_EQ(pCombo->GetListHeight(), lRows * RowHeight() + 4);
+    // The first row is drawn under the mouse, highlighted.
+    const float fListY = 10 + pCombo->GetListPosition().y;
+    MoveTo(kComboX + 40, fListY + 2 + 2 + 4);
+    Shot();
+    EXPECT_TRUE(PixelIs(static_cast<int>(kComboX + 3), static_cast<int>(fListY + 2 + 2 + 4),
+                        SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)))
+        << "no highlighted first row";
+    Click(kComboX + 40, fListY + 2 + 2 + 4);
+    EXPECT_FALSE(pCombo->IsListOpen());
+    EXPECT_EQ(pCombo->GetSelectedItem(), 0);
+    EXPECT_EQ(pCombo->GetText(), u"Item 0");
+    mpSet->DestroyWidget(pCombo);
+  }
 }
 
 }  // namespace

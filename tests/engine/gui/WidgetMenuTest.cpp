@@ -422,5 +422,36 @@ TEST_F(WidgetMenuTest, MenusOpenedAndClosedAHundredAndFiftyTimesStayInsideTheZRa
   EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ);
 }
 
+// The first of two open menus closes: a menu opened next still goes on top of the one left open,
+// one step above it, and the steps come back once every menu is closed.
+TEST_F(WidgetMenuTest, AMenuOpenedAfterTheFirstOfTwoClosedGoesAboveTheOneLeft) {
+  cWidgetMainMenu* pMain = mpSet->CreateWidgetMainMenu();
+  cWidgetMenuItem* pFile = pMain->AddMenuItem(u"File");
+  pFile->AddMenuItem(u"Open");
+  iWidgetMenu* pSub = pFile->GetChildMenu();
+  cWidgetContextMenu* pFirstContext = mpSet->CreateWidgetContextMenu();
+  pFirstContext->AddMenuItem(u"Copy");
+  cWidgetContextMenu* pNextContext = mpSet->CreateWidgetContextMenu();
+  pNextContext->AddMenuItem(u"Paste");
+  const float fStep = cGuiSet::kContextMenuZStep;
+
+  Click(pFile);
+  mpSet->Update(1.0f / 60);
+  ASSERT_TRUE(pSub->IsVisible());
+  mpSet->ShowContextMenu(pFirstContext, cVector3f(100, 100, 0));
+  ASSERT_FLOAT_EQ(pSub->GetGlobalPosition().z, cGuiSet::kFirstContextMenuZ);
+  ASSERT_FLOAT_EQ(pFirstContext->GetGlobalPosition().z, cGuiSet::kFirstContextMenuZ + fStep);
+  pMain->Hide();
+  ASSERT_FALSE(pSub->IsVisible());
+  ASSERT_TRUE(pFirstContext->IsVisible());
+  mpSet->ShowContextMenu(pNextContext, cVector3f(120, 120, 0));
+  EXPECT_FLOAT_EQ(pNextContext->GetGlobalPosition().z, cGuiSet::kFirstContextMenuZ + 2 * fStep);
+  EXPECT_GT(pNextContext->GetGlobalPosition().z, pFirstContext->GetGlobalPosition().z);
+  pFirstContext->Hide();
+  EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ + 3 * fStep);
+  pNextContext->Hide();
+  EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -88,5 +88,43 @@ TEST_F(WidgetSliderWindowTest, WithoutRangeTheHandleFillsTheTrackAndEveryPositio
   EXPECT_EQ(mMoves.mlCount, 0);
 }
 
+// A release reports the end of a change: after a drag or a track click, not after a click on the
+// handle that did not move it (a number input in live mode would preview a stale value and record
+// an edit that changes nothing), nor for a press that began elsewhere.
+TEST_F(WidgetSliderWindowTest, OnlyAPressThatChangedTheValueReportsItsRelease) {
+  test::cMessageCounter releases;
+  releases.Watch(mpSlider, eGuiMessage_SliderRelease);
+  const float fHandleMid = HandleTop(50) + HandleLength() / 2;
+  const float fPerValue = (Track() - HandleLength()) / 90;
+  struct tCase {
+    const char* msName;
+    float mfPressX, mfPressY, mfReleaseY;
+    int mlValue;  // after the release; a release is reported when it differs from 50
+  };
+  const tCase cases[] = {
+      {"click on the handle", kSliderX + 7, fHandleMid, fHandleMid, 50},
+      {"drag of the handle by five values", kSliderX + 7, fHandleMid, fHandleMid + 5 * fPerValue, 55},
+      {"click on the track above the handle", kSliderX + 7, kSliderY + 40, kSliderY + 40, 40},
+      {"press beside the slider released over it", kSliderX + 100, kSliderY + 40, fHandleMid, 50},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    mpSlider->SetValue(50, false);
+    mMoves.mlCount = 0;
+    releases.mlCount = 0;
+    MoveTo(c.mfPressX, c.mfPressY);
+    Press();
+    MoveTo(kSliderX + 7, c.mfReleaseY);
+    Release();
+    EXPECT_EQ(mpSlider->GetValue(), c.mlValue);
+    const int lReleases = c.mlValue != 50 ? 1 : 0;
+    EXPECT_EQ(releases.mlCount, lReleases);
+    if (lReleases) {
+      EXPECT_EQ(releases.mLastData.mlVal, c.mlValue);
+    }
+    EXPECT_EQ(mMoves.mlCount > 0, lReleases == 1);
+  }
+}
+
 }  // namespace
 }  // namespace vyke

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetDummy.h"
 #include "tests/engine/gui/GuiTestWidget.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -46,6 +48,39 @@ TEST_F(WidgetTest, ReparentingKeepsTheGlobalPositionXYAndZ) {
   ExpectVec(pChild->GetLocalPosition(), cVector3f(-193, 38, -19));
   EXPECT_TRUE(pA->GetChildren().empty());
   ASSERT_EQ(pB->GetChildren().size(), 1u);
+}
+
+// A widget put under its own child or grandchild would close a loop that every walk to the root
+// follows for ever (dummies that enclose their children resize each other until the stack runs
+// out). The attach is refused with an error line and the tree stays as it was.
+TEST_F(WidgetTest, AttachingAWidgetUnderItsOwnDescendantIsRefused) {
+  for (bool bDummies : {false, true}) {
+    SCOPED_TRACE(bDummies ? "dummies" : "plain widgets");
+    auto Make = [&](iWidget* apParent) -> iWidget* {
+      if (bDummies) return mpSet->CreateWidgetDummy(cVector3f(1, 1, 0), apParent);
+      return cTestWidget::Create(mpSet.get(), cVector3f(1, 1, 0), cVector2f(10, 10), apParent);
+    };
+    iWidget* pTop = Make(nullptr);
+    iWidget* pChild = Make(pTop);
+    iWidget* pGrandChild = Make(pChild);
+    for (iWidget* pNewParent : {pChild, pGrandChild}) {
+      test::cLogCapture log;
+      pNewParent->AttachChild(pTop);
+      EXPECT_EQ(log.CountContaining("lies inside it"), 1);
+      EXPECT_EQ(pTop->GetParent(), mpSet->GetRootWidget());
+      EXPECT_EQ(pChild->GetParent(), pTop);
+      EXPECT_EQ(pGrandChild->GetParent(), pChild);
+      EXPECT_EQ(pTop->GetChildren().size(), 1u);
+      EXPECT_EQ(pChild->GetChildren().size(), 1u);
+      EXPECT_TRUE(pGrandChild->GetChildren().empty());
+      EXPECT_TRUE(pGrandChild->IsVisible());
+      ExpectVec(pGrandChild->GetGlobalPosition(), cVector3f(3, 3, 0));
+    }
+    // Moving a grandchild up to its grandparent is no loop and still works.
+    pTop->AttachChild(pGrandChild);
+    EXPECT_EQ(pGrandChild->GetParent(), pTop);
+    ExpectVec(pGrandChild->GetGlobalPosition(), cVector3f(3, 3, 0));
+  }
 }
 
 TEST_F(WidgetTest, ScrollMovesOnlyChildrenAffectedByIt) {
