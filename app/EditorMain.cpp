@@ -21,20 +21,26 @@ namespace {
 // Set by tests that run the program: the number of frames to draw before leaving by itself.
 const char* const kExitAfterFramesVar = "VYKE_EXIT_AFTER_FRAMES";
 
-// Ends the main loop after a set number of drawn frames. Lives on EditorMain's stack, around
-// the engine's run.
-class cExitAfterFrames : public iUpdateable {
+// Watches the drawn frames: logs the first one, so whoever started the program knows the window
+// shows it, and ends the main loop after a set number of them. Lives on EditorMain's stack,
+// around the engine's run.
+class cFrameWatch : public iUpdateable {
  public:
-  cExitAfterFrames(cEngine* apEngine, long alFrames)
-      : iUpdateable("ExitAfterFrames"), mpEngine(apEngine), mlFramesLeft(alFrames) {}
+  cFrameWatch(cEngine* apEngine, long alFrames)
+      : iUpdateable("FrameWatch"), mpEngine(apEngine), mlFramesLeft(alFrames) {}
 
   void OnPostBufferSwap() override {
+    if (!mbFirstFrameDrawn) {
+      mbFirstFrameDrawn = true;
+      Log("First frame drawn\n");
+    }
     if (mlFramesLeft > 0 && --mlFramesLeft == 0) mpEngine->Exit();
   }
 
  private:
   cEngine* mpEngine;
   long mlFramesLeft;
+  bool mbFirstFrameDrawn = false;
 };
 
 long ReadExitAfterFrames() {
@@ -73,11 +79,11 @@ int EditorMain(const tString& asCommandLine) {
     if (pEngine) {
       Log("Mapwright started in '%s' with command line '%s'\n", cSystem::WideToUtf8(pEditor->GetWorkingDir()).c_str(),
           cSystem::WideToUtf8(sCommandLine).c_str());
-      cExitAfterFrames exitAfterFrames(pEngine, ReadExitAfterFrames());
-      pEngine->GetUpdateManager()->AddUpdate("Default", &exitAfterFrames);
+      cFrameWatch frameWatch(pEngine, ReadExitAfterFrames());
+      pEngine->GetUpdateManager()->AddUpdate("Default", &frameWatch);
       pEngine->Run();
       pEditor->SaveOnExit();
-      pEngine->GetUpdateManager()->RemoveUpdate("Default", &exitAfterFrames);
+      pEngine->GetUpdateManager()->RemoveUpdate("Default", &frameWatch);
     } else {
       // Nothing ran: the caller must not take this for a normal end.
       lResult = 1;

@@ -59,6 +59,12 @@ cEngineLoadedMesh::~cEngineLoadedMesh() {
   if (pEngine && pEngine->GetResources()) pEngine->GetResources()->GetMeshManager()->Destroy(GetMesh());
 }
 
+bool cEngineLoadedMesh::Create(const tString& asName) {
+  if (!iEngineMesh::Create(asName)) return false;
+  UseDefaultMaterialWhereMissing();
+  return true;
+}
+
 cWorld* iEngineMesh::GetEngineWorld() const {
   iEdScnWorld* pWorld = GetParent() ? GetParent()->GetScnWorld() : nullptr;
   return pWorld ? pWorld->GetEngineWorld() : nullptr;
@@ -88,6 +94,7 @@ bool iEngineMesh::SetMesh(cMesh* apMesh) {
   tString sName = mpEntity ? mpEntity->GetName() : tString();
   if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
   mpEntity = nullptr;
+  mpDefaultMaterial = nullptr;
   mpMesh = apMesh;
   return Create(sName);
 }
@@ -102,9 +109,37 @@ void ReleaseMaterial(cMaterial* apMaterial) {
 
 }  // namespace
 
+void iEngineMesh::UseDefaultMaterialWhereMissing() {
+  if (mpEntity == nullptr) return;
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  cMaterialManager* pManager = pEngine && pEngine->GetResources() ? pEngine->GetResources()->GetMaterialManager() : nullptr;
+  if (pManager == nullptr) return;
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = mpEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    if (pSub == nullptr || pSub->GetMaterial() != nullptr) continue;
+    // One user per sub-mesh entity, which gives it back when it goes.
+    cMaterial* pDefault = pManager->CreateMaterial(kDefaultMaterialFile);
+    if (pDefault == nullptr) return;
+    pSub->SetCustomMaterial(pDefault);
+    mpDefaultMaterial = pDefault;
+  }
+}
+
+void iEngineMesh::DropDefaultMaterials() {
+  if (mpDefaultMaterial == nullptr || mpEntity == nullptr) return;
+  for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = mpEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    if (pSub && pSub->GetCustomMaterial() == mpDefaultMaterial) pSub->SetCustomMaterial(nullptr);
+  }
+  mpDefaultMaterial = nullptr;
+}
+
 bool iEngineMesh::SetMaterialFile(const tString& asFile) {
   cMaterial* pMaterial = nullptr;
   if (!cEdLoader::LoadMaterial(asFile, &pMaterial) || pMaterial == nullptr) return false;
+  // The mesh's own material from now on.
+  DropDefaultMaterials();
   if (mpEntity == nullptr || mpEntity->GetMesh() == nullptr) {
     ReleaseMaterial(pMaterial);
     return true;

@@ -47,6 +47,9 @@ class iEngineMesh : public iEngineObject {
   bool SetMesh(cMesh* apMesh);
   // Puts the material on every sub-mesh of the mesh; false, changing nothing, when it does not load.
   bool SetMaterialFile(const tString& asFile);
+  // The engine's default material, which a loaded mesh's sub-meshes without a material of their
+  // own draw with.
+  static constexpr const char* kDefaultMaterialFile = "debug_material.mat";
   // The first sub-mesh's material; null without a mesh.
   cMaterial* GetMaterial() const;
   void SetIlluminationColor(const cColor& aX);
@@ -65,8 +68,15 @@ class iEngineMesh : public iEngineObject {
   cMeshEntity* GetMeshEntity() const override { return mpEntity; }
   cMesh* GetMesh() const { return mpMesh; }
 
+ protected:
+  // Gives every sub-mesh entity whose sub-mesh has no material the default material, so the
+  // mesh is drawn, as the engine draws a mesh whose material is missing.
+  void UseDefaultMaterialWhereMissing();
+
  private:
   cWorld* GetEngineWorld() const;
+  // Takes the default material off the sub-mesh entities that got it.
+  void DropDefaultMaterials();
   void QueueEdges(const cEdViewportDrawData* apData, const cColor& aColor);
 
   cMesh* mpMesh;
@@ -74,6 +84,8 @@ class iEngineMesh : public iEngineObject {
   cColor mIlluminationColor = cColor(1, 1, 1, 1);
   float mfIlluminationBrightness = 1;
   bool mbPoseDiffers = false;
+  // The default material the sub-mesh entities without one got; each holds a user of it.
+  cMaterial* mpDefaultMaterial = nullptr;
 };
 
 // A mesh its object built in memory (decals, primitives); the object keeps the mesh.
@@ -88,6 +100,7 @@ class cEngineLoadedMesh : public iEngineMesh {
  public:
   cEngineLoadedMesh(iEdScnObject* apParent, const tString& asMeshFile);
   ~cEngineLoadedMesh() override;
+  bool Create(const tString& asName) override;
   const tString& GetMeshFile() const { return msMeshFile; }
 
  private:

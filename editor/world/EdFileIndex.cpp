@@ -1,8 +1,14 @@
 #include "editor/world/EdFileIndex.h"
 
+#include <iterator>
+
 #include "editor/framework/Editor.h"
 #include "editor/world/EdWorld.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 
@@ -11,6 +17,13 @@ namespace vyke {
 void cEdIndexedFile::Release() {
   if (mlUsers > 0) --mlUsers;
   if (mlUsers == 0 && mpIndex->DropsUnused()) mpIndex->OnFileUnused(this);
+}
+
+void cEdIndexedFile::SetNumber(int alX) {
+  if (alX == mlNumber) return;
+  const int lOld = mlNumber;
+  mlNumber = alX;
+  if (mpIndex) mpIndex->OnFileRenumbered(this, lOld);
 }
 
 cEdFileIndex::cEdFileIndex(iEdWorld* apWorld, const tString& asName, bool abDropUnused)
@@ -26,22 +39,58 @@ tString cEdFileIndex::ToStoredPath(const tString& asPath) const {
   return cSystem::WideToUtf8(pEditor->GetRelativePath(cSystem::Utf8ToWide(asPath)));
 }
 
+tWString cEdFileIndex::FindOnDisk(const tString& asPath) const {
+  if (asPath.empty()) return tWString();
+  const tWString sWritten = cSystem::Utf8ToWide(asPath);
+  if (cSystem::FileExists(sWritten)) return sWritten;
+  // A path beside the map, or below its folder, as a map moved with its files still names it.
+  const tWString sMap = mpWorld ? mpWorld->GetCurrentFile() : tWString();
+  const bool bAbsolute = asPath[0] == '/' || asPath[0] == '\\';
+  if (!sMap.empty() && !bAbsolute) {
+    const tWString sBeside = cString::GetFilePathW(sMap) + sWritten;
+    if (cSystem::FileExists(sBeside)) return sBeside;
+  }
+  cFileSearcher* pSearcher = GetFileSearcher();
+  if (pSearcher == nullptr) return tWString();
+  // The resource folders' index may still list a file removed since.
+  tWString sIndexed = pSearcher->GetFilePath(asPath);
+  return !sIndexed.empty() && cSystem::FileExists(sIndexed) ? sIndexed : tWString();
+}
+
+cFileSearcher* cEdFileIndex::GetFileSearcher() const {
+  iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr;
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  cResources* pResources = pEngine ? pEngine->GetResources() : nullptr;
+  return pResources ? pResources->GetFileSearcher() : nullptr;
+}
+
+void cEdFileIndex::MakeFindable(const tString& asPath, const tWString& asFound) const {
+  cFileSearcher* pSearcher = GetFileSearcher();
+  if (pSearcher == nullptr || !pSearcher->GetFilePath(asPath).empty()) return;
+  pSearcher->AddFile(asFound, true, false);
+}
+
 cEdIndexedFile* cEdFileIndex::FindByNumber(const tString& asGroup, int alNumber) const {
   auto it = mmapGroups.find(asGroup);
   if (it == mmapGroups.end()) return nullptr;
-  for (const auto& pFile : it->second) {
-    if (pFile->GetNumber() == alNumber) return pFile.get();
-  }
-  return nullptr;
+  auto itFile = it->second.m_mapByNumber.find(alNumber);
+  return itFile == it->second.m_mapByNumber.end() ? nullptr : itFile->second;
 }
 
 cEdIndexedFile* cEdFileIndex::FindByPath(const tString& asGroup, const tString& asPath) const {
   auto it = mmapGroups.find(asGroup);
   if (it == mmapGroups.end()) return nullptr;
-  for (const auto& pFile : it->second) {
-    if (pFile->GetPath() == asPath) return pFile.get();
-  }
-  return nullptr;
+  auto itFile = it->second.m_mapByPath.find(asPath);
+  return itFile == it->second.m_mapByPath.end() ? nullptr : itFile->second->get();
+}
+
+cEdIndexedFile* cEdFileIndex::Append(sGroup& aGroup, std::unique_ptr<cEdIndexedFile> apFile) {
+  cEdIndexedFile* pRaw = apFile.get();
+  aGroup.mlstFiles.push_back(std::move(apFile));
+  aGroup.m_mapByPath.emplace(pRaw->GetPath(), std::prev(aGroup.mlstFiles.end()));
+  // Of two files with one number the earlier one is found, as a walk of the list would.
+  aGroup.m_mapByNumber.emplace(pRaw->GetNumber(), pRaw);
+  return pRaw;
 }
 
 cEdIndexedFile* cEdFileIndex::AddFile(const tString& asPath, const tString& asGroup) {
@@ -49,10 +98,9 @@ cEdIndexedFile* cEdFileIndex::AddFile(const tString& asPath, const tString& asGr
   if (cEdIndexedFile* pFile = FindByPath(asGroup, sStored)) return pFile;
   auto pFile = std::make_unique<cEdIndexedFile>(this, asGroup, sStored);
   pFile->SetNumber(NextNumber(asGroup));
-  pFile->SetDate(cSystem::FileModifiedDate(cSystem::Utf8ToWide(asPath)));
-  cEdIndexedFile* pRaw = pFile.get();
-  mmapGroups[asGroup].push_back(std::move(pFile));
-  return pRaw;
+  const tWString sFound = FindOnDisk(asPath);
+  pFile->SetDate(cSystem::FileModifiedDate(sFound.empty() ? cSystem::Utf8ToWide(asPath) : sFound));
+  return Append(mmapGroups[asGroup], std::move(pFile));
 }
 
 cEdIndexedFile* cEdFileIndex::GetFile(int alNumber, const tString& asGroup) const {
@@ -75,19 +123,32 @@ int cEdFileIndex::NextNumber(const tString& asGroup) {
 
 const cEdFileIndex::tFileList* cEdFileIndex::GetFiles(const tString& asGroup) const {
   auto it = mmapGroups.find(asGroup);
-  return it == mmapGroups.end() ? nullptr : &it->second;
+  return it == mmapGroups.end() ? nullptr : &it->second.mlstFiles;
 }
 
 void cEdFileIndex::OnFileUnused(cEdIndexedFile* apFile) {
   auto itGroup = mmapGroups.find(apFile->GetGroup());
   if (itGroup == mmapGroups.end()) return;
-  tFileList& lstFiles = itGroup->second;
-  for (auto it = lstFiles.begin(); it != lstFiles.end(); ++it) {
-    if (it->get() != apFile) continue;
-    mlstUnused.push_back(std::move(*it));
-    lstFiles.erase(it);
-    return;
-  }
+  sGroup& group = itGroup->second;
+  auto itPath = group.m_mapByPath.find(apFile->GetPath());
+  if (itPath == group.m_mapByPath.end() || itPath->second->get() != apFile) return;
+  const tFileList::iterator itFile = itPath->second;
+  group.m_mapByPath.erase(itPath);
+  auto itNumber = group.m_mapByNumber.find(apFile->GetNumber());
+  if (itNumber != group.m_mapByNumber.end() && itNumber->second == apFile) group.m_mapByNumber.erase(itNumber);
+  mlstUnused.splice(mlstUnused.end(), group.mlstFiles, itFile);
+}
+
+void cEdFileIndex::OnFileRenumbered(cEdIndexedFile* apFile, int alOldNumber) {
+  auto itGroup = mmapGroups.find(apFile->GetGroup());
+  if (itGroup == mmapGroups.end()) return;
+  sGroup& group = itGroup->second;
+  // Only a file of the group is filed; one not yet appended is filed when it is.
+  auto itPath = group.m_mapByPath.find(apFile->GetPath());
+  if (itPath == group.m_mapByPath.end() || itPath->second->get() != apFile) return;
+  auto itOld = group.m_mapByNumber.find(alOldNumber);
+  if (itOld != group.m_mapByNumber.end() && itOld->second == apFile) group.m_mapByNumber.erase(itOld);
+  group.m_mapByNumber[apFile->GetNumber()] = apFile;
 }
 
 void cEdFileIndex::Save(cXmlElement* apParent, const tString& asGroup) {
@@ -96,12 +157,16 @@ void cEdFileIndex::Save(cXmlElement* apParent, const tString& asGroup) {
   int lCount = 0;
   auto it = mmapGroups.find(asGroup);
   if (it != mmapGroups.end()) {
-    for (const auto& pFile : it->second) {
+    sGroup& group = it->second;
+    for (const auto& pFile : group.mlstFiles) {
       pFile->SetNumber(lCount++);
       cXmlElement* pElem = pIndex->CreateChildElement("File");
       pElem->SetAttributeInt("Id", pFile->GetNumber());
       pElem->SetAttributeString("Path", pFile->GetPath());
     }
+    // Filed again whole: while the numbers moved, one file took a number another still held.
+    group.m_mapByNumber.clear();
+    for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.emplace(pFile->GetNumber(), pFile.get());
   }
   pIndex->SetAttributeInt("NumOfFiles", lCount);
 }
@@ -115,20 +180,23 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
   }
   Log("found\n");
 
-  tFileList& lstFiles = mmapGroups[asGroup];
+  sGroup& group = mmapGroups[asGroup];
   for (iXmlNode* pNode : pIndex->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     std::unique_ptr<cEdIndexedFile> pFile;
     if (pElem != nullptr) {
       int lNumber = pElem->GetAttributeInt("Id", -1);
       tString sPath = pElem->GetAttributeString("Path", "");
+      const tWString sFound = FindOnDisk(sPath);
+      // A file found below the map's folder but in no resource folder is made known to them,
+      // so the engine loads it by the name the objects use.
+      if (!sFound.empty()) MakeFindable(sPath, sFound);
       tString sStored = ToStoredPath(sPath);
       if (sStored.empty()) sStored = sPath;
-      tWString sSystemPath = cSystem::Utf8ToWide(sPath);
-      if (!sPath.empty() && cSystem::FileExists(sSystemPath)) {
+      if (!sFound.empty()) {
         pFile = std::make_unique<cEdIndexedFile>(this, asGroup, sStored);
         pFile->SetNumber(lNumber);
-        pFile->SetDate(cSystem::FileModifiedDate(sSystemPath));
+        pFile->SetDate(cSystem::FileModifiedDate(sFound));
         auto itLast = mmapLastNumbers.find(asGroup);
         if (itLast == mmapLastNumbers.end()) {
           mmapLastNumbers[asGroup] = lNumber;
@@ -156,7 +224,7 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
       pFile->SetNumber(lNew);
       mmapRenumbering[asGroup][lRead] = lNew;
     }
-    lstFiles.push_back(std::move(pFile));
+    Append(group, std::move(pFile));
   }
 }
 

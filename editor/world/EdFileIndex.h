@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/system/Date.h"
 #include "engine/system/SystemTypes.h"
@@ -16,6 +17,7 @@
 namespace vyke {
 
 class cEdFileIndex;
+class cFileSearcher;
 class cXmlElement;
 class iEdWorld;
 
@@ -30,7 +32,8 @@ class cEdIndexedFile {
 
   cEdFileIndex* GetIndex() const { return mpIndex; }
   int GetNumber() const { return mlNumber; }
-  void SetNumber(int alX) { mlNumber = alX; }
+  // The index then finds the file under its new number.
+  void SetNumber(int alX);
   const tString& GetGroup() const { return msGroup; }
   const tString& GetPath() const { return msPath; }
   int GetUsers() const { return mlUsers; }
@@ -51,6 +54,8 @@ class cEdFileIndex {
   using tFileList = std::list<std::unique_ptr<cEdIndexedFile>>;
 
   // The world makes paths relative to the editor's folders; without one they stay as given.
+  // Lookups by number and by path are hashed, so a map's objects find their files in constant
+  // time each.
   cEdFileIndex(iEdWorld* apWorld, const tString& asName, bool abDropUnused = false);
   ~cEdFileIndex();
   cEdFileIndex(const cEdFileIndex&) = delete;
@@ -79,16 +84,35 @@ class cEdFileIndex {
 
   // Called by a released file; moves it to the unused list.
   void OnFileUnused(cEdIndexedFile* apFile);
+  // Called by a file whose number changed.
+  void OnFileRenumbered(cEdIndexedFile* apFile, int alOldNumber);
+
+  // Where an entry's path names a file on disk, empty when nowhere: the path as written
+  // (relative to the working folder), then relative to the folder of the world's map, then the
+  // file of that name in the resource folders.
+  tWString FindOnDisk(const tString& asPath) const;
 
  private:
+  // The files of one group in insertion order, with their lookups.
+  struct sGroup {
+    tFileList mlstFiles;
+    std::unordered_map<int, cEdIndexedFile*> m_mapByNumber;
+    std::unordered_map<tString, tFileList::iterator> m_mapByPath;
+  };
+
   tString ToStoredPath(const tString& asPath) const;
+  // The engine's resource file search; null without an engine.
+  cFileSearcher* GetFileSearcher() const;
+  void MakeFindable(const tString& asPath, const tWString& asFound) const;
   cEdIndexedFile* FindByNumber(const tString& asGroup, int alNumber) const;
   cEdIndexedFile* FindByPath(const tString& asGroup, const tString& asPath) const;
+  // Appends the file to the group and files it under its number and path.
+  cEdIndexedFile* Append(sGroup& aGroup, std::unique_ptr<cEdIndexedFile> apFile);
 
   iEdWorld* mpWorld;
   tString msName;
   bool mbDropUnused;
-  std::map<tString, tFileList> mmapGroups;
+  std::map<tString, sGroup> mmapGroups;
   std::map<tString, int> mmapLastNumbers;
   std::map<tString, std::map<int, int>> mmapRenumbering;
   std::map<int, tString> mmapMissing;

@@ -45,6 +45,12 @@ void cMeshLoaderCollada::CheckAndRepairGeometry(const tWString& asFile, std::vec
   int lBadNormals = 0, lFreeVertices = 0, lBadTangents = 0;
   bool bNormalProblem = false, bUvProblem = false;
   for (cColladaGeometry& geom : avGeometries) {
+    // The tangents were made with a fallback that gives every vertex one, also a vertex no
+    // triangle uses: such a vertex is found by the triangles, not by a zero tangent.
+    std::vector<bool> vInTriangle(geom.mvVertexVec.size(), false);
+    for (uint32_t lIndex : geom.mvIndexVec) {
+      if (lIndex < vInTriangle.size()) vInTriangle[lIndex] = true;
+    }
     for (size_t i = 0; i < geom.mvVertexVec.size(); ++i) {
       cColladaVertex& v = geom.mvVertexVec[i];
       const double fLength = std::sqrt(double(v.norm.x) * v.norm.x + double(v.norm.y) * v.norm.y +
@@ -52,7 +58,7 @@ void cMeshLoaderCollada::CheckAndRepairGeometry(const tWString& asFile, std::vec
       if (fLength > 1e-8) v.norm = v.norm / static_cast<float>(fLength);
       const float* t = 4 * i + 3 < geom.mvTangents.size() ? &geom.mvTangents[4 * i] : nullptr;
       const float fTanSqr = t ? t[0] * t[0] + t[1] * t[1] + t[2] * t[2] : 0.0f;
-      if (fTanSqr == 0) {
+      if (!vInTriangle[i] || fTanSqr == 0) {
         ++lFreeVertices;
         mbMeshSound = false;
         geom.mbHasErrors = true;
@@ -191,6 +197,7 @@ cAnimation* cMeshLoaderCollada::CreateAnimation(const tWString& asFile, cMesh* a
   } else {
     pAnim = NewConvertedAnimation(asFile, tWString());
   }
+  msetEventTracks.clear();
   pAnim->ReserveTrackNum(static_cast<int>(aSet.mvAnimations.size()));
   float fMinTime = 9999999, fMaxTime = 0;
   for (const cColladaAnimation& record : aSet.mvAnimations) {
@@ -227,7 +234,7 @@ void cMeshLoaderCollada::ConvertSkeletonAndAnimation(cSkeleton* apSkeleton, cAni
     cAnimationTrack* pTrack = apAnimation->GetTrack(t);
     for (int k = 0; k < pTrack->GetKeyFrameNum(); ++k) {
       cKeyFrame* pFrame = pTrack->GetKeyFrame(k);
-      pFrame->mvTrans = ConvertAxis(pFrame->mvTrans) * mfUnitScale;
+      pFrame->mvTrans = ConvertKeyTranslation(pTrack, pFrame->mvTrans);
     }
   }
 }

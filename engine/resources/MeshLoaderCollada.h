@@ -72,6 +72,10 @@ class cMeshLoaderCollada : public iCachedMeshLoader {
 
   // ---- Operations on finished records ----
   cVector3f ConvertAxis(const cVector3f& avVec) const;
+  // A key frame's translation brought into the engine's axes and units. An event track's key
+  // carries the event's visibility in x, a value and no position: it is scaled back from the
+  // unit its key was stored in, never turned.
+  cVector3f ConvertKeyTranslation(const cAnimationTrack* apTrack, const cVector3f& avTrans) const;
   int WeldVertices(std::vector<cColladaGeometry>& avGeometries);
   static void CreateTangents(cColladaGeometry& aGeometry);
   iVertexBuffer* CreateVertexBuffer(const cColladaGeometry& aGeometry, int alUsage);
@@ -111,6 +115,9 @@ class cMeshLoaderCollada : public iCachedMeshLoader {
   bool mbExtraScaling = false;
   uint32_t mlLoadFlags = 0;
   bool mbMeshSound = true;
+  // The names of the event tracks of the animation being built, whose keys carry visibility
+  // values instead of translations.
+  std::set<tString> msetEventTracks;
   // Cleared when a part of the document was lost on the way (a geometry or controller library
   // read stopped, a vertex buffer could not be made): such a load never writes a cache.
   bool mbLoadComplete = true;

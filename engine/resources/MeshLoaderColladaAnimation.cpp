@@ -104,6 +104,11 @@ cQuaternion RotationOf(const cMatrixf& a_mtx) {
 
 }  // namespace
 
+cVector3f cMeshLoaderCollada::ConvertKeyTranslation(const cAnimationTrack* apTrack, const cVector3f& avTrans) const {
+  if (apTrack && msetEventTracks.count(apTrack->GetName()) > 0) return avTrans * mfUnitScale;
+  return ConvertAxis(avTrans) * mfUnitScale;
+}
+
 cAnimationTrack* cMeshLoaderCollada::CreateAnimationTrack(cAnimation* apAnimation, cSkeleton* apSkeleton,
                                                           const cColladaAnimation& aAnim,
                                                           const cColladaScene& aScene) {
@@ -283,6 +288,7 @@ cAnimationTrack* cMeshLoaderCollada::CreateAnimationTrack(cAnimation* apAnimatio
   }
 
   cAnimationTrack* pTrack = apAnimation->CreateTrack(aAnim.msTargetNode, 3);
+  if (bVisAnimated) msetEventTracks.insert(pTrack->GetName());
   pTrack->ReserveKeyFrameNum(static_cast<int>(mapKeys.size()));
   cVector3f vPrevAngles(0, 0, 0);
   if (bRotAnimated && !mapKeys.empty()) vPrevAngles = mapKeys.begin()->second.mvAngles;
@@ -369,7 +375,7 @@ void cMeshLoaderCollada::AddMissingTracks(cAnimation* apAnimation, cSkeleton* ap
             cMath::MatrixMul(m_mtxAxis, cMath::MatrixQuaternion(pFrame->GetRotation())), m_mtxAxis);
         pFrame->SetRotation(RotationOf(mtxRot));
       }
-      pFrame->mvTrans = ConvertAxis(pFrame->mvTrans) * mfUnitScale;
+      pFrame->mvTrans = ConvertKeyTranslation(pTrack, pFrame->mvTrans);
     }
   }
 }

@@ -352,7 +352,7 @@ cMesh* cMeshLoaderCollada::AssembleMesh(const tWString& asFile, cColladaRecordSe
           cAnimationTrack* pTrack = pAnim->GetTrack(t);
           for (int k = 0; k < pTrack->GetKeyFrameNum(); ++k) {
             cKeyFrame* pFrame = pTrack->GetKeyFrame(k);
-            pFrame->mvTrans = ConvertAxis(pFrame->mvTrans) * mfUnitScale;
+            pFrame->mvTrans = ConvertKeyTranslation(pTrack, pFrame->mvTrans);
           }
         }
       }

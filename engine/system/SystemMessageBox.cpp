@@ -166,6 +166,20 @@ tString FormatWide(const tWChar* fmt, va_list ap) {
   return sOut;
 }
 
+// The box's text on standard error, as one line per text line. A text that begins with its
+// caption already (a fatal error's line carries the prefix its box is titled with) is not
+// prefixed twice, and its own line end is not doubled.
+void PrintMessage(const tString& asCaption, const tString& asText) {
+  tString sText = asText;
+  while (!sText.empty() && (sText.back() == '\n' || sText.back() == '\r')) sText.pop_back();
+  const tString sPrefix = asCaption + ": ";
+  if (!asCaption.empty() && sText.compare(0, sPrefix.size(), sPrefix) == 0) {
+    std::fprintf(stderr, "%s\n", sText.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", asCaption.c_str(), sText.c_str());
+  }
+}
+
 void ShowMessageBox(eMsgBoxType aType, const tWChar* asCaption, const tWChar* fmt, va_list ap) {
   if (fmt == nullptr) return;
   tWString sText = cSystem::Utf8ToWide(FormatWide(fmt, ap));
@@ -177,7 +191,7 @@ void ShowMessageBox(eMsgBoxType aType, const tWChar* asCaption, const tWChar* fm
   tString sUtf8Text = cSystem::WideToUtf8(sText);
 
   if (IsHeadless()) {
-    std::fprintf(stderr, "%s: %s\n", sCaption.c_str(), sUtf8Text.c_str());
+    PrintMessage(sCaption, sUtf8Text);
     return;
   }
   Uint32 lFlags = 0;
@@ -189,7 +203,7 @@ void ShowMessageBox(eMsgBoxType aType, const tWChar* asCaption, const tWChar* fm
   }
   if (SDL_ShowSimpleMessageBox(lFlags, sCaption.c_str(), sUtf8Text.c_str(), nullptr) != 0) {
     // No display to show it on: the text must still reach the user.
-    std::fprintf(stderr, "%s: %s\n", sCaption.c_str(), sUtf8Text.c_str());
+    PrintMessage(sCaption, sUtf8Text);
   }
 }
 

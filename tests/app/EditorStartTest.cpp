@@ -2,6 +2,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -64,7 +65,8 @@ TEST_F(EditorStartTest, StartUpRunsInItsOrderAndEndsInOrder) {
                              "Init lowlevel graphics: 1024x576 bpp:32 rr: 0 fs:3 ms:0 driver: 0 cap:'Vyke Mapwright'",
                              "DirectoryHandler init:\n", "\tWorking Dir: " + fs::canonical(Install()).string() + "/\n",
                              "\tHome Dir: " + EditorHome(Home()).string() + "/\n", "\tCat 6:\n\t\tstatic_objects\n",
-                             "Resetting editor...\n", "Time spent initializing: ", "Game Running\n", "User Exit\n",
+                             "Resetting editor...\n", "Time spent initializing: ", "Game Running\n",
+                             "First frame drawn\n", "User Exit\n",
                              "VYKE Exit was successful!\n"}))
       << sLog;
   EXPECT_EQ(sLog.find("Work in progress Mod"), std::string::npos);
@@ -83,6 +85,23 @@ TEST_F(EditorStartTest, WithoutTheSkinTheStartIsFatalBeforeAnyLayout) {
   EXPECT_EQ(sLog.find("Resetting editor..."), std::string::npos);
   EXPECT_EQ(sLog.find("Game Running"), std::string::npos);
   EXPECT_NE(Stderr().find("FATAL ERROR: Could not load GUI skin"), std::string::npos) << Stderr();
+}
+
+TEST_F(EditorStartTest, WithoutADisplayTheProgramSaysOnceThatVideoFailed) {
+  const char* pDisplay = std::getenv("DISPLAY");
+  const std::string sDisplay = pDisplay ? pDisplay : "";
+  unsetenv("DISPLAY");
+  const int lResult = Run();
+  if (pDisplay) setenv("DISPLAY", sDisplay.c_str(), 1);
+  EXPECT_EQ(lResult, 1);
+  // The headless box writes the fatal line to standard error, the log has it too: once each.
+  EXPECT_EQ(Stderr(), "FATAL ERROR: Could not initialize video!\n");
+  const std::string sLog = Log();
+  const std::string sLine = "FATAL ERROR: Could not initialize video!\n";
+  const size_t lAt = sLog.find(sLine);
+  ASSERT_NE(lAt, std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find("Could not initialize video!", lAt + sLine.size()), std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find("First frame drawn"), std::string::npos);
 }
 
 TEST_F(EditorStartTest, TheGlobalSettingsAreReadFromTheProgramsFolder) {

@@ -76,6 +76,32 @@ TEST_F(EdFileIndex, SaveRenumbersThreeSevenNineAsZeroOneTwo) {
   EXPECT_EQ(lExpected, 3);
 }
 
+TEST_F(EdFileIndex, LookupsFollowNewNumbersSavesAndFilesLeavingForTheUnusedList) {
+  cEdFileIndex index(nullptr, "Meshes", true);
+  cEdIndexedFile* pA = index.AddFile(mvPaths[0]);
+  cEdIndexedFile* pB = index.AddFile(mvPaths[1]);
+  cEdIndexedFile* pC = index.AddFile(mvPaths[2]);
+  pA->SetNumber(7);
+  EXPECT_EQ(index.GetFile(0), nullptr);
+  EXPECT_EQ(index.GetFile(7), pA);
+  // Saved, the files are 0, 1, 2 in list order, also in the lookups.
+  index.Save(&mDoc, "");
+  EXPECT_EQ(index.GetFile(0), pA);
+  EXPECT_EQ(index.GetFile(1), pB);
+  EXPECT_EQ(index.GetFile(2), pC);
+  EXPECT_EQ(index.GetFile(7), nullptr);
+  // A file without users is neither found by number nor by path; its path makes a new file.
+  pB->AddUser();
+  pB->Release();
+  EXPECT_EQ(index.GetFile(1), nullptr);
+  EXPECT_EQ(index.GetFiles("")->size(), 2u);
+  cEdIndexedFile* pNewB = index.AddFile(mvPaths[1]);
+  EXPECT_NE(pNewB, pB);
+  EXPECT_EQ(index.GetFile(pNewB->GetNumber()), pNewB);
+  EXPECT_EQ(index.GetFile(0), pA);
+  EXPECT_EQ(index.GetFile(2), pC);
+}
+
 TEST_F(EdFileIndex, ReleasedFilesMoveToTheUnusedListOnlyWhenTheIndexDropsThem) {
   for (bool bDrop : {false, true}) {
     cEdFileIndex index(nullptr, "Meshes", bDrop);

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdObjectContainer.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderTarget.h"
@@ -20,6 +24,7 @@
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 namespace {
@@ -254,6 +259,66 @@ TEST_F(EdScnWorldRenderTest, ADisabledTypeDrawsItsMeshesThroughTheDissolvePatter
   pWall->UpdateEntity(true);
   Render();
   EXPECT_EQ(CountGaps(), 0);
+  mpWorld->SetShowSkyBox(true);
+}
+
+TEST_F(EdScnWorldRenderTest, AStaticObjectWhoseMeshHasNoMaterialIsDrawnWithTheDefaultMaterial) {
+  // The core box has no material. Scaled to 4 x 2 x 1 with its centre 10 in front of the camera,
+  // its front face at distance 9.5 spans x in +-2 and y in +-1: on the screen the half sizes
+  // 2 / (9.5 tan(fov/2) aspect) and 1 / (9.5 tan(fov/2)) of the half screen.
+  test::cTempFolder folder;
+  cTypeStaticObject::SetDefaultsFile(folder.Path("StaticObjectDefaults.lst"));
+  auto* pType = new cTypeStaticObject();
+  mpWorld->AddType(pType);
+  pType->SetWorld(mpWorld);
+  ASSERT_TRUE(pType->Init());
+  Reset();
+  cXmlElement root("Objects", nullptr);
+  cXmlElement* pElement = root.CreateChildElement("StaticObject");
+  pElement->SetAttributeString("Name", "Box");
+  pElement->SetAttributeInt("ID", 5);
+  pElement->SetAttributeInt("FileIndex", -1);
+  pElement->SetAttributeString("Filename", "core_box.msh");
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(0, 0, -10));
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 1));
+  iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), pElement);
+  ASSERT_NE(pObject, nullptr);
+  pObject->FinishCreation(true);
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  auto* pBox = dynamic_cast<cEdObjStaticObject*>(pObject);
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_NE(pBox->GetEngineMesh(), nullptr);
+  ASSERT_EQ(pBox->GetEngineMesh()->GetMesh()->GetSubMesh(0)->GetMaterial(), nullptr);
+
+  mpWorld->SetFogActive(false);
+  mpWorld->SetSkyBoxBrightness(1);
+  mpWorld->SetSkyBoxActive(true);
+  mpWorld->SetBackgroundColor(cColor(1, 0, 1, 1));
+  mpWorld->SetShowSkyBox(false);
+  Render();
+  const cColor background = Linear(cColor(1, 0, 1, 1), 1);
+  auto IsBackground = [&](int alX, int alY) {
+    const cColor c = Pixel(alX, alY);
+    return std::fabs(c.r - background.r) + std::fabs(c.g - background.g) + std::fabs(c.b - background.b) < 6.0f / 255;
+  };
+  const float fTan = std::tan(cMath::ToRad(kFovDeg) * 0.5f);
+  const float fAspect = static_cast<float>(mvScreen.x) / static_cast<float>(mvScreen.y);
+  const float fHalfW = 2 / (9.5f * fTan * fAspect) * static_cast<float>(mvScreen.x) * 0.5f;
+  const float fHalfH = 1 / (9.5f * fTan) * static_cast<float>(mvScreen.y) * 0.5f;
+  const float fCx = static_cast<float>(mvScreen.x) * 0.5f, fCy = static_cast<float>(mvScreen.y) * 0.5f;
+  // Inside the face (at 0.9 of its half sizes) the box shows, outside (at 1.1) the background.
+  int lInsideShown = 0, lOutsideShown = 0, lPoints = 0;
+  for (float fX : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+    for (float fY : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+      if (std::fabs(fX) < 1 && std::fabs(fY) < 1) continue;
+      ++lPoints;
+      lInsideShown += IsBackground(static_cast<int>(fCx + fX * 0.9f * fHalfW), static_cast<int>(fCy + fY * 0.9f * fHalfH)) ? 0 : 1;
+      lOutsideShown += IsBackground(static_cast<int>(fCx + fX * 1.1f * fHalfW), static_cast<int>(fCy + fY * 1.1f * fHalfH)) ? 0 : 1;
+    }
+  }
+  EXPECT_FALSE(IsBackground(static_cast<int>(fCx), static_cast<int>(fCy)));
+  EXPECT_EQ(lInsideShown, lPoints);
+  EXPECT_EQ(lOutsideShown, 0);
   mpWorld->SetShowSkyBox(true);
 }
 

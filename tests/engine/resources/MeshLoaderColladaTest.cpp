@@ -272,6 +272,90 @@ TEST_F(MeshLoaderColladaTest, UvRepairLeavesTheGlobalRandomSequenceAlone) {
   EXPECT_EQ(cMath::RandRectl(0, 1000000), lExpected);
 }
 
+TEST_F(MeshLoaderColladaTest, AVertexNoTriangleUsesIsReportedAsFreeFloatingAndTheMeshIsStillCached) {
+  // Four positions, one triangle over the first three: the fourth belongs to no triangle.
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0 5 5 5", 4, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const tWString sDae = mFolder.Write(
+      "loose.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                               DaeScene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+  SetAge(sDae, 100);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("ERROR: 1 Free floating vertices in mesh " + cString::To8Char(sDae) +
+                      ", this vertex doesn't belong to a triangle!\n"),
+            1);
+  EXPECT_EQ(log.CountContaining("Bad tangents"), 0);
+  // Nothing else is wrong, so the mesh counts as sound and goes to its cache.
+  EXPECT_TRUE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+}
+
+// A node named as an event, whose visibility is keyed 0 then 1, beside a node moved along x by
+// 2, in documents of either up axis and two units. The move is turned and scaled into the
+// engine's frame; the event's values, carried in x, stay 0 and 1, in the mesh's animation, in an
+// animation file and in that file's cache.
+TEST_F(MeshLoaderColladaTest, EventTracksKeepTheirVisibilityValuesWhateverTheAxesAndUnit) {
+  struct sCase {
+    const char* msUp;
+    float mfMeter;
+    cVector3f mvMoved;  // the engine's translation of the document's (2, 0, 0)
+  };
+  const sCase vCases[] = {
+      {"Y_UP", 1, cVector3f(2, 0, 0)},
+      {"Z_UP", 1, cVector3f(-2, 0, 0)},
+      {"Z_UP", 0.01f, cVector3f(-0.02f, 0, 0)},
+  };
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sBody =
+      "<library_geometries>" + sGeom + "</library_geometries>"
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans\"/></animation>"
+      "<animation id=\"open\"><source id=\"et\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"ev\"><float_array count=\"2\">0 1</float_array></source><sampler id=\"es\">"
+      "<input semantic=\"INPUT\" source=\"#et\"/><input semantic=\"OUTPUT\" source=\"#ev\"/></sampler>"
+      "<channel source=\"#es\" target=\"Door_Event_Open/visibility\"/></animation></library_animations>" +
+      DaeScene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>"
+               "<node id=\"box\"><translate sid=\"trans\">0 0 0</translate></node>"
+               "<node id=\"Door_Event_Open\"></node>");
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(std::string(c.msUp) + " " + std::to_string(c.mfMeter));
+    const tString sName = std::string(c.msUp) + "_" + std::to_string(static_cast<int>(c.mfMeter * 100));
+    const tWString sDae = mFolder.Write(
+        sName + ".dae",
+        DaeDocument(DaeAsset(c.msUp, "<unit meter=\"" + std::to_string(c.mfMeter) + "\"/>"), sBody));
+    SetAge(sDae, 100);
+    const auto Check = [&](cAnimation* apAnim, const char* asWhere) {
+      ASSERT_NE(apAnim, nullptr) << asWhere;
+      cAnimationTrack* pEvent = apAnim->GetTrackByName("Door_Event_Open");
+      ASSERT_NE(pEvent, nullptr) << asWhere;
+      ASSERT_EQ(pEvent->GetKeyFrameNum(), 2) << asWhere;
+      for (int k = 0; k < 2; ++k) {
+        const cVector3f& v = pEvent->GetKeyFrame(k)->mvTrans;
+        EXPECT_NEAR(v.x, static_cast<float>(k), 1e-5f) << asWhere << " key " << k;
+        EXPECT_NEAR(v.y, 0, 1e-5f) << asWhere;
+        EXPECT_NEAR(v.z, 0, 1e-5f) << asWhere;
+      }
+      cAnimationTrack* pBox = apAnim->GetTrackByName("box");
+      ASSERT_NE(pBox, nullptr) << asWhere;
+      ASSERT_EQ(pBox->GetKeyFrameNum(), 2) << asWhere;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(pBox->GetKeyFrame(1)->mvTrans[i], c.mvMoved[i], 1e-5f) << asWhere;
+    };
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+    Check(pMesh->GetAnimation(0), "mesh");
+    std::unique_ptr<cAnimation> pAnim(mLoader.LoadAnimation(sDae, nullptr));
+    Check(pAnim.get(), "animation file");
+    ASSERT_TRUE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "anm")));
+    std::unique_ptr<cAnimation> pCached(mLoader.LoadAnimation(sDae, nullptr));
+    Check(pCached.get(), "animation cache");
+  }
+}
+
 TEST_F(MeshLoaderColladaTest, CollidersComeFromNamedNodesAndAttachToTheirSubMesh) {
   const std::string sBody = DaeGeometry("body", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
                                         DaeTriangles("body", "0 0 0 1 0 0 2 0 0"));

@@ -353,7 +353,8 @@ TEST(LogFreshProcessTest, FatalError_LogsShowsBoxAndExitsWithOne) {
         SetLogFile(cSystem::Utf8ToWide((dir / "fatal.log").string()));
         FatalError("Could not create window!\n");
       },
-      ::testing::ExitedWithCode(1), "FATAL ERROR: FATAL ERROR: Could not create window!");
+      // The box's text already carries the caption, which the headless box does not repeat.
+      ::testing::ExitedWithCode(1), "^FATAL ERROR: Could not create window!\n$");
   EXPECT_EQ(ReadText(dir / "fatal.log"), "FATAL ERROR: Could not create window!\n");
   fs::remove_all(dir);
 }
