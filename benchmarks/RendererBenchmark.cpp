@@ -6,8 +6,10 @@
 //               by the frustum walk (occlusion culling off) and the immediate and delayed coherent
 //               hierarchical occlusion culling: the finished frame (cull, the submitted objects
 //               drawn flat, the driver waited for), the CPU time of culling, draw calls, objects
-//               submitted and objects truly visible. Reference: an identifier pass that draws
-//               every object of the frustum in its own colour and counts the colours on screen.
+//               submitted and objects truly visible. References: an identifier pass that draws
+//               every object of the frustum in its own colour and counts the colours on screen,
+//               and the frustum walk's frame, which each culling mode's frame is divided by
+//               ("x frustum walk": culling pays at 1 or below).
 //   --deferred  10,000 cubes of one material, all in view, through the deferred renderer with 7
 //               workers and with none: the finished frame, the CPU time of each pass, draw calls
 //               and heap allocations per frame. Reference: the same cubes drawn one call each
@@ -604,6 +606,8 @@ void RunCulling(int alFrames) {
   for (auto& pScene : vScenes) {
     std::printf(" %s\n", pScene->msName.c_str());
     double fVisible = 0;
+    // The frustum walk's frame, which occlusion culling must not exceed to pay for itself.
+    double fFrustumFrameMs = 0;
     for (const cMode& mode : vModes) {
       cRenderSettings settings;
       cFrustum frustum;
@@ -626,7 +630,10 @@ void RunCulling(int alFrames) {
       settings.ResetHistory(cull.Renderer());
       fVisible = static_cast<double>(lVisible) / alFrames;
       const double fSubmitted = static_cast<double>(sum.mlSubmitted) / alFrames;
-      PrintFigures(mode.msName, {{"frame", fFrameMs / alFrames, " ms"},
+      const double fModeFrameMs = fFrameMs / alFrames;
+      if (mode.mpRun == &RunFrustumWalk) fFrustumFrameMs = fModeFrameMs;
+      PrintFigures(mode.msName, {{"frame", fModeFrameMs, " ms"},
+                                 {"x frustum walk", fFrustumFrameMs > 0 ? fModeFrameMs / fFrustumFrameMs : 0.0},
                                  {"cull", sum.mfCullMs / alFrames, " ms"},
                                  {"draws", static_cast<double>(sum.mlDrawCalls) / alFrames},
                                  {"submitted", fSubmitted},

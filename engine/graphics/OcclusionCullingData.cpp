@@ -32,26 +32,78 @@ void cOcclusionCullingData::AddPendingObjectQuery(const void* apObject, iOcclusi
   mvPendingObjectQueries.push_back({apObject, apQuery, a_mtxBox});
 }
 
+bool cOcclusionCullingData::AddObjectToBatch(iRenderer* apRenderer, const void* apObject, const cMatrixf& a_mtxBox,
+                                             int alBatchSize) {
+  if (mpOpenBatchQuery == nullptr || mlOpenBatchSize >= alBatchSize) {
+    mpOpenBatchQuery = apRenderer ? apRenderer->GetOcclusionQuery() : nullptr;
+    mlOpenBatchSize = 0;
+    if (mpOpenBatchQuery == nullptr) return false;
+  }
+  mvPendingObjectBatches.push_back({apObject, mpOpenBatchQuery, a_mtxBox});
+  ++mlOpenBatchSize;
+  return true;
+}
+
 void cOcclusionCullingData::ReadObjectQueries(iRenderer* apRenderer, int alSampleLimit) {
+  mpOpenBatchQuery = nullptr;
+  mlOpenBatchSize = 0;
   mvHiddenObjects.clear();
+  mvRetestObjects.clear();
   for (cOcclusionPendingObjectQuery& record : mvPendingObjectQueries) {
     if (record.mpQuery == nullptr) continue;
     if (WaitForSampleCount(record.mpQuery, apRenderer) <= alSampleLimit) mvHiddenObjects.push_back(record.mpObject);
     ReleaseQuery(record.mpQuery, apRenderer);
   }
   mvPendingObjectQueries.clear();
+  // A batch counts once for all its objects: hidden, they all stay hidden; seen, each of them is
+  // tested alone in the next walk, since one of them may be all that was seen.
+  for (size_t lStart = 0; lStart < mvPendingObjectBatches.size();) {
+    iOcclusionQuery* pQuery = mvPendingObjectBatches[lStart].mpQuery;
+    size_t lEnd = lStart + 1;
+    while (lEnd < mvPendingObjectBatches.size() && mvPendingObjectBatches[lEnd].mpQuery == pQuery) ++lEnd;
+    const bool bHidden = WaitForSampleCount(pQuery, apRenderer) <= alSampleLimit;
+    for (size_t i = lStart; i < lEnd; ++i)
+      (bHidden ? mvHiddenObjects : mvRetestObjects).push_back(mvPendingObjectBatches[i].mpObject);
+    ReleaseQuery(pQuery, apRenderer);
+    lStart = lEnd;
+  }
+  mvPendingObjectBatches.clear();
   std::sort(mvHiddenObjects.begin(), mvHiddenObjects.end(), std::less<const void*>());
+  std::sort(mvRetestObjects.begin(), mvRetestObjects.end(), std::less<const void*>());
 }
 
 void cOcclusionCullingData::ReleaseObjectQueries(iRenderer* apRenderer) {
   for (cOcclusionPendingObjectQuery& record : mvPendingObjectQueries) ReleaseQuery(record.mpQuery, apRenderer);
   mvPendingObjectQueries.clear();
+  const iOcclusionQuery* pLast = nullptr;
+  for (cOcclusionPendingObjectQuery& record : mvPendingObjectBatches) {
+    if (record.mpQuery != pLast) ReleaseQuery(record.mpQuery, apRenderer);
+    pLast = record.mpQuery;
+  }
+  mvPendingObjectBatches.clear();
+  mpOpenBatchQuery = nullptr;
+  mlOpenBatchSize = 0;
   mvHiddenObjects.clear();
+  mvRetestObjects.clear();
   mlLastObjectWalk = -1;
 }
 
 bool cOcclusionCullingData::WasObjectHidden(const void* apObject) const {
   return std::binary_search(mvHiddenObjects.begin(), mvHiddenObjects.end(), apObject, std::less<const void*>());
+}
+
+void cOcclusionCullingData::BeginSeenObjectFrame() {
+  mvSeenObjects[0].swap(mvSeenObjects[1]);
+  mvSeenObjects[1].clear();
+  std::sort(mvSeenObjects[0].begin(), mvSeenObjects[0].end(), std::less<const void*>());
+}
+
+bool cOcclusionCullingData::WasObjectSeen(const void* apObject) const {
+  return std::binary_search(mvSeenObjects[0].begin(), mvSeenObjects[0].end(), apObject, std::less<const void*>());
+}
+
+bool cOcclusionCullingData::WasObjectInSeenBatch(const void* apObject) const {
+  return std::binary_search(mvRetestObjects.begin(), mvRetestObjects.end(), apObject, std::less<const void*>());
 }
 
 void cOcclusionCullingData::AddVisibleNode(iRenderableContainerNode* apNode) {
@@ -82,6 +134,7 @@ void cOcclusionCullingData::AddPendingQuery(iRenderableContainerNode* apNode, iO
 
 void cOcclusionCullingData::Reset(iRenderer* apRenderer) {
   mlFrameIndex = 0;
+  for (auto& vSeen : mvSeenObjects) vSeen.clear();
   for (int i = 0; i < 2; ++i) {
     msetVisibleNodes[i].clear();
     mmapTestedNodes[i].clear();

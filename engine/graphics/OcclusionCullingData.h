@@ -102,13 +102,27 @@ class cOcclusionCullingData {
   tPendingQueryList& GetPendingQueries() { return mlstPendingQueries; }
   std::vector<cOcclusionPendingObjectQuery>& GetPendingObjectQueries() { return mvPendingObjectQueries; }
   void AddPendingObjectQuery(const void* apObject, iOcclusionQuery* apQuery, const cMatrixf& a_mtxBox);
-  // Reads last frame's object queries (waiting for them), releases them and keeps the objects they
-  // found hidden: more than alSampleLimit samples is visible.
+  // Objects last found hidden are tested together, several boxes in one query: a batch is the
+  // run of records that share a query, drawn between one begin and one end.
+  std::vector<cOcclusionPendingObjectQuery>& GetPendingObjectBatches() { return mvPendingObjectBatches; }
+  // Adds the object to the open batch, or to a new one with a query of the renderer's when it
+  // holds alBatchSize objects or none is open; false when no query could be had.
+  bool AddObjectToBatch(iRenderer* apRenderer, const void* apObject, const cMatrixf& a_mtxBox, int alBatchSize);
+  // Reads last frame's object queries and batches (waiting for them), releases them and keeps the
+  // objects they found hidden: more than alSampleLimit samples is visible. The objects of a batch
+  // that was seen are kept too, to be tested one by one.
   void ReadObjectQueries(iRenderer* apRenderer, int alSampleLimit);
   // Releases last frame's object queries unread and forgets the hidden objects.
   void ReleaseObjectQueries(iRenderer* apRenderer);
   // Whether last frame's query of the object found it hidden.
   bool WasObjectHidden(const void* apObject) const;
+  // The meshes the immediate walk found visible: those of its last walk are kept while the next
+  // one gathers its own.
+  void BeginSeenObjectFrame();
+  void AddSeenObject(const void* apObject) { mvSeenObjects[1].push_back(apObject); }
+  bool WasObjectSeen(const void* apObject) const;
+  // Whether the object was in a batch that last frame's queries found seen.
+  bool WasObjectInSeenBatch(const void* apObject) const;
   size_t GetHiddenObjectCount() const { return mvHiddenObjects.size(); }
   // The walk count of the last delayed walk of this view, to tell the objects it collected.
   int GetLastObjectWalk() const { return mlLastObjectWalk; }
@@ -131,8 +145,14 @@ class cOcclusionCullingData {
       mmapTestedNodes[2];
   tPendingQueryList mlstPendingQueries;
   std::vector<cOcclusionPendingObjectQuery> mvPendingObjectQueries;
+  std::vector<cOcclusionPendingObjectQuery> mvPendingObjectBatches;
   // Sorted, for the binary search.
   std::vector<const void*> mvHiddenObjects;
+  std::vector<const void*> mvRetestObjects;
+  // [0] sorted, of the last immediate walk; [1] filled by this one.
+  std::vector<const void*> mvSeenObjects[2];
+  iOcclusionQuery* mpOpenBatchQuery = nullptr;
+  int32_t mlOpenBatchSize = 0;
   int32_t mlLastObjectWalk = -1;
   int32_t mlFrameIndex = 0;
   std::vector<cOcclusionObject*> mvFreeOcclusionObjects;

@@ -119,6 +119,7 @@ iRenderer::iRenderer(const tString& asName, cGraphics* apGraphics, cResources* a
         mpProgramManager->CreateProgramFromShaders("ClearBuffer", "base_vtx.vksl", "base_frag.vksl", &vars, true);
 
     mpShapeBox = LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, true);
+    mpQueryBox = CreateQueryBoxVertexBuffer();
   }
 
   if (pLowLevel)
@@ -139,6 +140,7 @@ iRenderer::~iRenderer() {
   for (iOcclusionQuery* pQuery : mvFreeOcclusionQueries) delete pQuery;
   for (iOcclusionQuery* pQuery : mvOcclusionQueriesToRelease) delete pQuery;
   delete mpShapeBox;
+  delete mpQueryBox;
   for (iTexture*& pTexture : mvDefaultTextures) {
     delete pTexture;
     pTexture = nullptr;

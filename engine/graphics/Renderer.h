@@ -431,7 +431,20 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   bool ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatrixf* apBox) const;
   // Immediate culling: the objects the walk passed, each drawn as a box in a query against the
   // depth of the occluders drawn; those with more samples than the limit go to the render list.
-  void FileObjectsPassingQueries();
+  // One found visible in the view's last walk is trusted without a query, but for one frame in
+  // a few spread over the objects.
+  void FileObjectsPassingQueries(cOcclusionCullingData* apData);
+  // Queries the candidates [alStart, alEnd) and waits for them: mvObjectCandidateHidden tells
+  // which had no more samples than the limit.
+  void QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd);
+  // The candidate's box of the run, in the query begun, with the depth-only program set.
+  void DrawObjectCandidateBox(size_t alIndex);
+  // Draws the unit box through a_mtxBox (and the view) with the depth-only program set, only its
+  // faces towards the camera, culling off; the caller turns culling back on.
+  void DrawQueryBox(const cMatrixf& a_mtxBox);
+  // The unit box's eight corners with, for each of the 27 regions of the camera around it, the
+  // triangles of the faces seen from there (mvQueryBoxRanges: first index, index count).
+  iVertexBuffer* CreateQueryBoxVertexBuffer();
   // Delayed culling: whether the object goes to the render list, from its query of last frame;
   // this frame's query is recorded to be drawn with the node queries.
   bool KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
@@ -476,6 +489,8 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   float mfTanHalfFov = 0;
   cVector3f mvCameraPos = cVector3f(0, 0, 0);
   iVertexBuffer* mpShapeBox = nullptr;
+  iVertexBuffer* mpQueryBox = nullptr;
+  int mvQueryBoxRanges[27][2] = {};
   iGpuBufferObject* mpMatrixUniformBuffer = nullptr;
   alignas(16) unsigned char mvMatrixBlock[kMatrixBlockSize] = {};
   iGpuProgram* mpSkyBoxProgram = nullptr;
@@ -504,6 +519,10 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   bool mbCollectObjectCandidates = false;
   std::vector<iRenderable*> mvObjectCandidates;
   std::vector<iOcclusionQuery*> mvObjectCandidateQueries;
+  std::vector<cMatrixf> mvObjectCandidateBoxes;
+  std::vector<char> mvObjectCandidateHidden;
+  std::vector<char> mvObjectCandidateKinds;
+  std::vector<int> mvObjectBatchSizes;
   std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;
   std::vector<iOcclusionQuery*> mvOcclusionQueriesToRelease;
   std::vector<std::unique_ptr<cCullContainerJob>> mvCullJobs;

@@ -212,13 +212,52 @@ void iRenderer::RenderNodeOcclusionBox(iRenderableContainerNode* apNode, iOcclus
   cMatrixf mtxBox = cMath::MatrixScale(apNode->GetSize());
   if (const cMatrixf* pTransform = apNode->GetBoxTransform()) mtxBox = cMath::MatrixMul(*pTransform, mtxBox);
   mtxBox.SetTranslation((apNode->mvMax + apNode->mvMin) * 0.5f);
-  SetViewMatrix(cMath::MatrixMul(mpCurrentFrustum->GetViewMatrix(), mtxBox));
-  UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
-  SetVertexBuffer(mpShapeBox);
   if (apQuery) apQuery->Begin();
-  DrawCurrent();
+  DrawQueryBox(mtxBox);
   if (apQuery) apQuery->End();
   if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionBoxCount;
+}
+
+iVertexBuffer* iRenderer::CreateQueryBoxVertexBuffer() {
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  if (pLowLevel == nullptr) return nullptr;
+  iVertexBuffer* pBuffer = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                         eVertexBufferUsage_Static, true, 8, 27 * 36);
+  if (pBuffer == nullptr) return nullptr;
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  // Corner i has x at +0.5 when bit 2 is set, y when bit 1, z when bit 0.
+  for (int i = 0; i < 8; ++i) {
+    const float vPos[3] = {(i & 4) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 1) ? 0.5f : -0.5f};
+    pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+  }
+  // Per region of the camera around the unit box (below, within or above its slab on each axis),
+  // the triangles of the faces it sees; inside the box, all six.
+  int lStart = 0;
+  for (int lRegion = 0; lRegion < 27; ++lRegion) {
+    const int vSide[3] = {lRegion / 9 - 1, (lRegion / 3) % 3 - 1, lRegion % 3 - 1};
+    const bool bInside = vSide[0] == 0 && vSide[1] == 0 && vSide[2] == 0;
+    int lCount = 0;
+    for (int lAxis = 0; lAxis < 3; ++lAxis) {
+      for (int lSign : {-1, 1}) {
+        if (!bInside && vSide[lAxis] != lSign) continue;
+        const int lBit = 4 >> lAxis;
+        const int lOther1 = 4 >> ((lAxis + 1) % 3), lOther2 = 4 >> ((lAxis + 2) % 3);
+        const int lBase = lSign > 0 ? lBit : 0;
+        const uint32_t v0 = lBase, v1 = lBase | lOther1, v2 = lBase | lOther1 | lOther2, v3 = lBase | lOther2;
+        for (uint32_t lIndex : {v0, v1, v2, v2, v3, v0}) pBuffer->AddIndex(lIndex);
+        lCount += 6;
+      }
+    }
+    mvQueryBoxRanges[lRegion][0] = lStart;
+    mvQueryBoxRanges[lRegion][1] = lCount;
+    lStart += lCount;
+  }
+  if (!pBuffer->Compile(0, true, true)) {
+    Error(kDrawLogLabel, "Could not compile the occlusion query box vertex buffer\n");
+    delete pBuffer;
+    return nullptr;
+  }
+  return pBuffer;
 }
 
 void iRenderer::RenderSkyBox() {

@@ -44,10 +44,21 @@ constexpr int kSmallQueryBoxPixels = 32;
 constexpr int kMaxDelayedObjectQueries = 4096;
 // A mesh found visible is tested again in one frame of this many.
 constexpr uintptr_t kVisibleObjectRetestFrames = 32;
+// Meshes last found hidden are tested together in batches of at most this many.
+constexpr int kHiddenObjectBatch = 8;
 // The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
 constexpr float kObjectQueryBoxExpand = 0.05f;
-// The immediate walk's meshes are tested in runs of this many, nearest first.
+// The immediate walk's meshes are tested nearest first in runs, the first of this many, each
+// next one twice as long.
 constexpr size_t kObjectQueryRun = 16;
+
+// Whether a mesh or leaf found visible is tested again this frame: in one frame of
+// kVisibleObjectRetestFrames, spread over them by their addresses.
+bool IsObjectRetestFrame(const void* apObject) {
+  const uintptr_t lSpread = (reinterpret_cast<uintptr_t>(apObject) >> 4) * 2654435761u;
+  return (lSpread >> 16) % kVisibleObjectRetestFrames ==
+         static_cast<uintptr_t>(iRenderer::GetRenderFrameCount()) % kVisibleObjectRetestFrames;
+}
 
 int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
 
@@ -192,12 +203,32 @@ int iRenderer::RenderNodeObjects(iRenderableContainerNode* apNode, tObjectCallba
   return lDrawn;
 }
 
+void iRenderer::DrawQueryBox(const cMatrixf& a_mtxBox) {
+  const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
+  SetViewMatrix(cMath::MatrixMul(mtxView, a_mtxBox));
+  UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+  if (mpQueryBox == nullptr) {
+    // Both faces: a box seen from inside, or one whose faces wind the other way, still counts
+    // the samples of its near side.
+    SetCullActive(false);
+    SetVertexBuffer(mpShapeBox);
+    DrawCurrent();
+    return;
+  }
+  // Only the faces towards the camera: they cover on screen all that the whole box does, at
+  // half the samples drawn, whichever way the box or the view turn. A box around the camera is
+  // drawn whole.
+  const cVector3f vLocal = cMath::MatrixMul(cMath::MatrixInverse(a_mtxBox), mpCurrentFrustum->GetOrigin());
+  auto Side = [](float afCoord) { return afCoord > 0.5f ? 2 : (afCoord < -0.5f ? 0 : 1); };
+  const int lRegion = Side(vLocal.x) * 9 + Side(vLocal.y) * 3 + Side(vLocal.z);
+  SetCullActive(false);
+  SetVertexBuffer(mpQueryBox);
+  DrawCurrent(eVertexBufferDrawType_Tri, mvQueryBoxRanges[lRegion][0], mvQueryBoxRanges[lRegion][1]);
+}
+
 void iRenderer::IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn) {
   iOcclusionQuery* pQuery = GetOcclusionQuery();
   if (mpCurrentSettings->mbLog) Log("CHC: Testing query %d on node: %d\n", AddressForLog(pQuery), AddressForLog(apNode));
-  // Both faces: a box seen from inside, or one whose faces wind the other way, still counts
-  // the samples of its near side.
-  SetCullActive(false);
   RenderNodeOcclusionBox(apNode, pQuery);
   SetCullActive(true);
   // The box is drawn through the view matrix; objects drawn next need the camera's own.
@@ -265,6 +296,7 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   for (iRenderableContainerNode* pNode : queue) UpdateChildNearPlaneFlags(pNode);
 
   apData->ReleaseObjectQueries(this);
+  apData->BeginSeenObjectFrame();
   mvObjectCandidates.clear();
   mbCollectObjectCandidates = true;
 
@@ -293,6 +325,11 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
         }
         PushChildNodes(queue, pNode, alRenderFlags);
         lLeft -= RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
+      } else if (pNode->mlstChildNodes.empty() && bVisibleBefore && !IsObjectRetestFrame(pNode)) {
+        // A leaf seen last frame stays seen: its query, which the walk would wait for, is taken
+        // again in one frame of a few only, spread over the leaves.
+        MarkNodeAndAncestorsVisible(apData, pNode);
+        RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
       } else {
         const bool bDrawNow = pNode->mlstChildNodes.empty() && bVisibleBefore;
         IssueNodeQuery(pending, pNode, bDrawNow);
@@ -341,7 +378,7 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   }
 
   mbCollectObjectCandidates = false;
-  FileObjectsPassingQueries();
+  FileObjectsPassingQueries(apData);
   mpCurrentRenderList->AddPendingObjects();
   if (mpCurrentWorld && mpCurrentWorld->GetDetailMeshes())
     mpCurrentWorld->GetDetailMeshes()->UpdateVisibility(mpCurrentFrustum);
@@ -366,7 +403,7 @@ bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatri
   return false;
 }
 
-void iRenderer::FileObjectsPassingQueries() {
+void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   // Nearest first, in runs: the opaque meshes a run finds visible are drawn into the depth buffer
   // before the next run is tested, so meshes that are no occluders still hide what is behind them.
   const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
@@ -376,52 +413,18 @@ void iRenderer::FileObjectsPassingQueries() {
   };
   std::sort(mvObjectCandidates.begin(), mvObjectCandidates.end(),
             [&](iRenderable* apA, iRenderable* apB) { return distance(apA) < distance(apB); });
-  const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
-  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
   const int lFrame = GetRenderFrameCount();
-  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
-  for (size_t lRun = 0; lRun < mvObjectCandidates.size(); lRun += kObjectQueryRun) {
-    const size_t lEnd = std::min(mvObjectCandidates.size(), lRun + kObjectQueryRun);
-    mvObjectCandidateQueries.clear();
-    bool bAnyQuery = false;
-    for (size_t i = lRun; i < lEnd; ++i) {
-      iRenderable* pObject = mvObjectCandidates[i];
-      cMatrixf mtxBox;
-      iOcclusionQuery* pQuery = nullptr;
-      // Only an occluder is in the depth buffer already; its box must stand clear of its surfaces.
-      const float fExpand = pObject->IsOccluder() ? kObjectQueryBoxExpand : 0.0f;
-      if (!ObjectNeedsNoQuery(pObject, fExpand, &mtxBox)) pQuery = GetOcclusionQuery();
-      mvObjectCandidateQueries.push_back(pQuery);
-      if (pQuery == nullptr) continue;
-      if (!bAnyQuery) {
-        bAnyQuery = true;
-        SetDepthTestActive(true);
-        SetDepthWriteActive(false);
-        SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
-        SetCullActive(false);
-        SetGpuProgram(mpDepthOnlyProgram);
-        SetVertexBuffer(mpShapeBox);
-      }
-      SetViewMatrix(cMath::MatrixMul(mtxView, mtxBox));
-      UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
-      pQuery->Begin();
-      DrawCurrent();
-      pQuery->End();
-      ++mpCurrentSettings->mlOcclusionBoxCount;
-    }
-    if (bAnyQuery) {
-      SetCullActive(true);
-      SetViewMatrix(mtxView);
-      if (pLowLevel) pLowLevel->FlushRendering();
-    }
+  // Each run waits for the device, so the runs grow: the nearest meshes, which hide the most,
+  // still reach the depth buffer first, and a view of many meshes waits a few times only.
+  size_t lRunSize = kObjectQueryRun;
+  for (size_t lRun = 0; lRun < mvObjectCandidates.size(); lRun += lRunSize, lRunSize *= 2) {
+    const size_t lEnd = std::min(mvObjectCandidates.size(), lRun + lRunSize);
+    QueryObjectCandidateRun(apData, lRun, lEnd);
     bool bDrawing = false;
     for (size_t i = lRun; i < lEnd; ++i) {
       iRenderable* pObject = mvObjectCandidates[i];
-      if (iOcclusionQuery* pQuery = mvObjectCandidateQueries[i - lRun]) {
-        const int lSamples = cOcclusionCullingData::WaitForSampleCount(pQuery, this);
-        cOcclusionCullingData::ReleaseQuery(pQuery, this);
-        if (lSamples <= lLimit) continue;
-      }
+      if (mvObjectCandidateHidden[i - lRun]) continue;
+      apData->AddSeenObject(pObject);
       if (pObject->IsOccluder()) {
         mpCurrentRenderList->AddObject(pObject);
         continue;
@@ -447,6 +450,125 @@ void iRenderer::FileObjectsPassingQueries() {
   }
   mvObjectCandidates.clear();
   mvObjectCandidateQueries.clear();
+  mvObjectCandidateBoxes.clear();
+  mvObjectCandidateHidden.clear();
+}
+
+void iRenderer::DrawObjectCandidateBox(size_t alIndex) {
+  DrawQueryBox(mvObjectCandidateBoxes[alIndex]);
+  ++mpCurrentSettings->mlOcclusionBoxCount;
+}
+
+void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd) {
+  enum : char { kNoQuery = 0, kAlone = 1, kInBatch = 2 };
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  const size_t lNum = alEnd - alStart;
+  mvObjectCandidateQueries.assign(lNum, nullptr);
+  mvObjectCandidateBoxes.resize(lNum);
+  mvObjectCandidateHidden.assign(lNum, 0);
+  mvObjectCandidateKinds.assign(lNum, kNoQuery);
+
+  // A mesh seen in the last walk and due for its test goes alone; the others, mostly hidden, go in
+  // batches of several boxes in one query, and only a batch that is seen has its meshes tested one
+  // by one after it.
+  iOcclusionQuery* pBatch = nullptr;
+  mvObjectBatchSizes.clear();
+  bool bAnyQuery = false;
+  for (size_t i = 0; i < lNum; ++i) {
+    iRenderable* pObject = mvObjectCandidates[alStart + i];
+    // Only an occluder is in the depth buffer already; its box must stand clear of its surfaces.
+    const float fExpand = pObject->IsOccluder() ? kObjectQueryBoxExpand : 0.0f;
+    if (ObjectNeedsNoQuery(pObject, fExpand, &mvObjectCandidateBoxes[i])) continue;
+    const bool bSeen = apData->WasObjectSeen(pObject);
+    if (bSeen && !IsObjectRetestFrame(pObject)) continue;
+    if (bSeen) {
+      mvObjectCandidateQueries[i] = GetOcclusionQuery();
+      if (mvObjectCandidateQueries[i]) mvObjectCandidateKinds[i] = kAlone;
+    } else {
+      if (pBatch == nullptr || mvObjectBatchSizes.back() >= kHiddenObjectBatch) {
+        pBatch = GetOcclusionQuery();
+        if (pBatch == nullptr) continue;
+        mvObjectBatchSizes.push_back(0);
+      }
+      mvObjectCandidateQueries[i] = pBatch;
+      mvObjectCandidateKinds[i] = kInBatch;
+      ++mvObjectBatchSizes.back();
+    }
+    bAnyQuery = bAnyQuery || mvObjectCandidateQueries[i] != nullptr;
+  }
+  if (!bAnyQuery) return;
+
+  SetDepthTestActive(true);
+  SetDepthWriteActive(false);
+  SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  SetGpuProgram(mpDepthOnlyProgram);
+  for (size_t i = 0; i < lNum; ++i) {
+    if (mvObjectCandidateKinds[i] != kAlone) continue;
+    mvObjectCandidateQueries[i]->Begin();
+    DrawObjectCandidateBox(i);
+    mvObjectCandidateQueries[i]->End();
+  }
+  // A batch's boxes follow each other among the batched meshes, a batch after the one before.
+  iOcclusionQuery* pOpen = nullptr;
+  for (size_t i = 0; i < lNum; ++i) {
+    if (mvObjectCandidateKinds[i] != kInBatch) continue;
+    if (mvObjectCandidateQueries[i] != pOpen) {
+      if (pOpen) pOpen->End();
+      pOpen = mvObjectCandidateQueries[i];
+      pOpen->Begin();
+    }
+    DrawObjectCandidateBox(i);
+  }
+  if (pOpen) pOpen->End();
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  if (pLowLevel) pLowLevel->FlushRendering();
+
+  bool bAnyRetest = false;
+  iOcclusionQuery* pRead = nullptr;
+  bool bBatchHidden = false;
+  size_t lBatch = 0;
+  for (size_t i = 0; i < lNum; ++i) {
+    iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
+    if (pQuery == nullptr) continue;
+    mvObjectCandidateQueries[i] = nullptr;
+    if (mvObjectCandidateKinds[i] == kAlone) {
+      mvObjectCandidateHidden[i] = cOcclusionCullingData::WaitForSampleCount(pQuery, this) <= lLimit;
+      cOcclusionCullingData::ReleaseQuery(pQuery, this);
+      continue;
+    }
+    // The first member of a batch reads it for all of them.
+    if (pQuery != pRead) {
+      pRead = pQuery;
+      bBatchHidden = cOcclusionCullingData::WaitForSampleCount(pQuery, this) <= lLimit;
+      cOcclusionCullingData::ReleaseQuery(pQuery, this);
+      ++lBatch;
+    }
+    mvObjectCandidateHidden[i] = bBatchHidden;
+    // Seen as one of several: each is tested alone now.
+    if (!bBatchHidden && mvObjectBatchSizes[lBatch - 1] > 1) {
+      mvObjectCandidateKinds[i] = kAlone;
+      mvObjectCandidateQueries[i] = GetOcclusionQuery();
+      if (mvObjectCandidateQueries[i]) bAnyRetest = true;
+    }
+  }
+  if (bAnyRetest) {
+    for (size_t i = 0; i < lNum; ++i) {
+      if (mvObjectCandidateQueries[i] == nullptr) continue;
+      mvObjectCandidateQueries[i]->Begin();
+      DrawObjectCandidateBox(i);
+      mvObjectCandidateQueries[i]->End();
+    }
+    if (pLowLevel) pLowLevel->FlushRendering();
+    for (size_t i = 0; i < lNum; ++i) {
+      iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
+      if (pQuery == nullptr) continue;
+      mvObjectCandidateHidden[i] = cOcclusionCullingData::WaitForSampleCount(pQuery, this) <= lLimit;
+      cOcclusionCullingData::ReleaseQuery(pQuery, this);
+      mvObjectCandidateQueries[i] = nullptr;
+    }
+  }
+  SetCullActive(true);
+  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
 }
 
 bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
@@ -455,21 +577,24 @@ bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable
   if (ObjectNeedsNoQuery(apObject, afExpand, &mtxBox)) return true;
   if (mlDelayedObjectQueryCount >= kMaxDelayedObjectQueries) return true;
   const bool bHidden = apData->WasObjectHidden(apObject);
-  // A hidden mesh, and one new to the walk, is tested every frame; a visible one, whose test costs
-  // about what drawing it does, in one frame of kVisibleObjectRetestFrames, spread over the objects.
-  if (!bHidden && abCollectedLastFrame) {
-    const uintptr_t lSpread = (reinterpret_cast<uintptr_t>(apObject) >> 4) * 2654435761u;
-    if ((lSpread >> 16) % kVisibleObjectRetestFrames !=
-        static_cast<uintptr_t>(GetRenderFrameCount()) % kVisibleObjectRetestFrames)
-      return true;
-  }
+  const bool bSeenInBatch = !bHidden && apData->WasObjectInSeenBatch(apObject);
+  // A mesh new to the walk, and one of a batch that was seen, is tested alone every frame; a
+  // visible one, whose test costs about what drawing it does, in one frame of
+  // kVisibleObjectRetestFrames, spread over the objects.
+  if (!bHidden && !bSeenInBatch && abCollectedLastFrame && !IsObjectRetestFrame(apObject)) return true;
   // A mesh left out is not in the depth buffer its query meets, so its box needs no margin.
   if (bHidden && ObjectNeedsNoQuery(apObject, 0.0f, &mtxBox)) return true;
+  ++mlDelayedObjectQueryCount;
+  if (bHidden) {
+    // Hidden meshes mostly stay hidden: several share one query, which costs the device about
+    // what one does, and only a batch that is seen has its meshes tested one by one next frame.
+    if (!apData->AddObjectToBatch(this, apObject, mtxBox, kHiddenObjectBatch)) return true;
+    return false;
+  }
   iOcclusionQuery* pQuery = GetOcclusionQuery();
   if (pQuery == nullptr) return true;
-  ++mlDelayedObjectQueryCount;
   apData->AddPendingObjectQuery(apObject, pQuery, mtxBox);
-  return !bHidden;
+  return true;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -644,7 +769,9 @@ void iRenderer::AddDelayedNodeQuery(iRenderableContainerNode* apNode, cOcclusion
 void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, bool abSetFrameBuffer,
                                               iFrameBuffer* apFrameBuffer, bool abUsePosAndSize) {
   if (apData == nullptr || mpCurrentFrustum == nullptr) return;
-  if (apData->GetPendingQueries().empty() && apData->GetPendingObjectQueries().empty()) return;
+  if (apData->GetPendingQueries().empty() && apData->GetPendingObjectQueries().empty() &&
+      apData->GetPendingObjectBatches().empty())
+    return;
   if (abSetFrameBuffer) SetFrameBuffer(apFrameBuffer, abUsePosAndSize, true);
   const bool bLog = mpCurrentSettings && mpCurrentSettings->mbLog;
   if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "DelayedOcclusionCullingQueries");
@@ -654,41 +781,45 @@ void iRenderer::RenderDelayedOcclusionQueries(cOcclusionCullingData* apData, boo
   SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
   SetBlendMode(eMaterialBlendMode_None);
   SetChannelMode(eMaterialChannelMode_None);
-  SetVertexBuffer(mpShapeBox);
   SetGpuProgram(mpDepthOnlyProgram);
   SetModelMatrix(nullptr);
-  // Both faces, as for the immediate queries.
-  SetCullActive(false);
 
   const cMatrixf& mtxView = mpCurrentFrustum->GetViewMatrix();
   bool bAnySecond = false;
   for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
     if (record.mpSecondQuery) bAnySecond = true;
     if (record.mpQuery == nullptr) continue;
-    SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
-    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
     record.mpQuery->Begin();
-    DrawCurrent();
+    DrawQueryBox(record.m_mtxBox);
     record.mpQuery->End();
     if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
   }
   for (cOcclusionPendingObjectQuery& record : apData->GetPendingObjectQueries()) {
     if (record.mpQuery == nullptr) continue;
-    SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
-    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
     record.mpQuery->Begin();
-    DrawCurrent();
+    DrawQueryBox(record.m_mtxBox);
     record.mpQuery->End();
     if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
   }
+  iOcclusionQuery* pOpenBatch = nullptr;
+  for (cOcclusionPendingObjectQuery& record : apData->GetPendingObjectBatches()) {
+    if (record.mpQuery != pOpenBatch) {
+      if (pOpenBatch) pOpenBatch->End();
+      pOpenBatch = record.mpQuery;
+      if (pOpenBatch == nullptr) continue;
+      pOpenBatch->Begin();
+      if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
+    }
+    if (pOpenBatch == nullptr) continue;
+    DrawQueryBox(record.m_mtxBox);
+  }
+  if (pOpenBatch) pOpenBatch->End();
   if (bAnySecond) {
     SetDepthTestActive(false);
     for (cOcclusionPendingQuery& record : apData->GetPendingQueries()) {
       if (record.mpSecondQuery == nullptr) continue;
-      SetViewMatrix(cMath::MatrixMul(mtxView, record.m_mtxBox));
-      UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
       record.mpSecondQuery->Begin();
-      DrawCurrent();
+      DrawQueryBox(record.m_mtxBox);
       record.mpSecondQuery->End();
       if (mpCurrentSettings) ++mpCurrentSettings->mlOcclusionQueryCount;
     }

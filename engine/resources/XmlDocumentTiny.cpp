@@ -1,6 +1,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <tinyxml.h>
 #include <utility>
+#include <vector>
 
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/System.h"
@@ -100,6 +102,200 @@ bool MoveFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlN
   return true;
 }
 
+// Reads a document straight into the engine's tree, one node at a time, with the library's own
+// readers of names, attributes, texts and the nodes the tree keeps nothing of. It builds no tree of
+// the library, so nothing is walked twice and nothing is deleted afterwards; each attribute and
+// text is read into the same few objects. The steps between those readers are the library's own
+// (white space, the end of a start tag, end tags, which node a '<' opens), and whatever it would
+// read differently, or report as an error, makes it give up: the library's whole parse then
+// reads the text and decides. It derives from the library's element only to reach its readers.
+class cStreamReader : private TiXmlElement {
+ public:
+  cStreamReader() : TiXmlElement("") {}
+
+  // The subtree of the text's first element into apChildren, which is left part way filled when
+  // this returns false: the whole parse must decide then. That element's name and attributes are
+  // kept in GetRootName and GetRootAttributes.
+  bool ReadDocument(const char* apText, cXmlElement* apChildren);
+  std::string& GetRootName() { return msRootName; }
+  std::vector<std::pair<std::string, std::string>>& GetRootAttributes() { return mvRootAttributes; }
+
+ private:
+  // The element starting at p (white space first allowed), into apTarget; the text after it,
+  // or null.
+  const char* ReadElement(const char* p, cXmlElement* apTarget);
+  // The content after a start tag up to its end tag, which is returned; null on failure.
+  const char* ReadContent(const char* p, cXmlElement* apTarget);
+  // Reads and forgets the node at p, which the tree keeps nothing of; the text after it, or null.
+  const char* SkipNode(TiXmlNode* apNode, const char* p);
+  bool OpensElement(const char* p) const;
+  // A text of white space only, which the tree leaves out.
+  static bool Blank(const std::string& asText) {
+    for (char c : asText) {
+      if (!IsWhiteSpace(c)) return false;
+    }
+    return true;
+  }
+
+  TiXmlEncoding mEncoding = TIXML_DEFAULT_ENCODING;
+  TiXmlAttribute mAttribute;
+  TiXmlText mText{""};
+  std::string msName;
+  std::vector<std::pair<std::string, std::string>> mvAttributes;
+  cXmlElement* mpRoot = nullptr;
+  std::string msRootName;
+  std::vector<std::pair<std::string, std::string>> mvRootAttributes;
+};
+
+bool cStreamReader::OpensElement(const char* p) const {
+  // The other nodes a '<' opens all start with '!' or '?'; a name starts with a letter or '_'.
+  const unsigned char c = static_cast<unsigned char>(p[1]);
+  return p[0] == '<' && (c == '_' || (c < 127 && std::isalpha(c)));
+}
+
+const char* cStreamReader::SkipNode(TiXmlNode* apNode, const char* p) {
+  if (apNode == nullptr) return nullptr;
+  const char* pAfter = apNode->Parse(p, nullptr, mEncoding);
+  delete apNode;
+  // Some of these nodes reach the end of the text unclosed and still return where they stopped,
+  // with an error the whole parse would report.
+  return pAfter != nullptr && *pAfter != 0 ? pAfter : nullptr;
+}
+
+bool cStreamReader::ReadDocument(const char* p, cXmlElement* apTarget) {
+  if (p == nullptr || *p == 0) return false;
+  mpRoot = apTarget;
+  const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(p);
+  // The byte order mark of UTF-8.
+  if (pBytes[0] == 0xefu && pBytes[1] == 0xbbu && pBytes[2] == 0xbfu) {
+    mEncoding = TIXML_ENCODING_UTF8;
+  }
+  p = SkipWhiteSpace(p, mEncoding);
+  bool bRoot = false;
+  while (p != nullptr && *p != 0) {
+    if (!bRoot && OpensElement(p)) {
+      p = ReadElement(p, apTarget);
+      if (p == nullptr) return false;
+      bRoot = true;
+    } else {
+      TiXmlNode* pNode = Identify(p, mEncoding);
+      if (pNode == nullptr) break;
+      if (pNode->ToElement() != nullptr && !bRoot) {
+        delete pNode;
+        p = ReadElement(p, apTarget);
+        if (p == nullptr) return false;
+        bRoot = true;
+      } else {
+        // A declaration before anything tells the encoding, as in the whole parse.
+        if (const TiXmlDeclaration* pDeclaration = pNode->ToDeclaration()) {
+          if (mEncoding == TIXML_ENCODING_UNKNOWN) {
+            p = pNode->Parse(p, nullptr, mEncoding);
+            const char* sEncoding = pDeclaration->Encoding();
+            if (*sEncoding == 0 || StringEqual(sEncoding, "UTF-8", true, TIXML_ENCODING_UNKNOWN) ||
+                StringEqual(sEncoding, "UTF8", true, TIXML_ENCODING_UNKNOWN)) {
+              mEncoding = TIXML_ENCODING_UTF8;
+            } else {
+              mEncoding = TIXML_ENCODING_LEGACY;
+            }
+            delete pNode;
+            if (p == nullptr) return false;
+            p = SkipWhiteSpace(p, mEncoding);
+            continue;
+          }
+        }
+        p = SkipNode(pNode, p);
+        if (p == nullptr) return false;
+      }
+    }
+    p = SkipWhiteSpace(p, mEncoding);
+  }
+  return bRoot;
+}
+
+const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
+  p = SkipWhiteSpace(p, mEncoding);
+  if (p == nullptr || *p != '<') return nullptr;
+  p = SkipWhiteSpace(p + 1, mEncoding);
+  p = ReadName(p, &msName, mEncoding);
+  if (p == nullptr || *p == 0) return nullptr;
+  const bool bRoot = apTarget == mpRoot;
+  if (bRoot) {
+    msRootName = msName;
+  } else {
+    apTarget->SetValue(msName);
+  }
+  const std::string sEndTag = "</" + msName;
+
+  mvAttributes.clear();
+  while (true) {
+    p = SkipWhiteSpace(p, mEncoding);
+    if (p == nullptr || *p == 0) return nullptr;
+    if (*p == '/' || *p == '>') break;
+    p = mAttribute.Parse(p, nullptr, mEncoding);
+    if (p == nullptr || *p == 0) return nullptr;
+    for (const auto& attribute : mvAttributes) {
+      if (attribute.first == mAttribute.NameTStr()) return nullptr;
+    }
+    mvAttributes.emplace_back(mAttribute.NameTStr(), mAttribute.ValueStr());
+  }
+  if (bRoot) {
+    mvRootAttributes = std::move(mvAttributes);
+  } else {
+    // One spare place: readers stamp an attribute of their own on what they read (the old map
+    // format its section on every object), which would otherwise move all the others.
+    apTarget->ReserveAttributes(mvAttributes.size() + 1);
+    for (auto& attribute : mvAttributes) {
+      apTarget->TakeAttribute(std::move(attribute.first), std::move(attribute.second));
+    }
+  }
+  mvAttributes.clear();
+
+  if (*p == '/') {
+    ++p;
+    return *p == '>' ? p + 1 : nullptr;
+  }
+  p = ReadContent(p + 1, apTarget);
+  if (p == nullptr || *p == 0 || !StringEqual(p, sEndTag.c_str(), false, mEncoding)) return nullptr;
+  p = SkipWhiteSpace(p + sEndTag.size(), mEncoding);
+  return p != nullptr && *p == '>' ? p + 1 : nullptr;
+}
+
+const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
+  const char* pWithWhiteSpace = p;
+  p = SkipWhiteSpace(p, mEncoding);
+  while (p != nullptr && *p != 0) {
+    if (*p != '<') {
+      mText.SetCDATA(false);
+      p = mText.Parse(IsWhiteSpaceCondensed() ? p : pWithWhiteSpace, nullptr, mEncoding);
+      if (!Blank(mText.ValueTStr())) apTarget->CreateChildText()->SetValue(mText.ValueTStr());
+    } else if (StringEqual(p, "</", false, mEncoding)) {
+      return p;
+    } else if (OpensElement(p)) {
+      p = ReadElement(p, apTarget->CreateChildElement());
+    } else if (StringEqual(p, "<![CDATA[", false, mEncoding)) {
+      mText.SetCDATA(true);
+      p = mText.Parse(p, nullptr, mEncoding);
+      apTarget->CreateChildText()->SetValue(mText.ValueTStr());
+    } else {
+      TiXmlNode* pNode = Identify(p, mEncoding);
+      if (pNode == nullptr) return nullptr;
+      if (pNode->ToElement() != nullptr) {
+        delete pNode;
+        p = ReadElement(p, apTarget->CreateChildElement());
+      } else if (pNode->ToComment() != nullptr || pNode->ToDeclaration() != nullptr) {
+        p = SkipNode(pNode, p);
+      } else {
+        // The whole parse reports what the engine's tree has no node for.
+        delete pNode;
+        return nullptr;
+      }
+    }
+    pWithWhiteSpace = p;
+    p = SkipWhiteSpace(p, mEncoding);
+  }
+  return nullptr;
+}
+
 // Copies an engine node into a library node, attributes in name order, then its children.
 void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
   apTarget->SetValue(apSource->GetValue());
@@ -121,7 +317,11 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
 
 }  // namespace
 
-bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
+bool cXmlDocumentTiny::ParseFile(const tWString& asPath) { return Parse(asPath, true); }
+
+bool cXmlDocumentTiny::ParseFileWhole(const tWString& asPath) { return Parse(asPath, false); }
+
+bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   SetError("", -1, -1);
 
   FILE* pFile = cSystem::FileOpen(asPath, u"rb");
@@ -140,6 +340,19 @@ bool cXmlDocumentTiny::ParseFile(const tWString& asPath) {
                  std::to_string(lRow) + ", column " + std::to_string(lCol),
              lRow, lCol);
     return false;
+  }
+
+  if (abStream) {
+    cXmlElement children("", nullptr);
+    cStreamReader reader;
+    if (reader.ReadDocument(pText, &children)) {
+      SetValue(std::move(reader.GetRootName()));
+      auto& vAttributes = reader.GetRootAttributes();
+      ReserveAttributes(GetAttributes().size() + vAttributes.size() + 1);
+      for (auto& attribute : vAttributes) TakeAttribute(std::move(attribute.first), std::move(attribute.second));
+      TakeChildrenOf(children);
+      return true;
+    }
   }
 
   TiXmlDocument document;

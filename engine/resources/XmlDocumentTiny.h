@@ -13,9 +13,16 @@ class cXmlDocumentTiny : public iXmlDocument {
 
   // Replaces the children with the file's tree; a file that cannot be read or parsed leaves
   // them as they were.
+  // The text is read straight into the tree; where that read is unsure, the library's whole
+  // tree decides, as in ParseFileWhole.
   bool ParseFile(const tWString& asPath) override;
+  // ParseFile through the library's whole tree, copied into the document afterwards.
+  bool ParseFileWhole(const tWString& asPath);
   // Attributes are printed in name order.
   bool SaveToFile(const tWString& asPath) override;
+
+ private:
+  bool Parse(const tWString& asPath, bool abStream);
 };
 
 }  // namespace vyke

@@ -69,4 +69,12 @@ void iXmlNode::DestroyChildren() {
   mlstChildren.clear();
 }
 
+void iXmlNode::TakeChildrenOf(iXmlNode& aOther) {
+  if (&aOther == this) return;
+  DestroyChildren();
+  mlstChildren.swap(aOther.mlstChildren);
+  cXmlElement* pThis = ToElement();
+  for (iXmlNode* pNode : mlstChildren) pNode->mpParent = pThis;
+}
+
 }  // namespace vyke

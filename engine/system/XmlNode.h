@@ -62,6 +62,8 @@ class iXmlNode : public iScriptableBaseClass {
   // Takes ownership; the node keeps the parent it was created with.
   void AddChild(iXmlNode* apNode);
   void DestroyChildren();
+  // Destroys this node's children and moves aOther's here, in their order, as this node's.
+  void TakeChildrenOf(iXmlNode& aOther);
 
   cXmlNodeListIterator GetChildIterator() { return cXmlNodeListIterator(&mlstChildren); }
   const tXmlNodeList& GetChildren() const { return mlstChildren; }

@@ -155,5 +155,59 @@ TEST(OcclusionCullingDataTest, ResetReleasesPendingQueriesAndKeepsTheObjectMapIn
   EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, true), 9);
 }
 
+TEST(OcclusionCullingDataTest, ABatchHidesAllItsObjectsOrHasEachTestedAloneNextFrame) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int vObjects[5] = {};
+  // The pool hands out the last query given first: the first batch gets the hidden one, the
+  // second batch the seen one.
+  cFakeQuery* pSeen = renderer.Give(40);
+  cFakeQuery* pHidden = renderer.Give(3);  // at the limit: hidden
+  for (int& lObject : vObjects) ASSERT_TRUE(data.AddObjectToBatch(&renderer, &lObject, cMatrixf_Identity, 3));
+  ASSERT_EQ(data.GetPendingObjectBatches().size(), 5u);
+  EXPECT_EQ(data.GetPendingObjectBatches()[2].mpQuery, pHidden);
+  EXPECT_EQ(data.GetPendingObjectBatches()[3].mpQuery, pSeen);
+  data.ReadObjectQueries(&renderer, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(data.WasObjectHidden(&vObjects[i])) << i;
+    EXPECT_FALSE(data.WasObjectInSeenBatch(&vObjects[i])) << i;
+  }
+  for (int i = 3; i < 5; ++i) {
+    EXPECT_FALSE(data.WasObjectHidden(&vObjects[i])) << i;
+    EXPECT_TRUE(data.WasObjectInSeenBatch(&vObjects[i])) << i;
+  }
+  // Each batch's query went back to the pool once.
+  EXPECT_EQ(renderer.FreeCount(), 2u);
+  EXPECT_TRUE(data.GetPendingObjectBatches().empty());
+
+  // Without a query to be had, nothing is batched; releasing unread batches gives each query back once.
+  cOcclusionCullingData empty;
+  cPoolRenderer none;
+  EXPECT_FALSE(empty.AddObjectToBatch(&none, &vObjects[0], cMatrixf_Identity, 3));
+  ASSERT_TRUE(data.AddObjectToBatch(&renderer, &vObjects[0], cMatrixf_Identity, 2));
+  ASSERT_TRUE(data.AddObjectToBatch(&renderer, &vObjects[1], cMatrixf_Identity, 2));
+  EXPECT_EQ(renderer.FreeCount(), 1u);
+  data.ReleaseObjectQueries(&renderer);
+  EXPECT_EQ(renderer.FreeCount(), 2u);
+  EXPECT_FALSE(data.WasObjectInSeenBatch(&vObjects[3]));
+}
+
+TEST(OcclusionCullingDataTest, SeenObjectsAreThoseOfTheLastWalkUntilAReset) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int a = 0, b = 0;
+  data.BeginSeenObjectFrame();
+  data.AddSeenObject(&a);
+  EXPECT_FALSE(data.WasObjectSeen(&a));  // this walk's own are not asked
+  data.BeginSeenObjectFrame();
+  EXPECT_TRUE(data.WasObjectSeen(&a));
+  data.AddSeenObject(&b);
+  data.BeginSeenObjectFrame();
+  EXPECT_FALSE(data.WasObjectSeen(&a));
+  EXPECT_TRUE(data.WasObjectSeen(&b));
+  data.Reset(&renderer);
+  EXPECT_FALSE(data.WasObjectSeen(&b));
+}
+
 }  // namespace
 }  // namespace vyke

@@ -412,5 +412,76 @@ TEST_F(XmlDocumentTest, SaveGoesToThePathOfAFailedRead) {
   EXPECT_FALSE(unsaved.Save());
 }
 
+// The straight read gives what the library's whole tree gives, for every kind of text, good or
+// bad: the same success, tree and error.
+TEST_F(XmlDocumentTest, StraightReadMatchesTheWholeTree) {
+  const std::string vCases[] = {
+      "<R/>",
+      "\xef\xbb\xbf<R a=\"1\"/>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"&#xE9;\">&#233;\xe9</R>",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"&#xE9;\">&#233;</R>",
+      "<?XML version=\"1.0\"?><R/>",
+      "<!DOCTYPE r><!-- c --><R><A/></R><!-- after -->\n",
+      "<R><![CDATA[]]><![CDATA[ a < b ]]>  text  <B>  x  y </B></R>",
+      "<R>\n  <!-- in -->\n  <?xml version=\"1.0\"?>\n  <A x='1' y=\"2\"/>\n</R>",
+      "<R a=unquoted b=\"2\"/>",
+      "<R a=\"1\" a=\"2\"/>",
+      "<R a=1\"/>",
+      "< R ><A /></R >",
+      "<R><A></Ab></R>",
+      "<R><A></A ></R>",
+      "<R></R><S><T></S>",
+      "<R></R>garbage",
+      "<R></R><!-- unclosed",
+      "<R></R><!DOCTYPE",
+      "<R><!-- unclosed </R>",
+      "<R><![CDATA[ unclosed </R>",
+      "<R><!DOCTYPE x></R>",
+      "<R><?pi x?></R>",
+      "<R>&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&unknown;</R>",
+      "<R><\xc3\xa9l\xc3\xa9ment a=\"\xc3\xa9\"/></R>",
+      "<R><_u/><:c/><-d/></R>",
+      "<R  a = \"1\"  b\t=\t'2'\n/>",
+      "<R a=\"1\"b=\"2\"/>",
+      "<R / >",
+      "<R>text only</R>",
+      "<R>   </R>",
+      "<R>a<B/>b<C/>c</R>",
+      "  \n\t<R/>  \n",
+      "<!-- only -->",
+      "",
+      "<R",
+      "<R><A></R>",
+      "<R a='<>'>x</R>",
+      "<R><A a='1'><B b='2'><C/></B></A><A/></R>",
+  };
+  for (const std::string& sText : vCases) {
+    const tWString sPath = Write("case.xml", sText);
+    cXmlDocumentTiny streamed("Old"), whole("Old");
+    streamed.CreateChildElement("Stale");
+    whole.CreateChildElement("Stale");
+    const bool bStreamed = streamed.ParseFile(sPath);
+    const bool bWhole = whole.ParseFileWhole(sPath);
+    EXPECT_EQ(bStreamed, bWhole) << sText;
+    EXPECT_EQ(Dump(&streamed), Dump(&whole)) << sText;
+    EXPECT_EQ(streamed.GetErrorText(), whole.GetErrorText()) << sText;
+    EXPECT_EQ(streamed.GetErrorRow(), whole.GetErrorRow()) << sText;
+    EXPECT_EQ(streamed.GetErrorCol(), whole.GetErrorCol()) << sText;
+  }
+}
+
+TEST_F(XmlDocumentTest, StraightReadSetsEveryParentAndKeepsRootAttributes) {
+  cXmlDocumentTiny document("Old");
+  document.SetAttributeString("Kept", "yes");
+  ASSERT_TRUE(document.ParseFile(Write("tree.xml", "<R b=\"2\"><A><B/></A><C/></R>")));
+  EXPECT_EQ(document.GetAttributeOrder(), (tStringList{"Kept", "b"}));
+  cXmlElement* pA = document.GetFirstElement("A");
+  ASSERT_NE(pA, nullptr);
+  EXPECT_EQ(pA->GetParent(), &document);
+  EXPECT_EQ(document.GetFirstElement("C")->GetParent(), &document);
+  ASSERT_NE(pA->GetFirstElement("B"), nullptr);
+  EXPECT_EQ(pA->GetFirstElement("B")->GetParent(), pA);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <map>
 #include <memory>
 #include <random>
@@ -19,6 +20,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/OcclusionCullingData.h"
+#include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
@@ -98,6 +100,8 @@ class cCullingRenderer : public iRenderer {
     if (mMode == eCull::Delayed) RenderDelayedOcclusionQueries(pData, false, nullptr, false);
     if (mDraw) mDraw();
   }
+
+  using iRenderer::DrawQueryBox;
 
   eCull mMode = eCull::Frustum;
   std::map<iRenderable*, int> mmapIds;
@@ -346,6 +350,75 @@ TEST_F(RendererOcclusionCullingTest, NothingTheFrustumWalkShowsIsEverCulled) {
     }
     immediate.ResetHistory(mpRenderer.get());
     delayed.ResetHistory(mpRenderer.get());
+  }
+}
+
+// A query box is drawn by the faces the camera sees: with no depth test they count its outline
+// once, and against the depth of the box it stands for (drawn by the frame, the query box a little
+// larger) they pass nearly all of it, where the far faces would pass only the rim. From in front
+// of one face, an edge, a corner, and from inside, where it fills the screen once.
+TEST_F(RendererOcclusionCullingTest, AQueryBoxCountsItsOutlineOnceByTheFacesTheCameraSees) {
+  const cVector3f vCentre(0, 0, -6), vSize(2, 3, 2.5f);
+  cBox* pBox = AddBox(vCentre, vSize, false);
+  mpWorld->CreateRenderableContainerManager();
+  cMatrixf mtxBox = cMath::MatrixScale(vSize * 1.01f);
+  mtxBox.SetTranslation(vCentre);
+  int lWithDepth = -1, lWithoutDepth = -1;
+  auto Query = [&](bool abDepthTest) {
+    mpRenderer->SetDepthTestActive(abDepthTest);
+    iOcclusionQuery* pQuery = mpRenderer->GetOcclusionQuery();
+    if (pQuery == nullptr) return -1;
+    pQuery->Begin();
+    mpRenderer->DrawQueryBox(mtxBox);
+    pQuery->End();
+    const int lCount = cOcclusionCullingData::WaitForSampleCount(pQuery, mpRenderer.get());
+    cOcclusionCullingData::ReleaseQuery(pQuery, mpRenderer.get());
+    return lCount;
+  };
+  auto draw = [&] {
+    mpRenderer->SetDepthWriteActive(false);
+    mpRenderer->SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+    mpRenderer->SetChannelMode(eMaterialChannelMode_None);
+    mpRenderer->SetGpuProgram(mpRenderer->GetDepthOnlyProgram());
+    mpRenderer->SetModelMatrix(nullptr);
+    lWithDepth = Query(true);
+    lWithoutDepth = Query(false);
+    mpRenderer->SetCullActive(true);
+    mpRenderer->SetDepthTestActive(true);
+    mpRenderer->SetChannelMode(eMaterialChannelMode_RGBA);
+  };
+  struct tCase {
+    const char* msName;
+    cVector3f mvEye;
+    bool mbInside;
+  };
+  const tCase vCases[] = {
+      {"one face", cVector3f(0.2f, 0.1f, 0), false},
+      {"two faces", cVector3f(4, 0.3f, -1), false},
+      {"three faces", cVector3f(3.5f, 4, 0), false},
+      {"below and behind, three faces", cVector3f(-3, -4, -12), false},
+      {"inside", cVector3f(0.3f, 0.2f, -6.5f), true},
+  };
+  for (const tCase& c : vCases) {
+    // Looking at the box's centre: forward is -z turned by the pitch about x, then the yaw about y.
+    const cVector3f vTo = vCentre - c.mvEye;
+    SetCamera(c.mvEye, std::atan2(-vTo.x, -vTo.z), std::atan2(vTo.y, std::sqrt(vTo.x * vTo.x + vTo.z * vTo.z)));
+    int lOutline = kWidth * kHeight;
+    if (!c.mbInside) {
+      const std::map<int, int> mapPixels = PixelsById();
+      ASSERT_EQ(mapPixels.count(mpRenderer->mmapIds[pBox]), 1u) << c.msName;
+      lOutline = mapPixels.at(mpRenderer->mmapIds[pBox]);
+      ASSERT_GT(lOutline, 200) << c.msName;
+    }
+    mpRenderer->mDraw = draw;
+    cRenderSettings settings;
+    RenderFrame(eCull::Frustum, settings);
+    mpRenderer->mDraw = nullptr;
+    // The query box is 1 % larger than the box whose pixels were counted.
+    EXPECT_NEAR(lWithoutDepth, lOutline, lOutline * 0.04 + 2) << c.msName;
+    if (!c.mbInside) {
+      EXPECT_GT(lWithDepth, lOutline * 0.9) << c.msName;
+    }
   }
 }
 
