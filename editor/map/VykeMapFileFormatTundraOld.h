@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/map/EdKeptElements.h"
 #include "editor/world/EdWorldFileFormat.h"
 
 namespace vyke {
@@ -31,7 +32,11 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   // False, the file left as it was, when an object cannot be written or the write fails.
   bool Save(const tWString& asPath) override;
   bool Load(const tWString& asPath) override;
+  // A new map keeps nothing of the last one read.
+  void ResetSharedState() override { mKept.Clear(); }
   void LogLoadSummary() const;
+  // The object elements of the last load that made no object, by the name of their section.
+  const cEdKeptElements& GetKeptElements() const { return mKept; }
 
   // The level settings as attributes of "MapData" and its "SSAO" child. Reading leaves SSAO
   // alone without the child, and distance culling alone without its attributes.
@@ -40,7 +45,7 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
 
  private:
   bool WriteSections(cXmlElement* apContents) const;
-  void ReadSections(cXmlElement* apContents) const;
+  void ReadSections(cXmlElement* apContents);
   void ReadCombos(cXmlElement* apContents) const;
   void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
   // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...
@@ -49,6 +54,7 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   std::unique_ptr<cXmlDocumentTiny> TakeCheckedDocument(const tWString& asPath);
 
   cVykeMap* mpMap;
+  cEdKeptElements mKept;
   std::unique_ptr<cXmlDocumentTiny> mpCheckedDoc;
   tWString msCheckedPath;
   uintmax_t mlCheckedSize = 0;

@@ -106,9 +106,11 @@ class VykeMapTypeTracks : public ::testing::Test {
 TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   std::vector<std::string> vNames;
   for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
-  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObject", "Light", "Compound",
-                                                "StaticObjectBatches", "DetailMeshes"}));
-  auto* pStatic = static_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[2].get());
+  // The order they are read in: of two objects with one ID, the later one is redirected.
+  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObjectBatches", "DetailMeshes",
+                                                "StaticObject", "Light", "Compound"}));
+  auto* pStatic = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+  ASSERT_NE(pStatic, nullptr);
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
   ASSERT_NE(pStatic->GetFileIndex(), nullptr);
   EXPECT_EQ(pStatic->GetFileIndex()->GetName(), "StaticObjects");
@@ -167,7 +169,7 @@ TEST_F(VykeMapTypeTracks, TwoUsersGiveTwoSectionsInEveryTrackAndObjectsSortByUns
   EXPECT_FALSE(cSystem::FileExists(msMain + u"_TerrainDecal"));
 }
 
-TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreSkipped) {
+TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreKept) {
   mpMap->RegisterUser(u"later@host", 99);
   Make(u"Static Object", u"mine");
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -180,7 +182,11 @@ TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreSki
              "<Section><Objects><StaticObject ID=\"285212673\" Name=\"nameless\"/></Objects></Section>");
   test::cLogCapture log;
   ASSERT_TRUE(mpMap->Load(msMain));
-  EXPECT_EQ(log.CountContaining("Object 'oak' with ID 7d with unsupported type in track 'StaticObject'"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <Tree> are not objects this editor knows: kept as read"), 1);
+  auto* pStaticTrack = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+  ASSERT_NE(pStaticTrack, nullptr);
+  ASSERT_EQ(pStaticTrack->GetKeptElements().GetNum(), 1u);
+  EXPECT_EQ(pStaticTrack->GetKeptElements().GetAll()[0].msSection, Me());
 
   iEdObject* pMine = Main()->GetObjectByID(268435457u);
   iEdObject* pTheirs = Main()->GetObjectByID(285212673u);
