@@ -631,7 +631,8 @@ void cVykeMapFileFormatSplit::LoadKeptTracks(const tWString& asMainPath, cVykeMa
     if (!doc.ParseFile(pTrack->MakeFilePath(asMainPath)) || doc.GetValue() != pTrack->GetRootName()) continue;
     cVykeMapFileFormatSplitTrackKept* pKept = pTrack.get();
     mvTracks.push_back(std::move(pTrack));
-    LoadTrack(pKept, asMainPath, aResults);
+    // One of another map (a leftover) is not this map's to keep or write.
+    if (!LoadTrack(pKept, asMainPath, aResults) || pKept->GetContent() == nullptr) mvTracks.pop_back();
   }
 }
 
