@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/framework/EdEditMode.h"
@@ -13,6 +15,9 @@
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "editor/world/EdObjectIdPool.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/editor/map/MapTestSupport.h"
 
 namespace vyke {
@@ -28,6 +33,10 @@ class VykeMapCompound : public test::cMapFixture {
     mFolder.MakeFolder("levels");
   }
   void TearDown() override { mpSelection.reset(); }
+  // Crates take crates as children.
+  void AddTypes() override {
+    static_cast<iEdScnObjType*>(mpMap->GetTypeByName(u"Crate"))->AddAttachableTypeName(u"Crate");
+  }
   // As the Select mode does on a reset: the selection lets go of the container that goes.
   void Reset() {
     mpSelection->SetObjectContainer(nullptr);
@@ -61,6 +70,15 @@ class VykeMapCompound : public test::cMapFixture {
       if (pCompound && pCompound->GetID() != iEdObject::kNoID) vOut.push_back(pCompound);
     }
     return vOut;
+  }
+  iEdScnObject* Named(const tWString& asName) const {
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetName() == asName) return dynamic_cast<iEdScnObject*>(pObject);
+    }
+    return nullptr;
   }
   iEdScnObject* ByID(uint32_t alID) const { return dynamic_cast<iEdScnObject*>(Main()->GetObjectByID(alID)); }
   // Selects through the editor, then asks for the compound; false when none was offered.
@@ -127,6 +145,122 @@ TEST_F(VykeMapCompound, ACompoundOfTwoStaticObjectsSurvivesASaveAndLoadInBothFor
     pBack->SetTranslation(cVector3f(1, 0, 5));
     EXPECT_EQ(pLeftBack->GetTranslation(), cVector3f(0, 0, 5));
     EXPECT_EQ(pRightBack->GetTranslation(), cVector3f(2, 0, 5));
+  }
+}
+
+// The IDs of pools from 128 up have the top bit set; a parent, its child and a compound of pool
+// 200 find each other again after a save and a load in either format.
+TEST_F(VykeMapCompound, ObjectsOfPool200KeepTheirParentsChildrenAndCompoundsInBothFormats) {
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+    bool mbKeepsIDs;  // the old format gives every object to the user who opens it
+  };
+  for (const tCase& c : {tCase{"Split", "levels/hall.vkm", true}, tCase{"Tundra old format", "levels/hall.map", false}}) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    // The current user holds pool 16; the 184th user after him holds pool 200.
+    cEdRegisteredUser* pUser = nullptr;
+    for (int i = 0; i < 184; ++i) pUser = mpMap->RegisterUser(u"user" + cString::To16Char(std::to_string(i)), i + 1);
+    ASSERT_NE(pUser, nullptr);
+    ASSERT_EQ(pUser->GetIDPool()->GetIndex(), 200);
+    // New objects as that user makes them.
+    Main()->SetCurrentIDPool(pUser->GetIDPool());
+    auto MakeIn200 = [&](const tWString& asName, const tWString& asType) {
+      iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
+      pData->SetName(asName);
+      iEdObject* pObject = pData->CreateObject(Main());
+      pObject->FinishCreation(true);
+      pObject->SetPropertyString(cEdScnObjRoot::eStrProp_Section, cString::To8Char(pUser->GetName()));
+      return dynamic_cast<iEdScnObject*>(pObject);
+    };
+    iEdScnObject* pParent = MakeIn200(u"parent", u"Crate");
+    iEdScnObject* pChild = MakeIn200(u"child", u"Crate");
+    iEdScnObject* pLeft = MakeIn200(u"left", u"Static Object");
+    iEdScnObject* pRight = MakeIn200(u"right", u"Static Object");
+    pParent->AttachChild(pChild);
+    ASSERT_EQ(pChild->GetParent(), pParent);
+    iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
+    pData->SetName(u"Compound");
+    pData->SetString(cEdScnObjRoot::eStrProp_Section, cString::To8Char(pUser->GetName()));
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    ASSERT_NE(pCompound, nullptr);
+    pCompound->FinishCreation(true);
+    pCompound->AddComponent(pLeft);
+    pCompound->AddComponent(pRight);
+    for (iEdObject* pObject : std::initializer_list<iEdObject*>{pParent, pChild, pLeft, pCompound}) {
+      ASSERT_EQ(pObject->GetID() >> 24, 200u);
+    }
+    const std::vector<uint32_t> vIDs = {pParent->GetID(), pChild->GetID(), pLeft->GetID(), pRight->GetID(),
+                                        pCompound->GetID()};
+
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+    Reset();
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+
+    iEdScnObject* pParentBack = Named(u"parent");
+    iEdScnObject* pChildBack = Named(u"child");
+    iEdScnObject* pLeftBack = Named(u"left");
+    iEdScnObject* pRightBack = Named(u"right");
+    ASSERT_EQ(Compounds().size(), 1u);
+    cEdObjCompound* pCompoundBack = Compounds().front();
+    ASSERT_TRUE(pParentBack && pChildBack && pLeftBack && pRightBack);
+    EXPECT_EQ(pChildBack->GetParent(), pParentBack);
+    EXPECT_EQ(pParentBack->GetChildren(), (tEdScnObjList{pChildBack}));
+    EXPECT_EQ(pCompoundBack->GetComponents(), (tEdScnObjList{pLeftBack, pRightBack}));
+    EXPECT_EQ(pLeftBack->GetAggregate(), pCompoundBack);
+    if (c.mbKeepsIDs) {
+      EXPECT_EQ((std::vector<uint32_t>{pParentBack->GetID(), pChildBack->GetID(), pLeftBack->GetID(),
+                                       pRightBack->GetID(), pCompoundBack->GetID()}),
+                vIDs);
+    }
+  }
+}
+
+// A component mirrored on x, carried by its compound through a turn and a move, keeps the world
+// matrix the compound gives it, mirror included, through a save and a load in either format.
+TEST_F(VykeMapCompound, AMirroredComponentMovedByItsCompoundIsSavedMirrored) {
+  auto ExpectNear = [](const cMatrixf& aA, const cMatrixf& aB) {
+    for (int r = 0; r < 4; ++r) {
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(aA.m[r][k], aB.m[r][k], 1e-4f) << r << "," << k;
+    }
+  };
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+  };
+  for (const tCase& c : {tCase{"Split", "levels/hall.vkm"}, tCase{"Tundra old format", "levels/hall.map"}}) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    test::cMapObject* pPlain = Place(u"plain", cVector3f(0, 0, 0));
+    test::cMapObject* pMirrored = Place(u"mirrored", cVector3f(2, 0, 0));
+    pMirrored->SetScale(cVector3f(-1, 1, 1));
+    pMirrored->SetRotation(cVector3f(0.3f, 0, 0));
+    const cMatrixf mtxMirrored = pMirrored->GetWorldMatrix(true);
+    cEdObjCompound* pCompound = MakeCompound({pPlain, pMirrored});
+    ASSERT_NE(pCompound, nullptr);
+    const cMatrixf mtxBefore = pCompound->GetWorldMatrix(true);
+    pCompound->SetRotation(cVector3f(0, 1.5707964f, 0));
+    pCompound->SetTranslation(cVector3f(1, 0, 5));
+    // Carried rigidly: the compound's new matrix times the component's place relative to it.
+    const cMatrixf mtxExpected =
+        cMath::MatrixMul(pCompound->GetWorldMatrix(true), cMath::MatrixMul(cMath::MatrixInverse(mtxBefore), mtxMirrored));
+    ExpectNear(pMirrored->GetWorldMatrix(true), mtxExpected);
+    const cVector3f vScale = pMirrored->GetScale();
+    EXPECT_LT(vScale.x * vScale.y * vScale.z, 0);
+
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+    Reset();
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    iEdScnObject* pBack = Named(u"mirrored");
+    ASSERT_NE(pBack, nullptr);
+    ExpectNear(pBack->GetWorldMatrix(true), mtxExpected);
   }
 }
 
