@@ -432,6 +432,31 @@ class VykeMapTypeTracksWithLamps : public VykeMapTypeTracks {
   void AddTypes() override { mpMap->AddType(new cLampType()); }
 };
 
+class VykeMapTypeTracksWithSounds : public VykeMapTypeTracks {
+ protected:
+  void AddTypes() override { mpMap->AddType(new test::cMapBoxType(u"Sound", "Sound")); }
+};
+
+// The same file a map without sounds keeps as read is a track of objects once the kind exists.
+TEST_F(VykeMapTypeTracksWithSounds, ATrackOfAKindBuiltSinceLoadsAsObjects) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  WriteTrack("Sound", "<Section Name=\"" + Me() + "\"><Objects><Sound ID=\"268435470\" Name=\"hum\"/>"
+                      "</Objects></Section>");
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(log.CountContaining("kept as read"), 0);
+  ASSERT_NE(Main()->GetObjectByID(268435470u), nullptr);
+  EXPECT_EQ(Main()->GetObjectByID(268435470u)->GetName(), u"hum");
+  size_t lSoundTracks = 0;
+  for (const auto& pTrack : mpFormat->GetTracks()) {
+    if (pTrack->GetName() == u"Sound") {
+      ++lSoundTracks;
+      EXPECT_NE(dynamic_cast<cVykeMapFileFormatSplitTrackType*>(pTrack.get()), nullptr);
+    }
+  }
+  EXPECT_EQ(lSoundTracks, 1u);
+}
+
 TEST_F(VykeMapTypeTracksWithLamps, ApplyingADocumentSetsItsValuesOnLiveObjectsThatKeepPlaceAndName) {
   iEdObject* pLamp = Make(u"Lamp", u"desk");
   const uint32_t lID = pLamp->GetID();
