@@ -1,5 +1,7 @@
 #include "editor/map/EdKeptElements.h"
 
+#include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "engine/system/LowLevelSystem.h"
@@ -13,6 +15,7 @@ cEdKeptElements::~cEdKeptElements() = default;
 
 void cEdKeptElements::Clear() {
   mvKept.clear();
+  mmapLinks.clear();
   msetLoggedNames.clear();
   msetIDs.clear();
 }
@@ -51,6 +54,55 @@ void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSec
     }
   }
   mvKept.push_back(std::move(kept));
+}
+
+void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
+  if (apObject == nullptr || apElement == nullptr) return;
+  auto IDs = [](cXmlElement* apParent, const tString& asName) {
+    std::vector<uint32_t> vIDs;
+    if (apParent == nullptr) return vIDs;
+    for (iXmlNode* pNode : apParent->GetChildren()) {
+      cXmlElement* pElem = pNode->ToElement();
+      if (pElem == nullptr || pElem->GetValue() != asName) continue;
+      const uint32_t lID = pElem->GetAttributeUInt("ID", cEdObjectIdPool::kNoID);
+      if (lID != cEdObjectIdPool::kNoID) vIDs.push_back(lID);
+    }
+    return vIDs;
+  };
+  auto* pElement = const_cast<cXmlElement*>(apElement);
+  sLinks links;
+  links.mlObjectID = apObject->GetID();
+  links.mvChildren = IDs(pElement->GetFirstElement("Children"), "Child");
+  if (auto* pType = dynamic_cast<iBaseAggregateType*>(apObject->GetType())) {
+    links.msComponentElement = pType->GetComponentElementName();
+    links.mvComponents = IDs(pElement, links.msComponentElement);
+  }
+  // Only what may name a kept element, known or still to come, is worth keeping.
+  if (links.mvChildren.empty() && links.mvComponents.empty()) return;
+  mmapLinks[apObject] = std::move(links);
+}
+
+bool cEdKeptElements::IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const {
+  if (apContainer == nullptr || apContainer->GetObjectByID(alID) != nullptr) return false;
+  if (msetIDs.count(alID) > 0) return true;
+  const cEdObjectIdPool* pPool = apContainer->PoolForID(alID);
+  return pPool && pPool->IsReserved(alID);
+}
+
+void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject,
+                                   cXmlElement* apSaved) const {
+  auto it = apObject && apSaved ? mmapLinks.find(apObject) : mmapLinks.end();
+  if (it == mmapLinks.end() || it->second.mlObjectID != apObject->GetID()) return;
+  const sLinks& links = it->second;
+  for (uint32_t lID : links.mvChildren) {
+    if (!IsKeptID(apContainer, lID)) continue;
+    cXmlElement* pChildren = apSaved->GetFirstElement("Children");
+    if (pChildren == nullptr) pChildren = apSaved->CreateChildElement("Children");
+    pChildren->CreateChildElement("Child")->SetAttributeUInt("ID", lID);
+  }
+  for (uint32_t lID : links.mvComponents) {
+    if (IsKeptID(apContainer, lID)) apSaved->CreateChildElement(links.msComponentElement)->SetAttributeUInt("ID", lID);
+  }
 }
 
 std::vector<const cEdKeptElements::sKept*> cEdKeptElements::GetSection(const tString& asSection) const {

@@ -7,6 +7,7 @@
 // a track; emptied at every load.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -17,6 +18,7 @@ namespace vyke {
 
 class cEdObjectContainer;
 class cXmlElement;
+class iEdObject;
 
 class cEdKeptElements {
  public:
@@ -40,6 +42,14 @@ class cEdKeptElements {
   void Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
             const cXmlElement* apElement);
 
+  // The links of an object read from an element to elements kept without objects: its "Child"
+  // and component entries, which the object cannot hold without their objects. Noted once its
+  // object is made, written back by AddKeptLinks while it is still that object.
+  void NoteLinks(iEdObject* apObject, const cXmlElement* apElement);
+  // The object's noted links to elements still kept (by this store, or by their reserved IDs in
+  // the container, whoever keeps them) and to no object, added to the element it was saved as.
+  void AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject, cXmlElement* apSaved) const;
+
   bool IsEmpty() const { return mvKept.empty(); }
   size_t GetNum() const { return mvKept.size(); }
   // In the order kept.
@@ -51,7 +61,17 @@ class cEdKeptElements {
   static void CopyElement(const cXmlElement* apFrom, cXmlElement* apTo);
 
  private:
+  struct sLinks {
+    uint32_t mlObjectID = 0;
+    std::vector<uint32_t> mvChildren;
+    tString msComponentElement;
+    std::vector<uint32_t> mvComponents;
+  };
+  bool IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const;
+
   std::vector<sKept> mvKept;
+  // By the object as made; the ID tells a later object at the same address from it.
+  std::map<const iEdObject*, sLinks> mmapLinks;
   std::set<tString> msetLoggedNames;
   std::set<uint32_t> msetIDs;
 };

@@ -146,7 +146,9 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     tString sSection = SectionOf(pObject);
     if (sSection.empty()) sSection = sFirst;
     WriteKept(sSection, pObject->GetID());
-    if (!pObject->SaveToElement(Objects(sSection))) return false;
+    cXmlElement* pSaved = nullptr;
+    if (!pObject->SaveToElement(Objects(sSection), &pSaved)) return false;
+    mKept.AddKeptLinks(pMap->GetMainObjectContainer(), pObject, pSaved);
   }
   for (const auto& [sSection, vKept] : mapKept) WriteKept(sSection, uint64_t(1) << 32);
   return true;
@@ -203,10 +205,13 @@ void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const
     return;
   }
   if (abNoLocation) pData->SetInt(cEdScnObjRoot::eIntProp_Location, -1);
-  if (!pData->LoadFromElement(apElement) || pData->CreateObject(pMain, apPool, abRedirect) == nullptr) {
+  iEdObject* pObject = pData->LoadFromElement(apElement) ? pData->CreateObject(pMain, apPool, abRedirect) : nullptr;
+  if (pObject == nullptr) {
     delete pData;
     mKept.Keep(pMain, asSection, 0, &asRead);
+    return;
   }
+  mKept.NoteLinks(pObject, apElement);
 }
 
 void cVykeMapFileFormatSplitTrackType::ReadOlderLayout(cXmlElement* apRoot) {

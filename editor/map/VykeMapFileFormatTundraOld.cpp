@@ -240,11 +240,13 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
       while (it.HasNext()) {
         iEdObject* pObject = it.Next();
         // A file without some of the map's objects would be taken for the whole map later.
-        if (!pObject->SaveToElement(pSection)) {
+        cXmlElement* pSaved = nullptr;
+        if (!pObject->SaveToElement(pSection, &pSaved)) {
           Error("Could not save object %u '%s'; the map is not saved\n", pObject->GetID(),
                 cSystem::WideToUtf8(pObject->GetName()).c_str());
           return false;
         }
+        mKept.AddKeptLinks(pMain, pObject, pSaved);
       }
     }
     if (vKept.empty()) continue;
@@ -346,8 +348,11 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       cEdKeptElements::CopyElement(pElem, &asRead);
       // An old map has no sections of its own: everything in it belongs to whoever opens it.
       pElem->SetAttributeString("Section", sSection);
-      if (iEdObjectData::CreateObjectFromElement(pMain, pType, pElem) == nullptr) {
+      iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem);
+      if (pObject == nullptr) {
         mKept.Keep(pMain, sName, lThisPlace, &asRead);
+      } else {
+        mKept.NoteLinks(pObject, pElem);
       }
     }
   }

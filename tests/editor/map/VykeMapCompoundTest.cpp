@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,6 +17,8 @@
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/XmlElement.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -217,6 +221,98 @@ TEST_F(VykeMapCompound, ObjectsOfPool200KeepTheirParentsChildrenAndCompoundsInBo
                                        pRightBack->GetID(), pCompoundBack->GetID()}),
                 vIDs);
     }
+  }
+}
+
+// The element named so anywhere under the root, by its "Name".
+cXmlElement* FindNamed(cXmlElement* apRoot, const std::string& asName) {
+  for (iXmlNode* pNode : apRoot->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem == nullptr) continue;
+    if (pElem->GetAttributeString("Name") == asName) return pElem;
+    if (cXmlElement* pFound = FindNamed(pElem, asName)) return pFound;
+  }
+  return nullptr;
+}
+
+// A parent's child and a compound's component that are of a kind without a type are still theirs
+// in the file after a load and a save, in either format.
+TEST_F(VykeMapCompound, LinksToElementsWithoutATypeStayInTheFileInBothFormats) {
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+    const char* mpParentFile;    // where the parent crate is written
+    const char* mpCompoundFile;  // where the compound is written
+  };
+  const tCase vCases[] = {
+      {"Split", "levels/hall.vkm", "levels/hall.vkm_Crate", "levels/hall.vkm_Compound"},
+      {"Tundra old format", "levels/hall.map", "levels/hall.map", "levels/hall.map"},
+  };
+  const std::string sLamp = std::to_string((16u << 24) + 500);
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    test::cMapObject* pParent = Place(u"parent", cVector3f(0, 0, 0), u"Crate");
+    test::cMapObject* pChild = Place(u"child", cVector3f(1, 0, 0), u"Crate");
+    pParent->AttachChild(pChild);
+    ASSERT_NE(MakeCompound({Place(u"left", cVector3f(0, 0, 0)), Place(u"right", cVector3f(2, 0, 0))}), nullptr);
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+
+    // A lamp beside the parent, its child, and a part of the compound.
+    auto Edit = [&](const char* asFile, const std::function<void(cXmlElement*)>& aEdit) {
+      cXmlDocumentTiny doc;
+      ASSERT_TRUE(doc.ParseFile(mFolder.Path(asFile)));
+      aEdit(&doc);
+      ASSERT_TRUE(doc.SaveToFile(mFolder.Path(asFile)));
+    };
+    Edit(c.mpParentFile, [&](cXmlElement* apRoot) {
+      cXmlElement* pParentElem = FindNamed(apRoot, "parent");
+      ASSERT_NE(pParentElem, nullptr);
+      cXmlElement* pLamp = pParentElem->GetParent()->CreateChildElement("PointLight");
+      pLamp->SetAttributeString("ID", sLamp);
+      pLamp->SetAttributeString("Name", "lamp");
+      pParentElem->GetFirstElement("Children")->CreateChildElement("Child")->SetAttributeString("ID", sLamp);
+    });
+    Edit(c.mpCompoundFile, [&](cXmlElement* apRoot) {
+      cXmlElement* pCompoundElem = FindNamed(apRoot, "Compound");
+      ASSERT_NE(pCompoundElem, nullptr);
+      pCompoundElem->CreateChildElement("Component")->SetAttributeString("ID", sLamp);
+    });
+
+    Reset();
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    ASSERT_NE(Named(u"child"), nullptr);
+    EXPECT_EQ(Named(u"child")->GetParent(), Named(u"parent"));
+    ASSERT_EQ(Compounds().size(), 1u);
+    EXPECT_EQ(Compounds().front()->GetComponentNum(), 2);
+    // Written again, as every track is for a user new to the map.
+    mpMap->RegisterUser(u"visitor@far", 1);
+    ASSERT_TRUE(pFormat->Save(sPath));
+
+    auto IDsOf = [](cXmlElement* apParent, const char* asName) {
+      std::vector<std::string> vIDs;
+      for (iXmlNode* pNode : apParent->GetChildren()) {
+        if (pNode->GetValue() == asName) vIDs.push_back(pNode->ToElement()->GetAttributeString("ID"));
+      }
+      return vIDs;
+    };
+    cXmlDocumentTiny parentDoc, compoundDoc;
+    ASSERT_TRUE(parentDoc.ParseFile(mFolder.Path(c.mpParentFile)));
+    ASSERT_TRUE(compoundDoc.ParseFile(mFolder.Path(c.mpCompoundFile)));
+    ASSERT_NE(FindNamed(&parentDoc, "lamp"), nullptr);
+    cXmlElement* pParentElem = FindNamed(&parentDoc, "parent");
+    ASSERT_NE(pParentElem, nullptr);
+    const std::vector<std::string> vChildren = IDsOf(pParentElem->GetFirstElement("Children"), "Child");
+    EXPECT_EQ(vChildren.size(), 2u);
+    EXPECT_EQ(std::count(vChildren.begin(), vChildren.end(), sLamp), 1);
+    cXmlElement* pCompoundElem = FindNamed(&compoundDoc, "Compound");
+    ASSERT_NE(pCompoundElem, nullptr);
+    const std::vector<std::string> vComponents = IDsOf(pCompoundElem, "Component");
+    EXPECT_EQ(vComponents.size(), 3u);
+    EXPECT_EQ(std::count(vComponents.begin(), vComponents.end(), sLamp), 1);
   }
 }
 
