@@ -3,7 +3,8 @@
 // cVykeMapFileFormatSplit: the split map format. A map is a main file ("<name>.vkm") plus one XML
 // file per track ("<name>.vkm_<suffix>"), every file carrying the map's shared ID, so that
 // several users can edit one level under version control. iVykeMapFileFormatSplitTrack is one
-// such file; cVykeMapFileFormatSplitTrackMain is the main file with the registered users.
+// such file; cVykeMapFileFormatSplitTrackMain is the main file with the registered users. Track
+// files of kinds the format has no track for are kept as read (cVykeMapFileFormatSplitTrackKept).
 
 #include <memory>
 #include <set>

@@ -4,7 +4,8 @@
 // "<name>.map" with the root "Map": "MapData" holds the level settings as attributes, an "SSAO"
 // child and "MapContents" with the file indices, the objects in five sections and the
 // static-object combos, and the environment particles. It keeps no users, groups, irradiance sets or session data. The map asks
-// it after the split format.
+// it after the split format. An object element it can make no object of is kept as read and
+// written back at its place in its section.
 
 #include <cstdint>
 #include <memory>
