@@ -40,6 +40,8 @@ class cEdRegisteredUser {
   const tWString& GetName() const { return msName; }
   uint64_t GetTimestamp() const { return mlTimestamp; }
   cEdObjectIdPool* GetIDPool() const { return mpIDPool; }
+  // Binding the users to their places hands a user another of the container's pools.
+  void SetIDPool(cEdObjectIdPool* apPool) { mpIDPool = apPool; }
   bool HasPool() const { return mpIDPool != nullptr; }
 
  private:

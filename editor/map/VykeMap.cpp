@@ -18,6 +18,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectPicker.h"
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObject.h"
@@ -81,6 +82,8 @@ void cVykeMap::OnReset() {
     pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);
   }
+  // Whatever the engine world had, also when the range read next equals the default.
+  ApplyDetailMeshMaxRange();
   if (mpTerrain) mpTerrain->Reset();
   if (mpEnvParticles) mpEnvParticles->Reset();
   mvIrradianceSets.clear();
@@ -209,6 +212,19 @@ cEdRegisteredUser* cVykeMap::RegisterUser(const tWString& asName, uint64_t alTim
     if (cEdObjectContainer* pMain = GetMainObjectContainer()) pMain->SetCurrentIDPool(pRaw->GetIDPool());
   }
   return pRaw;
+}
+
+void cVykeMap::BindUserIDPools() {
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (pMain == nullptr) return;
+  for (size_t i = 0; i < mvRegisteredUsers.size() && i < pMain->GetIDPoolNum(); ++i) {
+    mvRegisteredUsers[i]->SetIDPool(pMain->GetIDPoolAt(static_cast<int>(i)));
+  }
+  // Named once every user has his: a user's pool is found by his name.
+  for (const auto& pUser : mvRegisteredUsers) {
+    if (pUser->GetIDPool()) pUser->GetIDPool()->SetName(pUser->GetName());
+  }
+  if (mpCurrentRegisteredUser) pMain->SetCurrentIDPool(mpCurrentRegisteredUser->GetIDPool());
 }
 
 cEdRegisteredUser* cVykeMap::GetFirstRegisteredUser() const {

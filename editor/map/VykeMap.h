@@ -83,6 +83,11 @@ class cVykeMap : public iEdScnWorld {
   // The registered user of that name as he is, or a new one sorted in after every user with a
   // timestamp not above his. Null when the container has no room for his pool.
   cEdRegisteredUser* RegisterUser(const tWString& asName, uint64_t alTimestamp);
+  // Gives every registered user the main container's extra pool at his place in timestamp
+  // order (pool index 16 + place), each pool named after its user, so that a user registered
+  // with an earlier timestamp than those before him does not share a pool with another. Called
+  // after every read of users.
+  void BindUserIDPools();
   cEdRegisteredUser* GetFirstRegisteredUser() const;
   cEdUserEntry* FindKnownUser(const tWString& asID) const;
   bool SaveKnownUsers() const;
@@ -153,6 +158,8 @@ class cVykeMap : public iEdScnWorld {
 
  private:
   void ResetGroupsAndCombos();
+  // The range into both distances of the engine world's detail meshes.
+  void ApplyDetailMeshMaxRange();
 
   std::unique_ptr<cEdObjectGroup> mpDefaultGroup;
   std::vector<std::unique_ptr<cEdObjectGroup>> mvGroups;

@@ -9,6 +9,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
+#include "editor/map/VykeMapFileFormatSplitTrackKept.h"
 #include "editor/map/VykeMapFileFormatSplitTrackStaticObjectBatches.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
@@ -145,6 +146,8 @@ bool cVykeMapFileFormatSplitTrackMain::Read(cXmlElement* apRoot) {
       // Users beyond the pool range are refused (and logged) by the map; the rest still load.
       pMap->RegisterUser(pUser->GetAttributeStringW("ID", u""), pUser->GetAttributeUInt64("RegistrationTimestamp", 0));
     }
+    // A merge adds users, who may sort in before those read first.
+    pMap->BindUserIDPools();
   } else {
     pFormat->SetLegacyUsers(true);
   }
@@ -182,6 +185,7 @@ void cVykeMapFileFormatSplitTrackMain::MergeRevisions(cXmlElement* apBase, cXmlE
     cXmlElement* pUser = pNode->ToElement();
     if (pUser) pMap->RegisterUser(pUser->GetAttributeStringW("ID", u""), pUser->GetAttributeUInt64("RegistrationTimestamp", 0));
   }
+  pMap->BindUserIDPools();
 }
 
 bool cVykeMapFileFormatSplitTrackMain::Merge(cXmlElement* apIncoming, cXmlElement* apBase,
@@ -202,11 +206,13 @@ cVykeMapMergeResults::~cVykeMapMergeResults() = default;
 
 cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
     : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap) {
+  // The order of reading: of two objects with one ID the later is the one redirected, so the
+  // compounds, which name the objects of every other track, come last.
   AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
   AddTrack(new cVykeMapFileFormatSplitTrackTerrain(this));
-  CreateTypeTracks();
   AddTrack(new cVykeMapFileFormatSplitTrackStaticObjectBatches(this));
   AddTrack(new cVykeMapFileFormatSplitTrackDetailMeshes(this));
+  CreateTypeTracks();
 }
 
 void cVykeMapFileFormatSplit::CreateTypeTracks() {
@@ -249,6 +255,8 @@ void cVykeMapFileFormatSplit::ClearSharedState() {
 
 void cVykeMapFileFormatSplit::ResetSharedState() {
   ClearSharedState();
+  DropKeptTracks();
+  for (auto& pTrack : mvTracks) pTrack->Reset();
   for (auto& pTrack : mvTracks) pTrack->SetMissingOnDisk(false);
 }
 
@@ -388,6 +396,7 @@ bool cVykeMapFileFormatSplit::LoadTracks(const tWString& asPath) {
   if (!FinishInterruptedSave(asPath, true)) return false;
   msSharedID.clear();
   mbLegacyUsers = false;
+  DropKeptTracks();
   cVykeMapMergeResults results;
   bool bLoaded = LoadTrack(mvTracks.front().get(), asPath, results);
   if (msSharedID.empty() && cSystem::FileExists(asPath)) {
@@ -400,16 +409,55 @@ bool cVykeMapFileFormatSplit::LoadTracks(const tWString& asPath) {
     ImportLegacyUsers(asPath);
     mbLegacyUsers = false;
   }
+  // Before the objects, so that none of them takes an ID of the kept files.
+  const size_t lTrackNum = mvTracks.size();
+  LoadKeptTracks(asPath, results);
   for (bool bLate : {false, true}) {
     // Objects the merges re-create must exist before the tracks that name them by ID read.
     if (bLate && bLoaded) ApplyMergeResults(results);
-    for (size_t i = 1; i < mvTracks.size() && bLoaded; ++i) {
+    for (size_t i = 1; i < lTrackNum && bLoaded; ++i) {
       if (mvTracks[i]->LoadsAfterObjects() == bLate) bLoaded = LoadTrack(mvTracks[i].get(), asPath, results);
     }
   }
   if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), LocalTimestampNow());
   if (bLoaded) ApplyMergeResults(results);
   return bLoaded;
+}
+
+void cVykeMapFileFormatSplit::LoadKeptTracks(const tWString& asMainPath, cVykeMapMergeResults& aResults) {
+  const std::filesystem::path main = ToFsPath(asMainPath);
+  const tWString sMainName = cSystem::Utf8ToWide(main.filename().string());
+  std::vector<tWString> vSuffixes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(main.parent_path(), ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    tWString sSuffix;
+    if (!cVykeMapFileFormatSplitTrackKept::IsKeptTrackName(sMainName, cSystem::Utf8ToWide(entry.path().filename().string()),
+                                                          sSuffix)) {
+      continue;
+    }
+    bool bKnown = false;
+    for (const auto& pTrack : mvTracks) bKnown = bKnown || pTrack->GetSuffix() == sSuffix;
+    if (!bKnown) vSuffixes.push_back(sSuffix);
+  }
+  // In name order, whatever order the folder lists them in.
+  std::sort(vSuffixes.begin(), vSuffixes.end());
+  for (const tWString& sSuffix : vSuffixes) {
+    auto pTrack = std::make_unique<cVykeMapFileFormatSplitTrackKept>(this, sSuffix);
+    // Only files that are tracks of that name are the map's; anything else there is left alone.
+    cXmlDocumentTiny doc;
+    if (!doc.ParseFile(pTrack->MakeFilePath(asMainPath)) || doc.GetValue() != pTrack->GetRootName()) continue;
+    cVykeMapFileFormatSplitTrackKept* pKept = pTrack.get();
+    mvTracks.push_back(std::move(pTrack));
+    // One of another map (a leftover) is not this map's to keep or write.
+    if (!LoadTrack(pKept, asMainPath, aResults) || pKept->GetContent() == nullptr) mvTracks.pop_back();
+  }
+}
+
+void cVykeMapFileFormatSplit::DropKeptTracks() {
+  std::erase_if(mvTracks, [](const std::unique_ptr<iVykeMapFileFormatSplitTrack>& pTrack) {
+    return dynamic_cast<cVykeMapFileFormatSplitTrackKept*>(pTrack.get()) != nullptr;
+  });
 }
 
 void cVykeMapFileFormatSplit::ApplyMergeResults(cVykeMapMergeResults& aResults) {

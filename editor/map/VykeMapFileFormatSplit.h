@@ -3,7 +3,8 @@
 // cVykeMapFileFormatSplit: the split map format. A map is a main file ("<name>.vkm") plus one XML
 // file per track ("<name>.vkm_<suffix>"), every file carrying the map's shared ID, so that
 // several users can edit one level under version control. iVykeMapFileFormatSplitTrack is one
-// such file; cVykeMapFileFormatSplitTrackMain is the main file with the registered users.
+// such file; cVykeMapFileFormatSplitTrackMain is the main file with the registered users. Track
+// files of kinds the format has no track for are kept as read (cVykeMapFileFormatSplitTrackKept).
 
 #include <memory>
 #include <set>
@@ -63,6 +64,8 @@ class iVykeMapFileFormatSplitTrack {
     (void)apRoot;
     return true;
   }
+  // A new map: forget what the last one's load kept of this track.
+  virtual void Reset() {}
   // Tracks whose content refers to the objects of the type tracks load after all others.
   virtual bool LoadsAfterObjects() const { return false; }
   void WriteHeader(cXmlElement* apRoot) const;
@@ -160,6 +163,10 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   bool LoadTrack(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asMainPath, cVykeMapMergeResults& aResults);
   bool MergeConflict(iVykeMapFileFormatSplitTrack* apTrack, const tWString& asFile, cVykeMapMergeResults& aResults);
   void ApplyMergeResults(cVykeMapMergeResults& aResults);
+  // The track files beside the map of kinds the format has no track for, read and kept as they
+  // are (appended to the tracks until the next load or reset).
+  void LoadKeptTracks(const tWString& asMainPath, cVykeMapMergeResults& aResults);
+  void DropKeptTracks();
   // Gives every object a free Location slot of its ID pool's space.
   void RenumberLocations();
   void ImportLegacyUsers(const tWString& asMainPath);

@@ -117,20 +117,47 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
   };
   for (const auto& pUser : pMap->GetRegisteredUsers()) AddSection(cString::To8Char(pUser->GetName()));
 
+  auto Objects = [&](const tString& asSection) {
+    auto it = mapSections.find(asSection);
+    return it != mapSections.end() ? it->second : AddSection(asSection);
+  };
+
+  // The kept elements of each section, in ID order, go in between the objects by their IDs.
+  std::map<tString, std::vector<const cXmlElement*>> mapKept;
+  for (const cEdKeptElements::sKept& kept : mKept.GetAll()) mapKept[kept.msSection].push_back(kept.mpElement.get());
+  std::map<tString, size_t> mapKeptWritten;
+  auto KeptID = [](const cXmlElement* apElement) { return apElement->GetAttributeUInt("ID", 0xFFFFFFFFu); };
+  for (auto& [sSection, vKept] : mapKept) {
+    std::stable_sort(vKept.begin(), vKept.end(),
+                     [&](const cXmlElement* a, const cXmlElement* b) { return KeptID(a) < KeptID(b); });
+  }
+  auto WriteKept = [&](const tString& asSection, uint64_t alBelow) {
+    auto it = mapKept.find(asSection);
+    if (it == mapKept.end()) return;
+    size_t& lWritten = mapKeptWritten[asSection];
+    while (lWritten < it->second.size() && KeptID(it->second[lWritten]) < alBelow) {
+      const cXmlElement* pKept = it->second[lWritten++];
+      cEdKeptElements::CopyElement(pKept, Objects(asSection)->CreateChildElement(pKept->GetValue()));
+    }
+  };
+
   const tString sFirst = FirstSectionName();
   for (iEdObject* pObject : vObjects) {
     tString sSection = SectionOf(pObject);
     if (sSection.empty()) sSection = sFirst;
-    auto it = mapSections.find(sSection);
-    cXmlElement* pObjects = it != mapSections.end() ? it->second : AddSection(sSection);
-    if (!pObject->SaveToElement(pObjects)) return false;
+    WriteKept(sSection, pObject->GetID());
+    cXmlElement* pSaved = nullptr;
+    if (!pObject->SaveToElement(Objects(sSection), &pSaved)) return false;
+    mKept.AddKeptLinks(pMap->GetMainObjectContainer(), pObject, pSaved);
   }
+  for (const auto& [sSection, vKept] : mapKept) WriteKept(sSection, uint64_t(1) << 32);
   return true;
 }
 
 // ---- Reading ----
 
 bool cVykeMapFileFormatSplitTrackType::Read(cXmlElement* apRoot) {
+  mKept.Clear();
   if (mbIrradianceSets) {
     // Every child is a set, whatever its element's name.
     for (cXmlElement* pSet : ChildElements(apRoot->GetFirstElement("IrradianceSets")))
@@ -155,29 +182,44 @@ void cVykeMapFileFormatSplitTrackType::ReadSection(cXmlElement* apSection, const
   cEdObjectIdPool* pPool = pMain->GetIDPool(cString::To16Char(asName));
   if (mpFileIndex) mpFileIndex->Load(apSection, asName);
   for (cXmlElement* pElem : ChildElements(apSection->GetFirstElement("Objects"))) {
-    pElem->SetAttributeString("Section", asName);
-    iEdObjectType* pType = FindElementType(pElem);
-    if (pType == nullptr) continue;
-    iEdObjectData* pData = pType->CreateData();
-    if (pData == nullptr) continue;
-    if (!pData->LoadFromElement(pElem) || pData->CreateObject(pMain, pPool, abRedirect) == nullptr) delete pData;
+    ReadElement(pElem, asName, pPool, abRedirect, false);
   }
   if (mpFileIndex) mpFileIndex->ClearRenumbering();
 }
 
+void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const tString& asSection,
+                                                   cEdObjectIdPool* apPool, bool abRedirect, bool abNoLocation) {
+  cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
+  iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
+  if (pType == nullptr) {
+    mKept.Keep(pMain, asSection, 0, apElement);
+    return;
+  }
+  // Kept as the file has it, should the object fail.
+  cXmlElement asRead(apElement->GetValue(), nullptr);
+  cEdKeptElements::CopyElement(apElement, &asRead);
+  apElement->SetAttributeString("Section", asSection);
+  iEdObjectData* pData = pType->CreateData();
+  if (pData == nullptr) {
+    mKept.Keep(pMain, asSection, 0, &asRead);
+    return;
+  }
+  if (abNoLocation) pData->SetInt(cEdScnObjRoot::eIntProp_Location, -1);
+  iEdObject* pObject = pData->LoadFromElement(apElement) ? pData->CreateObject(pMain, apPool, abRedirect) : nullptr;
+  if (pObject == nullptr) {
+    delete pData;
+    mKept.Keep(pMain, asSection, 0, &asRead);
+    return;
+  }
+  mKept.NoteLinks(pObject, apElement);
+}
+
 void cVykeMapFileFormatSplitTrackType::ReadOlderLayout(cXmlElement* apRoot) {
   cVykeMap* pMap = GetFormat()->GetMap();
-  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
   const tString sName = pMap->GetCurrentUser() ? cString::To8Char(pMap->GetCurrentUser()->GetID()) : tString();
   if (mpFileIndex) mpFileIndex->Load(apRoot, sName);
   for (cXmlElement* pElem : ChildElements(apRoot->GetFirstElement("Objects"))) {
-    pElem->SetAttributeString("Section", sName);
-    iEdObjectType* pType = FindElementType(pElem);
-    if (pType == nullptr) continue;
-    iEdObjectData* pData = pType->CreateData();
-    if (pData == nullptr) continue;
-    if (GetFormat()->HasLegacyUsers()) pData->SetInt(cEdScnObjRoot::eIntProp_Location, -1);
-    if (!pData->LoadFromElement(pElem) || pData->CreateObject(pMain, nullptr, false) == nullptr) delete pData;
+    ReadElement(pElem, sName, nullptr, false, GetFormat()->HasLegacyUsers());
   }
 }
 

@@ -7,11 +7,13 @@
 // light track the irradiance sets. Conflicts and new revisions are merged object by object on
 // "ModStamp".
 
+#include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 
 namespace vyke {
 
 class cEdFileIndex;
+class cEdObjectIdPool;
 class iEdObjectType;
 
 class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
@@ -27,7 +29,11 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   // which keep their place, orientation, size and name.
   bool ApplyToObjects(cXmlElement* apRoot) override;
 
+  void Reset() override { mKept.Clear(); }
+
   iEdObjectType* GetType() const { return mpType; }
+  // The elements of the last read that made no object, by section; written back in ID order.
+  const cEdKeptElements& GetKeptElements() const { return mKept; }
   // "StaticObjects", "Entities" or "Decals" for the three types with one; null otherwise.
   cEdFileIndex* GetFileIndex() const { return mpFileIndex; }
 
@@ -35,6 +41,10 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   bool MergeSections(cXmlElement* apBase, cXmlElement* apIncoming, cVykeMapMergeResults& aResults);
   void Replace(cXmlElement* apIncoming);
   void ReadSection(cXmlElement* apSection, const tString& asName, bool abRedirect);
+  // The element as an object, or kept as read when no type of the track knows it or its object
+  // cannot be made.
+  void ReadElement(cXmlElement* apElement, const tString& asSection, cEdObjectIdPool* apPool, bool abRedirect,
+                   bool abNoLocation);
   void ReadOlderLayout(cXmlElement* apRoot);
   // The element's type among the track's type and its descendants; logs an unknown one.
   iEdObjectType* FindElementType(const cXmlElement* apElement) const;
@@ -43,6 +53,7 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   iEdObjectType* mpType = nullptr;
   cEdFileIndex* mpFileIndex = nullptr;
   bool mbIrradianceSets = false;
+  cEdKeptElements mKept;
 };
 
 }  // namespace vyke

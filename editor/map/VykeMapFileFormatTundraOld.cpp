@@ -25,6 +25,7 @@
 #include "editor/world/EdScnWorldSettingsXml.h"
 #include "editor/world/EdSessionData.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/XmlElement.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -223,7 +224,11 @@ void cVykeMapFileFormatTundraOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement
 bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
   for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
-    cXmlElement* pSection = apContents->CreateChildElement(kSections[lSection]);
+    cXmlElement* pFinal = apContents->CreateChildElement(kSections[lSection]);
+    const std::vector<const cEdKeptElements::sKept*> vKept = mKept.GetSection(kSections[lSection]);
+    // With kept elements the objects are written apart first, to be merged with them.
+    cXmlElement typed(kSections[lSection], nullptr);
+    cXmlElement* pSection = vKept.empty() ? pFinal : &typed;
     for (const tWString& sType : SectionTypes(mpMap, lSection)) {
       iEdObjectType* pType = mpMap->GetTypeByName(sType);
       cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
@@ -233,12 +238,27 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
       while (it.HasNext()) {
         iEdObject* pObject = it.Next();
         // A file without some of the map's objects would be taken for the whole map later.
-        if (!pObject->SaveToElement(pSection)) {
+        cXmlElement* pSaved = nullptr;
+        if (!pObject->SaveToElement(pSection, &pSaved)) {
           Error("Could not save object %u '%s'; the map is not saved\n", pObject->GetID(),
                 cSystem::WideToUtf8(pObject->GetName()).c_str());
           return false;
         }
+        mKept.AddKeptLinks(pMain, pObject, pSaved);
       }
+    }
+    if (vKept.empty()) continue;
+    // Each kept element goes back to the place it was read at, the objects filling the others.
+    const tXmlNodeList& vTyped = typed.GetChildren();
+    size_t lTyped = 0, lKept = 0;
+    for (size_t lPlace = 0; lTyped < vTyped.size() || lKept < vKept.size(); ++lPlace) {
+      const cXmlElement* pFrom = nullptr;
+      if (lKept < vKept.size() && (lTyped == vTyped.size() || vKept[lKept]->mlPlace <= lPlace)) {
+        pFrom = vKept[lKept++]->mpElement.get();
+      } else {
+        pFrom = vTyped[lTyped++]->ToElement();
+      }
+      if (pFrom) cEdKeptElements::CopyElement(pFrom, pFinal->CreateChildElement(pFrom->GetValue()));
     }
   }
   return true;
@@ -323,18 +343,34 @@ void cVykeMapFileFormatTundraOld::WriteDetailMeshes(cXmlElement* apDetailMeshes)
 
 // ---- Load ----
 
-void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) const {
+void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  iEdObjectType* pRoot = mpMap->GetRootType();
   const tString sSection = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
   for (const char* sName : kSections) {
     cXmlElement* pSection = apContents->GetFirstElement(sName);
     if (pSection == nullptr) continue;
+    size_t lPlace = 0;
     for (iXmlNode* pNode : pSection->GetChildren()) {
       cXmlElement* pElem = pNode->ToElement();
       if (pElem == nullptr) continue;
+      const size_t lThisPlace = lPlace++;
+      iEdObjectType* pType = pRoot ? pRoot->FindTypeByElementName(pElem->GetValue()) : nullptr;
+      if (pType == nullptr) {
+        mKept.Keep(pMain, sName, lThisPlace, pElem);
+        continue;
+      }
+      // Kept as the file has it, should the object fail.
+      cXmlElement asRead(pElem->GetValue(), nullptr);
+      cEdKeptElements::CopyElement(pElem, &asRead);
       // An old map has no sections of its own: everything in it belongs to whoever opens it.
       pElem->SetAttributeString("Section", sSection);
-      if (iEdObjectData::CreateObjectFromElement(pMain, pElem) == nullptr) break;
+      iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem);
+      if (pObject == nullptr) {
+        mKept.Keep(pMain, sName, lThisPlace, &asRead);
+      } else {
+        mKept.NoteLinks(pObject, pElem);
+      }
     }
   }
 }
@@ -342,19 +378,14 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) const {
 void cVykeMapFileFormatTundraOld::ReadCombos(cXmlElement* apContents) const {
   cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
   if (pCombos == nullptr) return;
-  int lMax = -1;
+  // The counter follows the combos added, by the same rule as the split format's read.
   for (iXmlNode* pNode : pCombos->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     if (pElem == nullptr) continue;
     std::unique_ptr<cEdStaticObjectCombo> pCombo(mpMap->CreateCombo(-1));
     if (pCombo == nullptr || !pCombo->Load(pElem)) continue;
-    const int lID = pCombo->GetID();
-    if (mpMap->AddCombo(pCombo.get())) {
-      pCombo.release();
-      if (lID > lMax) lMax = lID;
-    }
+    if (mpMap->AddCombo(pCombo.get())) pCombo.release();
   }
-  mpMap->SetNextComboID(lMax + 1);
 }
 
 bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
@@ -369,6 +400,7 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
       bParsed = pDoc->CreateFromFile(asPath);
     }
     cXmlDocumentTiny& doc = *pDoc;
+    mKept.Clear();
     if (bParsed) {
       cXmlElement* pData = doc.GetFirstElement("MapData");
       if (pData) ReadSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);

@@ -4,12 +4,14 @@
 // "<name>.map" with the root "Map": "MapData" holds the level settings as attributes, an "SSAO"
 // child and "MapContents" with the file indices, the objects in five sections and the
 // static-object combos, and the environment particles. It keeps no users, groups, irradiance sets or session data. The map asks
-// it after the split format.
+// it after the split format. An object element it can make no object of is kept as read and
+// written back at its place in its section.
 
 #include <cstdint>
 #include <memory>
 
 #include "editor/map/VykeMapSaveCommit.h"
+#include "editor/map/EdKeptElements.h"
 #include "editor/world/EdWorldFileFormat.h"
 
 namespace vyke {
@@ -33,7 +35,11 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   // False, the file left as it was, when an object cannot be written or the write fails.
   bool Save(const tWString& asPath) override;
   bool Load(const tWString& asPath) override;
+  // A new map keeps nothing of the last one read.
+  void ResetSharedState() override { mKept.Clear(); }
   void LogLoadSummary() const;
+  // The object elements of the last load that made no object, by the name of their section.
+  const cEdKeptElements& GetKeptElements() const { return mKept; }
 
   // The level settings as attributes of "MapData" and its "SSAO" child. Reading leaves SSAO
   // alone without the child, and distance culling alone without its attributes.
@@ -42,7 +48,7 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
 
  private:
   bool WriteSections(cXmlElement* apContents) const;
-  void ReadSections(cXmlElement* apContents) const;
+  void ReadSections(cXmlElement* apContents);
   void ReadCombos(cXmlElement* apContents) const;
   void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
   // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...
@@ -55,6 +61,7 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   std::unique_ptr<cXmlDocumentTiny> TakeCheckedDocument(const tWString& asPath);
 
   cVykeMap* mpMap;
+  cEdKeptElements mKept;
   std::unique_ptr<cXmlDocumentTiny> mpCheckedDoc;
   tWString msCheckedPath;
   uintmax_t mlCheckedSize = 0;

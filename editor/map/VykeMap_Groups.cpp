@@ -106,13 +106,19 @@ void cVykeMap::ClearCombos() {
 void cVykeMap::SetDetailMeshMaxRange(float afRange) {
   if (afRange == mfDetailMeshMaxRange) return;
   mfDetailMeshMaxRange = afRange;
-  cWorld* pWorld = GetEngineWorld();
-  if (cDetailMeshContainer* pMeshes = pWorld ? pWorld->GetDetailMeshes() : nullptr) pMeshes->SetMaxRange(afRange);
+  ApplyDetailMeshMaxRange();
   // The range travels with the detail meshes, whose track is written when their entry changed.
   iEdObjectType* pType = GetTypeByName(u"Detail Mesh Entity");
   cEdObjectContainer* pMain = GetMainObjectContainer();
   if (cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr) {
     pEntry->UpdateStamp(false, false);
+  }
+}
+
+void cVykeMap::ApplyDetailMeshMaxRange() {
+  cWorld* pWorld = GetEngineWorld();
+  if (cDetailMeshContainer* pMeshes = pWorld ? pWorld->GetDetailMeshes() : nullptr) {
+    pMeshes->SetMaxRange(mfDetailMeshMaxRange);
   }
 }
 

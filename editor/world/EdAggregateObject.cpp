@@ -183,9 +183,10 @@ bool iBaseAggregateObjData::LoadSpecificFromElement(const cXmlElement* apElement
   for (iXmlNode* pNode : const_cast<cXmlElement*>(apElement)->GetChildren()) {
     cXmlElement* pChild = pNode->ToElement();
     if (pChild == nullptr || pChild->GetValue() != pType->GetComponentElementName()) continue;
-    int lID = pChild->GetAttributeInt("ID", -1);
-    if (lID == -1 || static_cast<uint32_t>(lID) == GetID()) continue;
-    mvComponentIDs.push_back(lID);
+    // IDs are unsigned: the pools above 127 have the top bit set.
+    const uint32_t lID = pChild->GetAttributeUInt("ID", 0xFFFFFFFFu);
+    if (lID == 0xFFFFFFFFu || lID == GetID()) continue;
+    mvComponentIDs.push_back(static_cast<int>(lID));
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdProp.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdStaticObjectDefaults.h"
 #include "editor/world/EdSurfacePicker.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/ID.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/Quaternion.h"
@@ -204,6 +206,26 @@ bool cEdObjStaticObjectData::SaveToElement(cXmlElement* apParent, cXmlElement** 
   if (apParent == nullptr) return false;
   cXmlElement* pElement = apParent->CreateChildElement(mpKeptElement->GetValue());
   CopyElement(mpKeptElement.get(), pElement);
+  // The element as read, but with what the editor may have changed of the object: its ID (a
+  // clash or a clone gives a new one), name and transform.
+  if (SavesID()) pElement->SetAttributeUInt("ID", GetID());
+  if (SavesName()) pElement->SetAttributeString("Name", cString::To8Char(GetName()));
+  // A transform value the element left out stays out while it is still the default.
+  std::unique_ptr<iEdObjectData> pDefaults(GetType() ? GetType()->CreateData() : nullptr);
+  for (int lId : {cEdScnObjRoot::eVec3fProp_Translation, cEdScnObjRoot::eVec3fProp_Rotation,
+                  cEdScnObjRoot::eVec3fProp_Scale}) {
+    iPropVal* pValue = GetPropValue(lId, ePropType_Vec3f);
+    if (pValue == nullptr) continue;
+    const bool bInElement = mpKeptElement->GetAttribute(pValue->GetProperty()->GetName()) != nullptr;
+    if (!bInElement && pDefaults && pDefaults->GetVec3f(lId) == GetVec3f(lId)) continue;
+    pValue->SaveToElement(pElement);
+  }
+  pElement->RemoveAttribute("UID");
+  const int lLocation = GetInt(cEdScnObjRoot::eIntProp_Location);
+  if (lLocation != -1) {
+    const uint32_t lID = GetID();
+    pElement->SetAttributeID("UID", tID((lID >> 24) & 0xFFu, lID, static_cast<uint32_t>(lLocation)));
+  }
   if (apOutElement) *apOutElement = pElement;
   return true;
 }

@@ -3,8 +3,8 @@
 // Static objects: placed instances of a mesh file with a transform, render and collision
 // switches, two colour multipliers and an optional bone pose. The type declares the properties,
 // the data holds and saves them, and the live object drives its engine mesh. A static object
-// whose mesh cannot be found stays in the map as the element it was read from, unchanged, so a
-// missing asset never costs the map its objects.
+// whose mesh cannot be found stays in the map as the element it was read from, with its current
+// ID, name and transform written over it, so a missing asset never costs the map its objects.
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,8 @@ class cEdStaticObjectDefaults;
 class cXmlElement;
 class iEngineMesh;
 
-// The element of a static object read without its mesh, kept to be written back as it was read.
+// The element of a static object read without its mesh, kept to be written back as it was read
+// but for the object's ID, name and transform.
 using tEdKeptElement = std::shared_ptr<const cXmlElement>;
 
 class cTypeStaticObject : public iEdScnObjType {

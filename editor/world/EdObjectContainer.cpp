@@ -251,6 +251,11 @@ cEdObjectIdPool* cEdObjectContainer::PoolForID(uint32_t alID) const {
   return mvExtraPools[static_cast<size_t>(lIndex - lFirst)].get();
 }
 
+bool cEdObjectContainer::ReserveID(uint32_t alID) {
+  cEdObjectIdPool* pPool = PoolForID(alID);
+  return pPool && pPool->Reserve(alID);
+}
+
 cEdObjectIdPool* cEdObjectContainer::PoolForData(iEdObjectData* apData) const {
   if (mpWorld && apData) {
     if (cEdObjectIdPool* pPool = mpWorld->FindSectionForData(apData)) return pPool;

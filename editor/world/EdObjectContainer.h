@@ -134,6 +134,9 @@ class cEdObjectContainer {
   void RemoveIDPool(const tWString& asName);
   void ClearRedirections();
   cEdObjectIdPool* PoolForID(uint32_t alID) const;
+  // Keeps the ID of something read without an object from every object and new ID of its pool.
+  // False when no pool takes the ID or it is used already.
+  bool ReserveID(uint32_t alID);
   cEdObjectIdPool* PoolForData(iEdObjectData* apData) const;
 
   // ---- Objects ----

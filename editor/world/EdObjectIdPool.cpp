@@ -52,6 +52,7 @@ uint32_t cEdObjectIdPool::NewID() {
 
 bool cEdObjectIdPool::Register(uint32_t alID, iEdObject* apObject) {
   if (!mbUnrestricted && (alID & HighMask()) != mlPrefix) return false;
+  if (IsReserved(alID)) return false;
   // A map's objects are read in the order of their IDs: a new highest ID goes on at the end.
   if (mmapIDs.empty() || alID > mmapIDs.rbegin()->first) {
     mmapIDs.emplace_hint(mmapIDs.end(), alID, apObject);
@@ -75,7 +76,14 @@ bool cEdObjectIdPool::IsValidFor(uint32_t alID) const {
   return mbUnrestricted || (alID & HighMask()) == mlPrefix;
 }
 
-bool cEdObjectIdPool::IsUsed(uint32_t alID) const { return GetObject(alID) != nullptr; }
+bool cEdObjectIdPool::IsUsed(uint32_t alID) const { return GetObject(alID) != nullptr || IsReserved(alID); }
+
+bool cEdObjectIdPool::Reserve(uint32_t alID) {
+  if (alID == kNoID || !IsValidFor(alID) || IsUsed(alID)) return false;
+  msetReserved.insert(alID);
+  if (alID > mlNext) mlNext = alID;
+  return true;
+}
 
 iEdObject* cEdObjectIdPool::GetObject(uint32_t alID) const {
   auto it = mmapIDs.find(alID);
@@ -84,6 +92,7 @@ iEdObject* cEdObjectIdPool::GetObject(uint32_t alID) const {
 
 void cEdObjectIdPool::Reset() {
   mmapIDs.clear();
+  msetReserved.clear();
   mlNext = mlFirst;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "engine/system/SystemTypes.h"
 
@@ -31,12 +32,20 @@ class cEdObjectIdPool {
   bool AddObject(iEdObject* apObject);
   bool RemoveID(uint32_t alID);
   bool IsValidFor(uint32_t alID) const;
+  // Held by an object or reserved.
   bool IsUsed(uint32_t alID) const;
+  // Keeps an ID from being handed out or registered, for something the pool has no object of
+  // (an element read that no type understands). False, changing nothing, for an ID outside the
+  // pool or already used. Only Reset frees it.
+  bool Reserve(uint32_t alID);
+  bool IsReserved(uint32_t alID) const { return !msetReserved.empty() && msetReserved.count(alID) > 0; }
   iEdObject* GetObject(uint32_t alID) const;
-  // Empties the pool; it then hands out its first ID again.
+  // Empties the pool, reservations included; it then hands out its first ID again.
   void Reset();
 
   const tWString& GetName() const { return msName; }
+  // A user's pool follows him when the users are bound to their places.
+  void SetName(const tWString& asName) { msName = asName; }
   int GetIndex() const { return mlIndex; }
   bool IsUnrestricted() const { return mbUnrestricted; }
   uint32_t GetPrefix() const { return mlPrefix; }
@@ -58,6 +67,7 @@ class cEdObjectIdPool {
   uint32_t mlLast = 0;
   uint32_t mlNext = 0;
   std::map<uint32_t, iEdObject*> mmapIDs;
+  std::set<uint32_t> msetReserved;
 };
 
 }  // namespace vyke

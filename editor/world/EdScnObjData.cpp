@@ -82,8 +82,9 @@ bool iEdScnObjData::LoadSpecificFromElement(const cXmlElement* apElement) {
     for (iXmlNode* pNode : pChildren->GetChildren()) {
       cXmlElement* pChild = pNode->ToElement();
       if (pChild == nullptr) continue;
-      int lID = pChild->GetAttributeInt("ID", -1);
-      if (lID != -1) mvChildrenIDs.push_back(lID);
+      // IDs are unsigned: the pools above 127 have the top bit set.
+      const uint32_t lID = pChild->GetAttributeUInt("ID", 0xFFFFFFFFu);
+      if (lID != 0xFFFFFFFFu) mvChildrenIDs.push_back(static_cast<int>(lID));
     }
   }
   const tID uid = cString::ToID(apElement->GetAttribute("UID"), tID_Invalid);

@@ -205,6 +205,19 @@ void iEdScnObject::SetWorldMatrix(const cMatrixf& amtxX) {
     cVector3f vC = cMath::Vector3Cross(vA, vB);
     for (int r = 0; r < 3; ++r) mtxRotation.m[r][lZeroAxis] = vC[r];
   }
+  // A mirrored matrix is no rotation: the mirror goes into the scale, on the axes the object's
+  // own scale mirrors when those make a mirror, else on x.
+  if (cMath::MatrixDeterminant(mtxRotation) < 0) {
+    const cVector3f vOld = GetScale();
+    int lNegative = 0;
+    for (int c = 0; c < 3; ++c) lNegative += vOld[c] < 0 ? 1 : 0;
+    for (int c = 0; c < 3; ++c) {
+      const bool bFlip = lNegative % 2 == 1 ? vOld[c] < 0 : c == 0;
+      if (!bFlip) continue;
+      vScale[c] = -vScale[c];
+      for (int r = 0; r < 3; ++r) mtxRotation.m[r][c] = -mtxRotation.m[r][c];
+    }
+  }
   SetTranslation(amtxX.GetTranslation());
   SetRotationMatrix(mtxRotation);
   SetScale(vScale);

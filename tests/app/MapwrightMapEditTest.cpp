@@ -169,6 +169,43 @@ std::map<std::string, std::string> FindElementAttributes(const std::string& asTe
   return mapAttributes;
 }
 
+// What the level holds of kinds this editor has no type for, as a level of the game would: a
+// light and a sound in the old map, a tree among the static objects of the split map and a
+// whole track of lights beside it, and in both a static object whose mesh is gone. The editor
+// keeps them as it read them.
+struct cKindsWithoutType {
+  std::string msLightTrack;  // the split map's light track as written
+};
+
+std::string Replaced(std::string asText, const std::string& asWhat, const std::string& asWith) {
+  const size_t lAt = asText.find(asWhat);
+  if (lAt != std::string::npos) asText.replace(lAt, asWhat.size(), asWith);
+  return asText;
+}
+
+cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
+  cKindsWithoutType kinds;
+  const std::string sEntities =
+      "<Entities><PointLight ID=\"7\" Name=\"lamp\" Radius=\"3\" /><Sound ID=\"9\" Name=\"hum\" "
+      "SoundEntityFile=\"hum.snt\" /></Entities>";
+  const std::string sGhost = "<StaticObject ID=\"15\" Name=\"ghost\" FileIndex=\"-1\" Filename=\"gone.dae\" "
+                             "WorldPos=\"3 0 0\" /></StaticObjects>";
+  std::string sOld = ReadText(aFiles.mOld);
+  sOld = Replaced(Replaced(sOld, "<Entities />", sEntities), "<Entities/>", sEntities);
+  sOld = Replaced(sOld, "</StaticObjects>", sGhost);
+  WriteText(aFiles.mOld, sOld);
+
+  const fs::path staticTrack = aFiles.mSplit.string() + "_StaticObject";
+  WriteText(staticTrack,
+            Replaced(ReadText(staticTrack), "</Objects>",
+                     "<Tree ID=\"11\" Name=\"oak\" Leaves=\"red\" />" + Replaced(sGhost, "</StaticObjects>", "</Objects>")));
+  const std::string sID = FindElementAttributes(ReadText(aFiles.mSplit), "VYKEMap")["ID"];
+  kinds.msLightTrack = "<VYKEMapTrack_Light ID=\"" + sID + "\" Version=\"1.00\"><Objects><PointLight ID=\"13\" "
+                       "Name=\"sun\" Radius=\"40\" /></Objects></VYKEMapTrack_Light>\n";
+  WriteText(aFiles.mSplit.string() + "_Light", kinds.msLightTrack);
+  return kinds;
+}
+
 class MapwrightMapEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,6 +214,7 @@ class MapwrightMapEditTest : public ::testing::Test {
     fs::create_directories(mDir / "home");
     mLevels = GenerateLevels(mDir / "home" / "Documents", &mLayout);
     ASSERT_FALSE(HasFailure());
+    mKinds = AddKindsWithoutType(mLevels);
     mpDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(mpDisplay, nullptr) << "no X display";
   }
@@ -336,6 +374,7 @@ class MapwrightMapEditTest : public ::testing::Test {
 
   fs::path mDir;
   cLevelFiles mLevels;
+  cKindsWithoutType mKinds;
   cLayout mLayout;
   Display* mpDisplay = nullptr;
   Window mWindow = 0;
@@ -351,7 +390,13 @@ struct cSavedObject {
 };
 
 cSavedObject ReadSavedObject(const fs::path& aFile) {
-  const std::map<std::string, std::string> mapAttributes = FindElementAttributes(ReadText(aFile), "StaticObject");
+  // The first static object but the one without its mesh that the test adds.
+  const std::string sText = ReadText(aFile);
+  std::map<std::string, std::string> mapAttributes;
+  for (size_t lAt = sText.find("<StaticObject "); lAt != std::string::npos; lAt = sText.find("<StaticObject ", lAt + 1)) {
+    mapAttributes = FindElementAttributes(sText.substr(lAt), "StaticObject");
+    if (mapAttributes["Name"] != "ghost") break;
+  }
   cSavedObject object;
   auto it = mapAttributes.find("Name");
   if (it != mapAttributes.end()) object.msName = it->second;
@@ -465,6 +510,34 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   EXPECT_TRUE(CubeSeenAt(saved.mvPos.x));
   EXPECT_FALSE(CubeSeenAt(0));
   if (HasFailure()) SavePng((mDir / "edited.ppm").string());
+
+  // What the editor has no type for came through the open and the saves as it was read, and so
+  // did the static object without its mesh.
+  EXPECT_NE(Log().find("kept as read"), std::string::npos);
+  EXPECT_NE(Log().find("Mesh file not found for object ghost"), std::string::npos);
+  {
+    const std::string sSaved = ReadText(objectFile);
+    const size_t lGhost = sSaved.find("Name=\"ghost\"");
+    ASSERT_NE(lGhost, std::string::npos);
+    const size_t lStart = sSaved.rfind("<StaticObject ", lGhost);
+    const auto mapGhost = FindElementAttributes(sSaved.substr(lStart), "StaticObject");
+    EXPECT_EQ(mapGhost.at("Filename"), "gone.dae");
+    EXPECT_EQ(mapGhost.at("FileIndex"), "-1");
+    EXPECT_EQ(mapGhost.at("WorldPos"), "3 0 0");
+  }
+  if (level == mLevels.mOld) {
+    const std::string sSaved = ReadText(level);
+    const auto mapLamp = FindElementAttributes(sSaved, "PointLight");
+    const auto mapHum = FindElementAttributes(sSaved, "Sound");
+    EXPECT_EQ(mapLamp, (std::map<std::string, std::string>{{"ID", "7"}, {"Name", "lamp"}, {"Radius", "3"}}));
+    EXPECT_EQ(mapHum,
+              (std::map<std::string, std::string>{{"ID", "9"}, {"Name", "hum"}, {"SoundEntityFile", "hum.snt"}}));
+  } else {
+    const auto mapTree = FindElementAttributes(ReadText(objectFile), "Tree");
+    EXPECT_EQ(mapTree, (std::map<std::string, std::string>{{"ID", "11"}, {"Name", "oak"}, {"Leaves", "red"}}));
+    // The track of a kind without type is left as it is.
+    EXPECT_EQ(ReadText(level.string() + "_Light"), mKinds.msLightTrack);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

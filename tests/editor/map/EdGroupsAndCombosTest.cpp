@@ -9,6 +9,7 @@
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/world/EdSelection.h"
+#include "editor/world/EdWorldFileFormat.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "tests/editor/map/MapTestSupport.h"
 
@@ -196,6 +197,32 @@ TEST_F(Combos, NewCombosAreNumberedFromZeroWithAnOpaqueRandomColour) {
   EXPECT_EQ(mpMap->GetCombo(1), nullptr);
   mpHandler->Redo();
   EXPECT_NE(mpMap->GetCombo(1), nullptr);
+}
+
+// Both formats leave the same counter after reading the same combos: one above the highest ID
+// read, or the reset's -1 when none was.
+TEST_F(Combos, BothFormatsLeaveOneComboCounterForTheSameCombos) {
+  mFolder.MakeFolder("levels");
+  struct tCase {
+    std::vector<int> mvIDs;
+    int mlCounter;
+  };
+  const tCase vCases[] = {{{}, -1}, {{0}, 1}, {{5, 2}, 6}};
+  for (const char* sFile : {"levels/hall.vkm", "levels/hall.map"}) {
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(std::string(sFile) + " with " + std::to_string(c.mvIDs.size()) + " combos");
+      mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+      for (int lID : c.mvIDs) ASSERT_TRUE(mpMap->AddCombo(mpMap->CreateCombo(lID)));
+      const tWString sPath = mFolder.Path(sFile);
+      iEdWorldFileFormat* pFormat = mpMap->FindFileFormat(sPath, false);
+      ASSERT_NE(pFormat, nullptr);
+      ASSERT_TRUE(pFormat->Save(sPath));
+      mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+      ASSERT_TRUE(pFormat->Load(sPath));
+      EXPECT_EQ(mpMap->GetCombos().size(), c.mvIDs.size());
+      EXPECT_EQ(mpMap->GetComboCounter(), c.mlCounter);
+    }
+  }
 }
 
 TEST_F(Combos, MovingAnObjectToAnotherComboAndUndoingPutsItBack) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/framework/EdEditMode.h"
@@ -13,6 +17,11 @@
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/XmlElement.h"
+#include "editor/world/EdObjectIdPool.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/editor/map/MapTestSupport.h"
 
 namespace vyke {
@@ -28,6 +37,10 @@ class VykeMapCompound : public test::cMapFixture {
     mFolder.MakeFolder("levels");
   }
   void TearDown() override { mpSelection.reset(); }
+  // Crates take crates as children.
+  void AddTypes() override {
+    static_cast<iEdScnObjType*>(mpMap->GetTypeByName(u"Crate"))->AddAttachableTypeName(u"Crate");
+  }
   // As the Select mode does on a reset: the selection lets go of the container that goes.
   void Reset() {
     mpSelection->SetObjectContainer(nullptr);
@@ -61,6 +74,15 @@ class VykeMapCompound : public test::cMapFixture {
       if (pCompound && pCompound->GetID() != iEdObject::kNoID) vOut.push_back(pCompound);
     }
     return vOut;
+  }
+  iEdScnObject* Named(const tWString& asName) const {
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetName() == asName) return dynamic_cast<iEdScnObject*>(pObject);
+    }
+    return nullptr;
   }
   iEdScnObject* ByID(uint32_t alID) const { return dynamic_cast<iEdScnObject*>(Main()->GetObjectByID(alID)); }
   // Selects through the editor, then asks for the compound; false when none was offered.
@@ -127,6 +149,214 @@ TEST_F(VykeMapCompound, ACompoundOfTwoStaticObjectsSurvivesASaveAndLoadInBothFor
     pBack->SetTranslation(cVector3f(1, 0, 5));
     EXPECT_EQ(pLeftBack->GetTranslation(), cVector3f(0, 0, 5));
     EXPECT_EQ(pRightBack->GetTranslation(), cVector3f(2, 0, 5));
+  }
+}
+
+// The IDs of pools from 128 up have the top bit set; a parent, its child and a compound of pool
+// 200 find each other again after a save and a load in either format.
+TEST_F(VykeMapCompound, ObjectsOfPool200KeepTheirParentsChildrenAndCompoundsInBothFormats) {
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+    bool mbKeepsIDs;  // the old format gives every object to the user who opens it
+  };
+  for (const tCase& c : {tCase{"Split", "levels/hall.vkm", true}, tCase{"Tundra old format", "levels/hall.map", false}}) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    // The current user holds pool 16; the 184th user after him holds pool 200.
+    cEdRegisteredUser* pUser = nullptr;
+    for (int i = 0; i < 184; ++i) pUser = mpMap->RegisterUser(u"user" + cString::To16Char(std::to_string(i)), i + 1);
+    ASSERT_NE(pUser, nullptr);
+    ASSERT_EQ(pUser->GetIDPool()->GetIndex(), 200);
+    // New objects as that user makes them.
+    Main()->SetCurrentIDPool(pUser->GetIDPool());
+    auto MakeIn200 = [&](const tWString& asName, const tWString& asType) {
+      iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
+      pData->SetName(asName);
+      iEdObject* pObject = pData->CreateObject(Main());
+      pObject->FinishCreation(true);
+      pObject->SetPropertyString(cEdScnObjRoot::eStrProp_Section, cString::To8Char(pUser->GetName()));
+      return dynamic_cast<iEdScnObject*>(pObject);
+    };
+    iEdScnObject* pParent = MakeIn200(u"parent", u"Crate");
+    iEdScnObject* pChild = MakeIn200(u"child", u"Crate");
+    iEdScnObject* pLeft = MakeIn200(u"left", u"Static Object");
+    iEdScnObject* pRight = MakeIn200(u"right", u"Static Object");
+    pParent->AttachChild(pChild);
+    ASSERT_EQ(pChild->GetParent(), pParent);
+    iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
+    pData->SetName(u"Compound");
+    pData->SetString(cEdScnObjRoot::eStrProp_Section, cString::To8Char(pUser->GetName()));
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    ASSERT_NE(pCompound, nullptr);
+    pCompound->FinishCreation(true);
+    pCompound->AddComponent(pLeft);
+    pCompound->AddComponent(pRight);
+    for (iEdObject* pObject : std::initializer_list<iEdObject*>{pParent, pChild, pLeft, pCompound}) {
+      ASSERT_EQ(pObject->GetID() >> 24, 200u);
+    }
+    const std::vector<uint32_t> vIDs = {pParent->GetID(), pChild->GetID(), pLeft->GetID(), pRight->GetID(),
+                                        pCompound->GetID()};
+
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+    Reset();
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+
+    iEdScnObject* pParentBack = Named(u"parent");
+    iEdScnObject* pChildBack = Named(u"child");
+    iEdScnObject* pLeftBack = Named(u"left");
+    iEdScnObject* pRightBack = Named(u"right");
+    ASSERT_EQ(Compounds().size(), 1u);
+    cEdObjCompound* pCompoundBack = Compounds().front();
+    ASSERT_TRUE(pParentBack && pChildBack && pLeftBack && pRightBack);
+    EXPECT_EQ(pChildBack->GetParent(), pParentBack);
+    EXPECT_EQ(pParentBack->GetChildren(), (tEdScnObjList{pChildBack}));
+    EXPECT_EQ(pCompoundBack->GetComponents(), (tEdScnObjList{pLeftBack, pRightBack}));
+    EXPECT_EQ(pLeftBack->GetAggregate(), pCompoundBack);
+    if (c.mbKeepsIDs) {
+      EXPECT_EQ((std::vector<uint32_t>{pParentBack->GetID(), pChildBack->GetID(), pLeftBack->GetID(),
+                                       pRightBack->GetID(), pCompoundBack->GetID()}),
+                vIDs);
+    }
+  }
+}
+
+// The element named so anywhere under the root, by its "Name".
+cXmlElement* FindNamed(cXmlElement* apRoot, const std::string& asName) {
+  for (iXmlNode* pNode : apRoot->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem == nullptr) continue;
+    if (pElem->GetAttributeString("Name") == asName) return pElem;
+    if (cXmlElement* pFound = FindNamed(pElem, asName)) return pFound;
+  }
+  return nullptr;
+}
+
+// A parent's child and a compound's component that are of a kind without a type are still theirs
+// in the file after a load and a save, in either format.
+TEST_F(VykeMapCompound, LinksToElementsWithoutATypeStayInTheFileInBothFormats) {
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+    const char* mpParentFile;    // where the parent crate is written
+    const char* mpCompoundFile;  // where the compound is written
+  };
+  const tCase vCases[] = {
+      {"Split", "levels/hall.vkm", "levels/hall.vkm_Crate", "levels/hall.vkm_Compound"},
+      {"Tundra old format", "levels/hall.map", "levels/hall.map", "levels/hall.map"},
+  };
+  const std::string sLamp = std::to_string((16u << 24) + 500);
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    test::cMapObject* pParent = Place(u"parent", cVector3f(0, 0, 0), u"Crate");
+    test::cMapObject* pChild = Place(u"child", cVector3f(1, 0, 0), u"Crate");
+    pParent->AttachChild(pChild);
+    ASSERT_NE(MakeCompound({Place(u"left", cVector3f(0, 0, 0)), Place(u"right", cVector3f(2, 0, 0))}), nullptr);
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+
+    // A lamp beside the parent, its child, and a part of the compound.
+    auto Edit = [&](const char* asFile, const std::function<void(cXmlElement*)>& aEdit) {
+      cXmlDocumentTiny doc;
+      ASSERT_TRUE(doc.ParseFile(mFolder.Path(asFile)));
+      aEdit(&doc);
+      ASSERT_TRUE(doc.SaveToFile(mFolder.Path(asFile)));
+    };
+    Edit(c.mpParentFile, [&](cXmlElement* apRoot) {
+      cXmlElement* pParentElem = FindNamed(apRoot, "parent");
+      ASSERT_NE(pParentElem, nullptr);
+      cXmlElement* pLamp = pParentElem->GetParent()->CreateChildElement("PointLight");
+      pLamp->SetAttributeString("ID", sLamp);
+      pLamp->SetAttributeString("Name", "lamp");
+      pParentElem->GetFirstElement("Children")->CreateChildElement("Child")->SetAttributeString("ID", sLamp);
+    });
+    Edit(c.mpCompoundFile, [&](cXmlElement* apRoot) {
+      cXmlElement* pCompoundElem = FindNamed(apRoot, "Compound");
+      ASSERT_NE(pCompoundElem, nullptr);
+      pCompoundElem->CreateChildElement("Component")->SetAttributeString("ID", sLamp);
+    });
+
+    Reset();
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    ASSERT_NE(Named(u"child"), nullptr);
+    EXPECT_EQ(Named(u"child")->GetParent(), Named(u"parent"));
+    ASSERT_EQ(Compounds().size(), 1u);
+    EXPECT_EQ(Compounds().front()->GetComponentNum(), 2);
+    // Written again, as every track is for a user new to the map.
+    mpMap->RegisterUser(u"visitor@far", 1);
+    ASSERT_TRUE(pFormat->Save(sPath));
+
+    auto IDsOf = [](cXmlElement* apParent, const char* asName) {
+      std::vector<std::string> vIDs;
+      for (iXmlNode* pNode : apParent->GetChildren()) {
+        if (pNode->GetValue() == asName) vIDs.push_back(pNode->ToElement()->GetAttributeString("ID"));
+      }
+      return vIDs;
+    };
+    cXmlDocumentTiny parentDoc, compoundDoc;
+    ASSERT_TRUE(parentDoc.ParseFile(mFolder.Path(c.mpParentFile)));
+    ASSERT_TRUE(compoundDoc.ParseFile(mFolder.Path(c.mpCompoundFile)));
+    ASSERT_NE(FindNamed(&parentDoc, "lamp"), nullptr);
+    cXmlElement* pParentElem = FindNamed(&parentDoc, "parent");
+    ASSERT_NE(pParentElem, nullptr);
+    const std::vector<std::string> vChildren = IDsOf(pParentElem->GetFirstElement("Children"), "Child");
+    EXPECT_EQ(vChildren.size(), 2u);
+    EXPECT_EQ(std::count(vChildren.begin(), vChildren.end(), sLamp), 1);
+    cXmlElement* pCompoundElem = FindNamed(&compoundDoc, "Compound");
+    ASSERT_NE(pCompoundElem, nullptr);
+    const std::vector<std::string> vComponents = IDsOf(pCompoundElem, "Component");
+    EXPECT_EQ(vComponents.size(), 3u);
+    EXPECT_EQ(std::count(vComponents.begin(), vComponents.end(), sLamp), 1);
+  }
+}
+
+// A component mirrored on x, carried by its compound through a turn and a move, keeps the world
+// matrix the compound gives it, mirror included, through a save and a load in either format.
+TEST_F(VykeMapCompound, AMirroredComponentMovedByItsCompoundIsSavedMirrored) {
+  auto ExpectNear = [](const cMatrixf& aA, const cMatrixf& aB) {
+    for (int r = 0; r < 4; ++r) {
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(aA.m[r][k], aB.m[r][k], 1e-4f) << r << "," << k;
+    }
+  };
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+  };
+  for (const tCase& c : {tCase{"Split", "levels/hall.vkm"}, tCase{"Tundra old format", "levels/hall.map"}}) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    test::cMapObject* pPlain = Place(u"plain", cVector3f(0, 0, 0));
+    test::cMapObject* pMirrored = Place(u"mirrored", cVector3f(2, 0, 0));
+    pMirrored->SetScale(cVector3f(-1, 1, 1));
+    pMirrored->SetRotation(cVector3f(0.3f, 0, 0));
+    const cMatrixf mtxMirrored = pMirrored->GetWorldMatrix(true);
+    cEdObjCompound* pCompound = MakeCompound({pPlain, pMirrored});
+    ASSERT_NE(pCompound, nullptr);
+    const cMatrixf mtxBefore = pCompound->GetWorldMatrix(true);
+    pCompound->SetRotation(cVector3f(0, 1.5707964f, 0));
+    pCompound->SetTranslation(cVector3f(1, 0, 5));
+    // Carried rigidly: the compound's new matrix times the component's place relative to it.
+    const cMatrixf mtxExpected =
+        cMath::MatrixMul(pCompound->GetWorldMatrix(true), cMath::MatrixMul(cMath::MatrixInverse(mtxBefore), mtxMirrored));
+    ExpectNear(pMirrored->GetWorldMatrix(true), mtxExpected);
+    const cVector3f vScale = pMirrored->GetScale();
+    EXPECT_LT(vScale.x * vScale.y * vScale.z, 0);
+
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+    Reset();
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    iEdScnObject* pBack = Named(u"mirrored");
+    ASSERT_NE(pBack, nullptr);
+    ExpectNear(pBack->GetWorldMatrix(true), mtxExpected);
   }
 }
 

@@ -1,5 +1,6 @@
 // The detail-mesh track over a map whose engine world has its detail-mesh container: a range read
-// from a file reaches the engine only when it differs from the map's, and the merge of a new
+// from a file reaches the engine only when it differs from the map's, every reset writes the
+// default range into the engine, and the merge of a new
 // revision takes nothing from an element that says it holds no copies.
 
 #include <gtest/gtest.h>
@@ -85,6 +86,35 @@ TEST_F(VykeMapDetailMeshRangeAndMerge, OnlyARangeThatDiffersFromTheMapsReachesTh
     EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), c.mfRange);
     EXPECT_EQ(EngineMeshes()->GetMaxRange(), c.mfEngineMax);
     EXPECT_EQ(EngineMeshes()->GetCurrentMaxRange(), c.mfEngineCurrent);
+  }
+}
+
+TEST_F(VykeMapDetailMeshRangeAndMerge, EveryResetWritesTheDefaultRangeIntoBothEngineDistances) {
+  ASSERT_NE(EngineMeshes(), nullptr);
+  struct tCase {
+    const char* msWhat;
+    float mfMapRange;  // the previous map's
+    float mfEngineMax, mfEngineCurrent;
+  };
+  const tCase vCases[] = {
+      {"an engine world as made", cVykeMap::kDefaultDetailMeshMaxRange, 10000000, 10000000},
+      {"a previous map's range", 300, 300, 300},
+      {"distances apart from the map's", cVykeMap::kDefaultDetailMeshMaxRange, 50, 30},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    mpMap->SetDetailMeshMaxRange(c.mfMapRange);
+    EngineMeshes()->SetMaxRange(c.mfEngineMax);
+    EngineMeshes()->SetCurrentMaxRange(c.mfEngineCurrent);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), 4000);
+    EXPECT_EQ(EngineMeshes()->GetMaxRange(), 4000);
+    EXPECT_EQ(EngineMeshes()->GetCurrentMaxRange(), 4000);
+    // A map without a range of its own then leaves the engine at 4000.
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(Parse(doc, "<DetailMeshes><Sections/></DetailMeshes>"));
+    EXPECT_TRUE(Track()->Read(&doc));
+    EXPECT_EQ(EngineMeshes()->GetMaxRange(), 4000);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/Date.h"
 #include "engine/system/String.h"
@@ -602,6 +603,61 @@ TEST_F(VykeMapFileFormatSplit, TheLevelSettingsTravelInTheMainFile) {
   EXPECT_TRUE(mpMap->GetFogActive());
   EXPECT_FLOAT_EQ(mpMap->GetSkyBoxColor().b, 1);
   EXPECT_FLOAT_EQ(mpMap->GetSkyBoxColor().r, 0.25f);
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+// Every registered user holds the extra pool at his place in timestamp order, named after him,
+// and the current user's is the one new IDs come from.
+void ExpectUsersBoundToTheirPlaces(cVykeMap* apMap) {
+  cEdObjectContainer* pMain = apMap->GetMainObjectContainer();
+  const auto& vUsers = apMap->GetRegisteredUsers();
+  for (size_t i = 0; i < vUsers.size(); ++i) {
+    SCOPED_TRACE(Narrow(vUsers[i]->GetName()));
+    ASSERT_NE(vUsers[i]->GetIDPool(), nullptr);
+    EXPECT_EQ(vUsers[i]->GetIDPool()->GetIndex(), 16 + static_cast<int>(i));
+    EXPECT_EQ(vUsers[i]->GetIDPool()->GetName(), vUsers[i]->GetName());
+    EXPECT_EQ(pMain->GetIDPool(vUsers[i]->GetName()), vUsers[i]->GetIDPool());
+  }
+  ASSERT_NE(apMap->GetCurrentRegisteredUser(), nullptr);
+  EXPECT_EQ(pMain->GetCurrentIDPool(), apMap->GetCurrentRegisteredUser()->GetIDPool());
+}
+
+TEST_F(VykeMapFileFormatSplit, UsersAMergeBringsWithEarlierTimestampsTakeThePoolsOfTheirPlaces) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  auto Main = [&](const std::string& asUsers) {
+    return "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\"><RegisteredUsers>" + asUsers + "</RegisteredUsers></VYKEMap>";
+  };
+  auto User = [](const std::string& asName, int alStamp) {
+    return "<User ID=\"" + asName + "\" RegistrationTimestamp=\"" + std::to_string(alStamp) + "\" />";
+  };
+  // The local copy knows amy and bob; the update brings carl, registered before both.
+  mFolder.Write("levels/hall.vkm", "<<<<<<< .mine");
+  mFolder.Write("levels/hall.vkm.mine", Main(User("amy@box", 100) + User("bob@box", 200)));
+  mFolder.Write("levels/hall.vkm.r12", Main(User("amy@box", 100) + User("carl@box", 50)));
+  mFolder.Write("levels/hall.vkm.r5", Main(User("amy@box", 100)));
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  std::vector<std::string> vNames;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(Narrow(pUser->GetName()));
+  ASSERT_EQ(vNames, (std::vector<std::string>{"carl@box", "amy@box", "bob@box", Narrow(Me())}));
+  ExpectUsersBoundToTheirPlaces(mpMap);
+  // New objects of the two first users can no longer clash.
+  EXPECT_NE(mpMap->GetRegisteredUsers()[0]->GetIDPool()->NewID() >> 24,
+            mpMap->GetRegisteredUsers()[2]->GetIDPool()->NewID() >> 24);
+
+  // A revision arriving while the map is open does the same.
+  cXmlDocumentTiny head;
+  ASSERT_TRUE(head.ParseFile(mFolder.Write("levels/head.xml", Main(User("dora@box", 10)))));
+  cVykeMapMergeResults results;
+  mpFormat->GetTracks().front()->MergeRevisions(nullptr, &head, results);
+  ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 5u);
+  EXPECT_EQ(mpMap->GetRegisteredUsers()[0]->GetName(), u"dora@box");
+  ExpectUsersBoundToTheirPlaces(mpMap);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MapTestSupport.h"
 
@@ -24,6 +28,13 @@ namespace vyke {
 namespace {
 
 std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
+
+std::string ReadText(const tWString& asPath) {
+  std::ifstream file(cSystem::WideToUtf8(asPath), std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 std::vector<cXmlElement*> Children(cXmlElement* apParent, const char* asName = nullptr) {
   std::vector<cXmlElement*> vOut;
@@ -106,9 +117,11 @@ class VykeMapTypeTracks : public ::testing::Test {
 TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   std::vector<std::string> vNames;
   for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
-  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObject", "Light", "Compound",
-                                                "StaticObjectBatches", "DetailMeshes"}));
-  auto* pStatic = static_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[2].get());
+  // The order they are read in: of two objects with one ID, the later one is redirected.
+  EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObjectBatches", "DetailMeshes",
+                                                "StaticObject", "Light", "Compound"}));
+  auto* pStatic = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+  ASSERT_NE(pStatic, nullptr);
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
   ASSERT_NE(pStatic->GetFileIndex(), nullptr);
   EXPECT_EQ(pStatic->GetFileIndex()->GetName(), "StaticObjects");
@@ -167,7 +180,7 @@ TEST_F(VykeMapTypeTracks, TwoUsersGiveTwoSectionsInEveryTrackAndObjectsSortByUns
   EXPECT_FALSE(cSystem::FileExists(msMain + u"_TerrainDecal"));
 }
 
-TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreSkipped) {
+TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreKept) {
   mpMap->RegisterUser(u"later@host", 99);
   Make(u"Static Object", u"mine");
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -180,7 +193,11 @@ TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreSki
              "<Section><Objects><StaticObject ID=\"285212673\" Name=\"nameless\"/></Objects></Section>");
   test::cLogCapture log;
   ASSERT_TRUE(mpMap->Load(msMain));
-  EXPECT_EQ(log.CountContaining("Object 'oak' with ID 7d with unsupported type in track 'StaticObject'"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <Tree> are not objects this editor knows: kept as read"), 1);
+  auto* pStaticTrack = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+  ASSERT_NE(pStaticTrack, nullptr);
+  ASSERT_EQ(pStaticTrack->GetKeptElements().GetNum(), 1u);
+  EXPECT_EQ(pStaticTrack->GetKeptElements().GetAll()[0].msSection, Me());
 
   iEdObject* pMine = Main()->GetObjectByID(268435457u);
   iEdObject* pTheirs = Main()->GetObjectByID(285212673u);
@@ -216,6 +233,92 @@ TEST_F(VykeMapTypeTracks, ObjectsComeBackInTheirSectionsAndUnknownElementsAreSki
 // The eight cases of one ID, with the local copy L (".mine"), the base B (lower revision) and the
 // incoming revision I (higher revision); "newer" is a higher ModStamp. B has every object
 // active at the origin; L switches "Active" off, I moves it to (1, 2, 3).
+TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndTheirIDsReserved) {
+  mpMap->RegisterUser(u"later@host", 99);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const tString sLater = Narrow(u"later@host");
+  // IDs of the current user's pool 16: 0x10000001, 3, 5, and 0x1000000E in the kept track.
+  WriteTrack("StaticObject",
+             "<Section Name=\"" + Me() + "\"><Objects><StaticObject ID=\"268435461\" Name=\"five\"/>"
+             "<StaticObject ID=\"268435457\" Name=\"one\"/>"
+             "<Tree ID=\"268435459\" Name=\"oak\" Leaves=\"red\"><Branch Count=\"3\"/>bark</Tree></Objects></Section>"
+             "<Section Name=\"" + sLater + "\"><Objects><Bush ID=\"285212674\" Name=\"box\"/></Objects></Section>");
+  // Read after the static objects: the lamps with the IDs of the tree and of the kept track give way.
+  WriteTrack("Light",
+             "<Section Name=\"" + Me() + "\"><Objects><PointLight ID=\"268435459\" Name=\"lamp\"/>"
+             "<PointLight ID=\"268435470\" Name=\"lamp2\"/></Objects></Section>");
+  WriteTrack("Sound", "<Section Name=\"" + Me() + "\"><Objects><Sound ID=\"268435470\" Name=\"hum\"/>"
+                      "</Objects></Section>");
+  const std::string sSound = ReadText(msMain + u"_Sound");
+  // A track of a kind without type left by another map is none of this map's.
+  mHome.Folder().Write("levels/hall.vkm_Ghost", "<VYKEMapTrack_Ghost ID=\"other\" Version=\"1.00\"/>");
+  // Not a track: left alone.
+  mHome.Folder().Write("levels/hall.vkm_Notes", "<Notes/>");
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(log.CountContaining("Elements <Tree> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <Bush> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Track Sound is of objects this editor knows no type of: kept as read"), 1);
+  std::vector<std::string> vTracks;
+  for (const auto& pTrack : mpFormat->GetTracks()) vTracks.push_back(Narrow(pTrack->GetName()));
+  EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Sound"), 1);
+  EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Ghost"), 0);
+  EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Notes"), 0);
+  for (const char* sLamp : {"lamp", "lamp2"}) {
+    iEdObject* pLamp = nullptr;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (Narrow(pObject->GetName()) == sLamp) pLamp = pObject;
+    }
+    ASSERT_NE(pLamp, nullptr) << sLamp;
+    EXPECT_NE(pLamp->GetID(), 268435459u) << sLamp;
+    EXPECT_NE(pLamp->GetID(), 268435470u) << sLamp;
+  }
+
+  // A new static object, made as an edit is, makes the track be written: the kept elements go
+  // back in ID order in their sections, as read.
+  Main()->DoModify(nullptr);
+  iEdObject* pNew = Make(u"Static Object", u"new");
+  ASSERT_NE(pNew, nullptr);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pStatic = Parse(msMain + u"_StaticObject");
+  std::vector<cXmlElement*> vSections = Children(pStatic.get(), "Section");
+  ASSERT_EQ(vSections.size(), 2u);
+  std::vector<std::string> vMine;
+  for (cXmlElement* pElem : Children(vSections[0]->GetFirstElement("Objects"))) {
+    vMine.push_back(pElem->GetAttributeString("Name"));
+  }
+  EXPECT_EQ(vMine, (std::vector<std::string>{"one", "oak", "five", "new"}));
+  cXmlElement* pTree = Children(vSections[0]->GetFirstElement("Objects"), "Tree")[0];
+  EXPECT_EQ(pTree->GetAttributeOrder(), (tStringList{"ID", "Name", "Leaves"}));
+  EXPECT_EQ(pTree->GetAttributeString("Leaves"), "red");
+  ASSERT_NE(pTree->GetFirstElement("Branch"), nullptr);
+  EXPECT_EQ(pTree->GetFirstElement("Branch")->GetAttributeString("Count"), "3");
+  ASSERT_NE(pTree->GetFirstText(), nullptr);
+  EXPECT_EQ(pTree->GetFirstText()->GetValue(), "bark");
+  EXPECT_EQ(vSections[1]->GetAttributeString("Name"), sLater);
+  ASSERT_EQ(Children(vSections[1]->GetFirstElement("Objects"), "Bush").size(), 1u);
+  // The kept track is not touched by a save of the same map.
+  EXPECT_EQ(ReadText(msMain + u"_Sound"), sSound);
+  if (cSystem::FileExists(msMain + u"_Ghost")) {
+    EXPECT_EQ(Parse(msMain + u"_Ghost")->GetAttributeString("ID"), "other");
+  }
+
+  // Saved under a new name, the map has a new shared ID, which the kept track follows.
+  const tWString sCopy = mHome.Folder().Path("levels/copy.vkm");
+  mpFormat->ClearSharedState();
+  ASSERT_TRUE(mpMap->Save(sCopy));
+  auto pCopied = Parse(sCopy + u"_Sound");
+  EXPECT_EQ(pCopied->GetAttributeString("ID"), mpFormat->GetSharedID());
+  std::vector<cXmlElement*> vSound = Children(Children(pCopied.get(), "Section")[0]->GetFirstElement("Objects"));
+  ASSERT_EQ(vSound.size(), 1u);
+  EXPECT_EQ(vSound[0]->GetAttributeString("Name"), "hum");
+  EXPECT_EQ(ReadText(msMain + u"_Sound"), sSound);
+}
+
 TEST_F(VykeMapTypeTracks, AConflictMergesObjectByObjectOnModStamp) {
   ASSERT_TRUE(mpMap->Save(msMain));
   struct tCase {
@@ -328,6 +431,31 @@ class VykeMapTypeTracksWithLamps : public VykeMapTypeTracks {
  protected:
   void AddTypes() override { mpMap->AddType(new cLampType()); }
 };
+
+class VykeMapTypeTracksWithSounds : public VykeMapTypeTracks {
+ protected:
+  void AddTypes() override { mpMap->AddType(new test::cMapBoxType(u"Sound", "Sound")); }
+};
+
+// The same file a map without sounds keeps as read is a track of objects once the kind exists.
+TEST_F(VykeMapTypeTracksWithSounds, ATrackOfAKindBuiltSinceLoadsAsObjects) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  WriteTrack("Sound", "<Section Name=\"" + Me() + "\"><Objects><Sound ID=\"268435470\" Name=\"hum\"/>"
+                      "</Objects></Section>");
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(log.CountContaining("kept as read"), 0);
+  ASSERT_NE(Main()->GetObjectByID(268435470u), nullptr);
+  EXPECT_EQ(Main()->GetObjectByID(268435470u)->GetName(), u"hum");
+  size_t lSoundTracks = 0;
+  for (const auto& pTrack : mpFormat->GetTracks()) {
+    if (pTrack->GetName() == u"Sound") {
+      ++lSoundTracks;
+      EXPECT_NE(dynamic_cast<cVykeMapFileFormatSplitTrackType*>(pTrack.get()), nullptr);
+    }
+  }
+  EXPECT_EQ(lSoundTracks, 1u);
+}
 
 TEST_F(VykeMapTypeTracksWithLamps, ApplyingADocumentSetsItsValuesOnLiveObjectsThatKeepPlaceAndName) {
   iEdObject* pLamp = Make(u"Lamp", u"desk");

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -27,6 +29,23 @@ std::string ReadText(const tWString& asPath) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// An element as text: name, attributes in order, then its children, texts included.
+std::string ElementText(const cXmlElement* apElement) {
+  std::string sText = "<" + apElement->GetValue();
+  for (const tXmlAttribute& attribute : apElement->GetAttributes()) {
+    sText += " " + attribute.msName + "=\"" + attribute.msValue + "\"";
+  }
+  sText += ">";
+  for (iXmlNode* pNode : apElement->GetChildren()) {
+    if (const cXmlElement* pChild = pNode->ToElement()) {
+      sText += ElementText(pChild);
+    } else {
+      sText += pNode->GetValue();
+    }
+  }
+  return sText + "</" + apElement->GetValue() + ">";
 }
 
 std::vector<std::string> ChildNames(cXmlElement* apElement) {
@@ -176,9 +195,11 @@ TEST_F(VykeMapFileFormatTundraOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsA
   EXPECT_EQ(pBack->GetColor(), cColor(0.5f, 0.25f, 0.125f, 1));
   EXPECT_EQ(pBack->GetObjects(), (std::vector<iEdScnObject*>{pStoneBack, pRockBack}));
   EXPECT_TRUE(mpMap->GetCombo(2)->GetObjects().empty());
-  // The next combo comes after the highest read.
+  // The counter after the combos read is the split format's: one above the highest ID, and the
+  // next combo takes the one after that.
+  EXPECT_EQ(mpMap->GetComboCounter(), 6);
   mpHandler->AddAction(mpMap->CreateActionAddStaticObjectCombo());
-  EXPECT_EQ(mpMap->GetCombos().back()->GetID(), 6);
+  EXPECT_EQ(mpMap->GetCombos().back()->GetID(), 7);
 
   EXPECT_TRUE(mpMap->GetGroups().empty());
   EXPECT_EQ(Find(u"crate")->GetGroup(), nullptr);
@@ -197,23 +218,83 @@ TEST_F(VykeMapFileFormatTundraOld, ObjectsOfAnotherUsersSectionBelongToWhoeverOp
   EXPECT_EQ(Find(u"crate")->GetSection(), mEditor.GetUserId());
 }
 
-TEST_F(VykeMapFileFormatTundraOld, AnUnreadableObjectEndsOnlyItsOwnSection) {
+TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTheirIDsAndWrittenBackAsRead) {
   Make(u"rock", u"Static Object");
+  // Names without blanks: the reader turns them into underscores.
   Make(u"crate");
-  Make(u"crate 2");
+  Make(u"crate2");
+  Make(u"crate3");
   ASSERT_TRUE(mpFormat->Save(msPath));
-  EditContents([](cXmlElement* apContents) {
+  std::string sSurvivor;
+  EditContents([&](cXmlElement* apContents) {
     cXmlElement* pEntities = apContents->GetFirstElement("Entities");
-    // An element no type knows, first in its section.
-    cXmlElement* pFirst = pEntities->GetFirstElement("Crate");
-    pFirst->SetValue("Unknown");
+    std::vector<cXmlElement*> vCrates;
+    for (iXmlNode* pNode : pEntities->GetChildren()) vCrates.push_back(pNode->ToElement());
+    ASSERT_EQ(vCrates.size(), 3u);
+    // Kinds this editor has no type for, first, between and last in their section, one with
+    // children and text, one holding the ID of the crate that follows it.
+    vCrates[0]->SetValue("PointLight");
+    vCrates[0]->CreateChildElement("Falloff")->SetAttributeString("Map", "soft.dds");
+    vCrates[0]->CreateChildText("glow");
+    sSurvivor = vCrates[2]->GetAttributeString("Name");
+    vCrates[1]->SetValue("Sound");
+    vCrates[1]->SetAttributeString("ID", vCrates[2]->GetAttributeString("ID"));
+    pEntities->CreateChildElement("PointLight")->SetAttributeString("ID", "7");
+    apContents->GetFirstElement("Misc")->CreateChildElement("FogArea")->SetAttributeString("ID", "9");
   });
+  cXmlDocumentTiny edited;
+  ASSERT_TRUE(edited.ParseFile(msPath));
+  cXmlElement* pEditedContents = edited.GetFirstElement("MapData")->GetFirstElement("MapContents");
+
   test::cLogCapture log;
   Reload();
+  // The section goes on past them, and each kind is named once.
   EXPECT_NE(Find(u"rock"), nullptr);
-  EXPECT_EQ(Find(u"crate"), nullptr);
-  EXPECT_EQ(Find(u"crate 2"), nullptr);
-  EXPECT_EQ(log.CountContaining("No proper type found for element <Unknown>"), 2);
+  cMapObject* pSurvivor = Find(cString::To16Char(sSurvivor));
+  ASSERT_NE(pSurvivor, nullptr);
+  EXPECT_EQ(Main()->GetObjectNum(), 2u);
+  EXPECT_EQ(log.CountContaining("Elements <PointLight> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <Sound> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <FogArea> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(mpFormat->GetKeptElements().GetNum(), 4u);
+  // The crate read after the sound with its ID gave way.
+  const uint32_t lSound = static_cast<uint32_t>(std::stoul(
+      pEditedContents->GetFirstElement("Entities")->GetFirstElement("Sound")->GetAttributeString("ID")));
+  EXPECT_NE(pSurvivor->GetID(), lSound);
+
+  ASSERT_TRUE(mpFormat->Save(msPath));
+  cXmlDocumentTiny saved;
+  ASSERT_TRUE(saved.ParseFile(msPath));
+  cXmlElement* pContents = saved.GetFirstElement("MapData")->GetFirstElement("MapContents");
+  cXmlElement* pEntities = pContents->GetFirstElement("Entities");
+  EXPECT_EQ(ChildNames(pEntities),
+            (std::vector<std::string>{"PointLight", "Sound", "Crate", "PointLight"}));
+  // The kept ones exactly as the file had them.
+  std::vector<cXmlElement*> vKept;
+  for (iXmlNode* pNode : pEntities->GetChildren()) {
+    if (pNode->GetValue() != "Crate") vKept.push_back(pNode->ToElement());
+  }
+  std::vector<cXmlElement*> vRead;
+  for (iXmlNode* pNode : pEditedContents->GetFirstElement("Entities")->GetChildren()) {
+    if (pNode->GetValue() != "Crate") vRead.push_back(pNode->ToElement());
+  }
+  vRead.push_back(pEditedContents->GetFirstElement("Misc")->GetFirstElement("FogArea"));
+  vKept.push_back(pContents->GetFirstElement("Misc")->GetFirstElement("FogArea"));
+  ASSERT_EQ(vKept.size(), vRead.size());
+  for (size_t i = 0; i < vKept.size(); ++i) {
+    ASSERT_NE(vKept[i], nullptr);
+    EXPECT_EQ(ElementText(vKept[i]), ElementText(vRead[i])) << i;
+  }
+  // No two elements of the file carry one ID.
+  std::set<std::string> setIDs;
+  size_t lElements = 0;
+  for (const char* sSection : {"StaticObjects", "Entities", "Misc"}) {
+    for (iXmlNode* pNode : pContents->GetFirstElement(sSection)->GetChildren()) {
+      setIDs.insert(pNode->ToElement()->GetAttributeString("ID"));
+      ++lElements;
+    }
+  }
+  EXPECT_EQ(setIDs.size(), lElements);
 }
 
 TEST_F(VykeMapFileFormatTundraOld, CombosWithoutOrWithATakenIDAreRefusedAloneAndTakeNoMembers) {

@@ -118,6 +118,50 @@ TEST_F(EdObjStaticObjectTest, AMissingMeshKeepsTheObjectAndWritesItsElementBackU
   EXPECT_EQ(pSaved->GetFirstElement("Pose")->GetAttributeUInt("Hash"), 5u);
 }
 
+TEST_F(EdObjStaticObjectTest, AMissingMeshObjectWritesItsIDNameAndTransformOverItsElementAndACloneItsOwn) {
+  cXmlElement* pElement = NewElement("Lost", "gone.dae", 40);
+  pElement->SetAttributeString("WorldPos", "1 2 3");
+  pElement->SetAttributeString("Extra", "kept");
+  cEdObjStaticObject* pObject = Load(pElement);
+  ASSERT_NE(pObject, nullptr);
+  // Moved, turned, scaled, renamed and given another ID, as an edit or a clash on load would.
+  pObject->SetTranslation(cVector3f(4, 5, 6));
+  pObject->SetRotation(cVector3f(0, 1.5f, 0));
+  pObject->SetScale(cVector3f(2, 2, 2));
+  pObject->SetName(u"Found");
+  pObject->SetID(77);
+
+  auto Saved = [](iEdObject* apObject, cXmlElement& aParent) {
+    EXPECT_TRUE(apObject->SaveToElement(&aParent));
+    return aParent.GetFirstElement("StaticObject");
+  };
+  cXmlElement saved("Track", nullptr);
+  cXmlElement* pSaved = Saved(pObject, saved);
+  ASSERT_NE(pSaved, nullptr);
+  EXPECT_EQ(pSaved->GetAttributeUInt("ID"), 77u);
+  EXPECT_EQ(pSaved->GetAttributeString("Name"), "Found");
+  EXPECT_EQ(pSaved->GetAttributeVector3f("WorldPos"), cVector3f(4, 5, 6));
+  EXPECT_EQ(pSaved->GetAttributeVector3f("Rotation"), cVector3f(0, 1.5f, 0));
+  EXPECT_EQ(pSaved->GetAttributeVector3f("Scale"), cVector3f(2, 2, 2));
+  // The rest as read.
+  EXPECT_EQ(pSaved->GetAttributeString("Extra"), "kept");
+  EXPECT_EQ(pSaved->GetAttributeString("Filename"), "gone.dae");
+  EXPECT_EQ(pSaved->GetAttributeInt("FileIndex"), -1);
+
+  tEdObjectIDVec vIDs;
+  pObject->GetNewIDs(vIDs);
+  iEdObject* pClone = pObject->Clone(vIDs, true, true);
+  ASSERT_NE(pClone, nullptr);
+  ASSERT_NE(pClone->GetID(), 77u);
+  cXmlElement cloned("Track", nullptr);
+  cXmlElement* pCloned = Saved(pClone, cloned);
+  ASSERT_NE(pCloned, nullptr);
+  EXPECT_EQ(pCloned->GetAttributeUInt("ID"), pClone->GetID());
+  EXPECT_EQ(cString::To16Char(pCloned->GetAttributeString("Name")), pClone->GetName());
+  EXPECT_NE(pCloned->GetAttributeString("Name"), "Found");
+  EXPECT_EQ(pCloned->GetAttributeString("Extra"), "kept");
+}
+
 TEST_F(EdObjStaticObjectTest, APoseOfAnotherSkeletonIsKeptButNotApplied) {
   cXmlElement* pElement = NewElement("Posed", "cube.dae");
   cXmlElement* pPose = pElement->CreateChildElement("Pose");

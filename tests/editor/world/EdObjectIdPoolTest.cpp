@@ -56,6 +56,27 @@ TEST(EdObjectIdPool, RegisteringMovesTheCounterPastTheLoadedID) {
   EXPECT_FALSE(pool.AddObject(&object));
 }
 
+// A reserved ID (an element kept without an object) is neither handed out nor registered, until
+// the pool is reset; an ID held or outside the pool cannot be reserved.
+TEST(EdObjectIdPool, AReservedIDIsSkippedAndRefusedUntilTheReset) {
+  auto pContainer = MapContainer();
+  cEdObjectIdPool* pPool = pContainer->CreateIDPool(u"tester@box", true);
+  ASSERT_NE(pPool, nullptr);
+  cBareObject object(cEdObjectIdPool::kNoID, u"");
+  EXPECT_TRUE(pContainer->ReserveID(kPool16));
+  EXPECT_TRUE(pPool->IsUsed(kPool16));
+  EXPECT_EQ(pContainer->GetObjectByID(kPool16), nullptr);
+  EXPECT_FALSE(pPool->Register(kPool16, &object));
+  EXPECT_EQ(pPool->NewID(), kPool16 + 1);
+  EXPECT_FALSE(pContainer->ReserveID(kPool16));
+  ASSERT_TRUE(pPool->Register(kPool16 + 7, &object));
+  EXPECT_FALSE(pContainer->ReserveID(kPool16 + 7));
+  EXPECT_FALSE(pContainer->ReserveID(5));
+  pPool->Reset();
+  EXPECT_FALSE(pPool->IsUsed(kPool16));
+  EXPECT_EQ(pPool->NewID(), kPool16);
+}
+
 TEST(EdObjectIdPool, ExtraPoolOfIndex16HoldsOnlyItsTopByte) {
   auto pContainer = MapContainer();
   cEdObjectIdPool* pPool = pContainer->CreateIDPool(u"tester@box", true);

@@ -1,0 +1,129 @@
+#include "editor/map/EdKeptElements.h"
+
+#include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/XmlElement.h"
+#include "engine/system/XmlNode.h"
+
+namespace vyke {
+
+cEdKeptElements::cEdKeptElements() = default;
+cEdKeptElements::~cEdKeptElements() = default;
+
+void cEdKeptElements::Clear() {
+  mvKept.clear();
+  mmapLinks.clear();
+  msetLoggedNames.clear();
+  msetIDs.clear();
+}
+
+void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
+                           const cXmlElement* apElement) {
+  if (apElement == nullptr) return;
+  sKept kept;
+  kept.msSection = asSection;
+  kept.mlPlace = alPlace;
+  kept.mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
+  CopyElement(apElement, kept.mpElement.get());
+  if (msetLoggedNames.insert(apElement->GetValue()).second) {
+    Warning("Elements <%s> are not objects this editor knows: kept as read\n", apElement->GetValue().c_str());
+  }
+
+  constexpr uint32_t kNoID = cEdObjectIdPool::kNoID;
+  const uint32_t lID = apElement->GetAttributeUInt("ID", kNoID);
+  if (lID != kNoID && apContainer) {
+    // An ID outside every pool is never given to an object (a loaded one is redirected), so only
+    // the other kept elements can hold it.
+    cEdObjectIdPool* pPool = apContainer->PoolForID(lID);
+    const bool bTaken = msetIDs.count(lID) > 0 || (pPool && !pPool->Reserve(lID));
+    if (bTaken) {
+      cEdObjectIdPool* pNew = apContainer->GetPoolForNewIDs();
+      const uint32_t lNewID = pNew ? pNew->NewID() : kNoID;
+      if (lNewID != kNoID) {
+        pNew->Reserve(lNewID);
+        kept.mpElement->SetAttributeUInt("ID", lNewID);
+        Warning("Kept element <%s> with ID %u clashes with another, given ID %u\n", apElement->GetValue().c_str(),
+                lID, lNewID);
+        msetIDs.insert(lNewID);
+      }
+    } else {
+      msetIDs.insert(lID);
+    }
+  }
+  mvKept.push_back(std::move(kept));
+}
+
+void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
+  if (apObject == nullptr || apElement == nullptr) return;
+  auto IDs = [](cXmlElement* apParent, const tString& asName) {
+    std::vector<uint32_t> vIDs;
+    if (apParent == nullptr) return vIDs;
+    for (iXmlNode* pNode : apParent->GetChildren()) {
+      cXmlElement* pElem = pNode->ToElement();
+      if (pElem == nullptr || pElem->GetValue() != asName) continue;
+      const uint32_t lID = pElem->GetAttributeUInt("ID", cEdObjectIdPool::kNoID);
+      if (lID != cEdObjectIdPool::kNoID) vIDs.push_back(lID);
+    }
+    return vIDs;
+  };
+  auto* pElement = const_cast<cXmlElement*>(apElement);
+  sLinks links;
+  links.mlObjectID = apObject->GetID();
+  links.mvChildren = IDs(pElement->GetFirstElement("Children"), "Child");
+  if (auto* pType = dynamic_cast<iBaseAggregateType*>(apObject->GetType())) {
+    links.msComponentElement = pType->GetComponentElementName();
+    links.mvComponents = IDs(pElement, links.msComponentElement);
+  }
+  // Only what may name a kept element, known or still to come, is worth keeping.
+  if (links.mvChildren.empty() && links.mvComponents.empty()) return;
+  mmapLinks[apObject] = std::move(links);
+}
+
+bool cEdKeptElements::IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const {
+  if (apContainer == nullptr || apContainer->GetObjectByID(alID) != nullptr) return false;
+  if (msetIDs.count(alID) > 0) return true;
+  const cEdObjectIdPool* pPool = apContainer->PoolForID(alID);
+  return pPool && pPool->IsReserved(alID);
+}
+
+void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject,
+                                   cXmlElement* apSaved) const {
+  auto it = apObject && apSaved ? mmapLinks.find(apObject) : mmapLinks.end();
+  if (it == mmapLinks.end() || it->second.mlObjectID != apObject->GetID()) return;
+  const sLinks& links = it->second;
+  for (uint32_t lID : links.mvChildren) {
+    if (!IsKeptID(apContainer, lID)) continue;
+    cXmlElement* pChildren = apSaved->GetFirstElement("Children");
+    if (pChildren == nullptr) pChildren = apSaved->CreateChildElement("Children");
+    pChildren->CreateChildElement("Child")->SetAttributeUInt("ID", lID);
+  }
+  for (uint32_t lID : links.mvComponents) {
+    if (IsKeptID(apContainer, lID)) apSaved->CreateChildElement(links.msComponentElement)->SetAttributeUInt("ID", lID);
+  }
+}
+
+std::vector<const cEdKeptElements::sKept*> cEdKeptElements::GetSection(const tString& asSection) const {
+  std::vector<const sKept*> vSection;
+  for (const sKept& kept : mvKept) {
+    if (kept.msSection == asSection) vSection.push_back(&kept);
+  }
+  return vSection;
+}
+
+void cEdKeptElements::CopyElement(const cXmlElement* apFrom, cXmlElement* apTo) {
+  for (const tXmlAttribute& attribute : apFrom->GetAttributes()) {
+    apTo->SetAttributeString(attribute.msName, attribute.msValue);
+  }
+  for (iXmlNode* pNode : apFrom->GetChildren()) {
+    if (cXmlElement* pElement = pNode->ToElement()) {
+      CopyElement(pElement, apTo->CreateChildElement(pElement->GetValue()));
+    } else if (pNode->GetType() == eXmlNodeType_Text) {
+      apTo->CreateChildText(pNode->GetValue());
+    }
+  }
+}
+
+}  // namespace vyke

@@ -1,0 +1,79 @@
+#pragma once
+
+// cEdKeptElements: the object elements a map load could make no object of (a kind this editor
+// has no type for, or an element its type could not read), kept as read so that the save of the
+// same format writes them back unchanged, each in the section it was read from. Their IDs stay
+// reserved in the main container, so no object of the map takes them. Owned by a file format or
+// a track; emptied at every load.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cEdObjectContainer;
+class cXmlElement;
+class iEdObject;
+
+class cEdKeptElements {
+ public:
+  struct sKept {
+    tString msSection;
+    // The element's place among the element children of its section when read.
+    size_t mlPlace = 0;
+    std::unique_ptr<cXmlElement> mpElement;
+  };
+
+  cEdKeptElements();
+  ~cEdKeptElements();
+  cEdKeptElements(const cEdKeptElements&) = delete;
+  cEdKeptElements& operator=(const cEdKeptElements&) = delete;
+
+  // Forgets every element and which names were logged.
+  void Clear();
+  // Keeps a copy of the element. Its ID is reserved in the container; an ID an object or another
+  // kept element holds already is replaced by a new one of the container's current pool, so
+  // that no two elements of the map carry one ID. Logs "kept as read" once per element name.
+  void Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
+            const cXmlElement* apElement);
+
+  // The links of an object read from an element to elements kept without objects: its "Child"
+  // and component entries, which the object cannot hold without their objects. Noted once its
+  // object is made, written back by AddKeptLinks while it is still that object.
+  void NoteLinks(iEdObject* apObject, const cXmlElement* apElement);
+  // The object's noted links to elements still kept (by this store, or by their reserved IDs in
+  // the container, whoever keeps them) and to no object, added to the element it was saved as.
+  void AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject, cXmlElement* apSaved) const;
+
+  bool IsEmpty() const { return mvKept.empty(); }
+  size_t GetNum() const { return mvKept.size(); }
+  // In the order kept.
+  const std::vector<sKept>& GetAll() const { return mvKept; }
+  // The kept elements of one section, in the order kept.
+  std::vector<const sKept*> GetSection(const tString& asSection) const;
+
+  // Copies the attributes (in their order), child elements and texts of one element into another.
+  static void CopyElement(const cXmlElement* apFrom, cXmlElement* apTo);
+
+ private:
+  struct sLinks {
+    uint32_t mlObjectID = 0;
+    std::vector<uint32_t> mvChildren;
+    tString msComponentElement;
+    std::vector<uint32_t> mvComponents;
+  };
+  bool IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const;
+
+  std::vector<sKept> mvKept;
+  // By the object as made; the ID tells a later object at the same address from it.
+  std::map<const iEdObject*, sLinks> mmapLinks;
+  std::set<tString> msetLoggedNames;
+  std::set<uint32_t> msetIDs;
+};
+
+}  // namespace vyke
