@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/map/EdKeptElements.h"
+#include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdWorldFileFormat.h"
 
 namespace vyke {
