@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +24,8 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEngineObject.h"
+#include "editor/world/EdObjectActions.h"
+#include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/WidgetContextMenu.h"
@@ -37,6 +41,9 @@
 #include "tests/app/MapwrightFixture.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/ColladaDocuments.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include "tests/app/XWindowSupport.h"
 
 namespace vyke {
 namespace {
@@ -238,6 +245,42 @@ TEST_F(MapwrightShellTest, TheLevelWindowsNotBuiltYetAreDisabledInTheEditMenu) {
   }
   ASSERT_NE(EditItem(u"Preferences"), nullptr);
   EXPECT_TRUE(EditItem(u"Preferences")->IsEnabled());
+}
+
+// The title as the window shows it names the file opened and follows its modified state, also
+// for a map of many objects in the old single-file format.
+TEST_F(MapwrightShellTest, TheWindowTitleNamesTheOldFormatMapOpenedAndShowsAnEdit) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Display* pDisplay = XOpenDisplay(nullptr);
+  ASSERT_NE(pDisplay, nullptr);
+  const Window window = test::FindWindowOf(pDisplay, DefaultRootWindow(pDisplay), getpid());
+  ASSERT_NE(window, 0u);
+  auto Title = [&] {
+    float fStep = 1.0f / 60;
+    Pass();
+    mpEditor->PostUpdate(fStep);
+    XSync(pDisplay, False);
+    return test::WindowTitle(pDisplay, window);
+  };
+  const std::string sTail = " - Vyke Mapwright  (" + mpEditor->GetUserId() + ")";
+  EXPECT_EQ(Title(), "Unnamed VYKE Map" + sTail);
+
+  for (int i = 1; i <= 400; ++i) ASSERT_NE(MakeSelectedCube(i), nullptr);
+  const fs::path level = mHome.Work() / "level_old.map";
+  ASSERT_TRUE(Map()->SaveAs(cString::To16Char(level.string())));
+  mpEditor->Reset();
+  ASSERT_TRUE(Map()->Load(cString::To16Char(level.string())));
+  EXPECT_EQ(Title(), "level_old.map" + sTail);
+
+  cEdObjectIterator it;
+  Map()->GetMainObjectContainer()->GetObjectIterator(it, false);
+  ASSERT_TRUE(it.HasNext());
+  iEdObject* pObject = it.Next();
+  mpEditor->AddAction(new cEdActionSetObjectName(pObject, u"Renamed"));
+  EXPECT_EQ(Title(), "level_old.map (modified)" + sTail);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(Title(), "level_old.map" + sTail);
+  XCloseDisplay(pDisplay);
 }
 
 }  // namespace
