@@ -30,6 +30,9 @@ constexpr cRgb kTitleBar{0.278f, 0.31f, 0.42f};
 class MapwrightExitProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A window that went with its program makes the next read an X error: the test fails on
+    // what it then reads instead of ending there.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     mDir = fs::temp_directory_path() / ("vyke_exit_process_test_" + std::to_string(getpid()));
     fs::remove_all(mDir);
     fs::create_directories(mDir / "home");
@@ -94,6 +97,7 @@ class MapwrightExitProcessTest : public ::testing::Test {
   // down to it.
   bool QuestionShown() {
     auto pShot = Shot();
+    if (!pShot->Valid()) return false;
     for (int y = mlHeight / 2 - 100; y < mlHeight / 2; ++y) {
       if (Near(pShot->At(mlWidth / 2 + 80, y), kTitleBar, 0.05f)) return true;
     }
@@ -133,7 +137,8 @@ TEST_F(MapwrightExitProcessTest, TheCloseButtonAsksAndYesEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_FALSE(QuestionShown());
   CloseWindow();
-  ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(20))) << "no exit question";
+  ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(20)))
+      << (Running() ? "no exit question" : "the program ended without asking");
   // A second request while it is open neither ends the program nor asks twice.
   CloseWindow();
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -146,24 +151,48 @@ TEST_F(MapwrightExitProcessTest, TheCloseButtonAsksAndYesEndsTheProgram) {
   EXPECT_NE(ReadText(EditorLog(mDir / "home")).find("VYKE Exit was successful!\n"), std::string::npos);
 }
 
+// The pointer stays on the bar after its menu was opened and closed, as it does when the user
+// looks into the menu and leaves it: Escape then asks, once the menu is closed.
 TEST_F(MapwrightExitProcessTest, EscapeOverAViewBarAsksNoKeepsTheProgramAndASignalEndsItSilently) {
   ASSERT_NO_FATAL_FAILURE(Start());
   // The first viewport's "View" bar: the viewport area starts at (38, 22), below the menu bar
   // and right of the sidebar; its bar is the top 20 pixels of the viewport, "View" at its left.
-  mpInput->MoveTo(38 + 15, 22 + 10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (int i = 0; i < 3 && !QuestionShown(); ++i) {
+  const int lViewX = 38 + 15, lViewY = 22 + 10;
+  struct cCase {
+    const char* msName;
+    std::function<void()> mOpenAndClose;
+  };
+  const cCase vCases[] = {
+      {"pointer only", [] {}},
+      {"menu opened, closed with Escape",
+       [&] {
+         mpInput->Click(lViewX, lViewY);
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         mpInput->Press(XK_Escape);
+       }},
+      {"menu opened, closed with a second click",
+       [&] {
+         mpInput->Click(lViewX, lViewY);
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         mpInput->Click(lViewX, lViewY);
+       }},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpInput->MoveTo(lViewX, lViewY);
+    c.mOpenAndClose();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(QuestionShown());
     mpInput->Press(XK_Escape);
-    WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(10));
+    ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(10)))
+        << "Escape over the View bar did not ask";
+    for (int i = 0; i < 3 && QuestionShown(); ++i) {
+      Answer(false);
+      WaitFor([&] { return !QuestionShown(); }, std::chrono::seconds(10));
+    }
+    ASSERT_FALSE(QuestionShown());
+    ASSERT_TRUE(Running());
   }
-  ASSERT_TRUE(QuestionShown()) << "Escape over the View bar did not ask";
-  for (int i = 0; i < 3 && QuestionShown(); ++i) {
-    Answer(false);
-    WaitFor([&] { return !QuestionShown(); }, std::chrono::seconds(10));
-  }
-  EXPECT_FALSE(QuestionShown());
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(Running());
   kill(mlPid, SIGTERM);
   EXPECT_EQ(WaitForEnd(), 0);
 }
