@@ -247,6 +247,58 @@ TEST_F(MapwrightShellTest, TheLevelWindowsNotBuiltYetAreDisabledInTheEditMenu) {
   EXPECT_TRUE(EditItem(u"Preferences")->IsEnabled());
 }
 
+// Counts the focus changes the editor announces.
+class cFocusCounter : public iEdModule {
+ public:
+  explicit cFocusCounter(iEditor* apEditor) : iEdModule(apEditor, u"Focus counter") {}
+  void OnViewportFocusChange(iEdViewport*) override { ++mlChanges; }
+  int mlChanges = 0;
+};
+
+TEST_F(MapwrightShellTest, FocusAndMouseCaptureMoveOnlyAsTheViewportsAskAndPopUpsAreShownOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* pCounter = new cFocusCounter(mpEditor);
+  mpEditor->AddModule(pCounter);
+  const auto& vViewports = mpEditor->GetMainViewports();
+  ASSERT_EQ(vViewports.size(), 4u);
+  mpEditor->SetFocusedViewport(vViewports[1]);
+  mpEditor->SetFocusedViewport(vViewports[2]);
+  ASSERT_EQ(mpEditor->GetFocusedViewport(), vViewports[2]);
+  pCounter->mlChanges = 0;
+  // None keeps the focused viewport, silently.
+  mpEditor->SetFocusedViewport(nullptr);
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[2]);
+  EXPECT_EQ(pCounter->mlChanges, 0);
+
+  // Releasing a capture nobody holds changes nothing.
+  EXPECT_FALSE(mpEditor->SetMouseCaptureViewport(nullptr));
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[2]);
+  // A capture focuses its viewport; another viewport cannot take it over.
+  EXPECT_TRUE(mpEditor->SetMouseCaptureViewport(vViewports[0]));
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[0]);
+  EXPECT_TRUE(mpEditor->SetMouseCaptureViewport(vViewports[3]));
+  EXPECT_EQ(mpEditor->GetMouseCaptureViewport(), vViewports[0]);
+  EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[0]);
+  EXPECT_FALSE(mpEditor->SetMouseCaptureViewport(nullptr));
+  EXPECT_EQ(mpEditor->GetMouseCaptureViewport(), nullptr);
+
+  // A unique pop-up is shown once; closed, it is deleted.
+  auto CountOpen = [&] {
+    int lCount = 0;
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) lCount += pWindow->GetName() == u"Preferences";
+    return lCount;
+  };
+  auto* pFirst = new iEdWindowOptions(mpEditor, &mpEditor->GetOptionsSettings());
+  mpEditor->ShowPopUp(pFirst, true);
+  mpEditor->ShowPopUp(new iEdWindowOptions(mpEditor, &mpEditor->GetOptionsSettings()), true);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(CountOpen(), 1);
+  EXPECT_TRUE(pFirst->IsActive());
+  pFirst->SetActive(false);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(CountOpen(), 0);
+}
+
 // The title as the window shows it names the file opened and follows its modified state, also
 // for a map of many objects in the old single-file format.
 TEST_F(MapwrightShellTest, TheWindowTitleNamesTheOldFormatMapOpenedAndShowsAnEdit) {
