@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/EdWindowOptions.h"
@@ -307,31 +309,41 @@ TEST_F(MapwrightShellTest, TheWindowTitleNamesTheOldFormatMapOpenedAndShowsAnEdi
   ASSERT_NE(pDisplay, nullptr);
   const Window window = test::FindWindowOf(pDisplay, DefaultRootWindow(pDisplay), getpid());
   ASSERT_NE(window, 0u);
-  auto Title = [&] {
-    float fStep = 1.0f / 60;
-    Pass();
-    mpEditor->PostUpdate(fStep);
-    XSync(pDisplay, False);
-    return test::WindowTitle(pDisplay, window);
+  // The program's own connection to the X server sets the title: the server may take the
+  // change a moment after this connection asks, so the title is read until it matches or 5 s
+  // have gone, a frame between the reads.
+  auto Title = [&](const std::string& asExpected) {
+    std::string sTitle;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      float fStep = 1.0f / 60;
+      Pass();
+      mpEditor->PostUpdate(fStep);
+      XSync(pDisplay, False);
+      sTitle = test::WindowTitle(pDisplay, window);
+      if (sTitle == asExpected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return sTitle;
   };
   const std::string sTail = " - Vyke Mapwright  (" + mpEditor->GetUserId() + ")";
-  EXPECT_EQ(Title(), "Unnamed VYKE Map" + sTail);
+  EXPECT_EQ(Title("Unnamed VYKE Map" + sTail), "Unnamed VYKE Map" + sTail);
 
   for (int i = 1; i <= 400; ++i) ASSERT_NE(MakeSelectedCube(i), nullptr);
   const fs::path level = mHome.Work() / "level_old.map";
   ASSERT_TRUE(Map()->SaveAs(cString::To16Char(level.string())));
   mpEditor->Reset();
   ASSERT_TRUE(Map()->Load(cString::To16Char(level.string())));
-  EXPECT_EQ(Title(), "level_old.map" + sTail);
+  EXPECT_EQ(Title("level_old.map" + sTail), "level_old.map" + sTail);
 
   cEdObjectIterator it;
   Map()->GetMainObjectContainer()->GetObjectIterator(it, false);
   ASSERT_TRUE(it.HasNext());
   iEdObject* pObject = it.Next();
   mpEditor->AddAction(new cEdActionSetObjectName(pObject, u"Renamed"));
-  EXPECT_EQ(Title(), "level_old.map (modified)" + sTail);
+  EXPECT_EQ(Title("level_old.map (modified)" + sTail), "level_old.map (modified)" + sTail);
   mpEditor->GetActionHandler()->Undo();
-  EXPECT_EQ(Title(), "level_old.map" + sTail);
+  EXPECT_EQ(Title("level_old.map" + sTail), "level_old.map" + sTail);
   XCloseDisplay(pDisplay);
 }
 
