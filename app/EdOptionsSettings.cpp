@@ -34,7 +34,10 @@ float cEdOptionsSettings::GetValue(eEdOption aOption) const {
   cEdActionHandler* pActions = mpEditor ? mpEditor->GetActionHandler() : nullptr;
   switch (aOption) {
     case eEdOption_MaxUndoSteps: return pActions ? static_cast<float>(pActions->GetMaxUndoSteps()) : 0;
-    case eEdOption_DisabledMeshCoverage: return mfDisabledMeshCoverage;
+    case eEdOption_DisabledMeshCoverage: {
+      const iEdScnWorld* pScene = SceneWorld();
+      return pScene ? pScene->GetDisabledMeshCoverage() : mfDisabledMeshCoverage;
+    }
     case eEdOption_ContinuousRendering: return mbContinuousRendering ? 1 : 0;
     case eEdOption_ClipPlaneNear: return mfClipNear;
     case eEdOption_ClipPlaneFar: return mfClipFar;
@@ -89,12 +92,18 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
         pActions->SetMaxUndoSteps(static_cast<uint64_t>(std::clamp(afValue, 0.0f, 1e18f)));
       }
       break;
-    case eEdOption_DisabledMeshCoverage: mfDisabledMeshCoverage = std::clamp(afValue, 0.0f, 1.0f); break;
+    case eEdOption_DisabledMeshCoverage:
+      mfDisabledMeshCoverage = std::clamp(afValue, 0.0f, 1.0f);
+      if (iEdScnWorld* pScene = SceneWorld()) pScene->SetDisabledMeshCoverage(mfDisabledMeshCoverage);
+      break;
     case eEdOption_TextureQuality:
       pConfig->mlTextureQuality =
           std::clamp(static_cast<int>(afValue), 0, static_cast<int>(TextureQualityNames().size()) - 1);
       break;
-    case eEdOption_ShowSSAO: pConfig->mbShowSSAO = bOn; break;
+    case eEdOption_ShowSSAO:
+      pConfig->mbShowSSAO = bOn;
+      cEdMainEditionViewport::SetSSAOActiveForAll(bOn);
+      break;
     case eEdOption_ShowUndergrowth: pConfig->mbShowUndergrowth = bOn; break;
     case eEdOption_CustomUndergrowthFade: pConfig->mbCustomUndergrowthFading = bOn; break;
     // The start's range ends at the end distance; the end's starts at the start distance.
@@ -106,8 +115,14 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
       pConfig->mfUndergrowthFadeEnd = std::clamp(afValue, std::max(pConfig->mfUndergrowthFadeStart, 0.0f), kMaxFadeDistance);
       pConfig->mbUndergrowthFadeChanged = true;
       break;
-    case eEdOption_ClipPlaneNear: mfClipNear = afValue; break;
-    case eEdOption_ClipPlaneFar: mfClipFar = afValue; break;
+    case eEdOption_ClipPlaneNear:
+      mfClipNear = afValue;
+      cEdMainEditionViewport::SetClipRangeForAll(mfClipNear, mfClipFar);
+      break;
+    case eEdOption_ClipPlaneFar:
+      mfClipFar = afValue;
+      cEdMainEditionViewport::SetClipRangeForAll(mfClipNear, mfClipFar);
+      break;
     case eEdOption_ShowSkybox:
       pConfig->mbShowSkybox = bOn;
       if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowSkyBox(bOn);
@@ -134,6 +149,26 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
     default: break;
   }
   return true;
+}
+
+void cEdOptionsSettings::SetContinuousRendering(bool abX) {
+  mbContinuousRendering = abX;
+  cEdMainEditionViewport::SetContinuousRendering(abX);
+}
+
+void cEdOptionsSettings::ApplyAll() {
+  cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
+  if (pConfig) {
+    if (iEdScnWorld* pScene = SceneWorld()) {
+      pScene->SetShowFog(pConfig->mbShowFog);
+      pScene->SetShowSkyBox(pConfig->mbShowSkybox);
+      pScene->SetShowDistanceCulling(pConfig->mbDistanceCulling);
+    }
+    cEdMainEditionViewport::SetSSAOActiveForAll(pConfig->mbShowSSAO);
+  }
+  if (iEdScnWorld* pScene = SceneWorld()) pScene->SetDisabledMeshCoverage(mfDisabledMeshCoverage);
+  cEdMainEditionViewport::SetContinuousRendering(mbContinuousRendering);
+  cEdMainEditionViewport::SetClipRangeForAll(mfClipNear, mfClipFar);
 }
 
 iEdScnWorld* cEdOptionsSettings::SceneWorld() const {

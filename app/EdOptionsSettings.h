@@ -66,6 +66,12 @@ class cEdOptionsSettings {
   // eEdModuleMsg_ConfigChange to all modules, with the configuration handler as data.
   void Broadcast();
 
+  // Every setting to the world and the main viewports that use it: at start, and after the
+  // preferences file was read.
+  void ApplyAll();
+  // The switch as the preferences file gives it, for the main viewports.
+  void SetContinuousRendering(bool abX);
+
  private:
   bool Write(eEdOption aOption, float afValue);
   // The display switches of sky box, fog and distance culling apply to a scene world at once.

@@ -46,7 +46,13 @@ void cMapwrPreferences::Load(cXmlElement* apElement) {
   pConfig->mfUndergrowthFadeStart = pPerformance->GetAttributeFloat("CustomUndergrowthFadingStart", 0);
   pConfig->mfUndergrowthFadeEnd = pPerformance->GetAttributeFloat("CustomUndergrowthFadingEnd", 0);
   mbContinuousRendering = pPerformance->GetAttributeBool("ContinuousRendering", false);
-  cEdMainEditionViewport::SetContinuousRendering(mbContinuousRendering);
+  // The display switches act at once, as the options window's do.
+  if (auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor)) {
+    pMapwright->GetOptionsSettings().SetContinuousRendering(mbContinuousRendering);
+    pMapwright->GetOptionsSettings().ApplyAll();
+  } else {
+    cEdMainEditionViewport::SetContinuousRendering(mbContinuousRendering);
+  }
 }
 
 namespace {
@@ -275,6 +281,11 @@ void cMapwright::CreateEditModes() {
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }
 
 iEdPopUp* cMapwright::CreateOptionsWindow() { return new iEdWindowOptions(this, &mOptionsSettings); }
+
+void cMapwright::OnPostInit() {
+  // The settings reach the world and the viewports whether or not a preferences file set them.
+  mOptionsSettings.ApplyAll();
+}
 
 void cMapwright::SetUpObjectIndexCategories() {
   struct cCategory {

@@ -32,7 +32,8 @@ class cMapwrPreferences : public iEdPreferences {
 
   bool mbLightsActive = true;
   bool mbParticleSystemsActive = true;
-  bool mbContinuousRendering = false;
+  // As the main viewports start: redrawn every frame.
+  bool mbContinuousRendering = true;
 
  private:
   // "Viewports": per main viewport one "Viewport", holding one "Mode" per camera-mode state with
@@ -78,6 +79,8 @@ class cMapwright : public iEditor {
   // lower toolbar (5) and the viewport area (3), the sidebar and the lower toolbar in theirs.
   void CreateViewports() override;
   iEdPopUp* CreateOptionsWindow() override;
+  // The preferences act on the world and the viewports from the start on.
+  void OnPostInit() override;
   // Each main viewport gets its quarter of "MainRenderTarget"; the first one takes the focus.
   void LayOutViewports() override;
 

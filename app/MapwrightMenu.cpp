@@ -29,11 +29,15 @@ void cMapwrightMenu::OnCreateLayout() {
   pEdit->AddSeparator();
   AddDuplicateDeleteItems(pEdit);
   pEdit->AddSeparator();
-  AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
-  AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
-  AddItem(u"Level Settings", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
-  AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
-  AddItem(u"Show projected memory usage", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  // The windows these open are not built yet: the items stay disabled until they are.
+  for (cWidgetMenuItem* pItem : {AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F),
+                                 AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
+                                 AddItem(u"Level Settings", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
+                                 AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
+                                 AddItem(u"Show projected memory usage", pEdit, nullptr, nullptr, eKeyModifier_None,
+                                         eKey_None)}) {
+    if (pItem) pItem->SetEnabled(false);
+  }
   pEdit->AddSeparator();
   AddPreferencesItem(pEdit);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/framework/Editor.h"
 #include "engine/system/ConfigFile.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
@@ -54,7 +55,9 @@ bool cEdActionHandler::CanRedo() const {
 
 cEdUndoContext* cEdActionHandler::PushContext(iEdEditMode* apOwner) {
   mvContexts.push_back(std::make_unique<cEdUndoContext>(this, apOwner));
-  return mvContexts.back().get();
+  cEdUndoContext* pContext = mvContexts.back().get();
+  HistoryChanged();
+  return pContext;
 }
 
 void cEdActionHandler::PopContext() {
@@ -62,16 +65,23 @@ void cEdActionHandler::PopContext() {
   // is deactivated; that deactivation must leave the base in place.
   if (mvContexts.size() <= 1) return;
   mvContexts.pop_back();
+  HistoryChanged();
 }
 
 void cEdActionHandler::SetMaxUndoSteps(uint64_t alSteps) {
   mlMaxUndoSteps = alSteps;
   for (auto& pContext : mvContexts) pContext->Trim(mlMaxUndoSteps);
+  HistoryChanged();
 }
 
 void cEdActionHandler::OnReset() {
   mvContexts.clear();
   PushContext(nullptr);
+}
+
+void cEdActionHandler::HistoryChanged() {
+  // Doing and undoing are announced as module messages; the other changes reach the menu here.
+  if (mpEditor) mpEditor->UpdateMenuItems();
 }
 
 void cEdActionHandler::OnLoadGlobalConfig(cConfigFile* apConfig) {

@@ -50,6 +50,8 @@ class cEdActionHandler : public iEdModule {
 
  private:
   cEdUndoContext* CurrentOrBase();
+  // The menu's Undo and Redo follow every change of the history.
+  void HistoryChanged();
 
   std::vector<std::unique_ptr<cEdUndoContext>> mvContexts;
   uint64_t mlMaxUndoSteps = kDefaultMaxUndoSteps;

@@ -1,5 +1,7 @@
 #include "editor/framework/EdEditModeHandler.h"
 
+#include <algorithm>
+
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
@@ -7,7 +9,16 @@
 namespace vyke {
 
 cEdEditModeHandler::~cEdEditModeHandler() {
+  // Temporary modes belong to the stack alone: those still on it go with it, each once.
+  std::vector<iEdEditMode*> vTemporary;
+  for (iEdEditMode* pMode : mvStack) {
+    if (pMode && pMode->IsTemporary() && std::find(mvModes.begin(), mvModes.end(), pMode) == mvModes.end() &&
+        std::find(vTemporary.begin(), vTemporary.end(), pMode) == vTemporary.end()) {
+      vTemporary.push_back(pMode);
+    }
+  }
   mvStack.clear();
+  for (iEdEditMode* pMode : vTemporary) delete pMode;
   for (iEdEditMode* pMode : mvModes) delete pMode;
 }
 
@@ -53,6 +64,8 @@ void cEdEditModeHandler::PushEditMode(iEdEditMode* apMode) {
   }
   apMode->Activate();
   mbBusy = false;
+  // Duplicate and Delete follow the active mode.
+  if (mpEditor) mpEditor->UpdateMenuItems();
 }
 
 void cEdEditModeHandler::PopActiveEditMode() {
@@ -65,6 +78,7 @@ void cEdEditModeHandler::PopActiveEditMode() {
     if (iEdEditMode* pBelow = GetActiveEditMode()) pBelow->Resume();
   }
   mbBusy = false;
+  if (mpEditor) mpEditor->UpdateMenuItems();
 }
 
 void cEdEditModeHandler::ToActive(int alMessage, void* apData) {

@@ -223,7 +223,21 @@ void cEdInputSound::SetValueString(const tWString& asValue, bool abGenerateCallb
 cEdInputTexture::cEdInputTexture(iEdWindow* apWindow, int alType, iWidget* apParent)
     : cEdInputFile(apWindow, u"Textures", apParent), mlType(alType) {}
 
-cEdInputTexture::~cEdInputTexture() { ReleaseTexture(); }
+cEdInputTexture::~cEdInputTexture() {
+  DestroyPreviewGfx();
+  ReleaseTexture();
+}
+
+void cEdInputTexture::DestroyPreviewGfx() {
+  if (mpPreviewGfx == nullptr) return;
+  // The image may be gone already with its set; the graphic belongs to the GUI module.
+  if (mpPreviewImage && GetSet() && !GetSet()->IsDestroyingAll() && GetSet()->IsValidWidget(mpPreviewImage) &&
+      mpPreviewImage->GetImage() == mpPreviewGfx) {
+    mpPreviewImage->SetImage(nullptr);
+  }
+  if (mpPreviewGui && mpPreviewGui->IsGfxLive(mpPreviewGfx)) mpPreviewGui->DestroyGfx(mpPreviewGfx);
+  mpPreviewGfx = nullptr;
+}
 
 void cEdInputTexture::ReleaseTexture() {
   cResources* pResources = EditorResources(mpWindow);
@@ -261,13 +275,14 @@ void cEdInputTexture::SetupPreview(const cVector3f& avPos, const cVector2f& avSi
 
 void cEdInputTexture::UpdatePreview() {
   if (mpPreviewImage == nullptr) return;
-  cGuiGfxElement* pCurrent = mpPreviewImage->GetImage();
-  if (pCurrent && mpPreviewTexture && pCurrent->GetTexture(0) == mpPreviewTexture) return;
-  cGui* pGui = mpPreviewImage->GetGui();
-  if (pCurrent && pGui) pGui->DestroyGfx(pCurrent);
+  if (mpPreviewGfx && mpPreviewTexture && mpPreviewGfx->GetTexture(0) == mpPreviewTexture) return;
+  DestroyPreviewGfx();
   mpPreviewImage->SetImage(nullptr);
+  cGui* pGui = mpPreviewImage->GetGui();
   if (mpPreviewTexture && pGui) {
-    mpPreviewImage->SetImage(pGui->CreateGfxTexture(mpPreviewTexture, false, eGuiMaterial_Diffuse));
+    mpPreviewGfx = pGui->CreateGfxTexture(mpPreviewTexture, false, eGuiMaterial_Diffuse);
+    mpPreviewGui = pGui;
+    mpPreviewImage->SetImage(mpPreviewGfx);
   }
 }
 

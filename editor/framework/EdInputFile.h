@@ -9,6 +9,8 @@
 
 namespace vyke {
 
+class cGui;
+class cGuiGfxElement;
 class cMaterial;
 class cWidgetButton;
 class cWidgetFrame;
@@ -119,6 +121,8 @@ class cEdInputTexture : public cEdInputFile {
  protected:
   void SetPreviewTexture(iTexture* apTexture) { mpPreviewTexture = apTexture; }
   void ReleaseTexture();
+  // The preview's graphic, made by this input and destroyed with it.
+  void DestroyPreviewGfx();
 
  private:
   int mlType;
@@ -126,6 +130,8 @@ class cEdInputTexture : public cEdInputFile {
   cWidgetImage* mpPreviewImage = nullptr;
   iTexture* mpTexture = nullptr;
   iTexture* mpPreviewTexture = nullptr;
+  cGuiGfxElement* mpPreviewGfx = nullptr;
+  cGui* mpPreviewGui = nullptr;
 };
 
 class cEdInputMaterial : public cEdInputTexture {

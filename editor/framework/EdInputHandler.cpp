@@ -51,9 +51,21 @@ bool BecameTriggered(cInput* apInput, const char* asName) {
 void cEdInputHandler::CreateActions(cInput* apInput) {
   mpInput = apInput;
   if (mpInput == nullptr) return;
+  // The input module refuses a name or an id it already has: that action stays as it is.
+  auto Create = [this](const char* asName, int alId) {
+    cAction* pAction = mpInput->CreateAction(asName, alId);
+    if (pAction == nullptr) Error("Could not create the input action '%s' with id %d: taken\n", asName, alId);
+    return pAction;
+  };
   int lId = 0;
-  for (const cMouseAction& action : kMouseActions) mpInput->CreateAction(action.msName, lId++)->AddMouseButton(action.mButton);
-  for (const cKeyAction& action : kKeyActions) mpInput->CreateAction(action.msName, lId++)->AddKey(action.mKey);
+  for (const cMouseAction& action : kMouseActions) {
+    if (cAction* pAction = Create(action.msName, lId)) pAction->AddMouseButton(action.mButton);
+    ++lId;
+  }
+  for (const cKeyAction& action : kKeyActions) {
+    if (cAction* pAction = Create(action.msName, lId)) pAction->AddKey(action.mKey);
+    ++lId;
+  }
 }
 
 void cEdInputHandler::OnPreCreateLayoutInit() {

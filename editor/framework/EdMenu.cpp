@@ -157,7 +157,7 @@ void cEdGenericMenu::OnQuit() {
   if (mpEditor) mpEditor->Exit();
 }
 
-void cEdGenericMenu::OnDoAction(iEdAction*) { UpdateUndoRedoItems(); }
+void cEdGenericMenu::OnDoAction(iEdAction*) { UpdateItems(); }
 
 // ---- cEdScnEditorMenu ----
 

@@ -59,6 +59,8 @@ class cEdGenericMenu : public iEdMenu {
   cWidgetMenuItem* GetRedoItem() const { return mpRedoItem; }
   cWidgetMenuItem* GetRecentFilesItem() const { return mpRecentFilesItem; }
 
+  // Undo and Redo; the editor calls it at every change of the history.
+  void UpdateItems() override { UpdateUndoRedoItems(); }
   virtual void UpdateUndoRedoItems();
   virtual void UpdateRecentFilesItems();
   virtual void OnNew();
@@ -97,8 +99,14 @@ class cEdScnEditorMenu : public cEdGenericMenu {
   cWidgetMenuItem* GetDuplicateItem() const { return mpDuplicateItem; }
   cWidgetMenuItem* GetDeleteItem() const { return mpDeleteItem; }
   virtual void UpdateEditItems();
+  void UpdateItems() override {
+    cEdGenericMenu::UpdateItems();
+    UpdateEditItems();
+  }
 
   void OnSelectionChange() override { UpdateEditItems(); }
+  // A reset empties the history and the selection.
+  void OnReset() override { UpdateItems(); }
 
  private:
   static bool DuplicateCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);

@@ -3,6 +3,7 @@
 #include "editor/framework/EdLayoutViewport.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
@@ -12,6 +13,7 @@
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdFunction.h"
 #include "editor/framework/EdInputHandler.h"
+#include "editor/framework/EdMenu.h"
 #include "editor/framework/EdModInfo.h"
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/EdTaskHandler.h"
@@ -52,6 +54,46 @@ namespace {
 
 const char* const kCloseWindowAction = "SystemMessage.CloseWindow";
 
+// Termination signals reach the engine as a close request, as the window's close button does;
+// this notes that a signal sent it, so the editor ends without asking anyone.
+volatile std::sig_atomic_t gbTerminationSignal = 0;
+struct sigaction gPreviousActions[2];
+const int kTerminationSignals[2] = {SIGINT, SIGTERM};
+bool gbSignalsWatched = false;
+
+void OnTerminationSignal(int alSignal) {
+  gbTerminationSignal = 1;
+  for (int i = 0; i < 2; ++i) {
+    if (kTerminationSignals[i] != alSignal) continue;
+    // The engine's own handler turns the signal into the close request.
+    const struct sigaction& previous = gPreviousActions[i];
+    if (previous.sa_flags & SA_SIGINFO) continue;
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) previous.sa_handler(alSignal);
+  }
+}
+
+void WatchTerminationSignals() {
+  if (gbSignalsWatched) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kTerminationSignals[i], &action, &gPreviousActions[i]);
+  gbSignalsWatched = true;
+}
+
+void UnwatchTerminationSignals() {
+  if (!gbSignalsWatched) return;
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current {};
+    sigaction(kTerminationSignals[i], nullptr, &current);
+    // A handler set since then stays.
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == OnTerminationSignal) {
+      sigaction(kTerminationSignals[i], &gPreviousActions[i], nullptr);
+    }
+  }
+  gbSignalsWatched = false;
+}
+
 // A new XML document: through the resources module once the engine exists.
 std::unique_ptr<iXmlDocument> NewXmlDocument(cEngine* apEngine, const tString& asRoot) {
   if (apEngine && apEngine->GetResources()) {
@@ -72,7 +114,10 @@ iEditor::iEditor(const tString& asName, const tString& asCaption, int alWindowMo
 
 iEditor::~iEditor() {
   mbShuttingDown = true;
-  if (gpSingleton == this) gpSingleton = nullptr;
+  if (gpSingleton == this) {
+    gpSingleton = nullptr;
+    UnwatchTerminationSignals();
+  }
   mpTaskHandler.reset();
   for (iEdModule* pModule : mvModules) delete pModule;
   mvModules.clear();
@@ -120,6 +165,8 @@ cEngine* iEditor::Init(cEngine* apEngine) {
     }
     mpEngine->GetUpdateManager()->AddUpdate("Default", this);
     ApplyEngineSettings(mpEngine);
+    // After the engine, whose set-up installs the handlers that turn them into a close request.
+    if (gpSingleton == this) WatchTerminationSignals();
   }
 
   // The editor draws every pass, whether or not a logic step ran.
@@ -331,7 +378,12 @@ void iEditor::RemoveLayoutViewport(iEdLayoutViewport* apViewport) {
 
 void iEditor::SetFocusedViewport(iEdLayoutViewport* apViewport) {
   if (mpCaptureViewport || mbViewportButtonDown) return;
-  if (apViewport == nullptr) apViewport = mpLastFocusedViewport != mpFocusedViewport ? mpLastFocusedViewport : nullptr;
+  if (apViewport == nullptr) {
+    // None keeps the focused viewport: it would be remembered and focused again at once. Only
+    // without one does the remembered viewport take the focus.
+    if (mpFocusedViewport) return;
+    apViewport = mpLastFocusedViewport;
+  }
   if (apViewport == mpFocusedViewport) return;
   if (mpFocusedViewport) {
     mpLastFocusedViewport = mpFocusedViewport;
@@ -343,8 +395,11 @@ void iEditor::SetFocusedViewport(iEdLayoutViewport* apViewport) {
   BroadcastModuleMsg(eEdModuleMsg_ViewportFocusChange, mpFocusedViewport->GetMessageViewport());
 }
 
-void iEditor::SetMouseCaptureViewport(iEdLayoutViewport* apViewport) {
-  if (apViewport == mpCaptureViewport) return;
+bool iEditor::SetMouseCaptureViewport(iEdLayoutViewport* apViewport) {
+  // Only a take-over from no capture or a release acts; a viewport cannot take a capture
+  // another one holds.
+  const bool bCaptured = mpCaptureViewport != nullptr;
+  if ((apViewport != nullptr) == bCaptured) return bCaptured;
   if (mpFocusedViewport) mpFocusedViewport->SetInputFocus(false);
   mpCaptureViewport = nullptr;
   if (apViewport) {
@@ -352,6 +407,7 @@ void iEditor::SetMouseCaptureViewport(iEdLayoutViewport* apViewport) {
     apViewport->SetInputFocus(true);
   }
   mpCaptureViewport = apViewport;
+  return mpCaptureViewport != nullptr;
 }
 
 void iEditor::ViewportMouseDown(const cEdViewportClick* apClick) {
@@ -430,15 +486,27 @@ void iEditor::Update(float afTimeStep) {
 }
 
 void iEditor::PostUpdate(float) {
+  // The document's name and modified state change in ways no message tells of (a long load, a
+  // counter that a change moves back): the title is checked once a frame.
+  if (GetTitle() != msShownTitle) UpdateTitle();
   cInput* pInput = mpEngine ? mpEngine->GetInput() : nullptr;
   cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
-  if (pClose && pClose->IsTriggered()) ExitWithoutQuestion();
+  if (pClose == nullptr || !pClose->IsTriggered()) return;
+  // A signal's sender may not be at the window to answer; the close button's user is.
+  if (gbTerminationSignal) {
+    ExitWithoutQuestion();
+  } else {
+    Exit();
+  }
 }
 
 void iEditor::Reset() {
   Log("Resetting editor...\n");
   BroadcastModuleMsg(eEdModuleMsg_Reset);
   if (mpEditModeHandler) mpEditModeHandler->DispatchMessage(eEdModuleMsg_Reset, nullptr);
+  // The modes left during the reset may have recorded steps (a cleared selection) after the
+  // history was emptied; they name objects the reset deleted, so the history starts empty again.
+  if (mpActionHandler) mpActionHandler->OnReset();
   OnReset();
   if (mpEditModeHandler) mpEditModeHandler->ActivateFirstEditMode();
 }
@@ -471,6 +539,11 @@ void iEditor::AddAction(iEdAction* apAction) {
   } else {
     delete apAction;
   }
+}
+
+void iEditor::UpdateMenuItems() {
+  if (mbShuttingDown) return;
+  if (auto* pMenu = dynamic_cast<iEdMenu*>(mpMenu)) pMenu->UpdateItems();
 }
 
 iEdEditMode* iEditor::GetActiveEditMode() const {
@@ -532,9 +605,18 @@ iEdWindow* iEditor::ShowPreferencesWindow() {
   }
   iEdPopUp* pOptions = CreateOptionsWindow();
   if (pOptions == nullptr) return nullptr;
-  pOptions->SetDestroyOnClose(true);
-  mpWindowHandler->AddPopUp(pOptions, true, true);
+  ShowPopUp(pOptions, true);
   return pOptions;
+}
+
+void iEditor::ShowPopUp(iEdPopUp* apPopUp, bool abUnique) {
+  if (apPopUp == nullptr) return;
+  if (mpWindowHandler == nullptr) {
+    delete apPopUp;
+    return;
+  }
+  apPopUp->SetDestroyOnClose(true);
+  mpWindowHandler->AddPopUp(apPopUp, true, abUnique);
 }
 
 void iEditor::ExitWithoutQuestion() {
@@ -566,7 +648,9 @@ tString iEditor::GetTitle() const {
 
 void iEditor::UpdateTitle() {
   cGraphics* pGraphics = mpEngine ? mpEngine->GetGraphics() : nullptr;
-  if (pGraphics && pGraphics->GetLowLevel()) pGraphics->GetLowLevel()->SetWindowCaption(GetTitle());
+  if (pGraphics == nullptr || pGraphics->GetLowLevel() == nullptr) return;
+  msShownTitle = GetTitle();
+  pGraphics->GetLowLevel()->SetWindowCaption(msShownTitle);
 }
 
 // ---- Function objects ----

@@ -85,6 +85,10 @@ class iEditor : public iUpdateable, public iEdModule {
   // ---- Services ----
   void AddAction(iEdAction* apAction);
   iEdEditMode* GetActiveEditMode() const;
+  // The menu re-reads the history and the active edit mode for its items' enabled state.
+  // Nothing while shutting down.
+  void UpdateMenuItems();
+  iEdModule* GetMenu() const { return mpMenu; }
   // While any background work runs, the engine keeps running when the window is inactive.
   void BeginBackgroundWork();
   void EndBackgroundWork();
@@ -106,8 +110,11 @@ class iEditor : public iUpdateable, public iEdModule {
   // new options window, deleted when it closes, queued to be shown. None for an editor without
   // an options window.
   iEdWindow* ShowPreferencesWindow();
-  // The window's close request and termination signals: the unsaved-changes check, then the end
-  // of the main loop without the exit question (nobody may be there to answer it).
+  // Shows the pop-up, deleted when it closes. With abUnique, the new window is deleted instead
+  // when a pop-up of its name is open already. Null is ignored.
+  void ShowPopUp(iEdPopUp* apPopUp, bool abUnique);
+  // Termination signals: the unsaved-changes check, then the end of the main loop without the
+  // exit question (nobody may be there to answer it). The window's close button goes to Exit.
   void ExitWithoutQuestion();
 
   // The window title: document name, " (modified)", " - ", caption, "  (", user id, ")".
@@ -120,13 +127,14 @@ class iEditor : public iUpdateable, public iEdModule {
   void RemoveLayoutViewport(iEdLayoutViewport* apViewport);
   const std::vector<iEdLayoutViewport*>& GetLayoutViewports() const { return mvLayoutViewports; }
   // Nothing while a viewport holds the mouse capture or a viewport button is down; otherwise the
-  // old one loses the focus, the new one gains it and message 29 goes out. Null falls back to the
-  // last focused layout viewport.
+  // old one loses the focus, the new one gains it and message 29 goes out. Null keeps the focused
+  // viewport, or, when none is focused, focuses the one that lost the focus last.
   void SetFocusedViewport(iEdLayoutViewport* apViewport);
   iEdLayoutViewport* GetFocusedViewport() const { return mpFocusedViewport; }
-  // Acts only when the capture changes: the focused viewport drops the input focus; a capturing
-  // viewport is focused first and takes it.
-  void SetMouseCaptureViewport(iEdLayoutViewport* apViewport);
+  // Acts only when a viewport comes while nothing is captured, or null while something is: the
+  // focused viewport drops the input focus; a capturing viewport is focused first and takes it.
+  // Returns whether the mouse is captured afterwards.
+  bool SetMouseCaptureViewport(iEdLayoutViewport* apViewport);
   iEdLayoutViewport* GetMouseCaptureViewport() const { return mpCaptureViewport; }
   // Messages 33, 34 and 35; an up goes out only after a down went out.
   void ViewportMouseDown(const cEdViewportClick* apClick);
@@ -230,6 +238,8 @@ class iEditor : public iUpdateable, public iEdModule {
   tString msUserId;
   uint8_t mlBackgroundWorkCount = 0;
   tWString msWipModPath;
+  // The title last given to the window.
+  tString msShownTitle;
 
   std::vector<iEdLayoutViewport*> mvLayoutViewports;
   iEdLayoutViewport* mpFocusedViewport = nullptr;

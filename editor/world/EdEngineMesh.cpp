@@ -176,7 +176,9 @@ void iEngineMesh::UpdateVisibility() {
 void iEngineMesh::UpdateEnabledState() {
   if (mpEntity == nullptr) return;
   iEdScnObjType* pType = GetParent()->GetScnType();
-  mpEntity->SetCoverageAmount(pType == nullptr || pType->IsEnabled() ? 1.0f : kDisabledCoverage);
+  iEdScnWorld* pWorld = GetParent()->GetScnWorld();
+  const float fDisabled = pWorld ? pWorld->GetDisabledMeshCoverage() : kDisabledCoverage;
+  mpEntity->SetCoverageAmount(pType == nullptr || pType->IsEnabled() ? 1.0f : fDisabled);
 }
 
 void iEngineMesh::SetCulledByDistance(bool abX) {

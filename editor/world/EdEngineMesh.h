@@ -19,6 +19,7 @@ class cWorld;
 
 class iEngineMesh : public iEngineObject {
  public:
+  // Without a scene world; in one, its disabled mesh coverage.
   static constexpr float kDisabledCoverage = 0.5f;
 
   iEngineMesh(iEdScnObject* apParent, cMesh* apMesh) : iEngineObject(apParent), mpMesh(apMesh) {}

@@ -233,6 +233,10 @@ class iEdScnWorld : public iEdWorld {
   bool GetDistanceCullingActive() const { return mbDistanceCullingActive; }
   void SetShowDistanceCulling(bool abX);
   bool GetShowDistanceCulling() const { return mbShowDistanceCulling; }
+  // How much of a mesh whose object type is disabled is drawn, 0 to 1; every mesh takes a new
+  // value at once.
+  void SetDisabledMeshCoverage(float afX);
+  float GetDisabledMeshCoverage() const { return mfDisabledMeshCoverage; }
   void SetDistanceCullingMinRange(float afX);
   float GetDistanceCullingMinRange() const;
   void SetDistanceCullingScreenSize(float afX);
@@ -289,6 +293,7 @@ class iEdScnWorld : public iEdWorld {
   bool mbShowFog = true;
   bool mbShowSkyBox = true;
   bool mbShowDistanceCulling = true;
+  float mfDisabledMeshCoverage = 0.5f;
 
   std::map<int, std::unique_ptr<cEdClipPlane>> mmapClipPlanes;
   std::vector<cEdClipPlane*> mvClipPlanes;

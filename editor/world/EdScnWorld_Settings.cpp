@@ -1,9 +1,13 @@
 // The level settings of the scene world: where each value lives, what it does to the engine
 // world and renderer, what it tells the other modules, and its reset value.
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/framework/Editor.h"
+#include "editor/world/EdEngineObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
@@ -325,6 +329,24 @@ void iEdScnWorld::SetShowDistanceCulling(bool abX) {
   if (abX == mbShowDistanceCulling) return;
   mbShowDistanceCulling = abX;
   if (cWorld* pWorld = GetEngineWorld()) pWorld->SetDistanceCullActive(mbDistanceCullingActive && abX);
+}
+
+void iEdScnWorld::SetDisabledMeshCoverage(float afX) {
+  if (!std::isfinite(afX)) {
+    Error("Disabled mesh coverage must be a number\n");
+    return;
+  }
+  afX = std::clamp(afX, 0.0f, 1.0f);
+  if (afX == mfDisabledMeshCoverage) return;
+  mfDisabledMeshCoverage = afX;
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  if (pMain == nullptr) return;
+  cEdObjectIterator it;
+  pMain->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    auto* pObject = dynamic_cast<iEdScnObject*>(it.Next());
+    if (pObject && pObject->GetEngineObject()) pObject->GetEngineObject()->UpdateEnabledState();
+  }
 }
 
 // ---- Reset ----

@@ -163,8 +163,12 @@ void cWidgetMenuItem::OnUpdate(float afTimeStep) {
   if (mpParentMenu == nullptr || !IsVisible() || !PassesAttention()) return;
   if (GetMouseIsOver() && mlParentMenuType == eWidgetType_ContextMenu) mfHoverTime += afTimeStep;
   if (mpParentMenu->GetHighlightedItem() == this && mpChildMenu && !mpChildMenu->IsVisible() &&
-      mfHoverTime >= mfOpenDelay)
+      mfHoverTime >= mfOpenDelay) {
+    // The press or the hover that asked for the menu is used up: a menu closed while the pointer
+    // still rests on its item stays closed until it is asked for again.
+    mfHoverTime = 0;
     OpenChildMenu();
+  }
 }
 
 //////////////////////////////////////////////////////////////////////////
@@ -190,6 +194,12 @@ bool cWidgetMenuItem::OnMouseLeave(const cGuiMessageData& aData) {
 bool cWidgetMenuItem::OnMouseDown(const cGuiMessageData& aData) {
   (void)aData;
   if (IsSeparator()) return false;
+  // A press on the item of the open sub-menu closes it, as a second click on a menu bar's title does.
+  if (IsMenuOpen() && mlParentMenuType == eWidgetType_MainMenu) {
+    mpParentMenu->GetTopMostMenu()->Hide();
+    mfHoverTime = 0;
+    return true;
+  }
   // The next update opens the sub-menu, also in the main menu where hovering never does.
   mfHoverTime = mfOpenDelay;
   return true;

@@ -471,6 +471,9 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   }
   ASSERT_TRUE(WaitFor([&] { return !CubeSeenAt(0); }, std::chrono::seconds(10)))
       << "the drag did not move the cube";
+  // The title still names the file opened, now with the modified state.
+  const std::string sModified = level.filename().string() + " (modified) - ";
+  EXPECT_TRUE(WaitFor([&] { return Title().rfind(sModified, 0) == 0; }, std::chrono::seconds(10))) << Title();
 
   // The new name typed over the old one in the pane's Name box and taken with Return.
   const std::string sNewName = "Barrel";

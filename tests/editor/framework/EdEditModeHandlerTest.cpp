@@ -132,6 +132,25 @@ TEST_F(EdEditModeHandlerTest, ATemporaryModeIsBuiltOnPushAndDeletedOnPop) {
                        {"Poser Deactivate", "Poser Hide", "Select Show", "Select Resume"}));
 }
 
+// Temporary modes still on the stack at shut-down go with the handler, each once.
+TEST(EdEditModeHandlerShutDown, TemporaryModesLeftOnTheStackAreDeleted) {
+  std::vector<std::string> vLog;
+  bool bFirstDeleted = false, bSecondDeleted = false, bRegisteredDeleted = false;
+  {
+    cTestEditor editor;
+    editor.CreateModules();
+    cEdEditModeHandler* pHandler = editor.GetEditModeHandler();
+    pHandler->AddEditMode(new cLoggingMode(&editor, u"Select", &vLog, false, false, &bRegisteredDeleted));
+    pHandler->ActivateFirstEditMode();
+    pHandler->PushEditMode(new cLoggingMode(&editor, u"Poser", &vLog, true, false, &bFirstDeleted));
+    pHandler->PushEditMode(new cLoggingMode(&editor, u"Painter", &vLog, true, false, &bSecondDeleted));
+    ASSERT_EQ(pHandler->GetActiveStack().size(), 3u);
+  }
+  EXPECT_TRUE(bFirstDeleted);
+  EXPECT_TRUE(bSecondDeleted);
+  EXPECT_TRUE(bRegisteredDeleted);
+}
+
 TEST_F(EdEditModeHandlerTest, AModeWithItsOwnUndoContextWorksAloneAndGivesTheOlderHistoryBack) {
   cEdActionHandler* pActions = mEditor.GetActionHandler();
   mpHandler->ActivateFirstEditMode();

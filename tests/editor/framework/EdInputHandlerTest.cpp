@@ -24,6 +24,7 @@
 #include "engine/input/Mouse.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "tests/support/LogCapture.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
@@ -134,6 +135,23 @@ TEST_F(EdInputHandlerTest, TheActionsAreMadeInTheirOrder) {
     ASSERT_NE(pAction, nullptr) << vNames[i];
     EXPECT_EQ(pAction->GetId(), i);
   }
+}
+
+// Names and ids already in the input module are refused there; each is logged and the other
+// actions are made all the same.
+TEST_F(EdInputHandlerTest, ActionsWhoseNameOrIdIsTakenAreLoggedAndSkipped) {
+  cInput input(mpLowLevelInput.get());
+  input.CreateAction("MidClick", 40);
+  input.CreateAction("Something", 3);
+  cNamedEditor editor;
+  cEdInputHandler handler(&editor);
+  test::cLogCapture log;
+  handler.CreateActions(&input);
+  EXPECT_EQ(log.CountContaining("Could not create the input action 'MidClick'"), 1);
+  EXPECT_EQ(log.CountContaining("Could not create the input action 'WheelUp' with id 3"), 1);
+  EXPECT_EQ(input.GetAction("MidClick")->GetId(), 40);
+  ASSERT_NE(input.GetAction("Screenshot"), nullptr);
+  EXPECT_EQ(input.GetAction("Screenshot")->GetId(), 9);
 }
 
 TEST_F(EdInputHandlerTest, AClickSendsDownAndUpAndASecondQuickOneADoubleClick) {

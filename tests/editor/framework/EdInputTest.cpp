@@ -6,6 +6,7 @@
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
@@ -310,6 +311,20 @@ TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {
   ASSERT_NE(pTexture->GetPreviewImage()->GetImage(), nullptr);
   pTexture->SetValueString(u"missing.dds");
   EXPECT_EQ(pTexture->GetPreviewImage()->GetImage(), nullptr) << "a refused texture empties the preview";
+
+  // The preview's graphic goes with the input, and with each texture the preview drops.
+  pTexture->SetValueString(u"stone.dds");
+  cGuiGfxElement* pPreview = pTexture->GetPreviewImage()->GetImage();
+  ASSERT_NE(pPreview, nullptr);
+  cGui* pGui = mpEngine->GetGui();
+  EXPECT_TRUE(pGui->IsGfxLive(pPreview));
+  pTexture->SetValueString(u"missing.dds");
+  EXPECT_FALSE(pGui->IsGfxLive(pPreview));
+  pTexture->SetValueString(u"stone.dds");
+  pPreview = pTexture->GetPreviewImage()->GetImage();
+  ASSERT_NE(pPreview, nullptr);
+  mpPane->DestroyInput(pTexture);
+  EXPECT_FALSE(pGui->IsGfxLive(pPreview));
 
   cEdInputMaterial* pMaterial = mpPane->CreateInputMaterial(cVector3f(10, 120, 0), u"Material");
   pMaterial->SetValueString(u"stone.mat");

@@ -1,0 +1,201 @@
+// Leaving the built program as its user does, on the X display: the window's close button and
+// Escape with the pointer over a viewport's "View" bar both ask "Do you really want to exit?";
+// "Yes" ends the program, "No" keeps it, and a termination signal still ends it without asking.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/gui/GuiPopUpMessageBox.h"
+#include "tests/app/ProgramRunner.h"
+
+#include "tests/app/XWindowSupport.h"
+
+namespace vyke::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The default skin's window title bar, which the question's box has along its top.
+constexpr cRgb kTitleBar{0.278f, 0.31f, 0.42f};
+
+class MapwrightExitProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A window that went with its program makes the next read an X error: the test fails on
+    // what it then reads instead of ending there.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    mDir = fs::temp_directory_path() / ("vyke_exit_process_test_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "home");
+    mpDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(mpDisplay, nullptr) << "no X display";
+  }
+  void TearDown() override {
+    if (mlPid > 0) {
+      kill(mlPid, SIGKILL);
+      WaitForExit(mlPid, std::chrono::seconds(30));
+    }
+    if (mpDisplay) XCloseDisplay(mpDisplay);
+    if (!HasFailure()) fs::remove_all(mDir);
+  }
+
+  // Starts the program and waits until its window shows the interface.
+  void Start() {
+    const fs::path program = VYKE_PROGRAM_PATH;
+    mlPid = StartProgram(program, program.parent_path(), mDir / "home", {}, nullptr);
+    ASSERT_GT(mlPid, 0);
+    const fs::path log = EditorLog(mDir / "home");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (mWindow == 0) mWindow = FindWindowOf(mpDisplay, DefaultRootWindow(mpDisplay), mlPid);
+      if (mWindow != 0 && ReadText(log).find("Game Running\n") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(mWindow, 0u) << ReadText(mDir / "home" / "stderr.txt");
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(mpDisplay, mWindow, &attributes), 0);
+    mlWidth = attributes.width;
+    mlHeight = attributes.height;
+    mpInput = std::make_unique<cXInput>(mpDisplay, mWindow);
+    // The sidebar's first button (light, below the 22 high menu bar) once the first frames are drawn.
+    ASSERT_TRUE(WaitFor([&] { return Near(Shot()->At(3 + 16, 22 + 5 + 16), cRgb{0.95f, 0.95f, 0.95f}, 0.08f); }))
+        << "the interface was not drawn";
+  }
+  std::unique_ptr<cWindowImage> Shot() { return std::make_unique<cWindowImage>(mpDisplay, mWindow, mlWidth, mlHeight); }
+  static bool WaitFor(const std::function<bool()>& aCondition, std::chrono::seconds alTimeout = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + alTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (aCondition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return aCondition();
+  }
+  // Asked without reaping the child, whose exit code WaitForEnd reads.
+  bool Running() {
+    siginfo_t info{};
+    return mlPid > 0 && waitid(P_PID, static_cast<id_t>(mlPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
+  int WaitForEnd() {
+    const int lCode = WaitForExit(mlPid, std::chrono::seconds(60));
+    mlPid = -1;
+    return lCode;
+  }
+
+  // The question's box is centred in the window (the GUI set's units are the window's pixels
+  // here), at least 200 wide and 90 plus a line high, with its title bar along its top: the bar
+  // is looked for in the column 80 pixels right of the centre, from 100 pixels above the centre
+  // down to it.
+  bool QuestionShown() {
+    auto pShot = Shot();
+    if (!pShot->Valid()) return false;
+    for (int y = mlHeight / 2 - 100; y < mlHeight / 2; ++y) {
+      if (Near(pShot->At(mlWidth / 2 + 80, y), kTitleBar, 0.05f)) return true;
+    }
+    return false;
+  }
+  // The box's two buttons, side by side about its centre line, 20 apart: "Yes" left, "No" right.
+  // They stand 50 below the line of text, which lies in the upper half of the box; with a line of
+  // f pixels they span from f/2 + 5 to f/2 + 35 below the window's centre, so 28 below is on them
+  // for any font of this skin.
+  void Answer(bool abYes) {
+    const float fCentre = cGuiPopUpMessageBox::kButtonGap * 0.5f + cGuiPopUpMessageBox::kButtonWidth * 0.5f;
+    const int lX = mlWidth / 2 + static_cast<int>(abYes ? -fCentre : fCentre);
+    mpInput->Click(lX, mlHeight / 2 + 28);
+  }
+  // The close button of the window manager's frame: the request it sends.
+  void CloseWindow() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = mWindow;
+    event.xclient.message_type = XInternAtom(mpDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(mpDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(mpDisplay, mWindow, False, NoEventMask, &event);
+    XFlush(mpDisplay);
+  }
+
+  fs::path mDir;
+  Display* mpDisplay = nullptr;
+  Window mWindow = 0;
+  int mlWidth = 0, mlHeight = 0;
+  pid_t mlPid = -1;
+  std::unique_ptr<cXInput> mpInput;
+};
+
+TEST_F(MapwrightExitProcessTest, TheCloseButtonAsksAndYesEndsTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_FALSE(QuestionShown());
+  CloseWindow();
+  ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(20)))
+      << (Running() ? "no exit question" : "the program ended without asking");
+  // A second request while it is open neither ends the program nor asks twice.
+  CloseWindow();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(Running());
+  for (int i = 0; i < 3 && Running(); ++i) {
+    Answer(true);
+    WaitFor([&] { return !Running(); }, std::chrono::seconds(10));
+  }
+  EXPECT_EQ(WaitForEnd(), 0);
+  EXPECT_NE(ReadText(EditorLog(mDir / "home")).find("VYKE Exit was successful!\n"), std::string::npos);
+}
+
+// The pointer stays on the bar after its menu was opened and closed, as it does when the user
+// looks into the menu and leaves it: Escape then asks, once the menu is closed.
+TEST_F(MapwrightExitProcessTest, EscapeOverAViewBarAsksNoKeepsTheProgramAndASignalEndsItSilently) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The first viewport's "View" bar: the viewport area starts at (38, 22), below the menu bar
+  // and right of the sidebar; its bar is the top 20 pixels of the viewport, "View" at its left.
+  const int lViewX = 38 + 15, lViewY = 22 + 10;
+  struct cCase {
+    const char* msName;
+    std::function<void()> mOpenAndClose;
+  };
+  const cCase vCases[] = {
+      {"pointer only", [] {}},
+      {"menu opened, closed with Escape",
+       [&] {
+         mpInput->Click(lViewX, lViewY);
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         mpInput->Press(XK_Escape);
+       }},
+      {"menu opened, closed with a second click",
+       [&] {
+         mpInput->Click(lViewX, lViewY);
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         mpInput->Click(lViewX, lViewY);
+       }},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpInput->MoveTo(lViewX, lViewY);
+    c.mOpenAndClose();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(QuestionShown());
+    mpInput->Press(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(10)))
+        << "Escape over the View bar did not ask";
+    for (int i = 0; i < 3 && QuestionShown(); ++i) {
+      Answer(false);
+      WaitFor([&] { return !QuestionShown(); }, std::chrono::seconds(10));
+    }
+    ASSERT_FALSE(QuestionShown());
+    ASSERT_TRUE(Running());
+  }
+  kill(mlPid, SIGTERM);
+  EXPECT_EQ(WaitForEnd(), 0);
+}
+
+}  // namespace
+}  // namespace vyke::test
