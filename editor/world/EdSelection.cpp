@@ -1,6 +1,7 @@
 #include "editor/world/EdSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/framework/EdDocument.h"
@@ -168,7 +169,8 @@ void cEdSelection::Notify() {
 }
 
 void cEdSelection::OnComponentAdded(iEdScnObject* apObject) {
-  mlstSelectedIDs.push_back(apObject->GetID());
+  const uint32_t lID = apObject->GetID();
+  mmapSelectedIDPos.emplace(lID, mlstSelectedIDs.insert(mlstSelectedIDs.end(), lID));
   // The box the cameras focus on follows what is selected, not only how it is moved.
   mbBVDirty = true;
   if (mpOwner) apObject->AddSelectingEditMode(mpOwner);
@@ -180,7 +182,9 @@ void cEdSelection::OnComponentAdded(iEdScnObject* apObject) {
 }
 
 void cEdSelection::OnComponentRemoved(iEdScnObject* apObject) {
-  mlstSelectedIDs.remove(apObject->GetID());
+  const auto range = mmapSelectedIDPos.equal_range(apObject->GetID());
+  for (auto it = range.first; it != range.second; ++it) mlstSelectedIDs.erase(it->second);
+  mmapSelectedIDPos.erase(range.first, range.second);
   mbBVDirty = true;
   if (mpOwner) apObject->RemoveSelectingEditMode(mpOwner);
   if (mbNotify) Notify();
@@ -192,8 +196,8 @@ void cEdSelection::ClearSelection() {
   const tEdScnObjList lstComponents = mlstComponents;
   for (iEdScnObject* pObject : lstComponents) RemoveComponent(pObject);
   mpType->UpdateFromSelection();
-  mlstComponents.clear();
-  mlstSelectedIDs.clear();
+  ClearComponents();
+  ClearSelectedIDs();
   mlstRelMatrices.clear();
   mlstRelTranslation.clear();
   mlstRelRotation.clear();
@@ -211,8 +215,13 @@ void cEdSelection::DropComponents() {
   if (mpOwner) {
     for (iEdScnObject* pObject : mlstComponents) pObject->RemoveSelectingEditMode(mpOwner);
   }
-  mlstComponents.clear();
+  ClearComponents();
+  ClearSelectedIDs();
+}
+
+void cEdSelection::ClearSelectedIDs() {
   mlstSelectedIDs.clear();
+  mmapSelectedIDPos.clear();
 }
 
 void cEdSelection::RebuildRelativeMatrices() {
@@ -262,7 +271,7 @@ iEdAction* cEdSelection::CreateRemoveComponentsAction(const tEdScnObjList& alstO
 
 bool cEdSelection::HasObject(iEdScnObject* apObject) const {
   if (apObject == nullptr) return false;
-  return std::find(mlstSelectedIDs.begin(), mlstSelectedIDs.end(), apObject->GetID()) != mlstSelectedIDs.end();
+  return mmapSelectedIDPos.count(apObject->GetID()) != 0;
 }
 
 iEdAction* cEdSelection::CreateSelectObjectsAction(const tEdScnObjList& alstObjects) {
@@ -300,7 +309,7 @@ iEdAction* cEdSelection::CreateCompoundAction() {
   if (pCompoundType->GetMainEntry() && pCompoundType->GetMainEntry()->IsLocked()) return nullptr;
 
   tEdScnObjList lstCandidates;
-  std::vector<iBaseAggregateObject*> vCompounds;
+  std::unordered_set<iBaseAggregateObject*> setCompounds;
   size_t lInCompound = 0;
   for (iEdScnObject* pObject : mlstComponents) {
     if (pObject->GetType() && pObject->GetType()->IsA(pCompoundType)) {
@@ -311,11 +320,11 @@ iEdAction* cEdSelection::CreateCompoundAction() {
     }
     lstCandidates.push_back(pObject);
     if (iBaseAggregateObject* pCompound = pObject->GetAggregate()) {
-      if (std::find(vCompounds.begin(), vCompounds.end(), pCompound) == vCompounds.end()) vCompounds.push_back(pCompound);
+      setCompounds.insert(pCompound);
       ++lInCompound;
     }
   }
-  if (lstCandidates.empty() || (lInCompound == mlstComponents.size() && vCompounds.size() == 1)) return nullptr;
+  if (lstCandidates.empty() || (lInCompound == mlstComponents.size() && setCompounds.size() == 1)) return nullptr;
 
   iEdObjectData* pData = pCompoundType->CreateData();
   if (pData == nullptr) return nullptr;

@@ -8,6 +8,7 @@
 
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "editor/world/EdAggregateObject.h"
 #include "engine/system/BoundingVolume.h"
@@ -100,8 +101,12 @@ class cEdSelection : public iBaseAggregateObject {
  private:
   void Notify();
 
+  void ClearSelectedIDs();
+
   iEdEditMode* mpOwner;
   std::list<uint32_t> mlstSelectedIDs;
+  // Where each selected ID sits in the list, for membership and removal without a search.
+  std::unordered_multimap<uint32_t, std::list<uint32_t>::iterator> mmapSelectedIDPos;
   bool mbBVDirty = false;
   cBoundingVolume mBV;
   cMatrixf mmtxInvTranslation = cMatrixf_Identity;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <vector>
 
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdUndoContext.h"
@@ -345,6 +348,43 @@ TEST_F(EdObjectActionsTest, TheSelectionHoldsEachObjectOnceAndAnnouncesEveryRemo
   mpSelection->RemoveComponent(pA);
   EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "a removal is announced even with notify off";
   EXPECT_FALSE(pA->IsSelectedBy(mpMode.get()));
+}
+
+// Objects leave the middle of the selection, by removal and by being destroyed, and come back at
+// its end; the others keep their order in the objects and in the IDs.
+TEST_F(EdObjectActionsTest, ObjectsLeaveTheSelectionFromAnyPlaceAndRejoinAtItsEnd) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  cBox* pC = MakeBox(u"C");
+  cBox* pD = MakeBox(u"D");
+  for (cBox* pBox : {pA, pB, pC, pD}) mpSelection->AddComponent(pBox);
+  auto expectSelected = [&](const std::vector<cBox*>& avBoxes) {
+    ASSERT_EQ(mpSelection->GetComponentNum(), static_cast<int>(avBoxes.size()));
+    std::list<uint32_t> lstIDs;
+    for (size_t i = 0; i < avBoxes.size(); ++i) {
+      EXPECT_EQ(mpSelection->GetComponent(static_cast<int>(i)), avBoxes[i]);
+      lstIDs.push_back(avBoxes[i]->GetID());
+    }
+    EXPECT_EQ(mpSelection->GetSelectedIDs(), lstIDs);
+    for (cBox* pBox : {pA, pB, pC, pD}) {
+      const bool bIn = std::find(avBoxes.begin(), avBoxes.end(), pBox) != avBoxes.end();
+      EXPECT_EQ(mpSelection->HasObject(pBox), bIn);
+      EXPECT_EQ(mpSelection->HasComponent(pBox), bIn);
+    }
+  };
+  mpSelection->RemoveComponent(pB);
+  expectSelected({pA, pC, pD});
+  mpSelection->AddComponent(pB);
+  expectSelected({pA, pC, pD, pB});
+  const uint32_t lCID = pC->GetID();
+  Main()->DestroyObject(pC, false, true);
+  Step();
+  expectSelected({pA, pD, pB});
+  EXPECT_EQ(std::count(mpSelection->GetSelectedIDs().begin(), mpSelection->GetSelectedIDs().end(), lCID), 0);
+  mpSelection->ClearSelection();
+  expectSelected({});
+  mpSelection->AddComponent(pD);
+  expectSelected({pD});
 }
 
 TEST_F(EdObjectActionsTest, ClonesOfTheSelectionAreSelectedInsteadOfTheirSources) {
