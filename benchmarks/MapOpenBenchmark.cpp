@@ -21,6 +21,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -304,7 +305,7 @@ bool PrintAndWrite(const TiXmlDocument& aDoc, const fs::path& aTarget) {
 }
 
 // Argument 0: 0 the split format, 1 the old one; argument 1: the number of objects. Before each
-// save every object is marked changed, so the split format writes every track.
+// save every object is marked changed, so the split format writes every track that holds them.
 void BM_SaveMap(benchmark::State& aState) {
   cVykeMap* pMap = Setup().Map();
   if (pMap == nullptr) {
@@ -325,7 +326,30 @@ void BM_SaveMap(benchmark::State& aState) {
     Fail(aState, "the map did not open");
     return;
   }
-  const std::vector<fs::path> vFiles = MapFiles(Setup().Folder(), sMain);
+  // Every object changed in one edit, as a move of all of them would leave them.
+  auto markAllChanged = [&] {
+    pMap->GetMainObjectContainer()->DoModify(nullptr);
+    cEdObjectIterator it;
+    pMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) it.Next()->SetModified(true);
+    pMap->GetMainObjectContainer()->Update();
+  };
+  // The split format writes the tracks that changed, here those of the objects: the files one
+  // save of every object writes are the documents the library prints and writes too.
+  const std::vector<fs::path> vAll = MapFiles(Setup().Folder(), sMain);
+  std::vector<fs::file_time_type> vStamps;
+  for (const fs::path& file : vAll) vStamps.push_back(fs::last_write_time(file));
+  markAllChanged();
+  if (!pMap->Save(sPath)) Fail(aState, "the map was not saved");
+  std::vector<fs::path> vFiles;
+  uintmax_t lBiggest = 0, lBiggestWritten = 0;
+  for (size_t i = 0; i < vAll.size(); ++i) {
+    lBiggest = std::max(lBiggest, fs::file_size(vAll[i]));
+    if (fs::last_write_time(vAll[i]) == vStamps[i]) continue;
+    vFiles.push_back(vAll[i]);
+    lBiggestWritten = std::max(lBiggestWritten, fs::file_size(vAll[i]));
+  }
+  if (lBiggestWritten != lBiggest) Fail(aState, "the save left the objects' file unwritten");
   std::vector<std::unique_ptr<TiXmlDocument>> vDocs;
   for (const fs::path& file : vFiles) {
     vDocs.push_back(std::make_unique<TiXmlDocument>());
@@ -338,10 +362,7 @@ void BM_SaveMap(benchmark::State& aState) {
   bool bWhole = true;
   for (auto _ : aState) {
     aState.PauseTiming();
-    cEdObjectIterator it;
-    pMap->GetMainObjectContainer()->GetObjectIterator(it, false);
-    while (it.HasNext()) it.Next()->SetModified(true);
-    pMap->GetMainObjectContainer()->Update();
+    markAllChanged();
     std::vector<fs::file_time_type> vBefore;
     for (const fs::path& file : vFiles) vBefore.push_back(fs::last_write_time(file));
     aState.ResumeTiming();
@@ -365,7 +386,7 @@ void BM_SaveMap(benchmark::State& aState) {
       if (fs::last_write_time(vFiles[i]) == vBefore[i]) bWhole = false;
     }
   }
-  if (!bWhole) Fail(aState, "the save left a file of the map unwritten");
+  if (!bWhole) Fail(aState, "a save left a file of the map unwritten");
   const double fIterations = static_cast<double>(aState.iterations());
   uintmax_t lBytes = 0;
   for (const fs::path& file : vFiles) lBytes += fs::file_size(file);
