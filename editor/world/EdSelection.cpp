@@ -168,16 +168,31 @@ void cEdSelection::Notify() {
   if (pEditor && pEditor->GetEditModeHandler() && !mpOwner->IsActive()) pEditor->GetEditModeHandler()->SetActiveEditMode(mpOwner);
 }
 
+void cEdSelection::Announce(bool abActivate) {
+  if (mlChangeDepth > 0) {
+    mbPendingActivate = mbPendingActivate || abActivate;
+    mbPendingMessage = true;
+    return;
+  }
+  if (abActivate) Notify();
+  if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
+}
+
+void cEdSelection::EndChange() {
+  if (mlChangeDepth == 0 || --mlChangeDepth > 0) return;
+  const bool bActivate = mbPendingActivate;
+  const bool bMessage = mbPendingMessage;
+  mbPendingActivate = mbPendingMessage = false;
+  if (bMessage) Announce(bActivate);
+}
+
 void cEdSelection::OnComponentAdded(iEdScnObject* apObject) {
   const uint32_t lID = apObject->GetID();
   mmapSelectedIDPos.emplace(lID, mlstSelectedIDs.insert(mlstSelectedIDs.end(), lID));
   // The box the cameras focus on follows what is selected, not only how it is moved.
   mbBVDirty = true;
   if (mpOwner) apObject->AddSelectingEditMode(mpOwner);
-  if (mbNotify) {
-    Notify();
-    if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
-  }
+  if (mbNotify) Announce(true);
   mpType->MarkDirty();
 }
 
@@ -187,12 +202,13 @@ void cEdSelection::OnComponentRemoved(iEdScnObject* apObject) {
   mmapSelectedIDPos.erase(range.first, range.second);
   mbBVDirty = true;
   if (mpOwner) apObject->RemoveSelectingEditMode(mpOwner);
-  if (mbNotify) Notify();
-  if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
+  // A removal is announced even while notify is off.
+  Announce(mbNotify);
   mpType->MarkDirty();
 }
 
 void cEdSelection::ClearSelection() {
+  BeginChange();
   const tEdScnObjList lstComponents = mlstComponents;
   for (iEdScnObject* pObject : lstComponents) RemoveComponent(pObject);
   mpType->UpdateFromSelection();
@@ -207,7 +223,9 @@ void cEdSelection::ClearSelection() {
   iEdScnObject::SetTranslation(cVector3f(0, 0, 0));
   iEdScnObject::SetRotation(cVector3f(0, 0, 0));
   iEdScnObject::SetScale(cVector3f(1, 1, 1));
-  if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
+  // Announced once, whether or not anything was selected.
+  mbPendingMessage = true;
+  EndChange();
 }
 
 void cEdSelection::DropComponents() {
@@ -395,6 +413,7 @@ void cEdSelection::SelectObjectsByID(const std::list<uint32_t>& alstIDs) {
     pWorldModule->DispatchMessage(eEdModuleMsg_Update, &fStep);
   }
   if (mpContainer == nullptr && mpOwner) SetObjectContainer(mpOwner->GetObjectContainer());
+  BeginChange();
   ClearSelection();
   for (uint32_t lID : alstIDs) {
     auto* pObject = mpContainer ? dynamic_cast<iEdScnObject*>(mpContainer->GetObjectByID(lID)) : nullptr;
@@ -402,6 +421,7 @@ void cEdSelection::SelectObjectsByID(const std::list<uint32_t>& alstIDs) {
   }
   mpType->UpdateFromSelection();
   SetModified(true);
+  EndChange();
 }
 
 }  // namespace vyke

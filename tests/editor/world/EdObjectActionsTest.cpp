@@ -350,8 +350,35 @@ TEST_F(EdObjectActionsTest, TheSelectionHoldsEachObjectOnceAndAnnouncesEveryRemo
   EXPECT_FALSE(pA->IsSelectedBy(mpMode.get()));
 }
 
-// Objects leave the middle of the selection, by removal and by being destroyed, and come back at
-// its end; the others keep their order in the objects and in the IDs.
+// A select step is announced once, whatever it adds and removes, with notify on or off; a
+// single removal on its own still is.
+TEST_F(EdObjectActionsTest, ASelectStepIsAnnouncedOnceWhateverItChanges) {
+  tEdScnObjList lstBoxes;
+  for (int i = 0; i < 5; ++i) lstBoxes.push_back(MakeBox(u"Box"));
+  for (bool bNotify : {false, true}) {
+    mpSelection->SetNotify(bNotify);
+    mpCounter->Clear();
+    ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction(lstBoxes)));
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    mpCounter->Clear();
+    ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({lstBoxes.back()})));
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    mpCounter->Clear();
+    mpHandler->Undo();
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    EXPECT_EQ(mpSelection->GetComponentNum(), 5);
+    mpCounter->Clear();
+    mpSelection->ClearSelection();
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    mpSelection->AddComponent(lstBoxes.front());
+    mpCounter->Clear();
+    mpSelection->RemoveComponent(lstBoxes.front());
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+  }
+}
+
+// Objects leave the selection from its middle, end and front and come back at its end; the
+// others keep their order in the objects and in the IDs.
 TEST_F(EdObjectActionsTest, ObjectsLeaveTheSelectionFromAnyPlaceAndRejoinAtItsEnd) {
   cBox* pA = MakeBox(u"A");
   cBox* pB = MakeBox(u"B");
@@ -376,11 +403,12 @@ TEST_F(EdObjectActionsTest, ObjectsLeaveTheSelectionFromAnyPlaceAndRejoinAtItsEn
   expectSelected({pA, pC, pD});
   mpSelection->AddComponent(pB);
   expectSelected({pA, pC, pD, pB});
-  const uint32_t lCID = pC->GetID();
-  Main()->DestroyObject(pC, false, true);
-  Step();
-  expectSelected({pA, pD, pB});
-  EXPECT_EQ(std::count(mpSelection->GetSelectedIDs().begin(), mpSelection->GetSelectedIDs().end(), lCID), 0);
+  mpSelection->RemoveComponent(pB);
+  mpSelection->RemoveComponent(pA);
+  expectSelected({pC, pD});
+  mpSelection->AddComponent(pA);
+  mpSelection->AddComponent(pA);
+  expectSelected({pC, pD, pA});
   mpSelection->ClearSelection();
   expectSelected({});
   mpSelection->AddComponent(pD);
