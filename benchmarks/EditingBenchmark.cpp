@@ -84,7 +84,7 @@ class cBenchSetup {
     mpSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
   }
   ~cBenchSetup() {
-    if (mpEditor) mpEditor->New();
+    if (mpEditor) mpEditor->Reset();
     delete mpEditor;
     delete mpEngine;
   }
@@ -113,12 +113,19 @@ class cBenchSetup {
     pDevice->SwapBuffers();
     pDevice->WaitAndFinishRendering();
   }
+  // Empties the map without asking to save what the steps changed.
+  void Clear() { mpEditor->Reset(); }
   // An empty level of that many objects, everything updated and nothing selected or undoable.
   bool MakeLevel(int alObjects) {
-    mpEditor->New();
-    if (!bench::AddLevelObjects(Main(), alObjects, cString::To8Char(mpMap->GetCurrentUser()->GetID()))) return false;
+    Clear();
+    if (!bench::AddLevelObjects(Main(), alObjects, cString::To8Char(mpMap->GetCurrentUser()->GetID()))) {
+      std::fprintf(stderr, "an object of the level could not be made\n");
+      return false;
+    }
     Update();
-    return Main()->GetObjectNum() == static_cast<size_t>(alObjects);
+    if (Main()->GetObjectNum() == static_cast<size_t>(alObjects)) return true;
+    std::fprintf(stderr, "the level holds %zu objects, not %d\n", Main()->GetObjectNum(), alObjects);
+    return false;
   }
   // Does the step as the user's input does: one action, then one update.
   void Do(iEdAction* apAction) {
@@ -212,9 +219,9 @@ void BM_Select(benchmark::State& aState) {
   Record(aState, "clear", lObjects, fClear);
   Record(aState, "select_again", lObjects, fAgain);
   Record(aState, "box_half", lObjects, fBox);
-  setup.Editor()->New();
+  setup.Clear();
 }
-BENCHMARK(BM_Select)->ArgName("objects")->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Select)->ArgName("objects")->Arg(20000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Clone(benchmark::State& aState) {
   const int lObjects = static_cast<int>(aState.range(0));
@@ -263,7 +270,7 @@ void BM_Clone(benchmark::State& aState) {
   Record(aState, "clone", lObjects, fClone);
   Record(aState, "clone_undo", lObjects, fUndo);
   Record(aState, "clone_redo", lObjects, fRedo);
-  setup.Editor()->New();
+  setup.Clear();
 }
 BENCHMARK(BM_Clone)->ArgName("objects")->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -359,7 +366,7 @@ void BM_Move(benchmark::State& aState) {
   aState.counters["release_x_floor"] = fRelease / fReleaseFloor;
   aState.counters["undo_x_floor"] = fUndo / fUndoFloor;
   aState.counters["redo_x_floor"] = fRedo / fRedoFloor;
-  setup.Editor()->New();
+  setup.Clear();
 }
 BENCHMARK(BM_Move)->ArgName("objects")->Arg(20000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -419,7 +426,7 @@ void BM_Frame(benchmark::State& aState) {
   aState.counters["view_w"] = pView->GetSize().x;
   aState.counters["view_h"] = pView->GetSize().y;
   aState.counters["level_depth"] = fDepth;
-  setup.Editor()->New();
+  setup.Clear();
 }
 BENCHMARK(BM_Frame)->ArgName("objects")->Arg(20000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
