@@ -47,6 +47,7 @@
 #include "editor/world/EdSelection.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
@@ -390,42 +391,46 @@ void BM_Frame(benchmark::State& aState) {
     Fail(aState, "the first viewport draws nothing");
     return;
   }
-  // The first view looks down on the middle of the level, so most of it is in view.
-  const float fDepth = static_cast<float>(lObjects / bench::kLevelColumns) * bench::kLevelSpacing;
   for (int i = 0; i < 3; ++i) {
     setup.Update();
     setup.Draw();
   }
   iLowLevelGraphics* pDevice = setup.Engine()->GetGraphics()->GetLowLevel();
+  // The view's renderer and post effects on their own, without the editor's helpers and GUI.
+  const bool bPostEffects = pView->GetPostEffectComposite() && pView->GetPostEffectComposite()->HasActiveEffects() &&
+                            (setup.Engine()->GetSceneRenderFlags() & eSceneRenderFlag_PostEffects);
   auto renderOneView = [&] {
     cRenderTarget target;
     target.mpFrameBuffer = pView->GetFrameBuffer();
     target.mvPos = pView->GetPosition();
     target.mvSize = pView->GetSize();
-    pView->GetRenderer()->Render(kStep, pCamera->GetFrustum(), pView->GetWorld(), pView->GetRenderSettings(), &target,
-                                 false, nullptr);
+    iRenderer* pRenderer = pView->GetRenderer();
+    pRenderer->Render(kStep, pCamera->GetFrustum(), pView->GetWorld(), pView->GetRenderSettings(), &target,
+                      bPostEffects, nullptr);
+    if (bPostEffects) {
+      pView->GetPostEffectComposite()->Render(kStep, pCamera->GetFrustum(), pRenderer->GetOutputTexture(), &target);
+    }
+    pRenderer->RenderPostPostEffect(pCamera->GetFrustum(), &target, pView->GetRenderSettings());
     pDevice->WaitAndFinishRendering();
   };
   renderOneView();
-  double fFrame = 0, fOne = 0, fCpu = 0, fOneCpu = 0;
+  double fFrame = 0, fUpdate = 0, fOne = 0, fCpu = 0, fOneCpu = 0;
   for (auto _ : aState) {
     fOne += Time(renderOneView, fOneCpu);
-    fFrame += Time(
-        [&] {
-          setup.Update();
-          setup.Draw();
-        },
-        fCpu);
+    const double fThisUpdate = Time([&] { setup.Update(); }, fCpu);
+    fUpdate += fThisUpdate;
+    fFrame += fThisUpdate + Time([&] { setup.Draw(); }, fCpu);
   }
   cEdMainEditionViewport::SetContinuousRendering(false);
   const double fIterations = static_cast<double>(aState.iterations());
   aState.counters["frame_ms"] = fFrame * 1000.0 / fIterations;
+  aState.counters["update_ms"] = fUpdate * 1000.0 / fIterations;
   aState.counters["one_view_ms"] = fOne * 1000.0 / fIterations;
   aState.counters["x_one_view"] = fFrame / fOne;
   aState.counters["x_one_view_cpu"] = fOneCpu > 0 ? fCpu / fOneCpu : 0;
   aState.counters["view_w"] = pView->GetSize().x;
   aState.counters["view_h"] = pView->GetSize().y;
-  aState.counters["level_depth"] = fDepth;
+  aState.counters["post_effects"] = bPostEffects ? 1 : 0;
   setup.Clear();
 }
 BENCHMARK(BM_Frame)->ArgName("objects")->Arg(20000)->Iterations(30)->Unit(benchmark::kMillisecond);
