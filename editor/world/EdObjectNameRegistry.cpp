@@ -96,7 +96,11 @@ bool cEdObjectNameRegistry::SplitNumbered(const tWString& asName, tWString& asKe
   if (lDigits > 1 && asName[lDigitsStart] == u'0') return false;
   alNumber = 0;
   for (size_t i = lDigitsStart; i < lDigitsEnd; ++i) alNumber = alNumber * 10 + static_cast<uint64_t>(asName[i] - u'0');
-  asKey = NumberKey(asName.substr(0, lDigitsStart), asName.substr(lDigitsEnd));
+  // The key of NumberKey, made without copies of the parts: this runs for every name registered.
+  asKey.reserve(lDigitsStart + lTail + 1);
+  asKey.assign(asName, 0, lDigitsStart);
+  asKey.append(asName, lDigitsEnd, lTail);
+  asKey += static_cast<char16_t>(lTail);
   return true;
 }
 
