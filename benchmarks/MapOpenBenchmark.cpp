@@ -1,16 +1,27 @@
-// Opening a map of static objects into the editor's world, in the split format (main file and
-// tracks) and the old single-file format, at 20,000 and 200,000 objects, beside the XML library's
-// own load of the same files measured in the same loop ("x_tinyxml", the figure that counts, at
-// most 3 at both sizes; "x_tinyxml_cpu" in processor time). "open_us_per_object" shows whether
-// the open grows linearly. The 200,000 cases print the median of three repetitions. The map is
-// made by the editor itself (one cube mesh, objects on a grid) and saved through the format it is
-// opened with. The editor runs over a real engine in a window: run under Xvfb, from anywhere (the
-// engine's data comes from the build).
+// Opening and saving a map of static objects in the editor's world, in the split format (main
+// file and tracks) and the old single-file format, at 20,000 and 200,000 objects.
+//
+// BM_OpenMap: the open beside the XML library's own load of the same files measured in the same
+// loop ("x_tinyxml", the figure that counts, at most 2 at both sizes; "x_tinyxml_cpu" in
+// processor time). "open_us_per_object" shows whether the open grows linearly. "x_tinyxml_warm"
+// is the same open while the benchmark holds every mesh of the level, so the mesh manager finds
+// them loaded: the open without the mesh, material and texture loads.
+// BM_SaveMap: the map saved whole beside the library's print and write of the same documents,
+// each file written to a temporary, synced, renamed over the old one and its folder synced, as
+// the editor writes them ("x_tinyxml").
+//
+// The 200,000 cases print the median of three repetitions. The map is made by the editor itself
+// (a thousand distinct meshes with their materials and textures, objects on a grid) and saved
+// through the format it is opened with. The editor runs over a real engine in a window: run
+// under Xvfb, from anywhere (the engine's data comes from the build).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <time.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +35,11 @@
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "benchmarks/BenchmarkLevel.h"
 #include "benchmarks/BenchmarkTiming.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
@@ -66,8 +81,7 @@ class cBenchSetup {
     setenv("TZ", "UTC", 1);
     tzset();
     mpWorking = std::make_unique<test::cWorkingFolder>(VYKE_BIN_DIR);
-    mMaps.MakeFolder("res");
-    mMaps.Write("res/cube.dae", test::CubeDocument());
+    mbAssets = bench::WriteLevelAssets(mMaps, "res");
     cTypeStaticObject::SetDefaultsFile(mMaps.Path("StaticObjectDefaults.lst"));
     mpEditor = std::make_unique<cBenchEditor>();
     mpEngine = mpEditor->Init(nullptr);
@@ -81,13 +95,15 @@ class cBenchSetup {
     delete mpEngine;
   }
 
-  cVykeMap* Map() const { return mpEngine ? mpEditor->mpMap : nullptr; }
+  cVykeMap* Map() const { return mpEngine && mbAssets ? mpEditor->mpMap : nullptr; }
+  cEngine* Engine() const { return mpEngine; }
   iEditor* Editor() const { return mpEditor.get(); }
   fs::path Folder() const { return mMaps.Root(); }
 
  private:
   test::cHomeEnvironment mHome;
   test::cTempFolder mMaps;
+  bool mbAssets = false;
   std::unique_ptr<test::cWorkingFolder> mpWorking;
   std::unique_ptr<cBenchEditor> mpEditor;
   cEngine* mpEngine = nullptr;
@@ -102,27 +118,34 @@ cBenchSetup& Setup() {
   return *gpSetup;
 }
 
-// A fresh map of that many static objects on a grid, all of the one cube, saved at the path.
+// A fresh map of that many static objects of the level, saved at the path.
 bool MakeMap(cVykeMap* apMap, int alObjects, const tWString& asPath) {
   apMap->GetEditor()->New();
-  cEdObjectContainer* pMain = apMap->GetMainObjectContainer();
-  cXmlElement element("StaticObject", nullptr);
-  element.SetAttributeInt("FileIndex", -1);
-  element.SetAttributeString("Filename", "cube.dae");
   // New objects belong to the editor's user, as those placed in the editor do.
-  element.SetAttributeString("Section", cString::To8Char(apMap->GetCurrentUser()->GetID()));
-  for (int i = 0; i < alObjects; ++i) {
-    element.SetAttributeInt("ID", i + 1);
-    element.SetAttributeString("Name", "StaticObject_" + std::to_string(i));
-    element.SetAttributeVector3f("WorldPos", cVector3f(static_cast<float>(i % 400) * 2.0f, 0.0f,
-                                                       static_cast<float>(i / 400) * 2.0f));
-    element.SetAttributeVector3f("Rotation", cVector3f(0, static_cast<float>(i % 360) * 0.0174533f, 0));
-    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, &element);
-    if (pObject == nullptr) return false;
-    pObject->FinishCreation(true);
+  if (!bench::AddLevelObjects(apMap->GetMainObjectContainer(), alObjects,
+                              cString::To8Char(apMap->GetCurrentUser()->GetID()))) {
+    return false;
   }
   return apMap->Save(asPath);
 }
+
+// Holds every mesh of the level loaded while it lives, as a map already open would.
+class cHeldMeshes {
+ public:
+  explicit cHeldMeshes(cEngine* apEngine) : mpManager(apEngine->GetResources()->GetMeshManager()) {
+    for (int i = 0; i < bench::kLevelMeshes; ++i) {
+      if (cMesh* pMesh = mpManager->CreateMesh(bench::LevelMeshName(i), 0)) mvMeshes.push_back(pMesh);
+    }
+  }
+  ~cHeldMeshes() {
+    for (cMesh* pMesh : mvMeshes) mpManager->Destroy(pMesh);
+  }
+  size_t Num() const { return mvMeshes.size(); }
+
+ private:
+  cMeshManager* mpManager;
+  std::vector<cMesh*> mvMeshes;
+};
 
 // Every XML file of the saved map: the main file and, for the split format, its tracks.
 std::vector<fs::path> MapFiles(const fs::path& aFolder, const std::string& asMainName) {
@@ -201,12 +224,37 @@ void BM_OpenMap(benchmark::State& aState) {
       break;
     }
   }
+  // The same open once more while the level's meshes stay loaded, beside the library's load
+  // once more: what the open costs without its mesh, material and texture loads.
+  double fWarm = 0, fWarmReference = 0, fUnused = 0;
+  {
+    Setup().Editor()->New();
+    cHeldMeshes held(Setup().Engine());
+    if (held.Num() != static_cast<size_t>(bench::kLevelMeshes)) Fail(aState, "a mesh of the level did not load");
+    fWarmReference = Time(
+        [&] {
+          for (const fs::path& file : vFiles) {
+            TiXmlDocument doc;
+            if (!doc.LoadFile(file.c_str())) Fail(aState, "the library could not read a file");
+          }
+        },
+        fUnused);
+    fWarm = Time(
+        [&] {
+          if (!pMap->Load(sPath)) Fail(aState, "the map did not open");
+        },
+        fUnused);
+    Setup().Editor()->New();
+  }
   aState.counters["files"] = static_cast<double>(vFiles.size());
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
   aState.counters["tinyxml_ms"] = fReference * 1000.0 / fIterations;
   aState.counters["x_tinyxml"] = fReference > 0 ? fOpen / fReference : 0;
   aState.counters["x_tinyxml_cpu"] = fReferenceCpu > 0 ? fOpenCpu / fReferenceCpu : 0;
   aState.counters["open_us_per_object"] = fOpen * 1e6 / fIterations / lObjects;
+  aState.counters["warm_ms"] = fWarm * 1000.0;
+  aState.counters["x_tinyxml_warm"] = fWarmReference > 0 ? fWarm / fWarmReference : 0;
+  aState.counters["warm_us_per_object"] = fWarm * 1e6 / lObjects;
 }
 BENCHMARK(BM_OpenMap)
     ->ArgNames({"old", "objects"})
@@ -218,6 +266,146 @@ BENCHMARK(BM_OpenMap)
 // One iteration each, and the library's own load of the same file swings by half between runs in
 // one process as its heap fills: three repetitions, of which the median is the figure to read.
 BENCHMARK(BM_OpenMap)
+    ->ArgNames({"old", "objects"})
+    ->Args({0, 200000})
+    ->Args({1, 200000})
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The library's print of a document and its write as the editor writes a file: to a temporary
+// beside it, synced, renamed over the target, and the folder synced.
+bool PrintAndWrite(const TiXmlDocument& aDoc, const fs::path& aTarget) {
+  TiXmlPrinter printer;
+  aDoc.Accept(&printer);
+  const fs::path temp = aTarget.string() + ".tmp";
+  const int lFd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (lFd < 0) return false;
+  const char* pData = printer.CStr();
+  size_t lLeft = printer.Size();
+  bool bOk = true;
+  while (bOk && lLeft > 0) {
+    const ssize_t lWritten = write(lFd, pData, lLeft);
+    bOk = lWritten > 0;
+    if (bOk) {
+      pData += lWritten;
+      lLeft -= static_cast<size_t>(lWritten);
+    }
+  }
+  bOk = fsync(lFd) == 0 && bOk;
+  bOk = close(lFd) == 0 && bOk;
+  if (!bOk || std::rename(temp.c_str(), aTarget.c_str()) != 0) return false;
+  const int lFolder = open(aTarget.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lFolder < 0) return false;
+  bOk = fsync(lFolder) == 0;
+  close(lFolder);
+  return bOk;
+}
+
+// Argument 0: 0 the split format, 1 the old one; argument 1: the number of objects. Before each
+// save every object is marked changed, so the split format writes every track that holds them.
+void BM_SaveMap(benchmark::State& aState) {
+  cVykeMap* pMap = Setup().Map();
+  if (pMap == nullptr) {
+    Fail(aState, "the editor did not start");
+    return;
+  }
+  const bool bOld = aState.range(0) == 1;
+  const int lObjects = static_cast<int>(aState.range(1));
+  const std::string sMain = "bench_" + std::to_string(lObjects) + (bOld ? ".map" : ".vkm");
+  const fs::path mainPath = Setup().Folder() / sMain;
+  const tWString sPath = cSystem::Utf8ToWide(mainPath.string());
+  if (!fs::exists(mainPath) && !MakeMap(pMap, lObjects, sPath)) {
+    Fail(aState, "the map could not be made");
+    return;
+  }
+  Setup().Editor()->New();
+  if (!pMap->Load(sPath)) {
+    Fail(aState, "the map did not open");
+    return;
+  }
+  // Every object changed in one edit, as a move of all of them would leave them.
+  auto markAllChanged = [&] {
+    pMap->GetMainObjectContainer()->DoModify(nullptr);
+    cEdObjectIterator it;
+    pMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) it.Next()->SetModified(true);
+    pMap->GetMainObjectContainer()->Update();
+  };
+  // The split format writes the tracks that changed, here those of the objects: the files one
+  // save of every object writes are the documents the library prints and writes too.
+  const std::vector<fs::path> vAll = MapFiles(Setup().Folder(), sMain);
+  std::vector<fs::file_time_type> vStamps;
+  for (const fs::path& file : vAll) vStamps.push_back(fs::last_write_time(file));
+  markAllChanged();
+  if (!pMap->Save(sPath)) Fail(aState, "the map was not saved");
+  std::vector<fs::path> vFiles;
+  uintmax_t lBiggest = 0, lBiggestWritten = 0;
+  for (size_t i = 0; i < vAll.size(); ++i) {
+    lBiggest = std::max(lBiggest, fs::file_size(vAll[i]));
+    if (fs::last_write_time(vAll[i]) == vStamps[i]) continue;
+    vFiles.push_back(vAll[i]);
+    lBiggestWritten = std::max(lBiggestWritten, fs::file_size(vAll[i]));
+  }
+  if (lBiggestWritten != lBiggest) Fail(aState, "the save left the objects' file unwritten");
+  std::vector<std::unique_ptr<TiXmlDocument>> vDocs;
+  for (const fs::path& file : vFiles) {
+    vDocs.push_back(std::make_unique<TiXmlDocument>());
+    if (!vDocs.back()->LoadFile(file.c_str())) Fail(aState, "the library could not read a file");
+  }
+  const fs::path referenceFolder = Setup().Folder() / "reference";
+  fs::create_directories(referenceFolder);
+
+  double fSave = 0, fReference = 0, fSaveCpu = 0, fReferenceCpu = 0;
+  bool bWhole = true;
+  for (auto _ : aState) {
+    aState.PauseTiming();
+    markAllChanged();
+    std::vector<fs::file_time_type> vBefore;
+    for (const fs::path& file : vFiles) vBefore.push_back(fs::last_write_time(file));
+    aState.ResumeTiming();
+    fReference += Time(
+        [&] {
+          for (size_t i = 0; i < vDocs.size(); ++i) {
+            if (!PrintAndWrite(*vDocs[i], referenceFolder / vFiles[i].filename())) {
+              Fail(aState, "the library's document could not be written");
+            }
+          }
+        },
+        fReferenceCpu);
+    const double fThis = Time(
+        [&] {
+          if (!pMap->Save(sPath)) Fail(aState, "the map was not saved");
+        },
+        fSaveCpu);
+    fSave += fThis;
+    aState.SetIterationTime(fThis);
+    for (size_t i = 0; i < vFiles.size(); ++i) {
+      if (fs::last_write_time(vFiles[i]) == vBefore[i]) bWhole = false;
+    }
+  }
+  if (!bWhole) Fail(aState, "a save left a file of the map unwritten");
+  const double fIterations = static_cast<double>(aState.iterations());
+  uintmax_t lBytes = 0;
+  for (const fs::path& file : vFiles) lBytes += fs::file_size(file);
+  aState.counters["files"] = static_cast<double>(vFiles.size());
+  aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
+  aState.counters["tinyxml_ms"] = fReference * 1000.0 / fIterations;
+  aState.counters["x_tinyxml"] = fReference > 0 ? fSave / fReference : 0;
+  aState.counters["x_tinyxml_cpu"] = fReferenceCpu > 0 ? fSaveCpu / fReferenceCpu : 0;
+  aState.counters["save_us_per_object"] = fSave * 1e6 / fIterations / lObjects;
+  Setup().Editor()->New();
+}
+BENCHMARK(BM_SaveMap)
+    ->ArgNames({"old", "objects"})
+    ->Args({0, 20000})
+    ->Args({1, 20000})
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMap)
     ->ArgNames({"old", "objects"})
     ->Args({0, 200000})
     ->Args({1, 200000})

@@ -1,6 +1,5 @@
 #include "editor/world/EdAggregateObject.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "editor/world/EdObjectContainer.h"
@@ -18,7 +17,7 @@ iBaseAggregateObject::iBaseAggregateObject(iEdObjectData* apData) : iEdScnObject
 
 void iBaseAggregateObject::AddComponent(iEdScnObject* apObject) {
   if (apObject == nullptr || HasComponent(apObject)) return;
-  mlstComponents.push_back(apObject);
+  mmapComponentPos.emplace(apObject, mlstComponents.insert(mlstComponents.end(), apObject));
   OnComponentAdded(apObject);
   mbRelativeMatricesDirty = true;
   SetModified(true);
@@ -27,13 +26,21 @@ void iBaseAggregateObject::AddComponent(iEdScnObject* apObject) {
 void iBaseAggregateObject::RemoveComponent(iEdScnObject* apObject) {
   if (apObject == nullptr || !HasComponent(apObject)) return;
   OnComponentRemoved(apObject);
-  mlstComponents.remove(apObject);
+  EraseComponent(apObject);
   mbRelativeMatricesDirty = true;
   SetModified(true);
 }
 
-bool iBaseAggregateObject::HasComponent(iEdScnObject* apObject) const {
-  return std::find(mlstComponents.begin(), mlstComponents.end(), apObject) != mlstComponents.end();
+void iBaseAggregateObject::EraseComponent(iEdScnObject* apObject) {
+  auto it = mmapComponentPos.find(apObject);
+  if (it == mmapComponentPos.end()) return;
+  mlstComponents.erase(it->second);
+  mmapComponentPos.erase(it);
+}
+
+void iBaseAggregateObject::ClearComponents() {
+  mlstComponents.clear();
+  mmapComponentPos.clear();
 }
 
 iEdScnObject* iBaseAggregateObject::GetComponent(int alIndex) const {
@@ -119,7 +126,7 @@ void iBaseAggregateObject::OnBeforeDelete() {
   const tEdScnObjList lstComponents = mlstComponents;
   for (iEdScnObject* pComponent : lstComponents) {
     OnComponentRemoved(pComponent);
-    mlstComponents.remove(pComponent);
+    EraseComponent(pComponent);
     if (pType && pType->DestroyComponentsWithAggregate() && pContainer) pContainer->DestroyObject(pComponent, false, true);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/world/EdScnObjData.h"
@@ -50,16 +51,25 @@ class iBaseAggregateObject : public iEdScnObject {
   bool RelativeMatricesDirty() const { return mbRelativeMatricesDirty; }
   int GetComponentNum() const { return static_cast<int>(mlstComponents.size()); }
   iEdScnObject* GetComponent(int alIndex) const;
-  bool HasComponent(iEdScnObject* apObject) const;
+  bool HasComponent(iEdScnObject* apObject) const { return mmapComponentPos.count(apObject) != 0; }
   const tEdScnObjList& GetComponents() const { return mlstComponents; }
 
  protected:
+  // The component list changes only through these, which keep its position index beside it.
+  void EraseComponent(iEdScnObject* apObject);
+  void ClearComponents();
+
   bool mbSuspendComponentMoves = false;
   bool mbRelativeMatricesDirty = false;
   bool mbMovingComponents = false;
+  // Read by the kinds of aggregate; changed only through the helpers above.
   tEdScnObjList mlstComponents;
   cMatrixf mmtxInvWorld = cMatrixf_Identity;
   std::list<cMatrixf> mlstRelMatrices;
+
+ private:
+  // Where each component sits in the list: a level's selection holds hundreds of thousands.
+  std::unordered_map<iEdScnObject*, tEdScnObjList::iterator> mmapComponentPos;
 };
 
 class iBaseAggregateObjData : public iEdScnObjData {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "editor/world/EdObject.h"
 #include "engine/system/String.h"
@@ -39,17 +40,124 @@ bool cEdObjectNameRegistry::AddObject(iEdObject* apObject) {
   if (apObject == nullptr) return false;
   const tWString& sName = apObject->GetName();
   if (sName.empty()) return false;
-  return mmapNames.emplace(sName, apObject).second;
+  if (!mmapNames.emplace(sName, apObject).second) return false;
+  AddNumber(sName);
+  return true;
 }
 
-bool cEdObjectNameRegistry::RemoveName(const tWString& asName) { return mmapNames.erase(asName) > 0; }
+bool cEdObjectNameRegistry::RemoveName(const tWString& asName) {
+  if (mmapNames.erase(asName) == 0) return false;
+  RemoveNumber(asName);
+  return true;
+}
 
 bool cEdObjectNameRegistry::RemoveObject(iEdObject* apObject) {
   if (apObject == nullptr) return false;
   auto it = mmapNames.find(apObject->GetName());
   if (it == mmapNames.end() || it->second != apObject) return false;
   mmapNames.erase(it);
+  RemoveNumber(apObject->GetName());
   return true;
+}
+
+void cEdObjectNameRegistry::Clear() {
+  mmapNames.clear();
+  mmapNumbers.clear();
+}
+
+namespace {
+
+constexpr size_t kMaxDigits = 19;  // every such number fits 64 bits
+constexpr size_t kMaxTail = 0xFFFF;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Prefix, then tail, then the tail's length as one unit: one string per prefix and tail pair.
+tWString NumberKey(const tWString& asPrefix, const tWString& asTail) {
+  tWString sKey;
+  sKey.reserve(asPrefix.size() + asTail.size() + 1);
+  sKey += asPrefix;
+  sKey += asTail;
+  sKey += static_cast<char16_t>(asTail.size());
+  return sKey;
+}
+
+}  // namespace
+
+bool cEdObjectNameRegistry::SplitNumbered(const tWString& asName, tWString& asKey, uint64_t& alNumber) {
+  size_t lDigitsEnd = asName.size();
+  while (lDigitsEnd > 0 && !IsDigit(asName[lDigitsEnd - 1])) --lDigitsEnd;
+  size_t lDigitsStart = lDigitsEnd;
+  while (lDigitsStart > 0 && IsDigit(asName[lDigitsStart - 1])) --lDigitsStart;
+  const size_t lDigits = lDigitsEnd - lDigitsStart;
+  const size_t lTail = asName.size() - lDigitsEnd;
+  if (lDigits == 0 || lDigits > kMaxDigits || lTail >= kMaxTail) return false;
+  // "Box_07" is not a name the counting makes: only numbers without leading zeros are taken.
+  if (lDigits > 1 && asName[lDigitsStart] == u'0') return false;
+  alNumber = 0;
+  for (size_t i = lDigitsStart; i < lDigitsEnd; ++i) alNumber = alNumber * 10 + static_cast<uint64_t>(asName[i] - u'0');
+  // The key of NumberKey, made without copies of the parts: this runs for every name registered.
+  asKey.reserve(lDigitsStart + lTail + 1);
+  asKey.assign(asName, 0, lDigitsStart);
+  asKey.append(asName, lDigitsEnd, lTail);
+  asKey += static_cast<char16_t>(lTail);
+  return true;
+}
+
+void cEdObjectNameRegistry::AddNumber(const tWString& asName) {
+  tWString sKey;
+  uint64_t lNumber = 0;
+  if (!SplitNumbered(asName, sKey, lNumber)) return;
+  tRuns& runs = mmapNumbers[sKey];
+  auto itNext = runs.upper_bound(lNumber);
+  auto itPrev = itNext == runs.begin() ? runs.end() : std::prev(itNext);
+  if (itPrev != runs.end() && itPrev->second >= lNumber) return;
+  const bool bJoinPrev = itPrev != runs.end() && itPrev->second + 1 == lNumber;
+  const bool bJoinNext = itNext != runs.end() && itNext->first == lNumber + 1;
+  if (bJoinPrev && bJoinNext) {
+    itPrev->second = itNext->second;
+    runs.erase(itNext);
+  } else if (bJoinPrev) {
+    itPrev->second = lNumber;
+  } else if (bJoinNext) {
+    const uint64_t lLast = itNext->second;
+    runs.erase(itNext);
+    runs.emplace(lNumber, lLast);
+  } else {
+    runs.emplace(lNumber, lNumber);
+  }
+}
+
+void cEdObjectNameRegistry::RemoveNumber(const tWString& asName) {
+  tWString sKey;
+  uint64_t lNumber = 0;
+  if (!SplitNumbered(asName, sKey, lNumber)) return;
+  auto itKey = mmapNumbers.find(sKey);
+  if (itKey == mmapNumbers.end()) return;
+  tRuns& runs = itKey->second;
+  auto it = runs.upper_bound(lNumber);
+  if (it == runs.begin()) return;
+  --it;
+  const uint64_t lFirst = it->first;
+  const uint64_t lLast = it->second;
+  if (lLast < lNumber) return;
+  runs.erase(it);
+  if (lFirst < lNumber) runs.emplace(lFirst, lNumber - 1);
+  if (lNumber < lLast) runs.emplace(lNumber + 1, lLast);
+  if (runs.empty()) mmapNumbers.erase(itKey);
+}
+
+uint64_t cEdObjectNameRegistry::FirstFreeNumber(const tWString& asPrefix, const tWString& asTail,
+                                                uint64_t alStart) const {
+  const uint64_t lCandidate = alStart + 1;
+  auto itKey = mmapNumbers.find(NumberKey(asPrefix, asTail));
+  if (itKey == mmapNumbers.end()) return lCandidate;
+  const tRuns& runs = itKey->second;
+  auto it = runs.upper_bound(lCandidate);
+  if (it == runs.begin()) return lCandidate;
+  --it;
+  // Runs are kept joined, so the number after one is free.
+  return it->second >= lCandidate ? it->second + 1 : lCandidate;
 }
 
 tWString cEdObjectNameRegistry::MakeUniqueName(const tWString& asBase, bool abStripNumber,
@@ -68,6 +176,11 @@ tWString cEdObjectNameRegistry::MakeUniqueName(const tWString& asBase, bool abSt
     }
   }
   sStem += asSeparator;
+  // A stem ending in a digit or a tail holding one would read back as another number: those
+  // names are found by trying one number after another.
+  const bool bIndexed = (sStem.empty() || !IsDigit(sStem.back())) && asTail.size() < kMaxTail &&
+                        std::none_of(asTail.begin(), asTail.end(), IsDigit);
+  if (bIndexed) return sStem + cString::ToStringW(FirstFreeNumber(sStem, asTail, lCounter), 0) + asTail;
   for (;;) {
     ++lCounter;
     tWString sCandidate = sStem + cString::ToStringW(lCounter, 0) + asTail;

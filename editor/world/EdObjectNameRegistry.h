@@ -4,7 +4,9 @@
 // object (not owned), and the numbering rule that makes a name none of them holds. Owned by
 // its object container.
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "engine/system/SystemTypes.h"
 
@@ -25,7 +27,7 @@ class cEdObjectNameRegistry {
   bool RemoveName(const tWString& asName);
   // Only when the object's current name is registered to this very object.
   bool RemoveObject(iEdObject* apObject);
-  void Clear() { mmapNames.clear(); }
+  void Clear();
 
   // Stem + separator + the first free number + tail. With abStripNumber, a base ending in "_"
   // and digits drops them and counts on from their value.
@@ -44,6 +46,20 @@ class cEdObjectNameRegistry {
     bool operator()(const tWString& a, const tWString& b) const;
   };
   std::map<tWString, iEdObject*, tUnitOrder> mmapNames;
+
+  // The numbers taken after each prefix and before each tail, as runs of consecutive numbers
+  // (first to last), so the first free number after a start is found without walking the run of
+  // taken ones (a thousand clones of one stem). A name counts as prefix + number + tail when its
+  // tail is its trailing run of non-digits, its number the digits before that, written without
+  // leading zeros, and its prefix the rest; the key packs prefix and tail (see NumberKey).
+  using tRuns = std::map<uint64_t, uint64_t>;
+  std::unordered_map<tWString, tRuns> mmapNumbers;
+
+  static bool SplitNumbered(const tWString& asName, tWString& asKey, uint64_t& alNumber);
+  void AddNumber(const tWString& asName);
+  void RemoveNumber(const tWString& asName);
+  // The first number above alStart that no name of prefix + number + tail holds.
+  uint64_t FirstFreeNumber(const tWString& asPrefix, const tWString& asTail, uint64_t alStart) const;
 };
 
 }  // namespace vyke

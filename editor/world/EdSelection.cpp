@@ -1,6 +1,7 @@
 #include "editor/world/EdSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/framework/EdDocument.h"
@@ -167,33 +168,52 @@ void cEdSelection::Notify() {
   if (pEditor && pEditor->GetEditModeHandler() && !mpOwner->IsActive()) pEditor->GetEditModeHandler()->SetActiveEditMode(mpOwner);
 }
 
+void cEdSelection::Announce(bool abActivate) {
+  if (mlChangeDepth > 0) {
+    mbPendingActivate = mbPendingActivate || abActivate;
+    mbPendingMessage = true;
+    return;
+  }
+  if (abActivate) Notify();
+  if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
+}
+
+void cEdSelection::EndChange() {
+  if (mlChangeDepth == 0 || --mlChangeDepth > 0) return;
+  const bool bActivate = mbPendingActivate;
+  const bool bMessage = mbPendingMessage;
+  mbPendingActivate = mbPendingMessage = false;
+  if (bMessage) Announce(bActivate);
+}
+
 void cEdSelection::OnComponentAdded(iEdScnObject* apObject) {
-  mlstSelectedIDs.push_back(apObject->GetID());
+  const uint32_t lID = apObject->GetID();
+  mmapSelectedIDPos.emplace(lID, mlstSelectedIDs.insert(mlstSelectedIDs.end(), lID));
   // The box the cameras focus on follows what is selected, not only how it is moved.
   mbBVDirty = true;
   if (mpOwner) apObject->AddSelectingEditMode(mpOwner);
-  if (mbNotify) {
-    Notify();
-    if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
-  }
+  if (mbNotify) Announce(true);
   mpType->MarkDirty();
 }
 
 void cEdSelection::OnComponentRemoved(iEdScnObject* apObject) {
-  mlstSelectedIDs.remove(apObject->GetID());
+  const auto range = mmapSelectedIDPos.equal_range(apObject->GetID());
+  for (auto it = range.first; it != range.second; ++it) mlstSelectedIDs.erase(it->second);
+  mmapSelectedIDPos.erase(range.first, range.second);
   mbBVDirty = true;
   if (mpOwner) apObject->RemoveSelectingEditMode(mpOwner);
-  if (mbNotify) Notify();
-  if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
+  // A removal is announced even while notify is off.
+  Announce(mbNotify);
   mpType->MarkDirty();
 }
 
 void cEdSelection::ClearSelection() {
+  BeginChange();
   const tEdScnObjList lstComponents = mlstComponents;
   for (iEdScnObject* pObject : lstComponents) RemoveComponent(pObject);
   mpType->UpdateFromSelection();
-  mlstComponents.clear();
-  mlstSelectedIDs.clear();
+  ClearComponents();
+  ClearSelectedIDs();
   mlstRelMatrices.clear();
   mlstRelTranslation.clear();
   mlstRelRotation.clear();
@@ -203,7 +223,9 @@ void cEdSelection::ClearSelection() {
   iEdScnObject::SetTranslation(cVector3f(0, 0, 0));
   iEdScnObject::SetRotation(cVector3f(0, 0, 0));
   iEdScnObject::SetScale(cVector3f(1, 1, 1));
-  if (iEditor* pEditor = mpOwner ? mpOwner->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(eEdModuleMsg_SelectionChange);
+  // Announced once, whether or not anything was selected.
+  mbPendingMessage = true;
+  EndChange();
 }
 
 void cEdSelection::DropComponents() {
@@ -211,8 +233,13 @@ void cEdSelection::DropComponents() {
   if (mpOwner) {
     for (iEdScnObject* pObject : mlstComponents) pObject->RemoveSelectingEditMode(mpOwner);
   }
-  mlstComponents.clear();
+  ClearComponents();
+  ClearSelectedIDs();
+}
+
+void cEdSelection::ClearSelectedIDs() {
   mlstSelectedIDs.clear();
+  mmapSelectedIDPos.clear();
 }
 
 void cEdSelection::RebuildRelativeMatrices() {
@@ -262,7 +289,7 @@ iEdAction* cEdSelection::CreateRemoveComponentsAction(const tEdScnObjList& alstO
 
 bool cEdSelection::HasObject(iEdScnObject* apObject) const {
   if (apObject == nullptr) return false;
-  return std::find(mlstSelectedIDs.begin(), mlstSelectedIDs.end(), apObject->GetID()) != mlstSelectedIDs.end();
+  return mmapSelectedIDPos.count(apObject->GetID()) != 0;
 }
 
 iEdAction* cEdSelection::CreateSelectObjectsAction(const tEdScnObjList& alstObjects) {
@@ -300,7 +327,7 @@ iEdAction* cEdSelection::CreateCompoundAction() {
   if (pCompoundType->GetMainEntry() && pCompoundType->GetMainEntry()->IsLocked()) return nullptr;
 
   tEdScnObjList lstCandidates;
-  std::vector<iBaseAggregateObject*> vCompounds;
+  std::unordered_set<iBaseAggregateObject*> setCompounds;
   size_t lInCompound = 0;
   for (iEdScnObject* pObject : mlstComponents) {
     if (pObject->GetType() && pObject->GetType()->IsA(pCompoundType)) {
@@ -311,11 +338,11 @@ iEdAction* cEdSelection::CreateCompoundAction() {
     }
     lstCandidates.push_back(pObject);
     if (iBaseAggregateObject* pCompound = pObject->GetAggregate()) {
-      if (std::find(vCompounds.begin(), vCompounds.end(), pCompound) == vCompounds.end()) vCompounds.push_back(pCompound);
+      setCompounds.insert(pCompound);
       ++lInCompound;
     }
   }
-  if (lstCandidates.empty() || (lInCompound == mlstComponents.size() && vCompounds.size() == 1)) return nullptr;
+  if (lstCandidates.empty() || (lInCompound == mlstComponents.size() && setCompounds.size() == 1)) return nullptr;
 
   iEdObjectData* pData = pCompoundType->CreateData();
   if (pData == nullptr) return nullptr;
@@ -386,6 +413,7 @@ void cEdSelection::SelectObjectsByID(const std::list<uint32_t>& alstIDs) {
     pWorldModule->DispatchMessage(eEdModuleMsg_Update, &fStep);
   }
   if (mpContainer == nullptr && mpOwner) SetObjectContainer(mpOwner->GetObjectContainer());
+  BeginChange();
   ClearSelection();
   for (uint32_t lID : alstIDs) {
     auto* pObject = mpContainer ? dynamic_cast<iEdScnObject*>(mpContainer->GetObjectByID(lID)) : nullptr;
@@ -393,6 +421,7 @@ void cEdSelection::SelectObjectsByID(const std::list<uint32_t>& alstIDs) {
   }
   mpType->UpdateFromSelection();
   SetModified(true);
+  EndChange();
 }
 
 }  // namespace vyke

@@ -8,6 +8,7 @@
 
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "editor/world/EdAggregateObject.h"
 #include "engine/system/BoundingVolume.h"
@@ -100,8 +101,18 @@ class cEdSelection : public iBaseAggregateObject {
  private:
   void Notify();
 
+  void ClearSelectedIDs();
+  // Changes of many objects in one step are announced once when the step ends: every listener
+  // looks at the whole selection, which made each object of a large selection cost all the
+  // others. Steps nest; the outermost announces.
+  void BeginChange() { ++mlChangeDepth; }
+  void EndChange();
+  void Announce(bool abActivate);
+
   iEdEditMode* mpOwner;
   std::list<uint32_t> mlstSelectedIDs;
+  // Where each selected ID sits in the list, for membership and removal without a search.
+  std::unordered_multimap<uint32_t, std::list<uint32_t>::iterator> mmapSelectedIDPos;
   bool mbBVDirty = false;
   cBoundingVolume mBV;
   cMatrixf mmtxInvTranslation = cMatrixf_Identity;
@@ -111,6 +122,9 @@ class cEdSelection : public iBaseAggregateObject {
   std::list<cMatrixf> mlstRelRotation;
   std::list<cMatrixf> mlstRelScale;
   bool mbNotify = false;
+  int mlChangeDepth = 0;
+  bool mbPendingActivate = false;
+  bool mbPendingMessage = false;
   bool mbGlobalTransform = false;
   bool mbRestoreSavedTransform = false;
   cVector3f mvSavedRotation = cVector3f(0, 0, 0);

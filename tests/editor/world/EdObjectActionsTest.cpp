@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <vector>
 
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdUndoContext.h"
@@ -345,6 +348,71 @@ TEST_F(EdObjectActionsTest, TheSelectionHoldsEachObjectOnceAndAnnouncesEveryRemo
   mpSelection->RemoveComponent(pA);
   EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "a removal is announced even with notify off";
   EXPECT_FALSE(pA->IsSelectedBy(mpMode.get()));
+}
+
+// A select step is announced once, whatever it adds and removes, with notify on or off; a
+// single removal on its own still is.
+TEST_F(EdObjectActionsTest, ASelectStepIsAnnouncedOnceWhateverItChanges) {
+  tEdScnObjList lstBoxes;
+  for (int i = 0; i < 5; ++i) lstBoxes.push_back(MakeBox(u"Box"));
+  for (bool bNotify : {false, true}) {
+    mpSelection->SetNotify(bNotify);
+    mpCounter->Clear();
+    ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction(lstBoxes)));
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    mpCounter->Clear();
+    ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({lstBoxes.back()})));
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    mpCounter->Clear();
+    mpHandler->Undo();
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    EXPECT_EQ(mpSelection->GetComponentNum(), 5);
+    mpCounter->Clear();
+    mpSelection->ClearSelection();
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+    mpSelection->AddComponent(lstBoxes.front());
+    mpCounter->Clear();
+    mpSelection->RemoveComponent(lstBoxes.front());
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_SelectionChange), 1) << "notify " << bNotify;
+  }
+}
+
+// Objects leave the selection from its middle, end and front and come back at its end; the
+// others keep their order in the objects and in the IDs.
+TEST_F(EdObjectActionsTest, ObjectsLeaveTheSelectionFromAnyPlaceAndRejoinAtItsEnd) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  cBox* pC = MakeBox(u"C");
+  cBox* pD = MakeBox(u"D");
+  for (cBox* pBox : {pA, pB, pC, pD}) mpSelection->AddComponent(pBox);
+  auto expectSelected = [&](const std::vector<cBox*>& avBoxes) {
+    ASSERT_EQ(mpSelection->GetComponentNum(), static_cast<int>(avBoxes.size()));
+    std::list<uint32_t> lstIDs;
+    for (size_t i = 0; i < avBoxes.size(); ++i) {
+      EXPECT_EQ(mpSelection->GetComponent(static_cast<int>(i)), avBoxes[i]);
+      lstIDs.push_back(avBoxes[i]->GetID());
+    }
+    EXPECT_EQ(mpSelection->GetSelectedIDs(), lstIDs);
+    for (cBox* pBox : {pA, pB, pC, pD}) {
+      const bool bIn = std::find(avBoxes.begin(), avBoxes.end(), pBox) != avBoxes.end();
+      EXPECT_EQ(mpSelection->HasObject(pBox), bIn);
+      EXPECT_EQ(mpSelection->HasComponent(pBox), bIn);
+    }
+  };
+  mpSelection->RemoveComponent(pB);
+  expectSelected({pA, pC, pD});
+  mpSelection->AddComponent(pB);
+  expectSelected({pA, pC, pD, pB});
+  mpSelection->RemoveComponent(pB);
+  mpSelection->RemoveComponent(pA);
+  expectSelected({pC, pD});
+  mpSelection->AddComponent(pA);
+  mpSelection->AddComponent(pA);
+  expectSelected({pC, pD, pA});
+  mpSelection->ClearSelection();
+  expectSelected({});
+  mpSelection->AddComponent(pD);
+  expectSelected({pD});
 }
 
 TEST_F(EdObjectActionsTest, ClonesOfTheSelectionAreSelectedInsteadOfTheirSources) {

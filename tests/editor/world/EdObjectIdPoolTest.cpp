@@ -184,6 +184,18 @@ TEST(EdObjectNameRegistry, UniqueNameTable) {
       {u"Box", false, {u"Box_1", u"Box_2"}, u"_", u"", u"Box_3"},
       {u"Box", false, {u"Box_(Conflict1)"}, u"_(Conflict", u")", u"Box_(Conflict2)"},
       {u"Crate_7", true, {}, u"_", u"", u"Crate_8"},
+      // Runs of taken numbers: joined from both sides, with a gap, written with a leading zero.
+      {u"Box", false, {u"Box_1", u"Box_3", u"Box_2"}, u"_", u"", u"Box_4"},
+      {u"Box_1", true, {u"Box_2", u"Box_3", u"Box_5", u"Box_6"}, u"_", u"", u"Box_4"},
+      {u"Box_3", true, {u"Box_04", u"Box_0"}, u"_", u"", u"Box_4"},
+      {u"Box", false, {u"Box_(Conflict1)", u"Box_(Conflict2)", u"Box_(Conflict4)"}, u"_(Conflict", u")",
+       u"Box_(Conflict3)"},
+      // The same number under another tail or prefix is another name.
+      {u"Box", false, {u"Box_1)", u"Bo_1", u"xBox_1"}, u"_", u"", u"Box_1"},
+      // Tails with digits and stems ending in one still follow the rule.
+      {u"Box", false, {u"Box_1x2", u"Box_2x2"}, u"_", u"x2", u"Box_3x2"},
+      {u"Box", false, {u"Box71", u"Box72"}, u"7", u"", u"Box73"},
+      {u"Box_18446744073709551614", true, {}, u"_", u"", u"Box_1"},
   };
   for (const cUniqueNameCase& c : vCases) {
     cEdObjectNameRegistry registry(nullptr, u"Names");
@@ -209,6 +221,31 @@ TEST(EdObjectNameRegistry, RemovingByObjectLeavesAnotherHoldersName) {
   EXPECT_TRUE(registry.IsNameFree(u"Box"));
   cBareObject nameless(cEdObjectIdPool::kNoID, u"");
   EXPECT_FALSE(registry.AddObject(&nameless));
+}
+
+// Numbers freed by removal, renaming or clearing are handed out again, the lowest first.
+TEST(EdObjectNameRegistry, FreedNumbersAreCountedFreeAgain) {
+  cEdObjectNameRegistry registry(nullptr, u"Names");
+  std::vector<std::unique_ptr<cBareObject>> vObjects;
+  for (int i = 1; i <= 6; ++i) {
+    vObjects.push_back(std::make_unique<cBareObject>(cEdObjectIdPool::kNoID, u"Box_" + cString::To16Char(std::to_string(i))));
+    ASSERT_TRUE(registry.AddObject(vObjects.back().get()));
+  }
+  EXPECT_EQ(registry.MakeUniqueName(u"Box", false, u"_", u""), u"Box_7");
+  EXPECT_TRUE(registry.RemoveName(u"Box_3"));
+  EXPECT_TRUE(registry.RemoveObject(vObjects[4].get()));
+  EXPECT_EQ(registry.MakeUniqueName(u"Box", false, u"_", u""), u"Box_3");
+  EXPECT_EQ(registry.MakeUniqueName(u"Box_3", true, u"_", u""), u"Box_5");
+  EXPECT_EQ(registry.MakeUniqueName(u"Box_5", true, u"_", u""), u"Box_7");
+  // A refused holder of a taken name does not free the number when it goes.
+  cBareObject other(cEdObjectIdPool::kNoID, u"Box_1");
+  EXPECT_FALSE(registry.AddObject(&other));
+  EXPECT_FALSE(registry.RemoveObject(&other));
+  EXPECT_EQ(registry.MakeUniqueName(u"Box", false, u"_", u""), u"Box_3");
+  ASSERT_TRUE(registry.AddObject(vObjects[4].get()));
+  EXPECT_EQ(registry.MakeUniqueName(u"Box_3", true, u"_", u""), u"Box_7");
+  registry.Clear();
+  EXPECT_EQ(registry.MakeUniqueName(u"Box", false, u"_", u""), u"Box_1");
 }
 
 // Names of one stem, prefixes of each other and names differing only in a unit's high byte:
