@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   cSystem::CreateFolder(u"editor");
   cSystem::CreateFolder(u"map");
   cSystem::CreateFolder(u"out");
-  gpMap = new fuzz::cFuzzMap();
+  gpMap = fuzz::KeepUntilExit(new fuzz::cFuzzMap());
   // A new map: every track is written, each with its sections.
   const tWString sMain = u"map/level.vkm";
   gpMap->Map()->Save(sMain);

@@ -15,6 +15,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -369,6 +370,26 @@ void WriteSavedStateSeed() {
   WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
 }
 
+// A compound of the objects, made as the editor makes one.
+bool MakeCompound(cVykeMap* apMap, const std::vector<iEdScnObject*>& avObjects) {
+  iEdObjectType* pType = apMap->GetTypeByName(u"Compound");
+  if (pType == nullptr || avObjects.empty()) return false;
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetName(u"seed_compound");
+  iEdObject* pObject = pData->CreateObject(apMap->GetMainObjectContainer());
+  auto* pCompound = dynamic_cast<iBaseAggregateObject*>(pObject);
+  if (pCompound == nullptr) {
+    if (pObject == nullptr) delete pData;
+    return false;
+  }
+  pObject->FinishCreation(true);
+  for (iEdScnObject* pComponent : avObjects) {
+    if (pComponent == nullptr) return false;
+    pCompound->AddComponent(pComponent);
+  }
+  return true;
+}
+
 // A map of two static objects in a combo and an entity, saved by the old format; the combo's
 // member list as its own seed.
 void WriteOldMapSeeds() {
@@ -376,20 +397,24 @@ void WriteOldMapSeeds() {
   cVykeMap* pMap = fuzz::FuzzMap();
   cEdStaticObjectCombo* pCombo = pMap->CreateCombo(0);
   pMap->AddCombo(pCombo);
-  const std::pair<const char16_t*, const char16_t*> vObjects[] = {
-      {u"Static Object", u"rock"}, {u"Static Object", u"stone"}, {u"Entity", u"crate"}};
-  for (const auto& [sType, sName] : vObjects) {
-    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
-    pData->SetName(sName);
-    iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      Check(false, "map object");
-      continue;
-    }
-    pObject->FinishCreation(true);
-    if (tWString(sType) != u"Entity") pCombo->AddObject(static_cast<iEdScnObject*>(pObject));
+  for (const auto& [sName, sFile] : {std::pair<const char*, const char*>{"rock", "cube.dae"},
+                                     std::pair<const char*, const char*>{"stone", "models/crate.dae"}}) {
+    iEdScnObject* pObject = fuzz::MakeStaticObject(pMap, sName, sFile, cVector3f(1, 0, 0));
+    Check(pObject != nullptr, "map object");
+    if (pObject) pCombo->AddObject(pObject);
   }
+  iEdObjectData* pEntity = pMap->GetTypeByName(u"Entity")->CreateData();
+  pEntity->SetName(u"crate");
+  if (iEdObject* pObject = pEntity->CreateObject(pMap->GetMainObjectContainer())) {
+    pObject->FinishCreation(true);
+  } else {
+    delete pEntity;
+    Check(false, "map object");
+  }
+  // A compound of both static objects, so its components are read too.
+  std::vector<iEdScnObject*> vStatic;
+  for (iEdScnObject* pObject : pCombo->GetObjects()) vStatic.push_back(pObject);
+  Check(MakeCompound(pMap, vStatic), "the compound");
   auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(pMap->GetFileFormat("Tundra old format"));
   Check(pFormat->Save(SeedPath("oldmap", "level.map")), "level.map");
 
@@ -725,22 +750,31 @@ void WriteMapSeeds() {
   fuzz::cInWorkFolder inFolder;
   cSystem::CreateFolder(u"editor");
   cSystem::CreateFolder(u"seedmap");
-  fuzz::cFuzzMap map;
-  cVykeMap* pMap = map.Map();
+  // The shared map: the static-object type keeps its file index for the one map of a process.
+  cVykeMap* pMap = fuzz::FuzzMap();
+  auto* pFormat = static_cast<cVykeMapFileFormatSplit*>(pMap->GetFileFormat("Split"));
   pMap->RegisterUser(u"other@host", 5);
   int lCount = 0;
-  for (const tWString& sType : {u"Static Object", u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area",
-                                u"Compound", u"Static Object"}) {
+  for (const tWString& sType : {u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area"}) {
     iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
     pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
-    if (lCount == 7) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
+    if (lCount == 1) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
     if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
       pObject->FinishCreation(true);
     } else {
       delete pData;
     }
   }
+  // Static objects naming their meshes three ways and a compound of two of them.
+  const std::pair<const char*, const char*> vStatic[] = {
+      {"seed_rock", "cube.dae"}, {"seed_crate", "crate.dae"}, {"seed_barrel", "models/round/barrel.dae"}};
+  std::vector<iEdScnObject*> vMade;
+  for (const auto& [sName, sFile] : vStatic) {
+    vMade.push_back(fuzz::MakeStaticObject(pMap, sName, sFile, cVector3f(1, 2, 3)));
+    Check(vMade.back() != nullptr, sName);
+  }
+  Check(MakeCompound(pMap, {vMade[0], vMade[2]}), "the compound");
   cEdClipPlane* pPlane = pMap->CreateClipPlane(pMap->GetNewClipPlaneID());
   pPlane->SetActive(true);
   pPlane->SetHeight(2);
@@ -748,7 +782,7 @@ void WriteMapSeeds() {
 
   const tWString sMain = u"seedmap/level.vkm";
   Check(pMap->Save(sMain), "the map seeds");
-  const auto& vTracks = map.Format()->GetTracks();
+  const auto& vTracks = pFormat->GetTracks();
   for (size_t i = 0; i < vTracks.size(); ++i) {
     std::string sBytes(1, static_cast<char>(i));
     if (FILE* pFile = std::fopen(cSystem::WideToUtf8(vTracks[i]->MakeFilePath(sMain)).c_str(), "rb")) {
