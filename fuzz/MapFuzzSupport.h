@@ -4,10 +4,10 @@
 // over an engine of the graphics, resources and scene modules alone, whose device keeps vertex
 // data in memory, holding a map with the program's own static-object and compound types and
 // stand-in types for the kinds the program has no type for yet (an entity, a light with a point
-// light below it, terrain decals, undergrowth areas). A resource folder holds three generated
-// meshes, "cube.dae", "models/crate.dae" and "models/round/barrel.dae", which the static objects
-// of the seeds name by file index, by bare name and by path. Set up and reset as the running
-// editor does, in the fuzz work folder, which must be the working folder while it is used.
+// light below it, terrain decals, undergrowth areas). The work folder is the resource folder and
+// holds three generated meshes, "cube.dae", "models/crate.dae" and "models/round/barrel.dae",
+// which the static objects of the seeds name by file index, by bare name and by path. Set up
+// and reset as the running editor does, in the fuzz work folder, which must be the working folder while it is used.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +17,10 @@
 
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObjType.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
@@ -27,6 +29,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "fuzz/FuzzSupport.h"
@@ -89,7 +92,7 @@ class cFuzzMap {
     cEngineInitVars vars;
     mpEngine = std::make_unique<cEngine>(new cFuzzEngineSetup(), 0, vars);
     mEditor.Use(mpEngine.get());
-    mpEngine->GetResources()->AddResourceDir(cSystem::Utf8ToWide(WorkFolder() + "/res"), true);
+    mpEngine->GetResources()->AddResourceDir(cSystem::Utf8ToWide(WorkFolder()), true);
     // Loaded once and kept, so each input finds them made.
     for (const std::string& sFile : FuzzMeshFiles()) {
       const std::string sName = sFile.substr(sFile.rfind('/') + 1);
@@ -115,13 +118,14 @@ class cFuzzMap {
   void Reset() { mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset); }
 
  private:
+  // In the work folder, the resource folder and the working folder while a map is read: a path
+  // an index holds is found as written as well as through the resources.
   static void WriteMeshes() {
-    cSystem::CreateFolder(u"res");
-    cSystem::CreateFolder(u"res/models");
-    cSystem::CreateFolder(u"res/models/round");
+    cSystem::CreateFolder(u"models");
+    cSystem::CreateFolder(u"models/round");
     for (const std::string& sFile : FuzzMeshFiles()) {
       const std::string sText = test::CubeDocument();
-      if (FILE* pFile = std::fopen(("res/" + sFile).c_str(), "wb")) {
+      if (FILE* pFile = std::fopen(sFile.c_str(), "wb")) {
         std::fwrite(sText.data(), 1, sText.size(), pFile);
         std::fclose(pFile);
       }
@@ -191,6 +195,58 @@ inline iEdScnObject* MakeStaticObject(cVykeMap* apMap, const tString& asName, co
   pObject->AdoptData();
   pObject->FinishCreation(true);
   return dynamic_cast<iEdScnObject*>(pObject);
+}
+
+// A compound of the objects, made as the editor makes one.
+inline bool MakeCompound(cVykeMap* apMap, const std::vector<iEdScnObject*>& avObjects) {
+  iEdObjectType* pType = apMap->GetTypeByName(u"Compound");
+  if (pType == nullptr || avObjects.empty()) return false;
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetName(u"fuzz_compound");
+  iEdObject* pObject = pData->CreateObject(apMap->GetMainObjectContainer());
+  auto* pCompound = dynamic_cast<iBaseAggregateObject*>(pObject);
+  if (pCompound == nullptr) {
+    if (pObject == nullptr) delete pData;
+    return false;
+  }
+  pObject->FinishCreation(true);
+  for (iEdScnObject* pComponent : avObjects) {
+    if (pComponent == nullptr) return false;
+    pCompound->AddComponent(pComponent);
+  }
+  return true;
+}
+
+// The shared ID of the split maps the seeds and the split target save, so that a seed's track
+// file belongs to the target's map.
+inline constexpr const char* kFuzzSharedID = "5EED5EED5EED5EED5EED5EED5EED5EED5EED5EED";
+
+// What the split map of the seeds and of the split target holds: a second user, an object of
+// each stand-in kind (the entity in the other user's section), static objects naming their
+// meshes three ways and a compound of two of them. False when an object was not made.
+inline bool FillSplitFuzzMap(cVykeMap* apMap) {
+  apMap->RegisterUser(u"other@host", 5);
+  bool bAll = true;
+  int lCount = 0;
+  for (const tWString& sType : {u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area"}) {
+    iEdObjectData* pData = apMap->GetTypeByName(sType)->CreateData();
+    pData->SetName(u"fuzz_" + cString::To16Char(std::to_string(lCount++)));
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
+    if (lCount == 1) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
+    if (iEdObject* pObject = pData->CreateObject(apMap->GetMainObjectContainer())) {
+      pObject->FinishCreation(true);
+    } else {
+      delete pData;
+      bAll = false;
+    }
+  }
+  std::vector<iEdScnObject*> vStatic;
+  for (const char* sFile : {"cube.dae", "crate.dae", "models/round/barrel.dae"}) {
+    vStatic.push_back(MakeStaticObject(apMap, "fuzz_static_" + std::to_string(vStatic.size()), sFile,
+                                       cVector3f(1, 2, 3)));
+    bAll = bAll && vStatic.back() != nullptr;
+  }
+  return MakeCompound(apMap, {vStatic[0], vStatic[2]}) && bAll;
 }
 
 }  // namespace vyke::fuzz

@@ -72,6 +72,17 @@ void Check(bool abOk, const std::string& asWhat) {
   ++glFailures;
 }
 
+// The bytes with the first static object that names its mesh by the index's second file naming
+// it by "Filename" instead, as older maps and hand-written ones do; empty when there is none.
+std::string WithFilenameInsteadOfIndex(const std::string& asBytes, const std::string& asFile) {
+  const std::string sIndexed = "FileIndex=\"1\"";
+  const size_t lAt = asBytes.find(sIndexed);
+  if (lAt == std::string::npos) return std::string();
+  std::string sBytes = asBytes;
+  sBytes.replace(lAt, sIndexed.size(), "FileIndex=\"-1\" Filename=\"" + asFile + "\"");
+  return sBytes;
+}
+
 cMatrixf Translation(float afX, float afY, float afZ) {
   cMatrixf mtx;
   mtx.SetTranslation(cVector3f(afX, afY, afZ));
@@ -370,26 +381,6 @@ void WriteSavedStateSeed() {
   WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
 }
 
-// A compound of the objects, made as the editor makes one.
-bool MakeCompound(cVykeMap* apMap, const std::vector<iEdScnObject*>& avObjects) {
-  iEdObjectType* pType = apMap->GetTypeByName(u"Compound");
-  if (pType == nullptr || avObjects.empty()) return false;
-  iEdObjectData* pData = pType->CreateData();
-  pData->SetName(u"seed_compound");
-  iEdObject* pObject = pData->CreateObject(apMap->GetMainObjectContainer());
-  auto* pCompound = dynamic_cast<iBaseAggregateObject*>(pObject);
-  if (pCompound == nullptr) {
-    if (pObject == nullptr) delete pData;
-    return false;
-  }
-  pObject->FinishCreation(true);
-  for (iEdScnObject* pComponent : avObjects) {
-    if (pComponent == nullptr) return false;
-    pCompound->AddComponent(pComponent);
-  }
-  return true;
-}
-
 // A map of two static objects in a combo and an entity, saved by the old format; the combo's
 // member list as its own seed.
 void WriteOldMapSeeds() {
@@ -414,9 +405,19 @@ void WriteOldMapSeeds() {
   // A compound of both static objects, so its components are read too.
   std::vector<iEdScnObject*> vStatic;
   for (iEdScnObject* pObject : pCombo->GetObjects()) vStatic.push_back(pObject);
-  Check(MakeCompound(pMap, vStatic), "the compound");
+  Check(fuzz::MakeCompound(pMap, vStatic), "the compound");
   auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(pMap->GetFileFormat("Tundra old format"));
   Check(pFormat->Save(SeedPath("oldmap", "level.map")), "level.map");
+  std::string sLevel;
+  if (FILE* pFile = std::fopen(cSystem::WideToUtf8(SeedPath("oldmap", "level.map")).c_str(), "rb")) {
+    char vBuffer[4096];
+    size_t lRead;
+    while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sLevel.append(vBuffer, lRead);
+    std::fclose(pFile);
+  }
+  const std::string sByName = WithFilenameInsteadOfIndex(sLevel, "models/crate.dae");
+  Check(!sByName.empty(), "level_filename.map");
+  WriteBytes(SeedPath("oldmap", "level_filename.map"), sByName);
 
   cXmlDocumentTiny document("Combos");
   pCombo->Save(&document);
@@ -753,28 +754,8 @@ void WriteMapSeeds() {
   // The shared map: the static-object type keeps its file index for the one map of a process.
   cVykeMap* pMap = fuzz::FuzzMap();
   auto* pFormat = static_cast<cVykeMapFileFormatSplit*>(pMap->GetFileFormat("Split"));
-  pMap->RegisterUser(u"other@host", 5);
-  int lCount = 0;
-  for (const tWString& sType : {u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area"}) {
-    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
-    pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
-    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
-    if (lCount == 1) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
-    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
-      pObject->FinishCreation(true);
-    } else {
-      delete pData;
-    }
-  }
-  // Static objects naming their meshes three ways and a compound of two of them.
-  const std::pair<const char*, const char*> vStatic[] = {
-      {"seed_rock", "cube.dae"}, {"seed_crate", "crate.dae"}, {"seed_barrel", "models/round/barrel.dae"}};
-  std::vector<iEdScnObject*> vMade;
-  for (const auto& [sName, sFile] : vStatic) {
-    vMade.push_back(fuzz::MakeStaticObject(pMap, sName, sFile, cVector3f(1, 2, 3)));
-    Check(vMade.back() != nullptr, sName);
-  }
-  Check(MakeCompound(pMap, {vMade[0], vMade[2]}), "the compound");
+  Check(fuzz::FillSplitFuzzMap(pMap), "the map's objects");
+  pFormat->SetSharedID(fuzz::kFuzzSharedID);
   cEdClipPlane* pPlane = pMap->CreateClipPlane(pMap->GetNewClipPlaneID());
   pPlane->SetActive(true);
   pPlane->SetHeight(2);
@@ -792,6 +773,8 @@ void WriteMapSeeds() {
       std::fclose(pFile);
     }
     WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i)), sBytes);
+    const std::string sByName = WithFilenameInsteadOfIndex(sBytes, "crate.dae");
+    if (!sByName.empty()) WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i) + "_filename"), sByName);
   }
 
   cXmlDocumentTiny session("Session");
