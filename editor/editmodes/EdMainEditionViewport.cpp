@@ -12,7 +12,6 @@
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdAuxRenderer.h"
-#include "editor/world/EdClipPlane.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/LowLevelGraphics.h"
