@@ -47,8 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   cSystem::CreateFolder(u"editor");
   cSystem::CreateFolder(u"map");
   cSystem::CreateFolder(u"out");
-  gpMap = new fuzz::cFuzzMap();
-  // A new map: every track is written, each with its sections.
+  gpMap = fuzz::KeepUntilExit(new fuzz::cFuzzMap());
+  // The seeds' map, under their shared ID: every track is written, each with its sections, and
+  // the files an input leaves alone bring static objects and a compound to every load.
+  fuzz::FillSplitFuzzMap(gpMap->Map());
+  gpMap->Format()->SetSharedID(fuzz::kFuzzSharedID);
   const tWString sMain = u"map/level.vkm";
   gpMap->Map()->Save(sMain);
   for (const auto& pTrack : gpMap->Format()->GetTracks()) {

@@ -17,17 +17,19 @@
 
 namespace vyke::fuzz {
 
-// The shared map, reset, holding three static objects and an entity.
+// The shared map, reset, holding three static objects (a mesh each, named three ways) and an
+// entity.
 inline cVykeMap* FuzzMapWithObjects() {
   cVykeMap* pMap = FuzzMap();
-  for (const char16_t* sType : {u"Static Object", u"Static Object", u"Entity", u"Static Object"}) {
-    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
-    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
-      pObject->FinishCreation(true);
-    } else {
-      delete pData;
-    }
+  MakeStaticObject(pMap, "rock", "cube.dae", cVector3f(0, 0, 0));
+  MakeStaticObject(pMap, "crate", "crate.dae", cVector3f(2, 0, 0));
+  iEdObjectData* pData = pMap->GetTypeByName(u"Entity")->CreateData();
+  if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
+    pObject->FinishCreation(true);
+  } else {
+    delete pData;
   }
+  MakeStaticObject(pMap, "barrel", "models/round/barrel.dae", cVector3f(0, 0, 4));
   return pMap;
 }
 

@@ -15,6 +15,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -69,6 +70,17 @@ void Check(bool abOk, const std::string& asWhat) {
   if (abOk) return;
   std::fprintf(stderr, "fuzz_seeds: could not write %s\n", asWhat.c_str());
   ++glFailures;
+}
+
+// The bytes with the first static object that names its mesh by the index's second file naming
+// it by "Filename" instead, as older maps and hand-written ones do; empty when there is none.
+std::string WithFilenameInsteadOfIndex(const std::string& asBytes, const std::string& asFile) {
+  const std::string sIndexed = "FileIndex=\"1\"";
+  const size_t lAt = asBytes.find(sIndexed);
+  if (lAt == std::string::npos) return std::string();
+  std::string sBytes = asBytes;
+  sBytes.replace(lAt, sIndexed.size(), "FileIndex=\"-1\" Filename=\"" + asFile + "\"");
+  return sBytes;
 }
 
 cMatrixf Translation(float afX, float afY, float afZ) {
@@ -376,22 +388,36 @@ void WriteOldMapSeeds() {
   cVykeMap* pMap = fuzz::FuzzMap();
   cEdStaticObjectCombo* pCombo = pMap->CreateCombo(0);
   pMap->AddCombo(pCombo);
-  const std::pair<const char16_t*, const char16_t*> vObjects[] = {
-      {u"Static Object", u"rock"}, {u"Static Object", u"stone"}, {u"Entity", u"crate"}};
-  for (const auto& [sType, sName] : vObjects) {
-    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
-    pData->SetName(sName);
-    iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      Check(false, "map object");
-      continue;
-    }
-    pObject->FinishCreation(true);
-    if (tWString(sType) != u"Entity") pCombo->AddObject(static_cast<iEdScnObject*>(pObject));
+  for (const auto& [sName, sFile] : {std::pair<const char*, const char*>{"rock", "cube.dae"},
+                                     std::pair<const char*, const char*>{"stone", "models/crate.dae"}}) {
+    iEdScnObject* pObject = fuzz::MakeStaticObject(pMap, sName, sFile, cVector3f(1, 0, 0));
+    Check(pObject != nullptr, "map object");
+    if (pObject) pCombo->AddObject(pObject);
   }
+  iEdObjectData* pEntity = pMap->GetTypeByName(u"Entity")->CreateData();
+  pEntity->SetName(u"crate");
+  if (iEdObject* pObject = pEntity->CreateObject(pMap->GetMainObjectContainer())) {
+    pObject->FinishCreation(true);
+  } else {
+    delete pEntity;
+    Check(false, "map object");
+  }
+  // A compound of both static objects, so its components are read too.
+  std::vector<iEdScnObject*> vStatic;
+  for (iEdScnObject* pObject : pCombo->GetObjects()) vStatic.push_back(pObject);
+  Check(fuzz::MakeCompound(pMap, vStatic), "the compound");
   auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(pMap->GetFileFormat("Tundra old format"));
   Check(pFormat->Save(SeedPath("oldmap", "level.map")), "level.map");
+  std::string sLevel;
+  if (FILE* pFile = std::fopen(cSystem::WideToUtf8(SeedPath("oldmap", "level.map")).c_str(), "rb")) {
+    char vBuffer[4096];
+    size_t lRead;
+    while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sLevel.append(vBuffer, lRead);
+    std::fclose(pFile);
+  }
+  const std::string sByName = WithFilenameInsteadOfIndex(sLevel, "models/crate.dae");
+  Check(!sByName.empty(), "level_filename.map");
+  WriteBytes(SeedPath("oldmap", "level_filename.map"), sByName);
 
   cXmlDocumentTiny document("Combos");
   pCombo->Save(&document);
@@ -725,22 +751,11 @@ void WriteMapSeeds() {
   fuzz::cInWorkFolder inFolder;
   cSystem::CreateFolder(u"editor");
   cSystem::CreateFolder(u"seedmap");
-  fuzz::cFuzzMap map;
-  cVykeMap* pMap = map.Map();
-  pMap->RegisterUser(u"other@host", 5);
-  int lCount = 0;
-  for (const tWString& sType : {u"Static Object", u"Entity", u"Light.Point", u"TerrainDecal", u"Undergrowth Area",
-                                u"Compound", u"Static Object"}) {
-    iEdObjectData* pData = pMap->GetTypeByName(sType)->CreateData();
-    pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
-    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
-    if (lCount == 7) pData->SetString(cEdScnObjRoot::eStrProp_Section, "other@host");
-    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
-      pObject->FinishCreation(true);
-    } else {
-      delete pData;
-    }
-  }
+  // The shared map: the static-object type keeps its file index for the one map of a process.
+  cVykeMap* pMap = fuzz::FuzzMap();
+  auto* pFormat = static_cast<cVykeMapFileFormatSplit*>(pMap->GetFileFormat("Split"));
+  Check(fuzz::FillSplitFuzzMap(pMap), "the map's objects");
+  pFormat->SetSharedID(fuzz::kFuzzSharedID);
   cEdClipPlane* pPlane = pMap->CreateClipPlane(pMap->GetNewClipPlaneID());
   pPlane->SetActive(true);
   pPlane->SetHeight(2);
@@ -748,7 +763,7 @@ void WriteMapSeeds() {
 
   const tWString sMain = u"seedmap/level.vkm";
   Check(pMap->Save(sMain), "the map seeds");
-  const auto& vTracks = map.Format()->GetTracks();
+  const auto& vTracks = pFormat->GetTracks();
   for (size_t i = 0; i < vTracks.size(); ++i) {
     std::string sBytes(1, static_cast<char>(i));
     if (FILE* pFile = std::fopen(cSystem::WideToUtf8(vTracks[i]->MakeFilePath(sMain)).c_str(), "rb")) {
@@ -758,6 +773,8 @@ void WriteMapSeeds() {
       std::fclose(pFile);
     }
     WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i)), sBytes);
+    const std::string sByName = WithFilenameInsteadOfIndex(sBytes, "crate.dae");
+    if (!sByName.empty()) WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i) + "_filename"), sByName);
   }
 
   cXmlDocumentTiny session("Session");

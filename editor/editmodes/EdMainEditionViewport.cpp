@@ -12,7 +12,6 @@
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdAuxRenderer.h"
-#include "editor/world/EdClipPlane.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -234,11 +233,16 @@ void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunc
       if (pLow) pLow->DrawLine(vStart, vEnd, vColors[i]);
     }
   }
-  // The level's clip planes, after the grid and the axes.
-  if (auto* pWorld = mpEditor ? dynamic_cast<iEdScnWorld*>(mpEditor->GetWorld()) : nullptr) {
+  // The world's own drawing after the grid and the axes: its objects' helpers (icons in their
+  // type's shade), then the level's clip planes.
+  if (auto* pWorld = mpEditor ? dynamic_cast<iEdWorld*>(mpEditor->GetWorld()) : nullptr) {
     apFunctions->SetProgram(nullptr);
     apFunctions->SetMatrix(nullptr);
-    for (cEdClipPlane* pPlane : pWorld->GetClipPlaneList()) pPlane->Draw(apFunctions, GetCameraTarget());
+    cEdViewportDrawData data;
+    data.mpViewport = this;
+    data.mpFunctions = apFunctions;
+    data.mlStage = 3;
+    pWorld->OnDraw(&data);
   }
   ResetRenderState(apFunctions, eMaterialBlendMode_Alpha);
   RunQueuedDrawHelpers(apFunctions);

@@ -307,6 +307,15 @@ void iEdViewport::SetRendererIndex(int alX) {
   mbNeedsRedraw = true;
 }
 
+void iEdViewport::OnWorldParamsChange() {
+  iEdWorld* pWorld = EditorWorld(mpEditor);
+  if (pWorld == nullptr || mpEngineViewport == nullptr) return;
+  const cColor before = mpEngineViewport->GetRenderSettings()->mClearColor;
+  SetClearColor(pWorld->GetBackgroundColor());
+  const cColor& after = mpEngineViewport->GetRenderSettings()->mClearColor;
+  if (before.r != after.r || before.g != after.g || before.b != after.b || before.a != after.a) mbNeedsRedraw = true;
+}
+
 void iEdViewport::SetClearColor(const cColor& aColor) {
   if (mpEngineViewport == nullptr) return;
   mpEngineViewport->GetRenderSettings()->mClearColor = mlRendererIndex == 0 ? cColor(0, 0, 0, 1) : aColor;

@@ -68,6 +68,8 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void OnObjectRemove(iEdObject* apObject) override { OnObjectChange(apObject); }
   void OnObjectModify(iEdObject* apObject) override { OnObjectChange(apObject); }
   bool OnInputValueChange(iEdInput*) override { return false; }
+  // The world's background colour is the clear colour, whatever the world's sky box shows.
+  void OnWorldParamsChange() override;
   void OnSetActive(bool abX) override;
   iEdViewport* GetMessageViewport() override { return this; }
   void SetFocused(bool abX) override;
@@ -130,6 +132,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   cCamera* GetEngineCamera() const;
   cEdGrid* GetGrid() const { return mpGrid.get(); }
   cWorld* GetWorld() const { return mpWorld; }
+  cWorld* GetShownWorld() const override { return mpWorld; }
   cVector3f GetCameraTarget();
   bool IsMouseOver() const;
   const cVector2f& GetMousePosInViewport();

@@ -204,6 +204,9 @@ class iEditor : public iUpdateable, public iEdModule {
     if (gpSingleton == nullptr) gpSingleton = apEditor;
   }
   void AppendToCaption(const tString& asText) { msCaption += asText; }
+  // For an editor that runs without Init over an engine made elsewhere (the fuzz targets'
+  // engine of the resources alone); the caller keeps the engine.
+  void SetEngine(cEngine* apEngine) { mpEngine = apEngine; }
 
  private:
   // Sets up the work-in-progress mod and its dependencies; fatal when they cannot be loaded.

@@ -6,7 +6,9 @@
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdScnWorld.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -15,8 +17,32 @@ namespace vyke {
 
 iBaseAggregateObject::iBaseAggregateObject(iEdObjectData* apData) : iEdScnObject(apData) {}
 
+namespace {
+
+// Whether the aggregate holds the object, itself or through an aggregate among its components.
+bool HoldsObject(const iBaseAggregateObject* apAggregate, const iEdScnObject* apObject, int alDepth = 0) {
+  // Deeper than any map nests its aggregates: a cycle that came in some other way.
+  if (alDepth > 64) return true;
+  for (iEdScnObject* pComponent : apAggregate->GetComponents()) {
+    if (pComponent == apObject) return true;
+    auto* pInner = dynamic_cast<iBaseAggregateObject*>(pComponent);
+    if (pInner && HoldsObject(pInner, apObject, alDepth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void iBaseAggregateObject::AddComponent(iEdScnObject* apObject) {
   if (apObject == nullptr || HasComponent(apObject)) return;
+  // A read component list can name the aggregate itself once its ID was given anew (a clash, an
+  // unknown pool), or an aggregate that holds it: either would make its data copy recurse forever.
+  auto* pAggregate = dynamic_cast<iBaseAggregateObject*>(apObject);
+  if (apObject == this || (pAggregate && HoldsObject(pAggregate, this))) {
+    Error("'%s' can not be a component of '%s', which it holds\n", cString::To8Char(apObject->GetName()).c_str(),
+          cString::To8Char(GetName()).c_str());
+    return;
+  }
   mmapComponentPos.emplace(apObject, mlstComponents.insert(mlstComponents.end(), apObject));
   OnComponentAdded(apObject);
   mbRelativeMatricesDirty = true;

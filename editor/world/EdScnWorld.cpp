@@ -75,10 +75,10 @@ void iEdScnWorld::OnReset() {
 
 void iEdScnWorld::OnUpdate(float afTimeStep) {
   iEdWorld::OnUpdate(afTimeStep);
-  if (mbClipPlanesChanged) mbClipCullingStale = true;
+  // Rebuilt when planes came or went, which marks the culling stale.
+  const std::vector<cEdClipPlane*>& vPlanes = GetClipPlaneList();
   if (!mbClipCullingStale) return;
   mbClipCullingStale = false;
-  const std::vector<cEdClipPlane*>& vPlanes = GetClipPlaneList();
   ++mlClipCullingPasses;
   cEdObjectContainer* pMain = GetMainObjectContainer();
   if (pMain == nullptr) return;
@@ -87,6 +87,13 @@ void iEdScnWorld::OnUpdate(float afTimeStep) {
   while (it.HasNext()) {
     if (auto* pObject = dynamic_cast<iEdScnObject*>(it.Next())) pObject->UpdateClipPlaneCulling(vPlanes);
   }
+}
+
+void iEdScnWorld::OnDraw(const cEdViewportDrawData* apData) {
+  iEdWorld::OnDraw(apData);
+  if (apData == nullptr || apData->mpViewport == nullptr || apData->mpFunctions == nullptr) return;
+  const cVector3f vTarget = apData->mpViewport->GetCameraTarget();
+  for (cEdClipPlane* pPlane : GetClipPlaneList()) pPlane->Draw(apData->mpFunctions, vTarget);
 }
 
 void iEdScnWorld::OnViewportMouseMove(const cEdViewportMouseMove* apData) {
@@ -122,9 +129,12 @@ cEdClipPlane* iEdScnWorld::GetClipPlane(int alID) const {
   return it == mmapClipPlanes.end() ? nullptr : it->second.get();
 }
 
+// Whoever rebuilds the list (an object re-testing itself in the container's update, a viewport
+// drawing the planes) leaves the objects to re-test for the world's next update.
 const std::vector<cEdClipPlane*>& iEdScnWorld::GetClipPlaneList() {
   if (mbClipPlanesChanged) {
     mbClipPlanesChanged = false;
+    mbClipCullingStale = true;
     mvClipPlanes.clear();
     for (auto& [lID, pPlane] : mmapClipPlanes) mvClipPlanes.push_back(pPlane.get());
     SendParamsChange();

@@ -60,6 +60,8 @@ class iEdScnWorld : public iEdWorld {
 
   void OnReset() override;
   void OnUpdate(float afTimeStep) override;
+  // The objects' helpers (main stage only), then the clip planes in ID order (every stage).
+  void OnDraw(const cEdViewportDrawData* apData) override;
   void OnViewportMouseMove(const cEdViewportMouseMove* apData) override;
 
   virtual void UpdateCompoundSelection(cEdObjectPicker* apPicker) = 0;
@@ -270,6 +272,9 @@ class iEdScnWorld : public iEdWorld {
   void ResetLevelSettings();
   // The directional light of the engine world, made on first use.
   cLightDirectional* GetDirLight() const;
+
+  // The background colour is the sky box's only while the level shows no sky box.
+  void ApplyBackgroundColor() override;
 
   // Loads a texture a setting names; null when the name is empty or the file does not load.
   virtual iTexture* LoadSettingTexture(const tString& asFile, eTextureType aType);

@@ -125,6 +125,11 @@ void iEdScnWorld::SetSkyBoxBrightness(float afX) {
   if (GetEditor()) GetEditor()->BroadcastModuleMsg(eEdModuleMsg_WorldModify);
 }
 
+void iEdScnWorld::ApplyBackgroundColor() {
+  if (mbSkyBoxActive && mbShowSkyBox) return;
+  iEdWorld::ApplyBackgroundColor();
+}
+
 void iEdScnWorld::UpdateSkyBox() {
   if (!mbSkyBoxDirty) return;
   mbSkyBoxDirty = false;

@@ -15,6 +15,7 @@ namespace vyke {
 
 class cCamera;
 class cMeshEntity;
+class cWorld;
 class cRendererCallbackFunctions;
 class iGpuProgram;
 class iTexture;
@@ -73,6 +74,9 @@ class cEdViewport {
                                   cRendererCallbackFunctions* apFunctions) {
     (void)apEntity, (void)aColor, (void)apFunctions;
   }
+
+  // The engine world the viewport shows; none for this least viewport.
+  virtual cWorld* GetShownWorld() const { return nullptr; }
 
   cCamera* GetCamera() const { return mpCamera; }
   void SetCamera(cCamera* apCamera) { mpCamera = apCamera; }

@@ -10,6 +10,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdSessionData.h"
+#include "editor/world/EdViewport.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
@@ -103,6 +104,20 @@ void iEdWorld::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   LoadPendingFile();
   if (cEdObjectContainer* pContainer = GetActiveObjectContainer()) pContainer->Update();
+}
+
+// Stage 3 is the viewports' main helper pass.
+void iEdWorld::OnDraw(const cEdViewportDrawData* apData) {
+  if (apData == nullptr || apData->mlStage != 3 || apData->mpViewport == nullptr) return;
+  if (mpEngineWorld == nullptr || apData->mpViewport->GetShownWorld() != mpEngineWorld) return;
+  cEdObjectContainer* pContainer = GetActiveObjectContainer();
+  if (pContainer == nullptr) return;
+  cEdObjectIterator it;
+  pContainer->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    iEdObject* pObject = it.Next();
+    if (pObject && pObject->CanBeSelected()) pObject->DrawObjectHelpers(apData);
+  }
 }
 
 void iEdWorld::OnCreateLayout() {
@@ -240,10 +255,15 @@ iEdWorldFileFormat* iEdWorld::GetFileFormat(const tString& asName) const {
 
 // ---- Look ----
 
+// The viewports take the colour as their clear colour when they hear the change.
 void iEdWorld::SetBackgroundColor(const cColor& aColor) {
   mBackgroundColor = aColor;
-  if (mpEngineWorld) mpEngineWorld->SetSkyBoxColor(aColor);
+  ApplyBackgroundColor();
   if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+}
+
+void iEdWorld::ApplyBackgroundColor() {
+  if (mpEngineWorld) mpEngineWorld->SetSkyBoxColor(mBackgroundColor);
 }
 
 void iEdWorld::SetAmbientLightVisible(bool abX) {

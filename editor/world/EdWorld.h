@@ -58,6 +58,9 @@ class iEdWorld : public iEdDocument {
   void OnSaveLocalConfig(cConfigFile* apConfig) override;
   void OnWorldLoad() override;
   void OnWorldSave() override;
+  // In the main stage, for a viewport that shows the engine world: the helpers of every
+  // selectable object of the active container.
+  void OnDraw(const cEdViewportDrawData* apData) override;
 
   // ---- Operations a subclass may change ----
   virtual void LogDebugInfo() {}
@@ -182,6 +185,9 @@ class iEdWorld : public iEdDocument {
   // Only while a file is being loaded.
   void SetLoading(bool abX) { mbLoading = abX; }
   void DestroyAllContainers();
+  // Where the background colour shows in the engine world: its sky box's colour. A world whose
+  // level shows a sky box of its own keeps that one's colour.
+  virtual void ApplyBackgroundColor();
 
  private:
   static bool OpenDialogClosed(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);

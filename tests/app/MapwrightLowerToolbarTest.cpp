@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
+#include <utility>
 
 #include "app/Mapwright.h"
 #include "editor/editmodes/EdCameraController.h"
@@ -155,6 +157,11 @@ class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
     }
     return fMax;
   }
+  // The grey level 0..255 of a window pixel of the last shot, top-left origin.
+  int Grey(int alX, int alY) const {
+    const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - alY) * mvWindow.x + static_cast<size_t>(alX)) * 4;
+    return (mvPixels[lIdx] + mvPixels[lIdx + 1] + mvPixels[lIdx + 2]) / 3;
+  }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   cEdMainEditionViewport* Viewport(int alIdx) const { return mpEditor->GetMainViewports()[alIdx]; }
 
@@ -219,6 +226,54 @@ TEST_F(MapwrightLowerToolbarTest, GroupsSitSideBySideAlongTheBottomOfTheWindow) 
   for (float y = vSnap.y + 2; y < vSnap.y + 23; y += 0.5f)
     for (float x = vSnap.x + 2; x < vSnap.x + 23; x += 0.5f) bWhite = bWhite || Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.05f);
   EXPECT_TRUE(bWhite);
+}
+
+// Every button with a label shows it: inside the button, off its 2-pixel edge, the label's pixels
+// stand out from the face, and their middle is the button's, as the button centres its text.
+// With a plane selected and the perspective view focused, every one of them is enabled.
+TEST_F(MapwrightLowerToolbarTest, EveryLabelledButtonShowsItsLabelAtItsCentre) {
+  Click(mpBar->GetAddPlaneButton());
+  ASSERT_NE(mpBar->GetSelectedClipPlane(), nullptr);
+  Hover(Viewport(3));
+  ASSERT_EQ(mpEditor->GetFocusedViewport(), Viewport(3));
+  Shot();
+  const std::pair<const char*, cWidgetButton*> vButtons[] = {
+      {"grid axis", mpBar->GetGridAxisButton()},   {"A", mpBar->GetAmbientLightButton()},
+      {"P", mpBar->GetPointLightButton()},         {"I", mpBar->GetIconsButton()},
+      {"LT", mpBar->GetLockToGridButton()},        {"F", mpBar->GetFocusButton()},
+      {"+", mpBar->GetAddPlaneButton()},           {"-", mpBar->GetRemovePlaneButton()},
+      {"plane axis", mpBar->GetPlaneAxisButton()}, {"side", mpBar->GetPlaneSideButton()}};
+  for (const auto& [sName, pButton] : vButtons) {
+    SCOPED_TRACE(sName);
+    ASSERT_NE(pButton, nullptr);
+    ASSERT_FALSE(pButton->GetText().empty());
+    ASSERT_TRUE(pButton->IsEnabled());
+    const cVector3f& vPos = pButton->GetGlobalPosition();
+    const cVector2f& vSize = pButton->GetSize();
+    const cVector2l vMin = ToWindow(cVector2f(vPos.x + 2, vPos.y + 2));
+    const cVector2l vMax = ToWindow(cVector2f(vPos.x + vSize.x - 2, vPos.y + vSize.y - 2));
+    // The face: the most common grey inside.
+    std::map<int, int> mapCounts;
+    for (int y = vMin.y; y < vMax.y; ++y)
+      for (int x = vMin.x; x < vMax.x; ++x) ++mapCounts[Grey(x, y)];
+    const int lFace = std::max_element(mapCounts.begin(), mapCounts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                      })->first;
+    int lLabel = 0;
+    float fSumX = 0, fSumY = 0;
+    for (int y = vMin.y; y < vMax.y; ++y) {
+      for (int x = vMin.x; x < vMax.x; ++x) {
+        if (std::abs(Grey(x, y) - lFace) < 40) continue;
+        ++lLabel;
+        fSumX += static_cast<float>(x);
+        fSumY += static_cast<float>(y);
+      }
+    }
+    ASSERT_GE(lLabel, 3) << "the label's pixels";
+    const cVector2l vCentre = ToWindow(cVector2f(vPos.x + vSize.x / 2, vPos.y + vSize.y / 2));
+    EXPECT_NEAR(fSumX / static_cast<float>(lLabel), static_cast<float>(vCentre.x), 2.5f);
+    EXPECT_NEAR(fSumY / static_cast<float>(lLabel), static_cast<float>(vCentre.y), 3.0f);
+  }
 }
 
 TEST_F(MapwrightLowerToolbarTest, GridControlsFollowTheFocusedViewportAndOrthographicViewsDisableCycling) {

@@ -83,10 +83,19 @@ bool cBitmapFontWriter::Write(const tString& asFontFile, int alPixelSize, int al
     glyph.mlXOffset = pSlot->bitmap_left;
     glyph.mlYOffset = lBase - pSlot->bitmap_top;
     glyph.mlAdvance = static_cast<int>(pSlot->advance.x >> 6);
-    glyph.mvCoverage.resize(static_cast<size_t>(glyph.mlWidth * glyph.mlHeight));
-    for (int y = 0; y < glyph.mlHeight; ++y) {
-      std::memcpy(glyph.mvCoverage.data() + y * glyph.mlWidth, bitmap.buffer + y * bitmap.pitch,
-                  static_cast<size_t>(glyph.mlWidth));
+    // A glyph with pixels gets a clear texel on every side: drawn smaller than its size (a
+    // 12-pixel label from this 16-pixel font), a stroke one texel thin still covers a pixel
+    // centre of its quad, where without the margin a hyphen's quad falls between two rows.
+    const int lMargin = glyph.mlWidth > 0 && glyph.mlHeight > 0 ? 1 : 0;
+    const int lInnerWidth = glyph.mlWidth;
+    glyph.mlWidth += 2 * lMargin;
+    glyph.mlHeight += 2 * lMargin;
+    glyph.mlXOffset -= lMargin;
+    glyph.mlYOffset -= lMargin;
+    glyph.mvCoverage.assign(static_cast<size_t>(glyph.mlWidth * glyph.mlHeight), 0);
+    for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+      std::memcpy(glyph.mvCoverage.data() + (y + lMargin) * glyph.mlWidth + lMargin, bitmap.buffer + y * bitmap.pitch,
+                  static_cast<size_t>(lInnerWidth));
     }
     vGlyphs.push_back(std::move(glyph));
   }

@@ -262,6 +262,83 @@ TEST_F(EdEditModeSelectWindowTest, ADragPastFourPixelsDrawsTheWhiteRectangleAndS
   EXPECT_FALSE(WhiteNear(vTopMiddle)) << "the rectangle goes with the release";
 }
 
+// Two boxes stacked along the front view's line of sight: a click picks one of them, a box both.
+// A drag of 4 pixels on both axes is still a click; 5 on either axis is a box.
+TEST_F(EdEditModeSelectWindowTest, ADragOfFourPixelsIsAClickAndFiveABox) {
+  cWindowBox* pNear = Make(cVector3f(0, 0, 0));
+  cWindowBox* pFar = Make(cVector3f(0, 0, -2));
+  const cVector2l vAt = FrontPixel(cVector3f(0, 0, 0));
+  struct cCase {
+    cVector2l mvDrag;
+    size_t mlSelected;
+  };
+  const cCase vCases[] = {{{4, 4}, 1}, {{-4, 4}, 1}, {{5, 0}, 2}, {{0, -5}, 2}, {{5, 5}, 2}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mvDrag.x << ", " << c.mvDrag.y);
+    // From an empty selection, by a click beside both.
+    Click(FrontPixel(cVector3f(-3, 2, 0)));
+    ASSERT_TRUE(Selected().empty());
+    MoveTo(vAt.x, vAt.y);
+    Press();
+    MoveTo(vAt.x + c.mvDrag.x, vAt.y + c.mvDrag.y);
+    ASSERT_EQ(mpMode->GetMainSelector()->GetDragOffset(), c.mvDrag);
+    Release();
+    EXPECT_EQ(Selected().size(), c.mlSelected);
+    if (c.mlSelected == 1) {
+      EXPECT_EQ(Selected(), (tEdScnObjList{pNear})) << "the nearer one";
+    }
+  }
+  (void)pFar;
+}
+
+// Clicks on one spot walk the objects under it from the nearest to the farthest, then to none;
+// a click elsewhere starts again at the nearest.
+TEST_F(EdEditModeSelectWindowTest, RepeatedClicksOnStackedBoxesGoNearThenFarThenNone) {
+  cWindowBox* pNear = Make(cVector3f(0, 0, 0));
+  cWindowBox* pFar = Make(cVector3f(0, 0, -2));
+  const cVector2l vAt = FrontPixel(cVector3f(0, 0, 0));
+  const size_t lSteps = Steps();
+  Click(vAt);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pNear}));
+  Click(vAt);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pFar}));
+  Click(vAt);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Steps(), lSteps + 3) << "each click one \"Select objects\" step";
+  Click(vAt);
+  EXPECT_EQ(Selected(), (tEdScnObjList{pNear})) << "round again";
+  // The same objects under another spot of the stack are the same list: the walk goes on.
+  Click(vAt + cVector2l(3, 3));
+  EXPECT_EQ(Selected(), (tEdScnObjList{pFar}));
+}
+
+// With Shift held a box flips each box in it: the selected one leaves, the other joins; one
+// outside the box keeps its state.
+TEST_F(EdEditModeSelectWindowTest, AShiftBoxTogglesEachObjectInIt) {
+  cWindowBox* pLeft = Make(cVector3f(-1, 0, 0));
+  cWindowBox* pRight = Make(cVector3f(1, 0, 0));
+  cWindowBox* pOutside = Make(cVector3f(4, 0, 0));
+  Click(FrontPixel(pLeft->GetTranslation()));
+  Frame({Key(true, SDLK_LSHIFT)});
+  Click(FrontPixel(pOutside->GetTranslation()));
+  ASSERT_EQ(Selected(), (tEdScnObjList{pLeft, pOutside}));
+
+  const size_t lSteps = Steps();
+  const cVector2l vFrom = FrontPixel(cVector3f(-2, 1, 0)), vTo = FrontPixel(cVector3f(2, -1, 0));
+  MoveTo(vFrom.x, vFrom.y);
+  Press();
+  MoveTo(vTo.x, vTo.y);
+  Release();
+  Frame({Key(false, SDLK_LSHIFT)});
+  EXPECT_FALSE(pLeft->IsSelectedBy(mpMode));
+  EXPECT_TRUE(pRight->IsSelectedBy(mpMode));
+  EXPECT_TRUE(pOutside->IsSelectedBy(mpMode));
+  EXPECT_EQ(Selected().size(), 2u);
+  EXPECT_EQ(Steps(), lSteps + 1);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(Selected(), (tEdScnObjList{pLeft, pOutside})) << "one step back";
+}
+
 TEST_F(EdEditModeSelectWindowTest, OnlyTheMainStageDrawsTheMode) {
   cCountingSelector selector(mpMode);
   mpMode->SetSelector(&selector);

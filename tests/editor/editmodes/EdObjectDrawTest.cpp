@@ -84,6 +84,8 @@ class EdObjectDrawTest : public cViewportFixture {
       // The tests draw each object themselves, in one state at a time.
       pViewport->mCollect = [](cTestMainViewport*) {};
     }
+    // The world's own pass draws the active container's objects: an empty one above the main.
+    mpEditor->mpScnWorld->PushObjectContainer(nullptr);
   }
   void TearDown() override {
     mpFront->mDrawScene = nullptr;
@@ -189,6 +191,29 @@ TEST_F(EdObjectDrawTest, AnIconKeepsItsScreenSizeAndShowsItsStateInItsColour) {
   cObjectIcon::SetIconsVisible(false);
   DrawIn(mpPerspective, Helpers);
   EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background));
+}
+
+// The viewport's own helper pass, as the program draws: the icon's billboard among the visible
+// drawables, then the world's pass over it in the shade of the object's type.
+TEST_F(EdObjectDrawTest, TheWorldsPassShadesEachIconByWhetherItsTypeIsEnabled) {
+  mpEditor->mpScnWorld->PopObjectContainer();
+  mpPerspective->mCollect = nullptr;
+  cCamera* pCamera = mpPerspective->GetEngineCamera();
+  const cVector3f vForward = cMath::Vector3Normalize(pCamera->GetForward() + pCamera->GetRight() * 0.3f);
+  cDrawnObject* pLamp = Make("NoSuchIcon", pCamera->GetPosition() + vForward * 20);
+  ASSERT_NE(pLamp, nullptr);
+  auto Render = [&] {
+    mpPerspective->SetNeedsRedraw();
+    Shot();
+    const cVector2l vAt = PerspectivePixel(pLamp->GetTranslation());
+    return Pixel(vAt.x, vAt.y);
+  };
+  const cColor enabled(0.75f, 0.75f, 0.75f, 1), disabled(0.1f, 0.1f, 0.1f, 1);
+  EXPECT_TRUE(Near(Render(), enabled)) << Render().ToString();
+  pLamp->GetScnType()->SetEnabled(false);
+  EXPECT_TRUE(Near(Render(), disabled)) << Render().ToString();
+  pLamp->GetScnType()->SetEnabled(true);
+  EXPECT_TRUE(Near(Render(), enabled));
 }
 
 TEST_F(EdObjectDrawTest, AMeshWithoutIconIsOutlinedOnlyWhileSelected) {

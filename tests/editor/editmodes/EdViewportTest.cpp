@@ -16,6 +16,7 @@
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -102,6 +103,39 @@ TEST_F(EdViewportTest, DistanceCullingIsOnOnlyInTheFocusedShadedViewport) {
     EXPECT_EQ(mpFront->GetEngineViewport()->GetRenderSettings()->mbUseDistanceCulling, c.mbFrontCulls);
     EXPECT_EQ(mpPerspective->GetEngineViewport()->GetRenderSettings()->mbUseDistanceCulling, c.mbPerspectiveCulls);
   }
+}
+
+// The world's background colour is what the wire-frame front view clears to, and the sky box's
+// colour while the level shows none; a shown sky box keeps its own colour.
+TEST_F(EdViewportTest, TheBackgroundColourClearsTheViewsAndLeavesAShownSkyBoxAlone) {
+  for (test::cTestMainViewport* pViewport : mpEditor->mvViewports) {
+    pViewport->SetShowGrid(false);
+    pViewport->SetShowAxes(false);
+  }
+  test::cViewportTestWorld* pWorld = mpEditor->mpScnWorld;
+  cWorld* pEngineWorld = pWorld->GetEngineWorld();
+  const cColor blue(0.2f, 0.4f, 0.8f, 1), green(0.1f, 0.7f, 0.3f, 1), sky(0.9f, 0.5f, 0.1f, 1);
+  const cVector3f vFront = mpFront->GetImage()->GetGlobalPosition();
+  auto FrontCorner = [&] {
+    mpFront->SetNeedsRedraw();
+    Shot();
+    return Pixel(static_cast<int>(vFront.x) + 10, static_cast<int>(vFront.y) + 10);
+  };
+
+  pWorld->SetBackgroundColor(blue);
+  EXPECT_TRUE(Near(FrontCorner(), blue)) << FrontCorner().ToString();
+  EXPECT_TRUE(Near(pEngineWorld->GetSkyBoxColor(), blue));
+  EXPECT_TRUE(Near(mpFront->GetEngineViewport()->GetRenderSettings()->mClearColor, blue));
+
+  // With the level's sky box on, its colour stays through a change of the background.
+  pWorld->SetSkyBoxColor(sky);
+  pWorld->SetSkyBoxActive(true);
+  pWorld->SetBackgroundColor(green);
+  EXPECT_TRUE(Near(pEngineWorld->GetSkyBoxColor(), sky)) << pEngineWorld->GetSkyBoxColor().ToString();
+  EXPECT_TRUE(Near(FrontCorner(), green));
+  // Hidden again, the sky shows the background.
+  pWorld->SetSkyBoxActive(false);
+  EXPECT_TRUE(Near(pEngineWorld->GetSkyBoxColor(), green));
 }
 
 TEST_F(EdViewportTest, ButtonsOverAWidgetCoveringTheImageAreTakenAndSendNothing) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,16 +15,18 @@
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectPicker.h"
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/resources/XmlDocumentTiny.h"
-#include "engine/system/XmlElement.h"
-#include "editor/world/EdObjectIdPool.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -358,6 +362,53 @@ TEST_F(VykeMapCompound, AMirroredComponentMovedByItsCompoundIsSavedMirrored) {
     ASSERT_NE(pBack, nullptr);
     ExpectNear(pBack->GetWorldMatrix(true), mtxExpected);
   }
+// An aggregate never holds itself, nor one that holds it: its data copy would recurse until the
+// stack ends. A map can ask for it: a compound read with an ID of a pool no user has gets a new
+// one, which its own component list may name.
+TEST_F(VykeMapCompound, ACompoundNeverHoldsItselfNorOneThatHoldsIt) {
+  test::cMapObject* pLeft = Place(u"left", cVector3f(0, 0, 0));
+  test::cMapObject* pRight = Place(u"right", cVector3f(2, 0, 0));
+  cEdObjCompound* pCompound = MakeCompound({pLeft, pRight});
+  ASSERT_NE(pCompound, nullptr);
+  const uint32_t lCompound = pCompound->GetID();
+
+  iEdWorldFileFormat* pFormat = mpMap->GetFileFormat("Tundra old format");
+  const tWString sPath = mFolder.Path("levels/self.map");
+  ASSERT_TRUE(pFormat->Save(sPath));
+  std::ifstream in(cSystem::WideToUtf8(sPath), std::ios::binary);
+  std::string sText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string sOwnID = "ID=\"" + std::to_string(lCompound) + "\"";
+  const size_t lAt = sText.find(sOwnID);
+  ASSERT_NE(lAt, std::string::npos);
+  // Pool 32 belongs to no user; the component list names the ID the compound had.
+  sText.replace(lAt, sOwnID.size(), "ID=\"536870918\"");
+  const size_t lComponent = sText.find("<Component ");
+  ASSERT_NE(lComponent, std::string::npos);
+  sText.insert(lComponent, "<Component " + sOwnID + " />");
+  mFolder.Write("levels/self.map", sText);
+  Reset();
+  ASSERT_TRUE(pFormat->Load(sPath));
+  mpMap->FinishAllObjects(true);
+  ASSERT_EQ(Compounds().size(), 1u);
+  cEdObjCompound* pBack = Compounds().front();
+  EXPECT_EQ(pBack->GetID(), lCompound) << "the new ID is the one the list names";
+  ASSERT_EQ(pBack->GetComponentNum(), 2);
+  EXPECT_FALSE(pBack->HasComponent(pBack));
+
+  // Nor by hand: itself, or a compound that holds it.
+  const tEdScnObjList lstComponents = pBack->GetComponents();
+  test::cLogCapture log;
+  pBack->AddComponent(pBack);
+  cEdObjCompound* pOuter = MakeCompound({pBack});
+  ASSERT_NE(pOuter, nullptr);
+  pBack->AddComponent(pOuter);
+  EXPECT_EQ(pBack->GetComponents(), lstComponents);
+  // One error line for each refusal (the two compounds' names are whatever their clash made them).
+  int lRefused = 0;
+  for (const std::string& sLine : log.Lines())
+    lRefused += sLine.rfind("ERROR: '", 0) == 0 && sLine.find("' can not be a component of '") != std::string::npos;
+  EXPECT_EQ(lRefused, 2);
 }
 
 TEST_F(VykeMapCompound, AComponentMovedAloneRecentresTheCompoundAndKeepsItsPlace) {

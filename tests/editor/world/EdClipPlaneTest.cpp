@@ -50,6 +50,31 @@ TEST_F(EdClipPlaneTest, APlaneHidesWhatLiesOnItsCulledSide) {
   EXPECT_TRUE(pBelow->IsClipped());
 }
 
+// An object moved in the frame a plane goes re-tests itself at once, against the new list; the
+// others the plane hid come back at the same update.
+TEST_F(EdClipPlaneTest, APlaneDestroyedInTheFrameOfAMoveShowsEverythingItHid) {
+  cBox* pMoved = MakeBox(u"Moved");
+  cBox* pStill = MakeBox(u"Still");
+  pMoved->SetTranslation(cVector3f(0, 3, 0));
+  pStill->SetTranslation(cVector3f(0, 4, 0));
+  Main()->UpdateModifiedObjects();
+  cEdClipPlane* pPlane = mpWorld->CreateClipPlane(mpWorld->GetNewClipPlaneID());
+  ASSERT_NE(pPlane, nullptr);
+  pPlane->SetAxis(1);
+  pPlane->SetHeights(cVector3f(0, 2, 0));
+  Step();
+  ASSERT_TRUE(pMoved->IsClipped());
+  ASSERT_TRUE(pStill->IsClipped());
+
+  mpWorld->DestroyClipPlane(pPlane->GetID());
+  pMoved->SetTranslation(cVector3f(0, 5, 0));
+  Step();
+  EXPECT_FALSE(pMoved->IsClipped());
+  EXPECT_FALSE(pStill->IsClipped()) << "the plane that hid it is gone";
+  EXPECT_TRUE(pStill->CanBeSelected());
+  EXPECT_TRUE(mpWorld->GetClipPlaneList().empty());
+}
+
 TEST_F(EdClipPlaneTest, RemovalAndItsUndoKeepTheIDsAndEarlierActionsReachThePlane) {
   std::unique_ptr<iEdAction> vAdds[3];
   for (auto& pAdd : vAdds) {
