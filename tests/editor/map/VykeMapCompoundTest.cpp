@@ -362,6 +362,8 @@ TEST_F(VykeMapCompound, AMirroredComponentMovedByItsCompoundIsSavedMirrored) {
     ASSERT_NE(pBack, nullptr);
     ExpectNear(pBack->GetWorldMatrix(true), mtxExpected);
   }
+}
+
 // An aggregate never holds itself, nor one that holds it: its data copy would recurse until the
 // stack ends. A map can ask for it: a compound read with an ID of a pool no user has gets a new
 // one, which its own component list may name.
