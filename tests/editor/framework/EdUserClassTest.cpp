@@ -169,6 +169,19 @@ TEST_F(EdUserClassTest, VariableTypesReadTheirOwnAttributes) {
   auto* pHit = static_cast<cEdVarFunction*>(get(u"Hit"));
   EXPECT_EQ(pHit->GetDeclaration(u"OnHit"), u"void OnHit(const tString & asName, float afAmount)\n{\n}");
   EXPECT_EQ(static_cast<cEdVarFunction*>(get(u"Bad"))->GetParamNames(), tWStringVec{u"alX"});
+  {
+    // "void" alone is no parameter; a lone other word is a parameter without a name.
+    cXmlElement fn("Var", nullptr);
+    fn.SetAttributeString("Name", "OnStart");
+    for (auto [pParams, bLoads] : {std::pair{"void", true}, {"lonely", false}, {"int alX, float afY", true}}) {
+      fn.SetAttributeString("Params", pParams);
+      cEdVarFunction var;
+      EXPECT_EQ(var.Load(&fn), bLoads) << pParams;
+    }
+    cEdVarFunction var;
+    var.Load(&fn);
+    EXPECT_EQ(var.GetDeclaration(u"OnStart"), u"void OnStart(int alX, float afY)\n{\n}");
+  }
   auto* pLinks = static_cast<cEdVarConnection*>(get(u"Links"));
   EXPECT_EQ(pLinks->GetConnectableTypes(), (tWStringVec{u"Area", u" Light Box"}));
   EXPECT_EQ(pLinks->GetMaxConnections(), 3u);
@@ -190,7 +203,19 @@ TEST_F(EdUserClassTest, ValuesSaveAndLoadByName) {
   ASSERT_EQ(element.GetChildren().size(), 2u);
   cXmlElement* pFirst = element.GetFirstElement("Var");
   EXPECT_EQ(pFirst->GetAttributeString("Name"), "Label");
-  EXPECT_EQ(pFirst->GetAttributeString("Value"), "b\xe4r _");
+  EXPECT_EQ(pFirst->GetAttributeString("Value"), "b\xc3\xa4r \xe4\xb8\x80");
+  {
+    // Every character comes back, also past 255; a value saved one byte per character still reads.
+    std::unique_ptr<cEdUserClassInstance> pCopy(pDef->FindClass(u"Crate")->CreateInstance(2));
+    pCopy->LoadValues(&element);
+    EXPECT_EQ(pCopy->GetVarInstanceByName(u"Label")->GetValue(), u"b\u00e4r \u4e00");
+    cXmlElement old("UserVariables", nullptr);
+    cXmlElement* pOld = old.CreateChildElement("Var");
+    pOld->SetAttributeString("Name", "Label");
+    pOld->SetAttributeString("Value", "b\xe4r");
+    pCopy->LoadValues(&old);
+    EXPECT_EQ(pCopy->GetVarInstanceByName(u"Label")->GetValue(), u"b\u00e4r");
+  }
 
   // A value of a variable the class lost is ignored; one not mentioned keeps its default.
   cXmlElement* pGone = element.CreateChildElement("Var");
