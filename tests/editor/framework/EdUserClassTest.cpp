@@ -6,7 +6,9 @@
 
 #include "editor/framework/EdUserClass.h"
 #include "editor/framework/EdVar.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/support/TempFolder.h"
@@ -20,6 +22,8 @@ class EdUserClassTest : public test::cEdWindowTest {
   void SetUp() override {
     cEdWindowTest::SetUp();
     if (HasFatalFailure()) return;
+    // Only the definitions each test writes are found, not the program's own.
+    mpEngine->GetResources()->GetFileSearcher()->ClearAll();
     mFolder.MakeFolder("a/editor/userclasses");
     mFolder.MakeFolder("b");
     mFolder.Write("a/editor/userclasses/Globals.def", R"(<Globals>
@@ -234,6 +238,42 @@ TEST_F(EdUserClassTest, ValuesSaveAndLoadByName) {
   mapValues.insert_or_assign(u"Count", tWString(u"9"));
   pValues->SetValuesFromMap(mapValues);
   EXPECT_EQ(pValues->GetVarInstanceByName(u"Count")->GetValue(), u"9");
+}
+
+TEST_F(EdUserClassTest, TheShippedDefinitionsCompile) {
+  mpEngine->GetResources()->AddResourceDir(
+      cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/editor/userclasses"), false);
+  {
+    auto pDef = std::make_unique<cEdUserClassDefinition>("EntityClasses.def");
+    pDef->SetCategoryName(0, "EditorSetupVars");
+    pDef->SetCategoryName(1, "TypeVars");
+    pDef->SetCategoryName(2, "InstanceVars");
+    ASSERT_TRUE(pDef->Compile());
+    // The base class is never placed: its two children are the top.
+    ASSERT_EQ(pDef->GetTopClassNum(), 2);
+    EXPECT_EQ(pDef->GetTopClass(0)->GetName(), u"Prop");
+    EXPECT_EQ(pDef->GetTopClass(1)->GetName(), u"StaticCollider");
+    EXPECT_EQ(pDef->GetDefaultClass()->GetFullName(), u"Base.Prop.Object");
+    // A collider hides its mesh; the breakable one gets the globals' damage set and its lighting.
+    std::unique_ptr<cEdUserClassInstance> pSetup(pDef->FindClass(u"StaticCollider")->CreateInstance(0));
+    EXPECT_EQ(pSetup->GetVarInstanceByName(u"ShowMesh")->GetValue(), u"false");
+    std::unique_ptr<cEdUserClassInstance> pType(pDef->FindClass(u"Breakable")->CreateInstance(1));
+    EXPECT_EQ(Names(pType.get()), (std::vector<std::u16string>{u"Mass", u"Material", u"Health", u"BreakSound",
+                                                               u"BreakEffect"}));
+    std::unique_ptr<cEdUserClassInstance> pVars(pDef->FindClass(u"Breakable")->CreateInstance(2));
+    EXPECT_EQ(pVars->GetVarInstanceByName(u"Mass")->GetValue(), u"5");
+    EXPECT_NE(pVars->GetVarInstanceByName(u"IllumBrightness"), nullptr);
+    EXPECT_EQ(pVars->GetVarInstanceByName(u"PlayerInteractCallbackAutoRemove")->GetValue(), u"true");
+  }
+  auto pDef = std::make_unique<cEdUserClassDefinition>("AreaClasses.def");
+  pDef->SetCategoryName(0, "EditorSetupVars");
+  pDef->SetCategoryName(2, "Vars");
+  ASSERT_TRUE(pDef->Compile());
+  ASSERT_EQ(pDef->GetTopClassNum(), 2);
+  std::unique_ptr<cEdUserClassInstance> pVars(pDef->FindClass(u"Liquid")->CreateInstance(2));
+  EXPECT_EQ(pVars->GetVarInstanceByName(u"PhysicsMaterial")->GetValue(), u"Stone");
+  auto* pEffect = static_cast<cEdVarFile*>(pDef->FindClass(u"Liquid")->GetVariable(2, u"SplashEffect"));
+  EXPECT_EQ(pEffect->GetExtensions(), (tWStringVec{u"ps", u"psys"}));
 }
 
 using EdUserClassDeathTest = EdUserClassTest;

@@ -21,6 +21,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -69,6 +70,9 @@ class EdVarInputTest : public test::cEdWindowTest {
     std::setlocale(LC_NUMERIC, "C");
     cEdWindowTest::SetUp();
     if (HasFatalFailure()) return;
+    // The globals each test writes are found instead of the program's own.
+    mpEngine->GetResources()->GetFileSearcher()->ClearAll();
+    mpEngine->GetResources()->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core"), true);
     mFolder.MakeFolder("a/editor/userclasses");
     mFolder.Write("a/editor/userclasses/Globals.def", R"(<Globals><Enums>
   <Enum Name="Mood"><V Name="Calm" /><V Name="Angry" /></Enum>
