@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
-#include "engine/graphics/MeshWriterMSH.h"
-#include "engine/graphics/SubMesh.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Light.h"
@@ -20,15 +18,14 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
-#include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -43,23 +40,6 @@ class cTestLoader : public cEntityLoader_Object {
   int mlBegins = 0;
   int mlEnds = 0;
 };
-
-// The bytes of an MSH file with one small triangle per named sub-mesh.
-std::string MeshBytes(const std::vector<tString>& avSubMeshes) {
-  cMesh mesh("m", u"", nullptr, nullptr);
-  for (const tString& sName : avSubMeshes) {
-    auto* pVtx = new test::cTestVertexBuffer();
-    pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
-    pVtx->mvIndices = {0, 1, 2};
-    mesh.CreateSubMesh(sName)->SetVertexBuffer(pVtx);
-  }
-  cBinaryBuffer buffer;
-  EXPECT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
-}
 
 const char* const kCrate = R"(<Entity>
   <ModelData>
@@ -110,10 +90,10 @@ class EntityLoader_ObjectTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(gpEngine, nullptr);
-    mFolder.Write("ents/crate/crate.msh", MeshBytes({"body", "lid"}));
+    mFolder.Write("ents/crate/crate.msh", test::TriangleMeshBytes({"body", "lid"}));
     // A mesh of the same name elsewhere: the entity's own folder must win.
-    mFolder.Write("ents/other/crate.msh", MeshBytes({"other"}));
-    mFolder.Write("secret/hidden.msh", MeshBytes({"body"}));
+    mFolder.Write("ents/other/crate.msh", test::TriangleMeshBytes({"other"}));
+    mFolder.Write("secret/hidden.msh", test::TriangleMeshBytes({"body"}));
     gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents"), true);
     mpWorld = gpEngine->GetScene()->CreateWorld("entities");
   }
