@@ -1,9 +1,7 @@
 #pragma once
 
 // The bytes of small MSH files written through the engine's own writer, for tests that load
-// meshes from files: one triangle per named sub-mesh.
-
-#include <gtest/gtest.h>
+// meshes from files and for the fuzz targets: one triangle per named sub-mesh.
 
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 
 namespace vyke::test {
 
+// Empty when the writer fails.
 inline std::string TriangleMeshBytes(const std::vector<tString>& avSubMeshes) {
   cMesh mesh("m", u"", nullptr, nullptr);
   for (const tString& sName : avSubMeshes) {
@@ -25,7 +24,7 @@ inline std::string TriangleMeshBytes(const std::vector<tString>& avSubMeshes) {
     mesh.CreateSubMesh(sName)->SetVertexBuffer(pVtx);
   }
   cBinaryBuffer buffer;
-  EXPECT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
   std::string sBytes(buffer.GetSize(), '\0');
   buffer.SetPos(0);
   buffer.GetData(sBytes.data(), sBytes.size());
