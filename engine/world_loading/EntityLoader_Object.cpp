@@ -88,14 +88,15 @@ cMatrixf cEntityLoader_Object::CreateTransformMatrix(const cVector3f& avPos, con
 
 tString cEntityLoader_Object::CompleteFileName(const tString& asFile, const tWString& asFullPath,
                                                size_t alMaxFolderLength) const {
+  // The folder only steers the search among files of the same name in the resource folders.
+  if (cString::GetFilePath(asFile).size() <= alMaxFolderLength)
+    return cString::SetFilePath(cString::GetFileName(asFile), cString::GetFilePath(cString::To8Char(asFullPath)));
   if (LeavesResourceFolders(asFile)) {
     Error(kLogLabel, "File '%s' of entity '%s' is outside the resource folders; it is not loaded\n", asFile.c_str(),
           msEntityFileName.c_str());
     return tString();
   }
-  if (cString::GetFilePath(asFile).size() > alMaxFolderLength) return asFile;
-  // The folder only steers the search among files of the same name in the resource folders.
-  return cString::SetFilePath(asFile, cString::GetFilePath(cString::To8Char(asFullPath)));
+  return asFile;
 }
 
 iEntity3D* cEntityLoader_Object::Load(const tString& asName, int alID, bool abActive, cXmlElement* apRootElem,

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/BoneState.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Light.h"
@@ -23,6 +25,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -247,6 +250,90 @@ TEST_F(EntityLoader_ObjectTest, SwitchedOffKindsAreSkippedAndVariablesStayWithou
   EXPECT_EQ(log.Count("WARNING: Can not find a use variable root element!\n"), 1);
   EXPECT_EQ(mLoader.GetEntityType(), "Prop");
   EXPECT_FALSE(mLoader.GetVarBool("ShowMesh", true));
+}
+
+TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAndPose) {
+  // The mesh's own animation and one more from a file named with a lone slash for a folder.
+  mFolder.Write("ents/strip/strip.dae", test::SkinnedStripDocument());
+  mFolder.Write("ents/strip/bend.dae", test::SkinnedStripDocument());
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents/strip"), false);
+  const char* const kStrip = R"(<Entity><ModelData>
+    <Mesh Filename="strip.dae"><SubMesh Name="skin" ID="6" WorldPos="5 5 5" Scale="1 1 1" /></Mesh>
+    <Animations>
+      <Animation File="/bend.dae" Name="Bend" Speed="2" Layer="Upper">
+        <Event Time="0.5" Type="Message" Value="3" Name="half" />
+        <Event Time="0.75" Type="PlaySound" Value="creak.snt" DestSocket="hand" />
+        <Transition Anim="Bend" MinTime="0.2" />
+        <Transition Anim="Missing" />
+        <Transition Anim="Bend" PrevAnim="Gone" />
+      </Animation>
+      <Animation File="nowhere.dae" Name="Lost" />
+    </Animations>
+    <Bones>
+      <Bone ID="0" Name="tip"><Sockets><Socket Name="hand" WorldPos="0 1 0" /></Sockets></Bone>
+      <Bone ID="1" Name="elbow" />
+    </Bones>
+  </ModelData></Entity>)";
+  test::cLogCapture log;
+  cMeshEntity* pEntity = LoadText(kStrip, "strip", tID_Invalid, cMatrixf_Identity, "strip/strip.ent");
+  ASSERT_NE(pEntity, nullptr) << [&] {
+    std::string s;
+    for (const auto& l : log.Lines()) s += l;
+    return s;
+  }();
+  ASSERT_NE(pEntity->GetMesh()->GetSkeleton(), nullptr);
+  EXPECT_TRUE(mLoader.IsAnimated());
+
+  cAnimationState* pBend = pEntity->GetAnimationStateFromName("Bend");
+  ASSERT_NE(pBend, nullptr);
+  EXPECT_FLOAT_EQ(pBend->GetBaseSpeed(), 2);
+  EXPECT_EQ(pBend->GetLayer(), "Upper");
+  EXPECT_EQ(pEntity->GetAnimationStateFromName("Lost"), nullptr);
+  // A message event keeps its value as a number, others as text.
+  ASSERT_EQ(pBend->GetEventNum(), 2);
+  EXPECT_EQ(pBend->GetEvent(0)->mType, eAnimationEventType_Message);
+  EXPECT_EQ(pBend->GetEvent(0)->mlValue, 3);
+  EXPECT_EQ(pBend->GetEvent(1)->msValue, "creak.snt");
+  EXPECT_EQ(pBend->GetEvent(1)->msDestSocket, "hand");
+  // Only the transition whose animations exist stays, without a previous one.
+  ASSERT_EQ(pBend->GetTransitionNum(), 1);
+  EXPECT_EQ(pBend->GetTransition(0).mlPrevAnimIdx, -1);
+  EXPECT_FLOAT_EQ(pBend->GetTransition(0).mfMinTime, 0.2f);
+  EXPECT_FLOAT_EQ(pBend->GetTransition(0).mfMaxTime, -1);
+  EXPECT_EQ(log.Count("ERROR: Could not find transition animation 'Missing' for animation 'Bend' for entity "
+                      "'strip.ent'\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Could not find previous animation 'Gone' for transition in animation 'Bend' for "
+                      "entity 'strip.ent'\n"),
+            1);
+
+  EXPECT_NE(pEntity->GetSocket("hand"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find bone 'elbow' in model '" +
+                      cString::To8Char(mFolder.Path("ents/strip/strip.ent")) + "'\n"),
+            1);
+  // A skinned mesh's sub-mesh keeps its place and the id the file gives, outside the ids
+  // derived from the entity.
+  cSubMeshEntity* pSkin = pEntity->GetSubMeshEntity(0);
+  EXPECT_EQ(pSkin->GetID().mlCheck, 6u);
+  EXPECT_NE(pSkin->GetLocalPosition(), cVector3f(5, 5, 5));
+
+  // A stored pose of the skeleton's hash puts every bone where it says.
+  const int lBones = pEntity->GetBoneStateNum();
+  ASSERT_GT(lBones, 0);
+  std::vector<float> vPose;
+  for (int l = 0; l < lBones; ++l) vPose.insert(vPose.end(), {1, 0, 0, 0, 0.5f * l, 2, 0});
+  mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(mpDoc->CreateFromFile(mFolder.Path("ents/strip/strip.ent")));
+  cMeshEntity* pPosed =
+      mLoader.Load("posed", tID_Invalid, true, mpDoc.get(), cMatrixf_Identity, cVector3f(1, 1, 1), mpWorld,
+                   "strip.ent", mFolder.Path("ents/strip/strip.ent"), nullptr,
+                   static_cast<int32_t>(pEntity->GetMesh()->GetSkeletonHash()), vPose);
+  ASSERT_NE(pPosed, nullptr);
+  for (int l = 0; l < lBones; ++l) {
+    const cVector3f vPos = pPosed->GetBoneState(l)->GetLocalMatrix().GetTranslation();
+    EXPECT_NEAR(vPos.x, 0.5f * l, 1e-5) << l;
+    EXPECT_NEAR(vPos.y, 2, 1e-5) << l;
+  }
 }
 
 }  // namespace
