@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     for (iXmlNode* pNode : pList->GetChildren()) {
       cXmlElement* pClass = pNode->ToElement();
       if (pClass == nullptr) continue;
-      for (const char* pCategory : kCategories)
-        if (cXmlElement* pVars = pClass->GetFirstElement(pCategory)) ReadVariables(&reader, pVars, false, &values, vVars);
+      for (const char* pCategory : kCategories) {
+        if (cXmlElement* pVars = pClass->GetFirstElement(pCategory))
+          ReadVariables(&reader, pVars, false, &values, vVars);
+      }
     }
   }
   cXmlDocumentTiny saved("UserVariables");

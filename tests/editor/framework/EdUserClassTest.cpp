@@ -11,6 +11,7 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -126,7 +127,10 @@ TEST_F(EdUserClassTest, ClassesOfBothFilesFormOneTree) {
 TEST_F(EdUserClassTest, ComponentsUsingEachOtherAreStopped) {
   mFolder.Write("a/Things.def", R"(<Defs><Classes><Class Name="Loop" UsesComponents="LoopA" /></Classes></Defs>)");
   AddFolders();
+  test::cLogCapture log;
   auto pDef = Compile();
+  // LoopB names LoopA while LoopA is being read: reported, and the entry skipped.
+  EXPECT_EQ(log.CountContaining("on creating component \"LoopA\" - recursively uses itself as component!"), 1);
   cEdUserClass* pLoop = pDef->FindClass(u"Loop");
   ASSERT_EQ(pLoop->GetComponents().size(), 1u);
   std::unique_ptr<cEdUserClassInstance> pValues(pLoop->CreateInstance(2));

@@ -4,7 +4,14 @@
 
 #include <string>
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/World.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
@@ -87,6 +94,57 @@ TEST_F(EdEntityLoaderTest, NotesAreThoseOfTheLastFileWhenAskedFor) {
   EXPECT_FALSE(mpLoader->GetNotes().empty());
   Load("bare.ent", true, true);
   EXPECT_TRUE(mpLoader->GetNotes().empty());
+}
+
+TEST_F(EdEntityLoaderTest, ALoadedEntityIsDrawnInTheEngineWorld) {
+  // The unit box of the core meshes in the debug material, scaled by 2 and moved 3 down the
+  // camera's view: its front face at distance 2 covers 1 / (2 tan 30 degrees) = 0.87 of the
+  // half height of a 60 degree view.
+  mFolder.Write("ents/box.ent", "<Entity><ModelData><Mesh Filename=\"core_box.msh\"><SubMesh Name=\"Main\" "
+                                "ID=\"1\" WorldPos=\"0 0 0\" Rotation=\"0 0 0\" Scale=\"1 1 1\" "
+                                "Material=\"debug_material.mat\" /></Mesh></ModelData></Entity>");
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("ents"), false);
+  auto* pEntity = static_cast<cMeshEntity*>(Load("box.ent", true, false));
+  ASSERT_NE(pEntity, nullptr);
+  pEntity->SetMatrix(
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -3)), cMath::MatrixScale(cVector3f(2, 2, 2))));
+  pEntity->UpdateLogic(0);
+
+  iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
+  const cVector2l vScreen = pDevice->GetScreenSizeInt();
+  cCamera camera;
+  camera.SetFOV(cMath::ToRad(60));
+  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cRenderTarget target;
+  target.mvSize = vScreen;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  mpWorld->SetSkyBoxActive(false);
+  mpWorld->SetFogActive(false);
+  iRenderer* pRenderer = mpEngine->GetGraphics()->GetRenderer(eRenderer_Main);
+  ASSERT_NE(pRenderer, nullptr);
+  pRenderer->Render(0.02f, camera.GetFrustum(), Engine(), &settings, &target, false, nullptr);
+  pDevice->FlushRendering();
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4));
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
+  // Bottom-left origin; the background is the world's colour in linear light.
+  const cColor bg = mpWorld->GetBackgroundColor();
+  auto IsBackground = [&](int alX, int alY) {
+    const unsigned char* p = &vPixels[(static_cast<size_t>(alY) * vScreen.x + alX) * 4];
+    constexpr float kTolerance = 2.5f / 255;
+    return std::fabs(p[0] / 255.0f - bg.r * bg.r) <= kTolerance &&
+           std::fabs(p[1] / 255.0f - bg.g * bg.g) <= kTolerance && std::fabs(p[2] / 255.0f - bg.b * bg.b) <= kTolerance;
+  };
+  const int lCx = vScreen.x / 2, lCy = vScreen.y / 2;
+  const float fHalf = 0.5f * vScreen.y / (2 * std::tan(cMath::ToRad(30)));
+  EXPECT_FALSE(IsBackground(lCx, lCy));
+  EXPECT_FALSE(IsBackground(lCx, lCy + static_cast<int>(fHalf * 0.9f)));
+  EXPECT_TRUE(IsBackground(lCx, lCy + static_cast<int>(fHalf * 1.1f)));
+  EXPECT_TRUE(IsBackground(2, 2));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderable.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
 #include "engine/resources/Resources.h"
@@ -105,13 +106,14 @@ class EntityLoader_ObjectTest : public ::testing::Test {
   }
 
   cMeshEntity* LoadText(const std::string& asXml, const tString& asName, const tID& aID,
-                        const cMatrixf& a_mtx = cMatrixf_Identity, const std::string& asFile = "crate/crate.ent") {
+                        const cMatrixf& a_mtx = cMatrixf_Identity, const std::string& asFile = "crate/crate.ent",
+                        cResourceVarsObject* apInstanceVars = nullptr) {
     mFolder.Write("ents/" + asFile, asXml);
     mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
     const tWString sPath = mFolder.Path("ents/" + asFile);
     EXPECT_TRUE(mpDoc->CreateFromFile(sPath));
     return mLoader.Load(asName, aID, true, mpDoc.get(), a_mtx, cVector3f(1, 1, 1), mpWorld,
-                        cString::GetFileName(asFile), sPath, nullptr, 0, {});
+                        cString::GetFileName(asFile), sPath, apInstanceVars, 0, {});
   }
 
   static inline cEngine* gpEngine = nullptr;
@@ -242,6 +244,23 @@ TEST_F(EntityLoader_ObjectTest, SwitchedOffKindsAreSkippedAndVariablesStayWithou
   EXPECT_TRUE(mLoader.GetLights().empty());
   // The billboard's light was not made.
   EXPECT_EQ(log.Count("WARNING: Light with name 'dark_lamp' does not exist!\n"), 1);
+
+  // The map's instance variables override the drawing flags of the mesh and its objects.
+  mLoader.SetLoadLights(true);
+  cResourceVarsObject instance;
+  instance.AddVarBool("CastShadows", false);
+  instance.AddVarBool("CulledByFog", false);
+  instance.AddVarBool("IsOccluder", true);
+  cMeshEntity* pLit = LoadText(kCrate, "lit", tID_Invalid, cMatrixf_Identity, "crate/crate.ent", &instance);
+  ASSERT_NE(pLit, nullptr);
+  cSubMeshEntity* pBody = pLit->GetSubMeshEntityName("body");
+  EXPECT_FALSE(pBody->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  EXPECT_TRUE(pBody->IsOccluder());
+  EXPECT_FALSE(pBody->IsCulledByFog());
+  EXPECT_TRUE(pBody->IsCulledByDistance());
+  ASSERT_EQ(mLoader.GetLights().size(), 1u);
+  EXPECT_FALSE(mLoader.GetLights()[0]->IsCulledByFog());
+  EXPECT_FALSE(mLoader.GetBillboards()[0]->IsCulledByFog());
 
   log.Clear();
   ASSERT_NE(LoadText("<Entity><ModelData><Mesh Filename=\"crate.msh\" /></ModelData></Entity>", "plain",
