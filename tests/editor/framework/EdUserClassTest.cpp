@@ -287,6 +287,7 @@ TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
   struct {
     const char* mpFile;
     const char* mpMessage;
+    const char* mpOtherFile = nullptr;
   } vCases[] = {
       {R"(<D><Classes><Class Name="A" /><Class Name="A" /></Classes></D>)",
        "Definition \"Things.def\" on creating User Class A - class with same name found!"},
@@ -295,10 +296,15 @@ TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
       {R"(<D><Classes><Class Name="A" /><BaseClass Name="B" InheritsFrom="A" /></Classes></D>)",
        "Base class cannot inherit from a non-base class!"},
       {R"(<D><Classes><Class Name="A" UsesComponents="Ghost" /></Classes></D>)", "Component 'Ghost' is undefined!"},
+      // Last: the same name in the file of the other folder.
+      {R"(<D><Classes><Class Name="A" /></Classes></D>)",
+       "Definition \"Things.def\" on creating User Class A - class with same name found!",
+       R"(<D><Classes><Class Name="A" /></Classes></D>)"},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.mpMessage);
     mFolder.Write("b/Things.def", c.mpFile);
+    if (c.mpOtherFile) mFolder.Write("a/Things.def", c.mpOtherFile);
     EXPECT_EXIT(
         {
           AddFolders();

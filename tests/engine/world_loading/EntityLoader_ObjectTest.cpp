@@ -287,6 +287,7 @@ TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAnd
         <Transition Anim="Bend" PrevAnim="Gone" />
       </Animation>
       <Animation File="nowhere.dae" Name="Lost" />
+      <Animation File="../../secret/bend.dae" Name="Stolen" />
     </Animations>
     <Bones>
       <Bone ID="0" Name="tip"><Sockets><Socket Name="hand" WorldPos="0 1 0" /></Sockets></Bone>
@@ -308,6 +309,8 @@ TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAnd
   EXPECT_FLOAT_EQ(pBend->GetBaseSpeed(), 2);
   EXPECT_EQ(pBend->GetLayer(), "Upper");
   EXPECT_EQ(pEntity->GetAnimationStateFromName("Lost"), nullptr);
+  EXPECT_EQ(pEntity->GetAnimationStateFromName("Stolen"), nullptr);
+  EXPECT_EQ(log.CountContaining("File '../../secret/bend.dae' of entity 'strip.ent' is outside"), 1);
   // A message event keeps its value as a number, others as text.
   ASSERT_EQ(pBend->GetEventNum(), 2);
   EXPECT_EQ(pBend->GetEvent(0)->mType, eAnimationEventType_Message);
