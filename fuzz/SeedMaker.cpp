@@ -45,6 +45,7 @@
 #include "fuzz/MapFuzzSupport.h"
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SavedClassDataCodec.h"
+#include "fuzz/UserClassEntitySeeds.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -871,5 +872,6 @@ int main(int argc, char** argv) {
   WriteVideoSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
+  fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   return glFailures == 0 ? 0 : 1;
 }

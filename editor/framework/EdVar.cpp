@@ -18,6 +18,14 @@ tWStringVec Split(const tWString& asText, const tWString& asSeparators) {
 
 std::unique_ptr<tEdEnumTypeList> gpGlobalEnums;
 
+// Values are written as UTF-8; files saved before that hold one byte per character, which
+// reads back as that character instead of being mangled.
+tWString ReadSavedText(const tString& asText) {
+  tWString sWide = cSystem::Utf8ToWide(asText);
+  if (cSystem::WideToUtf8(sWide) == asText) return sWide;
+  return cString::To16Char(asText);
+}
+
 }  // namespace
 
 // ---- Variables ----
@@ -217,8 +225,8 @@ void cEdClassInstance::SaveValues(cXmlElement* apElement) const {
   if (apElement == nullptr) return;
   for (const auto& pVar : mvVars) {
     cXmlElement* pElement = apElement->CreateChildElement("Var");
-    pElement->SetAttributeString("Name", cString::To8Char(pVar->GetName()));
-    pElement->SetAttributeString("Value", cString::To8Char(pVar->GetValue()));
+    pElement->SetAttributeString("Name", cSystem::WideToUtf8(pVar->GetName()));
+    pElement->SetAttributeString("Value", cSystem::WideToUtf8(pVar->GetValue()));
   }
 }
 
@@ -227,8 +235,8 @@ void cEdClassInstance::LoadValues(cXmlElement* apElement) {
   for (iXmlNode* pNode : apElement->GetChildren()) {
     cXmlElement* pElement = pNode->ToElement();
     if (pElement == nullptr) continue;
-    const tWString sValue = cString::To16Char(pElement->GetAttributeString("Value", ""));
-    if (cEdVarInstance* pVar = GetVarInstanceByName(cString::To16Char(pElement->GetAttributeString("Name", ""))))
+    const tWString sValue = ReadSavedText(pElement->GetAttributeString("Value", ""));
+    if (cEdVarInstance* pVar = GetVarInstanceByName(ReadSavedText(pElement->GetAttributeString("Name", ""))))
       pVar->SetValue(sValue);
   }
 }

@@ -286,7 +286,7 @@ class cEdClassInstance {
   cEdVarInstance* GetVarInstanceByName(const tWString& asName) const;
   // False for a name no variable has, or the current text.
   bool SetVarValue(const tWString& asName, const tWString& asValue);
-  // One "Var" child per value with "Name" and "Value", in 8-bit text.
+  // One "Var" child per value with "Name" and "Value", as UTF-8 so no character is lost.
   void SaveValues(cXmlElement* apElement) const;
   // Names no variable has are ignored; values not mentioned stay.
   void LoadValues(cXmlElement* apElement);

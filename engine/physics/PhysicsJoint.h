@@ -7,6 +7,12 @@ namespace vyke {
 
 class cSoundEntity;
 
+enum ePhysicsJointType : int {
+  ePhysicsJointType_Ball = 0,
+  ePhysicsJointType_Hinge = 1,
+  ePhysicsJointType_Slider = 2,
+};
+
 class iPhysicsJoint {
  public:
   virtual ~iPhysicsJoint() = default;

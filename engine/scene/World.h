@@ -406,6 +406,8 @@ class cWorld : public iScriptableBaseClass {
   const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
   // The scene whose render frame count tells entities whether they were drawn this frame.
   cScene* GetScene() const { return mpScene; }
+  // The resources the world loads its objects through.
+  cResources* GetResources() const { return mpResources; }
 
   // ---- Physics ----
   // With abAutoDelete the physics module destroys the physics world with the entities.

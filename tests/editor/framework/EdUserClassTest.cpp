@@ -6,9 +6,12 @@
 
 #include "editor/framework/EdUserClass.h"
 #include "editor/framework/EdVar.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -20,6 +23,8 @@ class EdUserClassTest : public test::cEdWindowTest {
   void SetUp() override {
     cEdWindowTest::SetUp();
     if (HasFatalFailure()) return;
+    // Only the definitions each test writes are found, not the program's own.
+    mpEngine->GetResources()->GetFileSearcher()->ClearAll();
     mFolder.MakeFolder("a/editor/userclasses");
     mFolder.MakeFolder("b");
     mFolder.Write("a/editor/userclasses/Globals.def", R"(<Globals>
@@ -122,7 +127,10 @@ TEST_F(EdUserClassTest, ClassesOfBothFilesFormOneTree) {
 TEST_F(EdUserClassTest, ComponentsUsingEachOtherAreStopped) {
   mFolder.Write("a/Things.def", R"(<Defs><Classes><Class Name="Loop" UsesComponents="LoopA" /></Classes></Defs>)");
   AddFolders();
+  test::cLogCapture log;
   auto pDef = Compile();
+  // LoopB names LoopA while LoopA is being read: reported, and the entry skipped.
+  EXPECT_EQ(log.CountContaining("on creating component \"LoopA\" - recursively uses itself as component!"), 1);
   cEdUserClass* pLoop = pDef->FindClass(u"Loop");
   ASSERT_EQ(pLoop->GetComponents().size(), 1u);
   std::unique_ptr<cEdUserClassInstance> pValues(pLoop->CreateInstance(2));
@@ -169,6 +177,19 @@ TEST_F(EdUserClassTest, VariableTypesReadTheirOwnAttributes) {
   auto* pHit = static_cast<cEdVarFunction*>(get(u"Hit"));
   EXPECT_EQ(pHit->GetDeclaration(u"OnHit"), u"void OnHit(const tString & asName, float afAmount)\n{\n}");
   EXPECT_EQ(static_cast<cEdVarFunction*>(get(u"Bad"))->GetParamNames(), tWStringVec{u"alX"});
+  {
+    // "void" alone is no parameter; a lone other word is a parameter without a name.
+    cXmlElement fn("Var", nullptr);
+    fn.SetAttributeString("Name", "OnStart");
+    for (auto [pParams, bLoads] : {std::pair{"void", true}, {"lonely", false}, {"int alX, float afY", true}}) {
+      fn.SetAttributeString("Params", pParams);
+      cEdVarFunction var;
+      EXPECT_EQ(var.Load(&fn), bLoads) << pParams;
+    }
+    cEdVarFunction var;
+    var.Load(&fn);
+    EXPECT_EQ(var.GetDeclaration(u"OnStart"), u"void OnStart(int alX, float afY)\n{\n}");
+  }
   auto* pLinks = static_cast<cEdVarConnection*>(get(u"Links"));
   EXPECT_EQ(pLinks->GetConnectableTypes(), (tWStringVec{u"Area", u" Light Box"}));
   EXPECT_EQ(pLinks->GetMaxConnections(), 3u);
@@ -190,7 +211,19 @@ TEST_F(EdUserClassTest, ValuesSaveAndLoadByName) {
   ASSERT_EQ(element.GetChildren().size(), 2u);
   cXmlElement* pFirst = element.GetFirstElement("Var");
   EXPECT_EQ(pFirst->GetAttributeString("Name"), "Label");
-  EXPECT_EQ(pFirst->GetAttributeString("Value"), "b\xe4r _");
+  EXPECT_EQ(pFirst->GetAttributeString("Value"), "b\xc3\xa4r \xe4\xb8\x80");
+  {
+    // Every character comes back, also past 255; a value saved one byte per character still reads.
+    std::unique_ptr<cEdUserClassInstance> pCopy(pDef->FindClass(u"Crate")->CreateInstance(2));
+    pCopy->LoadValues(&element);
+    EXPECT_EQ(pCopy->GetVarInstanceByName(u"Label")->GetValue(), u"b\u00e4r \u4e00");
+    cXmlElement old("UserVariables", nullptr);
+    cXmlElement* pOld = old.CreateChildElement("Var");
+    pOld->SetAttributeString("Name", "Label");
+    pOld->SetAttributeString("Value", "b\xe4r");
+    pCopy->LoadValues(&old);
+    EXPECT_EQ(pCopy->GetVarInstanceByName(u"Label")->GetValue(), u"b\u00e4r");
+  }
 
   // A value of a variable the class lost is ignored; one not mentioned keeps its default.
   cXmlElement* pGone = element.CreateChildElement("Var");
@@ -211,6 +244,42 @@ TEST_F(EdUserClassTest, ValuesSaveAndLoadByName) {
   EXPECT_EQ(pValues->GetVarInstanceByName(u"Count")->GetValue(), u"9");
 }
 
+TEST_F(EdUserClassTest, TheShippedDefinitionsCompile) {
+  mpEngine->GetResources()->AddResourceDir(
+      cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/editor/userclasses"), false);
+  {
+    auto pDef = std::make_unique<cEdUserClassDefinition>("EntityClasses.def");
+    pDef->SetCategoryName(0, "EditorSetupVars");
+    pDef->SetCategoryName(1, "TypeVars");
+    pDef->SetCategoryName(2, "InstanceVars");
+    ASSERT_TRUE(pDef->Compile());
+    // The base class is never placed: its two children are the top.
+    ASSERT_EQ(pDef->GetTopClassNum(), 2);
+    EXPECT_EQ(pDef->GetTopClass(0)->GetName(), u"Prop");
+    EXPECT_EQ(pDef->GetTopClass(1)->GetName(), u"StaticCollider");
+    EXPECT_EQ(pDef->GetDefaultClass()->GetFullName(), u"Base.Prop.Object");
+    // A collider hides its mesh; the breakable one gets the globals' damage set and its lighting.
+    std::unique_ptr<cEdUserClassInstance> pSetup(pDef->FindClass(u"StaticCollider")->CreateInstance(0));
+    EXPECT_EQ(pSetup->GetVarInstanceByName(u"ShowMesh")->GetValue(), u"false");
+    std::unique_ptr<cEdUserClassInstance> pType(pDef->FindClass(u"Breakable")->CreateInstance(1));
+    EXPECT_EQ(Names(pType.get()), (std::vector<std::u16string>{u"Mass", u"Material", u"Health", u"BreakSound",
+                                                               u"BreakEffect"}));
+    std::unique_ptr<cEdUserClassInstance> pVars(pDef->FindClass(u"Breakable")->CreateInstance(2));
+    EXPECT_EQ(pVars->GetVarInstanceByName(u"Mass")->GetValue(), u"5");
+    EXPECT_NE(pVars->GetVarInstanceByName(u"IllumBrightness"), nullptr);
+    EXPECT_EQ(pVars->GetVarInstanceByName(u"PlayerInteractCallbackAutoRemove")->GetValue(), u"true");
+  }
+  auto pDef = std::make_unique<cEdUserClassDefinition>("AreaClasses.def");
+  pDef->SetCategoryName(0, "EditorSetupVars");
+  pDef->SetCategoryName(2, "Vars");
+  ASSERT_TRUE(pDef->Compile());
+  ASSERT_EQ(pDef->GetTopClassNum(), 2);
+  std::unique_ptr<cEdUserClassInstance> pVars(pDef->FindClass(u"Liquid")->CreateInstance(2));
+  EXPECT_EQ(pVars->GetVarInstanceByName(u"PhysicsMaterial")->GetValue(), u"Stone");
+  auto* pEffect = static_cast<cEdVarFile*>(pDef->FindClass(u"Liquid")->GetVariable(2, u"SplashEffect"));
+  EXPECT_EQ(pEffect->GetExtensions(), (tWStringVec{u"ps", u"psys"}));
+}
+
 using EdUserClassDeathTest = EdUserClassTest;
 
 TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
@@ -218,6 +287,7 @@ TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
   struct {
     const char* mpFile;
     const char* mpMessage;
+    const char* mpOtherFile = nullptr;
   } vCases[] = {
       {R"(<D><Classes><Class Name="A" /><Class Name="A" /></Classes></D>)",
        "Definition \"Things.def\" on creating User Class A - class with same name found!"},
@@ -226,10 +296,15 @@ TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
       {R"(<D><Classes><Class Name="A" /><BaseClass Name="B" InheritsFrom="A" /></Classes></D>)",
        "Base class cannot inherit from a non-base class!"},
       {R"(<D><Classes><Class Name="A" UsesComponents="Ghost" /></Classes></D>)", "Component 'Ghost' is undefined!"},
+      // Last: the same name in the file of the other folder.
+      {R"(<D><Classes><Class Name="A" /></Classes></D>)",
+       "Definition \"Things.def\" on creating User Class A - class with same name found!",
+       R"(<D><Classes><Class Name="A" /></Classes></D>)"},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.mpMessage);
     mFolder.Write("b/Things.def", c.mpFile);
+    if (c.mpOtherFile) mFolder.Write("a/Things.def", c.mpOtherFile);
     EXPECT_EXIT(
         {
           AddFolders();

@@ -21,6 +21,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -69,6 +70,9 @@ class EdVarInputTest : public test::cEdWindowTest {
     std::setlocale(LC_NUMERIC, "C");
     cEdWindowTest::SetUp();
     if (HasFatalFailure()) return;
+    // The globals each test writes are found instead of the program's own.
+    mpEngine->GetResources()->GetFileSearcher()->ClearAll();
+    mpEngine->GetResources()->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core"), true);
     mFolder.MakeFolder("a/editor/userclasses");
     mFolder.Write("a/editor/userclasses/Globals.def", R"(<Globals><Enums>
   <Enum Name="Mood"><V Name="Calm" /><V Name="Angry" /></Enum>
@@ -422,6 +426,41 @@ TEST_F(EdVarInputTest, InputsSitOnAlternatingGreyBands) {
     EXPECT_TRUE(PixelIs(ToWindowX(fX), Row(fTop + 1), grey)) << cString::To8Char(c.msName);
     EXPECT_TRUE(PixelIs(ToWindowX(fX), Row(fBottom - 1), grey)) << cString::To8Char(c.msName);
   }
+}
+
+TEST_F(EdVarInputTest, AChangedValueShowsItsLabelAndGroupCaptionInRed) {
+  ASSERT_NE(MakePanel(u"Grouped"), nullptr);
+  cEdUserClassInputPanel* pPanel = UserPanel();
+  cWidgetCollapsiblePane* pA = pPanel->GetGroupPane(pPanel->GetGroupPanes()[0].first);
+  cWidgetCollapsiblePane* pB = pPanel->GetGroupPane(pPanel->GetGroupPanes()[2].first);
+  // Pixels of text in the widget's rectangle (a pane: its header): red ones, and dark grey ones.
+  auto Count = [this](iWidget* apWidget, const cVector2f& avSize, bool abRed) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    int lCount = 0;
+    for (int y = ToWindowY(vPos.y); y < ToWindowY(vPos.y + avSize.y); ++y)
+      for (int x = ToWindowX(vPos.x); x < ToWindowX(vPos.x + avSize.x); ++x) {
+        const cColor c = Pixel(x, y);
+        if (abRed ? c.r > c.g + 0.3f && c.r > c.b + 0.3f : c.r < 0.4f && std::fabs(c.r - c.g) < 0.05f) ++lCount;
+      }
+    return lCount;
+  };
+  cWidgetLabel* pLabel = Input(u"First")->GetLabelWidget();
+
+  mpInstance->SetVarValue(u"First", u"off");
+  mpPanel->Update();
+  Frame({});
+  Shot();
+  EXPECT_GT(Count(pLabel, pLabel->GetSize(), true), 0);
+  EXPECT_GT(Count(pA, pA->GetHeaderSize(), true), 0);
+  EXPECT_EQ(Count(pB, pB->GetHeaderSize(), true), 0) << "no value of B differs";
+
+  mpInstance->SetVarValue(u"First", u"");
+  mpPanel->Update();
+  Frame({});
+  Shot();
+  EXPECT_EQ(Count(pLabel, pLabel->GetSize(), true), 0);
+  EXPECT_GT(Count(pLabel, pLabel->GetSize(), false), 0) << "the label is drawn, in black";
+  EXPECT_EQ(Count(pA, pA->GetHeaderSize(), true), 0);
 }
 
 }  // namespace

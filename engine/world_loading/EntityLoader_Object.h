@@ -1,0 +1,134 @@
+#pragma once
+
+// cEntityLoader_Object: builds the objects an entity file describes in a world — the mesh entity
+// with its sub-meshes, extra animations, the lights, billboards, particle systems, sounds and
+// lens flares that travel with it, sockets and procedural animations — places them with the
+// caller's transform and gives every object an id derived from the entity's. The world owns
+// what it creates; the loader only remembers the last load's objects for the caller to read.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/SubMesh.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/resources/EntityLoader.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/ProcAnimation.h"
+#include "engine/system/ID.h"
+#include "engine/system/Math.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cBillboard;
+class cLensFlare;
+class cMesh;
+class cMeshEntity;
+class cParticleSystem;
+class cSoundEntity;
+class cWorld;
+class cXmlElement;
+class iEntity3D;
+class iLight;
+
+class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
+ public:
+  explicit cEntityLoader_Object(const tString& asName);
+  ~cEntityLoader_Object() override;
+
+  // The mesh entity, or null without "ModelData", "Mesh" or a usable mesh. apInstanceVars may be
+  // null; avPose holds 7 floats per bone (rotation w, x, y, z, then position) for the skeleton of
+  // hash alSkeletonHash, 0 for none.
+  cMeshEntity* Load(const tString& asName, const tID& aID, bool abActive, cXmlElement* apRootElem,
+                    const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld,
+                    const tString& asFileName, const tWString& asFullPath, cResourceVarsObject* apInstanceVars,
+                    int32_t alSkeletonHash, const std::vector<float>& avPose);
+  // The world's entry: a negative id leaves the id to the world, another one asks for that inner.
+  iEntity3D* Load(const tString& asName, int alID, bool abActive, cXmlElement* apRootElem,
+                  const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld, const tString& asFileName,
+                  const tWString& asFullPath, cResourceVarsObject* apInstanceVars) override;
+
+  // ---- Name tables: any letter case, whole words; unknown ones are logged ----
+  static eCollideShapeType ToCollideShapeType(const tString& asType);
+  static ePhysicsJointType ToJointType(const tString& asType);
+  static eAnimationEventType ToAnimationEventType(const tString& asType);
+  static eProcAnimType ToProcAnimType(const tString& asType);
+  static eEasing ToEasing(const tString& asType);
+  // Bit 1 for an "x", 2 for a "y", 4 for a "z" anywhere in the text.
+  static unsigned int ToAxisFlags(const tString& asAxes);
+
+  // ---- What the last load made ----
+  const tID& GetEntityID() const { return mEntityID; }
+  cMeshEntity* GetMeshEntity() const { return mpEntity; }
+  cMesh* GetMesh() const { return mpMesh; }
+  bool IsAnimated() const { return mbAnimated; }
+  const tString& GetEntityType() const { return msEntityType; }
+  const tString& GetEntitySubType() const { return msEntitySubType; }
+  const std::vector<iLight*>& GetLights() const { return mvLights; }
+  const std::vector<cParticleSystem*>& GetParticleSystems() const { return mvParticleSystems; }
+  const std::vector<cBillboard*>& GetBillboards() const { return mvBillboards; }
+  const std::vector<cSoundEntity*>& GetSoundEntities() const { return mvSoundEntities; }
+  const std::vector<cLensFlare*>& GetLensFlares() const { return mvLensFlares; }
+
+  iLight* GetLightByName(const tString& asName) const;
+  cBillboard* GetBillboardByID(const tID& aID) const;
+  cParticleSystem* GetParticleSystemByID(const tID& aID) const;
+  // Rotation (XYZ) times scale, moved to the position.
+  static cMatrixf CreateTransformMatrix(const cVector3f& avPos, const cVector3f& avRot, const cVector3f& avScale);
+
+ protected:
+  // Around every load that found "ModelData"; the end only after a load that succeeded.
+  virtual void OnLoadBegin(cXmlElement* apRootElem, const cMatrixf& a_mtxTransform, cWorld* apWorld,
+                           cResourceVarsObject* apInstanceVars) = 0;
+  virtual void OnLoadEnd(cXmlElement* apRootElem, const cMatrixf& a_mtxTransform, cWorld* apWorld,
+                         cResourceVarsObject* apInstanceVars) = 0;
+
+  // Load switches, written by a subclass before Load.
+  bool mbLoadAnimations = true;
+  bool mbLoadParticleSystems = true;
+  bool mbLoadBillboards = true;
+  bool mbLoadSounds = true;
+  bool mbLoadLensFlares = true;
+  bool mbLoadLights = true;
+  bool mbStatic = false;
+
+  tID mEntityID = tID_Invalid;
+  bool mbActive = true;
+  cVector3f mvScale = cVector3f(1, 1, 1);
+  float mfMeanScale = 1;
+  tString msEntityFileName;
+  tString msEntityType;
+  tString msEntitySubType;
+
+ private:
+  void Reset();
+  // A file name the entity file gives, completed with the entity file's folder when its own
+  // folder has at most alMaxFolderLength characters; empty, with an error, when it would leave
+  // the resource folders.
+  tString CompleteFileName(const tString& asFile, const tWString& asFullPath, size_t alMaxFolderLength) const;
+  void LoadSubMeshes(cXmlElement* apMeshElem, std::vector<iEntity3D*>& avSubEntities);
+  void LoadAnimations(cXmlElement* apAnimationsElem, cWorld* apWorld, const tWString& asFullPath);
+  void LoadWorldEntities(cXmlElement* apEntitiesElem, const tString& asName, cWorld* apWorld,
+                         cResourceVarsObject* apInstanceVars, std::vector<iEntity3D*>& avSubEntities);
+  void LoadSockets(cXmlElement* apBonesElem, const tWString& asFullPath);
+  void LoadProcAnimations(cXmlElement* apProcElem, const tString& asName);
+  void AttachToRoot(std::vector<iEntity3D*>& avAttach);
+  void ApplyPose(int32_t alSkeletonHash, const std::vector<float>& avPose);
+  void LoadUserVariables(cXmlElement* apRootElem);
+
+  bool mbAttachWholeMesh = false;
+  bool mbAnimated = false;
+  cMeshEntity* mpEntity = nullptr;
+  cMesh* mpMesh = nullptr;
+  std::vector<iLight*> mvLights;
+  std::vector<cParticleSystem*> mvParticleSystems;
+  std::vector<cBillboard*> mvBillboards;
+  std::vector<cSoundEntity*> mvSoundEntities;
+  std::vector<cLensFlare*> mvLensFlares;
+  std::vector<std::pair<iLight*, cBillboard*>> mvLightBillboards;
+  std::vector<std::pair<iLight*, cParticleSystem*>> mvLightParticleSystems;
+};
+
+}  // namespace vyke

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/world_loading/EntityLoader_Object.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using cLoader = cEntityLoader_Object;
+
+TEST(EntityLoaderNamesTest, NamesMatchInAnyCaseButOnlyWhole) {
+  test::cLogCapture log;
+  struct {
+    const char* mpText;
+    eCollideShapeType mType;
+    bool mbLogged;
+  } vShapes[] = {{"Box", eCollideShapeType_Box, false},         {"BOX", eCollideShapeType_Box, false},
+                 {"box", eCollideShapeType_Box, false},         {"Cylinder", eCollideShapeType_Cylinder, false},
+                 {"sphere", eCollideShapeType_Sphere, false},   {"CAPSULE", eCollideShapeType_Capsule, false},
+                 {" box", eCollideShapeType_Null, true},        {"boxes", eCollideShapeType_Null, true}};
+  for (const auto& c : vShapes) {
+    log.Clear();
+    EXPECT_EQ(cLoader::ToCollideShapeType(c.mpText), c.mType) << c.mpText;
+    // The message quotes the text as written.
+    EXPECT_EQ(log.Count(std::string("ERROR: CollideShape '") + c.mpText + "' does not exist!\n"), c.mbLogged ? 1 : 0)
+        << c.mpText;
+  }
+
+  log.Clear();
+  EXPECT_EQ(cLoader::ToJointType("JointHinge"), ePhysicsJointType_Hinge);
+  EXPECT_EQ(cLoader::ToJointType("jointslider"), ePhysicsJointType_Slider);
+  EXPECT_EQ(cLoader::ToJointType("JointBall"), ePhysicsJointType_Ball);
+  EXPECT_TRUE(log.Lines().empty());
+  // An unknown joint tag still makes a joint: a ball.
+  EXPECT_EQ(cLoader::ToJointType("JointScrew"), ePhysicsJointType_Ball);
+  EXPECT_EQ(log.Count("ERROR: Joint type 'JointScrew' does not exist!\n"), 1);
+
+  EXPECT_EQ(cLoader::ToAnimationEventType("PlaySound"), eAnimationEventType_PlaySound);
+  EXPECT_EQ(cLoader::ToAnimationEventType("message"), eAnimationEventType_Message);
+  EXPECT_EQ(cLoader::ToAnimationEventType("StopLoopSound"), eAnimationEventType_StopLoopSound);
+  EXPECT_EQ(cLoader::ToAnimationEventType("Jump"), eAnimationEventType_LastEnum);
+  EXPECT_EQ(log.Count("ERROR: No animation event named 'Jump'\n"), 1);
+
+  EXPECT_EQ(cLoader::ToProcAnimType("Rotate"), eProcAnimType_Rotate);
+  EXPECT_EQ(cLoader::ToProcAnimType("SCALE"), eProcAnimType_Scale);
+  EXPECT_EQ(cLoader::ToProcAnimType("spin"), eProcAnimType_Translate);
+  EXPECT_EQ(log.Count("ERROR: No proc animation type named 'spin'\n"), 1);
+}
+
+TEST(EntityLoaderNamesTest, EasingsFollowTheirEnumAndDefaultToLinearSilently) {
+  test::cLogCapture log;
+  EXPECT_EQ(cLoader::ToEasing("QuadInOut"), eEasing_QuadInOut);
+  EXPECT_EQ(cLoader::ToEasing("sinein"), eEasing_SineIn);
+  EXPECT_EQ(cLoader::ToEasing("ExpoIn"), eEasing_ExpoIn);
+  EXPECT_EQ(cLoader::ToEasing("circinout"), eEasing_CircInOut);
+  EXPECT_EQ(cLoader::ToEasing("BounceInOut"), eEasing_BounceInOut);
+  EXPECT_EQ(cLoader::ToEasing(""), eEasing_Linear);
+  EXPECT_EQ(cLoader::ToEasing("wobble"), eEasing_Linear);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(EntityLoaderNamesTest, AxesAreTheLettersFoundAnywhere) {
+  test::cLogCapture log;
+  struct {
+    const char* mpText;
+    unsigned int mlFlags;
+  } vCases[] = {{"x", 1}, {"xz", 5}, {"X Y Z", 7}, {"yy", 2}, {"zx", 5}, {"(y)", 2}};
+  for (const auto& c : vCases) EXPECT_EQ(cLoader::ToAxisFlags(c.mpText), c.mlFlags) << c.mpText;
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(cLoader::ToAxisFlags("w"), 0u);
+  EXPECT_EQ(log.Count("ERROR: Proc animation axis 'w' contains no axes!\n"), 1);
+}
+
+}  // namespace
+}  // namespace vyke

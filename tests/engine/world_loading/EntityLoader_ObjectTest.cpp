@@ -1,0 +1,362 @@
+#include "engine/world_loading/EntityLoader_Object.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderable.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/BoneState.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/ProcAnimation.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
+#include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+// Counts the hooks and lets a test set the load switches.
+class cTestLoader : public cEntityLoader_Object {
+ public:
+  cTestLoader() : cEntityLoader_Object("TestLoader") {}
+  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override { ++mlBegins; }
+  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override { ++mlEnds; }
+  void SetLoadLights(bool abX) { mbLoadLights = abX; }
+  int mlBegins = 0;
+  int mlEnds = 0;
+};
+
+const char* const kCrate = R"(<Entity>
+  <ModelData>
+    <Mesh Filename="crate.msh">
+      <SubMesh Name="body" ID="3" WorldPos="0 1 0" Rotation="0 0 0" Scale="1 1 1" />
+      <SubMesh Name="lid" ID="-1" SubMeshID="4" WorldPos="0 2 0" Rotation="0 0 0" Scale="1 1 1" />
+      <SubMesh Name="ghost" ID="5" />
+    </Mesh>
+    <Entities>
+      <PointLight Name="lamp" ID="20" WorldPos="1 2 3" Radius="2" />
+      <Billboard Name="glow" ID="21" BillboardSize="1 1" ConnectLight="lamp" />
+      <Billboard Name="stray" ID="22" BillboardSize="1 1" ConnectLight="nolamp" />
+      <LightMaskBox Name="mask" ID="23" />
+      <Light Name="bare" ID="24" />
+    </Entities>
+    <ProcAnimations>
+      <ProcAnimation Name="still" AnimLength="0" />
+      <ProcAnimation Name="blink" AnimLength="0.0005" />
+      <ProcAnimation Name="back" AnimLength="-2">
+        <Track SubMesh="lid" Type="Rotate" Axes="z" OffsetMin="-90" OffsetMax="90" Easing="QuadInOut" />
+        <Track SubMesh="nothing" Type="Translate" Axes="x" />
+      </ProcAnimation>
+    </ProcAnimations>
+  </ModelData>
+  <UserDefinedVariables EntityType="Prop" EntitySubType="Crate">
+    <Var Name="ShowMesh" Value="false" />
+  </UserDefinedVariables>
+</Entity>)";
+
+// One engine on the virtual display for all cases; every case gets a world of its own.
+class EntityLoader_ObjectTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gsOldDir = cSystem::GetWorkingDir();
+    // The core shaders and meshes are found beside the installed program.
+    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+    cEngineInitVars vars;
+    vars.mlScreenWidth = 160;
+    vars.mlScreenHeight = 120;
+    vars.msResourceDirsFile = "resources.cfg";
+    gpEngine = CreateEngine(0, -1, vars);
+    ASSERT_NE(gpEngine, nullptr);
+  }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+    cSystem::SetWorkingDir(gsOldDir);
+  }
+  void SetUp() override {
+    ASSERT_NE(gpEngine, nullptr);
+    mFolder.Write("ents/crate/crate.msh", test::TriangleMeshBytes({"body", "lid"}));
+    // A mesh of the same name elsewhere: the entity's own folder must win.
+    mFolder.Write("ents/other/crate.msh", test::TriangleMeshBytes({"other"}));
+    mFolder.Write("secret/hidden.msh", test::TriangleMeshBytes({"body"}));
+    gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents"), true);
+    mpWorld = gpEngine->GetScene()->CreateWorld("entities");
+  }
+  void TearDown() override {
+    if (mpWorld) gpEngine->GetScene()->DestroyWorld(mpWorld);
+  }
+
+  cMeshEntity* LoadText(const std::string& asXml, const tString& asName, const tID& aID,
+                        const cMatrixf& a_mtx = cMatrixf_Identity, const std::string& asFile = "crate/crate.ent",
+                        cResourceVarsObject* apInstanceVars = nullptr) {
+    mFolder.Write("ents/" + asFile, asXml);
+    mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
+    const tWString sPath = mFolder.Path("ents/" + asFile);
+    EXPECT_TRUE(mpDoc->CreateFromFile(sPath));
+    return mLoader.Load(asName, aID, true, mpDoc.get(), a_mtx, cVector3f(1, 1, 1), mpWorld,
+                        cString::GetFileName(asFile), sPath, apInstanceVars, 0, {});
+  }
+
+  static inline cEngine* gpEngine = nullptr;
+  static inline tWString gsOldDir;
+  test::cTempFolder mFolder;
+  cWorld* mpWorld = nullptr;
+  std::unique_ptr<iXmlDocument> mpDoc;
+  cTestLoader mLoader;
+};
+
+TEST_F(EntityLoader_ObjectTest, AFileWithoutModelOrMeshLoadsNothing) {
+  test::cLogCapture log;
+  EXPECT_EQ(LoadText("<Entity />", "a", tID_Invalid), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load element ModelData"), 1);
+  EXPECT_EQ(mLoader.mlBegins, 0);
+  log.Clear();
+  EXPECT_EQ(LoadText("<Entity><ModelData /></Entity>", "b", tID_Invalid), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load element Mesh"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 1);
+  EXPECT_EQ(mLoader.mlBegins, 1);
+  EXPECT_EQ(mLoader.mlEnds, 0);
+  EXPECT_EQ(mpWorld->GetDynamicMeshEntities().size(), 0u);
+}
+
+TEST_F(EntityLoader_ObjectTest, MeshFilesMustStayInTheResourceFolders) {
+  test::cLogCapture log;
+  for (const char* pFile : {"../../secret/hidden.msh", "/etc/hidden.msh", "crate/../../secret/hidden.msh"}) {
+    log.Clear();
+    const std::string sXml = std::string("<Entity><ModelData><Mesh Filename=\"") + pFile + "\" /></ModelData></Entity>";
+    EXPECT_EQ(LoadText(sXml, "c", tID_Invalid), nullptr) << pFile;
+    EXPECT_EQ(log.CountContaining(std::string("File '") + pFile + "' of entity 'crate.ent' is outside"), 1) << pFile;
+  }
+  EXPECT_EQ(mpWorld->GetDynamicMeshEntities().size(), 0u);
+}
+
+TEST_F(EntityLoader_ObjectTest, AnEntityFileBuildsItsObjectsWithDerivedIds) {
+  test::cLogCapture log;
+  const cMatrixf mtxPlace = cMath::MatrixTranslate(cVector3f(10, 0, 0));
+  cMeshEntity* pEntity = LoadText(kCrate, "crate", tID(eIDSpace_Default, 10, 0xFFFFFFFFu), mtxPlace);
+  ASSERT_NE(pEntity, nullptr);
+  EXPECT_EQ(mLoader.mlBegins, 1);
+  EXPECT_EQ(mLoader.mlEnds, 1);
+  // The mesh beside the entity file, not the other one of that name.
+  ASSERT_EQ(pEntity->GetSubMeshEntityNum(), 2);
+  EXPECT_NE(pEntity->GetSubMeshEntityName("body"), nullptr);
+  EXPECT_EQ(log.Count("WARNING: Sub mesh 'ghost' does not exist in mesh '" + pEntity->GetMesh()->GetName() + "'!\n"),
+            1);
+
+  // The requested inner with the entity's own space and location.
+  const tID id = pEntity->GetID();
+  EXPECT_EQ(id.mlCheck, 10u);
+  EXPECT_EQ(mLoader.GetEntityID(), id);
+  // Sub-entities end at their inner + 2 x 10 + 889: the body of inner 3 at 912, the lid of
+  // sub-mesh id 4 at 913, the lamp of 20 at 929.
+  cSubMeshEntity* pBody = pEntity->GetSubMeshEntityName("body");
+  cSubMeshEntity* pLid = pEntity->GetSubMeshEntityName("lid");
+  EXPECT_EQ(pBody->GetID().mlCheck, 912u);
+  EXPECT_EQ(pLid->GetID().mlCheck, 913u);
+  EXPECT_EQ(pBody->GetParentID(), id);
+  ASSERT_EQ(mLoader.GetLights().size(), 1u);
+  iLight* pLamp = mLoader.GetLights()[0];
+  EXPECT_EQ(pLamp->GetName(), "crate_lamp");
+  EXPECT_EQ(pLamp->GetID().mlCheck, 929u);
+  EXPECT_EQ(pLamp->GetParentID(), id);
+
+  // Everything hangs under the body and moves with the placement.
+  EXPECT_EQ(pLamp->GetEntityParent(), pBody);
+  const cVector3f vLamp = pLamp->GetWorldPosition();
+  EXPECT_NEAR(vLamp.x, 11, 1e-4);
+  EXPECT_NEAR(vLamp.y, 2, 1e-4);
+  EXPECT_NEAR(vLamp.z, 3, 1e-4);
+  EXPECT_NEAR(pBody->GetWorldPosition().x, 10, 1e-4);
+  EXPECT_NEAR(pBody->GetWorldPosition().y, 1, 1e-4);
+
+  // The billboard that names the lamp is carried by it; the other one only warns.
+  ASSERT_EQ(mLoader.GetBillboards().size(), 2u);
+  ASSERT_EQ(pLamp->GetAttachedBillboards().size(), 1u);
+  EXPECT_EQ(log.Count("WARNING: Light with name 'crate_nolamp' does not exist!\n"), 1);
+  // Only tags with "Light" after their first letter are lights.
+  EXPECT_EQ(log.Count("ERROR: Entity world entity type 'LightMaskBox' is unknown!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Entity world entity type 'Light' is unknown!\n"), 1);
+
+  // Speeds of the procedural animations: 9999 for a length near zero, 1 / length otherwise,
+  // and a negative length starts at the end.
+  ASSERT_EQ(pEntity->GetProcAnimationNum(), 3);
+  EXPECT_FLOAT_EQ(pEntity->GetProcAnimation(0)->GetSpeed(), 9999);
+  EXPECT_FLOAT_EQ(pEntity->GetProcAnimation(1)->GetSpeed(), 9999);
+  cProcAnimation* pBack = pEntity->GetProcAnimation(2);
+  EXPECT_FLOAT_EQ(pBack->GetSpeed(), -0.5f);
+  EXPECT_FLOAT_EQ(pBack->GetTime(), 1);
+  EXPECT_TRUE(mLoader.IsAnimated());
+  ASSERT_EQ(pBack->GetTrackNum(), 1);
+  cProcAnimationTrack& track = pBack->GetTrack(0);
+  EXPECT_EQ(track.GetEntityIndex(), pEntity->GetSubMeshEntityIndex("crate_lid"));
+  EXPECT_EQ(track.GetType(), eProcAnimType_Rotate);
+  EXPECT_EQ(track.GetAxes(), 4u);
+  EXPECT_FLOAT_EQ(track.GetOffsetMax(), cMath::ToRad(90));
+  EXPECT_EQ(track.GetEasing(), eEasing_QuadInOut);
+  EXPECT_EQ(log.Count("ERROR: Could not find sub mesh 'nothing' in mesh entity 'crate' to be used for ProcAnim "
+                      "'back'\n"),
+            1);
+
+  EXPECT_EQ(mLoader.GetEntityType(), "Prop");
+  EXPECT_EQ(mLoader.GetEntitySubType(), "Crate");
+  EXPECT_FALSE(mLoader.GetVarBool("ShowMesh", true));
+}
+
+TEST_F(EntityLoader_ObjectTest, AnIdThatIsTakenLeavesTheEntityItsOwn) {
+  cMeshEntity* pFirst = LoadText(kCrate, "first", tID(eIDSpace_Default, 10, 0xFFFFFFFFu));
+  ASSERT_NE(pFirst, nullptr);
+  const tID taken = pFirst->GetID();
+  // The second asks for exactly the first one's slot.
+  cMeshEntity* pSecond = LoadText(kCrate, "second", taken);
+  ASSERT_NE(pSecond, nullptr);
+  const tID own = pSecond->GetID();
+  EXPECT_NE(own, taken);
+  EXPECT_EQ(mLoader.GetEntityID(), own);
+  cSubMeshEntity* pBody = pSecond->GetSubMeshEntityName("body");
+  EXPECT_EQ(pBody->GetParentID(), own);
+  EXPECT_EQ(pBody->GetID().mlCheck, 3u + 2u * own.mlCheck + 889u);
+  EXPECT_EQ(pFirst->GetSubMeshEntityName("body")->GetID().mlCheck, 912u);
+}
+
+TEST_F(EntityLoader_ObjectTest, SwitchedOffKindsAreSkippedAndVariablesStayWithoutTheirElement) {
+  mLoader.SetLoadLights(false);
+  test::cLogCapture log;
+  ASSERT_NE(LoadText(kCrate, "dark", tID_Invalid), nullptr);
+  EXPECT_TRUE(mLoader.GetLights().empty());
+  // The billboard's light was not made.
+  EXPECT_EQ(log.Count("WARNING: Light with name 'dark_lamp' does not exist!\n"), 1);
+
+  // The map's instance variables override the drawing flags of the mesh and its objects.
+  mLoader.SetLoadLights(true);
+  cResourceVarsObject instance;
+  instance.AddVarBool("CastShadows", false);
+  instance.AddVarBool("CulledByFog", false);
+  instance.AddVarBool("IsOccluder", true);
+  cMeshEntity* pLit = LoadText(kCrate, "lit", tID_Invalid, cMatrixf_Identity, "crate/crate.ent", &instance);
+  ASSERT_NE(pLit, nullptr);
+  cSubMeshEntity* pBody = pLit->GetSubMeshEntityName("body");
+  EXPECT_FALSE(pBody->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  EXPECT_TRUE(pBody->IsOccluder());
+  EXPECT_FALSE(pBody->IsCulledByFog());
+  EXPECT_TRUE(pBody->IsCulledByDistance());
+  ASSERT_EQ(mLoader.GetLights().size(), 1u);
+  EXPECT_FALSE(mLoader.GetLights()[0]->IsCulledByFog());
+  EXPECT_FALSE(mLoader.GetBillboards()[0]->IsCulledByFog());
+
+  log.Clear();
+  ASSERT_NE(LoadText("<Entity><ModelData><Mesh Filename=\"crate.msh\" /></ModelData></Entity>", "plain",
+                     tID_Invalid),
+            nullptr);
+  EXPECT_EQ(log.Count("WARNING: Can not find a use variable root element!\n"), 1);
+  EXPECT_EQ(mLoader.GetEntityType(), "Prop");
+  EXPECT_FALSE(mLoader.GetVarBool("ShowMesh", true));
+}
+
+TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAndPose) {
+  // The mesh's own animation and one more from a file named with a lone slash for a folder.
+  mFolder.Write("ents/strip/strip.dae", test::SkinnedStripDocument());
+  mFolder.Write("ents/strip/bend.dae", test::SkinnedStripDocument());
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents/strip"), false);
+  const char* const kStrip = R"(<Entity><ModelData>
+    <Mesh Filename="strip.dae"><SubMesh Name="skin" ID="6" WorldPos="5 5 5" Scale="1 1 1" /></Mesh>
+    <Animations>
+      <Animation File="/bend.dae" Name="Bend" Speed="2" Layer="Upper">
+        <Event Time="0.5" Type="Message" Value="3" Name="half" />
+        <Event Time="0.75" Type="PlaySound" Value="creak.snt" DestSocket="hand" />
+        <Transition Anim="Bend" MinTime="0.2" />
+        <Transition Anim="Missing" />
+        <Transition Anim="Bend" PrevAnim="Gone" />
+      </Animation>
+      <Animation File="nowhere.dae" Name="Lost" />
+      <Animation File="../../secret/bend.dae" Name="Stolen" />
+    </Animations>
+    <Bones>
+      <Bone ID="0" Name="tip"><Sockets><Socket Name="hand" WorldPos="0 1 0" /></Sockets></Bone>
+      <Bone ID="1" Name="elbow" />
+    </Bones>
+  </ModelData></Entity>)";
+  test::cLogCapture log;
+  cMeshEntity* pEntity = LoadText(kStrip, "strip", tID_Invalid, cMatrixf_Identity, "strip/strip.ent");
+  ASSERT_NE(pEntity, nullptr) << [&] {
+    std::string s;
+    for (const auto& l : log.Lines()) s += l;
+    return s;
+  }();
+  ASSERT_NE(pEntity->GetMesh()->GetSkeleton(), nullptr);
+  EXPECT_TRUE(mLoader.IsAnimated());
+
+  cAnimationState* pBend = pEntity->GetAnimationStateFromName("Bend");
+  ASSERT_NE(pBend, nullptr);
+  EXPECT_FLOAT_EQ(pBend->GetBaseSpeed(), 2);
+  EXPECT_EQ(pBend->GetLayer(), "Upper");
+  EXPECT_EQ(pEntity->GetAnimationStateFromName("Lost"), nullptr);
+  EXPECT_EQ(pEntity->GetAnimationStateFromName("Stolen"), nullptr);
+  EXPECT_EQ(log.CountContaining("File '../../secret/bend.dae' of entity 'strip.ent' is outside"), 1);
+  // A message event keeps its value as a number, others as text.
+  ASSERT_EQ(pBend->GetEventNum(), 2);
+  EXPECT_EQ(pBend->GetEvent(0)->mType, eAnimationEventType_Message);
+  EXPECT_EQ(pBend->GetEvent(0)->mlValue, 3);
+  EXPECT_EQ(pBend->GetEvent(1)->msValue, "creak.snt");
+  EXPECT_EQ(pBend->GetEvent(1)->msDestSocket, "hand");
+  // Only the transition whose animations exist stays, without a previous one.
+  ASSERT_EQ(pBend->GetTransitionNum(), 1);
+  EXPECT_EQ(pBend->GetTransition(0).mlPrevAnimIdx, -1);
+  EXPECT_FLOAT_EQ(pBend->GetTransition(0).mfMinTime, 0.2f);
+  EXPECT_FLOAT_EQ(pBend->GetTransition(0).mfMaxTime, -1);
+  EXPECT_EQ(log.Count("ERROR: Could not find transition animation 'Missing' for animation 'Bend' for entity "
+                      "'strip.ent'\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Could not find previous animation 'Gone' for transition in animation 'Bend' for "
+                      "entity 'strip.ent'\n"),
+            1);
+
+  EXPECT_NE(pEntity->GetSocket("hand"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find bone 'elbow' in model '" +
+                      cString::To8Char(mFolder.Path("ents/strip/strip.ent")) + "'\n"),
+            1);
+  // A skinned mesh's sub-mesh keeps its place and the id the file gives, outside the ids
+  // derived from the entity.
+  cSubMeshEntity* pSkin = pEntity->GetSubMeshEntity(0);
+  EXPECT_EQ(pSkin->GetID().mlCheck, 6u);
+  EXPECT_NE(pSkin->GetLocalPosition(), cVector3f(5, 5, 5));
+
+  // A stored pose of the skeleton's hash puts every bone where it says.
+  const int lBones = pEntity->GetBoneStateNum();
+  ASSERT_GT(lBones, 0);
+  std::vector<float> vPose;
+  for (int l = 0; l < lBones; ++l) vPose.insert(vPose.end(), {1, 0, 0, 0, 0.5f * l, 2, 0});
+  mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(mpDoc->CreateFromFile(mFolder.Path("ents/strip/strip.ent")));
+  cMeshEntity* pPosed =
+      mLoader.Load("posed", tID_Invalid, true, mpDoc.get(), cMatrixf_Identity, cVector3f(1, 1, 1), mpWorld,
+                   "strip.ent", mFolder.Path("ents/strip/strip.ent"), nullptr,
+                   static_cast<int32_t>(pEntity->GetMesh()->GetSkeletonHash()), vPose);
+  ASSERT_NE(pPosed, nullptr);
+  for (int l = 0; l < lBones; ++l) {
+    const cVector3f vPos = pPosed->GetBoneState(l)->GetLocalMatrix().GetTranslation();
+    EXPECT_NEAR(vPos.x, 0.5f * l, 1e-5) << l;
+    EXPECT_NEAR(vPos.y, 2, 1e-5) << l;
+  }
+}
+
+}  // namespace
+}  // namespace vyke
