@@ -148,11 +148,11 @@ TEST_F(WidgetComboBoxTest, AScrolledListRebuiltWithFewerItemsShowsAndPicksItsFir
     ASSERT_TRUE(pCombo->IsListOpen());
     const int lRows = std::min(lItems, 12);
     EXPECT_FLOAT_EQ(pCombo->GetListHeight(), lRows * RowHeight() + 4);
-    // The first row is drawn under the mouse, highlighted.
+    // The first row is drawn under the mouse, highlighted: read right of its text, left of a bar.
     const float fListY = 10 + pCombo->GetListPosition().y;
     MoveTo(kComboX + 40, fListY + 2 + 2 + 4);
     Shot();
-    EXPECT_TRUE(PixelIs(static_cast<int>(kComboX + 3), static_cast<int>(fListY + 2 + 2 + 4),
+    EXPECT_TRUE(PixelIs(static_cast<int>(kComboX + 100), static_cast<int>(fListY + 2 + 2 + 4),
                         SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)))
         << "no highlighted first row";
     Click(kComboX + 40, fListY + 2 + 2 + 4);
