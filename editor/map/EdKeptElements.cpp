@@ -1,10 +1,14 @@
 #include "editor/map/EdKeptElements.h"
 
+#include <algorithm>
+
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlNode.h"
 
@@ -89,11 +93,17 @@ bool cEdKeptElements::IsKeptID(const cEdObjectContainer* apContainer, uint32_t a
   return pPool && pPool->IsReserved(alID);
 }
 
+const cEdKeptElements::sLinks* cEdKeptElements::LinksOf(const iEdObject* apObject) const {
+  auto it = apObject ? mmapLinks.find(apObject) : mmapLinks.end();
+  if (it == mmapLinks.end() || it->second.mlObjectID != apObject->GetID()) return nullptr;
+  return &it->second;
+}
+
 void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject,
                                    cXmlElement* apSaved) const {
-  auto it = apObject && apSaved ? mmapLinks.find(apObject) : mmapLinks.end();
-  if (it == mmapLinks.end() || it->second.mlObjectID != apObject->GetID()) return;
-  const sLinks& links = it->second;
+  const sLinks* pLinks = apSaved ? LinksOf(apObject) : nullptr;
+  if (pLinks == nullptr) return;
+  const sLinks& links = *pLinks;
   for (uint32_t lID : links.mvChildren) {
     if (!IsKeptID(apContainer, lID)) continue;
     cXmlElement* pChildren = apSaved->GetFirstElement("Children");
@@ -103,6 +113,28 @@ void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObj
   for (uint32_t lID : links.mvComponents) {
     if (IsKeptID(apContainer, lID)) apSaved->CreateChildElement(links.msComponentElement)->SetAttributeUInt("ID", lID);
   }
+}
+
+bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject,
+                                 cXmlElement* apParent) const {
+  if (apObject == nullptr) return false;
+  cXmlElement* pSaved = nullptr;
+  if (!apObject->SaveToElement(apParent, &pSaved)) return false;
+  const sLinks* pLinks = pSaved == nullptr && apParent ? LinksOf(apObject) : nullptr;
+  if (pLinks) {
+    const auto IsKept = [&](uint32_t alID) { return IsKeptID(apContainer, alID); };
+    const bool bLinksKept = std::any_of(pLinks->mvComponents.begin(), pLinks->mvComponents.end(), IsKept) ||
+                            std::any_of(pLinks->mvChildren.begin(), pLinks->mvChildren.end(), IsKept);
+    if (!bLinksKept) return true;
+    std::unique_ptr<iEdObjectData> pData(apObject->CreateDataCopy());
+    if (pData == nullptr || !pData->SaveToElement(apParent, &pSaved) || pSaved == nullptr) {
+      Error("Failed saving of object %u '%s' that holds elements kept as read\n", apObject->GetID(),
+            cSystem::WideToUtf8(apObject->GetName()).c_str());
+      return false;
+    }
+  }
+  AddKeptLinks(apContainer, apObject, pSaved);
+  return true;
 }
 
 std::vector<const cEdKeptElements::sKept*> cEdKeptElements::GetSection(const tString& asSection) const {

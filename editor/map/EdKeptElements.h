@@ -49,6 +49,11 @@ class cEdKeptElements {
   // The object's noted links to elements still kept (by this store, or by their reserved IDs in
   // the container, whoever keeps them) and to no object, added to the element it was saved as.
   void AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject, cXmlElement* apSaved) const;
+  // Saves the object into the parent with its kept links. An object that does not save itself
+  // (an aggregate without live components) but links kept elements, a compound all of whose
+  // components are of kinds without a type, is written as it stands all the same: the file
+  // read had it. False when the object or its data fails to write.
+  bool SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject, cXmlElement* apParent) const;
 
   bool IsEmpty() const { return mvKept.empty(); }
   size_t GetNum() const { return mvKept.size(); }
@@ -68,6 +73,8 @@ class cEdKeptElements {
     std::vector<uint32_t> mvComponents;
   };
   bool IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const;
+  // The object's noted links, when they are still its own; null otherwise.
+  const sLinks* LinksOf(const iEdObject* apObject) const;
 
   std::vector<sKept> mvKept;
   // By the object as made; the ID tells a later object at the same address from it.

@@ -146,9 +146,7 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     tString sSection = SectionOf(pObject);
     if (sSection.empty()) sSection = sFirst;
     WriteKept(sSection, pObject->GetID());
-    cXmlElement* pSaved = nullptr;
-    if (!pObject->SaveToElement(Objects(sSection), &pSaved)) return false;
-    mKept.AddKeptLinks(pMap->GetMainObjectContainer(), pObject, pSaved);
+    if (!mKept.SaveObject(pMap->GetMainObjectContainer(), pObject, Objects(sSection))) return false;
   }
   for (const auto& [sSection, vKept] : mapKept) WriteKept(sSection, uint64_t(1) << 32);
   return true;
