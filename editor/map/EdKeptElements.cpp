@@ -14,14 +14,24 @@
 
 namespace vyke {
 
+bool cEdKeptIDs::Hold(uint32_t alID, const void* apHolder) {
+  auto [it, bNew] = mmapHolders.try_emplace(alID, apHolder);
+  return bNew || it->second == apHolder;
+}
+
+void cEdKeptIDs::Release(uint32_t alID, const void* apHolder) {
+  auto it = mmapHolders.find(alID);
+  if (it != mmapHolders.end() && it->second == apHolder) mmapHolders.erase(it);
+}
+
 cEdKeptElements::cEdKeptElements() = default;
 cEdKeptElements::~cEdKeptElements() = default;
 
 void cEdKeptElements::Clear() {
-  mvKept.clear();
+  DropAll();
   mmapLinks.clear();
   msetLoggedNames.clear();
-  msetIDs.clear();
+  msetReserved.clear();
 }
 
 void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
@@ -40,9 +50,11 @@ void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSec
   const uint32_t lID = apElement->GetAttributeUInt("ID", kNoID);
   if (lID != kNoID && apContainer) {
     // An ID outside every pool is never given to an object (a loaded one is redirected), so only
-    // the other kept elements can hold it.
+    // the kept elements of the map can hold it.
     cEdObjectIdPool* pPool = apContainer->PoolForID(lID);
-    const bool bTaken = msetIDs.count(lID) > 0 || (pPool && !pPool->Reserve(lID));
+    bool bTaken = msetHeld.count(lID) > 0;
+    if (!bTaken && pPool) bTaken = msetReserved.count(lID) == 0 && !pPool->Reserve(lID);
+    if (!bTaken && !pPool) bTaken = !mpIDs->Hold(lID, this);
     if (bTaken) {
       cEdObjectIdPool* pNew = apContainer->GetPoolForNewIDs();
       const uint32_t lNewID = pNew ? pNew->NewID() : kNoID;
@@ -51,13 +63,52 @@ void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSec
         kept.mpElement->SetAttributeUInt("ID", lNewID);
         Warning("Kept element <%s> with ID %u clashes with another, given ID %u\n", apElement->GetValue().c_str(),
                 lID, lNewID);
-        msetIDs.insert(lNewID);
+        msetHeld.insert(lNewID);
+        msetReserved.insert(lNewID);
       }
     } else {
-      msetIDs.insert(lID);
+      msetHeld.insert(lID);
+      if (pPool) msetReserved.insert(lID);
     }
   }
   mvKept.push_back(std::move(kept));
+}
+
+const cEdKeptElements::sKept* cEdKeptElements::Find(uint32_t alID) const {
+  for (const sKept& kept : mvKept) {
+    if (kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID) == alID) return &kept;
+  }
+  return nullptr;
+}
+
+bool cEdKeptElements::Replace(uint32_t alID, const tString& asSection, const cXmlElement* apElement) {
+  auto* pKept = const_cast<sKept*>(Find(alID));
+  if (pKept == nullptr || apElement == nullptr) return false;
+  pKept->msSection = asSection;
+  pKept->mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
+  CopyElement(apElement, pKept->mpElement.get());
+  // The ID stays the one the store holds, should the element have been given a new one.
+  pKept->mpElement->SetAttributeUInt("ID", alID);
+  return true;
+}
+
+void cEdKeptElements::Release(uint32_t alID) {
+  msetHeld.erase(alID);
+  mpIDs->Release(alID, this);
+}
+
+void cEdKeptElements::Drop(uint32_t alID) {
+  auto it = std::find_if(mvKept.begin(), mvKept.end(), [&](const sKept& aKept) {
+    return aKept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID) == alID;
+  });
+  if (it == mvKept.end()) return;
+  mvKept.erase(it);
+  Release(alID);
+}
+
+void cEdKeptElements::DropAll() {
+  for (const sKept& kept : mvKept) Release(kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID));
+  mvKept.clear();
 }
 
 void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
@@ -88,7 +139,7 @@ void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElemen
 
 bool cEdKeptElements::IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const {
   if (apContainer == nullptr || apContainer->GetObjectByID(alID) != nullptr) return false;
-  if (msetIDs.count(alID) > 0) return true;
+  if (msetHeld.count(alID) > 0 || mpIDs->IsHeld(alID)) return true;
   const cEdObjectIdPool* pPool = apContainer->PoolForID(alID);
   return pPool && pPool->IsReserved(alID);
 }

@@ -20,6 +20,22 @@ class cEdObjectContainer;
 class cXmlElement;
 class iEdObject;
 
+// The IDs outside every ID pool that kept elements hold, each with what holds it. No pool
+// reserves such an ID, so the stores and kept track files of one map share one of these to never
+// hold one ID twice.
+class cEdKeptIDs {
+ public:
+  bool IsHeld(uint32_t alID) const { return mmapHolders.count(alID) > 0; }
+  // False, changing nothing, when another holder has the ID.
+  bool Hold(uint32_t alID, const void* apHolder);
+  // Only the holder lets go.
+  void Release(uint32_t alID, const void* apHolder);
+  void Clear() { mmapHolders.clear(); }
+
+ private:
+  std::map<uint32_t, const void*> mmapHolders;
+};
+
 class cEdKeptElements {
  public:
   struct sKept {
@@ -34,13 +50,25 @@ class cEdKeptElements {
   cEdKeptElements(const cEdKeptElements&) = delete;
   cEdKeptElements& operator=(const cEdKeptElements&) = delete;
 
-  // Forgets every element and which names were logged.
+  // Forgets every element, the IDs it reserved and which names were logged.
   void Clear();
+  // The IDs outside every pool are checked against these, shared with the other stores of the
+  // map; null gives the store its own.
+  void ShareIDs(cEdKeptIDs* apIDs) { mpIDs = apIDs ? apIDs : &mOwnIDs; }
   // Keeps a copy of the element. Its ID is reserved in the container; an ID an object or another
   // kept element holds already is replaced by a new one of the container's current pool, so
   // that no two elements of the map carry one ID. Logs "kept as read" once per element name.
   void Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
             const cXmlElement* apElement);
+  // The kept element that now carries the ID; null when none.
+  const sKept* Find(uint32_t alID) const;
+  // The kept element of the ID becomes a copy of the given one, in the given section. False when
+  // no kept element has the ID.
+  bool Replace(uint32_t alID, const tString& asSection, const cXmlElement* apElement);
+  // Drops the kept element of the ID, or all. An ID the store reserved in a pool stays reserved
+  // (pools only free them at a reset), and an element kept again under it takes it back.
+  void Drop(uint32_t alID);
+  void DropAll();
 
   // The links of an object read from an element to elements kept without objects: its "Child"
   // and component entries, which the object cannot hold without their objects. Noted once its
@@ -76,11 +104,19 @@ class cEdKeptElements {
   // The object's noted links, when they are still its own; null otherwise.
   const sLinks* LinksOf(const iEdObject* apObject) const;
 
+  // Lets go of the ID of a kept element that goes.
+  void Release(uint32_t alID);
+
   std::vector<sKept> mvKept;
   // By the object as made; the ID tells a later object at the same address from it.
   std::map<const iEdObject*, sLinks> mmapLinks;
   std::set<tString> msetLoggedNames;
-  std::set<uint32_t> msetIDs;
+  // The IDs the kept elements carry now.
+  std::set<uint32_t> msetHeld;
+  // The IDs of pools this store reserved, held now or before.
+  std::set<uint32_t> msetReserved;
+  cEdKeptIDs mOwnIDs;
+  cEdKeptIDs* mpIDs = &mOwnIDs;
 };
 
 }  // namespace vyke

@@ -16,6 +16,7 @@
 
 namespace vyke {
 
+class cEdKeptIDs;
 class cVykeMap;
 class cVykeMapFileFormatSplit;
 class cXmlElement;
@@ -155,6 +156,9 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   cVykeMap* GetMap() const { return mpMap; }
   const tString& GetSharedID() const { return msSharedID; }
   void SetSharedID(const tString& asID) { msSharedID = asID; }
+  // The IDs outside every pool that the kept elements of all tracks and the kept track files
+  // hold, so that no two of them carry one.
+  cEdKeptIDs& GetKeptIDs() const { return *mpKeptIDs; }
   void SetLegacyUsers(bool abX) { mbLegacyUsers = abX; }
   bool HasLegacyUsers() const { return mbLegacyUsers; }
 
@@ -182,6 +186,7 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
 
   cVykeMap* mpMap;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;
+  std::unique_ptr<cEdKeptIDs> mpKeptIDs;
   tString msSharedID;
   size_t mlRegisteredUserCount = 0;
   bool mbLegacyUsers = false;

@@ -69,6 +69,7 @@ cVykeMapFileFormatSplitTrackType::cVykeMapFileFormatSplitTrackType(cVykeMapFileF
                                                       : nullptr;
   if (sIndex) mpFileIndex = pMap->CreateFileIndex(sIndex, true);
   mbIrradianceSets = asTypeName == u"Light";
+  mKept.ShareIDs(&apFormat->GetKeptIDs());
 }
 
 tString cVykeMapFileFormatSplitTrackType::FirstSectionName() const {

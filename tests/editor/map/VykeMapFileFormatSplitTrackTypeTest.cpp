@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,58 @@ TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndT
   ASSERT_EQ(vSound.size(), 1u);
   EXPECT_EQ(vSound[0]->GetAttributeString("Name"), "hum");
   EXPECT_EQ(ReadText(msMain + u"_Sound"), sSound);
+}
+
+// No pool reserves the IDs of pools the map has no user for, here pool 5 (0x05000001 and
+// 0x05000002): kept elements and kept track files of every track still never share one, and a
+// link to one kept in another track stays in the file.
+TEST_F(VykeMapTypeTracks, KeptIDsOutsideEveryPoolAreOneMapsAcrossAllTracks) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const auto Objects = [&](const std::string& asObjects) {
+    return "<Section Name=\"" + Me() + "\"><Objects>" + asObjects + "</Objects></Section>";
+  };
+  WriteTrack("StaticObject", Objects("<StaticObject ID=\"268435457\" Name=\"holder\"><Children>"
+                                     "<Child ID=\"83886082\"/></Children></StaticObject>"
+                                     "<Tree ID=\"83886081\" Name=\"oak\"/>"));
+  WriteTrack("Light", Objects("<Bush ID=\"83886081\" Name=\"bush\"/>"));
+  WriteTrack("Compound", Objects("<Rock ID=\"83886082\" Name=\"rock\"/>"));
+  WriteTrack("Sound", Objects("<Sound ID=\"83886082\" Name=\"hum\"/>"));
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  mpMap->FinishAllObjects(true);
+  // The static objects are read before the lights, and the kept track files before both.
+  EXPECT_EQ(log.CountContaining("Kept element <Bush> with ID 83886081 clashes with another"), 1);
+  EXPECT_EQ(log.CountContaining("Kept element <Rock> with ID 83886082 clashes with another"), 1);
+  EXPECT_EQ(log.CountContaining("Kept element <Tree>"), 0);
+  // Every track is written again, as for a user new to the map.
+  mpMap->RegisterUser(u"visitor@far", 1);
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  std::map<std::string, uint32_t> mapIDs;
+  std::multiset<uint32_t> setIDs;
+  for (const char16_t* sTrack : {u"_StaticObject", u"_Light", u"_Compound", u"_Sound"}) {
+    auto pDoc = Parse(msMain + sTrack);
+    for (cXmlElement* pSection : Children(pDoc.get(), "Section")) {
+      for (cXmlElement* pElem : Children(pSection->GetFirstElement("Objects"))) {
+        mapIDs[pElem->GetAttributeString("Name")] = pElem->GetAttributeUInt("ID");
+        setIDs.insert(pElem->GetAttributeUInt("ID"));
+        if (pElem->GetAttributeString("Name") != "holder") continue;
+        std::vector<uint32_t> vChildren;
+        for (cXmlElement* pChild : Children(pElem->GetFirstElement("Children"), "Child")) {
+          vChildren.push_back(pChild->GetAttributeUInt("ID"));
+        }
+        EXPECT_EQ(vChildren, (std::vector<uint32_t>{83886082u}));
+      }
+    }
+  }
+  EXPECT_EQ(mapIDs.size(), 5u);
+  for (const auto& [sName, lID] : mapIDs) EXPECT_EQ(setIDs.count(lID), 1u) << sName;
+  EXPECT_EQ(mapIDs["oak"], 83886081u);
+  EXPECT_EQ(mapIDs["hum"], 83886082u);
+  // Those that gave way took IDs of the current user's pool 16.
+  EXPECT_EQ(mapIDs["bush"] >> 24, 16u);
+  EXPECT_EQ(mapIDs["rock"] >> 24, 16u);
 }
 
 TEST_F(VykeMapTypeTracks, AConflictMergesObjectByObjectOnModStamp) {
