@@ -430,19 +430,105 @@ TEST_F(VykeMapTypeTracks, AConflictMergesObjectByObjectOnModStamp) {
   EXPECT_EQ(Children(Children(pDoc.get(), "Section")[0]->GetFirstElement("Objects")).size(), 6u);
 }
 
+// The same eight cases for elements no type reads, in a conflict at load and in a revision
+// arriving while the map is open. A kept element cannot be merged, so where both copies changed
+// the one changed last is taken whole.
+TEST_F(VykeMapTypeTracks, ElementsWithoutATypeOfAnIncomingRevisionAreMergedOnModStampAndKept) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  struct tCase {
+    unsigned mlN;
+    int mlL, mlB, mlI;     // ModStamps; 0 = missing
+    const char* msExpect;  // whose copy the map keeps: "I", "L", or "-" for none
+  };
+  const std::vector<tCase> vCases = {
+      {1, 10, 0, 20, "I"}, {2, 10, 5, 20, "I"}, {3, 30, 5, 20, "L"}, {4, 30, 0, 20, "L"},
+      {5, 0, 5, 20, "-"},  {6, 0, 0, 20, "I"},  {7, 10, 5, 0, "-"},  {8, 10, 0, 0, "L"},
+  };
+  auto Element = [](unsigned alN, int alStamp, const char* asLeaves) {
+    return "<Tree ID=\"" + std::to_string(0x10000000u + alN) + "\" Name=\"t" + std::to_string(alN) +
+           "\" ModStamp=\"" + std::to_string(alStamp) + "\" Leaves=\"" + asLeaves + "\"/>";
+  };
+  std::string sMine, sBase, sIncoming;
+  for (const tCase& c : vCases) {
+    if (c.mlL) sMine += Element(c.mlN, c.mlL, "mine");
+    if (c.mlB) sBase += Element(c.mlN, c.mlB, "base");
+    if (c.mlI) sIncoming += Element(c.mlN, c.mlI, "incoming");
+  }
+  auto Section = [&](const std::string& asObjects) {
+    return "<Section Name=\"" + Me() + "\"><Objects>" + asObjects + "</Objects></Section>";
+  };
+
+  for (const char* sWay : {"conflict at load", "revision while open"}) {
+    SCOPED_TRACE(sWay);
+    test::cLogCapture log;
+    if (sWay == std::string("conflict at load")) {
+      mHome.Folder().Write("levels/hall.vkm_StaticObject", "<<<<<<< .mine\nnot xml");
+      WriteTrack("StaticObject", Section(sMine), ".mine");
+      WriteTrack("StaticObject", Section(sBase), ".r5");
+      WriteTrack("StaticObject", Section(sIncoming), ".r12");
+      ASSERT_TRUE(mpMap->Load(msMain));
+    } else {
+      WriteTrack("StaticObject", Section(sMine));
+      ASSERT_TRUE(mpMap->Load(msMain));
+      auto* pTrack = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+      ASSERT_NE(pTrack, nullptr);
+      ASSERT_EQ(pTrack->GetName(), u"StaticObject");
+      cXmlDocumentTiny base, revision;
+      ASSERT_TRUE(ParseText(base, "<VYKEMapTrack_StaticObject>" + Section(sBase) + "</VYKEMapTrack_StaticObject>"));
+      ASSERT_TRUE(
+          ParseText(revision, "<VYKEMapTrack_StaticObject>" + Section(sIncoming) + "</VYKEMapTrack_StaticObject>"));
+      cVykeMapMergeResults results;
+      pTrack->MergeRevisions(&base, &revision, results);
+      EXPECT_TRUE(results.IsEmpty());
+    }
+    EXPECT_EQ(log.CountContaining("unsupported type"), 0);
+    // Written at the next save, though no object changed.
+    ASSERT_TRUE(mpMap->Save(msMain));
+    auto pDoc = Parse(msMain + u"_StaticObject");
+    std::vector<cXmlElement*> vSections = Children(pDoc.get(), "Section");
+    ASSERT_FALSE(vSections.empty());
+    EXPECT_EQ(vSections[0]->GetAttributeString("Name"), Me());
+    std::map<std::string, std::string> mapLeaves;
+    for (cXmlElement* pTree : Children(vSections[0]->GetFirstElement("Objects"), "Tree")) {
+      EXPECT_EQ(pTree->GetAttributeUInt("ID") - 0x10000000u, std::stoul(pTree->GetAttributeString("Name").substr(1)));
+      mapLeaves[pTree->GetAttributeString("Name")] = pTree->GetAttributeString("Leaves");
+    }
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE("element " + std::to_string(c.mlN));
+      const std::string sName = "t" + std::to_string(c.mlN);
+      const std::string sExpect = c.msExpect;
+      if (sExpect == "-") {
+        EXPECT_EQ(mapLeaves.count(sName), 0u);
+      } else {
+        EXPECT_EQ(mapLeaves[sName], sExpect == "I" ? "incoming" : "mine");
+      }
+    }
+  }
+}
+
 TEST_F(VykeMapTypeTracks, AnIncomingRevisionWithoutSectionsReplacesTheTrack) {
   ASSERT_TRUE(mpMap->Save(msMain));
   const std::string sMine = "<Section Name=\"" + Me() + "\"><Objects><StaticObject ID=\"268435457\" Name=\"local\"/>"
-                            "</Objects></Section>";
+                            "<Tree ID=\"268435458\" Name=\"local oak\"/></Objects></Section>";
   mHome.Folder().Write("levels/hall.vkm_StaticObject", "<<<<<<< .mine\nnot xml");
   WriteTrack("StaticObject", sMine, ".mine");
   WriteTrack("StaticObject", sMine, ".r1");
-  WriteTrack("StaticObject", "<Objects><StaticObject ID=\"268435459\" Name=\"incoming\"/></Objects>", ".r2");
+  WriteTrack("StaticObject",
+             "<Objects><StaticObject ID=\"268435459\" Name=\"incoming\"/><Tree ID=\"268435460\" Name=\"oak\"/></Objects>",
+             ".r2");
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"incoming"}));
   tString sSection;
   Main()->GetObjectByID(268435459u)->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
   EXPECT_EQ(sSection, Me());
+  // What the track keeps is the incoming revision's, in the same section as its objects.
+  auto* pTrack = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeptElements().GetNum(), 1u);
+  const cEdKeptElements::sKept& kept = pTrack->GetKeptElements().GetAll()[0];
+  EXPECT_EQ(kept.mpElement->GetAttributeString("Name"), "oak");
+  EXPECT_EQ(kept.mpElement->GetAttributeUInt("ID"), 268435460u);
+  EXPECT_EQ(kept.msSection, Me());
 }
 
 // Objects without a Location, or whose Location another object of the same pool holds, take the
