@@ -30,6 +30,7 @@ cEdKeptElements::~cEdKeptElements() = default;
 void cEdKeptElements::Clear() {
   DropAll();
   mmapLinks.clear();
+  mmapMergedLinks.clear();
   msetLoggedNames.clear();
   msetReserved.clear();
 }
@@ -111,8 +112,7 @@ void cEdKeptElements::DropAll() {
   mvKept.clear();
 }
 
-void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
-  if (apObject == nullptr || apElement == nullptr) return;
+cEdKeptElements::sLinks cEdKeptElements::ReadLinks(iEdObjectType* apType, const cXmlElement* apElement) {
   auto IDs = [](cXmlElement* apParent, const tString& asName) {
     std::vector<uint32_t> vIDs;
     if (apParent == nullptr) return vIDs;
@@ -126,15 +126,49 @@ void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElemen
   };
   auto* pElement = const_cast<cXmlElement*>(apElement);
   sLinks links;
-  links.mlObjectID = apObject->GetID();
   links.mvChildren = IDs(pElement->GetFirstElement("Children"), "Child");
-  if (auto* pType = dynamic_cast<iBaseAggregateType*>(apObject->GetType())) {
+  if (auto* pType = dynamic_cast<iBaseAggregateType*>(apType)) {
     links.msComponentElement = pType->GetComponentElementName();
     links.mvComponents = IDs(pElement, links.msComponentElement);
   }
+  return links;
+}
+
+void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
+  if (apObject == nullptr || apElement == nullptr) return;
+  sLinks links = ReadLinks(apObject->GetType(), apElement);
+  links.mlObjectID = apObject->GetID();
   // Only what may name a kept element, known or still to come, is worth keeping.
   if (links.mvChildren.empty() && links.mvComponents.empty()) return;
   mmapLinks[apObject] = std::move(links);
+}
+
+void cEdKeptElements::NoteMergedLinks(iEdObjectType* apType, const cXmlElement* apElement,
+                                      const iEdObject* apReplaced) {
+  if (apElement == nullptr) return;
+  sLinks links = ReadLinks(apType, apElement);
+  links.mlObjectID = apElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID);
+  // The merge may keep the local copy's children and components: its links stay as well.
+  if (const sLinks* pOld = LinksOf(apReplaced)) {
+    auto Join = [](std::vector<uint32_t>& avTo, const std::vector<uint32_t>& avFrom) {
+      for (uint32_t lID : avFrom) {
+        if (std::find(avTo.begin(), avTo.end(), lID) == avTo.end()) avTo.push_back(lID);
+      }
+    };
+    Join(links.mvChildren, pOld->mvChildren);
+    Join(links.mvComponents, pOld->mvComponents);
+    if (links.msComponentElement.empty()) links.msComponentElement = pOld->msComponentElement;
+  }
+  if (links.mlObjectID == cEdObjectIdPool::kNoID || (links.mvChildren.empty() && links.mvComponents.empty())) return;
+  mmapMergedLinks[links.mlObjectID] = std::move(links);
+}
+
+void cEdKeptElements::AdoptMergedLinks(const cEdObjectContainer* apContainer) {
+  for (auto& [lID, links] : mmapMergedLinks) {
+    iEdObject* pObject = apContainer ? apContainer->GetObjectByID(lID) : nullptr;
+    if (pObject) mmapLinks[pObject] = std::move(links);
+  }
+  mmapMergedLinks.clear();
 }
 
 bool cEdKeptElements::IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const {

@@ -19,6 +19,7 @@ namespace vyke {
 class cEdObjectContainer;
 class cXmlElement;
 class iEdObject;
+class iEdObjectType;
 
 // The IDs outside every ID pool that kept elements hold, each with what holds it. No pool
 // reserves such an ID, so the stores and kept track files of one map share one of these to never
@@ -74,6 +75,12 @@ class cEdKeptElements {
   // and component entries, which the object cannot hold without their objects. Noted once its
   // object is made, written back by AddKeptLinks while it is still that object.
   void NoteLinks(iEdObject* apObject, const cXmlElement* apElement);
+  // The same for an element of the type that a merge takes: the object of its ID is made when
+  // the merge's results are applied, so the links wait under the ID, together with those of the
+  // object it replaces, until AdoptMergedLinks finds the object made.
+  void NoteMergedLinks(iEdObjectType* apType, const cXmlElement* apElement, const iEdObject* apReplaced);
+  // The waiting links go to the objects now made of their IDs; those of no object are dropped.
+  void AdoptMergedLinks(const cEdObjectContainer* apContainer);
   // The object's noted links to elements still kept (by this store, or by their reserved IDs in
   // the container, whoever keeps them) and to no object, added to the element it was saved as.
   void AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject, cXmlElement* apSaved) const;
@@ -101,6 +108,8 @@ class cEdKeptElements {
     std::vector<uint32_t> mvComponents;
   };
   bool IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const;
+  // The "Child" and component entries of an object element of the type.
+  static sLinks ReadLinks(iEdObjectType* apType, const cXmlElement* apElement);
   // The object's noted links, when they are still its own; null otherwise.
   const sLinks* LinksOf(const iEdObject* apObject) const;
 
@@ -110,6 +119,8 @@ class cEdKeptElements {
   std::vector<sKept> mvKept;
   // By the object as made; the ID tells a later object at the same address from it.
   std::map<const iEdObject*, sLinks> mmapLinks;
+  // Of merged elements, by the ID of the object still to be made.
+  std::map<uint32_t, sLinks> mmapMergedLinks;
   std::set<tString> msetLoggedNames;
   // The IDs the kept elements carry now.
   std::set<uint32_t> msetHeld;

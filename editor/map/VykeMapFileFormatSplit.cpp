@@ -483,6 +483,7 @@ void cVykeMapFileFormatSplit::ApplyMergeResults(cVykeMapMergeResults& aResults) 
     }
     pList->clear();
   }
+  for (auto& pTrack : mvTracks) pTrack->OnMergeApplied();
   // The merged objects are not what the files hold: the map reads modified until the next save.
   pMain->MarkUnsaved();
 }

@@ -55,10 +55,13 @@ class iVykeMapFileFormatSplitTrack {
   // After Read took the ".mine" copy of a conflict: the later revision the update brought and
   // the common base.
   virtual bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) = 0;
-  // A new revision arriving while the map is open; the caller applies the results.
+  // A new revision arriving while the map is open; the caller applies the results, then lets
+  // every track know (OnMergeApplied).
   virtual void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) {
     (void)apBase, (void)apNew, (void)aResults;
   }
+  // The objects of a merge's results have been made.
+  virtual void OnMergeApplied() {}
   // Re-applies a document's values to the objects that exist already; true unless a track has
   // objects of its own to re-apply (the type tracks).
   virtual bool ApplyToObjects(cXmlElement* apRoot) {

@@ -93,6 +93,8 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     for (const auto& pSet : pMap->GetIrradianceSets()) pSet->Save(pSets);
   }
 
+  // Merged objects whose results were applied since.
+  mKept.AdoptMergedLinks(pMap->GetMainObjectContainer());
   std::vector<iEdObject*> vObjects = CollectObjects(mpType, pMap->GetMainObjectContainer());
   std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
 
@@ -243,6 +245,10 @@ bool cVykeMapFileFormatSplitTrackType::ApplyToObjects(cXmlElement* apRoot) {
   return true;
 }
 
+void cVykeMapFileFormatSplitTrackType::OnMergeApplied() {
+  mKept.AdoptMergedLinks(GetFormat()->GetMap()->GetMainObjectContainer());
+}
+
 void cVykeMapFileFormatSplitTrackType::MergeRevisions(cXmlElement* apBase, cXmlElement* apNew,
                                                       cVykeMapMergeResults& aResults) {
   MergeSections(apBase, apNew, aResults);
@@ -328,6 +334,7 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
         std::unique_ptr<iEdObjectData> pLocal(pLive->CreateDataCopy());
         if (pLocal) pData->Merge(pLocal.get(), pBase);
       }
+      mKept.NoteMergedLinks(pType, pElem, pLive);
       (pLive ? aResults.mvChanged : aResults.mvAdded).push_back(std::move(pData));
     }
     if (bFailed) break;
@@ -410,7 +417,12 @@ void cVykeMapFileFormatSplitTrackType::Replace(cXmlElement* apIncoming) {
       continue;
     }
     pData->SetString(cEdScnObjRoot::eStrProp_Section, sFirst);
-    if (pData->CreateObject(pMain, nullptr, false) == nullptr) delete pData;
+    iEdObject* pObject = pData->CreateObject(pMain, nullptr, false);
+    if (pObject == nullptr) {
+      delete pData;
+    } else {
+      mKept.NoteLinks(pObject, pElem);
+    }
   }
 }
 

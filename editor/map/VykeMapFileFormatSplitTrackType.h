@@ -39,6 +39,7 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
     mbKeptChanged = false;
   }
   void OnSaved() override { mbKeptChanged = false; }
+  void OnMergeApplied() override;
 
   iEdObjectType* GetType() const { return mpType; }
   // The elements of the last read that made no object, by section; written back in ID order.

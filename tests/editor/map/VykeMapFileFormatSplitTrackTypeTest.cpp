@@ -454,6 +454,15 @@ TEST_F(VykeMapTypeTracks, ElementsWithoutATypeOfAnIncomingRevisionAreMergedOnMod
     if (c.mlB) sBase += Element(c.mlN, c.mlB, "base");
     if (c.mlI) sIncoming += Element(c.mlN, c.mlI, "incoming");
   }
+  // Objects the merge takes keep their links to kept elements: one new in the incoming revision
+  // with t8 as child, one the incoming revision changed to have t6 as child.
+  auto Parent = [](unsigned alN, const char* asName, int alStamp, unsigned alChild) {
+    return "<StaticObject ID=\"" + std::to_string(0x10000000u + alN) + "\" Name=\"" + asName + "\" ModStamp=\"" +
+           std::to_string(alStamp) + "\"><Children><Child ID=\"" + std::to_string(0x10000000u + alChild) +
+           "\"/></Children></StaticObject>";
+  };
+  sIncoming += Parent(16, "adopter", 20, 8) + Parent(17, "changer", 20, 6);
+  sMine += "<StaticObject ID=\"" + std::to_string(0x10000000u + 17) + "\" Name=\"changer\" ModStamp=\"10\"/>";
   auto Section = [&](const std::string& asObjects) {
     return "<Section Name=\"" + Me() + "\"><Objects>" + asObjects + "</Objects></Section>";
   };
@@ -479,7 +488,23 @@ TEST_F(VykeMapTypeTracks, ElementsWithoutATypeOfAnIncomingRevisionAreMergedOnMod
           ParseText(revision, "<VYKEMapTrack_StaticObject>" + Section(sIncoming) + "</VYKEMapTrack_StaticObject>"));
       cVykeMapMergeResults results;
       pTrack->MergeRevisions(&base, &revision, results);
-      EXPECT_TRUE(results.IsEmpty());
+      // The kept elements are merged by the track itself; the objects are the caller's to apply,
+      // as the sync does.
+      ASSERT_EQ(results.mvAdded.size(), 1u);
+      ASSERT_EQ(results.mvChanged.size(), 1u);
+      EXPECT_TRUE(results.msetRemove.empty());
+      iEdObject* pOld = Main()->GetObjectByID(results.mvChanged[0]->GetID());
+      ASSERT_NE(pOld, nullptr);
+      Main()->DestroyObject(pOld, true, false);
+      for (auto* pList : {&results.mvAdded, &results.mvChanged}) {
+        for (auto& pData : *pList) {
+          iEdObject* pObject = pData->CreateObject(Main(), nullptr, false);
+          ASSERT_NE(pObject, nullptr);
+          pData.release();
+          pObject->FinishCreation(true);
+        }
+      }
+      for (const auto& pAny : mpFormat->GetTracks()) pAny->OnMergeApplied();
     }
     EXPECT_EQ(log.CountContaining("unsupported type"), 0);
     // Written at the next save, though no object changed.
@@ -492,6 +517,19 @@ TEST_F(VykeMapTypeTracks, ElementsWithoutATypeOfAnIncomingRevisionAreMergedOnMod
     for (cXmlElement* pTree : Children(vSections[0]->GetFirstElement("Objects"), "Tree")) {
       EXPECT_EQ(pTree->GetAttributeUInt("ID") - 0x10000000u, std::stoul(pTree->GetAttributeString("Name").substr(1)));
       mapLeaves[pTree->GetAttributeString("Name")] = pTree->GetAttributeString("Leaves");
+    }
+    for (const auto& [sParent, lChild] : {std::pair<std::string, unsigned>{"adopter", 8}, {"changer", 6}}) {
+      SCOPED_TRACE(sParent);
+      cXmlElement* pParent = nullptr;
+      for (cXmlElement* pElem : Children(vSections[0]->GetFirstElement("Objects"), "StaticObject")) {
+        if (pElem->GetAttributeString("Name") == sParent) pParent = pElem;
+      }
+      ASSERT_NE(pParent, nullptr);
+      std::vector<uint32_t> vChildren;
+      for (cXmlElement* pChild : Children(pParent->GetFirstElement("Children"), "Child")) {
+        vChildren.push_back(pChild->GetAttributeUInt("ID"));
+      }
+      EXPECT_EQ(vChildren, (std::vector<uint32_t>{0x10000000u + lChild}));
     }
     for (const tCase& c : vCases) {
       SCOPED_TRACE("element " + std::to_string(c.mlN));
