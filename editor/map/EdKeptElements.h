@@ -4,7 +4,7 @@
 // has no type for, or an element its type could not read), kept as read so that the save of the
 // same format writes them back unchanged, each in the section it was read from. Their IDs stay
 // reserved in the main container, so no object of the map takes them. Owned by a file format or
-// a track; emptied at every load.
+// a track; emptied at every load, and brought up to date by the track's merges.
 
 #include <cstdint>
 #include <map>
