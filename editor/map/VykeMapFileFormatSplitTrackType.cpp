@@ -373,7 +373,8 @@ void cVykeMapFileFormatSplitTrackType::MergeKeptElement(
     asetKeptCandidates.erase(lID);
     bTake = pLocal->mpElement->GetAttributeUInt64("ModStamp", 0) < lModStamp;
   } else if (pLive) {
-    // An object here of a kind the incoming revision changed to one without a type.
+    // An object here of a kind the incoming revision changed to one without a type. Taken, the
+    // element is kept under a new ID, as the object still holds its own until it is destroyed.
     asetCandidates.erase(pLive);
     bTake = pLive->GetModStamp() < lModStamp;
     if (bTake) aResults.msetRemove.insert(pLive);
