@@ -1,23 +1,38 @@
 #include "editor/map/EdKeptElements.h"
 
+#include <algorithm>
+
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlNode.h"
 
 namespace vyke {
 
+bool cEdKeptIDs::Hold(uint32_t alID, const void* apHolder) {
+  auto [it, bNew] = mmapHolders.try_emplace(alID, apHolder);
+  return bNew || it->second == apHolder;
+}
+
+void cEdKeptIDs::Release(uint32_t alID, const void* apHolder) {
+  auto it = mmapHolders.find(alID);
+  if (it != mmapHolders.end() && it->second == apHolder) mmapHolders.erase(it);
+}
+
 cEdKeptElements::cEdKeptElements() = default;
 cEdKeptElements::~cEdKeptElements() = default;
 
 void cEdKeptElements::Clear() {
-  mvKept.clear();
+  DropAll();
   mmapLinks.clear();
+  mmapMergedLinks.clear();
   msetLoggedNames.clear();
-  msetIDs.clear();
+  msetReserved.clear();
 }
 
 void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
@@ -36,9 +51,11 @@ void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSec
   const uint32_t lID = apElement->GetAttributeUInt("ID", kNoID);
   if (lID != kNoID && apContainer) {
     // An ID outside every pool is never given to an object (a loaded one is redirected), so only
-    // the other kept elements can hold it.
+    // the kept elements of the map can hold it.
     cEdObjectIdPool* pPool = apContainer->PoolForID(lID);
-    const bool bTaken = msetIDs.count(lID) > 0 || (pPool && !pPool->Reserve(lID));
+    bool bTaken = msetHeld.count(lID) > 0;
+    if (!bTaken && pPool) bTaken = msetReserved.count(lID) == 0 && !pPool->Reserve(lID);
+    if (!bTaken && !pPool) bTaken = !mpIDs->Hold(lID, this);
     if (bTaken) {
       cEdObjectIdPool* pNew = apContainer->GetPoolForNewIDs();
       const uint32_t lNewID = pNew ? pNew->NewID() : kNoID;
@@ -47,17 +64,55 @@ void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSec
         kept.mpElement->SetAttributeUInt("ID", lNewID);
         Warning("Kept element <%s> with ID %u clashes with another, given ID %u\n", apElement->GetValue().c_str(),
                 lID, lNewID);
-        msetIDs.insert(lNewID);
+        msetHeld.insert(lNewID);
+        msetReserved.insert(lNewID);
       }
     } else {
-      msetIDs.insert(lID);
+      msetHeld.insert(lID);
+      if (pPool) msetReserved.insert(lID);
     }
   }
   mvKept.push_back(std::move(kept));
 }
 
-void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
-  if (apObject == nullptr || apElement == nullptr) return;
+const cEdKeptElements::sKept* cEdKeptElements::Find(uint32_t alID) const {
+  for (const sKept& kept : mvKept) {
+    if (kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID) == alID) return &kept;
+  }
+  return nullptr;
+}
+
+bool cEdKeptElements::Replace(uint32_t alID, const tString& asSection, const cXmlElement* apElement) {
+  auto* pKept = const_cast<sKept*>(Find(alID));
+  if (pKept == nullptr || apElement == nullptr) return false;
+  pKept->msSection = asSection;
+  pKept->mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
+  CopyElement(apElement, pKept->mpElement.get());
+  // The ID stays the one the store holds, should the element have been given a new one.
+  pKept->mpElement->SetAttributeUInt("ID", alID);
+  return true;
+}
+
+void cEdKeptElements::Release(uint32_t alID) {
+  msetHeld.erase(alID);
+  mpIDs->Release(alID, this);
+}
+
+void cEdKeptElements::Drop(uint32_t alID) {
+  auto it = std::find_if(mvKept.begin(), mvKept.end(), [&](const sKept& aKept) {
+    return aKept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID) == alID;
+  });
+  if (it == mvKept.end()) return;
+  mvKept.erase(it);
+  Release(alID);
+}
+
+void cEdKeptElements::DropAll() {
+  for (const sKept& kept : mvKept) Release(kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID));
+  mvKept.clear();
+}
+
+cEdKeptElements::sLinks cEdKeptElements::ReadLinks(iEdObjectType* apType, const cXmlElement* apElement) {
   auto IDs = [](cXmlElement* apParent, const tString& asName) {
     std::vector<uint32_t> vIDs;
     if (apParent == nullptr) return vIDs;
@@ -71,29 +126,69 @@ void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElemen
   };
   auto* pElement = const_cast<cXmlElement*>(apElement);
   sLinks links;
-  links.mlObjectID = apObject->GetID();
   links.mvChildren = IDs(pElement->GetFirstElement("Children"), "Child");
-  if (auto* pType = dynamic_cast<iBaseAggregateType*>(apObject->GetType())) {
+  if (auto* pType = dynamic_cast<iBaseAggregateType*>(apType)) {
     links.msComponentElement = pType->GetComponentElementName();
     links.mvComponents = IDs(pElement, links.msComponentElement);
   }
+  return links;
+}
+
+void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
+  if (apObject == nullptr || apElement == nullptr) return;
+  sLinks links = ReadLinks(apObject->GetType(), apElement);
+  links.mlObjectID = apObject->GetID();
   // Only what may name a kept element, known or still to come, is worth keeping.
   if (links.mvChildren.empty() && links.mvComponents.empty()) return;
   mmapLinks[apObject] = std::move(links);
 }
 
+void cEdKeptElements::NoteMergedLinks(iEdObjectType* apType, const cXmlElement* apElement,
+                                      const iEdObject* apReplaced) {
+  if (apElement == nullptr) return;
+  sLinks links = ReadLinks(apType, apElement);
+  links.mlObjectID = apElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID);
+  // The merge may keep the local copy's children and components: its links stay as well.
+  if (const sLinks* pOld = LinksOf(apReplaced)) {
+    auto Join = [](std::vector<uint32_t>& avTo, const std::vector<uint32_t>& avFrom) {
+      for (uint32_t lID : avFrom) {
+        if (std::find(avTo.begin(), avTo.end(), lID) == avTo.end()) avTo.push_back(lID);
+      }
+    };
+    Join(links.mvChildren, pOld->mvChildren);
+    Join(links.mvComponents, pOld->mvComponents);
+    if (links.msComponentElement.empty()) links.msComponentElement = pOld->msComponentElement;
+  }
+  if (links.mlObjectID == cEdObjectIdPool::kNoID || (links.mvChildren.empty() && links.mvComponents.empty())) return;
+  mmapMergedLinks[links.mlObjectID] = std::move(links);
+}
+
+void cEdKeptElements::AdoptMergedLinks(const cEdObjectContainer* apContainer) {
+  for (auto& [lID, links] : mmapMergedLinks) {
+    iEdObject* pObject = apContainer ? apContainer->GetObjectByID(lID) : nullptr;
+    if (pObject) mmapLinks[pObject] = std::move(links);
+  }
+  mmapMergedLinks.clear();
+}
+
 bool cEdKeptElements::IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const {
   if (apContainer == nullptr || apContainer->GetObjectByID(alID) != nullptr) return false;
-  if (msetIDs.count(alID) > 0) return true;
+  if (msetHeld.count(alID) > 0 || mpIDs->IsHeld(alID)) return true;
   const cEdObjectIdPool* pPool = apContainer->PoolForID(alID);
   return pPool && pPool->IsReserved(alID);
 }
 
+const cEdKeptElements::sLinks* cEdKeptElements::LinksOf(const iEdObject* apObject) const {
+  auto it = apObject ? mmapLinks.find(apObject) : mmapLinks.end();
+  if (it == mmapLinks.end() || it->second.mlObjectID != apObject->GetID()) return nullptr;
+  return &it->second;
+}
+
 void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObject* apObject,
                                    cXmlElement* apSaved) const {
-  auto it = apObject && apSaved ? mmapLinks.find(apObject) : mmapLinks.end();
-  if (it == mmapLinks.end() || it->second.mlObjectID != apObject->GetID()) return;
-  const sLinks& links = it->second;
+  const sLinks* pLinks = apSaved ? LinksOf(apObject) : nullptr;
+  if (pLinks == nullptr) return;
+  const sLinks& links = *pLinks;
   for (uint32_t lID : links.mvChildren) {
     if (!IsKeptID(apContainer, lID)) continue;
     cXmlElement* pChildren = apSaved->GetFirstElement("Children");
@@ -103,6 +198,28 @@ void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObj
   for (uint32_t lID : links.mvComponents) {
     if (IsKeptID(apContainer, lID)) apSaved->CreateChildElement(links.msComponentElement)->SetAttributeUInt("ID", lID);
   }
+}
+
+bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject,
+                                 cXmlElement* apParent) const {
+  if (apObject == nullptr) return false;
+  cXmlElement* pSaved = nullptr;
+  if (!apObject->SaveToElement(apParent, &pSaved)) return false;
+  const sLinks* pLinks = pSaved == nullptr && apParent ? LinksOf(apObject) : nullptr;
+  if (pLinks) {
+    const auto IsKept = [&](uint32_t alID) { return IsKeptID(apContainer, alID); };
+    const bool bLinksKept = std::any_of(pLinks->mvComponents.begin(), pLinks->mvComponents.end(), IsKept) ||
+                            std::any_of(pLinks->mvChildren.begin(), pLinks->mvChildren.end(), IsKept);
+    if (!bLinksKept) return true;
+    std::unique_ptr<iEdObjectData> pData(apObject->CreateDataCopy());
+    if (pData == nullptr || !pData->SaveToElement(apParent, &pSaved) || pSaved == nullptr) {
+      Error("Failed saving of object %u '%s' that holds elements kept as read\n", apObject->GetID(),
+            cSystem::WideToUtf8(apObject->GetName()).c_str());
+      return false;
+    }
+  }
+  AddKeptLinks(apContainer, apObject, pSaved);
+  return true;
 }
 
 std::vector<const cEdKeptElements::sKept*> cEdKeptElements::GetSection(const tString& asSection) const {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
+#include "editor/map/EdKeptElements.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
 #include "editor/map/VykeMapFileFormatSplitTrackKept.h"
@@ -205,7 +206,7 @@ cVykeMapMergeResults::~cVykeMapMergeResults() = default;
 // ---- Format ----
 
 cVykeMapFileFormatSplit::cVykeMapFileFormatSplit(cVykeMap* apMap)
-    : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap) {
+    : iEdWorldFileFormat(apMap, "Split"), mpMap(apMap), mpKeptIDs(std::make_unique<cEdKeptIDs>()) {
   // The order of reading: of two objects with one ID the later is the one redirected, so the
   // compounds, which name the objects of every other track, come last.
   AddTrack(new cVykeMapFileFormatSplitTrackMain(this));
@@ -257,6 +258,7 @@ void cVykeMapFileFormatSplit::ResetSharedState() {
   ClearSharedState();
   DropKeptTracks();
   for (auto& pTrack : mvTracks) pTrack->Reset();
+  mpKeptIDs->Clear();
   for (auto& pTrack : mvTracks) pTrack->SetMissingOnDisk(false);
 }
 
@@ -397,6 +399,8 @@ bool cVykeMapFileFormatSplit::LoadTracks(const tWString& asPath) {
   msSharedID.clear();
   mbLegacyUsers = false;
   DropKeptTracks();
+  // Every track that keeps elements reads them again.
+  mpKeptIDs->Clear();
   cVykeMapMergeResults results;
   bool bLoaded = LoadTrack(mvTracks.front().get(), asPath, results);
   if (msSharedID.empty() && cSystem::FileExists(asPath)) {
@@ -479,6 +483,7 @@ void cVykeMapFileFormatSplit::ApplyMergeResults(cVykeMapMergeResults& aResults) 
     }
     pList->clear();
   }
+  for (auto& pTrack : mvTracks) pTrack->OnMergeApplied();
   // The merged objects are not what the files hold: the map reads modified until the next save.
   pMain->MarkUnsaved();
 }

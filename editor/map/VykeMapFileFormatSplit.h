@@ -16,6 +16,7 @@
 
 namespace vyke {
 
+class cEdKeptIDs;
 class cVykeMap;
 class cVykeMapFileFormatSplit;
 class cXmlElement;
@@ -54,10 +55,13 @@ class iVykeMapFileFormatSplitTrack {
   // After Read took the ".mine" copy of a conflict: the later revision the update brought and
   // the common base.
   virtual bool Merge(cXmlElement* apIncoming, cXmlElement* apBase, cVykeMapMergeResults& aResults) = 0;
-  // A new revision arriving while the map is open; the caller applies the results.
+  // A new revision arriving while the map is open; the caller applies the results, then lets
+  // every track know (OnMergeApplied).
   virtual void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) {
     (void)apBase, (void)apNew, (void)aResults;
   }
+  // The objects of a merge's results have been made.
+  virtual void OnMergeApplied() {}
   // Re-applies a document's values to the objects that exist already; true unless a track has
   // objects of its own to re-apply (the type tracks).
   virtual bool ApplyToObjects(cXmlElement* apRoot) {
@@ -155,6 +159,9 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   cVykeMap* GetMap() const { return mpMap; }
   const tString& GetSharedID() const { return msSharedID; }
   void SetSharedID(const tString& asID) { msSharedID = asID; }
+  // The IDs outside every pool that the kept elements of all tracks and the kept track files
+  // hold, so that no two of them carry one.
+  cEdKeptIDs& GetKeptIDs() const { return *mpKeptIDs; }
   void SetLegacyUsers(bool abX) { mbLegacyUsers = abX; }
   bool HasLegacyUsers() const { return mbLegacyUsers; }
 
@@ -182,6 +189,7 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
 
   cVykeMap* mpMap;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;
+  std::unique_ptr<cEdKeptIDs> mpKeptIDs;
   tString msSharedID;
   size_t mlRegisteredUserCount = 0;
   bool mbLegacyUsers = false;

@@ -12,7 +12,9 @@ namespace vyke {
 namespace {
 
 // The object elements of a track: those of every section's "Objects", or of a root "Objects".
-void ReserveObjectIDs(cEdObjectContainer* apContainer, cXmlElement* apRoot, const tWString& asTrack) {
+// The IDs outside every pool are held in the map's kept IDs by the track.
+void ReserveObjectIDs(cEdObjectContainer* apContainer, cEdKeptIDs& aKeptIDs, const void* apTrack,
+                      cXmlElement* apRoot, const tWString& asTrack) {
   if (apContainer == nullptr) return;
   auto ReserveAll = [&](cXmlElement* apObjects) {
     if (apObjects == nullptr) return;
@@ -20,8 +22,9 @@ void ReserveObjectIDs(cEdObjectContainer* apContainer, cXmlElement* apRoot, cons
       cXmlElement* pElem = pNode->ToElement();
       if (pElem == nullptr) continue;
       const uint32_t lID = pElem->GetAttributeUInt("ID", 0xFFFFFFFFu);
-      if (lID == 0xFFFFFFFFu || apContainer->PoolForID(lID) == nullptr) continue;
-      if (!apContainer->ReserveID(lID)) {
+      if (lID == 0xFFFFFFFFu) continue;
+      const bool bReserved = apContainer->PoolForID(lID) ? apContainer->ReserveID(lID) : aKeptIDs.Hold(lID, apTrack);
+      if (!bReserved) {
         Warning("Kept track %s holds ID %u of another object\n", cSystem::WideToUtf8(asTrack).c_str(), lID);
       }
     }
@@ -46,7 +49,8 @@ bool cVykeMapFileFormatSplitTrackKept::Read(cXmlElement* apRoot) {
   cEdKeptElements::CopyElement(apRoot, mpContent.get());
   Warning("Track %s is of objects this editor knows no type of: kept as read\n",
           cSystem::WideToUtf8(GetName()).c_str());
-  ReserveObjectIDs(GetFormat()->GetMap()->GetMainObjectContainer(), apRoot, GetName());
+  ReserveObjectIDs(GetFormat()->GetMap()->GetMainObjectContainer(), GetFormat()->GetKeptIDs(), this, apRoot,
+                   GetName());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,12 +12,11 @@
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
-#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
-#include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -69,6 +69,7 @@ cVykeMapFileFormatSplitTrackType::cVykeMapFileFormatSplitTrackType(cVykeMapFileF
                                                       : nullptr;
   if (sIndex) mpFileIndex = pMap->CreateFileIndex(sIndex, true);
   mbIrradianceSets = asTypeName == u"Light";
+  mKept.ShareIDs(&apFormat->GetKeptIDs());
 }
 
 tString cVykeMapFileFormatSplitTrackType::FirstSectionName() const {
@@ -76,18 +77,8 @@ tString cVykeMapFileFormatSplitTrackType::FirstSectionName() const {
   return pFirst ? cString::To8Char(pFirst->GetName()) : tString();
 }
 
-iEdObjectType* cVykeMapFileFormatSplitTrackType::FindElementType(const cXmlElement* apElement) const {
-  iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
-  if (pType == nullptr) {
-    Error("Object '%s' with ID %ud with unsupported type in track '%s'\n",
-          cSystem::WideToUtf8(apElement->GetAttributeStringW("Name", u"")).c_str(),
-          apElement->GetAttributeUInt("ID", 0),
-          cSystem::WideToUtf8(GetName()).c_str());
-  }
-  return pType;
-}
-
 bool cVykeMapFileFormatSplitTrackType::NeedsSave() {
+  if (mbKeptChanged) return true;
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   cEdObjectTypeEntry* pEntry = mpType && pMain ? mpType->GetContainerEntry(pMain) : nullptr;
   return pEntry && pEntry->HasChangedSinceSave();
@@ -102,6 +93,8 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     for (const auto& pSet : pMap->GetIrradianceSets()) pSet->Save(pSets);
   }
 
+  // Merged objects whose results were applied since.
+  mKept.AdoptMergedLinks(pMap->GetMainObjectContainer());
   std::vector<iEdObject*> vObjects = CollectObjects(mpType, pMap->GetMainObjectContainer());
   std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
 
@@ -146,9 +139,7 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     tString sSection = SectionOf(pObject);
     if (sSection.empty()) sSection = sFirst;
     WriteKept(sSection, pObject->GetID());
-    cXmlElement* pSaved = nullptr;
-    if (!pObject->SaveToElement(Objects(sSection), &pSaved)) return false;
-    mKept.AddKeptLinks(pMap->GetMainObjectContainer(), pObject, pSaved);
+    if (!mKept.SaveObject(pMap->GetMainObjectContainer(), pObject, Objects(sSection))) return false;
   }
   for (const auto& [sSection, vKept] : mapKept) WriteKept(sSection, uint64_t(1) << 32);
   return true;
@@ -158,6 +149,7 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
 
 bool cVykeMapFileFormatSplitTrackType::Read(cXmlElement* apRoot) {
   mKept.Clear();
+  mbKeptChanged = false;
   if (mbIrradianceSets) {
     // Every child is a set, whatever its element's name.
     for (cXmlElement* pSet : ChildElements(apRoot->GetFirstElement("IrradianceSets")))
@@ -253,6 +245,10 @@ bool cVykeMapFileFormatSplitTrackType::ApplyToObjects(cXmlElement* apRoot) {
   return true;
 }
 
+void cVykeMapFileFormatSplitTrackType::OnMergeApplied() {
+  mKept.AdoptMergedLinks(GetFormat()->GetMap()->GetMainObjectContainer());
+}
+
 void cVykeMapFileFormatSplitTrackType::MergeRevisions(cXmlElement* apBase, cXmlElement* apNew,
                                                       cVykeMapMergeResults& aResults) {
   MergeSections(apBase, apNew, aResults);
@@ -261,31 +257,60 @@ void cVykeMapFileFormatSplitTrackType::MergeRevisions(cXmlElement* apBase, cXmlE
 bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlElement* apIncoming,
                                                      cVykeMapMergeResults& aResults) {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
+  auto TypeOf = [&](const cXmlElement* apElement) {
+    return mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
+  };
 
-  // The common ancestor, by ID; of two data with one ID the first stays.
+  // The common ancestor, by ID; of two data with one ID the first stays. Its elements no type
+  // reads count by their ModStamp alone.
   std::map<uint32_t, std::unique_ptr<iEdObjectData>> mapBase;
+  std::map<uint32_t, uint64_t> mapBaseKept;
   for (cXmlElement* pSection : ChildElements(apBase, "Section")) {
     const tString sName = pSection->GetAttributeString("Name", "");
     for (cXmlElement* pElem : ChildElements(pSection->GetFirstElement("Objects"))) {
+      iEdObjectType* pType = TypeOf(pElem);
+      if (pType == nullptr) {
+        mapBaseKept.try_emplace(pElem->GetAttributeUInt("ID", 0), pElem->GetAttributeUInt64("ModStamp", 0));
+        continue;
+      }
       pElem->SetAttributeString("Section", sName);
-      iEdObjectType* pType = FindElementType(pElem);
-      if (pType == nullptr) continue;
       std::unique_ptr<iEdObjectData> pData(pType->CreateData());
       if (pData && pData->LoadFromElement(pElem)) mapBase.try_emplace(pData->GetID(), std::move(pData));
     }
   }
+  auto BaseStamp = [&](uint32_t alID, uint64_t& alStamp) {
+    if (auto it = mapBase.find(alID); it != mapBase.end()) {
+      alStamp = it->second->GetModStamp();
+      return true;
+    }
+    if (auto it = mapBaseKept.find(alID); it != mapBaseKept.end()) {
+      alStamp = it->second;
+      return true;
+    }
+    return false;
+  };
 
   std::vector<iEdObject*> vObjects = CollectObjects(mpType, pMain);
   std::set<iEdObject*> setCandidates(vObjects.begin(), vObjects.end());
+  std::set<uint32_t> setKeptCandidates;
+  for (const cEdKeptElements::sKept& kept : mKept.GetAll()) {
+    setKeptCandidates.insert(kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID));
+  }
 
   bool bFailed = false;
   for (cXmlElement* pSection : ChildElements(apIncoming, "Section")) {
     const tString sName = pSection->GetAttributeString("Name", "");
     if (mpFileIndex) mpFileIndex->Load(pSection, sName);
     for (cXmlElement* pElem : ChildElements(pSection->GetFirstElement("Objects"))) {
-      pElem->SetAttributeString("Section", sName);
       const uint32_t lID = pElem->GetAttributeUInt("ID", 0);
       const uint64_t lModStamp = pElem->GetAttributeUInt64("ModStamp", 0);
+      iEdObjectType* pType = TypeOf(pElem);
+      if (pType == nullptr) {
+        MergeKeptElement(pElem, sName.empty() ? FirstSectionName() : sName, BaseStamp, setCandidates,
+                         setKeptCandidates, aResults);
+        continue;
+      }
+      pElem->SetAttributeString("Section", sName);
       auto itBase = mapBase.find(lID);
       iEdObjectData* pBase = itBase != mapBase.end() ? itBase->second.get() : nullptr;
       iEdObject* pLive = pMain->GetObjectByID(lID);
@@ -300,8 +325,6 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
       }
       if (!bTake) continue;
 
-      iEdObjectType* pType = FindElementType(pElem);
-      if (pType == nullptr) continue;
       std::unique_ptr<iEdObjectData> pData(pType->CreateData());
       if (pData == nullptr || !pData->LoadFromElement(pElem)) {
         bFailed = true;
@@ -311,18 +334,60 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
         std::unique_ptr<iEdObjectData> pLocal(pLive->CreateDataCopy());
         if (pLocal) pData->Merge(pLocal.get(), pBase);
       }
+      mKept.NoteMergedLinks(pType, pElem, pLive);
       (pLive ? aResults.mvChanged : aResults.mvAdded).push_back(std::move(pData));
     }
     if (bFailed) break;
   }
 
-  // Deleted in the incoming revision; objects made here after the base stay.
+  // Deleted in the incoming revision; objects made here after the base stay, and so do elements
+  // kept here that the base did not have.
   if (!bFailed) {
     for (iEdObject* pObject : setCandidates) {
       if (mapBase.count(pObject->GetID())) aResults.msetRemove.insert(pObject);
     }
+    for (uint32_t lID : setKeptCandidates) {
+      uint64_t lBase = 0;
+      if (!BaseStamp(lID, lBase)) continue;
+      mKept.Drop(lID);
+      mbKeptChanged = true;
+    }
   }
   return !bFailed;
+}
+
+void cVykeMapFileFormatSplitTrackType::MergeKeptElement(
+    cXmlElement* apElement, const tString& asSection, const std::function<bool(uint32_t, uint64_t&)>& aBaseStamp,
+    std::set<iEdObject*>& asetCandidates, std::set<uint32_t>& asetKeptCandidates, cVykeMapMergeResults& aResults) {
+  cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
+  const uint32_t lID = apElement->GetAttributeUInt("ID", 0);
+  const uint64_t lModStamp = apElement->GetAttributeUInt64("ModStamp", 0);
+  uint64_t lBase = 0;
+  const bool bInBase = aBaseStamp(lID, lBase);
+  const cEdKeptElements::sKept* pLocal = mKept.Find(lID);
+  iEdObject* pLive = pLocal ? nullptr : pMain->GetObjectByID(lID);
+  // An element kept whole cannot be merged with the local copy: when both changed, the one
+  // changed last is taken whole.
+  bool bTake;
+  if (pLocal) {
+    asetKeptCandidates.erase(lID);
+    bTake = pLocal->mpElement->GetAttributeUInt64("ModStamp", 0) < lModStamp;
+  } else if (pLive) {
+    // An object here of a kind the incoming revision changed to one without a type. Taken, the
+    // element is kept under a new ID, as the object still holds its own until it is destroyed.
+    asetCandidates.erase(pLive);
+    bTake = pLive->GetModStamp() < lModStamp;
+    if (bTake) aResults.msetRemove.insert(pLive);
+  } else {
+    bTake = !bInBase;
+  }
+  if (!bTake) return;
+  if (pLocal) {
+    mKept.Replace(lID, asSection, apElement);
+  } else {
+    mKept.Keep(pMain, asSection, 0, apElement);
+  }
+  mbKeptChanged = true;
 }
 
 void cVykeMapFileFormatSplitTrackType::Replace(cXmlElement* apIncoming) {
@@ -332,14 +397,20 @@ void cVykeMapFileFormatSplitTrackType::Replace(cXmlElement* apIncoming) {
     pObject->DropData();
     pMain->DestroyObject(pObject, true, false);
   }
+  // What was kept of the local copy goes with its objects.
+  mKept.DropAll();
+  mbKeptChanged = true;
   if (mpFileIndex) {
     mpFileIndex->Clear();
     mpFileIndex->Load(apIncoming, "");
   }
   const tString sFirst = FirstSectionName();
   for (cXmlElement* pElem : ChildElements(apIncoming->GetFirstElement("Objects"))) {
-    iEdObjectType* pType = FindElementType(pElem);
-    if (pType == nullptr) continue;
+    iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(pElem->GetValue()) : nullptr;
+    if (pType == nullptr) {
+      mKept.Keep(pMain, sFirst, 0, pElem);
+      continue;
+    }
     iEdObjectData* pData = pType->CreateData();
     if (pData == nullptr) continue;
     if (!pData->LoadFromElement(pElem)) {
@@ -347,7 +418,12 @@ void cVykeMapFileFormatSplitTrackType::Replace(cXmlElement* apIncoming) {
       continue;
     }
     pData->SetString(cEdScnObjRoot::eStrProp_Section, sFirst);
-    if (pData->CreateObject(pMain, nullptr, false) == nullptr) delete pData;
+    iEdObject* pObject = pData->CreateObject(pMain, nullptr, false);
+    if (pObject == nullptr) {
+      delete pData;
+    } else {
+      mKept.NoteLinks(pObject, pElem);
+    }
   }
 }
 

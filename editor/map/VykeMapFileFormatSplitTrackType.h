@@ -7,6 +7,10 @@
 // light track the irradiance sets. Conflicts and new revisions are merged object by object on
 // "ModStamp".
 
+#include <cstdint>
+#include <functional>
+#include <set>
+
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 
@@ -14,6 +18,7 @@ namespace vyke {
 
 class cEdFileIndex;
 class cEdObjectIdPool;
+class iEdObject;
 class iEdObjectType;
 
 class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
@@ -29,7 +34,12 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   // which keep their place, orientation, size and name.
   bool ApplyToObjects(cXmlElement* apRoot) override;
 
-  void Reset() override { mKept.Clear(); }
+  void Reset() override {
+    mKept.Clear();
+    mbKeptChanged = false;
+  }
+  void OnSaved() override { mbKeptChanged = false; }
+  void OnMergeApplied() override;
 
   iEdObjectType* GetType() const { return mpType; }
   // The elements of the last read that made no object, by section; written back in ID order.
@@ -39,6 +49,12 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
 
  private:
   bool MergeSections(cXmlElement* apBase, cXmlElement* apIncoming, cVykeMapMergeResults& aResults);
+  // An incoming element no type reads, merged with the element kept of its ID (or the object of
+  // it) on "ModStamp" and kept as the load keeps it.
+  void MergeKeptElement(cXmlElement* apElement, const tString& asSection,
+                        const std::function<bool(uint32_t, uint64_t&)>& aBaseStamp,
+                        std::set<iEdObject*>& asetCandidates, std::set<uint32_t>& asetKeptCandidates,
+                        cVykeMapMergeResults& aResults);
   void Replace(cXmlElement* apIncoming);
   void ReadSection(cXmlElement* apSection, const tString& asName, bool abRedirect);
   // The element as an object, or kept as read when no type of the track knows it or its object
@@ -46,14 +62,14 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   void ReadElement(cXmlElement* apElement, const tString& asSection, cEdObjectIdPool* apPool, bool abRedirect,
                    bool abNoLocation);
   void ReadOlderLayout(cXmlElement* apRoot);
-  // The element's type among the track's type and its descendants; logs an unknown one.
-  iEdObjectType* FindElementType(const cXmlElement* apElement) const;
   tString FirstSectionName() const;
 
   iEdObjectType* mpType = nullptr;
   cEdFileIndex* mpFileIndex = nullptr;
   bool mbIrradianceSets = false;
   cEdKeptElements mKept;
+  // A merge changed what is kept since the last read or save: the file must be written.
+  bool mbKeptChanged = false;
 };
 
 }  // namespace vyke

@@ -238,13 +238,11 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
       while (it.HasNext()) {
         iEdObject* pObject = it.Next();
         // A file without some of the map's objects would be taken for the whole map later.
-        cXmlElement* pSaved = nullptr;
-        if (!pObject->SaveToElement(pSection, &pSaved)) {
+        if (!mKept.SaveObject(pMain, pObject, pSection)) {
           Error("Could not save object %u '%s'; the map is not saved\n", pObject->GetID(),
                 cSystem::WideToUtf8(pObject->GetName()).c_str());
           return false;
         }
-        mKept.AddKeptLinks(pMain, pObject, pSaved);
       }
     }
     if (vKept.empty()) continue;

@@ -170,7 +170,7 @@ std::map<std::string, std::string> FindElementAttributes(const std::string& asTe
 }
 
 // What the level holds of kinds this editor has no type for, as a level of the game would: a
-// light and a sound in the old map, a tree among the static objects of the split map and a
+// light and a sound in the old map and a compound of both, a tree among the static objects of the split map and a
 // whole track of lights beside it, and in both a static object whose mesh is gone. The editor
 // keeps them as it read them.
 struct cKindsWithoutType {
@@ -190,8 +190,12 @@ cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
       "SoundEntityFile=\"hum.snt\" /></Entities>";
   const std::string sGhost = "<StaticObject ID=\"15\" Name=\"ghost\" FileIndex=\"-1\" Filename=\"gone.dae\" "
                              "WorldPos=\"3 0 0\" /></StaticObjects>";
+  // A compound of the two: it has no live component, and is kept all the same.
+  const std::string sMisc = "<Misc><Compound ID=\"17\" Name=\"lamp_set\" WorldPos=\"1 0 0\"><Component ID=\"7\" />"
+                            "<Component ID=\"9\" /></Compound></Misc>";
   std::string sOld = ReadText(aFiles.mOld);
   sOld = Replaced(Replaced(sOld, "<Entities />", sEntities), "<Entities/>", sEntities);
+  sOld = Replaced(Replaced(sOld, "<Misc />", sMisc), "<Misc/>", sMisc);
   sOld = Replaced(sOld, "</StaticObjects>", sGhost);
   WriteText(aFiles.mOld, sOld);
 
@@ -535,6 +539,15 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
     EXPECT_EQ(mapLamp, (std::map<std::string, std::string>{{"ID", "7"}, {"Name", "lamp"}, {"Radius", "3"}}));
     EXPECT_EQ(mapHum,
               (std::map<std::string, std::string>{{"ID", "9"}, {"Name", "hum"}, {"SoundEntityFile", "hum.snt"}}));
+    // The compound of the two, in the current user's pool now (its ID was in none).
+    const auto mapCompound = FindElementAttributes(sSaved, "Compound");
+    EXPECT_EQ(mapCompound.count("Name") ? mapCompound.at("Name") : "", "lamp_set");
+    EXPECT_EQ(mapCompound.count("WorldPos") ? mapCompound.at("WorldPos") : "", "1 0 0");
+    const size_t lCompound = sSaved.find("<Compound ");
+    ASSERT_NE(lCompound, std::string::npos);
+    const std::string sCompound = sSaved.substr(lCompound, sSaved.find("</Compound>", lCompound) - lCompound);
+    EXPECT_NE(sCompound.find("<Component ID=\"7\""), std::string::npos) << sCompound;
+    EXPECT_NE(sCompound.find("<Component ID=\"9\""), std::string::npos) << sCompound;
   } else {
     const auto mapTree = FindElementAttributes(ReadText(objectFile), "Tree");
     EXPECT_EQ(mapTree, (std::map<std::string, std::string>{{"ID", "11"}, {"Name", "oak"}, {"Leaves", "red"}}));

@@ -320,6 +320,86 @@ TEST_F(VykeMapCompound, LinksToElementsWithoutATypeStayInTheFileInBothFormats) {
   }
 }
 
+// A compound whose components are all of a kind without a type holds no live component, yet the
+// save writes it back with its ID, name, place and every component, in either format.
+TEST_F(VykeMapCompound, ACompoundOfElementsWithoutATypeIsWrittenBackInBothFormats) {
+  struct tCase {
+    const char* mpFormat;
+    const char* mpFile;
+    const char* mpPartsFile;     // where the components are written
+    const char* mpCompoundFile;  // where the compound is written
+  };
+  const tCase vCases[] = {
+      {"Split", "levels/hall.vkm", "levels/hall.vkm_StaticObject", "levels/hall.vkm_Compound"},
+      {"Tundra old format", "levels/hall.map", "levels/hall.map", "levels/hall.map"},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpFormat);
+    Reset();
+    test::cMapObject* pLeft = Place(u"left", cVector3f(0, 0, 0));
+    test::cMapObject* pRight = Place(u"right", cVector3f(2, 0, 0));
+    const std::vector<std::string> vParts = {std::to_string(pLeft->GetID()), std::to_string(pRight->GetID())};
+    cEdObjCompound* pCompound = MakeCompound({pLeft, pRight});
+    ASSERT_NE(pCompound, nullptr);
+    const uint32_t lCompound = pCompound->GetID();
+    iEdWorldFileFormat* pFormat = mpMap->GetFileFormat(c.mpFormat);
+    const tWString sPath = mFolder.Path(c.mpFile);
+    ASSERT_TRUE(pFormat->Save(sPath));
+
+    // Both parts become lamps, a kind this editor has no type for.
+    {
+      cXmlDocumentTiny doc;
+      ASSERT_TRUE(doc.ParseFile(mFolder.Path(c.mpPartsFile)));
+      for (const char* sName : {"left", "right"}) {
+        cXmlElement* pPart = FindNamed(&doc, sName);
+        ASSERT_NE(pPart, nullptr) << sName;
+        pPart->SetValue("PointLight");
+      }
+      ASSERT_TRUE(doc.SaveToFile(mFolder.Path(c.mpPartsFile)));
+    }
+
+    auto ComponentIDs = [](cXmlElement* apCompound) {
+      std::vector<std::string> vIDs;
+      for (iXmlNode* pNode : apCompound->GetChildren()) {
+        if (pNode->GetValue() == "Component") vIDs.push_back(pNode->ToElement()->GetAttributeString("ID"));
+      }
+      return vIDs;
+    };
+    // Twice: the compound read back from the first save is kept by the second as well.
+    for (int lRound = 0; lRound < 2; ++lRound) {
+      SCOPED_TRACE(lRound);
+      Reset();
+      ASSERT_TRUE(pFormat->Load(sPath));
+      mpMap->FinishAllObjects(true);
+      ASSERT_EQ(Compounds().size(), 1u);
+      cEdObjCompound* pBack = Compounds().front();
+      EXPECT_EQ(pBack->GetID(), lCompound);
+      EXPECT_EQ(pBack->GetComponentNum(), 0);
+      // Moved while open, as the properties window moves it: the file gets where it is now.
+      const cVector3f vPlace(1, 0, 7 + lRound);
+      pBack->SetTranslation(vPlace);
+      // Every track is written again, as for a user new to the map.
+      mpMap->RegisterUser(u"visitor" + cString::To16Char(std::to_string(lRound)) + u"@far", 1);
+      ASSERT_TRUE(pFormat->Save(sPath));
+
+      cXmlDocumentTiny compoundDoc, partsDoc;
+      ASSERT_TRUE(compoundDoc.ParseFile(mFolder.Path(c.mpCompoundFile)));
+      ASSERT_TRUE(partsDoc.ParseFile(mFolder.Path(c.mpPartsFile)));
+      cXmlElement* pElem = FindNamed(&compoundDoc, "Compound");
+      ASSERT_NE(pElem, nullptr);
+      EXPECT_EQ(pElem->GetValue(), "Compound");
+      EXPECT_EQ(pElem->GetAttributeUInt("ID"), lCompound);
+      EXPECT_EQ(pElem->GetAttributeVector3f("WorldPos"), vPlace);
+      EXPECT_EQ(ComponentIDs(pElem), vParts);
+      for (const char* sName : {"left", "right"}) {
+        cXmlElement* pPart = FindNamed(&partsDoc, sName);
+        ASSERT_NE(pPart, nullptr) << sName;
+        EXPECT_EQ(pPart->GetValue(), "PointLight") << sName;
+      }
+    }
+  }
+}
+
 // A component mirrored on x, carried by its compound through a turn and a move, keeps the world
 // matrix the compound gives it, mirror included, through a save and a load in either format.
 TEST_F(VykeMapCompound, AMirroredComponentMovedByItsCompoundIsSavedMirrored) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,58 @@ TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndT
   EXPECT_EQ(ReadText(msMain + u"_Sound"), sSound);
 }
 
+// No pool reserves the IDs of pools the map has no user for, here pool 5 (0x05000001 and
+// 0x05000002): kept elements and kept track files of every track still never share one, and a
+// link to one kept in another track stays in the file.
+TEST_F(VykeMapTypeTracks, KeptIDsOutsideEveryPoolAreOneMapsAcrossAllTracks) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const auto Objects = [&](const std::string& asObjects) {
+    return "<Section Name=\"" + Me() + "\"><Objects>" + asObjects + "</Objects></Section>";
+  };
+  WriteTrack("StaticObject", Objects("<StaticObject ID=\"268435457\" Name=\"holder\"><Children>"
+                                     "<Child ID=\"83886082\"/></Children></StaticObject>"
+                                     "<Tree ID=\"83886081\" Name=\"oak\"/>"));
+  WriteTrack("Light", Objects("<Bush ID=\"83886081\" Name=\"bush\"/>"));
+  WriteTrack("Compound", Objects("<Rock ID=\"83886082\" Name=\"rock\"/>"));
+  WriteTrack("Sound", Objects("<Sound ID=\"83886082\" Name=\"hum\"/>"));
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  mpMap->FinishAllObjects(true);
+  // The static objects are read before the lights, and the kept track files before both.
+  EXPECT_EQ(log.CountContaining("Kept element <Bush> with ID 83886081 clashes with another"), 1);
+  EXPECT_EQ(log.CountContaining("Kept element <Rock> with ID 83886082 clashes with another"), 1);
+  EXPECT_EQ(log.CountContaining("Kept element <Tree>"), 0);
+  // Every track is written again, as for a user new to the map.
+  mpMap->RegisterUser(u"visitor@far", 1);
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  std::map<std::string, uint32_t> mapIDs;
+  std::multiset<uint32_t> setIDs;
+  for (const char16_t* sTrack : {u"_StaticObject", u"_Light", u"_Compound", u"_Sound"}) {
+    auto pDoc = Parse(msMain + sTrack);
+    for (cXmlElement* pSection : Children(pDoc.get(), "Section")) {
+      for (cXmlElement* pElem : Children(pSection->GetFirstElement("Objects"))) {
+        mapIDs[pElem->GetAttributeString("Name")] = pElem->GetAttributeUInt("ID");
+        setIDs.insert(pElem->GetAttributeUInt("ID"));
+        if (pElem->GetAttributeString("Name") != "holder") continue;
+        std::vector<uint32_t> vChildren;
+        for (cXmlElement* pChild : Children(pElem->GetFirstElement("Children"), "Child")) {
+          vChildren.push_back(pChild->GetAttributeUInt("ID"));
+        }
+        EXPECT_EQ(vChildren, (std::vector<uint32_t>{83886082u}));
+      }
+    }
+  }
+  EXPECT_EQ(mapIDs.size(), 5u);
+  for (const auto& [sName, lID] : mapIDs) EXPECT_EQ(setIDs.count(lID), 1u) << sName;
+  EXPECT_EQ(mapIDs["oak"], 83886081u);
+  EXPECT_EQ(mapIDs["hum"], 83886082u);
+  // Those that gave way took IDs of the current user's pool 16.
+  EXPECT_EQ(mapIDs["bush"] >> 24, 16u);
+  EXPECT_EQ(mapIDs["rock"] >> 24, 16u);
+}
+
 TEST_F(VykeMapTypeTracks, AConflictMergesObjectByObjectOnModStamp) {
   ASSERT_TRUE(mpMap->Save(msMain));
   struct tCase {
@@ -376,19 +430,143 @@ TEST_F(VykeMapTypeTracks, AConflictMergesObjectByObjectOnModStamp) {
   EXPECT_EQ(Children(Children(pDoc.get(), "Section")[0]->GetFirstElement("Objects")).size(), 6u);
 }
 
+// The same eight cases for elements no type reads, in a conflict at load and in a revision
+// arriving while the map is open. A kept element cannot be merged, so where both copies changed
+// the one changed last is taken whole.
+TEST_F(VykeMapTypeTracks, ElementsWithoutATypeOfAnIncomingRevisionAreMergedOnModStampAndKept) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  struct tCase {
+    unsigned mlN;
+    int mlL, mlB, mlI;     // ModStamps; 0 = missing
+    const char* msExpect;  // whose copy the map keeps: "I", "L", or "-" for none
+  };
+  const std::vector<tCase> vCases = {
+      {1, 10, 0, 20, "I"}, {2, 10, 5, 20, "I"}, {3, 30, 5, 20, "L"}, {4, 30, 0, 20, "L"},
+      {5, 0, 5, 20, "-"},  {6, 0, 0, 20, "I"},  {7, 10, 5, 0, "-"},  {8, 10, 0, 0, "L"},
+  };
+  auto Element = [](unsigned alN, int alStamp, const char* asLeaves) {
+    return "<Tree ID=\"" + std::to_string(0x10000000u + alN) + "\" Name=\"t" + std::to_string(alN) +
+           "\" ModStamp=\"" + std::to_string(alStamp) + "\" Leaves=\"" + asLeaves + "\"/>";
+  };
+  std::string sMine, sBase, sIncoming;
+  for (const tCase& c : vCases) {
+    if (c.mlL) sMine += Element(c.mlN, c.mlL, "mine");
+    if (c.mlB) sBase += Element(c.mlN, c.mlB, "base");
+    if (c.mlI) sIncoming += Element(c.mlN, c.mlI, "incoming");
+  }
+  // Objects the merge takes keep their links to kept elements: one new in the incoming revision
+  // with t8 as child, one the incoming revision changed to have t6 as child.
+  auto Parent = [](unsigned alN, const char* asName, int alStamp, unsigned alChild) {
+    return "<StaticObject ID=\"" + std::to_string(0x10000000u + alN) + "\" Name=\"" + asName + "\" ModStamp=\"" +
+           std::to_string(alStamp) + "\"><Children><Child ID=\"" + std::to_string(0x10000000u + alChild) +
+           "\"/></Children></StaticObject>";
+  };
+  sIncoming += Parent(16, "adopter", 20, 8) + Parent(17, "changer", 20, 6);
+  sMine += "<StaticObject ID=\"" + std::to_string(0x10000000u + 17) + "\" Name=\"changer\" ModStamp=\"10\"/>";
+  auto Section = [&](const std::string& asObjects) {
+    return "<Section Name=\"" + Me() + "\"><Objects>" + asObjects + "</Objects></Section>";
+  };
+
+  for (const char* sWay : {"conflict at load", "revision while open"}) {
+    SCOPED_TRACE(sWay);
+    test::cLogCapture log;
+    if (sWay == std::string("conflict at load")) {
+      mHome.Folder().Write("levels/hall.vkm_StaticObject", "<<<<<<< .mine\nnot xml");
+      WriteTrack("StaticObject", Section(sMine), ".mine");
+      WriteTrack("StaticObject", Section(sBase), ".r5");
+      WriteTrack("StaticObject", Section(sIncoming), ".r12");
+      ASSERT_TRUE(mpMap->Load(msMain));
+    } else {
+      WriteTrack("StaticObject", Section(sMine));
+      ASSERT_TRUE(mpMap->Load(msMain));
+      auto* pTrack = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+      ASSERT_NE(pTrack, nullptr);
+      ASSERT_EQ(pTrack->GetName(), u"StaticObject");
+      cXmlDocumentTiny base, revision;
+      ASSERT_TRUE(ParseText(base, "<VYKEMapTrack_StaticObject>" + Section(sBase) + "</VYKEMapTrack_StaticObject>"));
+      ASSERT_TRUE(
+          ParseText(revision, "<VYKEMapTrack_StaticObject>" + Section(sIncoming) + "</VYKEMapTrack_StaticObject>"));
+      cVykeMapMergeResults results;
+      pTrack->MergeRevisions(&base, &revision, results);
+      // The kept elements are merged by the track itself; the objects are the caller's to apply,
+      // as the sync does.
+      ASSERT_EQ(results.mvAdded.size(), 1u);
+      ASSERT_EQ(results.mvChanged.size(), 1u);
+      EXPECT_TRUE(results.msetRemove.empty());
+      iEdObject* pOld = Main()->GetObjectByID(results.mvChanged[0]->GetID());
+      ASSERT_NE(pOld, nullptr);
+      Main()->DestroyObject(pOld, true, false);
+      for (auto* pList : {&results.mvAdded, &results.mvChanged}) {
+        for (auto& pData : *pList) {
+          iEdObject* pObject = pData->CreateObject(Main(), nullptr, false);
+          ASSERT_NE(pObject, nullptr);
+          pData.release();
+          pObject->FinishCreation(true);
+        }
+      }
+      for (const auto& pAny : mpFormat->GetTracks()) pAny->OnMergeApplied();
+    }
+    EXPECT_EQ(log.CountContaining("unsupported type"), 0);
+    // Written at the next save, though no object changed.
+    ASSERT_TRUE(mpMap->Save(msMain));
+    auto pDoc = Parse(msMain + u"_StaticObject");
+    std::vector<cXmlElement*> vSections = Children(pDoc.get(), "Section");
+    ASSERT_FALSE(vSections.empty());
+    EXPECT_EQ(vSections[0]->GetAttributeString("Name"), Me());
+    std::map<std::string, std::string> mapLeaves;
+    for (cXmlElement* pTree : Children(vSections[0]->GetFirstElement("Objects"), "Tree")) {
+      EXPECT_EQ(pTree->GetAttributeUInt("ID") - 0x10000000u, std::stoul(pTree->GetAttributeString("Name").substr(1)));
+      mapLeaves[pTree->GetAttributeString("Name")] = pTree->GetAttributeString("Leaves");
+    }
+    for (const auto& [sParent, lChild] : {std::pair<std::string, unsigned>{"adopter", 8}, {"changer", 6}}) {
+      SCOPED_TRACE(sParent);
+      cXmlElement* pParent = nullptr;
+      for (cXmlElement* pElem : Children(vSections[0]->GetFirstElement("Objects"), "StaticObject")) {
+        if (pElem->GetAttributeString("Name") == sParent) pParent = pElem;
+      }
+      ASSERT_NE(pParent, nullptr);
+      std::vector<uint32_t> vChildren;
+      for (cXmlElement* pChild : Children(pParent->GetFirstElement("Children"), "Child")) {
+        vChildren.push_back(pChild->GetAttributeUInt("ID"));
+      }
+      EXPECT_EQ(vChildren, (std::vector<uint32_t>{0x10000000u + lChild}));
+    }
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE("element " + std::to_string(c.mlN));
+      const std::string sName = "t" + std::to_string(c.mlN);
+      const std::string sExpect = c.msExpect;
+      if (sExpect == "-") {
+        EXPECT_EQ(mapLeaves.count(sName), 0u);
+      } else {
+        EXPECT_EQ(mapLeaves[sName], sExpect == "I" ? "incoming" : "mine");
+      }
+    }
+  }
+}
+
 TEST_F(VykeMapTypeTracks, AnIncomingRevisionWithoutSectionsReplacesTheTrack) {
   ASSERT_TRUE(mpMap->Save(msMain));
   const std::string sMine = "<Section Name=\"" + Me() + "\"><Objects><StaticObject ID=\"268435457\" Name=\"local\"/>"
-                            "</Objects></Section>";
+                            "<Tree ID=\"268435458\" Name=\"local oak\"/></Objects></Section>";
   mHome.Folder().Write("levels/hall.vkm_StaticObject", "<<<<<<< .mine\nnot xml");
   WriteTrack("StaticObject", sMine, ".mine");
   WriteTrack("StaticObject", sMine, ".r1");
-  WriteTrack("StaticObject", "<Objects><StaticObject ID=\"268435459\" Name=\"incoming\"/></Objects>", ".r2");
+  WriteTrack("StaticObject",
+             "<Objects><StaticObject ID=\"268435459\" Name=\"incoming\"/><Tree ID=\"268435460\" Name=\"oak\"/></Objects>",
+             ".r2");
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"incoming"}));
   tString sSection;
   Main()->GetObjectByID(268435459u)->GetPropertyString(cEdScnObjRoot::eStrProp_Section, sSection);
   EXPECT_EQ(sSection, Me());
+  // What the track keeps is the incoming revision's, in the same section as its objects.
+  auto* pTrack = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeptElements().GetNum(), 1u);
+  const cEdKeptElements::sKept& kept = pTrack->GetKeptElements().GetAll()[0];
+  EXPECT_EQ(kept.mpElement->GetAttributeString("Name"), "oak");
+  EXPECT_EQ(kept.mpElement->GetAttributeUInt("ID"), 268435460u);
+  EXPECT_EQ(kept.msSection, Me());
 }
 
 // Objects without a Location, or whose Location another object of the same pool holds, take the
