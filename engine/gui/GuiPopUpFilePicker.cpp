@@ -515,6 +515,12 @@ bool cGuiPopUpFilePicker::FileListMouseDown(void* apObject, iWidget* apWidget, c
   return false;
 }
 
+cGuiPopUpFilePicker::~cGuiPopUpFilePicker() {
+  // The pop-up's own teardown takes the attention away from the list, whose focus callback would
+  // then reach this picker after its members are gone.
+  if (mpFileList) mpFileList->SetCallbacksDisabled(true);
+}
+
 bool cGuiPopUpFilePicker::FileListLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
   (void)apWidget;
   (void)aData;

@@ -30,7 +30,7 @@ class cGuiPopUpFilePicker : public iGuiPopUp, public iFileBrowser {
  public:
   cGuiPopUpFilePicker(cGuiSet* apSet, eFilePickerType aType, const tWString& asStartPath, bool abShowHidden,
                       void* apCallbackObject, tGuiCallbackFunc apCallback, const tWString& asFileName = tWString());
-  ~cGuiPopUpFilePicker() override = default;
+  ~cGuiPopUpFilePicker() override;
 
   tString GetScriptableClassName() const override { return "cGuiPopUpFilePicker"; }
 

@@ -113,6 +113,11 @@ class MapwrightFilePickerWindowTest : public ::testing::Test {
 };
 
 TEST_F(MapwrightFilePickerWindowTest, ADoubleClickAtTheDesktopIntervalAndReturnOpenTheRow) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The picker times a click as its frame reads it; under the address sanitizer a frame of the
+  // program takes longer than the interval, so presses far apart reach it close together.
+  GTEST_SKIP() << "click timing needs frames shorter than the double-click interval";
+#endif
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenPickerAtThePlaces());
 
