@@ -31,6 +31,7 @@
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/DecalMeshGenerator.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -347,6 +348,28 @@ iTexture* cGraphics::CreateTexture(const tString& asName, eTextureType aType, eT
 
 void cGraphics::DestroyTexture(iTexture* apTexture) {
   if (RemoveFromList(mlstTextures, apTexture)) delete apTexture;
+}
+
+cHeightMap* cGraphics::CreateHeightMap() {
+  mlstHeightMaps.push_back(std::make_unique<cHeightMap>());
+  return mlstHeightMaps.back().get();
+}
+
+cHeightMap* cGraphics::CreateHeightMapResizedCopy(cHeightMap* apMap, const cVector2l& avSize) {
+  if (!apMap) return nullptr;
+  cHeightMap* pCopy = apMap->CreateResizedCopy(avSize);
+  if (pCopy) mlstHeightMaps.emplace_back(pCopy);
+  return pCopy;
+}
+
+void cGraphics::DestroyHeightMap(cHeightMap* apMap) {
+  if (!apMap) return;
+  for (auto it = mlstHeightMaps.begin(); it != mlstHeightMaps.end(); ++it)
+    if (it->get() == apMap) {
+      mlstHeightMaps.erase(it);
+      return;
+    }
+  delete apMap;
 }
 
 iGpuBufferObject* cGraphics::CreateGpuBufferObject(const tString& asName, eGpuBufferType aType, int alSize) {
