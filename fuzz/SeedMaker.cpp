@@ -41,6 +41,7 @@
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/HeightMapFuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SavedClassDataCodec.h"
@@ -854,5 +855,6 @@ int main(int argc, char** argv) {
   WriteVideoSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
+  Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   return glFailures == 0 ? 0 : 1;
 }
