@@ -10,7 +10,11 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/graphics/Material.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/scene/TerrainDecal.h"
 #include "engine/scene/UndergrowthArea.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
@@ -44,6 +48,9 @@ cTerrain::cTerrain(int alGeometryPatchSize, int alTexturePatchSize, cResources* 
 cTerrain::~cTerrain() {
   mvVisiblePatches.clear();
   mvPatchPool.clear();
+  mvBlendLayers.clear();
+  mvDecalGrid.clear();
+  mlstDecals.clear();
   mpGeometryRoot.reset();
   mpTextureRoot.reset();
   mpPatchMesh.reset();
@@ -53,6 +60,8 @@ cTerrain::~cTerrain() {
   } else {
     delete mpHeightMap;
   }
+  if (mpBaseMaterial && mpResources && mpResources->GetMaterialManager())
+    mpResources->GetMaterialManager()->Destroy(mpBaseMaterial);
 }
 
 // ---- Settings ----
@@ -289,10 +298,12 @@ bool cTerrain::PrepareFrame() {
           mlGeometryPatchSize);
     return false;
   }
+  if (mbMaterialsChanged) UpdateDisplacementBound();
   if (mbTreesDirty) {
     mbTreesDirty = false;
     BuildGeometryTree();
     BuildTextureTree();
+    BuildDecalGrid();
   }
   std::fill(mvPatchLodLevels.begin(), mvPatchLodLevels.end(), 0);
   return true;
@@ -509,6 +520,119 @@ void cTerrain::InvalidateAllTextures() {
     if (pNode->mlLevel > 0 && pNode->HasChildren())
       for (int i = 0; i < 4; ++i) vStack.push_back(pNode->GetTextureChild(i));
   }
+}
+
+// ---- Materials, blend layers and decals ----
+
+void cTerrain::UpdateDisplacementBound() {
+  mbMaterialsChanged = false;
+  auto Displaces = [](const cMaterial* apMaterial) {
+    return apMaterial && apMaterial->GetTexture(eMaterialTexture_Height) != nullptr;
+  };
+  float c = Displaces(mpBaseMaterial) ? std::max(mBaseMaterialSettings.mfHeightMapScale, 0.0f) : 0.0f;
+  for (const auto& pLayer : mvBlendLayers)
+    for (int i = 0; i < cTerrainBlendLayer::kSlotNum; ++i)
+      if (Displaces(pLayer->mvMaterials[static_cast<size_t>(i)]))
+        c = std::max(c, pLayer->mvSettings[static_cast<size_t>(i)].mfHeightMapScale);
+  float b = 0;
+  for (const auto& pDecal : mlstDecals)
+    if (pDecal->mbHeightTile && Displaces(pDecal->GetMaterial())) b = std::max(b, pDecal->mfHeightMapScale);
+  c = std::max(c + b / 2, b);
+  const float fInv = c > 0 ? 1.0f / c : 0.0f;
+  // The geometry boxes reach up by the bound, so a new bound rebuilds them.
+  if (fInv != mfInvDisplacementBound) mbTreesDirty = true;
+  mfInvDisplacementBound = fInv;
+}
+
+void cTerrain::SetCheapMaterial(const tString& asCheapMaterial, float afCheapMaterialMul) {
+  mfCheapMaterialMul = afCheapMaterialMul;
+  auto Matches = [&](const cMaterial* apMaterial) {
+    return apMaterial && cString::ToLowerCase(apMaterial->GetName()).find(asCheapMaterial) != tString::npos;
+  };
+  if (Matches(mpBaseMaterial)) {
+    mpCheapMaterial = mpBaseMaterial;
+    mCheapMaterialSettings = mBaseMaterialSettings;
+  }
+  for (const auto& pLayer : mvBlendLayers)
+    for (int i = 0; i < cTerrainBlendLayer::kSlotNum; ++i)
+      if (Matches(pLayer->mvMaterials[static_cast<size_t>(i)])) {
+        mpCheapMaterial = pLayer->mvMaterials[static_cast<size_t>(i)];
+        mCheapMaterialSettings = pLayer->mvSettings[static_cast<size_t>(i)];
+      }
+}
+
+cTerrainBlendLayer* cTerrain::CreateBlendLayer() {
+  mvBlendLayers.push_back(std::make_unique<cTerrainBlendLayer>(mpResources));
+  mbMaterialsChanged = true;
+  return mvBlendLayers.back().get();
+}
+
+void cTerrain::DestroyBlendLayer(cTerrainBlendLayer* apLayer) {
+  mbMaterialsChanged = true;
+  auto it = std::find_if(mvBlendLayers.begin(), mvBlendLayers.end(),
+                         [&](const std::unique_ptr<cTerrainBlendLayer>& p) { return p.get() == apLayer; });
+  if (apLayer && it != mvBlendLayers.end()) mvBlendLayers.erase(it);
+}
+
+cTerrainDecal* cTerrain::CreateDecal(const tString& asMaterialFile) {
+  auto pDecal = std::make_unique<cTerrainDecal>(this, mpResources);
+  if (!asMaterialFile.empty() && mpResources && mpResources->GetMaterialManager())
+    pDecal->SetMaterial(mpResources->GetMaterialManager()->CreateMaterial(asMaterialFile));
+  mlstDecals.push_back(std::move(pDecal));
+  mbMaterialsChanged = true;
+  return mlstDecals.back().get();
+}
+
+void cTerrain::DestroyDecal(cTerrainDecal* apDecal) {
+  auto it = std::find_if(mlstDecals.begin(), mlstDecals.end(),
+                         [&](const std::unique_ptr<cTerrainDecal>& p) { return p.get() == apDecal; });
+  if (it == mlstDecals.end()) return;
+  RemoveDecalFromGrid(apDecal);
+  mlstDecals.erase(it);
+  mbMaterialsChanged = true;
+}
+
+const std::vector<cTerrainDecal*>* cTerrain::GetDecalGridCell(const cVector2l& avCell) const {
+  if (avCell.x < 0 || avCell.y < 0 || avCell.x >= mlTextureGridNum || avCell.y >= mlTextureGridNum) return nullptr;
+  const size_t lCell = static_cast<size_t>(avCell.y * mlTextureGridNum + avCell.x);
+  return lCell < mvDecalGrid.size() ? &mvDecalGrid[lCell] : nullptr;
+}
+
+template <class F>
+void cTerrain::ForEachDecalCell(const cTerrainDecal* apDecal, F&& aFunc) {
+  if (mvDecalGrid.empty()) return;
+  const float s = static_cast<float>(mlHeightMapSize) * mfUnitSize;
+  if (s <= 0) return;
+  const float k = static_cast<float>(mlTextureGridNum) / s;
+  cVector2f vMin, vSize;
+  apDecal->GetBoundingSquare(vMin, vSize);
+  const float b = vSize.x;
+  // Work in doubles and clamp first, so a far-away decal cannot overflow the cell range.
+  auto Cell = [&](float afX) {
+    return static_cast<int>(std::clamp(static_cast<double>(k) * (s / 2 + afX), -1.0, static_cast<double>(mlTextureGridNum)));
+  };
+  const int lX0 = Cell(vMin.x), lX1 = Cell(vMin.x + b);
+  const int lY0 = Cell(vMin.y), lY1 = Cell(vMin.y + b);
+  for (int y = std::max(lY0, 0); y <= std::min(lY1, mlTextureGridNum - 1); ++y)
+    for (int x = std::max(lX0, 0); x <= std::min(lX1, mlTextureGridNum - 1); ++x)
+      aFunc(mvDecalGrid[static_cast<size_t>(y * mlTextureGridNum + x)]);
+}
+
+void cTerrain::AddDecalToGrid(cTerrainDecal* apDecal) {
+  ForEachDecalCell(apDecal, [&](std::vector<cTerrainDecal*>& avCell) { avCell.push_back(apDecal); });
+}
+
+void cTerrain::RemoveDecalFromGrid(cTerrainDecal* apDecal) {
+  ForEachDecalCell(apDecal, [&](std::vector<cTerrainDecal*>& avCell) {
+    auto it = std::find(avCell.begin(), avCell.end(), apDecal);
+    if (it != avCell.end()) avCell.erase(it);
+  });
+}
+
+void cTerrain::BuildDecalGrid() {
+  mvDecalGrid.assign(static_cast<size_t>(mlTextureGridNum) * static_cast<size_t>(mlTextureGridNum), {});
+  mbDecalGridBuilt = true;
+  for (const auto& pDecal : mlstDecals) AddDecalToGrid(pDecal.get());
 }
 
 // ---- Undergrowth ----

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/TerrainBlendLayer.h"
 #include "engine/scene/TerrainPatch.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
@@ -26,6 +27,8 @@ class cFrustum;
 class cGenerate;
 class cGraphics;
 class cHeightMap;
+class cMaterial;
+class cTerrainDecal;
 class cResources;
 class iPhysicsBody;
 class iRenderer;
@@ -112,6 +115,35 @@ class cTerrain : public iScriptableBaseClass {
   void InvalidateAllTextures();
   cTerrainTextureNode* GetTextureNodeForGeometryNode(const cVector2l& avGridPos, int alLevel) const;
 
+  // ---- Materials, blend layers and decals ----
+  // Makes the cheap material the base material or the last blend-layer slot whose lower-cased
+  // name contains asCheapMaterial, with its settings; unchanged when none does.
+  void SetCheapMaterial(const tString& asCheapMaterial, float afCheapMaterialMul);
+  cMaterial* GetCheapMaterial() const { return mpCheapMaterial; }
+  const cTerrainMaterialSettings& GetCheapMaterialSettings() const { return mCheapMaterialSettings; }
+  float GetCheapMaterialMul() const { return mfCheapMaterialMul; }
+  // Writers of the base material, its settings or a layer raise this; the next frame then
+  // works out the displacement bound again.
+  void SetMaterialsChanged() { mbMaterialsChanged = true; }
+  bool GetMaterialsChanged() const { return mbMaterialsChanged; }
+
+  cTerrainBlendLayer* CreateBlendLayer();
+  // Null only raises materials changed.
+  void DestroyBlendLayer(cTerrainBlendLayer* apLayer);
+  int GetBlendLayerNum() const { return static_cast<int>(mvBlendLayers.size()); }
+  cTerrainBlendLayer* GetBlendLayer(int alIdx) const { return mvBlendLayers[static_cast<size_t>(alIdx)].get(); }
+
+  // A decal of the material file (none for an empty name), entered into the decal grid once
+  // its position or size is set or the grid is rebuilt.
+  cTerrainDecal* CreateDecal(const tString& asMaterialFile);
+  void DestroyDecal(cTerrainDecal* apDecal);
+  int GetDecalNum() const { return static_cast<int>(mlstDecals.size()); }
+  // The decals whose bounding squares overlap a texture-grid cell; null outside the grid.
+  const std::vector<cTerrainDecal*>* GetDecalGridCell(const cVector2l& avCell) const;
+  bool IsDecalGridBuilt() const { return mbDecalGridBuilt; }
+  void AddDecalToGrid(cTerrainDecal* apDecal);
+  void RemoveDecalFromGrid(cTerrainDecal* apDecal);
+
   // ---- Undergrowth ----
   // The material of the file the terrain holds; null when none.
   cTerrainUndergrowthMaterial* GetUndergrowthMaterial(const tString& asFile) const;
@@ -134,6 +166,9 @@ class cTerrain : public iScriptableBaseClass {
   bool mbLoadedFromMap = false;
   // 1 / the largest displacement of the surface materials, 0 when none displaces.
   float mfInvDisplacementBound = 0;
+  // Released through the material manager with the terrain.
+  cMaterial* mpBaseMaterial = nullptr;
+  cTerrainMaterialSettings mBaseMaterialSettings;
 
  private:
   void BuildGeometryTree();
@@ -149,6 +184,11 @@ class cTerrain : public iScriptableBaseClass {
   void AddPatch(cTerrainGeometryNode* apNode, eCollision aFrustumState);
   int GetStitchVariant(const cTerrainPatch* apPatch) const;
   void InvalidateTextureNode(cTerrainTextureNode* apNode, const cVector2f& avMin, const cVector2f& avMax);
+  void UpdateDisplacementBound();
+  void BuildDecalGrid();
+  // Calls aFunc(cell list) for every grid cell the decal's bounding square covers.
+  template <class F>
+  void ForEachDecalCell(const cTerrainDecal* apDecal, F&& aFunc);
   float GetDisplacementBound() const { return mfInvDisplacementBound > 0 ? 1.0f / mfInvDisplacementBound : 0.0f; }
 
   cResources* mpResources;
@@ -186,6 +226,15 @@ class cTerrain : public iScriptableBaseClass {
 
   bool mbTreesDirty = true;
   bool mbUndergrowthGridDirty = true;
+
+  cMaterial* mpCheapMaterial = nullptr;
+  cTerrainMaterialSettings mCheapMaterialSettings;
+  float mfCheapMaterialMul = 0.5f;
+  bool mbMaterialsChanged = true;
+  std::vector<std::unique_ptr<cTerrainBlendLayer>> mvBlendLayers;
+  std::list<std::unique_ptr<cTerrainDecal>> mlstDecals;
+  std::vector<std::vector<cTerrainDecal*>> mvDecalGrid;
+  bool mbDecalGridBuilt = false;
 
   iPhysicsBody* mpPhysicsBody = nullptr;
   std::list<std::unique_ptr<cTerrainUndergrowthMaterial>> mlstUndergrowthMaterials;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/VertexBufferCpu.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/scene/TerrainDecal.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/Math.h"
@@ -46,8 +49,28 @@ class cTerrainDevice : public cRecordingLowLevelGraphics {
     return new cRawTexture(asName);
   }
   int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_ShaderModel_4 ? mlShaderModel4 : 0; }
+  void AddVertexToBatchPosColorTex(const cVector3f& avPos, const cColor& aCol, const cVector3f& avTex) override {
+    mvBatchPositions.push_back(avPos);
+    mvBatchColors.push_back(aCol);
+    mvBatchUVs.push_back(avTex);
+  }
+  void AddIndexToBatch(int alIndex) override { mvBatchIndices.push_back(alIndex); }
+
   int mlShaderModel4 = 1;
+  std::vector<cVector3f> mvBatchPositions;
+  std::vector<cColor> mvBatchColors;
+  std::vector<cVector3f> mvBatchUVs;
+  std::vector<int> mvBatchIndices;
 };
+
+// A material of no type, made by the test and deleted by it (the terrains here have no
+// resources, so they release nothing).
+std::unique_ptr<cMaterial> MakeMaterial(const tString& asName, iTexture* apHeight = nullptr) {
+  auto pMaterial = std::make_unique<cMaterial>(asName, u"", nullptr, nullptr, nullptr);
+  pMaterial->SetAutoDestroyTextures(false);
+  if (apHeight) pMaterial->SetTexture(eMaterialTexture_Height, apHeight);
+  return pMaterial;
+}
 
 // A graphics module with a mesh creator and textures on the device above.
 class TerrainTest : public ::testing::Test {
@@ -365,6 +388,151 @@ TEST_F(TerrainTest, TextureTreeLookupAndInvalidation) {
   pTerrain->GetStartAndSizeInTextureGrid(cVector2f(-40, -90), cVector2f(10, 30), vStart, vSize);
   EXPECT_EQ(vStart, cVector2l(2, 1));
   EXPECT_EQ(vSize, cVector2l(2, 2));
+}
+
+TEST_F(TerrainTest, DecalUVsFollowTheMaterialSubDivision) {
+  cTerrain terrain(16, 16, nullptr, &mGraphics, nullptr);
+  cTerrainDecal* pDecal = terrain.CreateDecal("");
+  EXPECT_EQ(pDecal->GetMaterial(), nullptr);
+  auto pGrid = MakeMaterial("grid.mat");
+  pGrid->SetUvSubDivs(cVector2l(4, 2));
+  auto pPlain = MakeMaterial("plain.mat");
+  struct Case {
+    cMaterial* pMaterial;
+    int lIndex;
+    cVector2f vMin, vMax;
+  };
+  const Case aCases[] = {
+      {pGrid.get(), 5, cVector2f(0.25f, 0.5f), cVector2f(0.5f, 1.0f)},
+      {pGrid.get(), 9, cVector2f(0.25f, 1.0f), cVector2f(0.5f, 1.5f)},  // rows are not wrapped
+      {pGrid.get(), 0, cVector2f(0, 0), cVector2f(0.25f, 0.5f)},
+      {pPlain.get(), 5, cVector2f(0, 0), cVector2f(1, 1)},
+      {nullptr, 5, cVector2f(0, 0), cVector2f(1, 1)},
+  };
+  for (const Case& c : aCases) {
+    pDecal->SetMaterial(c.pMaterial);
+    pDecal->SetCurrentUVSubDiv(c.lIndex);
+    EXPECT_EQ(pDecal->GetUVMin(), c.vMin) << c.lIndex;
+    EXPECT_EQ(pDecal->GetUVMax(), c.vMax) << c.lIndex;
+  }
+  pDecal->SetMaterial(nullptr);
+}
+
+TEST_F(TerrainTest, DecalQuadIsRotatedAboutItsCentre) {
+  cTerrain terrain(16, 16, nullptr, &mGraphics, nullptr);
+  cTerrainDecal* pDecal = terrain.CreateDecal("");
+  pDecal->SetPosition(cVector2f(10, 20));
+  pDecal->SetSize(cVector2f(2, 1));
+  pDecal->SetAngle(static_cast<float>(M_PI / 2));
+  pDecal->mColor = cColor(0.2f, 0.3f, 0.4f, 0.6f);
+  EXPECT_EQ(pDecal->AddQuadToBatch(&mDevice, 8, 1), 12);
+  // Offsets (−½, ½), (−½, −½), (½, −½), (½, ½) scaled by (2, 1) and turned a quarter.
+  const cVector3f vExpected[4] = {{9.5f, 19, 0}, {10.5f, 19, 0}, {10.5f, 21, 0}, {9.5f, 21, 0}};
+  ASSERT_EQ(mDevice.mvBatchPositions.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(mDevice.mvBatchPositions[i].x, vExpected[i].x, 1e-5f) << i;
+    EXPECT_NEAR(mDevice.mvBatchPositions[i].y, vExpected[i].y, 1e-5f) << i;
+    EXPECT_EQ(mDevice.mvBatchIndices[i], 8 + i);
+  }
+  EXPECT_EQ(mDevice.mvBatchUVs[0], cVector3f(0, 1, 0));
+  EXPECT_EQ(mDevice.mvBatchUVs[2], cVector3f(1, 0, 0));
+  EXPECT_NEAR(mDevice.mvBatchColors[0].r, 0.5f, 1e-6f);
+  EXPECT_NEAR(mDevice.mvBatchColors[0].g, 1.0f, 1e-6f);
+  EXPECT_EQ(mDevice.mvBatchColors[0].a, 0.6f);
+  pDecal->AddQuadToBatch(&mDevice, 0, 0);
+  EXPECT_EQ(mDevice.mvBatchColors[4], pDecal->mColor);
+}
+
+TEST_F(TerrainTest, DecalGridFollowsTheDecals) {
+  // Texture grid 8 over 256 world units: cells of 32, the centre on the corner of cells 3 and 4.
+  auto pTerrain = MakeTerrain(256, 32, 32);
+  cTerrainDecal* pDecal = pTerrain->CreateDecal("");
+  pDecal->SetSize(cVector2f(2, 2));  // before the first rebuild: only stored
+  EXPECT_FALSE(pTerrain->IsDecalGridBuilt());
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  ASSERT_TRUE(pTerrain->IsDecalGridBuilt());
+  auto CellsHolding = [&](const cTerrainDecal* apDecal) {
+    std::vector<cVector2l> vCells;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const auto* pCell = pTerrain->GetDecalGridCell(cVector2l(x, y));
+        if (std::find(pCell->begin(), pCell->end(), apDecal) != pCell->end()) vCells.push_back(cVector2l(x, y));
+      }
+    return vCells;
+  };
+  // Bounding side 2√2 around the centre: cells 3 and 4 on both axes.
+  EXPECT_EQ(CellsHolding(pDecal), (std::vector<cVector2l>{{3, 3}, {4, 3}, {3, 4}, {4, 4}}));
+  EXPECT_EQ(pTerrain->GetDecalGridCell(cVector2l(8, 0)), nullptr);
+
+  pDecal->SetPosition(cVector2f(50, 50));
+  EXPECT_EQ(CellsHolding(pDecal), (std::vector<cVector2l>{{5, 5}}));
+  EXPECT_TRUE(pTerrain->GetTextureNodeForGeometryNode(cVector2l(5, 5), 0)->mbDirty);
+  EXPECT_FALSE(pTerrain->GetTextureNodeForGeometryNode(cVector2l(6, 5), 0)->mbDirty);
+
+  // A decal far outside the terrain is listed nowhere and goes without trace.
+  cTerrainDecal* pFar = pTerrain->CreateDecal("");
+  pFar->SetPosition(cVector2f(1e9f, -1e9f));
+  EXPECT_TRUE(CellsHolding(pFar).empty());
+  pTerrain->DestroyDecal(pDecal);
+  EXPECT_TRUE(pTerrain->GetDecalGridCell(cVector2l(5, 5))->empty());
+  EXPECT_EQ(pTerrain->GetDecalNum(), 1);
+}
+
+TEST_F(TerrainTest, DisplacementBoundRaisesTheGeometryBoxes) {
+  auto pTerrain = MakeTerrain(128, 64, 64);
+  pTerrain->SetMaxHeight(10);
+  cTestTexture height(1, "height");
+  auto pBase = MakeMaterial("base.mat", &height);
+  auto pLayerMat = MakeMaterial("layer.mat", &height);
+  auto pFlat = MakeMaterial("flat.mat");
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  EXPECT_EQ(pTerrain->mfInvDisplacementBound, 0.0f);
+  EXPECT_EQ(pTerrain->GetGeometryRoot()->mvMax.y, 10.0f);
+
+  pTerrain->mpBaseMaterial = pBase.get();
+  pTerrain->mBaseMaterialSettings.mfHeightMapScale = 0.4f;
+  cTerrainBlendLayer* pLayer = pTerrain->CreateBlendLayer();
+  pLayer->mvMaterials[1] = pLayerMat.get();
+  pLayer->mvSettings[1].mfHeightMapScale = 0.25f;
+  pLayer->mvMaterials[2] = pFlat.get();  // no "Height" texture: does not count
+  pLayer->mvSettings[2].mfHeightMapScale = 3;
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, 2.5f);
+  EXPECT_FLOAT_EQ(pTerrain->GetGeometryRoot()->mvMax.y, 10.4f);
+
+  pTerrain->mpBaseMaterial = nullptr;
+  for (cMaterial*& pMaterial : pLayer->mvMaterials) pMaterial = nullptr;
+}
+
+TEST_F(TerrainTest, CheapMaterialIsTheLastMatchingLayerSlot) {
+  cTerrain terrain(16, 16, nullptr, &mGraphics, nullptr);
+  auto pDirt = MakeMaterial("Dirt");
+  auto pGrass = MakeMaterial("Grass");
+  auto pRock = MakeMaterial("Rock_cliff");
+  terrain.mpBaseMaterial = pDirt.get();
+  terrain.mBaseMaterialSettings.mfTileAmount = 9;
+  cTerrainBlendLayer* pLayer = terrain.CreateBlendLayer();
+  pLayer->mvMaterials[0] = pGrass.get();
+  pLayer->mvMaterials[3] = pRock.get();
+  pLayer->mvSettings[3].mfTileAmount = 0.75f;
+
+  terrain.SetCheapMaterial("Rock", 0.6f);  // the text itself is not lower-cased
+  EXPECT_EQ(terrain.GetCheapMaterial(), nullptr);
+  terrain.SetCheapMaterial("rock", 0.7f);
+  EXPECT_EQ(terrain.GetCheapMaterial(), pRock.get());
+  EXPECT_EQ(terrain.GetCheapMaterialSettings().mfTileAmount, 0.75f);
+  EXPECT_EQ(terrain.GetCheapMaterialMul(), 0.7f);
+  terrain.SetCheapMaterial("sand", 0.1f);  // no match keeps the choice
+  EXPECT_EQ(terrain.GetCheapMaterial(), pRock.get());
+  terrain.SetCheapMaterial("dirt", 0.1f);
+  EXPECT_EQ(terrain.GetCheapMaterial(), pDirt.get());
+  EXPECT_EQ(terrain.GetCheapMaterialSettings().mfTileAmount, 9.0f);
+
+  terrain.mpBaseMaterial = nullptr;
+  for (cMaterial*& pMaterial : pLayer->mvMaterials) pMaterial = nullptr;
 }
 
 }  // namespace
