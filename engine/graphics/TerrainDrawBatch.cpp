@@ -1,8 +1,69 @@
 #include "engine/graphics/TerrainDrawBatch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
 #include "engine/scene/Terrain.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
+
+namespace {
+
+void WriteFloats(unsigned char* apBlock, int alOffset, std::initializer_list<float> alValues) {
+  std::memcpy(apBlock + alOffset, alValues.begin(), alValues.size() * sizeof(float));
+}
+
+// Column by column, as the programs read them.
+void WriteMatrix(unsigned char* apBlock, int alOffset, const cMatrixf& a_mtx) {
+  float vValues[16];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) vValues[c * 4 + r] = a_mtx.m[r][c];
+  std::memcpy(apBlock + alOffset, vValues, sizeof(vValues));
+}
+
+}  // namespace
+
+void FillTerrainUniformBlock(unsigned char* apBlock, const cTerrain* apTerrain, const cFrustum* apFrustum,
+                             const cVector3f& avCameraPos, const cTerrainUniformFrame& aFrame) {
+  const cMatrixf& mtxProj = apFrustum->GetProjectionMatrix();
+  const cMatrixf& mtxView = apFrustum->GetViewMatrix();
+  const cMatrixf mtxViewProj = cMath::MatrixMul(mtxProj, mtxView);
+  WriteMatrix(apBlock, 0, mtxViewProj);
+  WriteMatrix(apBlock, 64, mtxProj);
+  WriteMatrix(apBlock, 128, mtxView);
+  WriteMatrix(apBlock, 192, cMath::MatrixInverse(mtxViewProj));
+  WriteMatrix(apBlock, 256, cMath::MatrixInverse(mtxProj));
+  WriteMatrix(apBlock, 320, cMath::MatrixInverse(mtxView));
+  const float fFar = apFrustum->GetFarPlane();
+  const float fNear = apFrustum->GetNearPlane();
+  WriteFloats(apBlock, 384, {fFar, fNear, fNear / fFar, 1 / fFar});
+
+  const cTerrainGeometryNode* pRoot = apTerrain->GetGeometryRoot();
+  const float fClampedY = std::clamp(avCameraPos.y, pRoot->mvMin.y, std::max(pRoot->mvMin.y, pRoot->mvMax.y));
+  const float fPatchWorld = static_cast<float>(apTerrain->GetGeometryPatchSize()) * apTerrain->GetUnitSize();
+  WriteFloats(apBlock, 416, {avCameraPos.x, avCameraPos.y - fClampedY, avCameraPos.z, fPatchWorld > 0 ? 1 / fPatchWorld : 0});
+  WriteFloats(apBlock, 448, {apTerrain->GetDetailTextureScale(0), apTerrain->GetDetailTextureScale(1),
+                             apTerrain->GetDetailTextureScale(2), apTerrain->GetMaterialSpecularPower()});
+  WriteMatrix(apBlock, 464, mtxView);
+
+  const cTerrainPatch* pFirst = apTerrain->GetVisiblePatchNum() > 0 ? apTerrain->GetVisiblePatch(0) : nullptr;
+  const float fEdge = pFirst ? pFirst->mfTexelEdgeValue : 0.0f;
+  const float fHeightFactor = pFirst ? pFirst->mfHeightFactor : 0.0f;
+  WriteFloats(apBlock, 528, {apTerrain->GetMaxHeight(), fEdge, fHeightFactor});
+  WriteFloats(apBlock, 544, {apTerrain->GetMaxHeight(), fEdge, fHeightFactor});
+  WriteFloats(apBlock, 560, {apTerrain->mfCliffTextureSize, apTerrain->mfCliffFadeAngleMul,
+                             apTerrain->GetCliffTextureNMap() ? 0.75f : 0.0f});
+  const float fCameraFar = aFrame.mfCameraFarPlane;
+  WriteFloats(apBlock, 576, {apTerrain->mfDetailFadeStart / fCameraFar,
+                             (apTerrain->mfDetailFadeEnd - apTerrain->mfDetailFadeStart) / fCameraFar});
+  const float fInvBound = apTerrain->mfInvDisplacementBound;
+  WriteFloats(apBlock, 584, {1 - 2 / aFrame.mfBorderDiv, fInvBound > 0 ? 1 / fInvBound : 0.0f,
+                             aFrame.mfScreenHeight * std::tan(aFrame.mfCameraFov / 2) / 64, 16});
+}
 
 void SplitTerrainPatchRuns(const cTerrain* apTerrain, std::vector<cTerrainPatchRun>& avRuns) {
   avRuns.clear();

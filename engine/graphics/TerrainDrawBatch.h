@@ -11,6 +11,7 @@
 
 namespace vyke {
 
+class cFrustum;
 class cTerrain;
 class iGpuBufferObject;
 
@@ -33,6 +34,22 @@ struct cTerrainPatchRun {
 
 // The size of the uniform block every terrain draw binds.
 inline constexpr int kTerrainUniformBlockSize = 608;
+
+// What the uniform block needs of the frame beyond the terrain and the drawing frustum.
+struct cTerrainUniformFrame {
+  // The frame's camera frustum's far plane and field of view (radians), also in shadow passes.
+  float mfCameraFarPlane = 1;
+  float mfCameraFov = 1;
+  float mfScreenHeight = 0;
+  // The texture caches' border divisor.
+  float mfBorderDiv = 1;
+};
+
+// Writes "cTerrainVertexArguments" (kTerrainUniformBlockSize bytes, matrices column by column)
+// for drawing with apFrustum seen from avCameraPos; the bytes the layout leaves free are not
+// touched.
+void FillTerrainUniformBlock(unsigned char* apBlock, const cTerrain* apTerrain, const cFrustum* apFrustum,
+                             const cVector3f& avCameraPos, const cTerrainUniformFrame& aFrame);
 
 // Splits the terrain's visible list, sorted for drawing, into runs; the first patch whose
 // render-pass flag is set ends the list (it and those after it are drawn elsewhere).

@@ -13,6 +13,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/TerrainDecal.h"
 #include "engine/scene/UndergrowthArea.h"
@@ -62,6 +63,43 @@ cTerrain::~cTerrain() {
   }
   if (mpBaseMaterial && mpResources && mpResources->GetMaterialManager())
     mpResources->GetMaterialManager()->Destroy(mpBaseMaterial);
+  for (cDetailTexture& detail : mvDetailTextures) ReleaseTexture(detail.mpTexture);
+  ReleaseTexture(mpCliffDiffuse);
+  ReleaseTexture(mpCliffNMap);
+}
+
+// ---- Detail and cliff textures ----
+
+void cTerrain::ReleaseTexture(iTexture* apTexture) const {
+  if (apTexture && mpResources && mpResources->GetTextureManager()) mpResources->GetTextureManager()->Destroy(apTexture);
+}
+
+void cTerrain::SetDetailTexture(int alIdx, iTexture* apTexture, float afScale) {
+  if (alIdx < 0 || alIdx >= static_cast<int>(mvDetailTextures.size())) return;
+  cDetailTexture& detail = mvDetailTextures[static_cast<size_t>(alIdx)];
+  if (detail.mpTexture != apTexture) ReleaseTexture(detail.mpTexture);
+  detail.mpTexture = apTexture;
+  detail.mfScale = afScale;
+}
+
+iTexture* cTerrain::GetDetailTexture(int alIdx) const {
+  if (alIdx < 0 || alIdx >= static_cast<int>(mvDetailTextures.size())) return nullptr;
+  return mvDetailTextures[static_cast<size_t>(alIdx)].mpTexture;
+}
+
+float cTerrain::GetDetailTextureScale(int alIdx) const {
+  if (alIdx < 0 || alIdx >= static_cast<int>(mvDetailTextures.size())) return 1;
+  return mvDetailTextures[static_cast<size_t>(alIdx)].mfScale;
+}
+
+void cTerrain::SetCliffTextureDiffuse(iTexture* apTexture) {
+  if (mpCliffDiffuse != apTexture) ReleaseTexture(mpCliffDiffuse);
+  mpCliffDiffuse = apTexture;
+}
+
+void cTerrain::SetCliffTextureNMap(iTexture* apTexture) {
+  if (mpCliffNMap != apTexture) ReleaseTexture(mpCliffNMap);
+  mpCliffNMap = apTexture;
 }
 
 // ---- Settings ----

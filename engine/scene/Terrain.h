@@ -6,10 +6,12 @@
 // renderer's per-frame UpdateVisiblePatches rebuilds what they touched. Also holds the
 // undergrowth materials and areas. Owned by its world; main thread only.
 
+#include <array>
 #include <list>
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/scene/TerrainBlendLayer.h"
 #include "engine/scene/TerrainPatch.h"
 #include "engine/system/MathTypes.h"
@@ -115,6 +117,19 @@ class cTerrain : public iScriptableBaseClass {
   void InvalidateAllTextures();
   cTerrainTextureNode* GetTextureNodeForGeometryNode(const cVector2l& avGridPos, int alLevel) const;
 
+  // ---- Detail and cliff textures ----
+  // Slots 0..2; other indices are ignored. The texture in the slot is released first.
+  void SetDetailTexture(int alIdx, iTexture* apTexture, float afScale);
+  // Null outside 0..2.
+  iTexture* GetDetailTexture(int alIdx) const;
+  // 1 outside 0..2.
+  float GetDetailTextureScale(int alIdx) const;
+  // Each releases the texture it replaces.
+  void SetCliffTextureDiffuse(iTexture* apTexture);
+  void SetCliffTextureNMap(iTexture* apTexture);
+  iTexture* GetCliffTextureDiffuse() const { return mpCliffDiffuse; }
+  iTexture* GetCliffTextureNMap() const { return mpCliffNMap; }
+
   // ---- Materials, blend layers and decals ----
   // Makes the cheap material the base material or the last blend-layer slot whose lower-cased
   // name contains asCheapMaterial, with its settings; unchanged when none does.
@@ -169,6 +184,13 @@ class cTerrain : public iScriptableBaseClass {
   // Released through the material manager with the terrain.
   cMaterial* mpBaseMaterial = nullptr;
   cTerrainMaterialSettings mBaseMaterialSettings;
+  float mfDetailFadeStart = 10;
+  float mfDetailFadeEnd = 20;
+  float mfCliffTextureSize = 1;
+  float mfCliffFadeAngleMul = 1;
+  // Laid over the diffuse tiles with the blend mode; held, not released.
+  iTexture* mpColorBlendTexture = nullptr;
+  eMaterialBlendMode mColorBlendMode = eMaterialBlendMode_Mul;
 
  private:
   void BuildGeometryTree();
@@ -226,6 +248,16 @@ class cTerrain : public iScriptableBaseClass {
 
   bool mbTreesDirty = true;
   bool mbUndergrowthGridDirty = true;
+
+  void ReleaseTexture(iTexture* apTexture) const;
+
+  struct cDetailTexture {
+    iTexture* mpTexture = nullptr;
+    float mfScale = 1;
+  };
+  std::array<cDetailTexture, 3> mvDetailTextures{};
+  iTexture* mpCliffDiffuse = nullptr;
+  iTexture* mpCliffNMap = nullptr;
 
   cMaterial* mpCheapMaterial = nullptr;
   cTerrainMaterialSettings mCheapMaterialSettings;

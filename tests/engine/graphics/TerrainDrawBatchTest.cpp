@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -137,6 +138,52 @@ TEST_F(TerrainDrawBatchTest, InstanceEntriesFollowTheMode) {
                 (std::vector<float>{0.125f, 0.125f, 0.125f, 0, 2, 2, 2, 2}));
     }
   }
+}
+
+TEST_F(TerrainDrawBatchTest, UniformBlockCarriesTheViewAndTheTerrainSettings) {
+  cFrustum frustum;
+  const cVector3f vEye(-120, 50, -30);
+  const cMatrixf mtxView(1, 0, 0, -vEye.x, 0, 0, -1, vEye.z, 0, 1, 0, -vEye.y, 0, 0, 0, 1);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 400, 1, 1, false), mtxView, 400, 0.5f, 1, 1, vEye);
+  cTestTexture detail(1, "detail"), cliff(1, "cliff");
+  mpTerrain->SetDetailTexture(1, &detail, 2);
+  mpTerrain->SetDetailTexture(3, &detail, 5);  // outside the three slots: ignored
+  mpTerrain->SetCliffTextureNMap(&cliff);
+  mpTerrain->mfCliffTextureSize = 3;
+
+  std::vector<unsigned char> vBlock(kTerrainUniformBlockSize, 0xAB);
+  cTerrainUniformFrame frame;
+  frame.mfCameraFarPlane = 500;
+  frame.mfCameraFov = static_cast<float>(M_PI / 2);
+  frame.mfScreenHeight = 768;
+  frame.mfBorderDiv = 128;
+  FillTerrainUniformBlock(vBlock.data(), mpTerrain.get(), &frustum, vEye, frame);
+  auto Floats = [&](int alOffset, int alNum) {
+    std::vector<float> v(static_cast<size_t>(alNum));
+    std::memcpy(v.data(), vBlock.data() + alOffset, v.size() * sizeof(float));
+    return v;
+  };
+  // The view's translation column (−R·eye) is the fourth column: floats 12..14 of the matrix.
+  EXPECT_EQ(Floats(128 + 48, 3), (std::vector<float>{120, -30, -50}));
+  EXPECT_EQ(Floats(464 + 48, 3), (std::vector<float>{120, -30, -50}));
+  EXPECT_EQ(Floats(384, 4), (std::vector<float>{400, 0.5f, 0.5f / 400, 1.0f / 400}));
+  // Camera 40 above the top of the terrain's boxes (10); patches of 64 world units.
+  EXPECT_EQ(Floats(416, 4), (std::vector<float>{-120, 40, -30, 1.0f / 64}));
+  EXPECT_EQ(Floats(448, 4), (std::vector<float>{1, 2, 1, 0.3f}));
+  EXPECT_EQ(Floats(528, 3), (std::vector<float>{10, 1.1f / 256, 0.2f}));
+  EXPECT_EQ(Floats(544, 3), Floats(528, 3));
+  EXPECT_EQ(Floats(560, 3), (std::vector<float>{3, 1, 0.75f}));
+  EXPECT_EQ(Floats(576, 2), (std::vector<float>{10.0f / 500, 10.0f / 500}));
+  // Border 1 − 2/128, no displacement, 768 · tan(45°) / 64, 16.
+  const std::vector<float> vTail = Floats(584, 4);
+  EXPECT_EQ(vTail[0], 1 - 2.0f / 128);
+  EXPECT_EQ(vTail[1], 0.0f);
+  EXPECT_NEAR(vTail[2], 12.0f, 1e-4f);
+  EXPECT_EQ(vTail[3], 16.0f);
+  for (int lFree : {400, 415, 432, 447, 600, 607}) EXPECT_EQ(vBlock[static_cast<size_t>(lFree)], 0xAB) << lFree;
+
+  mpTerrain->SetDetailTexture(1, nullptr, 1);
+  mpTerrain->SetCliffTextureNMap(nullptr);
 }
 
 }  // namespace
