@@ -28,6 +28,9 @@
 #include "engine/graphics/RendererWireFrame.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCreator.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/DecalMeshGenerator.h"
@@ -360,6 +363,41 @@ cHeightMap* cGraphics::CreateHeightMapResizedCopy(cHeightMap* apMap, const cVect
   cHeightMap* pCopy = apMap->CreateResizedCopy(avSize);
   if (pCopy) mlstHeightMaps.emplace_back(pCopy);
   return pCopy;
+}
+
+cHeightMap* cGraphics::LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {
+  const tWString sPath =
+      mpResources && mpResources->GetFileSearcher() ? mpResources->GetFileSearcher()->GetFilePath(asFileName) : u"";
+  if (sPath.empty()) {
+    Error(eLogLabel_Graphics, "Could not find height map raw file '%s'\n", asFileName.c_str());
+    return nullptr;
+  }
+  cHeightMap* pMap = CreateHeightMap();
+  if (pMap->LoadFromRawFile(sPath, avSize)) return pMap;
+  DestroyHeightMap(pMap);
+  return nullptr;
+}
+
+cHeightMap* cGraphics::LoadHeightMapPackedRGB(const tString& asFileName) {
+  const tWString sPath =
+      mpResources && mpResources->GetFileSearcher() ? mpResources->GetFileSearcher()->GetFilePath(asFileName) : u"";
+  if (sPath.empty()) {
+    Error(eLogLabel_Graphics, "Could not find height map packed rgb file '%s'\n", asFileName.c_str());
+    return nullptr;
+  }
+  std::unique_ptr<cBitmap> pBitmap(
+      mpResources->GetBitmapLoaderHandler() ? mpResources->GetBitmapLoaderHandler()->LoadBitmap(sPath, 0, 0) : nullptr);
+  if (!pBitmap) {
+    Error(eLogLabel_Graphics, "Could not load height map packed rgb file '%s'\n", cString::To8Char(sPath).c_str());
+    return nullptr;
+  }
+  cHeightMap* pMap = CreateHeightMap();
+  if (pMap->LoadFromPackedRGBBitmap(pBitmap.get())) {
+    pMap->SetFilePath(sPath);
+    return pMap;
+  }
+  DestroyHeightMap(pMap);
+  return nullptr;
 }
 
 void cGraphics::DestroyHeightMap(cHeightMap* apMap) {

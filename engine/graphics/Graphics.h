@@ -113,6 +113,10 @@ class cGraphics : public iUpdateable {
   cHeightMap* CreateHeightMap();
   // A nearest-sampled copy of avSize held by this module; null (logged) when it cannot be made.
   cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apMap, const cVector2l& avSize);
+  // A map read from a raw float file or a packed-RGB image found through the resources' file
+  // searcher; null (logged) when the file is missing or refused.
+  cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize);
+  cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName);
   // Deletes the map, taking it out of this module's list when it is there.
   void DestroyHeightMap(cHeightMap* apMap);
   size_t GetHeightMapNum() const { return mlstHeightMaps.size(); }
