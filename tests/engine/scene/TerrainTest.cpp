@@ -327,6 +327,53 @@ TEST_F(TerrainTest, FrustumCullsWholeSubtrees) {
   EXPECT_TRUE(pRoot->GetChild(0)->mlstChildNodes.empty());
 }
 
+TEST_F(TerrainTest, HalvingThePatchSizeReusesTheNodesAndAddsALevel) {
+  auto pTerrain = MakeTerrain(256, 64, 64);
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  const cTerrainGeometryNode* pRoot = pTerrain->GetGeometryRoot();
+  const iTerrainQuadTreeNode* pOldChild = pRoot->GetChild(3);
+  ASSERT_EQ(pOldChild->mlLevel, 1);
+  EXPECT_EQ(pOldChild->mlGridSize, 2);
+
+  ASSERT_TRUE(pTerrain->SetGeometryPatchSize(32));
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  EXPECT_EQ(pTerrain->GetGeometryRootLevel(), 3);
+  EXPECT_EQ(pRoot->GetChild(3), pOldChild);
+  EXPECT_EQ(pOldChild->mlLevel, 2);
+  EXPECT_EQ(pOldChild->mlGridSize, 4);
+  EXPECT_EQ(pOldChild->mlGridPosX, 4);
+  EXPECT_EQ(pOldChild->mlGridPosY, 4);
+  // The old leaves have children now: grid cell (7, 7) is a leaf of the new, deeper tree.
+  const iTerrainQuadTreeNode* pLeaf = pOldChild->GetChild(3)->GetChild(3);
+  ASSERT_NE(pLeaf, nullptr);
+  EXPECT_EQ(pLeaf->mlLevel, 0);
+  EXPECT_EQ(pLeaf->mlGridPosX, 7);
+  EXPECT_EQ(pLeaf->mlGridPosY, 7);
+  EXPECT_EQ(pLeaf->mvMin, cVector3f(96, 0, 96));
+}
+
+TEST_F(TerrainTest, ViewsOfTheirOwnLeaveTheNodeMarksAlone) {
+  auto pTerrain = MakeTerrain(256, 64, 64);
+  pTerrain->SetMaxHeight(10);
+  auto pAll = DownFrustum(cVector3f(0, 2000, 0), 90);
+  auto pLod = DownFrustum(cVector3f(-120, 5, -120), 90);
+  pTerrain->UpdateVisiblePatches(pAll.get(), pLod.get(), nullptr, true);
+  const cTerrainGeometryNode* pRoot = pTerrain->GetGeometryRoot();
+  ASSERT_TRUE(pRoot->GetChild(1)->mbHasVisibleObjects);
+
+  // A light looking at the low quarter only: the patches are its own, the marks stay.
+  auto pLight = DownFrustum(cVector3f(-64, 300, -64), 20);
+  pTerrain->UpdateVisiblePatchesNoNodeMarks(pLight.get(), pLod.get(), nullptr);
+  EXPECT_TRUE(pRoot->GetChild(1)->mbHasVisibleObjects);
+  ASSERT_GT(pTerrain->GetVisiblePatchNum(), 0);
+  for (int i = 0; i < pTerrain->GetVisiblePatchNum(); ++i) {
+    const cTerrainPatch* pPatch = pTerrain->GetVisiblePatch(i);
+    EXPECT_EQ(pPatch->mlRenderPassFlag, 0);
+    EXPECT_FLOAT_EQ(pPatch->mfSqrDistance, (pPatch->mpGeometryNode->mvCenter - cVector3f(-64, 300, -64)).SqrLength());
+  }
+}
+
 TEST_F(TerrainTest, HeightBoundsTightenTheGeometryBoxes) {
   auto pTerrain = MakeTerrain(128, 64, 64, 0.5f);
   pTerrain->SetMaxHeight(10);
