@@ -22,6 +22,8 @@ struct cTerrainDrawRecord {
   int mlUniformOffset = 0;
   int mlUniformSize = 0;
   int mlInstanceNum = 0;
+  // The frame instance-array entry of the first patch.
+  int mlFirstEntry = 0;
 };
 
 // Patches mlFirst .. mlFirst + mlCount − 1 of the sorted visible list.
