@@ -42,6 +42,7 @@
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/HeightMapFuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SavedClassDataCodec.h"
@@ -873,5 +874,6 @@ int main(int argc, char** argv) {
   WriteMapSeeds();
   WriteMapTrackSeeds();
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
+  Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   return glFailures == 0 ? 0 : 1;
 }

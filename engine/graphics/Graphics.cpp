@@ -28,9 +28,13 @@
 #include "engine/graphics/RendererWireFrame.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCreator.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/DecalMeshGenerator.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -347,6 +351,63 @@ iTexture* cGraphics::CreateTexture(const tString& asName, eTextureType aType, eT
 
 void cGraphics::DestroyTexture(iTexture* apTexture) {
   if (RemoveFromList(mlstTextures, apTexture)) delete apTexture;
+}
+
+cHeightMap* cGraphics::CreateHeightMap() {
+  mlstHeightMaps.push_back(std::make_unique<cHeightMap>());
+  return mlstHeightMaps.back().get();
+}
+
+cHeightMap* cGraphics::CreateHeightMapResizedCopy(cHeightMap* apMap, const cVector2l& avSize) {
+  if (!apMap) return nullptr;
+  cHeightMap* pCopy = apMap->CreateResizedCopy(avSize);
+  if (pCopy) mlstHeightMaps.emplace_back(pCopy);
+  return pCopy;
+}
+
+cHeightMap* cGraphics::LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {
+  const tWString sPath =
+      mpResources && mpResources->GetFileSearcher() ? mpResources->GetFileSearcher()->GetFilePath(asFileName) : u"";
+  if (sPath.empty()) {
+    Error(eLogLabel_Graphics, "Could not find height map raw file '%s'\n", asFileName.c_str());
+    return nullptr;
+  }
+  cHeightMap* pMap = CreateHeightMap();
+  if (pMap->LoadFromRawFile(sPath, avSize)) return pMap;
+  DestroyHeightMap(pMap);
+  return nullptr;
+}
+
+cHeightMap* cGraphics::LoadHeightMapPackedRGB(const tString& asFileName) {
+  const tWString sPath =
+      mpResources && mpResources->GetFileSearcher() ? mpResources->GetFileSearcher()->GetFilePath(asFileName) : u"";
+  if (sPath.empty()) {
+    Error(eLogLabel_Graphics, "Could not find height map packed rgb file '%s'\n", asFileName.c_str());
+    return nullptr;
+  }
+  std::unique_ptr<cBitmap> pBitmap(
+      mpResources->GetBitmapLoaderHandler() ? mpResources->GetBitmapLoaderHandler()->LoadBitmap(sPath, 0, 0) : nullptr);
+  if (!pBitmap) {
+    Error(eLogLabel_Graphics, "Could not load height map packed rgb file '%s'\n", cString::To8Char(sPath).c_str());
+    return nullptr;
+  }
+  cHeightMap* pMap = CreateHeightMap();
+  if (pMap->LoadFromPackedRGBBitmap(pBitmap.get())) {
+    pMap->SetFilePath(sPath);
+    return pMap;
+  }
+  DestroyHeightMap(pMap);
+  return nullptr;
+}
+
+void cGraphics::DestroyHeightMap(cHeightMap* apMap) {
+  if (!apMap) return;
+  for (auto it = mlstHeightMaps.begin(); it != mlstHeightMaps.end(); ++it)
+    if (it->get() == apMap) {
+      mlstHeightMaps.erase(it);
+      return;
+    }
+  delete apMap;
 }
 
 iGpuBufferObject* cGraphics::CreateGpuBufferObject(const tString& asName, eGpuBufferType aType, int alSize) {

@@ -18,6 +18,7 @@
 namespace vyke {
 
 class cDecalMeshGenerator;
+class cHeightMap;
 class cJobManager;
 class cMeshCreator;
 class cPostEffectComposite;
@@ -107,6 +108,19 @@ class cGraphics : public iUpdateable {
   iGpuBufferObject* CreateGpuBufferObject(const tString& asName, eGpuBufferType aType, int alSize);
   void DestroyGpuBufferObject(iGpuBufferObject* apBuffer);
 
+  // ---- Height maps ----
+  // An empty map held by this module until destroyed.
+  cHeightMap* CreateHeightMap();
+  // A nearest-sampled copy of avSize held by this module; null (logged) when it cannot be made.
+  cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apMap, const cVector2l& avSize);
+  // A map read from a raw float file or a packed-RGB image found through the resources' file
+  // searcher; null (logged) when the file is missing or refused.
+  cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize);
+  cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName);
+  // Deletes the map, taking it out of this module's list when it is there.
+  void DestroyHeightMap(cHeightMap* apMap);
+  size_t GetHeightMapNum() const { return mlstHeightMaps.size(); }
+
   // ---- GPU programs ----
   // An empty program owned by this module; it gives its shaders back to the shader manager.
   iGpuProgram* CreateGpuProgram(const tString& asName);
@@ -149,6 +163,7 @@ class cGraphics : public iUpdateable {
   std::list<iFrameBuffer*> mlstFrameBuffers;
   std::list<iDepthStencilBuffer*> mlstDepthStencilBuffers;
   std::list<iTexture*> mlstTextures;
+  std::list<std::unique_ptr<cHeightMap>> mlstHeightMaps;
   std::list<iGpuBufferObject*> mlstGpuBufferObjects;
   std::list<cPostEffectComposite*> mlstPostEffectComposites;
   std::list<iGpuProgram*> mlstGpuPrograms;

@@ -539,7 +539,8 @@ void cRendererDeferred::CullObjects() {
   if (pWorld == nullptr) return;
   const int lRenderFlags = pSettings->mbIsReflection ? eRenderableFlag_VisibleInReflection
                                                      : eRenderableFlag_VisibleInNonReflection;
-  cTerrain* pTerrain = pWorld->GetTerrainActive() && pSettings->mbRenderTerrain ? pWorld->GetTerrain() : nullptr;
+  cTerrain* pTerrain = GetFrameTerrain();
+  CullTerrain(GetFrameOcclusionData() != nullptr);
   // Settings without occlusion data (a reflection's, unless its surface keeps some) have no
   // history to cull against: they take the plain walk rather than an empty frame.
   if (cOcclusionCullingData* pData = GetFrameOcclusionData()) {

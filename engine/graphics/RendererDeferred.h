@@ -27,6 +27,8 @@
 #include "engine/graphics/ShadowCascades.h"
 #include "engine/graphics/ShadowMapJob.h"
 #include "engine/graphics/ShadowMapSchedule.h"
+#include "engine/graphics/TerrainDrawBatch.h"
+#include "engine/graphics/TerrainTextureCache.h"
 // </lights-and-shadows-includes>
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
@@ -138,6 +140,15 @@ class cRendererDeferred : public iRenderer {
   const unsigned char* GetLightPassBlock() const { return mvLightPassBlock; }
   const cVector4f& GetDepthOfFieldFade() const { return mvDepthOfFieldFade; }
   const std::vector<cFogDrawRecord>& GetFogDrawRecords() const { return mvFogDrawRecords; }
+
+  // ---- Terrain (RendererDeferred_Terrain.cpp) ----
+  // Empties every tile slot so every tile is drawn again; the irradiance renders call it.
+  void ResetTerrainTextureCacheSlots();
+  // Null until a frame has generated terrain textures.
+  cTerrainTextureCaches* GetTerrainTextureCaches() const { return mpTerrainTextureCaches.get(); }
+  const std::vector<cTerrainCacheTileRequest>& GetPendingTerrainTiles() const { return mvPendingTerrainTiles; }
+  const std::vector<cTerrainDrawRecord>& GetTerrainDrawRecords() const { return mvTerrainDrawRecords; }
+  const std::vector<cTerrainDrawRecord>& GetTerrainFoggedDrawRecords() const { return mvTerrainFoggedDrawRecords; }
   iGpuProgram* GetUnpackDepthProgram() const { return mpUnpackDepthProgram; }
   ProgramComboManager* GetFogProgramManager() const { return mpFogProgramManager.get(); }
 
@@ -209,16 +220,24 @@ class cRendererDeferred : public iRenderer {
   void LoadDepthUnpackProgram();
   void DestroyDepthUnpackProgram();
 
-  // ---- Terrain passes: the terrain draws nothing yet ----
+  // ---- Terrain: patches chosen, tiles queued and batches built; the passes draw nothing yet ----
   void RenderTerrainEarlyZ() {}
   void RenderTerrainCache() {}
   void RenderTerrainGBuffer() {}
   void RenderUndergrowthGBuffer() {}
-  void UpdateTerrainTextures() {}
-  void SetupTerrainPatches() {}
+  // The terrain the frame draws: the world's, when it is active and the settings draw terrain.
+  cTerrain* GetFrameTerrain() const;
+  // Fills the terrain's visible patches for the camera, sorted for drawing.
+  void CullTerrain(bool abOcclusionCulling);
+  void UpdateTerrainTextures() { GenerateTerrainTextures(); }
+  void SetupTerrainPatches() { BuildTerrainDrawBatches(); }
+  // Queues the tiles the visible patches miss.
+  void GenerateTerrainTextures();
+  void BuildTerrainDrawBatches();
+  void DestroyTerrainTextureCaches();
   void SetupUndergrowth() {}
   void LoadTerrainPrograms() {}
-  void DestroyTerrainPrograms() {}
+  void DestroyTerrainPrograms() { DestroyTerrainTextureCaches(); }
 
   // ---- Debug views (RendererDeferred_Debug.cpp) ----
   void RenderGBufferContent();
@@ -401,6 +420,11 @@ class cRendererDeferred : public iRenderer {
 
   // ---- Per frame ----
   std::vector<cFogDrawRecord> mvFogDrawRecords;
+  std::unique_ptr<cTerrainTextureCaches> mpTerrainTextureCaches;
+  std::vector<cTerrainCacheTileRequest> mvPendingTerrainTiles;
+  std::vector<cTerrainPatchRun> mvTerrainRuns;
+  std::vector<cTerrainDrawRecord> mvTerrainDrawRecords;
+  std::vector<cTerrainDrawRecord> mvTerrainFoggedDrawRecords;
   // Set while the passes draw compiled batches, so the matrix block tells the programs to read
   // their matrices from the instance buffer.
   bool mbInstancedDraws = false;

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cDDSBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
+};
+
+// The graphics module's height-map loaders over a resource folder of DDS images and raw files.
+class GraphicsHeightMapTest : public ::testing::Test {
+ protected:
+  // The folder is searched when it is added, so its files come first.
+  void SetUp() override {
+    mFolder.Write("maps/hill.raw", Floats({0.1f, 0.2f, 0.3f, 0.4f}));
+    mFolder.Write("maps/bad.dds", "not an image");
+    mSource.SetSize(cVector2l(8, 8));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) mSource.SetValue(x, y, static_cast<float>(x * 8 + y) / 70.0f);
+    std::unique_ptr<cBitmap> pImage(mSource.CreatePackedRGBBitmap());
+    cBitmapLoaderDDS writer;
+    ASSERT_TRUE(writer.SaveBitmap(pImage.get(), mFolder.Path("maps/hill.dds"), 0));
+
+    mpResources = std::make_unique<cResources>(&mBackEnd, nullptr);
+    mpResources->AddResourceDir(mFolder.Path("maps"), false);
+    mpResources->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    test::cLogCapture quiet;
+    mpGraphics = std::make_unique<cGraphics>(nullptr, nullptr);
+    mpGraphics->Init(8, 8, 32, 60, 0, 0, 0, "", cVector2l(0, 0), mpResources.get(), nullptr, 0);
+  }
+  void TearDown() override {
+    mpGraphics.reset();
+    mpResources.reset();
+  }
+  static std::string Floats(const std::vector<float>& avValues) {
+    std::string s(avValues.size() * sizeof(float), '\0');
+    std::memcpy(s.data(), avValues.data(), s.size());
+    return s;
+  }
+
+  test::cTempFolder mFolder;
+  cHeightMap mSource;
+  cDDSBackEnd mBackEnd;
+  std::unique_ptr<cResources> mpResources;
+  std::unique_ptr<cGraphics> mpGraphics;
+};
+
+TEST_F(GraphicsHeightMapTest, RawFilesLoadIntoMapsTheModuleHolds) {
+  cHeightMap* pMap = mpGraphics->LoadHeightMapRaw("hill.raw", cVector2l(2, 2));
+  ASSERT_NE(pMap, nullptr);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
+  EXPECT_EQ(pMap->GetValue(1, 1), 0.4f);
+  EXPECT_EQ(pMap->GetFilePath(), mFolder.Path("maps/hill.raw"));
+
+  struct Case {
+    const char* sName;
+    cVector2l vSize;
+    const char* sLog;
+  };
+  const Case aCases[] = {
+      {"nope.raw", cVector2l(2, 2), "ERROR: Could not find height map raw file 'nope.raw'\n"},
+      {"hill.raw", cVector2l(4, 4), nullptr},  // 16 bytes for 64: refused by the map
+  };
+  for (const Case& c : aCases) {
+    test::cLogCapture log;
+    EXPECT_EQ(mpGraphics->LoadHeightMapRaw(c.sName, c.vSize), nullptr) << c.sName;
+    if (c.sLog) {
+      EXPECT_EQ(log.Count(c.sLog), 1);
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);  // a refused map is not kept
+  }
+  mpGraphics->DestroyHeightMap(pMap);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 0u);
+}
+
+TEST_F(GraphicsHeightMapTest, PackedImagesSavedAsDDSReadBackTexelForTexel) {
+  cHeightMap* pMap = mpGraphics->LoadHeightMapPackedRGB("hill.dds");
+  ASSERT_NE(pMap, nullptr);
+  EXPECT_EQ(pMap->GetFilePath(), mFolder.Path("maps/hill.dds"));
+  ASSERT_EQ(pMap->GetSize(), cVector2l(8, 8));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_NEAR(pMap->GetValue(x, y), mSource.GetValue(x, y), 1.0 / 16777216.0) << x << "," << y;
+
+  test::cLogCapture log;
+  EXPECT_EQ(mpGraphics->LoadHeightMapPackedRGB("gone.dds"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find height map packed rgb file 'gone.dds'\n"), 1);
+  EXPECT_EQ(mpGraphics->LoadHeightMapPackedRGB("bad.dds"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load height map packed rgb file '" +
+                      cString::To8Char(mFolder.Path("maps/bad.dds")) + "'\n"),
+            1);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
+}
+
+}  // namespace
+}  // namespace vyke
