@@ -650,7 +650,7 @@ tString iEditor::GetTitle() const {
 void iEditor::UpdateTitle() {
   cGraphics* pGraphics = mpEngine ? mpEngine->GetGraphics() : nullptr;
   if (pGraphics == nullptr || pGraphics->GetLowLevel() == nullptr) return;
-  // Called for every changed object of a large edit: the window is only told of a new text.
+  // Asked on every change of the document and each frame: the window is only told of a new text.
   tString sTitle = GetTitle();
   if (sTitle == msShownTitle) return;
   msShownTitle = std::move(sTitle);

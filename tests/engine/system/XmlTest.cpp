@@ -120,7 +120,8 @@ TEST(XmlElement, FloatTextIsThatOfPercentG) {
     float vValues[4];
     for (int j = 0; j < 4; ++j) {
       // Half of them anywhere in the bit patterns, half near the sizes a level's numbers have.
-      const uint32_t lPattern = j % 2 ? static_cast<uint32_t>(rng()) : (lBits & 0x807FFFFFu) | ((100u + j * 7 + (lBits >> 27)) << 23);
+      const uint32_t lNear = (lBits & 0x807FFFFFu) | ((100u + j * 7 + (lBits >> 27)) << 23);
+      const uint32_t lPattern = j % 2 ? static_cast<uint32_t>(rng()) : lNear;
       std::memcpy(&vValues[j], &lPattern, sizeof(float));
     }
     std::snprintf(vExpected, sizeof(vExpected), "%g %g %g", static_cast<double>(vValues[0]),
