@@ -1,6 +1,7 @@
 #include "editor/framework/EdWindowHandler.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/Editor.h"
@@ -21,11 +22,13 @@ bool Holds(const std::list<T*>& alstList, U* apItem) {
 
 cEdWindowHandler::~cEdWindowHandler() {
   mlstLive.remove(mpMainWindow);
+  ++mlLiveRemovals;
   for (iEdWindow* pWindow : mlstLive) {
     mlstDestroy.remove(pWindow);
     mlstDestroy.push_back(pWindow);
   }
   mlstLive.clear();
+  ++mlLiveRemovals;
   // Windows still pending never got a widget, but the handler owns them all the same.
   for (iEdWindow* pWindow : mlstPending) {
     if (pWindow != mpMainWindow && !Holds(mlstDestroy, pWindow)) mlstDestroy.push_back(pWindow);
@@ -110,6 +113,8 @@ void cEdWindowHandler::DestroyWindow(iEdWindow* apWindow) {
 
 void cEdWindowHandler::QueueRefresh(iEdWindow* apWindow) {
   if (apWindow == nullptr || Holds(mlstDestroy, apWindow)) return;
+  // Asked again for every object of a large edit: already last in the queue, it stays there.
+  if (!mlstRefresh.empty() && mlstRefresh.back() == apWindow) return;
   mlstRefresh.remove(apWindow);
   mlstRefresh.push_back(apWindow);
 }
@@ -126,10 +131,13 @@ void cEdWindowHandler::DispatchMessage(int alMessage, void* apData) {
     return;
   }
   iEdModule::DispatchMessage(alMessage, apData);
-  std::list<iEdWindow*> lstLive = mlstLive;
-  for (iEdWindow* pWindow : lstLive) {
+  // Sent for every object of a large edit: one copy of the list, and searched only once a
+  // window left it.
+  const std::vector<iEdWindow*> vLive(mlstLive.begin(), mlstLive.end());
+  const uint64_t lRemovals = mlLiveRemovals;
+  for (iEdWindow* pWindow : vLive) {
     // A window deleted by an earlier one's handling no longer gets the message.
-    if (Holds(mlstLive, pWindow)) pWindow->DispatchMessage(alMessage, apData);
+    if (mlLiveRemovals == lRemovals || Holds(mlstLive, pWindow)) pWindow->DispatchMessage(alMessage, apData);
   }
 }
 
@@ -179,6 +187,7 @@ void cEdWindowHandler::DestroyQueuedWindows() {
     iEdWindow* pWindow = mlstDestroy.front();
     mlstDestroy.pop_front();
     mlstLive.remove(pWindow);
+    ++mlLiveRemovals;
     mlstPopUps.remove_if([pWindow](iEdPopUp* apPopUp) { return static_cast<iEdWindow*>(apPopUp) == pWindow; });
     mlstPending.remove(pWindow);
     mlstShow.remove(pWindow);

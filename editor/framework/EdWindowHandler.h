@@ -4,6 +4,7 @@
 // (layout blocks) they are placed in. Windows are set up, shown, refreshed and deleted only in
 // the handler's per-frame pass: adding, showing or destroying one only queues it.
 
+#include <cstdint>
 #include <list>
 
 #include "editor/framework/EdModule.h"
@@ -67,6 +68,8 @@ class cEdWindowHandler : public iEdModule {
   void DestroyQueuedWindows();
 
   std::list<iEdWindow*> mlstLive;
+  // Counts the windows taken out of the live list, so a walk knows whether it must re-check them.
+  uint64_t mlLiveRemovals = 0;
   std::list<iEdWindow*> mlstPending;
   std::list<iEdWindow*> mlstShow;
   std::list<iEdWindow*> mlstRefresh;

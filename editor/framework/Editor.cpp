@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
@@ -649,7 +650,10 @@ tString iEditor::GetTitle() const {
 void iEditor::UpdateTitle() {
   cGraphics* pGraphics = mpEngine ? mpEngine->GetGraphics() : nullptr;
   if (pGraphics == nullptr || pGraphics->GetLowLevel() == nullptr) return;
-  msShownTitle = GetTitle();
+  // Asked on every change of the document and each frame: the window is only told of a new text.
+  tString sTitle = GetTitle();
+  if (sTitle == msShownTitle) return;
+  msShownTitle = std::move(sTitle);
   pGraphics->GetLowLevel()->SetWindowCaption(msShownTitle);
 }
 

@@ -176,7 +176,8 @@ class iEditor : public iUpdateable, public iEdModule {
   void OnWorldLoad() override { UpdateTitle(); }
   void OnWorldSave() override { UpdateTitle(); }
   void OnWorldModify() override { UpdateTitle(); }
-  void OnObjectModify(iEdObject*) override { UpdateTitle(); }
+  // A large edit changes thousands of objects at once: the frame's title check shows their mark.
+  void OnObjectModify(iEdObject*) override {}
   void OnWorldParamsChange() override { UpdateTitle(); }
 
  protected:

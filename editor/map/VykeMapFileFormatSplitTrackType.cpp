@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/map/VykeMap.h"
@@ -187,20 +188,29 @@ void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const
     mKept.Keep(pMain, asSection, 0, apElement);
     return;
   }
-  // Kept as the file has it, should the object fail.
-  cXmlElement asRead(apElement->GetValue(), nullptr);
-  cEdKeptElements::CopyElement(apElement, &asRead);
+  // Should the object fail, the element is kept as the file has it: its own section, if any, comes back.
+  const char* pFileSection = apElement->GetAttribute("Section");
+  const std::optional<tString> sFileSection =
+      pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
   apElement->SetAttributeString("Section", asSection);
+  auto keepAsRead = [&] {
+    if (sFileSection) {
+      apElement->SetAttributeString("Section", *sFileSection);
+    } else {
+      apElement->RemoveAttribute("Section");
+    }
+    mKept.Keep(pMain, asSection, 0, apElement);
+  };
   iEdObjectData* pData = pType->CreateData();
   if (pData == nullptr) {
-    mKept.Keep(pMain, asSection, 0, &asRead);
+    keepAsRead();
     return;
   }
   if (abNoLocation) pData->SetInt(cEdScnObjRoot::eIntProp_Location, -1);
   iEdObject* pObject = pData->LoadFromElement(apElement) ? pData->CreateObject(pMain, apPool, abRedirect) : nullptr;
   if (pObject == nullptr) {
     delete pData;
-    mKept.Keep(pMain, asSection, 0, &asRead);
+    keepAsRead();
     return;
   }
   mKept.NoteLinks(pObject, apElement);

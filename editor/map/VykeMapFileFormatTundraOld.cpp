@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -358,14 +359,20 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
         mKept.Keep(pMain, sName, lThisPlace, pElem);
         continue;
       }
-      // Kept as the file has it, should the object fail.
-      cXmlElement asRead(pElem->GetValue(), nullptr);
-      cEdKeptElements::CopyElement(pElem, &asRead);
       // An old map has no sections of its own: everything in it belongs to whoever opens it.
+      // Should the object fail, the element is kept as the file has it: its own section, if any, comes back.
+      const char* pFileSection = pElem->GetAttribute("Section");
+      const std::optional<tString> sFileSection =
+          pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
       pElem->SetAttributeString("Section", sSection);
       iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem);
       if (pObject == nullptr) {
-        mKept.Keep(pMain, sName, lThisPlace, &asRead);
+        if (sFileSection) {
+          pElem->SetAttributeString("Section", *sFileSection);
+        } else {
+          pElem->RemoveAttribute("Section");
+        }
+        mKept.Keep(pMain, sName, lThisPlace, pElem);
       } else {
         mKept.NoteLinks(pObject, pElem);
       }

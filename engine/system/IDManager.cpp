@@ -30,10 +30,32 @@ void cIDManager::Grow(cSpace& aSpace, size_t alNewSize) {
   aSpace.mvObjects.resize(alNewSize, mpEmptyValue);
   aSpace.mvUniqueNumbers.resize(alNewSize, kFreeUnique);
   aSpace.mvNextFree.resize(alNewSize, -1);
+  aSpace.mvPrevFree.resize(alNewSize, -1);
   // The highest new slot becomes the head and each links to the one below; the lowest to the old head.
-  for (size_t i = alNewSize - 1; i > lOld; --i) aSpace.mvNextFree[i] = static_cast<int32_t>(i - 1);
+  for (size_t i = alNewSize - 1; i > lOld; --i) {
+    aSpace.mvNextFree[i] = static_cast<int32_t>(i - 1);
+    aSpace.mvPrevFree[i - 1] = static_cast<int32_t>(i);
+  }
   aSpace.mvNextFree[lOld] = aSpace.mlFirstFree;
+  if (aSpace.mlFirstFree >= 0) aSpace.mvPrevFree[aSpace.mlFirstFree] = static_cast<int32_t>(lOld);
   aSpace.mlFirstFree = static_cast<int32_t>(alNewSize - 1);
+  aSpace.mvPrevFree[alNewSize - 1] = -1;
+}
+
+bool cIDManager::Unlink(cSpace& aSpace, int32_t alSlot) {
+  const int32_t lPrev = aSpace.mvPrevFree[alSlot];
+  const int32_t lNext = aSpace.mvNextFree[alSlot];
+  if (lPrev < 0) {
+    if (aSpace.mlFirstFree != alSlot) return false;
+    aSpace.mlFirstFree = lNext;
+  } else {
+    if (aSpace.mvNextFree[lPrev] != alSlot) return false;
+    aSpace.mvNextFree[lPrev] = lNext;
+  }
+  if (lNext >= 0) aSpace.mvPrevFree[lNext] = lPrev;
+  aSpace.mvNextFree[alSlot] = -1;
+  aSpace.mvPrevFree[alSlot] = -1;
+  return true;
 }
 
 void cIDManager::RaiseNextUnique(cSpace& aSpace, uint32_t alUnique) {
@@ -60,8 +82,7 @@ tID cIDManager::AddObject(void* apObject, int alSpace, int64_t alWantedUnique) {
     lUnique = static_cast<uint32_t>(alWantedUnique);
     RaiseNextUnique(space, lUnique);
   }
-  space.mlFirstFree = space.mvNextFree[lSlot];
-  space.mvNextFree[lSlot] = -1;
+  Unlink(space, lSlot);
   space.mvObjects[lSlot] = apObject;
   space.mvUniqueNumbers[lSlot] = lUnique;
   ++space.mlCount;
@@ -88,24 +109,8 @@ bool cIDManager::AddObjectAt(void* apObject, const tID& aID) {
   }
   if (space.mvObjects[lLoc] != mpEmptyValue) return false;
 
-  // Unlink the slot from the free list.
   const int32_t lSlot = static_cast<int32_t>(lLoc);
-  bool bUnlinked = false;
-  if (space.mlFirstFree == lSlot) {
-    space.mlFirstFree = space.mvNextFree[lSlot];
-    bUnlinked = true;
-  } else if (lSlot > 0 && space.mvObjects[lSlot - 1] == mpEmptyValue && space.mvNextFree[lSlot - 1] == lSlot) {
-    space.mvNextFree[lSlot - 1] = space.mvNextFree[lSlot];
-    bUnlinked = true;
-  } else {
-    for (int32_t lCur = space.mlFirstFree; lCur >= 0; lCur = space.mvNextFree[lCur]) {
-      if (space.mvNextFree[lCur] == lSlot) {
-        space.mvNextFree[lCur] = space.mvNextFree[lSlot];
-        bUnlinked = true;
-        break;
-      }
-    }
-  }
+  const bool bUnlinked = Unlink(space, lSlot);
   if (!bUnlinked) {
     Error(eLogLabel_Scene,
           "Failed to add object with ID %d to IDManager, this should never happend (Location: %d UniqueID: %d "
@@ -113,7 +118,6 @@ bool cIDManager::AddObjectAt(void* apObject, const tID& aID) {
           lSlot, lSlot, static_cast<int>(aID.mlCheck), static_cast<int>(lSpaceIdx));
     return false;
   }
-  space.mvNextFree[lSlot] = -1;
   space.mvObjects[lLoc] = apObject;
   space.mvUniqueNumbers[lLoc] = aID.mlCheck;
   RaiseNextUnique(space, aID.mlCheck);
@@ -131,6 +135,8 @@ bool cIDManager::RemoveID(const tID& aID) {
   space.mvObjects[lLoc] = mpEmptyValue;
   space.mvUniqueNumbers[lLoc] = kFreeUnique;
   space.mvNextFree[lLoc] = space.mlFirstFree;
+  space.mvPrevFree[lLoc] = -1;
+  if (space.mlFirstFree >= 0) space.mvPrevFree[space.mlFirstFree] = static_cast<int32_t>(lLoc);
   space.mlFirstFree = static_cast<int32_t>(lLoc);
   --space.mlCount;
   return true;
@@ -141,6 +147,7 @@ void cIDManager::Clear() {
     space.mvObjects.clear();
     space.mvUniqueNumbers.clear();
     space.mvNextFree.clear();
+    space.mvPrevFree.clear();
     space.mlFirstFree = -1;
     space.mlCount = 0;
     space.mlNextUnique = cMath::RandRectl(51233, 17238199);

@@ -47,7 +47,9 @@ class cIDManager {
  private:
   struct cSpace {
     std::vector<uint32_t> mvUniqueNumbers;
+    // The free slots as a list in both directions, so any slot leaves it in constant time.
     std::vector<int32_t> mvNextFree;
+    std::vector<int32_t> mvPrevFree;
     std::vector<void*> mvObjects;
     int32_t mlNextUnique = 0;
     int32_t mlFirstFree = -1;
@@ -60,6 +62,8 @@ class cIDManager {
   // highest handed out first.
   void Grow(cSpace& aSpace, size_t alNewSize);
   static void RaiseNextUnique(cSpace& aSpace, uint32_t alUnique);
+  // Takes a free slot out of the free list; false when the slot is not on it.
+  static bool Unlink(cSpace& aSpace, int32_t alSlot);
 
   std::vector<cSpace> mvSpaces;
   void* mpEmptyValue;

@@ -1,8 +1,11 @@
 #include "engine/system/XmlElement.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "engine/system/BinaryBuffer.h"
@@ -16,7 +19,6 @@
 namespace vyke {
 
 namespace {
-constexpr size_t kFormatBufferSize = 512;
 
 // The byte order of names that std::string's operator< gives. Most names part at their first
 // byte, which is told apart here without a call to compare the rest.
@@ -214,46 +216,84 @@ void cXmlElement::SetAttributeStringW(const tString& asName, const tWString& asV
   SetAttribute(asName, cString::To8Char(asVal).c_str());
 }
 
-#define VYKE_SET_FORMATTED(...)                          \
-  do {                                                   \
-    char vBuffer[kFormatBufferSize];                     \
-    std::snprintf(vBuffer, sizeof(vBuffer), __VA_ARGS__); \
-    SetAttribute(asName, vBuffer);                       \
-  } while (0)
+namespace {
+
+// Numbers written the way "%g" (and "%d", "%u") write them, without the cost of a format string:
+// std::to_chars in the general style with six significant digits gives the same text.
+class cNumberText {
+ public:
+  cNumberText& Float(float afVal) {
+    Separate();
+    const double fVal = static_cast<double>(afVal);
+    if (std::isnan(fVal)) {
+      Append(std::signbit(fVal) ? "-nan" : "nan");
+    } else if (std::isinf(fVal)) {
+      Append(fVal < 0 ? "-inf" : "inf");
+    } else {
+      mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, fVal, std::chars_format::general, 6).ptr;
+    }
+    return *this;
+  }
+  template <typename T>
+  cNumberText& Whole(T alVal) {
+    Separate();
+    mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, alVal).ptr;
+    return *this;
+  }
+  const char* CStr() {
+    *mpEnd = 0;
+    return mvText;
+  }
+
+ private:
+  void Separate() {
+    if (mpEnd != mvText) *mpEnd++ = ' ';
+  }
+  void Append(const char* asText) {
+    while (*asText) *mpEnd++ = *asText++;
+  }
+
+  // Four floats of at most 13 characters or three 20-digit numbers, their spaces and the end.
+  char mvText[80];
+  char* mpEnd = mvText;
+};
+
+}  // namespace
 
 void cXmlElement::SetAttributeFloat(const tString& asName, float afVal) {
-  VYKE_SET_FORMATTED("%g", static_cast<double>(afVal));
+  SetAttribute(asName, cNumberText().Float(afVal).CStr());
 }
-void cXmlElement::SetAttributeInt(const tString& asName, int alVal) { VYKE_SET_FORMATTED("%d", alVal); }
-void cXmlElement::SetAttributeUInt(const tString& asName, uint32_t alVal) { VYKE_SET_FORMATTED("%u", alVal); }
+void cXmlElement::SetAttributeInt(const tString& asName, int alVal) {
+  SetAttribute(asName, cNumberText().Whole(alVal).CStr());
+}
+void cXmlElement::SetAttributeUInt(const tString& asName, uint32_t alVal) {
+  SetAttribute(asName, cNumberText().Whole(alVal).CStr());
+}
 void cXmlElement::SetAttributeUInt64(const tString& asName, uint64_t alVal) {
-  VYKE_SET_FORMATTED("%llu", static_cast<unsigned long long>(alVal));
+  SetAttribute(asName, cNumberText().Whole(alVal).CStr());
 }
 void cXmlElement::SetAttributeBool(const tString& asName, bool abVal) {
   SetAttribute(asName, abVal ? "true" : "false");
 }
 void cXmlElement::SetAttributeVector2f(const tString& asName, const cVector2f& avVal) {
-  VYKE_SET_FORMATTED("%g %g", static_cast<double>(avVal.x), static_cast<double>(avVal.y));
+  SetAttribute(asName, cNumberText().Float(avVal.x).Float(avVal.y).CStr());
 }
 void cXmlElement::SetAttributeVector3f(const tString& asName, const cVector3f& avVal) {
-  VYKE_SET_FORMATTED("%g %g %g", static_cast<double>(avVal.x), static_cast<double>(avVal.y),
-                     static_cast<double>(avVal.z));
+  SetAttribute(asName, cNumberText().Float(avVal.x).Float(avVal.y).Float(avVal.z).CStr());
 }
 void cXmlElement::SetAttributeVector2l(const tString& asName, const cVector2l& avVal) {
-  VYKE_SET_FORMATTED("%d %d", avVal.x, avVal.y);
+  SetAttribute(asName, cNumberText().Whole(avVal.x).Whole(avVal.y).CStr());
 }
 void cXmlElement::SetAttributeVector3l(const tString& asName, const cVector3l& avVal) {
-  VYKE_SET_FORMATTED("%d %d %d", avVal.x, avVal.y, avVal.z);
+  SetAttribute(asName, cNumberText().Whole(avVal.x).Whole(avVal.y).Whole(avVal.z).CStr());
 }
 void cXmlElement::SetAttributeColor(const tString& asName, const cColor& aVal) {
-  VYKE_SET_FORMATTED("%g %g %g %g", static_cast<double>(aVal.r), static_cast<double>(aVal.g),
-                     static_cast<double>(aVal.b), static_cast<double>(aVal.a));
+  SetAttribute(asName, cNumberText().Float(aVal.r).Float(aVal.g).Float(aVal.b).Float(aVal.a).CStr());
 }
 void cXmlElement::SetAttributeID(const tString& asName, const tID& aVal) {
-  VYKE_SET_FORMATTED("%u %u %u", aVal.mlSpace, aVal.mlIndex, aVal.mlCheck);
+  SetAttribute(asName, cNumberText().Whole(aVal.mlSpace).Whole(aVal.mlIndex).Whole(aVal.mlCheck).CStr());
 }
 
-#undef VYKE_SET_FORMATTED
 
 void cXmlElement::RemoveAttribute(const tString& asName) {
   const size_t lPlace = LowerBound(asName);

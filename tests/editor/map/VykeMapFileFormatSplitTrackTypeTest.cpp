@@ -615,6 +615,50 @@ class VykeMapTypeTracksWithSounds : public VykeMapTypeTracks {
   void AddTypes() override { mpMap->AddType(new test::cMapBoxType(u"Sound", "Sound")); }
 };
 
+// A kind whose data reads but makes no object.
+class cPumpData : public test::cMapBoxData {
+ public:
+  using cMapBoxData::cMapBoxData;
+  iEdObject* CreateTypeSpecificObject() override { return nullptr; }
+};
+
+class cPumpType : public test::cMapBoxType {
+ public:
+  cPumpType() : cMapBoxType(u"Pump", "Pump") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cPumpData(this); }
+};
+
+class VykeMapTypeTracksWithPumps : public VykeMapTypeTracks {
+ protected:
+  void AddTypes() override { mpMap->AddType(new cPumpType()); }
+};
+
+// The read marks each element with its section; one that makes no object is kept without that
+// mark, with its attributes as the file has them and in their order.
+TEST_F(VykeMapTypeTracksWithPumps, AnElementThatMakesNoObjectIsKeptAsTheFileHasIt) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  WriteTrack("Pump", "<Section Name=\"" + Me() + "\"><Objects><Pump ID=\"268435480\" Name=\"a\" Zed=\"1\"/>"
+                     "<Pump ID=\"268435481\" Name=\"b\" Section=\"old\" Zed=\"2\"/></Objects></Section>");
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  const cVykeMapFileFormatSplitTrackType* pTrack = nullptr;
+  for (const auto& p : mpFormat->GetTracks()) {
+    if (p->GetName() == u"Pump") pTrack = dynamic_cast<const cVykeMapFileFormatSplitTrackType*>(p.get());
+  }
+  ASSERT_NE(pTrack, nullptr);
+  const auto& vKept = pTrack->GetKeptElements().GetAll();
+  ASSERT_EQ(vKept.size(), 2u);
+  const std::vector<std::vector<std::string>> vExpected = {{"ID", "Name", "Zed"}, {"ID", "Name", "Section", "Zed"}};
+  for (size_t i = 0; i < vKept.size(); ++i) {
+    std::vector<std::string> vNames;
+    for (const tXmlAttribute& attribute : vKept[i].mpElement->GetAttributes()) vNames.push_back(attribute.msName);
+    EXPECT_EQ(vNames, vExpected[i]) << i;
+    EXPECT_EQ(vKept[i].msSection, Me());
+  }
+  EXPECT_STREQ(vKept[1].mpElement->GetAttribute("Section"), "old");
+  EXPECT_EQ(Main()->GetObjectByID(268435480u), nullptr);
+}
+
 // The same file a map without sounds keeps as read is a track of objects once the kind exists.
 TEST_F(VykeMapTypeTracksWithSounds, ATrackOfAKindBuiltSinceLoadsAsObjects) {
   ASSERT_TRUE(mpMap->Save(msMain));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+#include <random>
+#include <vector>
+
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -91,6 +96,51 @@ TEST(IDManager, AddObjectAtOfAFreeSlotInsideTheListUnlinksItAndRaisesTheUniqueNu
   EXPECT_EQ(next.mlCheck, a.mlCheck + 101);
   for (int i = 0; i < 13; ++i) EXPECT_NE(ids.AddObject(Obj(3), eIDSpace_Default).mlIndex, 3u);
   EXPECT_EQ(ids.GetSlotNum(eIDSpace_Default), 16);
+}
+
+// Placing at chosen slots, removing and handing out, mixed at random, against a plain list of the
+// free slots (head first): a space grows by chaining its new slots highest first in front, a freed
+// slot goes to the front, a placed one leaves from wherever it is, a new id takes the front.
+TEST(IDManager, FreeSlotsAreHandedOutInListOrderWhateverWasPlacedOrRemoved) {
+  cIDManager ids(1, nullptr);
+  std::list<int32_t> lstFree;
+  std::vector<tID> vHeld(4000, tID_Invalid);
+  size_t lSlots = 0;
+  auto grow = [&](size_t alSize) {
+    for (size_t i = lSlots; i < alSize; ++i) lstFree.push_front(static_cast<int32_t>(i));
+    lSlots = alSize;
+  };
+  std::vector<int> vObjects(20000);  // a distinct object per step
+  std::mt19937 rng(58);
+  for (int lStep = 0; lStep < 20000; ++lStep) {
+    const int lKind = static_cast<int>(rng() % 3);
+    if (lKind == 0) {
+      const uint32_t lLoc = rng() % 3000;
+      const bool bFree = lLoc >= lSlots || vHeld[lLoc] == tID_Invalid;
+      const tID id(0, 1000u + static_cast<uint32_t>(lStep), lLoc);
+      ASSERT_EQ(ids.AddObjectAt(&vObjects[lStep], id), bFree) << lStep;
+      if (!bFree) continue;
+      if (lLoc >= lSlots) grow(lLoc + 16);
+      lstFree.remove(static_cast<int32_t>(lLoc));
+      vHeld[lLoc] = id;
+    } else if (lKind == 1) {
+      if (lstFree.empty()) grow(lSlots + 16);
+      const int32_t lExpected = lstFree.front();
+      lstFree.pop_front();
+      const tID id = ids.AddObject(&vObjects[lStep], 0);
+      ASSERT_EQ(static_cast<int32_t>(id.mlIndex), lExpected) << lStep;
+      vHeld[id.mlIndex] = id;
+    } else {
+      const uint32_t lLoc = lSlots ? rng() % lSlots : 0;
+      if (lLoc >= lSlots || vHeld[lLoc] == tID_Invalid) continue;
+      ASSERT_TRUE(ids.RemoveID(vHeld[lLoc])) << lStep;
+      vHeld[lLoc] = tID_Invalid;
+      lstFree.push_front(static_cast<int32_t>(lLoc));
+    }
+  }
+  EXPECT_EQ(ids.GetSlotNum(0), static_cast<int>(lSlots));
+  EXPECT_EQ(ids.GetObjectNum(0), static_cast<int>(lSlots - lstFree.size()));
+  for (int32_t lExpected : lstFree) ASSERT_EQ(static_cast<int32_t>(ids.AddObject(Obj(0), 0).mlIndex), lExpected);
 }
 
 TEST(IDManager, HugeLocationsFromOutsideAreRefusedWithAnError) {

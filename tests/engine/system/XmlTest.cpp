@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +76,62 @@ TEST(XmlElement, TypedSettersStoreTheirTextForms) {
   EXPECT_EQ(element.GetAttributeID("id"), tID(2, 99, 7));
   EXPECT_EQ(element.GetAttributeVector3f("v3"), cVector3f(1, 2, 3));
   EXPECT_EQ(element.GetAttributeStringW("w"), u"wide");
+}
+
+// The numbers' text is what "%g" prints: six significant digits, the shorter of fixed and
+// exponent forms, no trailing zeros; the edges by their known text, then random floats of every
+// exponent beside the C library's own formatting.
+TEST(XmlElement, FloatTextIsThatOfPercentG) {
+  cXmlElement element("E", nullptr);
+  const float fInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float mfValue;
+    const char* mpExpected;
+  } vCases[] = {
+      {0.f, "0"},
+      {-0.f, "-0"},
+      {1e-5f, "1e-05"},
+      {0.0001f, "0.0001"},
+      {123456.f, "123456"},
+      {1234567.f, "1.23457e+06"},
+      {999999.5f, "1e+06"},
+      {0.1f, "0.1"},
+      {-2.5f, "-2.5"},
+      {3.4028235e38f, "3.40282e+38"},
+      {1e-45f, "1.4013e-45"},
+      {fInf, "inf"},
+      {-fInf, "-inf"},
+      {std::nanf(""), "nan"},
+      {-std::nanf(""), "-nan"},
+  };
+  for (const auto& c : vCases) {
+    element.SetAttributeFloat("f", c.mfValue);
+    EXPECT_STREQ(element.GetAttribute("f"), c.mpExpected) << c.mpExpected;
+  }
+  element.SetAttributeColor("c", cColor(-0.f, 1e-5f, 1234567.f, -fInf));
+  EXPECT_STREQ(element.GetAttribute("c"), "-0 1e-05 1.23457e+06 -inf");
+  element.SetAttributeVector3l("l", cVector3l(INT_MIN, INT_MAX, 0));
+  EXPECT_STREQ(element.GetAttribute("l"), "-2147483648 2147483647 0");
+
+  std::mt19937 rng(58);
+  char vExpected[128];
+  for (int i = 0; i < 200000; ++i) {
+    const uint32_t lBits = static_cast<uint32_t>(rng());
+    float vValues[4];
+    for (int j = 0; j < 4; ++j) {
+      // Half of them anywhere in the bit patterns, half near the sizes a level's numbers have.
+      const uint32_t lNear = (lBits & 0x807FFFFFu) | ((100u + j * 7 + (lBits >> 27)) << 23);
+      const uint32_t lPattern = j % 2 ? static_cast<uint32_t>(rng()) : lNear;
+      std::memcpy(&vValues[j], &lPattern, sizeof(float));
+    }
+    std::snprintf(vExpected, sizeof(vExpected), "%g %g %g", static_cast<double>(vValues[0]),
+                  static_cast<double>(vValues[1]), static_cast<double>(vValues[2]));
+    element.SetAttributeVector3f("v", cVector3f(vValues[0], vValues[1], vValues[2]));
+    ASSERT_STREQ(element.GetAttribute("v"), vExpected);
+    std::snprintf(vExpected, sizeof(vExpected), "%g", static_cast<double>(vValues[3]));
+    element.SetAttributeFloat("f", vValues[3]);
+    ASSERT_STREQ(element.GetAttribute("f"), vExpected);
+  }
 }
 
 TEST(XmlElement, GettersConvertOrFallBackToDefault) {
