@@ -71,9 +71,17 @@ void cEdSVNWorkingCopy::EvaluateStatus(const cEdSVNCmdStatus* apStatus, int alSt
   if (apStatus == nullptr || alState != eEdConsoleCommandState_Done || apStatus->GetErrorCode() != 0) return;
   if (!apStatus->IsRootUnversioned() && apStatus->GetHeadRevision() < 0) return;
 
+  // At the same revision the lists only grow: files changed, added or new since the last
+  // status join them (a new file would otherwise wait for the next revision to be committed).
   if (apStatus->GetHeadRevision() == mlStatusRevision) {
-    for (const tWString& sFile : mvTracked)
-      if (Contains(apStatus->GetModified(), sFile)) AppendOnce(mvCommit, sFile);
+    for (const tWString& sFile : mvTracked) {
+      if (Contains(apStatus->GetUnversioned(), sFile)) {
+        AppendOnce(mvAdd, sFile);
+        AppendOnce(mvCommit, sFile);
+      } else if (Contains(apStatus->GetModified(), sFile) || Contains(apStatus->GetAdded(), sFile)) {
+        AppendOnce(mvCommit, sFile);
+      }
+    }
     return;
   }
   mvAdd.clear();
