@@ -43,6 +43,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 #include "fuzz/MapTrackFuzzSupport.h"
+#include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
@@ -854,5 +855,6 @@ int main(int argc, char** argv) {
   WriteVideoSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
+  Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");
   return glFailures == 0 ? 0 : 1;
 }

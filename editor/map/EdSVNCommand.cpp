@@ -145,11 +145,15 @@ tStringVec iEdSVNCommand::GetOutputLines() const { return mpMonitor ? mpMonitor-
 void iEdSVNCommand::ParseResult() {
   if (mbParsed) return;
   mbParsed = true;
+  ParseLines(GetOutputLines());
+}
+
+void iEdSVNCommand::ParseLines(const tStringVec& avLines) {
   // Every line is looked at: the client's messages may follow results, and the first one
   // with a code gives the error code.
   tStringVec vResultLines;
   tString sPlainMessage;
-  for (const tString& sLine : GetOutputLines()) {
+  for (const tString& sLine : avLines) {
     if (IsLocaleWarning(sLine)) continue;
     if (!StartsWith(sLine, "svn: ")) {
       vResultLines.push_back(sLine);

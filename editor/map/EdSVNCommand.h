@@ -38,6 +38,8 @@ class iEdSVNCommand {
   void Start();
   // Parses the output once; the state must be Done.
   void ParseResult();
+  // The parse of ParseResult on lines given: the error code and message, then the results.
+  void ParseLines(const tStringVec& avLines);
 
   // The monitor's state; Idle before Start.
   int GetState() const;
