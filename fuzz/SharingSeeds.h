@@ -1,7 +1,8 @@
 #pragma once
 
-// Seeds of the sharing fuzz targets: what the version-control client prints ("fuzz_svnoutput")
-// and an exported-objects file written by the export ("fuzz_expobj").
+// Seeds of the sharing fuzz targets: what the version-control client prints ("fuzz_svnoutput"),
+// an exported-objects file written by the export ("fuzz_expobj") and mod entry files
+// ("fuzz_modentry").
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,20 @@ inline bool WriteSharingSeeds(const std::filesystem::path& aRoot) {
   };
   for (const auto& [pName, pText] : vOutputs) {
     std::ofstream file(output / pName, std::ios::binary);
+    file << pText;
+    bOk = bOk && file.good();
+  }
+
+  const std::filesystem::path entries = aRoot / "fuzz_modentry";
+  std::filesystem::create_directories(entries);
+  const std::vector<std::pair<const char*, const char*>> vEntries = {
+      {"addon", "<Mod Type=\"addon\" UID=\"vyke.harbour\" ResourcesCfg=\"resources.cfg\" LanguageFolder=\"lang\" "
+                "Dependencies=\"vyke.base, vyke.harbour\" />"},
+      {"standalone", "<Mod Type=\"StandAlone\" UID=\"vyke.game\" InitCfg=\"init.cfg\" />"},
+      {"outside", "<Mod Type=\"addon\" UID=\"x\" ResourcesCfg=\"../../etc/resources.cfg\" />"},
+  };
+  for (const auto& [pName, pText] : vEntries) {
+    std::ofstream file(entries / pName, std::ios::binary);
     file << pText;
     bOk = bOk && file.good();
   }

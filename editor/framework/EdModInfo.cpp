@@ -150,6 +150,14 @@ bool cEdModPool::HoldsMod(const cEdModInfo* apMod) const {
 
 void cEdModPool::RegisterMod(cEdModInfo* apMod) {
   if (apMod == nullptr) return;
+  // A record added before it had a UID moves into the table, which then owns it alone.
+  for (auto it = mvUnregistered.begin(); it != mvUnregistered.end(); ++it) {
+    if (it->get() == apMod) {
+      it->release();
+      mvUnregistered.erase(it);
+      break;
+    }
+  }
   tString sHead, sTail;
   SplitUID(apMod->GetUID(), sHead, sTail);
   auto& mapInner = m_mapUIDs[cString::GetHash64(sHead)];

@@ -162,6 +162,13 @@ TEST(EdModPool, RegistrationLookUpAndResolution) {
   second.AddMod(pLoose, true);
   EXPECT_TRUE(second.HoldsMod(pLoose));
   EXPECT_EQ(Narrow(second.GetErrorText()), "Could not find mod with UID 'x' in pool\n");
+  // Added before its entry file gave it a UID, then registered: owned once, by the table.
+  cEdModInfo* pLate = new cEdModInfo(WriteEntry(temp, "late", "Type=\"addon\" UID=\"late\""));
+  second.AddMod(pLate);
+  ASSERT_TRUE(pLate->Load());
+  second.RegisterMod(pLate);
+  EXPECT_EQ(second.GetModByUID("late"), pLate);
+  EXPECT_TRUE(second.HoldsMod(pLate));
 }
 
 struct cModGraph {
