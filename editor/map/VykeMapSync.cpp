@@ -117,6 +117,7 @@ void cVykeMapSync::StartUpdate() {
   // The merge compares against what is saved, so unsaved work must reach the files first.
   if (!mpMap->Save(sMain)) return Stop("Update stopped: the map could not be saved");
   mpResults = std::make_unique<cVykeMapMergeResults>();
+  mvToMerge = mpWorkingCopy->GetMergeList();
   if (mpWorkingCopy->GetMergeList().empty())
     MergeTracks();
   else
@@ -151,6 +152,26 @@ void cVykeMapSync::MergeTracks() {
     }
     mvSetAside.emplace_back(sFile, sAside);
     mpWorkingCopy->AddNewFile(cString::GetFileNameW(sFile));
+  }
+  // Out-of-date files that are no track (the terrain's images) cannot be merged: the
+  // repository's revision is fetched with the tracks.
+  for (const tWString& sName : mvToMerge) {
+    bool bTrack = false;
+    for (const auto& pTrack : pFormat->GetTracks())
+      bTrack = bTrack || cString::GetFileNameW(pTrack->MakeFilePath(sMain)) == sName;
+    if (bTrack) continue;
+    const tWString sFile = mpWorkingCopy->GetFolder() + sName;
+    cSystem::RemoveFile(sFile + u".base");
+    cSystem::RemoveFile(sFile + u".head");
+    tWString sAside;
+    if (cSystem::FileExists(sFile)) {
+      if (!MoveAside(sFile, sAside)) {
+        RestoreSetAside();
+        return Stop("Update stopped: could not move " + cSystem::WideToUtf8(sFile) + " aside");
+      }
+      mvSetAside.emplace_back(sFile, sAside);
+    }
+    mpWorkingCopy->AddNewFile(sName);
   }
   FetchRevisions();
 }

@@ -86,7 +86,9 @@ class cVykeMapSync {
   tWStringVec mvCommitFiles;
   std::vector<cReportRow> mvNewRows, mvUpdatedRows, mvDeletedRows;
   std::unique_ptr<cVykeMapMergeResults> mpResults;
-  // Track files moved aside before the update: the path and where it went.
+  // The merge list of the status that started the update.
+  tWStringVec mvToMerge;
+  // Files moved aside before the update: the path and where it went.
   std::vector<std::pair<tWString, tWString>> mvSetAside;
 };
 

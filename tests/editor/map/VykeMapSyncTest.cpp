@@ -56,6 +56,12 @@ void CommitMoveFromOther(const test::cSVNRepositoryFixture& aRepo) {
 // the merged data and marked modified, the local object stays, and an empty message commits
 // with the default one.
 TEST_F(VykeMapSyncTest, UpdateMergesAndCommitsWithDefaultMessage) {
+  // A file of the map that is no track, changed in the repository, comes back whole.
+  mRepo.WriteFile("wc1", "level_height.dat", "old terrain\n");
+  ASSERT_TRUE(mRepo.CommitFiles("wc1", "level_height.dat"));
+  ASSERT_TRUE(mRepo.UpdateAll("wc2"));
+  mRepo.WriteFile("wc2", "level_height.dat", "new terrain\n");
+  mpWc->AddTrackedFile(u"level_height.dat");
   CommitMoveFromOther(mRepo);
   iEdObject* pOld = Main()->GetObjectByID(268435456);
   ASSERT_NE(pOld, nullptr);
@@ -87,6 +93,8 @@ TEST_F(VykeMapSyncTest, UpdateMergesAndCommitsWithDefaultMessage) {
   EXPECT_NE(sTrack.find("WorldPos=\"5 0 0\""), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(mRepo.Wc("wc1") / "level.vkm_Crate.base"));
   EXPECT_FALSE(std::filesystem::exists(mRepo.Wc("wc1") / "level.vkm_Crate.local"));
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc1") / "level_height.dat"), "new terrain\n");
+  EXPECT_FALSE(std::filesystem::exists(mRepo.Wc("wc1") / "level_height.dat.head"));
   // Every backup copy of this sync carries the one suffix, and holds the pre-update file.
   std::string sBackup = test::ReadFile(mFolder.Root() / "Backup" /
                                        ("level.vkm_Crate" + cSystem::WideToUtf8(sync.GetBackupSuffix())));
