@@ -45,6 +45,7 @@
 #include "fuzz/HeightMapFuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
 #include "fuzz/MapTrackFuzzSupport.h"
+#include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
 #include "fuzz/UserClassEntitySeeds.h"
 #include "tests/support/ColladaDocuments.h"
@@ -875,5 +876,6 @@ int main(int argc, char** argv) {
   WriteMapTrackSeeds();
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
+  Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");
   return glFailures == 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/map/VykeMapLevelScript.h"
+#include "editor/map/VykeMapObjectExchange.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObject.h"
@@ -599,6 +600,14 @@ void cVykeMapFileFormatSplit::ImportLegacyUsers(const tWString& asMainPath) {
   }
   if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), 0);
   mpMap->SaveKnownUsers();
+}
+
+bool cVykeMapFileFormatSplit::ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) {
+  return cVykeMapObjectExchange::ExportObjects(avObjects, asPath);
+}
+
+bool cVykeMapFileFormatSplit::ImportObjects(const tWString& asPath, std::vector<iEdObject*>& avObjects) {
+  return cVykeMapObjectExchange::ImportObjects(mpMap, asPath, avObjects);
 }
 
 }  // namespace vyke

@@ -147,6 +147,9 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   void ClearSharedState() override;
   void ResetSharedState() override;
   void LogLoadSummary() const;
+  // Exported-objects files (cVykeMapObjectExchange).
+  bool ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) override;
+  bool ImportObjects(const tWString& asPath, std::vector<iEdObject*>& avObjects) override;
   // The load summary both map formats log: the count of the map's objects, then one line per
   // type without sub-types.
   static void LogLoadSummary(cVykeMap* apMap, const char* asFormatName);

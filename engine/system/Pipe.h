@@ -13,7 +13,9 @@ class iPipe {
   virtual bool Create(bool abInheritRead, bool abInheritWrite) = 0;
   // Blocks until the writing side has closed; the text ends at its first zero byte.
   virtual tString Read() = 0;
-  // Writing into the pipe is not supported; returns false.
+  // Writes the whole text into the write end; false when that end is closed or the write
+  // fails. It blocks while the pipe is full, so a text for a child's standard input is best
+  // written (at most a few kilobytes) before the child starts, then the write end closed.
   virtual bool Write(const tString& asText) = 0;
   // Platform handles of the ends; -1 when that end is closed.
   virtual int GetReadHandle() = 0;

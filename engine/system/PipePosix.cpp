@@ -75,7 +75,17 @@ tString cPipePosix::Read() {
   return sText;
 }
 
-bool cPipePosix::Write(const tString&) { return false; }
+bool cPipePosix::Write(const tString& asText) {
+  if (mlWriteHandle < 0) return false;
+  size_t lDone = 0;
+  while (lDone < asText.size()) {
+    ssize_t lCount = write(mlWriteHandle, asText.data() + lDone, asText.size() - lDone);
+    if (lCount < 0 && errno == EINTR) continue;
+    if (lCount <= 0) return false;
+    lDone += static_cast<size_t>(lCount);
+  }
+  return true;
+}
 
 bool cPipePosix::ReadAvailable() {
   if (mlReadHandle < 0) return false;

@@ -30,6 +30,8 @@ class iProcess {
   // waiting, the output pipes of the set-up are read, so a child that writes more than a
   // pipe holds cannot stall; those pipes must still exist during the wait.
   bool Wait(uint32_t alMilliseconds) { return WaitForExit(alMilliseconds); }
+  // Ends a child that still runs at once and reaps it; false when there was none to end.
+  virtual bool Kill() = 0;
 
  protected:
   virtual bool WaitForExit(uint32_t alMilliseconds) = 0;

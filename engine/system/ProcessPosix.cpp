@@ -225,6 +225,20 @@ bool cProcessPosix::WaitForExit(uint32_t alMilliseconds) {
   }
 }
 
+bool cProcessPosix::Kill() {
+  if (mlPid == 0 || Reap()) return false;
+  if (kill(mlPid, SIGKILL) != 0) return false;
+  int lStatus = 0;
+  pid_t lResult;
+  do {
+    lResult = waitpid(mlPid, &lStatus, 0);
+  } while (lResult < 0 && errno == EINTR);
+  mbReaped = true;
+  mbStatusKnown = lResult == mlPid;
+  mlStatus = lStatus;
+  return true;
+}
+
 int64_t cProcessPosix::GetExitCode() {
   if (mlPid == 0) return -1;
   if (!Reap()) return kStillActive;

@@ -28,6 +28,7 @@ class cProcessPosix : public iProcess {
              const tWString& asWorkingFolder) override;
   bool Start(iProcessSetupInfo* apSetup, const tWString& asProgram, const tWStringVec& avArguments,
              const tWString& asWorkingFolder) override;
+  bool Kill() override;
 
  protected:
   bool WaitForExit(uint32_t alMilliseconds) override;

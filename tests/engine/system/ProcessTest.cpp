@@ -132,6 +132,30 @@ TEST(Process, WaitWithZeroOnRunningChildReturnsFalseAtOnce) {
   EXPECT_EQ(child.mpProcess->GetExitCode(), 3);
 }
 
+// Standard input written before the start reaches the child even though the parent has
+// closed its end by then; Kill ends a child that would run on and reaps it.
+TEST(Process, InputWrittenBeforeStartAndKillOfRunningChild) {
+  {
+    cChild child;
+    std::unique_ptr<iPipe> pIn(cSystem::CreatePipe(true, false));
+    ASSERT_TRUE(pIn->Write("secret \"quoted\"\n"));
+    pIn->CloseWrite();
+    EXPECT_FALSE(pIn->Write("more"));
+    child.mpSetup->SetStdIn(pIn.get());
+    ASSERT_TRUE(child.RunScript(u"read -r line; echo \"got $line\""));
+    EXPECT_EQ(child.WaitAndRead(), "got secret \"quoted\"\n");
+    EXPECT_FALSE(child.mpProcess->Kill());
+  }
+  cChild child;
+  ASSERT_TRUE(child.RunScript(u"echo started; sleep 30"));
+  EXPECT_FALSE(child.mpProcess->Wait(50));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(child.mpProcess->Kill());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(child.mpProcess->GetExitCode(), 128 + SIGKILL);
+  EXPECT_FALSE(child.mpProcess->Kill());
+}
+
 TEST(Process, MissingProgramGivesNullAndLeavesPipeEndsOpen) {
   cChild child;
   EXPECT_FALSE(child.Run({}, u"/nonexistent/vyke_no_such_program"));

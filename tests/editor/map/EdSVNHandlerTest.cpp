@@ -1,0 +1,167 @@
+#include "editor/map/EdSVNHandler.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "editor/map/EdConsoleCommandMonitor.h"
+#include "editor/map/EdSVNCommand.h"
+#include "editor/map/EdSVNWorkingCopy.h"
+#include "engine/system/System.h"
+#include "tests/editor/map/SVNTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using test::cLogCapture;
+using test::cTempFolder;
+
+// A fake client whose "info" names a repository and whose other commands run "body.sh".
+const char* kScriptedClient =
+    "dir=$(dirname \"$0\")\n"
+    "if [ \"$1\" = info ]; then\n"
+    "  printf 'Path: .\\nWorking Copy Root Path: /x\\nURL: svn://host/r\\nRelative URL: ^/\\n'\n"
+    "  printf 'Repository Root: svn://host/r\\nRepository UUID: 0123-abcd\\n'\n"
+    "  exit 0\n"
+    "fi\n"
+    "echo \"$1\" >> \"$dir/order.txt\"\n"
+    ". \"$dir/body.sh\"\n";
+
+struct cScriptedClient {
+  cTempFolder mTemp;
+  tWString msProgram = test::WriteScript(mTemp, "svnfake", kScriptedClient);
+  cEdSVNHandler mHandler{msProgram};
+  cEdSVNWorkingCopy* mpWorkingCopy = nullptr;
+  cScriptedClient() {
+    mTemp.MakeFolder("map");
+    mpWorkingCopy = mHandler.GetWorkingCopy(mTemp.Path("map/level.map"));
+  }
+  void SetBody(const std::string& asBody) { mTemp.Write("body.sh", asBody); }
+};
+
+struct cSeen {
+  std::vector<int> mvStates;
+  std::vector<std::string> mvNames;
+  static void Record(void* apObject, iEdSVNCommand* apCommand, int alState) {
+    auto* pSeen = static_cast<cSeen*>(apObject);
+    pSeen->mvStates.push_back(alState);
+    tWStringVec vArgs = apCommand->GetArguments();
+    pSeen->mvNames.push_back(apCommand->IsEmpty() ? "dummy" : cSystem::WideToUtf8(vArgs[0]));
+  }
+  cEdSVNListener Listener() { return {this, &cSeen::Record}; }
+};
+
+bool ProcessGone(const std::string& asPid) {
+  struct stat info;
+  return asPid.empty() || stat(("/proc/" + asPid).c_str(), &info) != 0;
+}
+
+// The dummy runs nothing and ends at once; a client that cannot be started is a failure for
+// the log and the listeners alike.
+TEST(EdSVNHandler, DummyCompletesAndMissingClientFails) {
+  cScriptedClient client;
+  ASSERT_NE(client.mpWorkingCopy, nullptr);
+  {
+    cLogCapture log;
+    cSeen seen;
+    cEdSVNCmdDummy dummy(client.mpWorkingCopy);
+    EXPECT_EQ(client.mHandler.RunCommand(&dummy, true, {seen.Listener()}), eEdConsoleCommandState_Done);
+    EXPECT_FALSE(dummy.HasMonitor());
+    EXPECT_EQ(seen.mvStates, std::vector<int>{eEdConsoleCommandState_Done});
+    EXPECT_EQ(log.Count("SVN command worked\n"), 1);
+  }
+  cLogCapture log;
+  cEdSVNHandler missing(client.mTemp.Path("no-such-client"));
+  EXPECT_FALSE(missing.IsInitialised());
+  cEdSVNWorkingCopy wc(&missing);
+  EXPECT_FALSE(wc.SetUp(client.mTemp.Path("map")));
+  EXPECT_EQ(log.CountContaining("SVN command failed! - no-such-client info"), 1);
+  EXPECT_EQ(log.Count("The client program could not be started\n"), 1);
+}
+
+// A client that prints far more than a pipe holds still ends well inside its time-out, with
+// every line kept; one that runs past its time-out is killed, reported as timed out to the
+// log and the listener, and what it printed still reaches the log.
+TEST(EdSVNHandler, LongOutputIsReadWhileWaitingAndTimeOutKills) {
+  cScriptedClient client;
+  ASSERT_NE(client.mpWorkingCopy, nullptr);
+  client.SetBody("seq 1 100000\n");
+  cEdSVNCmdStatus bulk(client.mpWorkingCopy);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.mHandler.RunCommand(&bulk, true, {}, 20.0f), eEdConsoleCommandState_Done);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  tStringVec vLines = bulk.GetOutputLines();
+  ASSERT_EQ(vLines.size(), 100000u);
+  EXPECT_EQ(vLines.back(), "100000");
+
+  client.SetBody("echo $$ > \"$dir/pid.txt\"\necho started\nexec sleep 30\n");
+  cLogCapture log;
+  cSeen seen;
+  client.mHandler.RunCommand(new cEdSVNCmdStatus(client.mpWorkingCopy), false, {seen.Listener()}, 0.3f);
+  start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(test::DrainQueue(client.mHandler, std::chrono::seconds(10)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(seen.mvStates, std::vector<int>{eEdConsoleCommandState_TimedOut});
+  EXPECT_EQ(log.CountContaining("SVN command timed out! (svnfake status"), 1);
+  EXPECT_EQ(log.Count("started\n"), 1);
+  std::string sPid = test::ReadFile(client.mTemp.Root() / "pid.txt");
+  while (!sPid.empty() && sPid.back() == '\n') sPid.pop_back();
+  EXPECT_FALSE(sPid.empty());
+  EXPECT_TRUE(ProcessGone(sPid)) << sPid;
+}
+
+// Queued commands run one after the other in queue order, each after its delay; a listener
+// is told once per command. The first authentication failure asks for credentials, a later
+// one does not ask again.
+TEST(EdSVNHandler, QueueOrderDelaysAndCredentials) {
+  cScriptedClient client;
+  ASSERT_NE(client.mpWorkingCopy, nullptr);
+  client.SetBody("case \"$1\" in commit) echo 'svn: E215004: Authentication failed'; exit 1;; esac\n");
+  int lAsked = 0;
+  client.mHandler.SetCredentialsAsker([&](cEdSVNRepository* apRepository) {
+    EXPECT_EQ(apRepository, client.mpWorkingCopy->GetRepository());
+    ++lAsked;
+  });
+  cSeen seen;
+  client.mHandler.RunCommand(new cEdSVNCmdExport(client.mpWorkingCopy, u"a.map", 0), false, {seen.Listener()});
+  client.mHandler.RunCommand(new cEdSVNCmdCommit(client.mpWorkingCopy, {u"a.map"}, u"m"), false,
+                             {seen.Listener()}, 10.0f, 0.2f);
+  client.mHandler.RunCommand(new cEdSVNCmdDummy(client.mpWorkingCopy), false, {seen.Listener()});
+  client.mHandler.RunCommand(new cEdSVNCmdCommit(client.mpWorkingCopy, {u"a.map"}, u"m"), false,
+                             {seen.Listener()});
+  // The delay holds the commit back while the time passed is shorter.
+  for (int i = 0; i < 50 && seen.mvStates.empty(); ++i) {
+    client.mHandler.Update(0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  client.mHandler.Update(0.1f);
+  EXPECT_EQ(seen.mvNames, std::vector<std::string>{"export"});
+  ASSERT_TRUE(test::DrainQueue(client.mHandler));
+  EXPECT_EQ(seen.mvNames, (std::vector<std::string>{"export", "commit", "dummy", "commit"}));
+  EXPECT_EQ(seen.mvStates, (std::vector<int>{eEdConsoleCommandState_Done, eEdConsoleCommandState_Failed,
+                                             eEdConsoleCommandState_Done, eEdConsoleCommandState_Failed}));
+  EXPECT_EQ(test::ReadFile(client.mTemp.Root() / "order.txt"), "export\ncommit\ncommit\n");
+  EXPECT_EQ(lAsked, 1);
+}
+
+TEST(EdSVNHandler, RepositoriesAreKeyedByRootAndUUID) {
+  cTempFolder temp;
+  cEdSVNHandler handler(temp.Path("svn"));
+  cLogCapture log;
+  cEdSVNRepository* pA = handler.GetOrCreateRepository("https://one/r", "uuid");
+  EXPECT_EQ(handler.GetOrCreateRepository("https://one/r", "uuid"), pA);
+  EXPECT_NE(handler.GetOrCreateRepository("https://other/r", "uuid"), pA);
+  EXPECT_EQ(handler.GetOrCreateRepository("https://one/r", ""), nullptr);
+  EXPECT_EQ(log.CountContaining("without encryption"), 0);
+  handler.GetOrCreateRepository("http://plain/r", "u2");
+  handler.GetOrCreateRepository("svn://plain/r", "u3");
+  EXPECT_EQ(log.CountContaining("without encryption"), 2);
+}
+
+}  // namespace
+}  // namespace vyke
