@@ -1,5 +1,6 @@
 #include "editor/map/EdTaskVykeMap.h"
 
+#include "editor/browser/EdObjectBrowserIndex.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -11,6 +12,7 @@
 #include "engine/gui/WidgetWindow.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
+#include "engine/system/Thread.h"
 
 namespace vyke {
 
@@ -102,6 +104,51 @@ void cEdTaskVykeMapSaveLocalTracksAndReloadMap::DestroyWarning() {
   mpPopUp = nullptr;
   mpWindow = nullptr;
   mpTrackList = nullptr;
+}
+
+// ---- cIndexRefreshFunc ----
+
+int cIndexRefreshFunc::RunThreadedFunc(iThread*) {
+  for (iEdObjectBrowserIndex* pIndex : mvIndices) {
+    if (!pIndex) continue;
+    pIndex->Lock();
+    if (pIndex->Refresh()) mbChanged = true;
+    pIndex->Unlock();
+  }
+  mbFinished = true;
+  return mbChanged ? 1 : 0;
+}
+
+// ---- cEdTaskVykeMapRefreshObjectIndices ----
+
+cEdTaskVykeMapRefreshObjectIndices::cEdTaskVykeMapRefreshObjectIndices(
+    cVykeMap* apMap, const std::vector<iEdObjectBrowserIndex*>& avIndices)
+    : iEdTask(u"", eEdTaskFlag_KeepEngineAwake, 2), mpMap(apMap), mpFunc(std::make_unique<cIndexRefreshFunc>(avIndices)) {
+  mpThread.reset(cSystem::CreateThread(mpFunc.get(), false, "VYKE3Thread"));
+}
+
+cEdTaskVykeMapRefreshObjectIndices::~cEdTaskVykeMapRefreshObjectIndices() {
+  // A task deleted while its thread runs waits for it: the thread uses the function.
+  if (mbStarted && !mbJoined && mpThread) mpThread->Join();
+}
+
+void cEdTaskVykeMapRefreshObjectIndices::OnStart() {
+  if (!mpThread) return;
+  mpThread->Start();
+  mbStarted = true;
+}
+
+bool cEdTaskVykeMapRefreshObjectIndices::IsDone() {
+  // Without a thread there is nothing to wait for.
+  return !mpThread || (mbStarted && mpFunc->IsFinished());
+}
+
+void cEdTaskVykeMapRefreshObjectIndices::OnEnd() {
+  if (mbStarted && !mbJoined && mpThread) {
+    mpThread->Join();
+    mbJoined = true;
+  }
+  if (mpFunc->HasChanged() && mOnChanged) mOnChanged();
 }
 
 // ---- cVykeMap ----

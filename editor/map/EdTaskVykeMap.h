@@ -4,11 +4,20 @@
 // changed on disk, and the warning that follows it, which saves the tracks not changed outside
 // and reloads the map with the outside changes.
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "editor/framework/EdTaskHandler.h"
+#include "engine/system/ThreadedFunc.h"
 
 namespace vyke {
 
 class cGuiMessageData;
+class cVykeMap;
+class iEdObjectBrowserIndex;
+class iThread;
 class cGuiPopUpCustom;
 class cVykeMapFileFormatSplit;
 class cWidgetListBox;
@@ -62,6 +71,45 @@ class cEdTaskVykeMapSaveLocalTracksAndReloadMap : public iEdTask {
   cWidgetWindow* mpWindow = nullptr;
   cWidgetListBox* mpTrackList = nullptr;
   cGuiPopUpCustom* mpPopUp = nullptr;
+};
+
+// Refreshes object browser indexes one after the other on the thread "VYKE3Thread", each under
+// its own lock. True when any index changed.
+class cIndexRefreshFunc : public iThreadedFunc {
+ public:
+  explicit cIndexRefreshFunc(const std::vector<iEdObjectBrowserIndex*>& avIndices) : mvIndices(avIndices) {}
+  int RunThreadedFunc(iThread* apThread) override;
+  bool HasChanged() const { return mbChanged.load(); }
+  bool IsFinished() const { return mbFinished.load(); }
+
+ private:
+  std::vector<iEdObjectBrowserIndex*> mvIndices;
+  std::atomic<bool> mbChanged{false};
+  std::atomic<bool> mbFinished{false};
+};
+
+// Runs cIndexRefreshFunc on its own thread; when it ends on the main thread and something
+// changed, the browsers are told (the callback stands for their windows' refresh).
+class cEdTaskVykeMapRefreshObjectIndices : public iEdTask {
+ public:
+  cEdTaskVykeMapRefreshObjectIndices(cVykeMap* apMap, const std::vector<iEdObjectBrowserIndex*>& avIndices);
+  ~cEdTaskVykeMapRefreshObjectIndices() override;
+
+  void OnStart() override;
+  void OnEnd() override;
+  void Update(float afTimeStep) override { (void)afTimeStep; }
+  bool IsDone() override;
+
+  void SetOnChanged(std::function<void()> aCallback) { mOnChanged = std::move(aCallback); }
+  bool HasChanged() const { return mpFunc && mpFunc->HasChanged(); }
+
+ private:
+  cVykeMap* mpMap;
+  std::unique_ptr<cIndexRefreshFunc> mpFunc;
+  std::unique_ptr<iThread> mpThread;
+  bool mbStarted = false;
+  bool mbJoined = false;
+  std::function<void()> mOnChanged;
 };
 
 }  // namespace vyke
