@@ -103,5 +103,26 @@ TEST_F(EdTaskVykeMapWindowTest, TheWarningListsTheTrackAndItsButtonLoadsTheChang
   EXPECT_TRUE(mpSet->GetGlobalShortcutsActive());
 }
 
+TEST_F(EdTaskVykeMapWindowTest, TheMapQueuesACheckEveryFiveSecondsButNotWhileTheWarningIsShown) {
+  cEdTaskHandler* pEditorQueue = mpEditor->GetTaskHandler();
+  ASSERT_NE(pEditorQueue, nullptr);
+  auto Waiting = [&] { return pEditorQueue->GetWaitingTasks().size(); };
+  const size_t lBefore = Waiting();
+  float fStep = 2.5f;
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Waiting(), lBefore);
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);  // 5 seconds
+  ASSERT_EQ(Waiting(), lBefore + 1);
+  EXPECT_NE(dynamic_cast<cEdTaskVykeMapCheckForUpdatedTracks*>(pEditorQueue->GetWaitingTasks().back()), nullptr);
+
+  mpMap->SetReloadDialogShown(true);
+  fStep = 5.0f;
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Waiting(), lBefore + 1) << "no check while the warning is up";
+  mpMap->SetReloadDialogShown(false);
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Waiting(), lBefore + 2);
+}
+
 }  // namespace
 }  // namespace vyke
