@@ -877,5 +877,6 @@ int main(int argc, char** argv) {
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");
+  WriteBytes(SeedPath("browserindex", "cache"), "<Cache Version=\"6\"><Entry Hash=\"14369788451272930100\" PhIdx=\"0\" TStamp=\"1000000000\" Name=\"rock01\" Status=\"4\" Tris=\"12\" BVMin=\"0 0 0\" BVMax=\"1 1 1\" /><Entry Hash=\"7\" PhIdx=\"255\" TStamp=\"0\" Name=\"gone\" Status=\"3\" /></Cache>");
   return glFailures == 0 ? 0 : 1;
 }

@@ -156,6 +156,15 @@ class cVykeMap : public iEdScnWorld {
   iEdAction* CreateActionRemoveStaticObjectCombo(int alID);
   iEdAction* CreateActionSetDetailMeshMaxRange(float afRange);
 
+  // ---- Tracks changed outside the editor ----
+  // Every this many seconds the update queues a check of the split map's tracks.
+  static constexpr float kTrackCheckPeriod = 5.0f;
+  // While the reload warning is shown no check is queued.
+  void SetReloadDialogShown(bool abX) { mbReloadDialogShown = abX; }
+  bool IsReloadDialogShown() const { return mbReloadDialogShown; }
+  // Queues a check task for the split format when the map has a file and a task queue exists.
+  bool QueueTrackCheck();
+
  private:
   void ResetGroupsAndCombos();
   // The range into both distances of the engine world's detail meshes.
@@ -165,6 +174,8 @@ class cVykeMap : public iEdScnWorld {
   std::vector<std::unique_ptr<cEdObjectGroup>> mvGroups;
   int mlGroupCounter = 0;
   bool mbGroupsChanged = false;
+  bool mbReloadDialogShown = false;
+  float mfTrackCheckCountdown = kTrackCheckPeriod;
   std::vector<std::unique_ptr<cEdStaticObjectCombo>> mvCombos;
   int mlComboCounter = -1;
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;

@@ -21,6 +21,11 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  mfTrackCheckCountdown -= afTimeStep;
+  if (mfTrackCheckCountdown <= 0) {
+    mfTrackCheckCountdown = kTrackCheckPeriod;
+    if (!mbReloadDialogShown) QueueTrackCheck();
+  }
   if (!mbGroupsChanged) return;
   mbGroupsChanged = false;
   if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
