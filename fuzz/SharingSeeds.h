@@ -59,13 +59,14 @@ inline bool WriteSharingSeeds(const std::filesystem::path& aRoot) {
 
   cInWorkFolder inFolder;
   cSystem::CreateFolder(u"editor");
-  cFuzzMap map;
+  // The process's one map: the static-object type keeps its file index for the one map there is.
+  cVykeMap* pMap = FuzzMap();
   std::vector<iEdObject*> vObjects;
   int lCount = 0;
   for (const char16_t* pType : {u"Static Object", u"Entity", u"Light.Point", u"Compound"}) {
-    iEdObjectData* pData = map.Map()->GetTypeByName(pType)->CreateData();
+    iEdObjectData* pData = pMap->GetTypeByName(pType)->CreateData();
     pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
-    if (iEdObject* pObject = pData->CreateObject(map.Map()->GetMainObjectContainer())) {
+    if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
       pObject->FinishCreation(true);
       vObjects.push_back(pObject);
     } else {
