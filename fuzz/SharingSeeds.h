@@ -62,8 +62,14 @@ inline bool WriteSharingSeeds(const std::filesystem::path& aRoot) {
   // The process's one map: the static-object type keeps its file index for the one map there is.
   cVykeMap* pMap = FuzzMap();
   std::vector<iEdObject*> vObjects;
+  // A static object naming its mesh as the editor does, and objects of two stand-in kinds.
+  if (iEdScnObject* pStatic = MakeStaticObject(pMap, "seed_static", "cube.dae", cVector3f(1, 0, 0))) {
+    vObjects.push_back(pStatic);
+  } else {
+    bOk = false;
+  }
   int lCount = 0;
-  for (const char16_t* pType : {u"Static Object", u"Entity", u"Light.Point", u"Compound"}) {
+  for (const char16_t* pType : {u"Entity", u"Light.Point"}) {
     iEdObjectData* pData = pMap->GetTypeByName(pType)->CreateData();
     pData->SetName(u"seed_" + cString::To16Char(std::to_string(lCount++)));
     if (iEdObject* pObject = pData->CreateObject(pMap->GetMainObjectContainer())) {
