@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,9 @@ TEST(EdTaskHandlerTest, DoneTaskEndsAtOnceAndFollowUpTakesItsPlace) {
   handler.Update(0.01f);  // ends "urgent"
   handler.Update(0.01f);  // resumes "quick"
   handler.Update(0.01f);  // ends "quick", starts "after" at once
-  EXPECT_EQ(pTask->mlSteps, 0);
+  // "quick" is gone with its end: its journal shows it never stepped.
+  EXPECT_EQ(std::count(vJournal.begin(), vJournal.end(), std::string("quick:update")), 0);
+  EXPECT_EQ(std::count(vJournal.begin(), vJournal.end(), std::string("quick:deleted")), 1);
   EXPECT_EQ(handler.GetRunningTask(), pFollow);
   EXPECT_EQ(pFollow->GetHandler(), &handler);
   EXPECT_EQ(log.Count("Task 'quick' took 0 seconds to complete!\n"), 1);
