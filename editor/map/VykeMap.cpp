@@ -17,6 +17,7 @@
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectPicker.h"
 #include "editor/world/EdPickMethod.h"
@@ -63,6 +64,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   // Before the world's set-up, so that the type tree is built with it and the formats make the
   // compound's track and section. A world given one already keeps it.
   if (GetTypeByName(u"Compound") == nullptr) AddType(new cTypeCompound());
+  if (GetTypeByName(u"Light") == nullptr) AddType(new cTypeLight());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
