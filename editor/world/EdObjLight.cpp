@@ -1,5 +1,6 @@
 #include "editor/world/EdObjLight.h"
 
+#include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
 #include "editor/world/EdObjectContainer.h"
@@ -76,7 +77,7 @@ cTypeLight::cTypeLight() : iEdScnObjType(u"Light", "", false, u"__own", u"__own"
 bool cTypeLight::Init() {
   iEdScnObjType::Init();
   if (GetChildTypeNum() > 0) return true;
-  return AddChildType(new cTypePointLight()) && AddChildType(new cTypeSpotLight());
+  return AddChildType(new cTypeBoxLight()) && AddChildType(new cTypePointLight()) && AddChildType(new cTypeSpotLight());
 }
 
 iLightSubType::iLightSubType(const tWString& asName, const tString& asXmlElementName)
@@ -335,7 +336,7 @@ bool iEdObjLight::UpdateEntity(bool abForce) {
     iTexture* pTexture = msGobo.empty() ? nullptr : LoadGoboTexture(msGobo, msGoboAnimMode);
     // A gobo that does not load keeps its name, so the map still names it when saved; the
     // light shines without one meanwhile.
-    if (pTexture == nullptr && !msGobo.empty()) {
+    if (pTexture == nullptr && !msGobo.empty() && GetType() && GetType()->GetXmlElementName() != "BoxLight") {
       Error("Gobo %s of light %s could not be loaded\n", msGobo.c_str(), cString::To8Char(GetName()).c_str());
     }
     pLight->SetGoboTexture(pTexture);

@@ -11,54 +11,18 @@
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/editor/world/LightFixture.h"
 
 namespace vyke::test {
 namespace {
 
-class EdObjLightTest : public cEngineScnWorldFixture {
- protected:
-  void SetUp() override {
-    cEngineScnWorldFixture::SetUp();
-    if (HasFatalFailure()) return;
-    mpLightType = new cTypeLight();
-    ASSERT_TRUE(mpWorld->AddType(mpLightType));
-    Reset();
-  }
-  void TearDown() override {
-    mpEditor->New();
-    cEngineScnWorldFixture::TearDown();
-  }
-
-  cXmlElement* NewElement(const tString& asElement, const tString& asName, int alID) {
-    cXmlElement* pElement = mRoot.CreateChildElement(asElement);
-    pElement->SetAttributeString("Name", asName);
-    pElement->SetAttributeInt("ID", alID);
-    return pElement;
-  }
-  // The light read from the element, finished and refreshed once.
-  iEdObjLight* Load(cXmlElement* apElement) {
-    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
-    if (pObject == nullptr) return nullptr;
-    pObject->FinishCreation(true);
-    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
-    return dynamic_cast<iEdObjLight*>(pObject);
-  }
-  cXmlElement* Save(iEdObject* apObject) {
-    cXmlElement* pOut = nullptr;
-    EXPECT_TRUE(apObject->SaveToElement(&mSaved, &pOut));
-    return pOut;
-  }
-
-  cXmlElement mRoot{"Objects", nullptr};
-  cXmlElement mSaved{"Saved", nullptr};
-  cTypeLight* mpLightType = nullptr;
-};
+using EdObjLightTest = cLightFixture;
 
 TEST_F(EdObjLightTest, KindsShareOneNameRegistryAndMakeTheirEngineLights) {
-  ASSERT_EQ(mpLightType->GetChildTypeNum(), 2);
-  EXPECT_EQ(mpLightType->GetChildType(0)->GetXmlElementName(), "PointLight");
-  EXPECT_EQ(mpLightType->GetChildType(1)->GetXmlElementName(), "SpotLight");
+  ASSERT_EQ(mpLightType->GetChildTypeNum(), 3);
+  EXPECT_EQ(mpLightType->GetChildType(0)->GetXmlElementName(), "BoxLight");
+  EXPECT_EQ(mpLightType->GetChildType(1)->GetXmlElementName(), "PointLight");
+  EXPECT_EQ(mpLightType->GetChildType(2)->GetXmlElementName(), "SpotLight");
   EXPECT_EQ(mpLightType->GetChildType(0)->GetNameRegistryKey(), u"__parent");
 
   cXmlElement* pPointElement = NewElement("PointLight", "Lamp", 11);
@@ -200,7 +164,7 @@ TEST_F(EdObjLightTest, FlickerReachesTheEngineLightAtTheNextRefreshOnly) {
 }
 
 TEST_F(EdObjLightTest, SpotLightFromADraggedVector) {
-  iEdObjectData* pData = mpLightType->GetChildType(1)->CreateData();
+  iEdObjectData* pData = mpLightType->GetChildType(2)->CreateData();
   ASSERT_NE(pData, nullptr);
   cTypeSpotLight::SetUpDataFromVector(pData, cVector3f(1, 0, 0), cVector3f(1, 0, 4));
   EXPECT_FLOAT_EQ(pData->GetFloat(cTypeLight::eFloatProp_Radius), 4);
