@@ -1,5 +1,7 @@
 #include "editor/world/EdObjLightBox.h"
 
+#include "editor/world/EdIrradianceSet.h"
+#include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"
@@ -81,6 +83,14 @@ bool cEdObjBoxLightData::SaveSpecificToElement(cXmlElement* apElement) {
 iEdObject* cEdObjBoxLightData::CreateTypeSpecificObject() { return new cEdObjBoxLight(this); }
 
 // ---- The live object ----
+
+cEdObjBoxLight::~cEdObjBoxLight() {
+  iEdScnWorld* pWorld = GetScnWorld();
+  const std::set<tString> setNames = msetIrradianceSets;
+  for (const tString& sName : setNames) {
+    if (cEdIrradianceSet* pSet = pWorld ? pWorld->FindIrradianceSetByName(sName) : nullptr) pSet->RemoveLight(this);
+  }
+}
 
 cLightBox* cEdObjBoxLight::GetEngineBoxLight() const { return dynamic_cast<cLightBox*>(GetEngineLight()); }
 
@@ -206,11 +216,18 @@ void cEdObjBoxLight::RemoveFromIrradianceSet(const tString& asSetName) {
 }
 
 void cEdObjBoxLight::SetIrradianceSets(const tEdIrradianceMap& amapSets) {
+  iEdScnWorld* pWorld = GetScnWorld();
   const std::set<tString> setOld = msetIrradianceSets;
-  for (const tString& sName : setOld) RemoveFromIrradianceSet(sName);
+  for (const tString& sName : setOld) {
+    cEdIrradianceSet* pSet = pWorld ? pWorld->FindIrradianceSetByName(sName) : nullptr;
+    if (pSet && pSet->HasLight(this)) pSet->RemoveLight(this);
+    else RemoveFromIrradianceSet(sName);
+  }
   cLightBox* pLight = GetEngineBoxLight();
   for (const auto& [sName, vValues] : amapSets) {
-    AddToIrradianceSet(sName);
+    // Without a document that keeps sets the light still records the name.
+    if (cEdIrradianceSet* pSet = pWorld ? pWorld->ObtainIrradianceSet(sName) : nullptr) pSet->AddLight(this);
+    else AddToIrradianceSet(sName);
     // A text of any length gives nine whole coefficients: missing numbers are zeros, extra
     // ones are dropped.
     cVector3f vCoeffs[cLightBox::kIrradianceCoefficientNum];

@@ -57,6 +57,8 @@ class cEdObjBoxLightData : public iEdObjLightData {
 class cEdObjBoxLight : public iEdObjLight {
  public:
   explicit cEdObjBoxLight(iEdObjectData* apData) : iEdObjLight(apData) {}
+  // Leaves every set it is in.
+  ~cEdObjBoxLight() override;
 
   bool SetPropertyInt(int alId, int alValue) override;
   bool GetPropertyInt(int alId, int& alValue) override;
@@ -81,10 +83,12 @@ class cEdObjBoxLight : public iEdObjLight {
 
   bool IsInIrradianceSet() const { return !msetIrradianceSets.empty(); }
   const std::set<tString>& GetIrradianceSetNames() const { return msetIrradianceSets; }
-  // Joining forces spherical harmonics on and blend function 2; leaving keeps both.
+  // The light's side of joining and leaving, called by the sets: joining forces spherical
+  // harmonics on and blend function 2; leaving keeps both.
   void AddToIrradianceSet(const tString& asSetName);
   void RemoveFromIrradianceSet(const tString& asSetName);
-  // Leaves every set, then joins each of the map with its coefficients, padded with zeros to 27.
+  // Leaves every set, then joins each of the map with its coefficients, padded with zeros to 27;
+  // a set the document does not have yet is made.
   void SetIrradianceSets(const tEdIrradianceMap& amapSets);
   void GetIrradianceSets(tEdIrradianceMap& amapSets) const;
 
