@@ -17,6 +17,7 @@
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectPicker.h"
@@ -65,6 +66,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   // compound's track and section. A world given one already keeps it.
   if (GetTypeByName(u"Compound") == nullptr) AddType(new cTypeCompound());
   if (GetTypeByName(u"Light") == nullptr) AddType(new cTypeLight());
+  if (GetTypeByName(u"Area") == nullptr) AddType(new cTypeRootArea());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);

@@ -77,7 +77,7 @@ tString cVykeMapFileFormatSplitTrackType::FirstSectionName() const {
 }
 
 iEdObjectType* cVykeMapFileFormatSplitTrackType::FindElementType(const cXmlElement* apElement) const {
-  iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
+  iEdObjectType* pType = mpType ? mpType->FindTypeForElement(apElement) : nullptr;
   if (pType == nullptr) {
     Error("Object '%s' with ID %ud with unsupported type in track '%s'\n",
           cSystem::WideToUtf8(apElement->GetAttributeStringW("Name", u"")).c_str(),
