@@ -17,6 +17,8 @@
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjArea.h"
+#include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectPicker.h"
@@ -64,6 +66,8 @@ void cVykeMap::OnPreCreateLayoutInit() {
   // Before the world's set-up, so that the type tree is built with it and the formats make the
   // compound's track and section. A world given one already keeps it.
   if (GetTypeByName(u"Compound") == nullptr) AddType(new cTypeCompound());
+  if (GetTypeByName(u"Light") == nullptr) AddType(new cTypeLight());
+  if (GetTypeByName(u"Area") == nullptr) AddType(new cTypeRootArea());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
@@ -117,13 +121,36 @@ void cVykeMap::RemoveIrradianceSet(const tString& asName) {
   if (it != mvIrradianceSets.end()) mvIrradianceSets.erase(it);
 }
 
+cEdIrradianceSet* cVykeMap::GetIrradianceSetByID(int alID) const {
+  for (const auto& pSet : mvIrradianceSets)
+    if (pSet->GetID() == alID) return pSet.get();
+  return nullptr;
+}
+
+cEdIrradianceSet* cVykeMap::RestoreIrradianceSet(const tString& asName, int alID) {
+  if (cEdIrradianceSet* pSet = GetIrradianceSet(asName)) return pSet;
+  if (alID < 0 || alID >= mlNextIrradianceSetID || GetIrradianceSetByID(alID)) return nullptr;
+  mvIrradianceSets.push_back(std::make_unique<cEdIrradianceSet>(this, asName, alID));
+  return mvIrradianceSets.back().get();
+}
+
 cEdIrradianceSet* cVykeMap::LoadIrradianceSet(const cXmlElement* apElement) {
   if (apElement == nullptr) return nullptr;
-  // A set without a name is the one the set reads itself as, so that two sets never share
-  // "Default" and the second is not merged into the first at the next load.
-  cEdIrradianceSet* pSet = AddIrradianceSet(apElement->GetAttributeString("Name", cEdIrradianceSet::kDefaultName));
+  // A set without a name would read itself as a second "Default"; it is left out.
+  if (apElement->GetAttribute("Name") == nullptr) {
+    Warning("Irradiance set without a name skipped\n");
+    return nullptr;
+  }
+  cEdIrradianceSet* pSet = AddIrradianceSet(apElement->GetAttributeString("Name", ""));
   pSet->Load(apElement);
   return pSet;
+}
+
+void cVykeMap::OnIrradianceSetChanged() {
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  iEdObjectType* pLights = GetTypeByName(u"Light");
+  cEdObjectTypeEntry* pEntry = pMain && pLights ? pLights->GetContainerEntry(pMain) : nullptr;
+  if (pEntry) pEntry->UpdateStamp(true, false);
 }
 
 iEdSessionData* cVykeMap::CreateSessionData() { return new cMapwrightSessionData(this); }

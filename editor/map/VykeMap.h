@@ -73,8 +73,19 @@ class cVykeMap : public iEdScnWorld {
   // The set of that name, or a new one appended with the next free ID.
   cEdIrradianceSet* AddIrradianceSet(const tString& asName);
   void RemoveIrradianceSet(const tString& asName);
-  // One "Set" element onto the set of its name, which is made when missing.
+  // The set of that ID; IDs are never given twice, so a removed set's ID finds nothing. Null
+  // when no set has it.
+  cEdIrradianceSet* GetIrradianceSetByID(int alID) const;
+  // A removed set made again under its own ID, appended at the end with the defaults; the set
+  // of that name when one exists, null when the ID is in use by another.
+  cEdIrradianceSet* RestoreIrradianceSet(const tString& asName, int alID);
+  // One "Set" element onto the set of its name, which is made when missing; an element without
+  // a name is skipped with a warning.
   cEdIrradianceSet* LoadIrradianceSet(const cXmlElement* apElement);
+  cEdIrradianceSet* FindIrradianceSetByName(const tString& asName) const override { return GetIrradianceSet(asName); }
+  cEdIrradianceSet* ObtainIrradianceSet(const tString& asName) override { return AddIrradianceSet(asName); }
+  // Stamps the lights' entry, so their track is saved with the sets in it.
+  void OnIrradianceSetChanged() override;
   const std::vector<std::unique_ptr<cEdIrradianceSet>>& GetIrradianceSets() const { return mvIrradianceSets; }
 
   // ---- Users ----

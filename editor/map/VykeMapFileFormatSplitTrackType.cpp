@@ -78,6 +78,12 @@ tString cVykeMapFileFormatSplitTrackType::FirstSectionName() const {
   return pFirst ? cString::To8Char(pFirst->GetName()) : tString();
 }
 
+iEdObjectType* cVykeMapFileFormatSplitTrackType::FindElementType(const cXmlElement* apElement) const {
+  // Some kinds tell their type by an attribute of the element (an area's class); an element no
+  // type reads is kept as read by the caller.
+  return mpType ? mpType->FindTypeForElement(apElement) : nullptr;
+}
+
 bool cVykeMapFileFormatSplitTrackType::NeedsSave() {
   if (mbKeptChanged) return true;
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
@@ -183,7 +189,7 @@ void cVykeMapFileFormatSplitTrackType::ReadSection(cXmlElement* apSection, const
 void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const tString& asSection,
                                                    cEdObjectIdPool* apPool, bool abRedirect, bool abNoLocation) {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
-  iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
+  iEdObjectType* pType = FindElementType(apElement);
   if (pType == nullptr) {
     mKept.Keep(pMain, asSection, 0, apElement);
     return;
@@ -240,7 +246,7 @@ bool cVykeMapFileFormatSplitTrackType::ApplyToObjects(cXmlElement* apRoot) {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   if (apRoot == nullptr || pMain == nullptr || mpType == nullptr) return true;
   for (cXmlElement* pElem : ChildElements(apRoot->GetFirstElement("Objects"))) {
-    iEdObjectType* pType = mpType->FindTypeByElementName(pElem->GetValue());
+    iEdObjectType* pType = FindElementType(pElem);
     if (pType == nullptr) continue;
     std::unique_ptr<iEdObjectData> pData(pType->CreateData());
     if (pData == nullptr || !pData->LoadFromElement(pElem)) continue;
@@ -268,7 +274,7 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
                                                      cVykeMapMergeResults& aResults) {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   auto TypeOf = [&](const cXmlElement* apElement) {
-    return mpType ? mpType->FindTypeByElementName(apElement->GetValue()) : nullptr;
+    return FindElementType(apElement);
   };
 
   // The common ancestor, by ID; of two data with one ID the first stays. Its elements no type
@@ -416,7 +422,7 @@ void cVykeMapFileFormatSplitTrackType::Replace(cXmlElement* apIncoming) {
   }
   const tString sFirst = FirstSectionName();
   for (cXmlElement* pElem : ChildElements(apIncoming->GetFirstElement("Objects"))) {
-    iEdObjectType* pType = mpType ? mpType->FindTypeByElementName(pElem->GetValue()) : nullptr;
+    iEdObjectType* pType = FindElementType(pElem);
     if (pType == nullptr) {
       mKept.Keep(pMain, sFirst, 0, pElem);
       continue;

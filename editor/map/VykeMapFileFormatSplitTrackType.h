@@ -62,6 +62,8 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   void ReadElement(cXmlElement* apElement, const tString& asSection, cEdObjectIdPool* apPool, bool abRedirect,
                    bool abNoLocation);
   void ReadOlderLayout(cXmlElement* apRoot);
+  // The element's type among the track's type and its descendants, or null.
+  iEdObjectType* FindElementType(const cXmlElement* apElement) const;
   tString FirstSectionName() const;
 
   iEdObjectType* mpType = nullptr;

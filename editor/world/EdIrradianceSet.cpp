@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editor/world/EdObjLightBox.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlNode.h"
@@ -38,7 +39,33 @@ void CopyChildren(const cXmlElement* apFrom, cXmlElement* apTo) {
 cEdIrradianceSet::cEdIrradianceSet(cVykeMap* apMap, const tString& asName, int alID)
     : mpMap(apMap), msName(asName), mlID(alID) {}
 
-cEdIrradianceSet::~cEdIrradianceSet() = default;
+cEdIrradianceSet::~cEdIrradianceSet() {
+  const std::set<cEdObjBoxLight*> setLights = msetLights;
+  msetLights.clear();
+  for (cEdObjBoxLight* pLight : setLights) pLight->RemoveFromIrradianceSet(msName);
+}
+
+void cEdIrradianceSet::AddLight(cEdObjBoxLight* apLight) {
+  if (apLight == nullptr || !msetLights.insert(apLight).second) return;
+  apLight->AddToIrradianceSet(msName);
+}
+
+void cEdIrradianceSet::RemoveLight(cEdObjBoxLight* apLight) {
+  if (apLight == nullptr || msetLights.erase(apLight) == 0) return;
+  apLight->RemoveFromIrradianceSet(msName);
+}
+
+void cEdIrradianceSet::SetName(const tString& asName) {
+  for (cEdObjBoxLight* pLight : msetLights) pLight->RemoveFromIrradianceSet(msName);
+  msName = asName;
+  for (cEdObjBoxLight* pLight : msetLights) pLight->AddToIrradianceSet(msName);
+}
+
+tString cEdIrradianceSet::GetPropertyText(int alIndex) const {
+  if (alIndex == 0) return msName;
+  if (alIndex == 1) return GetQualityText();
+  return "";
+}
 
 tString cEdIrradianceSet::GetQualityText() const {
   switch (mlQuality) {

@@ -6,11 +6,13 @@
 // newer or older editor stored is lost on a save. Main thread only.
 
 #include <memory>
+#include <set>
 
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
+class cEdObjBoxLight;
 class cVykeMap;
 class cXmlElement;
 
@@ -19,6 +21,7 @@ class cEdIrradianceSet {
   static constexpr const char* kDefaultName = "Default";
 
   cEdIrradianceSet(cVykeMap* apMap, const tString& asName, int alID);
+  // Every member leaves the set.
   ~cEdIrradianceSet();
   cEdIrradianceSet(const cEdIrradianceSet&) = delete;
   cEdIrradianceSet& operator=(const cEdIrradianceSet&) = delete;
@@ -36,6 +39,29 @@ class cEdIrradianceSet {
   bool GetUseDepthOfField() const { return mbUseDepthOfField; }
   bool GetUseSkybox() const { return mbUseSkybox; }
   bool GetPreview() const { return mbPreview; }
+
+  void SetPriority(int alX) { mlPriority = alX; }
+  void SetLightBoost(float afX) { mfLightBoost = afX; }
+  void SetMaxDistance(float afX) { mfMaxDistance = afX; }
+  void SetBounceNum(int alX) { mlBounceNum = alX; }
+  void SetQuality(int alX) { mlQuality = alX; }
+  void SetUseFog(bool abX) { mbUseFog = abX; }
+  void SetUseDepthOfField(bool abX) { mbUseDepthOfField = abX; }
+  void SetUseSkybox(bool abX) { mbUseSkybox = abX; }
+  void SetPreview(bool abX) { mbPreview = abX; }
+
+  // ---- Members: a box light is in the set exactly when it lists the set's name ----
+  // Nothing for a member; otherwise the light joins (spherical harmonics on, blend function 2).
+  void AddLight(cEdObjBoxLight* apLight);
+  // Nothing for a light that is no member; otherwise the light leaves.
+  void RemoveLight(cEdObjBoxLight* apLight);
+  bool HasLight(cEdObjBoxLight* apLight) const { return msetLights.count(apLight) != 0; }
+  const std::set<cEdObjBoxLight*>& GetLights() const { return msetLights; }
+  // Every member leaves under the old name and joins under the new one; the caller makes sure
+  // the name is free.
+  void SetName(const tString& asName);
+  // Index 0 the name, 1 the quality text.
+  tString GetPropertyText(int alIndex) const;
 
   // "Production", "Normal" or "Test"; read lower-cased, anything else is normal.
   tString GetQualityText() const;
@@ -59,6 +85,7 @@ class cEdIrradianceSet {
   bool mbUseDepthOfField = true;
   bool mbUseSkybox = true;
   bool mbPreview = true;
+  std::set<cEdObjBoxLight*> msetLights;
   // The attributes and children of the element read that the set has no field for.
   std::unique_ptr<cXmlElement> mpUnknown;
 };

@@ -218,7 +218,7 @@ iEdObject* iEdObjectData::CreateObjectFromElement(cEdObjectContainer* apContaine
   if (apElement == nullptr) return nullptr;
   iEdWorld* pWorld = apContainer ? apContainer->GetWorld() : nullptr;
   iEdObjectType* pRoot = pWorld ? pWorld->GetRootType() : nullptr;
-  iEdObjectType* pType = pRoot ? pRoot->FindTypeByElementName(apElement->GetValue()) : nullptr;
+  iEdObjectType* pType = pRoot ? pRoot->FindTypeForElement(apElement) : nullptr;
   if (pType == nullptr) {
     Error("No proper type found for element <%s>\n", apElement->GetValue().c_str());
     Error("Error creating object from XML - No proper type found for element <%s>\n", apElement->GetValue().c_str());

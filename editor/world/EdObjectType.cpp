@@ -1,5 +1,7 @@
 #include "editor/world/EdObjectType.h"
 
+#include "engine/system/XmlElement.h"
+
 #include <algorithm>
 
 #include "editor/world/EdObjectContainer.h"
@@ -50,6 +52,14 @@ iEdObjectType* iEdObjectType::FindTypeByIndices(const std::vector<int>& avIndice
     pType = pType->GetChildType(lIndex);
     if (pType == nullptr) return nullptr;
   }
+  return pType;
+}
+
+iEdObjectType* iEdObjectType::FindTypeForElement(const cXmlElement* apElement) {
+  if (apElement == nullptr) return nullptr;
+  iEdObjectType* pType = FindTypeByElementName(apElement->GetValue());
+  // The type found may read the element further.
+  if (pType && pType != this) return pType->FindTypeForElement(apElement);
   return pType;
 }
 

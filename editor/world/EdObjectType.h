@@ -16,6 +16,7 @@
 namespace vyke {
 
 class cEdObjectContainer;
+class cXmlElement;
 class cEdObjectIterator;
 class cEdPropLayout;
 class cEdObjectTypeEntry;
@@ -42,6 +43,9 @@ class iEdObjectType {
   virtual iEdObjectType* FindTypeByName(const tWString& asName);
   virtual iEdObjectType* FindTypeByIndices(const std::vector<int>& avIndices);
   virtual iEdObjectType* FindTypeByElementName(const tString& asElementName);
+  // The type of a stored element; kinds whose element names several types (user classes) read
+  // its attributes. The element name's type unless a type says otherwise.
+  virtual iEdObjectType* FindTypeForElement(const cXmlElement* apElement);
   // The kind's data with its property values; null when the kind makes none.
   virtual iEdObjectData* CreateData();
   virtual iEdObjectData* CreateTypeSpecificData() = 0;

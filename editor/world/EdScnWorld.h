@@ -18,6 +18,7 @@
 namespace vyke {
 
 class cEdClipPlane;
+class cEdIrradianceSet;
 class cEdObjectPicker;
 class cEdSurfacePicker;
 class cEdViewport;
@@ -71,6 +72,20 @@ class iEdScnWorld : public iEdWorld {
                                      std::vector<iEdScnObject*>& avList) = 0;
   // Whether a click selects a whole compound; kept by UpdateCompoundSelection.
   virtual bool CompoundsSelectable() const { return false; }
+
+  // ---- Irradiance sets, which a document may keep: box lights join them by name ----
+  // The set of that name; null when none (or the document keeps no sets).
+  virtual cEdIrradianceSet* FindIrradianceSetByName(const tString& asName) const {
+    (void)asName;
+    return nullptr;
+  }
+  // The set of that name, made when missing; null when the document keeps no sets.
+  virtual cEdIrradianceSet* ObtainIrradianceSet(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
+  // Called after a set's settings or members changed, so the change is saved.
+  virtual void OnIrradianceSetChanged() {}
 
   // ---- Clip planes ----
   int GetNewClipPlaneID() { return ++mlLastClipPlaneID; }

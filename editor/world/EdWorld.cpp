@@ -202,7 +202,7 @@ iEdObjectType* iEdWorld::GetTypeByName(const tWString& asName) const {
 
 iEdObjectType* iEdWorld::GetTypeByXmlElement(const cXmlElement* apElement) const {
   if (apElement == nullptr || mpRootType == nullptr) return nullptr;
-  iEdObjectType* pType = mpRootType->FindTypeByElementName(apElement->GetValue());
+  iEdObjectType* pType = mpRootType->FindTypeForElement(apElement);
   if (pType == nullptr) Error("No proper type found for element <%s>\n", apElement->GetValue().c_str());
   return pType;
 }

@@ -119,9 +119,10 @@ class VykeMapTypeTracks : public ::testing::Test {
 TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   std::vector<std::string> vNames;
   for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
-  // The order they are read in: of two objects with one ID, the later one is redirected.
+  // The order they are read in: of two objects with one ID, the later one is redirected. "Area" is
+  // the map's own type, made after the fixture's.
   EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObjectBatches", "DetailMeshes",
-                                                "StaticObject", "Light", "Compound"}));
+                                                "StaticObject", "Light", "Area", "Compound"}));
   auto* pStatic = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
   ASSERT_NE(pStatic, nullptr);
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
@@ -812,16 +813,18 @@ TEST_F(VykeMapTypeTracks, TheIrradianceSetsOfTheLightTrackAreSavedAndReloadedWho
             " UseDepthOfField=true UseFog=true UseSkybox=true></Set>");
 }
 
-TEST_F(VykeMapTypeTracks, ASetWithoutANameIsReadIntoDefaultAndNeverMakesASecondDefault) {
+TEST_F(VykeMapTypeTracks, ASetWithoutANameIsSkippedAndNeverMakesASecondDefault) {
   ASSERT_TRUE(mpMap->Save(msMain));
   WriteTrack("Light", "<IrradianceSets><Set Priority=\"4\"/><Probe Name=\"Cave\"/></IrradianceSets>"
                       "<Section Name=\"" + Me() + "\"><Objects/></Section>");
+  test::cLogCapture log;
   ASSERT_TRUE(mpMap->Load(msMain));
-  // Every child is a set, whatever its element is called.
+  // Every named child is a set, whatever its element is called; the nameless one is left out.
   ASSERT_EQ(mpMap->GetIrradianceSetNum(), 2);
   EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetName(), "Default");
-  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetPriority(), 4);
+  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetPriority(), 0);
   EXPECT_EQ(mpMap->GetIrradianceSet(1)->GetName(), "Cave");
+  EXPECT_EQ(log.CountContaining("Irradiance set without a name skipped"), 1);
 }
 
 TEST_F(VykeMapTypeTracks, TheLoadLogsTheObjectCountAndOneLinePerTypeWithoutSubTypes) {

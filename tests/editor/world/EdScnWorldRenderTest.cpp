@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/system/XmlElement.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -320,6 +323,58 @@ TEST_F(EdScnWorldRenderTest, AStaticObjectWhoseMeshHasNoMaterialIsDrawnWithTheDe
   EXPECT_EQ(lInsideShown, lPoints);
   EXPECT_EQ(lOutsideShown, 0);
   mpWorld->SetShowSkyBox(true);
+}
+
+TEST_F(EdScnWorldRenderTest, ALightsPoolOnAWallEndsWhereItsRadiusReachesTheWall) {
+  // A wall at 10 in front of the camera, a light between them, h in front of the wall, on the
+  // view axis. A light of radius r reaches the wall within sqrt(r^2 - h^2) of the axis; on the
+  // screen that is sqrt(r^2 - h^2) / (10 tan(fov / 2)) half-heights from the centre.
+  constexpr float kWall = 10, kHeight = 1, kRadius = 3;
+  // The making of the wall sets the world up again with the light types in it.
+  ASSERT_TRUE(mpWorld->AddType(new cTypeLight()));
+  ASSERT_NE(MakeWall(kWall), nullptr);
+  mpWorld->SetSkyBoxActive(false);
+  mpWorld->SetFogActive(false);
+  Render();
+  const std::vector<unsigned char> vDark = mvPixels;
+
+  struct cLightCase {
+    const char* msElement;
+    // How far from the axis the light reaches the wall: the point light's sphere, the spot
+    // light's cone of 60 degrees (it shines down -z at rotation 0).
+    float mfPoolOnWall;
+  };
+  const float fSpotHalf = kHeight * std::tan(1.0471976f * 0.5f);
+  const float fPointPool = std::sqrt(kRadius * kRadius - kHeight * kHeight);
+  for (const cLightCase& c : {cLightCase{"PointLight", fPointPool}, cLightCase{"SpotLight", fSpotHalf}}) {
+    cXmlElement root("Objects", nullptr);
+    cXmlElement* pElement = root.CreateChildElement(c.msElement);
+    pElement->SetAttributeString("Name", "Lamp");
+    pElement->SetAttributeInt("ID", 500);
+    pElement->SetAttributeFloat("Radius", kRadius);
+    pElement->SetAttributeVector3f("WorldPos", cVector3f(0, 0, -kWall + kHeight));
+    pElement->SetAttributeColor("DiffuseColor", cColor(1, 1, 1, 1));
+    iEdObject* pLight = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), pElement);
+    ASSERT_NE(pLight, nullptr) << c.msElement;
+    pLight->FinishCreation(true);
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    Render();
+    const std::vector<unsigned char> vLit = mvPixels;
+
+    const float fHalfHeight = static_cast<float>(mvScreen.y) * 0.5f;
+    const float fPoolPixels = c.mfPoolOnWall / (kWall * std::tan(cMath::ToRad(kFovDeg) * 0.5f)) * fHalfHeight;
+    auto brightness = [&](const std::vector<unsigned char>& avPixels, float afFromCentre) {
+      mvPixels = avPixels;
+      const cColor pixel = Pixel(mvScreen.x / 2 + static_cast<int>(afFromCentre), mvScreen.y / 2);
+      return pixel.r + pixel.g + pixel.b;
+    };
+    // Lit at the centre and still at four fifths of the rim, untouched just beyond it.
+    EXPECT_GT(brightness(vLit, 0) - brightness(vDark, 0), 0.5f) << c.msElement;
+    EXPECT_GT(brightness(vLit, fPoolPixels * 0.8f) - brightness(vDark, fPoolPixels * 0.8f), 0.03f) << c.msElement;
+    EXPECT_NEAR(brightness(vLit, fPoolPixels * 1.1f + 2), brightness(vDark, fPoolPixels * 1.1f + 2), 4.0f / 255)
+        << c.msElement;
+    mpWorld->GetMainObjectContainer()->DestroyObject(pLight, true, false);
+  }
 }
 
 }  // namespace

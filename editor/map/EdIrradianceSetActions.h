@@ -1,0 +1,107 @@
+#pragma once
+
+// The undoable changes of the map's irradiance sets: their settings, their member box lights,
+// and adding and removing whole sets. Each keeps the set's ID (or name) and the lights' object
+// IDs, and finds them again every time it runs; a lookup that finds nothing makes that step do
+// nothing. Set IDs are never given twice, so an action never reaches another set than its own.
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/map/EdMapActions.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cEdIrradianceSet;
+class cEdObjBoxLight;
+
+class iEdActionIrradianceSetModifier : public iEdMapAction {
+ public:
+  iEdActionIrradianceSetModifier(const tWString& asLabel, cEdIrradianceSet* apSet);
+
+ protected:
+  cEdIrradianceSet* GetSet() const;
+  cEdObjBoxLight* FindLight(uint32_t alID) const;
+
+  int mlSetID;
+};
+
+// T float: 0 LightBoost, 1 MaxDistance; int: 0 BounceNum, 1 Quality, 2 Priority; bool: 0 UseFog,
+// 1 UseDepthOfField, 2 UseSkybox; text: 0 Name, 1 Quality as text.
+template <class T>
+class cEdActionSetIrradianceSetProperty : public iEdActionIrradianceSetModifier {
+ public:
+  cEdActionSetIrradianceSetProperty(cEdIrradianceSet* apSet, int alIndex, const T& aValue)
+      : iEdActionIrradianceSetModifier(u"Set irradiance set property ", apSet), mlIndex(alIndex), mNew(aValue),
+        mOld(aValue) {}
+  // False when the set is gone, the index unknown or the value the same.
+  bool Create() override;
+  void DoModify() override { Apply(mNew); }
+  void UndoModify() override { Apply(mOld); }
+
+ private:
+  bool Read(cEdIrradianceSet* apSet, T& aValue) const;
+  void Apply(const T& aValue);
+
+  int mlIndex;
+  T mNew;
+  T mOld;
+};
+
+class cEdActionIrradianceSetAddLight : public iEdActionIrradianceSetModifier {
+ public:
+  cEdActionIrradianceSetAddLight(cEdIrradianceSet* apSet, cEdObjBoxLight* apLight);
+  bool Create() override { return true; }
+  void DoModify() override;
+  // Takes the light out and gives it back the blending it had when the action was made.
+  void UndoModify() override;
+
+ private:
+  uint32_t mlLightID;
+  bool mbUsedSH = false;
+  int mlBlendFunc = 0;
+};
+
+class cEdActionIrradianceSetRemoveLight : public iEdActionIrradianceSetModifier {
+ public:
+  cEdActionIrradianceSetRemoveLight(cEdIrradianceSet* apSet, cEdObjBoxLight* apLight);
+  bool Create() override { return true; }
+  void DoModify() override;
+  void UndoModify() override;
+
+ private:
+  uint32_t mlLightID;
+};
+
+class cEdActionAddIrradianceSet : public iEdMapAction {
+ public:
+  cEdActionAddIrradianceSet(cVykeMap* apMap, const tString& asName)
+      : iEdMapAction(u"Add irradiance set", apMap), msName(asName) {}
+  bool Create() override { return true; }
+  void DoModify() override;
+  void UndoModify() override;
+
+ private:
+  tString msName;
+};
+
+class cEdActionRemoveIrradianceSet : public iEdMapAction {
+ public:
+  cEdActionRemoveIrradianceSet(cVykeMap* apMap, cEdIrradianceSet* apSet);
+  bool Create() override { return true; }
+  void DoModify() override;
+  // The set comes back at the end of the list under its own ID, Priority 0 and Preview on, with
+  // its other settings and the members that still exist.
+  void UndoModify() override;
+
+ private:
+  tString msName;
+  int mlID;
+  float mfLightBoost, mfMaxDistance;
+  int mlBounceNum, mlQuality;
+  bool mbUseFog, mbUseDepthOfField, mbUseSkybox;
+  std::vector<uint32_t> mvLightIDs;
+};
+
+}  // namespace vyke

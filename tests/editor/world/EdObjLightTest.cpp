@@ -1,0 +1,176 @@
+#include "editor/world/EdObjLight.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/world/EdObjLightPoint.h"
+#include "editor/world/EdObjLightSpot.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/system/XmlElement.h"
+#include "tests/editor/world/LightFixture.h"
+
+namespace vyke::test {
+namespace {
+
+using EdObjLightTest = cLightFixture;
+
+TEST_F(EdObjLightTest, KindsShareOneNameRegistryAndMakeTheirEngineLights) {
+  ASSERT_EQ(mpLightType->GetChildTypeNum(), 3);
+  EXPECT_EQ(mpLightType->GetChildType(0)->GetXmlElementName(), "BoxLight");
+  EXPECT_EQ(mpLightType->GetChildType(1)->GetXmlElementName(), "PointLight");
+  EXPECT_EQ(mpLightType->GetChildType(2)->GetXmlElementName(), "SpotLight");
+  EXPECT_EQ(mpLightType->GetChildType(0)->GetNameRegistryKey(), u"__parent");
+
+  cXmlElement* pPointElement = NewElement("PointLight", "Lamp", 11);
+  pPointElement->SetAttributeFloat("Radius", 4);
+  pPointElement->SetAttributeColor("DiffuseColor", cColor(1, 0.5f, 0.25f, 1));
+  pPointElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+  iEdObjLight* pPoint = Load(pPointElement);
+  ASSERT_NE(pPoint, nullptr);
+  auto* pEnginePoint = dynamic_cast<cLightPoint*>(pPoint->GetEngineLight());
+  ASSERT_NE(pEnginePoint, nullptr);
+  EXPECT_FLOAT_EQ(pEnginePoint->GetRadius(), 4);
+  EXPECT_EQ(pEnginePoint->GetDiffuseColor(), cColor(1, 0.5f, 0.25f, 1));
+  EXPECT_EQ(pEnginePoint->GetWorldPosition(), cVector3f(1, 2, 3));
+
+  // A spot light of the same name gets another one: the kinds share the light names.
+  iEdObjLight* pSpot = Load(NewElement("SpotLight", "Lamp", 12));
+  ASSERT_NE(pSpot, nullptr);
+  EXPECT_NE(pSpot->GetName(), u"Lamp");
+  EXPECT_NE(dynamic_cast<cLightSpot*>(pSpot->GetEngineLight()), nullptr);
+
+  // The engine light goes with the object.
+  const size_t lLights = Engine()->GetLights().size();
+  mpWorld->GetMainObjectContainer()->DestroyObject(pPoint, true, false);
+  EXPECT_EQ(Engine()->GetLights().size(), lLights - 1);
+}
+
+TEST_F(EdObjLightTest, PropertyValuesReadAndWritten) {
+  iEdObjLight* pLight = Load(NewElement("PointLight", "Lamp", 11));
+  ASSERT_NE(pLight, nullptr);
+  // Each flicker pair keeps min <= max.
+  struct cLengthCase {
+    int mlSetId;
+    float mfFirst, mfSecond;
+    int mlMinId, mlMaxId;
+    float mfMin, mfMax;
+  };
+  const cLengthCase vLengths[] = {
+      // max 2, then min 5: both 5
+      {cTypeLight::eFloatProp_FlickerOnMinLength, 2, 5, cTypeLight::eFloatProp_FlickerOnMinLength,
+       cTypeLight::eFloatProp_FlickerOnMaxLength, 5, 5},
+      // min 3, then max 1: both 1
+      {cTypeLight::eFloatProp_FlickerOffMaxLength, 3, 1, cTypeLight::eFloatProp_FlickerOffMinLength,
+       cTypeLight::eFloatProp_FlickerOffMaxLength, 1, 1},
+  };
+  for (const cLengthCase& c : vLengths) {
+    const int lOther = c.mlSetId == c.mlMinId ? c.mlMaxId : c.mlMinId;
+    pLight->SetPropertyFloat(lOther, c.mfFirst);
+    pLight->SetPropertyFloat(c.mlSetId, c.mfSecond);
+    float fMin = -1, fMax = -1;
+    pLight->GetPropertyFloat(c.mlMinId, fMin);
+    pLight->GetPropertyFloat(c.mlMaxId, fMax);
+    EXPECT_EQ(fMin, c.mfMin) << c.mlSetId;
+    EXPECT_EQ(fMax, c.mfMax) << c.mlSetId;
+  }
+
+  struct cGoboCase {
+    const char* msText;
+    const char* msRead;
+  };
+  for (const cGoboCase& c : {cGoboCase{"SPECULAR", "Specular"}, cGoboCase{"", "Diffuse"},
+                             cGoboCase{"diffuseSpecular", "DiffuseSpecular"}, cGoboCase{"bright", "Diffuse"}}) {
+    pLight->SetPropertyString(cTypeLight::eStringProp_GoboType, c.msText);
+    tString sRead;
+    ASSERT_TRUE(pLight->GetPropertyString(cTypeLight::eStringProp_GoboType, sRead));
+    EXPECT_EQ(sRead, c.msRead) << c.msText;
+  }
+
+  // Unknown ids of the kinds without a base behaviour are refused.
+  EXPECT_FALSE(pLight->SetPropertyFloat(99, 1));
+  EXPECT_FALSE(pLight->SetPropertyColor(99, cColor(1, 1, 1, 1)));
+  EXPECT_FALSE(pLight->SetPropertyUInt(61, 1));
+}
+
+TEST_F(EdObjLightTest, SavedAttributes) {
+  cXmlElement* pSpotElement = NewElement("SpotLight", "Spot", 12);
+  pSpotElement->SetAttributeFloat("NearClipPlane", 0);
+  pSpotElement->SetAttributeString("Gobo", "missing_gobo.dds");
+  iEdObjLight* pSpot = Load(pSpotElement);
+  ASSERT_NE(pSpot, nullptr);
+  auto* pEngineSpot = dynamic_cast<cLightSpot*>(pSpot->GetEngineLight());
+  ASSERT_NE(pEngineSpot, nullptr);
+  EXPECT_FLOAT_EQ(pEngineSpot->GetNearClipPlane(), 0.001f);
+  // A gobo that does not load leaves the light without one but keeps its name.
+  EXPECT_EQ(pEngineSpot->GetGoboTexture(), nullptr);
+
+  cXmlElement* pOut = Save(pSpot);
+  ASSERT_NE(pOut, nullptr);
+  EXPECT_EQ(pOut->GetValue(), "SpotLight");
+  EXPECT_EQ(pOut->GetAttributeString("NearClipPlane", "?"), "0");
+  EXPECT_EQ(pOut->GetAttributeString("FOV", "?"), "1.0472");
+  EXPECT_EQ(pOut->GetAttributeString("Gobo", "?"), "missing_gobo.dds");
+  EXPECT_EQ(pOut->GetAttributeString("ConnectedLightMaskID", "?"), "4294967295");
+  EXPECT_EQ(pOut->GetAttributeString("ShadowResolution", "?"), "High");
+
+  // 0, the old "no mask", reads as none too; an ID of an object that is not a mask changes
+  // nothing, and a mask this editor keeps as read keeps its ID.
+  struct cMaskCase {
+    uint32_t mlSet;
+    uint32_t mlRead;
+  };
+  iEdObjLight* pPoint = Load(NewElement("PointLight", "Lamp", 11));
+  ASSERT_NE(pPoint, nullptr);
+  for (const cMaskCase& c : {cMaskCase{0, cTypeLight::kNoMask}, cMaskCase{700, 700}, cMaskCase{12, 700},
+                             cMaskCase{cTypeLight::kNoMask, cTypeLight::kNoMask}}) {
+    pPoint->SetPropertyUInt(cTypeLight::eUIntProp_ConnectedLightMaskID, c.mlSet);
+    uint32_t lRead = 0;
+    pPoint->GetPropertyUInt(cTypeLight::eUIntProp_ConnectedLightMaskID, lRead);
+    EXPECT_EQ(lRead, c.mlRead) << c.mlSet;
+  }
+}
+
+TEST_F(EdObjLightTest, FlickerReachesTheEngineLightAtTheNextRefreshOnly) {
+  iEdObjLight* pLight = Load(NewElement("PointLight", "Lamp", 11));
+  ASSERT_NE(pLight, nullptr);
+  iLight* pEngine = pLight->GetEngineLight();
+  ASSERT_NE(pEngine, nullptr);
+  pLight->SetPropertyFloat(cTypeLight::eFloatProp_FlickerOnMinLength, 0.5f);
+  pLight->SetPropertyFloat(cTypeLight::eFloatProp_FlickerOffMaxLength, 2);
+  pLight->SetPropertyColor(cTypeLight::eColorProp_FlickerOff, cColor(0.2f, 0.2f, 0.2f, 1));
+  pLight->SetPropertyBool(cTypeLight::eBoolProp_FlickerActive, true);
+  EXPECT_FALSE(pEngine->GetFlickerActive());
+  EXPECT_EQ(pEngine->GetFlickerOnMinLength(), 0);
+
+  pLight->SetModified(true);
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  EXPECT_TRUE(pEngine->GetFlickerActive());
+  EXPECT_EQ(pEngine->GetFlickerOnMinLength(), 0.5f);
+  EXPECT_EQ(pEngine->GetFlickerOffMaxLength(), 2);
+  EXPECT_EQ(pEngine->GetFlickerOffColor(), cColor(0.2f, 0.2f, 0.2f, 1));
+  // The radius at the flicker call is the on state.
+  EXPECT_EQ(pEngine->GetFlickerOnRadius(), 1);
+
+  // Shadow casters affected: 1 for static, 2 for dynamic.
+  pLight->SetPropertyBool(cTypeLight::eBoolProp_ShadowsAffectDynamic, false);
+  EXPECT_EQ(pEngine->GetShadowCastersAffected(), 3);
+  pLight->SetModified(true);
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  EXPECT_EQ(pEngine->GetShadowCastersAffected(), 1);
+}
+
+TEST_F(EdObjLightTest, SpotLightFromADraggedVector) {
+  iEdObjectData* pData = mpLightType->GetChildType(2)->CreateData();
+  ASSERT_NE(pData, nullptr);
+  cTypeSpotLight::SetUpDataFromVector(pData, cVector3f(1, 0, 0), cVector3f(1, 0, 4));
+  EXPECT_FLOAT_EQ(pData->GetFloat(cTypeLight::eFloatProp_Radius), 4);
+  EXPECT_FLOAT_EQ(pData->GetFloat(cTypeSpotLight::eFloatProp_FOV), 1.0471976f);
+  delete pData;
+}
+
+}  // namespace
+}  // namespace vyke::test
