@@ -186,7 +186,7 @@ std::string Replaced(std::string asText, const std::string& asWhat, const std::s
 cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
   cKindsWithoutType kinds;
   const std::string sEntities =
-      "<Entities><PointLight ID=\"7\" Name=\"lamp\" Radius=\"3\" /><Sound ID=\"9\" Name=\"hum\" "
+      "<Entities><Billboard ID=\"7\" Name=\"lamp\" Radius=\"3\" /><Sound ID=\"9\" Name=\"hum\" "
       "SoundEntityFile=\"hum.snt\" /></Entities>";
   const std::string sGhost = "<StaticObject ID=\"15\" Name=\"ghost\" FileIndex=\"-1\" Filename=\"gone.dae\" "
                              "WorldPos=\"3 0 0\" /></StaticObjects>";
@@ -204,9 +204,9 @@ cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
             Replaced(ReadText(staticTrack), "</Objects>",
                      "<Tree ID=\"11\" Name=\"oak\" Leaves=\"red\" />" + Replaced(sGhost, "</StaticObjects>", "</Objects>")));
   const std::string sID = FindElementAttributes(ReadText(aFiles.mSplit), "VYKEMap")["ID"];
-  kinds.msLightTrack = "<VYKEMapTrack_Light ID=\"" + sID + "\" Version=\"1.00\"><Objects><PointLight ID=\"13\" "
-                       "Name=\"sun\" Radius=\"40\" /></Objects></VYKEMapTrack_Light>\n";
-  WriteText(aFiles.mSplit.string() + "_Light", kinds.msLightTrack);
+  kinds.msLightTrack = "<VYKEMapTrack_Billboard ID=\"" + sID + "\" Version=\"1.00\"><Objects><Billboard ID=\"13\" "
+                       "Name=\"sun\" Radius=\"40\" /></Objects></VYKEMapTrack_Billboard>\n";
+  WriteText(aFiles.mSplit.string() + "_Billboard", kinds.msLightTrack);
   return kinds;
 }
 
@@ -534,7 +534,7 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   }
   if (level == mLevels.mOld) {
     const std::string sSaved = ReadText(level);
-    const auto mapLamp = FindElementAttributes(sSaved, "PointLight");
+    const auto mapLamp = FindElementAttributes(sSaved, "Billboard");
     const auto mapHum = FindElementAttributes(sSaved, "Sound");
     EXPECT_EQ(mapLamp, (std::map<std::string, std::string>{{"ID", "7"}, {"Name", "lamp"}, {"Radius", "3"}}));
     EXPECT_EQ(mapHum,
@@ -552,7 +552,7 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
     const auto mapTree = FindElementAttributes(ReadText(objectFile), "Tree");
     EXPECT_EQ(mapTree, (std::map<std::string, std::string>{{"ID", "11"}, {"Name", "oak"}, {"Leaves", "red"}}));
     // The track of a kind without type is left as it is.
-    EXPECT_EQ(ReadText(level.string() + "_Light"), mKinds.msLightTrack);
+    EXPECT_EQ(ReadText(level.string() + "_Billboard"), mKinds.msLightTrack);
   }
 }
 
