@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -34,6 +40,113 @@ void cRendererDeferred::GenerateTerrainTextures() {
   if (!pTerrain || pTerrain->GetVisiblePatchNum() == 0) return;
   if (!mpTerrainTextureCaches) mpTerrainTextureCaches = std::make_unique<cTerrainTextureCaches>(mpGraphics);
   mpTerrainTextureCaches->ChooseTiles(pTerrain, mpCurrentSettings->mbIsReflection, false, mvPendingTerrainTiles);
+}
+
+namespace {
+// The clear colour of each tile kind when the terrain has no blend layer.
+const cColor kTerrainTileEmptyColors[cTerrainTextureCaches::kTileKindNum] = {
+    cColor(1, 1, 1, 1), cColor(0.5f, 0.5f, 1, 1), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0)};
+constexpr int kTerrainTextureSizeMipVar = 23;
+}  // namespace
+
+void cRendererDeferred::LoadTerrainPrograms() {
+  if (!mpGraphics) return;
+  cPrepParserVarContainer vars;
+  vars.Add("UseUv");
+  mpTerrainCompressionProgram = mpGraphics->CreateGpuProgramFromShaders(
+      "DXT YCoCg Compression Shader", "deferred_base_vtx.vksl", "texture_dxt_compression.vksl", &vars);
+  vars.Add("UseNMap");
+  mpTerrainNMapCompressionProgram = mpGraphics->CreateGpuProgramFromShaders(
+      "DXT YCoCg Compression Shader", "deferred_base_vtx.vksl", "texture_dxt_compression.vksl", &vars);
+  for (iGpuProgram* pProgram : {mpTerrainCompressionProgram, mpTerrainNMapCompressionProgram}) {
+    if (!pProgram) continue;
+    pProgram->GetUniformBlockAsId("cVertexArguments", eRendererUniformBlock_VertexArguments);
+    pProgram->GetVariableAsId("avTextureSizeMip", kTerrainTextureSizeMipVar);
+  }
+  mpTerrainCompressionQuad = CreateQuadVertexBuffer(eVertexBufferType_BufferObject, cVector3f(0, 0, 0), cVector2f(1, 1),
+                                                    cVector2f(0, 0), cVector2f(1, 1), true);
+}
+
+void cRendererDeferred::DestroyTerrainPrograms() {
+  DestroyTerrainTextureCaches();
+  if (mpGraphics) {
+    if (mpTerrainCompressionProgram) mpGraphics->DestroyGpuProgram(mpTerrainCompressionProgram);
+    if (mpTerrainNMapCompressionProgram) mpGraphics->DestroyGpuProgram(mpTerrainNMapCompressionProgram);
+  }
+  mpTerrainCompressionProgram = nullptr;
+  mpTerrainNMapCompressionProgram = nullptr;
+  delete mpTerrainCompressionQuad;
+  mpTerrainCompressionQuad = nullptr;
+}
+
+void cRendererDeferred::DrawPendingTerrainCacheTiles() {
+  if (mvPendingTerrainTiles.empty() || !mpTerrainTextureCaches) return;
+  SetVertexBuffer(nullptr);
+  SetBlendMode(eMaterialBlendMode_None);
+  SetDepthWriteActive(false);
+  SetDepthTestActive(false);
+  SetStencilActive(false);
+  SetChannelMode(eMaterialChannelMode_RGB, -1);
+  for (const cTerrainCacheTileRequest& tile : mvPendingTerrainTiles) DrawTerrainCacheTile(tile.mpSlot, tile.mpNode, tile.mlKind);
+  SetFrustumProjection();
+  SetFrameBuffer(mpFrameBufferGBuffer[GetRenderKind()], true, true);
+  SetVertexBuffer(nullptr);
+  SetChannelMode(eMaterialChannelMode_RGBA, -1);
+}
+
+void cRendererDeferred::DrawTerrainCacheTile(cTerrainTextureCacheSlot* apSlot, cTerrainTextureNode* apNode, int alKind) {
+  if (!apSlot || !apSlot->mpCache || !apNode) return;
+  cTerrainTextureCache* pCache = apSlot->mpCache;
+  SetFrameBuffer(pCache->mpFrameBuffer, false, false);
+  RenderTerrainCacheTileContent(GetFrameTerrain(), apNode, alKind);
+  SetFrameBuffer(nullptr, false, false);
+  CompressTerrainCacheTile(apSlot, alKind);
+}
+
+void cRendererDeferred::CompressTerrainCacheTile(cTerrainTextureCacheSlot* apSlot, int alKind) {
+  cTerrainTextureCache* pCache = apSlot->mpCache;
+  // log2(512 / (size / 4)): 0 for 2048 tiles, 4 for 128 tiles.
+  int lLevel = 0;
+  while (lLevel < 4 && (512 >> lLevel) > pCache->mlSize / 4) ++lLevel;
+  const std::vector<iFrameBuffer*>& vBuffers = mpTerrainTextureCaches->GetCompressionBuffers();
+  const std::vector<iTexture*>& vTextures = mpTerrainTextureCaches->GetCompressionTextures();
+  iGpuProgram* pProgram = alKind == 1 ? mpTerrainNMapCompressionProgram : mpTerrainCompressionProgram;
+  if (!pProgram || static_cast<size_t>(lLevel) >= vBuffers.size() || !vBuffers[lLevel] || !vTextures[lLevel]) return;
+  SetChannelMode(eMaterialChannelMode_RGBA, -1);
+  SetGpuProgram(pProgram);
+  SetOrthoProjection(cVector2f(1, 1), -100, 100);
+  SetModelMatrix(nullptr);
+  SetTexture(0, pCache->mpRenderTexture);
+  UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, pProgram);
+  SetVertexBuffer(mpTerrainCompressionQuad);
+  const float fSize = static_cast<float>(cTerrainTextureCaches::kArraySide >> lLevel);
+  pProgram->SetVec3f(kTerrainTextureSizeMipVar, fSize, fSize, 0);
+  SetFrameBuffer(vBuffers[lLevel], false, false);
+  DrawCurrent(eVertexBufferDrawType_LastEnum, 0, -1);
+  SetFrameBuffer(nullptr, false, false);
+
+  if (iGpuBufferObject* pCopy = mpTerrainTextureCaches->GetCopyBuffer()) {
+    iTexture* pSource = vTextures[lLevel];
+    if (mpTerrainTextureCaches->GetTextureArrayMode()) {
+      if (iTexture* pArray = mpTerrainTextureCaches->GetTextureArray())
+        pCopy->CopyTexturesThroughBuffer(&pSource, 1, pArray, cVector3l(apSlot->mlX, apSlot->mlY, apSlot->mlLayer),
+                                         cVector3l(pCache->mlSize, pCache->mlSize, 1));
+    } else if (apSlot->mpTexture) {
+      pCopy->CopyTexturesThroughBuffer(&pSource, 1, apSlot->mpTexture, cVector3l(0, 0, 0), apSlot->mpTexture->GetSize());
+    }
+  }
+  SetTexture(0, nullptr);
+}
+
+void cRendererDeferred::RenderTerrainCacheTileContent(cTerrain* apTerrain, cTerrainTextureNode* apNode, int alKind) {
+  SetVertexBuffer(nullptr);
+  if (!apTerrain || !apNode || alKind < 0 || alKind >= cTerrainTextureCaches::kTileKindNum) return;
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  if (apTerrain->GetBlendLayerNum() == 0 && pLowLevel) {
+    pLowLevel->SetClearColor(kTerrainTileEmptyColors[alKind]);
+    ClearFrameBuffer(eClearFrameBufferFlag_Color, false);
+    pLowLevel->SetClearColor(mpCurrentSettings ? mpCurrentSettings->mClearColor : cColor(0, 0, 0, 0));
+  }
 }
 
 void cRendererDeferred::ResetTerrainTextureCacheSlots() {

@@ -207,7 +207,9 @@ bool cBufferObjectGL::CopyTexturesThroughBuffer(iTexture** apSrcTextures, int al
     GLenum lSrcTarget = GetGLTextureTargetEnum(pSrc->GetType());
     glBindTexture(lSrcTarget, static_cast<cSDLTexture*>(pSrc)->GetCurrentHandle());
     glBindBuffer(GL_PIXEL_PACK_BUFFER, mlHandle);
-    if (bCompressed)
+    // The source is read in its own format: compressed blocks rendered into an integer target
+    // are taken as raw bytes by a compressed destination.
+    if (IsCompressedPixelFormat(srcFormat))
       glGetCompressedTexImage(lSrcTarget, 0, nullptr);
     else
       glGetTexImage(lSrcTarget, 0, lSrcFormat, lSrcType, nullptr);
