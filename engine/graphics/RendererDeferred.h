@@ -428,6 +428,9 @@ class cRendererDeferred : public iRenderer {
   // ---- Per frame ----
   std::vector<cFogDrawRecord> mvFogDrawRecords;
   std::unique_ptr<cTerrainTextureCaches> mpTerrainTextureCaches;
+  std::unique_ptr<ProgramComboManager> mpTerrainTextureProgramManager;
+  // The decal program of each tile kind; owned by the manager.
+  std::array<iGpuProgram*, cTerrainTextureCaches::kTileKindNum> mvTerrainDecalPrograms{};
   iGpuProgram* mpTerrainCompressionProgram = nullptr;
   iGpuProgram* mpTerrainNMapCompressionProgram = nullptr;
   iVertexBuffer* mpTerrainCompressionQuad = nullptr;

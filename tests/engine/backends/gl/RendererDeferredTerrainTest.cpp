@@ -16,6 +16,8 @@
 
 #include "engine/backends/gl/SDLTexture.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/scene/TerrainBlendLayer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -274,6 +276,79 @@ TEST_F(RendererDeferredTerrainTest, CompressedTilesDecodeToTheirSource) {
     EXPECT_LT(vWorst[3], fAlphaLimit) << "kind " << lKind;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// One blend layer over the base material, every texture one colour: the diffuse tile is the
+// base colour where the layer's weight is 0, the slot's colour where it is 1, and in between
+// base + (slot - base) × weight; the normal tile, with no normal maps anywhere, is the flat
+// default normal map, whose y and x are kept in green and alpha (0.5 each).
+TEST_F(RendererDeferredTerrainTest, BlendLayerTilesMixTheBaseAndSlotColoursByWeight) {
+  auto makeTexture = [](const char* asName, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::vector<uint8_t> vTexels;
+    for (int i = 0; i < 16; ++i) vTexels.insert(vTexels.end(), {r, g, b, a});
+    std::unique_ptr<iTexture> pTexture(gpDevice->mpDevice->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal));
+    EXPECT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data()));
+    return pTexture;
+  };
+  iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  auto makeMaterial = [&](const char* asName, iTexture* apDiffuse) {
+    auto pMaterial = std::make_unique<cMaterial>(asName, u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(),
+                                                 pSolid);
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, apDiffuse);
+    return pMaterial;
+  };
+  const tRgba vBase = {51 / 255.0f, 153 / 255.0f, 102 / 255.0f, 1};
+  const tRgba vSlot = {204 / 255.0f, 51 / 255.0f, 26 / 255.0f, 1};
+  auto pBaseTexture = makeTexture("base", 51, 153, 102, 255);
+  auto pSlotTexture = makeTexture("slot", 204, 51, 26, 255);
+  auto pBase = makeMaterial("base.mat", pBaseTexture.get());
+  auto pSlot = makeMaterial("slot.mat", pSlotTexture.get());
+  mpTerrain->mpBaseMaterial = pBase.get();
+  cTerrainBlendLayer* pLayer = mpTerrain->CreateBlendLayer();
+  pLayer->mvMaterials[0] = pSlot.get();
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  for (const uint8_t lWeight : {uint8_t(0), uint8_t(255), uint8_t(102)}) {
+    auto pWeights = makeTexture("weights", lWeight, 0, 0, 0);
+    pLayer->mpWeightTexture = pWeights.get();
+    mpMain->ResetTerrainTextureCacheSlots();
+    {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+    }
+    pLayer->mpWeightTexture = nullptr;
+    cTerrainTextureCaches* pCaches = mpMain->GetTerrainTextureCaches();
+    ASSERT_NE(pCaches, nullptr);
+    const cTerrainPatch* pPatch = mpTerrain->GetVisiblePatch(0);
+    const float fWeight = lWeight / 255.0f;
+    const struct {
+      int mlKind;
+      tRgba mvColor;
+      std::vector<int> mvChannels;
+    } kCases[] = {{0,
+                   {vBase[0] + (vSlot[0] - vBase[0]) * fWeight, vBase[1] + (vSlot[1] - vBase[1]) * fWeight,
+                    vBase[2] + (vSlot[2] - vBase[2]) * fWeight, 1},
+                   {0, 1, 2}},
+                  {1, {0, 0.5f, 0, 0.5f}, {1, 3}}};
+    for (const auto& test : kCases) {
+      const std::vector<tRgba> vPixels = ReadArrayTile(pCaches->GetTextureArray(), pPatch->mvCachePositions[test.mlKind],
+                                                       pPatch->mvCacheSizes[test.mlKind].x);
+      float vWorst[4] = {};
+      for (const tRgba& vPixel : vPixels)
+        for (int c : test.mvChannels) vWorst[c] = std::max(vWorst[c], std::fabs(vPixel[c] - test.mvColor[c]));
+      // One colour per block: only the 5:6:5 rounding of the endpoints, plus a byte of blending.
+      for (int c : test.mvChannels)
+        EXPECT_LT(vWorst[c], 1 / 62.0f + 2 / 255.0f) << "weight " << int(lWeight) << " kind " << test.mlKind
+                                                     << " channel " << c;
+    }
+  }
+  mpTerrain->mpBaseMaterial = nullptr;
+  pLayer->mvMaterials[0] = nullptr;
+  mpTerrain->DestroyBlendLayer(pLayer);
 }
 
 }  // namespace
