@@ -207,9 +207,10 @@ bool cBufferObjectGL::CopyTexturesThroughBuffer(iTexture** apSrcTextures, int al
     GLenum lSrcTarget = GetGLTextureTargetEnum(pSrc->GetType());
     glBindTexture(lSrcTarget, static_cast<cSDLTexture*>(pSrc)->GetCurrentHandle());
     glBindBuffer(GL_PIXEL_PACK_BUFFER, mlHandle);
-    // The source is read in its own format: compressed blocks rendered into an integer target
-    // are taken as raw bytes by a compressed destination.
-    if (IsCompressedPixelFormat(srcFormat))
+    // Blocks are copied as they are between compressed textures; blocks rendered into an
+    // uncompressed (integer) source go to a compressed destination as raw bytes, and a
+    // compressed source is read decompressed for an uncompressed destination.
+    if (bCompressed && IsCompressedPixelFormat(srcFormat))
       glGetCompressedTexImage(lSrcTarget, 0, nullptr);
     else
       glGetTexImage(lSrcTarget, 0, lSrcFormat, lSrcType, nullptr);

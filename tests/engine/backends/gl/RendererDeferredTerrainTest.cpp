@@ -81,7 +81,10 @@ std::vector<tRgba> ReadArrayTile(iTexture* apArray, const cVector3l& avPos, int 
 
 // Gives the test the renderer's tile compression of one slot.
 struct cTileCompressionAccess : cRendererDeferred {
-  using cRendererDeferred::CompressTerrainCacheTile;
+  static void Compress(cRendererDeferred* apRenderer, cTerrainTextureCacheSlot* apSlot, int alKind) {
+    void (cRendererDeferred::*pCompress)(cTerrainTextureCacheSlot*, int) = &cTileCompressionAccess::CompressTerrainCacheTile;
+    (apRenderer->*pCompress)(apSlot, alKind);
+  }
 };
 
 constexpr int kWidth = 160;
@@ -248,13 +251,12 @@ TEST_F(RendererDeferredTerrainTest, CompressedTilesDecodeToTheirSource) {
         vSource[static_cast<size_t>((y * lSize + x) * 4 + c)] =
             static_cast<uint8_t>(std::lround(source(x, y)[static_cast<size_t>(c)] * 255));
 
-  auto compress = &cTileCompressionAccess::CompressTerrainCacheTile;
   for (int lKind : {2, 1}) {
     glBindTexture(GL_TEXTURE_2D, static_cast<cSDLTexture*>(pSlot->mpCache->mpRenderTexture)->GetCurrentHandle());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, lSize, lSize, GL_RGBA, GL_UNSIGNED_BYTE, vSource.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    (mpMain->*compress)(pSlot, lKind);
+    cTileCompressionAccess::Compress(mpMain, pSlot, lKind);
     gpDevice->mpDevice->FlushRendering();
     const std::vector<tRgba> vPixels =
         ReadArrayTile(pCaches->GetTextureArray(), cVector3l(pSlot->mlX, pSlot->mlY, pSlot->mlLayer), lSize);
