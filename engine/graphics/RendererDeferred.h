@@ -223,7 +223,7 @@ class cRendererDeferred : public iRenderer {
   // ---- Terrain: patches chosen, tiles queued and batches built; the passes draw nothing yet ----
   void RenderTerrainEarlyZ() {}
   void RenderTerrainCache() { DrawPendingTerrainCacheTiles(); }
-  void RenderTerrainGBuffer() {}
+  void RenderTerrainGBuffer();
   void RenderUndergrowthGBuffer() {}
   // The terrain the frame draws: the world's, when it is active and the settings draw terrain.
   cTerrain* GetFrameTerrain() const;
@@ -428,6 +428,7 @@ class cRendererDeferred : public iRenderer {
   // ---- Per frame ----
   std::vector<cFogDrawRecord> mvFogDrawRecords;
   std::unique_ptr<cTerrainTextureCaches> mpTerrainTextureCaches;
+  std::unique_ptr<ProgramComboManager> mpTerrainProgramManager;
   std::unique_ptr<ProgramComboManager> mpTerrainTextureProgramManager;
   // The decal program of each tile kind; owned by the manager.
   std::array<iGpuProgram*, cTerrainTextureCaches::kTileKindNum> mvTerrainDecalPrograms{};

@@ -3,6 +3,7 @@
 // of the patches with their instance entries and uniform blocks.
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuBufferObject.h"
@@ -54,6 +55,14 @@ namespace {
 const cColor kTerrainTileEmptyColors[cTerrainTextureCaches::kTileKindNum] = {
     cColor(1, 1, 1, 1), cColor(0.5f, 0.5f, 1, 1), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0)};
 constexpr int kTerrainTextureSizeMipVar = 23;
+// The bytes of the terrain block the batch leaves to each run: its first entry and entries per patch.
+constexpr int kTerrainRunArgumentsOffset = 400;
+// G-buffer program flags.
+constexpr uint32_t kTerrainFlag_UseVertexNormalMapping = 1;
+constexpr uint32_t kTerrainFlag_UseMipMap = 2;
+constexpr uint32_t kTerrainFlag_UseWallMapping = 4;
+constexpr uint32_t kTerrainFlag_UseTextureArray = 8;
+constexpr uint32_t kTerrainFlag_UseTextureBuffer = 16;
 // The "TerrainTexture" variables, by id.
 constexpr int kTerrainTextureCoordScaleVar = 9;
 constexpr int kTerrainBaseTextureCoordScaleVar = 10;
@@ -82,6 +91,22 @@ constexpr int kTerrainDecalBatchElements = (1 << eVertexBufferElement_Position) 
 
 void cRendererDeferred::LoadTerrainPrograms() {
   if (!mpGraphics) return;
+  mpTerrainProgramManager = std::make_unique<ProgramComboManager>("Terrain", mpGraphics, mpResources, 4);
+  {
+    static const cProgramComboFlag kFlags[] = {
+        {"UseVertexNormalMapping", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
+        {"UseMipMap", eProgramComboStage_Vertex, 0},
+        {"UseWallMapping", eProgramComboStage_Fragment, 0},
+        {"UseTextureArray", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
+        {"UseTextureBuffer", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
+        {"UseCheapMaterial", eProgramComboStage_Vertex | eProgramComboStage_Fragment, 0}};
+    cPrepParserVarContainer defines;
+    for (const char* sDefine : {"UseLinearDepth", "TerrainDetailMaps", "UsePositionScale", "MaterialType_Terrain", "UseUv"})
+      defines.Add(sDefine);
+    mpTerrainProgramManager->SetupProgramSet(0, "TerrainGBuffer", "deferred_terrain_vtx.vksl",
+                                             "deferred_terrain_gbuffer_frag.vksl", kFlags, 6, &defines);
+    mpTerrainProgramManager->AddUniformBlock("cTerrainVertexArguments", 0, 0);
+  }
   mpTerrainTextureProgramManager = std::make_unique<ProgramComboManager>("TerrainTexture", mpGraphics, mpResources, 1);
   {
     static const cProgramComboFlag kFlags[] = {{"UseBaseTexture", eProgramComboStage_Fragment, 0},
@@ -139,7 +164,8 @@ void cRendererDeferred::LoadTerrainPrograms() {
 
 void cRendererDeferred::DestroyTerrainPrograms() {
   DestroyTerrainTextureCaches();
-  // The manager deletes every program it made, the decal programs too.
+  // The managers delete every program they made, the decal programs too.
+  mpTerrainProgramManager.reset();
   mpTerrainTextureProgramManager.reset();
   mvTerrainDecalPrograms.fill(nullptr);
   if (mpGraphics) {
@@ -329,6 +355,41 @@ void cRendererDeferred::RenderTerrainCacheTileContent(cTerrain* apTerrain, cTerr
   SetGpuProgram(nullptr);
 }
 
+void cRendererDeferred::RenderTerrainGBuffer() {
+  cTerrain* pTerrain = GetFrameTerrain();
+  if (!pTerrain || mvTerrainDrawRecords.empty() || !mpTerrainProgramManager) return;
+  if (mpCurrentSettings->mbLog) Log("TerrainGBuffer_TextureBuffer\n");
+  SetVertexBuffer(nullptr);
+  SetTextureRange(nullptr, 0);
+  SetChannelMode(eMaterialChannelMode_RGBA, -1);
+  SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  SetDepthTestActive(true);
+  SetDepthWriteActive(true);
+  SetBlendMode(eMaterialBlendMode_None);
+
+  SetVertexBuffer(pTerrain->GetPatchMesh());
+  const bool bTextureArray = mpTerrainTextureCaches && mpTerrainTextureCaches->GetTextureArrayMode();
+  SetTexture(1, bTextureArray ? mpTerrainTextureCaches->GetTextureArray() : nullptr);
+  SetTexture(0, pTerrain->GetHeightMapTexture());
+  SetTexture(15, mpCurrentInstanceBuffer);
+
+  uint32_t lFlags = kTerrainFlag_UseTextureBuffer;
+  if (!(pTerrain->GetHeightMapTextureHasMipMaps() && pTerrain->mbLoadedFromMap)) lFlags |= kTerrainFlag_UseVertexNormalMapping;
+  if (pTerrain->GetHeightMapTextureHasMipMaps()) lFlags |= kTerrainFlag_UseMipMap;
+  (void)kTerrainFlag_UseWallMapping;
+  if (bTextureArray) lFlags |= kTerrainFlag_UseTextureArray;
+  iGpuProgram* pProgram = mpTerrainProgramManager->GenerateProgram(0, lFlags);
+  if (!pProgram) return;
+  SetGpuProgram(pProgram);
+  for (const cTerrainDrawRecord& record : mvTerrainDrawRecords) {
+    if (!record.mpUniformBuffer) continue;
+    SetUniformBuffer(0, record.mpUniformBuffer, record.mlUniformOffset, record.mlUniformSize);
+    DrawCurrentInstanced(record.mlInstanceNum, eVertexBufferDrawType_LastEnum, record.mIndexRange.mlFirstIndex,
+                         record.mIndexRange.mlIndexCount);
+  }
+  if (mpCurrentSettings->mbLog) Log("----------\n");
+}
+
 void cRendererDeferred::ResetTerrainTextureCacheSlots() {
   if (mpTerrainTextureCaches) mpTerrainTextureCaches->ResetSlots();
 }
@@ -381,6 +442,9 @@ void cRendererDeferred::BuildTerrainDrawBatches() {
     for (int i = 0; i < lCount; ++i, ++lPatch)
       FillTerrainPatchInstance(pTerrain->GetVisiblePatch(run.mlFirst + i), pEntries + static_cast<size_t>(lPatch * k) * 4,
                                false, bTextureArray, false, static_cast<float>(cTerrainTextureCaches::kArraySide));
+    // Each run's copy of the block tells its instances where their entries start.
+    const float vRun[4] = {static_cast<float>(record.mlFirstEntry), static_cast<float>(k), 0, 0};
+    std::memcpy(vBlock + kTerrainRunArgumentsOffset, vRun, sizeof(vRun));
     if (iGpuBufferObject* pBuffer = GetSettingsUniformBuffer(true)) {
       const int64_t lOffset = pBuffer->ReserveRange(kTerrainUniformBlockSize);
       if (lOffset >= 0) {

@@ -353,5 +353,68 @@ TEST_F(RendererDeferredTerrainTest, BlendLayerTilesMixTheBaseAndSlotColoursByWei
   mpTerrain->DestroyBlendLayer(pLayer);
 }
 
+// The G-buffer pass, seen from 100 m straight above: every pixel of the diffuse target is the
+// terrain's one-colour base material (its tile over the whole terrain), and the normal target
+// holds the flat ground's normal, the view axis (0, 0, 1), with the linear depth of the 5 m high
+// ground 95 m away over the 200 m far plane.
+TEST_F(RendererDeferredTerrainTest, OneColourMaterialFillsTheGBufferDiffuse) {
+  const std::vector<uint8_t> vColor = {51, 153, 102, 255};
+  std::vector<uint8_t> vTexels;
+  for (int i = 0; i < 16; ++i) vTexels.insert(vTexels.end(), vColor.begin(), vColor.end());
+  std::unique_ptr<iTexture> pTexture(gpDevice->mpDevice->CreateTexture("base", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data()));
+  std::vector<uint8_t> vZero(64, 0);
+  std::unique_ptr<iTexture> pWeights(gpDevice->mpDevice->CreateTexture("weights", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pWeights->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vZero.data()));
+  auto pBase = std::make_unique<cMaterial>("base.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(),
+                                           gpDevice->mpGraphics->GetMaterialType("soliddiffuse"));
+  pBase->SetAutoDestroyTextures(false);
+  pBase->SetTexture(eMaterialTexture_Diffuse, pTexture.get());
+  mpTerrain->mpBaseMaterial = pBase.get();
+  cTerrainBlendLayer* pLayer = mpTerrain->CreateBlendLayer();
+  pLayer->mpWeightTexture = pWeights.get();
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  {
+    test::cLogCapture log;
+    RenderFrame(settings);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+  }
+  iTexture* pDiffuse = mpMain->GetGBufferTextureOfKind(0, 0);
+  ASSERT_NE(pDiffuse, nullptr);
+  const cVector3l vSize = pDiffuse->GetSize();
+  std::vector<uint8_t> vPixels(static_cast<size_t>(vSize.x * vSize.y * 4));
+  glBindTexture(GL_TEXTURE_2D, static_cast<cSDLTexture*>(pDiffuse)->GetCurrentHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // The tile's 5:6:5 endpoints: 51 → 6/31, 153 → 38/63, 102 → 12/31.
+  const int vWant[3] = {static_cast<int>(std::lround(6 / 31.0 * 255)), static_cast<int>(std::lround(38 / 63.0 * 255)),
+                        static_cast<int>(std::lround(12 / 31.0 * 255))};
+  int lWrong = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(vPixels[static_cast<size_t>((y * vSize.x + x) * 4 + c)] - vWant[c]) > 2) ++lWrong;
+  EXPECT_EQ(lWrong, 0) << "centre " << int(vPixels[static_cast<size_t>((kHeight / 2 * vSize.x + kWidth / 2) * 4)]) << ", "
+                       << int(vPixels[static_cast<size_t>((kHeight / 2 * vSize.x + kWidth / 2) * 4 + 1)]) << ", "
+                       << int(vPixels[static_cast<size_t>((kHeight / 2 * vSize.x + kWidth / 2) * 4 + 2)]);
+
+  iTexture* pNormal = mpMain->GetGBufferTextureOfKind(0, 1);
+  ASSERT_NE(pNormal, nullptr);
+  std::vector<float> vNormals(static_cast<size_t>(vSize.x * vSize.y * 4));
+  glBindTexture(GL_TEXTURE_2D, static_cast<cSDLTexture*>(pNormal)->GetCurrentHandle());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vNormals.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const float vWantNormal[4] = {0, 0, 1, 95 / 200.0f};
+  for (const cVector2l vPixel : {cVector2l(kWidth / 2, kHeight / 2), cVector2l(5, 5), cVector2l(kWidth - 6, kHeight - 6)})
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(vNormals[static_cast<size_t>((vPixel.y * vSize.x + vPixel.x) * 4 + c)], vWantNormal[c], 0.002f)
+          << vPixel.x << ", " << vPixel.y << " channel " << c;
+  mpTerrain->mpBaseMaterial = nullptr;
+  pLayer->mpWeightTexture = nullptr;
+  mpTerrain->DestroyBlendLayer(pLayer);
+}
+
 }  // namespace
 }  // namespace vyke
