@@ -138,6 +138,8 @@ class RendererDeferredTerrainTest : public ::testing::Test {
 };
 
 TEST_F(RendererDeferredTerrainTest, AFrameQueuesTheMissingTilesAndBatchesThePatches) {
+  // The renderer's terrain programs (tile decals, compression) were made without a complaint.
+  for (const std::string& sLine : gpDevice->mvInitLog) EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
   cRenderSettings settings;
   settings.mbUseOcclusionCulling = false;
   {
