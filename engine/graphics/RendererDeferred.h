@@ -222,8 +222,8 @@ class cRendererDeferred : public iRenderer {
 
   // ---- Terrain: patches chosen, tiles queued and batches built; the passes draw nothing yet ----
   void RenderTerrainEarlyZ() {}
-  void RenderTerrainCache() {}
-  void RenderTerrainGBuffer() {}
+  void RenderTerrainCache() { DrawPendingTerrainCacheTiles(); }
+  void RenderTerrainGBuffer();
   void RenderUndergrowthGBuffer() {}
   // The terrain the frame draws: the world's, when it is active and the settings draw terrain.
   cTerrain* GetFrameTerrain() const;
@@ -236,8 +236,15 @@ class cRendererDeferred : public iRenderer {
   void BuildTerrainDrawBatches();
   void DestroyTerrainTextureCaches();
   void SetupUndergrowth() {}
-  void LoadTerrainPrograms() {}
-  void DestroyTerrainPrograms() { DestroyTerrainTextureCaches(); }
+  void LoadTerrainPrograms();
+  void DestroyTerrainPrograms();
+  // Draws, compresses and stores the tiles the frame queued.
+  void DrawPendingTerrainCacheTiles();
+  void DrawTerrainCacheTile(cTerrainTextureCacheSlot* apSlot, cTerrainTextureNode* apNode, int alKind);
+  // The cache's render texture compressed to DXT5 and copied into the slot.
+  void CompressTerrainCacheTile(cTerrainTextureCacheSlot* apSlot, int alKind);
+  // The uncompressed tile into the current frame buffer.
+  void RenderTerrainCacheTileContent(cTerrain* apTerrain, cTerrainTextureNode* apNode, int alKind);
 
   // ---- Debug views (RendererDeferred_Debug.cpp) ----
   void RenderGBufferContent();
@@ -421,6 +428,13 @@ class cRendererDeferred : public iRenderer {
   // ---- Per frame ----
   std::vector<cFogDrawRecord> mvFogDrawRecords;
   std::unique_ptr<cTerrainTextureCaches> mpTerrainTextureCaches;
+  std::unique_ptr<ProgramComboManager> mpTerrainProgramManager;
+  std::unique_ptr<ProgramComboManager> mpTerrainTextureProgramManager;
+  // The decal program of each tile kind; owned by the manager.
+  std::array<iGpuProgram*, cTerrainTextureCaches::kTileKindNum> mvTerrainDecalPrograms{};
+  iGpuProgram* mpTerrainCompressionProgram = nullptr;
+  iGpuProgram* mpTerrainNMapCompressionProgram = nullptr;
+  iVertexBuffer* mpTerrainCompressionQuad = nullptr;
   std::vector<cTerrainCacheTileRequest> mvPendingTerrainTiles;
   std::vector<cTerrainPatchRun> mvTerrainRuns;
   std::vector<cTerrainDrawRecord> mvTerrainDrawRecords;

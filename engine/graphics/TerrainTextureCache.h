@@ -98,6 +98,7 @@ class cTerrainTextureCaches {
   iTexture* GetTextureArray() const { return mpTextureArray; }
   const std::vector<iFrameBuffer*>& GetCompressionBuffers() const { return mvCompressionBuffers; }
   const std::vector<iTexture*>& GetCompressionTextures() const { return mvCompressionTextures; }
+  iGpuBufferObject* GetCopyBuffer() const { return mpCopyBuffer; }
 
  private:
   void SetPatchTile(cTerrainPatch* apPatch, int alKind, const cTerrainTextureCacheSlot* apSlot) const;

@@ -207,7 +207,10 @@ bool cBufferObjectGL::CopyTexturesThroughBuffer(iTexture** apSrcTextures, int al
     GLenum lSrcTarget = GetGLTextureTargetEnum(pSrc->GetType());
     glBindTexture(lSrcTarget, static_cast<cSDLTexture*>(pSrc)->GetCurrentHandle());
     glBindBuffer(GL_PIXEL_PACK_BUFFER, mlHandle);
-    if (bCompressed)
+    // Blocks are copied as they are between compressed textures; blocks rendered into an
+    // uncompressed (integer) source go to a compressed destination as raw bytes, and a
+    // compressed source is read decompressed for an uncompressed destination.
+    if (bCompressed && IsCompressedPixelFormat(srcFormat))
       glGetCompressedTexImage(lSrcTarget, 0, nullptr);
     else
       glGetTexImage(lSrcTarget, 0, lSrcFormat, lSrcType, nullptr);
