@@ -23,7 +23,7 @@ namespace vyke::fuzz {
 // False when a seed could not be written.
 inline bool WriteSharingSeeds(const std::filesystem::path& aRoot) {
   bool bOk = true;
-  const std::filesystem::path output = aRoot / "fuzz_svnoutput";
+  const std::filesystem::path output = aRoot / "svnoutput";
   std::filesystem::create_directories(output);
   const std::vector<std::pair<const char*, const char*>> vOutputs = {
       {"status",
@@ -43,7 +43,7 @@ inline bool WriteSharingSeeds(const std::filesystem::path& aRoot) {
     bOk = bOk && file.good();
   }
 
-  const std::filesystem::path entries = aRoot / "fuzz_modentry";
+  const std::filesystem::path entries = aRoot / "modentry";
   std::filesystem::create_directories(entries);
   const std::vector<std::pair<const char*, const char*>> vEntries = {
       {"addon", "<Mod Type=\"addon\" UID=\"vyke.harbour\" ResourcesCfg=\"resources.cfg\" LanguageFolder=\"lang\" "
@@ -80,11 +80,11 @@ inline bool WriteSharingSeeds(const std::filesystem::path& aRoot) {
       bOk = false;
     }
   }
-  std::filesystem::create_directories(aRoot / "fuzz_expobj");
+  std::filesystem::create_directories(aRoot / "expobj");
   bOk = bOk && cVykeMapObjectExchange::ExportObjects(
-                   vObjects, cSystem::Utf8ToWide((aRoot / "fuzz_expobj" / "objects.expobj").string()));
+                   vObjects, cSystem::Utf8ToWide((aRoot / "expobj" / "objects.expobj").string()));
   bOk = bOk && cVykeMapObjectExchange::ExportObjects(
-                   {}, cSystem::Utf8ToWide((aRoot / "fuzz_expobj" / "empty.expobj").string()));
+                   {}, cSystem::Utf8ToWide((aRoot / "expobj" / "empty.expobj").string()));
   return bOk;
 }
 
