@@ -16,6 +16,7 @@
 
 #include "engine/gui/GuiPopUpMessageBox.h"
 #include "tests/app/ProgramRunner.h"
+#include "tests/app/ProgramWindowFixture.h"
 
 #include "tests/app/XWindowSupport.h"
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 // The default skin's window title bar, which the question's box has along its top.
 constexpr cRgb kTitleBar{0.278f, 0.31f, 0.42f};
 
-class MapwrightExitProcessTest : public ::testing::Test {
+class MapwrightExitProcessTest : public cProgramWindowTest {
  protected:
   void SetUp() override {
     // A window that went with its program makes the next read an X error: the test fails on
@@ -36,49 +37,10 @@ class MapwrightExitProcessTest : public ::testing::Test {
     mDir = fs::temp_directory_path() / ("vyke_exit_process_test_" + std::to_string(getpid()));
     fs::remove_all(mDir);
     fs::create_directories(mDir / "home");
-    mpDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mpDisplay, nullptr) << "no X display";
+    OpenDisplay();
   }
-  void TearDown() override {
-    if (mlPid > 0) {
-      kill(mlPid, SIGKILL);
-      WaitForExit(mlPid, std::chrono::seconds(30));
-    }
-    if (mpDisplay) XCloseDisplay(mpDisplay);
-    if (!HasFailure()) fs::remove_all(mDir);
-  }
+  void TearDown() override { EndProgramAndCleanUp(SIGKILL); }
 
-  // Starts the program and waits until its window shows the interface.
-  void Start() {
-    const fs::path program = VYKE_PROGRAM_PATH;
-    mlPid = StartProgram(program, program.parent_path(), mDir / "home", {}, nullptr);
-    ASSERT_GT(mlPid, 0);
-    const fs::path log = EditorLog(mDir / "home");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (mWindow == 0) mWindow = FindWindowOf(mpDisplay, DefaultRootWindow(mpDisplay), mlPid);
-      if (mWindow != 0 && ReadText(log).find("Game Running\n") != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(mWindow, 0u) << ReadText(mDir / "home" / "stderr.txt");
-    XWindowAttributes attributes;
-    ASSERT_NE(XGetWindowAttributes(mpDisplay, mWindow, &attributes), 0);
-    mlWidth = attributes.width;
-    mlHeight = attributes.height;
-    mpInput = std::make_unique<cXInput>(mpDisplay, mWindow);
-    // The sidebar's first button (light, below the 22 high menu bar) once the first frames are drawn.
-    ASSERT_TRUE(WaitFor([&] { return Near(Shot()->At(3 + 16, 22 + 5 + 16), cRgb{0.95f, 0.95f, 0.95f}, 0.08f); }))
-        << "the interface was not drawn";
-  }
-  std::unique_ptr<cWindowImage> Shot() { return std::make_unique<cWindowImage>(mpDisplay, mWindow, mlWidth, mlHeight); }
-  static bool WaitFor(const std::function<bool()>& aCondition, std::chrono::seconds alTimeout = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + alTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (aCondition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return aCondition();
-  }
   // Asked without reaping the child, whose exit code WaitForEnd reads.
   bool Running() {
     siginfo_t info{};
@@ -125,12 +87,6 @@ class MapwrightExitProcessTest : public ::testing::Test {
     XFlush(mpDisplay);
   }
 
-  fs::path mDir;
-  Display* mpDisplay = nullptr;
-  Window mWindow = 0;
-  int mlWidth = 0, mlHeight = 0;
-  pid_t mlPid = -1;
-  std::unique_ptr<cXInput> mpInput;
 };
 
 TEST_F(MapwrightExitProcessTest, TheCloseButtonAsksAndYesEndsTheProgram) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/app/ProgramRunner.h"
+#include "tests/app/ProgramWindowFixture.h"
 #include "tests/app/XWindowSupport.h"
 
 namespace vyke::test {
@@ -23,58 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MapwrightFilePickerWindowTest : public ::testing::Test {
+class MapwrightFilePickerWindowTest : public cProgramWindowTest {
  protected:
   void SetUp() override {
     mDir = fs::temp_directory_path() / ("vyke_picker_window_test_" + std::to_string(getpid()));
     fs::remove_all(mDir);
     fs::create_directories(mDir / "home" / "Documents");
     std::ofstream(mDir / "home" / "Documents" / "notes.txt") << "notes";
-    mpDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mpDisplay, nullptr) << "no X display";
+    OpenDisplay();
   }
-  void TearDown() override {
-    if (mlPid > 0) {
-      kill(mlPid, SIGTERM);
-      WaitForExit(mlPid, std::chrono::seconds(30));
-    }
-    if (mpDisplay) XCloseDisplay(mpDisplay);
-    if (!HasFailure()) fs::remove_all(mDir);
-  }
+  void TearDown() override { EndProgramAndCleanUp(SIGTERM); }
 
-  // Starts the program and waits until its window shows the interface.
-  void Start() {
-    const fs::path program = VYKE_PROGRAM_PATH;
-    mlPid = StartProgram(program, program.parent_path(), mDir / "home", {}, nullptr);
-    ASSERT_GT(mlPid, 0);
-    const fs::path log = EditorLog(mDir / "home");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (mWindow == 0) mWindow = FindWindowOf(mpDisplay, DefaultRootWindow(mpDisplay), mlPid);
-      if (mWindow != 0 && ReadText(log).find("Game Running\n") != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(mWindow, 0u) << ReadText(mDir / "home" / "stderr.txt");
-    XWindowAttributes attributes;
-    ASSERT_NE(XGetWindowAttributes(mpDisplay, mWindow, &attributes), 0);
-    mlWidth = attributes.width;
-    mlHeight = attributes.height;
-    mpInput = std::make_unique<cXInput>(mpDisplay, mWindow);
-    ASSERT_TRUE(WaitFor([&] { return Near(Shot()->At(3 + 16, 22 + 5 + 16), cRgb{0.95f, 0.95f, 0.95f}, 0.08f); }))
-        << "the interface was not drawn";
-  }
-  std::unique_ptr<cWindowImage> Shot() {
-    return std::make_unique<cWindowImage>(mpDisplay, mWindow, mlWidth, mlHeight);
-  }
-  static bool WaitFor(const std::function<bool()>& aCondition,
-                      std::chrono::milliseconds alTimeout = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + alTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (aCondition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return aCondition();
-  }
   static void Pause(int alMs) { std::this_thread::sleep_for(std::chrono::milliseconds(alMs)); }
 
   // The File menu below the 22 high bar, and the picker as the default skin lays it out centred
@@ -104,12 +64,6 @@ class MapwrightFilePickerWindowTest : public ::testing::Test {
     ASSERT_FALSE(FolderListed()) << "the picker did not go up to the places";
   }
 
-  fs::path mDir;
-  Display* mpDisplay = nullptr;
-  Window mWindow = 0;
-  int mlWidth = 0, mlHeight = 0;
-  pid_t mlPid = -1;
-  std::unique_ptr<cXInput> mpInput;
 };
 
 TEST_F(MapwrightFilePickerWindowTest, ADoubleClickAtTheDesktopIntervalAndReturnOpenTheRow) {

@@ -38,6 +38,7 @@
 #include "engine/system/String.h"
 #include "tests/app/MapEditSupport.h"
 #include "tests/app/ProgramRunner.h"
+#include "tests/app/ProgramWindowFixture.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -210,7 +211,7 @@ cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
   return kinds;
 }
 
-class MapwrightMapEditTest : public ::testing::Test {
+class MapwrightMapEditTest : public cProgramWindowTest {
  protected:
   void SetUp() override {
     mDir = fs::temp_directory_path() / ("vyke_map_edit_test_" + std::to_string(getpid()));
@@ -219,51 +220,10 @@ class MapwrightMapEditTest : public ::testing::Test {
     mLevels = GenerateLevels(mDir / "home" / "Documents", &mLayout);
     ASSERT_FALSE(HasFailure());
     mKinds = AddKindsWithoutType(mLevels);
-    mpDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mpDisplay, nullptr) << "no X display";
+    OpenDisplay();
   }
-  void TearDown() override {
-    if (mlPid > 0) {
-      kill(mlPid, SIGTERM);
-      WaitForExit(mlPid, std::chrono::seconds(30));
-    }
-    if (mpDisplay) XCloseDisplay(mpDisplay);
-    if (!HasFailure()) fs::remove_all(mDir);
-  }
+  void TearDown() override { EndProgramAndCleanUp(SIGTERM); }
 
-  // Starts the program and waits until its window shows the interface.
-  void Start() {
-    const fs::path program = VYKE_PROGRAM_PATH;
-    mlPid = StartProgram(program, program.parent_path(), mDir / "home", {}, nullptr);
-    ASSERT_GT(mlPid, 0);
-    const fs::path log = EditorLog(mDir / "home");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (mWindow == 0) mWindow = FindWindowOf(mpDisplay, DefaultRootWindow(mpDisplay), mlPid);
-      if (mWindow != 0 && ReadText(log).find("Game Running\n") != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(mWindow, 0u) << ReadText(mDir / "home" / "stderr.txt");
-    XWindowAttributes attributes;
-    ASSERT_NE(XGetWindowAttributes(mpDisplay, mWindow, &attributes), 0);
-    mlWidth = attributes.width;
-    mlHeight = attributes.height;
-    mpInput = std::make_unique<cXInput>(mpDisplay, mWindow);
-    // The first frames of four viewports on the software driver take a while.
-    ASSERT_TRUE(WaitFor([&] { return Near(Shot()->At(3 + 16, 22 + 5 + 16), cRgb{0.95f, 0.95f, 0.95f}, 0.08f); }))
-        << "the interface was not drawn";
-  }
-  std::unique_ptr<cWindowImage> Shot() {
-    return std::make_unique<cWindowImage>(mpDisplay, mWindow, mlWidth, mlHeight);
-  }
-  static bool WaitFor(const std::function<bool()>& aCondition, std::chrono::seconds alTimeout = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + alTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (aCondition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return aCondition();
-  }
   void SavePng(const std::string& asFile) {
     auto pImage = Shot();
     std::string sPixels;
@@ -376,15 +336,9 @@ class MapwrightMapEditTest : public ::testing::Test {
     mpInput->Click(lX, lY);
   }
 
-  fs::path mDir;
   cLevelFiles mLevels;
   cKindsWithoutType mKinds;
   cLayout mLayout;
-  Display* mpDisplay = nullptr;
-  Window mWindow = 0;
-  int mlWidth = 0, mlHeight = 0;
-  pid_t mlPid = -1;
-  std::unique_ptr<cXInput> mpInput;
 };
 
 // The object as a saved file holds it.
