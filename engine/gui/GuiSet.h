@@ -185,6 +185,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                                              const tWString& asButton1, const tWString& asButton2,
                                              void* apCallbackObject, tGuiCallbackFunc apCallback);
   cGuiPopUpCustom* CreatePopUpCustom(cWidgetWindow* apWindow);
+  // The on-screen keyboard for a text box of this set; null (logged) for any other box.
+  class cGuiPopUpUIKeyboard* CreatePopUpUIKeyboard(class cWidgetTextBox* apTextBox);
   // The colour picker on the caller's colour (GuiSetColorPicker.cpp).
   class cGuiPopUpColorPicker* CreatePopUpColorPicker(cColor* apDestColor, void* apResultObject,
                                                      tGuiCallbackFunc apResultCallback, void* apChangeObject,

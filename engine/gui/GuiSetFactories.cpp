@@ -6,6 +6,7 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiPopUp.h"
 #include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/GuiPopUpUIKeyboard.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
@@ -13,6 +14,7 @@
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/system/LowLevelSystem.h"
 
@@ -115,6 +117,14 @@ cGuiPopUpMessageBox* cGuiSet::CreatePopUpMessageBox(const tWString& asLabel, con
                                                     const tWString& asButton1, const tWString& asButton2,
                                                     void* apCallbackObject, tGuiCallbackFunc apCallback) {
   return new cGuiPopUpMessageBox(this, asLabel, asText, asButton1, asButton2, apCallbackObject, apCallback);
+}
+
+cGuiPopUpUIKeyboard* cGuiSet::CreatePopUpUIKeyboard(cWidgetTextBox* apTextBox) {
+  if (apTextBox == nullptr || apTextBox->GetSet() != this) {
+    Error("CreatePopUpUIKeyboard: the text box is null or not a text box of set '%s'\n", msName.c_str());
+    return nullptr;
+  }
+  return new cGuiPopUpUIKeyboard(apTextBox);
 }
 
 cGuiPopUpCustom* cGuiSet::CreatePopUpCustom(cWidgetWindow* apWindow) {

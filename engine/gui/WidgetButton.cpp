@@ -127,6 +127,15 @@ void cWidgetButton::CancelPress() {
   ResetRepeat();
 }
 
+// A pad's button 1 presses the focused button as the left mouse button does, so that its release
+// reports the press; without it a plain button could never be pressed from a pad.
+bool cWidgetButton::OnUIButtonPress(const cGuiMessageData& aData) {
+  if (!HasFocus() || aData.mlVal != 1) return false;
+  cGuiMessageData data = aData;
+  data.mlVal = eGuiMouseButton_Left;
+  return OnMouseDown(data);
+}
+
 bool cWidgetButton::OnUIButtonRelease(const cGuiMessageData& aData) {
   if (!HasFocus() || aData.mlVal != 1) return false;
   cGuiMessageData data = aData;

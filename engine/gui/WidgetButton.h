@@ -37,6 +37,7 @@ class cWidgetButton : public iWidget {
   bool OnMouseUp(const cGuiMessageData& aData) override;
   bool OnMouseLeave(const cGuiMessageData& aData) override;
   bool OnLostFocus(const cGuiMessageData& aData) override;
+  bool OnUIButtonPress(const cGuiMessageData& aData) override;
   bool OnUIButtonRelease(const cGuiMessageData& aData) override;
 
  private:

@@ -441,12 +441,15 @@ bool cWidgetTextBox::OnLostFocus(const cGuiMessageData& aData) {
 
 bool cWidgetTextBox::OnUIButtonPress(const cGuiMessageData& aData) {
   if (!mbCanEdit || !HasFocus() || aData.mlVal != 1) return false;
-  // No on-screen keyboard is made in this build; the text is only selected for replacing.
-  OnUIKeyboardOpen();
+  // The keyboard selects the whole text for replacing as it opens.
+  mpSet->CreatePopUpUIKeyboard(this);
   return true;
 }
 
 void cWidgetTextBox::OnUIKeyboardOpen() {
+  // The keyboard selected the whole text as a first click would, so its close accepts the text
+  // even when the box got the focus without a click (by pad navigation).
+  mbFirstClickPending = false;
   mlAnchor = 0;
   SetMarkerPos(static_cast<int>(msText.size()));
 }

@@ -120,6 +120,21 @@ TEST_F(WidgetButtonTest, FirstUIButtonReleasedOnTheFocusedButtonPressesIt) {
   EXPECT_FALSE(mpButton->IsPressed());
 }
 
+// A pad alone presses the focused button: its button 1 goes down as the left mouse button, and the
+// release reports the press wherever the mouse is; another pad button or an unfocused button no.
+TEST_F(WidgetButtonTest, APadsButtonOnePressAndReleasePressesTheFocusedButton) {
+  EXPECT_FALSE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+  EXPECT_FALSE(mpButton->IsPressed());
+  mpSet->SetFocusedWidget(mpButton);
+  EXPECT_FALSE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(2)));
+  EXPECT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+  EXPECT_TRUE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 0);
+  EXPECT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 1);
+  EXPECT_FALSE(mpButton->IsPressed());
+}
+
 class WidgetButtonScreenshotTest : public test::cWidgetScreenshotTest {};
 
 // A button of 80 x 30 at (100, 100): the up background inset by the up corners; while held, the
