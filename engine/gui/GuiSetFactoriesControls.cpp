@@ -7,6 +7,7 @@
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTextBox.h"
 
@@ -47,6 +48,16 @@ cWidgetListBox* cGuiSet::CreateWidgetListBox(const cVector3f& avLocalPos, const 
   pListBox->SetSize(avSize);
   pListBox->SetName(asName);
   return pListBox;
+}
+
+cWidgetTreeView* cGuiSet::CreateWidgetTreeView(const cVector3f& avLocalPos, const cVector2f& avSize, iWidget* apParent,
+                                               const tString& asName) {
+  auto* pTreeView = new cWidgetTreeView(this, mpSkin);
+  AddWidget(pTreeView, apParent);
+  pTreeView->SetPosition(avLocalPos);
+  pTreeView->SetSize(avSize);
+  pTreeView->SetName(asName);
+  return pTreeView;
 }
 
 cWidgetMultiPropertyListBox* cGuiSet::CreateWidgetMultiPropertyListBox(const cVector3f& avLocalPos,

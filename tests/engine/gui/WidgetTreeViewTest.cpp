@@ -1,0 +1,239 @@
+// The tree view on the real window with the test skin: the slider's range from the shown rows,
+// clicks left of the indentation, on the expander and on the text, double clicks, the selection
+// kept or cleared when items go, and the rows, expanders, connectors and selection bar on screen.
+
+#include "engine/gui/WidgetTreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/gui/WidgetSlider.h"
+#include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kViewX = 20, kViewY = 20, kViewW = 200, kViewH = 120;
+
+class WidgetTreeViewTest : public test::cControlsWindowTest {
+ protected:
+  void SetUp() override {
+    cControlsWindowTest::SetUp();
+    mpView = mpSet->CreateWidgetTreeView(cVector3f(kViewX, kViewY, 1), cVector2f(kViewW, kViewH));
+    mChanges.Watch(mpView, eGuiMessage_SelectionChange);
+  }
+  float Row() const { return DefaultFontHeight() + 2; }
+  int VisibleRows() const { return static_cast<int>(std::trunc(kViewH / Row())) - 1; }
+  cVector2f Expander() const { return ActiveSize(eGuiSkinGfx_TreeViewExpand); }
+  // A point in a display row, at x from the row's pen (left edge + 5 + level x indent), in set
+  // coordinates.
+  cVector2f At(int alRow, int alLevel, float afX, float afY = -1) const {
+    const float fY = afY >= 0 ? afY : Row() * 0.5f;
+    return cVector2f(kViewX + 5 + 10.0f * static_cast<float>(alLevel) + afX,
+                     kViewY + Row() * static_cast<float>(alRow) + fY);
+  }
+  void ClickAt(const cVector2f& avPos) { Click(avPos.x, avPos.y); }
+  // The middle of an item's expander.
+  cVector2f ExpanderAt(int alRow, int alLevel) const {
+    const cVector2f vE = Expander();
+    return At(alRow, alLevel, vE.x * 0.5f, (DefaultFontHeight() - vE.y) * 0.5f + vE.y * 0.5f);
+  }
+  // The middle of an item's text, well right of the icon place.
+  cVector2f TextAt(int alRow, int alLevel) const { return At(alRow, alLevel, Expander().x + 22 + 10); }
+
+  cWidgetTreeView* mpView = nullptr;
+  test::cMessageCounter mChanges;
+};
+
+TEST_F(WidgetTreeViewTest, TheSliderRangeCountsTheShownRowsOnly) {
+  const int lVisible = VisibleRows();
+  ASSERT_GE(lVisible, 3);
+  for (int i = 0; i < lVisible; ++i) mpView->AddItem(u"Item");
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), 0) << "every row fits";
+  // A collapsed item's children add no rows, and adding them asks for no new layout.
+  cWidgetTreeItem* pFolder = mpView->GetItem(0);
+  for (int i = 0; i < 5; ++i) pFolder->AddChild(u"Child");
+  Shot();
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), 0);
+  // Expanded: rows = visible + 5, and the slider stops where the last row reaches the bottom.
+  pFolder->SetExpanded(true);
+  Shot();
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), 5 - 1);
+  // A grandchild under an expanded child of an expanded item counts too.
+  pFolder->GetChild(0)->AddChild(u"Grandchild");
+  pFolder->GetChild(0)->SetExpanded(true);
+  Shot();
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), 6 - 1);
+  // Scrolling moves the first shown row: the item at display row 1 + 3.
+  mpView->GetSlider()->SetValue(3);
+  EXPECT_EQ(mpView->GetFirstVisibleRow(), 3);
+  EXPECT_EQ(mpView->GetItemAtRow(0), pFolder);
+  EXPECT_EQ(mpView->GetItemAtRow(2), pFolder->GetChild(0)->GetChild(0));
+  EXPECT_EQ(mpView->GetItemAtRow(3), pFolder->GetChild(1));
+  EXPECT_EQ(mpView->GetItemAtRow(7), mpView->GetItem(1));
+  EXPECT_EQ(mpView->GetItemAtRow(6 + lVisible), nullptr);
+}
+
+TEST_F(WidgetTreeViewTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOfTheIndentDoNothing) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  cWidgetTreeItem* pChild = pTop->AddChild(u"Child");
+  pChild->AddChild(u"Leaf");
+  pTop->SetExpanded(true);
+  Shot();
+
+  // Row 1 is the child at level 1: a click at x 3 from the top level's pen lies left of its indent.
+  ClickAt(At(1, 0, 3));
+  EXPECT_EQ(mChanges.mlCount, 0);
+  EXPECT_FALSE(pChild->IsExpanded());
+  // On its expander: it opens, nothing is selected.
+  ClickAt(ExpanderAt(1, 1));
+  EXPECT_TRUE(pChild->IsExpanded());
+  EXPECT_EQ(mpView->GetSelectedItem(), nullptr);
+  EXPECT_EQ(mChanges.mlCount, 0);
+  // On its text: selected, one message carrying the item.
+  ClickAt(TextAt(1, 1));
+  EXPECT_EQ(mpView->GetSelectedItem(), pChild);
+  EXPECT_TRUE(pChild->IsSelected());
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_EQ(mChanges.mLastData.mpData, pChild);
+  // Again: no message, the click counted; a double click then folds it.
+  ClickAt(TextAt(1, 1));
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_EQ(mpView->GetClickCount(), 2);
+  mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
+  EXPECT_FALSE(pChild->IsExpanded());
+  EXPECT_EQ(mpView->GetClickCount(), 0);
+  // A click below the last row selects nothing and keeps the selection.
+  ClickAt(TextAt(5, 0));
+  EXPECT_EQ(mpView->GetSelectedItem(), pChild);
+  // An item of another view is ignored.
+  cWidgetTreeView* pOther = mpSet->CreateWidgetTreeView(cVector3f(230, 20, 1), cVector2f(80, 80));
+  mpView->SelectItem(pOther->AddItem(u"Foreign"));
+  EXPECT_EQ(mpView->GetSelectedItem(), pChild);
+  EXPECT_EQ(mChanges.mlCount, 1);
+}
+
+TEST_F(WidgetTreeViewTest, RemovingTheSelectedItemOrAnAncestorClearsTheSelectionOnce) {
+  struct cCase {
+    const char* msWhat;
+    int mlRemove;  // 0 the top item, 1 the child, 2 the selected leaf, 3 a sibling
+    bool mbCleared;
+  };
+  const cCase kCases[] = {{"an ancestor two up", 0, true},
+                          {"the parent", 1, true},
+                          {"the item itself", 2, true},
+                          {"a sibling of the top item", 3, false}};
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    mpView->ClearItems();
+    cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+    cWidgetTreeItem* pSibling = mpView->AddItem(u"Sibling");
+    cWidgetTreeItem* pChild = pTop->AddChild(u"Child");
+    cWidgetTreeItem* pLeaf = pChild->AddChild(u"Leaf");
+    mpView->SelectItem(pLeaf);
+    const int lBefore = mChanges.mlCount;
+    cWidgetTreeItem* vItems[] = {pTop, pChild, pLeaf, pSibling};
+    mpView->RemoveItem(vItems[c.mlRemove]);
+    EXPECT_EQ(mChanges.mlCount - lBefore, c.mbCleared ? 1 : 0);
+    if (c.mbCleared) {
+      EXPECT_EQ(mpView->GetSelectedItem(), nullptr);
+      EXPECT_EQ(mChanges.mLastData.mpData, nullptr);
+    } else {
+      EXPECT_EQ(mpView->GetSelectedItem(), pLeaf);
+      EXPECT_EQ(pTop->GetIndex(), 0);
+    }
+  }
+  // The remaining siblings are renumbered from 0.
+  mpView->ClearItems();
+  cWidgetTreeItem* pA = mpView->AddItem(u"A");
+  mpView->AddItem(u"B");
+  cWidgetTreeItem* pC = mpView->AddItem(u"C");
+  mpView->RemoveItem(mpView->FindItem(u"B"));
+  EXPECT_EQ(pA->GetIndex(), 0);
+  EXPECT_EQ(pC->GetIndex(), 1);
+  EXPECT_EQ(mpView->FindItem(u"B"), nullptr);
+  // Clearing with a selection sends the one message too; destroying the view sends none.
+  mpView->SelectItem(pC);
+  const int lBefore = mChanges.mlCount;
+  mpView->ClearItems();
+  EXPECT_EQ(mChanges.mlCount - lBefore, 1);
+  mpView->SelectItem(mpView->AddItem(u"D"));
+  const int lBeforeDestroy = mChanges.mlCount;
+  mpSet->DestroyWidget(mpView);
+  EXPECT_EQ(mChanges.mlCount, lBeforeDestroy);
+}
+
+TEST_F(WidgetTreeViewTest, SortingIsStableAndRenumbers) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  const char16_t* vNames[] = {u"b1", u"a", u"b2", u"c"};
+  for (const char16_t* sName : vNames) pTop->AddChild(sName);
+  pTop->SortChildren([](const cWidgetTreeItem* a, const cWidgetTreeItem* b) { return a->GetText()[0] < b->GetText()[0]; });
+  const char16_t* vSorted[] = {u"a", u"b1", u"b2", u"c"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pTop->GetChild(i)->GetText(), vSorted[i]);
+    EXPECT_EQ(pTop->GetChild(i)->GetIndex(), i);
+  }
+  EXPECT_EQ(pTop->FindChild(u"b2"), pTop->GetChild(2));
+  EXPECT_EQ(pTop->GetChild(2)->GetRoot(), pTop);
+  EXPECT_EQ(pTop->GetChild(2)->GetLevel(), 1);
+  EXPECT_TRUE(pTop->GetChild(2)->IsDescendantOf(pTop));
+  EXPECT_FALSE(pTop->IsDescendantOf(pTop));
+}
+
+// On screen: each row H + 2 high from the view's top, the expander at (5 + level x 10, (H - E.y)
+// / 2) in the expand or collapse image by the expanded flag, the selection bar from the text
+// offset - 3, the horizontal connector of a child ending at its expander's middle, and nothing
+// of the rows beyond the visible rows but one partial row.
+TEST_F(WidgetTreeViewTest, RowsExpandersConnectorsAndTheSelectionBarOnScreen) {
+  const cVector2f vE = Expander();
+  ASSERT_GT(vE.x, 2);
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  cWidgetTreeItem* pChild = pTop->AddChild(u"Child");
+  pChild->AddChild(u"Leaf");
+  pTop->SetExpanded(true);
+  for (int i = 0; i < 20; ++i) mpView->AddItem(u"More");
+  mpView->GetItem(20)->AddChild(u"Hidden");
+  mpView->SelectItem(pChild);
+  Shot();
+
+  const float fH = DefaultFontHeight();
+  const cColor collapse = SkinColor(eGuiSkinGfx_TreeViewCollapse);
+  const cColor expand = SkinColor(eGuiSkinGfx_TreeViewExpand);
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  auto Px = [](float afV) { return static_cast<int>(std::floor(afV)); };
+  // Row 0: the expanded top item shows the collapse image; row 1: the collapsed child the expand one.
+  // (The top item's vertical connector starts at its expander's middle, so that one is read 3 left.)
+  const cVector2f vTop = ExpanderAt(0, 0) - cVector2f(3, 0), vChild = ExpanderAt(1, 1);
+  EXPECT_TRUE(PixelIs(Px(vTop.x), Px(vTop.y), collapse)) << PixelText(Px(vTop.x), Px(vTop.y));
+  EXPECT_TRUE(PixelIs(Px(vChild.x), Px(vChild.y), expand)) << PixelText(Px(vChild.x), Px(vChild.y));
+  // Items without children have no expander.
+  const cVector2f vLeafless = ExpanderAt(2, 0);
+  EXPECT_TRUE(PixelIs(Px(vLeafless.x), Px(vLeafless.y), background));
+  // The selection bar on row 1 from the text offset - 3, H high.
+  const float fBarX = kViewX + 5 + 10 + vE.x + 22 - 3;
+  EXPECT_TRUE(PixelIs(Px(fBarX) + 1, Px(kViewY + Row() + 1), bar));
+  EXPECT_FALSE(PixelIs(Px(fBarX) - 2, Px(kViewY + Row() + 1), bar));
+  EXPECT_FALSE(PixelIs(Px(fBarX) + 1, Px(kViewY + Row() + fH) + 1, bar));
+  // The child's horizontal connector: 10 long, ending at its expander's middle, 1 high at the
+  // expander's middle height, in the 40 % grey over the background; read between the parent's
+  // vertical connector and the child's expander.
+  const cColor line(background.r * 0.6f + 0.3f * 0.4f, background.g * 0.6f + 0.3f * 0.4f,
+                    background.b * 0.6f + 0.3f * 0.4f, 1);
+  const float fLineY = kViewY + Row() + (fH - vE.y) * 0.5f + vE.y * 0.5f;
+  const float fLineEnd = kViewX + 5 + 10 + vE.x * 0.5f;
+  EXPECT_TRUE(Near(Pixel(Px(fLineEnd) - 9, Px(fLineY)), line, 3.0f / 255)) << PixelText(Px(fLineEnd) - 9, Px(fLineY));
+  EXPECT_TRUE(PixelIs(Px(fLineEnd) - 9, Px(fLineY) - 2, background));
+  // Inside the clip (the slider's strip is not part of it) no row beyond visible rows + 1 shows.
+  const int lVisible = VisibleRows();
+  const float fBelow = kViewY + Row() * static_cast<float>(lVisible + 1) + 2;
+  if (fBelow < kViewY + kViewH) {
+    const cVector2f vHidden = ExpanderAt(lVisible + 1, 0);
+    EXPECT_FALSE(PixelIs(Px(vHidden.x), Px(vHidden.y), expand));
+  }
+}
+
+}  // namespace
+}  // namespace vyke
