@@ -1,6 +1,8 @@
 #include "app/MapwrightMenu.h"
 
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
+#include "app/EdWindowLevelSettings.h"
 #include "editor/world/EdScnWorld.h"
 #include "engine/gui/WidgetMenuItem.h"
 
@@ -30,9 +32,10 @@ void cMapwrightMenu::OnCreateLayout() {
   AddDuplicateDeleteItems(pEdit);
   pEdit->AddSeparator();
   // The windows these open are not built yet: the items stay disabled until they are.
-  for (cWidgetMenuItem* pItem : {AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F),
-                                 AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
-                                 AddItem(u"Level Settings", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
+  cWidgetMenuItem* pFind = AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
+  cWidgetMenuItem* pGroups = AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Level Settings", pEdit, this, &cMapwrightMenu::LevelSettingsCallback, eKeyModifier_None, eKey_None);
+  for (cWidgetMenuItem* pItem : {pFind, pGroups,
                                  AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
                                  AddItem(u"Show projected memory usage", pEdit, nullptr, nullptr, eKeyModifier_None,
                                          eKey_None)}) {
@@ -48,6 +51,18 @@ void cMapwrightMenu::OnExportObjects() {
 
 void cMapwrightMenu::OnImportObjects() {
   if (auto* pWorld = dynamic_cast<iEdScnWorld*>(mpEditor ? mpEditor->GetWorld() : nullptr)) pWorld->ShowImportDialog();
+}
+
+void cMapwrightMenu::OnLevelSettings() {
+  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
+  auto* pWindow = new cEdWindowLevelSettings(mpEditor);
+  pWindow->SetDestroyOnClose(true);
+  mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, true);
+}
+
+bool cMapwrightMenu::LevelSettingsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnLevelSettings();
+  return true;
 }
 
 bool cMapwrightMenu::ExportObjectsCallback(void* apObject, iWidget*, const cGuiMessageData&) {

@@ -14,10 +14,13 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   // The scene world's object export and import; nothing without a scene world.
   void OnExportObjects();
   void OnImportObjects();
+  // A new "Level Settings" window, unless one is open already.
+  void OnLevelSettings();
 
  private:
   static bool ExportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool LevelSettingsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 
 }  // namespace vyke

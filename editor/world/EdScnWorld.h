@@ -285,6 +285,10 @@ class iEdScnWorld : public iEdWorld {
   iEdAction* CreateSetDistanceCullFloatAction(int alKind, float afX);
 
   void ResetLevelSettings();
+  // The cap of triangles per decal for decals that set none of their own: a program-wide setting
+  // (300 at start), not saved with any map.
+  static int GetDefaultDecalMaxTriangles();
+  static void SetDefaultDecalMaxTriangles(int alX);
   // The directional light of the engine world, made on first use.
   cLightDirectional* GetDirLight() const;
 

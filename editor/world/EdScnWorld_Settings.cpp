@@ -356,6 +356,14 @@ void iEdScnWorld::SetDisabledMeshCoverage(float afX) {
 
 // ---- Reset ----
 
+namespace {
+int gDefaultDecalMaxTriangles = 300;
+}  // namespace
+
+int iEdScnWorld::GetDefaultDecalMaxTriangles() { return gDefaultDecalMaxTriangles; }
+
+void iEdScnWorld::SetDefaultDecalMaxTriangles(int alX) { gDefaultDecalMaxTriangles = alX; }
+
 void iEdScnWorld::ResetLevelSettings() {
   SetFogActive(false);
   SetFogCulling(true);
