@@ -4,6 +4,7 @@
 #include "editor/framework/Editor.h"
 #include "app/EdWindowLevelSettings.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdWindowMemUsage.h"
 #include "engine/gui/WidgetMenuItem.h"
 
 namespace vyke {
@@ -35,12 +36,12 @@ void cMapwrightMenu::OnCreateLayout() {
   cWidgetMenuItem* pFind = AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
   cWidgetMenuItem* pGroups = AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
   AddItem(u"Level Settings", pEdit, this, &cMapwrightMenu::LevelSettingsCallback, eKeyModifier_None, eKey_None);
-  for (cWidgetMenuItem* pItem : {pFind, pGroups,
-                                 AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None),
-                                 AddItem(u"Show projected memory usage", pEdit, nullptr, nullptr, eKeyModifier_None,
-                                         eKey_None)}) {
+  for (cWidgetMenuItem* pItem :
+       {pFind, pGroups, AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None)}) {
     if (pItem) pItem->SetEnabled(false);
   }
+  AddItem(u"Show projected memory usage", pEdit, this, &cMapwrightMenu::MemUsageCallback, eKeyModifier_None,
+          eKey_None);
   pEdit->AddSeparator();
   AddPreferencesItem(pEdit);
 }
@@ -58,6 +59,18 @@ void cMapwrightMenu::OnLevelSettings() {
   auto* pWindow = new cEdWindowLevelSettings(mpEditor);
   pWindow->SetDestroyOnClose(true);
   mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, true);
+}
+
+void cMapwrightMenu::OnShowMemUsage() {
+  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
+  auto* pWindow = new cEdWindowMemUsage(mpEditor);
+  pWindow->SetDestroyOnClose(true);
+  mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, false);
+}
+
+bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnShowMemUsage();
+  return true;
 }
 
 bool cMapwrightMenu::LevelSettingsCallback(void* apObject, iWidget*, const cGuiMessageData&) {

@@ -16,10 +16,13 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   void OnImportObjects();
   // A new "Level Settings" window, unless one is open already.
   void OnLevelSettings();
+  // A new "Projected Memory Usage" window, counted as it is shown.
+  void OnShowMemUsage();
 
  private:
   static bool ExportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool MemUsageCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool LevelSettingsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 

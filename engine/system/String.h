@@ -154,7 +154,7 @@ class cString {
   static void ParseFloatArray(float* apArray, const char* asData, int alCount);
 
   // "1536" -> "1 KB": whole units, rounded down.
-  static tWString GetByteSizeStringW(uint32_t alBytes);
+  static tWString GetByteSizeStringW(uint64_t alBytes);
 };
 
 }  // namespace vyke

@@ -383,9 +383,9 @@ void cString::ParseFloatArray(float* apArray, const char* asData, int alCount) {
 // BYTE COUNTS
 //////////////////////////////////////////////////////////////////////////
 
-tWString cString::GetByteSizeStringW(uint32_t alBytes) {
+tWString cString::GetByteSizeStringW(uint64_t alBytes) {
   static const tWStringVec vUnits = {u"bytes", u"KB", u"MB", u"GB", u"TB"};
-  uint32_t lValue = alBytes;
+  uint64_t lValue = alBytes;
   size_t lUnit = 0;
   while (lValue > 1024 && lUnit + 1 < vUnits.size()) {
     lValue /= 1024;

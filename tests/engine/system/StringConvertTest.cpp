@@ -320,12 +320,14 @@ TEST(StringParseArray, ShortTextAndLongTokensStayInBounds) {
 
 TEST(StringByteSize, WholeUnitsRoundedDown) {
   struct Case {
-    uint32_t mlBytes;
+    uint64_t mlBytes;
     const char16_t* msText;
   };
+  // Sums of many meshes pass 4 GB: they keep their size instead of wrapping.
   const Case vCases[] = {
       {0, u"0 bytes"},          {1024, u"1024 bytes"}, {1025, u"1 KB"},         {1536, u"1 KB"},
-      {1048576, u"1024 KB"},    {5000000, u"4 MB"},    {4294967295u, u"3 GB"},
+      {1048576, u"1024 KB"},    {5000000, u"4 MB"},    {4294967295u, u"3 GB"},  {10737418240ull, u"10 GB"},
+      {5497558138880ull, u"5 TB"}, {2251799813685248ull, u"2048 TB"},
   };
   for (const Case& c : vCases) EXPECT_EQ(cString::GetByteSizeStringW(c.mlBytes), c.msText) << c.mlBytes;
 }

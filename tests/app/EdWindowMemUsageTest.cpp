@@ -1,0 +1,115 @@
+// The "Projected Memory Usage" window of the level editor on the real display: opened from Edit >
+// Show projected memory usage by clicks; static objects count each placed object's mesh data,
+// entities each distinct mesh once.
+
+#include "editor/world/EdWindowMemUsage.h"
+
+#include <gtest/gtest.h>
+
+#include "app/Mapwright.h"
+#include "editor/framework/EdMenu.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdEngineObject.h"
+#include "editor/world/EdScnObject.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/resources/Resources.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/String.h"
+#include "tests/app/MapEditSupport.h"
+#include "tests/app/MapwrightFixture.h"
+#include "tests/support/ColladaDocuments.h"
+
+namespace vyke {
+namespace {
+
+class EdWindowMemUsageTest : public test::cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    for (int i = 0; i < 3; ++i) Pass();
+  }
+  cVykeMap* Map() const { return dynamic_cast<cVykeMap*>(mpEditor->GetWorld()); }
+  void Click(iWidget* apWidget) {
+    const cVector3f vPos = apWidget->GetGlobalPosition();
+    const cVector2l vAt = ToWindow(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
+    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
+    mvMouse = vAt;
+    Pass();
+    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
+    Pass();
+    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
+    Pass();
+  }
+  // Edit > Show projected memory usage, by clicks; the newest window of that name.
+  cEdWindowMemUsage* Open() {
+    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
+    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
+    cWidgetMenuItem* pEdit = nullptr;
+    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
+      if (pItem->GetText() == u"Edit") pEdit = pItem;
+    if (pEdit == nullptr) return nullptr;
+    Click(pEdit);
+    Pass();
+    cWidgetMenuItem* pShow = nullptr;
+    for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems())
+      if (pItem->GetText() == u"Show projected memory usage") pShow = pItem;
+    if (pShow == nullptr || !pShow->IsEnabled()) return nullptr;
+    Click(pShow);
+    for (int i = 0; i < 2; ++i) Pass();
+    cEdWindowMemUsage* pFound = nullptr;
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+      if (pWindow->GetName() == u"Memory Usage") pFound = dynamic_cast<cEdWindowMemUsage*>(pWindow);
+    return pFound;
+  }
+  // The bytes of vertex and index data of every sub-mesh of the object's mesh.
+  static uint64_t MeshBytes(iEdScnObject* apObject) {
+    cMesh* pMesh = apObject->GetEngineObject()->GetMeshEntity()->GetMesh();
+    uint64_t lSum = 0;
+    for (int i = 0; i < pMesh->GetSubMeshNum(); ++i)
+      lSum += static_cast<uint64_t>(pMesh->GetSubMesh(static_cast<unsigned>(i))->GetVertexBuffer()->GetMemorySize());
+    return lSum;
+  }
+
+  cVector2l mvMouse = cVector2l(0, 0);
+};
+
+TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
+  cEdWindowMemUsage* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_TRUE(pWindow->IsActive());
+  EXPECT_EQ(pWindow->GetBGWidget()->GetText(), u"Projected Memory Usage");
+  EXPECT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(570, 200));
+  EXPECT_EQ(pWindow->GetStaticObjectLine()->GetLocalPosition(), cVector3f(25, 35, 0.1f));
+  EXPECT_EQ(pWindow->GetEntityLine()->GetLocalPosition(), cVector3f(25, 60, 0.1f));
+  EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
+  EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
+}
+
+TEST_F(EdWindowMemUsageTest, TenStaticObjectsOfOneMeshCountItTenTimes) {
+  const std::string sMesh = cString::To8Char(mHome.Folder().Write("models/cube.dae", test::CubeDocument()));
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("models"), false);
+  iEdScnObject* pFirst = nullptr;
+  for (int i = 0; i < 10; ++i) {
+    iEdScnObject* pObject = test::MakeStaticObject(Map(), "Cube" + std::to_string(i), i + 1, sMesh,
+                                                   cVector3f(static_cast<float>(i) * 2, 0, 0));
+    ASSERT_NE(pObject, nullptr);
+    if (pFirst == nullptr) pFirst = pObject;
+  }
+  const uint64_t lOne = MeshBytes(pFirst);
+  ASSERT_GT(lOne, 0u);
+  cEdWindowMemUsage* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->CountStaticObjectBytes(), lOne * 10);
+  EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(),
+            u"Static object memory usage: " + cString::GetByteSizeStringW(lOne * 10));
+  EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
+}
+
+}  // namespace
+}  // namespace vyke
