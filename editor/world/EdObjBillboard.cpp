@@ -229,12 +229,12 @@ void cEdObjBillboard::SetMaterialFile(const tString& asFile) {
   mbChanged = mbMaterialChanged = true;
 }
 
-iEdObjLight* cEdObjBillboard::FindLight(const tWString& asName) const {
-  if (asName.empty()) return nullptr;
-  iEdObjectType* pType = GetType();
+iEdObjLight* FindLightObjectByName(const iEdObject* apObject, const tWString& asName) {
+  if (apObject == nullptr || asName.empty()) return nullptr;
+  iEdObjectType* pType = apObject->GetType();
   iEdWorld* pWorld = pType ? pType->GetWorld() : nullptr;
   iEdObjectType* pLights = pWorld ? pWorld->GetTypeByName(u"Light") : nullptr;
-  cEdObjectContainer* pContainer = GetContainer();
+  cEdObjectContainer* pContainer = apObject->GetContainer();
   cEdObjectTypeEntry* pEntry = pLights && pContainer ? pLights->GetContainerEntry(pContainer) : nullptr;
   if (pEntry == nullptr) return nullptr;
   cEdObjectIterator it;

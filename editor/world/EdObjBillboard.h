@@ -17,6 +17,8 @@ class iEdObjLight;
 
 // "Point" 0, "Axis" 1, "FixedAxis" 2, exact case; any other name 0.
 int BillboardTypeFromName(const tString& asName);
+// The light object of that name in the object's container; null for an empty name or none.
+iEdObjLight* FindLightObjectByName(const iEdObject* apObject, const tWString& asName);
 
 class cTypeBillboard : public iEdScnObjType {
  public:
@@ -80,7 +82,7 @@ class cEdObjBillboard : public iEdScnObject {
   // link; a name that names no light is kept, unconnected.
   void SetConnectedLight(const tWString& asName);
   void SetConnectedLightObject(iEdObjLight* apLight);
-  iEdObjLight* GetConnectedLight() const { return FindLight(msConnectedLightName); }
+  iEdObjLight* GetConnectedLight() const { return FindLightObjectByName(this, msConnectedLightName); }
   const tWString& GetConnectedLightName() const { return msConnectedLightName; }
   cBillboard* GetEngineBillboard() const;
 
@@ -89,7 +91,6 @@ class cEdObjBillboard : public iEdScnObject {
 
  private:
   friend class cIconEntityBB;
-  iEdObjLight* FindLight(const tWString& asName) const;
   // Takes the engine billboard out of the connected engine light's list.
   void DetachFromLight();
 
