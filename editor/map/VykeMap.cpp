@@ -19,6 +19,7 @@
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
@@ -72,6 +73,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Area") == nullptr) AddType(new cTypeRootArea());
   if (GetTypeByName(u"Billboard") == nullptr) AddType(new cTypeBillboard());
   if (GetTypeByName(u"Particle System") == nullptr) AddType(new cTypeParticleSystem());
+  if (GetTypeByName(u"Decal") == nullptr) AddType(new cTypeDecal());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
