@@ -21,6 +21,7 @@
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjParticleSystem.h"
+#include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
@@ -74,6 +75,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Billboard") == nullptr) AddType(new cTypeBillboard());
   if (GetTypeByName(u"Particle System") == nullptr) AddType(new cTypeParticleSystem());
   if (GetTypeByName(u"Decal") == nullptr) AddType(new cTypeDecal());
+  if (GetTypeByName(u"Sound") == nullptr) AddType(new cTypeSound());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
