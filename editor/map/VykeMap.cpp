@@ -20,6 +20,7 @@
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjLight.h"
@@ -76,6 +77,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Particle System") == nullptr) AddType(new cTypeParticleSystem());
   if (GetTypeByName(u"Decal") == nullptr) AddType(new cTypeDecal());
   if (GetTypeByName(u"Sound") == nullptr) AddType(new cTypeSound());
+  if (GetTypeByName(u"FogArea") == nullptr) AddType(new cTypeFogArea());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
