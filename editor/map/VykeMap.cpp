@@ -22,6 +22,7 @@
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjParticleSystem.h"
+#include "editor/world/EdObjPrimitive.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
@@ -78,6 +79,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Decal") == nullptr) AddType(new cTypeDecal());
   if (GetTypeByName(u"Sound") == nullptr) AddType(new cTypeSound());
   if (GetTypeByName(u"FogArea") == nullptr) AddType(new cTypeFogArea());
+  if (GetTypeByName(u"Primitive") == nullptr) AddType(new cTypePrimitive());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
