@@ -20,6 +20,7 @@
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPrimitive.h"
@@ -80,6 +81,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Sound") == nullptr) AddType(new cTypeSound());
   if (GetTypeByName(u"FogArea") == nullptr) AddType(new cTypeFogArea());
   if (GetTypeByName(u"Primitive") == nullptr) AddType(new cTypePrimitive());
+  if (GetTypeByName(u"ExposureArea") == nullptr) AddType(new cTypeExposureArea());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
