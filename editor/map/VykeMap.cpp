@@ -25,6 +25,7 @@
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPrimitive.h"
 #include "editor/world/EdObjSound.h"
+#include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
@@ -82,6 +83,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"FogArea") == nullptr) AddType(new cTypeFogArea());
   if (GetTypeByName(u"Primitive") == nullptr) AddType(new cTypePrimitive());
   if (GetTypeByName(u"ExposureArea") == nullptr) AddType(new cTypeExposureArea());
+  if (GetTypeByName(u"LensFlare") == nullptr) AddType(new cTypeLensFlare());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
