@@ -781,18 +781,20 @@ void WriteMapSeeds() {
     // The decal track with a decal and its stored mesh: one triangle.
     if (vTracks[i]->GetName() == u"Decal") {
       const std::string sDecal =
-          "<Objects><Decal ID=\"40\" Name=\"soot\" MaterialIndex=\"-1\" Material=\"soot.mat\" Offset=\"0.05\" "
+          "<Decal ID=\"40\" Name=\"soot\" MaterialIndex=\"-1\" Material=\"soot.mat\" Offset=\"0.05\" "
           "Color=\"1 1 1 1\"><DecalMesh NumVerts=\"3\" NumInds=\"3\">"
           "<Positions Array=\"0 0 0 1 1 0 0 1 0 1 0 1 \" /><Normals Array=\"0 0 1 0 0 1 0 0 1 \" />"
           "<Tangents Array=\"1 0 0 1 1 0 0 1 1 0 0 1 \" /><TexCoords Array=\"0 0 0 1 0 0 0 1 0 \" />"
-          "<Indices Array=\"0 1 2\" /></DecalMesh></Decal></Objects>";
+          "<Indices Array=\"0 1 2\" /></DecalMesh></Decal>";
       std::string sWithDecal = sBytes;
-      for (const char* sEmpty : {"<Objects />", "<Objects/>"}) {
-        const size_t lAt = sWithDecal.find(sEmpty);
-        if (lAt != std::string::npos) {
-          sWithDecal.replace(lAt, std::string(sEmpty).size(), sDecal);
-          break;
-        }
+      const std::pair<const char*, std::string> vPlaces[] = {{"<Objects />", "<Objects>" + sDecal + "</Objects>"},
+                                                             {"<Objects/>", "<Objects>" + sDecal + "</Objects>"},
+                                                             {"</Objects>", sDecal + "</Objects>"}};
+      for (const auto& [sWhere, sWith] : vPlaces) {
+        const size_t lAt = sWithDecal.find(sWhere);
+        if (lAt == std::string::npos) continue;
+        sWithDecal.replace(lAt, std::string(sWhere).size(), sWith);
+        break;
       }
       Check(sWithDecal != sBytes, "the decal seed");
       WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i) + "_decal"), sWithDecal);
