@@ -778,6 +778,27 @@ void WriteMapSeeds() {
     WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i)), sBytes);
     const std::string sByName = WithFilenameInsteadOfIndex(sBytes, "crate.dae");
     if (!sByName.empty()) WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i) + "_filename"), sByName);
+    // The decal track with a decal and its stored mesh: one triangle.
+    if (vTracks[i]->GetName() == u"Decal") {
+      const std::string sDecal =
+          "<Decal ID=\"40\" Name=\"soot\" MaterialIndex=\"-1\" Material=\"soot.mat\" Offset=\"0.05\" "
+          "Color=\"1 1 1 1\"><DecalMesh NumVerts=\"3\" NumInds=\"3\">"
+          "<Positions Array=\"0 0 0 1 1 0 0 1 0 1 0 1 \" /><Normals Array=\"0 0 1 0 0 1 0 0 1 \" />"
+          "<Tangents Array=\"1 0 0 1 1 0 0 1 1 0 0 1 \" /><TexCoords Array=\"0 0 0 1 0 0 0 1 0 \" />"
+          "<Indices Array=\"0 1 2\" /></DecalMesh></Decal>";
+      std::string sWithDecal = sBytes;
+      const std::pair<const char*, std::string> vPlaces[] = {{"<Objects />", "<Objects>" + sDecal + "</Objects>"},
+                                                             {"<Objects/>", "<Objects>" + sDecal + "</Objects>"},
+                                                             {"</Objects>", sDecal + "</Objects>"}};
+      for (const auto& [sWhere, sWith] : vPlaces) {
+        const size_t lAt = sWithDecal.find(sWhere);
+        if (lAt == std::string::npos) continue;
+        sWithDecal.replace(lAt, std::string(sWhere).size(), sWith);
+        break;
+      }
+      Check(sWithDecal != sBytes, "the decal seed");
+      WriteBytes(SeedPath("mapsplit", "track" + std::to_string(i) + "_decal"), sWithDecal);
+    }
   }
 
   cXmlDocumentTiny session("Session");

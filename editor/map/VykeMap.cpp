@@ -18,6 +18,14 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjArea.h"
+#include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjExposureArea.h"
+#include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjParticleSystem.h"
+#include "editor/world/EdObjPrimitive.h"
+#include "editor/world/EdObjSound.h"
+#include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
@@ -68,6 +76,14 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Compound") == nullptr) AddType(new cTypeCompound());
   if (GetTypeByName(u"Light") == nullptr) AddType(new cTypeLight());
   if (GetTypeByName(u"Area") == nullptr) AddType(new cTypeRootArea());
+  if (GetTypeByName(u"Billboard") == nullptr) AddType(new cTypeBillboard());
+  if (GetTypeByName(u"Particle System") == nullptr) AddType(new cTypeParticleSystem());
+  if (GetTypeByName(u"Decal") == nullptr) AddType(new cTypeDecal());
+  if (GetTypeByName(u"Sound") == nullptr) AddType(new cTypeSound());
+  if (GetTypeByName(u"FogArea") == nullptr) AddType(new cTypeFogArea());
+  if (GetTypeByName(u"Primitive") == nullptr) AddType(new cTypePrimitive());
+  if (GetTypeByName(u"ExposureArea") == nullptr) AddType(new cTypeExposureArea());
+  if (GetTypeByName(u"LensFlare") == nullptr) AddType(new cTypeLensFlare());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);

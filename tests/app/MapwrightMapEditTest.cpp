@@ -170,10 +170,10 @@ std::map<std::string, std::string> FindElementAttributes(const std::string& asTe
   return mapAttributes;
 }
 
-// What the level holds of kinds this editor has no type for, as a level of the game would: a
-// light and a sound in the old map and a compound of both, a tree among the static objects of the split map and a
-// whole track of lights beside it, and in both a static object whose mesh is gone. The editor
-// keeps them as it read them.
+// What the level holds of kinds this editor has no type for: two unknown elements in the old map
+// and a compound of both, a tree among the static objects of the split map and a whole track of
+// an unknown kind beside it, and in both a static object whose mesh is gone. The editor keeps
+// them as it read them.
 struct cKindsWithoutType {
   std::string msLightTrack;  // the split map's light track as written
 };
@@ -187,7 +187,7 @@ std::string Replaced(std::string asText, const std::string& asWhat, const std::s
 cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
   cKindsWithoutType kinds;
   const std::string sEntities =
-      "<Entities><Billboard ID=\"7\" Name=\"lamp\" Radius=\"3\" /><Sound ID=\"9\" Name=\"hum\" "
+      "<Entities><Torch ID=\"7\" Name=\"lamp\" Radius=\"3\" /><Chime ID=\"9\" Name=\"hum\" "
       "SoundEntityFile=\"hum.snt\" /></Entities>";
   const std::string sGhost = "<StaticObject ID=\"15\" Name=\"ghost\" FileIndex=\"-1\" Filename=\"gone.dae\" "
                              "WorldPos=\"3 0 0\" /></StaticObjects>";
@@ -205,9 +205,9 @@ cKindsWithoutType AddKindsWithoutType(const cLevelFiles& aFiles) {
             Replaced(ReadText(staticTrack), "</Objects>",
                      "<Tree ID=\"11\" Name=\"oak\" Leaves=\"red\" />" + Replaced(sGhost, "</StaticObjects>", "</Objects>")));
   const std::string sID = FindElementAttributes(ReadText(aFiles.mSplit), "VYKEMap")["ID"];
-  kinds.msLightTrack = "<VYKEMapTrack_Billboard ID=\"" + sID + "\" Version=\"1.00\"><Objects><Billboard ID=\"13\" "
-                       "Name=\"sun\" Radius=\"40\" /></Objects></VYKEMapTrack_Billboard>\n";
-  WriteText(aFiles.mSplit.string() + "_Billboard", kinds.msLightTrack);
+  kinds.msLightTrack = "<VYKEMapTrack_Torch ID=\"" + sID + "\" Version=\"1.00\"><Objects><Torch ID=\"13\" "
+                       "Name=\"sun\" Radius=\"40\" /></Objects></VYKEMapTrack_Torch>\n";
+  WriteText(aFiles.mSplit.string() + "_Torch", kinds.msLightTrack);
   return kinds;
 }
 
@@ -488,8 +488,8 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   }
   if (level == mLevels.mOld) {
     const std::string sSaved = ReadText(level);
-    const auto mapLamp = FindElementAttributes(sSaved, "Billboard");
-    const auto mapHum = FindElementAttributes(sSaved, "Sound");
+    const auto mapLamp = FindElementAttributes(sSaved, "Torch");
+    const auto mapHum = FindElementAttributes(sSaved, "Chime");
     EXPECT_EQ(mapLamp, (std::map<std::string, std::string>{{"ID", "7"}, {"Name", "lamp"}, {"Radius", "3"}}));
     EXPECT_EQ(mapHum,
               (std::map<std::string, std::string>{{"ID", "9"}, {"Name", "hum"}, {"SoundEntityFile", "hum.snt"}}));
@@ -506,7 +506,7 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
     const auto mapTree = FindElementAttributes(ReadText(objectFile), "Tree");
     EXPECT_EQ(mapTree, (std::map<std::string, std::string>{{"ID", "11"}, {"Name", "oak"}, {"Leaves", "red"}}));
     // The track of a kind without type is left as it is.
-    EXPECT_EQ(ReadText(level.string() + "_Billboard"), mKinds.msLightTrack);
+    EXPECT_EQ(ReadText(level.string() + "_Torch"), mKinds.msLightTrack);
   }
 }
 

@@ -516,10 +516,12 @@ TEST_F(VykeMapFileFormatSplit, ASaveLeavesOnlyTheMapsFilesAndASaveOverLeftoversD
     vNames.push_back(entry.path().filename().string());
   }
   std::sort(vNames.begin(), vNames.end());
-  // The map makes the light and area types itself; the lights' track holds the irradiance sets.
-  EXPECT_EQ(vNames, (std::vector<std::string>{"hall.vkm", "hall.vkm_Area", "hall.vkm_Compound",
-                                              "hall.vkm_DetailMeshes", "hall.vkm_Light", "hall.vkm_Notes",
-                                              "hall.vkm_StaticObjectBatches", "hall.vkm_Terrain", "hall.vks"}));
+  // The map makes the types of its object kinds itself; the lights' track holds the irradiance sets.
+  EXPECT_EQ(vNames, (std::vector<std::string>{
+                        "hall.vkm", "hall.vkm_Area", "hall.vkm_Billboard", "hall.vkm_Compound", "hall.vkm_Decal",
+                        "hall.vkm_DetailMeshes", "hall.vkm_ExposureArea", "hall.vkm_FogArea", "hall.vkm_LensFlare",
+                        "hall.vkm_Light", "hall.vkm_Notes", "hall.vkm_ParticleSystem", "hall.vkm_Primitive",
+                        "hall.vkm_Sound", "hall.vkm_StaticObjectBatches", "hall.vkm_Terrain", "hall.vks"}));
 }
 
 }  // namespace

@@ -119,10 +119,12 @@ class VykeMapTypeTracks : public ::testing::Test {
 TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   std::vector<std::string> vNames;
   for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
-  // The order they are read in: of two objects with one ID, the later one is redirected. "Area" is
-  // the map's own type, made after the fixture's.
+  // The order they are read in: of two objects with one ID, the later one is redirected. "Area" and the
+  // kinds after it are the map's own types, made after the fixture's.
   EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObjectBatches", "DetailMeshes",
-                                                "StaticObject", "Light", "Area", "Compound"}));
+                                                "StaticObject", "Light", "Area", "Billboard", "ParticleSystem",
+                                                "Decal", "Sound", "FogArea", "Primitive", "ExposureArea",
+                                                "LensFlare", "Compound"}));
   auto* pStatic = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
   ASSERT_NE(pStatic, nullptr);
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
@@ -250,9 +252,9 @@ TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndT
   WriteTrack("Light",
              "<Section Name=\"" + Me() + "\"><Objects><PointLight ID=\"268435459\" Name=\"lamp\"/>"
              "<PointLight ID=\"268435470\" Name=\"lamp2\"/></Objects></Section>");
-  WriteTrack("Sound", "<Section Name=\"" + Me() + "\"><Objects><Sound ID=\"268435470\" Name=\"hum\"/>"
+  WriteTrack("Chime", "<Section Name=\"" + Me() + "\"><Objects><Chime ID=\"268435470\" Name=\"hum\"/>"
                       "</Objects></Section>");
-  const std::string sSound = ReadText(msMain + u"_Sound");
+  const std::string sSound = ReadText(msMain + u"_Chime");
   // A track of a kind without type left by another map is none of this map's.
   mHome.Folder().Write("levels/hall.vkm_Ghost", "<VYKEMapTrack_Ghost ID=\"other\" Version=\"1.00\"/>");
   // Not a track: left alone.
@@ -262,10 +264,10 @@ TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndT
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(log.CountContaining("Elements <Tree> are not objects this editor knows: kept as read"), 1);
   EXPECT_EQ(log.CountContaining("Elements <Bush> are not objects this editor knows: kept as read"), 1);
-  EXPECT_EQ(log.CountContaining("Track Sound is of objects this editor knows no type of: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Track Chime is of objects this editor knows no type of: kept as read"), 1);
   std::vector<std::string> vTracks;
   for (const auto& pTrack : mpFormat->GetTracks()) vTracks.push_back(Narrow(pTrack->GetName()));
-  EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Sound"), 1);
+  EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Chime"), 1);
   EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Ghost"), 0);
   EXPECT_EQ(std::count(vTracks.begin(), vTracks.end(), "Notes"), 0);
   for (const char* sLamp : {"lamp", "lamp2"}) {
@@ -305,7 +307,7 @@ TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndT
   EXPECT_EQ(vSections[1]->GetAttributeString("Name"), sLater);
   ASSERT_EQ(Children(vSections[1]->GetFirstElement("Objects"), "Bush").size(), 1u);
   // The kept track is not touched by a save of the same map.
-  EXPECT_EQ(ReadText(msMain + u"_Sound"), sSound);
+  EXPECT_EQ(ReadText(msMain + u"_Chime"), sSound);
   if (cSystem::FileExists(msMain + u"_Ghost")) {
     EXPECT_EQ(Parse(msMain + u"_Ghost")->GetAttributeString("ID"), "other");
   }
@@ -314,12 +316,12 @@ TEST_F(VykeMapTypeTracks, UnknownElementsAndTracksOfKindsWithoutATypeAreKeptAndT
   const tWString sCopy = mHome.Folder().Path("levels/copy.vkm");
   mpFormat->ClearSharedState();
   ASSERT_TRUE(mpMap->Save(sCopy));
-  auto pCopied = Parse(sCopy + u"_Sound");
+  auto pCopied = Parse(sCopy + u"_Chime");
   EXPECT_EQ(pCopied->GetAttributeString("ID"), mpFormat->GetSharedID());
   std::vector<cXmlElement*> vSound = Children(Children(pCopied.get(), "Section")[0]->GetFirstElement("Objects"));
   ASSERT_EQ(vSound.size(), 1u);
   EXPECT_EQ(vSound[0]->GetAttributeString("Name"), "hum");
-  EXPECT_EQ(ReadText(msMain + u"_Sound"), sSound);
+  EXPECT_EQ(ReadText(msMain + u"_Chime"), sSound);
 }
 
 // No pool reserves the IDs of pools the map has no user for, here pool 5 (0x05000001 and
@@ -335,7 +337,7 @@ TEST_F(VykeMapTypeTracks, KeptIDsOutsideEveryPoolAreOneMapsAcrossAllTracks) {
                                      "<Tree ID=\"83886081\" Name=\"oak\"/>"));
   WriteTrack("Light", Objects("<Bush ID=\"83886081\" Name=\"bush\"/>"));
   WriteTrack("Compound", Objects("<Rock ID=\"83886082\" Name=\"rock\"/>"));
-  WriteTrack("Sound", Objects("<Sound ID=\"83886082\" Name=\"hum\"/>"));
+  WriteTrack("Chime", Objects("<Chime ID=\"83886082\" Name=\"hum\"/>"));
 
   test::cLogCapture log;
   ASSERT_TRUE(mpMap->Load(msMain));
@@ -350,7 +352,7 @@ TEST_F(VykeMapTypeTracks, KeptIDsOutsideEveryPoolAreOneMapsAcrossAllTracks) {
 
   std::map<std::string, uint32_t> mapIDs;
   std::multiset<uint32_t> setIDs;
-  for (const char16_t* sTrack : {u"_StaticObject", u"_Light", u"_Compound", u"_Sound"}) {
+  for (const char16_t* sTrack : {u"_StaticObject", u"_Light", u"_Compound", u"_Chime"}) {
     auto pDoc = Parse(msMain + sTrack);
     for (cXmlElement* pSection : Children(pDoc.get(), "Section")) {
       for (cXmlElement* pElem : Children(pSection->GetFirstElement("Objects"))) {

@@ -131,8 +131,9 @@ TEST_F(VykeMapFileFormatTundraOld, SavingWritesTheSectionsInOrderAndTheLevelScri
   cXmlElement* pContents = pData->GetFirstElement("MapContents");
   ASSERT_NE(pContents, nullptr);
   std::vector<std::string> vNames = ChildNames(pContents);
-  // The file indices come first: the scene world indexes static-object meshes.
-  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_StaticObjects", "StaticObjects", "Primitives", "Decals",
+  // The file indices come first: the scene world indexes static-object meshes, the decals their materials.
+  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_Decals", "FileIndex_StaticObjects", "StaticObjects",
+                                              "Primitives", "Decals",
                                               "Entities", "Misc", "StaticObjectCombos", "DetailMeshes",
                                               "Terrain", "EnvParticles"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
@@ -237,10 +238,10 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
     vCrates[0]->CreateChildElement("Falloff")->SetAttributeString("Map", "soft.dds");
     vCrates[0]->CreateChildText("glow");
     sSurvivor = vCrates[2]->GetAttributeString("Name");
-    vCrates[1]->SetValue("Sound");
+    vCrates[1]->SetValue("Chime");
     vCrates[1]->SetAttributeString("ID", vCrates[2]->GetAttributeString("ID"));
     pEntities->CreateChildElement("PointLight")->SetAttributeString("ID", "7");
-    apContents->GetFirstElement("Misc")->CreateChildElement("FogArea")->SetAttributeString("ID", "9");
+    apContents->GetFirstElement("Misc")->CreateChildElement("Mist")->SetAttributeString("ID", "9");
   });
   cXmlDocumentTiny edited;
   ASSERT_TRUE(edited.ParseFile(msPath));
@@ -254,12 +255,12 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
   ASSERT_NE(pSurvivor, nullptr);
   EXPECT_EQ(Main()->GetObjectNum(), 2u);
   EXPECT_EQ(log.CountContaining("Elements <PointLight> are not objects this editor knows: kept as read"), 1);
-  EXPECT_EQ(log.CountContaining("Elements <Sound> are not objects this editor knows: kept as read"), 1);
-  EXPECT_EQ(log.CountContaining("Elements <FogArea> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <Chime> are not objects this editor knows: kept as read"), 1);
+  EXPECT_EQ(log.CountContaining("Elements <Mist> are not objects this editor knows: kept as read"), 1);
   EXPECT_EQ(mpFormat->GetKeptElements().GetNum(), 4u);
-  // The crate read after the sound with its ID gave way.
+  // The crate read after the chime with its ID gave way.
   const uint32_t lSound = static_cast<uint32_t>(std::stoul(
-      pEditedContents->GetFirstElement("Entities")->GetFirstElement("Sound")->GetAttributeString("ID")));
+      pEditedContents->GetFirstElement("Entities")->GetFirstElement("Chime")->GetAttributeString("ID")));
   EXPECT_NE(pSurvivor->GetID(), lSound);
 
   ASSERT_TRUE(mpFormat->Save(msPath));
@@ -268,7 +269,7 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
   cXmlElement* pContents = saved.GetFirstElement("MapData")->GetFirstElement("MapContents");
   cXmlElement* pEntities = pContents->GetFirstElement("Entities");
   EXPECT_EQ(ChildNames(pEntities),
-            (std::vector<std::string>{"PointLight", "Sound", "Crate", "PointLight"}));
+            (std::vector<std::string>{"PointLight", "Chime", "Crate", "PointLight"}));
   // The kept ones exactly as the file had them.
   std::vector<cXmlElement*> vKept;
   for (iXmlNode* pNode : pEntities->GetChildren()) {
@@ -278,8 +279,8 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
   for (iXmlNode* pNode : pEditedContents->GetFirstElement("Entities")->GetChildren()) {
     if (pNode->GetValue() != "Crate") vRead.push_back(pNode->ToElement());
   }
-  vRead.push_back(pEditedContents->GetFirstElement("Misc")->GetFirstElement("FogArea"));
-  vKept.push_back(pContents->GetFirstElement("Misc")->GetFirstElement("FogArea"));
+  vRead.push_back(pEditedContents->GetFirstElement("Misc")->GetFirstElement("Mist"));
+  vKept.push_back(pContents->GetFirstElement("Misc")->GetFirstElement("Mist"));
   ASSERT_EQ(vKept.size(), vRead.size());
   for (size_t i = 0; i < vKept.size(); ++i) {
     ASSERT_NE(vKept[i], nullptr);

@@ -1,0 +1,519 @@
+#include "editor/world/EdObjDecal.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "editor/framework/Editor.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdScnWorld.h"
+#include "editor/world/EdSurfacePicker.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/DecalMeshGenerator.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldXmlGeometry.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+
+namespace vyke {
+
+namespace {
+
+cGraphics* EditorGraphics() {
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  return pEngine ? pEngine->GetGraphics() : nullptr;
+}
+
+cResources* EditorResources() {
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  return pEngine ? pEngine->GetResources() : nullptr;
+}
+
+bool OffsetInRange(float afX) { return afX >= 0.01f && afX <= 0.1f; }
+
+// Per vertex the first alComponents numbers of the element, each followed by a blank.
+tString FloatArray(iVertexBuffer* apBuffer, eVertexBufferElement aElement, int alComponents) {
+  tString sText;
+  const float* pValues = apBuffer->GetFloatArray(aElement);
+  const int lStride = apBuffer->GetElementNum(aElement);
+  if (pValues == nullptr || lStride <= 0) return sText;
+  for (int v = 0; v < apBuffer->GetVertexNum(); ++v) {
+    for (int c = 0; c < alComponents; ++c) {
+      sText += DecalArrayNumber(c < lStride ? pValues[v * lStride + c] : (c == 3 ? 1.0f : 0.0f));
+      sText += ' ';
+    }
+  }
+  return sText;
+}
+
+}  // namespace
+
+tString DecalTargetAttribute(const iEdObjectType* apType) {
+  const tString sName = cString::To8Char(apType->GetName());
+  const size_t lStart = sName.find_first_not_of("\t\n\r ,");
+  if (lStart == tString::npos) return "On";
+  const size_t lEnd = sName.find_first_of("\t\n\r ,", lStart);
+  return "On" + sName.substr(lStart, lEnd == tString::npos ? tString::npos : lEnd - lStart);
+}
+
+tString DecalArrayNumber(float afX) {
+  char vText[64];
+  std::snprintf(vText, sizeof(vText), "%f", static_cast<double>(afX));
+  tString sText = vText;
+  const size_t lPoint = sText.find('.');
+  if (lPoint == tString::npos) return sText;
+  sText.resize(std::min(sText.size(), lPoint + 4));
+  while (sText.back() == '0') sText.pop_back();
+  if (sText.back() == '.') sText.pop_back();
+  return sText;
+}
+
+int DecalDrawOrder(float afOffset) {
+  const float fAmount = std::sqrt(std::max(afOffset - 0.01f, 0.0f) / 0.09f);
+  return static_cast<int>(fAmount * 32 + 0.5f);
+}
+
+iVertexBuffer* SetUpDecalMeshGenerator(cWorld* apWorld, cDecalMeshGenerator* apGenerator, const cVector3f& avPos,
+                                       const cVector3f& avSize, float afOffset, const cVector3f& avRight,
+                                       const cVector3f& avUp, const cVector3f& avForward, const tString& asMaterial,
+                                       const cColor& aColor, int alCurrentSubDiv, int alMaxTriangles,
+                                       cEdSurfacePicker* apPicker, const tEdDecalTargets& aTargets) {
+  if (apWorld == nullptr || apGenerator == nullptr) return nullptr;
+  apGenerator->SetPosition(avPos);
+  apGenerator->SetSize(avSize);
+  apGenerator->SetOffset(afOffset);
+  apGenerator->SetRight(avRight, false);
+  apGenerator->SetUp(avUp, false);
+  apGenerator->SetForward(avForward, false);
+  apGenerator->SetMaterial(asMaterial);
+  apGenerator->SetColor(aColor);
+  apGenerator->SetSubDiv(alCurrentSubDiv);
+  apGenerator->SetMaxTriangles(alMaxTriangles < 0 ? cTypeDecal::kDefaultMaxTriangles : alMaxTriangles);
+
+  apGenerator->ClearTargets();
+  tEdDecalTargets mapSaved;
+  if (apPicker) {
+    mapSaved = apPicker->GetSurfaceTypes();
+    apPicker->SetSurfaceTypes(aTargets);
+  }
+  for (eWorldContainerType aType : {eWorldContainerType_Dynamic, eWorldContainerType_Static}) {
+    iRenderableContainer* pContainer = apWorld->GetRenderableContainer(aType);
+    if (pContainer == nullptr) continue;
+    pContainer->UpdateDirtyNodes();
+    for (iRenderable* pObject : *pContainer->GetObjectSet()) {
+      if (pObject == nullptr || pObject->GetRenderType() != eRenderableType_SubMesh) continue;
+      auto* pEdObject = static_cast<iEdScnObject*>(pObject->GetUserObject());
+      if (pEdObject == nullptr) continue;
+      if (apPicker && !pEdObject->CheckSurfaceIntersect(apPicker)) continue;
+      apGenerator->AddTarget(pObject);
+    }
+  }
+  const bool bValid = apGenerator->Compile();
+  if (apPicker) apPicker->SetSurfaceTypes(mapSaved);
+  return bValid ? apGenerator->GetVertexBuffer() : nullptr;
+}
+
+// ---- Type ----
+
+cTypeDecal::cTypeDecal() : iEdScnObjType(u"Decal", "Decal") {
+  AddIntProperty(eProp_MaterialIndex, "MaterialIndex", 0, 1, true);
+  AddStringProperty(eProp_Material, "Material", "", 0, false);
+  AddIntProperty(eProp_CurrentSubDiv, "CurrentSubDiv", 0, 0, true);
+  AddIntProperty(eProp_MaxTriangles, "MaxTriangles", -1, 0, true);
+  AddFloatProperty(eProp_Offset, "Offset", 0.0f, 0, true);
+  AddVec2fProperty(eProp_SubDiv, "SubDiv", cVector2f(1, 1), 0, true);
+  AddColorProperty(eProp_Color, "Color", cColor(1, 1, 1, 1), 0, true);
+  AddBoolProperty(30, "OnStatic", true, 0, true);
+  AddBoolProperty(31, "OnPrimitive", true, 0, true);
+  AddBoolProperty(32, "OnEntity", true, 0, true);
+}
+
+bool cTypeDecal::Init() {
+  iEdScnObjType::Init();
+  if (mpFileIndex == nullptr && GetWorld()) mpFileIndex = GetWorld()->CreateFileIndex("Decals", true);
+  return true;
+}
+
+iEdObjectData* cTypeDecal::CreateTypeSpecificData() { return new cEdObjDecalData(this); }
+
+cDecalMeshGenerator* cTypeDecal::GetGenerator() {
+  cGraphics* pGraphics = EditorGraphics();
+  return pGraphics ? pGraphics->GetDecalMeshGenerator() : nullptr;
+}
+
+// ---- Data ----
+
+cEdObjDecalData::~cEdObjDecalData() { delete mpLoadedMesh; }
+
+cMesh* cEdObjDecalData::TakeLoadedMesh() {
+  cMesh* pMesh = mpLoadedMesh;
+  mpLoadedMesh = nullptr;
+  return pMesh;
+}
+
+void cEdObjDecalData::CopyFromObject(iEdObject* apObject) {
+  iEdScnObjData::CopyFromObject(apObject);
+  auto* pDecal = dynamic_cast<cEdObjDecal*>(apObject);
+  if (pDecal == nullptr) return;
+  mpSourceObject = pDecal;
+  mmapTargets = pDecal->GetTargets();
+  cEdIndexedFile* pFile = pDecal->GetMaterialFile();
+  SetInt(cTypeDecal::eProp_MaterialIndex, pFile ? pFile->GetNumber() : -1);
+  SetString(cTypeDecal::eProp_Material, pFile ? pFile->GetPath() : tString());
+}
+
+void cEdObjDecalData::CopyToObject(iEdObject* apObject, int alPass) {
+  iEdScnObjData::CopyToObject(apObject, alPass);
+  if (auto* pDecal = dynamic_cast<cEdObjDecal*>(apObject)) pDecal->SetTargets(mmapTargets);
+}
+
+bool cEdObjDecalData::LoadSpecificFromElement(const cXmlElement* apElement) {
+  if (!iEdScnObjData::LoadSpecificFromElement(apElement)) return false;
+  auto* pWorld = dynamic_cast<iEdScnWorld*>(GetType() ? GetType()->GetWorld() : nullptr);
+  mmapTargets.clear();
+  if (pWorld && pWorld->GetSurfacePicker()) mmapTargets = pWorld->GetSurfacePicker()->GetSurfaceTypes();
+  for (auto& [pType, bOn] : mmapTargets) bOn = apElement->GetAttributeBool(DecalTargetAttribute(pType), true);
+
+  auto* pType = dynamic_cast<cTypeDecal*>(GetType());
+  cEdFileIndex* pIndex = pType ? pType->GetFileIndex() : nullptr;
+  const tString& sSection = GetString(cEdScnObjRoot::eStrProp_Section);
+  const int lIndex = GetInt(cTypeDecal::eProp_MaterialIndex);
+  cEdIndexedFile* pFile = nullptr;
+  if (pIndex) {
+    if (lIndex == -1) {
+      const tString& sMaterial = GetString(cTypeDecal::eProp_Material);
+      if (!sMaterial.empty()) pFile = pIndex->AddFile(sMaterial, sSection);
+    } else {
+      pFile = pIndex->GetFile(lIndex, sSection);
+    }
+  }
+  if (pFile == nullptr) {
+    Error("Decal %s has no material it can find; it is not loaded\n", cString::To8Char(GetName()).c_str());
+    return false;
+  }
+  SetInt(cTypeDecal::eProp_MaterialIndex, pFile->GetNumber());
+  SetString(cTypeDecal::eProp_Material, pFile->GetPath());
+  // A value that is not a number is out of range too.
+  if (!OffsetInRange(GetFloat(cTypeDecal::eProp_Offset)))
+    SetFloat(cTypeDecal::eProp_Offset, cMath::RandRectf(0.01f, 0.1f));
+
+  delete mpLoadedMesh;
+  mpLoadedMesh = nullptr;
+  if (cXmlElement* pMeshElement = const_cast<cXmlElement*>(apElement)->GetFirstElement("DecalMesh")) {
+    mpLoadedMesh = CreateDecalMeshFromElement(pMeshElement, EditorGraphics(), EditorResources(),
+                                              cString::To8Char(GetName()), pFile->GetPath(),
+                                              GetColor(cTypeDecal::eProp_Color));
+  }
+  if (mpLoadedMesh) {
+    for (int i = 0; i < mpLoadedMesh->GetSubMeshNum(); ++i) {
+      cSubMesh* pSub = mpLoadedMesh->GetSubMesh(static_cast<unsigned>(i));
+      const float fDiagonal = cMath::Vector3Dist(pSub->GetBoundingMin(), pSub->GetBoundingMax());
+      if (fDiagonal > 100000 || std::isnan(fDiagonal)) {
+        Error("Could not load decal '%s'. It seems to be infinitly large\n", mpLoadedMesh->GetName().c_str());
+        delete mpLoadedMesh;
+        mpLoadedMesh = nullptr;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool cEdObjDecalData::SaveSpecificToElement(cXmlElement* apElement) {
+  if (!iEdScnObjData::SaveSpecificToElement(apElement)) return false;
+  if (mpSourceObject == nullptr) return true;
+  cEdIndexedFile* pFile = mpSourceObject->GetMaterialFile();
+  auto* pWorld = dynamic_cast<iEdScnWorld*>(GetType() ? GetType()->GetWorld() : nullptr);
+  if (pWorld && pWorld->IsExporting()) {
+    apElement->SetAttributeString("Material", pFile ? pFile->GetPath() : tString());
+    apElement->SetAttributeInt("MaterialIndex", -1);
+  } else {
+    apElement->SetAttributeInt("MaterialIndex", pFile ? pFile->GetNumber() : -1);
+  }
+  for (const auto& [pType, bOn] : mmapTargets) apElement->SetAttributeBool(DecalTargetAttribute(pType), bOn);
+
+  cXmlElement* pMeshElement = apElement->CreateChildElement("DecalMesh");
+  cMesh* pMesh = mpSourceObject->GetMesh();
+  iVertexBuffer* pBuffer = pMesh && pMesh->GetSubMeshNum() > 0 ? pMesh->GetSubMesh(0)->GetVertexBuffer() : nullptr;
+  if (pBuffer == nullptr) {
+    pMeshElement->SetAttributeInt("NumVerts", 0);
+    pMeshElement->SetAttributeInt("NumInds", 0);
+    return true;
+  }
+  pMeshElement->SetAttributeInt("NumVerts", pBuffer->GetVertexNum());
+  pMeshElement->SetAttributeInt("NumInds", pBuffer->GetIndexNum());
+  pMeshElement->CreateChildElement("Positions")
+      ->SetAttributeString("Array", FloatArray(pBuffer, eVertexBufferElement_Position, 4));
+  pMeshElement->CreateChildElement("Normals")
+      ->SetAttributeString("Array", FloatArray(pBuffer, eVertexBufferElement_Normal, 3));
+  pMeshElement->CreateChildElement("Tangents")
+      ->SetAttributeString("Array", FloatArray(pBuffer, eVertexBufferElement_Tangent, 4));
+  pMeshElement->CreateChildElement("TexCoords")
+      ->SetAttributeString("Array", FloatArray(pBuffer, eVertexBufferElement_TexCoord0, 3));
+  tString sIndices;
+  const uint32_t* pIndices = pBuffer->GetIndices();
+  for (int i = 0; pIndices && i < pBuffer->GetIndexNum(); ++i) {
+    if (i > 0) sIndices += ' ';
+    sIndices += std::to_string(pIndices[i]);
+  }
+  pMeshElement->CreateChildElement("Indices")->SetAttributeString("Array", sIndices);
+  return true;
+}
+
+iEdObject* cEdObjDecalData::CreateTypeSpecificObject() { return new cEdObjDecal(this); }
+
+void cEdObjDecalData::MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
+                                         bool& abChanged) {
+  iEdScnObjData::MergeChangedValues(apOther, apBase, abThisIsNewer, abChanged);
+  if (abThisIsNewer) return;
+  auto* pOther = dynamic_cast<cEdObjDecalData*>(apOther);
+  auto* pBase = dynamic_cast<cEdObjDecalData*>(apBase);
+  if (pOther == nullptr || pBase == nullptr) return;
+  if (pOther->mmapTargets != pBase->mmapTargets) {
+    mmapTargets = pOther->mmapTargets;
+    abChanged = true;
+  }
+  if (pOther->mpLoadedMesh && pBase->mpLoadedMesh &&
+      pOther->mpLoadedMesh->GetTriangleCount() != pBase->mpLoadedMesh->GetTriangleCount()) {
+    delete mpLoadedMesh;
+    mpLoadedMesh = pOther->TakeLoadedMesh();
+    abChanged = true;
+  }
+}
+
+// ---- Engine object ----
+
+// A mesh entity takes over the mesh it is made of and frees it with itself; a mesh no entity was
+// made of is freed here.
+cEngineDecalMesh::~cEngineDecalMesh() {
+  if (!HasEntity()) delete GetMesh();
+}
+
+bool cEngineDecalMesh::ReplaceMesh(cMesh* apMesh) {
+  cMesh* pOld = GetMesh();
+  const bool bOldTaken = HasEntity();
+  const bool bDone = SetMesh(apMesh);
+  if (!bOldTaken && pOld != apMesh) delete pOld;
+  return bDone;
+}
+
+// ---- The live object ----
+
+cEdObjDecal::cEdObjDecal(iEdObjectData* apData) : iEdScnObject(apData) {}
+
+cEdObjDecal::~cEdObjDecal() {
+  if (mpMaterialFile) mpMaterialFile->Release();
+}
+
+cTypeDecal* cEdObjDecal::GetDecalType() const { return dynamic_cast<cTypeDecal*>(GetType()); }
+
+cEngineDecalMesh* cEdObjDecal::GetDecalMesh() const { return dynamic_cast<cEngineDecalMesh*>(GetEngineObject()); }
+
+cMesh* cEdObjDecal::GetMesh() const {
+  cEngineDecalMesh* pEngine = GetDecalMesh();
+  return pEngine && pEngine->HasEntity() ? pEngine->GetMesh() : nullptr;
+}
+
+bool cEdObjDecal::SetPropertyVector2f(int alId, const cVector2f& avValue) {
+  if (alId != cTypeDecal::eProp_SubDiv) return false;
+  const cVector2l vSubDiv(static_cast<int>(avValue.x), static_cast<int>(avValue.y));
+  if (vSubDiv.x != mvSubDiv.x || vSubDiv.y != mvSubDiv.y) {
+    mvSubDiv = vSubDiv;
+    mbMeshDirty = true;
+  }
+  return true;
+}
+
+bool cEdObjDecal::GetPropertyVector2f(int alId, cVector2f& avValue) {
+  if (alId != cTypeDecal::eProp_SubDiv) return false;
+  avValue = cVector2f(static_cast<float>(mvSubDiv.x), static_cast<float>(mvSubDiv.y));
+  return true;
+}
+
+bool cEdObjDecal::SetPropertyColor(int alId, const cColor& aValue) {
+  if (alId != cTypeDecal::eProp_Color) return false;
+  if (!(aValue == mColor)) {
+    mColor = aValue;
+    mbMeshDirty = true;
+  }
+  return true;
+}
+
+bool cEdObjDecal::GetPropertyColor(int alId, cColor& aValue) {
+  if (alId != cTypeDecal::eProp_Color) return false;
+  aValue = mColor;
+  return true;
+}
+
+bool cEdObjDecal::SetPropertyString(int alId, const tString& asValue) {
+  if (alId != cTypeDecal::eProp_Material) return iEdScnObject::SetPropertyString(alId, asValue);
+  SetMaterial(asValue);
+  return true;
+}
+
+bool cEdObjDecal::GetPropertyString(int alId, tString& asValue) {
+  if (alId != cTypeDecal::eProp_Material) return iEdScnObject::GetPropertyString(alId, asValue);
+  asValue = mpMaterialFile ? mpMaterialFile->GetPath() : tString();
+  return true;
+}
+
+bool cEdObjDecal::SetPropertyBool(int alId, bool abValue) {
+  // The target flags live in the target map.
+  if (alId >= 30 && alId <= 32) return true;
+  return iEdScnObject::SetPropertyBool(alId, abValue);
+}
+
+bool cEdObjDecal::SetPropertyFloat(int alId, float afValue) {
+  if (alId != cTypeDecal::eProp_Offset) return false;
+  if (!(afValue == mfOffset)) {
+    mfOffset = afValue;
+    mbMeshDirty = true;
+  }
+  return true;
+}
+
+bool cEdObjDecal::GetPropertyFloat(int alId, float& afValue) {
+  if (alId != cTypeDecal::eProp_Offset) return false;
+  afValue = mfOffset;
+  return true;
+}
+
+bool cEdObjDecal::SetPropertyInt(int alId, int alValue) {
+  switch (alId) {
+    case cTypeDecal::eProp_MaterialIndex: return true;
+    case cTypeDecal::eProp_CurrentSubDiv:
+      if (alValue != mlCurrentSubDiv) {
+        mlCurrentSubDiv = alValue;
+        mbMeshDirty = true;
+      }
+      return true;
+    case cTypeDecal::eProp_MaxTriangles:
+      if (alValue != mlMaxTriangles || alValue == -1) mbMeshDirty = true;
+      mlMaxTriangles = alValue;
+      return true;
+    default: return iEdScnObject::SetPropertyInt(alId, alValue);
+  }
+}
+
+bool cEdObjDecal::GetPropertyInt(int alId, int& alValue) {
+  switch (alId) {
+    case cTypeDecal::eProp_MaterialIndex: return true;
+    case cTypeDecal::eProp_CurrentSubDiv: alValue = mlCurrentSubDiv; return true;
+    case cTypeDecal::eProp_MaxTriangles: alValue = mlMaxTriangles; return true;
+    default: return iEdScnObject::GetPropertyInt(alId, alValue);
+  }
+}
+
+void cEdObjDecal::SetMaterial(const tString& asPath) {
+  if (mpMaterialFile && mpMaterialFile->GetPath() == asPath) return;
+  cTypeDecal* pType = GetDecalType();
+  cEdFileIndex* pIndex = pType ? pType->GetFileIndex() : nullptr;
+  cEdIndexedFile* pFile = pIndex && !asPath.empty() ? pIndex->AddFile(asPath, GetSection()) : nullptr;
+  if (pFile == mpMaterialFile) return;
+  if (mpMaterialFile) mpMaterialFile->Release();
+  mpMaterialFile = pFile;
+  if (mpMaterialFile) mpMaterialFile->AddUser();
+  // The material is an input of every build.
+  mbMeshDirty = true;
+}
+
+void cEdObjDecal::SetTranslation(const cVector3f& avX) {
+  iEdScnObject::SetTranslation(avX);
+  mbMeshDirty = true;
+}
+
+void cEdObjDecal::SetRotation(const cVector3f& avX) {
+  iEdScnObject::SetRotation(avX);
+  mbMeshDirty = true;
+}
+
+void cEdObjDecal::SetScale(const cVector3f& avX) {
+  iEdScnObject::SetScale(avX);
+  mbMeshDirty = true;
+}
+
+iEngineObject* cEdObjDecal::BuildEngineObject() { return new cEngineDecalMesh(this, BuildDecalMesh()); }
+
+cObjectIcon* cEdObjDecal::BuildIcon() { return new cObjectIcon(this, "Decal"); }
+
+void cEdObjDecal::OnFinishCreation(bool abDeleteData) {
+  iEdScnObject::OnFinishCreation(abDeleteData);
+  mbCreationFinished = true;
+  UpdateEntity(true);
+}
+
+cMesh* cEdObjDecal::BuildDecalMesh() {
+  if (!mbCreationFinished) return nullptr;
+  // The stored mesh of a load is shown once, by the object that finished creation.
+  if (auto* pData = dynamic_cast<cEdObjDecalData*>(GetData())) {
+    if (cMesh* pMesh = pData->TakeLoadedMesh()) return pMesh;
+  }
+  cTypeDecal* pType = GetDecalType();
+  iEdScnWorld* pWorld = GetScnWorld();
+  if (pType == nullptr || pWorld == nullptr) return nullptr;
+  cDecalMeshGenerator* pGenerator = cTypeDecal::GetGenerator();
+  // The rotation's columns are the box's right, up and forward axes.
+  const cMatrixf& m = GetRotationMatrix(true);
+  const cVector3f vRight(m.m[0][0], m.m[1][0], m.m[2][0]);
+  const cVector3f vUp(m.m[0][1], m.m[1][1], m.m[2][1]);
+  const cVector3f vForward(m.m[0][2], m.m[1][2], m.m[2][2]);
+  iVertexBuffer* pBuffer = SetUpDecalMeshGenerator(
+      pWorld->GetEngineWorld(), pGenerator, GetTranslation(), GetScale(), mfOffset, vRight, vUp, vForward, mpMaterialFile ? mpMaterialFile->GetPath() : tString(), mColor,
+      mlCurrentSubDiv, mlMaxTriangles, pWorld->GetSurfacePicker(), mmapTargets);
+  if (pBuffer == nullptr || pBuffer->GetVertexNum() <= 0) return nullptr;
+  return pGenerator->CreateMesh();
+}
+
+void cEdObjDecal::UpdateDecalMesh() {
+  cEngineDecalMesh* pEngine = GetDecalMesh();
+  if (pEngine == nullptr || !pEngine->HasEntity()) {
+    if (!CreateEngineObject() || GetDecalMesh() == nullptr) return;
+    mbMeshDirty = false;
+  } else if (mbMeshDirty) {
+    if (!pEngine->ReplaceMesh(BuildDecalMesh())) return;
+    mbMeshDirty = false;
+  }
+  cMeshEntity* pEntity = GetDecalMesh()->GetMeshEntity();
+  if (pEntity && pEntity->GetSubMeshEntityNum() > 0)
+    pEntity->GetSubMeshEntity(0)->mlDecalOrder = static_cast<int8_t>(DecalDrawOrder(mfOffset));
+}
+
+bool cEdObjDecal::UpdateEntity(bool abForce) {
+  (void)abForce;
+  if (!mbCreationFinished) return false;
+  UpdateDecalMesh();
+  if (cObjectIcon* pIcon = GetIcon()) pIcon->SetVisible(GetMesh() == nullptr);
+  return true;
+}
+
+void cEdObjDecal::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  iEdScnObject::DrawObjectHelpers(apData);
+  if (apData == nullptr || !IsSelected()) return;
+  cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
+  iLowLevelGraphics* pGfx = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
+  if (pGfx == nullptr) return;
+  // The projection box.
+  GetRotationMatrix(true);
+  cMatrixf mtxWorld = GetWorldMatrix();
+  for (int i = 0; i < 16; ++i) pFunctions->SetTexture(i, nullptr);
+  pFunctions->SetDepthTest(true);
+  pFunctions->SetMatrix(&mtxWorld);
+  pGfx->DrawBoxMinMax(cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(0.5f, 0.5f, 0.5f), cColor(1, 1, 1, 1));
+  pFunctions->SetMatrix(nullptr);
+}
+
+}  // namespace vyke

@@ -1,0 +1,114 @@
+#include "editor/world/EdObjFogArea.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/scene/FogArea.h"
+#include "tests/editor/world/KindRenderFixture.h"
+
+namespace vyke::test {
+namespace {
+
+class EdObjFogAreaTest : public cKindRenderFixture {
+ protected:
+  void AddKinds() override {
+    AddWallType();
+    ASSERT_TRUE(mpWorld->AddType(new cTypeFogArea()));
+  }
+  cEdObjFogArea* LoadArea(cXmlElement* apElement) { return Load<cEdObjFogArea>(apElement); }
+  // The renderer works in linear light: a colour is squared, then scaled.
+  static cColor Linear(const cColor& aColor, float afBrightness) {
+    return cColor(aColor.r * aColor.r * afBrightness, aColor.g * aColor.g * afBrightness,
+                  aColor.b * aColor.b * afBrightness, 1);
+  }
+};
+
+TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven) {
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeFloat("Start", 12);
+  pElement->SetAttributeFloat("End", 4);
+  pElement->SetAttributeFloat("NoiseSize", 3);
+  cEdObjFogArea* pArea = LoadArea(pElement);
+  ASSERT_NE(pArea, nullptr);
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  EXPECT_TRUE(pEngine->GetShowBacksideWhenInside());
+  EXPECT_FALSE(pEngine->GetShowBacksideWhenOutside());
+  EXPECT_FALSE(pArea->GetCulledByDistance());
+  EXPECT_TRUE(pArea->GetCulledByFog());
+  // A start beyond the end is neither swapped nor clamped.
+  EXPECT_FLOAT_EQ(pEngine->GetStart(), 12);
+  EXPECT_FLOAT_EQ(pEngine->GetEnd(), 4);
+  EXPECT_FLOAT_EQ(pEngine->GetNoiseSize(), 3);
+  cXmlElement* pSaved = Save(pArea);
+  EXPECT_EQ(pSaved->GetAttributeString("Start"), "12");
+  EXPECT_EQ(pSaved->GetAttributeString("End"), "4");
+  EXPECT_EQ(pSaved->GetAttributeString("ShownBacksideWhenInside"), "true");
+  EXPECT_EQ(pSaved->GetAttributeString("CulledByDistance"), "false");
+  EXPECT_EQ(pSaved->GetAttributeString("NoiseSize"), "3");
+  // The engine fog area goes with the object.
+  Destroy(pArea);
+  EXPECT_TRUE(Engine()->GetFogAreas().empty());
+}
+
+TEST_F(EdObjFogAreaTest, AScaledAreaFogsItsBoxByTheLengthOfTheRayInside) {
+  // A 4 x 2 x 6 box centred 10 in front of the camera: x in +-2, y in +-1, z from -13 to -7, with a
+  // lit wall behind it at 20. Fog from 0 to 10 of linear falloff blends the fog colour over the
+  // wall by the length of the ray inside the box over 10.
+  ASSERT_NE(MakeWall(20), nullptr);
+  cXmlElement* pLamp = NewElement("PointLight", "Lamp", 20);
+  pLamp->SetAttributeFloat("Radius", 40);
+  pLamp->SetAttributeVector3f("WorldPos", cVector3f(0, 0, -16));
+  ASSERT_NE(Load<iEdObjLight>(pLamp), nullptr);
+  Render();
+  const std::vector<unsigned char> vBehind = mvPixels;
+
+  const cColor fog(0.9f, 0.6f, 0.3f, 1);
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeColor("Color", fog);
+  pElement->SetAttributeFloat("Start", 0);
+  pElement->SetAttributeFloat("End", 10);
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(0, 0, -10));
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+  ASSERT_NE(LoadArea(pElement), nullptr);
+  Render();
+
+  const float fTan = std::tan(cMath::ToRad(kFovDeg) * 0.5f);
+  const float fAspect = static_cast<float>(mvScreen.x) / static_cast<float>(mvScreen.y);
+  const cColor linearFog = Linear(fog, 1);
+  // Points of the box's front face (z = -7) and beside it, as view slopes x/z and y/z.
+  int lInside = 0;
+  for (const auto& [fSlopeX, fSlopeY] : {std::pair{0.0f, 0.0f}, std::pair{0.25f, 0.0f}, std::pair{-0.2f, 0.1f},
+                                         std::pair{0.0f, -0.12f}, std::pair{0.35f, 0.0f}, std::pair{0.0f, 0.2f}}) {
+    const int lX = static_cast<int>((fSlopeX / (fTan * fAspect) + 1) * 0.5f * static_cast<float>(mvScreen.x));
+    const int lY = static_cast<int>((fSlopeY / fTan + 1) * 0.5f * static_cast<float>(mvScreen.y));
+    // The ray of that pixel's centre, t along z: inside from z = 7 to where it leaves a slab.
+    const float fX = ((static_cast<float>(lX) + 0.5f) / (static_cast<float>(mvScreen.x) * 0.5f) - 1) * fTan * fAspect;
+    const float fY = ((static_cast<float>(lY) + 0.5f) / (static_cast<float>(mvScreen.y) * 0.5f) - 1) * fTan;
+    float fExit = 13;
+    if (fX != 0) fExit = std::min(fExit, 2 / std::fabs(fX));
+    if (fY != 0) fExit = std::min(fExit, 1 / std::fabs(fY));
+    const float fLength = std::max(fExit - 7, 0.0f) * std::sqrt(1 + fX * fX + fY * fY);
+    const float fAmount = std::min(fLength / 10, 1.0f);
+    lInside += fAmount > 0 ? 1 : 0;
+    const cColor seen = Pixel(lX, lY);
+    const std::vector<unsigned char> vFogged = mvPixels;
+    mvPixels = vBehind;
+    const cColor behind = Pixel(lX, lY);
+    mvPixels = vFogged;
+    ASSERT_GT(behind.r + behind.g + behind.b, 0.05f) << "the wall is seen";
+    const cColor expected(behind.r * (1 - fAmount) + linearFog.r * fAmount,
+                          behind.g * (1 - fAmount) + linearFog.g * fAmount,
+                          behind.b * (1 - fAmount) + linearFog.b * fAmount, 1);
+    const std::string sWhere = std::to_string(fSlopeX) + "," + std::to_string(fSlopeY);
+    EXPECT_NEAR(seen.r, expected.r, 3.0f / 255) << sWhere;
+    EXPECT_NEAR(seen.g, expected.g, 3.0f / 255) << sWhere;
+    EXPECT_NEAR(seen.b, expected.b, 3.0f / 255) << sWhere;
+  }
+  EXPECT_EQ(lInside, 4);
+}
+
+}  // namespace
+}  // namespace vyke::test

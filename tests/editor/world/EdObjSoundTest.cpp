@@ -1,0 +1,80 @@
+#include "editor/world/EdObjSound.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/String.h"
+#include "tests/editor/world/KindFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke::test {
+namespace {
+
+class EdObjSoundTest : public cKindFixture {
+ protected:
+  void AddKinds() override {
+    mpSoundType = new cTypeSound();
+    ASSERT_TRUE(mpWorld->AddType(mpSoundType));
+    msDoor = mFolder.Write("res/sounds/door.snt",
+                           R"(<SOUNDENTITY><SOUNDS><Main><Sound File="door_open" /></Main></SOUNDS>)"
+                           R"(<PROPERTIES Use3D="true" Loop="true" Stream="false" Volume="0.8" MinDistance="2" )"
+                           R"(MaxDistance="20" /></SOUNDENTITY>)");
+    mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  }
+  cEdObjSound* LoadSound(const tString& asFile) {
+    cXmlElement* pElement = NewElement("Sound", "hum", ++mlID);
+    pElement->SetAttributeString("SoundEntityFile", asFile);
+    return Load<cEdObjSound>(pElement);
+  }
+
+  cTempFolder mFolder;
+  tWString msDoor;
+  cTypeSound* mpSoundType = nullptr;
+  int mlID = 0;
+};
+
+TEST_F(EdObjSoundTest, AnEntityFileGivesItsDistancesAndSwitchesAndIsStoredRelative) {
+  const tString sAbsolute = cString::To8Char(msDoor);
+  ASSERT_EQ(sAbsolute[0], '/');
+  cEdObjSound* pSound = LoadSound(sAbsolute);
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_EQ(pSound->GetSoundKind(), cEdObjSound::eKind_EntityFile);
+  EXPECT_FLOAT_EQ(pSound->GetDefaultMinDistance(), 2);
+  EXPECT_FLOAT_EQ(pSound->GetDefaultMaxDistance(), 20);
+  EXPECT_TRUE(pSound->GetUse3D());
+  EXPECT_TRUE(pSound->GetLoop());
+  EXPECT_FALSE(pSound->GetStream());
+  tString sStored;
+  ASSERT_TRUE(pSound->GetPropertyString(cTypeSound::eProp_SoundEntityFile, sStored));
+  EXPECT_NE(sStored[0], '/');
+  EXPECT_EQ(sStored, cString::To8Char(mpEditor->GetRelativePath(msDoor)));
+  EXPECT_EQ(sStored.substr(sStored.size() - 19), "res/sounds/door.snt");
+  EXPECT_EQ(Save(pSound)->GetAttributeString("SoundEntityFile"), sStored);
+  // The sound is not kept in the engine.
+  EXPECT_TRUE(Engine()->GetSoundEntities().empty());
+  // Only translation: no rotate or scale manipulator.
+  EXPECT_FALSE(mpSoundType->UsesRotateManipulator());
+  EXPECT_EQ(mpSoundType->GetScaleManipulatorMode(), iEdScnObjType::eScaleMode_None);
+}
+
+TEST_F(EdObjSoundTest, NamesThatMakeNoSoundAreKeptWithAWarning) {
+  // Events have no back end here; a missing file makes no sound either.
+  for (const char* sName : {"ambience/wind", "gone.snt"}) {
+    cLogCapture log;
+    cEdObjSound* pSound = LoadSound(sName);
+    ASSERT_NE(pSound, nullptr) << sName;
+    EXPECT_EQ(pSound->GetSoundKind(), cEdObjSound::eKind_None) << sName;
+    EXPECT_EQ(Save(pSound)->GetAttributeString("SoundEntityFile"), sName);
+    EXPECT_EQ(log.CountContaining(std::string("Sound '") + sName + "' of hum"), 1) << sName;
+  }
+}
+
+TEST_F(EdObjSoundTest, NewSoundsAreNamedSound) {
+  iEdObjectData* pData = mpSoundType->CreateData();
+  EXPECT_EQ(pData->GetName(), u"Sound");
+  delete pData;
+}
+
+}  // namespace
+}  // namespace vyke::test
