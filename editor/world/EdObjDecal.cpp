@@ -102,7 +102,8 @@ iVertexBuffer* SetUpDecalMeshGenerator(cWorld* apWorld, cDecalMeshGenerator* apG
   apGenerator->SetMaterial(asMaterial);
   apGenerator->SetColor(aColor);
   apGenerator->SetSubDiv(alCurrentSubDiv);
-  apGenerator->SetMaxTriangles(alMaxTriangles < 0 ? cTypeDecal::kDefaultMaxTriangles : alMaxTriangles);
+  // A negative cap is the program-wide default the Level Settings window sets.
+  apGenerator->SetMaxTriangles(alMaxTriangles < 0 ? iEdScnWorld::GetDefaultDecalMaxTriangles() : alMaxTriangles);
 
   apGenerator->ClearTargets();
   tEdDecalTargets mapSaved;

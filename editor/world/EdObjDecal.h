@@ -53,8 +53,6 @@ class cTypeDecal : public iEdScnObjType {
     eProp_SubDiv = 30,         // vector2
     eProp_Color = 30,          // colour
   };
-  // The triangle cap of decals whose own cap is negative.
-  static constexpr int kDefaultMaxTriangles = 300;
 
   cTypeDecal();
 
