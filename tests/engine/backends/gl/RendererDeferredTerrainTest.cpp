@@ -750,5 +750,50 @@ TEST_F(RendererDeferredTerrainTest, TheTerrainCastsShadows) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A cliff texture on a slope of one in two (heights 0.5 m a texel: the normal (−1, 2, 0) / √5,
+// whose y is 0.8944): the cliff's share is (1 − 0.8944) × the fade-angle multiplier, up to 1,
+// over the white tile. Seen from 250 m above, the cliff's own colour (51, 102, 204), not
+// compressed, with a multiplier of 20, and white mixed with it by 0.4223 with one of 4.
+TEST_F(RendererDeferredTerrainTest, CliffTexturesCoverSteepGround) {
+  cHeightMap* pMap = mpTerrain->mpHeightMap;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) pMap->SetValue(x, y, x / 256.0f);
+  mpTerrain->SetMaxHeight(128);
+  ASSERT_TRUE(mpTerrain->SetHeightMap(pMap, true));
+  // The terrain owns its cliff textures.
+  mpTerrain->SetCliffTextureDiffuse(OneColourTexture("cliff", {51, 102, 204, 255}).release());
+  const cVector3f vEye(0, 250, 0);
+  const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-kPi / 2));
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 400, kFov, fAspect, false),
+                                cMath::MatrixInverse(mtxWorld), 400, 0.1f, kFov, fAspect, vEye);
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  const float vCliff[3] = {51 / 255.0f, 102 / 255.0f, 204 / 255.0f};
+  const float fSteep = 1 - 2 / std::sqrt(5.0f);
+  for (const float fMul : {20.0f, 4.0f}) {
+    mpTerrain->mfCliffFadeAngleMul = fMul;
+    {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+    }
+    const std::vector<uint8_t> vColor = ReadTexture<uint8_t>(mpMain->GetGBufferTextureOfKind(0, 0), GL_UNSIGNED_BYTE);
+    const int lStride = mpMain->GetGBufferTextureOfKind(0, 0)->GetSize().x;
+    const float fShare = std::min(fSteep * fMul, 1.0f);
+    for (const cVector2f vGround : {cVector2f(0, 0), cVector2f(-20, 10), cVector2f(15, -15)}) {
+      float fHeight = 0;
+      cVector3f vNormal;
+      ASSERT_TRUE(mpTerrain->GetWorldPosHeightAndNormal(cVector3f(vGround.x, 0, vGround.y), fHeight, vNormal));
+      const size_t i = PixelIndex(cVector3f(vGround.x, fHeight, vGround.y), lStride);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(vColor[i + c] / 255.0f, 1 + (vCliff[c] - 1) * fShare, 3 / 255.0f)
+            << "multiplier " << fMul << " at " << vGround.x << ", " << vGround.y << " channel " << c;
+    }
+  }
+  mpTerrain->SetCliffTextureDiffuse(nullptr);
+}
+
 }  // namespace
 }  // namespace vyke
