@@ -92,8 +92,11 @@ struct cTileCompressionAccess : cRendererDeferred {
   }
 };
 
-// Gives the test the renderer's terrain programs.
+// Gives the test the renderer's terrain programs and its camera batching.
 struct cTerrainProgramAccess : cRendererDeferred {
+  static void BuildBatches(cRendererDeferred* apRenderer) {
+    (apRenderer->*(&cTerrainProgramAccess::BuildTerrainDrawBatches))();
+  }
   static std::unique_ptr<ProgramComboManager>& Manager(cRendererDeferred* apRenderer) {
     return apRenderer->*(&cTerrainProgramAccess::mpTerrainProgramManager);
   }
@@ -491,6 +494,28 @@ TEST_F(RendererDeferredTerrainTest, OneColourMaterialFillsTheGBufferDiffuse) {
   mpTerrain->mpBaseMaterial = nullptr;
   pLayer->mpWeightTexture = nullptr;
   mpTerrain->DestroyBlendLayer(pLayer);
+}
+
+// A frame whose instance array has room for two of the four patches (seven entries each with
+// the texture array) draws those two, warns once, and writes nothing past the array's end.
+TEST_F(RendererDeferredTerrainTest, PatchesBeyondTheInstanceArrayAreDroppedWithOneWarning) {
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords().size(), 1u);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords()[0].mlInstanceNum, 4);
+  uint32_t lStart = 0;
+  ASSERT_NE(mpMain->AllocateInstanceData(iRenderer::kInstanceDataElements - mpMain->GetInstanceDataCount() - 2 * 7 - 3,
+                                         lStart),
+            nullptr);
+  test::cLogCapture log;
+  cTerrainProgramAccess::BuildBatches(mpMain);
+  EXPECT_EQ(log.Count("WARNING: Terrain has run out of instance data: 2 of 4 patches are drawn\n"), 1)
+      << ::testing::PrintToString(log.Lines());
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords().size(), 1u);
+  EXPECT_EQ(mpMain->GetTerrainDrawRecords()[0].mlInstanceNum, 2);
+  EXPECT_EQ(mpMain->GetInstanceDataCount(), iRenderer::kInstanceDataElements - 3);
 }
 
 // Every program the terrain passes use is made: the G-buffer variants of the flags a terrain can
