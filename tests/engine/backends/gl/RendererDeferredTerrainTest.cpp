@@ -21,6 +21,7 @@
 #include "engine/scene/TerrainBlendLayer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/ShadowMapJob.h"
@@ -33,6 +34,7 @@
 #include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
 
 namespace vyke {
 namespace {
@@ -680,6 +682,46 @@ TEST_F(RendererDeferredTerrainTest, OcclusionCullingHandsThePatchesToTheFrame) {
   const int lStride = mpMain->GetGBufferTextureOfKind(0, 1)->GetSize().x;
   EXPECT_NEAR(vNormal[PixelIndex(cVector3f(0, 5, 0), lStride) + 3], 95 / 200.0f, 0.002f);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The occlusion culling's depth draw puts the ground into the depth buffer the queries test
+// against: a box under the 5 m high ground is left out, one above it kept; with the terrain off
+// both are kept.
+TEST_F(RendererDeferredTerrainTest, TheGroundHidesWhatLiesUnderItFromTheOcclusionCulling) {
+  auto pMaterial = std::make_unique<cMaterial>("solid.mat", u"", gpDevice->mpGraphics.get(),
+                                               gpDevice->mpResources.get(),
+                                               gpDevice->mpGraphics->GetMaterialType("soliddiffuse"));
+  pMaterial->Compile();
+  std::vector<std::unique_ptr<test::cTestRenderable>> vBoxes;
+  for (const cVector3f vCentre : {cVector3f(10, 2, -10), cVector3f(-10, 8, 10)}) {
+    auto pBox = std::make_unique<test::cTestRenderable>("box", pMaterial.get());
+    pBox->mBV.SetLocalMinMax(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+    pBox->mBV.SetPosition(vCentre);
+    pBox->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vCentre), cMath::MatrixScale(cVector3f(2, 2, 2)));
+    pBox->mpVertexBuffer = mpMain->GetShapeBoxVertexBuffer();
+    mpWorld->AddRenderable(pBox.get());
+    vBoxes.push_back(std::move(pBox));
+  }
+  test::cTestRenderable* pUnder = vBoxes[0].get();
+  test::cTestRenderable* pAbove = vBoxes[1].get();
+  for (const bool bTerrain : {true, false}) {
+    mpWorld->SetTerrainActive(bTerrain);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = true;
+    settings.mbUseDelayedOcclusionQueries = false;
+    settings.mlMinimumObjectsBeforeOcclusionTesting = 0;
+    for (int lFrame = 0; lFrame < 3; ++lFrame) {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+      const std::vector<iRenderable*>& vSolid = settings.mpRenderList->mvSolidObjects;
+      auto listed = [&](iRenderable* apObject) { return std::count(vSolid.begin(), vSolid.end(), apObject); };
+      EXPECT_EQ(listed(pAbove), 1) << "terrain " << bTerrain << " frame " << lFrame;
+      EXPECT_EQ(listed(pUnder), bTerrain ? 0 : 1) << "terrain " << bTerrain << " frame " << lFrame;
+    }
+    settings.ResetHistory(mpMain);
+  }
+  for (auto& pBox : vBoxes) mpWorld->RemoveRenderable(pBox.get());
 }
 
 // Patches wholly inside opaque fog are drawn only into the early-Z pass: they get no tiles and
