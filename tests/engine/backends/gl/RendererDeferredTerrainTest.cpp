@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/backends/gl/SDLTexture.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/scene/TerrainBlendLayer.h"
@@ -107,6 +108,9 @@ struct cTerrainProgramAccess : cRendererDeferred {
   }
   static bool Tessellation(cRendererDeferred* apRenderer) {
     return apRenderer->*(&cTerrainProgramAccess::mbTerrainTessellationSupported);
+  }
+  static iFrameBuffer* GBuffer(cRendererDeferred* apRenderer) {
+    return (apRenderer->*(&cTerrainProgramAccess::mpFrameBufferGBuffer))[0];
   }
   static void ForgetFailures(cRendererDeferred* apRenderer) {
     (apRenderer->*(&cTerrainProgramAccess::mvTerrainFailedPrograms)).clear();
@@ -725,7 +729,9 @@ TEST_F(RendererDeferredTerrainTest, TheGroundHidesWhatLiesUnderItFromTheOcclusio
 }
 
 // Patches wholly inside opaque fog are drawn only into the early-Z pass: they get no tiles and
-// land in the fogged records; the patches nearer than the fog's end keep theirs.
+// land in the fogged records; the patches nearer than the fog's end keep theirs. Either way the
+// depth buffer holds the flat ground 95 m along the view axis: the window depth
+// ((f + n) / (f − n) − 2fn / ((f − n) × 95) + 1) / 2 of the 0.1 to 200 m projection.
 TEST_F(RendererDeferredTerrainTest, PatchesWhollyInFogGoToTheEarlyZOnly) {
   mpWorld->SetFogActive(true);
   mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
@@ -752,6 +758,14 @@ TEST_F(RendererDeferredTerrainTest, PatchesWhollyInFogGoToTheEarlyZOnly) {
     EXPECT_EQ(mpMain->GetTerrainFoggedDrawRecords().size(), test.mlFogged) << test.mfFogEnd;
     EXPECT_EQ(mpMain->GetPendingTerrainTiles().size(), test.mlTiles) << test.mfFogEnd;
     EXPECT_EQ(mpTerrain->GetVisiblePatchNum(), 4) << test.mfFogEnd;
+    const double n = 0.1, f = 200;
+    const double fWant = ((f + n) / (f - n) - 2 * f * n / ((f - n) * 95) + 1) / 2;
+    gpDevice->mpDevice->SetCurrentFrameBuffer(cTerrainProgramAccess::GBuffer(mpMain), cVector2l(0, 0),
+                                             cVector2l(-1, -1));
+    float fDepth = -1;
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+    gpDevice->mpDevice->SetCurrentFrameBuffer(nullptr, cVector2l(0, 0), cVector2l(-1, -1));
+    EXPECT_NEAR(fDepth, fWant, 1e-5) << test.mfFogEnd;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
