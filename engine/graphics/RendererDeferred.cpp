@@ -540,14 +540,17 @@ void cRendererDeferred::CullObjects() {
   const int lRenderFlags = pSettings->mbIsReflection ? eRenderableFlag_VisibleInReflection
                                                      : eRenderableFlag_VisibleInNonReflection;
   cTerrain* pTerrain = GetFrameTerrain();
-  CullTerrain(GetFrameOcclusionData() != nullptr);
+  // The immediate culling draws the terrain's patches into the depth buffer as it reaches them,
+  // which hands them to the frame; the delayed culling has no such draw and takes them all.
+  CullTerrain(GetFrameOcclusionData() != nullptr && !pSettings->mbUseDelayedOcclusionQueries);
   // Settings without occlusion data (a reflection's, unless its surface keeps some) have no
   // history to cull against: they take the plain walk rather than an empty frame.
   if (cOcclusionCullingData* pData = GetFrameOcclusionData()) {
     if (pSettings->mbUseDelayedOcclusionQueries)
       CullWithCHCDelayed(pData, pTerrain, kCullContainerMask, lRenderFlags, kQueryBoxExpand);
     else
-      CullWithCHC(pData, pTerrain, kCullContainerMask, lRenderFlags, true, nullptr, nullptr);
+      CullWithCHC(pData, pTerrain, kCullContainerMask, lRenderFlags, true, nullptr,
+                  &cRendererDeferred::DrawTerrainPatchDepthCallback);
     if (mbDebugRenderOccludersOnly) mpCurrentRenderList->ClearAllButOccluders();
     return;
   }

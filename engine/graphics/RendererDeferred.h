@@ -13,8 +13,10 @@
 // file per further pass (lights, shadows, translucency, SSAO, depth of field, world reflection,
 // lens flares, spatial GUI). Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/MaterialEnums.h"
@@ -149,6 +151,13 @@ class cRendererDeferred : public iRenderer {
   const std::vector<cTerrainCacheTileRequest>& GetPendingTerrainTiles() const { return mvPendingTerrainTiles; }
   const std::vector<cTerrainDrawRecord>& GetTerrainDrawRecords() const { return mvTerrainDrawRecords; }
   const std::vector<cTerrainDrawRecord>& GetTerrainFoggedDrawRecords() const { return mvTerrainFoggedDrawRecords; }
+  const std::vector<cTerrainDrawRecord>& GetTerrainShadowDrawRecords() const { return mvTerrainShadowDrawRecords; }
+  // Per shadow batch, its first and end record in the shadow records.
+  const std::vector<std::pair<int, int>>& GetTerrainShadowBatches() const { return mvTerrainShadowBatches; }
+  // The occlusion culling's depth draw of one patch: clears its pass flag, so the frame's
+  // batches and tiles take it, and draws it into the depth buffer with a block of its own.
+  bool DrawTerrainPatchDepth(cTerrainPatch* apPatch);
+  static bool DrawTerrainPatchDepthCallback(iRenderer* apRenderer, iRenderable* apObject);
   iGpuProgram* GetUnpackDepthProgram() const { return mpUnpackDepthProgram; }
   ProgramComboManager* GetFogProgramManager() const { return mpFogProgramManager.get(); }
 
@@ -220,8 +229,22 @@ class cRendererDeferred : public iRenderer {
   void LoadDepthUnpackProgram();
   void DestroyDepthUnpackProgram();
 
-  // ---- Terrain: patches chosen, tiles queued and batches built; the passes draw nothing yet ----
-  void RenderTerrainEarlyZ() {}
+  // ---- Terrain: patches chosen, tiles queued, batches built and drawn ----
+  void RenderTerrainEarlyZ() { RenderTerrainFoggedEarlyZ(); }
+  // Draws the patches wholly in fog into the depth buffer; true when it drew.
+  bool RenderTerrainFoggedEarlyZ();
+  // The terrain seen by a shadow-casting light: its index among the frame's shadow batches, or
+  // -1 when it holds nothing. Refills the terrain's visible list for the light.
+  int BuildTerrainShadowBatch(cFrustum* apLightFrustum);
+  // Draws one shadow batch into the current shadow map; -1 draws nothing.
+  void RenderTerrainShadowBatch(int alIndex);
+  // The "Terrain" variant of a set, or null; a variant that failed is reported once.
+  iGpuProgram* GetTerrainProgram(int alSet, uint32_t alFlags);
+  // Runs of the sorted visible list batched into records: the entries of every covered patch,
+  // one block copy per run. Fogged runs go to apFogged when given, else to avRecords.
+  void AddTerrainBatchRecords(cTerrain* apTerrain, cFrustum* apFrustum, const cVector3f& avCameraPos, bool abDepthOnly,
+                              std::vector<cTerrainDrawRecord>& avRecords, std::vector<cTerrainDrawRecord>* apFogged);
+  void DrawTerrainRecords(const cTerrainDrawRecord* apRecords, int alCount);
   void RenderTerrainCache() { DrawPendingTerrainCacheTiles(); }
   void RenderTerrainGBuffer();
   void RenderUndergrowthGBuffer() {}
@@ -439,6 +462,15 @@ class cRendererDeferred : public iRenderer {
   std::vector<cTerrainPatchRun> mvTerrainRuns;
   std::vector<cTerrainDrawRecord> mvTerrainDrawRecords;
   std::vector<cTerrainDrawRecord> mvTerrainFoggedDrawRecords;
+  std::vector<cTerrainDrawRecord> mvTerrainShadowDrawRecords;
+  std::vector<std::pair<int, int>> mvTerrainShadowBatches;
+  // "TerrainZ": plain, with mip maps, instanced, instanced with mip maps; owned by the manager.
+  std::array<iGpuProgram*, 4> mvTerrainDepthPrograms{};
+  // The depth draw's own "cTerrainVertexArguments", written for each patch it draws.
+  iGpuBufferObject* mpTerrainDepthBlock = nullptr;
+  bool mbTerrainTessellationSupported = false;
+  // The (set, flags) variants found failing, reported once each.
+  std::vector<std::pair<int, uint32_t>> mvTerrainFailedPrograms;
   // Set while the passes draw compiled batches, so the matrix block tells the programs to read
   // their matrices from the instance buffer.
   bool mbInstancedDraws = false;

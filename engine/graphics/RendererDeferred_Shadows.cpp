@@ -408,6 +408,8 @@ void cRendererDeferred::FinishShadowCasterCollection() {
             ? -1
             : mpCurrentRenderList->AddShadowCasterContainer(pJob->mpFrustum, pJob->mvCasters, mpJobManager);
     pJob->mlCasterCount = static_cast<int>(pJob->mvCasters.size());
+    // After the camera's terrain batches: the shadow batch refills the terrain's visible list.
+    pJob->mlTerrainShadowIndex = pJob->mbCastTerrainShadow ? BuildTerrainShadowBatch(pJob->mpFrustum) : -1;
   }
   mvShadowJobs.erase(std::remove_if(mvShadowJobs.begin(), mvShadowJobs.end(),
                                     [](const cShadowMapJob* apJob) { return !apJob->mbRender; }),
@@ -452,6 +454,11 @@ void cRendererDeferred::RenderShadowMaps() {
                                         cVector2l(pJob->mpViewport[2], pJob->mpViewport[3]));
     SetVertexBuffer(nullptr);
     if (pJob->mlCasterContainer >= 0) DrawShadowCasterContainer(pJob->mlCasterContainer);
+    if (pJob->mbCastTerrainShadow && pJob->mlTerrainShadowIndex >= 0) {
+      RenderTerrainShadowBatch(pJob->mlTerrainShadowIndex);
+      SetVertexBuffer(nullptr);
+      SetTexture(15, mpCurrentInstanceBuffer);
+    }
   }
 
   SetFrustum(pSavedFrustum);

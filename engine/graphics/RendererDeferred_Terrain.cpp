@@ -39,6 +39,10 @@ void cRendererDeferred::CullTerrain(bool abOcclusionCulling) {
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || !mpCurrentFrustum) return;
   pTerrain->UpdateVisiblePatches(mpCurrentFrustum, mpCurrentFrustum, this, abOcclusionCulling);
+  // Drawn straight from the list, the patches take their fog flag here; the occlusion culling's
+  // depth draw gives it to the patches it reaches.
+  if (!abOcclusionCulling)
+    for (int i = 0; i < pTerrain->GetVisiblePatchNum(); ++i) UpdateBeyondFogFlag(pTerrain->GetVisiblePatch(i));
   pTerrain->SortVisiblePatchesForDrawing();
 }
 
@@ -55,14 +59,23 @@ namespace {
 const cColor kTerrainTileEmptyColors[cTerrainTextureCaches::kTileKindNum] = {
     cColor(1, 1, 1, 1), cColor(0.5f, 0.5f, 1, 1), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0)};
 constexpr int kTerrainTextureSizeMipVar = 23;
+// The depth draw's patch entries in its block, where batched draws find their run's entries.
+constexpr int kTerrainPatchTextureOffset = 400;
+constexpr int kTerrainPatchPositionOffset = 432;
 // The bytes of the terrain block the batch leaves to each run: its first entry and entries per patch.
-constexpr int kTerrainRunArgumentsOffset = 400;
+constexpr int kTerrainRunArgumentsOffset = kTerrainPatchTextureOffset;
 // G-buffer program flags.
 constexpr uint32_t kTerrainFlag_UseVertexNormalMapping = 1;
 constexpr uint32_t kTerrainFlag_UseMipMap = 2;
 constexpr uint32_t kTerrainFlag_UseWallMapping = 4;
 constexpr uint32_t kTerrainFlag_UseTextureArray = 8;
 constexpr uint32_t kTerrainFlag_UseTextureBuffer = 16;
+// Depth program flags.
+constexpr uint32_t kTerrainZFlag_UseMipMap = 1;
+constexpr uint32_t kTerrainZFlag_UseTextureBuffer = 4;
+// The renderer's terrain tessellation level; 0 draws every patch untessellated.
+constexpr int kTerrainTessellationLevel = 0;
+constexpr int kTerrainInstanceOffsetVar = 0;
 // The "TerrainTexture" variables, by id.
 constexpr int kTerrainTextureCoordScaleVar = 9;
 constexpr int kTerrainBaseTextureCoordScaleVar = 10;
@@ -91,21 +104,46 @@ constexpr int kTerrainDecalBatchElements = (1 << eVertexBufferElement_Position) 
 
 void cRendererDeferred::LoadTerrainPrograms() {
   if (!mpGraphics) return;
+  iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
+  mbTerrainTessellationSupported = pLowLevel && pLowLevel->GetCaps(eGraphicCaps_Tessellation) > 0;
+  mvTerrainFailedPrograms.clear();
   mpTerrainProgramManager = std::make_unique<ProgramComboManager>("Terrain", mpGraphics, mpResources, 4);
   {
-    static const cProgramComboFlag kFlags[] = {
+    static const cProgramComboFlag kFlagsG[] = {
         {"UseVertexNormalMapping", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
         {"UseMipMap", eProgramComboStage_Vertex, 0},
         {"UseWallMapping", eProgramComboStage_Fragment, 0},
         {"UseTextureArray", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
         {"UseTextureBuffer", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
         {"UseCheapMaterial", eProgramComboStage_Vertex | eProgramComboStage_Fragment, 0}};
-    cPrepParserVarContainer defines;
+    static const cProgramComboFlag kFlagsZ[] = {
+        {"UseMipMap", eProgramComboStage_Vertex, 0},
+        {"UseTextureArray", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
+        {"UseTextureBuffer", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0}};
+    cPrepParserVarContainer definesG;
     for (const char* sDefine : {"UseLinearDepth", "TerrainDetailMaps", "UsePositionScale", "MaterialType_Terrain", "UseUv"})
-      defines.Add(sDefine);
+      definesG.Add(sDefine);
     mpTerrainProgramManager->SetupProgramSet(0, "TerrainGBuffer", "deferred_terrain_vtx.vksl",
-                                             "deferred_terrain_gbuffer_frag.vksl", kFlags, 6, &defines);
-    mpTerrainProgramManager->AddUniformBlock("cTerrainVertexArguments", 0, 0);
+                                             "deferred_terrain_gbuffer_frag.vksl", kFlagsG, 6, &definesG);
+    cPrepParserVarContainer definesZ;
+    definesZ.Add("MaterialType_Terrain");
+    mpTerrainProgramManager->SetupProgramSet(1, "TerrainZ", "deferred_terrain_vtx.vksl", "deferred_base_frag.vksl",
+                                             kFlagsZ, 3, &definesZ);
+    if (mbTerrainTessellationSupported) {
+      cPrepParserVarContainer definesTessZ;
+      for (const char* sDefine : {"MaterialType_Terrain", "UseTesselation"}) definesTessZ.Add(sDefine);
+      mpTerrainProgramManager->SetupTessellationProgramSet(
+          3, "TerrainZ_Tesslation", "deferred_terrain_vtx.vksl", "deferred_terrain_tess_cs.vksl",
+          "deferred_terrain_tess_es.vksl", "deferred_terrain_gbuffer_frag.vksl", kFlagsZ, 3, &definesTessZ);
+      cPrepParserVarContainer definesTessG;
+      for (const char* sDefine : {"MaterialType_Terrain", "UseTesselation", "UseLinearDepth", "TerrainDetailMaps",
+                                  "UsePositionScale", "UseUv"})
+        definesTessG.Add(sDefine);
+      mpTerrainProgramManager->SetupTessellationProgramSet(
+          2, "TerrainGBuffer_Tesselation", "deferred_terrain_vtx.vksl", "deferred_terrain_tess_cs.vksl",
+          "deferred_terrain_tess_es.vksl", "deferred_terrain_gbuffer_frag.vksl", kFlagsG, 6, &definesTessG);
+    }
+    for (int lSet = 0; lSet < 4; ++lSet) mpTerrainProgramManager->AddUniformBlock("cTerrainVertexArguments", 0, lSet);
   }
   mpTerrainTextureProgramManager = std::make_unique<ProgramComboManager>("TerrainTexture", mpGraphics, mpResources, 1);
   {
@@ -160,6 +198,25 @@ void cRendererDeferred::LoadTerrainPrograms() {
   }
   mpTerrainCompressionQuad = CreateQuadVertexBuffer(eVertexBufferType_BufferObject, cVector3f(0, 0, 0), cVector2f(1, 1),
                                                     cVector2f(0, 0), cVector2f(1, 1), true);
+
+  // The occlusion culling's depth programs.
+  const std::vector<const char*> kDepthDefines[4] = {{"UsePositionScale"},
+                                                     {"UsePositionScale", "UseMipMap"},
+                                                     {"UsePositionScale", "UseInstancing"},
+                                                     {"UsePositionScale", "UseInstancing", "UseMipMap"}};
+  for (size_t i = 0; i < mvTerrainDepthPrograms.size(); ++i) {
+    cPrepParserVarContainer defines;
+    for (const char* sDefine : kDepthDefines[i]) defines.Add(sDefine);
+    iGpuProgram* pProgram = mpTerrainProgramManager->CreateProgramFromShaders(
+        "TerrainZ", "deferred_terrain_vtx.vksl", "deferred_base_frag.vksl", &defines, true);
+    if (pProgram) {
+      pProgram->GetUniformBlockAsId("cTerrainVertexArguments", 0);
+      if (i >= 2) pProgram->GetVariableAsId("alInstanceOffset", kTerrainInstanceOffsetVar);
+    }
+    mvTerrainDepthPrograms[i] = pProgram;
+  }
+  mpTerrainDepthBlock = mpGraphics->CreateGpuBufferObject("TerrainDepthBlock", eGpuBufferType_Uniform,
+                                                          kTerrainUniformBlockSize);
 }
 
 void cRendererDeferred::DestroyTerrainPrograms() {
@@ -168,6 +225,9 @@ void cRendererDeferred::DestroyTerrainPrograms() {
   mpTerrainProgramManager.reset();
   mpTerrainTextureProgramManager.reset();
   mvTerrainDecalPrograms.fill(nullptr);
+  mvTerrainDepthPrograms.fill(nullptr);
+  if (mpGraphics && mpTerrainDepthBlock) mpGraphics->DestroyGpuBufferObject(mpTerrainDepthBlock);
+  mpTerrainDepthBlock = nullptr;
   if (mpGraphics) {
     if (mpTerrainCompressionProgram) mpGraphics->DestroyGpuProgram(mpTerrainCompressionProgram);
     if (mpTerrainNMapCompressionProgram) mpGraphics->DestroyGpuProgram(mpTerrainNMapCompressionProgram);
@@ -355,6 +415,33 @@ void cRendererDeferred::RenderTerrainCacheTileContent(cTerrain* apTerrain, cTerr
   SetGpuProgram(nullptr);
 }
 
+iGpuProgram* cRendererDeferred::GetTerrainProgram(int alSet, uint32_t alFlags) {
+  if (!mpTerrainProgramManager) return nullptr;
+  iGpuProgram* pProgram = mpTerrainProgramManager->GenerateProgram(alSet, alFlags);
+  if (!pProgram) {
+    const std::pair<int, uint32_t> key(alSet, alFlags);
+    if (std::find(mvTerrainFailedPrograms.begin(), mvTerrainFailedPrograms.end(), key) == mvTerrainFailedPrograms.end()) {
+      mvTerrainFailedPrograms.push_back(key);
+      Error("Terrain program %s could not be made: the terrain is not drawn with it\n",
+            mpTerrainProgramManager->GetGeneratedProgramName(alSet, alFlags).c_str());
+    }
+  }
+  return pProgram;
+}
+
+void cRendererDeferred::DrawTerrainRecords(const cTerrainDrawRecord* apRecords, int alCount) {
+  for (int i = 0; i < alCount; ++i) {
+    const cTerrainDrawRecord& record = apRecords[i];
+    if (!record.mpUniformBuffer) continue;
+    // Programs bind their own blocks past the renderer's record of bindings: forget it first.
+    SetUniformBuffer(0, nullptr, 0, 0);
+    SetUniformBuffer(0, record.mpUniformBuffer, record.mlUniformOffset, record.mlUniformSize);
+    DrawCurrentInstanced(record.mlInstanceNum, eVertexBufferDrawType_LastEnum, record.mIndexRange.mlFirstIndex,
+                         record.mIndexRange.mlIndexCount);
+  }
+  SetUniformBuffer(0, nullptr, 0, 0);
+}
+
 void cRendererDeferred::RenderTerrainGBuffer() {
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || mvTerrainDrawRecords.empty() || !mpTerrainProgramManager) return;
@@ -371,23 +458,118 @@ void cRendererDeferred::RenderTerrainGBuffer() {
   const bool bTextureArray = mpTerrainTextureCaches && mpTerrainTextureCaches->GetTextureArrayMode();
   SetTexture(1, bTextureArray ? mpTerrainTextureCaches->GetTextureArray() : nullptr);
   SetTexture(0, pTerrain->GetHeightMapTexture());
+  SetTexture(8, pTerrain->GetCliffTextureDiffuse());
+  SetTexture(9, pTerrain->GetCliffTextureNMap());
+  for (int i = 0; i < 3; ++i) {
+    iTexture* pDetail = pTerrain->GetDetailTexture(i);
+    SetTexture(static_cast<unsigned>(5 + i), pDetail ? pDetail : GetDefaultTexture(2));
+  }
   SetTexture(15, mpCurrentInstanceBuffer);
 
   uint32_t lFlags = kTerrainFlag_UseTextureBuffer;
   if (!(pTerrain->GetHeightMapTextureHasMipMaps() && pTerrain->mbLoadedFromMap)) lFlags |= kTerrainFlag_UseVertexNormalMapping;
   if (pTerrain->GetHeightMapTextureHasMipMaps()) lFlags |= kTerrainFlag_UseMipMap;
-  (void)kTerrainFlag_UseWallMapping;
+  if (pTerrain->GetCliffTextureDiffuse()) lFlags |= kTerrainFlag_UseWallMapping;
   if (bTextureArray) lFlags |= kTerrainFlag_UseTextureArray;
-  iGpuProgram* pProgram = mpTerrainProgramManager->GenerateProgram(0, lFlags);
-  if (!pProgram) return;
-  SetGpuProgram(pProgram);
-  for (const cTerrainDrawRecord& record : mvTerrainDrawRecords) {
-    if (!record.mpUniformBuffer) continue;
-    SetUniformBuffer(0, record.mpUniformBuffer, record.mlUniformOffset, record.mlUniformSize);
-    DrawCurrentInstanced(record.mlInstanceNum, eVertexBufferDrawType_LastEnum, record.mIndexRange.mlFirstIndex,
-                         record.mIndexRange.mlIndexCount);
+  // A variant that failed to link draws nothing rather than drawing with no program.
+  if (iGpuProgram* pProgram = GetTerrainProgram(0, lFlags)) {
+    SetGpuProgram(pProgram);
+    DrawTerrainRecords(mvTerrainDrawRecords.data(), static_cast<int>(mvTerrainDrawRecords.size()));
   }
   if (mpCurrentSettings->mbLog) Log("----------\n");
+}
+
+bool cRendererDeferred::RenderTerrainFoggedEarlyZ() {
+  cTerrain* pTerrain = GetFrameTerrain();
+  if (!pTerrain || mvTerrainFoggedDrawRecords.empty() || !mpTerrainProgramManager) return false;
+  // Depth only, as the rest of the early-Z pass draws.
+  SetDepthTestActive(true);
+  SetDepthWriteActive(true);
+  SetBlendMode(eMaterialBlendMode_None);
+  SetChannelMode(eMaterialChannelMode_None);
+  SetVertexBuffer(pTerrain->GetPatchMesh());
+  SetTexture(0, pTerrain->GetHeightMapTexture());
+  SetTexture(1, mpTerrainTextureCaches ? mpTerrainTextureCaches->GetTextureArray() : nullptr);
+  SetTexture(15, mpCurrentInstanceBuffer);
+  uint32_t lFlags = kTerrainZFlag_UseTextureBuffer;
+  if (pTerrain->GetHeightMapTextureHasMipMaps()) lFlags |= kTerrainZFlag_UseMipMap;
+  if (iGpuProgram* pProgram = GetTerrainProgram(1, lFlags)) {
+    SetGpuProgram(pProgram);
+    DrawTerrainRecords(mvTerrainFoggedDrawRecords.data(), static_cast<int>(mvTerrainFoggedDrawRecords.size()));
+  }
+  SetVertexBuffer(nullptr);
+  if (mpCurrentSettings->mbLog) Log("----------\n");
+  return true;
+}
+
+int cRendererDeferred::BuildTerrainShadowBatch(cFrustum* apLightFrustum) {
+  cTerrain* pTerrain = GetFrameTerrain();
+  if (!pTerrain || !apLightFrustum || !mpCurrentFrustum) return -1;
+  // Levels of detail as the camera sees them, so the shadow falls from the ground that is drawn.
+  pTerrain->UpdateVisiblePatchesNoNodeMarks(apLightFrustum, mpCurrentFrustum, this);
+  if (pTerrain->GetVisiblePatchNum() == 0) return -1;
+  pTerrain->SortVisiblePatchesForDrawing();
+  const int lBefore = static_cast<int>(mvTerrainShadowDrawRecords.size());
+  AddTerrainBatchRecords(pTerrain, apLightFrustum, mpCurrentFrustum->GetOrigin(), true, mvTerrainShadowDrawRecords,
+                         nullptr);
+  const int lAfter = static_cast<int>(mvTerrainShadowDrawRecords.size());
+  if (lAfter == lBefore) return -1;
+  mvTerrainShadowBatches.emplace_back(lBefore, lAfter);
+  return static_cast<int>(mvTerrainShadowBatches.size()) - 1;
+}
+
+void cRendererDeferred::RenderTerrainShadowBatch(int alIndex) {
+  cTerrain* pTerrain = GetFrameTerrain();
+  if (!pTerrain || alIndex < 0 || alIndex >= static_cast<int>(mvTerrainShadowBatches.size()) || !mpTerrainProgramManager)
+    return;
+  const std::pair<int, int>& batch = mvTerrainShadowBatches[static_cast<size_t>(alIndex)];
+  SetVertexBuffer(pTerrain->GetPatchMesh());
+  SetTexture(0, pTerrain->GetHeightMapTexture());
+  SetTexture(15, mpCurrentInstanceBuffer);
+  uint32_t lFlags = kTerrainZFlag_UseTextureBuffer;
+  if (pTerrain->GetHeightMapTextureHasMipMaps()) lFlags |= kTerrainZFlag_UseMipMap;
+  if (iGpuProgram* pProgram = GetTerrainProgram(1, lFlags)) {
+    SetGpuProgram(pProgram);
+    DrawTerrainRecords(mvTerrainShadowDrawRecords.data() + batch.first, batch.second - batch.first);
+  }
+  if (mpCurrentSettings->mbLog) Log("----------\n");
+}
+
+bool cRendererDeferred::DrawTerrainPatchDepthCallback(iRenderer* apRenderer, iRenderable* apObject) {
+  return static_cast<cRendererDeferred*>(apRenderer)->DrawTerrainPatchDepth(static_cast<cTerrainPatch*>(apObject));
+}
+
+bool cRendererDeferred::DrawTerrainPatchDepth(cTerrainPatch* apPatch) {
+  if (!apPatch) return true;
+  apPatch->mlRenderPassFlag = 0;
+  UpdateBeyondFogFlag(apPatch);
+  cTerrain* pTerrain = GetFrameTerrain();
+  if (!pTerrain || !mpCurrentFrustum) return true;
+  iGpuProgram* pProgram = mvTerrainDepthPrograms[pTerrain->GetHeightMapTextureHasMipMaps() ? 1 : 0];
+  SetDepthWriteActive(true);
+  if (!pProgram || !mpTerrainDepthBlock) return true;
+  SetGpuProgram(pProgram);
+  // The program reads the camera and this patch from a block of its own: nothing of the
+  // frame's batches exists yet.
+  unsigned char vBlock[kTerrainUniformBlockSize] = {};
+  cTerrainUniformFrame frame;
+  frame.mfCameraFarPlane = mpCurrentFrustum->GetFarPlane();
+  frame.mfCameraFov = mpCurrentFrustum->GetFOV();
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  frame.mfScreenHeight = pLowLevel ? pLowLevel->GetScreenSizeFloat().y : 0.0f;
+  frame.mfBorderDiv = mpTerrainTextureCaches ? mpTerrainTextureCaches->GetBorderDiv() : 128.0f;
+  FillTerrainUniformBlock(vBlock, pTerrain, mpCurrentFrustum, mpCurrentFrustum->GetOrigin(), frame);
+  float vEntries[8];
+  FillTerrainPatchInstance(apPatch, vEntries, true, false, false, 1);
+  std::memcpy(vBlock + kTerrainPatchTextureOffset, vEntries, 4 * sizeof(float));
+  std::memcpy(vBlock + kTerrainPatchPositionOffset, vEntries + 4, 4 * sizeof(float));
+  mpTerrainDepthBlock->SetData(vBlock, kTerrainUniformBlockSize);
+  pProgram->SetUniformBlock(0, mpTerrainDepthBlock);
+  SetUniformBuffer(0, nullptr, 0, 0);
+  SetTexture(0, pTerrain->GetHeightMapTexture());
+  SetVertexBuffer(apPatch->GetVertexBuffer());
+  DrawCurrent(eVertexBufferDrawType_LastEnum, apPatch->mIndexRange.mlFirstIndex, apPatch->mIndexRange.mlIndexCount);
+  return true;
 }
 
 void cRendererDeferred::ResetTerrainTextureCacheSlots() {
@@ -402,16 +584,27 @@ void cRendererDeferred::DestroyTerrainTextureCaches() {
 void cRendererDeferred::BuildTerrainDrawBatches() {
   mvTerrainDrawRecords.clear();
   mvTerrainFoggedDrawRecords.clear();
+  mvTerrainShadowDrawRecords.clear();
+  mvTerrainShadowBatches.clear();
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || pTerrain->GetVisiblePatchNum() == 0 || !mpCurrentFrustum) return;
   pTerrain->SortVisiblePatchesForDrawing();
-  SplitTerrainPatchRuns(pTerrain, mvTerrainRuns);
+  AddTerrainBatchRecords(pTerrain, mpCurrentFrustum, mpCurrentFrustum->GetOrigin(), false, mvTerrainDrawRecords,
+                         &mvTerrainFoggedDrawRecords);
+}
+
+void cRendererDeferred::AddTerrainBatchRecords(cTerrain* apTerrain, cFrustum* apFrustum, const cVector3f& avCameraPos,
+                                               bool abDepthOnly, std::vector<cTerrainDrawRecord>& avRecords,
+                                               std::vector<cTerrainDrawRecord>* apFogged) {
+  SplitTerrainPatchRuns(apTerrain, mvTerrainRuns);
   int lCovered = 0;
   for (const cTerrainPatchRun& run : mvTerrainRuns) lCovered += run.mlCount;
   if (lCovered == 0) return;
 
   const bool bTextureArray = mpTerrainTextureCaches && mpTerrainTextureCaches->GetTextureArrayMode();
-  const int k = GetTerrainPatchInstanceEntryNum(false, bTextureArray, false);
+  const bool bTessellation = mbTerrainTessellationSupported && apTerrain->mfInvDisplacementBound > 0 &&
+                             kTerrainTessellationLevel >= 1;
+  const int k = GetTerrainPatchInstanceEntryNum(abDepthOnly, bTextureArray, bTessellation);
   // The frame's instance array is shared; patches beyond what is left of it are not drawn.
   const uint64_t lLeft = kInstanceDataElements - std::min<uint64_t>(GetInstanceDataCount(), kInstanceDataElements);
   const int lFitting = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(lCovered), lLeft / static_cast<uint64_t>(k)));
@@ -429,7 +622,7 @@ void cRendererDeferred::BuildTerrainDrawBatches() {
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
   frame.mfScreenHeight = pLowLevel ? pLowLevel->GetScreenSizeFloat().y : 0.0f;
   frame.mfBorderDiv = mpTerrainTextureCaches ? mpTerrainTextureCaches->GetBorderDiv() : 128.0f;
-  FillTerrainUniformBlock(vBlock, pTerrain, mpCurrentFrustum, mpCurrentFrustum->GetOrigin(), frame);
+  FillTerrainUniformBlock(vBlock, apTerrain, apFrustum, avCameraPos, frame);
 
   int lPatch = 0;
   for (const cTerrainPatchRun& run : mvTerrainRuns) {
@@ -440,8 +633,9 @@ void cRendererDeferred::BuildTerrainDrawBatches() {
     record.mlInstanceNum = lCount;
     record.mlFirstEntry = static_cast<int>(lStart) + lPatch * k;
     for (int i = 0; i < lCount; ++i, ++lPatch)
-      FillTerrainPatchInstance(pTerrain->GetVisiblePatch(run.mlFirst + i), pEntries + static_cast<size_t>(lPatch * k) * 4,
-                               false, bTextureArray, false, static_cast<float>(cTerrainTextureCaches::kArraySide));
+      FillTerrainPatchInstance(apTerrain->GetVisiblePatch(run.mlFirst + i), pEntries + static_cast<size_t>(lPatch * k) * 4,
+                               abDepthOnly, bTextureArray, bTessellation,
+                               static_cast<float>(cTerrainTextureCaches::kArraySide));
     // Each run's copy of the block tells its instances where their entries start.
     const float vRun[4] = {static_cast<float>(record.mlFirstEntry), static_cast<float>(k), 0, 0};
     std::memcpy(vBlock + kTerrainRunArgumentsOffset, vRun, sizeof(vRun));
@@ -454,7 +648,7 @@ void cRendererDeferred::BuildTerrainDrawBatches() {
         pBuffer->WriteToStaging(vBlock, record.mlUniformOffset, kTerrainUniformBlockSize);
       }
     }
-    (run.mbInFog ? mvTerrainFoggedDrawRecords : mvTerrainDrawRecords).push_back(record);
+    (run.mbInFog && apFogged ? *apFogged : avRecords).push_back(record);
   }
 }
 

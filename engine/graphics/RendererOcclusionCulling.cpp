@@ -25,6 +25,8 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/TerrainQuadTreeNode.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -261,7 +263,6 @@ void iRenderer::GetCullContainers(int alContainerMask, std::vector<iRenderableCo
 void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, int alContainerMask,
                             int alRenderFlags, bool abSetupState, tObjectCallback apObjectCallback,
                             tObjectCallback apTerrainCallback) {
-  (void)apTerrain;  // terrain patches come through the terrain-patch callback once the terrain files them
   if (apData == nullptr || mpCurrentFrustum == nullptr || mpCurrentSettings == nullptr ||
       mpCurrentRenderList == nullptr)
     return;
@@ -292,6 +293,13 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
     pRoot->mFrustumCollision = mpCurrentFrustum->CollideNode(pRoot);
     if (pRoot->mFrustumCollision == eCollision_Outside) continue;
     queue.insert(pRoot);
+  }
+  // The terrain's geometry tree, as the terrain left it this frame: its patches reach the
+  // terrain callback.
+  if (iRenderableContainerNode* pRoot = apTerrain && apTerrainCallback ? apTerrain->GetGeometryRoot() : nullptr) {
+    pRoot->mbNearPlaneInside = true;
+    pRoot->mFrustumCollision = mpCurrentFrustum->CollideNode(pRoot);
+    if (pRoot->mFrustumCollision != eCollision_Outside) queue.insert(pRoot);
   }
   for (iRenderableContainerNode* pNode : queue) UpdateChildNearPlaneFlags(pNode);
 

@@ -10,12 +10,14 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Entity3D.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
@@ -429,7 +431,10 @@ void cSphericalHarmonicsGenerator::RenderFace(const cVector3f& avPos, int alFace
     pRenderable->SetVisible(false);
   }
 
+  // The probe's view gets terrain tiles of its own, and the views after it theirs again.
+  ResetTerrainTiles();
   mpScene->RenderViewport(mpViewport, 1, eSceneRenderFlag_World);
+  ResetTerrainTiles();
 
   mpWorld->SetFogActive(bFog);
   mpWorld->SetDepthOfFieldActive(bDOF);
@@ -438,6 +443,14 @@ void cSphericalHarmonicsGenerator::RenderFace(const cVector3f& avPos, int alFace
   mpWorld->SetSkyBoxActive(bSkyBox);
   mpWorld->SetSkyBoxColor(skyColor);
   for (auto& [pRenderable, bVisible] : vHidden) pRenderable->SetVisible(bVisible);
+}
+
+void cSphericalHarmonicsGenerator::ResetTerrainTiles() {
+  cTerrain* pTerrain = mpWorld ? mpWorld->GetTerrain() : nullptr;
+  if (pTerrain == nullptr) return;
+  pTerrain->InvalidateAllTextures();
+  if (auto* pRenderer = dynamic_cast<cRendererDeferred*>(mpViewport ? mpViewport->GetRenderer() : nullptr))
+    pRenderer->ResetTerrainTextureCacheSlots();
 }
 
 cBitmap* cSphericalHarmonicsGenerator::ReadFace(int alFace) {

@@ -101,6 +101,8 @@ class cSphericalHarmonicsGenerator {
   void ApplyFinishedJobs();
   cLightBox* FindProbe(const tID& aID) const;
   void RenderFace(const cVector3f& avPos, int alFace);
+  // Marks every terrain tile stale and empties the deferred renderer's tile slots.
+  void ResetTerrainTiles();
   cBitmap* ReadFace(int alFace);
   const cSHCubeFaceTable* FindTable(int alFace, int alSize) const;
   // Worker side: the next job to project, or null (under the mutex).

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,12 +16,18 @@
 #include <vector>
 
 #include "engine/backends/gl/SDLTexture.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/scene/TerrainBlendLayer.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/ShadowMapJob.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/TerrainDecal.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
@@ -28,6 +35,7 @@
 #include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestRenderable.h"
 
 namespace vyke {
 namespace {
@@ -87,6 +95,28 @@ struct cTileCompressionAccess : cRendererDeferred {
   }
 };
 
+// Gives the test the renderer's terrain programs and its camera batching.
+struct cTerrainProgramAccess : cRendererDeferred {
+  static void BuildBatches(cRendererDeferred* apRenderer) {
+    (apRenderer->*(&cTerrainProgramAccess::BuildTerrainDrawBatches))();
+  }
+  static std::unique_ptr<ProgramComboManager>& Manager(cRendererDeferred* apRenderer) {
+    return apRenderer->*(&cTerrainProgramAccess::mpTerrainProgramManager);
+  }
+  static const std::array<iGpuProgram*, 4>& DepthPrograms(cRendererDeferred* apRenderer) {
+    return apRenderer->*(&cTerrainProgramAccess::mvTerrainDepthPrograms);
+  }
+  static bool Tessellation(cRendererDeferred* apRenderer) {
+    return apRenderer->*(&cTerrainProgramAccess::mbTerrainTessellationSupported);
+  }
+  static iFrameBuffer* GBuffer(cRendererDeferred* apRenderer) {
+    return (apRenderer->*(&cTerrainProgramAccess::mpFrameBufferGBuffer))[0];
+  }
+  static void ForgetFailures(cRendererDeferred* apRenderer) {
+    (apRenderer->*(&cTerrainProgramAccess::mvTerrainFailedPrograms)).clear();
+  }
+};
+
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr float kFov = 1.0471976f;  // 60 degrees
@@ -121,6 +151,51 @@ class RendererDeferredTerrainTest : public ::testing::Test {
                                   cMath::MatrixInverse(mtxWorld), 200, 0.1f, kFov, fAspect, vEye);
   }
   void TearDown() override { mpWorld.reset(); }
+  // A 4 × 4 texture of one colour.
+  static std::unique_ptr<iTexture> OneColourTexture(const char* asName, const std::array<uint8_t, 4>& avColor) {
+    std::vector<uint8_t> vTexels;
+    for (int i = 0; i < 16; ++i) vTexels.insert(vTexels.end(), avColor.begin(), avColor.end());
+    std::unique_ptr<iTexture> pTexture(gpDevice->mpDevice->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal));
+    EXPECT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data()));
+    return pTexture;
+  }
+  static std::unique_ptr<cMaterial> Material(const char* asName, iTexture* apDiffuse) {
+    auto pMaterial = std::make_unique<cMaterial>(asName, u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(),
+                                                 gpDevice->mpGraphics->GetMaterialType("soliddiffuse"));
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, apDiffuse);
+    return pMaterial;
+  }
+  // The base material under one blend layer of zero weight.
+  void UseBaseMaterial(cMaterial* apMaterial) {
+    mpWeights = OneColourTexture("weights", {0, 0, 0, 0});
+    mpTerrain->mpBaseMaterial = apMaterial;
+    mpLayer = mpTerrain->CreateBlendLayer();
+    mpLayer->mpWeightTexture = mpWeights.get();
+  }
+  void DropBaseMaterial() {
+    mpTerrain->mpBaseMaterial = nullptr;
+    mpLayer->mpWeightTexture = nullptr;
+    mpTerrain->DestroyBlendLayer(mpLayer);
+    mpLayer = nullptr;
+  }
+  template <class T>
+  static std::vector<T> ReadTexture(iTexture* apTexture, GLenum aType) {
+    const cVector3l vSize = apTexture->GetSize();
+    std::vector<T> vPixels(static_cast<size_t>(vSize.x * vSize.y * 4));
+    glBindTexture(GL_TEXTURE_2D, static_cast<cSDLTexture*>(apTexture)->GetCurrentHandle());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, aType, vPixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return vPixels;
+  }
+  // The first of the four channels of the pixel where the world point is drawn, in a target
+  // alStride pixels wide.
+  size_t PixelIndex(const cVector3f& avWorld, int alStride) const {
+    const cVector3f vNdc = cMath::MatrixMulDivideW(mFrustum.GetViewProjectionMatrix(), avWorld);
+    const int lX = std::clamp(static_cast<int>((vNdc.x * 0.5f + 0.5f) * kWidth), 0, kWidth - 1);
+    const int lY = std::clamp(static_cast<int>((vNdc.y * 0.5f + 0.5f) * kHeight), 0, kHeight - 1);
+    return static_cast<size_t>(lY * alStride + lX) * 4;
+  }
   void RenderFrame(cRenderSettings& aSettings) {
     iRenderer::IncRenderFrameCount();
     aSettings.mClearColor = cColor(0, 0, 0, 0);
@@ -135,6 +210,8 @@ class RendererDeferredTerrainTest : public ::testing::Test {
   cTerrain* mpTerrain = nullptr;
   cFrustum mFrustum;
   cRenderTarget mTarget;
+  std::unique_ptr<iTexture> mpWeights;
+  cTerrainBlendLayer* mpLayer = nullptr;
 };
 
 TEST_F(RendererDeferredTerrainTest, AFrameQueuesTheMissingTilesAndBatchesThePatches) {
@@ -360,8 +437,10 @@ TEST_F(RendererDeferredTerrainTest, BlendLayerTilesMixTheBaseAndSlotColoursByWei
 
 // The G-buffer pass, seen from 100 m straight above: every pixel of the diffuse target is the
 // terrain's one-colour base material (its tile over the whole terrain), and the normal target
-// holds the flat ground's normal, the view axis (0, 0, 1), with the linear depth of the 5 m high
-// ground 95 m away over the 200 m far plane.
+// holds the flat ground's normal, the view axis (0, 0, 1), tilted as little as the tile of the
+// renderer's flat default normal map holds it (its bytes 127: x from the alpha byte 127, y from
+// the green 6-bit step 31, which the device reads as 125 / 255), with the linear depth of the 5 m
+// high ground 95 m away over the 200 m far plane.
 TEST_F(RendererDeferredTerrainTest, OneColourMaterialFillsTheGBufferDiffuse) {
   const std::vector<uint8_t> vColor = {51, 153, 102, 255};
   std::vector<uint8_t> vTexels;
@@ -411,7 +490,9 @@ TEST_F(RendererDeferredTerrainTest, OneColourMaterialFillsTheGBufferDiffuse) {
   glBindTexture(GL_TEXTURE_2D, static_cast<cSDLTexture*>(pNormal)->GetCurrentHandle());
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vNormals.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  const float vWantNormal[4] = {0, 0, 1, 95 / 200.0f};
+  // The tile's x runs along world x and its y against world z, as view x and y do here.
+  const float fTileX = 2 * 127 / 255.0f - 1, fTileY = 2 * 125 / 255.0f - 1;
+  const float vWantNormal[4] = {fTileX, fTileY, std::sqrt(1 - fTileX * fTileX - fTileY * fTileY), 95 / 200.0f};
   for (const cVector2l vPixel : {cVector2l(kWidth / 2, kHeight / 2), cVector2l(5, 5), cVector2l(kWidth - 6, kHeight - 6)})
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(vNormals[static_cast<size_t>((vPixel.y * vSize.x + vPixel.x) * 4 + c)], vWantNormal[c], 0.002f)
@@ -419,6 +500,380 @@ TEST_F(RendererDeferredTerrainTest, OneColourMaterialFillsTheGBufferDiffuse) {
   mpTerrain->mpBaseMaterial = nullptr;
   pLayer->mpWeightTexture = nullptr;
   mpTerrain->DestroyBlendLayer(pLayer);
+}
+
+// A frame whose instance array has room for two of the four patches (seven entries each with
+// the texture array) draws those two, warns once, and writes nothing past the array's end.
+TEST_F(RendererDeferredTerrainTest, PatchesBeyondTheInstanceArrayAreDroppedWithOneWarning) {
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords().size(), 1u);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords()[0].mlInstanceNum, 4);
+  uint32_t lStart = 0;
+  ASSERT_NE(mpMain->AllocateInstanceData(iRenderer::kInstanceDataElements - mpMain->GetInstanceDataCount() - 2 * 7 - 3,
+                                         lStart),
+            nullptr);
+  test::cLogCapture log;
+  cTerrainProgramAccess::BuildBatches(mpMain);
+  EXPECT_EQ(log.Count("WARNING: Terrain has run out of instance data: 2 of 4 patches are drawn\n"), 1)
+      << ::testing::PrintToString(log.Lines());
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords().size(), 1u);
+  EXPECT_EQ(mpMain->GetTerrainDrawRecords()[0].mlInstanceNum, 2);
+  EXPECT_EQ(mpMain->GetInstanceDataCount(), iRenderer::kInstanceDataElements - 3);
+}
+
+// Every program the terrain passes use is made: the G-buffer variants of the flags a terrain can
+// give (vertex normals, mip-mapped heights, cliffs, the texture array), the depth set of the
+// early-Z and shadow passes, the four occlusion depth programs and, on a device that can
+// tessellate, the two tessellated sets.
+TEST_F(RendererDeferredTerrainTest, EveryTerrainProgramIsMade) {
+  ProgramComboManager* pManager = cTerrainProgramAccess::Manager(mpMain).get();
+  ASSERT_NE(pManager, nullptr);
+  test::cLogCapture log;
+  const struct {
+    int mlSet;
+    uint32_t mlFlags;
+  } kCases[] = {{0, 16 | 1}, {0, 16 | 8 | 1}, {0, 16 | 8 | 4 | 2}, {0, 16 | 8 | 4 | 2 | 1}, {0, 16},
+                {1, 4}, {1, 4 | 1}};
+  for (const auto& test : kCases)
+    EXPECT_NE(pManager->GenerateProgram(test.mlSet, test.mlFlags), nullptr) << test.mlSet << " " << test.mlFlags;
+  for (iGpuProgram* pProgram : cTerrainProgramAccess::DepthPrograms(mpMain)) EXPECT_NE(pProgram, nullptr);
+  if (cTerrainProgramAccess::Tessellation(mpMain)) {
+    EXPECT_NE(pManager->GenerateProgram(2, 16 | 8 | 1), nullptr);
+    EXPECT_NE(pManager->GenerateProgram(3, 4), nullptr);
+  }
+  EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+}
+
+// A G-buffer program that cannot be made is reported once and draws nothing, frame after frame.
+TEST_F(RendererDeferredTerrainTest, AProgramThatCannotBeMadeIsSkippedAndReportedOnce) {
+  std::unique_ptr<ProgramComboManager>& pManager = cTerrainProgramAccess::Manager(mpMain);
+  auto pBroken = std::make_unique<ProgramComboManager>("Terrain", gpDevice->mpGraphics.get(),
+                                                       gpDevice->mpResources.get(), 4);
+  pBroken->SetupProgramSet(0, "TerrainGBuffer", "deferred_terrain_vtx.vksl", "no_such_terrain_frag.vksl", nullptr, 0,
+                           nullptr);
+  std::swap(pManager, pBroken);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  int lReports = 0;
+  {
+    test::cLogCapture log;
+    for (int i = 0; i < 3; ++i) RenderFrame(settings);
+    lReports = log.CountContaining("Terrain program");
+  }
+  std::swap(pManager, pBroken);
+  cTerrainProgramAccess::ForgetFailures(mpMain);
+  EXPECT_EQ(lReports, 1);
+  EXPECT_EQ(mpMain->GetTerrainDrawRecords().size(), 1u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The base material's normal map, specular map and detail amount, one colour each, reach the
+// G-buffer through their tiles (each value below is its tile's 5:6:5 step, or its alpha byte):
+// - specular: the colour (102, 51, 204) as 12/31, 13/63, 25/31, with the terrain's specular
+//   power 64 / 256 in alpha;
+// - normal: the map's (0.6, 0, 0.8) stored as (204, 128, 230): x from the alpha byte 204, y from
+//   green step 32 read as 130 / 255, z to unit length; the tile's x runs along world x and its
+//   y against world z, as view x and y do;
+// - detail: amount 0.5 of detail texture 0 (grey 191, so 2 × 191 / 255 − 1 around grey) in red
+//   step 16/31, at full strength inside the fade start 150 m: the diffuse (6/31, 38/63, 12/31)
+//   times 1 + (2 × 191 / 255 − 1) × 16/31.
+TEST_F(RendererDeferredTerrainTest, NormalSpecularAndDetailTilesReachTheGBuffer) {
+  auto pDiffuse = OneColourTexture("diffuse", {51, 153, 102, 255});
+  auto pNormal = OneColourTexture("nmap", {204, 128, 230, 255});
+  auto pSpecular = OneColourTexture("specular", {102, 51, 204, 255});
+  auto pMaterial = Material("base.mat", pDiffuse.get());
+  pMaterial->SetTexture(eMaterialTexture_NMap, pNormal.get());
+  pMaterial->SetTexture(eMaterialTexture_Specular, pSpecular.get());
+  UseBaseMaterial(pMaterial.get());
+  // The terrain owns its detail textures.
+  mpTerrain->SetDetailTexture(0, OneColourTexture("detail", {191, 191, 191, 255}).release(), 0.25f);
+  mpTerrain->mBaseMaterialSettings.mvDetailTextureAmount = cVector3f(0.5f, 0, 0);
+  mpTerrain->mfDetailFadeStart = 150;
+  mpTerrain->mfDetailFadeEnd = 200;
+  mpTerrain->mfMaterialSpecularPower = 64;
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  {
+    test::cLogCapture log;
+    RenderFrame(settings);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+  }
+  const std::vector<uint8_t> vColor = ReadTexture<uint8_t>(mpMain->GetGBufferTextureOfKind(0, 0), GL_UNSIGNED_BYTE);
+  const std::vector<float> vNormal = ReadTexture<float>(mpMain->GetGBufferTextureOfKind(0, 1), GL_FLOAT);
+  const std::vector<uint8_t> vSpecular = ReadTexture<uint8_t>(mpMain->GetGBufferTextureOfKind(0, 2), GL_UNSIGNED_BYTE);
+  const int lStride = mpMain->GetGBufferTextureOfKind(0, 0)->GetSize().x;
+
+  const float fDetail = 1 + (2 * 191 / 255.0f - 1) * 16 / 31.0f;
+  const float vWantColor[3] = {6 / 31.0f * fDetail, 38 / 63.0f * fDetail, 12 / 31.0f * fDetail};
+  const float vWantSpecular[4] = {12 / 31.0f, 13 / 63.0f, 25 / 31.0f, 64 / 256.0f};
+  const float fX = 2 * 204 / 255.0f - 1, fY = 2 * 130 / 255.0f - 1;
+  const float vWantNormal[3] = {fX, fY, std::sqrt(1 - fX * fX - fY * fY)};
+  for (const cVector3f vPoint : {cVector3f(0, 5, 0), cVector3f(-30, 5, 20), cVector3f(25, 5, -25)}) {
+    const size_t i = PixelIndex(vPoint, lStride);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(vColor[i + c] / 255.0f, vWantColor[c], 3 / 255.0f) << vPoint.x << ", " << vPoint.z << " colour " << c;
+      EXPECT_NEAR(vNormal[i + c], vWantNormal[c], 0.01f) << vPoint.x << ", " << vPoint.z << " normal " << c;
+    }
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(vSpecular[i + c] / 255.0f, vWantSpecular[c], 2 / 255.0f) << vPoint.x << ", " << vPoint.z
+                                                                            << " specular " << c;
+  }
+  mpTerrain->SetDetailTexture(0, nullptr, 1);
+  DropBaseMaterial();
+}
+
+// A decal of one colour over the white terrain: the diffuse target holds its colour (the 5:6:5
+// steps of (204, 51, 26) as the device expands them: 206, 52, 24) well inside its square and the
+// white tile well outside it, around and beyond it in the other tiles.
+TEST_F(RendererDeferredTerrainTest, ADecalChangesOnlyItsArea) {
+  auto pTexture = OneColourTexture("decal", {204, 51, 26, 255});
+  auto pMaterial = Material("decal.mat", pTexture.get());
+  cTerrainDecal* pDecal = mpTerrain->CreateDecal("");
+  pDecal->SetMaterial(pMaterial.get());
+  pDecal->SetPosition(cVector2f(12, -8));
+  pDecal->SetSize(cVector2f(16, 16));
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  {
+    test::cLogCapture log;
+    RenderFrame(settings);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+  }
+  const std::vector<uint8_t> vColor = ReadTexture<uint8_t>(mpMain->GetGBufferTextureOfKind(0, 0), GL_UNSIGNED_BYTE);
+  const int lStride = mpMain->GetGBufferTextureOfKind(0, 0)->GetSize().x;
+  const std::array<int, 3> vDecal = {206, 52, 24};
+  const std::array<int, 3> vWhite = {255, 255, 255};
+  const struct {
+    cVector2f mvPoint;
+    bool mbInside;
+  } kCases[] = {{{12, -8}, true},   {{6, -2}, true},    {{18, -14}, true}, {{6, -14}, true},
+                {{12, 2}, false},   {{2, -8}, false},   {{22, -8}, false}, {{12, -18}, false},
+                {{-30, 20}, false}, {{-12, 8}, false}};
+  for (const auto& test : kCases) {
+    const size_t i = PixelIndex(cVector3f(test.mvPoint.x, 5, test.mvPoint.y), lStride);
+    const std::array<int, 3>& vWant = test.mbInside ? vDecal : vWhite;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(vColor[i + c], vWant[static_cast<size_t>(c)], 2) << test.mvPoint.x << ", " << test.mvPoint.y
+                                                                   << " channel " << c;
+  }
+  pDecal->SetMaterial(nullptr);
+  mpTerrain->DestroyDecal(pDecal);
+}
+
+// With occlusion queries drawn as the culling walks, the terrain's patches reach the frame only
+// through their depth draw: it clears their pass flag, so they get their tiles and records.
+TEST_F(RendererDeferredTerrainTest, OcclusionCullingHandsThePatchesToTheFrame) {
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = true;
+  settings.mbUseDelayedOcclusionQueries = false;
+  {
+    test::cLogCapture log;
+    RenderFrame(settings);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+  }
+  ASSERT_EQ(mpTerrain->GetVisiblePatchNum(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mpTerrain->GetVisiblePatch(i)->mlRenderPassFlag, 0) << i;
+  EXPECT_EQ(mpMain->GetPendingTerrainTiles().size(), 16u);
+  ASSERT_EQ(mpMain->GetTerrainDrawRecords().size(), 1u);
+  EXPECT_EQ(mpMain->GetTerrainDrawRecords()[0].mlInstanceNum, 4);
+  // The G-buffer holds the terrain's depth: 95 m over the 200 m far plane.
+  const std::vector<float> vNormal = ReadTexture<float>(mpMain->GetGBufferTextureOfKind(0, 1), GL_FLOAT);
+  const int lStride = mpMain->GetGBufferTextureOfKind(0, 1)->GetSize().x;
+  EXPECT_NEAR(vNormal[PixelIndex(cVector3f(0, 5, 0), lStride) + 3], 95 / 200.0f, 0.002f);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The occlusion culling's depth draw puts the ground into the depth buffer the queries test
+// against: a box under the 5 m high ground is left out, one above it kept; with the terrain off
+// both are kept.
+TEST_F(RendererDeferredTerrainTest, TheGroundHidesWhatLiesUnderItFromTheOcclusionCulling) {
+  auto pMaterial = std::make_unique<cMaterial>("solid.mat", u"", gpDevice->mpGraphics.get(),
+                                               gpDevice->mpResources.get(),
+                                               gpDevice->mpGraphics->GetMaterialType("soliddiffuse"));
+  pMaterial->Compile();
+  std::vector<std::unique_ptr<test::cTestRenderable>> vBoxes;
+  for (const cVector3f vCentre : {cVector3f(10, 2, -10), cVector3f(-10, 8, 10)}) {
+    auto pBox = std::make_unique<test::cTestRenderable>("box", pMaterial.get());
+    pBox->mBV.SetLocalMinMax(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+    pBox->mBV.SetPosition(vCentre);
+    pBox->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vCentre), cMath::MatrixScale(cVector3f(2, 2, 2)));
+    pBox->mpVertexBuffer = mpMain->GetShapeBoxVertexBuffer();
+    mpWorld->AddRenderable(pBox.get());
+    vBoxes.push_back(std::move(pBox));
+  }
+  test::cTestRenderable* pUnder = vBoxes[0].get();
+  test::cTestRenderable* pAbove = vBoxes[1].get();
+  for (const bool bTerrain : {true, false}) {
+    mpWorld->SetTerrainActive(bTerrain);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = true;
+    settings.mbUseDelayedOcclusionQueries = false;
+    settings.mlMinimumObjectsBeforeOcclusionTesting = 0;
+    for (int lFrame = 0; lFrame < 3; ++lFrame) {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+      const std::vector<iRenderable*>& vSolid = settings.mpRenderList->mvSolidObjects;
+      auto listed = [&](iRenderable* apObject) { return std::count(vSolid.begin(), vSolid.end(), apObject); };
+      EXPECT_EQ(listed(pAbove), 1) << "terrain " << bTerrain << " frame " << lFrame;
+      EXPECT_EQ(listed(pUnder), bTerrain ? 0 : 1) << "terrain " << bTerrain << " frame " << lFrame;
+    }
+    settings.ResetHistory(mpMain);
+  }
+  for (auto& pBox : vBoxes) mpWorld->RemoveRenderable(pBox.get());
+}
+
+// Patches wholly inside opaque fog are drawn only into the early-Z pass: they get no tiles and
+// land in the fogged records; the patches nearer than the fog's end keep theirs. Either way the
+// depth buffer holds the flat ground 95 m along the view axis: the window depth
+// ((f + n) / (f − n) − 2fn / ((f − n) × 95) + 1) / 2 of the 0.1 to 200 m projection.
+TEST_F(RendererDeferredTerrainTest, PatchesWhollyInFogGoToTheEarlyZOnly) {
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpWorld->SetFogStart(10);
+  // Not culled by the fog's plane: seen, but wholly in fog.
+  mpWorld->SetFogCulling(false);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  // The four quarters' boxes reach up to the 10 m maximum height, 90 m below the camera: a fog
+  // ending at 85 m hides them all, one ending at 95 m none.
+  const struct {
+    float mfFogEnd;
+    size_t mlRecords, mlFogged, mlTiles;
+  } kCases[] = {{85, 0, 1, 0}, {95, 1, 0, 16}};
+  for (const auto& test : kCases) {
+    mpWorld->SetFogEnd(test.mfFogEnd);
+    mpMain->ResetTerrainTextureCacheSlots();
+    {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+    }
+    EXPECT_EQ(mpMain->GetTerrainDrawRecords().size(), test.mlRecords) << test.mfFogEnd;
+    EXPECT_EQ(mpMain->GetTerrainFoggedDrawRecords().size(), test.mlFogged) << test.mfFogEnd;
+    EXPECT_EQ(mpMain->GetPendingTerrainTiles().size(), test.mlTiles) << test.mfFogEnd;
+    EXPECT_EQ(mpTerrain->GetVisiblePatchNum(), 4) << test.mfFogEnd;
+    const double n = 0.1, f = 200;
+    const double fWant = ((f + n) / (f - n) - 2 * f * n / ((f - n) * 95) + 1) / 2;
+    gpDevice->mpDevice->SetCurrentFrameBuffer(cTerrainProgramAccess::GBuffer(mpMain), cVector2l(0, 0),
+                                             cVector2l(-1, -1));
+    float fDepth = -1;
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+    gpDevice->mpDevice->SetCurrentFrameBuffer(nullptr, cVector2l(0, 0), cVector2l(-1, -1));
+    EXPECT_NEAR(fDepth, fWant, 1e-5) << test.mfFogEnd;
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A plateau 8 m high over |x|, |z| ≤ 16 under a sun shining along (1, −1, 0): its top edge at
+// x = 16 throws its shadow on the flat ground up to x = 16 + 8 = 24, past the foot of its slope
+// at x = 18 (vertices 2 m apart). Lit ground, white, takes the sun's colour times
+// cos 45° = 0.7071; shadowed ground nothing. A sun that casts no terrain shadow lights it all.
+TEST_F(RendererDeferredTerrainTest, TheTerrainCastsShadows) {
+  cHeightMap* pMap = mpTerrain->mpHeightMap;
+  pMap->Fill(0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      if (std::abs(x - 128) <= 16 && std::abs(y - 128) <= 16) pMap->SetValue(x, y, 0.8f);
+  ASSERT_TRUE(mpTerrain->SetHeightMap(pMap, true));
+  for (const cVector2f vGround : {cVector2f(21, 0), cVector2f(21, 8), cVector2f(-21, 0), cVector2f(28, 0)}) {
+    float fHeight = -1;
+    cVector3f vNormal;
+    ASSERT_TRUE(mpTerrain->GetWorldPosHeightAndNormal(cVector3f(vGround.x, 0, vGround.y), fHeight, vNormal));
+    ASSERT_NEAR(fHeight, 0, 1e-4f) << vGround.x << ", " << vGround.y;
+  }
+  float fTop = -1;
+  cVector3f vTopNormal;
+  ASSERT_TRUE(mpTerrain->GetWorldPosHeightAndNormal(cVector3f(0, 0, 0), fTop, vTopNormal));
+  ASSERT_NEAR(fTop, 8, 1e-4f);
+
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  ASSERT_NE(pSun, nullptr);
+  pSun->SetDirection(cMath::Vector3Normalize(cVector3f(1, -1, 0)));
+  pSun->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSun->SetTranslucency(0);
+  pSun->SetAmbientColorSky(cColor(0, 0, 0, 1));
+  pSun->SetAmbientColorGround(cColor(0, 0, 0, 1));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(true);
+  pSun->SetAutoShadowSliceLogTerm(0.5f);
+  pSun->SetShadowCasterDistance(50);
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  const float fLit = std::cos(kPi / 4);
+  for (const bool bCast : {true, false}) {
+    pSun->SetCastTerrainShadow(bCast);
+    {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+    }
+    EXPECT_EQ(mpMain->GetTerrainShadowBatches().empty(), !bCast);
+    const std::vector<float> vPixels = ReadTexture<float>(mpMain->GetOutputTexture(), GL_FLOAT);
+    const int lStride = mpMain->GetOutputTexture()->GetSize().x;
+    const struct {
+      cVector2f mvGround;
+      bool mbShadowed;
+    } kCases[] = {{{21, 0}, true}, {{21, 8}, true}, {{-21, 0}, false}, {{28, 0}, false}};
+    for (const auto& test : kCases) {
+      const float fWant = test.mbShadowed && bCast ? 0.0f : fLit;
+      EXPECT_NEAR(vPixels[PixelIndex(cVector3f(test.mvGround.x, 0, test.mvGround.y), lStride)], fWant, 0.05f)
+          << "cast " << bCast << " at " << test.mvGround.x << ", " << test.mvGround.y;
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A cliff texture on a slope of one in two (heights 0.5 m a texel: the normal (−1, 2, 0) / √5,
+// whose y is 0.8944): the cliff's share is (1 − 0.8944) × the fade-angle multiplier, up to 1,
+// over the white tile. Seen from 250 m above, the cliff's own colour (51, 102, 204), not
+// compressed, with a multiplier of 20, and white mixed with it by 0.4223 with one of 4.
+TEST_F(RendererDeferredTerrainTest, CliffTexturesCoverSteepGround) {
+  cHeightMap* pMap = mpTerrain->mpHeightMap;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) pMap->SetValue(x, y, x / 256.0f);
+  mpTerrain->SetMaxHeight(128);
+  ASSERT_TRUE(mpTerrain->SetHeightMap(pMap, true));
+  // The terrain owns its cliff textures.
+  mpTerrain->SetCliffTextureDiffuse(OneColourTexture("cliff", {51, 102, 204, 255}).release());
+  const cVector3f vEye(0, 250, 0);
+  const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-kPi / 2));
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 400, kFov, fAspect, false),
+                                cMath::MatrixInverse(mtxWorld), 400, 0.1f, kFov, fAspect, vEye);
+
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  const float vCliff[3] = {51 / 255.0f, 102 / 255.0f, 204 / 255.0f};
+  const float fSteep = 1 - 2 / std::sqrt(5.0f);
+  for (const float fMul : {20.0f, 4.0f}) {
+    mpTerrain->mfCliffFadeAngleMul = fMul;
+    {
+      test::cLogCapture log;
+      RenderFrame(settings);
+      EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+    }
+    const std::vector<uint8_t> vColor = ReadTexture<uint8_t>(mpMain->GetGBufferTextureOfKind(0, 0), GL_UNSIGNED_BYTE);
+    const int lStride = mpMain->GetGBufferTextureOfKind(0, 0)->GetSize().x;
+    const float fShare = std::min(fSteep * fMul, 1.0f);
+    for (const cVector2f vGround : {cVector2f(0, 0), cVector2f(-20, 10), cVector2f(15, -15)}) {
+      float fHeight = 0;
+      cVector3f vNormal;
+      ASSERT_TRUE(mpTerrain->GetWorldPosHeightAndNormal(cVector3f(vGround.x, 0, vGround.y), fHeight, vNormal));
+      const size_t i = PixelIndex(cVector3f(vGround.x, fHeight, vGround.y), lStride);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(vColor[i + c] / 255.0f, 1 + (vCliff[c] - 1) * fShare, 3 / 255.0f)
+            << "multiplier " << fMul << " at " << vGround.x << ", " << vGround.y << " channel " << c;
+    }
+  }
+  mpTerrain->SetCliffTextureDiffuse(nullptr);
 }
 
 }  // namespace

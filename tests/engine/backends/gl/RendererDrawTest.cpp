@@ -358,10 +358,15 @@ TEST_F(RendererDrawTest, UniformBlocksNeverShareABindingPoint) {
       {"cFogValues", eRendererUniformBlock_FogValues},
       {"cLightArguments", eRendererUniformBlock_LightArguments},
       {"cDirectionalLightArguments", eRendererUniformBlock_DirectionalLightArguments},
+      // The terrain's programs read their own block in place of the matrix block.
+      {"cTerrainVertexArguments", eRendererUniformBlock_VertexArguments},
   };
-  auto sharesByDesign = [](const std::string& a, const std::string& b) {
-    return (a == "cFrameArguments" && b == "cTranslucentFrameArguments") ||
-           (b == "cFrameArguments" && a == "cTranslucentFrameArguments");
+  auto pairIs = [](const std::string& a, const std::string& b, const char* asFirst, const char* asSecond) {
+    return (a == asFirst && b == asSecond) || (b == asFirst && a == asSecond);
+  };
+  auto sharesByDesign = [&](const std::string& a, const std::string& b) {
+    return pairIs(a, b, "cFrameArguments", "cTranslucentFrameArguments") ||
+           pairIs(a, b, "cVertexArguments", "cTerrainVertexArguments");
   };
   for (const auto& [sA, lA] : kBindings)
     for (const auto& [sB, lB] : kBindings)

@@ -11,13 +11,19 @@
 
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/SphericalHarmonicsGenerator.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/TerrainQuadTreeNode.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 
@@ -88,6 +94,60 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AUniformlyLitProbeGetsAConstantIrrad
     EXPECT_NEAR(vStored[c].y, vReference[c].y, 2e-3f) << c;
     EXPECT_NEAR(vStored[c].z, vReference[c].z, 2e-3f) << c;
   }
+}
+
+// The probe's faces are drawn with tiles of their own: the generator marks the terrain's tiles
+// stale and empties the deferred renderer's tile slots around each face, so the view drawn
+// next draws its tiles again.
+TEST_F(SphericalHarmonicsGeneratorDrawTest, EveryFaceStartsAndLeavesTheTerrainTilesEmpty) {
+  auto* pMain = static_cast<cRendererDeferred*>(gpDevice->mpGraphics->GetRenderer(eRenderer_Main));
+  ASSERT_NE(pMain, nullptr);
+  cTerrain* pTerrain = mpWorld->CreateTerrain(64, 64);
+  ASSERT_NE(pTerrain, nullptr);
+  pTerrain->mpHeightMap = gpDevice->mpGraphics->CreateHeightMap();
+  pTerrain->mpHeightMap->SetSize(cVector2l(256, 256));
+  pTerrain->mpHeightMap->Fill(0.5f);
+  ASSERT_TRUE(pTerrain->SetHeightMap(pTerrain->mpHeightMap, true));
+  pTerrain->SetMaxHeight(10);
+  mpWorld->SetTerrainActive(true);
+
+  // A view from 100 m above fills the renderer's tiles.
+  const cVector3f vEye(0, 100, 0);
+  const cMatrixf mtxView = cMath::MatrixInverse(
+      cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-std::numbers::pi_v<float> / 2)));
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, 1, 1, false), mtxView, 200, 0.1f, 1, 1,
+                               vEye);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  cRenderTarget target;
+  target.mvSize = cVector2l(64, 64);
+  iRenderer::IncRenderFrameCount();
+  pMain->Render(0.02f, &frustum, mpWorld, &settings, &target, false, nullptr);
+  ASSERT_NE(pMain->GetTerrainTextureCaches(), nullptr);
+  auto usedSlots = [&] {
+    int lUsed = 0;
+    for (const auto& pCache : pMain->GetTerrainTextureCaches()->GetCaches())
+      for (const auto& pSlot : pCache->mvSlots)
+        if (pSlot->mlKey != -1 || pSlot->mlLastUsedFrame != -1) ++lUsed;
+    return lUsed;
+  };
+  ASSERT_EQ(usedSlots(), 16);
+  ASSERT_FALSE(pTerrain->GetTextureRoot()->mbDirty);
+
+  // The probe's faces leave the terrain out, which would only draw tiles for them.
+  mpWorld->SetTerrainActive(false);
+  cSphericalHarmonicsGenerator generator(mpScene.get(), gpDevice->mpGraphics.get(), 32, 3);
+  generator.SetWorld(mpWorld);
+  ASSERT_EQ(generator.GetViewport()->GetRenderer(), pMain);
+  cLightBox* pProbe = mpWorld->CreateLightBox("probe", false);
+  pProbe->SetUseSphericalHarmonics(true);
+  generator.SetBounceNum(1);
+  generator.Start({pProbe}, "Default");
+  for (int i = 0; i < 100 && generator.IsActive(); ++i) generator.Update();
+  EXPECT_FALSE(generator.IsActive());
+  EXPECT_EQ(usedSlots(), 0);
+  EXPECT_TRUE(pTerrain->GetTextureRoot()->mbDirty);
 }
 
 }  // namespace
