@@ -87,6 +87,8 @@ class cUndergrowthMaterial {
   // 0 keeps instances upright, 1 aligns them with the terrain normal.
   float mfAlignToSlopeAmount = 0.0f;
   bool mbWantsSimplifiedCopy = true;
+  // Set when making the simplified copy failed, so the renderer does not try again every frame.
+  bool mbSimplifiedCopyFailed = false;
 
  private:
   tString msName;
