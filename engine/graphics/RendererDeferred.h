@@ -240,7 +240,9 @@ class cRendererDeferred : public iRenderer {
   void DestroyTerrainTextureCaches();
   void SetupUndergrowth() { UpdateUndergrowthDrawList(); }
   // ---- Undergrowth (RendererDeferred_Undergrowth.cpp) ----
+  // Made on the first frame with a terrain; dropped with the renderer's data.
   void LoadUndergrowthPrograms();
+  void DestroyUndergrowthPrograms();
   void UpdateUndergrowthDrawList();
   void AddUndergrowthDrawRecord(int alFirstEntry, int alInstanceCount, unsigned char* apBlock,
                                 cUndergrowthMaterial* apMaterial, const cVector4f& avForce, int alForceFieldCount,

@@ -57,6 +57,15 @@ void cRendererDeferred::LoadUndergrowthPrograms() {
   }
 }
 
+void cRendererDeferred::DestroyUndergrowthPrograms() {
+  mvUndergrowthDrawRecords.clear();
+  mvVisibleUndergrowthBatches.clear();
+  mpUndergrowthProgramManager.reset();
+  // Owned and deleted by the terrain texture program manager.
+  mpUndergrowthSimplificationProgram = nullptr;
+  mbUndergrowthProgramsLoaded = false;
+}
+
 void cRendererDeferred::UpdateUndergrowthDrawList() {
   mvUndergrowthDrawRecords.clear();
   mvVisibleUndergrowthBatches.clear();
