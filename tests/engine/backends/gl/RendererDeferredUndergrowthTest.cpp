@@ -301,6 +301,30 @@ TEST_F(RendererDeferredUndergrowthTest, WindAndForceFieldVariantsDraw) {
   }
 }
 
+// More instances than the frame's instance array holds: the excess is left out, with one warning.
+TEST_F(RendererDeferredUndergrowthTest, InstancesBeyondTheInstanceArrayAreDroppedWithAWarning) {
+  cUndergrowthMaterial* pGrass = ReadGrass();
+  ASSERT_NE(pGrass, nullptr);
+  // 256 candidates a side per cell of 8 m, about 460,000 within 12 m of (4, 4).
+  pGrass->mfMaxDensity = 1000;
+  cUndergrowthArea_Circle* pCircle = mpTerrain->CreateUndergrowthAreaCircle(pGrass);
+  pCircle->SetCenter(cVector2f(4, 4));
+  pCircle->SetRadius(12);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  test::cLogCapture log;
+  RenderFrame(settings);
+  EXPECT_EQ(log.CountContaining("Undergrowth has run out of instance data"), 1);
+  uint64_t lDrawn = 0;
+  for (const cUndergrowthDrawRecord& record : mpMain->GetUndergrowthDrawRecords()) lDrawn += record.mlInstanceCount;
+  uint64_t lGenerated = 0;
+  for (const cUndergrowthBatch* pBatch : mpMain->GetVisibleUndergrowthBatches()) lGenerated += pBatch->mvInstances.size();
+  EXPECT_GT(lGenerated, iRenderer::kInstanceDataElements / 5);
+  EXPECT_GT(lDrawn, 100000u);
+  EXPECT_LE(lDrawn * 5, iRenderer::kInstanceDataElements);
+  EXPECT_LE(mpMain->GetInstanceDataCount(), iRenderer::kInstanceDataElements);
+}
+
 TEST_F(RendererDeferredUndergrowthTest, WithoutTerrainOrUndergrowthThePassDoesNothing) {
   cRenderSettings settings;
   settings.mbUseOcclusionCulling = false;
