@@ -173,6 +173,31 @@ void WriteMaterialSeeds() {
   }
 }
 
+// An undergrowth material naming the mesh and texture the target's folder holds, with every attribute.
+void WriteUndergrowthMaterialSeed() {
+  cXmlDocumentTiny document("UndergrowthMaterial");
+  document.SetAttributeString("BaseMesh", "blade.msh");
+  document.SetAttributeString("DiffuseTex", "grass.dds");
+  document.SetAttributeString("TransTex", "grass.dds");
+  document.SetAttributeString("TextureSubDivisions", "4 2");
+  document.SetAttributeString("MinColor", "0.5 0.6 0.4 1");
+  document.SetAttributeString("MaxColor", "1 1 0.8 1");
+  document.SetAttributeFloat("MaxDensity", 2);
+  document.SetAttributeFloat("AlignToSlopeAmount", 0.5f);
+  document.SetAttributeString("BaseSize", "0.5 1 0.5");
+  document.SetAttributeString("MinSizeMul", "0.8 0.8 0.8");
+  document.SetAttributeString("MaxSizeMul", "1.2 1.5 1.2");
+  document.SetAttributeBool("WindActive", true);
+  document.SetAttributeFloat("WindFreq", 0.7f);
+  document.SetAttributeFloat("WindAmplitude", 0.2f);
+  document.SetAttributeFloat("WindSpeed", 1.5f);
+  document.SetAttributeString("WindOctaveMuls", "0.125 0.25 1");
+  document.SetAttributeFloat("MaxForceFieldForce", 0.3f);
+  document.SetAttributeFloat("ForceFieldForceMul", 1);
+  document.SetAttributeFloat("ForceFieldFreqMul", 1);
+  Check(document.SaveToFile(SeedPath("undergrowthmaterial", "grass.tum")), "grass.tum");
+}
+
 // A gradient, so that compressing writers have something to compress.
 std::unique_ptr<cBitmap> MakeBitmap(const cVector3l& avSize, ePixelFormat aFormat) {
   auto pBitmap = std::make_unique<cBitmap>();
@@ -873,6 +898,7 @@ int main(int argc, char** argv) {
   fuzz::InitProcess();
   WriteMeshSeeds();
   WriteMaterialSeeds();
+  WriteUndergrowthMaterialSeed();
   WriteDdsSeeds();
   WriteImageLibrarySeeds();
   WriteXmlSeed();

@@ -151,6 +151,7 @@ void cRendererDeferred::DestroyData() {
   DestroyPostPrograms();
   DestroyDepthUnpackProgram();
   DestroyTerrainPrograms();
+  DestroyUndergrowthPrograms();
   mpFogProgramManager.reset();
   delete mpFogQuad;
   mpFogQuad = nullptr;

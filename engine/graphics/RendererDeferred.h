@@ -31,6 +31,7 @@
 #include "engine/graphics/ShadowMapSchedule.h"
 #include "engine/graphics/TerrainDrawBatch.h"
 #include "engine/graphics/TerrainTextureCache.h"
+#include "engine/graphics/UndergrowthDrawList.h"
 // </lights-and-shadows-includes>
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
@@ -43,6 +44,8 @@ class cGuiSetEntity;
 class iDepthStencilBuffer;
 struct cFogAreaRenderRecord;
 class cRenderListContainer;
+class cUndergrowthBatch;
+class cUndergrowthMaterial;
 
 // One draw of the fog passes, built in the frame preparation.
 struct cFogDrawRecord {
@@ -247,7 +250,7 @@ class cRendererDeferred : public iRenderer {
   void DrawTerrainRecords(const cTerrainDrawRecord* apRecords, int alCount);
   void RenderTerrainCache() { DrawPendingTerrainCacheTiles(); }
   void RenderTerrainGBuffer();
-  void RenderUndergrowthGBuffer() {}
+  void RenderUndergrowthGBuffer();
   // The terrain the frame draws: the world's, when it is active and the settings draw terrain.
   cTerrain* GetFrameTerrain() const;
   // Fills the terrain's visible patches for the camera, sorted for drawing.
@@ -258,7 +261,24 @@ class cRendererDeferred : public iRenderer {
   void GenerateTerrainTextures();
   void BuildTerrainDrawBatches();
   void DestroyTerrainTextureCaches();
-  void SetupUndergrowth() {}
+  void SetupUndergrowth() { UpdateUndergrowthDrawList(); }
+  // ---- Undergrowth (RendererDeferred_Undergrowth.cpp) ----
+  // Made on the first frame with a terrain; dropped with the renderer's data.
+  void LoadUndergrowthPrograms();
+  void DestroyUndergrowthPrograms();
+  void UpdateUndergrowthDrawList();
+  void AddUndergrowthDrawRecord(int alFirstEntry, int alInstanceCount, unsigned char* apBlock,
+                                cUndergrowthMaterial* apMaterial, const cVector4f& avForce, int alForceFieldCount,
+                                cTerrain* apTerrain);
+
+ public:
+  // Gives the material its "_Simple" copy: three upright quads with a picture of its base mesh.
+  // A failed picture or a flat mesh is remembered on the material, and not tried again.
+  void CreateSimplifiedUndergrowthMaterial(cUndergrowthMaterial* apMaterial);
+  const std::vector<cUndergrowthDrawRecord>& GetUndergrowthDrawRecords() const { return mvUndergrowthDrawRecords; }
+  const std::vector<cUndergrowthBatch*>& GetVisibleUndergrowthBatches() const { return mvVisibleUndergrowthBatches; }
+
+ protected:
   void LoadTerrainPrograms();
   void DestroyTerrainPrograms();
   // Draws, compresses and stores the tiles the frame queued.
@@ -471,6 +491,14 @@ class cRendererDeferred : public iRenderer {
   bool mbTerrainTessellationSupported = false;
   // The (set, flags) variants found failing, reported once each.
   std::vector<std::pair<int, uint32_t>> mvTerrainFailedPrograms;
+  std::vector<cUndergrowthBatch*> mvVisibleUndergrowthBatches;
+  std::vector<cUndergrowthDrawRecord> mvUndergrowthDrawRecords;
+  std::vector<cVector2l> mvUndergrowthCells;
+  std::vector<cUndergrowthBatchRun> mvUndergrowthRuns;
+  std::unique_ptr<ProgramComboManager> mpUndergrowthProgramManager;
+  // Owned by the terrain texture program manager.
+  iGpuProgram* mpUndergrowthSimplificationProgram = nullptr;
+  bool mbUndergrowthProgramsLoaded = false;
   // Set while the passes draw compiled batches, so the matrix block tells the programs to read
   // their matrices from the instance buffer.
   bool mbInstancedDraws = false;

@@ -2,8 +2,26 @@
 
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 
 namespace vyke {
+
+iPhysicsWorld::iPhysicsWorld() { CreateMaterial("Default"); }
+
+iPhysicsWorld::~iPhysicsWorld() = default;
+
+iPhysicsMaterial* iPhysicsWorld::CreateMaterial(const tString& asName) {
+  if (iPhysicsMaterial* pMaterial = GetMaterialFromName(asName)) return pMaterial;
+  const int lId = static_cast<int>(mmapMaterials.size());
+  auto& pMaterial = mmapMaterials[asName];
+  pMaterial = std::make_unique<iPhysicsMaterial>(asName, lId);
+  return pMaterial.get();
+}
+
+iPhysicsMaterial* iPhysicsWorld::GetMaterialFromName(const tString& asName) const {
+  auto it = mmapMaterials.find(asName);
+  return it == mmapMaterials.end() ? nullptr : it->second.get();
+}
 
 iPhysicsBody* iPhysicsWorld::GetPhysicsBodyFromID(const tID& aID) const {
   if (aID == tID_Invalid) return nullptr;

@@ -5,10 +5,13 @@
 // It owns its bodies and joints; the back end fills the lists.
 
 #include <list>
+#include <map>
+#include <memory>
 
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/STLIterator.h"
+#include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
@@ -19,6 +22,7 @@ class iPhysicsRayCallback;
 class cWorld;
 class iPhysicsBody;
 class iPhysicsJoint;
+class iPhysicsMaterial;
 
 using tPhysicsBodyList = std::list<iPhysicsBody*>;
 using tPhysicsJointList = std::list<iPhysicsJoint*>;
@@ -27,7 +31,17 @@ using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
 class iPhysicsWorld {
  public:
-  virtual ~iPhysicsWorld() = default;
+  // Every world starts with the material "Default", id 0.
+  iPhysicsWorld();
+  virtual ~iPhysicsWorld();
+  iPhysicsWorld(const iPhysicsWorld&) = delete;
+  iPhysicsWorld& operator=(const iPhysicsWorld&) = delete;
+
+  // ---- Materials ----
+  // The material of the name, made with the next id when the world has none of that name yet.
+  iPhysicsMaterial* CreateMaterial(const tString& asName);
+  // Exact name; null when none.
+  iPhysicsMaterial* GetMaterialFromName(const tString& asName) const;
 
   // Links the physics world to its scene world, whose job manager it then uses.
   virtual void SetWorld(cWorld* apWorld, cJobManager* apJobManager) {
@@ -82,6 +96,7 @@ class iPhysicsWorld {
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;
   bool mbCompiled = false;
+  std::map<tString, std::unique_ptr<iPhysicsMaterial>> mmapMaterials;
 };
 
 }  // namespace vyke

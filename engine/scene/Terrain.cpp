@@ -17,6 +17,8 @@
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/TerrainDecal.h"
 #include "engine/scene/UndergrowthArea.h"
+#include "engine/scene/UndergrowthCacheEntry.h"
+#include "engine/scene/UndergrowthMaterial.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -47,6 +49,7 @@ cTerrain::cTerrain(int alGeometryPatchSize, int alTexturePatchSize, cResources* 
 }
 
 cTerrain::~cTerrain() {
+  DestroyUndergrowth();
   mvVisiblePatches.clear();
   mvPatchPool.clear();
   mvBlendLayers.clear();
@@ -671,33 +674,6 @@ void cTerrain::BuildDecalGrid() {
   mvDecalGrid.assign(static_cast<size_t>(mlTextureGridNum) * static_cast<size_t>(mlTextureGridNum), {});
   mbDecalGridBuilt = true;
   for (const auto& pDecal : mlstDecals) AddDecalToGrid(pDecal.get());
-}
-
-// ---- Undergrowth ----
-
-cTerrainUndergrowthMaterial* cTerrain::GetUndergrowthMaterial(const tString& asFile) const {
-  for (const auto& pMaterial : mlstUndergrowthMaterials)
-    if (pMaterial->GetFile() == asFile) return pMaterial.get();
-  return nullptr;
-}
-
-cTerrainUndergrowthMaterial* cTerrain::CreateUndergrowthMaterial(const tString& asFile) {
-  mlstUndergrowthMaterials.push_back(std::make_unique<cTerrainUndergrowthMaterial>(asFile));
-  return mlstUndergrowthMaterials.back().get();
-}
-
-cUndergrowthArea_Circle* cTerrain::CreateUndergrowthAreaCircle(cTerrainUndergrowthMaterial* apMaterial) {
-  auto pArea = std::make_unique<cUndergrowthArea_Circle>(apMaterial);
-  cUndergrowthArea_Circle* pResult = pArea.get();
-  mlstUndergrowthAreas.push_back(std::move(pArea));
-  return pResult;
-}
-
-cUndergrowthArea_ConvexPoly* cTerrain::CreateUndergrowthAreaConvexPoly(cTerrainUndergrowthMaterial* apMaterial) {
-  auto pArea = std::make_unique<cUndergrowthArea_ConvexPoly>(apMaterial);
-  cUndergrowthArea_ConvexPoly* pResult = pArea.get();
-  mlstUndergrowthAreas.push_back(std::move(pArea));
-  return pResult;
 }
 
 }  // namespace vyke

@@ -9,6 +9,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/graphics/MaterialEnums.h"
@@ -20,10 +21,13 @@
 
 namespace vyke {
 
-class cTerrainUndergrowthMaterial;
 class cUndergrowthArea_Circle;
 class cUndergrowthArea_ConvexPoly;
+class cUndergrowthCacheEntry;
+class cUndergrowthGridCell;
+class cUndergrowthMaterial;
 class iUndergrowthArea;
+class iPhysicsWorld;
 
 class cFrustum;
 class cGenerate;
@@ -159,15 +163,54 @@ class cTerrain : public iScriptableBaseClass {
   void AddDecalToGrid(cTerrainDecal* apDecal);
   void RemoveDecalFromGrid(cTerrainDecal* apDecal);
 
-  // ---- Undergrowth ----
-  // The material of the file the terrain holds; null when none.
-  cTerrainUndergrowthMaterial* GetUndergrowthMaterial(const tString& asFile) const;
-  // A new material of the file, kept by the terrain (LoadUndergrowthMaterialFromFile reads the file first).
-  cTerrainUndergrowthMaterial* CreateUndergrowthMaterial(const tString& asFile);
+  // ---- Undergrowth (TerrainUndergrowth.cpp) ----
+  // A size of 0 or below is refused with an error; the others only store the value.
+  void SetUndergrowthGridSize(float afSize);
+  float GetUndergrowthGridSize() const { return mfUndergrowthGridSize; }
+  void SetUndergrowthFadeStart(float afX);
+  float GetUndergrowthFadeStart() const { return mfUndergrowthFadeStart; }
+  void SetUndergrowthFadeEnd(float afX);
+  float GetUndergrowthFadeEnd() const { return mfUndergrowthFadeEnd; }
+  // Scales the wind values the renderer hands the undergrowth shaders.
+  cVector3f mvUndergrowthDrawScale = cVector3f(1, 1, 1);
+
+  // Creating or destroying a material drops the merged undergrowth vertex buffer. Destroying one
+  // also destroys the areas that grow it and flags their cells, so no batch keeps pointing at it.
+  cUndergrowthMaterial* CreateUndergrowthMaterial(const tString& asName);
+  void DestroyUndergrowthMaterial(cUndergrowthMaterial* apMaterial);
+  // Exact, case-sensitive name; null when none.
+  cUndergrowthMaterial* GetUndergrowthMaterial(const tString& asName) const;
+  const std::list<std::unique_ptr<cUndergrowthMaterial>>& GetUndergrowthMaterials() const {
+    return mlstUndergrowthMaterials;
+  }
+  // The buffer holding every material's base mesh; built when missing, null without meshes.
+  void BuildUndergrowthVertexBuffer();
+  iVertexBuffer* GetUndergrowthVertexBuffer() const { return mpUndergrowthVertexBuffer.get(); }
+
   // New areas of the material, kept by the terrain in creation order.
-  cUndergrowthArea_Circle* CreateUndergrowthAreaCircle(cTerrainUndergrowthMaterial* apMaterial);
-  cUndergrowthArea_ConvexPoly* CreateUndergrowthAreaConvexPoly(cTerrainUndergrowthMaterial* apMaterial);
+  cUndergrowthArea_Circle* CreateUndergrowthAreaCircle(cUndergrowthMaterial* apMaterial);
+  cUndergrowthArea_ConvexPoly* CreateUndergrowthAreaConvexPoly(cUndergrowthMaterial* apMaterial);
+  void DestroyUndergrowthArea(iUndergrowthArea* apArea);
   const std::list<std::unique_ptr<iUndergrowthArea>>& GetUndergrowthAreas() const { return mlstUndergrowthAreas; }
+
+  // The grid accessors rebuild a dirty grid first. A cell is null outside 0 .. count - 1.
+  int GetUndergrowthGridNum();
+  cUndergrowthGridCell* GetUndergrowthGridCell(const cVector2l& avCell);
+  // Not clamped.
+  cVector2l GetUndergrowthGridPosFromWorldPos(const cVector2f& avPos) const;
+  cVector2l GetUndergrowthGridPosFromWorldPos(const cVector3f& avPos) const;
+  // Flags the generated content of the cell, when there is any, for regeneration.
+  void InvalidateUndergrowthCell(const cVector2l& avCell);
+  // The generated content of the cell, taking over the entry used longest ago; null when every
+  // entry was used with this stamp.
+  cUndergrowthCacheEntry* GetUndergrowthCacheEntry(const cVector2l& avCell, int alStamp, bool abInstanceData);
+  int GetUndergrowthCacheEntryNum() const { return static_cast<int>(mvUndergrowthCacheEntries.size()); }
+
+  // ---- Physics surface map (TerrainPhysicsMap.cpp) ----
+  // Fills apMap (avSize = the height map's size, row-major like it) with the low byte of the
+  // physics material id that dominates each texel: the base material's, overridden per blend
+  // layer where a slot's weight is strong enough.
+  void GeneratePhysicsMaterialMap(unsigned char* apMap, const cVector2l& avSize, iPhysicsWorld* apWorld);
 
   // The body the terrain collides with in its world's physics, not owned; null when none.
   iPhysicsBody* GetPhysicsBody() const { return mpPhysicsBody; }
@@ -269,8 +312,23 @@ class cTerrain : public iScriptableBaseClass {
   bool mbDecalGridBuilt = false;
 
   iPhysicsBody* mpPhysicsBody = nullptr;
-  std::list<std::unique_ptr<cTerrainUndergrowthMaterial>> mlstUndergrowthMaterials;
+
+  void RebuildUndergrowthGrid();
+  void RebuildUndergrowthCache();
+  void DestroyUndergrowth();
+  void AddBlendLayerToPhysicsMaterialMap(unsigned char* apMap, unsigned char* apRGBA, const cVector2l& avSize,
+                                         cTerrainBlendLayer* apLayer, iPhysicsWorld* apWorld);
   std::list<std::unique_ptr<iUndergrowthArea>> mlstUndergrowthAreas;
+  std::vector<std::unique_ptr<cUndergrowthGridCell>> mvUndergrowthGridCells;
+  std::list<std::unique_ptr<cUndergrowthMaterial>> mlstUndergrowthMaterials;
+  std::unique_ptr<iVertexBuffer> mpUndergrowthVertexBuffer;
+  float mfUndergrowthGridSize = 3.0f;
+  float mfUndergrowthFadeStart = 5.0f;
+  float mfUndergrowthFadeEnd = 8.0f;
+  int mlUndergrowthGridNum = 0;
+  bool mbUndergrowthCacheDirty = true;
+  std::vector<std::unique_ptr<cUndergrowthCacheEntry>> mvUndergrowthCacheEntries;
+  std::unordered_map<int, cUndergrowthCacheEntry*> mmapUndergrowthCells;
 };
 
 }  // namespace vyke

@@ -11,6 +11,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/UndergrowthArea.h"
+#include "engine/scene/UndergrowthMaterial.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -35,7 +36,7 @@ tFloatVec ReadFloats(cXmlElement* apElement, const char* asChild, size_t alCount
 
 int StringToUndergrowthBlendType(const tString& asType) {
   const tString sType = cString::ToLowerCase(asType);
-  if (sType == "sub") return eUndergrowthBlendType_Subtract;
+  if (sType == "sub") return eUndergrowthBlendType_Sub;
   if (!sType.empty() && sType != "add")
     Error("Unknown undergrowth blend type '%s', using add\n", asType.c_str());
   return eUndergrowthBlendType_Add;
@@ -51,8 +52,8 @@ iUndergrowthArea* CreateUndergrowthAreaFromElement(cXmlElement* apElement, cTerr
           apElement->GetAttributeString("Name", "").c_str(), apElement->GetAttributeInt("ID", 0));
     return nullptr;
   }
-  cTerrainUndergrowthMaterial* pMaterial =
-      LoadUndergrowthMaterialFromFile(avMaterialFiles[lFileIndex], apTerrain, apResources);
+  cUndergrowthMaterial* pMaterial =
+      CreateUndergrowthMaterialFromFile(avMaterialFiles[lFileIndex], apTerrain, apResources);
   if (pMaterial == nullptr) return nullptr;
 
   iUndergrowthArea* pArea = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/UndergrowthArea.h"
+#include "engine/scene/UndergrowthMaterial.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlText.h"
 #include "tests/support/TempFolder.h"
@@ -120,14 +121,14 @@ TEST_F(cDecalMeshTest, BadGeometryIsRefusedBeforeItReachesABuffer) {
 class cUndergrowthXmlTest : public ::testing::Test {
  protected:
   cUndergrowthXmlTest() {
-    mpGrass = mTerrain.CreateUndergrowthMaterial("grass.tum");
-    mTerrain.CreateUndergrowthMaterial("fern.tum");
+    mpGrass = mTerrain.CreateUndergrowthMaterial("grass");
+    mTerrain.CreateUndergrowthMaterial("fern");
   }
   iUndergrowthArea* Read(cXmlElement& aElement) {
     return CreateUndergrowthAreaFromElement(&aElement, &mTerrain, nullptr, mvFiles);
   }
   cTerrain mTerrain{4, 8, nullptr, nullptr, nullptr};
-  cTerrainUndergrowthMaterial* mpGrass;
+  cUndergrowthMaterial* mpGrass;
   std::vector<tString> mvFiles{"fern.tum", "grass.tum"};
 };
 
@@ -145,7 +146,7 @@ TEST_F(cUndergrowthXmlTest, CircleAndPolygonAreasTakeTheirShapesAndSettings) {
   EXPECT_FLOAT_EQ(pCircle->GetRadius(), 0.5f);
   EXPECT_EQ(pCircle->GetCenter(), cVector2f(0, 0));
   EXPECT_EQ(pCircle->GetBoundsMax(), cVector2f(0.5f, 0.5f));
-  EXPECT_EQ(pCircle->GetBlendType(), eUndergrowthBlendType_Subtract);
+  EXPECT_EQ(pCircle->GetBlendType(), eUndergrowthBlendType_Sub);
   EXPECT_FLOAT_EQ(pCircle->GetMaxInfluence(), 0.5f);
   EXPECT_FLOAT_EQ(pCircle->GetFadeBorder(), 2);
 
@@ -163,7 +164,7 @@ TEST_F(cUndergrowthXmlTest, CircleAndPolygonAreasTakeTheirShapesAndSettings) {
   EXPECT_EQ(pPoly->GetPoints(), (std::vector<cVector2f>{cVector2f(1, 2), cVector2f(4, -1), cVector2f(0, 0)}));
   EXPECT_EQ(pPoly->GetBoundsMin(), cVector2f(0, -1));
   EXPECT_EQ(pPoly->GetBoundsMax(), cVector2f(4, 2));
-  EXPECT_EQ(pPoly->GetMaterial()->GetFile(), "fern.tum");
+  EXPECT_EQ(pPoly->GetMaterial()->GetName(), "fern");
   EXPECT_EQ(pPoly->GetBlendType(), eUndergrowthBlendType_Add);
   EXPECT_EQ(capture.Count("ERROR: Unknown undergrowth blend type 'mul', using add\n"), 1);
   EXPECT_FLOAT_EQ(pPoly->GetMaxInfluence(), 1);
@@ -210,19 +211,19 @@ class cNoBackEnd : public iLowLevelResources {};
 
 TEST(UndergrowthMaterialTest, MaterialsLoadOnceFromIndexedFiles) {
   test::cTempFolder folder;
-  folder.Write("plants/grass.tum", "<UndergrowthMaterial />\n");
+  folder.Write("plants/grass.tum", "<UndergrowthMaterial BaseMesh=\"grass.msh\" />\n");
   folder.Write("plants/broken.tum", "<UndergrowthMaterial\n");
   cNoBackEnd backEnd;
   cResources resources(&backEnd, nullptr);
   resources.AddResourceDir(folder.Path("plants"), false);
   cTerrain terrain(4, 8, &resources, nullptr, nullptr);
 
-  cTerrainUndergrowthMaterial* pGrass = LoadUndergrowthMaterialFromFile("grass.tum", &terrain, &resources);
+  cUndergrowthMaterial* pGrass = CreateUndergrowthMaterialFromFile("grass.tum", &terrain, &resources);
   ASSERT_NE(pGrass, nullptr);
-  EXPECT_EQ(LoadUndergrowthMaterialFromFile("grass.tum", &terrain, &resources), pGrass);
+  EXPECT_EQ(CreateUndergrowthMaterialFromFile("grass.tum", &terrain, &resources), pGrass);
   for (const char* sFile : {"broken.tum", "missing.tum", ""}) {
     test::cLogCapture capture;
-    EXPECT_EQ(LoadUndergrowthMaterialFromFile(sFile, &terrain, &resources), nullptr) << sFile;
+    EXPECT_EQ(CreateUndergrowthMaterialFromFile(sFile, &terrain, &resources), nullptr) << sFile;
     EXPECT_EQ(capture.Count("ERROR: Could not create undergrowth material from file " + tString(sFile) + "\n"), 1)
         << sFile;
   }
