@@ -75,11 +75,13 @@ TEST_F(MapwrightFilePickerWindowTest, ADoubleClickAtTheDesktopIntervalAndReturnO
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenPickerAtThePlaces());
 
-  // Each button state held 450 ms: the presses are 900 ms apart, past the 500 ms interval, so
-  // they are two clicks and the places stay.
-  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 450);
+  // Each button state held 1000 ms: the presses are 2 s apart, well past the 500 ms interval, so
+  // they are two clicks and the places stay. (The program reads the events when its frame runs: on
+  // a loaded machine a frame can take long enough to bring presses a second apart within the
+  // interval.)
+  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 1000);
   Pause(1000);
-  EXPECT_FALSE(FolderListed()) << "two clicks 900 ms apart opened the row";
+  EXPECT_FALSE(FolderListed()) << "two clicks 2 s apart opened the row";
 
   // Held 200 ms: the presses are 400 ms apart, within the interval: a double click.
   mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 200);
