@@ -58,6 +58,16 @@ class iPhysicsWorld {
   // The box the simulation covers; the scene world hands it over with minimum below maximum.
   virtual void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) = 0;
 
+  // Solver settings of the loaders; a world without a solver ignores them.
+  virtual void SetAccuracyLevel(int alLevel) { (void)alLevel; }
+  virtual void SetMaxTimeStep(float afTimeStep) { (void)afTimeStep; }
+  // Frees the records of the internal request lists (before a map is reloaded into the world).
+  virtual void ClearRecordLists() {}
+  // Destroys every static body but apKeep (the terrain's, which the terrain keeps).
+  virtual void DestroyStaticBodies(iPhysicsBody* apKeep) { (void)apKeep; }
+  // Destroys every joint, character body and body that is not static.
+  virtual void DestroyDynamicObjects() {}
+
   // The per-step work after the scene world's logic step.
   virtual void PostUpdate(float afTimeStep) { (void)afTimeStep; }
   // Runs the queued ray casts and box queries as jobs; once per variable update.
