@@ -1,0 +1,124 @@
+#pragma once
+
+// iVykeMapLoader: the base of the engine's map loaders. It owns the load sequence of a map into
+// a new world (the world and its physics world, the format's contents reader, compilation and the
+// timing log), the object elements every format shares (entities, areas, lights and the other
+// non-static kinds, with the connections of billboards, particle systems and masks to their
+// lights), the file-index tables of map sections and the shared element readers.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/world_loading/WorldStreamerListener.h"
+#include "engine/scene/WorldXmlObjects.h"
+#include "engine/system/ID.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cDetailMeshContainer;
+class cMeshManager;
+class cWorld;
+class cXmlElement;
+class iPhysicsWorld;
+class iXmlDocument;
+
+// Bits of the load flags of LoadMap and ReloadMap.
+enum eVykeMapLoadFlag : int {
+  eVykeMapLoadFlag_NoLights = 0x01,
+  eVykeMapLoadFlag_NoEntitiesOrOthers = 0x02,
+  eVykeMapLoadFlag_NoEntitiesOrAreas = 0x04,
+  eVykeMapLoadFlag_RestrictedEntities = 0x08,
+  eVykeMapLoadFlag_FastBodies = 0x10,
+  eVykeMapLoadFlag_FastNoDecals = 0x20,
+  eVykeMapLoadFlag_OverrideEntityMaterials = 0x40,
+};
+
+// Process-wide: while on, resource loads are part of a map load and not reported as loads made
+// while the map runs. The map loaders raise it around their loads and restore it afterwards.
+extern bool gbLoadingMapResources;
+
+// The connections an entity-and-area step collects and resolves once every object exists.
+struct cMapObjectConnections {
+  tWorldLightConnectionList mvBillboards;
+  tWorldLightConnectionList mvParticleSystems;
+  tWorldLightMaskLinkList mvLightMasks;
+};
+
+class iVykeMapLoader : public iWorldLoader {
+ public:
+  iVykeMapLoader();
+  ~iVykeMapLoader() override;
+
+  cWorld* LoadMap(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) override;
+  virtual cWorld* ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) = 0;
+
+  // ---- Shared readers ----
+  // The table "FileIndex_<name>" of the element into avFiles ("NumOfFiles" slots, each child's
+  // path attribute at its "Id"); avFiles is left alone without the table. A negative count is
+  // refused and the size is capped at the entries present; an "Id" outside the slots is skipped.
+  static void ReadFileIndexTable(cXmlElement* apElement, const tString& asTableName, std::vector<tString>& avFiles,
+                                 const tString& asPathAttribute);
+  // One non-static object of a map; pParticleConnections may be null (nothing is recorded then).
+  void CreateMapObject(cWorld* apWorld, cXmlElement* apElement, const std::vector<tString>& avEntityFiles, int alFlags,
+                       tWorldLightConnectionList* apBillboardConnections,
+                       tWorldLightConnectionList* apParticleConnections,
+                       tWorldLightMaskLinkList* apLightMaskConnections);
+  void CreateMapEntity(cWorld* apWorld, const tString& asName, const std::vector<tString>& avEntityFiles,
+                       const tID& aID, bool abActive, const cVector3f& avPos, const cVector3f& avRotation,
+                       const cVector3f& avScale, cXmlElement* apElement, int alFlags);
+  void LoadArea(cWorld* apWorld, const tString& asName, const tID& aID, bool abActive, const cVector3f& avPos,
+                const cVector3f& avRotation, const cVector3f& avScale, cXmlElement* apElement, int alFlags);
+  // Attaches what the lists name to their lights; a missing light or object is warned about. The
+  // older format's warnings end without a line break (abLineBreaks false).
+  static void AttachConnections(cWorld* apWorld, const cMapObjectConnections& aConnections, bool abLineBreaks);
+  // Creates the set the element describes in the world.
+  void LoadEnvironmentParticles(cWorld* apWorld, cXmlElement* apElement);
+  // The "EnvParticles" of the contents' "GlobalSettings": the world's sets are replaced.
+  void LoadGlobalSettings(cWorld* apWorld, cXmlElement* apContents);
+  // The contents' "OcclusionPlanes": the world's occlusion quads and at most 32 sort planes.
+  static void LoadOcclusionPlanes(cWorld* apWorld, cXmlElement* apContents);
+  // The detail meshes of the element (by "Sections" or directly) into the world's container.
+  void LoadDetailMeshes(cWorld* apWorld, cXmlElement* apElement);
+  void LoadDetailMeshList(cWorld* apWorld, cXmlElement* apList);
+  // One detail mesh and its instances; a mesh whose instance lists are too short is skipped.
+  void LoadDetailMesh(cXmlElement* apElement, cDetailMeshContainer* apContainer, cMeshManager* apMeshManager);
+
+  // ---- State of the last load ----
+  const tWString& GetCacheFileName() const { return msCacheFileName; }
+  int GetLoadFlags() const { return mlLoadFlags; }
+  cWorld* GetLoadedWorld() const { return mpWorld; }
+  // Decoding of packed vertex data: signed 16-bit / 32767, signed 8-bit / 127, unsigned 8-bit / 255.
+  float DecodeShort(uint16_t alValue) const { return mvShortTable[alValue]; }
+  float DecodeSignedByte(uint8_t alValue) const { return mvSignedByteTable[alValue]; }
+  float DecodeUnsignedByte(uint8_t alValue) const { return mvUnsignedByteTable[alValue]; }
+
+ protected:
+  // The format's contents; the timer cells receive each step's start and length (ms).
+  virtual bool LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart,
+                               uint32_t* apTimerResult) = 0;
+  // Frees what the contents reader kept for the load.
+  virtual void ClearLoadedData() = 0;
+
+  // Steps 4 to 6 of a load: the per-load state and the cache name the flags choose.
+  void ResetLoadState(int alFlags);
+  // The physics settings every loaded world gets.
+  static void SetupPhysicsWorld(iPhysicsWorld* apPhysicsWorld);
+
+  cWorld* mpWorld = nullptr;
+  iPhysicsWorld* mpPhysicsWorld = nullptr;
+  bool mbBodiesFromCache = false;
+  int mlBodiesCreated = 0;
+  int mlMeshesCreated = 0;
+  int mlLoadFlags = 0;
+  tWString msCacheFileName;
+
+ private:
+  std::vector<float> mvShortTable;
+  std::vector<float> mvSignedByteTable;
+  std::vector<float> mvUnsignedByteTable;
+};
+
+}  // namespace vyke

@@ -1,0 +1,654 @@
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsWorldRecorder.h"
+#include "engine/resources/AreaLoader.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
+#include "engine/world_loading/EntityLoader_Object.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cTestEntityLoader : public cEntityLoader_Object {
+ public:
+  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
+  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+};
+
+// Records the areas it is asked to make and the variables each came with.
+class cTestAreaLoader : public iAreaLoader {
+ public:
+  cTestAreaLoader() : iAreaLoader("TestAreas") {}
+  void Load(const tString& asName, const tID& aID, bool, const cVector3f& avSize, const cVector3f&,
+            const cMatrixf& a_mtxTransform, cWorld*) override {
+    mvNames.push_back(asName);
+    mvIDs.push_back(aID);
+    mvSizes.push_back(avSize);
+    mvPositions.push_back(a_mtxTransform.GetTranslation());
+    mvColours.push_back(GetVarString("Colour", "none"));
+  }
+  std::vector<tString> mvNames;
+  std::vector<tID> mvIDs;
+  std::vector<cVector3f> mvSizes;
+  std::vector<cVector3f> mvPositions;
+  std::vector<tString> mvColours;
+};
+
+class cTestListener : public iWorldStreamerListener {
+ public:
+  void OnWorldCreated(cWorld* apWorld) override { mvCalls.push_back(apWorld ? "world" : "null world"); }
+  void OnPhysicsWorldCreated(iPhysicsWorld* apWorld) override {
+    mvCalls.push_back(apWorld ? "physics" : "null physics");
+    if (auto* pRecorder = dynamic_cast<cPhysicsWorldRecorder*>(apWorld)) {
+      mvSizeMin = pRecorder->GetWorldSizeMin();
+      mvSizeMax = pRecorder->GetWorldSizeMax();
+    }
+  }
+  std::vector<std::string> mvCalls;
+  cVector3f mvSizeMin = cVector3f(0, 0, 0);
+  cVector3f mvSizeMax = cVector3f(0, 0, 0);
+};
+
+const char* const kCrate = R"(<Entity>
+  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
+  <UserDefinedVariables EntityType="Prop" />
+</Entity>)";
+
+// One engine on the virtual display for all cases; every case writes its own map.
+class WorldLoaderVykeMapSplitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gsOldDir = cSystem::GetWorkingDir();
+    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+    cEngineInitVars vars;
+    vars.mlScreenWidth = 160;
+    vars.mlScreenHeight = 120;
+    vars.msResourceDirsFile = "resources.cfg";
+    gpEngine = CreateEngine(0, -1, vars);
+    ASSERT_NE(gpEngine, nullptr);
+    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
+    gpAreas = std::make_shared<cTestAreaLoader>();
+    gpEngine->GetResources()->AddAreaLoader("Trigger", gpAreas, true);
+    // The file searcher keeps the paths it found: the entity files live in one folder for all cases.
+    gpEntities = new test::cTempFolder();
+    gpEntities->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpEntities->Write("ents/crate.ent", kCrate);
+    gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
+  }
+  static void TearDownTestSuite() {
+    gpAreas.reset();
+    delete gpEngine;
+    delete gpEntities;
+    gpEntities = nullptr;
+    gpEngine = nullptr;
+    cSystem::SetWorkingDir(gsOldDir);
+  }
+  void SetUp() override {
+    ASSERT_NE(gpEngine, nullptr);
+    *gpAreas = cTestAreaLoader();
+    mpLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+        gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("map.vkm")));
+    ASSERT_NE(mpLoader, nullptr);
+  }
+  void TearDown() override {
+    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
+  }
+
+  // The main file, with optional global settings.
+  tWString WriteMain(const std::string& asInner = "") {
+    return mFolder.Write("maps/map.vkm", "<VykeMap>" + asInner + "</VykeMap>");
+  }
+  void WriteTrack(const std::string& asTrack, const std::string& asXml) {
+    mFolder.Write("maps/map.vkm_" + asTrack, asXml);
+  }
+  // A track of one section holding the objects.
+  void WriteObjects(const std::string& asTrack, const std::string& asObjects, const std::string& asExtra = "") {
+    WriteTrack(asTrack, "<" + asTrack + "><Section Name=\"main\">" + asExtra + "<Objects>" + asObjects +
+                            "</Objects></Section></" + asTrack + ">");
+  }
+  cWorld* Load(int alFlags = 0, iWorldStreamerListener* apListener = nullptr) {
+    cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/map.vkm"), alFlags, apListener);
+    if (pWorld) mvWorlds.push_back(pWorld);
+    return pWorld;
+  }
+
+  static inline cEngine* gpEngine = nullptr;
+  static inline std::shared_ptr<cTestAreaLoader> gpAreas;
+  static inline test::cTempFolder* gpEntities = nullptr;
+  static inline tWString gsOldDir;
+  test::cTempFolder mFolder;
+  cWorldLoaderVykeMapSplit* mpLoader = nullptr;
+  std::vector<cWorld*> mvWorlds;
+};
+
+// ---- Loader base ----
+
+TEST_F(WorldLoaderVykeMapSplitTest, TheHandlerPicksTheLoaderByExtension) {
+  test::cLogCapture log;
+  EXPECT_EQ(gpEngine->GetResources()->GetWorldLoaderHandler()->LoadWorld(mFolder.Write("maps/x.txt", "<a/>"), 0,
+                                                                         nullptr),
+            nullptr);
+  EXPECT_EQ(log.Count("ERROR: No loader for file extension 'txt' found!\n"), 1);
+
+  WriteMain();
+  cWorld* pWorld = gpEngine->GetScene()->LoadWorld("map.vkm", 0);
+  // The map folder is not a resource folder: only what the file searcher finds loads.
+  EXPECT_EQ(pWorld, nullptr);
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("maps"), false);
+  pWorld = gpEngine->GetScene()->LoadWorld("map.vkm", 0);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  EXPECT_EQ(pWorld->GetName(), "map.vkm");
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AFileThatIsNoXmlGivesNoWorldAndRestoresTheSwitch) {
+  mFolder.Write("maps/map.vkm", "<VykeMap><unclosed></VykeMap>");
+  for (bool bBefore : {false, true}) {
+    gbLoadingMapResources = bBefore;
+    cTestListener listener;
+    EXPECT_EQ(Load(0, &listener), nullptr);
+    EXPECT_EQ(gbLoadingMapResources, bBefore);
+    // No world was made.
+    EXPECT_TRUE(listener.mvCalls.empty());
+  }
+  gbLoadingMapResources = false;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ALoadMakesTheWorldAndItsPhysicsWorldAndLogsItsSteps) {
+  WriteMain();
+  cTestListener listener;
+  test::cLogCapture log;
+  const cDate before = cSystem::GetDate();
+  cWorld* pWorld = Load(0, &listener);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_FALSE(gbLoadingMapResources);
+  EXPECT_EQ(pWorld->GetFileName(), mFolder.Path("maps/map.vkm"));
+  EXPECT_GE(pWorld->GetLoadDate().year, before.year);
+  EXPECT_EQ(listener.mvCalls, (std::vector<std::string>{"world", "physics"}));
+
+  auto* pPhysics = dynamic_cast<cPhysicsWorldRecorder*>(pWorld->GetPhysicsWorld());
+  ASSERT_NE(pPhysics, nullptr);
+  EXPECT_EQ(pPhysics->GetAccuracyLevel(), 1);
+  EXPECT_FLOAT_EQ(pPhysics->GetMaxTimeStep(), 1.0f / 60.0f);
+  // The world's compilation sizes the physics world afterwards; the listener saw the loader's size.
+  EXPECT_EQ(listener.mvSizeMin, cVector3f(-999, -999, -999));
+  EXPECT_EQ(listener.mvSizeMax, cVector3f(999, 999, 999));
+
+  const std::vector<std::string>& vLines = log.Lines();
+  ASSERT_FALSE(vLines.empty());
+  EXPECT_EQ(vLines.front(), " -------- Loading map 'map.vkm' ---------\n");
+  EXPECT_EQ(vLines.back(), " -------- Loading complete ---------\n");
+  EXPECT_EQ(log.Count("  Meshes created: 0\n"), 1);
+  EXPECT_EQ(log.Count("  Bodies created: 0\n"), 1);
+  EXPECT_EQ(log.CountContaining("  Compilation: "), 1);
+  EXPECT_EQ(log.CountContaining("  Total: "), 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, FastLoadFlagsChooseTheFastCacheName) {
+  WriteMain();
+  const struct {
+    int mlFlags;
+    const char16_t* msName;
+  } kCases[] = {{0, u"map_cache"}, {0x10, u"map_cache_fastload"}, {0x20, u"map_cache_fastload"},
+                {0x30, u"map_cache_fastload"}, {0x40, u"map_cache"}};
+  for (const auto& c : kCases) {
+    ASSERT_NE(Load(c.mlFlags), nullptr);
+    EXPECT_EQ(mpLoader->GetCacheFileName(), tWString(c.msName)) << c.mlFlags;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DecodeTablesMapPackedValuesToUnitFloats) {
+  EXPECT_FLOAT_EQ(mpLoader->DecodeShort(32767), 1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeShort(32769), -1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeShort(32768), -32768.0f / 32767.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeSignedByte(127), 1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeSignedByte(128), -128.0f / 127.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeUnsignedByte(255), 1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeUnsignedByte(0), 0.0f);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, FileIndexTablesFillTheirSlotsAndTrustNoCount) {
+  const struct {
+    const char* msXml;
+    std::vector<tString> mvFiles;
+  } kCases[] = {
+      // A slot nobody names stays empty.
+      {R"(<FileIndex_Entities NumOfFiles="3"><File Id="0" Path="a.ent"/><File Id="1" /><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
+       {"a.ent", "", "c.ent"}},
+      // The size is capped at the entries present, so a slot beyond them is skipped too.
+      {R"(<FileIndex_Entities NumOfFiles="3"><File Id="0" Path="a.ent"/><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
+       {"a.ent", ""}},
+      // A huge count is capped as well.
+      {R"(<FileIndex_Entities NumOfFiles="1000000000"><File Id="1" Path="b.ent"/><File Id="5" Path="x.ent"/></FileIndex_Entities>)",
+       {"", "b.ent"}},
+      // Negative counts and slots are refused.
+      {R"(<FileIndex_Entities NumOfFiles="-4"><File Id="0" Path="a.ent"/></FileIndex_Entities>)", {}},
+      {R"(<FileIndex_Entities NumOfFiles="2"><File Id="-1" Path="a.ent"/><File Id="1" Path="b.ent"/></FileIndex_Entities>)",
+       {"", "b.ent"}},
+  };
+  for (const auto& c : kCases) {
+    std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+    ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("table.xml", std::string("<Section>") + c.msXml + "</Section>")));
+    std::vector<tString> vFiles = {"old"};
+    iVykeMapLoader::ReadFileIndexTable(pDoc.get(), "Entities", vFiles, "Path");
+    EXPECT_EQ(vFiles, c.mvFiles) << c.msXml;
+  }
+  // Without the table the vector is left as it was.
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("table.xml", "<Section/>")));
+  std::vector<tString> vFiles = {"old"};
+  iVykeMapLoader::ReadFileIndexTable(pDoc.get(), "Entities", vFiles, "Path");
+  EXPECT_EQ(vFiles, std::vector<tString>{"old"});
+}
+
+// ---- Object elements ----
+
+TEST_F(WorldLoaderVykeMapSplitTest, EntitiesBeyondTenThousandAreLeftOutWithAWarning) {
+  WriteMain();
+  WriteObjects("Entity",
+               R"(<Entity Name="edge" ID="1" Filename="crate.ent" WorldPos="10000 0 -10000" />
+                  <Entity Name="far" ID="2" Filename="crate.ent" WorldPos="10000.5 0 0" />
+                  <Entity Name="high" ID="3" Filename="crate.ent" WorldPos="0 -10001 0" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_NE(pWorld->GetDynamicMeshEntity("edge"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("far"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("high"), nullptr);
+  EXPECT_EQ(log.Count("WARNING: The object far has an invalid position: (10000.500000 : 0.000000 : 0.000000)!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: The object high has an invalid position: (0.000000 : -10001.000000 : 0.000000)!\n"),
+            1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, EntitiesTakeTheirFileIdAndPlaceFromTheElement) {
+  WriteMain();
+  WriteObjects("Entity",
+               R"(<Entity Name="both" UID="0 5 9" ID="7" FileIndex="0" WorldPos="1 2 3" Rotation="0 1.5707964 0" Scale="2 2 2" />
+                  <Entity Name="old" ID="7" Filename="crate.ent" />
+                  <Entity Name="outside" FileIndex="1" />
+                  <Entity Name="missing" Filename="nothing.ent" />)",
+               R"(<FileIndex_Entities NumOfFiles="1"><File Id="0" Path="crate.ent" /></FileIndex_Entities>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cMeshEntity* pBoth = pWorld->GetDynamicMeshEntity("both");
+  ASSERT_NE(pBoth, nullptr);
+  EXPECT_EQ(pBoth->GetID(), tID(0, 9, 5));
+  const cVector3f vPos = pBoth->GetWorldPosition();
+  EXPECT_NEAR(vPos.x, 1, 1e-5);
+  EXPECT_NEAR(vPos.y, 2, 1e-5);
+  EXPECT_NEAR(vPos.z, 3, 1e-5);
+  // A quarter turn about y takes the local x axis to -z: (cos a, 0, -sin a), times the scale 2.
+  const cVector3f vTip = cMath::MatrixMul(pBoth->GetWorldMatrix(), cVector3f(1, 0, 0));
+  EXPECT_NEAR(vTip.x, 1, 1e-5);
+  EXPECT_NEAR(vTip.y, 2, 1e-5);
+  EXPECT_NEAR(vTip.z, 3 - 2, 1e-5);
+
+  cMeshEntity* pOld = pWorld->GetDynamicMeshEntity("old");
+  ASSERT_NE(pOld, nullptr);
+  // Only "ID": the loader is asked for the unique number 7.
+  EXPECT_EQ(pOld->GetID().mlCheck, 7u);
+
+  EXPECT_EQ(log.Count("ERROR: Could not load entity 'outside'!\n File index 1 is out of bounds!\n"), 1);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("outside"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("missing"), nullptr);
+  EXPECT_EQ(mpLoader->GetEntityFileTables().at("main"), std::vector<tString>{"crate.ent"});
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ElementNamesPickTheKindOfObject) {
+  WriteMain();
+  WriteObjects("Light", R"(<SpotLight Name="spot" ID="1" />
+                           <PointLight Name="point" ID="2" />
+                           <Light Name="bare" ID="3" />
+                           <LightMask Name="mask" ID="4" />
+                           <DirLight Name="dir" ID="5" />)");
+  WriteObjects("LightMask", R"(<LightMaskBox Name="box" ID="6" />)");
+  WriteObjects("FogArea", R"(<FogArea Name="fog" ID="7" />)");
+  WriteObjects("ExposureArea", R"(<ExposureArea Name="exposure" ID="8" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_NE(pWorld->GetLight("spot"), nullptr);
+  EXPECT_NE(pWorld->GetLight("point"), nullptr);
+  EXPECT_EQ(pWorld->GetLights().size(), 2u);
+  EXPECT_EQ(log.Count("ERROR: Unknown entity type 'Light'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Unknown entity type 'LightMask'\n"), 1);
+  EXPECT_EQ(pWorld->GetLightMaskBoxes().size(), 1u);
+  EXPECT_NE(pWorld->GetFogArea("fog"), nullptr);
+  EXPECT_NE(pWorld->GetExposureArea("exposure"), nullptr);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, LoadFlagsSkipKindsOfObjects) {
+  WriteMain();
+  WriteObjects("Entity", R"(<Entity Name="crate" ID="1" Filename="crate.ent" />)");
+  WriteObjects("Area", R"(<Area Name="zone" ID="2" AreaType="Trigger" />)");
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="3" />)");
+  WriteObjects("FogArea", R"(<FogArea Name="fog" ID="4" />)");
+  const struct {
+    int mlFlags;
+    bool mbEntity, mbArea, mbLight, mbFog;
+  } kCases[] = {{0, true, true, true, true},
+                {0x01, true, true, false, true},
+                {0x04, false, false, true, true},
+                {0x02, false, false, false, false}};
+  for (const auto& c : kCases) {
+    *gpAreas = cTestAreaLoader();
+    test::cLogCapture log;
+    cWorld* pWorld = Load(c.mlFlags);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->GetDynamicMeshEntity("crate") != nullptr, c.mbEntity) << c.mlFlags;
+    EXPECT_EQ(gpAreas->mvNames.size(), c.mbArea ? 1u : 0u) << c.mlFlags;
+    EXPECT_EQ(pWorld->GetLight("lamp") != nullptr, c.mbLight) << c.mlFlags;
+    EXPECT_EQ(pWorld->GetFogArea("fog") != nullptr, c.mbFog) << c.mlFlags;
+    EXPECT_EQ(log.CountContaining("  Entities: "), c.mlFlags == 0x02 ? 0 : 2) << c.mlFlags;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AreasGoThroughTheLoaderOfTheirType) {
+  WriteMain();
+  WriteObjects("Area", R"(<Area Name="zone" UID="0 3 4" AreaType="Trigger" WorldPos="1 2 3" Scale="4 5 6">
+                            <UserVariables><Var Name="Colour" Value="red" /></UserVariables>
+                          </Area>
+                          <Area Name="plain" ID="9" AreaType="Unknown" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(gpAreas->mvNames, (std::vector<tString>{"zone", "plain"}));
+  EXPECT_EQ(gpAreas->mvIDs[0], tID(0, 4, 3));
+  EXPECT_EQ(gpAreas->mvPositions[0], cVector3f(1, 2, 3));
+  EXPECT_EQ(gpAreas->mvSizes[0], cVector3f(4, 5, 6));
+  // The second area has no variables of its own and must not see the first one's.
+  EXPECT_EQ(gpAreas->mvColours, (std::vector<tString>{"red", "none"}));
+  EXPECT_EQ(log.Count("WARNING: No loader for area type 'Unknown' found!\n"), 1);
+  EXPECT_EQ(log.Count("Using default loader!\n"), 1);
+  EXPECT_EQ(pWorld->GetAreaFilePath(), mFolder.Path("maps/map.vkm_Area"));
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, BillboardsAndMasksConnectToTheirLightsOnceAllExist) {
+  WriteMain();
+  // The billboard's track is read before the light's: the connection waits for the whole map.
+  WriteObjects("Billboard", R"(<Billboard Name="glow" ID="10" BillboardSize="1 1" ConnectLight="lamp" Brightness="0.5" />
+                               <Billboard Name="stray" ID="11" BillboardSize="1 1" ConnectLight="nolamp" />)");
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="20" ConnectedLightMaskID="30" />
+                           <PointLight Name="lone" ID="21" ConnectedLightMaskID="31" />)");
+  WriteObjects("LightMask", R"(<LightMaskBox Name="mask" ID="30" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  iLight* pLamp = pWorld->GetLight("lamp");
+  ASSERT_NE(pLamp, nullptr);
+  ASSERT_EQ(pLamp->GetAttachedBillboards().size(), 1u);
+  EXPECT_EQ(pLamp->GetAttachedBillboards()[0].mID, pWorld->GetBillboard("glow")->GetID());
+  EXPECT_FLOAT_EQ(pLamp->GetAttachedBillboards()[0].mfBaseBrightness, 0.5f);
+  EXPECT_EQ(pLamp->GetMask(), pWorld->GetLightMaskBoxes().front());
+  EXPECT_EQ(pWorld->GetLight("lone")->GetMask(), nullptr);
+  // The billboard without its light stays, unattached.
+  EXPECT_NE(pWorld->GetBillboard("stray"), nullptr);
+  EXPECT_EQ(log.Count("WARNING: Light with name 'nolamp' does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: LightMask with id '31' does not exist!\n"), 1);
+}
+
+// ---- Split loader ----
+
+TEST_F(WorldLoaderVykeMapSplitTest, MissingTracksAndContainersAreReportedOrSkipped) {
+  WriteMain();
+  {
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->GetTerrain(), nullptr);
+    EXPECT_EQ(log.CountContaining("  Terrain: "), 0);
+    EXPECT_EQ(log.CountContaining("ERROR: "), 0);
+    // The step lines come also for the tracks that are missing.
+    EXPECT_EQ(log.CountContaining("   Areas: "), 1);
+    EXPECT_EQ(log.CountContaining("   LensFlare: "), 1);
+  }
+  WriteTrack("Terrain", "<TerrainTrack />");
+  WriteTrack("DetailMeshes", "<DetailMeshesTrack />");
+  {
+    test::cLogCapture log;
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(log.Count("ERROR: Missing 'Terrain' element in Terrain track document."), 1);
+    EXPECT_EQ(log.Count("ERROR: Missing Detail Mesh container element in DetailMeshes track document."), 1);
+  }
+  WriteTrack("DetailMeshes", "<DetailMeshesTrack><DetailMeshes /></DetailMeshesTrack>");
+  {
+    test::cLogCapture log;
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(log.CountContaining("Detail Mesh container"), 0);
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, IrradianceSetsComeFromObjectTracksOnly) {
+  WriteMain();
+  WriteTrack("Light", R"(<Light><Section Name="a"><Objects /></Section>
+                         <IrradianceSets><Set Name="day" Priority="2" /><Set Name="" Priority="5" /></IrradianceSets></Light>)");
+  WriteTrack("Entity", R"(<Entity><Section Name="a"><Objects /></Section>
+                          <IrradianceSets><Set Name="night" Priority="1" /></IrradianceSets></Entity>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  const std::list<std::pair<tString, int>> expected = {{"day", 2}};
+  EXPECT_EQ(pWorld->GetIrradianceSets(), expected);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, GlobalSettingsReachTheWorld) {
+  WriteMain(R"(<GlobalSettings>
+    <Fog Active="true" Color="0 0.5 1 1" FadeStart="2" FadeEnd="30" Brightness="0" NoiseSize="3" Culling="false" />
+    <DirLight Active="true" Direction="0 0 -1" Brightness="2" ShadowCasterDist="50" CastShadows="true" />
+    <DistanceCulling Active="true" MinRange="5" />
+    <PostEffects ToneMappingKey="0.25" />
+  </GlobalSettings>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetFogActive());
+  // Colour channels are kept at 1/510 at least, brightness at 0.0001.
+  EXPECT_FLOAT_EQ(pWorld->GetFogColor().r, 1.0f / 510.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogColor().g, 0.5f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogBrightness(), 0.0001f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogStart(), 2);
+  EXPECT_FLOAT_EQ(pWorld->GetFogEnd(), 30);
+  EXPECT_FLOAT_EQ(pWorld->GetFogNoiseSize(), 3);
+  EXPECT_FLOAT_EQ(pWorld->GetFogNoiseCameraMovement(), 0.25f);
+  EXPECT_FALSE(pWorld->GetFogCulling());
+  EXPECT_TRUE(pWorld->GetFogApplyAfterFogAreas());
+  EXPECT_TRUE(pWorld->GetDirectionalLightActive());
+  EXPECT_FLOAT_EQ(pWorld->GetDirectionalLight()->GetBrightness(), 2);
+  EXPECT_TRUE(pWorld->GetDirectionalLight()->GetCastShadows());
+  EXPECT_TRUE(pWorld->GetDistanceCullActive());
+  EXPECT_FLOAT_EQ(pWorld->GetDistanceCullMinRange(), 5);
+  EXPECT_FLOAT_EQ(pWorld->GetDistanceCullScreenSize(), 0.25f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingKey(), 0.25f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingWhiteCut(), 3.2f);
+
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSettings) {
+  // Without attributes: one set with the defaults.
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="true" /></GlobalSettings>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetEnvParticlesActive());
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+  cEnvironmentParticles* pDefault = pWorld->GetEnvironmentParticles(0);
+  EXPECT_EQ(pDefault->GetName(), "WorldEnvParticles");
+  EXPECT_EQ(pDefault->GetParticleNum(), 100);
+  EXPECT_FLOAT_EQ(pDefault->GetBoxSize(), 30);
+  EXPECT_FLOAT_EQ(pDefault->GetBoxDistance(), 30);
+  EXPECT_EQ(pDefault->GetColor(), cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(pDefault->GetFadeInStart(), 0.2f);
+  EXPECT_FLOAT_EQ(pDefault->GetFadeOutEnd(), 20);
+
+  // With "EnvParticle" children one set each, other children ignored.
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="true" Name="outer">
+      <EnvParticle Name="snow" NumParticles="7" BoxSize="4" FadeOutEnd="40" /><Other /><EnvParticle Name="ash" />
+    </EnvParticles></GlobalSettings>)");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 2);
+  cEnvironmentParticles* pSnow = pWorld->GetEnvironmentParticles("snow");
+  ASSERT_NE(pSnow, nullptr);
+  EXPECT_EQ(pSnow->GetParticleNum(), 7);
+  EXPECT_FLOAT_EQ(pSnow->GetBoxSize(), 4);
+  EXPECT_FLOAT_EQ(pSnow->GetFadeOutEnd(), 40);
+  EXPECT_NE(pWorld->GetEnvironmentParticles("ash"), nullptr);
+
+  // Inactive: the sets of an earlier load go and none is made.
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="false" /></GlobalSettings>)");
+  EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_FALSE(pWorld->GetEnvParticlesActive());
+  EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 0);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
+  WriteMain();
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="1" />)");
+  WriteObjects("Entity", R"(<Entity Name="crate" ID="2" Filename="crate.ent" />)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_NE(pWorld->GetLight("lamp"), nullptr);
+  iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
+
+  WriteObjects("Light", R"(<PointLight Name="lamp2" ID="1" /><SpotLight Name="spot" ID="3" />)");
+  test::cLogCapture log;
+  EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_EQ(pWorld->GetPhysicsWorld(), pPhysics);
+  EXPECT_EQ(pWorld->GetLight("lamp"), nullptr);
+  EXPECT_NE(pWorld->GetLight("lamp2"), nullptr);
+  EXPECT_NE(pWorld->GetLight("spot"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntities().size(), 1u);
+  EXPECT_EQ(dynamic_cast<cPhysicsWorldRecorder*>(pPhysics)->GetRecordListClears(), 1);
+  EXPECT_EQ(log.Lines().front(), " -------- Reloading map 'map.vkm' ---------\n");
+  EXPECT_EQ(log.Lines().back(), " -------- Reloading complete ---------\n");
+
+  EXPECT_EQ(mpLoader->ReloadMap(nullptr, 0, nullptr), nullptr);
+  mFolder.Write("maps/map.vkm", "<broken");
+  EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), nullptr);
+  EXPECT_NE(pWorld->GetLight("spot"), nullptr);
+  EXPECT_FALSE(gbLoadingMapResources);
+}
+
+// All instances of the container, cell by cell.
+std::vector<cDetailMeshInstance> AllInstances(cDetailMeshContainer* apContainer) {
+  std::vector<cDetailMeshInstance> vAll;
+  for (int i = 0; i < apContainer->GetCellNum(); ++i)
+    for (const cDetailMeshInstance& instance : apContainer->GetCell(i)->GetInstances()) vAll.push_back(instance);
+  return vAll;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
+  WriteMain();
+  WriteTrack("DetailMeshes", R"(<DetailMeshes><Objects MaxRange="55">
+      <DetailMesh File="crate.msh" NumOfInstances="2">
+        <DetailMeshEntityPositions>1 2 3 4 5 6</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0 1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>0.5 2</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 0.5 0 0 0 1</DetailMeshEntityColors>
+      </DetailMesh>
+      <DetailMesh File="missing.msh" NumOfInstances="0" />
+      <DetailMesh File="crate.msh" NumOfInstances="3">
+        <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+      </DetailMesh>
+      <DetailMesh File="gone.msh" NumOfInstances="1">
+        <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+      </DetailMesh>
+    </Objects></DetailMeshes>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
+  EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), 55);
+  EXPECT_EQ(pContainer->GetDetailMeshNum(), 1);
+  std::vector<cDetailMeshInstance> vInstances = AllInstances(pContainer);
+  ASSERT_EQ(vInstances.size(), 2u);
+  std::sort(vInstances.begin(), vInstances.end(),
+            [](const cDetailMeshInstance& a, const cDetailMeshInstance& b) { return a.mfRadius < b.mfRadius; });
+  EXPECT_EQ(vInstances[0].mvPosition, cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(vInstances[0].mfRadius, 0.5f);
+  // Colours are bytes: 1 -> 255, 0.5 -> 127 (truncated), 0 -> 0.
+  EXPECT_EQ(vInstances[0].mvColor[0], 255);
+  EXPECT_EQ(vInstances[0].mvColor[1], 127);
+  EXPECT_EQ(vInstances[0].mvColor[2], 0);
+  EXPECT_EQ(vInstances[1].mvPosition, cVector3f(4, 5, 6));
+  EXPECT_EQ(vInstances[1].mvColor[2], 255);
+  // The count of 0 reads nothing else; short lists and missing files are reported.
+  EXPECT_EQ(log.CountContaining("missing.msh"), 0);
+  EXPECT_EQ(log.Count("ERROR: Detail mesh crate.msh has fewer instance values than its 3 instances, skipping...\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file gone.msh not found or invalid, skipping...\n"), 1);
+}
+
+// A sort plane at height y with the given priority, turned upside down on request.
+std::string SortPlane(float afY, int alPriority, bool abFlipped = false) {
+  char sBuffer[160];
+  std::snprintf(sBuffer, sizeof(sBuffer), R"(<Plane WorldPos="0 %g 0" Rotation="%s 0 0" IsSortPlane="true" SortPrio="%d" />)",
+                afY, abFlipped ? "3.14159265" : "0", alPriority);
+  return sBuffer;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlanes) {
+  // 40 planes two units apart; priority 40 - i for the plane at height 2i.
+  std::string sPlanes;
+  for (int i = 0; i < 40; ++i) sPlanes += SortPlane(2.0f * i, 40 - i);
+  WriteMain("<OcclusionPlanes>" + sPlanes + "<Plane WorldPos=\"0 -5 0\" /></OcclusionPlanes>");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_NE(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 32);
+  // Lowest priority value first: priority 1 is the plane at 78, priority 32 the one at 16.
+  for (int k = 0; k < 32; ++k) {
+    const cPlanef plane = pWorld->GetSortPlane(k);
+    EXPECT_NEAR(plane.b, 1, 1e-5) << k;
+    EXPECT_NEAR(plane.d, -(78.0f - 2.0f * k), 1e-4) << k;
+  }
+
+  // Opposite normals at one place are one plane; 0.9 units apart in the same direction too.
+  WriteMain("<OcclusionPlanes>" + SortPlane(5, 1) + SortPlane(5, 2, true) + SortPlane(5.9f, 3) + SortPlane(7, 4) +
+            "</OcclusionPlanes>");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 2);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, -5, 1e-4);
+  EXPECT_NEAR(pWorld->GetSortPlane(1).d, -7, 1e-4);
+}
+
+TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
+  EXPECT_EQ(cWorldLoaderVykeMapSplit::GetTrackPath(u"/m/level.vkm", "Light"), u"/m/level.vkm_Light");
+  EXPECT_EQ(cWorldLoaderVykeMapSplit::GetTrackPath(u"/m/level_", "Light"), u"/m/level_Light");
+}
+
+}  // namespace
+}  // namespace vyke
