@@ -97,6 +97,9 @@ void iVykeMapLoader::ResetLoadState(int alFlags) {
   mbBodiesFromCache = false;
   mlBodiesCreated = 0;
   mlMeshesCreated = 0;
+  mvCombinedMeshes.clear();
+  mlSortingTime = 0;
+  mlMeshesTime = 0;
   msCacheFileName = (alFlags & (eVykeMapLoadFlag_FastBodies | eVykeMapLoadFlag_FastNoDecals)) != 0
                         ? u"map_cache_fastload"
                         : u"map_cache";

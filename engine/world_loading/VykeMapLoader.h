@@ -7,6 +7,8 @@
 // lights), the file-index tables of map sections and the shared element readers.
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/resources/WorldLoaderHandler.h"
@@ -19,6 +21,11 @@
 namespace vyke {
 
 class cDetailMeshContainer;
+class cMeshEntity;
+class cRenderableContainer_BoxTree;
+class cRenderableContainer_CustomArea;
+class cSubMeshEntity;
+class iRenderableContainerNode;
 class cMeshManager;
 class cWorld;
 class cXmlElement;
@@ -45,6 +52,17 @@ struct cMapObjectConnections {
   tWorldLightConnectionList mvBillboards;
   tWorldLightConnectionList mvParticleSystems;
   tWorldLightMaskLinkList mvLightMasks;
+};
+
+// How one sub-mesh entity of a static object takes part in combining.
+struct cStaticCombineInfo {
+  cVector3f mvScale = cVector3f(1, 1, 1);
+  bool mbCollideNonCharacter = false;
+  bool mbCollideCharacter = false;
+  // May continue a mesh run that an earlier entity started.
+  bool mbJoinable = true;
+  // Belongs in the combined render mesh (colliders do not).
+  bool mbRenderMesh = true;
 };
 
 class iVykeMapLoader : public iWorldLoader {
@@ -86,6 +104,24 @@ class iVykeMapLoader : public iWorldLoader {
   // One detail mesh and its instances; a mesh whose instance lists are too short is skipped.
   void LoadDetailMesh(cXmlElement* apElement, cDetailMeshContainer* apContainer, cMeshManager* apMeshManager);
 
+  // ---- Static geometry ----
+  // The static pass: static objects read into temporary entities, combined per container node
+  // into "CombinedObjects<n>" world meshes.
+  void LoadStaticGeometry(iXmlDocument* apDocument);
+  // One static-object element; the entity goes to avTempEntities and its sub-meshes into the
+  // area container, or the box tree when no area takes them.
+  void LoadStaticObject(cXmlElement* apElement, const std::vector<tString>& avFiles,
+                        std::vector<cMeshEntity*>& avTempEntities, cRenderableContainer_BoxTree* apBoxTree,
+                        cRenderableContainer_CustomArea* apAreas);
+  // A free-standing mesh entity of the mesh file, or of the entity file beside it; null, logged.
+  cMeshEntity* CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
+                                            const cVector3f& avRotation, const cVector3f& avScale);
+  void CombineContainerNode(iRenderableContainerNode* apNode);
+  void CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects);
+  void CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
+  const cStaticCombineInfo* GetCombineInfo(cSubMeshEntity* apEntity) const;
+  const std::vector<cMeshEntity*>& GetCombinedMeshes() const { return mvCombinedMeshes; }
+
   // ---- State of the last load ----
   const tWString& GetCacheFileName() const { return msCacheFileName; }
   int GetLoadFlags() const { return mlLoadFlags; }
@@ -101,6 +137,11 @@ class iVykeMapLoader : public iWorldLoader {
                                uint32_t* apTimerResult) = 0;
   // Frees what the contents reader kept for the load.
   virtual void ClearLoadedData() = 0;
+  // The format's static sections: the combo areas' element (or null) and the static objects.
+  virtual cXmlElement* LoadStaticComboAreas(iXmlDocument* apDocument) = 0;
+  virtual void LoadStaticObjectsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                        cRenderableContainer_BoxTree* apBoxTree,
+                                        cRenderableContainer_CustomArea* apAreas) = 0;
 
   // Steps 4 to 6 of a load: the per-load state and the cache name the flags choose.
   void ResetLoadState(int alFlags);
@@ -114,6 +155,12 @@ class iVykeMapLoader : public iWorldLoader {
   int mlMeshesCreated = 0;
   int mlLoadFlags = 0;
   tWString msCacheFileName;
+  int mlCombinedMeshCounter = 0;
+  uint32_t mlSortingTime = 0;
+  uint32_t mlMeshesTime = 0;
+  std::vector<cMeshEntity*> mvCombinedMeshes;
+  std::vector<std::unique_ptr<cStaticCombineInfo>> mvCombineInfos;
+  std::unordered_map<cSubMeshEntity*, cStaticCombineInfo*> mmapCombineInfos;
 
  private:
   std::vector<float> mvShortTable;

@@ -11,6 +11,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/LightDirectional.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -199,6 +200,12 @@ bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool ab
   LoadGlobalSettings(mpWorld, apDocument);
 
   LoadTerrainTrack(apDocument, abLog, apTimerStart, apTimerResult);
+
+  *apTimerStart = Now();
+  LoadStaticGeometry(apDocument);
+  *apTimerResult = Now() - *apTimerStart;
+  if (abLog) Log("  Static Objects: %d ms\n", static_cast<int>(*apTimerResult));
+
   LoadDetailMeshesTrack(apDocument);
 
   if ((mlLoadFlags & eVykeMapLoadFlag_NoEntitiesOrOthers) == 0) {
@@ -209,6 +216,28 @@ bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool ab
   }
   LoadOcclusionPlanes(mpWorld, apDocument);
   return true;
+}
+
+cXmlElement* cWorldLoaderVykeMapSplit::LoadStaticComboAreas(iXmlDocument* apDocument) {
+  iXmlDocument* pTrack = OpenTrackDocument(apDocument, "StaticComboArea");
+  return pTrack ? pTrack->GetFirstElement("Objects") : nullptr;
+}
+
+void cWorldLoaderVykeMapSplit::LoadStaticObjectsSection(iXmlDocument* apDocument,
+                                                        std::vector<cMeshEntity*>& avTempEntities,
+                                                        cRenderableContainer_BoxTree* apBoxTree,
+                                                        cRenderableContainer_CustomArea* apAreas) {
+  iXmlDocument* pTrack = OpenTrackDocument(apDocument, "StaticObject");
+  if (pTrack == nullptr) return;
+  ForEachSection(pTrack, [&](cXmlElement* apSection) {
+    std::vector<tString>& vFiles = mmapStaticObjectFiles[apSection->GetAttributeString("Name", "")];
+    ReadFileIndexTable(apSection, "StaticObjects", vFiles, "Path");
+    cXmlElement* pObjects = apSection->GetFirstElement("Objects");
+    if (pObjects == nullptr) return;
+    for (cXmlNodeListIterator it = pObjects->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pObject = it.Next()->ToElement())
+        LoadStaticObject(pObject, vFiles, avTempEntities, apBoxTree, apAreas);
+  });
 }
 
 void cWorldLoaderVykeMapSplit::LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart,
@@ -367,6 +396,23 @@ bool cWorldLoaderVykeMapSplit::ReloadMapContents(iXmlDocument* apMainDocument) {
     mpWorld->DestroyTerrain();
     LoadTerrainTrack(apMainDocument, true, &lTimerStart, &lTimerResult);
   }
+  // The static geometry is rebuilt when one of its tracks changed, else kept.
+  bool bStaticChanged = false;
+  for (const char* sTrack : {"StaticObject", "Decal", "Primitive", "StaticComboArea", "StaticObjectBatches"}) {
+    if (IsTrackNewerThanWorld(apMainDocument, sTrack, mpWorld)) {
+      bStaticChanged = true;
+      break;
+    }
+  }
+  if (bStaticChanged) {
+    mpWorld->DestroyAllStaticMeshEntities();
+    if (mpPhysicsWorld)
+      mpPhysicsWorld->DestroyStaticBodies(mpWorld->GetTerrain() ? mpWorld->GetTerrain()->GetPhysicsBody() : nullptr);
+    LoadStaticGeometry(apMainDocument);
+  } else {
+    mbBodiesFromCache = true;
+  }
+
   if (IsTrackNewerThanWorld(apMainDocument, "DetailMeshes", mpWorld)) {
     if (mpWorld->GetDetailMeshes()) mpWorld->GetDetailMeshes()->ClearInstances();
     LoadDetailMeshesTrack(apMainDocument);

@@ -35,12 +35,18 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   void LoadGlobalSettingsTextures(iXmlDocument* apMainDocument, cWorld* apWorld);
   static void LoadIrradianceSets(cXmlElement* apElement, cWorld* apWorld);
 
+  // The "StaticObjects" file table of each section of the static track read so far.
+  const std::map<tString, std::vector<tString>>& GetStaticObjectFileTables() const { return mmapStaticObjectFiles; }
   // The "Entities" file table of each section of the entity track read so far.
   const std::map<tString, std::vector<tString>>& GetEntityFileTables() const { return mmapEntityFiles; }
 
  protected:
   bool LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult) override;
   void ClearLoadedData() override;
+  cXmlElement* LoadStaticComboAreas(iXmlDocument* apDocument) override;
+  void LoadStaticObjectsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                cRenderableContainer_BoxTree* apBoxTree,
+                                cRenderableContainer_CustomArea* apAreas) override;
 
  private:
   void LoadEntitiesAndAreas(iXmlDocument* apMainDocument);
@@ -55,6 +61,7 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
 
   std::vector<std::unique_ptr<iXmlDocument>> mvTrackDocuments;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
+  std::map<tString, std::vector<tString>> mmapStaticObjectFiles;
 };
 
 }  // namespace vyke

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,10 @@
 #include "engine/resources/AreaLoader.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderable.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/EnvironmentParticles.h"
@@ -22,6 +27,7 @@
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
@@ -102,6 +108,13 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     gpEntities = new test::cTempFolder();
     gpEntities->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
     gpEntities->Write("ents/crate.ent", kCrate);
+    // A mesh without an entity file, for static objects.
+    gpEntities->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    // A mesh with an entity file of the same name beside it, which moves its sub-mesh up by 3.
+    gpEntities->Write("ents/statue.msh", test::TriangleMeshBytes({"body"}));
+    gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
+      <SubMesh Name="body" WorldPos="0 3 0" Rotation="0 0 0" Scale="1 1 1" /><SubMesh Name="none" />
+      </Mesh></ModelData></Entity>)");
     gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
   }
   static void TearDownTestSuite() {
@@ -134,6 +147,12 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
   void WriteObjects(const std::string& asTrack, const std::string& asObjects, const std::string& asExtra = "") {
     WriteTrack(asTrack, "<" + asTrack + "><Section Name=\"main\">" + asExtra + "<Objects>" + asObjects +
                             "</Objects></Section></" + asTrack + ">");
+  }
+  // One combo area around everything: its objects are combined as one list, whatever the box
+  // tree's splits would make of them.
+  void WriteComboAreaAroundAll() {
+    WriteTrack("StaticComboArea",
+               R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="200 200 200" /></Objects></StaticComboArea>)");
   }
   cWorld* Load(int alFlags = 0, iWorldStreamerListener* apListener = nullptr) {
     cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/map.vkm"), alFlags, apListener);
@@ -209,7 +228,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, ALoadMakesTheWorldAndItsPhysicsWorldAndLogsI
   EXPECT_EQ(vLines.back(), " -------- Loading complete ---------\n");
   EXPECT_EQ(log.Count("  Meshes created: 0\n"), 1);
   EXPECT_EQ(log.Count("  Bodies created: 0\n"), 1);
-  EXPECT_EQ(log.CountContaining("  Compilation: "), 1);
+  // The world's compilation line; the static pass has its own, indented further.
+  EXPECT_EQ(std::count_if(vLines.begin(), vLines.end(),
+                          [](const std::string& asLine) { return asLine.rfind("  Compilation: ", 0) == 0; }),
+            1);
   EXPECT_EQ(log.CountContaining("  Total: "), 1);
 }
 
@@ -643,6 +665,159 @@ TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlane
   ASSERT_EQ(pWorld->GetSortPlaneNum(), 2);
   EXPECT_NEAR(pWorld->GetSortPlane(0).d, -5, 1e-4);
   EXPECT_NEAR(pWorld->GetSortPlane(1).d, -7, 1e-4);
+}
+
+// The static mesh entity of that name, or null.
+cMeshEntity* StaticEntity(cWorld* apWorld, const tString& asName) {
+  for (cMeshEntity* pEntity : apWorld->GetStaticMeshEntities())
+    if (pEntity->GetName() == asName) return pEntity;
+  return nullptr;
+}
+
+void ExpectVector(const cVector3f& avActual, const cVector3f& avExpected, const char* asWhat) {
+  EXPECT_NEAR(avActual.x, avExpected.x, 1e-4) << asWhat;
+  EXPECT_NEAR(avActual.y, avExpected.y, 1e-4) << asWhat;
+  EXPECT_NEAR(avActual.z, avExpected.z, 1e-4) << asWhat;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectsCombineIntoWorldMeshesPerRenderState) {
+  WriteMain();
+  // The triangle (0,0,0) (1,0,0) (0,1,0) of rock.msh, placed four times.
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" FileIndex="0" ColorMul="0.5 0.25 1 1" />
+      <StaticObject Name="b" ID="2" FileIndex="0" WorldPos="5 0 0" Scale="2 2 2" />
+      <StaticObject Name="red" ID="3" FileIndex="0" WorldPos="0 5 0" IllumColor="1 0 0 1" IllumBrightness="2" IsOccluder="false" />
+      <StaticObject Name="statue" ID="4" MeshFilename="statue.msh" WorldPos="20 0 0" CastShadows="false" />
+      <StaticObject Name="outside" ID="5" FileIndex="1" />
+      <StaticObject Name="far" ID="6" FileIndex="0" WorldPos="0 0 10000.01" />)",
+               R"(<FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path="rock.msh" /></FileIndex_StaticObjects>)");
+  WriteComboAreaAroundAll();
+  gbKeepVertexCpuData = true;
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  gbKeepVertexCpuData = false;
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load static object 'outside', File index: 1 does is out of bounds!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: The object far has an invalid position: (0.000000 : 0.000000 : 10000.009766)!\n"),
+            1);
+  EXPECT_EQ(log.CountContaining("WARNING: Sub mesh 'none' does not exist in mesh '"), 1);
+  EXPECT_EQ(mpLoader->GetStaticObjectFileTables().at("main"), std::vector<tString>{"rock.msh"});
+
+  // a and b share everything and make one mesh; the red one's occluder flag and the statue's
+  // shadows keep them apart. Which container node a run came from decides its number.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
+  EXPECT_EQ(mpLoader->GetCombinedMeshes().size(), 3u);
+  cMeshEntity* pPair = nullptr;
+  cMeshEntity* pRed = nullptr;
+  cMeshEntity* pStatue = nullptr;
+  for (const char* sName : {"CombinedObjects0", "CombinedObjects1", "CombinedObjects2"}) {
+    cMeshEntity* pEntity = StaticEntity(pWorld, sName);
+    ASSERT_NE(pEntity, nullptr) << sName;
+    EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetName(), "SubMesh");
+    const cVector3f vMin = pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMin();
+    (vMin.x > 10 ? pStatue : vMin.y > 4 ? pRed : pPair) = pEntity;
+  }
+  ASSERT_NE(pPair, nullptr);
+  ASSERT_NE(pRed, nullptr);
+  ASSERT_NE(pStatue, nullptr);
+  // The entity file beside the mesh moved its sub-mesh up by 3.
+  iVertexBuffer* pStatueBuffer = pStatue->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  ExpectVector(pStatueBuffer->GetAABBMin(), cVector3f(20, 3, 0), "statue min");
+  ExpectVector(pStatueBuffer->GetAABBMax(), cVector3f(21, 4, 0), "statue max");
+  EXPECT_FALSE(pStatue->GetSubMeshEntity(0)->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  EXPECT_TRUE(pPair->GetSubMeshEntity(0)->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  iVertexBuffer* pPairBuffer = pPair->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  EXPECT_EQ(pPairBuffer->GetVertexNum(), 6);
+  EXPECT_EQ(pPairBuffer->GetIndexNum(), 6);
+  // b is scaled by 2 about its place: (5,0,0) (7,0,0) (5,2,0).
+  ExpectVector(pPairBuffer->GetAABBMin(), cVector3f(0, 0, 0), "pair min");
+  ExpectVector(pPairBuffer->GetAABBMax(), cVector3f(7, 2, 0), "pair max");
+  // The colour multiplier is baked into the vertex colours of a only.
+  const float* pColors = pPairBuffer->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_NE(pColors, nullptr);
+  const float fFirstR = pColors[0], fLastR = pColors[5 * 4];
+  EXPECT_FLOAT_EQ(std::min(fFirstR, fLastR), 0.5f);
+  EXPECT_FLOAT_EQ(std::max(fFirstR, fLastR), 1.0f);
+  const cColor redIllum = pRed->GetSubMeshEntity(0)->GetIlluminationColor();
+  EXPECT_FLOAT_EQ(redIllum.r, 2);
+  EXPECT_FLOAT_EQ(redIllum.g, 0);
+  EXPECT_FLOAT_EQ(redIllum.a, 1);
+  ExpectVector(pRed->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMin(), cVector3f(0, 5, 0), "red min");
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
+  const struct {
+    const char* msSecond;
+    size_t mlMeshes;
+  } kCases[] = {
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" />)", 1},
+      // Equal material, other illumination colour: apart.
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" IllumColor="0.5 0.5 0.5 1" />)", 2},
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" IllumBrightness="0.5" />)", 2},
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" CastShadows="false" />)", 2},
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" IsOccluder="false" />)", 2},
+      // The colour multiplier is baked into the vertices and splits nothing.
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" ColorMul="0 1 0 1" />)", 1},
+  };
+  WriteComboAreaAroundAll();
+  for (const auto& c : kCases) {
+    WriteMain();
+    WriteObjects("StaticObject", std::string(R"(<StaticObject Name="a" MeshFilename="rock.msh" />)") + c.msSecond);
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), c.mlMeshes) << c.msSecond;
+    EXPECT_NE(StaticEntity(pWorld, "CombinedObjects0"), nullptr) << c.msSecond;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
+  WriteMain();
+  mFolder.Write("private/secret.msh", test::TriangleMeshBytes({"body"}));
+  const std::string sOutside = cString::To8Char(mFolder.Path("private/secret.msh"));
+  WriteObjects("StaticObject", "<StaticObject Name=\"up\" MeshFilename=\"../../../ents/rock.msh\" />"
+                               "<StaticObject Name=\"abs\" MeshFilename=\"" + sOutside + "\" />"
+                               "<StaticObject Name=\"rel\" MeshFilename=\"../private/secret.msh\" />");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  // The indexed rock is found by its name; the file outside the resource folders is not.
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(log.Count("ERROR: Static object " + sOutside + " does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Static object ../private/secret.msh does not exist!\n"), 1);
+}
+
+// Makes the file look written a few seconds after the world was loaded.
+void MarkNewer(const tWString& asPath) {
+  const std::filesystem::path path(cString::To8Char(asPath));
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(3));
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AReloadKeepsTheStaticGeometryUnlessAStaticTrackChanged) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" MeshFilename="rock.msh" />)");
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="1" />)");
+  WriteComboAreaAroundAll();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pCombined = pWorld->GetStaticMeshEntities().front();
+
+  WriteObjects("Light", R"(<PointLight Name="lamp2" ID="1" />)");
+  MarkNewer(mFolder.Path("maps/map.vkm_Light"));
+  test::cLogCapture log;
+  ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front(), pCombined);
+  EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 0);
+  EXPECT_NE(pWorld->GetLight("lamp2"), nullptr);
+
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 -3" />)");
+  MarkNewer(mFolder.Path("maps/map.vkm_StaticObject"));
+  log.Clear();
+  ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 6);
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {

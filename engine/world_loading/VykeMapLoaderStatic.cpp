@@ -1,0 +1,405 @@
+// The static-geometry pass of the map loaders: static objects become temporary mesh entities
+// whose sub-meshes are filed in two temporary containers, then every container node's objects
+// are combined into a few world meshes of one sub-mesh each.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainerNode.h"
+#include "engine/graphics/RenderableContainer_BoxTree.h"
+#include "engine/graphics/RenderableContainer_CustomArea.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
+#include "engine/world_loading/VykeMapLoader.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kMapErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
+constexpr int kStaticMeshLoadFlags = 0x40;
+constexpr float kMaxObjectCoordinate = 10000.0f;
+
+uint32_t Now() { return cSystem::GetApplicationTime(); }
+
+cMatrixf RotationScaleTranslation(const cVector3f& avPos, const cVector3f& avRotation, const cVector3f& avScale) {
+  cMatrixf mtx = cMath::MatrixMul(cMath::MatrixRotate(avRotation, eEulerRotationOrder_XYZ), cMath::MatrixScale(avScale));
+  mtx.SetTranslation(avPos);
+  return mtx;
+}
+
+bool StartsWith(const tString& asText, const char* asPrefix) { return asText.rfind(asPrefix, 0) == 0; }
+
+bool CastsShadows(cSubMeshEntity* apEntity) { return apEntity->GetRenderFlagBit(eRenderableFlag_ShadowCaster); }
+
+// The five float arrays every combined mesh carries, with their components and the values a
+// source without the array (or with fewer components) gives.
+struct cCombinedElement {
+  eVertexBufferElement mType;
+  int mlComponents;
+  float mvDefaults[4];
+};
+constexpr cCombinedElement kCombinedElements[] = {{eVertexBufferElement_Position, 4, {0, 0, 0, 1}},
+                                                  {eVertexBufferElement_Normal, 3, {0, 1, 0, 0}},
+                                                  {eVertexBufferElement_Color0, 4, {1, 1, 1, 1}},
+                                                  {eVertexBufferElement_TexCoord0, 3, {0, 0, 0, 0}},
+                                                  {eVertexBufferElement_Tangent, 4, {1, 0, 0, 1}}};
+
+bool SameColor(const cColor& aA, const cColor& aB) { return aA.r == aB.r && aA.g == aB.g && aA.b == aB.b && aA.a == aB.a; }
+
+}  // namespace
+
+const cStaticCombineInfo* iVykeMapLoader::GetCombineInfo(cSubMeshEntity* apEntity) const {
+  auto it = mmapCombineInfos.find(apEntity);
+  return it == mmapCombineInfos.end() ? nullptr : it->second;
+}
+
+void iVykeMapLoader::LoadStaticGeometry(iXmlDocument* apDocument) {
+  const bool bTerrain = mpWorld->GetTerrain() != nullptr && mpWorld->GetTerrainActive();
+  auto pBoxTree = std::make_unique<cRenderableContainer_BoxTree>(bTerrain);
+  pBoxTree->SetMaxNodeObjects(200);
+  pBoxTree->SetSortThreshold(400);
+  auto pAreas = std::make_unique<cRenderableContainer_CustomArea>();
+  std::vector<cMeshEntity*> vTempEntities;
+  mlCombinedMeshCounter = 0;
+
+  cMeshManager* pMeshes = GetResources()->GetMeshManager();
+  const bool bOverride = (mlLoadFlags & eVykeMapLoadFlag_FastNoDecals) != 0 && pMeshes;
+  if (bOverride) pMeshes->SetMaterialOverrideActive(true);
+
+  if (cXmlElement* pCombos = LoadStaticComboAreas(apDocument)) {
+    for (cXmlNodeListIterator it = pCombos->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pArea = it.Next()->ToElement();
+      if (pArea == nullptr) continue;
+      const cVector3f vPos = pArea->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0));
+      const cVector3f vHalf = pArea->GetAttributeVector3f("Scale", cVector3f(0, 0, 0)) * 0.5f;
+      pAreas->AddArea(vPos - vHalf, vPos + vHalf);
+    }
+  }
+
+  uint32_t lStart = Now();
+  LoadStaticObjectsSection(apDocument, vTempEntities, pBoxTree.get(), pAreas.get());
+  Log("    MeshEntity Loading: %d ms\n", static_cast<int>(Now() - lStart));
+  if (bOverride) pMeshes->SetMaterialOverrideActive(false);
+
+  lStart = Now();
+  pBoxTree->Compile();
+  Log("    Compilation: %d ms\n", static_cast<int>(Now() - lStart));
+
+  lStart = Now();
+  CombineContainerNode(pBoxTree->GetRoot());
+  CombineContainerNode(pAreas->GetRoot());
+  Log("    Combining: %d ms\n", static_cast<int>(Now() - lStart));
+  Log("     Sorting: %d ms\n", static_cast<int>(mlSortingTime));
+  Log("     Meshes: %d ms\n", static_cast<int>(mlMeshesTime));
+
+  // The containers only point at the temporary sub-meshes: they go first.
+  pBoxTree.reset();
+  pAreas.reset();
+  for (cMeshEntity* pEntity : vTempEntities) delete pEntity;
+  mmapCombineInfos.clear();
+  mvCombineInfos.clear();
+}
+
+void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<tString>& avFiles,
+                                      std::vector<cMeshEntity*>& avTempEntities,
+                                      cRenderableContainer_BoxTree* apBoxTree,
+                                      cRenderableContainer_CustomArea* apAreas) {
+  const tString sName = apElement->GetAttributeString("Name", "");
+  const int lFileIndex = apElement->GetAttributeInt("FileIndex", -1);
+  tString sFile;
+  if (lFileIndex >= 0) {
+    if (static_cast<size_t>(lFileIndex) >= avFiles.size()) {
+      Error(kMapErrorLabel, "Could not load static object '%s', File index: %d does is out of bounds!\n",
+            sName.c_str(), lFileIndex);
+      return;
+    }
+    sFile = avFiles[lFileIndex];
+  } else {
+    sFile = apElement->GetAttributeString("MeshFilename", "");
+    if (sFile.empty()) sFile = apElement->GetAttributeString("Filename", "");
+  }
+
+  const cVector3f vPos = apElement->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0));
+  const cVector3f vScale = apElement->GetAttributeVector3f("Scale", cVector3f(1, 1, 1));
+  const cVector3f vRotation = apElement->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0));
+  if (std::fabs(vPos.x) > kMaxObjectCoordinate || std::fabs(vPos.y) > kMaxObjectCoordinate ||
+      std::fabs(vPos.z) > kMaxObjectCoordinate) {
+    char sPos[128];
+    std::snprintf(sPos, sizeof(sPos), "%f : %f : %f", vPos.x, vPos.y, vPos.z);
+    Warning("The object %s has an invalid position: (%s)!\n", sName.c_str(), sPos);
+    return;
+  }
+
+  cMeshEntity* pEntity = CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale);
+  if (pEntity == nullptr) return;
+
+  const bool bCollides = apElement->GetAttributeBool("Collides", true);
+  cColor illum = apElement->GetAttributeColor("IllumColor", cColor(1, 1, 1, 1));
+  const float fIllumBrightness = apElement->GetAttributeFloat("IllumBrightness", 1);
+  illum.r *= fIllumBrightness;
+  illum.g *= fIllumBrightness;
+  illum.b *= fIllumBrightness;
+  tID id = apElement->GetAttributeID("UID", tID_Invalid);
+  if (id == tID_Invalid) id.mlCheck = static_cast<uint32_t>(apElement->GetAttributeInt("ID", -1));
+
+  pEntity->SetRenderFlagBit(eRenderableFlag_ShadowCaster, apElement->GetAttributeBool("CastShadows", true));
+  pEntity->SetIsOccluder(apElement->GetAttributeBool("IsOccluder", true));
+  pEntity->SetID(id);
+  pEntity->SetDiffuseColorMul(apElement->GetAttributeColor("ColorMul", cColor(1, 1, 1, 1)));
+  pEntity->SetIlluminationColor(illum);
+  pEntity->SetCulledByDistance(apElement->GetAttributeBool("CulledByDistance", true));
+  pEntity->SetCulledByFog(apElement->GetAttributeBool("CulledByFog", true));
+  pEntity->SetMatrix(RotationScaleTranslation(vPos, vRotation, vScale));
+  avTempEntities.push_back(pEntity);
+
+  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(i);
+    const tString& sSubName = pSub->GetSubMesh()->GetName();
+    const bool bCharCollider = StartsWith(sSubName, "_charcollider");
+    const bool bCollider = StartsWith(sSubName, "_collider") || bCharCollider;
+    if (!bCollides && bCollider) continue;
+
+    auto pInfo = std::make_unique<cStaticCombineInfo>();
+    pInfo->mvScale = vScale;
+    pInfo->mbCollideNonCharacter = bCollides;
+    pInfo->mbCollideCharacter = bCollides;
+    pInfo->mbRenderMesh = !bCollider;
+    iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+    cMaterial* pMaterial = pSub->GetMaterial();
+    pInfo->mbJoinable = !(pBuffer && pBuffer->IsPlanar() && pMaterial && pMaterial->mbUseWorldReflection);
+    mmapCombineInfos[pSub] = pInfo.get();
+    mvCombineInfos.push_back(std::move(pInfo));
+    if (!apAreas->AddObjectToArea(pSub)) apBoxTree->Add(pSub);
+  }
+}
+
+cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
+                                                          const cVector3f& avRotation, const cVector3f& avScale) {
+  (void)avPos, (void)avRotation, (void)avScale;
+  cResources* pResources = GetResources();
+  cMeshManager* pMeshes = pResources->GetMeshManager();
+  // Names resolve through the index of the resource folders alone, so no name reaches outside them.
+  const tWString sPath = pResources->GetFileSearcher()->GetFilePath(asFile);
+  if (sPath.empty()) {
+    Error(kMapErrorLabel, "Static object %s does not exist!\n", asFile.c_str());
+    return nullptr;
+  }
+  const tWString sEntPath = cString::SetFileExtW(sPath, u"ent");
+  const bool bEntity = cString::ToLowerCase(cString::GetFileExt(asFile)) == "ent" || cSystem::FileExists(sEntPath);
+
+  tString sMeshFile = asFile;
+  std::unique_ptr<iXmlDocument> pDoc;
+  cXmlElement* pMeshElem = nullptr;
+  const tString sEntFile = cString::To8Char(cString::GetFileNameW(sEntPath));
+  if (bEntity) {
+    pDoc.reset(pResources->CreateXmlDocument(""));
+    if (!pDoc->CreateFromFile(sEntPath)) {
+      Error(kMapErrorLabel, "Could not load static object ent file %s\n", sEntFile.c_str());
+      return nullptr;
+    }
+    cXmlElement* pModel = pDoc->GetFirstElement("ModelData");
+    if (pModel == nullptr) {
+      Error(kMapErrorLabel, "Couldn't load element ModelData in static object ent file %s\n", sEntFile.c_str());
+      return nullptr;
+    }
+    pMeshElem = pModel->GetFirstElement("Mesh");
+    if (pMeshElem == nullptr) {
+      Error(kMapErrorLabel, "Couldn't load element Mesh in static object ent file %s\n", sEntFile.c_str());
+      return nullptr;
+    }
+    sMeshFile = pMeshElem->GetAttributeString("Filename", "");
+    if (cString::GetFilePath(sMeshFile).empty())
+      sMeshFile = cString::To8Char(cString::GetFilePathW(sEntPath)) + sMeshFile;
+  }
+
+  cMesh* pMesh = pMeshes->CreateMesh(sMeshFile, kStaticMeshLoadFlags);
+  if (pMesh == nullptr) {
+    if (bEntity)
+      Error(kMapErrorLabel, "Couldn't load Mesh %s for static object ent file %s\n", sMeshFile.c_str(),
+            sEntFile.c_str());
+    else
+      Error(kMapErrorLabel, "Could not load static object mesh '%s'\n", asFile.c_str());
+    return nullptr;
+  }
+  if (pMesh->IsCreatedForStreaming()) {
+    if (bEntity)
+      Error(kMapErrorLabel, "Couldn't load Mesh %s for static object ent file %s while it is being streamed in\n",
+            sMeshFile.c_str(), sEntFile.c_str());
+    else
+      Error(kMapErrorLabel, "Could not load static object mesh '%s' while it is being streamed\n", asFile.c_str());
+    pMeshes->Destroy(pMesh);
+    return nullptr;
+  }
+  auto* pEntity = new cMeshEntity(asFile, pMesh, pResources->GetMaterialManager(), pMeshes,
+                                  pResources->GetAnimationManager());
+  if (pMeshElem == nullptr) return pEntity;
+
+  // The entity file places its sub-meshes.
+  for (cXmlNodeListIterator it = pMeshElem->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pSubElem = it.Next()->ToElement();
+    if (pSubElem == nullptr) continue;
+    const tString sSub = pSubElem->GetAttributeString("Name", "");
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntityName(sSub);
+    if (pSub == nullptr) {
+      Warning("Sub mesh '%s' does not exist in mesh '%s'!\n", sSub.c_str(), sMeshFile.c_str());
+      continue;
+    }
+    pSub->SetMatrix(RotationScaleTranslation(pSubElem->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)),
+                                             pSubElem->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)),
+                                             pSubElem->GetAttributeVector3f("Scale", cVector3f(0, 0, 0))));
+  }
+  return pEntity;
+}
+
+void iVykeMapLoader::CombineContainerNode(iRenderableContainerNode* apNode) {
+  if (apNode == nullptr) return;
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) CombineContainerNode(pChild);
+  std::vector<cSubMeshEntity*> vObjects;
+  for (iRenderable* pObject : apNode->mlstObjects)
+    if (auto* pSub = dynamic_cast<cSubMeshEntity*>(pObject)) vObjects.push_back(pSub);
+  if (!vObjects.empty()) CombineObjectList(vObjects);
+}
+
+void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects) {
+  uint32_t lStart = Now();
+  std::vector<cSubMeshEntity*> vCandidates = avObjects;
+  std::stable_sort(vCandidates.begin(), vCandidates.end(), [](cSubMeshEntity* apA, cSubMeshEntity* apB) {
+    return std::make_tuple(CastsShadows(apA), apA->IsOccluder(), apA->GetMaterial(), apA->GetVertexBuffer()) <
+           std::make_tuple(CastsShadows(apB), apB->IsOccluder(), apB->GetMaterial(), apB->GetVertexBuffer());
+  });
+  mlSortingTime += Now() - lStart;
+
+  lStart = Now();
+  size_t lSequenceStart = 0;
+  for (size_t i = 0; i < vCandidates.size(); ++i) {
+    bool bContinues = false;
+    if (i + 1 < vCandidates.size()) {
+      cSubMeshEntity* pA = vCandidates[i];
+      cSubMeshEntity* pB = vCandidates[i + 1];
+      const cStaticCombineInfo* pInfo = GetCombineInfo(pB);
+      bContinues = pA->GetMaterial() == pB->GetMaterial() &&
+                   SameColor(pA->GetIlluminationColor(), pB->GetIlluminationColor()) &&
+                   CastsShadows(pA) == CastsShadows(pB) && pA->IsOccluder() == pB->IsOccluder() && pInfo &&
+                   pInfo->mbJoinable;
+    }
+    if (bContinues) continue;
+    CombineMeshSequence(vCandidates, lSequenceStart, i);
+    lSequenceStart = i + 1;
+  }
+  mlMeshesTime += Now() - lStart;
+}
+
+void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst,
+                                         size_t alLast) {
+  struct cPiece {
+    cSubMeshEntity* mpEntity;
+    std::unique_ptr<iVertexBuffer> mpCopy;
+  };
+  std::vector<cPiece> vPieces;
+  int lVertexTotal = 0, lIndexTotal = 0;
+  for (size_t i = alFirst; i <= alLast; ++i) {
+    cSubMeshEntity* pEntity = avCandidates[i];
+    const cStaticCombineInfo* pInfo = GetCombineInfo(pEntity);
+    iVertexBuffer* pSource = pEntity->GetVertexBuffer();
+    if (pInfo == nullptr || !pInfo->mbRenderMesh || pSource == nullptr) continue;
+    std::unique_ptr<iVertexBuffer> pCopy(pSource->CreateCopy(eVertexBufferType_Array, eVertexBufferUsage_Static,
+                                                             false, -1, pEntity->GetIndexStart(),
+                                                             pEntity->GetIndexCount()));
+    if (pCopy == nullptr) continue;
+    lVertexTotal += pCopy->GetVertexNum();
+    lIndexTotal += pCopy->GetIndexNum();
+    vPieces.push_back({pEntity, std::move(pCopy)});
+  }
+  if (lVertexTotal == 0 || lIndexTotal == 0) return;
+
+  cGraphics* pGraphics = GetGraphics();
+  iLowLevelGraphics* pLowLevel = pGraphics ? pGraphics->GetLowLevel() : nullptr;
+  if (pLowLevel == nullptr) return;
+  const tString sName = "CombinedObjects" + std::to_string(mlCombinedMeshCounter++);
+  iVertexBuffer* pBuffer = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                         eVertexBufferUsage_Static, true, lVertexTotal, lIndexTotal);
+  if (pBuffer == nullptr) return;
+  for (const cCombinedElement& element : kCombinedElements) {
+    pBuffer->CreateElementArray(element.mType, eVertexBufferElementFormat_Float, element.mlComponents);
+    pBuffer->ResizeArray(element.mType, lVertexTotal * element.mlComponents);
+  }
+  pBuffer->ResizeIndices(lIndexTotal);
+
+  int lVertexOffset = 0, lIndexOffset = 0;
+  for (cPiece& piece : vPieces) {
+    iVertexBuffer* pCopy = piece.mpCopy.get();
+    if (cMatrixf* pMatrix = piece.mpEntity->GetModelMatrix(nullptr)) pCopy->Transform(*pMatrix);
+    const cColor& mul = piece.mpEntity->GetDiffuseColorMul();
+    const float vMul[4] = {mul.r, mul.g, mul.b, mul.a};
+    const int lVertices = pCopy->GetVertexNum();
+    for (const cCombinedElement& element : kCombinedElements) {
+      // Arrays the source lacks, or components it has fewer of, take the element's defaults.
+      const float* pSource = pCopy->GetFloatArray(element.mType);
+      const int lSourceNum = pSource ? pCopy->GetElementNum(element.mType) : 0;
+      float* pDest = pBuffer->GetFloatArray(element.mType) + lVertexOffset * element.mlComponents;
+      for (int v = 0; v < lVertices; ++v) {
+        for (int c = 0; c < element.mlComponents; ++c) {
+          float fValue = c < lSourceNum ? pSource[v * lSourceNum + c] : element.mvDefaults[c];
+          if (element.mType == eVertexBufferElement_Color0) fValue *= vMul[c];
+          pDest[v * element.mlComponents + c] = fValue;
+        }
+      }
+    }
+    const uint32_t* pIndices = pCopy->GetIndices();
+    uint32_t* pDest = pBuffer->GetIndices();
+    for (int i = 0; i < pCopy->GetIndexNum(); ++i)
+      pDest[lIndexOffset + i] = pIndices[i] + static_cast<uint32_t>(lVertexOffset);
+    lVertexOffset += lVertices;
+    lIndexOffset += pCopy->GetIndexNum();
+  }
+  pBuffer->Compile(0, false, true);
+
+  cSubMeshEntity* pModel = avCandidates[alFirst];
+  cResources* pResources = GetResources();
+  auto* pMesh = new cMesh(sName, u"", pResources->GetMaterialManager(), pResources->GetAnimationManager());
+  pMesh->IncUserCount();
+  cSubMesh* pSubMesh = pMesh->CreateSubMesh("SubMesh");
+  pSubMesh->SetVertexBuffer(pBuffer, 0, -1);
+  pSubMesh->SetBoundingBox(pBuffer->GetAABBMin(), pBuffer->GetAABBMax());
+  if (cMaterial* pMaterial = pModel->GetMaterial()) {
+    pMaterial->IncUserCount();
+    pSubMesh->SetMaterial(pMaterial);
+  }
+  pSubMesh->SetMaterialName(pModel->GetSubMesh()->GetMaterialName());
+  pSubMesh->Compile();
+
+  cMeshEntity* pEntity = mpWorld->CreateMeshEntity(sName, pMesh, true);
+  if (pEntity == nullptr) {
+    delete pMesh;
+    return;
+  }
+  pEntity->SetRenderFlagBit(eRenderableFlag_ShadowCaster, CastsShadows(pModel));
+  pEntity->SetIsOccluder(pModel->IsOccluder());
+  pEntity->SetCulledByDistance(pModel->IsCulledByDistance());
+  pEntity->SetCulledByFog(pModel->IsCulledByFog());
+  pEntity->SetIlluminationColor(pModel->GetIlluminationColor());
+  mvCombinedMeshes.push_back(pEntity);
+  ++mlMeshesCreated;
+}
+
+}  // namespace vyke
