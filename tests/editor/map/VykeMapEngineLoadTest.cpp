@@ -11,7 +11,9 @@
 
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdMapUsers.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectData.h"
@@ -24,9 +26,15 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/system/XmlElement.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/MeshEntity.h"
+#include "tests/editor/world/StaticObjectFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -45,7 +53,10 @@ class cMapEditor : public iEditor {
   iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpMap = new cVykeMap(this); }
   void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
+  // The static objects' edit mode brings their type; this editor has the type alone.
+  void CreateEditModes() override {
+    if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
+  }
   iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
   void CreateViewports() override {}
 };
@@ -58,6 +69,7 @@ class VykeMapEngineLoad : public ::testing::Test {
     tzset();
     std::setlocale(LC_NUMERIC, "C");
     mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
+    cTypeStaticObject::SetDefaultsFile(mFolder.Path("StaticObjectDefaults.lst"));
     mpEditor = new cMapEditor();
     mpEngine = mpEditor->Init(nullptr);
     ASSERT_NE(mpEngine, nullptr);
@@ -126,6 +138,36 @@ TEST_F(VykeMapEngineLoad, LightsTheEditorSavedLoadIntoTheEngineWorld) {
   ASSERT_NE(pBox, nullptr);
   EXPECT_EQ(pBox->GetSize(), cVector3f(6, 2, 6));
   EXPECT_EQ(mpWorld->GetLights().size(), 3u);
+}
+
+TEST_F(VykeMapEngineLoad, StaticObjectsTheEditorSavedBecomeCombinedWorldMeshes) {
+  // The unit cube has its corners at 0 and 1 of the object.
+  mFolder.Write("res/unit.dae", test::UnitCubeDocument());
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  // Placed in the current user's section, whose file table the save writes.
+  ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
+  const std::string sSection = cString::To8Char(mpMap->GetCurrentUser()->GetID());
+  ASSERT_TRUE(Place(R"(StaticObject Name="cube" ID="7" FileIndex="-1" Filename="unit.dae" WorldPos="3 0 0" Scale="2 2 2" Section=")" +
+                    sSection + "\""));
+  const tWString sMain = mFolder.Path("level.vkm");
+  ASSERT_TRUE(mpMap->Save(sMain));
+
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
+  ASSERT_NE(pLoader, nullptr);
+  mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  ASSERT_EQ(mpWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pCombined = mpWorld->GetStaticMeshEntities().front();
+  EXPECT_EQ(pCombined->GetName(), "CombinedObjects0");
+  iVertexBuffer* pBuffer = pCombined->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  // The saved file index names the cube; its corners 0 and 1, scaled by 2 and moved by 3 along x.
+  const cVector3f vMin = pBuffer->GetAABBMin(), vMax = pBuffer->GetAABBMax();
+  EXPECT_NEAR(vMin.x, 3, 1e-4);
+  EXPECT_NEAR(vMax.x, 5, 1e-4);
+  EXPECT_NEAR(vMin.y, 0, 1e-4);
+  EXPECT_NEAR(vMax.y, 2, 1e-4);
+  EXPECT_NEAR(vMax.z - vMin.z, 2, 1e-4);
 }
 
 }  // namespace
