@@ -116,6 +116,13 @@ class iVykeMapLoader : public iWorldLoader {
   // A free-standing mesh entity of the mesh file, or of the entity file beside it; null, logged.
   cMeshEntity* CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
                                             const cVector3f& avRotation, const cVector3f& avScale);
+  // A decal whose triangles the element stores, or a "Plane" primitive, as static geometry.
+  void LoadDecal(cXmlElement* apElement, const std::vector<tString>& avFiles, std::vector<cMeshEntity*>& avTempEntities,
+                 cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+  void LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
+                     cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+  // The render sort priority of a decal's offset: 0 at 0.01 (and below), 32 at 0.1.
+  static int DecalSortPriority(float afOffset);
   void CombineContainerNode(iRenderableContainerNode* apNode);
   void CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects);
   void CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
@@ -142,6 +149,11 @@ class iVykeMapLoader : public iWorldLoader {
   virtual void LoadStaticObjectsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
                                         cRenderableContainer_BoxTree* apBoxTree,
                                         cRenderableContainer_CustomArea* apAreas) = 0;
+  virtual void LoadPrimitivesSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                     cRenderableContainer_BoxTree* apBoxTree,
+                                     cRenderableContainer_CustomArea* apAreas) = 0;
+  virtual void LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                 cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) = 0;
 
   // Steps 4 to 6 of a load: the per-load state and the cache name the flags choose.
   void ResetLoadState(int alFlags);
@@ -161,6 +173,13 @@ class iVykeMapLoader : public iWorldLoader {
   std::vector<cMeshEntity*> mvCombinedMeshes;
   std::vector<std::unique_ptr<cStaticCombineInfo>> mvCombineInfos;
   std::unordered_map<cSubMeshEntity*, cStaticCombineInfo*> mmapCombineInfos;
+
+ private:
+  // Files the sub-mesh entities of a temporary static entity for combining.
+  void AddCombineInfos(cMeshEntity* apEntity, const cVector3f& avScale, bool abCollides,
+                       cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+
+ protected:
 
  private:
   std::vector<float> mvShortTable;

@@ -10,6 +10,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshCreator.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderableContainerNode.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
+#include "engine/scene/WorldXmlGeometry.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -99,6 +101,12 @@ void iVykeMapLoader::LoadStaticGeometry(iXmlDocument* apDocument) {
   uint32_t lStart = Now();
   LoadStaticObjectsSection(apDocument, vTempEntities, pBoxTree.get(), pAreas.get());
   Log("    MeshEntity Loading: %d ms\n", static_cast<int>(Now() - lStart));
+  lStart = Now();
+  LoadPrimitivesSection(apDocument, vTempEntities, pBoxTree.get(), pAreas.get());
+  Log("    Primitive Loading: %d ms\n", static_cast<int>(Now() - lStart));
+  lStart = Now();
+  LoadDecalsSection(apDocument, vTempEntities, pBoxTree.get(), pAreas.get());
+  Log("    Decal Loading: %d ms\n", static_cast<int>(Now() - lStart));
   if (bOverride) pMeshes->SetMaterialOverrideActive(false);
 
   lStart = Now();
@@ -191,6 +199,124 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
     mvCombineInfos.push_back(std::move(pInfo));
     if (!apAreas->AddObjectToArea(pSub)) apBoxTree->Add(pSub);
   }
+}
+
+void iVykeMapLoader::AddCombineInfos(cMeshEntity* apEntity, const cVector3f& avScale, bool abCollides,
+                                     cRenderableContainer_BoxTree* apBoxTree,
+                                     cRenderableContainer_CustomArea* apAreas) {
+  for (int i = 0; i < apEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = apEntity->GetSubMeshEntity(i);
+    auto pInfo = std::make_unique<cStaticCombineInfo>();
+    pInfo->mvScale = avScale;
+    pInfo->mbCollideNonCharacter = abCollides;
+    pInfo->mbCollideCharacter = abCollides;
+    pInfo->mbRenderMesh = true;
+    iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+    cMaterial* pMaterial = pSub->GetMaterial();
+    pInfo->mbJoinable = !(pBuffer && pBuffer->IsPlanar() && pMaterial && pMaterial->mbUseWorldReflection);
+    mmapCombineInfos[pSub] = pInfo.get();
+    mvCombineInfos.push_back(std::move(pInfo));
+    if (!apAreas->AddObjectToArea(pSub)) apBoxTree->Add(pSub);
+  }
+}
+
+int iVykeMapLoader::DecalSortPriority(float afOffset) {
+  // Offsets below the smallest the editor gives would take the root of a negative number.
+  const float fOffset = std::max(afOffset - 0.01f, 0.0f);
+  return static_cast<int>(std::sqrt(fOffset * 11.111111f) * 32.0f + 0.5f) & 0xFF;
+}
+
+void iVykeMapLoader::LoadDecal(cXmlElement* apElement, const std::vector<tString>& avFiles,
+                               std::vector<cMeshEntity*>& avTempEntities, cRenderableContainer_BoxTree* apBoxTree,
+                               cRenderableContainer_CustomArea* apAreas) {
+  const tString sName = apElement->GetAttributeString("Name", "");
+  const cColor color = apElement->GetAttributeColor("Color", cColor(1, 1, 1, 1));
+  tID id = apElement->GetAttributeID("UID", tID_Invalid);
+  if (id == tID_Invalid) id.mlCheck = static_cast<uint32_t>(apElement->GetAttributeInt("ID", -1));
+  const float fOffset = apElement->GetAttributeFloat("Offset", 0.01f);
+  const int lMaterialIndex = apElement->GetAttributeInt("MaterialIndex", -1);
+  tString sMaterial;
+  if (lMaterialIndex >= 0) {
+    if (static_cast<size_t>(lMaterialIndex) >= avFiles.size()) {
+      Error(kMapErrorLabel, "Could not load decal '%s'! File index %d is out of bounds!\n", sName.c_str(),
+            lMaterialIndex);
+      return;
+    }
+    sMaterial = avFiles[lMaterialIndex];
+  } else {
+    sMaterial = apElement->GetAttributeString("Material", "");
+  }
+
+  cXmlElement* pMeshElem = apElement->GetFirstElement("DecalMesh");
+  if (pMeshElem == nullptr) return;
+  cResources* pResources = GetResources();
+  cMesh* pMesh = CreateDecalMeshFromElement(pMeshElem, GetGraphics(), pResources, sName, sMaterial, color);
+  if (pMesh == nullptr) return;
+  for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+    cSubMesh* pSub = pMesh->GetSubMesh(i);
+    iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+    if (pBuffer == nullptr) continue;
+    const cVector3f vSize = pBuffer->GetAABBMax() - pBuffer->GetAABBMin();
+    if (std::sqrt(vSize.x * vSize.x + vSize.y * vSize.y + vSize.z * vSize.z) > 100000.0f) {
+      Error(kMapErrorLabel, "Could not load decal '%s'. It seems to be infinitly large\n", sName.c_str());
+      delete pMesh;
+      return;
+    }
+  }
+
+  pMesh->IncUserCount();
+  auto* pEntity = new cMeshEntity(sName, pMesh, pResources->GetMaterialManager(), pResources->GetMeshManager(),
+                                  pResources->GetAnimationManager());
+  pEntity->SetIsOccluder(false);
+  pEntity->SetID(id);
+  avTempEntities.push_back(pEntity);
+  const int8_t lPriority = static_cast<int8_t>(DecalSortPriority(fOffset));
+  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) pEntity->GetSubMeshEntity(i)->mlDecalOrder = lPriority;
+  AddCombineInfos(pEntity, cVector3f(1, 1, 1), false, apBoxTree, apAreas);
+}
+
+void iVykeMapLoader::LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
+                                   cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) {
+  if (apElement->GetValue() != "Plane") return;
+  const tString sName = apElement->GetAttributeString("Name", "");
+  const tString sMaterial = apElement->GetAttributeString("Material", "");
+  cResources* pResources = GetResources();
+  cMeshManager* pMeshes = pResources->GetMeshManager();
+  const tString sBuildMaterial =
+      (mlLoadFlags & eVykeMapLoadFlag_FastNoDecals) && pMeshes ? pMeshes->GetMaterialOverrideFile() : sMaterial;
+
+  const cVector3f vPos = apElement->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0));
+  if (std::fabs(vPos.x) > kMaxObjectCoordinate || std::fabs(vPos.y) > kMaxObjectCoordinate ||
+      std::fabs(vPos.z) > kMaxObjectCoordinate) {
+    char sPos[128];
+    std::snprintf(sPos, sizeof(sPos), "%f : %f : %f", vPos.x, vPos.y, vPos.z);
+    Warning("The object %s has an invalid position: (%s)!\n", sName.c_str(), sPos);
+    return;
+  }
+  cGraphics* pGraphics = GetGraphics();
+  if (pGraphics == nullptr || pGraphics->GetMeshCreator() == nullptr) return;
+  cMesh* pMesh = pGraphics->GetMeshCreator()->CreatePlane(
+      sName, apElement->GetAttributeVector3f("StartCorner", cVector3f(0, 0, 0)),
+      apElement->GetAttributeVector3f("EndCorner", cVector3f(0, 0, 0)),
+      apElement->GetAttributeVector2f("Corner1UV", cVector2f(0, 0)),
+      apElement->GetAttributeVector2f("Corner2UV", cVector2f(0, 0)),
+      apElement->GetAttributeVector2f("Corner3UV", cVector2f(0, 0)),
+      apElement->GetAttributeVector2f("Corner4UV", cVector2f(0, 0)), sBuildMaterial, false);
+  if (pMesh == nullptr) return;
+  pMesh->IncUserCount();
+  auto* pEntity = new cMeshEntity(sName, pMesh, pResources->GetMaterialManager(), pMeshes,
+                                  pResources->GetAnimationManager());
+  pEntity->SetRenderFlagBit(eRenderableFlag_ShadowCaster, apElement->GetAttributeBool("CastShadows", true));
+  pEntity->SetIsOccluder(apElement->GetAttributeBool("IsOccluder", true));
+  if (pMesh->GetSubMeshNum() > 0) pMesh->GetSubMesh(0)->SetMaterialName(sMaterial);
+  pEntity->SetMatrix(RotationScaleTranslation(vPos, apElement->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)),
+                                              apElement->GetAttributeVector3f("Scale", cVector3f(1, 1, 1))));
+  pEntity->SetDiffuseColorMul(apElement->GetAttributeColor("DiffuseColorMul", cColor(1, 1, 1, 1)));
+  tID id = apElement->GetAttributeID("UID", tID_Invalid);
+  if (id == tID_Invalid) id.mlCheck = static_cast<uint32_t>(apElement->GetAttributeInt("ID", -1));
+  pEntity->SetID(id);
+  avTempEntities.push_back(pEntity);
+  AddCombineInfos(pEntity, cVector3f(1, 1, 1), apElement->GetAttributeBool("Collides", true), apBoxTree, apAreas);
 }
 
 cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
@@ -297,7 +423,7 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
       cSubMeshEntity* pA = vCandidates[i];
       cSubMeshEntity* pB = vCandidates[i + 1];
       const cStaticCombineInfo* pInfo = GetCombineInfo(pB);
-      bContinues = pA->GetMaterial() == pB->GetMaterial() &&
+      bContinues = pA->GetMaterial() == pB->GetMaterial() && pA->mlDecalOrder == pB->mlDecalOrder &&
                    SameColor(pA->GetIlluminationColor(), pB->GetIlluminationColor()) &&
                    CastsShadows(pA) == CastsShadows(pB) && pA->IsOccluder() == pB->IsOccluder() && pInfo &&
                    pInfo->mbJoinable;
@@ -398,6 +524,7 @@ void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avC
   pEntity->SetCulledByDistance(pModel->IsCulledByDistance());
   pEntity->SetCulledByFog(pModel->IsCulledByFog());
   pEntity->SetIlluminationColor(pModel->GetIlluminationColor());
+  pEntity->GetSubMeshEntity(0)->mlDecalOrder = pModel->mlDecalOrder;
   mvCombinedMeshes.push_back(pEntity);
   ++mlMeshesCreated;
 }

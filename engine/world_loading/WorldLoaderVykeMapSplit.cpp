@@ -240,6 +240,37 @@ void cWorldLoaderVykeMapSplit::LoadStaticObjectsSection(iXmlDocument* apDocument
   });
 }
 
+void cWorldLoaderVykeMapSplit::LoadPrimitivesSection(iXmlDocument* apDocument,
+                                                     std::vector<cMeshEntity*>& avTempEntities,
+                                                     cRenderableContainer_BoxTree* apBoxTree,
+                                                     cRenderableContainer_CustomArea* apAreas) {
+  iXmlDocument* pTrack = OpenTrackDocument(apDocument, "Primitive");
+  if (pTrack == nullptr) return;
+  ForEachSection(pTrack, [&](cXmlElement* apSection) {
+    cXmlElement* pObjects = apSection->GetFirstElement("Objects");
+    if (pObjects == nullptr) return;
+    for (cXmlNodeListIterator it = pObjects->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pObject = it.Next()->ToElement()) LoadPrimitive(pObject, avTempEntities, apBoxTree, apAreas);
+  });
+}
+
+void cWorldLoaderVykeMapSplit::LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                                 cRenderableContainer_BoxTree* apBoxTree,
+                                                 cRenderableContainer_CustomArea* apAreas) {
+  if (mlLoadFlags & eVykeMapLoadFlag_FastNoDecals) return;
+  iXmlDocument* pTrack = OpenTrackDocument(apDocument, "Decal");
+  if (pTrack == nullptr) return;
+  ForEachSection(pTrack, [&](cXmlElement* apSection) {
+    std::vector<tString>& vFiles = mmapDecalFiles[apSection->GetAttributeString("Name", "")];
+    ReadFileIndexTable(apSection, "Decals", vFiles, "Path");
+    cXmlElement* pObjects = apSection->GetFirstElement("Objects");
+    if (pObjects == nullptr) return;
+    for (cXmlNodeListIterator it = pObjects->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pObject = it.Next()->ToElement())
+        LoadDecal(pObject, vFiles, avTempEntities, apBoxTree, apAreas);
+  });
+}
+
 void cWorldLoaderVykeMapSplit::LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart,
                                                 uint32_t* apTimerResult) {
   iXmlDocument* pTrack = OpenTrackDocument(apMainDocument, "Terrain");

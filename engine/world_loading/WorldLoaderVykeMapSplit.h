@@ -47,6 +47,10 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   void LoadStaticObjectsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
                                 cRenderableContainer_BoxTree* apBoxTree,
                                 cRenderableContainer_CustomArea* apAreas) override;
+  void LoadPrimitivesSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                             cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) override;
+  void LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                         cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) override;
 
  private:
   void LoadEntitiesAndAreas(iXmlDocument* apMainDocument);
@@ -62,6 +66,7 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   std::vector<std::unique_ptr<iXmlDocument>> mvTrackDocuments;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
   std::map<tString, std::vector<tString>> mmapStaticObjectFiles;
+  std::map<tString, std::vector<tString>> mmapDecalFiles;
 };
 
 }  // namespace vyke

@@ -152,7 +152,7 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
   // tree's splits would make of them.
   void WriteComboAreaAroundAll() {
     WriteTrack("StaticComboArea",
-               R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="200 200 200" /></Objects></StaticComboArea>)");
+               R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
   }
   cWorld* Load(int alFlags = 0, iWorldStreamerListener* apListener = nullptr) {
     cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/map.vkm"), alFlags, apListener);
@@ -818,6 +818,66 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadKeepsTheStaticGeometryUnlessAStaticTr
   EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 1);
   ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 6);
+}
+
+// A decal element of one triangle with the corners given, and its offset.
+std::string DecalElement(const char* asName, const char* asPositions, float afOffset) {
+  char sBuffer[512];
+  std::snprintf(sBuffer, sizeof(sBuffer),
+                R"(<Decal Name="%s" Offset="%g" Material="stain.mat"><DecalMesh NumVerts="3" NumInds="3">
+                     <Positions Array="%s" /><Indices Array="0 1 2" /></DecalMesh></Decal>)",
+                asName, afOffset, asPositions);
+  return sBuffer;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DecalOffsetsGiveTheRenderSortPriority) {
+  const struct {
+    float mfOffset;
+    int mlPriority;
+  } kCases[] = {{0.01f, 0}, {0.1f, 32}, {1.0f, 106},
+                // Below the smallest offset the root would be of a negative number: the lowest priority.
+                {0.0f, 0}, {-5.0f, 0}};
+  for (const auto& c : kCases) EXPECT_EQ(iVykeMapLoader::DecalSortPriority(c.mfOffset), c.mlPriority) << c.mfOffset;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("Decal", DecalElement("near", "0 0 0 1  1 0 0 1  0 0 1 1", 0.1f) +
+                            DecalElement("edge", "0 0 0 1  100000 0 0 1  0 0 0 1", 0.1f) +
+                            DecalElement("huge", "0 0 0 1  100001 0 0 1  0 0 0 1", 0.1f) +
+                            DecalElement("flat", "0 1 0 1  1 1 0 1  0 1 1 1", 0.01f));
+  WriteObjects("Primitive", R"(<Plane Name="floor" StartCorner="0 0 0" EndCorner="4 0 4" WorldPos="0 -1 0" Collides="false" />
+                               <Box Name="box" StartCorner="0 0 0" EndCorner="1 1 1" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'huge'. It seems to be infinitly large\n"), 1);
+  EXPECT_EQ(log.CountContaining("'edge'"), 0);
+  EXPECT_EQ(log.CountContaining("box"), 0);
+  // The two decals of offset 0.1 join; the one of 0.01 and the plane are apart.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
+  int lDecalVertices = -1, lFlatPriority = -1;
+  bool bPlane = false;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
+    iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+    if (pSub->mlDecalOrder == 32) lDecalVertices = pBuffer->GetVertexNum();
+    if (pBuffer->GetAABBMin().y > 0.5f) lFlatPriority = pSub->mlDecalOrder;
+    // The plane from (0,0,0) to (4,0,4), moved down by one.
+    if (std::fabs(pBuffer->GetAABBMin().y + 1) < 1e-4f && std::fabs(pBuffer->GetAABBMax().x - 4) < 1e-4f)
+      bPlane = true;
+  }
+  EXPECT_EQ(lDecalVertices, 6);
+  EXPECT_EQ(lFlatPriority, 0);
+  EXPECT_TRUE(bPlane);
+
+  // Fast load without decals does not even read their track.
+  log.Clear();
+  pWorld = Load(0x20);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(log.CountContaining("huge"), 0);
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
