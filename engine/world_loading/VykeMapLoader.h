@@ -121,6 +121,10 @@ class iVykeMapLoader : public iWorldLoader {
                  cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
   void LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
                      cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+  // A batch: the static objects its "ObjIds" name are taken out of avTempEntities and the
+  // containers and combined among themselves.
+  void LoadStaticObjectBatch(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
+                             cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
   // The render sort priority of a decal's offset: 0 at 0.01 (and below), 32 at 0.1.
   static int DecalSortPriority(float afOffset);
   void CombineContainerNode(iRenderableContainerNode* apNode);
@@ -154,6 +158,9 @@ class iVykeMapLoader : public iWorldLoader {
                                      cRenderableContainer_CustomArea* apAreas) = 0;
   virtual void LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
                                  cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) = 0;
+  virtual void LoadStaticObjectBatches(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                       cRenderableContainer_BoxTree* apBoxTree,
+                                       cRenderableContainer_CustomArea* apAreas) = 0;
 
   // Steps 4 to 6 of a load: the per-load state and the cache name the flags choose.
   void ResetLoadState(int alFlags);

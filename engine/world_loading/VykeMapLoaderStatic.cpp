@@ -110,6 +110,10 @@ void iVykeMapLoader::LoadStaticGeometry(iXmlDocument* apDocument) {
   if (bOverride) pMeshes->SetMaterialOverrideActive(false);
 
   lStart = Now();
+  LoadStaticObjectBatches(apDocument, vTempEntities, pBoxTree.get(), pAreas.get());
+  Log("    Object Combining: %d ms\n", static_cast<int>(Now() - lStart));
+
+  lStart = Now();
   pBoxTree->Compile();
   Log("    Compilation: %d ms\n", static_cast<int>(Now() - lStart));
 
@@ -218,6 +222,41 @@ void iVykeMapLoader::AddCombineInfos(cMeshEntity* apEntity, const cVector3f& avS
     mvCombineInfos.push_back(std::move(pInfo));
     if (!apAreas->AddObjectToArea(pSub)) apBoxTree->Add(pSub);
   }
+}
+
+void iVykeMapLoader::LoadStaticObjectBatch(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
+                                           cRenderableContainer_BoxTree* apBoxTree,
+                                           cRenderableContainer_CustomArea* apAreas) {
+  const int lBatchID = apElement->GetAttributeInt("ID", -1);
+  std::vector<int> vIDs;
+  cString::GetIntVec(apElement->GetAttributeString("ObjIds", ""), vIDs);
+  std::vector<cMeshEntity*> vBatch;
+  std::vector<cSubMeshEntity*> vObjects;
+  for (int lID : vIDs) {
+    auto it = std::find_if(avTempEntities.begin(), avTempEntities.end(), [lID](cMeshEntity* apEntity) {
+      return apEntity->GetID().mlCheck == static_cast<uint32_t>(lID);
+    });
+    if (it == avTempEntities.end()) {
+      Warning(" Object id %d in group %d does not exist!\n", lID, lBatchID);
+      continue;
+    }
+    cMeshEntity* pEntity = *it;
+    avTempEntities.erase(it);
+    vBatch.push_back(pEntity);
+    for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
+      cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(i);
+      // Collider sub-meshes of objects that do not collide take no part in combining.
+      if (GetCombineInfo(pSub)) vObjects.push_back(pSub);
+    }
+  }
+  if (vBatch.empty()) return;
+  CombineObjectList(vObjects);
+  for (cSubMeshEntity* pSub : vObjects) {
+    apBoxTree->Remove(pSub);
+    apAreas->Remove(pSub);
+    mmapCombineInfos.erase(pSub);
+  }
+  for (cMeshEntity* pEntity : vBatch) delete pEntity;
 }
 
 int iVykeMapLoader::DecalSortPriority(float afOffset) {

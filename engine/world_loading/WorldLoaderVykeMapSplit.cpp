@@ -271,6 +271,17 @@ void cWorldLoaderVykeMapSplit::LoadDecalsSection(iXmlDocument* apDocument, std::
   });
 }
 
+void cWorldLoaderVykeMapSplit::LoadStaticObjectBatches(iXmlDocument* apDocument,
+                                                       std::vector<cMeshEntity*>& avTempEntities,
+                                                       cRenderableContainer_BoxTree* apBoxTree,
+                                                       cRenderableContainer_CustomArea* apAreas) {
+  iXmlDocument* pTrack = OpenTrackDocument(apDocument, "StaticObjectBatches");
+  if (pTrack == nullptr) return;
+  for (cXmlNodeListIterator it = pTrack->GetChildIterator(); it.HasNext();)
+    if (cXmlElement* pBatch = it.Next()->ToElement())
+      LoadStaticObjectBatch(pBatch, avTempEntities, apBoxTree, apAreas);
+}
+
 void cWorldLoaderVykeMapSplit::LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart,
                                                 uint32_t* apTimerResult) {
   iXmlDocument* pTrack = OpenTrackDocument(apMainDocument, "Terrain");

@@ -51,6 +51,9 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
                              cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) override;
   void LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
                          cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) override;
+  void LoadStaticObjectBatches(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                               cRenderableContainer_BoxTree* apBoxTree,
+                               cRenderableContainer_CustomArea* apAreas) override;
 
  private:
   void LoadEntitiesAndAreas(iXmlDocument* apMainDocument);

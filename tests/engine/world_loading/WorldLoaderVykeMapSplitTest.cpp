@@ -880,6 +880,33 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
   EXPECT_EQ(log.CountContaining("huge"), 0);
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
+  WriteMain();
+  // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch.
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
+                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+  WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="5" ObjIds="1 3 9 1" />
+                                       <Combo ID="6" ObjIds="8" /></StaticObjectBatches>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  // The second 1 was taken already.
+  EXPECT_EQ(log.Count("WARNING:  Object id 9 in group 5 does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING:  Object id 1 in group 5 does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING:  Object id 8 in group 6 does not exist!\n"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  std::vector<int> vVertices;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+    vVertices.push_back(pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum());
+  std::sort(vVertices.begin(), vVertices.end());
+  EXPECT_EQ(vVertices, (std::vector<int>{3, 6}));
+  // The batch is combined first, so it has the first number.
+  cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
+  ASSERT_NE(pBatch, nullptr);
+  EXPECT_NEAR(pBatch->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMax().x, 51, 1e-4);
+}
+
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
   EXPECT_EQ(cWorldLoaderVykeMapSplit::GetTrackPath(u"/m/level.vkm", "Light"), u"/m/level.vkm_Light");
   EXPECT_EQ(cWorldLoaderVykeMapSplit::GetTrackPath(u"/m/level_", "Light"), u"/m/level_Light");
