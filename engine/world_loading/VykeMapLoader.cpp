@@ -98,6 +98,8 @@ void iVykeMapLoader::ResetLoadState(int alFlags) {
   mlBodiesCreated = 0;
   mlMeshesCreated = 0;
   mvCombinedMeshes.clear();
+  mvBodies.clear();
+  mlBodiesTime = 0;
   mlSortingTime = 0;
   mlMeshesTime = 0;
   msCacheFileName = (alFlags & (eVykeMapLoadFlag_FastBodies | eVykeMapLoadFlag_FastNoDecals)) != 0

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/graphics/SubMesh.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/world_loading/WorldStreamerListener.h"
 #include "engine/scene/WorldXmlObjects.h"
@@ -65,6 +66,28 @@ struct cStaticCombineInfo {
   bool mbRenderMesh = true;
 };
 
+// One collision shape of a static shape body: box size, or radius and height in x and y, and
+// its offset from the body.
+struct cShapeDesc {
+  int mlID = 0;
+  eCollideShapeType mType = eCollideShapeType_Null;
+  cVector3f mvSize = cVector3f(0, 0, 0);
+  cMatrixf m_mtxOffset = cMatrixf_Identity;
+};
+
+// One static body of shapes.
+struct cShapeBodyDesc {
+  tString msMaterial;
+  bool mbCollideNonCharacter = true;
+  bool mbCollideCharacter = true;
+  bool mbBlocksLight = true;
+  bool mbBlocksSound = false;
+  cMatrixf m_mtxTransform = cMatrixf_Identity;
+  std::vector<cShapeDesc> mvShapes;
+};
+
+class iPhysicsBody;
+
 class iVykeMapLoader : public iWorldLoader {
  public:
   iVykeMapLoader();
@@ -103,6 +126,16 @@ class iVykeMapLoader : public iWorldLoader {
   void LoadDetailMeshList(cWorld* apWorld, cXmlElement* apList);
   // One detail mesh and its instances; a mesh whose instance lists are too short is skipped.
   void LoadDetailMesh(cXmlElement* apElement, cDetailMeshContainer* apContainer, cMeshManager* apMeshManager);
+
+  // ---- Shapes and bodies ----
+  // "box", "cylinder", "sphere" or "capsule" in any case; the null type, logged, for others.
+  static eCollideShapeType GetCollideShapeType(const tString& asName);
+  // The static body "ShapeBody" of the description's shapes (a compound of several, in order);
+  // with abTurnAxis cylinders and capsules are turned a quarter about z first. Null when the
+  // world makes no shapes or the description has none.
+  static iPhysicsBody* CreateShapeBody(iPhysicsWorld* apWorld, const cShapeBodyDesc& aDesc, bool abTurnAxis);
+  void CombineBodySequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
+  const std::vector<iPhysicsBody*>& GetCombinedBodies() const { return mvBodies; }
 
   // ---- Static geometry ----
   // The static pass: static objects read into temporary entities, combined per container node
@@ -175,6 +208,9 @@ class iVykeMapLoader : public iWorldLoader {
   int mlLoadFlags = 0;
   tWString msCacheFileName;
   int mlCombinedMeshCounter = 0;
+  int mlCombinedBodyCounter = 0;
+  uint32_t mlBodiesTime = 0;
+  std::vector<iPhysicsBody*> mvBodies;
   uint32_t mlSortingTime = 0;
   uint32_t mlMeshesTime = 0;
   std::vector<cMeshEntity*> mvCombinedMeshes;

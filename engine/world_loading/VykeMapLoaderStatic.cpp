@@ -18,6 +18,9 @@
 #include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
@@ -83,6 +86,7 @@ void iVykeMapLoader::LoadStaticGeometry(iXmlDocument* apDocument) {
   auto pAreas = std::make_unique<cRenderableContainer_CustomArea>();
   std::vector<cMeshEntity*> vTempEntities;
   mlCombinedMeshCounter = 0;
+  mlCombinedBodyCounter = 0;
 
   cMeshManager* pMeshes = GetResources()->GetMeshManager();
   const bool bOverride = (mlLoadFlags & eVykeMapLoadFlag_FastNoDecals) != 0 && pMeshes;
@@ -123,6 +127,7 @@ void iVykeMapLoader::LoadStaticGeometry(iXmlDocument* apDocument) {
   Log("    Combining: %d ms\n", static_cast<int>(Now() - lStart));
   Log("     Sorting: %d ms\n", static_cast<int>(mlSortingTime));
   Log("     Meshes: %d ms\n", static_cast<int>(mlMeshesTime));
+  Log("     Bodies: %d ms\n", static_cast<int>(mlBodiesTime));
 
   // The containers only point at the temporary sub-meshes: they go first.
   pBoxTree.reset();
@@ -472,6 +477,157 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
     lSequenceStart = i + 1;
   }
   mlMeshesTime += Now() - lStart;
+  if (mbBodiesFromCache) return;
+
+  // Bodies: runs of equal physics set-up, of about 10000 indices at most.
+  lStart = Now();
+  std::vector<cSubMeshEntity*> vBodies = avObjects;
+  auto bodyKey = [this](cSubMeshEntity* apEntity) {
+    const cStaticCombineInfo* pInfo = GetCombineInfo(apEntity);
+    return std::make_tuple(CastsShadows(apEntity), pInfo && pInfo->mbCollideCharacter,
+                           pInfo && pInfo->mbCollideNonCharacter, apEntity->GetVertexBuffer());
+  };
+  std::stable_sort(vBodies.begin(), vBodies.end(),
+                   [&](cSubMeshEntity* apA, cSubMeshEntity* apB) { return bodyKey(apA) < bodyKey(apB); });
+  mlSortingTime += Now() - lStart;
+  lStart = Now();
+  int lIndexCount = 0;
+  lSequenceStart = 0;
+  for (size_t i = 0; i < vBodies.size(); ++i) {
+    const cStaticCombineInfo* pInfo = GetCombineInfo(vBodies[i]);
+    if (pInfo && (pInfo->mbCollideCharacter || pInfo->mbCollideNonCharacter)) {
+      int lCount = vBodies[i]->GetIndexCount();
+      if (lCount == -1 && vBodies[i]->GetVertexBuffer()) lCount = vBodies[i]->GetVertexBuffer()->GetIndexNum();
+      lIndexCount += lCount;
+    }
+    bool bClose = i + 1 == vBodies.size();
+    if (!bClose) {
+      const auto keyA = bodyKey(vBodies[i]), keyB = bodyKey(vBodies[i + 1]);
+      bClose = lIndexCount > 10000 || std::get<0>(keyA) != std::get<0>(keyB) ||
+               std::get<1>(keyA) != std::get<1>(keyB) || std::get<2>(keyA) != std::get<2>(keyB);
+    }
+    if (!bClose) continue;
+    CombineBodySequence(vBodies, lSequenceStart, i);
+    lIndexCount = 0;
+    lSequenceStart = i + 1;
+  }
+  mlBodiesTime += Now() - lStart;
+}
+
+void iVykeMapLoader::CombineBodySequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst,
+                                         size_t alLast) {
+  if (mpPhysicsWorld == nullptr) return;
+  struct cPiece {
+    cSubMeshEntity* mpEntity;
+    std::unique_ptr<iVertexBuffer> mpCopy;
+  };
+  std::vector<cPiece> vPieces;
+  int lVertexTotal = 0, lIndexTotal = 0;
+  for (size_t i = alFirst; i <= alLast; ++i) {
+    cSubMeshEntity* pEntity = avCandidates[i];
+    const cStaticCombineInfo* pInfo = GetCombineInfo(pEntity);
+    iVertexBuffer* pSource = pEntity->GetVertexBuffer();
+    if (pInfo == nullptr || !(pInfo->mbCollideCharacter || pInfo->mbCollideNonCharacter) || pSource == nullptr)
+      continue;
+    std::unique_ptr<iVertexBuffer> pCopy(pSource->CreateCopy(eVertexBufferType_Array, eVertexBufferUsage_Static,
+                                                             false, -1, pEntity->GetIndexStart(),
+                                                             pEntity->GetIndexCount()));
+    if (pCopy == nullptr) continue;
+    // Fast loads leave everything but small pieces out of the bodies.
+    if ((mlLoadFlags & eVykeMapLoadFlag_FastBodies) && pCopy->GetIndexNum() > 30) continue;
+    lVertexTotal += pCopy->GetVertexNum();
+    lIndexTotal += pCopy->GetIndexNum();
+    vPieces.push_back({pEntity, std::move(pCopy)});
+  }
+  if (lVertexTotal == 0 || lIndexTotal == 0) return;
+
+  const tString sName = "CombinedObjects" + std::to_string(mlCombinedBodyCounter++);
+  iLowLevelGraphics* pLowLevel = GetGraphics() ? GetGraphics()->GetLowLevel() : nullptr;
+  if (pLowLevel == nullptr) return;
+  std::unique_ptr<iVertexBuffer> pBuffer(pLowLevel->CreateVertexBuffer(
+      eVertexBufferType_Array, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, lVertexTotal, lIndexTotal));
+  if (pBuffer == nullptr) return;
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->ResizeArray(eVertexBufferElement_Position, lVertexTotal * 4);
+  pBuffer->ResizeIndices(lIndexTotal);
+  float* pPositions = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  uint32_t* pIndices = pBuffer->GetIndices();
+  int lVertexOffset = 0, lIndexOffset = 0;
+  for (cPiece& piece : vPieces) {
+    iVertexBuffer* pCopy = piece.mpCopy.get();
+    pCopy->Transform(piece.mpEntity->GetWorldMatrix());
+    const float* pSource = pCopy->GetFloatArray(eVertexBufferElement_Position);
+    const int lStride = pSource ? pCopy->GetElementNum(eVertexBufferElement_Position) : 0;
+    for (int v = 0; v < pCopy->GetVertexNum(); ++v) {
+      for (int c = 0; c < 4; ++c)
+        pPositions[(lVertexOffset + v) * 4 + c] = c < lStride ? pSource[v * lStride + c] : (c == 3 ? 1.0f : 0.0f);
+    }
+    const uint32_t* pCopyIndices = pCopy->GetIndices();
+    for (int i = 0; i < pCopy->GetIndexNum(); ++i)
+      pIndices[lIndexOffset + i] = pCopyIndices[i] + static_cast<uint32_t>(lVertexOffset);
+    lVertexOffset += pCopy->GetVertexNum();
+    lIndexOffset += pCopy->GetIndexNum();
+  }
+  pBuffer->Compile(0, false, true);
+  iCollideShape* pShape = mpPhysicsWorld->CreateMeshShape(pBuffer.get());
+  pBuffer.reset();
+  if (pShape == nullptr) return;
+  iPhysicsBody* pBody = mpPhysicsWorld->CreateBody(sName, pShape, 0);
+  if (pBody == nullptr) return;
+  cSubMeshEntity* pFirst = avCandidates[alFirst];
+  const cStaticCombineInfo* pInfo = GetCombineInfo(pFirst);
+  pBody->SetBlocksLight(CastsShadows(pFirst));
+  pBody->SetIsStatic(true);
+  pBody->SetCollide(pInfo && pInfo->mbCollideNonCharacter);
+  pBody->SetCollideCharacter(pInfo && pInfo->mbCollideCharacter);
+  mvBodies.push_back(pBody);
+  ++mlBodiesCreated;
+}
+
+eCollideShapeType iVykeMapLoader::GetCollideShapeType(const tString& asName) {
+  const tString sLower = cString::ToLowerCase(asName);
+  if (sLower == "box") return eCollideShapeType_Box;
+  if (sLower == "cylinder") return eCollideShapeType_Cylinder;
+  if (sLower == "sphere") return eCollideShapeType_Sphere;
+  if (sLower == "capsule") return eCollideShapeType_Capsule;
+  Error(kMapErrorLabel, "CollideShape '%s' does not exist!\n", asName.c_str());
+  return eCollideShapeType_Null;
+}
+
+iPhysicsBody* iVykeMapLoader::CreateShapeBody(iPhysicsWorld* apWorld, const cShapeBodyDesc& aDesc, bool abTurnAxis) {
+  if (apWorld == nullptr) return nullptr;
+  std::vector<iCollideShape*> vShapes;
+  for (const cShapeDesc& shape : aDesc.mvShapes) {
+    cMatrixf mtxOffset = shape.m_mtxOffset;
+    const bool bRound = shape.mType == eCollideShapeType_Cylinder || shape.mType == eCollideShapeType_Capsule;
+    if (bRound && abTurnAxis) mtxOffset = cMath::MatrixMul(mtxOffset, cMath::MatrixRotateZ(1.5707964f));
+    iCollideShape* pShape = nullptr;
+    switch (shape.mType) {
+      case eCollideShapeType_Box: pShape = apWorld->CreateBoxShape(shape.mvSize, &mtxOffset); break;
+      case eCollideShapeType_Sphere: pShape = apWorld->CreateSphereShape(shape.mvSize.x, &mtxOffset); break;
+      case eCollideShapeType_Cylinder:
+        pShape = apWorld->CreateCylinderShape(shape.mvSize.x, shape.mvSize.y, &mtxOffset);
+        break;
+      case eCollideShapeType_Capsule:
+        pShape = apWorld->CreateCapsuleShape(shape.mvSize.x, shape.mvSize.y, &mtxOffset);
+        break;
+      default: break;
+    }
+    // A shape of no known type makes no part.
+    if (pShape) vShapes.push_back(pShape);
+  }
+  if (vShapes.empty()) return nullptr;
+  iCollideShape* pShape = vShapes.size() == 1 ? vShapes.front() : apWorld->CreateCompundShape(vShapes);
+  if (pShape == nullptr) return nullptr;
+  iPhysicsBody* pBody = apWorld->CreateBody("ShapeBody", pShape, 0);
+  if (pBody == nullptr) return nullptr;
+  pBody->SetCollide(aDesc.mbCollideNonCharacter);
+  pBody->SetCollideCharacter(aDesc.mbCollideCharacter);
+  pBody->SetBlocksSound(aDesc.mbBlocksSound);
+  pBody->SetBlocksLight(aDesc.mbBlocksLight);
+  pBody->SetIsStatic(true);
+  pBody->SetMatrix(aDesc.m_mtxTransform);
+  return pBody;
 }
 
 void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst,

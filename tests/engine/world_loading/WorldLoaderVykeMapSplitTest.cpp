@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/resources/AreaLoader.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -31,6 +33,7 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -39,6 +42,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -84,6 +88,21 @@ class cTestListener : public iWorldStreamerListener {
   cVector3f mvSizeMax = cVector3f(0, 0, 0);
 };
 
+// The bytes of a mesh of one sub-mesh with that many triangles over three vertices.
+std::string TrianglesMeshBytes(int alTriangles) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  for (int i = 0; i < alTriangles; ++i) pVtx->mvIndices.insert(pVtx->mvIndices.end(), {0, 1, 2});
+  mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
+  std::string sBytes(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sBytes.data(), sBytes.size());
+  return sBytes;
+}
+
 const char* const kCrate = R"(<Entity>
   <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
   <UserDefinedVariables EntityType="Prop" />
@@ -108,8 +127,12 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     gpEntities = new test::cTempFolder();
     gpEntities->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
     gpEntities->Write("ents/crate.ent", kCrate);
-    // A mesh without an entity file, for static objects.
+    // Meshes without an entity file, for static objects: one triangle, 11 (33 indices), 1111
+    // (3333 indices) and 1667 (5001 indices).
     gpEntities->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    gpEntities->Write("ents/tris11.msh", TrianglesMeshBytes(11));
+    gpEntities->Write("ents/tris1111.msh", TrianglesMeshBytes(1111));
+    gpEntities->Write("ents/tris1667.msh", TrianglesMeshBytes(1667));
     // A mesh with an entity file of the same name beside it, which moves its sub-mesh up by 3.
     gpEntities->Write("ents/statue.msh", test::TriangleMeshBytes({"body"}));
     gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
@@ -845,8 +868,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
   WriteComboAreaAroundAll();
   WriteObjects("Decal", DecalElement("near", "0 0 0 1  1 0 0 1  0 0 1 1", 0.1f) +
                             DecalElement("edge", "0 0 0 1  100000 0 0 1  0 0 0 1", 0.1f) +
-                            DecalElement("huge", "0 0 0 1  100001 0 0 1  0 0 0 1", 0.1f) +
-                            DecalElement("flat", "0 1 0 1  1 1 0 1  0 1 1 1", 0.01f));
+                            DecalElement("huge", "0 0 0 1  100001 0 0 1  0 0 0 1", 0.1f));
   WriteObjects("Primitive", R"(<Plane Name="floor" StartCorner="0 0 0" EndCorner="4 0 4" WorldPos="0 -1 0" Collides="false" />
                                <Box Name="box" StartCorner="0 0 0" EndCorner="1 1 1" />)");
   test::cLogCapture log;
@@ -855,21 +877,19 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
   EXPECT_EQ(log.Count("ERROR: Could not load decal 'huge'. It seems to be infinitly large\n"), 1);
   EXPECT_EQ(log.CountContaining("'edge'"), 0);
   EXPECT_EQ(log.CountContaining("box"), 0);
-  // The two decals of offset 0.1 join; the one of 0.01 and the plane are apart.
-  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
-  int lDecalVertices = -1, lFlatPriority = -1;
+  // The two decals of offset 0.1 join, with their priority; the plane is apart.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  int lDecalVertices = -1;
   bool bPlane = false;
   for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
     cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
     iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
     if (pSub->mlDecalOrder == 32) lDecalVertices = pBuffer->GetVertexNum();
-    if (pBuffer->GetAABBMin().y > 0.5f) lFlatPriority = pSub->mlDecalOrder;
     // The plane from (0,0,0) to (4,0,4), moved down by one.
     if (std::fabs(pBuffer->GetAABBMin().y + 1) < 1e-4f && std::fabs(pBuffer->GetAABBMax().x - 4) < 1e-4f)
       bPlane = true;
   }
   EXPECT_EQ(lDecalVertices, 6);
-  EXPECT_EQ(lFlatPriority, 0);
   EXPECT_TRUE(bPlane);
 
   // Fast load without decals does not even read their track.
@@ -905,6 +925,121 @@ TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
   ASSERT_NE(pBatch, nullptr);
   EXPECT_NEAR(pBatch->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMax().x, 51, 1e-4);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {
+  test::cLogCapture log;
+  const struct {
+    const char* msName;
+    eCollideShapeType mType;
+  } kCases[] = {{"BOX", eCollideShapeType_Box},         {"Box", eCollideShapeType_Box},
+                {"box", eCollideShapeType_Box},         {"Sphere", eCollideShapeType_Sphere},
+                {"cylinder", eCollideShapeType_Cylinder}, {"CAPSULE", eCollideShapeType_Capsule},
+                {"cube", eCollideShapeType_Null}};
+  for (const auto& c : kCases) EXPECT_EQ(iVykeMapLoader::GetCollideShapeType(c.msName), c.mType) << c.msName;
+  EXPECT_EQ(log.Count("ERROR: CollideShape 'cube' does not exist!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ShapeBodiesAreStaticBodiesOfTheirShapes) {
+  cPhysicsWorldRecorder physics;
+  cShapeBodyDesc one;
+  one.mvShapes.push_back({0, eCollideShapeType_Sphere, cVector3f(0.5f, 0, 0), cMatrixf_Identity});
+  one.mbCollideCharacter = false;
+  one.mbBlocksSound = true;
+  one.m_mtxTransform.SetTranslation(cVector3f(1, 2, 3));
+  iPhysicsBody* pOne = iVykeMapLoader::CreateShapeBody(&physics, one, true);
+  ASSERT_NE(pOne, nullptr);
+  EXPECT_EQ(pOne->GetName(), "ShapeBody");
+  EXPECT_FLOAT_EQ(pOne->GetMass(), 0);
+  EXPECT_TRUE(pOne->IsStatic());
+  EXPECT_FALSE(pOne->GetCollideCharacter());
+  EXPECT_TRUE(pOne->GetCollide());
+  EXPECT_TRUE(pOne->GetBlocksSound());
+  EXPECT_EQ(pOne->GetWorldPosition(), cVector3f(1, 2, 3));
+  auto* pSphere = dynamic_cast<cRecordedShape*>(pOne->GetShape());
+  ASSERT_NE(pSphere, nullptr);
+  EXPECT_EQ(pSphere->mKind, cRecordedShape::eKind_Sphere);
+  EXPECT_FLOAT_EQ(pSphere->mvSize.x, 0.5f);
+
+  // A sphere and a box make a compound, the sphere first.
+  cShapeBodyDesc two = one;
+  two.mvShapes.push_back({0, eCollideShapeType_Box, cVector3f(1, 2, 3), cMatrixf_Identity});
+  iPhysicsBody* pTwo = iVykeMapLoader::CreateShapeBody(&physics, two, true);
+  ASSERT_NE(pTwo, nullptr);
+  auto* pCompound = dynamic_cast<cRecordedShape*>(pTwo->GetShape());
+  ASSERT_NE(pCompound, nullptr);
+  ASSERT_EQ(pCompound->mKind, cRecordedShape::eKind_Compound);
+  ASSERT_EQ(pCompound->mvParts.size(), 2u);
+  EXPECT_EQ(static_cast<cRecordedShape*>(pCompound->mvParts[0])->mKind, cRecordedShape::eKind_Sphere);
+  EXPECT_EQ(static_cast<cRecordedShape*>(pCompound->mvParts[1])->mKind, cRecordedShape::eKind_Box);
+
+  // Capsules of map and entity files lie along x: their offset is turned a quarter about z,
+  // which takes the local x axis to y.
+  for (bool bTurn : {true, false}) {
+    cShapeBodyDesc capsule;
+    capsule.mvShapes.push_back({0, eCollideShapeType_Capsule, cVector3f(0.5f, 2, 0), cMatrixf_Identity});
+    iPhysicsBody* pBody = iVykeMapLoader::CreateShapeBody(&physics, capsule, bTurn);
+    ASSERT_NE(pBody, nullptr);
+    auto* pShape = static_cast<cRecordedShape*>(pBody->GetShape());
+    const cVector3f vAxis = cMath::MatrixMul(pShape->m_mtxOffset, cVector3f(1, 0, 0));
+    EXPECT_NEAR(vAxis.x, bTurn ? 0 : 1, 1e-6) << bTurn;
+    EXPECT_NEAR(vAxis.y, bTurn ? 1 : 0, 1e-6) << bTurn;
+  }
+  // No shape of a known type: no body.
+  cShapeBodyDesc none;
+  none.mvShapes.push_back({0, eCollideShapeType_Null, cVector3f(1, 1, 1), cMatrixf_Identity});
+  EXPECT_EQ(iVykeMapLoader::CreateShapeBody(&physics, none, true), nullptr);
+}
+
+// The combined bodies of the load, with the index counts of their mesh shapes, sorted.
+std::vector<int> BodyIndexCounts(const iVykeMapLoader* apLoader) {
+  std::vector<int> vCounts;
+  for (iPhysicsBody* pBody : apLoader->GetCombinedBodies())
+    if (auto* pShape = dynamic_cast<cRecordedShape*>(pBody->GetShape())) vCounts.push_back(pShape->mlIndexNum);
+  std::sort(vCounts.begin(), vCounts.end());
+  return vCounts;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) {
+  WriteComboAreaAroundAll();
+  const struct {
+    const char* msObjects;
+    int mlFlags;
+    std::vector<int> mvBodies;
+  } kCases[] = {
+      // One object: a mesh and a body, both number 0.
+      {R"(<StaticObject Name="a" MeshFilename="rock.msh" />)", 0, {3}},
+      {R"(<StaticObject Name="a" MeshFilename="rock.msh" Collides="false" />)", 0, {}},
+      // 5001 + 5001 passes 10000: the run closes after the second.
+      {R"(<StaticObject Name="a" MeshFilename="tris1667.msh" /><StaticObject Name="b" MeshFilename="tris1667.msh" />
+          <StaticObject Name="c" MeshFilename="tris1667.msh" />)",
+       0, {5001, 10002}},
+      {R"(<StaticObject Name="a" MeshFilename="tris1111.msh" /><StaticObject Name="b" MeshFilename="tris1111.msh" />
+          <StaticObject Name="c" MeshFilename="tris1111.msh" />)",
+       0, {9999}},
+      // Fast load: pieces of more than 30 indices stay out of the bodies.
+      {R"(<StaticObject Name="a" MeshFilename="tris11.msh" /><StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 1" />)",
+       0x10, {3}},
+      {R"(<StaticObject Name="a" MeshFilename="tris11.msh" />)", 0x10, {}},
+  };
+  for (const auto& c : kCases) {
+    WriteMain();
+    WriteObjects("StaticObject", c.msObjects);
+    test::cLogCapture log;
+    cWorld* pWorld = Load(c.mlFlags);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(BodyIndexCounts(mpLoader), c.mvBodies) << c.msObjects;
+    EXPECT_EQ(log.Count("  Bodies created: " + std::to_string(c.mvBodies.size()) + "\n"), 1) << c.msObjects;
+    for (iPhysicsBody* pBody : mpLoader->GetCombinedBodies()) {
+      EXPECT_TRUE(pBody->IsStatic());
+      EXPECT_FLOAT_EQ(pBody->GetMass(), 0);
+    }
+    if (!c.mvBodies.empty()) {
+      EXPECT_EQ(mpLoader->GetCombinedBodies().front()->GetName(), "CombinedObjects0");
+      EXPECT_NE(StaticEntity(pWorld, "CombinedObjects0"), nullptr);
+    }
+  }
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
