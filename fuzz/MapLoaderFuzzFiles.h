@@ -15,7 +15,7 @@ struct cMapLoaderFile {
   const char* msText;
 };
 
-inline constexpr std::array<cMapLoaderFile, 12> kMapLoaderFiles = {{
+inline constexpr std::array<cMapLoaderFile, 17> kMapLoaderFiles = {{
     {"", R"(<VykeMap><GlobalSettings>
   <Fog Active="true" Color="0.5 0.5 0.5 1" FadeEnd="40" /><DirLight Active="true" Direction="0 -1 0" />
   <DistanceCulling Active="true" /><PostEffects ToneMappingKey="0.4" />
@@ -47,6 +47,17 @@ inline constexpr std::array<cMapLoaderFile, 12> kMapLoaderFiles = {{
   <DetailMeshEntityRadii>1 1</DetailMeshEntityRadii>
   <DetailMeshEntityColors>1 1 1 0.5 0.5 0.5</DetailMeshEntityColors>
 </DetailMesh></Objects></DetailMeshes>)"},
+    {"StaticObject", R"(<StaticObject><Section Name="a">
+  <FileIndex_StaticObjects NumOfFiles="2"><File Id="0" Path="box.msh" /><File Id="1" Path="box.ent" /></FileIndex_StaticObjects>
+  <Objects><StaticObject Name="s1" ID="20" FileIndex="0" WorldPos="1 0 0" ColorMul="0.5 0.5 0.5 1" />
+  <StaticObject Name="s2" ID="21" FileIndex="1" Scale="2 2 2" Collides="false" />
+  <StaticObject Name="s3" ID="22" MeshFilename="box.msh" IllumColor="1 0 0 1" /></Objects></Section></StaticObject>)"},
+    {"Decal", R"(<Decal><Section Name="a"><Objects><Decal Name="d" ID="23" Offset="0.05" Material="x.mat">
+  <DecalMesh NumVerts="3" NumInds="3"><Positions Array="0 0 0 1 1 0 0 1 0 0 1 1" /><Indices Array="0 1 2" /></DecalMesh>
+</Decal></Objects></Section></Decal>)"},
+    {"Primitive", R"(<Primitive><Objects><Plane Name="p" ID="24" StartCorner="0 0 0" EndCorner="2 0 2" /></Objects></Primitive>)"},
+    {"StaticComboArea", R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="10 10 10" /></Objects></StaticComboArea>)"},
+    {"StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="1" ObjIds="20 22 99" /></StaticObjectBatches>)"},
 }};
 
 // The entity file the entity track names, over the fuzz folder's mesh "box.msh".
