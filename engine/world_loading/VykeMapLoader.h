@@ -147,8 +147,15 @@ class iVykeMapLoader : public iWorldLoader {
                         std::vector<cMeshEntity*>& avTempEntities, cRenderableContainer_BoxTree* apBoxTree,
                         cRenderableContainer_CustomArea* apAreas);
   // A free-standing mesh entity of the mesh file, or of the entity file beside it; null, logged.
+  // The entity file's bodies are made at once; the flags tell whether one of them collides with
+  // characters and whether one collides with other bodies.
   cMeshEntity* CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
-                                            const cVector3f& avRotation, const cVector3f& avScale);
+                                            const cVector3f& avRotation, const cVector3f& avScale,
+                                            bool& abCharacterBody, bool& abNonCharacterBody);
+  // The static bodies of one sub-mesh's colliders: the ordinary ones and the character ones.
+  void CreateSubMeshColliderBodies(cSubMeshEntity* apEntity, const cMatrixf& a_mtxObject, const cVector3f& avScale);
+  // The descriptions of the static shape bodies of the last load.
+  const std::vector<std::unique_ptr<cShapeBodyDesc>>& GetShapeBodies() const { return mvShapeBodies; }
   // A decal whose triangles the element stores, or a "Plane" primitive, as static geometry.
   void LoadDecal(cXmlElement* apElement, const std::vector<tString>& avFiles, std::vector<cMeshEntity*>& avTempEntities,
                  cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
@@ -211,6 +218,7 @@ class iVykeMapLoader : public iWorldLoader {
   int mlCombinedBodyCounter = 0;
   uint32_t mlBodiesTime = 0;
   std::vector<iPhysicsBody*> mvBodies;
+  std::vector<std::unique_ptr<cShapeBodyDesc>> mvShapeBodies;
   uint32_t mlSortingTime = 0;
   uint32_t mlMeshesTime = 0;
   std::vector<cMeshEntity*> mvCombinedMeshes;
@@ -218,6 +226,8 @@ class iVykeMapLoader : public iWorldLoader {
   std::unordered_map<cSubMeshEntity*, cStaticCombineInfo*> mmapCombineInfos;
 
  private:
+  // Keeps the description and makes its body.
+  void AddShapeBody(std::unique_ptr<cShapeBodyDesc> apDesc, bool abTurnAxis);
   // Files the sub-mesh entities of a temporary static entity for combining.
   void AddCombineInfos(cMeshEntity* apEntity, const cVector3f& avScale, bool abCollides,
                        cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);

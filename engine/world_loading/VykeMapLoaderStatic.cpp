@@ -13,6 +13,7 @@
 #include "engine/graphics/MeshCreator.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/RenderableContainer_BoxTree.h"
 #include "engine/graphics/RenderableContainer_CustomArea.h"
@@ -167,7 +168,8 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
     return;
   }
 
-  cMeshEntity* pEntity = CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale);
+  bool bCharacterBody = false, bNonCharacterBody = false;
+  cMeshEntity* pEntity = CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale, bCharacterBody, bNonCharacterBody);
   if (pEntity == nullptr) return;
 
   const bool bCollides = apElement->GetAttributeBool("Collides", true);
@@ -198,8 +200,9 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
 
     auto pInfo = std::make_unique<cStaticCombineInfo>();
     pInfo->mvScale = vScale;
-    pInfo->mbCollideNonCharacter = bCollides;
-    pInfo->mbCollideCharacter = bCollides;
+    // Where the entity file gives bodies of its own, the sub-meshes leave that collision to them.
+    pInfo->mbCollideNonCharacter = bCollides && !bNonCharacterBody;
+    pInfo->mbCollideCharacter = bCollides && (bCharCollider || !bCharacterBody);
     pInfo->mbRenderMesh = !bCollider;
     iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
     cMaterial* pMaterial = pSub->GetMaterial();
@@ -207,6 +210,48 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
     mmapCombineInfos[pSub] = pInfo.get();
     mvCombineInfos.push_back(std::move(pInfo));
     if (!apAreas->AddObjectToArea(pSub)) apBoxTree->Add(pSub);
+  }
+
+  if (bCollides) {
+    cMatrixf mtxObject = cMath::MatrixRotate(vRotation, eEulerRotationOrder_XYZ);
+    mtxObject.SetTranslation(vPos);
+    for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i)
+      CreateSubMeshColliderBodies(pEntity->GetSubMeshEntity(i), mtxObject, vScale);
+  }
+}
+
+void iVykeMapLoader::AddShapeBody(std::unique_ptr<cShapeBodyDesc> apDesc, bool abTurnAxis) {
+  if (CreateShapeBody(mpPhysicsWorld, *apDesc, abTurnAxis)) ++mlBodiesCreated;
+  mvShapeBodies.push_back(std::move(apDesc));
+}
+
+void iVykeMapLoader::CreateSubMeshColliderBodies(cSubMeshEntity* apEntity, const cMatrixf& a_mtxObject,
+                                                 const cVector3f& avScale) {
+  cSubMesh* pSubMesh = apEntity->GetSubMesh();
+  if (pSubMesh == nullptr || pSubMesh->GetColliderNum() == 0) return;
+  std::vector<cShapeDesc> vShapes[2];
+  for (int i = 0; i < pSubMesh->GetColliderNum(); ++i) {
+    cMeshCollider* pCollider = pSubMesh->GetCollider(i);
+    cShapeDesc shape;
+    shape.mType = pCollider->mType;
+    shape.mvSize = pCollider->mvSize * avScale;
+    shape.m_mtxOffset = pCollider->m_mtxOffset;
+    shape.m_mtxOffset.SetTranslation(pCollider->m_mtxOffset.GetTranslation() * avScale);
+    vShapes[pCollider->mbCharCollider ? 1 : 0].push_back(shape);
+  }
+  cMaterial* pMaterial = apEntity->GetMaterial();
+  for (int lList = 0; lList < 2; ++lList) {
+    if (vShapes[lList].empty()) continue;
+    auto pDesc = std::make_unique<cShapeBodyDesc>();
+    pDesc->m_mtxTransform = a_mtxObject;
+    pDesc->mvShapes = std::move(vShapes[lList]);
+    pDesc->mbCollideCharacter = lList == 1;
+    // Ordinary colliders stop other bodies; character colliders only characters.
+    pDesc->mbCollideNonCharacter = lList == 0;
+    pDesc->mbBlocksLight = CastsShadows(apEntity);
+    pDesc->mbBlocksSound = true;
+    pDesc->msMaterial = pMaterial ? pMaterial->GetPhysicsMaterial() : tString();
+    AddShapeBody(std::move(pDesc), false);
   }
 }
 
@@ -364,8 +409,10 @@ void iVykeMapLoader::LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEnti
 }
 
 cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
-                                                          const cVector3f& avRotation, const cVector3f& avScale) {
-  (void)avPos, (void)avRotation, (void)avScale;
+                                                          const cVector3f& avRotation, const cVector3f& avScale,
+                                                          bool& abCharacterBody, bool& abNonCharacterBody) {
+  abCharacterBody = false;
+  abNonCharacterBody = false;
   cResources* pResources = GetResources();
   cMeshManager* pMeshes = pResources->GetMeshManager();
   // Names resolve through the index of the resource folders alone, so no name reaches outside them.
@@ -437,6 +484,59 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
     pSub->SetMatrix(RotationScaleTranslation(pSubElem->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)),
                                              pSubElem->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)),
                                              pSubElem->GetAttributeVector3f("Scale", cVector3f(0, 0, 0))));
+  }
+
+  // The entity file's shapes and the static bodies that claim them.
+  cXmlElement* pModel = pDoc->GetFirstElement("ModelData");
+  std::vector<cShapeDesc> vShapes;
+  if (cXmlElement* pShapes = pModel->GetFirstElement("Shapes")) {
+    for (cXmlNodeListIterator it = pShapes->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pShapeElem = it.Next()->ToElement();
+      if (pShapeElem == nullptr) continue;
+      cShapeDesc shape;
+      shape.mlID = pShapeElem->GetAttributeInt("ID", 0);
+      shape.mType = GetCollideShapeType(pShapeElem->GetAttributeString("ShapeType", ""));
+      shape.mvSize = pShapeElem->GetAttributeVector3f("Scale", cVector3f(0, 0, 0)) * avScale;
+      shape.m_mtxOffset = cMath::MatrixRotate(pShapeElem->GetAttributeVector3f("RelativeRotation", cVector3f(0, 0, 0)),
+                                              eEulerRotationOrder_XYZ);
+      shape.m_mtxOffset.SetTranslation(pShapeElem->GetAttributeVector3f("RelativeTranslation", cVector3f(0, 0, 0)) *
+                                       avScale);
+      vShapes.push_back(shape);
+    }
+  }
+  cMatrixf mtxObject = cMath::MatrixRotate(avRotation, eEulerRotationOrder_XYZ);
+  mtxObject.SetTranslation(avPos);
+  if (cXmlElement* pBodies = pModel->GetFirstElement("Bodies")) {
+    for (cXmlNodeListIterator it = pBodies->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pBodyElem = it.Next()->ToElement();
+      if (pBodyElem == nullptr) continue;
+      auto pDesc = std::make_unique<cShapeBodyDesc>();
+      cMatrixf mtxLocal =
+          cMath::MatrixRotate(pBodyElem->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)), eEulerRotationOrder_XYZ);
+      mtxLocal.SetTranslation(pBodyElem->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)) * avScale);
+      pDesc->m_mtxTransform = cMath::MatrixMul(mtxObject, mtxLocal);
+      pDesc->mbBlocksLight = pBodyElem->GetAttributeBool("BlocksLight", true);
+      pDesc->mbBlocksSound = pBodyElem->GetAttributeBool("BlocksSound", false);
+      pDesc->mbCollideNonCharacter = pBodyElem->GetAttributeBool("CollideNonCharacter", true);
+      pDesc->mbCollideCharacter = pBodyElem->GetAttributeBool("CollideCharacter", true);
+      pDesc->msMaterial = pBodyElem->GetAttributeString("Material", "Default");
+      if (pDesc->mbCollideCharacter) abCharacterBody = true;
+      if (pDesc->mbCollideNonCharacter) abNonCharacterBody = true;
+      for (cXmlNodeListIterator itChild = pBodyElem->GetChildIterator(); itChild.HasNext();) {
+        cXmlElement* pChild = itChild.Next()->ToElement();
+        if (pChild == nullptr) continue;
+        const int lID = pChild->GetAttributeInt("ID", -1);
+        for (auto itShape = vShapes.begin(); itShape != vShapes.end();) {
+          if (itShape->mlID == lID) {
+            pDesc->mvShapes.push_back(*itShape);
+            itShape = vShapes.erase(itShape);
+          } else {
+            ++itShape;
+          }
+        }
+      }
+      AddShapeBody(std::move(pDesc), true);
+    }
   }
   return pEntity;
 }

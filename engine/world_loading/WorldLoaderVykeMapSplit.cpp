@@ -412,6 +412,7 @@ cWorld* cWorldLoaderVykeMapSplit::ReloadMap(cWorld* apWorld, int alFlags, iWorld
   const uint32_t lCompileStart = Now();
   mpWorld->Compile(true);
   Log("  Compilation: %d ms\n", static_cast<int>(Now() - lCompileStart));
+  mvShapeBodies.clear();
   ClearLoadedData();
   pDoc.reset();
 

@@ -133,6 +133,14 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     gpEntities->Write("ents/tris11.msh", TrianglesMeshBytes(11));
     gpEntities->Write("ents/tris1111.msh", TrianglesMeshBytes(1111));
     gpEntities->Write("ents/tris1667.msh", TrianglesMeshBytes(1667));
+    // A pillar whose entity file gives it a body for characters of a capsule and a box.
+    gpEntities->Write("ents/pillar.msh", test::TriangleMeshBytes({"body", "_charcollider_base"}));
+    gpEntities->Write("ents/pillar.ent", R"(<Entity><ModelData><Mesh Filename="pillar.msh">
+      <SubMesh Name="body" Scale="1 1 1" /><SubMesh Name="_charcollider_base" Scale="1 1 1" /></Mesh>
+      <Shapes><Shape ID="1" ShapeType="Capsule" Scale="0.5 2 0" /><Shape ID="2" ShapeType="box" Scale="1 1 1" RelativeTranslation="0 1 0" />
+        <Shape ID="3" ShapeType="Sphere" Scale="9 9 9" /></Shapes>
+      <Bodies><Body Name="b" CollideCharacter="true" CollideNonCharacter="false" Material="Stone"><Child ID="1" /><Child ID="2" /></Body></Bodies>
+      </ModelData></Entity>)");
     // A mesh with an entity file of the same name beside it, which moves its sub-mesh up by 3.
     gpEntities->Write("ents/statue.msh", test::TriangleMeshBytes({"body"}));
     gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
@@ -1040,6 +1048,48 @@ TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) 
       EXPECT_NE(StaticEntity(pWorld, "CombinedObjects0"), nullptr);
     }
   }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, EntityFileBodiesOfStaticObjectsTakeOverTheirCollision) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("StaticObject", R"(<StaticObject Name="p" MeshFilename="pillar.msh" WorldPos="5 0 0" Scale="2 2 2" />)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  iPhysicsBody* pShapeBody = nullptr;
+  for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+    if (pBody->GetName() == "ShapeBody") pShapeBody = pBody;
+  ASSERT_NE(pShapeBody, nullptr);
+  EXPECT_TRUE(pShapeBody->IsStatic());
+  EXPECT_TRUE(pShapeBody->GetCollideCharacter());
+  EXPECT_FALSE(pShapeBody->GetCollide());
+  EXPECT_EQ(pShapeBody->GetWorldPosition(), cVector3f(5, 0, 0));
+  auto* pCompound = dynamic_cast<cRecordedShape*>(pShapeBody->GetShape());
+  ASSERT_NE(pCompound, nullptr);
+  // The sphere no body claims is dropped; the others keep the file's order, scaled by the object.
+  ASSERT_EQ(pCompound->mvParts.size(), 2u);
+  auto* pCapsule = static_cast<cRecordedShape*>(pCompound->mvParts[0]);
+  auto* pBox = static_cast<cRecordedShape*>(pCompound->mvParts[1]);
+  EXPECT_EQ(pCapsule->mKind, cRecordedShape::eKind_Capsule);
+  EXPECT_FLOAT_EQ(pCapsule->mvSize.x, 1);
+  EXPECT_FLOAT_EQ(pCapsule->mvSize.y, 4);
+  // Without a "RelativeRotation" the capsule is still turned a quarter about z.
+  const cVector3f vAxis = cMath::MatrixMul(pCapsule->m_mtxOffset, cVector3f(1, 0, 0));
+  EXPECT_NEAR(vAxis.y, 1, 1e-6);
+  EXPECT_EQ(pBox->mKind, cRecordedShape::eKind_Box);
+  EXPECT_EQ(pBox->mvSize, cVector3f(2, 2, 2));
+  EXPECT_EQ(pBox->m_mtxOffset.GetTranslation(), cVector3f(0, 2, 0));
+
+  // The file's body meets characters, so the mesh's own body meets only other bodies, while the
+  // character collider keeps both.
+  std::vector<std::pair<bool, bool>> vFlags;
+  for (iPhysicsBody* pBody : mpLoader->GetCombinedBodies())
+    vFlags.emplace_back(pBody->GetCollideCharacter(), pBody->GetCollide());
+  std::sort(vFlags.begin(), vFlags.end());
+  EXPECT_EQ(vFlags, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+  // The collider is no part of the drawn mesh.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
