@@ -47,6 +47,7 @@
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
+#include "fuzz/MapLoaderFuzzFiles.h"
 #include "fuzz/UserClassEntitySeeds.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
@@ -889,6 +890,15 @@ void WriteMapTrackSeeds() {
   pMap->ClearDetailMeshes();
 }
 
+// The engine map loader's files, each with the byte that picks it in front.
+void WriteMapLoaderSeeds() {
+  for (size_t i = 0; i < fuzz::kMapLoaderFiles.size(); ++i) {
+    const fuzz::cMapLoaderFile& file = fuzz::kMapLoaderFiles[i];
+    const std::string sName = std::string("file") + std::to_string(i);
+    WriteBytes(SeedPath("maploader", sName), std::string(1, static_cast<char>(i)) + file.msText);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -921,6 +931,7 @@ int main(int argc, char** argv) {
   WriteVideoSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
+  WriteMapLoaderSeeds();
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");

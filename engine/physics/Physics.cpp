@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/physics/LowLevelPhysics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelSystem.h"
@@ -20,6 +22,13 @@ cPhysics::~cPhysics() {
 }
 
 void cPhysics::Init(cResources* apResources) { mpResources = apResources; }
+
+iPhysicsWorld* cPhysics::CreateWorld(bool abAddDefaultMaterials) {
+  iPhysicsWorld* pWorld = mpLowLevelPhysics ? mpLowLevelPhysics->CreateWorld(abAddDefaultMaterials) : nullptr;
+  if (pWorld == nullptr) pWorld = new cPhysicsWorldRecorder();
+  AddWorld(pWorld);
+  return pWorld;
+}
 
 void cPhysics::AddWorld(iPhysicsWorld* apWorld) {
   if (apWorld) mlstWorlds.push_back(apWorld);

@@ -19,6 +19,9 @@ class cPhysics : public iUpdateable {
 
   virtual void Init(cResources* apResources);
 
+  // A new world the module owns: the back end's, or a recording world while the back end has
+  // none. abAddDefaultMaterials is kept for the back end's material set-up.
+  iPhysicsWorld* CreateWorld(bool abAddDefaultMaterials);
   // The module owns the world from here on.
   void AddWorld(iPhysicsWorld* apWorld);
   // Removes the world from the module's list and deletes it; null does nothing.

@@ -35,8 +35,15 @@ class iPhysicsBody : public iEntity3D {
 
   iPhysicsWorld* GetPhysicsWorld() const { return mpWorld; }
   iCollideShape* GetShape() const { return mpShape; }
+  // Collides with bodies that are not characters.
   bool GetCollide() const { return mbCollide; }
   void SetCollide(bool abX) { mbCollide = abX; }
+  bool GetCollideCharacter() const { return mbCollideCharacter; }
+  void SetCollideCharacter(bool abX) { mbCollideCharacter = abX; }
+  bool GetBlocksLight() const { return mbBlocksLight; }
+  void SetBlocksLight(bool abX) { mbBlocksLight = abX; }
+  bool GetBlocksSound() const { return mbBlocksSound; }
+  void SetBlocksSound(bool abX) { mbBlocksSound = abX; }
   virtual bool IsCharacter() const { return false; }
 
   // ---- Surface-effect sounds; null clears, with the creation id -1 ----
@@ -51,6 +58,9 @@ class iPhysicsBody : public iEntity3D {
   iPhysicsWorld* mpWorld;
   iCollideShape* mpShape;
   bool mbCollide = true;
+  bool mbCollideCharacter = true;
+  bool mbBlocksLight = true;
+  bool mbBlocksSound = false;
   bool mbIsStatic = false;
   cSoundEntity* mpScrapeSoundEntity = nullptr;
   int mlScrapeSoundEntityID = -1;

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
@@ -23,6 +24,7 @@ class cWorld;
 class iPhysicsBody;
 class iPhysicsJoint;
 class iPhysicsMaterial;
+class iVertexBuffer;
 
 using tPhysicsBodyList = std::list<iPhysicsBody*>;
 using tPhysicsJointList = std::list<iPhysicsJoint*>;
@@ -71,6 +73,50 @@ class iPhysicsWorld {
                                    bool abCorrectNormalDirection, int alThreadIndex);
   // The box the simulation covers; the scene world hands it over with minimum below maximum.
   virtual void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) = 0;
+
+  // ---- Shapes, owned by the world; a world without a solver makes none (null) ----
+  // The offsets are relative to the body; null for none.
+  virtual iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) {
+    (void)avSize, (void)apOffset;
+    return nullptr;
+  }
+  virtual iCollideShape* CreateSphereShape(float afRadius, const cMatrixf* apOffset) {
+    (void)afRadius, (void)apOffset;
+    return nullptr;
+  }
+  virtual iCollideShape* CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+    (void)afRadius, (void)afHeight, (void)apOffset;
+    return nullptr;
+  }
+  virtual iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+    (void)afRadius, (void)afHeight, (void)apOffset;
+    return nullptr;
+  }
+  // One shape of several, in their order.
+  virtual iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) {
+    (void)avShapes;
+    return nullptr;
+  }
+  // The triangles of the buffer's positions and indices.
+  virtual iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) {
+    (void)apVtxBuffer;
+    return nullptr;
+  }
+  // A new body of the world with the shape; mass 0 makes it static.
+  virtual iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
+    (void)asName, (void)apShape, (void)afMass;
+    return nullptr;
+  }
+
+  // Solver settings of the loaders; a world without a solver ignores them.
+  virtual void SetAccuracyLevel(int alLevel) { (void)alLevel; }
+  virtual void SetMaxTimeStep(float afTimeStep) { (void)afTimeStep; }
+  // Frees the records of the internal request lists (before a map is reloaded into the world).
+  virtual void ClearRecordLists() {}
+  // Destroys every static body but apKeep (the terrain's, which the terrain keeps).
+  virtual void DestroyStaticBodies(iPhysicsBody* apKeep) { (void)apKeep; }
+  // Destroys every joint, character body and body that is not static.
+  virtual void DestroyDynamicObjects() {}
 
   // The per-step work after the scene world's logic step.
   virtual void PostUpdate(float afTimeStep) { (void)afTimeStep; }

@@ -4,6 +4,10 @@
 // implement it and register it with the resources module by entity type; the world calls it
 // when it creates an entity from a file.
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -24,6 +28,19 @@ class iEntityLoader {
                           const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld,
                           const tString& asFileName, const tWString& asFullPath,
                           cResourceVarsObject* apInstanceVars) = 0;
+
+  // With the entity's whole id and a pose for the skeleton of hash alSkeletonHash (0: none). A
+  // loader without ids of its own hands the inner number (or -1) to Load and ignores the pose.
+  virtual iEntity3D* LoadWithID(const tString& asName, const tID& aID, bool abActive, cXmlElement* apRootElem,
+                                const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld,
+                                const tString& asFileName, const tWString& asFullPath,
+                                cResourceVarsObject* apInstanceVars, int32_t alSkeletonHash,
+                                const std::vector<float>& avPose) {
+    (void)alSkeletonHash, (void)avPose;
+    const int lID = aID == tID_Invalid ? -1 : static_cast<int>(aID.mlCheck);
+    return Load(asName, lID, abActive, apRootElem, a_mtxTransform, avScale, apWorld, asFileName, asFullPath,
+                apInstanceVars);
+  }
 
   const tString& GetName() const { return msName; }
   // Whether the loader may run when the world's caller restricts creation to such loaders.

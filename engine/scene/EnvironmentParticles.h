@@ -72,7 +72,14 @@ class cEnvironmentParticles : public iScriptableBaseClass {
   // ---- Settings ----
   const tString& GetName() const { return msName; }
   cWorld* GetWorld() const { return mpWorld; }
+  float GetBoxSize() const { return mfBoxSize; }
+  int GetParticleNum() const { return mlParticleNum; }
   void SetBoxDistance(float afX) { mfBoxDistance = afX; }
+  float GetBoxDistance() const { return mfBoxDistance; }
+  float GetFadeInStart() const { return mfFadeInStart; }
+  float GetFadeInEnd() const { return mfFadeInEnd; }
+  float GetFadeOutStart() const { return mfFadeOutStart; }
+  float GetFadeOutEnd() const { return mfFadeOutEnd; }
   void SetFadeInStart(float afX) { mfFadeInStart = afX; }
   void SetFadeInEnd(float afX) { mfFadeInEnd = afX; }
   void SetFadeOutStart(float afX) { mfFadeOutStart = afX; }

@@ -18,6 +18,7 @@
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Entity3D.h"
 #include "engine/scene/RopeEntity.h"
+#include "engine/system/Date.h"
 #include "engine/system/ID.h"
 #include "engine/system/IDManager.h"
 #include "engine/system/MathTypes.h"
@@ -160,6 +161,12 @@ class cWorld : public iScriptableBaseClass {
   const tString& GetName() const { return msName; }
   const tWString& GetFileName() const { return msFileName; }
   void SetFileName(const tWString& asFileName) { msFileName = asFileName; }
+  // When the map loader last finished loading this world; reloads compare track dates with it.
+  void SetLoadDate(const cDate& aDate) { mLoadDate = aDate; }
+  const cDate& GetLoadDate() const { return mLoadDate; }
+  // The file the map's areas came from.
+  void SetAreaFilePath(const tWString& asPath) { msAreaFilePath = asPath; }
+  const tWString& GetAreaFilePath() const { return msAreaFilePath; }
   void SetActive(bool abX) { mbActive = abX; }
   bool IsActive() const { return mbActive; }
   // Set while a listening viewport shows this world; its sounds are heard only then.
@@ -505,6 +512,11 @@ class cWorld : public iScriptableBaseClass {
   iEntity3D* CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile, int alID,
                           bool abActive = true, const cVector3f& avScale = cVector3f(1, 1, 1),
                           cResourceVarsObject* apInstanceVars = nullptr, bool abRestricted = false);
+  // The map loaders' form: the entity's own id, and a pose (7 floats a bone) for the skeleton of
+  // hash alSkeletonHash, 0 for none.
+  iEntity3D* CreateEntity(const tString& asName, const tID& aID, const tString& asFile, const cMatrixf& a_mtxTransform,
+                          const cVector3f& avScale, bool abActive, cResourceVarsObject* apInstanceVars,
+                          bool abRestricted, int32_t alSkeletonHash, const std::vector<float>& avPose);
 
   // ---- Destruction; an entity that is not in the world is reported and left alone ----
   void DestroyMeshEntity(cMeshEntity* apObject);
@@ -571,6 +583,8 @@ class cWorld : public iScriptableBaseClass {
 
   tString msName;
   tWString msFileName;
+  tWString msAreaFilePath;
+  cDate mLoadDate;
   bool mbActive = true;
   bool mbAudible = false;
   iTexture* mpDefaultGradingTexture = nullptr;

@@ -319,6 +319,15 @@ tID cWorld::CreateForceFieldID(const tString& asName, bool abAutoRemove, bool ab
 iEntity3D* cWorld::CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile,
                                 int alID, bool abActive, const cVector3f& avScale, cResourceVarsObject* apInstanceVars,
                                 bool abRestricted) {
+  // The int form names only the inner number of the id.
+  const tID id = alID < 0 ? tID_Invalid : tID(eIDSpace_Default, static_cast<uint32_t>(alID), 0xFFFFFFFFu);
+  return CreateEntity(asName, id, asFile, a_mtxTransform, avScale, abActive, apInstanceVars, abRestricted, 0, {});
+}
+
+iEntity3D* cWorld::CreateEntity(const tString& asName, const tID& aID, const tString& asFile,
+                                const cMatrixf& a_mtxTransform, const cVector3f& avScale, bool abActive,
+                                cResourceVarsObject* apInstanceVars, bool abRestricted, int32_t alSkeletonHash,
+                                const std::vector<float>& avPose) {
   if (mpResources == nullptr || mpResources->GetEntFileManager() == nullptr) {
     Error(eLogLabel_Scene, "Couldn't create entity '%s' from '%s': the world has no resources\n", asName.c_str(),
           asFile.c_str());
@@ -342,8 +351,8 @@ iEntity3D* cWorld::CreateEntity(const tString& asName, const cMatrixf& a_mtxTran
     return nullptr;
   }
   if (abRestricted && !pLoader->GetRestrictedLoadAllowed()) return nullptr;
-  return pLoader->Load(asName, alID, abActive, pRoot, a_mtxTransform, avScale, this, pFile->GetName(),
-                       pFile->GetFullPath(), apInstanceVars);
+  return pLoader->LoadWithID(asName, aID, abActive, pRoot, a_mtxTransform, avScale, this, pFile->GetName(),
+                             pFile->GetFullPath(), apInstanceVars, alSkeletonHash, avPose);
 }
 
 // ---- Destruction ----

@@ -9,6 +9,7 @@
 #include "engine/input/LowLevelInput.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/AI.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/Script.h"
@@ -26,6 +27,7 @@
 #include "engine/system/Timer.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 
 namespace vyke {
 
@@ -136,6 +138,9 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
 
   if (mpResources) {
     mpResources->Init(mpGraphics, mpSystem, mpSound, mpScene, mpGui, mpPhysics, mpScript, mpLipsync);
+    // The map loaders live above the resources, so the engine hands them to its world handler.
+    if (cWorldLoaderHandler* pWorldLoaders = mpResources->GetWorldLoaderHandler())
+      pWorldLoaders->AddLoader(new cWorldLoaderVykeMapSplit());
   }
   // The result is not needed: a device that cannot open its window ends the program itself.
   if (mpGraphics) {

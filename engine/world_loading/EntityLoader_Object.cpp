@@ -108,6 +108,15 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, int alID, bool abAc
               apInstanceVars, 0, {});
 }
 
+iEntity3D* cEntityLoader_Object::LoadWithID(const tString& asName, const tID& aID, bool abActive,
+                                            cXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
+                                            const cVector3f& avScale, cWorld* apWorld, const tString& asFileName,
+                                            const tWString& asFullPath, cResourceVarsObject* apInstanceVars,
+                                            int32_t alSkeletonHash, const std::vector<float>& avPose) {
+  return Load(asName, aID, abActive, apRootElem, a_mtxTransform, avScale, apWorld, asFileName, asFullPath,
+              apInstanceVars, alSkeletonHash, avPose);
+}
+
 cMeshEntity* cEntityLoader_Object::Load(const tString& asName, const tID& aID, bool abActive,
                                         cXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
                                         const cVector3f& avScale, cWorld* apWorld, const tString& asFileName,

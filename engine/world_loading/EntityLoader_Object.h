@@ -49,6 +49,11 @@ class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
   iEntity3D* Load(const tString& asName, int alID, bool abActive, cXmlElement* apRootElem,
                   const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld, const tString& asFileName,
                   const tWString& asFullPath, cResourceVarsObject* apInstanceVars) override;
+  // The map loaders' entry: the tID form above.
+  iEntity3D* LoadWithID(const tString& asName, const tID& aID, bool abActive, cXmlElement* apRootElem,
+                        const cMatrixf& a_mtxTransform, const cVector3f& avScale, cWorld* apWorld,
+                        const tString& asFileName, const tWString& asFullPath, cResourceVarsObject* apInstanceVars,
+                        int32_t alSkeletonHash, const std::vector<float>& avPose) override;
 
   // ---- Name tables: any letter case, whole words; unknown ones are logged ----
   static eCollideShapeType ToCollideShapeType(const tString& asType);

@@ -1,0 +1,98 @@
+#include "engine/physics/PhysicsWorldRecorder.h"
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/PhysicsJoint.h"
+
+namespace vyke {
+
+cPhysicsWorldRecorder::~cPhysicsWorldRecorder() {
+  for (iPhysicsJoint* pJoint : mlstJoints) delete pJoint;
+  for (iPhysicsBody* pBody : mlstBodies) delete pBody;
+}
+
+void cPhysicsWorldRecorder::DestroyBody(iPhysicsBody* apBody) {
+  for (auto it = mlstBodies.begin(); it != mlstBodies.end(); ++it) {
+    if (*it != apBody) continue;
+    mlstBodies.erase(it);
+    delete apBody;
+    return;
+  }
+}
+
+void cPhysicsWorldRecorder::SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) {
+  mvWorldSizeMin = avMin;
+  mvWorldSizeMax = avMax;
+}
+
+void cPhysicsWorldRecorder::DestroyStaticBodies(iPhysicsBody* apKeep) {
+  for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
+    if ((*it)->IsStatic() && *it != apKeep) {
+      delete *it;
+      it = mlstBodies.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void cPhysicsWorldRecorder::DestroyDynamicObjects() {
+  for (iPhysicsJoint* pJoint : mlstJoints) delete pJoint;
+  mlstJoints.clear();
+  for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
+    if (!(*it)->IsStatic()) {
+      delete *it;
+      it = mlstBodies.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+cRecordedShape* cPhysicsWorldRecorder::NewShape(cRecordedShape::eKind aKind, const cVector3f& avSize,
+                                                const cMatrixf* apOffset) {
+  auto pShape = std::make_unique<cRecordedShape>();
+  pShape->mKind = aKind;
+  pShape->mvSize = avSize;
+  if (apOffset) pShape->m_mtxOffset = *apOffset;
+  mvShapes.push_back(std::move(pShape));
+  return mvShapes.back().get();
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) {
+  return NewShape(cRecordedShape::eKind_Box, avSize, apOffset);
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateSphereShape(float afRadius, const cMatrixf* apOffset) {
+  return NewShape(cRecordedShape::eKind_Sphere, cVector3f(afRadius, afRadius, afRadius), apOffset);
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+  return NewShape(cRecordedShape::eKind_Cylinder, cVector3f(afRadius, afHeight, afRadius), apOffset);
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+  return NewShape(cRecordedShape::eKind_Capsule, cVector3f(afRadius, afHeight, afRadius), apOffset);
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateCompundShape(const std::vector<iCollideShape*>& avShapes) {
+  cRecordedShape* pShape = NewShape(cRecordedShape::eKind_Compound, cVector3f(0, 0, 0), nullptr);
+  pShape->mvParts = avShapes;
+  return pShape;
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateMeshShape(iVertexBuffer* apVtxBuffer) {
+  if (apVtxBuffer == nullptr) return nullptr;
+  cRecordedShape* pShape = NewShape(cRecordedShape::eKind_Mesh, cVector3f(0, 0, 0), nullptr);
+  pShape->mlIndexNum = apVtxBuffer->GetIndexNum();
+  pShape->mlVertexNum = apVtxBuffer->GetVertexNum();
+  return pShape;
+}
+
+iPhysicsBody* cPhysicsWorldRecorder::CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
+  auto* pBody = new cRecordedBody(asName, this, apShape, afMass);
+  mlstBodies.push_back(pBody);
+  return pBody;
+}
+
+}  // namespace vyke

@@ -1,0 +1,81 @@
+#pragma once
+
+// cPhysicsWorldRecorder: the physics world the module makes while the back end has no worlds of
+// its own. It simulates nothing; it keeps the settings it is given so loaders can be checked
+// against it, and owns the bodies others hand it.
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace vyke {
+
+// A shape as it was asked for: its kind, size and offset, the parts of a compound, and the
+// triangle and index counts of a mesh shape.
+class cRecordedShape : public iCollideShape {
+ public:
+  enum eKind { eKind_Box, eKind_Sphere, eKind_Cylinder, eKind_Capsule, eKind_Compound, eKind_Mesh };
+  eKind mKind = eKind_Box;
+  cVector3f mvSize = cVector3f(0, 0, 0);
+  cMatrixf m_mtxOffset = cMatrixf_Identity;
+  std::vector<iCollideShape*> mvParts;
+  int mlIndexNum = 0;
+  int mlVertexNum = 0;
+};
+
+// A body that keeps its mass and simulates nothing.
+class cRecordedBody : public iPhysicsBody {
+ public:
+  cRecordedBody(const tString& asName, iPhysicsWorld* apWorld, iCollideShape* apShape, float afMass)
+      : iPhysicsBody(asName, apWorld, apShape), mfMass(afMass) {}
+  float GetMass() const override { return mfMass; }
+  void Enable() override {}
+  bool GetEnabled() const override { return false; }
+  void SetLinearVelocity(const cVector3f&) override {}
+  void SetAngularVelocity(const cVector3f&) override {}
+
+ private:
+  float mfMass;
+};
+
+class cPhysicsWorldRecorder : public iPhysicsWorld {
+ public:
+  cPhysicsWorldRecorder() = default;
+  ~cPhysicsWorldRecorder() override;
+
+  void DestroyBody(iPhysicsBody* apBody) override;
+  void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
+  void SetAccuracyLevel(int alLevel) override { mlAccuracyLevel = alLevel; }
+  void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
+  void ClearRecordLists() override { ++mlRecordListClears; }
+  void DestroyStaticBodies(iPhysicsBody* apKeep) override;
+  void DestroyDynamicObjects() override;
+  iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override;
+  iCollideShape* CreateSphereShape(float afRadius, const cMatrixf* apOffset) override;
+  iCollideShape* CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
+  iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
+  iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override;
+  iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
+  iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
+
+  int GetAccuracyLevel() const { return mlAccuracyLevel; }
+  float GetMaxTimeStep() const { return mfMaxTimeStep; }
+  const cVector3f& GetWorldSizeMin() const { return mvWorldSizeMin; }
+  const cVector3f& GetWorldSizeMax() const { return mvWorldSizeMax; }
+  int GetRecordListClears() const { return mlRecordListClears; }
+
+ private:
+  int mlAccuracyLevel = 0;
+  float mfMaxTimeStep = 0;
+  cVector3f mvWorldSizeMin = cVector3f(0, 0, 0);
+  cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
+  int mlRecordListClears = 0;
+  std::vector<std::unique_ptr<cRecordedShape>> mvShapes;
+
+  cRecordedShape* NewShape(cRecordedShape::eKind aKind, const cVector3f& avSize, const cMatrixf* apOffset);
+};
+
+}  // namespace vyke

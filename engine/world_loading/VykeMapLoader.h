@@ -1,0 +1,243 @@
+#pragma once
+
+// iVykeMapLoader: the base of the engine's map loaders. It owns the load sequence of a map into
+// a new world (the world and its physics world, the format's contents reader, compilation and the
+// timing log), the object elements every format shares (entities, areas, lights and the other
+// non-static kinds, with the connections of billboards, particle systems and masks to their
+// lights), the file-index tables of map sections and the shared element readers.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/world_loading/WorldStreamerListener.h"
+#include "engine/scene/WorldXmlObjects.h"
+#include "engine/system/ID.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
+
+namespace vyke {
+
+class cDetailMeshContainer;
+class cMeshEntity;
+class cRenderableContainer_BoxTree;
+class cRenderableContainer_CustomArea;
+class cSubMeshEntity;
+class iRenderableContainerNode;
+class cMeshManager;
+class cWorld;
+class cXmlElement;
+class iPhysicsWorld;
+class iXmlDocument;
+
+// Bits of the load flags of LoadMap and ReloadMap.
+enum eVykeMapLoadFlag : int {
+  eVykeMapLoadFlag_NoLights = 0x01,
+  eVykeMapLoadFlag_NoEntitiesOrOthers = 0x02,
+  eVykeMapLoadFlag_NoEntitiesOrAreas = 0x04,
+  eVykeMapLoadFlag_RestrictedEntities = 0x08,
+  eVykeMapLoadFlag_FastBodies = 0x10,
+  eVykeMapLoadFlag_FastNoDecals = 0x20,
+  eVykeMapLoadFlag_OverrideEntityMaterials = 0x40,
+};
+
+// Process-wide: while on, resource loads are part of a map load and not reported as loads made
+// while the map runs. The map loaders raise it around their loads and restore it afterwards.
+extern bool gbLoadingMapResources;
+
+// The connections an entity-and-area step collects and resolves once every object exists.
+struct cMapObjectConnections {
+  tWorldLightConnectionList mvBillboards;
+  tWorldLightConnectionList mvParticleSystems;
+  tWorldLightMaskLinkList mvLightMasks;
+};
+
+// How one sub-mesh entity of a static object takes part in combining.
+struct cStaticCombineInfo {
+  cVector3f mvScale = cVector3f(1, 1, 1);
+  bool mbCollideNonCharacter = false;
+  bool mbCollideCharacter = false;
+  // May continue a mesh run that an earlier entity started.
+  bool mbJoinable = true;
+  // Belongs in the combined render mesh (colliders do not).
+  bool mbRenderMesh = true;
+};
+
+// One collision shape of a static shape body: box size, or radius and height in x and y, and
+// its offset from the body.
+struct cShapeDesc {
+  int mlID = 0;
+  eCollideShapeType mType = eCollideShapeType_Null;
+  cVector3f mvSize = cVector3f(0, 0, 0);
+  cMatrixf m_mtxOffset = cMatrixf_Identity;
+};
+
+// One static body of shapes.
+struct cShapeBodyDesc {
+  tString msMaterial;
+  bool mbCollideNonCharacter = true;
+  bool mbCollideCharacter = true;
+  bool mbBlocksLight = true;
+  bool mbBlocksSound = false;
+  cMatrixf m_mtxTransform = cMatrixf_Identity;
+  std::vector<cShapeDesc> mvShapes;
+};
+
+class iPhysicsBody;
+
+class iVykeMapLoader : public iWorldLoader {
+ public:
+  iVykeMapLoader();
+  ~iVykeMapLoader() override;
+
+  cWorld* LoadMap(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) override;
+  virtual cWorld* ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) = 0;
+
+  // ---- Shared readers ----
+  // The table "FileIndex_<name>" of the element into avFiles ("NumOfFiles" slots, each child's
+  // path attribute at its "Id"); avFiles is left alone without the table. A negative count is
+  // refused and the size is capped at the entries present; an "Id" outside the slots is skipped.
+  static void ReadFileIndexTable(cXmlElement* apElement, const tString& asTableName, std::vector<tString>& avFiles,
+                                 const tString& asPathAttribute);
+  // One non-static object of a map; pParticleConnections may be null (nothing is recorded then).
+  void CreateMapObject(cWorld* apWorld, cXmlElement* apElement, const std::vector<tString>& avEntityFiles, int alFlags,
+                       tWorldLightConnectionList* apBillboardConnections,
+                       tWorldLightConnectionList* apParticleConnections,
+                       tWorldLightMaskLinkList* apLightMaskConnections);
+  void CreateMapEntity(cWorld* apWorld, const tString& asName, const std::vector<tString>& avEntityFiles,
+                       const tID& aID, bool abActive, const cVector3f& avPos, const cVector3f& avRotation,
+                       const cVector3f& avScale, cXmlElement* apElement, int alFlags);
+  void LoadArea(cWorld* apWorld, const tString& asName, const tID& aID, bool abActive, const cVector3f& avPos,
+                const cVector3f& avRotation, const cVector3f& avScale, cXmlElement* apElement, int alFlags);
+  // Attaches what the lists name to their lights; a missing light or object is warned about. The
+  // older format's warnings end without a line break (abLineBreaks false).
+  static void AttachConnections(cWorld* apWorld, const cMapObjectConnections& aConnections, bool abLineBreaks);
+  // Creates the set the element describes in the world.
+  void LoadEnvironmentParticles(cWorld* apWorld, cXmlElement* apElement);
+  // The "EnvParticles" of the contents' "GlobalSettings": the world's sets are replaced.
+  void LoadGlobalSettings(cWorld* apWorld, cXmlElement* apContents);
+  // The contents' "OcclusionPlanes": the world's occlusion quads and at most 32 sort planes.
+  static void LoadOcclusionPlanes(cWorld* apWorld, cXmlElement* apContents);
+  // The detail meshes of the element (by "Sections" or directly) into the world's container.
+  void LoadDetailMeshes(cWorld* apWorld, cXmlElement* apElement);
+  void LoadDetailMeshList(cWorld* apWorld, cXmlElement* apList);
+  // One detail mesh and its instances; a mesh whose instance lists are too short is skipped.
+  void LoadDetailMesh(cXmlElement* apElement, cDetailMeshContainer* apContainer, cMeshManager* apMeshManager);
+
+  // ---- Shapes and bodies ----
+  // "box", "cylinder", "sphere" or "capsule" in any case; the null type, logged, for others.
+  static eCollideShapeType GetCollideShapeType(const tString& asName);
+  // The static body "ShapeBody" of the description's shapes (a compound of several, in order);
+  // with abTurnAxis cylinders and capsules are turned a quarter about z first. Null when the
+  // world makes no shapes or the description has none.
+  static iPhysicsBody* CreateShapeBody(iPhysicsWorld* apWorld, const cShapeBodyDesc& aDesc, bool abTurnAxis);
+  void CombineBodySequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
+  const std::vector<iPhysicsBody*>& GetCombinedBodies() const { return mvBodies; }
+
+  // ---- Static geometry ----
+  // The static pass: static objects read into temporary entities, combined per container node
+  // into "CombinedObjects<n>" world meshes.
+  void LoadStaticGeometry(iXmlDocument* apDocument);
+  // One static-object element; the entity goes to avTempEntities and its sub-meshes into the
+  // area container, or the box tree when no area takes them.
+  void LoadStaticObject(cXmlElement* apElement, const std::vector<tString>& avFiles,
+                        std::vector<cMeshEntity*>& avTempEntities, cRenderableContainer_BoxTree* apBoxTree,
+                        cRenderableContainer_CustomArea* apAreas);
+  // A free-standing mesh entity of the mesh file, or of the entity file beside it; null, logged.
+  // The entity file's bodies are made at once; the flags tell whether one of them collides with
+  // characters and whether one collides with other bodies.
+  cMeshEntity* CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
+                                            const cVector3f& avRotation, const cVector3f& avScale,
+                                            bool& abCharacterBody, bool& abNonCharacterBody);
+  // The static bodies of one sub-mesh's colliders: the ordinary ones and the character ones.
+  void CreateSubMeshColliderBodies(cSubMeshEntity* apEntity, const cMatrixf& a_mtxObject, const cVector3f& avScale);
+  // The descriptions of the static shape bodies of the last load.
+  const std::vector<std::unique_ptr<cShapeBodyDesc>>& GetShapeBodies() const { return mvShapeBodies; }
+  // A decal whose triangles the element stores, or a "Plane" primitive, as static geometry.
+  void LoadDecal(cXmlElement* apElement, const std::vector<tString>& avFiles, std::vector<cMeshEntity*>& avTempEntities,
+                 cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+  void LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
+                     cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+  // A batch: the static objects its "ObjIds" name are taken out of avTempEntities and the
+  // containers and combined among themselves.
+  void LoadStaticObjectBatch(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
+                             cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+  // The render sort priority of a decal's offset: 0 at 0.01 (and below), 32 at 0.1.
+  static int DecalSortPriority(float afOffset);
+  void CombineContainerNode(iRenderableContainerNode* apNode);
+  void CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects);
+  void CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
+  const cStaticCombineInfo* GetCombineInfo(cSubMeshEntity* apEntity) const;
+  const std::vector<cMeshEntity*>& GetCombinedMeshes() const { return mvCombinedMeshes; }
+
+  // ---- State of the last load ----
+  const tWString& GetCacheFileName() const { return msCacheFileName; }
+  int GetLoadFlags() const { return mlLoadFlags; }
+  cWorld* GetLoadedWorld() const { return mpWorld; }
+  // Decoding of packed vertex data: signed 16-bit / 32767, signed 8-bit / 127, unsigned 8-bit / 255.
+  float DecodeShort(uint16_t alValue) const { return mvShortTable[alValue]; }
+  float DecodeSignedByte(uint8_t alValue) const { return mvSignedByteTable[alValue]; }
+  float DecodeUnsignedByte(uint8_t alValue) const { return mvUnsignedByteTable[alValue]; }
+
+ protected:
+  // The format's contents; the timer cells receive each step's start and length (ms).
+  virtual bool LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart,
+                               uint32_t* apTimerResult) = 0;
+  // Frees what the contents reader kept for the load.
+  virtual void ClearLoadedData() = 0;
+  // The format's static sections: the combo areas' element (or null) and the static objects.
+  virtual cXmlElement* LoadStaticComboAreas(iXmlDocument* apDocument) = 0;
+  virtual void LoadStaticObjectsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                        cRenderableContainer_BoxTree* apBoxTree,
+                                        cRenderableContainer_CustomArea* apAreas) = 0;
+  virtual void LoadPrimitivesSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                     cRenderableContainer_BoxTree* apBoxTree,
+                                     cRenderableContainer_CustomArea* apAreas) = 0;
+  virtual void LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                 cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) = 0;
+  virtual void LoadStaticObjectBatches(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                       cRenderableContainer_BoxTree* apBoxTree,
+                                       cRenderableContainer_CustomArea* apAreas) = 0;
+
+  // Steps 4 to 6 of a load: the per-load state and the cache name the flags choose.
+  void ResetLoadState(int alFlags);
+  // The physics settings every loaded world gets.
+  static void SetupPhysicsWorld(iPhysicsWorld* apPhysicsWorld);
+
+  cWorld* mpWorld = nullptr;
+  iPhysicsWorld* mpPhysicsWorld = nullptr;
+  bool mbBodiesFromCache = false;
+  int mlBodiesCreated = 0;
+  int mlMeshesCreated = 0;
+  int mlLoadFlags = 0;
+  tWString msCacheFileName;
+  int mlCombinedMeshCounter = 0;
+  int mlCombinedBodyCounter = 0;
+  uint32_t mlBodiesTime = 0;
+  std::vector<iPhysicsBody*> mvBodies;
+  std::vector<std::unique_ptr<cShapeBodyDesc>> mvShapeBodies;
+  uint32_t mlSortingTime = 0;
+  uint32_t mlMeshesTime = 0;
+  std::vector<cMeshEntity*> mvCombinedMeshes;
+  std::vector<std::unique_ptr<cStaticCombineInfo>> mvCombineInfos;
+  std::unordered_map<cSubMeshEntity*, cStaticCombineInfo*> mmapCombineInfos;
+
+ private:
+  // Keeps the description and makes its body.
+  void AddShapeBody(std::unique_ptr<cShapeBodyDesc> apDesc, bool abTurnAxis);
+  // Files the sub-mesh entities of a temporary static entity for combining.
+  void AddCombineInfos(cMeshEntity* apEntity, const cVector3f& avScale, bool abCollides,
+                       cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas);
+
+ protected:
+
+ private:
+  std::vector<float> mvShortTable;
+  std::vector<float> mvSignedByteTable;
+  std::vector<float> mvUnsignedByteTable;
+};
+
+}  // namespace vyke

@@ -1,0 +1,75 @@
+#pragma once
+
+// cWorldLoaderVykeMapSplit: the loader of split maps, a main file ("vkm") with the global
+// settings and one XML file per track beside it ("<main>_<track>"). It reads the tracks in a
+// fixed order into a new world and reloads the tracks changed since a world's load into it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/world_loading/VykeMapLoader.h"
+
+namespace vyke {
+
+class cXmlElement;
+class iXmlDocument;
+
+class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
+ public:
+  cWorldLoaderVykeMapSplit();
+  ~cWorldLoaderVykeMapSplit() override;
+
+  cWorld* ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) override;
+
+  // The track's file beside the main file: its path, "_" unless it ends with one, the name.
+  static tWString GetTrackPath(const tWString& asMainFile, const tString& asTrack);
+  // The parsed track, kept until the load ends; null when the file is missing (silently) or
+  // does not parse (reported by the XML layer).
+  iXmlDocument* OpenTrackDocument(iXmlDocument* apMainDocument, const tString& asTrack);
+  // False when the track is missing; true when it was written after the world was loaded.
+  bool IsTrackNewerThanWorld(iXmlDocument* apMainDocument, const tString& asTrack, cWorld* apWorld) const;
+
+  void LoadFogSkyDirLightSettings(iXmlDocument* apMainDocument, cWorld* apWorld);
+  void LoadGlobalSettingsTextures(iXmlDocument* apMainDocument, cWorld* apWorld);
+  static void LoadIrradianceSets(cXmlElement* apElement, cWorld* apWorld);
+
+  // The "StaticObjects" file table of each section of the static track read so far.
+  const std::map<tString, std::vector<tString>>& GetStaticObjectFileTables() const { return mmapStaticObjectFiles; }
+  // The "Entities" file table of each section of the entity track read so far.
+  const std::map<tString, std::vector<tString>>& GetEntityFileTables() const { return mmapEntityFiles; }
+
+ protected:
+  bool LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult) override;
+  void ClearLoadedData() override;
+  cXmlElement* LoadStaticComboAreas(iXmlDocument* apDocument) override;
+  void LoadStaticObjectsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                                cRenderableContainer_BoxTree* apBoxTree,
+                                cRenderableContainer_CustomArea* apAreas) override;
+  void LoadPrimitivesSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                             cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) override;
+  void LoadDecalsSection(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                         cRenderableContainer_BoxTree* apBoxTree, cRenderableContainer_CustomArea* apAreas) override;
+  void LoadStaticObjectBatches(iXmlDocument* apDocument, std::vector<cMeshEntity*>& avTempEntities,
+                               cRenderableContainer_BoxTree* apBoxTree,
+                               cRenderableContainer_CustomArea* apAreas) override;
+
+ private:
+  void LoadEntitiesAndAreas(iXmlDocument* apMainDocument);
+  void LoadEntityTrack(iXmlDocument* apMainDocument, cMapObjectConnections& aConnections);
+  void LoadTrackObjects(iXmlDocument* apTrack, cMapObjectConnections& aConnections);
+  void LoadSectionObjects(cXmlElement* apSection, const std::vector<tString>& avEntityFiles,
+                          cMapObjectConnections& aConnections);
+  // The "Terrain" track: only its element is checked, the terrain is not built here yet.
+  void LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult);
+  void LoadDetailMeshesTrack(iXmlDocument* apMainDocument);
+  bool ReloadMapContents(iXmlDocument* apMainDocument);
+
+  std::vector<std::unique_ptr<iXmlDocument>> mvTrackDocuments;
+  std::map<tString, std::vector<tString>> mmapEntityFiles;
+  std::map<tString, std::vector<tString>> mmapStaticObjectFiles;
+  std::map<tString, std::vector<tString>> mmapDecalFiles;
+};
+
+}  // namespace vyke

@@ -1,0 +1,174 @@
+// A split map saved by the editor's own save, read back by the engine's map loader: the lights
+// the editor placed are the engine world's, with their places and sizes.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "editor/framework/EdPreferences.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/EdMapUsers.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlDocument.h"
+#include "engine/system/XmlElement.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/MeshEntity.h"
+#include "tests/editor/world/StaticObjectFixture.h"
+#include "tests/support/HomeEnvironment.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cMapEditor : public iEditor {
+ public:
+  cMapEditor() : iEditor("Mapwright", "Engine Load Test", 1) { SetSingleton(this); }
+  cVykeMap* mpMap = nullptr;
+
+ protected:
+  void SetEngineEditorMode() override {}
+  void ApplyEngineSettings(cEngine*) override {}
+  iEdModule* CreateMenu() override { return nullptr; }
+  iEdDocument* CreateWorld() override { return mpMap = new cVykeMap(this); }
+  void SetUpObjectIndexCategories() override {}
+  // The static objects' edit mode brings their type; this editor has the type alone.
+  void CreateEditModes() override {
+    if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
+  }
+  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
+  void CreateViewports() override {}
+};
+
+class VykeMapEngineLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VYKE_HEADLESS", "1", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::setlocale(LC_NUMERIC, "C");
+    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
+    cTypeStaticObject::SetDefaultsFile(mFolder.Path("StaticObjectDefaults.lst"));
+    mpEditor = new cMapEditor();
+    mpEngine = mpEditor->Init(nullptr);
+    ASSERT_NE(mpEngine, nullptr);
+    mpMap = mpEditor->mpMap;
+    ASSERT_NE(mpMap, nullptr);
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  }
+  void TearDown() override {
+    if (mpWorld) mpEngine->GetScene()->DestroyWorld(mpWorld);
+    if (mpEditor) mpEditor->SaveOnExit();
+    delete mpEditor;
+    delete mpEngine;
+    SetLogFile(u"/dev/null");
+  }
+
+  // An editor object made from its element, as a map the editor opens makes it.
+  bool Place(const std::string& asXml) {
+    std::unique_ptr<iXmlDocument> pDoc(mpEngine->GetResources()->CreateXmlDocument(""));
+    if (!pDoc->CreateFromFile(mFolder.Write("object.xml", "<" + asXml + " />"))) return false;
+    cXmlElement root("Objects", nullptr);
+    cXmlElement* pElement = root.CreateChildElement(pDoc->GetValue());
+    for (const tXmlAttribute& attribute : pDoc->GetAttributes())
+      pElement->SetAttributeString(attribute.msName, attribute.msValue);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    if (pObject == nullptr) return false;
+    pObject->FinishCreation(true);
+    mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+    return true;
+  }
+
+  test::cHomeEnvironment mHome;
+  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
+  test::cTempFolder mFolder;
+  cMapEditor* mpEditor = nullptr;
+  cEngine* mpEngine = nullptr;
+  cVykeMap* mpMap = nullptr;
+  cWorld* mpWorld = nullptr;
+};
+
+TEST_F(VykeMapEngineLoad, LightsTheEditorSavedLoadIntoTheEngineWorld) {
+  ASSERT_TRUE(Place(R"(PointLight Name="lamp" ID="1" WorldPos="1 2 3" Radius="4" DiffuseColor="1 0.5 0 1")"));
+  ASSERT_TRUE(Place(R"(SpotLight Name="spot" ID="2" WorldPos="-2 5 0" Radius="9" FOV="1")"));
+  ASSERT_TRUE(Place(R"(BoxLight Name="box" ID="4" WorldPos="0 1 0" Size="6 2 6")"));
+  const tWString sMain = mFolder.Path("level.vkm");
+  ASSERT_TRUE(mpMap->Save(sMain));
+
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
+  ASSERT_NE(pLoader, nullptr);
+  test::cLogCapture log;
+  mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  EXPECT_EQ(log.CountContaining("Unknown entity type"), 0);
+
+  auto* pLamp = dynamic_cast<cLightPoint*>(mpWorld->GetLight("lamp"));
+  ASSERT_NE(pLamp, nullptr);
+  EXPECT_EQ(pLamp->GetWorldPosition(), cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(pLamp->GetRadius(), 4);
+  EXPECT_FLOAT_EQ(pLamp->GetDiffuseColor().g, 0.5f);
+  auto* pSpot = dynamic_cast<cLightSpot*>(mpWorld->GetLight("spot"));
+  ASSERT_NE(pSpot, nullptr);
+  EXPECT_EQ(pSpot->GetWorldPosition(), cVector3f(-2, 5, 0));
+  EXPECT_FLOAT_EQ(pSpot->GetRadius(), 9);
+  EXPECT_FLOAT_EQ(pSpot->GetFOV(), 1);
+  auto* pBox = dynamic_cast<cLightBox*>(mpWorld->GetLight("box"));
+  ASSERT_NE(pBox, nullptr);
+  EXPECT_EQ(pBox->GetSize(), cVector3f(6, 2, 6));
+  EXPECT_EQ(mpWorld->GetLights().size(), 3u);
+}
+
+TEST_F(VykeMapEngineLoad, StaticObjectsTheEditorSavedBecomeCombinedWorldMeshes) {
+  // The unit cube has its corners at 0 and 1 of the object.
+  mFolder.Write("res/unit.dae", test::UnitCubeDocument());
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  // Placed in the current user's section, whose file table the save writes.
+  ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
+  const std::string sSection = cString::To8Char(mpMap->GetCurrentUser()->GetID());
+  ASSERT_TRUE(Place(R"(StaticObject Name="cube" ID="7" FileIndex="-1" Filename="unit.dae" WorldPos="3 0 0" Scale="2 2 2" Section=")" +
+                    sSection + "\""));
+  const tWString sMain = mFolder.Path("level.vkm");
+  ASSERT_TRUE(mpMap->Save(sMain));
+
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
+  ASSERT_NE(pLoader, nullptr);
+  mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  ASSERT_EQ(mpWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pCombined = mpWorld->GetStaticMeshEntities().front();
+  EXPECT_EQ(pCombined->GetName(), "CombinedObjects0");
+  iVertexBuffer* pBuffer = pCombined->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  // The saved file index names the cube; its corners 0 and 1, scaled by 2 and moved by 3 along x.
+  const cVector3f vMin = pBuffer->GetAABBMin(), vMax = pBuffer->GetAABBMax();
+  EXPECT_NEAR(vMin.x, 3, 1e-4);
+  EXPECT_NEAR(vMax.x, 5, 1e-4);
+  EXPECT_NEAR(vMin.y, 0, 1e-4);
+  EXPECT_NEAR(vMax.y, 2, 1e-4);
+  EXPECT_NEAR(vMax.z - vMin.z, 2, 1e-4);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,1101 @@
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorldRecorder.h"
+#include "engine/resources/AreaLoader.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/Renderable.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
+#include "engine/world_loading/EntityLoader_Object.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+class cTestEntityLoader : public cEntityLoader_Object {
+ public:
+  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
+  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+};
+
+// Records the areas it is asked to make and the variables each came with.
+class cTestAreaLoader : public iAreaLoader {
+ public:
+  cTestAreaLoader() : iAreaLoader("TestAreas") {}
+  void Load(const tString& asName, const tID& aID, bool, const cVector3f& avSize, const cVector3f&,
+            const cMatrixf& a_mtxTransform, cWorld*) override {
+    mvNames.push_back(asName);
+    mvIDs.push_back(aID);
+    mvSizes.push_back(avSize);
+    mvPositions.push_back(a_mtxTransform.GetTranslation());
+    mvColours.push_back(GetVarString("Colour", "none"));
+  }
+  std::vector<tString> mvNames;
+  std::vector<tID> mvIDs;
+  std::vector<cVector3f> mvSizes;
+  std::vector<cVector3f> mvPositions;
+  std::vector<tString> mvColours;
+};
+
+class cTestListener : public iWorldStreamerListener {
+ public:
+  void OnWorldCreated(cWorld* apWorld) override { mvCalls.push_back(apWorld ? "world" : "null world"); }
+  void OnPhysicsWorldCreated(iPhysicsWorld* apWorld) override {
+    mvCalls.push_back(apWorld ? "physics" : "null physics");
+    if (auto* pRecorder = dynamic_cast<cPhysicsWorldRecorder*>(apWorld)) {
+      mvSizeMin = pRecorder->GetWorldSizeMin();
+      mvSizeMax = pRecorder->GetWorldSizeMax();
+    }
+  }
+  std::vector<std::string> mvCalls;
+  cVector3f mvSizeMin = cVector3f(0, 0, 0);
+  cVector3f mvSizeMax = cVector3f(0, 0, 0);
+};
+
+// The bytes of a mesh of one sub-mesh with that many triangles over three vertices.
+std::string TrianglesMeshBytes(int alTriangles) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  for (int i = 0; i < alTriangles; ++i) pVtx->mvIndices.insert(pVtx->mvIndices.end(), {0, 1, 2});
+  mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
+  std::string sBytes(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sBytes.data(), sBytes.size());
+  return sBytes;
+}
+
+const char* const kCrate = R"(<Entity>
+  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
+  <UserDefinedVariables EntityType="Prop" />
+</Entity>)";
+
+// One engine on the virtual display for all cases; every case writes its own map.
+class WorldLoaderVykeMapSplitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gsOldDir = cSystem::GetWorkingDir();
+    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+    cEngineInitVars vars;
+    vars.mlScreenWidth = 160;
+    vars.mlScreenHeight = 120;
+    vars.msResourceDirsFile = "resources.cfg";
+    gpEngine = CreateEngine(0, -1, vars);
+    ASSERT_NE(gpEngine, nullptr);
+    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
+    gpAreas = std::make_shared<cTestAreaLoader>();
+    gpEngine->GetResources()->AddAreaLoader("Trigger", gpAreas, true);
+    // The file searcher keeps the paths it found: the entity files live in one folder for all cases.
+    gpEntities = new test::cTempFolder();
+    gpEntities->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpEntities->Write("ents/crate.ent", kCrate);
+    // Meshes without an entity file, for static objects: one triangle, 11 (33 indices), 1111
+    // (3333 indices) and 1667 (5001 indices).
+    gpEntities->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    gpEntities->Write("ents/tris11.msh", TrianglesMeshBytes(11));
+    gpEntities->Write("ents/tris1111.msh", TrianglesMeshBytes(1111));
+    gpEntities->Write("ents/tris1667.msh", TrianglesMeshBytes(1667));
+    // A pillar whose entity file gives it a body for characters of a capsule and a box.
+    gpEntities->Write("ents/pillar.msh", test::TriangleMeshBytes({"body", "_charcollider_base"}));
+    gpEntities->Write("ents/pillar.ent", R"(<Entity><ModelData><Mesh Filename="pillar.msh">
+      <SubMesh Name="body" Scale="1 1 1" /><SubMesh Name="_charcollider_base" Scale="1 1 1" /></Mesh>
+      <Shapes><Shape ID="1" ShapeType="Capsule" Scale="0.5 2 0" /><Shape ID="2" ShapeType="box" Scale="1 1 1" RelativeTranslation="0 1 0" />
+        <Shape ID="3" ShapeType="Sphere" Scale="9 9 9" /></Shapes>
+      <Bodies><Body Name="b" CollideCharacter="true" CollideNonCharacter="false" Material="Stone"><Child ID="1" /><Child ID="2" /></Body></Bodies>
+      </ModelData></Entity>)");
+    // A mesh with an entity file of the same name beside it, which moves its sub-mesh up by 3.
+    gpEntities->Write("ents/statue.msh", test::TriangleMeshBytes({"body"}));
+    gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
+      <SubMesh Name="body" WorldPos="0 3 0" Rotation="0 0 0" Scale="1 1 1" /><SubMesh Name="none" />
+      </Mesh></ModelData></Entity>)");
+    gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
+  }
+  static void TearDownTestSuite() {
+    gpAreas.reset();
+    delete gpEngine;
+    delete gpEntities;
+    gpEntities = nullptr;
+    gpEngine = nullptr;
+    cSystem::SetWorkingDir(gsOldDir);
+  }
+  void SetUp() override {
+    ASSERT_NE(gpEngine, nullptr);
+    *gpAreas = cTestAreaLoader();
+    mpLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+        gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("map.vkm")));
+    ASSERT_NE(mpLoader, nullptr);
+  }
+  void TearDown() override {
+    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
+  }
+
+  // The main file, with optional global settings.
+  tWString WriteMain(const std::string& asInner = "") {
+    return mFolder.Write("maps/map.vkm", "<VykeMap>" + asInner + "</VykeMap>");
+  }
+  void WriteTrack(const std::string& asTrack, const std::string& asXml) {
+    mFolder.Write("maps/map.vkm_" + asTrack, asXml);
+  }
+  // A track of one section holding the objects.
+  void WriteObjects(const std::string& asTrack, const std::string& asObjects, const std::string& asExtra = "") {
+    WriteTrack(asTrack, "<" + asTrack + "><Section Name=\"main\">" + asExtra + "<Objects>" + asObjects +
+                            "</Objects></Section></" + asTrack + ">");
+  }
+  // One combo area around everything: its objects are combined as one list, whatever the box
+  // tree's splits would make of them.
+  void WriteComboAreaAroundAll() {
+    WriteTrack("StaticComboArea",
+               R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
+  }
+  cWorld* Load(int alFlags = 0, iWorldStreamerListener* apListener = nullptr) {
+    cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/map.vkm"), alFlags, apListener);
+    if (pWorld) mvWorlds.push_back(pWorld);
+    return pWorld;
+  }
+
+  static inline cEngine* gpEngine = nullptr;
+  static inline std::shared_ptr<cTestAreaLoader> gpAreas;
+  static inline test::cTempFolder* gpEntities = nullptr;
+  static inline tWString gsOldDir;
+  test::cTempFolder mFolder;
+  cWorldLoaderVykeMapSplit* mpLoader = nullptr;
+  std::vector<cWorld*> mvWorlds;
+};
+
+// ---- Loader base ----
+
+TEST_F(WorldLoaderVykeMapSplitTest, TheHandlerPicksTheLoaderByExtension) {
+  test::cLogCapture log;
+  EXPECT_EQ(gpEngine->GetResources()->GetWorldLoaderHandler()->LoadWorld(mFolder.Write("maps/x.txt", "<a/>"), 0,
+                                                                         nullptr),
+            nullptr);
+  EXPECT_EQ(log.Count("ERROR: No loader for file extension 'txt' found!\n"), 1);
+
+  WriteMain();
+  cWorld* pWorld = gpEngine->GetScene()->LoadWorld("map.vkm", 0);
+  // The map folder is not a resource folder: only what the file searcher finds loads.
+  EXPECT_EQ(pWorld, nullptr);
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("maps"), false);
+  pWorld = gpEngine->GetScene()->LoadWorld("map.vkm", 0);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  EXPECT_EQ(pWorld->GetName(), "map.vkm");
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AFileThatIsNoXmlGivesNoWorldAndRestoresTheSwitch) {
+  mFolder.Write("maps/map.vkm", "<VykeMap><unclosed></VykeMap>");
+  for (bool bBefore : {false, true}) {
+    gbLoadingMapResources = bBefore;
+    cTestListener listener;
+    EXPECT_EQ(Load(0, &listener), nullptr);
+    EXPECT_EQ(gbLoadingMapResources, bBefore);
+    // No world was made.
+    EXPECT_TRUE(listener.mvCalls.empty());
+  }
+  gbLoadingMapResources = false;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ALoadMakesTheWorldAndItsPhysicsWorldAndLogsItsSteps) {
+  WriteMain();
+  cTestListener listener;
+  test::cLogCapture log;
+  const cDate before = cSystem::GetDate();
+  cWorld* pWorld = Load(0, &listener);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_FALSE(gbLoadingMapResources);
+  EXPECT_EQ(pWorld->GetFileName(), mFolder.Path("maps/map.vkm"));
+  EXPECT_GE(pWorld->GetLoadDate().year, before.year);
+  EXPECT_EQ(listener.mvCalls, (std::vector<std::string>{"world", "physics"}));
+
+  auto* pPhysics = dynamic_cast<cPhysicsWorldRecorder*>(pWorld->GetPhysicsWorld());
+  ASSERT_NE(pPhysics, nullptr);
+  EXPECT_EQ(pPhysics->GetAccuracyLevel(), 1);
+  EXPECT_FLOAT_EQ(pPhysics->GetMaxTimeStep(), 1.0f / 60.0f);
+  // The world's compilation sizes the physics world afterwards; the listener saw the loader's size.
+  EXPECT_EQ(listener.mvSizeMin, cVector3f(-999, -999, -999));
+  EXPECT_EQ(listener.mvSizeMax, cVector3f(999, 999, 999));
+
+  const std::vector<std::string>& vLines = log.Lines();
+  ASSERT_FALSE(vLines.empty());
+  EXPECT_EQ(vLines.front(), " -------- Loading map 'map.vkm' ---------\n");
+  EXPECT_EQ(vLines.back(), " -------- Loading complete ---------\n");
+  EXPECT_EQ(log.Count("  Meshes created: 0\n"), 1);
+  EXPECT_EQ(log.Count("  Bodies created: 0\n"), 1);
+  // The world's compilation line; the static pass has its own, indented further.
+  EXPECT_EQ(std::count_if(vLines.begin(), vLines.end(),
+                          [](const std::string& asLine) { return asLine.rfind("  Compilation: ", 0) == 0; }),
+            1);
+  EXPECT_EQ(log.CountContaining("  Total: "), 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, FastLoadFlagsChooseTheFastCacheName) {
+  WriteMain();
+  const struct {
+    int mlFlags;
+    const char16_t* msName;
+  } kCases[] = {{0, u"map_cache"}, {0x10, u"map_cache_fastload"}, {0x20, u"map_cache_fastload"},
+                {0x30, u"map_cache_fastload"}, {0x40, u"map_cache"}};
+  for (const auto& c : kCases) {
+    ASSERT_NE(Load(c.mlFlags), nullptr);
+    EXPECT_EQ(mpLoader->GetCacheFileName(), tWString(c.msName)) << c.mlFlags;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DecodeTablesMapPackedValuesToUnitFloats) {
+  EXPECT_FLOAT_EQ(mpLoader->DecodeShort(32767), 1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeShort(32769), -1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeShort(32768), -32768.0f / 32767.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeSignedByte(127), 1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeSignedByte(128), -128.0f / 127.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeUnsignedByte(255), 1.0f);
+  EXPECT_FLOAT_EQ(mpLoader->DecodeUnsignedByte(0), 0.0f);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, FileIndexTablesFillTheirSlotsAndTrustNoCount) {
+  const struct {
+    const char* msXml;
+    std::vector<tString> mvFiles;
+  } kCases[] = {
+      // A slot nobody names stays empty.
+      {R"(<FileIndex_Entities NumOfFiles="3"><File Id="0" Path="a.ent"/><File Id="1" /><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
+       {"a.ent", "", "c.ent"}},
+      // The size is capped at the entries present, so a slot beyond them is skipped too.
+      {R"(<FileIndex_Entities NumOfFiles="3"><File Id="0" Path="a.ent"/><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
+       {"a.ent", ""}},
+      // A huge count is capped as well.
+      {R"(<FileIndex_Entities NumOfFiles="1000000000"><File Id="1" Path="b.ent"/><File Id="5" Path="x.ent"/></FileIndex_Entities>)",
+       {"", "b.ent"}},
+      // Negative counts and slots are refused.
+      {R"(<FileIndex_Entities NumOfFiles="-4"><File Id="0" Path="a.ent"/></FileIndex_Entities>)", {}},
+      {R"(<FileIndex_Entities NumOfFiles="2"><File Id="-1" Path="a.ent"/><File Id="1" Path="b.ent"/></FileIndex_Entities>)",
+       {"", "b.ent"}},
+  };
+  for (const auto& c : kCases) {
+    std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+    ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("table.xml", std::string("<Section>") + c.msXml + "</Section>")));
+    std::vector<tString> vFiles = {"old"};
+    iVykeMapLoader::ReadFileIndexTable(pDoc.get(), "Entities", vFiles, "Path");
+    EXPECT_EQ(vFiles, c.mvFiles) << c.msXml;
+  }
+  // Without the table the vector is left as it was.
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("table.xml", "<Section/>")));
+  std::vector<tString> vFiles = {"old"};
+  iVykeMapLoader::ReadFileIndexTable(pDoc.get(), "Entities", vFiles, "Path");
+  EXPECT_EQ(vFiles, std::vector<tString>{"old"});
+}
+
+// ---- Object elements ----
+
+TEST_F(WorldLoaderVykeMapSplitTest, EntitiesBeyondTenThousandAreLeftOutWithAWarning) {
+  WriteMain();
+  WriteObjects("Entity",
+               R"(<Entity Name="edge" ID="1" Filename="crate.ent" WorldPos="10000 0 -10000" />
+                  <Entity Name="far" ID="2" Filename="crate.ent" WorldPos="10000.5 0 0" />
+                  <Entity Name="high" ID="3" Filename="crate.ent" WorldPos="0 -10001 0" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_NE(pWorld->GetDynamicMeshEntity("edge"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("far"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("high"), nullptr);
+  EXPECT_EQ(log.Count("WARNING: The object far has an invalid position: (10000.500000 : 0.000000 : 0.000000)!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: The object high has an invalid position: (0.000000 : -10001.000000 : 0.000000)!\n"),
+            1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, EntitiesTakeTheirFileIdAndPlaceFromTheElement) {
+  WriteMain();
+  WriteObjects("Entity",
+               R"(<Entity Name="both" UID="0 5 9" ID="7" FileIndex="0" WorldPos="1 2 3" Rotation="0 1.5707964 0" Scale="2 2 2" />
+                  <Entity Name="old" ID="7" Filename="crate.ent" />
+                  <Entity Name="outside" FileIndex="1" />
+                  <Entity Name="missing" Filename="nothing.ent" />)",
+               R"(<FileIndex_Entities NumOfFiles="1"><File Id="0" Path="crate.ent" /></FileIndex_Entities>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cMeshEntity* pBoth = pWorld->GetDynamicMeshEntity("both");
+  ASSERT_NE(pBoth, nullptr);
+  EXPECT_EQ(pBoth->GetID(), tID(0, 9, 5));
+  const cVector3f vPos = pBoth->GetWorldPosition();
+  EXPECT_NEAR(vPos.x, 1, 1e-5);
+  EXPECT_NEAR(vPos.y, 2, 1e-5);
+  EXPECT_NEAR(vPos.z, 3, 1e-5);
+  // A quarter turn about y takes the local x axis to -z: (cos a, 0, -sin a), times the scale 2.
+  const cVector3f vTip = cMath::MatrixMul(pBoth->GetWorldMatrix(), cVector3f(1, 0, 0));
+  EXPECT_NEAR(vTip.x, 1, 1e-5);
+  EXPECT_NEAR(vTip.y, 2, 1e-5);
+  EXPECT_NEAR(vTip.z, 3 - 2, 1e-5);
+
+  cMeshEntity* pOld = pWorld->GetDynamicMeshEntity("old");
+  ASSERT_NE(pOld, nullptr);
+  // Only "ID": the loader is asked for the unique number 7.
+  EXPECT_EQ(pOld->GetID().mlCheck, 7u);
+
+  EXPECT_EQ(log.Count("ERROR: Could not load entity 'outside'!\n File index 1 is out of bounds!\n"), 1);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("outside"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntity("missing"), nullptr);
+  EXPECT_EQ(mpLoader->GetEntityFileTables().at("main"), std::vector<tString>{"crate.ent"});
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ElementNamesPickTheKindOfObject) {
+  WriteMain();
+  WriteObjects("Light", R"(<SpotLight Name="spot" ID="1" />
+                           <PointLight Name="point" ID="2" />
+                           <Light Name="bare" ID="3" />
+                           <LightMask Name="mask" ID="4" />
+                           <DirLight Name="dir" ID="5" />)");
+  WriteObjects("LightMask", R"(<LightMaskBox Name="box" ID="6" />)");
+  WriteObjects("FogArea", R"(<FogArea Name="fog" ID="7" />)");
+  WriteObjects("ExposureArea", R"(<ExposureArea Name="exposure" ID="8" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_NE(pWorld->GetLight("spot"), nullptr);
+  EXPECT_NE(pWorld->GetLight("point"), nullptr);
+  EXPECT_EQ(pWorld->GetLights().size(), 2u);
+  EXPECT_EQ(log.Count("ERROR: Unknown entity type 'Light'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Unknown entity type 'LightMask'\n"), 1);
+  EXPECT_EQ(pWorld->GetLightMaskBoxes().size(), 1u);
+  EXPECT_NE(pWorld->GetFogArea("fog"), nullptr);
+  EXPECT_NE(pWorld->GetExposureArea("exposure"), nullptr);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, LoadFlagsSkipKindsOfObjects) {
+  WriteMain();
+  WriteObjects("Entity", R"(<Entity Name="crate" ID="1" Filename="crate.ent" />)");
+  WriteObjects("Area", R"(<Area Name="zone" ID="2" AreaType="Trigger" />)");
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="3" />)");
+  WriteObjects("FogArea", R"(<FogArea Name="fog" ID="4" />)");
+  const struct {
+    int mlFlags;
+    bool mbEntity, mbArea, mbLight, mbFog;
+  } kCases[] = {{0, true, true, true, true},
+                {0x01, true, true, false, true},
+                {0x04, false, false, true, true},
+                {0x02, false, false, false, false}};
+  for (const auto& c : kCases) {
+    *gpAreas = cTestAreaLoader();
+    test::cLogCapture log;
+    cWorld* pWorld = Load(c.mlFlags);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->GetDynamicMeshEntity("crate") != nullptr, c.mbEntity) << c.mlFlags;
+    EXPECT_EQ(gpAreas->mvNames.size(), c.mbArea ? 1u : 0u) << c.mlFlags;
+    EXPECT_EQ(pWorld->GetLight("lamp") != nullptr, c.mbLight) << c.mlFlags;
+    EXPECT_EQ(pWorld->GetFogArea("fog") != nullptr, c.mbFog) << c.mlFlags;
+    EXPECT_EQ(log.CountContaining("  Entities: "), c.mlFlags == 0x02 ? 0 : 2) << c.mlFlags;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AreasGoThroughTheLoaderOfTheirType) {
+  WriteMain();
+  WriteObjects("Area", R"(<Area Name="zone" UID="0 3 4" AreaType="Trigger" WorldPos="1 2 3" Scale="4 5 6">
+                            <UserVariables><Var Name="Colour" Value="red" /></UserVariables>
+                          </Area>
+                          <Area Name="plain" ID="9" AreaType="Unknown" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(gpAreas->mvNames, (std::vector<tString>{"zone", "plain"}));
+  EXPECT_EQ(gpAreas->mvIDs[0], tID(0, 4, 3));
+  EXPECT_EQ(gpAreas->mvPositions[0], cVector3f(1, 2, 3));
+  EXPECT_EQ(gpAreas->mvSizes[0], cVector3f(4, 5, 6));
+  // The second area has no variables of its own and must not see the first one's.
+  EXPECT_EQ(gpAreas->mvColours, (std::vector<tString>{"red", "none"}));
+  EXPECT_EQ(log.Count("WARNING: No loader for area type 'Unknown' found!\n"), 1);
+  EXPECT_EQ(log.Count("Using default loader!\n"), 1);
+  EXPECT_EQ(pWorld->GetAreaFilePath(), mFolder.Path("maps/map.vkm_Area"));
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, BillboardsAndMasksConnectToTheirLightsOnceAllExist) {
+  WriteMain();
+  // The billboard's track is read before the light's: the connection waits for the whole map.
+  WriteObjects("Billboard", R"(<Billboard Name="glow" ID="10" BillboardSize="1 1" ConnectLight="lamp" Brightness="0.5" />
+                               <Billboard Name="stray" ID="11" BillboardSize="1 1" ConnectLight="nolamp" />)");
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="20" ConnectedLightMaskID="30" />
+                           <PointLight Name="lone" ID="21" ConnectedLightMaskID="31" />)");
+  WriteObjects("LightMask", R"(<LightMaskBox Name="mask" ID="30" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  iLight* pLamp = pWorld->GetLight("lamp");
+  ASSERT_NE(pLamp, nullptr);
+  ASSERT_EQ(pLamp->GetAttachedBillboards().size(), 1u);
+  EXPECT_EQ(pLamp->GetAttachedBillboards()[0].mID, pWorld->GetBillboard("glow")->GetID());
+  EXPECT_FLOAT_EQ(pLamp->GetAttachedBillboards()[0].mfBaseBrightness, 0.5f);
+  EXPECT_EQ(pLamp->GetMask(), pWorld->GetLightMaskBoxes().front());
+  EXPECT_EQ(pWorld->GetLight("lone")->GetMask(), nullptr);
+  // The billboard without its light stays, unattached.
+  EXPECT_NE(pWorld->GetBillboard("stray"), nullptr);
+  EXPECT_EQ(log.Count("WARNING: Light with name 'nolamp' does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: LightMask with id '31' does not exist!\n"), 1);
+}
+
+// ---- Split loader ----
+
+TEST_F(WorldLoaderVykeMapSplitTest, MissingTracksAndContainersAreReportedOrSkipped) {
+  WriteMain();
+  {
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->GetTerrain(), nullptr);
+    EXPECT_EQ(log.CountContaining("  Terrain: "), 0);
+    EXPECT_EQ(log.CountContaining("ERROR: "), 0);
+    // The step lines come also for the tracks that are missing.
+    EXPECT_EQ(log.CountContaining("   Areas: "), 1);
+    EXPECT_EQ(log.CountContaining("   LensFlare: "), 1);
+  }
+  WriteTrack("Terrain", "<TerrainTrack />");
+  WriteTrack("DetailMeshes", "<DetailMeshesTrack />");
+  {
+    test::cLogCapture log;
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(log.Count("ERROR: Missing 'Terrain' element in Terrain track document."), 1);
+    EXPECT_EQ(log.Count("ERROR: Missing Detail Mesh container element in DetailMeshes track document."), 1);
+  }
+  WriteTrack("DetailMeshes", "<DetailMeshesTrack><DetailMeshes /></DetailMeshesTrack>");
+  {
+    test::cLogCapture log;
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(log.CountContaining("Detail Mesh container"), 0);
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, IrradianceSetsComeFromObjectTracksOnly) {
+  WriteMain();
+  WriteTrack("Light", R"(<Light><Section Name="a"><Objects /></Section>
+                         <IrradianceSets><Set Name="day" Priority="2" /><Set Name="" Priority="5" /></IrradianceSets></Light>)");
+  WriteTrack("Entity", R"(<Entity><Section Name="a"><Objects /></Section>
+                          <IrradianceSets><Set Name="night" Priority="1" /></IrradianceSets></Entity>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  const std::list<std::pair<tString, int>> expected = {{"day", 2}};
+  EXPECT_EQ(pWorld->GetIrradianceSets(), expected);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, GlobalSettingsReachTheWorld) {
+  WriteMain(R"(<GlobalSettings>
+    <Fog Active="true" Color="0 0.5 1 1" FadeStart="2" FadeEnd="30" Brightness="0" NoiseSize="3" Culling="false" />
+    <DirLight Active="true" Direction="0 0 -1" Brightness="2" ShadowCasterDist="50" CastShadows="true" />
+    <DistanceCulling Active="true" MinRange="5" />
+    <PostEffects ToneMappingKey="0.25" />
+  </GlobalSettings>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetFogActive());
+  // Colour channels are kept at 1/510 at least, brightness at 0.0001.
+  EXPECT_FLOAT_EQ(pWorld->GetFogColor().r, 1.0f / 510.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogColor().g, 0.5f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogBrightness(), 0.0001f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogStart(), 2);
+  EXPECT_FLOAT_EQ(pWorld->GetFogEnd(), 30);
+  EXPECT_FLOAT_EQ(pWorld->GetFogNoiseSize(), 3);
+  EXPECT_FLOAT_EQ(pWorld->GetFogNoiseCameraMovement(), 0.25f);
+  EXPECT_FALSE(pWorld->GetFogCulling());
+  EXPECT_TRUE(pWorld->GetFogApplyAfterFogAreas());
+  EXPECT_TRUE(pWorld->GetDirectionalLightActive());
+  EXPECT_FLOAT_EQ(pWorld->GetDirectionalLight()->GetBrightness(), 2);
+  EXPECT_TRUE(pWorld->GetDirectionalLight()->GetCastShadows());
+  EXPECT_TRUE(pWorld->GetDistanceCullActive());
+  EXPECT_FLOAT_EQ(pWorld->GetDistanceCullMinRange(), 5);
+  EXPECT_FLOAT_EQ(pWorld->GetDistanceCullScreenSize(), 0.25f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingKey(), 0.25f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingWhiteCut(), 3.2f);
+
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSettings) {
+  // Without attributes: one set with the defaults.
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="true" /></GlobalSettings>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetEnvParticlesActive());
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+  cEnvironmentParticles* pDefault = pWorld->GetEnvironmentParticles(0);
+  EXPECT_EQ(pDefault->GetName(), "WorldEnvParticles");
+  EXPECT_EQ(pDefault->GetParticleNum(), 100);
+  EXPECT_FLOAT_EQ(pDefault->GetBoxSize(), 30);
+  EXPECT_FLOAT_EQ(pDefault->GetBoxDistance(), 30);
+  EXPECT_EQ(pDefault->GetColor(), cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(pDefault->GetFadeInStart(), 0.2f);
+  EXPECT_FLOAT_EQ(pDefault->GetFadeOutEnd(), 20);
+
+  // With "EnvParticle" children one set each, other children ignored.
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="true" Name="outer">
+      <EnvParticle Name="snow" NumParticles="7" BoxSize="4" FadeOutEnd="40" /><Other /><EnvParticle Name="ash" />
+    </EnvParticles></GlobalSettings>)");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 2);
+  cEnvironmentParticles* pSnow = pWorld->GetEnvironmentParticles("snow");
+  ASSERT_NE(pSnow, nullptr);
+  EXPECT_EQ(pSnow->GetParticleNum(), 7);
+  EXPECT_FLOAT_EQ(pSnow->GetBoxSize(), 4);
+  EXPECT_FLOAT_EQ(pSnow->GetFadeOutEnd(), 40);
+  EXPECT_NE(pWorld->GetEnvironmentParticles("ash"), nullptr);
+
+  // Inactive: the sets of an earlier load go and none is made.
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="false" /></GlobalSettings>)");
+  EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_FALSE(pWorld->GetEnvParticlesActive());
+  EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 0);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
+  WriteMain();
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="1" />)");
+  WriteObjects("Entity", R"(<Entity Name="crate" ID="2" Filename="crate.ent" />)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_NE(pWorld->GetLight("lamp"), nullptr);
+  iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
+
+  WriteObjects("Light", R"(<PointLight Name="lamp2" ID="1" /><SpotLight Name="spot" ID="3" />)");
+  test::cLogCapture log;
+  EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_EQ(pWorld->GetPhysicsWorld(), pPhysics);
+  EXPECT_EQ(pWorld->GetLight("lamp"), nullptr);
+  EXPECT_NE(pWorld->GetLight("lamp2"), nullptr);
+  EXPECT_NE(pWorld->GetLight("spot"), nullptr);
+  EXPECT_EQ(pWorld->GetDynamicMeshEntities().size(), 1u);
+  EXPECT_EQ(dynamic_cast<cPhysicsWorldRecorder*>(pPhysics)->GetRecordListClears(), 1);
+  EXPECT_EQ(log.Lines().front(), " -------- Reloading map 'map.vkm' ---------\n");
+  EXPECT_EQ(log.Lines().back(), " -------- Reloading complete ---------\n");
+
+  EXPECT_EQ(mpLoader->ReloadMap(nullptr, 0, nullptr), nullptr);
+  mFolder.Write("maps/map.vkm", "<broken");
+  EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), nullptr);
+  EXPECT_NE(pWorld->GetLight("spot"), nullptr);
+  EXPECT_FALSE(gbLoadingMapResources);
+}
+
+// All instances of the container, cell by cell.
+std::vector<cDetailMeshInstance> AllInstances(cDetailMeshContainer* apContainer) {
+  std::vector<cDetailMeshInstance> vAll;
+  for (int i = 0; i < apContainer->GetCellNum(); ++i)
+    for (const cDetailMeshInstance& instance : apContainer->GetCell(i)->GetInstances()) vAll.push_back(instance);
+  return vAll;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
+  WriteMain();
+  WriteTrack("DetailMeshes", R"(<DetailMeshes><Objects MaxRange="55">
+      <DetailMesh File="crate.msh" NumOfInstances="2">
+        <DetailMeshEntityPositions>1 2 3 4 5 6</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0 1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>0.5 2</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 0.5 0 0 0 1</DetailMeshEntityColors>
+      </DetailMesh>
+      <DetailMesh File="missing.msh" NumOfInstances="0" />
+      <DetailMesh File="crate.msh" NumOfInstances="3">
+        <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+      </DetailMesh>
+      <DetailMesh File="gone.msh" NumOfInstances="1">
+        <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+      </DetailMesh>
+    </Objects></DetailMeshes>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
+  EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), 55);
+  EXPECT_EQ(pContainer->GetDetailMeshNum(), 1);
+  std::vector<cDetailMeshInstance> vInstances = AllInstances(pContainer);
+  ASSERT_EQ(vInstances.size(), 2u);
+  std::sort(vInstances.begin(), vInstances.end(),
+            [](const cDetailMeshInstance& a, const cDetailMeshInstance& b) { return a.mfRadius < b.mfRadius; });
+  EXPECT_EQ(vInstances[0].mvPosition, cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(vInstances[0].mfRadius, 0.5f);
+  // Colours are bytes: 1 -> 255, 0.5 -> 127 (truncated), 0 -> 0.
+  EXPECT_EQ(vInstances[0].mvColor[0], 255);
+  EXPECT_EQ(vInstances[0].mvColor[1], 127);
+  EXPECT_EQ(vInstances[0].mvColor[2], 0);
+  EXPECT_EQ(vInstances[1].mvPosition, cVector3f(4, 5, 6));
+  EXPECT_EQ(vInstances[1].mvColor[2], 255);
+  // The count of 0 reads nothing else; short lists and missing files are reported.
+  EXPECT_EQ(log.CountContaining("missing.msh"), 0);
+  EXPECT_EQ(log.Count("ERROR: Detail mesh crate.msh has fewer instance values than its 3 instances, skipping...\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file gone.msh not found or invalid, skipping...\n"), 1);
+}
+
+// A sort plane at height y with the given priority, turned upside down on request.
+std::string SortPlane(float afY, int alPriority, bool abFlipped = false) {
+  char sBuffer[160];
+  std::snprintf(sBuffer, sizeof(sBuffer), R"(<Plane WorldPos="0 %g 0" Rotation="%s 0 0" IsSortPlane="true" SortPrio="%d" />)",
+                afY, abFlipped ? "3.14159265" : "0", alPriority);
+  return sBuffer;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlanes) {
+  // 40 planes two units apart; priority 40 - i for the plane at height 2i.
+  std::string sPlanes;
+  for (int i = 0; i < 40; ++i) sPlanes += SortPlane(2.0f * i, 40 - i);
+  WriteMain("<OcclusionPlanes>" + sPlanes + "<Plane WorldPos=\"0 -5 0\" /></OcclusionPlanes>");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_NE(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 32);
+  // Lowest priority value first: priority 1 is the plane at 78, priority 32 the one at 16.
+  for (int k = 0; k < 32; ++k) {
+    const cPlanef plane = pWorld->GetSortPlane(k);
+    EXPECT_NEAR(plane.b, 1, 1e-5) << k;
+    EXPECT_NEAR(plane.d, -(78.0f - 2.0f * k), 1e-4) << k;
+  }
+
+  // Opposite normals at one place are one plane; 0.9 units apart in the same direction too.
+  WriteMain("<OcclusionPlanes>" + SortPlane(5, 1) + SortPlane(5, 2, true) + SortPlane(5.9f, 3) + SortPlane(7, 4) +
+            "</OcclusionPlanes>");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 2);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, -5, 1e-4);
+  EXPECT_NEAR(pWorld->GetSortPlane(1).d, -7, 1e-4);
+}
+
+// The static mesh entity of that name, or null.
+cMeshEntity* StaticEntity(cWorld* apWorld, const tString& asName) {
+  for (cMeshEntity* pEntity : apWorld->GetStaticMeshEntities())
+    if (pEntity->GetName() == asName) return pEntity;
+  return nullptr;
+}
+
+void ExpectVector(const cVector3f& avActual, const cVector3f& avExpected, const char* asWhat) {
+  EXPECT_NEAR(avActual.x, avExpected.x, 1e-4) << asWhat;
+  EXPECT_NEAR(avActual.y, avExpected.y, 1e-4) << asWhat;
+  EXPECT_NEAR(avActual.z, avExpected.z, 1e-4) << asWhat;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectsCombineIntoWorldMeshesPerRenderState) {
+  WriteMain();
+  // The triangle (0,0,0) (1,0,0) (0,1,0) of rock.msh, placed four times.
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" FileIndex="0" ColorMul="0.5 0.25 1 1" />
+      <StaticObject Name="b" ID="2" FileIndex="0" WorldPos="5 0 0" Scale="2 2 2" />
+      <StaticObject Name="red" ID="3" FileIndex="0" WorldPos="0 5 0" IllumColor="1 0 0 1" IllumBrightness="2" IsOccluder="false" />
+      <StaticObject Name="statue" ID="4" MeshFilename="statue.msh" WorldPos="20 0 0" CastShadows="false" />
+      <StaticObject Name="outside" ID="5" FileIndex="1" />
+      <StaticObject Name="far" ID="6" FileIndex="0" WorldPos="0 0 10000.01" />)",
+               R"(<FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path="rock.msh" /></FileIndex_StaticObjects>)");
+  WriteComboAreaAroundAll();
+  gbKeepVertexCpuData = true;
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  gbKeepVertexCpuData = false;
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load static object 'outside', File index: 1 does is out of bounds!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: The object far has an invalid position: (0.000000 : 0.000000 : 10000.009766)!\n"),
+            1);
+  EXPECT_EQ(log.CountContaining("WARNING: Sub mesh 'none' does not exist in mesh '"), 1);
+  EXPECT_EQ(mpLoader->GetStaticObjectFileTables().at("main"), std::vector<tString>{"rock.msh"});
+
+  // a and b share everything and make one mesh; the red one's occluder flag and the statue's
+  // shadows keep them apart. Which container node a run came from decides its number.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
+  EXPECT_EQ(mpLoader->GetCombinedMeshes().size(), 3u);
+  cMeshEntity* pPair = nullptr;
+  cMeshEntity* pRed = nullptr;
+  cMeshEntity* pStatue = nullptr;
+  for (const char* sName : {"CombinedObjects0", "CombinedObjects1", "CombinedObjects2"}) {
+    cMeshEntity* pEntity = StaticEntity(pWorld, sName);
+    ASSERT_NE(pEntity, nullptr) << sName;
+    EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetName(), "SubMesh");
+    const cVector3f vMin = pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMin();
+    (vMin.x > 10 ? pStatue : vMin.y > 4 ? pRed : pPair) = pEntity;
+  }
+  ASSERT_NE(pPair, nullptr);
+  ASSERT_NE(pRed, nullptr);
+  ASSERT_NE(pStatue, nullptr);
+  // The entity file beside the mesh moved its sub-mesh up by 3.
+  iVertexBuffer* pStatueBuffer = pStatue->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  ExpectVector(pStatueBuffer->GetAABBMin(), cVector3f(20, 3, 0), "statue min");
+  ExpectVector(pStatueBuffer->GetAABBMax(), cVector3f(21, 4, 0), "statue max");
+  EXPECT_FALSE(pStatue->GetSubMeshEntity(0)->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  EXPECT_TRUE(pPair->GetSubMeshEntity(0)->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  iVertexBuffer* pPairBuffer = pPair->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  EXPECT_EQ(pPairBuffer->GetVertexNum(), 6);
+  EXPECT_EQ(pPairBuffer->GetIndexNum(), 6);
+  // b is scaled by 2 about its place: (5,0,0) (7,0,0) (5,2,0).
+  ExpectVector(pPairBuffer->GetAABBMin(), cVector3f(0, 0, 0), "pair min");
+  ExpectVector(pPairBuffer->GetAABBMax(), cVector3f(7, 2, 0), "pair max");
+  // The colour multiplier is baked into the vertex colours of a only.
+  const float* pColors = pPairBuffer->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_NE(pColors, nullptr);
+  const float fFirstR = pColors[0], fLastR = pColors[5 * 4];
+  EXPECT_FLOAT_EQ(std::min(fFirstR, fLastR), 0.5f);
+  EXPECT_FLOAT_EQ(std::max(fFirstR, fLastR), 1.0f);
+  const cColor redIllum = pRed->GetSubMeshEntity(0)->GetIlluminationColor();
+  EXPECT_FLOAT_EQ(redIllum.r, 2);
+  EXPECT_FLOAT_EQ(redIllum.g, 0);
+  EXPECT_FLOAT_EQ(redIllum.a, 1);
+  ExpectVector(pRed->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMin(), cVector3f(0, 5, 0), "red min");
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
+  const struct {
+    const char* msSecond;
+    size_t mlMeshes;
+  } kCases[] = {
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" />)", 1},
+      // Equal material, other illumination colour: apart.
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" IllumColor="0.5 0.5 0.5 1" />)", 2},
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" IllumBrightness="0.5" />)", 2},
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" CastShadows="false" />)", 2},
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" IsOccluder="false" />)", 2},
+      // The colour multiplier is baked into the vertices and splits nothing.
+      {R"(<StaticObject Name="b" MeshFilename="rock.msh" WorldPos="2 0 0" ColorMul="0 1 0 1" />)", 1},
+  };
+  WriteComboAreaAroundAll();
+  for (const auto& c : kCases) {
+    WriteMain();
+    WriteObjects("StaticObject", std::string(R"(<StaticObject Name="a" MeshFilename="rock.msh" />)") + c.msSecond);
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), c.mlMeshes) << c.msSecond;
+    EXPECT_NE(StaticEntity(pWorld, "CombinedObjects0"), nullptr) << c.msSecond;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
+  WriteMain();
+  mFolder.Write("private/secret.msh", test::TriangleMeshBytes({"body"}));
+  const std::string sOutside = cString::To8Char(mFolder.Path("private/secret.msh"));
+  WriteObjects("StaticObject", "<StaticObject Name=\"up\" MeshFilename=\"../../../ents/rock.msh\" />"
+                               "<StaticObject Name=\"abs\" MeshFilename=\"" + sOutside + "\" />"
+                               "<StaticObject Name=\"rel\" MeshFilename=\"../private/secret.msh\" />");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  // The indexed rock is found by its name; the file outside the resource folders is not.
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(log.Count("ERROR: Static object " + sOutside + " does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Static object ../private/secret.msh does not exist!\n"), 1);
+}
+
+// Makes the file look written a few seconds after the world was loaded.
+void MarkNewer(const tWString& asPath) {
+  const std::filesystem::path path(cString::To8Char(asPath));
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(3));
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AReloadKeepsTheStaticGeometryUnlessAStaticTrackChanged) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" MeshFilename="rock.msh" />)");
+  WriteObjects("Light", R"(<PointLight Name="lamp" ID="1" />)");
+  WriteComboAreaAroundAll();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pCombined = pWorld->GetStaticMeshEntities().front();
+
+  WriteObjects("Light", R"(<PointLight Name="lamp2" ID="1" />)");
+  MarkNewer(mFolder.Path("maps/map.vkm_Light"));
+  test::cLogCapture log;
+  ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front(), pCombined);
+  EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 0);
+  EXPECT_NE(pWorld->GetLight("lamp2"), nullptr);
+
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 -3" />)");
+  MarkNewer(mFolder.Path("maps/map.vkm_StaticObject"));
+  log.Clear();
+  ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 6);
+}
+
+// A decal element of one triangle with the corners given, and its offset.
+std::string DecalElement(const char* asName, const char* asPositions, float afOffset) {
+  char sBuffer[512];
+  std::snprintf(sBuffer, sizeof(sBuffer),
+                R"(<Decal Name="%s" Offset="%g" Material="stain.mat"><DecalMesh NumVerts="3" NumInds="3">
+                     <Positions Array="%s" /><Indices Array="0 1 2" /></DecalMesh></Decal>)",
+                asName, afOffset, asPositions);
+  return sBuffer;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DecalOffsetsGiveTheRenderSortPriority) {
+  const struct {
+    float mfOffset;
+    int mlPriority;
+  } kCases[] = {{0.01f, 0}, {0.1f, 32}, {1.0f, 106},
+                // Below the smallest offset the root would be of a negative number: the lowest priority.
+                {0.0f, 0}, {-5.0f, 0}};
+  for (const auto& c : kCases) EXPECT_EQ(iVykeMapLoader::DecalSortPriority(c.mfOffset), c.mlPriority) << c.mfOffset;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("Decal", DecalElement("near", "0 0 0 1  1 0 0 1  0 0 1 1", 0.1f) +
+                            DecalElement("edge", "0 0 0 1  100000 0 0 1  0 0 0 1", 0.1f) +
+                            DecalElement("huge", "0 0 0 1  100001 0 0 1  0 0 0 1", 0.1f));
+  WriteObjects("Primitive", R"(<Plane Name="floor" StartCorner="0 0 0" EndCorner="4 0 4" WorldPos="0 -1 0" Collides="false" />
+                               <Box Name="box" StartCorner="0 0 0" EndCorner="1 1 1" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'huge'. It seems to be infinitly large\n"), 1);
+  EXPECT_EQ(log.CountContaining("'edge'"), 0);
+  EXPECT_EQ(log.CountContaining("box"), 0);
+  // The two decals of offset 0.1 join, with their priority; the plane is apart.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  int lDecalVertices = -1;
+  bool bPlane = false;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
+    iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+    if (pSub->mlDecalOrder == 32) lDecalVertices = pBuffer->GetVertexNum();
+    // The plane from (0,0,0) to (4,0,4), moved down by one.
+    if (std::fabs(pBuffer->GetAABBMin().y + 1) < 1e-4f && std::fabs(pBuffer->GetAABBMax().x - 4) < 1e-4f)
+      bPlane = true;
+  }
+  EXPECT_EQ(lDecalVertices, 6);
+  EXPECT_TRUE(bPlane);
+
+  // Fast load without decals does not even read their track.
+  log.Clear();
+  pWorld = Load(0x20);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(log.CountContaining("huge"), 0);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
+  WriteMain();
+  // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch.
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
+                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+  WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="5" ObjIds="1 3 9 1" />
+                                       <Combo ID="6" ObjIds="8" /></StaticObjectBatches>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  // The second 1 was taken already.
+  EXPECT_EQ(log.Count("WARNING:  Object id 9 in group 5 does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING:  Object id 1 in group 5 does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING:  Object id 8 in group 6 does not exist!\n"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  std::vector<int> vVertices;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+    vVertices.push_back(pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum());
+  std::sort(vVertices.begin(), vVertices.end());
+  EXPECT_EQ(vVertices, (std::vector<int>{3, 6}));
+  // The batch is combined first, so it has the first number.
+  cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
+  ASSERT_NE(pBatch, nullptr);
+  EXPECT_NEAR(pBatch->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMax().x, 51, 1e-4);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {
+  test::cLogCapture log;
+  const struct {
+    const char* msName;
+    eCollideShapeType mType;
+  } kCases[] = {{"BOX", eCollideShapeType_Box},         {"Box", eCollideShapeType_Box},
+                {"box", eCollideShapeType_Box},         {"Sphere", eCollideShapeType_Sphere},
+                {"cylinder", eCollideShapeType_Cylinder}, {"CAPSULE", eCollideShapeType_Capsule},
+                {"cube", eCollideShapeType_Null}};
+  for (const auto& c : kCases) EXPECT_EQ(iVykeMapLoader::GetCollideShapeType(c.msName), c.mType) << c.msName;
+  EXPECT_EQ(log.Count("ERROR: CollideShape 'cube' does not exist!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ShapeBodiesAreStaticBodiesOfTheirShapes) {
+  cPhysicsWorldRecorder physics;
+  cShapeBodyDesc one;
+  one.mvShapes.push_back({0, eCollideShapeType_Sphere, cVector3f(0.5f, 0, 0), cMatrixf_Identity});
+  one.mbCollideCharacter = false;
+  one.mbBlocksSound = true;
+  one.m_mtxTransform.SetTranslation(cVector3f(1, 2, 3));
+  iPhysicsBody* pOne = iVykeMapLoader::CreateShapeBody(&physics, one, true);
+  ASSERT_NE(pOne, nullptr);
+  EXPECT_EQ(pOne->GetName(), "ShapeBody");
+  EXPECT_FLOAT_EQ(pOne->GetMass(), 0);
+  EXPECT_TRUE(pOne->IsStatic());
+  EXPECT_FALSE(pOne->GetCollideCharacter());
+  EXPECT_TRUE(pOne->GetCollide());
+  EXPECT_TRUE(pOne->GetBlocksSound());
+  EXPECT_EQ(pOne->GetWorldPosition(), cVector3f(1, 2, 3));
+  auto* pSphere = dynamic_cast<cRecordedShape*>(pOne->GetShape());
+  ASSERT_NE(pSphere, nullptr);
+  EXPECT_EQ(pSphere->mKind, cRecordedShape::eKind_Sphere);
+  EXPECT_FLOAT_EQ(pSphere->mvSize.x, 0.5f);
+
+  // A sphere and a box make a compound, the sphere first.
+  cShapeBodyDesc two = one;
+  two.mvShapes.push_back({0, eCollideShapeType_Box, cVector3f(1, 2, 3), cMatrixf_Identity});
+  iPhysicsBody* pTwo = iVykeMapLoader::CreateShapeBody(&physics, two, true);
+  ASSERT_NE(pTwo, nullptr);
+  auto* pCompound = dynamic_cast<cRecordedShape*>(pTwo->GetShape());
+  ASSERT_NE(pCompound, nullptr);
+  ASSERT_EQ(pCompound->mKind, cRecordedShape::eKind_Compound);
+  ASSERT_EQ(pCompound->mvParts.size(), 2u);
+  EXPECT_EQ(static_cast<cRecordedShape*>(pCompound->mvParts[0])->mKind, cRecordedShape::eKind_Sphere);
+  EXPECT_EQ(static_cast<cRecordedShape*>(pCompound->mvParts[1])->mKind, cRecordedShape::eKind_Box);
+
+  // Capsules of map and entity files lie along x: their offset is turned a quarter about z,
+  // which takes the local x axis to y.
+  for (bool bTurn : {true, false}) {
+    cShapeBodyDesc capsule;
+    capsule.mvShapes.push_back({0, eCollideShapeType_Capsule, cVector3f(0.5f, 2, 0), cMatrixf_Identity});
+    iPhysicsBody* pBody = iVykeMapLoader::CreateShapeBody(&physics, capsule, bTurn);
+    ASSERT_NE(pBody, nullptr);
+    auto* pShape = static_cast<cRecordedShape*>(pBody->GetShape());
+    const cVector3f vAxis = cMath::MatrixMul(pShape->m_mtxOffset, cVector3f(1, 0, 0));
+    EXPECT_NEAR(vAxis.x, bTurn ? 0 : 1, 1e-6) << bTurn;
+    EXPECT_NEAR(vAxis.y, bTurn ? 1 : 0, 1e-6) << bTurn;
+  }
+  // No shape of a known type: no body.
+  cShapeBodyDesc none;
+  none.mvShapes.push_back({0, eCollideShapeType_Null, cVector3f(1, 1, 1), cMatrixf_Identity});
+  EXPECT_EQ(iVykeMapLoader::CreateShapeBody(&physics, none, true), nullptr);
+}
+
+// The combined bodies of the load, with the index counts of their mesh shapes, sorted.
+std::vector<int> BodyIndexCounts(const iVykeMapLoader* apLoader) {
+  std::vector<int> vCounts;
+  for (iPhysicsBody* pBody : apLoader->GetCombinedBodies())
+    if (auto* pShape = dynamic_cast<cRecordedShape*>(pBody->GetShape())) vCounts.push_back(pShape->mlIndexNum);
+  std::sort(vCounts.begin(), vCounts.end());
+  return vCounts;
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) {
+  WriteComboAreaAroundAll();
+  const struct {
+    const char* msObjects;
+    int mlFlags;
+    std::vector<int> mvBodies;
+  } kCases[] = {
+      // One object: a mesh and a body, both number 0.
+      {R"(<StaticObject Name="a" MeshFilename="rock.msh" />)", 0, {3}},
+      {R"(<StaticObject Name="a" MeshFilename="rock.msh" Collides="false" />)", 0, {}},
+      // 5001 + 5001 passes 10000: the run closes after the second.
+      {R"(<StaticObject Name="a" MeshFilename="tris1667.msh" /><StaticObject Name="b" MeshFilename="tris1667.msh" />
+          <StaticObject Name="c" MeshFilename="tris1667.msh" />)",
+       0, {5001, 10002}},
+      {R"(<StaticObject Name="a" MeshFilename="tris1111.msh" /><StaticObject Name="b" MeshFilename="tris1111.msh" />
+          <StaticObject Name="c" MeshFilename="tris1111.msh" />)",
+       0, {9999}},
+      // Fast load: pieces of more than 30 indices stay out of the bodies.
+      {R"(<StaticObject Name="a" MeshFilename="tris11.msh" /><StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 1" />)",
+       0x10, {3}},
+      {R"(<StaticObject Name="a" MeshFilename="tris11.msh" />)", 0x10, {}},
+  };
+  for (const auto& c : kCases) {
+    WriteMain();
+    WriteObjects("StaticObject", c.msObjects);
+    test::cLogCapture log;
+    cWorld* pWorld = Load(c.mlFlags);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(BodyIndexCounts(mpLoader), c.mvBodies) << c.msObjects;
+    EXPECT_EQ(log.Count("  Bodies created: " + std::to_string(c.mvBodies.size()) + "\n"), 1) << c.msObjects;
+    for (iPhysicsBody* pBody : mpLoader->GetCombinedBodies()) {
+      EXPECT_TRUE(pBody->IsStatic());
+      EXPECT_FLOAT_EQ(pBody->GetMass(), 0);
+    }
+    if (!c.mvBodies.empty()) {
+      EXPECT_EQ(mpLoader->GetCombinedBodies().front()->GetName(), "CombinedObjects0");
+      EXPECT_NE(StaticEntity(pWorld, "CombinedObjects0"), nullptr);
+    }
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, EntityFileBodiesOfStaticObjectsTakeOverTheirCollision) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("StaticObject", R"(<StaticObject Name="p" MeshFilename="pillar.msh" WorldPos="5 0 0" Scale="2 2 2" />)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  iPhysicsBody* pShapeBody = nullptr;
+  for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+    if (pBody->GetName() == "ShapeBody") pShapeBody = pBody;
+  ASSERT_NE(pShapeBody, nullptr);
+  EXPECT_TRUE(pShapeBody->IsStatic());
+  EXPECT_TRUE(pShapeBody->GetCollideCharacter());
+  EXPECT_FALSE(pShapeBody->GetCollide());
+  EXPECT_EQ(pShapeBody->GetWorldPosition(), cVector3f(5, 0, 0));
+  auto* pCompound = dynamic_cast<cRecordedShape*>(pShapeBody->GetShape());
+  ASSERT_NE(pCompound, nullptr);
+  // The sphere no body claims is dropped; the others keep the file's order, scaled by the object.
+  ASSERT_EQ(pCompound->mvParts.size(), 2u);
+  auto* pCapsule = static_cast<cRecordedShape*>(pCompound->mvParts[0]);
+  auto* pBox = static_cast<cRecordedShape*>(pCompound->mvParts[1]);
+  EXPECT_EQ(pCapsule->mKind, cRecordedShape::eKind_Capsule);
+  EXPECT_FLOAT_EQ(pCapsule->mvSize.x, 1);
+  EXPECT_FLOAT_EQ(pCapsule->mvSize.y, 4);
+  // Without a "RelativeRotation" the capsule is still turned a quarter about z.
+  const cVector3f vAxis = cMath::MatrixMul(pCapsule->m_mtxOffset, cVector3f(1, 0, 0));
+  EXPECT_NEAR(vAxis.y, 1, 1e-6);
+  EXPECT_EQ(pBox->mKind, cRecordedShape::eKind_Box);
+  EXPECT_EQ(pBox->mvSize, cVector3f(2, 2, 2));
+  EXPECT_EQ(pBox->m_mtxOffset.GetTranslation(), cVector3f(0, 2, 0));
+
+  // The file's body meets characters, so the mesh's own body meets only other bodies, while the
+  // character collider keeps both.
+  std::vector<std::pair<bool, bool>> vFlags;
+  for (iPhysicsBody* pBody : mpLoader->GetCombinedBodies())
+    vFlags.emplace_back(pBody->GetCollideCharacter(), pBody->GetCollide());
+  std::sort(vFlags.begin(), vFlags.end());
+  EXPECT_EQ(vFlags, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+  // The collider is no part of the drawn mesh.
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+}
+
+TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
+  EXPECT_EQ(cWorldLoaderVykeMapSplit::GetTrackPath(u"/m/level.vkm", "Light"), u"/m/level.vkm_Light");
+  EXPECT_EQ(cWorldLoaderVykeMapSplit::GetTrackPath(u"/m/level_", "Light"), u"/m/level_Light");
+}
+
+}  // namespace
+}  // namespace vyke
