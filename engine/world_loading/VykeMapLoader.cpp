@@ -167,17 +167,22 @@ void iVykeMapLoader::ReadFileIndexTable(cXmlElement* apElement, const tString& a
   cXmlElement* pTable = apElement->GetFirstElement("FileIndex_" + asTableName);
   if (pTable == nullptr) return;
 
-  // The count comes from the file: never below zero, never more slots than entries.
+  // The count comes from the file: never below zero, and no more slots than the highest id an
+  // entry names (within the count and a million files) asks for, so a huge count allocates nothing.
+  constexpr int kMaxSlots = 1 << 20;
   const int lNum = pTable->GetAttributeInt("NumOfFiles", 0);
-  size_t lEntries = 0;
-  for (const iXmlNode* pNode : pTable->GetChildren())
-    if (pNode->GetType() == eXmlNodeType_Element) ++lEntries;
   if (lNum < 0) {
     Error(kMapErrorLabel, "File index table '%s' has a negative size %d!\n", asTableName.c_str(), lNum);
     avFiles.clear();
     return;
   }
-  avFiles.assign(std::min(static_cast<size_t>(lNum), lEntries), tString());
+  int lHighest = -1;
+  for (const iXmlNode* pNode : pTable->GetChildren()) {
+    if (pNode->GetType() != eXmlNodeType_Element) continue;
+    const int lId = static_cast<const cXmlElement*>(pNode)->GetAttributeInt("Id", 0);
+    if (lId < lNum && lId < kMaxSlots) lHighest = std::max(lHighest, lId);
+  }
+  avFiles.assign(static_cast<size_t>(lHighest + 1), tString());
 
   for (cXmlNodeListIterator it = pTable->GetChildIterator(); it.HasNext();) {
     cXmlElement* pEntry = it.Next()->ToElement();

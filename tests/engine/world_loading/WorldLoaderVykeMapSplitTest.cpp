@@ -297,12 +297,15 @@ TEST_F(WorldLoaderVykeMapSplitTest, FileIndexTablesFillTheirSlotsAndTrustNoCount
       // A slot nobody names stays empty.
       {R"(<FileIndex_Entities NumOfFiles="3"><File Id="0" Path="a.ent"/><File Id="1" /><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
        {"a.ent", "", "c.ent"}},
-      // The size is capped at the entries present, so a slot beyond them is skipped too.
+      // A missing entry leaves its slot empty and the ids after it in their slots.
       {R"(<FileIndex_Entities NumOfFiles="3"><File Id="0" Path="a.ent"/><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
+       {"a.ent", "", "c.ent"}},
+      // A huge count makes only the slots up to the highest id named; an id at or beyond the count,
+      // or beyond a million files, is skipped.
+      {R"(<FileIndex_Entities NumOfFiles="1000000000"><File Id="1" Path="b.ent"/><File Id="5" Path="x.ent"/><File Id="999999999" Path="y.ent"/></FileIndex_Entities>)",
+       {"", "b.ent", "", "", "", "x.ent"}},
+      {R"(<FileIndex_Entities NumOfFiles="2"><File Id="0" Path="a.ent"/><File Id="2" Path="c.ent"/></FileIndex_Entities>)",
        {"a.ent", ""}},
-      // A huge count is capped as well.
-      {R"(<FileIndex_Entities NumOfFiles="1000000000"><File Id="1" Path="b.ent"/><File Id="5" Path="x.ent"/></FileIndex_Entities>)",
-       {"", "b.ent"}},
       // Negative counts and slots are refused.
       {R"(<FileIndex_Entities NumOfFiles="-4"><File Id="0" Path="a.ent"/></FileIndex_Entities>)", {}},
       {R"(<FileIndex_Entities NumOfFiles="2"><File Id="-1" Path="a.ent"/><File Id="1" Path="b.ent"/></FileIndex_Entities>)",
