@@ -104,7 +104,8 @@ class cBenchSetup {
     pUpdates->RunMessage(eUpdateableMessage_PostUpdate, kStep);
     pUpdates->RunMessage(eUpdateableMessage_VariableUpdate, kStep);
   }
-  // A drawn frame of the main loop after its update, finished by the driver.
+  // A drawn frame of the main loop after its update, as the loop draws it (the swap, then the
+  // message after it, which empties the GUI's draw queues), finished by the driver.
   void Draw() {
     cUpdateManager* pUpdates = mpEngine->GetUpdateManager();
     pUpdates->RunMessage(eUpdateableMessage_OnDraw, kStep);
@@ -112,6 +113,7 @@ class cBenchSetup {
     pUpdates->RunMessage(eUpdateableMessage_OnPostSceneDraw, kStep);
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     pDevice->SwapBuffers();
+    pUpdates->RunMessage(eUpdateableMessage_OnPostBufferSwap, 0);
     pDevice->WaitAndFinishRendering();
   }
   // Empties the map without asking to save what the steps changed.
