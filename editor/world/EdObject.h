@@ -44,6 +44,9 @@ class iEdObject : public iEdDrawable {
   virtual void FinishCreation(bool abDeleteData);
   // Brings the engine side up to date; false keeps the object modified for the next update.
   virtual bool ApplyChanges(bool abForce);
+  // The same for the container's update of every modified object: a changed object is added to
+  // the list, which the container announces once, instead of being announced on its own.
+  bool ApplyChangesInto(std::vector<iEdObject*>& avChanged);
   virtual bool IsSelectable() const;
   virtual bool IsLocked() const;
   virtual void GetNewIDs(tEdObjectIDVec& avIDs);

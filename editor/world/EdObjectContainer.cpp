@@ -10,6 +10,8 @@
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
@@ -60,6 +62,11 @@ iEdObject* cEdObjectIterator::Next() {
 }
 
 // ---- Type entry ----
+
+iEdScnObjType* cEdObjectTypeEntry::GetScnType() const {
+  if (mpScnType == nullptr) mpScnType = dynamic_cast<iEdScnObjType*>(mpType);
+  return mpScnType;
+}
 
 cEdObjectTypeEntry::cEdObjectTypeEntry(cEdObjectContainer* apContainer, cEdObjectTypeEntry* apParent,
                                        iEdObjectType* apType)
@@ -337,8 +344,16 @@ void cEdObjectContainer::Update() {
 
 void cEdObjectContainer::UpdateModifiedObjects() {
   const std::vector<iEdObject*> vObjects(msetModified.begin(), msetModified.end());
+  // Announced once for all of them, so windows and modes refresh once per edit, not per object.
+  std::vector<iEdObject*> vChanged;
+  vChanged.reserve(vObjects.size());
   for (iEdObject* pObject : vObjects) {
-    if (pObject->ApplyChanges(false)) msetModified.erase(pObject);
+    if (pObject->ApplyChangesInto(vChanged)) msetModified.erase(pObject);
+  }
+  if (vChanged.size() == 1) {
+    Broadcast(eEdModuleMsg_ObjectModify, vChanged.front());
+  } else if (!vChanged.empty()) {
+    Broadcast(eEdModuleMsg_ObjectsModify, &vChanged);
   }
 }
 
@@ -392,6 +407,12 @@ bool cEdObjectContainer::TestAndSetTypesListed() {
   const bool bWas = mbTypesListed;
   mbTypesListed = true;
   return bWas;
+}
+
+iEdScnWorld* cEdObjectContainer::GetScnWorld() const {
+  // Only a found one is kept: asked while the world is still being built, the cast finds none.
+  if (mpScnWorld == nullptr) mpScnWorld = dynamic_cast<iEdScnWorld*>(mpWorld);
+  return mpScnWorld;
 }
 
 void cEdObjectContainer::Broadcast(int alMessage, void* apData) const {

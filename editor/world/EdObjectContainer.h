@@ -25,6 +25,8 @@ class iEdEditMode;
 class iEdObject;
 class iEdObjectData;
 class iEdObjectType;
+class iEdScnObjType;
+class iEdScnWorld;
 class iEdWorld;
 
 class cEdObjectIterator {
@@ -76,6 +78,8 @@ class cEdObjectTypeEntry {
 
   cEdObjectContainer* GetContainer() const { return mpContainer; }
   iEdObjectType* GetType() const { return mpType; }
+  // The type as a scene object's type, or null; looked up once, as every object's update asks.
+  iEdScnObjType* GetScnType() const;
   cEdObjectTypeEntry* GetParent() const { return mpParent; }
   cEdObjectIdPool* GetIDPool() const { return mpIDPool; }
   cEdObjectNameRegistry* GetNameRegistry() const { return mpNameRegistry; }
@@ -86,6 +90,7 @@ class cEdObjectTypeEntry {
  private:
   cEdObjectContainer* mpContainer;
   iEdObjectType* mpType;
+  mutable iEdScnObjType* mpScnType = nullptr;
   cEdObjectTypeEntry* mpParent;
   std::vector<std::unique_ptr<cEdObjectTypeEntry>> mvChildren;
   cEdObjectIdPool* mpIDPool = nullptr;
@@ -185,6 +190,8 @@ class cEdObjectContainer {
   void Broadcast(int alMessage, void* apData) const;
 
   iEdWorld* GetWorld() const { return mpWorld; }
+  // The world as a scene world, or null; looked up once found, as every object's update asks.
+  iEdScnWorld* GetScnWorld() const;
   iEdEditMode* GetOwner() const { return mpOwner; }
   bool IsOwnerless() const { return mpOwner == nullptr; }
   bool IsDestroying() const { return mbDestroying; }
@@ -194,6 +201,7 @@ class cEdObjectContainer {
   void DeleteObject(iEdObject* apObject);
 
   iEdWorld* mpWorld;
+  mutable iEdScnWorld* mpScnWorld = nullptr;
   iEdEditMode* mpOwner;
   bool mbDestroying = false;
   std::set<iEdObject*> msetPendingDestruction;
