@@ -343,12 +343,15 @@ void cEdObjectContainer::Update() {
 }
 
 void cEdObjectContainer::UpdateModifiedObjects() {
+  // The set is taken whole: objects modified again meanwhile join a fresh one, and those whose
+  // update failed go back into it for the next update.
   const std::vector<iEdObject*> vObjects(msetModified.begin(), msetModified.end());
+  msetModified.clear();
   // Announced once for all of them, so windows and modes refresh once per edit, not per object.
   std::vector<iEdObject*> vChanged;
   vChanged.reserve(vObjects.size());
   for (iEdObject* pObject : vObjects) {
-    if (pObject->ApplyChangesInto(vChanged)) msetModified.erase(pObject);
+    if (!pObject->ApplyChangesInto(vChanged)) msetModified.insert(pObject);
   }
   if (vChanged.size() == 1) {
     Broadcast(eEdModuleMsg_ObjectModify, vChanged.front());
