@@ -285,11 +285,14 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
 
   if (alFlags & eSceneRenderFlag_World) {
     apViewport->RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
+    cWorld* pWorld = apViewport->GetWorld();
+    const bool bDrawsWorld = pRenderer && pWorld && pFrustum;
+    // The effects work on the picture the renderer drew for this viewport: without a world drawn
+    // they would show whatever the renderer drew last, for another viewport.
     cPostEffectComposite* pComposite = apViewport->GetPostEffectComposite();
     const bool bPostEffects =
-        pComposite && (alFlags & eSceneRenderFlag_PostEffects) && pComposite->HasActiveEffects();
-    cWorld* pWorld = apViewport->GetWorld();
-    if (pRenderer && pWorld && pFrustum) {
+        bDrawsWorld && pComposite && (alFlags & eSceneRenderFlag_PostEffects) && pComposite->HasActiveEffects();
+    if (bDrawsWorld) {
       pRenderer->Render(afFrameTime, pFrustum, pWorld, apViewport->GetRenderSettings(), &target, bPostEffects,
                         apViewport->GetRendererCallbackList());
     } else if (iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr) {
