@@ -286,13 +286,12 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
   if (alFlags & eSceneRenderFlag_World) {
     apViewport->RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
     cWorld* pWorld = apViewport->GetWorld();
-    const bool bDrawsWorld = pRenderer && pWorld && pFrustum;
-    // The effects work on the picture the renderer drew for this viewport: without a world drawn
-    // they would show whatever the renderer drew last, for another viewport.
+    // The effects work on the picture of the viewport's world: a viewport without one would
+    // show whatever the renderer drew last, for another viewport.
     cPostEffectComposite* pComposite = apViewport->GetPostEffectComposite();
-    const bool bPostEffects =
-        bDrawsWorld && pComposite && (alFlags & eSceneRenderFlag_PostEffects) && pComposite->HasActiveEffects();
-    if (bDrawsWorld) {
+    const bool bPostEffects = pWorld && pFrustum && pComposite && (alFlags & eSceneRenderFlag_PostEffects) &&
+                              pComposite->HasActiveEffects();
+    if (pRenderer && pWorld && pFrustum) {
       pRenderer->Render(afFrameTime, pFrustum, pWorld, apViewport->GetRenderSettings(), &target, bPostEffects,
                         apViewport->GetRendererCallbackList());
     } else if (iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr) {
