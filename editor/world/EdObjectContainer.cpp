@@ -309,9 +309,25 @@ bool cEdObjectContainer::DestroyObject(iEdObject* apObject, bool abForce, bool a
   return true;
 }
 
+void cEdObjectContainer::AddModifiedObject(iEdObject* apObject) {
+  const size_t lSlot = apObject->GetModifiedSlot();
+  if (lSlot < mvModified.size() && mvModified[lSlot] == apObject) return;
+  apObject->SetModifiedSlot(mvModified.size());
+  mvModified.push_back(apObject);
+}
+
+void cEdObjectContainer::RemoveModifiedObject(iEdObject* apObject) {
+  const size_t lSlot = apObject->GetModifiedSlot();
+  if (lSlot >= mvModified.size() || mvModified[lSlot] != apObject) return;
+  mvModified[lSlot] = mvModified.back();
+  mvModified[lSlot]->SetModifiedSlot(lSlot);
+  mvModified.pop_back();
+  apObject->SetModifiedSlot(static_cast<size_t>(-1));
+}
+
 void cEdObjectContainer::DeleteObject(iEdObject* apObject) {
   apObject->ClearModifiedFlag();
-  msetModified.erase(apObject);
+  RemoveModifiedObject(apObject);
   apObject->OnBeforeDelete();
   delete apObject;
 }
@@ -321,7 +337,7 @@ void cEdObjectContainer::DestroyAllObjects() {
   if (mpRootEntry) mpRootEntry->DestroyAllObjects();
   // Parked objects were deleted with their entries, or an action took them out and owns them.
   msetPendingDestruction.clear();
-  msetModified.clear();
+  mvModified.clear();
   // Every pool, "Default" and "Redirections" too: none may keep the deleted objects.
   mpDefaultPool->Reset();
   mpRedirectionsPool->Reset();
@@ -343,15 +359,16 @@ void cEdObjectContainer::Update() {
 }
 
 void cEdObjectContainer::UpdateModifiedObjects() {
-  // The set is taken whole: objects modified again meanwhile join a fresh one, and those whose
+  // The list is taken whole: objects modified again meanwhile join a fresh one, and those whose
   // update failed go back into it for the next update.
-  const std::vector<iEdObject*> vObjects(msetModified.begin(), msetModified.end());
-  msetModified.clear();
+  std::vector<iEdObject*> vObjects;
+  vObjects.swap(mvModified);
+  for (iEdObject* pObject : vObjects) pObject->SetModifiedSlot(static_cast<size_t>(-1));
   // Announced once for all of them, so windows and modes refresh once per edit, not per object.
   std::vector<iEdObject*> vChanged;
   vChanged.reserve(vObjects.size());
   for (iEdObject* pObject : vObjects) {
-    if (!pObject->ApplyChangesInto(vChanged)) msetModified.insert(pObject);
+    if (!pObject->ApplyChangesInto(vChanged)) AddModifiedObject(pObject);
   }
   if (vChanged.size() == 1) {
     Broadcast(eEdModuleMsg_ObjectModify, vChanged.front());

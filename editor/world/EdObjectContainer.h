@@ -156,10 +156,11 @@ class cEdObjectContainer {
   void Update();
   void UpdateModifiedObjects();
   // Objects made one after another mostly lie at rising addresses: the end is tried first.
-  void AddModifiedObject(iEdObject* apObject) { msetModified.insert(msetModified.end(), apObject); }
-  void RemoveModifiedObject(iEdObject* apObject) { msetModified.erase(apObject); }
+  // Each object once; both take constant time, as a move of many objects adds every one of them.
+  void AddModifiedObject(iEdObject* apObject);
+  void RemoveModifiedObject(iEdObject* apObject);
   void AddPendingDestruction(iEdObject* apObject) { msetPendingDestruction.insert(apObject); }
-  const std::set<iEdObject*>& GetModifiedObjects() const { return msetModified; }
+  const std::vector<iEdObject*>& GetModifiedObjects() const { return mvModified; }
   const std::set<iEdObject*>& GetPendingDestruction() const { return msetPendingDestruction; }
   void GetObjectIterator(cEdObjectIterator& aIterator, bool abSorted);
   void MarkCountStale() { mbCountStale = true; }
@@ -205,7 +206,8 @@ class cEdObjectContainer {
   iEdEditMode* mpOwner;
   bool mbDestroying = false;
   std::set<iEdObject*> msetPendingDestruction;
-  std::set<iEdObject*> msetModified;
+  // In the order they were modified; each object knows its place (iEdObject::GetModifiedSlot).
+  std::vector<iEdObject*> mvModified;
   std::unique_ptr<cEdObjectIdPool> mpDefaultPool;
   std::unique_ptr<cEdObjectIdPool> mpRedirectionsPool;
   cEdObjectIdPool* mpCurrentPool = nullptr;
