@@ -26,4 +26,34 @@ double Time(F&& aFunc, double& afCpu) {
   return fWall;
 }
 
+// The wall and processor time of one step summed over a case's iterations.
+struct cTimed {
+  double mfWall = 0, mfCpu = 0;
+
+  // Returns the wall time of this call.
+  template <class F>
+  double Add(F&& aFunc) {
+    const double fWall = Time(aFunc, mfCpu);
+    mfWall += fWall;
+    return fWall;
+  }
+};
+
+// A step timed beside its reference in the same iterations, and the step's time as a multiple
+// of the reference's.
+struct cBeside {
+  cTimed mStep, mReference;
+
+  template <class F>
+  double Step(F&& aFunc) {
+    return mStep.Add(aFunc);
+  }
+  template <class F>
+  double Reference(F&& aFunc) {
+    return mReference.Add(aFunc);
+  }
+  double Ratio() const { return mReference.mfWall > 0 ? mStep.mfWall / mReference.mfWall : 0; }
+  double CpuRatio() const { return mReference.mfCpu > 0 ? mStep.mfCpu / mReference.mfCpu : 0; }
+};
+
 }  // namespace vyke::bench

@@ -66,7 +66,6 @@ namespace vyke {
 namespace {
 
 namespace fs = std::filesystem;
-using bench::Time;
 
 constexpr float kStep = 1.0f / 60;
 
@@ -104,7 +103,8 @@ class cBenchSetup {
     pUpdates->RunMessage(eUpdateableMessage_PostUpdate, kStep);
     pUpdates->RunMessage(eUpdateableMessage_VariableUpdate, kStep);
   }
-  // A drawn frame of the main loop after its update, finished by the driver.
+  // A drawn frame of the main loop after its update, as the loop draws it (the swap, then the
+  // message after it, which empties the GUI's draw queues), finished by the driver.
   void Draw() {
     cUpdateManager* pUpdates = mpEngine->GetUpdateManager();
     pUpdates->RunMessage(eUpdateableMessage_OnDraw, kStep);
@@ -112,6 +112,7 @@ class cBenchSetup {
     pUpdates->RunMessage(eUpdateableMessage_OnPostSceneDraw, kStep);
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     pDevice->SwapBuffers();
+    pUpdates->RunMessage(eUpdateableMessage_OnPostBufferSwap, 0);
     pDevice->WaitAndFinishRendering();
   }
   // Empties the map without asking to save what the steps changed.
@@ -194,32 +195,30 @@ void BM_Select(benchmark::State& aState) {
   const float fHalfX = static_cast<float>(bench::kLevelColumns) * bench::kLevelSpacing * 0.5f;
   const size_t lLeftHalf = static_cast<size_t>(lObjects / bench::kLevelColumns * bench::kLevelColumns / 2 +
                                                std::min(lObjects % bench::kLevelColumns, bench::kLevelColumns / 2));
-  double fAll = 0, fClear = 0, fAgain = 0, fBox = 0, fCpu = 0;
+  bench::cTimed all, clear, again, box;
   for (auto _ : aState) {
-    fAll += Time([&] { setup.Do(pSelection->CreateSelectObjectsAction(lstAll)); }, fCpu);
+    all.Add([&] { setup.Do(pSelection->CreateSelectObjectsAction(lstAll)); });
     if (pSelection->GetComponentNum() != lObjects) Fail(aState, "select all left objects out");
-    fClear += Time([&] { setup.Do(pSelection->CreateSelectObjectsAction(tEdScnObjList())); }, fCpu);
+    clear.Add([&] { setup.Do(pSelection->CreateSelectObjectsAction(tEdScnObjList())); });
     if (pSelection->GetComponentNum() != 0) Fail(aState, "the selection was not cleared");
-    fAgain += Time([&] { setup.Do(pSelection->CreateSelectObjectsAction(lstAll)); }, fCpu);
+    again.Add([&] { setup.Do(pSelection->CreateSelectObjectsAction(lstAll)); });
     // The box's pick: every object whose position lies left of the map's middle.
-    fBox += Time(
-        [&] {
-          tEdScnObjList lstBox;
-          for (iEdScnObject* pObject : vObjects) {
-            if (pObject->GetTranslation().x < fHalfX) lstBox.push_back(pObject);
-          }
-          setup.Do(pSelection->CreateSelectObjectsAction(lstBox));
-        },
-        fCpu);
+    box.Add([&] {
+      tEdScnObjList lstBox;
+      for (iEdScnObject* pObject : vObjects) {
+        if (pObject->GetTranslation().x < fHalfX) lstBox.push_back(pObject);
+      }
+      setup.Do(pSelection->CreateSelectObjectsAction(lstBox));
+    });
     if (static_cast<size_t>(pSelection->GetComponentNum()) != lLeftHalf) Fail(aState, "the box picked another half");
     aState.PauseTiming();
     setup.Do(pSelection->CreateSelectObjectsAction(tEdScnObjList()));
     aState.ResumeTiming();
   }
-  Record(aState, "select_all", lObjects, fAll);
-  Record(aState, "clear", lObjects, fClear);
-  Record(aState, "select_again", lObjects, fAgain);
-  Record(aState, "box_half", lObjects, fBox);
+  Record(aState, "select_all", lObjects, all.mfWall);
+  Record(aState, "clear", lObjects, clear.mfWall);
+  Record(aState, "select_again", lObjects, again.mfWall);
+  Record(aState, "box_half", lObjects, box.mfWall);
   setup.Clear();
 }
 BENCHMARK(BM_Select)->ArgName("objects")->Arg(20000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -234,12 +233,12 @@ void BM_Clone(benchmark::State& aState) {
   cEdSelection* pSelection = setup.Selection();
   cEdActionHandler* pHandler = setup.Editor()->GetActionHandler();
   const tEdScnObjList lstAll = ToList(setup.Objects());
-  double fClone = 0, fUndo = 0, fRedo = 0, fCpu = 0;
+  bench::cTimed clone, undo, redo;
   for (auto _ : aState) {
     aState.PauseTiming();
     setup.Do(pSelection->CreateSelectObjectsAction(lstAll));
     aState.ResumeTiming();
-    fClone += Time([&] { setup.Do(pSelection->CreateCloneObjectsAction(true)); }, fCpu);
+    clone.Add([&] { setup.Do(pSelection->CreateCloneObjectsAction(true)); });
     if (setup.Main()->GetObjectNum() != static_cast<size_t>(2 * lObjects)) Fail(aState, "the clones were not made");
     // The stem's numbers 0 to n - 1 are taken: the clones count on from n, one number each.
     aState.PauseTiming();
@@ -249,28 +248,24 @@ void BM_Clone(benchmark::State& aState) {
     for (int i = lObjects; i < 2 * lObjects; ++i) setExpected.insert(u"StaticObject_" + cString::ToStringW(i, 0));
     if (setNames != setExpected) Fail(aState, "the clones are not named after the run of their stem");
     aState.ResumeTiming();
-    fUndo += Time(
-        [&] {
-          pHandler->Undo();
-          setup.Update();
-        },
-        fCpu);
+    undo.Add([&] {
+      pHandler->Undo();
+      setup.Update();
+    });
     if (setup.Main()->GetObjectNum() != static_cast<size_t>(lObjects)) Fail(aState, "the undo left clones");
-    fRedo += Time(
-        [&] {
-          pHandler->Redo();
-          setup.Update();
-        },
-        fCpu);
+    redo.Add([&] {
+      pHandler->Redo();
+      setup.Update();
+    });
     if (setup.Main()->GetObjectNum() != static_cast<size_t>(2 * lObjects)) Fail(aState, "the redo made no clones");
     aState.PauseTiming();
     pHandler->Undo();
     setup.Update();
     aState.ResumeTiming();
   }
-  Record(aState, "clone", lObjects, fClone);
-  Record(aState, "clone_undo", lObjects, fUndo);
-  Record(aState, "clone_redo", lObjects, fRedo);
+  Record(aState, "clone", lObjects, clone.mfWall);
+  Record(aState, "clone_undo", lObjects, undo.mfWall);
+  Record(aState, "clone_redo", lObjects, redo.mfWall);
   setup.Clear();
 }
 BENCHMARK(BM_Clone)->ArgName("objects")->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -295,13 +290,8 @@ std::vector<cFloorWrite> FloorWrites(const std::vector<iEdScnObject*>& avObjects
   return vWrites;
 }
 
-double WriteFloor(const std::vector<cFloorWrite>& avWrites) {
-  double fUnused = 0;
-  return Time(
-      [&] {
-        for (const cFloorWrite& write : avWrites) write.mpEntity->SetMatrix(write.mmtxWorld);
-      },
-      fUnused);
+void WriteFloor(const std::vector<cFloorWrite>& avWrites) {
+  for (const cFloorWrite& write : avWrites) write.mpEntity->SetMatrix(write.mmtxWorld);
 }
 
 void BM_Move(benchmark::State& aState) {
@@ -318,8 +308,7 @@ void BM_Move(benchmark::State& aState) {
   pSelection->RebuildRelativeMatricesIfDirty();
   const cVector3f vOffset(1, 0, 0);
   iEdScnObject* pProbe = vObjects.front();
-  double fDrag = 0, fRelease = 0, fUndo = 0, fRedo = 0, fCpu = 0;
-  double fDragFloor = 0, fReleaseFloor = 0, fUndoFloor = 0, fRedoFloor = 0;
+  bench::cBeside drag, release, undo, redo;
   for (auto _ : aState) {
     const cVector3f vStart = pSelection->GetTranslation();
     const cVector3f vProbeStart = pProbe->GetTranslation();
@@ -327,46 +316,37 @@ void BM_Move(benchmark::State& aState) {
     const std::vector<cFloorWrite> vBack = FloorWrites(vObjects, cVector3f(0, 0, 0));
     if (vMoved.size() != vObjects.size()) Fail(aState, "an object has no engine entity");
     // The drag's step: the manipulator sets the selection's place, the update applies it.
-    fDragFloor += WriteFloor(vMoved);
-    fDrag += Time(
-        [&] {
-          pSelection->SetTranslation(vStart + vOffset);
-          setup.Update();
-        },
-        fCpu);
+    drag.Reference([&] { WriteFloor(vMoved); });
+    drag.Step([&] {
+      pSelection->SetTranslation(vStart + vOffset);
+      setup.Update();
+    });
     // The release puts the selection back and moves it again as one undoable step.
     pSelection->SetTranslation(vStart);
     setup.Update();
-    fReleaseFloor += WriteFloor(vMoved);
-    fRelease += Time([&] { setup.Do(pSelection->CreateSetPropertyActionVector3f(0, vStart + vOffset)); }, fCpu);
+    release.Reference([&] { WriteFloor(vMoved); });
+    release.Step([&] { setup.Do(pSelection->CreateSetPropertyActionVector3f(0, vStart + vOffset)); });
     if (!(pProbe->GetTranslation() == vProbeStart + vOffset)) Fail(aState, "the move did not move the objects");
-    fUndoFloor += WriteFloor(vBack);
-    fUndo += Time(
-        [&] {
-          pHandler->Undo();
-          setup.Update();
-        },
-        fCpu);
+    undo.Reference([&] { WriteFloor(vBack); });
+    undo.Step([&] {
+      pHandler->Undo();
+      setup.Update();
+    });
     if (!(pProbe->GetTranslation() == vProbeStart)) Fail(aState, "the undo did not move the objects back");
-    fRedoFloor += WriteFloor(vMoved);
-    fRedo += Time(
-        [&] {
-          pHandler->Redo();
-          setup.Update();
-        },
-        fCpu);
+    redo.Reference([&] { WriteFloor(vMoved); });
+    redo.Step([&] {
+      pHandler->Redo();
+      setup.Update();
+    });
     if (!(pProbe->GetTranslation() == vProbeStart + vOffset)) Fail(aState, "the redo did not move the objects");
   }
-  Record(aState, "drag", lObjects, fDrag);
-  Record(aState, "release", lObjects, fRelease);
-  Record(aState, "undo", lObjects, fUndo);
-  Record(aState, "redo", lObjects, fRedo);
   const double fIterations = static_cast<double>(aState.iterations());
-  aState.counters["floor_ms"] = fDragFloor * 1000.0 / fIterations;
-  aState.counters["drag_x_floor"] = fDrag / fDragFloor;
-  aState.counters["release_x_floor"] = fRelease / fReleaseFloor;
-  aState.counters["undo_x_floor"] = fUndo / fUndoFloor;
-  aState.counters["redo_x_floor"] = fRedo / fRedoFloor;
+  aState.counters["floor_ms"] = drag.mReference.mfWall * 1000.0 / fIterations;
+  for (const auto& [sStep, times] : {std::pair<const char*, const bench::cBeside&>{"drag", drag},
+                                     {"release", release}, {"undo", undo}, {"redo", redo}}) {
+    Record(aState, sStep, lObjects, times.mStep.mfWall);
+    aState.counters[std::string(sStep) + "_x_floor"] = times.Ratio();
+  }
   setup.Clear();
 }
 BENCHMARK(BM_Move)->ArgName("objects")->Arg(20000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -414,20 +394,20 @@ void BM_Frame(benchmark::State& aState) {
     pDevice->WaitAndFinishRendering();
   };
   renderOneView();
-  double fFrame = 0, fUpdate = 0, fOne = 0, fCpu = 0, fOneCpu = 0;
+  bench::cBeside frame;
+  double fUpdate = 0;
   for (auto _ : aState) {
-    fOne += Time(renderOneView, fOneCpu);
-    const double fThisUpdate = Time([&] { setup.Update(); }, fCpu);
-    fUpdate += fThisUpdate;
-    fFrame += fThisUpdate + Time([&] { setup.Draw(); }, fCpu);
+    frame.Reference(renderOneView);
+    fUpdate += frame.Step([&] { setup.Update(); });
+    frame.Step([&] { setup.Draw(); });
   }
   cEdMainEditionViewport::SetContinuousRendering(false);
   const double fIterations = static_cast<double>(aState.iterations());
-  aState.counters["frame_ms"] = fFrame * 1000.0 / fIterations;
+  aState.counters["frame_ms"] = frame.mStep.mfWall * 1000.0 / fIterations;
   aState.counters["update_ms"] = fUpdate * 1000.0 / fIterations;
-  aState.counters["one_view_ms"] = fOne * 1000.0 / fIterations;
-  aState.counters["x_one_view"] = fFrame / fOne;
-  aState.counters["x_one_view_cpu"] = fOneCpu > 0 ? fCpu / fOneCpu : 0;
+  aState.counters["one_view_ms"] = frame.mReference.mfWall * 1000.0 / fIterations;
+  aState.counters["x_one_view"] = frame.Ratio();
+  aState.counters["x_one_view_cpu"] = frame.CpuRatio();
   aState.counters["view_w"] = pView->GetSize().x;
   aState.counters["view_h"] = pView->GetSize().y;
   aState.counters["post_effects"] = bPostEffects ? 1 : 0;

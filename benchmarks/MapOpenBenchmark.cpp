@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -158,8 +157,6 @@ std::vector<fs::path> MapFiles(const fs::path& aFolder, const std::string& asMai
   return vFiles;
 }
 
-using bench::Time;
-
 // Set once any case failed, so that a run with a broken case ends with a failing status.
 bool gbFailed = false;
 
@@ -188,27 +185,25 @@ void BM_OpenMap(benchmark::State& aState) {
   uintmax_t lBytes = 0;
   for (const fs::path& file : vFiles) lBytes += fs::file_size(file);
 
-  double fOpen = 0, fReference = 0, fOpenCpu = 0, fReferenceCpu = 0;
+  // The library's load of every file of the map, and the editor's open of it.
+  auto loadFiles = [&] {
+    for (const fs::path& file : vFiles) {
+      TiXmlDocument doc;
+      if (!doc.LoadFile(file.c_str())) Fail(aState, "the library could not read a file");
+    }
+  };
+  auto open = [&] {
+    if (!pMap->Load(sPath)) Fail(aState, "the map did not open");
+  };
+  bench::cBeside opens;
   size_t lLoaded = 0;
   for (auto _ : aState) {
-    fReference += Time(
-        [&] {
-          for (const fs::path& file : vFiles) {
-            TiXmlDocument doc;
-            if (!doc.LoadFile(file.c_str())) Fail(aState, "the library could not read a file");
-          }
-        },
-        fReferenceCpu);
+    opens.Reference(loadFiles);
     // The open starts from an empty map: emptying the last one is not part of it.
     aState.PauseTiming();
     Setup().Editor()->New();
     aState.ResumeTiming();
-    const double fThis = Time(
-        [&] {
-          if (!pMap->Load(sPath)) Fail(aState, "the map did not open");
-        },
-        fOpenCpu);
-    fOpen += fThis;
+    const double fThis = opens.Step(open);
     lLoaded = static_cast<size_t>(pMap->GetMainObjectContainer()->GetObjectNum());
     aState.SetIterationTime(fThis);
   }
@@ -226,35 +221,24 @@ void BM_OpenMap(benchmark::State& aState) {
   }
   // The same open once more while the level's meshes stay loaded, beside the library's load
   // once more: what the open costs without its mesh, material and texture loads.
-  double fWarm = 0, fWarmReference = 0, fUnused = 0;
+  bench::cBeside warm;
   {
     Setup().Editor()->New();
     cHeldMeshes held(Setup().Engine());
     if (held.Num() != static_cast<size_t>(bench::kLevelMeshes)) Fail(aState, "a mesh of the level did not load");
-    fWarmReference = Time(
-        [&] {
-          for (const fs::path& file : vFiles) {
-            TiXmlDocument doc;
-            if (!doc.LoadFile(file.c_str())) Fail(aState, "the library could not read a file");
-          }
-        },
-        fUnused);
-    fWarm = Time(
-        [&] {
-          if (!pMap->Load(sPath)) Fail(aState, "the map did not open");
-        },
-        fUnused);
+    warm.Reference(loadFiles);
+    warm.Step(open);
     Setup().Editor()->New();
   }
   aState.counters["files"] = static_cast<double>(vFiles.size());
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
-  aState.counters["tinyxml_ms"] = fReference * 1000.0 / fIterations;
-  aState.counters["x_tinyxml"] = fReference > 0 ? fOpen / fReference : 0;
-  aState.counters["x_tinyxml_cpu"] = fReferenceCpu > 0 ? fOpenCpu / fReferenceCpu : 0;
-  aState.counters["open_us_per_object"] = fOpen * 1e6 / fIterations / lObjects;
-  aState.counters["warm_ms"] = fWarm * 1000.0;
-  aState.counters["x_tinyxml_warm"] = fWarmReference > 0 ? fWarm / fWarmReference : 0;
-  aState.counters["warm_us_per_object"] = fWarm * 1e6 / lObjects;
+  aState.counters["tinyxml_ms"] = opens.mReference.mfWall * 1000.0 / fIterations;
+  aState.counters["x_tinyxml"] = opens.Ratio();
+  aState.counters["x_tinyxml_cpu"] = opens.CpuRatio();
+  aState.counters["open_us_per_object"] = opens.mStep.mfWall * 1e6 / fIterations / lObjects;
+  aState.counters["warm_ms"] = warm.mStep.mfWall * 1000.0;
+  aState.counters["x_tinyxml_warm"] = warm.Ratio();
+  aState.counters["warm_us_per_object"] = warm.mStep.mfWall * 1e6 / lObjects;
 }
 BENCHMARK(BM_OpenMap)
     ->ArgNames({"old", "objects"})
@@ -358,7 +342,7 @@ void BM_SaveMap(benchmark::State& aState) {
   const fs::path referenceFolder = Setup().Folder() / "reference";
   fs::create_directories(referenceFolder);
 
-  double fSave = 0, fReference = 0, fSaveCpu = 0, fReferenceCpu = 0;
+  bench::cBeside saves;
   bool bWhole = true;
   for (auto _ : aState) {
     aState.PauseTiming();
@@ -366,21 +350,16 @@ void BM_SaveMap(benchmark::State& aState) {
     std::vector<fs::file_time_type> vBefore;
     for (const fs::path& file : vFiles) vBefore.push_back(fs::last_write_time(file));
     aState.ResumeTiming();
-    fReference += Time(
-        [&] {
-          for (size_t i = 0; i < vDocs.size(); ++i) {
-            if (!PrintAndWrite(*vDocs[i], referenceFolder / vFiles[i].filename())) {
-              Fail(aState, "the library's document could not be written");
-            }
-          }
-        },
-        fReferenceCpu);
-    const double fThis = Time(
-        [&] {
-          if (!pMap->Save(sPath)) Fail(aState, "the map was not saved");
-        },
-        fSaveCpu);
-    fSave += fThis;
+    saves.Reference([&] {
+      for (size_t i = 0; i < vDocs.size(); ++i) {
+        if (!PrintAndWrite(*vDocs[i], referenceFolder / vFiles[i].filename())) {
+          Fail(aState, "the library's document could not be written");
+        }
+      }
+    });
+    const double fThis = saves.Step([&] {
+      if (!pMap->Save(sPath)) Fail(aState, "the map was not saved");
+    });
     aState.SetIterationTime(fThis);
     for (size_t i = 0; i < vFiles.size(); ++i) {
       if (fs::last_write_time(vFiles[i]) == vBefore[i]) bWhole = false;
@@ -392,10 +371,10 @@ void BM_SaveMap(benchmark::State& aState) {
   for (const fs::path& file : vFiles) lBytes += fs::file_size(file);
   aState.counters["files"] = static_cast<double>(vFiles.size());
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
-  aState.counters["tinyxml_ms"] = fReference * 1000.0 / fIterations;
-  aState.counters["x_tinyxml"] = fReference > 0 ? fSave / fReference : 0;
-  aState.counters["x_tinyxml_cpu"] = fReferenceCpu > 0 ? fSaveCpu / fReferenceCpu : 0;
-  aState.counters["save_us_per_object"] = fSave * 1e6 / fIterations / lObjects;
+  aState.counters["tinyxml_ms"] = saves.mReference.mfWall * 1000.0 / fIterations;
+  aState.counters["x_tinyxml"] = saves.Ratio();
+  aState.counters["x_tinyxml_cpu"] = saves.CpuRatio();
+  aState.counters["save_us_per_object"] = saves.mStep.mfWall * 1e6 / fIterations / lObjects;
   Setup().Editor()->New();
 }
 BENCHMARK(BM_SaveMap)

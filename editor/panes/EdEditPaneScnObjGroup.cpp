@@ -120,7 +120,9 @@ void iEdEditPaneScnObjGroup::UpdateInputs() {
   cEdSelection* pSelection = GetSelection();
   if (pSelection == nullptr) return;
   if (mpInpRelTranslation) mpInpRelTranslation->SetValue(pSelection->GetTranslation() - mvRefTranslation, false);
-  if (mpObjectList) {
+  // Filled again only when it would show other objects or names: every step of a move of the
+  // selected objects refreshes the pane.
+  if (mpObjectList && !ListShows(pSelection->GetComponents())) {
     mpObjectList->ClearItems();
     for (iEdScnObject* pObject : pSelection->GetComponents()) {
       if (pObject == nullptr) continue;
@@ -141,6 +143,32 @@ void iEdEditPaneScnObjGroup::OnObjectModify(iEdObject* apObject) {
   cEdSelection* pSelection = GetSelection();
   auto* pScnObject = dynamic_cast<iEdScnObject*>(apObject);
   if (pSelection && pScnObject && pSelection->HasObject(pScnObject)) RequestRefresh();
+}
+
+void iEdEditPaneScnObjGroup::OnObjectsModify(const tEdModuleObjectList& avObjects) {
+  cEdSelection* pSelection = GetSelection();
+  if (pSelection == nullptr) return;
+  for (iEdObject* pObject : avObjects) {
+    auto* pScnObject = dynamic_cast<iEdScnObject*>(pObject);
+    if (pScnObject && pSelection->HasObject(pScnObject)) {
+      RequestRefresh();
+      return;
+    }
+  }
+}
+
+bool iEdEditPaneScnObjGroup::ListShows(const tEdScnObjList& alstObjects) const {
+  int lIndex = 0;
+  for (iEdScnObject* pObject : alstObjects) {
+    if (pObject == nullptr) continue;
+    cWidgetItem* pItem = lIndex < mpObjectList->GetItemNum() ? mpObjectList->GetItem(lIndex) : nullptr;
+    if (pItem == nullptr || pItem->GetUserData() != static_cast<iEdObject*>(pObject) ||
+        pItem->GetText() != pObject->GetName()) {
+      return false;
+    }
+    ++lIndex;
+  }
+  return lIndex == mpObjectList->GetItemNum();
 }
 
 std::vector<iEdObject*> iEdEditPaneScnObjGroup::GetListedObjects() const {

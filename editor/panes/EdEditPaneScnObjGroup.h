@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/panes/EdEditPane.h"
+#include "editor/world/EdScnObject.h"
 
 namespace vyke {
 
@@ -27,6 +28,7 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
 
   bool OnInputValueChange(iEdInput* apInput) override;
   void OnObjectModify(iEdObject* apObject) override;
+  void OnObjectsModify(const tEdModuleObjectList& avObjects) override;
 
   // The first start s at which base_s ... base_(s+n-1) are all free, for the listed objects' name
   // registries (each name tested against its own object's registry).
@@ -56,6 +58,8 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
   static bool CollisionBoxGoneCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   cEdSelection* GetSelection() const;
   std::vector<iEdObject*> GetListedObjects() const;
+  // Whether the object list shows these objects with their names, in this order.
+  bool ListShows(const tEdScnObjList& alstObjects) const;
   void Rename(const tWString& asBase);
 
   cEdInputBool* mpInpGlobalTransform = nullptr;

@@ -70,6 +70,15 @@ bool iEdObject::ApplyChanges(bool abForce) {
   return true;
 }
 
+bool iEdObject::ApplyChangesInto(std::vector<iEdObject*>& avChanged) {
+  if (!mbModified) return true;
+  if (!UpdateEntity(false)) return false;
+  if (GetContainer()) avChanged.push_back(this);
+  mbModified = false;
+  if (mpEntry) mpEntry->UpdateStamp(true, false);
+  return true;
+}
+
 bool iEdObject::IsSelectable() const { return mpEntry ? mpEntry->IsSelectable() : true; }
 bool iEdObject::IsLocked() const { return mpEntry ? mpEntry->IsLocked() : false; }
 

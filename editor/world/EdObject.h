@@ -44,6 +44,9 @@ class iEdObject : public iEdDrawable {
   virtual void FinishCreation(bool abDeleteData);
   // Brings the engine side up to date; false keeps the object modified for the next update.
   virtual bool ApplyChanges(bool abForce);
+  // The same for the container's update of every modified object: a changed object is added to
+  // the list, which the container announces once, instead of being announced on its own.
+  bool ApplyChangesInto(std::vector<iEdObject*>& avChanged);
   virtual bool IsSelectable() const;
   virtual bool IsLocked() const;
   virtual void GetNewIDs(tEdObjectIDVec& avIDs);
@@ -118,6 +121,9 @@ class iEdObject : public iEdDrawable {
   bool IsModified() const { return mbModified; }
   // Only the container clears the flag, when it drops the object from its modified set.
   void ClearModifiedFlag() { mbModified = false; }
+  // The container's own record of where the object stands in its list of modified objects.
+  size_t GetModifiedSlot() const { return mlModifiedSlot; }
+  void SetModifiedSlot(size_t alSlot) { mlModifiedSlot = alSlot; }
   uint32_t GetCreationTicks() const { return mlCreationTicks; }
   void SetCreationTicks(uint32_t alTicks) { mlCreationTicks = alTicks; }
   uint64_t GetCreStamp() const { return mlCreStamp; }
@@ -141,6 +147,7 @@ class iEdObject : public iEdDrawable {
   tWString msName;
   uint32_t mlCreationTicks = 0;
   bool mbModified = false;
+  size_t mlModifiedSlot = static_cast<size_t>(-1);
   uint64_t mlCreStamp = 0;
   uint64_t mlModStamp = 0;
 };

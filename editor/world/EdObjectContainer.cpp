@@ -10,6 +10,8 @@
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
@@ -60,6 +62,11 @@ iEdObject* cEdObjectIterator::Next() {
 }
 
 // ---- Type entry ----
+
+iEdScnObjType* cEdObjectTypeEntry::GetScnType() const {
+  if (mpScnType == nullptr) mpScnType = dynamic_cast<iEdScnObjType*>(mpType);
+  return mpScnType;
+}
 
 cEdObjectTypeEntry::cEdObjectTypeEntry(cEdObjectContainer* apContainer, cEdObjectTypeEntry* apParent,
                                        iEdObjectType* apType)
@@ -302,9 +309,25 @@ bool cEdObjectContainer::DestroyObject(iEdObject* apObject, bool abForce, bool a
   return true;
 }
 
+void cEdObjectContainer::AddModifiedObject(iEdObject* apObject) {
+  const size_t lSlot = apObject->GetModifiedSlot();
+  if (lSlot < mvModified.size() && mvModified[lSlot] == apObject) return;
+  apObject->SetModifiedSlot(mvModified.size());
+  mvModified.push_back(apObject);
+}
+
+void cEdObjectContainer::RemoveModifiedObject(iEdObject* apObject) {
+  const size_t lSlot = apObject->GetModifiedSlot();
+  if (lSlot >= mvModified.size() || mvModified[lSlot] != apObject) return;
+  mvModified[lSlot] = mvModified.back();
+  mvModified[lSlot]->SetModifiedSlot(lSlot);
+  mvModified.pop_back();
+  apObject->SetModifiedSlot(static_cast<size_t>(-1));
+}
+
 void cEdObjectContainer::DeleteObject(iEdObject* apObject) {
   apObject->ClearModifiedFlag();
-  msetModified.erase(apObject);
+  RemoveModifiedObject(apObject);
   apObject->OnBeforeDelete();
   delete apObject;
 }
@@ -314,7 +337,7 @@ void cEdObjectContainer::DestroyAllObjects() {
   if (mpRootEntry) mpRootEntry->DestroyAllObjects();
   // Parked objects were deleted with their entries, or an action took them out and owns them.
   msetPendingDestruction.clear();
-  msetModified.clear();
+  mvModified.clear();
   // Every pool, "Default" and "Redirections" too: none may keep the deleted objects.
   mpDefaultPool->Reset();
   mpRedirectionsPool->Reset();
@@ -336,9 +359,21 @@ void cEdObjectContainer::Update() {
 }
 
 void cEdObjectContainer::UpdateModifiedObjects() {
-  const std::vector<iEdObject*> vObjects(msetModified.begin(), msetModified.end());
+  // The list is taken whole: objects modified again meanwhile join a fresh one, and those whose
+  // update failed go back into it for the next update.
+  std::vector<iEdObject*> vObjects;
+  vObjects.swap(mvModified);
+  for (iEdObject* pObject : vObjects) pObject->SetModifiedSlot(static_cast<size_t>(-1));
+  // Announced once for all of them, so windows and modes refresh once per edit, not per object.
+  std::vector<iEdObject*> vChanged;
+  vChanged.reserve(vObjects.size());
   for (iEdObject* pObject : vObjects) {
-    if (pObject->ApplyChanges(false)) msetModified.erase(pObject);
+    if (!pObject->ApplyChangesInto(vChanged)) AddModifiedObject(pObject);
+  }
+  if (vChanged.size() == 1) {
+    Broadcast(eEdModuleMsg_ObjectModify, vChanged.front());
+  } else if (!vChanged.empty()) {
+    Broadcast(eEdModuleMsg_ObjectsModify, &vChanged);
   }
 }
 
@@ -392,6 +427,12 @@ bool cEdObjectContainer::TestAndSetTypesListed() {
   const bool bWas = mbTypesListed;
   mbTypesListed = true;
   return bWas;
+}
+
+iEdScnWorld* cEdObjectContainer::GetScnWorld() const {
+  // Only a found one is kept: asked while the world is still being built, the cast finds none.
+  if (mpScnWorld == nullptr) mpScnWorld = dynamic_cast<iEdScnWorld*>(mpWorld);
+  return mpScnWorld;
 }
 
 void cEdObjectContainer::Broadcast(int alMessage, void* apData) const {

@@ -25,6 +25,8 @@ class iEdEditMode;
 class iEdObject;
 class iEdObjectData;
 class iEdObjectType;
+class iEdScnObjType;
+class iEdScnWorld;
 class iEdWorld;
 
 class cEdObjectIterator {
@@ -76,6 +78,8 @@ class cEdObjectTypeEntry {
 
   cEdObjectContainer* GetContainer() const { return mpContainer; }
   iEdObjectType* GetType() const { return mpType; }
+  // The type as a scene object's type, or null; looked up once, as every object's update asks.
+  iEdScnObjType* GetScnType() const;
   cEdObjectTypeEntry* GetParent() const { return mpParent; }
   cEdObjectIdPool* GetIDPool() const { return mpIDPool; }
   cEdObjectNameRegistry* GetNameRegistry() const { return mpNameRegistry; }
@@ -86,6 +90,7 @@ class cEdObjectTypeEntry {
  private:
   cEdObjectContainer* mpContainer;
   iEdObjectType* mpType;
+  mutable iEdScnObjType* mpScnType = nullptr;
   cEdObjectTypeEntry* mpParent;
   std::vector<std::unique_ptr<cEdObjectTypeEntry>> mvChildren;
   cEdObjectIdPool* mpIDPool = nullptr;
@@ -151,10 +156,11 @@ class cEdObjectContainer {
   void Update();
   void UpdateModifiedObjects();
   // Objects made one after another mostly lie at rising addresses: the end is tried first.
-  void AddModifiedObject(iEdObject* apObject) { msetModified.insert(msetModified.end(), apObject); }
-  void RemoveModifiedObject(iEdObject* apObject) { msetModified.erase(apObject); }
+  // Each object once; both take constant time, as a move of many objects adds every one of them.
+  void AddModifiedObject(iEdObject* apObject);
+  void RemoveModifiedObject(iEdObject* apObject);
   void AddPendingDestruction(iEdObject* apObject) { msetPendingDestruction.insert(apObject); }
-  const std::set<iEdObject*>& GetModifiedObjects() const { return msetModified; }
+  const std::vector<iEdObject*>& GetModifiedObjects() const { return mvModified; }
   const std::set<iEdObject*>& GetPendingDestruction() const { return msetPendingDestruction; }
   void GetObjectIterator(cEdObjectIterator& aIterator, bool abSorted);
   void MarkCountStale() { mbCountStale = true; }
@@ -185,6 +191,8 @@ class cEdObjectContainer {
   void Broadcast(int alMessage, void* apData) const;
 
   iEdWorld* GetWorld() const { return mpWorld; }
+  // The world as a scene world, or null; looked up once found, as every object's update asks.
+  iEdScnWorld* GetScnWorld() const;
   iEdEditMode* GetOwner() const { return mpOwner; }
   bool IsOwnerless() const { return mpOwner == nullptr; }
   bool IsDestroying() const { return mbDestroying; }
@@ -194,10 +202,12 @@ class cEdObjectContainer {
   void DeleteObject(iEdObject* apObject);
 
   iEdWorld* mpWorld;
+  mutable iEdScnWorld* mpScnWorld = nullptr;
   iEdEditMode* mpOwner;
   bool mbDestroying = false;
   std::set<iEdObject*> msetPendingDestruction;
-  std::set<iEdObject*> msetModified;
+  // In the order they were modified; each object knows its place (iEdObject::GetModifiedSlot).
+  std::vector<iEdObject*> mvModified;
   std::unique_ptr<cEdObjectIdPool> mpDefaultPool;
   std::unique_ptr<cEdObjectIdPool> mpRedirectionsPool;
   cEdObjectIdPool* mpCurrentPool = nullptr;

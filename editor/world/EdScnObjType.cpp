@@ -27,14 +27,23 @@ bool iEdScnObjType::PostBuild() {
   return iEdObjectType::PostBuild();
 }
 
+const iEdScnObjType* iEdScnObjType::GetScnParent() const {
+  const iEdObjectType* pParent = GetParent();
+  if (pParent != mpCastParent) {
+    mpCastParent = pParent;
+    mpScnParent = dynamic_cast<const iEdScnObjType*>(pParent);
+  }
+  return mpScnParent;
+}
+
 bool iEdScnObjType::IsVisible() const {
-  auto* pParent = dynamic_cast<const iEdScnObjType*>(GetParent());
+  const iEdScnObjType* pParent = GetScnParent();
   if (pParent && !pParent->IsVisible()) return false;
   return mbVisible;
 }
 
 bool iEdScnObjType::IsEnabled() const {
-  auto* pParent = dynamic_cast<const iEdScnObjType*>(GetParent());
+  const iEdScnObjType* pParent = GetScnParent();
   if (pParent && !pParent->IsEnabled()) return false;
   return mbEnabled;
 }

@@ -67,6 +67,13 @@ class iEdScnObjType : public iEdObjectType {
   std::vector<iEdScnObjType*> mvAttachableTypes;
   bool mbVisible = true;
   bool mbEnabled = true;
+
+ private:
+  // The parent as a scene object type, found again only when the parent changes: every object's
+  // update asks whether its type is visible and enabled.
+  const iEdScnObjType* GetScnParent() const;
+  mutable const iEdObjectType* mpCastParent = nullptr;
+  mutable const iEdScnObjType* mpScnParent = nullptr;
   bool mbTranslateManipulator = true;
   bool mbRotateManipulator = true;
   int mlScaleManipulatorMode = eScaleMode_AxesAndUniform;

@@ -71,8 +71,15 @@ void iEdScnObject::SetCombo(iEdScnObjectSet* apCombo, bool abLeaveOld) {
   mpCombo = apCombo;
 }
 
-iEdScnObjType* iEdScnObject::GetScnType() const { return dynamic_cast<iEdScnObjType*>(GetType()); }
-iEdScnWorld* iEdScnObject::GetScnWorld() const { return dynamic_cast<iEdScnWorld*>(GetWorld()); }
+iEdScnObjType* iEdScnObject::GetScnType() const {
+  if (cEdObjectTypeEntry* pEntry = GetEntry()) return pEntry->GetScnType();
+  return dynamic_cast<iEdScnObjType*>(GetType());
+}
+
+iEdScnWorld* iEdScnObject::GetScnWorld() const {
+  cEdObjectContainer* pContainer = GetContainer();
+  return pContainer ? pContainer->GetScnWorld() : nullptr;
+}
 
 bool iEdScnObject::PassesPickFilter(int alFilter) {
   iEdScnWorld* pWorld = GetScnWorld();

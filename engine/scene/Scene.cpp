@@ -285,10 +285,12 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
 
   if (alFlags & eSceneRenderFlag_World) {
     apViewport->RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
-    cPostEffectComposite* pComposite = apViewport->GetPostEffectComposite();
-    const bool bPostEffects =
-        pComposite && (alFlags & eSceneRenderFlag_PostEffects) && pComposite->HasActiveEffects();
     cWorld* pWorld = apViewport->GetWorld();
+    // The effects work on the picture of the viewport's world: a viewport without one would
+    // show whatever the renderer drew last, for another viewport.
+    cPostEffectComposite* pComposite = apViewport->GetPostEffectComposite();
+    const bool bPostEffects = pWorld && pFrustum && pComposite && (alFlags & eSceneRenderFlag_PostEffects) &&
+                              pComposite->HasActiveEffects();
     if (pRenderer && pWorld && pFrustum) {
       pRenderer->Render(afFrameTime, pFrustum, pWorld, apViewport->GetRenderSettings(), &target, bPostEffects,
                         apViewport->GetRendererCallbackList());

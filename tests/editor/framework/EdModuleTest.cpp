@@ -65,6 +65,7 @@ class cHandlerProbe : public iEdModule {
   void OnViewportMouseUp(const cEdViewportClick* p) override { Hit("ViewportMouseUp", p); }
   void OnViewportMouseDoubleClick(const cEdViewportClick* p) override { Hit("ViewportMouseDoubleClick", p); }
   void OnTerrainLayerChange(const cEdTerrainLayerChange* p) override { Hit("TerrainLayerChange", p); }
+  void OnObjectsModify(const tEdModuleObjectList& a) override { Hit("ObjectsModify", &a); }
 };
 
 TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
@@ -77,7 +78,7 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
       "WorldLoad", "WorldSave", "WorldModify", "", "ObjectAdd",
       "ObjectRemove", "ObjectModify", "WorldParamsChange", "SelectionChange", "ViewportFocusChange",
       "ViewportGridChange", "Reserved31", "ViewportMouseMove", "ViewportMouseDown", "ViewportMouseUp",
-      "ViewportMouseDoubleClick", "TerrainLayerChange"};
+      "ViewportMouseDoubleClick", "TerrainLayerChange", "ObjectsModify"};
   ASSERT_EQ(vExpected.size(), static_cast<size_t>(eEdModuleMsg_LastEnum));
   // Messages without data must not pass the pointer on; those with data must pass it unchanged.
   const std::vector<std::string> vNoData = {"PreCreateLayoutInit", "CreateLayout", "PostCreateLayoutInit",
@@ -88,7 +89,10 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
     SCOPED_TRACE(lId);
     cHandlerProbe probe;
     float fData = 0.5f;
-    probe.DispatchMessage(lId, &fData);
+    // The change of several objects reads its list.
+    tEdModuleObjectList vList;
+    void* pData = lId == eEdModuleMsg_ObjectsModify ? static_cast<void*>(&vList) : &fData;
+    probe.DispatchMessage(lId, pData);
     if (vExpected[lId].empty()) {
       EXPECT_TRUE(probe.mvCalls.empty());
       continue;
@@ -97,13 +101,13 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
     EXPECT_EQ(probe.mvCalls[0], vExpected[lId]);
     bool bNoData = std::find(vNoData.begin(), vNoData.end(), vExpected[lId]) != vNoData.end();
     if (lId != eEdModuleMsg_Update) {
-      EXPECT_EQ(probe.mvData[0], bNoData ? nullptr : &fData);
+      EXPECT_EQ(probe.mvData[0], bNoData ? nullptr : pData);
     }
   }
 }
 
 TEST(EdModuleDispatch, IdsWithoutAMessageReachNothing) {
-  for (int lId : {10, 23, 37, 1000, -1}) {
+  for (int lId : {10, 23, 38, 1000, -1}) {
     SCOPED_TRACE(lId);
     cHandlerProbe probe;
     probe.DispatchMessage(lId, nullptr);
@@ -121,6 +125,27 @@ TEST(EdModuleDispatch, UpdateHandsTheStepOverByValue) {
   cHandlerProbe empty;
   empty.DispatchMessage(eEdModuleMsg_Update, nullptr);
   EXPECT_TRUE(empty.mvCalls.empty());
+}
+
+// A module that only knows the change of one object hears a change of several as one message
+// per object, in the list's order; a change without its list reaches nothing.
+TEST(EdModuleDispatch, AChangeOfSeveralObjectsReachesTheSingleObjectHandlerOncePerObject) {
+  class cSingleProbe : public iEdModule {
+   public:
+    cSingleProbe() : iEdModule(nullptr, u"Single") {}
+    void OnObjectModify(iEdObject* apObject) override { mvObjects.push_back(apObject); }
+    std::vector<iEdObject*> mvObjects;
+  };
+  alignas(16) static char vStandIns[3][16];
+  const tEdModuleObjectList vList = {reinterpret_cast<iEdObject*>(vStandIns[2]),
+                                     reinterpret_cast<iEdObject*>(vStandIns[0]),
+                                     reinterpret_cast<iEdObject*>(vStandIns[1])};
+  cSingleProbe probe;
+  probe.DispatchMessage(eEdModuleMsg_ObjectsModify, const_cast<tEdModuleObjectList*>(&vList));
+  EXPECT_EQ(probe.mvObjects, vList);
+  probe.mvObjects.clear();
+  probe.DispatchMessage(eEdModuleMsg_ObjectsModify, nullptr);
+  EXPECT_TRUE(probe.mvObjects.empty());
 }
 
 TEST(EditorBroadcast, OwnPartHearsFirstThenTheListInOrder) {

@@ -169,9 +169,17 @@ TEST_F(EdEditPaneScnObjGroupTest, TheListShowsTheSelectionAndRenameNumbersItInOn
   EXPECT_EQ(pB->GetName(), u"Crate_1");
   EXPECT_EQ(pA->GetName(), u"Crate_2");
   EXPECT_EQ(UndoSteps(), 1u);
+  // The list follows the new names, and the old ones again after the undo.
+  Frame({});
+  ASSERT_EQ(pPane->GetObjectList()->GetItemNum(), 2);
+  EXPECT_EQ(pPane->GetObjectList()->GetItemText(0), u"Crate_1");
+  EXPECT_EQ(pPane->GetObjectList()->GetItemText(1), u"Crate_2");
   mpEditor->GetActionHandler()->Undo();
   EXPECT_EQ(pB->GetName(), u"B");
   EXPECT_EQ(pA->GetName(), u"A");
+  Frame({});
+  EXPECT_EQ(pPane->GetObjectList()->GetItemText(0), u"B");
+  EXPECT_EQ(pPane->GetObjectList()->GetItemText(1), u"A");
 }
 
 TEST_F(EdEditPaneScnObjGroupTest, ACollisionAsksAndOKNumbersFromTheFirstStartThatFits) {

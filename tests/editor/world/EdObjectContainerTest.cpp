@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,49 @@ TEST_F(EdObjectContainerTest, AFailingEngineUpdateIsRetriedEveryFrameWithoutModi
   EXPECT_FALSE(pCrate->IsModified());
   EXPECT_EQ(pCrate->mlUpdates, 3);
   EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 1);
+  EXPECT_TRUE(Main()->GetModifiedObjects().empty());
+}
+
+// Objects changed together are announced in one message with all of them, so windows refresh
+// once per edit; one whose engine update failed is left out and announced alone once it works.
+TEST_F(EdObjectContainerTest, ObjectsChangedTogetherAreAnnouncedOnceWithEveryOneThatWasApplied) {
+  class cListRecorder : public iEdModule {
+   public:
+    explicit cListRecorder(iEditor* apEditor) : iEdModule(apEditor, u"Lists") {}
+    void OnObjectsModify(const tEdModuleObjectList& avObjects) override { mvLists.push_back(avObjects); }
+    void OnObjectModify(iEdObject* apObject) override { mvSingles.push_back(apObject); }
+    std::vector<tEdModuleObjectList> mvLists;
+    std::vector<iEdObject*> mvSingles;
+  };
+  auto* pRecorder = new cListRecorder(&mEditor);
+  mEditor.AddModule(pRecorder);
+  std::vector<cCrate*> vCrates = {MakeCrate(u"A"), MakeCrate(u"B"), MakeCrate(u"C"), MakeCrate(u"D")};
+  float fStep = 0.1f;
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  mpCounter->Clear();
+  pRecorder->mvLists.clear();
+  pRecorder->mvSingles.clear();
+
+  mJournal.mlUpdateFailures = 1;
+  for (cCrate* pCrate : vCrates) pCrate->SetModified(true);
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectsModify), 1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 0);
+  ASSERT_EQ(pRecorder->mvLists.size(), 1u);
+  const tEdModuleObjectList& vList = pRecorder->mvLists[0];
+  ASSERT_EQ(vList.size(), 3u);
+  iEdObject* pFailed = nullptr;
+  for (cCrate* pCrate : vCrates) {
+    const bool bListed = std::count(vList.begin(), vList.end(), static_cast<iEdObject*>(pCrate)) == 1;
+    EXPECT_EQ(bListed, !pCrate->IsModified()) << pCrate->Name();
+    if (!bListed) pFailed = pCrate;
+  }
+  ASSERT_NE(pFailed, nullptr);
+
+  // The one left over is retried alone: the message of one object, as before.
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 1);
+  EXPECT_EQ(pRecorder->mvSingles, std::vector<iEdObject*>{pFailed});
   EXPECT_TRUE(Main()->GetModifiedObjects().empty());
 }
 

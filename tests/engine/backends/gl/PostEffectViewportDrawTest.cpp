@@ -94,5 +94,49 @@ TEST(PostEffectViewportDrawTest, TheViewportsChainRunsOnTheMainRenderersOutputIn
   pScene.reset();
 }
 
+// A viewport without a world, as a window's GUI viewport, has no picture of its own: its chain
+// does not run on whatever the renderer drew last, and the screen keeps what it held.
+TEST(PostEffectViewportDrawTest, AViewportWithoutAWorldRunsNoPostEffects) {
+  cPostEffectTestDevice device({}, true);
+  cGraphics* pGraphics = device.Graphics();
+  auto pScene = std::make_unique<cScene>(pGraphics, device.Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  cViewport* pViewport = pScene->CreateViewport(nullptr, nullptr, true);
+  ASSERT_NE(pViewport->GetRenderer(), nullptr);
+  ASSERT_NE(pViewport->GetRenderer()->GetOutputTexture(), nullptr);
+  ASSERT_TRUE(pViewport->GetPostEffectComposite()->HasActiveEffects());
+  iPostEffectType* pFadeType = nullptr;
+  for (iPostEffectType* pType : pGraphics->GetPostEffectTypes())
+    if (pType->GetName() == "ImageFadeFX") pFadeType = pType;
+  ASSERT_NE(pFadeType, nullptr);
+  cRecordingFade fade(pGraphics, device.Resources(), pFadeType);
+  iTexture* pHalf = device.MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
+  fade.SetParams(0.5f, pHalf, pHalf, nullptr);
+  pViewport->GetPostEffectComposite()->AddPostEffect(&fade, 0);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  pScene->Render(0.02f, eSceneRenderFlag_All);
+  glFinish();
+  std::vector<unsigned char> vPixels(static_cast<size_t>(cPostEffectTestDevice::kWidth * cPostEffectTestDevice::kHeight * 4));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, cPostEffectTestDevice::kWidth, cPostEffectTestDevice::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+               vPixels.data());
+
+  EXPECT_TRUE(fade.mvInputs.empty());
+  for (int x : {5, 64, 120}) {
+    for (int y : {5, 48, 90}) {
+      const cRgb c = cPostEffectTestDevice::Pixel(vPixels, x, y);
+      EXPECT_NEAR(c.r, 1.0f, 1.0f / 255) << x << "," << y;
+      EXPECT_NEAR(c.g, 0.0f, 1.0f / 255) << x << "," << y;
+      EXPECT_NEAR(c.b, 1.0f, 1.0f / 255) << x << "," << y;
+    }
+  }
+
+  pViewport->GetPostEffectComposite()->RemovePostEffect(&fade);
+  pScene.reset();
+}
+
 }  // namespace
 }  // namespace vyke
