@@ -167,8 +167,9 @@ void iVykeMapLoader::ReadFileIndexTable(cXmlElement* apElement, const tString& a
   cXmlElement* pTable = apElement->GetFirstElement("FileIndex_" + asTableName);
   if (pTable == nullptr) return;
 
-  // The count comes from the file: never below zero, and no more slots than the highest id an
-  // entry names (within the count and a million files) asks for, so a huge count allocates nothing.
+  // The count comes from the file: never below zero, and never more slots than the entries or the
+  // highest id they name (within the count and a million files) ask for, so a huge count
+  // allocates nothing.
   constexpr int kMaxSlots = 1 << 20;
   const int lNum = pTable->GetAttributeInt("NumOfFiles", 0);
   if (lNum < 0) {
@@ -176,13 +177,14 @@ void iVykeMapLoader::ReadFileIndexTable(cXmlElement* apElement, const tString& a
     avFiles.clear();
     return;
   }
-  int lHighest = -1;
+  int lHighest = -1, lEntries = 0;
   for (const iXmlNode* pNode : pTable->GetChildren()) {
     if (pNode->GetType() != eXmlNodeType_Element) continue;
+    ++lEntries;
     const int lId = static_cast<const cXmlElement*>(pNode)->GetAttributeInt("Id", 0);
     if (lId < lNum && lId < kMaxSlots) lHighest = std::max(lHighest, lId);
   }
-  avFiles.assign(static_cast<size_t>(lHighest + 1), tString());
+  avFiles.assign(static_cast<size_t>(std::min(lNum, std::max(lHighest + 1, lEntries))), tString());
 
   for (cXmlNodeListIterator it = pTable->GetChildIterator(); it.HasNext();) {
     cXmlElement* pEntry = it.Next()->ToElement();
