@@ -18,6 +18,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjArea.h"
+#include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
@@ -68,6 +69,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Compound") == nullptr) AddType(new cTypeCompound());
   if (GetTypeByName(u"Light") == nullptr) AddType(new cTypeLight());
   if (GetTypeByName(u"Area") == nullptr) AddType(new cTypeRootArea());
+  if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
