@@ -73,6 +73,13 @@ std::vector<cMatrixf> ReadPose(const tString& asText) {
   return vPose;
 }
 
+// A "Filename" of a map names a file in the resource folders: no absolute path, no "..".
+bool CheckMapFileName(const tString& asPath) {
+  if (!EdPathLeavesResourceFolders(asPath)) return true;
+  Error("Entity file '%s' is outside the resource folders; it is not read\n", asPath.c_str());
+  return false;
+}
+
 cTypeRootEntity* RootOf(iEdObjectType* apType) {
   auto* pNode = dynamic_cast<cTypeEntity*>(apType);
   return pNode ? pNode->GetEntityRoot() : dynamic_cast<cTypeRootEntity*>(apType);
@@ -115,6 +122,7 @@ iEdObjectType* cTypeRootEntity::FindTypeForElement(const cXmlElement* apElement)
   tString sPath;
   if (lNumber == -1) {
     sPath = apElement->GetAttributeString("Filename", "");
+    if (!CheckMapFileName(sPath)) return nullptr;
   } else {
     cEdIndexedFile* pFile = mpIndex ? mpIndex->GetFile(lNumber, apElement->GetAttributeString("Section", "")) : nullptr;
     if (pFile == nullptr) {
@@ -130,10 +138,6 @@ iEdObjectType* cTypeRootEntity::FindTypeForElement(const cXmlElement* apElement)
 
 iUserTypeNode* cTypeRootEntity::GetTypeForEntityFile(const tString& asPath) {
   if (asPath.empty()) return nullptr;
-  if (EdPathLeavesResourceFolders(asPath)) {
-    Error("Entity file '%s' is outside the resource folders; it is not read\n", asPath.c_str());
-    return nullptr;
-  }
   cResources* pResources = ResourcesOf(GetWorld());
   iXmlDocument* pDoc = pResources ? pResources->LoadXmlDocument(asPath) : nullptr;
   if (pDoc == nullptr) return nullptr;
@@ -201,11 +205,7 @@ bool cEdObjDataEntity::LoadSpecificFromElement(const cXmlElement* apElement) {
     mpFile = pIndex->GetFile(lNumber, sSection);
   } else if (pIndex) {
     const tString sPath = apElement->GetAttributeString("Filename", "");
-    if (EdPathLeavesResourceFolders(sPath)) {
-      Error("Entity file '%s' is outside the resource folders; it is not read\n", sPath.c_str());
-    } else if (!sPath.empty()) {
-      mpFile = pIndex->AddFile(sPath, sSection);
-    }
+    if (!sPath.empty() && CheckMapFileName(sPath)) mpFile = pIndex->AddFile(sPath, sSection);
   }
   if (mpFile == nullptr) {
     Error("Entity file not found for object %s\n", cString::To8Char(GetName()).c_str());
@@ -315,7 +315,10 @@ void cEdObjEntity::SetEntityFile(const tString& asPath) {
     return;
   }
   cEdFileIndex* pIndex = pRoot->GetFileIndex();
-  UseEntityFile(pIndex ? pIndex->AddFile(asPath, GetSection()) : nullptr);
+  cEdIndexedFile* pFile = pIndex ? pIndex->AddFile(asPath, GetSection()) : nullptr;
+  // Another name of the file the object has already.
+  if (pFile && pFile == mpFile) return;
+  UseEntityFile(pFile);
   CreateEngineObject();
   if (GetEngineObject()) GetEngineObject()->SetWorldMatrix(GetWorldMatrix());
   SetUserType(pType, false);

@@ -37,13 +37,13 @@ class cTypeRootEntity : public iUserTypeRoot {
   // world's "Entities" index.
   bool Init() override;
   // "Entity" elements by the classes their entity files name; null when the file is not known or
-  // cannot be read.
+  // cannot be read, or when the element's "Filename" is absolute or climbs out with "..".
   iEdObjectType* FindTypeForElement(const cXmlElement* apElement) override;
   iUserTypeNode* CreateTypeNode(cEdUserClass* apClass) override;
 
   // The node of the class the file's "UserDefinedVariables" name ("EntityType", then "." and
-  // "EntitySubType"), followed down to its default leaf; null when the file cannot be read or
-  // its name leaves the resource folders.
+  // "EntitySubType"), followed down to its default leaf; null when the file cannot be read. The
+  // file is looked up by name in the resource folders only.
   iUserTypeNode* GetTypeForEntityFile(const tString& asPath);
 
   cEdEntityLoader* GetLoader() const { return mpLoader.get(); }
