@@ -237,6 +237,8 @@ void cEdSelectorHighlighter::Update(float afTimeStep) {
   (void)afTimeStep;
   if (!mpMode->MouseMovedThisFrame()) return;
   cEdObjectPicker* pPicker = mpMode->GetObjectPicker();
+  // The candidates are tested against the mouse ray as it is now, not as the last pick left it.
+  cEdEditModeSelect::RefreshMouseRay(mpMode->GetMouseViewport());
   pPicker->SetViewport(mpMode->GetMouseViewport());
   pPicker->SetFilter(&mFilter);
   pPicker->SetPickMethod(&mRayMethod);

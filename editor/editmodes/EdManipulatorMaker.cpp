@@ -24,6 +24,7 @@ iEdManipulator* cEdManipulatorMaker::Make(int alKind) {
     case iEdManipulator::eKind_Scale: return new cScaleManipulator("GenericScale", mpMeshManager);
     case iEdManipulator::eKind_LightRadius: return new cLightRadiusManipulator(mpMeshManager);
     case iEdManipulator::eKind_LightBoxSize: return new cLightBoxSizeManipulator(mpMeshManager);
+    case iEdManipulator::eKind_LightMaskBoxSize: return new cLightMaskBoxSizeManipulator(mpMeshManager);
     default: return nullptr;
   }
 }

@@ -3,6 +3,7 @@
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdObjLightMask.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -80,6 +81,38 @@ void cLightBoxSizeManipulator::ApplyCurrentTransform() {
 
 void cLightBoxSizeManipulator::RestoreStartTransform() {
   if (cEdObjBoxLight* pLight = GetBoxLight()) pLight->SetBoxSize(GetStartScale());
+}
+
+// ---- Light mask box size ----
+
+cEdObjLightMaskBox* cLightMaskBoxSizeManipulator::GetMask() const {
+  return dynamic_cast<cEdObjLightMaskBox*>(FirstTarget(GetTargetObject()));
+}
+
+bool cLightMaskBoxSizeManipulator::HasTransformChanged() {
+  cEdObjLightMaskBox* pMask = GetMask();
+  return pMask && !(pMask->GetBoxSize() == GetStartScale());
+}
+
+iEdAction* cLightMaskBoxSizeManipulator::CreateTransformAction() {
+  cEdObjLightMaskBox* pMask = GetMask();
+  return pMask ? pMask->CreateSetPropertyActionVector3f(cTypeLightMaskBox::kPropSize, GetCurrentScale()) : nullptr;
+}
+
+void cLightMaskBoxSizeManipulator::StoreStartTransform() {
+  if (cEdObjLightMaskBox* pMask = GetMask()) SetStartScale(pMask->GetBoxSize());
+}
+
+void cLightMaskBoxSizeManipulator::StoreEndTransform() {
+  if (cEdObjLightMaskBox* pMask = GetMask()) SetReachedScale(pMask->GetBoxSize());
+}
+
+void cLightMaskBoxSizeManipulator::ApplyCurrentTransform() {
+  if (cEdObjLightMaskBox* pMask = GetMask()) pMask->SetBoxSize(GetCurrentScale());
+}
+
+void cLightMaskBoxSizeManipulator::RestoreStartTransform() {
+  if (cEdObjLightMaskBox* pMask = GetMask()) pMask->SetBoxSize(GetStartScale());
 }
 
 }  // namespace vyke

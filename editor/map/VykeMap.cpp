@@ -20,6 +20,7 @@
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectPicker.h"
@@ -70,6 +71,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Light") == nullptr) AddType(new cTypeLight());
   if (GetTypeByName(u"Area") == nullptr) AddType(new cTypeRootArea());
   if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
+  if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);

@@ -516,11 +516,11 @@ TEST_F(VykeMapFileFormatSplit, ASaveLeavesOnlyTheMapsFilesAndASaveOverLeftoversD
     vNames.push_back(entry.path().filename().string());
   }
   std::sort(vNames.begin(), vNames.end());
-  // The map makes the light, area and entity types itself; the lights' track holds the
-  // irradiance sets.
+  // The map makes the light, light-mask, area and entity types itself; the lights' track holds
+  // the irradiance sets.
   EXPECT_EQ(vNames, (std::vector<std::string>{"hall.vkm", "hall.vkm_Area", "hall.vkm_Compound",
                                               "hall.vkm_DetailMeshes", "hall.vkm_Entity", "hall.vkm_Light",
-                                              "hall.vkm_Notes",
+                                              "hall.vkm_LightMask", "hall.vkm_Notes",
                                               "hall.vkm_StaticObjectBatches", "hall.vkm_Terrain", "hall.vks"}));
 }
 

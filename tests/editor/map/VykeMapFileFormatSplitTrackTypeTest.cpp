@@ -119,10 +119,11 @@ class VykeMapTypeTracks : public ::testing::Test {
 TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   std::vector<std::string> vNames;
   for (const auto& pTrack : mpFormat->GetTracks()) vNames.push_back(Narrow(pTrack->GetName()));
-  // The order they are read in: of two objects with one ID, the later one is redirected. "Area"
-  // and "Entity" are the map's own types, made after the fixture's.
+  // The order they are read in: of two objects with one ID, the later one is redirected. "Area",
+  // "Entity" and "LightMask" are the map's own types, made after the fixture's.
   EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObjectBatches", "DetailMeshes",
-                                                "StaticObject", "Light", "Area", "Entity", "Compound"}));
+                                                "StaticObject", "Light", "Area", "Entity", "LightMask",
+                                                "Compound"}));
   auto* pStatic = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
   ASSERT_NE(pStatic, nullptr);
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");
