@@ -105,8 +105,9 @@ class EdObjEntityTest : public cEngineScnWorldFixture {
 
 TEST_F(EdObjEntityTest, EntityFilesAreTypedByTheClassesTheyName) {
   const tString sRoot = cString::To8Char(mpRoot->GetFullName());
+  const tString sOutside = cString::To8Char(mFolder.Path("outside.ent"));
   struct {
-    const char* mpFile;
+    tString msFile;
     tString msType;
   } vCases[] = {
       {"crate.ent", sRoot + ".Gadget.Box"},
@@ -116,9 +117,9 @@ TEST_F(EdObjEntityTest, EntityFilesAreTypedByTheClassesTheyName) {
       {"odd.ent", cString::To8Char(mpRoot->GetDefaultChild()->GetDefaultLeaf()->GetFullName())},
       {"gone.ent", "(none)"},
       // Files are looked up by name in the resource folders alone.
-      {cString::To8Char(mFolder.Path("outside.ent")).c_str(), "(none)"},
+      {sOutside, "(none)"},
   };
-  for (const auto& c : vCases) EXPECT_EQ(TypeOfFile(c.mpFile), c.msType) << c.mpFile;
+  for (const auto& c : vCases) EXPECT_EQ(TypeOfFile(c.msFile), c.msType) << c.msFile;
   // The root names the registry areas share; the nodes use their parent's.
   EXPECT_EQ(mpRoot->GetXmlElementName(), "Entity");
 }
