@@ -237,6 +237,8 @@ void cEdSelectorHighlighter::Update(float afTimeStep) {
   (void)afTimeStep;
   if (!mpMode->MouseMovedThisFrame()) return;
   cEdObjectPicker* pPicker = mpMode->GetObjectPicker();
+  // The candidates are tested against the mouse ray as it is now, not as the last pick left it.
+  cEdEditModeSelect::RefreshMouseRay(mpMode->GetMouseViewport());
   pPicker->SetViewport(mpMode->GetMouseViewport());
   pPicker->SetFilter(&mFilter);
   pPicker->SetPickMethod(&mRayMethod);
@@ -382,8 +384,26 @@ void cEdEditModeSelect::RebuildManipulators() {
     DestroyManipulators();
     if (iEdViewport* pFocused = GetFocusedViewport()) pFocused->SetNeedsRedraw();
     if (pType && !mpSelection->IsLocked()) {
-      // The selection's type holds what every selected type allows.
+      // The selection's type holds what every selected type allows. The common type has the
+      // last word: a generic handle it does not offer goes (lights are never scaled), and its
+      // own kinds come after (the lights' size handles).
       pSelectionType->CreateManipulators(mvManipulators);
+      tEdManipulatorVec vOwn;
+      if (auto* pScnType = dynamic_cast<iEdScnObjType*>(pType)) pScnType->CreateManipulators(vOwn);
+      std::erase_if(mvManipulators, [&vOwn](iEdManipulator* apManipulator) {
+        const bool bOffered = std::any_of(vOwn.begin(), vOwn.end(), [apManipulator](iEdManipulator* apOwn) {
+          return apOwn->GetKind() == apManipulator->GetKind();
+        });
+        if (!bOffered) delete apManipulator;
+        return !bOffered;
+      });
+      for (iEdManipulator* pManipulator : vOwn) {
+        if (pManipulator->GetKind() > iEdManipulator::eKind_Scale) {
+          mvManipulators.push_back(pManipulator);
+        } else {
+          delete pManipulator;
+        }
+      }
       // Only the edit modes' own manipulators can be driven from here.
       std::erase_if(mvManipulators, [](iEdManipulator* apManipulator) {
         if (dynamic_cast<iScnObjManipulator*>(apManipulator)) return false;

@@ -1,5 +1,6 @@
 #include "editor/editmodes/EdManipulatorMaker.h"
 
+#include "editor/editmodes/LightSizeManipulators.h"
 #include "editor/editmodes/RotateManipulator.h"
 #include "editor/editmodes/ScaleManipulator.h"
 #include "editor/editmodes/TranslateManipulator.h"
@@ -21,6 +22,9 @@ iEdManipulator* cEdManipulatorMaker::Make(int alKind) {
     case iEdManipulator::eKind_Translate: return new cTranslateManipulator(mpMeshManager);
     case iEdManipulator::eKind_Rotate: return new cRotateManipulator();
     case iEdManipulator::eKind_Scale: return new cScaleManipulator("GenericScale", mpMeshManager);
+    case iEdManipulator::eKind_LightRadius: return new cLightRadiusManipulator(mpMeshManager);
+    case iEdManipulator::eKind_LightBoxSize: return new cLightBoxSizeManipulator(mpMeshManager);
+    case iEdManipulator::eKind_LightMaskBoxSize: return new cLightMaskBoxSizeManipulator(mpMeshManager);
     default: return nullptr;
   }
 }

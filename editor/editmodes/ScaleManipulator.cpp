@@ -145,19 +145,22 @@ void cUniformScaler::UpdateDrag() {
 
 // ---- The manipulator ----
 
-cScaleManipulator::cScaleManipulator(const tString& asName, cMeshManager* apMeshManager)
-    : iScnObjManipulator(eKind_Scale, asName, "icon_scale.tga"), mpMeshManager(apMeshManager) {}
+cScaleManipulator::cScaleManipulator(const tString& asName, cMeshManager* apMeshManager, int alKind)
+    : iScnObjManipulator(alKind, asName, "icon_scale.tga"), mpMeshManager(apMeshManager) {}
+
+cScaleAxis* cScaleManipulator::NewAxis(const cMatrixf& a_mtxAxis) {
+  iVertexBuffer* pBuffer =
+      mpMeshManager ? mpMeshManager->CreateVertexBufferFromMesh("scale_axis.dae", iVertexBuffer::kAllElementBits, false,
+                                                                eVertexBufferType_BufferObject, eVertexBufferUsage_Static)
+                    : nullptr;
+  return new cScaleAxis(this, a_mtxAxis, pBuffer);
+}
 
 void cScaleManipulator::CreateComponents() {
-  const auto DrawBuffer = [this]() -> iVertexBuffer* {
-    if (mpMeshManager == nullptr) return nullptr;
-    return mpMeshManager->CreateVertexBufferFromMesh("scale_axis.dae", iVertexBuffer::kAllElementBits, false,
-                                                     eVertexBufferType_BufferObject, eVertexBufferUsage_Static);
-  };
   const float kQuarter = cMath::ToRad(90);
-  AddComponent(new cScaleAxis(this, cMath::MatrixRotateZ(-kQuarter), DrawBuffer()));
-  AddComponent(new cScaleAxis(this, cMatrixf_Identity, DrawBuffer()));
-  AddComponent(new cScaleAxis(this, cMath::MatrixRotateX(kQuarter), DrawBuffer()));
+  AddComponent(NewAxis(cMath::MatrixRotateZ(-kQuarter)));
+  AddComponent(NewAxis(cMatrixf_Identity));
+  AddComponent(NewAxis(cMath::MatrixRotateX(kQuarter)));
   AddComponent(new cUniformScaler(this));
 }
 

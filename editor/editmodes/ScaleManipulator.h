@@ -63,7 +63,8 @@ class cScaleManipulator : public iScnObjManipulator {
   static constexpr float kSnapStep = 0.25f;
   static constexpr float kMinScale = 0.001f;
 
-  explicit cScaleManipulator(const tString& asName = "GenericScale", cMeshManager* apMeshManager = nullptr);
+  explicit cScaleManipulator(const tString& asName = "GenericScale", cMeshManager* apMeshManager = nullptr,
+                             int alKind = eKind_Scale);
 
   void CreateComponents() override;
   bool HasTransformChanged() override;
@@ -96,6 +97,11 @@ class cScaleManipulator : public iScnObjManipulator {
   void RestoreStartTransform() override;
   void UpdateGizmoTransform(float afTimeStep) override;
   void OnSetTargetObject(iEdScnObject* apTarget) override;
+  // The axis handle drawn with the manipulator's mesh, for manipulators that lay out their own.
+  cScaleAxis* NewAxis(const cMatrixf& a_mtxAxis);
+  // What a drag started from and has reached, for manipulators that drag another value.
+  void SetStartScale(const cVector3f& avX) { mvStartScale = mvCurrentScale = avX; }
+  void SetReachedScale(const cVector3f& avX) { mvCurrentScale = avX; }
 
  private:
   cMeshManager* mpMeshManager;

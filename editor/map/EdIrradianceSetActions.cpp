@@ -7,6 +7,7 @@
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdTransaction.h"
 
 namespace vyke {
 
@@ -221,6 +222,21 @@ void cEdActionRemoveIrradianceSet::UndoModify() {
     if (auto* pLight = pMain ? dynamic_cast<cEdObjBoxLight*>(pMain->GetObjectByID(lID)) : nullptr) pSet->AddLight(pLight);
   }
   Changed(mpMap);
+}
+
+cEdTransaction* CreateAddLightsAction(cEdIrradianceSet* apSet, const std::vector<cEdObjBoxLight*>& avLights) {
+  if (apSet == nullptr) return nullptr;
+  cVykeMap* pMap = apSet->GetMap();
+  cEdIrradianceSet* pDefault = pMap ? pMap->GetIrradianceSet(0) : nullptr;
+  auto* pTransaction = new cEdTransaction(u"Add lights to IrrSet");
+  for (cEdObjBoxLight* pLight : avLights) {
+    if (pLight == nullptr) continue;
+    pTransaction->AddAction(new cEdActionIrradianceSetAddLight(apSet, pLight));
+    if (pDefault && pDefault != apSet && pDefault->HasLight(pLight)) {
+      pTransaction->AddAction(new cEdActionIrradianceSetRemoveLight(pDefault, pLight));
+    }
+  }
+  return pTransaction;
 }
 
 }  // namespace vyke

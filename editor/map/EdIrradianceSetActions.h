@@ -15,6 +15,7 @@ namespace vyke {
 
 class cEdIrradianceSet;
 class cEdObjBoxLight;
+class cEdTransaction;
 
 class iEdActionIrradianceSetModifier : public iEdMapAction {
  public:
@@ -103,5 +104,9 @@ class cEdActionRemoveIrradianceSet : public iEdMapAction {
   bool mbUseFog, mbUseDepthOfField, mbUseSkybox;
   std::vector<uint32_t> mvLightIDs;
 };
+
+// The undoable step "Add lights to IrrSet", not done yet: each light joins the set and, when the
+// set is not the map's default set (its first), leaves the default set if it is a member there.
+cEdTransaction* CreateAddLightsAction(cEdIrradianceSet* apSet, const std::vector<cEdObjBoxLight*>& avLights);
 
 }  // namespace vyke

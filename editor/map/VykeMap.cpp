@@ -26,7 +26,9 @@
 #include "editor/world/EdObjPrimitive.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjLensFlare.h"
+#include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectPicker.h"
@@ -84,6 +86,8 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Primitive") == nullptr) AddType(new cTypePrimitive());
   if (GetTypeByName(u"ExposureArea") == nullptr) AddType(new cTypeExposureArea());
   if (GetTypeByName(u"LensFlare") == nullptr) AddType(new cTypeLensFlare());
+  if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
+  if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>();
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);

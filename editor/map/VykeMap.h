@@ -86,6 +86,9 @@ class cVykeMap : public iEdScnWorld {
   cEdIrradianceSet* ObtainIrradianceSet(const tString& asName) override { return AddIrradianceSet(asName); }
   // Stamps the lights' entry, so their track is saved with the sets in it.
   void OnIrradianceSetChanged() override;
+  // Every engine box light starts again from no irradiance; then the sets flagged for preview fade
+  // in, in ascending Priority (list order among equals), so the last one a light holds wins.
+  void ApplyIrradianceSets();
   const std::vector<std::unique_ptr<cEdIrradianceSet>>& GetIrradianceSets() const { return mvIrradianceSets; }
 
   // ---- Users ----

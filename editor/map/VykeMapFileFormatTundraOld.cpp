@@ -354,7 +354,9 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       cXmlElement* pElem = pNode->ToElement();
       if (pElem == nullptr) continue;
       const size_t lThisPlace = lPlace++;
-      iEdObjectType* pType = pRoot ? pRoot->FindTypeByElementName(pElem->GetValue()) : nullptr;
+      iEdObjectType* pKind = pRoot ? pRoot->FindTypeByElementName(pElem->GetValue()) : nullptr;
+      // Kinds of user classes (entities, areas) find the class through the element itself.
+      iEdObjectType* pType = pKind ? pRoot->FindTypeForElement(pElem) : nullptr;
       if (pType == nullptr) {
         mKept.Keep(pMain, sName, lThisPlace, pElem);
         continue;

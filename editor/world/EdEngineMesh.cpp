@@ -78,6 +78,12 @@ bool iEngineMesh::Create(const tString& asName) {
   return HasEntity();
 }
 
+void iEngineMesh::AdoptEntity(cMeshEntity* apEntity, cMesh* apMesh) {
+  mpEntity = apEntity;
+  mpMesh = apMesh;
+  if (mpEntity) SetUpMesh();
+}
+
 void iEngineMesh::SetUpMesh() {
   if (mpEntity == nullptr) {
     Error("Engine entity had a NULL MeshEntity during SetUpMesh\n");

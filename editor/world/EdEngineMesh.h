@@ -73,6 +73,8 @@ class iEngineMesh : public iEngineObject {
   // Gives every sub-mesh entity whose sub-mesh has no material the default material, so the
   // mesh is drawn, as the engine draws a mesh whose material is missing.
   void UseDefaultMaterialWhereMissing();
+  // Takes a mesh entity another loader built in the world as this object's, then sets it up.
+  void AdoptEntity(cMeshEntity* apEntity, cMesh* apMesh);
 
  private:
   cWorld* GetEngineWorld() const;

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "editor/world/EdObjLightBox.h"
+#include "engine/graphics/SphericalHarmonicsGenerator.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/World.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlNode.h"
@@ -38,6 +41,32 @@ void CopyChildren(const cXmlElement* apFrom, cXmlElement* apTo) {
 
 cEdIrradianceSet::cEdIrradianceSet(cVykeMap* apMap, const tString& asName, int alID)
     : mpMap(apMap), msName(asName), mlID(alID) {}
+
+void cEdIrradianceSet::StartBuild(cSphericalHarmonicsGenerator* apGenerator, int alQuality,
+                                  const std::vector<cEdObjBoxLight*>& avLights) const {
+  if (apGenerator == nullptr) return;
+  apGenerator->SetLightBoost(mfLightBoost);
+  apGenerator->SetMaxDistance(mfMaxDistance);
+  apGenerator->SetBounceNum(mlBounceNum);
+  apGenerator->SetQuality(alQuality == 3 ? mlQuality : alQuality);
+  apGenerator->SetUseFog(mbUseFog);
+  apGenerator->SetUseDepthOfField(mbUseDepthOfField);
+  apGenerator->SetUseSkybox(mbUseSkybox);
+  std::vector<cLightBox*> vEngineLights;
+  const auto Take = [&vEngineLights](cEdObjBoxLight* apLight) {
+    if (cLightBox* pBox = apLight ? apLight->GetEngineBoxLight() : nullptr) vEngineLights.push_back(pBox);
+  };
+  if (avLights.empty()) {
+    for (cEdObjBoxLight* pLight : msetLights) Take(pLight);
+  } else {
+    for (cEdObjBoxLight* pLight : avLights) Take(pLight);
+  }
+  apGenerator->Start(vEngineLights, msName);
+}
+
+void cEdIrradianceSet::ApplyPreview(cWorld* apWorld) const {
+  if (mbPreview && apWorld) apWorld->FadeInIrradianceSet(msName, 0);
+}
 
 cEdIrradianceSet::~cEdIrradianceSet() {
   const std::set<cEdObjBoxLight*> setLights = msetLights;

@@ -7,13 +7,16 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class cEdObjBoxLight;
+class cSphericalHarmonicsGenerator;
 class cVykeMap;
+class cWorld;
 class cXmlElement;
 
 class cEdIrradianceSet {
@@ -66,6 +69,15 @@ class cEdIrradianceSet {
   // "Production", "Normal" or "Test"; read lower-cased, anything else is normal.
   tString GetQualityText() const;
   static int QualityFromText(const tString& asText);
+
+  // ---- Building and previewing ----
+  // Starts the generator on the set with its settings: quality 3 takes the set's own; the lights
+  // rendered are those given, or every member when none are.
+  void StartBuild(cSphericalHarmonicsGenerator* apGenerator, int alQuality,
+                  const std::vector<cEdObjBoxLight*>& avLights) const;
+  // While Preview is on, the world's box lights that hold the set's coefficients fade to them at
+  // once.
+  void ApplyPreview(cWorld* apWorld) const;
 
   // Appends one "Set" element under the parent.
   void Save(cXmlElement* apParent) const;

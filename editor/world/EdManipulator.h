@@ -11,7 +11,16 @@ namespace vyke {
 
 class iEdManipulator {
  public:
-  enum eKind : int { eKind_Translate = 0, eKind_Rotate = 1, eKind_Scale = 2 };
+  // The size kinds drag a light's radius or box size, or a light mask's box size, with the
+  // scale handles; only the types of those objects ask for them.
+  enum eKind : int {
+    eKind_Translate = 0,
+    eKind_Rotate = 1,
+    eKind_Scale = 2,
+    eKind_LightRadius = 3,
+    eKind_LightBoxSize = 4,
+    eKind_LightMaskBoxSize = 5
+  };
   // Makes the manipulator of that kind; null when it has none.
   using tMaker = iEdManipulator* (*)(int alKind);
 

@@ -8,6 +8,7 @@
 #include "editor/framework/EdUserClass.h"
 #include "editor/framework/EdVar.h"
 #include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdResourcePath.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -24,16 +25,6 @@
 namespace vyke {
 
 namespace {
-
-// A name from a shared map must stay inside the resource folders: no absolute path, no "..".
-bool LeavesResourceFolders(const tString& asFile) {
-  if (asFile.empty()) return false;
-  if (asFile[0] == '/' || asFile[0] == '\\' || (asFile.size() > 1 && asFile[1] == ':')) return true;
-  tStringVec vParts;
-  const tString sSeparators = "/\\";
-  cString::GetStringVec(asFile, vParts, &sSeparators);
-  return std::find(vParts.begin(), vParts.end(), "..") != vParts.end();
-}
 
 bool ReadBool(const tString& asText) { return cString::ToLowerCase(asText) == "true"; }
 
@@ -148,7 +139,7 @@ bool cEdObjArea::GetPropertyString(int alId, tString& asValue) {
 }
 
 void cEdObjArea::SetMesh(const tString& asFile) {
-  if (LeavesResourceFolders(asFile)) {
+  if (EdPathLeavesResourceFolders(asFile)) {
     Error("Guide mesh '%s' of area %s is outside the resource folders; it is not loaded\n", asFile.c_str(),
           cString::To8Char(GetName()).c_str());
     return;

@@ -1,6 +1,7 @@
 #include "editor/world/EdObjLight.h"
 
 #include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
 #include "editor/world/EdObjectContainer.h"
@@ -87,7 +88,9 @@ iLightSubType::iLightSubType(const tWString& asName, const tString& asXmlElement
 
 iEdObjLight::iEdObjLight(iEdObjectData* apData) : iEdScnObject(apData) {}
 
-iEdObjLight::~iEdObjLight() = default;
+iEdObjLight::~iEdObjLight() {
+  if (mpMask) mpMask->RemoveLight(this);
+}
 
 iLight* iEdObjLight::GetEngineLight() const {
   auto* pIcon = dynamic_cast<iIconObjectLight*>(GetEngineObject());
@@ -261,7 +264,6 @@ bool iEdObjLight::GetPropertyUInt(int alId, uint32_t& alValue) {
 }
 
 void iEdObjLight::SetConnectedLightMaskID(uint32_t alID) {
-  if (alID == 0) alID = cTypeLight::kNoMask;
   if (alID != cTypeLight::kNoMask) {
     cEdObjectContainer* pContainer = GetContainer();
     iEdObject* pFound = pContainer ? pContainer->GetObjectByID(alID) : nullptr;
@@ -272,8 +274,23 @@ void iEdObjLight::SetConnectedLightMaskID(uint32_t alID) {
       Warning("Object %u is no light mask; light %s keeps its mask\n", alID, cString::To8Char(GetName()).c_str());
       return;
     }
+    SetConnectedLightMask(dynamic_cast<iEdObjLightMask*>(pFound), true);
+  } else {
+    SetConnectedLightMask(nullptr, true);
   }
   mlConnectedMaskID = alID;
+}
+
+void iEdObjLight::SetConnectedLightMask(iEdObjLightMask* apMask, bool abNotifyOld) {
+  if (mpMask && mpMask != apMask && abNotifyOld) mpMask->RemoveLight(this);
+  mpMask = apMask;
+  if (mpMask) {
+    mpMask->AddLight(this);
+    mlConnectedMaskID = mpMask->GetID();
+  } else {
+    mlConnectedMaskID = cTypeLight::kNoMask;
+  }
+  if (iLight* pLight = GetEngineLight()) pLight->SetMask(mpMask ? mpMask->GetEngineMask() : nullptr);
 }
 
 void iEdObjLight::SetGobo(const tString& asFile) {

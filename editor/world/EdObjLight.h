@@ -16,6 +16,7 @@
 
 namespace vyke {
 
+class iEdObjLightMask;
 class iLight;
 class iTexture;
 
@@ -131,10 +132,15 @@ class iEdObjLight : public iEdScnObject {
   // Hands a changed flicker to the engine light in one call; nothing when nothing changed.
   void ApplyFlicker();
 
-  // The mask is kept as the ID the map gave; 0 and kNoMask both mean none. An ID naming an
-  // object that is not a light mask leaves the connection as it was.
+  // The mask is kept as the ID the map gave; kNoMask alone means none (0 is an ID). An ID naming an
+  // object that is not a light mask leaves the connection as it was; one naming a mask connects
+  // the light to it, and a mask made later finds the light by that ID.
   void SetConnectedLightMaskID(uint32_t alID);
   uint32_t GetConnectedLightMaskID() const { return mlConnectedMaskID; }
+  // Leaves the old mask's list (unless the old mask is going and says not to), joins the new
+  // one's, and gives the engine light the new engine mask; null connects to none.
+  void SetConnectedLightMask(iEdObjLightMask* apMask, bool abNotifyOld);
+  iEdObjLightMask* GetConnectedLightMask() const { return mpMask; }
 
   iLight* GetEngineLight() const;
   float GetRadius() const { return mfRadius; }
@@ -172,6 +178,7 @@ class iEdObjLight : public iEdScnObject {
   bool mbFlickerFade = false;
   float mfOnFadeMin = 0, mfOnFadeMax = 0, mfOffFadeMin = 0, mfOffFadeMax = 0;
   uint32_t mlConnectedMaskID = cTypeLight::kNoMask;
+  iEdObjLightMask* mpMask = nullptr;
   bool mbAffectedBySSAO = true;
   float mfBrightness = 1;
 };

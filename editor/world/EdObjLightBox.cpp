@@ -2,6 +2,7 @@
 
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdManipulator.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"
@@ -31,6 +32,11 @@ void cTypeBoxLight::SetUpDataFromBox(iEdObjectData* apData, const cVector3f& avC
   if (apData == nullptr) return;
   apData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avCentre);
   apData->SetVec3f(kPropSize, avSize);
+}
+
+void cTypeBoxLight::CreateManipulators(tEdManipulatorVec& avList) {
+  iLightSubType::CreateManipulators(avList);
+  AddManipulator(iEdManipulator::Make(iEdManipulator::eKind_LightBoxSize), avList);
 }
 
 iEdObjectData* cTypeBoxLight::CreateTypeSpecificData() { return new cEdObjBoxLightData(this); }

@@ -36,6 +36,8 @@ class cTypeBoxLight : public iLightSubType {
   // The centre and size of a dragged box.
   static void SetUpDataFromBox(iEdObjectData* apData, const cVector3f& avCentre, const cVector3f& avSize);
   iEdObjectData* CreateTypeSpecificData() override;
+  // The base's handles, then the one that drags the light's box size.
+  void CreateManipulators(tEdManipulatorVec& avList) override;
 };
 
 class cEdObjBoxLightData : public iEdObjLightData {

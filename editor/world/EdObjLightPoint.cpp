@@ -1,6 +1,7 @@
 #include "editor/world/EdObjLightPoint.h"
 
 #include "editor/framework/EdLoader.h"
+#include "editor/world/EdManipulator.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"
@@ -18,6 +19,11 @@ void cTypePointLight::SetUpDataFromSphere(iEdObjectData* apData, const cVector3f
   if (apData == nullptr) return;
   apData->SetFloat(cTypeLight::eFloatProp_Radius, afRadius);
   apData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avCentre);
+}
+
+void cTypePointLight::CreateManipulators(tEdManipulatorVec& avList) {
+  iLightSubType::CreateManipulators(avList);
+  AddManipulator(iEdManipulator::Make(iEdManipulator::eKind_LightRadius), avList);
 }
 
 iEdObjectData* cTypePointLight::CreateTypeSpecificData() { return new cEdObjPointLightData(this); }

@@ -13,6 +13,8 @@ class cTypePointLight : public iLightSubType {
   // The radius and centre of a dragged sphere.
   static void SetUpDataFromSphere(iEdObjectData* apData, const cVector3f& avCentre, float afRadius);
   iEdObjectData* CreateTypeSpecificData() override;
+  // The base's handles, then the one that drags the light's radius.
+  void CreateManipulators(tEdManipulatorVec& avList) override;
 };
 
 class cEdObjPointLightData : public iEdObjLightData {

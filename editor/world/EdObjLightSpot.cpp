@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "editor/framework/EdLoader.h"
+#include "editor/world/EdManipulator.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"
@@ -29,6 +30,11 @@ void cTypeSpotLight::SetUpDataFromVector(iEdObjectData* apData, const cVector3f&
   apData->SetFloat(cTypeLight::eFloatProp_Radius, cMath::Vector3Dist(avStart, avEnd));
   apData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avStart);
   apData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, cMath::GetAngleFromPoints3D(avStart, avEnd));
+}
+
+void cTypeSpotLight::CreateManipulators(tEdManipulatorVec& avList) {
+  iLightSubType::CreateManipulators(avList);
+  AddManipulator(iEdManipulator::Make(iEdManipulator::eKind_LightRadius), avList);
 }
 
 iEdObjectData* cTypeSpotLight::CreateTypeSpecificData() { return new cEdObjSpotLightData(this); }

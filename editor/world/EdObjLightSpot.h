@@ -25,6 +25,8 @@ class cTypeSpotLight : public iLightSubType {
   // A light dragged from its position towards the point it shines at: the length is its radius.
   static void SetUpDataFromVector(iEdObjectData* apData, const cVector3f& avStart, const cVector3f& avEnd);
   iEdObjectData* CreateTypeSpecificData() override;
+  // The base's handles, then the one that drags the light's radius.
+  void CreateManipulators(tEdManipulatorVec& avList) override;
 };
 
 class cEdObjSpotLightData : public iEdObjLightData {

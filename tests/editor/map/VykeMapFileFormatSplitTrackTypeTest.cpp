@@ -124,7 +124,7 @@ TEST_F(VykeMapTypeTracks, OneTrackPerTopLevelTypeWithTheCompoundLast) {
   EXPECT_EQ(vNames, (std::vector<std::string>{"Main/Settings", "Terrain", "StaticObjectBatches", "DetailMeshes",
                                                 "StaticObject", "Light", "Area", "Billboard", "ParticleSystem",
                                                 "Decal", "Sound", "FogArea", "Primitive", "ExposureArea",
-                                                "LensFlare", "Compound"}));
+                                                "LensFlare", "Entity", "LightMask", "Compound"}));
   auto* pStatic = dynamic_cast<cVykeMapFileFormatSplitTrackType*>(mpFormat->GetTracks()[4].get());
   ASSERT_NE(pStatic, nullptr);
   EXPECT_EQ(pStatic->GetRootName(), "VYKEMapTrack_StaticObject");

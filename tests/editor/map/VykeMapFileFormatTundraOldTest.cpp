@@ -131,9 +131,10 @@ TEST_F(VykeMapFileFormatTundraOld, SavingWritesTheSectionsInOrderAndTheLevelScri
   cXmlElement* pContents = pData->GetFirstElement("MapContents");
   ASSERT_NE(pContents, nullptr);
   std::vector<std::string> vNames = ChildNames(pContents);
-  // The file indices come first: the scene world indexes static-object meshes, the decals their materials.
-  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_Decals", "FileIndex_StaticObjects", "StaticObjects",
-                                              "Primitives", "Decals",
+  // The file indices come first: the scene world indexes static-object meshes, the decals their
+  // materials, the map entity files.
+  EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_Decals", "FileIndex_Entities", "FileIndex_StaticObjects",
+                                              "StaticObjects", "Primitives", "Decals",
                                               "Entities", "Misc", "StaticObjectCombos", "DetailMeshes",
                                               "Terrain", "EnvParticles"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
@@ -242,6 +243,12 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
     vCrates[1]->SetAttributeString("ID", vCrates[2]->GetAttributeString("ID"));
     pEntities->CreateChildElement("PointLight")->SetAttributeString("ID", "7");
     apContents->GetFirstElement("Misc")->CreateChildElement("Mist")->SetAttributeString("ID", "9");
+    // An entity whose file is gone: the map keeps it as well.
+    cXmlElement* pGhost = pEntities->CreateChildElement("Entity");
+    pGhost->SetAttributeString("ID", "8");
+    pGhost->SetAttributeString("Name", "ghost");
+    pGhost->SetAttributeString("FileIndex", "-1");
+    pGhost->SetAttributeString("Filename", "gone.ent");
   });
   cXmlDocumentTiny edited;
   ASSERT_TRUE(edited.ParseFile(msPath));
@@ -257,7 +264,8 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
   EXPECT_EQ(log.CountContaining("Elements <PointLight> are not objects this editor knows: kept as read"), 1);
   EXPECT_EQ(log.CountContaining("Elements <Chime> are not objects this editor knows: kept as read"), 1);
   EXPECT_EQ(log.CountContaining("Elements <Mist> are not objects this editor knows: kept as read"), 1);
-  EXPECT_EQ(mpFormat->GetKeptElements().GetNum(), 4u);
+  EXPECT_EQ(log.CountContaining("Entity file 'gone.ent' missing"), 1);
+  EXPECT_EQ(mpFormat->GetKeptElements().GetNum(), 5u);
   // The crate read after the chime with its ID gave way.
   const uint32_t lSound = static_cast<uint32_t>(std::stoul(
       pEditedContents->GetFirstElement("Entities")->GetFirstElement("Chime")->GetAttributeString("ID")));
@@ -269,7 +277,7 @@ TEST_F(VykeMapFileFormatTundraOld, ElementsWithoutATypeAreKeptInTheirPlaceWithTh
   cXmlElement* pContents = saved.GetFirstElement("MapData")->GetFirstElement("MapContents");
   cXmlElement* pEntities = pContents->GetFirstElement("Entities");
   EXPECT_EQ(ChildNames(pEntities),
-            (std::vector<std::string>{"PointLight", "Chime", "Crate", "PointLight"}));
+            (std::vector<std::string>{"PointLight", "Chime", "Crate", "PointLight", "Entity"}));
   // The kept ones exactly as the file had them.
   std::vector<cXmlElement*> vKept;
   for (iXmlNode* pNode : pEntities->GetChildren()) {

@@ -17,6 +17,8 @@
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdTransaction.h"
+#include "engine/graphics/SphericalHarmonicsGenerator.h"
 #include "engine/scene/LightBox.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
@@ -222,6 +224,80 @@ TEST_F(VykeMapIrradianceSets, ReadingAndSavingTheSets) {
   auto pBounce = Done(new cEdActionSetIrradianceSetProperty<int>(mpMap->GetIrradianceSet("Quick"), 0, 5));
   ASSERT_NE(pBounce, nullptr);
   EXPECT_NE(pEntry->GetChangeStamp(), lStamp);
+}
+
+TEST_F(VykeMapIrradianceSets, AddingLightsToASetTakesThemOutOfTheDefaultSetAsOneStep) {
+  cEdObjBoxLight* pA = LoadBox("ProbeA", 301, {"Default"});
+  cEdObjBoxLight* pB = LoadBox("ProbeB", 302, {});
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  cEdIrradianceSet* pDefault = mpMap->GetIrradianceSet("Default");
+  cEdIrradianceSet* pCave = mpMap->AddIrradianceSet("Cave");
+  ASSERT_NE(pCave, nullptr);
+
+  std::unique_ptr<iEdAction> pAdd(CreateAddLightsAction(pCave, {pA, pB}));
+  ASSERT_NE(pAdd, nullptr);
+  EXPECT_EQ(pAdd->GetName(), u"Add lights to IrrSet");
+  EXPECT_FALSE(pCave->HasLight(pA)) << "not done yet";
+  ASSERT_TRUE(pAdd->Create());
+  pAdd->Do();
+  EXPECT_TRUE(pCave->HasLight(pA));
+  EXPECT_TRUE(pCave->HasLight(pB));
+  EXPECT_FALSE(pDefault->HasLight(pA));
+  EXPECT_FALSE(pDefault->HasLight(pB));
+  pAdd->Undo();
+  EXPECT_TRUE(pDefault->HasLight(pA));
+  EXPECT_FALSE(pCave->HasLight(pA));
+  EXPECT_FALSE(pCave->HasLight(pB));
+  EXPECT_FALSE(pDefault->HasLight(pB));
+
+  // Into the default set itself: the lights only join.
+  auto pToDefault = Done(CreateAddLightsAction(pDefault, {pB}));
+  ASSERT_NE(pToDefault, nullptr);
+  EXPECT_TRUE(pDefault->HasLight(pB));
+  EXPECT_TRUE(pDefault->HasLight(pA));
+}
+
+TEST_F(VykeMapIrradianceSets, PreviewFadesToTheLastPreviewedSetByPriority) {
+  cEdObjBoxLight* pA = LoadBox("ProbeA", 301, {"Cave", "Attic"});
+  ASSERT_NE(pA, nullptr);
+  cLightBox* pBox = pA->GetEngineBoxLight();
+  ASSERT_NE(pBox, nullptr);
+  cEdIrradianceSet* pCave = mpMap->GetIrradianceSet("Cave");
+  cEdIrradianceSet* pAttic = mpMap->GetIrradianceSet("Attic");
+  ASSERT_NE(pCave, nullptr);
+  ASSERT_NE(pAttic, nullptr);
+  // "Cave" comes first in the list but has the higher priority, so it is applied last.
+  pCave->SetPriority(5);
+  pAttic->SetPriority(1);
+  mpMap->ApplyIrradianceSets();
+  EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "Cave");
+  pCave->SetPreview(false);
+  mpMap->ApplyIrradianceSets();
+  EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "Attic");
+  // Equal priorities keep the list order.
+  pCave->SetPreview(true);
+  pCave->SetPriority(1);
+  mpMap->ApplyIrradianceSets();
+  EXPECT_EQ(pBox->GetCurrentIrradianceSet(), mpMap->GetIrradianceSet(mpMap->GetIrradianceSetNum() - 1)->GetName());
+}
+
+TEST_F(VykeMapIrradianceSets, ABuildRendersTheGivenLightsOrEveryMemberWithTheSetsSettings) {
+  cEdObjBoxLight* pA = LoadBox("ProbeA", 301, {"Cave"});
+  cEdObjBoxLight* pB = LoadBox("ProbeB", 302, {"Cave"});
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  cEdIrradianceSet* pCave = mpMap->GetIrradianceSet("Cave");
+  pCave->SetBounceNum(2);
+  cSphericalHarmonicsGenerator generator(mpEngine->GetScene(), mpEngine->GetGraphics(), 8);
+  generator.SetWorld(mpMap->GetEngineWorld());
+  // Steps: (lights with spherical harmonics × 2 + 1) × bounces.
+  pCave->StartBuild(&generator, 3, {pA});
+  EXPECT_EQ(generator.GetProgressTotal(), 6);
+  generator.Reset();
+  pCave->StartBuild(&generator, 3, {});
+  EXPECT_EQ(generator.GetProgressTotal(), 10);
+  generator.Reset();
 }
 
 }  // namespace

@@ -117,15 +117,15 @@ TEST_F(EdObjLightTest, SavedAttributes) {
   EXPECT_EQ(pOut->GetAttributeString("ConnectedLightMaskID", "?"), "4294967295");
   EXPECT_EQ(pOut->GetAttributeString("ShadowResolution", "?"), "High");
 
-  // 0, the old "no mask", reads as none too; an ID of an object that is not a mask changes
-  // nothing, and a mask this editor keeps as read keeps its ID.
+  // Only 4294967295 is "no mask": 0 is an ID like any other. An ID of an object that is not a
+  // mask changes nothing, and a mask this editor keeps as read keeps its ID.
   struct cMaskCase {
     uint32_t mlSet;
     uint32_t mlRead;
   };
   iEdObjLight* pPoint = Load(NewElement("PointLight", "Lamp", 11));
   ASSERT_NE(pPoint, nullptr);
-  for (const cMaskCase& c : {cMaskCase{0, cTypeLight::kNoMask}, cMaskCase{700, 700}, cMaskCase{12, 700},
+  for (const cMaskCase& c : {cMaskCase{0, 0}, cMaskCase{700, 700}, cMaskCase{12, 700},
                              cMaskCase{cTypeLight::kNoMask, cTypeLight::kNoMask}}) {
     pPoint->SetPropertyUInt(cTypeLight::eUIntProp_ConnectedLightMaskID, c.mlSet);
     uint32_t lRead = 0;
