@@ -261,7 +261,262 @@ TEST_F(VykeMapFileFormatSplit, LoadTable) {
        "ERROR: No shared ID found in " + Narrow(msMain) + ", batch might be incoherent\n"},
       // Revisions 5 and 12: by number 5 is the base, though "r12" lists first by name.
       {"conflict merges",
-       {{sMain, "  // The map makes the types of its object kinds itself; the lights' track holds the irradiance sets.
+       {{sMain, "<<<<<<< .mine"}, {sMain + ".mine", Main("mine@box")}, {sMain + ".r12", Main("head@box")},
+        {sMain + ".r5", Main("base@box")}},
+       true, ""},
+      {"third revision",
+       {{sMain, "<<<<<<< .mine"}, {sMain + ".mine", Main("mine@box")}, {sMain + ".r12", Main("head@box")},
+        {sMain + ".r5", Main("base@box")}, {sMain + ".r9", Main("other@box")}},
+       false, ""},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpFormat->Save(msMain));
+    for (const auto& [sPath, sText] : c.mvWrite) {
+      if (sText.empty()) {
+        cSystem::RemoveFile(mFolder.Path(sPath));
+      } else {
+        mFolder.Write(sPath, sText);
+      }
+    }
+    test::cLogCapture log;
+    EXPECT_EQ(mpFormat->Load(msMain), c.mbLoads);
+    if (!c.msLine.empty()) {
+      EXPECT_EQ(log.CountContaining(c.msLine), 1);
+    }
+    // Conflict copies go whatever the merge gave, three revisions included.
+    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) {
+      EXPECT_FALSE(cSystem::FileExists(mFolder.Path(sMain + sRev))) << sRev;
+    }
+  }
+}
+
+TEST_F(VykeMapFileFormatSplit, AMergedConflictTakesTheHeadRevisionsUsersAndIsWrittenNext) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  auto Main = [&](const std::string& asUser) {
+    return "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\"><RegisteredUsers><User ID=\"" + asUser +
+           "\" RegistrationTimestamp=\"7\" /></RegisteredUsers></VYKEMap>";
+  };
+  mFolder.Write("levels/hall.vkm", "<<<<<<< .mine");
+  mFolder.Write("levels/hall.vkm.mine", Main("mine@box"));
+  mFolder.Write("levels/hall.vkm.r12", Main("head@box"));
+  mFolder.Write("levels/hall.vkm.r5", Main("base@box"));
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  std::vector<tWString> vNames;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
+  EXPECT_EQ(std::find(vNames.begin(), vNames.end(), u"base@box"), vNames.end());
+  EXPECT_TRUE(mpMap->IsModified());
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mpFormat->PostSave();
+  EXPECT_FALSE(mpMap->IsModified());
+  EXPECT_EQ(Parse(msMain)->GetValue(), "VYKEMap");
+}
+
+// A track file of an earlier map of the same name may hold someone's work: it is kept aside
+// under a name of its own each time, and the track is written anew at the next save.
+TEST_F(VykeMapFileFormatSplit, ALeftoverTrackIsMovedAsideUnderAFreeNameAndWrittenAtTheNextSave) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  for (const char* sAside : {"levels/hall.vkm_Notes.leftover-1", "levels/hall.vkm_Notes.leftover-2"}) {
+    SCOPED_TRACE(sAside);
+    const std::string sOlder = std::string("<VYKEMapTrack_Notes ID=\"older\" Version=\"1.00\"><Note At=\"") + sAside +
+                               "\" /></VYKEMapTrack_Notes>";
+    mFolder.Write("levels/hall.vkm_Notes", sOlder);
+    ASSERT_TRUE(mpFormat->Load(msMain));
+    EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes"));
+    EXPECT_EQ(ReadBytes(mFolder.Path(sAside)), sOlder);
+    ASSERT_TRUE(mpFormat->Save(msMain));
+    EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("ID"), mpFormat->GetSharedID());
+    EXPECT_TRUE(mpFormat->Load(msMain));
+  }
+}
+
+TEST_F(VykeMapFileFormatSplit, AFailedWriteLeavesTheSavedMapAsItWas) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mpNotes->mbChanged = true;
+  const tString sBefore = Narrow(msMain);
+  // A folder where the notes track's staged copy would go makes its write fail.
+  mFolder.MakeFolder("levels/hall.vkm_Notes.saving/x");
+  mpFormat->ClearSharedState();
+  EXPECT_FALSE(mpFormat->Save(msMain));
+  // Both files still carry the old ID; nothing half-written stays behind.
+  mpFormat->SetSharedID("");
+  EXPECT_TRUE(mpFormat->Load(msMain));
+  EXPECT_FALSE(cSystem::FileExists(msMain + u".saving"));
+}
+
+// ---- Saves cut short ----
+
+bool LeftBeside(const tWString& asMain, const tWString& asExtra) { return cSystem::FileExists(asMain + asExtra); }
+
+// A save whose notes track cannot be moved in (a folder stands where it goes) has committed
+// and stops half moved in; the shared IDs of the map before and of the cut save.
+std::pair<tString, tString> CommitAndStopBeforeTheNotes(cVykeMapFileFormatSplit* apFormat, cNotesTrack* apNotes,
+                                                        test::cTempFolder& aFolder, const tWString& asMain) {
+  EXPECT_TRUE(apFormat->Save(asMain));
+  const tString sOld = apFormat->GetSharedID();
+  cSystem::RemoveFile(asMain + u"_Notes");
+  aFolder.MakeFolder("levels/hall.vkm_Notes");
+  apFormat->ClearSharedState();
+  // Every track is written (the users count as changed) under an ID of its own.
+  apFormat->SetSharedID("second save");
+  apNotes->mbChanged = true;
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(apFormat->Save(asMain));
+    EXPECT_EQ(log.CountContaining("Could not replace"), 1);
+  }
+  const tString sNew = apFormat->GetSharedID();
+  EXPECT_NE(sOld, sNew);
+  // The main file is the new one already, the notes are still staged.
+  cXmlDocumentTiny main;
+  EXPECT_TRUE(main.ParseFile(asMain));
+  EXPECT_EQ(main.GetAttributeString("ID", ""), sNew);
+  EXPECT_TRUE(cSystem::FileExists(asMain + u"_Notes.saving"));
+  std::filesystem::remove(cSystem::ToSystemPath(asMain + u"_Notes"));
+  return {sOld, sNew};
+}
+
+TEST_F(VykeMapFileFormatSplit, TheNextLoadFinishesACommittedSaveAndEveryTrackIsTheNewOne) {
+  const auto [sOld, sNew] = CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+  mpFormat->SetSharedID("");
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_EQ(mpFormat->GetSharedID(), sNew);
+  for (const tWString& sTrack : {msMain, msMain + u"_Terrain", msMain + u"_Notes"}) {
+    EXPECT_EQ(Parse(sTrack)->GetAttributeString("ID", ""), sNew) << Narrow(sTrack);
+  }
+  EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+  EXPECT_FALSE(LeftBeside(msMain, u"_Notes.saving"));
+}
+
+// A committed save cut short, whose files then changed: moving in what the record lists would
+// lose what came since, so the open moves the record and its staged files aside, says so, and
+// the map opens from its files as they are; later opens and saves go on as usual.
+TEST_F(VykeMapFileFormatSplit, ACommitRecordWhoseFilesChangedSinceIsMovedAsideAndTheMapOpensAsItIs) {
+  struct sCase {
+    const char* mpName;
+    // Changes the files after the cut; the shared ID of the cut save.
+    std::function<void(test::cTempFolder&, const tWString&, const tString&)> mChange;
+    int mlNotes;  // notes the open reads
+    bool mbStagedLeft;  // the notes were still staged
+  };
+  const sCase vCases[] = {
+      {"an update brought the file a staged one was to replace",
+       [](test::cTempFolder& aFolder, const tWString&, const tString& asID) {
+         aFolder.Write("levels/hall.vkm_Notes",
+                       "<VYKEMapTrack_Notes ID=\"" + asID + "\" Version=\"1.00\"><Note /><Note /></VYKEMapTrack_Notes>");
+       },
+       2, true},
+      {"a file moved in was replaced by a copy",
+       [](test::cTempFolder& aFolder, const tWString& asMain, const tString&) {
+         std::filesystem::rename(cSystem::ToSystemPath(asMain + u"_Notes.saving"),
+                                 cSystem::ToSystemPath(asMain + u"_Notes"));
+         const std::string sMain = ReadBytes(asMain);
+         aFolder.Write("levels/hall.vkm", sMain.substr(0, sMain.rfind("</VYKEMap>")) + "<Copied /></VYKEMap>\n");
+       },
+       1, false},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    std::filesystem::remove_all(cSystem::ToSystemPath(mFolder.Path("levels")));
+    mFolder.MakeFolder("levels");
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    const auto [sOld, sNew] = CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+    ASSERT_TRUE(LeftBeside(msMain, u".commit"));
+    const std::string sRecord = ReadBytes(msMain + u".commit");
+    const std::string sStaged = ReadBytes(msMain + u"_Notes.saving");
+    ASSERT_FALSE(sStaged.empty());
+    c.mChange(mFolder, msMain, sNew);
+    const std::string sNotes = ReadBytes(msMain + u"_Notes");
+    {
+      test::cLogCapture log;
+      ASSERT_TRUE(mpMap->Load(msMain));
+      const tWString sAside = msMain + u".commit.leftover-1";
+      EXPECT_EQ(log.CountContaining("ERROR: Commit record " + Narrow(msMain) + ".commit does not match the files of " +
+                                    Narrow(msMain) + ", moved aside as " + Narrow(sAside)),
+                1);
+      EXPECT_EQ(log.CountContaining("Warning: The files of " + Narrow(msMain) + " changed after a save of it was cut short"),
+                1);
+      EXPECT_EQ(log.CountContaining("moved aside as " + Narrow(sAside) + "; the map opens from its files as they are."), 1);
+      EXPECT_EQ(ReadBytes(sAside), sRecord);
+    }
+    EXPECT_EQ(mpNotes->mlRead, c.mlNotes);
+    EXPECT_EQ(mpFormat->GetSharedID(), sNew);
+    // Nothing was moved over what came since, and nothing of the cut save is lost.
+    EXPECT_EQ(ReadBytes(msMain + u"_Notes"), sNotes);
+    EXPECT_EQ(ReadBytes(msMain + u"_Notes.saving.leftover-1"), c.mbStagedLeft ? sStaged : "");
+    EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+    EXPECT_FALSE(LeftBeside(msMain, u"_Notes.saving"));
+
+    mpNotes->mbChanged = true;
+    EXPECT_TRUE(mpFormat->Save(msMain));
+    test::cLogCapture log;
+    EXPECT_TRUE(mpMap->Load(msMain));
+    EXPECT_EQ(log.CountContaining("Warning:"), 0);
+    EXPECT_EQ(mpNotes->mlRead, 1);
+  }
+}
+
+// A save that meets such a record before any open moves it aside the same way and saves.
+TEST_F(VykeMapFileFormatSplit, ASaveMeetingACommitRecordWhoseFilesChangedMovesItAsideAndSaves) {
+  const auto [sOld, sNew] = CommitAndStopBeforeTheNotes(mpFormat, mpNotes, mFolder, msMain);
+  mFolder.Write("levels/hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + sNew + "\" Version=\"1.00\" />");
+  test::cLogCapture log;
+  EXPECT_TRUE(mpFormat->Save(msMain));
+  EXPECT_EQ(log.CountContaining("ERROR: Commit record " + Narrow(msMain) + ".commit does not match"), 1);
+  EXPECT_TRUE(LeftBeside(msMain, u".commit.leftover-1"));
+  EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+  mpFormat->SetSharedID("");
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_EQ(mpNotes->mlRead, 1);
+}
+
+// Without a whole record nothing was committed: the staged files go and the map is the old one.
+TEST_F(VykeMapFileFormatSplit, StagedFilesOfASaveThatNeverCommittedAreDroppedAtLoad) {
+  struct sCase {
+    const char* mpName;
+    const char* mpRecord;  // null: no record
+  };
+  const sCase vCases[] = {
+      {"no record", nullptr},
+      {"record not XML", "<VYKEMapCommit ID=\"x\"><File Name="},
+      {"record naming a file of another map",
+       "<VYKEMapCommit ID=\"x\"><File Name=\"../elsewhere.vkm\" Staged=\"hall.vkm.saving\" Size=\"1\" CRC=\"1\" />"
+       "</VYKEMapCommit>"},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    mpFormat->ClearSharedState();
+    ASSERT_TRUE(mpFormat->Save(msMain));
+    const tString sID = mpFormat->GetSharedID();
+    const std::vector<std::string> vOurs = {"hall.vkm.saving", "hall.vkm_Notes.saving", "hall.vkm_Notes.saving_test",
+                                            "hall.vkm_Terrain_heightmap.dds.saving", "hall.vkm.commit_test"};
+    for (const std::string& sName : vOurs) mFolder.Write("levels/" + sName, "<VYKEMap ID=\"other\" Version=\"1.00\"/>");
+    mFolder.Write("levels/hallway.vkm.saving", "another map's");
+    if (c.mpRecord) mFolder.Write("levels/hall.vkm.commit", c.mpRecord);
+    mpFormat->SetSharedID("");
+    ASSERT_TRUE(mpFormat->Load(msMain));
+    EXPECT_EQ(mpFormat->GetSharedID(), sID);
+    for (const std::string& sName : vOurs) EXPECT_FALSE(cSystem::FileExists(mFolder.Path("levels/" + sName))) << sName;
+    EXPECT_FALSE(LeftBeside(msMain, u".commit"));
+    EXPECT_TRUE(cSystem::FileExists(mFolder.Path("levels/hallway.vkm.saving")));
+  }
+}
+
+TEST_F(VykeMapFileFormatSplit, ASaveLeavesOnlyTheMapsFilesAndASaveOverLeftoversDropsThem) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  mFolder.Write("levels/hall.vkm_Notes.saving", "cut short");
+  mpNotes->mbChanged = true;
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  std::vector<std::string> vNames;
+  for (const auto& entry : std::filesystem::directory_iterator(cSystem::ToSystemPath(mFolder.Path("levels")))) {
+    vNames.push_back(entry.path().filename().string());
+  }
+  std::sort(vNames.begin(), vNames.end());
+  // The map makes the types of its object kinds itself; the lights' track holds the irradiance sets.
   EXPECT_EQ(vNames, (std::vector<std::string>{
                         "hall.vkm", "hall.vkm_Area", "hall.vkm_Billboard", "hall.vkm_Compound", "hall.vkm_Decal",
                         "hall.vkm_DetailMeshes", "hall.vkm_Entity", "hall.vkm_ExposureArea", "hall.vkm_FogArea",
