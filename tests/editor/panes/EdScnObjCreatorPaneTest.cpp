@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "editor/editmodes/EdEditModeObjectCreator.h"
@@ -23,6 +25,7 @@
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdSurfacePicker.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
@@ -111,6 +114,15 @@ class cTestCreatorMode : public iEdEditModeScnObjCreator {
     return pType;
   }
   iEdWindow* CreateWindow() override { return mpPane = new cTestCreatorPane(this, mbShortcutFirst); }
+  // Lamps, and their first sub-type refused, are surfaces to place on.
+  void OnPreCreateLayoutInit() override {
+    iEdEditModeScnObjCreator::OnPreCreateLayoutInit();
+    cEdSurfacePicker* pPicker = GetSurfacePicker();
+    pPicker->AddSurfaceType(GetType());
+    std::map<iEdObjectType*, bool> mapTypes = pPicker->GetSurfaceTypes();
+    mapTypes[GetType()->GetChildType(0)] = false;
+    pPicker->SetSurfaceTypes(mapTypes);
+  }
   void OnSelectedTypeChange(int alIndex) override { mvTypeChanges.push_back(alIndex); }
   bool mbShortcutFirst;
   cTestCreatorPane* mpPane = nullptr;
@@ -275,6 +287,36 @@ TEST_F(EdScnObjCreatorPaneTest, OnASurfaceWithNothingUnderTheMouseTheLastPositio
   cLamp* pSecond = Lamp(u"SpotLamp_2");
   ASSERT_NE(pSecond, nullptr);
   ExpectNear(pSecond->GetTranslation(), cVector3f(1, 2, 0));
+}
+
+TEST_F(EdScnObjCreatorPaneTest, TheSurfaceButtonsFollowTheCheckBoxAndSetTheSharedSurfaceFilter) {
+  cEdSurfacePicker* pPicker = mpEditor->mpScnWorld->GetSurfacePicker();
+  const std::map<iEdObjectType*, bool> mapStart = pPicker->GetSurfaceTypes();
+  ASSERT_EQ(mapStart.size(), 2u);
+  cWidgetButton* pTerrain = Pane()->GetTerrainButton();
+  const auto& vButtons = Pane()->GetSurfaceTypeButtons();
+  ASSERT_EQ(vButtons.size(), 2u);
+  const float fCheckWidth = Pane()->GetCreateOnSurfaceInput()->GetHandle()->GetSize().x;
+  EXPECT_EQ(pTerrain->GetLocalPosition(), cVector3f(fCheckWidth + 5, 0, 0.1f));
+  EXPECT_EQ(pTerrain->GetText(), u"Te");
+  EXPECT_TRUE(pTerrain->IsPressed());
+  // One button per surface type in the filter's order: two letters, the full name as tool tip,
+  // pressed where the filter takes the type.
+  size_t i = 0;
+  for (const auto& [pType, bAccepted] : mapStart) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(vButtons[i]->GetSize(), cVector2f(12, 12));
+    EXPECT_FLOAT_EQ(vButtons[i]->GetLocalPosition().x, fCheckWidth + 5 + 14 * static_cast<float>(i + 1));
+    EXPECT_EQ(vButtons[i]->GetText(), pType->GetName().substr(0, 2));
+    EXPECT_EQ(vButtons[i]->IsPressed(), bAccepted);
+    ++i;
+  }
+  ClickWidget(pTerrain);
+  EXPECT_FALSE(pPicker->GetIncludeTerrain());
+  ClickWidget(vButtons[0]);
+  const bool bFirstWas = mapStart.begin()->second;
+  EXPECT_EQ(pPicker->GetSurfaceTypes().at(mapStart.begin()->first), !bFirstWas);
+  EXPECT_EQ(pPicker->GetSurfaceTypes().at(std::next(mapStart.begin())->first), std::next(mapStart.begin())->second);
 }
 
 TEST_F(EdScnObjCreatorPaneTest, RandomRotationGivesEachObjectANewYawWithinTheRange) {
