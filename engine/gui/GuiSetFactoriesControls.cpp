@@ -9,6 +9,7 @@
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetTreeView.h"
 
 namespace vyke {
 
@@ -47,6 +48,16 @@ cWidgetListBox* cGuiSet::CreateWidgetListBox(const cVector3f& avLocalPos, const 
   pListBox->SetSize(avSize);
   pListBox->SetName(asName);
   return pListBox;
+}
+
+cWidgetTreeView* cGuiSet::CreateWidgetTreeView(const cVector3f& avLocalPos, const cVector2f& avSize, iWidget* apParent,
+                                               const tString& asName) {
+  auto* pTree = new cWidgetTreeView(this, mpSkin);
+  AddWidget(pTree, apParent);
+  pTree->SetPosition(avLocalPos);
+  pTree->SetSize(avSize);
+  pTree->SetName(asName);
+  return pTree;
 }
 
 cWidgetMultiPropertyListBox* cGuiSet::CreateWidgetMultiPropertyListBox(const cVector3f& avLocalPos,
