@@ -17,6 +17,11 @@ bool cEdWidgetThumbnailCreatorIndexMesh::BuildThumbnail(cEdWidgetThumbnailItem* 
   auto* pEntry = static_cast<iEdObjectBrowserEntry*>(apItem->GetUserData());
   if (mpIndex == nullptr || pEntry == nullptr) return false;
   mpIndex->Lock();
+  // An entry the background refresh released keeps its hourglass until the window rebuilds.
+  if (pEntry->GetFile() == nullptr) {
+    mpIndex->Unlock();
+    return true;
+  }
   const eEdObjectBrowserFileStatus status = pEntry->GetStatus();
   if (status == eEdObjectBrowserFileStatus_New || status == eEdObjectBrowserFileStatus_Outdated) pEntry->UpdateInfo();
   const eEdObjectBrowserFileStatus now = pEntry->GetStatus();
