@@ -85,11 +85,11 @@ void cEdWindowObjectBrowser::OnPostCreateLayoutInit() {
 }
 
 void cEdWindowObjectBrowser::Refresh() {
+  // One hold of the (recursive) lock from the rebuild to the deletion: a refresh running on
+  // another thread in between could release entries the new thumbnails point at.
+  cIndexLock lock(mpIndex.get());
   RebuildCategoryTree();
-  if (mpIndex) {
-    cIndexLock lock(mpIndex.get());
-    mpIndex->DeleteReleasedEntries();
-  }
+  if (mpIndex) mpIndex->DeleteReleasedEntries();
 }
 
 // ---- The category tree ----
@@ -159,10 +159,24 @@ void cEdWindowObjectBrowser::OnCategoryChange() {
   mvFilterLevels.emplace_back();
   {
     cIndexLock lock(mpIndex.get());
-    if (auto* pDir = static_cast<cEdVirtualDirectory*>(pSelected->GetUserData())) FillLevelZero(pDir, mvFilterLevels[0]);
+    if (cEdVirtualDirectory* pDir = FindFolder(pSelected)) FillLevelZero(pDir, mvFilterLevels[0]);
   }
   ApplyFilter();
   if (!mvFilterLevels.back().empty()) ShowThumbnails();
+}
+
+cEdVirtualDirectory* cEdWindowObjectBrowser::FindFolder(cWidgetTreeItem* apItem) const {
+  // Looked up by name from the root: a background refresh may have deleted the folder an item
+  // pointed at since the tree was last brought in step.
+  cEdVirtualDirectory* pDir = mpIndex ? mpIndex->GetRootDir() : nullptr;
+  tWStringVec vPath;
+  for (cWidgetTreeItem* p = apItem; p && p->GetParent(); p = p->GetParent()) vPath.insert(vPath.begin(), p->GetText());
+  for (const tWString& sName : vPath) {
+    if (pDir == nullptr) return nullptr;
+    auto it = pDir->GetSubDirs().find(sName);
+    pDir = it == pDir->GetSubDirs().end() ? nullptr : it->second;
+  }
+  return pDir;
 }
 
 void cEdWindowObjectBrowser::FillLevelZero(cEdVirtualDirectory* apDir, tEntryVec& avLevel) {

@@ -61,6 +61,8 @@ class cEdWindowObjectBrowser : public iEdScnObjCreatorPane {
   void RebuildCategoryTree();
   void SyncTreeItem(cWidgetTreeItem* apItem, cEdVirtualDirectory* apDir);
   void OnCategoryChange();
+  // Under the index's lock: the item's folder, found by the names on its path below "All".
+  cEdVirtualDirectory* FindFolder(cWidgetTreeItem* apItem) const;
   // Under the index's lock.
   void FillLevelZero(cEdVirtualDirectory* apDir, tEntryVec& avLevel);
   void ApplyFilter();

@@ -23,59 +23,13 @@
 #include "engine/scene/Entity3D.h"
 #include "engine/scene/World.h"
 #include "engine/system/String.h"
+#include "tests/editor/browser/BrowserWindowTestSupport.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 namespace {
-
-class cMeshEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cMeshCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cMeshEntry(apFile); }
-};
-
-class cTestIndex : public iEdObjectBrowserIndex {
- public:
-  cTestIndex(iEditor* apEditor, const tWStringVec& avRoots)
-      : iEdObjectBrowserIndex(apEditor, u"TestObjects", u"dae", avRoots, new cMeshCreator()) {}
-};
-
-class cTestBrowser : public cEdWindowObjectBrowser {
- public:
-  using cEdWindowObjectBrowser::cEdWindowObjectBrowser;
-  void OnCreateLayout() override {
-    SetPosition(cVector3f(805, 0, 5));
-    SetSize(cVector2f(215, 570));
-    cEdWindowObjectBrowser::OnCreateLayout();
-  }
-  iEdObjectBrowserIndex* CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) override {
-    return new cTestIndex(apEditor, avRootDirs);
-  }
-};
-
-class cCrateType : public iEdScnObjType {
- public:
-  cCrateType() : iEdScnObjType(u"Crate", "Crate") {}
-  iEdObjectData* CreateTypeSpecificData() override { return nullptr; }
-};
-
-class cBrowserMode : public iEdEditModeScnObjCreator {
- public:
-  cBrowserMode(iEditor* apEditor, const tWStringVec& avRoots)
-      : iEdEditModeScnObjCreator(apEditor, u"Test Objects"), mvRoots(avRoots) {}
-  iEdObjectType* CreateType() override { return new cCrateType(); }
-  iEdWindow* CreateWindow() override { return mpBrowser = new cTestBrowser(this, mvRoots); }
-  tWStringVec mvRoots;
-  cTestBrowser* mpBrowser = nullptr;
-};
 
 std::string Cube() {
   return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + DaeCubeGeometry("cube") +
