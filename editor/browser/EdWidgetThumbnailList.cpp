@@ -98,6 +98,11 @@ cEdWidgetThumbnailList::~cEdWidgetThumbnailList() {
   }
   mpCreator->Flush();
   mpCreator.reset();
+  // Their callbacks lead back to this list: they go with it, unless the set is going anyway.
+  if (!mpSet->IsDestroyingAll()) {
+    if (mpSet->IsValidWidget(mpFrame)) mpSet->DestroyWidget(mpFrame, true);
+    if (mpSet->IsValidWidget(mpListBox)) mpSet->DestroyWidget(mpListBox, true);
+  }
 }
 
 cEdWidgetThumbnailItem* cEdWidgetThumbnailList::AddThumbnail(const tWString& asName) {

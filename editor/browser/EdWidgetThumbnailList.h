@@ -5,8 +5,9 @@
 // wheel swaps the two). It highlights one selected item and reports selection changes through the
 // frame's eGuiMessage_ButtonPressed. Pictures are made lazily: a cell shows grey until it is first
 // drawn, is then queued with the list's thumbnail creator and shows an hourglass, and the creator
-// builds one queued picture per GUI update (red when it failed). The frame and list box belong to
-// the GUI set; the list owns its items, its three pictures and its creator. Main thread only.
+// builds one queued picture per GUI update (red when it failed). The frame and list box are the
+// GUI set's widgets, destroyed with the list since their callbacks lead to it; the list owns its
+// items, its three pictures and its creator. Main thread only.
 
 #include <list>
 #include <memory>

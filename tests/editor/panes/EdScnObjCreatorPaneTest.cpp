@@ -240,11 +240,11 @@ TEST_F(EdScnObjCreatorPaneTest, ClicksCreateNumberedObjectsOnTheGridAsUndoableSt
   EXPECT_EQ(LastStep(), u"Create object: SpotLamp_1");
   ExpectNear(pFirst->GetTranslation(), cVector3f(1, 2, 0));
 
-  TypeInto(Pane()->GetBaseNameInput()->GetTextBox(), "Post");
-  EXPECT_EQ(mpMode->GetBaseName(), u"Post");
+  TypeInto(Pane()->GetBaseNameInput()->GetTextBox(), "Lamp");
+  EXPECT_EQ(mpMode->GetBaseName(), u"Lamp");
   ClickAt(cVector3f(-2, 1, 0));
   ClickAt(cVector3f(3, -1, 0));
-  for (auto [sName, vPos] : {std::pair{u"Post_1", cVector3f(-2, 1, 0)}, std::pair{u"Post_2", cVector3f(3, -1, 0)}}) {
+  for (auto [sName, vPos] : {std::pair{u"Lamp_1", cVector3f(-2, 1, 0)}, std::pair{u"Lamp_2", cVector3f(3, -1, 0)}}) {
     SCOPED_TRACE(cString::To8Char(sName));
     cLamp* pLamp = Lamp(sName);
     ASSERT_NE(pLamp, nullptr);
@@ -253,13 +253,13 @@ TEST_F(EdScnObjCreatorPaneTest, ClicksCreateNumberedObjectsOnTheGridAsUndoableSt
     ExpectNear(pLamp->GetScale(), cVector3f(1, 1, 1));
     ExpectNear(pLamp->GetRotation(), cVector3f(0, 0, 0));
   }
-  EXPECT_EQ(LastStep(), u"Create object: Post_2");
+  EXPECT_EQ(LastStep(), u"Create object: Lamp_2");
   EXPECT_EQ(Steps(), 3u);
   // The new object is not selected, and the window had its word on each.
   EXPECT_EQ(Pane()->mlSetUps, 3);
   EXPECT_FALSE(mpMode->IsPressed());
   mpEditor->GetActionHandler()->Undo();
-  EXPECT_EQ(Lamp(u"Post_2"), nullptr);
+  EXPECT_EQ(Lamp(u"Lamp_2"), nullptr);
 }
 
 TEST_F(EdScnObjCreatorPaneTest, NothingIsCreatedWhenTheWindowRefusesOrTheEntryIsLocked) {
