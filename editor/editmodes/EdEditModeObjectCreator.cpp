@@ -221,7 +221,9 @@ void iEdEditModeScnObjCreator::DrawActive(const cEdViewportDrawData* apData, int
   if (auto* pViewport = dynamic_cast<iEdViewport*>(apData->mpViewport)) pViewport->QueueDrawHelpers(this);
 }
 
-void iEdEditModeScnObjCreator::DrawHelpers(const cEdViewportDrawData* apData) {
+void iEdEditModeScnObjCreator::DrawHelpers(const cEdViewportDrawData* apData) { OnDraw(apData); }
+
+void iEdEditModeScnObjCreator::OnDraw(const cEdViewportDrawData* apData) {
   if (apData == nullptr || apData->mpFunctions == nullptr) return;
   cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
   pFunctions->SetMatrix(nullptr);

@@ -113,6 +113,9 @@ class iEdEditModeScnObjCreator : public iEdEditModeObjectCreator {
   void OnViewportMouseUp(const cEdViewportClick* apClick) override;
   void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
   void DrawHelpers(const cEdViewportDrawData* apData) override;
+  // In the main stage: a sphere of radius 0.1 at the placement point, green while pressed and red
+  // otherwise, the surface picker's state when placing on surfaces, then DrawObjectPreview.
+  void OnDraw(const cEdViewportDrawData* apData) override;
 
  protected:
   // The focused viewport's mouse position on its grid plane; false without a viewport.

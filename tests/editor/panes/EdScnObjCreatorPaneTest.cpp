@@ -262,6 +262,34 @@ TEST_F(EdScnObjCreatorPaneTest, ClicksCreateNumberedObjectsOnTheGridAsUndoableSt
   EXPECT_EQ(Lamp(u"Lamp_2"), nullptr);
 }
 
+TEST_F(EdScnObjCreatorPaneTest, ThePreviewSphereIsRedAndGreenWhilePressed) {
+  // In the front view the sphere's circles across x and y show as a cross through its centre.
+  const cVector3f vAt(1.25f, 0.75f, 0);
+  const cVector2l vPixel = FrontPixel(vAt);
+  const auto ColourNear = [&](const cColor& aColor) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (Near(Pixel(vPixel.x + dx, vPixel.y + dy), aColor, 0.05f)) return true;
+    return false;
+  };
+  MoveTo(vPixel.x, vPixel.y);
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(ColourNear(cColor(1, 0, 0, 1)));
+  EXPECT_FALSE(ColourNear(cColor(0, 1, 0, 1)));
+  Press();
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(ColourNear(cColor(0, 1, 0, 1)));
+  Release();
+  ExpectNear(Lamp(u"SpotLamp_1")->GetTranslation(), vAt);
+  // Nothing of it away from the point.
+  mpFront->SetNeedsRedraw();
+  Shot();
+  const cVector2l vAway = FrontPixel(vAt + cVector3f(1, 1, 0));
+  EXPECT_FALSE(Near(Pixel(vAway.x, vAway.y), cColor(1, 0, 0, 1), 0.05f));
+}
+
 TEST_F(EdScnObjCreatorPaneTest, NothingIsCreatedWhenTheWindowRefusesOrTheEntryIsLocked) {
   Pane()->mbAccept = false;
   ClickAt(cVector3f(1, 1, 0));
