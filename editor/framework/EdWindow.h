@@ -100,6 +100,7 @@ class iEdWindow : public iEdModule {
   // Forgets the shortcut, for one whose widget is about to go; it is not destroyed here.
   void RemoveShortcut(cGuiGlobalShortcut* apShortcut);
   void SetShortcutsEnabled(bool abX);
+  size_t GetShortcutNum() const { return mvShortcuts.size(); }
 
   // ---- Inputs ----
   void AddInput(iEdInput* apInput, const cVector3f& avPos, const tWString& asLabel, float afWidth, int alFlags,

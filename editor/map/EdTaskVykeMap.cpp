@@ -1,6 +1,9 @@
 #include "editor/map/EdTaskVykeMap.h"
 
 #include "editor/browser/EdObjectBrowserIndex.h"
+#include "editor/browser/EdWindowObjectBrowser.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -158,6 +161,41 @@ bool cVykeMap::QueueTrackCheck() {
   auto* pFormat = dynamic_cast<cVykeMapFileFormatSplit*>(FindFileFormatForCurrentFile());
   if (!pQueue || !pFormat || GetFileName().empty()) return false;
   pQueue->AddTask(new cEdTaskVykeMapCheckForUpdatedTracks(pFormat));
+  return true;
+}
+
+namespace {
+
+// The browser windows whose indexes the map refreshes in the background.
+std::vector<cEdWindowObjectBrowser*> RefreshedBrowsers(iEditor* apEditor) {
+  std::vector<cEdWindowObjectBrowser*> vWindows;
+  cEdEditModeHandler* pModes = apEditor ? apEditor->GetEditModeHandler() : nullptr;
+  if (pModes == nullptr) return vWindows;
+  for (const char16_t* sMode : {u"Static Objects", u"Entities"}) {
+    iEdEditMode* pMode = pModes->GetEditMode(sMode);
+    auto* pWindow = pMode ? dynamic_cast<cEdWindowObjectBrowser*>(pMode->GetWindow()) : nullptr;
+    if (pWindow && pWindow->GetIndex()) vWindows.push_back(pWindow);
+  }
+  return vWindows;
+}
+
+}  // namespace
+
+bool cVykeMap::QueueObjectIndexRefresh() {
+  cEdTaskHandler* pQueue = mpEditor ? mpEditor->GetTaskHandler() : nullptr;
+  const std::vector<cEdWindowObjectBrowser*> vWindows = RefreshedBrowsers(mpEditor);
+  if (pQueue == nullptr || vWindows.empty()) return false;
+  std::vector<iEdObjectBrowserIndex*> vIndices;
+  for (cEdWindowObjectBrowser* pWindow : vWindows) vIndices.push_back(pWindow->GetIndex());
+  auto* pTask = new cEdTaskVykeMapRefreshObjectIndices(this, vIndices);
+  iEditor* pEditor = mpEditor;
+  // The windows are looked up again when the task ends; a task force-ended at shutdown refreshes
+  // nothing.
+  pTask->SetOnChanged([pEditor] {
+    if (pEditor->IsShuttingDown()) return;
+    for (cEdWindowObjectBrowser* pWindow : RefreshedBrowsers(pEditor)) pWindow->Refresh();
+  });
+  pQueue->AddTask(pTask);
   return true;
 }
 

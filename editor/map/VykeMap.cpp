@@ -329,6 +329,8 @@ void cVykeMap::OnAppGotInputFocus() {
   if (pResources->GetMaterialManager()) pResources->GetMaterialManager()->ReloadChangedMaterials(false);
   Log("Textures and materials reloaded in %.3f seconds\n",
       static_cast<double>(cSystem::GetApplicationTime() - lStart) / 1000.0);
+  // Files may have come, changed or gone while the program was away.
+  QueueObjectIndexRefresh();
 }
 
 }  // namespace vyke

@@ -178,6 +178,9 @@ class cVykeMap : public iEdScnWorld {
   bool IsReloadDialogShown() const { return mbReloadDialogShown; }
   // Queues a check task for the split format when the map has a file and a task queue exists.
   bool QueueTrackCheck();
+  // Queues the background refresh of the object browsers of the "Static Objects" and "Entities"
+  // modes; when it changed anything, their windows refresh. False when there is none to refresh.
+  bool QueueObjectIndexRefresh();
 
  private:
   void ResetGroupsAndCombos();

@@ -49,6 +49,12 @@ class iEdObjectType {
   // The kind's data with its property values; null when the kind makes none.
   virtual iEdObjectData* CreateData();
   virtual iEdObjectData* CreateTypeSpecificData() = 0;
+  // A creator mode's last set-up of a new object's data from the shape it was made of; false
+  // refuses the creation.
+  virtual bool SetUpDataFromShape(iEdObjectData* apData) {
+    (void)apData;
+    return true;
+  }
 
   // Takes the child whatever the result. A separate child is kept apart from the indexed ones.
   bool AddChildType(iEdObjectType* apChild);

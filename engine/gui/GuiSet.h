@@ -203,12 +203,12 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
                                             // An eWidgetTextBoxInputType.
                                             int alInputType = 0, float afNumericAdd = 0.1f, bool abShowButtons = true,
                                             const tString& asName = tString());
-  class cWidgetListBox* CreateWidgetListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
-                                            const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
-                                            const tString& asName = tString());
   class cWidgetTreeView* CreateWidgetTreeView(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
                                               const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
                                               const tString& asName = tString());
+  class cWidgetListBox* CreateWidgetListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
+                                            const cVector2f& avSize = cVector2f(0, 0), iWidget* apParent = nullptr,
+                                            const tString& asName = tString());
   class cWidgetMultiPropertyListBox* CreateWidgetMultiPropertyListBox(const cVector3f& avLocalPos = cVector3f(0, 0, 0),
                                                                       const cVector2f& avSize = cVector2f(0, 0),
                                                                       iWidget* apParent = nullptr,

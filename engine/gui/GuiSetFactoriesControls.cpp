@@ -7,9 +7,9 @@
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetListBox.h"
-#include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetTreeView.h"
 
 namespace vyke {
 
@@ -52,12 +52,12 @@ cWidgetListBox* cGuiSet::CreateWidgetListBox(const cVector3f& avLocalPos, const 
 
 cWidgetTreeView* cGuiSet::CreateWidgetTreeView(const cVector3f& avLocalPos, const cVector2f& avSize, iWidget* apParent,
                                                const tString& asName) {
-  auto* pTreeView = new cWidgetTreeView(this, mpSkin);
-  AddWidget(pTreeView, apParent);
-  pTreeView->SetPosition(avLocalPos);
-  pTreeView->SetSize(avSize);
-  pTreeView->SetName(asName);
-  return pTreeView;
+  auto* pTree = new cWidgetTreeView(this, mpSkin);
+  AddWidget(pTree, apParent);
+  pTree->SetPosition(avLocalPos);
+  pTree->SetSize(avSize);
+  pTree->SetName(asName);
+  return pTree;
 }
 
 cWidgetMultiPropertyListBox* cGuiSet::CreateWidgetMultiPropertyListBox(const cVector3f& avLocalPos,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiDrawObject.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
@@ -11,27 +12,13 @@
 
 namespace vyke {
 
-namespace {
-
-constexpr float kPenLeft = 5;
-constexpr float kTextGap = 5;
-constexpr float kIconWidth = 12;
-
-}  // namespace
-
-//////////////////////////////////////////////////////////////////////////
-// Items
-//////////////////////////////////////////////////////////////////////////
+// ---- cWidgetTreeItem ----
 
 cWidgetTreeItem::cWidgetTreeItem(cWidgetTreeView* apView, cWidgetTreeItem* apParent, int alIndex,
                                  const tWString& asText)
     : mpView(apView), mpParent(apParent), mlIndex(alIndex), msText(asText) {}
 
-cWidgetTreeItem::~cWidgetTreeItem() {
-  if (mpView) mpView->OnDeleteItem(this);
-  for (cWidgetTreeItem* pChild : mvChildren) delete pChild;
-  mvChildren.clear();
-}
+cWidgetTreeItem::~cWidgetTreeItem() = default;
 
 cWidgetTreeItem* cWidgetTreeItem::GetRoot() {
   cWidgetTreeItem* pItem = this;
@@ -40,70 +27,88 @@ cWidgetTreeItem* cWidgetTreeItem::GetRoot() {
 }
 
 cWidgetTreeItem* cWidgetTreeItem::AddChild(const tWString& asText) {
-  auto* pChild = new cWidgetTreeItem(mpView, this, GetNumChildren(), asText);
-  mvChildren.push_back(pChild);
-  if (mbExpanded && mpView) mpView->ItemsChanged();
-  return pChild;
+  mvChildren.push_back(std::make_unique<cWidgetTreeItem>(mpView, this, GetNumChildren(), asText));
+  if (mbExpanded && mpView) mpView->SetItemsChanged();
+  return mvChildren.back().get();
 }
 
 cWidgetTreeItem* cWidgetTreeItem::FindChild(const tWString& asText) const {
-  for (cWidgetTreeItem* pChild : mvChildren)
-    if (pChild->msText == asText) return pChild;
+  for (const auto& pChild : mvChildren) {
+    if (pChild->msText == asText) return pChild.get();
+  }
   return nullptr;
 }
 
 void cWidgetTreeItem::SetExpanded(bool abX) {
-  if (mbExpanded == abX) return;
+  if (abX == mbExpanded) return;
   mbExpanded = abX;
-  if (mpView) mpView->ItemsChanged();
+  if (mpView) mpView->SetItemsChanged();
 }
 
 int cWidgetTreeItem::GetLevel() const {
   int lLevel = 0;
-  for (const cWidgetTreeItem* pItem = mpParent; pItem; pItem = pItem->mpParent) ++lLevel;
+  for (const cWidgetTreeItem* p = mpParent; p; p = p->mpParent) ++lLevel;
   return lLevel;
 }
 
 bool cWidgetTreeItem::IsDescendantOf(const cWidgetTreeItem* apItem) const {
-  if (apItem == nullptr) return false;
-  for (const cWidgetTreeItem* pItem = mpParent; pItem; pItem = pItem->mpParent)
-    if (pItem == apItem) return true;
+  for (const cWidgetTreeItem* p = mpParent; p; p = p->mpParent) {
+    if (p == apItem) return true;
+  }
   return false;
 }
 
 int cWidgetTreeItem::GetVisibleDescendantNum() const {
   if (!mbExpanded) return 0;
   int lNum = GetNumChildren();
-  for (const cWidgetTreeItem* pChild : mvChildren) lNum += pChild->GetVisibleDescendantNum();
+  for (const auto& pChild : mvChildren) lNum += pChild->GetVisibleDescendantNum();
   return lNum;
 }
 
-void cWidgetTreeItem::SortChildren(const tCompareFunc& aCompare) {
-  std::stable_sort(mvChildren.begin(), mvChildren.end(), aCompare);
+void cWidgetTreeItem::SortChildren(const tCompare& aCompare) {
+  std::stable_sort(mvChildren.begin(), mvChildren.end(),
+                   [&](const std::unique_ptr<cWidgetTreeItem>& a, const std::unique_ptr<cWidgetTreeItem>& b) {
+                     return aCompare(a.get(), b.get());
+                   });
   for (size_t i = 0; i < mvChildren.size(); ++i) mvChildren[i]->mlIndex = static_cast<int>(i);
+  if (mpView) mpView->SetItemsChanged();
+}
+
+std::unique_ptr<cWidgetTreeItem> cWidgetTreeItem::TakeChild(cWidgetTreeItem* apChild) {
+  std::unique_ptr<cWidgetTreeItem> pTaken;
+  auto it = std::find_if(mvChildren.begin(), mvChildren.end(),
+                         [&](const std::unique_ptr<cWidgetTreeItem>& p) { return p.get() == apChild; });
+  if (it == mvChildren.end()) return pTaken;
+  pTaken = std::move(*it);
+  mvChildren.erase(it);
+  for (size_t i = 0; i < mvChildren.size(); ++i) mvChildren[i]->mlIndex = static_cast<int>(i);
+  return pTaken;
 }
 
 void cWidgetTreeItem::Draw(cVector3f& avPen, int& alRow, int& alDrawn) {
   cWidgetTreeView* pView = mpView;
   if (alDrawn > pView->mlVisibleRows) return;
-  const float fRow = pView->RowHeight();
+  const float fRow = pView->GetRowHeight();
   const float fIndent = pView->mfIndent;
+  cGuiSet* pSet = pView->GetSet();
   cGuiGfxElement* pExpander = pView->mvGfxExpander[mbExpanded ? 1 : 0];
   const cVector2f vX = pExpander ? pExpander->GetActiveSize() : cVector2f(0, 0);
-  const int lMyRow = alRow;
   const cVector3f vA = avPen + cVector3f(pView->mvExpanderOffset.x, pView->mvExpanderOffset.y, 0);
+  const int lMyRow = alRow;
   if (alRow >= pView->mlFirstVisibleRow) {
-    cGuiSet* pSet = pView->mpSet;
     if (HasChildren() && pExpander) pSet->DrawGfx(pExpander, vA, vX);
-    if (mpParent)
+    if (mpParent && pView->mpGfxLine) {
       pSet->DrawGfx(pView->mpGfxLine, cVector3f(vA.x + vX.x * 0.5f - fIndent, vA.y + vX.y * 0.5f, avPen.z),
                     cVector2f(fIndent, 1));
-    if (mpIcon)
-      pSet->DrawGfx(mpIcon, avPen + cVector3f(pView->mvIconOffset.x, pView->mvIconOffset.y, 0));
+    }
+    if (mpIcon) {
+      pSet->DrawGfx(mpIcon, avPen + cVector3f(pView->mvIconOffset.x, pView->mvIconOffset.y, 0),
+                    mpIcon->GetActiveSize());
+    }
     const cVector3f vT = avPen + cVector3f(pView->mvTextOffset.x, pView->mvTextOffset.y, 0);
     if (IsSelected()) {
       pSet->DrawGfx(pView->mpGfxSelection, cVector3f(vT.x - 3, vT.y, vT.z - 0.01f),
-                    cVector2f(pView->mvSize.x, pView->mvDefaultFontSize.y));
+                    cVector2f(pView->GetSize().x, pView->GetDefaultFontSize().y));
       pView->DrawDefaultTextHighlighted(msText, vT, eFontAlign_Left);
     } else {
       pView->DrawDefaultText(msText, vT, eFontAlign_Left);
@@ -113,133 +118,114 @@ void cWidgetTreeItem::Draw(cVector3f& avPen, int& alRow, int& alDrawn) {
   }
   ++alRow;
   if (!HasChildren() || !mbExpanded) return;
-  cVector3f vChildPen(avPen.x + fIndent, avPen.y, avPen.z);
+  cVector3f vChild(avPen.x + fIndent, avPen.y, avPen.z);
   int lLastRow = alRow;
-  cVector3f vLast = vChildPen;
-  for (cWidgetTreeItem* pChild : mvChildren) {
+  cVector3f vLast = vChild;
+  for (const auto& pChild : mvChildren) {
     lLastRow = alRow;
-    vLast = vChildPen;
-    pChild->Draw(vChildPen, alRow, alDrawn);
+    vLast = vChild;
+    pChild->Draw(vChild, alRow, alDrawn);
   }
-  avPen.y = vChildPen.y;
-  if (lLastRow >= pView->mlFirstVisibleRow) {
+  avPen.y = vChild.y;
+  if (lLastRow >= pView->mlFirstVisibleRow && pView->mpGfxLine) {
     const float fF = (static_cast<float>(lLastRow - lMyRow) - 0.5f) * fRow + vX.y * 0.5f;
-    pView->mpSet->DrawGfx(pView->mpGfxLine,
-                          cVector3f(vLast.x - (fIndent - vX.x * 0.5f), vLast.y - (fF - fRow * 0.5f), vLast.z),
-                          cVector2f(1, fF));
+    pSet->DrawGfx(pView->mpGfxLine, cVector3f(vLast.x - (fIndent - vX.x * 0.5f), vLast.y - (fF - fRow * 0.5f), vLast.z),
+                  cVector2f(1, fF));
   }
 }
 
-//////////////////////////////////////////////////////////////////////////
-// View
-//////////////////////////////////////////////////////////////////////////
+// ---- cWidgetTreeView ----
 
 cWidgetTreeView::cWidgetTreeView(cGuiSet* apSet, cGuiSkin* apSkin) : iWidget(eWidgetType_ListBox, apSet, apSkin) {}
 
 cWidgetTreeView::~cWidgetTreeView() {
   mbDestroying = true;
+  mpSelected = nullptr;
+  mvItems.clear();
   if (mpSet && !mpSet->IsDestroyingAll() && mpSlider) mpSet->DestroyWidget(mpSlider);
   mpSlider = nullptr;
-  for (cWidgetTreeItem* pItem : mvItems) delete pItem;
-  mvItems.clear();
 }
 
 cWidgetTreeItem* cWidgetTreeView::AddItem(const tWString& asText) {
-  auto* pItem = new cWidgetTreeItem(this, nullptr, GetItemNum(), asText);
-  mvItems.push_back(pItem);
+  mvItems.push_back(std::make_unique<cWidgetTreeItem>(this, nullptr, GetItemNum(), asText));
   mbItemsChanged = true;
   UpdateLayout();
-  return pItem;
+  return mvItems.back().get();
 }
 
 void cWidgetTreeView::ClearItems() {
-  // Taken out first, so that an item's deletion never meets a half-emptied list.
-  std::vector<cWidgetTreeItem*> vItems;
-  vItems.swap(mvItems);
-  for (cWidgetTreeItem* pItem : vItems) delete pItem;
+  if (mpSelected) SelectItem(nullptr);
+  mvItems.clear();
   mbItemsChanged = true;
   UpdateLayout();
 }
 
 cWidgetTreeItem* cWidgetTreeView::FindItem(const tWString& asText) const {
-  for (cWidgetTreeItem* pItem : mvItems)
-    if (pItem->msText == asText) return pItem;
+  for (const auto& pItem : mvItems) {
+    if (pItem->GetText() == asText) return pItem.get();
+  }
   return nullptr;
 }
 
 void cWidgetTreeView::RemoveItem(cWidgetTreeItem* apItem) {
-  if (apItem == nullptr || apItem->mpView != this) return;
-  std::vector<cWidgetTreeItem*>& vList = apItem->mpParent ? apItem->mpParent->mvChildren : mvItems;
-  auto it = std::find(vList.begin(), vList.end(), apItem);
-  if (it == vList.end()) return;
-  vList.erase(it);
-  for (size_t i = 0; i < vList.size(); ++i) vList[i]->mlIndex = static_cast<int>(i);
-  delete apItem;
-  ItemsChanged();
+  if (apItem == nullptr || apItem->GetView() != this) return;
+  // A selection inside the removed subtree would point at deleted items.
+  if (mpSelected && (mpSelected == apItem || mpSelected->IsDescendantOf(apItem))) SelectItem(nullptr);
+  std::unique_ptr<cWidgetTreeItem> pTaken;
+  if (cWidgetTreeItem* pParent = apItem->GetParent()) {
+    pTaken = pParent->TakeChild(apItem);
+  } else {
+    auto it = std::find_if(mvItems.begin(), mvItems.end(),
+                           [&](const std::unique_ptr<cWidgetTreeItem>& p) { return p.get() == apItem; });
+    if (it == mvItems.end()) return;
+    pTaken = std::move(*it);
+    mvItems.erase(it);
+    for (size_t i = 0; i < mvItems.size(); ++i) mvItems[i]->mlIndex = static_cast<int>(i);
+  }
+  SetItemsChanged();
 }
 
 void cWidgetTreeView::SelectItem(cWidgetTreeItem* apItem) {
-  if (apItem && apItem->mpView != this) return;
-  if (apItem == mpSelectedItem) {
+  if (apItem && apItem->GetView() != this) return;
+  if (apItem == mpSelected) {
     ++mlClickCount;
     return;
   }
-  if (mpSelectedItem) mpSelectedItem->mbSelected = false;
-  mpSelectedItem = apItem;
-  if (mpSelectedItem) mpSelectedItem->mbSelected = true;
+  if (mpSelected) mpSelected->SetSelected(false);
+  mpSelected = apItem;
+  if (mpSelected) mpSelected->SetSelected(true);
   mlClickCount = 1;
+  if (mbDestroying) return;
   cGuiMessageData data;
-  data.mpData = mpSelectedItem;
+  data.mpData = mpSelected;
   ProcessMessage(eGuiMessage_SelectionChange, data, true, true);
-}
-
-void cWidgetTreeView::OnDeleteItem(cWidgetTreeItem* apItem) {
-  if (mbDestroying || mpSelectedItem == nullptr) return;
-  if (mpSelectedItem != apItem && !mpSelectedItem->IsDescendantOf(apItem)) return;
-  mpSelectedItem->mbSelected = false;
-  mpSelectedItem = nullptr;
-  mlClickCount = 1;
-  cGuiMessageData data;
-  data.mpData = nullptr;
-  ProcessMessage(eGuiMessage_SelectionChange, data, true, true);
-}
-
-cWidgetTreeItem* cWidgetTreeView::ItemAtRow(const std::vector<cWidgetTreeItem*>& avItems, int& alRow) const {
-  for (cWidgetTreeItem* pItem : avItems) {
-    if (alRow == 0) return pItem;
-    --alRow;
-    if (!pItem->mbExpanded) continue;
-    // Skip a whole subtree when the row lies beyond it.
-    const int lBelow = pItem->GetVisibleDescendantNum();
-    if (alRow >= lBelow) {
-      alRow -= lBelow;
-      continue;
-    }
-    return ItemAtRow(pItem->mvChildren, alRow);
-  }
-  return nullptr;
 }
 
 cWidgetTreeItem* cWidgetTreeView::GetItemAtRow(int alRow) const {
   if (alRow < 0) return nullptr;
-  int lRow = alRow;
-  return ItemAtRow(mvItems, lRow);
-}
-
-void cWidgetTreeView::ItemsChanged() {
-  mbItemsChanged = true;
-  mbNeedsLayout = true;
+  int lRow = 0;
+  std::function<cWidgetTreeItem*(cWidgetTreeItem*)> Walk = [&](cWidgetTreeItem* apItem) -> cWidgetTreeItem* {
+    if (lRow++ == alRow) return apItem;
+    if (!apItem->IsExpanded()) return nullptr;
+    for (int i = 0; i < apItem->GetNumChildren(); ++i) {
+      if (cWidgetTreeItem* p = Walk(apItem->GetChild(i))) return p;
+    }
+    return nullptr;
+  };
+  for (const auto& pItem : mvItems) {
+    if (cWidgetTreeItem* p = Walk(pItem.get())) return p;
+  }
+  return nullptr;
 }
 
 void cWidgetTreeView::UpdateLayout() {
-  mlVisibleRows = std::max(0, static_cast<int>(std::trunc(mvSize.y / RowHeight())) - 1);
+  mlVisibleRows = std::max(0, static_cast<int>(std::trunc(mvSize.y / GetRowHeight())) - 1);
   int lTotal = GetItemNum();
-  for (const cWidgetTreeItem* pItem : mvItems)
-    if (pItem->mbExpanded) lTotal += pItem->GetVisibleDescendantNum();
+  for (const auto& pItem : mvItems) lTotal += pItem->GetVisibleDescendantNum();
   if (mpSlider) {
     if (mlVisibleRows < lTotal) {
-      mpSlider->SetMaxValue(lTotal - mlVisibleRows - 1);
       mpSlider->SetBarValueSize(mlVisibleRows);
+      mpSlider->SetMaxValue(lTotal - mlVisibleRows - 1);
     } else {
       mpSlider->SetMaxValue(0);
       mpSlider->SetBarValueSize(1);
@@ -250,19 +236,8 @@ void cWidgetTreeView::UpdateLayout() {
   mbItemsChanged = false;
 }
 
-void cWidgetTreeView::UpdateRowOffsets() {
-  cGuiGfxElement* pExpand = mvGfxExpander[0];
-  const cVector2f vE = pExpand ? pExpand->GetActiveSize() : cVector2f(0, 0);
-  const float fH = mvDefaultFontSize.y;
-  mvExpanderOffset = cVector2f(0, (fH - vE.y) * 0.5f);
-  mvIconOffset = cVector2f(vE.x + kTextGap, 0);
-  mvTextOffset = cVector2f(vE.x + kTextGap + kIconWidth + kTextGap, 0);
-}
-
-void cWidgetTreeView::SetDefaultFontSize(const cVector2f& avSize) {
-  iWidget::SetDefaultFontSize(avSize);
-  UpdateRowOffsets();
-  ItemsChanged();
+cVector2f cWidgetTreeView::ExpanderSize() const {
+  return mvGfxExpander[0] ? mvGfxExpander[0]->GetActiveSize() : cVector2f(0, 0);
 }
 
 void cWidgetTreeView::OnLoadGraphics() {
@@ -277,7 +252,11 @@ void cWidgetTreeView::OnLoadGraphics() {
   }
   mvGfxExpander[0] = mpSkin->GetGfx(eGuiSkinGfx_TreeViewExpand);
   mvGfxExpander[1] = mpSkin->GetGfx(eGuiSkinGfx_TreeViewCollapse);
-  UpdateRowOffsets();
+  const float fH = mvDefaultFontSize.y;
+  const cVector2f vE = ExpanderSize();
+  mvExpanderOffset = cVector2f(0, (fH - vE.y) * 0.5f);
+  mvIconOffset = cVector2f(vE.x + 5, 0);
+  mvTextOffset = cVector2f(vE.x + 5 + 12 + 5, 0);
 }
 
 void cWidgetTreeView::OnChangeSize() {
@@ -296,8 +275,7 @@ void cWidgetTreeView::OnInit() {
   OnChangeSize();
 }
 
-bool cWidgetTreeView::SliderMove(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
-  (void)apWidget;
+bool cWidgetTreeView::SliderMove(void* apObject, iWidget*, const cGuiMessageData& aData) {
   static_cast<cWidgetTreeView*>(apObject)->mlFirstVisibleRow = aData.mlVal;
   return true;
 }
@@ -323,23 +301,13 @@ void cWidgetTreeView::OnDrawAfterClip(float afTimeStep, cGuiClipArea* apClipArea
   cGuiClipArea* pParent = apClipArea ? apClipArea : mpSet->GetRootClipArea();
   cGuiClipArea* pArea = pParent->CreateChild(vPos.x, vPos.y, mvSize.x - mfSliderWidth, mvSize.y);
   mpSet->SetCurrentClipArea(pArea);
-  cVector3f vPen(vPos.x + kPenLeft, vPos.y, vPos.z + mfZOffset + 0.1f);
+  cVector3f vPen(vPos.x + 5, vPos.y, vPos.z + mfZOffset + 0.1f);
   int lRow = 0, lDrawn = 0;
-  for (cWidgetTreeItem* pItem : mvItems) {
-    if (lDrawn >= mlVisibleRows) break;
+  for (const auto& pItem : mvItems) {
+    if (lDrawn >= mlVisibleRows + 1) break;
     pItem->Draw(vPen, lRow, lDrawn);
   }
   mpSet->SetCurrentClipArea(apClipArea);
-}
-
-bool cWidgetTreeView::OnMouseMove(const cGuiMessageData& aData) {
-  (void)aData;
-  return true;
-}
-
-bool cWidgetTreeView::OnMouseUp(const cGuiMessageData& aData) {
-  (void)aData;
-  return true;
 }
 
 bool cWidgetTreeView::OnMouseDown(const cGuiMessageData& aData) {
@@ -347,20 +315,21 @@ bool cWidgetTreeView::OnMouseDown(const cGuiMessageData& aData) {
     if (mpSlider) mpSlider->SetValue(mpSlider->GetValue() + (aData.mlVal == eGuiMouseButton_WheelUp ? -5 : 5));
     return true;
   }
-  const cVector2f vLocal = GlobalToLocalPosition(aData.mvPos);
-  const float fRow = RowHeight();
+  const cVector3f& vPos = GetGlobalPosition();
+  const cVector2f vLocal(aData.mvPos.x - vPos.x, aData.mvPos.y - vPos.y);
+  const float fRow = GetRowHeight();
   const int lRow = static_cast<int>(std::trunc((vLocal.y - 2) / fRow));
-  if (lRow < 0) return false;
+  if (vLocal.y - 2 < 0 || lRow < 0) return false;
   cWidgetTreeItem* pItem = GetItemAtRow(lRow + mlFirstVisibleRow);
   if (pItem == nullptr) return true;
-  const cVector2f vClick(vLocal.x - (static_cast<float>(pItem->GetLevel()) * mfIndent + kPenLeft),
+  const cVector2f vClick(vLocal.x - (static_cast<float>(pItem->GetLevel()) * mfIndent + 5),
                          vLocal.y - fRow * static_cast<float>(lRow));
   if (vClick.x < 0) return true;
-  const cVector2f vE = mvGfxExpander[0] ? mvGfxExpander[0]->GetActiveSize() : cVector2f(0, 0);
+  const cVector2f vE = ExpanderSize();
   if (vClick.x >= mvExpanderOffset.x && vClick.x <= mvExpanderOffset.x + vE.x && vClick.y >= mvExpanderOffset.y &&
       vClick.y <= mvExpanderOffset.y + vE.y) {
-    pItem->mbExpanded = !pItem->mbExpanded;
-    ItemsChanged();
+    pItem->SetExpanded(!pItem->IsExpanded());
+    SetItemsChanged();
   } else {
     SelectItem(pItem);
   }
@@ -368,12 +337,11 @@ bool cWidgetTreeView::OnMouseDown(const cGuiMessageData& aData) {
 }
 
 bool cWidgetTreeView::OnMouseDoubleClick(const cGuiMessageData& aData) {
-  const cVector2f vLocal = GlobalToLocalPosition(aData.mvPos);
-  if (vLocal.x > mvSize.x - mfSliderWidth) return false;
-  if (mpSelectedItem && mlClickCount >= 2) {
+  if (aData.mvPos.x - GetGlobalPosition().x > mvSize.x - mfSliderWidth) return false;
+  if (mpSelected && mlClickCount >= 2) {
     mlClickCount = 0;
-    mpSelectedItem->mbExpanded = !mpSelectedItem->mbExpanded;
-    ItemsChanged();
+    mpSelected->SetExpanded(!mpSelected->IsExpanded());
+    SetItemsChanged();
   }
   return true;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 // cWidgetTreeView: a tree of text items with expand and collapse buttons, optional icons and
-// connector lines, one selected item and a vertical slider that scrolls by rows. Its items are
-// cWidgetTreeItem, plain objects owned by the view (the top-level items) or by their parent item.
-// Rows are numbered in display order: each item before its children, siblings in order, the
-// children of collapsed items skipped.
+// connector lines, one selected item and a vertical slider for scrolling. cWidgetTreeItem is
+// one node, plain data (no widget) owned by the view or by its parent item. Rows are numbered in
+// display order: each item before its children, the children of collapsed items skipped.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/gui/Widget.h"
+#include "engine/system/ScriptableBaseClass.h"
 
 namespace vyke {
 
@@ -18,11 +19,10 @@ class cWidgetSlider;
 class cWidgetTreeView;
 
 class cWidgetTreeItem : public iScriptableBaseClass {
-  friend class cWidgetTreeView;
-
  public:
-  using tCompareFunc = std::function<bool(const cWidgetTreeItem*, const cWidgetTreeItem*)>;
+  using tCompare = std::function<bool(const cWidgetTreeItem* apA, const cWidgetTreeItem* apB)>;
 
+  cWidgetTreeItem(cWidgetTreeView* apView, cWidgetTreeItem* apParent, int alIndex, const tWString& asText);
   ~cWidgetTreeItem() override;
   cWidgetTreeItem(const cWidgetTreeItem&) = delete;
   cWidgetTreeItem& operator=(const cWidgetTreeItem&) = delete;
@@ -31,52 +31,47 @@ class cWidgetTreeItem : public iScriptableBaseClass {
 
   cWidgetTreeView* GetView() const { return mpView; }
   cWidgetTreeItem* GetParent() const { return mpParent; }
-  // The top-most ancestor; the item itself for a top-level item.
   cWidgetTreeItem* GetRoot();
   cWidgetTreeItem* AddChild(const tWString& asText);
   bool HasChildren() const { return !mvChildren.empty(); }
   int GetNumChildren() const { return static_cast<int>(mvChildren.size()); }
-  // No range check.
-  cWidgetTreeItem* GetChild(int alIdx) const { return mvChildren[static_cast<size_t>(alIdx)]; }
-  // The first child with exactly this text, or null.
+  cWidgetTreeItem* GetChild(int alIdx) const { return mvChildren[static_cast<size_t>(alIdx)].get(); }
+  // The first child with exactly that text, or null.
   cWidgetTreeItem* FindChild(const tWString& asText) const;
   int GetIndex() const { return mlIndex; }
-
   bool IsSelectable() const { return mbSelectable; }
   void SetSelectable(bool abX) { mbSelectable = abX; }
   bool IsSelected() const { return mbSelectable && mbSelected; }
-  // The item's flag only: the view's selected item stays.
+  // The flag only; the view's selected item stays.
   void SetSelected(bool abX) { mbSelected = abX; }
   bool IsExpanded() const { return mbExpanded; }
   void SetExpanded(bool abX);
-
-  void SetText(const tWString& asText) { msText = asText; }
   const tWString& GetText() const { return msText; }
+  void SetText(const tWString& asText) { msText = asText; }
   void SetIcon(cGuiGfxElement* apIcon) { mpIcon = apIcon; }
   cGuiGfxElement* GetIcon() const { return mpIcon; }
   void SetUserData(void* apData) { mpUserData = apData; }
   void* GetUserData() const { return mpUserData; }
   void SetUserValue(int alValue) { mlUserValue = alValue; }
   int GetUserValue() const { return mlUserValue; }
-
   // The number of ancestors.
   int GetLevel() const;
-  // The given item is a proper ancestor.
+  // The item is a proper ancestor.
   bool IsDescendantOf(const cWidgetTreeItem* apItem) const;
-  // 0 when collapsed; otherwise the children plus each child's own count.
+  // 0 when collapsed, otherwise the children and each child's own count.
   int GetVisibleDescendantNum() const;
-  // A stable sort of the children, renumbered from 0.
-  void SortChildren(const tCompareFunc& aCompare);
+  // Stable, then renumbered from 0.
+  void SortChildren(const tCompare& aCompare);
 
  private:
-  cWidgetTreeItem(cWidgetTreeView* apView, cWidgetTreeItem* apParent, int alIndex, const tWString& asText);
-
-  // Draws this item and its shown children with the view's pen and counters.
+  friend class cWidgetTreeView;
+  // Draws the item and its shown children; false once the visible rows are full.
   void Draw(cVector3f& avPen, int& alRow, int& alDrawn);
+  std::unique_ptr<cWidgetTreeItem> TakeChild(cWidgetTreeItem* apChild);
 
   cWidgetTreeView* mpView;
   cWidgetTreeItem* mpParent;
-  std::vector<cWidgetTreeItem*> mvChildren;
+  std::vector<std::unique_ptr<cWidgetTreeItem>> mvChildren;
   int mlIndex;
   bool mbSelectable = true;
   bool mbSelected = false;
@@ -88,8 +83,6 @@ class cWidgetTreeItem : public iScriptableBaseClass {
 };
 
 class cWidgetTreeView : public iWidget {
-  friend class cWidgetTreeItem;
-
  public:
   cWidgetTreeView(cGuiSet* apSet, cGuiSkin* apSkin);
   ~cWidgetTreeView() override;
@@ -99,30 +92,29 @@ class cWidgetTreeView : public iWidget {
   cWidgetTreeItem* AddItem(const tWString& asText);
   void ClearItems();
   int GetItemNum() const { return static_cast<int>(mvItems.size()); }
-  // No range check.
-  cWidgetTreeItem* GetItem(int alIdx) const { return mvItems[static_cast<size_t>(alIdx)]; }
-  // The first top-level item with exactly this text, or null.
+  cWidgetTreeItem* GetItem(int alIdx) const { return mvItems[static_cast<size_t>(alIdx)].get(); }
+  // The first top-level item with exactly that text, or null.
   cWidgetTreeItem* FindItem(const tWString& asText) const;
-  // Only for an item of this view: it goes with its subtree, its siblings renumbered from 0.
+  // Only an item of this view. A selection at or below the item is cleared first, with its
+  // selection-change message.
   void RemoveItem(cWidgetTreeItem* apItem);
-  // An item of another view is ignored; the selected item again only counts a click.
+  // An item of another view is ignored; the selected item again only counts the click. A
+  // change sends eGuiMessage_SelectionChange with the item (or null) as the data pointer.
   void SelectItem(cWidgetTreeItem* apItem);
-  cWidgetTreeItem* GetSelectedItem() const { return mpSelectedItem; }
-  // The item shown in that display row, or null.
+  cWidgetTreeItem* GetSelectedItem() const { return mpSelected; }
   cWidgetTreeItem* GetItemAtRow(int alRow) const;
   void UpdateLayout();
-
+  void SetItemsChanged() {
+    mbItemsChanged = true;
+    mbNeedsLayout = true;
+  }
   int GetFirstVisibleRow() const { return mlFirstVisibleRow; }
   int GetVisibleRows() const { return mlVisibleRows; }
   int GetClickCount() const { return mlClickCount; }
-  cWidgetSlider* GetSlider() const { return mpSlider; }
-  float GetSliderWidth() const { return mfSliderWidth; }
-  float RowHeight() const { return mvDefaultFontSize.y + 2; }
+  float GetRowHeight() const { return mvDefaultFontSize.y + 2; }
   float GetIndent() const { return mfIndent; }
-  const cVector2f& GetExpanderOffset() const { return mvExpanderOffset; }
-  const cVector2f& GetIconOffset() const { return mvIconOffset; }
   const cVector2f& GetTextOffset() const { return mvTextOffset; }
-  void SetDefaultFontSize(const cVector2f& avSize) override;
+  cWidgetSlider* GetSlider() const { return mpSlider; }
 
  protected:
   void OnLoadGraphics() override;
@@ -130,19 +122,15 @@ class cWidgetTreeView : public iWidget {
   void OnInit() override;
   void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override;
   void OnDrawAfterClip(float afTimeStep, cGuiClipArea* apClipArea) override;
-  bool OnMouseMove(const cGuiMessageData& aData) override;
+  bool OnMouseMove(const cGuiMessageData&) override { return true; }
+  bool OnMouseUp(const cGuiMessageData&) override { return true; }
   bool OnMouseDown(const cGuiMessageData& aData) override;
-  bool OnMouseUp(const cGuiMessageData& aData) override;
   bool OnMouseDoubleClick(const cGuiMessageData& aData) override;
 
  private:
-  void UpdateRowOffsets();
-  void ItemsChanged();
-  // The selection is cleared when the item going is selected or holds the selected item.
-  void OnDeleteItem(cWidgetTreeItem* apItem);
-  cWidgetTreeItem* ItemAtRow(const std::vector<cWidgetTreeItem*>& avItems, int& alRow) const;
-
+  friend class cWidgetTreeItem;
   static bool SliderMove(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  cVector2f ExpanderSize() const;
 
   float mfZOffset = 0;
   float mfSliderWidth = 0;
@@ -154,17 +142,16 @@ class cWidgetTreeView : public iWidget {
   cGuiGfxElement* mpGfxSelection = nullptr;
   cGuiGfxElement* mvGfxBorders[4] = {};
   cGuiGfxElement* mvGfxCorners[4] = {};
-  // Indexed by the expanded flag: expand, collapse.
   cGuiGfxElement* mvGfxExpander[2] = {};
   cVector2f mvExpanderOffset = cVector2f(0, 0);
   cVector2f mvIconOffset = cVector2f(0, 0);
   cVector2f mvTextOffset = cVector2f(0, 0);
   float mfIndent = 10;
   cWidgetSlider* mpSlider = nullptr;
-  std::vector<cWidgetTreeItem*> mvItems;
+  std::vector<std::unique_ptr<cWidgetTreeItem>> mvItems;
   bool mbItemsChanged = true;
   bool mbNeedsLayout = true;
-  cWidgetTreeItem* mpSelectedItem = nullptr;
+  cWidgetTreeItem* mpSelected = nullptr;
   bool mbDestroying = false;
 };
 

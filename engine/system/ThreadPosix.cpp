@@ -33,9 +33,6 @@ void cThreadPosix::Start() {
     Error("Could not create thread '%s': %s\n", msName.c_str(), strerror(lErr));
     return;
   }
-  // The name is a debugging aid only; a failure here changes nothing.
-  tString sShortName = msName.substr(0, kMaxNameLength);
-  pthread_setname_np(mHandle, sShortName.c_str());
 }
 
 void cThreadPosix::Join() {
@@ -97,6 +94,9 @@ void* cThreadPosix::ThreadProc(void* apThread) {
   int lNice = getpriority(PRIO_PROCESS, 0);
   pThread->mlBaseNice = errno == 0 ? lNice : 0;
   pThread->mlTid = gettid();
+  // Named by the thread itself before its body runs, so nothing of the body runs under the
+  // creator's name. The name is a debugging aid only; a failure here changes nothing.
+  pthread_setname_np(pthread_self(), pThread->msName.substr(0, kMaxNameLength).c_str());
   if (pThread->mbPrioSet.load()) pThread->ApplyPriority();
 
   pThread->mbRunning = true;

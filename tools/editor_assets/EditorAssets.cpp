@@ -144,6 +144,23 @@ cBitmap* cEditorAssets::CreateToolbarIcon(int alIndex) {
   return pBitmap;
 }
 
+cBitmap* cEditorAssets::CreateHourglassImage() {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kIconSize, kIconSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(0, 0, 0, 0), 0, 0);
+  const cColor bar(0.2f, 0.15f, 0.1f, 1), sand(0.9f, 0.75f, 0.35f, 1);
+  const float c = kIconSize * 0.5f;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - c, py = static_cast<float>(y) + 0.5f - c;
+      if (std::fabs(px) > 12) continue;
+      if (std::fabs(py) > 11 && std::fabs(py) < 14) SetPixel(pBitmap, x, y, bar);
+      else if (std::fabs(py) <= 11 && std::fabs(px) <= std::fabs(py) + 1) SetPixel(pBitmap, x, y, sand);
+    }
+  }
+  return pBitmap;
+}
+
 const tStringVec& cEditorAssets::ObjectIconNames() {
   static const tStringVec kNames = {"Area", "BB",    "Box",       "Decal", "ExposureArea", "Flare", "FogArea",
                                     "Light", "LightMask", "PS", "Point", "Sound", "Spot"};
@@ -229,6 +246,12 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
         bOk = false;
       }
     }
+  }
+  const tWString sHourglass = asFolder + u"/editor_hourglass.tga";
+  std::unique_ptr<cBitmap> pHourglass(CreateHourglassImage());
+  if (!writer.SaveBitmap(pHourglass.get(), sHourglass, 0)) {
+    Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sHourglass).c_str());
+    bOk = false;
   }
   return cGizmoMeshes::WriteAll(asFolder) && bOk;
 }

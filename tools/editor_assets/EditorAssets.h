@@ -32,6 +32,9 @@ class cEditorAssets {
   // enlarging (a frame with its corners pulled out).
   static const tStringVec& ToolbarIconNames();
   static cBitmap* CreateToolbarIcon(int alIndex);
+  // "editor_hourglass.tga", shown by a picture that is being made: two sand-coloured triangles
+  // meeting at the centre between a dark bar at the top and one at the bottom.
+  static cBitmap* CreateHourglassImage();
   // The icon names the object kinds ask for.
   static const tStringVec& ObjectIconNames();
   // White on transparent, so that the colour an icon is drawn in tints it; the selected image is

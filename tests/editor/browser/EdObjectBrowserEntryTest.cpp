@@ -1,5 +1,5 @@
 // Entries measured and pictured over a real engine: a unit cube, a document without geometry
-// and a file that is no mesh.
+// and a file that is no mesh; and the thumbnail list showing them through the index's creator.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@
 #include <string>
 
 #include "editor/browser/EdObjectBrowserIndex.h"
+#include "editor/browser/EdWidgetThumbnailCreatorIndexMesh.h"
+#include "editor/browser/EdWidgetThumbnailList.h"
 #include "editor/framework/EdThumbnailBuilder.h"
+#include "engine/gui/WidgetImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
@@ -112,6 +115,48 @@ TEST_F(EdObjectBrowserEntryTest, EntriesAreMeasuredOnceAndPictured) {
   mpIndex->SaveCache();
   mpIndex->Unlock();
   EXPECT_FALSE(mpIndex->IsCacheChanged());
+}
+
+TEST_F(EdObjectBrowserEntryTest, TheIndexCreatorLoadsValidPicturesAndMarksFailedEntriesRed) {
+  auto* pCreator = new cEdWidgetThumbnailCreatorIndexMesh();
+  pCreator->SetIndex(mpIndex.get());
+  const cVector3f vListPos(100, 100, 5);
+  const cVector2f vPicture(64, 64), vSpacing(10, 40);
+  cEdWidgetThumbnailList list(mpSet, vListPos, cVector2f(300, 300), nullptr, vPicture, vSpacing, pCreator);
+  const tWString vFiles[] = {u"unit.dae", u"broken.dae"};
+  for (const tWString& sFile : vFiles) {
+    cEdWidgetThumbnailItem* pItem = list.AddThumbnail(sFile + u" cell");
+    pItem->SetUserData(Entry(sFile));
+  }
+  Shot();
+  ASSERT_EQ(pCreator->GetPending().size(), 2u);
+  Frame({});
+  Frame({});
+  ASSERT_TRUE(pCreator->GetPending().empty());
+  cEdWidgetThumbnailItem* pCube = list.GetItems()[0].get();
+  cEdWidgetThumbnailItem* pBroken = list.GetItems()[1].get();
+  EXPECT_EQ(Entry(u"unit.dae")->GetStatus(), eEdObjectBrowserFileStatus_Valid);
+  EXPECT_EQ(Entry(u"broken.dae")->GetStatus(), eEdObjectBrowserFileStatus_Failed);
+  // The cube shows its rendered picture, the broken file the failure picture.
+  ASSERT_NE(pCube->GetImage(), nullptr);
+  for (cGuiGfxElement* pGfx : {list.GetDefaultGfx(), list.GetLoadingGfx(), list.GetFailedGfx()})
+    EXPECT_NE(pCube->GetImage(), pGfx);
+  EXPECT_TRUE(cSystem::FileExists(Entry(u"unit.dae")->GetThumbnailPath()));
+  EXPECT_EQ(pBroken->GetImage(), list.GetFailedGfx());
+  // The tool tip is the entry's name.
+  EXPECT_EQ(Entry(u"unit.dae")->GetEntryName(), u"unit");
+  for (cEdWidgetThumbnailItem* pItem : {pCube, pBroken}) {
+    EXPECT_EQ(pItem->GetImageWidget()->GetToolTip(), static_cast<iEdObjectBrowserEntry*>(pItem->GetUserData())->GetEntryName());
+    EXPECT_TRUE(pItem->GetImageWidget()->GetToolTipEnabled());
+  }
+  // The second cell's picture, 74 units right of the first, is red.
+  Shot();
+  const float fX = vListPos.x + 74 + 5 + vPicture.x / 2, fY = vListPos.y + 5 + vPicture.y / 2;
+  EXPECT_TRUE(PixelIs(ToWindowX(fX), ToWindowY(fY), cColor(1, 0, 0, 1)));
+  // The batch's end saved the changed statuses.
+  EXPECT_FALSE(pCreator->IsStatusChanged());
+  EXPECT_FALSE(mpIndex->IsCacheChanged());
+  EXPECT_TRUE(cSystem::FileExists(mpIndex->GetCachePath()));
 }
 
 }  // namespace

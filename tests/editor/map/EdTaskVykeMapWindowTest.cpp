@@ -1,5 +1,7 @@
 // The warning about tracks changed outside, on the real window: it lists the track, and its
 // button, clicked through the window, saves the map and loads it again with the outside version.
+// Getting the input focus back refreshes the object browsers' indexes in the background, and their
+// windows show what came on disk.
 
 #include <gtest/gtest.h>
 #include <utime.h>
@@ -8,13 +10,18 @@
 #include <ctime>
 #include <string>
 
+#include "editor/browser/EdObjectBrowserIndex.h"
+#include "editor/browser/EdWindowObjectBrowser.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/map/EdTaskVykeMap.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
+#include "editor/world/EdScnObjType.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -36,6 +43,43 @@ class cNotesTrack : public iVykeMapFileFormatSplitTrack {
   }
   bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
   int mlRead = -1;
+};
+
+class cSceneEntry : public iEdObjectBrowserEntry {
+ public:
+  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
+  bool AcceptEntity(iEntity3D*) override { return true; }
+  bool IsAvailable() override { return true; }
+};
+
+class cSceneEntryCreator : public iEdObjectBrowserEntryCreator {
+ public:
+  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cSceneEntry(apFile); }
+};
+
+class cSceneBrowser : public cEdWindowObjectBrowser {
+ public:
+  using cEdWindowObjectBrowser::cEdWindowObjectBrowser;
+  iEdObjectBrowserIndex* CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) override {
+    return new iEdObjectBrowserIndex(apEditor, u"MapTestObjects", u"dae", avRootDirs, new cSceneEntryCreator());
+  }
+};
+
+class cSceneType : public iEdScnObjType {
+ public:
+  cSceneType() : iEdScnObjType(u"Prop", "Prop") {}
+  iEdObjectData* CreateTypeSpecificData() override { return nullptr; }
+};
+
+// A creator mode under the name the map looks its browser up by.
+class cSceneMode : public iEdEditModeScnObjCreator {
+ public:
+  cSceneMode(iEditor* apEditor, const tWString& asFolder)
+      : iEdEditModeScnObjCreator(apEditor, u"Static Objects"), msFolder(asFolder) {}
+  iEdObjectType* CreateType() override { return new cSceneType(); }
+  iEdWindow* CreateWindow() override { return mpBrowser = new cSceneBrowser(this, {msFolder}); }
+  tWString msFolder;
+  cSceneBrowser* mpBrowser = nullptr;
 };
 
 class EdTaskVykeMapWindowTest : public test::cEdWindowTest {
@@ -122,6 +166,38 @@ TEST_F(EdTaskVykeMapWindowTest, TheMapQueuesACheckEveryFiveSecondsButNotWhileThe
   mpMap->SetReloadDialogShown(false);
   mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
   EXPECT_EQ(Waiting(), lBefore + 2);
+}
+
+TEST_F(EdTaskVykeMapWindowTest, TheInputFocusBackRefreshesTheBrowsersAndTheirWindows) {
+  // Nothing to refresh without a browser.
+  EXPECT_FALSE(mpMap->QueueObjectIndexRefresh());
+  mFolder.MakeFolder("objects/rocks");
+  mFolder.Write("objects/rocks/rock01.dae", "<COLLADA/>");
+  auto* pMode = new cSceneMode(mpEditor, mFolder.Path("objects"));
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  // The editor's document here is no scene world to register the mode's type with; the window
+  // alone is what the map refreshes.
+  pMode->ForwardCreateLayout();
+  for (int i = 0; i < 2; ++i) Frame({});
+  pMode->ForwardPostCreateLayoutInit();
+  cSceneBrowser* pBrowser = pMode->mpBrowser;
+  ASSERT_NE(pBrowser, nullptr);
+  cWidgetTreeItem* pAll = pBrowser->GetCategoryTree()->FindItem(u"All");
+  ASSERT_NE(pAll, nullptr);
+  ASSERT_EQ(pAll->GetNumChildren(), 1);
+
+  mFolder.MakeFolder("objects/trees");
+  mFolder.Write("objects/trees/oak.dae", "<COLLADA/>");
+  mpMap->DispatchMessage(eEdModuleMsg_AppGotInputFocus, nullptr);
+  cEdTaskHandler* pQueue = mpEditor->GetTaskHandler();
+  ASSERT_TRUE(pQueue->GetRunningTask() || !pQueue->GetWaitingTasks().empty()) << "the refresh was queued";
+  for (int i = 0; i < 500 && (pQueue->GetRunningTask() || !pQueue->GetWaitingTasks().empty()); ++i) {
+    pQueue->Update(1.0f / 60);
+    cSystem::Sleep(2);
+  }
+  ASSERT_EQ(pQueue->GetRunningTask(), nullptr);
+  ASSERT_EQ(pAll->GetNumChildren(), 2);
+  EXPECT_EQ(pAll->GetChild(1)->GetText(), u"trees");
 }
 
 }  // namespace

@@ -1,30 +1,129 @@
-// The tree view on the real window with the test skin: the slider's range from the shown rows,
-// clicks left of the indentation, on the expander and on the text, double clicks, the selection
-// kept or cleared when items go, and the rows, expanders, connectors and selection bar on screen.
+// The tree view on the real window with the test skin: rows in display order, clicks on the
+// expander and on the text, the selection message, the selection bar on the screenshot, and
+// removing a branch that holds the selection.
 
 #include "engine/gui/WidgetTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/gui/WidgetSlider.h"
+
 #include <cmath>
 
-#include "engine/gui/WidgetSlider.h"
+#include <vector>
+
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSkin.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
 namespace {
 
-constexpr float kViewX = 20, kViewY = 20, kViewW = 200, kViewH = 120;
+constexpr float kTreeX = 20, kTreeY = 20, kTreeW = 200, kTreeH = 150;
 
 class WidgetTreeViewTest : public test::cControlsWindowTest {
+ protected:
+  void SetUp() override {
+    cControlsWindowTest::SetUp();
+    mpTree = mpSet->CreateWidgetTreeView(cVector3f(kTreeX, kTreeY, 1), cVector2f(kTreeW, kTreeH));
+    mChanges.Watch(mpTree, eGuiMessage_SelectionChange);
+    // All
+    //   rocks
+    //     big
+    //   trees
+    mpAll = mpTree->AddItem(u"All");
+    mpRocks = mpAll->AddChild(u"rocks");
+    mpBig = mpRocks->AddChild(u"big");
+    mpTrees = mpAll->AddChild(u"trees");
+  }
+  float RowHeight() const { return DefaultFontHeight() + 2; }
+  float RowY(int alRow) const { return kTreeY + 2 + RowHeight() * static_cast<float>(alRow) + RowHeight() / 2; }
+  cVector2f ExpanderSize() const { return mpSkin->GetGfx(eGuiSkinGfx_TreeViewExpand)->GetActiveSize(); }
+  // The middle of the expander of an item at a level, in its row.
+  void ClickExpander(int alRow, int alLevel) {
+    const cVector2f vE = ExpanderSize();
+    const float fY = kTreeY + 2 + RowHeight() * static_cast<float>(alRow) + (DefaultFontHeight() - vE.y) * 0.5f + vE.y / 2;
+    Click(kTreeX + 5 + 10 * static_cast<float>(alLevel) + vE.x / 2, fY);
+  }
+  void ClickText(int alRow, int alLevel) {
+    Click(kTreeX + 5 + 10 * static_cast<float>(alLevel) + ExpanderSize().x + 22 + 10, RowY(alRow));
+  }
+
+  cWidgetTreeView* mpTree = nullptr;
+  cWidgetTreeItem* mpAll = nullptr;
+  cWidgetTreeItem* mpRocks = nullptr;
+  cWidgetTreeItem* mpBig = nullptr;
+  cWidgetTreeItem* mpTrees = nullptr;
+  test::cMessageCounter mChanges;
+};
+
+TEST_F(WidgetTreeViewTest, ExpandersOpenBranchesAndTextClicksSelectOnce) {
+  Frame({});
+  // Collapsed, only "All" shows.
+  EXPECT_EQ(mpTree->GetItemAtRow(0), mpAll);
+  EXPECT_EQ(mpTree->GetItemAtRow(1), nullptr);
+  ClickExpander(0, 0);
+  ASSERT_TRUE(mpAll->IsExpanded());
+  EXPECT_EQ(mChanges.mlCount, 0);
+  ClickExpander(1, 1);
+  ASSERT_TRUE(mpRocks->IsExpanded());
+  const std::vector<cWidgetTreeItem*> vRows = {mpAll, mpRocks, mpBig, mpTrees};
+  for (size_t i = 0; i < vRows.size(); ++i) EXPECT_EQ(mpTree->GetItemAtRow(static_cast<int>(i)), vRows[i]) << i;
+  EXPECT_EQ(mpBig->GetLevel(), 2);
+  EXPECT_EQ(mpAll->GetVisibleDescendantNum(), 3);
+
+  ClickText(2, 2);
+  ASSERT_EQ(mpTree->GetSelectedItem(), mpBig);
+  EXPECT_TRUE(mpBig->IsSelected());
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_EQ(mChanges.mLastData.mpData, mpBig);
+  // The selected item again sends nothing.
+  ClickText(2, 2);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  // The selection bar lies under the selected row's text, from 3 units before it.
+  Shot();
+  const float fTextX = kTreeX + 5 + 20 + ExpanderSize().x + 22;
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  EXPECT_TRUE(PixelIs(static_cast<int>(fTextX - 2), static_cast<int>(RowY(2)), bar)) << PixelText(static_cast<int>(fTextX - 2), static_cast<int>(RowY(2)));
+  EXPECT_FALSE(PixelIs(static_cast<int>(fTextX - 2), static_cast<int>(RowY(1)), bar));
+}
+
+TEST_F(WidgetTreeViewTest, RemovingABranchThatHoldsTheSelectionClearsItFirst) {
+  mpTree->SelectItem(mpBig);
+  ASSERT_EQ(mChanges.mlCount, 1);
+  mpTree->RemoveItem(mpTrees);
+  EXPECT_EQ(mpTree->GetSelectedItem(), mpBig);
+  EXPECT_EQ(mpAll->GetNumChildren(), 1);
+  mpTree->RemoveItem(mpRocks);
+  EXPECT_EQ(mpTree->GetSelectedItem(), nullptr);
+  EXPECT_EQ(mChanges.mlCount, 2);
+  EXPECT_EQ(mChanges.mLastData.mpData, nullptr);
+  EXPECT_FALSE(mpAll->HasChildren());
+  // Indices are renumbered and sorting is stable.
+  for (const char16_t* s : {u"b", u"a", u"c", u"a"}) mpAll->AddChild(s)->SetUserValue(mpAll->GetNumChildren());
+  mpAll->SortChildren([](const cWidgetTreeItem* a, const cWidgetTreeItem* b) { return a->GetText() < b->GetText(); });
+  const std::vector<std::pair<tWString, int>> vWant = {{u"a", 2}, {u"a", 4}, {u"b", 1}, {u"c", 3}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(mpAll->GetChild(i)->GetText(), vWant[static_cast<size_t>(i)].first);
+    EXPECT_EQ(mpAll->GetChild(i)->GetUserValue(), vWant[static_cast<size_t>(i)].second);
+    EXPECT_EQ(mpAll->GetChild(i)->GetIndex(), i);
+  }
+  EXPECT_EQ(mpTree->FindItem(u"All"), mpAll);
+  EXPECT_EQ(mpAll->FindChild(u"c"), mpAll->GetChild(3));
+}
+
+// The rows, slider, clicks, removals and drawing measured against the row and indent formulas.
+constexpr float kViewX = 20, kViewY = 20, kViewW = 200, kViewH = 120;
+
+class WidgetTreeViewRowsTest : public test::cControlsWindowTest {
  protected:
   void SetUp() override {
     cControlsWindowTest::SetUp();
     mpView = mpSet->CreateWidgetTreeView(cVector3f(kViewX, kViewY, 1), cVector2f(kViewW, kViewH));
     mChanges.Watch(mpView, eGuiMessage_SelectionChange);
   }
-  float Row() const { return DefaultFontHeight() + 2; }
+  float Row() const { return mpView->GetRowHeight(); }
   int VisibleRows() const { return static_cast<int>(std::trunc(kViewH / Row())) - 1; }
   cVector2f Expander() const { return ActiveSize(eGuiSkinGfx_TreeViewExpand); }
   // A point in a display row, at x from the row's pen (left edge + 5 + level x indent), in set
@@ -47,7 +146,7 @@ class WidgetTreeViewTest : public test::cControlsWindowTest {
   test::cMessageCounter mChanges;
 };
 
-TEST_F(WidgetTreeViewTest, TheSliderRangeCountsTheShownRowsOnly) {
+TEST_F(WidgetTreeViewRowsTest, TheSliderRangeCountsTheShownRowsOnly) {
   const int lVisible = VisibleRows();
   ASSERT_GE(lVisible, 3);
   for (int i = 0; i < lVisible; ++i) mpView->AddItem(u"Item");
@@ -76,7 +175,7 @@ TEST_F(WidgetTreeViewTest, TheSliderRangeCountsTheShownRowsOnly) {
   EXPECT_EQ(mpView->GetItemAtRow(6 + lVisible), nullptr);
 }
 
-TEST_F(WidgetTreeViewTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOfTheIndentDoNothing) {
+TEST_F(WidgetTreeViewRowsTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOfTheIndentDoNothing) {
   cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
   cWidgetTreeItem* pChild = pTop->AddChild(u"Child");
   pChild->AddChild(u"Leaf");
@@ -115,7 +214,7 @@ TEST_F(WidgetTreeViewTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOfTheI
   EXPECT_EQ(mChanges.mlCount, 1);
 }
 
-TEST_F(WidgetTreeViewTest, RemovingTheSelectedItemOrAnAncestorClearsTheSelectionOnce) {
+TEST_F(WidgetTreeViewRowsTest, RemovingTheSelectedItemOrAnAncestorClearsTheSelectionOnce) {
   struct cCase {
     const char* msWhat;
     int mlRemove;  // 0 the top item, 1 the child, 2 the selected leaf, 3 a sibling
@@ -165,7 +264,7 @@ TEST_F(WidgetTreeViewTest, RemovingTheSelectedItemOrAnAncestorClearsTheSelection
   EXPECT_EQ(mChanges.mlCount, lBeforeDestroy);
 }
 
-TEST_F(WidgetTreeViewTest, SortingIsStableAndRenumbers) {
+TEST_F(WidgetTreeViewRowsTest, SortingIsStableAndRenumbers) {
   cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
   const char16_t* vNames[] = {u"b1", u"a", u"b2", u"c"};
   for (const char16_t* sName : vNames) pTop->AddChild(sName);
@@ -186,7 +285,7 @@ TEST_F(WidgetTreeViewTest, SortingIsStableAndRenumbers) {
 // / 2) in the expand or collapse image by the expanded flag, the selection bar from the text
 // offset - 3, the horizontal connector of a child ending at its expander's middle, and nothing
 // of the rows beyond the visible rows but one partial row.
-TEST_F(WidgetTreeViewTest, RowsExpandersConnectorsAndTheSelectionBarOnScreen) {
+TEST_F(WidgetTreeViewRowsTest, RowsExpandersConnectorsAndTheSelectionBarOnScreen) {
   const cVector2f vE = Expander();
   ASSERT_GT(vE.x, 2);
   cWidgetTreeItem* pTop = mpView->AddItem(u"Top");

@@ -157,6 +157,20 @@ TEST_F(ThreadTest, LongNameIsCutToFifteenCharacters) {
   EXPECT_STREQ(sName, "VYKEJobThread_1");
 }
 
+TEST_F(ThreadTest, TheBodyRunsUnderTheThreadsNameFromItsFirstStatement) {
+  // Each body reads its name at once; a name given from outside after the start could come late.
+  for (int i = 0; i < 50; ++i) {
+    char sName[32] = {};
+    cLambdaFunc func([&](iThread*) {
+      pthread_getname_np(pthread_self(), sName, sizeof(sName));
+      return 0;
+    });
+    std::unique_ptr<iThread> pThread(cSystem::CreateThread(&func, true, "VYKE3Thread"));
+    pThread->Join();
+    ASSERT_STREQ(sName, "VYKE3Thread") << i;
+  }
+}
+
 TEST_F(ThreadTest, PriorityTranslatesToPlatformValues) {
   cLambdaFunc func([](iThread*) { return 0; });
   std::unique_ptr<iThread> pThread(cSystem::CreateThread(&func, false, "Prio"));
