@@ -122,7 +122,8 @@ TEST_F(VykeMapDetailMeshTrack, CopiesAndTheRangeComeBackAfterASaveAndALoad) {
   ASSERT_EQ(vBack.size(), 1u);
   EXPECT_EQ(vBack[0].mlID, rec.mlID);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(vBack[0].mvPosition[i], rec.mvPosition[i]);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(vBack[0].mvRotation[i], rec.mvRotation[i]);
+  // Rotations are written with six decimals.
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(vBack[0].mvRotation[i], rec.mvRotation[i], 1e-6f);
   EXPECT_EQ(vBack[0].mfRadius, rec.mfRadius);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(vBack[0].mvColor[i], rec.mvColor[i]);
   EXPECT_EQ(vBack[0].mlModStamp, rec.mlModStamp);
