@@ -60,13 +60,20 @@ void WriteThumbnailMesh(cXmlElement* apThumbnail, cMeshEntity* apEntity) {
 // Loads one object element into a create action of the transaction and does it; false, logged,
 // when the element has no known type or its data does not load.
 bool PlaceElement(iEdWorld* apWorld, cEdObjectContainer* apContainer, cEdTransaction* apTransaction,
-                  const cXmlElement* apElement, uint32_t* apFileID) {
+                  cXmlElement* apElement, uint32_t* apFileID) {
   iEdObjectType* pType = apWorld->GetTypeByXmlElement(apElement);
   if (pType == nullptr) {
     Error("Combo element <%s> skipped: no object type reads it\n", apElement->GetValue().c_str());
     return false;
   }
   iEdObjectData* pData = pType->CreateData();
+  // Read in the section the world gives new objects, which also picks the files the object's
+  // numbers are looked up in.
+  if (pData) {
+    apWorld->AssignCurrentSection(pData);
+    const tString sSection = pData->GetString(cEdScnObjRoot::eStrProp_Section);
+    if (!sSection.empty()) apElement->SetAttributeString("Section", sSection);
+  }
   if (pData == nullptr || !pData->LoadFromElement(apElement)) {
     Error("Combo element <%s> \"%s\" skipped: its data could not be read\n", apElement->GetValue().c_str(),
           apElement->GetAttributeString("Name", "").c_str());
@@ -74,7 +81,6 @@ bool PlaceElement(iEdWorld* apWorld, cEdObjectContainer* apContainer, cEdTransac
     return false;
   }
   if (apFileID) *apFileID = pData->GetID();
-  apWorld->AssignCurrentSection(pData);
   pData->SetEntry(pType->GetContainerEntry(apContainer));
   const size_t lBefore = apTransaction->GetPendingNum();
   // Not validated by a trial object: a trial made with the file's ID and then destroyed would
