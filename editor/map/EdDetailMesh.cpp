@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlText.h"
 
@@ -126,6 +127,11 @@ bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
     mvRecords.push_back(rec);
   }
   return true;
+}
+
+tWString cEdDetailMesh::StoredFileName(const tWString& asFile) {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asFile)) != u"msh") return asFile;
+  return cString::SetFileExtW(asFile, u"dae");
 }
 
 cEdDetailMeshInstanceList* cEdDetailMesh::GetInstanceList(const tString& asSection) const {

@@ -45,7 +45,11 @@ class cEdDetailMeshInstanceList {
 
 class cEdDetailMesh {
  public:
-  explicit cEdDetailMesh(const tWString& asFile) : msFile(asFile) {}
+  explicit cEdDetailMesh(const tWString& asFile) : msFile(StoredFileName(asFile)) {}
+
+  // Binary mesh files are kept under the name of the scene file they were made from: an "msh"
+  // extension, in any letter case, becomes "dae".
+  static tWString StoredFileName(const tWString& asFile);
 
   const tWString& GetFile() const { return msFile; }
   // Null when the section has no list.

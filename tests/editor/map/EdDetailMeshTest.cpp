@@ -153,5 +153,17 @@ TEST(EdDetailMeshInstanceList, AWrittenListReadsBack) {
   EXPECT_EQ(got.mlModStamp, 77u);
 }
 
+// "msh" in any letter case is stored as "dae"; other extensions stay.
+TEST(EdDetailMesh, BinaryMeshNamesAreStoredAsTheirSceneFiles) {
+  const std::vector<std::pair<tWString, tWString>> vCases = {
+      {u"grass/tuft.msh", u"grass/tuft.dae"}, {u"grass/tuft.MSH", u"grass/tuft.dae"},
+      {u"grass/tuft.Msh", u"grass/tuft.dae"}, {u"grass/tuft.mshx", u"grass/tuft.mshx"},
+      {u"grass/tuft.dae", u"grass/tuft.dae"}, {u"grass.msh/tuft", u"grass.msh/tuft"}};
+  for (const auto& [sIn, sOut] : vCases) {
+    EXPECT_EQ(cEdDetailMesh::StoredFileName(sIn), sOut);
+    EXPECT_EQ(cEdDetailMesh(sIn).GetFile(), sOut);
+  }
+}
+
 }  // namespace
 }  // namespace vyke

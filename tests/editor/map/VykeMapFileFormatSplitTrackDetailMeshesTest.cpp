@@ -196,6 +196,27 @@ TEST_F(VykeMapDetailMeshTrack, OnlyWholeCopiesAreRead) {
   }
 }
 
+// A mesh named by its binary file is kept, and written again, under its scene file's name; both
+// names reach the same detail mesh.
+TEST_F(VykeMapDetailMeshTrack, ABinaryMeshNameIsStoredAsItsSceneFile) {
+  const std::string sCopy = "<DetailMeshEntityIDs>4</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3"
+                            "</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>"
+                            "<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1"
+                            "</DetailMeshEntityColors>";
+  ReadBody("<DetailMeshes><Sections><Section Name=\"" + mEditor.GetUserId() +
+           "\"><DetailMesh File=\"grass/tuft.MSH\" NumOfInstances=\"1\">" + sCopy +
+           "</DetailMesh></Section></Sections></DetailMeshes>");
+  ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
+  EXPECT_EQ(mpMap->GetDetailMeshes()[0]->GetFile(), u"grass/tuft.dae");
+  EXPECT_EQ(mpMap->GetDetailMesh(u"grass/tuft.msh"), mpMap->GetDetailMeshes()[0].get());
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pDoc = Saved();
+  cXmlElement* pSections = pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections");
+  const auto vMeshes = Children(Children(pSections).at(0));
+  ASSERT_EQ(vMeshes.size(), 1u);
+  EXPECT_EQ(vMeshes[0]->GetAttributeString("File"), "grass/tuft.dae");
+}
+
 // The older layouts, a second element for one file and one without a file.
 TEST_F(VykeMapDetailMeshTrack, OlderLayoutsAndRepeatedOrNamelessMeshes) {
   const std::string sCopy = "<DetailMeshEntityIDs>4</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3"
