@@ -17,6 +17,8 @@
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdClipPlane.h"
+#include "editor/world/EdComboFile.h"
+#include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
@@ -899,6 +901,20 @@ void WriteMapLoaderSeeds() {
   }
 }
 
+// A combo file of the shared map's compound of two static objects, with their meshes for the
+// thumbnail and the file index that names them.
+void WriteComboSeed() {
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"editor");
+  cVykeMap* pMap = fuzz::FuzzMap();
+  Check(fuzz::FillSplitFuzzMap(pMap), "the combo's objects");
+  cEdObjCompound* pCompound = nullptr;
+  cEdObjectIterator it;
+  pMap->GetMainObjectContainer()->GetObjectIterator(it, true);
+  while (it.HasNext() && pCompound == nullptr) pCompound = dynamic_cast<cEdObjCompound*>(it.Next());
+  Check(pCompound != nullptr && cEdComboFile::Write(pCompound, SeedPath("combo", "pair.cmb")), "the combo seed");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -932,6 +948,7 @@ int main(int argc, char** argv) {
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapLoaderSeeds();
+  WriteComboSeed();
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlText.h"
 
@@ -19,7 +20,8 @@ constexpr const char* kRadii = "DetailMeshEntityRadii";
 constexpr const char* kColors = "DetailMeshEntityColors";
 constexpr const char* kModStamps = "DetailMeshEntityModStamps";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Commas separate numbers as blanks do.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
 // The numbers of an element's text, up to the first piece that is not one.
 template <class T>
@@ -44,9 +46,24 @@ std::vector<T> ReadNumbers(cXmlElement* apParent, const char* asName, bool& abFo
   return vOut;
 }
 
+// "%f" without its trailing zeros and a bare decimal point: 1 for 1.0, 0.5, -0 for -0.0.
 void Append(std::string& asText, float afValue) {
-  char vBuffer[32];
-  std::snprintf(vBuffer, sizeof(vBuffer), "%.9g", static_cast<double>(afValue));
+  char vBuffer[64];
+  std::snprintf(vBuffer, sizeof(vBuffer), "%f", static_cast<double>(afValue));
+  std::string sValue = vBuffer;
+  if (sValue.find('.') != std::string::npos) {
+    sValue.erase(sValue.find_last_not_of('0') + 1);
+    if (sValue.back() == '.') sValue.pop_back();
+  }
+  if (!asText.empty()) asText += ' ';
+  asText += sValue;
+}
+
+// The three coordinates of a position, six significant digits each.
+void AppendPosition(std::string& asText, const float (&avPos)[3]) {
+  char vBuffer[96];
+  std::snprintf(vBuffer, sizeof(vBuffer), "%g %g %g", static_cast<double>(avPos[0]), static_cast<double>(avPos[1]),
+                static_cast<double>(avPos[2]));
   if (!asText.empty()) asText += ' ';
   asText += vBuffer;
 }
@@ -64,11 +81,11 @@ void WriteText(cXmlElement* apParent, const char* asName, const std::string& asT
 
 bool cEdDetailMeshInstanceList::Save(cXmlElement* apElement) const {
   if (apElement == nullptr) return false;
-  apElement->SetAttributeUInt("NumOfInstances", static_cast<uint32_t>(mvRecords.size()));
+  apElement->SetAttributeInt("NumOfInstances", static_cast<int>(mvRecords.size()));
   std::string sIDs, sPositions, sRotations, sRadii, sColors, sStamps;
   for (const cEdDetailMeshRecord& rec : mvRecords) {
     Append(sIDs, static_cast<uint64_t>(rec.mlID));
-    for (float f : rec.mvPosition) Append(sPositions, f);
+    AppendPosition(sPositions, rec.mvPosition);
     for (float f : rec.mvRotation) Append(sRotations, f);
     Append(sRadii, rec.mfRadius);
     for (float f : rec.mvColor) Append(sColors, f);
@@ -84,9 +101,11 @@ bool cEdDetailMeshInstanceList::Save(cXmlElement* apElement) const {
 }
 
 bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
+  // Lists written without a count are read by their IDs.
+  if (apElement == nullptr || apElement->GetAttributeUInt("NumOfInstances", 1) == 0) return true;
   bool bFound = false;
   const std::vector<uint32_t> vIDs = ReadNumbers<uint32_t>(apElement, kIDs, bFound);
-  if (!bFound) return false;
+  if (!bFound) return true;
   const std::vector<float> vPositions = ReadNumbers<float>(apElement, kPositions, bFound);
   const std::vector<float> vRotations = ReadNumbers<float>(apElement, kRotations, bFound);
   const std::vector<float> vRadii = ReadNumbers<float>(apElement, kRadii, bFound);
@@ -108,6 +127,11 @@ bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
     mvRecords.push_back(rec);
   }
   return true;
+}
+
+tWString cEdDetailMesh::StoredFileName(const tWString& asFile) {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asFile)) != u"msh") return asFile;
+  return cString::SetFileExtW(asFile, u"dae");
 }
 
 cEdDetailMeshInstanceList* cEdDetailMesh::GetInstanceList(const tString& asSection) const {

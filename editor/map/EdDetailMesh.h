@@ -31,7 +31,9 @@ class cEdDetailMeshInstanceList {
   bool Save(cXmlElement* apElement) const;
   // Appends the instances of the element. Only whole instances are taken: the shortest value
   // list (a missing "DetailMeshEntityModStamps" counts as zeros) decides how many, and a piece
-  // that is not a number ends its list. False without "DetailMeshEntityIDs".
+  // that is not a number ends its list. Blanks, tabs, line breaks and commas separate numbers.
+  // Nothing is read for a "NumOfInstances" of 0 or without "DetailMeshEntityIDs"; the IDs, not
+  // the count, say how many instances there are.
   bool Load(cXmlElement* apElement);
 
   std::vector<cEdDetailMeshRecord>& GetRecords() { return mvRecords; }
@@ -43,7 +45,11 @@ class cEdDetailMeshInstanceList {
 
 class cEdDetailMesh {
  public:
-  explicit cEdDetailMesh(const tWString& asFile) : msFile(asFile) {}
+  explicit cEdDetailMesh(const tWString& asFile) : msFile(StoredFileName(asFile)) {}
+
+  // Binary mesh files are kept under the name of the scene file they were made from: an "msh"
+  // extension, in any letter case, becomes "dae".
+  static tWString StoredFileName(const tWString& asFile);
 
   const tWString& GetFile() const { return msFile; }
   // Null when the section has no list.

@@ -130,8 +130,9 @@ void cVykeMap::ApplyDetailMeshMaxRange() {
 // ---- Detail meshes ----
 
 cEdDetailMesh* cVykeMap::GetDetailMesh(const tWString& asFile) const {
+  const tWString sFile = cEdDetailMesh::StoredFileName(asFile);
   for (const auto& pMesh : mvDetailMeshes) {
-    if (pMesh->GetFile() == asFile) return pMesh.get();
+    if (pMesh->GetFile() == sFile) return pMesh.get();
   }
   return nullptr;
 }

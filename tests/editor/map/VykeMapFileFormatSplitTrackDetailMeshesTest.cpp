@@ -122,7 +122,8 @@ TEST_F(VykeMapDetailMeshTrack, CopiesAndTheRangeComeBackAfterASaveAndALoad) {
   ASSERT_EQ(vBack.size(), 1u);
   EXPECT_EQ(vBack[0].mlID, rec.mlID);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(vBack[0].mvPosition[i], rec.mvPosition[i]);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(vBack[0].mvRotation[i], rec.mvRotation[i]);
+  // Rotations are written with six decimals.
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(vBack[0].mvRotation[i], rec.mvRotation[i], 1e-6f);
   EXPECT_EQ(vBack[0].mfRadius, rec.mfRadius);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(vBack[0].mvColor[i], rec.mvColor[i]);
   EXPECT_EQ(vBack[0].mlModStamp, rec.mlModStamp);
@@ -193,6 +194,27 @@ TEST_F(VykeMapDetailMeshTrack, OnlyWholeCopiesAreRead) {
       EXPECT_EQ(vRecords[0].mlModStamp, c.msLists.find("ModStamps") == std::string::npos ? 0u : 5u);
     }
   }
+}
+
+// A mesh named by its binary file is kept, and written again, under its scene file's name; both
+// names reach the same detail mesh.
+TEST_F(VykeMapDetailMeshTrack, ABinaryMeshNameIsStoredAsItsSceneFile) {
+  const std::string sCopy = "<DetailMeshEntityIDs>4</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3"
+                            "</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>"
+                            "<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1"
+                            "</DetailMeshEntityColors>";
+  ReadBody("<DetailMeshes><Sections><Section Name=\"" + mEditor.GetUserId() +
+           "\"><DetailMesh File=\"grass/tuft.MSH\" NumOfInstances=\"1\">" + sCopy +
+           "</DetailMesh></Section></Sections></DetailMeshes>");
+  ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
+  EXPECT_EQ(mpMap->GetDetailMeshes()[0]->GetFile(), u"grass/tuft.dae");
+  EXPECT_EQ(mpMap->GetDetailMesh(u"grass/tuft.msh"), mpMap->GetDetailMeshes()[0].get());
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pDoc = Saved();
+  cXmlElement* pSections = pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections");
+  const auto vMeshes = Children(Children(pSections).at(0));
+  ASSERT_EQ(vMeshes.size(), 1u);
+  EXPECT_EQ(vMeshes[0]->GetAttributeString("File"), "grass/tuft.dae");
 }
 
 // The older layouts, a second element for one file and one without a file.

@@ -99,6 +99,7 @@ class cScnTestEditor : public iEditor {
  public:
   // The loaders reach the engine through the editor singleton.
   cScnTestEditor() : iEditor("Mapwright", "Scene World Test", 1) { SetSingleton(this); }
+  using iEditor::SetUserId;
   cTestScnWorld* mpScnWorld = nullptr;
 
  protected:
