@@ -222,7 +222,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
                      cRendererCallbackFunctions* apFunctions, eMaterialBlendMode aBlend) override;
   void DrawDirectionArrow(cRendererCallbackFunctions* apFunctions, const cMatrixf& a_mtxModel, float afLength,
                           bool abConstantScreenSize, const cVector2f& avHeadSize, const cColor& aColor,
-                          float afOrthoFactor, float afPerspectiveDivisor);
+                          float afOrthoFactor, float afPerspectiveDivisor) override;
   static void DrawSegmentedLine(iLowLevelGraphics* apLowLevel, const cVector3f& avStart, const cVector3f& avEnd,
                                 int alSegments, const cColor& aColor);
 

@@ -345,9 +345,9 @@ void cEdObjBillboard::DrawObjectHelpers(const cEdViewportDrawData* apData) {
   if (cBoundingVolume* pBV = pBillboard ? pBillboard->GetBoundingVolume() : nullptr)
     pGfx->DrawBoxMinMax(pBV->GetMin(), pBV->GetMax(), cColor(1, 1, 1, 1));
   // The axis types show the axis they turn about.
-  if (!msType.empty() && (msType[0] == 'A' || msType[0] == 'F')) {
-    const cMatrixf& mtxWorld = GetWorldMatrix();
-    pGfx->DrawLine(GetTranslation(), cMath::MatrixMul(mtxWorld, cVector3f(0, 1, 0)), cColor(1, 1, 1, 1));
+  if (!msType.empty() && (msType[0] == 'A' || msType[0] == 'F') && apData->mpViewport) {
+    apData->mpViewport->DrawDirectionArrow(pFunctions, GetWorldMatrix(), 1, true, cVector2f(0.05f, 0.4f),
+                                           cColor(1, 1, 1, 1), 0.1f, 4.0f);
   }
   if (mbIsHalo) {
     cMatrixf mtxWorld = GetWorldMatrix();

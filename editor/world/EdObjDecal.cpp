@@ -502,6 +502,8 @@ bool cEdObjDecal::UpdateEntity(bool abForce) {
 }
 
 void cEdObjDecal::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  // Stage 1 passes draw no decal helpers.
+  if (apData && apData->mlStage == 1) return;
   iEdScnObject::DrawObjectHelpers(apData);
   if (apData == nullptr || !IsSelected()) return;
   cRendererCallbackFunctions* pFunctions = apData->mpFunctions;

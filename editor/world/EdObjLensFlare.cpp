@@ -345,20 +345,32 @@ void cEdObjLensFlare::DrawObjectHelpers(const cEdViewportDrawData* apData) {
   pFunctions->SetProgram(nullptr);
   // The frame: the object's world matrix turned so that its axis is +y.
   cMatrixf mtxFrame = cMath::MatrixMul(GetWorldMatrix(), cMath::MatrixRotateX(cMath::ToRad(-90)));
+  if (apData->mpViewport)
+    apData->mpViewport->DrawDirectionArrow(pFunctions, mtxFrame, 1, true, cVector2f(0.05f, 0.4f), cColor(1, 1, 1, 1),
+                                           0.1f, 4.0f);
   pFunctions->SetMatrix(&mtxFrame);
   pGfx->DrawBoxMinMax(mvSourceSize * -0.5f, mvSourceSize * 0.5f, cColor(0, 1, 0, 1));
   const cLensFlareCones cones = LensFlareConesToDraw(mfInnerFOV, mfOuterFOV);
   auto drawCone = [&](float afAngle, const cColor& aColor) {
     const float fD1 = std::max(mvRangeMin.x, 0.0f), fD2 = std::max(mvRangeMin.y, 0.0f);
     const float fD3 = std::max(mvRangeMax.x, 0.0f), fD4 = mvRangeMax.y < 0 ? fD3 + 10 : mvRangeMax.y;
-    const float fSlope = std::tan(afAngle / 2);
+    // The edge's distance from the axis per unit along it: sin(a / 2) / cos(a / 2).
+    const float fSlope = std::sin(afAngle / 2) / std::cos(afAngle / 2);
     const cColor grey(0.5f, 0.5f, 0.5f, 1);
     for (const cVector2f& vDir : {cVector2f(1, 0), cVector2f(-1, 0), cVector2f(0, 1), cVector2f(0, -1)}) {
       auto point = [&](float afD) { return cVector3f(vDir.x * afD * fSlope, afD, vDir.y * afD * fSlope); };
-      pGfx->DrawLine(point(fD1), point(fD2), grey);
+      pGfx->DrawLineColored(point(fD1), grey, point(fD2), aColor);
       pGfx->DrawLine(point(fD2), point(fD3), aColor);
-      pGfx->DrawLine(point(fD3), point(fD4), grey);
+      pGfx->DrawLineColored(point(fD3), aColor, point(fD4), grey);
     }
+    if (afAngle >= kPi) return;
+    auto circle = [&](float afD, const cColor& aCol) {
+      pGfx->DrawCircleXZ(cVector3f(0, afD, 0), afD * fSlope, aCol, 32);
+    };
+    if (fD1 > 0) circle(fD1, grey);
+    if (fD2 >= fD1) circle(fD2, aColor);
+    if (fD3 > fD2) circle(fD3, aColor);
+    if (fD4 >= fD3) circle(fD4, grey);
   };
   if (cones.mbInner) drawCone(mfInnerFOV, cColor(1, 1, 1, 1));
   if (cones.mbOuter) drawCone(mfOuterFOV, cColor(0.5f, 0.5f, 0.5f, 1));

@@ -76,6 +76,15 @@ class cEdViewport {
   }
 
   // The engine world the viewport shows; none for this least viewport.
+  // An arrow along the model matrix's +y, of the length (kept at a constant size on screen when
+  // asked: depth over the divisor in perspective views, the factor times the view size in
+  // orthographic ones). Views that draw no helpers draw nothing.
+  virtual void DrawDirectionArrow(cRendererCallbackFunctions* apFunctions, const cMatrixf& a_mtxModel, float afLength,
+                                  bool abConstantScreenSize, const cVector2f& avHeadSize, const cColor& aColor,
+                                  float afOrthoFactor, float afPerspectiveDivisor) {
+    (void)apFunctions, (void)a_mtxModel, (void)afLength, (void)abConstantScreenSize, (void)avHeadSize, (void)aColor;
+    (void)afOrthoFactor, (void)afPerspectiveDivisor;
+  }
   virtual cWorld* GetShownWorld() const { return nullptr; }
 
   cCamera* GetCamera() const { return mpCamera; }
