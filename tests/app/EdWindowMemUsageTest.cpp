@@ -10,6 +10,8 @@
 #include "editor/framework/EdMenu.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEngineObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObject.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -21,9 +23,11 @@
 #include "engine/gui/WidgetMenuItem.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
 #include "tests/app/MapEditSupport.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/MshTestFiles.h"
 
 namespace vyke {
 namespace {
@@ -109,6 +113,34 @@ TEST_F(EdWindowMemUsageTest, TenStaticObjectsOfOneMeshCountItTenTimes) {
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(),
             u"Static object memory usage: " + cString::GetByteSizeStringW(lOne * 10));
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
+}
+
+TEST_F(EdWindowMemUsageTest, TenEntitiesOfOneMeshCountItOnce) {
+  mHome.Folder().Write("ents/box.msh", test::TriangleMeshBytes({"body"}));
+  mHome.Folder().Write("ents/crate.ent", "<Entity><ModelData><Mesh Filename=\"box.msh\" /></ModelData>"
+                                         "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("ents"), false);
+  cXmlElement root("Objects", nullptr);
+  iEdScnObject* pFirst = nullptr;
+  for (int i = 0; i < 10; ++i) {
+    cXmlElement* pElement = root.CreateChildElement("Entity");
+    pElement->SetAttributeString("Name", "Crate" + std::to_string(i));
+    pElement->SetAttributeInt("ID", 100 + i);
+    pElement->SetAttributeString("Filename", "crate.ent");
+    pElement->SetAttributeVector3f("WorldPos", cVector3f(static_cast<float>(i) * 2, 0, 0));
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(Map()->GetMainObjectContainer(), pElement);
+    ASSERT_NE(pObject, nullptr) << i;
+    pObject->FinishCreation(true);
+    if (pFirst == nullptr) pFirst = dynamic_cast<iEdScnObject*>(pObject);
+  }
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pFirst->GetEngineObject()->GetMeshEntity(), nullptr);
+  const uint64_t lOne = MeshBytes(pFirst);
+  ASSERT_GT(lOne, 0u);
+  cEdWindowMemUsage* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: " + cString::GetByteSizeStringW(lOne));
+  EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
 }
 
 }  // namespace
