@@ -14,10 +14,17 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   // The scene world's object export and import; nothing without a scene world.
   void OnExportObjects();
   void OnImportObjects();
+  // Opens the map's sync in mode 0 (update) or 1 (commit); an unsaved map is refused with a
+  // message.
+  void OnSync(int alMode);
 
  private:
   static bool ExportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool SyncCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+
+  cWidgetMenuItem* mpUpdateItem = nullptr;
+  cWidgetMenuItem* mpCommitItem = nullptr;
 };
 
 }  // namespace vyke
