@@ -255,5 +255,96 @@ TEST_F(MapwrightSyncWindowTest, CommitModeUpdatesMergesReportsAndCommitsTheTyped
   EXPECT_NE(ReadText(Other() / "level.vkm_Billboard").find("Name=\"sun\""), std::string::npos);
 }
 
+// A client that refuses a commit without credentials: the first commit brings up "Enter user
+// credentials"; the name and password typed there go with the next commit, the password on the
+// client's standard input and never on its command line or in the log.
+TEST_F(MapwrightSyncWindowTest, AnAuthenticationFailureAsksForCredentialsThatTheNextCommitCarries) {
+  const fs::path client = mDir / "client.sh";
+  WriteText(client, "#!/bin/sh\n"
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + (mDir / "args.txt").string() + "'; done\n"
+                    "if [ \"$1\" = commit ]; then\n"
+                    "  case \" $* \" in\n"
+                    "    *' --username '*)\n"
+                    "      IFS= read -r pw; printf '%s' \"$pw\" > '" + (mDir / "stdin.txt").string() + "'\n"
+                    "      for a; do shift; [ \"$a\" = --password-from-stdin ] || set -- \"$@\" \"$a\"; done ;;\n"
+                    "    *) echo 'svn: E215004: Authentication failed' >&2; exit 1 ;;\n"
+                    "  esac\n"
+                    "fi\n"
+                    "exec " + msClient + " \"$@\"\n");
+  fs::permissions(client, fs::perms::owner_all);
+  ASSERT_NO_FATAL_FAILURE(AddLocalTrack());
+  Configure(client.string());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenRecentLevel());
+  const cSyncLayout sync(mlWidth, mlHeight);
+  const cAuthLayout auth(mlWidth, mlHeight);
+  auto OfferCommit = [&] {
+    for (int i = 0; i < 3 && !Seen(sync.At(300, 8), kTitleBar); ++i) {
+      ChooseFileItem(kCommitItemY);
+      WaitFor([&] { return Seen(sync.At(300, 8), kTitleBar); }, std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Seen(sync.LogBox(), kListBack); }, std::chrono::seconds(60)))
+        << "no commit offered\n" << Log();
+    mpInput->Click(sync.At(436, 300).first, sync.At(436, 300).second);
+  };
+  ASSERT_NO_FATAL_FAILURE(OfferCommit());
+  ASSERT_TRUE(WaitFor([&] { return Seen(auth.At(250, 8), kTitleBar); }, std::chrono::seconds(30)))
+      << "no credentials asked\n" << Log();
+  // Name and password boxes 300 x 20 at x 130, 10 and then 15 below the label rows (13 high)
+  // that start at 30; "OK" and "Cancel" 15 below that, at x 140 and 250.
+  EXPECT_TRUE(Seen(auth.At(425, 30 + 13 + 10 + 10), kListBack));
+  EXPECT_TRUE(Seen(auth.At(425, 30 + 13 + 10 + 13 + 15 + 10), kListBack));
+  EXPECT_FALSE(Seen(auth.At(125, 30 + 13 + 10 + 10), kListBack));
+  const int lButtonsY = 30 + 13 + 10 + 13 + 15 + 13 + 15;
+  EXPECT_TRUE(Seen(auth.At(145, lButtonsY + 4), kButtonFace));
+  EXPECT_TRUE(Seen(auth.At(255, lButtonsY + 4), kButtonFace));
+  EXPECT_FALSE(Seen(auth.At(355, lButtonsY + 4), kButtonFace));
+
+  const std::string sPassword = "se cret-pw.9";
+  mpInput->Click(auth.At(280, 63).first, auth.At(280, 63).second);
+  Pause(300);
+  mpInput->Type("mapper");
+  mpInput->Click(auth.At(280, 91).first, auth.At(280, 91).second);
+  Pause(300);
+  mpInput->Type(sPassword);
+  Pause(3000);
+  mpInput->Click(auth.At(190, lButtonsY + 10).first, auth.At(190, lButtonsY + 10).second);
+  ASSERT_TRUE(WaitFor([&] { return !Seen(auth.At(250, 8), kTitleBar); }, std::chrono::seconds(10)));
+
+  // The failed commit ended; the window is closed and opened again for the next one.
+  ASSERT_TRUE(WaitFor([&] { return Log().find("SVN command failed! - ") != std::string::npos; },
+                      std::chrono::seconds(10)));
+  Pause(500);
+  mpInput->Click(sync.At(540, 300).first, sync.At(540, 300).second);
+  ASSERT_TRUE(WaitFor([&] { return !Seen(sync.At(300, 8), kTitleBar); }, std::chrono::seconds(10)));
+  ASSERT_NO_FATAL_FAILURE(OfferCommit());
+  auto Committed = [&] {
+    return Shell("svn log -r HEAD " + ShellQuote(msURL) + " | grep -qx 'Mapwright automated commit'");
+  };
+  ASSERT_TRUE(WaitFor(Committed, std::chrono::seconds(60))) << Log();
+
+  EXPECT_EQ(ReadText(mDir / "stdin.txt"), sPassword);
+  const std::string sArgs = ReadText(mDir / "args.txt");
+  EXPECT_NE(sArgs.find("--username\nmapper\n"), std::string::npos) << sArgs;
+  EXPECT_NE(sArgs.find("--password-from-stdin\n"), std::string::npos) << sArgs;
+  EXPECT_EQ(sArgs.find(sPassword), std::string::npos) << sArgs;
+  EXPECT_EQ(Log().find(sPassword), std::string::npos);
+  EXPECT_NE(Log().find("--password ************"), std::string::npos);
+}
+
+// An unsaved map is not synced: the menu says so and opens no window.
+TEST_F(MapwrightSyncWindowTest, AnUnsavedMapIsRefused) {
+  WriteText(EditorHome(mDir / "home") / "Mapwright.cfg",
+            "<VersionControl ClientProgram=\"" + msClient + "\" />\n");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const cSyncLayout sync(mlWidth, mlHeight);
+  for (int i = 0; i < 3 && Log().find("Error: Can't sync unsaved map") == std::string::npos; ++i) {
+    ChooseFileItem(kUpdateItemY);
+    WaitFor([&] { return Log().find("Error: Can't sync unsaved map") != std::string::npos; }, std::chrono::seconds(10));
+  }
+  EXPECT_NE(Log().find("Error: Can't sync unsaved map"), std::string::npos) << Log();
+  EXPECT_FALSE(Seen(sync.At(300, 8), kTitleBar));
+}
+
 }  // namespace
 }  // namespace vyke::test
