@@ -3,7 +3,6 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdSVNHandler.h"
-#include "editor/map/EdSVNWorkingCopy.h"
 #include "editor/map/EdWindowUpdateReport.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSync.h"
@@ -46,8 +45,8 @@ cEdWindowSync::cEdWindowSync(cVykeMap* apMap, cEdSVNWorkingCopy* apWorkingCopy, 
 }
 
 cEdWindowSync::~cEdWindowSync() {
-  cEdSVNHandler* pHandler = mpSync->GetWorkingCopy() ? mpSync->GetWorkingCopy()->GetHandler() : nullptr;
-  if (pHandler && IsActive()) pHandler->SetOutputSink(nullptr);
+  // One sync window at a time: the output goes nowhere once it is gone.
+  if (cEdSVNHandler* pHandler = mpSync->GetHandler()) pHandler->SetOutputSink(nullptr);
 }
 
 void cEdWindowSync::OnCreateLayout() {
@@ -92,8 +91,7 @@ void cEdWindowSync::OnCreateLayout() {
 
 void cEdWindowSync::OnSetActive(bool abX) {
   iEdPopUp::OnSetActive(abX);
-  cEdSVNWorkingCopy* pWorkingCopy = mpSync->GetWorkingCopy();
-  cEdSVNHandler* pHandler = pWorkingCopy ? pWorkingCopy->GetHandler() : nullptr;
+  cEdSVNHandler* pHandler = mpSync->GetHandler();
   if (!abX) {
     if (mpReport && GetEditor() && GetEditor()->GetWindowHandler()) GetEditor()->GetWindowHandler()->DestroyWindow(mpReport);
     mpReport = nullptr;

@@ -65,6 +65,8 @@ class cVykeMapSync {
   // Counts the merges that changed the world, so a window knows when there is a new report.
   int GetAppliedMergeCount() const { return mlAppliedMerges; }
   cEdSVNWorkingCopy* GetWorkingCopy() const { return mpWorkingCopy; }
+  // The working copy's handler, which outlives the sync.
+  cEdSVNHandler* GetHandler() const { return mpHandler; }
 
  private:
   static void OnStatusKnown(void* apObject, iEdSVNCommand* apCommand, int alState);

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -88,20 +87,35 @@ class MapwrightSyncWindowTest : public cProgramWindowTest {
   // A track file of a kind this editor keeps as read, new in the user's working copy.
   void AddLocalTrack() {
     const std::string sMain = ReadText(Level());
-    std::smatch id;
-    ASSERT_TRUE(std::regex_search(sMain, id, std::regex("<VYKEMap [^>]*ID=\"([^\"]+)\"")));
+    const std::string sID = AttributeOf(sMain, "<VYKEMap ", "ID");
+    ASSERT_FALSE(sID.empty()) << sMain;
     WriteText(Mine() / "level.vkm_Billboard",
-              "<VYKEMapTrack_Billboard ID=\"" + id[1].str() +
+              "<VYKEMapTrack_Billboard ID=\"" + sID +
                   "\" Version=\"1.00\"><Objects><Billboard ID=\"13\" Name=\"sun\" /></Objects>"
                   "</VYKEMapTrack_Billboard>\n");
+  }
+  // The value of the attribute in the first tag that starts so; empty when there is none.
+  static std::string AttributeOf(const std::string& asText, const std::string& asTag, const std::string& asName) {
+    const size_t lTag = asText.find(asTag);
+    if (lTag == std::string::npos) return std::string();
+    const size_t lEnd = asText.find('>', lTag);
+    const size_t lAt = asText.find(" " + asName + "=\"", lTag);
+    if (lAt == std::string::npos || lAt > lEnd) return std::string();
+    const size_t lStart = lAt + asName.size() + 3;
+    return asText.substr(lStart, asText.find('"', lStart) - lStart);
   }
   // The other user moves the crate and commits.
   void CommitMoveFromOther() {
     const fs::path track = Other() / "level.vkm_StaticObject";
     std::string sTrack = ReadText(track);
-    const std::string sMoved = std::regex_replace(sTrack, std::regex("WorldPos=\"0 0 0\""), "WorldPos=\"5 0 0\"");
-    ASSERT_NE(sMoved, sTrack) << sTrack;
-    sTrack = std::regex_replace(sMoved, std::regex("ModStamp=\"[0-9]+\""), "ModStamp=\"100000\"");
+    const size_t lCrate = sTrack.find("<StaticObject ");
+    ASSERT_NE(lCrate, std::string::npos) << sTrack;
+    const std::string sStamp = AttributeOf(sTrack, "<StaticObject ", "ModStamp");
+    const size_t lPos = sTrack.find("WorldPos=\"0 0 0\"", lCrate);
+    const size_t lStamp = sTrack.find("ModStamp=\"" + sStamp + "\"", lCrate);
+    ASSERT_TRUE(lPos != std::string::npos && lStamp != std::string::npos) << sTrack;
+    sTrack.replace(lPos, 16, "WorldPos=\"5 0 0\"");
+    sTrack.replace(lStamp, 11 + sStamp.size(), "ModStamp=\"100000\"");
     WriteText(track, sTrack);
     ASSERT_TRUE(Shell("cd " + ShellQuote(Other().string()) + " && svn commit -q -m moved"));
   }
@@ -169,25 +183,28 @@ class MapwrightSyncWindowTest : public cProgramWindowTest {
   }
 
   static void Pause(int alMs) { std::this_thread::sleep_for(std::chrono::milliseconds(alMs)); }
+  // The File menu is open: the light text of its "Recent Files" row, where the view behind it
+  // has none.
+  bool FileMenuOpen() { return Bright({kItemX, kRecentY - 4}, {kItemX + 40, kRecentY + 4}); }
+  // Opens the File menu unless it is open, and waits for it.
+  bool OpenFileMenu() {
+    if (!FileMenuOpen()) mpInput->Click(kFileMenuX, kMenuBarY);
+    return WaitFor([&] { return FileMenuOpen(); }, std::chrono::seconds(20));
+  }
   void ChooseFileItem(int alY) {
-    mpInput->Click(kFileMenuX, kMenuBarY);
-    Pause(300);
-    mpInput->Click(kItemX, alY);
+    if (OpenFileMenu()) mpInput->Click(kItemX, alY);
   }
   // File > Recent Files > the level; tried again when a busy display lost a click.
   void OpenRecentLevel() {
     auto Opened = [&] { return Title().rfind("level.vkm - ", 0) == 0; };
     for (int i = 0; i < 4 && !Opened(); ++i) {
-      // A menu a lost click left open is closed first.
-      mpInput->Press(XK_Escape);
-      mpInput->Click(kFileMenuX, kMenuBarY);
-      Pause(500);
+      if (!OpenFileMenu()) continue;
       mpInput->MoveTo(kItemX, kRecentY);
-      Pause(800);
+      Pause(1500);
       mpInput->MoveTo(kRecentItemX - 100, kRecentY);
       Pause(300);
       mpInput->Click(kRecentItemX, kRecentY);
-      WaitFor(Opened, std::chrono::seconds(15));
+      WaitFor(Opened, std::chrono::seconds(20));
     }
     ASSERT_TRUE(Opened()) << "title: " << Title() << "\n" << Log();
   }
@@ -283,6 +300,7 @@ TEST_F(MapwrightSyncWindowTest, AnAuthenticationFailureAsksForCredentialsThatThe
       ChooseFileItem(kCommitItemY);
       WaitFor([&] { return Seen(sync.At(300, 8), kTitleBar); }, std::chrono::seconds(10));
     }
+    ASSERT_TRUE(Seen(sync.At(300, 8), kTitleBar)) << "no sync window";
     ASSERT_TRUE(WaitFor([&] { return Seen(sync.LogBox(), kListBack); }, std::chrono::seconds(60)))
         << "no commit offered\n" << Log();
     mpInput->Click(sync.At(436, 300).first, sync.At(436, 300).second);
