@@ -322,6 +322,9 @@ TEST_F(MapwrightSyncWindowTest, AnAuthenticationFailureAsksForCredentialsThatThe
   mpInput->Click(auth.At(280, 63).first, auth.At(280, 63).second);
   Pause(300);
   mpInput->Type("mapper");
+  // The keys are taken in a frame at a time, after the pointer's state: the name has to be in
+  // before the click into the next box.
+  Pause(3000);
   mpInput->Click(auth.At(280, 91).first, auth.At(280, 91).second);
   Pause(300);
   mpInput->Type(sPassword);
