@@ -11,6 +11,9 @@
 #include "editor/editmodes/EdManipulatorMaker.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdConfigHandler.h"
+#include "editor/map/EdSVNHandler.h"
+#include "editor/map/EdWindowSVNRepoAuthInfo.h"
+#include "engine/system/ConfigFile.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdGenericBG.h"
@@ -281,6 +284,25 @@ void cMapwright::CreateEditModes() {
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }
 
 iEdPopUp* cMapwright::CreateOptionsWindow() { return new iEdWindowOptions(this, &mOptionsSettings); }
+
+void cMapwright::OnLoadLocalConfig(cConfigFile* apConfig) {
+  iEditor::OnLoadLocalConfig(apConfig);
+  if (apConfig == nullptr) return;
+  msSVNClientProgram = apConfig->GetStringW("VersionControl", "ClientProgram", tWString());
+  if (msSVNClientProgram.empty() || GetSVNHandler()) return;
+  auto pHandler = std::make_shared<cEdSVNHandler>(msSVNClientProgram);
+  // The first authentication failure asks for the repository's credentials.
+  pHandler->SetCredentialsAsker([this](cEdSVNRepository* apRepository) {
+    if (GetWindowHandler()) GetWindowHandler()->AddPopUp(new cEdWindowSVNRepoAuthInfo(this, apRepository), true, true);
+  });
+  SetSVNHandler(std::move(pHandler));
+}
+
+void cMapwright::OnSaveLocalConfig(cConfigFile* apConfig) {
+  iEditor::OnSaveLocalConfig(apConfig);
+  if (apConfig && !msSVNClientProgram.empty())
+    apConfig->SetString("VersionControl", "ClientProgram", cSystem::WideToUtf8(msSVNClientProgram));
+}
 
 void cMapwright::OnPostInit() {
   // The settings reach the world and the viewports whether or not a preferences file set them.

@@ -81,6 +81,11 @@ class cMapwright : public iEditor {
   iEdPopUp* CreateOptionsWindow() override;
   // The preferences act on the world and the viewports from the start on.
   void OnPostInit() override;
+  // "VersionControl", "ClientProgram": the version-control client. Named, it gives the editor a
+  // version-control handler, made here before any window exists; empty (the default), the editor
+  // has none and its sync stays out of sight.
+  void OnLoadLocalConfig(cConfigFile* apConfig) override;
+  void OnSaveLocalConfig(cConfigFile* apConfig) override;
   // Each main viewport gets its quarter of "MainRenderTarget"; the first one takes the focus.
   void LayOutViewports() override;
 
@@ -88,6 +93,7 @@ class cMapwright : public iEditor {
   void CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize);
 
   cEdOptionsSettings mOptionsSettings{this};
+  tWString msSVNClientProgram;
   // The Select mode's side of its edit pane, with the pane's place in the window.
   std::unique_ptr<cMapwrightEditPaneHost> mpEditPaneHost;
 

@@ -3,9 +3,13 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "app/EdWindowLevelSettings.h"
+#include "editor/map/EdSVNHandler.h"
+#include "editor/map/VykeMap.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWindowMemUsage.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetMenuItem.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -25,6 +29,13 @@ void cMapwrightMenu::OnCreateLayout() {
   AddItem(u"Export objects", pFile, this, &cMapwrightMenu::ExportObjectsCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Import objects", pFile, this, &cMapwrightMenu::ImportObjectsCallback, eKeyModifier_None, eKey_None);
   pFile->AddSeparator();
+  // Only with a version-control handler; disabled while it found no client.
+  if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) {
+    mpUpdateItem = AddItem(u"SVN Update", pFile, this, &cMapwrightMenu::SyncCallback, eKeyModifier_None, eKey_None);
+    mpCommitItem = AddItem(u"SVN Commit", pFile, this, &cMapwrightMenu::SyncCallback, eKeyModifier_None, eKey_None);
+    for (cWidgetMenuItem* pItem : {mpUpdateItem, mpCommitItem}) pItem->SetEnabled(pSVN->IsInitialised());
+    pFile->AddSeparator();
+  }
   AddQuitItem(pFile, eKeyModifier_Alt, eKey_F4);
 
   cWidgetMenuItem* pEdit = AddItem(u"Edit", nullptr, nullptr, nullptr, eKeyModifier_None, eKey_None);
@@ -75,6 +86,24 @@ bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessag
 
 bool cMapwrightMenu::LevelSettingsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
   static_cast<cMapwrightMenu*>(apObject)->OnLevelSettings();
+  return true;
+}
+
+void cMapwrightMenu::OnSync(int alMode) {
+  auto* pMap = dynamic_cast<cVykeMap*>(mpEditor ? mpEditor->GetWorld() : nullptr);
+  if (pMap == nullptr) return;
+  if (pMap->GetCurrentFile().empty()) {
+    Log("Error: Can't sync unsaved map\n");
+    if (cGuiSet* pSet = mpEditor->GetSet())
+      pSet->CreatePopUpMessageBox(u"Error", u"Can't sync unsaved map", u"OK", u"", nullptr, nullptr);
+    return;
+  }
+  pMap->OpenSyncWindow(false, alMode);
+}
+
+bool cMapwrightMenu::SyncCallback(void* apObject, iWidget* apWidget, const cGuiMessageData&) {
+  auto* pThis = static_cast<cMapwrightMenu*>(apObject);
+  pThis->OnSync(apWidget == pThis->mpCommitItem ? 1 : 0);
   return true;
 }
 

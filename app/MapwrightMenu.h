@@ -18,12 +18,19 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   void OnLevelSettings();
   // A new "Projected Memory Usage" window, counted as it is shown.
   void OnShowMemUsage();
+  // Opens the map's sync in mode 0 (update) or 1 (commit); an unsaved map is refused with a
+  // message.
+  void OnSync(int alMode);
 
  private:
   static bool ExportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool MemUsageCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool LevelSettingsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool SyncCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+
+  cWidgetMenuItem* mpUpdateItem = nullptr;
+  cWidgetMenuItem* mpCommitItem = nullptr;
 };
 
 }  // namespace vyke

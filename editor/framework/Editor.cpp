@@ -241,11 +241,10 @@ void iEditor::SetUpWorkInProgressMod(cEngineInitVars& aVars) {
   Log("**********Setting up Work in progress Mod environment**********\n");
   Log("** Mod path: %s\n", cSystem::WideToUtf8(msWipModPath).c_str());
 
-  // The pool owns every record added to it; the mod is added before anything can fail.
-  cEdModPool pool;
-  cEdModInfo* pMod = new cEdModInfo(msWipModPath);
-  pool.AddMod(pMod);
+  auto pOwnMod = std::make_unique<cEdModInfo>(msWipModPath);
+  cEdModInfo* pMod = pOwnMod.get();
   if (!pMod->Load()) FatalError("Could not load Work In Progress mod");
+  cEdModPool pool;
   pool.SetItemFetchLogPath(GetHomeDir() + u"Brackwell.log");
 
   std::vector<cEdModInfo*> vMods;
@@ -255,6 +254,9 @@ void iEditor::SetUpWorkInProgressMod(cEngineInitVars& aVars) {
       FatalError("Could not create Mod Pool for Work In Progress mod dependency resolution: %s",
                  cSystem::WideToUtf8(pool.GetErrorText()).c_str());
     }
+    // Added once the installed mods are in: it replaces an installed mod of its UID, and a
+    // dependency on its own UID is the cycle it makes.
+    pool.AddMod(pOwnMod.release());
     if (!pool.ResolveDependencies()) {
       FatalError("Could not resolve dependencies for Work In Progress mod: %s",
                  cSystem::WideToUtf8(pool.GetErrorText()).c_str());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/framework/EdModule.h"
@@ -21,6 +22,7 @@ class cEdActionHandler;
 class cEdDirectoryHandler;
 class cEdEditModeHandler;
 class cEdInputHandler;
+class cEdSVNHandler;
 class cEdTaskHandler;
 class cEdThumbnailBuilder;
 class cEdWindowHandler;
@@ -170,6 +172,10 @@ class iEditor : public iUpdateable, public iEdModule {
   iEdDocument* GetWorld() const { return mpWorld; }
   cEdTaskHandler* GetTaskHandler() const { return mpTaskHandler.get(); }
   cEdThumbnailBuilder* GetThumbnailBuilder() const { return mpThumbnailBuilder.get(); }
+  // The version-control handler; null unless the application made one. It outlives the
+  // modules, whose windows may still name it when they go.
+  cEdSVNHandler* GetSVNHandler() const { return mpSVNHandler.get(); }
+  void SetSVNHandler(std::shared_ptr<cEdSVNHandler> apHandler) { mpSVNHandler = std::move(apHandler); }
 
   // The editor's own module part: resets the view and the title.
   void OnReset() override;
@@ -230,6 +236,7 @@ class iEditor : public iUpdateable, public iEdModule {
   iEdDocument* mpWorld = nullptr;
   std::unique_ptr<cEdThumbnailBuilder> mpThumbnailBuilder;
   std::unique_ptr<cEdTaskHandler> mpTaskHandler;
+  std::shared_ptr<cEdSVNHandler> mpSVNHandler;
   // Owned; deleted in list order.
   std::vector<iEdModule*> mvModules;
 

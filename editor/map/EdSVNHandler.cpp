@@ -86,6 +86,12 @@ void cEdSVNHandler::Update(float afTimeStep) {
   }
 }
 
+void cEdSVNHandler::ForgetListener(const void* apObject) {
+  for (cPendingCommand& entry : mlstPending)
+    for (cEdSVNListener& listener : entry.mvListeners)
+      if (listener.mpObject == apObject) listener = cEdSVNListener{};
+}
+
 void cEdSVNHandler::FinishCommand(iEdSVNCommand* apCommand, int alState, const tEdSVNListenerVec& avListeners) {
   tString sCommandLine = cSystem::WideToUtf8(apCommand->GetLogCommandLine());
   if (alState == eEdConsoleCommandState_Failed) {

@@ -78,6 +78,8 @@ class cEdSVNHandler {
   // other, in queue order.
   void Update(float afTimeStep);
   bool HasPendingCommands() const { return !mlstPending.empty(); }
+  // The queued commands no longer tell the object: for one that goes before its commands end.
+  void ForgetListener(const void* apObject);
 
   // The working copy of the path's folder, set up on first use; null when the folder is not
   // under version control and could not be added.

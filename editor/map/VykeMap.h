@@ -21,6 +21,7 @@ class cEdIrradianceSet;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
+class cEdWindowSync;
 class cUIPickFilter;
 class cXmlElement;
 class iEdAction;
@@ -38,8 +39,14 @@ class cVykeMap : public iEdScnWorld {
   // ---- Module messages ----
   void OnPreCreateLayoutInit() override;
   void OnReset() override;
-  // Tells the panels about changed groups once per frame.
+  // Tells the panels about changed groups once per frame, and drives the editor's version-control
+  // commands.
   void OnUpdate(float afTimeStep) override;
+
+  // ---- Version control (VykeMap_Sync.cpp) ----
+  // Opens the "Map sync" pop-up on the split format's working copy, in mode 0 (update) or 1
+  // (update, then commit), and returns it; null, logged, when the map has no working copy.
+  cEdWindowSync* OpenSyncWindow(bool abBackup, int alMode);
   // Back in the program after working elsewhere: textures and then materials whose files were
   // changed meanwhile are loaded again.
   void OnAppGotInputFocus() override;

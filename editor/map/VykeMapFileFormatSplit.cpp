@@ -7,6 +7,9 @@
 #include <system_error>
 
 #include "editor/map/VykeMap.h"
+#include "editor/map/EdSVNHandler.h"
+#include "editor/map/EdSVNWorkingCopy.h"
+#include "editor/framework/Editor.h"
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
@@ -93,6 +96,11 @@ void iVykeMapFileFormatSplitTrack::WriteHeader(cXmlElement* apRoot) const {
   apRoot->SetValue(msRootName);
   apRoot->SetAttributeString("ID", mpFormat->GetSharedID());
   apRoot->SetAttributeString("Version", cVykeMapFileFormatSplit::kVersion);
+}
+
+void iVykeMapFileFormatSplitTrack::RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const {
+  if (apWorkingCopy == nullptr || msFilePath.empty()) return;
+  apWorkingCopy->AddTrackedFile(cString::GetFileNameW(msFilePath));
 }
 
 tWString iVykeMapFileFormatSplitTrack::MakeFilePath(const tWString& asMainPath) const {
@@ -252,6 +260,10 @@ bool cVykeMapFileFormatSplit::CanLoad(const tWString& asPath, bool abDeep) {
 void cVykeMapFileFormatSplit::ClearSharedState() {
   msSharedID.clear();
   mlRegisteredUserCount = 0;
+  if (mpWorkingCopy) {
+    mpWorkingCopy->GetHandler()->FreeWorkingCopy(mpWorkingCopy);
+    mpWorkingCopy = nullptr;
+  }
   for (auto& pTrack : mvTracks) pTrack->SetChangedOutside(false);
 }
 
@@ -361,7 +373,24 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   }
   for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->SetMissingOnDisk(false);
   CreateVykeMapLevelScript(cString::SetFileExtW(asPath, u"vks"), kDefaultScript);
+  // Only now are the files there for the working copy to take.
+  TakeWorkingCopy(asPath);
+  RegisterTracksWithWorkingCopy();
   return true;
+}
+
+void cVykeMapFileFormatSplit::TakeWorkingCopy(const tWString& asMainPath) {
+  iEditor* pEditor = mpMap ? mpMap->GetEditor() : nullptr;
+  cEdSVNHandler* pHandler = pEditor ? pEditor->GetSVNHandler() : nullptr;
+  if (pHandler == nullptr) return;
+  // A map saved into another folder belongs to that folder's working copy.
+  cEdSVNWorkingCopy* pWorkingCopy = pHandler->GetWorkingCopy(asMainPath);
+  if (mpWorkingCopy && mpWorkingCopy != pWorkingCopy) pHandler->FreeWorkingCopy(mpWorkingCopy);
+  mpWorkingCopy = pWorkingCopy;
+}
+
+void cVykeMapFileFormatSplit::RegisterTracksWithWorkingCopy() {
+  for (auto& pTrack : mvTracks) pTrack->RegisterWithWorkingCopy(mpWorkingCopy);
 }
 
 bool cVykeMapFileFormatSplit::Load(const tWString& asPath) {
@@ -426,6 +455,10 @@ bool cVykeMapFileFormatSplit::LoadTracks(const tWString& asPath) {
   }
   if (cEdUserEntry* pMe = mpMap->GetCurrentUser()) mpMap->RegisterUser(pMe->GetID(), LocalTimestampNow());
   if (bLoaded) ApplyMergeResults(results);
+  if (bLoaded) {
+    TakeWorkingCopy(asPath);
+    RegisterTracksWithWorkingCopy();
+  }
   return bLoaded;
 }
 

@@ -17,6 +17,7 @@
 namespace vyke {
 
 class cEdKeptIDs;
+class cEdSVNWorkingCopy;
 class cVykeMap;
 class cVykeMapFileFormatSplit;
 class cXmlElement;
@@ -76,6 +77,9 @@ class iVykeMapFileFormatSplitTrack {
 
   // The main path, then "_" and the suffix when there is one.
   tWString MakeFilePath(const tWString& asMainPath) const;
+  // Tells the working copy of the track's file (its name, without the folder); nothing without
+  // one, or before the file exists.
+  void RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const;
   virtual bool IsChangedOnDisk() const;
   virtual void StoreFileDate();
   // The date the last StoreFileDate took; year 0 when none.
@@ -166,6 +170,10 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   // hold, so that no two of them carry one.
   cEdKeptIDs& GetKeptIDs() const { return *mpKeptIDs; }
   void SetLegacyUsers(bool abX) { mbLegacyUsers = abX; }
+  // The version-control working copy of the map's folder: taken from the editor's handler at
+  // each load and save, given back when the shared state is cleared. Null without a handler or
+  // outside any working copy.
+  cEdSVNWorkingCopy* GetWorkingCopy() const { return mpWorkingCopy; }
   bool HasLegacyUsers() const { return mbLegacyUsers; }
 
  private:
@@ -190,7 +198,12 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   // The names of the files a save of the map writes: the tracks and their side files.
   cVykeMapSaveCommit::tIsMapFile MapFileMatcher(const tWString& asMainPath) const;
 
+  // The working copy of the path's folder, when the editor has a version-control handler.
+  void TakeWorkingCopy(const tWString& asMainPath);
+  void RegisterTracksWithWorkingCopy();
+
   cVykeMap* mpMap;
+  cEdSVNWorkingCopy* mpWorkingCopy = nullptr;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;
   std::unique_ptr<cEdKeptIDs> mpKeptIDs;
   tString msSharedID;

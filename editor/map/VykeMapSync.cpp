@@ -10,6 +10,7 @@
 #include "editor/map/EdSVNWorkingCopy.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -48,18 +49,34 @@ bool MoveAside(const tWString& asPath, tWString& asAside) {
   return !ec;
 }
 
+// Tells the sync's watcher once the listener that made it is done, whichever way it ends.
+class cChangeNotice {
+ public:
+  explicit cChangeNotice(const void* apSync) : mpSync(apSync) {}
+  ~cChangeNotice() { static_cast<const cVykeMapSync*>(mpSync)->NotifyChanged(); }
+  cChangeNotice(const cChangeNotice&) = delete;
+  cChangeNotice& operator=(const cChangeNotice&) = delete;
+
+ private:
+  const void* mpSync;
+};
+
 }  // namespace
 
 cVykeMapSync::cVykeMapSync(cVykeMap* apMap, cEdSVNWorkingCopy* apWorkingCopy, bool abBackup, bool abCommitMode,
                            const tWString& asBackupFolder)
     : mpMap(apMap),
       mpWorkingCopy(apWorkingCopy),
+      mpHandler(apWorkingCopy ? apWorkingCopy->GetHandler() : nullptr),
       mbBackup(abBackup),
       mbCommitMode(abCommitMode),
       msBackupFolder(asBackupFolder),
       msBackupSuffix(MakeBackupSuffix()) {}
 
-cVykeMapSync::~cVykeMapSync() = default;
+cVykeMapSync::~cVykeMapSync() {
+  // Commands still queued finish without this sync.
+  if (mpHandler) mpHandler->ForgetListener(this);
+}
 
 void cVykeMapSync::Stop(const tString& asStatus) {
   msStatus = asStatus;
@@ -73,6 +90,10 @@ void cVykeMapSync::Start() {
   mbShowDetailsShown = false;
   mbCommitFrameShown = false;
   mbUpdateFrameShown = false;
+  mvMergedTracks.clear();
+  mvNewRows.clear();
+  mvUpdatedRows.clear();
+  mvDeletedRows.clear();
   if (cVykeMapFileFormatSplit* pFormat = SplitFormat(mpMap)) {
     const tWString sMain = mpMap->GetCurrentFile();
     for (const auto& pTrack : pFormat->GetTracks())
@@ -88,6 +109,7 @@ void cVykeMapSync::ShowCommitState() {
 }
 
 void cVykeMapSync::OnStatusKnown(void* apObject, iEdSVNCommand*, int alState) {
+  cChangeNotice notice(apObject);
   auto* pThis = static_cast<cVykeMapSync*>(apObject);
   pThis->mbCloseEnabled = true;
   if (alState != eEdConsoleCommandState_Done) return pThis->Stop("Status check failed (see the SVN output)");
@@ -125,6 +147,7 @@ void cVykeMapSync::StartUpdate() {
 }
 
 void cVykeMapSync::OnExportsDone(void* apObject, iEdSVNCommand*, int) {
+  cChangeNotice notice(apObject);
   static_cast<cVykeMapSync*>(apObject)->MergeTracks();
 }
 
@@ -196,6 +219,7 @@ void cVykeMapSync::RestoreSetAside() {
 }
 
 void cVykeMapSync::OnRevisionsFetched(void* apObject, iEdSVNCommand*, int alState) {
+  cChangeNotice notice(apObject);
   auto* pThis = static_cast<cVykeMapSync*>(apObject);
   if (alState != eEdConsoleCommandState_Done) {
     // The map stays as it was: its own files come back and the merge is dropped.
@@ -206,11 +230,16 @@ void cVykeMapSync::OnRevisionsFetched(void* apObject, iEdSVNCommand*, int alStat
   for (const auto& entry : pThis->mvSetAside) cSystem::RemoveFile(entry.second);
   pThis->mvSetAside.clear();
   pThis->ApplyMerge();
+  // Numbers the load renumbered belong to the files before the update.
+  for (size_t i = 0; i < pThis->mpMap->GetFileIndexCount(); ++i)
+    pThis->mpMap->GetFileIndex(i)->ClearRenumbering();
   // The merged world is written over the fetched tracks.
   if (!pThis->mpMap->Save(pThis->mpMap->GetCurrentFile()))
     return pThis->Stop("Update stopped: the merged map could not be saved");
-  if (pThis->mpMap->GetEditor() && pThis->mpMap->GetEditor()->GetActionHandler())
-    pThis->mpMap->GetEditor()->GetActionHandler()->OnReset();
+  if (iEditor* pEditor = pThis->mpMap->GetEditor()) {
+    if (pEditor->GetActionHandler()) pEditor->GetActionHandler()->OnReset();
+    pEditor->BroadcastModuleMsg(eEdModuleMsg_WorldModify);
+  }
   pThis->mpWorkingCopy->CheckStatus({pThis, &cVykeMapSync::OnUpdateFinished});
 }
 
@@ -231,6 +260,7 @@ void cVykeMapSync::ApplyMerge() {
   for (const auto& pData : mpResults->mvAdded) mvNewRows.push_back(DataRow(pData.get()));
   for (const auto& pData : mpResults->mvChanged) mvUpdatedRows.push_back(DataRow(pData.get()));
 
+  ++mlAppliedMerges;
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
   pMain->DoModify(nullptr);
   for (const auto& pData : mpResults->mvChanged)
@@ -247,10 +277,14 @@ void cVykeMapSync::ApplyMerge() {
     }
     pList->clear();
   }
+  // The tracks take up what the merge made: kept elements follow the objects they belong to.
+  if (cVykeMapFileFormatSplit* pFormat = SplitFormat(mpMap))
+    for (const auto& pTrack : pFormat->GetTracks()) pTrack->OnMergeApplied();
   pMain->UpdateModifiedObjects();
 }
 
 void cVykeMapSync::OnUpdateFinished(void* apObject, iEdSVNCommand*, int alState) {
+  cChangeNotice notice(apObject);
   auto* pThis = static_cast<cVykeMapSync*>(apObject);
   pThis->mbCloseEnabled = true;
   if (alState != eEdConsoleCommandState_Done) return pThis->Stop("Status check after the update failed");
@@ -270,6 +304,7 @@ void cVykeMapSync::Commit(const tWString& asMessage) {
 }
 
 void cVykeMapSync::OnCommitDone(void* apObject, iEdSVNCommand* apCommand, int alState) {
+  cChangeNotice notice(apObject);
   auto* pThis = static_cast<cVykeMapSync*>(apObject);
   pThis->mbCloseEnabled = true;
   bool bFailed = alState != eEdConsoleCommandState_Done || apCommand == nullptr || apCommand->GetErrorCode() != 0;

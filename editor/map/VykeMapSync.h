@@ -9,6 +9,7 @@
 // commit. A step that fails stops the flow with a status saying so, and leaves the map's
 // files as they were.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 
 namespace vyke {
 
+class cEdSVNHandler;
 class cEdSVNWorkingCopy;
 class cVykeMap;
 class cVykeMapMergeResults;
@@ -55,6 +57,16 @@ class cVykeMapSync {
   const std::vector<cReportRow>& GetDeletedRows() const { return mvDeletedRows; }
   // ".backup" and the creation time, shared by every backup copy of this sync.
   const tWString& GetBackupSuffix() const { return msBackupSuffix; }
+  // Called after every step the commands' listeners took, for a window to show the new state.
+  void SetChangeCallback(std::function<void()> aCallback) { mChangeCallback = std::move(aCallback); }
+  void NotifyChanged() const {
+    if (mChangeCallback) mChangeCallback();
+  }
+  // Counts the merges that changed the world, so a window knows when there is a new report.
+  int GetAppliedMergeCount() const { return mlAppliedMerges; }
+  cEdSVNWorkingCopy* GetWorkingCopy() const { return mpWorkingCopy; }
+  // The working copy's handler, which outlives the sync.
+  cEdSVNHandler* GetHandler() const { return mpHandler; }
 
  private:
   static void OnStatusKnown(void* apObject, iEdSVNCommand* apCommand, int alState);
@@ -73,6 +85,9 @@ class cVykeMapSync {
 
   cVykeMap* mpMap;
   cEdSVNWorkingCopy* mpWorkingCopy;
+  cEdSVNHandler* mpHandler;
+  int mlAppliedMerges = 0;
+  std::function<void()> mChangeCallback;
   bool mbBackup;
   bool mbCommitMode;
   tWString msBackupFolder;

@@ -8,6 +8,7 @@
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdMapActions.h"
 #include "editor/map/EdObjectGroup.h"
+#include "editor/map/EdSVNHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
@@ -21,6 +22,7 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) pSVN->Update(afTimeStep);
   mfTrackCheckCountdown -= afTimeStep;
   if (mfTrackCheckCountdown <= 0) {
     mfTrackCheckCountdown = kTrackCheckPeriod;

@@ -175,9 +175,10 @@ bool cWidgetTextBox::HasGlyph(tWChar aChar) const {
 
 int cWidgetTextBox::ForwardFit(int alStart, float afWidth, float afPad) const {
   float fSum = 0;
-  const int lLength = static_cast<int>(msText.size());
+  const tWString sShown = ShownText();
+  const int lLength = static_cast<int>(sShown.size());
   for (int i = std::max(alStart, 0); i < lLength; ++i) {
-    fSum += CharAdvance(msText[static_cast<size_t>(i)]);
+    fSum += CharAdvance(sShown[static_cast<size_t>(i)]);
     if (afWidth <= fSum + afPad) return i;
   }
   return lLength;
@@ -185,9 +186,10 @@ int cWidgetTextBox::ForwardFit(int alStart, float afWidth, float afPad) const {
 
 int cWidgetTextBox::BackwardFit(int alStart, float afWidth, float afPad) const {
   float fSum = 0;
-  const int lLength = static_cast<int>(msText.size());
+  const tWString sShown = ShownText();
+  const int lLength = static_cast<int>(sShown.size());
   for (int i = std::min(alStart, lLength - 1); i >= 0; --i) {
-    fSum += CharAdvance(msText[static_cast<size_t>(i)]);
+    fSum += CharAdvance(sShown[static_cast<size_t>(i)]);
     if (afWidth <= fSum + afPad) return i;
   }
   return 0;
@@ -228,10 +230,12 @@ float cWidgetTextBox::CaretOffset(int alIdx) const {
   if (mpDefaultFontType == nullptr) return 0;
   const size_t lEnd = std::min(static_cast<size_t>(alIdx), msText.size());
   const size_t lFirst = std::min(static_cast<size_t>(mlFirstVisibleChar), lEnd);
-  return mpDefaultFontType->GetLength(mvDefaultFontSize, msText.substr(lFirst, lEnd - lFirst));
+  return mpDefaultFontType->GetLength(mvDefaultFontSize, ShownText().substr(lFirst, lEnd - lFirst));
 }
 
 int cWidgetTextBox::NextWordBoundary(int alIdx, bool abRight) const {
+  // The blanks of a masked text are not to be found by jumping over words.
+  if (mbMasked) return abRight ? static_cast<int>(msText.size()) : 0;
   const int lLength = static_cast<int>(msText.size());
   const int lLimit = abRight ? lLength : 0;
   int i = std::clamp(alIdx, 0, lLength);
@@ -544,7 +548,9 @@ bool cWidgetTextBox::OnKeyPress(const cGuiMessageData& aData) {
         if (!bCanSelect || !HasSelection()) return true;
         const int lLo = std::clamp(std::min(mlAnchor, mlCaret), 0, lLength);
         const int lHi = std::clamp(std::max(mlAnchor, mlCaret), 0, lLength);
-        cSystem::CopyTextToClipboard(msText.substr(static_cast<size_t>(lLo), static_cast<size_t>(lHi - lLo)));
+        // A masked text never leaves the box.
+        if (!mbMasked)
+          cSystem::CopyTextToClipboard(msText.substr(static_cast<size_t>(lLo), static_cast<size_t>(lHi - lLo)));
         if (key == eKey_X) {
           const int lCaret = mlCaret;
           tWString sText = msText;
@@ -667,7 +673,8 @@ void cWidgetTextBox::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) {
   const int lLength = static_cast<int>(msText.size());
   const int lFirst = std::clamp(mlFirstVisibleChar, 0, lLength);
   const int lCount = std::clamp(mlVisibleCharSize, 0, lLength - lFirst);
-  DrawDefaultText(msText.substr(static_cast<size_t>(lFirst), static_cast<size_t>(lCount)), vOrigin, eFontAlign_Left,
+  const tWString sShown = ShownText();
+  DrawDefaultText(sShown.substr(static_cast<size_t>(lFirst), static_cast<size_t>(lCount)), vOrigin, eFontAlign_Left,
                   textColor);
   if (mlCaret >= 0 && HasFocus()) {
     mpSet->DrawGfx(mpGfxMarker, vOrigin + cVector3f(CaretOffset(mlCaret), 0, 0.1f),
@@ -682,7 +689,7 @@ void cWidgetTextBox::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) {
       const int lLo = std::clamp(std::min(mlAnchor, mlCaret), lFirst, lFirst + lCount);
       const int lHi = std::clamp(std::max(mlAnchor, mlCaret), lFirst, lFirst + lCount);
       if (lHi > lLo)
-        DrawDefaultTextHighlighted(msText.substr(static_cast<size_t>(lLo), static_cast<size_t>(lHi - lLo)),
+        DrawDefaultTextHighlighted(sShown.substr(static_cast<size_t>(lLo), static_cast<size_t>(lHi - lLo)),
                                    vOrigin + cVector3f(fStart, 0, 0.02f), eFontAlign_Left);
     }
   }

@@ -57,6 +57,10 @@ class cWidgetTextBox : public iWidget {
   void SetLegalCharCodeLimitEnabled(bool abX) { mbLegalCodeLimit = abX; }
   bool GetLegalCharCodeLimitEnabled() const { return mbLegalCodeLimit; }
   void AddLegalCharCodeRange(uint16_t alFirst, uint16_t alLast) { mvLegalRanges.emplace_back(alFirst, alLast); }
+  // A masked box shows one '*' per character and copies nothing to the clipboard; the text
+  // itself is kept as typed.
+  void SetMasked(bool abX) { mbMasked = abX; }
+  bool IsMasked() const { return mbMasked; }
   void SetCallbackOnLostFocus(bool abX) { mbCallbackOnLostFocus = abX; }
   bool GetCallbackOnLostFocus() const { return mbCallbackOnLostFocus; }
   void SetForceCallBackOnEnter(bool abX) { mbForceCallbackOnEnter = abX; }
@@ -101,6 +105,8 @@ class cWidgetTextBox : public iWidget {
 
  private:
   float CharAdvance(tWChar aChar) const;
+  // What the box shows and measures: the text, or as many '*' when masked.
+  tWString ShownText() const { return mbMasked ? tWString(msText.size(), u'*') : msText; }
   bool HasGlyph(tWChar aChar) const;
   int ForwardFit(int alStart, float afWidth, float afPad) const;
   int BackwardFit(int alStart, float afWidth, float afPad) const;
@@ -144,6 +150,7 @@ class cWidgetTextBox : public iWidget {
   bool mbLegalCodeLimit = false;
   std::vector<std::pair<uint16_t, uint16_t>> mvLegalRanges;
   bool mbChanged = false;
+  bool mbMasked = false;
   bool mbForceCallbackOnEnter = false;
   bool mbCallbackOnLostFocus = true;
   std::unique_ptr<cCallbackRecord> mpValidate;

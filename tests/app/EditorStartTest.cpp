@@ -189,14 +189,43 @@ TEST_F(EditorStartTest, AWorkInProgressModAddsItsLookupFoldersButNoneOutsideItse
   EXPECT_EQ(sLog.find("/secret\n"), std::string::npos) << sLog;
 }
 
+// The work-in-progress mod joins the pool after the installed mods: a UID it names that none has
+// is its own failure, its own UID as a dependency is a cycle, and it replaces an installed mod of
+// its UID; an installed mod that names a missing UID fails the pool itself.
 TEST_F(EditorStartTest, ModDependenciesThatCannotBeResolvedAreFatal) {
-  fs::path mod = mDir / "mods" / "needy";
-  WriteText(mod / "entry.xml", "<Mod Type=\"addon\" UID=\"vyke.needy\" Dependencies=\"vyke.base\" />");
-  WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + (mod / "entry.xml").string() + "\" />");
-  EXPECT_EQ(Run(), 1);
-  EXPECT_TRUE(InOrder(Log(), {"** Resolving mod dependencies...\n",
-                              "FATAL ERROR: Could not create Mod Pool for Work In Progress mod dependency resolution: "}))
-      << Log();
+  struct cCase {
+    const char* msDependencies;
+    std::vector<std::string> mvInstalled;  // entries of installed mods
+    int mlExit;
+    std::vector<std::string> mvLog;
+  };
+  const std::string sWip = (mDir / "wip" / "needy" / "entry.xml").string();
+  const cCase vCases[] = {
+      {"vyke.base", {}, 1,
+       {"** Resolving mod dependencies...\n", "FATAL ERROR: Could not resolve dependencies for Work In Progress mod: ",
+        "Could not find mod with UID 'vyke.base' in pool"}},
+      {"vyke.needy", {}, 1,
+       {"** Resolving mod dependencies...\n",
+        "FATAL ERROR: Mod with UID 'vyke.needy' causes dependency cycle: vyke.needy->vyke.needy"}},
+      {"vyke.base", {"<Mod Type=\"addon\" UID=\"vyke.base\" Dependencies=\"vyke.gone\" />"}, 1,
+       {"** Resolving mod dependencies...\n",
+        "FATAL ERROR: Could not create Mod Pool for Work In Progress mod dependency resolution: "}},
+      {"vyke.base",
+       {"<Mod Type=\"addon\" UID=\"vyke.base\" />", "<Mod Type=\"addon\" UID=\"vyke.needy\" />"},
+       0,
+       {"Replacing mod with UID 'vyke.needy' - Path: '" + sWip + "'\n", "Done\n", "Game Running\n"}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msDependencies + (" with " + std::to_string(c.mvInstalled.size()) + " installed"));
+    fs::remove_all(Install() / "mods");
+    for (size_t i = 0; i < c.mvInstalled.size(); ++i)
+      WriteText(Install() / "mods" / ("installed" + std::to_string(i)) / "entry.vkc", c.mvInstalled[i]);
+    WriteText(sWip, std::string("<Mod Type=\"addon\" UID=\"vyke.needy\" Dependencies=\"") + c.msDependencies + "\" />");
+    WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + sWip + "\" />");
+    EXPECT_EQ(Run(), c.mlExit);
+    EXPECT_TRUE(InOrder(Log(), c.mvLog)) << Log();
+  }
+  fs::remove_all(Install() / "mods");
 }
 
 TEST_F(EditorStartTest, AModThatDoesNotLoadIsFatal) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "editor/map/EdSVNHandler.h"
 #include "editor/map/EdSVNWorkingCopy.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/editor/map/MapTestSupport.h"
 #include "tests/editor/map/SVNTestSupport.h"
@@ -184,6 +187,45 @@ TEST_F(VykeMapSyncTest, FailedSaveOrUpdateLeavesTheMapAsItWas) {
   auto* pCrate1 = dynamic_cast<iEdScnObject*>(Main()->GetObjectByID(268435456));
   ASSERT_NE(pCrate1, nullptr);
   EXPECT_EQ(pCrate1->GetTranslation(), cVector3f(0, 0, 0));
+}
+
+// With a version-control handler the split format keeps the working copy of the map's folder and
+// tells it every track file once the files are written, also for a map saved first into a folder
+// not yet under version control; a reset gives the working copy back, a load takes it again.
+TEST_F(VykeMapSyncTest, TheSplitFormatRegistersItsTracksWithTheWorkingCopy) {
+  auto pHandler = std::make_shared<cEdSVNHandler>(mRepo.msClient);
+  mEditor.SetSVNHandler(pHandler);
+  auto* pFormat = dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
+  ASSERT_NE(pFormat, nullptr);
+  auto TrackNames = [&](const tWString& asMain) {
+    tWStringVec vNames;
+    for (const auto& pTrack : pFormat->GetTracks()) {
+      const tWString sFile = pTrack->MakeFilePath(asMain);
+      if (cSystem::FileExists(sFile)) vNames.push_back(cString::GetFileNameW(sFile));
+    }
+    return vNames;
+  };
+
+  const tWString sNew = mRepo.WcPath("wc1", "new maps/level.vkm");
+  std::filesystem::create_directories(mRepo.Wc("wc1") / "new maps");
+  ASSERT_TRUE(mpMap->Save(sNew));
+  cEdSVNWorkingCopy* pWc = pFormat->GetWorkingCopy();
+  ASSERT_NE(pWc, nullptr);
+  EXPECT_EQ(pWc, pHandler->GetWorkingCopy(sNew));
+  EXPECT_GE(TrackNames(sNew).size(), 3u);
+  EXPECT_EQ(pWc->GetTrackedFiles(), TrackNames(sNew));
+
+  // A reset gives it back: asked again, the handler sets up a new one that knows no file.
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_EQ(pFormat->GetWorkingCopy(), nullptr);
+  EXPECT_TRUE(pHandler->GetWorkingCopy(sNew)->GetTrackedFiles().empty());
+
+  ASSERT_TRUE(mpMap->Load(msMain));
+  ASSERT_NE(pFormat->GetWorkingCopy(), nullptr);
+  EXPECT_EQ(pFormat->GetWorkingCopy()->GetFolder(), mRepo.WcPath("wc1", ""));
+  EXPECT_EQ(pFormat->GetWorkingCopy()->GetTrackedFiles(), TrackNames(msMain));
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  mEditor.SetSVNHandler(nullptr);
 }
 
 }  // namespace

@@ -220,5 +220,32 @@ TEST_F(WidgetTextBoxTest, LongTextScrollsSoTheCaretStaysInView) {
   EXPECT_EQ(pBox->GetFirstVisibleChar(), 0);
 }
 
+// A masked box keeps the text typed but shows, measures and hands out only its stars: a click
+// places the caret by the stars' widths, a word jump crosses the blanks, and copy or cut leave
+// the clipboard as it was.
+TEST_F(WidgetTextBoxTest, MaskedBoxKeepsTheTextAndShowsOnlyStars) {
+  cWidgetTextBox* pBox = NewBox(u"");
+  pBox->SetMasked(true);
+  FocusAtEnd();
+  Type("iiii wwww");
+  EXPECT_EQ(pBox->GetText(), u"iiii wwww");
+  const tWString sStars(9, u'*');
+  ASSERT_NE(TextWidth(u"iiii"), TextWidth(u"****"));
+  const float fLocalX = 2 + TextWidth(u"******") - 1;
+  Click(kBoxX + fLocalX, kBoxY + 8);
+  EXPECT_EQ(pBox->GetMarkerPos(), ExpectedCaret(sStars, fLocalX));
+  PressKey(SDLK_HOME);
+  PressKey(SDLK_RIGHT, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetMarkerPos(), 9);
+  ASSERT_EQ(SDL_SetClipboardText("kept"), 0);
+  PressKey(SDLK_a, KMOD_LCTRL);
+  PressKey(SDLK_c, KMOD_LCTRL);
+  PressKey(SDLK_x, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetText(), u"");
+  char* pText = SDL_GetClipboardText();
+  EXPECT_STREQ(pText, "kept");
+  SDL_free(pText);
+}
+
 }  // namespace
 }  // namespace vyke
