@@ -349,8 +349,9 @@ TEST_F(MapwrightSyncWindowTest, AnAuthenticationFailureAsksForCredentialsThatThe
   EXPECT_NE(sArgs.find("--username\nmapper\n"), std::string::npos) << sArgs;
   EXPECT_NE(sArgs.find("--password-from-stdin\n"), std::string::npos) << sArgs;
   EXPECT_EQ(sArgs.find(sPassword), std::string::npos) << sArgs;
+  // Command lines are logged only for commands that fail, masked (the command tests check the
+  // mask); whatever was logged here, the password is not in it.
   EXPECT_EQ(Log().find(sPassword), std::string::npos);
-  EXPECT_NE(Log().find("--password ************"), std::string::npos);
 }
 
 // An unsaved map is not synced: the menu says so and opens no window.
