@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "engine/graphics/Graphics.h"
@@ -26,6 +28,7 @@
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/BoneState.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
@@ -38,6 +41,18 @@
 #include "engine/world_loading/VykeMapLoader.h"
 
 namespace vyke {
+
+namespace {
+
+// Puts the object's bones where its "Pose" says when the pose fits the mesh's skeleton.
+void ApplyStaticObjectPose(cXmlElement* apElement, cMeshEntity* apEntity);
+// True when the body's "Children" name a bone of the map, which the body then follows; the bone
+// leaves the map.
+bool AttachBodyToBone(cXmlElement* apBodyElem, cShapeBodyDesc& aDesc, const cMatrixf& a_mtxLocal,
+                      const std::set<int>& asetSubMeshIDs, std::map<int, cBoneState*>& amapBones,
+                      const tString& asEntityName, const tString& asEntFile);
+
+}  // namespace
 
 namespace {
 
@@ -169,7 +184,9 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
   }
 
   bool bCharacterBody = false, bNonCharacterBody = false;
-  cMeshEntity* pEntity = CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale, bCharacterBody, bNonCharacterBody);
+  std::vector<std::unique_ptr<cShapeBodyDesc>> vBoneBodies;
+  cMeshEntity* pEntity =
+      CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale, bCharacterBody, bNonCharacterBody, vBoneBodies);
   if (pEntity == nullptr) return;
 
   const bool bCollides = apElement->GetAttributeBool("Collides", true);
@@ -218,7 +235,48 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
     for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i)
       CreateSubMeshColliderBodies(pEntity->GetSubMeshEntity(i), mtxObject, vScale);
   }
+
+  ApplyStaticObjectPose(apElement, pEntity);
+  // Bodies that follow a bone take its posed place.
+  for (std::unique_ptr<cShapeBodyDesc>& pDesc : vBoneBodies) {
+    if (pDesc->mpAttachNode == nullptr) continue;
+    pDesc->m_mtxTransform = cMath::MatrixMul(pDesc->mpAttachNode->GetWorldMatrix(), pDesc->m_mtxTransform);
+    pDesc->mpAttachNode = nullptr;
+    AddShapeBody(std::move(pDesc), true);
+  }
 }
+
+namespace {
+
+void ApplyStaticObjectPose(cXmlElement* apElement, cMeshEntity* apEntity) {
+  cXmlElement* pPose = apElement->GetFirstElement("Pose");
+  if (pPose == nullptr) return;
+  const uint32_t lHash = pPose->GetAttributeUInt("Hash", 0);
+  if (lHash == 0 || apEntity->GetMesh()->GetSkeleton() == nullptr || apEntity->GetMesh()->GetSkeletonHash() != lHash)
+    return;
+  tString sText;
+  for (const iXmlNode* pNode : pPose->GetChildren())
+    if (pNode->GetType() == eXmlNodeType_Text) sText += pNode->GetValue();
+  tFloatVec vPose;
+  cString::GetFloatVec(sText, vPose);
+  const int lBones = static_cast<int>(vPose.size() / 7);
+  if (lBones != apEntity->GetBoneStateNum()) return;
+  for (int i = 0; i < lBones; ++i) {
+    const float* p = &vPose[static_cast<size_t>(i) * 7];
+    cMatrixf mtx = cMath::MatrixQuaternion(cQuaternion(p[0], p[1], p[2], p[3]));
+    mtx.SetTranslation(cVector3f(p[4], p[5], p[6]));
+    apEntity->GetBoneState(i)->SetMatrix(mtx);
+  }
+  // The temporary entity is never updated by a world: it carries the posed geometry into
+  // combining only after one forced animation step.
+  apEntity->SetForceAnimationUpdate(true);
+  apEntity->UpdateLogic(0);
+  apEntity->PostUpdateLogic(0);
+  apEntity->UpdateBoneMatrices();
+  for (int i = 0; i < apEntity->GetSubMeshEntityNum(); ++i) apEntity->GetSubMeshEntity(i)->UpdateGraphicsForFrame(0);
+}
+
+}  // namespace
 
 void iVykeMapLoader::AddShapeBody(std::unique_ptr<cShapeBodyDesc> apDesc, bool abTurnAxis) {
   if (CreateShapeBody(mpPhysicsWorld, *apDesc, abTurnAxis)) ++mlBodiesCreated;
@@ -410,7 +468,8 @@ void iVykeMapLoader::LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEnti
 
 cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
                                                           const cVector3f& avRotation, const cVector3f& avScale,
-                                                          bool& abCharacterBody, bool& abNonCharacterBody) {
+                                                          bool& abCharacterBody, bool& abNonCharacterBody,
+                                                          std::vector<std::unique_ptr<cShapeBodyDesc>>& avBoneBodies) {
   abCharacterBody = false;
   abNonCharacterBody = false;
   cResources* pResources = GetResources();
@@ -472,6 +531,7 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
   if (pMeshElem == nullptr) return pEntity;
 
   // The entity file places its sub-meshes.
+  std::set<int> setSubMeshIDs;
   for (cXmlNodeListIterator it = pMeshElem->GetChildIterator(); it.HasNext();) {
     cXmlElement* pSubElem = it.Next()->ToElement();
     if (pSubElem == nullptr) continue;
@@ -481,6 +541,9 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
       Warning("Sub mesh '%s' does not exist in mesh '%s'!\n", sSub.c_str(), sMeshFile.c_str());
       continue;
     }
+    int lSubID = pSubElem->GetAttributeInt("ID", -1);
+    if (lSubID == -1) lSubID = pSubElem->GetAttributeInt("SubMeshID", 0);
+    setSubMeshIDs.insert(lSubID);
     pSub->SetMatrix(RotationScaleTranslation(pSubElem->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)),
                                              pSubElem->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)),
                                              pSubElem->GetAttributeVector3f("Scale", cVector3f(0, 0, 0))));
@@ -488,6 +551,22 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
 
   // The entity file's shapes and the static bodies that claim them.
   cXmlElement* pModel = pDoc->GetFirstElement("ModelData");
+  std::map<int, cBoneState*> mapBones;
+  if (pMesh->GetSkeleton()) {
+    if (cXmlElement* pBones = pModel->GetFirstElement("Bones")) {
+      for (cXmlNodeListIterator it = pBones->GetChildIterator(); it.HasNext();) {
+        cXmlElement* pBoneElem = it.Next()->ToElement();
+        if (pBoneElem == nullptr) continue;
+        const tString sBone = pBoneElem->GetAttributeString("Name", "");
+        cBoneState* pBone = pEntity->GetBoneStateFromName(sBone);
+        if (pBone == nullptr) {
+          Error(kMapErrorLabel, "Could not find bone '%s' in model '%s'\n", sBone.c_str(), sEntFile.c_str());
+          continue;
+        }
+        mapBones.emplace(pBoneElem->GetAttributeInt("ID", 0), pBone);
+      }
+    }
+  }
   std::vector<cShapeDesc> vShapes;
   if (cXmlElement* pShapes = pModel->GetFirstElement("Shapes")) {
     for (cXmlNodeListIterator it = pShapes->GetChildIterator(); it.HasNext();) {
@@ -535,11 +614,43 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
           }
         }
       }
-      AddShapeBody(std::move(pDesc), true);
+      if (pMesh->GetSkeleton() &&
+          AttachBodyToBone(pBodyElem, *pDesc, mtxLocal, setSubMeshIDs, mapBones, pEntity->GetName(), sEntFile))
+        avBoneBodies.push_back(std::move(pDesc));
+      else
+        AddShapeBody(std::move(pDesc), true);
     }
   }
   return pEntity;
 }
+
+namespace {
+
+bool AttachBodyToBone(cXmlElement* apBodyElem, cShapeBodyDesc& aDesc, const cMatrixf& a_mtxLocal,
+                      const std::set<int>& asetSubMeshIDs, std::map<int, cBoneState*>& amapBones,
+                      const tString& asEntityName, const tString& asEntFile) {
+  cXmlElement* pChildren = apBodyElem->GetFirstElement("Children");
+  if (pChildren == nullptr) return false;
+  for (cXmlNodeListIterator it = pChildren->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const int lID = pChild->GetAttributeInt("ID", 0);
+    // The sub-meshes are part of the combined geometry already.
+    if (asetSubMeshIDs.count(lID)) continue;
+    auto itBone = amapBones.find(lID);
+    if (itBone != amapBones.end()) {
+      aDesc.mpAttachNode = itBone->second;
+      aDesc.m_mtxTransform = cMath::MatrixMul(cMath::MatrixInverse(itBone->second->GetWorldMatrix()), a_mtxLocal);
+      amapBones.erase(itBone);
+      return true;
+    }
+    Warning("Could not find child with unique ID %d to attach to entity '%s' in '%s'\n", lID, asEntityName.c_str(),
+            asEntFile.c_str());
+  }
+  return false;
+}
+
+}  // namespace
 
 void iVykeMapLoader::CombineContainerNode(iRenderableContainerNode* apNode) {
   if (apNode == nullptr) return;

@@ -39,6 +39,8 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/world_loading/EntityLoader_Object.h"
+#include "engine/resources/MeshManager.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -146,6 +148,14 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
       <SubMesh Name="body" WorldPos="0 3 0" Rotation="0 0 0" Scale="1 1 1" /><SubMesh Name="none" />
       </Mesh></ModelData></Entity>)");
+    // A skinned strip whose entity file hangs a box body under the tip bone, 0.5 above it.
+    gpEntities->Write("ents/doll.dae", test::SkinnedStripDocument());
+    gpEntities->Write("ents/doll.ent", R"(<Entity><ModelData><Mesh Filename="doll.dae" />
+      <Bones><Bone ID="11" Name="root" /><Bone ID="12" Name="tip" /><Bone ID="13" Name="skin" /><Bone ID="14" Name="none" /></Bones>
+      <Shapes><Shape ID="1" ShapeType="Box" Scale="1 1 1" /><Shape ID="2" ShapeType="Box" Scale="1 1 1" /></Shapes>
+      <Bodies><Body Name="b" WorldPos="0 1.5 0"><Shape ID="1" /><Children><Child ID="99" /><Child ID="12" /></Children></Body>
+        <Body Name="c" WorldPos="0 7 0"><Shape ID="2" /><Children><Child ID="11" /></Children></Body></Bodies>
+      </ModelData></Entity>)");
     gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
   }
   static void TearDownTestSuite() {
@@ -1093,6 +1103,49 @@ TEST_F(WorldLoaderVykeMapSplitTest, EntityFileBodiesOfStaticObjectsTakeOverTheir
   // The collider is no part of the drawn mesh.
   ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace) {
+  cMesh* pMesh = gpEngine->GetResources()->GetMeshManager()->CreateMesh("doll.dae", 0);
+  ASSERT_NE(pMesh, nullptr);
+  const uint32_t lHash = pMesh->GetSkeletonHash();
+  gpEngine->GetResources()->GetMeshManager()->Destroy(pMesh);
+  ASSERT_NE(lHash, 0u);
+  // The pose lifts the root by 3 and keeps the tip 1 above it (bones root, tip, skin); a pose of
+  // another skeleton or of too few bones is ignored.
+  const std::string sPose = "1 0 0 0 0 3 0  1 0 0 0 0 1 0  1 0 0 0 0 0 0";
+  const struct {
+    std::string msPose;
+    float mfTipBodyY, mfRootBodyY;
+  } kCases[] = {
+      {"<Pose Hash=\"" + std::to_string(lHash) + "\">" + sPose + "</Pose>", 4.5f, 10},
+      {"<Pose Hash=\"" + std::to_string(lHash + 1) + "\">" + sPose + "</Pose>", 1.5f, 7},
+      {"<Pose Hash=\"" + std::to_string(lHash) + "\">1 0 0 0 0 3 0</Pose>", 1.5f, 7},
+      {"", 1.5f, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msPose);
+    WriteMain();
+    WriteObjects("StaticObject",
+                 R"(<StaticObject Name="doll" Filename="doll.ent" WorldPos="5 0 0">)" + c.msPose + "</StaticObject>");
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    std::vector<cVector3f> vPositions;
+    for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+      if (pBody->GetName() == "ShapeBody") vPositions.push_back(pBody->GetWorldPosition());
+    // The body under the root is made after the pose too; both follow their bones.
+    ASSERT_EQ(vPositions.size(), 2u);
+    std::sort(vPositions.begin(), vPositions.end(), [](const cVector3f& a, const cVector3f& b) { return a.y < b.y; });
+    EXPECT_NEAR(vPositions[0].x, 5, 1e-4);
+    EXPECT_NEAR(vPositions[0].y, c.mfTipBodyY, 1e-4);
+    EXPECT_NEAR(vPositions[1].x, 5, 1e-4);
+    EXPECT_NEAR(vPositions[1].y, c.mfRootBodyY, 1e-4);
+    EXPECT_EQ(log.Count("WARNING: Could not find child with unique ID 99 to attach to entity 'doll.ent' in "
+                        "'doll.ent'\n"),
+              1);
+    EXPECT_EQ(log.Count("ERROR: Could not find bone 'none' in model 'doll.ent'\n"), 1);
+  }
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
