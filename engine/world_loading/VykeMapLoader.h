@@ -21,6 +21,7 @@
 
 namespace vyke {
 
+class cBinaryBuffer;
 class cDetailMeshContainer;
 class cMeshEntity;
 class cNode3D;
@@ -138,6 +139,9 @@ class iVykeMapLoader : public iWorldLoader {
   // with abTurnAxis cylinders and capsules are turned a quarter about z first. Null when the
   // world makes no shapes or the description has none.
   static iPhysicsBody* CreateShapeBody(iPhysicsWorld* apWorld, const cShapeBodyDesc& aDesc, bool abTurnAxis);
+  // The shape body of one record of the map cache (material, matrix, the collide and blocking
+  // bytes, the shapes); null, logged, for a record that runs past the buffer.
+  static iPhysicsBody* LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld);
   void CombineBodySequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
   const std::vector<iPhysicsBody*>& GetCombinedBodies() const { return mvBodies; }
 

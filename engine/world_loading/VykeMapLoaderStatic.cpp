@@ -23,6 +23,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
@@ -33,6 +34,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldXmlGeometry.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -838,7 +840,37 @@ iPhysicsBody* iVykeMapLoader::CreateShapeBody(iPhysicsWorld* apWorld, const cSha
   pBody->SetBlocksLight(aDesc.mbBlocksLight);
   pBody->SetIsStatic(true);
   pBody->SetMatrix(aDesc.m_mtxTransform);
+  iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aDesc.msMaterial);
+  if (pMaterial == nullptr) pMaterial = apWorld->GetMaterialFromName("Default");
+  if (pMaterial) pBody->SetMaterial(pMaterial);
   return pBody;
+}
+
+iPhysicsBody* iVykeMapLoader::LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld) {
+  // type, size and matrix of one shape
+  constexpr uint64_t kShapeBytes = 4 + 12 + 64;
+  cShapeBodyDesc desc;
+  desc.msMaterial = apBuffer->GetString();
+  desc.m_mtxTransform = apBuffer->GetMatrixf();
+  desc.mbCollideCharacter = apBuffer->GetBool();
+  desc.mbCollideNonCharacter = apBuffer->GetBool();
+  desc.mbBlocksLight = apBuffer->GetBool();
+  desc.mbBlocksSound = apBuffer->GetBool();
+  const uint64_t lStart = apBuffer->GetPos();
+  const int32_t lShapes = apBuffer->GetInt32();
+  // The count comes from a file: it must fit in what the buffer holds.
+  if (apBuffer->GetPos() != lStart + 4 || lShapes < 0 ||
+      static_cast<uint64_t>(lShapes) > (apBuffer->GetSize() - apBuffer->GetPos()) / kShapeBytes) {
+    Error(kMapErrorLabel, "A shape body of the map cache is damaged: %d shapes\n", lShapes);
+    return nullptr;
+  }
+  desc.mvShapes.resize(static_cast<size_t>(lShapes));
+  for (cShapeDesc& shape : desc.mvShapes) {
+    shape.mType = static_cast<eCollideShapeType>(apBuffer->GetInt32());
+    shape.mvSize = apBuffer->GetVector3f();
+    shape.m_mtxOffset = apBuffer->GetMatrixf();
+  }
+  return CreateShapeBody(apWorld, desc, true);
 }
 
 void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst,

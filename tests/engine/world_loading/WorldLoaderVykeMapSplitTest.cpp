@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/resources/AreaLoader.h"
 #include "engine/resources/Resources.h"
@@ -1146,6 +1147,56 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace
               1);
     EXPECT_EQ(log.Count("ERROR: Could not find bone 'none' in model 'doll.ent'\n"), 1);
   }
+}
+
+TEST(WorldLoaderVykeMapSplitCache, ACachedShapeBodyRecordGivesItsStaticBody) {
+  cPhysicsWorldRecorder world;
+  world.CreateMaterial("Stone");
+  auto writeRecord = [](cBinaryBuffer& aBuffer, const tString& asMaterial, int32_t alShapes, int alWritten) {
+    aBuffer.AddString(asMaterial);
+    aBuffer.AddMatrixf(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+    for (bool b : {true, false, false, true}) aBuffer.AddBool(b);
+    aBuffer.AddInt32(alShapes);
+    for (int i = 0; i < alWritten; ++i) {
+      aBuffer.AddInt32(i == 0 ? eCollideShapeType_Box : eCollideShapeType_Capsule);
+      aBuffer.AddVector3f(cVector3f(1, 2, 3));
+      aBuffer.AddMatrixf(cMatrixf_Identity);
+    }
+    aBuffer.SetPos(0);
+  };
+  for (const tString& sMaterial : {tString("Stone"), tString("Mud")}) {
+    cBinaryBuffer buffer;
+    writeRecord(buffer, sMaterial, 2, 2);
+    iPhysicsBody* pBody = iVykeMapLoader::LoadCachedShapeBody(&buffer, &world);
+    ASSERT_NE(pBody, nullptr);
+    EXPECT_EQ(buffer.GetPos(), buffer.GetSize());
+    EXPECT_TRUE(pBody->IsStatic());
+    EXPECT_EQ(pBody->GetWorldPosition(), cVector3f(1, 2, 3));
+    EXPECT_TRUE(pBody->GetCollideCharacter());
+    EXPECT_FALSE(pBody->GetCollide());
+    EXPECT_FALSE(pBody->GetBlocksLight());
+    EXPECT_TRUE(pBody->GetBlocksSound());
+    // A material the world lacks falls back to "Default".
+    ASSERT_NE(pBody->GetMaterial(), nullptr);
+    EXPECT_EQ(pBody->GetMaterial()->GetName(), sMaterial == "Stone" ? "Stone" : "Default");
+    auto* pCompound = dynamic_cast<cRecordedShape*>(pBody->GetShape());
+    ASSERT_NE(pCompound, nullptr);
+    ASSERT_EQ(pCompound->mvParts.size(), 2u);
+    // The capsule is turned a quarter about z, as bodies of entity files are.
+    const cMatrixf& mtxCapsule = static_cast<cRecordedShape*>(pCompound->mvParts[1])->m_mtxOffset;
+    EXPECT_NEAR(cMath::MatrixMul(mtxCapsule, cVector3f(1, 0, 0)).y, 1, 1e-6);
+  }
+  // Counts that the buffer cannot hold make no body.
+  const size_t lBodies = world.GetBodies().size();
+  for (const auto& [lCount, lWritten] : {std::pair{3, 2}, std::pair{-1, 0}, std::pair{1 << 30, 1}}) {
+    SCOPED_TRACE(lCount);
+    cBinaryBuffer buffer;
+    writeRecord(buffer, "Stone", lCount, lWritten);
+    test::cLogCapture log;
+    EXPECT_EQ(iVykeMapLoader::LoadCachedShapeBody(&buffer, &world), nullptr);
+    EXPECT_EQ(log.Count("ERROR: A shape body of the map cache is damaged: " + std::to_string(lCount) + " shapes\n"), 1);
+  }
+  EXPECT_EQ(world.GetBodies().size(), lBodies);
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
