@@ -119,6 +119,28 @@ class EntityLoader_ObjectTest : public ::testing::Test {
                         cString::GetFileName(asFile), sPath, apInstanceVars, 0, {});
   }
 
+  // Gives the world a recording physics world, which the world then owns.
+  cPhysicsWorldRecorder* UseRecordingPhysics() {
+    auto* pPhysics = new cPhysicsWorldRecorder();
+    mpWorld->SetPhysicsWorld(pPhysics, true);
+    return pPhysics;
+  }
+  cMeshEntity* LoadScaled(const std::string& asXml, const tString& asName, const tID& aID, const cMatrixf& a_mtx,
+                          const cVector3f& avScale, const std::string& asFile, int32_t alHash = 0,
+                          const std::vector<float>& avPose = {}) {
+    mFolder.Write("ents/" + asFile, asXml);
+    mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
+    const tWString sPath = mFolder.Path("ents/" + asFile);
+    EXPECT_TRUE(mpDoc->CreateFromFile(sPath));
+    return mLoader.Load(asName, aID, true, mpDoc.get(), a_mtx, avScale, mpWorld, cString::GetFileName(asFile), sPath,
+                        nullptr, alHash, avPose);
+  }
+  static void ExpectNear(const cVector3f& avA, const cVector3f& avB, const char* asWhat) {
+    EXPECT_NEAR(avA.x, avB.x, 1e-4) << asWhat;
+    EXPECT_NEAR(avA.y, avB.y, 1e-4) << asWhat;
+    EXPECT_NEAR(avA.z, avB.z, 1e-4) << asWhat;
+  }
+
   static inline cEngine* gpEngine = nullptr;
   static inline tWString gsOldDir;
   test::cTempFolder mFolder;
@@ -398,49 +420,25 @@ const char* const kCrateBodies = R"(<Entity>
   </ModelData>
 </Entity>)";
 
-class EntityLoader_ObjectPhysicsTest : public EntityLoader_ObjectTest {
- protected:
-  void SetUp() override {
-    EntityLoader_ObjectTest::SetUp();
-    mpPhysics = new cPhysicsWorldRecorder();
-    mpWorld->SetPhysicsWorld(mpPhysics, true);
-  }
-  cMeshEntity* LoadScaled(const std::string& asXml, const tString& asName, const tID& aID, const cMatrixf& a_mtx,
-                          const cVector3f& avScale, const std::string& asFile, int32_t alHash = 0,
-                          const std::vector<float>& avPose = {}) {
-    mFolder.Write("ents/" + asFile, asXml);
-    mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
-    const tWString sPath = mFolder.Path("ents/" + asFile);
-    EXPECT_TRUE(mpDoc->CreateFromFile(sPath));
-    return mLoader.Load(asName, aID, true, mpDoc.get(), a_mtx, avScale, mpWorld, cString::GetFileName(asFile), sPath,
-                        nullptr, alHash, avPose);
-  }
-  static void ExpectNear(const cVector3f& avA, const cVector3f& avB, const char* asWhat) {
-    EXPECT_NEAR(avA.x, avB.x, 1e-4) << asWhat;
-    EXPECT_NEAR(avA.y, avB.y, 1e-4) << asWhat;
-    EXPECT_NEAR(avA.z, avB.z, 1e-4) << asWhat;
-  }
-  cPhysicsWorldRecorder* mpPhysics = nullptr;
-};
-
-TEST_F(EntityLoader_ObjectPhysicsTest, AnEntityFileBuildsItsShapesBodiesAndJoints) {
+TEST_F(EntityLoader_ObjectTest, AnEntityFileBuildsItsShapesBodiesAndJoints) {
+  cPhysicsWorldRecorder* pPhysics = UseRecordingPhysics();
   test::cLogCapture log;
   // A compiled world hands out script ids; the entity's objects still take default ones.
-  mpPhysics->SetCompiled(true);
+  pPhysics->SetCompiled(true);
   const cMatrixf mtxPlace = cMath::MatrixTranslate(cVector3f(10, 0, 0));
   cMeshEntity* pEntity =
       LoadScaled(kCrateBodies, "crate", tID(eIDSpace_Default, 10, 0xFFFFFFFFu), mtxPlace, cVector3f(2, 2, 2),
                  "crate/crate.ent");
   ASSERT_NE(pEntity, nullptr);
-  EXPECT_TRUE(mpPhysics->IsCompiled());
+  EXPECT_TRUE(pPhysics->IsCompiled());
 
   // Shapes: the unknown kind makes none and the box and cylinder no body names are destroyed;
   // left are the sphere, the box of the same id, the compound of both and the capsule.
   EXPECT_EQ(log.Count("ERROR: CollideShape 'Cube' does not exist!\n"), 1);
   EXPECT_EQ(log.Count("ERROR: No shapes found for body 'hollow'\n"), 1);
   ASSERT_EQ(mLoader.GetBodies().size(), 2u);
-  EXPECT_EQ(mpPhysics->GetBodies().size(), 2u);
-  EXPECT_EQ(mpPhysics->GetShapeNum(), 4u);
+  EXPECT_EQ(pPhysics->GetBodies().size(), 2u);
+  EXPECT_EQ(pPhysics->GetShapeNum(), 4u);
 
   iPhysicsBody* pBase = mLoader.GetBodies()[0];
   iPhysicsBody* pTop = mLoader.GetBodies()[1];
@@ -532,7 +530,8 @@ TEST_F(EntityLoader_ObjectPhysicsTest, AnEntityFileBuildsItsShapesBodiesAndJoint
   EXPECT_EQ(pHinge->GetParentID(), pEntity->GetID());
 }
 
-TEST_F(EntityLoader_ObjectPhysicsTest, BodiesClaimBonesAndParentlessJointsWaitForThePose) {
+TEST_F(EntityLoader_ObjectTest, BodiesClaimBonesAndParentlessJointsWaitForThePose) {
+  UseRecordingPhysics();
   mFolder.Write("ents/strip/strip.dae", test::SkinnedStripDocument());
   gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents/strip"), false);
   const char* const kRagdoll = R"(<Entity><ModelData>
