@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -60,6 +61,25 @@ namespace {
 
 constexpr int kMapErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
 constexpr int kStaticMeshLoadFlags = 0x40;
+
+// The physics material a combined body of the entity takes: its material's, else "Default";
+// null when the world has neither. With abLog a missing one is reported.
+iPhysicsMaterial* FindBodyMaterial(iPhysicsWorld* apWorld, cSubMeshEntity* apEntity, bool abLog) {
+  if (apWorld == nullptr) return nullptr;
+  const cMaterial* pMaterial = apEntity->GetMaterial();
+  const tString sName = pMaterial ? pMaterial->GetPhysicsMaterial() : tString();
+  if (!sName.empty()) {
+    if (iPhysicsMaterial* pFound = apWorld->GetMaterialFromName(sName)) return pFound;
+    if (abLog)
+      Error(0x22, "Could not load physics material '%s' for world mesh body '%s'! Using 'Default'\n", sName.c_str(),
+            apEntity->GetName().c_str());
+  }
+  iPhysicsMaterial* pDefault = apWorld->GetMaterialFromName("Default");
+  if (pDefault == nullptr && abLog)
+    Error(0x22, "Could not load physics material 'Default' for in world mesh body '%s'!\n",
+          apEntity->GetName().c_str());
+  return pDefault;
+}
 constexpr float kMaxObjectCoordinate = 10000.0f;
 
 uint32_t Now() { return cSystem::GetApplicationTime(); }
@@ -666,6 +686,9 @@ void iVykeMapLoader::CombineContainerNode(iRenderableContainerNode* apNode) {
 void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects) {
   uint32_t lStart = Now();
   std::vector<cSubMeshEntity*> vCandidates = avObjects;
+  std::unordered_map<cSubMeshEntity*, iPhysicsMaterial*> mapBodyMaterials;
+  if (!mbBodiesFromCache)
+    for (cSubMeshEntity* pEntity : avObjects) mapBodyMaterials[pEntity] = FindBodyMaterial(mpPhysicsWorld, pEntity, true);
   std::stable_sort(vCandidates.begin(), vCandidates.end(), [](cSubMeshEntity* apA, cSubMeshEntity* apB) {
     return std::make_tuple(CastsShadows(apA), apA->IsOccluder(), apA->GetMaterial(), apA->GetVertexBuffer()) <
            std::make_tuple(CastsShadows(apB), apB->IsOccluder(), apB->GetMaterial(), apB->GetVertexBuffer());
@@ -695,9 +718,9 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
   // Bodies: runs of equal physics set-up, of about 10000 indices at most.
   lStart = Now();
   std::vector<cSubMeshEntity*> vBodies = avObjects;
-  auto bodyKey = [this](cSubMeshEntity* apEntity) {
+  auto bodyKey = [&](cSubMeshEntity* apEntity) {
     const cStaticCombineInfo* pInfo = GetCombineInfo(apEntity);
-    return std::make_tuple(CastsShadows(apEntity), pInfo && pInfo->mbCollideCharacter,
+    return std::make_tuple(CastsShadows(apEntity), mapBodyMaterials[apEntity], pInfo && pInfo->mbCollideCharacter,
                            pInfo && pInfo->mbCollideNonCharacter, apEntity->GetVertexBuffer());
   };
   std::stable_sort(vBodies.begin(), vBodies.end(),
@@ -717,7 +740,8 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
     if (!bClose) {
       const auto keyA = bodyKey(vBodies[i]), keyB = bodyKey(vBodies[i + 1]);
       bClose = lIndexCount > 10000 || std::get<0>(keyA) != std::get<0>(keyB) ||
-               std::get<1>(keyA) != std::get<1>(keyB) || std::get<2>(keyA) != std::get<2>(keyB);
+               std::get<1>(keyA) != std::get<1>(keyB) || std::get<2>(keyA) != std::get<2>(keyB) ||
+               std::get<3>(keyA) != std::get<3>(keyB);
     }
     if (!bClose) continue;
     CombineBodySequence(vBodies, lSequenceStart, i);
@@ -793,6 +817,7 @@ void iVykeMapLoader::CombineBodySequence(const std::vector<cSubMeshEntity*>& avC
   pBody->SetIsStatic(true);
   pBody->SetCollide(pInfo && pInfo->mbCollideNonCharacter);
   pBody->SetCollideCharacter(pInfo && pInfo->mbCollideCharacter);
+  if (iPhysicsMaterial* pMaterial = FindBodyMaterial(mpPhysicsWorld, pFirst, false)) pBody->SetMaterial(pMaterial);
   mvBodies.push_back(pBody);
   ++mlBodiesCreated;
 }

@@ -1056,6 +1056,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) 
     for (iPhysicsBody* pBody : mpLoader->GetCombinedBodies()) {
       EXPECT_TRUE(pBody->IsStatic());
       EXPECT_FLOAT_EQ(pBody->GetMass(), 0);
+      // A mesh without a physics material of its own gives its body "Default".
+      ASSERT_NE(pBody->GetMaterial(), nullptr);
+      EXPECT_EQ(pBody->GetMaterial()->GetName(), "Default");
     }
     if (!c.mvBodies.empty()) {
       EXPECT_EQ(mpLoader->GetCombinedBodies().front()->GetName(), "CombinedObjects0");
