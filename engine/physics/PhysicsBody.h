@@ -11,6 +11,7 @@ namespace vyke {
 
 class cSoundEntity;
 class iCollideShape;
+class iPhysicsMaterial;
 class iPhysicsWorld;
 
 class iPhysicsBody : public iEntity3D {
@@ -46,6 +47,36 @@ class iPhysicsBody : public iEntity3D {
   void SetBlocksSound(bool abX) { mbBlocksSound = abX; }
   virtual bool IsCharacter() const { return false; }
 
+  // ---- Simulation settings the loaders give; the back end reads them ----
+  float GetAngularDamping() const { return mfAngularDamping; }
+  void SetAngularDamping(float afX) { mfAngularDamping = afX; }
+  float GetLinearDamping() const { return mfLinearDamping; }
+  void SetLinearDamping(float afX) { mfLinearDamping = afX; }
+  bool GetGravity() const { return mbGravity; }
+  void SetGravity(bool abX) { mbGravity = abX; }
+  float GetBuoyancyDensityMul() const { return mfBuoyancyDensityMul; }
+  void SetBuoyancyDensityMul(float afX) { mfBuoyancyDensityMul = afX; }
+  float GetMaxAngularSpeed() const { return mfMaxAngularSpeed; }
+  void SetMaxAngularSpeed(float afX) { mfMaxAngularSpeed = afX; }
+  float GetMaxLinearSpeed() const { return mfMaxLinearSpeed; }
+  void SetMaxLinearSpeed(float afX) { mfMaxLinearSpeed = afX; }
+  bool GetContinuousCollision() const { return mbContinuousCollision; }
+  void SetContinuousCollision(bool abX) { mbContinuousCollision = abX; }
+  bool GetPushedByCharacterGravity() const { return mbPushedByCharacterGravity; }
+  void SetPushedByCharacterGravity(bool abX) { mbPushedByCharacterGravity = abX; }
+  bool IsVolatile() const { return mbVolatile; }
+  void SetVolatile(bool abX) { mbVolatile = abX; }
+  bool GetUseSurfaceEffects() const { return mbUseSurfaceEffects; }
+  void SetUseSurfaceEffects(bool abX) { mbUseSurfaceEffects = abX; }
+  bool GetGravityCanAttachCharacter() const { return mbGravityCanAttachCharacter; }
+  void SetGravityCanAttachCharacter(bool abX) { mbGravityCanAttachCharacter = abX; }
+  // A material of the body's world; null until one is given.
+  iPhysicsMaterial* GetMaterial() const { return mpMaterial; }
+  void SetMaterial(iPhysicsMaterial* apMaterial) { mpMaterial = apMaterial; }
+  // Set on the bodies a skeleton's bones follow.
+  bool IsRagDoll() const { return mbRagDoll; }
+  void SetRagDoll(bool abX) { mbRagDoll = abX; }
+
   // ---- Surface-effect sounds; null clears, with the creation id -1 ----
   void SetScrapeSoundEntity(cSoundEntity* apEntity);
   cSoundEntity* GetScrapeSoundEntity() const { return mpScrapeSoundEntity; }
@@ -62,6 +93,19 @@ class iPhysicsBody : public iEntity3D {
   bool mbBlocksLight = true;
   bool mbBlocksSound = false;
   bool mbIsStatic = false;
+  float mfAngularDamping = 0;
+  float mfLinearDamping = 0;
+  bool mbGravity = true;
+  float mfBuoyancyDensityMul = 1;
+  float mfMaxAngularSpeed = 0;
+  float mfMaxLinearSpeed = 0;
+  bool mbContinuousCollision = true;
+  bool mbPushedByCharacterGravity = false;
+  bool mbVolatile = false;
+  bool mbUseSurfaceEffects = true;
+  bool mbGravityCanAttachCharacter = false;
+  iPhysicsMaterial* mpMaterial = nullptr;
+  bool mbRagDoll = false;
   cSoundEntity* mpScrapeSoundEntity = nullptr;
   int mlScrapeSoundEntityID = -1;
   cSoundEntity* mpRollSoundEntity = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
 
 namespace vyke {
@@ -28,6 +29,14 @@ iPhysicsBody* iPhysicsWorld::GetPhysicsBodyFromID(const tID& aID) const {
   for (iPhysicsBody* pBody : mlstBodies)
     if (pBody->GetID() == aID) return pBody;
   return nullptr;
+}
+
+void iPhysicsWorld::SetBodyID(iPhysicsBody* apBody, uint32_t alSpace, uint32_t alInner, uint32_t alLocation) {
+  if (apBody) apBody->SetID(tID(alSpace, alInner, alLocation));
+}
+
+void iPhysicsWorld::SetJointID(iPhysicsJoint* apJoint, uint32_t alSpace, uint32_t alInner, uint32_t alLocation) {
+  if (apJoint) apJoint->SetID(tID(alSpace, alInner, alLocation));
 }
 
 bool iPhysicsWorld::CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,

@@ -23,6 +23,9 @@ class iPhysicsRayCallback;
 class cWorld;
 class iPhysicsBody;
 class iPhysicsJoint;
+class iPhysicsJointBall;
+class iPhysicsJointHinge;
+class iPhysicsJointSlider;
 class iPhysicsMaterial;
 class iVertexBuffer;
 
@@ -102,11 +105,35 @@ class iPhysicsWorld {
     (void)apVtxBuffer;
     return nullptr;
   }
+  // Frees a shape no body took.
+  virtual void DestroyShape(iCollideShape* apShape) { (void)apShape; }
   // A new body of the world with the shape; mass 0 makes it static.
   virtual iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
     (void)asName, (void)apShape, (void)afMass;
     return nullptr;
   }
+
+  // ---- Joints between a parent (null: the world) and a child body; pivot and pin in world space ----
+  virtual iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                               iPhysicsBody* apParent, iPhysicsBody* apChild) {
+    (void)asName, (void)avPivot, (void)avPin, (void)apParent, (void)apChild;
+    return nullptr;
+  }
+  virtual iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                             iPhysicsBody* apParent, iPhysicsBody* apChild) {
+    (void)asName, (void)avPivot, (void)avPin, (void)apParent, (void)apChild;
+    return nullptr;
+  }
+  virtual iPhysicsJointSlider* CreateJointSlider(const tString& asName, const cVector3f& avPivot,
+                                                 const cVector3f& avPin, iPhysicsBody* apParent,
+                                                 iPhysicsBody* apChild) {
+    (void)asName, (void)avPivot, (void)avPin, (void)apParent, (void)apChild;
+    return nullptr;
+  }
+
+  // Gives a body or joint the id (space, inner, location).
+  void SetBodyID(iPhysicsBody* apBody, uint32_t alSpace, uint32_t alInner, uint32_t alLocation);
+  void SetJointID(iPhysicsJoint* apJoint, uint32_t alSpace, uint32_t alInner, uint32_t alLocation);
 
   // Solver settings of the loaders; a world without a solver ignores them.
   virtual void SetAccuracyLevel(int alLevel) { (void)alLevel; }

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/system/IDManager.h"
 
 namespace vyke {
 
@@ -89,10 +90,52 @@ iCollideShape* cPhysicsWorldRecorder::CreateMeshShape(iVertexBuffer* apVtxBuffer
   return pShape;
 }
 
+void cPhysicsWorldRecorder::DestroyShape(iCollideShape* apShape) {
+  for (auto it = mvShapes.begin(); it != mvShapes.end(); ++it) {
+    if (it->get() != apShape) continue;
+    mvShapes.erase(it);
+    return;
+  }
+}
+
+tID cPhysicsWorldRecorder::NextID() {
+  ++mlNextInner;
+  return tID(IsCompiled() ? eIDSpace_Script : eIDSpace_Default, mlNextInner, mlNextInner);
+}
+
 iPhysicsBody* cPhysicsWorldRecorder::CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
   auto* pBody = new cRecordedBody(asName, this, apShape, afMass);
+  pBody->SetID(NextID());
   mlstBodies.push_back(pBody);
   return pBody;
+}
+
+template <class tJoint>
+tJoint* cPhysicsWorldRecorder::AddJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                        iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  if (apChild == nullptr) return nullptr;
+  auto* pJoint = new tJoint(asName, avPivot, avPin, apParent, apChild);
+  pJoint->SetID(NextID());
+  mlstJoints.push_back(pJoint);
+  return pJoint;
+}
+
+iPhysicsJointHinge* cPhysicsWorldRecorder::CreateJointHinge(const tString& asName, const cVector3f& avPivot,
+                                                            const cVector3f& avPin, iPhysicsBody* apParent,
+                                                            iPhysicsBody* apChild) {
+  return AddJoint<iPhysicsJointHinge>(asName, avPivot, avPin, apParent, apChild);
+}
+
+iPhysicsJointBall* cPhysicsWorldRecorder::CreateJointBall(const tString& asName, const cVector3f& avPivot,
+                                                          const cVector3f& avPin, iPhysicsBody* apParent,
+                                                          iPhysicsBody* apChild) {
+  return AddJoint<iPhysicsJointBall>(asName, avPivot, avPin, apParent, apChild);
+}
+
+iPhysicsJointSlider* cPhysicsWorldRecorder::CreateJointSlider(const tString& asName, const cVector3f& avPivot,
+                                                              const cVector3f& avPin, iPhysicsBody* apParent,
+                                                              iPhysicsBody* apChild) {
+  return AddJoint<iPhysicsJointSlider>(asName, avPivot, avPin, apParent, apChild);
 }
 
 }  // namespace vyke

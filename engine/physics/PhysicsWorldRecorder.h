@@ -59,7 +59,16 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
   iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override;
   iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
+  void DestroyShape(iCollideShape* apShape) override;
   iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
+  iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                       iPhysicsBody* apParent, iPhysicsBody* apChild) override;
+  iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                     iPhysicsBody* apParent, iPhysicsBody* apChild) override;
+  iPhysicsJointSlider* CreateJointSlider(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                         iPhysicsBody* apParent, iPhysicsBody* apChild) override;
+  // The shapes made and not destroyed yet.
+  size_t GetShapeNum() const { return mvShapes.size(); }
 
   int GetAccuracyLevel() const { return mlAccuracyLevel; }
   float GetMaxTimeStep() const { return mfMaxTimeStep; }
@@ -74,7 +83,13 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
   int mlRecordListClears = 0;
   std::vector<std::unique_ptr<cRecordedShape>> mvShapes;
+  uint32_t mlNextInner = 0;
 
+  // A new body or joint's id: in the script space once the world is compiled.
+  tID NextID();
+  template <class tJoint>
+  tJoint* AddJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
+                   iPhysicsBody* apChild);
   cRecordedShape* NewShape(cRecordedShape::eKind aKind, const cVector3f& avSize, const cMatrixf* apOffset);
 };
 

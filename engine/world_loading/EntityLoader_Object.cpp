@@ -5,6 +5,7 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/AnimationManager.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
@@ -77,6 +78,11 @@ void cEntityLoader_Object::Reset() {
   mpMesh = nullptr;
   mbAnimated = false;
   mbAttachWholeMesh = false;
+  mvBodies.clear();
+  mvJoints.clear();
+  mvBodyExtraData.clear();
+  mvDeferredJoints.clear();
+  mmapBodies.clear();
 }
 
 cMatrixf cEntityLoader_Object::CreateTransformMatrix(const cVector3f& avPos, const cVector3f& avRot,
@@ -206,16 +212,33 @@ cMeshEntity* cEntityLoader_Object::Load(const tString& asName, const tID& aID, b
   // 12. The world entities that travel with the entity.
   LoadWorldEntities(pModelElem->GetFirstElement("Entities"), asName, apWorld, apInstanceVars, vSubEntities);
 
-  // 13-15. Sockets on the bones and procedural animations.
+  // 13-15. Bones with what hangs under them and their sockets, then procedural animations.
   std::vector<iEntity3D*> vAttach = vSubEntities;
-  if (pMesh->GetSkeleton()) LoadSockets(pModelElem->GetFirstElement("Bones"), asFullPath);
+  tBoneStateMap mapBones;
+  int lBonesFound = 0;
+  if (pMesh->GetSkeleton())
+    lBonesFound = LoadBones(pModelElem->GetFirstElement("Bones"), asFullPath, vAttach, mapBones);
   LoadProcAnimations(pModelElem->GetFirstElement("ProcAnimations"), asName);
 
-  // 16. Everything hangs under one root, then the whole is placed.
+  // 16. Bodies and shapes, everything under one root, the placement, then joints and the pose.
+  iPhysicsWorld* pPhysicsWorld = apWorld->GetPhysicsWorld();
+  const bool bScriptIDs = pPhysicsWorld && pPhysicsWorld->IsCompiled();
+  if (pPhysicsWorld) {
+    pPhysicsWorld->SetCompiled(false);
+    LoadShapesAndBodies(pModelElem, pPhysicsWorld, vAttach, mapBones);
+    if (pMesh->GetSkeleton()) {
+      if (lBonesFound != mpEntity->GetBoneStateNum())
+        Error(kLogLabel,
+              "Loading entity %s: Skeletons in mesh file (%s) and .ent file (%s) differ! Probably caused by .ent "
+              "not being up to date with mesh\n",
+              asName.c_str(), cString::To8Char(pMesh->GetFullPath()).c_str(), cString::To8Char(asFullPath).c_str());
+      if (static_cast<int>(mapBones.size()) == mpEntity->GetBoneStateNum()) vAttach.push_back(mpEntity);
+    }
+  }
   AttachToRoot(vAttach);
-  mpEntity->SetMatrix(cMath::MatrixMul(a_mtxTransform, cMath::MatrixScale(avScale)));
-  mpEntity->UpdateLogic(0);
-  ApplyPose(alSkeletonHash, avPose);
+  PlaceBodies(a_mtxTransform);
+  LoadJointsAndPose(asName, pModelElem, pPhysicsWorld, a_mtxTransform, alSkeletonHash, avPose);
+  if (pPhysicsWorld) pPhysicsWorld->SetCompiled(bScriptIDs);
 
   // 17. Ids of the objects made for this entity, derived from its inner id (wrapping).
   for (iEntity3D* pSub : vSubEntities) {
@@ -224,6 +247,7 @@ cMeshEntity* cEntityLoader_Object::Load(const tString& asName, const tID& aID, b
     apWorld->SetEntityID(pSub, tID(own.mlSpace, lInner, own.mlIndex));
     pSub->SetParentID(mEntityID);
   }
+  SetPhysicsIDs(pPhysicsWorld);
 
   // 18. Lights carry the billboards and particle systems that named them.
   for (auto& [pLight, pBillboard] : mvLightBillboards)
@@ -231,7 +255,10 @@ cMeshEntity* cEntityLoader_Object::Load(const tString& asName, const tID& aID, b
   for (auto& [pLight, pSystem] : mvLightParticleSystems) pLight->AttachParticleSystem(pSystem);
 
   // 19.
-  if (mpEntity->GetAnimationStateNum() > 0) mpEntity->Play(0, true, true);
+  if (mpEntity->GetAnimationStateNum() > 0)
+    mpEntity->Play(0, true, true);
+  else if (pMesh->GetSkeleton() && !mvBodies.empty())
+    mpEntity->SetSkeletonPhysicsActive(true);
 
   // 20-22.
   LoadUserVariables(apRootElem);
@@ -417,7 +444,9 @@ void cEntityLoader_Object::LoadWorldEntities(cXmlElement* apEntitiesElem, const 
   apWorld->SetCurrentIDSpace(savedSpace);
 }
 
-void cEntityLoader_Object::LoadSockets(cXmlElement* apBonesElem, const tWString& asFullPath) {
+int cEntityLoader_Object::LoadBones(cXmlElement* apBonesElem, const tWString& asFullPath,
+                                   std::vector<iEntity3D*>& avAttach, tBoneStateMap& amapBones) {
+  int lFound = 0;
   ForEachChild(apBonesElem, nullptr, [&](cXmlElement* apBone) {
     const tString sName = apBone->GetAttributeString("Name", "");
     cBoneState* pBone = mpEntity->GetBoneStateFromName(sName);
@@ -425,6 +454,9 @@ void cEntityLoader_Object::LoadSockets(cXmlElement* apBonesElem, const tWString&
       Error(kLogLabel, "Could not find bone '%s' in model '%s'\n", sName.c_str(), cString::To8Char(asFullPath).c_str());
       return;
     }
+    amapBones.emplace(apBone->GetAttributeInt("ID", 0), pBone);
+    ++lFound;
+    AttachChildren(apBone, nullptr, pBone, avAttach, amapBones, true, false);
     ForEachChild(apBone->GetFirstElement("Sockets"), nullptr, [&](cXmlElement* apSocket) {
       cMatrixf mtxRot =
           cMath::MatrixRotate(apSocket->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)), eEulerRotationOrder_XYZ);
@@ -434,6 +466,7 @@ void cEntityLoader_Object::LoadSockets(cXmlElement* apBonesElem, const tWString&
       mpEntity->AddSocket(apSocket->GetAttributeString("Name", ""), sName, mtxLocal, false);
     });
   });
+  return lFound;
 }
 
 void cEntityLoader_Object::LoadProcAnimations(cXmlElement* apProcElem, const tString& asName) {
@@ -476,53 +509,6 @@ void cEntityLoader_Object::LoadProcAnimations(cXmlElement* apProcElem, const tSt
       track.SetApplyNoiseBefore(apTrack->GetAttributeBool("ApplyNoiseBefore", false));
     });
   });
-}
-
-void cEntityLoader_Object::AttachToRoot(std::vector<iEntity3D*>& avAttach) {
-  const bool bSkinned = mpMesh->GetSkeleton() != nullptr;
-  iEntity3D* pRoot = nullptr;
-  if (bSkinned)
-    pRoot = mpEntity;
-  else if (mpEntity->GetSubMeshEntityNum() > 0)
-    pRoot = mpEntity->GetSubMeshEntity(0);
-  if (pRoot == nullptr) return;
-  const cMatrixf mtxInverse = cMath::MatrixInverse(pRoot->GetLocalMatrix());
-  auto attach = [&](iEntity3D* apChild) {
-    apChild->SetMatrix(cMath::MatrixMul(mtxInverse, apChild->GetWorldMatrix()));
-    if (apChild->GetEntityParent()) apChild->GetEntityParent()->RemoveChild(apChild);
-    pRoot->AddChild(apChild);
-  };
-  for (iEntity3D* pEntity : avAttach) {
-    if (pEntity->GetEntityType() == pRoot->GetEntityType()) continue;
-    if (pEntity->GetEntityType() == eEntityType_SubMeshEntity && !bSkinned && mbAnimated) {
-      mbAttachWholeMesh = true;
-      continue;
-    }
-    attach(pEntity);
-  }
-  if (mbAttachWholeMesh && pRoot->GetEntityType() != eEntityType_SubMeshEntity) attach(mpEntity);
-}
-
-void cEntityLoader_Object::ApplyPose(int32_t alSkeletonHash, const std::vector<float>& avPose) {
-  if (mpMesh->GetSkeleton() == nullptr || alSkeletonHash == 0 ||
-      static_cast<int32_t>(mpMesh->GetSkeletonHash()) != alSkeletonHash)
-    return;
-  const int lBones = static_cast<int>(avPose.size() / 7);
-  if (lBones == 0 || lBones != mpEntity->GetBoneStateNum()) return;
-  for (int l = 0; l < lBones; ++l) {
-    cBoneState* pBone = mpEntity->GetBoneState(l);
-    const float* p = &avPose[static_cast<size_t>(l) * 7];
-    const cMatrixf& mtxOld = pBone->GetLocalMatrix();
-    float fScale = 0;
-    for (int r = 0; r < 3; ++r) {
-      const float fLength = cVector3f(mtxOld.m[r][0], mtxOld.m[r][1], mtxOld.m[r][2]).Length();
-      fScale = r == 0 ? fLength : std::min(fScale, fLength);
-    }
-    cMatrixf mtx = cMath::MatrixMul(cMath::MatrixScale(cVector3f(fScale, fScale, fScale)),
-                                    cMath::MatrixQuaternion(cQuaternion(p[0], p[1], p[2], p[3])));
-    mtx.SetTranslation(cVector3f(p[4], p[5], p[6]));
-    pBone->SetMatrix(mtx, false);
-  }
 }
 
 void cEntityLoader_Object::LoadUserVariables(cXmlElement* apRootElem) {

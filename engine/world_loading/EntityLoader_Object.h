@@ -7,6 +7,8 @@
 // what it creates; the loader only remembers the last load's objects for the caller to read.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/SubMesh.h"
@@ -23,6 +25,7 @@
 namespace vyke {
 
 class cBillboard;
+class cBoneState;
 class cLensFlare;
 class cMesh;
 class cMeshEntity;
@@ -30,8 +33,16 @@ class cParticleSystem;
 class cSoundEntity;
 class cWorld;
 class cXmlElement;
+class iCollideShape;
 class iEntity3D;
 class iLight;
+class iPhysicsBody;
+class iPhysicsWorld;
+
+// A body's matrix as the entity file placed it, before the caller's transform.
+struct cEntityBodyExtraData {
+  cMatrixf m_mtxLocalTransform = cMatrixf_Identity;
+};
 
 class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
  public:
@@ -76,6 +87,9 @@ class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
   const std::vector<cBillboard*>& GetBillboards() const { return mvBillboards; }
   const std::vector<cSoundEntity*>& GetSoundEntities() const { return mvSoundEntities; }
   const std::vector<cLensFlare*>& GetLensFlares() const { return mvLensFlares; }
+  const std::vector<iPhysicsBody*>& GetBodies() const { return mvBodies; }
+  const std::vector<iPhysicsJoint*>& GetJoints() const { return mvJoints; }
+  const std::vector<cEntityBodyExtraData>& GetBodyExtraData() const { return mvBodyExtraData; }
 
   iLight* GetLightByName(const tString& asName) const;
   cBillboard* GetBillboardByID(const tID& aID) const;
@@ -117,10 +131,40 @@ class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
   void LoadAnimations(cXmlElement* apAnimationsElem, cWorld* apWorld, const tWString& asFullPath);
   void LoadWorldEntities(cXmlElement* apEntitiesElem, const tString& asName, cWorld* apWorld,
                          cResourceVarsObject* apInstanceVars, std::vector<iEntity3D*>& avSubEntities);
-  void LoadSockets(cXmlElement* apBonesElem, const tWString& asFullPath);
+  using tCollideShapeMap = std::multimap<int, iCollideShape*>;
+  using tPhysicsBodyMap = std::multimap<int, iPhysicsBody*>;
+  using tBoneStateMap = std::map<int, cBoneState*>;
+  using tDeferredJointVec = std::vector<std::pair<cXmlElement*, iPhysicsBody*>>;
+
+  // The bones the file names (into the bone map), what hangs under them, and their sockets;
+  // the number of bones found.
+  int LoadBones(cXmlElement* apBonesElem, const tWString& asFullPath, std::vector<iEntity3D*>& avAttach,
+                tBoneStateMap& amapBones);
   void LoadProcAnimations(cXmlElement* apProcElem, const tString& asName);
+
+  // ---- Bodies, shapes and joints ----
+  void LoadShapesAndBodies(cXmlElement* apModelElem, iPhysicsWorld* apPhysicsWorld, std::vector<iEntity3D*>& avAttach,
+                           tBoneStateMap& amapBones);
+  iCollideShape* CreateCollideShape(cXmlElement* apElem, iPhysicsWorld* apPhysicsWorld, const cVector3f& avScale);
+  iCollideShape* CreateBodyShape(cXmlElement* apBodyElem, iPhysicsWorld* apPhysicsWorld, tCollideShapeMap& amapShapes);
+  void LoadBodyProperties(iPhysicsBody* apBody, cXmlElement* apBodyElem, iPhysicsWorld* apPhysicsWorld);
+  // Exactly one of apBody and apBone is given.
+  void AttachChildren(cXmlElement* apElem, iPhysicsBody* apBody, cBoneState* apBone, std::vector<iEntity3D*>& avAttach,
+                      tBoneStateMap& amapBones, bool abRemoveFound, bool abClaimBones);
+  static void AttachChildToEntity(iEntity3D* apParent, const cMatrixf& a_mtxInvParent, iEntity3D* apChild);
+  iPhysicsJoint* CreateJointFromElement(const tString& asName, cXmlElement* apElem, iPhysicsWorld* apPhysicsWorld,
+                                        const cMatrixf& a_mtxTransform, const cVector3f& avScale, bool abDefer);
+  void LoadJointProperties(iPhysicsJoint* apJoint, cXmlElement* apElem, iPhysicsWorld* apPhysicsWorld);
+  // Creates the joint of the element and keeps it with its settings.
+  void AddJointFromElement(const tString& asName, cXmlElement* apElem, iPhysicsWorld* apPhysicsWorld,
+                           const cMatrixf& a_mtxTransform, bool abDefer);
   void AttachToRoot(std::vector<iEntity3D*>& avAttach);
-  void ApplyPose(int32_t alSkeletonHash, const std::vector<float>& avPose);
+  void PlaceBodies(const cMatrixf& a_mtxTransform);
+  void LoadJointsAndPose(const tString& asName, cXmlElement* apModelElem, iPhysicsWorld* apPhysicsWorld,
+                         const cMatrixf& a_mtxTransform, int32_t alSkeletonHash, const std::vector<float>& avPose);
+  void ApplyPose(const tString& asName, iPhysicsWorld* apPhysicsWorld, const cMatrixf& a_mtxTransform,
+                 int32_t alSkeletonHash, const std::vector<float>& avPose);
+  void SetPhysicsIDs(iPhysicsWorld* apPhysicsWorld);
   void LoadUserVariables(cXmlElement* apRootElem);
 
   bool mbAttachWholeMesh = false;
@@ -134,6 +178,13 @@ class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
   std::vector<cLensFlare*> mvLensFlares;
   std::vector<std::pair<iLight*, cBillboard*>> mvLightBillboards;
   std::vector<std::pair<iLight*, cParticleSystem*>> mvLightParticleSystems;
+  std::vector<iPhysicsBody*> mvBodies;
+  std::vector<iPhysicsJoint*> mvJoints;
+  std::vector<cEntityBodyExtraData> mvBodyExtraData;
+  // Joints without a parent body that wait for the stored pose; their elements belong to the
+  // document of the running load.
+  tDeferredJointVec mvDeferredJoints;
+  tPhysicsBodyMap mmapBodies;
 };
 
 }  // namespace vyke

@@ -21,8 +21,10 @@
 
 namespace vyke {
 
+class cBinaryBuffer;
 class cDetailMeshContainer;
 class cMeshEntity;
+class cNode3D;
 class cRenderableContainer_BoxTree;
 class cRenderableContainer_CustomArea;
 class cSubMeshEntity;
@@ -83,6 +85,9 @@ struct cShapeBodyDesc {
   bool mbBlocksLight = true;
   bool mbBlocksSound = false;
   cMatrixf m_mtxTransform = cMatrixf_Identity;
+  // The bone the body follows until the object's pose is applied: its matrix is then relative
+  // to that bone. Null for bodies placed at once.
+  cNode3D* mpAttachNode = nullptr;
   std::vector<cShapeDesc> mvShapes;
 };
 
@@ -134,6 +139,9 @@ class iVykeMapLoader : public iWorldLoader {
   // with abTurnAxis cylinders and capsules are turned a quarter about z first. Null when the
   // world makes no shapes or the description has none.
   static iPhysicsBody* CreateShapeBody(iPhysicsWorld* apWorld, const cShapeBodyDesc& aDesc, bool abTurnAxis);
+  // The shape body of one record of the map cache (material, matrix, the collide and blocking
+  // bytes, the shapes); null, logged, for a record that runs past the buffer.
+  static iPhysicsBody* LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld);
   void CombineBodySequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
   const std::vector<iPhysicsBody*>& GetCombinedBodies() const { return mvBodies; }
 
@@ -147,11 +155,13 @@ class iVykeMapLoader : public iWorldLoader {
                         std::vector<cMeshEntity*>& avTempEntities, cRenderableContainer_BoxTree* apBoxTree,
                         cRenderableContainer_CustomArea* apAreas);
   // A free-standing mesh entity of the mesh file, or of the entity file beside it; null, logged.
-  // The entity file's bodies are made at once; the flags tell whether one of them collides with
+  // The entity file's bodies are made at once, but those that follow a bone go to avBoneBodies
+  // for the caller to finish after the pose; the flags tell whether one of them collides with
   // characters and whether one collides with other bodies.
   cMeshEntity* CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
                                             const cVector3f& avRotation, const cVector3f& avScale,
-                                            bool& abCharacterBody, bool& abNonCharacterBody);
+                                            bool& abCharacterBody, bool& abNonCharacterBody,
+                                            std::vector<std::unique_ptr<cShapeBodyDesc>>& avBoneBodies);
   // The static bodies of one sub-mesh's colliders: the ordinary ones and the character ones.
   void CreateSubMeshColliderBodies(cSubMeshEntity* apEntity, const cMatrixf& a_mtxObject, const cVector3f& avScale);
   // The descriptions of the static shape bodies of the last load.

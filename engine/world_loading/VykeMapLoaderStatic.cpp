@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -21,15 +24,18 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/BoneState.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldXmlGeometry.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -41,8 +47,39 @@ namespace vyke {
 
 namespace {
 
+// Puts the object's bones where its "Pose" says when the pose fits the mesh's skeleton.
+void ApplyStaticObjectPose(cXmlElement* apElement, cMeshEntity* apEntity);
+// True when the body's "Children" name a bone of the map, which the body then follows; the bone
+// leaves the map.
+bool AttachBodyToBone(cXmlElement* apBodyElem, cShapeBodyDesc& aDesc, const cMatrixf& a_mtxLocal,
+                      const std::set<int>& asetSubMeshIDs, std::map<int, cBoneState*>& amapBones,
+                      const tString& asEntityName, const tString& asEntFile);
+
+}  // namespace
+
+namespace {
+
 constexpr int kMapErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
 constexpr int kStaticMeshLoadFlags = 0x40;
+
+// The physics material a combined body of the entity takes: its material's, else "Default";
+// null when the world has neither. With abLog a missing one is reported.
+iPhysicsMaterial* FindBodyMaterial(iPhysicsWorld* apWorld, cSubMeshEntity* apEntity, bool abLog) {
+  if (apWorld == nullptr) return nullptr;
+  const cMaterial* pMaterial = apEntity->GetMaterial();
+  const tString sName = pMaterial ? pMaterial->GetPhysicsMaterial() : tString();
+  if (!sName.empty()) {
+    if (iPhysicsMaterial* pFound = apWorld->GetMaterialFromName(sName)) return pFound;
+    if (abLog)
+      Error(0x22, "Could not load physics material '%s' for world mesh body '%s'! Using 'Default'\n", sName.c_str(),
+            apEntity->GetName().c_str());
+  }
+  iPhysicsMaterial* pDefault = apWorld->GetMaterialFromName("Default");
+  if (pDefault == nullptr && abLog)
+    Error(0x22, "Could not load physics material 'Default' for in world mesh body '%s'!\n",
+          apEntity->GetName().c_str());
+  return pDefault;
+}
 constexpr float kMaxObjectCoordinate = 10000.0f;
 
 uint32_t Now() { return cSystem::GetApplicationTime(); }
@@ -169,7 +206,9 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
   }
 
   bool bCharacterBody = false, bNonCharacterBody = false;
-  cMeshEntity* pEntity = CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale, bCharacterBody, bNonCharacterBody);
+  std::vector<std::unique_ptr<cShapeBodyDesc>> vBoneBodies;
+  cMeshEntity* pEntity =
+      CreateStaticObjectMeshEntity(sFile, vPos, vRotation, vScale, bCharacterBody, bNonCharacterBody, vBoneBodies);
   if (pEntity == nullptr) return;
 
   const bool bCollides = apElement->GetAttributeBool("Collides", true);
@@ -218,7 +257,48 @@ void iVykeMapLoader::LoadStaticObject(cXmlElement* apElement, const std::vector<
     for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i)
       CreateSubMeshColliderBodies(pEntity->GetSubMeshEntity(i), mtxObject, vScale);
   }
+
+  ApplyStaticObjectPose(apElement, pEntity);
+  // Bodies that follow a bone take its posed place.
+  for (std::unique_ptr<cShapeBodyDesc>& pDesc : vBoneBodies) {
+    if (pDesc->mpAttachNode == nullptr) continue;
+    pDesc->m_mtxTransform = cMath::MatrixMul(pDesc->mpAttachNode->GetWorldMatrix(), pDesc->m_mtxTransform);
+    pDesc->mpAttachNode = nullptr;
+    AddShapeBody(std::move(pDesc), true);
+  }
 }
+
+namespace {
+
+void ApplyStaticObjectPose(cXmlElement* apElement, cMeshEntity* apEntity) {
+  cXmlElement* pPose = apElement->GetFirstElement("Pose");
+  if (pPose == nullptr) return;
+  const uint32_t lHash = pPose->GetAttributeUInt("Hash", 0);
+  if (lHash == 0 || apEntity->GetMesh()->GetSkeleton() == nullptr || apEntity->GetMesh()->GetSkeletonHash() != lHash)
+    return;
+  tString sText;
+  for (const iXmlNode* pNode : pPose->GetChildren())
+    if (pNode->GetType() == eXmlNodeType_Text) sText += pNode->GetValue();
+  tFloatVec vPose;
+  cString::GetFloatVec(sText, vPose);
+  const int lBones = static_cast<int>(vPose.size() / 7);
+  if (lBones != apEntity->GetBoneStateNum()) return;
+  for (int i = 0; i < lBones; ++i) {
+    const float* p = &vPose[static_cast<size_t>(i) * 7];
+    cMatrixf mtx = cMath::MatrixQuaternion(cQuaternion(p[0], p[1], p[2], p[3]));
+    mtx.SetTranslation(cVector3f(p[4], p[5], p[6]));
+    apEntity->GetBoneState(i)->SetMatrix(mtx);
+  }
+  // The temporary entity is never updated by a world: it carries the posed geometry into
+  // combining only after one forced animation step.
+  apEntity->SetForceAnimationUpdate(true);
+  apEntity->UpdateLogic(0);
+  apEntity->PostUpdateLogic(0);
+  apEntity->UpdateBoneMatrices();
+  for (int i = 0; i < apEntity->GetSubMeshEntityNum(); ++i) apEntity->GetSubMeshEntity(i)->UpdateGraphicsForFrame(0);
+}
+
+}  // namespace
 
 void iVykeMapLoader::AddShapeBody(std::unique_ptr<cShapeBodyDesc> apDesc, bool abTurnAxis) {
   if (CreateShapeBody(mpPhysicsWorld, *apDesc, abTurnAxis)) ++mlBodiesCreated;
@@ -410,7 +490,8 @@ void iVykeMapLoader::LoadPrimitive(cXmlElement* apElement, std::vector<cMeshEnti
 
 cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile, const cVector3f& avPos,
                                                           const cVector3f& avRotation, const cVector3f& avScale,
-                                                          bool& abCharacterBody, bool& abNonCharacterBody) {
+                                                          bool& abCharacterBody, bool& abNonCharacterBody,
+                                                          std::vector<std::unique_ptr<cShapeBodyDesc>>& avBoneBodies) {
   abCharacterBody = false;
   abNonCharacterBody = false;
   cResources* pResources = GetResources();
@@ -472,6 +553,7 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
   if (pMeshElem == nullptr) return pEntity;
 
   // The entity file places its sub-meshes.
+  std::set<int> setSubMeshIDs;
   for (cXmlNodeListIterator it = pMeshElem->GetChildIterator(); it.HasNext();) {
     cXmlElement* pSubElem = it.Next()->ToElement();
     if (pSubElem == nullptr) continue;
@@ -481,6 +563,9 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
       Warning("Sub mesh '%s' does not exist in mesh '%s'!\n", sSub.c_str(), sMeshFile.c_str());
       continue;
     }
+    int lSubID = pSubElem->GetAttributeInt("ID", -1);
+    if (lSubID == -1) lSubID = pSubElem->GetAttributeInt("SubMeshID", 0);
+    setSubMeshIDs.insert(lSubID);
     pSub->SetMatrix(RotationScaleTranslation(pSubElem->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)),
                                              pSubElem->GetAttributeVector3f("Rotation", cVector3f(0, 0, 0)),
                                              pSubElem->GetAttributeVector3f("Scale", cVector3f(0, 0, 0))));
@@ -488,6 +573,22 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
 
   // The entity file's shapes and the static bodies that claim them.
   cXmlElement* pModel = pDoc->GetFirstElement("ModelData");
+  std::map<int, cBoneState*> mapBones;
+  if (pMesh->GetSkeleton()) {
+    if (cXmlElement* pBones = pModel->GetFirstElement("Bones")) {
+      for (cXmlNodeListIterator it = pBones->GetChildIterator(); it.HasNext();) {
+        cXmlElement* pBoneElem = it.Next()->ToElement();
+        if (pBoneElem == nullptr) continue;
+        const tString sBone = pBoneElem->GetAttributeString("Name", "");
+        cBoneState* pBone = pEntity->GetBoneStateFromName(sBone);
+        if (pBone == nullptr) {
+          Error(kMapErrorLabel, "Could not find bone '%s' in model '%s'\n", sBone.c_str(), sEntFile.c_str());
+          continue;
+        }
+        mapBones.emplace(pBoneElem->GetAttributeInt("ID", 0), pBone);
+      }
+    }
+  }
   std::vector<cShapeDesc> vShapes;
   if (cXmlElement* pShapes = pModel->GetFirstElement("Shapes")) {
     for (cXmlNodeListIterator it = pShapes->GetChildIterator(); it.HasNext();) {
@@ -535,11 +636,43 @@ cMeshEntity* iVykeMapLoader::CreateStaticObjectMeshEntity(const tString& asFile,
           }
         }
       }
-      AddShapeBody(std::move(pDesc), true);
+      if (pMesh->GetSkeleton() &&
+          AttachBodyToBone(pBodyElem, *pDesc, mtxLocal, setSubMeshIDs, mapBones, pEntity->GetName(), sEntFile))
+        avBoneBodies.push_back(std::move(pDesc));
+      else
+        AddShapeBody(std::move(pDesc), true);
     }
   }
   return pEntity;
 }
+
+namespace {
+
+bool AttachBodyToBone(cXmlElement* apBodyElem, cShapeBodyDesc& aDesc, const cMatrixf& a_mtxLocal,
+                      const std::set<int>& asetSubMeshIDs, std::map<int, cBoneState*>& amapBones,
+                      const tString& asEntityName, const tString& asEntFile) {
+  cXmlElement* pChildren = apBodyElem->GetFirstElement("Children");
+  if (pChildren == nullptr) return false;
+  for (cXmlNodeListIterator it = pChildren->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const int lID = pChild->GetAttributeInt("ID", 0);
+    // The sub-meshes are part of the combined geometry already.
+    if (asetSubMeshIDs.count(lID)) continue;
+    auto itBone = amapBones.find(lID);
+    if (itBone != amapBones.end()) {
+      aDesc.mpAttachNode = itBone->second;
+      aDesc.m_mtxTransform = cMath::MatrixMul(cMath::MatrixInverse(itBone->second->GetWorldMatrix()), a_mtxLocal);
+      amapBones.erase(itBone);
+      return true;
+    }
+    Warning("Could not find child with unique ID %d to attach to entity '%s' in '%s'\n", lID, asEntityName.c_str(),
+            asEntFile.c_str());
+  }
+  return false;
+}
+
+}  // namespace
 
 void iVykeMapLoader::CombineContainerNode(iRenderableContainerNode* apNode) {
   if (apNode == nullptr) return;
@@ -553,6 +686,9 @@ void iVykeMapLoader::CombineContainerNode(iRenderableContainerNode* apNode) {
 void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects) {
   uint32_t lStart = Now();
   std::vector<cSubMeshEntity*> vCandidates = avObjects;
+  std::unordered_map<cSubMeshEntity*, iPhysicsMaterial*> mapBodyMaterials;
+  if (!mbBodiesFromCache)
+    for (cSubMeshEntity* pEntity : avObjects) mapBodyMaterials[pEntity] = FindBodyMaterial(mpPhysicsWorld, pEntity, true);
   std::stable_sort(vCandidates.begin(), vCandidates.end(), [](cSubMeshEntity* apA, cSubMeshEntity* apB) {
     return std::make_tuple(CastsShadows(apA), apA->IsOccluder(), apA->GetMaterial(), apA->GetVertexBuffer()) <
            std::make_tuple(CastsShadows(apB), apB->IsOccluder(), apB->GetMaterial(), apB->GetVertexBuffer());
@@ -582,9 +718,9 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
   // Bodies: runs of equal physics set-up, of about 10000 indices at most.
   lStart = Now();
   std::vector<cSubMeshEntity*> vBodies = avObjects;
-  auto bodyKey = [this](cSubMeshEntity* apEntity) {
+  auto bodyKey = [&](cSubMeshEntity* apEntity) {
     const cStaticCombineInfo* pInfo = GetCombineInfo(apEntity);
-    return std::make_tuple(CastsShadows(apEntity), pInfo && pInfo->mbCollideCharacter,
+    return std::make_tuple(CastsShadows(apEntity), mapBodyMaterials[apEntity], pInfo && pInfo->mbCollideCharacter,
                            pInfo && pInfo->mbCollideNonCharacter, apEntity->GetVertexBuffer());
   };
   std::stable_sort(vBodies.begin(), vBodies.end(),
@@ -604,7 +740,8 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
     if (!bClose) {
       const auto keyA = bodyKey(vBodies[i]), keyB = bodyKey(vBodies[i + 1]);
       bClose = lIndexCount > 10000 || std::get<0>(keyA) != std::get<0>(keyB) ||
-               std::get<1>(keyA) != std::get<1>(keyB) || std::get<2>(keyA) != std::get<2>(keyB);
+               std::get<1>(keyA) != std::get<1>(keyB) || std::get<2>(keyA) != std::get<2>(keyB) ||
+               std::get<3>(keyA) != std::get<3>(keyB);
     }
     if (!bClose) continue;
     CombineBodySequence(vBodies, lSequenceStart, i);
@@ -680,6 +817,7 @@ void iVykeMapLoader::CombineBodySequence(const std::vector<cSubMeshEntity*>& avC
   pBody->SetIsStatic(true);
   pBody->SetCollide(pInfo && pInfo->mbCollideNonCharacter);
   pBody->SetCollideCharacter(pInfo && pInfo->mbCollideCharacter);
+  if (iPhysicsMaterial* pMaterial = FindBodyMaterial(mpPhysicsWorld, pFirst, false)) pBody->SetMaterial(pMaterial);
   mvBodies.push_back(pBody);
   ++mlBodiesCreated;
 }
@@ -727,7 +865,37 @@ iPhysicsBody* iVykeMapLoader::CreateShapeBody(iPhysicsWorld* apWorld, const cSha
   pBody->SetBlocksLight(aDesc.mbBlocksLight);
   pBody->SetIsStatic(true);
   pBody->SetMatrix(aDesc.m_mtxTransform);
+  iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aDesc.msMaterial);
+  if (pMaterial == nullptr) pMaterial = apWorld->GetMaterialFromName("Default");
+  if (pMaterial) pBody->SetMaterial(pMaterial);
   return pBody;
+}
+
+iPhysicsBody* iVykeMapLoader::LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld) {
+  // type, size and matrix of one shape
+  constexpr uint64_t kShapeBytes = 4 + 12 + 64;
+  cShapeBodyDesc desc;
+  desc.msMaterial = apBuffer->GetString();
+  desc.m_mtxTransform = apBuffer->GetMatrixf();
+  desc.mbCollideCharacter = apBuffer->GetBool();
+  desc.mbCollideNonCharacter = apBuffer->GetBool();
+  desc.mbBlocksLight = apBuffer->GetBool();
+  desc.mbBlocksSound = apBuffer->GetBool();
+  const uint64_t lStart = apBuffer->GetPos();
+  const int32_t lShapes = apBuffer->GetInt32();
+  // The count comes from a file: it must fit in what the buffer holds.
+  if (apBuffer->GetPos() != lStart + 4 || lShapes < 0 ||
+      static_cast<uint64_t>(lShapes) > (apBuffer->GetSize() - apBuffer->GetPos()) / kShapeBytes) {
+    Error(kMapErrorLabel, "A shape body of the map cache is damaged: %d shapes\n", lShapes);
+    return nullptr;
+  }
+  desc.mvShapes.resize(static_cast<size_t>(lShapes));
+  for (cShapeDesc& shape : desc.mvShapes) {
+    shape.mType = static_cast<eCollideShapeType>(apBuffer->GetInt32());
+    shape.mvSize = apBuffer->GetVector3f();
+    shape.m_mtxOffset = apBuffer->GetMatrixf();
+  }
+  return CreateShapeBody(apWorld, desc, true);
 }
 
 void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst,

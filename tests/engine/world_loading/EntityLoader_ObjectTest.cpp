@@ -9,6 +9,9 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
 #include "engine/resources/Resources.h"
@@ -114,6 +117,28 @@ class EntityLoader_ObjectTest : public ::testing::Test {
     EXPECT_TRUE(mpDoc->CreateFromFile(sPath));
     return mLoader.Load(asName, aID, true, mpDoc.get(), a_mtx, cVector3f(1, 1, 1), mpWorld,
                         cString::GetFileName(asFile), sPath, apInstanceVars, 0, {});
+  }
+
+  // Gives the world a recording physics world, which the world then owns.
+  cPhysicsWorldRecorder* UseRecordingPhysics() {
+    auto* pPhysics = new cPhysicsWorldRecorder();
+    mpWorld->SetPhysicsWorld(pPhysics, true);
+    return pPhysics;
+  }
+  cMeshEntity* LoadScaled(const std::string& asXml, const tString& asName, const tID& aID, const cMatrixf& a_mtx,
+                          const cVector3f& avScale, const std::string& asFile, int32_t alHash = 0,
+                          const std::vector<float>& avPose = {}) {
+    mFolder.Write("ents/" + asFile, asXml);
+    mpDoc.reset(gpEngine->GetResources()->CreateXmlDocument(""));
+    const tWString sPath = mFolder.Path("ents/" + asFile);
+    EXPECT_TRUE(mpDoc->CreateFromFile(sPath));
+    return mLoader.Load(asName, aID, true, mpDoc.get(), a_mtx, avScale, mpWorld, cString::GetFileName(asFile), sPath,
+                        nullptr, alHash, avPose);
+  }
+  static void ExpectNear(const cVector3f& avA, const cVector3f& avB, const char* asWhat) {
+    EXPECT_NEAR(avA.x, avB.x, 1e-4) << asWhat;
+    EXPECT_NEAR(avA.y, avB.y, 1e-4) << asWhat;
+    EXPECT_NEAR(avA.z, avB.z, 1e-4) << asWhat;
   }
 
   static inline cEngine* gpEngine = nullptr;
@@ -356,6 +381,219 @@ TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAnd
     EXPECT_NEAR(vPos.x, 0.5f * l, 1e-5) << l;
     EXPECT_NEAR(vPos.y, 2, 1e-5) << l;
   }
+}
+
+// A crate of two bodies under a hinge, loaded at scale 2 and moved 10 along x.
+const char* const kCrateBodies = R"(<Entity>
+  <ModelData>
+    <Mesh Filename="crate.msh">
+      <SubMesh Name="body" ID="3" WorldPos="0 1 0" Scale="1 1 1" />
+      <SubMesh Name="lid" ID="4" WorldPos="0 2 0" Scale="1 1 1" />
+    </Mesh>
+    <Shapes>
+      <Shape ID="1" ShapeType="Sphere" Scale="0.5 0.5 0.5" />
+      <Shape ID="1" ShapeType="Box" Scale="1 2 3" RelativeTranslation="0 1 0" />
+      <Shape ID="2" ShapeType="capsule" Scale="0.25 1 0.25" />
+      <Shape ID="3" ShapeType="Cylinder" Scale="1 1 1" RelativeRotation="0 0 1.5707964" />
+      <Shape ID="9" ShapeType="Box" Scale="1 1 1" />
+      <Shape ID="10" ShapeType="Cube" Scale="1 1 1" />
+    </Shapes>
+    <Bodies>
+      <Body ID="1" Name="base" Mass="5" Material="Wood" WorldPos="0 1 0" HasGravity="false" MaxLinearSpeed="3">
+        <Shape ID="1" /><Shape ID="1" />
+        <Children><Child ID="3" /><Child ID="55" /></Children>
+      </Body>
+      <Body ID="2" Name="top" WorldPos="0 2 0" Rotation="0 1.5707964 0">
+        <Shape ID="2" />
+        <Children><Child ID="4" /></Children>
+      </Body>
+      <Body ID="3" Name="hollow"><Shape ID="77" /></Body>
+    </Bodies>
+    <Joints>
+      <JointHinge Name="hinge" ID="7" WorldPos="0 1 0" ConnectedParentBodyID="1" ConnectedChildBodyID="2"
+                  MinAngle="-90" MaxAngle="90" MoveType="ANGULAR" BreakForce="50" />
+      <JointSlider Name="slide" ConnectedChildBodyID="3" MinDistance="-1" MaxDistance="2" />
+      <JointBall Name="ball" Rotation="1.5707964 0 0" ConnectedParentBodyID="0" ConnectedChildBodyID="1"
+                 MaxConeAngle="45" MaxTwistAngle="180" MoveType="Twist" />
+      <JointKnot Name="knot" ConnectedParentBodyID="2" ConnectedChildBodyID="1" />
+    </Joints>
+  </ModelData>
+</Entity>)";
+
+TEST_F(EntityLoader_ObjectTest, AnEntityFileBuildsItsShapesBodiesAndJoints) {
+  cPhysicsWorldRecorder* pPhysics = UseRecordingPhysics();
+  test::cLogCapture log;
+  // A compiled world hands out script ids; the entity's objects still take default ones.
+  pPhysics->SetCompiled(true);
+  const cMatrixf mtxPlace = cMath::MatrixTranslate(cVector3f(10, 0, 0));
+  cMeshEntity* pEntity =
+      LoadScaled(kCrateBodies, "crate", tID(eIDSpace_Default, 10, 0xFFFFFFFFu), mtxPlace, cVector3f(2, 2, 2),
+                 "crate/crate.ent");
+  ASSERT_NE(pEntity, nullptr);
+  EXPECT_TRUE(pPhysics->IsCompiled());
+
+  // Shapes: the unknown kind makes none and the box and cylinder no body names are destroyed;
+  // left are the sphere, the box of the same id, the compound of both and the capsule.
+  EXPECT_EQ(log.Count("ERROR: CollideShape 'Cube' does not exist!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: No shapes found for body 'hollow'\n"), 1);
+  ASSERT_EQ(mLoader.GetBodies().size(), 2u);
+  EXPECT_EQ(pPhysics->GetBodies().size(), 2u);
+  EXPECT_EQ(pPhysics->GetShapeNum(), 4u);
+
+  iPhysicsBody* pBase = mLoader.GetBodies()[0];
+  iPhysicsBody* pTop = mLoader.GetBodies()[1];
+  EXPECT_EQ(pBase->GetName(), "crate_base");
+  EXPECT_FLOAT_EQ(pBase->GetMass(), 5);
+  auto* pCompound = dynamic_cast<cRecordedShape*>(pBase->GetShape());
+  ASSERT_NE(pCompound, nullptr);
+  ASSERT_EQ(pCompound->mKind, cRecordedShape::eKind_Compound);
+  ASSERT_EQ(pCompound->mvParts.size(), 2u);
+  auto* pSphere = static_cast<cRecordedShape*>(pCompound->mvParts[0]);
+  auto* pBox = static_cast<cRecordedShape*>(pCompound->mvParts[1]);
+  EXPECT_EQ(pSphere->mKind, cRecordedShape::eKind_Sphere);
+  EXPECT_FLOAT_EQ(pSphere->mvSize.x, 1);
+  EXPECT_EQ(pBox->mKind, cRecordedShape::eKind_Box);
+  ExpectNear(pBox->mvSize, cVector3f(2, 4, 6), "box size times the entity scale");
+  ExpectNear(pBox->m_mtxOffset.GetTranslation(), cVector3f(0, 2, 0), "box offset times the entity scale");
+  // A capsule without a rotation of its own is turned a quarter about z: its x axis becomes y.
+  auto* pCapsule = dynamic_cast<cRecordedShape*>(pTop->GetShape());
+  ASSERT_NE(pCapsule, nullptr);
+  EXPECT_EQ(pCapsule->mKind, cRecordedShape::eKind_Capsule);
+  EXPECT_FLOAT_EQ(pCapsule->mvSize.x, 0.5f);
+  EXPECT_FLOAT_EQ(pCapsule->mvSize.y, 2);
+  ExpectNear(cVector3f(pCapsule->m_mtxOffset.m[0][0], pCapsule->m_mtxOffset.m[1][0], pCapsule->m_mtxOffset.m[2][0]),
+             cVector3f(0, 1, 0), "capsule x axis");
+
+  // Body settings, material fallback and placement: the caller's transform times the body's
+  // own matrix, whose position alone carries the scale.
+  EXPECT_FALSE(pBase->GetGravity());
+  EXPECT_FLOAT_EQ(pBase->GetMaxLinearSpeed(), 3);
+  EXPECT_TRUE(pTop->GetGravity());
+  EXPECT_TRUE(pTop->GetContinuousCollision());
+  EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Wood' for body 'base' in entity crate! Using "
+                      "'Default'\n"),
+            1);
+  ASSERT_NE(pBase->GetMaterial(), nullptr);
+  EXPECT_EQ(pBase->GetMaterial()->GetName(), "Default");
+  ASSERT_NE(pTop->GetMaterial(), nullptr);
+  ExpectNear(pBase->GetWorldPosition(), cVector3f(10, 2, 0), "base");
+  ExpectNear(pTop->GetWorldPosition(), cVector3f(10, 4, 0), "top");
+  ASSERT_EQ(mLoader.GetBodyExtraData().size(), 2u);
+  ExpectNear(mLoader.GetBodyExtraData()[1].m_mtxLocalTransform.GetTranslation(), cVector3f(0, 4, 0), "top local");
+
+  // Children: each body carries the sub-mesh it names; an unknown id is reported.
+  cSubMeshEntity* pBodyMesh = pEntity->GetSubMeshEntityName("body");
+  cSubMeshEntity* pLid = pEntity->GetSubMeshEntityName("lid");
+  EXPECT_EQ(pBodyMesh->GetEntityParent(), pBase);
+  EXPECT_EQ(pLid->GetEntityParent(), pTop);
+  EXPECT_EQ(log.Count("WARNING: Could not find child with unique ID 55 to attach to entity 'crate_base' in "
+                      "'crate.ent'\n"),
+            1);
+  // The lid sits at 2 x (0, 2, 0) in the scaled entity and keeps that place, moved by 10, under
+  // its body.
+  ExpectNear(pLid->GetWorldPosition(), cVector3f(10, 4, 0), "the lid keeps its place under its body");
+
+  // Joints: the hinge and the ball; the slider's child failed, the unknown kind became a ball.
+  EXPECT_EQ(log.Count("ERROR: Could not find child body with ID 3 for joint 'crate_slide'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Joint type 'JointKnot' does not exist!\n"), 1);
+  ASSERT_EQ(mLoader.GetJoints().size(), 3u);
+  auto* pHinge = dynamic_cast<iPhysicsJointHinge*>(mLoader.GetJoints()[0]);
+  ASSERT_NE(pHinge, nullptr);
+  EXPECT_EQ(pHinge->GetName(), "crate_hinge");
+  EXPECT_FLOAT_EQ(pHinge->GetMinAngle(), -1.5707964f);
+  EXPECT_FLOAT_EQ(pHinge->GetMaxAngle(), 1.5707964f);
+  EXPECT_EQ(pHinge->GetParentBody(), pBase);
+  EXPECT_EQ(pHinge->GetChildBody(), pTop);
+  ExpectNear(pHinge->GetPivotPoint(), cVector3f(10, 2, 0), "hinge pivot");
+  ExpectNear(pHinge->GetPinDir(), cVector3f(0, 1, 0), "hinge pin");
+  EXPECT_EQ(pHinge->GetMoveSpeedType(), ePhysicsJointSpeed_Angular);
+  EXPECT_FLOAT_EQ(pHinge->mfBreakForce, 50);
+  EXPECT_FLOAT_EQ(pHinge->mfMinMoveSpeed, 0.5f);
+  auto* pBall = dynamic_cast<iPhysicsJointBall*>(mLoader.GetJoints()[1]);
+  ASSERT_NE(pBall, nullptr);
+  EXPECT_EQ(pBall->GetParentBody(), nullptr);
+  EXPECT_EQ(pBall->GetChildBody(), pBase);
+  EXPECT_FLOAT_EQ(pBall->GetMaxConeAngle(), 0.78539819f);
+  EXPECT_EQ(pBall->GetMoveSpeedType(), ePhysicsJointSpeed_Linear);
+  // The pin is the rotated y axis: a quarter turn about x lays it along z.
+  ExpectNear(pBall->GetPinDir(), cVector3f(0, 0, 1), "ball pin");
+  EXPECT_NE(dynamic_cast<iPhysicsJointBall*>(mLoader.GetJoints()[2]), nullptr);
+
+  // Ids in the default space: the file's id plus 4 x 10 + 9667 for bodies, plus 5 x 10 + 1283
+  // for joints; both name the entity as parent.
+  EXPECT_EQ(pBase->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Default));
+  EXPECT_EQ(pBase->GetID().mlCheck, 1u + 40u + 9667u);
+  EXPECT_EQ(pTop->GetID().mlCheck, 2u + 40u + 9667u);
+  EXPECT_EQ(pBase->GetParentID(), pEntity->GetID());
+  EXPECT_EQ(pHinge->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Default));
+  EXPECT_EQ(pHinge->GetID().mlCheck, 7u + 50u + 1283u);
+  EXPECT_EQ(pHinge->GetParentID(), pEntity->GetID());
+}
+
+TEST_F(EntityLoader_ObjectTest, BodiesClaimBonesAndParentlessJointsWaitForThePose) {
+  UseRecordingPhysics();
+  mFolder.Write("ents/strip/strip.dae", test::SkinnedStripDocument());
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents/strip"), false);
+  const char* const kRagdoll = R"(<Entity><ModelData>
+    <Mesh Filename="strip.dae" />
+    <Bones><Bone ID="11" Name="root" /><Bone ID="12" Name="tip" /><Bone ID="13" Name="skin" /></Bones>
+    <Shapes><Shape ID="1" ShapeType="Box" Scale="1 1 1" /><Shape ID="2" ShapeType="Box" Scale="1 1 1" /></Shapes>
+    <Bodies>
+      <Body ID="1" Name="lower" WorldPos="0 0 0"><Shape ID="1" /><Children><Child ID="11" /></Children></Body>
+      <Body ID="2" Name="upper" WorldPos="0 1 0"><Shape ID="2" /><Children><Child ID="12" /></Children></Body>
+    </Bodies>
+    <Joints>
+      <JointBall Name="neck" WorldPos="0 1 0" ConnectedParentBodyID="1" ConnectedChildBodyID="2" />
+      <JointBall Name="anchor" WorldPos="0 0 0" ConnectedChildBodyID="2" />
+    </Joints>
+  </ModelData></Entity>)";
+  test::cLogCapture log;
+  cMeshEntity* pEntity =
+      LoadScaled(kRagdoll, "doll", tID_Invalid, cMatrixf_Identity, cVector3f(1, 1, 1), "strip/strip.ent");
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_EQ(pEntity->GetBoneStateNum(), 3);
+  ASSERT_EQ(mLoader.GetBodies().size(), 2u);
+  cBoneState* pRoot = pEntity->GetBoneStateFromName("root");
+  cBoneState* pTip = pEntity->GetBoneStateFromName("tip");
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pTip, nullptr);
+  EXPECT_EQ(pRoot->GetBody(), mLoader.GetBodies()[0]);
+  EXPECT_EQ(pTip->GetBody(), mLoader.GetBodies()[1]);
+  EXPECT_TRUE(mLoader.GetBodies()[1]->IsRagDoll());
+  EXPECT_EQ(log.CountContaining("Could not find child"), 0);
+  EXPECT_EQ(log.CountContaining("Skeletons in mesh file"), 0);
+  // Without a pose both joints are made at once.
+  ASSERT_EQ(mLoader.GetJoints().size(), 2u);
+
+  // A stored pose that lifts the root and so every bone by 3: the parentless joint waits for it and moves with
+  // its child body; the joint with a parent is made where the file put it.
+  const int32_t lHash = static_cast<int32_t>(pEntity->GetMesh()->GetSkeletonHash());
+  ASSERT_NE(lHash, 0);
+  std::vector<float> vPose;
+  for (int l = 0; l < pEntity->GetBoneStateNum(); ++l) {
+    cBoneState* pBone = pEntity->GetBoneState(l);
+    const cVector3f vPos = pBone->GetLocalMatrix().GetTranslation();
+    vPose.insert(vPose.end(), {1, 0, 0, 0, vPos.x, vPos.y + (pBone == pRoot ? 3.0f : 0.0f), vPos.z});
+  }
+  cMeshEntity* pPosed = LoadScaled(kRagdoll, "posed", tID_Invalid, cMatrixf_Identity, cVector3f(1, 1, 1),
+                                   "strip/strip.ent", lHash, vPose);
+  ASSERT_NE(pPosed, nullptr);
+  ASSERT_EQ(mLoader.GetJoints().size(), 2u);
+  EXPECT_EQ(mLoader.GetJoints()[0]->GetName(), "posed_neck");
+  ExpectNear(mLoader.GetJoints()[0]->GetPivotPoint(), cVector3f(0, 1, 0), "neck");
+  EXPECT_EQ(mLoader.GetJoints()[1]->GetName(), "posed_anchor");
+  ExpectNear(mLoader.GetJoints()[1]->GetPivotPoint(), cVector3f(0, 3, 0), "anchor follows the posed body");
+
+  // One bone the file does not name: the skeletons differ.
+  log.Clear();
+  std::string sShort = kRagdoll;
+  sShort.replace(sShort.find("<Bone ID=\"12\" Name=\"tip\" />"), 27, "");
+  ASSERT_NE(LoadScaled(sShort, "short", tID_Invalid, cMatrixf_Identity, cVector3f(1, 1, 1), "strip/short.ent"),
+            nullptr);
+  EXPECT_EQ(log.CountContaining("ERROR: Loading entity short: Skeletons in mesh file ("), 1);
+  EXPECT_EQ(log.Count("WARNING: Could not find child with unique ID 12 to attach to entity 'short_upper' in "
+                      "'short.ent'\n"),
+            1);
 }
 
 }  // namespace

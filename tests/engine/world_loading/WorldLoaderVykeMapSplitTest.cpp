@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/resources/AreaLoader.h"
 #include "engine/resources/Resources.h"
@@ -39,6 +40,8 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/world_loading/EntityLoader_Object.h"
+#include "engine/resources/MeshManager.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -146,6 +149,14 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
       <SubMesh Name="body" WorldPos="0 3 0" Rotation="0 0 0" Scale="1 1 1" /><SubMesh Name="none" />
       </Mesh></ModelData></Entity>)");
+    // A skinned strip whose entity file hangs a box body under the tip bone, 0.5 above it.
+    gpEntities->Write("ents/doll.dae", test::SkinnedStripDocument());
+    gpEntities->Write("ents/doll.ent", R"(<Entity><ModelData><Mesh Filename="doll.dae" />
+      <Bones><Bone ID="11" Name="root" /><Bone ID="12" Name="tip" /><Bone ID="13" Name="skin" /><Bone ID="14" Name="none" /></Bones>
+      <Shapes><Shape ID="1" ShapeType="Box" Scale="1 1 1" /><Shape ID="2" ShapeType="Box" Scale="1 1 1" /></Shapes>
+      <Bodies><Body Name="b" WorldPos="0 1.5 0"><Shape ID="1" /><Children><Child ID="99" /><Child ID="12" /></Children></Body>
+        <Body Name="c" WorldPos="0 7 0"><Shape ID="2" /><Children><Child ID="11" /></Children></Body></Bodies>
+      </ModelData></Entity>)");
     gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
   }
   static void TearDownTestSuite() {
@@ -1045,6 +1056,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) 
     for (iPhysicsBody* pBody : mpLoader->GetCombinedBodies()) {
       EXPECT_TRUE(pBody->IsStatic());
       EXPECT_FLOAT_EQ(pBody->GetMass(), 0);
+      // A mesh without a physics material of its own gives its body "Default".
+      ASSERT_NE(pBody->GetMaterial(), nullptr);
+      EXPECT_EQ(pBody->GetMaterial()->GetName(), "Default");
     }
     if (!c.mvBodies.empty()) {
       EXPECT_EQ(mpLoader->GetCombinedBodies().front()->GetName(), "CombinedObjects0");
@@ -1093,6 +1107,99 @@ TEST_F(WorldLoaderVykeMapSplitTest, EntityFileBodiesOfStaticObjectsTakeOverTheir
   // The collider is no part of the drawn mesh.
   ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace) {
+  cMesh* pMesh = gpEngine->GetResources()->GetMeshManager()->CreateMesh("doll.dae", 0);
+  ASSERT_NE(pMesh, nullptr);
+  const uint32_t lHash = pMesh->GetSkeletonHash();
+  gpEngine->GetResources()->GetMeshManager()->Destroy(pMesh);
+  ASSERT_NE(lHash, 0u);
+  // The pose lifts the root by 3 and keeps the tip 1 above it (bones root, tip, skin); a pose of
+  // another skeleton or of too few bones is ignored.
+  const std::string sPose = "1 0 0 0 0 3 0  1 0 0 0 0 1 0  1 0 0 0 0 0 0";
+  const struct {
+    std::string msPose;
+    float mfTipBodyY, mfRootBodyY;
+  } kCases[] = {
+      {"<Pose Hash=\"" + std::to_string(lHash) + "\">" + sPose + "</Pose>", 4.5f, 10},
+      {"<Pose Hash=\"" + std::to_string(lHash + 1) + "\">" + sPose + "</Pose>", 1.5f, 7},
+      {"<Pose Hash=\"" + std::to_string(lHash) + "\">1 0 0 0 0 3 0</Pose>", 1.5f, 7},
+      {"", 1.5f, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msPose);
+    WriteMain();
+    WriteObjects("StaticObject",
+                 R"(<StaticObject Name="doll" Filename="doll.ent" WorldPos="5 0 0">)" + c.msPose + "</StaticObject>");
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    std::vector<cVector3f> vPositions;
+    for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+      if (pBody->GetName() == "ShapeBody") vPositions.push_back(pBody->GetWorldPosition());
+    // The body under the root is made after the pose too; both follow their bones.
+    ASSERT_EQ(vPositions.size(), 2u);
+    std::sort(vPositions.begin(), vPositions.end(), [](const cVector3f& a, const cVector3f& b) { return a.y < b.y; });
+    EXPECT_NEAR(vPositions[0].x, 5, 1e-4);
+    EXPECT_NEAR(vPositions[0].y, c.mfTipBodyY, 1e-4);
+    EXPECT_NEAR(vPositions[1].x, 5, 1e-4);
+    EXPECT_NEAR(vPositions[1].y, c.mfRootBodyY, 1e-4);
+    EXPECT_EQ(log.Count("WARNING: Could not find child with unique ID 99 to attach to entity 'doll.ent' in "
+                        "'doll.ent'\n"),
+              1);
+    EXPECT_EQ(log.Count("ERROR: Could not find bone 'none' in model 'doll.ent'\n"), 1);
+  }
+}
+
+TEST(WorldLoaderVykeMapSplitCache, ACachedShapeBodyRecordGivesItsStaticBody) {
+  cPhysicsWorldRecorder world;
+  world.CreateMaterial("Stone");
+  auto writeRecord = [](cBinaryBuffer& aBuffer, const tString& asMaterial, int32_t alShapes, int alWritten) {
+    aBuffer.AddString(asMaterial);
+    aBuffer.AddMatrixf(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+    for (bool b : {true, false, false, true}) aBuffer.AddBool(b);
+    aBuffer.AddInt32(alShapes);
+    for (int i = 0; i < alWritten; ++i) {
+      aBuffer.AddInt32(i == 0 ? eCollideShapeType_Box : eCollideShapeType_Capsule);
+      aBuffer.AddVector3f(cVector3f(1, 2, 3));
+      aBuffer.AddMatrixf(cMatrixf_Identity);
+    }
+    aBuffer.SetPos(0);
+  };
+  for (const tString& sMaterial : {tString("Stone"), tString("Mud")}) {
+    cBinaryBuffer buffer;
+    writeRecord(buffer, sMaterial, 2, 2);
+    iPhysicsBody* pBody = iVykeMapLoader::LoadCachedShapeBody(&buffer, &world);
+    ASSERT_NE(pBody, nullptr);
+    EXPECT_EQ(buffer.GetPos(), buffer.GetSize());
+    EXPECT_TRUE(pBody->IsStatic());
+    EXPECT_EQ(pBody->GetWorldPosition(), cVector3f(1, 2, 3));
+    EXPECT_TRUE(pBody->GetCollideCharacter());
+    EXPECT_FALSE(pBody->GetCollide());
+    EXPECT_FALSE(pBody->GetBlocksLight());
+    EXPECT_TRUE(pBody->GetBlocksSound());
+    // A material the world lacks falls back to "Default".
+    ASSERT_NE(pBody->GetMaterial(), nullptr);
+    EXPECT_EQ(pBody->GetMaterial()->GetName(), sMaterial == "Stone" ? "Stone" : "Default");
+    auto* pCompound = dynamic_cast<cRecordedShape*>(pBody->GetShape());
+    ASSERT_NE(pCompound, nullptr);
+    ASSERT_EQ(pCompound->mvParts.size(), 2u);
+    // The capsule is turned a quarter about z, as bodies of entity files are.
+    const cMatrixf& mtxCapsule = static_cast<cRecordedShape*>(pCompound->mvParts[1])->m_mtxOffset;
+    EXPECT_NEAR(cMath::MatrixMul(mtxCapsule, cVector3f(1, 0, 0)).y, 1, 1e-6);
+  }
+  // Counts that the buffer cannot hold make no body.
+  const size_t lBodies = world.GetBodies().size();
+  for (const auto& [lCount, lWritten] : {std::pair{3, 2}, std::pair{-1, 0}, std::pair{1 << 30, 1}}) {
+    SCOPED_TRACE(lCount);
+    cBinaryBuffer buffer;
+    writeRecord(buffer, "Stone", lCount, lWritten);
+    test::cLogCapture log;
+    EXPECT_EQ(iVykeMapLoader::LoadCachedShapeBody(&buffer, &world), nullptr);
+    EXPECT_EQ(log.Count("ERROR: A shape body of the map cache is damaged: " + std::to_string(lCount) + " shapes\n"), 1);
+  }
+  EXPECT_EQ(world.GetBodies().size(), lBodies);
 }
 
 TEST(WorldLoaderVykeMapSplitPaths, TrackFilesSitBesideTheMainFile) {
