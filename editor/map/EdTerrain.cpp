@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "editor/framework/Editor.h"
+#include "editor/map/EdTerrainDataMapHelper.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/world/EdWorld.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/setup/Engine.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/String.h"
@@ -41,9 +46,32 @@ bool cEdTerrainLayer::SaveImage(const tWString& asPath) const {
 
 // ---- Terrain ----
 
-cEdTerrain::cEdTerrain() { Reset(); }
+cEdTerrain::cEdTerrain(iEdWorld* apWorld) : mpWorld(apWorld) {
+  mpHeightMapHelper = std::make_unique<cEdTerrainDataMapHelperHeightmap>(this, GetGraphics());
+  mpBitmapHelper = std::make_unique<cEdTerrainDataMapHelperBitmap>(this, cColor(0, 0, 0, 0));
+  mpHeightMapLayer = std::make_unique<cEdTerrainHeightMapLayer>(this, mpHeightMapHelper.get());
+  mpDiffuseColorLayer = std::make_unique<cEdTerrainDiffuseColorBlendLayer>(this, mpBitmapHelper.get());
+  Reset();
+}
 
-cEdTerrain::~cEdTerrain() = default;
+cEdTerrain::~cEdTerrain() {
+  mpHeightMapLayer->FreeData();
+  mpDiffuseColorLayer->FreeData();
+}
+
+cGraphics* cEdTerrain::GetGraphics() const {
+  iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr;
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  return pEngine ? pEngine->GetGraphics() : nullptr;
+}
+
+cEdObjectContainer* cEdTerrain::GetMainObjectContainer() const {
+  return mpWorld ? mpWorld->GetMainObjectContainer() : nullptr;
+}
+
+void cEdTerrain::BroadcastModuleMsg(int alMessage, void* apData) const {
+  if (iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr) pEditor->BroadcastModuleMsg(alMessage, apData);
+}
 
 void cEdTerrain::Reset() {
   mbActive = false;
@@ -70,6 +98,9 @@ void cEdTerrain::Reset() {
   msDiffuseMode.clear();
   mvBlendLayers.clear();
   mbChanged = false;
+  mlModifiedStamp = 0;
+  mpHeightMapLayer->Reset();
+  mpDiffuseColorLayer->Reset();
 }
 
 tString cEdTerrain::BlendLayerFileName(int alID) { return "blendlayer_" + std::to_string(alID); }

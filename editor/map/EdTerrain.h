@@ -15,6 +15,14 @@
 namespace vyke {
 
 class cBitmap;
+class cEdObjectContainer;
+class cEdTerrainDataMapHelperBitmap;
+class cEdTerrainDataMapHelperHeightmap;
+class cEdTerrainDiffuseColorBlendLayer;
+class cEdTerrainHeightMapLayer;
+class cGraphics;
+class cTerrain;
+class iEdWorld;
 
 // A material of the base or of a blend layer's slot, with paths as the editor stores them.
 struct cEdTerrainMaterial {
@@ -62,7 +70,9 @@ class cEdTerrainLayer {
 
 class cEdTerrain {
  public:
-  cEdTerrain();
+  // The world gives the editor, its engine and the main object container; without one the
+  // terrain works on its own data alone.
+  explicit cEdTerrain(iEdWorld* apWorld = nullptr);
   ~cEdTerrain();
   cEdTerrain(const cEdTerrain&) = delete;
   cEdTerrain& operator=(const cEdTerrain&) = delete;
@@ -124,6 +134,19 @@ class cEdTerrain {
   cEdTerrainLayer* GetBlendLayer(size_t alIndex) const { return mvBlendLayers[alIndex].second.get(); }
   static tString BlendLayerFileName(int alID);
 
+  // ---- Painted layers ----
+  cEdTerrainHeightMapLayer* GetHeightMapLayer() const { return mpHeightMapLayer.get(); }
+  cEdTerrainDiffuseColorBlendLayer* GetDiffuseColorBlendLayer() const { return mpDiffuseColorLayer.get(); }
+  cEdTerrainDataMapHelperHeightmap* GetHeightMapHelper() const { return mpHeightMapHelper.get(); }
+  cEdTerrainDataMapHelperBitmap* GetBitmapHelper() const { return mpBitmapHelper.get(); }
+  // Null without an engine (or before the engine terrain is made).
+  cGraphics* GetGraphics() const;
+  cTerrain* GetEngineTerrain() const { return mpEngineTerrain; }
+  cEdObjectContainer* GetMainObjectContainer() const;
+  void BroadcastModuleMsg(int alMessage, void* apData) const;
+  int GetModifiedStamp() const { return mlModifiedStamp; }
+  void SetModifiedStampValue(int alStamp) { mlModifiedStamp = alStamp; }
+
   bool HasChangedSinceSave() const { return mbChanged; }
   void MarkChanged() { mbChanged = true; }
   void MarkSaved() { mbChanged = false; }
@@ -160,6 +183,14 @@ class cEdTerrain {
   tString msDiffuseMode;
   std::vector<std::pair<int, std::unique_ptr<cEdTerrainLayer>>> mvBlendLayers;
   bool mbChanged = false;
+
+  iEdWorld* mpWorld;
+  cTerrain* mpEngineTerrain = nullptr;
+  int mlModifiedStamp = 0;
+  std::unique_ptr<cEdTerrainDataMapHelperHeightmap> mpHeightMapHelper;
+  std::unique_ptr<cEdTerrainDataMapHelperBitmap> mpBitmapHelper;
+  std::unique_ptr<cEdTerrainHeightMapLayer> mpHeightMapLayer;
+  std::unique_ptr<cEdTerrainDiffuseColorBlendLayer> mpDiffuseColorLayer;
 };
 
 }  // namespace vyke

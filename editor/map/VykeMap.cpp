@@ -85,7 +85,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"ExposureArea") == nullptr) AddType(new cTypeExposureArea());
   if (GetTypeByName(u"LensFlare") == nullptr) AddType(new cTypeLensFlare());
   iEdScnWorld::OnPreCreateLayoutInit();
-  mpTerrain = std::make_unique<cEdTerrain>();
+  mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
   // The format makes a track per type, so it comes once the type tree is built.
   AddFileFormat(new cVykeMapFileFormatSplit(this));
