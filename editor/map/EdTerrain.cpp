@@ -7,6 +7,8 @@
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/world/EdWorld.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/scene/Terrain.h"
 #include "engine/setup/Engine.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
@@ -67,6 +69,24 @@ cGraphics* cEdTerrain::GetGraphics() const {
 
 cEdObjectContainer* cEdTerrain::GetMainObjectContainer() const {
   return mpWorld ? mpWorld->GetMainObjectContainer() : nullptr;
+}
+
+bool cEdTerrain::GetMouseRayIntersection(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avWorldPos,
+                                         cVector2f& avRelPos) const {
+  auto* pMap = static_cast<cHeightMap*>(mpHeightMapLayer->GetCurrentData());
+  if (pMap == nullptr) return false;
+  cVector2l vTexel(0, 0);
+  bool bHit = false;
+  if (mpEngineTerrain) {
+    bHit = mpEngineTerrain->GetRayIntersection(pMap, avStart, avEnd, 1, &avWorldPos, &vTexel);
+  } else {
+    const float fSide = pMap->GetSize().x * mfUnitSize;
+    bHit = pMap->GetRayIntersection(avStart, avEnd, cVector2f(fSide, fSide), mfMaxHeight, 1, &avWorldPos, &vTexel);
+  }
+  // The layer's own size: after a resize the brush lands where the ray hit.
+  const float fSize = static_cast<float>(pMap->GetSize().x);
+  if (bHit) avRelPos = cVector2f(vTexel.x / fSize, vTexel.y / fSize);
+  return bHit;
 }
 
 void cEdTerrain::BroadcastModuleMsg(int alMessage, void* apData) const {

@@ -144,6 +144,13 @@ class cEdTerrain {
   cTerrain* GetEngineTerrain() const { return mpEngineTerrain; }
   cEdObjectContainer* GetMainObjectContainer() const;
   void BroadcastModuleMsg(int alMessage, void* apData) const;
+  // Where the segment meets the height map: the world position and the hit texel relative to
+  // the layer's current size (0..1 across the terrain).
+  bool GetMouseRayIntersection(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avWorldPos,
+                               cVector2f& avRelPos) const;
+  // Raised when the height-map size changes; the first layered sub-mode to update clears it.
+  bool IsHeightMapSizeChanged() const { return mbHeightMapSizeChanged; }
+  void SetHeightMapSizeChanged(bool abX) { mbHeightMapSizeChanged = abX; }
   int GetModifiedStamp() const { return mlModifiedStamp; }
   void SetModifiedStampValue(int alStamp) { mlModifiedStamp = alStamp; }
 
@@ -187,6 +194,7 @@ class cEdTerrain {
   iEdWorld* mpWorld;
   cTerrain* mpEngineTerrain = nullptr;
   int mlModifiedStamp = 0;
+  bool mbHeightMapSizeChanged = true;
   std::unique_ptr<cEdTerrainDataMapHelperHeightmap> mpHeightMapHelper;
   std::unique_ptr<cEdTerrainDataMapHelperBitmap> mpBitmapHelper;
   std::unique_ptr<cEdTerrainHeightMapLayer> mpHeightMapLayer;
