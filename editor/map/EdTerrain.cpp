@@ -9,6 +9,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
+#include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
@@ -57,6 +58,7 @@ cEdTerrain::cEdTerrain(iEdWorld* apWorld) : mpWorld(apWorld) {
 }
 
 cEdTerrain::~cEdTerrain() {
+  DetachHeightMap();
   mpHeightMapLayer->FreeData();
   mpDiffuseColorLayer->FreeData();
 }
@@ -119,8 +121,53 @@ void cEdTerrain::Reset() {
   mvBlendLayers.clear();
   mbChanged = false;
   mlModifiedStamp = 0;
+  SetActive(false);
+  mbChanged = false;
+  CreateNew(32, 32, 64, 1, 10);
+  mbChanged = false;
+}
+
+void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int alHeightMapSize, float afUnitSize,
+                           float afMaxHeight) {
+  if (alHeightMapSize != mlHeightMapSize) mbHeightMapSizeChanged = true;
+  mvBlendLayers.clear();
+  Change(mlGeometryPatchSize, alGeometryPatchSize);
+  Change(mlTexturePatchSize, alTexturePatchSize);
+  Change(mlHeightMapSize, alHeightMapSize);
+  Change(mfUnitSize, afUnitSize);
+  Change(mfMaxHeight, afMaxHeight);
+  mfSpecularPower = 0.3f;
+  DetachHeightMap();
+  mpEngineTerrain = nullptr;
+  // Without the editor's graphics there is nothing to draw the terrain with: the layers then
+  // keep their data alone.
+  cWorld* pWorld = mpWorld && GetGraphics() ? mpWorld->GetEngineWorld() : nullptr;
+  if (pWorld) {
+    mpEngineTerrain = pWorld->CreateTerrain(mlGeometryPatchSize, mlTexturePatchSize);
+    if (mpEngineTerrain) {
+      mpEngineTerrain->SetUnitSize(mfUnitSize);
+      mpEngineTerrain->SetMaxHeight(mfMaxHeight);
+      mpEngineTerrain->mfMaterialSpecularPower = mfSpecularPower;
+    }
+    pWorld->SetTerrainActive(mbActive);
+  }
+  // Each layer gives the engine terrain its data when it is made (the height map its map).
   mpHeightMapLayer->Reset();
   mpDiffuseColorLayer->Reset();
+  mfUndergrowthGridSize = 10;
+  if (mpEngineTerrain) mpEngineTerrain->SetUndergrowthGridSize(mfUndergrowthGridSize);
+  mfUndergrowthFadeStart = 18;
+  mfUndergrowthFadeEnd = 20;
+}
+
+void cEdTerrain::SetActive(bool abX) {
+  Change(mbActive, abX);
+  if (cWorld* pWorld = mpWorld ? mpWorld->GetEngineWorld() : nullptr) pWorld->SetTerrainActive(mbActive);
+}
+
+void cEdTerrain::DetachHeightMap() {
+  if (mpEngineTerrain && mpEngineTerrain->mpHeightMap == mpHeightMapLayer->GetCurrentData())
+    mpEngineTerrain->mpHeightMap = nullptr;
 }
 
 tString cEdTerrain::BlendLayerFileName(int alID) { return "blendlayer_" + std::to_string(alID); }

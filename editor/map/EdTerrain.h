@@ -77,10 +77,15 @@ class cEdTerrain {
   cEdTerrain(const cEdTerrain&) = delete;
   cEdTerrain& operator=(const cEdTerrain&) = delete;
 
-  // Inactive, the default sizes, no blend layer and no images.
+  // Inactive, the default sizes, no blend layer and no images; then CreateNew(32, 32, 64, 1, 10).
   void Reset();
 
-  void SetActive(bool abX) { Change(mbActive, abX); }
+  // (Re)creates the terrain: the blend layers go, the height map and colour layer are made
+  // anew, empty, and the engine world gets a new engine terrain with these sizes.
+  void CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int alHeightMapSize, float afUnitSize,
+                 float afMaxHeight);
+  // Mirrored into the engine world's terrain-active flag.
+  void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
   void SetGeometryPatchSize(int alX) { Change(mlGeometryPatchSize, alX); }
   int GetGeometryPatchSize() const { return mlGeometryPatchSize; }
@@ -144,6 +149,8 @@ class cEdTerrain {
   cTerrain* GetEngineTerrain() const { return mpEngineTerrain; }
   cEdObjectContainer* GetMainObjectContainer() const;
   void BroadcastModuleMsg(int alMessage, void* apData) const;
+  // Takes the height map out of the engine terrain, which would otherwise destroy it with itself.
+  void DetachHeightMap();
   // Where the segment meets the height map: the world position and the hit texel relative to
   // the layer's current size (0..1 across the terrain).
   bool GetMouseRayIntersection(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avWorldPos,

@@ -45,6 +45,9 @@ void iEdTerrainLayer::SetSize(int alSize) {
 }
 
 void iEdTerrainLayer::FreeData() {
+  if (cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain()) {
+    if (pTerrain->mpHeightMap == mpCurrentData) pTerrain->mpHeightMap = nullptr;
+  }
   mpHelper->DestroyData(mpBaseData);
   mpHelper->DestroyData(mpCurrentData);
   if (mpBrushNoiseMap) {
@@ -163,7 +166,12 @@ void cEdTerrainHeightMapLayer::OnStrokeRemoved(iEdTerrainLayerStroke* apStroke) 
 iTexture* cEdTerrainHeightMapLayer::CreateTexture() {
   cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
   if (pTerrain == nullptr) return nullptr;
-  pTerrain->SetHeightMap(static_cast<cHeightMap*>(mpCurrentData), false);
+  // The engine terrain samples and casts rays on this map; it is handed back before it is freed.
+  pTerrain->mpHeightMap = static_cast<cHeightMap*>(mpCurrentData);
+  if (!pTerrain->SetHeightMap(pTerrain->mpHeightMap, false)) {
+    pTerrain->mpHeightMap = nullptr;
+    return nullptr;
+  }
   return pTerrain->GetHeightMapTexture();
 }
 
