@@ -48,7 +48,18 @@ cEdActionTerrainLayerSetSize::cEdActionTerrainLayerSetSize(iEdTerrainLayer* apLa
       mlNewSize(alNewSize),
       mlOldSize(apLayer->GetSize()) {}
 
-cEdActionTerrainLayerSetSize::~cEdActionTerrainLayerSetSize() { mpHelper->DestroyData(mpOldBaseData); }
+cEdActionTerrainLayerSetSize::~cEdActionTerrainLayerSetSize() {
+  for (iEdTerrainLayerStroke* pStroke : mlstOldStrokes) {
+    if (pStroke->GetKeeper() == this) pStroke->SetKeeper(nullptr);
+  }
+  mpHelper->DestroyData(mpOldBaseData);
+}
+
+void cEdActionTerrainLayerSetSize::ReleaseKeptStroke(iEdTerrainLayerStroke* apStroke) {
+  mlstOldStrokes.remove(apStroke);
+  apStroke->SetKeeper(nullptr);
+  mpHelper->Blit(apStroke->GetImage(), mpOldBaseData, cVector2l(0, 0), apStroke->GetPosition(), apStroke->GetSize());
+}
 
 bool cEdActionTerrainLayerSetSize::Create() {
   if (mlNewSize == mlOldSize) return false;
@@ -56,6 +67,7 @@ bool cEdActionTerrainLayerSetSize::Create() {
   mpOldBaseData = mpHelper->CreateData(vSize, mpLayer->GetPixelFormat());
   mpHelper->Blit(mpLayer->GetBaseData(), mpOldBaseData, cVector2l(0, 0), cVector2l(0, 0), vSize);
   mlstOldStrokes = mpLayer->GetStrokes();
+  for (iEdTerrainLayerStroke* pStroke : mlstOldStrokes) pStroke->SetKeeper(this);
   return true;
 }
 

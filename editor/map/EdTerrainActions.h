@@ -46,6 +46,9 @@ class cEdActionTerrainLayerSetSize : public iEdActionTerrainModifier {
   void DoModify() override;
   void UndoModify() override;
   virtual void ResolveLayer() {}
+  // A kept stroke whose action leaves the history can never be undone again: its texels join
+  // the kept base state, and it leaves the kept list.
+  void ReleaseKeptStroke(iEdTerrainLayerStroke* apStroke);
 
  protected:
   iEdTerrainLayer* mpLayer;

@@ -1,5 +1,6 @@
 #include "editor/map/EdTerrainLayerStroke.h"
 
+#include "editor/map/EdTerrainActions.h"
 #include "editor/map/EdTerrainLayer.h"
 
 namespace vyke {
@@ -27,6 +28,7 @@ void iEdTerrainLayerStroke::Dispose() {
   if (mpImage == nullptr) return;
   ResolveLayer();
   if (mbApplied && mpLayer) mpLayer->ReleaseStroke(this);
+  if (mpKeeper) mpKeeper->ReleaseKeptStroke(this);
   mpHelper->DestroyData(mpImage);
   mpImage = nullptr;
 }

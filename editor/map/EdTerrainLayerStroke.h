@@ -10,6 +10,7 @@
 
 namespace vyke {
 
+class cEdActionTerrainLayerSetSize;
 class iEdTerrainLayer;
 
 class iEdTerrainLayerStroke {
@@ -28,6 +29,10 @@ class iEdTerrainLayerStroke {
   // Folds an applied stroke into its layer's base state and frees the texels; once only.
   void Dispose();
 
+  // The set-size action whose saved state holds this stroke; told when the stroke goes.
+  void SetKeeper(cEdActionTerrainLayerSetSize* apKeeper) { mpKeeper = apKeeper; }
+  cEdActionTerrainLayerSetSize* GetKeeper() const { return mpKeeper; }
+
   bool IsApplied() const { return mbApplied; }
   void SetApplied(bool abX) { mbApplied = abX; }
   iEdTerrainLayer* GetLayer() const { return mpLayer; }
@@ -41,6 +46,7 @@ class iEdTerrainLayerStroke {
   iEdTerrainDataMapHelper* mpHelper;
   tEdTerrainDataMap* mpImage = nullptr;
   bool mbApplied = true;
+  cEdActionTerrainLayerSetSize* mpKeeper = nullptr;
   cVector2l mvPosition;
   cVector2l mvSize;
 };

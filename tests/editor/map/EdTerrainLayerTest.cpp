@@ -159,5 +159,26 @@ TEST_F(EdTerrainLayer, SetSizeActionResamplesAndUndoBringsBackBaseAndStrokes) {
   EXPECT_EQ(Values(Current()), std::vector<float>(64 * 64, 0.0f));
 }
 
+// A stroke saved by a resize whose own step leaves the history stays in the state the resize's
+// undo brings back, as part of the base.
+TEST_F(EdTerrainLayer, AStrokeDroppedBehindAResizeJoinsTheBaseTheUndoRestores) {
+  iEdTerrainLayer* pLayer = Terrain()->GetHeightMapLayer();
+  mpHandler->SetMaxUndoSteps(2);
+  Paint(cVector2l(0, 0), cVector2l(4, 4), 0.5f);
+  mpHandler->AddAction(pLayer->CreateSetSizeAction(128));
+  Paint(cVector2l(100, 100), cVector2l(2, 2), 1.0f);
+  mpHandler->Undo();
+  mpHandler->Undo();
+  ASSERT_EQ(pLayer->GetSize(), 64);
+  EXPECT_TRUE(pLayer->GetStrokes().empty());
+  EXPECT_EQ(Base()->GetValue(3, 3), 0.5f);
+  EXPECT_EQ(Current()->GetValue(3, 3), 0.5f);
+  EXPECT_EQ(Current()->GetValue(4, 4), 0.0f);
+  EXPECT_FALSE(mpHandler->CanUndo());
+  mpHandler->Redo();
+  EXPECT_EQ(pLayer->GetSize(), 128);
+  EXPECT_EQ(Current()->GetValue(7, 7), 0.5f);
+}
+
 }  // namespace
 }  // namespace vyke
