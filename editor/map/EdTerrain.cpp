@@ -8,6 +8,7 @@
 #include "editor/world/EdWorld.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
@@ -89,6 +90,41 @@ bool cEdTerrain::GetMouseRayIntersection(const cVector3f& avStart, const cVector
   const float fSize = static_cast<float>(pMap->GetSize().x);
   if (bHit) avRelPos = cVector2f(vTexel.x / fSize, vTexel.y / fSize);
   return bHit;
+}
+
+float cEdTerrain::GetHeightAtPosition(const cVector2f& avPos) const {
+  const auto* pMap = static_cast<const cHeightMap*>(mpHeightMapLayer->GetCurrentData());
+  if (pMap == nullptr || pMap->GetSize().x <= 0) return 0;
+  const float fSize = static_cast<float>(pMap->GetSize().x);
+  const float fSide = fSize * mfUnitSize;
+  const cVector2f vTexel((avPos.x + fSide / 2) * fSize / fSide, (avPos.y + fSide / 2) * fSize / fSide);
+  if (vTexel.x < 0 || vTexel.y < 0 || vTexel.x >= fSize || vTexel.y >= fSize) return 0;
+  return pMap->GetHeightInterpolated(vTexel) * mfMaxHeight;
+}
+
+void cEdTerrain::FitBoundingVolumeToArea(cBoundingVolume* apVolume, const cVector2f& avMin,
+                                         const cVector2f& avMax) const {
+  if (apVolume == nullptr) return;
+  const auto* pMap = static_cast<const cHeightMap*>(mpHeightMapLayer->GetCurrentData());
+  float fLargest = 0, fSmallest = 1;
+  if (pMap && pMap->GetSize().x > 0) {
+    const float fSide = mlHeightMapSize * mfUnitSize;
+    const float fScale = pMap->GetSize().x / fSide;
+    auto ToTexel = [&](float afX) { return static_cast<int>((afX + fSide / 2) * fScale); };
+    // Texels outside the map are not read: the rectangle is held to the map.
+    const int lLast = pMap->GetSize().x - 1;
+    const int lX0 = std::max(ToTexel(avMin.x), 0), lY0 = std::max(ToTexel(avMin.y), 0);
+    const int lX1 = std::min(ToTexel(avMax.x), lLast), lY1 = std::min(ToTexel(avMax.y), lLast);
+    for (int y = lY0; y <= lY1; ++y) {
+      for (int x = lX0; x <= lX1; ++x) {
+        fLargest = std::max(fLargest, pMap->GetValue(x, y));
+        fSmallest = std::min(fSmallest, pMap->GetValue(x, y));
+      }
+    }
+  }
+  apVolume->SetPosition(cVector3f((avMin.x + avMax.x) / 2, mfMaxHeight * (fLargest + fSmallest) / 2,
+                                  (avMin.y + avMax.y) / 2));
+  apVolume->SetSize(cVector3f(avMax.x - avMin.x, mfMaxHeight * (fLargest - fSmallest), avMax.y - avMin.y), true);
 }
 
 void cEdTerrain::BroadcastModuleMsg(int alMessage, void* apData) const {

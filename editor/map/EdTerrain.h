@@ -15,6 +15,7 @@
 namespace vyke {
 
 class cBitmap;
+class cBoundingVolume;
 class cEdObjectContainer;
 class cEdTerrainDataMapHelperBitmap;
 class cEdTerrainDataMapHelperHeightmap;
@@ -158,6 +159,12 @@ class cEdTerrain {
   // Raised when the height-map size changes; the first layered sub-mode to update clears it.
   bool IsHeightMapSizeChanged() const { return mbHeightMapSizeChanged; }
   void SetHeightMapSizeChanged(bool abX) { mbHeightMapSizeChanged = abX; }
+  // The terrain's height at (x, z); 0 outside it. The terrain is the height map's current size ×
+  // unit size, centred on the origin.
+  float GetHeightAtPosition(const cVector2f& avPos) const;
+  // The volume over the axis-aligned area between the corners, from its lowest to its highest
+  // height; the texels read are those of the area that lie on the height map.
+  void FitBoundingVolumeToArea(cBoundingVolume* apVolume, const cVector2f& avMin, const cVector2f& avMax) const;
   int GetModifiedStamp() const { return mlModifiedStamp; }
   void SetModifiedStampValue(int alStamp) { mlModifiedStamp = alStamp; }
 
