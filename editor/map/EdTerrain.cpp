@@ -183,7 +183,7 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
     if (mpEngineTerrain) {
       mpEngineTerrain->SetUnitSize(mfUnitSize);
       mpEngineTerrain->SetMaxHeight(mfMaxHeight);
-      mpEngineTerrain->mfMaterialSpecularPower = mfSpecularPower;
+      PushSettings();
     }
     pWorld->SetTerrainActive(mbActive);
   }
@@ -194,6 +194,45 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
   if (mpEngineTerrain) mpEngineTerrain->SetUndergrowthGridSize(mfUndergrowthGridSize);
   mfUndergrowthFadeStart = 18;
   mfUndergrowthFadeEnd = 20;
+}
+
+void cEdTerrain::SetUndergrowthGridSize(float afX) {
+  Change(mfUndergrowthGridSize, afX);
+  if (mpEngineTerrain && mpEngineTerrain->GetUndergrowthGridSize() != afX) mpEngineTerrain->SetUndergrowthGridSize(afX);
+}
+
+void cEdTerrain::SetMaterialSpecularPower(float afX) {
+  Change(mfSpecularPower, afX);
+  PushSettings();
+}
+
+void cEdTerrain::SetDetailFadeStart(float afX) {
+  Change(mfDetailFadeStart, afX);
+  PushSettings();
+}
+
+void cEdTerrain::SetDetailFadeEnd(float afX) {
+  Change(mfDetailFadeEnd, afX);
+  PushSettings();
+}
+
+void cEdTerrain::SetCliffTextureSize(float afX) {
+  Change(mfCliffSize, afX);
+  PushSettings();
+}
+
+void cEdTerrain::SetCliffTextureFadeAngleMul(float afX) {
+  Change(mfCliffFadeAngleMul, afX);
+  PushSettings();
+}
+
+void cEdTerrain::PushSettings() {
+  if (mpEngineTerrain == nullptr) return;
+  mpEngineTerrain->mfMaterialSpecularPower = mfSpecularPower;
+  mpEngineTerrain->mfDetailFadeStart = mfDetailFadeStart;
+  mpEngineTerrain->mfDetailFadeEnd = mfDetailFadeEnd;
+  mpEngineTerrain->mfCliffTextureSize = mfCliffSize;
+  mpEngineTerrain->mfCliffFadeAngleMul = mfCliffFadeAngleMul;
 }
 
 void cEdTerrain::SetActive(bool abX) {

@@ -98,20 +98,20 @@ class cEdTerrain {
   float GetMaxHeight() const { return mfMaxHeight; }
   void SetUnitSize(float afX) { Change(mfUnitSize, afX); }
   float GetUnitSize() const { return mfUnitSize; }
-  void SetUndergrowthGridSize(float afX) { Change(mfUndergrowthGridSize, afX); }
+  void SetUndergrowthGridSize(float afX);
   float GetUndergrowthGridSize() const { return mfUndergrowthGridSize; }
   void SetUndergrowthFadeStart(float afX) { Change(mfUndergrowthFadeStart, afX); }
   float GetUndergrowthFadeStart() const { return mfUndergrowthFadeStart; }
   void SetUndergrowthFadeEnd(float afX) { Change(mfUndergrowthFadeEnd, afX); }
   float GetUndergrowthFadeEnd() const { return mfUndergrowthFadeEnd; }
-  void SetMaterialSpecularPower(float afX) { Change(mfSpecularPower, afX); }
+  void SetMaterialSpecularPower(float afX);
   float GetMaterialSpecularPower() const { return mfSpecularPower; }
 
   void SetBaseMaterial(const cEdTerrainMaterial& aX) { Change(mBaseMaterial, aX); }
   const cEdTerrainMaterial& GetBaseMaterial() const { return mBaseMaterial; }
-  void SetDetailFadeStart(float afX) { Change(mfDetailFadeStart, afX); }
+  void SetDetailFadeStart(float afX);
   float GetDetailFadeStart() const { return mfDetailFadeStart; }
-  void SetDetailFadeEnd(float afX) { Change(mfDetailFadeEnd, afX); }
+  void SetDetailFadeEnd(float afX);
   float GetDetailFadeEnd() const { return mfDetailFadeEnd; }
   // Until terrain editing brings its fixed list, the detail textures are the ones last read.
   void SetDetailTextures(const std::vector<cEdTerrainDetailTexture>& avX) { Change(mvDetailTextures, avX); }
@@ -120,9 +120,9 @@ class cEdTerrain {
   const tString& GetCliffTextureDiffuse() const { return msCliffDiffuse; }
   void SetCliffTextureNMap(const tString& asX) { Change(msCliffNMap, asX); }
   const tString& GetCliffTextureNMap() const { return msCliffNMap; }
-  void SetCliffTextureSize(float afX) { Change(mfCliffSize, afX); }
+  void SetCliffTextureSize(float afX);
   float GetCliffTextureSize() const { return mfCliffSize; }
-  void SetCliffTextureFadeAngleMul(float afX) { Change(mfCliffFadeAngleMul, afX); }
+  void SetCliffTextureFadeAngleMul(float afX);
   float GetCliffTextureFadeAngleMul() const { return mfCliffFadeAngleMul; }
 
   cEdTerrainLayer* GetHeightMap() const { return mpHeightMap.get(); }
@@ -173,6 +173,8 @@ class cEdTerrain {
   void MarkSaved() { mbChanged = false; }
 
  private:
+  // Writes the plain settings into the engine terrain.
+  void PushSettings();
   template <class T>
   void Change(T& aMember, const T& aValue) {
     if (aMember == aValue) return;

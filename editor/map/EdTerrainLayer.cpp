@@ -11,6 +11,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -28,6 +29,11 @@ int iEdTerrainLayer::GetSize() { return mpHelper->GetSize(mpCurrentData).x; }
 
 void iEdTerrainLayer::SetSize(int alSize) {
   if (alSize == mlSize || !cTerrain::IsPowerOfTwo(alSize)) return;
+  // A size read from a file is held to what the engine loads, not to what memory allows.
+  if (alSize > cHeightMap::kMaxLoadedSize) {
+    Error("Terrain layer size %d is larger than %d, the layer keeps its size\n", alSize, cHeightMap::kMaxLoadedSize);
+    return;
+  }
   FreeData();
   mlSize = alSize;
   PrepareHelper();

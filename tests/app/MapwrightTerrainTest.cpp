@@ -71,5 +71,28 @@ TEST_F(MapwrightTerrainTest, TheEngineTerrainShowsTheEditorsHeightMapAndItsStrok
   EXPECT_EQ(pLayer->GetSize(), 128);
 }
 
+TEST_F(MapwrightTerrainTest, SettingsReachTheEngineTerrain) {
+  Terrain()->SetMaterialSpecularPower(0.7f);
+  Terrain()->SetDetailFadeStart(4);
+  Terrain()->SetDetailFadeEnd(8);
+  Terrain()->SetCliffTextureSize(3);
+  Terrain()->SetCliffTextureFadeAngleMul(2);
+  Terrain()->SetUndergrowthGridSize(5);
+  cTerrain* pEngine = mpMap->GetEngineWorld()->GetTerrain();
+  ASSERT_NE(pEngine, nullptr);
+  EXPECT_EQ(pEngine->mfMaterialSpecularPower, 0.7f);
+  EXPECT_EQ(pEngine->mfDetailFadeStart, 4);
+  EXPECT_EQ(pEngine->mfDetailFadeEnd, 8);
+  EXPECT_EQ(pEngine->mfCliffTextureSize, 3);
+  EXPECT_EQ(pEngine->mfCliffFadeAngleMul, 2);
+  EXPECT_EQ(pEngine->GetUndergrowthGridSize(), 5);
+  // A new terrain keeps the cliff settings and starts the others afresh.
+  Terrain()->CreateNew(32, 32, 64, 1, 10);
+  pEngine = mpMap->GetEngineWorld()->GetTerrain();
+  EXPECT_EQ(pEngine->mfCliffTextureSize, 3);
+  EXPECT_EQ(pEngine->mfMaterialSpecularPower, 0.3f);
+  EXPECT_EQ(pEngine->GetUndergrowthGridSize(), 10);
+}
+
 }  // namespace
 }  // namespace vyke

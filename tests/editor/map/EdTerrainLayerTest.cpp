@@ -74,7 +74,7 @@ TEST_F(EdTerrainLayer, ResetGivesEmptyMapsOfTheDefaultSizes) {
 TEST_F(EdTerrainLayer, SetSizeTakesOnlyNewPowersOfTwo) {
   iEdTerrainLayer* pLayer = Terrain()->GetHeightMapLayer();
   mpSpy->mlCount = 0;
-  for (int lIgnored : {100, 64, 0, -64}) {
+  for (int lIgnored : {100, 64, 0, -64, 8192}) {
     pLayer->SetSize(lIgnored);
     EXPECT_EQ(pLayer->GetSize(), 64) << lIgnored;
   }
