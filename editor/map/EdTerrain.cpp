@@ -70,6 +70,8 @@ cGraphics* cEdTerrain::GetGraphics() const {
   return pEngine ? pEngine->GetGraphics() : nullptr;
 }
 
+iEditor* cEdTerrain::GetEditor() const { return mpWorld ? mpWorld->GetEditor() : nullptr; }
+
 cEdObjectContainer* cEdTerrain::GetMainObjectContainer() const {
   return mpWorld ? mpWorld->GetMainObjectContainer() : nullptr;
 }

@@ -24,6 +24,7 @@ class cEdTerrainHeightMapLayer;
 class cGraphics;
 class cTerrain;
 class iEdWorld;
+class iEditor;
 
 // A material of the base or of a blend layer's slot, with paths as the editor stores them.
 struct cEdTerrainMaterial {
@@ -149,6 +150,8 @@ class cEdTerrain {
   cGraphics* GetGraphics() const;
   cTerrain* GetEngineTerrain() const { return mpEngineTerrain; }
   cEdObjectContainer* GetMainObjectContainer() const;
+  // Null without a world.
+  iEditor* GetEditor() const;
   void BroadcastModuleMsg(int alMessage, void* apData) const;
   // Takes the height map out of the engine terrain, which would otherwise destroy it with itself.
   void DetachHeightMap();
