@@ -199,6 +199,7 @@ void WriteUndergrowthMaterialSeed() {
   document.SetAttributeFloat("ForceFieldForceMul", 1);
   document.SetAttributeFloat("ForceFieldFreqMul", 1);
   Check(document.SaveToFile(SeedPath("undergrowthmaterial", "grass.tum")), "grass.tum");
+  Check(document.SaveToFile(SeedPath("edundergrowthmaterial", "grass.tum")), "grass.tum");
 }
 
 // A gradient, so that compressing writers have something to compress.

@@ -15,6 +15,16 @@
 namespace vyke {
 
 class cBitmap;
+class cBoundingVolume;
+class cEdObjectContainer;
+class cEdTerrainDataMapHelperBitmap;
+class cEdTerrainDataMapHelperHeightmap;
+class cEdTerrainDiffuseColorBlendLayer;
+class cEdTerrainHeightMapLayer;
+class cGraphics;
+class cTerrain;
+class iEdWorld;
+class iEditor;
 
 // A material of the base or of a blend layer's slot, with paths as the editor stores them.
 struct cEdTerrainMaterial {
@@ -62,15 +72,22 @@ class cEdTerrainLayer {
 
 class cEdTerrain {
  public:
-  cEdTerrain();
+  // The world gives the editor, its engine and the main object container; without one the
+  // terrain works on its own data alone.
+  explicit cEdTerrain(iEdWorld* apWorld = nullptr);
   ~cEdTerrain();
   cEdTerrain(const cEdTerrain&) = delete;
   cEdTerrain& operator=(const cEdTerrain&) = delete;
 
-  // Inactive, the default sizes, no blend layer and no images.
+  // Inactive, the default sizes, no blend layer and no images; then CreateNew(32, 32, 64, 1, 10).
   void Reset();
 
-  void SetActive(bool abX) { Change(mbActive, abX); }
+  // (Re)creates the terrain: the blend layers go, the height map and colour layer are made
+  // anew, empty, and the engine world gets a new engine terrain with these sizes.
+  void CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int alHeightMapSize, float afUnitSize,
+                 float afMaxHeight);
+  // Mirrored into the engine world's terrain-active flag.
+  void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
   void SetGeometryPatchSize(int alX) { Change(mlGeometryPatchSize, alX); }
   int GetGeometryPatchSize() const { return mlGeometryPatchSize; }
@@ -82,20 +99,20 @@ class cEdTerrain {
   float GetMaxHeight() const { return mfMaxHeight; }
   void SetUnitSize(float afX) { Change(mfUnitSize, afX); }
   float GetUnitSize() const { return mfUnitSize; }
-  void SetUndergrowthGridSize(float afX) { Change(mfUndergrowthGridSize, afX); }
+  void SetUndergrowthGridSize(float afX);
   float GetUndergrowthGridSize() const { return mfUndergrowthGridSize; }
   void SetUndergrowthFadeStart(float afX) { Change(mfUndergrowthFadeStart, afX); }
   float GetUndergrowthFadeStart() const { return mfUndergrowthFadeStart; }
   void SetUndergrowthFadeEnd(float afX) { Change(mfUndergrowthFadeEnd, afX); }
   float GetUndergrowthFadeEnd() const { return mfUndergrowthFadeEnd; }
-  void SetMaterialSpecularPower(float afX) { Change(mfSpecularPower, afX); }
+  void SetMaterialSpecularPower(float afX);
   float GetMaterialSpecularPower() const { return mfSpecularPower; }
 
   void SetBaseMaterial(const cEdTerrainMaterial& aX) { Change(mBaseMaterial, aX); }
   const cEdTerrainMaterial& GetBaseMaterial() const { return mBaseMaterial; }
-  void SetDetailFadeStart(float afX) { Change(mfDetailFadeStart, afX); }
+  void SetDetailFadeStart(float afX);
   float GetDetailFadeStart() const { return mfDetailFadeStart; }
-  void SetDetailFadeEnd(float afX) { Change(mfDetailFadeEnd, afX); }
+  void SetDetailFadeEnd(float afX);
   float GetDetailFadeEnd() const { return mfDetailFadeEnd; }
   // Until terrain editing brings its fixed list, the detail textures are the ones last read.
   void SetDetailTextures(const std::vector<cEdTerrainDetailTexture>& avX) { Change(mvDetailTextures, avX); }
@@ -104,9 +121,9 @@ class cEdTerrain {
   const tString& GetCliffTextureDiffuse() const { return msCliffDiffuse; }
   void SetCliffTextureNMap(const tString& asX) { Change(msCliffNMap, asX); }
   const tString& GetCliffTextureNMap() const { return msCliffNMap; }
-  void SetCliffTextureSize(float afX) { Change(mfCliffSize, afX); }
+  void SetCliffTextureSize(float afX);
   float GetCliffTextureSize() const { return mfCliffSize; }
-  void SetCliffTextureFadeAngleMul(float afX) { Change(mfCliffFadeAngleMul, afX); }
+  void SetCliffTextureFadeAngleMul(float afX);
   float GetCliffTextureFadeAngleMul() const { return mfCliffFadeAngleMul; }
 
   cEdTerrainLayer* GetHeightMap() const { return mpHeightMap.get(); }
@@ -124,11 +141,43 @@ class cEdTerrain {
   cEdTerrainLayer* GetBlendLayer(size_t alIndex) const { return mvBlendLayers[alIndex].second.get(); }
   static tString BlendLayerFileName(int alID);
 
+  // ---- Painted layers ----
+  cEdTerrainHeightMapLayer* GetHeightMapLayer() const { return mpHeightMapLayer.get(); }
+  cEdTerrainDiffuseColorBlendLayer* GetDiffuseColorBlendLayer() const { return mpDiffuseColorLayer.get(); }
+  cEdTerrainDataMapHelperHeightmap* GetHeightMapHelper() const { return mpHeightMapHelper.get(); }
+  cEdTerrainDataMapHelperBitmap* GetBitmapHelper() const { return mpBitmapHelper.get(); }
+  // Null without an engine (or before the engine terrain is made).
+  cGraphics* GetGraphics() const;
+  cTerrain* GetEngineTerrain() const { return mpEngineTerrain; }
+  cEdObjectContainer* GetMainObjectContainer() const;
+  // Null without a world.
+  iEditor* GetEditor() const;
+  void BroadcastModuleMsg(int alMessage, void* apData) const;
+  // Takes the height map out of the engine terrain, which would otherwise destroy it with itself.
+  void DetachHeightMap();
+  // Where the segment meets the height map: the world position and the hit texel relative to
+  // the layer's current size (0..1 across the terrain).
+  bool GetMouseRayIntersection(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avWorldPos,
+                               cVector2f& avRelPos) const;
+  // Raised when the height-map size changes; the first layered sub-mode to update clears it.
+  bool IsHeightMapSizeChanged() const { return mbHeightMapSizeChanged; }
+  void SetHeightMapSizeChanged(bool abX) { mbHeightMapSizeChanged = abX; }
+  // The terrain's height at (x, z); 0 outside it. The terrain is the height map's current size ×
+  // unit size, centred on the origin.
+  float GetHeightAtPosition(const cVector2f& avPos) const;
+  // The volume over the axis-aligned area between the corners, from its lowest to its highest
+  // height; the texels read are those of the area that lie on the height map.
+  void FitBoundingVolumeToArea(cBoundingVolume* apVolume, const cVector2f& avMin, const cVector2f& avMax) const;
+  int GetModifiedStamp() const { return mlModifiedStamp; }
+  void SetModifiedStampValue(int alStamp) { mlModifiedStamp = alStamp; }
+
   bool HasChangedSinceSave() const { return mbChanged; }
   void MarkChanged() { mbChanged = true; }
   void MarkSaved() { mbChanged = false; }
 
  private:
+  // Writes the plain settings into the engine terrain.
+  void PushSettings();
   template <class T>
   void Change(T& aMember, const T& aValue) {
     if (aMember == aValue) return;
@@ -160,6 +209,15 @@ class cEdTerrain {
   tString msDiffuseMode;
   std::vector<std::pair<int, std::unique_ptr<cEdTerrainLayer>>> mvBlendLayers;
   bool mbChanged = false;
+
+  iEdWorld* mpWorld;
+  cTerrain* mpEngineTerrain = nullptr;
+  int mlModifiedStamp = 0;
+  bool mbHeightMapSizeChanged = true;
+  std::unique_ptr<cEdTerrainDataMapHelperHeightmap> mpHeightMapHelper;
+  std::unique_ptr<cEdTerrainDataMapHelperBitmap> mpBitmapHelper;
+  std::unique_ptr<cEdTerrainHeightMapLayer> mpHeightMapLayer;
+  std::unique_ptr<cEdTerrainDiffuseColorBlendLayer> mpDiffuseColorLayer;
 };
 
 }  // namespace vyke

@@ -89,7 +89,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
   if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
   iEdScnWorld::OnPreCreateLayoutInit();
-  mpTerrain = std::make_unique<cEdTerrain>();
+  mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
   // The format makes a track per type, so it comes once the type tree is built.
   AddFileFormat(new cVykeMapFileFormatSplit(this));

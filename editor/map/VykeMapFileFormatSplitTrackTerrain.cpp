@@ -288,11 +288,10 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   cXmlElement* pElem = apParent->GetFirstElement("Terrain");
   if (pElem == nullptr || pTerrain == nullptr) return false;
   pTerrain->Reset();
-  pTerrain->SetGeometryPatchSize(pElem->GetAttributeInt("GeometryPatchSize", 64));
-  pTerrain->SetTexturePatchSize(pElem->GetAttributeInt("TexturePatchSize", 64));
-  pTerrain->SetHeightMapSize(pElem->GetAttributeInt("HeightMapSize", 64));
-  pTerrain->SetUnitSize(pElem->GetAttributeFloat("UnitSize", 1));
-  pTerrain->SetMaxHeight(pElem->GetAttributeFloat("MaxHeight", 10));
+  // The terrain is made anew at the sizes read, its engine terrain with it.
+  pTerrain->CreateNew(pElem->GetAttributeInt("GeometryPatchSize", 64), pElem->GetAttributeInt("TexturePatchSize", 64),
+                      pElem->GetAttributeInt("HeightMapSize", 64), pElem->GetAttributeFloat("UnitSize", 1),
+                      pElem->GetAttributeFloat("MaxHeight", 10));
   pTerrain->SetActive(pElem->GetAttributeBool("Active", false));
   pTerrain->SetMaterialSpecularPower(pElem->GetAttributeFloat("MaterialSpecularPower", 0.3f));
   pTerrain->SetBaseMaterial(LoadMaterial(pElem, "BaseMaterial"));

@@ -1,0 +1,197 @@
+#include "editor/map/EdEditModeTerrain.h"
+
+#include "editor/map/EdTerrainBrush.h"
+#include "editor/editmodes/EdViewport.h"
+#include "editor/framework/EdLayoutViewport.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainLayerStroke.h"
+#include "editor/map/VykeMap.h"
+
+namespace vyke {
+
+cEdTerrain* iTerrainEditSubMode::GetTerrain() const { return mpTerrainMode->GetTerrain(); }
+
+// ---- Terrain mode ----
+
+cEdEditModeTerrain::cEdEditModeTerrain(iEditor* apEditor) : iEdEditMode(apEditor, u"Terrain") {
+  AddSubMode(new cTerrainEditSubModeHeightmap(this));
+  AddSubMode(new cTerrainEditSubModeTexture(this));
+  AddSubMode(new cTerrainEditSubModeDiffuseColorBlend(this));
+  AddSubMode(new cTerrainEditSubModeDecals(this));
+  AddSubMode(new cTerrainEditSubModeUndergrowth(this));
+}
+
+cEdTerrain* cEdEditModeTerrain::GetTerrain() const {
+  auto* pMap = dynamic_cast<cVykeMap*>(GetWorld());
+  return pMap ? pMap->GetTerrain() : nullptr;
+}
+
+void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
+  const bool bClickOrDraw = alMessage == eEdModuleMsg_Draw || alMessage == eEdModuleMsg_ViewportMouseDown ||
+                            alMessage == eEdModuleMsg_ViewportMouseUp;
+  if (bClickOrDraw || alMessage == eEdModuleMsg_Update) {
+    cEdTerrain* pTerrain = GetTerrain();
+    if (pTerrain == nullptr || !pTerrain->IsActive()) return;
+    if (bClickOrDraw && !mbMouseOverTerrain) return;
+  }
+  iEdEditMode::DispatchMessage(alMessage, apData);
+}
+
+void cEdEditModeTerrain::OnUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  cEdTerrain* pTerrain = GetTerrain();
+  iEdLayoutViewport* pFocused = mpEditor->GetFocusedViewport();
+  iEdViewport* pViewport = pFocused ? pFocused->GetMessageViewport() : nullptr;
+  // Without a focused viewport there is no ray to follow: the last hit stands.
+  if (pTerrain == nullptr || pViewport == nullptr) return;
+  cVector3f vPos(0, 0, 0);
+  cVector2f vCoords(0, 0);
+  const bool bHit =
+      pTerrain->GetMouseRayIntersection(pViewport->GetMouseRayStart(), pViewport->GetMouseRayEnd(), vPos, vCoords);
+  SetMouseHit(bHit, vPos, vCoords);
+}
+
+void cEdEditModeTerrain::SetMouseHit(bool abHit, const cVector3f& avPos, const cVector2f& avCoords) {
+  mbMouseOverTerrain = abHit;
+  if (!abHit) return;
+  mvBrushPos = avPos;
+  mvBrushCoords = avCoords;
+}
+
+// ---- Layered sub-modes ----
+
+iTerrainEditSubModeLayered::iTerrainEditSubModeLayered(cEdEditModeTerrain* apMode, const tWString& asName)
+    : iEdEditMode(apMode->GetEditor(), asName), iTerrainEditSubMode(apMode) {}
+
+iTerrainEditSubModeLayered::~iTerrainEditSubModeLayered() {
+  for (auto& pBrush : mvBrushes) pBrush->DestroyImages();
+}
+
+void iTerrainEditSubModeLayered::AddBrush(iEdTerrainBrush* apBrush) {
+  if (apBrush) mvBrushes.emplace_back(apBrush);
+}
+
+iEdTerrainBrush* iTerrainEditSubModeLayered::GetBrush(int alIndex) const {
+  if (alIndex < 0 || alIndex >= GetBrushCount()) return nullptr;
+  return mvBrushes[static_cast<size_t>(alIndex)].get();
+}
+
+void iTerrainEditSubModeLayered::SetCurrentBrush(iEdTerrainBrush* apBrush) {
+  mpCurrentBrush = apBrush;
+  if (mpCurrentBrush) mpCurrentBrush->UpdateNoiseMap();
+}
+
+void iTerrainEditSubModeLayered::RebuildBrushKernels() {
+  for (auto& pBrush : mvBrushes) pBrush->UpdateKernel(true);
+}
+
+const cVector2f& iTerrainEditSubModeLayered::GetBrushCoords() const { return mpTerrainMode->GetBrushCoords(); }
+const cVector3f& iTerrainEditSubModeLayered::GetBrushPosition() const { return mpTerrainMode->GetBrushPosition(); }
+float iTerrainEditSubModeLayered::GetTimeStep() const { return mpEditor->GetTimeStep(); }
+
+void iTerrainEditSubModeLayered::OnReset() {
+  for (auto& pBrush : mvBrushes) pBrush->Reset();
+  SetCurrentBrush(GetBrush(0));
+}
+
+void iTerrainEditSubModeLayered::OnPreCreateLayoutInit() {
+  for (auto& pBrush : mvBrushes) {
+    if (auto* pFilter = dynamic_cast<iEdHeightMapFilterBrush*>(pBrush.get())) pFilter->BuildFilterTaps();
+  }
+}
+
+void iTerrainEditSubModeLayered::OnUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  if (mpCurrentBrush == nullptr) return;
+  cEdTerrain* pTerrain = GetTerrain();
+  if (pTerrain && pTerrain->IsHeightMapSizeChanged()) {
+    pTerrain->SetHeightMapSizeChanged(false);
+    mpCurrentBrush->UpdateNoiseMap();
+  }
+  if (mbStrokeActive) mpCurrentBrush->ApplyAtBrushPosition();
+}
+
+void iTerrainEditSubModeLayered::OnViewportMouseDown(const cEdViewportClick* apClick) {
+  if (apClick == nullptr || !apClick->mbLeft || mpCurrentBrush == nullptr) return;
+  mbStrokeActive = mpCurrentBrush->StartStroke();
+}
+
+void iTerrainEditSubModeLayered::OnViewportMouseUp(const cEdViewportClick* apClick) {
+  if (apClick == nullptr || !apClick->mbLeft || !mbStrokeActive || mpCurrentBrush == nullptr) return;
+  mbStrokeActive = false;
+  iEdTerrainLayerStroke* pStroke = mpCurrentBrush->EndStroke();
+  iEdTerrainLayer* pLayer = pStroke ? pStroke->GetLayer() : nullptr;
+  if (pLayer) mpEditor->AddAction(pLayer->CreateAddStrokeAction(pStroke));
+}
+
+void iTerrainEditSubModeLayered::OnTerrainLayerChange(const cEdTerrainLayerChange* apData) {
+  if (apData && apData->mlKind == 0 && apData->mpLayer == GetLayer()) RebuildBrushKernels();
+}
+
+cTerrainEditSubModeHeightmap::cTerrainEditSubModeHeightmap(cEdEditModeTerrain* apMode)
+    : iTerrainEditSubModeLayered(apMode, u"HeightMap") {
+  AddBrush(new cEdHeightMapRaiseBrush(this));
+  AddBrush(new cEdHeightMapFlattenBrush(this));
+  AddBrush(new cEdHeightMapSmoothBrush(this));
+}
+
+iEdTerrainDataMapHelper* cTerrainEditSubModeHeightmap::GetDataMapHelper() {
+  cEdTerrain* pTerrain = GetTerrain();
+  return pTerrain ? pTerrain->GetHeightMapHelper() : nullptr;
+}
+
+iEdTerrainLayer* cTerrainEditSubModeHeightmap::GetLayer() {
+  cEdTerrain* pTerrain = GetTerrain();
+  return pTerrain ? pTerrain->GetHeightMapLayer() : nullptr;
+}
+
+cTerrainEditSubModeTexture::cTerrainEditSubModeTexture(cEdEditModeTerrain* apMode)
+    : iTerrainEditSubModeLayered(apMode, u"Texture") {
+  AddBrush(new cEdTextureBrushAdd(this));
+  AddBrush(new cEdTextureBrushErase(this));
+}
+
+iEdTerrainDataMapHelper* cTerrainEditSubModeTexture::GetDataMapHelper() {
+  cEdTerrain* pTerrain = GetTerrain();
+  return pTerrain ? pTerrain->GetBitmapHelper() : nullptr;
+}
+
+void cTerrainEditSubModeTexture::OnReset() {
+  iTerrainEditSubModeLayered::OnReset();
+  mpTargetLayer = nullptr;
+}
+
+void cTerrainEditSubModeTexture::SetTarget(iEdTerrainLayer* apLayer, int alChannel) {
+  mpTargetLayer = apLayer;
+  mlTargetChannel = alChannel;
+  for (int i = 0; i < GetBrushCount(); ++i) {
+    if (auto* pBrush = dynamic_cast<iEdBlendLayerBrush*>(GetBrush(i))) pBrush->mlChannel = alChannel;
+  }
+  RebuildBrushKernels();
+}
+
+cTerrainEditSubModeDiffuseColorBlend::cTerrainEditSubModeDiffuseColorBlend(cEdEditModeTerrain* apMode)
+    : iTerrainEditSubModeLayered(apMode, u"DiffuseColorBlend") {
+  AddBrush(new cEdDiffuseColorBlendBrushReplace(this));
+  AddBrush(new cEdDiffuseColorBlendBrushAdd(this));
+}
+
+iEdTerrainDataMapHelper* cTerrainEditSubModeDiffuseColorBlend::GetDataMapHelper() {
+  cEdTerrain* pTerrain = GetTerrain();
+  return pTerrain ? pTerrain->GetBitmapHelper() : nullptr;
+}
+
+iEdTerrainLayer* cTerrainEditSubModeDiffuseColorBlend::GetLayer() {
+  cEdTerrain* pTerrain = GetTerrain();
+  return pTerrain ? pTerrain->GetDiffuseColorBlendLayer() : nullptr;
+}
+
+cTerrainEditSubModeDecals::cTerrainEditSubModeDecals(cEdEditModeTerrain* apMode)
+    : iEdEditMode(apMode->GetEditor(), u"TerrainDecals"), iTerrainEditSubMode(apMode) {}
+
+cTerrainEditSubModeUndergrowth::cTerrainEditSubModeUndergrowth(cEdEditModeTerrain* apMode)
+    : iEdEditMode(apMode->GetEditor(), u"Undergrowth"), iTerrainEditSubMode(apMode) {}
+
+}  // namespace vyke

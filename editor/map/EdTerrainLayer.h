@@ -1,0 +1,150 @@
+#pragma once
+
+// The terrain's editable layers: one square data map kept twice, a base state and a current
+// state (the base plus the strokes painted since), with a GPU texture of the current state. The
+// height map holds floats, the bitmap layers RGBA bytes; both reach their data only through
+// their data-map helper. The layers are owned by the editor terrain; the strokes in their lists
+// by the add-stroke actions that hold them.
+
+#include <list>
+
+#include "engine/graphics/PixelFormat.h"
+#include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
+
+#include "editor/map/EdTerrainDataMapHelper.h"
+
+namespace vyke {
+
+class cBitmap;
+class cEdTerrain;
+class cHeightMap;
+class iEdAction;
+class iEdTerrainLayerStroke;
+class iTexture;
+
+using tEdTerrainLayerStrokeList = std::list<iEdTerrainLayerStroke*>;
+
+class iEdTerrainLayer {
+ public:
+  iEdTerrainLayer(cEdTerrain* apTerrain, iEdTerrainDataMapHelper* apHelper, ePixelFormat aFormat,
+                  const tWString& asName, bool abOwnsTexture);
+  virtual ~iEdTerrainLayer();
+  iEdTerrainLayer(const iEdTerrainLayer&) = delete;
+  iEdTerrainLayer& operator=(const iEdTerrainLayer&) = delete;
+
+  virtual void PrepareHelper() {}
+  virtual iEdAction* CreateSetSizeAction(int alSize);
+  virtual int GetDefaultSize() = 0;
+  // A stroke record of the rectangle, taken from the current state.
+  iEdTerrainLayerStroke* CreateStrokeFor(const cVector2l& avPos, const cVector2l& avSize) {
+    return CreateStroke(avPos, avSize);
+  }
+  virtual iEdAction* CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) = 0;
+  void AddStroke(iEdTerrainLayerStroke* apStroke);
+  void RemoveLastStroke();
+  // Uploads the rectangle of the data map (the current state when null) to the texture; a size
+  // component of -1 takes the map's size.
+  void UpdateTexture(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap = nullptr);
+  virtual void OnStrokeAdded(iEdTerrainLayerStroke* apStroke) { (void)apStroke; }
+  virtual void OnStrokeRemoved(iEdTerrainLayerStroke* apStroke) { (void)apStroke; }
+  // Drops the strokes and the data and makes the layer anew at its default size.
+  void Reset();
+  virtual iTexture* CreateTexture() = 0;
+  virtual void OnRegionChanged(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap) {
+    (void)avPos, (void)avSize, (void)apMap;
+  }
+  virtual iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) = 0;
+
+  // The current width (= height), 0 without data.
+  int GetSize();
+  // Ignored unless a power of two other than the current size; the new data are empty.
+  void SetSize(int alSize);
+  void FreeData();
+  void SetModifiedStamp(int alStamp);
+  int GetModifiedStamp() const { return mlModifiedStamp; }
+
+  // The helper's blit; when the destination is the current state the rectangle is uploaded.
+  void Blit(const tEdTerrainDataMap* apSrc, tEdTerrainDataMap* apDest, const cVector2l& avSrcPos,
+            const cVector2l& avDestPos, const cVector2l& avSize);
+  // Copies the current state at avPos into the map, with the map's size.
+  void CopyRegionOut(tEdTerrainDataMap* apDest, const cVector2l& avPos);
+  // Copies the whole map into the current state at avPos (and into the base with abAlsoBase).
+  void WriteRegion(const tEdTerrainDataMap* apSrc, const cVector2l& avPos, bool abAlsoBase);
+  // Folds the stroke into the base state and takes it out of the list.
+  void ReleaseStroke(iEdTerrainLayerStroke* apStroke);
+  // The current state anew from the base state and the strokes in list order.
+  void Rebuild();
+  void SetStrokes(const tEdTerrainLayerStrokeList& alstStrokes);
+  const tEdTerrainLayerStrokeList& GetStrokes() const { return mlstStrokes; }
+
+  cEdTerrain* GetEdTerrain() const { return mpEdTerrain; }
+  iEdTerrainDataMapHelper* GetHelper() const { return mpHelper; }
+  ePixelFormat GetPixelFormat() const { return mPixelFormat; }
+  const tWString& GetName() const { return msName; }
+  tEdTerrainDataMap* GetBaseData() const { return mpBaseData; }
+  tEdTerrainDataMap* GetCurrentData() const { return mpCurrentData; }
+  cHeightMap* GetBrushNoiseMap() const { return mpBrushNoiseMap; }
+  iTexture* GetTexture() const { return mpTexture; }
+
+ protected:
+  cEdTerrain* mpEdTerrain;
+  iEdTerrainDataMapHelper* mpHelper;
+  ePixelFormat mPixelFormat;
+  int mlSize = -1;
+  tWString msName;
+  tEdTerrainLayerStrokeList mlstStrokes;
+  tEdTerrainDataMap* mpBaseData = nullptr;
+  tEdTerrainDataMap* mpCurrentData = nullptr;
+  cHeightMap* mpBrushNoiseMap = nullptr;
+  iTexture* mpTexture = nullptr;
+  bool mbOwnsTexture;
+  tWString msExportPath;
+  int mlModifiedStamp = 0;
+};
+
+// The height map: its texture is the engine terrain's.
+class cEdTerrainHeightMapLayer : public iEdTerrainLayer {
+ public:
+  cEdTerrainHeightMapLayer(cEdTerrain* apTerrain, iEdTerrainDataMapHelper* apHelper);
+
+  int GetDefaultSize() override;
+  iEdAction* CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) override;
+  void OnStrokeAdded(iEdTerrainLayerStroke* apStroke) override;
+  void OnStrokeRemoved(iEdTerrainLayerStroke* apStroke) override;
+  iTexture* CreateTexture() override;
+  iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
+};
+
+// A layer of RGBA bitmaps cleared to its own colour.
+class iEdTerrainBitmapLayer : public iEdTerrainLayer {
+ public:
+  iEdTerrainBitmapLayer(cEdTerrain* apTerrain, iEdTerrainDataMapHelper* apHelper, const tWString& asName,
+                        const cColor& aClearColor);
+
+  void PrepareHelper() override;
+  void OnRegionChanged(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap) override;
+  const cColor& GetClearColor() const { return mClearColor; }
+
+ protected:
+  // A texture of the whole current state named asName, or null without a graphics module.
+  iTexture* CreateTextureNamed(const tString& asName);
+
+  cColor mClearColor;
+};
+
+// The diffuse colour layer that tints the terrain.
+class cEdTerrainDiffuseColorBlendLayer : public iEdTerrainBitmapLayer {
+ public:
+  static constexpr int kDefaultSize = 128;
+
+  cEdTerrainDiffuseColorBlendLayer(cEdTerrain* apTerrain, iEdTerrainDataMapHelper* apHelper);
+  ~cEdTerrainDiffuseColorBlendLayer() override;
+
+  int GetDefaultSize() override { return kDefaultSize; }
+  iEdAction* CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) override;
+  iTexture* CreateTexture() override;
+  iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
+};
+
+}  // namespace vyke

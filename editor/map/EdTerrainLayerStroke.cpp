@@ -1,0 +1,36 @@
+#include "editor/map/EdTerrainLayerStroke.h"
+
+#include "editor/map/EdTerrainActions.h"
+#include "editor/map/EdTerrainLayer.h"
+
+namespace vyke {
+
+iEdTerrainLayerStroke::iEdTerrainLayerStroke(iEdTerrainLayer* apLayer, const cVector2l& avPos,
+                                             const cVector2l& avSize)
+    : mpEdTerrain(apLayer->GetEdTerrain()),
+      mpLayer(apLayer),
+      mpHelper(apLayer->GetHelper()),
+      mvPosition(avPos),
+      mvSize(avSize) {
+  mpImage = mpHelper->CreateData(avSize, apLayer->GetPixelFormat());
+  mpLayer->CopyRegionOut(mpImage, avPos);
+}
+
+iEdTerrainLayerStroke::~iEdTerrainLayerStroke() { Dispose(); }
+
+void iEdTerrainLayerStroke::Apply() {
+  if (mbApplied) return;
+  mbApplied = true;
+  if (mpLayer) mpLayer->WriteRegion(mpImage, mvPosition, false);
+}
+
+void iEdTerrainLayerStroke::Dispose() {
+  if (mpImage == nullptr) return;
+  ResolveLayer();
+  if (mbApplied && mpLayer) mpLayer->ReleaseStroke(this);
+  if (mpKeeper) mpKeeper->ReleaseKeptStroke(this);
+  mpHelper->DestroyData(mpImage);
+  mpImage = nullptr;
+}
+
+}  // namespace vyke

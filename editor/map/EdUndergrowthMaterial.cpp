@@ -1,0 +1,96 @@
+#include "editor/map/EdUndergrowthMaterial.h"
+
+#include "editor/framework/Editor.h"
+#include "editor/map/EdTerrain.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+namespace {
+
+constexpr int kCrcPoly = 100;
+constexpr int kRetries = 4;
+
+// Characters past 255 have no narrow form.
+tString ToNarrow(const tWString& asText) {
+  tString sOut;
+  for (char16_t c : asText) sOut += c > 255 ? '_' : static_cast<char>(c);
+  return sOut;
+}
+
+}  // namespace
+
+tWString cEdUndergrowthMaterial::StoredPath(const tWString& asPath) const {
+  iEditor* pEditor = mpEdTerrain ? mpEdTerrain->GetEditor() : nullptr;
+  return pEditor ? pEditor->GetRelativePath(asPath) : asPath;
+}
+
+void cEdUndergrowthMaterial::Load(const tWString& asPath) {
+  cXmlDocumentTiny doc("UndergrowthMaterial");
+  if (!doc.ParseFile(asPath)) return;
+  msFileName = cString::SetFileExtW(StoredPath(asPath), u"");
+  ReadFrom(&doc);
+}
+
+bool cEdUndergrowthMaterial::Save(const tWString& asPath) {
+  cXmlDocumentTiny doc("UndergrowthMaterial");
+  msFileName = cString::SetFileExtW(StoredPath(asPath), u"");
+  WriteTo(&doc);
+  if (!doc.SafeSaveToFile(asPath, kCrcPoly, kRetries)) {
+    Error("Could not save undergrowth material %s\n", cSystem::WideToUtf8(asPath).c_str());
+    return false;
+  }
+  return true;
+}
+
+void cEdUndergrowthMaterial::ReadFrom(const cXmlElement* apElement) {
+  msBaseMesh = apElement->GetAttributeString("BaseMesh", "");
+  msDiffuseTexture = apElement->GetAttributeString("DiffuseTex", "");
+  msTranslucencyTexture = apElement->GetAttributeString("TransTex", "");
+  mfMaxDensity = apElement->GetAttributeFloat("MaxDensity", 0);
+  mvBaseSize = apElement->GetAttributeVector3f("BaseSize", cVector3f(0.1f, 0.1f, 0.1f));
+  mvMinSizeMul = apElement->GetAttributeVector3f("MinSizeMul", cVector3f(1, 1, 1));
+  mvMaxSizeMul = apElement->GetAttributeVector3f("MaxSizeMul", cVector3f(1, 1, 1));
+  mMinColor = apElement->GetAttributeColor("MinColor", cColor(1, 1, 1, 1));
+  mMaxColor = apElement->GetAttributeColor("MaxColor", cColor(1, 1, 1, 1));
+  mvTextureSubDivisions = apElement->GetAttributeVector2l("TextureSubDivisions", cVector2l(1, 1));
+  mbWindActive = apElement->GetAttributeBool("WindActive", false);
+  mfWindFreq = apElement->GetAttributeFloat("WindFreq", 0);
+  mfWindAmplitude = apElement->GetAttributeFloat("WindAmplitude", 0);
+  mfWindSpeed = apElement->GetAttributeFloat("WindSpeed", 0);
+  mvWindOctaveMuls = apElement->GetAttributeVector3f("WindOctaveMuls", cVector3f(0, 0, 0));
+  mfMaxForceFieldForce = apElement->GetAttributeFloat("MaxForceFieldForce", 0);
+  mfForceFieldForceMul = apElement->GetAttributeFloat("ForceFieldForceMul", 0);
+  mfForceFieldFreqMul = apElement->GetAttributeFloat("ForceFieldFreqMul", 0);
+  mfAlignToSlopeAmount = apElement->GetAttributeFloat("AlignToSlopeAmount", 0);
+}
+
+void cEdUndergrowthMaterial::WriteTo(cXmlElement* apElement) const {
+  auto Stored = [this](const tString& asFile) {
+    return asFile.empty() ? asFile : ToNarrow(StoredPath(cString::To16Char(asFile)));
+  };
+  apElement->SetAttributeString("BaseMesh", Stored(msBaseMesh));
+  apElement->SetAttributeString("DiffuseTex", Stored(msDiffuseTexture));
+  apElement->SetAttributeString("TransTex", Stored(msTranslucencyTexture));
+  apElement->SetAttributeFloat("MaxDensity", mfMaxDensity);
+  apElement->SetAttributeVector3f("BaseSize", mvBaseSize);
+  apElement->SetAttributeVector3f("MinSizeMul", mvMinSizeMul);
+  apElement->SetAttributeVector3f("MaxSizeMul", mvMaxSizeMul);
+  apElement->SetAttributeColor("MinColor", mMinColor);
+  apElement->SetAttributeColor("MaxColor", mMaxColor);
+  apElement->SetAttributeVector2l("TextureSubDivisions", mvTextureSubDivisions);
+  apElement->SetAttributeBool("WindActive", mbWindActive);
+  apElement->SetAttributeFloat("WindFreq", mfWindFreq);
+  apElement->SetAttributeFloat("WindAmplitude", mfWindAmplitude);
+  apElement->SetAttributeFloat("WindSpeed", mfWindSpeed);
+  apElement->SetAttributeVector3f("WindOctaveMuls", mvWindOctaveMuls);
+  apElement->SetAttributeFloat("MaxForceFieldForce", mfMaxForceFieldForce);
+  apElement->SetAttributeFloat("ForceFieldForceMul", mfForceFieldForceMul);
+  apElement->SetAttributeFloat("ForceFieldFreqMul", mfForceFieldFreqMul);
+  apElement->SetAttributeFloat("AlignToSlopeAmount", mfAlignToSlopeAmount);
+}
+
+}  // namespace vyke
