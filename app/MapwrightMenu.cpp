@@ -3,6 +3,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "app/EdWindowLevelSettings.h"
+#include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWindowMemUsage.h"
 #include "engine/gui/WidgetMenuItem.h"
@@ -36,10 +37,10 @@ void cMapwrightMenu::OnCreateLayout() {
   cWidgetMenuItem* pFind = AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
   cWidgetMenuItem* pGroups = AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
   AddItem(u"Level Settings", pEdit, this, &cMapwrightMenu::LevelSettingsCallback, eKeyModifier_None, eKey_None);
-  for (cWidgetMenuItem* pItem :
-       {pFind, pGroups, AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None)}) {
+  for (cWidgetMenuItem* pItem : {pFind, pGroups}) {
     if (pItem) pItem->SetEnabled(false);
   }
+  AddItem(u"Manage SH", pEdit, this, &cMapwrightMenu::ManageSHCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Show projected memory usage", pEdit, this, &cMapwrightMenu::MemUsageCallback, eKeyModifier_None,
           eKey_None);
   pEdit->AddSeparator();
@@ -70,6 +71,16 @@ void cMapwrightMenu::OnShowMemUsage() {
 
 bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessageData&) {
   static_cast<cMapwrightMenu*>(apObject)->OnShowMemUsage();
+  return true;
+}
+
+void cMapwrightMenu::OnManageSH() {
+  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
+  mpEditor->GetWindowHandler()->AddPopUp(new cEdWindowIrradianceSets(mpEditor, tString()), true, true);
+}
+
+bool cMapwrightMenu::ManageSHCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnManageSH();
   return true;
 }
 

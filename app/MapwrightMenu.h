@@ -16,6 +16,8 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   void OnImportObjects();
   // A new "Level Settings" window, unless one is open already.
   void OnLevelSettings();
+  // Opens "Manage SH" on the open map's irradiance sets; one at a time.
+  void OnManageSH();
   // A new "Projected Memory Usage" window, counted as it is shown.
   void OnShowMemUsage();
 
@@ -24,6 +26,7 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool MemUsageCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool LevelSettingsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool ManageSHCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 
 }  // namespace vyke
