@@ -3,6 +3,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "app/EdWindowLevelSettings.h"
+#include "editor/map/EdWindowGroup.h"
 #include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWindowMemUsage.h"
@@ -33,13 +34,11 @@ void cMapwrightMenu::OnCreateLayout() {
   pEdit->AddSeparator();
   AddDuplicateDeleteItems(pEdit);
   pEdit->AddSeparator();
-  // The windows these open are not built yet: the items stay disabled until they are.
+  // The window this opens is not built yet: the item stays disabled until it is.
   cWidgetMenuItem* pFind = AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
-  cWidgetMenuItem* pGroups = AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Browse Groups", pEdit, this, &cMapwrightMenu::BrowseGroupsCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Level Settings", pEdit, this, &cMapwrightMenu::LevelSettingsCallback, eKeyModifier_None, eKey_None);
-  for (cWidgetMenuItem* pItem : {pFind, pGroups}) {
-    if (pItem) pItem->SetEnabled(false);
-  }
+  if (pFind) pFind->SetEnabled(false);
   AddItem(u"Manage SH", pEdit, this, &cMapwrightMenu::ManageSHCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Show projected memory usage", pEdit, this, &cMapwrightMenu::MemUsageCallback, eKeyModifier_None,
           eKey_None);
@@ -77,6 +76,16 @@ bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessag
 void cMapwrightMenu::OnManageSH() {
   if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
   mpEditor->GetWindowHandler()->AddPopUp(new cEdWindowIrradianceSets(mpEditor, tString()), true, true);
+}
+
+void cMapwrightMenu::OnBrowseGroups() {
+  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
+  mpEditor->GetWindowHandler()->AddPopUp(new cEdWindowGroup(mpEditor), true, true);
+}
+
+bool cMapwrightMenu::BrowseGroupsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnBrowseGroups();
+  return true;
 }
 
 bool cMapwrightMenu::ManageSHCallback(void* apObject, iWidget*, const cGuiMessageData&) {

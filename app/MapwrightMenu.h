@@ -18,6 +18,8 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   void OnLevelSettings();
   // Opens "Manage SH" on the open map's irradiance sets; one at a time.
   void OnManageSH();
+  // Opens the "Group Window" on the open map's groups; one at a time.
+  void OnBrowseGroups();
   // A new "Projected Memory Usage" window, counted as it is shown.
   void OnShowMemUsage();
 
@@ -27,6 +29,7 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   static bool MemUsageCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool LevelSettingsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ManageSHCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool BrowseGroupsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 
 }  // namespace vyke

@@ -257,7 +257,7 @@ void cEdWindowIrradianceSets::FillProbeList() {
     for (cEdObjBoxLight* pLight : vLights) {
       mpProbeList->AddItem(pLight->GetName())->SetUserData(pLight);
       if (pSelect && pLight->IsSelectedBy(pSelect))
-        mpProbeList->SetSelectedItem(mpProbeList->GetItemNum() - 1, false, false, 1);
+        mpProbeList->SetSelectedItem(mpProbeList->GetItemNum() - 1, false, false, 1, false);
     }
   }
   if (lFirst >= 0 && lFirst < mpProbeList->GetItemNum()) mpProbeList->SetFirstVisibleItem(lFirst);
