@@ -5,6 +5,8 @@
 #include "app/EdWindowLevelSettings.h"
 #include "editor/map/EdSVNHandler.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/EdWindowGroup.h"
+#include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWindowMemUsage.h"
 #include "engine/gui/GuiSet.h"
@@ -43,14 +45,12 @@ void cMapwrightMenu::OnCreateLayout() {
   pEdit->AddSeparator();
   AddDuplicateDeleteItems(pEdit);
   pEdit->AddSeparator();
-  // The windows these open are not built yet: the items stay disabled until they are.
+  // The window this opens is not built yet: the item stays disabled until it is.
   cWidgetMenuItem* pFind = AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
-  cWidgetMenuItem* pGroups = AddItem(u"Browse Groups", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None);
+  AddItem(u"Browse Groups", pEdit, this, &cMapwrightMenu::BrowseGroupsCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Level Settings", pEdit, this, &cMapwrightMenu::LevelSettingsCallback, eKeyModifier_None, eKey_None);
-  for (cWidgetMenuItem* pItem :
-       {pFind, pGroups, AddItem(u"Manage SH", pEdit, nullptr, nullptr, eKeyModifier_None, eKey_None)}) {
-    if (pItem) pItem->SetEnabled(false);
-  }
+  if (pFind) pFind->SetEnabled(false);
+  AddItem(u"Manage SH", pEdit, this, &cMapwrightMenu::ManageSHCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Show projected memory usage", pEdit, this, &cMapwrightMenu::MemUsageCallback, eKeyModifier_None,
           eKey_None);
   pEdit->AddSeparator();
@@ -81,6 +81,26 @@ void cMapwrightMenu::OnShowMemUsage() {
 
 bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessageData&) {
   static_cast<cMapwrightMenu*>(apObject)->OnShowMemUsage();
+  return true;
+}
+
+void cMapwrightMenu::OnManageSH() {
+  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
+  mpEditor->GetWindowHandler()->AddPopUp(new cEdWindowIrradianceSets(mpEditor, tString()), true, true);
+}
+
+void cMapwrightMenu::OnBrowseGroups() {
+  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
+  mpEditor->GetWindowHandler()->AddPopUp(new cEdWindowGroup(mpEditor), true, true);
+}
+
+bool cMapwrightMenu::BrowseGroupsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnBrowseGroups();
+  return true;
+}
+
+bool cMapwrightMenu::ManageSHCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnManageSH();
   return true;
 }
 

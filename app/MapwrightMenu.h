@@ -16,6 +16,10 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   void OnImportObjects();
   // A new "Level Settings" window, unless one is open already.
   void OnLevelSettings();
+  // Opens "Manage SH" on the open map's irradiance sets; one at a time.
+  void OnManageSH();
+  // Opens the "Group Window" on the open map's groups; one at a time.
+  void OnBrowseGroups();
   // A new "Projected Memory Usage" window, counted as it is shown.
   void OnShowMemUsage();
   // Opens the map's sync in mode 0 (update) or 1 (commit); an unsaved map is refused with a
@@ -31,6 +35,8 @@ class cMapwrightMenu : public cEdScnEditorMenu {
 
   cWidgetMenuItem* mpUpdateItem = nullptr;
   cWidgetMenuItem* mpCommitItem = nullptr;
+  static bool ManageSHCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool BrowseGroupsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 
 }  // namespace vyke

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdWindowIrradianceSetsBuildStatus.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjLightBox.h"
@@ -237,6 +239,22 @@ cEdTransaction* CreateAddLightsAction(cEdIrradianceSet* apSet, const std::vector
     }
   }
   return pTransaction;
+}
+
+cEdActionBuildIrradianceSet::cEdActionBuildIrradianceSet(cVykeMap* apMap, const cEdIrradianceSet* apSet,
+                                                         bool abBuildOnUndo)
+    : iEdAction(u"Build Irradiance set"),
+      mpMap(apMap),
+      msName(apSet ? apSet->GetName() : tString()),
+      mbBuildOnUndo(abBuildOnUndo) {}
+
+void cEdActionBuildIrradianceSet::Build() {
+  iEditor* pEditor = mpMap ? mpMap->GetEditor() : nullptr;
+  cEdWindowHandler* pHandler = pEditor ? pEditor->GetWindowHandler() : nullptr;
+  if (pHandler == nullptr) return;
+  auto* pWindow = new cEdWindowIrradianceSetsBuildStatus(pEditor);
+  pWindow->AddSet(mpMap->GetIrradianceSet(msName));
+  pHandler->AddPopUp(pWindow, true, true);
 }
 
 }  // namespace vyke

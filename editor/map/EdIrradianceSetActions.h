@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/framework/EdAction.h"
 #include "editor/map/EdMapActions.h"
 #include "engine/system/SystemTypes.h"
 
@@ -103,6 +104,30 @@ class cEdActionRemoveIrradianceSet : public iEdMapAction {
   int mlBounceNum, mlQuality;
   bool mbUseFog, mbUseDepthOfField, mbUseSkybox;
   std::vector<uint32_t> mvLightIDs;
+};
+
+// "Build Irradiance set": opens the build window on the set found by name, on Do or, with
+// abBuildOnUndo, on Undo; the other direction does nothing. A transaction that changes a set
+// holds one building on undo first and one building on do last. It changes nothing in the map.
+class cEdActionBuildIrradianceSet : public iEdAction {
+ public:
+  cEdActionBuildIrradianceSet(cVykeMap* apMap, const cEdIrradianceSet* apSet, bool abBuildOnUndo);
+  bool Create() override { return true; }
+  void Do() override {
+    if (!mbBuildOnUndo) Build();
+  }
+  void Undo() override {
+    if (mbBuildOnUndo) Build();
+  }
+
+ private:
+  // A name no set has opens the window with an empty queue, which previews and closes at once;
+  // while a build window is open the request is dropped.
+  void Build();
+
+  cVykeMap* mpMap;
+  tString msName;
+  bool mbBuildOnUndo;
 };
 
 // The undoable step "Add lights to IrrSet", not done yet: each light joins the set and, when the

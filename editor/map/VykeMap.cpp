@@ -1,5 +1,7 @@
 #include "editor/map/VykeMap.h"
 
+#include "engine/graphics/SphericalHarmonicsGenerator.h"
+
 #include "editor/world/EdAuxRenderer.h"
 
 #include <algorithm>
@@ -67,6 +69,7 @@ cVykeMap::~cVykeMap() {
   mpTerrain.reset();
   mpEnvParticles.reset();
   mvIrradianceSets.clear();
+  mpSHGenerator.reset();
   // Users go first: each gives his pool back to a container that still exists.
   ClearRegisteredUsers();
   ClearKnownUsers();

@@ -18,6 +18,7 @@ namespace vyke {
 class cEdDetailMesh;
 class cEdEnvParticlesSettings;
 class cEdIrradianceSet;
+class cSphericalHarmonicsGenerator;
 class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
@@ -97,6 +98,8 @@ class cVykeMap : public iEdScnWorld {
   // in, in ascending Priority (list order among equals), so the last one a light holds wins.
   void ApplyIrradianceSets();
   const std::vector<std::unique_ptr<cEdIrradianceSet>>& GetIrradianceSets() const { return mvIrradianceSets; }
+  // The map's generator, made on first use for the map's engine world; null without an engine.
+  cSphericalHarmonicsGenerator* GetSHGenerator();
 
   // ---- Users ----
   // Reads the known users and makes the current one, appending him to the file when missing.
@@ -213,6 +216,7 @@ class cVykeMap : public iEdScnWorld {
   std::vector<std::unique_ptr<cEdIrradianceSet>> mvIrradianceSets;
   // IDs are never reused before a reset, so a removed set's ID finds nothing later.
   int mlNextIrradianceSetID = 0;
+  std::unique_ptr<cSphericalHarmonicsGenerator> mpSHGenerator;
   std::vector<std::unique_ptr<cEdUserEntry>> mvKnownUsers;
   cEdUserEntry* mpCurrentUser = nullptr;
   std::vector<std::unique_ptr<cEdRegisteredUser>> mvRegisteredUsers;

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "editor/map/VykeMap.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjectContainer.h"
+#include "engine/graphics/SphericalHarmonicsGenerator.h"
 #include "engine/scene/LightBox.h"
+#include "engine/setup/Engine.h"
 
 namespace vyke {
 
@@ -27,6 +30,17 @@ void cVykeMap::ApplyIrradianceSets() {
   std::stable_sort(vSets.begin(), vSets.end(),
                    [](cEdIrradianceSet* a, cEdIrradianceSet* b) { return a->GetPriority() < b->GetPriority(); });
   for (cEdIrradianceSet* pSet : vSets) pSet->ApplyPreview(GetEngineWorld());
+}
+
+cSphericalHarmonicsGenerator* cVykeMap::GetSHGenerator() {
+  if (mpSHGenerator == nullptr) {
+    cEngine* pEngine = GetEditor() ? GetEditor()->GetEngine() : nullptr;
+    if (pEngine == nullptr || pEngine->GetScene() == nullptr || pEngine->GetGraphics() == nullptr) return nullptr;
+    mpSHGenerator = std::make_unique<cSphericalHarmonicsGenerator>(pEngine->GetScene(), pEngine->GetGraphics());
+  }
+  // A map that was loaded again has another engine world.
+  if (mpSHGenerator->GetWorld() != GetEngineWorld()) mpSHGenerator->SetWorld(GetEngineWorld());
+  return mpSHGenerator.get();
 }
 
 }  // namespace vyke

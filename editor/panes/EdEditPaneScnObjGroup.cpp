@@ -96,6 +96,8 @@ void iEdEditPaneScnObjGroup::AddSpecificInputs() {
     cEdInputVec3* pInput = CreateInputVec3(vPos, asLabel, u"X Y Z", pParent);
     pInput->SetDecimals(3);
     pInput->SetValue(cVector3f(0, 0, 0), false);
+    // The rows only show how far the selection moved: typing into them would do nothing.
+    pInput->SetEnabled(false);
     avReference = avCurrent;
     vPos.y = Bottom(pInput) + 5;
     return pInput;

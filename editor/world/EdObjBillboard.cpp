@@ -86,9 +86,7 @@ iEdObject* cEdObjBillboardData::CreateTypeSpecificObject() { return new cEdObjBi
 // ---- The live object ----
 
 cEdObjBillboard::~cEdObjBillboard() {
-  // The engine billboard leaves its light's list, unless every object goes at once.
-  cEdObjectContainer* pContainer = GetContainer();
-  if (pContainer == nullptr || !pContainer->IsDestroying()) DetachFromLight();
+  if (mpListingLight) mpListingLight->RemoveConnectedBillboard(this);
 }
 
 cBillboard* cEdObjBillboard::GetEngineBillboard() const {
@@ -247,10 +245,7 @@ iEdObjLight* FindLightObjectByName(const iEdObject* apObject, const tWString& as
 }
 
 void cEdObjBillboard::DetachFromLight() {
-  iEdObjLight* pLightObject = GetConnectedLight();
-  iLight* pLight = pLightObject ? pLightObject->GetEngineLight() : nullptr;
-  cBillboard* pBillboard = GetEngineBillboard();
-  if (pLight && pBillboard) pLight->RemoveBillboard(pBillboard);
+  if (mpListingLight) mpListingLight->RemoveConnectedBillboard(this);
 }
 
 void cEdObjBillboard::SetConnectedLight(const tWString& asName) {
@@ -289,11 +284,11 @@ void cEdObjBillboard::SyncEngineBillboard() {
   pBillboard->SetRangeMax(mvRangeMax.x, mvRangeMax.y);
   if (mbColorChanged) {
     mbColorChanged = false;
+    // The light hands the billboard to its engine light again with the new base colour.
     iEdObjLight* pLightObject = GetConnectedLight();
-    iLight* pLight = pLightObject ? pLightObject->GetEngineLight() : nullptr;
-    if (pLight) {
-      pLight->RemoveBillboard(pBillboard);
-      pLight->AttachBillboard(pBillboard, mColor, mfBrightness);
+    if (pLightObject && pLightObject->GetEngineLight()) {
+      pLightObject->RemoveConnectedBillboard(this);
+      pLightObject->AddConnectedBillboard(this);
     } else {
       pBillboard->SetColor(mColor);
       pBillboard->SetBrightness(mfBrightness);

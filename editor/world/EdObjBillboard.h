@@ -78,20 +78,26 @@ class cEdObjBillboard : public iEdScnObject {
   void OnFinishCreation(bool abDeleteData) override;
 
   void SetMaterialFile(const tString& asFile);
-  // The light is found by name whenever it is needed, so a light that goes leaves no dangling
-  // link; a name that names no light is kept, unconnected.
+  // The light is named; the light of that name keeps the billboard in its lists and tints it.
+  // A name that names no light is kept, unconnected; a light that goes empties the name.
   void SetConnectedLight(const tWString& asName);
   void SetConnectedLightObject(iEdObjLight* apLight);
+  // The light whose lists hold this object, kept by the light; each side clears the other's
+  // link when it goes, whatever the order, so neither ever reaches the other destroyed.
+  void SetListingLight(iEdObjLight* apLight) { mpListingLight = apLight; }
+  iEdObjLight* GetListingLight() const { return mpListingLight; }
   iEdObjLight* GetConnectedLight() const { return FindLightObjectByName(this, msConnectedLightName); }
   const tWString& GetConnectedLightName() const { return msConnectedLightName; }
   cBillboard* GetEngineBillboard() const;
+  const cColor& GetColor() const { return mColor; }
+  float GetBrightness() const { return mfBrightness; }
 
   // Hands the values to the engine billboard when anything changed; makes it first when needed.
   void SyncEngineBillboard();
 
  private:
   friend class cIconEntityBB;
-  // Takes the engine billboard out of the connected engine light's list.
+  // Takes the billboard out of the connected light's lists.
   void DetachFromLight();
 
   tString msType;
@@ -102,6 +108,7 @@ class cEdObjBillboard : public iEdScnObject {
   bool mbIsHalo = false;
   cVector3f mvHaloSourceSize = cVector3f(0.3f, 0.3f, 0.3f);
   tWString msConnectedLightName;
+  iEdObjLight* mpListingLight = nullptr;
   float mfBrightness = 1;
   cVector2f mvRangeMin = cVector2f(-1, -1);
   cVector2f mvRangeMax = cVector2f(-1, -1);

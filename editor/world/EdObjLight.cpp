@@ -1,15 +1,21 @@
 #include "editor/world/EdObjLight.h"
 
+#include <algorithm>
+
+#include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
+#include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/Texture.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -90,6 +96,114 @@ iEdObjLight::iEdObjLight(iEdObjectData* apData) : iEdScnObject(apData) {}
 
 iEdObjLight::~iEdObjLight() {
   if (mpMask) mpMask->RemoveLight(this);
+  cEdObjectContainer* pContainer = GetContainer();
+  const bool bAllGo = pContainer && pContainer->IsDestroying();
+  std::vector<cEdObjBillboard*> vBillboards = mvBillboards;
+  vBillboards.insert(vBillboards.end(), mvBillboardsWaiting.begin(), mvBillboardsWaiting.end());
+  for (cEdObjBillboard* pBillboard : vBillboards) {
+    RemoveConnectedBillboard(pBillboard);
+    // A billboard that stays behind is connected to no light, unless a light of its name took it.
+    if (!bAllGo && pBillboard->GetConnectedLight() == nullptr) {
+      pBillboard->SetConnectedLight(tWString());
+      pBillboard->SetModified(true);
+    }
+  }
+  // A system keeps its light's name.
+  std::vector<cEdObjParticleSystem*> vSystems = mvParticleSystems;
+  vSystems.insert(vSystems.end(), mvParticleSystemsWaiting.begin(), mvParticleSystemsWaiting.end());
+  for (cEdObjParticleSystem* pSystem : vSystems) RemoveConnectedParticleSystem(pSystem);
+}
+
+void iEdObjLight::AddConnectedBillboard(cEdObjBillboard* apBillboard) {
+  if (apBillboard == nullptr || apBillboard->GetEngineObject() == nullptr) return;
+  if (std::find(mvBillboards.begin(), mvBillboards.end(), apBillboard) != mvBillboards.end()) return;
+  if (std::find(mvBillboardsWaiting.begin(), mvBillboardsWaiting.end(), apBillboard) == mvBillboardsWaiting.end())
+    mvBillboardsWaiting.push_back(apBillboard);
+  if (apBillboard->GetListingLight() && apBillboard->GetListingLight() != this)
+    apBillboard->GetListingLight()->RemoveConnectedBillboard(apBillboard);
+  apBillboard->SetListingLight(this);
+  apBillboard->SetConnectedLightObject(this);
+  SetModified(true);
+  AttachWaiting();
+}
+
+void iEdObjLight::RemoveConnectedBillboard(cEdObjBillboard* apBillboard) {
+  if (apBillboard == nullptr) return;
+  std::erase(mvBillboards, apBillboard);
+  std::erase(mvBillboardsWaiting, apBillboard);
+  if (apBillboard->GetListingLight() == this) apBillboard->SetListingLight(nullptr);
+  iLight* pLight = GetEngineLight();
+  cBillboard* pEngine = apBillboard->GetEngineBillboard();
+  if (pLight && pEngine) pLight->RemoveBillboard(pEngine);
+}
+
+void iEdObjLight::AddConnectedParticleSystem(cEdObjParticleSystem* apSystem) {
+  if (apSystem == nullptr || apSystem->GetEngineObject() == nullptr) return;
+  if (std::find(mvParticleSystems.begin(), mvParticleSystems.end(), apSystem) != mvParticleSystems.end()) return;
+  if (std::find(mvParticleSystemsWaiting.begin(), mvParticleSystemsWaiting.end(), apSystem) ==
+      mvParticleSystemsWaiting.end())
+    mvParticleSystemsWaiting.push_back(apSystem);
+  if (apSystem->GetListingLight() && apSystem->GetListingLight() != this)
+    apSystem->GetListingLight()->RemoveConnectedParticleSystem(apSystem);
+  apSystem->SetListingLight(this);
+  apSystem->SetConnectedLightObject(this);
+  SetModified(true);
+  AttachWaiting();
+}
+
+void iEdObjLight::RemoveConnectedParticleSystem(cEdObjParticleSystem* apSystem) {
+  if (apSystem == nullptr) return;
+  std::erase(mvParticleSystems, apSystem);
+  std::erase(mvParticleSystemsWaiting, apSystem);
+  if (apSystem->GetListingLight() == this) apSystem->SetListingLight(nullptr);
+  iLight* pLight = GetEngineLight();
+  cParticleSystem* pEngine = apSystem->GetEngineParticleSystem();
+  if (pLight && pEngine) pLight->RemoveParticleSystem(pEngine);
+}
+
+void iEdObjLight::AttachWaiting() {
+  iLight* pLight = GetEngineLight();
+  if (pLight == nullptr) return;
+  for (auto it = mvBillboardsWaiting.begin(); it != mvBillboardsWaiting.end();) {
+    cEdObjBillboard* pBillboard = *it;
+    cBillboard* pEngine = pBillboard->GetEngineBillboard();
+    if (pEngine == nullptr) {
+      ++it;
+      continue;
+    }
+    pLight->AttachBillboard(pEngine, pBillboard->GetColor(), pBillboard->GetBrightness());
+    mvBillboards.push_back(pBillboard);
+    it = mvBillboardsWaiting.erase(it);
+  }
+  for (auto it = mvParticleSystemsWaiting.begin(); it != mvParticleSystemsWaiting.end();) {
+    cEdObjParticleSystem* pSystem = *it;
+    cParticleSystem* pEngine = pSystem->GetEngineParticleSystem();
+    if (pEngine == nullptr) {
+      ++it;
+      continue;
+    }
+    const std::vector<tID>& vAttached = pLight->GetAttachedParticleSystems();
+    if (std::find(vAttached.begin(), vAttached.end(), pEngine->GetID()) == vAttached.end())
+      pLight->AttachParticleSystem(pEngine);
+    mvParticleSystems.push_back(pSystem);
+    it = mvParticleSystemsWaiting.erase(it);
+  }
+}
+
+void iEdObjLightData::CopyFromObject(iEdObject* apObject) {
+  iEdScnObjData::CopyFromObject(apObject);
+  mvBillboardIDs.clear();
+  if (auto* pLight = dynamic_cast<iEdObjLight*>(apObject))
+    for (cEdObjBillboard* pBillboard : pLight->GetConnectedBillboards()) mvBillboardIDs.push_back(pBillboard->GetID());
+}
+
+void iEdObjLightData::CopyToObject(iEdObject* apObject, int alPass) {
+  iEdScnObjData::CopyToObject(apObject, alPass);
+  auto* pLight = dynamic_cast<iEdObjLight*>(apObject);
+  cEdObjectContainer* pContainer = pLight ? pLight->GetContainer() : nullptr;
+  if (alPass != 2 || pContainer == nullptr) return;
+  for (uint32_t lID : mvBillboardIDs)
+    pLight->AddConnectedBillboard(dynamic_cast<cEdObjBillboard*>(pContainer->GetObjectByID(lID)));
 }
 
 iLight* iEdObjLight::GetEngineLight() const {
@@ -348,6 +462,7 @@ void iEdObjLight::ApplyFlicker() {
 
 bool iEdObjLight::UpdateEntity(bool abForce) {
   if (!iEdScnObject::UpdateEntity(abForce)) return false;
+  AttachWaiting();
   iLight* pLight = GetEngineLight();
   if (mbGoboChanged && pLight) {
     iTexture* pTexture = msGobo.empty() ? nullptr : LoadGoboTexture(msGobo, msGoboAnimMode);
@@ -362,7 +477,8 @@ bool iEdObjLight::UpdateEntity(bool abForce) {
     pLight->SetGoboAnimStartTime(mfGoboStartTime);
     mbGoboChanged = false;
   }
-  return true;
+  // A connected object without its engine object yet keeps the light modified until it has one.
+  return !HasWaitingAttachments();
 }
 
 void iEdObjLight::DrawObjectHelpers(const cEdViewportDrawData* apData) {

@@ -7,6 +7,7 @@
 // engine light at the light's next refresh, once however many changes came in between.
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/world/EdIconObject.h"
 #include "editor/world/EdScnObjData.h"
@@ -16,6 +17,8 @@
 
 namespace vyke {
 
+class cEdObjBillboard;
+class cEdObjParticleSystem;
 class iEdObjLightMask;
 class iLight;
 class iTexture;
@@ -83,9 +86,17 @@ class iLightSubType : public iEdScnObjType {
   iLightSubType(const tWString& asName, const tString& asXmlElementName);
 };
 
+// Keeps, in memory only, the IDs of the billboards attached to the light, so a light brought back
+// by undo or redo takes them again.
 class iEdObjLightData : public iEdScnObjData {
  public:
   explicit iEdObjLightData(iEdObjectType* apType) : iEdScnObjData(apType) {}
+  void CopyFromObject(iEdObject* apObject) override;
+  // Pass 2 attaches the remembered billboards that still exist.
+  void CopyToObject(iEdObject* apObject, int alPass) override;
+
+ private:
+  std::vector<uint32_t> mvBillboardIDs;
 };
 
 class iEdObjLight : public iEdScnObject {
@@ -142,6 +153,18 @@ class iEdObjLight : public iEdScnObject {
   void SetConnectedLightMask(iEdObjLightMask* apMask, bool abNotifyOld);
   iEdObjLightMask* GetConnectedLightMask() const { return mpMask; }
 
+  // The billboards and particle systems connected to the light. One joins the waiting list and
+  // is handed to the engine light once its engine object exists (at once when it does, otherwise
+  // at a later refresh of the light); it is told to take this light as its light. The light owns
+  // none of them: each leaves the lists when it goes or connects elsewhere.
+  void AddConnectedBillboard(cEdObjBillboard* apBillboard);
+  void RemoveConnectedBillboard(cEdObjBillboard* apBillboard);
+  void AddConnectedParticleSystem(cEdObjParticleSystem* apSystem);
+  void RemoveConnectedParticleSystem(cEdObjParticleSystem* apSystem);
+  const std::vector<cEdObjBillboard*>& GetConnectedBillboards() const { return mvBillboards; }
+  const std::vector<cEdObjParticleSystem*>& GetConnectedParticleSystems() const { return mvParticleSystems; }
+  bool HasWaitingAttachments() const { return !mvBillboardsWaiting.empty() || !mvParticleSystemsWaiting.empty(); }
+
   iLight* GetEngineLight() const;
   float GetRadius() const { return mfRadius; }
   const cColor& GetDiffuseColor() const { return mDiffuseColor; }
@@ -151,6 +174,8 @@ class iEdObjLight : public iEdScnObject {
 
  private:
   void SetMin(float& afMin, float& afMax, float afX);
+  // Hands the waiting objects whose engine object exists to the engine light.
+  void AttachWaiting();
   void SetMax(float& afMin, float& afMax, float afX);
 
   tString msShadowResolution = "High";
@@ -181,6 +206,10 @@ class iEdObjLight : public iEdScnObject {
   iEdObjLightMask* mpMask = nullptr;
   bool mbAffectedBySSAO = true;
   float mfBrightness = 1;
+  std::vector<cEdObjBillboard*> mvBillboardsWaiting;
+  std::vector<cEdObjBillboard*> mvBillboards;
+  std::vector<cEdObjParticleSystem*> mvParticleSystemsWaiting;
+  std::vector<cEdObjParticleSystem*> mvParticleSystems;
 };
 
 // The engine side of a light: its engine light and its billboard icon ("Light" plus the kind's

@@ -40,9 +40,7 @@ iEdObject* cEdObjDataParticleSystem::CreateTypeSpecificObject() { return new cEd
 // ---- The live object ----
 
 cEdObjParticleSystem::~cEdObjParticleSystem() {
-  // A destroyed system leaves its light's list, unless every object goes at once.
-  cEdObjectContainer* pContainer = GetContainer();
-  if (pContainer == nullptr || !pContainer->IsDestroying()) DetachFromLight();
+  if (mpListingLight) mpListingLight->RemoveConnectedParticleSystem(this);
 }
 
 cParticleSystem* cEdObjParticleSystem::GetEngineParticleSystem() const {
@@ -143,20 +141,11 @@ iEdObjLight* cEdObjParticleSystem::GetConnectedLight() const {
 }
 
 void cEdObjParticleSystem::AttachToLight() {
-  iEdObjLight* pLightObject = GetConnectedLight();
-  iLight* pLight = pLightObject ? pLightObject->GetEngineLight() : nullptr;
-  cParticleSystem* pSystem = GetEngineParticleSystem();
-  if (pLight == nullptr || pSystem == nullptr) return;
-  const std::vector<tID>& vAttached = pLight->GetAttachedParticleSystems();
-  if (std::find(vAttached.begin(), vAttached.end(), pSystem->GetID()) == vAttached.end())
-    pLight->AttachParticleSystem(pSystem);
+  if (iEdObjLight* pLightObject = GetConnectedLight()) pLightObject->AddConnectedParticleSystem(this);
 }
 
 void cEdObjParticleSystem::DetachFromLight() {
-  iEdObjLight* pLightObject = GetConnectedLight();
-  iLight* pLight = pLightObject ? pLightObject->GetEngineLight() : nullptr;
-  cParticleSystem* pSystem = GetEngineParticleSystem();
-  if (pLight && pSystem) pLight->RemoveParticleSystem(pSystem);
+  if (mpListingLight) mpListingLight->RemoveConnectedParticleSystem(this);
 }
 
 void cEdObjParticleSystem::SetConnectedLight(const tWString& asName) {

@@ -61,6 +61,10 @@ class cEdObjParticleSystem : public iEdScnObject {
   // The light is found by name whenever it is needed; a name that names no light is kept.
   void SetConnectedLight(const tWString& asName);
   void SetConnectedLightObject(iEdObjLight* apLight);
+  // The light whose lists hold this object, kept by the light; each side clears the other's
+  // link when it goes, whatever the order, so neither ever reaches the other destroyed.
+  void SetListingLight(iEdObjLight* apLight) { mpListingLight = apLight; }
+  iEdObjLight* GetListingLight() const { return mpListingLight; }
   iEdObjLight* GetConnectedLight() const;
   cParticleSystem* GetEngineParticleSystem() const;
 
@@ -77,6 +81,7 @@ class cEdObjParticleSystem : public iEdScnObject {
   float mfMinFadeDistanceEnd = 1, mfMaxFadeDistanceEnd = 110;
   float mfBrightness = 1;
   tWString msConnectedLightName;
+  iEdObjLight* mpListingLight = nullptr;
   bool mbFileChanged = false;
   bool mbValuesChanged = false;
 };

@@ -239,12 +239,12 @@ TEST_F(MapwrightShellTest, UndoRedoDuplicateAndDeleteFollowEveryChangeOfTheHisto
 
 TEST_F(MapwrightShellTest, TheLevelWindowsNotBuiltYetAreDisabledInTheEditMenu) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  for (const char16_t* sText : {u"Find Objects", u"Browse Groups", u"Manage SH"}) {
+  for (const char16_t* sText : {u"Find Objects"}) {
     cWidgetMenuItem* pItem = EditItem(sText);
     ASSERT_NE(pItem, nullptr) << cString::To8Char(sText);
     EXPECT_FALSE(pItem->IsEnabled()) << cString::To8Char(sText);
   }
-  for (const char16_t* sText : {u"Level Settings", u"Show projected memory usage", u"Preferences"}) {
+  for (const char16_t* sText : {u"Level Settings", u"Browse Groups", u"Manage SH", u"Show projected memory usage", u"Preferences"}) {
     ASSERT_NE(EditItem(sText), nullptr) << cString::To8Char(sText);
     EXPECT_TRUE(EditItem(sText)->IsEnabled()) << cString::To8Char(sText);
   }

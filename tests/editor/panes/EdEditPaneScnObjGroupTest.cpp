@@ -11,6 +11,7 @@
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "tests/editor/framework/EdWindowFixture.h"
@@ -241,6 +242,11 @@ TEST_F(EdEditPaneScnObjGroupTest, RelativeTranslationFollowsTheSelectionAndNoRel
   ASSERT_NE(pPane->GetRelativeRotationInput(), nullptr);
   ASSERT_NE(pPane->GetRelativeScaleInput(), nullptr);
   EXPECT_EQ(pPane->GetRelativeTranslationInput()->GetValue(), cVector3f(0, 0, 0));
+  // They act on nothing, so the user cannot type into them.
+  for (iEdInput* pInput : std::initializer_list<iEdInput*>{pPane->GetRelativeTranslationInput(),
+                                                           pPane->GetRelativeRotationInput(),
+                                                           pPane->GetRelativeScaleInput()})
+    EXPECT_FALSE(pInput->GetHandle()->IsEnabled());
   const cVector3f vStart = mpSelection->GetTranslation();
   mpEditor->AddAction(mpSelection->CreateSetPropertyActionVector3f(0, vStart + cVector3f(1, 0, 2)));
   pPane->RequestRefresh();

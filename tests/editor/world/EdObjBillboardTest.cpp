@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjectActions.h"
 #include "engine/graphics/Material.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Light.h"
@@ -151,6 +152,55 @@ TEST_F(EdObjBillboardTest, AConnectedLightTintsTheBillboardUntilDisconnected) {
   pOther->SetPropertyColor(cTypeBillboard::eProp_Color, cColor(1, 0, 0, 1));
   pOther->UpdateEntity(true);
   EXPECT_EQ(pOther->GetEngineBillboard()->GetColor(), cColor(1, 0, 0, 1));
+}
+
+// The light keeps the billboards connected to it. Deleting the light leaves them connected to no
+// light; undoing the delete brings the light back with its billboards attached again.
+TEST_F(EdObjBillboardTest, ALightKeepsItsBillboardsAndTakesThemBackWhenItsDeleteIsUndone) {
+  iEdObjLight* pLight = Load<iEdObjLight>(NewElement("PointLight", "Lamp", 10));
+  ASSERT_NE(pLight, nullptr);
+  cXmlElement* pElement = NewElement("Billboard", "glow", 11);
+  pElement->SetAttributeString("ConnectLight", "Lamp");
+  cEdObjBillboard* pObject = LoadBillboard(pElement);
+  ASSERT_NE(pObject, nullptr);
+  EXPECT_EQ(pLight->GetConnectedBillboards(), std::vector<cEdObjBillboard*>{pObject});
+  EXPECT_FALSE(pLight->HasWaitingAttachments());
+
+  cEdActionDeleteObjects deleteLight({pLight});
+  ASSERT_TRUE(deleteLight.Create());
+  deleteLight.Do();
+  // The parked light goes at the container's next update.
+  mpWorld->GetMainObjectContainer()->Update();
+  EXPECT_EQ(pObject->GetConnectedLight(), nullptr);
+  EXPECT_EQ(Save(pObject)->GetAttributeString("ConnectLight"), "");
+
+  deleteLight.Undo();
+  Refresh();
+  Refresh();
+  auto* pBack = dynamic_cast<iEdObjLight*>(mpWorld->GetMainObjectContainer()->GetObjectByID(10));
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_EQ(pBack->GetConnectedBillboards(), std::vector<cEdObjBillboard*>{pObject});
+  EXPECT_EQ(pObject->GetConnectedLight(), pBack);
+  EXPECT_EQ(Save(pObject)->GetAttributeString("ConnectLight"), "Lamp");
+  ASSERT_NE(pBack->GetEngineLight(), nullptr);
+  EXPECT_EQ(pBack->GetEngineLight()->GetAttachedBillboards().size(), 1u);
+}
+
+// A billboard destroyed while its deleted light still waits to go leaves the light's lists, so
+// the light's end never reaches it.
+TEST_F(EdObjBillboardTest, ABillboardGoneBeforeItsParkedLightLeavesTheLightsLists) {
+  iEdObjLight* pLight = Load<iEdObjLight>(NewElement("PointLight", "Lamp", 10));
+  ASSERT_NE(pLight, nullptr);
+  cXmlElement* pElement = NewElement("Billboard", "glow", 11);
+  pElement->SetAttributeString("ConnectLight", "Lamp");
+  cEdObjBillboard* pObject = LoadBillboard(pElement);
+  ASSERT_NE(pObject, nullptr);
+  ASSERT_EQ(pLight->GetConnectedBillboards().size(), 1u);
+  mpWorld->GetMainObjectContainer()->DestroyObject(pLight, false, true);
+  Destroy(pObject);
+  EXPECT_TRUE(pLight->GetConnectedBillboards().empty());
+  EXPECT_TRUE(pLight->GetEngineLight()->GetAttachedBillboards().empty());
+  mpWorld->GetMainObjectContainer()->Update();
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST_F(EdObjParticleSystemTest, AConnectedSystemLeavesItsLightsListWhenDestroyed
   cEdObjParticleSystem* pObject = LoadSystem(pElement);
   ASSERT_NE(pObject, nullptr);
   EXPECT_EQ(pObject->GetConnectedLight(), pLight);
+  EXPECT_EQ(pLight->GetConnectedParticleSystems(), std::vector<cEdObjParticleSystem*>{pObject});
   ASSERT_EQ(pEngineLight->GetAttachedParticleSystems().size(), 1u);
   EXPECT_EQ(pEngineLight->GetAttachedParticleSystems()[0], pObject->GetEngineParticleSystem()->GetID());
 
@@ -108,8 +109,12 @@ TEST_F(EdObjParticleSystemTest, AConnectedSystemLeavesItsLightsListWhenDestroyed
   ASSERT_EQ(pEngineLight->GetAttachedParticleSystems().size(), 1u);
   EXPECT_EQ(pEngineLight->GetAttachedParticleSystems()[0], pObject->GetEngineParticleSystem()->GetID());
 
+  EXPECT_EQ(pLight->GetConnectedParticleSystems().size(), 1u);
+
+  // The light's list never keeps a destroyed system.
   Destroy(pObject);
   EXPECT_TRUE(pEngineLight->GetAttachedParticleSystems().empty());
+  EXPECT_TRUE(pLight->GetConnectedParticleSystems().empty());
 }
 
 }  // namespace

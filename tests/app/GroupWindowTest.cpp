@@ -1,0 +1,197 @@
+// The "Group Window" in the level editor: opened from Edit > Browse Groups by clicks, it lists the
+// default group "None" and the map's groups, makes groups with its own Edit menu as undo steps,
+// selects and deselects a group's members as one undo step each, and keeps off the entries that
+// would do nothing and the display-only inputs.
+
+#include "editor/map/EdWindowGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <list>
+
+#include "app/Mapwright.h"
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInput.h"
+#include "editor/framework/EdMenu.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/map/EdObjectGroup.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdSelection.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/String.h"
+#include "tests/app/MapEditSupport.h"
+#include "tests/app/MapwrightFixture.h"
+#include "tests/support/ColladaDocuments.h"
+
+namespace vyke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GroupWindowTest : public test::cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
+    ASSERT_NE(mpSkin, nullptr);
+    for (int i = 0; i < 3; ++i) Pass();
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+    mpSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+    ASSERT_NE(mpSelect, nullptr);
+  }
+  // A frame of the main loop as the map sees it too: its update announces changed groups.
+  void Frame() {
+    Pass();
+    float fStep = 1.0f / 60;
+    mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  }
+  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+
+  void MoveTo(const cVector2f& avPos) {
+    const cVector2l vAt = ToWindow(avPos);
+    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
+    mvMouse = vAt;
+    Pass();
+  }
+  void Click(iWidget* apWidget) {
+    const cVector3f vPos = apWidget->GetGlobalPosition();
+    MoveTo(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
+    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
+    Pass();
+    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
+    Pass();
+  }
+  static cWidgetMenuItem* ItemOf(cWidgetMenuItem* apParent, const tWString& asText) {
+    if (apParent == nullptr || apParent->GetChildMenu() == nullptr) return nullptr;
+    for (cWidgetMenuItem* pItem : apParent->GetChildMenu()->GetMenuItems())
+      if (pItem->GetText() == asText) return pItem;
+    return nullptr;
+  }
+  // Edit > Browse Groups on the main menu, by clicks.
+  cEdWindowGroup* Open() {
+    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
+    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
+    cWidgetMenuItem* pEdit = nullptr;
+    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
+      if (pItem->GetText() == u"Edit") pEdit = pItem;
+    Click(pEdit);
+    Pass();
+    cWidgetMenuItem* pBrowse = ItemOf(pEdit, u"Browse Groups");
+    if (pBrowse == nullptr || !pBrowse->IsEnabled()) return nullptr;
+    mpSet->SetSkin(mpSkin);
+    Click(pBrowse);
+    for (int i = 0; i < 3; ++i) Pass();
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+      if (auto* pFound = dynamic_cast<cEdWindowGroup*>(pWindow)) return pFound;
+    return nullptr;
+  }
+  // The window's own Edit menu, by clicks.
+  void Use(cEdWindowGroup* apWindow, const tWString& asItem) {
+    cWidgetMenuItem* pEdit = apWindow->GetMenuItem(u"Edit");
+    ASSERT_NE(pEdit, nullptr);
+    Click(pEdit);
+    Pass();
+    cWidgetMenuItem* pItem = ItemOf(pEdit, asItem);
+    ASSERT_NE(pItem, nullptr);
+    Click(pItem);
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  static std::vector<std::string> Rows(cWidgetListBox* apList) {
+    std::vector<std::string> vRows;
+    for (int i = 0; i < apList->GetItemNum(); ++i) vRows.push_back(cString::To8Char(apList->GetItem(i)->GetText()));
+    return vRows;
+  }
+  iEdScnObject* MakeCube(int alId) {
+    const fs::path mesh = mHome.Work() / "cube.dae";
+    if (!fs::exists(mesh)) {
+      std::ofstream(mesh) << test::CubeDocument();
+      std::ofstream(mHome.Work() / "wood.mat")
+          << "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>";
+      mpEngine->GetResources()->AddResourceDir(cString::To16Char(mHome.Work().string()), false);
+    }
+    return test::MakeStaticObject(mpMap, "Crate" + std::to_string(alId), alId, mesh.string(), cVector3f(0, 0, 0));
+  }
+  std::list<iEdScnObject*> Selected() const { return mpSelect->GetSelection()->GetComponents(); }
+
+  cGuiSkin* mpSkin = nullptr;
+  cVector2l mvMouse = cVector2l(0, 0);
+  cVykeMap* mpMap = nullptr;
+  cEdEditModeSelect* mpSelect = nullptr;
+};
+
+TEST_F(GroupWindowTest, ANewMapListsNoneAndNewTwiceAddsTwoGroupsOneUndoEach) {
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(Rows(pWindow->GetGroupList()), std::vector<std::string>{"None"});
+  // Nothing would happen through these, so they are off; the parameters only show.
+  EXPECT_FALSE(pWindow->GetMenuItem(u"Add selected objects")->IsEnabled());
+  EXPECT_FALSE(pWindow->GetMenuItem(u"Remove selected objects")->IsEnabled());
+  EXPECT_FALSE(pWindow->GetNameInput()->GetHandle()->IsEnabled());
+  EXPECT_FALSE(pWindow->GetVisibleInput()->GetHandle()->IsEnabled());
+
+  // "Delete" without a picked group does nothing.
+  Use(pWindow, u"Delete");
+  EXPECT_EQ(UndoSteps(), 0u);
+
+  Use(pWindow, u"New");
+  Use(pWindow, u"New");
+  EXPECT_EQ(UndoSteps(), 2u);
+  EXPECT_EQ(Rows(pWindow->GetGroupList()), (std::vector<std::string>{"None", "Group 1", "Group 2"}));
+  mpEditor->GetActionHandler()->Undo();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Rows(pWindow->GetGroupList()), (std::vector<std::string>{"None", "Group 1"}));
+}
+
+TEST_F(GroupWindowTest, SelectAndDeselectAGroupsMembersKeepTheRestAndUndoInOneStep) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  iEdScnObject* pOther = MakeCube(3);
+  ASSERT_TRUE(pA && pB && pOther);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pA);
+  pGroup->AddObject(pB);
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pOther}));
+  Pass();
+
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Pass();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pGroup);
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate1", "Crate2"}));
+  EXPECT_EQ(pWindow->GetMemberList()->GetMultiSelectedItemNum(), 0);
+
+  const size_t lSteps = UndoSteps();
+  Use(pWindow, u"Select objects in group");
+  EXPECT_EQ(UndoSteps(), lSteps + 1);
+  EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pOther, pA, pB}));
+  // The members the Select mode holds show picked.
+  pWindow->RequestRefresh();
+  Pass();
+  EXPECT_EQ(pWindow->GetMemberList()->GetMultiSelectedItemNum(), 2);
+
+  Use(pWindow, u"Deselect objects in group");
+  EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pOther});
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pOther, pA, pB}));
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pOther});
+}
+
+}  // namespace
+}  // namespace vyke

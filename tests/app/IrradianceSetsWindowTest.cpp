@@ -1,0 +1,196 @@
+// The "Manage SH" window in the level editor: opened from Edit > Manage SH by clicks, it lists the
+// open map's irradiance sets, keeps the first set ("Default") from being deleted or renamed,
+// refuses a name already in use with a message box, makes every change to a set one undo step
+// (the Preview flag excepted) and queues every set in a build window for "Build all sets".
+
+#include "editor/map/EdWindowIrradianceSets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Mapwright.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdMenu.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/map/EdWindowIrradianceSetsBuildStatus.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdIrradianceSet.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/system/String.h"
+#include "tests/app/MapwrightFixture.h"
+
+namespace vyke {
+namespace {
+
+class IrradianceSetsWindowTest : public test::cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
+    ASSERT_NE(mpSkin, nullptr);
+    for (int i = 0; i < 3; ++i) Pass();
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+  }
+  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+
+  void MoveTo(const cVector2f& avPos) {
+    const cVector2l vAt = ToWindow(avPos);
+    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
+    mvMouse = vAt;
+    Pass();
+  }
+  void Click(iWidget* apWidget) {
+    const cVector3f vPos = apWidget->GetGlobalPosition();
+    MoveTo(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
+    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
+    Pass();
+    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
+    Pass();
+  }
+  // Edit > Manage SH, by clicks on the main menu.
+  cEdWindowIrradianceSets* Open() {
+    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
+    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
+    cWidgetMenuItem* pEdit = nullptr;
+    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
+      if (pItem->GetText() == u"Edit") pEdit = pItem;
+    if (pEdit == nullptr) return nullptr;
+    Click(pEdit);
+    Pass();
+    if (pEdit->GetChildMenu() == nullptr) return nullptr;
+    cWidgetMenuItem* pManage = nullptr;
+    for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems())
+      if (pItem->GetText() == u"Manage SH") pManage = pItem;
+    if (pManage == nullptr || !pManage->IsEnabled()) return nullptr;
+    mpSet->SetSkin(mpSkin);
+    Click(pManage);
+    for (int i = 0; i < 2; ++i) Pass();
+    return Find<cEdWindowIrradianceSets>();
+  }
+  template <class T>
+  T* Find() const {
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+      if (auto* pFound = dynamic_cast<T*>(pWindow)) return pFound;
+    return nullptr;
+  }
+  void Select(cEdWindowIrradianceSets* apWindow, int alRow) {
+    apWindow->GetSetList()->SetSelectedItem(alRow, true, true);
+    Pass();
+  }
+  static std::vector<std::string> Rows(cWidgetListBox* apList) {
+    std::vector<std::string> vRows;
+    for (int i = 0; i < apList->GetItemNum(); ++i) vRows.push_back(cString::To8Char(apList->GetItem(i)->GetText()));
+    return vRows;
+  }
+
+  cGuiSkin* mpSkin = nullptr;
+  cVector2l mvMouse = cVector2l(0, 0);
+  cVykeMap* mpMap = nullptr;
+};
+
+TEST_F(IrradianceSetsWindowTest, DefaultAloneCannotBeDeletedOrRenamedAndCreateIsOneStep) {
+  cEdWindowIrradianceSets* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(Rows(pWindow->GetSetList()), std::vector<std::string>{"Default"});
+  Select(pWindow, 0);
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetInput(u"Name"));
+  ASSERT_NE(pName, nullptr);
+  EXPECT_EQ(pName->GetValueText(), u"Default");
+  EXPECT_FALSE(pName->GetTextBox()->GetCanEdit());
+  EXPECT_FALSE(pWindow->GetButton(u"Delete")->IsEnabled());
+  EXPECT_TRUE(pWindow->GetButton(u"Clone")->IsEnabled());
+  EXPECT_EQ(pWindow->GetDestinationList()->GetItemNum(), 0);
+  EXPECT_FALSE(pWindow->GetButton(u">")->IsEnabled());
+
+  // "Create" by a click: one step, a set of its own name, which may be deleted and renamed.
+  Click(pWindow->GetButton(u"Create"));
+  Pass();
+  EXPECT_EQ(UndoSteps(), 1u);
+  EXPECT_EQ(Rows(pWindow->GetSetList()), (std::vector<std::string>{"Default", "NewIrrSet_1"}));
+  Select(pWindow, 1);
+  EXPECT_TRUE(pName->GetTextBox()->GetCanEdit());
+  EXPECT_TRUE(pWindow->GetButton(u"Delete")->IsEnabled());
+  // From "Default" the new set is the one destination.
+  Select(pWindow, 0);
+  ASSERT_EQ(pWindow->GetDestinationList()->GetItemNum(), 1);
+  EXPECT_EQ(pWindow->GetDestinationList()->GetItem(0)->GetText(), u"NewIrrSet_1");
+
+  mpEditor->GetActionHandler()->Undo();
+  Pass();
+  Pass();
+  EXPECT_EQ(Rows(pWindow->GetSetList()), std::vector<std::string>{"Default"});
+}
+
+TEST_F(IrradianceSetsWindowTest, PropertiesAreUndoStepsExceptPreviewAndATakenNameIsRefused) {
+  ASSERT_NE(mpMap->AddIrradianceSet("Cave"), nullptr);
+  cEdWindowIrradianceSets* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  Select(pWindow, 1);
+  cEdIrradianceSet* pCave = mpMap->GetIrradianceSet("Cave");
+  ASSERT_EQ(pWindow->GetSelectedSet(), pCave);
+
+  // The set's own name is in use as well.
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetInput(u"Name"));
+  const int lPopUps = mpSet->GetPopUpCount();
+  pName->SetValueString(u"Cave", true);
+  EXPECT_EQ(mpSet->GetPopUpCount(), lPopUps + 1);
+  EXPECT_EQ(UndoSteps(), 0u);
+
+  static_cast<cEdInputBool*>(pWindow->GetInput(u"Preview"))->SetValue(false, true);
+  EXPECT_FALSE(pCave->GetPreview());
+  EXPECT_EQ(UndoSteps(), 0u);
+
+  static_cast<cEdInputNumber*>(pWindow->GetInput(u"BounceNum"))->SetValue(5, true);
+  EXPECT_EQ(pCave->GetBounceNum(), 5);
+  static_cast<cEdInputEnum*>(pWindow->GetInput(u"Quality"))->SetValue(2, true);
+  EXPECT_EQ(pCave->GetQualityText(), "Production");
+  pName->SetValueString(u"Attic", true);
+  EXPECT_EQ(pCave->GetName(), "Attic");
+  EXPECT_EQ(UndoSteps(), 3u);
+  Pass();
+  Pass();
+  EXPECT_EQ(Rows(pWindow->GetSetList()), (std::vector<std::string>{"Default", "Attic"}));
+  for (int i = 0; i < 3; ++i) mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(pCave->GetName(), "Cave");
+  EXPECT_EQ(pCave->GetBounceNum(), 3);
+}
+
+TEST_F(IrradianceSetsWindowTest, BuildAllSetsQueuesEverySetInListOrder) {
+  ASSERT_NE(mpMap->AddIrradianceSet("Cave"), nullptr);
+  ASSERT_NE(mpMap->AddIrradianceSet("Attic"), nullptr);
+  cEdWindowIrradianceSets* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  Click(pWindow->GetButton(u"Build all sets"));
+  auto* pBuild = Find<cEdWindowIrradianceSetsBuildStatus>();
+  for (int i = 0; i < 4 && (pBuild == nullptr || pBuild->GetSetLabel() == nullptr ||
+                            pBuild->GetSetLabel()->GetText().empty());
+       ++i) {
+    Pass();
+    pBuild = Find<cEdWindowIrradianceSetsBuildStatus>();
+  }
+  ASSERT_NE(pBuild, nullptr);
+  EXPECT_EQ(pBuild->GetSetLabel()->GetText(), u"Building set Default, 2 left");
+  // A second request while it runs is dropped.
+  Click(pWindow->GetButton(u"Build all sets"));
+  int lBuildWindows = 0;
+  for (iEdWindow* pLive : mpEditor->GetWindowHandler()->GetLiveWindows())
+    if (dynamic_cast<cEdWindowIrradianceSetsBuildStatus*>(pLive)) ++lBuildWindows;
+  EXPECT_EQ(lBuildWindows, 1);
+}
+
+}  // namespace
+}  // namespace vyke
