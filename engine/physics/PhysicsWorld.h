@@ -16,6 +16,7 @@
 
 namespace vyke {
 
+class cBinaryBuffer;
 class cCollideData;
 class cJobManager;
 class iCollideShape;
@@ -100,6 +101,16 @@ class iPhysicsWorld {
   // The triangles of the buffer's positions and indices.
   virtual iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) {
     (void)apVtxBuffer;
+    return nullptr;
+  }
+  // A mesh shape in the back end's own bytes, for the map cache. A world that cannot store shapes
+  // writes nothing and returns false, and reads null.
+  virtual bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) {
+    (void)apShape, (void)apBuffer;
+    return false;
+  }
+  virtual iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) {
+    (void)apBuffer;
     return nullptr;
   }
   // A new body of the world with the shape; mass 0 makes it static.

@@ -60,6 +60,9 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override;
   iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
   iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
+  // A mesh shape as its vertex and index counts.
+  bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) override;
+  iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
 
   int GetAccuracyLevel() const { return mlAccuracyLevel; }
   float GetMaxTimeStep() const { return mfMaxTimeStep; }
