@@ -47,6 +47,7 @@
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
+#include "fuzz/MapCacheFuzzFiles.h"
 #include "fuzz/MapLoaderFuzzFiles.h"
 #include "fuzz/UserClassEntitySeeds.h"
 #include "tests/support/ColladaDocuments.h"
@@ -932,6 +933,7 @@ int main(int argc, char** argv) {
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapLoaderSeeds();
+  WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");
