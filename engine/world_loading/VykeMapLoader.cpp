@@ -149,6 +149,7 @@ cWorld* iVykeMapLoader::LoadMap(const tWString& asFile, int alFlags, iWorldStrea
   mpWorld->Compile(true);
   Log("  Compilation: %d ms\n", static_cast<int>(cSystem::GetApplicationTime() - lCompileStart));
   WriteMapCache(asFile);
+  WritePreloadCache(asFile);
 
   mvShapeBodies.clear();
   ClearLoadedData();

@@ -200,6 +200,15 @@ class iVykeMapLoader : public iWorldLoader {
   // Count strings; false when the bytes run out first.
   static bool ReadCacheStrings(cBinaryBuffer* apBuffer, int alCount, std::vector<tString>& avStrings);
 
+  // ---- Preload cache ----
+  // Lists the material files of the loaded world in "<map>.preload_cache", each with the place
+  // it was first met ("%f : %f : %f") or "DetailMesh".
+  bool WritePreloadCache(const tWString& asMapPath);
+  // The folder holding the working folder, lower-case with forward slashes ("c:/game/" for
+  // "C:\Game\Run"), and a material name made relative to it the same way.
+  static tString PreloadBaseFolder(const tString& asWorkingDir);
+  static tString NormalisePreloadPath(const tString& asName, const tString& asBaseFolder);
+
   // ---- State of the last load ----
   const tWString& GetCacheFileName() const { return msCacheFileName; }
   int GetLoadFlags() const { return mlLoadFlags; }

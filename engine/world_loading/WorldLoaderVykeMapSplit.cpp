@@ -419,6 +419,7 @@ cWorld* cWorldLoaderVykeMapSplit::ReloadMap(cWorld* apWorld, int alFlags, iWorld
   mpWorld->Compile(true);
   Log("  Compilation: %d ms\n", static_cast<int>(Now() - lCompileStart));
   if (bStaticRebuilt) WriteMapCache(sFile);
+  WritePreloadCache(sFile);
   mvShapeBodies.clear();
   ClearLoadedData();
   pDoc.reset();

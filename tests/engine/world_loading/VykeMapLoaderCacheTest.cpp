@@ -392,5 +392,32 @@ TEST_F(VykeMapLoaderCacheTest, StaticPartTimesWithAndWithoutTheCache) {
       printf("[ figures ] %s", sLine.c_str());
 }
 
+TEST(VykeMapLoaderPreloadPaths, NamesAreLowerCaseWithSlashesRelativeToTheFolderAboveTheWorkingFolder) {
+  EXPECT_EQ(iVykeMapLoader::PreloadBaseFolder("C:\\Game\\Run"), "c:/game/");
+  const struct {
+    const char* msName;
+    const char* msBase;
+    const char* msPath;
+  } kCases[] = {
+      {"Textures\\Rock.MAT", "c:/game/", "textures/rock.mat"},
+      {"C:\\Game\\Run\\materials\\a.mat", "c:/game/", "run/materials/a.mat"},
+      {"/work/game/run/m.mat", "/work/game/", "run/m.mat"},
+      {"a/B.mat", "", "a/b.mat"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(iVykeMapLoader::NormalisePreloadPath(c.msName, c.msBase), c.msPath) << c.msName;
+}
+
+TEST_F(VykeMapLoaderCacheTest, ALoadWritesThePreloadCacheOfItsMaterials) {
+  mFolder.Write("maps/empty.vkm", "<VykeMap></VykeMap>");
+  cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/empty.vkm"), 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  const std::string sEmpty = ReadBytes(mFolder.Path("maps/empty.preload_cache"));
+  EXPECT_NE(sEmpty.find("<PreloadCache"), std::string::npos) << sEmpty;
+  EXPECT_NE(sEmpty.find("<Materials"), std::string::npos) << sEmpty;
+  EXPECT_EQ(sEmpty.find("<Material "), std::string::npos) << sEmpty;
+}
+
 }  // namespace
 }  // namespace vyke
