@@ -4,6 +4,7 @@
 // resources, scene and physics modules on an in-memory device that finds one MSH mesh.
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   }
   const tWString sMain = FilePath(fuzz::kMapLoaderFiles[0]);
   for (int lFlags : {0, 0x01 | 0x08 | 0x40}) {
+    // Each load builds the static geometry from this input's tracks, not from an earlier cache.
+    std::remove(cString::To8Char(cString::SetFileExtW(sMain, u"map_cache")).c_str());
     cWorld* pWorld = gpSetup->mLoader.LoadMap(sMain, lFlags, nullptr);
     if (pWorld == nullptr) continue;
     gpSetup->mLoader.ReloadMap(pWorld, lFlags, nullptr);

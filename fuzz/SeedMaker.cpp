@@ -49,6 +49,7 @@
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
+#include "fuzz/MapCacheFuzzFiles.h"
 #include "fuzz/MapLoaderFuzzFiles.h"
 #include "fuzz/UserClassEntitySeeds.h"
 #include "tests/support/ColladaDocuments.h"
@@ -950,6 +951,7 @@ int main(int argc, char** argv) {
   WriteMapTrackSeeds();
   WriteMapLoaderSeeds();
   WriteComboSeed();
+  WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");

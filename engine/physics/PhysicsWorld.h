@@ -16,6 +16,7 @@
 
 namespace vyke {
 
+class cBinaryBuffer;
 class cCollideData;
 class cJobManager;
 class iCollideShape;
@@ -107,6 +108,16 @@ class iPhysicsWorld {
   }
   // Frees a shape no body took.
   virtual void DestroyShape(iCollideShape* apShape) { (void)apShape; }
+  // A mesh shape in the back end's own bytes, for the map cache. A world that cannot store shapes
+  // writes nothing and returns false, and reads null.
+  virtual bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) {
+    (void)apShape, (void)apBuffer;
+    return false;
+  }
+  virtual iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) {
+    (void)apBuffer;
+    return nullptr;
+  }
   // A new body of the world with the shape; mass 0 makes it static.
   virtual iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
     (void)asName, (void)apShape, (void)afMass;

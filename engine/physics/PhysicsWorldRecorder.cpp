@@ -4,6 +4,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/system/IDManager.h"
+#include "engine/system/BinaryBuffer.h"
 
 namespace vyke {
 
@@ -136,6 +137,25 @@ iPhysicsJointSlider* cPhysicsWorldRecorder::CreateJointSlider(const tString& asN
                                                               const cVector3f& avPin, iPhysicsBody* apParent,
                                                               iPhysicsBody* apChild) {
   return AddJoint<iPhysicsJointSlider>(asName, avPivot, avPin, apParent, apChild);
+}
+
+bool cPhysicsWorldRecorder::SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) {
+  auto* pShape = dynamic_cast<cRecordedShape*>(apShape);
+  if (pShape == nullptr || apBuffer == nullptr || pShape->mKind != cRecordedShape::eKind_Mesh) return false;
+  apBuffer->AddInt32(pShape->mlVertexNum);
+  apBuffer->AddInt32(pShape->mlIndexNum);
+  return true;
+}
+
+iCollideShape* cPhysicsWorldRecorder::LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) {
+  if (apBuffer == nullptr || apBuffer->GetSize() - apBuffer->GetPos() < 8) return nullptr;
+  const int lVertexNum = apBuffer->GetInt32();
+  const int lIndexNum = apBuffer->GetInt32();
+  if (lVertexNum < 0 || lIndexNum < 0) return nullptr;
+  cRecordedShape* pShape = NewShape(cRecordedShape::eKind_Mesh, cVector3f(0, 0, 0), nullptr);
+  pShape->mlVertexNum = lVertexNum;
+  pShape->mlIndexNum = lIndexNum;
+  return pShape;
 }
 
 }  // namespace vyke

@@ -69,6 +69,9 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
                                          iPhysicsBody* apParent, iPhysicsBody* apChild) override;
   // The shapes made and not destroyed yet.
   size_t GetShapeNum() const { return mvShapes.size(); }
+  // A mesh shape as its vertex and index counts.
+  bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) override;
+  iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
 
   int GetAccuracyLevel() const { return mlAccuracyLevel; }
   float GetMaxTimeStep() const { return mfMaxTimeStep; }

@@ -148,6 +148,8 @@ cWorld* iVykeMapLoader::LoadMap(const tWString& asFile, int alFlags, iWorldStrea
   const uint32_t lCompileStart = cSystem::GetApplicationTime();
   mpWorld->Compile(true);
   Log("  Compilation: %d ms\n", static_cast<int>(cSystem::GetApplicationTime() - lCompileStart));
+  WriteMapCache(asFile);
+  WritePreloadCache(asFile);
 
   mvShapeBodies.clear();
   ClearLoadedData();

@@ -91,7 +91,10 @@ struct cShapeBodyDesc {
   std::vector<cShapeDesc> mvShapes;
 };
 
+class cBinaryBuffer;
+class cMesh;
 class iPhysicsBody;
+class iVertexBuffer;
 
 class iVykeMapLoader : public iWorldLoader {
  public:
@@ -182,6 +185,39 @@ class iVykeMapLoader : public iWorldLoader {
   void CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
   const cStaticCombineInfo* GetCombineInfo(cSubMeshEntity* apEntity) const;
   const std::vector<cMeshEntity*>& GetCombinedMeshes() const { return mvCombinedMeshes; }
+
+  // ---- Map cache ----
+  // The map's path with the cache extension of the last load's flags.
+  tWString GetMapCachePath(const tWString& asMapPath) const;
+  // Stores the combined static geometry of the last load beside the map, unless the load read
+  // it. The file is written under a temporary name and renamed over the old one.
+  bool WriteMapCache(const tWString& asMapPath);
+  // Restores the static geometry from the cache when it is at least as new as the newest of the
+  // dependencies (the map file itself without any). Every count and index is checked against the
+  // bytes and lists read; a damaged file leaves nothing behind and the flag unset, so the static
+  // pass rebuilds. True, with the bodies-from-cache flag set, after a whole read.
+  bool ReadMapCache(const tWString& asMapPath, const std::vector<tWString>& avDependencies);
+  bool IsBodiesFromCache() const { return mbBodiesFromCache; }
+  // The record readers; null on a damaged record (logged).
+  iVertexBuffer* LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, int alFlags, bool abCompile);
+  cMesh* LoadCachedMesh(cBinaryBuffer* apBuffer, const std::vector<iVertexBuffer*>& avBuffers, int alFlags);
+  // A record without visible parts gives null and abOk true; a damaged one null and abOk false.
+  cMeshEntity* LoadCachedMeshEntity(cBinaryBuffer* apBuffer, const std::vector<cMesh*>& avMeshes, cWorld* apWorld,
+                                    bool& abOk);
+  // A world that stores no mesh shapes makes no body; abOk tells a damaged record from that.
+  iPhysicsBody* LoadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, bool& abOk);
+  iPhysicsBody* LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, bool& abOk);
+  // Count strings; false when the bytes run out first.
+  static bool ReadCacheStrings(cBinaryBuffer* apBuffer, int alCount, std::vector<tString>& avStrings);
+
+  // ---- Preload cache ----
+  // Lists the material files of the loaded world in "<map>.preload_cache", each with the place
+  // it was first met ("%f : %f : %f") or "DetailMesh".
+  bool WritePreloadCache(const tWString& asMapPath);
+  // The folder holding the working folder, lower-case with forward slashes ("c:/game/" for
+  // "C:\Game\Run"), and a material name made relative to it the same way.
+  static tString PreloadBaseFolder(const tString& asWorkingDir);
+  static tString NormalisePreloadPath(const tString& asName, const tString& asBaseFolder);
 
   // ---- State of the last load ----
   const tWString& GetCacheFileName() const { return msCacheFileName; }

@@ -201,10 +201,16 @@ bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool ab
 
   LoadTerrainTrack(apDocument, abLog, apTimerStart, apTimerResult);
 
-  *apTimerStart = Now();
-  LoadStaticGeometry(apDocument);
-  *apTimerResult = Now() - *apTimerStart;
-  if (abLog) Log("  Static Objects: %d ms\n", static_cast<int>(*apTimerResult));
+  std::vector<tWString> vStaticTracks;
+  for (const char* sTrack : {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"})
+    vStaticTracks.push_back(GetTrackPath(apDocument->GetPath(), sTrack));
+  ReadMapCache(apDocument->GetPath(), vStaticTracks);
+  if (!mbBodiesFromCache) {
+    *apTimerStart = Now();
+    LoadStaticGeometry(apDocument);
+    *apTimerResult = Now() - *apTimerStart;
+    if (abLog) Log("  Static Objects: %d ms\n", static_cast<int>(*apTimerResult));
+  }
 
   LoadDetailMeshesTrack(apDocument);
 
@@ -407,11 +413,13 @@ cWorld* cWorldLoaderVykeMapSplit::ReloadMap(cWorld* apWorld, int alFlags, iWorld
     apListener->OnPhysicsWorldCreated(mpPhysicsWorld);
   }
 
-  ReloadMapContents(pDoc.get());
+  const bool bStaticRebuilt = ReloadMapContents(pDoc.get());
 
   const uint32_t lCompileStart = Now();
   mpWorld->Compile(true);
   Log("  Compilation: %d ms\n", static_cast<int>(Now() - lCompileStart));
+  if (bStaticRebuilt) WriteMapCache(sFile);
+  WritePreloadCache(sFile);
   mvShapeBodies.clear();
   ClearLoadedData();
   pDoc.reset();
@@ -468,7 +476,7 @@ bool cWorldLoaderVykeMapSplit::ReloadMapContents(iXmlDocument* apMainDocument) {
     Log("  Entities: %d ms\n", static_cast<int>(Now() - lTimerStart));
   }
   LoadOcclusionPlanes(mpWorld, apMainDocument);
-  return true;
+  return bStaticChanged;
 }
 
 }  // namespace vyke

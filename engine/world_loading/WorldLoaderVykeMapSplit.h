@@ -64,6 +64,7 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   // The "Terrain" track: only its element is checked, the terrain is not built here yet.
   void LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult);
   void LoadDetailMeshesTrack(iXmlDocument* apMainDocument);
+  // True when the static geometry was built again (and the map cache wants writing).
   bool ReloadMapContents(iXmlDocument* apMainDocument);
 
   std::vector<std::unique_ptr<iXmlDocument>> mvTrackDocuments;

@@ -209,6 +209,14 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
   test::cTempFolder mFolder;
   cWorldLoaderVykeMapSplit* mpLoader = nullptr;
   std::vector<cWorld*> mvWorlds;
+
+  // Cases that rewrite the static tracks within one second would else read the cache the last
+  // case wrote (a cache as new as the tracks counts as current).
+  void ForgetCache() {
+    std::error_code error;
+    for (const char* sExt : {"map_cache", "map_cache_fastload"})
+      std::filesystem::remove(cString::To8Char(mFolder.Path(std::string("maps/map.") + sExt)), error);
+  }
 };
 
 // ---- Loader base ----
@@ -807,6 +815,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
   for (const auto& c : kCases) {
     WriteMain();
     WriteObjects("StaticObject", std::string(R"(<StaticObject Name="a" MeshFilename="rock.msh" />)") + c.msSecond);
+    ForgetCache();
     cWorld* pWorld = Load();
     ASSERT_NE(pWorld, nullptr);
     EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), c.mlMeshes) << c.msSecond;
@@ -1048,6 +1057,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) 
   for (const auto& c : kCases) {
     WriteMain();
     WriteObjects("StaticObject", c.msObjects);
+    ForgetCache();
     test::cLogCapture log;
     cWorld* pWorld = Load(c.mlFlags);
     ASSERT_NE(pWorld, nullptr);

@@ -1,0 +1,423 @@
+// The map cache: its bytes, its reader's checks of age, header and damage, and loads from it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
+
+namespace vyke {
+namespace {
+
+// Reaches the loader's per-load state, to write a cache of hand-made entities and to read one
+// into a world of the test's choosing.
+class cCacheLoader : public cWorldLoaderVykeMapSplit {
+ public:
+  // The engine modules are those of the engine's own loader.
+  void Begin(const iWorldLoader* apEngineLoader, cWorld* apWorld, int alFlags = 0) {
+    SetEngineModules(apEngineLoader->GetScene(), apEngineLoader->GetGraphics(), apEngineLoader->GetResources(),
+                     apEngineLoader->GetPhysics());
+    ResetLoadState(alFlags);
+    mpWorld = apWorld;
+    mpPhysicsWorld = apWorld->GetPhysicsWorld();
+  }
+  void AddCombined(cMeshEntity* apEntity) { mvCombinedMeshes.push_back(apEntity); }
+};
+
+std::string ReadBytes(const tWString& asPath) {
+  std::ifstream file(cString::To8Char(asPath), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+void WriteBytes(const tWString& asPath, const std::string& asBytes) {
+  std::ofstream file(cString::To8Char(asPath), std::ios::binary | std::ios::trunc);
+  file.write(asBytes.data(), static_cast<std::streamsize>(asBytes.size()));
+}
+std::string Int32Bytes(int32_t alValue) {
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &alValue, 4);
+  return s;
+}
+
+// Sets the modification time to whole seconds since the epoch.
+void SetFileTime(const tWString& asPath, time_t alSeconds) {
+  const timespec times[2] = {{alSeconds, 0}, {alSeconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, cString::To8Char(asPath).c_str(), times, 0), 0) << cString::To8Char(asPath);
+}
+
+class VykeMapLoaderCacheTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gsOldDir = cSystem::GetWorkingDir();
+    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+    cEngineInitVars vars;
+    vars.mlScreenWidth = 160;
+    vars.mlScreenHeight = 120;
+    vars.msResourceDirsFile = "resources.cfg";
+    gpEngine = CreateEngine(0, -1, vars);
+    ASSERT_NE(gpEngine, nullptr);
+    gpMeshes = new test::cTempFolder();
+    gpMeshes->Write("cachemeshes/stone.msh", test::TriangleMeshBytes({"body"}));
+    gpEngine->GetResources()->AddResourceDir(gpMeshes->Path("cachemeshes"), true);
+  }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    delete gpMeshes;
+    gpEngine = nullptr;
+    gpMeshes = nullptr;
+    cSystem::SetWorkingDir(gsOldDir);
+  }
+  void SetUp() override {
+    ASSERT_NE(gpEngine, nullptr);
+    mpLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+        gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("map.vkm")));
+    ASSERT_NE(mpLoader, nullptr);
+  }
+  void TearDown() override {
+    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
+  }
+
+  cWorld* NewWorld() {
+    cWorld* pWorld = gpEngine->GetScene()->CreateWorld("cache");
+    mvWorlds.push_back(pWorld);
+    return pWorld;
+  }
+  // A split map of static objects in one combo area; the objects lie 3 apart along x.
+  void WriteMap(int alObjects) {
+    mFolder.Write("maps/map.vkm", "<VykeMap></VykeMap>");
+    std::string sObjects;
+    for (int i = 0; i < alObjects; ++i)
+      sObjects += "<StaticObject Name=\"s" + std::to_string(i) + "\" MeshFilename=\"stone.msh\" WorldPos=\"" +
+                  std::to_string(3 * i) + " 0 0\" />";
+    mFolder.Write("maps/map.vkm_StaticObject",
+                  "<StaticObject><Section Name=\"main\"><Objects>" + sObjects + "</Objects></Section></StaticObject>");
+    mFolder.Write("maps/map.vkm_StaticComboArea",
+                  R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
+  }
+  cWorld* Load() {
+    cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/map.vkm"), 0, nullptr);
+    if (pWorld) mvWorlds.push_back(pWorld);
+    return pWorld;
+  }
+  tWString CachePath() const { return mFolder.Path("maps/map.map_cache"); }
+  void SetTrackTimes(time_t alSeconds) {
+    for (const char* sTrack : {"StaticObject", "StaticComboArea"})
+      SetFileTime(mFolder.Path(std::string("maps/map.vkm_") + sTrack), alSeconds);
+  }
+
+  static inline cEngine* gpEngine = nullptr;
+  static inline test::cTempFolder* gpMeshes = nullptr;
+  static inline tWString gsOldDir;
+  test::cTempFolder mFolder;
+  cWorldLoaderVykeMapSplit* mpLoader = nullptr;
+  std::vector<cWorld*> mvWorlds;
+};
+
+// One mesh of one vertex: normal (1, -1, 0), colour (0.5, 1, 0, 0.5), in a static entity "e".
+cMeshEntity* OneVertexEntity(cWorld* apWorld, bool abVisible) {
+  auto* pBuffer = new test::cTestVertexBuffer();
+  pBuffer->SetFloats(eVertexBufferElement_Normal, 3, {1, -1, 0});
+  pBuffer->SetFloats(eVertexBufferElement_Position, 4, {1, 2, 3, 1});
+  pBuffer->SetFloats(eVertexBufferElement_Color0, 4, {0.5f, 1, 0, 0.5f});
+  pBuffer->mvIndices = {0, 0, 0};
+  pBuffer->IncUserCount();
+  auto* pMesh = new cMesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSubMesh = pMesh->CreateSubMesh("m_SubMesh");
+  pSubMesh->SetMaterialName("rock.mat");
+  pSubMesh->SetVertexBuffer(pBuffer);
+  pMesh->IncUserCount();
+  cMeshEntity* pEntity = apWorld->CreateMeshEntity("e", pMesh, true);
+  pEntity->GetSubMeshEntity(0)->SetVisible(abVisible);
+  return pEntity;
+}
+
+TEST_F(VykeMapLoaderCacheTest, TheFileHoldsTheHeaderCountsAndPackedVertexData) {
+  const tWString sMap = mFolder.Write("maps/one.vkm", "<VykeMap/>");
+  cCacheLoader loader;
+  loader.Begin(mpLoader, NewWorld());
+  loader.AddCombined(OneVertexEntity(mvWorlds.back(), true));
+  ASSERT_TRUE(loader.WriteMapCache(sMap));
+  const std::string sBytes = ReadBytes(mFolder.Path("maps/one.map_cache"));
+  EXPECT_FALSE(std::filesystem::exists(cString::To8Char(mFolder.Path("maps/one.map_cache.tmp"))));
+
+  // Magic, version, then bodies 0, shape bodies 0, mesh entities 1, materials 1, buffers 1, meshes 1.
+  const std::string sHeader = std::string("\x1F\x45\x41\xF4\x14\x00\x00\x00", 8) + Int32Bytes(0) + Int32Bytes(0) +
+                              Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(1);
+  ASSERT_GT(sBytes.size(), 120u);
+  EXPECT_EQ(sBytes.substr(0, 32), sHeader);
+  EXPECT_EQ(sBytes.substr(32, 9), std::string("rock.mat\0", 9));
+  // The buffer: 1 vertex, 3 elements; the normal's entry at 49 (type 0, float, variable 0, 3
+  // components, packing 2) and its bytes 127, -127, 0.
+  EXPECT_EQ(sBytes.substr(41, 8), Int32Bytes(1) + Int32Bytes(3));
+  EXPECT_EQ(sBytes.substr(49, 16), std::string("\0\0\0\0", 4) + Int32Bytes(0) + Int32Bytes(3) + Int32Bytes(2));
+  EXPECT_EQ(sBytes.substr(65, 3), std::string("\x7F\x81\x00", 3));
+  // Position plain (16 + 16 bytes), then the colour with packing 1: 0.5 * 255 = 127.5 rounds to
+  // the even 128.
+  EXPECT_EQ(sBytes.substr(100, 16), std::string("\x02\0\0\0", 4) + Int32Bytes(0) + Int32Bytes(4) + Int32Bytes(1));
+  EXPECT_EQ(sBytes.substr(116, 4), std::string("\x80\xFF\x00\x80", 4));
+
+  // Read back into another world: the packed values decode to the unit values.
+  cCacheLoader reader;
+  cWorld* pWorld = NewWorld();
+  reader.Begin(mpLoader, pWorld);
+  test::cLogCapture log;
+  ASSERT_TRUE(reader.ReadMapCache(sMap, {}));
+  EXPECT_TRUE(reader.IsBodiesFromCache());
+  EXPECT_EQ(log.CountContaining("    Cache Loading: "), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pEntity = pWorld->GetStaticMeshEntities().front();
+  EXPECT_EQ(pEntity->GetName(), "e");
+  cSubMesh* pSubMesh = pEntity->GetMesh()->GetSubMesh(0);
+  EXPECT_EQ(pSubMesh->GetMaterialName(), "rock.mat");
+  iVertexBuffer* pBuffer = pSubMesh->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  pBuffer->EnsureCpuData();
+  ASSERT_NE(pBuffer->GetFloatArray(eVertexBufferElement_Normal), nullptr);
+  ASSERT_NE(pBuffer->GetFloatArray(eVertexBufferElement_Color0), nullptr);
+  const float* pNormal = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  EXPECT_FLOAT_EQ(pNormal[0], 1.0f);
+  EXPECT_FLOAT_EQ(pNormal[1], -1.0f);
+  EXPECT_FLOAT_EQ(pNormal[2], 0.0f);
+  const float* pColour = pBuffer->GetFloatArray(eVertexBufferElement_Color0);
+  EXPECT_FLOAT_EQ(pColour[0], 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(pColour[1], 1.0f);
+  EXPECT_FLOAT_EQ(pColour[3], 128.0f / 255.0f);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 3);
+}
+
+TEST_F(VykeMapLoaderCacheTest, AnEntityWithNothingVisibleIsOneZeroByteAndStoresNoMesh) {
+  const tWString sMap = mFolder.Write("maps/hidden.vkm", "<VykeMap/>");
+  cCacheLoader loader;
+  loader.Begin(mpLoader, NewWorld());
+  loader.AddCombined(OneVertexEntity(mvWorlds.back(), false));
+  ASSERT_TRUE(loader.WriteMapCache(sMap));
+  const std::string sBytes = ReadBytes(mFolder.Path("maps/hidden.map_cache"));
+  EXPECT_EQ(sBytes, std::string("\x1F\x45\x41\xF4\x14\x00\x00\x00", 8) + Int32Bytes(0) + Int32Bytes(0) +
+                        Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + std::string(1, '\0'));
+}
+
+TEST_F(VykeMapLoaderCacheTest, AWrongMagicOrVersionIsLoggedAndNothingIsRead) {
+  const tWString sMap = mFolder.Write("maps/bad.vkm", "<VykeMap/>");
+  const std::string sCounts = Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) +
+                              Int32Bytes(0);
+  const std::string sPath = cString::To8Char(sMap);
+  const struct {
+    std::string msHeader;
+    std::string msError;
+  } kCases[] = {
+      {Int32Bytes(static_cast<int32_t>(0xF441451E)) + Int32Bytes(20),
+       "ERROR: File '" + sPath + "' does not have right MAP_CACHE magic number (F441451E instead of F441451F)! Invalid header!\n"},
+      {Int32Bytes(static_cast<int32_t>(0xF441451F)) + Int32Bytes(19),
+       "ERROR: File '" + sPath + "' does not have right MAP_CACHE version! Is 19, newest is 20\n"},
+  };
+  for (const auto& c : kCases) {
+    WriteBytes(mFolder.Path("maps/bad.map_cache"), c.msHeader + sCounts);
+    cCacheLoader reader;
+    reader.Begin(mpLoader, NewWorld());
+    test::cLogCapture log;
+    EXPECT_FALSE(reader.ReadMapCache(sMap, {}));
+    EXPECT_FALSE(reader.IsBodiesFromCache());
+    EXPECT_EQ(log.Count(c.msError), 1) << c.msError;
+    EXPECT_EQ(log.CountContaining("Cache Loading"), 0);
+  }
+}
+
+TEST_F(VykeMapLoaderCacheTest, ALoadWritesTheCacheAndTheNextLoadRestoresTheSameGeometry) {
+  WriteMap(3);
+  test::cLogCapture log;
+  cWorld* pFirst = Load();
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_FALSE(mpLoader->IsBodiesFromCache());
+  EXPECT_EQ(log.Count("Saving cache file for '" + cString::To8Char(mFolder.Path("maps/map.vkm")) + "'\n"), 1);
+  ASSERT_TRUE(std::filesystem::exists(cString::To8Char(CachePath())));
+  const size_t lMeshes = pFirst->GetStaticMeshEntities().size();
+  ASSERT_GE(lMeshes, 1u);
+  const cMeshEntity* pFirstEntity = pFirst->GetStaticMeshEntities().front();
+  const int lFirstVertices = pFirstEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum();
+  const size_t lBodies = mpLoader->GetCombinedBodies().size();
+  ASSERT_EQ(lBodies, 1u);
+  const std::string sCache = ReadBytes(CachePath());
+
+  log.Clear();
+  cWorld* pSecond = Load();
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_TRUE(mpLoader->IsBodiesFromCache());
+  EXPECT_EQ(log.CountContaining("    Cache Loading: "), 1);
+  EXPECT_EQ(log.CountContaining("  Static Objects: "), 0);
+  // A load that read the cache leaves it as it was.
+  EXPECT_EQ(log.CountContaining("Saving cache file"), 0);
+  EXPECT_EQ(ReadBytes(CachePath()), sCache);
+  EXPECT_EQ(log.Count("  Meshes created: " + std::to_string(lMeshes) + "\n"), 1);
+  EXPECT_EQ(log.Count("  Bodies created: 1\n"), 1);
+  ASSERT_EQ(pSecond->GetStaticMeshEntities().size(), lMeshes);
+  const cMeshEntity* pEntity = pSecond->GetStaticMeshEntities().front();
+  EXPECT_EQ(pEntity->GetName(), pFirstEntity->GetName());
+  EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), lFirstVertices);
+  EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName(),
+            pFirstEntity->GetMesh()->GetSubMesh(0)->GetMaterialName());
+  // The body came back as a static mesh body of the same triangles.
+  auto* pPhysics = pSecond->GetPhysicsWorld();
+  ASSERT_NE(pPhysics, nullptr);
+  int lStaticBodies = 0;
+  for (iPhysicsBody* pBody : pPhysics->GetBodies())
+    if (pBody->IsStatic() && pBody->GetName() == "CombinedObjects0") ++lStaticBodies;
+  EXPECT_EQ(lStaticBodies, 1);
+}
+
+TEST_F(VykeMapLoaderCacheTest, ACacheAsOldAsTheNewestTrackIsReadOneASecondOlderIsNot) {
+  WriteMap(1);
+  ASSERT_NE(Load(), nullptr);
+  const time_t lNow = time(nullptr);
+  const struct {
+    time_t mlCacheAge;
+    bool mbRead;
+  } kCases[] = {{0, true}, {1, false}, {-5, true}};
+  for (const auto& c : kCases) {
+    SetTrackTimes(lNow - 100);
+    // The newest of the tracks counts.
+    SetFileTime(mFolder.Path("maps/map.vkm_StaticComboArea"), lNow - 50);
+    SetFileTime(CachePath(), lNow - 50 - c.mlCacheAge);
+    // The main file alone is no dependency.
+    SetFileTime(mFolder.Path("maps/map.vkm"), lNow);
+    test::cLogCapture log;
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(log.CountContaining("    Cache Loading: "), c.mbRead ? 1 : 0) << c.mlCacheAge;
+    EXPECT_EQ(log.CountContaining("  Static Objects: "), c.mbRead ? 0 : 1) << c.mlCacheAge;
+    EXPECT_EQ(mvWorlds.back()->GetStaticMeshEntities().size(), 1u);
+  }
+}
+
+TEST_F(VykeMapLoaderCacheTest, ADamagedCacheLeavesNothingBehindAndTheGeometryIsBuiltAgain) {
+  WriteMap(2);
+  cWorld* pFirst = Load();
+  ASSERT_NE(pFirst, nullptr);
+  const size_t lMeshes = pFirst->GetStaticMeshEntities().size();
+  const std::string sGood = ReadBytes(CachePath());
+  ASSERT_GT(sGood.size(), 100u);
+
+  auto withInt = [&](size_t alOffset, int32_t alValue) {
+    std::string s = sGood;
+    s.replace(alOffset, 4, Int32Bytes(alValue));
+    return s;
+  };
+  // The one mesh entity ends the file: present flag, name, mesh index, matrix, sub-mesh count and
+  // one sub-mesh record of 102 bytes.
+  const size_t lEntityStart = sGood.size() - (1 + 17 + 4 + 64 + 4 + 102);
+  ASSERT_EQ(sGood.substr(lEntityStart, 1), std::string("\x01", 1));
+  ASSERT_EQ(sGood.substr(lEntityStart + 1, 17), std::string("CombinedObjects0\0", 17));
+  const struct {
+    const char* msWhat;
+    std::string msBytes;
+  } kCases[] = {
+      {"cut in the header counts", sGood.substr(0, 20)},
+      {"cut in the middle", sGood.substr(0, sGood.size() / 2)},
+      {"cut before the last byte", sGood.substr(0, sGood.size() - 1)},
+      {"a huge vertex-buffer count", withInt(24, 0x7FFFFFFF)},
+      {"a negative mesh count", withInt(28, -1)},
+      {"a mesh index outside the list", withInt(lEntityStart + 18, 7)},
+  };
+  for (const auto& c : kCases) {
+    WriteBytes(CachePath(), c.msBytes);
+    SetTrackTimes(time(nullptr) - 100);
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr) << c.msWhat;
+    EXPECT_FALSE(mpLoader->IsBodiesFromCache()) << c.msWhat;
+    EXPECT_EQ(log.CountContaining("is damaged"), 1) << c.msWhat;
+    EXPECT_EQ(log.CountContaining("  Static Objects: "), 1) << c.msWhat;
+    // Only the rebuilt geometry is in the world: nothing the broken read made stayed.
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), lMeshes) << c.msWhat;
+    EXPECT_EQ(mpLoader->GetCombinedBodies().size(), pWorld->GetPhysicsWorld()->GetBodies().size()) << c.msWhat;
+    // The rebuild wrote a sound cache again.
+    EXPECT_EQ(ReadBytes(CachePath()), sGood) << c.msWhat;
+  }
+}
+
+TEST_F(VykeMapLoaderCacheTest, AFailedSaveKeepsTheOldCache) {
+  const tWString sMap = mFolder.Write("maps/keep.vkm", "<VykeMap/>");
+  WriteBytes(mFolder.Path("maps/keep.map_cache"), "old");
+  // A folder where the new file would go makes the save fail.
+  mFolder.MakeFolder("maps/keep.map_cache.tmp/x");
+  cCacheLoader loader;
+  loader.Begin(mpLoader, NewWorld());
+  test::cLogCapture log;
+  EXPECT_FALSE(loader.WriteMapCache(sMap));
+  EXPECT_EQ(log.Count("ERROR: Couldn't save map cache to '" + cString::To8Char(mFolder.Path("maps/keep.map_cache")) +
+                      "'"),
+            1);
+  EXPECT_EQ(ReadBytes(mFolder.Path("maps/keep.map_cache")), "old");
+}
+
+// The static part of one load with and without the cache, from the same run.
+TEST_F(VykeMapLoaderCacheTest, StaticPartTimesWithAndWithoutTheCache) {
+  WriteMap(400);
+  test::cLogCapture log;
+  uint32_t lStart = cSystem::GetApplicationTime();
+  ASSERT_NE(Load(), nullptr);
+  const uint32_t lBuild = cSystem::GetApplicationTime() - lStart;
+  ASSERT_FALSE(mpLoader->IsBodiesFromCache());
+  lStart = cSystem::GetApplicationTime();
+  ASSERT_NE(Load(), nullptr);
+  const uint32_t lCached = cSystem::GetApplicationTime() - lStart;
+  ASSERT_TRUE(mpLoader->IsBodiesFromCache());
+  printf("[ figures ] 400 static objects, whole load: built %u ms, from the cache %u ms\n", lBuild, lCached);
+  // The static part of each: the static pass of the first, the cache read of the second.
+  for (const std::string& sLine : log.Lines())
+    if (sLine.rfind("  Static Objects: ", 0) == 0 || sLine.rfind("    Cache Loading: ", 0) == 0)
+      printf("[ figures ] %s", sLine.c_str());
+}
+
+TEST(VykeMapLoaderPreloadPaths, NamesAreLowerCaseWithSlashesRelativeToTheFolderAboveTheWorkingFolder) {
+  EXPECT_EQ(iVykeMapLoader::PreloadBaseFolder("C:\\Game\\Run"), "c:/game/");
+  const struct {
+    const char* msName;
+    const char* msBase;
+    const char* msPath;
+  } kCases[] = {
+      {"Textures\\Rock.MAT", "c:/game/", "textures/rock.mat"},
+      {"C:\\Game\\Run\\materials\\a.mat", "c:/game/", "run/materials/a.mat"},
+      {"/work/game/run/m.mat", "/work/game/", "run/m.mat"},
+      {"a/B.mat", "", "a/b.mat"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(iVykeMapLoader::NormalisePreloadPath(c.msName, c.msBase), c.msPath) << c.msName;
+}
+
+TEST_F(VykeMapLoaderCacheTest, ALoadWritesThePreloadCacheOfItsMaterials) {
+  mFolder.Write("maps/empty.vkm", "<VykeMap></VykeMap>");
+  cWorld* pWorld = mpLoader->LoadMap(mFolder.Path("maps/empty.vkm"), 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  const std::string sEmpty = ReadBytes(mFolder.Path("maps/empty.preload_cache"));
+  EXPECT_NE(sEmpty.find("<PreloadCache"), std::string::npos) << sEmpty;
+  EXPECT_NE(sEmpty.find("<Materials"), std::string::npos) << sEmpty;
+  EXPECT_EQ(sEmpty.find("<Material "), std::string::npos) << sEmpty;
+}
+
+}  // namespace
+}  // namespace vyke
