@@ -1142,6 +1142,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace
     WriteMain();
     WriteObjects("StaticObject",
                  R"(<StaticObject Name="doll" Filename="doll.ent" WorldPos="5 0 0">)" + c.msPose + "</StaticObject>");
+    ForgetCache();
     test::cLogCapture log;
     cWorld* pWorld = Load();
     ASSERT_NE(pWorld, nullptr);
