@@ -35,6 +35,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/MeshEntity.h"
 #include "tests/editor/world/StaticObjectFixture.h"
+#include "tests/editor/map/MapDocumentEditor.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -42,23 +43,15 @@
 namespace vyke {
 namespace {
 
-class cMapEditor : public iEditor {
+class cMapEditor : public test::cMapDocumentEditor {
  public:
-  cMapEditor() : iEditor("Mapwright", "Engine Load Test", 1) { SetSingleton(this); }
-  cVykeMap* mpMap = nullptr;
+  cMapEditor() : cMapDocumentEditor("Engine Load Test") {}
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return mpMap = new cVykeMap(this); }
-  void SetUpObjectIndexCategories() override {}
   // The static objects' edit mode brings their type; this editor has the type alone.
   void CreateEditModes() override {
     if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
   }
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 class VykeMapEngineLoad : public ::testing::Test {

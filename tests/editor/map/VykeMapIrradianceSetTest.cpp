@@ -23,26 +23,16 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
+#include "tests/editor/map/MapDocumentEditor.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
 
-class cMapEditor : public iEditor {
+class cMapEditor : public test::cMapDocumentEditor {
  public:
-  cMapEditor() : iEditor("Mapwright", "Irradiance Set Test", 1) { SetSingleton(this); }
-  cVykeMap* mpMap = nullptr;
-
- protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return mpMap = new cVykeMap(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
+  cMapEditor() : cMapDocumentEditor("Irradiance Set Test") {}
 };
 
 class VykeMapIrradianceSets : public ::testing::Test {
