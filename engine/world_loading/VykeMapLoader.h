@@ -183,6 +183,10 @@ class iVykeMapLoader : public iWorldLoader {
   void CombineContainerNode(iRenderableContainerNode* apNode);
   void CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects);
   void CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
+  // The combined meshes' sub-meshes, sorted by material, moved into shared buffers of at most
+  // about kMaxMergedIndices indices each.
+  void MergeStaticVertexBuffers(const std::vector<cMeshEntity*>& avMeshEntities);
+  static constexpr int kMaxMergedIndices = 0x100000;
   const cStaticCombineInfo* GetCombineInfo(cSubMeshEntity* apEntity) const;
   const std::vector<cMeshEntity*>& GetCombinedMeshes() const { return mvCombinedMeshes; }
 

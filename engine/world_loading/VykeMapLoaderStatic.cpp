@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -166,6 +167,10 @@ void iVykeMapLoader::LoadStaticGeometry(iXmlDocument* apDocument) {
   Log("     Sorting: %d ms\n", static_cast<int>(mlSortingTime));
   Log("     Meshes: %d ms\n", static_cast<int>(mlMeshesTime));
   Log("     Bodies: %d ms\n", static_cast<int>(mlBodiesTime));
+
+  lStart = Now();
+  MergeStaticVertexBuffers(mvCombinedMeshes);
+  Log("    Merging Vertex Buffers: %d ms\n", static_cast<int>(Now() - lStart));
 
   // The containers only point at the temporary sub-meshes: they go first.
   pBoxTree.reset();
@@ -983,13 +988,55 @@ void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avC
     return;
   }
   pEntity->SetRenderFlagBit(eRenderableFlag_ShadowCaster, CastsShadows(pModel));
-  pEntity->SetIsOccluder(pModel->IsOccluder());
+  // Swaying geometry that force fields push about hides nothing reliably.
+  const cMaterial* pModelMaterial = pModel->GetMaterial();
+  const bool bSwaysInForceFields =
+      pModelMaterial && pModelMaterial->mbUseObjectVariantFlags && pModelMaterial->mbAffectedByForceFields;
+  pEntity->SetIsOccluder(pModel->IsOccluder() && !bSwaysInForceFields);
   pEntity->SetCulledByDistance(pModel->IsCulledByDistance());
   pEntity->SetCulledByFog(pModel->IsCulledByFog());
   pEntity->SetIlluminationColor(pModel->GetIlluminationColor());
   pEntity->GetSubMeshEntity(0)->mlDecalOrder = pModel->mlDecalOrder;
   mvCombinedMeshes.push_back(pEntity);
   ++mlMeshesCreated;
+}
+
+void iVykeMapLoader::MergeStaticVertexBuffers(const std::vector<cMeshEntity*>& avMeshEntities) {
+  std::vector<cSubMesh*> vSubMeshes;
+  std::set<cSubMesh*> setSeen;
+  for (cMeshEntity* pEntity : avMeshEntities) {
+    cMesh* pMesh = pEntity->GetMesh();
+    if (pMesh == nullptr) continue;
+    bool bVisible = false;
+    for (int i = 0; i < pEntity->GetSubMeshEntityNum() && !bVisible; ++i)
+      bVisible = pEntity->GetSubMeshEntity(i)->GetVisibleVar();
+    if (!bVisible) continue;
+    for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+      cSubMesh* pSubMesh = pMesh->GetSubMesh(i);
+      if (pSubMesh->GetVertexBuffer() && setSeen.insert(pSubMesh).second) vSubMeshes.push_back(pSubMesh);
+    }
+  }
+  cGraphics* pGraphics = GetGraphics();
+  cMeshCreator* pCreator = pGraphics ? pGraphics->GetMeshCreator() : nullptr;
+  if (vSubMeshes.empty() || pCreator == nullptr) return;
+  // Materials have no sort key of their own: pieces of one material sit next to each other by
+  // its address, pieces without one first.
+  std::stable_sort(vSubMeshes.begin(), vSubMeshes.end(), [](cSubMesh* apA, cSubMesh* apB) {
+    const cMaterial* pA = apA->GetMaterial();
+    const cMaterial* pB = apB->GetMaterial();
+    if ((pA == nullptr) != (pB == nullptr)) return pA == nullptr;
+    return std::less<const cMaterial*>()(pA, pB);
+  });
+  tVertexBufferPieceVec vPieces;
+  vPieces.reserve(vSubMeshes.size());
+  for (cSubMesh* pSubMesh : vSubMeshes)
+    vPieces.push_back({pSubMesh->GetVertexBuffer(), pSubMesh->GetFirstIndex(), pSubMesh->GetIndexNum()});
+  // A failed merge has logged why and changed nothing: every mesh keeps its own buffer.
+  if (!pCreator->MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static,
+                                    kMaxMergedIndices, -1, true))
+    return;
+  for (size_t i = 0; i < vSubMeshes.size(); ++i)
+    vSubMeshes[i]->SetVertexBuffer(vPieces[i].mpVtxBuffer, vPieces[i].mlIndexStart, vPieces[i].mlIndexCount);
 }
 
 }  // namespace vyke

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,23 @@ std::string TrianglesMeshBytes(int alTriangles) {
   return sBytes;
 }
 
+// One triangle (0,0,0) (1,0,0) (0,1,0) drawn with the material.
+std::string MaterialTriangleBytes(const tString& asMaterial) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  pVtx->mvIndices = {0, 1, 2};
+  cSubMesh* pSubMesh = mesh.CreateSubMesh("body");
+  pSubMesh->SetVertexBuffer(pVtx);
+  pSubMesh->SetMaterialName(asMaterial);
+  cBinaryBuffer buffer;
+  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
+  std::string sBytes(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sBytes.data(), sBytes.size());
+  return sBytes;
+}
+
 const char* const kCrate = R"(<Entity>
   <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
   <UserDefinedVariables EntityType="Prop" />
@@ -157,6 +176,15 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
       <Bodies><Body Name="b" WorldPos="0 1.5 0"><Shape ID="1" /><Children><Child ID="99" /><Child ID="12" /></Children></Body>
         <Body Name="c" WorldPos="0 7 0"><Shape ID="2" /><Children><Child ID="11" /></Children></Body></Bodies>
       </ModelData></Entity>)");
+    // Rocks of three materials: a still one, one that sways in force fields and one that sways
+    // only in the wind.
+    gpEntities->Write("ents/still.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+    gpEntities->Write("ents/sway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
+      <Var Name="SwayActive" Value="true" /></SpecificVariables></Material>)");
+    gpEntities->Write("ents/windsway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
+      <Var Name="SwayActive" Value="true" /><Var Name="SwayForceFieldAffected" Value="false" /></SpecificVariables></Material>)");
+    for (const char* sMaterial : {"still", "sway", "windsway"})
+      gpEntities->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
     gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
   }
   static void TearDownTestSuite() {
@@ -727,6 +755,18 @@ cMeshEntity* StaticEntity(cWorld* apWorld, const tString& asName) {
   return nullptr;
 }
 
+// The combined meshes share merged vertex buffers: each one's geometry is its sub-mesh's range.
+cSubMesh* CombinedSubMesh(cMeshEntity* apEntity) { return apEntity->GetMesh()->GetSubMesh(0); }
+int PieceIndexNum(cMeshEntity* apEntity) {
+  cSubMesh* pSubMesh = CombinedSubMesh(apEntity);
+  return pSubMesh->GetIndexNum() == -1 ? pSubMesh->GetVertexBuffer()->GetIndexNum() : pSubMesh->GetIndexNum();
+}
+// The vertex the piece's alIndex-th index names.
+int PieceVertex(cMeshEntity* apEntity, int alIndex) {
+  cSubMesh* pSubMesh = CombinedSubMesh(apEntity);
+  return static_cast<int>(pSubMesh->GetVertexBuffer()->GetIndices()[pSubMesh->GetFirstIndex() + alIndex]);
+}
+
 void ExpectVector(const cVector3f& avActual, const cVector3f& avExpected, const char* asWhat) {
   EXPECT_NEAR(avActual.x, avExpected.x, 1e-4) << asWhat;
   EXPECT_NEAR(avActual.y, avExpected.y, 1e-4) << asWhat;
@@ -766,35 +806,32 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectsCombineIntoWorldMeshesPerRender
     cMeshEntity* pEntity = StaticEntity(pWorld, sName);
     ASSERT_NE(pEntity, nullptr) << sName;
     EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetName(), "SubMesh");
-    const cVector3f vMin = pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMin();
+    const cVector3f vMin = CombinedSubMesh(pEntity)->GetBoundingMin();
     (vMin.x > 10 ? pStatue : vMin.y > 4 ? pRed : pPair) = pEntity;
   }
   ASSERT_NE(pPair, nullptr);
   ASSERT_NE(pRed, nullptr);
   ASSERT_NE(pStatue, nullptr);
   // The entity file beside the mesh moved its sub-mesh up by 3.
-  iVertexBuffer* pStatueBuffer = pStatue->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
-  ExpectVector(pStatueBuffer->GetAABBMin(), cVector3f(20, 3, 0), "statue min");
-  ExpectVector(pStatueBuffer->GetAABBMax(), cVector3f(21, 4, 0), "statue max");
+  ExpectVector(CombinedSubMesh(pStatue)->GetBoundingMin(), cVector3f(20, 3, 0), "statue min");
+  ExpectVector(CombinedSubMesh(pStatue)->GetBoundingMax(), cVector3f(21, 4, 0), "statue max");
   EXPECT_FALSE(pStatue->GetSubMeshEntity(0)->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
   EXPECT_TRUE(pPair->GetSubMeshEntity(0)->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
-  iVertexBuffer* pPairBuffer = pPair->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
-  EXPECT_EQ(pPairBuffer->GetVertexNum(), 6);
-  EXPECT_EQ(pPairBuffer->GetIndexNum(), 6);
+  EXPECT_EQ(PieceIndexNum(pPair), 6);
   // b is scaled by 2 about its place: (5,0,0) (7,0,0) (5,2,0).
-  ExpectVector(pPairBuffer->GetAABBMin(), cVector3f(0, 0, 0), "pair min");
-  ExpectVector(pPairBuffer->GetAABBMax(), cVector3f(7, 2, 0), "pair max");
+  ExpectVector(CombinedSubMesh(pPair)->GetBoundingMin(), cVector3f(0, 0, 0), "pair min");
+  ExpectVector(CombinedSubMesh(pPair)->GetBoundingMax(), cVector3f(7, 2, 0), "pair max");
   // The colour multiplier is baked into the vertex colours of a only.
-  const float* pColors = pPairBuffer->GetFloatArray(eVertexBufferElement_Color0);
+  const float* pColors = CombinedSubMesh(pPair)->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Color0);
   ASSERT_NE(pColors, nullptr);
-  const float fFirstR = pColors[0], fLastR = pColors[5 * 4];
+  const float fFirstR = pColors[PieceVertex(pPair, 0) * 4], fLastR = pColors[PieceVertex(pPair, 5) * 4];
   EXPECT_FLOAT_EQ(std::min(fFirstR, fLastR), 0.5f);
   EXPECT_FLOAT_EQ(std::max(fFirstR, fLastR), 1.0f);
   const cColor redIllum = pRed->GetSubMeshEntity(0)->GetIlluminationColor();
   EXPECT_FLOAT_EQ(redIllum.r, 2);
   EXPECT_FLOAT_EQ(redIllum.g, 0);
   EXPECT_FLOAT_EQ(redIllum.a, 1);
-  ExpectVector(pRed->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMin(), cVector3f(0, 5, 0), "red min");
+  ExpectVector(CombinedSubMesh(pRed)->GetBoundingMin(), cVector3f(0, 5, 0), "red min");
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
@@ -821,6 +858,85 @@ TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
     EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), c.mlMeshes) << c.msSecond;
     EXPECT_NE(StaticEntity(pWorld, "CombinedObjects0"), nullptr) << c.msSecond;
   }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, CombinedMeshesShareMergedBuffersAndTheCacheKeepsThem) {
+  WriteMain();
+  // Four materials (none, still, sway, wind sway) make four meshes, one triangle each, at x 0 to 6.
+  WriteObjects("StaticObject", R"(<StaticObject Name="w" MeshFilename="windswayrock.msh" WorldPos="6 0 0" />
+      <StaticObject Name="s" MeshFilename="swayrock.msh" WorldPos="4 0 0" />
+      <StaticObject Name="t" MeshFilename="stillrock.msh" WorldPos="2 0 0" />
+      <StaticObject Name="r" MeshFilename="rock.msh" />)");
+  WriteComboAreaAroundAll();
+  ForgetCache();
+  struct cPiece {
+    iVertexBuffer* mpBuffer;
+    int mlFirst;
+    int mlCount;
+    bool mbOccluder;
+  };
+  // The pieces by the x where their triangle starts.
+  auto pieces = [](cWorld* apWorld) {
+    std::map<int, cPiece> mapPieces;
+    for (cMeshEntity* pEntity : apWorld->GetStaticMeshEntities()) {
+      cSubMesh* pSubMesh = CombinedSubMesh(pEntity);
+      const int lX = static_cast<int>(std::lround(pSubMesh->GetBoundingMin().x));
+      mapPieces[lX] = {pSubMesh->GetVertexBuffer(), pSubMesh->GetFirstIndex(), PieceIndexNum(pEntity),
+                       pEntity->GetSubMeshEntity(0)->IsOccluder()};
+    }
+    return mapPieces;
+  };
+  gbKeepVertexCpuData = true;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  const std::map<int, cPiece> built = pieces(pWorld);
+  ASSERT_EQ(built.size(), 4u);
+  iVertexBuffer* pShared = built.at(0).mpBuffer;
+  ASSERT_NE(pShared, nullptr);
+  EXPECT_EQ(pShared->GetIndexNum(), 12);
+  EXPECT_EQ(pShared->GetVertexNum(), 12);
+  const float* pPositions = pShared->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pShared->GetElementNum(eVertexBufferElement_Position);
+  ASSERT_NE(pPositions, nullptr);
+  std::set<int> setFirsts;
+  for (const auto& [lX, piece] : built) {
+    EXPECT_EQ(piece.mpBuffer, pShared) << lX;
+    EXPECT_EQ(piece.mlCount, 3) << lX;
+    EXPECT_EQ(piece.mlFirst % 3, 0) << lX;
+    setFirsts.insert(piece.mlFirst);
+    // Each piece still draws its own triangle: (x,0,0) (x+1,0,0) (x,1,0).
+    const uint32_t* pIndices = pShared->GetIndices() + piece.mlFirst;
+    const float vExpected[3][2] = {{float(lX), 0}, {float(lX + 1), 0}, {float(lX), 1}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(pPositions[pIndices[i] * lStride], vExpected[i][0]) << lX;
+      EXPECT_FLOAT_EQ(pPositions[pIndices[i] * lStride + 1], vExpected[i][1]) << lX;
+    }
+  }
+  EXPECT_EQ(setFirsts, (std::set<int>{0, 3, 6, 9}));
+  // The piece without a material comes first.
+  EXPECT_EQ(built.at(0).mlFirst, 0);
+  // Only geometry that force fields sway stops occluding.
+  EXPECT_TRUE(built.at(0).mbOccluder);
+  EXPECT_TRUE(built.at(2).mbOccluder);
+  EXPECT_FALSE(built.at(4).mbOccluder);
+  EXPECT_TRUE(built.at(6).mbOccluder);
+
+  // The cache stores the shared buffer once and gives every mesh its piece back.
+  test::cLogCapture log;
+  pWorld = Load();
+  gbKeepVertexCpuData = false;
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.CountContaining("Cache Loading"), 1);
+  const std::map<int, cPiece> cached = pieces(pWorld);
+  ASSERT_EQ(cached.size(), 4u);
+  for (const auto& [lX, piece] : built) {
+    const cPiece& other = cached.at(lX);
+    EXPECT_EQ(other.mpBuffer, cached.at(0).mpBuffer) << lX;
+    EXPECT_EQ(other.mlFirst, piece.mlFirst) << lX;
+    EXPECT_EQ(other.mlCount, piece.mlCount) << lX;
+    EXPECT_EQ(other.mbOccluder, piece.mbOccluder) << lX;
+  }
+  EXPECT_EQ(cached.at(0).mpBuffer->GetIndexNum(), 12);
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
@@ -914,10 +1030,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
   bool bPlane = false;
   for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
     cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(0);
-    iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
-    if (pSub->mlDecalOrder == 32) lDecalVertices = pBuffer->GetVertexNum();
+    cSubMesh* pSubMesh = CombinedSubMesh(pEntity);
+    if (pSub->mlDecalOrder == 32) lDecalVertices = PieceIndexNum(pEntity);
     // The plane from (0,0,0) to (4,0,4), moved down by one.
-    if (std::fabs(pBuffer->GetAABBMin().y + 1) < 1e-4f && std::fabs(pBuffer->GetAABBMax().x - 4) < 1e-4f)
+    if (std::fabs(pSubMesh->GetBoundingMin().y + 1) < 1e-4f && std::fabs(pSubMesh->GetBoundingMax().x - 4) < 1e-4f)
       bPlane = true;
   }
   EXPECT_EQ(lDecalVertices, 6);
@@ -949,13 +1065,13 @@ TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
   std::vector<int> vVertices;
   for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
-    vVertices.push_back(pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum());
+    vVertices.push_back(PieceIndexNum(pEntity));
   std::sort(vVertices.begin(), vVertices.end());
   EXPECT_EQ(vVertices, (std::vector<int>{3, 6}));
   // The batch is combined first, so it has the first number.
   cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
   ASSERT_NE(pBatch, nullptr);
-  EXPECT_NEAR(pBatch->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetAABBMax().x, 51, 1e-4);
+  EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {
