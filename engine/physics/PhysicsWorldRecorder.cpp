@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsWorldRecorder.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/physics/PhysicsBody.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -86,8 +90,16 @@ iCollideShape* cPhysicsWorldRecorder::CreateCompundShape(const std::vector<iColl
 iCollideShape* cPhysicsWorldRecorder::CreateMeshShape(iVertexBuffer* apVtxBuffer) {
   if (apVtxBuffer == nullptr) return nullptr;
   cRecordedShape* pShape = NewShape(cRecordedShape::eKind_Mesh, cVector3f(0, 0, 0), nullptr);
-  pShape->mlIndexNum = apVtxBuffer->GetIndexNum();
-  pShape->mlVertexNum = apVtxBuffer->GetVertexNum();
+  pShape->mlIndexNum = std::max(apVtxBuffer->GetIndexNum(), 0);
+  pShape->mlVertexNum = std::max(apVtxBuffer->GetVertexNum(), 0);
+  const float* pPositions = apVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pPositions ? apVtxBuffer->GetElementNum(eVertexBufferElement_Position) : 0;
+  pShape->mvPositions.assign(static_cast<size_t>(pShape->mlVertexNum) * 3, 0.0f);
+  for (int v = 0; v < pShape->mlVertexNum; ++v)
+    for (int c = 0; c < 3 && c < lStride; ++c) pShape->mvPositions[v * 3 + c] = pPositions[v * lStride + c];
+  const uint32_t* pIndices = apVtxBuffer->GetIndices();
+  if (pIndices) pShape->mvIndices.assign(pIndices, pIndices + pShape->mlIndexNum);
+  else pShape->mvIndices.assign(static_cast<size_t>(pShape->mlIndexNum), 0);
   return pShape;
 }
 
@@ -142,19 +154,46 @@ iPhysicsJointSlider* cPhysicsWorldRecorder::CreateJointSlider(const tString& asN
 bool cPhysicsWorldRecorder::SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) {
   auto* pShape = dynamic_cast<cRecordedShape*>(apShape);
   if (pShape == nullptr || apBuffer == nullptr || pShape->mKind != cRecordedShape::eKind_Mesh) return false;
-  apBuffer->AddInt32(pShape->mlVertexNum);
-  apBuffer->AddInt32(pShape->mlIndexNum);
+  const uint64_t lLength = 8 + 4 * (pShape->mvPositions.size() + pShape->mvIndices.size());
+  if (lLength > static_cast<uint64_t>(INT32_MAX)) return false;
+  apBuffer->AddInt32(static_cast<int32_t>(lLength));
+  apBuffer->AddInt32(static_cast<int32_t>(pShape->mvPositions.size() / 3));
+  apBuffer->AddInt32(static_cast<int32_t>(pShape->mvIndices.size()));
+  for (float fValue : pShape->mvPositions) apBuffer->AddFloat32(fValue);
+  for (uint32_t lIndex : pShape->mvIndices) apBuffer->AddInt32(static_cast<int32_t>(lIndex));
   return true;
 }
 
 iCollideShape* cPhysicsWorldRecorder::LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) {
-  if (apBuffer == nullptr || apBuffer->GetSize() - apBuffer->GetPos() < 8) return nullptr;
-  const int lVertexNum = apBuffer->GetInt32();
-  const int lIndexNum = apBuffer->GetInt32();
-  if (lVertexNum < 0 || lIndexNum < 0) return nullptr;
+  if (apBuffer == nullptr || apBuffer->GetPos() > apBuffer->GetSize()) return nullptr;
+  auto bytesLeft = [apBuffer] { return apBuffer->GetSize() - apBuffer->GetPos(); };
+  if (bytesLeft() < 4) return nullptr;
+  const int32_t lLength = apBuffer->GetInt32();
+  if (lLength < 8 || static_cast<uint64_t>(lLength) > bytesLeft()) return nullptr;
+  const uint64_t lEnd = apBuffer->GetPos() + static_cast<uint64_t>(lLength);
+  const int32_t lVertexNum = apBuffer->GetInt32();
+  const int32_t lIndexNum = apBuffer->GetInt32();
+  if (lVertexNum < 0 || lIndexNum < 0 ||
+      8 + 12 * static_cast<uint64_t>(lVertexNum) + 4 * static_cast<uint64_t>(lIndexNum) !=
+          static_cast<uint64_t>(lLength)) {
+    apBuffer->SetPos(lEnd);
+    return nullptr;
+  }
+  std::vector<float> vPositions(static_cast<size_t>(lVertexNum) * 3);
+  for (float& fValue : vPositions) fValue = apBuffer->GetFloat32();
+  std::vector<uint32_t> vIndices(static_cast<size_t>(lIndexNum));
+  for (uint32_t& lIndex : vIndices) {
+    lIndex = static_cast<uint32_t>(apBuffer->GetInt32());
+    if (lIndex >= static_cast<uint32_t>(lVertexNum)) {
+      apBuffer->SetPos(lEnd);
+      return nullptr;
+    }
+  }
   cRecordedShape* pShape = NewShape(cRecordedShape::eKind_Mesh, cVector3f(0, 0, 0), nullptr);
   pShape->mlVertexNum = lVertexNum;
   pShape->mlIndexNum = lIndexNum;
+  pShape->mvPositions = std::move(vPositions);
+  pShape->mvIndices = std::move(vIndices);
   return pShape;
 }
 

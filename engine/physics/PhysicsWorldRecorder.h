@@ -4,6 +4,7 @@
 // its own. It simulates nothing; it keeps the settings it is given so loaders can be checked
 // against it, and owns the bodies others hand it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace vyke {
 
 // A shape as it was asked for: its kind, size and offset, the parts of a compound, and the
-// triangle and index counts of a mesh shape.
+// vertex positions (x, y, z each) and indices of a mesh shape.
 class cRecordedShape : public iCollideShape {
  public:
   enum eKind { eKind_Box, eKind_Sphere, eKind_Cylinder, eKind_Capsule, eKind_Compound, eKind_Mesh };
@@ -24,6 +25,8 @@ class cRecordedShape : public iCollideShape {
   std::vector<iCollideShape*> mvParts;
   int mlIndexNum = 0;
   int mlVertexNum = 0;
+  std::vector<float> mvPositions;
+  std::vector<uint32_t> mvIndices;
 };
 
 // A body that keeps its mass and simulates nothing.
@@ -69,7 +72,9 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
                                          iPhysicsBody* apParent, iPhysicsBody* apChild) override;
   // The shapes made and not destroyed yet.
   size_t GetShapeNum() const { return mvShapes.size(); }
-  // A mesh shape as its vertex and index counts.
+  // A mesh shape as its byte length, then its vertex and index counts, positions and indices, so
+  // a reader knows where the record ends before it reads it. Loading refuses a length the buffer
+  // does not hold, counts that disagree with it and indices past the vertices.
   bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) override;
   iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
 

@@ -16,6 +16,8 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldRecorder.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/MeshEntity.h"
@@ -390,6 +392,57 @@ TEST_F(VykeMapLoaderCacheTest, StaticPartTimesWithAndWithoutTheCache) {
   for (const std::string& sLine : log.Lines())
     if (sLine.rfind("  Static Objects: ", 0) == 0 || sLine.rfind("    Cache Loading: ", 0) == 0)
       printf("[ figures ] %s", sLine.c_str());
+}
+
+// A mesh shape's record starts with its length, so a reader knows where it ends.
+TEST(VykeMapLoaderCacheShapes, MeshShapeRecordsAreSelfDelimitingAndChecked) {
+  cPhysicsWorldRecorder world;
+  test::cTestVertexBuffer vertices;
+  vertices.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 2, 0, 0, 1, 0, 3, 0, 1});
+  vertices.mvIndices = {0, 1, 2};
+  iCollideShape* pShape = world.CreateMeshShape(&vertices);
+  cBinaryBuffer saved;
+  ASSERT_TRUE(world.SaveMeshShapeToBuffer(pShape, &saved));
+  // length, vertex count, index count, 3 × 3 floats, 3 indices
+  ASSERT_EQ(saved.GetSize(), 4u + 8 + 36 + 12);
+  saved.SetPos(0);
+  EXPECT_EQ(saved.GetInt32(), 8 + 36 + 12);
+
+  saved.SetPos(0);
+  auto* pLoaded = dynamic_cast<cRecordedShape*>(world.LoadMeshShapeFromBuffer(&saved));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(saved.GetPos(), saved.GetSize());
+  EXPECT_EQ(pLoaded->mvPositions, (std::vector<float>{0, 0, 0, 2, 0, 0, 0, 3, 0}));
+  EXPECT_EQ(pLoaded->mvIndices, (std::vector<uint32_t>{0, 1, 2}));
+
+  // Damaged records: (byte offset, new int32) over the saved one.
+  const struct {
+    uint64_t mlOffset;
+    int32_t mlValue;
+    bool mbSkipsRecord;
+    const char* msWhat;
+  } kCases[] = {
+      {0, 57, false, "a length past the buffer"},
+      {0, 4, false, "a length shorter than the counts"},
+      {4, 2, true, "counts that disagree with the length"},
+      {8, -3, true, "a negative index count"},
+      {4 + 8 + 36 + 8, 3, true, "an index past the vertices"},
+  };
+  for (const auto& c : kCases) {
+    cBinaryBuffer damaged;
+    saved.SetPos(0);
+    std::vector<unsigned char> vBytes(saved.GetSize());
+    saved.GetData(vBytes.data(), vBytes.size());
+    std::memcpy(vBytes.data() + c.mlOffset, &c.mlValue, 4);
+    damaged.AddData(vBytes.data(), vBytes.size());
+    damaged.AddInt32(77);
+    damaged.SetPos(0);
+    EXPECT_EQ(world.LoadMeshShapeFromBuffer(&damaged), nullptr) << c.msWhat;
+    // A record whose length fits is stepped over whole.
+    if (c.mbSkipsRecord) {
+      EXPECT_EQ(damaged.GetInt32(), 77) << c.msWhat;
+    }
+  }
 }
 
 TEST(VykeMapLoaderPreloadPaths, NamesAreLowerCaseWithSlashesRelativeToTheFolderAboveTheWorkingFolder) {
