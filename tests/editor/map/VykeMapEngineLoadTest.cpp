@@ -1,13 +1,16 @@
 // A split map saved by the editor's own save, read back by the engine's map loader: the lights
-// the editor placed are the engine world's, with their places and sizes.
+// the editor placed are the engine world's, with their places and sizes, and the engine draws the
+// loaded world as the editor drew its own.
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
@@ -17,7 +20,14 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectData.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
@@ -153,14 +163,98 @@ TEST_F(VykeMapEngineLoad, StaticObjectsTheEditorSavedBecomeCombinedWorldMeshes) 
   ASSERT_EQ(mpWorld->GetStaticMeshEntities().size(), 1u);
   cMeshEntity* pCombined = mpWorld->GetStaticMeshEntities().front();
   EXPECT_EQ(pCombined->GetName(), "CombinedObjects0");
-  iVertexBuffer* pBuffer = pCombined->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+  cSubMesh* pSubMesh = pCombined->GetMesh()->GetSubMesh(0);
   // The saved file index names the cube; its corners 0 and 1, scaled by 2 and moved by 3 along x.
-  const cVector3f vMin = pBuffer->GetAABBMin(), vMax = pBuffer->GetAABBMax();
+  const cVector3f vMin = pSubMesh->GetBoundingMin(), vMax = pSubMesh->GetBoundingMax();
   EXPECT_NEAR(vMin.x, 3, 1e-4);
   EXPECT_NEAR(vMax.x, 5, 1e-4);
   EXPECT_NEAR(vMin.y, 0, 1e-4);
   EXPECT_NEAR(vMax.y, 2, 1e-4);
   EXPECT_NEAR(vMax.z - vMin.z, 2, 1e-4);
+}
+
+// The main renderer's frame of the world through a camera at the origin looking down -z, read
+// back (bottom-left origin, four bytes a pixel).
+std::vector<unsigned char> RenderFrame(cEngine* apEngine, cWorld* apWorld) {
+  iLowLevelGraphics* pDevice = apEngine->GetGraphics()->GetLowLevel();
+  const cVector2l vScreen = pDevice->GetScreenSizeInt();
+  cCamera camera;
+  camera.SetFOV(cMath::ToRad(60));
+  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cRenderTarget target;
+  target.mvSize = vScreen;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  apWorld->SetFogActive(false);
+  apWorld->SetSkyBoxActive(false);
+  iRenderer* pRenderer = apEngine->GetGraphics()->GetRenderer(eRenderer_Main);
+  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4), 0);
+  if (pRenderer == nullptr) return vPixels;
+  // The second frame draws with whatever the first one set up late.
+  for (int i = 0; i < 2; ++i) {
+    pRenderer->Render(0.02f, camera.GetFrustum(), apWorld, &settings, &target, false, nullptr);
+    pDevice->FlushRendering();
+  }
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
+  return vPixels;
+}
+
+TEST_F(VykeMapEngineLoad, TheEngineDrawsTheLoadedMapAsTheEditorDrewIt) {
+  mFolder.Write("res/unit.dae", test::UnitCubeDocument());
+  // The cube's material, a plain solid one, so both draw the same surface.
+  mFolder.Write("res/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
+  const std::string sSection = cString::To8Char(mpMap->GetCurrentUser()->GetID());
+  // A cube from (-1,-1,-6) to (1,1,-4) straight ahead, lit from between it and the camera.
+  ASSERT_TRUE(Place(R"(StaticObject Name="cube" ID="7" FileIndex="-1" Filename="unit.dae" WorldPos="-1 -1 -6" Scale="2 2 2" Section=")" +
+                    sSection + "\""));
+  ASSERT_TRUE(Place(R"(PointLight Name="lamp" ID="8" WorldPos="0.5 0.5 -1" Radius="10" DiffuseColor="1 1 1 1")"));
+  const tWString sMain = mFolder.Path("level.vkm");
+  ASSERT_TRUE(mpMap->Save(sMain));
+  cWorld* pEditorWorld = mpMap->GetEngineWorld();
+  ASSERT_NE(pEditorWorld, nullptr);
+  const std::vector<unsigned char> vEditor = RenderFrame(mpEngine, pEditorWorld);
+
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
+  ASSERT_NE(pLoader, nullptr);
+  mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  const std::vector<unsigned char> vEngine = RenderFrame(mpEngine, mpWorld);
+
+  const cVector2l vScreen = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+  auto pixel = [&](const std::vector<unsigned char>& avPixels, int alX, int alY) {
+    const size_t i = (static_cast<size_t>(alY) * static_cast<size_t>(vScreen.x) + static_cast<size_t>(alX)) * 4;
+    return avPixels[i] + avPixels[i + 1] + avPixels[i + 2];
+  };
+  // The front face at z = -4 covers the middle of the view, tan(30°)·4 ≈ 2.3 of each half height
+  // against the face's 1: the middle is lit, the corners show the clear colour in both frames.
+  EXPECT_GT(pixel(vEditor, vScreen.x / 2, vScreen.y / 2), 30);
+  EXPECT_GT(pixel(vEngine, vScreen.x / 2, vScreen.y / 2), 30);
+  EXPECT_EQ(pixel(vEditor, 2, 2), 0);
+  EXPECT_EQ(pixel(vEngine, 2, 2), 0);
+  // Its top edge, y = 1 at z = -4, lies 1 / (4·tan 30°) ≈ 0.433 of the half height above the middle.
+  const int lEdge = vScreen.y / 2 + static_cast<int>(0.433f * static_cast<float>(vScreen.y / 2));
+  EXPECT_GT(pixel(vEngine, vScreen.x / 2, lEdge - 4), 30);
+  EXPECT_EQ(pixel(vEngine, vScreen.x / 2, lEdge + 4), 0);
+  // Within a tolerance: the sum of channel differences over the frame, and the share of pixels
+  // that differ noticeably (edges may fall a pixel apart).
+  double fSum = 0;
+  int lFar = 0;
+  for (size_t i = 0; i + 3 < vEditor.size(); i += 4) {
+    int lDifference = 0;
+    for (size_t c = 0; c < 3; ++c) lDifference += std::abs(int(vEditor[i + c]) - int(vEngine[i + c]));
+    fSum += lDifference;
+    if (lDifference > 24) ++lFar;
+  }
+  const double fPixels = static_cast<double>(vScreen.x) * vScreen.y;
+  EXPECT_LT(fSum / (fPixels * 3 * 255), 0.01);
+  EXPECT_LT(lFar / fPixels, 0.01);
 }
 
 }  // namespace
