@@ -197,11 +197,15 @@ class iVykeMapLoader : public iWorldLoader {
   // it. The file is written under a temporary name and renamed over the old one.
   bool WriteMapCache(const tWString& asMapPath);
   // Restores the static geometry from the cache when it is at least as new as the newest of the
-  // dependencies (the map file itself without any). Every count and index is checked against the
+  // dependencies (the map file itself without any) and no source file, nor the entity file
+  // beside a source mesh, is newer than it. Every count and index is checked against the
   // bytes and lists read; a damaged file leaves nothing behind and the flag unset, so the static
   // pass rebuilds. True, with the bodies-from-cache flag set, after a whole read.
   bool ReadMapCache(const tWString& asMapPath, const std::vector<tWString>& avDependencies);
   bool IsBodiesFromCache() const { return mbBodiesFromCache; }
+  // The file names the static objects of the map being loaded are made of, for the cache's
+  // source check.
+  virtual std::vector<tString> GetSourceFiles() const = 0;
   // The record readers; null on a damaged record (logged).
   iVertexBuffer* LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, int alFlags, bool abCompile);
   cMesh* LoadCachedMesh(cBinaryBuffer* apBuffer, const std::vector<iVertexBuffer*>& avBuffers, int alFlags);

@@ -14,6 +14,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
@@ -304,7 +305,19 @@ bool iVykeMapLoader::ReadMapCache(const tWString& asMapPath, const std::vector<t
   }
   const tWString sCachePath = GetMapCachePath(asMapPath);
   if (!cSystem::FileExists(sCachePath)) return false;
-  if (DateOlder(cSystem::FileModifiedDate(sCachePath), newest)) return false;
+  const cDate cacheDate = cSystem::FileModifiedDate(sCachePath);
+  if (DateOlder(cacheDate, newest)) return false;
+  // The files the static objects were made of, and the entity files beside their meshes.
+  if (cFileSearcher* pSearcher = GetResources() ? GetResources()->GetFileSearcher() : nullptr) {
+    for (const tString& sName : GetSourceFiles()) {
+      const tWString sPath = pSearcher->GetFilePath(sName);
+      if (sPath.empty()) continue;
+      if (DateOlder(cacheDate, cSystem::FileModifiedDate(sPath))) return false;
+      if (cString::ToLowerCase(cString::GetFileExt(sName)) == "ent") continue;
+      const tWString sEntPath = cString::SetFileExtW(sPath, u"ent");
+      if (cSystem::FileExists(sEntPath) && DateOlder(cacheDate, cSystem::FileModifiedDate(sEntPath))) return false;
+    }
+  }
 
   cBinaryBuffer buffer;
   if (!buffer.LoadFromFile(sCachePath)) {

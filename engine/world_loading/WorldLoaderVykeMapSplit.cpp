@@ -60,10 +60,14 @@ tWString cWorldLoaderVykeMapSplit::GetTrackPath(const tWString& asMainFile, cons
 
 iXmlDocument* cWorldLoaderVykeMapSplit::OpenTrackDocument(iXmlDocument* apMainDocument, const tString& asTrack) {
   const tWString sPath = GetTrackPath(apMainDocument->GetPath(), asTrack);
+  // A track read earlier in the same load is parsed once.
+  auto itOpen = mmapOpenTracks.find(sPath);
+  if (itOpen != mmapOpenTracks.end()) return itOpen->second;
   if (!cSystem::FileExists(sPath) || GetResources() == nullptr) return nullptr;
   std::unique_ptr<iXmlDocument> pDoc(GetResources()->CreateXmlDocument(""));
   if (pDoc == nullptr || !pDoc->CreateFromFile(sPath)) return nullptr;
   mvTrackDocuments.push_back(std::move(pDoc));
+  mmapOpenTracks[sPath] = mvTrackDocuments.back().get();
   return mvTrackDocuments.back().get();
 }
 
@@ -74,7 +78,10 @@ bool cWorldLoaderVykeMapSplit::IsTrackNewerThanWorld(iXmlDocument* apMainDocumen
   return DateIsLater(cSystem::FileModifiedDate(sPath), apWorld->GetLoadDate());
 }
 
-void cWorldLoaderVykeMapSplit::ClearLoadedData() { mvTrackDocuments.clear(); }
+void cWorldLoaderVykeMapSplit::ClearLoadedData() {
+  mmapOpenTracks.clear();
+  mvTrackDocuments.clear();
+}
 
 // ---- Global settings ----
 
@@ -204,6 +211,8 @@ bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool ab
   std::vector<tWString> vStaticTracks;
   for (const char* sTrack : {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"})
     vStaticTracks.push_back(GetTrackPath(apDocument->GetPath(), sTrack));
+  // The source check of the cache needs this map's file tables, not an earlier load's.
+  ReadStaticObjectFileTables(apDocument);
   ReadMapCache(apDocument->GetPath(), vStaticTracks);
   if (!mbBodiesFromCache) {
     *apTimerStart = Now();
@@ -244,6 +253,24 @@ void cWorldLoaderVykeMapSplit::LoadStaticObjectsSection(iXmlDocument* apDocument
       if (cXmlElement* pObject = it.Next()->ToElement())
         LoadStaticObject(pObject, vFiles, avTempEntities, apBoxTree, apAreas);
   });
+}
+
+void cWorldLoaderVykeMapSplit::ReadStaticObjectFileTables(iXmlDocument* apMainDocument) {
+  mmapStaticObjectFiles.clear();
+  iXmlDocument* pTrack = OpenTrackDocument(apMainDocument, "StaticObject");
+  if (pTrack == nullptr) return;
+  ForEachSection(pTrack, [&](cXmlElement* apSection) {
+    ReadFileIndexTable(apSection, "StaticObjects", mmapStaticObjectFiles[apSection->GetAttributeString("Name", "")],
+                       "Path");
+  });
+}
+
+std::vector<tString> cWorldLoaderVykeMapSplit::GetSourceFiles() const {
+  std::vector<tString> vFiles;
+  for (const auto& [sSection, vTable] : mmapStaticObjectFiles)
+    for (const tString& sFile : vTable)
+      if (!sFile.empty()) vFiles.push_back(sFile);
+  return vFiles;
 }
 
 void cWorldLoaderVykeMapSplit::LoadPrimitivesSection(iXmlDocument* apDocument,

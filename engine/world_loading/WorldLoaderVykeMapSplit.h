@@ -39,6 +39,8 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   const std::map<tString, std::vector<tString>>& GetStaticObjectFileTables() const { return mmapStaticObjectFiles; }
   // The "Entities" file table of each section of the entity track read so far.
   const std::map<tString, std::vector<tString>>& GetEntityFileTables() const { return mmapEntityFiles; }
+  // Every name of the static-object file tables of the map being loaded.
+  std::vector<tString> GetSourceFiles() const override;
 
  protected:
   bool LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult) override;
@@ -64,10 +66,13 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   // The "Terrain" track: only its element is checked, the terrain is not built here yet.
   void LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult);
   void LoadDetailMeshesTrack(iXmlDocument* apMainDocument);
+  // The static-object file tables of this map's sections, afresh.
+  void ReadStaticObjectFileTables(iXmlDocument* apMainDocument);
   // True when the static geometry was built again (and the map cache wants writing).
   bool ReloadMapContents(iXmlDocument* apMainDocument);
 
   std::vector<std::unique_ptr<iXmlDocument>> mvTrackDocuments;
+  std::map<tWString, iXmlDocument*> mmapOpenTracks;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
   std::map<tString, std::vector<tString>> mmapStaticObjectFiles;
   std::map<tString, std::vector<tString>> mmapDecalFiles;

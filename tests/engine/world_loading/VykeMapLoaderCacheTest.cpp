@@ -85,6 +85,10 @@ class VykeMapLoaderCacheTest : public ::testing::Test {
     ASSERT_NE(gpEngine, nullptr);
     gpMeshes = new test::cTempFolder();
     gpMeshes->Write("cachemeshes/stone.msh", test::TriangleMeshBytes({"body"}));
+    // A mesh named by a file table, with an entity file of the same name beside it.
+    gpMeshes->Write("cachemeshes/source.msh", test::TriangleMeshBytes({"body"}));
+    gpMeshes->Write("cachemeshes/source.ent",
+                    R"(<Entity><ModelData><Mesh Filename="source.msh"><SubMesh Name="body" /></Mesh></ModelData></Entity>)");
     gpEngine->GetResources()->AddResourceDir(gpMeshes->Path("cachemeshes"), true);
   }
   static void TearDownTestSuite() {
@@ -310,6 +314,37 @@ TEST_F(VykeMapLoaderCacheTest, ACacheAsOldAsTheNewestTrackIsReadOneASecondOlderI
     ASSERT_NE(Load(), nullptr);
     EXPECT_EQ(log.CountContaining("    Cache Loading: "), c.mbRead ? 1 : 0) << c.mlCacheAge;
     EXPECT_EQ(log.CountContaining("  Static Objects: "), c.mbRead ? 0 : 1) << c.mlCacheAge;
+    EXPECT_EQ(mvWorlds.back()->GetStaticMeshEntities().size(), 1u);
+  }
+}
+
+TEST_F(VykeMapLoaderCacheTest, ACacheOlderThanAStaticMeshOrTheEntityFileBesideItIsNotRead) {
+  mFolder.Write("maps/map.vkm", "<VykeMap></VykeMap>");
+  mFolder.Write("maps/map.vkm_StaticObject", R"(<StaticObject><Section Name="main">
+      <FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path="source.msh" /></FileIndex_StaticObjects>
+      <Objects><StaticObject Name="s" FileIndex="0" /></Objects></Section></StaticObject>)");
+  // Another map without file tables, loaded just before each case by the same loader.
+  mFolder.Write("maps/other.vkm", "<VykeMap></VykeMap>");
+  ASSERT_NE(Load(), nullptr);
+  const tWString sMesh = gpMeshes->Path("cachemeshes/source.msh");
+  const tWString sEnt = gpMeshes->Path("cachemeshes/source.ent");
+  const time_t lNow = time(nullptr);
+  const struct {
+    time_t mlMeshAge;
+    time_t mlEntAge;
+    bool mbRead;
+  } kCases[] = {{100, 100, true}, {40, 100, false}, {100, 40, false}, {50, 50, true}};
+  for (const auto& c : kCases) {
+    SetFileTime(mFolder.Path("maps/map.vkm_StaticObject"), lNow - 100);
+    SetFileTime(CachePath(), lNow - 50);
+    SetFileTime(sMesh, lNow - c.mlMeshAge);
+    SetFileTime(sEnt, lNow - c.mlEntAge);
+    cWorld* pOther = mpLoader->LoadMap(mFolder.Path("maps/other.vkm"), 0, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    mvWorlds.push_back(pOther);
+    test::cLogCapture log;
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(log.CountContaining("    Cache Loading: "), c.mbRead ? 1 : 0) << c.mlMeshAge << " " << c.mlEntAge;
     EXPECT_EQ(mvWorlds.back()->GetStaticMeshEntities().size(), 1u);
   }
 }
