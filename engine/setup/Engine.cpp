@@ -27,6 +27,7 @@
 #include "engine/system/Timer.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "engine/world_loading/WorldLoaderVykeMapOld.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 
 namespace vyke {
@@ -139,8 +140,10 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
   if (mpResources) {
     mpResources->Init(mpGraphics, mpSystem, mpSound, mpScene, mpGui, mpPhysics, mpScript, mpLipsync);
     // The map loaders live above the resources, so the engine hands them to its world handler.
-    if (cWorldLoaderHandler* pWorldLoaders = mpResources->GetWorldLoaderHandler())
+    if (cWorldLoaderHandler* pWorldLoaders = mpResources->GetWorldLoaderHandler()) {
       pWorldLoaders->AddLoader(new cWorldLoaderVykeMapSplit());
+      pWorldLoaders->AddLoader(new cWorldLoaderVykeMapOld());
+    }
   }
   // The result is not needed: a device that cannot open its window ends the program itself.
   if (mpGraphics) {

@@ -1,0 +1,165 @@
+#include "engine/world_loading/WorldLoaderVykeMapOld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+// One engine on the virtual display; every case writes its own map.
+class WorldLoaderVykeMapOldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gsOldDir = cSystem::GetWorkingDir();
+    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+    cEngineInitVars vars;
+    vars.mlScreenWidth = 160;
+    vars.mlScreenHeight = 120;
+    vars.msResourceDirsFile = "resources.cfg";
+    gpEngine = CreateEngine(0, -1, vars);
+    ASSERT_NE(gpEngine, nullptr);
+    gpMeshes = new test::cTempFolder();
+    gpMeshes->Write("oldmeshes/pebble.msh", test::TriangleMeshBytes({"body"}));
+    gpEngine->GetResources()->AddResourceDir(gpMeshes->Path("oldmeshes"), true);
+  }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    delete gpMeshes;
+    gpEngine = nullptr;
+    gpMeshes = nullptr;
+    cSystem::SetWorkingDir(gsOldDir);
+  }
+  void SetUp() override {
+    ASSERT_NE(gpEngine, nullptr);
+    mpLoader = dynamic_cast<cWorldLoaderVykeMapOld*>(
+        gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.map")));
+    ASSERT_NE(mpLoader, nullptr);
+  }
+  void TearDown() override {
+    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
+  }
+  cWorld* Load(const std::string& asXml, int alFlags = 0) {
+    cWorld* pWorld = mpLoader->LoadMap(mFolder.Write("level.map", asXml), alFlags, nullptr);
+    if (pWorld) mvWorlds.push_back(pWorld);
+    return pWorld;
+  }
+
+  static inline cEngine* gpEngine = nullptr;
+  static inline test::cTempFolder* gpMeshes = nullptr;
+  static inline tWString gsOldDir;
+  test::cTempFolder mFolder;
+  cWorldLoaderVykeMapOld* mpLoader = nullptr;
+  std::vector<cWorld*> mvWorlds;
+};
+
+TEST_F(WorldLoaderVykeMapOldTest, ContentsWithoutAttributesGiveTheDefaultSettings) {
+  cWorld* pWorld = Load("<MapData><MapContents /></MapData>");
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_FALSE(pWorld->GetFogActive());
+  EXPECT_FLOAT_EQ(pWorld->GetFogColor().r, 1);
+  EXPECT_FLOAT_EQ(pWorld->GetFogColor().b, 1);
+  EXPECT_FALSE(pWorld->GetSkyBoxActive());
+  EXPECT_FALSE(pWorld->GetDirectionalLightActive());
+  cLightDirectional* pLight = pWorld->GetDirectionalLight();
+  ASSERT_NE(pLight, nullptr);
+  EXPECT_FALSE(pLight->IsActive());
+  EXPECT_FLOAT_EQ(pLight->GetShadowCasterDistance(), 35);
+  EXPECT_FLOAT_EQ(pLight->GetAutoShadowSliceLogTerm(), 0.9f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingKey(), 0.5f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingWhiteCut(), 3.2f);
+  ASSERT_NE(pWorld->GetDetailMeshes(), nullptr);
+  EXPECT_FLOAT_EQ(pWorld->GetDetailMeshes()->GetMaxRange(), 50);
+  EXPECT_FLOAT_EQ(pWorld->GetDetailMeshes()->GetCurrentMaxRange(), 50);
+  // The old format keeps its areas in the map file itself.
+  EXPECT_EQ(pWorld->GetAreaFilePath(), mFolder.Path("level.map"));
+}
+
+TEST_F(WorldLoaderVykeMapOldTest, TheSettingsAreAttributesOfTheContents) {
+  cWorld* pWorld = Load(R"(<MapData><MapContents FogActive="true" FogStart="3" FogEnd="40" SkyBoxActive="true"
+      DirLightActive="true" DirLightShadowCasterDist="12" DirLightAutoShadowSliceLogTerm="0.5" DirLightBrightness="2"
+      DetailMeshMaxRange="7" DistanceCullingActive="true" ToneMappingKey="0.25" ToneMappingWhiteCut="5" /></MapData>)");
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetFogActive());
+  EXPECT_FLOAT_EQ(pWorld->GetFogStart(), 3);
+  EXPECT_FLOAT_EQ(pWorld->GetFogEnd(), 40);
+  EXPECT_TRUE(pWorld->GetSkyBoxActive());
+  EXPECT_TRUE(pWorld->GetDirectionalLightActive());
+  EXPECT_TRUE(pWorld->GetDirectionalLight()->IsActive());
+  EXPECT_FLOAT_EQ(pWorld->GetDirectionalLight()->GetShadowCasterDistance(), 12);
+  EXPECT_FLOAT_EQ(pWorld->GetDirectionalLight()->GetAutoShadowSliceLogTerm(), 0.5f);
+  EXPECT_FLOAT_EQ(pWorld->GetDirectionalLight()->GetBrightness(), 2);
+  EXPECT_FLOAT_EQ(pWorld->GetDetailMeshes()->GetMaxRange(), 7);
+  EXPECT_TRUE(pWorld->GetDistanceCullActive());
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingKey(), 0.25f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingWhiteCut(), 5);
+}
+
+TEST_F(WorldLoaderVykeMapOldTest, ADocumentWithoutContentsGivesAnEmptyWorld) {
+  for (const char* sXml : {"<MapData />", "<Other><MapContents FogActive=\"true\" /></Other>"}) {
+    cWorld* pWorld = Load(sXml);
+    ASSERT_NE(pWorld, nullptr) << sXml;
+    EXPECT_FALSE(pWorld->GetFogActive()) << sXml;
+    EXPECT_TRUE(pWorld->GetStaticMeshEntities().empty()) << sXml;
+  }
+}
+
+TEST_F(WorldLoaderVykeMapOldTest, TheContentsGiveStaticGeometryAndObjects) {
+  const std::string sMap = R"(<MapData><MapContents>
+      <FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path="pebble.msh" /></FileIndex_StaticObjects>
+      <StaticComboAreas><Area WorldPos="0 0 0" Scale="1000 1000 1000" /></StaticComboAreas>
+      <StaticObjects><StaticObject Name="a" ID="1" FileIndex="0" /><StaticObject Name="b" ID="2" FileIndex="0" WorldPos="50 0 0" />
+        <StaticObject Name="c" ID="3" FileIndex="0" WorldPos="0 0 2" /></StaticObjects>
+      <StaticObjectCombos><Combo ID="5" ObjIds="1 2" /></StaticObjectCombos>
+      <Decals><Decal Name="d" Offset="0.1" Material="stain.mat"><DecalMesh NumVerts="3" NumInds="3">
+        <Positions Array="0 0 0 1  1 0 0 1  0 0 1 1" /><Indices Array="0 1 2" /></DecalMesh></Decal></Decals>
+      <Entities><PointLight Name="lamp" ID="9" WorldPos="1 2 3" Radius="4" /></Entities>
+    </MapContents></MapData>)";
+  cWorld* pWorld = Load(sMap);
+  ASSERT_NE(pWorld, nullptr);
+  // The batch of a and b, c on its own, and the decal.
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
+  ASSERT_NE(pWorld->GetLight("lamp"), nullptr);
+  EXPECT_EQ(pWorld->GetLight("lamp")->GetWorldPosition(), cVector3f(1, 2, 3));
+
+  // Fast loads without decals leave them out; no entities with 0x02.
+  std::remove(cString::To8Char(mFolder.Path("level.map_cache_fastload")).c_str());
+  pWorld = Load(sMap, 0x20 | 0x02);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  EXPECT_EQ(pWorld->GetLight("lamp"), nullptr);
+}
+
+TEST_F(WorldLoaderVykeMapOldTest, AReloadLoadsANewWorld) {
+  EXPECT_EQ(mpLoader->ReloadMap(nullptr, 0, nullptr), nullptr);
+  cWorld* pWorld = Load("<MapData><MapContents FogActive=\"true\" /></MapData>");
+  ASSERT_NE(pWorld, nullptr);
+  cWorld* pReloaded = mpLoader->ReloadMap(pWorld, 0, nullptr);
+  ASSERT_NE(pReloaded, nullptr);
+  mvWorlds.push_back(pReloaded);
+  EXPECT_NE(pReloaded, pWorld);
+  EXPECT_TRUE(pReloaded->GetFogActive());
+}
+
+}  // namespace
+}  // namespace vyke
