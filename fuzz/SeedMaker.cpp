@@ -51,6 +51,7 @@
 #include "fuzz/SavedClassDataCodec.h"
 #include "fuzz/MapCacheFuzzFiles.h"
 #include "fuzz/MapLoaderFuzzFiles.h"
+#include "fuzz/MapLoaderOldFuzzFiles.h"
 #include "fuzz/UserClassEntitySeeds.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
@@ -952,6 +953,7 @@ int main(int argc, char** argv) {
   WriteMapLoaderSeeds();
   WriteComboSeed();
   WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
+  WriteBytes(SeedPath("maploaderold", "map"), fuzz::kMapLoaderOldMap);
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");
