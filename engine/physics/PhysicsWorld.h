@@ -18,6 +18,7 @@ namespace vyke {
 
 class cBinaryBuffer;
 class cCollideData;
+class cHeightMap;
 class cJobManager;
 class iCollideShape;
 class iPhysicsRayCallback;
@@ -108,6 +109,13 @@ class iPhysicsWorld {
   }
   // Frees a shape no body took.
   virtual void DestroyShape(iCollideShape* apShape) { (void)apShape; }
+  // A terrain's height field: the map's values scaled by the maximum height, texels a unit
+  // apart, one physics-material index per texel; avOffset receives where the body goes.
+  virtual iCollideShape* CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,
+                                              const std::vector<unsigned char>& avMaterials, cVector3f& avOffset) {
+    (void)apHeightMap, (void)afUnitSize, (void)afMaxHeight, (void)avMaterials, (void)avOffset;
+    return nullptr;
+  }
   // A mesh shape in the back end's own bytes, for the map cache. A world that cannot store shapes
   // writes nothing and returns false, and reads null.
   virtual bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) {

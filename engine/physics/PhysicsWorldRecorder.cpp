@@ -6,6 +6,7 @@
 
 #include "engine/physics/PhysicsBody.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/system/IDManager.h"
 #include "engine/system/BinaryBuffer.h"
@@ -100,6 +101,18 @@ iCollideShape* cPhysicsWorldRecorder::CreateMeshShape(iVertexBuffer* apVtxBuffer
   const uint32_t* pIndices = apVtxBuffer->GetIndices();
   if (pIndices) pShape->mvIndices.assign(pIndices, pIndices + pShape->mlIndexNum);
   else pShape->mvIndices.assign(static_cast<size_t>(pShape->mlIndexNum), 0);
+  return pShape;
+}
+
+iCollideShape* cPhysicsWorldRecorder::CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize,
+                                                          float afMaxHeight,
+                                                          const std::vector<unsigned char>& avMaterials,
+                                                          cVector3f& avOffset) {
+  if (apHeightMap == nullptr) return nullptr;
+  cRecordedShape* pShape = NewShape(cRecordedShape::eKind_HeightMap, cVector3f(afUnitSize, afMaxHeight, 0), nullptr);
+  pShape->mvHeightMapSize = apHeightMap->GetSize();
+  pShape->mvMaterials = avMaterials;
+  avOffset = cVector3f(0, 0, 0);
   return pShape;
 }
 

@@ -18,7 +18,7 @@ namespace vyke {
 // vertex positions (x, y, z each) and indices of a mesh shape.
 class cRecordedShape : public iCollideShape {
  public:
-  enum eKind { eKind_Box, eKind_Sphere, eKind_Cylinder, eKind_Capsule, eKind_Compound, eKind_Mesh };
+  enum eKind { eKind_Box, eKind_Sphere, eKind_Cylinder, eKind_Capsule, eKind_Compound, eKind_Mesh, eKind_HeightMap };
   eKind mKind = eKind_Box;
   cVector3f mvSize = cVector3f(0, 0, 0);
   cMatrixf m_mtxOffset = cMatrixf_Identity;
@@ -27,6 +27,10 @@ class cRecordedShape : public iCollideShape {
   int mlVertexNum = 0;
   std::vector<float> mvPositions;
   std::vector<uint32_t> mvIndices;
+  // A height field: the map's size in x and z, the unit size and maximum height in mvSize
+  // (x = unit, y = maximum height), and the physics-material index of every texel.
+  cVector2l mvHeightMapSize = cVector2l(0, 0);
+  std::vector<unsigned char> mvMaterials;
 };
 
 // A body that keeps its mass and simulates nothing.
@@ -62,6 +66,9 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
   iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override;
   iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
+  // Placed at the origin.
+  iCollideShape* CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,
+                                      const std::vector<unsigned char>& avMaterials, cVector3f& avOffset) override;
   void DestroyShape(iCollideShape* apShape) override;
   iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
   iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,

@@ -23,11 +23,14 @@ namespace vyke {
 
 class cBinaryBuffer;
 class cDetailMeshContainer;
+class cHeightMap;
 class cMeshEntity;
 class cNode3D;
 class cRenderableContainer_BoxTree;
 class cRenderableContainer_CustomArea;
 class cSubMeshEntity;
+class cTerrain;
+class cTerrainDecal;
 class iRenderableContainerNode;
 class cMeshManager;
 class cWorld;
@@ -134,6 +137,24 @@ class iVykeMapLoader : public iWorldLoader {
   void LoadDetailMeshList(cWorld* apWorld, cXmlElement* apList);
   // One detail mesh and its instances; a mesh whose instance lists are too short is skipped.
   void LoadDetailMesh(cXmlElement* apElement, cDetailMeshContainer* apContainer, cMeshManager* apMeshManager);
+
+  // ---- Terrain ----
+  // The element's activity and patch sizes; an active one gets the world's terrain.
+  static void LoadTerrainSettings(cWorld* apWorld, cXmlElement* apElement);
+  // The settings, the height map ("<base>_heightmap.dds", else ".png") and the properties. A
+  // height map that does not load switches the terrain off.
+  void LoadTerrain(cWorld* apWorld, cXmlElement* apElement, const tString& asBasePath);
+  // False without an active terrain; apHeightMap null loads the map's file.
+  bool LoadTerrainHeightMap(cWorld* apWorld, cXmlElement* apElement, const tString& asBasePath,
+                            cHeightMap* apHeightMap);
+  // Base material, heights, undergrowth distances, detail, cliff and colour-blend textures and
+  // the blend layers. Each undergrowth value left out takes its default.
+  void LoadTerrainProperties(cWorld* apWorld, cXmlElement* apElement, const tString& asBasePath);
+  // One terrain decal, its material from the table or "Material"; an index past the table is
+  // refused with an error. The decal made, or null.
+  cTerrainDecal* LoadTerrainDecal(cXmlElement* apElement, cTerrain* apTerrain, const std::vector<tString>& avFiles);
+  // The sections' decals and undergrowth areas, then the terrain's collision body "Terrain".
+  void LoadTerrainSections(cWorld* apWorld, cXmlElement* apElement);
 
   // ---- Shapes and bodies ----
   // "box", "cylinder", "sphere" or "capsule" in any case; the null type, logged, for others.

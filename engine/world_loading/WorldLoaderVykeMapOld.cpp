@@ -132,6 +132,13 @@ bool cWorldLoaderVykeMapOld::LoadMapContents(iXmlDocument* apDocument, bool abLo
   LoadContentsSettings(pContents, mpWorld);
   LoadGlobalSettings(mpWorld, pContents);
 
+  if (cXmlElement* pTerrain = pContents->GetFirstElement("Terrain")) {
+    *apTimerStart = Now();
+    LoadTerrain(mpWorld, pTerrain, cString::SetFileExt(mpWorld->GetName(), ""));
+    LoadTerrainSections(mpWorld, pTerrain);
+    *apTimerResult = Now() - *apTimerStart;
+    if (abLog) Log("  Terrain: %d ms\n", static_cast<int>(*apTimerResult));
+  }
   ReadMapCache(apDocument->GetPath(), {});
   if (!mbBodiesFromCache) {
     *apTimerStart = Now();

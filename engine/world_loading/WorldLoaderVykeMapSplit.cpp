@@ -320,10 +320,13 @@ void cWorldLoaderVykeMapSplit::LoadTerrainTrack(iXmlDocument* apMainDocument, bo
   iXmlDocument* pTrack = OpenTrackDocument(apMainDocument, "Terrain");
   if (pTrack == nullptr) return;
   *apTimerStart = Now();
-  if (pTrack->GetFirstElement("Terrain") == nullptr) {
+  cXmlElement* pTerrain = pTrack->GetFirstElement("Terrain");
+  if (pTerrain == nullptr) {
     Error(kMapErrorLabel, "Missing 'Terrain' element in Terrain track document.");
     return;
   }
+  LoadTerrain(mpWorld, pTerrain, cString::To8Char(pTrack->GetPath()));
+  LoadTerrainSections(mpWorld, pTerrain);
   *apTimerResult = Now() - *apTimerStart;
   if (abLog) Log("  Terrain: %d ms\n", static_cast<int>(*apTimerResult));
 }

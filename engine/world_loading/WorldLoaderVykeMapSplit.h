@@ -63,7 +63,7 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   void LoadTrackObjects(iXmlDocument* apTrack, cMapObjectConnections& aConnections);
   void LoadSectionObjects(cXmlElement* apSection, const std::vector<tString>& avEntityFiles,
                           cMapObjectConnections& aConnections);
-  // The "Terrain" track: only its element is checked, the terrain is not built here yet.
+  // The "Terrain" track's terrain, its images named after the track file.
   void LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult);
   void LoadDetailMeshesTrack(iXmlDocument* apMainDocument);
   // The static-object file tables of this map's sections, afresh.

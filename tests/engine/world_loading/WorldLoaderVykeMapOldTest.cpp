@@ -8,6 +8,8 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/DetailMeshContainer.h"
@@ -15,6 +17,7 @@
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
@@ -41,6 +44,11 @@ class WorldLoaderVykeMapOldTest : public ::testing::Test {
     ASSERT_NE(gpEngine, nullptr);
     gpMeshes = new test::cTempFolder();
     gpMeshes->Write("oldmeshes/pebble.msh", test::TriangleMeshBytes({"body"}));
+    // The height map of the terrain of "level.map", named after the map without its extension.
+    cBitmap heights;
+    heights.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGB);
+    cBitmapLoaderDevilMisc writer;
+    ASSERT_TRUE(writer.SaveBitmap(&heights, gpMeshes->Path("oldmeshes/level_heightmap.png"), 0));
     gpEngine->GetResources()->AddResourceDir(gpMeshes->Path("oldmeshes"), true);
   }
   static void TearDownTestSuite() {
@@ -148,6 +156,16 @@ TEST_F(WorldLoaderVykeMapOldTest, TheContentsGiveStaticGeometryAndObjects) {
   ASSERT_NE(pWorld, nullptr);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
   EXPECT_EQ(pWorld->GetLight("lamp"), nullptr);
+}
+
+TEST_F(WorldLoaderVykeMapOldTest, TheTerrainsImagesAreNamedAfterTheMap) {
+  cWorld* pWorld = Load(R"(<MapData><MapContents><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
+      UndergrowthFadeStart="2" /></MapContents></MapData>)");
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetTerrainActive());
+  ASSERT_NE(pWorld->GetTerrain(), nullptr);
+  EXPECT_NE(pWorld->GetTerrain()->mpHeightMap, nullptr);
+  EXPECT_FLOAT_EQ(pWorld->GetTerrain()->GetUndergrowthFadeStart(), 2);
 }
 
 TEST_F(WorldLoaderVykeMapOldTest, AReloadLoadsANewWorld) {

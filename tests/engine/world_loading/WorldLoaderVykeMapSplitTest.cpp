@@ -17,6 +17,8 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/resources/AreaLoader.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/graphics/Mesh.h"
@@ -27,12 +29,15 @@
 #include "engine/scene/Billboard.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/TerrainDecal.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
@@ -937,6 +942,119 @@ TEST_F(WorldLoaderVykeMapSplitTest, CombinedMeshesShareMergedBuffersAndTheCacheK
     EXPECT_EQ(other.mbOccluder, piece.mbOccluder) << lX;
   }
   EXPECT_EQ(cached.at(0).mpBuffer->GetIndexNum(), 12);
+}
+
+// ---- Terrain ----
+
+// A height map image of 8 × 8 texels, each packing the height 0.5 + 1/512 into red and green.
+void WriteHeightMapImage(const tWString& asPath) {
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
+  const unsigned char vPixel[3] = {128, 128, 0};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+  cBitmapLoaderDevilMisc writer;
+  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndBody) {
+  // Its images are named after the terrain track and found through the resource folders.
+  const tWString sMain = mFolder.Write("hills/hills.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("hills/hills.vkm_Terrain_heightmap.png"));
+  mFolder.Write("hills/hills.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
+      MaxHeight="20" UnitSize="2">
+    <FileIndex_TerrainDecals NumOfFiles="1"><File Id="0" Path="mud.mat" /></FileIndex_TerrainDecals>
+    <Decals><Decal FileIndex="0" Position="3 4" Size="2 2" Color="0.5 0.25 1 0.75" />
+      <Decal Material="moss.mat" Position="1 1" /><Decal FileIndex="3" /><Decal /></Decals>
+  </Terrain></Terrain>)");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("hills"), false);
+  test::cLogCapture log;
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  // The ".dds" is missing: the ".png" is read.
+  ASSERT_TRUE(pWorld->GetTerrainActive());
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  ASSERT_NE(pTerrain->mpHeightMap, nullptr);
+  EXPECT_EQ(pTerrain->mpHeightMap->GetSize(), cVector2l(8, 8));
+  EXPECT_NEAR(pTerrain->mpHeightMap->GetValue(3, 5), 0.5f + 1.0f / 512, 1e-6);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 20);
+  EXPECT_FLOAT_EQ(pTerrain->GetUnitSize(), 2);
+  EXPECT_EQ(log.CountContaining("  Terrain: "), 1);
+
+  // Two decals have a material; the third's index is past the table, the last names none.
+  ASSERT_EQ(pTerrain->GetDecalNum(), 2);
+  EXPECT_EQ(log.Count("ERROR: Could not load terrain decal, file index 3 is out of bounds!\n"), 1);
+  // The colour is read whole; a decal without one is white.
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("hills/decals.xml", R"(<Decals>
+      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" /><Decal Material="moss.mat" /></Decals>)")));
+  const std::vector<tString> vNoFiles;
+  std::vector<cColor> vColours;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
+    const cTerrainDecal* pDecal = mpLoader->LoadTerrainDecal(it.Next()->ToElement(), pTerrain, vNoFiles);
+    ASSERT_NE(pDecal, nullptr);
+    vColours.push_back(pDecal->mColor);
+  }
+  ASSERT_EQ(vColours.size(), 2u);
+  EXPECT_EQ(vColours[0], cColor(0.5f, 0.25f, 1, 0.75f));
+  EXPECT_EQ(vColours[1], cColor(1, 1, 1, 1));
+  // The body of the height field, one physics material per texel.
+  iPhysicsBody* pBody = pTerrain->GetPhysicsBody();
+  ASSERT_NE(pBody, nullptr);
+  EXPECT_EQ(pBody->GetName(), "Terrain");
+  EXPECT_TRUE(pBody->IsStatic());
+  auto* pShape = dynamic_cast<cRecordedShape*>(pBody->GetShape());
+  ASSERT_NE(pShape, nullptr);
+  EXPECT_EQ(pShape->mKind, cRecordedShape::eKind_HeightMap);
+  EXPECT_EQ(pShape->mvHeightMapSize, cVector2l(8, 8));
+  EXPECT_EQ(pShape->mvMaterials.size(), 64u);
+  EXPECT_FLOAT_EQ(pShape->mvSize.x, 2);
+  EXPECT_FLOAT_EQ(pShape->mvSize.y, 20);
+
+  // Without any height map image the world has no active terrain.
+  const tWString sBare = mFolder.Write("hills/bare.vkm", "<VykeMap />");
+  mFolder.Write("hills/bare.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4" /></Terrain>)");
+  pWorld = mpLoader->LoadMap(sBare, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  EXPECT_FALSE(pWorld->GetTerrainActive());
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOneByOne) {
+  const tWString sMain = mFolder.Write("grass/grass.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("grass/grass.vkm_Terrain_heightmap.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("grass"), false);
+  const struct {
+    const char* msAttributes;
+    const char* msChild;
+    float mfStart, mfEnd, mfGrid;
+  } kCases[] = {
+      {"", "", 18, 20, 10},
+      // The child counts only when the element names none of the three.
+      {"", "<Undergrowth FadeEnd=\"40\" />", 18, 40, 20},
+      {"UndergrowthFadeEnd=\"30\"", "<Undergrowth FadeStart=\"1\" />", 18, 30, 15},
+      {"UndergrowthFadeStart=\"5\" UndergrowthGridSize=\"4\"", "", 5, 20, 4},
+      // A grid of no size is refused and takes the default.
+      {"UndergrowthGridSize=\"0\"", "", 18, 20, 10},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("grass/grass.vkm_Terrain", std::string("<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
+                                                         "TexturePatchSize=\"4\" ") +
+                                                 c.msAttributes + ">" + c.msChild + "</Terrain></Terrain>");
+    test::cLogCapture log;
+    cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    mvWorlds.push_back(pWorld);
+    cTerrain* pTerrain = pWorld->GetTerrain();
+    ASSERT_NE(pTerrain, nullptr) << c.msAttributes;
+    EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeStart(), c.mfStart) << c.msAttributes << c.msChild;
+    EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeEnd(), c.mfEnd) << c.msAttributes << c.msChild;
+    EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthGridSize(), c.mfGrid) << c.msAttributes << c.msChild;
+    EXPECT_EQ(log.CountContaining("Undergrowth grid size"), c.mfGrid == 10 && c.msAttributes[0] ? 1 : 0)
+        << c.msAttributes;
+  }
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
