@@ -954,6 +954,11 @@ int main(int argc, char** argv) {
   WriteComboSeed();
   WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
   WriteBytes(SeedPath("maploaderold", "map"), fuzz::kMapLoaderOldMap);
+  WriteBytes(SeedPath("preloadcache", "cache"),
+             "<PreloadCache><Materials><Material Path=\"textures/rock.mat\" DebugPos=\"1.000000 : 2.000000 : "
+             "3.000000\" /><Material Path=\"grass.mat\" DebugPos=\"DetailMesh\" /></Materials><EntFiles><File "
+             "Path=\"crate.ent\" /></EntFiles><ParticleSystems><File Path=\"smoke.ps\" /></ParticleSystems><AINodes><Node "
+             "Path=\"walk\" /><Node Path=\"../up\" /></AINodes></PreloadCache>");
   fuzz::WriteUserClassAndEntitySeeds(gRoot, glFailures);
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");

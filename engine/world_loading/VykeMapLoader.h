@@ -53,6 +53,15 @@ enum eVykeMapLoadFlag : int {
 // while the map runs. The map loaders raise it around their loads and restore it afterwards.
 extern bool gbLoadingMapResources;
 
+// What a map's preload cache lists, in file order.
+struct cPreloadCacheLists {
+  std::vector<tString> mvMaterials;
+  std::vector<tString> mvEntityFiles;
+  std::vector<tString> mvParticleSystems;
+  // Names that are joined into file paths: only plain names, without folders or "..".
+  std::vector<tString> mvAINodes;
+};
+
 // The connections an entity-and-area step collects and resolves once every object exists.
 struct cMapObjectConnections {
   tWorldLightConnectionList mvBillboards;
@@ -243,6 +252,10 @@ class iVykeMapLoader : public iWorldLoader {
   // Lists the material files of the loaded world in "<map>.preload_cache", each with the place
   // it was first met ("%f : %f : %f") or "DetailMesh".
   bool WritePreloadCache(const tWString& asMapPath);
+  // The lists of a preload-cache document: every child's "Path" of "Materials", "EntFiles",
+  // "ParticleSystems" and "AINodes"; an AI-node name with a separator or ".." is refused with an
+  // error. False for a document that is not a preload cache.
+  static bool ReadPreloadCache(iXmlDocument* apDocument, cPreloadCacheLists& aLists);
   // The folder holding the working folder, lower-case with forward slashes ("c:/game/" for
   // "C:\Game\Run"), and a material name made relative to it the same way.
   static tString PreloadBaseFolder(const tString& asWorkingDir);

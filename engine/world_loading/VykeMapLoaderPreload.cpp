@@ -16,6 +16,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
@@ -24,6 +25,8 @@
 namespace vyke {
 
 namespace {
+
+constexpr int kPreloadErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
 
 tString FormatPosition(const cVector3f& avPos) {
   char sBuffer[128];
@@ -101,6 +104,34 @@ bool iVykeMapLoader::WritePreloadCache(const tWString& asMapPath) {
     if (!sPosition.empty()) pMaterial->SetAttributeString("DebugPos", sPosition);
   }
   return pDoc->SaveToFile(cString::SetFileExtW(asMapPath, u"preload_cache"));
+}
+
+bool iVykeMapLoader::ReadPreloadCache(iXmlDocument* apDocument, cPreloadCacheLists& aLists) {
+  aLists = cPreloadCacheLists();
+  if (apDocument == nullptr || apDocument->GetValue() != "PreloadCache") {
+    Error(kPreloadErrorLabel, "The document is no preload cache\n");
+    return false;
+  }
+  auto readList = [apDocument](const char* asName, std::vector<tString>& avList) {
+    cXmlElement* pList = apDocument->GetFirstElement(asName);
+    if (pList == nullptr) return;
+    for (cXmlNodeListIterator it = pList->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pEntry = it.Next()->ToElement()) avList.push_back(pEntry->GetAttributeString("Path", ""));
+  };
+  readList("Materials", aLists.mvMaterials);
+  readList("EntFiles", aLists.mvEntityFiles);
+  readList("ParticleSystems", aLists.mvParticleSystems);
+  std::vector<tString> vNodes;
+  readList("AINodes", vNodes);
+  // The names become "<map>_<name>.nodes" beside the map: nothing may lead out of that folder.
+  for (const tString& sName : vNodes) {
+    if (sName.empty() || sName.find_first_of("/\\:") != tString::npos || sName.find("..") != tString::npos) {
+      Error(kPreloadErrorLabel, "AI node name '%s' of the preload cache is not a plain name, skipped\n", sName.c_str());
+      continue;
+    }
+    aLists.mvAINodes.push_back(sName);
+  }
+  return true;
 }
 
 }  // namespace vyke

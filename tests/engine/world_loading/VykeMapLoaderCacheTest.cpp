@@ -28,6 +28,7 @@
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
@@ -505,6 +506,32 @@ TEST_F(VykeMapLoaderCacheTest, ALoadWritesThePreloadCacheOfItsMaterials) {
   EXPECT_NE(sEmpty.find("<PreloadCache"), std::string::npos) << sEmpty;
   EXPECT_NE(sEmpty.find("<Materials"), std::string::npos) << sEmpty;
   EXPECT_EQ(sEmpty.find("<Material "), std::string::npos) << sEmpty;
+}
+
+TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheReaderListsItsFilesAndRefusesAINodePaths) {
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/map.preload_cache", R"(<PreloadCache>
+      <Materials><Material Path="textures/rock.mat" DebugPos="1.000000 : 2.000000 : 3.000000" />
+        <Material Path="grass.mat" DebugPos="DetailMesh" /></Materials>
+      <EntFiles><File Path="crate.ent" /></EntFiles>
+      <ParticleSystems><File Path="smoke.ps" /></ParticleSystems>
+      <AINodes><Node Path="walk" /><Node Path="../../etc/passwd" /><Node Path="sub/run" /><Node Path="c:\x" />
+        <Node Path="a..b" /><Node Path="" /><Node Path="fly" /></AINodes></PreloadCache>)")));
+  cPreloadCacheLists lists;
+  test::cLogCapture log;
+  ASSERT_TRUE(iVykeMapLoader::ReadPreloadCache(pDoc.get(), lists));
+  EXPECT_EQ(lists.mvMaterials, (std::vector<tString>{"textures/rock.mat", "grass.mat"}));
+  EXPECT_EQ(lists.mvEntityFiles, std::vector<tString>{"crate.ent"});
+  EXPECT_EQ(lists.mvParticleSystems, std::vector<tString>{"smoke.ps"});
+  EXPECT_EQ(lists.mvAINodes, (std::vector<tString>{"walk", "fly"}));
+  EXPECT_EQ(log.CountContaining("of the preload cache is not a plain name"), 5);
+
+  // A file the writer made without the optional lists is complete; another document is none.
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/other.preload_cache", "<PreloadCache><Materials /></PreloadCache>")));
+  EXPECT_TRUE(iVykeMapLoader::ReadPreloadCache(pDoc.get(), lists));
+  EXPECT_TRUE(lists.mvMaterials.empty());
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/wrong.preload_cache", "<MapData />")));
+  EXPECT_FALSE(iVykeMapLoader::ReadPreloadCache(pDoc.get(), lists));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -1055,6 +1056,39 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOne
     EXPECT_EQ(log.CountContaining("Undergrowth grid size"), c.mfGrid == 10 && c.msAttributes[0] ? 1 : 0)
         << c.msAttributes;
   }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {
+  WriteMain();
+  // The still rock's triangle has its centre at (0.5, 0.5, 0): placed at (0.5, 1.5, 3) it is (1, 2, 3).
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" MeshFilename="stillrock.msh" WorldPos="0.5 1.5 3" />)");
+  WriteComboAreaAroundAll();
+  // The sway rock's material is met only on detail meshes.
+  WriteTrack("DetailMeshes", R"(<DetailMeshes><Objects><DetailMesh File="swayrock.msh" NumOfInstances="1">
+      <DetailMeshEntityPositions>9 9 9</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+      <DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+    </DetailMesh></Objects></DetailMeshes>)");
+  ForgetCache();
+  ASSERT_NE(Load(), nullptr);
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("maps/map.preload_cache")));
+  std::map<tString, tString> mapPositions;
+  cXmlElement* pMaterials = pDoc->GetFirstElement("Materials");
+  ASSERT_NE(pMaterials, nullptr);
+  for (cXmlNodeListIterator it = pMaterials->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    mapPositions[cString::GetFileName(pMaterial->GetAttributeString("Path", ""))] =
+        pMaterial->GetAttributeString("DebugPos", "");
+  }
+  // "%f : %f : %f" of the centre; a flat triangle's bounds are padded a little across it.
+  const tString sPosition = mapPositions["still.mat"];
+  EXPECT_TRUE(std::regex_match(sPosition, std::regex(R"(-?\d+\.\d{6} : -?\d+\.\d{6} : -?\d+\.\d{6})"))) << sPosition;
+  float fX = 0, fY = 0, fZ = 0;
+  ASSERT_EQ(std::sscanf(sPosition.c_str(), "%f : %f : %f", &fX, &fY, &fZ), 3) << sPosition;
+  EXPECT_NEAR(fX, 1, 1e-3);
+  EXPECT_NEAR(fY, 2, 1e-3);
+  EXPECT_NEAR(fZ, 3, 1e-3);
+  EXPECT_EQ(mapPositions["sway.mat"], "DetailMesh");
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
