@@ -172,8 +172,8 @@ bool cPhysicsWorldRecorder::SaveMeshShapeToBuffer(iCollideShape* apShape, cBinar
   apBuffer->AddInt32(static_cast<int32_t>(lLength));
   apBuffer->AddInt32(static_cast<int32_t>(pShape->mvPositions.size() / 3));
   apBuffer->AddInt32(static_cast<int32_t>(pShape->mvIndices.size()));
-  for (float fValue : pShape->mvPositions) apBuffer->AddFloat32(fValue);
-  for (uint32_t lIndex : pShape->mvIndices) apBuffer->AddInt32(static_cast<int32_t>(lIndex));
+  if (!pShape->mvPositions.empty()) apBuffer->AddFloat32Array(pShape->mvPositions.data(), pShape->mvPositions.size());
+  if (!pShape->mvIndices.empty()) apBuffer->AddData(pShape->mvIndices.data(), pShape->mvIndices.size() * 4);
   return true;
 }
 
@@ -193,10 +193,11 @@ iCollideShape* cPhysicsWorldRecorder::LoadMeshShapeFromBuffer(cBinaryBuffer* apB
     return nullptr;
   }
   std::vector<float> vPositions(static_cast<size_t>(lVertexNum) * 3);
-  for (float& fValue : vPositions) fValue = apBuffer->GetFloat32();
   std::vector<uint32_t> vIndices(static_cast<size_t>(lIndexNum));
-  for (uint32_t& lIndex : vIndices) {
-    lIndex = static_cast<uint32_t>(apBuffer->GetInt32());
+  // The length was checked against the bytes left: both reads succeed.
+  if (!vPositions.empty()) apBuffer->GetFloat32Array(vPositions.data(), vPositions.size());
+  if (!vIndices.empty()) apBuffer->GetData(vIndices.data(), vIndices.size() * 4);
+  for (uint32_t lIndex : vIndices) {
     if (lIndex >= static_cast<uint32_t>(lVertexNum)) {
       apBuffer->SetPos(lEnd);
       return nullptr;
