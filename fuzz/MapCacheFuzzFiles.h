@@ -40,12 +40,16 @@ inline std::string MapCacheSeed() {
   i32(20);
   for (int32_t lCount : {1, 1, 1, 1, 1, 1}) i32(lCount);
   str("");
-  // Body: name, material, blocks light, collide character, collide, shape (vertex and index counts).
+  // Body: name, material, blocks light, collide character, collide, shape (its byte length, the
+  // vertex and index counts, the positions and the indices of one triangle).
   str("CombinedObjects0");
   str("");
   s += std::string("\x01\x01\x01", 3);
+  i32(8 + 36 + 12);
   i32(3);
   i32(3);
+  for (float fValue : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) f32(fValue);
+  for (int32_t lIndex : {0, 1, 2}) i32(lIndex);
   // Shape body of one box.
   str("");
   identity();
