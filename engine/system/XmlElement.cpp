@@ -229,7 +229,7 @@ class cNumberText {
       Append(std::signbit(fVal) ? "-nan" : "nan");
     } else if (std::isinf(fVal)) {
       Append(fVal < 0 ? "-inf" : "inf");
-    } else {
+    } else if (!FixedForm(fVal)) {
       mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, fVal, std::chars_format::general, 6).ptr;
     }
     return *this;
@@ -251,6 +251,66 @@ class cNumberText {
   }
   void Append(const char* asText) {
     while (*asText) *mpEnd++ = *asText++;
+  }
+
+  // The fixed form "%g" takes for a value whose exponent after rounding to six digits lies in
+  // -4..5, written from its digits as a whole number; false leaves the other values (zero, the
+  // exponent form, a value exactly halfway between two six-digit texts) to std::to_chars. A
+  // float times 10^k for k <= 9 is exact in a double (24 bits of the float, 21 of 5^9), so the
+  // rounding below sees the value's true digits.
+  bool FixedForm(double afVal) {
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    // The lowest value of each scale's six digits, up to rounding, which the loop below mends.
+    static constexpr double kLowest[] = {1e5, 1e4, 1e3, 1e2, 1e1, 1, 1e-1, 1e-2, 1e-3, 1e-4};
+    const double fAbs = std::fabs(afVal);
+    if (!(fAbs >= 1e-5 && fAbs < 1e6)) return false;
+    // k = 5 - the exponent: the scale that puts the six digits before the point.
+    int lScale = 0;
+    while (lScale < 9 && fAbs < kLowest[lScale]) ++lScale;
+    uint32_t lDigits = 0;
+    for (int lTry = 0; lTry < 3; ++lTry) {
+      if (lScale < 0 || lScale > 9) return false;
+      const double fScaled = fAbs * kPowers[lScale];
+      const double fWhole = std::floor(fScaled);
+      const double fRest = fScaled - fWhole;
+      if (fRest == 0.5) return false;
+      lDigits = static_cast<uint32_t>(fWhole) + (fRest > 0.5 ? 1 : 0);
+      if (lDigits >= 1000000) {
+        --lScale;
+      } else if (lDigits < 100000) {
+        ++lScale;
+      } else {
+        break;
+      }
+    }
+    if (lDigits < 100000 || lDigits >= 1000000) return false;
+    char vDigits[6];
+    for (int i = 5; i >= 0; --i) {
+      vDigits[i] = static_cast<char>('0' + lDigits % 10);
+      lDigits /= 10;
+    }
+    // Digits after the point, without trailing zeros.
+    int lFraction = lScale;
+    int lLast = 6;
+    while (lFraction > 0 && vDigits[lLast - 1] == '0') {
+      --lLast;
+      --lFraction;
+    }
+    if (std::signbit(afVal)) *mpEnd++ = '-';
+    const int lWhole = 6 - lScale;
+    if (lWhole <= 0) {
+      *mpEnd++ = '0';
+      *mpEnd++ = '.';
+      for (int i = lWhole; i < 0; ++i) *mpEnd++ = '0';
+      for (int i = 0; i < lLast; ++i) *mpEnd++ = vDigits[i];
+    } else {
+      for (int i = 0; i < lWhole; ++i) *mpEnd++ = vDigits[i];
+      if (lFraction > 0) {
+        *mpEnd++ = '.';
+        for (int i = lWhole; i < lLast; ++i) *mpEnd++ = vDigits[i];
+      }
+    }
+    return true;
   }
 
   // Four floats of at most 13 characters or three 20-digit numbers, their spaces and the end.

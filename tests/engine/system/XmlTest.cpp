@@ -97,6 +97,17 @@ TEST(XmlElement, FloatTextIsThatOfPercentG) {
       {999999.5f, "1e+06"},
       {0.1f, "0.1"},
       {-2.5f, "-2.5"},
+      // Exactly halfway between two six-digit texts: the even one.
+      {12345.25f, "12345.2"},
+      {12345.75f, "12345.8"},
+      {-0.000123455f, "-0.000123455"},
+      // Rounding that carries into a new leading digit, and the smallest fixed forms.
+      {9.9999995f, "10"},
+      {99999.95f, "100000"},
+      {0.000099999997f, "0.0001"},
+      {0.00012345678f, "0.000123457"},
+      {100000.f, "100000"},
+      {0.5f, "0.5"},
       {3.4028235e38f, "3.40282e+38"},
       {1e-45f, "1.4013e-45"},
       {fInf, "inf"},
