@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -22,11 +23,13 @@ namespace {
 
 // The byte order of names that std::string's operator< gives. Most names part at their first
 // byte, which is told apart here without a call to compare the rest.
-bool NameBelow(const tString& asName, const tString& asOther) {
-  if (!asName.empty() && !asOther.empty() && asName[0] != asOther[0]) {
+inline bool NameBelow(const tString& asName, const tString& asOther) {
+  const size_t lName = asName.size(), lOther = asOther.size();
+  if (lName != 0 && lOther != 0 && asName[0] != asOther[0]) {
     return static_cast<unsigned char>(asName[0]) < static_cast<unsigned char>(asOther[0]);
   }
-  return asName < asOther;
+  const int lOrder = std::memcmp(asName.data(), asOther.data(), std::min(lName, lOther));
+  return lOrder < 0 || (lOrder == 0 && lName < lOther);
 }
 }  // namespace
 
@@ -229,6 +232,11 @@ class cNumberText {
       Append(std::signbit(fVal) ? "-nan" : "nan");
     } else if (std::isinf(fVal)) {
       Append(fVal < 0 ? "-inf" : "inf");
+    } else if (fVal == 0) {
+      Append(std::signbit(fVal) ? "-0" : "0");
+    } else if (std::fabs(fVal) < 1e6 && static_cast<double>(static_cast<int32_t>(fVal)) == fVal) {
+      // A whole number below a million has at most six digits: "%g" writes it as it is.
+      mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, static_cast<int32_t>(fVal)).ptr;
     } else if (!FixedForm(fVal)) {
       mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, fVal, std::chars_format::general, 6).ptr;
     }
@@ -270,11 +278,12 @@ class cNumberText {
     uint32_t lDigits = 0;
     for (int lTry = 0; lTry < 3; ++lTry) {
       if (lScale < 0 || lScale > 9) return false;
+      // Below 10^7 here, so the whole part fits the integer and the rest is exact.
       const double fScaled = fAbs * kPowers[lScale];
-      const double fWhole = std::floor(fScaled);
-      const double fRest = fScaled - fWhole;
+      const uint32_t lWhole = static_cast<uint32_t>(fScaled);
+      const double fRest = fScaled - static_cast<double>(lWhole);
       if (fRest == 0.5) return false;
-      lDigits = static_cast<uint32_t>(fWhole) + (fRest > 0.5 ? 1 : 0);
+      lDigits = lWhole + (fRest > 0.5 ? 1 : 0);
       if (lDigits >= 1000000) {
         --lScale;
       } else if (lDigits < 100000) {
