@@ -96,6 +96,8 @@ bool iEdObjectData::SaveToElement(cXmlElement* apParent, cXmlElement** apOutElem
   }
   // Built apart and only then handed to the parent, so a failed kind leaves the parent as it was.
   auto pElement = std::make_unique<cXmlElement>(mpType->GetXmlElementName(), apParent);
+  // The four attributes below, one per value, and room for a few of the kind's own.
+  pElement->ReserveAttributes(8 + mValues.GetAll().size());
   if (mbSaveID) pElement->SetAttributeUInt("ID", mlID);
   if (mbSaveName) pElement->SetAttributeString("Name", cString::To8Char(msName));
   pElement->SetAttributeUInt64("CreStamp", mlCreStamp);

@@ -1,6 +1,7 @@
 #include "editor/world/EdWorld.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "editor/framework/EdFunction.h"
 #include "editor/framework/Editor.h"
@@ -111,12 +112,19 @@ void iEdWorld::OnDraw(const cEdViewportDrawData* apData) {
   if (apData == nullptr || apData->mlStage != 3 || apData->mpViewport == nullptr) return;
   if (mpEngineWorld == nullptr || apData->mpViewport->GetShownWorld() != mpEngineWorld) return;
   cEdObjectContainer* pContainer = GetActiveObjectContainer();
-  if (pContainer == nullptr) return;
-  cEdObjectIterator it;
-  pContainer->GetObjectIterator(it, false);
-  while (it.HasNext()) {
-    iEdObject* pObject = it.Next();
-    if (pObject && pObject->CanBeSelected()) pObject->DrawObjectHelpers(apData);
+  if (pContainer == nullptr || pContainer->GetRootEntry() == nullptr) return;
+  // Drawing adds and removes no objects, so each type entry's own set is walked in place, in the
+  // order an object iterator gives, without copying every object of the map once per viewport.
+  std::vector<const cEdObjectTypeEntry*> vEntries{pContainer->GetRootEntry()};
+  while (!vEntries.empty()) {
+    const cEdObjectTypeEntry* pEntry = vEntries.back();
+    vEntries.pop_back();
+    for (iEdObject* pObject : pEntry->GetObjects()) {
+      if (pObject && pObject->CanBeSelected()) pObject->DrawObjectHelpers(apData);
+    }
+    for (size_t i = pEntry->GetChildEntryNum(); i > 0; --i) {
+      vEntries.push_back(pEntry->GetChildEntry(static_cast<int>(i - 1)));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -22,11 +23,13 @@ namespace {
 
 // The byte order of names that std::string's operator< gives. Most names part at their first
 // byte, which is told apart here without a call to compare the rest.
-bool NameBelow(const tString& asName, const tString& asOther) {
-  if (!asName.empty() && !asOther.empty() && asName[0] != asOther[0]) {
+inline bool NameBelow(const tString& asName, const tString& asOther) {
+  const size_t lName = asName.size(), lOther = asOther.size();
+  if (lName != 0 && lOther != 0 && asName[0] != asOther[0]) {
     return static_cast<unsigned char>(asName[0]) < static_cast<unsigned char>(asOther[0]);
   }
-  return asName < asOther;
+  const int lOrder = std::memcmp(asName.data(), asOther.data(), std::min(lName, lOther));
+  return lOrder < 0 || (lOrder == 0 && lName < lOther);
 }
 }  // namespace
 
@@ -229,7 +232,12 @@ class cNumberText {
       Append(std::signbit(fVal) ? "-nan" : "nan");
     } else if (std::isinf(fVal)) {
       Append(fVal < 0 ? "-inf" : "inf");
-    } else {
+    } else if (fVal == 0) {
+      Append(std::signbit(fVal) ? "-0" : "0");
+    } else if (std::fabs(fVal) < 1e6 && static_cast<double>(static_cast<int32_t>(fVal)) == fVal) {
+      // A whole number below a million has at most six digits: "%g" writes it as it is.
+      mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, static_cast<int32_t>(fVal)).ptr;
+    } else if (!FixedForm(fVal)) {
       mpEnd = std::to_chars(mpEnd, std::end(mvText) - 1, fVal, std::chars_format::general, 6).ptr;
     }
     return *this;
@@ -251,6 +259,67 @@ class cNumberText {
   }
   void Append(const char* asText) {
     while (*asText) *mpEnd++ = *asText++;
+  }
+
+  // The fixed form "%g" takes for a value whose exponent after rounding to six digits lies in
+  // -4..5, written from its digits as a whole number; false leaves the other values (zero, the
+  // exponent form, a value exactly halfway between two six-digit texts) to std::to_chars. A
+  // float times 10^k for k <= 9 is exact in a double (24 bits of the float, 21 of 5^9), so the
+  // rounding below sees the value's true digits.
+  bool FixedForm(double afVal) {
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    // The lowest value of each scale's six digits, up to rounding, which the loop below mends.
+    static constexpr double kLowest[] = {1e5, 1e4, 1e3, 1e2, 1e1, 1, 1e-1, 1e-2, 1e-3, 1e-4};
+    const double fAbs = std::fabs(afVal);
+    if (!(fAbs >= 1e-5 && fAbs < 1e6)) return false;
+    // k = 5 - the exponent: the scale that puts the six digits before the point.
+    int lScale = 0;
+    while (lScale < 9 && fAbs < kLowest[lScale]) ++lScale;
+    uint32_t lDigits = 0;
+    for (int lTry = 0; lTry < 3; ++lTry) {
+      if (lScale < 0 || lScale > 9) return false;
+      // Below 10^7 here, so the whole part fits the integer and the rest is exact.
+      const double fScaled = fAbs * kPowers[lScale];
+      const uint32_t lWhole = static_cast<uint32_t>(fScaled);
+      const double fRest = fScaled - static_cast<double>(lWhole);
+      if (fRest == 0.5) return false;
+      lDigits = lWhole + (fRest > 0.5 ? 1 : 0);
+      if (lDigits >= 1000000) {
+        --lScale;
+      } else if (lDigits < 100000) {
+        ++lScale;
+      } else {
+        break;
+      }
+    }
+    if (lDigits < 100000 || lDigits >= 1000000) return false;
+    char vDigits[6];
+    for (int i = 5; i >= 0; --i) {
+      vDigits[i] = static_cast<char>('0' + lDigits % 10);
+      lDigits /= 10;
+    }
+    // Digits after the point, without trailing zeros.
+    int lFraction = lScale;
+    int lLast = 6;
+    while (lFraction > 0 && vDigits[lLast - 1] == '0') {
+      --lLast;
+      --lFraction;
+    }
+    if (std::signbit(afVal)) *mpEnd++ = '-';
+    const int lWhole = 6 - lScale;
+    if (lWhole <= 0) {
+      *mpEnd++ = '0';
+      *mpEnd++ = '.';
+      for (int i = lWhole; i < 0; ++i) *mpEnd++ = '0';
+      for (int i = 0; i < lLast; ++i) *mpEnd++ = vDigits[i];
+    } else {
+      for (int i = 0; i < lWhole; ++i) *mpEnd++ = vDigits[i];
+      if (lFraction > 0) {
+        *mpEnd++ = '.';
+        for (int i = lWhole; i < lLast; ++i) *mpEnd++ = vDigits[i];
+      }
+    }
+    return true;
   }
 
   // Four floats of at most 13 characters or three 20-digit numbers, their spaces and the end.
