@@ -45,6 +45,8 @@ iEdObjectIndex::iEdObjectIndex(iEditor* apEditor, const tWString& asRootPath, co
 }
 
 iEdObjectIndex::~iEdObjectIndex() {
+  // A completion task still queued would work on the entries deleted here.
+  CancelCompletionTask();
   delete mpRootDir;
   delete mpTaskNotifier;
   delete mpContinuation;
@@ -88,8 +90,16 @@ void iEdObjectIndex::Rebuild() {
   Refresh();
 }
 
+void iEdObjectIndex::CancelCompletionTask() {
+  iEdTask* pTask = mpCompletionTask;
+  mpCompletionTask = nullptr;
+  if (pTask && mpEditor && mpEditor->GetTaskHandler()) mpEditor->GetTaskHandler()->CancelTask(pTask);
+}
+
 bool iEdObjectIndex::Refresh() {
   const uint32_t lStart = cSystem::GetApplicationTime();
+  // The refresh rebuilds the entries an earlier completion task still points at.
+  CancelCompletionTask();
   cXmlDocumentTiny doc;
   bool bCacheUsed = false;
   if (doc.CreateFromFile(msCachePath) && doc.GetAttributeString("Version") == kCacheVersion) {
@@ -113,6 +123,7 @@ bool iEdObjectIndex::Refresh() {
       if (mpTaskNotifier) pTask->SetNotifier(mpTaskNotifier, false);
       cEdTaskHandler* pHandler = mpEditor ? mpEditor->GetTaskHandler() : nullptr;
       if (pHandler) {
+        mpCompletionTask = pTask;
         pHandler->AddTask(pTask);
       } else {
         delete pTask;

@@ -72,6 +72,14 @@ class iEdObjectIndex {
   void SetTaskNotifier(iEdTaskNotifier* apNotifier);
   void SetContinuation(iEdFunction* apFunction);
   iEdTaskNotifier* GetTaskNotifier() const { return mpTaskNotifier; }
+  // The completion task queued by the last refresh while the queue holds it. The index cancels it
+  // when it is destroyed first; the task calls ForgetCompletionTask when it is deleted.
+  iEdTask* GetCompletionTask() const { return mpCompletionTask; }
+  // Takes the completion task out of the queue; a running one is ended (and writes the cache).
+  void CancelCompletionTask();
+  void ForgetCompletionTask(iEdTask* apTask) {
+    if (mpCompletionTask == apTask) mpCompletionTask = nullptr;
+  }
 
   // Whole seconds of a file's or folder's modification time, as the cache stores them.
   static int64_t GetFileTime(const tWString& asPath);
@@ -91,6 +99,7 @@ class iEdObjectIndex {
   tCompletionTaskFactory mpCompletionTaskFactory = nullptr;
   iEdTaskNotifier* mpTaskNotifier = nullptr;
   iEdFunction* mpContinuation = nullptr;
+  iEdTask* mpCompletionTask = nullptr;
 };
 
 class iEdObjectIndexDir {

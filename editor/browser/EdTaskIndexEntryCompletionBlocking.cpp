@@ -27,7 +27,10 @@ cEdTaskIndexEntryCompletionBlocking::cEdTaskIndexEntryCompletionBlocking(
   mfUpdatePeriod = 0;
 }
 
-cEdTaskIndexEntryCompletionBlocking::~cEdTaskIndexEntryCompletionBlocking() { DestroyWindow(); }
+cEdTaskIndexEntryCompletionBlocking::~cEdTaskIndexEntryCompletionBlocking() {
+  DestroyWindow();
+  mpIndex->ForgetCompletionTask(this);
+}
 
 cGuiSet* cEdTaskIndexEntryCompletionBlocking::GetSet() const {
   iEditor* pEditor = mpIndex->GetEditor();
@@ -82,6 +85,14 @@ void cEdTaskIndexEntryCompletionBlocking::Update(float) {
 }
 
 bool cEdTaskIndexEntryCompletionBlocking::IsDone() { return mitCurrent == mlstEntries.end(); }
+
+iEdTask* cEdTaskIndexEntryCompletionBlocking::CreateForAllEntries(iEdObjectIndex* apIndex) {
+  std::list<iEdObjectIndexEntry*> lstEntries;
+  if (iEdObjectIndexDir* pRoot = apIndex->GetRootDir()) {
+    for (const auto& [sName, pEntry] : pRoot->GetEntries()) lstEntries.push_back(pEntry);
+  }
+  return new cEdTaskIndexEntryCompletionBlocking(apIndex, lstEntries, true);
+}
 
 tWString cEdTaskIndexEntryCompletionBlocking::FormatEstimate(int alSeconds) {
   tString sText;

@@ -29,6 +29,9 @@ class cEdTaskIndexEntryCompletionBlocking : public iEdTask {
   void Update(float afTimeStep) override;
   bool IsDone() override;
 
+  // A task over every entry of the index's root folder in map order, building thumbnails; the
+  // completion-task factory the texture browser gives its indexes.
+  static iEdTask* CreateForAllEntries(iEdObjectIndex* apIndex);
   // "2 minutes, 5 seconds", "45 seconds".
   static tWString FormatEstimate(int alSeconds);
 
