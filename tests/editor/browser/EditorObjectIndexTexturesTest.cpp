@@ -118,7 +118,7 @@ TEST_F(EditorObjectIndexTexturesTest, FirstVisitCompletesBehindTheProgressWindow
   int lInsideChanged = 0;
   const int lInside[][2] = {{5, 5}, {445, 5}, {5, 145}, {445, 145}, {225, 20}, {225, 75}, {400, 120}, {100, 140}};
   for (const auto& p : lInside) lInsideChanged += Changed(lLeft + p[0], lTop + p[1]) ? 1 : 0;
-  EXPECT_GE(lInsideChanged, 6);
+  EXPECT_EQ(lInsideChanged, 8);
   const int lOutside[][2] = {{-4, 75}, {454, 75}, {225, -4}, {225, 154}, {-4, -4}, {454, 154}};
   for (const auto& p : lOutside) EXPECT_FALSE(Changed(lLeft + p[0], lTop + p[1])) << p[0] << "," << p[1];
 
