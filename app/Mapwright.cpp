@@ -4,6 +4,7 @@
 #include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "editor/browser/EdPopUpTextureBrowser.h"
 #include "editor/editmodes/EdCamControllers.h"
 #include "editor/editmodes/EdCameraMode.h"
 #include "editor/editmodes/EdLowerToolbarLevel.h"
@@ -254,6 +255,8 @@ void cMapwright::CreateEditModes() {
   // The object types hand the select mode these handles, drawn with the editor's meshes.
   cResources* pResources = GetEngine() ? GetEngine()->GetResources() : nullptr;
   cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
+  // The texture and material inputs browse with thumbnails.
+  cEdInputTexture::SetBrowserMaker(&cEdPopUpTextureBrowser::MakeForInput);
   cEdEditModeHandler* pModes = GetEditModeHandler();
   auto* pSelect = new cEdEditModeSelect(this);
   pModes->AddEditMode(pSelect);

@@ -93,7 +93,10 @@ void iEdObjectIndex::Rebuild() {
 void iEdObjectIndex::CancelCompletionTask() {
   iEdTask* pTask = mpCompletionTask;
   mpCompletionTask = nullptr;
-  if (pTask && mpEditor && mpEditor->GetTaskHandler()) mpEditor->GetTaskHandler()->CancelTask(pTask);
+  if (pTask == nullptr || mpEditor == nullptr || mpEditor->GetTaskHandler() == nullptr) return;
+  // A cancelled task tells nobody: its observer may be going away with the index's owner.
+  pTask->SetNotifier(nullptr, false);
+  mpEditor->GetTaskHandler()->CancelTask(pTask);
 }
 
 bool iEdObjectIndex::Refresh() {
