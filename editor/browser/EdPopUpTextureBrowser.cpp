@@ -228,17 +228,16 @@ void cEdPopUpTextureBrowser::OnCreateLayout() {
 void cEdPopUpTextureBrowser::OnSetActive(bool abX) {
   iEdPopUp::OnSetActive(abX);
   if (!abX || mpPathBox == nullptr) return;
-  // Going to the start folder refills the lists through OnCurrentDirChanged; a start folder that
-  // is the current one already changes nothing, so the lists are filled here.
-  const tWString sBefore = GetCurrentFullPath();
-  const size_t lThumbsBefore = mvThumbnails.size();
+  // Going to the start folder (or the working folder when it cannot be entered) refills the
+  // lists through OnCurrentDirChanged; should it change nothing, they are filled here.
+  const int lFilled = mlFolderListFills;
   GoToStartDir();
-  if (GetCurrentFullPath() == sBefore && lThumbsBefore == mvThumbnails.size() && mmapIndexes.empty())
-    PopulateFolderList();
+  if (mlFolderListFills == lFilled) PopulateFolderList();
 }
 
 void cEdPopUpTextureBrowser::PopulateFolderList() {
   if (mpPathBox == nullptr) return;
+  ++mlFolderListFills;
   FillPathBox();
   FillFolderList();
   ClearThumbnails();

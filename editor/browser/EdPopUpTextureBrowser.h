@@ -162,6 +162,7 @@ class cEdPopUpTextureBrowser : public iEdPopUp, public iFileBrowser, public iEdI
   void* mpCallbackObject;
   tGuiCallbackFunc mpCallback;
   bool mbFillingPathBox = false;
+  int mlFolderListFills = 0;
   cEdTextureBrowserThumbnail* mpSelected = nullptr;
   std::vector<cEdTextureBrowserThumbnail*> mvThumbnails;
   std::map<uint64_t, cEditorObjectIndexTextures*> mmapIndexes;

@@ -13,6 +13,7 @@
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdTaskHandler.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
@@ -216,6 +217,31 @@ TEST_F(EdPopUpTextureBrowserTest, CubeMapFilterAndASecondRequestWhileOneIsOpen) 
   EXPECT_EQ(mpTexture->GetOpenBrowser(), nullptr);
   EXPECT_EQ(mpCube->GetOpenBrowser(), pBrowser);
 
+  // A double click on a folder enters it; ".." goes back, to the folder's index kept meanwhile.
+  auto DoubleClickFolder = [&](const tWString& asName) {
+    cWidgetListBox* pList = pBrowser->GetFolderList();
+    int lItem = -1;
+    for (int i = 0; i < pList->GetItemNum(); ++i)
+      if (pList->GetItem(i)->GetText() == asName) lItem = i;
+    ASSERT_GE(lItem, 0) << cString::To8Char(asName);
+    const cVector3f vPos = pList->GetGlobalPosition() + pList->GetItemLocalPosition(pList->GetItem(lItem));
+    // The second click of a quick pair, as the editor's input handler reports it to the GUI.
+    Click(vPos.x + 20, vPos.y + pList->RowHeight() / 2);
+    Click(vPos.x + 20, vPos.y + pList->RowHeight() / 2);
+    mpEngine->GetGui()->ForwardMouseDoubleClick(eGuiMouseButton_Left);
+    Frame({});
+    for (int i = 0; i < 40 && TaskQueued(); ++i) Frames(1);
+    Frames(1);
+  };
+  DoubleClickFolder(u"old");
+  EXPECT_EQ(pBrowser->GetCurrentFullPath(), mRoot.Path("walls/old") + u"/");
+  EXPECT_TRUE(pBrowser->GetThumbnails().empty());
+  EXPECT_EQ(pBrowser->GetIndexes().size(), 2u);
+  DoubleClickFolder(u"..");
+  EXPECT_EQ(pBrowser->GetCurrentFullPath(), mRoot.Path("walls") + u"/");
+  EXPECT_EQ(pBrowser->GetIndexes().size(), 2u) << "the first folder's index is used again";
+  EXPECT_EQ(Shown(pBrowser), (tStringVec{"sky.dds"}));
+
   // "Root" lists the places.
   pBrowser->GetPathBox()->SetSelectedItem(0);
   Frames(1);
@@ -226,6 +252,25 @@ TEST_F(EdPopUpTextureBrowserTest, CubeMapFilterAndASecondRequestWhileOneIsOpen) 
 
 // The input goes while its browser is open (its pane is rebuilt): the browser no longer writes
 // into it or calls it back.
+// A material input shows the materials alone, each with the picture of its first texture unit.
+TEST_F(EdPopUpTextureBrowserTest, MaterialInputShowsMaterials) {
+  cEdInputMaterial* pMaterial = mpPane->CreateInputMaterial(cVector3f(10, 700, 0), u"Material");
+  Frame({});
+  pMaterial->SetStartFolder(mRoot.Path("walls"));
+  ClickOn(pMaterial->GetBrowseButton());
+  Frames(3);
+  for (int i = 0; i < 40 && TaskQueued(); ++i) Frames(1);
+  Frames(2);
+  cEdPopUpTextureBrowser* pBrowser = Browser();
+  ASSERT_NE(pBrowser, nullptr);
+  EXPECT_EQ(Shown(pBrowser), (tStringVec{"stone.mat"}));
+  EXPECT_EQ(pBrowser->GetThumbnails()[0]->GetLabelSize()->GetText(), u"16x16");
+  ClickOn(pBrowser->GetThumbnails()[0]->GetFrame(), cVector2f(65, 65));
+  ClickOn(pBrowser->GetButtonOK());
+  Frames(2);
+  EXPECT_EQ(pMaterial->GetFullPath(), mRoot.Path("walls/stone.mat"));
+}
+
 TEST_F(EdPopUpTextureBrowserTest, InputDestroyedWhileItsBrowserIsOpen) {
   mpTexture->SetValueString(u"brick.dds");
   cEdPopUpTextureBrowser* pBrowser = Open(mpTexture);
