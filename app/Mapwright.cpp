@@ -22,6 +22,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
 #include "editor/panes/EdSelectionEditPane.h"
+#include "editor/panes/EdWindowFind.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -282,6 +283,8 @@ void cMapwright::CreateEditModes() {
   pModes->AddEditMode(new cEdEditModeDetailMeshes(this));
   // After the modes, which add the object types the panes are installed on.
   InstallEditPaneMakers(dynamic_cast<iEdWorld*>(GetWorld()));
+  // Hidden until the menu shows it; it follows the world's objects from the start.
+  if (cEdWindowHandler* pWindows = GetWindowHandler()) pWindows->AddPopUp(new cEdWindowFind(this), false, true);
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }
