@@ -171,6 +171,9 @@ void cMapwright::CreateViewports() {
   pWindows->AddWindow(new cEdWindowEditModeSidebar(this), 1);
   pWindows->AddWindow(new cEdLowerToolbarLevel(this), 5);
   if (pArea) CreateMainViewports(pArea->mvPos, pArea->mvSize);
+  // Hidden until the menu shows it; it follows the world's objects from the start. Made with the
+  // viewports, once the edit modes and the editor's GUI set exist.
+  pWindows->AddPopUp(new cEdWindowFind(this), false, true);
 }
 
 cMapwright::~cMapwright() = default;
@@ -283,8 +286,6 @@ void cMapwright::CreateEditModes() {
   pModes->AddEditMode(new cEdEditModeDetailMeshes(this));
   // After the modes, which add the object types the panes are installed on.
   InstallEditPaneMakers(dynamic_cast<iEdWorld*>(GetWorld()));
-  // Hidden until the menu shows it; it follows the world's objects from the start.
-  if (cEdWindowHandler* pWindows = GetWindowHandler()) pWindows->AddPopUp(new cEdWindowFind(this), false, true);
 }
 
 iEdDocument* cMapwright::CreateWorld() { return new cVykeMap(this); }

@@ -87,14 +87,6 @@ void cEdInputFile::ShowBrowser(iEdPopUp* apBrowser) {
 
 void cEdInputFile::Browse() { OpenFilePicker(); }
 
-void cEdInputSound::Browse() {
-  if (mpBrowserMaker == nullptr) {
-    OpenFilePicker();
-  } else if (GetOpenBrowser() == nullptr) {
-    ShowBrowser(mpBrowserMaker(this));
-  }
-}
-
 void cEdInputTexture::Browse() {
   if (mpBrowserMaker == nullptr) {
     OpenFilePicker();

@@ -18,8 +18,6 @@ class cWidgetImage;
 class iEdPopUp;
 class iTexture;
 
-class cEdInputFile;
-
 // A browser pop-up opened by a file input: it writes the chosen file into the input's picked-file
 // string and reports through OnFilePicked. An input destroyed first detaches its browser, which
 // then writes and reports nothing; a browser destroyed first tells its input (ForgetBrowser).
@@ -121,20 +119,12 @@ class cEdInputParticleSystem : public cEdInputFile {
 
 class cEdInputSound : public cEdInputFile {
  public:
-  // Makes the sound browser pop-up for an input; installed by the browsers, the file picker else.
-  using tBrowserMaker = iEdPopUp* (*)(cEdInputSound* apInput);
-  static void SetBrowserMaker(tBrowserMaker apMaker) { mpBrowserMaker = apMaker; }
-
   cEdInputSound(iEdWindow* apWindow, iWidget* apParent);
   bool CheckFile(const tWString& asFullPath) override;
-  void Browse() override;
   // "snt" files follow the file rule, names without extension are sound events, anything else
   // is ignored.
   void SetValueString(const tWString& asValue, bool abGenerateCallback = false, bool abUpdateWidget = true,
                       bool abSkipChecks = false) override;
-
- private:
-  static inline tBrowserMaker mpBrowserMaker = nullptr;
 };
 
 class cEdInputTexture : public cEdInputFile {
