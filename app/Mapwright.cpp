@@ -4,6 +4,7 @@
 #include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "editor/browser/EdPopUpTextureBrowser.h"
 #include "editor/editmodes/EdCamControllers.h"
 #include "editor/editmodes/EdCameraMode.h"
 #include "editor/editmodes/EdLowerToolbarLevel.h"
@@ -21,6 +22,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/VykeMap.h"
 #include "editor/panes/EdSelectionEditPane.h"
+#include "editor/panes/EdWindowFind.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -169,6 +171,9 @@ void cMapwright::CreateViewports() {
   pWindows->AddWindow(new cEdWindowEditModeSidebar(this), 1);
   pWindows->AddWindow(new cEdLowerToolbarLevel(this), 5);
   if (pArea) CreateMainViewports(pArea->mvPos, pArea->mvSize);
+  // Hidden until the menu shows it; it follows the world's objects from the start. Made with the
+  // viewports, once the edit modes and the editor's GUI set exist.
+  pWindows->AddPopUp(new cEdWindowFind(this), false, true);
 }
 
 cMapwright::~cMapwright() = default;
@@ -254,6 +259,8 @@ void cMapwright::CreateEditModes() {
   // The object types hand the select mode these handles, drawn with the editor's meshes.
   cResources* pResources = GetEngine() ? GetEngine()->GetResources() : nullptr;
   cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
+  // The texture and material inputs browse with thumbnails.
+  cEdInputTexture::SetBrowserMaker(&cEdPopUpTextureBrowser::MakeForInput);
   cEdEditModeHandler* pModes = GetEditModeHandler();
   auto* pSelect = new cEdEditModeSelect(this);
   pModes->AddEditMode(pSelect);

@@ -45,11 +45,9 @@ void cMapwrightMenu::OnCreateLayout() {
   pEdit->AddSeparator();
   AddDuplicateDeleteItems(pEdit);
   pEdit->AddSeparator();
-  // The window this opens is not built yet: the item stays disabled until it is.
-  cWidgetMenuItem* pFind = AddItem(u"Find Objects", pEdit, nullptr, nullptr, eKeyModifier_Ctrl, eKey_F);
+  AddItem(u"Find Objects", pEdit, this, &cMapwrightMenu::FindObjectsCallback, eKeyModifier_Ctrl, eKey_F);
   AddItem(u"Browse Groups", pEdit, this, &cMapwrightMenu::BrowseGroupsCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Level Settings", pEdit, this, &cMapwrightMenu::LevelSettingsCallback, eKeyModifier_None, eKey_None);
-  if (pFind) pFind->SetEnabled(false);
   AddItem(u"Manage SH", pEdit, this, &cMapwrightMenu::ManageSHCallback, eKeyModifier_None, eKey_None);
   AddItem(u"Show projected memory usage", pEdit, this, &cMapwrightMenu::MemUsageCallback, eKeyModifier_None,
           eKey_None);
@@ -70,6 +68,20 @@ void cMapwrightMenu::OnLevelSettings() {
   auto* pWindow = new cEdWindowLevelSettings(mpEditor);
   pWindow->SetDestroyOnClose(true);
   mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, true);
+}
+
+void cMapwrightMenu::OnFindObjects() {
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr) return;
+  // Made hidden at start-up, so that it follows the world's objects all along.
+  for (iEdPopUp* pPopUp : pWindows->GetPopUps()) {
+    if (pPopUp->GetName() == u"Find Objects") pPopUp->SetActive(true);
+  }
+}
+
+bool cMapwrightMenu::FindObjectsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  static_cast<cMapwrightMenu*>(apObject)->OnFindObjects();
+  return true;
 }
 
 void cMapwrightMenu::OnShowMemUsage() {

@@ -22,6 +22,7 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   void OnBrowseGroups();
   // A new "Projected Memory Usage" window, counted as it is shown.
   void OnShowMemUsage();
+  void OnFindObjects();
   // Opens the map's sync in mode 0 (update) or 1 (commit); an unsaved map is refused with a
   // message.
   void OnSync(int alMode);
@@ -30,6 +31,7 @@ class cMapwrightMenu : public cEdScnEditorMenu {
   static bool ExportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ImportObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool MemUsageCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool FindObjectsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool LevelSettingsCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool SyncCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 

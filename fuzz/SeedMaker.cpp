@@ -963,5 +963,6 @@ int main(int argc, char** argv) {
   Check(fuzz::WriteHeightMapSeeds(gRoot), "height maps");
   Check(fuzz::WriteSharingSeeds(gRoot), "the sharing seeds");
   WriteBytes(SeedPath("browserindex", "cache"), "<Cache Version=\"6\"><Entry Hash=\"14369788451272930100\" PhIdx=\"0\" TStamp=\"1000000000\" Name=\"rock01\" Status=\"4\" Tris=\"12\" BVMin=\"0 0 0\" BVMax=\"1 1 1\" /><Entry Hash=\"7\" PhIdx=\"255\" TStamp=\"0\" Name=\"gone\" Status=\"3\" /></Cache>");
+  WriteBytes(SeedPath("textureindex", "cache"), "<Textures Version=\"5\"><RootDir RelPath=\"\" DateModified=\"1\"><Entries><Texture Filename=\"wall.dds\" EntryName=\"wall.dds\" DateModified=\"1\" Type=\"2D\" Size=\"16 8 1\" /><Texture Filename=\"gone.dds\" EntryName=\"gone.dds\" DateModified=\"0\" /></Entries><SubDirs><Dir RelPath=\"old\" DateModified=\"1\"><Entries><Texture Filename=\"brick.dds\" EntryName=\"brick.dds\" DateModified=\"0\" /></Entries></Dir><Dir RelPath=\"lost\" DateModified=\"0\" /></SubDirs></RootDir></Textures>");
   return glFailures == 0 ? 0 : 1;
 }

@@ -65,7 +65,35 @@ void cEdInputFile::SetStartFolder(const tWString& asPath) {
 
 bool cEdInputFile::CheckFile(const tWString& asFullPath) { return cSystem::FileExists(asFullPath); }
 
+cEdInputFile::~cEdInputFile() {
+  // The browser would write into this input's string and call it back.
+  if (mpOpenBrowser) mpOpenBrowser->DetachCaller();
+}
+
+void cEdInputFile::SetOpenBrowser(iEdInputBrowser* apBrowser) {
+  if (mpOpenBrowser && mpOpenBrowser != apBrowser) mpOpenBrowser->DetachCaller();
+  mpOpenBrowser = apBrowser;
+}
+
+void cEdInputFile::ShowBrowser(iEdPopUp* apBrowser) {
+  iEditor* pEditor = mpWindow ? mpWindow->GetEditor() : nullptr;
+  cEdWindowHandler* pHandler = pEditor ? pEditor->GetWindowHandler() : nullptr;
+  if (pHandler == nullptr) {
+    delete apBrowser;
+    return;
+  }
+  pHandler->AddPopUp(apBrowser, true, true);
+}
+
 void cEdInputFile::Browse() { OpenFilePicker(); }
+
+void cEdInputTexture::Browse() {
+  if (mpBrowserMaker == nullptr) {
+    OpenFilePicker();
+  } else if (GetOpenBrowser() == nullptr) {
+    ShowBrowser(mpBrowserMaker(this));
+  }
+}
 
 void cEdInputFile::OpenFilePicker() {
   iEditor* pEditor = mpWindow ? mpWindow->GetEditor() : nullptr;

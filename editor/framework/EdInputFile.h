@@ -15,11 +15,24 @@ class cMaterial;
 class cWidgetButton;
 class cWidgetFrame;
 class cWidgetImage;
+class iEdPopUp;
 class iTexture;
+
+// A browser pop-up opened by a file input: it writes the chosen file into the input's picked-file
+// string and reports through OnFilePicked. An input destroyed first detaches its browser, which
+// then writes and reports nothing; a browser destroyed first tells its input (ForgetBrowser).
+class iEdInputBrowser {
+ public:
+  virtual void DetachCaller() = 0;
+
+ protected:
+  ~iEdInputBrowser() = default;
+};
 
 class cEdInputFile : public cEdInputString {
  public:
   cEdInputFile(iEdWindow* apWindow, const tWString& asCategory, iWidget* apParent);
+  ~cEdInputFile() override;
 
   void AddExtension(const tWString& asExt) { mvFilters.push_back(u"*." + asExt); }
   void SetCheckFile(bool abX) { mbCheckFile = abX; }
@@ -44,12 +57,24 @@ class cEdInputFile : public cEdInputString {
   // The picker's or browser's result: mlVal 1 when the choice was confirmed.
   static bool OnFilePicked(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
+  // The string a browser writes its choice into.
+  tWString* GetPickedFileString() { return &msPickedFile; }
+  // The browser pop-up open for this input, or null. A browser registers itself when it is made
+  // and forgets itself when it goes.
+  iEdInputBrowser* GetOpenBrowser() const { return mpOpenBrowser; }
+  void SetOpenBrowser(iEdInputBrowser* apBrowser);
+  void ForgetBrowser(iEdInputBrowser* apBrowser) {
+    if (mpOpenBrowser == apBrowser) mpOpenBrowser = nullptr;
+  }
+
  protected:
   // The file rule without the texture preview's refresh.
   void SetFileValue(const tWString& asValue, bool abGenerateCallback, bool abUpdateWidget, bool abSkipChecks);
   void SetValueText(const tWString& asText) { msValue = asText; }
   void SetFullPath(const tWString& asPath) { msFullPath = asPath; }
   void OpenFilePicker();
+  // Shows a browser pop-up made for this input, refused while another of its name is open.
+  void ShowBrowser(iEdPopUp* apBrowser);
   void LayoutEditButton(cWidgetButton* apEditButton);
 
   tWStringVec mvPickedFiles;
@@ -59,6 +84,7 @@ class cEdInputFile : public cEdInputString {
   static bool OnBrowseButton(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cWidgetButton* mpBrowseButton = nullptr;
+  iEdInputBrowser* mpOpenBrowser = nullptr;
   tWString msStartFolder;
   tWString msCategory;
   tWStringVec mvFilters;
@@ -103,11 +129,17 @@ class cEdInputSound : public cEdInputFile {
 
 class cEdInputTexture : public cEdInputFile {
  public:
+  // Makes the texture browser pop-up for an input (materials too); installed by the browsers,
+  // the file picker else.
+  using tBrowserMaker = iEdPopUp* (*)(cEdInputTexture* apInput);
+  static void SetBrowserMaker(tBrowserMaker apMaker) { mpBrowserMaker = apMaker; }
+
   // Types: 0 1D, 1 2D, 2 cube map, 3 3D; material inputs use 6.
   cEdInputTexture(iEdWindow* apWindow, int alType, iWidget* apParent);
   ~cEdInputTexture() override;
 
   bool CheckFile(const tWString& asFullPath) override;
+  void Browse() override;
   void SetValueString(const tWString& asValue, bool abGenerateCallback = false, bool abUpdateWidget = true,
                       bool abSkipChecks = false) override;
 
@@ -132,6 +164,7 @@ class cEdInputTexture : public cEdInputFile {
   iTexture* mpPreviewTexture = nullptr;
   cGuiGfxElement* mpPreviewGfx = nullptr;
   cGui* mpPreviewGui = nullptr;
+  static inline tBrowserMaker mpBrowserMaker = nullptr;
 };
 
 class cEdInputMaterial : public cEdInputTexture {

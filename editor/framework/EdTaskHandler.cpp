@@ -1,5 +1,7 @@
 #include "editor/framework/EdTaskHandler.h"
 
+#include <algorithm>
+
 #include "editor/framework/Editor.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
@@ -129,6 +131,28 @@ void cEdTaskHandler::Update(float afTimeStep) {
     mlstWaiting.pop_front();
     mpRunningTask->Start();
   }
+}
+
+bool cEdTaskHandler::CancelTask(iEdTask* apTask) {
+  if (!apTask) return false;
+  if (apTask == mpRunningTask) {
+    mpRunningTask = nullptr;
+    apTask->End();
+    delete apTask;
+    return true;
+  }
+  for (std::list<iEdTask*>* pList : {&mlstPaused, &mlstWaiting}) {
+    auto it = std::find(pList->begin(), pList->end(), apTask);
+    if (it == pList->end()) continue;
+    pList->erase(it);
+    if (pList == &mlstPaused) {
+      apTask->Resume();
+      apTask->End();
+    }
+    delete apTask;
+    return true;
+  }
+  return false;
 }
 
 void cEdTaskHandler::FinishTask(iEdTask* apTask) {

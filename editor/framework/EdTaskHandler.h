@@ -95,6 +95,10 @@ class cEdTaskHandler {
   void Update(float afTimeStep);
   // Ends and deletes the running task and starts its follow-up.
   void FinishTask(iEdTask* apTask);
+  // Takes a task out of the queue and deletes it, for owners of what it works on that go away
+  // first. A running or paused task is ended first; a waiting one never started. False when the
+  // queue does not hold it.
+  bool CancelTask(iEdTask* apTask);
 
   iEdTask* GetRunningTask() const { return mpRunningTask; }
   const std::list<iEdTask*>& GetWaitingTasks() const { return mlstWaiting; }

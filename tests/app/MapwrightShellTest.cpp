@@ -237,17 +237,21 @@ TEST_F(MapwrightShellTest, UndoRedoDuplicateAndDeleteFollowEveryChangeOfTheHisto
   }
 }
 
-TEST_F(MapwrightShellTest, TheLevelWindowsNotBuiltYetAreDisabledInTheEditMenu) {
+TEST_F(MapwrightShellTest, TheEditMenuItemsAreEnabledAndTheFindWindowWaitsHidden) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  for (const char16_t* sText : {u"Find Objects"}) {
-    cWidgetMenuItem* pItem = EditItem(sText);
-    ASSERT_NE(pItem, nullptr) << cString::To8Char(sText);
-    EXPECT_FALSE(pItem->IsEnabled()) << cString::To8Char(sText);
-  }
-  for (const char16_t* sText : {u"Level Settings", u"Browse Groups", u"Manage SH", u"Show projected memory usage", u"Preferences"}) {
+  for (const char16_t* sText : {u"Find Objects", u"Level Settings", u"Browse Groups", u"Manage SH",
+                                u"Show projected memory usage", u"Preferences"}) {
     ASSERT_NE(EditItem(sText), nullptr) << cString::To8Char(sText);
     EXPECT_TRUE(EditItem(sText)->IsEnabled()) << cString::To8Char(sText);
   }
+  // Made at start-up, so that it follows the world's objects before it is first shown.
+  int lFind = 0;
+  for (iEdPopUp* pPopUp : mpEditor->GetWindowHandler()->GetPopUps()) {
+    if (pPopUp->GetName() != u"Find Objects") continue;
+    ++lFind;
+    EXPECT_FALSE(pPopUp->IsActive());
+  }
+  EXPECT_EQ(lFind, 1);
 }
 
 // Counts the focus changes the editor announces.

@@ -214,5 +214,34 @@ TEST(EdTaskHandlerTest, ClosingForceEndsRunningAndPausedAndBalancesBackgroundWor
   EXPECT_EQ(vJournal, vExpected);
 }
 
+// Cancelling takes a task out wherever it waits: a running or paused one is ended first, a
+// waiting one never starts; the queue goes on with the others.
+TEST(EdTaskHandlerTest, CancelTakesATaskOutOfTheQueue) {
+  std::vector<std::string> vJournal;
+  auto* pLow = new cJournalTask("low", 1, &vJournal);
+  auto* pHigh = new cJournalTask("high", 3, &vJournal);
+  auto* pWaiting = new cJournalTask("waiting", 1, &vJournal);
+  cEdTaskHandler handler;
+  handler.AddTask(pLow);
+  handler.Update(0);
+  handler.AddTask(pHigh);
+  handler.AddTask(pWaiting);
+  ASSERT_EQ(handler.GetRunningTask(), pHigh);
+  vJournal.clear();
+
+  EXPECT_TRUE(handler.CancelTask(pWaiting));
+  EXPECT_EQ(vJournal, (std::vector<std::string>{"waiting:deleted"}));
+  vJournal.clear();
+  EXPECT_TRUE(handler.CancelTask(pLow));
+  EXPECT_EQ(vJournal, (std::vector<std::string>{"low:resume", "low:end", "low:deleted"}));
+  vJournal.clear();
+  EXPECT_TRUE(handler.CancelTask(pHigh));
+  EXPECT_EQ(vJournal, (std::vector<std::string>{"high:end", "high:deleted"}));
+  EXPECT_EQ(handler.GetRunningTask(), nullptr);
+  EXPECT_TRUE(handler.GetPausedTasks().empty());
+  EXPECT_TRUE(handler.GetWaitingTasks().empty());
+  EXPECT_FALSE(handler.CancelTask(nullptr));
+}
+
 }  // namespace
 }  // namespace vyke
