@@ -18,6 +18,8 @@
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPlane.h"
@@ -151,6 +153,65 @@ TEST_F(MapwrightCreatorModesTest, EachModePlacesItsKindInOneStepFromWhatItsWindo
     aCase.mCheck(pObject);
     mpEditor->GetActionHandler()->Undo();
     EXPECT_EQ(FindObject(pMode->GetType(), sStep.substr(15)), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView) {
+  struct cCase {
+    const char16_t* msMode;
+    int mlKind;  // the window's sub-type, -1 to keep the first
+    cVector3f mvFrom, mvTo;
+    bool mbThirdClick;  // a box or vector takes a click for its height
+    cVector3f mvPosition;
+    float mfRadius;  // -1: no radius to check
+    cVector3f mvSize;
+  };
+  const cCase vCases[] = {
+      // Box light: the box's centre, its size as "Size".
+      {u"Lights", 0, cVector3f(1, 1, 0), cVector3f(3, 2, 0), true, cVector3f(2, 1.5f, 0), -1, cVector3f(2, 1, 0)},
+      // Point light: the sphere's centre and radius.
+      {u"Lights", 1, cVector3f(1, 1, 0), cVector3f(3, 1, 0), false, cVector3f(1, 1, 0), 2, cVector3f(0, 0, 0)},
+      // Spot light: at the start, the length its radius.
+      {u"Lights", 2, cVector3f(0.5f, 0.5f, 0), cVector3f(0.5f, 3.5f, 0), true, cVector3f(0.5f, 0.5f, 0), 3,
+       cVector3f(0, 0, 0)},
+      // An area of the first class: the box.
+      {u"Areas", -1, cVector3f(-2, 0, 0), cVector3f(0, 1, 0), true, cVector3f(-1, 0.5f, 0), -1, cVector3f(2, 1, 0)},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(cString::To8Char(aCase.msMode) + " " + std::to_string(aCase.mlKind));
+    auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(aCase.msMode);
+    ASSERT_NE(pMode, nullptr);
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    if (aCase.mlKind >= 0) pWindow->GetSubTypeInput()->SetValue(aCase.mlKind, true);
+    const size_t lSteps = Steps();
+    DragWorld(aCase.mvFrom, aCase.mvTo);
+    if (aCase.mbThirdClick) ClickWorld(aCase.mvTo);
+    ASSERT_EQ(Steps(), lSteps + 1);
+    const tWString sStep = LastStep();
+    ASSERT_EQ(sStep.rfind(u"Create object: ", 0), 0u);
+    iEdScnObject* pObject = FindObject(pMode->GetType(), sStep.substr(15));
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(pObject->GetType(), pMode->GetSelectedType());
+    ExpectNear(pObject->GetTranslation(), aCase.mvPosition);
+    if (aCase.mfRadius >= 0) {
+      float fRadius = 0;
+      ASSERT_TRUE(pObject->GetPropertyFloat(cTypeLight::eFloatProp_Radius, fRadius));
+      EXPECT_NEAR(fRadius, aCase.mfRadius, 1e-3f);
+    } else if (aCase.mlKind == 0) {
+      cVector3f vSize;
+      ASSERT_TRUE(pObject->GetPropertyVector3f(cTypeBoxLight::kPropSize, vSize));
+      ExpectNear(vSize, aCase.mvSize);
+    } else {
+      EXPECT_NEAR(pObject->GetScale().x, aCase.mvSize.x, 1e-3f);
+      EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
+    }
   }
 }
 
