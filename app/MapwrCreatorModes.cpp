@@ -239,7 +239,10 @@ bool cEdEditModeDecals::BuildPreview() {
 
 void cEdEditModeDecals::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
-  if (cEdSurfacePicker* pPicker = GetSurfacePicker()) pPicker->Update();
+  if (cEdSurfacePicker* pPicker = GetSurfacePicker()) {
+    pPicker->SetStale();
+    pPicker->Update();
+  }
   GetCreationPosition();
   BuildPreview();
 }

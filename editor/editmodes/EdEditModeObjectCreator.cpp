@@ -197,7 +197,11 @@ bool iEdEditModeScnObjCreator::SetUpCreationData(iEdObjectData* apData) {
 void iEdEditModeScnObjCreator::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   if (!mbCreateOnSurface || !mbMouseMoved) return;
-  if (cEdSurfacePicker* pPicker = GetSurfacePicker()) pPicker->Update();
+  // The mouse moved: the last pick is out of date.
+  if (cEdSurfacePicker* pPicker = GetSurfacePicker()) {
+    pPicker->SetStale();
+    pPicker->Update();
+  }
 }
 
 void iEdEditModeScnObjCreator::OnViewportMouseMove(const cEdViewportMouseMove* apData) {

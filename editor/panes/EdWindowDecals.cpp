@@ -50,8 +50,11 @@ void cEdWindowDecals::OnCreateLayout() {
   mpRandSize = CreateInputBool(vPos, u"Randomize size");
   mpUniform = CreateInputBool(cVector3f(vPos.x + Width(mpRandSize) + 5, vPos.y, vPos.z), u"Uniform");
   vPos.y += Height(mpRandSize) + 5;
-  mpMinSize = CreateInputVec2(vPos, u"Min Size", u"", nullptr, -1, 0.5f);
-  mpMaxSize = CreateInputVec2(cVector3f(vPos.x + Width(mpMinSize) + 5, vPos.y, vPos.z), u"Max Size", u"", nullptr, -1, 0.5f);
+  // The two ranges side by side share the window's width.
+  const float fHalf = (GetBGWidget()->GetSize().x - 3 * vPos.x) / 2;
+  mpMinSize = CreateInputVec2(vPos, u"Min Size", u"", nullptr, fHalf, 0.5f);
+  mpMaxSize = CreateInputVec2(cVector3f(vPos.x + Width(mpMinSize) + 5, vPos.y, vPos.z), u"Max Size", u"", nullptr,
+                              fHalf, 0.5f);
   mpMinSize->SetLowerBound(true, 0);
   mpMaxSize->SetLowerBound(true, 0);
   vPos.y += Height(mpMinSize) + 8;
@@ -67,6 +70,7 @@ void cEdWindowDecals::OnCreateLayout() {
   mpSubDiv->SetMaxShownItems(4);
 
   mpMaterial->SetValueString(u"", true);
+  RefillSubDivs();
   mpRandAngle->SetValue(false, true);
   mpMinAngle->SetValue(0);
   mpMaxAngle->SetValue(0);
@@ -77,6 +81,10 @@ void cEdWindowDecals::OnCreateLayout() {
   mpCustomDepth->SetValue(false, true);
   mpDepth->SetValue(1, true);
   mpColor->SetValue(cColor(1, 1, 1, 1));
+  // The hidden window hears none of the changes above: they take effect here.
+  for (iEdInput* pInput : {static_cast<iEdInput*>(mpRandAngle), static_cast<iEdInput*>(mpRandSize),
+                           static_cast<iEdInput*>(mpCustomDepth)})
+    OnInputValueChange(pInput);
   if (mpSubDiv->GetNumValues() > 0) mpSubDiv->SetValue(0);
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/MapwrCreatorModes.h"
 #include "editor/editmodes/EdShapeCreator.h"
@@ -14,8 +16,11 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdCreatorWindows.h"
+#include "editor/panes/EdWindowDecals.h"
 #include "editor/panes/EdWindowPrimitives.h"
 #include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjDecal.h"
+#include "editor/world/EdSurfacePicker.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjLight.h"
@@ -25,9 +30,12 @@
 #include "editor/world/EdObjPlane.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjectData.h"
+#include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/app/MapEditSupport.h"
+#include "tests/support/ColladaDocuments.h"
 
 namespace vyke {
 namespace {
@@ -212,6 +220,167 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
       EXPECT_NEAR(pObject->GetScale().x, aCase.mvSize.x, 1e-3f);
       EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
     }
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+class MapwrightDecalModeTest : public test::cCreatorModeFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cCreatorModeFixture::SetUp());
+    AddAssets("decals", {{"plain.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"},
+                         {"paint.mat", "<Material><Main Type=\"decal\" BlendMode=\"Mul\" /><TextureUnits /></Material>"},
+                         {"atlas.mat", "<Material><Main Type=\"decal\" BlendMode=\"Mul\" UVSubDivs=\"4 2\" />"
+                                       "<TextureUnits /></Material>"},
+                         {"strip.mat", "<Material><Main Type=\"decal\" BlendMode=\"Mul\" UVSubDivs=\"2 1\" />"
+                                       "<TextureUnits /></Material>"}});
+    mpMode = PickMode<cEdEditModeDecals>(u"Decals");
+    ASSERT_NE(mpMode, nullptr);
+    mpWindow = dynamic_cast<cEdWindowDecals*>(mpMode->GetWindow());
+    ASSERT_NE(mpWindow, nullptr);
+  }
+  // The box of a vector input's component.
+  static iWidget* Box(cEdInputNumberArray* apInput, int alIdx) { return apInput->GetInputWidget(alIdx); }
+  void TypeVec2(cEdInputVec2* apInput, const cVector2f& avValue) {
+    TypeInto(Box(apInput, 0), FormatNumber(avValue.x));
+    TypeInto(Box(apInput, 1), FormatNumber(avValue.y));
+  }
+  static std::string FormatNumber(float afX) {
+    char sBuf[32];
+    snprintf(sBuf, sizeof(sBuf), "%g", afX);
+    return sBuf;
+  }
+  std::vector<tWString> SubDivItems() const {
+    std::vector<tWString> vItems;
+    for (int i = 0; i < mpWindow->GetSubDivInput()->GetNumValues(); ++i)
+      vItems.push_back(mpWindow->GetSubDivInput()->GetValueString(i));
+    return vItems;
+  }
+
+  cEdEditModeDecals* mpMode = nullptr;
+  cEdWindowDecals* mpWindow = nullptr;
+};
+
+TEST_F(MapwrightDecalModeTest, SizeRangesFollowEachOtherAndGiveWidthDepthAndHeight) {
+  EXPECT_TRUE(mpMode->GetCreateOnSurface());
+  EXPECT_TRUE(mpWindow->GetCreateOnSurfaceInput()->GetValue());
+  // "Max Size" and "Uniform" take input only with "Randomize size" on.
+  EXPECT_FALSE(mpWindow->GetMaxSizeInput()->GetInputWidget(0)->IsEnabled());
+  ClickWidget(mpWindow->GetRandomSizeInput()->GetCheckBox());
+  EXPECT_TRUE(mpWindow->GetMaxSizeInput()->GetInputWidget(0)->IsEnabled());
+  // Raising "Min Size" above "Max Size" raises the max where it is lower.
+  TypeVec2(mpWindow->GetMaxSizeInput(), cVector2f(2, 2));
+  TypeVec2(mpWindow->GetMinSizeInput(), cVector2f(3, 1));
+  EXPECT_EQ(mpWindow->GetMaxSizeInput()->GetValue(), cVector2f(3, 2));
+  // Lowering "Max Size" below "Min Size" lowers the min.
+  TypeInto(Box(mpWindow->GetMaxSizeInput(), 1), "0.5");
+  EXPECT_EQ(mpWindow->GetMinSizeInput()->GetValue(), cVector2f(3, 0.5f));
+
+  // The scale is (width, depth, height); without custom depth the depth is the larger side.
+  struct cCase {
+    bool mbRandom, mbUniform, mbCustomDepth;
+    cVector2f mvMin, mvMax;
+    float mfDepth;
+    cVector3f mvScale;
+  };
+  const cCase vCases[] = {
+      {false, false, false, cVector2f(2, 3), cVector2f(2, 3), 1, cVector3f(2, 3, 3)},
+      {false, false, true, cVector2f(2, 3), cVector2f(2, 3), 0.5f, cVector3f(2, 0.5f, 3)},
+      // Uniform keeps the minimum's ratio: the height is the width times 2 / 1.
+      {true, true, false, cVector2f(2, 1), cVector2f(2, 1), 1, cVector3f(2, 4, 4)},
+      // A minimum height of 0 gives no ratio: the height is the width.
+      {true, true, false, cVector2f(2, 0), cVector2f(2, 0), 1, cVector3f(2, 2, 2)},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.mvScale.y);
+    if (mpWindow->GetRandomSizeInput()->GetValue() != aCase.mbRandom)
+      ClickWidget(mpWindow->GetRandomSizeInput()->GetCheckBox());
+    if (aCase.mbRandom && mpWindow->GetUniformInput()->GetValue() != aCase.mbUniform)
+      ClickWidget(mpWindow->GetUniformInput()->GetCheckBox());
+    if (mpWindow->GetCustomDepthInput()->GetValue() != aCase.mbCustomDepth)
+      ClickWidget(mpWindow->GetCustomDepthInput()->GetCheckBox());
+    if (aCase.mbCustomDepth) TypeInto(mpWindow->GetDepthInput()->GetInputWidget(0), FormatNumber(aCase.mfDepth));
+    TypeVec2(mpWindow->GetMaxSizeInput(), aCase.mvMax);
+    TypeVec2(mpWindow->GetMinSizeInput(), aCase.mvMin);
+    ExpectNear(mpMode->GetCreationScale(), aCase.mvScale);
+  }
+}
+
+TEST_F(MapwrightDecalModeTest, TheMaterialsGridGivesTheSubImageChoices) {
+  // Without material one sub-image.
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0"}));
+  mpWindow->GetMaterialInput()->SetValueString(u"atlas.mat", true);
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7"}));
+  // A chosen number is kept by a material that still has it, and reaches the mode.
+  mpWindow->GetSubDivInput()->SetValue(2, true);
+  EXPECT_EQ(mpMode->GetSubDiv(), 1);
+  mpWindow->GetMaterialInput()->SetValueString(u"strip.mat", true);
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0", u"1"}));
+  EXPECT_EQ(mpWindow->GetSubDivInput()->GetSelectedValueString(), u"1");
+  // One that does not exist any more leaves no choice: sub-images are rolled at random.
+  mpWindow->GetMaterialInput()->SetValueString(u"atlas.mat", true);
+  mpWindow->GetSubDivInput()->SetValue(8, true);
+  mpWindow->GetMaterialInput()->SetValueString(u"strip.mat", true);
+  EXPECT_EQ(mpWindow->GetSubDivInput()->GetValue(), -1);
+  for (int i = 0; i < 20; ++i) {
+    const int lSubDiv = mpWindow->GetSubDiv();
+    EXPECT_TRUE(lSubDiv == 0 || lSubDiv == 1) << lSubDiv;
+  }
+}
+
+TEST_F(MapwrightDecalModeTest, AClickPlacesADecalOnlyWhereItFindsTrianglesAndAlwaysRollsNewValues) {
+  // A cube to place on, spanning 0 to 1 across the front view.
+  AddAssets("wall", {{"cube.dae", test::CubeDocument()},
+                     {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  ASSERT_NE(test::MakeStaticObject(mpMap, "Wall", 1, cString::To8Char(mHome.Folder().Path("wall/cube.dae")),
+                                   cVector3f(0, 0, 0)),
+            nullptr);
+  const size_t lDecals = ObjectNum(mpMode->GetType());
+
+  struct cCase {
+    const char16_t* msMaterial;
+    cVector3f mvAt;
+    bool mbPlaced;
+  };
+  const cCase vCases[] = {
+      {u"", cVector3f(0.5f, 0.5f, 0), false},         // no material
+      {u"paint.mat", cVector3f(3, 0.5f, 0), false},   // nothing under the mouse
+      {u"paint.mat", cVector3f(0.5f, 0.5f, 0), true},  // on the plane
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(cString::To8Char(aCase.msMaterial) + " " + std::to_string(aCase.mvAt.x));
+    mpWindow->GetMaterialInput()->SetValueString(aCase.msMaterial, true);
+    const size_t lSteps = Steps();
+    const float fOffset = mpMode->GetOffset();
+    ClickWorld(aCase.mvAt);
+    EXPECT_NE(mpMode->GetOffset(), fOffset);
+    EXPECT_GE(mpMode->GetOffset(), 0.01f);
+    EXPECT_LE(mpMode->GetOffset(), 0.1f);
+    EXPECT_FALSE(mpMode->IsPressed());
+    ASSERT_EQ(Steps(), lSteps + (aCase.mbPlaced ? 1 : 0));
+    EXPECT_EQ(ObjectNum(mpMode->GetType()), lDecals + (aCase.mbPlaced ? 1 : 0));
+    if (!aCase.mbPlaced) continue;
+    const tWString sStep = LastStep();
+    ASSERT_EQ(sStep.rfind(u"Create object: paint", 0), 0u) << cString::To8Char(sStep);
+    iEdScnObject* pDecal = FindObject(mpMode->GetType(), sStep.substr(15));
+    ASSERT_NE(pDecal, nullptr);
+    tString sMaterial;
+    ASSERT_TRUE(pDecal->GetPropertyString(cTypeDecal::eProp_Material, sMaterial));
+    EXPECT_EQ(cString::GetFileName(sMaterial), "paint.mat");
+    float fOffset2 = 0;
+    ASSERT_TRUE(pDecal->GetPropertyFloat(cTypeDecal::eProp_Offset, fOffset2));
+    EXPECT_FLOAT_EQ(fOffset2, fOffset);
+    int lMax = 0;
+    ASSERT_TRUE(pDecal->GetPropertyInt(cTypeDecal::eProp_MaxTriangles, lMax));
+    EXPECT_EQ(lMax, -1);
+    // On the cube's face under the mouse, within a pixel of the view.
+    EXPECT_NEAR(pDecal->GetTranslation().x, 0.5f, 0.05f);
+    EXPECT_NEAR(pDecal->GetTranslation().y, 0.5f, 0.05f);
   }
 }
 
