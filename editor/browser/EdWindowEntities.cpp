@@ -48,7 +48,7 @@ iEdObjectBrowserIndex* cEdWindowEntities::CreateSpecificIndex(iEditor* apEditor,
 
 void cEdWindowEntities::OnCreateLayout() {
   cEdWindowObjectBrowser::OnCreateLayout();
-  SetHeight(GetBGWidget()->GetSize().y + 200);
+  // The browser already reaches the bottom of the screen, which holds the blocks below it too.
   cEdWidgetThumbnailList* pList = GetThumbnailList();
   cVector3f vPos(pList->GetPosition().x, pList->GetPosition().y + pList->GetSize().y + 5, 0.1f);
   AddSurfaceControls();

@@ -99,7 +99,7 @@ void cEdWindowStaticObjects::OnCreateLayout() {
       cVector3f(vPos.x + GetMinColorInput()->GetHandle()->GetSize().x + 10, vPos.y, vPos.z));
   GetMinColorInput()->SetValue(cColor(1, 1, 1, 1));
   GetMaxColorInput()->SetValue(cColor(1, 1, 1, 1));
-  SetHeight(GetBGWidget()->GetSize().y + 200);
+  // The browser already reaches the bottom of the screen, which holds the blocks below it too.
 }
 
 bool& cEdWindowStaticObjects::Flag(cEdStaticObjectDefaults::tEntry& aEntry, int alFlag) {

@@ -32,6 +32,8 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "tests/app/CreatorModeFixture.h"
 #include "tests/app/MapEditSupport.h"
@@ -381,6 +383,36 @@ TEST_F(MapwrightDecalModeTest, AClickPlacesADecalOnlyWhereItFindsTrianglesAndAlw
     // On the cube's face under the mouse, within a pixel of the view.
     EXPECT_NEAR(pDecal->GetTranslation().x, 0.5f, 0.05f);
     EXPECT_NEAR(pDecal->GetTranslation().y, 0.5f, 0.05f);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColumn) {
+  for (const char16_t* sMode : {u"Areas", u"Billboards", u"Decals", u"Entities", u"FogAreas", u"Lights",
+                                u"Particle Systems", u"Primitives", u"Sounds", u"Static Objects", u"ExposureAreas"}) {
+    SCOPED_TRACE(cString::To8Char(sMode));
+    iEdEditMode* pMode = PickMode<iEdEditMode>(sMode);
+    ASSERT_NE(pMode, nullptr);
+    iEdWindow* pWindow = pMode->GetWindow();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(pWindow->IsActive());
+    const cVector3f vWindow = pWindow->GetBGWidget()->GetGlobalPosition();
+    const cVector2f vSize = pWindow->GetBGWidget()->GetSize();
+    EXPECT_LE(vWindow.y + vSize.y, mpSet->GetVirtualSize().y + 0.5f);
+    for (iEdInput* pInput : pWindow->GetInputs()) {
+      SCOPED_TRACE(cString::To8Char(pInput->GetLabelWidget() ? pInput->GetLabelWidget()->GetText() : tWString()));
+      const cVector3f vPos = pInput->GetHandle()->GetGlobalPosition();
+      const cVector2f vInput = pInput->GetHandle()->GetSize();
+      EXPECT_GE(vPos.x, vWindow.x);
+      EXPECT_LE(vPos.x + vInput.x, vWindow.x + vSize.x + 0.5f);
+      EXPECT_GE(vPos.y, vWindow.y);
+      EXPECT_LE(vPos.y + vInput.y, vWindow.y + vSize.y + 0.5f);
+    }
   }
 }
 
