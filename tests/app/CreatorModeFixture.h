@@ -36,6 +36,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/SDLEvents.h"
 
