@@ -57,7 +57,10 @@ TEST_F(MapwrightCreatorModesTest, EachModePlacesItsKindInOneStepFromWhatItsWindo
   };
   AddAssets("assets", {{"glow.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"},
                        {"wind.snt", "<SoundEntity><SOUNDS><Main><Sound File=\"wind_a.ogg\" /></Main></SOUNDS>"
-                                    "<PROPERTIES MinDistance=\"2\" MaxDistance=\"9\" /></SoundEntity>"}});
+                                    "<PROPERTIES MinDistance=\"2\" MaxDistance=\"9\" /></SoundEntity>"},
+                       {"puff.ps", "<ParticleSystem Version=\"1\"><ParticleEmitter MaxParticleNum=\"2\" "
+                                   "ParticlesPerSecond=\"10\" MinLifeSpan=\"100\" MaxLifeSpan=\"100\" />"
+                                   "</ParticleSystem>"}});
   const auto Click = [&] { ClickWorld(vAt); };
   const cCase vCases[] = {
       {u"Billboards",
@@ -73,6 +76,23 @@ TEST_F(MapwrightCreatorModesTest, EachModePlacesItsKindInOneStepFromWhatItsWindo
          cColor color;
          ASSERT_TRUE(apObject->GetPropertyColor(cTypeBillboard::eProp_Color, color));
          EXPECT_EQ(color, cColor(1, 0.5f, 0.25f, 1));
+         ExpectNear(apObject->GetTranslation(), vAt);
+       }},
+      {u"Particle Systems",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowParticleSystems*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         pWindow->GetFileInput()->SetValueString(u"puff.ps", true);
+         pWindow->GetColorInput()->SetValue(cColor(0.5f, 1, 0.5f, 1), true);
+       },
+       Click,
+       [&](iEdScnObject* apObject) {
+         tString sFile;
+         ASSERT_TRUE(apObject->GetPropertyString(cTypeParticleSystem::eProp_File, sFile));
+         EXPECT_EQ(cString::GetFileName(sFile), "puff.ps");
+         cColor color;
+         ASSERT_TRUE(apObject->GetPropertyColor(cTypeParticleSystem::eProp_Color, color));
+         EXPECT_EQ(color, cColor(0.5f, 1, 0.5f, 1));
          ExpectNear(apObject->GetTranslation(), vAt);
        }},
       {u"Sounds",
