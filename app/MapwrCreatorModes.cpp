@@ -255,8 +255,8 @@ void cEdEditModeDecals::OnViewportMouseUp(const cEdViewportClick* apClick) {
 }
 
 void cEdEditModeDecals::OnDraw(const cEdViewportDrawData* apData) {
-  // The decal itself is the preview; the generator's geometry is shown by its object once made.
-  (void)apData;
+  if (apData == nullptr || apData->mpFunctions == nullptr || !mbPreviewValid) return;
+  if (cDecalMeshGenerator* pGenerator = cTypeDecal::GetGenerator()) pGenerator->RenderDebug(apData->mpFunctions, false, false);
 }
 
 bool cEdEditModeDecals::SetUpCreationData(iEdObjectData* apData) {

@@ -96,7 +96,7 @@ class cEdEditModeDecals : public iEdEditModeScnObjCreator {
 
   void OnUpdate(float afTimeStep) override;
   void OnViewportMouseUp(const cEdViewportClick* apClick) override;
-  // The preview decal only.
+  // The preview decal only, when the surface under the mouse holds one.
   void OnDraw(const cEdViewportDrawData* apData) override;
 
   // A new random offset in [0.01, 0.1], sub-image, rotation and scale.

@@ -438,3 +438,43 @@ TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColum
 
 }  // namespace
 }  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(MapwrightDecalModeTest, ThePreviewShowsTheDecalInItsColourOnlyOnTheSurfaceUnderTheMouse) {
+  AddAssets("wall", {{"cube.dae", test::CubeDocument()},
+                     {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  ASSERT_NE(test::MakeStaticObject(mpMap, "Wall", 1, cString::To8Char(mHome.Folder().Path("wall/cube.dae")),
+                                   cVector3f(0, 0, 0)),
+            nullptr);
+  mpWindow->GetMaterialInput()->SetValueString(u"paint.mat", true);
+  mpWindow->GetColorInput()->SetValue(cColor(0, 1, 0, 1), true);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  const auto GreenAt = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    return Near(Pixel(v.x, v.y), cColor(0, 1, 0, 1), 0.1f);
+  };
+  MoveToWorld(cVector3f(0.5f, 0.5f, 0));
+  Frame({});
+  ASSERT_TRUE(mpMode->HasPreview());
+  Shot();
+  // The decal is 1 x 1 around the mouse, on the cube's face.
+  EXPECT_TRUE(GreenAt(cVector3f(0.5f, 0.5f, 0)));
+  EXPECT_TRUE(GreenAt(cVector3f(0.8f, 0.3f, 0)));
+  EXPECT_FALSE(GreenAt(cVector3f(1.5f, 0.5f, 0)));
+  // Off the cube there is nothing to show.
+  MoveToWorld(cVector3f(3, 0.5f, 0));
+  Frame({});
+  EXPECT_FALSE(mpMode->HasPreview());
+  Shot();
+  EXPECT_FALSE(GreenAt(cVector3f(0.5f, 0.5f, 0)));
+}
+
+}  // namespace
+}  // namespace vyke
