@@ -116,6 +116,7 @@ void cEdWindowStaticObjects::OnSelectedEntryChange(iEdObjectBrowserEntry* apEntr
   cEdWindowObjectBrowser::OnSelectedEntryChange(apEntry);
   if (mpFlagRow == nullptr) return;
   mpFlagRow->SetEnabled(apEntry != nullptr);
+  if (cEdStaticObjectDefaults* pDefaults = cTypeStaticObject::GetDefaults()) mShownDate = pDefaults->GetDate();
   auto* pEntry = dynamic_cast<cEdObjectBrowserEntryStaticObject*>(apEntry);
   cEdStaticObjectDefaults::tEntry* pRecord = pEntry ? pEntry->GetDefaults() : nullptr;
   if (pRecord == nullptr) return;
@@ -141,9 +142,10 @@ void cEdWindowStaticObjects::OnFlagButtonPressed(cWidgetButton* apButton) {
 void cEdWindowStaticObjects::OnAppGotInputFocus() {
   cEdStaticObjectDefaults* pDefaults = cTypeStaticObject::GetDefaults();
   if (pDefaults == nullptr) return;
-  const cDate before = pDefaults->GetDate();
   pDefaults->Load();
-  if (SameDate(pDefaults->GetDate(), before)) return;
+  // Compared with the list this row last showed: another module may have read it first.
+  if (SameDate(pDefaults->GetDate(), mShownDate)) return;
+  mShownDate = pDefaults->GetDate();
   // The buttons show the record as read again.
   iEdObjectBrowserEntry* pEntry = GetSelectedIndexEntry();
   OnSelectedEntryChange(nullptr);

@@ -60,6 +60,8 @@ class cEdWindowStaticObjects : public cEdWindowObjectBrowser {
 
   cWidgetDummy* mpFlagRow = nullptr;
   std::array<cWidgetButton*, eFlag_Num> mvFlagButtons{};
+  // The date of the defaults list as the flag row last showed it.
+  cDate mShownDate;
 };
 
 }  // namespace vyke

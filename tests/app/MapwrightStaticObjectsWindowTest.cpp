@@ -18,6 +18,7 @@
 #include "engine/gui/WidgetTreeView.h"
 #include "tests/app/CreatorModeFixture.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/FileTimes.h"
 
 namespace vyke {
 namespace {
@@ -154,6 +155,31 @@ TEST_F(MapwrightStaticObjectsWindowTest, AFlagButtonChangesTheNextObjectAndIsSto
   EXPECT_FALSE(stored.GetEntry(sPath).mbCulledByDistance);
   EXPECT_FALSE(stored.GetEntry(sPath).mbIsOccluder);
   EXPECT_TRUE(stored.GetEntry(sPath).mbCastShadows);
+}
+
+TEST_F(MapwrightStaticObjectsWindowTest, TheListEditedOutsideReachesTheFlagRowWhenTheProgramGetsTheFocusBack) {
+  PickThumbnail(u"crate");
+  ASSERT_TRUE(mpWindow->GetFlagButton(cEdWindowStaticObjects::eFlag_CastShadows)->IsPressed());
+  // Another program writes the list: the crate casts no shadows and does not collide.
+  const tWString sList = mHome.Folder().Path("StaticObjectDefaults.lst");
+  {
+    cEdStaticObjectDefaults outside(sList);
+    cEdStaticObjectDefaults::tEntry& entry = outside.GetEntry(mHome.Folder().Path("objects/crate.dae"));
+    entry.mbCastShadows = false;
+    entry.mbCollides = false;
+    outside.SetDirty();
+    ASSERT_TRUE(outside.Save());
+  }
+  test::SetModifiedUtc(cString::To8Char(sList), 2030, 1, 2, 3, 4, 5);
+  // The engine's main loop tells the editor the program has the input focus again.
+  mpEditor->AppGotInputFocus();
+  Frame({});
+  EXPECT_FALSE(mpWindow->GetFlagButton(cEdWindowStaticObjects::eFlag_CastShadows)->IsPressed());
+  EXPECT_FALSE(mpWindow->GetFlagButton(cEdWindowStaticObjects::eFlag_Collides)->IsPressed());
+  EXPECT_TRUE(mpWindow->GetFlagButton(cEdWindowStaticObjects::eFlag_Occludes)->IsPressed());
+  iEdScnObject* pObject = Place(cVector3f(0.5f, 0.5f, 0));
+  ASSERT_NE(pObject, nullptr);
+  EXPECT_FALSE(Flag(pObject, cTypeStaticObject::ePropId_CastShadows));
 }
 
 }  // namespace
