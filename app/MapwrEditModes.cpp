@@ -6,7 +6,7 @@
 
 namespace vyke {
 
-cEdEditModeStaticObjects::cEdEditModeStaticObjects(iEditor* apEditor) : iEdEditMode(apEditor, u"Static Objects") {
+cEdEditModeStaticObjects::cEdEditModeStaticObjects(iEditor* apEditor) : iEdEditModeScnObjCreator(apEditor, u"Static Objects") {
   auto* pWorld = apEditor ? dynamic_cast<iEdWorld*>(apEditor->GetWorld()) : nullptr;
   if (pWorld && pWorld->GetTypeByName(u"Static Object") == nullptr) pWorld->AddType(new cTypeStaticObject());
 }

@@ -23,6 +23,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/panes/EdSelectionEditPane.h"
 #include "editor/panes/EdWindowFind.h"
+#include "editor/panes/EdWindowSelect.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -267,6 +268,7 @@ void cMapwright::CreateEditModes() {
   mpEditPaneHost = std::make_unique<cMapwrightEditPaneHost>(pSelect, GetWindowHandler());
   cMapwrightEditPaneHost* pHost = mpEditPaneHost.get();
   pSelect->SetEditPaneBuilder([pHost](cEdEditModeSelect* apMode) { return BuildSelectionEditPane(apMode, pHost); });
+  pSelect->SetWindowBuilder([](cEdEditModeSelect* apMode) -> iEdWindow* { return new cEdWindowSelect(apMode); });
   pModes->AddEditMode(new cEdEditModeLights(this));
   pModes->AddEditMode(new cEdEditModeLightMasks(this));
   pModes->AddEditMode(new cEdEditModeBillboards(this));

@@ -3,6 +3,7 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdWindowSelect.h"
 
 namespace vyke {
 
@@ -17,6 +18,10 @@ int cMapwrightEditPaneHost::GetPreviousManipulatorKind() const { return mpMode->
 iEdScnObject* cMapwrightEditPaneHost::GetSelectionObject() { return mpMode->GetSelectionObject(); }
 
 void cMapwrightEditPaneHost::PlaceEditPane(iEdEditPane* apPane) {
+  if (auto* pWindow = dynamic_cast<cEdWindowSelect*>(mpMode->GetWindow())) {
+    pWindow->PlacePaneBelow(apPane);
+    return;
+  }
   cEdLayoutBlock* pColumn = mpWindows ? mpWindows->GetLayoutBlock(kColumnBlock) : nullptr;
   if (apPane == nullptr || pColumn == nullptr) return;
   apPane->SetPosition(pColumn->mvPos + cVector3f(0, 0, 5));

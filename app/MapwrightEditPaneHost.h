@@ -1,8 +1,8 @@
 #pragma once
 
-// cMapwrightEditPaneHost: the Select mode as its edit pane sees it, with the pane placed in the
-// main window's right-hand column under the menu bar (the column the Select mode's own window
-// is to head; until it exists the pane takes the whole column). Everything else is the mode's.
+// cMapwrightEditPaneHost: the Select mode as its edit pane sees it, with the pane placed below
+// the Select mode's own window at the head of the main window's right-hand column (the whole
+// column without that window). Everything else is the mode's.
 
 #include "editor/editmodes/EdEditPaneHost.h"
 

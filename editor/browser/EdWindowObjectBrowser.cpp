@@ -41,6 +41,9 @@ cEdWindowObjectBrowser::cEdWindowObjectBrowser(iEdEditModeScnObjCreator* apMode,
     : iEdScnObjCreatorPane(apMode), mvRootDirs(avRootDirs) {}
 
 cEdWindowObjectBrowser::~cEdWindowObjectBrowser() {
+  // The list tells of the selection's end as it goes; a window being destroyed, with the editor
+  // and its world perhaps gone before it, hears none of it.
+  mbDestroying = true;
   mpThumbnailList.reset();
   mpIndex.reset();
 }
@@ -279,6 +282,7 @@ bool cEdWindowObjectBrowser::FilterChangeCallback(void* apObject, iWidget*, cons
 
 bool cEdWindowObjectBrowser::ThumbnailSelectCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
   auto* pWindow = static_cast<cEdWindowObjectBrowser*>(apObject);
+  if (pWindow->mbDestroying) return true;
   auto* pItem = static_cast<cEdWidgetThumbnailItem*>(aData.mpData);
   pWindow->OnSelectedEntryChange(pItem ? static_cast<iEdObjectBrowserEntry*>(pItem->GetUserData()) : nullptr);
   return true;

@@ -83,6 +83,7 @@ class cEdWindowObjectBrowser : public iEdScnObjCreatorPane {
   cEdWidgetThumbnailCreatorIndexMesh* mpThumbnailCreator = nullptr;
   iEntity3D* mpPreviewEntity = nullptr;
   int mlBuiltFilterLevels = 0;
+  bool mbDestroying = false;
 };
 
 }  // namespace vyke

@@ -50,7 +50,9 @@ iEdWorld* iEdEditModeObjectCreator::GetEdWorld() const { return dynamic_cast<iEd
 void iEdEditModeObjectCreator::OnPreCreateLayoutInit() {
   iEdWorld* pWorld = GetEdWorld();
   iEdObjectType* pType = CreateType();
-  if (pType == nullptr || pWorld == nullptr || !pWorld->AddType(pType)) {
+  // A type the world already holds (brought in with the mode) is taken as it is.
+  const bool bInWorld = pType && pWorld && pWorld->GetTypeByName(pType->GetName()) == pType;
+  if (pType == nullptr || pWorld == nullptr || (!bInWorld && !pWorld->AddType(pType))) {
     // The world took the type, or has none to take it.
     if (pType && pWorld == nullptr) delete pType;
     mpType = nullptr;
@@ -195,7 +197,11 @@ bool iEdEditModeScnObjCreator::SetUpCreationData(iEdObjectData* apData) {
 void iEdEditModeScnObjCreator::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   if (!mbCreateOnSurface || !mbMouseMoved) return;
-  if (cEdSurfacePicker* pPicker = GetSurfacePicker()) pPicker->Update();
+  // The mouse moved: the last pick is out of date.
+  if (cEdSurfacePicker* pPicker = GetSurfacePicker()) {
+    pPicker->SetStale();
+    pPicker->Update();
+  }
 }
 
 void iEdEditModeScnObjCreator::OnViewportMouseMove(const cEdViewportMouseMove* apData) {
@@ -250,6 +256,12 @@ void iEdEditModeScnShapeObjCreator::AddShapeCreator(iShapeCreator* apCreator) {
   if (apCreator == nullptr) return;
   mvShapeCreators.emplace_back(apCreator);
   if (mpShapeCreator == nullptr) mpShapeCreator = apCreator;
+}
+
+void iEdEditModeScnShapeObjCreator::SetCurrentShapeCreator(int alIndex) {
+  if (alIndex < 0 || alIndex >= GetShapeCreatorNum()) return;
+  if (mpShapeCreator) mpShapeCreator->Reset();
+  mpShapeCreator = mvShapeCreators[static_cast<size_t>(alIndex)].get();
 }
 
 void iEdEditModeScnShapeObjCreator::OnUpdate(float afTimeStep) {

@@ -141,6 +141,9 @@ class iEdEditModeScnShapeObjCreator : public iEdEditModeScnObjCreator {
   // Owned; null is ignored. The first one becomes current.
   void AddShapeCreator(iShapeCreator* apCreator);
   iShapeCreator* GetShapeCreator() const { return mpShapeCreator; }
+  // The creator added at that place becomes current; an index past them changes nothing.
+  void SetCurrentShapeCreator(int alIndex);
+  int GetShapeCreatorNum() const { return static_cast<int>(mvShapeCreators.size()); }
   // Called before a new shape is started.
   virtual void SetUpShapeCreator() {}
 

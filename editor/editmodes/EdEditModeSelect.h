@@ -171,6 +171,9 @@ class cEdEditModeSelect : public iEdEditMode,
   iEdManipulator* GetManipulator(int alIndex) const { return mvManipulators[static_cast<size_t>(alIndex)]; }
   iScnObjManipulator* GetCurrentManipulator() const { return mpCurrentManipulator; }
   void SetEditPaneBuilder(tEditPaneBuilder aBuilder) { mEditPaneBuilder = std::move(aBuilder); }
+  // The mode's side window comes from the same library; none without a builder.
+  void SetWindowBuilder(tEditPaneBuilder aBuilder) { mWindowBuilder = std::move(aBuilder); }
+  iEdWindow* CreateWindow() override { return mWindowBuilder ? mWindowBuilder(this) : nullptr; }
   iEdWindow* GetEditPane() const { return mpEditPane; }
 
   // The viewport mouse events, as the viewports report them; buttons as in a viewport click
@@ -257,6 +260,7 @@ class cEdEditModeSelect : public iEdEditMode,
   bool mbEditPaneRebuild = false;
   iEdWindow* mpEditPane = nullptr;
   tEditPaneBuilder mEditPaneBuilder;
+  tEditPaneBuilder mWindowBuilder;
   bool mbManipulatorsOutdated = false;
   cEdTransaction* mpPendingTransaction = nullptr;
   bool mbMouseMoved = false;

@@ -75,6 +75,11 @@ class iEdScnObjCreatorPane : public iEdEditModePane, public iEdScnObjCreatorValu
   cEdInputColor* GetMinColorInput() const { return mpMinColor; }
   cEdInputColor* GetMaxColorInput() const { return mpMaxColor; }
 
+ protected:
+  // The next GetScale or GetRotation rolls a fresh value.
+  void SetScaleChanged() { mbScaleChanged = true; }
+  void SetRotationChanged() { mbRotationChanged = true; }
+
  private:
   // The check box at (0, 0) of a new container, the two vectors stacked 5 below it.
   iWidget* AddRangeBlock(const tWString& asCheck, const tWString& asMin, const tWString& asMax, float afStep,

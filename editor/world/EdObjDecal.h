@@ -85,6 +85,7 @@ class cEdObjDecalData : public iEdScnObjData {
                           bool& abChanged) override;
 
   const tEdDecalTargets& GetTargets() const { return mmapTargets; }
+  void SetTargets(const tEdDecalTargets& aTargets) { mmapTargets = aTargets; }
   cMesh* GetLoadedMesh() const { return mpLoadedMesh; }
   // The stored mesh goes to the object that shows it, once; the data no longer holds it.
   cMesh* TakeLoadedMesh();

@@ -112,7 +112,7 @@ TEST_F(MapwrightTest, TheEighteenEditModesAreRegisteredInOrderAndTheFirstIsActiv
   editor.CreateModules();
   editor.CreateEditModes();
   const char16_t* vNames[] = {u"Select",        u"Lights",   u"LightMasks", u"Billboards",          u"LensFlares",
-                              u"ParticleSystems", u"Sounds", u"Static Objects", u"Entities",        u"Areas",
+                              u"Particle Systems", u"Sounds", u"Static Objects", u"Entities",        u"Areas",
                               u"Primitives",    u"Decals",   u"FogAreas",   u"StaticObjectBatcher", u"Terrain",
                               u"ExposureAreas", u"Combos",   u"DetailMeshes"};
   const auto& vModes = editor.GetEditModeHandler()->GetEditModes();

@@ -1,0 +1,87 @@
+#include "editor/browser/EdWindowEntities.h"
+
+#include "editor/browser/EdVirtualFileSystem.h"
+#include "editor/browser/EdWidgetThumbnailList.h"
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdVar.h"
+#include "editor/world/EdEntityLoader.h"
+#include "editor/world/EdObjEntity.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdUserObject.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+
+namespace {
+
+float BlockBottom(iWidget* apBlock, iEdInput* apLast) {
+  return apBlock->GetLocalPosition().y + apLast->GetHandle()->GetLocalPosition().y + apLast->GetHandle()->GetSize().y;
+}
+
+}  // namespace
+
+iEntity3D* cEdObjectBrowserEntryEntity::CreateEntity(cWorld* apWorld) {
+  if (mpLoader == nullptr || apWorld == nullptr || mpFile == nullptr) return nullptr;
+  iEntity3D* pEntity = mpLoader->LoadEntity("", cString::To8Char(mpFile->GetFullPath()), apWorld, false, false,
+                                            false, false, false, false, true, false);
+  if (pEntity == nullptr) return nullptr;
+  pEntity->SetActive(false);
+  if (auto* pMesh = dynamic_cast<cMeshEntity*>(pEntity)) pMesh->SetVisible(false);
+  return pEntity;
+}
+
+cEdWindowEntities::cEdWindowEntities(iEdEditModeScnObjCreator* apMode, const tWStringVec& avRootDirs)
+    : cEdWindowObjectBrowser(apMode, avRootDirs) {
+  SetRotationChanged();
+}
+
+iEdObjectBrowserIndex* cEdWindowEntities::CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) {
+  auto* pType = dynamic_cast<cTypeRootEntity*>(GetCreatorMode()->GetType());
+  return new iEdObjectBrowserIndex(apEditor, u"Entities", u"ent", avRootDirs,
+                                   new cObjectBrowserEntryEntityCreator(pType ? pType->GetLoader() : nullptr));
+}
+
+void cEdWindowEntities::OnCreateLayout() {
+  cEdWindowObjectBrowser::OnCreateLayout();
+  // The browser already reaches the bottom of the screen, which holds the blocks below it too.
+  cEdWidgetThumbnailList* pList = GetThumbnailList();
+  cVector3f vPos(pList->GetPosition().x, pList->GetPosition().y + pList->GetSize().y + 5, 0.1f);
+  AddSurfaceControls();
+  GetSurfaceBlock()->SetPosition(vPos);
+  vPos.y = BlockBottom(GetSurfaceBlock(), GetCreateOnSurfaceInput()) + 10;
+  AddRandomScaleControls();
+  GetRandomScaleBlock()->SetPosition(vPos);
+  vPos.y = BlockBottom(GetRandomScaleBlock(), GetMaxScaleInput()) + 10;
+  AddRandomRotationControls();
+  GetRandomRotationBlock()->SetPosition(vPos);
+  vPos.y = BlockBottom(GetRandomRotationBlock(), GetMaxRotationInput()) + 10;
+  AddColorRangeControls();
+  GetColorRangeInput()->SetPosition(vPos);
+  vPos.y += GetColorRangeInput()->GetHandle()->GetSize().y + 3;
+  GetMinColorInput()->SetPosition(vPos);
+  GetMaxColorInput()->SetPosition(
+      cVector3f(vPos.x + GetMinColorInput()->GetHandle()->GetSize().x + 10, vPos.y, vPos.z));
+  GetMinColorInput()->SetValue(cColor(1, 1, 1, 1));
+  GetMaxColorInput()->SetValue(cColor(1, 1, 1, 1));
+}
+
+bool cEdWindowEntities::SetUpCreationData(iEdObjectData* apData) {
+  iEdObjectBrowserEntry* pEntry = GetSelectedIndexEntry();
+  if (pEntry == nullptr || pEntry->GetFile() == nullptr) return false;
+  apData->SetName(pEntry->GetEntryName());
+  apData->SetString(cTypeRootEntity::kPropFile, cString::To8Char(pEntry->GetFile()->GetFullPath()));
+  if (!GetCreatorMode()->GetCreateOnSurface()) apData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, GetRotation());
+  if (auto* pUserData = dynamic_cast<iUserObjData*>(apData)) {
+    cEdClassInstance* pVars = pUserData->GetVariables();
+    if (pVars && pVars->GetVarInstanceByName(u"ColorMul"))
+      pVars->SetVarValue(u"ColorMul", cString::To16Char(GetColor().ToString()));
+  }
+  return true;
+}
+
+}  // namespace vyke

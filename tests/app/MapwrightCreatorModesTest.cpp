@@ -1,0 +1,480 @@
+// The creator modes in the running editor as the designer uses them: a mode picked in the
+// sidebar, its creator window's inputs set, a click or a drag in the front view, and the new
+// object is there, made in one undo step.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/MapwrCreatorModes.h"
+#include "editor/editmodes/EdShapeCreator.h"
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/panes/EdCreatorWindows.h"
+#include "editor/panes/EdWindowDecals.h"
+#include "editor/panes/EdWindowPrimitives.h"
+#include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjDecal.h"
+#include "editor/world/EdSurfacePicker.h"
+#include "editor/world/EdObjExposureArea.h"
+#include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdObjLightPoint.h"
+#include "editor/world/EdObjParticleSystem.h"
+#include "editor/world/EdObjPlane.h"
+#include "editor/world/EdObjSound.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "tests/app/CreatorModeFixture.h"
+#include "tests/app/MapEditSupport.h"
+#include "tests/support/ColladaDocuments.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightCreatorModesTest : public test::cCreatorModeFixture {};
+
+TEST_F(MapwrightCreatorModesTest, EachModePlacesItsKindInOneStepFromWhatItsWindowHolds) {
+  const cVector3f vAt(1.5f, 0.75f, 0);
+  struct cCase {
+    const char16_t* msMode;
+    // Sets the window's inputs through the window.
+    std::function<void(iEdWindow*)> mSetUp;
+    // Places the object.
+    std::function<void()> mPlace;
+    // Checks the new object.
+    std::function<void(iEdScnObject*)> mCheck;
+  };
+  AddAssets("assets", {{"glow.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"},
+                       {"wind.snt", "<SoundEntity><SOUNDS><Main><Sound File=\"wind_a.ogg\" /></Main></SOUNDS>"
+                                    "<PROPERTIES MinDistance=\"2\" MaxDistance=\"9\" /></SoundEntity>"},
+                       {"puff.ps", "<ParticleSystem Version=\"1\"><ParticleEmitter MaxParticleNum=\"2\" "
+                                   "ParticlesPerSecond=\"10\" MinLifeSpan=\"100\" MaxLifeSpan=\"100\" />"
+                                   "</ParticleSystem>"}});
+  const auto Click = [&] { ClickWorld(vAt); };
+  const cCase vCases[] = {
+      {u"Billboards",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowBillboards*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         TypeInto(pWindow->GetBaseNameInput()->GetInputWidget(), "Flare");
+         pWindow->GetColorInput()->SetValue(cColor(1, 0.5f, 0.25f, 1), true);
+       },
+       Click,
+       [&](iEdScnObject* apObject) {
+         EXPECT_EQ(apObject->GetName(), u"Flare_1");
+         cColor color;
+         ASSERT_TRUE(apObject->GetPropertyColor(cTypeBillboard::eProp_Color, color));
+         EXPECT_EQ(color, cColor(1, 0.5f, 0.25f, 1));
+         ExpectNear(apObject->GetTranslation(), vAt);
+       }},
+      {u"Particle Systems",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowParticleSystems*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         pWindow->GetFileInput()->SetValueString(u"puff.ps", true);
+         pWindow->GetColorInput()->SetValue(cColor(0.5f, 1, 0.5f, 1), true);
+       },
+       Click,
+       [&](iEdScnObject* apObject) {
+         tString sFile;
+         ASSERT_TRUE(apObject->GetPropertyString(cTypeParticleSystem::eProp_File, sFile));
+         EXPECT_EQ(cString::GetFileName(sFile), "puff.ps");
+         cColor color;
+         ASSERT_TRUE(apObject->GetPropertyColor(cTypeParticleSystem::eProp_Color, color));
+         EXPECT_EQ(color, cColor(0.5f, 1, 0.5f, 1));
+         ExpectNear(apObject->GetTranslation(), vAt);
+       }},
+      {u"Sounds",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowSounds*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         pWindow->GetSoundFileInput()->SetValueString(u"wind.snt", true);
+         EXPECT_EQ(pWindow->GetSoundFile(), "wind.snt");
+       },
+       Click,
+       [&](iEdScnObject* apObject) {
+         tString sFile;
+         ASSERT_TRUE(apObject->GetPropertyString(cTypeSound::eProp_SoundEntityFile, sFile));
+         // Kept relative to the working folder.
+         EXPECT_EQ(cString::GetFileName(sFile), "wind.snt");
+         ExpectNear(apObject->GetTranslation(), vAt);
+       }},
+      {u"FogAreas",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowFogAreas*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         pWindow->GetColorInput()->SetValue(cColor(0.25f, 0.5f, 0.75f, 1), true);
+       },
+       // A drag on the grid, then the height, then a click: a 2 x 1 x 1 box.
+       [&] {
+         DragWorld(cVector3f(1, 0, 0), cVector3f(3, 1, 0));
+         ClickWorld(cVector3f(3, 1, 0));
+       },
+       [&](iEdScnObject* apObject) {
+         cColor color;
+         ASSERT_TRUE(apObject->GetPropertyColor(cTypeFogArea::eProp_Color, color));
+         EXPECT_EQ(color, cColor(0.25f, 0.5f, 0.75f, 1));
+         ExpectNear(apObject->GetTranslation(), cVector3f(2, 0.5f, 0));
+       }},
+      {u"ExposureAreas",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowExposureAreas*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         TypeInto(pWindow->GetExposureInput()->GetInputWidget(0), "2.5");
+       },
+       // One click without a drag gives the default box at the point.
+       Click,
+       [&](iEdScnObject* apObject) {
+         float fValue = -1;
+         ASSERT_TRUE(apObject->GetPropertyFloat(cTypeExposureArea::eProp_Exposure, fValue));
+         EXPECT_FLOAT_EQ(fValue, 2.5f);
+         // The untouched inputs read 0, not the kind's defaults.
+         ASSERT_TRUE(apObject->GetPropertyFloat(cTypeExposureArea::eProp_WhiteCut, fValue));
+         EXPECT_FLOAT_EQ(fValue, 0);
+         ASSERT_TRUE(apObject->GetPropertyFloat(cTypeExposureArea::eProp_TransitionTime, fValue));
+         EXPECT_FLOAT_EQ(fValue, 0);
+         ExpectNear(apObject->GetTranslation(), vAt);
+         ExpectNear(apObject->GetScale(), cVector3f(1, 1, 1));
+       }},
+      {u"Primitives",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowPrimitives*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         pWindow->GetMaterialInput()->SetValueString(u"glow.mat", true);
+         TypeInto(pWindow->GetTextureAngleInput()->GetInputWidget(0), "90");
+       },
+       [&] { DragWorld(cVector3f(4, 0, 0), cVector3f(1, 2, 0)); },
+       [&](iEdScnObject* apObject) {
+         // The plane's minimum corner.
+         ExpectNear(apObject->GetTranslation(), cVector3f(1, 0, 0));
+         float fAngle = 0;
+         ASSERT_TRUE(apObject->GetPropertyFloat(cTypePlane::eProp_TextureAngle, fAngle));
+         EXPECT_NEAR(fAngle, cMath::ToRad(90), 1e-5f);
+       }},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(cString::To8Char(aCase.msMode));
+    auto* pMode = PickMode<iEdEditModeObjectCreator>(aCase.msMode);
+    ASSERT_NE(pMode, nullptr);
+    iEdWindow* pWindow = pMode->GetWindow();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(pWindow->IsActive());
+    aCase.mSetUp(pWindow);
+    const size_t lSteps = Steps();
+    const size_t lObjects = ObjectNum(pMode->GetType());
+    aCase.mPlace();
+    ASSERT_EQ(Steps(), lSteps + 1);
+    ASSERT_EQ(ObjectNum(pMode->GetType()), lObjects + 1);
+    const tWString sStep = LastStep();
+    ASSERT_EQ(sStep.rfind(u"Create object: ", 0), 0u) << cString::To8Char(sStep);
+    iEdScnObject* pObject = FindObject(pMode->GetType(), sStep.substr(15));
+    ASSERT_NE(pObject, nullptr);
+    aCase.mCheck(pObject);
+    mpEditor->GetActionHandler()->Undo();
+    EXPECT_EQ(FindObject(pMode->GetType(), sStep.substr(15)), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView) {
+  struct cCase {
+    const char16_t* msMode;
+    int mlKind;  // the window's sub-type, -1 to keep the first
+    cVector3f mvFrom, mvTo;
+    bool mbThirdClick;  // a box or vector takes a click for its height
+    cVector3f mvPosition;
+    float mfRadius;  // -1: no radius to check
+    cVector3f mvSize;
+  };
+  const cCase vCases[] = {
+      // Box light: the box's centre, its size as "Size".
+      {u"Lights", 0, cVector3f(1, 1, 0), cVector3f(3, 2, 0), true, cVector3f(2, 1.5f, 0), -1, cVector3f(2, 1, 0)},
+      // Point light: the sphere's centre and radius.
+      {u"Lights", 1, cVector3f(1, 1, 0), cVector3f(3, 1, 0), false, cVector3f(1, 1, 0), 2, cVector3f(0, 0, 0)},
+      // Spot light: at the start, the length its radius.
+      {u"Lights", 2, cVector3f(0.5f, 0.5f, 0), cVector3f(0.5f, 3.5f, 0), true, cVector3f(0.5f, 0.5f, 0), 3,
+       cVector3f(0, 0, 0)},
+      // An area of the first class: the box.
+      {u"Areas", -1, cVector3f(-2, 0, 0), cVector3f(0, 1, 0), true, cVector3f(-1, 0.5f, 0), -1, cVector3f(2, 1, 0)},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(cString::To8Char(aCase.msMode) + " " + std::to_string(aCase.mlKind));
+    auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(aCase.msMode);
+    ASSERT_NE(pMode, nullptr);
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    if (aCase.mlKind >= 0) pWindow->GetSubTypeInput()->SetValue(aCase.mlKind, true);
+    const size_t lSteps = Steps();
+    DragWorld(aCase.mvFrom, aCase.mvTo);
+    if (aCase.mbThirdClick) ClickWorld(aCase.mvTo);
+    ASSERT_EQ(Steps(), lSteps + 1);
+    const tWString sStep = LastStep();
+    ASSERT_EQ(sStep.rfind(u"Create object: ", 0), 0u);
+    iEdScnObject* pObject = FindObject(pMode->GetType(), sStep.substr(15));
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(pObject->GetType(), pMode->GetSelectedType());
+    ExpectNear(pObject->GetTranslation(), aCase.mvPosition);
+    if (aCase.mfRadius >= 0) {
+      float fRadius = 0;
+      ASSERT_TRUE(pObject->GetPropertyFloat(cTypeLight::eFloatProp_Radius, fRadius));
+      EXPECT_NEAR(fRadius, aCase.mfRadius, 1e-3f);
+    } else if (aCase.mlKind == 0) {
+      cVector3f vSize;
+      ASSERT_TRUE(pObject->GetPropertyVector3f(cTypeBoxLight::kPropSize, vSize));
+      ExpectNear(vSize, aCase.mvSize);
+    } else {
+      EXPECT_NEAR(pObject->GetScale().x, aCase.mvSize.x, 1e-3f);
+      EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+class MapwrightDecalModeTest : public test::cCreatorModeFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cCreatorModeFixture::SetUp());
+    AddAssets("decals", {{"plain.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"},
+                         {"paint.mat", "<Material><Main Type=\"decal\" BlendMode=\"Mul\" /><TextureUnits /></Material>"},
+                         {"atlas.mat", "<Material><Main Type=\"decal\" BlendMode=\"Mul\" UVSubDivs=\"4 2\" />"
+                                       "<TextureUnits /></Material>"},
+                         {"strip.mat", "<Material><Main Type=\"decal\" BlendMode=\"Mul\" UVSubDivs=\"2 1\" />"
+                                       "<TextureUnits /></Material>"}});
+    mpMode = PickMode<cEdEditModeDecals>(u"Decals");
+    ASSERT_NE(mpMode, nullptr);
+    mpWindow = dynamic_cast<cEdWindowDecals*>(mpMode->GetWindow());
+    ASSERT_NE(mpWindow, nullptr);
+  }
+  // The box of a vector input's component.
+  static iWidget* Box(cEdInputNumberArray* apInput, int alIdx) { return apInput->GetInputWidget(alIdx); }
+  void TypeVec2(cEdInputVec2* apInput, const cVector2f& avValue) {
+    TypeInto(Box(apInput, 0), FormatNumber(avValue.x));
+    TypeInto(Box(apInput, 1), FormatNumber(avValue.y));
+  }
+  static std::string FormatNumber(float afX) {
+    char sBuf[32];
+    snprintf(sBuf, sizeof(sBuf), "%g", afX);
+    return sBuf;
+  }
+  std::vector<tWString> SubDivItems() const {
+    std::vector<tWString> vItems;
+    for (int i = 0; i < mpWindow->GetSubDivInput()->GetNumValues(); ++i)
+      vItems.push_back(mpWindow->GetSubDivInput()->GetValueString(i));
+    return vItems;
+  }
+
+  cEdEditModeDecals* mpMode = nullptr;
+  cEdWindowDecals* mpWindow = nullptr;
+};
+
+TEST_F(MapwrightDecalModeTest, SizeRangesFollowEachOtherAndGiveWidthDepthAndHeight) {
+  EXPECT_TRUE(mpMode->GetCreateOnSurface());
+  EXPECT_TRUE(mpWindow->GetCreateOnSurfaceInput()->GetValue());
+  // "Max Size" and "Uniform" take input only with "Randomize size" on.
+  EXPECT_FALSE(mpWindow->GetMaxSizeInput()->GetInputWidget(0)->IsEnabled());
+  ClickWidget(mpWindow->GetRandomSizeInput()->GetCheckBox());
+  EXPECT_TRUE(mpWindow->GetMaxSizeInput()->GetInputWidget(0)->IsEnabled());
+  // Raising "Min Size" above "Max Size" raises the max where it is lower.
+  TypeVec2(mpWindow->GetMaxSizeInput(), cVector2f(2, 2));
+  TypeVec2(mpWindow->GetMinSizeInput(), cVector2f(3, 1));
+  EXPECT_EQ(mpWindow->GetMaxSizeInput()->GetValue(), cVector2f(3, 2));
+  // Lowering "Max Size" below "Min Size" lowers the min.
+  TypeInto(Box(mpWindow->GetMaxSizeInput(), 1), "0.5");
+  EXPECT_EQ(mpWindow->GetMinSizeInput()->GetValue(), cVector2f(3, 0.5f));
+
+  // The scale is (width, depth, height); without custom depth the depth is the larger side.
+  struct cCase {
+    bool mbRandom, mbUniform, mbCustomDepth;
+    cVector2f mvMin, mvMax;
+    float mfDepth;
+    cVector3f mvScale;
+  };
+  const cCase vCases[] = {
+      {false, false, false, cVector2f(2, 3), cVector2f(2, 3), 1, cVector3f(2, 3, 3)},
+      {false, false, true, cVector2f(2, 3), cVector2f(2, 3), 0.5f, cVector3f(2, 0.5f, 3)},
+      // Uniform keeps the minimum's ratio: the height is the width times 2 / 1.
+      {true, true, false, cVector2f(2, 1), cVector2f(2, 1), 1, cVector3f(2, 4, 4)},
+      // A minimum height of 0 gives no ratio: the height is the width.
+      {true, true, false, cVector2f(2, 0), cVector2f(2, 0), 1, cVector3f(2, 2, 2)},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.mvScale.y);
+    if (mpWindow->GetRandomSizeInput()->GetValue() != aCase.mbRandom)
+      ClickWidget(mpWindow->GetRandomSizeInput()->GetCheckBox());
+    if (aCase.mbRandom && mpWindow->GetUniformInput()->GetValue() != aCase.mbUniform)
+      ClickWidget(mpWindow->GetUniformInput()->GetCheckBox());
+    if (mpWindow->GetCustomDepthInput()->GetValue() != aCase.mbCustomDepth)
+      ClickWidget(mpWindow->GetCustomDepthInput()->GetCheckBox());
+    if (aCase.mbCustomDepth) TypeInto(mpWindow->GetDepthInput()->GetInputWidget(0), FormatNumber(aCase.mfDepth));
+    TypeVec2(mpWindow->GetMaxSizeInput(), aCase.mvMax);
+    TypeVec2(mpWindow->GetMinSizeInput(), aCase.mvMin);
+    ExpectNear(mpMode->GetCreationScale(), aCase.mvScale);
+  }
+}
+
+TEST_F(MapwrightDecalModeTest, TheMaterialsGridGivesTheSubImageChoices) {
+  // Without material one sub-image.
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0"}));
+  mpWindow->GetMaterialInput()->SetValueString(u"atlas.mat", true);
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7"}));
+  // A chosen number is kept by a material that still has it, and reaches the mode.
+  mpWindow->GetSubDivInput()->SetValue(2, true);
+  EXPECT_EQ(mpMode->GetSubDiv(), 1);
+  mpWindow->GetMaterialInput()->SetValueString(u"strip.mat", true);
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0", u"1"}));
+  EXPECT_EQ(mpWindow->GetSubDivInput()->GetSelectedValueString(), u"1");
+  // One that does not exist any more leaves no choice: sub-images are rolled at random.
+  mpWindow->GetMaterialInput()->SetValueString(u"atlas.mat", true);
+  mpWindow->GetSubDivInput()->SetValue(8, true);
+  mpWindow->GetMaterialInput()->SetValueString(u"strip.mat", true);
+  EXPECT_EQ(mpWindow->GetSubDivInput()->GetValue(), -1);
+  for (int i = 0; i < 20; ++i) {
+    const int lSubDiv = mpWindow->GetSubDiv();
+    EXPECT_TRUE(lSubDiv == 0 || lSubDiv == 1) << lSubDiv;
+  }
+}
+
+TEST_F(MapwrightDecalModeTest, AClickPlacesADecalOnlyWhereItFindsTrianglesAndAlwaysRollsNewValues) {
+  // A cube to place on, spanning 0 to 1 across the front view.
+  AddAssets("wall", {{"cube.dae", test::CubeDocument()},
+                     {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  ASSERT_NE(test::MakeStaticObject(mpMap, "Wall", 1, cString::To8Char(mHome.Folder().Path("wall/cube.dae")),
+                                   cVector3f(0, 0, 0)),
+            nullptr);
+  const size_t lDecals = ObjectNum(mpMode->GetType());
+
+  struct cCase {
+    const char16_t* msMaterial;
+    cVector3f mvAt;
+    bool mbPlaced;
+  };
+  const cCase vCases[] = {
+      {u"", cVector3f(0.5f, 0.5f, 0), false},         // no material
+      {u"paint.mat", cVector3f(3, 0.5f, 0), false},   // nothing under the mouse
+      {u"paint.mat", cVector3f(0.5f, 0.5f, 0), true},  // on the plane
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(cString::To8Char(aCase.msMaterial) + " " + std::to_string(aCase.mvAt.x));
+    mpWindow->GetMaterialInput()->SetValueString(aCase.msMaterial, true);
+    const size_t lSteps = Steps();
+    const float fOffset = mpMode->GetOffset();
+    ClickWorld(aCase.mvAt);
+    EXPECT_NE(mpMode->GetOffset(), fOffset);
+    EXPECT_GE(mpMode->GetOffset(), 0.01f);
+    EXPECT_LE(mpMode->GetOffset(), 0.1f);
+    EXPECT_FALSE(mpMode->IsPressed());
+    ASSERT_EQ(Steps(), lSteps + (aCase.mbPlaced ? 1 : 0));
+    EXPECT_EQ(ObjectNum(mpMode->GetType()), lDecals + (aCase.mbPlaced ? 1 : 0));
+    if (!aCase.mbPlaced) continue;
+    const tWString sStep = LastStep();
+    ASSERT_EQ(sStep.rfind(u"Create object: paint", 0), 0u) << cString::To8Char(sStep);
+    iEdScnObject* pDecal = FindObject(mpMode->GetType(), sStep.substr(15));
+    ASSERT_NE(pDecal, nullptr);
+    tString sMaterial;
+    ASSERT_TRUE(pDecal->GetPropertyString(cTypeDecal::eProp_Material, sMaterial));
+    EXPECT_EQ(cString::GetFileName(sMaterial), "paint.mat");
+    float fOffset2 = 0;
+    ASSERT_TRUE(pDecal->GetPropertyFloat(cTypeDecal::eProp_Offset, fOffset2));
+    EXPECT_FLOAT_EQ(fOffset2, fOffset);
+    int lMax = 0;
+    ASSERT_TRUE(pDecal->GetPropertyInt(cTypeDecal::eProp_MaxTriangles, lMax));
+    EXPECT_EQ(lMax, -1);
+    // On the cube's face under the mouse, within a pixel of the view.
+    EXPECT_NEAR(pDecal->GetTranslation().x, 0.5f, 0.05f);
+    EXPECT_NEAR(pDecal->GetTranslation().y, 0.5f, 0.05f);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColumn) {
+  for (const char16_t* sMode : {u"Areas", u"Billboards", u"Decals", u"Entities", u"FogAreas", u"Lights",
+                                u"Particle Systems", u"Primitives", u"Sounds", u"Static Objects", u"ExposureAreas"}) {
+    SCOPED_TRACE(cString::To8Char(sMode));
+    iEdEditMode* pMode = PickMode<iEdEditMode>(sMode);
+    ASSERT_NE(pMode, nullptr);
+    iEdWindow* pWindow = pMode->GetWindow();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(pWindow->IsActive());
+    const cVector3f vWindow = pWindow->GetBGWidget()->GetGlobalPosition();
+    const cVector2f vSize = pWindow->GetBGWidget()->GetSize();
+    EXPECT_LE(vWindow.y + vSize.y, mpSet->GetVirtualSize().y + 0.5f);
+    for (iEdInput* pInput : pWindow->GetInputs()) {
+      SCOPED_TRACE(cString::To8Char(pInput->GetLabelWidget() ? pInput->GetLabelWidget()->GetText() : tWString()));
+      const cVector3f vPos = pInput->GetHandle()->GetGlobalPosition();
+      const cVector2f vInput = pInput->GetHandle()->GetSize();
+      EXPECT_GE(vPos.x, vWindow.x);
+      EXPECT_LE(vPos.x + vInput.x, vWindow.x + vSize.x + 0.5f);
+      EXPECT_GE(vPos.y, vWindow.y);
+      EXPECT_LE(vPos.y + vInput.y, vWindow.y + vSize.y + 0.5f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(MapwrightDecalModeTest, ThePreviewShowsTheDecalInItsColourOnlyOnTheSurfaceUnderTheMouse) {
+  AddAssets("wall", {{"cube.dae", test::CubeDocument()},
+                     {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  ASSERT_NE(test::MakeStaticObject(mpMap, "Wall", 1, cString::To8Char(mHome.Folder().Path("wall/cube.dae")),
+                                   cVector3f(0, 0, 0)),
+            nullptr);
+  mpWindow->GetMaterialInput()->SetValueString(u"paint.mat", true);
+  mpWindow->GetColorInput()->SetValue(cColor(0, 1, 0, 1), true);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  const auto GreenAt = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    return Near(Pixel(v.x, v.y), cColor(0, 1, 0, 1), 0.1f);
+  };
+  MoveToWorld(cVector3f(0.5f, 0.5f, 0));
+  Frame({});
+  ASSERT_TRUE(mpMode->HasPreview());
+  Shot();
+  // The decal is 1 x 1 around the mouse, on the cube's face.
+  EXPECT_TRUE(GreenAt(cVector3f(0.5f, 0.5f, 0)));
+  EXPECT_TRUE(GreenAt(cVector3f(0.8f, 0.3f, 0)));
+  EXPECT_FALSE(GreenAt(cVector3f(1.5f, 0.5f, 0)));
+  // Off the cube there is nothing to show.
+  MoveToWorld(cVector3f(3, 0.5f, 0));
+  Frame({});
+  EXPECT_FALSE(mpMode->HasPreview());
+  Shot();
+  EXPECT_FALSE(GreenAt(cVector3f(0.5f, 0.5f, 0)));
+}
+
+}  // namespace
+}  // namespace vyke

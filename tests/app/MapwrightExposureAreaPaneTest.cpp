@@ -1,0 +1,119 @@
+// An exposure area's pane in the running editor: the area dragged out with its mode, selected,
+// and its tone values typed into the pane's "Exposure" tab, each edit one undo step that reaches
+// the engine's area.
+
+#include <gtest/gtest.h>
+
+#include "app/MapwrCreatorModes.h"
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/panes/EdEditPaneExposureArea.h"
+#include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/world/EdObjExposureArea.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/system/XmlElement.h"
+#include "tests/app/CreatorModeFixture.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightExposureAreaPaneTest : public test::cCreatorModeFixture {
+ protected:
+  // A new area from one click of the mode, as the object the step made.
+  cEdObjExposureArea* NewArea(const cVector3f& avAt) {
+    auto* pMode = PickMode<cEdEditModeExposureAreas>(u"ExposureAreas");
+    if (pMode == nullptr) return nullptr;
+    mpType = pMode->GetType();
+    ClickWorld(avAt);
+    const tWString sStep = LastStep();
+    return sStep.rfind(u"Create object: ", 0) == 0
+               ? dynamic_cast<cEdObjExposureArea*>(FindObject(mpType, sStep.substr(15)))
+               : nullptr;
+  }
+  cEdEditModeSelect* Select(const std::vector<iEdScnObject*>& avObjects) {
+    auto* pSelect = PickMode<cEdEditModeSelect>(u"Select");
+    tEdScnObjList lstObjects(avObjects.begin(), avObjects.end());
+    mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction(lstObjects));
+    for (int i = 0; i < 3; ++i) Frame({});
+    return pSelect;
+  }
+  iEdObjectType* mpType = nullptr;
+};
+
+TEST_F(MapwrightExposureAreaPaneTest, PaneEditsAreHeldToTheirBoundsAndUndoneInTheEngineArea) {
+  cEdObjExposureArea* pArea = NewArea(cVector3f(1, 1, 0));
+  ASSERT_NE(pArea, nullptr);
+  ASSERT_NE(pArea->GetEngineArea(), nullptr);
+  cEdEditModeSelect* pSelect = Select({pArea});
+  auto* pPane = dynamic_cast<cEdEditPaneExposureArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_NE(pPane->GetScaleInput(), nullptr);
+  EXPECT_EQ(pPane->GetScaleInput()->GetLabelWidget()->GetText(), u"Size");
+  cWidgetTab* pTab = pPane->GetTabFrame()->GetTab(u"Exposure");
+  ASSERT_NE(pTab, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pTab);
+  Frame({});
+
+  struct cCase {
+    cEdInputNumber* mpInput;
+    const char* msTyped;
+    int mlProp;
+    float mfStored;
+  };
+  const cCase vCases[] = {
+      {pPane->GetExposureInput(), "12", cTypeExposureArea::eProp_Exposure, 10},
+      {pPane->GetExposureInput(), "-12", cTypeExposureArea::eProp_Exposure, -10},
+      {pPane->GetWhitePointInput(), "25", cTypeExposureArea::eProp_WhiteCut, 25},
+      {pPane->GetTransitionTimeInput(), "3", cTypeExposureArea::eProp_TransitionTime, 3},
+      {pPane->GetTransitionTimeInput(), "-1", cTypeExposureArea::eProp_TransitionTime, 0},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.msTyped);
+    float fBefore = 0;
+    ASSERT_TRUE(pArea->GetPropertyFloat(aCase.mlProp, fBefore));
+    const size_t lSteps = Steps();
+    TypeInto(aCase.mpInput->GetInputWidget(0), aCase.msTyped);
+    ASSERT_EQ(Steps(), lSteps + 1);
+    float fValue = 0;
+    ASSERT_TRUE(pArea->GetPropertyFloat(aCase.mlProp, fValue));
+    EXPECT_FLOAT_EQ(fValue, aCase.mfStored);
+    cExposureArea* pEngine = pArea->GetEngineArea();
+    const float fEngine = aCase.mlProp == cTypeExposureArea::eProp_Exposure   ? pEngine->GetExposure()
+                          : aCase.mlProp == cTypeExposureArea::eProp_WhiteCut ? pEngine->GetWhiteCut()
+                                                                               : pEngine->GetTransitionTime();
+    EXPECT_FLOAT_EQ(fEngine, aCase.mfStored);
+    mpEditor->GetActionHandler()->Undo();
+    ASSERT_TRUE(pArea->GetPropertyFloat(aCase.mlProp, fValue));
+    EXPECT_FLOAT_EQ(fValue, fBefore);
+    mpEditor->GetActionHandler()->Redo();
+  }
+}
+
+TEST_F(MapwrightExposureAreaPaneTest, TwoAreasShowTheGroupPaneAndAStoredAreaWithoutValuesTakesTheDefaults) {
+  cEdObjExposureArea* pFirst = NewArea(cVector3f(1, 1, 0));
+  cEdObjExposureArea* pSecond = NewArea(cVector3f(-1, 1, 0));
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  cEdEditModeSelect* pSelect = Select({pFirst, pSecond});
+  EXPECT_NE(dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane()), nullptr);
+
+  iEdObjectData* pData = mpType->CreateData();
+  ASSERT_NE(pData, nullptr);
+  cXmlElement root("Objects", nullptr);
+  cXmlElement* pElement = root.CreateChildElement("ExposureArea");
+  pElement->SetAttributeInt("ID", 77);
+  pElement->SetAttributeString("Name", "Stored");
+  ASSERT_TRUE(pData->LoadFromElement(pElement));
+  EXPECT_FLOAT_EQ(pData->GetFloat(cTypeExposureArea::eProp_Exposure), 0);
+  EXPECT_FLOAT_EQ(pData->GetFloat(cTypeExposureArea::eProp_WhiteCut), 10);
+  EXPECT_FLOAT_EQ(pData->GetFloat(cTypeExposureArea::eProp_TransitionTime), 1);
+  delete pData;
+}
+
+}  // namespace
+}  // namespace vyke
