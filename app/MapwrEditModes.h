@@ -30,7 +30,6 @@ VYKE_LEAST_EDIT_MODE(FogAreas)
 VYKE_LEAST_EDIT_MODE(StaticObjectBatcher)
 VYKE_LEAST_EDIT_MODE(ExposureAreas)
 VYKE_LEAST_EDIT_MODE(Combos)
-VYKE_LEAST_EDIT_MODE(DetailMeshes)
 
 #undef VYKE_LEAST_EDIT_MODE
 
@@ -38,6 +37,12 @@ VYKE_LEAST_EDIT_MODE(DetailMeshes)
 class cEdEditModeStaticObjects : public iEdEditMode {
  public:
   explicit cEdEditModeStaticObjects(iEditor* apEditor);
+};
+
+// Places detail meshes; the detail mesh entities' type comes into the world with the mode.
+class cEdEditModeDetailMeshes : public iEdEditMode {
+ public:
+  explicit cEdEditModeDetailMeshes(iEditor* apEditor);
 };
 
 }  // namespace vyke
