@@ -11,6 +11,17 @@
 #include <vector>
 
 #include "editor/world/EdObjectActions.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/editor/map/DetailMeshMapFixture.h"
 
@@ -156,6 +167,49 @@ TEST_F(EdObjDetailMesh, MeshNamesResolveToOneDetailMeshPerMesh) {
   ASSERT_TRUE(pCopy->SetPropertyString(cTypeDetailMeshEntity::kPropMesh, "missing.dae"));
   EXPECT_EQ(pCopy->GetDetailMesh(), nullptr);
   EXPECT_TRUE(mpMap->GetDetailMesh(u"beta.dae")->GetInstanceList(Me())->GetObjects().empty());
+}
+
+// The renderer draws the copies from the engine world's container: one batch of the copies in
+// view, none of a copy behind the eye, none while the type is hidden.
+TEST_F(EdObjDetailMesh, TheRendererDrawsTheCopiesInViewFromTheContainer) {
+  iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
+  const cVector2l vScreen = pDevice->GetScreenSizeInt();
+  cCamera camera;
+  camera.SetFOV(cMath::ToRad(60));
+  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cRenderTarget target;
+  target.mvSize = vScreen;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  cWorld* pWorld = mpMap->GetEngineWorld();
+  pWorld->SetFogActive(false);
+  pWorld->SetSkyBoxActive(false);
+  iRenderer* pRenderer = mpEngine->GetGraphics()->GetRenderer(eRenderer_Main);
+  ASSERT_NE(pRenderer, nullptr);
+  auto InView = [&]() {
+    pRenderer->Render(0.02f, camera.GetFrustum(), pWorld, &settings, &target, false, nullptr);
+    pDevice->FlushRendering();
+    int lCount = 0;
+    for (const cRenderListDetailMeshBatch& batch : settings.mpRenderList->GetDetailMeshSet(0).mvDetailBatches) {
+      lCount += batch.mlInstanceCount;
+    }
+    return lCount;
+  };
+  // The unit cube's corners at 0 and 1: centred on the view axis 5 to 6 in front of the eye.
+  Place("rocks.dae", cVector3f(-0.5f, -0.5f, -6));
+  Place("rocks.dae", cVector3f(0.5f, -0.5f, -9));
+  Place("rocks.dae", cVector3f(-0.5f, -0.5f, 20));
+  // The document's texture is not there; the copies are drawn with a material of the installation.
+  cMaterial* pMaterial = mpEngine->GetResources()->GetMaterialManager()->CreateMaterial("debug_material.mat");
+  ASSERT_NE(pMaterial, nullptr);
+  cSubMesh* pSub = mpMap->GetDetailMesh(u"rocks.dae")->GetMesh()->GetSubMesh(0);
+  pSub->SetMaterial(pMaterial);
+  EXPECT_EQ(InView(), 2);
+  mpType->SetVisible(false);
+  for (cEdObjDetailMeshEntity* pObject : All()) pObject->UpdateVisibility();
+  EXPECT_EQ(InView(), 0);
 }
 
 }  // namespace
