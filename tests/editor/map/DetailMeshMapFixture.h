@@ -81,6 +81,13 @@ class cDetailMeshMapFixture : public ::testing::Test {
     for (const char* sFile : {"grass/tuft.dae", "rocks.dae", "stone.dae", "moss.dae", "alpha.dae", "beta.dae"}) {
       mFolder.Write(std::string("res/") + sFile, DetailCubeDocument());
     }
+    // A mesh without size: every corner at the origin.
+    mFolder.Write("res/point.dae",
+                  DaeDocument(DaeAsset(), "<library_geometries>" +
+                                              DaeGeometry("pt", "0 0 0 0 0 0 0 0 0", 3, "0 1 0", 1, "0 0", 1,
+                                                          DaeTriangles("pt", "0 0 0 1 0 0 2 0 0")) +
+                                              "</library_geometries>" +
+                                              DaeScene("<node id=\"pt-node\"><instance_geometry url=\"#pt\"/></node>")));
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
     mFolder.MakeFolder("levels");
     msMain = mFolder.Path("levels/hall.vkm");

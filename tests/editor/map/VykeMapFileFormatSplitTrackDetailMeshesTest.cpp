@@ -259,6 +259,21 @@ TEST_F(VykeMapDetailMeshTrack, ABinaryMeshNameIsStoredAsItsSceneFile) {
   EXPECT_EQ(cString::GetFileName(vMeshes[0]->GetAttributeString("File")), "tuft.dae");
 }
 
+// Sizes are read as the radius over the mesh's radius; a mesh without size keeps its copies at
+// scale 1 instead of dividing by 0.
+TEST_F(VykeMapDetailMeshTrack, ScalesAreReadAgainstTheMeshRadius) {
+  const std::vector<std::pair<const char*, float>> vCases = {{"moss.dae", 1 / kCubeRadius}, {"point.dae", 1}};
+  for (const auto& [sFile, fScale] : vCases) {
+    SCOPED_TRACE(sFile);
+    mpMap->ClearDetailMeshes();
+    ReadBody(std::string("<DetailMeshes><Sections><Section Name=\"") + Me() + "\"><DetailMesh File=\"" + sFile +
+             "\" NumOfInstances=\"1\">" + CopyLists("4") + "</DetailMesh></Section></Sections></DetailMeshes>");
+    ASSERT_EQ(All().size(), 1u);
+    EXPECT_NEAR(All()[0]->GetScale().x, fScale, 1e-5f);
+    EXPECT_TRUE(std::isfinite(All()[0]->GetInstance().mfRadius));
+  }
+}
+
 // The older layouts, a second element for one file and one without a file.
 TEST_F(VykeMapDetailMeshTrack, OlderLayoutsAndRepeatedOrNamelessMeshes) {
   test::cLogCapture log;
