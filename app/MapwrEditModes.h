@@ -5,6 +5,7 @@
 // registered and driven by the edit-mode handler, until their own tools are built.
 
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/map/EdEditModeCombos.h"
 #include "editor/map/EdEditModeTerrain.h"
 #include "editor/framework/EdEditMode.h"
 
@@ -29,7 +30,6 @@ VYKE_LEAST_EDIT_MODE(Decals)
 VYKE_LEAST_EDIT_MODE(FogAreas)
 VYKE_LEAST_EDIT_MODE(StaticObjectBatcher)
 VYKE_LEAST_EDIT_MODE(ExposureAreas)
-VYKE_LEAST_EDIT_MODE(Combos)
 
 #undef VYKE_LEAST_EDIT_MODE
 

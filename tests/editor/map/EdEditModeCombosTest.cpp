@@ -1,0 +1,184 @@
+// The Combos edit mode in the editor's window: a combo file picked from the browser's thumbnails
+// is placed by a click in a viewport as one "Create combo object" step, a new compound with new
+// components around the click each time, and its box is previewed under the pointer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/editmodes/EdGrid.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdThumbnailBuilder.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/map/EdEditModeCombos.h"
+#include "editor/browser/EdWidgetThumbnailList.h"
+#include "editor/world/EdComboFile.h"
+#include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetTreeView.h"
+#include "engine/system/XmlElement.h"
+#include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke::test {
+namespace {
+
+// At (805, 0), 215 wide, as the browser tests lay their window out.
+class cPlacedCombosWindow : public cEdWindowCombos {
+ public:
+  using cEdWindowCombos::cEdWindowCombos;
+  void OnCreateLayout() override {
+    SetPosition(cVector3f(805, 0, 5));
+    SetSize(cVector2f(215, 570));
+    cEdWindowCombos::OnCreateLayout();
+  }
+};
+
+class cPlacedCombosMode : public cEdEditModeCombos {
+ public:
+  cPlacedCombosMode(iEditor* apEditor, const tWStringVec& avDirs) : cEdEditModeCombos(apEditor) { SetRootDirs(avDirs); }
+  cEdWindowCombos* NewWindow(const tWStringVec& avDirs) override { return mpPlaced = new cPlacedCombosWindow(this, avDirs); }
+  cPlacedCombosWindow* mpPlaced = nullptr;
+};
+
+class EdEditModeCombosTest : public cViewportFixture {
+ protected:
+  void SetUp() override {
+    cViewportFixture::SetUp();
+    cEdGrid::SetSnapEnabled(true);
+    cEdGrid::SetSnapSeparation(0.25f);
+    iEdWorld* pWorld = mpEditor->mpScnWorld;
+    ASSERT_TRUE(pWorld->AddType(new cTypeLight()));
+    ASSERT_TRUE(pWorld->AddType(new cTypeCompound()));
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    Frame({});
+    // Lamps at x = 0 and 2 saved as a combo around their compound at x = 1.
+    iEdScnObject* pLeft = MakeLamp(cVector3f(0, 0, 0));
+    iEdScnObject* pRight = MakeLamp(cVector3f(2, 0, 0));
+    ASSERT_TRUE(pLeft && pRight);
+    iEdObjectData* pData = pWorld->GetTypeByName(u"Compound")->CreateData();
+    pData->SetName(u"Pair");
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    ASSERT_NE(pCompound, nullptr);
+    pCompound->FinishCreation(true);
+    pCompound->AddComponent(pLeft);
+    pCompound->AddComponent(pRight);
+    pCompound->RebuildRelativeMatricesIfDirty();
+    Main()->UpdateModifiedObjects();
+    mFolder.MakeFolder("combos");
+    ASSERT_TRUE(cEdComboFile::Write(pCompound, mFolder.Path("combos/pair.cmb")));
+    mlObjectsBefore = Main()->GetObjectNum();
+
+    mpMode = new cPlacedCombosMode(mpEditor, tWStringVec{mFolder.Path("combos")});
+    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
+    mpMode->ForwardPreCreateLayoutInit();
+    mpMode->ForwardCreateLayout();
+    for (int i = 0; i < 2; ++i) Frame({});
+    mpMode->ForwardPostCreateLayoutInit();
+    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
+    for (int i = 0; i < 3; ++i) Frame({});
+    mpWindow = mpMode->mpPlaced;
+    ASSERT_NE(mpWindow, nullptr);
+  }
+  void TearDown() override {
+    // The selection goes while the world is still there.
+    if (mpWindow) mpWindow->GetThumbnailList()->Clear();
+    if (mpEditor && mpEditor->GetThumbnailBuilder()) mpEditor->GetThumbnailBuilder()->CleanUp();
+    cViewportFixture::TearDown();
+  }
+  cEdObjectContainer* Main() const { return mpEditor->mpScnWorld->GetMainObjectContainer(); }
+  iEdScnObject* MakeLamp(const cVector3f& avPos) {
+    cXmlElement* pElement = mRoot.CreateChildElement("PointLight");
+    pElement->SetAttributeString("Name", "lamp");
+    pElement->SetAttributeVector3f("WorldPos", avPos);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(Main(), pElement);
+    if (pObject) pObject->FinishCreation(true);
+    Main()->UpdateModifiedObjects();
+    return dynamic_cast<iEdScnObject*>(pObject);
+  }
+  void ClickAt(float afX, float afY, Uint8 alButton = SDL_BUTTON_LEFT) {
+    MoveTo(static_cast<int>(afX), static_cast<int>(afY));
+    Frame({MouseButton(true, alButton)});
+    Frame({MouseButton(false, alButton)});
+    Frame({});
+  }
+  // The browser's "All" row, then the first thumbnail's picture (the layout of the browser tests).
+  void PickTheCombo() {
+    cWidgetTreeView* pTree = mpWindow->GetCategoryTree();
+    const cVector3f& vTree = pTree->GetGlobalPosition();
+    ClickAt(vTree.x + 5 + pTree->GetTextOffset().x + 8, vTree.y + 2 + pTree->GetRowHeight() * 0.5f);
+    Shot();
+    for (int i = 0; i < 3; ++i) Frame({});
+    const float b = (215.0f - 10) * 0.5f - 20;
+    const float fListY = 210 + mpWindow->GetFilterBox()->GetSize().y + 5;
+    ClickAt(805 + 5 + 5 + b / 2, fListY + 5 + b / 2);
+  }
+  std::vector<cEdObjCompound*> Compounds() const {
+    std::vector<cEdObjCompound*> vOut;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      if (auto* p = dynamic_cast<cEdObjCompound*>(it.Next())) vOut.push_back(p);
+    }
+    return vOut;
+  }
+  size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+
+  cTempFolder mFolder;
+  cXmlElement mRoot{"Objects", nullptr};
+  cPlacedCombosMode* mpMode = nullptr;
+  cPlacedCombosWindow* mpWindow = nullptr;
+  size_t mlObjectsBefore = 0;
+};
+
+TEST_F(EdEditModeCombosTest, AComboPickedInTheBrowserIsPlacedAroundEachClick) {
+  // Nothing picked: a click places nothing.
+  const cVector2l vFirst = FrontPixel(cVector3f(3, 1, 0));
+  ClickAt(static_cast<float>(vFirst.x), static_cast<float>(vFirst.y));
+  EXPECT_EQ(Main()->GetObjectNum(), mlObjectsBefore);
+
+  PickTheCombo();
+  ASSERT_NE(mpWindow->GetComboDocument(), nullptr);
+  const size_t lSteps = Steps();
+  ClickAt(static_cast<float>(vFirst.x), static_cast<float>(vFirst.y));
+  Main()->UpdateModifiedObjects();
+  ASSERT_EQ(Main()->GetObjectNum(), mlObjectsBefore + 3);
+  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo()->GetName(), u"Create combo object");
+  std::vector<cEdObjCompound*> vCompounds = Compounds();
+  ASSERT_EQ(vCompounds.size(), 2u);
+  cEdObjCompound* pPlaced = vCompounds[0]->GetID() > vCompounds[1]->GetID() ? vCompounds[0] : vCompounds[1];
+  EXPECT_NEAR(pPlaced->GetTranslation().x, 3, 1e-3f);
+  EXPECT_NEAR(pPlaced->GetTranslation().y, 1, 1e-3f);
+  std::vector<float> vXs;
+  for (iEdScnObject* pComponent : pPlaced->GetComponents()) {
+    EXPECT_NEAR(pComponent->GetTranslation().y, 1, 1e-3f);
+    vXs.push_back(pComponent->GetTranslation().x);
+  }
+  std::sort(vXs.begin(), vXs.end());
+  ASSERT_EQ(vXs.size(), 2u);
+  EXPECT_NEAR(vXs[0], 2, 1e-3f);
+  EXPECT_NEAR(vXs[1], 4, 1e-3f);
+
+  // A second click gives another compound of its own; a right click none.
+  const cVector2l vSecond = FrontPixel(cVector3f(-2, -1, 0));
+  ClickAt(static_cast<float>(vSecond.x), static_cast<float>(vSecond.y));
+  Main()->UpdateModifiedObjects();
+  EXPECT_EQ(Compounds().size(), 3u);
+  EXPECT_EQ(Main()->GetObjectNum(), mlObjectsBefore + 6);
+  ClickAt(static_cast<float>(vSecond.x), static_cast<float>(vSecond.y), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(Main()->GetObjectNum(), mlObjectsBefore + 6);
+
+  mpEditor->GetActionHandler()->Undo();
+  Frame({});
+  EXPECT_EQ(Compounds().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vyke::test
