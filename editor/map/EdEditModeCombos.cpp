@@ -15,13 +15,25 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/RenderableEntity.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
 
 // ---- The browser entry ----
+
+iEntity3D* cEdObjectBrowserEntryCombo::CreateEntity(cWorld* apWorld) {
+  cEdVirtualFile* pFile = GetFile();
+  if (apWorld == nullptr || pFile == nullptr) return nullptr;
+  cXmlDocumentTiny doc;
+  if (!doc.ParseFile(pFile->GetFullPath()) || doc.GetValue() != "Combo") return nullptr;
+  cDummyRenderable* pEntity = apWorld->CreateDummyRenderable("TempObject_" + cString::To8Char(pFile->GetName()), false);
+  if (pEntity) pEntity->SetActive(false);
+  return pEntity;
+}
 
 void cEdObjectBrowserEntryCombo::BuildThumbnail(cEdThumbnailBuilder* apBuilder, const tWString& asPath) {
   cEdVirtualFile* pFile = GetFile();
@@ -56,16 +68,28 @@ void cEdObjectBrowserEntryCombo::BuildThumbnail(cEdThumbnailBuilder* apBuilder, 
       }
     }
   }
-  apBuilder->BuildStagedThumbnail(asPath.empty() ? sFile : asPath);
+  // Saved under the thumbnail path of the combo file, the one asked for.
+  (void)asPath;
+  apBuilder->BuildStagedThumbnail(sFile);
   apBuilder->CleanUp();
 }
 
 // ---- The window ----
 
 cEdWindowCombos::cEdWindowCombos(iEdEditModeScnObjCreator* apMode, const tWStringVec& avRootDirs)
-    : cEdWindowObjectBrowser(apMode, avRootDirs) {}
+    : cEdWindowObjectBrowser(apMode, avRootDirs) {
+  if (cEdComboFile::HasWrittenListener()) return;
+  mbListening = true;
+  cEdComboFile::SetWrittenListener([this](const tWString& asPath) {
+    (void)asPath;
+    if (GetIndex()) GetIndex()->Refresh();
+    Refresh();
+  });
+}
 
-cEdWindowCombos::~cEdWindowCombos() = default;
+cEdWindowCombos::~cEdWindowCombos() {
+  if (mbListening) cEdComboFile::SetWrittenListener(nullptr);
+}
 
 void cEdWindowCombos::OnCreateLayout() { cEdWindowObjectBrowser::OnCreateLayout(); }
 

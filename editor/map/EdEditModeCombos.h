@@ -25,6 +25,9 @@ class cEdObjectBrowserEntryCombo : public iEdObjectBrowserEntry {
     return true;
   }
   bool IsAvailable() override { return true; }
+  // A combo file has no mesh of its own: a file that reads as a combo gives a placeholder, so
+  // the entry counts as valid and gets its thumbnail; any other file gives none.
+  iEntity3D* CreateEntity(cWorld* apWorld) override;
   void BuildThumbnail(cEdThumbnailBuilder* apBuilder, const tWString& asPath) override;
 };
 
@@ -37,6 +40,7 @@ class cObjectBrowserEntryComboCreator : public iEdObjectBrowserEntryCreator {
 
 class cEdWindowCombos : public cEdWindowObjectBrowser {
  public:
+  // The first window made refreshes whenever a combo file is written.
   cEdWindowCombos(iEdEditModeScnObjCreator* apMode, const tWStringVec& avRootDirs);
   ~cEdWindowCombos() override;
 
@@ -52,6 +56,8 @@ class cEdWindowCombos : public cEdWindowObjectBrowser {
 
  private:
   std::unique_ptr<cXmlDocumentTiny> mpCombo;
+  // The first window made hears of written combo files and refreshes.
+  bool mbListening = false;
   cVector3f mvPreviewMin = cVector3f(0, 0, 0);
   cVector3f mvPreviewMax = cVector3f(0, 0, 0);
 };

@@ -22,6 +22,9 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/System.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 #include "tests/support/TempFolder.h"
@@ -73,6 +76,7 @@ class EdEditModeCombosTest : public cViewportFixture {
     Main()->UpdateModifiedObjects();
     mFolder.MakeFolder("combos");
     ASSERT_TRUE(cEdComboFile::Write(pCompound, mFolder.Path("combos/pair.cmb")));
+    mpCompound = pCompound;
     mlObjectsBefore = Main()->GetObjectNum();
 
     mpMode = new cPlacedCombosMode(mpEditor, tWStringVec{mFolder.Path("combos")});
@@ -119,6 +123,11 @@ class EdEditModeCombosTest : public cViewportFixture {
     const float fListY = 210 + mpWindow->GetFilterBox()->GetSize().y + 5;
     ClickAt(805 + 5 + 5 + b / 2, fListY + 5 + b / 2);
   }
+  std::vector<tWString> Shown() const {
+    std::vector<tWString> v;
+    for (const auto& p : mpWindow->GetThumbnailList()->GetItems()) v.push_back(p->GetName());
+    return v;
+  }
   std::vector<cEdObjCompound*> Compounds() const {
     std::vector<cEdObjCompound*> vOut;
     cEdObjectIterator it;
@@ -134,6 +143,7 @@ class EdEditModeCombosTest : public cViewportFixture {
   cXmlElement mRoot{"Objects", nullptr};
   cPlacedCombosMode* mpMode = nullptr;
   cPlacedCombosWindow* mpWindow = nullptr;
+  cEdObjCompound* mpCompound = nullptr;
   size_t mlObjectsBefore = 0;
 };
 
@@ -178,6 +188,23 @@ TEST_F(EdEditModeCombosTest, AComboPickedInTheBrowserIsPlacedAroundEachClick) {
   mpEditor->GetActionHandler()->Undo();
   Frame({});
   EXPECT_EQ(Compounds().size(), 2u);
+}
+
+// A combo written while the window is open shows in the browser, with a thumbnail the builder
+// rendered for its file.
+TEST_F(EdEditModeCombosTest, AWrittenComboJoinsTheBrowserWithItsThumbnail) {
+  PickTheCombo();
+  ASSERT_EQ(Shown(), (std::vector<tWString>{u"pair"}));
+  const tWString sSecond = mFolder.Path("combos/second.cmb");
+  ASSERT_TRUE(cEdComboFile::Write(mpCompound, sSecond));
+  for (int i = 0; i < 3; ++i) Frame({});
+  EXPECT_EQ(Shown(), (std::vector<tWString>{u"pair", u"second"}));
+  for (int i = 0; i < 3; ++i) {
+    Shot();
+    Frame({});
+  }
+  const tWString sThumbnail = mpEditor->GetThumbnailBuilder()->GetThumbnailPath(sSecond);
+  EXPECT_TRUE(cSystem::FileExists(sThumbnail)) << cString::To8Char(sThumbnail);
 }
 
 }  // namespace
