@@ -110,6 +110,8 @@ class cEdDetailMesh {
   // Null when the section has no list.
   cEdDetailMeshInstanceList* GetInstanceList(const tString& asSection) const;
   cEdDetailMeshInstanceList* GetOrCreateInstanceList(const tString& asSection);
+  // Empties every list, the objects left alone: while the map destroys all its objects.
+  void ClearInstanceLists() { mmapLists.clear(); }
   const std::map<tString, std::unique_ptr<cEdDetailMeshInstanceList>>& GetInstanceLists() const { return mmapLists; }
   // Appends a "DetailMesh" element with the local user's copies.
   bool SaveToElement(cXmlElement* apParent);

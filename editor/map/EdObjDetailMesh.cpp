@@ -65,8 +65,11 @@ cEdObjDetailMeshEntity::cEdObjDetailMeshEntity(iEdObjectData* apData) : iEdScnOb
 
 cEdObjDetailMeshEntity::~cEdObjDetailMeshEntity() {
   cEdObjectContainer* pContainer = GetContainer();
-  const bool bClearing = pContainer && pContainer->IsDestroying();
-  if (mpDetailMesh && !bClearing) {
+  cVykeMap* pMap = MapOf(this);
+  if (mpDetailMesh && pContainer && pContainer->IsDestroying() && pMap && pContainer == pMap->GetMainObjectContainer()) {
+    // The map's objects all go: the lists are let go of at once rather than object by object.
+    mpDetailMesh->ClearInstanceLists();
+  } else if (mpDetailMesh) {
     if (cEdDetailMeshInstanceList* pList = mpDetailMesh->GetInstanceList(GetSection())) pList->RemoveObject(this);
   }
   mpDetailMesh = nullptr;
