@@ -207,5 +207,49 @@ TEST_F(EdEditModeCombosTest, AWrittenComboJoinsTheBrowserWithItsThumbnail) {
   EXPECT_TRUE(cSystem::FileExists(sThumbnail)) << cString::To8Char(sThumbnail);
 }
 
+// The picked combo's box follows the pointer: its edges are drawn white over the view's grey
+// while the button is up, and green where they are seen while it is held (nothing stands in
+// front of them, so no red).
+TEST_F(EdEditModeCombosTest, ThePreviewBoxIsWhiteAndTurnsGreenWhereSeenWhilePressed) {
+  mFolder.Write("combos/box.cmb", "<Combo><Compound BVMin=\"-1 -1 -1\" BVMax=\"1 1 1\" /></Combo>");
+  mpWindow->GetIndex()->Refresh();
+  mpWindow->Refresh();
+  PickTheCombo();
+  ASSERT_EQ(Shown(), (std::vector<tWString>{u"box", u"pair"}));
+  ASSERT_NE(mpWindow->GetComboDocument(), nullptr);
+  ASSERT_EQ(mpWindow->GetPreviewMin(), cVector3f(-1, -1, -1));
+  const cVector3f vAt(2, 1, 0);
+  const cVector2l vCentre = FrontPixel(vAt);
+  // Points on the box's left edge and beside it, clear of the grid's lines and the pointer's marker.
+  const cVector2l vEdge = FrontPixel(vAt + cVector3f(-1, 0.4f, 0));
+  const cVector2l vBeside = FrontPixel(vAt + cVector3f(-0.5f, 0.4f, 0));
+  enum eHue { eHue_Grey, eHue_White, eHue_Green, eHue_Red };
+  const auto Hue = [](const cColor& c) {
+    if (c.g > c.r + 0.3f && c.g > c.b + 0.3f) return eHue_Green;
+    if (c.r > c.g + 0.3f && c.r > c.b + 0.3f) return eHue_Red;
+    return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f ? eHue_White : eHue_Grey;
+  };
+  const auto EdgeHas = [&](eHue aHue) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (Hue(Pixel(vEdge.x + dx, vEdge.y + dy)) == aHue) return true;
+    return false;
+  };
+  MoveTo(vCentre.x, vCentre.y);
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(EdgeHas(eHue_White));
+  EXPECT_FALSE(EdgeHas(eHue_Green));
+  EXPECT_EQ(Hue(Pixel(vBeside.x, vBeside.y)), eHue_Grey);
+  Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(EdgeHas(eHue_Green));
+  EXPECT_FALSE(EdgeHas(eHue_Red));
+  EXPECT_FALSE(EdgeHas(eHue_White));
+  Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+  Frame({});
+}
+
 }  // namespace
 }  // namespace vyke::test
