@@ -1,6 +1,7 @@
 #include "editor/map/EdEditModeCombos.h"
 
 #include "editor/browser/EdVirtualFileSystem.h"
+#include "editor/browser/EdWidgetThumbnailList.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdThumbnailBuilder.h"
 #include "editor/framework/Editor.h"
@@ -10,6 +11,7 @@
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/gui/Widget.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
@@ -91,7 +93,19 @@ cEdWindowCombos::~cEdWindowCombos() {
   if (mbListening) cEdComboFile::SetWrittenListener(nullptr);
 }
 
-void cEdWindowCombos::OnCreateLayout() { cEdWindowObjectBrowser::OnCreateLayout(); }
+void cEdWindowCombos::OnCreateLayout() {
+  cEdWindowObjectBrowser::OnCreateLayout();
+  // Below the thumbnails: the random scale, then the random rotation.
+  cEdWidgetThumbnailList* pList = GetThumbnailList();
+  const float fBelow = pList ? pList->GetPosition().y + pList->GetSize().y : 0;
+  AddRandomScaleControls();
+  AddRandomRotationControls();
+  iWidget* pScale = GetRandomScaleBlock();
+  iWidget* pRotation = GetRandomRotationBlock();
+  if (pScale == nullptr || pRotation == nullptr) return;
+  pScale->SetPosition(cVector3f(5, fBelow + 5, 0.1f));
+  pRotation->SetPosition(cVector3f(5, fBelow + 5 + pScale->GetSize().y + 10, 0.1f));
+}
 
 void cEdWindowCombos::OnSelectedEntryChange(iEdObjectBrowserEntry* apEntry) {
   cEdVirtualFile* pFile = apEntry ? apEntry->GetFile() : nullptr;

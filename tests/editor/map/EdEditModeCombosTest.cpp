@@ -176,6 +176,12 @@ TEST_F(EdEditModeCombosTest, AComboPickedInTheBrowserIsPlacedAroundEachClick) {
   EXPECT_NEAR(vXs[0], 2, 1e-3f);
   EXPECT_NEAR(vXs[1], 4, 1e-3f);
 
+  // The window's random rotation and scale sit below the thumbnails, the rotation under the scale.
+  const float fListBottom = mpWindow->GetThumbnailList()->GetPosition().y + mpWindow->GetThumbnailList()->GetSize().y;
+  EXPECT_EQ(mpWindow->GetRandomScaleBlock()->GetLocalPosition().y, fListBottom + 5);
+  EXPECT_EQ(mpWindow->GetRandomRotationBlock()->GetLocalPosition().y,
+            fListBottom + 5 + mpWindow->GetRandomScaleBlock()->GetSize().y + 10);
+
   // A second click gives another compound of its own; a right click none.
   const cVector2l vSecond = FrontPixel(cVector3f(-2, -1, 0));
   ClickAt(static_cast<float>(vSecond.x), static_cast<float>(vSecond.y));
