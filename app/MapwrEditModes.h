@@ -6,6 +6,7 @@
 
 #include "app/MapwrCreatorModes.h"
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/map/EdEditModeCombos.h"
 #include "editor/map/EdEditModeTerrain.h"
 #include "editor/framework/EdEditMode.h"
 
@@ -20,9 +21,13 @@ namespace vyke {
 VYKE_LEAST_EDIT_MODE(LightMasks)
 VYKE_LEAST_EDIT_MODE(LensFlares)
 VYKE_LEAST_EDIT_MODE(StaticObjectBatcher)
-VYKE_LEAST_EDIT_MODE(Combos)
-VYKE_LEAST_EDIT_MODE(DetailMeshes)
 
 #undef VYKE_LEAST_EDIT_MODE
+
+// Places detail meshes; the detail mesh entities' type comes into the world with the mode.
+class cEdEditModeDetailMeshes : public iEdEditMode {
+ public:
+  explicit cEdEditModeDetailMeshes(iEditor* apEditor);
+};
 
 }  // namespace vyke

@@ -5,6 +5,21 @@
 #include <cstdio>
 #include <string>
 
+#include <cmath>
+
+#include "editor/framework/Editor.h"
+#include "editor/map/EdObjDetailMesh.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlText.h"
@@ -12,6 +27,12 @@
 namespace vyke {
 
 namespace {
+
+// The scene-object base's values.
+constexpr int kVecTranslation = 0;
+constexpr int kVecRotation = 1;
+constexpr int kVecScale = 2;
+constexpr int kStringSection = 2;
 
 constexpr const char* kIDs = "DetailMeshEntityIDs";
 constexpr const char* kPositions = "DetailMeshEntityPositions";
@@ -79,11 +100,30 @@ void WriteText(cXmlElement* apParent, const char* asName, const std::string& asT
 
 }  // namespace
 
-bool cEdDetailMeshInstanceList::Save(cXmlElement* apElement) const {
+// ---- Records ----
+
+cEdDetailMeshRecord cEdDetailMeshInstanceList::RecordOf(const cEdObjDetailMeshEntity* apObject) {
+  cEdDetailMeshRecord rec;
+  const cDetailMeshInstance& instance = apObject->GetInstance();
+  rec.mlID = apObject->GetID();
+  for (int i = 0; i < 3; ++i) rec.mvPosition[i] = instance.mvPosition[i];
+  cQuaternion qRotation = instance.mRotation.ToQuaternion();
+  qRotation.Normalize();
+  rec.mvRotation[0] = qRotation.w;
+  rec.mvRotation[1] = qRotation.v.x;
+  rec.mvRotation[2] = qRotation.v.y;
+  rec.mvRotation[3] = qRotation.v.z;
+  rec.mfRadius = instance.mfRadius;
+  for (int i = 0; i < 3; ++i) rec.mvColor[i] = static_cast<float>(instance.mvColor[i]) / 255.0f;
+  rec.mlModStamp = apObject->GetModStamp();
+  return rec;
+}
+
+bool cEdDetailMeshInstanceList::SaveRecords(cXmlElement* apElement, const std::vector<cEdDetailMeshRecord>& avRecords) {
   if (apElement == nullptr) return false;
-  apElement->SetAttributeInt("NumOfInstances", static_cast<int>(mvRecords.size()));
+  apElement->SetAttributeInt("NumOfInstances", static_cast<int>(avRecords.size()));
   std::string sIDs, sPositions, sRotations, sRadii, sColors, sStamps;
-  for (const cEdDetailMeshRecord& rec : mvRecords) {
+  for (const cEdDetailMeshRecord& rec : avRecords) {
     Append(sIDs, static_cast<uint64_t>(rec.mlID));
     AppendPosition(sPositions, rec.mvPosition);
     for (float f : rec.mvRotation) Append(sRotations, f);
@@ -100,12 +140,13 @@ bool cEdDetailMeshInstanceList::Save(cXmlElement* apElement) const {
   return true;
 }
 
-bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
+std::vector<cEdDetailMeshRecord> cEdDetailMeshInstanceList::ReadRecords(cXmlElement* apElement) {
+  std::vector<cEdDetailMeshRecord> vRecords;
   // Lists written without a count are read by their IDs.
-  if (apElement == nullptr || apElement->GetAttributeUInt("NumOfInstances", 1) == 0) return true;
+  if (apElement == nullptr || apElement->GetAttributeUInt("NumOfInstances", 1) == 0) return vRecords;
   bool bFound = false;
   const std::vector<uint32_t> vIDs = ReadNumbers<uint32_t>(apElement, kIDs, bFound);
-  if (!bFound) return true;
+  if (!bFound) return vRecords;
   const std::vector<float> vPositions = ReadNumbers<float>(apElement, kPositions, bFound);
   const std::vector<float> vRotations = ReadNumbers<float>(apElement, kRotations, bFound);
   const std::vector<float> vRadii = ReadNumbers<float>(apElement, kRadii, bFound);
@@ -115,7 +156,7 @@ bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
   size_t lCount = std::min({vIDs.size(), vPositions.size() / 3, vRotations.size() / 4, vRadii.size(),
                             vColors.size() / 3});
   if (bStamps) lCount = std::min(lCount, vStamps.size());
-  mvRecords.reserve(mvRecords.size() + lCount);
+  vRecords.reserve(lCount);
   for (size_t i = 0; i < lCount; ++i) {
     cEdDetailMeshRecord rec;
     rec.mlID = vIDs[i];
@@ -124,14 +165,194 @@ bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
     rec.mfRadius = vRadii[i];
     std::copy_n(&vColors[3 * i], 3, rec.mvColor);
     rec.mlModStamp = bStamps ? vStamps[i] : 0;
-    mvRecords.push_back(rec);
+    vRecords.push_back(rec);
   }
+  return vRecords;
+}
+
+// ---- The list of a section ----
+
+void cEdDetailMeshInstanceList::AddObject(cEdObjDetailMeshEntity* apObject) {
+  if (apObject == nullptr || std::find(mvObjects.begin(), mvObjects.end(), apObject) != mvObjects.end()) return;
+  int lNumber = static_cast<int>(mlCount);
+  while (msetNumbers.count(lNumber)) ++lNumber;
+  msetNumbers.insert(lNumber);
+  apObject->SetListNumber(lNumber);
+  cDetailMesh* pEngineMesh = mpOwner ? mpOwner->GetEngineDetailMesh() : nullptr;
+  // The title of the file the map names: the engine mesh may have been read from the binary
+  // cache beside it ("tuft.dae.msh").
+  tString sTitle = cString::GetFileName(mpOwner && !mpOwner->GetFileName().empty()
+                                            ? mpOwner->GetFileName()
+                                            : (pEngineMesh ? pEngineMesh->GetName() : tString()));
+  if (const size_t lDot = sTitle.rfind('.'); lDot != tString::npos) sTitle.erase(lDot);
+  char vNumber[16];
+  std::snprintf(vNumber, sizeof(vNumber), "%04u", static_cast<unsigned>(lNumber));
+  apObject->SetName(cString::To16Char("Detail_" + sTitle + "_" + vNumber));
+  mvObjects.push_back(apObject);
+  ++mlCount;
+}
+
+void cEdDetailMeshInstanceList::RemoveObject(cEdObjDetailMeshEntity* apObject) {
+  const size_t lBefore = mvObjects.size();
+  mvObjects.erase(std::remove(mvObjects.begin(), mvObjects.end(), apObject), mvObjects.end());
+  const size_t lRemoved = lBefore - mvObjects.size();
+  if (lRemoved == 0) return;
+  mlCount -= static_cast<uint32_t>(lRemoved);
+  msetNumbers.erase(apObject->GetListNumber());
+  apObject->SetListNumber(-1);
+}
+
+bool cEdDetailMeshInstanceList::Save(cXmlElement* apElement) const {
+  std::vector<cEdDetailMeshRecord> vRecords;
+  vRecords.reserve(mvObjects.size());
+  for (const cEdObjDetailMeshEntity* pObject : mvObjects) vRecords.push_back(RecordOf(pObject));
+  return SaveRecords(apElement, vRecords);
+}
+
+namespace {
+
+cVector3f EulerOf(const float (&avRotation)[4]) {
+  cQuaternion qRotation(avRotation[0], avRotation[1], avRotation[2], avRotation[3]);
+  // A zero quaternion is no rotation.
+  const float fLength = qRotation.Length();
+  if (!(fLength > 0) || !std::isfinite(fLength)) qRotation = cQuaternion();
+  qRotation.Normalize();
+  cMatrixf mtxRotation;
+  qRotation.ToRotationMatrix(mtxRotation);
+  return cMath::MatrixToEulerAngles(mtxRotation, eEulerRotationOrder_XYZ);
+}
+
+// A mesh without size keeps its copies at their own size.
+float ScaleOf(float afRadius, float afMeshRadius) { return afMeshRadius > 0 ? afRadius / afMeshRadius : 1.0f; }
+
+}  // namespace
+
+cEdObjDetailMeshEntity* cEdDetailMeshInstanceList::CreateObject(const cEdDetailMeshRecord& aRecord) {
+  cTypeDetailMeshEntity* pType = mpOwner ? mpOwner->GetType() : nullptr;
+  cVykeMap* pMap = mpOwner ? mpOwner->GetMap() : nullptr;
+  cEdObjectContainer* pMain = pMap ? pMap->GetMainObjectContainer() : nullptr;
+  iEdObjectData* pData = pType && pMain ? pType->CreateData() : nullptr;
+  if (pData == nullptr) return nullptr;
+  pData->SetID(aRecord.mlID);
+  pData->SetVec3f(kVecTranslation, cVector3f(aRecord.mvPosition[0], aRecord.mvPosition[1], aRecord.mvPosition[2]));
+  pData->SetVec3f(kVecRotation, EulerOf(aRecord.mvRotation));
+  const float fScale = ScaleOf(aRecord.mfRadius, mpOwner->GetRadius());
+  pData->SetVec3f(kVecScale, cVector3f(fScale, fScale, fScale));
+  pData->SetColor(cTypeDetailMeshEntity::kPropColor, cColor(aRecord.mvColor[0], aRecord.mvColor[1], aRecord.mvColor[2], 1));
+  pData->SetString(cTypeDetailMeshEntity::kPropMesh, mpOwner->GetFileName());
+  pData->SetString(kStringSection, msSection);
+  pData->SetModStamp(aRecord.mlModStamp);
+  iEdObject* pObject = pData->CreateObject(pMain);
+  if (pObject == nullptr) {
+    delete pData;
+    return nullptr;
+  }
+  pObject->AdoptData();
+  auto* pEntity = dynamic_cast<cEdObjDetailMeshEntity*>(pObject);
+  if (pEntity && pEntity->GetDetailMesh() != mpOwner) pEntity->SetDetailMesh(mpOwner, true);
+  pObject->FinishCreation(true);
+  return pEntity;
+}
+
+void cEdDetailMeshInstanceList::ApplyRecord(cEdObjDetailMeshEntity* apObject, const cEdDetailMeshRecord& aRecord) {
+  if (apObject == nullptr) return;
+  apObject->SetTranslation(cVector3f(aRecord.mvPosition[0], aRecord.mvPosition[1], aRecord.mvPosition[2]));
+  apObject->SetRotation(EulerOf(aRecord.mvRotation));
+  const float fScale = ScaleOf(aRecord.mfRadius, apObject->GetDetailMesh() ? apObject->GetDetailMesh()->GetRadius() : 0);
+  apObject->SetScale(cVector3f(fScale, fScale, fScale));
+  apObject->SetColor(cColor(aRecord.mvColor[0], aRecord.mvColor[1], aRecord.mvColor[2], 1));
+  apObject->SetModStamp(aRecord.mlModStamp);
+}
+
+bool cEdDetailMeshInstanceList::Load(cXmlElement* apElement) {
+  if (mpOwner == nullptr || mpOwner->GetType() == nullptr) return false;
+  for (const cEdDetailMeshRecord& rec : ReadRecords(apElement)) CreateObject(rec);
   return true;
 }
+
+// ---- The detail mesh ----
 
 tWString cEdDetailMesh::StoredFileName(const tWString& asFile) {
   if (cString::ToLowerCaseW(cString::GetFileExtW(asFile)) != u"msh") return asFile;
   return cString::SetFileExtW(asFile, u"dae");
+}
+
+cEdDetailMesh::~cEdDetailMesh() {
+  // The objects outlive their lists only while the world clears them all.
+  for (auto& [sSection, pList] : mmapLists) {
+    for (cEdObjDetailMeshEntity* pObject : pList->GetObjects()) {
+      if (pObject->GetDetailMesh() == this) pObject->SetDetailMesh(nullptr, false);
+    }
+  }
+  mmapLists.clear();
+  cWorld* pWorld = mpMap ? mpMap->GetEngineWorld() : nullptr;
+  cDetailMeshContainer* pContainer = pWorld ? pWorld->GetDetailMeshes() : nullptr;
+  if (mpEngineMesh && pContainer) pContainer->DestroyDetailMesh(mpEngineMesh);
+}
+
+tWString cEdDetailMesh::GetFile() const { return cString::To16Char(msFile); }
+
+cMesh* cEdDetailMesh::GetMesh() const { return mpEngineMesh ? mpEngineMesh->GetMesh() : nullptr; }
+
+float cEdDetailMesh::GetRadius() const { return mpEngineMesh ? mpEngineMesh->GetRadius() : 0.0f; }
+
+uint16_t cEdDetailMesh::GetEngineIndex() const {
+  cWorld* pWorld = mpMap ? mpMap->GetEngineWorld() : nullptr;
+  cDetailMeshContainer* pContainer = pWorld ? pWorld->GetDetailMeshes() : nullptr;
+  const int lIndex = pContainer && mpEngineMesh ? pContainer->GetDetailMeshIndex(mpEngineMesh) : -1;
+  return lIndex < 0 ? 0 : static_cast<uint16_t>(lIndex);
+}
+
+int cEdDetailMesh::CreateFromFile(const tString& asFile, cMesh** apOutMesh) {
+  if (apOutMesh) *apOutMesh = nullptr;
+  Log(" Creating DetailMesh: %s\n", asFile.c_str());
+  const tString sName = cString::To8Char(StoredFileName(cString::To16Char(asFile)));
+  iEditor* pEditor = mpMap ? mpMap->GetEditor() : nullptr;
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  cMeshManager* pMeshes = pEngine && pEngine->GetResources() ? pEngine->GetResources()->GetMeshManager() : nullptr;
+  // The mesh manager finds files only inside the resource folders.
+  cMesh* pMesh = pMeshes && !sName.empty() ? pMeshes->CreateMesh(sName, 0) : nullptr;
+  if (apOutMesh) *apOutMesh = pMesh;
+  if (pMesh == nullptr) {
+    msFile.clear();
+    return eResult_Failed;
+  }
+  msFile = sName;
+  return SetMesh(pMesh, true);
+}
+
+int cEdDetailMesh::CreateFromElement(const cXmlElement* apElement, cMesh** apOutMesh) {
+  return CreateFromFile(apElement ? apElement->GetAttributeString("File", "") : tString(), apOutMesh);
+}
+
+int cEdDetailMesh::SetMesh(cMesh* apMesh, bool abReleaseExtra) {
+  cWorld* pWorld = mpMap ? mpMap->GetEngineWorld() : nullptr;
+  cDetailMeshContainer* pContainer = pWorld ? pWorld->GetDetailMeshes() : nullptr;
+  iEditor* pEditor = mpMap ? mpMap->GetEditor() : nullptr;
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  cMeshManager* pMeshes = pEngine && pEngine->GetResources() ? pEngine->GetResources()->GetMeshManager() : nullptr;
+  auto Release = [&]() {
+    if (abReleaseExtra && pMeshes && apMesh) pMeshes->Destroy(apMesh);
+  };
+  // The map's record of the mesh keeps the one reference the container holds.
+  if (cEdDetailMesh* pHeld = mpMap ? mpMap->GetDetailMeshOfMesh(apMesh) : nullptr; pHeld && pHeld != this) {
+    Release();
+    return eResult_AlreadyPresent;
+  }
+  if (mpEngineMesh) {
+    if (mpEngineMesh->GetMesh() == apMesh) {
+      Release();
+      return eResult_AlreadyPresent;
+    }
+    if (pContainer) pContainer->DestroyDetailMesh(mpEngineMesh);
+    mpEngineMesh = nullptr;
+  }
+  mpEngineMesh = pContainer ? pContainer->AddDetailMesh(apMesh) : nullptr;
+  if (mpEngineMesh == nullptr) {
+    Release();
+    return eResult_Failed;
+  }
+  return eResult_Created;
 }
 
 cEdDetailMeshInstanceList* cEdDetailMesh::GetInstanceList(const tString& asSection) const {
@@ -141,8 +362,20 @@ cEdDetailMeshInstanceList* cEdDetailMesh::GetInstanceList(const tString& asSecti
 
 cEdDetailMeshInstanceList* cEdDetailMesh::GetOrCreateInstanceList(const tString& asSection) {
   auto& pList = mmapLists[asSection];
-  if (!pList) pList = std::make_unique<cEdDetailMeshInstanceList>();
+  if (!pList) pList = std::make_unique<cEdDetailMeshInstanceList>(this, asSection);
   return pList.get();
+}
+
+bool cEdDetailMesh::SaveToElement(cXmlElement* apParent) {
+  if (apParent == nullptr) return false;
+  cXmlElement* pElement = apParent->CreateChildElement("DetailMesh");
+  iEditor* pEditor = mpMap ? mpMap->GetEditor() : nullptr;
+  const tWString sFile = GetFile();
+  pElement->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(sFile) : sFile);
+  // A mesh without copies of the local user writes an empty list.
+  cEdDetailMeshInstanceList empty(this, "");
+  const cEdDetailMeshInstanceList* pList = GetInstanceList(pEditor ? pEditor->GetUserId() : tString());
+  return (pList ? pList : &empty)->Save(pElement);
 }
 
 }  // namespace vyke

@@ -105,6 +105,8 @@ void cVykeMap::OnReset() {
   ResetGroupsAndCombos();
   ClearRegisteredUsers();
   iEdScnWorld::OnReset();
+  // After the objects: they go without leaving their lists one by one.
+  ClearDetailMeshes();
   if (cEdObjectContainer* pMain = GetMainObjectContainer()) {
     pMain->SetIDBits(cEdObjectContainer::kMapIDBits);
     pMain->SetFirstPoolIndex(cEdObjectContainer::kMapFirstPoolIndex);

@@ -16,6 +16,8 @@
 namespace vyke {
 
 class cEdDetailMesh;
+class cMesh;
+class cTypeDetailMeshEntity;
 class cEdEnvParticlesSettings;
 class cEdIrradianceSet;
 class cSphericalHarmonicsGenerator;
@@ -161,17 +163,27 @@ class cVykeMap : public iEdScnWorld {
   // Also stamps the detail-mesh entities' entry, so that the next save writes the range.
   void SetDetailMeshMaxRange(float afRange);
 
-  // In the order they were made.
+  // In the order they were made; at most one per loaded mesh.
   const std::vector<std::unique_ptr<cEdDetailMesh>>& GetDetailMeshes() const { return mvDetailMeshes; }
+  // By the stored file name.
   cEdDetailMesh* GetDetailMesh(const tWString& asFile) const;
-  // Null for an empty file name.
+  cEdDetailMesh* GetDetailMeshOfMesh(const cMesh* apMesh) const;
+  // The detail mesh of the file, made and its mesh loaded when the map has none; a file whose
+  // mesh the map already holds under another name gives that one. Null for an empty name, a
+  // mesh that cannot be loaded, or a map without the detail mesh entities' type.
   cEdDetailMesh* GetOrCreateDetailMesh(const tWString& asFile);
   // The detail mesh of the element's "File": a new one, or the one the map has (logged).
   cEdDetailMesh* CreateDetailMeshFromElement(const cXmlElement* apElement);
+  // Destroys the detail mesh entities first.
   void ClearDetailMeshes();
   // Every child element a detail mesh whose copies join the editor's user's list; false, the
   // rest unread, at the first that cannot be made.
-  bool LoadDetailMeshes(const cXmlElement* apElement);
+  bool LoadDetailMeshes(cXmlElement* apElement);
+  cTypeDetailMeshEntity* GetDetailMeshType() const;
+  // Every detail mesh entity's engine record made again.
+  void RebuildDetailMeshInstances();
+  void OnObjectAdd(iEdObject* apObject) override;
+  void OnObjectRemove(iEdObject* apObject) override;
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();
@@ -207,6 +219,7 @@ class cVykeMap : public iEdScnWorld {
   int mlComboCounter = -1;
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
   std::vector<std::unique_ptr<cEdDetailMesh>> mvDetailMeshes;
+  bool mbClearingDetailMeshes = false;
 
   // Kept by UpdateCompoundSelection before every pick.
   bool mbCompoundsPickedWhole = true;

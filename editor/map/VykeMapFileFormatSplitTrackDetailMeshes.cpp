@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
+#include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
@@ -28,7 +30,8 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::NeedsSave() {
   cVykeMap* pMap = GetFormat()->GetMap();
   if (pMap->GetDetailMeshMaxRange() != mfRangeOnDisk) return true;
   cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
-  cEdObjectTypeEntry* pEntry = mpEntityType && pMain ? mpEntityType->GetContainerEntry(pMain) : nullptr;
+  iEdObjectType* pType = pMap->GetTypeByName(u"Detail Mesh Entity");
+  cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
   return pEntry && pEntry->HasChangedSinceSave();
 }
 
@@ -51,7 +54,7 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
   std::set<tString> setForeign;
   for (const auto& pMesh : pMap->GetDetailMeshes()) {
     for (const auto& [sName, pList] : pMesh->GetInstanceLists()) {
-      if (!pList->GetRecords().empty() && std::find(vSections.begin(), vSections.end(), sName) == vSections.end()) {
+      if (!pList->GetObjects().empty() && std::find(vSections.begin(), vSections.end(), sName) == vSections.end()) {
         setForeign.insert(sName);
       }
     }
@@ -65,7 +68,7 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
     std::vector<std::pair<uint32_t, cEdDetailMesh*>> vCopies;
     for (const auto& pMesh : pMap->GetDetailMeshes()) {
       if (cEdDetailMeshInstanceList* pList = pMesh->GetInstanceList(sName)) {
-        for (const cEdDetailMeshRecord& rec : pList->GetRecords()) vCopies.emplace_back(rec.mlID, pMesh.get());
+        for (const cEdObjDetailMeshEntity* pObject : pList->GetObjects()) vCopies.emplace_back(pObject->GetID(), pMesh.get());
       }
     }
     std::stable_sort(vCopies.begin(), vCopies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -75,7 +78,8 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
     }
     for (cEdDetailMesh* pMesh : vOrder) {
       cXmlElement* pElem = pSection->CreateChildElement("DetailMesh");
-      pElem->SetAttributeStringW("File", pMesh->GetFile());
+      iEditor* pEditor = pMap->GetEditor();
+      pElem->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(pMesh->GetFile()) : pMesh->GetFile());
       if (!bFailed) bFailed = !pMesh->GetInstanceList(sName)->Save(pElem);
     }
   }
@@ -116,11 +120,13 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Read(cXmlElement* apRoot) {
     }
   }
   mfRangeOnDisk = pMap->GetDetailMeshMaxRange();
-  if (pSections == nullptr) return true;
-  for (iXmlNode* pNode : pSections->GetChildren()) {
-    cXmlElement* pSection = pNode->ToElement();
-    if (pSection) ReadSection(pSection, pSection->GetAttributeString("Name", ""));
+  if (pSections != nullptr) {
+    for (iXmlNode* pNode : pSections->GetChildren()) {
+      cXmlElement* pSection = pNode->ToElement();
+      if (pSection) ReadSection(pSection, pSection->GetAttributeString("Name", ""));
+    }
   }
+  pMap->RebuildDetailMeshInstances();
   return true;
 }
 
@@ -157,35 +163,39 @@ std::vector<tDetailCopy> ReadCopies(cVykeMap* apMap, cXmlElement* apRoot) {
       if (pElem->GetFirstElement("DetailMeshEntityIDs") == nullptr) continue;
       cEdDetailMesh* pMesh = apMap->GetOrCreateDetailMesh(pElem->GetAttributeStringW("File", u""));
       if (pMesh == nullptr) continue;
-      cEdDetailMeshInstanceList list;
-      list.Load(pElem);
-      for (const cEdDetailMeshRecord& rec : list.GetRecords()) vCopies.push_back({rec, pMesh, sSection});
+      for (const cEdDetailMeshRecord& rec : cEdDetailMeshInstanceList::ReadRecords(pElem)) {
+        vCopies.push_back({rec, pMesh, sSection});
+      }
     }
   }
   return vCopies;
 }
 
 // The values the newer revision changed since the base, over those of the live copy; where both
-// changed one value, the newer edit wins (the revision's on equal stamps).
+// changed one value, the newer edit wins (the revision's on equal stamps). A live copy holds its
+// values as the engine keeps them (colour bytes, a packed rotation, a radius from its scale), so
+// a value counts as changed only beyond that precision.
 cEdDetailMeshRecord MergeRecord(const cEdDetailMeshRecord& aLive, const cEdDetailMeshRecord& aNew,
                                 const cEdDetailMeshRecord& aBase) {
   cEdDetailMeshRecord merged = aLive;
-  auto Field = [&](auto cEdDetailMeshRecord::*apField) {
-    const bool bNewChanged = !(aNew.*apField == aBase.*apField);
-    const bool bLiveChanged = !(aLive.*apField == aBase.*apField);
-    if (bNewChanged && (!bLiveChanged || !(aLive.mlModStamp > aNew.mlModStamp))) merged.*apField = aNew.*apField;
+  auto Same = [](const float* apA, const float* apB, int alNum, float afTolerance) {
+    for (int i = 0; i < alNum; ++i) {
+      if (!(std::fabs(apA[i] - apB[i]) <= afTolerance * std::max(1.0f, std::fabs(apB[i])))) return false;
+    }
+    return true;
   };
-  auto Values = [&](auto& aMerged, const auto& aLiveValues, const auto& aNewValues, const auto& aBaseValues) {
-    const bool bNewChanged = !std::equal(std::begin(aNewValues), std::end(aNewValues), std::begin(aBaseValues));
-    const bool bLiveChanged = !std::equal(std::begin(aLiveValues), std::end(aLiveValues), std::begin(aBaseValues));
+  auto Values = [&](float* apMerged, const float* apLive, const float* apNew, const float* apBase, int alNum,
+                    float afTolerance) {
+    const bool bNewChanged = !Same(apNew, apBase, alNum, afTolerance);
+    const bool bLiveChanged = !Same(apLive, apBase, alNum, afTolerance);
     if (bNewChanged && (!bLiveChanged || !(aLive.mlModStamp > aNew.mlModStamp))) {
-      std::copy(std::begin(aNewValues), std::end(aNewValues), std::begin(aMerged));
+      std::copy(apNew, apNew + alNum, apMerged);
     }
   };
-  Values(merged.mvPosition, aLive.mvPosition, aNew.mvPosition, aBase.mvPosition);
-  Values(merged.mvRotation, aLive.mvRotation, aNew.mvRotation, aBase.mvRotation);
-  Values(merged.mvColor, aLive.mvColor, aNew.mvColor, aBase.mvColor);
-  Field(&cEdDetailMeshRecord::mfRadius);
+  Values(merged.mvPosition, aLive.mvPosition, aNew.mvPosition, aBase.mvPosition, 3, 0);
+  Values(merged.mvRotation, aLive.mvRotation, aNew.mvRotation, aBase.mvRotation, 4, 1e-4f);
+  Values(merged.mvColor, aLive.mvColor, aNew.mvColor, aBase.mvColor, 3, 1.001f / 255);
+  Values(&merged.mfRadius, &aLive.mfRadius, &aNew.mfRadius, &aBase.mfRadius, 1, 1e-5f);
   merged.mlModStamp = std::max(aLive.mlModStamp, aNew.mlModStamp);
   return merged;
 }
@@ -199,19 +209,15 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
   std::map<uint32_t, cEdDetailMeshRecord> mapBase;
   for (const tDetailCopy& copy : ReadCopies(pMap, apBase)) mapBase.emplace(copy.mRecord.mlID, copy.mRecord);
 
-  // The live copies by ID, where they stand.
-  struct tPlace {
-    cEdDetailMeshInstanceList* mpList;
-    size_t mlIndex;
-  };
-  std::map<uint32_t, tPlace> mapLive;
+  // The live copies by ID.
+  std::map<uint32_t, cEdObjDetailMeshEntity*> mapLive;
   for (const auto& pMesh : pMap->GetDetailMeshes()) {
     for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
-      for (size_t i = 0; i < pList->GetRecords().size(); ++i) mapLive.emplace(pList->GetRecords()[i].mlID, tPlace{pList.get(), i});
+      for (cEdObjDetailMeshEntity* pObject : pList->GetObjects()) mapLive.emplace(pObject->GetID(), pObject);
     }
   }
   std::set<uint32_t> setCandidates;
-  for (const auto& [lID, place] : mapLive) setCandidates.insert(lID);
+  for (const auto& [lID, pObject] : mapLive) setCandidates.insert(lID);
 
   bool bChanged = false;
   std::set<uint32_t> setRemove, setAdded;
@@ -223,7 +229,8 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
     auto itLive = mapLive.find(lID);
     if (itLive != mapLive.end()) {
       if (!setCandidates.erase(lID)) continue;  // a second copy of one ID in the revision
-      cEdDetailMeshRecord& live = itLive->second.mpList->GetRecords()[itLive->second.mlIndex];
+      cEdObjDetailMeshEntity* pLive = itLive->second;
+      const cEdDetailMeshRecord live = cEdDetailMeshInstanceList::RecordOf(pLive);
       // Without a base entry the newer of the two stands.
       const uint64_t lBaseStamp = itBase != mapBase.end() ? itBase->second.mlModStamp : live.mlModStamp;
       if (!(lBaseStamp < copy.mRecord.mlModStamp)) continue;
@@ -231,8 +238,8 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
       if (itBase != mapBase.end() && itBase->second.mlModStamp < live.mlModStamp) {
         taken = MergeRecord(live, copy.mRecord, itBase->second);
       }
-      if (itLive->second.mpList == copy.mpMesh->GetInstanceList(copy.msSection)) {
-        live = taken;
+      if (pLive->GetDetailMesh() == copy.mpMesh && pLive->GetSection() == copy.msSection) {
+        cEdDetailMeshInstanceList::ApplyRecord(pLive, taken);
       } else {
         // The copy moved to another mesh or section.
         setRemove.insert(lID);
@@ -249,17 +256,15 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
   for (uint32_t lID : setCandidates) {
     if (mapBase.count(lID)) setRemove.insert(lID);
   }
-  for (const auto& pMesh : pMap->GetDetailMeshes()) {
-    for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
-      auto& vRecords = pList->GetRecords();
-      const size_t lBefore = vRecords.size();
-      vRecords.erase(std::remove_if(vRecords.begin(), vRecords.end(),
-                                    [&](const cEdDetailMeshRecord& rec) { return setRemove.count(rec.mlID) != 0; }),
-                     vRecords.end());
-      bChanged = bChanged || vRecords.size() != lBefore;
+  for (uint32_t lID : setRemove) {
+    cEdObjDetailMeshEntity* pLive = mapLive[lID];
+    if (cEdObjectContainer* pContainer = pLive ? pLive->GetContainer() : nullptr) {
+      pContainer->DestroyObject(pLive, true, false);
+      bChanged = true;
     }
   }
-  for (const tDetailCopy& copy : vAdd) copy.mpMesh->GetOrCreateInstanceList(copy.msSection)->GetRecords().push_back(copy.mRecord);
+  for (const tDetailCopy& copy : vAdd) copy.mpMesh->GetOrCreateInstanceList(copy.msSection)->CreateObject(copy.mRecord);
+  pMap->RebuildDetailMeshInstances();
 
   if (cXmlElement* pMeshes = apNew ? apNew->GetFirstElement("DetailMeshes") : nullptr) {
     const float fRange = pMeshes->GetAttributeFloat("MaxRange", pMap->GetDetailMeshMaxRange());
@@ -267,7 +272,8 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
   }
   // The merged copies are the map's edits until the next save writes them.
   cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
-  if (cEdObjectTypeEntry* pEntry = bChanged && mpEntityType && pMain ? mpEntityType->GetContainerEntry(pMain) : nullptr) {
+  iEdObjectType* pType = pMap->GetTypeByName(u"Detail Mesh Entity");
+  if (cEdObjectTypeEntry* pEntry = bChanged && pType && pMain ? pType->GetContainerEntry(pMain) : nullptr) {
     pEntry->UpdateStamp(false, false);
   }
 }

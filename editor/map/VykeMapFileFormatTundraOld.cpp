@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
+#include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -329,14 +331,17 @@ tWString cVykeMapFileFormatTundraOld::TerrainLayerPrefix(const tWString& asPath)
 // An old map has no sections: a detail mesh writes the copies of all its lists in one element.
 void cVykeMapFileFormatTundraOld::WriteDetailMeshes(cXmlElement* apDetailMeshes) const {
   for (const auto& pMesh : mpMap->GetDetailMeshes()) {
-    cEdDetailMeshInstanceList all;
+    std::vector<cEdDetailMeshRecord> vAll;
     for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
-      all.GetRecords().insert(all.GetRecords().end(), pList->GetRecords().begin(), pList->GetRecords().end());
+      for (const cEdObjDetailMeshEntity* pObject : pList->GetObjects()) {
+        vAll.push_back(cEdDetailMeshInstanceList::RecordOf(pObject));
+      }
     }
-    if (all.GetRecords().empty()) continue;
+    if (vAll.empty()) continue;
     cXmlElement* pElem = apDetailMeshes->CreateChildElement("DetailMesh");
-    pElem->SetAttributeStringW("File", pMesh->GetFile());
-    all.Save(pElem);
+    iEditor* pEditor = mpMap->GetEditor();
+    pElem->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(pMesh->GetFile()) : pMesh->GetFile());
+    cEdDetailMeshInstanceList::SaveRecords(pElem, vAll);
   }
 }
 

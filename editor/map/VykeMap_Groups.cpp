@@ -6,6 +6,7 @@
 #include "editor/framework/EdModule.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
+#include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/EdMapActions.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdSVNHandler.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -38,7 +40,6 @@ void cVykeMap::ResetGroupsAndCombos() {
   mlGroupCounter = 0;
   ClearCombos();
   mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
-  ClearDetailMeshes();
 }
 
 // ---- Groups ----
@@ -131,10 +132,22 @@ void cVykeMap::ApplyDetailMeshMaxRange() {
 
 // ---- Detail meshes ----
 
+cTypeDetailMeshEntity* cVykeMap::GetDetailMeshType() const {
+  return dynamic_cast<cTypeDetailMeshEntity*>(GetTypeByName(u"Detail Mesh Entity"));
+}
+
 cEdDetailMesh* cVykeMap::GetDetailMesh(const tWString& asFile) const {
-  const tWString sFile = cEdDetailMesh::StoredFileName(asFile);
+  const tString sFile = cString::To8Char(cEdDetailMesh::StoredFileName(asFile));
   for (const auto& pMesh : mvDetailMeshes) {
-    if (pMesh->GetFile() == sFile) return pMesh.get();
+    if (pMesh->GetFileName() == sFile) return pMesh.get();
+  }
+  return nullptr;
+}
+
+cEdDetailMesh* cVykeMap::GetDetailMeshOfMesh(const cMesh* apMesh) const {
+  if (apMesh == nullptr) return nullptr;
+  for (const auto& pMesh : mvDetailMeshes) {
+    if (pMesh->GetMesh() == apMesh) return pMesh.get();
   }
   return nullptr;
 }
@@ -142,34 +155,86 @@ cEdDetailMesh* cVykeMap::GetDetailMesh(const tWString& asFile) const {
 cEdDetailMesh* cVykeMap::GetOrCreateDetailMesh(const tWString& asFile) {
   if (asFile.empty()) return nullptr;
   if (cEdDetailMesh* pMesh = GetDetailMesh(asFile)) return pMesh;
-  mvDetailMeshes.push_back(std::make_unique<cEdDetailMesh>(asFile));
-  return mvDetailMeshes.back().get();
+  cTypeDetailMeshEntity* pType = GetDetailMeshType();
+  if (pType == nullptr) {
+    Error("No detail mesh entity type for detail mesh '%s'\n", cString::To8Char(asFile).c_str());
+    return nullptr;
+  }
+  auto pNew = std::make_unique<cEdDetailMesh>(pType, this);
+  cMesh* pMesh = nullptr;
+  switch (pNew->CreateFromFile(cString::To8Char(asFile), &pMesh)) {
+    case cEdDetailMesh::eResult_Created:
+      mvDetailMeshes.push_back(std::move(pNew));
+      return mvDetailMeshes.back().get();
+    case cEdDetailMesh::eResult_AlreadyPresent: return GetDetailMeshOfMesh(pMesh);
+    default: break;
+  }
+  return nullptr;
 }
 
 cEdDetailMesh* cVykeMap::CreateDetailMeshFromElement(const cXmlElement* apElement) {
   const tWString sFile = apElement ? apElement->GetAttributeStringW("File", u"") : tWString();
-  if (cEdDetailMesh* pMesh = GetDetailMesh(sFile); pMesh && !sFile.empty()) {
-    Log("  DetailMesh was already present. Merging contents...\n");
-    return pMesh;
-  }
+  const size_t lBefore = mvDetailMeshes.size();
   cEdDetailMesh* pMesh = GetOrCreateDetailMesh(sFile);
-  if (pMesh == nullptr) Error("  Could not create DetailMesh!\n");
+  if (pMesh == nullptr) {
+    Error("  Could not create DetailMesh!\n");
+  } else if (mvDetailMeshes.size() == lBefore) {
+    Log("  DetailMesh was already present. Merging contents...\n");
+  }
   return pMesh;
 }
 
-void cVykeMap::ClearDetailMeshes() { mvDetailMeshes.clear(); }
+void cVykeMap::ClearDetailMeshes() {
+  if (cTypeDetailMeshEntity* pType = GetDetailMeshType(); pType && !mvDetailMeshes.empty()) {
+    std::vector<iEdObject*> vObjects;
+    cEdObjectIterator it;
+    pType->GetObjectIterator(it);
+    while (it.HasNext()) vObjects.push_back(it.Next());
+    mbClearingDetailMeshes = true;
+    for (iEdObject* pObject : vObjects) {
+      if (cEdObjectContainer* pContainer = pObject->GetContainer()) pContainer->DestroyObject(pObject, true, false);
+    }
+    mbClearingDetailMeshes = false;
+  }
+  mvDetailMeshes.clear();
+}
 
-bool cVykeMap::LoadDetailMeshes(const cXmlElement* apElement) {
+bool cVykeMap::LoadDetailMeshes(cXmlElement* apElement) {
   if (apElement == nullptr) return true;
   const tString sUser = GetEditor() ? GetEditor()->GetUserId() : tString();
+  bool bResult = true;
   for (iXmlNode* pNode : apElement->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     if (pElem == nullptr) continue;
     cEdDetailMesh* pMesh = CreateDetailMeshFromElement(pElem);
-    if (pMesh == nullptr) return false;
+    if (pMesh == nullptr) {
+      bResult = false;
+      break;
+    }
     pMesh->GetOrCreateInstanceList(sUser)->Load(pElem);
   }
-  return true;
+  RebuildDetailMeshInstances();
+  return bResult;
+}
+
+void cVykeMap::RebuildDetailMeshInstances() {
+  if (cTypeDetailMeshEntity* pType = GetDetailMeshType()) pType->RebuildAllInstances();
+}
+
+void cVykeMap::OnObjectAdd(iEdObject* apObject) {
+  iEdScnWorld::OnObjectAdd(apObject);
+  if (apObject && !IsLoading() && !mbClearingDetailMeshes && apObject->GetType() == GetDetailMeshType()) {
+    RebuildDetailMeshInstances();
+  }
+}
+
+void cVykeMap::OnObjectRemove(iEdObject* apObject) {
+  iEdScnWorld::OnObjectRemove(apObject);
+  cEdObjectContainer* pContainer = apObject ? apObject->GetContainer() : nullptr;
+  if (pContainer && !pContainer->IsDestroying() && !IsLoading() && !mbClearingDetailMeshes &&
+      apObject->GetType() == GetDetailMeshType()) {
+    RebuildDetailMeshInstances();
+  }
 }
 
 // ---- Action factories ----

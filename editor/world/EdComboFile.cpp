@@ -137,6 +137,7 @@ bool cEdComboFile::Write(cEdObjCompound* apCompound, const tWString& asPath) {
     Error("Could not save combo file '%s'\n", cString::To8Char(asPath).c_str());
     return false;
   }
+  if (mWrittenListener) mWrittenListener(asPath);
   return true;
 }
 

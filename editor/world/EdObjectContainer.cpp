@@ -296,7 +296,10 @@ bool cEdObjectContainer::DestroyObject(iEdObject* apObject, bool abForce, bool a
   if (!abForce && !HasObject(apObject)) return false;
   const uint32_t lID = apObject->GetID();
   if (lID != iEdObject::kNoID) {
-    if (cEdObjectIdPool* pPool = PoolForID(lID)) pPool->RemoveID(lID);
+    // Only the object's own entry: an object that was never registered (a create action's trial
+    // object built from data whose ID a live object holds) must not take the ID from that one.
+    cEdObjectIdPool* pPool = PoolForID(lID);
+    if (pPool && pPool->GetObject(lID) == apObject) pPool->RemoveID(lID);
     apObject->SetID(iEdObject::kNoID);
   }
   apObject->SetName(u"");

@@ -114,7 +114,7 @@ TEST_F(MapwrightTest, TheEighteenEditModesAreRegisteredInOrderAndTheFirstIsActiv
   const char16_t* vNames[] = {u"Select",        u"Lights",   u"LightMasks", u"Billboards",          u"LensFlares",
                               u"Particle Systems", u"Sounds", u"Static Objects", u"Entities",        u"Areas",
                               u"Primitives",    u"Decals",   u"FogAreas",   u"StaticObjectBatcher", u"Terrain",
-                              u"ExposureAreas", u"Combos",   u"DetailMeshes"};
+                              u"ExposureAreas", u"Combos",   u"Detail Meshes"};
   const auto& vModes = editor.GetEditModeHandler()->GetEditModes();
   ASSERT_EQ(vModes.size(), 18u);
   for (size_t i = 0; i < vModes.size(); ++i) {

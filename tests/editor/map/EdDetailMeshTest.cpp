@@ -33,10 +33,9 @@ cEdDetailMeshRecord Record(uint32_t alID, float afX, float afY, float afZ, float
 // Two instances, identity rotations, white, radius 0.75: every list has one blank between
 // numbers and none at either end; floats lose their trailing zeros, positions keep six digits.
 TEST(EdDetailMeshInstanceList, WritesTheListsInTheirNumberFormats) {
-  cEdDetailMeshInstanceList list;
-  list.GetRecords() = {Record(7, 1, 2, 3, 0.75f, 100), Record(12, 0.5f, 0, -4.25f, 0.75f, 101)};
   cXmlElement elem("DetailMesh", nullptr);
-  ASSERT_TRUE(list.Save(&elem));
+  ASSERT_TRUE(cEdDetailMeshInstanceList::SaveRecords(
+      &elem, {Record(7, 1, 2, 3, 0.75f, 100), Record(12, 0.5f, 0, -4.25f, 0.75f, 101)}));
   EXPECT_EQ(elem.GetAttributeString("NumOfInstances"), "2");
   EXPECT_EQ(Text(&elem, "DetailMeshEntityIDs"), "7 12");
   EXPECT_EQ(Text(&elem, "DetailMeshEntityPositions"), "1 2 3 0.5 0 -4.25");
@@ -46,21 +45,18 @@ TEST(EdDetailMeshInstanceList, WritesTheListsInTheirNumberFormats) {
   EXPECT_EQ(Text(&elem, "DetailMeshEntityModStamps"), "100 101");
 
   // Six significant digits for positions; "%f" rounding and a negative zero for the others.
-  cEdDetailMeshInstanceList odd;
   cEdDetailMeshRecord rec = Record(1, 1234.5678f, 0, 0, 2.0f, 0);
   rec.mvRotation[0] = 0.7071068f;
   rec.mvRotation[2] = -0.7071068f;
   rec.mvRotation[3] = -0.0f;
-  odd.GetRecords() = {rec};
   cXmlElement oddElem("DetailMesh", nullptr);
-  ASSERT_TRUE(odd.Save(&oddElem));
+  ASSERT_TRUE(cEdDetailMeshInstanceList::SaveRecords(&oddElem, {rec}));
   EXPECT_EQ(Text(&oddElem, "DetailMeshEntityPositions"), "1234.57 0 0");
   EXPECT_EQ(Text(&oddElem, "DetailMeshEntityRotations"), "0.707107 0 -0.707107 -0");
   EXPECT_EQ(Text(&oddElem, "DetailMeshEntityRadii"), "2");
 
-  cEdDetailMeshInstanceList empty;
   cXmlElement emptyElem("DetailMesh", nullptr);
-  ASSERT_TRUE(empty.Save(&emptyElem));
+  ASSERT_TRUE(cEdDetailMeshInstanceList::SaveRecords(&emptyElem, {}));
   EXPECT_EQ(emptyElem.GetAttributeString("NumOfInstances"), "0");
   EXPECT_EQ(emptyElem.GetChildren().size(), 6u);
 }
@@ -110,16 +106,14 @@ TEST(EdDetailMeshInstanceList, ReadsByTheIDsWithAnySeparators) {
   };
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msWhat);
-    cEdDetailMeshInstanceList list;
     auto pElem = Element(c.msCount, c.mvLists);
-    EXPECT_TRUE(list.Load(pElem.get()));
-    ASSERT_EQ(list.GetRecords().size(), c.mlInstances);
+    ASSERT_EQ(cEdDetailMeshInstanceList::ReadRecords(pElem.get()).size(), c.mlInstances);
   }
 
-  cEdDetailMeshInstanceList list;
   auto pElem = Element("2", vCases[1].mvLists);
-  ASSERT_TRUE(list.Load(pElem.get()));
-  const cEdDetailMeshRecord& second = list.GetRecords()[1];
+  const std::vector<cEdDetailMeshRecord> vRead = cEdDetailMeshInstanceList::ReadRecords(pElem.get());
+  ASSERT_EQ(vRead.size(), 2u);
+  const cEdDetailMeshRecord& second = vRead[1];
   EXPECT_EQ(second.mlID, 9u);
   EXPECT_EQ(second.mvPosition[0], 4);
   EXPECT_EQ(second.mvPosition[2], 6);
@@ -130,18 +124,15 @@ TEST(EdDetailMeshInstanceList, ReadsByTheIDsWithAnySeparators) {
 
 // A written list reads back the same; a position of 1234.5678 comes back as 1234.57.
 TEST(EdDetailMeshInstanceList, AWrittenListReadsBack) {
-  cEdDetailMeshInstanceList list;
   cEdDetailMeshRecord rec = Record(3, 1234.5678f, -2, 0.125f, 0.5f, 77);
   rec.mvRotation[0] = 0.707107f;
   rec.mvRotation[2] = 0.707107f;
   rec.mvColor[0] = 0.5f;
-  list.GetRecords() = {rec};
   cXmlElement elem("DetailMesh", nullptr);
-  ASSERT_TRUE(list.Save(&elem));
-  cEdDetailMeshInstanceList back;
-  ASSERT_TRUE(back.Load(&elem));
-  ASSERT_EQ(back.GetRecords().size(), 1u);
-  const cEdDetailMeshRecord& got = back.GetRecords()[0];
+  ASSERT_TRUE(cEdDetailMeshInstanceList::SaveRecords(&elem, {rec}));
+  const std::vector<cEdDetailMeshRecord> vBack = cEdDetailMeshInstanceList::ReadRecords(&elem);
+  ASSERT_EQ(vBack.size(), 1u);
+  const cEdDetailMeshRecord& got = vBack[0];
   EXPECT_EQ(got.mlID, 3u);
   EXPECT_FLOAT_EQ(got.mvPosition[0], 1234.57f);
   EXPECT_FLOAT_EQ(got.mvPosition[1], -2);
@@ -159,10 +150,7 @@ TEST(EdDetailMesh, BinaryMeshNamesAreStoredAsTheirSceneFiles) {
       {u"grass/tuft.msh", u"grass/tuft.dae"}, {u"grass/tuft.MSH", u"grass/tuft.dae"},
       {u"grass/tuft.Msh", u"grass/tuft.dae"}, {u"grass/tuft.mshx", u"grass/tuft.mshx"},
       {u"grass/tuft.dae", u"grass/tuft.dae"}, {u"grass.msh/tuft", u"grass.msh/tuft"}};
-  for (const auto& [sIn, sOut] : vCases) {
-    EXPECT_EQ(cEdDetailMesh::StoredFileName(sIn), sOut);
-    EXPECT_EQ(cEdDetailMesh(sIn).GetFile(), sOut);
-  }
+  for (const auto& [sIn, sOut] : vCases) EXPECT_EQ(cEdDetailMesh::StoredFileName(sIn), sOut);
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 // The detail-mesh track over a map whose engine world has its detail-mesh container: a range read
-// from a file reaches the engine only when it differs from the map's, every reset writes the
-// default range into the engine, and the merge of a new
-// revision takes nothing from an element that says it holds no copies.
+// from a file reaches the engine only when it differs from the map's, and every reset writes the
+// default range into the engine.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editor/framework/EdActionHandler.h"
-#include "editor/map/EdDetailMesh.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
@@ -115,37 +113,6 @@ TEST_F(VykeMapDetailMeshRangeAndMerge, EveryResetWritesTheDefaultRangeIntoBothEn
     ASSERT_TRUE(Parse(doc, "<DetailMeshes><Sections/></DetailMeshes>"));
     EXPECT_TRUE(Track()->Read(&doc));
     EXPECT_EQ(EngineMeshes()->GetMaxRange(), 4000);
-  }
-}
-
-TEST_F(VykeMapDetailMeshRangeAndMerge, TheMergeSkipsAMeshElementWithoutInstances) {
-  // One whole copy (ID 5) under an element whose count says 0 or 1; the lists alone would read
-  // the copy either way.
-  const std::string sCopy =
-      "<DetailMeshEntityIDs>5</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>"
-      "<DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations><DetailMeshEntityRadii>1</DetailMeshEntityRadii>"
-      "<DetailMeshEntityColors>1 1 1</DetailMeshEntityColors><DetailMeshEntityModStamps>2</DetailMeshEntityModStamps>";
-  struct tCase {
-    const char* msCount;
-    size_t mlCopies;
-  };
-  for (const tCase& c : {tCase{"0", 0}, tCase{"1", 1}}) {
-    SCOPED_TRACE(c.msCount);
-    mpMap->ClearDetailMeshes();
-    cXmlDocumentTiny base, revision;
-    ASSERT_TRUE(Parse(base, "<DetailMeshes><Sections/></DetailMeshes>"));
-    ASSERT_TRUE(Parse(revision, std::string("<DetailMeshes><Sections><Section Name=\"me\"><DetailMesh File=\"moss.dae\" "
-                                            "NumOfInstances=\"") +
-                                    c.msCount + "\">" + sCopy + "</DetailMesh></Section></Sections></DetailMeshes>"));
-    cVykeMapMergeResults results;
-    Track()->MergeRevisions(&base, &revision, results);
-    cEdDetailMesh* pMesh = mpMap->GetDetailMesh(u"moss.dae");
-    // A skipped element does not even make its mesh.
-    ASSERT_EQ(pMesh != nullptr, c.mlCopies > 0);
-    if (pMesh == nullptr) continue;
-    const auto& vRecords = pMesh->GetOrCreateInstanceList("me")->GetRecords();
-    ASSERT_EQ(vRecords.size(), c.mlCopies);
-    EXPECT_EQ(vRecords[0].mlID, 5u);
   }
 }
 

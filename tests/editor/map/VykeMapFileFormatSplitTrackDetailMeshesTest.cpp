@@ -1,3 +1,7 @@
+// The detail-mesh track of the split format over a real engine: sections per user, meshes in the
+// order of their lowest copy ID, the range, whole copies only, and the merge of a new revision
+// copy by copy. The old single-file format writes every section's copies under their mesh.
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,12 +12,14 @@
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdObjectType.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/DetailMeshMapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -41,27 +47,16 @@ cEdDetailMeshRecord Record(uint32_t alID, float afX = 0) {
   return rec;
 }
 
-// The map has the detail-mesh entities' type, so that their entry tells the track to save.
-class VykeMapDetailMeshTrack : public test::cMapFixture {
+// One copy's lists as a "DetailMesh" element holds them.
+std::string CopyLists(const char* asID) {
+  return std::string("<DetailMeshEntityIDs>") + asID +
+         "</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>"
+         "<DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations><DetailMeshEntityRadii>1"
+         "</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>";
+}
+
+class VykeMapDetailMeshTrack : public test::cDetailMeshMapFixture {
  protected:
-  void AddTypes() override { mpMap->AddType(new test::cMapObjectType(u"Detail Mesh Entity", "DetailMeshEntity")); }
-  void SetUp() override {
-    test::cMapFixture::SetUp();
-    mFolder.MakeFolder("levels");
-    msMain = mFolder.Path("levels/hall.vkm");
-  }
-  cVykeMapFileFormatSplit* Format() const {
-    return static_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
-  }
-  cVykeMapFileFormatSplitTrackDetailMeshes* Track() const {
-    for (const auto& pTrack : Format()->GetTracks()) {
-      if (auto* p = dynamic_cast<cVykeMapFileFormatSplitTrackDetailMeshes*>(pTrack.get())) return p;
-    }
-    return nullptr;
-  }
-  std::vector<cEdDetailMeshRecord>& Records(const tWString& asFile, const tString& asSection) {
-    return mpMap->GetOrCreateDetailMesh(asFile)->GetOrCreateInstanceList(asSection)->GetRecords();
-  }
   std::unique_ptr<cXmlDocumentTiny> Saved() {
     auto pDoc = std::make_unique<cXmlDocumentTiny>();
     EXPECT_TRUE(pDoc->ParseFile(msMain + u"_DetailMeshes"));
@@ -72,18 +67,63 @@ class VykeMapDetailMeshTrack : public test::cMapFixture {
     cXmlDocumentTiny doc;
     ASSERT_TRUE(doc.ParseFile(mFolder.Write("body.xml", "<VYKEMapTrack_DetailMeshes>" + asBody +
                                                          "</VYKEMapTrack_DetailMeshes>")));
+    SetLoading(true);
     EXPECT_TRUE(Track()->Read(&doc));
+    SetLoading(false);
   }
-
-  tWString msMain;
+  // A copy of the file in the section, made as the map makes objects.
+  cEdObjDetailMeshEntity* PlaceIn(const tString& asFile, const tString& asSection) {
+    cEdDetailMesh* pMesh = mpMap->GetOrCreateDetailMesh(cString::To16Char(asFile));
+    cEdDetailMeshRecord rec;
+    rec.mlID = iEdObject::kNoID;
+    rec.mfRadius = kCubeRadius;
+    return pMesh ? pMesh->GetOrCreateInstanceList(asSection)->CreateObject(rec) : nullptr;
+  }
+  // The copies of a mesh in a section as their records.
+  std::vector<cEdDetailMeshRecord> Records(const tWString& asFile, const tString& asSection) const {
+    std::vector<cEdDetailMeshRecord> vOut;
+    cEdDetailMesh* pMesh = Mesh(asFile);
+    cEdDetailMeshInstanceList* pList = pMesh ? pMesh->GetInstanceList(asSection) : nullptr;
+    if (pList == nullptr) return vOut;
+    for (const cEdObjDetailMeshEntity* pObject : pList->GetObjects()) vOut.push_back(cEdDetailMeshInstanceList::RecordOf(pObject));
+    return vOut;
+  }
+  std::vector<cEdDetailMeshRecord> AllRecords() const {
+    std::vector<cEdDetailMeshRecord> vOut;
+    for (const auto& pMesh : mpMap->GetDetailMeshes()) {
+      for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
+        for (const cEdObjDetailMeshEntity* pObject : pList->GetObjects()) vOut.push_back(cEdDetailMeshInstanceList::RecordOf(pObject));
+      }
+    }
+    return vOut;
+  }
+  // A track document of these copies of one mesh in one section.
+  std::unique_ptr<cXmlElement> Document(const char* asFile, const tString& asSection,
+                                        const std::vector<cEdDetailMeshRecord>& avRecords) {
+    auto pRoot = std::make_unique<cXmlElement>("VYKEMapTrack_DetailMeshes", nullptr);
+    cXmlElement* pSection = pRoot->CreateChildElement("DetailMeshes")->CreateChildElement("Sections")->CreateChildElement("Section");
+    pSection->SetAttributeString("Name", asSection);
+    if (avRecords.empty()) return pRoot;
+    cXmlElement* pMesh = pSection->CreateChildElement("DetailMesh");
+    pMesh->SetAttributeString("File", asFile);
+    cEdDetailMeshInstanceList::SaveRecords(pMesh, avRecords);
+    return pRoot;
+  }
 };
 
 // Two users, copies only in the second one's section; the mesh whose lowest copy ID is 7 comes
 // before the one whose lowest is 9, although the map made it second.
 TEST_F(VykeMapDetailMeshTrack, SectionsFollowTheUsersAndMeshesTheirLowestCopyID) {
   mpMap->RegisterUser(u"other@host", 0xFFFFFFFFull);
-  Records(u"grass.dae", "other@host") = {Record(9), Record(12)};
-  Records(u"stone.dae", "other@host") = {Record(10), Record(7)};
+  // Moss is made first, but stone has the lowest copy ID.
+  ASSERT_NE(mpMap->GetOrCreateDetailMesh(u"moss.dae"), nullptr);
+  std::vector<uint32_t> vIDs;
+  for (const char* sFile : {"stone.dae", "moss.dae", "stone.dae", "moss.dae"}) {
+    cEdObjDetailMeshEntity* pCopy = PlaceIn(sFile, "other@host");
+    ASSERT_NE(pCopy, nullptr);
+    vIDs.push_back(pCopy->GetID());
+  }
+  ASSERT_LT(vIDs[0], vIDs[1]);
   ASSERT_TRUE(mpMap->Save(msMain));
   auto pDoc = Saved();
   cXmlElement* pMeshes = pDoc->GetFirstElement("DetailMeshes");
@@ -91,42 +131,46 @@ TEST_F(VykeMapDetailMeshTrack, SectionsFollowTheUsersAndMeshesTheirLowestCopyID)
   EXPECT_EQ(pMeshes->GetAttributeString("MaxRange"), "4000");
   const auto vSections = Children(pMeshes->GetFirstElement("Sections"));
   ASSERT_EQ(vSections.size(), 2u);
-  EXPECT_EQ(vSections[0]->GetAttributeString("Name"), mEditor.GetUserId());
+  EXPECT_EQ(vSections[0]->GetAttributeString("Name"), Me());
   EXPECT_TRUE(Children(vSections[0]).empty());
   EXPECT_EQ(vSections[1]->GetAttributeString("Name"), "other@host");
   const auto vMeshes = Children(vSections[1]);
   ASSERT_EQ(vMeshes.size(), 2u);
-  EXPECT_EQ(vMeshes[0]->GetAttributeString("File"), "stone.dae");
+  EXPECT_EQ(cString::GetFileName(vMeshes[0]->GetAttributeString("File")), "stone.dae");
   EXPECT_EQ(vMeshes[0]->GetAttributeInt("NumOfInstances"), 2);
-  EXPECT_EQ(Text(vMeshes[0], "DetailMeshEntityIDs"), "10 7");
-  EXPECT_EQ(vMeshes[1]->GetAttributeString("File"), "grass.dae");
+  EXPECT_EQ(Text(vMeshes[0], "DetailMeshEntityIDs"), std::to_string(vIDs[0]) + " " + std::to_string(vIDs[2]));
+  EXPECT_EQ(cString::GetFileName(vMeshes[1]->GetAttributeString("File")), "moss.dae");
 }
 
 TEST_F(VykeMapDetailMeshTrack, CopiesAndTheRangeComeBackAfterASaveAndALoad) {
-  cEdDetailMeshRecord rec;
-  rec.mlID = 0x80000001u;
-  rec.mvPosition[0] = 1.5f, rec.mvPosition[1] = -2, rec.mvPosition[2] = 1e-3f;
-  rec.mvRotation[0] = 0.7071068f, rec.mvRotation[2] = 0.7071068f;
-  rec.mfRadius = 0.25f;
-  rec.mvColor[1] = 0.1f;
-  rec.mlModStamp = 0xFFFFFFFFFFull;
-  Records(u"grass.dae", mEditor.GetUserId()) = {rec};
+  cEdObjDetailMeshEntity* pCopy = Place("grass/tuft.dae", cVector3f(1.5f, -2, 1e-3f), cColor(0, 0.1f, 0, 1));
+  ASSERT_NE(pCopy, nullptr);
+  pCopy->SetRotation(cVector3f(0, cMath::ToRad(90), 0));
+  pCopy->SetScale(cVector3f(0.5f, 0.5f, 0.5f));
+  pCopy->SetModStamp(0xFFFFFFFFFFull);
+  Main()->UpdateModifiedObjects();
+  const uint32_t lID = pCopy->GetID();
+  const cDetailMeshInstance saved = pCopy->GetInstance();
   mpMap->SetDetailMeshMaxRange(120.5f);
   ASSERT_TRUE(mpMap->Save(msMain));
-  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
   ASSERT_TRUE(mpMap->GetDetailMeshes().empty());
+  ASSERT_TRUE(EngineRecords().empty());
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(mpMap->GetDetailMeshMaxRange(), 120.5f);
   ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
-  const auto& vBack = Records(u"grass.dae", mEditor.GetUserId());
-  ASSERT_EQ(vBack.size(), 1u);
-  EXPECT_EQ(vBack[0].mlID, rec.mlID);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(vBack[0].mvPosition[i], rec.mvPosition[i]);
-  // Rotations are written with six decimals.
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(vBack[0].mvRotation[i], rec.mvRotation[i], 1e-6f);
-  EXPECT_EQ(vBack[0].mfRadius, rec.mfRadius);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(vBack[0].mvColor[i], rec.mvColor[i]);
-  EXPECT_EQ(vBack[0].mlModStamp, rec.mlModStamp);
+  ASSERT_EQ(All().size(), 1u);
+  cEdObjDetailMeshEntity* pBack = All()[0];
+  EXPECT_EQ(pBack->GetID(), lID);
+  EXPECT_EQ(pBack->GetName(), u"Detail_tuft_0000");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pBack->GetTranslation()[i], saved.mvPosition[i]);
+  // A quarter turn about y within the packing's precision.
+  EXPECT_NEAR(pBack->GetRotation().y, cMath::ToRad(90), 1e-3f);
+  EXPECT_NEAR(pBack->GetScale().x, 0.5f, 1e-5f);
+  EXPECT_EQ(pBack->GetInstance().mvColor[1], saved.mvColor[1]);
+  EXPECT_EQ(pBack->GetModStamp(), 0xFFFFFFFFFFull);
+  ASSERT_EQ(EngineRecords().size(), 1u);
+  EXPECT_NEAR(EngineRecords()[0].mfRadius, 0.5f * kCubeRadius, 1e-5f);
 }
 
 // A range changed by its action after a save makes the track need saving, and the next save
@@ -134,7 +178,7 @@ TEST_F(VykeMapDetailMeshTrack, CopiesAndTheRangeComeBackAfterASaveAndALoad) {
 TEST_F(VykeMapDetailMeshTrack, AChangedRangeIsSavedAndAMissingOneIsTheDefault) {
   ASSERT_TRUE(mpMap->Save(msMain));
   EXPECT_FALSE(Track()->NeedsSave());
-  mpHandler->AddAction(mpMap->CreateActionSetDetailMeshMaxRange(250));
+  Actions()->AddAction(mpMap->CreateActionSetDetailMeshMaxRange(250));
   EXPECT_TRUE(mpMap->GetTypeByName(u"Detail Mesh Entity")->GetContainerEntry(Main())->HasChangedSinceSave());
   EXPECT_TRUE(Track()->NeedsSave());
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -184,11 +228,10 @@ TEST_F(VykeMapDetailMeshTrack, OnlyWholeCopiesAreRead) {
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msName);
     mpMap->ClearDetailMeshes();
-    ReadBody("<DetailMeshes><Sections><Section Name=\"me\"><DetailMesh File=\"grass.dae\" NumOfInstances=\"900000000\">" +
+    ReadBody("<DetailMeshes><Sections><Section Name=\"me\"><DetailMesh File=\"moss.dae\" NumOfInstances=\"900000000\">" +
              c.msLists + "</DetailMesh></Section></Sections></DetailMeshes>");
-    cEdDetailMesh* pMesh = mpMap->GetDetailMesh(u"grass.dae");
-    ASSERT_NE(pMesh, nullptr);
-    const auto& vRecords = pMesh->GetOrCreateInstanceList("me")->GetRecords();
+    ASSERT_NE(mpMap->GetDetailMesh(u"moss.dae"), nullptr);
+    const std::vector<cEdDetailMeshRecord> vRecords = Records(u"moss.dae", "me");
     ASSERT_EQ(vRecords.size(), c.mlCopies);
     if (c.mlCopies > 0) {
       EXPECT_EQ(vRecords[0].mlModStamp, c.msLists.find("ModStamps") == std::string::npos ? 0u : 5u);
@@ -199,11 +242,8 @@ TEST_F(VykeMapDetailMeshTrack, OnlyWholeCopiesAreRead) {
 // A mesh named by its binary file is kept, and written again, under its scene file's name; both
 // names reach the same detail mesh.
 TEST_F(VykeMapDetailMeshTrack, ABinaryMeshNameIsStoredAsItsSceneFile) {
-  const std::string sCopy = "<DetailMeshEntityIDs>4</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3"
-                            "</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>"
-                            "<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1"
-                            "</DetailMeshEntityColors>";
-  ReadBody("<DetailMeshes><Sections><Section Name=\"" + mEditor.GetUserId() +
+  const std::string sCopy = CopyLists("4");
+  ReadBody("<DetailMeshes><Sections><Section Name=\"" + Me() +
            "\"><DetailMesh File=\"grass/tuft.MSH\" NumOfInstances=\"1\">" + sCopy +
            "</DetailMesh></Section></Sections></DetailMeshes>");
   ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
@@ -214,27 +254,42 @@ TEST_F(VykeMapDetailMeshTrack, ABinaryMeshNameIsStoredAsItsSceneFile) {
   cXmlElement* pSections = pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections");
   const auto vMeshes = Children(Children(pSections).at(0));
   ASSERT_EQ(vMeshes.size(), 1u);
-  EXPECT_EQ(vMeshes[0]->GetAttributeString("File"), "grass/tuft.dae");
+  // In the stored form: relative to the editor's folders.
+  EXPECT_EQ(vMeshes[0]->GetAttributeStringW("File"), mpEditor->GetRelativePath(u"grass/tuft.dae"));
+  EXPECT_EQ(cString::GetFileName(vMeshes[0]->GetAttributeString("File")), "tuft.dae");
+}
+
+// Sizes are read as the radius over the mesh's radius; a mesh without size keeps its copies at
+// scale 1 instead of dividing by 0.
+TEST_F(VykeMapDetailMeshTrack, ScalesAreReadAgainstTheMeshRadius) {
+  const std::vector<std::pair<const char*, float>> vCases = {{"moss.dae", 1 / kCubeRadius}, {"point.dae", 1}};
+  for (const auto& [sFile, fScale] : vCases) {
+    SCOPED_TRACE(sFile);
+    mpMap->ClearDetailMeshes();
+    ReadBody(std::string("<DetailMeshes><Sections><Section Name=\"") + Me() + "\"><DetailMesh File=\"" + sFile +
+             "\" NumOfInstances=\"1\">" + CopyLists("4") + "</DetailMesh></Section></Sections></DetailMeshes>");
+    ASSERT_EQ(All().size(), 1u);
+    EXPECT_NEAR(All()[0]->GetScale().x, fScale, 1e-5f);
+    EXPECT_TRUE(std::isfinite(All()[0]->GetInstance().mfRadius));
+  }
 }
 
 // The older layouts, a second element for one file and one without a file.
 TEST_F(VykeMapDetailMeshTrack, OlderLayoutsAndRepeatedOrNamelessMeshes) {
-  const std::string sCopy = "<DetailMeshEntityIDs>4</DetailMeshEntityIDs><DetailMeshEntityPositions>1 2 3"
-                            "</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>"
-                            "<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1"
-                            "</DetailMeshEntityColors>";
   test::cLogCapture log;
-  ReadBody("<Objects><DetailMesh File=\"a.dae\">" + sCopy + "</DetailMesh><DetailMesh File=\"a.dae\">" + sCopy +
-           "</DetailMesh><DetailMesh>" + sCopy + "</DetailMesh></Objects>");
+  ReadBody("<Objects><DetailMesh File=\"alpha.dae\">" + CopyLists("4") + "</DetailMesh><DetailMesh File=\"alpha.dae\">" +
+           CopyLists("5") +
+           "</DetailMesh><DetailMesh>" + CopyLists("6") + "</DetailMesh></Objects>");
   const tString sFirst = cString::To8Char(mpMap->GetFirstRegisteredUser()->GetName());
   ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
-  EXPECT_EQ(Records(u"a.dae", sFirst).size(), 2u);
+  EXPECT_EQ(Records(u"alpha.dae", sFirst).size(), 2u);
   EXPECT_EQ(log.Count("  DetailMesh was already present. Merging contents...\n"), 1);
   EXPECT_EQ(log.CountContaining("Could not create DetailMesh!"), 1);
 
   mpMap->ClearDetailMeshes();
-  ReadBody("<Sections><Section Name=\"x@y\"><DetailMesh File=\"b.dae\">" + sCopy + "</DetailMesh></Section></Sections>");
-  EXPECT_EQ(Records(u"b.dae", "x@y").size(), 1u);
+  ReadBody("<Sections><Section Name=\"x@y\"><DetailMesh File=\"beta.dae\">" + CopyLists("7") +
+           "</DetailMesh></Section></Sections>");
+  EXPECT_EQ(Records(u"beta.dae", "x@y").size(), 1u);
 }
 
 // A new revision of the detail meshes is merged copy by copy against the base revision, as the
@@ -246,20 +301,18 @@ TEST_F(VykeMapDetailMeshTrack, ANewRevisionMergesCopyByCopyOnModStamp) {
     float mfRadius;
     uint64_t mlStamp;
   };
-  const tString sMe = mEditor.GetUserId();
-  // The document the track writes for these copies; the map's own copies are put back after.
+  const tString sMe = Me();
+  // IDs of the local user's pool, as his copies have them.
+  const uint32_t lBase = Main()->GetPoolForNewIDs()->NewID();
   auto Document = [&](const std::vector<tCopy>& avCopies) {
-    mpMap->ClearDetailMeshes();
+    std::vector<cEdDetailMeshRecord> vRecords;
     for (const tCopy& c : avCopies) {
-      cEdDetailMeshRecord rec = Record(c.mlID, c.mfX);
+      cEdDetailMeshRecord rec = Record(lBase + c.mlID, c.mfX);
       rec.mfRadius = c.mfRadius;
       rec.mlModStamp = c.mlStamp;
-      Records(u"rocks.dae", sMe).push_back(rec);
+      vRecords.push_back(rec);
     }
-    auto pDoc = std::make_unique<cXmlElement>("VYKEMapTrack_DetailMeshes", nullptr);
-    EXPECT_TRUE(Track()->Write(pDoc.get()));
-    mpMap->ClearDetailMeshes();
-    return pDoc;
+    return this->Document("rocks.dae", sMe, vRecords);
   };
   struct tCase {
     const char* msWhat;
@@ -281,22 +334,87 @@ TEST_F(VykeMapDetailMeshTrack, ANewRevisionMergesCopyByCopyOnModStamp) {
     std::unique_ptr<cXmlElement> pBase = Document(c.mvBase);
     std::unique_ptr<cXmlElement> pNew = Document(c.mvNew);
     std::unique_ptr<cXmlElement> pLive = Document(c.mvLive);
+    mpMap->ClearDetailMeshes();
+    // As the split format's load merges.
+    SetLoading(true);
     Track()->Read(pLive.get());
     cVykeMapMergeResults results;
     Track()->MergeRevisions(pBase.get(), pNew.get(), results);
-    std::vector<cEdDetailMeshRecord> vAll;
-    for (const auto& pMesh : mpMap->GetDetailMeshes()) {
-      for (const auto& [sSection, pList] : pMesh->GetInstanceLists()) {
-        vAll.insert(vAll.end(), pList->GetRecords().begin(), pList->GetRecords().end());
-      }
-    }
+    SetLoading(false);
+    const std::vector<cEdDetailMeshRecord> vAll = AllRecords();
     ASSERT_EQ(vAll.size(), c.mbStays ? 1u : 0u);
+    ASSERT_EQ(EngineRecords().size(), vAll.size());
     if (c.mbStays) {
       EXPECT_FLOAT_EQ(vAll[0].mvPosition[0], c.mfX);
-      EXPECT_FLOAT_EQ(vAll[0].mfRadius, c.mfRadius);
+      EXPECT_NEAR(vAll[0].mfRadius, c.mfRadius, 1e-5f);
+      EXPECT_FLOAT_EQ(EngineRecords()[0].mvPosition.x, c.mfX);
     }
     EXPECT_TRUE(results.IsEmpty());
   }
+}
+
+TEST_F(VykeMapDetailMeshTrack, TheMergeSkipsAMeshElementWithoutInstances) {
+  // One whole copy (ID 5) under an element whose count says 0 or 1; the lists alone would read
+  // the copy either way.
+  const uint32_t lID = Main()->GetPoolForNewIDs()->NewID();
+  const std::string sCopy = CopyLists(std::to_string(lID).c_str()) + "<DetailMeshEntityModStamps>2</DetailMeshEntityModStamps>";
+  struct tCase {
+    const char* msCount;
+    size_t mlCopies;
+  };
+  for (const tCase& c : {tCase{"0", 0}, tCase{"1", 1}}) {
+    SCOPED_TRACE(c.msCount);
+    mpMap->ClearDetailMeshes();
+    cXmlDocumentTiny base, revision;
+    ASSERT_TRUE(base.ParseFile(mFolder.Write("base.xml", "<VYKEMapTrack_DetailMeshes><DetailMeshes><Sections/>"
+                                                         "</DetailMeshes></VYKEMapTrack_DetailMeshes>")));
+    ASSERT_TRUE(revision.ParseFile(mFolder.Write(
+        "new.xml", std::string("<VYKEMapTrack_DetailMeshes><DetailMeshes><Sections><Section Name=\"") + Me() +
+                       "\"><DetailMesh "
+                       "File=\"moss.dae\" NumOfInstances=\"" +
+                       c.msCount + "\">" + sCopy + "</DetailMesh></Section></Sections></DetailMeshes></VYKEMapTrack_DetailMeshes>")));
+    cVykeMapMergeResults results;
+    SetLoading(true);
+    Track()->MergeRevisions(&base, &revision, results);
+    SetLoading(false);
+    cEdDetailMesh* pMesh = mpMap->GetDetailMesh(u"moss.dae");
+    // A skipped element does not even make its mesh.
+    ASSERT_EQ(pMesh != nullptr, c.mlCopies > 0);
+    if (pMesh == nullptr) continue;
+    const std::vector<cEdDetailMeshRecord> vRecords = Records(u"moss.dae", Me());
+    ASSERT_EQ(vRecords.size(), c.mlCopies);
+    EXPECT_EQ(vRecords[0].mlID, lID);
+  }
+}
+
+// An old map has no sections: every copy of a detail mesh is written under its file and comes back
+// in the list of whoever opens the map.
+TEST_F(VykeMapDetailMeshTrack, TheOldFormatBringsEverySectionBackAsTheOpenersOwn) {
+  auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(mpMap->GetFileFormat("Tundra old format"));
+  ASSERT_NE(pFormat, nullptr);
+  const tWString sPath = mFolder.Path("levels/hall.map");
+  cEdDetailMesh* pRocks = mpMap->GetOrCreateDetailMesh(u"rocks.dae");
+  ASSERT_NE(pRocks, nullptr);
+  cEdDetailMeshRecord rock = Record(7, 2);
+  rock.mfRadius = 0.5f;
+  pRocks->GetOrCreateInstanceList(Me())->CreateObject(rock);
+  rock.mlID = 3;
+  pRocks->GetOrCreateInstanceList("amy@box")->CreateObject(rock);
+  mpMap->GetOrCreateDetailMesh(u"stone.dae");
+  ASSERT_TRUE(pFormat->Save(sPath));
+
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(pFormat->Load(sPath));
+  mpMap->FinishAllObjects(true);
+  ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
+  cEdDetailMesh* pBack = Mesh(u"rocks.dae");
+  ASSERT_NE(pBack, nullptr);
+  ASSERT_EQ(pBack->GetInstanceLists().size(), 1u);
+  const std::vector<cEdDetailMeshRecord> vRecords = Records(u"rocks.dae", Me());
+  ASSERT_EQ(vRecords.size(), 2u);
+  EXPECT_FLOAT_EQ(vRecords[0].mvPosition[0], 2);
+  EXPECT_NEAR(vRecords[1].mfRadius, 0.5f, 1e-5f);
+  EXPECT_EQ(EngineRecords().size(), 2u);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
@@ -406,33 +405,6 @@ TEST_F(VykeMapFileFormatTundraOld, TheLoadAfterTheDeepTestReadsTheFileAsItIsThen
     Reload();
     EXPECT_EQ(Main()->GetObjectNum(), c.mlObjects);
   }
-}
-
-// An old map has no sections: every copy of a detail mesh is written under its file and comes back
-// in the list of whoever opens the map.
-TEST_F(VykeMapFileFormatTundraOld, DetailMeshCopiesOfEverySectionComeBackAsTheOpenersOwn) {
-  cEdDetailMeshRecord rock;
-  rock.mlID = 7;
-  rock.mvPosition[0] = 2;
-  rock.mfRadius = 0.5f;
-  cEdDetailMesh* pRocks = mpMap->GetOrCreateDetailMesh(u"rocks.dae");
-  pRocks->GetOrCreateInstanceList(mEditor.GetUserId())->GetRecords().push_back(rock);
-  rock.mlID = 3;
-  pRocks->GetOrCreateInstanceList("amy@box")->GetRecords().push_back(rock);
-  mpMap->GetOrCreateDetailMesh(u"unused.dae");
-  ASSERT_TRUE(mpFormat->Save(msPath));
-
-  Reload();
-  ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
-  cEdDetailMesh* pBack = mpMap->GetDetailMesh(u"rocks.dae");
-  ASSERT_NE(pBack, nullptr);
-  ASSERT_EQ(pBack->GetInstanceLists().size(), 1u);
-  cEdDetailMeshInstanceList* pList = pBack->GetInstanceList(mEditor.GetUserId());
-  ASSERT_NE(pList, nullptr);
-  ASSERT_EQ(pList->GetRecords().size(), 2u);
-  EXPECT_EQ(pList->GetRecords()[0].mlID + pList->GetRecords()[1].mlID, 10u);
-  EXPECT_FLOAT_EQ(pList->GetRecords()[0].mvPosition[0], 2);
-  EXPECT_FLOAT_EQ(pList->GetRecords()[1].mfRadius, 0.5f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectActions.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdTransaction.h"
 #include "engine/system/Math.h"
@@ -153,6 +154,31 @@ TEST_F(EdObjectActionsTest, CreateDeleteAndCloneKeepIDsAcrossUndoAndRedo) {
   mpHandler->Redo();
   ASSERT_NE(ByID(lCloneID), nullptr);
   EXPECT_EQ(ByID(lCloneID)->GetName(), u"Box_5");
+}
+
+// The create action's validation builds a trial object from the data; data carrying the ID of a
+// live object (a pasted or placed copy) must leave that ID with its holder, or a later object
+// would be given it too.
+TEST_F(EdObjectActionsTest, CreatingFromDataWithATakenIDLeavesTheIDWithItsHolder) {
+  cBox* pHolder = MakeBox(u"Holder");
+  const uint32_t lTaken = pHolder->GetID();
+  cEdObjectIdPool* pPool = Main()->PoolForID(lTaken);
+  ASSERT_NE(pPool, nullptr);
+  iEdObjectData* pData = mpWorld->GetTypeByName(u"Box")->CreateData();
+  pData->SetName(u"Copy");
+  pData->SetID(lTaken);
+  pData->SetEntry(pData->GetType()->GetContainerEntry(Main()));
+  ASSERT_TRUE(Add(new cEdActionCreateObject(pData, true, false, nullptr)));
+  EXPECT_EQ(pPool->GetObject(lTaken), pHolder);
+  iEdObject* pCopy = ByName(u"Copy");
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_NE(pCopy->GetID(), lTaken);
+  EXPECT_EQ(pPool->GetObject(pCopy->GetID()), pCopy);
+  EXPECT_NE(MakeBox(u"Next")->GetID(), lTaken);
+  mpHandler->Undo();
+  Step();
+  EXPECT_EQ(ByName(u"Copy"), nullptr);
+  EXPECT_EQ(pPool->GetObject(lTaken), pHolder);
 }
 
 TEST_F(EdObjectActionsTest, UnchangedNamesAndMatricesAreRefused) {
