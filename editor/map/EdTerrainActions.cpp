@@ -1,7 +1,10 @@
 #include "editor/map/EdTerrainActions.h"
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainBlendLayer.h"
+#include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainLayerStroke.h"
+#include "editor/map/EdTerrainMaterial.h"
 
 namespace vyke {
 
@@ -92,6 +95,204 @@ void cEdActionTerrainLayerSetSize::UndoModify() {
   mpLayer->SetSize(mlOldSize);
   mpHelper->Blit(mpOldBaseData, mpLayer->GetBaseData(), cVector2l(0, 0), cVector2l(0, 0), vOld);
   mpLayer->SetStrokes(mlstOldStrokes);
+}
+
+// ---- Blend layers ----
+
+cEdActionBlendLayerAddStroke::cEdActionBlendLayerAddStroke(cEdTerrainBlendLayer* apLayer,
+                                                           iEdTerrainLayerStroke* apStroke)
+    : cEdActionTerrainLayerAddStroke(apLayer, apStroke), mlLayerID(apLayer->GetID()) {}
+
+cEdActionTerrainBlendLayerSetSize::cEdActionTerrainBlendLayerSetSize(cEdTerrainBlendLayer* apLayer, int alNewSize)
+    : cEdActionTerrainLayerSetSize(apLayer, alNewSize), mlLayerID(apLayer->GetID()) {}
+
+void cEdActionTerrainBlendLayerSetSize::ResolveLayer() { mpLayer = mpEdTerrain->GetLayerByID(mlLayerID); }
+
+cEdActionTerrainCreateBlendLayer::cEdActionTerrainCreateBlendLayer(cEdTerrain* apTerrain)
+    : iEdActionTerrainModifier(u"Create blend layer", apTerrain),
+      mpData(apTerrain->CreateBlendLayerData()),
+      mlTerrainStamp(apTerrain->GetModifiedStamp()) {}
+
+cEdActionTerrainCreateBlendLayer::~cEdActionTerrainCreateBlendLayer() = default;
+
+void cEdActionTerrainCreateBlendLayer::DoModify() {
+  // The first Do gives the data its ID, which a redo then asks for again.
+  if (cEdTerrainBlendLayer* pLayer = mpEdTerrain->AddBlendLayerFromData(mpData.get())) {
+    pLayer->SetModifiedStamp(static_cast<int>(GetStamp()));
+  }
+}
+
+void cEdActionTerrainCreateBlendLayer::UndoModify() {
+  mpEdTerrain->DestroyBlendLayerByID(mpData->GetID());
+  mpEdTerrain->SetModifiedStampValue(mlTerrainStamp);
+}
+
+cEdActionTerrainDestroyBlendLayer::cEdActionTerrainDestroyBlendLayer(cEdTerrain* apTerrain, int alID)
+    : iEdActionTerrainModifier(u"Destroy blend layer", apTerrain) {
+  if (cEdTerrainBlendLayer* pLayer = apTerrain->GetLayerByID(alID)) {
+    mpData.reset(apTerrain->CreateBlendLayerData());
+    mpData->CaptureFrom(pLayer);
+    mlLayerStamp = pLayer->GetModifiedStamp();
+  }
+}
+
+cEdActionTerrainDestroyBlendLayer::~cEdActionTerrainDestroyBlendLayer() = default;
+
+void cEdActionTerrainDestroyBlendLayer::DoModify() {
+  mpEdTerrain->DestroyBlendLayerByID(mpData->GetID());
+  mpEdTerrain->SetModifiedStampValue(static_cast<int>(GetStamp()));
+}
+
+void cEdActionTerrainDestroyBlendLayer::UndoModify() {
+  if (cEdTerrainBlendLayer* pLayer = mpEdTerrain->AddBlendLayerFromData(mpData.get())) {
+    pLayer->SetModifiedStamp(mlLayerStamp);
+  }
+}
+
+// ---- Terrain settings ----
+
+cEdActionTerrainSetMaterialSpecularPower::cEdActionTerrainSetMaterialSpecularPower(cEdTerrain* apTerrain, float afX)
+    : iEdActionTerrainModifier(u"Set material specular power", apTerrain),
+      mfNew(afX),
+      mfOld(apTerrain->GetMaterialSpecularPower()) {}
+
+void cEdActionTerrainSetMaterialSpecularPower::DoModify() { mpEdTerrain->SetMaterialSpecularPower(mfNew); }
+void cEdActionTerrainSetMaterialSpecularPower::UndoModify() { mpEdTerrain->SetMaterialSpecularPower(mfOld); }
+
+cEdActionTerrainSetDetailFade::cEdActionTerrainSetDetailFade(cEdTerrain* apTerrain, const cVector2f& avX)
+    : iEdActionTerrainModifier(u"Set detail fading", apTerrain),
+      mvNew(avX),
+      mvOld(apTerrain->GetDetailFadeStart(), apTerrain->GetDetailFadeEnd()) {}
+
+void cEdActionTerrainSetDetailFade::DoModify() { mpEdTerrain->SetDetailFade(mvNew); }
+void cEdActionTerrainSetDetailFade::UndoModify() { mpEdTerrain->SetDetailFade(mvOld); }
+
+cEdActionTerrainCliffSetString::cEdActionTerrainCliffSetString(cEdTerrain* apTerrain, int alWhich,
+                                                               const tString& asFile)
+    : iEdActionTerrainModifier(u"Set terrain cliff string prop", apTerrain),
+      mlWhich(alWhich),
+      msNew(asFile),
+      msOld(alWhich == 0 ? apTerrain->GetCliffTextureDiffuse() : apTerrain->GetCliffTextureNMap()) {}
+
+void cEdActionTerrainCliffSetString::Set(const tString& asFile) {
+  if (mlWhich == 0) {
+    mpEdTerrain->SetCliffTextureDiffuse(asFile);
+  } else {
+    mpEdTerrain->SetCliffTextureNMap(asFile);
+  }
+}
+
+cEdActionTerrainCliffSetFloat::cEdActionTerrainCliffSetFloat(cEdTerrain* apTerrain, int alWhich, float afX)
+    : iEdActionTerrainModifier(u"Set terrain cliff float prop", apTerrain),
+      mlWhich(alWhich),
+      mfNew(afX),
+      mfOld(alWhich == 0 ? apTerrain->GetCliffTextureSize() : apTerrain->GetCliffTextureFadeAngleMul()) {}
+
+void cEdActionTerrainCliffSetFloat::Set(float afX) {
+  if (mlWhich == 0) {
+    mpEdTerrain->SetCliffTextureSize(afX);
+  } else {
+    mpEdTerrain->SetCliffTextureFadeAngleMul(afX);
+  }
+}
+
+cEdActionTerrainUndergrowthSetGridSize::cEdActionTerrainUndergrowthSetGridSize(cEdTerrain* apTerrain, float afX)
+    : iEdActionTerrainModifier(u"Set undergrowth grid size", apTerrain),
+      mfOld(apTerrain->GetUndergrowthGridSize()),
+      mfNew(afX) {}
+
+void cEdActionTerrainUndergrowthSetGridSize::DoModify() { mpEdTerrain->SetUndergrowthGridSize(mfNew); }
+void cEdActionTerrainUndergrowthSetGridSize::UndoModify() { mpEdTerrain->SetUndergrowthGridSize(mfOld); }
+
+cEdActionTerrainUndergrowthSetFadeValues::cEdActionTerrainUndergrowthSetFadeValues(cEdTerrain* apTerrain,
+                                                                                   const cVector2f& avX)
+    : iEdActionTerrainModifier(u"Set undergrowth fading", apTerrain),
+      mvOld(apTerrain->GetUndergrowthFadeStart(), apTerrain->GetUndergrowthFadeEnd()),
+      mvNew(avX) {}
+
+void cEdActionTerrainUndergrowthSetFadeValues::DoModify() { mpEdTerrain->SetUndergrowthFade(mvNew); }
+void cEdActionTerrainUndergrowthSetFadeValues::UndoModify() { mpEdTerrain->SetUndergrowthFade(mvOld); }
+
+// ---- Detail textures ----
+
+cEdActionTerrainDetailTextureSetFile::cEdActionTerrainDetailTextureSetFile(cEdTerrainDetailTexture* apTexture,
+                                                                           const tString& asFile)
+    : iEdActionTerrainModifier(u"Set file", apTexture->GetEdTerrain()),
+      mpTexture(apTexture),
+      msNew(asFile),
+      msOld(apTexture->GetFile()) {}
+
+void cEdActionTerrainDetailTextureSetFile::DoModify() {
+  mpTexture->SetFile(msNew);
+  mpEdTerrain->MarkChanged();
+}
+
+void cEdActionTerrainDetailTextureSetFile::UndoModify() {
+  mpTexture->SetFile(msOld);
+  mpEdTerrain->MarkChanged();
+}
+
+cEdActionTerrainDetailTextureSetScale::cEdActionTerrainDetailTextureSetScale(cEdTerrainDetailTexture* apTexture,
+                                                                             float afX)
+    : iEdActionTerrainModifier(u"Set terrain material float prop", apTexture->GetEdTerrain()),
+      mpTexture(apTexture),
+      mfNew(afX),
+      mfOld(apTexture->GetScale()) {}
+
+void cEdActionTerrainDetailTextureSetScale::DoModify() {
+  mpTexture->SetScale(mfNew);
+  mpEdTerrain->MarkChanged();
+}
+
+void cEdActionTerrainDetailTextureSetScale::UndoModify() {
+  mpTexture->SetScale(mfOld);
+  mpEdTerrain->MarkChanged();
+}
+
+// ---- Materials ----
+
+iEdActionTerrainMaterialSetProp::iEdActionTerrainMaterialSetProp(const tWString& asName,
+                                                                 cEdTerrainMaterial* apMaterial)
+    : iEdActionTerrainModifier(asName, apMaterial->GetEdTerrain()),
+      mlLayerID(apMaterial->GetLayer() ? apMaterial->GetLayer()->GetID() : -1),
+      mlChannel(apMaterial->GetLayer() ? apMaterial->GetChannel() : -1) {}
+
+cEdTerrainMaterial* iEdActionTerrainMaterialSetProp::FindMaterial() const {
+  if (mlLayerID == -1) return mpEdTerrain->GetBaseMaterial();
+  cEdTerrainBlendLayer* pLayer = mpEdTerrain->GetLayerByID(mlLayerID);
+  return pLayer ? pLayer->GetMaterial(mlChannel) : nullptr;
+}
+
+cEdActionTerrainMaterialSetFile::cEdActionTerrainMaterialSetFile(cEdTerrainMaterial* apMaterial,
+                                                                 const tString& asFile)
+    : iEdActionTerrainMaterialSetProp(u"Set file", apMaterial), msNew(asFile), msOld(apMaterial->GetFile()) {}
+
+void cEdActionTerrainMaterialSetFile::Set(const tString& asFile) {
+  if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFile(asFile);
+  mpEdTerrain->MarkChanged();
+}
+
+cEdActionTerrainMaterialSetFloat::cEdActionTerrainMaterialSetFloat(cEdTerrainMaterial* apMaterial, int alWhich,
+                                                                   float afX)
+    : iEdActionTerrainMaterialSetProp(u"Set terrain material float prop", apMaterial),
+      mlWhich(alWhich),
+      mfNew(afX),
+      mfOld(apMaterial->GetFloat(alWhich)) {}
+
+void cEdActionTerrainMaterialSetFloat::Set(float afX) {
+  if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFloat(mlWhich, afX);
+  mpEdTerrain->MarkChanged();
+}
+
+cEdActionTerrainMaterialSetDetailTextureAmount::cEdActionTerrainMaterialSetDetailTextureAmount(
+    cEdTerrainMaterial* apMaterial, const cVector3f& avX)
+    : iEdActionTerrainMaterialSetProp(u"Set detail texture amount", apMaterial),
+      mvNew(avX),
+      mvOld(apMaterial->GetDetailTextureAmount()) {}
+
+void cEdActionTerrainMaterialSetDetailTextureAmount::Set(const cVector3f& avX) {
+  if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetDetailTextureAmount(avX);
+  mpEdTerrain->MarkChanged();
 }
 
 }  // namespace vyke

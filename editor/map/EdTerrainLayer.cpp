@@ -12,6 +12,9 @@
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+#include "engine/resources/MaterialManager.h"
 
 namespace vyke {
 
@@ -88,6 +91,7 @@ void iEdTerrainLayer::Reset() {
 
 void iEdTerrainLayer::AddStroke(iEdTerrainLayerStroke* apStroke) {
   if (apStroke == nullptr) return;
+  apStroke->SetLayer(this);
   mlstStrokes.push_back(apStroke);
   if (!apStroke->IsApplied()) Rebuild();
   OnStrokeAdded(apStroke);
@@ -148,6 +152,8 @@ void iEdTerrainLayer::SetStrokes(const tEdTerrainLayerStrokeList& alstStrokes) {
   if (&alstStrokes != &mlstStrokes) mlstStrokes = alstStrokes;
   Rebuild();
 }
+
+tString iEdTerrainLayer::GetFileSuffix() const { return cString::ToLowerCase(cString::To8Char(msName)); }
 
 // ---- Height map ----
 
@@ -220,7 +226,45 @@ cEdTerrainDiffuseColorBlendLayer::cEdTerrainDiffuseColorBlendLayer(cEdTerrain* a
                                                                    iEdTerrainDataMapHelper* apHelper)
     : iEdTerrainBitmapLayer(apTerrain, apHelper, u"DiffuseColorBlend", cColor(1, 1, 1, 1)) {}
 
-cEdTerrainDiffuseColorBlendLayer::~cEdTerrainDiffuseColorBlendLayer() = default;
+cEdTerrainDiffuseColorBlendLayer::~cEdTerrainDiffuseColorBlendLayer() {
+  if (cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain()) {
+    if (pTerrain->mpColorBlendTexture == mpTexture) pTerrain->mpColorBlendTexture = nullptr;
+  }
+}
+
+bool cEdTerrainDiffuseColorBlendLayer::LoadDataFromElement(const cXmlElement* apElement) {
+  if (apElement == nullptr) return true;
+  cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
+  mBlendMode = cMaterialManager::GetBlendMode(apElement->GetAttributeString("DiffuseColorBlendMode", "Mul"));
+  if (pTerrain) pTerrain->mColorBlendMode = mBlendMode;
+  UpdateTexture(cVector2l(0, 0), cVector2l(-1, -1));
+  SetActive(apElement->GetAttributeBool("DiffuseColorBlendActive", false));
+  UpdateTexture(cVector2l(0, 0), cVector2l(-1, -1));
+  return true;
+}
+
+bool cEdTerrainDiffuseColorBlendLayer::SaveDataToElement(cXmlElement* apElement) const {
+  if (apElement == nullptr) return true;
+  cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
+  const eMaterialBlendMode mode = pTerrain ? pTerrain->mColorBlendMode : mBlendMode;
+  apElement->SetAttributeString("DiffuseColorBlendMode", cMaterialManager::BlendModeToString(mode));
+  apElement->SetAttributeBool("DiffuseColorBlendActive", IsActive());
+  return true;
+}
+
+bool cEdTerrainDiffuseColorBlendLayer::IsActive() const {
+  cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
+  if (pTerrain == nullptr || mpTexture == nullptr) return mbActive;
+  return pTerrain->mpColorBlendTexture == mpTexture;
+}
+
+void cEdTerrainDiffuseColorBlendLayer::SetActive(bool abX) {
+  mbActive = abX;
+  if (cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain()) {
+    pTerrain->mpColorBlendTexture = abX ? mpTexture : nullptr;
+    pTerrain->InvalidateTexturesInRelativeRect(cVector2f(0, 0), cVector2f(1, 1));
+  }
+}
 
 iEdAction* cEdTerrainDiffuseColorBlendLayer::CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) {
   return new cEdActionTerrainLayerAddStroke(this, apStroke);

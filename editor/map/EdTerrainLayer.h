@@ -8,6 +8,7 @@
 
 #include <list>
 
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
@@ -22,6 +23,7 @@ class cHeightMap;
 class iEdAction;
 class iEdTerrainLayerStroke;
 class iTexture;
+class cXmlElement;
 
 using tEdTerrainLayerStrokeList = std::list<iEdTerrainLayerStroke*>;
 
@@ -55,6 +57,17 @@ class iEdTerrainLayer {
     (void)avPos, (void)avSize, (void)apMap;
   }
   virtual iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) = 0;
+  // The layer's own values in the Terrain element; both true when the layer has none.
+  virtual bool LoadDataFromElement(const cXmlElement* apElement) {
+    (void)apElement;
+    return true;
+  }
+  virtual bool SaveDataToElement(cXmlElement* apElement) const {
+    (void)apElement;
+    return true;
+  }
+  // The part of the layer's image file names after the map's name: the lower-cased layer name.
+  virtual tString GetFileSuffix() const;
 
   // The current width (= height), 0 without data.
   int GetSize();
@@ -145,6 +158,18 @@ class cEdTerrainDiffuseColorBlendLayer : public iEdTerrainBitmapLayer {
   iEdAction* CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) override;
   iTexture* CreateTexture() override;
   iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
+  // "DiffuseColorBlendMode" (default "Mul") and "DiffuseColorBlendActive" (default false).
+  bool LoadDataFromElement(const cXmlElement* apElement) override;
+  bool SaveDataToElement(cXmlElement* apElement) const override;
+  // The engine terrain tints with this layer's texture.
+  bool IsActive() const;
+  void SetActive(bool abX);
+  eMaterialBlendMode GetBlendMode() const { return mBlendMode; }
+
+ private:
+  // Kept also without an engine terrain, which otherwise holds them.
+  eMaterialBlendMode mBlendMode = eMaterialBlendMode_Mul;
+  bool mbActive = false;
 };
 
 }  // namespace vyke

@@ -11,6 +11,8 @@
 #include "editor/map/EdSVNHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+
+#include "editor/map/EdTerrain.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "engine/scene/DetailMeshContainer.h"
@@ -22,6 +24,7 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  if (mpTerrain) mpTerrain->Update();
   if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) pSVN->Update(afTimeStep);
   mfTrackCheckCountdown -= afTimeStep;
   if (mfTrackCheckCountdown <= 0) {
