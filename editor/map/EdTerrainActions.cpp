@@ -9,7 +9,13 @@
 namespace vyke {
 
 iEdActionTerrainModifier::iEdActionTerrainModifier(const tWString& asName, cEdTerrain* apTerrain)
-    : iEdActionWorldModifier(asName, apTerrain->GetMainObjectContainer()), mpEdTerrain(apTerrain) {}
+    : iEdActionWorldModifier(asName, apTerrain->GetMainObjectContainer()),
+      mpEdTerrain(apTerrain),
+      mlTerrainStampBefore(apTerrain->GetModifiedStamp()) {}
+
+void iEdActionTerrainModifier::StampTerrain() { mpEdTerrain->SetModifiedStampValue(static_cast<int>(GetStamp())); }
+
+void iEdActionTerrainModifier::RestoreTerrainStamp() { mpEdTerrain->SetModifiedStampValue(mlTerrainStampBefore); }
 
 // ---- Strokes ----
 
@@ -156,16 +162,28 @@ cEdActionTerrainSetMaterialSpecularPower::cEdActionTerrainSetMaterialSpecularPow
       mfNew(afX),
       mfOld(apTerrain->GetMaterialSpecularPower()) {}
 
-void cEdActionTerrainSetMaterialSpecularPower::DoModify() { mpEdTerrain->SetMaterialSpecularPower(mfNew); }
-void cEdActionTerrainSetMaterialSpecularPower::UndoModify() { mpEdTerrain->SetMaterialSpecularPower(mfOld); }
+void cEdActionTerrainSetMaterialSpecularPower::DoModify() {
+  mpEdTerrain->SetMaterialSpecularPower(mfNew);
+  StampTerrain();
+}
+void cEdActionTerrainSetMaterialSpecularPower::UndoModify() {
+  mpEdTerrain->SetMaterialSpecularPower(mfOld);
+  RestoreTerrainStamp();
+}
 
 cEdActionTerrainSetDetailFade::cEdActionTerrainSetDetailFade(cEdTerrain* apTerrain, const cVector2f& avX)
     : iEdActionTerrainModifier(u"Set detail fading", apTerrain),
       mvNew(avX),
       mvOld(apTerrain->GetDetailFadeStart(), apTerrain->GetDetailFadeEnd()) {}
 
-void cEdActionTerrainSetDetailFade::DoModify() { mpEdTerrain->SetDetailFade(mvNew); }
-void cEdActionTerrainSetDetailFade::UndoModify() { mpEdTerrain->SetDetailFade(mvOld); }
+void cEdActionTerrainSetDetailFade::DoModify() {
+  mpEdTerrain->SetDetailFade(mvNew);
+  StampTerrain();
+}
+void cEdActionTerrainSetDetailFade::UndoModify() {
+  mpEdTerrain->SetDetailFade(mvOld);
+  RestoreTerrainStamp();
+}
 
 cEdActionTerrainCliffSetString::cEdActionTerrainCliffSetString(cEdTerrain* apTerrain, int alWhich,
                                                                const tString& asFile)
@@ -201,8 +219,14 @@ cEdActionTerrainUndergrowthSetGridSize::cEdActionTerrainUndergrowthSetGridSize(c
       mfOld(apTerrain->GetUndergrowthGridSize()),
       mfNew(afX) {}
 
-void cEdActionTerrainUndergrowthSetGridSize::DoModify() { mpEdTerrain->SetUndergrowthGridSize(mfNew); }
-void cEdActionTerrainUndergrowthSetGridSize::UndoModify() { mpEdTerrain->SetUndergrowthGridSize(mfOld); }
+void cEdActionTerrainUndergrowthSetGridSize::DoModify() {
+  mpEdTerrain->SetUndergrowthGridSize(mfNew);
+  StampTerrain();
+}
+void cEdActionTerrainUndergrowthSetGridSize::UndoModify() {
+  mpEdTerrain->SetUndergrowthGridSize(mfOld);
+  RestoreTerrainStamp();
+}
 
 cEdActionTerrainUndergrowthSetFadeValues::cEdActionTerrainUndergrowthSetFadeValues(cEdTerrain* apTerrain,
                                                                                    const cVector2f& avX)
@@ -210,8 +234,14 @@ cEdActionTerrainUndergrowthSetFadeValues::cEdActionTerrainUndergrowthSetFadeValu
       mvOld(apTerrain->GetUndergrowthFadeStart(), apTerrain->GetUndergrowthFadeEnd()),
       mvNew(avX) {}
 
-void cEdActionTerrainUndergrowthSetFadeValues::DoModify() { mpEdTerrain->SetUndergrowthFade(mvNew); }
-void cEdActionTerrainUndergrowthSetFadeValues::UndoModify() { mpEdTerrain->SetUndergrowthFade(mvOld); }
+void cEdActionTerrainUndergrowthSetFadeValues::DoModify() {
+  mpEdTerrain->SetUndergrowthFade(mvNew);
+  StampTerrain();
+}
+void cEdActionTerrainUndergrowthSetFadeValues::UndoModify() {
+  mpEdTerrain->SetUndergrowthFade(mvOld);
+  RestoreTerrainStamp();
+}
 
 // ---- Detail textures ----
 
@@ -224,12 +254,12 @@ cEdActionTerrainDetailTextureSetFile::cEdActionTerrainDetailTextureSetFile(cEdTe
 
 void cEdActionTerrainDetailTextureSetFile::DoModify() {
   mpTexture->SetFile(msNew);
-  mpEdTerrain->MarkChanged();
+  StampTerrain();
 }
 
 void cEdActionTerrainDetailTextureSetFile::UndoModify() {
   mpTexture->SetFile(msOld);
-  mpEdTerrain->MarkChanged();
+  RestoreTerrainStamp();
 }
 
 cEdActionTerrainDetailTextureSetScale::cEdActionTerrainDetailTextureSetScale(cEdTerrainDetailTexture* apTexture,
@@ -241,12 +271,12 @@ cEdActionTerrainDetailTextureSetScale::cEdActionTerrainDetailTextureSetScale(cEd
 
 void cEdActionTerrainDetailTextureSetScale::DoModify() {
   mpTexture->SetScale(mfNew);
-  mpEdTerrain->MarkChanged();
+  StampTerrain();
 }
 
 void cEdActionTerrainDetailTextureSetScale::UndoModify() {
   mpTexture->SetScale(mfOld);
-  mpEdTerrain->MarkChanged();
+  RestoreTerrainStamp();
 }
 
 // ---- Materials ----
@@ -269,7 +299,6 @@ cEdActionTerrainMaterialSetFile::cEdActionTerrainMaterialSetFile(cEdTerrainMater
 
 void cEdActionTerrainMaterialSetFile::Set(const tString& asFile) {
   if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFile(asFile);
-  mpEdTerrain->MarkChanged();
 }
 
 cEdActionTerrainMaterialSetFloat::cEdActionTerrainMaterialSetFloat(cEdTerrainMaterial* apMaterial, int alWhich,
@@ -281,7 +310,6 @@ cEdActionTerrainMaterialSetFloat::cEdActionTerrainMaterialSetFloat(cEdTerrainMat
 
 void cEdActionTerrainMaterialSetFloat::Set(float afX) {
   if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFloat(mlWhich, afX);
-  mpEdTerrain->MarkChanged();
 }
 
 cEdActionTerrainMaterialSetDetailTextureAmount::cEdActionTerrainMaterialSetDetailTextureAmount(
@@ -292,7 +320,6 @@ cEdActionTerrainMaterialSetDetailTextureAmount::cEdActionTerrainMaterialSetDetai
 
 void cEdActionTerrainMaterialSetDetailTextureAmount::Set(const cVector3f& avX) {
   if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetDetailTextureAmount(avX);
-  mpEdTerrain->MarkChanged();
 }
 
 }  // namespace vyke

@@ -22,7 +22,13 @@ class iEdActionTerrainModifier : public iEdActionWorldModifier {
   iEdActionTerrainModifier(const tWString& asName, cEdTerrain* apTerrain);
 
  protected:
+  // The settings changes stamp the terrain as the layer changes stamp their layer: Do with the
+  // action's stamp, Undo with the terrain's stamp from before.
+  void StampTerrain();
+  void RestoreTerrainStamp();
+
   cEdTerrain* mpEdTerrain;
+  int mlTerrainStampBefore;
 };
 
 // One finished stroke. The action owns the stroke; when the action leaves the history while
@@ -140,8 +146,14 @@ class cEdActionTerrainCliffSetString : public iEdActionTerrainModifier {
  public:
   cEdActionTerrainCliffSetString(cEdTerrain* apTerrain, int alWhich, const tString& asFile);
   bool Create() override { return msNew != msOld; }
-  void DoModify() override { Set(msNew); }
-  void UndoModify() override { Set(msOld); }
+  void DoModify() override {
+    Set(msNew);
+    StampTerrain();
+  }
+  void UndoModify() override {
+    Set(msOld);
+    RestoreTerrainStamp();
+  }
 
  private:
   void Set(const tString& asFile);
@@ -154,8 +166,14 @@ class cEdActionTerrainCliffSetFloat : public iEdActionTerrainModifier {
  public:
   cEdActionTerrainCliffSetFloat(cEdTerrain* apTerrain, int alWhich, float afX);
   bool Create() override { return mfNew != mfOld; }
-  void DoModify() override { Set(mfNew); }
-  void UndoModify() override { Set(mfOld); }
+  void DoModify() override {
+    Set(mfNew);
+    StampTerrain();
+  }
+  void UndoModify() override {
+    Set(mfOld);
+    RestoreTerrainStamp();
+  }
 
  private:
   void Set(float afX);
@@ -225,8 +243,14 @@ class cEdActionTerrainMaterialSetFile : public iEdActionTerrainMaterialSetProp {
  public:
   cEdActionTerrainMaterialSetFile(cEdTerrainMaterial* apMaterial, const tString& asFile);
   bool Create() override { return msNew != msOld; }
-  void DoModify() override { Set(msNew); }
-  void UndoModify() override { Set(msOld); }
+  void DoModify() override {
+    Set(msNew);
+    StampTerrain();
+  }
+  void UndoModify() override {
+    Set(msOld);
+    RestoreTerrainStamp();
+  }
 
  private:
   void Set(const tString& asFile);
@@ -238,8 +262,14 @@ class cEdActionTerrainMaterialSetFloat : public iEdActionTerrainMaterialSetProp 
  public:
   cEdActionTerrainMaterialSetFloat(cEdTerrainMaterial* apMaterial, int alWhich, float afX);
   bool Create() override { return mfNew != mfOld; }
-  void DoModify() override { Set(mfNew); }
-  void UndoModify() override { Set(mfOld); }
+  void DoModify() override {
+    Set(mfNew);
+    StampTerrain();
+  }
+  void UndoModify() override {
+    Set(mfOld);
+    RestoreTerrainStamp();
+  }
 
  private:
   void Set(float afX);
@@ -251,8 +281,14 @@ class cEdActionTerrainMaterialSetDetailTextureAmount : public iEdActionTerrainMa
  public:
   cEdActionTerrainMaterialSetDetailTextureAmount(cEdTerrainMaterial* apMaterial, const cVector3f& avX);
   bool Create() override { return mvNew != mvOld; }
-  void DoModify() override { Set(mvNew); }
-  void UndoModify() override { Set(mvOld); }
+  void DoModify() override {
+    Set(mvNew);
+    StampTerrain();
+  }
+  void UndoModify() override {
+    Set(mvOld);
+    RestoreTerrainStamp();
+  }
 
  private:
   void Set(const cVector3f& avX);
