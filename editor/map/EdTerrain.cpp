@@ -11,6 +11,8 @@
 #include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainMaterial.h"
+#include "editor/map/EdTerrainUndergrowthMaterial.h"
+#include "editor/map/EdUndergrowthMaterial.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
@@ -88,6 +90,8 @@ cEdTerrain::~cEdTerrain() {
   mpBaseMaterial.reset();
   mvDetailTextureRecords.clear();
   DestroyAllBlendLayers();
+  mmapUndergrowthMaterials.clear();
+  mpDefaultUndergrowthMaterial.reset();
   DetachHeightMap();
   mpHeightMapLayer->FreeData();
   mpDiffuseColorLayer->FreeData();
@@ -288,6 +292,11 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
   mfUndergrowthFadeStart = 18;
   mfUndergrowthFadeEnd = 20;
   mbUndergrowthFadeDirty = true;
+  {
+    cEdUndergrowthMaterial doc(this);
+    if (cSystem::FileExists(kDefaultUndergrowthFile)) doc.Load(kDefaultUndergrowthFile);
+    mpDefaultUndergrowthMaterial.reset(doc.CreateTerrainMaterial());
+  }
   // The cliff textures of the old engine terrain went with it: the names are loaded again.
   const tString sDiffuse = msCliffDiffuse, sNMap = msCliffNMap;
   msCliffDiffuse.clear();
@@ -301,6 +310,8 @@ void cEdTerrain::Clear() {
   DestroyAllBlendLayers();
   if (mpDecalFileIndex) mpDecalFileIndex->Clear();
   if (mpUndergrowthFileIndex) mpUndergrowthFileIndex->Clear();
+  mmapUndergrowthMaterials.clear();
+  mpDefaultUndergrowthMaterial.reset();
   cEdObjectContainer* pMain = GetMainObjectContainer();
   for (const char16_t* sType : {u"TerrainDecal", u"Undergrowth Area"}) {
     iEdObjectType* pType = mpWorld ? mpWorld->GetTypeByName(sType) : nullptr;
@@ -426,6 +437,41 @@ void cEdTerrain::DestroyAllBlendLayers() {
 }
 
 cEdTerrainBlendLayerData* cEdTerrain::CreateBlendLayerData() { return new cEdTerrainBlendLayerData(mpBitmapHelper.get()); }
+
+// ---- Undergrowth materials ----
+
+cEdTerrainUndergrowthMaterial* cEdTerrain::GetUndergrowthMaterial(const tString& asFile, cEdIndexedFile** apEntry,
+                                                                  const tString& asGroup) {
+  cEdTerrainUndergrowthMaterial* pMaterial = nullptr;
+  cEdIndexedFile* pEntry = nullptr;
+  if (asFile.empty()) {
+    pMaterial = mpDefaultUndergrowthMaterial.get();
+  } else if (mpUndergrowthFileIndex) {
+    pEntry = mpUndergrowthFileIndex->AddFile(asFile, asGroup);
+    const tWString sKey = cString::SetFileExtW(cString::To16Char(pEntry->GetPath()), u"");
+    pMaterial = FindUndergrowthMaterial(sKey);
+    if (pMaterial == nullptr) {
+      tWString sPath = mpUndergrowthFileIndex->FindOnDisk(pEntry->GetPath());
+      if (sPath.empty()) sPath = cString::To16Char(pEntry->GetPath());
+      cEdUndergrowthMaterial doc(this);
+      doc.Load(sPath);
+      pMaterial = doc.CreateTerrainMaterial();
+      mmapUndergrowthMaterials[sKey].reset(pMaterial);
+    }
+  }
+  if (pMaterial == nullptr) {
+    Error("NULL undergrowth material returned by CreateUndergrowthMaterialFromFile.\n");
+    return nullptr;
+  }
+  if (apEntry && pEntry) *apEntry = pEntry;
+  return pMaterial;
+}
+
+cEdTerrainUndergrowthMaterial* cEdTerrain::FindUndergrowthMaterial(const tWString& asPath) const {
+  if (asPath.empty()) return nullptr;
+  auto it = mmapUndergrowthMaterials.find(asPath);
+  return it == mmapUndergrowthMaterials.end() ? nullptr : it->second.get();
+}
 
 // ---- Action factories ----
 

@@ -7,6 +7,7 @@
 // are read from ".dds", else ".png", and always written as ".dds".
 
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace vyke {
 class cBitmap;
 class cBoundingVolume;
 class cEdFileIndex;
+class cEdIndexedFile;
+class cEdTerrainUndergrowthMaterial;
 class cEdObjectContainer;
 class cEdTerrainBlendLayer;
 class cEdTerrainBlendLayerData;
@@ -212,6 +215,17 @@ class cEdTerrain {
   // The program that draws the brush outline; null without graphics. Its variables have the ids
   // 0 "a_mtxViewProj", 1 "a_mtxModel", 2 "avHeightMapOffsetAndScale", 3 "avHeightMapProperties".
   iGpuProgram* GetBrushProgram() const { return mpBrushProgram; }
+  // ---- Undergrowth materials ----
+  // The material of a ".tum" file, loaded on first use and entered into the "UndergrowthMaterials"
+  // index under the group (the entry is given back through apEntry); the default material for an
+  // empty name, with apEntry untouched.
+  cEdTerrainUndergrowthMaterial* GetUndergrowthMaterial(const tString& asFile, cEdIndexedFile** apEntry = nullptr,
+                                                        const tString& asGroup = "");
+  // The loaded material of the path without its extension; null for none or an empty path.
+  cEdTerrainUndergrowthMaterial* FindUndergrowthMaterial(const tWString& asPath) const;
+  cEdTerrainUndergrowthMaterial* GetDefaultUndergrowthMaterial() const { return mpDefaultUndergrowthMaterial.get(); }
+  static constexpr const char16_t* kDefaultUndergrowthFile = u"editor/default.tum";
+
   cEdFileIndex* GetDecalFileIndex() const { return mpDecalFileIndex; }
   cEdFileIndex* GetUndergrowthFileIndex() const { return mpUndergrowthFileIndex; }
 
@@ -311,6 +325,8 @@ class cEdTerrain {
   std::unique_ptr<cEdTerrainMaterial> mpBaseMaterial;
   std::vector<std::unique_ptr<cEdTerrainDetailTexture>> mvDetailTextureRecords;
   iGpuProgram* mpBrushProgram = nullptr;
+  std::map<tWString, std::unique_ptr<cEdTerrainUndergrowthMaterial>> mmapUndergrowthMaterials;
+  std::unique_ptr<cEdTerrainUndergrowthMaterial> mpDefaultUndergrowthMaterial;
   cEdFileIndex* mpDecalFileIndex = nullptr;
   cEdFileIndex* mpUndergrowthFileIndex = nullptr;
   bool mbUndergrowthFadeDirty = true;

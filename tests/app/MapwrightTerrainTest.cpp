@@ -9,6 +9,10 @@
 #include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainMaterial.h"
+#include "editor/map/EdTerrainUndergrowthMaterial.h"
+#include "editor/map/EdUndergrowthMaterial.h"
+#include "engine/scene/UndergrowthMaterial.h"
+#include "engine/system/System.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/TerrainBlendLayer.h"
 #include "editor/framework/Editor.h"
@@ -167,6 +171,32 @@ TEST_F(MapwrightTerrainTest, BlendLayersMaterialsAndDetailTexturesDriveTheEngine
   mpEditor->GetActionHandler()->Redo();
   ASSERT_EQ(pEngine->GetBlendLayerNum(), 1);
   EXPECT_EQ(pEngine->GetBlendLayer(0)->mpWeightTexture, Terrain()->GetLayerByID(0)->GetTexture());
+}
+
+// The installation's template holds what a new material document would write.
+TEST_F(MapwrightTerrainTest, TheDefaultUndergrowthMaterialComesFromTheInstalledTemplate) {
+  ASSERT_TRUE(cSystem::FileExists(cEdTerrain::kDefaultUndergrowthFile));
+  cEdUndergrowthMaterial fresh(Terrain());
+  cEdUndergrowthMaterial read(Terrain());
+  read.mfMaxDensity = -1;
+  read.mbWindActive = false;
+  read.Load(cEdTerrain::kDefaultUndergrowthFile);
+  EXPECT_EQ(read.mfMaxDensity, fresh.mfMaxDensity);
+  EXPECT_EQ(read.mvBaseSize, fresh.mvBaseSize);
+  EXPECT_EQ(read.mbWindActive, fresh.mbWindActive);
+  EXPECT_EQ(read.mvWindOctaveMuls, fresh.mvWindOctaveMuls);
+  EXPECT_EQ(read.mfMaxForceFieldForce, fresh.mfMaxForceFieldForce);
+  EXPECT_EQ(read.mvTextureSubDivisions, fresh.mvTextureSubDivisions);
+
+  cEdTerrainUndergrowthMaterial* pDefault = Terrain()->GetDefaultUndergrowthMaterial();
+  ASSERT_NE(pDefault, nullptr);
+  ASSERT_NE(pDefault->GetEngineMaterial(), nullptr);
+  EXPECT_EQ(pDefault->GetEngineMaterial()->mfWindAmplitude, 0.1f);
+  cTerrain* pEngine = mpMap->GetEngineWorld()->GetTerrain();
+  EXPECT_EQ(pEngine->GetUndergrowthMaterials().size(), 1u);
+  // A new terrain makes it anew in the new engine terrain.
+  Terrain()->CreateNew(32, 32, 64, 1, 10);
+  EXPECT_EQ(mpMap->GetEngineWorld()->GetTerrain()->GetUndergrowthMaterials().size(), 1u);
 }
 
 }  // namespace
