@@ -69,6 +69,18 @@ class iEdTerrainLayer {
   // The part of the layer's image file names after the map's name: the lower-cased layer name.
   virtual tString GetFileSuffix() const;
 
+  // ---- Image files (".dds" written and read as DDS, other extensions through the image library) ----
+  // Takes the image's width as the size and the image as both states; false, the layer
+  // unchanged, when the file does not load.
+  bool LoadFromFile(const tWString& asPath);
+  // The map's own image: not written again while the layer is unchanged since the last save.
+  bool SaveToFile(const tWString& asPath);
+  // Always writes, whatever the layer's stamp says.
+  bool ExportToFile(const tWString& asPath);
+  // A new image of the current state the caller deletes.
+  virtual cBitmap* CreateBitmapForSaving() = 0;
+  virtual void ImportBitmap(const cBitmap* apBitmap) = 0;
+
   // The current width (= height), 0 without data.
   int GetSize();
   // Ignored unless a power of two other than the current size; the new data are empty.
@@ -127,6 +139,9 @@ class cEdTerrainHeightMapLayer : public iEdTerrainLayer {
   void OnStrokeRemoved(iEdTerrainLayerStroke* apStroke) override;
   iTexture* CreateTexture() override;
   iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
+  // Packed RGB heights.
+  cBitmap* CreateBitmapForSaving() override;
+  void ImportBitmap(const cBitmap* apBitmap) override;
 };
 
 // A layer of RGBA bitmaps cleared to its own colour.
@@ -138,6 +153,9 @@ class iEdTerrainBitmapLayer : public iEdTerrainLayer {
   void PrepareHelper() override;
   void OnRegionChanged(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap) override;
   const cColor& GetClearColor() const { return mClearColor; }
+  cBitmap* CreateBitmapForSaving() override;
+  // An image of another size is copied clipped; one that is not RGBA is refused (logged).
+  void ImportBitmap(const cBitmap* apBitmap) override;
 
  protected:
   // A texture of the whole current state named asName, or null without a graphics module.
