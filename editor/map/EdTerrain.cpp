@@ -101,8 +101,9 @@ cEdTerrain::~cEdTerrain() {
 void cEdTerrain::SetUpFileIndicesAndCategories() {
   auto* pScnWorld = dynamic_cast<iEdScnWorld*>(mpWorld);
   if (pScnWorld == nullptr) return;
-  mpDecalFileIndex = pScnWorld->CreateFileIndex("TerrainDecals", false);
-  mpUndergrowthFileIndex = pScnWorld->CreateFileIndex("UndergrowthMaterials", false);
+  // The same indices the map formats read and write, so the objects find the files they name.
+  mpDecalFileIndex = pScnWorld->CreateFileIndex("TerrainDecals", true);
+  mpUndergrowthFileIndex = pScnWorld->CreateFileIndex("UndergrowthMaterials", true);
   const std::pair<const char*, const char16_t*> vCategories[] = {{"TerrainDecals", u"TerrainDecal"},
                                                                  {"Undergrowth", u"Undergrowth Area"}};
   for (const auto& [sCategory, sType] : vCategories) {
@@ -308,16 +309,17 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
 
 void cEdTerrain::Clear() {
   DestroyAllBlendLayers();
-  if (mpDecalFileIndex) mpDecalFileIndex->Clear();
-  if (mpUndergrowthFileIndex) mpUndergrowthFileIndex->Clear();
-  mmapUndergrowthMaterials.clear();
-  mpDefaultUndergrowthMaterial.reset();
+  // The objects go first: they hold users of their index entries and point at the materials.
   cEdObjectContainer* pMain = GetMainObjectContainer();
   for (const char16_t* sType : {u"TerrainDecal", u"Undergrowth Area"}) {
     iEdObjectType* pType = mpWorld ? mpWorld->GetTypeByName(sType) : nullptr;
     cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
     if (pEntry) pEntry->DestroyAllObjects();
   }
+  if (mpDecalFileIndex) mpDecalFileIndex->Clear();
+  if (mpUndergrowthFileIndex) mpUndergrowthFileIndex->Clear();
+  mmapUndergrowthMaterials.clear();
+  mpDefaultUndergrowthMaterial.reset();
   DetachHeightMap();
 }
 

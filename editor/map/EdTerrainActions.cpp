@@ -5,6 +5,8 @@
 #include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainLayerStroke.h"
 #include "editor/map/EdTerrainMaterial.h"
+#include "editor/map/EdTerrainUndergrowthArea.h"
+#include "editor/world/EdObjectContainer.h"
 
 namespace vyke {
 
@@ -277,6 +279,21 @@ void cEdActionTerrainDetailTextureSetScale::DoModify() {
 void cEdActionTerrainDetailTextureSetScale::UndoModify() {
   mpTexture->SetScale(mfOld);
   RestoreTerrainStamp();
+}
+
+// ---- Undergrowth polygons ----
+
+cEdActionTerrainUndergrowthPolygonSetPoints::cEdActionTerrainUndergrowthPolygonSetPoints(
+    cEdTerrainUndergrowthAreaPolygon* apArea, const std::vector<cVector2f>& avPoints)
+    : iEdActionTerrainModifier(u"Set points", apArea->GetEdTerrain()),
+      mlID(apArea->GetID()),
+      mvNew(avPoints),
+      mvOld(apArea->GetWorldPoints()) {}
+
+void cEdActionTerrainUndergrowthPolygonSetPoints::Set(const std::vector<cVector2f>& avPoints) {
+  cEdObjectContainer* pMain = mpEdTerrain->GetMainObjectContainer();
+  auto* pArea = pMain ? dynamic_cast<cEdTerrainUndergrowthAreaPolygon*>(pMain->GetObjectByID(mlID)) : nullptr;
+  if (pArea) pArea->SetPoints(avPoints);
 }
 
 // ---- Materials ----

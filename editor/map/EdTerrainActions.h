@@ -16,6 +16,7 @@ class cEdTerrainBlendLayer;
 class cEdTerrainBlendLayerData;
 class cEdTerrainDetailTexture;
 class cEdTerrainMaterial;
+class cEdTerrainUndergrowthAreaPolygon;
 
 class iEdActionTerrainModifier : public iEdActionWorldModifier {
  public:
@@ -225,6 +226,21 @@ class cEdActionTerrainDetailTextureSetScale : public iEdActionTerrainModifier {
  private:
   cEdTerrainDetailTexture* mpTexture;
   float mfNew, mfOld;
+};
+
+// New points for a polygon area, found again by its object ID.
+class cEdActionTerrainUndergrowthPolygonSetPoints : public iEdActionTerrainModifier {
+ public:
+  cEdActionTerrainUndergrowthPolygonSetPoints(cEdTerrainUndergrowthAreaPolygon* apArea,
+                                              const std::vector<cVector2f>& avPoints);
+  bool Create() override { return mvNew != mvOld; }
+  void DoModify() override { Set(mvNew); }
+  void UndoModify() override { Set(mvOld); }
+
+ private:
+  void Set(const std::vector<cVector2f>& avPoints);
+  uint32_t mlID;
+  std::vector<cVector2f> mvNew, mvOld;
 };
 
 // A change to a channel material or the base material. The material is found anew at every Do
