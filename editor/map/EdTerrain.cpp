@@ -101,9 +101,9 @@ cEdTerrain::~cEdTerrain() {
 void cEdTerrain::SetUpFileIndicesAndCategories() {
   auto* pScnWorld = dynamic_cast<iEdScnWorld*>(mpWorld);
   if (pScnWorld == nullptr) return;
-  // The same indices the map formats read and write, so the objects find the files they name.
-  mpDecalFileIndex = pScnWorld->CreateFileIndex("TerrainDecals", true);
-  mpUndergrowthFileIndex = pScnWorld->CreateFileIndex("UndergrowthMaterials", true);
+  // Not in the world's own list: the Terrain element writes them itself.
+  mpDecalFileIndex = pScnWorld->CreateFileIndex("TerrainDecals", false);
+  mpUndergrowthFileIndex = pScnWorld->CreateFileIndex("UndergrowthMaterials", false);
   const std::pair<const char*, const char16_t*> vCategories[] = {{"TerrainDecals", u"TerrainDecal"},
                                                                  {"Undergrowth", u"Undergrowth Area"}};
   for (const auto& [sCategory, sType] : vCategories) {

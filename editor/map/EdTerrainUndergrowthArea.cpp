@@ -80,10 +80,12 @@ void iEdTerrainUndergrowthAreaData::CopyFromObject(iEdObject* apObject) {
 bool iEdTerrainUndergrowthAreaData::LoadSpecificFromElement(const cXmlElement* apElement) {
   if (!iEdScnObjData::LoadSpecificFromElement(apElement)) return false;
   cEdFileIndex* pIndex = UndergrowthIndex();
-  mpFile = pIndex ? pIndex->GetFile(GetInt(cEdTerrainUndergrowthAreaType::eProp_FileIndex)) : nullptr;
+  // Each section numbers its files apart.
+  const tString sSection = GetString(cEdScnObjRoot::eStrProp_Section);
+  mpFile = pIndex ? pIndex->GetFile(GetInt(cEdTerrainUndergrowthAreaType::eProp_FileIndex), sSection) : nullptr;
   if (mpFile == nullptr && pIndex) {
     const tString sFile = apElement->GetAttributeString("Filename", "");
-    if (!sFile.empty()) mpFile = pIndex->AddFile(sFile);
+    if (!sFile.empty()) mpFile = pIndex->AddFile(sFile, sSection);
   }
   if (mpFile) {
     SetString(cEdTerrainUndergrowthAreaType::eProp_Material, mpFile->GetPath());
@@ -178,7 +180,7 @@ void iEdTerrainUndergrowthArea::Reregister() {
 void iEdTerrainUndergrowthArea::SetMaterial(const tString& asFile) {
   if (mpEdTerrain == nullptr) return;
   cEdIndexedFile* pEntry = nullptr;
-  cEdTerrainUndergrowthMaterial* pMaterial = mpEdTerrain->GetUndergrowthMaterial(asFile, &pEntry, "");
+  cEdTerrainUndergrowthMaterial* pMaterial = mpEdTerrain->GetUndergrowthMaterial(asFile, &pEntry, GetSection());
   if (pMaterial == nullptr) return;
   if (pEntry != mpFile) {
     if (mpFile) mpFile->Release();

@@ -240,8 +240,8 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     Written(pTerrain->GetDiffuseColorLayer());
   }
 
-  cEdFileIndex* pDecalIndex = pMap->CreateFileIndex("TerrainDecals", true);
-  cEdFileIndex* pUndergrowthIndex = pMap->CreateFileIndex("UndergrowthMaterials", true);
+  cEdFileIndex* pDecalIndex = pTerrain->GetDecalFileIndex();
+  cEdFileIndex* pUndergrowthIndex = pTerrain->GetUndergrowthFileIndex();
   cXmlElement* pSections = pElem->CreateChildElement("Sections");
   std::map<tString, std::pair<cXmlElement*, cXmlElement*>> mapSections;
   auto AddSection = [&](const tString& asName) {
@@ -380,9 +380,10 @@ void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlEleme
     }
     for (iEdObject* pObject : vMade) pObject->FinishCreation(true);
   };
-  pMap->CreateFileIndex("TerrainDecals", true)->Load(apSection, asName);
+  // The terrain's own indices, in which its objects look their files up.
+  pMap->GetTerrain()->GetDecalFileIndex()->Load(apSection, asName);
   if (cXmlElement* pDecals = apSection->GetFirstElement("Decals")) ReadObjects(pDecals, true);
-  pMap->CreateFileIndex("UndergrowthMaterials", true)->Load(apSection, asName);
+  pMap->GetTerrain()->GetUndergrowthFileIndex()->Load(apSection, asName);
   if (cXmlElement* pUndergrowth = apSection->GetFirstElement("Undergrowth")) {
     cEdTerrain* pTerrain = pMap->GetTerrain();
     pTerrain->SetUndergrowthFadeStart(afFadeStart);
