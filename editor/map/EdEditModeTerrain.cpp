@@ -1,5 +1,7 @@
 #include "editor/map/EdEditModeTerrain.h"
 
+#include "editor/map/EdWindowTerrain.h"
+
 #include "editor/map/EdTerrainBrush.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdLayoutViewport.h"
@@ -38,6 +40,8 @@ void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
   }
   iEdEditMode::DispatchMessage(alMessage, apData);
 }
+
+iEdWindow* cEdEditModeTerrain::CreateWindow() { return new cEdWindowTerrain(this); }
 
 void cEdEditModeTerrain::OnUpdate(float afTimeStep) {
   (void)afTimeStep;

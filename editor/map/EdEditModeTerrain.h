@@ -40,6 +40,8 @@ class cEdEditModeTerrain : public iEdEditMode {
   // the mouse is off the terrain.
   void DispatchMessage(int alMessage, void* apData) override;
   void OnUpdate(float afTimeStep) override;
+  // The terrain window with its sub-mode chooser.
+  iEdWindow* CreateWindow() override;
 
   // The map's editor terrain, or null when the world is not a map.
   cEdTerrain* GetTerrain() const;

@@ -2,10 +2,30 @@
 
 #include <algorithm>
 
+#include "editor/framework/EdConfigHandler.h"
+#include "editor/framework/EdLoader.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdTerrainActions.h"
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainDataMapHelper.h"
+#include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainMaterial.h"
+#include "editor/map/EdTerrainUndergrowthMaterial.h"
+#include "editor/map/EdUndergrowthMaterial.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorld.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BoundingVolume.h"
@@ -52,16 +72,82 @@ bool cEdTerrainLayer::SaveImage(const tWString& asPath) const {
 
 cEdTerrain::cEdTerrain(iEdWorld* apWorld) : mpWorld(apWorld) {
   mpHeightMapHelper = std::make_unique<cEdTerrainDataMapHelperHeightmap>(this, GetGraphics());
-  mpBitmapHelper = std::make_unique<cEdTerrainDataMapHelperBitmap>(this, cColor(0, 0, 0, 0));
   mpHeightMapLayer = std::make_unique<cEdTerrainHeightMapLayer>(this, mpHeightMapHelper.get());
+  AddLayer(mpHeightMapLayer.get());
+  mpBitmapHelper = std::make_unique<cEdTerrainDataMapHelperBitmap>(this, cColor(0, 0, 0, 0));
   mpDiffuseColorLayer = std::make_unique<cEdTerrainDiffuseColorBlendLayer>(this, mpBitmapHelper.get());
+  AddLayer(mpDiffuseColorLayer.get());
+  mpBaseMaterial = std::make_unique<cEdTerrainMaterial>(this, nullptr, -1);
+  for (int i = 0; i < 3; ++i) mvDetailTextureRecords.push_back(std::make_unique<cEdTerrainDetailTexture>(this, i));
+  gpCurrent = this;
+  SetUpFileIndicesAndCategories();
+  CreateBrushProgram();
   Reset();
 }
 
 cEdTerrain::~cEdTerrain() {
+  // The engine slots keep users of their own; the records only let go of theirs.
+  mpBaseMaterial.reset();
+  mvDetailTextureRecords.clear();
+  DestroyAllBlendLayers();
+  mmapUndergrowthMaterials.clear();
+  mpDefaultUndergrowthMaterial.reset();
   DetachHeightMap();
   mpHeightMapLayer->FreeData();
   mpDiffuseColorLayer->FreeData();
+  if (gpCurrent == this) gpCurrent = nullptr;
+}
+
+void cEdTerrain::SetUpFileIndicesAndCategories() {
+  auto* pScnWorld = dynamic_cast<iEdScnWorld*>(mpWorld);
+  if (pScnWorld == nullptr) return;
+  // Not in the world's own list: the Terrain element writes them itself.
+  mpDecalFileIndex = pScnWorld->CreateFileIndex("TerrainDecals", false);
+  mpUndergrowthFileIndex = pScnWorld->CreateFileIndex("UndergrowthMaterials", false);
+  const std::pair<const char*, const char16_t*> vCategories[] = {{"TerrainDecals", u"TerrainDecal"},
+                                                                 {"Undergrowth", u"Undergrowth Area"}};
+  for (const auto& [sCategory, sType] : vCategories) {
+    cEdSaveCategory* pCategory = pScnWorld->GetSaveCategory(sCategory);
+    // The terrain's own object types; a world without them has nothing to register.
+    if (pScnWorld->GetTypeByName(sType) == nullptr) {
+      Log("Terrain: no type '%s' to register with save category '%s'\n", cString::To8Char(sType).c_str(), sCategory);
+      continue;
+    }
+    pCategory->RegisterType(sType);
+    pCategory->mbFlags[0] = true;
+  }
+}
+
+void cEdTerrain::CreateBrushProgram() {
+  cGraphics* pGraphics = GetGraphics();
+  if (pGraphics == nullptr) return;
+  cPrepParserVarContainer vars;
+  vars.Add("UseColor");
+  // Its own name: the viewports' terrain program is made from other shaders, and the graphics
+  // module hands out programs by name.
+  mpBrushProgram = pGraphics->CreateGpuProgramFromShaders("TerrainBrushDraw", "editor_terrain_vtx.vksl",
+                                                          "flat_color_frag.vksl", &vars);
+  if (mpBrushProgram == nullptr) FatalError("Could not create terrain brush shader\n");
+  mpBrushProgram->GetVariableAsId("a_mtxViewProj", 0);
+  mpBrushProgram->GetVariableAsId("a_mtxModel", 1);
+  mpBrushProgram->GetVariableAsId("avHeightMapOffsetAndScale", 2);
+  mpBrushProgram->GetVariableAsId("avHeightMapProperties", 3);
+}
+
+cResources* cEdTerrain::GetResources() const {
+  iEditor* pEditor = GetEditor();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  return pEngine ? pEngine->GetResources() : nullptr;
+}
+
+bool cEdTerrain::HasResource(const tString& asFile) const {
+  cResources* pResources = GetResources();
+  return pResources && !pResources->GetFileSearcher()->GetFilePath(asFile).empty();
+}
+
+void cEdTerrain::ReleaseTexture(cEdTerrain* apTerrain, iTexture* apTexture) {
+  cResources* pResources = apTerrain ? apTerrain->GetResources() : nullptr;
+  if (pResources && apTexture) pResources->GetTextureManager()->Destroy(apTexture);
 }
 
 cGraphics* cEdTerrain::GetGraphics() const {
@@ -144,7 +230,7 @@ void cEdTerrain::Reset() {
   mfUndergrowthFadeStart = 18;
   mfUndergrowthFadeEnd = 20;
   mfSpecularPower = 0.3f;
-  mBaseMaterial = cEdTerrainMaterial();
+  mBaseMaterial = cEdTerrainStoredMaterial();
   mfDetailFadeStart = 10;
   mfDetailFadeEnd = 20;
   mvDetailTextures.clear();
@@ -168,6 +254,7 @@ void cEdTerrain::Reset() {
 void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int alHeightMapSize, float afUnitSize,
                            float afMaxHeight) {
   if (alHeightMapSize != mlHeightMapSize) mbHeightMapSizeChanged = true;
+  Clear();
   mvBlendLayers.clear();
   Change(mlGeometryPatchSize, alGeometryPatchSize);
   Change(mlTexturePatchSize, alTexturePatchSize);
@@ -176,6 +263,7 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
   Change(mfMaxHeight, afMaxHeight);
   mfSpecularPower = 0.3f;
   DetachHeightMap();
+  if (mpEngineTerrain) mpEngineTerrain->mpColorBlendTexture = nullptr;
   mpEngineTerrain = nullptr;
   // Without the editor's graphics there is nothing to draw the terrain with: the layers then
   // keep their data alone.
@@ -189,6 +277,14 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
     }
     pWorld->SetTerrainActive(mbActive);
   }
+  // The new engine terrain's slots are empty: the records start again from their defaults.
+  mpBaseMaterial->ResetToDefault();
+  mpBaseMaterial->Apply();
+  for (auto& pDetail : mvDetailTextureRecords) pDetail->Reset();
+  if (mpEngineTerrain) {
+    mfDetailFadeStart = mpEngineTerrain->mfDetailFadeStart;
+    mfDetailFadeEnd = mpEngineTerrain->mfDetailFadeEnd;
+  }
   // Each layer gives the engine terrain its data when it is made (the height map its map).
   mpHeightMapLayer->Reset();
   mpDiffuseColorLayer->Reset();
@@ -196,6 +292,219 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
   if (mpEngineTerrain) mpEngineTerrain->SetUndergrowthGridSize(mfUndergrowthGridSize);
   mfUndergrowthFadeStart = 18;
   mfUndergrowthFadeEnd = 20;
+  mbUndergrowthFadeDirty = true;
+  {
+    cEdUndergrowthMaterial doc(this);
+    if (cSystem::FileExists(kDefaultUndergrowthFile)) doc.Load(kDefaultUndergrowthFile);
+    mpDefaultUndergrowthMaterial.reset(doc.CreateTerrainMaterial());
+  }
+  // The cliff textures of the old engine terrain went with it: the names are loaded again.
+  const tString sDiffuse = msCliffDiffuse, sNMap = msCliffNMap;
+  msCliffDiffuse.clear();
+  msCliffNMap.clear();
+  if (!sDiffuse.empty()) SetCliffTextureDiffuse(sDiffuse);
+  if (!sNMap.empty()) SetCliffTextureNMap(sNMap);
+  PushSettings();
+}
+
+void cEdTerrain::Clear() {
+  DestroyAllBlendLayers();
+  // The objects go first: they hold users of their index entries and point at the materials.
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  for (const char16_t* sType : {u"TerrainDecal", u"Undergrowth Area"}) {
+    iEdObjectType* pType = mpWorld ? mpWorld->GetTypeByName(sType) : nullptr;
+    cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
+    if (pEntry) pEntry->DestroyAllObjects();
+  }
+  if (mpDecalFileIndex) mpDecalFileIndex->Clear();
+  if (mpUndergrowthFileIndex) mpUndergrowthFileIndex->Clear();
+  mmapUndergrowthMaterials.clear();
+  mpDefaultUndergrowthMaterial.reset();
+  DetachHeightMap();
+}
+
+void cEdTerrain::Update() {
+  iEditor* pEditor = GetEditor();
+  cEdConfigHandler* pConfig = pEditor ? pEditor->GetConfigHandler() : nullptr;
+  if (pConfig == nullptr) return;
+  mbShowUndergrowth = pConfig->mbShowUndergrowth;
+  mbCustomUndergrowthFade = pConfig->mbCustomUndergrowthFading;
+  const int lMode = !mbShowUndergrowth ? 2 : (mbCustomUndergrowthFade ? 1 : 0);
+  if (pConfig->mbUndergrowthFadeChanged) mbUndergrowthFadeDirty = true;
+  if (lMode == mlUndergrowthFadeMode && !mbUndergrowthFadeDirty) return;
+  mlUndergrowthFadeMode = lMode;
+  mbUndergrowthFadeDirty = false;
+  float fStart = mfUndergrowthFadeStart, fEnd = mfUndergrowthFadeEnd;
+  if (lMode == 1) {
+    fStart = pConfig->mfUndergrowthFadeStart;
+    fEnd = pConfig->mfUndergrowthFadeEnd;
+  } else if (lMode == 2) {
+    fStart = fEnd = 0;
+  }
+  if (mpEngineTerrain) {
+    mpEngineTerrain->SetUndergrowthFadeStart(fStart);
+    mpEngineTerrain->SetUndergrowthFadeEnd(fEnd);
+  }
+}
+
+void cEdTerrain::StampAllLayers() {
+  cEdObjectContainer* pMain = GetMainObjectContainer();
+  const int lStamp = pMain ? static_cast<int>(pMain->GetModificationCounter()) : 0;
+  for (iEdTerrainLayer* pLayer : mlstLayers) pLayer->SetModifiedStamp(lStamp);
+  mlModifiedStamp = lStamp;
+}
+
+void cEdTerrain::SetDetailFade(const cVector2f& avX) {
+  if (avX.x == mfDetailFadeStart && avX.y == mfDetailFadeEnd) return;
+  mfDetailFadeStart = avX.x;
+  mfDetailFadeEnd = avX.y;
+  mbChanged = true;
+  PushSettings();
+}
+
+void cEdTerrain::SetUndergrowthFade(const cVector2f& avX) {
+  Change(mfUndergrowthFadeStart, avX.x);
+  Change(mfUndergrowthFadeEnd, avX.y);
+  mbUndergrowthFadeDirty = true;
+}
+
+void cEdTerrain::SetCliffTexture(int alWhich, const tString& asFile) {
+  tString& sStored = alWhich == 0 ? msCliffDiffuse : msCliffNMap;
+  if (asFile == sStored) return;
+  if (GetResources() == nullptr || mpEngineTerrain == nullptr) {
+    // Without an engine terrain there is no texture to make: the name is all the terrain keeps.
+    Change(sStored, asFile);
+    return;
+  }
+  iTexture* pTexture = nullptr;
+  if (!asFile.empty() && !cEdLoader::LoadTexture2D(asFile, &pTexture, true, "none")) return;
+  if (alWhich == 0) {
+    mpEngineTerrain->SetCliffTextureDiffuse(pTexture);
+  } else {
+    mpEngineTerrain->SetCliffTextureNMap(pTexture);
+  }
+  const tString sStored2 = pTexture ? cString::To8Char(GetEditor()->GetRelativePath(pTexture->GetFullPath())) : "";
+  Change(sStored, sStored2);
+}
+
+// ---- Layers ----
+
+void cEdTerrain::AddLayer(iEdTerrainLayer* apLayer) {
+  if (apLayer) mlstLayers.push_back(apLayer);
+}
+
+void cEdTerrain::RemoveLayer(iEdTerrainLayer* apLayer) { mlstLayers.remove(apLayer); }
+
+cEdTerrainBlendLayer* cEdTerrain::GetBlendLayer(int alIndex) const {
+  if (alIndex < 0 || alIndex >= GetBlendLayerNum()) return nullptr;
+  return *std::next(mlstBlendLayers.begin(), alIndex);
+}
+
+cEdTerrainBlendLayer* cEdTerrain::GetLayerByID(int alID) const {
+  for (cEdTerrainBlendLayer* pLayer : mlstBlendLayers) {
+    if (pLayer->GetID() == alID) return pLayer;
+  }
+  return nullptr;
+}
+
+cEdTerrainBlendLayer* cEdTerrain::AddBlendLayerFromData(cEdTerrainBlendLayerData* apData) {
+  if (apData == nullptr) return nullptr;
+  if (apData->GetID() == -1 || GetLayerByID(apData->GetID())) apData->SetID(++mlNextBlendLayerID);
+  mlNextBlendLayerID = std::max(mlNextBlendLayerID, apData->GetID());
+  auto* pLayer = new cEdTerrainBlendLayer(apData);
+  pLayer->Reset();
+  apData->ApplyTo(pLayer);
+  AddLayer(pLayer);
+  mlstBlendLayers.push_back(pLayer);
+  mbChanged = true;
+  return pLayer;
+}
+
+void cEdTerrain::DestroyBlendLayer(cEdTerrainBlendLayer* apLayer) {
+  if (apLayer == nullptr) return;
+  apLayer->FreeData();
+  mlstBlendLayers.remove(apLayer);
+  RemoveLayer(apLayer);
+  delete apLayer;
+  mbChanged = true;
+  if (mpEngineTerrain) mpEngineTerrain->InvalidateTexturesInRelativeRect(cVector2f(0, 0), cVector2f(1, 1));
+}
+
+void cEdTerrain::DestroyBlendLayerByID(int alID) { DestroyBlendLayer(GetLayerByID(alID)); }
+
+void cEdTerrain::DestroyAllBlendLayers() {
+  const std::list<cEdTerrainBlendLayer*> lstCopy = mlstBlendLayers;
+  for (cEdTerrainBlendLayer* pLayer : lstCopy) DestroyBlendLayer(pLayer);
+  mlNextBlendLayerID = -1;
+}
+
+cEdTerrainBlendLayerData* cEdTerrain::CreateBlendLayerData() { return new cEdTerrainBlendLayerData(mpBitmapHelper.get()); }
+
+// ---- Undergrowth materials ----
+
+cEdTerrainUndergrowthMaterial* cEdTerrain::GetUndergrowthMaterial(const tString& asFile, cEdIndexedFile** apEntry,
+                                                                  const tString& asGroup) {
+  cEdTerrainUndergrowthMaterial* pMaterial = nullptr;
+  cEdIndexedFile* pEntry = nullptr;
+  if (asFile.empty()) {
+    pMaterial = mpDefaultUndergrowthMaterial.get();
+  } else if (mpUndergrowthFileIndex) {
+    pEntry = mpUndergrowthFileIndex->AddFile(asFile, asGroup);
+    const tWString sKey = cString::SetFileExtW(cString::To16Char(pEntry->GetPath()), u"");
+    pMaterial = FindUndergrowthMaterial(sKey);
+    if (pMaterial == nullptr) {
+      tWString sPath = mpUndergrowthFileIndex->FindOnDisk(pEntry->GetPath());
+      if (sPath.empty()) sPath = cString::To16Char(pEntry->GetPath());
+      cEdUndergrowthMaterial doc(this);
+      doc.Load(sPath);
+      pMaterial = doc.CreateTerrainMaterial();
+      mmapUndergrowthMaterials[sKey].reset(pMaterial);
+    }
+  }
+  if (pMaterial == nullptr) {
+    Error("NULL undergrowth material returned by CreateUndergrowthMaterialFromFile.\n");
+    return nullptr;
+  }
+  if (apEntry && pEntry) *apEntry = pEntry;
+  return pMaterial;
+}
+
+cEdTerrainUndergrowthMaterial* cEdTerrain::FindUndergrowthMaterial(const tWString& asPath) const {
+  if (asPath.empty()) return nullptr;
+  auto it = mmapUndergrowthMaterials.find(asPath);
+  return it == mmapUndergrowthMaterials.end() ? nullptr : it->second.get();
+}
+
+// ---- Action factories ----
+
+iEdAction* cEdTerrain::CreateSetMaterialSpecularPowerAction(float afX) {
+  return new cEdActionTerrainSetMaterialSpecularPower(this, afX);
+}
+
+iEdAction* cEdTerrain::CreateSetDetailFadeAction(const cVector2f& avX) {
+  return new cEdActionTerrainSetDetailFade(this, avX);
+}
+
+iEdAction* cEdTerrain::CreateSetCliffStringAction(int alWhich, const tString& asFile) {
+  return new cEdActionTerrainCliffSetString(this, alWhich, asFile);
+}
+
+iEdAction* cEdTerrain::CreateSetCliffFloatAction(int alWhich, float afX) {
+  return new cEdActionTerrainCliffSetFloat(this, alWhich, afX);
+}
+
+iEdAction* cEdTerrain::CreateCreateBlendLayerAction() { return new cEdActionTerrainCreateBlendLayer(this); }
+
+iEdAction* cEdTerrain::CreateDestroyBlendLayerAction(int alID) {
+  return new cEdActionTerrainDestroyBlendLayer(this, alID);
+}
+
+iEdAction* cEdTerrain::CreateSetUndergrowthFadeAction(const cVector2f& avX) {
+  return new cEdActionTerrainUndergrowthSetFadeValues(this, avX);
+}
+
+iEdAction* cEdTerrain::CreateSetUndergrowthGridSizeAction(float afX) {
+  return new cEdActionTerrainUndergrowthSetGridSize(this, afX);
 }
 
 void cEdTerrain::SetUndergrowthGridSize(float afX) {
@@ -247,9 +556,9 @@ void cEdTerrain::DetachHeightMap() {
     mpEngineTerrain->mpHeightMap = nullptr;
 }
 
-tString cEdTerrain::BlendLayerFileName(int alID) { return "blendlayer_" + std::to_string(alID); }
+tString cEdTerrain::StoredBlendLayerFileName(int alID) { return "blendlayer_" + std::to_string(alID); }
 
-int cEdTerrain::AddBlendLayer(int alID, cBitmap* apImage) {
+int cEdTerrain::AddStoredBlendLayer(int alID, cBitmap* apImage) {
   auto Taken = [this](int alX) {
     return std::any_of(mvBlendLayers.begin(), mvBlendLayers.end(), [alX](const auto& p) { return p.first == alX; });
   };
@@ -257,14 +566,14 @@ int cEdTerrain::AddBlendLayer(int alID, cBitmap* apImage) {
     alID = 0;
     while (Taken(alID)) ++alID;
   }
-  auto pLayer = std::make_unique<cEdTerrainLayer>(BlendLayerFileName(alID));
+  auto pLayer = std::make_unique<cEdTerrainLayer>(StoredBlendLayerFileName(alID));
   pLayer->SetImage(apImage);
   mvBlendLayers.emplace_back(alID, std::move(pLayer));
   mbChanged = true;
   return alID;
 }
 
-bool cEdTerrain::RemoveBlendLayer(int alID) {
+bool cEdTerrain::RemoveStoredBlendLayer(int alID) {
   auto it = std::find_if(mvBlendLayers.begin(), mvBlendLayers.end(), [alID](const auto& p) { return p.first == alID; });
   if (it == mvBlendLayers.end()) return false;
   mvBlendLayers.erase(it);

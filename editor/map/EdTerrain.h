@@ -6,6 +6,8 @@
 // image, and whether anything changed since the last save. Images
 // are read from ".dds", else ".png", and always written as ".dds".
 
+#include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,19 @@ namespace vyke {
 
 class cBitmap;
 class cBoundingVolume;
+class cEdFileIndex;
+class cEdIndexedFile;
+class cEdTerrainUndergrowthMaterial;
 class cEdObjectContainer;
+class cEdTerrainBlendLayer;
+class cEdTerrainBlendLayerData;
+class cEdTerrainDetailTexture;
+class cEdTerrainMaterial;
+class cResources;
+class iEdAction;
+class iEdTerrainLayer;
+class iGpuProgram;
+class iTexture;
 class cEdTerrainDataMapHelperBitmap;
 class cEdTerrainDataMapHelperHeightmap;
 class cEdTerrainDiffuseColorBlendLayer;
@@ -27,20 +41,20 @@ class iEdWorld;
 class iEditor;
 
 // A material of the base or of a blend layer's slot, with paths as the editor stores them.
-struct cEdTerrainMaterial {
+struct cEdTerrainStoredMaterial {
   tString msFile;
   float mfTileAmount = 0.25f;
   float mfStartFadeValue = 0;
   cVector3f mvDetailTextureAmount = cVector3f(1, 0, 0);
   float mfHeightMapScale = 0;
-  bool operator==(const cEdTerrainMaterial&) const = default;
+  bool operator==(const cEdTerrainStoredMaterial&) const = default;
 };
 
-struct cEdTerrainDetailTexture {
+struct cEdTerrainStoredDetailTexture {
   int mlID = 0;
   tString msFile;
   float mfScale = 1;
-  bool operator==(const cEdTerrainDetailTexture&) const = default;
+  bool operator==(const cEdTerrainStoredDetailTexture&) const = default;
 };
 
 class cEdTerrainLayer {
@@ -56,8 +70,8 @@ class cEdTerrainLayer {
   // Takes the bitmap; null leaves the layer without image.
   void SetImage(cBitmap* apBitmap);
   // The blend layer's material slots; the other layers have none.
-  void SetMaterials(const std::vector<cEdTerrainMaterial>& avX) { mvMaterials = avX; }
-  const std::vector<cEdTerrainMaterial>& GetMaterials() const { return mvMaterials; }
+  void SetMaterials(const std::vector<cEdTerrainStoredMaterial>& avX) { mvMaterials = avX; }
+  const std::vector<cEdTerrainStoredMaterial>& GetMaterials() const { return mvMaterials; }
   cBitmap* GetImage() const { return mpImage.get(); }
   // "<prefix><name>.dds", else ".png"; false, and the image kept, when neither reads.
   bool LoadImage(const tWString& asPrefix);
@@ -67,7 +81,7 @@ class cEdTerrainLayer {
  private:
   tString msFileName;
   std::unique_ptr<cBitmap> mpImage;
-  std::vector<cEdTerrainMaterial> mvMaterials;
+  std::vector<cEdTerrainStoredMaterial> mvMaterials;
 };
 
 class cEdTerrain {
@@ -79,8 +93,18 @@ class cEdTerrain {
   cEdTerrain(const cEdTerrain&) = delete;
   cEdTerrain& operator=(const cEdTerrain&) = delete;
 
+  // The terrain of the map document made last; the brushes and panes reach it through this.
+  static cEdTerrain* GetCurrent() { return gpCurrent; }
+
   // Inactive, the default sizes, no blend layer and no images; then CreateNew(32, 32, 64, 1, 10).
   void Reset();
+  // Removes the blend layers, the terrain decals and the undergrowth areas and empties their
+  // file indices.
+  void Clear();
+  // Once a frame: pushes the undergrowth fade distances the options ask for to the engine terrain.
+  void Update();
+  // Every layer and the terrain take the container's current stamp, as unchanged since a save.
+  void StampAllLayers();
 
   // (Re)creates the terrain: the blend layers go, the height map and colour layer are made
   // anew, empty, and the engine world gets a new engine terrain with these sizes.
@@ -101,25 +125,33 @@ class cEdTerrain {
   float GetUnitSize() const { return mfUnitSize; }
   void SetUndergrowthGridSize(float afX);
   float GetUndergrowthGridSize() const { return mfUndergrowthGridSize; }
-  void SetUndergrowthFadeStart(float afX) { Change(mfUndergrowthFadeStart, afX); }
+  void SetUndergrowthFadeStart(float afX) {
+    Change(mfUndergrowthFadeStart, afX);
+    mbUndergrowthFadeDirty = true;
+  }
   float GetUndergrowthFadeStart() const { return mfUndergrowthFadeStart; }
-  void SetUndergrowthFadeEnd(float afX) { Change(mfUndergrowthFadeEnd, afX); }
+  void SetUndergrowthFadeEnd(float afX) {
+    Change(mfUndergrowthFadeEnd, afX);
+    mbUndergrowthFadeDirty = true;
+  }
   float GetUndergrowthFadeEnd() const { return mfUndergrowthFadeEnd; }
   void SetMaterialSpecularPower(float afX);
   float GetMaterialSpecularPower() const { return mfSpecularPower; }
 
-  void SetBaseMaterial(const cEdTerrainMaterial& aX) { Change(mBaseMaterial, aX); }
-  const cEdTerrainMaterial& GetBaseMaterial() const { return mBaseMaterial; }
+  void SetStoredBaseMaterial(const cEdTerrainStoredMaterial& aX) { Change(mBaseMaterial, aX); }
+  const cEdTerrainStoredMaterial& GetStoredBaseMaterial() const { return mBaseMaterial; }
   void SetDetailFadeStart(float afX);
   float GetDetailFadeStart() const { return mfDetailFadeStart; }
   void SetDetailFadeEnd(float afX);
   float GetDetailFadeEnd() const { return mfDetailFadeEnd; }
   // Until terrain editing brings its fixed list, the detail textures are the ones last read.
-  void SetDetailTextures(const std::vector<cEdTerrainDetailTexture>& avX) { Change(mvDetailTextures, avX); }
-  const std::vector<cEdTerrainDetailTexture>& GetDetailTextures() const { return mvDetailTextures; }
-  void SetCliffTextureDiffuse(const tString& asX) { Change(msCliffDiffuse, asX); }
+  void SetStoredDetailTextures(const std::vector<cEdTerrainStoredDetailTexture>& avX) { Change(mvDetailTextures, avX); }
+  const std::vector<cEdTerrainStoredDetailTexture>& GetStoredDetailTextures() const { return mvDetailTextures; }
+  // Empty clears the texture; a file that does not load changes nothing. Without an engine the
+  // name is kept as given.
+  void SetCliffTextureDiffuse(const tString& asFile) { SetCliffTexture(0, asFile); }
   const tString& GetCliffTextureDiffuse() const { return msCliffDiffuse; }
-  void SetCliffTextureNMap(const tString& asX) { Change(msCliffNMap, asX); }
+  void SetCliffTextureNMap(const tString& asFile) { SetCliffTexture(1, asFile); }
   const tString& GetCliffTextureNMap() const { return msCliffNMap; }
   void SetCliffTextureSize(float afX);
   float GetCliffTextureSize() const { return mfCliffSize; }
@@ -134,12 +166,75 @@ class cEdTerrain {
   const tString& GetDiffuseColorBlendMode() const { return msDiffuseMode; }
 
   // An ID of -1, or one that is taken, becomes the lowest free one; returns the ID given.
-  int AddBlendLayer(int alID, cBitmap* apImage);
-  bool RemoveBlendLayer(int alID);
-  size_t GetBlendLayerNum() const { return mvBlendLayers.size(); }
-  int GetBlendLayerID(size_t alIndex) const { return mvBlendLayers[alIndex].first; }
-  cEdTerrainLayer* GetBlendLayer(size_t alIndex) const { return mvBlendLayers[alIndex].second.get(); }
-  static tString BlendLayerFileName(int alID);
+  int AddStoredBlendLayer(int alID, cBitmap* apImage);
+  bool RemoveStoredBlendLayer(int alID);
+  size_t GetStoredBlendLayerNum() const { return mvBlendLayers.size(); }
+  int GetStoredBlendLayerID(size_t alIndex) const { return mvBlendLayers[alIndex].first; }
+  cEdTerrainLayer* GetStoredBlendLayer(size_t alIndex) const { return mvBlendLayers[alIndex].second.get(); }
+  static tString StoredBlendLayerFileName(int alID);
+
+  // ---- Materials and detail textures ----
+  cEdTerrainMaterial* GetBaseMaterial() const { return mpBaseMaterial.get(); }
+  // Index 0 to 2.
+  cEdTerrainDetailTexture* GetDetailTexture(int alIndex) const { return mvDetailTextureRecords[static_cast<size_t>(alIndex)].get(); }
+  int GetDetailTextureNum() const { return 3; }
+  void SetDetailFade(const cVector2f& avX);
+  // Always makes the next Update push the distances, also when they are unchanged.
+  void SetUndergrowthFade(const cVector2f& avX);
+
+  // ---- Layers ----
+  void AddLayer(iEdTerrainLayer* apLayer);
+  void RemoveLayer(iEdTerrainLayer* apLayer);
+  const std::list<iEdTerrainLayer*>& GetLayers() const { return mlstLayers; }
+  // By position; null past the end.
+  cEdTerrainBlendLayer* GetBlendLayer(int alIndex) const;
+  int GetBlendLayerNum() const { return static_cast<int>(mlstBlendLayers.size()); }
+  cEdTerrainBlendLayer* GetLayerByID(int alID) const;
+  // A new blend layer set up from the data, which keeps its ID unless that is -1 or taken; then
+  // it gets the next one. Null for null data.
+  cEdTerrainBlendLayer* AddBlendLayerFromData(cEdTerrainBlendLayerData* apData);
+  void DestroyBlendLayer(cEdTerrainBlendLayer* apLayer);
+  void DestroyBlendLayerByID(int alID);
+  void DestroyAllBlendLayers();
+  // The caller owns it.
+  cEdTerrainBlendLayerData* CreateBlendLayerData();
+  int GetLastBlendLayerID() const { return mlNextBlendLayerID; }
+
+  // ---- Undoable changes: the caller hands them to the editor ----
+  iEdAction* CreateSetMaterialSpecularPowerAction(float afX);
+  iEdAction* CreateSetDetailFadeAction(const cVector2f& avX);
+  // Which: 0 the diffuse texture, 1 the normal map.
+  iEdAction* CreateSetCliffStringAction(int alWhich, const tString& asFile);
+  // Which: 0 the texture size, 1 the fade-angle multiplier.
+  iEdAction* CreateSetCliffFloatAction(int alWhich, float afX);
+  iEdAction* CreateCreateBlendLayerAction();
+  iEdAction* CreateDestroyBlendLayerAction(int alID);
+  iEdAction* CreateSetUndergrowthFadeAction(const cVector2f& avX);
+  iEdAction* CreateSetUndergrowthGridSizeAction(float afX);
+
+  // The program that draws the brush outline; null without graphics. Its variables have the ids
+  // 0 "a_mtxViewProj", 1 "a_mtxModel", 2 "avHeightMapOffsetAndScale", 3 "avHeightMapProperties".
+  iGpuProgram* GetBrushProgram() const { return mpBrushProgram; }
+  // ---- Undergrowth materials ----
+  // The material of a ".tum" file, loaded on first use and entered into the "UndergrowthMaterials"
+  // index under the group (the entry is given back through apEntry); the default material for an
+  // empty name, with apEntry untouched.
+  cEdTerrainUndergrowthMaterial* GetUndergrowthMaterial(const tString& asFile, cEdIndexedFile** apEntry = nullptr,
+                                                        const tString& asGroup = "");
+  // The loaded material of the path without its extension; null for none or an empty path.
+  cEdTerrainUndergrowthMaterial* FindUndergrowthMaterial(const tWString& asPath) const;
+  cEdTerrainUndergrowthMaterial* GetDefaultUndergrowthMaterial() const { return mpDefaultUndergrowthMaterial.get(); }
+  static constexpr const char16_t* kDefaultUndergrowthFile = u"editor/default.tum";
+
+  cEdFileIndex* GetDecalFileIndex() const { return mpDecalFileIndex; }
+  cEdFileIndex* GetUndergrowthFileIndex() const { return mpUndergrowthFileIndex; }
+
+  // Null without an engine.
+  cResources* GetResources() const;
+  // Whether the engine's resources find a file of that name.
+  bool HasResource(const tString& asFile) const;
+  // Gives a texture back to the engine's texture manager.
+  static void ReleaseTexture(cEdTerrain* apTerrain, iTexture* apTexture);
 
   // ---- Painted layers ----
   cEdTerrainHeightMapLayer* GetHeightMapLayer() const { return mpHeightMapLayer.get(); }
@@ -169,7 +264,10 @@ class cEdTerrain {
   // height; the texels read are those of the area that lie on the height map.
   void FitBoundingVolumeToArea(cBoundingVolume* apVolume, const cVector2f& avMin, const cVector2f& avMax) const;
   int GetModifiedStamp() const { return mlModifiedStamp; }
-  void SetModifiedStampValue(int alStamp) { mlModifiedStamp = alStamp; }
+  void SetModifiedStampValue(int alStamp) {
+    mlModifiedStamp = alStamp;
+    mbChanged = true;
+  }
 
   bool HasChangedSinceSave() const { return mbChanged; }
   void MarkChanged() { mbChanged = true; }
@@ -178,6 +276,9 @@ class cEdTerrain {
  private:
   // Writes the plain settings into the engine terrain.
   void PushSettings();
+  void SetCliffTexture(int alWhich, const tString& asFile);
+  void CreateBrushProgram();
+  void SetUpFileIndicesAndCategories();
   template <class T>
   void Change(T& aMember, const T& aValue) {
     if (aMember == aValue) return;
@@ -195,10 +296,10 @@ class cEdTerrain {
   float mfUndergrowthFadeStart = 18;
   float mfUndergrowthFadeEnd = 20;
   float mfSpecularPower = 0.3f;
-  cEdTerrainMaterial mBaseMaterial;
+  cEdTerrainStoredMaterial mBaseMaterial;
   float mfDetailFadeStart = 10;
   float mfDetailFadeEnd = 20;
-  std::vector<cEdTerrainDetailTexture> mvDetailTextures;
+  std::vector<cEdTerrainStoredDetailTexture> mvDetailTextures;
   tString msCliffDiffuse;
   tString msCliffNMap;
   float mfCliffSize = 1;
@@ -218,6 +319,22 @@ class cEdTerrain {
   std::unique_ptr<cEdTerrainDataMapHelperBitmap> mpBitmapHelper;
   std::unique_ptr<cEdTerrainHeightMapLayer> mpHeightMapLayer;
   std::unique_ptr<cEdTerrainDiffuseColorBlendLayer> mpDiffuseColorLayer;
+  std::list<iEdTerrainLayer*> mlstLayers;
+  std::list<cEdTerrainBlendLayer*> mlstBlendLayers;
+  int mlNextBlendLayerID = -1;
+  std::unique_ptr<cEdTerrainMaterial> mpBaseMaterial;
+  std::vector<std::unique_ptr<cEdTerrainDetailTexture>> mvDetailTextureRecords;
+  iGpuProgram* mpBrushProgram = nullptr;
+  std::map<tWString, std::unique_ptr<cEdTerrainUndergrowthMaterial>> mmapUndergrowthMaterials;
+  std::unique_ptr<cEdTerrainUndergrowthMaterial> mpDefaultUndergrowthMaterial;
+  cEdFileIndex* mpDecalFileIndex = nullptr;
+  cEdFileIndex* mpUndergrowthFileIndex = nullptr;
+  bool mbUndergrowthFadeDirty = true;
+  bool mbShowUndergrowth = false;
+  bool mbCustomUndergrowthFade = false;
+  int mlUndergrowthFadeMode = -1;
+
+  static inline cEdTerrain* gpCurrent = nullptr;
 };
 
 }  // namespace vyke

@@ -1,12 +1,23 @@
 #include "editor/map/EdTerrainActions.h"
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainBlendLayer.h"
+#include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainLayerStroke.h"
+#include "editor/map/EdTerrainMaterial.h"
+#include "editor/map/EdTerrainUndergrowthArea.h"
+#include "editor/world/EdObjectContainer.h"
 
 namespace vyke {
 
 iEdActionTerrainModifier::iEdActionTerrainModifier(const tWString& asName, cEdTerrain* apTerrain)
-    : iEdActionWorldModifier(asName, apTerrain->GetMainObjectContainer()), mpEdTerrain(apTerrain) {}
+    : iEdActionWorldModifier(asName, apTerrain->GetMainObjectContainer()),
+      mpEdTerrain(apTerrain),
+      mlTerrainStampBefore(apTerrain->GetModifiedStamp()) {}
+
+void iEdActionTerrainModifier::StampTerrain() { mpEdTerrain->SetModifiedStampValue(static_cast<int>(GetStamp())); }
+
+void iEdActionTerrainModifier::RestoreTerrainStamp() { mpEdTerrain->SetModifiedStampValue(mlTerrainStampBefore); }
 
 // ---- Strokes ----
 
@@ -92,6 +103,240 @@ void cEdActionTerrainLayerSetSize::UndoModify() {
   mpLayer->SetSize(mlOldSize);
   mpHelper->Blit(mpOldBaseData, mpLayer->GetBaseData(), cVector2l(0, 0), cVector2l(0, 0), vOld);
   mpLayer->SetStrokes(mlstOldStrokes);
+}
+
+// ---- Blend layers ----
+
+cEdActionBlendLayerAddStroke::cEdActionBlendLayerAddStroke(cEdTerrainBlendLayer* apLayer,
+                                                           iEdTerrainLayerStroke* apStroke)
+    : cEdActionTerrainLayerAddStroke(apLayer, apStroke), mlLayerID(apLayer->GetID()) {}
+
+cEdActionTerrainBlendLayerSetSize::cEdActionTerrainBlendLayerSetSize(cEdTerrainBlendLayer* apLayer, int alNewSize)
+    : cEdActionTerrainLayerSetSize(apLayer, alNewSize), mlLayerID(apLayer->GetID()) {}
+
+void cEdActionTerrainBlendLayerSetSize::ResolveLayer() { mpLayer = mpEdTerrain->GetLayerByID(mlLayerID); }
+
+cEdActionTerrainCreateBlendLayer::cEdActionTerrainCreateBlendLayer(cEdTerrain* apTerrain)
+    : iEdActionTerrainModifier(u"Create blend layer", apTerrain),
+      mpData(apTerrain->CreateBlendLayerData()),
+      mlTerrainStamp(apTerrain->GetModifiedStamp()) {}
+
+cEdActionTerrainCreateBlendLayer::~cEdActionTerrainCreateBlendLayer() = default;
+
+void cEdActionTerrainCreateBlendLayer::DoModify() {
+  // The first Do gives the data its ID, which a redo then asks for again.
+  if (cEdTerrainBlendLayer* pLayer = mpEdTerrain->AddBlendLayerFromData(mpData.get())) {
+    pLayer->SetModifiedStamp(static_cast<int>(GetStamp()));
+  }
+}
+
+void cEdActionTerrainCreateBlendLayer::UndoModify() {
+  mpEdTerrain->DestroyBlendLayerByID(mpData->GetID());
+  mpEdTerrain->SetModifiedStampValue(mlTerrainStamp);
+}
+
+cEdActionTerrainDestroyBlendLayer::cEdActionTerrainDestroyBlendLayer(cEdTerrain* apTerrain, int alID)
+    : iEdActionTerrainModifier(u"Destroy blend layer", apTerrain) {
+  if (cEdTerrainBlendLayer* pLayer = apTerrain->GetLayerByID(alID)) {
+    mpData.reset(apTerrain->CreateBlendLayerData());
+    mpData->CaptureFrom(pLayer);
+    mlLayerStamp = pLayer->GetModifiedStamp();
+  }
+}
+
+cEdActionTerrainDestroyBlendLayer::~cEdActionTerrainDestroyBlendLayer() = default;
+
+void cEdActionTerrainDestroyBlendLayer::DoModify() {
+  mpEdTerrain->DestroyBlendLayerByID(mpData->GetID());
+  mpEdTerrain->SetModifiedStampValue(static_cast<int>(GetStamp()));
+}
+
+void cEdActionTerrainDestroyBlendLayer::UndoModify() {
+  if (cEdTerrainBlendLayer* pLayer = mpEdTerrain->AddBlendLayerFromData(mpData.get())) {
+    pLayer->SetModifiedStamp(mlLayerStamp);
+  }
+}
+
+// ---- Terrain settings ----
+
+cEdActionTerrainSetMaterialSpecularPower::cEdActionTerrainSetMaterialSpecularPower(cEdTerrain* apTerrain, float afX)
+    : iEdActionTerrainModifier(u"Set material specular power", apTerrain),
+      mfNew(afX),
+      mfOld(apTerrain->GetMaterialSpecularPower()) {}
+
+void cEdActionTerrainSetMaterialSpecularPower::DoModify() {
+  mpEdTerrain->SetMaterialSpecularPower(mfNew);
+  StampTerrain();
+}
+void cEdActionTerrainSetMaterialSpecularPower::UndoModify() {
+  mpEdTerrain->SetMaterialSpecularPower(mfOld);
+  RestoreTerrainStamp();
+}
+
+cEdActionTerrainSetDetailFade::cEdActionTerrainSetDetailFade(cEdTerrain* apTerrain, const cVector2f& avX)
+    : iEdActionTerrainModifier(u"Set detail fading", apTerrain),
+      mvNew(avX),
+      mvOld(apTerrain->GetDetailFadeStart(), apTerrain->GetDetailFadeEnd()) {}
+
+void cEdActionTerrainSetDetailFade::DoModify() {
+  mpEdTerrain->SetDetailFade(mvNew);
+  StampTerrain();
+}
+void cEdActionTerrainSetDetailFade::UndoModify() {
+  mpEdTerrain->SetDetailFade(mvOld);
+  RestoreTerrainStamp();
+}
+
+cEdActionTerrainCliffSetString::cEdActionTerrainCliffSetString(cEdTerrain* apTerrain, int alWhich,
+                                                               const tString& asFile)
+    : iEdActionTerrainModifier(u"Set terrain cliff string prop", apTerrain),
+      mlWhich(alWhich),
+      msNew(asFile),
+      msOld(alWhich == 0 ? apTerrain->GetCliffTextureDiffuse() : apTerrain->GetCliffTextureNMap()) {}
+
+void cEdActionTerrainCliffSetString::Set(const tString& asFile) {
+  if (mlWhich == 0) {
+    mpEdTerrain->SetCliffTextureDiffuse(asFile);
+  } else {
+    mpEdTerrain->SetCliffTextureNMap(asFile);
+  }
+}
+
+cEdActionTerrainCliffSetFloat::cEdActionTerrainCliffSetFloat(cEdTerrain* apTerrain, int alWhich, float afX)
+    : iEdActionTerrainModifier(u"Set terrain cliff float prop", apTerrain),
+      mlWhich(alWhich),
+      mfNew(afX),
+      mfOld(alWhich == 0 ? apTerrain->GetCliffTextureSize() : apTerrain->GetCliffTextureFadeAngleMul()) {}
+
+void cEdActionTerrainCliffSetFloat::Set(float afX) {
+  if (mlWhich == 0) {
+    mpEdTerrain->SetCliffTextureSize(afX);
+  } else {
+    mpEdTerrain->SetCliffTextureFadeAngleMul(afX);
+  }
+}
+
+cEdActionTerrainUndergrowthSetGridSize::cEdActionTerrainUndergrowthSetGridSize(cEdTerrain* apTerrain, float afX)
+    : iEdActionTerrainModifier(u"Set undergrowth grid size", apTerrain),
+      mfOld(apTerrain->GetUndergrowthGridSize()),
+      mfNew(afX) {}
+
+void cEdActionTerrainUndergrowthSetGridSize::DoModify() {
+  mpEdTerrain->SetUndergrowthGridSize(mfNew);
+  StampTerrain();
+}
+void cEdActionTerrainUndergrowthSetGridSize::UndoModify() {
+  mpEdTerrain->SetUndergrowthGridSize(mfOld);
+  RestoreTerrainStamp();
+}
+
+cEdActionTerrainUndergrowthSetFadeValues::cEdActionTerrainUndergrowthSetFadeValues(cEdTerrain* apTerrain,
+                                                                                   const cVector2f& avX)
+    : iEdActionTerrainModifier(u"Set undergrowth fading", apTerrain),
+      mvOld(apTerrain->GetUndergrowthFadeStart(), apTerrain->GetUndergrowthFadeEnd()),
+      mvNew(avX) {}
+
+void cEdActionTerrainUndergrowthSetFadeValues::DoModify() {
+  mpEdTerrain->SetUndergrowthFade(mvNew);
+  StampTerrain();
+}
+void cEdActionTerrainUndergrowthSetFadeValues::UndoModify() {
+  mpEdTerrain->SetUndergrowthFade(mvOld);
+  RestoreTerrainStamp();
+}
+
+// ---- Detail textures ----
+
+cEdActionTerrainDetailTextureSetFile::cEdActionTerrainDetailTextureSetFile(cEdTerrainDetailTexture* apTexture,
+                                                                           const tString& asFile)
+    : iEdActionTerrainModifier(u"Set file", apTexture->GetEdTerrain()),
+      mpTexture(apTexture),
+      msNew(asFile),
+      msOld(apTexture->GetFile()) {}
+
+void cEdActionTerrainDetailTextureSetFile::DoModify() {
+  mpTexture->SetFile(msNew);
+  StampTerrain();
+}
+
+void cEdActionTerrainDetailTextureSetFile::UndoModify() {
+  mpTexture->SetFile(msOld);
+  RestoreTerrainStamp();
+}
+
+cEdActionTerrainDetailTextureSetScale::cEdActionTerrainDetailTextureSetScale(cEdTerrainDetailTexture* apTexture,
+                                                                             float afX)
+    : iEdActionTerrainModifier(u"Set terrain material float prop", apTexture->GetEdTerrain()),
+      mpTexture(apTexture),
+      mfNew(afX),
+      mfOld(apTexture->GetScale()) {}
+
+void cEdActionTerrainDetailTextureSetScale::DoModify() {
+  mpTexture->SetScale(mfNew);
+  StampTerrain();
+}
+
+void cEdActionTerrainDetailTextureSetScale::UndoModify() {
+  mpTexture->SetScale(mfOld);
+  RestoreTerrainStamp();
+}
+
+// ---- Undergrowth polygons ----
+
+cEdActionTerrainUndergrowthPolygonSetPoints::cEdActionTerrainUndergrowthPolygonSetPoints(
+    cEdTerrainUndergrowthAreaPolygon* apArea, const std::vector<cVector2f>& avPoints)
+    : iEdActionTerrainModifier(u"Set points", apArea->GetEdTerrain()),
+      mlID(apArea->GetID()),
+      mvNew(avPoints),
+      mvOld(apArea->GetWorldPoints()) {}
+
+void cEdActionTerrainUndergrowthPolygonSetPoints::Set(const std::vector<cVector2f>& avPoints) {
+  cEdObjectContainer* pMain = mpEdTerrain->GetMainObjectContainer();
+  auto* pArea = pMain ? dynamic_cast<cEdTerrainUndergrowthAreaPolygon*>(pMain->GetObjectByID(mlID)) : nullptr;
+  if (pArea) pArea->SetPoints(avPoints);
+}
+
+// ---- Materials ----
+
+iEdActionTerrainMaterialSetProp::iEdActionTerrainMaterialSetProp(const tWString& asName,
+                                                                 cEdTerrainMaterial* apMaterial)
+    : iEdActionTerrainModifier(asName, apMaterial->GetEdTerrain()),
+      mlLayerID(apMaterial->GetLayer() ? apMaterial->GetLayer()->GetID() : -1),
+      mlChannel(apMaterial->GetLayer() ? apMaterial->GetChannel() : -1) {}
+
+cEdTerrainMaterial* iEdActionTerrainMaterialSetProp::FindMaterial() const {
+  if (mlLayerID == -1) return mpEdTerrain->GetBaseMaterial();
+  cEdTerrainBlendLayer* pLayer = mpEdTerrain->GetLayerByID(mlLayerID);
+  return pLayer ? pLayer->GetMaterial(mlChannel) : nullptr;
+}
+
+cEdActionTerrainMaterialSetFile::cEdActionTerrainMaterialSetFile(cEdTerrainMaterial* apMaterial,
+                                                                 const tString& asFile)
+    : iEdActionTerrainMaterialSetProp(u"Set file", apMaterial), msNew(asFile), msOld(apMaterial->GetFile()) {}
+
+void cEdActionTerrainMaterialSetFile::Set(const tString& asFile) {
+  if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFile(asFile);
+}
+
+cEdActionTerrainMaterialSetFloat::cEdActionTerrainMaterialSetFloat(cEdTerrainMaterial* apMaterial, int alWhich,
+                                                                   float afX)
+    : iEdActionTerrainMaterialSetProp(u"Set terrain material float prop", apMaterial),
+      mlWhich(alWhich),
+      mfNew(afX),
+      mfOld(apMaterial->GetFloat(alWhich)) {}
+
+void cEdActionTerrainMaterialSetFloat::Set(float afX) {
+  if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFloat(mlWhich, afX);
+}
+
+cEdActionTerrainMaterialSetDetailTextureAmount::cEdActionTerrainMaterialSetDetailTextureAmount(
+    cEdTerrainMaterial* apMaterial, const cVector3f& avX)
+    : iEdActionTerrainMaterialSetProp(u"Set detail texture amount", apMaterial),
+      mvNew(avX),
+      mvOld(apMaterial->GetDetailTextureAmount()) {}
+
+void cEdActionTerrainMaterialSetDetailTextureAmount::Set(const cVector3f& avX) {
+  if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetDetailTextureAmount(avX);
 }
 
 }  // namespace vyke

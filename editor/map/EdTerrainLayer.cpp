@@ -1,6 +1,7 @@
 #include "editor/map/EdTerrainLayer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "editor/framework/EdModule.h"
 #include "editor/map/EdTerrain.h"
@@ -9,9 +10,15 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "editor/world/EdObjectContainer.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+#include "engine/resources/MaterialManager.h"
 
 namespace vyke {
 
@@ -88,6 +95,7 @@ void iEdTerrainLayer::Reset() {
 
 void iEdTerrainLayer::AddStroke(iEdTerrainLayerStroke* apStroke) {
   if (apStroke == nullptr) return;
+  apStroke->SetLayer(this);
   mlstStrokes.push_back(apStroke);
   if (!apStroke->IsApplied()) Rebuild();
   OnStrokeAdded(apStroke);
@@ -149,6 +157,53 @@ void iEdTerrainLayer::SetStrokes(const tEdTerrainLayerStrokeList& alstStrokes) {
   Rebuild();
 }
 
+tString iEdTerrainLayer::GetFileSuffix() const { return cString::ToLowerCase(cString::To8Char(msName)); }
+
+namespace {
+
+cBitmap* LoadImageFile(const tWString& asPath) {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == u"dds") {
+    cBitmapLoaderDDS dds;
+    return dds.LoadBitmap(asPath, 0, 0);
+  }
+  cBitmapLoaderDevilMisc other;
+  return other.LoadBitmap(asPath, 0, 0);
+}
+
+bool SaveImageFile(cBitmap* apBitmap, const tWString& asPath) {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == u"dds") {
+    cBitmapLoaderDDS dds;
+    return dds.SaveBitmap(apBitmap, asPath, 0);
+  }
+  cBitmapLoaderDevilMisc other;
+  return other.SaveBitmap(apBitmap, asPath, 0);
+}
+
+}  // namespace
+
+bool iEdTerrainLayer::LoadFromFile(const tWString& asPath) {
+  std::unique_ptr<cBitmap> pBitmap(LoadImageFile(asPath));
+  if (pBitmap == nullptr) return false;
+  SetSize(pBitmap->GetWidth());
+  ImportBitmap(pBitmap.get());
+  return true;
+}
+
+bool iEdTerrainLayer::SaveToFile(const tWString& asPath) {
+  cEdObjectContainer* pMain = mpEdTerrain->GetMainObjectContainer();
+  if (pMain && mlModifiedStamp == static_cast<int>(pMain->GetSavedStamp())) return true;
+  return ExportToFile(asPath);
+}
+
+bool iEdTerrainLayer::ExportToFile(const tWString& asPath) {
+  std::unique_ptr<cBitmap> pBitmap(CreateBitmapForSaving());
+  if (pBitmap == nullptr) {
+    Error("Terrain layer has no data to write to '%s'\n", cString::To8Char(asPath).c_str());
+    return false;
+  }
+  return SaveImageFile(pBitmap.get(), asPath);
+}
+
 // ---- Height map ----
 
 cEdTerrainHeightMapLayer::cEdTerrainHeightMapLayer(cEdTerrain* apTerrain, iEdTerrainDataMapHelper* apHelper)
@@ -185,6 +240,23 @@ iEdTerrainLayerStroke* cEdTerrainHeightMapLayer::CreateStroke(const cVector2l& a
   return new cEdTerrainHeightMapStroke(this, avPos, avSize);
 }
 
+cBitmap* cEdTerrainHeightMapLayer::CreateBitmapForSaving() {
+  const auto* pMap = static_cast<const cHeightMap*>(mpCurrentData);
+  return pMap ? pMap->CreatePackedRGBBitmap() : nullptr;
+}
+
+void cEdTerrainHeightMapLayer::ImportBitmap(const cBitmap* apBitmap) {
+  if (apBitmap == nullptr || mpCurrentData == nullptr) return;
+  if (apBitmap->GetWidth() != GetSize() || apBitmap->GetHeight() != GetSize()) {
+    Error("Height map image of %dx%d does not fit the height map of %d\n", apBitmap->GetWidth(), apBitmap->GetHeight(),
+          GetSize());
+    return;
+  }
+  if (!static_cast<cHeightMap*>(mpBaseData)->LoadFromPackedRGBBitmap(apBitmap)) return;
+  static_cast<cHeightMap*>(mpCurrentData)->LoadFromPackedRGBBitmap(apBitmap);
+  UpdateTexture(cVector2l(0, 0), cVector2l(-1, -1));
+}
+
 // ---- Bitmap layers ----
 
 iEdTerrainBitmapLayer::iEdTerrainBitmapLayer(cEdTerrain* apTerrain, iEdTerrainDataMapHelper* apHelper,
@@ -201,6 +273,26 @@ void iEdTerrainBitmapLayer::OnRegionChanged(const cVector2l& avPos, const cVecto
   if (pTerrain == nullptr || fW <= 0) return;
   pTerrain->InvalidateTexturesInRelativeRect(cVector2f(avPos.x / fW, avPos.y / fW),
                                              cVector2f((avPos.x + avSize.x) / fW, (avPos.y + avSize.y) / fW));
+}
+
+cBitmap* iEdTerrainBitmapLayer::CreateBitmapForSaving() {
+  if (mpCurrentData == nullptr) return nullptr;
+  PrepareHelper();
+  tEdTerrainDataMap* pCopy = mpHelper->CreateData(mpHelper->GetSize(mpCurrentData), mPixelFormat);
+  mpHelper->Blit(mpCurrentData, pCopy, cVector2l(0, 0), cVector2l(0, 0), mpHelper->GetSize(mpCurrentData));
+  return static_cast<cBitmap*>(pCopy);
+}
+
+void iEdTerrainBitmapLayer::ImportBitmap(const cBitmap* apBitmap) {
+  if (apBitmap == nullptr || mpCurrentData == nullptr) return;
+  if (apBitmap->GetPixelFormat() != ePixelFormat_RGBA) {
+    Error("Terrain layer images must be RGBA, the image is left out\n");
+    return;
+  }
+  const cVector2l vSize(apBitmap->GetWidth(), apBitmap->GetHeight());
+  mpHelper->Blit(apBitmap, mpBaseData, cVector2l(0, 0), cVector2l(0, 0), vSize);
+  mpHelper->Blit(apBitmap, mpCurrentData, cVector2l(0, 0), cVector2l(0, 0), vSize);
+  UpdateTexture(cVector2l(0, 0), cVector2l(-1, -1));
 }
 
 iTexture* iEdTerrainBitmapLayer::CreateTextureNamed(const tString& asName) {
@@ -220,7 +312,45 @@ cEdTerrainDiffuseColorBlendLayer::cEdTerrainDiffuseColorBlendLayer(cEdTerrain* a
                                                                    iEdTerrainDataMapHelper* apHelper)
     : iEdTerrainBitmapLayer(apTerrain, apHelper, u"DiffuseColorBlend", cColor(1, 1, 1, 1)) {}
 
-cEdTerrainDiffuseColorBlendLayer::~cEdTerrainDiffuseColorBlendLayer() = default;
+cEdTerrainDiffuseColorBlendLayer::~cEdTerrainDiffuseColorBlendLayer() {
+  if (cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain()) {
+    if (pTerrain->mpColorBlendTexture == mpTexture) pTerrain->mpColorBlendTexture = nullptr;
+  }
+}
+
+bool cEdTerrainDiffuseColorBlendLayer::LoadDataFromElement(const cXmlElement* apElement) {
+  if (apElement == nullptr) return true;
+  cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
+  mBlendMode = cMaterialManager::GetBlendMode(apElement->GetAttributeString("DiffuseColorBlendMode", "Mul"));
+  if (pTerrain) pTerrain->mColorBlendMode = mBlendMode;
+  UpdateTexture(cVector2l(0, 0), cVector2l(-1, -1));
+  SetActive(apElement->GetAttributeBool("DiffuseColorBlendActive", false));
+  UpdateTexture(cVector2l(0, 0), cVector2l(-1, -1));
+  return true;
+}
+
+bool cEdTerrainDiffuseColorBlendLayer::SaveDataToElement(cXmlElement* apElement) const {
+  if (apElement == nullptr) return true;
+  cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
+  const eMaterialBlendMode mode = pTerrain ? pTerrain->mColorBlendMode : mBlendMode;
+  apElement->SetAttributeString("DiffuseColorBlendMode", cMaterialManager::BlendModeToString(mode));
+  apElement->SetAttributeBool("DiffuseColorBlendActive", IsActive());
+  return true;
+}
+
+bool cEdTerrainDiffuseColorBlendLayer::IsActive() const {
+  cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain();
+  if (pTerrain == nullptr || mpTexture == nullptr) return mbActive;
+  return pTerrain->mpColorBlendTexture == mpTexture;
+}
+
+void cEdTerrainDiffuseColorBlendLayer::SetActive(bool abX) {
+  mbActive = abX;
+  if (cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain()) {
+    pTerrain->mpColorBlendTexture = abX ? mpTexture : nullptr;
+    pTerrain->InvalidateTexturesInRelativeRect(cVector2f(0, 0), cVector2f(1, 1));
+  }
+}
 
 iEdAction* cEdTerrainDiffuseColorBlendLayer::CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) {
   return new cEdActionTerrainLayerAddStroke(this, apStroke);

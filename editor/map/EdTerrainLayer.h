@@ -8,6 +8,7 @@
 
 #include <list>
 
+#include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
@@ -22,6 +23,7 @@ class cHeightMap;
 class iEdAction;
 class iEdTerrainLayerStroke;
 class iTexture;
+class cXmlElement;
 
 using tEdTerrainLayerStrokeList = std::list<iEdTerrainLayerStroke*>;
 
@@ -55,6 +57,29 @@ class iEdTerrainLayer {
     (void)avPos, (void)avSize, (void)apMap;
   }
   virtual iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) = 0;
+  // The layer's own values in the Terrain element; both true when the layer has none.
+  virtual bool LoadDataFromElement(const cXmlElement* apElement) {
+    (void)apElement;
+    return true;
+  }
+  virtual bool SaveDataToElement(cXmlElement* apElement) const {
+    (void)apElement;
+    return true;
+  }
+  // The part of the layer's image file names after the map's name: the lower-cased layer name.
+  virtual tString GetFileSuffix() const;
+
+  // ---- Image files (".dds" written and read as DDS, other extensions through the image library) ----
+  // Takes the image's width as the size and the image as both states; false, the layer
+  // unchanged, when the file does not load.
+  bool LoadFromFile(const tWString& asPath);
+  // The map's own image: not written again while the layer is unchanged since the last save.
+  bool SaveToFile(const tWString& asPath);
+  // Always writes, whatever the layer's stamp says.
+  bool ExportToFile(const tWString& asPath);
+  // A new image of the current state the caller deletes.
+  virtual cBitmap* CreateBitmapForSaving() = 0;
+  virtual void ImportBitmap(const cBitmap* apBitmap) = 0;
 
   // The current width (= height), 0 without data.
   int GetSize();
@@ -114,6 +139,9 @@ class cEdTerrainHeightMapLayer : public iEdTerrainLayer {
   void OnStrokeRemoved(iEdTerrainLayerStroke* apStroke) override;
   iTexture* CreateTexture() override;
   iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
+  // Packed RGB heights.
+  cBitmap* CreateBitmapForSaving() override;
+  void ImportBitmap(const cBitmap* apBitmap) override;
 };
 
 // A layer of RGBA bitmaps cleared to its own colour.
@@ -125,6 +153,9 @@ class iEdTerrainBitmapLayer : public iEdTerrainLayer {
   void PrepareHelper() override;
   void OnRegionChanged(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap) override;
   const cColor& GetClearColor() const { return mClearColor; }
+  cBitmap* CreateBitmapForSaving() override;
+  // An image of another size is copied clipped; one that is not RGBA is refused (logged).
+  void ImportBitmap(const cBitmap* apBitmap) override;
 
  protected:
   // A texture of the whole current state named asName, or null without a graphics module.
@@ -145,6 +176,18 @@ class cEdTerrainDiffuseColorBlendLayer : public iEdTerrainBitmapLayer {
   iEdAction* CreateAddStrokeAction(iEdTerrainLayerStroke* apStroke) override;
   iTexture* CreateTexture() override;
   iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
+  // "DiffuseColorBlendMode" (default "Mul") and "DiffuseColorBlendActive" (default false).
+  bool LoadDataFromElement(const cXmlElement* apElement) override;
+  bool SaveDataToElement(cXmlElement* apElement) const override;
+  // The engine terrain tints with this layer's texture.
+  bool IsActive() const;
+  void SetActive(bool abX);
+  eMaterialBlendMode GetBlendMode() const { return mBlendMode; }
+
+ private:
+  // Kept also without an engine terrain, which otherwise holds them.
+  eMaterialBlendMode mBlendMode = eMaterialBlendMode_Mul;
+  bool mbActive = false;
 };
 
 }  // namespace vyke

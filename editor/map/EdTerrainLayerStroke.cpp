@@ -1,6 +1,8 @@
 #include "editor/map/EdTerrainLayerStroke.h"
 
+#include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainActions.h"
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainLayer.h"
 
 namespace vyke {
@@ -32,5 +34,11 @@ void iEdTerrainLayerStroke::Dispose() {
   mpHelper->DestroyData(mpImage);
   mpImage = nullptr;
 }
+
+cEdTerrainBlendLayerStroke::cEdTerrainBlendLayerStroke(cEdTerrainBlendLayer* apLayer, const cVector2l& avPos,
+                                                       const cVector2l& avSize)
+    : iEdTerrainLayerStroke(apLayer, avPos, avSize), mlLayerID(apLayer->GetID()) {}
+
+void cEdTerrainBlendLayerStroke::ResolveLayer() { mpLayer = mpEdTerrain->GetLayerByID(mlLayerID); }
 
 }  // namespace vyke

@@ -10,8 +10,17 @@
 
 namespace vyke {
 
-class cEdActionTerrainLayerSetSize;
+class cEdTerrainBlendLayer;
 class iEdTerrainLayer;
+class iEdTerrainLayerStroke;
+
+// Whatever holds a copy of a layer's stroke list to bring it back later; told when a stroke goes
+// for good so that its texels join the kept state.
+class iEdTerrainStrokeKeeper {
+ public:
+  virtual ~iEdTerrainStrokeKeeper() = default;
+  virtual void ReleaseKeptStroke(iEdTerrainLayerStroke* apStroke) = 0;
+};
 
 class iEdTerrainLayerStroke {
  public:
@@ -29,9 +38,11 @@ class iEdTerrainLayerStroke {
   // Folds an applied stroke into its layer's base state and frees the texels; once only.
   void Dispose();
 
-  // The set-size action whose saved state holds this stroke; told when the stroke goes.
-  void SetKeeper(cEdActionTerrainLayerSetSize* apKeeper) { mpKeeper = apKeeper; }
-  cEdActionTerrainLayerSetSize* GetKeeper() const { return mpKeeper; }
+  // The holder of a saved stroke list with this stroke; told when the stroke goes.
+  void SetKeeper(iEdTerrainStrokeKeeper* apKeeper) { mpKeeper = apKeeper; }
+  iEdTerrainStrokeKeeper* GetKeeper() const { return mpKeeper; }
+  // The layer whose list the stroke is in.
+  void SetLayer(iEdTerrainLayer* apLayer) { mpLayer = apLayer; }
 
   bool IsApplied() const { return mbApplied; }
   void SetApplied(bool abX) { mbApplied = abX; }
@@ -46,7 +57,7 @@ class iEdTerrainLayerStroke {
   iEdTerrainDataMapHelper* mpHelper;
   tEdTerrainDataMap* mpImage = nullptr;
   bool mbApplied = true;
-  cEdActionTerrainLayerSetSize* mpKeeper = nullptr;
+  iEdTerrainStrokeKeeper* mpKeeper = nullptr;
   cVector2l mvPosition;
   cVector2l mvSize;
 };
@@ -59,6 +70,17 @@ class cEdTerrainHeightMapStroke : public iEdTerrainLayerStroke {
 class cEdTerrainDiffuseColorBlendLayerStroke : public iEdTerrainLayerStroke {
  public:
   using iEdTerrainLayerStroke::iEdTerrainLayerStroke;
+};
+
+// A blend layer may be destroyed and made again under its ID: the stroke finds it by that ID.
+class cEdTerrainBlendLayerStroke : public iEdTerrainLayerStroke {
+ public:
+  cEdTerrainBlendLayerStroke(cEdTerrainBlendLayer* apLayer, const cVector2l& avPos, const cVector2l& avSize);
+  void ResolveLayer() override;
+  int GetLayerID() const { return mlLayerID; }
+
+ private:
+  int mlLayerID;
 };
 
 }  // namespace vyke

@@ -1,7 +1,12 @@
 #include "editor/map/EdUndergrowthMaterial.h"
 
+#include "editor/framework/EdLoader.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainUndergrowthMaterial.h"
+#include "engine/graphics/Texture.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/UndergrowthMaterial.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -44,6 +49,56 @@ bool cEdUndergrowthMaterial::Save(const tWString& asPath) {
     return false;
   }
   return true;
+}
+
+cEdTerrainUndergrowthMaterial* cEdUndergrowthMaterial::CreateTerrainMaterial() const {
+  auto* pRecord = new cEdTerrainUndergrowthMaterial(mpEdTerrain);
+  if (cTerrain* pTerrain = mpEdTerrain->GetEngineTerrain())
+    pRecord->SetEngineMaterial(pTerrain->CreateUndergrowthMaterial(ToNarrow(msFileName)));
+  ApplyTo(pRecord);
+  return pRecord;
+}
+
+void cEdUndergrowthMaterial::ApplyTo(cEdTerrainUndergrowthMaterial* apMaterial) const {
+  if (apMaterial == nullptr) return;
+  cUndergrowthMaterial* pEngine = apMaterial->GetEngineMaterial();
+  apMaterial->msFileName = msFileName;
+  if (apMaterial->msBaseMesh != msBaseMesh) {
+    apMaterial->msBaseMesh = msBaseMesh;
+    if (pEngine) pEngine->LoadBaseMesh(msBaseMesh);
+  }
+  // The engine material holds one user of each texture and gives it back when it goes.
+  auto Texture = [&](const tString& asFile, bool abDownScale, tString& asStored, iTexture*& apSlot) {
+    if (pEngine == nullptr) {
+      asStored = asFile;
+      return;
+    }
+    iTexture* pTexture = nullptr;
+    if (!asFile.empty() && cEdLoader::LoadTexture2D(asFile, &pTexture, true, "none", abDownScale)) asStored = asFile;
+    cEdTerrain::ReleaseTexture(mpEdTerrain, apSlot);
+    apSlot = pTexture;
+  };
+  iTexture* pNone = nullptr;
+  Texture(msDiffuseTexture, true, apMaterial->msDiffuseTexture, pEngine ? pEngine->mpDiffuseTexture : pNone);
+  Texture(msTranslucencyTexture, false, apMaterial->msTranslucencyTexture,
+          pEngine ? pEngine->mpTransparencyTexture : pNone);
+  if (pEngine == nullptr) return;
+  pEngine->mfMaxDensity = mfMaxDensity;
+  pEngine->mvBaseSize = mvBaseSize;
+  pEngine->mvMinSizeMul = mvMinSizeMul;
+  pEngine->mvMaxSizeMul = mvMaxSizeMul;
+  pEngine->mMinColor = mMinColor;
+  pEngine->mMaxColor = mMaxColor;
+  pEngine->SetTextureSubDivisions(mvTextureSubDivisions);
+  pEngine->mbWindActive = mbWindActive;
+  pEngine->mfWindFrequency = mfWindFreq;
+  pEngine->mfWindAmplitude = mfWindAmplitude;
+  pEngine->mfWindSpeed = mfWindSpeed;
+  pEngine->mvWindOctaveMuls = mvWindOctaveMuls;
+  pEngine->mfMaxForceFieldForce = mfMaxForceFieldForce;
+  pEngine->mfForceFieldForceMul = mfForceFieldForceMul;
+  pEngine->mfForceFieldFreqMul = mfForceFieldFreqMul;
+  pEngine->mfAlignToSlopeAmount = mfAlignToSlopeAmount;
 }
 
 void cEdUndergrowthMaterial::ReadFrom(const cXmlElement* apElement) {

@@ -10,6 +10,7 @@
 namespace vyke {
 
 class cEdTerrain;
+class cEdTerrainUndergrowthMaterial;
 class cXmlElement;
 
 class cEdUndergrowthMaterial {
@@ -21,6 +22,14 @@ class cEdUndergrowthMaterial {
   // Written through the safe write, so a failed save leaves the old file whole; false (logged)
   // when the file could not be written.
   bool Save(const tWString& asPath);
+
+  // A new record of the owner terrain with an engine material named after the file name, set
+  // up from this document; the caller owns it.
+  cEdTerrainUndergrowthMaterial* CreateTerrainMaterial() const;
+  // Gives the record and its engine material this document's values. The base mesh is loaded
+  // only when its name changed; a texture that does not load keeps the record's name and leaves
+  // the engine material without that texture.
+  void ApplyTo(cEdTerrainUndergrowthMaterial* apMaterial) const;
 
   void ReadFrom(const cXmlElement* apElement);
   void WriteTo(cXmlElement* apElement) const;

@@ -12,6 +12,7 @@
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainUndergrowthArea.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -91,6 +92,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"LensFlare") == nullptr) AddType(new cTypeLensFlare());
   if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
   if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
+  if (GetTypeByName(u"Undergrowth Area") == nullptr) AddType(new cEdTerrainUndergrowthAreaType());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);

@@ -52,7 +52,7 @@ bool IsLayerName(const std::string& asName) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void SaveMaterial(cXmlElement* apElem, const tString& asPrefix, const cEdTerrainMaterial& aMat) {
+void SaveMaterial(cXmlElement* apElem, const tString& asPrefix, const cEdTerrainStoredMaterial& aMat) {
   apElem->SetAttributeString(asPrefix + "File", aMat.msFile);
   apElem->SetAttributeFloat(asPrefix + "TileAmount", aMat.mfTileAmount);
   apElem->SetAttributeFloat(asPrefix + "StartFadeValue", aMat.mfStartFadeValue);
@@ -60,9 +60,9 @@ void SaveMaterial(cXmlElement* apElem, const tString& asPrefix, const cEdTerrain
   apElem->SetAttributeFloat(asPrefix + "HeightMapScale", aMat.mfHeightMapScale);
 }
 
-cEdTerrainMaterial LoadMaterial(const cXmlElement* apElem, const tString& asPrefix) {
-  const cEdTerrainMaterial defaults;
-  cEdTerrainMaterial mat;
+cEdTerrainStoredMaterial LoadMaterial(const cXmlElement* apElem, const tString& asPrefix) {
+  const cEdTerrainStoredMaterial defaults;
+  cEdTerrainStoredMaterial mat;
   mat.msFile = apElem->GetAttributeString(asPrefix + "File", defaults.msFile);
   mat.mfTileAmount = apElem->GetAttributeFloat(asPrefix + "TileAmount", defaults.mfTileAmount);
   mat.mfStartFadeValue = apElem->GetAttributeFloat(asPrefix + "StartFadeValue", defaults.mfStartFadeValue);
@@ -136,7 +136,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, cons
   cEdTerrain* pTerrain = apMap->GetTerrain();
   if (pTerrain == nullptr) return true;
   std::vector<cEdTerrainLayer*> vLayers = {pTerrain->GetHeightMap()};
-  for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) vLayers.push_back(pTerrain->GetBlendLayer(i));
+  for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) vLayers.push_back(pTerrain->GetStoredBlendLayer(i));
   if (pTerrain->IsDiffuseColorActive()) vLayers.push_back(pTerrain->GetDiffuseColorLayer());
   for (cEdTerrainLayer* pLayer : vLayers) {
     if (pLayer->GetImage() == nullptr) continue;
@@ -204,12 +204,12 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
   pElem->SetAttributeFloat("UndergrowthFadeStart", pTerrain->GetUndergrowthFadeStart());
   pElem->SetAttributeFloat("UndergrowthFadeEnd", pTerrain->GetUndergrowthFadeEnd());
-  SaveMaterial(pElem, "BaseMaterial", pTerrain->GetBaseMaterial());
+  SaveMaterial(pElem, "BaseMaterial", pTerrain->GetStoredBaseMaterial());
   pElem->SetAttributeFloat("MaterialSpecularPower", pTerrain->GetMaterialSpecularPower());
   cXmlElement* pDetails = pElem->CreateChildElement("DetailTextures");
   pDetails->SetAttributeFloat("DetailFadeStart", pTerrain->GetDetailFadeStart());
   pDetails->SetAttributeFloat("DetailFadeEnd", pTerrain->GetDetailFadeEnd());
-  for (const cEdTerrainDetailTexture& detail : pTerrain->GetDetailTextures()) {
+  for (const cEdTerrainStoredDetailTexture& detail : pTerrain->GetStoredDetailTextures()) {
     cXmlElement* pDetail = pDetails->CreateChildElement("DetailTexture");
     pDetail->SetAttributeInt("ID", detail.mlID);
     pDetail->SetAttributeString("File", detail.msFile);
@@ -226,13 +226,13 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   };
   Written(pTerrain->GetHeightMap());
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
-  for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
+  for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) {
     cXmlElement* pLayer = pBlend->CreateChildElement("BlendLayer");
-    pLayer->SetAttributeInt("ID", pTerrain->GetBlendLayerID(i));
-    for (const cEdTerrainMaterial& mat : pTerrain->GetBlendLayer(i)->GetMaterials()) {
+    pLayer->SetAttributeInt("ID", pTerrain->GetStoredBlendLayerID(i));
+    for (const cEdTerrainStoredMaterial& mat : pTerrain->GetStoredBlendLayer(i)->GetMaterials()) {
       SaveMaterial(pLayer->CreateChildElement("Material"), "", mat);
     }
-    Written(pTerrain->GetBlendLayer(i));
+    Written(pTerrain->GetStoredBlendLayer(i));
   }
   if (pTerrain->IsDiffuseColorActive()) {
     pElem->SetAttributeString("DiffuseColorBlendMode", pTerrain->GetDiffuseColorBlendMode());
@@ -240,8 +240,8 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     Written(pTerrain->GetDiffuseColorLayer());
   }
 
-  cEdFileIndex* pDecalIndex = pMap->CreateFileIndex("TerrainDecals", true);
-  cEdFileIndex* pUndergrowthIndex = pMap->CreateFileIndex("UndergrowthMaterials", true);
+  cEdFileIndex* pDecalIndex = pTerrain->GetDecalFileIndex();
+  cEdFileIndex* pUndergrowthIndex = pTerrain->GetUndergrowthFileIndex();
   cXmlElement* pSections = pElem->CreateChildElement("Sections");
   std::map<tString, std::pair<cXmlElement*, cXmlElement*>> mapSections;
   auto AddSection = [&](const tString& asName) {
@@ -294,19 +294,19 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
                       pElem->GetAttributeFloat("MaxHeight", 10));
   pTerrain->SetActive(pElem->GetAttributeBool("Active", false));
   pTerrain->SetMaterialSpecularPower(pElem->GetAttributeFloat("MaterialSpecularPower", 0.3f));
-  pTerrain->SetBaseMaterial(LoadMaterial(pElem, "BaseMaterial"));
+  pTerrain->SetStoredBaseMaterial(LoadMaterial(pElem, "BaseMaterial"));
   if (cXmlElement* pDetails = pElem->GetFirstElement("DetailTextures")) {
     pTerrain->SetDetailFadeStart(pDetails->GetAttributeFloat("DetailFadeStart", 10));
     pTerrain->SetDetailFadeEnd(pDetails->GetAttributeFloat("DetailFadeEnd", 20));
-    std::vector<cEdTerrainDetailTexture> vDetails;
+    std::vector<cEdTerrainStoredDetailTexture> vDetails;
     for (cXmlElement* pDetail : ChildElements(pDetails)) {
-      cEdTerrainDetailTexture detail;
+      cEdTerrainStoredDetailTexture detail;
       detail.mlID = pDetail->GetAttributeInt("ID", static_cast<int>(vDetails.size()));
       detail.msFile = pDetail->GetAttributeString("File", "");
       detail.mfScale = pDetail->GetAttributeFloat("Scale", 1);
       vDetails.push_back(detail);
     }
-    pTerrain->SetDetailTextures(vDetails);
+    pTerrain->SetStoredDetailTextures(vDetails);
   }
   pTerrain->SetCliffTextureDiffuse(pElem->GetAttributeString("CliffTextureDiffuse", ""));
   pTerrain->SetCliffTextureNMap(pElem->GetAttributeString("CliffTextureNMap", ""));
@@ -317,20 +317,20 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   pTerrain->GetHeightMap()->LoadImage(sPrefix);
   for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
     const int lRead = pLayer->GetAttributeInt("ID", -1);
-    const int lID = pTerrain->AddBlendLayer(lRead, nullptr);
+    const int lID = pTerrain->AddStoredBlendLayer(lRead, nullptr);
     // The image saved under the ID read; a taken ID moves the layer, and its next save, to the
     // new one. A layer without its image has lost its weights: it is left out.
-    cEdTerrainLayer* pNew = pTerrain->GetBlendLayer(pTerrain->GetBlendLayerNum() - 1);
-    pNew->SetFileName(cEdTerrain::BlendLayerFileName(lRead));
+    cEdTerrainLayer* pNew = pTerrain->GetStoredBlendLayer(pTerrain->GetStoredBlendLayerNum() - 1);
+    pNew->SetFileName(cEdTerrain::StoredBlendLayerFileName(lRead));
     if (!pNew->LoadImage(sPrefix)) {
       const tWString sImage = sPrefix + cString::To16Char(pNew->GetFileName());
       const tWString sTried = cSystem::FileExists(sImage + u".dds") ? sImage + u".dds" : sImage + u".png";
       Error("Could not load blend layer data for layer with ID %d - %s\n", lRead, cSystem::WideToUtf8(sTried).c_str());
-      pTerrain->RemoveBlendLayer(lID);
+      pTerrain->RemoveStoredBlendLayer(lID);
       continue;
     }
-    pNew->SetFileName(cEdTerrain::BlendLayerFileName(lID));
-    std::vector<cEdTerrainMaterial> vMaterials;
+    pNew->SetFileName(cEdTerrain::StoredBlendLayerFileName(lID));
+    std::vector<cEdTerrainStoredMaterial> vMaterials;
     for (cXmlElement* pMaterial : ChildElements(pLayer)) vMaterials.push_back(LoadMaterial(pMaterial, ""));
     pNew->SetMaterials(vMaterials);
   }
@@ -380,9 +380,10 @@ void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlEleme
     }
     for (iEdObject* pObject : vMade) pObject->FinishCreation(true);
   };
-  pMap->CreateFileIndex("TerrainDecals", true)->Load(apSection, asName);
+  // The terrain's own indices, in which its objects look their files up.
+  pMap->GetTerrain()->GetDecalFileIndex()->Load(apSection, asName);
   if (cXmlElement* pDecals = apSection->GetFirstElement("Decals")) ReadObjects(pDecals, true);
-  pMap->CreateFileIndex("UndergrowthMaterials", true)->Load(apSection, asName);
+  pMap->GetTerrain()->GetUndergrowthFileIndex()->Load(apSection, asName);
   if (cXmlElement* pUndergrowth = apSection->GetFirstElement("Undergrowth")) {
     cEdTerrain* pTerrain = pMap->GetTerrain();
     pTerrain->SetUndergrowthFadeStart(afFadeStart);

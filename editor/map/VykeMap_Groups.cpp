@@ -12,6 +12,8 @@
 #include "editor/map/EdSVNHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+
+#include "editor/map/EdTerrain.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "engine/scene/DetailMeshContainer.h"
@@ -24,6 +26,7 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  if (mpTerrain) mpTerrain->Update();
   if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) pSVN->Update(afTimeStep);
   mfTrackCheckCountdown -= afTimeStep;
   if (mfTrackCheckCountdown <= 0) {

@@ -8,6 +8,7 @@
 #include "editor/map/EdTerrainLayerStroke.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/System.h"
 #include "tests/editor/map/MapTestSupport.h"
 
 namespace vyke {
@@ -178,6 +179,47 @@ TEST_F(EdTerrainLayer, AStrokeDroppedBehindAResizeJoinsTheBaseTheUndoRestores) {
   mpHandler->Redo();
   EXPECT_EQ(pLayer->GetSize(), 128);
   EXPECT_EQ(Current()->GetValue(7, 7), 0.5f);
+}
+
+// The map's save skips a layer unchanged since the last save; an export always writes.
+TEST_F(EdTerrainLayer, AnExportWritesAlsoWhenTheMapsImageIsUpToDate) {
+  Paint(cVector2l(4, 4), cVector2l(8, 8), 0.5f);
+  Main()->MarkSaved();
+  Terrain()->StampAllLayers();
+  iEdTerrainLayer* pHeight = Terrain()->GetHeightMapLayer();
+  const tWString sSaved = mFolder.Path("saved.dds");
+  const tWString sExported = mFolder.Path("exported.dds");
+  EXPECT_TRUE(pHeight->SaveToFile(sSaved));
+  EXPECT_FALSE(cSystem::FileExists(sSaved));
+  ASSERT_TRUE(pHeight->ExportToFile(sExported));
+  ASSERT_TRUE(cSystem::FileExists(sExported));
+
+  // Read back: 0.5 packs exactly.
+  Terrain()->CreateNew(32, 32, 32, 1, 10);
+  ASSERT_TRUE(pHeight->LoadFromFile(sExported));
+  EXPECT_EQ(pHeight->GetSize(), 64);
+  EXPECT_EQ(Current()->GetValue(4, 4), 0.5f);
+  EXPECT_EQ(Current()->GetValue(11, 11), 0.5f);
+  EXPECT_EQ(Current()->GetValue(12, 12), 0.0f);
+  EXPECT_EQ(Base()->GetValue(4, 4), 0.5f);
+  EXPECT_FALSE(pHeight->LoadFromFile(mFolder.Path("missing.dds")));
+  EXPECT_EQ(pHeight->GetSize(), 64);
+
+  // The colour layer keeps its bytes through an export in either format.
+  iEdTerrainLayer* pColor = Terrain()->GetDiffuseColorBlendLayer();
+  auto* pBitmap = static_cast<cBitmap*>(pColor->GetCurrentData());
+  pBitmap->GetData(0, 0)->mpData[0] = 12;
+  pBitmap->GetData(0, 0)->mpData[(5 * 128 + 7) * 4 + 2] = 34;
+  for (const char* sName : {"color.dds", "color.png"}) {
+    SCOPED_TRACE(sName);
+    ASSERT_TRUE(pColor->ExportToFile(mFolder.Path(sName)));
+    pColor->Reset();
+    ASSERT_TRUE(pColor->LoadFromFile(mFolder.Path(sName)));
+    const auto* pBack = static_cast<cBitmap*>(pColor->GetCurrentData());
+    EXPECT_EQ(pBack->GetData(0, 0)->mpData[0], 12);
+    EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 7) * 4 + 2], 34);
+    EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 8) * 4 + 2], 255);
+  }
 }
 
 }  // namespace

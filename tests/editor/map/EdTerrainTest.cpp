@@ -2,6 +2,8 @@
 
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainUndergrowthMaterial.h"
+#include "editor/world/EdFileIndex.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BoundingVolume.h"
 #include "tests/editor/map/MapTestSupport.h"
@@ -37,6 +39,30 @@ TEST_F(EdTerrainQueries, AVolumeFitsTheHeightsUnderItsAreaAndStaysOnTheMap) {
   Heights()->SetValue(63, 63, 0.25f);
   Terrain()->FitBoundingVolumeToArea(&volume, cVector2f(20, 20), cVector2f(60, 60));
   EXPECT_EQ(volume.GetSize(), cVector3f(40, 2.5f, 40));
+}
+
+TEST_F(EdTerrainQueries, UndergrowthMaterialsAreLoadedOncePerFileAndGoWithANewTerrain) {
+  mFolder.Write("grass.tum", "<UndergrowthMaterial DiffuseTex=\"grass.dds\" MaxDensity=\"2\"/>");
+  cEdIndexedFile* pEntry = nullptr;
+  cEdTerrainUndergrowthMaterial* pGrass = Terrain()->GetUndergrowthMaterial("grass.tum", &pEntry, "");
+  ASSERT_NE(pGrass, nullptr);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_EQ(pEntry->GetPath(), "grass.tum");
+  EXPECT_EQ(pGrass->msDiffuseTexture, "grass.dds");
+  EXPECT_EQ(Terrain()->GetUndergrowthMaterial("grass.tum"), pGrass);
+  EXPECT_EQ(Terrain()->FindUndergrowthMaterial(u"grass"), pGrass);
+  EXPECT_EQ(Terrain()->FindUndergrowthMaterial(u""), nullptr);
+
+  // An empty name is the default material, and gives no entry.
+  cEdIndexedFile* pUntouched = pEntry;
+  EXPECT_EQ(Terrain()->GetUndergrowthMaterial("", &pUntouched), Terrain()->GetDefaultUndergrowthMaterial());
+  EXPECT_NE(Terrain()->GetDefaultUndergrowthMaterial(), nullptr);
+  EXPECT_EQ(pUntouched, pEntry);
+
+  Terrain()->CreateNew(32, 32, 64, 1, 10);
+  EXPECT_EQ(Terrain()->FindUndergrowthMaterial(u"grass"), nullptr);
+  const cEdFileIndex::tFileList* pFiles = Terrain()->GetUndergrowthFileIndex()->GetFiles("");
+  EXPECT_TRUE(pFiles == nullptr || pFiles->empty());
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class VykeMapTerrainTrack : public ::testing::Test {
 TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLoseTheirPlace) {
   Terrain()->SetMaxHeight(25);
   Terrain()->GetHeightMap()->SetImage(Image(200));
-  Terrain()->AddBlendLayer(3, Image(60));
+  Terrain()->AddStoredBlendLayer(3, Image(60));
   Make(u"TerrainDecal", u"mark");
   Make(u"Undergrowth Area", u"grass");
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -110,10 +110,10 @@ TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLo
   EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 25);
   ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
   EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 200);
-  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1u);
-  EXPECT_EQ(Terrain()->GetBlendLayerID(0), 3);
-  ASSERT_NE(Terrain()->GetBlendLayer(0)->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetBlendLayer(0)->GetImage()), 60);
+  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
+  EXPECT_EQ(Terrain()->GetStoredBlendLayerID(0), 3);
+  ASSERT_NE(Terrain()->GetStoredBlendLayer(0)->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetStoredBlendLayer(0)->GetImage()), 60);
   EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 2u);
   // No undergrowth attributes in the file: the defaults come with the first "Undergrowth".
   EXPECT_FLOAT_EQ(Terrain()->GetUndergrowthFadeStart(), 18);
@@ -122,8 +122,8 @@ TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLo
 
 TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIsNoLongerUsed) {
   Terrain()->GetHeightMap()->SetImage(Image(10));
-  Terrain()->AddBlendLayer(1, Image(20));
-  Terrain()->AddBlendLayer(2, Image(30));
+  Terrain()->AddStoredBlendLayer(1, Image(20));
+  Terrain()->AddStoredBlendLayer(2, Image(30));
   ASSERT_TRUE(mpMap->Save(msMain));
   // The height map as an older save left it, and files the format does not make.
   fs::remove(Side("heightmap.dds"));
@@ -139,7 +139,7 @@ TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIs
   ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
   EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 90);
 
-  ASSERT_TRUE(Terrain()->RemoveBlendLayer(1));
+  ASSERT_TRUE(Terrain()->RemoveStoredBlendLayer(1));
   ASSERT_TRUE(mpMap->Save(msMain));
   EXPECT_TRUE(fs::exists(Side("heightmap.dds")));
   EXPECT_FALSE(fs::exists(Side("heightmap.png")));
@@ -245,8 +245,8 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
       {"Terrain/BlendLayers/BlendLayer#1/Material#0", "HeightMapScale", "0.02"},
   };
   Terrain()->GetHeightMap()->SetImage(Image(5));
-  Terrain()->AddBlendLayer(2, Image(6));
-  Terrain()->AddBlendLayer(5, Image(7));
+  Terrain()->AddStoredBlendLayer(2, Image(6));
+  Terrain()->AddStoredBlendLayer(5, Image(7));
   ASSERT_TRUE(mpMap->Save(msMain));
   // The values as a real terrain writes them, put into the saved track by hand, and a third
   // layer whose image is gone.
@@ -262,8 +262,8 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
                         Side("blendlayer_7.png").string() + "\n"),
               1);
   }
-  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 2u);
-  EXPECT_EQ(Terrain()->GetBaseMaterial().mfTileAmount, 0.5f);
+  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 2u);
+  EXPECT_EQ(Terrain()->GetStoredBaseMaterial().mfTileAmount, 0.5f);
   Terrain()->MarkChanged();
   ASSERT_TRUE(mpMap->Save(msMain));
 
@@ -296,7 +296,7 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   Terrain()->SetActive(true);
   Terrain()->SetMaxHeight(33);
   Terrain()->GetHeightMap()->SetImage(Image(200));
-  Terrain()->AddBlendLayer(3, Image(60));
+  Terrain()->AddStoredBlendLayer(3, Image(60));
   Make(u"TerrainDecal", u"mark");
   Make(u"Undergrowth Area", u"grass");
   ASSERT_TRUE(mpMap->Save(sOld));
@@ -312,15 +312,15 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   EXPECT_EQ(pTerrain->GetAttributeString("MaxHeight", ""), "33");
 
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
-  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 0u);
+  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 0u);
   ASSERT_TRUE(mpMap->Load(sOld));
   EXPECT_TRUE(Terrain()->IsActive());
   EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 33);
   ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
   EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 200);
-  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1u);
-  ASSERT_NE(Terrain()->GetBlendLayer(0)->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetBlendLayer(0)->GetImage()), 60);
+  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
+  ASSERT_NE(Terrain()->GetStoredBlendLayer(0)->GetImage(), nullptr);
+  EXPECT_EQ(FirstByte(Terrain()->GetStoredBlendLayer(0)->GetImage()), 60);
   cEdObjectIterator it;
   mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
   int lObjects = 0;

@@ -1,0 +1,121 @@
+// The terrain window and the terrain setup pop-up in the running editor: the sub-mode chooser,
+// the visibility switch, the sizes the setup offers and the labels it computes, and the new
+// terrain that empties the undo history.
+
+#include <gtest/gtest.h>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/EdEditModeTerrain.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdWindowTerrain.h"
+#include "editor/map/VykeMap.h"
+#include "engine/gui/WidgetLabel.h"
+#include "tests/app/MapwrightFixture.h"
+
+namespace vyke {
+namespace {
+
+class EdWindowTerrainTest : public test::cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    mpMode = dynamic_cast<cEdEditModeTerrain*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Terrain"));
+    ASSERT_NE(mpMode, nullptr);
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+  }
+  cEdPopUpTerrainSetup* OpenSetup() {
+    auto* pSetup = new cEdPopUpTerrainSetup(mpEditor);
+    mpEditor->ShowPopUp(pSetup, true);
+    for (int i = 0; i < 3; ++i) Pass();
+    return pSetup;
+  }
+  static std::vector<int> Sizes(const cEdInputEnum* apInput) {
+    std::vector<int> v;
+    for (int i = 0; i < apInput->GetNumValues(); ++i) v.push_back(apInput->GetValueUserValue(i));
+    return v;
+  }
+
+  cEdEditModeTerrain* mpMode = nullptr;
+  cVykeMap* mpMap = nullptr;
+};
+
+TEST_F(EdWindowTerrainTest, TheWindowSwitchesTheTerrainAndPicksTheSubMode) {
+  auto* pWindow = dynamic_cast<cEdWindowTerrain*>(mpMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  // The window is shown with its edit mode.
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
+  for (int i = 0; i < 3; ++i) Pass();
+  cEdInputEnum* pChooser = pWindow->GetSubModeInput();
+  ASSERT_NE(pChooser, nullptr);
+  ASSERT_EQ(pChooser->GetNumValues(), mpMode->GetSubModeNum());
+  const char16_t* vNames[] = {u"HeightMap", u"Texture", u"DiffuseColorBlend", u"TerrainDecals", u"Undergrowth"};
+  for (int i = 0; i < pChooser->GetNumValues(); ++i) EXPECT_EQ(pChooser->GetValueString(i), vNames[i]) << i;
+
+  pWindow->GetVisibleInput()->SetValue(true, true);
+  EXPECT_TRUE(mpMap->GetTerrain()->IsActive());
+  pChooser->SetValue(2, true);
+  EXPECT_EQ(mpMode->GetCurrentSubMode(), mpMode->GetSubMode(2));
+  // A reset hides the terrain and makes the first sub-mode current.
+  pWindow->OnReset();
+  EXPECT_FALSE(mpMap->GetTerrain()->IsActive());
+  EXPECT_EQ(mpMode->GetCurrentSubMode(), mpMode->GetSubMode(0));
+}
+
+TEST_F(EdWindowTerrainTest, TheSetupOffersFittingSizesAndShowsTheTerrainsSize) {
+  cEdPopUpTerrainSetup* pSetup = OpenSetup();
+  ASSERT_NE(pSetup->GetHeightMapSizeInput(), nullptr);
+  // It starts from the terrain as it is: 64 texels, patches of 32.
+  EXPECT_EQ(pSetup->GetHeightMapSizeInput()->GetSelectedUserValue(), 64);
+  EXPECT_EQ(pSetup->GetGeometryPatchSizeInput()->GetSelectedUserValue(), 32);
+  EXPECT_EQ(pSetup->GetTexturePatchSizeInput()->GetSelectedUserValue(), 32);
+  EXPECT_EQ(pSetup->GetHeightMapSizeInput()->GetValueString(0), u"16x16");
+  EXPECT_EQ(Sizes(pSetup->GetHeightMapSizeInput()).back(), 4096);
+
+  pSetup->GetHeightMapSizeInput()->SetValueByUserValue(16, true);
+  EXPECT_EQ(Sizes(pSetup->GetGeometryPatchSizeInput()), std::vector<int>{8});
+  EXPECT_EQ(Sizes(pSetup->GetTexturePatchSizeInput()), std::vector<int>{8});
+  pSetup->GetUnitSizeInput()->SetValue(0.1f, true);
+  EXPECT_EQ(pSetup->GetTerrainSizeLabel()->GetText(), u"Terrain size: 1.6x1.6 meters");
+
+  pSetup->GetHeightMapSizeInput()->SetValueByUserValue(4096, true);
+  pSetup->GetGeometryPatchSizeInput()->SetValueByUserValue(2048, true);
+  pSetup->GetHeightMapSizeInput()->SetValueByUserValue(64, true);
+  EXPECT_EQ(pSetup->GetGeometryPatchSizeInput()->GetSelectedUserValue(), 32);
+  EXPECT_EQ(pSetup->GetTexturePatchSizeInput()->GetSelectedUserValue(), 32);
+
+  pSetup->GetHeightMapSizeInput()->SetValueByUserValue(512, true);
+  pSetup->GetUnitSizeInput()->SetValue(0.5f, true);
+  pSetup->GetTexturePatchSizeInput()->SetValueByUserValue(32, true);
+  EXPECT_EQ(pSetup->GetTerrainSizeLabel()->GetText(), u"Terrain size: 256x256 meters");
+  EXPECT_EQ(pSetup->GetTexelsLabel()->GetText(), u"Texels per unit: 64");
+  pSetup->OnConfirmCreate(1);
+}
+
+TEST_F(EdWindowTerrainTest, YesMakesTheNewTerrainAndEmptiesTheUndoHistoryNoKeepsIt) {
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  mpEditor->AddAction(pTerrain->CreateSetMaterialSpecularPowerAction(0.9f));
+  ASSERT_TRUE(mpEditor->GetActionHandler()->CanUndo());
+  OpenSetup()->OnConfirmCreate(1);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_TRUE(mpEditor->GetActionHandler()->CanUndo());
+  EXPECT_EQ(pTerrain->GetHeightMapSize(), 64);
+
+  cEdPopUpTerrainSetup* pSetup = OpenSetup();
+  pSetup->GetHeightMapSizeInput()->SetValueByUserValue(128, true);
+  pSetup->GetUnitSizeInput()->SetValue(2, true);
+  pSetup->OnConfirmCreate(0);
+  EXPECT_FALSE(mpEditor->GetActionHandler()->CanUndo());
+  EXPECT_EQ(pTerrain->GetHeightMapSize(), 128);
+  EXPECT_EQ(pTerrain->GetHeightMapLayer()->GetSize(), 128);
+  EXPECT_EQ(pTerrain->GetUnitSize(), 2.0f);
+  EXPECT_EQ(pTerrain->GetGeometryPatchSize(), 32);
+}
+
+}  // namespace
+}  // namespace vyke
