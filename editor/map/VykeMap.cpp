@@ -12,6 +12,7 @@
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainDecal.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -37,6 +38,7 @@
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdViewport.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -91,6 +93,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"LensFlare") == nullptr) AddType(new cTypeLensFlare());
   if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
   if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
+  if (GetTypeByName(u"TerrainDecal") == nullptr) AddType(new cTypeTerrainDecal());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
@@ -216,7 +219,23 @@ bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter)
   return pType && apFilter->GetTypeFilter(pType->GetMainType());
 }
 
-void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) { (void)apViewport; }
+void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) {
+  mbTerrainPickHit = false;
+  if (apViewport == nullptr || mpTerrain == nullptr || !mpTerrain->IsActive()) return;
+  cVector2f vRel;
+  mbTerrainPickHit = mpTerrain->GetMouseRayIntersection(apViewport->GetMouseRayStart(), apViewport->GetMouseRayEnd(),
+                                                        mvTerrainPickPoint, vRel);
+  if (!mbTerrainPickHit) return;
+  iEdObjectType* pType = GetTypeByName(u"TerrainDecal");
+  cEdObjectTypeEntry* pEntry = pType ? pType->GetContainerEntry(GetMainObjectContainer()) : nullptr;
+  if (pEntry == nullptr || !pEntry->IsSelectable()) return;
+  cEdObjectIterator it;
+  pEntry->GetObjectIterator(it, true, false);
+  while (it.HasNext()) {
+    auto* pDecal = dynamic_cast<iEdScnObject*>(it.Next());
+    if (pDecal && pDecal->CheckRayIntersect(apViewport, nullptr, nullptr, nullptr)) apViewport->AddPickCandidate(pDecal);
+  }
+}
 
 void cVykeMap::PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) {
   (void)apViewport, (void)alFilterFlag, (void)avList;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainDecal.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
@@ -70,6 +71,13 @@ cEdTerrainMaterial LoadMaterial(const cXmlElement* apElem, const tString& asPref
       apElem->GetAttributeVector3f(asPrefix + "DetailTextureAmount", defaults.mvDetailTextureAmount);
   mat.mfHeightMapScale = apElem->GetAttributeFloat(asPrefix + "HeightMapScale", defaults.mfHeightMapScale);
   return mat;
+}
+
+// The decal type's own index, which the terrain writes in its element.
+cEdFileIndex* DecalFileIndex(cVykeMap* apMap) {
+  auto* pType = dynamic_cast<cTypeTerrainDecal*>(apMap->GetTypeByName(u"TerrainDecal"));
+  cEdFileIndex* pIndex = pType ? pType->GetFileIndex() : nullptr;
+  return pIndex ? pIndex : apMap->CreateFileIndex("TerrainDecals", false);
 }
 
 int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
@@ -240,7 +248,7 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     Written(pTerrain->GetDiffuseColorLayer());
   }
 
-  cEdFileIndex* pDecalIndex = pMap->CreateFileIndex("TerrainDecals", true);
+  cEdFileIndex* pDecalIndex = DecalFileIndex(pMap);
   cEdFileIndex* pUndergrowthIndex = pMap->CreateFileIndex("UndergrowthMaterials", true);
   cXmlElement* pSections = pElem->CreateChildElement("Sections");
   std::map<tString, std::pair<cXmlElement*, cXmlElement*>> mapSections;
@@ -380,7 +388,7 @@ void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlEleme
     }
     for (iEdObject* pObject : vMade) pObject->FinishCreation(true);
   };
-  pMap->CreateFileIndex("TerrainDecals", true)->Load(apSection, asName);
+  DecalFileIndex(pMap)->Load(apSection, asName);
   if (cXmlElement* pDecals = apSection->GetFirstElement("Decals")) ReadObjects(pDecals, true);
   pMap->CreateFileIndex("UndergrowthMaterials", true)->Load(apSection, asName);
   if (cXmlElement* pUndergrowth = apSection->GetFirstElement("Undergrowth")) {
