@@ -7,6 +7,8 @@
 
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainDecal.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
@@ -77,7 +79,7 @@ cEdTerrainMaterial LoadMaterial(const cXmlElement* apElem, const tString& asPref
 cEdFileIndex* DecalFileIndex(cVykeMap* apMap) {
   auto* pType = dynamic_cast<cTypeTerrainDecal*>(apMap->GetTypeByName(u"TerrainDecal"));
   cEdFileIndex* pIndex = pType ? pType->GetFileIndex() : nullptr;
-  return pIndex ? pIndex : apMap->CreateFileIndex("TerrainDecals", false);
+  return pIndex ? pIndex : apMap->CreateFileIndex("TerrainDecals", true);
 }
 
 int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
@@ -143,10 +145,21 @@ bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, cons
                                                            std::vector<std::pair<tWString, tWString>>& avStaged) {
   cEdTerrain* pTerrain = apMap->GetTerrain();
   if (pTerrain == nullptr) return true;
-  std::vector<cEdTerrainLayer*> vLayers = {pTerrain->GetHeightMap()};
-  for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) vLayers.push_back(pTerrain->GetBlendLayer(i));
-  if (pTerrain->IsDiffuseColorActive()) vLayers.push_back(pTerrain->GetDiffuseColorLayer());
-  for (cEdTerrainLayer* pLayer : vLayers) {
+  // The painted layers write their current state; every one is written, so a save to another
+  // path, or over an image read from ".png", always leaves a full set beside the map.
+  std::vector<iEdTerrainLayer*> vPainted = {pTerrain->GetHeightMapLayer()};
+  if (pTerrain->IsDiffuseColorActive()) vPainted.push_back(pTerrain->GetDiffuseColorBlendLayer());
+  for (iEdTerrainLayer* pLayer : vPainted) {
+    const tWString sFinal = cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(pLayer));
+    const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
+    if (!cEdTerrainLayerImage::Save(pLayer, sStaged)) {
+      cSystem::RemoveFile(sStaged);
+      return false;
+    }
+    avStaged.emplace_back(sStaged, sFinal);
+  }
+  for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
+    cEdTerrainLayer* pLayer = pTerrain->GetBlendLayer(i);
     if (pLayer->GetImage() == nullptr) continue;
     const tWString sFinal = asLayerPrefix + cString::To16Char(pLayer->GetFileName()) + u".dds";
     const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
@@ -206,7 +219,8 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeBool("Active", pTerrain->IsActive());
   pElem->SetAttributeInt("GeometryPatchSize", pTerrain->GetGeometryPatchSize());
   pElem->SetAttributeInt("TexturePatchSize", pTerrain->GetTexturePatchSize());
-  pElem->SetAttributeInt("HeightMapSize", pTerrain->GetHeightMapSize());
+  // The layer's own size, which a resize since the terrain was made has changed.
+  pElem->SetAttributeInt("HeightMapSize", pTerrain->GetHeightMapLayer()->GetSize());
   pElem->SetAttributeFloat("MaxHeight", pTerrain->GetMaxHeight());
   pElem->SetAttributeFloat("UnitSize", pTerrain->GetUnitSize());
   pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
@@ -232,7 +246,10 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     if (apLayer->GetImage() == nullptr) return;
     asetWritten.insert(asLayerPrefix + cString::To16Char(apLayer->GetFileName()) + u".dds");
   };
-  Written(pTerrain->GetHeightMap());
+  auto WrittenPainted = [&](iEdTerrainLayer* apLayer) {
+    asetWritten.insert(cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(apLayer)));
+  };
+  WrittenPainted(pTerrain->GetHeightMapLayer());
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
   for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
     cXmlElement* pLayer = pBlend->CreateChildElement("BlendLayer");
@@ -245,7 +262,7 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   if (pTerrain->IsDiffuseColorActive()) {
     pElem->SetAttributeString("DiffuseColorBlendMode", pTerrain->GetDiffuseColorBlendMode());
     pElem->SetAttributeBool("DiffuseColorBlendActive", true);
-    Written(pTerrain->GetDiffuseColorLayer());
+    WrittenPainted(pTerrain->GetDiffuseColorBlendLayer());
   }
 
   cEdFileIndex* pDecalIndex = DecalFileIndex(pMap);
@@ -307,9 +324,14 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
     pTerrain->SetDetailFadeStart(pDetails->GetAttributeFloat("DetailFadeStart", 10));
     pTerrain->SetDetailFadeEnd(pDetails->GetAttributeFloat("DetailFadeEnd", 20));
     std::vector<cEdTerrainDetailTexture> vDetails;
-    for (cXmlElement* pDetail : ChildElements(pDetails)) {
+    const std::vector<cXmlElement*> vChildren = ChildElements(pDetails);
+    // The n-th child goes to the n-th of the three detail textures, which takes it only when it
+    // carries the texture's own ID.
+    for (size_t i = 0; i < vChildren.size() && i < 3; ++i) {
+      cXmlElement* pDetail = vChildren[i];
+      if (pDetail->GetAttributeInt("ID", -1) != static_cast<int>(i)) continue;
       cEdTerrainDetailTexture detail;
-      detail.mlID = pDetail->GetAttributeInt("ID", static_cast<int>(vDetails.size()));
+      detail.mlID = static_cast<int>(i);
       detail.msFile = pDetail->GetAttributeString("File", "");
       detail.mfScale = pDetail->GetAttributeFloat("Scale", 1);
       vDetails.push_back(detail);
@@ -322,7 +344,9 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   pTerrain->SetCliffTextureFadeAngleMul(pElem->GetAttributeFloat("CliffTextureFadeAngleMul", 1));
 
   const tWString& sPrefix = asLayerPrefix;
-  pTerrain->GetHeightMap()->LoadImage(sPrefix);
+  // A missing or unreadable image leaves the layer as the terrain was made.
+  iEdTerrainLayer* pHeights = pTerrain->GetHeightMapLayer();
+  cEdTerrainLayerImage::Load(pHeights, cEdTerrainLayerImage::GetReadPath(sPrefix, cEdTerrainLayerImage::GetFileSuffix(pHeights)));
   for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
     const int lRead = pLayer->GetAttributeInt("ID", -1);
     const int lID = pTerrain->AddBlendLayer(lRead, nullptr);
@@ -344,7 +368,8 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   }
   pTerrain->SetDiffuseColorBlendMode(pElem->GetAttributeString("DiffuseColorBlendMode", ""));
   pTerrain->SetDiffuseColorActive(pElem->GetAttributeBool("DiffuseColorBlendActive", false));
-  pTerrain->GetDiffuseColorLayer()->LoadImage(sPrefix);
+  iEdTerrainLayer* pDiffuse = pTerrain->GetDiffuseColorBlendLayer();
+  cEdTerrainLayerImage::Load(pDiffuse, cEdTerrainLayerImage::GetReadPath(sPrefix, cEdTerrainLayerImage::GetFileSuffix(pDiffuse)));
 
   auto Setting = [](float afRead, float afDefault) { return afRead == -1 ? afDefault : afRead; };
   const float fFadeStart = Setting(pElem->GetAttributeFloat("UndergrowthFadeStart", -1), 18);
