@@ -384,7 +384,12 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   } else {
     cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
     const tString sFirst = pFirst ? cString::To8Char(pFirst->GetName()) : tString();
-    ReadSection(pMap, pElem, abOneSection ? asOnlySection : sFirst, fFadeStart, fFadeEnd, fGridSize);
+    // The single-section layout keeps the undergrowth settings on its "Undergrowth" child.
+    const cXmlElement* pUndergrowth = pElem->GetFirstElement("Undergrowth");
+    ReadSection(pMap, pElem, abOneSection ? asOnlySection : sFirst,
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeStart", fFadeStart) : fFadeStart,
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeEnd", fFadeEnd) : fFadeEnd,
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("GridSize", fGridSize) : fGridSize);
   }
   pTerrain->MarkSaved();
   return true;
