@@ -5,6 +5,7 @@
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdLoader.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdEditPaneTerrainDecal.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdFileIndex.h"
@@ -127,6 +128,11 @@ void cEdTerrainDecal::DestroyEngineDecal() {
   }
   mpDecal = nullptr;
   mpDecalTerrain = nullptr;
+}
+
+iEdEditPane* cEdTerrainDecal::CreateEditPane() {
+  iEdWorld* pWorld = GetWorld();
+  return new cEdEditPaneTerrainDecal(pWorld ? pWorld->GetEditor() : nullptr, this, nullptr);
 }
 
 tString cEdTerrainDecal::GetMaterialName() const { return mpFile ? mpFile->GetPath() : tString(); }

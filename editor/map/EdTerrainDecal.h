@@ -86,6 +86,7 @@ class cEdTerrainDecal : public iEdScnObject {
   bool SetPropertyColor(int alId, const cColor& aValue) override;
   bool GetPropertyColor(int alId, cColor& aValue) override;
 
+  iEdEditPane* CreateEditPane() override;
   // Makes the engine decal between the creation passes, with no material yet.
   bool CreateAppearance() override;
   void OnFinishCreation(bool abDeleteData) override;

@@ -8,7 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdPreferences.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/map/EdEditPaneTerrainDecal.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainDecal.h"
 #include "editor/map/VykeMap.h"
@@ -23,7 +29,10 @@
 #include "engine/scene/TerrainDecal.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
+#include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/map/MapDocumentEditor.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -61,6 +70,8 @@ class EdTerrainDecalTest : public ::testing::Test {
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     mFolder.MakeFolder("res");
     WriteDds(mFolder.Path("res/grey.dds"));
+    mFolder.Write("res/tiles.mat", R"(<Material><Main Type="decal" UVSubDivs="2 2" /><TextureUnits>)"
+                                   R"(<Diffuse File="grey.dds" /></TextureUnits></Material>)");
     for (const char* sName : {"res/editor_default_terrain_decal.mat", "res/rock.mat", "res/moss.mat"}) {
       mFolder.Write(sName, R"(<Material><Main Type="decal" /><TextureUnits><Diffuse File="grey.dds" />)"
                            R"(</TextureUnits></Material>)");
@@ -106,6 +117,7 @@ class EdTerrainDecalTest : public ::testing::Test {
   test::cMapDocumentEditor* mpEditor = nullptr;
   cEngine* mpEngine = nullptr;
   cVykeMap* mpMap = nullptr;
+  test::cTestHost mHost;
   cXmlElement mRoot{"Decals", nullptr};
   cXmlElement mSaved{"Decals", nullptr};
 };
@@ -224,6 +236,45 @@ TEST_F(EdTerrainDecalTest, ARayPicksTheDecalWhereTheTerrainPointLiesInItsSquare)
   }
   mpMap->SetTerrainPickPoint(false, cVector3f(0, 0, 0));
   EXPECT_FALSE(pDecal->CheckRayIntersect(nullptr, nullptr, nullptr, nullptr));
+}
+
+// The decal's pane as the select mode shows it: each edit is one undo step of the decal.
+TEST_F(EdTerrainDecalTest, ThePaneShowsDegreesAndOneCellPerUVSubDivision) {
+  cXmlElement* pElem = Element(1);
+  pElem->SetAttributeString("Filename", "tiles.mat");
+  cEdTerrainDecal* pDecal = Load(pElem);
+  ASSERT_NE(pDecal, nullptr);
+  auto* pPane = dynamic_cast<cEdEditPaneTerrainDecal*>(pDecal->CreateEditPane());
+  ASSERT_NE(pPane, nullptr);
+  pPane->SetHost(&mHost);
+  mpEditor->GetWindowHandler()->AddWindow(pPane, -1, true);
+  auto Pass = [&] {
+    float fStep = 1.0f / 60;
+    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  };
+  for (int i = 0; i < 3; ++i) Pass();
+  ASSERT_NE(pPane->GetAngleInput(), nullptr);
+  const size_t lSteps = mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum();
+
+  pPane->GetAngleInput()->SetValue(90, true);
+  EXPECT_FLOAT_EQ(pDecal->GetDecalAngle(), 3.14159265f / 2);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 1);
+  pPane->OnRefresh();
+  EXPECT_FLOAT_EQ(pPane->GetAngleInput()->GetValue(), 90);
+
+  // A material of 2 × 2 cells lists "0" to "3", on the decal's own tab.
+  pPane->GetTabFrame()->SetFocusedTabByIndex(1);
+  cEdInputEnum* pCells = pPane->GetUVSubDivInput();
+  ASSERT_EQ(pCells->GetNumValues(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pCells->GetValueString(i), cString::To16Char(std::to_string(i)));
+  pCells->SetValue(2, true);
+  EXPECT_EQ(pCells->GetValue(), 2);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 2);
+  EXPECT_EQ(pDecal->GetUVSubDiv(), 2);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(pDecal->GetUVSubDiv(), 0);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_FLOAT_EQ(pDecal->GetDecalAngle(), 0);
 }
 
 }  // namespace
