@@ -15,6 +15,8 @@
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/EdEditPaneTerrainDecal.h"
+#include "editor/map/EdTerrainDecalCreatePane.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainDecal.h"
 #include "editor/map/VykeMap.h"
@@ -29,6 +31,8 @@
 #include "engine/scene/TerrainDecal.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/gui/Widget.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -275,6 +279,60 @@ TEST_F(EdTerrainDecalTest, ThePaneShowsDegreesAndOneCellPerUVSubDivision) {
   EXPECT_EQ(pDecal->GetUVSubDiv(), 0);
   mpEditor->GetActionHandler()->Undo();
   EXPECT_FLOAT_EQ(pDecal->GetDecalAngle(), 0);
+}
+
+TEST_F(EdTerrainDecalTest, TheCreationPaneRollsSizesAngleAndCellsFromItsRanges) {
+  auto* pPane = new cTerrainDecalEditSubModeCreatePane(mpEditor, nullptr);
+  mpEditor->GetWindowHandler()->AddWindow(pPane, -1, true);
+  float fStep = 1.0f / 60;
+  for (int i = 0; i < 3; ++i) mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  pPane->OnReset();
+  ASSERT_NE(pPane->GetMinSizeInput(), nullptr);
+  EXPECT_FALSE(pPane->GetMaxSizeInput()->GetHandle()->IsEnabled());
+  EXPECT_EQ(pPane->GetSize(), cVector2f(1, 1));
+
+  pPane->GetMinSizeInput()->SetValue(cVector2f(2, 5), true);
+  EXPECT_EQ(pPane->GetSize(), cVector2f(2, 5));
+  pPane->GetUniformSizeInput()->SetValue(true, true);
+  EXPECT_EQ(pPane->GetSize(), cVector2f(2, 2));
+  pPane->GetMaxSizeInput()->SetValue(cVector2f(3, 6), true);
+  pPane->GetRandomSizeInput()->SetValue(true, true);
+  EXPECT_TRUE(pPane->GetMaxSizeInput()->GetHandle()->IsEnabled());
+  for (int i = 0; i < 20; ++i) {
+    pPane->RollSize();
+    EXPECT_GE(pPane->GetSize().x, 2);
+    EXPECT_LE(pPane->GetSize().x, 3);
+    EXPECT_EQ(pPane->GetSize().y, pPane->GetSize().x);
+  }
+
+  pPane->GetAngleInput()->SetValue(cVector2f(0, 90), true);
+  EXPECT_EQ(pPane->GetAngle(), 0);
+  pPane->GetRandomAngleInput()->SetValue(true, true);
+  for (int i = 0; i < 20; ++i) {
+    pPane->RollAngle();
+    EXPECT_GE(pPane->GetAngle(), 0);
+    EXPECT_LE(pPane->GetAngle(), 3.14159265f / 2 + 1e-6f);
+  }
+
+  // A 2 × 2 material: "Random" and the cells 0 to 3, each one drawn by "Random".
+  cEdInputEnum* pCells = pPane->GetSubDivInput();
+  pPane->GetMaterialInput()->SetValueString(u"tiles.mat", true);
+  ASSERT_EQ(pCells->GetNumValues(), 5);
+  EXPECT_EQ(pCells->GetValueString(0), u"Random");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pCells->GetValueUserValue(i + 1), i);
+  std::vector<int> vSeen(4, 0);
+  for (int i = 0; i < 200; ++i) {
+    pPane->RollSubDiv();
+    ASSERT_GE(pPane->GetSubDiv(), 0);
+    ASSERT_LE(pPane->GetSubDiv(), 3);
+    ++vSeen[static_cast<size_t>(pPane->GetSubDiv())];
+  }
+  for (int lCount : vSeen) EXPECT_GT(lCount, 0);
+  pCells->SetValue(3, true);
+  EXPECT_EQ(pPane->GetSubDiv(), 2);
+  // A material without sub-divisions leaves "Random" alone.
+  pPane->GetMaterialInput()->SetValueString(u"rock.mat", true);
+  EXPECT_EQ(pCells->GetNumValues(), 1);
 }
 
 }  // namespace
