@@ -1,5 +1,6 @@
 #include "editor/map/EdTerrainLayerImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -58,6 +59,27 @@ tWString cEdTerrainLayerImage::GetReadPath(const tWString& asPrefix, const tStri
   const tWString sDds = GetSavePath(asPrefix, asSuffix);
   if (cSystem::FileExists(sDds)) return sDds;
   return asPrefix + cString::To16Char(asSuffix) + u".png";
+}
+
+bool cEdTerrainLayerImage::IsBlank(iEdTerrainLayer* apLayer) {
+  tEdTerrainDataMap* pCurrent = apLayer->GetCurrentData();
+  if (pCurrent == nullptr || apLayer->GetSize() <= 0) return true;
+  if (IsHeightMap(apLayer)) {
+    const auto* pMap = static_cast<const cHeightMap*>(pCurrent);
+    const float* pValues = pMap->GetValues();
+    const size_t lNum = static_cast<size_t>(pMap->GetSize().x) * static_cast<size_t>(pMap->GetSize().y);
+    return std::all_of(pValues, pValues + lNum, [](float afX) { return afX == 0; });
+  }
+  const auto* pLayer = dynamic_cast<const iEdTerrainBitmapLayer*>(apLayer);
+  const cColor clear = pLayer ? pLayer->GetClearColor() : cColor(0, 0, 0, 0);
+  const unsigned char vClear[4] = {static_cast<unsigned char>(clear.r * 255), static_cast<unsigned char>(clear.g * 255),
+                                   static_cast<unsigned char>(clear.b * 255), static_cast<unsigned char>(clear.a * 255)};
+  const unsigned char* pBytes = apLayer->GetHelper()->GetData(pCurrent);
+  const size_t lNum = static_cast<size_t>(apLayer->GetSize()) * static_cast<size_t>(apLayer->GetSize());
+  for (size_t i = 0; pBytes && i < lNum; ++i) {
+    if (std::memcmp(pBytes + i * 4, vClear, 4) != 0) return false;
+  }
+  return true;
 }
 
 cBitmap* cEdTerrainLayerImage::CreateImage(iEdTerrainLayer* apLayer) {

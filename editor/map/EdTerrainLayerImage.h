@@ -20,6 +20,9 @@ class cEdTerrainLayerImage {
   // The ".dds" when it exists, else the ".png".
   static tWString GetReadPath(const tWString& asPrefix, const tString& asSuffix);
 
+  // True when the current state is what a new layer holds: every height 0, every texel the
+  // layer's clear colour. An inactive terrain writes no image of a blank layer.
+  static bool IsBlank(iEdTerrainLayer* apLayer);
   // The layer's current state as the saved image; the caller owns it. Null for an empty layer.
   static cBitmap* CreateImage(iEdTerrainLayer* apLayer);
   // Writes the current state as a DDS file; false (logged) when it cannot be written.

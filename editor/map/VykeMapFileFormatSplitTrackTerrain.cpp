@@ -82,6 +82,17 @@ cEdFileIndex* DecalFileIndex(cVykeMap* apMap) {
   return pIndex ? pIndex : apMap->CreateFileIndex("TerrainDecals", true);
 }
 
+// The painted layers whose images a save writes: those of an active terrain, and of an inactive
+// one only the layers that hold something, so a map that never used its terrain gets no images.
+std::vector<iEdTerrainLayer*> PaintedLayersToWrite(cEdTerrain* apTerrain) {
+  std::vector<iEdTerrainLayer*> vLayers = {apTerrain->GetHeightMapLayer()};
+  if (apTerrain->IsDiffuseColorActive()) vLayers.push_back(apTerrain->GetDiffuseColorBlendLayer());
+  if (!apTerrain->IsActive()) {
+    vLayers.erase(std::remove_if(vLayers.begin(), vLayers.end(), &cEdTerrainLayerImage::IsBlank), vLayers.end());
+  }
+  return vLayers;
+}
+
 int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
   std::error_code ec;
   auto time = std::filesystem::last_write_time(aPath, ec);
@@ -147,9 +158,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, cons
   if (pTerrain == nullptr) return true;
   // The painted layers write their current state; every one is written, so a save to another
   // path, or over an image read from ".png", always leaves a full set beside the map.
-  std::vector<iEdTerrainLayer*> vPainted = {pTerrain->GetHeightMapLayer()};
-  if (pTerrain->IsDiffuseColorActive()) vPainted.push_back(pTerrain->GetDiffuseColorBlendLayer());
-  for (iEdTerrainLayer* pLayer : vPainted) {
+  for (iEdTerrainLayer* pLayer : PaintedLayersToWrite(pTerrain)) {
     const tWString sFinal = cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(pLayer));
     const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
     if (!cEdTerrainLayerImage::Save(pLayer, sStaged)) {
@@ -246,10 +255,8 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     if (apLayer->GetImage() == nullptr) return;
     asetWritten.insert(asLayerPrefix + cString::To16Char(apLayer->GetFileName()) + u".dds");
   };
-  auto WrittenPainted = [&](iEdTerrainLayer* apLayer) {
-    asetWritten.insert(cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(apLayer)));
-  };
-  WrittenPainted(pTerrain->GetHeightMapLayer());
+  for (iEdTerrainLayer* pLayer : PaintedLayersToWrite(pTerrain))
+    asetWritten.insert(cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(pLayer)));
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
   for (size_t i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
     cXmlElement* pLayer = pBlend->CreateChildElement("BlendLayer");
@@ -262,7 +269,6 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   if (pTerrain->IsDiffuseColorActive()) {
     pElem->SetAttributeString("DiffuseColorBlendMode", pTerrain->GetDiffuseColorBlendMode());
     pElem->SetAttributeBool("DiffuseColorBlendActive", true);
-    WrittenPainted(pTerrain->GetDiffuseColorBlendLayer());
   }
 
   cEdFileIndex* pDecalIndex = DecalFileIndex(pMap);
