@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdAggregateObject.h"
@@ -32,6 +36,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/backends/assimp/FbxImporterAssimp.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/Node3D.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/ConfigFile.h"
@@ -46,6 +51,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/HeightMapFuzzSupport.h"
 #include "fuzz/MapFuzzSupport.h"
+#include "fuzz/MapTerrainFuzzSupport.h"
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
@@ -895,6 +901,52 @@ void WriteMapTrackSeeds() {
   pMap->ClearDetailMeshes();
 }
 
+std::string ReadFileBytes(const tWString& asPath) {
+  std::string sBytes;
+  if (FILE* pFile = std::fopen(cSystem::WideToUtf8(asPath).c_str(), "rb")) {
+    char vBuffer[4096];
+    size_t lRead;
+    while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) sBytes.append(vBuffer, lRead);
+    std::fclose(pFile);
+  }
+  return sBytes;
+}
+
+// An active terrain with a raised height map, a painted colour layer and blend layer 0: its
+// track XML and the three images as a save stages them.
+void WriteMapTerrainSeed() {
+  fuzz::cInWorkFolder inFolder;
+  cVykeMap* pMap = fuzz::FuzzMap();
+  cEdTerrain* pTerrain = pMap->GetTerrain();
+  pTerrain->CreateNew(32, 32, 16, 1, 10);
+  pTerrain->SetActive(true);
+  pTerrain->SetDiffuseColorActive(true);
+  pTerrain->SetDiffuseColorBlendMode("Mul");
+  auto* pHeights = static_cast<cHeightMap*>(pTerrain->GetHeightMapLayer()->GetCurrentData());
+  for (int i = 0; i < 16; ++i) pHeights->SetValue(i, i, i / 16.0f);
+  auto* pBlend = new cBitmap();
+  pBlend->CreateData(cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  pBlend->Clear(cColor(1, 0, 0, 0), 0, 0);
+  pTerrain->AddStoredBlendLayer(0, pBlend);
+  cXmlDocumentTiny doc("VYKEMapTrack_Terrain");
+  std::set<tWString> setWritten;
+  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(pMap, &doc, u"seedterrain_", setWritten);
+  std::vector<std::pair<tWString, tWString>> vStaged;
+  Check(cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(pMap, u"seedterrain_", vStaged) &&
+            doc.SaveToFile(u"seedterrain.xml"),
+        "the terrain seed");
+  std::string sInput = ReadFileBytes(u"seedterrain.xml");
+  for (const std::string& sSuffix : fuzz::TerrainImageSuffixes()) {
+    sInput += fuzz::TerrainPartSeparator();
+    for (const auto& [sStaged, sFinal] : vStaged) {
+      if (sFinal == u"seedterrain_" + cString::To16Char(sSuffix) + u".dds") sInput += ReadFileBytes(sStaged);
+    }
+  }
+  for (const auto& [sStaged, sFinal] : vStaged) cSystem::RemoveFile(sStaged);
+  WriteBytes(SeedPath("mapterrain", "terrain"), sInput);
+  pMap->GetTerrain()->Reset();
+}
+
 // The engine map loader's files, each with the byte that picks it in front.
 void WriteMapLoaderSeeds() {
   for (size_t i = 0; i < fuzz::kMapLoaderFiles.size(); ++i) {
@@ -950,6 +1002,7 @@ int main(int argc, char** argv) {
   WriteVideoSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
+  WriteMapTerrainSeed();
   WriteMapLoaderSeeds();
   WriteComboSeed();
   WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());

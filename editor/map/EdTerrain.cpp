@@ -8,6 +8,7 @@
 #include "editor/map/EdTerrainActions.h"
 #include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainDataMapHelper.h"
+#include "editor/map/EdTerrainDecal.h"
 #include "editor/map/EdTerrainDetailTexture.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainMaterial.h"
@@ -102,7 +103,11 @@ void cEdTerrain::SetUpFileIndicesAndCategories() {
   auto* pScnWorld = dynamic_cast<iEdScnWorld*>(mpWorld);
   if (pScnWorld == nullptr) return;
   // Not in the world's own list: the Terrain element writes them itself.
-  mpDecalFileIndex = pScnWorld->CreateFileIndex("TerrainDecals", false);
+  // The decal type's own index when the world has the type, so its objects and this element
+  // number their files alike.
+  auto* pDecalType = dynamic_cast<cTypeTerrainDecal*>(pScnWorld->GetTypeByName(u"TerrainDecal"));
+  mpDecalFileIndex = pDecalType && pDecalType->GetFileIndex() ? pDecalType->GetFileIndex()
+                                                              : pScnWorld->CreateFileIndex("TerrainDecals", false);
   mpUndergrowthFileIndex = pScnWorld->CreateFileIndex("UndergrowthMaterials", false);
   const std::pair<const char*, const char16_t*> vCategories[] = {{"TerrainDecals", u"TerrainDecal"},
                                                                  {"Undergrowth", u"Undergrowth Area"}};

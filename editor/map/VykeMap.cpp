@@ -13,6 +13,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainUndergrowthArea.h"
+#include "editor/map/EdTerrainDecal.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -38,6 +39,7 @@
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdViewport.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -93,6 +95,7 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
   if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
   if (GetTypeByName(u"Undergrowth Area") == nullptr) AddType(new cEdTerrainUndergrowthAreaType());
+  if (GetTypeByName(u"TerrainDecal") == nullptr) AddType(new cTypeTerrainDecal());
   iEdScnWorld::OnPreCreateLayoutInit();
   mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
@@ -220,7 +223,23 @@ bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter)
   return pType && apFilter->GetTypeFilter(pType->GetMainType());
 }
 
-void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) { (void)apViewport; }
+void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) {
+  mbTerrainPickHit = false;
+  if (apViewport == nullptr || mpTerrain == nullptr || !mpTerrain->IsActive()) return;
+  cVector2f vRel;
+  mbTerrainPickHit = mpTerrain->GetMouseRayIntersection(apViewport->GetMouseRayStart(), apViewport->GetMouseRayEnd(),
+                                                        mvTerrainPickPoint, vRel);
+  if (!mbTerrainPickHit) return;
+  iEdObjectType* pType = GetTypeByName(u"TerrainDecal");
+  cEdObjectTypeEntry* pEntry = pType ? pType->GetContainerEntry(GetMainObjectContainer()) : nullptr;
+  if (pEntry == nullptr || !pEntry->IsSelectable()) return;
+  cEdObjectIterator it;
+  pEntry->GetObjectIterator(it, true, false);
+  while (it.HasNext()) {
+    auto* pDecal = dynamic_cast<iEdScnObject*>(it.Next());
+    if (pDecal && pDecal->CheckRayIntersect(apViewport, nullptr, nullptr, nullptr)) apViewport->AddPickCandidate(pDecal);
+  }
+}
 
 void cVykeMap::PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) {
   (void)apViewport, (void)alFilterFlag, (void)avList;

@@ -72,6 +72,15 @@ class cVykeMap : public iEdScnWorld {
   void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
 
   cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
+  // Where the mouse ray of the latest terrain-object pick met the terrain; false when it missed.
+  bool GetTerrainPickPoint(cVector3f& avPoint) const {
+    avPoint = mvTerrainPickPoint;
+    return mbTerrainPickHit;
+  }
+  void SetTerrainPickPoint(bool abHit, const cVector3f& avPoint) {
+    mbTerrainPickHit = abHit;
+    mvTerrainPickPoint = avPoint;
+  }
   cEdEnvParticlesSettings* GetEnvParticles() const { return mpEnvParticles.get(); }
 
   // ---- Irradiance sets, in the order they were made; a reset leaves only "Default" ----
@@ -225,6 +234,8 @@ class cVykeMap : public iEdScnWorld {
   bool mbCompoundsPickedWhole = true;
 
   std::unique_ptr<cEdTerrain> mpTerrain;
+  bool mbTerrainPickHit = false;
+  cVector3f mvTerrainPickPoint = cVector3f(0, 0, 0);
   std::unique_ptr<cEdEnvParticlesSettings> mpEnvParticles;
   std::vector<std::unique_ptr<cEdIrradianceSet>> mvIrradianceSets;
   // IDs are never reused before a reset, so a removed set's ID finds nothing later.

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainDecal.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
@@ -72,6 +75,17 @@ cEdTerrainStoredMaterial LoadMaterial(const cXmlElement* apElem, const tString& 
   return mat;
 }
 
+// The painted layers whose images a save writes: those of an active terrain, and of an inactive
+// one only the layers that hold something, so a map that never used its terrain gets no images.
+std::vector<iEdTerrainLayer*> PaintedLayersToWrite(cEdTerrain* apTerrain) {
+  std::vector<iEdTerrainLayer*> vLayers = {apTerrain->GetHeightMapLayer()};
+  if (apTerrain->IsDiffuseColorActive()) vLayers.push_back(apTerrain->GetDiffuseColorBlendLayer());
+  if (!apTerrain->IsActive()) {
+    vLayers.erase(std::remove_if(vLayers.begin(), vLayers.end(), &cEdTerrainLayerImage::IsBlank), vLayers.end());
+  }
+  return vLayers;
+}
+
 int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
   std::error_code ec;
   auto time = std::filesystem::last_write_time(aPath, ec);
@@ -135,10 +149,19 @@ bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, cons
                                                            std::vector<std::pair<tWString, tWString>>& avStaged) {
   cEdTerrain* pTerrain = apMap->GetTerrain();
   if (pTerrain == nullptr) return true;
-  std::vector<cEdTerrainLayer*> vLayers = {pTerrain->GetHeightMap()};
-  for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) vLayers.push_back(pTerrain->GetStoredBlendLayer(i));
-  if (pTerrain->IsDiffuseColorActive()) vLayers.push_back(pTerrain->GetDiffuseColorLayer());
-  for (cEdTerrainLayer* pLayer : vLayers) {
+  // The painted layers write their current state; every one is written, so a save to another
+  // path, or over an image read from ".png", always leaves a full set beside the map.
+  for (iEdTerrainLayer* pLayer : PaintedLayersToWrite(pTerrain)) {
+    const tWString sFinal = cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(pLayer));
+    const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
+    if (!cEdTerrainLayerImage::Save(pLayer, sStaged)) {
+      cSystem::RemoveFile(sStaged);
+      return false;
+    }
+    avStaged.emplace_back(sStaged, sFinal);
+  }
+  for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) {
+    cEdTerrainLayer* pLayer = pTerrain->GetStoredBlendLayer(i);
     if (pLayer->GetImage() == nullptr) continue;
     const tWString sFinal = asLayerPrefix + cString::To16Char(pLayer->GetFileName()) + u".dds";
     const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
@@ -198,7 +221,8 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeBool("Active", pTerrain->IsActive());
   pElem->SetAttributeInt("GeometryPatchSize", pTerrain->GetGeometryPatchSize());
   pElem->SetAttributeInt("TexturePatchSize", pTerrain->GetTexturePatchSize());
-  pElem->SetAttributeInt("HeightMapSize", pTerrain->GetHeightMapSize());
+  // The layer's own size, which a resize since the terrain was made has changed.
+  pElem->SetAttributeInt("HeightMapSize", pTerrain->GetHeightMapLayer()->GetSize());
   pElem->SetAttributeFloat("MaxHeight", pTerrain->GetMaxHeight());
   pElem->SetAttributeFloat("UnitSize", pTerrain->GetUnitSize());
   pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
@@ -224,7 +248,8 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     if (apLayer->GetImage() == nullptr) return;
     asetWritten.insert(asLayerPrefix + cString::To16Char(apLayer->GetFileName()) + u".dds");
   };
-  Written(pTerrain->GetHeightMap());
+  for (iEdTerrainLayer* pLayer : PaintedLayersToWrite(pTerrain))
+    asetWritten.insert(cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(pLayer)));
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
   for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) {
     cXmlElement* pLayer = pBlend->CreateChildElement("BlendLayer");
@@ -237,7 +262,6 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   if (pTerrain->IsDiffuseColorActive()) {
     pElem->SetAttributeString("DiffuseColorBlendMode", pTerrain->GetDiffuseColorBlendMode());
     pElem->SetAttributeBool("DiffuseColorBlendActive", true);
-    Written(pTerrain->GetDiffuseColorLayer());
   }
 
   cEdFileIndex* pDecalIndex = pTerrain->GetDecalFileIndex();
@@ -299,9 +323,14 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
     pTerrain->SetDetailFadeStart(pDetails->GetAttributeFloat("DetailFadeStart", 10));
     pTerrain->SetDetailFadeEnd(pDetails->GetAttributeFloat("DetailFadeEnd", 20));
     std::vector<cEdTerrainStoredDetailTexture> vDetails;
-    for (cXmlElement* pDetail : ChildElements(pDetails)) {
+    const std::vector<cXmlElement*> vChildren = ChildElements(pDetails);
+    // The n-th child goes to the n-th of the three detail textures, which takes it only when it
+    // carries the texture's own ID.
+    for (size_t i = 0; i < vChildren.size() && i < 3; ++i) {
+      cXmlElement* pDetail = vChildren[i];
+      if (pDetail->GetAttributeInt("ID", -1) != static_cast<int>(i)) continue;
       cEdTerrainStoredDetailTexture detail;
-      detail.mlID = pDetail->GetAttributeInt("ID", static_cast<int>(vDetails.size()));
+      detail.mlID = static_cast<int>(i);
       detail.msFile = pDetail->GetAttributeString("File", "");
       detail.mfScale = pDetail->GetAttributeFloat("Scale", 1);
       vDetails.push_back(detail);
@@ -314,7 +343,9 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   pTerrain->SetCliffTextureFadeAngleMul(pElem->GetAttributeFloat("CliffTextureFadeAngleMul", 1));
 
   const tWString& sPrefix = asLayerPrefix;
-  pTerrain->GetHeightMap()->LoadImage(sPrefix);
+  // A missing or unreadable image leaves the layer as the terrain was made.
+  iEdTerrainLayer* pHeights = pTerrain->GetHeightMapLayer();
+  cEdTerrainLayerImage::Load(pHeights, cEdTerrainLayerImage::GetReadPath(sPrefix, cEdTerrainLayerImage::GetFileSuffix(pHeights)));
   for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
     const int lRead = pLayer->GetAttributeInt("ID", -1);
     const int lID = pTerrain->AddStoredBlendLayer(lRead, nullptr);
@@ -336,7 +367,8 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   }
   pTerrain->SetDiffuseColorBlendMode(pElem->GetAttributeString("DiffuseColorBlendMode", ""));
   pTerrain->SetDiffuseColorActive(pElem->GetAttributeBool("DiffuseColorBlendActive", false));
-  pTerrain->GetDiffuseColorLayer()->LoadImage(sPrefix);
+  iEdTerrainLayer* pDiffuse = pTerrain->GetDiffuseColorBlendLayer();
+  cEdTerrainLayerImage::Load(pDiffuse, cEdTerrainLayerImage::GetReadPath(sPrefix, cEdTerrainLayerImage::GetFileSuffix(pDiffuse)));
 
   auto Setting = [](float afRead, float afDefault) { return afRead == -1 ? afDefault : afRead; };
   const float fFadeStart = Setting(pElem->GetAttributeFloat("UndergrowthFadeStart", -1), 18);
@@ -351,7 +383,12 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   } else {
     cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
     const tString sFirst = pFirst ? cString::To8Char(pFirst->GetName()) : tString();
-    ReadSection(pMap, pElem, abOneSection ? asOnlySection : sFirst, fFadeStart, fFadeEnd, fGridSize);
+    // The single-section layout keeps the undergrowth settings on its "Undergrowth" child.
+    const cXmlElement* pUndergrowth = pElem->GetFirstElement("Undergrowth");
+    ReadSection(pMap, pElem, abOneSection ? asOnlySection : sFirst,
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeStart", fFadeStart) : fFadeStart,
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeEnd", fFadeEnd) : fFadeEnd,
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("GridSize", fGridSize) : fGridSize);
   }
   pTerrain->MarkSaved();
   return true;

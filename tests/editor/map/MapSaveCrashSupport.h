@@ -7,12 +7,15 @@
 // it and whether all of it comes from that one save.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectActions.h"
@@ -108,7 +111,8 @@ class cCrashTestMap {
     if (pTerrain->GetMaxHeight() != static_cast<float>(alVersion)) {
       return "terrain height " + std::to_string(pTerrain->GetMaxHeight()) + " in version " + std::to_string(alVersion);
     }
-    const cBitmap* pHeights = pTerrain->GetHeightMap()->GetImage();
+    // The height map's saved image, whose red bytes are the grey it was made from.
+    std::unique_ptr<cBitmap> pHeights(cEdTerrainLayerImage::CreateImage(pTerrain->GetHeightMapLayer()));
     if (pHeights == nullptr) return "no heightmap in version " + std::to_string(alVersion);
     unsigned char vPixel[4] = {};
     pHeights->GetPixel(0, 0, cVector3l(1, 1, 0), vPixel);
@@ -184,11 +188,11 @@ class cCrashTestMap {
     cEdTerrain* pTerrain = mpMap->GetTerrain();
     pTerrain->SetActive(true);
     pTerrain->SetMaxHeight(static_cast<float>(alVersion));
-    auto* pHeights = new cBitmap();
-    pHeights->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    cBitmap heights;
+    heights.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
     const float fGrey = VersionGrey(alVersion) / 255.0f;
-    pHeights->Clear(cColor(fGrey, fGrey, fGrey, 1), 0, 0);
-    pTerrain->GetHeightMap()->SetImage(pHeights);
+    heights.Clear(cColor(fGrey, fGrey, fGrey, 1), 0, 0);
+    cEdTerrainLayerImage::LoadFromImage(pTerrain->GetHeightMapLayer(), &heights);
     pTerrain->MarkChanged();
     // The changes reach the objects' entries, which tell a save what changed.
     float fStep = 1.0f / 60;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
@@ -14,7 +17,9 @@
 #include "editor/world/EdScnObjType.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -55,6 +60,16 @@ class VykeMapTerrainTrack : public ::testing::Test {
     msMain = mHome.Folder().Path("levels/hall.vkm");
   }
   cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
+  // The height map of 4 x 4 texels whose packed bytes are all the grey.
+  void SetHeights(unsigned char alGrey) {
+    std::unique_ptr<cBitmap> pImage(Image(alGrey));
+    ASSERT_TRUE(cEdTerrainLayerImage::LoadFromImage(Terrain()->GetHeightMapLayer(), pImage.get()));
+  }
+  // The red byte of the height map's saved image: floor(h × 256).
+  unsigned char HeightByte() const {
+    std::unique_ptr<cBitmap> pImage(cEdTerrainLayerImage::CreateImage(Terrain()->GetHeightMapLayer()));
+    return pImage ? FirstByte(pImage.get()) : 0;
+  }
   fs::path Side(const std::string& asName) { return mHome.Folder().Root() / "levels" / ("hall.vkm_Terrain_" + asName); }
   iEdObject* Make(const tWString& asType, const tWString& asName) {
     iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
@@ -80,7 +95,7 @@ class VykeMapTerrainTrack : public ::testing::Test {
 
 TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLoseTheirPlace) {
   Terrain()->SetMaxHeight(25);
-  Terrain()->GetHeightMap()->SetImage(Image(200));
+  SetHeights(200);
   Terrain()->AddStoredBlendLayer(3, Image(60));
   Make(u"TerrainDecal", u"mark");
   Make(u"Undergrowth Area", u"grass");
@@ -108,8 +123,7 @@ TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLo
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_FALSE(Terrain()->IsActive());
   EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 25);
-  ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 200);
+  EXPECT_EQ(HeightByte(), 200);
   ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
   EXPECT_EQ(Terrain()->GetStoredBlendLayerID(0), 3);
   ASSERT_NE(Terrain()->GetStoredBlendLayer(0)->GetImage(), nullptr);
@@ -121,7 +135,7 @@ TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLo
 }
 
 TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIsNoLongerUsed) {
-  Terrain()->GetHeightMap()->SetImage(Image(10));
+  SetHeights(10);
   Terrain()->AddStoredBlendLayer(1, Image(20));
   Terrain()->AddStoredBlendLayer(2, Image(30));
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -136,8 +150,7 @@ TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIs
   fs::create_symlink(mHome.Folder().Root() / "elsewhere.dds", Side("blendlayer_9.dds"));
 
   ASSERT_TRUE(mpMap->Load(msMain));
-  ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 90);
+  EXPECT_EQ(HeightByte(), 90);
 
   ASSERT_TRUE(Terrain()->RemoveStoredBlendLayer(1));
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -152,7 +165,7 @@ TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIs
 }
 
 TEST_F(VykeMapTerrainTrack, ATouchedSideFileCountsAsAChangeOnDisk) {
-  Terrain()->GetHeightMap()->SetImage(Image(1));
+  SetHeights(1);
   ASSERT_TRUE(mpMap->Save(msMain));
   EXPECT_FALSE(mpTrack->IsChangedOnDisk());
   fs::last_write_time(Side("heightmap.dds"), fs::last_write_time(Side("heightmap.dds")) + std::chrono::seconds(5));
@@ -164,7 +177,7 @@ TEST_F(VykeMapTerrainTrack, ATouchedSideFileCountsAsAChangeOnDisk) {
 }
 
 TEST_F(VykeMapTerrainTrack, ALayerThatCannotBeWrittenFailsTheSaveAndChangesNoFile) {
-  Terrain()->GetHeightMap()->SetImage(Image(7));
+  SetHeights(7);
   ASSERT_TRUE(mpMap->Save(msMain));
   const auto stamp = fs::last_write_time(fs::path(cSystem::ToSystemPath(msMain)));
   Terrain()->SetMaxHeight(99);
@@ -244,7 +257,7 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
       {"Terrain/BlendLayers/BlendLayer#1/Material#0", "DetailTextureAmount", "1 1 0"},
       {"Terrain/BlendLayers/BlendLayer#1/Material#0", "HeightMapScale", "0.02"},
   };
-  Terrain()->GetHeightMap()->SetImage(Image(5));
+  SetHeights(5);
   Terrain()->AddStoredBlendLayer(2, Image(6));
   Terrain()->AddStoredBlendLayer(5, Image(7));
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -279,6 +292,99 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
   EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#2", false), nullptr);
 }
 
+// h in whole steps of 2^-24, as the three bytes of a texel hold it.
+float Packed(float afH) { return static_cast<float>(std::floor(static_cast<double>(afH) * 16777216.0) / 16777216.0); }
+
+// The (r, g, b) bytes of a texel of an 8-bit image, whatever its channel order.
+std::vector<int> Rgb(const cBitmap* apImage, int alX, int alY) {
+  unsigned char vPixel[4] = {};
+  apImage->GetPixel(0, 0, cVector3l(alX, alY, 0), vPixel);
+  const bool bBGR = apImage->GetPixelFormat() == ePixelFormat_BGR || apImage->GetPixelFormat() == ePixelFormat_BGRA;
+  return {bBGR ? vPixel[2] : vPixel[0], vPixel[1], bBGR ? vPixel[0] : vPixel[2]};
+}
+
+// An old map "cave.map" with a sculpted height map, a painted colour layer and blend layer 2:
+// its images are real DDS files beside it, read back texel for texel, and a save under another
+// name writes them all again beside the new file.
+TEST_F(VykeMapTerrainTrack, PaintedLayersAreSavedAsImagesBesideTheMapAndReadBackTexelExact) {
+  const fs::path levels = mHome.Folder().Root() / "levels";
+  Terrain()->SetActive(true);
+  Terrain()->SetDiffuseColorActive(true);
+  Terrain()->SetDiffuseColorBlendMode("Mul");
+  auto* pHeights = static_cast<cHeightMap*>(Terrain()->GetHeightMapLayer()->GetCurrentData());
+  ASSERT_EQ(pHeights->GetSize(), cVector2l(64, 64));
+  const struct {
+    int x, y;
+    float fH;
+  } vHeights[] = {{0, 0, 0.5f}, {1, 0, 0.25f + 1.0f / 65536}, {2, 0, 0.7f}, {5, 9, 0.123456f}, {63, 63, 1.0f}};
+  for (const auto& h : vHeights) pHeights->SetValue(h.x, h.y, h.fH);
+  auto* pColours = static_cast<cBitmap*>(Terrain()->GetDiffuseColorBlendLayer()->GetCurrentData());
+  const unsigned char vPaint[4] = {10, 20, 30, 40};
+  pColours->SetPixel(0, 0, cVector3l(3, 4, 0), vPaint);
+  Terrain()->AddStoredBlendLayer(2, Image(60));
+  const tWString sCave = mHome.Folder().Path("levels/cave.map");
+  ASSERT_TRUE(mpMap->Save(sCave));
+  for (const char* sName : {"cave_heightmap.dds", "cave_blendlayer_2.dds", "cave_diffusecolorblend.dds"})
+    EXPECT_TRUE(fs::exists(levels / sName)) << sName;
+
+  cBitmapLoaderDDS dds;
+  std::unique_ptr<cBitmap> pFile(dds.LoadBitmap(cSystem::Utf8ToWide((levels / "cave_heightmap.dds").string()), 0, 0));
+  ASSERT_NE(pFile, nullptr);
+  EXPECT_EQ(pFile->GetBytesPerPixel(), 3);
+  EXPECT_EQ(Rgb(pFile.get(), 0, 0), (std::vector<int>{0x80, 0x00, 0x00}));
+  EXPECT_EQ(Rgb(pFile.get(), 1, 0), (std::vector<int>{0x40, 0x01, 0x00}));
+  EXPECT_EQ(Rgb(pFile.get(), 63, 63), (std::vector<int>{0xFF, 0xFF, 0xFF}));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpMap->Load(sCave));
+  pHeights = static_cast<cHeightMap*>(Terrain()->GetHeightMapLayer()->GetCurrentData());
+  auto* pBase = static_cast<cHeightMap*>(Terrain()->GetHeightMapLayer()->GetBaseData());
+  for (const auto& h : vHeights) {
+    const float fWant = h.fH >= 1 ? Packed(1.0f - 1.0f / 16777216) : Packed(h.fH);
+    EXPECT_EQ(pHeights->GetValue(h.x, h.y), fWant) << h.x << "," << h.y;
+    EXPECT_EQ(pBase->GetValue(h.x, h.y), fWant) << h.x << "," << h.y;
+  }
+  EXPECT_EQ(pHeights->GetValue(30, 30), 0);
+  pColours = static_cast<cBitmap*>(Terrain()->GetDiffuseColorBlendLayer()->GetCurrentData());
+  unsigned char vRead[4] = {};
+  pColours->GetPixel(0, 0, cVector3l(3, 4, 0), vRead);
+  EXPECT_EQ(std::vector<int>(vRead, vRead + 4), (std::vector<int>{10, 20, 30, 40}));
+  pColours->GetPixel(0, 0, cVector3l(0, 0, 0), vRead);
+  EXPECT_EQ(std::vector<int>(vRead, vRead + 4), (std::vector<int>{255, 255, 255, 255}));
+  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
+
+  // Unchanged since the load, saved under another name: every image is written beside it.
+  ASSERT_TRUE(mpMap->Save(mHome.Folder().Path("levels/copy.map")));
+  for (const char* sName : {"copy_heightmap.dds", "copy_blendlayer_2.dds", "copy_diffusecolorblend.dds",
+                            "cave_heightmap.dds", "cave_blendlayer_2.dds", "cave_diffusecolorblend.dds"})
+    EXPECT_TRUE(fs::exists(levels / sName)) << sName;
+}
+
+TEST_F(VykeMapTerrainTrack, TheHeightMapSizeIsTheLayersAndDetailTexturesTakeOnlyTheirOwnID) {
+  Terrain()->SetActive(true);
+  Terrain()->GetHeightMapLayer()->SetSize(128);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto pDoc = TrackFile();
+  cXmlElement* pTerrain = pDoc->GetFirstElement("Terrain");
+  EXPECT_EQ(pTerrain->GetAttributeInt("HeightMapSize", 0), 128);
+  cXmlElement* pDetails = pTerrain->GetFirstElement("DetailTextures");
+  ASSERT_NE(pDetails, nullptr);
+  // Children in the order of IDs 0, 2, 1: each is offered to the detail texture of its place.
+  for (int lID : {0, 2, 1}) {
+    cXmlElement* pDetail = pDetails->CreateChildElement("DetailTexture");
+    pDetail->SetAttributeInt("ID", lID);
+    pDetail->SetAttributeString("File", "detail_" + std::to_string(lID) + ".dds");
+  }
+  ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_Terrain"));
+
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(Terrain()->GetHeightMapLayer()->GetSize(), 128);
+  ASSERT_EQ(Terrain()->GetStoredDetailTextures().size(), 1u);
+  EXPECT_EQ(Terrain()->GetStoredDetailTextures()[0].mlID, 0);
+  EXPECT_EQ(Terrain()->GetStoredDetailTextures()[0].msFile, "detail_0.dds");
+}
+
 TEST_F(VykeMapTerrainTrack, ATrackWithoutTerrainFailsTheLoad) {
   ASSERT_TRUE(mpMap->Save(msMain));
   mHome.Folder().Write("levels/hall.vkm_Terrain", "<VYKEMapTrack_Terrain ID=\"" + mpFormat->GetSharedID() +
@@ -295,7 +401,7 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   mHome.Folder().Write("levels/old_notes.dds", "not the terrain's");
   Terrain()->SetActive(true);
   Terrain()->SetMaxHeight(33);
-  Terrain()->GetHeightMap()->SetImage(Image(200));
+  SetHeights(200);
   Terrain()->AddStoredBlendLayer(3, Image(60));
   Make(u"TerrainDecal", u"mark");
   Make(u"Undergrowth Area", u"grass");
@@ -316,8 +422,7 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   ASSERT_TRUE(mpMap->Load(sOld));
   EXPECT_TRUE(Terrain()->IsActive());
   EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 33);
-  ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), 200);
+  EXPECT_EQ(HeightByte(), 200);
   ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
   ASSERT_NE(Terrain()->GetStoredBlendLayer(0)->GetImage(), nullptr);
   EXPECT_EQ(FirstByte(Terrain()->GetStoredBlendLayer(0)->GetImage()), 60);
@@ -357,10 +462,10 @@ TEST_F(VykeMapTerrainTrack, AnOldMapSaveCutShortAfterItsCommitIsFinishedByTheNex
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
     Terrain()->SetActive(true);
     Terrain()->SetMaxHeight(33);
-    Terrain()->GetHeightMap()->SetImage(Image(200));
+    SetHeights(200);
     ASSERT_TRUE(mpMap->Save(sOld));
     Terrain()->SetMaxHeight(44);
-    Terrain()->GetHeightMap()->SetImage(Image(90));
+    SetHeights(90);
     fs::remove(levels / "old_heightmap.dds");
     fs::create_directories(levels / "old_heightmap.dds" / "x");
     {
@@ -371,16 +476,15 @@ TEST_F(VykeMapTerrainTrack, AnOldMapSaveCutShortAfterItsCommitIsFinishedByTheNex
     ASSERT_TRUE(fs::exists(levels / "old.map.commit"));
     fs::remove_all(levels / "old_heightmap.dds");
     if (c.mbUpdateBringsHeightmap) {
-      Terrain()->GetHeightMap()->SetImage(Image(150));
-      ASSERT_TRUE(Terrain()->GetHeightMap()->SaveImage(cSystem::Utf8ToWide((levels / "old_heightmap.dds").string())));
+      SetHeights(150);
+      ASSERT_TRUE(cEdTerrainLayerImage::Save(Terrain()->GetHeightMapLayer(), cSystem::Utf8ToWide((levels / "old_heightmap.dds").string())));
     }
 
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
     test::cLogCapture log;
     ASSERT_TRUE(mpMap->Load(sOld));
     EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), c.mfMaxHeight);
-    ASSERT_NE(Terrain()->GetHeightMap()->GetImage(), nullptr);
-    EXPECT_EQ(FirstByte(Terrain()->GetHeightMap()->GetImage()), c.mlGrey);
+      EXPECT_EQ(HeightByte(), c.mlGrey);
     EXPECT_FALSE(fs::exists(levels / "old.map.commit"));
     EXPECT_FALSE(fs::exists(levels / "old.map.saving"));
     EXPECT_FALSE(fs::exists(levels / "old_heightmap.dds.saving"));
