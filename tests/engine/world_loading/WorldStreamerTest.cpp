@@ -16,11 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
@@ -28,10 +34,12 @@
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -109,6 +117,13 @@ class WorldStreamerTest : public ::testing::Test {
     gpFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
     gpFiles->Write("ents/crate.ent", kCrate);
     gpFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    // A unit cube (corners 0 and 1) of a plain solid material.
+    gpFiles->Write("ents/unit.dae",
+                   test::DaeDocument(test::DaeAsset(), test::kDaeMaterials + "<library_geometries>" +
+                                                           test::DaeCubeGeometry("cube") + "</library_geometries>" +
+                                                           test::DaeScene("<node id=\"cube-node\" name=\"Cube\">"
+                                                                          "<instance_geometry url=\"#cube\"/></node>")));
+    gpFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
     gpEngine->GetResources()->AddResourceDir(gpFiles->Path("ents"), true);
   }
   static void TearDownTestSuite() {
@@ -138,20 +153,24 @@ class WorldStreamerTest : public ::testing::Test {
   // A map of every track: two static rocks, the given entities and a point light. It is loaded
   // once to write its caches; then every source is dated at the base time and both caches a
   // second later.
-  void WriteMap(const std::string& asEntities) {
+  void WriteMap(const std::string& asEntities,
+                const std::string& asStatic = R"(<StaticObject Name="a" ID="1" FileIndex="0" /><StaticObject Name="b" ID="2" FileIndex="0" WorldPos="5 0 0" />)",
+                const std::string& asStaticFile = "rock.msh",
+                const std::string& asLight = R"(<PointLight Name="lamp" ID="40" WorldPos="0 3 0" Radius="4" />)") {
     mFolder.Write("maps/map.vkm", "<VykeMap />");
     for (const char* sTrack : kDynamicTracks) mFolder.Write("maps/map.vkm_" + std::string(sTrack), "<Track />");
     for (const char* sTrack : kStaticTracks) mFolder.Write("maps/map.vkm_" + std::string(sTrack), "<Track />");
     mFolder.Write("maps/map.vkm_StaticObject",
-                  R"(<StaticObject><Section Name="main"><FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path="rock.msh" /></FileIndex_StaticObjects>
-                     <Objects><StaticObject Name="a" ID="1" FileIndex="0" /><StaticObject Name="b" ID="2" FileIndex="0" WorldPos="5 0 0" /></Objects></Section></StaticObject>)");
+                  R"(<StaticObject><Section Name="main"><FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path=")" +
+                      asStaticFile + R"(" /></FileIndex_StaticObjects><Objects>)" + asStatic +
+                      "</Objects></Section></StaticObject>");
     mFolder.Write("maps/map.vkm_StaticComboArea",
                   R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
     mFolder.Write("maps/map.vkm_Entity",
                   R"(<Entity><Section Name="main"><FileIndex_Entities NumOfFiles="1"><File Id="0" Path="crate.ent" /></FileIndex_Entities><Objects>)" +
                       asEntities + "</Objects></Section></Entity>");
     mFolder.Write("maps/map.vkm_Light",
-                  R"(<Light><Section Name="main"><Objects><PointLight Name="lamp" ID="40" WorldPos="0 3 0" Radius="4" /></Objects></Section></Light>)");
+                  R"(<Light><Section Name="main"><Objects>)" + asLight + "</Objects></Section></Light>");
     cWorld* pLoaded = mpLoader->LoadMap(MapPath(), 0, nullptr);
     ASSERT_NE(pLoaded, nullptr);
     mvWorlds.push_back(pLoaded);
@@ -424,6 +443,87 @@ TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
   EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
   EXPECT_EQ(log.CountContaining("Gave up finishing the stream of map "), 1);
   EXPECT_EQ(listener.mpWorld, nullptr);
+}
+
+// The main renderer's frame of the world through a camera at the origin looking down -z, read
+// back (bottom-left origin, four bytes a pixel).
+std::vector<unsigned char> RenderFrame(cEngine* apEngine, cWorld* apWorld) {
+  iLowLevelGraphics* pDevice = apEngine->GetGraphics()->GetLowLevel();
+  const cVector2l vScreen = pDevice->GetScreenSizeInt();
+  cCamera camera;
+  camera.SetFOV(cMath::ToRad(60));
+  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cRenderTarget target;
+  target.mvSize = vScreen;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  apWorld->SetFogActive(false);
+  apWorld->SetSkyBoxActive(false);
+  iRenderer* pRenderer = apEngine->GetGraphics()->GetRenderer(eRenderer_Main);
+  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4), 0);
+  if (pRenderer == nullptr) return vPixels;
+  for (int i = 0; i < 2; ++i) {
+    pRenderer->Render(0.02f, camera.GetFrustum(), apWorld, &settings, &target, false, nullptr);
+    pDevice->FlushRendering();
+  }
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
+  return vPixels;
+}
+
+TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
+  // The unit cube (corners 0 and 1) scaled to (-1,-1,-6)..(1,1,-4) straight ahead, lit from
+  // between it and the camera.
+  WriteMap("", R"(<StaticObject Name="cube" ID="7" FileIndex="0" WorldPos="-1 -1 -6" Scale="2 2 2" />)", "unit.dae",
+           R"(<PointLight Name="lamp" ID="8" WorldPos="0.5 0.5 -1" Radius="10" DiffuseColor="1 1 1 1" />)");
+  const std::vector<unsigned char> vLoaded = RenderFrame(gpEngine, mpLoaded);
+
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  // The frames go on while the map streams: each draws the running world and gives the stream
+  // its steps.
+  int lStage = 0, lState = 0, lFrames = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    const std::vector<unsigned char> vFrame = RenderFrame(gpEngine, mpLoaded);
+    ASSERT_EQ(vFrame, vLoaded) << "frame " << lFrames;
+    mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+    lState = mpStreamer->GetStreamState(lStage);
+    ++lFrames;
+  } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(lStage, 27);
+  // Stage 17 alone takes six frames.
+  EXPECT_GT(lFrames, 6);
+  mpStreamer->FinishStreaming();
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_NE(pWorld, nullptr);
+  const std::vector<unsigned char> vStreamed = RenderFrame(gpEngine, pWorld);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+
+  const cVector2l vScreen = gpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+  auto pixel = [&](const std::vector<unsigned char>& avPixels, int alX, int alY) {
+    const size_t i = (static_cast<size_t>(alY) * static_cast<size_t>(vScreen.x) + static_cast<size_t>(alX)) * 4;
+    return avPixels[i] + avPixels[i + 1] + avPixels[i + 2];
+  };
+  // The front face at z = -4 covers the middle: lit there, the clear colour in the corners.
+  EXPECT_GT(pixel(vStreamed, vScreen.x / 2, vScreen.y / 2), 30);
+  EXPECT_EQ(pixel(vStreamed, 2, 2), 0);
+  // Its top edge, y = 1 at z = -4, lies 1 / (4 tan 30°) = 0.433 of the half height above the middle.
+  const int lEdge = vScreen.y / 2 + static_cast<int>(0.433f * static_cast<float>(vScreen.y / 2));
+  EXPECT_GT(pixel(vStreamed, vScreen.x / 2, lEdge - 4), 30);
+  EXPECT_EQ(pixel(vStreamed, vScreen.x / 2, lEdge + 4), 0);
+  // Against the loaded map's frame: the share of pixels that differ noticeably.
+  int lFar = 0;
+  for (size_t i = 0; i + 3 < vLoaded.size(); i += 4) {
+    int lDifference = 0;
+    for (size_t c = 0; c < 3; ++c) lDifference += std::abs(int(vLoaded[i + c]) - int(vStreamed[i + c]));
+    if (lDifference > 24) ++lFar;
+  }
+  EXPECT_LT(lFar / (static_cast<double>(vScreen.x) * vScreen.y), 0.01);
 }
 
 }  // namespace
