@@ -550,8 +550,6 @@ void cWorldStreamerSplit::EndStream() {
 void cWorldStreamerSplit::ReleaseStreamData() {
   mvOtherObjects.clear();
   mvEntitiesAndAreas.clear();
-  mvDetailMeshes.clear();
-  mvEnvParticles.clear();
   mpTerrainElement = nullptr;
   mpDetailMeshesElement = nullptr;
   mvDocuments.clear();

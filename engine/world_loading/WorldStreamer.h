@@ -78,6 +78,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   ~cWorldStreamerSplit() override;
 
   bool StartStreaming(const tWString& asMapPath, int alFlags, iWorldStreamerListener* apListener) override;
+  // Jobs stay for every later stream; add them while no stream runs.
   void AddStreamJob(iWorldStreamerJob* apJob) override;
   void FinishStreaming() override;
   void UpdateStreaming(bool abForceStep, eWorldStreamPriority aPriority) override;
@@ -85,6 +86,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   int GetStreamState(int& alStage) override;
   void GetStreamBytes(uint64_t& alDone, uint64_t& alExpected) override;
   float GetStreamProgress(int alTargetStage) override;
+  // The streaming thread's failure, to be read once the state says failed; empty after the end.
   const tString& GetErrorMessage() override { return msErrorMessage; }
 
   int RunThreadedFunc(iThread* apThread) override;
@@ -137,8 +139,6 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   std::vector<std::unique_ptr<iXmlDocument>> mvDocuments;
   std::vector<cElementEntry> mvOtherObjects;
   std::vector<cElementEntry> mvEntitiesAndAreas;
-  std::vector<cElementEntry> mvDetailMeshes;
-  std::vector<cElementEntry> mvEnvParticles;
   cXmlElement* mpTerrainElement = nullptr;
   cXmlElement* mpDetailMeshesElement = nullptr;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
