@@ -37,6 +37,7 @@ class cWorld;
 class cXmlElement;
 class iPhysicsWorld;
 class iXmlDocument;
+class iWorldStreamer;
 
 // Bits of the load flags of LoadMap and ReloadMap.
 enum eVykeMapLoadFlag : int {
@@ -115,6 +116,9 @@ class iVykeMapLoader : public iWorldLoader {
 
   cWorld* LoadMap(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) override;
   virtual cWorld* ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) = 0;
+  // A streamer that loads this format's maps in the background, owned by the caller; null for
+  // formats that cannot be streamed.
+  virtual iWorldStreamer* CreateWorldStreamer() { return nullptr; }
 
   // ---- Shared readers ----
   // The table "FileIndex_<name>" of the element into avFiles ("NumOfFiles" slots, each child's

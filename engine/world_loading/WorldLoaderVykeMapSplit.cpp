@@ -17,6 +17,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
+#include "engine/world_loading/WorldStreamer.h"
 
 namespace vyke {
 
@@ -231,6 +232,30 @@ bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool ab
   }
   LoadOcclusionPlanes(mpWorld, apDocument);
   return true;
+}
+
+void cWorldLoaderVykeMapSplit::LoadStreamedStaticPart(iXmlDocument* apMainDocument, cWorld* apWorld,
+                                                      iPhysicsWorld* apPhysicsWorld, int alFlags) {
+  if (apMainDocument == nullptr || apWorld == nullptr) return;
+  ++glMapLoadGeneration;
+  ResetLoadState(alFlags);
+  mpWorld = apWorld;
+  mpPhysicsWorld = apPhysicsWorld;
+  std::vector<tWString> vStaticTracks;
+  for (const char* sTrack : {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"})
+    vStaticTracks.push_back(GetTrackPath(apMainDocument->GetPath(), sTrack));
+  ReadStaticObjectFileTables(apMainDocument);
+  ReadMapCache(apMainDocument->GetPath(), vStaticTracks);
+  if (!mbBodiesFromCache) {
+    LoadStaticGeometry(apMainDocument);
+    WriteMapCache(apMainDocument->GetPath());
+  }
+  mvShapeBodies.clear();
+  ClearLoadedData();
+}
+
+iWorldStreamer* cWorldLoaderVykeMapSplit::CreateWorldStreamer() {
+  return new cWorldStreamerSplit(GetResources(), this);
 }
 
 cXmlElement* cWorldLoaderVykeMapSplit::LoadStaticComboAreas(iXmlDocument* apDocument) {

@@ -35,6 +35,13 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   void LoadGlobalSettingsTextures(iXmlDocument* apMainDocument, cWorld* apWorld);
   static void LoadIrradianceSets(cXmlElement* apElement, cWorld* apWorld);
 
+  // The static part of a streamed map into its world: the map cache when it is current and whole,
+  // else the static tracks built afresh and the cache written again.
+  void LoadStreamedStaticPart(iXmlDocument* apMainDocument, cWorld* apWorld, iPhysicsWorld* apPhysicsWorld,
+                              int alFlags);
+  // A streamer of this format's maps, owned by the caller.
+  iWorldStreamer* CreateWorldStreamer() override;
+
   // The "StaticObjects" file table of each section of the static track read so far.
   const std::map<tString, std::vector<tString>>& GetStaticObjectFileTables() const { return mmapStaticObjectFiles; }
   // The "Entities" file table of each section of the entity track read so far.

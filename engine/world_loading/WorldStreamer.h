@@ -1,0 +1,157 @@
+#pragma once
+
+// iWorldStreamer and cWorldStreamerSplit: a split map loaded into a new world while the game keeps
+// running. A background thread reads and parses the map's files and caches; the main thread then
+// creates the world and its contents a few steps per frame, the number of steps chosen by a
+// priority, and FinishStreaming completes the rest at once.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/world_loading/VykeMapLoader.h"
+#include "engine/system/SystemTypes.h"
+#include "engine/system/ThreadedFunc.h"
+
+namespace vyke {
+
+class cBinaryBuffer;
+class cMaterial;
+class cResources;
+class cWorldLoaderVykeMapSplit;
+class cXmlElement;
+class iPhysicsWorld;
+class iThread;
+class iXmlDocument;
+
+enum eWorldStreamPriority {
+  eWorldStreamPriority_Paused = 0,
+  eWorldStreamPriority_Low = 1,
+  eWorldStreamPriority_Normal = 2,
+  eWorldStreamPriority_High = 3,
+  eWorldStreamPriority_VeryHigh = 4,
+  eWorldStreamPriority_LastEnum = 5,
+};
+
+// Extra work attached to every stream; the streamer never deletes it.
+class iWorldStreamerJob {
+ public:
+  virtual ~iWorldStreamerJob() = default;
+  virtual void RunOnStreamThread() = 0;
+  virtual void RunOnMainThread() = 0;
+};
+
+class iWorldStreamer {
+ public:
+  virtual ~iWorldStreamer() = default;
+  virtual bool StartStreaming(const tWString& asMapPath, int alFlags, iWorldStreamerListener* apListener) = 0;
+  virtual void AddStreamJob(iWorldStreamerJob* apJob) = 0;
+  virtual void FinishStreaming() = 0;
+  virtual void UpdateStreaming(bool abForceStep, eWorldStreamPriority aPriority) = 0;
+  virtual void StopStreaming() = 0;
+  virtual int GetStreamState(int& alStage) = 0;
+  virtual void GetStreamBytes(uint64_t& alDone, uint64_t& alExpected) = 0;
+  virtual float GetStreamProgress(int alTargetStage) = 0;
+  virtual const tString& GetErrorMessage() = 0;
+};
+
+class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
+ public:
+  // The stream states.
+  static constexpr int kState_Finished = 0;
+  static constexpr int kState_ReadingFiles = 1;
+  static constexpr int kState_ReadingData = 2;
+  static constexpr int kState_Scanning = 3;
+  static constexpr int kState_ThreadDone = 4;
+  static constexpr int kState_Creating = 5;
+  static constexpr int kState_ObjectsCreated = 6;
+  static constexpr int kState_UndergrowthCreated = 7;
+  static constexpr int kState_DetailMeshesCreated = 8;
+  static constexpr int kState_CreatingEntities = 9;
+  static constexpr int kState_AllCreated = 10;
+  static constexpr int kState_Failed = 11;
+  static constexpr int kState_Stopped = 12;
+
+  cWorldStreamerSplit(cResources* apResources, cWorldLoaderVykeMapSplit* apLoader);
+  ~cWorldStreamerSplit() override;
+
+  bool StartStreaming(const tWString& asMapPath, int alFlags, iWorldStreamerListener* apListener) override;
+  // Jobs stay for every later stream; add them while no stream runs.
+  void AddStreamJob(iWorldStreamerJob* apJob) override;
+  void FinishStreaming() override;
+  void UpdateStreaming(bool abForceStep, eWorldStreamPriority aPriority) override;
+  void StopStreaming() override;
+  int GetStreamState(int& alStage) override;
+  void GetStreamBytes(uint64_t& alDone, uint64_t& alExpected) override;
+  float GetStreamProgress(int alTargetStage) override;
+  // The streaming thread's failure, to be read once the state says failed; empty after the end.
+  const tString& GetErrorMessage() override { return msErrorMessage; }
+
+  int RunThreadedFunc(iThread* apThread) override;
+
+  // Steps one update runs in that stage at that priority.
+  static int GetStepBudget(bool abForceStep, eWorldStreamPriority aPriority, int alStage);
+  // The world being built (null before the main thread made it), kept until the stream ends.
+  cWorld* GetStreamWorld() const { return mpWorld; }
+  // The longest FinishStreaming waits for the streaming thread and the resource streams.
+  void SetFinishTimeLimit(uint32_t alMilliseconds) { mlFinishTimeLimit = alMilliseconds; }
+
+ private:
+  // Streaming thread.
+  bool LoadStreamFiles();
+  bool ReadMapCacheHeader();
+  void ReadSections();
+  void ReadSection(cXmlElement* apSection);
+  void Fail(const tString& asMessage);
+  // Main thread.
+  void CreateStreamWorld();
+  void BeginCreation();
+  void RunCreationStep();
+  void RunObjectStep();
+  void NextStage(int alStage);
+  void ReleaseStreamData();
+  void EndStream();
+  float StageFraction(int alStage) const;
+
+  struct cElementEntry {
+    cXmlElement* mpElement;
+    tString msSection;
+  };
+
+  cResources* mpResources;
+  cWorldLoaderVykeMapSplit* mpLoader;
+  tString msErrorMessage;
+  std::atomic<int> mlState{0};
+  std::atomic<int> mlStage{0};
+  std::atomic<uint64_t> mlStepIndex{0};
+  std::atomic<bool> mbStreaming{false};
+  std::atomic<bool> mbKeepRunning{false};
+  std::atomic<bool> mbThreadAlive{false};
+  std::unique_ptr<iThread> mpThread;
+  tWString msMapPath;
+  int mlFlags = 0;
+  iWorldStreamerListener* mpListener = nullptr;
+  uint32_t mlFinishTimeLimit = 60000;
+
+  // Track documents in the order of the dynamic track table, then the main file.
+  std::vector<std::unique_ptr<iXmlDocument>> mvDocuments;
+  std::vector<cElementEntry> mvOtherObjects;
+  std::vector<cElementEntry> mvEntitiesAndAreas;
+  cXmlElement* mpTerrainElement = nullptr;
+  cXmlElement* mpDetailMeshesElement = nullptr;
+  std::map<tString, std::vector<tString>> mmapEntityFiles;
+  cPreloadCacheLists mPreloadLists;
+  std::vector<cMaterial*> mvMaterials;
+  std::unique_ptr<cBinaryBuffer> mpMapCache;
+  std::atomic<uint64_t> mlBytesExpected{0};
+  std::atomic<uint64_t> mlBytesDone{0};
+  std::vector<iWorldStreamerJob*> mvJobs;
+  cMapObjectConnections mConnections;
+
+  cWorld* mpWorld = nullptr;
+  iPhysicsWorld* mpPhysicsWorld = nullptr;
+};
+
+}  // namespace vyke

@@ -1,0 +1,530 @@
+#include "engine/world_loading/WorldStreamer.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/MeshWriterMSH.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/world_loading/EntityLoader_Object.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+class cTestEntityLoader : public cEntityLoader_Object {
+ public:
+  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
+  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+};
+
+// Records where its parts ran; its stream part can hold the streaming thread for a while.
+class cTestJob : public iWorldStreamerJob {
+ public:
+  void RunOnStreamThread() override {
+    char sName[32] = {};
+    pthread_getname_np(pthread_self(), sName, sizeof(sName));
+    msThreadName = sName;
+    mStreamThread = std::this_thread::get_id();
+    ++mlStreamRuns;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mlHoldMs);
+    while (mbHold.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  }
+  void RunOnMainThread() override {
+    mMainThread = std::this_thread::get_id();
+    ++mlMainRuns;
+  }
+  std::atomic<bool> mbHold{false};
+  int mlHoldMs = 10000;
+  std::string msThreadName;
+  std::thread::id mStreamThread;
+  std::thread::id mMainThread;
+  int mlStreamRuns = 0;
+  int mlMainRuns = 0;
+};
+
+class cTestListener : public iWorldStreamerListener {
+ public:
+  void OnWorldCreated(cWorld* apWorld) override { mpWorld = apWorld; }
+  void OnPhysicsWorldCreated(iPhysicsWorld* apWorld) override { mpPhysics = apWorld; }
+  cWorld* mpWorld = nullptr;
+  iPhysicsWorld* mpPhysics = nullptr;
+};
+
+const char* const kCrate = R"(<Entity>
+  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
+  <UserDefinedVariables EntityType="Prop" />
+</Entity>)";
+
+const char* const kDynamicTracks[] = {"Terrain",  "Entity",   "Area",      "DetailMeshes",   "Billboard", "ExposureArea",
+                                      "FogArea",  "Light",    "LightMask", "ParticleSystem", "Sound",     "LensFlare"};
+const char* const kStaticTracks[] = {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"};
+
+void SetFileTime(const tWString& asPath, time_t alSeconds) {
+  const timespec times[2] = {{alSeconds, 0}, {alSeconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, cString::To8Char(asPath).c_str(), times, 0), 0) << cString::To8Char(asPath);
+}
+
+class WorldStreamerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gsOldDir = cSystem::GetWorkingDir();
+    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+    cEngineInitVars vars;
+    vars.mlScreenWidth = 160;
+    vars.mlScreenHeight = 120;
+    vars.msResourceDirsFile = "resources.cfg";
+    gpEngine = CreateEngine(0, -1, vars);
+    ASSERT_NE(gpEngine, nullptr);
+    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
+    gpFiles = new test::cTempFolder();
+    gpFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpFiles->Write("ents/crate.ent", kCrate);
+    gpFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    // A unit cube (corners 0 and 1) of a plain solid material.
+    gpFiles->Write("ents/unit.dae",
+                   test::DaeDocument(test::DaeAsset(), test::kDaeMaterials + "<library_geometries>" +
+                                                           test::DaeCubeGeometry("cube") + "</library_geometries>" +
+                                                           test::DaeScene("<node id=\"cube-node\" name=\"Cube\">"
+                                                                          "<instance_geometry url=\"#cube\"/></node>")));
+    gpFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+    gpEngine->GetResources()->AddResourceDir(gpFiles->Path("ents"), true);
+  }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    delete gpFiles;
+    gpEngine = nullptr;
+    gpFiles = nullptr;
+    cSystem::SetWorkingDir(gsOldDir);
+  }
+  void SetUp() override {
+    ASSERT_NE(gpEngine, nullptr);
+    mpLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+        gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("map.vkm")));
+    ASSERT_NE(mpLoader, nullptr);
+    mpStreamer.reset(dynamic_cast<cWorldStreamerSplit*>(mpLoader->CreateWorldStreamer()));
+    ASSERT_NE(mpStreamer, nullptr);
+  }
+  void TearDown() override {
+    mpStreamer.reset();
+    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
+  }
+
+  tWString MapPath() const { return mFolder.Path("maps/map.vkm"); }
+  tWString TrackPath(const std::string& asTrack) const { return mFolder.Path("maps/map.vkm_" + asTrack); }
+  tWString CachePath(const char* asExt) const { return mFolder.Path(std::string("maps/map.") + asExt); }
+
+  // A map of every track: two static rocks, the given entities and a point light. It is loaded
+  // once to write its caches; then every source is dated at the base time and both caches a
+  // second later.
+  void WriteMap(const std::string& asEntities,
+                const std::string& asStatic = R"(<StaticObject Name="a" ID="1" FileIndex="0" /><StaticObject Name="b" ID="2" FileIndex="0" WorldPos="5 0 0" />)",
+                const std::string& asStaticFile = "rock.msh",
+                const std::string& asLight = R"(<PointLight Name="lamp" ID="40" WorldPos="0 3 0" Radius="4" />)") {
+    mFolder.Write("maps/map.vkm", "<VykeMap />");
+    for (const char* sTrack : kDynamicTracks) mFolder.Write("maps/map.vkm_" + std::string(sTrack), "<Track />");
+    for (const char* sTrack : kStaticTracks) mFolder.Write("maps/map.vkm_" + std::string(sTrack), "<Track />");
+    mFolder.Write("maps/map.vkm_StaticObject",
+                  R"(<StaticObject><Section Name="main"><FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path=")" +
+                      asStaticFile + R"(" /></FileIndex_StaticObjects><Objects>)" + asStatic +
+                      "</Objects></Section></StaticObject>");
+    mFolder.Write("maps/map.vkm_StaticComboArea",
+                  R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
+    mFolder.Write("maps/map.vkm_Entity",
+                  R"(<Entity><Section Name="main"><FileIndex_Entities NumOfFiles="1"><File Id="0" Path="crate.ent" /></FileIndex_Entities><Objects>)" +
+                      asEntities + "</Objects></Section></Entity>");
+    mFolder.Write("maps/map.vkm_Light",
+                  R"(<Light><Section Name="main"><Objects>)" + asLight + "</Objects></Section></Light>");
+    cWorld* pLoaded = mpLoader->LoadMap(MapPath(), 0, nullptr);
+    ASSERT_NE(pLoaded, nullptr);
+    mvWorlds.push_back(pLoaded);
+    mpLoaded = pLoaded;
+    ASSERT_TRUE(cSystem::FileExists(CachePath("map_cache")));
+    ASSERT_TRUE(cSystem::FileExists(CachePath("preload_cache")));
+    SetFileTime(MapPath(), kBaseTime);
+    for (const char* sTrack : kDynamicTracks) SetFileTime(TrackPath(sTrack), kBaseTime);
+    for (const char* sTrack : kStaticTracks) SetFileTime(TrackPath(sTrack), kBaseTime);
+    SetFileTime(CachePath("map_cache"), kBaseTime + 1);
+    SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  }
+
+  // Waits, within a limit, until the streaming thread has handed over or failed.
+  int WaitForThread() {
+    int lStage = 0, lState = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+      lState = mpStreamer->GetStreamState(lStage);
+      if (lStage >= 5 || lState == cWorldStreamerSplit::kState_Failed) break;
+      std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return lState;
+  }
+  cWorld* Keep(cWorld* apWorld) {
+    if (apWorld) mvWorlds.push_back(apWorld);
+    return apWorld;
+  }
+
+  static constexpr time_t kBaseTime = 1700000000;
+  static inline cEngine* gpEngine = nullptr;
+  static inline test::cTempFolder* gpFiles = nullptr;
+  static inline tWString gsOldDir;
+  test::cTempFolder mFolder;
+  cWorldLoaderVykeMapSplit* mpLoader = nullptr;
+  std::unique_ptr<cWorldStreamerSplit> mpStreamer;
+  std::vector<cWorld*> mvWorlds;
+  cWorld* mpLoaded = nullptr;
+};
+
+TEST(WorldStreamerBudgetTest, StepsPerUpdateFollowThePriorityAndTheStage) {
+  const struct {
+    bool mbForce;
+    eWorldStreamPriority mPriority;
+    int mlStage;
+    int mlSteps;
+  } kCases[] = {
+      {false, eWorldStreamPriority_Normal, 10, 3},     // 1.5 * 1.8867925 = 2.83 -> floor(3.33)
+      {false, eWorldStreamPriority_Low, 11, 1},        // 0.1, raised to 1
+      {false, eWorldStreamPriority_VeryHigh, 18, 833},  // 50 * 16.666668 = 833.3
+      {false, eWorldStreamPriority_Paused, 18, 0},
+      {true, eWorldStreamPriority_Paused, 18, 1},
+      {false, eWorldStreamPriority_VeryHigh, 17, 1},  // terrain and the settings stages take one
+      {false, eWorldStreamPriority_VeryHigh, 21, 1},
+      {false, eWorldStreamPriority_High, 5, 1},
+      {false, eWorldStreamPriority_High, 27, 1},
+      {false, eWorldStreamPriority_High, 25, 44},  // 4 * 11.111111 = 44.4
+      {false, eWorldStreamPriority_Normal, 24, 1},  // 0.375
+      {false, eWorldStreamPriority_LastEnum, 14, 2},  // factor 1: 1.85 -> floor(2.35)
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(cWorldStreamerSplit::GetStepBudget(c.mbForce, c.mPriority, c.mlStage), c.mlSteps)
+        << "priority " << c.mPriority << " stage " << c.mlStage;
+}
+
+TEST_F(WorldStreamerTest, StartRefusesMissingFilesAndCachesNotNewerThanTheStaticTracks) {
+  WriteMap("");
+  struct cCase {
+    const char* msWhat;
+    std::function<void()> mSetUp;
+    const char* msError;  // null: the stream starts
+  };
+  const std::string sMap = cString::To8Char(MapPath());
+  const std::string sNotFound = "ERROR: Failed to start streaming of map " + sMap + ", file(s) not found\n";
+  const std::string sOutOfDate =
+      "ERROR: Failed to start streaming of map " + sMap + ", map_cache or preload_cache is out of date\n";
+  const cCase kCases[] = {
+      {"cache a second newer", [] {}, nullptr},
+      {"newer dynamic track", [&] { SetFileTime(TrackPath("Entity"), kBaseTime + 50); }, nullptr},
+      {"preload cache older", [&] { SetFileTime(CachePath("preload_cache"), kBaseTime - 50); }, nullptr},
+      {"cache as old as a static track", [&] { SetFileTime(TrackPath("Decal"), kBaseTime + 1); }, sOutOfDate.c_str()},
+      {"cache as old as the main file", [&] { SetFileTime(MapPath(), kBaseTime + 1); }, sOutOfDate.c_str()},
+      {"no preload cache", [&] { std::filesystem::remove(cString::To8Char(CachePath("preload_cache"))); },
+       sOutOfDate.c_str()},
+      {"no sound track", [&] { std::filesystem::remove(cString::To8Char(TrackPath("Sound"))); }, sNotFound.c_str()},
+      {"no static track", [&] { std::filesystem::remove(cString::To8Char(TrackPath("Primitive"))); },
+       sNotFound.c_str()},
+  };
+  const std::string sMapBytes = "<VykeMap />";
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    c.mSetUp();
+    test::cLogCapture log;
+    const bool bStarted = mpStreamer->StartStreaming(MapPath(), 0, nullptr);
+    int lStage = -1;
+    const int lState = mpStreamer->GetStreamState(lStage);
+    if (c.msError == nullptr) {
+      EXPECT_TRUE(bStarted);
+      EXPECT_NE(lState, cWorldStreamerSplit::kState_Failed);
+      mpStreamer->StopStreaming();
+      EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Stopped);
+    } else {
+      EXPECT_FALSE(bStarted);
+      EXPECT_EQ(lState, cWorldStreamerSplit::kState_Failed);
+      EXPECT_EQ(log.Count(c.msError), 1);
+    }
+    // Back to the written map for the next case.
+    for (const char* sTrack : {"Sound", "Primitive"})
+      if (!cSystem::FileExists(TrackPath(sTrack))) mFolder.Write("maps/map.vkm_" + std::string(sTrack), "<Track />");
+    if (!cSystem::FileExists(CachePath("preload_cache"))) mFolder.Write("maps/map.preload_cache", "<PreloadCache />");
+    SetFileTime(MapPath(), kBaseTime);
+    for (const char* sTrack : kStaticTracks) SetFileTime(TrackPath(sTrack), kBaseTime);
+    SetFileTime(CachePath("map_cache"), kBaseTime + 1);
+    SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  }
+}
+
+TEST_F(WorldStreamerTest, AStreamRunsOnItsOwnThreadAndBuildsTheWorldTheLoaderBuilds) {
+  WriteMap(R"(<Entity Name="c1" ID="10" FileIndex="0" WorldPos="1 0 0" /><Entity Name="c2" ID="11" FileIndex="0" WorldPos="2 0 0" />)");
+  cTestJob job;
+  job.mbHold = true;
+  mpStreamer->AddStreamJob(&job);
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+
+  // A second start while the thread is held leaves the stream alone.
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+    EXPECT_EQ(log.Count("ERROR: Failed to start streaming of map " + cString::To8Char(MapPath()) +
+                        ", already streaming another map\n"),
+              1);
+    int lStage = -1;
+    EXPECT_NE(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
+    EXPECT_LT(lStage, 5);
+    // Updates before the hand-over do nothing.
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_VeryHigh);
+    EXPECT_EQ(listener.mpWorld, nullptr);
+  }
+  job.mbHold = false;
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  // The OS keeps 15 characters of a thread's name.
+  EXPECT_EQ(job.msThreadName, std::string("WorldStream_map.vkm").substr(0, 15));
+  EXPECT_NE(job.mStreamThread, std::this_thread::get_id());
+
+  // Paused without force does nothing; the first step makes the world, on this thread.
+  mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Paused);
+  EXPECT_EQ(listener.mpWorld, nullptr);
+  mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(listener.mpPhysics, pWorld->GetPhysicsWorld());
+  EXPECT_FALSE(pWorld->IsActive());
+  EXPECT_EQ(job.mMainThread, std::this_thread::get_id());
+  int lStage = -1;
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Creating);
+  EXPECT_EQ(lStage, 6);
+
+  // One forced step per update: in the entity stage the first of two entities makes 5 * 1/2,
+  // clamped to the whole stage.
+  for (int i = 0; i < 200 && lStage < 26; ++i) {
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    mpStreamer->GetStreamState(lStage);
+  }
+  ASSERT_EQ(lStage, 26);
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(27), 23.0f / 29.0f);
+  mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_CreatingEntities);
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(27), 24.0f / 29.0f);
+  // Reached targets count as whole.
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(20), 1.0f);
+
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  EXPECT_EQ(mpStreamer->GetStreamWorld(), nullptr);
+  EXPECT_EQ(job.mlStreamRuns, 1);
+  EXPECT_EQ(job.mlMainRuns, 1);
+
+  // What the loader made from the same files.
+  ASSERT_NE(mpLoaded, nullptr);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  for (const char* sName : {"c1", "c2"}) {
+    ASSERT_NE(pWorld->GetDynamicMeshEntity(sName), nullptr) << sName;
+    EXPECT_EQ(pWorld->GetDynamicMeshEntity(sName)->GetWorldPosition(),
+              mpLoaded->GetDynamicMeshEntity(sName)->GetWorldPosition());
+  }
+  ASSERT_NE(pWorld->GetLight("lamp"), nullptr);
+  EXPECT_EQ(pWorld->GetFileName(), MapPath());
+
+  // The streamer takes the next map after the last one ended; the job runs again.
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  mpStreamer->FinishStreaming();
+  Keep(listener.mpWorld);
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  EXPECT_EQ(job.mlStreamRuns, 2);
+}
+
+TEST_F(WorldStreamerTest, AnEmptyEntityListCountsAsDone) {
+  WriteMap("");
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  int lStage = 0;
+  for (int i = 0; i < 200 && lStage < 26; ++i) {
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    mpStreamer->GetStreamState(lStage);
+  }
+  Keep(listener.mpWorld);
+  ASSERT_EQ(lStage, 26);
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(27), 24.0f / 29.0f);
+  mpStreamer->FinishStreaming();
+}
+
+TEST_F(WorldStreamerTest, ADamagedCacheHeaderFailsTheStreamWithItsMessage) {
+  WriteMap("");
+  const struct {
+    std::string mBytes;
+    const char* msMessage;
+  } kCases[] = {
+      {std::string("\x1F\x45\x41\xF4\x13\x00\x00\x00", 8),
+       "File to load map cache. Incorrect MAP_CACHE version (19 instead of 20)! Invalid header!\n"},
+      // 0xF441451E read as signed; the expected magic 0xF441451F printed unsigned.
+      {std::string("\x1E\x45\x41\xF4\x14\x00\x00\x00", 8),
+       "File to load map cache. It does not have right MAP_CACHE magic number (-197049058 instead of 4097918239)! "
+       "Invalid header!\n"},
+  };
+  for (const auto& c : kCases) {
+    {
+      std::ofstream file(cString::To8Char(CachePath("map_cache")), std::ios::binary | std::ios::trunc);
+      file << c.mBytes;
+    }
+    SetFileTime(CachePath("map_cache"), kBaseTime + 1);
+    cTestListener listener;
+    ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+    ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_Failed);
+    EXPECT_EQ(mpStreamer->GetErrorMessage(), c.msMessage);
+    // A failed stream does nothing more until it is ended, and ending it keeps the state.
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_VeryHigh);
+    EXPECT_EQ(listener.mpWorld, nullptr);
+    mpStreamer->FinishStreaming();
+    int lStage = 0;
+    EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
+    EXPECT_TRUE(mpStreamer->GetErrorMessage().empty());
+  }
+}
+
+TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
+  WriteMap("");
+  cTestJob job;
+  job.mlHoldMs = 300;
+  mpStreamer->AddStreamJob(&job);
+  cTestListener listener;
+
+  // Stop waits for the thread's current item and leaves no world behind.
+  job.mbHold = true;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  mpStreamer->StopStreaming();
+  int lStage = 0;
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Stopped);
+  EXPECT_TRUE(mpStreamer->GetErrorMessage().empty());
+  EXPECT_EQ(listener.mpWorld, nullptr);
+
+  // A finish whose thread does not hand over within the limit gives up with an error.
+  job.mbHold = true;
+  mpStreamer->SetFinishTimeLimit(50);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  test::cLogCapture log;
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
+  EXPECT_EQ(log.CountContaining("Gave up finishing the stream of map "), 1);
+  EXPECT_EQ(listener.mpWorld, nullptr);
+}
+
+// The main renderer's frame of the world through a camera at the origin looking down -z, read
+// back (bottom-left origin, four bytes a pixel).
+std::vector<unsigned char> RenderFrame(cEngine* apEngine, cWorld* apWorld) {
+  iLowLevelGraphics* pDevice = apEngine->GetGraphics()->GetLowLevel();
+  const cVector2l vScreen = pDevice->GetScreenSizeInt();
+  cCamera camera;
+  camera.SetFOV(cMath::ToRad(60));
+  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
+  camera.SetNearClipPlane(0.1f);
+  camera.SetFarClipPlane(100);
+  cRenderTarget target;
+  target.mvSize = vScreen;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  apWorld->SetFogActive(false);
+  apWorld->SetSkyBoxActive(false);
+  iRenderer* pRenderer = apEngine->GetGraphics()->GetRenderer(eRenderer_Main);
+  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4), 0);
+  if (pRenderer == nullptr) return vPixels;
+  for (int i = 0; i < 2; ++i) {
+    pRenderer->Render(0.02f, camera.GetFrustum(), apWorld, &settings, &target, false, nullptr);
+    pDevice->FlushRendering();
+  }
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
+  return vPixels;
+}
+
+TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
+  // The unit cube (corners 0 and 1) scaled to (-1,-1,-6)..(1,1,-4) straight ahead, lit from
+  // between it and the camera.
+  WriteMap("", R"(<StaticObject Name="cube" ID="7" FileIndex="0" WorldPos="-1 -1 -6" Scale="2 2 2" />)", "unit.dae",
+           R"(<PointLight Name="lamp" ID="8" WorldPos="0.5 0.5 -1" Radius="10" DiffuseColor="1 1 1 1" />)");
+  const std::vector<unsigned char> vLoaded = RenderFrame(gpEngine, mpLoaded);
+
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  // The frames go on while the map streams: each draws the running world and gives the stream
+  // its steps.
+  int lStage = 0, lState = 0, lFrames = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    const std::vector<unsigned char> vFrame = RenderFrame(gpEngine, mpLoaded);
+    ASSERT_EQ(vFrame, vLoaded) << "frame " << lFrames;
+    mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+    lState = mpStreamer->GetStreamState(lStage);
+    ++lFrames;
+  } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(lStage, 27);
+  // Stage 17 alone takes six frames.
+  EXPECT_GT(lFrames, 6);
+  mpStreamer->FinishStreaming();
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_NE(pWorld, nullptr);
+  const std::vector<unsigned char> vStreamed = RenderFrame(gpEngine, pWorld);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+
+  const cVector2l vScreen = gpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+  auto pixel = [&](const std::vector<unsigned char>& avPixels, int alX, int alY) {
+    const size_t i = (static_cast<size_t>(alY) * static_cast<size_t>(vScreen.x) + static_cast<size_t>(alX)) * 4;
+    return avPixels[i] + avPixels[i + 1] + avPixels[i + 2];
+  };
+  // The front face at z = -4 covers the middle: lit there, the clear colour in the corners.
+  EXPECT_GT(pixel(vStreamed, vScreen.x / 2, vScreen.y / 2), 30);
+  EXPECT_EQ(pixel(vStreamed, 2, 2), 0);
+  // Its top edge, y = 1 at z = -4, lies 1 / (4 tan 30°) = 0.433 of the half height above the middle.
+  const int lEdge = vScreen.y / 2 + static_cast<int>(0.433f * static_cast<float>(vScreen.y / 2));
+  EXPECT_GT(pixel(vStreamed, vScreen.x / 2, lEdge - 4), 30);
+  EXPECT_EQ(pixel(vStreamed, vScreen.x / 2, lEdge + 4), 0);
+  // Against the loaded map's frame: the share of pixels that differ noticeably.
+  int lFar = 0;
+  for (size_t i = 0; i + 3 < vLoaded.size(); i += 4) {
+    int lDifference = 0;
+    for (size_t c = 0; c < 3; ++c) lDifference += std::abs(int(vLoaded[i + c]) - int(vStreamed[i + c]));
+    if (lDifference > 24) ++lFar;
+  }
+  EXPECT_LT(lFar / (static_cast<double>(vScreen.x) * vScreen.y), 0.01);
+}
+
+}  // namespace
+}  // namespace vyke
