@@ -3,7 +3,17 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdEditPaneBillboard.h"
+#include "editor/panes/EdEditPaneCompound.h"
+#include "editor/panes/EdEditPaneDecal.h"
+#include "editor/panes/EdEditPaneFogArea.h"
+#include "editor/panes/EdEditPaneSound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjSound.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
@@ -17,6 +27,24 @@ namespace {
 iEditor* EditorOf(iEdObject* apObject) {
   iEdWorld* pWorld = apObject ? apObject->GetWorld() : nullptr;
   return pWorld ? pWorld->GetEditor() : nullptr;
+}
+
+// The pane of the class when the object is one, else null.
+template <class tObject, class tPane>
+iEdEditPane* PaneIf(iEdObject* apObject) {
+  auto* pObject = dynamic_cast<tObject*>(apObject);
+  return pObject ? new tPane(EditorOf(pObject), pObject, nullptr) : nullptr;
+}
+
+// The panes of the kinds that have their own, chosen by the object's class: a world adds some
+// of its types only once its layout is made, after the makers are installed.
+iEdEditPane* MakeKindPane(iEdObject* apObject) {
+  for (auto* pMake : {&PaneIf<cEdObjBillboard, cEdEditPaneBillboard>, &PaneIf<cEdObjCompound, cEdEditPaneCompound>,
+                      &PaneIf<cEdObjDecal, cEdEditPaneDecal>, &PaneIf<cEdObjFogArea, cEdEditPaneFogArea>,
+                      &PaneIf<cEdObjSound, cEdEditPaneSound>}) {
+    if (iEdEditPane* pPane = pMake(apObject)) return pPane;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -36,6 +64,7 @@ bool InstallEditPaneMakers(iEdWorld* apWorld) {
       return pObject ? new iEdScnObjEditPane(EditorOf(pObject), pObject, nullptr) : nullptr;
     });
   }
+  pRoot->SetEditPaneMaker(&MakeKindPane);
   return true;
 }
 
