@@ -7,12 +7,14 @@
 #include "editor/panes/EdEditPaneCompound.h"
 #include "editor/panes/EdEditPaneDecal.h"
 #include "editor/panes/EdEditPaneFogArea.h"
+#include "editor/panes/EdEditPaneLight.h"
 #include "editor/panes/EdEditPaneSound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
@@ -41,7 +43,7 @@ iEdEditPane* PaneIf(iEdObject* apObject) {
 iEdEditPane* MakeKindPane(iEdObject* apObject) {
   for (auto* pMake : {&PaneIf<cEdObjBillboard, cEdEditPaneBillboard>, &PaneIf<cEdObjCompound, cEdEditPaneCompound>,
                       &PaneIf<cEdObjDecal, cEdEditPaneDecal>, &PaneIf<cEdObjFogArea, cEdEditPaneFogArea>,
-                      &PaneIf<cEdObjSound, cEdEditPaneSound>}) {
+                      &PaneIf<cEdObjSound, cEdEditPaneSound>, &PaneIf<iEdObjLight, cEdEditPaneLight>}) {
     if (iEdEditPane* pPane = pMake(apObject)) return pPane;
   }
   return nullptr;
