@@ -3,16 +3,20 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdEditPaneArea.h"
 #include "editor/panes/EdEditPaneBillboard.h"
 #include "editor/panes/EdEditPaneCompound.h"
 #include "editor/panes/EdEditPaneDecal.h"
+#include "editor/panes/EdEditPaneEntity.h"
 #include "editor/panes/EdEditPaneFogArea.h"
 #include "editor/panes/EdEditPaneLight.h"
 #include "editor/panes/EdEditPaneSound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjSound.h"
@@ -43,7 +47,8 @@ iEdEditPane* PaneIf(iEdObject* apObject) {
 iEdEditPane* MakeKindPane(iEdObject* apObject) {
   for (auto* pMake : {&PaneIf<cEdObjBillboard, cEdEditPaneBillboard>, &PaneIf<cEdObjCompound, cEdEditPaneCompound>,
                       &PaneIf<cEdObjDecal, cEdEditPaneDecal>, &PaneIf<cEdObjFogArea, cEdEditPaneFogArea>,
-                      &PaneIf<cEdObjSound, cEdEditPaneSound>, &PaneIf<iEdObjLight, cEdEditPaneLight>}) {
+                      &PaneIf<cEdObjSound, cEdEditPaneSound>, &PaneIf<iEdObjLight, cEdEditPaneLight>,
+                      &PaneIf<cEdObjArea, cEdEditPaneArea>, &PaneIf<cEdObjEntity, cEdEditPaneEntity>}) {
     if (iEdEditPane* pPane = pMake(apObject)) return pPane;
   }
   return nullptr;

@@ -55,9 +55,12 @@ class cObjectPaneFixture : public cMapwrightFixture {
                          R"(</SOUNDENTITY>)");
     mHome.Folder().Write("res/grid.mat",
                          R"(<Material><Main Type="Decal" UVSubDivs="2 2" /><TextureUnits /></Material>)");
+    AddFiles();
     mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("res"), false);
     for (int i = 0; i < 3; ++i) Frame();
   }
+  // More files for "res", which the resources index once it is added.
+  virtual void AddFiles() {}
   void Frame() {
     Pass();
     float fStep = 1.0f / 60;
@@ -98,9 +101,10 @@ class cObjectPaneFixture : public cMapwrightFixture {
     mvMouse = vAt;
     Pass();
   }
-  void Click(iWidget* apWidget) {
+  void Click(iWidget* apWidget) { ClickAt(apWidget, 4, apWidget->GetSize().y * 0.5f); }
+  void ClickAt(iWidget* apWidget, float afX, float afY) {
     const cVector3f vPos = apWidget->GetGlobalPosition();
-    MoveTo(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
+    MoveTo(cVector2f(vPos.x + afX, vPos.y + afY));
     mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
     Pass();
     mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
