@@ -1,7 +1,5 @@
 #include "editor/panes/EdEditPaneBillboard.h"
 
-#include "editor/editmodes/EdEditModeSelect.h"
-#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
@@ -28,19 +26,7 @@ constexpr int kBillboardsCategory = 2;
 }  // namespace
 
 cEdEditPaneBillboard::cEdEditPaneBillboard(iEditor* apEditor, cEdObjBillboard* apBillboard, iEdEditPaneHost* apHost)
-    : iEdScnObjEditPane(apEditor, apBillboard, apHost), mpBillboard(apBillboard) {}
-
-cEdEditPaneBillboard::~cEdEditPaneBillboard() { EndConnecting(); }
-
-cEdEditModeSelect* cEdEditPaneBillboard::GetSelectMode() const {
-  if (auto* pMode = dynamic_cast<cEdEditModeSelect*>(GetHost())) return pMode;
-  cEdEditModeHandler* pHandler = mpEditor ? mpEditor->GetEditModeHandler() : nullptr;
-  if (pHandler == nullptr) return nullptr;
-  for (iEdEditMode* pMode : pHandler->GetEditModes()) {
-    if (auto* pSelect = dynamic_cast<cEdEditModeSelect*>(pMode)) return pSelect;
-  }
-  return nullptr;
-}
+    : iEdScnObjEditPane(apEditor, apBillboard, apHost), mpBillboard(apBillboard), mConnector(apEditor, apHost) {}
 
 void cEdEditPaneBillboard::AddSpecificInputs() {
   cWidgetTabFrame* pFrame = GetTabFrame();
@@ -112,38 +98,16 @@ bool cEdEditPaneBillboard::ConnectCallback(void* apObject, iWidget*, const cGuiM
 }
 
 void cEdEditPaneBillboard::OnConnectButtonPressed() {
-  cEdEditModeSelect* pMode = GetSelectMode();
-  if (pMode == nullptr || mpBillboard == nullptr) return;
-  EndConnecting();
-  mpHighlighter = std::make_unique<cEdSelectorHighlighter>(pMode);
-  iEdWorld* pWorld = mpBillboard->GetWorld();
-  iEdObjectType* pLights = pWorld ? pWorld->GetTypeByName(u"Light") : nullptr;
-  if (pLights) mpHighlighter->GetFilter().SetTypeFilter(pLights, true);
-  mpHighlighter->SetCallback(this, &cEdEditPaneBillboard::LightPickedCallback);
-  if (iEdObjLight* pLight = mpBillboard->GetConnectedLight()) mpHighlighter->AddHighlightedObject(pLight);
-  pMode->SetSelector(mpHighlighter.get());
+  if (mpBillboard == nullptr) return;
+  cEdObjBillboard* pBillboard = mpBillboard;
+  mConnector.Start(pBillboard, pBillboard->GetConnectedLight(), [this, pBillboard](const tWString& asName) {
+    // A click on nothing disconnects; the light already connected changes nothing.
+    if (asName != pBillboard->GetConnectedLightName()) {
+      AddAction(pBillboard->CreateSetPropertyActionString(cTypeBillboard::eProp_ConnectLight, cString::To8Char(asName)));
+    }
+  });
 }
 
-bool cEdEditPaneBillboard::LightPickedCallback(void* apObject, iWidget*, const cGuiMessageData&) {
-  static_cast<cEdEditPaneBillboard*>(apObject)->OnLightPicked();
-  return true;
-}
-
-void cEdEditPaneBillboard::OnLightPicked() {
-  if (mpHighlighter == nullptr || mpBillboard == nullptr) return;
-  auto* pLight = dynamic_cast<iEdObjLight*>(mpHighlighter->GetHoveredObject());
-  const tWString sName = pLight ? pLight->GetName() : tWString();
-  if (sName != mpBillboard->GetConnectedLightName()) {
-    AddAction(mpBillboard->CreateSetPropertyActionString(cTypeBillboard::eProp_ConnectLight, cString::To8Char(sName)));
-  }
-  EndConnecting();
-}
-
-void cEdEditPaneBillboard::EndConnecting() {
-  if (mpHighlighter == nullptr) return;
-  cEdEditModeSelect* pMode = GetSelectMode();
-  if (pMode && pMode->GetSelector() == mpHighlighter.get()) pMode->SetSelector(nullptr);
-  mpHighlighter.reset();
-}
+void cEdEditPaneBillboard::OnLightPicked() { mConnector.OnPicked(); }
 
 }  // namespace vyke

@@ -4,14 +4,12 @@
 // "Billboard" tab with its material, type, size, colour, ranges, halo and the light it follows.
 // "Connect" lets the designer click the light in a viewport; a click on nothing disconnects.
 
-#include <memory>
-
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdPaneLightConnector.h"
 #include "editor/panes/EdPanePropertyInputs.h"
 
 namespace vyke {
 
-class cEdEditModeSelect;
 class cEdInputEnum;
 class cEdObjBillboard;
 class cEdSelectorHighlighter;
@@ -20,14 +18,13 @@ class cWidgetTab;
 class cEdEditPaneBillboard : public iEdScnObjEditPane {
  public:
   cEdEditPaneBillboard(iEditor* apEditor, cEdObjBillboard* apBillboard, iEdEditPaneHost* apHost);
-  ~cEdEditPaneBillboard() override;
 
   bool OnInputValueChange(iEdInput* apInput) override;
 
   cEdInputEnum* GetTypeInput() const { return mpInpType; }
   cEdInputString* GetConnectedLightInput() const { return mpInpConnectedLight; }
   cWidgetButton* GetConnectButton() const { return mpConnectButton; }
-  cEdSelectorHighlighter* GetHighlighter() const { return mpHighlighter.get(); }
+  cEdSelectorHighlighter* GetHighlighter() const { return mConnector.GetHighlighter(); }
   void OnConnectButtonPressed();
   // The click while connecting: the light under the mouse, or none.
   void OnLightPicked();
@@ -38,9 +35,6 @@ class cEdEditPaneBillboard : public iEdScnObjEditPane {
 
  private:
   static bool ConnectCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
-  static bool LightPickedCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
-  cEdEditModeSelect* GetSelectMode() const;
-  void EndConnecting();
 
   cEdObjBillboard* mpBillboard;
   cWidgetTab* mpGeneralTab = nullptr;
@@ -49,7 +43,7 @@ class cEdEditPaneBillboard : public iEdScnObjEditPane {
   cEdInputString* mpInpConnectedLight = nullptr;
   cWidgetButton* mpConnectButton = nullptr;
   cEdPanePropertyInputs mInputs;
-  std::unique_ptr<cEdSelectorHighlighter> mpHighlighter;
+  cEdPaneLightConnector mConnector;
 };
 
 }  // namespace vyke

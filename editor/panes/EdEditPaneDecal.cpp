@@ -70,6 +70,9 @@ void cEdEditPaneDecal::AddSpecificInputs() {
   const auto Below = &cEdPanePropertyInputs::Below;
   vPos = cVector3f(10, 55, 0.1f);
   mpInpMaterial = CreateInputMaterial(vPos, u"Material", pPage);
+  // The pane decides what a typed name does: the input would empty a name that does not load,
+  // which would clear the material.
+  mpInpMaterial->SetCheckFile(false);
   Below(mpInpMaterial, vPos, 10);
   mpInpColor = CreateInputColor(vPos, u"Color", pPage);
   Below(mpInpColor, vPos, 10);
@@ -154,7 +157,12 @@ void cEdEditPaneDecal::UpdateInputs() {
   if (mpDecal == nullptr) return;
   tString sMaterial;
   mpDecal->GetPropertyString(cTypeDecal::eProp_Material, sMaterial);
-  if (mpInpMaterial) mpInpMaterial->SetValueString(cString::To16Char(sMaterial), false);
+  if (mpInpMaterial) {
+    // Checked as it is shown, so the input holds the loaded material the sub-divisions come from.
+    mpInpMaterial->SetCheckFile(true);
+    mpInpMaterial->SetValueString(cString::To16Char(sMaterial), false);
+    mpInpMaterial->SetCheckFile(false);
+  }
   cColor color;
   if (mpInpColor && mpDecal->GetPropertyColor(cTypeDecal::eProp_Color, color)) mpInpColor->SetValue(color, false);
   RefreshSubDivList();

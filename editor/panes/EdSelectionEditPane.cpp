@@ -10,6 +10,9 @@
 #include "editor/panes/EdEditPaneEntity.h"
 #include "editor/panes/EdEditPaneFogArea.h"
 #include "editor/panes/EdEditPaneLight.h"
+#include "editor/panes/EdEditPaneParticleSystem.h"
+#include "editor/panes/EdEditPanePrimitive.h"
+#include "editor/panes/EdEditPaneStaticObject.h"
 #include "editor/panes/EdEditPaneSound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
 #include "editor/world/EdObjArea.h"
@@ -19,6 +22,9 @@
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjParticleSystem.h"
+#include "editor/world/EdObjPrimitive.h"
+#include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
@@ -48,7 +54,10 @@ iEdEditPane* MakeKindPane(iEdObject* apObject) {
   for (auto* pMake : {&PaneIf<cEdObjBillboard, cEdEditPaneBillboard>, &PaneIf<cEdObjCompound, cEdEditPaneCompound>,
                       &PaneIf<cEdObjDecal, cEdEditPaneDecal>, &PaneIf<cEdObjFogArea, cEdEditPaneFogArea>,
                       &PaneIf<cEdObjSound, cEdEditPaneSound>, &PaneIf<iEdObjLight, cEdEditPaneLight>,
-                      &PaneIf<cEdObjArea, cEdEditPaneArea>, &PaneIf<cEdObjEntity, cEdEditPaneEntity>}) {
+                      &PaneIf<cEdObjArea, cEdEditPaneArea>, &PaneIf<cEdObjEntity, cEdEditPaneEntity>,
+                      &PaneIf<cEdObjParticleSystem, cEdEditPaneParticleSystem>,
+                      &PaneIf<iEdScnObjPrimitive, cEdEditPanePrimitive>,
+                      &PaneIf<cEdObjStaticObject, cEdEditPaneStaticObject>}) {
     if (iEdEditPane* pPane = pMake(apObject)) return pPane;
   }
   return nullptr;
@@ -65,12 +74,6 @@ bool InstallEditPaneMakers(iEdWorld* apWorld) {
   pRoot->SetGroupEditPaneMaker([](iEdScnObject* apSelection) -> iEdEditPane* {
     return new iEdEditPaneScnObjGroup(EditorOf(apSelection), apSelection, nullptr);
   });
-  if (iEdObjectType* pStatic = apWorld->GetTypeByName(u"Static Object")) {
-    pStatic->SetEditPaneMaker([](iEdObject* apObject) -> iEdEditPane* {
-      auto* pObject = dynamic_cast<iEdScnObject*>(apObject);
-      return pObject ? new iEdScnObjEditPane(EditorOf(pObject), pObject, nullptr) : nullptr;
-    });
-  }
   pRoot->SetEditPaneMaker(&MakeKindPane);
   return true;
 }

@@ -171,6 +171,7 @@ TEST_F(MapwrightObjectPanesTest, DecalLayersMapToOffsetsAndTheSubDivisionsFollow
   tString sMaterial;
   pDecal->GetPropertyString(cTypeDecal::eProp_Material, sMaterial);
   EXPECT_EQ(sMaterial, "");
+  EXPECT_EQ(pPane->GetMaterialInput()->GetValueText(), u"missing.mat");
 
   Enter(pPane, u"Decal", pPane->GetMaterialInput(), "grid.mat");
   EXPECT_EQ(UndoSteps(), lBefore + 1);

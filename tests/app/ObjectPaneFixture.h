@@ -30,6 +30,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
 #include "tests/app/MapwrightFixture.h"
 
 namespace vyke::test {
@@ -80,6 +81,22 @@ class cObjectPaneFixture : public cMapwrightFixture {
     pData->SetName(asName);
     mpMap->AssignCurrentSection(pData);
     iEdObject* pObject = pData->CreateObject(mpMap->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return dynamic_cast<T*>(pObject);
+  }
+  // An object of the type read from the element, as a map's are.
+  template <class T>
+  T* Load(const tWString& asType, const cXmlElement* apElement) {
+    iEdObjectType* pType = mpMap->GetTypeByName(asType);
+    iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
+    if (pData == nullptr) return nullptr;
+    mpMap->AssignCurrentSection(pData);
+    iEdObject* pObject =
+        pData->LoadFromElement(apElement) ? pData->CreateObject(mpMap->GetMainObjectContainer()) : nullptr;
     if (pObject == nullptr) {
       delete pData;
       return nullptr;
