@@ -9,6 +9,7 @@
 #include "editor/panes/EdEditPaneDecal.h"
 #include "editor/panes/EdEditPaneEntity.h"
 #include "editor/panes/EdEditPaneFogArea.h"
+#include "editor/panes/EdEditPaneLensFlare.h"
 #include "editor/panes/EdEditPaneLight.h"
 #include "editor/panes/EdEditPaneParticleSystem.h"
 #include "editor/panes/EdEditPanePrimitive.h"
@@ -21,6 +22,7 @@
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPrimitive.h"
@@ -57,7 +59,8 @@ iEdEditPane* MakeKindPane(iEdObject* apObject) {
                       &PaneIf<cEdObjArea, cEdEditPaneArea>, &PaneIf<cEdObjEntity, cEdEditPaneEntity>,
                       &PaneIf<cEdObjParticleSystem, cEdEditPaneParticleSystem>,
                       &PaneIf<iEdScnObjPrimitive, cEdEditPanePrimitive>,
-                      &PaneIf<cEdObjStaticObject, cEdEditPaneStaticObject>}) {
+                      &PaneIf<cEdObjStaticObject, cEdEditPaneStaticObject>,
+                      &PaneIf<cEdObjLensFlare, cEdEditPaneLensFlare>}) {
     if (iEdEditPane* pPane = pMake(apObject)) return pPane;
   }
   return nullptr;
