@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdEditPaneLightSets.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
@@ -92,6 +93,13 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Entity") == nullptr) AddType(new cTypeRootEntity());
   if (GetTypeByName(u"LightMask") == nullptr) AddType(new cTypeLightMask());
   iEdScnWorld::OnPreCreateLayoutInit();
+  // A map's lights get the pane with its irradiance sets' controls.
+  if (iEdObjectType* pLights = GetTypeByName(u"Light")) {
+    pLights->SetEditPaneMaker([this](iEdObject* apObject) -> iEdEditPane* {
+      auto* pLight = dynamic_cast<iEdObjLight*>(apObject);
+      return pLight ? new cEdEditPaneLightSets(GetEditor(), pLight, nullptr) : nullptr;
+    });
+  }
   mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
   // The format makes a track per type, so it comes once the type tree is built.

@@ -16,6 +16,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/system/Math.h"
@@ -63,6 +64,7 @@ void cEdEditPaneLight::AddSpecificInputs() {
   if (pFrame == nullptr || GetGuiSet() == nullptr) return;
   mpGeneralTab = pFrame->AddTab(u"General");
   mpLightTab = pFrame->AddTab(u"Light");
+  if (IsProbe()) mpProbeTab = pFrame->AddTab(u"SH Probe");
   mpFlickerTab = pFrame->AddTab(u"Flicker");
 
   cVector3f vPos(10, 10, 0.1f);
@@ -90,7 +92,15 @@ void cEdEditPaneLight::AddSpecificInputs() {
       AddSpotInputs(pPage, vPos);
       AddGoboGroup(pPage, vPos);
       break;
-    case eKind_Box: AddBoxInputs(pPage, vPos); break;
+    case eKind_Box:
+      AddBoxInputs(pPage, vPos);
+      if (mpProbeTab) {
+        AddProbeTab(mpProbeTab->GetContentFrame());
+      } else {
+        vPos.y += 15 - kRowGap;
+        AddSetControls(pPage, vPos, false);
+      }
+      break;
     case eKind_Other: break;
   }
   AddFlickerInputs(mpFlickerTab->GetContentFrame());
@@ -219,6 +229,24 @@ void cEdEditPaneLight::AddBoxInputs(iWidget* apPage, cVector3f& avPos) {
   pFalloff->SetUpperBound(true, 8);
   mInputs.Bind(pFalloff, K::eKind_Float, cTypeBoxLight::kPropFalloffPow);
   avPos.y += Height(pFalloff) + kRowGap;
+}
+
+bool cEdEditPaneLight::IsProbe() const {
+  auto* pBox = dynamic_cast<cEdObjBoxLight*>(mpLight);
+  return mKind == eKind_Box && pBox && !pBox->GetIrradianceSetNames().empty();
+}
+
+void cEdEditPaneLight::AddProbeTab(iWidget* apPage) {
+  cVector3f vPos(10, 10, 0.1f);
+  iEdInput* pEnabled = mInputs.Bind(CreateInputBool(vPos, u"Enabled", apPage), K::eKind_Bool,
+                                    cTypeBoxLight::kPropUseSphericalHarmonics);
+  vPos.y += Height(pEnabled) + kRowGap;
+  iEdInput* pOffset = mInputs.Bind(CreateInputVec3(vPos, u"Offset", u"", apPage, -1, 0.25f), K::eKind_Vector3,
+                                   cTypeBoxLight::kPropProbeOffset);
+  vPos.y += Height(pOffset) + 20;
+  cWidgetLabel* pLabel = GetGuiSet()->CreateWidgetLabel(vPos, cVector2f(-1, -1), u"SH Irradiance Sets", apPage);
+  vPos.y += pLabel->GetSize().y + kRowGap;
+  AddSetControls(apPage, vPos, true);
 }
 
 void cEdEditPaneLight::AddFlickerInputs(iWidget* apPage) {

@@ -42,10 +42,18 @@ class cEdEditPaneLight : public iEdScnObjEditPane {
   cEdInputNumber* GetShadowFadeRangeInput() const { return mpInpShadowFadeRange; }
   cEdInputEnum* GetShadowResolutionInput() const { return mpInpShadowResolution; }
   cEdInputEnum* GetBlendFuncInput() const { return mpInpBlendFunc; }
+  cWidgetTab* GetProbeTab() const { return mpProbeTab; }
+  // A box light that some irradiance set holds as a probe.
+  bool IsProbe() const;
 
  protected:
   void AddSpecificInputs() override;
   void UpdateInputs() override;
+  // The irradiance sets' controls of a box light, from the position: on the "Light" tab for a
+  // light in no set, on the "SH Probe" tab below its label for a probe. The map's pane has them.
+  virtual void AddSetControls(iWidget* apPage, cVector3f& avPos, bool abProbe) {
+    (void)apPage, (void)avPos, (void)abProbe;
+  }
 
  private:
   static bool BrightnessLiveCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
@@ -58,11 +66,13 @@ class cEdEditPaneLight : public iEdScnObjEditPane {
   void AddGoboGroup(iWidget* apPage, cVector3f& avPos);
   void AddBoxInputs(iWidget* apPage, cVector3f& avPos);
   void AddFlickerInputs(iWidget* apPage);
+  void AddProbeTab(iWidget* apPage);
 
   iEdObjLight* mpLight;
   eKind mKind;
   cWidgetTab* mpGeneralTab = nullptr;
   cWidgetTab* mpLightTab = nullptr;
+  cWidgetTab* mpProbeTab = nullptr;
   cWidgetTab* mpFlickerTab = nullptr;
   cWidgetDummy* mpColorGroup = nullptr;
   cWidgetDummy* mpRadiusGroup = nullptr;
