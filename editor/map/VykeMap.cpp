@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdEditPaneLightBoxGroup.h"
 #include "editor/map/EdEditPaneLightSets.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
@@ -98,6 +99,11 @@ void cVykeMap::OnPreCreateLayoutInit() {
     pLights->SetEditPaneMaker([this](iEdObject* apObject) -> iEdEditPane* {
       auto* pLight = dynamic_cast<iEdObjLight*>(apObject);
       return pLight ? new cEdEditPaneLightSets(GetEditor(), pLight, nullptr) : nullptr;
+    });
+  }
+  if (auto* pBoxes = dynamic_cast<iEdScnObjType*>(GetTypeByName(u"Light.Box"))) {
+    pBoxes->SetGroupEditPaneMaker([this](iEdScnObject* apSelection) -> iEdEditPane* {
+      return new cEdEditPaneLightBoxGroup(GetEditor(), apSelection, nullptr);
     });
   }
   mpTerrain = std::make_unique<cEdTerrain>(this);
