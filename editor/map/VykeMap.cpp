@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdEditPaneLightBoxGroup.h"
+#include "editor/map/EdEditPaneLightSets.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdStaticObjectCombo.h"
@@ -97,6 +99,18 @@ void cVykeMap::OnPreCreateLayoutInit() {
   if (GetTypeByName(u"Undergrowth Area") == nullptr) AddType(new cEdTerrainUndergrowthAreaType());
   if (GetTypeByName(u"TerrainDecal") == nullptr) AddType(new cTypeTerrainDecal());
   iEdScnWorld::OnPreCreateLayoutInit();
+  // A map's lights get the pane with its irradiance sets' controls.
+  if (iEdObjectType* pLights = GetTypeByName(u"Light")) {
+    pLights->SetEditPaneMaker([this](iEdObject* apObject) -> iEdEditPane* {
+      auto* pLight = dynamic_cast<iEdObjLight*>(apObject);
+      return pLight ? new cEdEditPaneLightSets(GetEditor(), pLight, nullptr) : nullptr;
+    });
+  }
+  if (auto* pBoxes = dynamic_cast<iEdScnObjType*>(GetTypeByName(u"Light.Box"))) {
+    pBoxes->SetGroupEditPaneMaker([this](iEdScnObject* apSelection) -> iEdEditPane* {
+      return new cEdEditPaneLightBoxGroup(GetEditor(), apSelection, nullptr);
+    });
+  }
   mpTerrain = std::make_unique<cEdTerrain>(this);
   mpEnvParticles = std::make_unique<cEdEnvParticlesSettings>(this);
   // The format makes a track per type, so it comes once the type tree is built.

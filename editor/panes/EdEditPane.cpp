@@ -169,9 +169,17 @@ void iEdEditPane::OnSetActive(bool abX) {
   }
 }
 
+void iEdEditPane::OnObjectRemove(iEdObject* apObject) {
+  if (apObject != nullptr && apObject == mpObject) mbObjectRemoved = true;
+}
+
+void iEdEditPane::OnObjectAdd(iEdObject* apObject) {
+  if (apObject != nullptr && apObject == mpObject) mbObjectRemoved = false;
+}
+
 void iEdEditPane::OnRefresh() {
   // An object that left its entry (deleted, or moved to another type) is not read.
-  if (mpObject == nullptr || mpObject->GetEntry() == nullptr) return;
+  if (mpObject == nullptr || mbObjectRemoved || mpObject->GetEntry() == nullptr) return;
   UpdateInputs();
 }
 

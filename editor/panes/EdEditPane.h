@@ -39,6 +39,11 @@ class iEdEditPane : public iEdPane, public iEdEditedObjectSource {
   void OnCreateLayout() override;
   void OnSetActive(bool abX) override;
   void OnRefresh() override;
+  // The object may be deleted before the select mode builds the next pane (a compound whose last
+  // component left it): once it leaves the world the pane no longer reads it, until it comes
+  // back (an object that changes its type leaves one entry for another).
+  void OnObjectRemove(iEdObject* apObject) override;
+  void OnObjectAdd(iEdObject* apObject) override;
 
   // Builds the row of tool buttons at the position; the one to press first, or null.
   cWidgetButton* CreateManipulatorButtons(cVector3f avPos);
@@ -67,6 +72,7 @@ class iEdEditPane : public iEdPane, public iEdEditedObjectSource {
   void DestroyManipulatorButtons();
 
   iEdObject* mpObject;
+  bool mbObjectRemoved = false;
   iEdEditPaneHost* mpHost;
   std::vector<std::pair<cWidgetButton*, iEdManipulator*>> mvButtons;
   std::vector<cGuiGlobalShortcut*> mvButtonShortcuts;

@@ -3,7 +3,31 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdEditPaneArea.h"
+#include "editor/panes/EdEditPaneBillboard.h"
+#include "editor/panes/EdEditPaneCompound.h"
+#include "editor/panes/EdEditPaneDecal.h"
+#include "editor/panes/EdEditPaneEntity.h"
+#include "editor/panes/EdEditPaneFogArea.h"
+#include "editor/panes/EdEditPaneLensFlare.h"
+#include "editor/panes/EdEditPaneLight.h"
+#include "editor/panes/EdEditPaneParticleSystem.h"
+#include "editor/panes/EdEditPanePrimitive.h"
+#include "editor/panes/EdEditPaneStaticObject.h"
+#include "editor/panes/EdEditPaneSound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/world/EdObjArea.h"
+#include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjEntity.h"
+#include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLensFlare.h"
+#include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjParticleSystem.h"
+#include "editor/world/EdObjPrimitive.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdObjSound.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
@@ -19,6 +43,29 @@ iEditor* EditorOf(iEdObject* apObject) {
   return pWorld ? pWorld->GetEditor() : nullptr;
 }
 
+// The pane of the class when the object is one, else null.
+template <class tObject, class tPane>
+iEdEditPane* PaneIf(iEdObject* apObject) {
+  auto* pObject = dynamic_cast<tObject*>(apObject);
+  return pObject ? new tPane(EditorOf(pObject), pObject, nullptr) : nullptr;
+}
+
+// The panes of the kinds that have their own, chosen by the object's class: a world adds some
+// of its types only once its layout is made, after the makers are installed.
+iEdEditPane* MakeKindPane(iEdObject* apObject) {
+  for (auto* pMake : {&PaneIf<cEdObjBillboard, cEdEditPaneBillboard>, &PaneIf<cEdObjCompound, cEdEditPaneCompound>,
+                      &PaneIf<cEdObjDecal, cEdEditPaneDecal>, &PaneIf<cEdObjFogArea, cEdEditPaneFogArea>,
+                      &PaneIf<cEdObjSound, cEdEditPaneSound>, &PaneIf<iEdObjLight, cEdEditPaneLight>,
+                      &PaneIf<cEdObjArea, cEdEditPaneArea>, &PaneIf<cEdObjEntity, cEdEditPaneEntity>,
+                      &PaneIf<cEdObjParticleSystem, cEdEditPaneParticleSystem>,
+                      &PaneIf<iEdScnObjPrimitive, cEdEditPanePrimitive>,
+                      &PaneIf<cEdObjStaticObject, cEdEditPaneStaticObject>,
+                      &PaneIf<cEdObjLensFlare, cEdEditPaneLensFlare>}) {
+    if (iEdEditPane* pPane = pMake(apObject)) return pPane;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool InstallEditPaneMakers(iEdWorld* apWorld) {
@@ -30,12 +77,7 @@ bool InstallEditPaneMakers(iEdWorld* apWorld) {
   pRoot->SetGroupEditPaneMaker([](iEdScnObject* apSelection) -> iEdEditPane* {
     return new iEdEditPaneScnObjGroup(EditorOf(apSelection), apSelection, nullptr);
   });
-  if (iEdObjectType* pStatic = apWorld->GetTypeByName(u"Static Object")) {
-    pStatic->SetEditPaneMaker([](iEdObject* apObject) -> iEdEditPane* {
-      auto* pObject = dynamic_cast<iEdScnObject*>(apObject);
-      return pObject ? new iEdScnObjEditPane(EditorOf(pObject), pObject, nullptr) : nullptr;
-    });
-  }
+  pRoot->SetEditPaneMaker(&MakeKindPane);
   return true;
 }
 

@@ -74,6 +74,8 @@ void cEdObjSound::SetSoundEntityFile(const tString& asName) {
   mlSoundKind = lStatus;
   mfDefaultMinDistance = pSound->GetMinDistance();
   mfDefaultMaxDistance = pSound->GetMaxDistance();
+  mbOneShot = pSound->IsOneShot();
+  mbHeadRelative = pSound->IsHeadRelative();
   if (cSoundEntityData* pData = pSound->GetSoundEntityData()) {
     mbUse3D = pData->GetUse3D();
     mbLoop = pData->GetLoop();

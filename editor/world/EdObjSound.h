@@ -60,6 +60,8 @@ class cEdObjSound : public iEdScnObject {
   bool GetUse3D() const { return mbUse3D; }
   bool GetLoop() const { return mbLoop; }
   bool GetStream() const { return mbStream; }
+  bool GetOneShot() const { return mbOneShot; }
+  bool GetHeadRelative() const { return mbHeadRelative; }
 
  private:
   tString msSoundEntityFile;
@@ -68,6 +70,7 @@ class cEdObjSound : public iEdScnObject {
   bool mbUseCustomProperties = false;
   int mlSoundKind = eKind_None;
   bool mbUse3D = false, mbLoop = false, mbStream = false;
+  bool mbOneShot = false, mbHeadRelative = false;
 };
 
 }  // namespace vyke

@@ -13,6 +13,7 @@
 #include "editor/world/EdSessionData.h"
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/Scene.h"
@@ -75,8 +76,9 @@ void iEdWorld::OnPreCreateLayoutInit() {
   if (pScene) {
     mpTempWorld = pScene->CreateWorld("TempWorld");
     mpTempWorldPhysics = pScene->CreateWorld("TempWorldPhysics");
-    // The physics module of this build makes no worlds yet (its back end is an empty layer), so
-    // "TempWorldPhysics" has none; it gets one, owned by that world, once the module makes them.
+    // Its physics world, owned by it, holds the bodies of entity files read for their names.
+    cPhysics* pPhysics = mpEditor && mpEditor->GetEngine() ? mpEditor->GetEngine()->GetPhysics() : nullptr;
+    if (mpTempWorldPhysics && pPhysics) mpTempWorldPhysics->SetPhysicsWorld(pPhysics->CreateWorld(true), true);
   }
 
   if (mpRootType && !mpRootType->PostBuild()) {

@@ -122,6 +122,10 @@ bool cSoundEntity::IsOneShot() const {
   }
 }
 
+bool cSoundEntity::IsHeadRelative() const {
+  return mDataType == eSoundEntityDataType_SoundEvent && mpSoundEventData && mpSoundEventData->mbHeadRelative;
+}
+
 void cSoundEntity::UpdateLogic(float afTimeStep) {
   (void)afTimeStep;
   // Entries are started through the sound handler's play operations; until an entry plays,

@@ -65,6 +65,8 @@ class cSoundEntity : public iEntity3D {
   bool GetRemoveWhenOver() const { return mbRemoveWhenOver; }
   // A file or data that doesn't loop, or a one-shot event.
   bool IsOneShot() const;
+  // An event that plays at the listener; false for anything else.
+  bool IsHeadRelative() const;
   void UpdateLogic(float afTimeStep) override;
 
   // ---- Properties, used by the entries started afterwards ----

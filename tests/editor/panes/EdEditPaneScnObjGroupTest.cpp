@@ -97,8 +97,8 @@ TEST_F(EdEditPaneScnObjGroupTest, OneObjectShowsItsPaneAndTwoOfATypeTheGroupPane
   iEdScnObject* pA = Make(u"Box", u"A");
   iEdScnObject* pB = Make(u"Box", u"B");
   iEdScnObject* pLamp = Make(u"Lamp", u"L");
-  // Static objects have the common pane until their own exists; nothing selected, no pane.
-  EXPECT_TRUE(mpWorld->GetTypeByName(u"Static Object")->GetEditPaneMaker());
+  // The kinds' own panes come from the root type's maker; nothing selected, no pane.
+  EXPECT_TRUE(mpWorld->GetRootType()->GetEditPaneMaker());
   EXPECT_EQ(CreateSelectionEditPane(mpSelection.get(), &mHost), nullptr);
 
   Select({pA});

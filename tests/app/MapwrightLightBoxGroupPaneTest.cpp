@@ -1,0 +1,83 @@
+// The group pane of several box lights in the level editor: its "BoxLights" tab lists the sets
+// all the lights share and the sets none of them is in, and makes a new set of them as one undo
+// step.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "editor/map/EdEditPaneLightBoxGroup.h"
+#include "editor/map/EdIrradianceSetActions.h"
+#include "editor/world/EdIrradianceSet.h"
+#include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdTransaction.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
+#include "tests/app/ObjectPaneFixture.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightLightBoxGroupPaneTest : public test::cObjectPaneFixture {
+ protected:
+  cEdEditPaneLightBoxGroup* SelectBoth() {
+    mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({mpA, mpB}));
+    for (int i = 0; i < 3; ++i) Frame();
+    return dynamic_cast<cEdEditPaneLightBoxGroup*>(mpSelect->GetEditPane());
+  }
+  void Join(cEdIrradianceSet* apSet, std::vector<cEdObjBoxLight*> avLights) {
+    mpEditor->AddAction(CreateAddLightsAction(apSet, avLights));
+    Frame();
+  }
+  cEdObjBoxLight* mpA = nullptr;
+  cEdObjBoxLight* mpB = nullptr;
+};
+
+TEST_F(MapwrightLightBoxGroupPaneTest, TheCommonAndOtherSetsAndANewSetOfTheLightsAsOneStep) {
+  cEdIrradianceSet* pS1 = mpMap->AddIrradianceSet("S1");
+  cEdIrradianceSet* pS2 = mpMap->AddIrradianceSet("S2");
+  ASSERT_TRUE(mpMap->AddIrradianceSet("S3") && pS1 && pS2);
+  mpA = Make<cEdObjBoxLight>(u"Light.Box", u"A");
+  mpB = Make<cEdObjBoxLight>(u"Light.Box", u"B");
+  ASSERT_TRUE(mpA && mpB);
+
+  // In no set: no list of shared sets, and every set may be joined.
+  cEdEditPaneLightBoxGroup* pPane = SelectBoth();
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetCommonSetList(), nullptr);
+  EXPECT_EQ(pPane->GetRemoveButton(), nullptr);
+  EXPECT_EQ(Rows(pPane->GetOtherSetList()), (std::vector<std::string>{"Default", "S1", "S2", "S3"}));
+  EXPECT_FALSE(pPane->GetAddToSetButton()->IsEnabled());
+
+  Join(pS1, {mpA});
+  Join(pS2, {mpA, mpB});
+  pPane = SelectBoth();
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_NE(pPane->GetCommonSetList(), nullptr);
+  EXPECT_EQ(Rows(pPane->GetCommonSetList()), std::vector<std::string>{"S2"});
+  EXPECT_EQ(Rows(pPane->GetOtherSetList()), std::vector<std::string>{"S3"});
+  EXPECT_FALSE(pPane->GetRemoveButton()->IsEnabled());
+  EXPECT_FALSE(pPane->GetRebuildButton()->IsEnabled());
+
+  const std::set<tString> setA = mpA->GetIrradianceSetNames(), setB = mpB->GetIrradianceSetNames();
+  const size_t lBefore = UndoSteps();
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"BoxLights"));
+  Pass();
+  Click(pPane->GetAddToNewButton());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+  cEdIrradianceSet* pNew = mpMap->GetIrradianceSet("NewIrrSet_1");
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_TRUE(pNew->HasLight(mpA));
+  EXPECT_TRUE(pNew->HasLight(mpB));
+
+  Undo();
+  EXPECT_EQ(mpMap->GetIrradianceSet("NewIrrSet_1"), nullptr);
+  EXPECT_EQ(mpA->GetIrradianceSetNames(), setA);
+  EXPECT_EQ(mpB->GetIrradianceSetNames(), setB);
+}
+
+}  // namespace
+}  // namespace vyke

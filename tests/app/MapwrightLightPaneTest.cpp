@@ -1,0 +1,172 @@
+// The light pane in the level editor: which rows a point, spot and box light show, seen on the
+// window where the first row below the colour rows stands, the spot light's fade range switch and
+// cone in degrees, and the brightness drag that makes one undo step when let go.
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/panes/EdEditPaneLight.h"
+#include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdObjLightSpot.h"
+#include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/system/Math.h"
+#include "tests/app/ObjectPaneFixture.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightLightPaneTest : public test::cObjectPaneFixture {
+ protected:
+  cEdEditPaneLight* Show(const tWString& asKind, const tWString& asName) {
+    auto* pLight = Make<iEdObjLight>(u"Light." + asKind, asName);
+    EXPECT_NE(pLight, nullptr);
+    mpLight = pLight;
+    auto* pPane = pLight ? Select<cEdEditPaneLight>(pLight) : nullptr;
+    if (pPane) {
+      pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Light"));
+      for (int i = 0; i < 2; ++i) Frame();
+    }
+    return pPane;
+  }
+  // The colour of the first row below the colour rows: its top is 10 below them, which start at
+  // 10 in the Light tab's page.
+  cColor FirstRowBelowColours(cEdEditPaneLight* apPane, float afX, float afDown) {
+    iWidget* pPage = apPane->GetTabFrame()->GetTab(u"Light")->GetContentFrame();
+    const float fGroupHeight = apPane->GetDiffuseInput()->GetHandle()->GetParent()->GetSize().y;
+    const float fTop = pPage->GetGlobalPosition().y + 10 + fGroupHeight + 10;
+    Shot();
+    return Pixel(pPage->GetGlobalPosition().x + afX, fTop + afDown);
+  }
+  float Float(int alId) {
+    float fValue = -100;
+    mpLight->GetPropertyFloat(alId, fValue);
+    return fValue;
+  }
+  iEdObjLight* mpLight = nullptr;
+};
+
+TEST_F(MapwrightLightPaneTest, EachKindShowsItsOwnRowsBelowTheColours) {
+  const cColor kTextBox = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  const cColor kCheckBox = SkinColor(eGuiSkinGfx_CheckBoxEnabledUnchecked);
+
+  cEdEditPaneLight* pPoint = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPoint, nullptr);
+  EXPECT_EQ(pPoint->GetShadowGroup(), nullptr);
+  ASSERT_NE(pPoint->GetRadiusGroup(), nullptr);
+  EXPECT_NE(pPoint->GetGoboGroup(), nullptr);
+  EXPECT_EQ(pPoint->GetScaleInput(), nullptr);
+  EXPECT_EQ(pPoint->GetActiveInput(), nullptr);
+  // "Radius" comes first, its box below its label: the box's last pixels show the text box
+  // background.
+  auto* pRadius = Input<cEdInputNumber>(pPoint, u"Radius");
+  ASSERT_NE(pRadius, nullptr);
+  iWidget* pBox = pRadius->GetInputWidget(0);
+  const float fBoxX = pBox->GetGlobalPosition().x - pPoint->GetTabFrame()->GetTab(u"Light")->GetContentFrame()->GetGlobalPosition().x;
+  EXPECT_TRUE(Near(FirstRowBelowColours(pPoint, fBoxX + pBox->GetSize().x * 0.5f, pRadius->GetHandle()->GetSize().y - 3), kTextBox, 3.0f / 255));
+
+  cEdEditPaneLight* pSpot = Show(u"Spot", u"Torch");
+  ASSERT_NE(pSpot, nullptr);
+  ASSERT_NE(pSpot->GetShadowGroup(), nullptr);
+  EXPECT_NE(pSpot->GetRadiusGroup(), nullptr);
+  EXPECT_NE(pSpot->GetGoboGroup(), nullptr);
+  // "Cast Shadows" comes first: its unchecked box stands there.
+  auto* pCast = Input<cEdInputBool>(pSpot, u"Cast Shadows");
+  ASSERT_NE(pCast, nullptr);
+  pCast->SetValue(false);
+  iWidget* pCheck = pCast->GetInputWidget(0);
+  const float fCheckX = pCheck->GetGlobalPosition().x - pSpot->GetTabFrame()->GetTab(u"Light")->GetContentFrame()->GetGlobalPosition().x;
+  EXPECT_TRUE(Near(FirstRowBelowColours(pSpot, fCheckX + 5, 4), kCheckBox, 3.0f / 255));
+
+  cEdEditPaneLight* pBoxLight = Show(u"Box", u"Ambience");
+  ASSERT_NE(pBoxLight, nullptr);
+  EXPECT_EQ(pBoxLight->GetShadowGroup(), nullptr);
+  EXPECT_EQ(pBoxLight->GetRadiusGroup(), nullptr);
+  EXPECT_EQ(pBoxLight->GetGoboGroup(), nullptr);
+  ASSERT_NE(pBoxLight->GetScaleInput(), nullptr);
+  EXPECT_EQ(pBoxLight->GetScaleInput()->GetLabelWidget()->GetText(), u"Size");
+  // Its "Size" is the box's, not the object's scale.
+  Enter(pBoxLight, u"General", pBoxLight->GetScaleInput(), "6", 0);
+  cVector3f vSize;
+  ASSERT_TRUE(mpLight->GetPropertyVector3f(cTypeBoxLight::kPropSize, vSize));
+  EXPECT_FLOAT_EQ(vSize.x, 6);
+  EXPECT_FLOAT_EQ(mpLight->GetScale().x, 1);
+}
+
+TEST_F(MapwrightLightPaneTest, TheSpotConeIsTypedInDegreesAndTheFadeRangeSwitchSetsMinusOne) {
+  cEdEditPaneLight* pPane = Show(u"Spot", u"Torch");
+  ASSERT_NE(pPane, nullptr);
+  mpLight->SetPropertyFloat(cTypeSpotLight::eFloatProp_ShadowFadeRange, -1);
+  pPane->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_FALSE(pPane->GetShadowFadeEnabledInput()->GetValue());
+  EXPECT_FALSE(pPane->GetShadowFadeRangeInput()->GetHandle()->IsEnabled());
+  EXPECT_FLOAT_EQ(pPane->GetShadowFadeRangeInput()->GetValue(), 0);
+
+  const size_t lBefore = UndoSteps();
+  Enter(pPane, u"Light", pPane->GetFOVInput(), "90");
+  EXPECT_NEAR(Float(cTypeSpotLight::eFloatProp_FOV), std::numbers::pi_v<float> / 2, 1e-6f);
+  EXPECT_NEAR(pPane->GetFOVInput()->GetValue(), 90, 1e-3f);
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+
+  // A value the switched-off range reports makes no step.
+  pPane->GetShadowFadeRangeInput()->SetValue(3, true);
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+  EXPECT_FLOAT_EQ(Float(cTypeSpotLight::eFloatProp_ShadowFadeRange), -1);
+
+  Click(pPane->GetShadowFadeEnabledInput()->GetInputWidget(0));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBefore + 2);
+  EXPECT_GE(Float(cTypeSpotLight::eFloatProp_ShadowFadeRange), 0);
+  EXPECT_TRUE(pPane->GetShadowFadeRangeInput()->GetHandle()->IsEnabled());
+  Click(pPane->GetShadowFadeEnabledInput()->GetInputWidget(0));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBefore + 3);
+  EXPECT_FLOAT_EQ(Float(cTypeSpotLight::eFloatProp_ShadowFadeRange), -1);
+}
+
+TEST_F(MapwrightLightPaneTest, ABrightnessDragIsOneUndoStepAndADragBackToTheStartNone) {
+  cEdEditPaneLight* pPane = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPane, nullptr);
+  mpLight->SetPropertyFloat(cTypeLight::eFloatProp_Brightness, 1);
+  pPane->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  cWidgetSlider* pBar = pPane->GetBrightnessInput()->GetSlider();
+  ASSERT_NE(pBar, nullptr);
+  // The slider runs from -10 to 100 in hundredths: position p is -10 + p / 100.
+  auto Drag = [&](std::initializer_list<int> alPositions) {
+    for (int lPos : alPositions) {
+      pBar->SetValue(lPos, false);
+      pBar->ProcessMessage(eGuiMessage_SliderMove, cGuiMessageData(lPos), true, true);
+    }
+  };
+  const size_t lBefore = UndoSteps();
+  Drag({1300, 1500});
+  EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 5, 1e-4f);  // shown on the light at once
+  EXPECT_EQ(UndoSteps(), lBefore);
+  pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+  EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 5, 1e-4f);
+  Undo();
+  EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 1, 1e-4f);
+
+  pPane = dynamic_cast<cEdEditPaneLight*>(mpSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  pBar = pPane->GetBrightnessInput()->GetSlider();
+  const size_t lAfterUndo = UndoSteps();
+  Drag({1400, 1100});
+  pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
+  EXPECT_EQ(UndoSteps(), lAfterUndo);
+  EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 1, 1e-4f);
+}
+
+}  // namespace
+}  // namespace vyke

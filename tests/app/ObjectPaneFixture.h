@@ -1,0 +1,163 @@
+#pragma once
+
+// The running level editor with a map to place objects in, the Select mode that shows their
+// panes in the right-hand column, and the designer's clicks and typing into a pane's inputs.
+// A few small resources lie in the home folder: two sound entity files ("door.snt", "hum.snt")
+// and a material of 2 x 2 sub-divisions ("grid.mat").
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInput.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/map/VykeMap.h"
+#include "editor/panes/EdEditPane.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdSelection.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/input/InputTypes.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+#include "tests/app/MapwrightFixture.h"
+
+namespace vyke::test {
+
+class cObjectPaneFixture : public cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+    mpSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+    ASSERT_NE(mpSelect, nullptr);
+    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
+    ASSERT_NE(mpSkin, nullptr);
+    mpSet->SetSkin(mpSkin);
+    mHome.Folder().Write("res/door.snt",
+                         R"(<SOUNDENTITY><SOUNDS><Main><Sound File="door_open" /></Main></SOUNDS>)"
+                         R"(<PROPERTIES Use3D="true" Loop="false" Stream="false" MinDistance="2" MaxDistance="20" />)"
+                         R"(</SOUNDENTITY>)");
+    mHome.Folder().Write("res/hum.snt",
+                         R"(<SOUNDENTITY><SOUNDS><Main><Sound File="hum" /></Main></SOUNDS>)"
+                         R"(<PROPERTIES Use3D="false" Loop="true" Stream="true" MinDistance="4" MaxDistance="7.25" />)"
+                         R"(</SOUNDENTITY>)");
+    mHome.Folder().Write("res/grid.mat",
+                         R"(<Material><Main Type="Decal" UVSubDivs="2 2" /><TextureUnits /></Material>)");
+    AddFiles();
+    mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("res"), false);
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  // More files for "res", which the resources index once it is added.
+  virtual void AddFiles() {}
+  void Frame() {
+    Pass();
+    float fStep = 1.0f / 60;
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  }
+  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+  void Undo() {
+    mpEditor->GetActionHandler()->Undo();
+    for (int i = 0; i < 2; ++i) Frame();
+  }
+
+  template <class T>
+  T* Make(const tWString& asType, const tWString& asName) {
+    iEdObjectType* pType = mpMap->GetTypeByName(asType);
+    iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
+    if (pData == nullptr) return nullptr;
+    pData->SetName(asName);
+    mpMap->AssignCurrentSection(pData);
+    iEdObject* pObject = pData->CreateObject(mpMap->GetMainObjectContainer());
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return dynamic_cast<T*>(pObject);
+  }
+  // An object of the type read from the element, as a map's are.
+  template <class T>
+  T* Load(const tWString& asType, const cXmlElement* apElement) {
+    iEdObjectType* pType = mpMap->GetTypeByName(asType);
+    iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
+    if (pData == nullptr) return nullptr;
+    mpMap->AssignCurrentSection(pData);
+    iEdObject* pObject =
+        pData->LoadFromElement(apElement) ? pData->CreateObject(mpMap->GetMainObjectContainer()) : nullptr;
+    if (pObject == nullptr) {
+      delete pData;
+      return nullptr;
+    }
+    pObject->FinishCreation(true);
+    return dynamic_cast<T*>(pObject);
+  }
+  // The object selected as one undo step, and the pane the Select mode shows for it.
+  template <class T>
+  T* Select(iEdScnObject* apObject) {
+    mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({apObject}));
+    for (int i = 0; i < 3; ++i) Frame();
+    return dynamic_cast<T*>(mpSelect->GetEditPane());
+  }
+
+  void MoveTo(const cVector2f& avPos) {
+    const cVector2l vAt = ToWindow(avPos);
+    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
+    mvMouse = vAt;
+    Pass();
+  }
+  void Click(iWidget* apWidget) { ClickAt(apWidget, 4, apWidget->GetSize().y * 0.5f); }
+  void ClickAt(iWidget* apWidget, float afX, float afY) {
+    const cVector3f vPos = apWidget->GetGlobalPosition();
+    MoveTo(cVector2f(vPos.x + afX, vPos.y + afY));
+    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
+    Pass();
+    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
+    Pass();
+  }
+  // Brings the tab to the front, clicks into the input's box, replaces its text and presses
+  // Enter, as the designer does.
+  void Enter(iEdEditPane* apPane, const tWString& asTab, iEdInput* apInput, const char* asText, int alBox = 0) {
+    apPane->GetTabFrame()->SetFocusedTab(apPane->GetTabFrame()->GetTab(asTab));
+    Pass();
+    Click(apInput->GetInputWidget(alBox));
+    cGui* pGui = mpEngine->GetGui();
+    for (int i = 0; i < 40; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_BackSpace, 0, 0));
+    for (int i = 0; i < 40; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_Delete, 0, 0));
+    for (const char* p = asText; *p; ++p) pGui->ForwardKeyPress(cKeyPress(eKey_None, *p, 0));
+    pGui->ForwardKeyPress(cKeyPress(eKey_Return, 0, 0));
+    for (int i = 0; i < 2; ++i) Frame();
+  }
+  template <class T>
+  T* Input(iEdEditPane* apPane, const tWString& asLabel) const {
+    for (iEdInput* pInput : apPane->GetInputs()) {
+      if (pInput->GetLabelWidget() && pInput->GetLabelWidget()->GetText() == asLabel) return dynamic_cast<T*>(pInput);
+    }
+    return nullptr;
+  }
+  static std::vector<std::string> Rows(cWidgetListBox* apList) {
+    std::vector<std::string> vRows;
+    for (int i = 0; i < apList->GetItemNum(); ++i) vRows.push_back(cString::To8Char(apList->GetItem(i)->GetText()));
+    return vRows;
+  }
+  cColor SkinColor(eGuiSkinGfx aType) const { return mpSkin->GetGfx(aType)->GetVertex(0).mCol; }
+
+  cVykeMap* mpMap = nullptr;
+  cEdEditModeSelect* mpSelect = nullptr;
+  cGuiSkin* mpSkin = nullptr;
+  cVector2l mvMouse = cVector2l(0, 0);
+};
+
+}  // namespace vyke::test
