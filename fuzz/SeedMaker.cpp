@@ -879,7 +879,9 @@ void WriteMapTrackSeeds() {
         rec.mvPosition[1] = 2.5f;
         rec.mfRadius = 0.5f;
         rec.mlModStamp = 7;
-        pList->GetRecords().push_back(rec);
+        // Without an engine the mesh does not load and the list stays empty: the track then
+        // still names the mesh and its section.
+        pList->CreateObject(rec);
       }
     }
   }
