@@ -132,7 +132,11 @@ void cEdTerrain::CreateBrushProgram() {
   // module hands out programs by name.
   mpBrushProgram = pGraphics->CreateGpuProgramFromShaders("TerrainBrushDraw", "editor_terrain_vtx.vksl",
                                                           "flat_color_frag.vksl", &vars);
-  if (mpBrushProgram == nullptr) FatalError("Could not create terrain brush shader\n");
+  // Without it the brush outline is not drawn; the terrain itself is still edited and saved.
+  if (mpBrushProgram == nullptr) {
+    Error("Could not create terrain brush shader\n");
+    return;
+  }
   mpBrushProgram->GetVariableAsId("a_mtxViewProj", 0);
   mpBrushProgram->GetVariableAsId("a_mtxModel", 1);
   mpBrushProgram->GetVariableAsId("avHeightMapOffsetAndScale", 2);
