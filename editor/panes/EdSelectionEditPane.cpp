@@ -3,7 +3,9 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdEditPaneCompound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/world/EdObjCompound.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
@@ -34,6 +36,12 @@ bool InstallEditPaneMakers(iEdWorld* apWorld) {
     pStatic->SetEditPaneMaker([](iEdObject* apObject) -> iEdEditPane* {
       auto* pObject = dynamic_cast<iEdScnObject*>(apObject);
       return pObject ? new iEdScnObjEditPane(EditorOf(pObject), pObject, nullptr) : nullptr;
+    });
+  }
+  if (iEdObjectType* pCompound = apWorld->GetTypeByName(u"Compound")) {
+    pCompound->SetEditPaneMaker([](iEdObject* apObject) -> iEdEditPane* {
+      auto* pObject = dynamic_cast<cEdObjCompound*>(apObject);
+      return pObject ? new cEdEditPaneCompound(pObject) : nullptr;
     });
   }
   return true;
