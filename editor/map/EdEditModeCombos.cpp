@@ -80,6 +80,9 @@ void cEdObjectBrowserEntryCombo::BuildThumbnail(cEdThumbnailBuilder* apBuilder, 
 
 cEdWindowCombos::cEdWindowCombos(iEdEditModeScnObjCreator* apMode, const tWStringVec& avRootDirs)
     : cEdWindowObjectBrowser(apMode, avRootDirs) {
+  // The first placement reads the scale and rotation inputs rather than the defaults.
+  SetScaleChanged();
+  SetRotationChanged();
   if (cEdComboFile::HasWrittenListener()) return;
   mbListening = true;
   cEdComboFile::SetWrittenListener([this](const tWString& asPath) {
@@ -98,6 +101,8 @@ void cEdWindowCombos::OnCreateLayout() {
   // Below the thumbnails: the random scale, then the random rotation.
   cEdWidgetThumbnailList* pList = GetThumbnailList();
   const float fBelow = pList ? pList->GetPosition().y + pList->GetSize().y : 0;
+  // Room for the random scale and rotation below the browser.
+  SetHeight(fBelow + 200);
   AddRandomScaleControls();
   AddRandomRotationControls();
   iWidget* pScale = GetRandomScaleBlock();

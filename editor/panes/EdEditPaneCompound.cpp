@@ -1,8 +1,6 @@
 #include "editor/panes/EdEditPaneCompound.h"
 
-#include "editor/framework/EdWindowHandler.h"
-#include "editor/framework/Editor.h"
-#include "editor/world/EdComboFile.h"
+#include "editor/editmodes/EdEditPaneHost.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdTransaction.h"
 #include "engine/gui/GuiSet.h"
@@ -54,23 +52,12 @@ void cEdEditPaneCompound::OnDestroyPressed() {
   auto* pTransaction = new cEdTransaction(u"Destroy compound");
   pTransaction->AddAction(mpCompound->CreateRemoveComponentsAction(mpCompound->GetComponents()));
   AddAction(pTransaction);
+  // Emptied, the compound is gone: the host shows the pane of what is left.
+  if (GetHost()) GetHost()->RequestEditPaneRebuild();
 }
 
 void cEdEditPaneCompound::OnSavePressed() {
-  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
-  if (pWindows == nullptr || mpCompound == nullptr) return;
-  msComboFile.clear();
-  pWindows->CreateSaveFilePicker(msComboFile, tWString(), this,
-                                 &cEdEditPaneCompound::SaveDialogCallback, u"Saved Combos", u"*.cmb");
-}
-
-bool cEdEditPaneCompound::SaveDialogCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
-  return static_cast<cEdEditPaneCompound*>(apObject)->OnComboFileChosen(aData.mlVal == 1);
-}
-
-bool cEdEditPaneCompound::OnComboFileChosen(bool abConfirmed) {
-  if (!abConfirmed || msComboFile.empty() || mpCompound == nullptr) return true;
-  return cEdComboFile::Write(mpCompound, msComboFile);
+  if (mpCompound) mpCompound->SaveAsCombo();
 }
 
 }  // namespace vyke

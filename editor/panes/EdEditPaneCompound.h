@@ -19,21 +19,17 @@ class cEdEditPaneCompound : public iEdScnObjEditPane {
   cWidgetButton* GetSaveButton() const { return mpSaveButton; }
   void OnDestroyPressed();
   void OnSavePressed();
-  // The save dialog's answer: the combo is written when the file was chosen.
-  bool OnComboFileChosen(bool abConfirmed);
 
  protected:
   void AddSpecificInputs() override;
 
  private:
   static bool ButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
-  static bool SaveDialogCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cEdObjCompound* mpCompound;
   cWidgetTab* mpGeneralTab = nullptr;
   cWidgetButton* mpDestroyButton = nullptr;
   cWidgetButton* mpSaveButton = nullptr;
-  tWString msComboFile;
 };
 
 }  // namespace vyke

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/framework/Editor.h"
+#include "editor/world/EdComboFile.h"
+#include "editor/world/EdWorld.h"
+#include "engine/gui/GuiMessageData.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -57,6 +63,25 @@ void cEdObjCompound::RebuildRelativeMatrices() {
   for (iEdScnObject* pComponent : mlstComponents) {
     mlstRelMatrices.push_back(cMath::MatrixMul(mmtxInvWorld, pComponent->GetWorldMatrix()));
   }
+}
+
+bool cEdObjCompound::SaveAsCombo() {
+  iEdWorld* pWorld = GetWorld();
+  iEditor* pEditor = pWorld ? pWorld->GetEditor() : nullptr;
+  cEdWindowHandler* pWindows = pEditor ? pEditor->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr || pEditor->GetSet() == nullptr) {
+    Error("Save as Combo: no file picker without the editor's GUI\n");
+    return false;
+  }
+  return pWindows->CreateSaveFilePicker(msComboPath, u"combos", this, &cEdObjCompound::WriteComboFile,
+                                        u"Saved Combos", u"*.cmb") != nullptr;
+}
+
+bool cEdObjCompound::WriteComboFile(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  if (aData.mlVal != 1 || msComboPath.empty()) return true;
+  cEdComboFile::Write(static_cast<cEdObjCompound*>(apObject), msComboPath);
+  return true;
 }
 
 }  // namespace vyke

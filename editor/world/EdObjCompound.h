@@ -9,6 +9,9 @@
 
 namespace vyke {
 
+class cGuiMessageData;
+class iWidget;
+
 class cTypeCompound : public iBaseAggregateType {
  public:
   cTypeCompound();
@@ -38,6 +41,17 @@ class cEdObjCompound : public iBaseAggregateObject {
   // Moves the compound to the centre of its components' positions, keeping its rotation and
   // scale, then takes their offsets again.
   void RebuildRelativeMatrices() override;
+
+  // Opens the editor's save picker on the "combos" folder for ".cmb" files; the chosen file gets
+  // the compound as a combo. False, logged, without the editor's GUI.
+  bool SaveAsCombo();
+  // The picker's answer: writes the combo to the chosen path unless the picker was cancelled.
+  static bool WriteComboFile(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  // The path the save picker starts with and fills in, shared by every compound.
+  static tWString& GetComboPath() { return msComboPath; }
+
+ private:
+  static inline tWString msComboPath;
 };
 
 class cEdTransactionAddComponents : public iEdActionAggregateAddComponents {

@@ -176,8 +176,10 @@ TEST_F(EdEditModeCombosTest, AComboPickedInTheBrowserIsPlacedAroundEachClick) {
   EXPECT_NEAR(vXs[0], 2, 1e-3f);
   EXPECT_NEAR(vXs[1], 4, 1e-3f);
 
-  // The window's random rotation and scale sit below the thumbnails, the rotation under the scale.
+  // The window's random rotation and scale sit below the thumbnails, the rotation under the
+  // scale, in a window 200 taller than the browser.
   const float fListBottom = mpWindow->GetThumbnailList()->GetPosition().y + mpWindow->GetThumbnailList()->GetSize().y;
+  EXPECT_EQ(mpWindow->GetBGWidget()->GetSize().y, fListBottom + 200);
   EXPECT_EQ(mpWindow->GetRandomScaleBlock()->GetLocalPosition().y, fListBottom + 5);
   EXPECT_EQ(mpWindow->GetRandomRotationBlock()->GetLocalPosition().y,
             fListBottom + 5 + mpWindow->GetRandomScaleBlock()->GetSize().y + 10);

@@ -1,5 +1,6 @@
 // The edit pane's compound button: "Create Compound" on B for a loose object, "Detach from
-// Compound" for a component, none in a world without compounds.
+// Compound" for a component, none in a world without compounds. The compound's own pane:
+// "Destroy Compound" and "Save as Combo" through the save picker.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,26 @@
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/panes/EdEditPane.h"
+#include "editor/panes/EdEditPaneCompound.h"
+#include "editor/panes/EdSelectionEditPane.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdSelection.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetWindow.h"
+#include "engine/system/System.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 namespace {
@@ -143,6 +155,117 @@ TEST_F(EdEditPaneCompoundTest, AComponentsButtonDetachesItAndAsksForANewPane) {
   EXPECT_EQ(mpFirst->GetAggregate(), nullptr);
   EXPECT_EQ(pCompound->GetComponents(), (tEdScnObjList{mpSecond}));
   EXPECT_EQ(mHost.mlRebuilds, 1);
+}
+
+class EdEditPaneOfCompoundTest : public EdEditPaneCompoundTest {
+ protected:
+  void SetUp() override {
+    EdEditPaneCompoundTest::SetUp();
+    ASSERT_TRUE(InstallEditPaneMakers(mpWorld));
+  }
+  cEdObjCompound* MakeCompound() {
+    Select({mpFirst, mpSecond});
+    mpEditor->AddAction(mpSelection->CreateCompoundAction());
+    return dynamic_cast<cEdObjCompound*>(mpFirst->GetAggregate());
+  }
+  cEdEditPaneCompound* ShowCompoundPane(cEdObjCompound* apCompound) {
+    auto* pPane = dynamic_cast<cEdEditPaneCompound*>(apCompound->CreateEditPane());
+    if (pPane == nullptr) return nullptr;
+    pPane->SetHost(&mHost);
+    mpHandler->AddWindow(pPane, -1, true);
+    for (int i = 0; i < 3; ++i) Frame({});
+    return pPane;
+  }
+  void ClickWidget(iWidget* apWidget) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    Click(vPos.x + apWidget->GetSize().x / 2, vPos.y + apWidget->GetSize().y / 2);
+    Frame({});
+  }
+  // The open save picker's window, found by its title; null when none is open.
+  cWidgetWindow* Picker() const {
+    for (iWidget* pWindow : mpSet->GetWindows()) {
+      if (pWindow->GetText() == u"Save file" && pWindow->IsVisible()) return static_cast<cWidgetWindow*>(pWindow);
+    }
+    return nullptr;
+  }
+  static iWidget* Child(iWidget* apWindow, eWidgetType aType, const tWString& asText = tWString()) {
+    for (iWidget* pChild : apWindow->GetChildren()) {
+      if (pChild->GetType() == aType && (asText.empty() || pChild->GetText() == asText)) return pChild;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(EdEditPaneOfCompoundTest, SaveAsComboWritesTheChosenFileInTheCombosFolder) {
+  cTempFolder folder;
+  folder.MakeFolder("combos");
+  cWorkingFolder here(std::filesystem::path(cString::To8Char(folder.Path())));
+  cEdObjCompound* pCompound = MakeCompound();
+  ASSERT_NE(pCompound, nullptr);
+  mpFirst->SetTranslation(cVector3f(0, 0, 0));
+  mpSecond->SetTranslation(cVector3f(2, 0, 0));
+  mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  cEdEditPaneCompound* pPane = ShowCompoundPane(pCompound);
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_NE(pPane->GetSaveButton(), nullptr);
+  EXPECT_EQ(pPane->GetSaveButton()->GetText(), u"Save as Combo");
+
+  // Cancelled: nothing written.
+  ClickWidget(pPane->GetSaveButton());
+  cWidgetWindow* pPicker = Picker();
+  ASSERT_NE(pPicker, nullptr);
+  bool bCategory = false;
+  for (iWidget* pChild : pPicker->GetChildren()) {
+    auto* pCombo = pChild->GetType() == eWidgetType_ComboBox ? static_cast<cWidgetComboBox*>(pChild) : nullptr;
+    if (pCombo && pCombo->GetItemNum() == 1 && pCombo->GetItemText(0) == u"Saved Combos (*.cmb)") bCategory = true;
+  }
+  EXPECT_TRUE(bCategory);
+  ASSERT_NE(Child(pPicker, eWidgetType_Button, u"Cancel"), nullptr);
+  ClickWidget(Child(pPicker, eWidgetType_Button, u"Cancel"));
+  Frame({});
+  EXPECT_EQ(Picker(), nullptr);
+  EXPECT_FALSE(cSystem::FileExists(folder.Path("combos/pair.cmb")));
+
+  ClickWidget(pPane->GetSaveButton());
+  pPicker = Picker();
+  ASSERT_NE(pPicker, nullptr);
+  // The picker opens on the combos folder: the file lands there.
+  iWidget* pName = nullptr;
+  for (iWidget* pChild : pPicker->GetChildren()) {
+    if (pChild->GetType() == eWidgetType_TextBox && pChild->GetLocalPosition().y == 425) pName = pChild;
+  }
+  ASSERT_NE(pName, nullptr);
+  pName->SetText(u"pair");
+  ASSERT_NE(Child(pPicker, eWidgetType_Button, u"Save file"), nullptr);
+  ClickWidget(Child(pPicker, eWidgetType_Button, u"Save file"));
+  Frame({});
+  ASSERT_TRUE(cSystem::FileExists(folder.Path("combos/pair.cmb")));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(folder.Path("combos/pair.cmb")));
+  cXmlElement* pComponents = doc.GetFirstElement("Components");
+  ASSERT_NE(pComponents, nullptr);
+  std::vector<float> vXs;
+  for (iXmlNode* pChild : pComponents->GetChildren()) {
+    vXs.push_back(pChild->ToElement()->GetAttributeVector3f("WorldPos", cVector3f(9, 9, 9)).x);
+  }
+  // Relative to the compound at x = 1.
+  EXPECT_EQ(vXs, (std::vector<float>{-1, 1}));
+}
+
+TEST_F(EdEditPaneOfCompoundTest, DestroyCompoundFreesItsComponentsInOneStep) {
+  cEdObjCompound* pCompound = MakeCompound();
+  ASSERT_NE(pCompound, nullptr);
+  cEdEditPaneCompound* pPane = ShowCompoundPane(pCompound);
+  ASSERT_NE(pPane, nullptr);
+  const size_t lSteps = UndoSteps();
+  ClickWidget(pPane->GetDestroyButton());
+  EXPECT_EQ(UndoSteps(), lSteps + 1);
+  EXPECT_EQ(mpFirst->GetAggregate(), nullptr);
+  EXPECT_EQ(mpSecond->GetAggregate(), nullptr);
+  EXPECT_EQ(mHost.mlRebuilds, 1);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_NE(mpFirst->GetAggregate(), nullptr);
+  EXPECT_EQ(mpFirst->GetAggregate(), mpSecond->GetAggregate());
 }
 
 class EdEditPaneWithoutCompoundsTest : public EdEditPaneCompoundTest {
