@@ -1,6 +1,5 @@
 #include "editor/panes/EdEditPaneCompound.h"
 
-#include "editor/editmodes/EdEditPaneHost.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdTransaction.h"
 #include "engine/gui/GuiSet.h"
@@ -52,8 +51,6 @@ void cEdEditPaneCompound::OnDestroyPressed() {
   auto* pTransaction = new cEdTransaction(u"Destroy compound");
   pTransaction->AddAction(mpCompound->CreateRemoveComponentsAction(mpCompound->GetComponents()));
   AddAction(pTransaction);
-  // Emptied, the compound is gone: the host shows the pane of what is left.
-  if (GetHost()) GetHost()->RequestEditPaneRebuild();
 }
 
 void cEdEditPaneCompound::OnSavePressed() {

@@ -262,7 +262,6 @@ TEST_F(EdEditPaneOfCompoundTest, DestroyCompoundFreesItsComponentsInOneStep) {
   EXPECT_EQ(UndoSteps(), lSteps + 1);
   EXPECT_EQ(mpFirst->GetAggregate(), nullptr);
   EXPECT_EQ(mpSecond->GetAggregate(), nullptr);
-  EXPECT_EQ(mHost.mlRebuilds, 1);
   mpEditor->GetActionHandler()->Undo();
   EXPECT_NE(mpFirst->GetAggregate(), nullptr);
   EXPECT_EQ(mpFirst->GetAggregate(), mpSecond->GetAggregate());
