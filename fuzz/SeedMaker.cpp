@@ -870,17 +870,18 @@ void WriteMapTrackSeeds() {
   }
   Check(pMap->AddCombo(pFirst) && pMap->AddCombo(pSecond), "the seed combos");
   uint32_t lID = 1;
-  for (const char16_t* sFile : {u"grass.dae", u"stones/pebble.dae"}) {
+  // Detail meshes are found by their loaded mesh: two of the meshes the fuzz map has loaded.
+  for (const char16_t* sFile : {u"cube.dae", u"models/round/barrel.dae"}) {
+    cEdDetailMesh* pDetailMesh = pMap->GetOrCreateDetailMesh(sFile);
+    Check(pDetailMesh != nullptr, "the seed detail meshes");
     for (const char* sSection : {"other@host", "x"}) {
-      cEdDetailMeshInstanceList* pList = pMap->GetOrCreateDetailMesh(sFile)->GetOrCreateInstanceList(sSection);
+      cEdDetailMeshInstanceList* pList = pDetailMesh->GetOrCreateInstanceList(sSection);
       for (int i = 0; i < 2; ++i) {
         cEdDetailMeshRecord rec;
         rec.mlID = lID++;
         rec.mvPosition[1] = 2.5f;
         rec.mfRadius = 0.5f;
         rec.mlModStamp = 7;
-        // Without an engine the mesh does not load and the list stays empty: the track then
-        // still names the mesh and its section.
         pList->CreateObject(rec);
       }
     }
