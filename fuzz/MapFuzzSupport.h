@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdAggregateObject.h"
@@ -107,6 +108,8 @@ class cFuzzMap {
     mpMap->AddType(pLight);
     mpMap->AddType(new test::cMapBoxType(u"TerrainDecal", "TerrainDecal"));
     mpMap->AddType(new test::cMapBoxType(u"Undergrowth Area", "UndergrowthArea"));
+    // Placed detail meshes are objects of this type, which the program's mode brings.
+    mpMap->AddType(new cTypeDetailMeshEntity());
     // The map adds its own compound type.
     mpMap->OnPreCreateLayoutInit();
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
