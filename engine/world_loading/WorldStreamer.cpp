@@ -264,6 +264,7 @@ void cWorldStreamerSplit::ReadSections() {
         mpDetailMeshesElement = pChild;
       } else if (sName == "Terrain") {
         mpTerrainElement = pChild;
+        ReadTerrain(pChild);
       } else if (sName == "GlobalSettings") {
         ReadGlobalSettings(pChild);
       }
@@ -337,6 +338,56 @@ void cWorldStreamerSplit::ScanEntityChild(cXmlElement* apElement) {
       AddPreloadFile(apElement->GetAttributeString(sAttribute, ""), eStreamPreloadList_Materials, 0, "", 0);
   } else if (sType == "Billboard") {
     AddPreloadFile(apElement->GetAttributeString("MaterialFile", ""), eStreamPreloadList_Materials, 0, "", 0);
+  }
+}
+
+void cWorldStreamerSplit::ReadTerrain(cXmlElement* apTerrain) {
+  // The terrain's images lie beside its track, named after it.
+  const tString sBase = cString::To8Char(mvDocuments[kTerrainTrack]->GetPath());
+  auto listBeside = [&](const tString& asFile, eStreamPreloadList aList, int alFlags) {
+    AddPreloadEntry(asFile, cString::To16Char(asFile), aList, 0, "", alFlags);
+  };
+  AddPreloadFile(apTerrain->GetAttributeString("BaseMaterialFile", ""), eStreamPreloadList_Materials, 0, "", 2);
+  if (apTerrain->GetAttributeBool("DiffuseColorBlendActive", false)) {
+    const tString sBlend = sBase + "_diffusecolorblend";
+    if (cSystem::FileExists(cString::To16Char(sBlend + ".dds")))
+      listBeside(sBlend + ".dds", eStreamPreloadList_Textures2, eTextureType_2D);
+    else
+      listBeside(sBlend + ".png", eStreamPreloadList_Textures1, eTextureType_2D);
+  }
+  for (cXmlNodeListIterator it = apTerrain->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const tString& sName = pChild->GetValue();
+    if (sName == "DetailTextures") {
+      for (cXmlNodeListIterator itTexture = pChild->GetChildIterator(); itTexture.HasNext();)
+        if (cXmlElement* pTexture = itTexture.Next()->ToElement())
+          AddPreloadFile(pTexture->GetAttributeString("File", ""), eStreamPreloadList_Textures2, 0, "",
+                         eTextureType_2D);
+    } else if (sName == "BlendLayers") {
+      for (cXmlNodeListIterator itLayer = pChild->GetChildIterator(); itLayer.HasNext();) {
+        cXmlElement* pLayer = itLayer.Next()->ToElement();
+        if (pLayer == nullptr) continue;
+        const int lId = pLayer->GetAttributeInt("ID", -1);
+        if (lId == -1) continue;
+        const tString sImage = sBase + "_blendlayer_" + std::to_string(lId);
+        listBeside(cSystem::FileExists(cString::To16Char(sImage + ".dds")) ? sImage + ".dds" : sImage + ".png",
+                   eStreamPreloadList_Textures2, eTextureType_2D | 0x400);
+        for (cXmlNodeListIterator itChannel = pLayer->GetChildIterator(); itChannel.HasNext();)
+          if (cXmlElement* pChannel = itChannel.Next()->ToElement())
+            AddPreloadFile(pChannel->GetAttributeString("File", ""), eStreamPreloadList_Materials, 0, "", 2);
+      }
+    } else if (sName == "Sections") {
+      for (cXmlNodeListIterator itSection = pChild->GetChildIterator(); itSection.HasNext();) {
+        cXmlElement* pSection = itSection.Next()->ToElement();
+        if (pSection == nullptr) continue;
+        cXmlElement* pDecals = pSection->GetFirstElement("FileIndex_TerrainDecals");
+        if (pDecals == nullptr) continue;
+        for (cXmlNodeListIterator itDecal = pDecals->GetChildIterator(); itDecal.HasNext();)
+          if (cXmlElement* pDecal = itDecal.Next()->ToElement())
+            AddPreloadFile(pDecal->GetAttributeString("Path", ""), eStreamPreloadList_Materials, 0, "", 2);
+      }
+    }
   }
 }
 

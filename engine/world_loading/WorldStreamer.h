@@ -134,6 +134,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void ReadSections();
   void ReadSection(cXmlElement* apSection);
   void Fail(const tString& asMessage);
+  void ReadTerrain(cXmlElement* apTerrain);
   void ReadGlobalSettings(cXmlElement* apSettings);
   void ListPreloadCache();
   void ScanEntityChild(cXmlElement* apElement);

@@ -538,6 +538,39 @@ TEST_F(WorldStreamerTest, TheScanListsEveryResourceFileOnceAndTheStreamHandsThem
   EXPECT_EQ(pM02->GetUserCount(), 1u);
 }
 
+TEST_F(WorldStreamerTest, TheTerrainsImagesAndMaterialsAreListedInTheirGroups) {
+  WriteMap("");
+  // Only a PNG colour blend, a DDS weight image for layer 0, and a layer without an ID.
+  mFolder.Write("maps/map.vkm_Terrain",
+                R"(<Terrain><Terrain BaseMaterialFile="wood.mat" DiffuseColorBlendActive="true">)"
+                R"(<DetailTextures><Detail ID="0" File="stone.png" /></DetailTextures>)"
+                R"(<BlendLayers><Layer ID="0" /><Layer><Channel File="m01.mat" /></Layer></BlendLayers>)"
+                R"(</Terrain></Terrain>)");
+  mFolder.Write("maps/map.vkm_Terrain_diffusecolorblend.png", "png");
+  mFolder.Write("maps/map.vkm_Terrain_blendlayer_0.dds", "dds");
+  mFolder.Write("maps/map.preload_cache", "<PreloadCache />");
+  SetFileTime(TrackPath("Terrain"), kBaseTime);
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  auto list = [&](eStreamPreloadList aList) {
+    std::vector<std::pair<std::string, int>> vEntries;
+    for (const cStreamPreloadEntry& entry : mpStreamer->GetPreloadList(aList))
+      vEntries.emplace_back(entry.msName, entry.mlValue);
+    return vEntries;
+  };
+  using tList = std::vector<std::pair<std::string, int>>;
+  const std::string sBase = cString::To8Char(TrackPath("Terrain"));
+  // The terrain's materials are of group 2; the layer without an ID lists nothing.
+  EXPECT_EQ(list(eStreamPreloadList_Materials), (tList{{"wood.mat", 2}}));
+  // Without its DDS the colour blend is loaded at once, as a PNG.
+  EXPECT_EQ(list(eStreamPreloadList_Textures1), (tList{{sBase + "_diffusecolorblend.png", eTextureType_2D}}));
+  EXPECT_EQ(list(eStreamPreloadList_Textures2),
+            (tList{{"stone.png", eTextureType_2D}, {sBase + "_blendlayer_0.dds", eTextureType_2D | 0x400}}));
+  mpStreamer->StopStreaming();
+}
+
 // The main renderer's frame of the world through a camera at the origin looking down -z, read
 // back (bottom-left origin, four bytes a pixel).
 std::vector<unsigned char> RenderFrame(cEngine* apEngine, cWorld* apWorld) {
