@@ -499,8 +499,21 @@ void cWorldStreamerSplit::ScanParticleSystems() {
     // The creation on the main thread takes the parsed file instead of reading it again.
     if (pManager) pManager->AddPreloadedDocument(pDoc.release());
   }
+  ReadAINodeFiles();
   mlStepIndex = 0;
   mlStage = 4;
+}
+
+void cWorldStreamerSplit::ReadAINodeFiles() {
+  // The preload cache only gives plain names here; each is the map's "<map>_<name>.nodes".
+  const tWString sStem = cString::SetFileExtW(msMapPath, u"");
+  for (size_t i = 0; i < mPreloadLists.mvAINodes.size() && mbKeepRunning; ++i) {
+    mlStepIndex = i;
+    const tWString sFile = cString::SetFileExtW(sStem + u"_" + cString::To16Char(mPreloadLists.mvAINodes[i]), u"nodes");
+    if (!cSystem::FileExists(sFile)) continue;
+    std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+    if (pDoc && pDoc->CreateFromFile(sFile)) mvAINodeDocuments.push_back(std::move(pDoc));
+  }
 }
 
 void cWorldStreamerSplit::ScanMaterials() {
@@ -709,6 +722,9 @@ void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStrea
 
 void cWorldStreamerSplit::BeginCreation() {
   TakeLoadedResources();
+  // The AI node files go to the resources module, which the map's AI reads them from.
+  for (std::unique_ptr<iXmlDocument>& pDoc : mvAINodeDocuments) mpResources->AddXmlDocument(pDoc.release());
+  mvAINodeDocuments.clear();
   CreateStreamWorld();
   for (iWorldStreamerJob* pJob : mvJobs) pJob->RunOnMainThread();
   mlState = kState_Creating;
@@ -950,6 +966,7 @@ void cWorldStreamerSplit::ReleaseStreamData() {
         if (entry.mpResource && vManagers[i]) vManagers[i]->Destroy(entry.mpResource);
   }
   for (std::vector<cStreamPreloadEntry>& vList : mvPreloadLists) vList.clear();
+  mvAINodeDocuments.clear();
   msetListedPaths.clear();
   mPreloadLists = cPreloadCacheLists();
   mlBytesDone = 0;

@@ -141,6 +141,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void ScanEntityFiles();
   void ScanEntityFile(cStreamPreloadEntry& aEntry);
   void ScanParticleSystems();
+  void ReadAINodeFiles();
   void ScanMaterials();
   void ScanMaterial(const cStreamPreloadEntry& aEntry);
   void AddPreloadEntry(const tString& asName, const tWString& asPath, eStreamPreloadList aList, int alShift,
@@ -190,6 +191,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   cPreloadCacheLists mPreloadLists;
   std::vector<cStreamPreloadEntry> mvPreloadLists[eStreamPreloadList_LastEnum];
   std::set<tWString> msetListedPaths;
+  std::vector<std::unique_ptr<iXmlDocument>> mvAINodeDocuments;
   std::unique_ptr<cBinaryBuffer> mpMapCache;
   std::atomic<uint64_t> mlBytesExpected{0};
   std::atomic<uint64_t> mlBytesDone{0};
