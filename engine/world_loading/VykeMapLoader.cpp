@@ -30,7 +30,7 @@
 
 namespace vyke {
 
-bool gbLoadingMapResources = false;
+std::atomic<bool> gbLoadingMapResources{false};
 
 namespace {
 

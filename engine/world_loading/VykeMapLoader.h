@@ -6,6 +6,7 @@
 // non-static kinds, with the connections of billboards, particle systems and masks to their
 // lights), the file-index tables of map sections and the shared element readers.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -51,8 +52,9 @@ enum eVykeMapLoadFlag : int {
 };
 
 // Process-wide: while on, resource loads are part of a map load and not reported as loads made
-// while the map runs. The map loaders raise it around their loads and restore it afterwards.
-extern bool gbLoadingMapResources;
+// while the map runs. The map loaders raise it around their loads and restore it afterwards; the
+// world streamer's thread switches it too, so any thread may set it.
+extern std::atomic<bool> gbLoadingMapResources;
 
 // What a map's preload cache lists, in file order.
 struct cPreloadCacheLists {

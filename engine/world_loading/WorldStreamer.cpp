@@ -6,11 +6,19 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/AnimationManager.h"
+#include "engine/resources/EntFile.h"
+#include "engine/resources/EntFileManager.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/ParticleManager.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
@@ -21,6 +29,7 @@
 #include "engine/system/System.h"
 #include "engine/system/Thread.h"
 #include "engine/system/XmlDocument.h"
+#include "engine/system/XmlElement.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 
 namespace vyke {
@@ -148,6 +157,10 @@ int cWorldStreamerSplit::RunThreadedFunc(iThread*) {
   if (mbKeepRunning && LoadStreamFiles()) {
     if (mbKeepRunning) ReadSections();
     if (mbKeepRunning) ReadMapCacheHeader();
+    if (mbKeepRunning) ListPreloadCache();
+    if (mbKeepRunning) ScanEntityFiles();
+    if (mbKeepRunning) ScanParticleSystems();
+    if (mbKeepRunning) ScanMaterials();
     if (mbKeepRunning) {
       for (size_t i = 0; i < mvJobs.size() && mbKeepRunning; ++i) {
         mlStepIndex = i;
@@ -251,6 +264,9 @@ void cWorldStreamerSplit::ReadSections() {
         mpDetailMeshesElement = pChild;
       } else if (sName == "Terrain") {
         mpTerrainElement = pChild;
+        ReadTerrain(pChild);
+      } else if (sName == "GlobalSettings") {
+        ReadGlobalSettings(pChild);
       }
     }
   }
@@ -268,13 +284,275 @@ void cWorldStreamerSplit::ReadSection(cXmlElement* apSection) {
         cXmlElement* pObject = itObject.Next()->ToElement();
         if (pObject == nullptr) continue;
         const tString& sType = pObject->GetValue();
+        if (sType == "Entity") {
+          const std::vector<tString>& vFiles = mmapEntityFiles[sSection];
+          const int lFile = pObject->GetAttributeInt("FileIndex", -1);
+          if (lFile >= 0 && static_cast<size_t>(lFile) < vFiles.size())
+            AddPreloadFile(vFiles[lFile], eStreamPreloadList_EntityFiles, 0, "", 0);
+        }
         if (sType == "Entity" || sType == "Area")
           mvEntitiesAndAreas.push_back({pObject, sSection});
         else
           mvOtherObjects.push_back({pObject, sSection});
+        ScanEntityChild(pObject);
       }
     }
   }
+}
+
+// ---- Scan (streaming thread) ----
+
+void cWorldStreamerSplit::AddPreloadEntry(const tString& asName, const tWString& asPath, eStreamPreloadList aList,
+                                          int alShift, const tString& asExt, int alValue) {
+  if (asName.empty() || asPath.empty() || !cSystem::FileExists(asPath) || msetListedPaths.count(asPath) != 0) return;
+  uint64_t lSize = cSystem::GetFileSize(asPath);
+  if (!asExt.empty()) {
+    const tWString sOther = cString::SetFileExtW(asPath, cString::To16Char(asExt));
+    if (cSystem::FileExists(sOther)) lSize = cSystem::GetFileSize(sOther);
+  }
+  lSize >>= alShift;
+  mlBytesExpected += lSize;
+  msetListedPaths.insert(asPath);
+  mvPreloadLists[aList].push_back({asName, asPath, lSize, nullptr, alValue});
+}
+
+void cWorldStreamerSplit::AddPreloadFile(const tString& asName, eStreamPreloadList aList, int alShift,
+                                         const tString& asExt, int alValue) {
+  if (asName.empty()) return;
+  cFileSearcher* pSearcher = mpResources->GetFileSearcher();
+  if (pSearcher == nullptr) return;
+  AddPreloadEntry(asName, pSearcher->GetFilePath(asName), aList, alShift, asExt, alValue);
+}
+
+void cWorldStreamerSplit::ScanEntityChild(cXmlElement* apElement) {
+  const tString& sType = apElement->GetValue();
+  if (sType == "PointLight") {
+    AddPreloadFile(apElement->GetAttributeString("Gobo", ""), eStreamPreloadList_Textures3, 0, "",
+                   eTextureType_CubeMap);
+  } else if (sType == "SpotLight") {
+    AddPreloadFile(apElement->GetAttributeString("Gobo", ""), eStreamPreloadList_Textures3, 0, "", eTextureType_2D);
+  } else if (sType == "ParticleSystem") {
+    AddPreloadFile(apElement->GetAttributeString("File", ""), eStreamPreloadList_ParticleSystems, 0, "", 0);
+  } else if (sType == "LensFlare") {
+    for (const char* sAttribute : {"MaterialAnamorphic", "MaterialFlare", "MaterialMultiIris"})
+      AddPreloadFile(apElement->GetAttributeString(sAttribute, ""), eStreamPreloadList_Materials, 0, "", 0);
+  } else if (sType == "Billboard") {
+    AddPreloadFile(apElement->GetAttributeString("MaterialFile", ""), eStreamPreloadList_Materials, 0, "", 0);
+  }
+}
+
+void cWorldStreamerSplit::ReadTerrain(cXmlElement* apTerrain) {
+  // The terrain's images lie beside its track, named after it.
+  const tString sBase = cString::To8Char(mvDocuments[kTerrainTrack]->GetPath());
+  auto listBeside = [&](const tString& asFile, eStreamPreloadList aList, int alFlags) {
+    AddPreloadEntry(asFile, cString::To16Char(asFile), aList, 0, "", alFlags);
+  };
+  AddPreloadFile(apTerrain->GetAttributeString("BaseMaterialFile", ""), eStreamPreloadList_Materials, 0, "", 2);
+  if (apTerrain->GetAttributeBool("DiffuseColorBlendActive", false)) {
+    const tString sBlend = sBase + "_diffusecolorblend";
+    if (cSystem::FileExists(cString::To16Char(sBlend + ".dds")))
+      listBeside(sBlend + ".dds", eStreamPreloadList_Textures2, eTextureType_2D);
+    else
+      listBeside(sBlend + ".png", eStreamPreloadList_Textures1, eTextureType_2D);
+  }
+  for (cXmlNodeListIterator it = apTerrain->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const tString& sName = pChild->GetValue();
+    if (sName == "DetailTextures") {
+      for (cXmlNodeListIterator itTexture = pChild->GetChildIterator(); itTexture.HasNext();)
+        if (cXmlElement* pTexture = itTexture.Next()->ToElement())
+          AddPreloadFile(pTexture->GetAttributeString("File", ""), eStreamPreloadList_Textures2, 0, "",
+                         eTextureType_2D);
+    } else if (sName == "BlendLayers") {
+      for (cXmlNodeListIterator itLayer = pChild->GetChildIterator(); itLayer.HasNext();) {
+        cXmlElement* pLayer = itLayer.Next()->ToElement();
+        if (pLayer == nullptr) continue;
+        const int lId = pLayer->GetAttributeInt("ID", -1);
+        if (lId == -1) continue;
+        const tString sImage = sBase + "_blendlayer_" + std::to_string(lId);
+        listBeside(cSystem::FileExists(cString::To16Char(sImage + ".dds")) ? sImage + ".dds" : sImage + ".png",
+                   eStreamPreloadList_Textures2, eTextureType_2D | 0x400);
+        for (cXmlNodeListIterator itChannel = pLayer->GetChildIterator(); itChannel.HasNext();)
+          if (cXmlElement* pChannel = itChannel.Next()->ToElement())
+            AddPreloadFile(pChannel->GetAttributeString("File", ""), eStreamPreloadList_Materials, 0, "", 2);
+      }
+    } else if (sName == "Sections") {
+      for (cXmlNodeListIterator itSection = pChild->GetChildIterator(); itSection.HasNext();) {
+        cXmlElement* pSection = itSection.Next()->ToElement();
+        if (pSection == nullptr) continue;
+        cXmlElement* pDecals = pSection->GetFirstElement("FileIndex_TerrainDecals");
+        if (pDecals == nullptr) continue;
+        for (cXmlNodeListIterator itDecal = pDecals->GetChildIterator(); itDecal.HasNext();)
+          if (cXmlElement* pDecal = itDecal.Next()->ToElement())
+            AddPreloadFile(pDecal->GetAttributeString("Path", ""), eStreamPreloadList_Materials, 0, "", 2);
+      }
+    }
+  }
+}
+
+void cWorldStreamerSplit::ReadGlobalSettings(cXmlElement* apSettings) {
+  for (cXmlNodeListIterator it = apSettings->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const tString& sName = pChild->GetValue();
+    if (sName == "SkyBox") {
+      AddPreloadFile(pChild->GetAttributeString("Texture", ""), eStreamPreloadList_Textures3, 0, "",
+                     eTextureType_CubeMap | 0x400);
+    } else if (sName == "Fog") {
+      AddPreloadFile(pChild->GetAttributeString("SkyBoxTexture", ""), eStreamPreloadList_Textures3, 0, "",
+                     eTextureType_CubeMap | 0x400);
+    } else if (sName == "PostEffects") {
+      AddPreloadFile(pChild->GetAttributeString("ColorGradingTexture", ""), eStreamPreloadList_Textures1, 0, "",
+                     eTextureType_3D | 0x400 | 0x800);
+    }
+  }
+}
+
+void cWorldStreamerSplit::ListPreloadCache() {
+  for (size_t i = 0; i < mPreloadLists.mvMaterials.size() && mbKeepRunning; ++i)
+    AddPreloadFile(mPreloadLists.mvMaterials[i], eStreamPreloadList_Materials, 0, "", 0);
+  for (size_t i = 0; i < mPreloadLists.mvEntityFiles.size() && mbKeepRunning; ++i)
+    AddPreloadFile(mPreloadLists.mvEntityFiles[i], eStreamPreloadList_EntityFiles, 0, "", 0);
+  for (size_t i = 0; i < mPreloadLists.mvParticleSystems.size() && mbKeepRunning; ++i)
+    AddPreloadFile(mPreloadLists.mvParticleSystems[i], eStreamPreloadList_ParticleSystems, 0, "", 0);
+  mlStepIndex = 0;
+  mlStage = 2;
+}
+
+void cWorldStreamerSplit::ScanEntityFiles() {
+  std::vector<cStreamPreloadEntry>& vFiles = mvPreloadLists[eStreamPreloadList_EntityFiles];
+  // Scanning a file lists more entries, but never more entity files.
+  for (size_t i = 0; i < vFiles.size() && mbKeepRunning; ++i) {
+    mlStepIndex = i;
+    ScanEntityFile(vFiles[i]);
+  }
+  mlStepIndex = 0;
+  mlStage = 3;
+}
+
+void cWorldStreamerSplit::ScanEntityFile(cStreamPreloadEntry& aEntry) {
+  cEntFileManager* pManager = mpResources->GetEntFileManager();
+  if (pManager == nullptr) return;
+  // A file read for a streamed map is no load made while the map runs.
+  const bool bOld = gbLoadingMapResources.exchange(true);
+  cEntFile* pFile = pManager->CreateEntFile(aEntry.msName);
+  gbLoadingMapResources = bOld;
+  aEntry.mpResource = pFile;
+  mlBytesDone += aEntry.mlSize;
+  cXmlElement* pRoot = pFile ? pFile->GetXmlElement() : nullptr;
+  cXmlElement* pModel = pRoot ? pRoot->GetFirstElement("ModelData") : nullptr;
+  if (pModel == nullptr) return;
+  for (cXmlNodeListIterator it = pModel->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const tString& sName = pChild->GetValue();
+    if (sName == "Entities") {
+      for (cXmlNodeListIterator itEntity = pChild->GetChildIterator(); itEntity.HasNext();)
+        if (cXmlElement* pEntity = itEntity.Next()->ToElement()) ScanEntityChild(pEntity);
+    } else if (sName == "Mesh") {
+      AddPreloadFile(pChild->GetAttributeString("Filename", ""), eStreamPreloadList_Meshes, 0, "msh", 0);
+      for (cXmlNodeListIterator itSub = pChild->GetChildIterator(); itSub.HasNext();) {
+        cXmlElement* pSub = itSub.Next()->ToElement();
+        if (pSub == nullptr) continue;
+        const tString sMaterial = pSub->GetAttributeString("Material", "");
+        if (!sMaterial.empty())
+          AddPreloadFile(cString::SetFileExt(sMaterial, "mat"), eStreamPreloadList_Materials, 0, "", 0);
+      }
+    } else if (sName == "Animations") {
+      for (cXmlNodeListIterator itAnim = pChild->GetChildIterator(); itAnim.HasNext();) {
+        cXmlElement* pAnim = itAnim.Next()->ToElement();
+        if (pAnim == nullptr) continue;
+        AddPreloadFile(pAnim->GetAttributeString("File", ""), eStreamPreloadList_Animations, 0, "anm", 0);
+        for (cXmlNodeListIterator itEvent = pAnim->GetChildIterator(); itEvent.HasNext();) {
+          cXmlElement* pEvent = itEvent.Next()->ToElement();
+          if (pEvent && pEvent->GetAttributeString("Type", "") == "CreateParticle")
+            AddPreloadFile(pEvent->GetAttributeString("Value", ""), eStreamPreloadList_ParticleSystems, 0, "", 0);
+        }
+      }
+    }
+  }
+}
+
+void cWorldStreamerSplit::ScanParticleSystems() {
+  cParticleManager* pManager = mpResources->GetParticleManager();
+  const std::vector<cStreamPreloadEntry>& vSystems = mvPreloadLists[eStreamPreloadList_ParticleSystems];
+  for (size_t i = 0; i < vSystems.size() && mbKeepRunning; ++i) {
+    mlStepIndex = i;
+    std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+    if (pDoc == nullptr || !pDoc->CreateFromFile(vSystems[i].msPath)) continue;
+    for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pEmitter = it.Next()->ToElement();
+      if (pEmitter == nullptr || pEmitter->GetValue() != "ParticleEmitter") continue;
+      const int lCount = pEmitter->GetAttributeInt("MaterialNum", 1);
+      const tString sMaterial = pEmitter->GetAttributeString("Material", "");
+      if (sMaterial.empty()) continue;
+      if (lCount <= 1) {
+        AddPreloadFile(cString::SetFileExt(sMaterial, "mat"), eStreamPreloadList_Materials, 0, "", 0);
+        continue;
+      }
+      for (int lFrame = 1; lFrame <= lCount; ++lFrame) {
+        const tString sFrame = sMaterial + (lFrame < 10 ? "0" : "") + std::to_string(lFrame);
+        AddPreloadFile(cString::SetFileExt(sFrame, "mat"), eStreamPreloadList_Materials, 0, "", 0);
+      }
+    }
+    // The creation on the main thread takes the parsed file instead of reading it again.
+    if (pManager) pManager->AddPreloadedDocument(pDoc.release());
+  }
+  ReadAINodeFiles();
+  mlStepIndex = 0;
+  mlStage = 4;
+}
+
+void cWorldStreamerSplit::ReadAINodeFiles() {
+  // The preload cache only gives plain names here; each is the map's "<map>_<name>.nodes".
+  const tWString sStem = cString::SetFileExtW(msMapPath, u"");
+  for (size_t i = 0; i < mPreloadLists.mvAINodes.size() && mbKeepRunning; ++i) {
+    mlStepIndex = i;
+    const tWString sFile = cString::SetFileExtW(sStem + u"_" + cString::To16Char(mPreloadLists.mvAINodes[i]), u"nodes");
+    if (!cSystem::FileExists(sFile)) continue;
+    std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+    if (pDoc && pDoc->CreateFromFile(sFile)) mvAINodeDocuments.push_back(std::move(pDoc));
+  }
+}
+
+void cWorldStreamerSplit::ScanMaterials() {
+  const std::vector<cStreamPreloadEntry>& vMaterials = mvPreloadLists[eStreamPreloadList_Materials];
+  for (size_t i = 0; i < vMaterials.size() && mbKeepRunning; ++i) {
+    mlStepIndex = i;
+    ScanMaterial(vMaterials[i]);
+  }
+  mlStepIndex = 0;
+}
+
+void cWorldStreamerSplit::ScanMaterial(const cStreamPreloadEntry& aEntry) {
+  cMaterialManager* pManager = mpResources->GetMaterialManager();
+  std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+  if (pManager == nullptr || pDoc == nullptr || !pDoc->CreateFromFile(aEntry.msPath)) return;
+  const eStreamPreloadList list = aEntry.mlValue == 1   ? eStreamPreloadList_Textures1
+                                  : aEntry.mlValue == 2 ? eStreamPreloadList_Textures2
+                                                        : eStreamPreloadList_Textures3;
+  cXmlElement* pMain = pDoc->GetFirstElement("Main");
+  const bool bFullScale = pMain && pMain->GetAttributeBool("ForceFullScaleTextures", false);
+  if (cXmlElement* pUnits = pDoc->GetFirstElement("TextureUnits")) {
+    for (cXmlNodeListIterator it = pUnits->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pUnit = it.Next()->ToElement();
+      if (pUnit == nullptr) continue;
+      const tString sFile = pUnit->GetAttributeString("File", "");
+      if (sFile.empty()) continue;
+      int lFlags = cMaterialManager::GetTextureType(pUnit->GetAttributeString("Type", ""));
+      if (cMaterialManager::GetTextureAnimMode(pUnit->GetAttributeString("AnimMode", "None")) !=
+          eTextureAnimMode_None)
+        lFlags |= 0x200;
+      const int lUnit = cMaterialManager::GetTextureUnitFromName(pUnit->GetValue());
+      if (lUnit >= eMaterialTexture_LastEnum ||
+          !cMaterialManager::IsColorTextureUnit(static_cast<eMaterialTexture>(lUnit)))
+        lFlags |= 0x400;
+      if (bFullScale) lFlags |= 0x1000;
+      AddPreloadFile(sFile, list, pManager->GetTextureSizeDownScaleLevel(), "", lFlags);
+    }
+  }
+  pManager->AddPreloadedDocument(pDoc.release());
 }
 
 // ---- Main thread ----
@@ -366,7 +644,87 @@ void cWorldStreamerSplit::CreateStreamWorld() {
   }
 }
 
+void cWorldStreamerSplit::TakeLoadedResources() {
+  auto take = [&](eStreamPreloadList aList, iResourceManager* apManager) {
+    if (apManager == nullptr) return;
+    for (cStreamPreloadEntry& entry : mvPreloadLists[aList]) {
+      if (entry.mpResource) continue;
+      iResourceBase* pLoaded = apManager->FindLoadedResourceByFullPath(entry.msPath);
+      if (pLoaded == nullptr) continue;
+      pLoaded->IncUserCount();
+      entry.mpResource = pLoaded;
+      mlBytesDone += entry.mlSize;
+    }
+  };
+  take(eStreamPreloadList_Animations, mpResources->GetAnimationManager());
+  take(eStreamPreloadList_Textures1, mpResources->GetTextureManager());
+  take(eStreamPreloadList_Textures3, mpResources->GetTextureManager());
+  take(eStreamPreloadList_Textures2, mpResources->GetTextureManager());
+  take(eStreamPreloadList_Meshes, mpResources->GetMeshManager());
+  take(eStreamPreloadList_Materials, mpResources->GetMaterialManager());
+}
+
+void cWorldStreamerSplit::LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool abStreaming) {
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  if (aEntry.mpResource || pTextures == nullptr) return;
+  const int lFlags = aEntry.mlValue;
+  const bool bMipMaps = (lFlags & 0x800) == 0;
+  const bool bSRGB = (lFlags & 0x400) == 0;
+  cMaterialManager* pMaterials = mpResources->GetMaterialManager();
+  const int lDownScale = (lFlags & 0x1000) || pMaterials == nullptr ? 0 : pMaterials->GetTextureSizeDownScaleLevel();
+  const eTextureType type = static_cast<eTextureType>(lFlags & 0xFF);
+  const bool bOld = gbStreamTextureLoads.exchange(abStreaming);
+  iTexture* pTexture = nullptr;
+  if (lFlags & 0x200)
+    pTexture = pTextures->CreateAnim(aEntry.msName, bMipMaps, type, eTextureUsage_Normal, lDownScale, bSRGB);
+  else if (type == eTextureType_1D)
+    pTexture = pTextures->Create1D(aEntry.msName, bMipMaps, eTextureUsage_Normal, lDownScale, bSRGB);
+  else if (type == eTextureType_3D)
+    pTexture = pTextures->Create3D(aEntry.msName, bMipMaps, eTextureUsage_Normal, lDownScale, bSRGB);
+  else if (type == eTextureType_CubeMap)
+    pTexture = pTextures->CreateCubeMap(aEntry.msName, bMipMaps, eTextureUsage_Normal, 0, bSRGB);
+  else
+    pTexture = pTextures->Create2D(aEntry.msName, bMipMaps, eTextureType_2D, eTextureUsage_Normal, lDownScale, bSRGB);
+  gbStreamTextureLoads = bOld;
+  aEntry.mpResource = pTexture;
+  mlBytesDone += aEntry.mlSize;
+}
+
+void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry) {
+  if (aEntry.mpResource) return;
+  if (aList == eStreamPreloadList_Animations) {
+    // Only an animation compiled after its source's last change is loaded ahead.
+    cAnimationManager* pAnimations = mpResources->GetAnimationManager();
+    const tWString sCompiled = cString::SetFileExtW(aEntry.msPath, u"anm");
+    if (pAnimations == nullptr || !cSystem::FileExists(sCompiled) ||
+        !IsLaterDate(cSystem::FileModifiedDate(sCompiled), cSystem::FileModifiedDate(aEntry.msPath)))
+      return;
+    gbStreamAnimationLoads = true;
+    aEntry.mpResource = pAnimations->CreateAnimation(aEntry.msName);
+    gbStreamAnimationLoads = false;
+  } else if (aList == eStreamPreloadList_ParticleSystems) {
+    cParticleManager* pParticles = mpResources->GetParticleManager();
+    if (pParticles == nullptr) return;
+    // The data comes without a user of its own: the stream takes one.
+    if (iResourceBase* pData = pParticles->Preload(aEntry.msName)) {
+      pData->IncUserCount();
+      aEntry.mpResource = pData;
+    }
+  } else if (aList == eStreamPreloadList_Meshes) {
+    cMeshManager* pMeshes = mpResources->GetMeshManager();
+    if (pMeshes == nullptr) return;
+    gbStreamMeshLoads = true;
+    aEntry.mpResource = pMeshes->CreateMesh(aEntry.msName, 0);
+    gbStreamMeshLoads = false;
+  }
+  mlBytesDone += aEntry.mlSize;
+}
+
 void cWorldStreamerSplit::BeginCreation() {
+  TakeLoadedResources();
+  // The AI node files go to the resources module, which the map's AI reads them from.
+  for (std::unique_ptr<iXmlDocument>& pDoc : mvAINodeDocuments) mpResources->AddXmlDocument(pDoc.release());
+  mvAINodeDocuments.clear();
   CreateStreamWorld();
   for (iWorldStreamerJob* pJob : mvJobs) pJob->RunOnMainThread();
   mlState = kState_Creating;
@@ -381,8 +739,9 @@ void cWorldStreamerSplit::NextStage(int alStage) {
 
 void cWorldStreamerSplit::RunCreationStep() {
   const uint64_t lIndex = mlStepIndex;
+  const int lStage = mlStage;
   iXmlDocument* pMain = mvDocuments[kMainDocument].get();
-  switch (mlStage.load()) {
+  switch (lStage) {
     case 6:
       // The static geometry of the map cache, restored whole (or built again when the cache turns
       // out damaged).
@@ -391,16 +750,54 @@ void cWorldStreamerSplit::RunCreationStep() {
       mpMapCache.reset();
       NextStage(10);
       return;
-    case 14:
-      if (lIndex < mPreloadLists.mvMaterials.size()) {
-        if (cMaterialManager* pMaterials = mpResources->GetMaterialManager())
-          if (cMaterial* pMaterial = pMaterials->CreateMaterial(mPreloadLists.mvMaterials[lIndex]))
-            mvMaterials.push_back(pMaterial);
+    case 10:
+    case 15:
+    case 16: {
+      const eStreamPreloadList list = lStage == 10   ? eStreamPreloadList_Animations
+                                      : lStage == 15 ? eStreamPreloadList_ParticleSystems
+                                                     : eStreamPreloadList_Meshes;
+      std::vector<cStreamPreloadEntry>& vEntries = mvPreloadLists[list];
+      if (lIndex < vEntries.size()) {
+        LoadPreloadedResource(list, vEntries[lIndex]);
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      NextStage(lStage + 1);
+      return;
+    }
+    case 11:
+    case 12:
+    case 13: {
+      const eStreamPreloadList list = lStage == 11   ? eStreamPreloadList_Textures1
+                                      : lStage == 12 ? eStreamPreloadList_Textures2
+                                                     : eStreamPreloadList_Textures3;
+      std::vector<cStreamPreloadEntry>& vTextures = mvPreloadLists[list];
+      if (lIndex < vTextures.size()) {
+        LoadPreloadedTexture(vTextures[lIndex], lStage != 11);
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      NextStage(lStage + 1);
+      return;
+    }
+    case 14: {
+      std::vector<cStreamPreloadEntry>& vMaterials = mvPreloadLists[eStreamPreloadList_Materials];
+      if (lIndex < vMaterials.size()) {
+        cStreamPreloadEntry& entry = vMaterials[lIndex];
+        cMaterialManager* pMaterials = mpResources->GetMaterialManager();
+        if (entry.mpResource == nullptr && pMaterials) {
+          const bool bOld = gbStreamTextureLoads.load();
+          gbStreamTextureLoads = entry.mlValue == 0;
+          entry.mpResource = pMaterials->CreateMaterial(entry.msName);
+          gbStreamTextureLoads = bOld;
+          mlBytesDone += entry.mlSize;
+        }
         mlStepIndex = lIndex + 1;
         return;
       }
       NextStage(15);
       return;
+    }
     case 17: {
       const tString sBase = cString::To8Char(mvDocuments[kTerrainTrack]->GetPath());
       if (mpTerrainElement != nullptr) {
@@ -556,9 +953,21 @@ void cWorldStreamerSplit::ReleaseStreamData() {
   mmapEntityFiles.clear();
   mConnections = cMapObjectConnections();
   mpMapCache.reset();
-  if (cMaterialManager* pMaterials = mpResources ? mpResources->GetMaterialManager() : nullptr)
-    for (cMaterial* pMaterial : mvMaterials) pMaterials->Destroy(pMaterial);
-  mvMaterials.clear();
+  if (mpResources) {
+    if (cMaterialManager* pMaterials = mpResources->GetMaterialManager()) pMaterials->ClearPreloadedDocuments();
+    if (cParticleManager* pParticles = mpResources->GetParticleManager()) pParticles->ClearPreloadedDocuments();
+    // Every listed resource the stream holds goes back to its manager.
+    iResourceManager* const vManagers[eStreamPreloadList_LastEnum] = {
+        mpResources->GetEntFileManager(), mpResources->GetMaterialManager(), mpResources->GetMeshManager(),
+        mpResources->GetTextureManager(),  mpResources->GetTextureManager(),  mpResources->GetTextureManager(),
+        mpResources->GetParticleManager(), mpResources->GetAnimationManager()};
+    for (int i = 0; i < eStreamPreloadList_LastEnum; ++i)
+      for (cStreamPreloadEntry& entry : mvPreloadLists[i])
+        if (entry.mpResource && vManagers[i]) vManagers[i]->Destroy(entry.mpResource);
+  }
+  for (std::vector<cStreamPreloadEntry>& vList : mvPreloadLists) vList.clear();
+  mvAINodeDocuments.clear();
+  msetListedPaths.clear();
   mPreloadLists = cPreloadCacheLists();
   mlBytesDone = 0;
   mlBytesExpected = 0;
@@ -584,7 +993,13 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
     case 0: return static_cast<float>(lIndex) * 0.083333336f;
     case 1: return static_cast<float>(lIndex) * 0.04761905f;
     case 4: return Part(lIndex, mvJobs);
-    case 14: return Part(lIndex, mPreloadLists.mvMaterials);
+    case 11: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures1]);
+    case 12: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures2]);
+    case 13: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures3]);
+    case 10: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Animations]);
+    case 14: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Materials]);
+    case 15: return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems]);
+    case 16: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Meshes]);
     case 17: return 0.5f;
     case 25: return Part(lIndex, mvOtherObjects);
     case 26:

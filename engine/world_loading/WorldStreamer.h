@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/world_loading/VykeMapLoader.h"
@@ -18,11 +19,11 @@
 namespace vyke {
 
 class cBinaryBuffer;
-class cMaterial;
 class cResources;
 class cWorldLoaderVykeMapSplit;
 class cXmlElement;
 class iPhysicsWorld;
+class iResourceBase;
 class iThread;
 class iXmlDocument;
 
@@ -33,6 +34,30 @@ enum eWorldStreamPriority {
   eWorldStreamPriority_High = 3,
   eWorldStreamPriority_VeryHigh = 4,
   eWorldStreamPriority_LastEnum = 5,
+};
+
+// The lists of resource files a stream's scan makes, each loaded in its own creation stage.
+enum eStreamPreloadList {
+  eStreamPreloadList_EntityFiles,
+  eStreamPreloadList_Materials,
+  eStreamPreloadList_Meshes,
+  // Textures loaded at once, streamed ones, and the rest streamed too.
+  eStreamPreloadList_Textures1,
+  eStreamPreloadList_Textures2,
+  eStreamPreloadList_Textures3,
+  eStreamPreloadList_ParticleSystems,
+  eStreamPreloadList_Animations,
+  eStreamPreloadList_LastEnum,
+};
+
+// One listed file. The value is a material's texture group, or a texture's creation flags (its
+// eTextureType, 0x200 animated, 0x400 not sRGB, 0x800 no mipmaps, 0x1000 full scale).
+struct cStreamPreloadEntry {
+  tString msName;
+  tWString msPath;
+  uint64_t mlSize = 0;
+  iResourceBase* mpResource = nullptr;
+  int mlValue = 0;
 };
 
 // Extra work attached to every stream; the streamer never deletes it.
@@ -97,6 +122,10 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   cWorld* GetStreamWorld() const { return mpWorld; }
   // The longest FinishStreaming waits for the streaming thread and the resource streams.
   void SetFinishTimeLimit(uint32_t alMilliseconds) { mlFinishTimeLimit = alMilliseconds; }
+  // What the scan listed; read it once the thread has handed over (stage 5 or later).
+  const std::vector<cStreamPreloadEntry>& GetPreloadList(eStreamPreloadList aList) const {
+    return mvPreloadLists[aList];
+  }
 
  private:
   // Streaming thread.
@@ -105,12 +134,29 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void ReadSections();
   void ReadSection(cXmlElement* apSection);
   void Fail(const tString& asMessage);
+  void ReadTerrain(cXmlElement* apTerrain);
+  void ReadGlobalSettings(cXmlElement* apSettings);
+  void ListPreloadCache();
+  void ScanEntityChild(cXmlElement* apElement);
+  void ScanEntityFiles();
+  void ScanEntityFile(cStreamPreloadEntry& aEntry);
+  void ScanParticleSystems();
+  void ReadAINodeFiles();
+  void ScanMaterials();
+  void ScanMaterial(const cStreamPreloadEntry& aEntry);
+  void AddPreloadEntry(const tString& asName, const tWString& asPath, eStreamPreloadList aList, int alShift,
+                       const tString& asExt, int alValue);
+  void AddPreloadFile(const tString& asName, eStreamPreloadList aList, int alShift, const tString& asExt,
+                      int alValue);
   // Main thread.
   void CreateStreamWorld();
   void BeginCreation();
   void RunCreationStep();
   void RunObjectStep();
   void NextStage(int alStage);
+  void TakeLoadedResources();
+  void LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry);
+  void LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool abStreaming);
   void ReleaseStreamData();
   void EndStream();
   float StageFraction(int alStage) const;
@@ -143,7 +189,9 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   cXmlElement* mpDetailMeshesElement = nullptr;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
   cPreloadCacheLists mPreloadLists;
-  std::vector<cMaterial*> mvMaterials;
+  std::vector<cStreamPreloadEntry> mvPreloadLists[eStreamPreloadList_LastEnum];
+  std::set<tWString> msetListedPaths;
+  std::vector<std::unique_ptr<iXmlDocument>> mvAINodeDocuments;
   std::unique_ptr<cBinaryBuffer> mpMapCache;
   std::atomic<uint64_t> mlBytesExpected{0};
   std::atomic<uint64_t> mlBytesDone{0};

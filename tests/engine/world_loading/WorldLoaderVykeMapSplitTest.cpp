@@ -279,7 +279,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, AFileThatIsNoXmlGivesNoWorldAndRestoresTheSw
     gbLoadingMapResources = bBefore;
     cTestListener listener;
     EXPECT_EQ(Load(0, &listener), nullptr);
-    EXPECT_EQ(gbLoadingMapResources, bBefore);
+    EXPECT_EQ(gbLoadingMapResources.load(), bBefore);
     // No world was made.
     EXPECT_TRUE(listener.mvCalls.empty());
   }
@@ -293,7 +293,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, ALoadMakesTheWorldAndItsPhysicsWorldAndLogsI
   const cDate before = cSystem::GetDate();
   cWorld* pWorld = Load(0, &listener);
   ASSERT_NE(pWorld, nullptr);
-  EXPECT_FALSE(gbLoadingMapResources);
+  EXPECT_FALSE(gbLoadingMapResources.load());
   EXPECT_EQ(pWorld->GetFileName(), mFolder.Path("maps/map.vkm"));
   EXPECT_GE(pWorld->GetLoadDate().year, before.year);
   EXPECT_EQ(listener.mvCalls, (std::vector<std::string>{"world", "physics"}));
@@ -662,7 +662,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
   mFolder.Write("maps/map.vkm", "<broken");
   EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), nullptr);
   EXPECT_NE(pWorld->GetLight("spot"), nullptr);
-  EXPECT_FALSE(gbLoadingMapResources);
+  EXPECT_FALSE(gbLoadingMapResources.load());
 }
 
 // All instances of the container, cell by cell.

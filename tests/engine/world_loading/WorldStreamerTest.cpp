@@ -24,6 +24,8 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/ResourceBase.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/Camera.h"
@@ -124,6 +126,20 @@ class WorldStreamerTest : public ::testing::Test {
                                                            test::DaeScene("<node id=\"cube-node\" name=\"Cube\">"
                                                                           "<instance_geometry url=\"#cube\"/></node>")));
     gpFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+    // What the scan lists: an entity file naming wood twice over, a particle system of numbered
+    // materials and a material with a colour and a normal map.
+    gpFiles->Write("ents/barrel.ent", R"(<Entity><ModelData><Mesh Filename="rock.msh">)"
+                                      R"(<SubMesh Name="body" Material="wood" /><SubMesh Name="lid" Material="stone" />)"
+                                      R"(</Mesh></ModelData></Entity>)");
+    for (const char* sName : {"m01", "m02", "m03", "n10"})
+      gpFiles->Write("ents/" + std::string(sName) + ".mat",
+                     R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+    gpFiles->Write("ents/smoke.ps", R"(<ParticleSystem><ParticleEmitter MaterialNum="3" Material="m" />)"
+                                    R"(<ParticleEmitter MaterialNum="12" Material="n" /></ParticleSystem>)");
+    gpFiles->Write("ents/stone.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits>)"
+                                     R"(<Diffuse File="stone.png" /><NMap File="stone_nrm.png" /></TextureUnits></Material>)");
+    for (const char* sName : {"stone.png", "stone_nrm.png", "gobo_point.dds", "gobo_spot.dds"})
+      gpFiles->Write("ents/" + std::string(sName), "not an image");
     gpEngine->GetResources()->AddResourceDir(gpFiles->Path("ents"), true);
   }
   static void TearDownTestSuite() {
@@ -443,6 +459,116 @@ TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
   EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
   EXPECT_EQ(log.CountContaining("Gave up finishing the stream of map "), 1);
   EXPECT_EQ(listener.mpWorld, nullptr);
+}
+
+TEST_F(WorldStreamerTest, TheScanListsEveryResourceFileOnceAndTheStreamHandsThemBack) {
+  WriteMap(R"(<Entity Name="c1" ID="10" FileIndex="0" />)",
+           R"(<StaticObject Name="a" ID="1" FileIndex="0" />)", "rock.msh",
+           R"(<PointLight Name="lamp" ID="40" Gobo="gobo_point.dds" Radius="4" />)"
+           R"(<SpotLight Name="spot" ID="41" Gobo="gobo_spot.dds" Radius="4" />)");
+  // The same material by path and through an entity file, a file that is not there, and an
+  // entity file that the map's entity names too.
+  mFolder.Write("maps/map.preload_cache",
+                R"(<PreloadCache><Materials><Material Path="wood.mat" /><Material Path="missing.mat" /></Materials>)"
+                R"(<EntFiles><File Path="barrel.ent" /><File Path="crate.ent" /></EntFiles>)"
+                R"(<ParticleSystems><ParticleSystem Path="smoke.ps" /></ParticleSystems></PreloadCache>)");
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+
+  cTestListener listener;
+  // Without lights the gobos are loaded by the stream alone.
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), eVykeMapLoadFlag_NoLights, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  auto names = [&](eStreamPreloadList aList) {
+    std::vector<std::string> vNames;
+    for (const cStreamPreloadEntry& entry : mpStreamer->GetPreloadList(aList)) vNames.push_back(entry.msName);
+    return vNames;
+  };
+  auto values = [&](eStreamPreloadList aList) {
+    std::vector<int> vValues;
+    for (const cStreamPreloadEntry& entry : mpStreamer->GetPreloadList(aList)) vValues.push_back(entry.mlValue);
+    return vValues;
+  };
+  using tNames = std::vector<std::string>;
+  EXPECT_EQ(names(eStreamPreloadList_EntityFiles), (tNames{"crate.ent", "barrel.ent"}));
+  // MaterialNum 3 numbers m from 01; with 12 only the tenth, n10, has a file.
+  EXPECT_EQ(names(eStreamPreloadList_Materials),
+            (tNames{"wood.mat", "stone.mat", "m01.mat", "m02.mat", "m03.mat", "n10.mat"}));
+  EXPECT_EQ(names(eStreamPreloadList_Meshes), (tNames{"crate.msh", "rock.msh"}));
+  EXPECT_EQ(names(eStreamPreloadList_ParticleSystems), (tNames{"smoke.ps"}));
+  // The point light's gobo is a cube map, the spot light's 2D; the material's colour map is sRGB,
+  // its normal map not (0x400).
+  EXPECT_EQ(names(eStreamPreloadList_Textures3),
+            (tNames{"gobo_point.dds", "gobo_spot.dds", "stone.png", "stone_nrm.png"}));
+  EXPECT_EQ(values(eStreamPreloadList_Textures3),
+            (std::vector<int>{eTextureType_CubeMap, eTextureType_2D, eTextureType_2D, eTextureType_2D | 0x400}));
+  EXPECT_TRUE(mpStreamer->GetPreloadList(eStreamPreloadList_Textures1).empty());
+  ASSERT_FALSE(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles).empty());
+  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles)[0].mlSize, std::string(kCrate).size());
+  // The scan read the entity files through their manager.
+  EXPECT_NE(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles)[1].mpResource, nullptr);
+
+  cMaterialManager* pMaterials = gpEngine->GetResources()->GetMaterialManager();
+  const tWString sM02 = mpStreamer->GetPreloadList(eStreamPreloadList_Materials)[3].msPath;
+  ASSERT_EQ(pMaterials->FindLoadedResourceByFullPath(sM02), nullptr);
+  // One step per update; the terrain stage takes six whatever the map holds.
+  int lStage = 0, lTerrainSteps = 0;
+  auto stepUntil = [&](int alStage) {
+    for (int i = 0; i < 200 && lStage < alStage; ++i) {
+      mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+      mpStreamer->GetStreamState(lStage);
+      if (lStage == 17 || lStage == 18) ++lTerrainSteps;
+    }
+    return lStage;
+  };
+  // The materials stage made the material that only the particle system names, for the stream.
+  ASSERT_EQ(stepUntil(15), 15);
+  iResourceBase* pM02 = pMaterials->FindLoadedResourceByFullPath(sM02);
+  ASSERT_NE(pM02, nullptr);
+  EXPECT_EQ(pM02->GetUserCount(), 1u);
+  // The particle system's data, loaded in its stage, takes its own user.
+  ASSERT_EQ(stepUntil(16), 16);
+  EXPECT_EQ(pM02->GetUserCount(), 2u);
+  ASSERT_EQ(stepUntil(18), 18);
+  // Entering 17 from 16 is a step, then six in 17.
+  EXPECT_EQ(lTerrainSteps, 7);
+  mpStreamer->FinishStreaming();
+  Keep(listener.mpWorld);
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  // The stream handed its user back; the particle data keeps the other.
+  EXPECT_EQ(pM02->GetUserCount(), 1u);
+}
+
+TEST_F(WorldStreamerTest, TheTerrainsImagesAndMaterialsAreListedInTheirGroups) {
+  WriteMap("");
+  // Only a PNG colour blend, a DDS weight image for layer 0, and a layer without an ID.
+  mFolder.Write("maps/map.vkm_Terrain",
+                R"(<Terrain><Terrain BaseMaterialFile="wood.mat" DiffuseColorBlendActive="true">)"
+                R"(<DetailTextures><Detail ID="0" File="stone.png" /></DetailTextures>)"
+                R"(<BlendLayers><Layer ID="0" /><Layer><Channel File="m01.mat" /></Layer></BlendLayers>)"
+                R"(</Terrain></Terrain>)");
+  mFolder.Write("maps/map.vkm_Terrain_diffusecolorblend.png", "png");
+  mFolder.Write("maps/map.vkm_Terrain_blendlayer_0.dds", "dds");
+  mFolder.Write("maps/map.preload_cache", "<PreloadCache />");
+  SetFileTime(TrackPath("Terrain"), kBaseTime);
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  auto list = [&](eStreamPreloadList aList) {
+    std::vector<std::pair<std::string, int>> vEntries;
+    for (const cStreamPreloadEntry& entry : mpStreamer->GetPreloadList(aList))
+      vEntries.emplace_back(entry.msName, entry.mlValue);
+    return vEntries;
+  };
+  using tList = std::vector<std::pair<std::string, int>>;
+  const std::string sBase = cString::To8Char(TrackPath("Terrain"));
+  // The terrain's materials are of group 2; the layer without an ID lists nothing.
+  EXPECT_EQ(list(eStreamPreloadList_Materials), (tList{{"wood.mat", 2}}));
+  // Without its DDS the colour blend is loaded at once, as a PNG.
+  EXPECT_EQ(list(eStreamPreloadList_Textures1), (tList{{sBase + "_diffusecolorblend.png", eTextureType_2D}}));
+  EXPECT_EQ(list(eStreamPreloadList_Textures2),
+            (tList{{"stone.png", eTextureType_2D}, {sBase + "_blendlayer_0.dds", eTextureType_2D | 0x400}}));
+  mpStreamer->StopStreaming();
 }
 
 // The main renderer's frame of the world through a camera at the origin looking down -z, read
