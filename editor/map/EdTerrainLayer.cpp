@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "editor/framework/EdModule.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainActions.h"
 #include "editor/map/EdTerrainLayerStroke.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/Terrain.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
+#include "engine/gui/GuiMessageData.h"
 #include "engine/system/XmlElement.h"
 #include "engine/resources/MaterialManager.h"
 
@@ -202,6 +205,25 @@ bool iEdTerrainLayer::ExportToFile(const tWString& asPath) {
     return false;
   }
   return SaveImageFile(pBitmap.get(), asPath);
+}
+
+bool iEdTerrainLayer::ShowExportDialog() {
+  msExportPath.clear();
+  iEditor* pEditor = mpEdTerrain ? mpEdTerrain->GetEditor() : nullptr;
+  cEdWindowHandler* pWindows = pEditor ? pEditor->GetWindowHandler() : nullptr;
+  if (pWindows == nullptr || pEditor->GetSet() == nullptr) {
+    Log("Terrain layer export: no file picker without the editor's GUI\n");
+    return false;
+  }
+  return pWindows->CreateSaveFilePicker(msExportPath, tWString(), this, &iEdTerrainLayer::OnExportFileChosen,
+                                        u"Images", u"*.dds") != nullptr;
+}
+
+bool iEdTerrainLayer::OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  auto* pLayer = static_cast<iEdTerrainLayer*>(apObject);
+  if (aData.mlVal == 1) pLayer->ExportToFile(pLayer->msExportPath);
+  return true;
 }
 
 // ---- Height map ----

@@ -24,6 +24,8 @@ class iEdAction;
 class iEdTerrainLayerStroke;
 class iTexture;
 class cXmlElement;
+class cGuiMessageData;
+class iWidget;
 
 using tEdTerrainLayerStrokeList = std::list<iEdTerrainLayerStroke*>;
 
@@ -77,6 +79,10 @@ class iEdTerrainLayer {
   bool SaveToFile(const tWString& asPath);
   // Always writes, whatever the layer's stamp says.
   bool ExportToFile(const tWString& asPath);
+  // A save-file picker for "*.dds" images; the chosen file gets the current state, written
+  // whether or not the layer changed since the last save. False without the editor's GUI.
+  bool ShowExportDialog();
+  const tWString& GetExportPath() const { return msExportPath; }
   // A new image of the current state the caller deletes.
   virtual cBitmap* CreateBitmapForSaving() = 0;
   virtual void ImportBitmap(const cBitmap* apBitmap) = 0;
@@ -126,6 +132,9 @@ class iEdTerrainLayer {
   bool mbOwnsTexture;
   tWString msExportPath;
   int mlModifiedStamp = 0;
+
+ private:
+  static bool OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 };
 
 // The height map: its texture is the engine terrain's.

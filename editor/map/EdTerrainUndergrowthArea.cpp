@@ -1,17 +1,31 @@
 #include "editor/map/EdTerrainUndergrowthArea.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "editor/editmodes/EdViewport.h"
+#include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/VykeMap.h"
 #include "editor/map/EdTerrainActions.h"
 #include "editor/map/EdTerrainUndergrowthMaterial.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/UndergrowthArea.h"
 #include "engine/scene/UndergrowthMaterial.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
@@ -215,6 +229,32 @@ void iEdTerrainUndergrowthArea::SetScale(const cVector3f& avX) {
   if (mpEngineArea) OnScaleChange(cVector2f(GetScale().x, GetScale().z));
 }
 
+bool iEdTerrainUndergrowthArea::CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos,
+                                                  std::vector<cVector3f>* apTriangle, float* apDistance) {
+  (void)apViewport, (void)apTriangle, (void)apDistance;
+  auto* pMap = dynamic_cast<cVykeMap*>(GetWorld());
+  cVector3f vPoint;
+  if (pMap == nullptr || mpEngineArea == nullptr || !pMap->GetTerrainPickPoint(vPoint)) return false;
+  const cVector2f vGround(vPoint.x, vPoint.z);
+  const cVector2f vMin = mpEngineArea->GetBoundsMin(), vMax = mpEngineArea->GetBoundsMax();
+  if (vGround.x < vMin.x || vGround.x > vMax.x || vGround.y < vMin.y || vGround.y > vMax.y) return false;
+  if (!mpEngineArea->IsPointInside(vGround)) return false;
+  if (apPos) *apPos = vPoint;
+  return true;
+}
+
+bool iEdTerrainUndergrowthArea::CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) {
+  if (apViewport == nullptr || apViewport->GetCamera() == nullptr) return false;
+  UpdateBoundingVolume();
+  cFrustum* pFrustum = apViewport->GetCamera()->GetFrustum();
+  cRect2l rect;
+  // Nothing in front of the camera is under no rectangle; a tangent of 0 takes the frustum's own
+  // field of view.
+  if (pFrustum == nullptr || !cMath::GetClipRectFromBV(rect, mBoundingVolume, *pFrustum, apViewport->GetSize(), 0))
+    return false;
+  return cMath::CheckRectIntersection(rect, aRect);
+}
+
 bool iEdTerrainUndergrowthArea::SetPropertyString(int alId, const tString& asValue) {
   if (alId != cEdTerrainUndergrowthAreaType::eProp_Material) return iEdScnObject::SetPropertyString(alId, asValue);
   SetMaterial(asValue);
@@ -268,6 +308,60 @@ bool iEdTerrainUndergrowthArea::GetPropertyFloat(int alId, float& afValue) {
   }
 }
 
+// ---- Drawing ----
+
+namespace {
+
+const cColor kCyan(0, 1, 1, 1);
+const cColor kWhite(1, 1, 1, 1);
+
+// A horizontal circle of 32 segments around the centre, queued in the viewport's helper lines.
+void QueueCircle(cEdViewport* apViewport, const cVector3f& avCentre, float afRadius, const cColor& aColor) {
+  constexpr int kSegments = 32;
+  cVector3f vPrev = avCentre + cVector3f(afRadius, 0, 0);
+  for (int i = 1; i <= kSegments; ++i) {
+    const float fAngle = 2.0f * 3.14159265f * static_cast<float>(i) / kSegments;
+    const cVector3f vNext = avCentre + cVector3f(std::cos(fAngle) * afRadius, 0, std::sin(fAngle) * afRadius);
+    apViewport->DrawLine(vPrev, vNext, aColor);
+    vPrev = vNext;
+  }
+}
+
+// A horizontal circle of 32 segments drawn now.
+void DrawCircleNow(iLowLevelGraphics* apGfx, const cVector3f& avCentre, float afRadius, const cColor& aColor) {
+  constexpr int kSegments = 32;
+  cVector3f vPrev = avCentre + cVector3f(afRadius, 0, 0);
+  for (int i = 1; i <= kSegments; ++i) {
+    const float fAngle = 2.0f * 3.14159265f * static_cast<float>(i) / kSegments;
+    const cVector3f vNext = avCentre + cVector3f(std::cos(fAngle) * afRadius, 0, std::sin(fAngle) * afRadius);
+    apGfx->DrawLine(vPrev, vNext, aColor);
+    vPrev = vNext;
+  }
+}
+
+void UnbindProgramAndTextures(cRendererCallbackFunctions* apFunctions) {
+  apFunctions->SetProgram(nullptr);
+  for (int i = 0; i < 16; ++i) apFunctions->SetTexture(i, nullptr);
+}
+
+iLowLevelGraphics* EditorLowLevelGraphics() {
+  iEditor* pEditor = iEditor::GetSingleton();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  cGraphics* pGraphics = pEngine ? pEngine->GetGraphics() : nullptr;
+  return pGraphics ? pGraphics->GetLowLevel() : nullptr;
+}
+
+iVertexBuffer* CreateOutlineBuffer() {
+  iLowLevelGraphics* pLow = EditorLowLevelGraphics();
+  if (pLow == nullptr) return nullptr;
+  iVertexBuffer* pBuffer = pLow->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Line,
+                                                    eVertexBufferUsage_Static, false, 0, 0);
+  if (pBuffer) pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  return pBuffer;
+}
+
+}  // namespace
+
 // ---- Circle ----
 
 cUndergrowthArea_Circle* cEdTerrainUndergrowthAreaCircle::Circle() const {
@@ -311,6 +405,36 @@ void cEdTerrainUndergrowthAreaCircle::UpdateBoundingVolume() {
                                        vCenter + cVector2f(fRadius, fRadius));
 }
 
+void cEdTerrainUndergrowthAreaCircle::DrawCircles(const cEdViewportDrawData* apData, const cColor& aColor) {
+  if (apData == nullptr || apData->mpViewport == nullptr) return;
+  const float fRadius = GetRadius();
+  QueueCircle(apData->mpViewport, GetTranslation(), fRadius, aColor);
+  QueueCircle(apData->mpViewport, GetTranslation(), std::max(fRadius - GetFadeBorder(), 0.0f), aColor);
+}
+
+void cEdTerrainUndergrowthAreaCircle::DrawNormal(const cEdViewportDrawData* apData) {
+  iEdTerrainUndergrowthArea::DrawNormal(apData);
+  DrawCircles(apData, kCyan);
+}
+
+void cEdTerrainUndergrowthAreaCircle::DrawSelected(const cEdViewportDrawData* apData) {
+  iEdTerrainUndergrowthArea::DrawSelected(apData);
+  DrawCircles(apData, kWhite);
+}
+
+void cEdTerrainUndergrowthAreaCircle::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  iLowLevelGraphics* pGfx = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
+  if (pGfx == nullptr) return;
+  const cVector2f vCenter = GetCenter();
+  const cVector3f vGround(vCenter.x, 0, vCenter.y);
+  const float fRadius = GetRadius();
+  pFunctions->SetMatrix(nullptr);
+  DrawCircleNow(pGfx, vGround, fRadius, IsSelected() ? kCyan : kWhite);
+  if (IsSelected()) DrawCircleNow(pGfx, vGround, std::max(fRadius - GetFadeBorder(), 0.0f), kCyan);
+  UnbindProgramAndTextures(pFunctions);
+}
+
 bool cEdTerrainUndergrowthAreaCircle::SetPropertyVector2f(int alId, const cVector2f& avValue) {
   if (alId != cEdTerrainUndergrowthAreaCircleType::eProp_Center)
     return iEdTerrainUndergrowthArea::SetPropertyVector2f(alId, avValue);
@@ -341,6 +465,64 @@ bool cEdTerrainUndergrowthAreaCircle::GetPropertyFloat(int alId, float& afValue)
 
 // ---- Polygon ----
 
+cEdTerrainUndergrowthAreaPolygon::cEdTerrainUndergrowthAreaPolygon(iEdObjectData* apData)
+    : iEdTerrainUndergrowthArea(apData), mpOutline(CreateOutlineBuffer()) {}
+
+cEdTerrainUndergrowthAreaPolygon::~cEdTerrainUndergrowthAreaPolygon() { delete mpOutline; }
+
+void cEdTerrainUndergrowthAreaPolygon::RebuildOutline() {
+  delete mpOutline;
+  mpOutline = CreateOutlineBuffer();
+  if (mpOutline == nullptr) return;
+  for (const cVector2f& v : mvLocalPoints) {
+    const cVector3f vPos(v.x, 0, v.y);
+    mpOutline->AddVertexVec3f(eVertexBufferElement_Position, &vPos.x);
+  }
+  const auto lCount = static_cast<uint32_t>(mvLocalPoints.size());
+  for (uint32_t i = 0; i + 1 < lCount; ++i) {
+    mpOutline->AddIndex(i);
+    mpOutline->AddIndex(i + 1);
+  }
+  if (lCount > 0) {
+    mpOutline->AddIndex(lCount - 1);
+    mpOutline->AddIndex(0);
+  }
+  mpOutline->Compile(0);
+}
+
+void cEdTerrainUndergrowthAreaPolygon::DrawNormal(const cEdViewportDrawData* apData) {
+  iEdTerrainUndergrowthArea::DrawNormal(apData);
+  if (apData && apData->mpViewport && mpOutline)
+    apData->mpViewport->AddDrawCall(nullptr, mpOutline, GetWorldMatrix(), kCyan, 0, -1, 0, eVertexBufferDrawType_Line);
+}
+
+void cEdTerrainUndergrowthAreaPolygon::DrawSelected(const cEdViewportDrawData* apData) {
+  iEdTerrainUndergrowthArea::DrawSelected(apData);
+  if (apData && apData->mpViewport && mpOutline)
+    apData->mpViewport->AddDrawCall(nullptr, mpOutline, GetWorldMatrix(), kWhite, 0, -1, 0, eVertexBufferDrawType_Line);
+}
+
+void cEdTerrainUndergrowthAreaPolygon::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  iLowLevelGraphics* pGfx = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
+  if (pGfx == nullptr) return;
+  const cColor color = IsSelected() ? kCyan : kWhite;
+  if (mpOutline) {
+    cMatrixf mtxWorld = GetWorldMatrix();
+    pFunctions->SetMatrix(&mtxWorld);
+    pFunctions->SetVertexBuffer(mpOutline);
+    pFunctions->DrawCurrent(eVertexBufferDrawType_Line);
+  }
+  pFunctions->SetMatrix(nullptr);
+  const size_t lCount = mvWorldPoints.size();
+  for (size_t i = 0; i < lCount; ++i) {
+    const cVector2f& vA = mvWorldPoints[i];
+    const cVector2f& vB = mvWorldPoints[(i + 1) % lCount];
+    iEdViewport::DrawSegmentedLine(pGfx, cVector3f(vA.x, 0, vA.y), cVector3f(vB.x, 0, vB.y), 10, color);
+  }
+  UnbindProgramAndTextures(pFunctions);
+}
+
 cUndergrowthArea_ConvexPoly* cEdTerrainUndergrowthAreaPolygon::Polygon() const {
   return static_cast<cUndergrowthArea_ConvexPoly*>(mpEngineArea);
 }
@@ -364,6 +546,7 @@ void cEdTerrainUndergrowthAreaPolygon::SetPoints(const std::vector<cVector2f>& a
     mvLocalPoints.push_back(cVector2f(vScale.x != 0 ? vUnrotated.x / vScale.x : 0,
                                       vScale.y != 0 ? vUnrotated.y / vScale.y : 0));
   }
+  RebuildOutline();
   SetTranslation(cVector3f(vCentroid.x, GetTranslation().y, vCentroid.y));
   mbSettingPoints = false;
 }

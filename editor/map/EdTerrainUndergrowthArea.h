@@ -22,6 +22,7 @@ class cUndergrowthArea_Circle;
 class cUndergrowthArea_ConvexPoly;
 class iEdAction;
 class iUndergrowthArea;
+class iVertexBuffer;
 
 // "Undergrowth Area" with its two kinds "Circle" and "Polygon" as child types.
 class cEdTerrainUndergrowthAreaType : public iEdScnObjType {
@@ -124,6 +125,12 @@ class iEdTerrainUndergrowthArea : public iEdScnObject {
   void SetRotation(const cVector3f& avX) override;
   void SetScale(const cVector3f& avX) override;
 
+  // A hit where the terrain point under the mouse lies inside the area.
+  bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                         float* apDistance) override;
+  // The screen rectangle of the bounding volume against the selection rectangle.
+  bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) override;
+
   bool SetPropertyString(int alId, const tString& asValue) override;
   bool GetPropertyString(int alId, tString& asValue) override;
   bool SetPropertyInt(int alId, int alValue) override;
@@ -161,6 +168,11 @@ class cEdTerrainUndergrowthAreaCircle : public iEdTerrainUndergrowthArea {
   bool SetPropertyFloat(int alId, float afValue) override;
   bool GetPropertyFloat(int alId, float& afValue) override;
 
+  // The outer circle and the inner one, the fade border in from it; cyan, white when selected.
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
+
  protected:
   iUndergrowthArea* CreateEngineArea() override;
   void OnTranslationChange(const cVector2f& avPos) override;
@@ -169,13 +181,15 @@ class cEdTerrainUndergrowthAreaCircle : public iEdTerrainUndergrowthArea {
 
  private:
   cUndergrowthArea_Circle* Circle() const;
+  void DrawCircles(const cEdViewportDrawData* apData, const cColor& aColor);
   bool mbSettingCenter = false;
   bool mbSettingRadius = false;
 };
 
 class cEdTerrainUndergrowthAreaPolygon : public iEdTerrainUndergrowthArea {
  public:
-  using iEdTerrainUndergrowthArea::iEdTerrainUndergrowthArea;
+  explicit cEdTerrainUndergrowthAreaPolygon(iEdObjectData* apData);
+  ~cEdTerrainUndergrowthAreaPolygon() override;
 
   // World points of the ground plane; the object moves to their centroid and keeps them as
   // points relative to its transform.
@@ -184,6 +198,12 @@ class cEdTerrainUndergrowthAreaPolygon : public iEdTerrainUndergrowthArea {
   const std::vector<cVector2f>& GetLocalPoints() const { return mvLocalPoints; }
   void UpdateBoundingVolume() override;
   iEdAction* CreateSetPointsAction(const std::vector<cVector2f>& avPoints);
+  // The local points as a closed line loop at height 0, drawn under the world matrix.
+  iVertexBuffer* GetOutlineBuffer() const { return mpOutline; }
+
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
 
  protected:
   iUndergrowthArea* CreateEngineArea() override;
@@ -195,9 +215,11 @@ class cEdTerrainUndergrowthAreaPolygon : public iEdTerrainUndergrowthArea {
   // The world points from the local ones under translation, angle and scale.
   void Place(const cVector2f& avPos, float afAngle, const cVector2f& avScale);
   cUndergrowthArea_ConvexPoly* Polygon() const;
+  void RebuildOutline();
   std::vector<cVector2f> mvWorldPoints;
   std::vector<cVector2f> mvLocalPoints;
   bool mbSettingPoints = false;
+  iVertexBuffer* mpOutline = nullptr;
 };
 
 }  // namespace vyke
