@@ -324,6 +324,22 @@ TEST_F(EdPopUpSoundBrowserTest, DoubleClickingUpGoesToTheParentAndCancelKeepsThe
   EXPECT_EQ(mpSound->GetFullPath(), u"");
 }
 
+// The input goes while its browser is open: Load then writes into the browser's own string and
+// calls nobody.
+TEST_F(EdPopUpSoundBrowserTest, InputDestroyedWhileItsBrowserIsOpen) {
+  cEdPopUpSoundBrowser::SetBrowserMode(cEdPopUpSoundBrowser::kModeEntity);
+  mpSound->SetStartFolder(mRoot.Path("snd/b.snt"));
+  cEdPopUpSoundBrowser* pBrowser = Open();
+  ASSERT_NE(pBrowser, nullptr);
+  mpPane->DestroyInput(mpSound);
+  mpSound = nullptr;
+  Frame({});
+  SelectRow(pBrowser, u"b.snt");
+  ClickOn(pBrowser->GetButtonLoad());
+  Frame({});
+  EXPECT_EQ(Browser(), nullptr);
+}
+
 TEST(EdPopUpSoundBrowserNames, EventNamesSortCaseFoldedThenRaw) {
   struct tCase {
     const char* a;
