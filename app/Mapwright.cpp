@@ -4,6 +4,7 @@
 #include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "editor/browser/EdPopUpSoundBrowser.h"
 #include "editor/browser/EdPopUpTextureBrowser.h"
 #include "editor/editmodes/EdCamControllers.h"
 #include "editor/editmodes/EdCameraMode.h"
@@ -262,6 +263,7 @@ void cMapwright::CreateEditModes() {
   cEdManipulatorMaker::Install(pResources ? pResources->GetMeshManager() : nullptr);
   // The texture and material inputs browse with thumbnails.
   cEdInputTexture::SetBrowserMaker(&cEdPopUpTextureBrowser::MakeForInput);
+  cEdInputSound::SetBrowserMaker(&cEdPopUpSoundBrowser::MakeForInput);
   cEdEditModeHandler* pModes = GetEditModeHandler();
   auto* pSelect = new cEdEditModeSelect(this);
   pModes->AddEditMode(pSelect);

@@ -95,6 +95,14 @@ void cEdInputTexture::Browse() {
   }
 }
 
+void cEdInputSound::Browse() {
+  if (mpBrowserMaker == nullptr) {
+    OpenFilePicker();
+  } else if (GetOpenBrowser() == nullptr) {
+    ShowBrowser(mpBrowserMaker(this));
+  }
+}
+
 void cEdInputFile::OpenFilePicker() {
   iEditor* pEditor = mpWindow ? mpWindow->GetEditor() : nullptr;
   cEdWindowHandler* pHandler = pEditor ? pEditor->GetWindowHandler() : nullptr;

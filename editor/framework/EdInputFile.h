@@ -119,12 +119,20 @@ class cEdInputParticleSystem : public cEdInputFile {
 
 class cEdInputSound : public cEdInputFile {
  public:
+  // Makes the sound browser pop-up for an input; installed by the browsers, the file picker else.
+  using tBrowserMaker = iEdPopUp* (*)(cEdInputSound* apInput);
+  static void SetBrowserMaker(tBrowserMaker apMaker) { mpBrowserMaker = apMaker; }
+
   cEdInputSound(iEdWindow* apWindow, iWidget* apParent);
   bool CheckFile(const tWString& asFullPath) override;
+  void Browse() override;
   // "snt" files follow the file rule, names without extension are sound events, anything else
   // is ignored.
   void SetValueString(const tWString& asValue, bool abGenerateCallback = false, bool abUpdateWidget = true,
                       bool abSkipChecks = false) override;
+
+ private:
+  static inline tBrowserMaker mpBrowserMaker = nullptr;
 };
 
 class cEdInputTexture : public cEdInputFile {

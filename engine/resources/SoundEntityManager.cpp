@@ -41,6 +41,30 @@ cSoundEntityData* cSoundEntityManager::CreateSoundEntity(const tString& asName) 
   return pData;
 }
 
+cSoundEntityData* cSoundEntityManager::CreateSoundEntityFromPath(const tWString& asFullPath) {
+  const tString sName = cString::To8Char(cString::GetFileNameW(asFullPath));
+  BeginLoad();
+  cSoundEntityData* pData = static_cast<cSoundEntityData*>(FindLoadedResourceByFullPath(asFullPath));
+  if (pData) {
+    pData->IncUserCount();
+  } else {
+    pData = new cSoundEntityData(sName, mpResources, mpSound);
+    if (pData->CreateFromFile(asFullPath)) {
+      AddResource(pData);
+      pData->IncUserCount();
+    } else {
+      delete pData;
+      pData = nullptr;
+    }
+  }
+  if (pData == nullptr) {
+    Error(eLogLabel_Sound | eLogLabel_Resources, "Couldn't create SoundEntity '%s'\n",
+          cString::To8Char(asFullPath).c_str());
+  }
+  EndLoad();
+  return pData;
+}
+
 void cSoundEntityManager::Preload(const tString& asName, bool abNonBlocking) {
   cSoundEntityData* pData = CreateSoundEntity(asName);
   if (pData == nullptr) {

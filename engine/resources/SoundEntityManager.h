@@ -18,6 +18,8 @@ class cSoundEntityManager : public iResourceManager {
   // The data of the file (the extension "snt" is put on the name) with one more user; null,
   // with the error logged, when it is missing or doesn't load.
   cSoundEntityData* CreateSoundEntity(const tString& asName);
+  // The same for a file given by its path on disk, found without the resource folders.
+  cSoundEntityData* CreateSoundEntityFromPath(const tWString& asFullPath);
   // Loads the data ahead of a map and its sounds; the data keeps the user this adds.
   void Preload(const tString& asName, bool abNonBlocking);
 

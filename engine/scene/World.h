@@ -461,6 +461,9 @@ class cWorld : public iScriptableBaseClass {
   cSoundEntity* CreateSoundEntity(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver);
   cSoundEntity* CreateSoundEntityEx(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver,
                                     bool abNonBlockLoad);
+  // From a sound-entity file given by its path on disk, without the resource folders; null, with
+  // an error, when it does not load.
+  cSoundEntity* CreateSoundEntityFromFile(const tString& asName, const tWString& asFullPath, bool abRemoveWhenOver);
   // From the particle-system file of the type, through the particle manager; a type that can't
   // be made is reported once, not at every request.
   cParticleSystem* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,

@@ -119,6 +119,25 @@ cSoundEntity* cWorld::CreateSoundEntityEx(const tString& asName, const tString& 
   return pEntity;
 }
 
+cSoundEntity* cWorld::CreateSoundEntityFromFile(const tString& asName, const tWString& asFullPath,
+                                               bool abRemoveWhenOver) {
+  cSoundEntityManager* pManager = mpResources ? mpResources->GetSoundEntityManager() : nullptr;
+  cSoundEntityData* pData = pManager ? pManager->CreateSoundEntityFromPath(asFullPath) : nullptr;
+  if (pData == nullptr) {
+    Error(eLogLabel_Scene, "Cannot find sound entity data '%s'\n", cString::To8Char(asFullPath).c_str());
+    return nullptr;
+  }
+  cSoundEntity* pEntity = NewSoundEntity(asName, abRemoveWhenOver, eSoundEntityDataType_SoundEntityData);
+  if (pEntity == nullptr) {
+    pData->DecUserCount();
+    return nullptr;
+  }
+  pEntity->SetSoundEntityData(pData, false);
+  AssignEntityID(pEntity, mCurrentIDSpace);
+  mlstSoundEntities.push_back(pEntity);
+  return pEntity;
+}
+
 tID cWorld::CreateSoundEntityID(const tString& asName, const tString& asSoundDataFile, bool abRemoveWhenOver) {
   cSoundEntity* pEntity = CreateSoundEntity(asName, asSoundDataFile, abRemoveWhenOver);
   return pEntity ? pEntity->GetID() : tID_Invalid;

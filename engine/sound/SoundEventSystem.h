@@ -5,6 +5,7 @@
 namespace vyke {
 
 class iSoundEventData;
+class iSoundEventProject;
 
 // The back end's sound-event system; its owner is the sound back end.
 class iSoundEventSystem {
@@ -19,6 +20,20 @@ class iSoundEventSystem {
     (void)alFlags;
     (void)abNonBlockingLoad;
     return nullptr;
+  }
+  // The project of that name (its file is found through the resource folders), loaded on first
+  // use and owned by the event system; null when it cannot be loaded.
+  virtual iSoundEventProject* LoadProject(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
+  // Frees event data unused since the map load stamp alMinStamp..alMaxStamp (-1: any) and, with
+  // abProjects, projects without data in use.
+  virtual void DestroyUnusedData(int alMinStamp, int alMaxStamp, bool abProjects, bool abLog) {
+    (void)alMinStamp;
+    (void)alMaxStamp;
+    (void)abProjects;
+    (void)abLog;
   }
 };
 
