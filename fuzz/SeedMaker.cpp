@@ -15,6 +15,7 @@
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/MapwrightSessionData.h"
@@ -927,10 +928,10 @@ void WriteMapTerrainSeed() {
   pTerrain->SetDiffuseColorBlendMode("Mul");
   auto* pHeights = static_cast<cHeightMap*>(pTerrain->GetHeightMapLayer()->GetCurrentData());
   for (int i = 0; i < 16; ++i) pHeights->SetValue(i, i, i / 16.0f);
-  auto* pBlend = new cBitmap();
-  pBlend->CreateData(cVector3l(8, 8, 1), ePixelFormat_RGBA);
-  pBlend->Clear(cColor(1, 0, 0, 0), 0, 0);
-  pTerrain->AddStoredBlendLayer(0, pBlend);
+  std::unique_ptr<cEdTerrainBlendLayerData> pBlend(pTerrain->CreateBlendLayerData());
+  pBlend->SetID(0);
+  static_cast<cBitmap*>(pBlend->GetBitmap())->Clear(cColor(1, 0, 0, 0), 0, 0);
+  pTerrain->AddBlendLayerFromData(pBlend.get());
   cXmlDocumentTiny doc("VYKEMapTrack_Terrain");
   std::set<tWString> setWritten;
   cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(pMap, &doc, u"seedterrain_", setWritten);

@@ -3,6 +3,7 @@
 #include "editor/map/EdWindowTerrain.h"
 
 #include "editor/map/EdTerrainBrush.h"
+#include "editor/map/EdTerrainEditSubModeDecals.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/Editor.h"
@@ -191,9 +192,6 @@ iEdTerrainLayer* cTerrainEditSubModeDiffuseColorBlend::GetLayer() {
   cEdTerrain* pTerrain = GetTerrain();
   return pTerrain ? pTerrain->GetDiffuseColorBlendLayer() : nullptr;
 }
-
-cTerrainEditSubModeDecals::cTerrainEditSubModeDecals(cEdEditModeTerrain* apMode)
-    : iEdEditMode(apMode->GetEditor(), u"TerrainDecals"), iTerrainEditSubMode(apMode) {}
 
 cTerrainEditSubModeUndergrowth::cTerrainEditSubModeUndergrowth(cEdEditModeTerrain* apMode)
     : iEdEditMode(apMode->GetEditor(), u"Undergrowth"), iTerrainEditSubMode(apMode) {}

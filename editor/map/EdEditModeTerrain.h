@@ -128,12 +128,6 @@ class cTerrainEditSubModeDiffuseColorBlend : public iTerrainEditSubModeLayered {
   iEdTerrainLayer* GetLayer() override;
 };
 
-// Terrain decals are placed in this sub-mode.
-class cTerrainEditSubModeDecals : public iEdEditMode, public iTerrainEditSubMode {
- public:
-  explicit cTerrainEditSubModeDecals(cEdEditModeTerrain* apMode);
-};
-
 // Undergrowth areas are drawn in this sub-mode.
 class cTerrainEditSubModeUndergrowth : public iEdEditMode, public iTerrainEditSubMode {
  public:

@@ -33,41 +33,10 @@
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
-#include "engine/resources/BitmapLoaderDDS.h"
-#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
 namespace vyke {
-
-// ---- Layers ----
-
-cEdTerrainLayer::cEdTerrainLayer(const tString& asFileName) : msFileName(asFileName) {}
-
-cEdTerrainLayer::~cEdTerrainLayer() = default;
-
-void cEdTerrainLayer::SetImage(cBitmap* apBitmap) { mpImage.reset(apBitmap); }
-
-bool cEdTerrainLayer::LoadImage(const tWString& asPrefix) {
-  const tWString sBase = asPrefix + cString::To16Char(msFileName);
-  cBitmap* pBitmap = nullptr;
-  if (cSystem::FileExists(sBase + u".dds")) {
-    cBitmapLoaderDDS dds;
-    pBitmap = dds.LoadBitmap(sBase + u".dds", 0, 0);
-  } else if (cSystem::FileExists(sBase + u".png")) {
-    cBitmapLoaderDevilMisc png;
-    pBitmap = png.LoadBitmap(sBase + u".png", 0, 0);
-  }
-  if (pBitmap == nullptr) return false;
-  mpImage.reset(pBitmap);
-  return true;
-}
-
-bool cEdTerrainLayer::SaveImage(const tWString& asPath) const {
-  if (mpImage == nullptr) return true;
-  cBitmapLoaderDDS dds;
-  return dds.SaveBitmap(mpImage.get(), asPath, 0);
-}
 
 // ---- Terrain ----
 
@@ -247,11 +216,8 @@ void cEdTerrain::Reset() {
   msCliffNMap.clear();
   mfCliffSize = 1;
   mfCliffFadeAngleMul = 1;
-  mpHeightMap = std::make_unique<cEdTerrainLayer>("heightmap");
-  mpDiffuse = std::make_unique<cEdTerrainLayer>("diffusecolorblend");
   mbDiffuseActive = false;
   msDiffuseMode.clear();
-  mvBlendLayers.clear();
   mbChanged = false;
   mlModifiedStamp = 0;
   SetActive(false);
@@ -264,7 +230,6 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
                            float afMaxHeight) {
   if (alHeightMapSize != mlHeightMapSize) mbHeightMapSizeChanged = true;
   Clear();
-  mvBlendLayers.clear();
   Change(mlGeometryPatchSize, alGeometryPatchSize);
   Change(mlTexturePatchSize, alTexturePatchSize);
   Change(mlHeightMapSize, alHeightMapSize);
@@ -563,31 +528,6 @@ void cEdTerrain::SetActive(bool abX) {
 void cEdTerrain::DetachHeightMap() {
   if (mpEngineTerrain && mpEngineTerrain->mpHeightMap == mpHeightMapLayer->GetCurrentData())
     mpEngineTerrain->mpHeightMap = nullptr;
-}
-
-tString cEdTerrain::StoredBlendLayerFileName(int alID) { return "blendlayer_" + std::to_string(alID); }
-
-int cEdTerrain::AddStoredBlendLayer(int alID, cBitmap* apImage) {
-  auto Taken = [this](int alX) {
-    return std::any_of(mvBlendLayers.begin(), mvBlendLayers.end(), [alX](const auto& p) { return p.first == alX; });
-  };
-  if (alID < 0 || Taken(alID)) {
-    alID = 0;
-    while (Taken(alID)) ++alID;
-  }
-  auto pLayer = std::make_unique<cEdTerrainLayer>(StoredBlendLayerFileName(alID));
-  pLayer->SetImage(apImage);
-  mvBlendLayers.emplace_back(alID, std::move(pLayer));
-  mbChanged = true;
-  return alID;
-}
-
-bool cEdTerrain::RemoveStoredBlendLayer(int alID) {
-  auto it = std::find_if(mvBlendLayers.begin(), mvBlendLayers.end(), [alID](const auto& p) { return p.first == alID; });
-  if (it == mvBlendLayers.end()) return false;
-  mvBlendLayers.erase(it);
-  mbChanged = true;
-  return true;
 }
 
 }  // namespace vyke

@@ -1,10 +1,9 @@
 #pragma once
 
-// cEdTerrain: the map's editor terrain in the least form its track needs until terrain editing
-// comes: the settings, the base material, detail and cliff textures, the raster layers (height
-// map, blend layers by ID with their materials, the diffuse-colour layer) each with an optional
-// image, and whether anything changed since the last save. Images
-// are read from ".dds", else ".png", and always written as ".dds".
+// cEdTerrain: the map's editor terrain: the settings, the base material, detail and cliff
+// textures, the painted layers (height map, blend layers by ID with their materials, the
+// diffuse-colour layer), the terrain decals and undergrowth areas with their file indices, and
+// whether anything changed since the last save.
 
 #include <list>
 #include <map>
@@ -55,33 +54,6 @@ struct cEdTerrainStoredDetailTexture {
   tString msFile;
   float mfScale = 1;
   bool operator==(const cEdTerrainStoredDetailTexture&) const = default;
-};
-
-class cEdTerrainLayer {
- public:
-  explicit cEdTerrainLayer(const tString& asFileName);
-  ~cEdTerrainLayer();
-  cEdTerrainLayer(const cEdTerrainLayer&) = delete;
-  cEdTerrainLayer& operator=(const cEdTerrainLayer&) = delete;
-
-  // The name of its side file without folder, prefix or extension.
-  const tString& GetFileName() const { return msFileName; }
-  void SetFileName(const tString& asName) { msFileName = asName; }
-  // Takes the bitmap; null leaves the layer without image.
-  void SetImage(cBitmap* apBitmap);
-  // The blend layer's material slots; the other layers have none.
-  void SetMaterials(const std::vector<cEdTerrainStoredMaterial>& avX) { mvMaterials = avX; }
-  const std::vector<cEdTerrainStoredMaterial>& GetMaterials() const { return mvMaterials; }
-  cBitmap* GetImage() const { return mpImage.get(); }
-  // "<prefix><name>.dds", else ".png"; false, and the image kept, when neither reads.
-  bool LoadImage(const tWString& asPrefix);
-  // Writes the image to the path; true without an image (nothing to write).
-  bool SaveImage(const tWString& asPath) const;
-
- private:
-  tString msFileName;
-  std::unique_ptr<cBitmap> mpImage;
-  std::vector<cEdTerrainStoredMaterial> mvMaterials;
 };
 
 class cEdTerrain {
@@ -158,20 +130,10 @@ class cEdTerrain {
   void SetCliffTextureFadeAngleMul(float afX);
   float GetCliffTextureFadeAngleMul() const { return mfCliffFadeAngleMul; }
 
-  cEdTerrainLayer* GetHeightMap() const { return mpHeightMap.get(); }
-  cEdTerrainLayer* GetDiffuseColorLayer() const { return mpDiffuse.get(); }
   void SetDiffuseColorActive(bool abX) { Change(mbDiffuseActive, abX); }
   bool IsDiffuseColorActive() const { return mbDiffuseActive; }
   void SetDiffuseColorBlendMode(const tString& asMode) { Change(msDiffuseMode, asMode); }
   const tString& GetDiffuseColorBlendMode() const { return msDiffuseMode; }
-
-  // An ID of -1, or one that is taken, becomes the lowest free one; returns the ID given.
-  int AddStoredBlendLayer(int alID, cBitmap* apImage);
-  bool RemoveStoredBlendLayer(int alID);
-  size_t GetStoredBlendLayerNum() const { return mvBlendLayers.size(); }
-  int GetStoredBlendLayerID(size_t alIndex) const { return mvBlendLayers[alIndex].first; }
-  cEdTerrainLayer* GetStoredBlendLayer(size_t alIndex) const { return mvBlendLayers[alIndex].second.get(); }
-  static tString StoredBlendLayerFileName(int alID);
 
   // ---- Materials and detail textures ----
   cEdTerrainMaterial* GetBaseMaterial() const { return mpBaseMaterial.get(); }
@@ -304,11 +266,8 @@ class cEdTerrain {
   tString msCliffNMap;
   float mfCliffSize = 1;
   float mfCliffFadeAngleMul = 1;
-  std::unique_ptr<cEdTerrainLayer> mpHeightMap;
-  std::unique_ptr<cEdTerrainLayer> mpDiffuse;
   bool mbDiffuseActive = false;
   tString msDiffuseMode;
-  std::vector<std::pair<int, std::unique_ptr<cEdTerrainLayer>>> mvBlendLayers;
   bool mbChanged = false;
 
   iEdWorld* mpWorld;

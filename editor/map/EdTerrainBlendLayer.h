@@ -31,9 +31,9 @@ class cEdTerrainBlendLayer : public iEdTerrainBitmapLayer {
   iEdTerrainLayerStroke* CreateStroke(const cVector2l& avPos, const cVector2l& avSize) override;
 
   // A "BlendLayer" child with "ID" and one "Material" child per channel.
-  bool SaveDataToElement(cXmlElement* apParent) const;
+  bool SaveDataToElement(cXmlElement* apParent) const override;
   // "blendlayer_" and the ID.
-  tString GetFileSuffix() const;
+  tString GetFileSuffix() const override;
 
   int GetID() const { return mlID; }
   void SetID(int alID) { mlID = alID; }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainDecal.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerImage.h"
@@ -160,13 +162,12 @@ bool cVykeMapFileFormatSplitTrackTerrain::StageLayerImages(cVykeMap* apMap, cons
     }
     avStaged.emplace_back(sStaged, sFinal);
   }
-  for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) {
-    cEdTerrainLayer* pLayer = pTerrain->GetStoredBlendLayer(i);
-    if (pLayer->GetImage() == nullptr) continue;
-    const tWString sFinal = asLayerPrefix + cString::To16Char(pLayer->GetFileName()) + u".dds";
+  // Every blend layer, of an active terrain or not: their weights live only in these images.
+  for (int i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
+    cEdTerrainBlendLayer* pLayer = pTerrain->GetBlendLayer(i);
+    const tWString sFinal = cEdTerrainLayerImage::GetSavePath(asLayerPrefix, pLayer->GetFileSuffix());
     const tWString sStaged = cVykeMapSaveCommit::StagedPath(sFinal);
-    if (!pLayer->SaveImage(sStaged)) {
-      Error("Could not write terrain layer %s\n", cSystem::WideToUtf8(sFinal).c_str());
+    if (!cEdTerrainLayerImage::Save(pLayer, sStaged)) {
       cSystem::RemoveFile(sStaged);
       return false;
     }
@@ -244,20 +245,13 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeFloat("CliffTextureSize", pTerrain->GetCliffTextureSize());
   pElem->SetAttributeFloat("CliffTextureFadeAngleMul", pTerrain->GetCliffTextureFadeAngleMul());
 
-  auto Written = [&](cEdTerrainLayer* apLayer) {
-    if (apLayer->GetImage() == nullptr) return;
-    asetWritten.insert(asLayerPrefix + cString::To16Char(apLayer->GetFileName()) + u".dds");
-  };
   for (iEdTerrainLayer* pLayer : PaintedLayersToWrite(pTerrain))
     asetWritten.insert(cEdTerrainLayerImage::GetSavePath(asLayerPrefix, cEdTerrainLayerImage::GetFileSuffix(pLayer)));
   cXmlElement* pBlend = pElem->CreateChildElement("BlendLayers");
-  for (size_t i = 0; i < pTerrain->GetStoredBlendLayerNum(); ++i) {
-    cXmlElement* pLayer = pBlend->CreateChildElement("BlendLayer");
-    pLayer->SetAttributeInt("ID", pTerrain->GetStoredBlendLayerID(i));
-    for (const cEdTerrainStoredMaterial& mat : pTerrain->GetStoredBlendLayer(i)->GetMaterials()) {
-      SaveMaterial(pLayer->CreateChildElement("Material"), "", mat);
-    }
-    Written(pTerrain->GetStoredBlendLayer(i));
+  for (int i = 0; i < pTerrain->GetBlendLayerNum(); ++i) {
+    cEdTerrainBlendLayer* pLayer = pTerrain->GetBlendLayer(i);
+    pLayer->SaveDataToElement(pBlend);
+    asetWritten.insert(cEdTerrainLayerImage::GetSavePath(asLayerPrefix, pLayer->GetFileSuffix()));
   }
   if (pTerrain->IsDiffuseColorActive()) {
     pElem->SetAttributeString("DiffuseColorBlendMode", pTerrain->GetDiffuseColorBlendMode());
@@ -346,24 +340,15 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   // A missing or unreadable image leaves the layer as the terrain was made.
   iEdTerrainLayer* pHeights = pTerrain->GetHeightMapLayer();
   cEdTerrainLayerImage::Load(pHeights, cEdTerrainLayerImage::GetReadPath(sPrefix, cEdTerrainLayerImage::GetFileSuffix(pHeights)));
+  // A layer whose image does not read has lost its weights: it is left out.
   for (cXmlElement* pLayer : ChildElements(pElem->GetFirstElement("BlendLayers"))) {
-    const int lRead = pLayer->GetAttributeInt("ID", -1);
-    const int lID = pTerrain->AddStoredBlendLayer(lRead, nullptr);
-    // The image saved under the ID read; a taken ID moves the layer, and its next save, to the
-    // new one. A layer without its image has lost its weights: it is left out.
-    cEdTerrainLayer* pNew = pTerrain->GetStoredBlendLayer(pTerrain->GetStoredBlendLayerNum() - 1);
-    pNew->SetFileName(cEdTerrain::StoredBlendLayerFileName(lRead));
-    if (!pNew->LoadImage(sPrefix)) {
-      const tWString sImage = sPrefix + cString::To16Char(pNew->GetFileName());
-      const tWString sTried = cSystem::FileExists(sImage + u".dds") ? sImage + u".dds" : sImage + u".png";
-      Error("Could not load blend layer data for layer with ID %d - %s\n", lRead, cSystem::WideToUtf8(sTried).c_str());
-      pTerrain->RemoveStoredBlendLayer(lID);
-      continue;
+    std::unique_ptr<cEdTerrainBlendLayerData> pData(pTerrain->CreateBlendLayerData());
+    if (pData->LoadFromElement(sPrefix, pLayer)) {
+      pTerrain->AddBlendLayerFromData(pData.get());
+    } else {
+      Error("Could not load blend layer data for layer with ID %d - %s\n", pData->GetID(),
+            cSystem::WideToUtf8(pData->GetImagePath()).c_str());
     }
-    pNew->SetFileName(cEdTerrain::StoredBlendLayerFileName(lID));
-    std::vector<cEdTerrainStoredMaterial> vMaterials;
-    for (cXmlElement* pMaterial : ChildElements(pLayer)) vMaterials.push_back(LoadMaterial(pMaterial, ""));
-    pNew->SetMaterials(vMaterials);
   }
   pTerrain->SetDiffuseColorBlendMode(pElem->GetAttributeString("DiffuseColorBlendMode", ""));
   pTerrain->SetDiffuseColorActive(pElem->GetAttributeBool("DiffuseColorBlendActive", false));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <memory>
@@ -14,7 +15,11 @@
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "editor/map/EdEditModeTerrain.h"
 #include "editor/map/EdEditPaneTerrainDecal.h"
+#include "editor/map/EdTerrainEditSubModeDecals.h"
+#include "editor/editmodes/EdViewport.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/map/EdTerrainDecalCreatePane.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/map/EdTerrain.h"
@@ -115,6 +120,48 @@ class EdTerrainDecalTest : public ::testing::Test {
     return pOut;
   }
 
+  // The Terrain mode in its decal sub-mode, with the sub-mode's creation pane laid out.
+  cTerrainEditSubModeDecals* MakeDecalMode() {
+    mpTerrainMode = new cEdEditModeTerrain(mpEditor);
+    mpEditor->GetEditModeHandler()->AddEditMode(mpTerrainMode);
+    mpTerrainMode->DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr);
+    mpTerrainMode->DispatchMessage(eEdModuleMsg_CreateLayout, nullptr);
+    auto* pSub = static_cast<cTerrainEditSubModeDecals*>(mpTerrainMode->GetSubMode(3));
+    if (pSub->GetPane() == nullptr) return nullptr;
+    mpEditor->GetWindowHandler()->AddWindow(pSub->GetPane(), -1, true);
+    float fStep = 1.0f / 60;
+    for (int i = 0; i < 3; ++i) mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+    pSub->GetPane()->OnReset();
+    mpTerrainMode->SetCurrentSubMode(pSub);
+    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpTerrainMode);
+    Terrain()->SetActive(true);
+    return pSub;
+  }
+  void Click(int alMessage) {
+    cEdViewportClick click;
+    click.mbLeft = true;
+    mpTerrainMode->DispatchMessage(alMessage, &click);
+  }
+  // The brush over the terrain at (x, z), and one update of the mode.
+  void MoveBrush(float afX, float afZ) {
+    mpTerrainMode->SetMouseHit(true, cVector3f(afX, 0, afZ), cVector2f(0.5f, 0.5f));
+    float fStep = 1.0f / 60;
+    mpTerrainMode->GetSubMode(3)->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  }
+  size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+  std::vector<cEdTerrainDecal*> Decals() const {
+    std::vector<cEdTerrainDecal*> vDecals;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    // An undone creation parks its object, without ID, until the container lets it go.
+    while (it.HasNext()) {
+      auto* pDecal = dynamic_cast<cEdTerrainDecal*>(it.Next());
+      if (pDecal && pDecal->GetID() != iEdObject::kNoID) vDecals.push_back(pDecal);
+    }
+    return vDecals;
+  }
+
+  cEdEditModeTerrain* mpTerrainMode = nullptr;
   test::cHomeEnvironment mHome;
   test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
   test::cTempFolder mFolder;
@@ -333,6 +380,79 @@ TEST_F(EdTerrainDecalTest, TheCreationPaneRollsSizesAngleAndCellsFromItsRanges) 
   // A material without sub-divisions leaves "Random" alone.
   pPane->GetMaterialInput()->SetValueString(u"rock.mat", true);
   EXPECT_EQ(pCells->GetNumValues(), 1);
+}
+
+TEST_F(EdTerrainDecalTest, TheDecalSubModePlacesOneDecalPerClickAndRedoKeepsTheDropPosition) {
+  cTerrainEditSubModeDecals* pMode = MakeDecalMode();
+  ASSERT_NE(pMode, nullptr);
+  MoveBrush(2, 3);
+  // No material chosen: the click places nothing.
+  Click(eEdModuleMsg_ViewportMouseDown);
+  Click(eEdModuleMsg_ViewportMouseUp);
+  EXPECT_EQ(Steps(), 0u);
+  EXPECT_TRUE(Decals().empty());
+
+  // A still click: one decal at the brush, one step.
+  pMode->GetPane()->GetMaterialInput()->SetValueString(u"rock.mat", true);
+  Click(eEdModuleMsg_ViewportMouseDown);
+  MoveBrush(2, 3);
+  Click(eEdModuleMsg_ViewportMouseUp);
+  ASSERT_EQ(Steps(), 1u);
+  ASSERT_EQ(Decals().size(), 1u);
+  EXPECT_EQ(Decals()[0]->GetDecalPosition(), cVector2f(2, 3));
+  EXPECT_TRUE(NamesFile(Decals()[0]->GetMaterialName(), "rock.mat")) << Decals()[0]->GetMaterialName();
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(Decals().empty());
+  mpEditor->GetActionHandler()->Redo();
+  ASSERT_EQ(Decals().size(), 1u);
+  EXPECT_EQ(Decals()[0]->GetDecalPosition(), cVector2f(2, 3));
+
+  // A drag: the new decal follows the brush and comes back where it was dropped.
+  MoveBrush(-4, 1);
+  Click(eEdModuleMsg_ViewportMouseDown);
+  ASSERT_NE(pMode->GetPlacedDecal(), nullptr);
+  cEdTerrainDecal* pDragged = pMode->GetPlacedDecal();
+  MoveBrush(-1, 5);
+  EXPECT_EQ(pDragged->GetDecalPosition(), cVector2f(-1, 5));
+  MoveBrush(6, -2);
+  Click(eEdModuleMsg_ViewportMouseUp);
+  EXPECT_EQ(pMode->GetPlacedDecal(), nullptr);
+  ASSERT_EQ(Steps(), 2u);
+  ASSERT_EQ(Decals().size(), 2u);
+  mpEditor->GetActionHandler()->Undo();
+  ASSERT_EQ(Decals().size(), 1u);
+  mpEditor->GetActionHandler()->Redo();
+  ASSERT_EQ(Decals().size(), 2u);
+  std::vector<cVector2f> vPositions;
+  for (cEdTerrainDecal* pDecal : Decals()) vPositions.push_back(pDecal->GetDecalPosition());
+  EXPECT_NE(std::find(vPositions.begin(), vPositions.end(), cVector2f(6, -2)), vPositions.end());
+  EXPECT_NE(std::find(vPositions.begin(), vPositions.end(), cVector2f(2, 3)), vPositions.end());
+}
+
+TEST_F(EdTerrainDecalTest, EachPlacementRollsThePanesNextRandomValues) {
+  cTerrainEditSubModeDecals* pMode = MakeDecalMode();
+  ASSERT_NE(pMode, nullptr);
+  cTerrainDecalEditSubModeCreatePane* pPane = pMode->GetPane();
+  pPane->GetMaterialInput()->SetValueString(u"moss.mat", true);
+  pPane->GetAngleInput()->SetValue(cVector2f(0, 360), true);
+  pPane->GetRandomAngleInput()->SetValue(true, true);
+  MoveBrush(0, 0);
+  std::vector<float> vAngles;
+  for (int i = 0; i < 4; ++i) {
+    const float fAngle = pPane->GetAngle();
+    Click(eEdModuleMsg_ViewportMouseDown);
+    Click(eEdModuleMsg_ViewportMouseUp);
+    // The decal takes the angle shown before the click.
+    ASSERT_EQ(Decals().size(), static_cast<size_t>(i + 1));
+    vAngles.push_back(fAngle);
+  }
+  std::vector<float> vDecalAngles;
+  for (cEdTerrainDecal* pDecal : Decals()) vDecalAngles.push_back(pDecal->GetDecalAngle());
+  std::sort(vAngles.begin(), vAngles.end());
+  std::sort(vDecalAngles.begin(), vDecalAngles.end());
+  for (size_t i = 0; i < vAngles.size(); ++i) EXPECT_NEAR(vDecalAngles[i], vAngles[i], 1e-5f);
+  // Four rolls over a full turn: not all the same.
+  EXPECT_NE(vAngles.front(), vAngles.back());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
@@ -70,6 +71,20 @@ class VykeMapTerrainTrack : public ::testing::Test {
     std::unique_ptr<cBitmap> pImage(cEdTerrainLayerImage::CreateImage(Terrain()->GetHeightMapLayer()));
     return pImage ? FirstByte(pImage.get()) : 0;
   }
+  // A blend layer of that ID whose every weight byte is the grey.
+  void AddBlend(int alID, unsigned char alGrey) {
+    std::unique_ptr<cEdTerrainBlendLayerData> pData(Terrain()->CreateBlendLayerData());
+    pData->SetID(alID);
+    const float fGrey = alGrey / 255.0f;
+    static_cast<cBitmap*>(pData->GetBitmap())->Clear(cColor(fGrey, fGrey, fGrey, fGrey), 0, 0);
+    ASSERT_NE(Terrain()->AddBlendLayerFromData(pData.get()), nullptr);
+  }
+  // The first weight byte of the blend layer at that place.
+  unsigned char BlendByte(int alIndex) const {
+    cEdTerrainBlendLayer* pLayer = Terrain()->GetBlendLayer(alIndex);
+    std::unique_ptr<cBitmap> pImage(pLayer ? cEdTerrainLayerImage::CreateImage(pLayer) : nullptr);
+    return pImage ? FirstByte(pImage.get()) : 0;
+  }
   fs::path Side(const std::string& asName) { return mHome.Folder().Root() / "levels" / ("hall.vkm_Terrain_" + asName); }
   iEdObject* Make(const tWString& asType, const tWString& asName) {
     iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
@@ -96,7 +111,7 @@ class VykeMapTerrainTrack : public ::testing::Test {
 TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLoseTheirPlace) {
   Terrain()->SetMaxHeight(25);
   SetHeights(200);
-  Terrain()->AddStoredBlendLayer(3, Image(60));
+  AddBlend(3, 60);
   Make(u"TerrainDecal", u"mark");
   Make(u"Undergrowth Area", u"grass");
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -124,10 +139,9 @@ TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLo
   EXPECT_FALSE(Terrain()->IsActive());
   EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 25);
   EXPECT_EQ(HeightByte(), 200);
-  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
-  EXPECT_EQ(Terrain()->GetStoredBlendLayerID(0), 3);
-  ASSERT_NE(Terrain()->GetStoredBlendLayer(0)->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetStoredBlendLayer(0)->GetImage()), 60);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1);
+  EXPECT_EQ(Terrain()->GetBlendLayer(0)->GetID(), 3);
+  EXPECT_EQ(BlendByte(0), 60);
   EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 2u);
   // No undergrowth attributes in the file: the defaults come with the first "Undergrowth".
   EXPECT_FLOAT_EQ(Terrain()->GetUndergrowthFadeStart(), 18);
@@ -136,8 +150,8 @@ TEST_F(VykeMapTerrainTrack, AnInactiveTerrainKeepsItsImagesAndObjectsAndDecalsLo
 
 TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIsNoLongerUsed) {
   SetHeights(10);
-  Terrain()->AddStoredBlendLayer(1, Image(20));
-  Terrain()->AddStoredBlendLayer(2, Image(30));
+  AddBlend(1, 20);
+  AddBlend(2, 30);
   ASSERT_TRUE(mpMap->Save(msMain));
   // The height map as an older save left it, and files the format does not make.
   fs::remove(Side("heightmap.dds"));
@@ -152,7 +166,8 @@ TEST_F(VykeMapTerrainTrack, PngLayersLoadAndTheNextSaveWritesDdsAndRemovesWhatIs
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(HeightByte(), 90);
 
-  ASSERT_TRUE(Terrain()->RemoveStoredBlendLayer(1));
+  ASSERT_NE(Terrain()->GetLayerByID(1), nullptr);
+  Terrain()->DestroyBlendLayerByID(1);
   ASSERT_TRUE(mpMap->Save(msMain));
   EXPECT_TRUE(fs::exists(Side("heightmap.dds")));
   EXPECT_FALSE(fs::exists(Side("heightmap.png")));
@@ -258,8 +273,8 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
       {"Terrain/BlendLayers/BlendLayer#1/Material#0", "HeightMapScale", "0.02"},
   };
   SetHeights(5);
-  Terrain()->AddStoredBlendLayer(2, Image(6));
-  Terrain()->AddStoredBlendLayer(5, Image(7));
+  AddBlend(2, 6);
+  AddBlend(5, 7);
   ASSERT_TRUE(mpMap->Save(msMain));
   // The values as a real terrain writes them, put into the saved track by hand, and a third
   // layer whose image is gone.
@@ -275,7 +290,7 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
                         Side("blendlayer_7.png").string() + "\n"),
               1);
   }
-  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 2u);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 2);
   EXPECT_EQ(Terrain()->GetStoredBaseMaterial().mfTileAmount, 0.5f);
   Terrain()->MarkChanged();
   ASSERT_TRUE(mpMap->Save(msMain));
@@ -289,7 +304,9 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
   }
   EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#2", false), nullptr);
   EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/DetailTextures/DetailTexture#2", false), nullptr);
-  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#2", false), nullptr);
+  // A blend layer writes one "Material" per channel of its four.
+  EXPECT_NE(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#3", false), nullptr);
+  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#4", false), nullptr);
 }
 
 // h in whole steps of 2^-24, as the three bytes of a texel hold it.
@@ -321,7 +338,7 @@ TEST_F(VykeMapTerrainTrack, PaintedLayersAreSavedAsImagesBesideTheMapAndReadBack
   auto* pColours = static_cast<cBitmap*>(Terrain()->GetDiffuseColorBlendLayer()->GetCurrentData());
   const unsigned char vPaint[4] = {10, 20, 30, 40};
   pColours->SetPixel(0, 0, cVector3l(3, 4, 0), vPaint);
-  Terrain()->AddStoredBlendLayer(2, Image(60));
+  AddBlend(2, 60);
   const tWString sCave = mHome.Folder().Path("levels/cave.map");
   ASSERT_TRUE(mpMap->Save(sCave));
   for (const char* sName : {"cave_heightmap.dds", "cave_blendlayer_2.dds", "cave_diffusecolorblend.dds"})
@@ -351,7 +368,7 @@ TEST_F(VykeMapTerrainTrack, PaintedLayersAreSavedAsImagesBesideTheMapAndReadBack
   EXPECT_EQ(std::vector<int>(vRead, vRead + 4), (std::vector<int>{10, 20, 30, 40}));
   pColours->GetPixel(0, 0, cVector3l(0, 0, 0), vRead);
   EXPECT_EQ(std::vector<int>(vRead, vRead + 4), (std::vector<int>{255, 255, 255, 255}));
-  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1);
 
   // Unchanged since the load, saved under another name: every image is written beside it.
   ASSERT_TRUE(mpMap->Save(mHome.Folder().Path("levels/copy.map")));
@@ -402,7 +419,7 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   Terrain()->SetActive(true);
   Terrain()->SetMaxHeight(33);
   SetHeights(200);
-  Terrain()->AddStoredBlendLayer(3, Image(60));
+  AddBlend(3, 60);
   Make(u"TerrainDecal", u"mark");
   Make(u"Undergrowth Area", u"grass");
   ASSERT_TRUE(mpMap->Save(sOld));
@@ -418,14 +435,13 @@ TEST_F(VykeMapTerrainTrack, TheOldFormatKeepsTheTerrainInItsFileAndItsImagesBesi
   EXPECT_EQ(pTerrain->GetAttributeString("MaxHeight", ""), "33");
 
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
-  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 0u);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 0);
   ASSERT_TRUE(mpMap->Load(sOld));
   EXPECT_TRUE(Terrain()->IsActive());
   EXPECT_FLOAT_EQ(Terrain()->GetMaxHeight(), 33);
   EXPECT_EQ(HeightByte(), 200);
-  ASSERT_EQ(Terrain()->GetStoredBlendLayerNum(), 1u);
-  ASSERT_NE(Terrain()->GetStoredBlendLayer(0)->GetImage(), nullptr);
-  EXPECT_EQ(FirstByte(Terrain()->GetStoredBlendLayer(0)->GetImage()), 60);
+  ASSERT_EQ(Terrain()->GetBlendLayerNum(), 1);
+  EXPECT_EQ(BlendByte(0), 60);
   cEdObjectIterator it;
   mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
   int lObjects = 0;
