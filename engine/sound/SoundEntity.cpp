@@ -109,8 +109,6 @@ void cSoundEntity::FadeOut(float afSpeed) {
   mbStopped = true;
 }
 
-bool cSoundEntity::IsHeadRelative() const { return mpSoundEventData && mpSoundEventData->mbHeadRelative; }
-
 bool cSoundEntity::IsOneShot() const {
   switch (mDataType) {
     case eSoundEntityDataType_SoundEntityData:

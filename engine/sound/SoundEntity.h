@@ -52,8 +52,6 @@ class cSoundEntity : public iEntity3D {
   // The event data stays the event system's.
   void SetupSoundEvent(iSoundEventData* apData, bool abNonBlockingLoad);
   const tString& GetSoundEventPath() const;
-  // Of an event; false for other data.
-  bool IsHeadRelative() const;
   bool GetNonBlockingLoad() const { return mbNonBlockingLoad; }
 
   // ---- Control ----

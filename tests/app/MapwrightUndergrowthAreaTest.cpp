@@ -269,9 +269,13 @@ TEST_F(MapwrightUndergrowthAreaTest, TheTerrainPointUnderTheMousePicksTheAreaItL
     mpMap->SetTerrainPickPoint(true, c.mvPoint);
     cVector3f vPos(-1, -1, -1);
     EXPECT_EQ(pCircle->CheckRayIntersect(&viewport, &vPos, nullptr, nullptr), c.mbCircle);
-    if (c.mbCircle) EXPECT_EQ(vPos, c.mvPoint);
+    if (c.mbCircle) {
+      EXPECT_EQ(vPos, c.mvPoint);
+    }
     EXPECT_EQ(pPolygon->CheckRayIntersect(&viewport, &vPos, nullptr, nullptr), c.mbPolygon);
-    if (c.mbPolygon) EXPECT_EQ(vPos, c.mvPoint);
+    if (c.mbPolygon) {
+      EXPECT_EQ(vPos, c.mvPoint);
+    }
   }
   // No terrain under the mouse, no hit.
   mpMap->SetTerrainPickPoint(false, cVector3f(0, 0, 0));
