@@ -10,6 +10,7 @@
 #include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdEditPaneExposureArea.h"
 #include "editor/panes/EdWindowDecals.h"
+#include "editor/panes/EdWindowLensFlares.h"
 #include "editor/panes/EdWindowPrimitives.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjArea.h"
@@ -18,6 +19,7 @@
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
@@ -174,10 +176,13 @@ bool cEdEditModeLights::SetUpCreationData(iEdObjectData* apData) {
   return true;
 }
 
-// ---- Billboards, particle systems, sounds ----
+// ---- Billboards, lens flares, particle systems, sounds ----
 
 iEdObjectType* cEdEditModeBillboards::CreateType() { return new cTypeBillboard(); }
 iEdWindow* cEdEditModeBillboards::CreateWindow() { return new cEdWindowBillboards(this); }
+
+iEdObjectType* cEdEditModeLensFlares::CreateType() { return new cTypeLensFlare(); }
+iEdWindow* cEdEditModeLensFlares::CreateWindow() { return new cEdWindowLensFlares(this); }
 
 iEdObjectType* cEdEditModeParticleSystems::CreateType() { return new cTypeParticleSystem(); }
 iEdWindow* cEdEditModeParticleSystems::CreateWindow() { return new cEdWindowParticleSystems(this); }

@@ -2,8 +2,8 @@
 
 // The edit modes that place the common kinds of level object, each on a creator base with its
 // type and creator window: areas, exposure areas, fog areas and lights are dragged out as
-// shapes; billboards, decals, entities, particle systems, primitives, sounds and static objects
-// are placed by clicks. Main thread only.
+// shapes; billboards, decals, entities, lens flares, particle systems, primitives, sounds and
+// static objects are placed by clicks. Main thread only.
 
 #include "editor/editmodes/EdEditModeObjectCreator.h"
 
@@ -65,6 +65,14 @@ class cEdEditModeLights : public iEdEditModeScnShapeObjCreator {
 class cEdEditModeBillboards : public iEdEditModeScnObjCreator {
  public:
   explicit cEdEditModeBillboards(iEditor* apEditor) : iEdEditModeScnObjCreator(apEditor, u"Billboards") {}
+  iEdObjectType* CreateType() override;
+  iEdWindow* CreateWindow() override;
+};
+
+// Places lens flares with the kinds of flare, materials, colours and sizes of its window.
+class cEdEditModeLensFlares : public iEdEditModeScnObjCreator {
+ public:
+  explicit cEdEditModeLensFlares(iEditor* apEditor) : iEdEditModeScnObjCreator(apEditor, u"LensFlares") {}
   iEdObjectType* CreateType() override;
   iEdWindow* CreateWindow() override;
 };

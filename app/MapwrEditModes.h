@@ -19,7 +19,6 @@ namespace vyke {
   };
 
 VYKE_LEAST_EDIT_MODE(LightMasks)
-VYKE_LEAST_EDIT_MODE(LensFlares)
 VYKE_LEAST_EDIT_MODE(StaticObjectBatcher)
 
 #undef VYKE_LEAST_EDIT_MODE

@@ -8,6 +8,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdIrradianceSetActions.h"
+#include "editor/map/EdWindowIrradianceSetName.h"
 #include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/map/EdWindowIrradianceSetsBuildStatus.h"
 #include "editor/map/VykeMap.h"
@@ -156,7 +157,8 @@ void cEdEditPaneLightBoxGroup::OnAddToNewSet() {
     if (pMap->GetIrradianceSet(sTry) == nullptr) sName = sTry;
   }
   auto* pTransaction = new cEdTransaction(u"Add lights to new SH Irradiance Set as probes");
-  pTransaction->AddAction(new cEdActionAddIrradianceSet(pMap, sName));
+  auto* pAddSet = new cEdActionAddIrradianceSet(pMap, sName);
+  pTransaction->AddAction(pAddSet);
   // The set is made at once, so the lights' steps below find it.
   pTransaction->DoNextAction();
   cEdIrradianceSet* pIrr = pMap->GetIrradianceSet(sName);
@@ -164,6 +166,10 @@ void cEdEditPaneLightBoxGroup::OnAddToNewSet() {
     pTransaction->UndoLastAction();
     delete pTransaction;
     return;
+  }
+  // The user names the set; the window renames it and the add-set action once confirmed.
+  if (cEdWindowHandler* pHandler = mpEditor ? mpEditor->GetWindowHandler() : nullptr) {
+    pHandler->AddPopUp(new cEdWindowIrradianceSetName(mpEditor, GetHost(), pIrr, pAddSet), true, true);
   }
   pTransaction->AddAction(CreateAddLightsAction(pIrr, GetLights()));
   pTransaction->AddAction(new cEdActionBuildIrradianceSet(pMap, pIrr, false));

@@ -6,6 +6,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdIrradianceSetActions.h"
+#include "editor/map/EdWindowIrradianceSetName.h"
 #include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/map/EdWindowIrradianceSetsBuildStatus.h"
 #include "editor/map/VykeMap.h"
@@ -107,7 +108,8 @@ void cEdEditPaneLightSets::OnAddToNewSet() {
     if (pMap->GetIrradianceSet(sTry) == nullptr) sName = sTry;
   }
   auto* pTransaction = new cEdTransaction(u"Add light to new Irradiance set");
-  pTransaction->AddAction(new cEdActionAddIrradianceSet(pMap, sName));
+  auto* pAddSet = new cEdActionAddIrradianceSet(pMap, sName);
+  pTransaction->AddAction(pAddSet);
   // The set is made at once, so the light's steps below find it.
   pTransaction->DoNextAction();
   cEdIrradianceSet* pSet = pMap->GetIrradianceSet(sName);
@@ -115,6 +117,10 @@ void cEdEditPaneLightSets::OnAddToNewSet() {
     pTransaction->UndoLastAction();
     delete pTransaction;
     return;
+  }
+  // The user names the set; the window renames it and the add-set action once confirmed.
+  if (cEdWindowHandler* pHandler = mpEditor ? mpEditor->GetWindowHandler() : nullptr) {
+    pHandler->AddPopUp(new cEdWindowIrradianceSetName(mpEditor, GetHost(), pSet, pAddSet), true, true);
   }
   pTransaction->AddAction(new cEdActionIrradianceSetAddLight(pSet, pLight));
   pTransaction->AddAction(new cEdActionBuildIrradianceSet(pMap, pSet, false));

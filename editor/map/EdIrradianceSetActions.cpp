@@ -180,7 +180,8 @@ void cEdActionIrradianceSetRemoveLight::UndoModify() {
 // ---- Whole sets ----
 
 void cEdActionAddIrradianceSet::DoModify() {
-  mpMap->AddIrradianceSet(msName);
+  cEdIrradianceSet* pSet = mlID < 0 ? mpMap->AddIrradianceSet(msName) : mpMap->RestoreIrradianceSet(msName, mlID);
+  if (pSet && mlID < 0) mlID = pSet->GetID();
   Changed(mpMap);
 }
 
@@ -245,7 +246,7 @@ cEdActionBuildIrradianceSet::cEdActionBuildIrradianceSet(cVykeMap* apMap, const 
                                                          bool abBuildOnUndo)
     : iEdAction(u"Build Irradiance set"),
       mpMap(apMap),
-      msName(apSet ? apSet->GetName() : tString()),
+      mlSetID(apSet ? apSet->GetID() : -1),
       mbBuildOnUndo(abBuildOnUndo) {}
 
 void cEdActionBuildIrradianceSet::Build() {
@@ -253,7 +254,7 @@ void cEdActionBuildIrradianceSet::Build() {
   cEdWindowHandler* pHandler = pEditor ? pEditor->GetWindowHandler() : nullptr;
   if (pHandler == nullptr) return;
   auto* pWindow = new cEdWindowIrradianceSetsBuildStatus(pEditor);
-  pWindow->AddSet(mpMap->GetIrradianceSet(msName));
+  pWindow->AddSet(mpMap->GetIrradianceSetByID(mlSetID));
   pHandler->AddPopUp(pWindow, true, true);
 }
 

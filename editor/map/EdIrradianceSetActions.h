@@ -76,6 +76,8 @@ class cEdActionIrradianceSetRemoveLight : public iEdActionIrradianceSetModifier 
   uint32_t mlLightID;
 };
 
+// The first Do makes the set with the next free ID; a redo makes it again under that same ID, so
+// the actions that address it by ID find it again.
 class cEdActionAddIrradianceSet : public iEdMapAction {
  public:
   cEdActionAddIrradianceSet(cVykeMap* apMap, const tString& asName)
@@ -83,9 +85,13 @@ class cEdActionAddIrradianceSet : public iEdMapAction {
   bool Create() override { return true; }
   void DoModify() override;
   void UndoModify() override;
+  const tString& GetSetName() const { return msName; }
+  // The name a redo makes the set under; the caller renames the existing set itself.
+  void SetSetName(const tString& asName) { msName = asName; }
 
  private:
   tString msName;
+  int mlID = -1;
 };
 
 class cEdActionRemoveIrradianceSet : public iEdMapAction {
@@ -106,7 +112,7 @@ class cEdActionRemoveIrradianceSet : public iEdMapAction {
   std::vector<uint32_t> mvLightIDs;
 };
 
-// "Build Irradiance set": opens the build window on the set found by name, on Do or, with
+// "Build Irradiance set": opens the build window on the set found by ID, on Do or, with
 // abBuildOnUndo, on Undo; the other direction does nothing. A transaction that changes a set
 // holds one building on undo first and one building on do last. It changes nothing in the map.
 class cEdActionBuildIrradianceSet : public iEdAction {
@@ -121,12 +127,12 @@ class cEdActionBuildIrradianceSet : public iEdAction {
   }
 
  private:
-  // A name no set has opens the window with an empty queue, which previews and closes at once;
+  // A set that is gone opens the window with an empty queue, which previews and closes at once;
   // while a build window is open the request is dropped.
   void Build();
 
   cVykeMap* mpMap;
-  tString msName;
+  int mlSetID;
   bool mbBuildOnUndo;
 };
 

@@ -80,7 +80,9 @@ void cEdWindowIrradianceSets::OnCreateLayout() {
   pBG->SetText(kName);
   SetSize(cVector2f(kWidth, kHeight));
 
-  mpSetList = pSet->CreateWidgetListBox(cVector3f(20, 35, 0.1f), cVector2f(150, 150), pBG);
+  // A list box draws its background half a z step behind itself: both lists stand one step in
+  // front of the window, or the window's background would cover theirs.
+  mpSetList = pSet->CreateWidgetListBox(cVector3f(20, 35, 1), cVector2f(150, 150), pBG);
   mpSetList->AddCallback(eGuiMessage_SelectionChange, this, SetListCallback);
   auto Button = [&](const cVector3f& avPos, const cVector2f& avSize, const tWString& asText, const tWString& asTip,
                     iWidget* apParent) {
@@ -138,7 +140,7 @@ void cEdWindowIrradianceSets::OnCreateLayout() {
   Button(cVector3f(0, fY, 0.1f), cVector2f(150, 20), u"Build set",
          u"Builds irradiance data for the current set. Must be done for any changes to make effect.", mpGroup);
 
-  mpProbeList = pSet->CreateWidgetListBox(cVector3f(200, 0, 0.1f), cVector2f(150, 200), mpGroup);
+  mpProbeList = pSet->CreateWidgetListBox(cVector3f(200, 0, 1), cVector2f(150, 200), mpGroup);
   mpProbeList->SetAllowMultiSelection(true);
   mpProbeList->SetToolTip(u"Probes assigned to this set");
   mpProbeList->SetToolTipEnabled(true);

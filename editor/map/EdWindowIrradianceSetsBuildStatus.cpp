@@ -33,7 +33,7 @@ cVykeMap* cEdWindowIrradianceSetsBuildStatus::GetMap() const {
 
 void cEdWindowIrradianceSetsBuildStatus::AddSet(const cEdIrradianceSet* apSet) {
   if (apSet == nullptr) return;
-  mlstQueue.push_back(apSet->GetName());
+  mlstQueue.push_back(apSet->GetID());
   mfSetShare = 1.0f / static_cast<float>(mlstQueue.size() + static_cast<size_t>(mlSetsDone + 1));
 }
 
@@ -116,7 +116,7 @@ void cEdWindowIrradianceSetsBuildStatus::Update() {
     // A queued set that was removed meanwhile is not built; it still counts as one share done.
     cEdIrradianceSet* pNext = nullptr;
     while (!mlstQueue.empty() && pNext == nullptr) {
-      pNext = pMap->GetIrradianceSet(mlstQueue.front());
+      pNext = pMap->GetIrradianceSetByID(mlstQueue.front());
       if (pNext == nullptr) {
         mlstQueue.pop_front();
         ++mlSetsDone;

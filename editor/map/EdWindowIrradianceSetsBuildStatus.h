@@ -3,8 +3,9 @@
 // cEdWindowIrradianceSetsBuildStatus: the "Building irradiance sets" pop-up. It builds a queue of
 // the map's irradiance sets one after the other on the map's spherical-harmonics generator, one
 // generator step per GUI update, shows the progress of the current set and of the whole queue,
-// and previews the sets and closes when all are done. The queue holds set names: a set removed
-// meanwhile (an undo while the build runs) is found no more and skipped. Main thread only.
+// and previews the sets and closes when all are done. The queue holds set IDs, which are never
+// given twice: a set removed meanwhile (an undo while the build runs) is found no more and
+// skipped, and a renamed one is still found. Main thread only.
 
 #include <deque>
 
@@ -53,7 +54,7 @@ class cEdWindowIrradianceSetsBuildStatus : public iEdPopUp {
   void HideEditorObjects();
   static bool UpdateCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
-  std::deque<tString> mlstQueue;
+  std::deque<int> mlstQueue;
   int mlSetsDone = -1;
   float mfSetShare = 1;
   bool mbBackgroundWork = false;

@@ -116,16 +116,17 @@ TEST_F(IrradianceSetBuildWindowTest, BuildsQueuedSetsInOrderAndMovesBarsByThirds
   EXPECT_EQ(OpenWindow(), nullptr);
 }
 
-// Fault mended: the queue keeps names, so a set undone away while it waits is skipped, not built
-// through a pointer to a destroyed set.
+// Fault mended: the queue keeps set IDs, so a set undone away while it waits is skipped, not built
+// through a pointer to a destroyed set, and a set renamed meanwhile ("Name new Set") is still built.
 TEST_F(IrradianceSetBuildWindowTest, SkipsASetRemovedWhileQueued) {
   ASSERT_NE(mpMap->AddIrradianceSet("Cave"), nullptr);
   ASSERT_NE(mpMap->AddIrradianceSet("Attic"), nullptr);
   cBuildWindow* pWindow = Build({"Default", "Cave", "Attic"});
   EXPECT_EQ(Text(pWindow->GetSetLabel()), "Building set Default, 2 left");
   mpMap->RemoveIrradianceSet("Cave");
+  mpMap->GetIrradianceSet("Attic")->SetName("Loft");
   for (int i = 0; i < 3; ++i) Pass();
-  EXPECT_EQ(Text(pWindow->GetSetLabel()), "Building set Attic, 0 left");
+  EXPECT_EQ(Text(pWindow->GetSetLabel()), "Building set Loft, 0 left");
   // Cave still counts as its third of the whole.
   const float fThird = 1.0f / 3;
   EXPECT_NEAR(pWindow->GetAllBar()->GetSize().x, (2 + fThird) * fThird * cBuildWindow::kBarWidth, 0.01f);

@@ -1,13 +1,15 @@
 // The "Manage SH" window in the level editor: opened from Edit > Manage SH by clicks, it lists the
 // open map's irradiance sets, keeps the first set ("Default") from being deleted or renamed,
 // refuses a name already in use with a message box, makes every change to a set one undo step
-// (the Preview flag excepted) and queues every set in a build window for "Build all sets".
+// (the Preview flag excepted) and queues every set in a build window for "Build all sets". Its
+// layout is read back from the screen.
 
 #include "editor/map/EdWindowIrradianceSets.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "app/Mapwright.h"
 #include "editor/framework/EdActionHandler.h"
@@ -19,6 +21,7 @@
 #include "editor/map/EdWindowIrradianceSetsBuildStatus.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdIrradianceSet.h"
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
@@ -133,6 +136,63 @@ TEST_F(IrradianceSetsWindowTest, DefaultAloneCannotBeDeletedOrRenamedAndCreateIs
   Pass();
   Pass();
   EXPECT_EQ(Rows(pWindow->GetSetList()), std::vector<std::string>{"Default"});
+}
+
+// The drawn window: its list boxes and buttons where the layout puts them, in window units from
+// the window's corner (the right column from the property group at (190, 35)), the window being
+// 640 x 410 and centred in the set.
+TEST_F(IrradianceSetsWindowTest, TheScreenShowsListsAndButtonsAtTheirLayoutPositions) {
+  ASSERT_NE(mpMap->AddIrradianceSet("Cave"), nullptr);
+  cEdWindowIrradianceSets* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  Select(pWindow, 1);
+  Pass();
+  const cVector2f vVirtual = mpSet->GetVirtualSize();
+  const float fX = (vVirtual.x - 640) * 0.5f, fY = (vVirtual.y - 410) * 0.5f;
+  ASSERT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(640, 410));
+  Shot();
+  const cColor list = mpSkin->GetGfx(eGuiSkinGfx_ListBoxBackground)->GetVertex(0).mCol;
+  const cColor button = mpSkin->GetGfx(eGuiSkinGfx_ButtonUpBackground)->GetVertex(0).mCol;
+  ASSERT_FALSE(Near(list, button, 3.0f / 255));
+  struct cBox {
+    const char* msWhat;
+    float mfX, mfY, mfW, mfH;
+    cColor mColor;
+  };
+  const float fGroupX = 190, fGroupY = 35;
+  const cBox vBoxes[] = {
+      {"set list", 20, 35, 150, 150, list},
+      {"Create", 20, 190, 70, 20, button},
+      {"Delete", 95, 190, 70, 20, button},
+      {"Clone", 20, 220, 150, 20, button},
+      {"Build all sets", 20, 260, 150, 20, button},
+      {"probe list", fGroupX + 200, fGroupY, 150, 200, list},
+      {">", fGroupX + 200, fGroupY + 210, 20, 20, button},
+      {"Remove probes", fGroupX + 200, fGroupY + 235, 150, 20, button},
+  };
+  // The extent of the colour along a line a few units inside the box's top-left corner, looked
+  // for from 4 units outside the box on either side; borders take up to 3 units.
+  const auto Extent = [&](bool abAcross, const cBox& aBox) {
+    const float fFrom = abAcross ? aBox.mfX - 4 : aBox.mfY - 4;
+    const float fTo = abAcross ? aBox.mfX + aBox.mfW + 4 : aBox.mfY + aBox.mfH + 4;
+    float fFirst = -100, fLast = -100;
+    for (float t = fFrom; t < fTo; t += 0.5f) {
+      const cColor at = abAcross ? Pixel(fX + t, fY + aBox.mfY + 4) : Pixel(fX + aBox.mfX + 4, fY + t);
+      if (!Near(at, aBox.mColor, 3.0f / 255)) continue;
+      if (fFirst < -99) fFirst = t;
+      fLast = t;
+    }
+    return std::pair<float, float>(fFirst, fLast);
+  };
+  for (const cBox& aBox : vBoxes) {
+    SCOPED_TRACE(aBox.msWhat);
+    const auto [fLeft, fRight] = Extent(true, aBox);
+    EXPECT_NEAR(fLeft, aBox.mfX, 3.5f);
+    EXPECT_NEAR(fRight, aBox.mfX + aBox.mfW, 3.5f);
+    const auto [fTop, fBottom] = Extent(false, aBox);
+    EXPECT_NEAR(fTop, aBox.mfY, 3.5f);
+    EXPECT_NEAR(fBottom, aBox.mfY + aBox.mfH, 3.5f);
+  }
 }
 
 TEST_F(IrradianceSetsWindowTest, PropertiesAreUndoStepsExceptPreviewAndATakenNameIsRefused) {

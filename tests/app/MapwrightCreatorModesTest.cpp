@@ -17,12 +17,14 @@
 #include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdWindowDecals.h"
+#include "editor/panes/EdWindowLensFlares.h"
 #include "editor/panes/EdWindowPrimitives.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdSurfacePicker.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
+#include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
@@ -76,6 +78,39 @@ TEST_F(MapwrightCreatorModesTest, EachModePlacesItsKindInOneStepFromWhatItsWindo
          cColor color;
          ASSERT_TRUE(apObject->GetPropertyColor(cTypeBillboard::eProp_Color, color));
          EXPECT_EQ(color, cColor(1, 0.5f, 0.25f, 1));
+         ExpectNear(apObject->GetTranslation(), vAt);
+       }},
+      {u"LensFlares",
+       [&](iEdWindow* apWindow) {
+         auto* pWindow = dynamic_cast<cEdWindowLensFlares*>(apWindow);
+         ASSERT_NE(pWindow, nullptr);
+         TypeInto(pWindow->GetBaseNameInput()->GetInputWidget(), "Sun");
+         // The halo, the second kind, switched on with its own material, colour and width.
+         pWindow->GetActiveInput(1)->SetValue(true, true);
+         pWindow->GetMaterialInput(1)->SetValueString(u"glow.mat", true);
+         pWindow->GetColorInput(1)->SetValue(cColor(1, 0.75f, 0.5f, 1), true);
+         TypeInto(pWindow->GetSizeInput(1)->GetInputWidget(0), "0.5");
+       },
+       Click,
+       [&](iEdScnObject* apObject) {
+         EXPECT_EQ(apObject->GetName(), u"Sun_1");
+         const int lHalo = cTypeLensFlare::eProp_SubType + 1;
+         bool bActive = false;
+         ASSERT_TRUE(apObject->GetPropertyBool(lHalo, bActive));
+         EXPECT_TRUE(bActive);
+         // The other kinds stay off, as the window starts them.
+         ASSERT_TRUE(apObject->GetPropertyBool(cTypeLensFlare::eProp_SubType, bActive));
+         EXPECT_FALSE(bActive);
+         tString sMaterial;
+         ASSERT_TRUE(apObject->GetPropertyString(lHalo, sMaterial));
+         EXPECT_EQ(cString::GetFileName(sMaterial), "glow.mat");
+         cColor color;
+         ASSERT_TRUE(apObject->GetPropertyColor(lHalo, color));
+         EXPECT_EQ(color, cColor(1, 0.75f, 0.5f, 1));
+         cVector2f vSize;
+         ASSERT_TRUE(apObject->GetPropertyVector2f(lHalo, vSize));
+         EXPECT_FLOAT_EQ(vSize.x, 0.5f);
+         EXPECT_FLOAT_EQ(vSize.y, 0.125f);
          ExpectNear(apObject->GetTranslation(), vAt);
        }},
       {u"Particle Systems",
@@ -413,8 +448,8 @@ namespace vyke {
 namespace {
 
 TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColumn) {
-  for (const char16_t* sMode : {u"Areas", u"Billboards", u"Decals", u"Entities", u"FogAreas", u"Lights",
-                                u"Particle Systems", u"Primitives", u"Sounds", u"Static Objects", u"ExposureAreas"}) {
+  for (const char16_t* sMode : {u"Areas", u"Billboards", u"Decals", u"Entities", u"FogAreas", u"LensFlares",
+                                u"Lights", u"Particle Systems", u"Primitives", u"Sounds", u"Static Objects", u"ExposureAreas"}) {
     SCOPED_TRACE(cString::To8Char(sMode));
     iEdEditMode* pMode = PickMode<iEdEditMode>(sMode);
     ASSERT_NE(pMode, nullptr);
