@@ -129,7 +129,7 @@ void cEdWindowTerrainHeightmapGenerate::OnCreateLayout() {
   mpNoiseType->AddValue(u"Cubic", nullptr, eNoiseType_Cubic);
   mpNoiseType->AddValue(u"Perlin", nullptr, eNoiseType_Perlin);
   mpOctaves = CreateInputNumber(cVector3f(0, Below(mpNoiseType), 0.1f), u"Octaves", pNoise, -1, 1);
-  mpOctaves->SetDecimals(0);
+  // Kept with decimals: a whole-number box would round 2.7 up, where the generator truncates it.
   mpOctaveMul = CreateInputNumber(cVector3f(Right(mpOctaves), Below(mpNoiseType), 0.1f), u"Octave Mul", pNoise, -1, 0.1f);
   mpOctaveMul->SetLowerBound(true, kMinOctaveMul);
   mpStartFreq = CreateInputNumber(cVector3f(0, Below(mpOctaves), 0.1f), u"Start Freq", pNoise, -1, 0.1f);
@@ -167,7 +167,9 @@ void cEdWindowTerrainHeightmapGenerate::OnCreateLayout() {
   mpApply = pSet->CreateWidgetButton(cVector3f(200, 30 + 250 + 10, 0.1f), cVector2f(250, 25), u"Apply to Terrain", pBG);
   mpApply->AddCallback(eGuiMessage_ButtonPressed, this, ApplyCallback);
 
-  mpType->SetValue(0, true);
+  // Input callbacks reach the window only once its layout is made: the first selection is handled here.
+  mpType->SetValue(0, false);
+  OnInputValueChange(mpType);
 }
 
 bool cEdWindowTerrainHeightmapGenerate::OnInputValueChange(iEdInput* apInput) {

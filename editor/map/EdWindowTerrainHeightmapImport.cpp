@@ -98,8 +98,11 @@ void cEdWindowTerrainHeightmapImport::OnCreateLayout() {
   mpImport = pSet->CreateWidgetButton(cVector3f(fGroupX, fPreviewY + 250 + 5, 0.1f), cVector2f(250, 25), u"Import", pBG);
   mpImport->AddCallback(eGuiMessage_ButtonPressed, this, ImportCallback);
 
-  mpType->SetValue(0, true);
-  mpSize->SetValue(0, true);
+  // Input callbacks reach the window only once its layout is made: the first selections are handled here.
+  mpType->SetValue(0, false);
+  OnInputValueChange(mpType);
+  mpSize->SetValue(0, false);
+  OnInputValueChange(mpSize);
 }
 
 bool cEdWindowTerrainHeightmapImport::OnInputValueChange(iEdInput* apInput) {
