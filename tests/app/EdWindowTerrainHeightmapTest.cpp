@@ -323,6 +323,12 @@ TEST_F(EdWindowTerrainHeightmapTest, PackedImagesPackTheHeightAreCutAtTheTerrain
   ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
   EXPECT_EQ(pWindow->GetImportedHeightMap()->GetSize(), cVector2l(128, 128));
   EXPECT_EQ(pWindow->GetImportedHeightMap()->GetValue(0, 0), 0.5f);
+  // The 128 texels fill the 250-wide preview: its left quarter is 0.5 grey, its right half 0.25.
+  Pass();
+  Shot();
+  const cVector3f vPreview = pWindow->GetPreviewImage()->GetGlobalPosition();
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 20, vPreview.y + 125), cColor(0.5f, 0.5f, 0.5f, 1), 3.0f / 255));
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 200, vPreview.y + 125), cColor(0.252f, 0.252f, 0.252f, 1), 3.0f / 255));
   pWindow->ImportToTerrain();
   const cHeightMap* pMap = Heights();
   ASSERT_EQ(pMap->GetSize(), cVector2l(64, 64));
