@@ -61,9 +61,9 @@ class EdWindowTerrainHeightmapTest : public test::cMapwrightFixture {
     return apWindow;
   }
   cEdWindowTerrainHeightmapGenerate* OpenGenerate() {
-    return Open(new cEdWindowTerrainHeightmapGenerate(mpEditor, mpTerrain));
+    return Open(mpTerrain->GetHeightMapLayer()->CreateGenerateWindow());
   }
-  cEdWindowTerrainHeightmapImport* OpenImport() { return Open(new cEdWindowTerrainHeightmapImport(mpEditor, mpTerrain)); }
+  cEdWindowTerrainHeightmapImport* OpenImport() { return Open(mpTerrain->GetHeightMapLayer()->CreateImportWindow()); }
   // Makes the files written so far findable, as the file inputs look them up by name.
   void IndexFiles() { mpEngine->GetResources()->AddResourceDir(mpFiles.u16string(), false); }
   std::filesystem::path WriteRaw(const char* asName, const std::vector<float>& avValues) {
