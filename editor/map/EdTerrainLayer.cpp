@@ -9,6 +9,8 @@
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainActions.h"
 #include "editor/map/EdTerrainLayerStroke.h"
+#include "editor/map/EdWindowTerrainHeightmapGenerate.h"
+#include "editor/map/EdWindowTerrainHeightmapImport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/Bitmap.h"
@@ -256,6 +258,14 @@ iTexture* cEdTerrainHeightMapLayer::CreateTexture() {
     return nullptr;
   }
   return pTerrain->GetHeightMapTexture();
+}
+
+cEdWindowTerrainHeightmapGenerate* cEdTerrainHeightMapLayer::CreateGenerateWindow() {
+  return new cEdWindowTerrainHeightmapGenerate(mpEdTerrain->GetEditor(), mpEdTerrain);
+}
+
+cEdWindowTerrainHeightmapImport* cEdTerrainHeightMapLayer::CreateImportWindow() {
+  return new cEdWindowTerrainHeightmapImport(mpEdTerrain->GetEditor(), mpEdTerrain);
 }
 
 iEdTerrainLayerStroke* cEdTerrainHeightMapLayer::CreateStroke(const cVector2l& avPos, const cVector2l& avSize) {

@@ -19,6 +19,8 @@ namespace vyke {
 
 class cBitmap;
 class cEdTerrain;
+class cEdWindowTerrainHeightmapGenerate;
+class cEdWindowTerrainHeightmapImport;
 class cHeightMap;
 class iEdAction;
 class iEdTerrainLayerStroke;
@@ -151,6 +153,9 @@ class cEdTerrainHeightMapLayer : public iEdTerrainLayer {
   // Packed RGB heights.
   cBitmap* CreateBitmapForSaving() override;
   void ImportBitmap(const cBitmap* apBitmap) override;
+  // The pop-ups that write a generated or a loaded height map as one stroke; shown by the caller.
+  cEdWindowTerrainHeightmapGenerate* CreateGenerateWindow();
+  cEdWindowTerrainHeightmapImport* CreateImportWindow();
 };
 
 // A layer of RGBA bitmaps cleared to its own colour.

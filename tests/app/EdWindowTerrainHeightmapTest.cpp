@@ -1,0 +1,358 @@
+// The height-map generate and import pop-ups in the running editor: their layout seen on the
+// window with the filled-rectangle skin, the heights the three generators give, the raw and
+// packed files read into the terrain, and the strokes they add that undo restores exactly.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/framework/Editor.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdWindowTerrainHeightmapGenerate.h"
+#include "editor/map/EdWindowTerrainHeightmapImport.h"
+#include "editor/map/VykeMap.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/scene/Terrain.h"
+#include "engine/system/FractalNoiseParams.h"
+#include "engine/system/Generate.h"
+#include "engine/system/String.h"
+#include "tests/app/MapwrightFixture.h"
+
+namespace vyke {
+namespace {
+
+class EdWindowTerrainHeightmapTest : public test::cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
+    ASSERT_NE(mpSkin, nullptr);
+    mpSet->SetSkin(mpSkin);
+    auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(pMap, nullptr);
+    mpTerrain = pMap->GetTerrain();
+    ASSERT_NE(mpTerrain, nullptr);
+    mpFiles = mHome.Folder().Path("hmaps");
+    std::filesystem::create_directories(mpFiles);
+  }
+  template <class T>
+  T* Open(T* apWindow) {
+    mpEditor->ShowPopUp(apWindow, true);
+    for (int i = 0; i < 3; ++i) Pass();
+    return apWindow;
+  }
+  cEdWindowTerrainHeightmapGenerate* OpenGenerate() {
+    return Open(mpTerrain->GetHeightMapLayer()->CreateGenerateWindow());
+  }
+  cEdWindowTerrainHeightmapImport* OpenImport() { return Open(mpTerrain->GetHeightMapLayer()->CreateImportWindow()); }
+  // Makes the files written so far findable, as the file inputs look them up by name.
+  void IndexFiles() { mpEngine->GetResources()->AddResourceDir(mpFiles.u16string(), false); }
+  std::filesystem::path WriteRaw(const char* asName, const std::vector<float>& avValues) {
+    const std::filesystem::path path = mpFiles / asName;
+    FILE* pFile = std::fopen(path.c_str(), "wb");
+    std::fwrite(avValues.data(), sizeof(float), avValues.size(), pFile);
+    std::fclose(pFile);
+    return path;
+  }
+  // An RGB image of w × h whose texel (x, y) is the bytes aTexel(x, y).
+  template <class F>
+  std::filesystem::path WriteImage(const char* asName, int alW, int alH, F aTexel) {
+    cBitmap bitmap;
+    bitmap.CreateData(cVector3l(alW, alH, 1), ePixelFormat_RGB);
+    unsigned char* pData = bitmap.GetData(0, 0)->mpData;
+    for (int y = 0; y < alH; ++y)
+      for (int x = 0; x < alW; ++x) aTexel(x, y, pData + (y * alW + x) * 3);
+    const std::filesystem::path path = mpFiles / asName;
+    EXPECT_TRUE(mpEngine->GetResources()->GetBitmapLoaderHandler()->SaveBitmap(&bitmap, path.u16string(), 0));
+    return path;
+  }
+  cHeightMap* Heights() const { return static_cast<cHeightMap*>(mpTerrain->GetHeightMapLayer()->GetCurrentData()); }
+  std::vector<float> HeightValues() const {
+    const cHeightMap* pMap = Heights();
+    const size_t lNum = static_cast<size_t>(pMap->GetSize().x * pMap->GetSize().y);
+    return std::vector<float>(pMap->GetValues(), pMap->GetValues() + lNum);
+  }
+  static bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  }
+  cEdUndoContext* Undo() const { return mpEditor->GetActionHandler()->GetCurrentContext(); }
+  cColor SkinColor(eGuiSkinGfx aType) const { return mpSkin->GetGfx(aType)->GetVertex(0).mCol; }
+  // Fills the height map with a ramp so that a write is seen anywhere.
+  // Written into the base state too, as a loaded map is.
+  void Ramp() {
+    cHeightMap ramp;
+    ramp.SetSize(Heights()->GetSize());
+    for (int y = 0; y < ramp.GetSize().y; ++y)
+      for (int x = 0; x < ramp.GetSize().x; ++x) ramp.SetValue(x, y, 0.001f * static_cast<float>(x + y));
+    mpTerrain->GetHeightMapLayer()->WriteRegion(&ramp, cVector2l(0, 0), true);
+  }
+
+  cGuiSkin* mpSkin = nullptr;
+  cEdTerrain* mpTerrain = nullptr;
+  std::filesystem::path mpFiles;
+};
+
+// ---- Generation ----
+
+TEST_F(EdWindowTerrainHeightmapTest, GenerateShowsOneGroupAndItsPreviewInTheWindow) {
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  ASSERT_NE(pWindow->GetTypeInput(), nullptr);
+  EXPECT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(470, 340));
+  const char16_t* vTypes[] = {u"Flat", u"Fractal Noise", u"Sine"};
+  ASSERT_EQ(pWindow->GetTypeInput()->GetNumValues(), 3);
+  for (int lType = 0; lType < 3; ++lType) {
+    EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(lType), vTypes[lType]);
+    pWindow->GetTypeInput()->SetValue(lType, true);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(pWindow->GetGroup(i)->IsVisible(), i == lType) << lType << " " << i;
+      EXPECT_EQ(pWindow->GetGroup(i)->IsEnabled(), i == lType) << lType << " " << i;
+    }
+  }
+  // The noise inputs start from the default noise parameters.
+  EXPECT_EQ(pWindow->GetNoiseTypeInput()->GetSelectedValueString(), u"Perlin");
+  EXPECT_EQ(pWindow->GetOctavesInput()->GetValue(), 8);
+  EXPECT_EQ(pWindow->GetOctaveMulInput()->GetValue(), 2);
+
+  // Flat 0.3 is seen as a grey of 0.3 in the 250 × 250 preview at (200, 30), the apply button 10 below.
+  pWindow->GetTypeInput()->SetValue(0, true);
+  pWindow->GetHeightInput()->SetValue(0.3f, true);
+  Pass();
+  const cVector3f vOrigin = pWindow->GetBGWidget()->GetGlobalPosition();
+  EXPECT_EQ(pWindow->GetPreviewImage()->GetLocalPosition(), cVector3f(200, 30, pWindow->GetPreviewImage()->GetLocalPosition().z));
+  Shot();
+  const float fIn = 1.0f / 255 * 3;
+  for (const cVector2f& v : {cVector2f(205, 35), cVector2f(325, 155), cVector2f(445, 275)})
+    EXPECT_TRUE(Near(Pixel(vOrigin.x + v.x, vOrigin.y + v.y), cColor(0.3f, 0.3f, 0.3f, 1), fIn)) << v.x << "," << v.y;
+  const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  EXPECT_TRUE(Near(Pixel(vOrigin.x + 206, vOrigin.y + 30 + 250 + 10 + 12), kButton, fIn));
+  EXPECT_FALSE(Near(Pixel(vOrigin.x + 206, vOrigin.y + 30 + 250 + 5), kButton, fIn));
+}
+
+TEST_F(EdWindowTerrainHeightmapTest, GeneratedHeightsFollowTheGeneratorsAndStayInRange) {
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  cHeightMap* pPreview = pWindow->GetPreviewHeightMap();
+  const int lN = mpTerrain->GetHeightMapSize();
+  ASSERT_EQ(pPreview->GetSize(), cVector2l(lN, lN));
+
+  // Flat: the height as it is, without the mapping of the other generators.
+  pWindow->GetHeightInput()->SetValue(0.3f, true);
+  for (int y = 0; y < lN; ++y)
+    for (int x = 0; x < lN; ++x) ASSERT_EQ(pPreview->GetValue(x, y), 0.3f);
+
+  // Sine: (Sx + Sy) × 0.125 + 0.625.
+  pWindow->GetTypeInput()->SetValue(2, true);
+  float fMin = 2, fMax = -1;
+  for (int y = 0; y < lN; ++y)
+    for (int x = 0; x < lN; ++x) {
+      fMin = std::min(fMin, pPreview->GetValue(x, y));
+      fMax = std::max(fMax, pPreview->GetValue(x, y));
+    }
+  EXPECT_GE(fMin, 0.40625f);
+  EXPECT_LE(fMax, 0.84375f);
+  auto S = [](float t) { return 0.5f * std::sin(0.05f * t) + 0.25f * std::cos(0.1f * t) + 0.125f * std::sin(0.2f * t + 1.5707964f); };
+  EXPECT_NEAR(pPreview->GetValue(7, 20), (S(7) + S(20)) * 0.125f + 0.625f, 1e-6f);
+  for (int i = 0; i < 3; ++i) pWindow->GetSineInput(i, 1)->SetValue(0, true);
+  EXPECT_EQ(pPreview->GetValue(0, 0), 0.625f);
+  EXPECT_EQ(pPreview->GetValue(lN - 1, lN / 2), 0.625f);
+
+  // Noise: "Octaves" 2.7 sums 2 octaves of the generate module's noise at 1/60 of the texel.
+  pWindow->GetTypeInput()->SetValue(1, true);
+  pWindow->GetOctavesInput()->SetValue(2.7f, true);
+  pWindow->GetStartAmplInput()->SetValue(0.5f, true);
+  cFractalNoiseParams params;
+  params.mlNumOfOctaves = 2;
+  params.mfStartAmplitude = 0.5f;
+  for (const cVector2l& v : {cVector2l(0, 0), cVector2l(13, 41), cVector2l(lN - 1, 3)}) {
+    const float fNoise = mpEngine->GetGenerate()->FractalNoise2D(
+        cVector2f(static_cast<float>(v.x), static_cast<float>(v.y)) * (1.0f / 60.0f), params);
+    EXPECT_NEAR(pPreview->GetValue(v.x, v.y), std::clamp(fNoise * 0.5f + 0.5f, 0.0f, 1.0f), 1e-6f) << v.x << "," << v.y;
+  }
+  // An "Octave Mul" of 0 is held above 0, a big amplitude sum is held to [0, 1].
+  pWindow->GetOctaveMulInput()->SetValue(0, true);
+  EXPECT_GT(pWindow->GetOctaveMulInput()->GetValue(), 0);
+  pWindow->GetStartAmplInput()->SetValue(1, true);
+  pWindow->GetOctavesInput()->SetValue(8, true);
+  for (int y = 0; y < lN; ++y)
+    for (int x = 0; x < lN; ++x) {
+      const float f = pPreview->GetValue(x, y);
+      ASSERT_TRUE(f >= 0 && f <= 1) << x << "," << y << " " << f;
+    }
+  // No octave at all is flat zero noise.
+  pWindow->GetOctavesInput()->SetValue(0, true);
+  EXPECT_EQ(pPreview->GetValue(5, 5), 0.5f);
+}
+
+TEST_F(EdWindowTerrainHeightmapTest, ApplyAddsOneUndoableStrokeEachTime) {
+  Ramp();
+  const std::vector<float> vBefore = HeightValues();
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  const size_t lSteps = Undo()->GetUndoNum();
+  pWindow->GetHeightInput()->SetValue(0.3f, true);
+  pWindow->ApplyToTerrain();
+  const std::vector<float> vFlat = HeightValues();
+  for (float f : vFlat) ASSERT_EQ(f, 0.3f);
+  pWindow->GetTypeInput()->SetValue(2, true);
+  pWindow->ApplyToTerrain();
+  EXPECT_EQ(Heights()->GetValue(7, 20), pWindow->GetPreviewHeightMap()->GetValue(7, 20));
+  EXPECT_EQ(mpTerrain->GetEngineTerrain()->mpHeightMap->GetValue(7, 20), pWindow->GetPreviewHeightMap()->GetValue(7, 20));
+  ASSERT_EQ(Undo()->GetUndoNum(), lSteps + 2);
+  EXPECT_EQ(Undo()->GetLastUndo()->GetName(), u"Add stroke to layer");
+  // The window stays open.
+  Pass();
+  EXPECT_TRUE(pWindow->IsActive());
+
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(SameBits(HeightValues(), vFlat));
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+}
+
+// ---- Import ----
+
+TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  ASSERT_NE(pWindow->GetTypeInput(), nullptr);
+  EXPECT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(470, 380));
+  EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(0), u"Packed RGB");
+  EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(1), u"Raw data");
+  EXPECT_TRUE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_FALSE(pWindow->GetGroup(1)->IsVisible());
+  pWindow->GetTypeInput()->SetValue(1, true);
+  EXPECT_FALSE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_TRUE(pWindow->GetGroup(1)->IsVisible());
+  EXPECT_EQ(pWindow->GetSizeInput()->GetSelectedUserValue(), 8);
+  EXPECT_EQ(pWindow->GetSizeInput()->GetValueUserValue(pWindow->GetSizeInput()->GetNumValues() - 1), 4096);
+
+  // Without a file the preview is empty; the import button sits 5 below the 250-high preview.
+  Pass();
+  Shot();
+  const cVector3f vPreview = pWindow->GetPreviewImage()->GetGlobalPosition();
+  const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 6, vPreview.y + 250 + 5 + 12), kButton, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 6, vPreview.y + 252), kButton, 3.0f / 255));
+}
+
+TEST_F(EdWindowTerrainHeightmapTest, ARawFileWritesOnlyItsCornerClampedAndUndoRestoresIt) {
+  mpTerrain->CreateNew(32, 32, 512, 1, 10);
+  Ramp();
+  const std::vector<float> vBefore = HeightValues();
+  std::vector<float> vRaw(256 * 256);
+  for (size_t i = 0; i < vRaw.size(); ++i) vRaw[i] = 0.25f + static_cast<float>(i % 256) / 1024.0f;
+  vRaw[3] = std::numeric_limits<float>::quiet_NaN();
+  vRaw[4] = 7;
+  vRaw[5] = -2;
+  WriteRaw("cliff.raw", vRaw);
+  IndexFiles();
+
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  pWindow->GetTypeInput()->SetValue(1, true);
+  pWindow->GetSizeInput()->SetValueByUserValue(256, true);
+  pWindow->GetRawFileInput()->SetValueString(u"cliff.raw", true);
+  ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
+  EXPECT_EQ(pWindow->GetImportedHeightMap()->GetSize(), cVector2l(256, 256));
+  // Another size reads the same file again: 128 × 128 of its first floats.
+  pWindow->GetSizeInput()->SetValueByUserValue(128, true);
+  ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
+  EXPECT_EQ(pWindow->GetImportedHeightMap()->GetSize(), cVector2l(128, 128));
+  EXPECT_EQ(pWindow->GetImportedHeightMap()->GetValue(0, 1), vRaw[128]);
+  pWindow->GetSizeInput()->SetValueByUserValue(256, true);
+
+  const size_t lSteps = Undo()->GetUndoNum();
+  pWindow->ImportToTerrain();
+  EXPECT_EQ(Undo()->GetUndoNum(), lSteps + 1);
+  const cHeightMap* pMap = Heights();
+  EXPECT_EQ(pMap->GetValue(3, 0), 0.0f);
+  EXPECT_EQ(pMap->GetValue(4, 0), 1.0f);
+  EXPECT_EQ(pMap->GetValue(5, 0), 0.0f);
+  int lWrong = 0;
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) {
+      if (y == 0 && x >= 3 && x <= 5) continue;
+      const float fWant = x < 256 && y < 256 ? vRaw[static_cast<size_t>(y * 256 + x)] : vBefore[static_cast<size_t>(y * 512 + x)];
+      if (pMap->GetValue(x, y) != fWant) ++lWrong;
+    }
+  EXPECT_EQ(lWrong, 0);
+  // Importing closes the window.
+  for (int i = 0; i < 3; ++i) Pass();
+  const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
+  EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
+
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+}
+
+TEST_F(EdWindowTerrainHeightmapTest, PackedImagesPackTheHeightAreCutAtTheTerrainAndMustBeSquare) {
+  // The terrain is 64 texels; the image 128, with R 128 (0.5) left of x = 32, R 64 G 128 (0.25 + 1/512) right.
+  ASSERT_EQ(mpTerrain->GetHeightMapSize(), 64);
+  Ramp();
+  const std::vector<float> vBefore = HeightValues();
+  WriteImage("wide.png", 128, 128, [](int x, int, unsigned char* p) {
+    p[0] = x < 32 ? 128 : 64;
+    p[1] = x < 32 ? 0 : 128;
+    p[2] = 0;
+  });
+  WriteImage("flat.png", 128, 64, [](int, int, unsigned char* p) { p[0] = 200, p[1] = 0, p[2] = 0; });
+  WriteImage("odd.png", 48, 48, [](int, int, unsigned char* p) { p[0] = 200, p[1] = 0, p[2] = 0; });
+  IndexFiles();
+
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  for (const char16_t* sRefused : {u"flat.png", u"odd.png"}) {
+    pWindow->GetPackedFileInput()->SetValueString(sRefused, true);
+    EXPECT_EQ(pWindow->GetImportedHeightMap(), nullptr) << cString::To8Char(sRefused);
+  }
+  pWindow->GetPackedFileInput()->SetValueString(u"wide.png", true);
+  ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
+  EXPECT_EQ(pWindow->GetImportedHeightMap()->GetSize(), cVector2l(128, 128));
+  EXPECT_EQ(pWindow->GetImportedHeightMap()->GetValue(0, 0), 0.5f);
+  // The 128 texels fill the 250-wide preview: its left quarter is 0.5 grey, its right half 0.25.
+  Pass();
+  Shot();
+  const cVector3f vPreview = pWindow->GetPreviewImage()->GetGlobalPosition();
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 20, vPreview.y + 125), cColor(0.5f, 0.5f, 0.5f, 1), 3.0f / 255));
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 200, vPreview.y + 125), cColor(0.252f, 0.252f, 0.252f, 1), 3.0f / 255));
+  pWindow->ImportToTerrain();
+  const cHeightMap* pMap = Heights();
+  ASSERT_EQ(pMap->GetSize(), cVector2l(64, 64));
+  EXPECT_EQ(pMap->GetValue(0, 0), 0.5f);
+  EXPECT_EQ(pMap->GetValue(31, 63), 0.5f);
+  EXPECT_EQ(pMap->GetValue(32, 0), 0.25f + 128.0f / 65536.0f);
+  EXPECT_EQ(pMap->GetValue(63, 63), 0.25f + 128.0f / 65536.0f);
+
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+}
+
+TEST_F(EdWindowTerrainHeightmapTest, AMissingFileImportsNothing) {
+  Ramp();
+  const std::vector<float> vBefore = HeightValues();
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  pWindow->GetTypeInput()->SetValue(1, true);
+  pWindow->GetRawFileInput()->SetValueString(u"nowhere.raw", true);
+  EXPECT_EQ(pWindow->GetImportedHeightMap(), nullptr);
+  const size_t lSteps = Undo()->GetUndoNum();
+  pWindow->ImportToTerrain();
+  EXPECT_EQ(Undo()->GetUndoNum(), lSteps);
+  EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+}
+
+}  // namespace
+}  // namespace vyke
