@@ -1,6 +1,7 @@
 #include "editor/map/EdTerrainEditSubModeDecals.h"
 
 #include "editor/editmodes/EdViewport.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainDecal.h"
@@ -24,6 +25,13 @@ iEdObjectType* cTerrainEditSubModeDecals::CreateType() {
 }
 
 iEdWindow* cTerrainEditSubModeDecals::CreateWindow() { return new cTerrainDecalEditSubModeCreatePane(mpEditor, this); }
+
+void cTerrainEditSubModeDecals::OnCreateLayout() {
+  const bool bHadWindow = GetWindow() != nullptr;
+  iEdEditModeScnObjCreator::OnCreateLayout();
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
+  if (!bHadWindow && GetWindow() && pWindows) pWindows->AddWindow(GetWindow(), 2, false);
+}
 
 cTerrainDecalEditSubModeCreatePane* cTerrainEditSubModeDecals::GetPane() const {
   return dynamic_cast<cTerrainDecalEditSubModeCreatePane*>(GetWindow());

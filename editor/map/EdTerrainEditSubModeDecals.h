@@ -21,6 +21,8 @@ class cTerrainEditSubModeDecals : public iEdEditModeScnObjCreator, public iTerra
   // The world's "TerrainDecal" type when it has one, else a new one.
   iEdObjectType* CreateType() override;
   iEdWindow* CreateWindow() override;
+  // The pane goes to the window handler, hidden, which owns it as it owns the modes' windows.
+  void OnCreateLayout() override;
   bool SetUpCreationData(iEdObjectData* apData) override;
 
   void OnUpdate(float afTimeStep) override;
