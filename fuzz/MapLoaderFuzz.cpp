@@ -9,68 +9,20 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/VertexBufferCpu.h"
-#include "engine/physics/Physics.h"
-#include "engine/resources/AreaLoader.h"
-#include "engine/resources/LowLevelResources.h"
-#include "engine/resources/MeshLoaderHandler.h"
-#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/system/String.h"
-#include "engine/world_loading/EntityLoader_Object.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MapLoaderFuzzEngine.h"
 #include "fuzz/MapLoaderFuzzFiles.h"
-#include "tests/support/MshTestFiles.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 
 namespace {
 
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
-class cMshResources : public iLowLevelResources {
- public:
-  explicit cMshResources(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpDevice)); }
-
- private:
-  iLowLevelGraphics* mpDevice;
-};
-
-class cFuzzEntityLoader : public cEntityLoader_Object {
- public:
-  cFuzzEntityLoader() : cEntityLoader_Object("Fuzz") {}
-  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
-  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
-};
-
-class cFuzzAreaLoader : public iAreaLoader {
- public:
-  cFuzzAreaLoader() : iAreaLoader("Fuzz") {}
-  void Load(const tString&, const tID&, bool, const cVector3f&, const cVector3f&, const cMatrixf&, cWorld*) override {}
-};
-
-// Lives for the process: the mesh stays loaded between inputs.
-struct cSetup {
-  cCpuBufferDevice mDevice;
-  cMshResources mLowLevel{&mDevice};
-  cGraphics mGraphics{&mDevice, &mLowLevel};
-  cResources mResources{&mLowLevel, nullptr};
-  cPhysics mPhysics{nullptr};
-  cScene mScene{&mGraphics, &mResources, nullptr, &mPhysics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  cWorldLoaderVykeMapSplit mLoader;
-};
+using cSetup = fuzz::cMapLoaderFuzzEngine<cWorldLoaderVykeMapSplit>;
 cSetup* gpSetup = nullptr;
 
 tWString FilePath(const fuzz::cMapLoaderFile& aFile) {
@@ -89,18 +41,7 @@ void WriteText(const tWString& asPath, const char* apData, size_t alSize) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  const std::string sMesh = test::TriangleMeshBytes({"body"});
-  fuzz::WriteInput("box.msh", reinterpret_cast<const uint8_t*>(sMesh.data()), sMesh.size());
-  fuzz::WriteInput("box.ent", reinterpret_cast<const uint8_t*>(fuzz::kMapLoaderEntity),
-                   std::char_traits<char>::length(fuzz::kMapLoaderEntity));
-  gpSetup = new cSetup();
-  gpSetup->mResources.AddResourceDir(cString::To16Char(fuzz::WorkFolder()), false);
-  gpSetup->mResources.Init(&gpSetup->mGraphics, nullptr, nullptr, &gpSetup->mScene, nullptr, &gpSetup->mPhysics,
-                           nullptr, nullptr);
-  gpSetup->mResources.AddEntityLoader("Prop", std::make_shared<cFuzzEntityLoader>(), true);
-  gpSetup->mResources.AddAreaLoader("Trigger", std::make_shared<cFuzzAreaLoader>(), true);
-  gpSetup->mLoader.SetEngineModules(&gpSetup->mScene, &gpSetup->mGraphics, &gpSetup->mResources,
-                                    &gpSetup->mPhysics);
+  gpSetup = cSetup::Make();
   return 0;
 }
 
