@@ -4,6 +4,7 @@
 
 #include "editor/map/EdTerrainBrush.h"
 #include "editor/map/EdTerrainEditSubModeDecals.h"
+#include "editor/map/EdTerrainEditSubModeUndergrowth.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/Editor.h"
@@ -192,8 +193,5 @@ iEdTerrainLayer* cTerrainEditSubModeDiffuseColorBlend::GetLayer() {
   cEdTerrain* pTerrain = GetTerrain();
   return pTerrain ? pTerrain->GetDiffuseColorBlendLayer() : nullptr;
 }
-
-cTerrainEditSubModeUndergrowth::cTerrainEditSubModeUndergrowth(cEdEditModeTerrain* apMode)
-    : iEdEditMode(apMode->GetEditor(), u"Undergrowth"), iTerrainEditSubMode(apMode) {}
 
 }  // namespace vyke

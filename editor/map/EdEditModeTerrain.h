@@ -42,6 +42,8 @@ class cEdEditModeTerrain : public iEdEditMode {
   void OnUpdate(float afTimeStep) override;
   // The terrain window with its sub-mode chooser.
   iEdWindow* CreateWindow() override;
+  // A sub-mode's drag or creation in progress takes the viewport's releases.
+  bool IsBusy() const override { return GetCurrentSubMode() && GetCurrentSubMode()->IsBusy(); }
 
   // The map's editor terrain, or null when the world is not a map.
   cEdTerrain* GetTerrain() const;
@@ -126,12 +128,6 @@ class cTerrainEditSubModeDiffuseColorBlend : public iTerrainEditSubModeLayered {
   explicit cTerrainEditSubModeDiffuseColorBlend(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
   iEdTerrainLayer* GetLayer() override;
-};
-
-// Undergrowth areas are drawn in this sub-mode.
-class cTerrainEditSubModeUndergrowth : public iEdEditMode, public iTerrainEditSubMode {
- public:
-  explicit cTerrainEditSubModeUndergrowth(cEdEditModeTerrain* apMode);
 };
 
 }  // namespace vyke

@@ -5,6 +5,7 @@
 
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdEditPaneUndergrowthArea.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/EdTerrainActions.h"
@@ -183,6 +184,11 @@ bool iEdTerrainUndergrowthArea::Create() {
   if (!CreateAppearance()) return false;
   pData->CopyToObject(this, 1);
   return true;
+}
+
+iEdEditPane* iEdTerrainUndergrowthArea::CreateEditPane() {
+  iEdWorld* pWorld = GetWorld();
+  return new cEdEditPaneUndergrowthArea(pWorld ? pWorld->GetEditor() : nullptr, this, nullptr);
 }
 
 void iEdTerrainUndergrowthArea::Reregister() {

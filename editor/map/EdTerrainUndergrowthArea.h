@@ -106,6 +106,8 @@ class iEdTerrainUndergrowthArea : public iEdScnObject {
 
   // Pass 0, the engine area, then pass 1; false without an engine area.
   bool Create() override;
+  // The area's property pane.
+  iEdEditPane* CreateEditPane() override;
   // The terrain's material of the file (its default for an empty name); unchanged when the
   // terrain has none to give.
   void SetMaterial(const tString& asFile);
