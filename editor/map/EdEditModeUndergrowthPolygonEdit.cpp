@@ -64,7 +64,9 @@ iEdWindow* cEdEditModeUndergrowthPolygonEdit::CreateWindow() {
 void cEdEditModeUndergrowthPolygonEdit::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   cEdInputHandler* pInput = mpEditor ? mpEditor->GetInputHandler() : nullptr;
-  if (!mbRefresh && !(pInput && pInput->mbMouseMoved)) return;
+  const bool bMoved = mbMouseMoved || (pInput && pInput->mbMouseMoved);
+  mbMouseMoved = false;
+  if (!mbRefresh && !bMoved) return;
   iEdLayoutViewport* pFocused = mpEditor->GetFocusedViewport();
   iEdViewport* pViewport = pFocused ? pFocused->GetMessageViewport() : nullptr;
   if (pViewport == nullptr) return;

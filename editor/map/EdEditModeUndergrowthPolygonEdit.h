@@ -39,6 +39,10 @@ class cEdEditModeUndergrowthPolygonEdit : public iEdEditMode {
   void OnUpdate(float afTimeStep) override;
   void OnViewportMouseDown(const cEdViewportClick* apClick) override;
   void OnViewportMouseUp(const cEdViewportClick* apClick) override;
+  void OnViewportMouseMove(const cEdViewportMouseMove* apData) override {
+    (void)apData;
+    mbMouseMoved = true;
+  }
   void OnDraw(const cEdViewportDrawData* apData) override;
   void DrawHelpers(const cEdViewportDrawData* apData) override { OnDraw(apData); }
   void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
@@ -46,7 +50,8 @@ class cEdEditModeUndergrowthPolygonEdit : public iEdEditMode {
   iEdWindow* CreateWindow() override;
 
   // The mouse ray of this frame: drags, or finds what is hovered. OnUpdate runs it with the
-  // focused viewport's ray after a mouse move or when a refresh is pending.
+  // focused viewport's ray after a mouse move (the input's or a viewport's) or when a refresh
+  // is pending.
   void TrackMouseRay(const cVector3f& avStart, const cVector3f& avEnd);
   // The points, (x, z) in list order, to the area as one undoable step.
   void ApplyPoints();
@@ -75,6 +80,8 @@ class cEdEditModeUndergrowthPolygonEdit : public iEdEditMode {
   cVertex* mpDraggedVertex = nullptr;
   cEdge* mpHoveredEdge = nullptr;
   bool mbRefresh = false;
+  // A viewport told of a move since the last update.
+  bool mbMouseMoved = false;
 };
 
 // The "Done" and "Cancel" buttons of the polygon edit mode.

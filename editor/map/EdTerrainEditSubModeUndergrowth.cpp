@@ -81,11 +81,12 @@ void cTerrainEditSubModeUndergrowth::StartCreation() {
     delete pData;
     return;
   }
-  const uint32_t lID = pData->GetID();
   auto pTransaction = std::make_unique<cEdTransaction>(kTransactionName);
   pTransaction->AddAction(new cEdActionCreateObject(pData, true, false, nullptr));
   pTransaction->DoNextAction();
-  auto* pArea = dynamic_cast<iEdTerrainUndergrowthArea*>(pContainer->GetObjectByID(lID));
+  // A refused step went with its data; a done one gave the data the new object's ID.
+  iEdObject* pObject = pTransaction->GetDoneNum() > 0 ? pContainer->GetObjectByID(pData->GetID()) : nullptr;
+  auto* pArea = dynamic_cast<iEdTerrainUndergrowthArea*>(pObject);
   if (pArea == nullptr) {
     // Nothing was made: the step is rolled back with whatever it did.
     pTransaction->UndoLastAction();

@@ -1,0 +1,316 @@
+// The terrain's "Undergrowth" sub-mode in the running editor, driven through the window's event
+// queue in the top view: circles dragged out from their centre and polygons clicked point by
+// point, each one undo step "Create undergrowth area"; a cancelled creation leaves nothing; the
+// polygon's points edited in "Edit polygon" as one step; the creation pane and the area's pane.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/map/EdEditModeTerrain.h"
+#include "editor/map/EdEditModeUndergrowthPolygonEdit.h"
+#include "editor/map/EdEditPaneUndergrowthArea.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainEditSubModeUndergrowth.h"
+#include "editor/map/EdTerrainUndergrowthArea.h"
+#include "editor/map/EdTerrainUndergrowthAreaCreator.h"
+#include "editor/map/EdUndergrowthSubModeCreatePane.h"
+#include "editor/map/EdWindowTerrain.h"
+#include "editor/world/EdSelection.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "tests/app/CreatorModeFixture.h"
+
+namespace vyke {
+namespace {
+
+// Half a pixel of the top view (10 units over 512 pixels), where the mouse lands off its aim.
+constexpr float kPixelTol = 0.03f;
+
+class MapwrightUndergrowthSubModeTest : public test::cCreatorModeFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cCreatorModeFixture::SetUp());
+    mpTerrainMode = PickMode<cEdEditModeTerrain>(u"Terrain");
+    ASSERT_NE(mpTerrainMode, nullptr);
+    auto* pWindow = dynamic_cast<cEdWindowTerrain*>(mpTerrainMode->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pWindow->GetVisibleInput()->SetValue(true, true);
+    pWindow->GetSubModeInput()->SetValue(4, true);
+    mpSubMode = dynamic_cast<cTerrainEditSubModeUndergrowth*>(mpTerrainMode->GetCurrentSubMode());
+    ASSERT_NE(mpSubMode, nullptr);
+    mpPane = mpSubMode->GetPane();
+    ASSERT_NE(mpPane, nullptr);
+    for (int i = 0; i < 3; ++i) Frame({});
+  }
+
+  cEdMainEditionViewport* Top() const { return mpEditor->GetMainViewports()[2]; }
+  cVector2f TopToSet(const cVector3f& avWorld) const {
+    cCamera* pCamera = Top()->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = Top()->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = Top()->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  }
+  // The mouse over the ground point (x, z) of the top view, which the brush then follows.
+  void MoveOnGround(float afX, float afZ) { MoveToSet(TopToSet(cVector3f(afX, 0, afZ))); }
+  void ClickGround(float afX, float afZ, Uint8 alButton = SDL_BUTTON_LEFT) {
+    MoveOnGround(afX, afZ);
+    Press(alButton);
+    Release(alButton);
+  }
+  cVector2f Brush() const {
+    const cVector3f& v = mpTerrainMode->GetBrushPosition();
+    return cVector2f(v.x, v.z);
+  }
+  void SelectKind(int alIndex) {
+    mpPane->GetSubTypeInput()->SetValue(alIndex, true);
+    Frame({});
+  }
+  // The live undergrowth areas of the level.
+  std::vector<iEdTerrainUndergrowthArea*> Areas() const {
+    std::vector<iEdTerrainUndergrowthArea*> vAreas;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      auto* pArea = dynamic_cast<iEdTerrainUndergrowthArea*>(it.Next());
+      if (pArea && pArea->GetID() != iEdObject::kNoID) vAreas.push_back(pArea);
+    }
+    return vAreas;
+  }
+  // A square polygon clicked corner by corner and closed on its first corner.
+  cEdTerrainUndergrowthAreaPolygon* ClickSquare() {
+    SelectKind(1);
+    for (const cVector2f& v : {cVector2f(0, 0), cVector2f(2, 0), cVector2f(2, 2), cVector2f(0, 2), cVector2f(0, 0)})
+      ClickGround(v.x, v.y);
+    Frame({});
+    const auto vAreas = Areas();
+    return vAreas.size() == 1 ? dynamic_cast<cEdTerrainUndergrowthAreaPolygon*>(vAreas.front()) : nullptr;
+  }
+  cEdEditModeSelect* SelectArea(iEdScnObject* apArea) {
+    auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+    mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction(tEdScnObjList{apArea}));
+    for (int i = 0; i < 3; ++i) Frame({});
+    return pSelect;
+  }
+  static void ExpectPoint(const cVector2f& a, const cVector2f& b) {
+    EXPECT_NEAR(a.x, b.x, kPixelTol);
+    EXPECT_NEAR(a.y, b.y, kPixelTol);
+  }
+
+  cEdEditModeTerrain* mpTerrainMode = nullptr;
+  cTerrainEditSubModeUndergrowth* mpSubMode = nullptr;
+  cUndergrowthSubModeCreatePane* mpPane = nullptr;
+};
+
+TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndRedoKeepsItsRadius) {
+  const size_t lSteps = Steps();
+  MoveOnGround(0, 0);
+  const cVector2f vCentre = Brush();
+  Press();
+  // The area exists while it is dragged, but no step is recorded yet.
+  ASSERT_NE(mpSubMode->GetCreatedArea(), nullptr);
+  MoveOnGround(2, 2);
+  const cVector2f vEdge = Brush();
+  EXPECT_EQ(Steps(), lSteps);
+  Release();
+  ASSERT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(LastStep(), cTerrainEditSubModeUndergrowth::kTransactionName);
+  EXPECT_EQ(mpSubMode->GetActiveCreator(), nullptr);
+
+  auto vAreas = Areas();
+  ASSERT_EQ(vAreas.size(), 1u);
+  auto* pCircle = dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(vAreas[0]);
+  ASSERT_NE(pCircle, nullptr);
+  ExpectPoint(pCircle->GetCenter(), vCentre);
+  // The radius is the x-z distance from the centre to where the mouse let go: 2 * sqrt(2).
+  EXPECT_NEAR(pCircle->GetRadius(), std::hypot(vEdge.x - vCentre.x, vEdge.y - vCentre.y), 1e-4f);
+  EXPECT_NEAR(pCircle->GetRadius(), 2.828f, 2 * kPixelTol);
+  const float fRadius = pCircle->GetRadius();
+
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(Areas().empty());
+  mpEditor->GetActionHandler()->Redo();
+  vAreas = Areas();
+  ASSERT_EQ(vAreas.size(), 1u);
+  pCircle = dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(vAreas[0]);
+  ASSERT_NE(pCircle, nullptr);
+  EXPECT_FLOAT_EQ(pCircle->GetRadius(), fRadius);
+  ExpectPoint(pCircle->GetCenter(), vCentre);
+}
+
+TEST_F(MapwrightUndergrowthSubModeTest, ACancelledCreationLeavesNoAreaAndNoStep) {
+  const size_t lSteps = Steps();
+  // A right click during the circle's drag.
+  MoveOnGround(0, 0);
+  Press();
+  MoveOnGround(1, 1);
+  ASSERT_EQ(Areas().size(), 1u);
+  Press(SDL_BUTTON_RIGHT);
+  Frame({});
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_EQ(mpSubMode->GetActiveCreator(), nullptr);
+  Release();
+  Release(SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_EQ(Steps(), lSteps);
+
+  // A polygon whose points are all right-clicked away.
+  SelectKind(1);
+  ClickGround(0, 0);
+  ClickGround(2, 0);
+  ASSERT_EQ(Areas().size(), 1u);
+  ClickGround(3, 3, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(Areas().size(), 1u);
+  ClickGround(3, 3, SDL_BUTTON_RIGHT);
+  Frame({});
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_EQ(mpSubMode->GetActiveCreator(), nullptr);
+  EXPECT_EQ(Steps(), lSteps);
+}
+
+TEST_F(MapwrightUndergrowthSubModeTest, APolygonKeepsConvexAndClosesOnItsFirstPoint) {
+  SelectKind(1);
+  const size_t lSteps = Steps();
+  ClickGround(0, 0);
+  ClickGround(2, 0);
+  ClickGround(2, 2);
+  auto* pCreator = dynamic_cast<cEdTerrainUndergrowthAreaCreatorPolygon*>(mpSubMode->GetActiveCreator());
+  ASSERT_NE(pCreator, nullptr);
+  ASSERT_EQ(pCreator->GetPoints().size(), 3u);
+  // Past the third point the turn goes the other way; inside the triangle the closing edge would.
+  ClickGround(3, 3);
+  ClickGround(1.5f, 0.5f);
+  EXPECT_EQ(pCreator->GetPoints().size(), 3u);
+  EXPECT_FALSE(pCreator->CanAdd());
+  ClickGround(0, 2);
+  ASSERT_EQ(pCreator->GetPoints().size(), 4u);
+  EXPECT_EQ(Steps(), lSteps);
+  // Released on the first point: the polygon is finished with its four points.
+  ClickGround(0, 0);
+  Frame({});
+  ASSERT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(LastStep(), cTerrainEditSubModeUndergrowth::kTransactionName);
+  const auto vAreas = Areas();
+  ASSERT_EQ(vAreas.size(), 1u);
+  auto* pPolygon = dynamic_cast<cEdTerrainUndergrowthAreaPolygon*>(vAreas[0]);
+  ASSERT_NE(pPolygon, nullptr);
+  const std::vector<cVector2f> vExpected = {cVector2f(0, 0), cVector2f(2, 0), cVector2f(2, 2), cVector2f(0, 2)};
+  ASSERT_EQ(pPolygon->GetWorldPoints().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) ExpectPoint(pPolygon->GetWorldPoints()[i], vExpected[i]);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_TRUE(Areas().empty());
+  mpEditor->GetActionHandler()->Redo();
+  ASSERT_EQ(Areas().size(), 1u);
+  pPolygon = dynamic_cast<cEdTerrainUndergrowthAreaPolygon*>(Areas()[0]);
+  ASSERT_NE(pPolygon, nullptr);
+  ASSERT_EQ(pPolygon->GetWorldPoints().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) ExpectPoint(pPolygon->GetWorldPoints()[i], vExpected[i]);
+}
+
+TEST_F(MapwrightUndergrowthSubModeTest, EditPointsMovesAndInsertsAsOneStepAndCancelLeavesTheArea) {
+  cEdTerrainUndergrowthAreaPolygon* pPolygon = ClickSquare();
+  ASSERT_NE(pPolygon, nullptr);
+  cEdEditModeSelect* pSelect = SelectArea(pPolygon);
+  auto* pPane = dynamic_cast<cEdEditPaneUndergrowthArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetCenterInput(), nullptr);
+  EXPECT_EQ(pPane->GetRadiusInput(), nullptr);
+  ASSERT_NE(pPane->GetEditPointsButton(), nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Undergrowth"));
+  Frame({});
+  ClickWidget(pPane->GetEditPointsButton());
+  auto* pEdit = dynamic_cast<cEdEditModeUndergrowthPolygonEdit*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pEdit, nullptr);
+  ASSERT_EQ(pEdit->GetVertexNum(), 4);
+
+  // The corner (2, 2) dragged to (3, 3); a press on the closing edge (0, 2) → (0, 0) inserts a
+  // point there, first in the list, dragged to (-1, 1).
+  MoveOnGround(2, 2);
+  ASSERT_EQ(pEdit->GetHoveredVertex(), pEdit->GetVertex(2));
+  Press();
+  MoveOnGround(3, 3);
+  Release();
+  MoveOnGround(0, 1);
+  ASSERT_EQ(pEdit->GetHoveredVertex(), nullptr);
+  ASSERT_EQ(pEdit->GetHoveredEdge(), pEdit->GetEdge(3));
+  Press();
+  MoveOnGround(-1, 1);
+  Release();
+  ASSERT_EQ(pEdit->GetVertexNum(), 5);
+  const std::vector<cVector2f> vMoved = {cVector2f(-1, 1), cVector2f(0, 0), cVector2f(2, 0), cVector2f(3, 3),
+                                         cVector2f(0, 2)};
+  const std::vector<cVector2f> vPoints = pEdit->GetPoints();
+  for (size_t i = 0; i < vMoved.size(); ++i) ExpectPoint(vPoints[i], vMoved[i]);
+  // Still one closed ring: every vertex starts one edge and ends one.
+  ASSERT_EQ(pEdit->GetEdgeNum(), 5);
+  for (int v = 0; v < 5; ++v) {
+    int lStarts = 0, lEnds = 0;
+    for (int e = 0; e < 5; ++e) {
+      lStarts += pEdit->GetEdge(e)->mpFirst == pEdit->GetVertex(v);
+      lEnds += pEdit->GetEdge(e)->mpSecond == pEdit->GetVertex(v);
+    }
+    EXPECT_EQ(lStarts, 1) << v;
+    EXPECT_EQ(lEnds, 1) << v;
+  }
+  // The area itself is unchanged until "Done".
+  EXPECT_EQ(pPolygon->GetWorldPoints().size(), 4u);
+
+  const size_t lSteps = Steps();
+  auto* pWindow = dynamic_cast<cEdWindowUndergrowthPolygonPointEdit*>(pEdit->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  ClickWidget(pWindow->GetDoneButton());
+  Frame({});
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), pSelect);
+  // The set-points step, then the selection step.
+  ASSERT_EQ(Steps(), lSteps + 2);
+  ASSERT_EQ(pPolygon->GetWorldPoints().size(), 5u);
+  for (size_t i = 0; i < vMoved.size(); ++i) ExpectPoint(pPolygon->GetWorldPoints()[i], vMoved[i]);
+  mpEditor->GetActionHandler()->Undo();
+  mpEditor->GetActionHandler()->Undo();
+  ASSERT_EQ(pPolygon->GetWorldPoints().size(), 4u);
+  ExpectPoint(pPolygon->GetWorldPoints()[2], cVector2f(2, 2));
+
+  // "Cancel" goes back to the selection and changes no point.
+  SelectArea(pPolygon);
+  pPane = dynamic_cast<cEdEditPaneUndergrowthArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Undergrowth"));
+  Frame({});
+  ClickWidget(pPane->GetEditPointsButton());
+  pEdit = dynamic_cast<cEdEditModeUndergrowthPolygonEdit*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pEdit, nullptr);
+  MoveOnGround(2, 2);
+  Press();
+  MoveOnGround(3, 3);
+  Release();
+  // A right click deletes the last vertex of the list: the ring closes from (3, 3) to the first.
+  ClickGround(0, 2, SDL_BUTTON_RIGHT);
+  ASSERT_EQ(pEdit->GetVertexNum(), 3);
+  ASSERT_EQ(pEdit->GetEdgeNum(), 3);
+  for (int e = 0; e < 3; ++e) {
+    EXPECT_EQ(pEdit->GetEdge(e)->mpFirst, pEdit->GetVertex(e)) << e;
+    EXPECT_EQ(pEdit->GetEdge(e)->mpSecond, pEdit->GetVertex((e + 1) % 3)) << e;
+  }
+  // A triangle keeps its points.
+  ClickGround(0, 0, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(pEdit->GetVertexNum(), 3);
+  const size_t lBeforeCancel = Steps();
+  ClickWidget(static_cast<cEdWindowUndergrowthPolygonPointEdit*>(pEdit->GetWindow())->GetCancelButton());
+  Frame({});
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), pSelect);
+  EXPECT_EQ(Steps(), lBeforeCancel + 1);
+  EXPECT_NE(LastStep().find(u"elect"), tWString::npos) << cString::To8Char(LastStep());
+  ExpectPoint(pPolygon->GetWorldPoints()[2], cVector2f(2, 2));
+}
+
+}  // namespace
+}  // namespace vyke
