@@ -312,5 +312,173 @@ TEST_F(MapwrightUndergrowthSubModeTest, EditPointsMovesAndInsertsAsOneStepAndCan
   ExpectPoint(pPolygon->GetWorldPoints()[2], cVector2f(2, 2));
 }
 
+TEST_F(MapwrightUndergrowthSubModeTest, TheCreationPaneStacksItsRowsAndItsEditsAreStepsOnTheTerrain) {
+  // The pane alone on its part of the screen.
+  mpTerrainMode->GetWindow()->SetActive(false);
+  for (int i = 0; i < 2; ++i) Frame({});
+  Shot();
+  iWidget* pBG = mpPane->GetBGWidget();
+  const cVector3f vOrigin = pBG->GetGlobalPosition();
+  const float fWidth = pBG->GetSize().x;
+  // The button is as wide as the pane and 18 high; the rows below follow 10 apart.
+  cWidgetButton* pButton = mpPane->GetMaterialEditorButton();
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(pButton->GetText(), u"Undergrowth Material editor");
+  const cColor gap = Pixel(vOrigin.x + fWidth / 2, vOrigin.y + 23);
+  for (float fX : {2.0f, fWidth / 2, fWidth - 3}) {
+    SCOPED_TRACE(fX);
+    EXPECT_FALSE(Near(Pixel(vOrigin.x + fX, vOrigin.y + 9), gap, 0.02f));
+    EXPECT_TRUE(Near(Pixel(vOrigin.x + fX, vOrigin.y + 20), gap, 0.02f));
+  }
+  float fBottom = 18;
+  const iEdInput* vRows[] = {mpPane->GetGridSizeInput(), mpPane->GetFadeInput(), mpPane->GetMaterialInput(),
+                             mpPane->GetBlendTypeInput(), mpPane->GetSubTypeInput()};
+  for (const iEdInput* pRow : vRows) {
+    ASSERT_NE(pRow, nullptr);
+    const cVector3f vPos = pRow->GetHandle()->GetLocalPosition();
+    EXPECT_FLOAT_EQ(vPos.y, fBottom + 10) << fBottom;
+    // The 10 rows between are the pane's bare background.
+    for (float fX : {2.0f, fWidth / 2, fWidth - 3})
+      EXPECT_TRUE(Near(Pixel(vOrigin.x + fX, vOrigin.y + fBottom + 5), gap, 0.02f)) << fBottom;
+    fBottom = vPos.y + pRow->GetHandle()->GetSize().y;
+  }
+  ASSERT_EQ(mpPane->GetBlendTypeInput()->GetNumValues(), 2);
+  EXPECT_EQ(mpPane->GetBlendTypeInput()->GetValueString(0), u"Add");
+  EXPECT_EQ(mpPane->GetBlendTypeInput()->GetValueString(1), u"Sub");
+  EXPECT_EQ(mpPane->GetBlendTypeInput()->GetSelectedUserValue(), 0);
+  EXPECT_EQ(mpPane->GetMaterialInput()->GetFilters(), tWStringVec{u"*.tum"});
+  EXPECT_EQ(mpPane->GetMaterialInput()->GetCategory(), u"Undergrowth Materials");
+  EXPECT_EQ(mpPane->GetSubTypeInput()->GetValueString(0), u"Circle");
+  EXPECT_EQ(mpPane->GetSubTypeInput()->GetValueString(1), u"Polygon");
+
+  // "GridSize" and "Fade" are one step each on the terrain.
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  mpPane->OnRefresh();
+  EXPECT_FLOAT_EQ(mpPane->GetGridSizeInput()->GetValue(), pTerrain->GetUndergrowthGridSize());
+  const float fGrid = pTerrain->GetUndergrowthGridSize();
+  const float fFadeStart = pTerrain->GetUndergrowthFadeStart();
+  size_t lSteps = Steps();
+  TypeInto(mpPane->GetGridSizeInput()->GetInputWidget(0), "4");
+  ASSERT_EQ(Steps(), lSteps + 1);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthGridSize(), 4);
+  TypeInto(mpPane->GetFadeInput()->GetInputWidget(0), "5");
+  ASSERT_EQ(Steps(), lSteps + 2);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeStart(), 5);
+  mpEditor->GetActionHandler()->Undo();
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthGridSize(), fGrid);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeStart(), fFadeStart);
+
+  // "Sub" reaches the next area.
+  mpTerrainMode->GetWindow()->SetActive(true);
+  mpPane->GetBlendTypeInput()->SetValue(1, true);
+  lSteps = Steps();
+  MoveOnGround(0, 0);
+  Press();
+  MoveOnGround(1, 0);
+  Release();
+  ASSERT_EQ(Steps(), lSteps + 1);
+  ASSERT_EQ(Areas().size(), 1u);
+  EXPECT_EQ(Areas()[0]->GetBlendType(), 1);
+}
+
+TEST_F(MapwrightUndergrowthSubModeTest, TheAreaPaneShowsItsKindsRowsAndEachEditIsOneStep) {
+  MoveOnGround(0, 0);
+  Press();
+  MoveOnGround(1, 0);
+  Release();
+  ASSERT_EQ(Areas().size(), 1u);
+  auto* pCircle = dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(Areas()[0]);
+  ASSERT_NE(pCircle, nullptr);
+  cEdEditModeSelect* pSelect = SelectArea(pCircle);
+  auto* pPane = dynamic_cast<cEdEditPaneUndergrowthArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetEditPointsButton(), nullptr);
+  ASSERT_NE(pPane->GetCenterInput(), nullptr);
+  ASSERT_NE(pPane->GetRadiusInput(), nullptr);
+  cWidgetTab* pTab = pPane->GetTabFrame()->GetTab(u"Undergrowth");
+  ASSERT_NE(pTab, nullptr);
+  ASSERT_NE(pPane->GetTabFrame()->GetTab(u"General"), nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pTab);
+  Frame({});
+  // From (10, 10) down, 5 apart.
+  float fY = 10;
+  const iEdInput* vRows[] = {pPane->GetMaterialInput(), pPane->GetBlendTypeInput(), pPane->GetMaxInfluenceInput(),
+                             pPane->GetFadeBorderInput(), pPane->GetCenterInput(), pPane->GetRadiusInput()};
+  for (const iEdInput* pRow : vRows) {
+    EXPECT_EQ(pRow->GetHandle()->GetLocalPosition(), cVector3f(10, fY, pRow->GetHandle()->GetLocalPosition().z)) << fY;
+    fY += pRow->GetHandle()->GetSize().y + 5;
+  }
+
+  struct cCase {
+    iEdInput* mpInput;
+    int mlWidget;
+    const char* msTyped;
+    float mfStored;
+  };
+  const cCase vCases[] = {
+      {pPane->GetMaxInfluenceInput(), 0, "0.5", 0.5f},
+      // No influence below 0.
+      {pPane->GetMaxInfluenceInput(), 0, "-1", 0},
+      {pPane->GetFadeBorderInput(), 0, "0.25", 0.25f},
+      {pPane->GetRadiusInput(), 0, "3", 3},
+      {pPane->GetCenterInput(), 0, "1.5", 1.5f},
+  };
+  const auto Read = [&](const cCase& aCase) {
+    if (aCase.mpInput == pPane->GetMaxInfluenceInput()) return pCircle->GetMaxInfluence();
+    if (aCase.mpInput == pPane->GetFadeBorderInput()) return pCircle->GetFadeBorder();
+    if (aCase.mpInput == pPane->GetRadiusInput()) return pCircle->GetRadius();
+    return pCircle->GetCenter().x;
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.msTyped);
+    const float fBefore = Read(aCase);
+    const size_t lSteps = Steps();
+    TypeInto(aCase.mpInput->GetInputWidget(aCase.mlWidget), aCase.msTyped);
+    ASSERT_EQ(Steps(), lSteps + 1);
+    EXPECT_NEAR(Read(aCase), aCase.mfStored, 1e-5f);
+    mpEditor->GetActionHandler()->Undo();
+    EXPECT_NEAR(Read(aCase), fBefore, 1e-5f);
+    mpEditor->GetActionHandler()->Redo();
+  }
+  const size_t lSteps = Steps();
+  pPane->GetBlendTypeInput()->SetValue(1, true);
+  ASSERT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(pCircle->GetBlendType(), 1);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(pCircle->GetBlendType(), 0);
+
+  // A polygon's tab ends with the 200 x 25 "Edit points" button instead.
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(mpTerrainMode);
+  Frame({});
+  cEdTerrainUndergrowthAreaPolygon* pPolygon = nullptr;
+  SelectKind(1);
+  for (const cVector2f& v : {cVector2f(-4, -4), cVector2f(-2, -4), cVector2f(-2, -2), cVector2f(-4, -4)})
+    ClickGround(v.x, v.y);
+  Frame({});
+  for (iEdTerrainUndergrowthArea* pArea : Areas()) {
+    if (auto* p = dynamic_cast<cEdTerrainUndergrowthAreaPolygon*>(pArea)) pPolygon = p;
+  }
+  ASSERT_NE(pPolygon, nullptr);
+  SelectArea(pPolygon);
+  pPane = dynamic_cast<cEdEditPaneUndergrowthArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetCenterInput(), nullptr);
+  EXPECT_EQ(pPane->GetRadiusInput(), nullptr);
+  cWidgetButton* pButton = pPane->GetEditPointsButton();
+  ASSERT_NE(pButton, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Undergrowth"));
+  for (int i = 0; i < 2; ++i) Frame({});
+  Shot();
+  const cVector3f vButton = pButton->GetGlobalPosition();
+  const cVector3f vFade = pPane->GetFadeBorderInput()->GetHandle()->GetLocalPosition();
+  EXPECT_FLOAT_EQ(pButton->GetLocalPosition().y, vFade.y + pPane->GetFadeBorderInput()->GetHandle()->GetSize().y + 5);
+  // The tab's background right of and below the button, its face inside it.
+  const cColor bg = Pixel(vButton.x + 210, vButton.y + 12);
+  EXPECT_TRUE(Near(Pixel(vButton.x + 100, vButton.y + 30), bg, 0.02f));
+  for (const cVector2f& v : {cVector2f(5, 5), cVector2f(195, 5), cVector2f(5, 20), cVector2f(195, 20)})
+    EXPECT_FALSE(Near(Pixel(vButton.x + v.x, vButton.y + v.y), bg, 0.02f)) << v.x << " " << v.y;
+}
+
 }  // namespace
 }  // namespace vyke
