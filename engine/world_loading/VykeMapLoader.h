@@ -170,6 +170,8 @@ class iVykeMapLoader : public iWorldLoader {
   cTerrainDecal* LoadTerrainDecal(cXmlElement* apElement, cTerrain* apTerrain, const std::vector<tString>& avFiles);
   // The sections' decals and undergrowth areas, then the terrain's collision body "Terrain".
   void LoadTerrainSections(cWorld* apWorld, cXmlElement* apElement);
+  // The static height-field body "Terrain" of the world's terrain, when it has a height map.
+  static void CreateTerrainBody(cWorld* apWorld);
 
   // ---- Shapes and bodies ----
   // "box", "cylinder", "sphere" or "capsule" in any case; the null type, logged, for others.
