@@ -13,6 +13,9 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
@@ -179,7 +182,7 @@ int cWorldStreamerSplit::RunThreadedFunc(iThread*) {
   // are created on the main thread, so nothing the main loop uses is touched from this thread.
   if (mbKeepRunning && LoadStreamFiles()) {
     if (mbKeepRunning) ReadSections();
-    if (mbKeepRunning) ReadMapCacheHeader();
+    if (mbKeepRunning) ReadMapCache();
     if (mbKeepRunning) ListPreloadCache();
     if (mbKeepRunning) ScanEntityFiles();
     if (mbKeepRunning) ScanParticleSystems();
@@ -256,7 +259,7 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
   return true;
 }
 
-bool cWorldStreamerSplit::ReadMapCacheHeader() {
+bool cWorldStreamerSplit::ReadMapCache() {
   mpMapCache->SetPos(0);
   const uint32_t lMagic = static_cast<uint32_t>(mpMapCache->GetInt32());
   const int32_t lVersion = mpMapCache->GetInt32();
@@ -272,7 +275,54 @@ bool cWorldStreamerSplit::ReadMapCacheHeader() {
     return false;
   }
   mlBytesExpected += mpMapCache->GetSize();
+  mbCacheRecords = ReadMapCacheLists();
+  mbStaticPartBuilt = false;
+  mlBytesDone += mpMapCache->GetPos();
   return true;
+}
+
+bool cWorldStreamerSplit::ReadMapCacheLists() {
+  cBinaryBuffer* pCache = mpMapCache.get();
+  auto bytesLeft = [&] { return pCache->GetPos() >= pCache->GetSize() ? 0 : pCache->GetSize() - pCache->GetPos(); };
+  if (bytesLeft() < sizeof(mvCacheCounts)) return false;
+  // Every record takes a byte at least: counts the file cannot hold are refused before anything
+  // is read by them.
+  uint64_t lRecords = 0;
+  for (int32_t& lCount : mvCacheCounts) {
+    lCount = pCache->GetInt32();
+    if (lCount < 0) return false;
+    lRecords += static_cast<uint64_t>(lCount);
+  }
+  if (lRecords > bytesLeft()) return false;
+  mlStepIndex = mlStepIndex + 1;
+  std::vector<tString> vStrings;
+  if (!iVykeMapLoader::ReadCacheStrings(pCache, mvCacheCounts[3], vStrings)) return false;
+  for (size_t i = 0; i < vStrings.size() && mbKeepRunning; ++i)
+    AddPreloadFile(cString::SetFileExt(vStrings[i], "mat"), eStreamPreloadList_Materials, 0, "", 0);
+  pCache->ReleaseReadPages();
+  mlStepIndex = mlStepIndex + 1;
+  return StaticSourcesOlderThanCache();
+}
+
+bool cWorldStreamerSplit::StaticSourcesOlderThanCache() {
+  // The static objects' own files may have changed since the cache was written.
+  std::unique_ptr<iXmlDocument> pTrack(mpResources->CreateXmlDocument(""));
+  if (pTrack == nullptr || !pTrack->CreateFromFile(TrackPath(msMapPath, "_StaticObject"))) return false;
+  std::vector<tString> vFiles;
+  auto readTable = [&](cXmlElement* apSection) {
+    std::vector<tString> vTable;
+    iVykeMapLoader::ReadFileIndexTable(apSection, "StaticObjects", vTable, "Path");
+    for (tString& sFile : vTable)
+      if (!sFile.empty()) vFiles.push_back(std::move(sFile));
+  };
+  if (pTrack->GetFirstElement("Section") == nullptr) {
+    readTable(pTrack.get());
+  } else {
+    for (cXmlNodeListIterator it = pTrack->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pSection = it.Next()->ToElement()) readTable(pSection);
+  }
+  return mpLoader->SourcesNotNewerThan(cSystem::FileModifiedDate(cString::SetFileExtW(msMapPath, u"map_cache")),
+                                       vFiles);
 }
 
 void cWorldStreamerSplit::ReadSections() {
@@ -835,6 +885,69 @@ void cWorldStreamerSplit::BeginCreation() {
   if (mpWorld == nullptr) Fail("Failed to create the world when streaming " + cString::To8Char(msMapPath));
 }
 
+bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
+  cBinaryBuffer* pCache = mpMapCache.get();
+  if (pCache == nullptr) return false;
+  const uint64_t lStart = pCache->GetPos();
+  bool bOk = true;
+  if (alStage == 6) {
+    const uint64_t lBodies = static_cast<uint64_t>(mvCacheCounts[0]);
+    const uint64_t lShapeBodies = static_cast<uint64_t>(mvCacheCounts[1]);
+    iPhysicsBody* pBody = nullptr;
+    if (alIndex < lBodies) {
+      pBody = mpLoader->LoadCachedBody(pCache, mpPhysicsWorld, bOk);
+    } else if (alIndex < lBodies + lShapeBodies) {
+      pBody = mpLoader->LoadCachedShapeBody(pCache, mpPhysicsWorld, bOk);
+    } else if (iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, true)) {
+      pBuffer->IncUserCount();
+      mvCachedBuffers.push_back(pBuffer);
+    } else {
+      bOk = false;
+    }
+    if (pBody) mvCachedBodies.push_back(pBody);
+  } else if (alStage == 19) {
+    cMesh* pMesh = mpLoader->LoadCachedMesh(pCache, mvCachedBuffers, mlFlags);
+    bOk = pMesh != nullptr;
+    if (pMesh) mvCachedMeshes.push_back(pMesh);
+  } else {
+    cMeshEntity* pEntity = mpLoader->LoadCachedMeshEntity(pCache, mvCachedMeshes, mpWorld, bOk);
+    if (pEntity) mvCachedEntities.push_back(pEntity);
+  }
+  if (pCache->GetPos() > lStart) mlBytesDone += pCache->GetPos() - lStart;
+  // The meshes are read in one stretch and their pages freed after the last.
+  if (alStage != 19) pCache->ReleaseReadPages();
+  return bOk;
+}
+
+void cWorldStreamerSplit::RebuildStaticPart() {
+  // What the records made goes first: meshes no entity took, the entities (each deletes the
+  // mesh it took), the bodies, then the buffers no mesh holds.
+  for (cMesh* pMesh : mvCachedMeshes)
+    if (pMesh->GetUserCount() == 0) delete pMesh;
+  mvCachedMeshes.clear();
+  for (cMeshEntity* pEntity : mvCachedEntities) mpWorld->DestroyMeshEntity(pEntity);
+  mvCachedEntities.clear();
+  for (iPhysicsBody* pBody : mvCachedBodies)
+    if (mpPhysicsWorld) mpPhysicsWorld->DestroyBody(pBody);
+  mvCachedBodies.clear();
+  ReleaseCachedMeshes();
+  if (mpMapCache) mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
+  mpMapCache.reset();
+  mbCacheRecords = false;
+  mbStaticPartBuilt = true;
+  // The loader reads the cache once more and logs why it does not take it, then builds.
+  mpLoader->LoadStreamedStaticPart(mvDocuments[kMainDocument].get(), mpWorld, mpPhysicsWorld, mlFlags);
+}
+
+void cWorldStreamerSplit::ReleaseCachedMeshes() {
+  for (iVertexBuffer* pBuffer : mvCachedBuffers)
+    if (pBuffer->DecUserCount()) delete pBuffer;
+  mvCachedBuffers.clear();
+  for (cMesh* pMesh : mvCachedMeshes)
+    if (pMesh->GetUserCount() == 0) delete pMesh;
+  mvCachedMeshes.clear();
+}
+
 void cWorldStreamerSplit::NextStage(int alStage) {
   mlStepIndex = 0;
   mlStage = alStage;
@@ -846,13 +959,38 @@ void cWorldStreamerSplit::RunCreationStep() {
   iXmlDocument* pMain = mvDocuments[kMainDocument].get();
   switch (lStage) {
     case 6:
-      // The static geometry of the map cache, restored whole (or built again when the cache turns
-      // out damaged).
-      mpLoader->LoadStreamedStaticPart(pMain, mpWorld, mpPhysicsWorld, mlFlags);
-      if (mpMapCache) mlBytesDone += mpMapCache->GetSize();
-      mpMapCache.reset();
-      NextStage(10);
+    case 19:
+    case 20: {
+      // The static part from the map cache, a record a step: the bodies and vertex buffers, later
+      // the meshes and then their entities. A cache that is out of date or turns out damaged
+      // gives the static part built afresh instead, at once.
+      if (!mbCacheRecords) {
+        if (!mbStaticPartBuilt) RebuildStaticPart();
+        NextStage(lStage == 6 ? 10 : lStage + 1);
+        return;
+      }
+      const uint64_t lRecords =
+          lStage == 6    ? static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4]
+          : lStage == 19 ? static_cast<uint64_t>(mvCacheCounts[5])
+                         : static_cast<uint64_t>(mvCacheCounts[2]);
+      if (lIndex < lRecords) {
+        if (!ReadCacheRecord(lStage, lIndex))
+          RebuildStaticPart();
+        else
+          mlStepIndex = lIndex + 1;
+        return;
+      }
+      if (lStage == 19) mpMapCache->ReleaseReadPages();
+      if (lStage == 20) {
+        mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
+        mpMapCache.reset();
+        ReleaseCachedMeshes();
+        mvCachedBodies.clear();
+        mvCachedEntities.clear();
+      }
+      NextStage(lStage == 6 ? 10 : lStage + 1);
       return;
+    }
     case 10:
     case 15:
     case 16: {
@@ -1115,6 +1253,12 @@ void cWorldStreamerSplit::ReleaseStreamData() {
   mmapEntityFiles.clear();
   mConnections = cMapObjectConnections();
   mpMapCache.reset();
+  // Entities and bodies made so far belong to the world, which the stream leaves to its owner.
+  ReleaseCachedMeshes();
+  mvCachedBodies.clear();
+  mvCachedEntities.clear();
+  mbCacheRecords = false;
+  mbStaticPartBuilt = false;
   if (mpResources) {
     if (cMaterialManager* pMaterials = mpResources->GetMaterialManager()) pMaterials->ClearPreloadedDocuments();
     if (cParticleManager* pParticles = mpResources->GetParticleManager()) pParticles->ClearPreloadedDocuments();
@@ -1173,7 +1317,12 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
     case 15: return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems]);
     case 16: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Meshes]);
     case 17: return 0.5f;
+    case 6:
+      return mbCacheRecords ? Part(lIndex, static_cast<size_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4])
+                            : 0.5f;
     case 18: return Part(lIndex, mvTerrainDecals);
+    case 19: return mbCacheRecords ? Part(lIndex, static_cast<size_t>(mvCacheCounts[5])) : 1.0f;
+    case 20: return mbCacheRecords ? Part(lIndex, static_cast<size_t>(mvCacheCounts[2])) : 1.0f;
     case 22: {
       cMeshManager* pMeshes = mpResources ? mpResources->GetMeshManager() : nullptr;
       cAnimationManager* pAnimations = mpResources ? mpResources->GetAnimationManager() : nullptr;

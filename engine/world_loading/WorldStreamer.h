@@ -22,8 +22,12 @@ class cBinaryBuffer;
 class cResources;
 class cWorldLoaderVykeMapSplit;
 class cXmlElement;
+class cMesh;
+class cMeshEntity;
+class iPhysicsBody;
 class iPhysicsWorld;
 class iResourceBase;
+class iVertexBuffer;
 class iThread;
 class iXmlDocument;
 
@@ -137,7 +141,10 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
 
   // Streaming thread.
   bool LoadStreamFiles();
-  bool ReadMapCacheHeader();
+  bool ReadMapCache();
+  // The counts and strings after the header; false for a damaged or out-of-date cache.
+  bool ReadMapCacheLists();
+  bool StaticSourcesOlderThanCache();
   void ReadSections();
   void ReadSection(cXmlElement* apSection);
   void Fail(const tString& asMessage);
@@ -165,6 +172,14 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void TakeLoadedResources();
   void LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry);
   void LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool abStreaming);
+  // One record of the map cache for stage 6 (bodies, shape bodies, vertex buffers), 19 (meshes)
+  // or 20 (mesh entities); false for a damaged one.
+  bool ReadCacheRecord(int alStage, uint64_t alIndex);
+  // Takes back what the cache's records made and builds the static part afresh (the cache is
+  // written again).
+  void RebuildStaticPart();
+  // Lets go of the cached vertex buffers and of the meshes that no entity took.
+  void ReleaseCachedMeshes();
   void ReleaseStreamData();
   void EndStream();
   float StageFraction(int alStage) const;
@@ -221,6 +236,16 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   std::set<tWString> msetListedPaths;
   std::vector<std::unique_ptr<iXmlDocument>> mvAINodeDocuments;
   std::unique_ptr<cBinaryBuffer> mpMapCache;
+  // The six counts of the map cache: bodies, shape bodies, mesh entities, strings, vertex
+  // buffers, meshes.
+  int32_t mvCacheCounts[6] = {};
+  // The records are read from the cache one a step; otherwise stage 6 builds the static part.
+  bool mbCacheRecords = false;
+  bool mbStaticPartBuilt = false;
+  std::vector<iPhysicsBody*> mvCachedBodies;
+  std::vector<iVertexBuffer*> mvCachedBuffers;
+  std::vector<cMesh*> mvCachedMeshes;
+  std::vector<cMeshEntity*> mvCachedEntities;
   std::atomic<uint64_t> mlBytesExpected{0};
   std::atomic<uint64_t> mlBytesDone{0};
   std::vector<iWorldStreamerJob*> mvJobs;
