@@ -67,6 +67,7 @@ class cTestEntityLoader : public cEntityLoader_Object {
 class cTestJob : public iWorldStreamerJob {
  public:
   void RunOnStreamThread() override {
+    ++mlStarted;
     char sName[32] = {};
     pthread_getname_np(pthread_self(), sName, sizeof(sName));
     msThreadName = sName;
@@ -80,6 +81,8 @@ class cTestJob : public iWorldStreamerJob {
     ++mlMainRuns;
   }
   std::atomic<bool> mbHold{false};
+  // Raised as the stream part begins, for the main thread to wait on.
+  std::atomic<int> mlStarted{0};
   int mlHoldMs = 10000;
   std::string msThreadName;
   std::thread::id mStreamThread;
@@ -843,7 +846,7 @@ TEST_F(WorldStreamerTest, TheThreadsStagesShowTheirProgress) {
   held.mbHold = true;
   ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (held.mlStreamRuns == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  while (held.mlStarted == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   int lStage = 0;
   EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Scanning);
   ASSERT_EQ(lStage, 4);
