@@ -21,6 +21,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
@@ -337,10 +338,12 @@ void cWorldStreamerSplit::ReadSections() {
         ReadSection(pChild);
       } else if (sName == "IrradianceSets") {
         mvIrradianceSets.push_back(pChild);
-      } else if (sName == "DetailMeshes") {
+      } else if (sName == "DetailMeshes" || (i == kDetailMeshesTrack && sName == "Objects")) {
+        // The track holds its meshes in "Objects" as the loader reads it, or in "DetailMeshes".
         mpDetailMeshesElement = pChild;
         mlDetailMeshesDocument = i;
         mvDocumentLastStage[i] = std::max(mvDocumentLastStage[i], 24);
+        ReadDetailMeshes(pChild);
       } else if (sName == "Terrain") {
         mpTerrainElement = pChild;
         mlTerrainDocument = i;
@@ -500,6 +503,30 @@ void cWorldStreamerSplit::ReadTerrainSection(cXmlElement* apSection, std::set<tS
         else
           AddElement(mvUndergrowth, pObject, sSection, 23);
       }
+  }
+}
+
+void cWorldStreamerSplit::ReadDetailMeshes(cXmlElement* apDetailMeshes) {
+  std::vector<cXmlElement*> vLists;
+  if (cXmlElement* pSections = apDetailMeshes->GetFirstElement("Sections")) {
+    for (cXmlNodeListIterator it = pSections->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pSection = it.Next()->ToElement()) vLists.push_back(pSection);
+  } else {
+    vLists.push_back(apDetailMeshes);
+  }
+  for (cXmlElement* pList : vLists) {
+    const tString sSection = pList == apDetailMeshes ? tString() : pList->GetAttributeString("Name", "");
+    for (cXmlNodeListIterator it = pList->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pMesh = it.Next()->ToElement();
+      if (pMesh == nullptr) continue;
+      AddElement(mvDetailMeshes, pMesh, sSection, 24);
+      AddPreloadFile(pMesh->GetAttributeString("File", ""), eStreamPreloadList_Meshes, 0, "msh", 0);
+      if (cXmlElement* pMaterials = pMesh->GetFirstElement("Materials"))
+        for (cXmlNodeListIterator itMaterial = pMaterials->GetChildIterator(); itMaterial.HasNext();)
+          if (cXmlElement* pMaterial = itMaterial.Next()->ToElement())
+            AddPreloadFile(cString::SetFileExt(pMaterial->GetAttributeString("File", ""), "mat"),
+                           eStreamPreloadList_Materials, 0, "", 0);
+    }
   }
 }
 
@@ -1139,12 +1166,22 @@ void cWorldStreamerSplit::RunObjectStep() {
       NextStage(24);
       return;
     }
-    case 24:
-      if (mpDetailMeshesElement) mpLoader->LoadDetailMeshes(mpWorld, mpDetailMeshesElement);
+    case 24: {
+      cDetailMeshContainer* pContainer = mpWorld->GetDetailMeshes();
+      if (lIndex == 0 && pContainer && mpDetailMeshesElement)
+        pContainer->SetMaxRange(mpDetailMeshesElement->GetAttributeFloat("MaxRange", pContainer->GetCurrentMaxRange()));
+      if (lIndex < mvDetailMeshes.size()) {
+        mpLoader->LoadDetailMesh(mvDetailMeshes[lIndex].mpElement, pContainer, mpResources->GetMeshManager());
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      if (pContainer && mpDetailMeshesElement) pContainer->Compile(false);
+      mvDetailMeshes.clear();
       FreeDocumentsUsedUntil(24);
       mlState = kState_DetailMeshesCreated;
       NextStage(25);
       return;
+    }
     case 25:
       if (lIndex < mvOtherObjects.size()) {
         create(mvOtherObjects[lIndex]);
@@ -1242,6 +1279,7 @@ void cWorldStreamerSplit::ReleaseStreamData() {
   mvTerrainDecals.clear();
   mvUndergrowth.clear();
   mvEnvParticles.clear();
+  mvDetailMeshes.clear();
   mvIrradianceSets.clear();
   mbEnvParticlesRead = false;
   mbEnvParticlesActive = false;
@@ -1338,6 +1376,7 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
       return fFraction;
     }
     case 23: return Part(lIndex, mvUndergrowth);
+    case 24: return Part(lIndex, mvDetailMeshes);
     case 25: return Part(lIndex, mvOtherObjects);
     case 26:
       // An empty list is done.

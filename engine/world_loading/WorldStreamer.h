@@ -148,6 +148,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void ReadSections();
   void ReadSection(cXmlElement* apSection);
   void Fail(const tString& asMessage);
+  void ReadDetailMeshes(cXmlElement* apDetailMeshes);
   void ReadTerrain(cXmlElement* apTerrain);
   void ReadTerrainSection(cXmlElement* apSection, std::set<tString>& asetUndergrowth);
   void ReadGlobalSettings(cXmlElement* apSettings);
@@ -220,6 +221,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   std::vector<cElementEntry> mvTerrainDecals;
   std::vector<cElementEntry> mvUndergrowth;
   std::vector<cElementEntry> mvEnvParticles;
+  std::vector<cElementEntry> mvDetailMeshes;
   std::vector<cXmlElement*> mvIrradianceSets;
   // The map's "EnvParticles": met at all, and switched on.
   bool mbEnvParticlesRead = false;

@@ -34,6 +34,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
@@ -691,7 +692,7 @@ void WriteHeightMapImage(const tWString& asPath) {
   ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
 }
 
-TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthAndEnvironmentParticlesAreMadeOneAStep) {
+TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthEnvironmentParticlesAndDetailMeshesAreMadeOneAStep) {
   // An entity kept in the light track, whose other objects are done a stage earlier.
   WriteMap("", R"(<StaticObject Name="a" ID="1" FileIndex="0" />)", "rock.msh",
            R"(<PointLight Name="lamp" ID="40" Radius="4" />)"
@@ -711,11 +712,20 @@ TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthAndEnvironmentParticlesAreMade
                 R"(<Undergrowth><Circle Name="g" ID="60" FileIndex="0" Center="2 2" Radius="1" /></Undergrowth>)"
                 R"(</Section></Sections></Terrain></Terrain>)");
   WriteHeightMapImage(mFolder.Path("maps/map.vkm_Terrain_heightmap.png"));
+  // A detail mesh with one instance and one without any.
+  mFolder.Write("maps/map.vkm_DetailMeshes",
+                R"(<DetailMeshes><Objects MaxRange="55"><DetailMesh File="rock.msh" NumOfInstances="1">)"
+                R"(<DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>)"
+                R"(<DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>)"
+                R"(<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>)"
+                R"(<Materials><Material File="m03" /></Materials></DetailMesh>)"
+                R"(<DetailMesh File="crate.msh" NumOfInstances="0" /></Objects></DetailMeshes>)");
   mFolder.Write("maps/streamgrass.tum", R"(<UndergrowthMaterial BaseMesh="rock.msh" />)");
   for (const char* sImage : {"maps/streamdust.png", "maps/streamdetail.dds"}) mFolder.Write(sImage, "not an image");
   gpEngine->GetResources()->AddResourceDir(mFolder.Path("maps"), false);
   SetFileTime(MapPath(), kBaseTime);
   SetFileTime(TrackPath("Terrain"), kBaseTime);
+  SetFileTime(TrackPath("DetailMeshes"), kBaseTime);
 
   // The texture loads of earlier streams are finished first: the stream's texture counters start
   // from an idle texture manager.
@@ -733,6 +743,13 @@ TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthAndEnvironmentParticlesAreMade
   ASSERT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_Textures3).size(), 1u);
   EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_Textures3)[0].msName, "streamdust.png");
   EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_Textures3)[0].mlValue, eTextureType_2D);
+  auto listed = [&](eStreamPreloadList aList, const std::string& asName) {
+    for (const cStreamPreloadEntry& entry : mpStreamer->GetPreloadList(aList))
+      if (entry.msName == asName) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed(eStreamPreloadList_Meshes, "rock.msh"));
+  EXPECT_TRUE(listed(eStreamPreloadList_Materials, "m03.mat"));
   // The thread parsed the undergrowth material: the file may go now.
   std::filesystem::remove(cString::To8Char(mFolder.Path("maps/streamgrass.tum")));
 
@@ -768,12 +785,16 @@ TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthAndEnvironmentParticlesAreMade
   }
   cWorld* pWorld = Keep(listener.mpWorld);
   ASSERT_EQ(lStage, 27);
-  // A step an item, and one that moves on: two decals, one area, two sets (the other child is
-  // no set).
+  // A step an item, and one that moves on: two decals, two sets (the other child is no set),
+  // one area, two detail meshes.
   EXPECT_EQ(mapSteps[18], 3);
   EXPECT_EQ(lDecalsAfterFirstStep, 1);
   EXPECT_EQ(mapSteps[22], 3);
   EXPECT_EQ(mapSteps[23], 2);
+  EXPECT_EQ(mapSteps[24], 3);
+  ASSERT_NE(pWorld->GetDetailMeshes(), nullptr);
+  EXPECT_EQ(pWorld->GetDetailMeshes()->GetDetailMeshNum(), 1);
+  EXPECT_FLOAT_EQ(pWorld->GetDetailMeshes()->GetCurrentMaxRange(), 55);
   cTerrain* pTerrain = pWorld->GetTerrain();
   ASSERT_NE(pTerrain, nullptr);
   EXPECT_EQ(pTerrain->GetDecalNum(), 2);
