@@ -13,15 +13,15 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
-#include "engine/scene/MeshEntity.h"
-#include "engine/physics/PhysicsBody.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
@@ -1345,7 +1345,8 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
     case 0: return static_cast<float>(lIndex) * 0.083333336f;
     case 1: return static_cast<float>(lIndex) * 0.04761905f;
     case 2: return Part(lIndex, mvPreloadLists[eStreamPreloadList_EntityFiles]);
-    case 3: return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems].size() + mPreloadLists.mvAINodes.size());
+    case 3:
+      return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems].size() + mPreloadLists.mvAINodes.size());
     case 4: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Materials].size() + mvJobs.size());
     case 11: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures1]);
     case 12: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures2]);
