@@ -23,6 +23,7 @@
 namespace vyke {
 
 class cBinaryBuffer;
+class cDate;
 class cDetailMeshContainer;
 class cHeightMap;
 class cMeshEntity;
@@ -170,6 +171,8 @@ class iVykeMapLoader : public iWorldLoader {
   cTerrainDecal* LoadTerrainDecal(cXmlElement* apElement, cTerrain* apTerrain, const std::vector<tString>& avFiles);
   // The sections' decals and undergrowth areas, then the terrain's collision body "Terrain".
   void LoadTerrainSections(cWorld* apWorld, cXmlElement* apElement);
+  // The static height-field body "Terrain" of the world's terrain, when it has a height map.
+  static void CreateTerrainBody(cWorld* apWorld);
 
   // ---- Shapes and bodies ----
   // "box", "cylinder", "sphere" or "capsule" in any case; the null type, logged, for others.
@@ -239,6 +242,9 @@ class iVykeMapLoader : public iWorldLoader {
   // pass rebuilds. True, with the bodies-from-cache flag set, after a whole read.
   bool ReadMapCache(const tWString& asMapPath, const std::vector<tWString>& avDependencies);
   bool IsBodiesFromCache() const { return mbBodiesFromCache; }
+  // No file of the list (found by the file searcher), nor the entity file beside a mesh of it,
+  // is newer than the date. Any thread.
+  bool SourcesNotNewerThan(const cDate& aCacheDate, const std::vector<tString>& avSourceFiles) const;
   // The file names the static objects of the map being loaded are made of, for the cache's
   // source check.
   virtual std::vector<tString> GetSourceFiles() const = 0;

@@ -296,6 +296,21 @@ bool iVykeMapLoader::WriteMapCache(const tWString& asMapPath) {
   return true;
 }
 
+bool iVykeMapLoader::SourcesNotNewerThan(const cDate& aCacheDate, const std::vector<tString>& avSourceFiles) const {
+  // The files the static objects were made of, and the entity files beside their meshes.
+  cFileSearcher* pSearcher = GetResources() ? GetResources()->GetFileSearcher() : nullptr;
+  if (pSearcher == nullptr) return true;
+  for (const tString& sName : avSourceFiles) {
+    const tWString sPath = pSearcher->GetFilePath(sName);
+    if (sPath.empty()) continue;
+    if (DateOlder(aCacheDate, cSystem::FileModifiedDate(sPath))) return false;
+    if (cString::ToLowerCase(cString::GetFileExt(sName)) == "ent") continue;
+    const tWString sEntPath = cString::SetFileExtW(sPath, u"ent");
+    if (cSystem::FileExists(sEntPath) && DateOlder(aCacheDate, cSystem::FileModifiedDate(sEntPath))) return false;
+  }
+  return true;
+}
+
 bool iVykeMapLoader::ReadMapCache(const tWString& asMapPath, const std::vector<tWString>& avDependencies) {
   const tString sMapPath = cString::To8Char(asMapPath);
   cDate newest = cSystem::FileModifiedDate(avDependencies.empty() ? asMapPath : avDependencies.front());
@@ -307,17 +322,7 @@ bool iVykeMapLoader::ReadMapCache(const tWString& asMapPath, const std::vector<t
   if (!cSystem::FileExists(sCachePath)) return false;
   const cDate cacheDate = cSystem::FileModifiedDate(sCachePath);
   if (DateOlder(cacheDate, newest)) return false;
-  // The files the static objects were made of, and the entity files beside their meshes.
-  if (cFileSearcher* pSearcher = GetResources() ? GetResources()->GetFileSearcher() : nullptr) {
-    for (const tString& sName : GetSourceFiles()) {
-      const tWString sPath = pSearcher->GetFilePath(sName);
-      if (sPath.empty()) continue;
-      if (DateOlder(cacheDate, cSystem::FileModifiedDate(sPath))) return false;
-      if (cString::ToLowerCase(cString::GetFileExt(sName)) == "ent") continue;
-      const tWString sEntPath = cString::SetFileExtW(sPath, u"ent");
-      if (cSystem::FileExists(sEntPath) && DateOlder(cacheDate, cSystem::FileModifiedDate(sEntPath))) return false;
-    }
-  }
+  if (!SourcesNotNewerThan(cacheDate, GetSourceFiles())) return false;
 
   cBinaryBuffer buffer;
   if (!buffer.LoadFromFile(sCachePath)) {

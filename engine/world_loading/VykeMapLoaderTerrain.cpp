@@ -253,7 +253,12 @@ void iVykeMapLoader::LoadTerrainSections(cWorld* apWorld, cXmlElement* apElement
         if (cXmlElement* pArea = it.Next()->ToElement())
           CreateUndergrowthAreaFromElement(pArea, pTerrain, GetResources(), vUndergrowthFiles);
   }
+  CreateTerrainBody(apWorld);
+}
 
+void iVykeMapLoader::CreateTerrainBody(cWorld* apWorld) {
+  cTerrain* pTerrain = apWorld ? apWorld->GetTerrain() : nullptr;
+  if (pTerrain == nullptr || pTerrain->mpHeightMap == nullptr) return;
   // The collision body: one physics material per height-map texel.
   iPhysicsWorld* pPhysics = apWorld->GetPhysicsWorld();
   if (pPhysics == nullptr) return;

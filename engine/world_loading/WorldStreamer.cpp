@@ -13,15 +13,20 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
+#include "engine/scene/WorldXmlGeometry.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Date.h"
 #include "engine/system/LowLevelSystem.h"
@@ -48,8 +53,12 @@ const char* const kStaticTracks[] = {"_StaticObject", "_Decal", "_StaticComboAre
                                      "_StaticObjectBatches"};
 constexpr int kNumDynamicTracks = 12;
 constexpr int kTerrainTrack = 0;
+constexpr int kEntityTrack = 1;
 constexpr int kAreaTrack = 2;
+constexpr int kDetailMeshesTrack = 3;
 constexpr int kMainDocument = kNumDynamicTracks;
+// Past every stage: a document kept until the stream ends.
+constexpr int kNoStage = 1000;
 
 bool IsLaterDate(const cDate& aA, const cDate& aB) {
   if (aA.year != aB.year) return aA.year > aB.year;
@@ -64,9 +73,13 @@ tWString TrackPath(const tWString& asMapPath, const char* asSuffix) {
   return asMapPath + cString::To16Char(asSuffix);
 }
 
+// k of n; nothing to do is done.
+float Part(uint64_t alIndex, size_t alCount) {
+  return alCount == 0 ? 1.0f : static_cast<float>(alIndex) / static_cast<float>(alCount);
+}
 template <class tList>
 float Part(uint64_t alIndex, const tList& aList) {
-  return aList.empty() ? 1.0f : static_cast<float>(alIndex) / static_cast<float>(aList.size());
+  return Part(alIndex, aList.size());
 }
 
 }  // namespace
@@ -124,6 +137,20 @@ bool cWorldStreamerSplit::StartStreaming(const tWString& asMapPath, int alFlags,
   mbStreaming = true;
   mbKeepRunning = true;
   mlStepIndex = 0;
+  cMeshManager* pMeshes = mpResources->GetMeshManager();
+  cAnimationManager* pAnimations = mpResources->GetAnimationManager();
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  mvStartCounters[eCounter_Meshes] = pMeshes ? pMeshes->GetStreamRequestsQueued() : 0;
+  mvStartCounters[eCounter_Animations] = pAnimations ? pAnimations->GetStreamRequestsQueued() : 0;
+  mvStartCounters[eCounter_Textures] = pTextures ? pTextures->GetStreamRequestsQueued() : 0;
+  for (int i = 0; i < eCounter_LastEnum; ++i) mvRecordedCounters[i] = mvStartCounters[i];
+  // Each track's elements are done with after its stage; the main file is read to the end.
+  for (int i = 0; i < kNumDynamicTracks; ++i) mvDocumentLastStage[i] = 25;
+  mvDocumentLastStage[kTerrainTrack] = 23;
+  mvDocumentLastStage[kEntityTrack] = 26;
+  mvDocumentLastStage[kAreaTrack] = 26;
+  mvDocumentLastStage[kDetailMeshesTrack] = 24;
+  mvDocumentLastStage[kMainDocument] = kNoStage;
   mbThreadAlive = true;
 
   mpThread.reset(cSystem::CreateThread(this, true, "WorldStream_" + cString::To8Char(cString::GetFileNameW(asMapPath))));
@@ -156,14 +183,16 @@ int cWorldStreamerSplit::RunThreadedFunc(iThread*) {
   // are created on the main thread, so nothing the main loop uses is touched from this thread.
   if (mbKeepRunning && LoadStreamFiles()) {
     if (mbKeepRunning) ReadSections();
-    if (mbKeepRunning) ReadMapCacheHeader();
+    if (mbKeepRunning) ReadMapCache();
     if (mbKeepRunning) ListPreloadCache();
     if (mbKeepRunning) ScanEntityFiles();
     if (mbKeepRunning) ScanParticleSystems();
     if (mbKeepRunning) ScanMaterials();
     if (mbKeepRunning) {
+      // The jobs count on after the materials in this stage's progress.
+      const size_t lMaterials = mvPreloadLists[eStreamPreloadList_Materials].size();
       for (size_t i = 0; i < mvJobs.size() && mbKeepRunning; ++i) {
-        mlStepIndex = i;
+        mlStepIndex = lMaterials + i;
         mvJobs[i]->RunOnStreamThread();
       }
     }
@@ -231,7 +260,7 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
   return true;
 }
 
-bool cWorldStreamerSplit::ReadMapCacheHeader() {
+bool cWorldStreamerSplit::ReadMapCache() {
   mpMapCache->SetPos(0);
   const uint32_t lMagic = static_cast<uint32_t>(mpMapCache->GetInt32());
   const int32_t lVersion = mpMapCache->GetInt32();
@@ -247,23 +276,78 @@ bool cWorldStreamerSplit::ReadMapCacheHeader() {
     return false;
   }
   mlBytesExpected += mpMapCache->GetSize();
-  mlState = kState_Scanning;
+  mbCacheRecords = ReadMapCacheLists();
+  mbStaticPartBuilt = false;
+  mlBytesDone += mpMapCache->GetPos();
   return true;
+}
+
+bool cWorldStreamerSplit::ReadMapCacheLists() {
+  cBinaryBuffer* pCache = mpMapCache.get();
+  auto bytesLeft = [&] { return pCache->GetPos() >= pCache->GetSize() ? 0 : pCache->GetSize() - pCache->GetPos(); };
+  if (bytesLeft() < sizeof(mvCacheCounts)) return false;
+  // Every record takes a byte at least: counts the file cannot hold are refused before anything
+  // is read by them.
+  uint64_t lRecords = 0;
+  for (int32_t& lCount : mvCacheCounts) {
+    lCount = pCache->GetInt32();
+    if (lCount < 0) return false;
+    lRecords += static_cast<uint64_t>(lCount);
+  }
+  if (lRecords > bytesLeft()) return false;
+  mlStepIndex = mlStepIndex + 1;
+  std::vector<tString> vStrings;
+  if (!iVykeMapLoader::ReadCacheStrings(pCache, mvCacheCounts[3], vStrings)) return false;
+  for (size_t i = 0; i < vStrings.size() && mbKeepRunning; ++i)
+    AddPreloadFile(cString::SetFileExt(vStrings[i], "mat"), eStreamPreloadList_Materials, 0, "", 0);
+  pCache->ReleaseReadPages();
+  mlStepIndex = mlStepIndex + 1;
+  return StaticSourcesOlderThanCache();
+}
+
+bool cWorldStreamerSplit::StaticSourcesOlderThanCache() {
+  // The static objects' own files may have changed since the cache was written.
+  std::unique_ptr<iXmlDocument> pTrack(mpResources->CreateXmlDocument(""));
+  if (pTrack == nullptr || !pTrack->CreateFromFile(TrackPath(msMapPath, "_StaticObject"))) return false;
+  std::vector<tString> vFiles;
+  auto readTable = [&](cXmlElement* apSection) {
+    std::vector<tString> vTable;
+    iVykeMapLoader::ReadFileIndexTable(apSection, "StaticObjects", vTable, "Path");
+    for (tString& sFile : vTable)
+      if (!sFile.empty()) vFiles.push_back(std::move(sFile));
+  };
+  if (pTrack->GetFirstElement("Section") == nullptr) {
+    readTable(pTrack.get());
+  } else {
+    for (cXmlNodeListIterator it = pTrack->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pSection = it.Next()->ToElement()) readTable(pSection);
+  }
+  return mpLoader->SourcesNotNewerThan(cSystem::FileModifiedDate(cString::SetFileExtW(msMapPath, u"map_cache")),
+                                       vFiles);
 }
 
 void cWorldStreamerSplit::ReadSections() {
   for (size_t i = 0; i < mvDocuments.size() && mbKeepRunning; ++i) {
     mlStepIndex = i;
+    mlReadingDocument = i;
     for (cXmlNodeListIterator it = mvDocuments[i]->GetChildIterator(); it.HasNext();) {
       cXmlElement* pChild = it.Next()->ToElement();
       if (pChild == nullptr) continue;
       const tString& sName = pChild->GetValue();
       if (sName == "Section") {
         ReadSection(pChild);
-      } else if (sName == "DetailMeshes") {
+      } else if (sName == "IrradianceSets") {
+        mvIrradianceSets.push_back(pChild);
+      } else if (sName == "DetailMeshes" || (i == kDetailMeshesTrack && sName == "Objects")) {
+        // The track holds its meshes in "Objects" as the loader reads it, or in "DetailMeshes".
         mpDetailMeshesElement = pChild;
+        mlDetailMeshesDocument = i;
+        mvDocumentLastStage[i] = std::max(mvDocumentLastStage[i], 24);
+        ReadDetailMeshes(pChild);
       } else if (sName == "Terrain") {
         mpTerrainElement = pChild;
+        mlTerrainDocument = i;
+        mvDocumentLastStage[i] = std::max(mvDocumentLastStage[i], 23);
         ReadTerrain(pChild);
       } else if (sName == "GlobalSettings") {
         ReadGlobalSettings(pChild);
@@ -291,9 +375,9 @@ void cWorldStreamerSplit::ReadSection(cXmlElement* apSection) {
             AddPreloadFile(vFiles[lFile], eStreamPreloadList_EntityFiles, 0, "", 0);
         }
         if (sType == "Entity" || sType == "Area")
-          mvEntitiesAndAreas.push_back({pObject, sSection});
+          AddElement(mvEntitiesAndAreas, pObject, sSection, 26);
         else
-          mvOtherObjects.push_back({pObject, sSection});
+          AddElement(mvOtherObjects, pObject, sSection, 25);
         ScanEntityChild(pObject);
       }
     }
@@ -344,6 +428,7 @@ void cWorldStreamerSplit::ScanEntityChild(cXmlElement* apElement) {
 void cWorldStreamerSplit::ReadTerrain(cXmlElement* apTerrain) {
   // The terrain's images lie beside its track, named after it.
   const tString sBase = cString::To8Char(mvDocuments[kTerrainTrack]->GetPath());
+  std::set<tString> setUndergrowth;
   auto listBeside = [&](const tString& asFile, eStreamPreloadList aList, int alFlags) {
     AddPreloadEntry(asFile, cString::To16Char(asFile), aList, 0, "", alFlags);
   };
@@ -378,17 +463,78 @@ void cWorldStreamerSplit::ReadTerrain(cXmlElement* apTerrain) {
             AddPreloadFile(pChannel->GetAttributeString("File", ""), eStreamPreloadList_Materials, 0, "", 2);
       }
     } else if (sName == "Sections") {
-      for (cXmlNodeListIterator itSection = pChild->GetChildIterator(); itSection.HasNext();) {
-        cXmlElement* pSection = itSection.Next()->ToElement();
-        if (pSection == nullptr) continue;
-        cXmlElement* pDecals = pSection->GetFirstElement("FileIndex_TerrainDecals");
-        if (pDecals == nullptr) continue;
-        for (cXmlNodeListIterator itDecal = pDecals->GetChildIterator(); itDecal.HasNext();)
-          if (cXmlElement* pDecal = itDecal.Next()->ToElement())
-            AddPreloadFile(pDecal->GetAttributeString("Path", ""), eStreamPreloadList_Materials, 0, "", 2);
-      }
+      for (cXmlNodeListIterator itSection = pChild->GetChildIterator(); itSection.HasNext();)
+        if (cXmlElement* pSection = itSection.Next()->ToElement()) ReadTerrainSection(pSection, setUndergrowth);
     }
   }
+  // As the loaders read it, a terrain without sections holds its decals and undergrowth itself.
+  if (apTerrain->GetFirstElement("Sections") == nullptr) ReadTerrainSection(apTerrain, setUndergrowth);
+
+  // Each undergrowth material is parsed once; one that is missing or does not parse is left to
+  // the area reader to report.
+  cFileSearcher* pSearcher = mpResources->GetFileSearcher();
+  for (const tString& sMaterial : setUndergrowth) {
+    if (!mbKeepRunning || pSearcher == nullptr) break;
+    const tWString sPath = pSearcher->GetFilePath(sMaterial);
+    if (sPath.empty()) continue;
+    std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+    if (pDoc && pDoc->CreateFromFile(sPath)) mvUndergrowthDocuments.push_back(pDoc.release());
+  }
+}
+
+void cWorldStreamerSplit::ReadTerrainSection(cXmlElement* apSection, std::set<tString>& asetUndergrowth) {
+  const tString sSection = apSection->GetAttributeString("Name", "");
+  std::vector<tString>& vDecalFiles = mmapDecalFiles[sSection];
+  std::vector<tString>& vUndergrowthFiles = mmapUndergrowthFiles[sSection];
+  iVykeMapLoader::ReadFileIndexTable(apSection, "TerrainDecals", vDecalFiles, "Path");
+  iVykeMapLoader::ReadFileIndexTable(apSection, "UndergrowthMaterials", vUndergrowthFiles, "Path");
+  for (const tString& sFile : vUndergrowthFiles)
+    if (!sFile.empty()) asetUndergrowth.insert(sFile);
+  for (const tString& sFile : vDecalFiles) AddPreloadFile(sFile, eStreamPreloadList_Materials, 0, "", 2);
+  for (cXmlNodeListIterator it = apSection->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pChild = it.Next()->ToElement();
+    if (pChild == nullptr) continue;
+    const tString& sName = pChild->GetValue();
+    if (sName != "Decals" && sName != "Undergrowth") continue;
+    for (cXmlNodeListIterator itObject = pChild->GetChildIterator(); itObject.HasNext();)
+      if (cXmlElement* pObject = itObject.Next()->ToElement()) {
+        if (sName == "Decals")
+          AddElement(mvTerrainDecals, pObject, sSection, 18);
+        else
+          AddElement(mvUndergrowth, pObject, sSection, 23);
+      }
+  }
+}
+
+void cWorldStreamerSplit::ReadDetailMeshes(cXmlElement* apDetailMeshes) {
+  std::vector<cXmlElement*> vLists;
+  if (cXmlElement* pSections = apDetailMeshes->GetFirstElement("Sections")) {
+    for (cXmlNodeListIterator it = pSections->GetChildIterator(); it.HasNext();)
+      if (cXmlElement* pSection = it.Next()->ToElement()) vLists.push_back(pSection);
+  } else {
+    vLists.push_back(apDetailMeshes);
+  }
+  for (cXmlElement* pList : vLists) {
+    const tString sSection = pList == apDetailMeshes ? tString() : pList->GetAttributeString("Name", "");
+    for (cXmlNodeListIterator it = pList->GetChildIterator(); it.HasNext();) {
+      cXmlElement* pMesh = it.Next()->ToElement();
+      if (pMesh == nullptr) continue;
+      AddElement(mvDetailMeshes, pMesh, sSection, 24);
+      AddPreloadFile(pMesh->GetAttributeString("File", ""), eStreamPreloadList_Meshes, 0, "msh", 0);
+      if (cXmlElement* pMaterials = pMesh->GetFirstElement("Materials"))
+        for (cXmlNodeListIterator itMaterial = pMaterials->GetChildIterator(); itMaterial.HasNext();)
+          if (cXmlElement* pMaterial = itMaterial.Next()->ToElement())
+            AddPreloadFile(cString::SetFileExt(pMaterial->GetAttributeString("File", ""), "mat"),
+                           eStreamPreloadList_Materials, 0, "", 0);
+    }
+  }
+}
+
+void cWorldStreamerSplit::AddElement(std::vector<cElementEntry>& avList, cXmlElement* apElement,
+                                     const tString& asSection, int alStage) {
+  avList.push_back({apElement, asSection});
+  int& lLast = mvDocumentLastStage[mlReadingDocument];
+  lLast = std::max(lLast, alStage);
 }
 
 void cWorldStreamerSplit::ReadGlobalSettings(cXmlElement* apSettings) {
@@ -405,6 +551,24 @@ void cWorldStreamerSplit::ReadGlobalSettings(cXmlElement* apSettings) {
     } else if (sName == "PostEffects") {
       AddPreloadFile(pChild->GetAttributeString("ColorGradingTexture", ""), eStreamPreloadList_Textures1, 0, "",
                      eTextureType_3D | 0x400 | 0x800);
+    } else if (sName == "EnvParticles") {
+      mbEnvParticlesRead = true;
+      mbEnvParticlesActive = pChild->GetAttributeBool("Active", false);
+      if (!mbEnvParticlesActive) continue;
+      auto add = [&](cXmlElement* apParticles) {
+        AddElement(mvEnvParticles, apParticles, "Main", 22);
+        AddPreloadFile(apParticles->GetAttributeString("Texture", ""), eStreamPreloadList_Textures3, 0, "",
+                       eTextureType_2D);
+      };
+      // As the loaders read it: one set of the element's own values unless it holds "EnvParticle" sets.
+      if (pChild->GetFirstElement("EnvParticle") == nullptr) {
+        add(pChild);
+        continue;
+      }
+      for (cXmlNodeListIterator itSet = pChild->GetChildIterator(); itSet.HasNext();) {
+        cXmlElement* pSet = itSet.Next()->ToElement();
+        if (pSet && pSet->GetValue() == "EnvParticle") add(pSet);
+      }
     }
   }
 }
@@ -417,6 +581,7 @@ void cWorldStreamerSplit::ListPreloadCache() {
   for (size_t i = 0; i < mPreloadLists.mvParticleSystems.size() && mbKeepRunning; ++i)
     AddPreloadFile(mPreloadLists.mvParticleSystems[i], eStreamPreloadList_ParticleSystems, 0, "", 0);
   mlStepIndex = 0;
+  mlState = kState_Scanning;
   mlStage = 2;
 }
 
@@ -507,8 +672,10 @@ void cWorldStreamerSplit::ScanParticleSystems() {
 void cWorldStreamerSplit::ReadAINodeFiles() {
   // The preload cache only gives plain names here; each is the map's "<map>_<name>.nodes".
   const tWString sStem = cString::SetFileExtW(msMapPath, u"");
+  // The names count on after the particle systems in this stage's progress.
+  const size_t lSystems = mvPreloadLists[eStreamPreloadList_ParticleSystems].size();
   for (size_t i = 0; i < mPreloadLists.mvAINodes.size() && mbKeepRunning; ++i) {
-    mlStepIndex = i;
+    mlStepIndex = lSystems + i;
     const tWString sFile = cString::SetFileExtW(sStem + u"_" + cString::To16Char(mPreloadLists.mvAINodes[i]), u"nodes");
     if (!cSystem::FileExists(sFile)) continue;
     std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
@@ -605,17 +772,21 @@ void cWorldStreamerSplit::UpdateStreaming(bool abForceStep, eWorldStreamPriority
     } else if (lStage <= 22) {
       RunCreationStep();
     } else {
+      // The objects need the meshes and animations the stream asked for.
       cMeshManager* pMeshes = mpResources->GetMeshManager();
       cAnimationManager* pAnimations = mpResources->GetAnimationManager();
-      if ((pMeshes && pMeshes->GetStreamRequestsFinished() < pMeshes->GetStreamRequestsQueued()) ||
-          (pAnimations && pAnimations->GetStreamRequestsFinished() < pAnimations->GetStreamRequestsQueued()))
+      if ((pMeshes && pMeshes->GetStreamRequestsFinished() < mvRecordedCounters[eCounter_Meshes]) ||
+          (pAnimations && pAnimations->GetStreamRequestsFinished() < mvRecordedCounters[eCounter_Animations]))
         break;
       RunObjectStep();
     }
   }
-  if (mlStage == 27) {
+  if (mlStage == 27 && mlState != kState_AllCreated) {
     cTextureManager* pTextures = mpResources->GetTextureManager();
-    if (pTextures == nullptr || pTextures->GetStreamFullFinished() >= pTextures->GetStreamRequestsQueued())
+    if (pTextures == nullptr ||
+        (pTextures->GetStreamFullFinished() >= pTextures->GetStreamRequestsQueued() &&
+         (pTextures->GetStreamFullLoaded() >= mvRecordedCounters[eCounter_Textures] ||
+          mvRecordedCounters[eCounter_Textures] == mvStartCounters[eCounter_Textures])))
       mlState = kState_AllCreated;
   }
   gbStreamTextureLoads = bOldTextureStreaming;
@@ -688,6 +859,9 @@ void cWorldStreamerSplit::LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool
   gbStreamTextureLoads = bOld;
   aEntry.mpResource = pTexture;
   mlBytesDone += aEntry.mlSize;
+  // The streamed textures of group 2 that the end of the stream waits for.
+  if (mlStage == 12 && pTexture && pTexture->mbStreamed && !pTexture->mbDataReady)
+    mvRecordedCounters[eCounter_Textures] = pTextures->GetStreamRequestsQueued();
 }
 
 void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry) {
@@ -702,6 +876,7 @@ void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStrea
     gbStreamAnimationLoads = true;
     aEntry.mpResource = pAnimations->CreateAnimation(aEntry.msName);
     gbStreamAnimationLoads = false;
+    mvRecordedCounters[eCounter_Animations] = pAnimations->GetStreamRequestsQueued();
   } else if (aList == eStreamPreloadList_ParticleSystems) {
     cParticleManager* pParticles = mpResources->GetParticleManager();
     if (pParticles == nullptr) return;
@@ -716,6 +891,7 @@ void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStrea
     gbStreamMeshLoads = true;
     aEntry.mpResource = pMeshes->CreateMesh(aEntry.msName, 0);
     gbStreamMeshLoads = false;
+    mvRecordedCounters[eCounter_Meshes] = pMeshes->GetStreamRequestsQueued();
   }
   mlBytesDone += aEntry.mlSize;
 }
@@ -726,10 +902,77 @@ void cWorldStreamerSplit::BeginCreation() {
   for (std::unique_ptr<iXmlDocument>& pDoc : mvAINodeDocuments) mpResources->AddXmlDocument(pDoc.release());
   mvAINodeDocuments.clear();
   CreateStreamWorld();
+  if (mpWorld && mbEnvParticlesRead) {
+    mpWorld->SetEnvParticlesActive(mbEnvParticlesActive);
+    mpWorld->DestroyAllEnvironmentParticles();
+  }
   for (iWorldStreamerJob* pJob : mvJobs) pJob->RunOnMainThread();
   mlState = kState_Creating;
   NextStage(6);
   if (mpWorld == nullptr) Fail("Failed to create the world when streaming " + cString::To8Char(msMapPath));
+}
+
+bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
+  cBinaryBuffer* pCache = mpMapCache.get();
+  if (pCache == nullptr) return false;
+  const uint64_t lStart = pCache->GetPos();
+  bool bOk = true;
+  if (alStage == 6) {
+    const uint64_t lBodies = static_cast<uint64_t>(mvCacheCounts[0]);
+    const uint64_t lShapeBodies = static_cast<uint64_t>(mvCacheCounts[1]);
+    iPhysicsBody* pBody = nullptr;
+    if (alIndex < lBodies) {
+      pBody = mpLoader->LoadCachedBody(pCache, mpPhysicsWorld, bOk);
+    } else if (alIndex < lBodies + lShapeBodies) {
+      pBody = mpLoader->LoadCachedShapeBody(pCache, mpPhysicsWorld, bOk);
+    } else if (iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, true)) {
+      pBuffer->IncUserCount();
+      mvCachedBuffers.push_back(pBuffer);
+    } else {
+      bOk = false;
+    }
+    if (pBody) mvCachedBodies.push_back(pBody);
+  } else if (alStage == 19) {
+    cMesh* pMesh = mpLoader->LoadCachedMesh(pCache, mvCachedBuffers, mlFlags);
+    bOk = pMesh != nullptr;
+    if (pMesh) mvCachedMeshes.push_back(pMesh);
+  } else {
+    cMeshEntity* pEntity = mpLoader->LoadCachedMeshEntity(pCache, mvCachedMeshes, mpWorld, bOk);
+    if (pEntity) mvCachedEntities.push_back(pEntity);
+  }
+  if (pCache->GetPos() > lStart) mlBytesDone += pCache->GetPos() - lStart;
+  // The meshes are read in one stretch and their pages freed after the last.
+  if (alStage != 19) pCache->ReleaseReadPages();
+  return bOk;
+}
+
+void cWorldStreamerSplit::RebuildStaticPart() {
+  // What the records made goes first: meshes no entity took, the entities (each deletes the
+  // mesh it took), the bodies, then the buffers no mesh holds.
+  for (cMesh* pMesh : mvCachedMeshes)
+    if (pMesh->GetUserCount() == 0) delete pMesh;
+  mvCachedMeshes.clear();
+  for (cMeshEntity* pEntity : mvCachedEntities) mpWorld->DestroyMeshEntity(pEntity);
+  mvCachedEntities.clear();
+  for (iPhysicsBody* pBody : mvCachedBodies)
+    if (mpPhysicsWorld) mpPhysicsWorld->DestroyBody(pBody);
+  mvCachedBodies.clear();
+  ReleaseCachedMeshes();
+  if (mpMapCache) mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
+  mpMapCache.reset();
+  mbCacheRecords = false;
+  mbStaticPartBuilt = true;
+  // The loader reads the cache once more and logs why it does not take it, then builds.
+  mpLoader->LoadStreamedStaticPart(mvDocuments[kMainDocument].get(), mpWorld, mpPhysicsWorld, mlFlags);
+}
+
+void cWorldStreamerSplit::ReleaseCachedMeshes() {
+  for (iVertexBuffer* pBuffer : mvCachedBuffers)
+    if (pBuffer->DecUserCount()) delete pBuffer;
+  mvCachedBuffers.clear();
+  for (cMesh* pMesh : mvCachedMeshes)
+    if (pMesh->GetUserCount() == 0) delete pMesh;
+  mvCachedMeshes.clear();
 }
 
 void cWorldStreamerSplit::NextStage(int alStage) {
@@ -743,13 +986,38 @@ void cWorldStreamerSplit::RunCreationStep() {
   iXmlDocument* pMain = mvDocuments[kMainDocument].get();
   switch (lStage) {
     case 6:
-      // The static geometry of the map cache, restored whole (or built again when the cache turns
-      // out damaged).
-      mpLoader->LoadStreamedStaticPart(pMain, mpWorld, mpPhysicsWorld, mlFlags);
-      if (mpMapCache) mlBytesDone += mpMapCache->GetSize();
-      mpMapCache.reset();
-      NextStage(10);
+    case 19:
+    case 20: {
+      // The static part from the map cache, a record a step: the bodies and vertex buffers, later
+      // the meshes and then their entities. A cache that is out of date or turns out damaged
+      // gives the static part built afresh instead, at once.
+      if (!mbCacheRecords) {
+        if (!mbStaticPartBuilt) RebuildStaticPart();
+        NextStage(lStage == 6 ? 10 : lStage + 1);
+        return;
+      }
+      const uint64_t lRecords =
+          lStage == 6    ? static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4]
+          : lStage == 19 ? static_cast<uint64_t>(mvCacheCounts[5])
+                         : static_cast<uint64_t>(mvCacheCounts[2]);
+      if (lIndex < lRecords) {
+        if (!ReadCacheRecord(lStage, lIndex))
+          RebuildStaticPart();
+        else
+          mlStepIndex = lIndex + 1;
+        return;
+      }
+      if (lStage == 19) mpMapCache->ReleaseReadPages();
+      if (lStage == 20) {
+        mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
+        mpMapCache.reset();
+        ReleaseCachedMeshes();
+        mvCachedBodies.clear();
+        mvCachedEntities.clear();
+      }
+      NextStage(lStage == 6 ? 10 : lStage + 1);
       return;
+    }
     case 10:
     case 15:
     case 16: {
@@ -777,6 +1045,9 @@ void cWorldStreamerSplit::RunCreationStep() {
         mlStepIndex = lIndex + 1;
         return;
       }
+      // The map's own streamed textures may all come in, whatever memory the running game holds.
+      if (lStage == 12 && !vTextures.empty())
+        if (cTextureManager* pTextures = mpResources->GetTextureManager()) pTextures->MarkQueuedLoadsReady();
       NextStage(lStage + 1);
       return;
     }
@@ -824,23 +1095,35 @@ void cWorldStreamerSplit::RunCreationStep() {
         mlStepIndex = lIndex + 1;
       return;
     }
-    case 18:
-      // Decals, undergrowth areas and the terrain's body.
-      if (mpTerrainElement) mpLoader->LoadTerrainSections(mpWorld, mpTerrainElement);
+    case 18: {
+      cTerrain* pTerrain = mpWorld->GetTerrain();
+      if (lIndex < mvTerrainDecals.size()) {
+        // As the loaders do: decals only on a terrain that has its height map.
+        if (pTerrain && pTerrain->mpHeightMap) {
+          const cElementEntry& entry = mvTerrainDecals[lIndex];
+          mpLoader->LoadTerrainDecal(entry.mpElement, pTerrain, mmapDecalFiles[entry.msSection]);
+        }
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      mvTerrainDecals.clear();
+      mmapDecalFiles.clear();
       NextStage(19);
       return;
+    }
     case 21:
       mpLoader->LoadGlobalSettingsTextures(pMain, mpWorld);
-      for (const auto& pDoc : mvDocuments)
-        for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
-          cXmlElement* pChild = it.Next()->ToElement();
-          if (pChild && pChild->GetValue() == "IrradianceSets")
-            cWorldLoaderVykeMapSplit::LoadIrradianceSets(pChild, mpWorld);
-        }
+      for (cXmlElement* pSets : mvIrradianceSets) cWorldLoaderVykeMapSplit::LoadIrradianceSets(pSets, mpWorld);
+      mvIrradianceSets.clear();
       NextStage(22);
       return;
     case 22:
-      mpLoader->LoadGlobalSettings(mpWorld, pMain);
+      if (lIndex < mvEnvParticles.size()) {
+        mpLoader->LoadEnvironmentParticles(mpWorld, mvEnvParticles[lIndex].mpElement);
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      mvEnvParticles.clear();
       NextStage(23);
       return;
     default:
@@ -860,21 +1143,53 @@ void cWorldStreamerSplit::RunObjectStep() {
                               &mConnections.mvLightMasks);
   };
   switch (mlStage.load()) {
-    case 23:
+    case 23: {
+      // The area reader takes the materials from the resources module's documents.
+      if (lIndex == 0)
+        for (iXmlDocument* pDoc : mvUndergrowthDocuments) mpResources->AddXmlDocument(pDoc);
+      cTerrain* pTerrain = mpWorld->GetTerrain();
+      if (lIndex < mvUndergrowth.size()) {
+        if (pTerrain && pTerrain->mpHeightMap) {
+          const cElementEntry& entry = mvUndergrowth[lIndex];
+          CreateUndergrowthAreaFromElement(entry.mpElement, pTerrain, mpResources,
+                                           mmapUndergrowthFiles[entry.msSection]);
+        }
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      for (iXmlDocument* pDoc : mvUndergrowthDocuments) mpResources->DestroyXmlDocument(pDoc);
+      mvUndergrowthDocuments.clear();
+      mvUndergrowth.clear();
+      mmapUndergrowthFiles.clear();
+      FreeDocumentsUsedUntil(23);
       mlState = kState_UndergrowthCreated;
       NextStage(24);
       return;
-    case 24:
-      if (mpDetailMeshesElement) mpLoader->LoadDetailMeshes(mpWorld, mpDetailMeshesElement);
+    }
+    case 24: {
+      cDetailMeshContainer* pContainer = mpWorld->GetDetailMeshes();
+      if (lIndex == 0 && pContainer && mpDetailMeshesElement)
+        pContainer->SetMaxRange(mpDetailMeshesElement->GetAttributeFloat("MaxRange", pContainer->GetCurrentMaxRange()));
+      if (lIndex < mvDetailMeshes.size()) {
+        mpLoader->LoadDetailMesh(mvDetailMeshes[lIndex].mpElement, pContainer, mpResources->GetMeshManager());
+        mlStepIndex = lIndex + 1;
+        return;
+      }
+      if (pContainer && mpDetailMeshesElement) pContainer->Compile(false);
+      mvDetailMeshes.clear();
+      FreeDocumentsUsedUntil(24);
       mlState = kState_DetailMeshesCreated;
       NextStage(25);
       return;
+    }
     case 25:
       if (lIndex < mvOtherObjects.size()) {
         create(mvOtherObjects[lIndex]);
         mlStepIndex = lIndex + 1;
         return;
       }
+      mvOtherObjects.clear();
+      FreeDocumentsUsedUntil(25);
       mlState = kState_ObjectsCreated;
       NextStage(26);
       return;
@@ -885,10 +1200,22 @@ void cWorldStreamerSplit::RunObjectStep() {
         mlStepIndex = lIndex + 1;
         return;
       }
+      mvEntitiesAndAreas.clear();
+      mmapEntityFiles.clear();
+      FreeDocumentsUsedUntil(26);
       NextStage(27);
       return;
     default:
       return;
+  }
+}
+
+void cWorldStreamerSplit::FreeDocumentsUsedUntil(int alStage) {
+  for (size_t i = 0; i < mvDocuments.size(); ++i) {
+    if (mvDocuments[i] == nullptr || mvDocumentLastStage[i] > alStage) continue;
+    if (mlTerrainDocument == i) mpTerrainElement = nullptr;
+    if (mlDetailMeshesDocument == i) mpDetailMeshesElement = nullptr;
+    mvDocuments[i].reset();
   }
 }
 
@@ -917,6 +1244,7 @@ void cWorldStreamerSplit::FinishStreaming() {
   }
   if (mlState != kState_Failed && mpWorld) {
     iVykeMapLoader::AttachConnections(mpWorld, mConnections, true);
+    iVykeMapLoader::CreateTerrainBody(mpWorld);
     iVykeMapLoader::LoadOcclusionPlanes(mpWorld, mvDocuments[kMainDocument].get());
     mpWorld->Compile(true);
     mpWorld->SetLoadDate(cSystem::GetDate());
@@ -942,17 +1270,33 @@ void cWorldStreamerSplit::EndStream() {
   msMapPath.clear();
   mpWorld = nullptr;
   mpPhysicsWorld = nullptr;
+  for (int i = 0; i < eCounter_LastEnum; ++i) mvRecordedCounters[i] = 0;
 }
 
 void cWorldStreamerSplit::ReleaseStreamData() {
   mvOtherObjects.clear();
   mvEntitiesAndAreas.clear();
+  mvTerrainDecals.clear();
+  mvUndergrowth.clear();
+  mvEnvParticles.clear();
+  mvDetailMeshes.clear();
+  mvIrradianceSets.clear();
+  mbEnvParticlesRead = false;
+  mbEnvParticlesActive = false;
+  mmapDecalFiles.clear();
+  mmapUndergrowthFiles.clear();
   mpTerrainElement = nullptr;
   mpDetailMeshesElement = nullptr;
   mvDocuments.clear();
   mmapEntityFiles.clear();
   mConnections = cMapObjectConnections();
   mpMapCache.reset();
+  // Entities and bodies made so far belong to the world, which the stream leaves to its owner.
+  ReleaseCachedMeshes();
+  mvCachedBodies.clear();
+  mvCachedEntities.clear();
+  mbCacheRecords = false;
+  mbStaticPartBuilt = false;
   if (mpResources) {
     if (cMaterialManager* pMaterials = mpResources->GetMaterialManager()) pMaterials->ClearPreloadedDocuments();
     if (cParticleManager* pParticles = mpResources->GetParticleManager()) pParticles->ClearPreloadedDocuments();
@@ -966,6 +1310,14 @@ void cWorldStreamerSplit::ReleaseStreamData() {
         if (entry.mpResource && vManagers[i]) vManagers[i]->Destroy(entry.mpResource);
   }
   for (std::vector<cStreamPreloadEntry>& vList : mvPreloadLists) vList.clear();
+  // Whether the undergrowth stage handed them over or not, the module takes them back.
+  for (iXmlDocument* pDoc : mvUndergrowthDocuments) {
+    if (mpResources)
+      mpResources->DestroyXmlDocument(pDoc);
+    else
+      delete pDoc;
+  }
+  mvUndergrowthDocuments.clear();
   mvAINodeDocuments.clear();
   msetListedPaths.clear();
   mPreloadLists = cPreloadCacheLists();
@@ -992,7 +1344,10 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
   switch (alStage) {
     case 0: return static_cast<float>(lIndex) * 0.083333336f;
     case 1: return static_cast<float>(lIndex) * 0.04761905f;
-    case 4: return Part(lIndex, mvJobs);
+    case 2: return Part(lIndex, mvPreloadLists[eStreamPreloadList_EntityFiles]);
+    case 3:
+      return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems].size() + mPreloadLists.mvAINodes.size());
+    case 4: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Materials].size() + mvJobs.size());
     case 11: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures1]);
     case 12: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures2]);
     case 13: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures3]);
@@ -1001,21 +1356,53 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
     case 15: return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems]);
     case 16: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Meshes]);
     case 17: return 0.5f;
+    case 6:
+      return mbCacheRecords ? Part(lIndex, static_cast<size_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4])
+                            : 0.5f;
+    case 18: return Part(lIndex, mvTerrainDecals);
+    case 19: return mbCacheRecords ? Part(lIndex, static_cast<size_t>(mvCacheCounts[5])) : 1.0f;
+    case 20: return mbCacheRecords ? Part(lIndex, static_cast<size_t>(mvCacheCounts[2])) : 1.0f;
+    case 22: {
+      cMeshManager* pMeshes = mpResources ? mpResources->GetMeshManager() : nullptr;
+      cAnimationManager* pAnimations = mpResources ? mpResources->GetAnimationManager() : nullptr;
+      float fFraction = Part(lIndex, mvEnvParticles);
+      if (pMeshes)
+        fFraction = std::min(fFraction, StreamFraction(pMeshes->GetStreamRequestsFinished(),
+                                                       mvStartCounters[eCounter_Meshes],
+                                                       mvRecordedCounters[eCounter_Meshes]));
+      if (pAnimations)
+        fFraction = std::min(fFraction, StreamFraction(pAnimations->GetStreamRequestsFinished(),
+                                                       mvStartCounters[eCounter_Animations],
+                                                       mvRecordedCounters[eCounter_Animations]));
+      return fFraction;
+    }
+    case 23: return Part(lIndex, mvUndergrowth);
+    case 24: return Part(lIndex, mvDetailMeshes);
     case 25: return Part(lIndex, mvOtherObjects);
     case 26:
       // An empty list is done.
       return mvEntitiesAndAreas.empty() ? 1.0f : 5.0f * static_cast<float>(lIndex) / mvEntitiesAndAreas.size();
-    case 27: {
-      cTextureManager* pTextures = mpResources ? mpResources->GetTextureManager() : nullptr;
-      if (pTextures == nullptr) return 1;
-      return static_cast<float>(pTextures->GetStreamFullFinished() + 1) /
-             static_cast<float>(pTextures->GetStreamRequestsQueued() + 1);
-    }
-    case 5: case 18: case 21: return 0.5f;
+    case 27: return TextureFraction();
+    case 5: case 21: return 0.5f;
     default:
       // Stages whose work is one step, or none, here.
       return 1.0f;
   }
+}
+
+float cWorldStreamerSplit::StreamFraction(uint64_t alFinished, uint64_t alStart, uint64_t alRecorded) {
+  // Counters only grow; a stream that asked for nothing is done.
+  const double fDone = static_cast<double>(alFinished) - static_cast<double>(alStart) + 1;
+  const double fAsked = static_cast<double>(alRecorded) - static_cast<double>(alStart) + 1;
+  return fAsked <= 0 ? 1.0f : static_cast<float>(std::clamp(fDone / fAsked, 0.0, 1.0));
+}
+
+float cWorldStreamerSplit::TextureFraction() const {
+  cTextureManager* pTextures = mpResources ? mpResources->GetTextureManager() : nullptr;
+  if (pTextures == nullptr) return 1;
+  const uint64_t lStart = mvStartCounters[eCounter_Textures];
+  return std::min(StreamFraction(pTextures->GetStreamFullFinished(), lStart, pTextures->GetStreamRequestsQueued()),
+                  StreamFraction(pTextures->GetStreamFullLoaded(), lStart, mvRecordedCounters[eCounter_Textures]));
 }
 
 float cWorldStreamerSplit::GetStreamProgress(int alTargetStage) {

@@ -22,8 +22,12 @@ class cBinaryBuffer;
 class cResources;
 class cWorldLoaderVykeMapSplit;
 class cXmlElement;
+class cMesh;
+class cMeshEntity;
+class iPhysicsBody;
 class iPhysicsWorld;
 class iResourceBase;
+class iVertexBuffer;
 class iThread;
 class iXmlDocument;
 
@@ -128,13 +132,25 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   }
 
  private:
+  struct cElementEntry {
+    cXmlElement* mpElement;
+    tString msSection;
+  };
+  // The recorded and start counters: mesh and animation requests, streamed texture requests.
+  enum eCounter { eCounter_Meshes, eCounter_Animations, eCounter_Textures, eCounter_LastEnum };
+
   // Streaming thread.
   bool LoadStreamFiles();
-  bool ReadMapCacheHeader();
+  bool ReadMapCache();
+  // The counts and strings after the header; false for a damaged or out-of-date cache.
+  bool ReadMapCacheLists();
+  bool StaticSourcesOlderThanCache();
   void ReadSections();
   void ReadSection(cXmlElement* apSection);
   void Fail(const tString& asMessage);
+  void ReadDetailMeshes(cXmlElement* apDetailMeshes);
   void ReadTerrain(cXmlElement* apTerrain);
+  void ReadTerrainSection(cXmlElement* apSection, std::set<tString>& asetUndergrowth);
   void ReadGlobalSettings(cXmlElement* apSettings);
   void ListPreloadCache();
   void ScanEntityChild(cXmlElement* apElement);
@@ -157,14 +173,26 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void TakeLoadedResources();
   void LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry);
   void LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool abStreaming);
+  // One record of the map cache for stage 6 (bodies, shape bodies, vertex buffers), 19 (meshes)
+  // or 20 (mesh entities); false for a damaged one.
+  bool ReadCacheRecord(int alStage, uint64_t alIndex);
+  // Takes back what the cache's records made and builds the static part afresh (the cache is
+  // written again).
+  void RebuildStaticPart();
+  // Lets go of the cached vertex buffers and of the meshes that no entity took.
+  void ReleaseCachedMeshes();
   void ReleaseStreamData();
   void EndStream();
   float StageFraction(int alStage) const;
+  // Deletes the documents that no stage after this one reads (the main file is kept to the end).
+  void FreeDocumentsUsedUntil(int alStage);
+  // Keeps the element for the stage; its document lives at least until that stage ends.
+  void AddElement(std::vector<cElementEntry>& avList, cXmlElement* apElement, const tString& asSection,
+                  int alStage);
+  // The share of the stream's own requests a resource stream has finished, from its counters.
+  static float StreamFraction(uint64_t alFinished, uint64_t alStart, uint64_t alRecorded);
+  float TextureFraction() const;
 
-  struct cElementEntry {
-    cXmlElement* mpElement;
-    tString msSection;
-  };
 
   cResources* mpResources;
   cWorldLoaderVykeMapSplit* mpLoader;
@@ -183,19 +211,48 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
 
   // Track documents in the order of the dynamic track table, then the main file.
   std::vector<std::unique_ptr<iXmlDocument>> mvDocuments;
+  // The last stage that reads elements of each document.
+  int mvDocumentLastStage[13] = {};
+  size_t mlReadingDocument = 0;
+  size_t mlTerrainDocument = 0;
+  size_t mlDetailMeshesDocument = 0;
   std::vector<cElementEntry> mvOtherObjects;
   std::vector<cElementEntry> mvEntitiesAndAreas;
+  std::vector<cElementEntry> mvTerrainDecals;
+  std::vector<cElementEntry> mvUndergrowth;
+  std::vector<cElementEntry> mvEnvParticles;
+  std::vector<cElementEntry> mvDetailMeshes;
+  std::vector<cXmlElement*> mvIrradianceSets;
+  // The map's "EnvParticles": met at all, and switched on.
+  bool mbEnvParticlesRead = false;
+  bool mbEnvParticlesActive = false;
   cXmlElement* mpTerrainElement = nullptr;
   cXmlElement* mpDetailMeshesElement = nullptr;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
+  std::map<tString, std::vector<tString>> mmapDecalFiles;
+  std::map<tString, std::vector<tString>> mmapUndergrowthFiles;
+  // Parsed undergrowth materials; the resources module holds them during the undergrowth stage.
+  std::vector<iXmlDocument*> mvUndergrowthDocuments;
   cPreloadCacheLists mPreloadLists;
   std::vector<cStreamPreloadEntry> mvPreloadLists[eStreamPreloadList_LastEnum];
   std::set<tWString> msetListedPaths;
   std::vector<std::unique_ptr<iXmlDocument>> mvAINodeDocuments;
   std::unique_ptr<cBinaryBuffer> mpMapCache;
+  // The six counts of the map cache: bodies, shape bodies, mesh entities, strings, vertex
+  // buffers, meshes.
+  int32_t mvCacheCounts[6] = {};
+  // The records are read from the cache one a step; otherwise stage 6 builds the static part.
+  bool mbCacheRecords = false;
+  bool mbStaticPartBuilt = false;
+  std::vector<iPhysicsBody*> mvCachedBodies;
+  std::vector<iVertexBuffer*> mvCachedBuffers;
+  std::vector<cMesh*> mvCachedMeshes;
+  std::vector<cMeshEntity*> mvCachedEntities;
   std::atomic<uint64_t> mlBytesExpected{0};
   std::atomic<uint64_t> mlBytesDone{0};
   std::vector<iWorldStreamerJob*> mvJobs;
+  uint64_t mvStartCounters[eCounter_LastEnum] = {};
+  uint64_t mvRecordedCounters[eCounter_LastEnum] = {};
   cMapObjectConnections mConnections;
 
   cWorld* mpWorld = nullptr;

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/resources/Bitmap.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Mesh.h"
@@ -24,20 +26,26 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/resources/ResourceBase.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlDocument.h"
 #include "engine/system/System.h"
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
@@ -60,6 +68,7 @@ class cTestEntityLoader : public cEntityLoader_Object {
 class cTestJob : public iWorldStreamerJob {
  public:
   void RunOnStreamThread() override {
+    ++mlStarted;
     char sName[32] = {};
     pthread_getname_np(pthread_self(), sName, sizeof(sName));
     msThreadName = sName;
@@ -73,6 +82,8 @@ class cTestJob : public iWorldStreamerJob {
     ++mlMainRuns;
   }
   std::atomic<bool> mbHold{false};
+  // Raised as the stream part begins, for the main thread to wait on.
+  std::atomic<int> mlStarted{0};
   int mlHoldMs = 10000;
   std::string msThreadName;
   std::thread::id mStreamThread;
@@ -141,6 +152,9 @@ class WorldStreamerTest : public ::testing::Test {
     for (const char* sName : {"stone.png", "stone_nrm.png", "gobo_point.dds", "gobo_spot.dds"})
       gpFiles->Write("ents/" + std::string(sName), "not an image");
     gpEngine->GetResources()->AddResourceDir(gpFiles->Path("ents"), true);
+    // The files the static objects are made of are older than every map's cache.
+    for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpFiles->Path("ents"))))
+      SetFileTime(cString::To16Char(file.path().string()), kBaseTime - 100);
   }
   static void TearDownTestSuite() {
     delete gpEngine;
@@ -568,6 +582,301 @@ TEST_F(WorldStreamerTest, TheTerrainsImagesAndMaterialsAreListedInTheirGroups) {
   EXPECT_EQ(list(eStreamPreloadList_Textures1), (tList{{sBase + "_diffusecolorblend.png", eTextureType_2D}}));
   EXPECT_EQ(list(eStreamPreloadList_Textures2),
             (tList{{"stone.png", eTextureType_2D}, {sBase + "_blendlayer_0.dds", eTextureType_2D | 0x400}}));
+  mpStreamer->StopStreaming();
+}
+
+// The six counts of a map cache's header: bodies, shape bodies, mesh entities, strings, vertex
+// buffers, meshes.
+std::vector<int32_t> CacheCounts(const tWString& asPath) {
+  std::ifstream file(cString::To8Char(asPath), std::ios::binary);
+  std::vector<int32_t> vCounts(6, -1);
+  file.seekg(8);
+  file.read(reinterpret_cast<char*>(vCounts.data()), 24);
+  return vCounts;
+}
+
+TEST_F(WorldStreamerTest, TheStaticPartComesFromTheMapCacheARecordAStep) {
+  WriteMap("");
+  const std::vector<int32_t> vCounts = CacheCounts(CachePath("map_cache"));
+  ASSERT_GE(vCounts[2], 1);
+  ASSERT_GE(vCounts[4], 1);
+  ASSERT_GE(vCounts[5], 1);
+  test::cLogCapture log;
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  std::map<int, int> mapSteps;
+  int lStage = 0;
+  size_t lEntitiesBefore20 = 99;
+  for (int i = 0; i < 400 && lStage < 21; ++i) {
+    mpStreamer->GetStreamState(lStage);
+    if (lStage == 20 && lEntitiesBefore20 == 99) lEntitiesBefore20 = listener.mpWorld->GetStaticMeshEntities().size();
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    ++mapSteps[lStage];
+    mpStreamer->GetStreamState(lStage);
+  }
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_EQ(lStage, 21);
+  // One step a record, and one more that moves on: bodies, shape bodies and vertex buffers, then
+  // the meshes, then their entities, which alone put something into the world.
+  EXPECT_EQ(mapSteps[6], vCounts[0] + vCounts[1] + vCounts[4] + 1);
+  EXPECT_EQ(mapSteps[19], vCounts[5] + 1);
+  EXPECT_EQ(mapSteps[20], vCounts[2] + 1);
+  EXPECT_EQ(lEntitiesBefore20, 0u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  // The cache was taken as it was.
+  EXPECT_EQ(log.CountContaining("Saving cache file for"), 0);
+  EXPECT_EQ(log.CountContaining("is damaged"), 0);
+}
+
+TEST_F(WorldStreamerTest, AStaleOrDamagedMapCacheGivesTheStaticPartBuiltAfresh) {
+  const tWString sRock = gpFiles->Path("ents/rock.msh");
+  struct cCase {
+    const char* msWhat;
+    std::function<void()> mChange;
+    bool mbDamaged;
+  };
+  const cCase kCases[] = {
+      {"a source mesh newer than the cache", [&] { SetFileTime(sRock, kBaseTime + 50); }, false},
+      {"a count the file cannot hold",
+       [&] {
+         std::fstream file(cString::To8Char(CachePath("map_cache")), std::ios::binary | std::ios::in | std::ios::out);
+         const int32_t lHuge = 0x7fffffff;
+         file.seekp(8 + 5 * 4);
+         file.write(reinterpret_cast<const char*>(&lHuge), 4);
+       },
+       true},
+      {"the last mesh entity cut short",
+       [&] {
+         const std::string sPath = cString::To8Char(CachePath("map_cache"));
+         std::filesystem::resize_file(sPath, std::filesystem::file_size(sPath) - 10);
+       },
+       true},
+  };
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    WriteMap("");
+    c.mChange();
+    SetFileTime(CachePath("map_cache"), kBaseTime + 1);
+    test::cLogCapture log;
+    cTestListener listener;
+    ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+    ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+    int lStage = 0;
+    for (int i = 0; i < 400 && lStage < 21; ++i) {
+      mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+      mpStreamer->GetStreamState(lStage);
+    }
+    cWorld* pWorld = Keep(listener.mpWorld);
+    ASSERT_EQ(lStage, 21);
+    // Built once, nothing left over from the records read before the damage showed.
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+    EXPECT_EQ(log.Count("Saving cache file for '" + cString::To8Char(MapPath()) + "'\n"), 1);
+    EXPECT_EQ(log.CountContaining("is damaged"), c.mbDamaged ? 1 : 0);
+    mpStreamer->FinishStreaming();
+    EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+    SetFileTime(sRock, kBaseTime - 100);
+  }
+}
+
+// A height map image of 8 x 8 texels at half height.
+void WriteHeightMapImage(const tWString& asPath) {
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
+  const unsigned char vPixel[3] = {128, 128, 0};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+  cBitmapLoaderDevilMisc writer;
+  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
+
+TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthEnvironmentParticlesAndDetailMeshesAreMadeOneAStep) {
+  // An entity kept in the light track, whose other objects are done a stage earlier.
+  WriteMap("", R"(<StaticObject Name="a" ID="1" FileIndex="0" />)", "rock.msh",
+           R"(<PointLight Name="lamp" ID="40" Radius="4" />)"
+           R"(</Objects></Section><Section Name="late"><FileIndex_Entities NumOfFiles="1"><File Id="0" Path="crate.ent" /></FileIndex_Entities><Objects>)"
+           R"(<Entity Name="stray" ID="50" FileIndex="0" WorldPos="3 0 0" />)");
+  mFolder.Write("maps/map.vkm",
+                R"(<VykeMap><GlobalSettings><EnvParticles Active="true">)"
+                R"(<EnvParticle Name="dust" Texture="streamdust.png" /><Other /><EnvParticle Name="snow" />)"
+                R"(</EnvParticles></GlobalSettings></VykeMap>)");
+  mFolder.Write("maps/map.vkm_Terrain",
+                R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4" MaxHeight="20" UnitSize="2">)"
+                R"(<DetailTextures><Detail ID="0" File="streamdetail.dds" /></DetailTextures>)"
+                R"(<Sections><Section Name="main">)"
+                R"(<FileIndex_TerrainDecals NumOfFiles="1"><File Id="0" Path="wood.mat" /></FileIndex_TerrainDecals>)"
+                R"(<FileIndex_UndergrowthMaterials NumOfFiles="1"><File Id="0" Path="streamgrass.tum" /></FileIndex_UndergrowthMaterials>)"
+                R"(<Decals><Decal FileIndex="0" Position="3 4" Size="2 2" /><Decal FileIndex="0" Position="1 1" /></Decals>)"
+                R"(<Undergrowth><Circle Name="g" ID="60" FileIndex="0" Center="2 2" Radius="1" /></Undergrowth>)"
+                R"(</Section></Sections></Terrain></Terrain>)");
+  WriteHeightMapImage(mFolder.Path("maps/map.vkm_Terrain_heightmap.png"));
+  // A detail mesh with one instance and one without any.
+  mFolder.Write("maps/map.vkm_DetailMeshes",
+                R"(<DetailMeshes><Objects MaxRange="55"><DetailMesh File="rock.msh" NumOfInstances="1">)"
+                R"(<DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>)"
+                R"(<DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>)"
+                R"(<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>)"
+                R"(<Materials><Material File="m03" /></Materials></DetailMesh>)"
+                R"(<DetailMesh File="crate.msh" NumOfInstances="0" /></Objects></DetailMeshes>)");
+  mFolder.Write("maps/streamgrass.tum", R"(<UndergrowthMaterial BaseMesh="rock.msh" />)");
+  for (const char* sImage : {"maps/streamdust.png", "maps/streamdetail.dds"}) mFolder.Write(sImage, "not an image");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("maps"), false);
+  SetFileTime(MapPath(), kBaseTime);
+  SetFileTime(TrackPath("Terrain"), kBaseTime);
+  SetFileTime(TrackPath("DetailMeshes"), kBaseTime);
+
+  // The texture loads of earlier streams are finished first: the stream's texture counters start
+  // from an idle texture manager.
+  cTextureManager* pTextures = gpEngine->GetResources()->GetTextureManager();
+  const auto idleUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pTextures->GetStreamFullFinished() < pTextures->GetStreamRequestsQueued() &&
+         std::chrono::steady_clock::now() < idleUntil) {
+    pTextures->UpdateStreaming(0.02f);
+    std::this_thread::yield();
+  }
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  // The environment particles' texture is streamed with the sky's; the detail texture with the terrain's.
+  ASSERT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_Textures3).size(), 1u);
+  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_Textures3)[0].msName, "streamdust.png");
+  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_Textures3)[0].mlValue, eTextureType_2D);
+  auto listed = [&](eStreamPreloadList aList, const std::string& asName) {
+    for (const cStreamPreloadEntry& entry : mpStreamer->GetPreloadList(aList))
+      if (entry.msName == asName) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed(eStreamPreloadList_Meshes, "rock.msh"));
+  EXPECT_TRUE(listed(eStreamPreloadList_Materials, "m03.mat"));
+  // The thread parsed the undergrowth material: the file may go now.
+  std::filesystem::remove(cString::To8Char(mFolder.Path("maps/streamgrass.tum")));
+
+  std::map<int, int> mapSteps;
+  int lStage = 0, lState = 0;
+  cResources* pResources = gpEngine->GetResources();
+  int lDecalsAfterFirstStep = -1;
+  bool bHeldDuringUndergrowth = false;
+  const auto stepsUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (lStage < 27 && std::chrono::steady_clock::now() < stepsUntil) {
+    // The objects wait for the streamed meshes, which the frame's resource update brings in;
+    // they are in before the step so that every update below is one step.
+    cMeshManager* pMeshes = pResources->GetMeshManager();
+    while (lStage >= 23 && pMeshes->GetStreamRequestsFinished() < pMeshes->GetStreamRequestsQueued() &&
+           std::chrono::steady_clock::now() < stepsUntil) {
+      pMeshes->UpdateStreaming(0.02f);
+      std::this_thread::yield();
+    }
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    const int lBefore = lStage;
+    mpStreamer->GetStreamState(lStage);
+    ++mapSteps[lBefore];
+    if (lBefore == 18 && lStage == 18 && lDecalsAfterFirstStep < 0)
+      lDecalsAfterFirstStep = listener.mpWorld->GetTerrain()->GetDecalNum();
+    if (lBefore == 23 && lStage == 23) bHeldDuringUndergrowth = pResources->GetLoadedXmlDocument("streamgrass.tum") != nullptr;
+    if (lBefore == 21 && lStage == 22) {
+      EXPECT_EQ(listener.mpWorld->GetEnvironmentParticleNum(), 0);
+    }
+    if (lBefore == 23 && lStage == 24) {
+      lState = mpStreamer->GetStreamState(lStage);
+      EXPECT_EQ(lState, cWorldStreamerSplit::kState_UndergrowthCreated);
+    }
+  }
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_EQ(lStage, 27);
+  // A step an item, and one that moves on: two decals, two sets (the other child is no set),
+  // one area, two detail meshes.
+  EXPECT_EQ(mapSteps[18], 3);
+  EXPECT_EQ(lDecalsAfterFirstStep, 1);
+  EXPECT_EQ(mapSteps[22], 3);
+  EXPECT_EQ(mapSteps[23], 2);
+  EXPECT_EQ(mapSteps[24], 3);
+  ASSERT_NE(pWorld->GetDetailMeshes(), nullptr);
+  EXPECT_EQ(pWorld->GetDetailMeshes()->GetDetailMeshNum(), 1);
+  EXPECT_FLOAT_EQ(pWorld->GetDetailMeshes()->GetCurrentMaxRange(), 55);
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_EQ(pTerrain->GetDecalNum(), 2);
+  EXPECT_EQ(pTerrain->GetUndergrowthAreas().size(), 1u);
+  EXPECT_TRUE(bHeldDuringUndergrowth);
+  EXPECT_EQ(pResources->GetLoadedXmlDocument("streamgrass.tum"), nullptr);
+  EXPECT_TRUE(pWorld->GetEnvParticlesActive());
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 2);
+  EXPECT_NE(pWorld->GetEnvironmentParticles("dust"), nullptr);
+  EXPECT_NE(pWorld->GetEnvironmentParticles("snow"), nullptr);
+  EXPECT_NE(pWorld->GetDynamicMeshEntity("stray"), nullptr);
+
+  // The streamed detail texture holds the end back until the texture manager has finished it;
+  // the stream's progress beyond its last stage shows the texture half done: (29 + 1/2) / 30.
+  lState = mpStreamer->GetStreamState(lStage);
+  EXPECT_NE(lState, cWorldStreamerSplit::kState_AllCreated);
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(28), 29.5f / 30.0f);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (lState != cWorldStreamerSplit::kState_AllCreated && std::chrono::steady_clock::now() < until) {
+    pResources->GetTextureManager()->UpdateStreaming(0.02f);
+    mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+    lState = mpStreamer->GetStreamState(lStage);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(lState, cWorldStreamerSplit::kState_AllCreated);
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(28), 1.0f);
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  // The terrain's body is made at the end.
+  EXPECT_NE(pTerrain->GetPhysicsBody(), nullptr);
+}
+
+TEST_F(WorldStreamerTest, TheAINodeFilesThePreloadCacheNamesGoToTheResourcesModule) {
+  WriteMap("");
+  mFolder.Write("maps/map_streamfloor.nodes", "<AINodes />");
+  mFolder.Write("maps/evil.nodes", "<AINodes />");
+  mFolder.Write("maps/map.preload_cache",
+                R"(<PreloadCache><AINodes><Node Path="streamfloor" /><Node Path="gone" /><Node Path="../evil" />)"
+                R"(</AINodes></PreloadCache>)");
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("maps"), false);
+  cResources* pResources = gpEngine->GetResources();
+  test::cLogCapture log;
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  // A name that leaves the map's folder is refused; a missing file is left out quietly.
+  EXPECT_EQ(log.Count("ERROR: AI node name '../evil' of the preload cache is not a plain name, skipped\n"), 1);
+  EXPECT_EQ(pResources->GetLoadedXmlDocument("map_streamfloor.nodes"), nullptr);
+  mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+  Keep(listener.mpWorld);
+  iXmlDocument* pNodes = pResources->GetLoadedXmlDocument("map_streamfloor.nodes");
+  ASSERT_NE(pNodes, nullptr);
+  EXPECT_EQ(pNodes->GetPath(), mFolder.Path("maps/map_streamfloor.nodes"));
+  EXPECT_EQ(pResources->GetLoadedXmlDocument("evil.nodes"), nullptr);
+  mpStreamer->FinishStreaming();
+  // The module keeps it after the stream.
+  EXPECT_EQ(pResources->GetLoadedXmlDocument("map_streamfloor.nodes"), pNodes);
+}
+
+TEST_F(WorldStreamerTest, TheThreadsStagesShowTheirProgress) {
+  WriteMap("");
+  mFolder.Write("maps/map.preload_cache",
+                R"(<PreloadCache><Materials><Material Path="m01.mat" /><Material Path="m02.mat" /></Materials>)"
+                R"(</PreloadCache>)");
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  cTestJob first, held;
+  mpStreamer->AddStreamJob(&first);
+  mpStreamer->AddStreamJob(&held);
+  held.mbHold = true;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (held.mlStarted == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  int lStage = 0;
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Scanning);
+  ASSERT_EQ(lStage, 4);
+  const size_t lMaterials = mpStreamer->GetPreloadList(eStreamPreloadList_Materials).size();
+  ASSERT_GE(lMaterials, 2u);
+  // The second job of (materials + 2 jobs) items: (4 + (materials + 1) / (materials + 2)) / 5.
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(5),
+                  (4.0f + static_cast<float>(lMaterials + 1) / static_cast<float>(lMaterials + 2)) / 5.0f);
+  held.mbHold = false;
   mpStreamer->StopStreaming();
 }
 
