@@ -274,8 +274,9 @@ void cEdSelectorHighlighter::RemoveHighlightedObject(iEdScnObject* apObject) {
 
 // ---- The mode ----
 
-cEdEditModeSelect::cEdEditModeSelect(iEditor* apEditor, const tWString& asName)
-    : iEdEditMode(apEditor, asName),
+cEdEditModeSelect::cEdEditModeSelect(iEditor* apEditor, const tWString& asName, bool abTemporary,
+                                     bool abOwnUndoContext)
+    : iEdEditMode(apEditor, asName, abTemporary, abOwnUndoContext),
       mpMainSelector(std::make_unique<cEdSelectorMain>(this)),
       mpFilter(std::make_unique<cUIPickFilter>("Selection filter")) {
   auto* pWorld = apEditor ? dynamic_cast<iEdWorld*>(apEditor->GetWorld()) : nullptr;
