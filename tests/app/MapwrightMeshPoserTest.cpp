@@ -18,8 +18,11 @@
 #include "editor/world/EdObjBone.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
 #include "editor/world/EdTimeStamp.h"
 #include "engine/gui/WidgetItem.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/XmlText.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/graphics/Mesh.h"
@@ -232,6 +235,49 @@ TEST_F(MapwrightMeshPoserTest, CancellingOrSavingUnmovedBonesRecordsNothing) {
     ASSERT_EQ(vNow.size(), vStartPose.size());
     for (size_t i = 0; i < vNow.size(); ++i) ExpectMatrixNear(vNow[i], vStartPose[i], 0);
   }
+}
+
+TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
+  ASSERT_TRUE(cEdEditModeMeshPoser::Open(mpEditor, mpDoor));
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  Frame({});
+  cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+  ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(1, 3, 0)));
+  EXPECT_EQ(pPoser->GetSelection()->GetComponentNum(), 1);
+  EXPECT_TRUE(pWindow->GetBoneList()->GetItem(2)->IsSelected());
+  // The root's row carries no bone: it clears the selection.
+  ClickRow(pWindow->GetBoneList(), 0);
+  Frame({});
+  EXPECT_EQ(pPoser->GetSelection()->GetComponentNum(), 0);
+  EXPECT_FALSE(pWindow->GetBoneList()->GetItem(2)->IsSelected());
+
+  // "Clear pose" puts every bone at its skeleton place, one step of the poser's history.
+  const size_t lSteps = Steps();
+  ClickWidget(pWindow->GetClearButton());
+  EXPECT_EQ(Steps(), lSteps + 1);
+  ExpectMatrixNear(BoneLocal("tip"), cMath::MatrixTranslate(cVector3f(0, 1, 0)), 1e-4f);
+  auto* pTip = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[1]);
+  ASSERT_NE(pTip, nullptr);
+  test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(0, 1, 0));
+
+  // The pose file: the mesh file, then per bone the rotation w x y z and the translation; the root
+  // bone stands unturned at the entity's origin.
+  const tWString sPath = mHome.Folder().Path("door.entpos");
+  ASSERT_TRUE(pPoser->ExportPose(sPath));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.CreateFromFile(sPath));
+  EXPECT_EQ(doc.GetValue(), "Pose");
+  EXPECT_EQ(doc.GetAttributeStringW("File"), Mesh(mpDoor)->GetMesh()->GetFullPath());
+  ASSERT_NE(doc.GetFirstText(), nullptr);
+  const tString sText = doc.GetFirstText()->GetValue();
+  tFloatVec vNumbers;
+  cString::GetFloatVec(sText, vNumbers);
+  EXPECT_EQ(vNumbers.size(), 7u * static_cast<size_t>(Mesh(mpDoor)->GetMeshEntity()->GetBoneStateNum()));
+  EXPECT_EQ(sText.substr(0, 14), "1 0 0 0 0 0 0 ");
+  EXPECT_EQ(sText.find("  "), tString::npos);
+  EXPECT_NE(sText.back(), ' ');
+  ClickWidget(pWindow->GetCancelButton());
 }
 
 }  // namespace
