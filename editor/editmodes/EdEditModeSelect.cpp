@@ -574,14 +574,19 @@ void cEdEditModeSelect::OnDraw(const cEdViewportDrawData* apData) {
 
 // ---- Edit pane ----
 
-void cEdEditModeSelect::RebuildEditPane() {
-  mbEditPaneRebuild = false;
+void cEdEditModeSelect::DestroyEditPane() {
   cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
   if (mpEditPane) {
     mpEditPane->SetActive(false);
     if (pWindows) pWindows->DestroyWindow(mpEditPane);
     mpEditPane = nullptr;
   }
+}
+
+void cEdEditModeSelect::RebuildEditPane() {
+  mbEditPaneRebuild = false;
+  DestroyEditPane();
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
   if (!mEditPaneBuilder || pWindows == nullptr) return;
   mpEditPane = mEditPaneBuilder(this);
   if (mpEditPane) pWindows->AddWindow(mpEditPane, -1, true);

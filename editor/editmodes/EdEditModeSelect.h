@@ -234,6 +234,8 @@ class cEdEditModeSelect : public iEdEditMode,
   void OnResume() override;
   void OnDeactivate() override;
   int GetDrawStage(const cEdViewportDrawData* apData) const override;
+  // The pane goes now, for a mode whose objects go before its next update.
+  void DestroyEditPane();
 
  private:
   void RebuildManipulators();

@@ -56,7 +56,17 @@ cEdEditModeMeshPoser::cEdEditModeMeshPoser(iEditor* apEditor, iEngineMesh* apMes
   SetEditPaneBuilder([](cEdEditModeSelect* apMode) { return CreateSelectionEditPane(apMode->GetSelection(), apMode); });
 }
 
-cEdEditModeMeshPoser::~cEdEditModeMeshPoser() = default;
+cEdEditModeMeshPoser::~cEdEditModeMeshPoser() {
+  // Deleted while still posing (the editor closing): the bones and their container go now, while
+  // their type is still there. The edit modes go before the world.
+  cEdObjectContainer* pContainer = GetObjectContainer();
+  if (pContainer == nullptr) return;
+  GetSelection()->SetNotify(false);
+  GetSelection()->DropComponents();
+  GetSelection()->SetObjectContainer(nullptr);
+  iEdDocument* pWorld = GetWorld();
+  if (pWorld && pWorld->GetActiveObjectContainer() == pContainer) pWorld->PopObjectContainer();
+}
 
 bool cEdEditModeMeshPoser::CanPose(iEdScnObject* apObject) {
   iEngineMesh* pMesh = MeshOf(apObject);
@@ -113,7 +123,8 @@ void cEdEditModeMeshPoser::BuildBones(cNode3D* apNode, cEdObjPosableBone* apPare
 
 void cEdEditModeMeshPoser::OnDeactivate() {
   cEdEditModeSelect::OnDeactivate();
-  // The selection lets go of the bones before they go with the container.
+  // The pane and the selection let go of the bones before they go with the container.
+  DestroyEditPane();
   GetSelection()->SetNotify(false);
   GetSelection()->ClearSelection();
   GetSelection()->SetNotify(true);
@@ -148,7 +159,7 @@ void cEdEditModeMeshPoser::OnViewportMouseUp(const cEdViewportClick* apClick) {
 
 void cEdEditModeMeshPoser::OnSelectionChange() {
   cEdEditModeSelect::OnSelectionChange();
-  if (cEdWindowMeshPoser* pWindow = GetPoserWindow()) pWindow->OnSelectionChange();
+  if (cEdWindowMeshPoser* pWindow = GetPoserWindow()) pWindow->UpdateRowSelection();
 }
 
 // ---- Commands ----

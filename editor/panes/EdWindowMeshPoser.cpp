@@ -59,7 +59,7 @@ void cEdWindowMeshPoser::AddBoneRows(iEdObjBone* apBone, int alDepth) {
   for (iEdObjBone* pChild : apBone->GetChildBones()) AddBoneRows(pChild, alDepth + 1);
 }
 
-void cEdWindowMeshPoser::OnSelectionChange() {
+void cEdWindowMeshPoser::UpdateRowSelection() {
   if (mpBoneList == nullptr) return;
   cEdSelection* pSelection = mpPoser->GetSelection();
   mbUpdatingList = true;

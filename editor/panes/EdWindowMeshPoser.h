@@ -26,8 +26,9 @@ class cEdWindowMeshPoser : public iEdEditModePane {
   void OnCreateLayout() override;
   // Empties the list and fills it again from the root bone.
   void RebuildBoneList();
-  // Each row that carries a bone shows it selected exactly when the bone is.
-  void OnSelectionChange() override;
+  // Each row that carries a bone shows it selected exactly when the bone is; the poser calls it
+  // on every change of its selection.
+  void UpdateRowSelection();
 
   cWidgetListBox* GetBoneList() const { return mpBoneList; }
   cWidgetButton* GetClearButton() const { return mpClearButton; }

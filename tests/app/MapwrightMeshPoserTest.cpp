@@ -12,6 +12,7 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/panes/EdEditModeMeshPoser.h"
 #include "editor/panes/EdEditPaneEntity.h"
+#include "editor/panes/EdEditPaneStaticObject.h"
 #include "editor/panes/EdEditPanePosableBone.h"
 #include "editor/panes/EdWindowMeshPoser.h"
 #include "editor/world/EdEngineMesh.h"
@@ -31,6 +32,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/app/MapEditSupport.h"
 #include "tests/support/ColladaDocuments.h"
 
 namespace vyke {
@@ -278,6 +280,26 @@ TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
   EXPECT_EQ(sText.find("  "), tString::npos);
   EXPECT_NE(sText.back(), ' ');
   ClickWidget(pWindow->GetCancelButton());
+}
+
+TEST_F(MapwrightMeshPoserTest, AStaticObjectWithASkeletonIsPosedFromItsPane) {
+  iEdScnObject* pStrip = test::MakeStaticObject(mpMap, "Strip", 201,
+                                                cString::To8Char(mHome.Folder().Path("poser/strip.dae")),
+                                                cVector3f(0, -6, 0));
+  ASSERT_NE(pStrip, nullptr);
+  mpEditor->AddAction(SelectMode()->GetSelection()->CreateSelectObjectsAction({pStrip}));
+  for (int i = 0; i < 3; ++i) Frame({});
+  auto* pPane = dynamic_cast<cEdEditPaneStaticObject*>(SelectMode()->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_TRUE(pPane->GetPoseButton()->IsEnabled());
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"General"));
+  Frame({});
+  ClickWidget(pPane->GetPoseButton());
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(pPoser->GetMesh(), Mesh(pStrip));
+  ClickWidget(pPoser->GetPoserWindow()->GetCancelButton());
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), SelectMode());
 }
 
 }  // namespace
