@@ -274,8 +274,9 @@ void cEdSelectorHighlighter::RemoveHighlightedObject(iEdScnObject* apObject) {
 
 // ---- The mode ----
 
-cEdEditModeSelect::cEdEditModeSelect(iEditor* apEditor, const tWString& asName)
-    : iEdEditMode(apEditor, asName),
+cEdEditModeSelect::cEdEditModeSelect(iEditor* apEditor, const tWString& asName, bool abTemporary,
+                                     bool abOwnUndoContext)
+    : iEdEditMode(apEditor, asName, abTemporary, abOwnUndoContext),
       mpMainSelector(std::make_unique<cEdSelectorMain>(this)),
       mpFilter(std::make_unique<cUIPickFilter>("Selection filter")) {
   auto* pWorld = apEditor ? dynamic_cast<iEdWorld*>(apEditor->GetWorld()) : nullptr;
@@ -573,14 +574,19 @@ void cEdEditModeSelect::OnDraw(const cEdViewportDrawData* apData) {
 
 // ---- Edit pane ----
 
-void cEdEditModeSelect::RebuildEditPane() {
-  mbEditPaneRebuild = false;
+void cEdEditModeSelect::DestroyEditPane() {
   cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
   if (mpEditPane) {
     mpEditPane->SetActive(false);
     if (pWindows) pWindows->DestroyWindow(mpEditPane);
     mpEditPane = nullptr;
   }
+}
+
+void cEdEditModeSelect::RebuildEditPane() {
+  mbEditPaneRebuild = false;
+  DestroyEditPane();
+  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
   if (!mEditPaneBuilder || pWindows == nullptr) return;
   mpEditPane = mEditPaneBuilder(this);
   if (mpEditPane) pWindows->AddWindow(mpEditPane, -1, true);

@@ -132,7 +132,9 @@ class cEdEditModeSelect : public iEdEditMode,
   // library installs one, which the edit modes cannot see.
   using tEditPaneBuilder = std::function<iEdWindow*(cEdEditModeSelect* apMode)>;
 
-  explicit cEdEditModeSelect(iEditor* apEditor, const tWString& asName = u"Select");
+  // A mode built on this one (a temporary one with its own objects) passes its flags on.
+  explicit cEdEditModeSelect(iEditor* apEditor, const tWString& asName = u"Select", bool abTemporary = false,
+                             bool abOwnUndoContext = false);
   ~cEdEditModeSelect() override;
 
   bool IsBusy() const override;
@@ -232,6 +234,8 @@ class cEdEditModeSelect : public iEdEditMode,
   void OnResume() override;
   void OnDeactivate() override;
   int GetDrawStage(const cEdViewportDrawData* apData) const override;
+  // The pane goes now, for a mode whose objects go before its next update.
+  void DestroyEditPane();
 
  private:
   void RebuildManipulators();

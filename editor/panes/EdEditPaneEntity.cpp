@@ -1,5 +1,7 @@
 #include "editor/panes/EdEditPaneEntity.h"
 
+#include "editor/panes/EdEditModeMeshPoser.h"
+
 #include <memory>
 
 #include "editor/framework/EdConfigHandler.h"
@@ -95,8 +97,6 @@ void cEdEditPaneEntity::AddSpecificInputs() {
   mpOpenButton->SetEnabled(!GetCustomAppTemplate().empty());
   mpNotesButton = AddButton(u"Notes");
   mpPoseButton = AddButton(u"Pose");
-  // No mode to pose the bones with is built yet, so the button stays off.
-  mpPoseButton->SetEnabled(false);
   cWidgetLabel* pLabel = pSet->CreateWidgetLabel(vPos, cVector2f(-1, -1), u"Body names", pPage);
   pLabel->SetDefaultFontSize(cVector2f(kFontSize));
   vPos.y += pLabel->GetSize().y;
@@ -139,8 +139,11 @@ void cEdEditPaneEntity::LoadEntityInfo() {
     }
   }
   if (mpNotesButton) mpNotesButton->SetEnabled(!msNotes.empty());
+  if (mpPoseButton) mpPoseButton->SetEnabled(cEdEditModeMeshPoser::CanPose(mpEntity));
   if (mpCopyButton) mpCopyButton->SetEnabled(false);
 }
+
+void cEdEditPaneEntity::OnPose() { cEdEditModeMeshPoser::Open(mpEditor, mpEntity); }
 
 bool cEdEditPaneEntity::OnInputValueChange(iEdInput* apInput) {
   if (mpEntity == nullptr) return false;
@@ -242,6 +245,8 @@ bool cEdEditPaneEntity::ButtonCallback(void* apObject, iWidget* apWidget, const 
   if (apWidget == pPane->mpOpenButton) pPane->OnOpenWithCustomApp();
   if (apWidget == pPane->mpNotesButton) pPane->OnShowNotes();
   if (apWidget == pPane->mpCopyButton) pPane->OnCopyBodyName();
+  // Last: the poser takes over the editor.
+  if (apWidget == pPane->mpPoseButton) pPane->OnPose();
   return true;
 }
 

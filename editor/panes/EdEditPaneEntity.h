@@ -26,6 +26,8 @@ class cEdEditPaneEntity : public iEdUserObjEditPane {
   void OnOpenWithCustomApp();
   void OnShowNotes();
   void OnCopyBodyName();
+  // Pushes the poser for the entity's mesh.
+  void OnPose();
   void OnBodySelectionChange();
   // The program and its arguments for the template: "%file" becomes the path as one argument,
   // or the path is appended as one; empty for a blank template.

@@ -1,5 +1,7 @@
 #include "editor/panes/EdEditPaneStaticObject.h"
 
+#include "editor/panes/EdEditModeMeshPoser.h"
+
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
@@ -44,8 +46,8 @@ void cEdEditPaneStaticObject::AddSpecificInputs() {
   mpInpMesh = CreateInputModel(vPos, u"Mesh", pGeneral);
   Below(mpInpMesh, vPos, 5);
   mpPoseButton = pSet->CreateWidgetButton(vPos, cVector2f(150, 25), u"Pose", pGeneral);
-  // No mode to pose the bones with is built yet, so the button stays off.
-  mpPoseButton->SetEnabled(false);
+  mpPoseButton->SetEnabled(cEdEditModeMeshPoser::CanPose(mpStatic));
+  mpPoseButton->AddCallback(eGuiMessage_ButtonPressed, this, &cEdEditPaneStaticObject::PoseCallback);
 
   using K = cEdPanePropertyInputs;
   iWidget* pPage = mpStaticTab->GetContentFrame();
@@ -85,6 +87,7 @@ bool cEdEditPaneStaticObject::OnInputValueChange(iEdInput* apInput) {
     const tString sFile = cString::To8Char(sFull.empty() ? mpInpMesh->GetValueText() : sFull);
     if (!sFile.empty() && cEdLoader::LoadMesh(sFile)) {
       AddAction(mpStatic->CreateSetPropertyActionString(cTypeStaticObject::kPropFilename, sFile));
+      if (mpPoseButton) mpPoseButton->SetEnabled(cEdEditModeMeshPoser::CanPose(mpStatic));
     } else {
       // A mesh that does not load leaves the object's own, shown again.
       tString sCurrent;
@@ -141,6 +144,12 @@ bool cEdEditPaneStaticObject::ColorLiveCallback(void* apObject, iWidget*, const 
   if (pPane->mpStatic == nullptr) return false;
   if (pPane->mpInpColorMul) pPane->mpStatic->SetColorMul(pPane->mpInpColorMul->GetValue());
   if (pPane->mpInpIllumColor) pPane->mpStatic->SetIllumColor(pPane->mpInpIllumColor->GetValue());
+  return true;
+}
+
+bool cEdEditPaneStaticObject::PoseCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  auto* pPane = static_cast<cEdEditPaneStaticObject*>(apObject);
+  cEdEditModeMeshPoser::Open(pPane->mpEditor, pPane->mpStatic);
   return true;
 }
 

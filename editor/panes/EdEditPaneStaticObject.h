@@ -34,6 +34,8 @@ class cEdEditPaneStaticObject : public iEdScnObjEditPane {
 
  private:
   static bool FetchCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  // Pushes the poser for the object's mesh.
+  static bool PoseCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ColorLiveCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cEdObjStaticObject* mpStatic;

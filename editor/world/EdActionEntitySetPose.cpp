@@ -3,6 +3,7 @@
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdTimeStamp.h"
 
 namespace vyke {
 
@@ -11,12 +12,19 @@ cEdObjectContainer* ContainerOf(iEngineMesh* apMesh) {
   iEdScnObject* pObject = apMesh ? apMesh->GetParent() : nullptr;
   return pObject ? pObject->GetContainer() : nullptr;
 }
+
+tWString LabelOf(iEngineMesh* apMesh) {
+  iEdScnObject* pObject = apMesh ? apMesh->GetParent() : nullptr;
+  return u"Set mesh " + (pObject ? pObject->GetName() : tWString()) + u" pose";
+}
 }  // namespace
 
 cEdActionEntitySetPose::cEdActionEntitySetPose(iEngineMesh* apMesh, const std::vector<cMatrixf>& avPose)
-    : iEdActionWorldModifier(u"Set pose", ContainerOf(apMesh)),
+    : iEdActionWorldModifier(LabelOf(apMesh), ContainerOf(apMesh)),
       mpMesh(apMesh),
       mlObjectID(apMesh && apMesh->GetParent() ? apMesh->GetParent()->GetID() : iEdObject::kNoID),
+      mlOldModStamp(apMesh && apMesh->GetParent() ? apMesh->GetParent()->GetModStamp() : 0),
+      mlNewModStamp(cEdTimeStamp::Now()),
       mvNewPose(avPose) {}
 
 bool cEdActionEntitySetPose::Create() {
@@ -25,11 +33,12 @@ bool cEdActionEntitySetPose::Create() {
   return !mvOldPose.empty() && mvOldPose.size() == mvNewPose.size();
 }
 
-void cEdActionEntitySetPose::Apply(const std::vector<cMatrixf>& avPose) {
+void cEdActionEntitySetPose::Apply(const std::vector<cMatrixf>& avPose, uint64_t alModStamp) {
   auto* pObject = dynamic_cast<iEdScnObject*>(mpContainer->GetObjectByID(mlObjectID));
   auto* pMesh = pObject ? dynamic_cast<iEngineMesh*>(pObject->GetEngineObject()) : nullptr;
   if (pMesh == nullptr) return;
   pMesh->SetPose(avPose);
+  pObject->SetModStamp(alModStamp);
   pObject->SetModified(true);
 }
 

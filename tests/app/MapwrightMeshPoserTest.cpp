@@ -1,0 +1,306 @@
+// Posing an entity's bones in the level editor's window: the entity pane's "Pose" opens the
+// poser, whose bone list and bone pane move the bones of a two-bone skinned strip; "Save" leaves
+// one set-pose step in the map's history that undo takes back exactly, the strip is drawn where
+// its bones put it, and the pose goes with the entity into the map and back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/panes/EdEditModeMeshPoser.h"
+#include "editor/panes/EdEditPaneEntity.h"
+#include "editor/panes/EdEditPaneStaticObject.h"
+#include "editor/panes/EdEditPanePosableBone.h"
+#include "editor/panes/EdWindowMeshPoser.h"
+#include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdObjBone.h"
+#include "editor/world/EdObjEntity.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
+#include "editor/world/EdTimeStamp.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/XmlText.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/system/XmlElement.h"
+#include "tests/app/CreatorModeFixture.h"
+#include "tests/app/MapEditSupport.h"
+#include "tests/support/ColladaDocuments.h"
+
+namespace vyke {
+namespace {
+
+// The strip stands a little off the grid lines, so its edges are not drawn over them.
+const cVector3f kvEntityPos(0.1f, 0.1f, 0);
+
+class MapwrightMeshPoserTest : public test::cCreatorModeFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cCreatorModeFixture::SetUp());
+    AddAssets("poser", {{"strip.dae", test::SkinnedStripDocument()},
+                        {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"},
+                        {"door.ent", "<Entity><ModelData><Mesh Filename=\"strip.dae\" /></ModelData>"
+                                     "<UserDefinedVariables EntityType=\"Door\" /></Entity>"}});
+    mpDoor = LoadEntity("door_1", 101, kvEntityPos);
+    ASSERT_NE(mpDoor, nullptr);
+    ASSERT_NE(Mesh(mpDoor), nullptr);
+    ASSERT_NE(Mesh(mpDoor)->GetMeshEntity(), nullptr);
+    ASSERT_GE(Mesh(mpDoor)->GetMeshEntity()->GetBoneStateNum(), 2);
+    // The file's texture is not there: a plain material lets the wire-frame view draw the strip.
+    ASSERT_TRUE(Mesh(mpDoor)->SetMaterialFile("wood.mat"));
+    for (int i = 0; i < 3; ++i) Frame({});
+  }
+  // An entity read from the element, or from a new one naming "door.ent".
+  cEdObjEntity* LoadEntity(const std::string& asName, int alId, const cVector3f& avPos,
+                           cXmlElement* apElement = nullptr) {
+    cXmlElement root("Objects", nullptr);
+    cXmlElement* pElement = apElement;
+    if (pElement == nullptr) {
+      pElement = root.CreateChildElement("Entity");
+      pElement->SetAttributeString("Filename", "door.ent");
+    }
+    pElement->SetAttributeString("Name", asName);
+    pElement->SetAttributeInt("ID", alId);
+    pElement->SetAttributeVector3f("WorldPos", avPos);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    if (pObject == nullptr) return nullptr;
+    pObject->FinishCreation(true);
+    return dynamic_cast<cEdObjEntity*>(pObject);
+  }
+  static iEngineMesh* Mesh(iEdScnObject* apObject) { return dynamic_cast<iEngineMesh*>(apObject->GetEngineObject()); }
+  cMatrixf BoneLocal(const tString& asBone) const {
+    return Mesh(mpDoor)->GetMeshEntity()->GetBoneStateFromName(asBone)->GetLocalMatrix();
+  }
+  cEdEditModeSelect* SelectMode() const {
+    return dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  }
+  // Clicks the list's row.
+  void ClickRow(cWidgetListBox* apList, int alRow) {
+    const cVector3f vPos = apList->GetGlobalPosition();
+    const float fRow = apList->GetItemLocalPosition(apList->GetItem(alRow)).y;
+    MoveToSet(cVector2f(vPos.x + 20, vPos.y + fRow + apList->RowHeight() * 0.5f));
+    Press();
+    Release();
+  }
+  // The bone's row clicked in the poser's list, then the new position typed into its pane.
+  void MoveBone(cEdEditModeMeshPoser* apPoser, int alRow, const cVector3f& avPos) {
+    ClickRow(apPoser->GetPoserWindow()->GetBoneList(), alRow);
+    for (int i = 0; i < 2; ++i) Frame({});
+    auto* pPane = dynamic_cast<cEdEditPanePosableBone*>(apPoser->GetEditPane());
+    ASSERT_NE(pPane, nullptr) << "row " << alRow;
+    for (int i = 0; i < 3; ++i) TypeInto(pPane->GetPositionInput()->GetInputWidget(i), cString::ToString(avPos[i], 3, true));
+  }
+  // A frame of the main loop: the renderer's frame count moves on, so skinned meshes are skinned
+  // again, then the viewports are drawn.
+  void Shot() {
+    iRenderer::IncRenderFrameCount();
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  }
+  // Something other than the background lies within a few pixels up or down of the point.
+  bool DrawnAt(const cVector3f& avWorld) const {
+    const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+    const cVector2f v = FrontToSet(avWorld);
+    for (int i = -2; i <= 2; ++i)
+      if (!Near(Pixel(v.x, v.y + 0.5f * i), bg, 0.08f)) return true;
+    return false;
+  }
+  static void ExpectMatrixNear(const cMatrixf& a, const cMatrixf& b, float afTol) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], afTol) << r << "," << c;
+  }
+
+  cEdObjEntity* mpDoor = nullptr;
+};
+
+TEST_F(MapwrightMeshPoserTest, PosedBonesBecomeOneMapStepThatUndoTakesBackAndTheMapKeeps) {
+  const std::vector<cMatrixf> vStartPose = Mesh(mpDoor)->GetPose();
+  const uint64_t lOldStamp = mpDoor->GetModStamp();
+  // The designer clicks the strip in the front view and presses "Pose" in its pane.
+  ClickWorld(kvEntityPos + cVector3f(0.5f, 0.5f, 0));
+  auto* pPane = dynamic_cast<cEdEditPaneEntity*>(SelectMode()->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_TRUE(pPane->GetPoseButton()->IsEnabled());
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"General"));
+  Frame({});
+  const size_t lMapSteps = Steps();
+  ClickWidget(pPane->GetPoseButton());
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(pPoser->GetName(), u"Entity Poser");
+  cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_FALSE(pWindow->GetImportButton()->IsEnabled());
+  std::vector<std::string> vRows;
+  for (int i = 0; i < pWindow->GetBoneList()->GetItemNum(); ++i)
+    vRows.push_back(cString::To8Char(pWindow->GetBoneList()->GetItem(i)->GetText()));
+  // The file's scene node of the skin is a bone of the skeleton too.
+  EXPECT_EQ(vRows, (std::vector<std::string>{"BoneStateRoot", "  -root", "    -tip", "  -skin"}));
+  ASSERT_EQ(pPoser->GetBones().size(), 3u);
+  auto* pRoot = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[0]);
+  auto* pTip = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[1]);
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pTip, nullptr);
+  test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(0, 1, 0));
+
+  // Moving the root carries the tip along; moving the tip then leaves the root where it is.
+  ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 1, kvEntityPos + cVector3f(1, 0, 0)));
+  test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(1, 1, 0));
+  ExpectMatrixNear(BoneLocal("tip"), cMath::MatrixTranslate(cVector3f(0, 1, 0)), 1e-4f);
+  ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(2, 1, 0)));
+  test::cCreatorModeFixture::ExpectNear(pRoot->GetTranslation(), kvEntityPos + cVector3f(1, 0, 0));
+  // Scaling a bone changes nothing.
+  pTip->SetScale(cVector3f(3, 3, 3));
+  test::cCreatorModeFixture::ExpectNear(pTip->GetScale(), cVector3f(1, 1, 1));
+  // Moves are steps of the poser's own history, not the map's.
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetContextNum(), 2u);
+
+  ClickWidget(pWindow->GetSaveButton());
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), SelectMode());
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetContextNum(), 1u);
+  EXPECT_EQ(Steps(), lMapSteps + 1);
+  EXPECT_EQ(LastStep(), u"Set mesh door_1 pose");
+  // The node matrices: the root one unit along x from the entity, the tip (2, 1, 0) from the
+  // entity, so (1, 1, 0) from the root.
+  ExpectMatrixNear(BoneLocal("root"), cMath::MatrixTranslate(cVector3f(1, 0, 0)), 1e-4f);
+  ExpectMatrixNear(BoneLocal("tip"), cMath::MatrixTranslate(cVector3f(1, 1, 0)), 1e-4f);
+  EXPECT_GE(mpDoor->GetModStamp() + 2, cEdTimeStamp::Now());
+  const std::vector<cMatrixf> vPosed = Mesh(mpDoor)->GetPose();
+
+  // Skinned with bone x inverse bind: the bottom row follows the root (+1 in x), the top row the
+  // tip (+2 in x), the middle row both by half (+1.5). The selection's outline goes first.
+  ClickWorld(cVector3f(-3, -3, 0));
+  const size_t lWithDeselect = Steps();
+  Shot();
+  EXPECT_TRUE(DrawnAt(kvEntityPos + cVector3f(2.5f, 2, 0)));
+  EXPECT_FALSE(DrawnAt(kvEntityPos + cVector3f(0.5f, 2, 0)));
+  EXPECT_TRUE(DrawnAt(kvEntityPos + cVector3f(2.0f, 1, 0)));
+  EXPECT_TRUE(DrawnAt(kvEntityPos + cVector3f(1.5f, 0, 0)));
+
+  // The pose goes into the map's element, and a door read from it, out of the way below, stands
+  // posed.
+  cXmlElement saved("Objects", nullptr);
+  cXmlElement* pElement = nullptr;
+  ASSERT_TRUE(mpDoor->SaveToElement(&saved, &pElement));
+  ASSERT_NE(pElement, nullptr);
+  ASSERT_NE(pElement->GetFirstElement("Pose"), nullptr);
+  cEdObjEntity* pCopy = LoadEntity("door_2", 102, cVector3f(0.1f, -6, 0), pElement);
+  ASSERT_NE(pCopy, nullptr);
+  const std::vector<cMatrixf> vRead = Mesh(pCopy)->GetPose();
+  ASSERT_EQ(vRead.size(), vPosed.size());
+  for (size_t i = 0; i < vRead.size(); ++i) ExpectMatrixNear(vRead[i], vPosed[i], 1e-4f);
+
+  // Undo of the deselection, then of the pose: exactly the pose and stamp before.
+  mpEditor->GetActionHandler()->Undo();
+  mpEditor->GetActionHandler()->Undo();
+  for (int i = 0; i < 2; ++i) Frame({});
+  EXPECT_EQ(Steps(), lWithDeselect - 2);
+  const std::vector<cMatrixf> vUndone = Mesh(mpDoor)->GetPose();
+  ASSERT_EQ(vUndone.size(), vStartPose.size());
+  for (size_t i = 0; i < vUndone.size(); ++i)
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(vUndone[i].m[r][c], vStartPose[i].m[r][c]);
+  EXPECT_EQ(mpDoor->GetModStamp(), lOldStamp);
+  ClickWorld(cVector3f(-3, -3, 0));
+  Shot();
+  EXPECT_TRUE(DrawnAt(kvEntityPos + cVector3f(0.5f, 2, 0)));
+  EXPECT_FALSE(DrawnAt(kvEntityPos + cVector3f(2.5f, 2, 0)));
+}
+
+TEST_F(MapwrightMeshPoserTest, CancellingOrSavingUnmovedBonesRecordsNothing) {
+  const std::vector<cMatrixf> vStartPose = Mesh(mpDoor)->GetPose();
+  for (bool bSave : {false, true}) {
+    SCOPED_TRACE(bSave ? "save" : "cancel");
+    const size_t lMapSteps = Steps();
+    ASSERT_TRUE(cEdEditModeMeshPoser::Open(mpEditor, mpDoor));
+    auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+    ASSERT_NE(pPoser, nullptr);
+    Frame({});
+    if (!bSave) {
+      ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(3, 1, 0)));
+    }
+    cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+    ClickWidget(bSave ? pWindow->GetSaveButton() : pWindow->GetCancelButton());
+    EXPECT_EQ(mpEditor->GetActiveEditMode(), SelectMode());
+    EXPECT_EQ(Steps(), lMapSteps);
+    const std::vector<cMatrixf> vNow = Mesh(mpDoor)->GetPose();
+    ASSERT_EQ(vNow.size(), vStartPose.size());
+    for (size_t i = 0; i < vNow.size(); ++i) ExpectMatrixNear(vNow[i], vStartPose[i], 0);
+  }
+}
+
+TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
+  ASSERT_TRUE(cEdEditModeMeshPoser::Open(mpEditor, mpDoor));
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  Frame({});
+  cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+  ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(1, 3, 0)));
+  EXPECT_EQ(pPoser->GetSelection()->GetComponentNum(), 1);
+  EXPECT_TRUE(pWindow->GetBoneList()->GetItem(2)->IsSelected());
+  // The root's row carries no bone: it clears the selection.
+  ClickRow(pWindow->GetBoneList(), 0);
+  Frame({});
+  EXPECT_EQ(pPoser->GetSelection()->GetComponentNum(), 0);
+  EXPECT_FALSE(pWindow->GetBoneList()->GetItem(2)->IsSelected());
+
+  // "Clear pose" puts every bone at its skeleton place, one step of the poser's history.
+  const size_t lSteps = Steps();
+  ClickWidget(pWindow->GetClearButton());
+  EXPECT_EQ(Steps(), lSteps + 1);
+  ExpectMatrixNear(BoneLocal("tip"), cMath::MatrixTranslate(cVector3f(0, 1, 0)), 1e-4f);
+  auto* pTip = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[1]);
+  ASSERT_NE(pTip, nullptr);
+  test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(0, 1, 0));
+
+  // The pose file: the mesh file, then per bone the rotation w x y z and the translation; the root
+  // bone stands unturned at the entity's origin.
+  const tWString sPath = mHome.Folder().Path("door.entpos");
+  ASSERT_TRUE(pPoser->ExportPose(sPath));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.CreateFromFile(sPath));
+  EXPECT_EQ(doc.GetValue(), "Pose");
+  EXPECT_EQ(doc.GetAttributeStringW("File"), Mesh(mpDoor)->GetMesh()->GetFullPath());
+  ASSERT_NE(doc.GetFirstText(), nullptr);
+  const tString sText = doc.GetFirstText()->GetValue();
+  tFloatVec vNumbers;
+  cString::GetFloatVec(sText, vNumbers);
+  EXPECT_EQ(vNumbers.size(), 7u * static_cast<size_t>(Mesh(mpDoor)->GetMeshEntity()->GetBoneStateNum()));
+  EXPECT_EQ(sText.substr(0, 14), "1 0 0 0 0 0 0 ");
+  EXPECT_EQ(sText.find("  "), tString::npos);
+  EXPECT_NE(sText.back(), ' ');
+  ClickWidget(pWindow->GetCancelButton());
+}
+
+TEST_F(MapwrightMeshPoserTest, AStaticObjectWithASkeletonIsPosedFromItsPane) {
+  iEdScnObject* pStrip = test::MakeStaticObject(mpMap, "Strip", 201,
+                                                cString::To8Char(mHome.Folder().Path("poser/strip.dae")),
+                                                cVector3f(0, -6, 0));
+  ASSERT_NE(pStrip, nullptr);
+  mpEditor->AddAction(SelectMode()->GetSelection()->CreateSelectObjectsAction({pStrip}));
+  for (int i = 0; i < 3; ++i) Frame({});
+  auto* pPane = dynamic_cast<cEdEditPaneStaticObject*>(SelectMode()->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_TRUE(pPane->GetPoseButton()->IsEnabled());
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"General"));
+  Frame({});
+  ClickWidget(pPane->GetPoseButton());
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(pPoser->GetMesh(), Mesh(pStrip));
+  ClickWidget(pPoser->GetPoserWindow()->GetCancelButton());
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), SelectMode());
+}
+
+}  // namespace
+}  // namespace vyke
