@@ -463,44 +463,45 @@ bool cEdWindowUndergrowthTintwright::OpenCallback(void* apObject, iWidget*, cons
 }
 
 bool cEdWindowUndergrowthTintwright::SaveCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
-  auto* pWindow = static_cast<cEdWindowUndergrowthTintwright*>(apObject);
-  if (aData.mlVal == 1) pWindow->msFileName = pWindow->msPickedPath;
-  pWindow->SaveToFile(aData.mlVal);
+  static_cast<cEdWindowUndergrowthTintwright*>(apObject)->OnSaveAsResult(aData.mlVal);
   return true;
 }
 
-void cEdWindowUndergrowthTintwright::ShowOpenDialog() {
+void cEdWindowUndergrowthTintwright::OnSaveAsResult(int alResult) {
+  if (alResult != 1 || msPickedPath.empty()) return;
+  msFileName = msPickedPath;
+  SaveToFile(alResult);
+}
+
+cGuiPopUpFilePicker* cEdWindowUndergrowthTintwright::ShowOpenDialog() {
   cEdWindowHandler* pHandler = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
-  if (pHandler == nullptr) return;
+  if (pHandler == nullptr) return nullptr;
   mvPickedFiles.clear();
-  pHandler->CreateLoadFilePicker(mvPickedFiles, msFileName, this, &cEdWindowUndergrowthTintwright::OpenCallback,
+  return pHandler->CreateLoadFilePicker(mvPickedFiles, msFileName, this, &cEdWindowUndergrowthTintwright::OpenCallback,
                                  u"Undergrowth Materials", {u"*.tum"});
 }
 
-void cEdWindowUndergrowthTintwright::ShowSaveAsDialog() {
+cGuiPopUpFilePicker* cEdWindowUndergrowthTintwright::ShowSaveAsDialog() {
   cEdWindowHandler* pHandler = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
-  if (pHandler == nullptr) return;
+  if (pHandler == nullptr) return nullptr;
   msPickedPath = msFileName;
-  pHandler->CreateSaveFilePicker(msPickedPath, msFileName, this, &cEdWindowUndergrowthTintwright::SaveCallback,
+  return pHandler->CreateSaveFilePicker(msPickedPath, msFileName, this, &cEdWindowUndergrowthTintwright::SaveCallback,
                                  u"Terrain Undergrowth Material", u"*.tum");
 }
 
-void cEdWindowUndergrowthTintwright::Save() {
-  if (msFileName.empty()) {
-    ShowSaveAsDialog();
-  } else {
-    SaveToFile(1);
-  }
+cGuiPopUpFilePicker* cEdWindowUndergrowthTintwright::Save() {
+  if (msFileName.empty()) return ShowSaveAsDialog();
+  SaveToFile(1);
+  return nullptr;
 }
 
 void cEdWindowUndergrowthTintwright::OnOpenResult(int alResult) {
   if (alResult != 1 || mvPickedFiles.empty() || mpDocument == nullptr) return;
   const tWString sPath = mvPickedFiles.front();
-  if (!cSystem::FileExists(sPath)) {
-    Error("Could not open undergrowth material %s\n", cSystem::WideToUtf8(sPath).c_str());
+  if (!mpDocument->Load(sPath)) {
+    Error("Could not load undergrowth material %s\n", cSystem::WideToUtf8(sPath).c_str());
     return;
   }
-  mpDocument->Load(sPath);
   mbReloadPreview = true;
   RequestRefresh();
   msFileName = sPath;

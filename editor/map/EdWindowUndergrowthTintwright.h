@@ -24,6 +24,7 @@ class cEdInputVec3;
 class cEdTerrain;
 class cEdUndergrowthMaterial;
 class cForceField;
+class cGuiPopUpFilePicker;
 class cLightPoint;
 class cUndergrowthArea_Circle;
 class cUndergrowthMaterial;
@@ -55,16 +56,20 @@ class cEdWindowUndergrowthTintwright : public iEdViewport {
   // The picker's result: mlVal 1 when confirmed. False (logged, and shown in a message box)
   // when the file could not be written; the old file is then left whole.
   bool SaveToFile(int alResult);
-  void ShowOpenDialog();
-  void ShowSaveAsDialog();
+  cGuiPopUpFilePicker* ShowOpenDialog();
+  cGuiPopUpFilePicker* ShowSaveAsDialog();
   void OnOpenResult(int alResult);
-  // "Save": the save picker for a material without a file, else a save to its file.
-  void Save();
+  // The save picker's result: a confirmed path becomes the file name, then the file is saved.
+  void OnSaveAsResult(int alResult);
+  // "Save": the save picker for a material without a file (returned), else a save to its file.
+  cGuiPopUpFilePicker* Save();
 
   cEdUndergrowthMaterial* GetDocument() const { return mpDocument.get(); }
   const tWString& GetFileName() const { return msFileName; }
   // The path the open picker writes its choice into.
   tWStringVec& GetPickedFiles() { return mvPickedFiles; }
+  // The path the save picker writes its choice into.
+  tWString& GetPickedPath() { return msPickedPath; }
   cWorld* GetPreviewWorld() const { return mpPreviewWorld; }
   cUndergrowthMaterial* GetPreviewMaterial() const { return mpPreviewMaterial; }
   cUndergrowthArea_Circle* GetPreviewArea() const { return mpPreviewArea; }
