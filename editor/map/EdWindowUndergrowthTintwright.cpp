@@ -12,6 +12,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainMaterial.h"
 #include "editor/map/EdTerrainUndergrowthMaterial.h"
 #include "editor/map/EdUndergrowthMaterial.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -28,6 +29,7 @@
 #include "engine/gui/WidgetMenuItem.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -139,10 +141,11 @@ void cEdWindowUndergrowthTintwright::CreatePreviewWorld() {
     pTerrain->SetUndergrowthGridSize(10);
     pTerrain->SetUndergrowthFadeStart(18);
     pTerrain->SetUndergrowthFadeEnd(20);
-    if (cResources* pResources = pEngine->GetResources()) {
-      if (cMaterialManager* pMaterials = pResources->GetMaterialManager())
-        pTerrain->mpBaseMaterial = pMaterials->CreateMaterial("editor/textures/tintwright_default.mat");
-    }
+    // The editor terrain's default material, where the installation has one, as the map's terrain.
+    cResources* pResources = pEngine->GetResources();
+    const tString sBase = cEdTerrainMaterial::kDefaultMaterialFile;
+    if (pResources && pResources->GetMaterialManager() && !pResources->GetFileSearcher()->GetFilePath(sBase).empty())
+      pTerrain->mpBaseMaterial = pResources->GetMaterialManager()->CreateMaterial(sBase);
     cBitmap bitmap;
     bitmap.CreateData(cVector3l(kBlendTextureSize, kBlendTextureSize, 1), ePixelFormat_RGBA);
     bitmap.Clear(cColor(0, 0, 0, 0), 0, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,7 +134,7 @@ class EdWindowUndergrowthTintwrightTest : public test::cMapwrightFixture {
   // The preview's plants as a flat carpet of one colour, lit the same way every frame.
   void Carpet(cEdWindowUndergrowthTintwright* apWindow, const cColor& aColor) {
     apWindow->mpInpWindActive->SetValue(false, true);
-    apWindow->mpInpMaxDensity->SetValue(40, true);
+    apWindow->mpInpMaxDensity->SetValue(4, true);
     apWindow->mpInpBaseSize->SetValue(cVector3f(1, 1, 1), true);
     apWindow->mpInpDiffuse->SetValueString(u"white.dds", true);
     apWindow->mpInpMinColor->SetValue(aColor, true);
@@ -200,6 +201,14 @@ TEST_F(EdWindowUndergrowthTintwrightTest, TheWindowLaysOutItsGroupsAndRendersIts
   EXPECT_EQ(vImage.x, vOrigin.x + 440 + 10);
   EXPECT_EQ(vImage.y, vOrigin.y + 50 + 10);
   EXPECT_FALSE(Near(Pixel(vImage.x + 150, vImage.y + 20), kGroup, fIn));
+
+  // "Quit" hides the window, which deletes it; the main viewport has the focus again.
+  static_cast<cEdUndergrowthTintWrightMenu*>(pWindow->GetMenu())->OnQuit();
+  for (int i = 0; i < 2; ++i) Pass();
+  const auto& lstLive = mpEditor->GetWindowHandler()->GetLiveWindows();
+  EXPECT_EQ(std::find(lstLive.begin(), lstLive.end(), pWindow), lstLive.end());
+  EXPECT_NE(mpEditor->GetFocusedViewport(), nullptr);
+  EXPECT_NE(cEdWindowUndergrowthTintwright::Open(mpEditor), nullptr);
 }
 
 TEST_F(EdWindowUndergrowthTintwrightTest, TheColourInputsTintThePlantsOfThePreview) {
