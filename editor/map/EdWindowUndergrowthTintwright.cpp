@@ -1,5 +1,6 @@
 #include "editor/map/EdWindowUndergrowthTintwright.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/editmodes/EdCameraMode.h"
@@ -208,7 +209,7 @@ void cEdWindowUndergrowthTintwright::OnCreateLayout() {
     mvGroups[i] = pSet->CreateWidgetGroup(cVector3f(10, fY, 0.1f), cVector2f(420, vGroupHeights[i]), vGroupNames[i], pBG);
     fY += vGroupHeights[i] + 10;
   }
-  // Rows inside a group from (10, 10); a second column where a group holds more than fits.
+  // Rows inside a group from (10, 10), inputs side by side within a row.
   auto Below = [](iEdInput* apInput) {
     return apInput->GetHandle()->GetLocalPosition().y + apInput->GetHandle()->GetSize().y + 5;
   };
@@ -230,16 +231,10 @@ void cEdWindowUndergrowthTintwright::OnCreateLayout() {
   mpInpTransparency =
       CreateInputTexture2D(cVector3f(Right(mpInpDiffuse), 10, 0.1f), u"Transparency", pTexture, -1, -1, u"");
   const float fTexRow = std::max(Below(mpInpDiffuse), Below(mpInpTransparency));
-  mpInpSubDivisions = CreateInputVec2(cVector3f(10, 10, 0.1f), u"Subdivisions", u"U V", pTexture, -1, 1);
+  mpInpSubDivisions = CreateInputVec2(cVector3f(10, fTexRow, 0.1f), u"Subdivisions", u"U V", pTexture, -1, 1);
   mpInpSubDivisions->SetDecimals(0);
-  mpInpMinColor = CreateInputColor(cVector3f(10, 10, 0.1f), u"Min Color", pTexture, false);
-  mpInpMaxColor = CreateInputColor(cVector3f(10, 10, 0.1f), u"Max Color", pTexture, false);
-  // The texture previews are tall: the rest goes in a column right of them.
-  const float fTexX = Right(mpInpTransparency);
-  mpInpSubDivisions->SetPosition(cVector3f(fTexX, 10, 0.1f));
-  mpInpMinColor->SetPosition(cVector3f(fTexX, Below(mpInpSubDivisions), 0.1f));
-  mpInpMaxColor->SetPosition(cVector3f(Right(mpInpMinColor), Below(mpInpSubDivisions), 0.1f));
-  (void)fTexRow;
+  mpInpMinColor = CreateInputColor(cVector3f(Right(mpInpSubDivisions), fTexRow, 0.1f), u"Min Color", pTexture, false);
+  mpInpMaxColor = CreateInputColor(cVector3f(Right(mpInpMinColor), fTexRow, 0.1f), u"Max Color", pTexture, false);
 
   // Size.
   iWidget* pSize = mvGroups[2];
@@ -250,13 +245,14 @@ void cEdWindowUndergrowthTintwright::OnCreateLayout() {
   // Wind.
   iWidget* pWind = mvGroups[3];
   mpInpWindActive = CreateInputBool(cVector3f(10, 10, 0.1f), u"Wind active", pWind);
-  mpInpWindFreq = CreateInputNumber(cVector3f(10, Below(mpInpWindActive), 0.1f), u"Wind frequency", pWind, -1, 0.1f);
-  mpInpWindAmplitude =
-      CreateInputNumber(cVector3f(Right(mpInpWindFreq), Below(mpInpWindActive), 0.1f), u"Wind amplitude", pWind, -1, 0.1f);
-  mpInpWindSpeed = CreateInputNumber(cVector3f(Right(mpInpWindAmplitude), Below(mpInpWindActive), 0.1f), u"Wind speed",
-                                     pWind, -1, 0.1f);
   mpInpWindOctaveMuls =
       CreateInputVec3(cVector3f(Right(mpInpWindActive), 10, 0.1f), u"Wind octave muls", u"", pWind, -1, 0.1f);
+  const float fWindRow = std::max(Below(mpInpWindActive), Below(mpInpWindOctaveMuls));
+  mpInpWindFreq = CreateInputNumber(cVector3f(10, fWindRow, 0.1f), u"Wind frequency", pWind, -1, 0.1f);
+  mpInpWindAmplitude =
+      CreateInputNumber(cVector3f(Right(mpInpWindFreq), fWindRow, 0.1f), u"Wind amplitude", pWind, -1, 0.1f);
+  mpInpWindSpeed =
+      CreateInputNumber(cVector3f(Right(mpInpWindAmplitude), fWindRow, 0.1f), u"Wind speed", pWind, -1, 0.1f);
 
   // ForceField.
   iWidget* pForce = mvGroups[4];
