@@ -187,8 +187,8 @@ TEST_F(EdWindowUndergrowthTintwrightTest, TheWindowLaysOutItsGroupsAndRendersIts
   ASSERT_NE(pWindow->GetImage(), nullptr);
   EXPECT_EQ(pWindow->GetImage()->GetSize(), cVector2f(300, 300));
 
-  // On the window: the window's centred on the set, a group's background inside each group, the
-  // rendered view inside the preview (not the group's colour).
+  // On the window: the window centred on the set, the groups' background inside each group and
+  // not between them, the rendered view inside the preview (not the group's colour).
   Frame();
   const cVector2f vVirtual = mpSet->GetVirtualSize();
   const cVector3f vOrigin = pWindow->GetBGWidget()->GetGlobalPosition();
@@ -197,6 +197,13 @@ TEST_F(EdWindowUndergrowthTintwrightTest, TheWindowLaysOutItsGroupsAndRendersIts
   const cColor kGroup = SkinColor(eGuiSkinGfx_GroupBackground);
   const float fIn = 3.0f / 255;
   EXPECT_TRUE(Near(Pixel(vOrigin.x + 440 + 320, vOrigin.y + 50 + 320), kGroup, fIn));
+  // Inside each group near its lower right corner, and in the 10 between it and the next.
+  fY = 50;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(Near(Pixel(vOrigin.x + 10 + 405, vOrigin.y + fY + vHeights[i] - 6), kGroup, fIn)) << i;
+    EXPECT_FALSE(Near(Pixel(vOrigin.x + 10 + 405, vOrigin.y + fY + vHeights[i] + 5), kGroup, fIn)) << i;
+    fY += vHeights[i] + 10;
+  }
   const cVector3f vImage = pWindow->GetImage()->GetGlobalPosition();
   EXPECT_EQ(vImage.x, vOrigin.x + 440 + 10);
   EXPECT_EQ(vImage.y, vOrigin.y + 50 + 10);
