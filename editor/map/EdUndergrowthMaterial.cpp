@@ -33,11 +33,12 @@ tWString cEdUndergrowthMaterial::StoredPath(const tWString& asPath) const {
   return pEditor ? pEditor->GetRelativePath(asPath) : asPath;
 }
 
-void cEdUndergrowthMaterial::Load(const tWString& asPath) {
+bool cEdUndergrowthMaterial::Load(const tWString& asPath) {
   cXmlDocumentTiny doc("UndergrowthMaterial");
-  if (!doc.ParseFile(asPath)) return;
+  if (!doc.ParseFile(asPath)) return false;
   msFileName = cString::SetFileExtW(StoredPath(asPath), u"");
   ReadFrom(&doc);
+  return true;
 }
 
 bool cEdUndergrowthMaterial::Save(const tWString& asPath) {

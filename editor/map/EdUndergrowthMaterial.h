@@ -17,8 +17,8 @@ class cEdUndergrowthMaterial {
  public:
   explicit cEdUndergrowthMaterial(cEdTerrain* apTerrain) : mpEdTerrain(apTerrain) {}
 
-  // A file that cannot be read leaves the document as it was.
-  void Load(const tWString& asPath);
+  // A file that cannot be read leaves the document as it was and gives false.
+  bool Load(const tWString& asPath);
   // Written through the safe write, so a failed save leaves the old file whole; false (logged)
   // when the file could not be written.
   bool Save(const tWString& asPath);
