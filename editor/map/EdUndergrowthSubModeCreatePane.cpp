@@ -7,6 +7,7 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainEditSubModeUndergrowth.h"
+#include "editor/map/EdWindowUndergrowthTintwright.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
@@ -34,6 +35,8 @@ void cUndergrowthSubModeCreatePane::OnCreateLayout() {
   if (pBG == nullptr || pSet == nullptr) return;
   mpMaterialEditorButton = pSet->CreateWidgetButton(cVector3f(0, 0, 0.1f), cVector2f(pBG->GetSize().x, kButtonHeight),
                                                     u"Undergrowth Material editor", pBG);
+  mpMaterialEditorButton->AddCallback(eGuiMessage_ButtonPressed, this,
+                                      &cUndergrowthSubModeCreatePane::MaterialEditorCallback);
   cVector3f vPos(0, kButtonHeight + kRowGap, 0.1f);
   mpGridSize = CreateInputNumber(vPos, u"GridSize", pBG, -1, 0.5f);
   vPos.y = Bottom(mpGridSize) + kRowGap;
@@ -69,6 +72,13 @@ bool cUndergrowthSubModeCreatePane::OnInputValueChange(iEdInput* apInput) {
   if (pAction && GetEditor()) GetEditor()->AddAction(pAction);
   else delete pAction;
   return iEdScnObjCreatorPane::OnInputValueChange(apInput);
+}
+
+bool cUndergrowthSubModeCreatePane::MaterialEditorCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+  auto* pPane = static_cast<cUndergrowthSubModeCreatePane*>(apObject);
+  // A second press while the editor is open leaves the open one (Open refuses a second window).
+  cEdWindowUndergrowthTintwright::Open(pPane->GetEditor());
+  return true;
 }
 
 tWString cUndergrowthSubModeCreatePane::GetMaterialFile() const {

@@ -9,6 +9,8 @@
 namespace vyke {
 
 class cEdInputFile;
+class cGuiMessageData;
+class iWidget;
 class cEdInputNumber;
 class cEdInputVec2;
 class cTerrainEditSubModeUndergrowth;
@@ -32,6 +34,8 @@ class cUndergrowthSubModeCreatePane : public iEdScnObjCreatorPane {
   cEdInputEnum* GetBlendTypeInput() const { return mpBlendType; }
 
  private:
+  static bool MaterialEditorCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+
   cTerrainEditSubModeUndergrowth* mpSubMode;
   cWidgetButton* mpMaterialEditorButton = nullptr;
   cEdInputNumber* mpGridSize = nullptr;
