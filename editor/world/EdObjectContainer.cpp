@@ -105,6 +105,7 @@ void cEdObjectTypeEntry::AddObject(iEdObject* apObject) {
   if (apObject == nullptr) return;
   // Objects made one after another mostly lie at rising addresses: the end is tried first.
   msetObjects.insert(msetObjects.end(), apObject);
+  mbObjectArrayStale = true;
   if (mpNameRegistry) mpNameRegistry->AddObject(apObject);
   mpContainer->MarkCountStale();
   mpContainer->Broadcast(eEdModuleMsg_ObjectAdd, apObject);
@@ -116,6 +117,7 @@ void cEdObjectTypeEntry::AddObject(iEdObject* apObject) {
 void cEdObjectTypeEntry::RemoveObject(iEdObject* apObject) {
   if (apObject == nullptr) return;
   if (msetObjects.erase(apObject) > 0) {
+    mbObjectArrayStale = true;
     if (mpNameRegistry) mpNameRegistry->RemoveObject(apObject);
     mpContainer->MarkCountStale();
     mpContainer->Broadcast(eEdModuleMsg_ObjectRemove, apObject);
@@ -157,6 +159,14 @@ bool cEdObjectTypeEntry::IsLocked() const {
   return false;
 }
 
+const std::vector<iEdObject*>& cEdObjectTypeEntry::GetObjectArray() const {
+  if (mbObjectArrayStale) {
+    mvObjectArray.assign(msetObjects.begin(), msetObjects.end());
+    mbObjectArrayStale = false;
+  }
+  return mvObjectArray;
+}
+
 size_t cEdObjectTypeEntry::GetObjectNum(bool abWithChildren) const {
   size_t lNum = msetObjects.size();
   if (abWithChildren) {
@@ -173,6 +183,7 @@ void cEdObjectTypeEntry::DestroyAllObjects() {
   const std::vector<iEdObject*> vObjects(msetObjects.begin(), msetObjects.end());
   if (mpContainer->IsDestroying()) {
     msetObjects.clear();
+    mbObjectArrayStale = true;
     for (iEdObject* pObject : vObjects) delete pObject;
   } else {
     for (iEdObject* pObject : vObjects) {

@@ -84,6 +84,8 @@ class cEdObjectTypeEntry {
   cEdObjectIdPool* GetIDPool() const { return mpIDPool; }
   cEdObjectNameRegistry* GetNameRegistry() const { return mpNameRegistry; }
   const std::set<iEdObject*>& GetObjects() const { return msetObjects; }
+  // The same objects in the same order, in one array for walks every frame; made again after a change.
+  const std::vector<iEdObject*>& GetObjectArray() const;
   uint32_t GetChangeStamp() const { return mlChangeStamp; }
   uint32_t GetHighestID() const { return mlHighestID; }
 
@@ -96,6 +98,8 @@ class cEdObjectTypeEntry {
   cEdObjectIdPool* mpIDPool = nullptr;
   cEdObjectNameRegistry* mpNameRegistry = nullptr;
   std::set<iEdObject*> msetObjects;
+  mutable std::vector<iEdObject*> mvObjectArray;
+  mutable bool mbObjectArrayStale = false;
   uint32_t mlChangeStamp = 0;
   bool mbSelectable = true;
   bool mbLocked = false;

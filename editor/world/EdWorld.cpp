@@ -115,13 +115,16 @@ void iEdWorld::OnDraw(const cEdViewportDrawData* apData) {
   if (mpEngineWorld == nullptr || apData->mpViewport->GetShownWorld() != mpEngineWorld) return;
   cEdObjectContainer* pContainer = GetActiveObjectContainer();
   if (pContainer == nullptr || pContainer->GetRootEntry() == nullptr) return;
-  // Drawing adds and removes no objects, so each type entry's own set is walked in place, in the
-  // order an object iterator gives, without copying every object of the map once per viewport.
+  // Each type entry's objects in the order an object iterator gives, from the entry's array: a walk
+  // of its set costs a scattered node per object, per viewport and frame. By index, as a helper that
+  // changed the entry would only make the array again.
   std::vector<const cEdObjectTypeEntry*> vEntries{pContainer->GetRootEntry()};
   while (!vEntries.empty()) {
     const cEdObjectTypeEntry* pEntry = vEntries.back();
     vEntries.pop_back();
-    for (iEdObject* pObject : pEntry->GetObjects()) {
+    const std::vector<iEdObject*>& vObjects = pEntry->GetObjectArray();
+    for (size_t i = 0; i < vObjects.size(); ++i) {
+      iEdObject* pObject = vObjects[i];
       if (pObject && pObject->CanBeSelected()) pObject->DrawObjectHelpers(apData);
     }
     for (size_t i = pEntry->GetChildEntryNum(); i > 0; --i) {

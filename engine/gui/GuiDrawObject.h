@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/gui/GuiPixelRect.h"
 #include "engine/system/Color.h"
 #include "engine/system/MathTypes.h"
 
@@ -74,5 +75,12 @@ struct cGuiDrawItemCompare {
 };
 
 using tGuiDrawQueue = std::multiset<cGuiDrawItem, cGuiDrawItemCompare>;
+
+// One draw of a queued item: under its clip area's scissor, or, when it is cut, under mRect alone.
+struct tGuiDraw {
+  const cGuiDrawItem* mpItem;
+  bool mbCut;
+  cGuiPixelRect mRect;
+};
 
 }  // namespace vyke

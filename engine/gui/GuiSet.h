@@ -380,6 +380,11 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   bool CreateRenderObjects();
   void RenderQueue(const cMatrixf& a_mtxModelViewProjection);
   void ApplyScissor(cGuiClipArea* apArea);
+  // The pixels the scissor of a limited clip area lets through.
+  cGuiPixelRect ScissorPixels(const cGuiClipArea* apArea) const;
+  // The draws of the queue, in its order, without what later opaque quads paint over: an item
+  // partly under them is drawn once per rectangle left of its scissor, one wholly under them not at all.
+  void ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const;
   static bool DrawPointer(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cGui* mpGui;

@@ -12,6 +12,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPixelRect.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/resources/FontData.h"
 #include "engine/system/Frustum.h"
@@ -275,18 +276,26 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
   pLowLevel->SetTexture(0, nullptr);
   pLowLevel->ClearBatch();
 
-  // One run per stretch of items with the same texture, material, clip area and frame.
+  std::vector<tGuiDraw> vDraws;
+  ListVisibleDraws(vDraws);
+
+  // One run per stretch of draws with the same texture, material, scissor and frame.
   struct tRun {
     iTexture* mpTexture;
     iGuiMaterial* mpMaterial;
-    cGuiClipArea* mpClipArea;
+    const tGuiDraw* mpScissor;
     int mlFrame;
     int mlFirst;
     int mlCount;
   };
+  auto sameScissor = [](const tGuiDraw* apA, const tGuiDraw* apB) {
+    if (apA->mbCut != apB->mbCut) return false;
+    return apA->mbCut ? apA->mRect == apB->mRect : apA->mpItem->mpClipArea == apB->mpItem->mpClipArea;
+  };
   std::vector<tRun> vRuns;
   int lIndex = 0;
-  for (const cGuiDrawItem& item : mDrawQueue) {
+  for (const tGuiDraw& draw : vDraws) {
+    const cGuiDrawItem& item = *draw.mpItem;
     cGuiGfxElement* pGfx = item.mpGfx;
     const float fCos = std::cos(item.mfAngle);
     const float fSin = std::sin(item.mfAngle);
@@ -309,8 +318,8 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
     iTexture* pTexture = pGfx->GetTexture(0);
     iGuiMaterial* pMaterial = item.GetDrawMaterial();
     if (vRuns.empty() || vRuns.back().mpTexture != pTexture || vRuns.back().mpMaterial != pMaterial ||
-        vRuns.back().mpClipArea != item.mpClipArea || vRuns.back().mlFrame != item.mlFrame) {
-      vRuns.push_back(tRun{pTexture, pMaterial, item.mpClipArea, item.mlFrame, lIndex, 0});
+        !sameScissor(vRuns.back().mpScissor, &draw) || vRuns.back().mlFrame != item.mlFrame) {
+      vRuns.push_back(tRun{pTexture, pMaterial, &draw, item.mlFrame, lIndex, 0});
     }
     vRuns.back().mlCount += 4;
     lIndex += 4;
@@ -328,7 +337,16 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
   for (const tRun& run : vRuns) {
     if (pPrev == nullptr || run.mpMaterial != pPrev->mpMaterial)
       if (run.mpMaterial) run.mpMaterial->BeginRendering();
-    if (pPrev == nullptr || run.mpClipArea != pPrev->mpClipArea) ApplyScissor(run.mpClipArea);
+    if (pPrev == nullptr || !sameScissor(run.mpScissor, pPrev->mpScissor)) {
+      if (run.mpScissor->mbCut) {
+        const cGuiPixelRect& rect = run.mpScissor->mRect;
+        pLowLevel->SetScissorActive(true);
+        pLowLevel->SetScissorRect(cVector2l(rect.mlX0, rect.mlY0),
+                                  cVector2l(rect.mlX1 - rect.mlX0, rect.mlY1 - rect.mlY0));
+      } else {
+        ApplyScissor(run.mpScissor->mpItem->mpClipArea);
+      }
+    }
     if (pPrev == nullptr || run.mpTexture != pPrev->mpTexture || run.mlFrame != pPrev->mlFrame) {
       iTexture* pTexture = run.mpTexture;
       if (pTexture && run.mlFrame > 0) {
@@ -347,6 +365,122 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
   pLowLevel->SetTexture(0, nullptr);
   pLowLevel->SetScissorActive(false);
   pLowLevel->SetBlendActive(false);
+}
+
+cGuiPixelRect cGuiSet::ScissorPixels(const cGuiClipArea* apArea) const {
+  // As ApplyScissor sets it.
+  const int lX = static_cast<int>((mvPixelOffset.x + apArea->mfX) * mvPixelRatio.x);
+  const int lY = static_cast<int>((mvPixelOffset.y + apArea->mfY) * mvPixelRatio.y);
+  return cGuiPixelRect{lX, lY, lX + static_cast<int>(mvPixelRatio.x * apArea->mfWidth),
+                       lY + static_cast<int>(mvPixelRatio.y * apArea->mfHeight)};
+}
+
+void cGuiSet::ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const {
+  avDraws.clear();
+  avDraws.reserve(mDrawQueue.size());
+  iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
+  iGuiMaterial* pOpaque = mpGui ? mpGui->GetMaterial(eGuiMaterial_Diffuse) : nullptr;
+  const cVector2l& vTargetSize = pLowLevel->GetCurrentFrameBufferSize();
+  // Depth tests decide what shows in a 3D set; without an opaque material nothing paints over.
+  if (mbIs3D || pOpaque == nullptr || mvVirtualSize.x <= 0 || mvVirtualSize.y <= 0 || vTargetSize.x <= 0 ||
+      vTargetSize.y <= 0) {
+    for (const cGuiDrawItem& item : mDrawQueue) avDraws.push_back(tGuiDraw{&item, false, {}});
+    return;
+  }
+  // Set coordinates to the target's pixels, as the orthographic projection into the viewport maps them.
+  const cVector2l& vViewPos = pLowLevel->GetFrameBufferViewportPosition();
+  const cVector2l& vViewSize = pLowLevel->GetFrameBufferViewportSize();
+  const cVector2f vScale(static_cast<float>(vViewSize.x) / mvVirtualSize.x,
+                         static_cast<float>(vViewSize.y) / mvVirtualSize.y);
+  const cGuiPixelRect target{0, 0, vTargetSize.x, vTargetSize.y};
+
+  // The corners' bounds of an item's quad in the target's pixels, before any scissor.
+  struct tExtent {
+    float mfX0, mfY0, mfX1, mfY1;
+  };
+  auto extentOf = [&](const cGuiDrawItem& aItem) {
+    tExtent extent{0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      const cVector3f& vPos = aItem.mpGfx->GetVertex(i).mvPos;
+      const float fX = static_cast<float>(vViewPos.x) +
+                       (aItem.mvPos.x + vPos.x * aItem.mvSize.x + mvVirtualSizeOffset.x) * vScale.x;
+      const float fY = static_cast<float>(vViewPos.y) +
+                       (aItem.mvPos.y + vPos.y * aItem.mvSize.y + mvVirtualSizeOffset.y) * vScale.y;
+      extent.mfX0 = i == 0 ? fX : std::min(extent.mfX0, fX);
+      extent.mfX1 = i == 0 ? fX : std::max(extent.mfX1, fX);
+      extent.mfY0 = i == 0 ? fY : std::min(extent.mfY0, fY);
+      extent.mfY1 = i == 0 ? fY : std::max(extent.mfY1, fY);
+    }
+    return extent;
+  };
+  // Every pixel the quad can touch, with one to spare on each side.
+  auto reachOf = [](const tExtent& aExtent) {
+    // Far outside the target is as good as its edge, and stays an int.
+    auto pixel = [](float afX) { return static_cast<int>(std::clamp(afX, -1.0e6f, 1.0e6f)); };
+    return cGuiPixelRect{pixel(std::floor(aExtent.mfX0)) - 1, pixel(std::floor(aExtent.mfY0)) - 1,
+                         pixel(std::ceil(aExtent.mfX1)) + 1, pixel(std::ceil(aExtent.mfY1)) + 1};
+  };
+  // An unrotated rectangle drawn with the opaque material replaces every pixel it covers, whatever
+  // was drawn there before.
+  auto isOpaqueRectangle = [&](const cGuiDrawItem& aItem) {
+    if (aItem.mbRotated || aItem.GetDrawMaterial() != pOpaque) return false;
+    float fX[2] = {0, 0};
+    float fY[2] = {0, 0};
+    for (int i = 0; i < 4; ++i) {
+      const cVector3f& vPos = aItem.mpGfx->GetVertex(i).mvPos;
+      fX[0] = i == 0 ? vPos.x : std::min(fX[0], vPos.x);
+      fX[1] = i == 0 ? vPos.x : std::max(fX[1], vPos.x);
+      fY[0] = i == 0 ? vPos.y : std::min(fY[0], vPos.y);
+      fY[1] = i == 0 ? vPos.y : std::max(fY[1], vPos.y);
+    }
+    // The four vertices must be the four corners of their bounds.
+    int lCorners = 0;
+    for (int i = 0; i < 4; ++i) {
+      const cVector3f& vPos = aItem.mpGfx->GetVertex(i).mvPos;
+      if ((vPos.x != fX[0] && vPos.x != fX[1]) || (vPos.y != fY[0] && vPos.y != fY[1])) return false;
+      lCorners |= 1 << ((vPos.x == fX[0] ? 0 : 1) + (vPos.y == fY[0] ? 0 : 2));
+    }
+    return lCorners == 15;
+  };
+
+  // From the top down: each item loses what the opaque rectangles drawn after it cover.
+  constexpr size_t kMaxParts = 16;
+  std::vector<const cGuiDrawItem*> vItems;
+  vItems.reserve(mDrawQueue.size());
+  for (const cGuiDrawItem& item : mDrawQueue) vItems.push_back(&item);
+  std::vector<cGuiPixelRect> vCovers;
+  std::vector<cGuiPixelRect> vParts;
+  // Per item, from the last: its parts, or none for the whole item under its clip area.
+  std::vector<std::vector<cGuiPixelRect>> vItemParts(vItems.size());
+  std::vector<bool> vWhole(vItems.size(), true);
+  for (size_t i = vItems.size(); i-- > 0;) {
+    const cGuiDrawItem& item = *vItems[i];
+    const bool bClipped = item.mpClipArea && item.mpClipArea->mfWidth > 0;
+    const cGuiPixelRect scissor =
+        bClipped ? IntersectGuiPixelRects(ScissorPixels(item.mpClipArea), target) : target;
+    const tExtent extent = extentOf(item);
+    // Where the item can draw: its scissor, for an unrotated one around its rectangle.
+    const cGuiPixelRect area = item.mbRotated ? scissor : IntersectGuiPixelRects(scissor, reachOf(extent));
+    const bool bOverlapped = std::any_of(vCovers.begin(), vCovers.end(), [&](const cGuiPixelRect& aCover) {
+      return !IntersectGuiPixelRects(aCover, area).IsEmpty();
+    });
+    if (bOverlapped && CutGuiPixelRect(area, vCovers, kMaxParts, vParts)) {
+      vWhole[i] = false;
+      vItemParts[i] = vParts;
+    }
+    if (isOpaqueRectangle(item)) {
+      const cGuiPixelRect cover = IntersectGuiPixelRects(
+          GuiPixelsSurelyInside(extent.mfX0, extent.mfY0, extent.mfX1, extent.mfY1), scissor);
+      if (!cover.IsEmpty()) vCovers.push_back(cover);
+    }
+  }
+  for (size_t i = 0; i < vItems.size(); ++i) {
+    if (vWhole[i]) {
+      avDraws.push_back(tGuiDraw{vItems[i], false, {}});
+      continue;
+    }
+    for (const cGuiPixelRect& part : vItemParts[i]) avDraws.push_back(tGuiDraw{vItems[i], true, part});
+  }
 }
 
 }  // namespace vyke

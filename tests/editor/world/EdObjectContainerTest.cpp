@@ -109,6 +109,34 @@ TEST_F(EdObjectContainerTest, AddingAndRemovingObjectsIsBroadcastAndMovesTheEntr
   EXPECT_EQ(Main()->GetObjectNum(), 0u);
 }
 
+// The array a per-frame walk reads holds the entry's objects in set order after every change,
+// read between the changes or not.
+TEST_F(EdObjectContainerTest, AnEntrysObjectArrayFollowsItsSetThroughAddsAndRemovals) {
+  cCrate* pFirst = MakeCrate(u"CrateA");
+  ASSERT_NE(pFirst, nullptr);
+  cEdObjectTypeEntry* pEntry = pFirst->GetEntry();
+  auto expectSameAsSet = [&](const char* asWhen) {
+    const std::vector<iEdObject*> vSet(pEntry->GetObjects().begin(), pEntry->GetObjects().end());
+    EXPECT_EQ(pEntry->GetObjectArray(), vSet) << asWhen;
+  };
+  expectSameAsSet("after the first add");
+  cCrate* pSecond = MakeCrate(u"CrateB");
+  cCrate* pThird = MakeCrate(u"CrateC");
+  expectSameAsSet("after two more adds");
+  EXPECT_EQ(pEntry->GetObjectArray().size(), 3u);
+  std::unique_ptr<cCrate> pKept(pSecond);
+  pEntry->RemoveObject(pSecond);
+  expectSameAsSet("after a removal");
+  ASSERT_EQ(pEntry->GetObjectArray().size(), 2u);
+  EXPECT_EQ(std::count(pEntry->GetObjectArray().begin(), pEntry->GetObjectArray().end(), pSecond), 0);
+  // Two changes without a read between them.
+  pEntry->AddObject(pKept.release());
+  pEntry->RemoveObject(pThird);
+  std::unique_ptr<cCrate> pThirdKept(pThird);
+  expectSameAsSet("after an add and a removal unread");
+  EXPECT_EQ(std::count(pEntry->GetObjectArray().begin(), pEntry->GetObjectArray().end(), pSecond), 1);
+}
+
 TEST_F(EdObjectContainerTest, AParkedObjectTakenOutOfItsEntryIsNotDeleted) {
   cCrate* pCrate = MakeCrate(u"Crate");
   ASSERT_TRUE(Main()->DestroyObject(pCrate, false, true));

@@ -1,0 +1,62 @@
+#include "engine/gui/GuiPixelRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vyke {
+
+namespace {
+
+// Well above the sub-pixel grid a rasteriser snaps vertices to, well below a pixel.
+constexpr float kEdgeMargin = 1.0f / 64;
+
+}  // namespace
+
+cGuiPixelRect IntersectGuiPixelRects(const cGuiPixelRect& aA, const cGuiPixelRect& aB) {
+  return cGuiPixelRect{std::max(aA.mlX0, aB.mlX0), std::max(aA.mlY0, aB.mlY0), std::min(aA.mlX1, aB.mlX1),
+                       std::min(aA.mlY1, aB.mlY1)};
+}
+
+cGuiPixelRect GuiPixelsSurelyInside(float afX0, float afY0, float afX1, float afY1) {
+  // Pixel i has its centre at i + 0.5: inside when afX0 + margin < i + 0.5 < afX1 - margin.
+  // Edges far outside any target are clamped, so the pixels stay ints.
+  auto whole = [](float afX) { return static_cast<int>(std::clamp(afX, -1.0e6f, 1.0e6f)); };
+  auto first = [&](float afEdge) { return whole(std::floor(afEdge + kEdgeMargin - 0.5f)) + 1; };
+  auto end = [&](float afEdge) { return whole(std::ceil(afEdge - kEdgeMargin - 0.5f)); };
+  return cGuiPixelRect{first(afX0), first(afY0), end(afX1), end(afY1)};
+}
+
+bool CutGuiPixelRect(const cGuiPixelRect& aRect, const std::vector<cGuiPixelRect>& avCuts, size_t alMaxParts,
+                     std::vector<cGuiPixelRect>& avParts) {
+  avParts.clear();
+  if (aRect.IsEmpty()) return true;
+  avParts.push_back(aRect);
+  std::vector<cGuiPixelRect> vNext;
+  for (const cGuiPixelRect& cut : avCuts) {
+    if (cut.IsEmpty()) continue;
+    vNext.clear();
+    for (const cGuiPixelRect& part : avParts) {
+      const cGuiPixelRect overlap = IntersectGuiPixelRects(part, cut);
+      if (overlap.IsEmpty()) {
+        vNext.push_back(part);
+        continue;
+      }
+      // The bands above and below the cut span the part's width; left and right of it, the cut's height.
+      const cGuiPixelRect vPieces[4] = {{part.mlX0, part.mlY0, part.mlX1, overlap.mlY0},
+                                        {part.mlX0, overlap.mlY1, part.mlX1, part.mlY1},
+                                        {part.mlX0, overlap.mlY0, overlap.mlX0, overlap.mlY1},
+                                        {overlap.mlX1, overlap.mlY0, part.mlX1, overlap.mlY1}};
+      for (const cGuiPixelRect& piece : vPieces)
+        if (!piece.IsEmpty()) vNext.push_back(piece);
+    }
+    if (vNext.size() > alMaxParts) {
+      avParts.assign(1, aRect);
+      return false;
+    }
+    avParts.swap(vNext);
+    if (avParts.empty()) return true;
+  }
+  return true;
+}
+
+}  // namespace vyke
