@@ -118,7 +118,7 @@ class cStreamReader : private TiXmlElement {
   // kept in GetRootName and GetRootAttributes.
   bool ReadDocument(const char* apText, cXmlElement* apChildren);
   std::string& GetRootName() { return msRootName; }
-  std::vector<std::pair<std::string, std::string>>& GetRootAttributes() { return mvRootAttributes; }
+  std::vector<tXmlAttribute>& GetRootAttributes() { return mvRootAttributes; }
 
  private:
   // The element starting at p (white space first allowed), into apTarget; the text after it,
@@ -158,10 +158,10 @@ class cStreamReader : private TiXmlElement {
   TiXmlAttribute mAttribute;
   TiXmlText mText{""};
   std::string msName;
-  std::vector<std::pair<std::string, std::string>> mvAttributes;
+  std::vector<tXmlAttribute> mvAttributes;
   cXmlElement* mpRoot = nullptr;
   std::string msRootName;
-  std::vector<std::pair<std::string, std::string>> mvRootAttributes;
+  std::vector<tXmlAttribute> mvRootAttributes;
 };
 
 bool cStreamReader::OpensElement(const char* p) const {
@@ -250,20 +250,17 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
     std::string sName, sValue;
     p = ReadAttribute(p, sName, sValue);
     if (p == nullptr || *p == 0) return nullptr;
-    for (const auto& attribute : mvAttributes) {
-      if (attribute.first == sName) return nullptr;
+    for (const tXmlAttribute& attribute : mvAttributes) {
+      if (attribute.msName == sName) return nullptr;
     }
-    mvAttributes.emplace_back(std::move(sName), std::move(sValue));
+    mvAttributes.push_back(tXmlAttribute{std::move(sName), std::move(sValue)});
   }
   if (bRoot) {
     mvRootAttributes = std::move(mvAttributes);
   } else {
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
-    apTarget->ReserveAttributes(mvAttributes.size() + 1);
-    for (auto& attribute : mvAttributes) {
-      apTarget->TakeAttribute(std::move(attribute.first), std::move(attribute.second));
-    }
+    apTarget->TakeAttributes(mvAttributes, 1);
   }
   mvAttributes.clear();
 
@@ -406,7 +403,7 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
       SetValue(std::move(reader.GetRootName()));
       auto& vAttributes = reader.GetRootAttributes();
       ReserveAttributes(GetAttributes().size() + vAttributes.size() + 1);
-      for (auto& attribute : vAttributes) TakeAttribute(std::move(attribute.first), std::move(attribute.second));
+      for (auto& attribute : vAttributes) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
       TakeChildrenOf(children);
       return true;
     }
