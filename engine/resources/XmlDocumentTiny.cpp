@@ -135,6 +135,7 @@ class cStreamReader : private TiXmlElement {
   const char* ReadAttribute(const char* p, std::string& asName, std::string& asValue);
   // White space skipped as the library skips it: the ASCII spaces here, the rest by the library.
   const char* SkipSpace(const char* p) const {
+    if (p == nullptr) return nullptr;
     while (IsPlainSpace(*p)) ++p;
     return static_cast<unsigned char>(*p) < 0x80 ? p : SkipWhiteSpace(p, mEncoding);
   }
@@ -274,7 +275,7 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
   if (p == nullptr || p[0] != '<' || p[1] != '/' || std::strncmp(p + 2, sName.c_str(), sName.size()) != 0) {
     return nullptr;
   }
-  p = SkipWhiteSpace(p + 2 + sName.size(), mEncoding);
+  p = SkipSpace(p + 2 + sName.size());
   return p != nullptr && *p == '>' ? p + 1 : nullptr;
 }
 
@@ -316,13 +317,13 @@ const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std
 
 const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
   const char* pWithWhiteSpace = p;
-  p = SkipWhiteSpace(p, mEncoding);
+  p = SkipSpace(p);
   while (p != nullptr && *p != 0) {
     if (*p != '<') {
       mText.SetCDATA(false);
       p = mText.Parse(IsWhiteSpaceCondensed() ? p : pWithWhiteSpace, nullptr, mEncoding);
       if (!Blank(mText.ValueTStr())) apTarget->CreateChildText()->SetValue(mText.ValueTStr());
-    } else if (StringEqual(p, "</", false, mEncoding)) {
+    } else if (p[1] == '/') {
       return p;
     } else if (OpensElement(p)) {
       p = ReadElement(p, apTarget->CreateChildElement());
@@ -345,7 +346,7 @@ const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
       }
     }
     pWithWhiteSpace = p;
-    p = SkipWhiteSpace(p, mEncoding);
+    p = SkipSpace(p);
   }
   return nullptr;
 }
