@@ -118,7 +118,7 @@ class cStreamReader : private TiXmlElement {
   // kept in GetRootName and GetRootAttributes.
   bool ReadDocument(const char* apText, cXmlElement* apChildren);
   std::string& GetRootName() { return msRootName; }
-  std::vector<std::pair<std::string, std::string>>& GetRootAttributes() { return mvRootAttributes; }
+  std::vector<tXmlAttribute>& GetRootAttributes() { return mvRootAttributes; }
 
  private:
   // The element starting at p (white space first allowed), into apTarget; the text after it,
@@ -126,6 +126,24 @@ class cStreamReader : private TiXmlElement {
   const char* ReadElement(const char* p, cXmlElement* apTarget);
   // The content after a start tag up to its end tag, which is returned; null on failure.
   const char* ReadContent(const char* p, cXmlElement* apTarget);
+  // The name at p into asName, as the library's reader takes it; read here while it is plain
+  // ASCII, by the library otherwise. The text after it, or null when no name starts at p.
+  const char* ReadPlainName(const char* p, std::string& asName) const;
+  // The attribute at p, white space skipped, into the two strings; the text after it, or null.
+  // A plain attribute (ASCII name, '=', a quoted value of ASCII without entities) is read here,
+  // any other by the library's own reader, from the same place.
+  const char* ReadAttribute(const char* p, std::string& asName, std::string& asValue);
+  // White space skipped as the library skips it: the ASCII spaces here, the rest by the library.
+  const char* SkipSpace(const char* p) const {
+    if (p == nullptr) return nullptr;
+    while (IsPlainSpace(*p)) ++p;
+    return static_cast<unsigned char>(*p) < 0x80 ? p : SkipWhiteSpace(p, mEncoding);
+  }
+  static bool IsPlainSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool IsPlainNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+  static bool IsPlainNameByte(char c) {
+    return IsPlainNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+  }
   // Reads and forgets the node at p, which the tree keeps nothing of; the text after it, or null.
   const char* SkipNode(TiXmlNode* apNode, const char* p);
   bool OpensElement(const char* p) const;
@@ -141,10 +159,10 @@ class cStreamReader : private TiXmlElement {
   TiXmlAttribute mAttribute;
   TiXmlText mText{""};
   std::string msName;
-  std::vector<std::pair<std::string, std::string>> mvAttributes;
+  std::vector<tXmlAttribute> mvAttributes;
   cXmlElement* mpRoot = nullptr;
   std::string msRootName;
-  std::vector<std::pair<std::string, std::string>> mvRootAttributes;
+  std::vector<tXmlAttribute> mvRootAttributes;
 };
 
 bool cStreamReader::OpensElement(const char* p) const {
@@ -216,7 +234,7 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
   p = SkipWhiteSpace(p, mEncoding);
   if (p == nullptr || *p != '<') return nullptr;
   p = SkipWhiteSpace(p + 1, mEncoding);
-  p = ReadName(p, &msName, mEncoding);
+  p = ReadPlainName(p, msName);
   if (p == nullptr || *p == 0) return nullptr;
   const bool bRoot = apTarget == mpRoot;
   if (bRoot) {
@@ -224,29 +242,26 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
   } else {
     apTarget->SetValue(msName);
   }
-  const std::string sEndTag = "</" + msName;
 
   mvAttributes.clear();
   while (true) {
-    p = SkipWhiteSpace(p, mEncoding);
+    p = SkipSpace(p);
     if (p == nullptr || *p == 0) return nullptr;
     if (*p == '/' || *p == '>') break;
-    p = mAttribute.Parse(p, nullptr, mEncoding);
+    std::string sName, sValue;
+    p = ReadAttribute(p, sName, sValue);
     if (p == nullptr || *p == 0) return nullptr;
-    for (const auto& attribute : mvAttributes) {
-      if (attribute.first == mAttribute.NameTStr()) return nullptr;
+    for (const tXmlAttribute& attribute : mvAttributes) {
+      if (attribute.msName == sName) return nullptr;
     }
-    mvAttributes.emplace_back(mAttribute.NameTStr(), mAttribute.ValueStr());
+    mvAttributes.push_back(tXmlAttribute{std::move(sName), std::move(sValue)});
   }
   if (bRoot) {
     mvRootAttributes = std::move(mvAttributes);
   } else {
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
-    apTarget->ReserveAttributes(mvAttributes.size() + 1);
-    for (auto& attribute : mvAttributes) {
-      apTarget->TakeAttribute(std::move(attribute.first), std::move(attribute.second));
-    }
+    apTarget->TakeAttributes(mvAttributes, 1);
   }
   mvAttributes.clear();
 
@@ -255,20 +270,60 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
     return *p == '>' ? p + 1 : nullptr;
   }
   p = ReadContent(p + 1, apTarget);
-  if (p == nullptr || *p == 0 || !StringEqual(p, sEndTag.c_str(), false, mEncoding)) return nullptr;
-  p = SkipWhiteSpace(p + sEndTag.size(), mEncoding);
+  // The end tag is "</" and the element's name; the content's elements have used msName since.
+  const std::string& sName = bRoot ? msRootName : apTarget->GetValue();
+  if (p == nullptr || p[0] != '<' || p[1] != '/' || std::strncmp(p + 2, sName.c_str(), sName.size()) != 0) {
+    return nullptr;
+  }
+  p = SkipSpace(p + 2 + sName.size());
   return p != nullptr && *p == '>' ? p + 1 : nullptr;
+}
+
+const char* cStreamReader::ReadPlainName(const char* p, std::string& asName) const {
+  if (!IsPlainNameStart(*p)) return ReadName(p, &asName, mEncoding);
+  const char* pStart = p;
+  while (IsPlainNameByte(*p)) ++p;
+  // The library takes the bytes from 127 up as letters.
+  if (static_cast<unsigned char>(*p) >= 127) return ReadName(pStart, &asName, mEncoding);
+  asName.assign(pStart, p);
+  return p;
+}
+
+const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std::string& asValue) {
+  const char* pStart = p;
+  auto byLibrary = [&] {
+    const char* pAfter = mAttribute.Parse(pStart, nullptr, mEncoding);
+    asName = mAttribute.NameTStr();
+    asValue = mAttribute.ValueStr();
+    return pAfter;
+  };
+  if (!IsPlainNameStart(*p)) return byLibrary();
+  while (IsPlainNameByte(*p)) ++p;
+  const char* pNameEnd = p;
+  while (IsPlainSpace(*p)) ++p;
+  if (*p != '=') return byLibrary();
+  ++p;
+  while (IsPlainSpace(*p)) ++p;
+  const char cQuote = *p;
+  if (cQuote != '"' && cQuote != '\'') return byLibrary();
+  const char* pValue = ++p;
+  // An entity, a byte of a longer character or the end of the text: the library decides.
+  while (*p != cQuote && *p != '&' && *p != 0 && static_cast<unsigned char>(*p) < 0x80) ++p;
+  if (*p != cQuote || p[1] == 0) return byLibrary();
+  asName.assign(pStart, pNameEnd);
+  asValue.assign(pValue, p);
+  return p + 1;
 }
 
 const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
   const char* pWithWhiteSpace = p;
-  p = SkipWhiteSpace(p, mEncoding);
+  p = SkipSpace(p);
   while (p != nullptr && *p != 0) {
     if (*p != '<') {
       mText.SetCDATA(false);
       p = mText.Parse(IsWhiteSpaceCondensed() ? p : pWithWhiteSpace, nullptr, mEncoding);
       if (!Blank(mText.ValueTStr())) apTarget->CreateChildText()->SetValue(mText.ValueTStr());
-    } else if (StringEqual(p, "</", false, mEncoding)) {
+    } else if (p[1] == '/') {
       return p;
     } else if (OpensElement(p)) {
       p = ReadElement(p, apTarget->CreateChildElement());
@@ -291,7 +346,7 @@ const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
       }
     }
     pWithWhiteSpace = p;
-    p = SkipWhiteSpace(p, mEncoding);
+    p = SkipSpace(p);
   }
   return nullptr;
 }
@@ -349,7 +404,7 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
       SetValue(std::move(reader.GetRootName()));
       auto& vAttributes = reader.GetRootAttributes();
       ReserveAttributes(GetAttributes().size() + vAttributes.size() + 1);
-      for (auto& attribute : vAttributes) TakeAttribute(std::move(attribute.first), std::move(attribute.second));
+      for (auto& attribute : vAttributes) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
       TakeChildrenOf(children);
       return true;
     }

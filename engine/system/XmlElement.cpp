@@ -211,6 +211,40 @@ void cXmlElement::TakeAttribute(tString&& asName, tString&& asValue) {
   Insert(lPlace, tXmlAttribute{std::move(asName), std::move(asValue)});
 }
 
+void cXmlElement::TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_t alSpare) {
+  mvAttributes.reserve(mvAttributes.size() + avAttributes.size() + alSpare);
+  if (!mvAttributes.empty()) {
+    for (tXmlAttribute& attribute : avAttributes) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
+    avAttributes.clear();
+    return;
+  }
+  // Into an element without attributes: appended as they come, and the name order sorted once
+  // instead of searched per attribute.
+  for (tXmlAttribute& attribute : avAttributes) mvAttributes.push_back(std::move(attribute));
+  avAttributes.clear();
+  const size_t lNum = mvAttributes.size();
+  size_t lFirstOut = 1;
+  while (lFirstOut < lNum && NameBelow(mvAttributes[lFirstOut - 1].msName, mvAttributes[lFirstOut].msName)) {
+    ++lFirstOut;
+  }
+  if (lFirstOut >= lNum) return;
+  mvByName.reserve(mvAttributes.capacity());
+  for (size_t i = 0; i < lNum; ++i) mvByName.push_back(static_cast<uint32_t>(i));
+  std::sort(mvByName.begin(), mvByName.end(), [this](uint32_t alA, uint32_t alB) {
+    return NameBelow(mvAttributes[alA].msName, mvAttributes[alB].msName);
+  });
+  for (size_t i = 1; i < lNum; ++i) {
+    if (mvAttributes[mvByName[i - 1]].msName != mvAttributes[mvByName[i]].msName) continue;
+    // A name given twice: taken one at a time, the later value replacing the earlier in place.
+    std::vector<tXmlAttribute> vAgain;
+    vAgain.swap(mvAttributes);
+    mvByName.clear();
+    mvAttributes.reserve(vAgain.size() + alSpare);
+    for (tXmlAttribute& attribute : vAgain) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
+    return;
+  }
+}
+
 void cXmlElement::SetAttributeString(const tString& asName, const tString& asVal) {
   SetAttribute(asName, asVal.c_str());
 }

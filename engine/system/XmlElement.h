@@ -54,6 +54,9 @@ class cXmlElement : public iXmlNode {
   void SetAttribute(const tString& asName, const char* asValue);
   // SetAttribute, taking the strings instead of copying them (readers building a tree).
   void TakeAttribute(tString&& asName, tString&& asValue);
+  // TakeAttribute for each attribute of the list, in its order, which is left empty; with room
+  // for alSpare more. Readers pass what they read of one element here.
+  void TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_t alSpare = 0);
   // Room for this many attributes in all, so adding them does not grow the list.
   void ReserveAttributes(size_t alNum) { mvAttributes.reserve(alNum); }
   void SetAttributeString(const tString& asName, const tString& asVal);

@@ -454,6 +454,18 @@ TEST_F(XmlDocumentTest, StraightReadMatchesTheWholeTree) {
       "<R><A></R>",
       "<R a='<>'>x</R>",
       "<R><A a='1'><B b='2'><C/></B></A><A/></R>",
+      // Where a plain name, attribute or space turns into one the library must read.
+      "<R a\xc3\xa9=\"1\" b=\"x&amp;y\" c=\"\xc3\xa9\" d='\"' e=\"'\"/>",
+      "\xef\xbb\xbf<R a=\"1\"\xef\xbb\xbf b=\"2\" c\xef\xbb\xbf=\"3\"/>",
+      "<R a\x7f=\"1\"><A\x7f/><B\xe9/></R>",
+      "<R a=\"\xe0\"/>",
+      "<R\xe0 a=\"1\"/>",
+      "<R a=\"1\"",
+      "<R a=\"1",
+      "<R a\v=\f\"1\"\r/>",
+      "<R><Ab></A></R>",
+      "<R><A></A></R\xc3\xa9>",
+      "<R><Name a=\"1\"></Nam></R>",
   };
   for (const std::string& sText : vCases) {
     const tWString sPath = Write("case.xml", sText);

@@ -259,6 +259,54 @@ TEST(XmlElement, AttributesAddedInAndOutOfNameOrderAreFoundAsAModelHoldsThem) {
   }
 }
 
+TEST(XmlElement, AttributesTakenAsAListAreHeldAsWhenTakenOneByOne) {
+  struct sCase {
+    tStringList lstBefore;  // set on the element first
+    tStringList lstTaken;
+  };
+  const sCase vCases[] = {
+      {{}, {"a", "b", "c"}},                          // in name order: no index
+      {{}, {"ID", "Name", "CreStamp", "ModStamp", "WorldPos"}},  // as a saved object has them
+      {{}, {"b", "a", "b", "c", "a"}},                // names given twice
+      {{}, {"\xC3", "", "B", "a"}},                   // bytes above 127 last, the empty name first
+      {{"m", "c"}, {"a", "m", "z"}},                  // into an element that has attributes
+      {{}, {}},
+  };
+  for (const sCase& test : vCases) {
+    cXmlElement listed("E", nullptr), single("E", nullptr);
+    for (const tString& sName : test.lstBefore) {
+      listed.SetAttributeString(sName, "before");
+      single.SetAttributeString(sName, "before");
+    }
+    std::vector<tXmlAttribute> vList;
+    int lValue = 0;
+    for (const tString& sName : test.lstTaken) {
+      const tString sValue = std::to_string(++lValue);
+      vList.push_back(tXmlAttribute{sName, sValue});
+      single.TakeAttribute(tString(sName), tString(sValue));
+    }
+    listed.TakeAttributes(vList, 1);
+    EXPECT_TRUE(vList.empty());
+    // A later setting and removal find their places in both alike.
+    for (cXmlElement* pElement : {&listed, &single}) {
+      pElement->SetAttributeString("Section", "s");
+      pElement->RemoveAttribute("b");
+    }
+    auto dump = [](const cXmlElement& aElement) {
+      std::vector<std::pair<tString, tString>> vOut;
+      for (const tXmlAttribute& attribute : aElement.GetAttributes()) {
+        vOut.emplace_back(attribute.msName, attribute.msValue);
+      }
+      aElement.ForEachAttributeByName(
+          [&](const tXmlAttribute& aAttribute) { vOut.emplace_back(aAttribute.msName, aAttribute.msValue); });
+      return vOut;
+    };
+    const auto vExpected = dump(single);
+    EXPECT_EQ(dump(listed), vExpected) << test.lstTaken.size();
+    for (const auto& [sName, sValue] : vExpected) EXPECT_EQ(listed.GetAttributeString(sName, "none"), sValue) << sName;
+  }
+}
+
 TEST(XmlNode, ChildLookupAndConversion) {
   cXmlElement root("Root", nullptr);
   cXmlText* pText = root.CreateChildText("hello");
