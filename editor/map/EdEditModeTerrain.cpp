@@ -2,7 +2,9 @@
 
 #include "editor/map/EdWindowTerrain.h"
 
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainBrush.h"
+#include "editor/map/EdTerrainEditSubModeLayeredPane.h"
 #include "editor/map/EdTerrainEditSubModeDecals.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdLayoutViewport.h"
@@ -11,6 +13,12 @@
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerStroke.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
@@ -44,6 +52,30 @@ void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
 
 iEdWindow* cEdEditModeTerrain::CreateWindow() { return new cEdWindowTerrain(this); }
 
+void cEdEditModeTerrain::DrawHelpers(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
+  iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
+  cEdTerrain* pTerrain = GetTerrain();
+  if (pFunctions == nullptr || pProgram == nullptr || pTerrain == nullptr) return;
+  pFunctions->SetMatrix(nullptr);
+  pFunctions->SetTextureRange(nullptr, 0, 15);
+  pFunctions->SetDepthTest(false);
+  pFunctions->SetProgram(pProgram);
+  iRenderer* pRenderer = pFunctions->GetRenderer();
+  cFrustum* pFrustum = pRenderer ? pRenderer->GetCurrentFrustum() : nullptr;
+  pProgram->SetMatrixf(1, pFrustum ? cMath::MatrixMul(pFrustum->GetProjectionMatrix(), pFrustum->GetViewMatrix())
+                                   : cMatrixf_Identity);
+  // The terrain is centred on the origin: texel coordinates run from -S/2 to S/2.
+  const float fSide = static_cast<float>(pTerrain->GetHeightMapSize()) * pTerrain->GetUnitSize();
+  if (fSide > 0) pProgram->SetVec4f(2, -fSide / 2, -fSide / 2, 1 / fSide, 1 / fSide);
+  pProgram->SetVec3f(3, pTerrain->GetMaxHeight(), 0, 0);
+  pProgram->SetFloat(6, 0);
+  cEdTerrainHeightMapLayer* pHeights = pTerrain->GetHeightMapLayer();
+  pFunctions->SetTexture(0, pHeights ? pHeights->GetTexture() : nullptr);
+  pProgram->SetMatrixf(4, cMatrixf_Identity);
+}
+
 void cEdEditModeTerrain::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   cEdTerrain* pTerrain = GetTerrain();
@@ -71,6 +103,7 @@ iTerrainEditSubModeLayered::iTerrainEditSubModeLayered(cEdEditModeTerrain* apMod
     : iEdEditMode(apMode->GetEditor(), asName), iTerrainEditSubMode(apMode) {}
 
 iTerrainEditSubModeLayered::~iTerrainEditSubModeLayered() {
+  DestroyUnhostedSubModePane(this);
   for (auto& pBrush : mvBrushes) pBrush->DestroyImages();
 }
 
@@ -152,6 +185,8 @@ iEdTerrainLayer* cTerrainEditSubModeHeightmap::GetLayer() {
   return pTerrain ? pTerrain->GetHeightMapLayer() : nullptr;
 }
 
+iEdWindow* cTerrainEditSubModeHeightmap::CreateWindow() { return new cHeightMapSubModePane(mpEditor, this); }
+
 cTerrainEditSubModeTexture::cTerrainEditSubModeTexture(cEdEditModeTerrain* apMode)
     : iTerrainEditSubModeLayered(apMode, u"Texture") {
   AddBrush(new cEdTextureBrushAdd(this));
@@ -162,6 +197,17 @@ iEdTerrainDataMapHelper* cTerrainEditSubModeTexture::GetDataMapHelper() {
   cEdTerrain* pTerrain = GetTerrain();
   return pTerrain ? pTerrain->GetBitmapHelper() : nullptr;
 }
+
+iEdTerrainLayer* cTerrainEditSubModeTexture::GetLayer() {
+  cEdTerrain* pTerrain = GetTerrain();
+  if (mpTargetLayer == nullptr || pTerrain == nullptr) return nullptr;
+  // A removed layer is gone with its undo step: it is never painted again.
+  for (int i = 0; i < pTerrain->GetBlendLayerNum(); ++i)
+    if (pTerrain->GetBlendLayer(i) == mpTargetLayer) return mpTargetLayer;
+  return nullptr;
+}
+
+iEdWindow* cTerrainEditSubModeTexture::CreateWindow() { return new cTextureSubModePane(mpEditor, this); }
 
 void cTerrainEditSubModeTexture::OnReset() {
   iTerrainEditSubModeLayered::OnReset();
@@ -191,6 +237,10 @@ iEdTerrainDataMapHelper* cTerrainEditSubModeDiffuseColorBlend::GetDataMapHelper(
 iEdTerrainLayer* cTerrainEditSubModeDiffuseColorBlend::GetLayer() {
   cEdTerrain* pTerrain = GetTerrain();
   return pTerrain ? pTerrain->GetDiffuseColorBlendLayer() : nullptr;
+}
+
+iEdWindow* cTerrainEditSubModeDiffuseColorBlend::CreateWindow() {
+  return new cDiffuseColorBlendSubModePane(mpEditor, this);
 }
 
 cTerrainEditSubModeUndergrowth::cTerrainEditSubModeUndergrowth(cEdEditModeTerrain* apMode)

@@ -42,6 +42,10 @@ class cEdEditModeTerrain : public iEdEditMode {
   void OnUpdate(float afTimeStep) override;
   // The terrain window with its sub-mode chooser.
   iEdWindow* CreateWindow() override;
+  // Binds the viewport's terrain-following program with the terrain's height map and the
+  // camera's view-projection, depth test off and an identity model matrix: lines the sub-modes
+  // then draw at height 0 lie on the terrain.
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
 
   // The map's editor terrain, or null when the world is not a map.
   cEdTerrain* GetTerrain() const;
@@ -104,14 +108,17 @@ class cTerrainEditSubModeHeightmap : public iTerrainEditSubModeLayered {
   explicit cTerrainEditSubModeHeightmap(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
   iEdTerrainLayer* GetLayer() override;
+  iEdWindow* CreateWindow() override;
 };
 
 class cTerrainEditSubModeTexture : public iTerrainEditSubModeLayered {
  public:
   explicit cTerrainEditSubModeTexture(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
-  iEdTerrainLayer* GetLayer() override { return mpTargetLayer; }
+  // The target layer while the terrain still holds it.
+  iEdTerrainLayer* GetLayer() override;
   void OnReset() override;
+  iEdWindow* CreateWindow() override;
   // The blend layer and channel painted; the pane sets them.
   void SetTarget(iEdTerrainLayer* apLayer, int alChannel);
   int GetTargetChannel() const { return mlTargetChannel; }
@@ -126,6 +133,7 @@ class cTerrainEditSubModeDiffuseColorBlend : public iTerrainEditSubModeLayered {
   explicit cTerrainEditSubModeDiffuseColorBlend(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
   iEdTerrainLayer* GetLayer() override;
+  iEdWindow* CreateWindow() override;
 };
 
 // Undergrowth areas are drawn in this sub-mode.
