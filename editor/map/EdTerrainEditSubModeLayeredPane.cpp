@@ -227,9 +227,9 @@ void cTextureSubModePane::OnCreateLayout() {
   cEdTerrain* pTerrain = GetTerrain();
 
   mpTabs = pSet->CreateWidgetTabFrame(cVector3f(0, 0, 0.1f), cVector2f(fW, 220), pBG);
-  cWidgetTab* pGeneral = pSet->CreateWidgetTab(mpTabs, u"General");
-  cWidgetTab* pDetail = pSet->CreateWidgetTab(mpTabs, u"Detail");
-  cWidgetTab* pCliff = pSet->CreateWidgetTab(mpTabs, u"Cliff");
+  cWidgetTab* pGeneral = mpTabs->AddTab(u"General");
+  cWidgetTab* pDetail = mpTabs->AddTab(u"Detail");
+  cWidgetTab* pCliff = mpTabs->AddTab(u"Cliff");
 
   // General: the base material, the specular power and the new layers' resolution.
   cWidgetDummy* pBaseHolder = pSet->CreateWidgetDummy(cVector3f(0, 0, 0.1f), pGeneral);
