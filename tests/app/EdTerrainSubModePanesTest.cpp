@@ -402,11 +402,12 @@ TEST_F(EdTerrainSubModePanesTest, TheDecalSubModeOutlinesTheNextDecalOnTheTopVie
     return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
                      vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
   };
-  // The brightest pixel within two of the point: one-pixel lines are resampled by the image.
+  // The brightest pixel within two set units of the point: the view's one-pixel lines are
+  // resampled by its image, a white line over the dark background shows as a grey of about 0.65.
   auto Brightest = [&](const cVector2f& avSet) {
     float fBest = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) {
         const cColor c = Pixel(avSet.x + dx * 0.5f, avSet.y + dy * 0.5f);
         fBest = std::max(fBest, std::min({c.r, c.g, c.b}));
       }
@@ -419,15 +420,19 @@ TEST_F(EdTerrainSubModePanesTest, TheDecalSubModeOutlinesTheNextDecalOnTheTopVie
     const float x = afX * 6, z = afZ * 2;
     return vPos + cVector3f(c * x + s * z, 0, -s * x + c * z);
   };
-  for (const cVector2f& v : {cVector2f(0.3f, -0.5f), cVector2f(0.5f, 0.2f), cVector2f(-0.2f, 0.5f),
-                             cVector2f(-0.5f, -0.3f)}) {
-    const cVector3f vWorld = Outline(v.x, v.y);
-    EXPECT_NEAR(cMath::MatrixMul(mtx, cVector3f(v.x, 0, v.y)).x, vWorld.x, 1e-4f);
-    EXPECT_GT(Brightest(ToSet(vWorld)), 0.6f) << v.x << "," << v.y;
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const float fLine = std::max({bg.r, bg.g, bg.b}) + 0.2f;
+  for (float t : {-0.35f, -0.1f, 0.15f, 0.4f}) {
+    for (const cVector2f& v : {cVector2f(t, -0.5f), cVector2f(0.5f, t), cVector2f(t, 0.5f), cVector2f(-0.5f, t)}) {
+      const cVector3f vWorld = Outline(v.x, v.y);
+      EXPECT_NEAR(cMath::MatrixMul(mtx, cVector3f(v.x, 0, v.y)).x, vWorld.x, 1e-4f);
+      EXPECT_NEAR(cMath::MatrixMul(mtx, cVector3f(v.x, 0, v.y)).z, vWorld.z, 1e-4f);
+      EXPECT_GT(Brightest(ToSet(vWorld)), fLine) << v.x << "," << v.y;
+    }
   }
-  // Inside, away from the edges, nothing white.
-  EXPECT_LT(Brightest(ToSet(Outline(0.1f, 0.1f))), 0.6f);
-  EXPECT_LT(Brightest(ToSet(Outline(0.8f, 0))), 0.6f) << "outside beyond the short edge";
+  // Inside and a little outside, away from the edges: the background.
+  for (const cVector2f& v : {cVector2f(0.1f, 0.1f), cVector2f(-0.2f, -0.2f), cVector2f(0, 0.85f), cVector2f(0.2f, -0.85f)})
+    EXPECT_LT(Brightest(ToSet(Outline(v.x, v.y))), fLine) << v.x << "," << v.y;
 }
 
 TEST_F(EdTerrainSubModePanesTest, TheDefaultDecalMaterialLoadsWithItsCheckerImage) {
