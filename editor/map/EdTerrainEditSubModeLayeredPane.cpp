@@ -6,7 +6,6 @@
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
-#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdEditModeTerrain.h"
 #include "editor/map/EdTerrain.h"
@@ -199,21 +198,6 @@ void cDiffuseColorBlendSubModePane::OnRefresh() { iTerrainEditSubModeLayeredPane
 
 cTextureSubModePane::cTextureSubModePane(iEditor* apEditor, cTerrainEditSubModeTexture* apSubMode)
     : iTerrainEditSubModeLayeredPane(apEditor, apSubMode) {}
-
-cTextureSubModePane::~cTextureSubModePane() {
-  // The material panes go before the window's own parts.
-  cEdWindowHandler* pWindows = GetEditor() ? GetEditor()->GetWindowHandler() : nullptr;
-  for (cEdTerrainMaterialPane* pPane : {mpBaseMaterialPane, mpLayerMaterialPane}) {
-    if (pPane == nullptr) continue;
-    pPane->SetMaterial(nullptr);
-    RemoveChildWindow(pPane);
-    if (pWindows) {
-      pWindows->DestroyWindow(pPane);
-    } else {
-      delete pPane;
-    }
-  }
-}
 
 cTerrainEditSubModeTexture* cTextureSubModePane::TextureSubMode() const {
   return static_cast<cTerrainEditSubModeTexture*>(mpSubMode);

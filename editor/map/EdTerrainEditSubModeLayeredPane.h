@@ -104,8 +104,8 @@ class cDiffuseColorBlendSubModePane : public iTerrainEditSubModeLayeredPane {
 
 class cTextureSubModePane : public iTerrainEditSubModeLayeredPane {
  public:
+  // The material and detail texture panes are child windows: they go with the pane.
   cTextureSubModePane(iEditor* apEditor, cTerrainEditSubModeTexture* apSubMode);
-  ~cTextureSubModePane() override;
 
   void OnReset() override;
   void OnCreateLayout() override;
