@@ -241,7 +241,7 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
   EXPECT_EQ(mpTerrain->GetDiffuseColorBlendMode(), sMode);
 }
 
-TEST_F(EdTerrainSubModePanesTest, ImportAndGenerateOpenTheirWindowOnceExportAsksForAFile) {
+TEST_F(EdTerrainSubModePanesTest, ImportAndGenerateOpenTheirWindowOnce) {
   ChooseSubMode(0);
   auto* pPane = Pane<cHeightMapSubModePane>(0);
   ASSERT_NE(pPane, nullptr);
