@@ -34,6 +34,7 @@
 #include "editor/map/EdTerrainDetailTexturePane.h"
 #include "editor/map/EdTerrainEditSubModeDecals.h"
 #include "editor/map/EdTerrainEditSubModeLayeredPane.h"
+#include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainMaterial.h"
 #include "editor/map/EdTerrainMaterialPane.h"
 #include "editor/map/EdWindowTerrain.h"
@@ -205,6 +206,11 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
   EXPECT_TRUE(Near(Pixel(vPane.x + 4, vPane.y + fW + 23), bare, fTol));
   EXPECT_TRUE(Near(Pixel(vPane.x + fW / 2, vPane.y + fW / 2), cColor(0, 0, 0, 1), fTol));
   EXPECT_EQ(pHeights->GetExportButton()->GetLocalPosition().x, fW / 2);
+  // A new height map brings a new texture: the image shows it, never the one let go.
+  EXPECT_EQ(pHeights->GetHeightMapImage()->GetImage()->GetTexture(0), mpTerrain->GetHeightMapLayer()->GetTexture());
+  mpTerrain->CreateNew(32, 32, 128, 1, 10);
+  Frame({});
+  EXPECT_EQ(pHeights->GetHeightMapImage()->GetImage()->GetTexture(0), mpTerrain->GetHeightMapLayer()->GetTexture());
 
   // "Brush Type" lists the brushes; choosing one by click makes it current and shows its pane only.
   auto* pSub = static_cast<iTerrainEditSubModeLayered*>(mpMode->GetSubMode(0));
