@@ -2,7 +2,9 @@
 
 #include "editor/map/EdWindowTerrain.h"
 
+#include "editor/map/EdTerrainBlendLayer.h"
 #include "editor/map/EdTerrainBrush.h"
+#include "editor/map/EdTerrainEditSubModeLayeredPane.h"
 #include "editor/map/EdTerrainEditSubModeDecals.h"
 #include "editor/map/EdTerrainEditSubModeUndergrowth.h"
 #include "editor/editmodes/EdViewport.h"
@@ -12,6 +14,12 @@
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerStroke.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
@@ -45,6 +53,30 @@ void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
 
 iEdWindow* cEdEditModeTerrain::CreateWindow() { return new cEdWindowTerrain(this); }
 
+void cEdEditModeTerrain::DrawHelpers(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
+  iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
+  cEdTerrain* pTerrain = GetTerrain();
+  if (pFunctions == nullptr || pProgram == nullptr || pTerrain == nullptr) return;
+  pFunctions->SetMatrix(nullptr);
+  pFunctions->SetTextureRange(nullptr, 0, 15);
+  pFunctions->SetDepthTest(false);
+  pFunctions->SetProgram(pProgram);
+  iRenderer* pRenderer = pFunctions->GetRenderer();
+  cFrustum* pFrustum = pRenderer ? pRenderer->GetCurrentFrustum() : nullptr;
+  pProgram->SetMatrixf(1, pFrustum ? cMath::MatrixMul(pFrustum->GetProjectionMatrix(), pFrustum->GetViewMatrix())
+                                   : cMatrixf_Identity);
+  // The terrain is centred on the origin: texel coordinates run from -S/2 to S/2.
+  const float fSide = static_cast<float>(pTerrain->GetHeightMapSize()) * pTerrain->GetUnitSize();
+  if (fSide > 0) pProgram->SetVec4f(2, -fSide / 2, -fSide / 2, 1 / fSide, 1 / fSide);
+  pProgram->SetVec3f(3, pTerrain->GetMaxHeight(), 0, 0);
+  pProgram->SetFloat(6, 0);
+  cEdTerrainHeightMapLayer* pHeights = pTerrain->GetHeightMapLayer();
+  pFunctions->SetTexture(0, pHeights ? pHeights->GetTexture() : nullptr);
+  pProgram->SetMatrixf(4, cMatrixf_Identity);
+}
+
 void cEdEditModeTerrain::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   cEdTerrain* pTerrain = GetTerrain();
@@ -72,6 +104,7 @@ iTerrainEditSubModeLayered::iTerrainEditSubModeLayered(cEdEditModeTerrain* apMod
     : iEdEditMode(apMode->GetEditor(), asName), iTerrainEditSubMode(apMode) {}
 
 iTerrainEditSubModeLayered::~iTerrainEditSubModeLayered() {
+  DestroyUnhostedSubModePane(this);
   for (auto& pBrush : mvBrushes) pBrush->DestroyImages();
 }
 
@@ -153,6 +186,8 @@ iEdTerrainLayer* cTerrainEditSubModeHeightmap::GetLayer() {
   return pTerrain ? pTerrain->GetHeightMapLayer() : nullptr;
 }
 
+iEdWindow* cTerrainEditSubModeHeightmap::CreateWindow() { return new cHeightMapSubModePane(mpEditor, this); }
+
 cTerrainEditSubModeTexture::cTerrainEditSubModeTexture(cEdEditModeTerrain* apMode)
     : iTerrainEditSubModeLayered(apMode, u"Texture") {
   AddBrush(new cEdTextureBrushAdd(this));
@@ -163,6 +198,17 @@ iEdTerrainDataMapHelper* cTerrainEditSubModeTexture::GetDataMapHelper() {
   cEdTerrain* pTerrain = GetTerrain();
   return pTerrain ? pTerrain->GetBitmapHelper() : nullptr;
 }
+
+iEdTerrainLayer* cTerrainEditSubModeTexture::GetLayer() {
+  cEdTerrain* pTerrain = GetTerrain();
+  if (mpTargetLayer == nullptr || pTerrain == nullptr) return nullptr;
+  // A removed layer is gone with its undo step: it is never painted again.
+  for (int i = 0; i < pTerrain->GetBlendLayerNum(); ++i)
+    if (pTerrain->GetBlendLayer(i) == mpTargetLayer) return mpTargetLayer;
+  return nullptr;
+}
+
+iEdWindow* cTerrainEditSubModeTexture::CreateWindow() { return new cTextureSubModePane(mpEditor, this); }
 
 void cTerrainEditSubModeTexture::OnReset() {
   iTerrainEditSubModeLayered::OnReset();
@@ -192,6 +238,10 @@ iEdTerrainDataMapHelper* cTerrainEditSubModeDiffuseColorBlend::GetDataMapHelper(
 iEdTerrainLayer* cTerrainEditSubModeDiffuseColorBlend::GetLayer() {
   cEdTerrain* pTerrain = GetTerrain();
   return pTerrain ? pTerrain->GetDiffuseColorBlendLayer() : nullptr;
+}
+
+iEdWindow* cTerrainEditSubModeDiffuseColorBlend::CreateWindow() {
+  return new cDiffuseColorBlendSubModePane(mpEditor, this);
 }
 
 }  // namespace vyke

@@ -44,6 +44,10 @@ class cEdEditModeTerrain : public iEdEditMode {
   iEdWindow* CreateWindow() override;
   // A sub-mode's drag or creation in progress takes the viewport's releases.
   bool IsBusy() const override { return GetCurrentSubMode() && GetCurrentSubMode()->IsBusy(); }
+  // Binds the viewport's terrain-following program with the terrain's height map and the
+  // camera's view-projection, depth test off and an identity model matrix: lines the sub-modes
+  // then draw at height 0 lie on the terrain.
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
 
   // The map's editor terrain, or null when the world is not a map.
   cEdTerrain* GetTerrain() const;
@@ -106,14 +110,17 @@ class cTerrainEditSubModeHeightmap : public iTerrainEditSubModeLayered {
   explicit cTerrainEditSubModeHeightmap(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
   iEdTerrainLayer* GetLayer() override;
+  iEdWindow* CreateWindow() override;
 };
 
 class cTerrainEditSubModeTexture : public iTerrainEditSubModeLayered {
  public:
   explicit cTerrainEditSubModeTexture(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
-  iEdTerrainLayer* GetLayer() override { return mpTargetLayer; }
+  // The target layer while the terrain still holds it.
+  iEdTerrainLayer* GetLayer() override;
   void OnReset() override;
+  iEdWindow* CreateWindow() override;
   // The blend layer and channel painted; the pane sets them.
   void SetTarget(iEdTerrainLayer* apLayer, int alChannel);
   int GetTargetChannel() const { return mlTargetChannel; }
@@ -128,6 +135,7 @@ class cTerrainEditSubModeDiffuseColorBlend : public iTerrainEditSubModeLayered {
   explicit cTerrainEditSubModeDiffuseColorBlend(cEdEditModeTerrain* apMode);
   iEdTerrainDataMapHelper* GetDataMapHelper() override;
   iEdTerrainLayer* GetLayer() override;
+  iEdWindow* CreateWindow() override;
 };
 
 }  // namespace vyke

@@ -1,17 +1,21 @@
 #include "editor/map/EdTerrainEditSubModeDecals.h"
 
 #include "editor/editmodes/EdViewport.h"
-#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainDecal.h"
 #include "editor/map/EdTerrainDecalCreatePane.h"
+#include "editor/map/EdWindowTerrain.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdWorld.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
@@ -26,11 +30,28 @@ iEdObjectType* cTerrainEditSubModeDecals::CreateType() {
 
 iEdWindow* cTerrainEditSubModeDecals::CreateWindow() { return new cTerrainDecalEditSubModeCreatePane(mpEditor, this); }
 
-void cTerrainEditSubModeDecals::OnCreateLayout() {
-  const bool bHadWindow = GetWindow() != nullptr;
-  iEdEditModeScnObjCreator::OnCreateLayout();
-  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
-  if (!bHadWindow && GetWindow() && pWindows) pWindows->AddWindow(GetWindow(), 2, false);
+cTerrainEditSubModeDecals::~cTerrainEditSubModeDecals() { DestroyUnhostedSubModePane(this); }
+
+cMatrixf cTerrainEditSubModeDecals::OutlineMatrix(const cVector3f& avPos, const cVector2f& avSize, float afAngle) {
+  cMatrixf mtx = cMath::MatrixMul(cMath::MatrixRotateY(-afAngle), cMath::MatrixScale(cVector3f(avSize.x, 1, avSize.y)));
+  mtx.SetTranslation(avPos);
+  return mtx;
+}
+
+void cTerrainEditSubModeDecals::DrawHelpers(const cEdViewportDrawData* apData) {
+  cTerrainDecalEditSubModeCreatePane* pPane = GetPane();
+  if (apData == nullptr || apData->mpFunctions == nullptr || pPane == nullptr) return;
+  mpTerrainMode->DrawHelpers(apData);
+  auto* pViewport = dynamic_cast<iEdViewport*>(apData->mpViewport);
+  iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
+  if (pProgram == nullptr) return;
+  pProgram->SetMatrixf(4, OutlineMatrix(mpTerrainMode->GetBrushPosition(), pPane->GetSize(), pPane->GetAngle()));
+  const cColor white(1, 1, 1, 1);
+  pProgram->SetVec4f(5, white.r, white.g, white.b, white.a);
+  const cVector3f vCorners[4] = {cVector3f(-0.5f, 0, -0.5f), cVector3f(0.5f, 0, -0.5f), cVector3f(0.5f, 0, 0.5f),
+                                 cVector3f(-0.5f, 0, 0.5f)};
+  iLowLevelGraphics* pLowLevel = apData->mpFunctions->GetLowLevelGfx();
+  for (int i = 0; i < 4; ++i) iEdViewport::DrawSegmentedLine(pLowLevel, vCorners[i], vCorners[(i + 1) % 4], 32, white);
 }
 
 cTerrainDecalEditSubModeCreatePane* cTerrainEditSubModeDecals::GetPane() const {

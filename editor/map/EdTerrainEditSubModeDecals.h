@@ -17,12 +17,12 @@ class cTerrainDecalEditSubModeCreatePane;
 class cTerrainEditSubModeDecals : public iEdEditModeScnObjCreator, public iTerrainEditSubMode {
  public:
   explicit cTerrainEditSubModeDecals(cEdEditModeTerrain* apMode);
+  // The creation pane hangs in the terrain window, which owns it.
+  ~cTerrainEditSubModeDecals() override;
 
   // The world's "TerrainDecal" type when it has one, else a new one.
   iEdObjectType* CreateType() override;
   iEdWindow* CreateWindow() override;
-  // The pane goes to the window handler, hidden, which owns it as it owns the modes' windows.
-  void OnCreateLayout() override;
   bool SetUpCreationData(iEdObjectData* apData) override;
 
   void OnUpdate(float afTimeStep) override;
@@ -31,6 +31,10 @@ class cTerrainEditSubModeDecals : public iEdEditModeScnObjCreator, public iTerra
   void OnViewportMouseMove(const cEdViewportMouseMove* apData) override { (void)apData; }
   // The object creators' placement marker does not apply: the decal lies on the terrain.
   void OnDraw(const cEdViewportDrawData* apData) override { (void)apData; }
+  // The white outline of the decal the pane would place, on the terrain at the brush.
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
+  // The outline's model matrix: turned about y by -angle, scaled by the size, at the position.
+  static cMatrixf OutlineMatrix(const cVector3f& avPos, const cVector2f& avSize, float afAngle);
 
   cTerrainDecalEditSubModeCreatePane* GetPane() const;
   // The decal being placed; null while idle.

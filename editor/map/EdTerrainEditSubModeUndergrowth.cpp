@@ -1,12 +1,12 @@
 #include "editor/map/EdTerrainEditSubModeUndergrowth.h"
 
 #include "editor/editmodes/EdViewport.h"
-#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainUndergrowthArea.h"
 #include "editor/map/EdTerrainUndergrowthAreaCreator.h"
 #include "editor/map/EdUndergrowthSubModeCreatePane.h"
+#include "editor/map/EdWindowTerrain.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
@@ -23,7 +23,7 @@ cTerrainEditSubModeUndergrowth::cTerrainEditSubModeUndergrowth(cEdEditModeTerrai
       mpCircleCreator(std::make_unique<cEdTerrainUndergrowthAreaCreatorCircle>(apMode)),
       mpPolygonCreator(std::make_unique<cEdTerrainUndergrowthAreaCreatorPolygon>(apMode)) {}
 
-cTerrainEditSubModeUndergrowth::~cTerrainEditSubModeUndergrowth() = default;
+cTerrainEditSubModeUndergrowth::~cTerrainEditSubModeUndergrowth() { DestroyUnhostedSubModePane(this); }
 
 iEdObjectType* cTerrainEditSubModeUndergrowth::CreateType() {
   iEdWorld* pWorld = GetEdWorld();
@@ -33,12 +33,8 @@ iEdObjectType* cTerrainEditSubModeUndergrowth::CreateType() {
 
 iEdWindow* cTerrainEditSubModeUndergrowth::CreateWindow() { return new cUndergrowthSubModeCreatePane(this); }
 
-void cTerrainEditSubModeUndergrowth::OnCreateLayout() {
-  const bool bHadWindow = GetWindow() != nullptr;
-  iEdEditModeScnObjCreator::OnCreateLayout();
-  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
-  if (!bHadWindow && GetWindow() && pWindows) pWindows->AddWindow(GetWindow(), 2, false);
-}
+// The pane hangs in the terrain window, which owns it, as the other sub-modes' panes do.
+void cTerrainEditSubModeUndergrowth::OnCreateLayout() { iEdEditModeScnObjCreator::OnCreateLayout(); }
 
 cUndergrowthSubModeCreatePane* cTerrainEditSubModeUndergrowth::GetPane() const {
   return dynamic_cast<cUndergrowthSubModeCreatePane*>(GetWindow());

@@ -1,10 +1,13 @@
 #include "editor/map/EdWindowTerrain.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <list>
 
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdEditModeTerrain.h"
 #include "editor/map/EdTerrain.h"
@@ -42,6 +45,19 @@ void FillSizeEnum(cEdInputEnum* apInput, int alSmallest, int alLargest) {
   }
 }
 
+void DestroyUnhostedSubModePane(iEdEditMode* apSubMode) {
+  iEdWindow* pPane = apSubMode ? apSubMode->GetWindow() : nullptr;
+  if (pPane == nullptr || pPane->GetParentWindow()) return;
+  iEditor* pEditor = apSubMode->GetEditor();
+  cEdWindowHandler* pWindows = pEditor ? pEditor->GetWindowHandler() : nullptr;
+  if (pWindows) {
+    for (const std::list<iEdWindow*>* pList : {&pWindows->GetPendingWindows(), &pWindows->GetLiveWindows()})
+      if (std::find(pList->begin(), pList->end(), pPane) != pList->end()) return;
+    if (pWindows->IsQueuedForDestruction(pPane)) return;
+  }
+  delete pPane;
+}
+
 // ---- Window ----
 
 cEdWindowTerrain::cEdWindowTerrain(cEdEditModeTerrain* apMode)
@@ -55,9 +71,25 @@ void cEdWindowTerrain::OnCreateLayout() {
   mpCreateButton->AddCallback(eGuiMessage_ButtonPressed, this, CreateButtonCallback);
   mpVisible = CreateInputBool(cVector3f(115, 18, 0.1f), u"Visible", pBG);
   mpSubMode = CreateInputEnum(cVector3f(10, 45, 0.1f), u"Terrain Edition Mode", pBG);
+  const float fPanesY = mpSubMode->GetHandle()->GetLocalPosition().y + mpSubMode->GetHandle()->GetSize().y + 5;
+  mpSubModePanes = pSet->CreateWidgetDummy(cVector3f(10, fPanesY, 0.1f), pBG);
+  mpSubModePanes->SetSize(
+      cVector2f(std::max(pBG->GetSize().x - 20, 0.0f), std::max(pBG->GetSize().y - 10 - fPanesY, 0.0f)));
   iEdEditMode* pMode = GetEditMode();
+  cEdWindowHandler* pWindows = GetEditor() ? GetEditor()->GetWindowHandler() : nullptr;
+  auto Holds = [](const std::list<iEdWindow*>& alstList, iEdWindow* apWindow) {
+    return std::find(alstList.begin(), alstList.end(), apWindow) != alstList.end();
+  };
   for (int i = 0; pMode && i < pMode->GetSubModeNum(); ++i) {
     iEdEditMode* pSub = pMode->GetSubMode(i);
+    // Each sub-mode's pane hangs in this window, which owns it; one the window handler already
+    // holds stays with the handler.
+    iEdWindow* pPane = pSub->GetWindow();
+    if (pPane && !(pWindows && (Holds(pWindows->GetPendingWindows(), pPane) || Holds(pWindows->GetLiveWindows(), pPane)))) {
+      pPane->SetHostWidget(mpSubModePanes);
+      AddChildWindow(pPane, 1);
+      pPane->SetActive(pSub == pMode->GetCurrentSubMode());
+    }
     mpSubMode->AddValue(pSub->GetName(), pSub, -1);
   }
 }

@@ -11,10 +11,15 @@ namespace vyke {
 
 class cEdEditModeTerrain;
 class cWidgetButton;
+class cWidgetDummy;
 class cWidgetLabel;
 
 // Items e x e for each power of two e from alSmallest to alLargest, with the user value e.
 void FillSizeEnum(cEdInputEnum* apInput, int alSmallest, int alLargest);
+
+// The terrain window owns the sub-modes' panes it hangs; a sub-mode calls this as it goes, and a
+// pane neither hung there nor held by the window handler goes with it.
+void DestroyUnhostedSubModePane(iEdEditMode* apSubMode);
 
 class cEdWindowTerrain : public iEdEditModePane {
  public:
@@ -28,6 +33,8 @@ class cEdWindowTerrain : public iEdEditModePane {
   cWidgetButton* GetCreateButton() const { return mpCreateButton; }
   cEdInputBool* GetVisibleInput() const { return mpVisible; }
   cEdInputEnum* GetSubModeInput() const { return mpSubMode; }
+  // The holder of the sub-modes' panes.
+  cWidgetDummy* GetSubModePaneHolder() const { return mpSubModePanes; }
 
  private:
   static bool CreateButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
@@ -35,6 +42,7 @@ class cEdWindowTerrain : public iEdEditModePane {
   cWidgetButton* mpCreateButton = nullptr;
   cEdInputBool* mpVisible = nullptr;
   cEdInputEnum* mpSubMode = nullptr;
+  cWidgetDummy* mpSubModePanes = nullptr;
 };
 
 class cEdPopUpTerrainSetup : public iEdPopUp {

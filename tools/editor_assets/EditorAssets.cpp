@@ -16,8 +16,9 @@ namespace vyke {
 namespace {
 
 void SetPixel(cBitmap* apBitmap, int x, int y, const cColor& aCol) {
-  if (x < 0 || y < 0 || x >= cEditorAssets::kIconSize || y >= cEditorAssets::kIconSize) return;
-  unsigned char* p = apBitmap->GetData(0, 0)->mpData + (y * cEditorAssets::kIconSize + x) * 4;
+  const int lW = apBitmap->GetWidth(), lH = apBitmap->GetSize().y;
+  if (x < 0 || y < 0 || x >= lW || y >= lH) return;
+  unsigned char* p = apBitmap->GetData(0, 0)->mpData + (y * lW + x) * 4;
   const float v[4] = {aCol.r, aCol.g, aCol.b, aCol.a};
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(std::lround(std::clamp(v[i], 0.0f, 1.0f) * 255));
 }
@@ -161,6 +162,19 @@ cBitmap* cEditorAssets::CreateHourglassImage() {
   return pBitmap;
 }
 
+cBitmap* cEditorAssets::CreateDefaultTerrainDecalImage() {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kDecalImageSize, kDecalImageSize, 1), ePixelFormat_RGBA);
+  const cColor light(0.75f, 0.75f, 0.75f, 1), dark(0.4f, 0.4f, 0.4f, 1), white(1, 1, 1, 1);
+  for (int y = 0; y < kDecalImageSize; ++y) {
+    for (int x = 0; x < kDecalImageSize; ++x) {
+      const bool bFrame = std::min({x, y, kDecalImageSize - 1 - x, kDecalImageSize - 1 - y}) < 2;
+      SetPixel(pBitmap, x, y, bFrame ? white : ((x / 8 + y / 8) % 2 == 0 ? light : dark));
+    }
+  }
+  return pBitmap;
+}
+
 const tStringVec& cEditorAssets::ObjectIconNames() {
   static const tStringVec kNames = {"Area", "BB",    "Box",       "Decal", "ExposureArea", "Flare", "FogArea",
                                     "Light", "LightMask", "PS", "Point", "Sound", "Spot"};
@@ -251,6 +265,12 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
   std::unique_ptr<cBitmap> pHourglass(CreateHourglassImage());
   if (!writer.SaveBitmap(pHourglass.get(), sHourglass, 0)) {
     Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sHourglass).c_str());
+    bOk = false;
+  }
+  const tWString sDecal = asFolder + u"/editor_default_terrain_decal.tga";
+  std::unique_ptr<cBitmap> pDecal(CreateDefaultTerrainDecalImage());
+  if (!writer.SaveBitmap(pDecal.get(), sDecal, 0)) {
+    Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sDecal).c_str());
     bOk = false;
   }
   return cGizmoMeshes::WriteAll(asFolder) && bOk;

@@ -4,7 +4,7 @@
 // "EditMode_<name>.tga", for the buttons of the edit-mode sidebar, one per transform handle
 // ("icon_translate.tga" ...) for the edit pane's tool buttons, the lower toolbar's button images
 // ("button_snap.tga", "button_enlarge.tga"), the meshes and material of the
-// transform handles (cGizmoMeshes), and the icons the viewports show for objects without
+// transform handles (cGizmoMeshes), the default terrain decal's image, and the icons the viewports show for objects without
 // geometry, "Billboard<name>.tga" with its "Billboard<name>Selected.tga" drawn over it while
 // selected. The build runs vyke_editor_assets into the installation's core/editor folder.
 
@@ -35,6 +35,11 @@ class cEditorAssets {
   // "editor_hourglass.tga", shown by a picture that is being made: two sand-coloured triangles
   // meeting at the centre between a dark bar at the top and one at the bottom.
   static cBitmap* CreateHourglassImage();
+  // "editor_default_terrain_decal.tga", the image of the terrain decals' default material
+  // "editor/textures/editor_default_terrain_decal.mat": 64 x 64, opaque, a checker of 8 x 8 texel
+  // squares in light (0.75) and dark (0.4) grey inside a white frame 2 texels wide.
+  static constexpr int kDecalImageSize = 64;
+  static cBitmap* CreateDefaultTerrainDecalImage();
   // The icon names the object kinds ask for.
   static const tStringVec& ObjectIconNames();
   // White on transparent, so that the colour an icon is drawn in tints it; the selected image is

@@ -1,0 +1,469 @@
+// The terrain sub-modes' panes in the running editor's terrain window, driven by clicks and keys
+// pushed through the window's event queue: where each pane and its brush panes sit, the height
+// map's buttons, the blend layers added and removed, every edit one undo step; the decal
+// sub-mode's outline on the top view; the default terrain decal material.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <tuple>
+
+#include "app/Mapwright.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/map/EdEditModeTerrain.h"
+#include "editor/map/EdTerrain.h"
+#include "editor/map/EdTerrainBlendLayer.h"
+#include "editor/map/EdTerrainBrush.h"
+#include "editor/map/EdTerrainBrushPane.h"
+#include "editor/map/EdTerrainDecal.h"
+#include "editor/map/EdTerrainDecalCreatePane.h"
+#include "editor/map/EdTerrainDetailTexture.h"
+#include "editor/map/EdTerrainDetailTexturePane.h"
+#include "editor/map/EdTerrainEditSubModeDecals.h"
+#include "editor/map/EdTerrainEditSubModeLayeredPane.h"
+#include "editor/map/EdTerrainLayer.h"
+#include "editor/map/EdTerrainMaterial.h"
+#include "editor/map/EdTerrainMaterialPane.h"
+#include "editor/map/EdWindowTerrain.h"
+#include "editor/map/EdWindowTerrainHeightmapGenerate.h"
+#include "editor/map/EdWindowTerrainHeightmapImport.h"
+#include "editor/map/VykeMap.h"
+#include "editor/framework/EdLoader.h"
+#include "editor/world/EdWorld.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Texture.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/input/Input.h"
+#include "engine/input/Mouse.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
+#include "tests/app/MapwrightFixture.h"
+
+namespace vyke {
+namespace {
+
+class EdTerrainSubModePanesTest : public test::cMapwrightFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    mpInput = mpEngine->GetInput();
+    mpInput->GetMouse()->SetMouseSetting(false);
+    mpMode = dynamic_cast<cEdEditModeTerrain*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Terrain"));
+    ASSERT_NE(mpMode, nullptr);
+    mpTerrain = dynamic_cast<cVykeMap*>(mpEditor->GetWorld())->GetTerrain();
+    mpWindow = dynamic_cast<cEdWindowTerrain*>(mpMode->GetWindow());
+    ASSERT_NE(mpWindow, nullptr);
+    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
+    for (int i = 0; i < 3; ++i) Frame({});
+  }
+  void TearDown() override {
+    if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
+    cMapwrightFixture::TearDown();
+  }
+
+  static SDL_Event Motion(int alX, int alY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = alX;
+    event.motion.y = alY;
+    return event;
+  }
+  static SDL_Event Button(bool abDown) {
+    SDL_Event event{};
+    event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+  }
+  static SDL_Event Key(bool abDown, SDL_Keycode aKey, Uint16 alMod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = aKey;
+    event.key.keysym.mod = alMod;
+    return event;
+  }
+  static SDL_Event Text(const char* asText) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, asText, sizeof(event.text.text));
+    return event;
+  }
+  // One frame of the main loop: input, GUI, then the editor's update.
+  void Frame(std::initializer_list<SDL_Event> alstEvents) {
+    for (SDL_Event event : alstEvents) SDL_PushEvent(&event);
+    const float fStep = 1.0f / 60;
+    mpInput->Update(fStep);
+    mpEngine->GetGui()->Update(fStep);
+    mpEditor->Update(fStep);
+  }
+  static cVector2f Centre(iWidget* apWidget) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    return cVector2f(vPos.x, vPos.y) + apWidget->GetSize() * 0.5f;
+  }
+  void Click(iWidget* apWidget) {
+    const cVector2l v = ToWindow(Centre(apWidget));
+    Frame({Motion(v.x, v.y)});
+    Frame({Button(true)});
+    Frame({Button(false)});
+    Frame({});
+  }
+  // A click into the input's box, Ctrl+A over what it holds, the text and Return.
+  void Type(cEdInputNumberArray* apInput, const char* asText, int alBox = 0) {
+    Click(apInput->GetInputWidget(alBox));
+    Frame({Key(true, SDLK_a, KMOD_LCTRL), Key(false, SDLK_a, KMOD_LCTRL)});
+    Frame({Text(asText)});
+    Frame({Key(true, SDLK_RETURN)});
+    Frame({Key(false, SDLK_RETURN)});
+    Frame({});
+  }
+  void ChooseSubMode(int alIndex) {
+    mpWindow->GetSubModeInput()->SetValue(alIndex, true);
+    for (int i = 0; i < 3; ++i) Frame({});
+  }
+  template <class T>
+  T* Pane(int alSubMode) const {
+    return dynamic_cast<T*>(mpMode->GetSubMode(alSubMode)->GetWindow());
+  }
+  size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+  template <class T>
+  int OpenPopUps() const {
+    int lNum = 0;
+    for (iEdPopUp* pPopUp : mpEditor->GetWindowHandler()->GetPopUps())
+      if (dynamic_cast<T*>(pPopUp) && !mpEditor->GetWindowHandler()->IsQueuedForDestruction(pPopUp)) ++lNum;
+    return lNum;
+  }
+
+  cInput* mpInput = nullptr;
+  cEdEditModeTerrain* mpMode = nullptr;
+  cEdTerrain* mpTerrain = nullptr;
+  cEdWindowTerrain* mpWindow = nullptr;
+};
+
+TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPaneInTheWindow) {
+  iWidget* pChooser = mpWindow->GetSubModeInput()->GetHandle();
+  const cVector3f vWindow = mpWindow->GetBGWidget()->GetGlobalPosition();
+  const cVector2f vWindowSize = mpWindow->GetBGWidget()->GetSize();
+  const float fPanesY = pChooser->GetLocalPosition().y + pChooser->GetSize().y + 5;
+  const cVector2f vPaneSize(vWindowSize.x - 20, vWindowSize.y - 10 - fPanesY);
+  for (int lSub = 0; lSub < 4; ++lSub) {
+    SCOPED_TRACE(lSub);
+    ChooseSubMode(lSub);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(mpMode->GetSubMode(i)->GetWindow()->IsActive(), i == lSub) << i;
+    iWidget* pBG = mpMode->GetSubMode(lSub)->GetWindow()->GetBGWidget();
+    EXPECT_EQ(pBG->GetGlobalPosition().x, vWindow.x + 10);
+    EXPECT_EQ(pBG->GetGlobalPosition().y, vWindow.y + fPanesY);
+    EXPECT_EQ(pBG->GetSize(), vPaneSize);
+  }
+
+  // The height-map pane: the square image as wide as the pane, "Import" and "Export" side by side
+  // 2 below it, "Generate" 2 below those, each 20 high; seen on the window.
+  ChooseSubMode(0);
+  auto* pHeights = Pane<cHeightMapSubModePane>(0);
+  ASSERT_NE(pHeights, nullptr);
+  const float fW = vPaneSize.x;
+  const cVector3f vPane = pHeights->GetBGWidget()->GetGlobalPosition();
+  EXPECT_EQ(pHeights->GetHeightMapImage()->GetSize(), cVector2f(fW, fW));
+  EXPECT_NE(pHeights->GetHeightMapImage()->GetImage(), nullptr);
+  Pass();
+  Shot();
+  // The bare window left of the pane, 5 in from its edge; every button shows the same drawing.
+  const cColor bare = Pixel(vWindow.x + 5, vPane.y + fW + 10);
+  const cColor button = Pixel(vPane.x + 4, vPane.y + fW + 2 + 4);
+  const float fTol = 3.0f / 255;
+  EXPECT_FALSE(Near(button, bare, fTol));
+  // Near the buttons' corners, clear of their captions.
+  for (const cVector2f& v : {cVector2f(fW / 2 + 4, fW + 2 + 4), cVector2f(fW - 5, fW + 2 + 16), cVector2f(4, fW + 24 + 4),
+                             cVector2f(fW - 5, fW + 24 + 16)})
+    EXPECT_TRUE(Near(Pixel(vPane.x + v.x, vPane.y + v.y), button, fTol)) << v.x << "," << v.y;
+  // The 2 between the image and the buttons and between the rows are bare; the image above is
+  // the flat height map, black.
+  EXPECT_TRUE(Near(Pixel(vPane.x + 4, vPane.y + fW + 1), bare, fTol));
+  EXPECT_TRUE(Near(Pixel(vPane.x + 4, vPane.y + fW + 23), bare, fTol));
+  EXPECT_TRUE(Near(Pixel(vPane.x + fW / 2, vPane.y + fW / 2), cColor(0, 0, 0, 1), fTol));
+  EXPECT_EQ(pHeights->GetExportButton()->GetLocalPosition().x, fW / 2);
+  // A new height map brings a new texture: the image shows it, never the one let go.
+  EXPECT_EQ(pHeights->GetHeightMapImage()->GetImage()->GetTexture(0), mpTerrain->GetHeightMapLayer()->GetTexture());
+  mpTerrain->CreateNew(32, 32, 128, 1, 10);
+  Frame({});
+  EXPECT_EQ(pHeights->GetHeightMapImage()->GetImage()->GetTexture(0), mpTerrain->GetHeightMapLayer()->GetTexture());
+
+  // "Brush Type" lists the brushes; choosing one by click makes it current and shows its pane only.
+  auto* pSub = static_cast<iTerrainEditSubModeLayered*>(mpMode->GetSubMode(0));
+  cEdInputEnum* pBrushes = pHeights->GetBrushTypeInput();
+  ASSERT_EQ(pBrushes->GetNumValues(), pSub->GetBrushCount());
+  for (int i = 0; i < pSub->GetBrushCount(); ++i) EXPECT_EQ(pBrushes->GetValueString(i), pSub->GetBrush(i)->GetName());
+  EXPECT_TRUE(pHeights->GetBrushPane(0)->IsActive());
+  EXPECT_FALSE(pHeights->GetBrushPane(1)->IsActive());
+  iWidget* pHolder = pHeights->GetBrushPane(0)->GetBGWidget();
+  EXPECT_EQ(pHolder->GetGlobalPosition().y,
+            pBrushes->GetHandle()->GetGlobalPosition().y + pBrushes->GetHandle()->GetSize().y + 5);
+  EXPECT_EQ(pHolder->GetSize(), cVector2f(fW, 500));
+  pBrushes->SetValue(1, true);
+  Frame({});
+  EXPECT_EQ(pSub->GetCurrentBrush(), pSub->GetBrush(1));
+  EXPECT_FALSE(pHeights->GetBrushPane(0)->IsActive());
+  EXPECT_TRUE(pHeights->GetBrushPane(1)->IsActive());
+
+  // The diffuse colour pane: its blend modes in order, and its inputs change nothing.
+  ChooseSubMode(2);
+  auto* pDiffuse = Pane<cDiffuseColorBlendSubModePane>(2);
+  ASSERT_NE(pDiffuse, nullptr);
+  const char16_t* vModes[] = {u"None", u"Add", u"Mul", u"MulX2", u"Alpha", u"PreMulAplha", u"Modulate", u"ModulateAdd"};
+  ASSERT_EQ(pDiffuse->GetBlendModeInput()->GetNumValues(), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(pDiffuse->GetBlendModeInput()->GetValueString(i), vModes[i]);
+    EXPECT_EQ(pDiffuse->GetBlendModeInput()->GetValueUserValue(i), i);
+  }
+  const tString sMode = mpTerrain->GetDiffuseColorBlendMode();
+  const size_t lSteps = Steps();
+  pDiffuse->GetBlendModeInput()->SetValue(3, true);
+  Click(pDiffuse->GetEnabledInput()->GetInputWidget(0));
+  EXPECT_EQ(Steps(), lSteps);
+  EXPECT_EQ(mpTerrain->GetDiffuseColorBlendMode(), sMode);
+}
+
+TEST_F(EdTerrainSubModePanesTest, ImportAndGenerateOpenTheirWindowOnce) {
+  ChooseSubMode(0);
+  auto* pPane = Pane<cHeightMapSubModePane>(0);
+  ASSERT_NE(pPane, nullptr);
+  Click(pPane->GetGenerateButton());
+  EXPECT_EQ(OpenPopUps<cEdWindowTerrainHeightmapGenerate>(), 1);
+  Click(pPane->GetGenerateButton());
+  EXPECT_EQ(OpenPopUps<cEdWindowTerrainHeightmapGenerate>(), 1);
+  EXPECT_EQ(OpenPopUps<cEdWindowTerrainHeightmapImport>(), 0);
+  Click(pPane->GetImportButton());
+  EXPECT_EQ(OpenPopUps<cEdWindowTerrainHeightmapImport>(), 1);
+}
+
+TEST_F(EdTerrainSubModePanesTest, PlusAndMinusAddAndRemoveABlendLayerAsOneStepEach) {
+  ChooseSubMode(1);
+  auto* pPane = Pane<cTextureSubModePane>(1);
+  ASSERT_NE(pPane, nullptr);
+  auto* pSub = static_cast<cTerrainEditSubModeTexture*>(mpMode->GetSubMode(1));
+  ASSERT_EQ(mpTerrain->GetBlendLayerNum(), 0);
+  // No layer: "-" is off and the layer's inputs are hidden.
+  EXPECT_FALSE(pPane->GetRemoveLayerButton()->IsEnabled());
+  EXPECT_FALSE(pPane->GetLayerGroup()->IsVisible());
+  // The base material's pane has no "Fade start".
+  EXPECT_EQ(pPane->GetBaseMaterialPane()->GetFadeStartInput(), nullptr);
+  EXPECT_NE(pPane->GetLayerMaterialPane()->GetFadeStartInput(), nullptr);
+
+  const size_t lSteps = Steps();
+  Click(pPane->GetAddLayerButton());
+  ASSERT_EQ(mpTerrain->GetBlendLayerNum(), 1);
+  cEdTerrainBlendLayer* pLayer = mpTerrain->GetBlendLayer(0);
+  EXPECT_EQ(Steps(), lSteps + 1);
+  ASSERT_EQ(pPane->GetTargetLayerInput()->GetNumValues(), 1);
+  EXPECT_EQ(pPane->GetTargetLayerInput()->GetSelectedValueString(), u"BlendLayer 0");
+  EXPECT_EQ(pSub->GetLayer(), pLayer);
+  EXPECT_TRUE(pPane->GetRemoveLayerButton()->IsEnabled());
+  EXPECT_TRUE(pPane->GetLayerGroup()->IsVisible());
+  EXPECT_EQ(pPane->GetLayerResolutionInput()->GetSelectedUserValue(), pLayer->GetSize());
+
+  // Sublayer "3" paints the third channel and shows its material.
+  pPane->GetTargetSublayerInput()->SetValue(2, true);
+  Frame({});
+  EXPECT_EQ(pSub->GetTargetChannel(), 2);
+  EXPECT_EQ(pPane->GetLayerMaterialPane()->GetMaterial(), pLayer->GetMaterial(2));
+
+  Click(pPane->GetRemoveLayerButton());
+  EXPECT_EQ(mpTerrain->GetBlendLayerNum(), 0);
+  EXPECT_EQ(Steps(), lSteps + 2);
+  EXPECT_EQ(pPane->GetTargetLayerInput()->GetNumValues(), 0);
+  EXPECT_FALSE(pPane->GetLayerGroup()->IsVisible());
+  EXPECT_FALSE(pPane->GetRemoveLayerButton()->IsEnabled());
+  // The removed layer is no longer the target, nor its material shown.
+  EXPECT_EQ(pSub->GetLayer(), nullptr);
+  EXPECT_EQ(pPane->GetLayerMaterialPane()->GetMaterial(), nullptr);
+
+  mpEditor->GetActionHandler()->Undo();
+  pPane->RequestRefresh();
+  Frame({});
+  EXPECT_EQ(pPane->GetTargetLayerInput()->GetNumValues(), 1);
+  EXPECT_EQ(pPane->GetTargetLayerInput()->GetSelectedValueString(), u"BlendLayer 0");
+}
+
+TEST_F(EdTerrainSubModePanesTest, TypedValuesAreOneUndoStepEachAndNoneWhenUnchanged) {
+  ChooseSubMode(1);
+  auto* pPane = Pane<cTextureSubModePane>(1);
+  ASSERT_NE(pPane, nullptr);
+  struct cCase {
+    const char* msName;
+    std::function<cEdInputNumberArray*()> mInput;
+    const char* msText;
+    std::function<float()> mValue;
+    float mfWant;
+  };
+  cEdTerrainDetailTexture* pDetail = mpTerrain->GetDetailTexture(0);
+  const cCase vCases[] = {
+      {"Specular Power", [&] { return pPane->GetSpecularPowerInput(); }, "0.7",
+       [&] { return mpTerrain->GetMaterialSpecularPower(); }, 0.7f},
+      {"Detail fade start", [&] { return pPane->GetDetailFadeInput(); }, "4",
+       [&] { return mpTerrain->GetDetailFadeStart(); }, 4},
+      {"Cliff Scale", [&] { return pPane->GetCliffScaleInput(); }, "2.5",
+       [&] { return mpTerrain->GetCliffTextureSize(); }, 2.5f},
+      {"FadeAngleMul", [&] { return pPane->GetFadeAngleMulInput(); }, "4",
+       [&] { return mpTerrain->GetCliffTextureFadeAngleMul(); }, 4},
+      {"Base Tile amount", [&] { return pPane->GetBaseMaterialPane()->GetTileAmountInput(); }, "0.5",
+       [&] { return mpTerrain->GetBaseMaterial()->GetTileAmount(); }, 0.5f},
+      {"Detail Scale", [&] { return pPane->GetDetailTexturePane()->GetScaleInput(); }, "3",
+       [&] { return pDetail->GetScale(); }, 3},
+  };
+  // The tabs hold the inputs: each is shown before it is typed into.
+  auto ShowTab = [&](const char* asName) {
+    const tString s = asName;
+    const int lTab = s.find("Detail") == 0 ? 1 : (s.find("Cliff") == 0 || s == "FadeAngleMul") ? 2 : 0;
+    pPane->GetTabFrame()->SetFocusedTabByIndex(lTab);
+    Frame({});
+  };
+  ASSERT_EQ(pPane->GetDetailTexturePane()->GetDetailTexture(), pDetail);
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    ShowTab(c.msName);
+    const size_t lSteps = Steps();
+    const float fBefore = c.mValue();
+    ASSERT_NE(fBefore, c.mfWant);
+    Type(c.mInput(), c.msText);
+    EXPECT_FLOAT_EQ(c.mValue(), c.mfWant);
+    EXPECT_EQ(Steps(), lSteps + 1);
+    // The same value again is no step.
+    Type(c.mInput(), c.msText);
+    EXPECT_EQ(Steps(), lSteps + 1);
+    mpEditor->GetActionHandler()->Undo();
+    EXPECT_FLOAT_EQ(c.mValue(), fBefore);
+    mpEditor->GetActionHandler()->Redo();
+  }
+
+  // A layer material's "Tile amount": the edit and its undo each show in the pane after its refresh.
+  ShowTab("General");
+  Click(pPane->GetAddLayerButton());
+  cEdTerrainMaterial* pMaterial = mpTerrain->GetBlendLayer(0)->GetMaterial(0);
+  cEdTerrainMaterialPane* pLayerPane = pPane->GetLayerMaterialPane();
+  ASSERT_EQ(pLayerPane->GetMaterial(), pMaterial);
+  const float fTile = pMaterial->GetTileAmount();
+  const size_t lSteps = Steps();
+  Type(pLayerPane->GetTileAmountInput(), "2");
+  EXPECT_EQ(pMaterial->GetTileAmount(), 2);
+  EXPECT_EQ(Steps(), lSteps + 1);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(pMaterial->GetTileAmount(), fTile);
+  pLayerPane->RequestRefresh();
+  Frame({});
+  EXPECT_EQ(pLayerPane->GetTileAmountInput()->GetValue(), fTile);
+}
+
+TEST_F(EdTerrainSubModePanesTest, TheDecalSubModeOutlinesTheNextDecalOnTheTopView) {
+  ChooseSubMode(3);
+  auto* pSub = static_cast<cTerrainEditSubModeDecals*>(mpMode->GetSubMode(3));
+  cTerrainDecalEditSubModeCreatePane* pPane = pSub->GetPane();
+  ASSERT_NE(pPane, nullptr);
+  // A 6 × 2 decal turned by 30 degrees at (3, 0, -2) on the flat terrain.
+  pPane->GetMinSizeInput()->SetValue(cVector2f(6, 2), true);
+  pPane->GetMaxSizeInput()->SetValue(cVector2f(6, 2), true);
+  pPane->GetAngleInput()->SetValue(cVector2f(30, 30), true);
+  pPane->RollSize();
+  pPane->RollAngle();
+  ASSERT_EQ(pPane->GetSize(), cVector2f(6, 2));
+  const float fAngle = pPane->GetAngle();
+  ASSERT_NEAR(fAngle, cMath::ToRad(30), 1e-5f);
+  mpTerrain->SetActive(true);
+  const cVector3f vPos(3, 0, -2);
+  mpMode->SetMouseHit(true, vPos, cVector2f(0.5f, 0.5f));
+
+  cEdMainEditionViewport* pTop = mpEditor->GetMainViewports()[2];
+  mpSet->DrawAll(1.0f / 60);
+  mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+  ReadBack();
+  cCamera* pCamera = pTop->GetEngineCamera();
+  auto ToSet = [&](const cVector3f& avWorld) {
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector2f vSize = pTop->GetGuiSize();
+    const cVector3f vOrigin = pTop->GetImage()->GetGlobalPosition();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  };
+  // The brightest pixel within two set units of the point: the view's one-pixel lines are
+  // resampled by its image, a white line over the dark background shows as a grey of about 0.65.
+  auto Brightest = [&](const cVector2f& avSet) {
+    float fBest = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) {
+        const cColor c = Pixel(avSet.x + dx * 0.5f, avSet.y + dy * 0.5f);
+        fBest = std::max(fBest, std::min({c.r, c.g, c.b}));
+      }
+    return fBest;
+  };
+  // The unit square's corners through the outline's matrix: rotation by -angle about y, then the size.
+  const cMatrixf mtx = cTerrainEditSubModeDecals::OutlineMatrix(vPos, cVector2f(6, 2), fAngle);
+  auto Outline = [&](float afX, float afZ) {
+    const float c = std::cos(-fAngle), s = std::sin(-fAngle);
+    const float x = afX * 6, z = afZ * 2;
+    return vPos + cVector3f(c * x + s * z, 0, -s * x + c * z);
+  };
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const float fLine = std::max({bg.r, bg.g, bg.b}) + 0.2f;
+  for (float t : {-0.35f, -0.1f, 0.15f, 0.4f}) {
+    for (const cVector2f& v : {cVector2f(t, -0.5f), cVector2f(0.5f, t), cVector2f(t, 0.5f), cVector2f(-0.5f, t)}) {
+      const cVector3f vWorld = Outline(v.x, v.y);
+      EXPECT_NEAR(cMath::MatrixMul(mtx, cVector3f(v.x, 0, v.y)).x, vWorld.x, 1e-4f);
+      EXPECT_NEAR(cMath::MatrixMul(mtx, cVector3f(v.x, 0, v.y)).z, vWorld.z, 1e-4f);
+      EXPECT_GT(Brightest(ToSet(vWorld)), fLine) << v.x << "," << v.y;
+    }
+  }
+  // Inside and a little outside, away from the edges: the background.
+  for (const cVector2f& v : {cVector2f(0.1f, 0.1f), cVector2f(-0.2f, -0.2f), cVector2f(0, 0.85f), cVector2f(0.2f, -0.85f)})
+    EXPECT_LT(Brightest(ToSet(Outline(v.x, v.y))), fLine) << v.x << "," << v.y;
+}
+
+TEST_F(EdTerrainSubModePanesTest, TheDefaultDecalMaterialLoadsWithItsCheckerImage) {
+  cMaterial* pMaterial = nullptr;
+  ASSERT_TRUE(cEdLoader::LoadMaterial(cTypeTerrainDecal::kDefaultMaterial, &pMaterial));
+  ASSERT_NE(pMaterial, nullptr);
+  iTexture* pDiffuse = pMaterial->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pDiffuse, nullptr);
+  EXPECT_EQ(pDiffuse->GetWidth(), 64);
+  // The image file: a 2 texel white frame, then 8 × 8 squares of 0.75 and 0.4 grey.
+  const tWString sImage = mpEngine->GetResources()->GetFileSearcher()->GetFilePath("editor_default_terrain_decal.tga");
+  ASSERT_FALSE(sImage.empty());
+  std::unique_ptr<cBitmap> pBitmap(mpEngine->GetResources()->GetBitmapLoaderHandler()->LoadBitmap(sImage, 0, 0));
+  ASSERT_NE(pBitmap, nullptr);
+  ASSERT_EQ(pBitmap->GetWidth(), 64);
+  auto Grey = [&](int x, int y) {
+    const unsigned char* p = pBitmap->GetData(0, 0)->mpData + (y * 64 + x) * pBitmap->GetBytesPerPixel();
+    return static_cast<int>(p[0]);
+  };
+  const int kLight = static_cast<int>(std::lround(0.75f * 255)), kDark = static_cast<int>(std::lround(0.4f * 255));
+  for (const auto& [x, y, lWant] : {std::tuple{0, 0, 255}, std::tuple{1, 40, 255}, std::tuple{63, 63, 255},
+                                    std::tuple{2, 2, kLight}, std::tuple{8, 2, kDark}, std::tuple{8, 8, kLight},
+                                    std::tuple{61, 17, kDark}})
+    EXPECT_EQ(Grey(x, y), lWant) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace vyke
