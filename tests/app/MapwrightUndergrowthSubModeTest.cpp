@@ -313,8 +313,7 @@ TEST_F(MapwrightUndergrowthSubModeTest, EditPointsMovesAndInsertsAsOneStepAndCan
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, TheCreationPaneStacksItsRowsAndItsEditsAreStepsOnTheTerrain) {
-  // The pane alone on its part of the screen.
-  mpTerrainMode->GetWindow()->SetActive(false);
+  // The pane in the terrain window, under the sub-mode chooser.
   for (int i = 0; i < 2; ++i) Frame({});
   Shot();
   iWidget* pBG = mpPane->GetBGWidget();
@@ -370,7 +369,6 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheCreationPaneStacksItsRowsAndItsEditsA
   EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeStart(), fFadeStart);
 
   // "Sub" reaches the next area.
-  mpTerrainMode->GetWindow()->SetActive(true);
   mpPane->GetBlendTypeInput()->SetValue(1, true);
   lSteps = Steps();
   MoveOnGround(0, 0);
