@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "editor/editmodes/EdMainEditionViewport.h"
+#include "editor/world/EdScnWorld.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
@@ -76,8 +78,12 @@ class cLiveEditorFixture : public cMapwrightFixture {
 
   cVector2l WindowPos(const cVector2f& avSet) const { return ToWindow(avSet); }
   void MoveTo(const cVector2f& avSet) {
-    Do([this, avSet] {
-      const cVector2l v = WindowPos(avSet);
+    MoveTo([avSet] { return avSet; });
+  }
+  // Where to go, asked when the step runs: for widgets that exist or move only by then.
+  void MoveTo(std::function<cVector2f()> aWhere) {
+    Do([this, aWhere] {
+      const cVector2l v = WindowPos(aWhere());
       Window child = 0;
       int lX = 0, lY = 0;
       XTranslateCoordinates(mpDisplay, mWindow, DefaultRootWindow(mpDisplay), v.x, v.y, &lX, &lY, &child);
@@ -98,24 +104,30 @@ class cLiveEditorFixture : public cMapwrightFixture {
     Button(1, true);
     Button(1, false);
   }
+  void Click(std::function<cVector2f()> aWhere) {
+    MoveTo(std::move(aWhere));
+    Button(1, true);
+    Button(1, false);
+  }
   // The widget's centre, or its left part for wide ones (text boxes, check boxes with labels).
   void ClickWidget(iWidget* apWidget, float afFromLeft = -1) {
     const cVector3f vPos = apWidget->GetGlobalPosition();
     const cVector2f vSize = apWidget->GetSize();
     Click(cVector2f(vPos.x + (afFromLeft < 0 ? vSize.x * 0.5f : afFromLeft), vPos.y + vSize.y * 0.5f));
   }
-  void Key(KeySym aKey, bool abDown) {
-    Do([this, aKey, abDown] {
-      XTestFakeKeyEvent(mpDisplay, XKeysymToKeycode(mpDisplay, aKey), abDown ? True : False, CurrentTime);
+  // Down and up in one step, so the server's key repeat never sees a held key however slow the
+  // frames are; the program takes both events, in order, in its next input pass.
+  void Press(KeySym aKey, bool abCtrl = false) {
+    Do([this, aKey, abCtrl] {
+      const KeyCode lCtrl = XKeysymToKeycode(mpDisplay, XK_Control_L);
+      const KeyCode lKey = XKeysymToKeycode(mpDisplay, aKey);
+      if (abCtrl) XTestFakeKeyEvent(mpDisplay, lCtrl, True, CurrentTime);
+      XTestFakeKeyEvent(mpDisplay, lKey, True, CurrentTime);
+      XTestFakeKeyEvent(mpDisplay, lKey, False, CurrentTime);
+      if (abCtrl) XTestFakeKeyEvent(mpDisplay, lCtrl, False, CurrentTime);
       XSync(mpDisplay, False);
     });
     Frames(2);
-  }
-  void Press(KeySym aKey, bool abCtrl = false) {
-    if (abCtrl) Key(XK_Control_L, true);
-    Key(aKey, true);
-    Key(aKey, false);
-    if (abCtrl) Key(XK_Control_L, false);
   }
   // Digits, the point and the minus sign, as typed into number boxes.
   void Type(const std::string& asText) {
@@ -149,6 +161,35 @@ class cLiveEditorFixture : public cMapwrightFixture {
     const cVector2f& vSize = apViewport->GetGuiSize();
     return cVector2f(vOrigin.x + vSize.x * afX, vOrigin.y + vSize.y * afY);
   }
+  // The level's directional light straight down on the ground, the editor's own ambient and
+  // point lights off, and the perspective view without bloom, film grain and SSAO: flat ground
+  // then shows the light's colour, squared into linear space, by its brightness.
+  static void LightFromAbove(iEdScnWorld* apWorld, cEdMainEditionViewport* apView, float afLight) {
+    apWorld->SetAmbientLightVisible(false);
+    apWorld->SetPointLightVisible(false);
+    apWorld->SetDirLightActive(true);
+    apWorld->SetDirLightDirection(cVector3f(0, -1, 0));
+    apWorld->SetDirLightDiffuseColor(cColor(afLight, afLight, afLight, 1));
+    apWorld->SetDirLightBrightness(1);
+    apWorld->SetDirLightSkyColor(cColor(0, 0, 0, 1));
+    apWorld->SetDirLightGroundColor(cColor(0, 0, 0, 1));
+    cPostEffect_ToneMapping* pTone = apView->GetEngineViewport()->GetToneMappingEffect();
+    ASSERT_NE(pTone, nullptr);
+    pTone->SetBloomActive(false);
+    pTone->SetFilmGrainActive(false);
+    cEdMainEditionViewport::SetSSAOActiveForAll(false);
+  }
+  // The median of the red channel over 7 x 7 window pixels around a point of the view: the
+  // grid's one-pixel lines over the ground are left out.
+  float Median(cEdMainEditionViewport* apView, float afX, float afY) const {
+    const cVector2l v = WindowPos(ViewportPoint(apView, afX, afY));
+    std::vector<float> vValues;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) vValues.push_back(mpShot->At(v.x + dx, v.y + dy).r);
+    std::nth_element(vValues.begin(), vValues.begin() + vValues.size() / 2, vValues.end());
+    return vValues[vValues.size() / 2];
+  }
+
   // The viewport's colour curve for a linear light value: exposure and key, the curve that takes
   // the white cut to 1, then the gamma. The bloom and the film grain are switched off by the tests.
   static float ToneMapped(cEdMainEditionViewport* apViewport, float afLinear) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,23 +52,6 @@ class MapwrightTerrainStrokeTest : public test::cLiveEditorFixture {
   }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
-  // The level's directional light straight down, the editor's own two lights off: the ground's light is the
-  // light's colour, squared into linear space, by the wrapped cosine of its slope.
-  void LightFromAbove() {
-    mpMap->SetAmbientLightVisible(false);
-    mpMap->SetPointLightVisible(false);
-    mpMap->SetDirLightActive(true);
-    mpMap->SetDirLightDirection(cVector3f(0, -1, 0));
-    mpMap->SetDirLightDiffuseColor(cColor(kLight, kLight, kLight, 1));
-    mpMap->SetDirLightBrightness(1);
-    mpMap->SetDirLightSkyColor(cColor(0, 0, 0, 1));
-    mpMap->SetDirLightGroundColor(cColor(0, 0, 0, 1));
-    cPostEffect_ToneMapping* pTone = mpView->GetEngineViewport()->GetToneMappingEffect();
-    ASSERT_NE(pTone, nullptr);
-    pTone->SetBloomActive(false);
-    pTone->SetFilmGrainActive(false);
-    cEdMainEditionViewport::SetSSAOActiveForAll(false);
-  }
   // The surface seen through a point of the view, found along its ray, and the colour the light
   // gives it. The ground's normal, as it is drawn: the central differences of the heights at the
   // texels around the point, interpolated across the cell.
@@ -102,17 +84,6 @@ class MapwrightTerrainStrokeTest : public test::cLiveEditorFixture {
     }
     return -1;
   }
-  // The median of the red channel over 7 x 7 window pixels around a view point: the grid's
-  // one-pixel lines over the ground are left out.
-  float Median(float afX, float afY) const {
-    const cVector2l v = WindowPos(ViewportPoint(mpView, afX, afY));
-    std::vector<float> vValues;
-    for (int dy = -3; dy <= 3; ++dy)
-      for (int dx = -3; dx <= 3; ++dx) vValues.push_back(mpShot->At(v.x + dx, v.y + dy).r);
-    std::nth_element(vValues.begin(), vValues.begin() + vValues.size() / 2, vValues.end());
-    return vValues[vValues.size() / 2];
-  }
-
   static constexpr float kLight = 0.8f;
   // Two 8-bit steps and the shading's interpolation across a texel.
   static constexpr float kTolerance = 0.025f;
@@ -132,7 +103,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
   size_t lTerrain = 0;
   while (lTerrain < vModes.size() && vModes[lTerrain] != mpMode) ++lTerrain;
   ASSERT_LT(lTerrain, pSidebar->GetButtons().size());
-  ASSERT_NO_FATAL_FAILURE(LightFromAbove());
+  ASSERT_NO_FATAL_FAILURE(LightFromAbove(mpMap, mpView, kLight));
   const std::vector<float> vBefore = Heights();
   size_t lSteps = 0;
 
@@ -199,7 +170,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
     lSteps = UndoSteps();
     Shot();
     // Flat ground under the light from above: the full colour.
-    EXPECT_NEAR(Median(0.3f, 0.8f), Expected(0.3f, 0.8f), kTolerance);
+    EXPECT_NEAR(Median(mpView, 0.3f, 0.8f), Expected(0.3f, 0.8f), kTolerance);
   });
 
   // The stroke: pressed at the view's centre, over the origin, held while the brush raises the
@@ -232,7 +203,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
     for (float x = 0.40f; x <= 0.601f; x += 0.025f) {
       for (float y : {0.47f, 0.5f, 0.53f}) {
         const float fWant = Expected(x, y);
-        EXPECT_NEAR(Median(x, y), fWant, kTolerance) << x << ", " << y;
+        EXPECT_NEAR(Median(mpView, x, y), fWant, kTolerance) << x << ", " << y;
         fDarkest = std::fmin(fDarkest, fWant);
       }
     }
@@ -246,7 +217,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
     EXPECT_EQ(UndoSteps(), lSteps);
     EXPECT_TRUE(Heights() == vBefore);
     Shot();
-    for (float x : {0.45f, 0.5f, 0.55f}) EXPECT_NEAR(Median(x, 0.53f), Expected(0.3f, 0.8f), kTolerance) << x;
+    for (float x : {0.45f, 0.5f, 0.55f}) EXPECT_NEAR(Median(mpView, x, 0.53f), Expected(0.3f, 0.8f), kTolerance) << x;
   });
   // Ctrl+Y brings the stroke back as it was.
   Press(XK_y, true);
