@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
@@ -43,11 +45,12 @@ class MapwrightTerrainStrokeTest : public test::cLiveEditorFixture {
     ASSERT_NE(mpView, nullptr);
   }
   cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
-  std::vector<float> Heights() const {
+  // The height map's values as their bits, so equal means bit for bit.
+  std::vector<uint32_t> Heights() const {
     const auto* pMap = static_cast<const cHeightMap*>(Terrain()->GetHeightMapLayer()->GetCurrentData());
-    std::vector<float> v;
+    std::vector<uint32_t> v;
     for (int y = 0; y < pMap->GetSize().y; ++y)
-      for (int x = 0; x < pMap->GetSize().x; ++x) v.push_back(pMap->GetValue(x, y));
+      for (int x = 0; x < pMap->GetSize().x; ++x) v.push_back(std::bit_cast<uint32_t>(pMap->GetValue(x, y)));
     return v;
   }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
@@ -104,7 +107,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
   while (lTerrain < vModes.size() && vModes[lTerrain] != mpMode) ++lTerrain;
   ASSERT_LT(lTerrain, pSidebar->GetButtons().size());
   ASSERT_NO_FATAL_FAILURE(LightFromAbove(mpMap, mpView, kLight));
-  const std::vector<float> vBefore = Heights();
+  const std::vector<uint32_t> vBefore = Heights();
   size_t lSteps = 0;
 
   // The mode from the sidebar; its window, by screenshot against its layout: "Create Terrain"
@@ -116,7 +119,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
   auto At = [&](float afX, float afY) {
     const cVector3f vOrigin = pWindow->GetBGWidget()->GetGlobalPosition();
     return ShotAt(cVector2f(vOrigin.x + afX, vOrigin.y + afY));
-  };  std::vector<test::cRgb> vUnticked;
+  };
   // The box's pixels, 14 units square from its corner.
   auto Box = [&] {
     std::vector<test::cRgb> v;
@@ -124,7 +127,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
       for (float x = 114; x < 128; x += 1) v.push_back(At(x, y));
     return v;
   };
-
+  std::vector<test::cRgb> vUnticked;
   Do([&] {
     EXPECT_EQ(mpEditor->GetActiveEditMode(), mpMode);
     EXPECT_FALSE(Terrain()->IsActive());
@@ -181,7 +184,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
   MoveTo(ViewportPoint(mpView, 0.52f, 0.5f));
   Button(1, false);
   Frames(10);
-  std::vector<float> vStroke;
+  std::vector<uint32_t> vStroke;
   Do([&] {
     // One step, and the engine terrain shows the editor's heights.
     EXPECT_EQ(UndoSteps(), lSteps + 1);
