@@ -46,7 +46,7 @@ void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
   if (bClickOrDraw || alMessage == eEdModuleMsg_Update) {
     cEdTerrain* pTerrain = GetTerrain();
     if (pTerrain == nullptr || !pTerrain->IsActive()) return;
-    if (bClickOrDraw && !mbMouseOverTerrain) return;
+    if (bClickOrDraw && alMessage != eEdModuleMsg_ViewportMouseUp && !mbMouseOverTerrain) return;
   }
   iEdEditMode::DispatchMessage(alMessage, apData);
 }

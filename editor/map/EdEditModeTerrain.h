@@ -36,10 +36,13 @@ class cEdEditModeTerrain : public iEdEditMode {
  public:
   explicit cEdEditModeTerrain(iEditor* apEditor);
 
-  // Updates, draws and clicks are dropped while the terrain is off; draws and clicks also while
-  // the mouse is off the terrain.
+  // Updates, draws and clicks are dropped while the terrain is off; draws and presses also while
+  // the mouse is off the terrain. A release ends the stroke wherever it happens.
   void DispatchMessage(int alMessage, void* apData) override;
   void OnUpdate(float afTimeStep) override;
+  // Busy while the current sub-mode is: the edit-mode handler passes the release of the button
+  // on only to a busy mode.
+  bool IsBusy() const override { return GetCurrentSubMode() && GetCurrentSubMode()->IsBusy(); }
   // The terrain window with its sub-mode chooser.
   iEdWindow* CreateWindow() override;
   // A sub-mode's drag or creation in progress takes the viewport's releases.
@@ -83,6 +86,8 @@ class iTerrainEditSubModeLayered : public iEdEditMode, public iTerrainEditSubMod
   iEdTerrainBrush* GetCurrentBrush() const { return mpCurrentBrush; }
   void SetCurrentBrush(iEdTerrainBrush* apBrush);
   bool IsStrokeActive() const { return mbStrokeActive; }
+  // A stroke is under way from the press to the release.
+  bool IsBusy() const override { return mbStrokeActive; }
 
   const cVector2f& GetBrushCoords() const;
   const cVector3f& GetBrushPosition() const;
