@@ -45,8 +45,6 @@ class cEdEditModeTerrain : public iEdEditMode {
   bool IsBusy() const override { return GetCurrentSubMode() && GetCurrentSubMode()->IsBusy(); }
   // The terrain window with its sub-mode chooser.
   iEdWindow* CreateWindow() override;
-  // A sub-mode's drag or creation in progress takes the viewport's releases.
-  bool IsBusy() const override { return GetCurrentSubMode() && GetCurrentSubMode()->IsBusy(); }
   // Binds the viewport's terrain-following program with the terrain's height map and the
   // camera's view-projection, depth test off and an identity model matrix: lines the sub-modes
   // then draw at height 0 lie on the terrain.
