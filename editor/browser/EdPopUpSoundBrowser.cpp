@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "editor/browser/EdFileBrowserPathBox.h"
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdInputValues.h"
@@ -220,18 +221,9 @@ bool cEdPopUpSoundBrowser::OnInputValueChange(iEdInput* apInput) {
 void cEdPopUpSoundBrowser::PopulateFolderList() {
   if (mpPathBox == nullptr) return;
   ++mlFolderListFills;
-  FillPathBox();
+  FillFileBrowserPathBox(mpPathBox, *this, mbFillingPathBox, false);
   mpNameBox->SetText(u"");
   FillFileList();
-}
-
-void cEdPopUpSoundBrowser::FillPathBox() {
-  mbFillingPathBox = true;
-  mpPathBox->ClearItems();
-  mpPathBox->AddItem(GetRootLabel());
-  for (const tWString& sComponent : GetPathComponents()) mpPathBox->AddItem(sComponent);
-  mbFillingPathBox = false;
-  mpPathBox->SetSelectedItem(mpPathBox->GetItemNum() - 1, false, false);
 }
 
 void cEdPopUpSoundBrowser::FillFileList() {
@@ -346,11 +338,7 @@ bool cEdPopUpSoundBrowser::UpdatePlayButtonImage(void* apObject, iWidget*, const
 bool cEdPopUpSoundBrowser::OnPathSelected(void* apObject, iWidget*, const cGuiMessageData&) {
   auto* pBrowser = static_cast<cEdPopUpSoundBrowser*>(apObject);
   if (pBrowser->mbFillingPathBox) return true;
-  const int lSelected = pBrowser->mpPathBox->GetSelectedItem();
-  const int lLast = pBrowser->mpPathBox->GetItemNum() - 1;
-  if (lSelected < 0 || lSelected >= lLast) return true;
-  for (int i = lSelected; i < lLast; ++i) pBrowser->GoUp(true);
-  pBrowser->PopulateFolderList();
+  if (GoUpToFileBrowserPathBoxItem(pBrowser->mpPathBox, *pBrowser)) pBrowser->PopulateFolderList();
   return true;
 }
 

@@ -84,7 +84,6 @@ class cEdPopUpSoundBrowser : public iEdPopUp, public iFileBrowser, public iEdInp
   void PopulateFolderList();
 
  private:
-  void FillPathBox();
   void FillFileList();
   void PopulateEventTree();
   void FindEventProjects(const tWString& asFolder, tStringVec& avNames);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editor/browser/EdFileBrowserPathBox.h"
 #include "editor/browser/EdTaskIndexEntryCompletionBlocking.h"
 #include "editor/browser/EditorObjectIndexTextures.h"
 #include "editor/framework/Editor.h"
@@ -238,19 +239,10 @@ void cEdPopUpTextureBrowser::OnSetActive(bool abX) {
 void cEdPopUpTextureBrowser::PopulateFolderList() {
   if (mpPathBox == nullptr) return;
   ++mlFolderListFills;
-  FillPathBox();
+  FillFileBrowserPathBox(mpPathBox, *this, mbFillingPathBox, true);
   FillFolderList();
   ClearThumbnails();
   ShowFolder(GetCurrentFullPath());
-}
-
-void cEdPopUpTextureBrowser::FillPathBox() {
-  mbFillingPathBox = true;
-  mpPathBox->ClearItems();
-  mpPathBox->AddItem(GetRootLabel());
-  for (const tWString& sComponent : GetPathComponents()) mpPathBox->AddItem(sComponent);
-  mbFillingPathBox = false;
-  mpPathBox->SetSelectedItem(mpPathBox->GetItemNum() - 1, false, true);
 }
 
 void cEdPopUpTextureBrowser::FillFolderList() {
@@ -345,11 +337,7 @@ void cEdPopUpTextureBrowser::Close(bool abOK) {
 bool cEdPopUpTextureBrowser::OnPathSelected(void* apObject, iWidget*, const cGuiMessageData&) {
   auto* pBrowser = static_cast<cEdPopUpTextureBrowser*>(apObject);
   if (pBrowser->mbFillingPathBox) return true;
-  const int lSelected = pBrowser->mpPathBox->GetSelectedItem();
-  const int lLast = pBrowser->mpPathBox->GetItemNum() - 1;
-  if (lSelected < 0 || lSelected >= lLast) return true;
-  for (int i = lSelected; i < lLast; ++i) pBrowser->GoUp(true);
-  pBrowser->PopulateFolderList();
+  if (GoUpToFileBrowserPathBoxItem(pBrowser->mpPathBox, *pBrowser)) pBrowser->PopulateFolderList();
   return true;
 }
 

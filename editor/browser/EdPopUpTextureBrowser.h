@@ -139,7 +139,6 @@ class cEdPopUpTextureBrowser : public iEdPopUp, public iFileBrowser, public iEdI
   void PopulateFolderList();
 
  private:
-  void FillPathBox();
   void FillFolderList();
   static bool OnPathSelected(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnFolderDoubleClick(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);

@@ -2,28 +2,16 @@
 
 #include "editor/browser/EdVirtualFileSystem.h"
 #include "editor/browser/EdWidgetThumbnailList.h"
-#include "editor/framework/EdInputColor.h"
-#include "editor/framework/EdInputNumber.h"
-#include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdVar.h"
 #include "editor/world/EdEntityLoader.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdUserObject.h"
-#include "engine/gui/WidgetDummy.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/String.h"
 
 namespace vyke {
-
-namespace {
-
-float BlockBottom(iWidget* apBlock, iEdInput* apLast) {
-  return apBlock->GetLocalPosition().y + apLast->GetHandle()->GetLocalPosition().y + apLast->GetHandle()->GetSize().y;
-}
-
-}  // namespace
 
 iEntity3D* cEdObjectBrowserEntryEntity::CreateEntity(cWorld* apWorld) {
   if (mpLoader == nullptr || apWorld == nullptr || mpFile == nullptr) return nullptr;
@@ -51,23 +39,7 @@ void cEdWindowEntities::OnCreateLayout() {
   // The browser already reaches the bottom of the screen, which holds the blocks below it too.
   cEdWidgetThumbnailList* pList = GetThumbnailList();
   cVector3f vPos(pList->GetPosition().x, pList->GetPosition().y + pList->GetSize().y + 5, 0.1f);
-  AddSurfaceControls();
-  GetSurfaceBlock()->SetPosition(vPos);
-  vPos.y = BlockBottom(GetSurfaceBlock(), GetCreateOnSurfaceInput()) + 10;
-  AddRandomScaleControls();
-  GetRandomScaleBlock()->SetPosition(vPos);
-  vPos.y = BlockBottom(GetRandomScaleBlock(), GetMaxScaleInput()) + 10;
-  AddRandomRotationControls();
-  GetRandomRotationBlock()->SetPosition(vPos);
-  vPos.y = BlockBottom(GetRandomRotationBlock(), GetMaxRotationInput()) + 10;
-  AddColorRangeControls();
-  GetColorRangeInput()->SetPosition(vPos);
-  vPos.y += GetColorRangeInput()->GetHandle()->GetSize().y + 3;
-  GetMinColorInput()->SetPosition(vPos);
-  GetMaxColorInput()->SetPosition(
-      cVector3f(vPos.x + GetMinColorInput()->GetHandle()->GetSize().x + 10, vPos.y, vPos.z));
-  GetMinColorInput()->SetValue(cColor(1, 1, 1, 1));
-  GetMaxColorInput()->SetValue(cColor(1, 1, 1, 1));
+  AddPlacementControls(vPos);
 }
 
 bool cEdWindowEntities::SetUpCreationData(iEdObjectData* apData) {

@@ -7,8 +7,12 @@
 #include "editor/browser/EdWidgetThumbnailCreatorIndexMesh.h"
 #include "editor/browser/EdWidgetThumbnailList.h"
 #include "editor/framework/EdDocument.h"
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/framework/Editor.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/scene/MeshEntity.h"
@@ -34,6 +38,11 @@ class cIndexLock {
  private:
   iEdObjectBrowserIndex* mpIndex;
 };
+
+// The bottom of a block within the window: the bottom of its last input.
+float BlockBottom(iWidget* apBlock, iEdInput* apLast) {
+  return apBlock->GetLocalPosition().y + apLast->GetHandle()->GetLocalPosition().y + apLast->GetHandle()->GetSize().y;
+}
 
 }  // namespace
 
@@ -73,6 +82,26 @@ void cEdWindowObjectBrowser::OnCreateLayout() {
       cVector2f(b, b), cVector2f(10, 40), mpThumbnailCreator);
   mpThumbnailList->SetSelectCallback(this, &cEdWindowObjectBrowser::ThumbnailSelectCallback);
   mpThumbnailList->SetFontSize(cVector2f(12, 12));
+}
+
+void cEdWindowObjectBrowser::AddPlacementControls(cVector3f avPos) {
+  AddSurfaceControls();
+  GetSurfaceBlock()->SetPosition(avPos);
+  avPos.y = BlockBottom(GetSurfaceBlock(), GetCreateOnSurfaceInput()) + 10;
+  AddRandomScaleControls();
+  GetRandomScaleBlock()->SetPosition(avPos);
+  avPos.y = BlockBottom(GetRandomScaleBlock(), GetMaxScaleInput()) + 10;
+  AddRandomRotationControls();
+  GetRandomRotationBlock()->SetPosition(avPos);
+  avPos.y = BlockBottom(GetRandomRotationBlock(), GetMaxRotationInput()) + 10;
+  AddColorRangeControls();
+  GetColorRangeInput()->SetPosition(avPos);
+  avPos.y += GetColorRangeInput()->GetHandle()->GetSize().y + 3;
+  GetMinColorInput()->SetPosition(avPos);
+  GetMaxColorInput()->SetPosition(
+      cVector3f(avPos.x + GetMinColorInput()->GetHandle()->GetSize().x + 10, avPos.y, avPos.z));
+  GetMinColorInput()->SetValue(cColor(1, 1, 1, 1));
+  GetMaxColorInput()->SetValue(cColor(1, 1, 1, 1));
 }
 
 void cEdWindowObjectBrowser::OnPostCreateLayoutInit() {

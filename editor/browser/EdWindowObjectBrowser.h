@@ -57,6 +57,12 @@ class cEdWindowObjectBrowser : public iEdScnObjCreatorPane {
   iEntity3D* GetPreviewEntity() const { return mpPreviewEntity; }
   const tWStringVec& GetRootDirs() const { return mvRootDirs; }
 
+ protected:
+  // Adds the placement blocks one below the other from the top left given: the surface block,
+  // the random scale and random rotation blocks, and the color range with its two colors side
+  // by side, both white.
+  void AddPlacementControls(cVector3f avPos);
+
  private:
   void RebuildCategoryTree();
   void SyncTreeItem(cWidgetTreeItem* apItem, cEdVirtualDirectory* apDir);

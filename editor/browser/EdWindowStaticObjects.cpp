@@ -2,9 +2,6 @@
 
 #include "editor/browser/EdVirtualFileSystem.h"
 #include "editor/browser/EdWidgetThumbnailList.h"
-#include "editor/framework/EdInputColor.h"
-#include "editor/framework/EdInputNumber.h"
-#include "editor/framework/EdInputValues.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectData.h"
@@ -33,10 +30,6 @@ constexpr cFlagButton kFlagButtons[] = {
 bool SameDate(const cDate& a, const cDate& b) {
   return a.seconds == b.seconds && a.minutes == b.minutes && a.hours == b.hours && a.month_day == b.month_day &&
          a.month == b.month && a.year == b.year;
-}
-
-float BlockBottom(iWidget* apBlock, iEdInput* apLast) {
-  return apBlock->GetLocalPosition().y + apLast->GetHandle()->GetLocalPosition().y + apLast->GetHandle()->GetSize().y;
 }
 
 }  // namespace
@@ -82,23 +75,7 @@ void cEdWindowStaticObjects::OnCreateLayout() {
   mpFlagRow->SetEnabled(false);
   vPos.y += 16 + 5;
 
-  AddSurfaceControls();
-  GetSurfaceBlock()->SetPosition(vPos);
-  vPos.y = BlockBottom(GetSurfaceBlock(), GetCreateOnSurfaceInput()) + 10;
-  AddRandomScaleControls();
-  GetRandomScaleBlock()->SetPosition(vPos);
-  vPos.y = BlockBottom(GetRandomScaleBlock(), GetMaxScaleInput()) + 10;
-  AddRandomRotationControls();
-  GetRandomRotationBlock()->SetPosition(vPos);
-  vPos.y = BlockBottom(GetRandomRotationBlock(), GetMaxRotationInput()) + 10;
-  AddColorRangeControls();
-  GetColorRangeInput()->SetPosition(vPos);
-  vPos.y += GetColorRangeInput()->GetHandle()->GetSize().y + 3;
-  GetMinColorInput()->SetPosition(vPos);
-  GetMaxColorInput()->SetPosition(
-      cVector3f(vPos.x + GetMinColorInput()->GetHandle()->GetSize().x + 10, vPos.y, vPos.z));
-  GetMinColorInput()->SetValue(cColor(1, 1, 1, 1));
-  GetMaxColorInput()->SetValue(cColor(1, 1, 1, 1));
+  AddPlacementControls(vPos);
   // The browser already reaches the bottom of the screen, which holds the blocks below it too.
 }
 

@@ -51,68 +51,52 @@ void cLightRadiusManipulator::RestoreStartTransform() {
   if (iEdObjLight* pLight = GetLight()) pLight->SetRadius(GetStartScale().x);
 }
 
-// ---- Box size ----
+// ---- Box sizes ----
 
-cEdObjBoxLight* cLightBoxSizeManipulator::GetBoxLight() const {
-  return dynamic_cast<cEdObjBoxLight*>(FirstTarget(GetTargetObject()));
+template <typename tBoxObject>
+tBoxObject* cBoxSizeManipulator<tBoxObject>::GetBoxObject() const {
+  return dynamic_cast<tBoxObject*>(FirstTarget(GetTargetObject()));
 }
 
-bool cLightBoxSizeManipulator::HasTransformChanged() {
-  cEdObjBoxLight* pLight = GetBoxLight();
-  return pLight && !(pLight->GetBoxSize() == GetStartScale());
+template <typename tBoxObject>
+bool cBoxSizeManipulator<tBoxObject>::HasTransformChanged() {
+  tBoxObject* pObject = GetBoxObject();
+  return pObject && !(pObject->GetBoxSize() == GetStartScale());
 }
 
-iEdAction* cLightBoxSizeManipulator::CreateTransformAction() {
-  cEdObjBoxLight* pLight = GetBoxLight();
-  return pLight ? pLight->CreateSetPropertyActionVector3f(cTypeBoxLight::kPropSize, GetCurrentScale()) : nullptr;
+template <typename tBoxObject>
+iEdAction* cBoxSizeManipulator<tBoxObject>::CreateTransformAction() {
+  tBoxObject* pObject = GetBoxObject();
+  return pObject ? pObject->CreateSetPropertyActionVector3f(mlSizeProp, GetCurrentScale()) : nullptr;
 }
 
-void cLightBoxSizeManipulator::StoreStartTransform() {
-  if (cEdObjBoxLight* pLight = GetBoxLight()) SetStartScale(pLight->GetBoxSize());
+template <typename tBoxObject>
+void cBoxSizeManipulator<tBoxObject>::StoreStartTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) SetStartScale(pObject->GetBoxSize());
 }
 
-void cLightBoxSizeManipulator::StoreEndTransform() {
-  if (cEdObjBoxLight* pLight = GetBoxLight()) SetReachedScale(pLight->GetBoxSize());
+template <typename tBoxObject>
+void cBoxSizeManipulator<tBoxObject>::StoreEndTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) SetReachedScale(pObject->GetBoxSize());
 }
 
-void cLightBoxSizeManipulator::ApplyCurrentTransform() {
-  if (cEdObjBoxLight* pLight = GetBoxLight()) pLight->SetBoxSize(GetCurrentScale());
+template <typename tBoxObject>
+void cBoxSizeManipulator<tBoxObject>::ApplyCurrentTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) pObject->SetBoxSize(GetCurrentScale());
 }
 
-void cLightBoxSizeManipulator::RestoreStartTransform() {
-  if (cEdObjBoxLight* pLight = GetBoxLight()) pLight->SetBoxSize(GetStartScale());
+template <typename tBoxObject>
+void cBoxSizeManipulator<tBoxObject>::RestoreStartTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) pObject->SetBoxSize(GetStartScale());
 }
 
-// ---- Light mask box size ----
+template class cBoxSizeManipulator<cEdObjBoxLight>;
+template class cBoxSizeManipulator<cEdObjLightMaskBox>;
 
-cEdObjLightMaskBox* cLightMaskBoxSizeManipulator::GetMask() const {
-  return dynamic_cast<cEdObjLightMaskBox*>(FirstTarget(GetTargetObject()));
-}
+cLightBoxSizeManipulator::cLightBoxSizeManipulator(cMeshManager* apMeshManager)
+    : cBoxSizeManipulator("LightSize", apMeshManager, eKind_LightBoxSize, cTypeBoxLight::kPropSize) {}
 
-bool cLightMaskBoxSizeManipulator::HasTransformChanged() {
-  cEdObjLightMaskBox* pMask = GetMask();
-  return pMask && !(pMask->GetBoxSize() == GetStartScale());
-}
-
-iEdAction* cLightMaskBoxSizeManipulator::CreateTransformAction() {
-  cEdObjLightMaskBox* pMask = GetMask();
-  return pMask ? pMask->CreateSetPropertyActionVector3f(cTypeLightMaskBox::kPropSize, GetCurrentScale()) : nullptr;
-}
-
-void cLightMaskBoxSizeManipulator::StoreStartTransform() {
-  if (cEdObjLightMaskBox* pMask = GetMask()) SetStartScale(pMask->GetBoxSize());
-}
-
-void cLightMaskBoxSizeManipulator::StoreEndTransform() {
-  if (cEdObjLightMaskBox* pMask = GetMask()) SetReachedScale(pMask->GetBoxSize());
-}
-
-void cLightMaskBoxSizeManipulator::ApplyCurrentTransform() {
-  if (cEdObjLightMaskBox* pMask = GetMask()) pMask->SetBoxSize(GetCurrentScale());
-}
-
-void cLightMaskBoxSizeManipulator::RestoreStartTransform() {
-  if (cEdObjLightMaskBox* pMask = GetMask()) pMask->SetBoxSize(GetStartScale());
-}
+cLightMaskBoxSizeManipulator::cLightMaskBoxSizeManipulator(cMeshManager* apMeshManager)
+    : cBoxSizeManipulator("LightMaskBoxSize", apMeshManager, eKind_LightMaskBoxSize, cTypeLightMaskBox::kPropSize) {}
 
 }  // namespace vyke

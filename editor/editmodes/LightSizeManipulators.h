@@ -38,10 +38,12 @@ class cLightRadiusManipulator : public iLightSizeManipulator {
   iEdObjLight* GetLight() const;
 };
 
-class cLightBoxSizeManipulator : public iLightSizeManipulator {
+// The box size of the first selected object of the box kind given, set through its size property.
+template <typename tBoxObject>
+class cBoxSizeManipulator : public iLightSizeManipulator {
  public:
-  explicit cLightBoxSizeManipulator(cMeshManager* apMeshManager = nullptr)
-      : iLightSizeManipulator("LightSize", apMeshManager, eKind_LightBoxSize) {}
+  cBoxSizeManipulator(const tString& asName, cMeshManager* apMeshManager, int alKind, int alSizeProp)
+      : iLightSizeManipulator(asName, apMeshManager, alKind), mlSizeProp(alSizeProp) {}
 
   bool HasTransformChanged() override;
   iEdAction* CreateTransformAction() override;
@@ -53,31 +55,21 @@ class cLightBoxSizeManipulator : public iLightSizeManipulator {
   void RestoreStartTransform() override;
 
  private:
-  cEdObjBoxLight* GetBoxLight() const;
+  tBoxObject* GetBoxObject() const;
+  int mlSizeProp;
 };
 
-class iLightMaskSizeManipulator : public cScaleManipulator {
+extern template class cBoxSizeManipulator<cEdObjBoxLight>;
+extern template class cBoxSizeManipulator<cEdObjLightMaskBox>;
+
+class cLightBoxSizeManipulator : public cBoxSizeManipulator<cEdObjBoxLight> {
  public:
-  iLightMaskSizeManipulator(const tString& asName, cMeshManager* apMeshManager, int alKind)
-      : cScaleManipulator(asName, apMeshManager, alKind) {}
+  explicit cLightBoxSizeManipulator(cMeshManager* apMeshManager = nullptr);
 };
 
-class cLightMaskBoxSizeManipulator : public iLightMaskSizeManipulator {
+class cLightMaskBoxSizeManipulator : public cBoxSizeManipulator<cEdObjLightMaskBox> {
  public:
-  explicit cLightMaskBoxSizeManipulator(cMeshManager* apMeshManager = nullptr)
-      : iLightMaskSizeManipulator("LightMaskBoxSize", apMeshManager, eKind_LightMaskBoxSize) {}
-
-  bool HasTransformChanged() override;
-  iEdAction* CreateTransformAction() override;
-
- protected:
-  void StoreStartTransform() override;
-  void StoreEndTransform() override;
-  void ApplyCurrentTransform() override;
-  void RestoreStartTransform() override;
-
- private:
-  cEdObjLightMaskBox* GetMask() const;
+  explicit cLightMaskBoxSizeManipulator(cMeshManager* apMeshManager = nullptr);
 };
 
 }  // namespace vyke

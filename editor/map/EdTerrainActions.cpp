@@ -160,39 +160,23 @@ void cEdActionTerrainDestroyBlendLayer::UndoModify() {
 // ---- Terrain settings ----
 
 cEdActionTerrainSetMaterialSpecularPower::cEdActionTerrainSetMaterialSpecularPower(cEdTerrain* apTerrain, float afX)
-    : iEdActionTerrainModifier(u"Set material specular power", apTerrain),
-      mfNew(afX),
-      mfOld(apTerrain->GetMaterialSpecularPower()) {}
+    : cEdActionTerrainSetValue(afX, apTerrain->GetMaterialSpecularPower(), u"Set material specular power", apTerrain) {
+}
 
-void cEdActionTerrainSetMaterialSpecularPower::DoModify() {
-  mpEdTerrain->SetMaterialSpecularPower(mfNew);
-  StampTerrain();
-}
-void cEdActionTerrainSetMaterialSpecularPower::UndoModify() {
-  mpEdTerrain->SetMaterialSpecularPower(mfOld);
-  RestoreTerrainStamp();
-}
+void cEdActionTerrainSetMaterialSpecularPower::Set(const float& afX) { mpEdTerrain->SetMaterialSpecularPower(afX); }
 
 cEdActionTerrainSetDetailFade::cEdActionTerrainSetDetailFade(cEdTerrain* apTerrain, const cVector2f& avX)
-    : iEdActionTerrainModifier(u"Set detail fading", apTerrain),
-      mvNew(avX),
-      mvOld(apTerrain->GetDetailFadeStart(), apTerrain->GetDetailFadeEnd()) {}
+    : cEdActionTerrainSetValue(avX, cVector2f(apTerrain->GetDetailFadeStart(), apTerrain->GetDetailFadeEnd()),
+                               u"Set detail fading", apTerrain) {}
 
-void cEdActionTerrainSetDetailFade::DoModify() {
-  mpEdTerrain->SetDetailFade(mvNew);
-  StampTerrain();
-}
-void cEdActionTerrainSetDetailFade::UndoModify() {
-  mpEdTerrain->SetDetailFade(mvOld);
-  RestoreTerrainStamp();
-}
+void cEdActionTerrainSetDetailFade::Set(const cVector2f& avX) { mpEdTerrain->SetDetailFade(avX); }
 
 cEdActionTerrainCliffSetString::cEdActionTerrainCliffSetString(cEdTerrain* apTerrain, int alWhich,
                                                                const tString& asFile)
-    : iEdActionTerrainModifier(u"Set terrain cliff string prop", apTerrain),
-      mlWhich(alWhich),
-      msNew(asFile),
-      msOld(alWhich == 0 ? apTerrain->GetCliffTextureDiffuse() : apTerrain->GetCliffTextureNMap()) {}
+    : cEdActionTerrainSetValue(asFile,
+                               alWhich == 0 ? apTerrain->GetCliffTextureDiffuse() : apTerrain->GetCliffTextureNMap(),
+                               u"Set terrain cliff string prop", apTerrain),
+      mlWhich(alWhich) {}
 
 void cEdActionTerrainCliffSetString::Set(const tString& asFile) {
   if (mlWhich == 0) {
@@ -203,12 +187,12 @@ void cEdActionTerrainCliffSetString::Set(const tString& asFile) {
 }
 
 cEdActionTerrainCliffSetFloat::cEdActionTerrainCliffSetFloat(cEdTerrain* apTerrain, int alWhich, float afX)
-    : iEdActionTerrainModifier(u"Set terrain cliff float prop", apTerrain),
-      mlWhich(alWhich),
-      mfNew(afX),
-      mfOld(alWhich == 0 ? apTerrain->GetCliffTextureSize() : apTerrain->GetCliffTextureFadeAngleMul()) {}
+    : cEdActionTerrainSetValue(
+          afX, alWhich == 0 ? apTerrain->GetCliffTextureSize() : apTerrain->GetCliffTextureFadeAngleMul(),
+          u"Set terrain cliff float prop", apTerrain),
+      mlWhich(alWhich) {}
 
-void cEdActionTerrainCliffSetFloat::Set(float afX) {
+void cEdActionTerrainCliffSetFloat::Set(const float& afX) {
   if (mlWhich == 0) {
     mpEdTerrain->SetCliffTextureSize(afX);
   } else {
@@ -217,69 +201,34 @@ void cEdActionTerrainCliffSetFloat::Set(float afX) {
 }
 
 cEdActionTerrainUndergrowthSetGridSize::cEdActionTerrainUndergrowthSetGridSize(cEdTerrain* apTerrain, float afX)
-    : iEdActionTerrainModifier(u"Set undergrowth grid size", apTerrain),
-      mfOld(apTerrain->GetUndergrowthGridSize()),
-      mfNew(afX) {}
+    : cEdActionTerrainSetValue(afX, apTerrain->GetUndergrowthGridSize(), u"Set undergrowth grid size", apTerrain) {}
 
-void cEdActionTerrainUndergrowthSetGridSize::DoModify() {
-  mpEdTerrain->SetUndergrowthGridSize(mfNew);
-  StampTerrain();
-}
-void cEdActionTerrainUndergrowthSetGridSize::UndoModify() {
-  mpEdTerrain->SetUndergrowthGridSize(mfOld);
-  RestoreTerrainStamp();
-}
+void cEdActionTerrainUndergrowthSetGridSize::Set(const float& afX) { mpEdTerrain->SetUndergrowthGridSize(afX); }
 
 cEdActionTerrainUndergrowthSetFadeValues::cEdActionTerrainUndergrowthSetFadeValues(cEdTerrain* apTerrain,
                                                                                    const cVector2f& avX)
-    : iEdActionTerrainModifier(u"Set undergrowth fading", apTerrain),
-      mvOld(apTerrain->GetUndergrowthFadeStart(), apTerrain->GetUndergrowthFadeEnd()),
-      mvNew(avX) {}
+    : cEdActionTerrainSetValue(avX,
+                               cVector2f(apTerrain->GetUndergrowthFadeStart(), apTerrain->GetUndergrowthFadeEnd()),
+                               u"Set undergrowth fading", apTerrain) {}
 
-void cEdActionTerrainUndergrowthSetFadeValues::DoModify() {
-  mpEdTerrain->SetUndergrowthFade(mvNew);
-  StampTerrain();
-}
-void cEdActionTerrainUndergrowthSetFadeValues::UndoModify() {
-  mpEdTerrain->SetUndergrowthFade(mvOld);
-  RestoreTerrainStamp();
-}
+void cEdActionTerrainUndergrowthSetFadeValues::Set(const cVector2f& avX) { mpEdTerrain->SetUndergrowthFade(avX); }
 
 // ---- Detail textures ----
 
 cEdActionTerrainDetailTextureSetFile::cEdActionTerrainDetailTextureSetFile(cEdTerrainDetailTexture* apTexture,
                                                                            const tString& asFile)
-    : iEdActionTerrainModifier(u"Set file", apTexture->GetEdTerrain()),
-      mpTexture(apTexture),
-      msNew(asFile),
-      msOld(apTexture->GetFile()) {}
+    : cEdActionTerrainSetValue(asFile, apTexture->GetFile(), u"Set file", apTexture->GetEdTerrain()),
+      mpTexture(apTexture) {}
 
-void cEdActionTerrainDetailTextureSetFile::DoModify() {
-  mpTexture->SetFile(msNew);
-  StampTerrain();
-}
-
-void cEdActionTerrainDetailTextureSetFile::UndoModify() {
-  mpTexture->SetFile(msOld);
-  RestoreTerrainStamp();
-}
+void cEdActionTerrainDetailTextureSetFile::Set(const tString& asFile) { mpTexture->SetFile(asFile); }
 
 cEdActionTerrainDetailTextureSetScale::cEdActionTerrainDetailTextureSetScale(cEdTerrainDetailTexture* apTexture,
                                                                              float afX)
-    : iEdActionTerrainModifier(u"Set terrain material float prop", apTexture->GetEdTerrain()),
-      mpTexture(apTexture),
-      mfNew(afX),
-      mfOld(apTexture->GetScale()) {}
+    : cEdActionTerrainSetValue(afX, apTexture->GetScale(), u"Set terrain material float prop",
+                               apTexture->GetEdTerrain()),
+      mpTexture(apTexture) {}
 
-void cEdActionTerrainDetailTextureSetScale::DoModify() {
-  mpTexture->SetScale(mfNew);
-  StampTerrain();
-}
-
-void cEdActionTerrainDetailTextureSetScale::UndoModify() {
-  mpTexture->SetScale(mfOld);
-  RestoreTerrainStamp();
-}
+void cEdActionTerrainDetailTextureSetScale::Set(const float& afX) { mpTexture->SetScale(afX); }
 
 // ---- Undergrowth polygons ----
 
@@ -312,7 +261,7 @@ cEdTerrainMaterial* iEdActionTerrainMaterialSetProp::FindMaterial() const {
 
 cEdActionTerrainMaterialSetFile::cEdActionTerrainMaterialSetFile(cEdTerrainMaterial* apMaterial,
                                                                  const tString& asFile)
-    : iEdActionTerrainMaterialSetProp(u"Set file", apMaterial), msNew(asFile), msOld(apMaterial->GetFile()) {}
+    : cEdActionTerrainSetValue(asFile, apMaterial->GetFile(), u"Set file", apMaterial) {}
 
 void cEdActionTerrainMaterialSetFile::Set(const tString& asFile) {
   if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFile(asFile);
@@ -320,20 +269,16 @@ void cEdActionTerrainMaterialSetFile::Set(const tString& asFile) {
 
 cEdActionTerrainMaterialSetFloat::cEdActionTerrainMaterialSetFloat(cEdTerrainMaterial* apMaterial, int alWhich,
                                                                    float afX)
-    : iEdActionTerrainMaterialSetProp(u"Set terrain material float prop", apMaterial),
-      mlWhich(alWhich),
-      mfNew(afX),
-      mfOld(apMaterial->GetFloat(alWhich)) {}
+    : cEdActionTerrainSetValue(afX, apMaterial->GetFloat(alWhich), u"Set terrain material float prop", apMaterial),
+      mlWhich(alWhich) {}
 
-void cEdActionTerrainMaterialSetFloat::Set(float afX) {
+void cEdActionTerrainMaterialSetFloat::Set(const float& afX) {
   if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetFloat(mlWhich, afX);
 }
 
 cEdActionTerrainMaterialSetDetailTextureAmount::cEdActionTerrainMaterialSetDetailTextureAmount(
     cEdTerrainMaterial* apMaterial, const cVector3f& avX)
-    : iEdActionTerrainMaterialSetProp(u"Set detail texture amount", apMaterial),
-      mvNew(avX),
-      mvOld(apMaterial->GetDetailTextureAmount()) {}
+    : cEdActionTerrainSetValue(avX, apMaterial->GetDetailTextureAmount(), u"Set detail texture amount", apMaterial) {}
 
 void cEdActionTerrainMaterialSetDetailTextureAmount::Set(const cVector3f& avX) {
   if (cEdTerrainMaterial* pMaterial = FindMaterial()) pMaterial->SetDetailTextureAmount(avX);

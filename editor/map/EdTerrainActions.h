@@ -4,6 +4,7 @@
 // carries the container's modification stamp; the layer it changes takes that stamp.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/map/EdTerrainLayer.h"
@@ -30,6 +31,30 @@ class iEdActionTerrainModifier : public iEdActionWorldModifier {
 
   cEdTerrain* mpEdTerrain;
   int mlTerrainStampBefore;
+};
+
+// An edit of one value. Do sets the new value and stamps the terrain, Undo sets the value from
+// before and gives the terrain its stamp from before; an edit that changes nothing is not made.
+// Each edit says how its value is set.
+template <typename T, typename tBase = iEdActionTerrainModifier>
+class cEdActionTerrainSetValue : public tBase {
+ public:
+  template <typename... tBaseArgs>
+  cEdActionTerrainSetValue(const T& aNew, const T& aOld, tBaseArgs&&... aBaseArgs)
+      : tBase(std::forward<tBaseArgs>(aBaseArgs)...), mNew(aNew), mOld(aOld) {}
+  bool Create() override { return mNew != mOld; }
+  void DoModify() override {
+    Set(mNew);
+    this->StampTerrain();
+  }
+  void UndoModify() override {
+    Set(mOld);
+    this->RestoreTerrainStamp();
+  }
+
+ protected:
+  virtual void Set(const T& aX) = 0;
+  T mNew, mOld;
 };
 
 // One finished stroke. The action owns the stroke; when the action leaves the history while
@@ -120,112 +145,74 @@ class cEdActionTerrainDestroyBlendLayer : public iEdActionTerrainModifier {
   int mlLayerStamp = 0;
 };
 
-class cEdActionTerrainSetMaterialSpecularPower : public iEdActionTerrainModifier {
+class cEdActionTerrainSetMaterialSpecularPower : public cEdActionTerrainSetValue<float> {
  public:
   cEdActionTerrainSetMaterialSpecularPower(cEdTerrain* apTerrain, float afX);
-  bool Create() override { return mfNew != mfOld; }
-  void DoModify() override;
-  void UndoModify() override;
 
  private:
-  float mfNew, mfOld;
+  void Set(const float& afX) override;
 };
 
-class cEdActionTerrainSetDetailFade : public iEdActionTerrainModifier {
+class cEdActionTerrainSetDetailFade : public cEdActionTerrainSetValue<cVector2f> {
  public:
   cEdActionTerrainSetDetailFade(cEdTerrain* apTerrain, const cVector2f& avX);
-  bool Create() override { return mvNew != mvOld; }
-  void DoModify() override;
-  void UndoModify() override;
 
  private:
-  cVector2f mvNew, mvOld;
+  void Set(const cVector2f& avX) override;
 };
 
 // Which: 0 the diffuse texture, 1 the normal map.
-class cEdActionTerrainCliffSetString : public iEdActionTerrainModifier {
+class cEdActionTerrainCliffSetString : public cEdActionTerrainSetValue<tString> {
  public:
   cEdActionTerrainCliffSetString(cEdTerrain* apTerrain, int alWhich, const tString& asFile);
-  bool Create() override { return msNew != msOld; }
-  void DoModify() override {
-    Set(msNew);
-    StampTerrain();
-  }
-  void UndoModify() override {
-    Set(msOld);
-    RestoreTerrainStamp();
-  }
 
  private:
-  void Set(const tString& asFile);
+  void Set(const tString& asFile) override;
   int mlWhich;
-  tString msNew, msOld;
 };
 
 // Which: 0 the texture size, 1 the fade-angle multiplier.
-class cEdActionTerrainCliffSetFloat : public iEdActionTerrainModifier {
+class cEdActionTerrainCliffSetFloat : public cEdActionTerrainSetValue<float> {
  public:
   cEdActionTerrainCliffSetFloat(cEdTerrain* apTerrain, int alWhich, float afX);
-  bool Create() override { return mfNew != mfOld; }
-  void DoModify() override {
-    Set(mfNew);
-    StampTerrain();
-  }
-  void UndoModify() override {
-    Set(mfOld);
-    RestoreTerrainStamp();
-  }
 
  private:
-  void Set(float afX);
+  void Set(const float& afX) override;
   int mlWhich;
-  float mfNew, mfOld;
 };
 
-class cEdActionTerrainUndergrowthSetGridSize : public iEdActionTerrainModifier {
+class cEdActionTerrainUndergrowthSetGridSize : public cEdActionTerrainSetValue<float> {
  public:
   cEdActionTerrainUndergrowthSetGridSize(cEdTerrain* apTerrain, float afX);
-  bool Create() override { return mfNew != mfOld; }
-  void DoModify() override;
-  void UndoModify() override;
 
  private:
-  float mfOld, mfNew;
+  void Set(const float& afX) override;
 };
 
-class cEdActionTerrainUndergrowthSetFadeValues : public iEdActionTerrainModifier {
+class cEdActionTerrainUndergrowthSetFadeValues : public cEdActionTerrainSetValue<cVector2f> {
  public:
   cEdActionTerrainUndergrowthSetFadeValues(cEdTerrain* apTerrain, const cVector2f& avX);
-  bool Create() override { return mvNew != mvOld; }
-  void DoModify() override;
-  void UndoModify() override;
 
  private:
-  cVector2f mvOld, mvNew;
+  void Set(const cVector2f& avX) override;
 };
 
-class cEdActionTerrainDetailTextureSetFile : public iEdActionTerrainModifier {
+class cEdActionTerrainDetailTextureSetFile : public cEdActionTerrainSetValue<tString> {
  public:
   cEdActionTerrainDetailTextureSetFile(cEdTerrainDetailTexture* apTexture, const tString& asFile);
-  bool Create() override { return msNew != msOld; }
-  void DoModify() override;
-  void UndoModify() override;
 
  private:
+  void Set(const tString& asFile) override;
   cEdTerrainDetailTexture* mpTexture;
-  tString msNew, msOld;
 };
 
-class cEdActionTerrainDetailTextureSetScale : public iEdActionTerrainModifier {
+class cEdActionTerrainDetailTextureSetScale : public cEdActionTerrainSetValue<float> {
  public:
   cEdActionTerrainDetailTextureSetScale(cEdTerrainDetailTexture* apTexture, float afX);
-  bool Create() override { return mfNew != mfOld; }
-  void DoModify() override;
-  void UndoModify() override;
 
  private:
+  void Set(const float& afX) override;
   cEdTerrainDetailTexture* mpTexture;
-  float mfNew, mfOld;
 };
 
 // New points for a polygon area, found again by its object ID.
@@ -255,60 +242,31 @@ class iEdActionTerrainMaterialSetProp : public iEdActionTerrainModifier {
   int mlChannel;
 };
 
-class cEdActionTerrainMaterialSetFile : public iEdActionTerrainMaterialSetProp {
+class cEdActionTerrainMaterialSetFile : public cEdActionTerrainSetValue<tString, iEdActionTerrainMaterialSetProp> {
  public:
   cEdActionTerrainMaterialSetFile(cEdTerrainMaterial* apMaterial, const tString& asFile);
-  bool Create() override { return msNew != msOld; }
-  void DoModify() override {
-    Set(msNew);
-    StampTerrain();
-  }
-  void UndoModify() override {
-    Set(msOld);
-    RestoreTerrainStamp();
-  }
 
  private:
-  void Set(const tString& asFile);
-  tString msNew, msOld;
+  void Set(const tString& asFile) override;
 };
 
 // Which: 0 "TileAmount", 1 "StartFadeValue", 2 "HeightMapScale".
-class cEdActionTerrainMaterialSetFloat : public iEdActionTerrainMaterialSetProp {
+class cEdActionTerrainMaterialSetFloat : public cEdActionTerrainSetValue<float, iEdActionTerrainMaterialSetProp> {
  public:
   cEdActionTerrainMaterialSetFloat(cEdTerrainMaterial* apMaterial, int alWhich, float afX);
-  bool Create() override { return mfNew != mfOld; }
-  void DoModify() override {
-    Set(mfNew);
-    StampTerrain();
-  }
-  void UndoModify() override {
-    Set(mfOld);
-    RestoreTerrainStamp();
-  }
 
  private:
-  void Set(float afX);
+  void Set(const float& afX) override;
   int mlWhich;
-  float mfNew, mfOld;
 };
 
-class cEdActionTerrainMaterialSetDetailTextureAmount : public iEdActionTerrainMaterialSetProp {
+class cEdActionTerrainMaterialSetDetailTextureAmount
+    : public cEdActionTerrainSetValue<cVector3f, iEdActionTerrainMaterialSetProp> {
  public:
   cEdActionTerrainMaterialSetDetailTextureAmount(cEdTerrainMaterial* apMaterial, const cVector3f& avX);
-  bool Create() override { return mvNew != mvOld; }
-  void DoModify() override {
-    Set(mvNew);
-    StampTerrain();
-  }
-  void UndoModify() override {
-    Set(mvOld);
-    RestoreTerrainStamp();
-  }
 
  private:
-  void Set(const cVector3f& avX);
-  cVector3f mvNew, mvOld;
+  void Set(const cVector3f& avX) override;
 };
 
 }  // namespace vyke

@@ -7,6 +7,7 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdHeightMapPreview.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerStroke.h"
@@ -188,11 +189,6 @@ bool cEdWindowTerrainHeightmapGenerate::OnInputValueChange(iEdInput* apInput) {
 void cEdWindowTerrainHeightmapGenerate::UpdatePreview() {
   if (mpType == nullptr || mpType->GetValue() < 0) return;
   cEngine* pEngine = GetEditor() ? GetEditor()->GetEngine() : nullptr;
-  cGraphics* pGraphics = pEngine ? pEngine->GetGraphics() : nullptr;
-  if (pGraphics) {
-    if (mpPreviewTexture) pGraphics->DestroyTexture(mpPreviewTexture);
-    mpPreviewTexture = pGraphics->CreateTexture("Generated heightmap preview", eTextureType_2D, eTextureUsage_Normal);
-  }
   iGenerator* pGenerator = mvGenerators[static_cast<size_t>(mpType->GetValue())].get();
   if (mbSizePreview && mpTerrain) {
     mbSizePreview = false;
@@ -227,16 +223,8 @@ void cEdWindowTerrainHeightmapGenerate::UpdatePreview() {
     default: break;
   }
 
-  if (mpPreviewTexture && mpPreviewMap->GetValues()) mpPreviewMap->UploadToTexture(mpPreviewTexture);
-  cGui* pGui = pEngine ? pEngine->GetGui() : nullptr;
-  if (mpPreview && pGui) {
-    mpPreview->SetImage(nullptr);
-    if (mpPreviewGfx) pGui->DestroyGfx(mpPreviewGfx);
-    mpPreviewGfx = mpPreviewTexture ? pGui->CreateGfxTexture(mpPreviewTexture, false, eGuiMaterial_Diffuse,
-                                                            cColor(1, 1, 1, 1), cVector2f(0, 0), cVector2f(1, 1))
-                                    : nullptr;
-    mpPreview->SetImage(mpPreviewGfx);
-  }
+  ShowHeightMapPreview(pEngine, mpPreviewMap, "Generated heightmap preview", mpPreview, mpPreviewTexture,
+                       mpPreviewGfx);
 }
 
 bool cEdWindowTerrainHeightmapGenerate::ApplyCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {

@@ -7,6 +7,7 @@
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdHeightMapPreview.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerStroke.h"
@@ -135,22 +136,8 @@ bool cEdWindowTerrainHeightmapImport::OnInputValueChange(iEdInput* apInput) {
 }
 
 void cEdWindowTerrainHeightmapImport::UpdatePreview(cHeightMap* apMap) {
-  cEngine* pEngine = GetEditor() ? GetEditor()->GetEngine() : nullptr;
-  cGraphics* pGraphics = pEngine ? pEngine->GetGraphics() : nullptr;
-  if (pGraphics) {
-    if (mpPreviewTexture) pGraphics->DestroyTexture(mpPreviewTexture);
-    mpPreviewTexture = pGraphics->CreateTexture("Imported heightmap preview", eTextureType_2D, eTextureUsage_Normal);
-  }
-  if (apMap && apMap->GetValues() && mpPreviewTexture) apMap->UploadToTexture(mpPreviewTexture);
-  cGui* pGui = pEngine ? pEngine->GetGui() : nullptr;
-  if (mpPreview && pGui) {
-    mpPreview->SetImage(nullptr);
-    if (mpPreviewGfx) pGui->DestroyGfx(mpPreviewGfx);
-    mpPreviewGfx = mpPreviewTexture ? pGui->CreateGfxTexture(mpPreviewTexture, false, eGuiMaterial_Diffuse,
-                                                            cColor(1, 1, 1, 1), cVector2f(0, 0), cVector2f(1, 1))
-                                    : nullptr;
-    mpPreview->SetImage(mpPreviewGfx);
-  }
+  ShowHeightMapPreview(GetEditor() ? GetEditor()->GetEngine() : nullptr, apMap, "Imported heightmap preview", mpPreview,
+                       mpPreviewTexture, mpPreviewGfx);
 }
 
 bool cEdWindowTerrainHeightmapImport::ImportCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {

@@ -17,10 +17,12 @@
 #include "editor/world/EdManipulator.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/String.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 
 namespace vyke::test {
@@ -35,6 +37,7 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
     mbSnap = cEdGrid::GetSnapEnabled();
     cEdGrid::SetSnapEnabled(false);
     mpEditor->mpScnWorld->AddType(new cTypeLight());
+    mpEditor->mpScnWorld->AddType(new cTypeLightMask());
     mpEditor->mpScnWorld->GetRootType()->PostBuild();
     mpMode = new cEdEditModeSelect(mpEditor);
     mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
@@ -62,6 +65,11 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
   void Select(const tEdScnObjList& avObjects) {
     mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction(avObjects));
     Frame({});
+  }
+  iEdManipulator* FindManipulator(int alKind) const {
+    for (int i = 0; i < mpMode->GetManipulatorNum(); ++i)
+      if (mpMode->GetManipulator(i)->GetKind() == alKind) return mpMode->GetManipulator(i);
+    return nullptr;
   }
   std::vector<int> Kinds() const {
     std::vector<int> vKinds;
@@ -120,6 +128,52 @@ TEST_F(LightSizeManipulatorWindowTest, ABoxLightIsMovedAndSizedOnly) {
   ASSERT_NE(pBox, nullptr);
   Select({pBox});
   EXPECT_EQ(Kinds(), (std::vector<int>{iEdManipulator::eKind_Translate, iEdManipulator::eKind_LightBoxSize}));
+}
+
+TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAndLightMasks) {
+  struct {
+    const char16_t* msType;
+    int mlKind;
+  } vCases[] = {{u"Light.Box", iEdManipulator::eKind_LightBoxSize},
+                {u"LightMask.Box", iEdManipulator::eKind_LightMaskBoxSize}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msType));
+    iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(c.msType);
+    ASSERT_NE(pType, nullptr);
+    iEdObjectData* pData = pType->CreateData();
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(-0.5f, 0, 0));
+    auto* pObject = dynamic_cast<iEdScnObject*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
+    ASSERT_NE(pObject, nullptr);
+    pObject->FinishCreation(true);
+    auto Size = [&] {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject)) return pLight->GetBoxSize();
+      return static_cast<cEdObjLightMaskBox*>(pObject)->GetBoxSize();
+    };
+    ASSERT_EQ(Size(), cVector3f(1, 1, 1));
+    Select({pObject});
+    iEdManipulator* pManipulator = FindManipulator(c.mlKind);
+    ASSERT_NE(pManipulator, nullptr);
+    mpMode->SetCurrentManipulator(pManipulator);
+    // The x handle lies along x from the object's centre, a quarter of the view long.
+    const cVector2l vGrab = FrontPixel(pObject->GetTranslation() + cVector3f(0.125f * ViewWidth(), 0, 0));
+    MoveTo(vGrab.x, vGrab.y);
+    MoveTo(vGrab.x, vGrab.y);
+    const size_t lSteps = Steps();
+    constexpr int kDx = 60;
+    Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+    for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + kDx * i / 10, vGrab.y)});
+    Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+    Frame({});
+
+    EXPECT_NEAR(Size().x, 1 + kDx * UnitsPerPixel(), 1e-3f);
+    EXPECT_FLOAT_EQ(Size().y, 1);
+    EXPECT_FLOAT_EQ(Size().z, 1);
+    EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
+    mpEditor->GetActionHandler()->Undo();
+    Frame({});
+    EXPECT_EQ(Size(), cVector3f(1, 1, 1));
+    Select({});
+  }
 }
 
 }  // namespace

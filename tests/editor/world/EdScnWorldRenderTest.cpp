@@ -26,94 +26,18 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
-#include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/editor/world/KindRenderFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 namespace {
 
-// A wall: the core box mesh, flattened and widened by its scale.
-class cWall : public iEdScnObject {
- public:
-  explicit cWall(iEdObjectData* apData) : iEdScnObject(apData) {}
-  iEngineObject* BuildEngineObject() override { return new cEngineLoadedMesh(this, "core_box.msh"); }
-};
-
-class cWallData : public iEdScnObjData {
- public:
-  explicit cWallData(iEdObjectType* apType) : iEdScnObjData(apType) {}
-  iEdObject* CreateTypeSpecificObject() override { return new cWall(this); }
-};
-
-class cWallType : public iEdScnObjType {
- public:
-  cWallType() : iEdScnObjType(u"Wall", "Wall") {}
-  iEdObjectData* CreateTypeSpecificData() override { return new cWallData(this); }
-};
-
 // The editor's engine world drawn by the engine's deferred renderer: the sky box and fog the
 // level settings give it, checked against their formulas.
-class EdScnWorldRenderTest : public cEngineScnWorldFixture {
+class EdScnWorldRenderTest : public cKindRenderFixture {
  protected:
-  static constexpr float kFar = 100;
-  static constexpr float kFovDeg = 60;
+  void AddKinds() override { AddWallType(); }
 
-  void SetUp() override {
-    cEngineScnWorldFixture::SetUp();
-    mpDevice = mpEngine->GetGraphics()->GetLowLevel();
-    mvScreen = mpDevice->GetScreenSizeInt();
-    mCamera.SetFOV(cMath::ToRad(kFovDeg));
-    mCamera.SetAspect(static_cast<float>(mvScreen.x) / static_cast<float>(mvScreen.y));
-    mCamera.SetNearClipPlane(0.1f);
-    mCamera.SetFarClipPlane(kFar);
-    mTarget.mvSize = mvScreen;
-    mSettings.mbUseOcclusionCulling = false;
-    mSettings.mClearColor = cColor(0, 0, 0, 0);
-  }
-  void TearDown() override {
-    mpEditor->New();
-    cEngineScnWorldFixture::TearDown();
-  }
-
-  // A wall across the whole view, its front face at the returned distance.
-  cWall* MakeWall(float afDistance) {
-    auto* pType = new cWallType();
-    mpWorld->GetRootType()->AddChildType(pType);
-    pType->SetWorld(mpWorld);
-    Reset();
-    iEdObjectData* pData = pType->CreateData();
-    pData->SetName(u"Wall");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    auto* pWall = static_cast<cWall*>(pObject);
-    auto* pMesh = static_cast<iEngineMesh*>(pWall->GetEngineObject());
-    EXPECT_TRUE(pMesh->SetMaterialFile("debug_material.mat"));
-    cBoundingVolume* pBV = pMesh->GetMeshEntity()->GetBoundingVolume();
-    const float fHalfDepth = (pBV->GetMax().z - pBV->GetMin().z) * 0.5f * 0.1f;
-    pWall->SetScale(cVector3f(1000, 1000, 0.1f));
-    pWall->SetTranslation(cVector3f(0, 0, -afDistance - fHalfDepth));
-    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
-    return pWall;
-  }
-
-  void Render() {
-    iRenderer* pRenderer = mpEngine->GetGraphics()->GetRenderer(eRenderer_Main);
-    ASSERT_NE(pRenderer, nullptr);
-    pRenderer->Render(0.02f, mCamera.GetFrustum(), Engine(), &mSettings, &mTarget, false, nullptr);
-    mpDevice->FlushRendering();
-    mpDevice->SetCurrentFrameBuffer(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvScreen.x * mvScreen.y * 4), 0);
-    mpDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvScreen);
-  }
-  // Bottom-left origin, as read.
-  cColor Pixel(int alX, int alY) const {
-    const size_t i = (static_cast<size_t>(alY) * static_cast<size_t>(mvScreen.x) + static_cast<size_t>(alX)) * 4;
-    return cColor(mvPixels[i] / 255.0f, mvPixels[i + 1] / 255.0f, mvPixels[i + 2] / 255.0f, 1);
-  }
   // The renderer works in linear light: a setting's colour is squared, then scaled.
   static cColor Linear(const cColor& aColor, float afBrightness) {
     return cColor(aColor.r * aColor.r * afBrightness, aColor.g * aColor.g * afBrightness,
@@ -125,13 +49,6 @@ class EdScnWorldRenderTest : public cEngineScnWorldFixture {
     EXPECT_NEAR(aActual.g, std::min(aExpected.g, 1.0f), kTolerance) << asWhere;
     EXPECT_NEAR(aActual.b, std::min(aExpected.b, 1.0f), kTolerance) << asWhere;
   }
-
-  iLowLevelGraphics* mpDevice = nullptr;
-  cVector2l mvScreen;
-  cCamera mCamera;
-  cRenderTarget mTarget;
-  cRenderSettings mSettings;
-  std::vector<unsigned char> mvPixels;
 };
 
 TEST_F(EdScnWorldRenderTest, TheSkyBoxShowsItsColourOnlyWhileShown) {
@@ -213,7 +130,7 @@ TEST_F(EdScnWorldRenderTest, ADisabledTypeDrawsItsMeshesThroughTheDissolvePatter
     return pTexels[(alY % vTile.y) * vTile.x + alX % vTile.x] / 255.0f <= afCoverage;
   };
 
-  cWall* pWall = MakeWall(10);
+  cKindWall* pWall = MakeWall(10);
   ASSERT_NE(pWall, nullptr);
   mpWorld->SetFogActive(false);
   mpWorld->SetSkyBoxBrightness(1);
@@ -330,8 +247,6 @@ TEST_F(EdScnWorldRenderTest, ALightsPoolOnAWallEndsWhereItsRadiusReachesTheWall)
   // view axis. A light of radius r reaches the wall within sqrt(r^2 - h^2) of the axis; on the
   // screen that is sqrt(r^2 - h^2) / (10 tan(fov / 2)) half-heights from the centre.
   constexpr float kWall = 10, kHeight = 1, kRadius = 3;
-  // The making of the wall sets the world up again with the light types in it.
-  ASSERT_TRUE(mpWorld->AddType(new cTypeLight()));
   ASSERT_NE(MakeWall(kWall), nullptr);
   mpWorld->SetSkyBoxActive(false);
   mpWorld->SetFogActive(false);

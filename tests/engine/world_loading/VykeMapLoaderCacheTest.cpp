@@ -30,6 +30,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -73,40 +74,23 @@ void SetFileTime(const tWString& asPath, time_t alSeconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, cString::To8Char(asPath).c_str(), times, 0), 0) << cString::To8Char(asPath);
 }
 
-class VykeMapLoaderCacheTest : public ::testing::Test {
+class VykeMapLoaderCacheTest : public cMapLoaderEngineSuite {
  protected:
   static void SetUpTestSuite() {
-    gsOldDir = cSystem::GetWorkingDir();
-    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
-    cEngineInitVars vars;
-    vars.mlScreenWidth = 160;
-    vars.mlScreenHeight = 120;
-    vars.msResourceDirsFile = "resources.cfg";
-    gpEngine = CreateEngine(0, -1, vars);
-    ASSERT_NE(gpEngine, nullptr);
-    gpMeshes = new test::cTempFolder();
+    StartEngine();
+    if (gpEngine == nullptr) return;
     gpMeshes->Write("cachemeshes/stone.msh", test::TriangleMeshBytes({"body"}));
     // A mesh named by a file table, with an entity file of the same name beside it.
     gpMeshes->Write("cachemeshes/source.msh", test::TriangleMeshBytes({"body"}));
     gpMeshes->Write("cachemeshes/source.ent",
                     R"(<Entity><ModelData><Mesh Filename="source.msh"><SubMesh Name="body" /></Mesh></ModelData></Entity>)");
-    gpEngine->GetResources()->AddResourceDir(gpMeshes->Path("cachemeshes"), true);
-  }
-  static void TearDownTestSuite() {
-    delete gpEngine;
-    delete gpMeshes;
-    gpEngine = nullptr;
-    gpMeshes = nullptr;
-    cSystem::SetWorkingDir(gsOldDir);
+    AddSuiteResourceDir("cachemeshes");
   }
   void SetUp() override {
     ASSERT_NE(gpEngine, nullptr);
     mpLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
         gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("map.vkm")));
     ASSERT_NE(mpLoader, nullptr);
-  }
-  void TearDown() override {
-    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
   }
 
   cWorld* NewWorld() {
@@ -137,12 +121,7 @@ class VykeMapLoaderCacheTest : public ::testing::Test {
       SetFileTime(mFolder.Path(std::string("maps/map.vkm_") + sTrack), alSeconds);
   }
 
-  static inline cEngine* gpEngine = nullptr;
-  static inline test::cTempFolder* gpMeshes = nullptr;
-  static inline tWString gsOldDir;
-  test::cTempFolder mFolder;
   cWorldLoaderVykeMapSplit* mpLoader = nullptr;
-  std::vector<cWorld*> mvWorlds;
 };
 
 // One mesh of one vertex: normal (1, -1, 0), colour (0.5, 1, 0, 0.5), in a static entity "e".

@@ -23,6 +23,7 @@
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -31,32 +32,18 @@ namespace vyke {
 namespace {
 
 // One engine on the virtual display; every case writes its own map.
-class WorldLoaderVykeMapOldTest : public ::testing::Test {
+class WorldLoaderVykeMapOldTest : public cMapLoaderEngineSuite {
  protected:
   static void SetUpTestSuite() {
-    gsOldDir = cSystem::GetWorkingDir();
-    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
-    cEngineInitVars vars;
-    vars.mlScreenWidth = 160;
-    vars.mlScreenHeight = 120;
-    vars.msResourceDirsFile = "resources.cfg";
-    gpEngine = CreateEngine(0, -1, vars);
-    ASSERT_NE(gpEngine, nullptr);
-    gpMeshes = new test::cTempFolder();
+    StartEngine();
+    if (gpEngine == nullptr) return;
     gpMeshes->Write("oldmeshes/pebble.msh", test::TriangleMeshBytes({"body"}));
     // The height map of the terrain of "level.map", named after the map without its extension.
     cBitmap heights;
     heights.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGB);
     cBitmapLoaderDevilMisc writer;
     ASSERT_TRUE(writer.SaveBitmap(&heights, gpMeshes->Path("oldmeshes/level_heightmap.png"), 0));
-    gpEngine->GetResources()->AddResourceDir(gpMeshes->Path("oldmeshes"), true);
-  }
-  static void TearDownTestSuite() {
-    delete gpEngine;
-    delete gpMeshes;
-    gpEngine = nullptr;
-    gpMeshes = nullptr;
-    cSystem::SetWorkingDir(gsOldDir);
+    AddSuiteResourceDir("oldmeshes");
   }
   void SetUp() override {
     ASSERT_NE(gpEngine, nullptr);
@@ -64,21 +51,13 @@ class WorldLoaderVykeMapOldTest : public ::testing::Test {
         gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.map")));
     ASSERT_NE(mpLoader, nullptr);
   }
-  void TearDown() override {
-    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
-  }
   cWorld* Load(const std::string& asXml, int alFlags = 0) {
     cWorld* pWorld = mpLoader->LoadMap(mFolder.Write("level.map", asXml), alFlags, nullptr);
     if (pWorld) mvWorlds.push_back(pWorld);
     return pWorld;
   }
 
-  static inline cEngine* gpEngine = nullptr;
-  static inline test::cTempFolder* gpMeshes = nullptr;
-  static inline tWString gsOldDir;
-  test::cTempFolder mFolder;
   cWorldLoaderVykeMapOld* mpLoader = nullptr;
-  std::vector<cWorld*> mvWorlds;
 };
 
 TEST_F(WorldLoaderVykeMapOldTest, ContentsWithoutAttributesGiveTheDefaultSettings) {
