@@ -193,6 +193,10 @@ class cVykeMap : public iEdScnWorld {
   void RebuildDetailMeshInstances();
   void OnObjectAdd(iEdObject* apObject) override;
   void OnObjectRemove(iEdObject* apObject) override;
+  // Fills the batch areas once the loaded objects stand.
+  void OnWorldLoad() override;
+  // A static object or a batch area: adding or removing one refills the batch areas.
+  bool IsBatchingObject(iEdObject* apObject) const;
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();

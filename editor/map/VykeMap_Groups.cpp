@@ -7,6 +7,7 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjDetailMesh.h"
+#include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/EdMapActions.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdSVNHandler.h"
@@ -229,6 +230,12 @@ void cVykeMap::OnObjectAdd(iEdObject* apObject) {
   if (apObject && !IsLoading() && !mbClearingDetailMeshes && apObject->GetType() == GetDetailMeshType()) {
     RebuildDetailMeshInstances();
   }
+  if (!IsLoading() && IsBatchingObject(apObject)) cTypeStaticObjectBatchArea::UpdateAreaContents(this);
+}
+
+void cVykeMap::OnWorldLoad() {
+  iEdScnWorld::OnWorldLoad();
+  cTypeStaticObjectBatchArea::UpdateAreaContents(this);
 }
 
 void cVykeMap::OnObjectRemove(iEdObject* apObject) {
@@ -238,6 +245,20 @@ void cVykeMap::OnObjectRemove(iEdObject* apObject) {
       apObject->GetType() == GetDetailMeshType()) {
     RebuildDetailMeshInstances();
   }
+  // The contents point at sub-meshes of the static objects, so one that goes leaves them at once;
+  // while the world is cleared they are only emptied.
+  if (IsBatchingObject(apObject)) {
+    const bool bClearing = pContainer == nullptr || pContainer->IsDestroying() || IsLoading();
+    cTypeStaticObjectBatchArea::UpdateAreaContents(this, apObject, bClearing);
+  }
+}
+
+bool cVykeMap::IsBatchingObject(iEdObject* apObject) const {
+  iEdObjectType* pType = apObject ? apObject->GetType() : nullptr;
+  if (pType == nullptr) return false;
+  iEdObjectType* pStatic = GetTypeByName(u"Static Object");
+  iEdObjectType* pArea = GetTypeByName(u"StaticComboArea");
+  return (pStatic && pType->IsA(pStatic)) || (pArea && pType->IsA(pArea));
 }
 
 // ---- Action factories ----
