@@ -67,6 +67,9 @@ class cEdEditModeStaticObjectBatcherBatch : public iEdEditMode {
   bool GetShowAllBatches() const { return mbShowAll; }
   const std::vector<iEdScnObject*>& GetHighlighted() const { return mvHighlighted; }
   cUIPickFilter* GetPickFilter() const { return mpFilter.get(); }
+  // Lets only static objects and primitives through the pick; the types are taken from the
+  // world once it has them.
+  void SetUpFilter();
 
   // The combo's edit of one object in a click mode: none for a missing object, an add of a
   // member or a removal of an object that is not one.
@@ -89,8 +92,6 @@ class cEdEditModeStaticObjectBatcherBatch : public iEdEditMode {
 
  private:
   cVykeMap* GetMap() const;
-  // Passes only static objects and primitives; the types are taken from the world on first use.
-  void SetUpFilter();
   // Runs the picker with the ray, or with the box over the drag; the picked objects, closest
   // first.
   std::vector<iEdScnObject*> Pick(cEdViewport* apViewport, bool abBox);

@@ -1,5 +1,6 @@
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 
+#include "editor/world/EdEngineObject.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdObjectContainer.h"
@@ -61,7 +62,10 @@ void cTypeStaticObjectBatchArea::UpdateAreaContents(iEdObject* apLeaving, bool a
   pStaticType->GetObjectIterator(itStatic);
   while (itStatic.HasNext()) {
     auto* pStatic = dynamic_cast<cEdObjStaticObject*>(itStatic.Next());
-    if (pStatic && pStatic != apLeaving) pStatic->AssignSubMeshesToBatchAreas(vAreas);
+    if (pStatic == nullptr || pStatic == apLeaving) continue;
+    // An object just added has not had its transform applied to its mesh yet.
+    if (iEngineObject* pEngine = pStatic->GetEngineObject()) pEngine->SetWorldMatrix(pStatic->GetWorldMatrix(true));
+    pStatic->AssignSubMeshesToBatchAreas(vAreas);
   }
   for (cEdBatchAreaFill& fill : vAreas) {
     static_cast<cEdObjStaticObjectBatchArea*>(fill.mpArea)->SetContents(std::move(fill.mvSubMeshes));
