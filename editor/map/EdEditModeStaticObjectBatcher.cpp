@@ -29,7 +29,6 @@ cEdEditModeStaticObjectBatcher::cEdEditModeStaticObjectBatcher(iEditor* apEditor
     : iEdEditMode(apEditor, u"StaticObjectBatcher") {
   AddSubMode(new cEdEditModeStaticObjectBatcherAreas(apEditor));
   AddSubMode(new cEdEditModeStaticObjectBatcherBatch(apEditor));
-  SetCurrentSubMode(GetSubMode(0));
 }
 
 // ---- Areas ----
