@@ -56,7 +56,8 @@ void cTypeStaticObjectBatchArea::UpdateAreaContents(iEdObject* apLeaving, bool a
     fill.mpArea = pArea;
     vAreas.push_back(std::move(fill));
   }
-  if (pStaticType == nullptr || abEmptyOnly) return;
+  // Without areas there is nothing to fill: the static objects are not walked.
+  if (pStaticType == nullptr || abEmptyOnly || vAreas.empty()) return;
 
   cEdObjectIterator itStatic;
   pStaticType->GetObjectIterator(itStatic);

@@ -27,6 +27,10 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  if (mbBatchAreasStale) {
+    mbBatchAreasStale = false;
+    cTypeStaticObjectBatchArea::UpdateAreaContents(this);
+  }
   if (mpTerrain) mpTerrain->Update();
   if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) pSVN->Update(afTimeStep);
   mfTrackCheckCountdown -= afTimeStep;
@@ -230,11 +234,13 @@ void cVykeMap::OnObjectAdd(iEdObject* apObject) {
   if (apObject && !IsLoading() && !mbClearingDetailMeshes && apObject->GetType() == GetDetailMeshType()) {
     RebuildDetailMeshInstances();
   }
-  if (!IsLoading() && IsBatchingObject(apObject)) cTypeStaticObjectBatchArea::UpdateAreaContents(this);
+  // Refilled once at the next update, so adding many objects costs one refill.
+  if (!IsLoading() && IsBatchingObject(apObject)) mbBatchAreasStale = true;
 }
 
 void cVykeMap::OnWorldLoad() {
   iEdScnWorld::OnWorldLoad();
+  mbBatchAreasStale = false;
   cTypeStaticObjectBatchArea::UpdateAreaContents(this);
 }
 
@@ -245,11 +251,12 @@ void cVykeMap::OnObjectRemove(iEdObject* apObject) {
       apObject->GetType() == GetDetailMeshType()) {
     RebuildDetailMeshInstances();
   }
-  // The contents point at sub-meshes of the static objects, so one that goes leaves them at once;
-  // while the world is cleared they are only emptied.
+  // The contents point at sub-meshes of the static objects, so one that goes must leave them now.
+  // They are emptied at once and refilled at the next update.
   if (IsBatchingObject(apObject)) {
+    cTypeStaticObjectBatchArea::UpdateAreaContents(this, apObject, true);
     const bool bClearing = pContainer == nullptr || pContainer->IsDestroying() || IsLoading();
-    cTypeStaticObjectBatchArea::UpdateAreaContents(this, apObject, bClearing);
+    if (!bClearing) mbBatchAreasStale = true;
   }
 }
 

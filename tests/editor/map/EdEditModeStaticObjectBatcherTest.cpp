@@ -115,7 +115,7 @@ class EdEditModeStaticObjectBatcherTest : public ::testing::Test {
     pData->SetVec3f(2, avScale);
     pData->SetEntry(pType->GetContainerEntry(Main()));
     mpEditor->AddAction(new cEdActionCreateObject(pData, true, false, nullptr));
-    Main()->UpdateModifiedObjects();
+    Step();
     iEdScnObject* pNewest = nullptr;
     cEdObjectIterator it;
     pType->GetObjectIterator(it);
@@ -168,7 +168,7 @@ TEST_F(EdEditModeStaticObjectBatcherTest, AreasHoldTheSubMeshesTheyWinAndRefillO
 
   // Moving an area leaves its contents as they were.
   pRight->SetTranslation(cVector3f(0, 0, 0));
-  Main()->UpdateModifiedObjects();
+  Step();
   EXPECT_EQ(pRight->GetContents(), tSubs{SubMesh(pB)});
 
   // A static object added far from both refills them: the two areas now cover the same box and
@@ -189,7 +189,7 @@ TEST_F(EdEditModeStaticObjectBatcherTest, AreasHoldTheSubMeshesTheyWinAndRefillO
   ASSERT_NE(pC, nullptr);
   EXPECT_TRUE(pLeft->GetContents().empty());
   pLeft->SetTranslation(cVector3f(20, 0, 0));
-  Main()->UpdateModifiedObjects();
+  Step();
   EXPECT_TRUE(pLeft->GetContents().empty());
   cTypeStaticObjectBatchArea::UpdateAreaContents(mpMap);
   EXPECT_EQ(pLeft->GetContents(), tSubs{SubMesh(pC)});
