@@ -44,9 +44,10 @@ void cTypeStaticObjectBatchArea::UpdateAreaContents(iEdObject* apLeaving, bool a
   iEdWorld* pWorld = GetWorld();
   iEdObjectType* pStaticType = pWorld ? pWorld->GetTypeByName(u"Static Object") : nullptr;
 
+  // The areas by ID, so that of two equal areas the same one wins every time.
   std::vector<cEdBatchAreaFill> vAreas;
   cEdObjectIterator it;
-  GetObjectIterator(it);
+  if (GetMainEntry()) it = cEdObjectIterator(GetMainEntry(), true, true);
   while (it.HasNext()) {
     auto* pArea = dynamic_cast<cEdObjStaticObjectBatchArea*>(it.Next());
     if (pArea == nullptr) continue;
