@@ -7,6 +7,7 @@
 #include "app/MapwrCreatorModes.h"
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/map/EdEditModeCombos.h"
+#include "editor/map/EdEditModeStaticObjectBatcher.h"
 #include "editor/map/EdEditModeTerrain.h"
 #include "editor/framework/EdEditMode.h"
 
@@ -19,7 +20,6 @@ namespace vyke {
   };
 
 VYKE_LEAST_EDIT_MODE(LightMasks)
-VYKE_LEAST_EDIT_MODE(StaticObjectBatcher)
 
 #undef VYKE_LEAST_EDIT_MODE
 

@@ -193,6 +193,11 @@ class cVykeMap : public iEdScnWorld {
   void RebuildDetailMeshInstances();
   void OnObjectAdd(iEdObject* apObject) override;
   void OnObjectRemove(iEdObject* apObject) override;
+  // Fills the batch areas once the loaded objects stand.
+  void OnWorldLoad() override;
+  // A static object or a batch area: adding or removing one refills the batch areas (at the
+  // next update).
+  bool IsBatchingObject(iEdObject* apObject) const;
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();
@@ -229,6 +234,8 @@ class cVykeMap : public iEdScnWorld {
   float mfDetailMeshMaxRange = kDefaultDetailMeshMaxRange;
   std::vector<std::unique_ptr<cEdDetailMesh>> mvDetailMeshes;
   bool mbClearingDetailMeshes = false;
+  // A static object or a batch area came or went: the areas are refilled at the next update.
+  bool mbBatchAreasStale = false;
 
   // Kept by UpdateCompoundSelection before every pick.
   bool mbCompoundsPickedWhole = true;

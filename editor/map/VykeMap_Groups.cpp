@@ -7,6 +7,7 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjDetailMesh.h"
+#include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/EdMapActions.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/EdSVNHandler.h"
@@ -26,6 +27,10 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  if (mbBatchAreasStale) {
+    mbBatchAreasStale = false;
+    cTypeStaticObjectBatchArea::UpdateAreaContents(this);
+  }
   if (mpTerrain) mpTerrain->Update();
   if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) pSVN->Update(afTimeStep);
   mfTrackCheckCountdown -= afTimeStep;
@@ -229,6 +234,14 @@ void cVykeMap::OnObjectAdd(iEdObject* apObject) {
   if (apObject && !IsLoading() && !mbClearingDetailMeshes && apObject->GetType() == GetDetailMeshType()) {
     RebuildDetailMeshInstances();
   }
+  // Refilled once at the next update, so adding many objects costs one refill.
+  if (!IsLoading() && IsBatchingObject(apObject)) mbBatchAreasStale = true;
+}
+
+void cVykeMap::OnWorldLoad() {
+  iEdScnWorld::OnWorldLoad();
+  mbBatchAreasStale = false;
+  cTypeStaticObjectBatchArea::UpdateAreaContents(this);
 }
 
 void cVykeMap::OnObjectRemove(iEdObject* apObject) {
@@ -238,6 +251,21 @@ void cVykeMap::OnObjectRemove(iEdObject* apObject) {
       apObject->GetType() == GetDetailMeshType()) {
     RebuildDetailMeshInstances();
   }
+  // The contents point at sub-meshes of the static objects, so one that goes must leave them now.
+  // They are emptied at once and refilled at the next update.
+  if (IsBatchingObject(apObject)) {
+    cTypeStaticObjectBatchArea::UpdateAreaContents(this, apObject, true);
+    const bool bClearing = pContainer == nullptr || pContainer->IsDestroying() || IsLoading();
+    if (!bClearing) mbBatchAreasStale = true;
+  }
+}
+
+bool cVykeMap::IsBatchingObject(iEdObject* apObject) const {
+  iEdObjectType* pType = apObject ? apObject->GetType() : nullptr;
+  if (pType == nullptr) return false;
+  iEdObjectType* pStatic = GetTypeByName(u"Static Object");
+  iEdObjectType* pArea = GetTypeByName(u"StaticComboArea");
+  return (pStatic && pType->IsA(pStatic)) || (pArea && pType->IsA(pArea));
 }
 
 // ---- Action factories ----
