@@ -98,12 +98,14 @@ bool iEdObjectData::SaveToElement(cXmlElement* apParent, cXmlElement** apOutElem
   auto pElement = std::make_unique<cXmlElement>(mpType->GetXmlElementName(), apParent);
   // The four attributes below, one per value, and room for a few of the kind's own.
   pElement->ReserveAttributes(8 + mValues.GetAll().size());
+  pElement->DeferAttributeOrder();
   if (mbSaveID) pElement->SetAttributeUInt("ID", mlID);
   if (mbSaveName) pElement->SetAttributeString("Name", cString::To8Char(msName));
   pElement->SetAttributeUInt64("CreStamp", mlCreStamp);
   pElement->SetAttributeUInt64("ModStamp", mlModStamp);
   for (iPropVal* pValue : mValues.GetAll()) pValue->SaveToElement(pElement.get());
   if (!SaveSpecificToElement(pElement.get())) return false;
+  pElement->SettleAttributes();
   cXmlElement* pAdded = pElement.release();
   apParent->AddChild(pAdded);
   if (apOutElement) *apOutElement = pAdded;

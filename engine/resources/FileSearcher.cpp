@@ -137,12 +137,14 @@ void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileNa
   if (bPresent && !abOverride) return;
 
   for (auto it : vReplaced) mmapFiles.erase(it);
+  if (!vReplaced.empty()) mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
   lCount -= vReplaced.size();
   if (bPresent) return;
 
   entry.mlDuplicateIndex = static_cast<uint8_t>(std::min<size_t>(lCount, std::numeric_limits<uint8_t>::max()));
   // A multimap inserts after the entries of an equal key, which keeps them in insertion order.
   mmapFiles.insert({sKey, std::move(entry)});
+  mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 tWString cFileSearcher::GetFilePath(const tString& asName, int* apMatchScore) {
@@ -202,6 +204,7 @@ void cFileSearcher::ClearAll() {
   cMutexLock lock(mpMutex.get());
   mmapFiles.clear();
   mmapFolders.clear();
+  mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
   mlNextFolderId = 0;
 }
 

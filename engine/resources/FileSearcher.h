@@ -4,6 +4,7 @@
 // lower-cased file name, so that assets are found by name without touching the disk. Owned
 // by the resources module; lookups come from the main thread and the streaming threads.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,6 +50,9 @@ class cFileSearcher {
 
   void ClearAll();
 
+  // Counts the changes of the index: a lookup's answer stays the same while this does.
+  uint64_t GetChangeCount() const { return mlChangeCount.load(std::memory_order_acquire); }
+
   // The paths of the scanned resource folders, as they were given, in scanning order.
   tWStringVec GetDirectoryPaths();
 
@@ -66,6 +70,7 @@ class cFileSearcher {
   std::multimap<tString, cFileSearcherEntry> mmapFiles;
   std::map<int, cResourceDirectory> mmapFolders;
   int mlNextFolderId = 0;
+  std::atomic<uint64_t> mlChangeCount{0};
 
   std::unique_ptr<iMutex> mpMutex;
   tWString msEmptyPath;

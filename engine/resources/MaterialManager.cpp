@@ -60,6 +60,7 @@ cMaterialManager::cMaterialManager(cGraphics* apGraphics, cResources* apResource
 cMaterialManager::~cMaterialManager() {
   DestroyAll();
   mlstPendingMaterials.clear();
+  mmapPendingPlaces.clear();
   ClearPreloadedDocuments();
   Log(" Done with materials\n");
 }
@@ -91,7 +92,7 @@ cMaterial* cMaterialManager::CreateMaterial(const tString& asName) {
     return nullptr;
   }
   if (!AddResource(pMaterial)) {
-    mlstPendingMaterials.remove(pMaterial);
+    RemovePending(pMaterial);
     delete pMaterial;
     pMaterial = static_cast<cMaterial*>(FindLoadedResourceByFullPath(sPath));
   }
@@ -111,7 +112,7 @@ void cMaterialManager::Destroy(iResourceBase* apResource) {
   const bool bUnused = apResource->GetUserCount() == 0;
   UnlockSet();
   if (!bUnused) return;
-  mlstPendingMaterials.remove(static_cast<cMaterial*>(apResource));
+  RemovePending(static_cast<cMaterial*>(apResource));
   RemoveResource(apResource);
   delete apResource;
 }
@@ -119,7 +120,20 @@ void cMaterialManager::Destroy(iResourceBase* apResource) {
 void cMaterialManager::UpdateStreaming(float afTimeStep) {
   (void)afTimeStep;
   if (mlstPendingMaterials.empty()) return;
-  if (mlstPendingMaterials.front()->FetchNextProgram()) mlstPendingMaterials.pop_front();
+  cMaterial* pFirst = mlstPendingMaterials.front();
+  if (pFirst->FetchNextProgram()) RemovePending(pFirst);
+}
+
+void cMaterialManager::AddPending(cMaterial* apMaterial) {
+  RemovePending(apMaterial);
+  mmapPendingPlaces.emplace(apMaterial, mlstPendingMaterials.insert(mlstPendingMaterials.end(), apMaterial));
+}
+
+void cMaterialManager::RemovePending(cMaterial* apMaterial) {
+  const auto it = mmapPendingPlaces.find(apMaterial);
+  if (it == mmapPendingPlaces.end()) return;
+  mlstPendingMaterials.erase(it->second);
+  mmapPendingPlaces.erase(it);
 }
 
 // ---- Reading material files ----
@@ -255,8 +269,7 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
   pType->LoadVariables(pMat, &vars);
 
   pMat->Compile();
-  mlstPendingMaterials.remove(pMat);
-  mlstPendingMaterials.push_back(pMat);
+  AddPending(pMat);
   pNew.release();
   return pMat;
 }
@@ -273,7 +286,7 @@ bool cMaterialManager::ReloadMaterial(cMaterial* apMaterial, bool abForce) {
     pTex->IncUserCount();
     vKept.push_back(pTex);
   }
-  mlstPendingMaterials.remove(apMaterial);
+  RemovePending(apMaterial);
   apMaterial->DestroyData();
   const bool bOk = LoadMaterial(apMaterial->GetName(), apMaterial->GetFullPath(), apMaterial) != nullptr;
   cTextureManager* pTextures = mpResources->GetTextureManager();

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <map>
+#include <unordered_map>
 
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/MaterialEnums.h"
@@ -69,8 +70,14 @@ class cMaterialManager : public iResourceManager {
   size_t GetPendingMaterialNum() const { return mlstPendingMaterials.size(); }
 
  private:
-  // Main thread only.
+  // Puts a material last in the pending list, or takes it out; each in constant time.
+  void AddPending(cMaterial* apMaterial);
+  void RemovePending(cMaterial* apMaterial);
+
+  // Main thread only. The materials whose programs are still to be fetched, first loaded first,
+  // and each one's place in the list.
   std::list<cMaterial*> mlstPendingMaterials;
+  std::unordered_map<cMaterial*, std::list<cMaterial*>::iterator> mmapPendingPlaces;
 
   int mlTextureSizeDownScaleLevel = 0;
   eTextureFilter mTextureFilter = eTextureFilter_Trilinear;

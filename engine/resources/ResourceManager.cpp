@@ -31,10 +31,38 @@ void iResourceManager::UnlockSet() {
 
 iResourceBase* iResourceManager::FindLoadedResource(const tString& asName, tWString& asFullPath,
                                                     int* apMatchScore) {
-  asFullPath = mpFileSearcher ? mpFileSearcher->GetFilePath(asName, apMatchScore) : tWString();
+  if (mpFileSearcher == nullptr) {
+    asFullPath.clear();
+    return nullptr;
+  }
+  // Read before the search, so an answer found while the index changes is never taken as new.
+  const uint64_t lChange = mpFileSearcher->GetChangeCount();
+  LockSet();
+  const auto found = m_mapFoundByName.find(asName);
+  if (found != m_mapFoundByName.end() && found->second.mlChange == lChange &&
+      found->second.mpResource->GetFullPath() == found->second.msFullPath) {
+    iResourceBase* pResource = found->second.mpResource;
+    if (apMatchScore) *apMatchScore = found->second.mlMatchScore;
+    UnlockSet();
+    asFullPath.clear();
+    return pResource;
+  }
+  UnlockSet();
+  // The searcher gives the same path whether or not the score is asked for.
+  int lScore = 0;
+  asFullPath = mpFileSearcher->GetFilePath(asName, &lScore);
+  if (apMatchScore) *apMatchScore = lScore;
   if (asFullPath.empty()) return nullptr;
   iResourceBase* pResource = FindLoadedResourceByFullPath(asFullPath);
-  if (pResource) asFullPath.clear();
+  if (pResource == nullptr) return nullptr;
+  LockSet();
+  // Only a resource still in the set is remembered: one removed meanwhile has cleared the names.
+  auto range = m_mapResources.equal_range(cString::GetHashW(asFullPath));
+  if (std::any_of(range.first, range.second, [&](const auto& aEntry) { return aEntry.second == pResource; })) {
+    m_mapFoundByName.insert_or_assign(asName, tFoundByName{pResource, asFullPath, lChange, lScore});
+  }
+  UnlockSet();
+  asFullPath.clear();
   return pResource;
 }
 
@@ -94,6 +122,7 @@ void iResourceManager::RemoveResource(iResourceBase* apResource) {
                          [&](const auto& aEntry) { return aEntry.second == apResource; });
   }
   if (found != m_mapResources.end()) m_mapResources.erase(found);
+  m_mapFoundByName.clear();
   UnlockSet();
 }
 
@@ -143,6 +172,7 @@ void iResourceManager::DestroyAll() {
       it = m_mapResources.begin();
     }
   }
+  m_mapFoundByName.clear();
 }
 
 }  // namespace vyke

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/system/SystemTypes.h"
 
@@ -65,6 +66,18 @@ class iResourceManager {
 
   // Guarded by mpMutex when the manager is thread safe.
   tResourceBaseMap m_mapResources;
+
+ private:
+  // What FindLoadedResource found for a name: the file searcher's answer, good while its index
+  // is unchanged (lChange) and the resource is still held under that path. Forgotten whenever
+  // a resource leaves the set. Guarded as the set.
+  struct tFoundByName {
+    iResourceBase* mpResource;
+    tWString msFullPath;
+    uint64_t mlChange;
+    int mlMatchScore;
+  };
+  std::unordered_map<tString, tFoundByName> m_mapFoundByName;
 
  private:
   std::unique_ptr<iMutex> mpMutex;

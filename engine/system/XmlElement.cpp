@@ -1,6 +1,7 @@
 #include "engine/system/XmlElement.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -43,6 +44,7 @@ void cXmlElement::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) {
 }
 
 void cXmlElement::WriteXml(cXmlWriter& aWriter, int alLevel) const {
+  if (mbDeferred) Settle();
   aWriter.AddIndent(alLevel);
   aWriter.Add('<');
   aWriter.Add(msValue);
@@ -135,6 +137,13 @@ void cXmlElement::Insert(size_t alPlace, tXmlAttribute&& aAttribute) {
 }
 
 const char* cXmlElement::GetAttribute(const tString& asName) const {
+  if (mbDeferred) {
+    // The last value set is the attribute's.
+    for (auto it = mvAttributes.rbegin(); it != mvAttributes.rend(); ++it) {
+      if (it->msName == asName) return it->msValue.c_str();
+    }
+    return nullptr;
+  }
   const size_t lPlace = LowerBound(asName);
   if (lPlace == mvAttributes.size()) return nullptr;
   const tXmlAttribute& attribute = mvAttributes[ByName(lPlace)];
@@ -142,6 +151,7 @@ const char* cXmlElement::GetAttribute(const tString& asName) const {
 }
 
 tStringList cXmlElement::GetAttributeOrder() const {
+  if (mbDeferred) Settle();
   tStringList lstNames;
   for (const tXmlAttribute& attribute : mvAttributes) lstNames.push_back(attribute.msName);
   return lstNames;
@@ -193,6 +203,10 @@ tID cXmlElement::GetAttributeID(const tString& asName, const tID& aDefault) cons
 
 void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
   const char* pValue = asValue ? asValue : "";
+  if (mbDeferred) {
+    mvAttributes.push_back(tXmlAttribute{asName, pValue});
+    return;
+  }
   const size_t lPlace = LowerBound(asName);
   if (tXmlAttribute* pFound = Find(lPlace, asName)) {
     // A set value keeps the attribute's place in the order.
@@ -203,6 +217,10 @@ void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
 }
 
 void cXmlElement::TakeAttribute(tString&& asName, tString&& asValue) {
+  if (mbDeferred) {
+    mvAttributes.push_back(tXmlAttribute{std::move(asName), std::move(asValue)});
+    return;
+  }
   const size_t lPlace = LowerBound(asName);
   if (tXmlAttribute* pFound = Find(lPlace, asName)) {
     pFound->msValue = std::move(asValue);
@@ -222,6 +240,53 @@ void cXmlElement::TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_
   // instead of searched per attribute.
   for (tXmlAttribute& attribute : avAttributes) mvAttributes.push_back(std::move(attribute));
   avAttributes.clear();
+  IndexByName(alSpare);
+}
+
+namespace {
+
+// The name orders of the last few elements settled on this thread. A writer fills the
+// elements of one kind with the same names in the same order, so the order sorted for one is
+// that of the next ones too.
+struct tSettledOrder {
+  std::vector<tString> mvNames;  // in setting order
+  std::vector<uint32_t> mvByName;
+};
+constexpr size_t kSettledOrders = 4;
+thread_local std::array<tSettledOrder, kSettledOrders> gvSettledOrders;
+thread_local size_t glNextSettledOrder = 0;
+
+bool SameNames(const std::vector<tString>& avNames, const std::vector<tXmlAttribute>& avAttributes) {
+  if (avNames.size() != avAttributes.size()) return false;
+  for (size_t i = 0; i < avNames.size(); ++i) {
+    if (avNames[i] != avAttributes[i].msName) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void cXmlElement::Settle() const {
+  mbDeferred = false;
+  mvByName.clear();
+  if (mvAttributes.empty()) return;
+  for (const tSettledOrder& order : gvSettledOrders) {
+    if (!SameNames(order.mvNames, mvAttributes)) continue;
+    mvByName = order.mvByName;
+    return;
+  }
+  const size_t lNum = mvAttributes.size();
+  IndexByName(0);
+  // Names given twice were merged: an order of that list is not kept.
+  if (mvAttributes.size() != lNum) return;
+  tSettledOrder& order = gvSettledOrders[glNextSettledOrder];
+  glNextSettledOrder = (glNextSettledOrder + 1) % kSettledOrders;
+  order.mvNames.clear();
+  for (const tXmlAttribute& attribute : mvAttributes) order.mvNames.push_back(attribute.msName);
+  order.mvByName = mvByName;
+}
+
+void cXmlElement::IndexByName(size_t alSpare) const {
   const size_t lNum = mvAttributes.size();
   size_t lFirstOut = 1;
   while (lFirstOut < lNum && NameBelow(mvAttributes[lFirstOut - 1].msName, mvAttributes[lFirstOut].msName)) {
@@ -240,7 +305,8 @@ void cXmlElement::TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_
     vAgain.swap(mvAttributes);
     mvByName.clear();
     mvAttributes.reserve(vAgain.size() + alSpare);
-    for (tXmlAttribute& attribute : vAgain) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
+    cXmlElement* pThis = const_cast<cXmlElement*>(this);
+    for (tXmlAttribute& attribute : vAgain) pThis->TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
     return;
   }
 }
@@ -399,6 +465,7 @@ void cXmlElement::SetAttributeID(const tString& asName, const tID& aVal) {
 
 
 void cXmlElement::RemoveAttribute(const tString& asName) {
+  SettleAttributes();
   const size_t lPlace = LowerBound(asName);
   if (Find(lPlace, asName) == nullptr) return;
   const size_t lRemoved = ByName(lPlace);

@@ -59,6 +59,14 @@ class cXmlElement : public iXmlNode {
   void TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_t alSpare = 0);
   // Room for this many attributes in all, so adding them does not grow the list.
   void ReserveAttributes(size_t alNum) { mvAttributes.reserve(alNum); }
+  // Writers filling a new element: from here until SettleAttributes, attributes set are appended
+  // without a search of the name order, which is sorted once when they are settled. A name set
+  // twice keeps its first place and its last value, as when set one at a time. Removing an
+  // attribute, and every reader of the whole list, settles them first.
+  void DeferAttributeOrder() { mbDeferred = true; }
+  void SettleAttributes() {
+    if (mbDeferred) Settle();
+  }
   void SetAttributeString(const tString& asName, const tString& asVal);
   void SetAttributeStringW(const tString& asName, const tWString& asVal);
   void SetAttributeFloat(const tString& asName, float afVal);
@@ -75,11 +83,15 @@ class cXmlElement : public iXmlNode {
   void RemoveAttribute(const tString& asName);
 
   // In the order of first setting.
-  const std::vector<tXmlAttribute>& GetAttributes() const { return mvAttributes; }
+  const std::vector<tXmlAttribute>& GetAttributes() const {
+    if (mbDeferred) Settle();
+    return mvAttributes;
+  }
   tStringList GetAttributeOrder() const;
   // Calls aFunc(const tXmlAttribute&) for each attribute in ascending byte order of the names.
   template <class F>
   void ForEachAttributeByName(F&& aFunc) const {
+    if (mbDeferred) Settle();
     if (mvByName.empty()) {
       for (const tXmlAttribute& attribute : mvAttributes) aFunc(attribute);
     } else {
@@ -96,12 +108,19 @@ class cXmlElement : public iXmlNode {
   tXmlAttribute* Find(size_t alPlace, const tString& asName);
   // Adds a new name at its place of the name order.
   void Insert(size_t alPlace, tXmlAttribute&& aAttribute);
+  // Makes the name order of attributes appended in setting order with no index yet; a name
+  // given twice is merged into its first place. alSpare: room for more, when merging.
+  void IndexByName(size_t alSpare) const;
+  // Ends the deferred order: the appended attributes indexed as above. Only an element being
+  // filled by one writer is deferred, so a settled element is never changed by its readers.
+  void Settle() const;
 
   // The attributes in the order of first setting, and their indices sorted by name. Files we
   // write have their attributes in name order, and an element built from one needs no index:
   // while it is empty, the setting order is the name order.
-  std::vector<tXmlAttribute> mvAttributes;
-  std::vector<uint32_t> mvByName;
+  mutable std::vector<tXmlAttribute> mvAttributes;
+  mutable std::vector<uint32_t> mvByName;
+  mutable bool mbDeferred = false;
 };
 
 }  // namespace vyke

@@ -109,6 +109,47 @@ TEST_F(ResourceManagerTest, FoundResourceEmptiesOutPath) {
   EXPECT_TRUE(sPath.empty());
 }
 
+// A name found once is found again without asking the searcher, but only while the searcher's
+// answer stands and the resource is held: each lookup must give what the searcher and the set
+// give at that moment, match score included.
+TEST_F(ResourceManagerTest, NameFoundAgainFollowsTheSearcherAndTheSet) {
+  for (const bool bThreadSafe : {false, true}) {
+    cTestManager manager(&mSearcher, bThreadSafe, &msetDeleted);
+    cTestResource* pA = manager.Create("models/a.msh");
+    ASSERT_NE(pA, nullptr);
+    for (int lLookup = 0; lLookup < 2; ++lLookup) {
+      tWString sPath = u"stale";
+      int lScore = -1;
+      EXPECT_EQ(manager.FindLoadedResource("models/a.msh", sPath, &lScore), pA);
+      EXPECT_TRUE(sPath.empty());
+      int lSearcherScore = -2;
+      mSearcher.GetFilePath("models/a.msh", &lSearcherScore);
+      EXPECT_EQ(lScore, lSearcherScore);
+    }
+    // The searcher now indexes another folder: the name means its file, not yet loaded.
+    test::cTempFolder other;
+    other.Write("extra/models/a.msh", "other a");
+    mSearcher.ClearAll();
+    mSearcher.AddDirectory(other.Path(""), "*.*", true, true, false, false);
+    tWString sPath;
+    EXPECT_EQ(manager.FindLoadedResource("models/a.msh", sPath), nullptr);
+    EXPECT_EQ(sPath, mSearcher.GetFilePath("models/a.msh"));
+    EXPECT_NE(sPath, pA->GetFullPath());
+    cTestResource* pOther = manager.Create("models/a.msh");
+    ASSERT_NE(pOther, nullptr);
+    EXPECT_NE(pOther, pA);
+    EXPECT_EQ(manager.Create("models/a.msh"), pOther);
+    const tWString sOtherPath = pOther->GetFullPath();
+    // A destroyed resource is not found by its name.
+    manager.Destroy(pOther);
+    manager.Destroy(pOther);
+    EXPECT_EQ(manager.FindLoadedResource("models/a.msh", sPath), nullptr);
+    EXPECT_EQ(sPath, sOtherPath);
+    mSearcher.ClearAll();
+    SetUp();
+  }
+}
+
 TEST_F(ResourceManagerTest, ThreadSafeManagerRefusesSecondResourceOfSamePath) {
   cTestManager manager(&mSearcher, true, &msetDeleted);
   cTestResource* pRes = manager.Create("a.msh");

@@ -205,7 +205,9 @@ TEST(XmlElement, ManyAttributesKeepBothOrdersThroughRemovals) {
 
 // Elements read from files we write get their attributes in name order and keep no name index
 // until one comes out of order; every mix of adds in and out of order, sets and removals must
-// find and list what a plain model of the attributes holds.
+// find and list what a plain model of the attributes holds. Writers filling an element with
+// its order deferred must leave the same element: found alike while it is filled, and listed
+// and written alike once it is read whole (a removal settles it midway).
 TEST(XmlElement, AttributesAddedInAndOutOfNameOrderAreFoundAsAModelHoldsThem) {
   const tStringList lstRuns[] = {
       {"a", "b", "c", "d"},            // in order throughout
@@ -215,25 +217,84 @@ TEST(XmlElement, AttributesAddedInAndOutOfNameOrderAreFoundAsAModelHoldsThem) {
       {"x1", "x10", "x2", "x11", "+x1", "-x10", "x0"},
       {"b", "\xC3" "a", "a", "", "\xC3", "+b", "B"},  // bytes above 127 sort last, the empty name first
   };
-  for (const tStringList& lstRun : lstRuns) {
+  for (const bool bDeferred : {false, true}) {
+    for (const tStringList& lstRun : lstRuns) {
+      SCOPED_TRACE(bDeferred ? "deferred" : "one at a time");
+      cXmlElement element("E", nullptr);
+      if (bDeferred) element.DeferAttributeOrder();
+      std::vector<std::pair<tString, tString>> vModel;  // in first-set order
+      int lStep = 0;
+      for (const tString& sStep : lstRun) {
+        const tString sValue = std::to_string(++lStep);
+        if (sStep[0] == '-') {
+          const tString sName = sStep.substr(1);
+          element.RemoveAttribute(sName);
+          std::erase_if(vModel, [&](const auto& aPair) { return aPair.first == sName; });
+          continue;
+        }
+        const bool bTake = sStep[0] == '+';
+        const tString sName = bTake ? sStep.substr(1) : sStep;
+        if (bTake) {
+          element.TakeAttribute(tString(sName), tString(sValue));
+        } else {
+          element.SetAttributeString(sName, sValue);
+        }
+        auto it = std::find_if(vModel.begin(), vModel.end(), [&](const auto& aPair) { return aPair.first == sName; });
+        if (it != vModel.end()) {
+          it->second = sValue;
+        } else {
+          vModel.emplace_back(sName, sValue);
+        }
+        for (const auto& [sModelName, sModelValue] : vModel) {
+          EXPECT_EQ(element.GetAttributeString(sModelName, "none"), sModelValue) << sModelName;
+        }
+      }
+      tString sWritten = "<E";
+      for (const auto& [sName, sValue] : vModel) sWritten += " " + sName + "=\"" + sValue + "\"";
+      EXPECT_EQ(Written(element), sWritten + " />\n");
+      tStringList lstOrder;
+      for (const auto& [sName, sValue] : vModel) {
+        lstOrder.push_back(sName);
+        ASSERT_NE(element.GetAttribute(sName), nullptr) << sName;
+        EXPECT_EQ(element.GetAttributeString(sName), sValue) << sName;
+      }
+      EXPECT_EQ(element.GetAttributeOrder(), lstOrder);
+      EXPECT_EQ(element.GetAttribute("-"), nullptr);
+      EXPECT_EQ(element.GetAttribute("zz"), nullptr);
+      auto vSorted = vModel;
+      std::sort(vSorted.begin(), vSorted.end());
+      std::vector<std::pair<tString, tString>> vByName;
+      element.ForEachAttributeByName(
+          [&](const tXmlAttribute& aAttribute) { vByName.emplace_back(aAttribute.msName, aAttribute.msValue); });
+      EXPECT_EQ(vByName, vSorted) << lstRun.front();
+      // Settled now: a later setting finds its place.
+      element.SettleAttributes();
+      element.SetAttributeString("zz", "last");
+      EXPECT_EQ(element.GetAttributeOrder().back(), "zz");
+      EXPECT_STREQ(element.GetAttribute("zz"), "last");
+    }
+  }
+}
+
+// Elements of one kind are filled with the same names in the same order, and each one after
+// the first takes the order sorted for it: every one must still find and list its own values,
+// and a list that differs in one name, or names one twice, must get its own order.
+TEST(XmlElement, DeferredElementsFilledAlikeEachKeepTheirOwnValues) {
+  const tStringList lstNames[] = {
+      {"ID", "Name", "CreStamp", "ModStamp", "WorldPos", "Active"},
+      {"ID", "Name", "CreStamp", "ModStamp", "WorldPos", "Active"},
+      {"ID", "Name", "CreStamp", "ModStamp", "WorldPos", "Zone"},
+      {"ID", "Name", "CreStamp", "ID", "WorldPos", "Active"},
+      {"ID", "Name", "CreStamp", "ModStamp", "WorldPos", "Active"},
+  };
+  int lValue = 0;
+  for (const tStringList& lstRun : lstNames) {
     cXmlElement element("E", nullptr);
-    std::vector<std::pair<tString, tString>> vModel;  // in first-set order
-    int lStep = 0;
-    for (const tString& sStep : lstRun) {
-      const tString sValue = std::to_string(++lStep);
-      if (sStep[0] == '-') {
-        const tString sName = sStep.substr(1);
-        element.RemoveAttribute(sName);
-        std::erase_if(vModel, [&](const auto& aPair) { return aPair.first == sName; });
-        continue;
-      }
-      const bool bTake = sStep[0] == '+';
-      const tString sName = bTake ? sStep.substr(1) : sStep;
-      if (bTake) {
-        element.TakeAttribute(tString(sName), tString(sValue));
-      } else {
-        element.SetAttributeString(sName, sValue);
-      }
+    element.DeferAttributeOrder();
+    std::vector<std::pair<tString, tString>> vModel;
+    for (const tString& sName : lstRun) {
+      const tString sValue = std::to_string(++lValue);
+      element.SetAttributeString(sName, sValue);
       auto it = std::find_if(vModel.begin(), vModel.end(), [&](const auto& aPair) { return aPair.first == sName; });
       if (it != vModel.end()) {
         it->second = sValue;
@@ -241,21 +302,17 @@ TEST(XmlElement, AttributesAddedInAndOutOfNameOrderAreFoundAsAModelHoldsThem) {
         vModel.emplace_back(sName, sValue);
       }
     }
-    tStringList lstOrder;
-    for (const auto& [sName, sValue] : vModel) {
-      lstOrder.push_back(sName);
-      ASSERT_NE(element.GetAttribute(sName), nullptr) << sName;
-      EXPECT_EQ(element.GetAttributeString(sName), sValue) << sName;
-    }
-    EXPECT_EQ(element.GetAttributeOrder(), lstOrder);
-    EXPECT_EQ(element.GetAttribute("-"), nullptr);
-    EXPECT_EQ(element.GetAttribute("zz"), nullptr);
-    auto vSorted = vModel;
-    std::sort(vSorted.begin(), vSorted.end());
-    std::vector<std::pair<tString, tString>> vByName;
+    element.SettleAttributes();
+    std::vector<std::pair<tString, tString>> vInOrder, vByName;
+    for (const tXmlAttribute& attribute : element.GetAttributes()) vInOrder.emplace_back(attribute.msName, attribute.msValue);
     element.ForEachAttributeByName(
         [&](const tXmlAttribute& aAttribute) { vByName.emplace_back(aAttribute.msName, aAttribute.msValue); });
-    EXPECT_EQ(vByName, vSorted) << lstRun.front();
+    EXPECT_EQ(vInOrder, vModel);
+    auto vSorted = vModel;
+    std::sort(vSorted.begin(), vSorted.end());
+    EXPECT_EQ(vByName, vSorted);
+    for (const auto& [sName, sValue] : vModel) EXPECT_EQ(element.GetAttributeString(sName, "none"), sValue) << sName;
+    EXPECT_EQ(element.GetAttribute("Missing"), nullptr);
   }
 }
 
