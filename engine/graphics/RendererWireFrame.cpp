@@ -108,7 +108,8 @@ void cRendererWireFrame::PrepareInstancedRuns(const std::vector<cRenderListCompi
     uint32_t lStart = 0;
     float* pData = AllocateInstanceData(lCount * kInstanceVectors, lStart);
     const int64_t lBatchOffset = pData ? pSettings->ReserveRange(cRenderListObjectBatch::kBlockSize) : -1;
-    if (lBatchOffset < 0) return;
+    // Out of room: this run and the later ones are drawn one by one; the earlier ones still go.
+    if (lBatchOffset < 0) break;
     const int32_t vBatch[2] = {static_cast<int32_t>(lStart), kInstanceVectors};
     pSettings->WriteToStaging(vBatch, lBatchOffset, sizeof(vBatch));
     for (size_t i = lFirst; i < lEnd; ++i) {
@@ -123,7 +124,7 @@ void cRendererWireFrame::PrepareInstancedRuns(const std::vector<cRenderListCompi
     lFirst = lEnd;
   }
   SetModelMatrix(nullptr);
-  UploadFrameGpuData();
+  if (!mvRuns.empty()) UploadFrameGpuData();
 }
 
 void cRendererWireFrame::DrawInstancedRun(const cInstancedRun& aRun, const cRenderListCompiledObject& aFirst) {
