@@ -119,6 +119,8 @@ class cEdObjEntity : public iUserObject {
   bool GetPropertyInt(int alId, int& alValue) override;
   bool CheckSurfaceIntersect(cEdSurfacePicker* apPicker) override;
   iEngineObject* BuildEngineObject() override;
+  // No icon, and the mesh's outline only while selected.
+  bool DrawsHelpersUnselected() const override { return false; }
   // The links of the object's class that name the variable take its value.
   void ApplyVarValue(cEdVarInstance* apVar, const tWString& asValue) override;
   void ApplyVarValueByName(const tWString& asName, const tWString& asValue) override;

@@ -74,6 +74,8 @@ class iEdScnObjPrimitive : public iEdScnObject {
   bool SetPropertyBool(int alId, bool abValue) override;
   bool GetPropertyBool(int alId, bool& abValue) override;
   iEngineObject* BuildEngineObject() override;
+  // No icon, and the mesh's outline only while selected.
+  bool DrawsHelpersUnselected() const override { return false; }
   // The mesh the kind builds; null when it cannot.
   virtual cMesh* CreateMesh() = 0;
 

@@ -109,6 +109,8 @@ class cEdObjStaticObject : public iEdScnObject {
   iEngineObject* BuildEngineObject() override;
   // Only an object read without its mesh stands without an engine mesh.
   bool CreateAppearance() override;
+  // No icon, and the mesh's outline only while selected.
+  bool DrawsHelpersUnselected() const override { return false; }
 
   // Rebuilds the engine mesh on every call, also for the same path.
   void SetMeshFile(const tString& asPath);

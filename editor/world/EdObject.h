@@ -94,6 +94,9 @@ class iEdObject : public iEdDrawable {
   virtual void OnBeforeDelete() = 0;
   virtual bool CanBeSelected() const { return true; }
   virtual void DrawObjectHelpers(const cEdViewportDrawData* apData) { (void)apData; }
+  // True while the helper pass would draw nothing for the object, which the pass then need not
+  // visit. An object whose answer changes tells its entry (cEdObjectTypeEntry::MarkHelpersStale).
+  virtual bool SkipsHelperPass() const { return false; }
   virtual iEdAction* WrapSetPropertyAction(iEdAction* apAction) { return apAction; }
 
   // ---- Plain operations ----

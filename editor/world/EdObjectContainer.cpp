@@ -163,8 +163,21 @@ const std::vector<iEdObject*>& cEdObjectTypeEntry::GetObjectArray() const {
   if (mbObjectArrayStale) {
     mvObjectArray.assign(msetObjects.begin(), msetObjects.end());
     mbObjectArrayStale = false;
+    mbHelperArrayStale = true;
   }
   return mvObjectArray;
+}
+
+const std::vector<iEdObject*>& cEdObjectTypeEntry::GetHelperArray() const {
+  const std::vector<iEdObject*>& vObjects = GetObjectArray();
+  if (mbHelperArrayStale) {
+    mvHelperArray.clear();
+    for (iEdObject* pObject : vObjects) {
+      if (pObject && !pObject->SkipsHelperPass()) mvHelperArray.push_back(pObject);
+    }
+    mbHelperArrayStale = false;
+  }
+  return mvHelperArray;
 }
 
 size_t cEdObjectTypeEntry::GetObjectNum(bool abWithChildren) const {

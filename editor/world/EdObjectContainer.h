@@ -86,6 +86,10 @@ class cEdObjectTypeEntry {
   const std::set<iEdObject*>& GetObjects() const { return msetObjects; }
   // The same objects in the same order, in one array for walks every frame; made again after a change.
   const std::vector<iEdObject*>& GetObjectArray() const;
+  // The objects of that array the helper pass visits, in its order: those that may draw there
+  // (iEdObject::SkipsHelperPass). Made again after a change of the objects or of their answer.
+  const std::vector<iEdObject*>& GetHelperArray() const;
+  void MarkHelpersStale() { mbHelperArrayStale = true; }
   uint32_t GetChangeStamp() const { return mlChangeStamp; }
   uint32_t GetHighestID() const { return mlHighestID; }
 
@@ -100,6 +104,8 @@ class cEdObjectTypeEntry {
   std::set<iEdObject*> msetObjects;
   mutable std::vector<iEdObject*> mvObjectArray;
   mutable bool mbObjectArrayStale = false;
+  mutable std::vector<iEdObject*> mvHelperArray;
+  mutable bool mbHelperArrayStale = false;
   uint32_t mlChangeStamp = 0;
   bool mbSelectable = true;
   bool mbLocked = false;

@@ -398,6 +398,7 @@ void iEdScnObject::OnBeforeDelete() {
   const std::list<iEdEditMode*> lstModes = mlstSelectingModes;
   for (iEdEditMode* pMode : lstModes) pMode->OnSelectedObjectDeleted(this);
   mlstSelectingModes.clear();
+  MarkHelpersStale();
   if (mpCompound) {
     iBaseAggregateObject* pCompound = mpCompound;
     auto* pCompoundObject = dynamic_cast<iEdScnObject*>(pCompound);
@@ -455,6 +456,21 @@ void iEdScnObject::DetachChild(iEdScnObject* apChild) {
 void iEdScnObject::SetAggregate(iBaseAggregateObject* apCompound, bool abRemoveFromOld) {
   if (abRemoveFromOld && mpCompound) mpCompound->RemoveComponent(this);
   mpCompound = apCompound;
+  MarkHelpersStale();
+}
+
+void iEdScnObject::AddSelectingEditMode(iEdEditMode* apMode) {
+  mlstSelectingModes.push_back(apMode);
+  MarkHelpersStale();
+}
+
+void iEdScnObject::RemoveSelectingEditMode(iEdEditMode* apMode) {
+  mlstSelectingModes.remove(apMode);
+  MarkHelpersStale();
+}
+
+void iEdScnObject::MarkHelpersStale() const {
+  if (cEdObjectTypeEntry* pEntry = GetEntry()) pEntry->MarkHelpersStale();
 }
 
 bool iEdScnObject::IsSelectedBy(iEdEditMode* apMode) const {
@@ -511,6 +527,10 @@ void iEdScnObject::DrawObjectHelpers(const cEdViewportDrawData* apData) {
   const cColor color = mpCompound ? cColor(1, 0, 0, 1) : cColor(1, 1, 1, 1);
   DrawIcon(apData, bSelected, color);
   if (mpCompound == nullptr && bSelected) DrawLinks(apData);
+}
+
+bool iEdScnObject::SkipsHelperPass() const {
+  return mlstSelectingModes.empty() && mpCompound == nullptr && !DrawsHelpersUnselected();
 }
 
 void iEdScnObject::DrawIcon(const cEdViewportDrawData* apData, bool abSelected, const cColor& aColor) {

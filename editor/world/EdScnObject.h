@@ -79,6 +79,11 @@ class iEdScnObject : public iEdObject {
   void DrawSelected(const cEdViewportDrawData* apData) override;
   // In the helper pass (stage 3): the icon, or the engine object's outline, and the links.
   void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
+  // Unselected and outside a compound, an object whose class draws nothing unselected.
+  bool SkipsHelperPass() const override;
+  // Whether the class draws helpers while its object is neither selected nor in a compound: true
+  // unless a class says otherwise for every object it makes.
+  virtual bool DrawsHelpersUnselected() const { return true; }
   // The icon drawn now, dark while the type is disabled; without one the engine object's
   // outline in the given colour.
   virtual void DrawIcon(const cEdViewportDrawData* apData, bool abSelected, const cColor& aColor);
@@ -135,8 +140,8 @@ class iEdScnObject : public iEdObject {
   bool GetCulledByDistance() const;
   bool GetCulledByFog() const;
 
-  void AddSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.push_back(apMode); }
-  void RemoveSelectingEditMode(iEdEditMode* apMode) { mlstSelectingModes.remove(apMode); }
+  void AddSelectingEditMode(iEdEditMode* apMode);
+  void RemoveSelectingEditMode(iEdEditMode* apMode);
   bool IsSelectedBy(iEdEditMode* apMode) const;
   // Selected by the edit mode that selected it last, while that mode is the active one.
   bool IsSelected() const;
@@ -154,6 +159,8 @@ class iEdScnObject : public iEdObject {
   iEdScnWorld* GetScnWorld() const;
 
  private:
+  void MarkHelpersStale() const;
+
   cVector3f mvTranslation = cVector3f(0, 0, 0);
   bool mbTranslationDirty = false;
   cVector3f mvRotation = cVector3f(0, 0, 0);

@@ -115,14 +115,15 @@ void iEdWorld::OnDraw(const cEdViewportDrawData* apData) {
   if (mpEngineWorld == nullptr || apData->mpViewport->GetShownWorld() != mpEngineWorld) return;
   cEdObjectContainer* pContainer = GetActiveObjectContainer();
   if (pContainer == nullptr || pContainer->GetRootEntry() == nullptr) return;
-  // Each type entry's objects in the order an object iterator gives, from the entry's array: a walk
-  // of its set costs a scattered node per object, per viewport and frame. By index, as a helper that
-  // changed the entry would only make the array again.
+  // Each type entry's objects in the order an object iterator gives, from the entry's array of
+  // those that may draw here: a walk of its set costs a scattered node per object, and a visit of
+  // an object that draws nothing its cache lines, per viewport and frame. By index, as a helper
+  // that changed the entry would only make the array again.
   std::vector<const cEdObjectTypeEntry*> vEntries{pContainer->GetRootEntry()};
   while (!vEntries.empty()) {
     const cEdObjectTypeEntry* pEntry = vEntries.back();
     vEntries.pop_back();
-    const std::vector<iEdObject*>& vObjects = pEntry->GetObjectArray();
+    const std::vector<iEdObject*>& vObjects = pEntry->GetHelperArray();
     for (size_t i = 0; i < vObjects.size(); ++i) {
       iEdObject* pObject = vObjects[i];
       if (pObject && pObject->CanBeSelected()) pObject->DrawObjectHelpers(apData);

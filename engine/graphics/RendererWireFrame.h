@@ -4,9 +4,14 @@
 // straight into the render target; only the solid objects write depth. Culls with the plain
 // frustum walk. Made and owned by the graphics module.
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/graphics/Renderer.h"
 
 namespace vyke {
+
+struct cRenderListCompiledObject;
 
 class cRendererWireFrame : public iRenderer {
  public:
@@ -27,13 +32,28 @@ class cRendererWireFrame : public iRenderer {
   iGpuProgram* GetDiffuseProgram() const { return mpDiffuseProgram; }
 
  private:
+  // A run of solid records with one diffuse texture and one vertex buffer, drawn at once.
+  struct cInstancedRun {
+    size_t mlFirst = 0;
+    size_t mlEnd = 0;
+    iGpuBufferObject* mpBatchBuffer = nullptr;
+    int mlBatchOffset = 0;
+  };
+
   void SetObjectMatrix(const cMatrixf* apMatrix);
   void DrawObjectAsLines(iRenderable* apObject);
+  // The solid list's runs of two or more records, each record's instance written; a run that
+  // gets no room is left to the single draws.
+  void PrepareInstancedRuns(const std::vector<cRenderListCompiledObject>& avRecords);
+  void DrawInstancedRun(const cInstancedRun& aRun, const cRenderListCompiledObject& aFirst);
 
   iGpuProgram* mpDiffuseProgram = nullptr;
-  // Made with the first and freed with it; no pass draws with them.
+  // The same program reading each object's matrix from the frame's instance buffer.
   iGpuProgram* mpInstancedProgram = nullptr;
   iGpuBufferObject* mpVertexShaderData = nullptr;
+  std::vector<cInstancedRun> mvRuns;
+  iGpuBufferObject* mpFrameBlockBuffer = nullptr;
+  int mlFrameBlockOffset = 0;
 };
 
 }  // namespace vyke

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <functional>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
@@ -31,6 +34,8 @@ class cDrawnObject : public iEdScnObject {
   iEngineObject* BuildEngineObject() override {
     return msIcon.empty() ? new cEngineLoadedMesh(this, "core_box.msh") : nullptr;
   }
+  // The box, like the map's meshes, draws nothing in the helper pass unless it is selected.
+  bool DrawsHelpersUnselected() const override { return !msIcon.empty(); }
 
  private:
   tString msIcon;
@@ -54,6 +59,22 @@ class cDrawnType : public iEdScnObjType {
 
  private:
   tString msIcon;
+};
+
+// A compound of nothing but the state the helper pass reads.
+class cBareCompound : public iBaseAggregateObject {
+ public:
+  cBareCompound() : iBaseAggregateObject(nullptr) {}
+  iEdAction* CreateAddComponentsAction(const tEdScnObjList&) override { return nullptr; }
+  iEdAction* CreateRemoveComponentsAction(const tEdScnObjList&) override { return nullptr; }
+  void OnComponentAdded(iEdScnObject*) override {}
+  void OnComponentRemoved(iEdScnObject*) override {}
+  void RebuildRelativeMatrices() override {}
+};
+
+class cPlainMode : public iEdEditMode {
+ public:
+  cPlainMode(iEditor* apEditor, const tWString& asName) : iEdEditMode(apEditor, asName) {}
 };
 
 // The mesh loader reaches the engine through the editor singleton.
@@ -232,6 +253,53 @@ TEST_F(EdObjectDrawTest, AMeshWithoutIconIsOutlinedOnlyWhileSelected) {
   DrawIn(mpFront, [&](const cEdViewportDrawData& aData) { pBox->DrawIcon(&aData, true, blue); });
   EXPECT_TRUE(Near(Pixel(vInside.x, vInside.y), blue));
   EXPECT_FALSE(Near(Pixel(vOutside.x, vOutside.y), blue));
+}
+
+// The world's pass in the front view visits a mesh of a type that draws nothing unselected only
+// while something could make it draw: each change of its selection or compound shows at once.
+TEST_F(EdObjectDrawTest, TheWorldsPassOutlinesAMeshExactlyWhileItOrItsCompoundIsSelected) {
+  mpEditor->mpScnWorld->PopObjectContainer();
+  cDrawnObject* pBox = Make("", cVector3f(0, 0, 0));
+  ASSERT_NE(pBox, nullptr);
+  pBox->SetScale(cVector3f(2, 2, 2));
+  mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  cEdEditModeHandler* pHandler = mpEditor->GetEditModeHandler();
+  auto* pMode = new cPlainMode(mpEditor, u"Picking");
+  auto* pOther = new cPlainMode(mpEditor, u"Other");
+  pHandler->AddEditMode(pMode);
+  pHandler->AddEditMode(pOther);
+  pHandler->SetActiveEditMode(pMode);
+  cBareCompound compound;
+  // Off the box's edges and diagonals, which the wire-frame scene draws.
+  const cVector2l vInside = FrontPixel(cVector3f(0.5f, -0.2f, 0));
+  auto Render = [&] {
+    mpFront->SetNeedsRedraw();
+    Shot();
+    return Pixel(vInside.x, vInside.y);
+  };
+  const cColor background = Render(), white(1, 1, 1, 1), red(1, 0, 0, 1);
+  ASSERT_FALSE(Near(background, white));
+  ASSERT_FALSE(Near(background, red));
+  struct cStep {
+    const char* msWhat;
+    std::function<void()> mChange;
+    cColor mExpected;
+  };
+  const cStep vSteps[] = {
+      {"selected by the active mode", [&] { pBox->AddSelectingEditMode(pMode); }, white},
+      {"its mode made inactive", [&] { pHandler->SetActiveEditMode(pOther); }, background},
+      {"its mode active again", [&] { pHandler->SetActiveEditMode(pMode); }, white},
+      {"deselected", [&] { pBox->RemoveSelectingEditMode(pMode); }, background},
+      {"in an unselected compound", [&] { pBox->SetAggregate(&compound, false); }, background},
+      {"the compound selected", [&] { compound.AddSelectingEditMode(pMode); }, red},
+      {"out of the compound", [&] { pBox->SetAggregate(nullptr, false); }, background},
+  };
+  for (const cStep& step : vSteps) {
+    step.mChange();
+    const cColor at = Render();
+    EXPECT_TRUE(Near(at, step.mExpected)) << step.msWhat << ": " << at.ToString();
+  }
+  compound.RemoveSelectingEditMode(pMode);
 }
 
 TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsEdgeLinesAndLinks) {

@@ -173,5 +173,42 @@ TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsOnlyTheEdges) {
   EXPECT_GE(lEdgePixels, 25);
 }
 
+// Copies of one quad share their buffer and material, so the wire-frame renderer draws them in one
+// go: each copy's edges stand where its own matrix puts them, in its texture's colour.
+TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsCopiesOfOneMeshEachAtItsOwnPlace) {
+  const float vOffsets[] = {-1.2f, 1.2f};
+  test::cTestRenderable vCopies[2] = {test::cTestRenderable{"left"}, test::cTestRenderable{"right"}};
+  auto pWorld = std::make_unique<cWorld>("copies", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    vCopies[i].m_mtxModel = cMath::MatrixRotateY(cMath::ToRad(180));
+    vCopies[i].m_mtxModel.SetTranslation(cVector3f(vOffsets[i], 0, 0));
+    vCopies[i].mpMaterial = mpFront.get();
+    vCopies[i].mpVertexBuffer = mpFrontQuad.get();
+    vCopies[i].mBV.SetLocalMinMax(cVector3f(vOffsets[i] - 1, -1, -3.01f), cVector3f(vOffsets[i] + 1, 1, -2.99f));
+    pWorld->AddRenderable(&vCopies[i]);
+  }
+  pWorld->CreateRenderableContainerManager();
+  Graphics()->GetRenderer(eRenderer_WireFrame)->Render(0.02f, &mFrustum, pWorld.get(), &mSettings, &mTarget, false,
+                                                       nullptr);
+  gpDevice->mpDevice->FlushRendering();
+  EXPECT_EQ(mSettings.mpRenderList->GetCompiledObjects(1).size(), 2u);
+  auto frontPixelsAround = [](float afX) {
+    const int lColumn = static_cast<int>(FrontColumn(afX));
+    int lPixels = 0;
+    for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; ++y)
+      for (int x = lColumn - 1; x <= lColumn + 1; ++x) lPixels += Near(ReadPixel(x, y), kFront);
+    return lPixels;
+  };
+  for (float fOffset : vOffsets) {
+    // The strip over the six indices runs along each copy's left edge.
+    EXPECT_GE(frontPixelsAround(fOffset - 1), 25) << "copy at " << fOffset;
+  }
+  // Between the copies, and where a copy without its own matrix would stand, nothing.
+  EXPECT_EQ(frontPixelsAround(0.0f), 0);
+  EXPECT_EQ(frontPixelsAround(-1.0f) + frontPixelsAround(1.0f), 0);
+  pWorld.reset();
+}
+
 }  // namespace
 }  // namespace vyke
