@@ -16,7 +16,6 @@
 #include "editor/framework/EdUndoContext.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/VykeMap.h"
-#include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
@@ -73,11 +72,6 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheDirectionalLightsBrightnessShowsInTheN
   constexpr float kLight = 0.5f;
   ASSERT_NO_FATAL_FAILURE(LightFromAbove(pMap, pView, kLight));
   pMap->GetTerrain()->SetActive(true);
-  auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
-  ASSERT_TRUE(pMenu && pMenu->GetMainMenu());
-  cWidgetMenuItem* pEdit = MenuItem(pMenu->GetMainMenu()->GetMenuItems(), u"Edit");
-  ASSERT_NE(pEdit, nullptr);
-  ASSERT_NE(pEdit->GetChildMenu(), nullptr);
 
   // Flat ground below the light, where the window will not cover the view: c² × brightness.
   const float fX = 0.3f, fY = 0.85f;
@@ -86,13 +80,11 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheDirectionalLightsBrightnessShowsInTheN
     Shot();
     EXPECT_NEAR(Median(pView, fX, fY), ToneMapped(pView, kLight * kLight), 0.02f);
   });
-  ClickWidget(pEdit);
-  Click([&] { return Centre(MenuItem(pEdit->GetChildMenu()->GetMenuItems(), u"Level Settings")); });
-  cEdWindowLevelSettings* pWindow = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFromMenu());
   iEdInput* pBrightness = nullptr;
   size_t lSteps = 0;
   Do([&] {
-    pWindow = Find();
+    cEdWindowLevelSettings* pWindow = Find();
     ASSERT_NE(pWindow, nullptr);
     pWindow->GetTabFrame()->SetFocusedTab(pWindow->GetTabFrame()->GetTab(u"Directional Light"));
     pBrightness = pWindow->FindInput(u"Directional Light", u"Brightness");
@@ -100,14 +92,7 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheDirectionalLightsBrightnessShowsInTheN
     lSteps = mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum();
   });
   Frames(2);
-  Click([&] {
-    const cVector3f v = pBrightness->GetInputWidget()->GetGlobalPosition();
-    return cVector2f(v.x + 4, v.y + pBrightness->GetInputWidget()->GetSize().y * 0.5f);
-  });
-  for (int i = 0; i < 8; ++i) Press(XK_BackSpace);
-  for (int i = 0; i < 8; ++i) Press(XK_Delete);
-  Type("2.5");
-  Press(XK_Return);
+  TypeInto(&pBrightness, "2.5");
   Frames(3);
   Do([&] {
     EXPECT_FLOAT_EQ(pMap->GetDirLightBrightness(), 2.5f);
