@@ -2,13 +2,15 @@
 // X server to its window: the mode picked in the sidebar, its windows laid out as their numbers
 // say, the batch sub-mode picked in "Batcher Mode", a combo made with "Add" and chosen in
 // "Batches", a cube clicked in the perspective view joining it as one undo step and drawn over in
-// the combo's colour at half alpha, and Ctrl+Z taking it out of the combo and its member list.
+// the combo's colour at half alpha, Ctrl+Z taking it out of the combo and its member list, and a
+// box dragged around it in "Toggle" adding it back as one "Add objects to combo".
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputColor.h"
@@ -229,6 +231,21 @@ TEST_F(MapwrightStaticObjectBatcherTest, AComboIsMadeAndACubeClickedIntoItAsOneU
     EXPECT_EQ(UndoSteps(), lSteps);
     EXPECT_FALSE(mpMap->GetCombos().front()->HasObject(pCube));
     EXPECT_EQ(pBatch->GetMembersList()->GetItemNum(), 0);
+  });
+  // In "Toggle", a box dragged around the cube: one "Add objects to combo" step that adds it.
+  ClickWidget(pBatch->GetModeInput(2)->GetInputWidget(), 6);
+  MoveTo(ViewportPoint(mpView, 0.45f, 0.45f));
+  Button(1, true);
+  MoveTo(ViewportPoint(mpView, 0.55f, 0.55f));
+  Button(1, false);
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(pBatch->GetClickMode(), 2);
+    EXPECT_EQ(UndoSteps(), lSteps + 1);
+    iEdAction* pLast = mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo();
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_EQ(pLast->GetName(), u"Add objects to combo");
+    EXPECT_TRUE(mpMap->GetCombos().front()->HasObject(pCube));
   });
   RunScript();
 }
