@@ -10,6 +10,8 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/EdStaticObjectCombo.h"
+#include "editor/map/EdWindowStaticObjectBatcher.h"
+#include "editor/map/EdWindowTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEngineObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -31,6 +33,8 @@ cEdEditModeStaticObjectBatcher::cEdEditModeStaticObjectBatcher(iEditor* apEditor
   AddSubMode(new cEdEditModeStaticObjectBatcherBatch(apEditor));
 }
 
+iEdWindow* cEdEditModeStaticObjectBatcher::CreateWindow() { return new cEdWindowStaticObjectBatcher(this); }
+
 // ---- Areas ----
 
 cEdEditModeStaticObjectBatcherAreas::cEdEditModeStaticObjectBatcherAreas(iEditor* apEditor)
@@ -38,7 +42,11 @@ cEdEditModeStaticObjectBatcherAreas::cEdEditModeStaticObjectBatcherAreas(iEditor
   AddShapeCreator(mpBox = new cBoxCreator(apEditor));
 }
 
+cEdEditModeStaticObjectBatcherAreas::~cEdEditModeStaticObjectBatcherAreas() { DestroyUnhostedSubModePane(this); }
+
 iEdObjectType* cEdEditModeStaticObjectBatcherAreas::CreateType() { return new cTypeStaticObjectBatchArea(); }
+
+iEdWindow* cEdEditModeStaticObjectBatcherAreas::CreateWindow() { return new cEdWindowStaticObjectBatcherAreas(this); }
 
 bool cEdEditModeStaticObjectBatcherAreas::SetUpCreationData(iEdObjectData* apData) {
   if (!iEdEditModeScnObjCreator::SetUpCreationData(apData)) return false;
@@ -68,13 +76,31 @@ cEdEditModeStaticObjectBatcherBatch::cEdEditModeStaticObjectBatcherBatch(iEditor
   mpPicker = std::make_unique<cEdObjectPicker>(dynamic_cast<iEdScnWorld*>(apEditor ? apEditor->GetWorld() : nullptr));
 }
 
-cEdEditModeStaticObjectBatcherBatch::~cEdEditModeStaticObjectBatcherBatch() = default;
+cEdEditModeStaticObjectBatcherBatch::~cEdEditModeStaticObjectBatcherBatch() { DestroyUnhostedSubModePane(this); }
+
+iEdWindow* cEdEditModeStaticObjectBatcherBatch::CreateWindow() { return new cEdWindowStaticObjectBatcherBatch(this); }
+
+cEdWindowStaticObjectBatcherBatch* cEdEditModeStaticObjectBatcherBatch::GetBatchWindow() const {
+  auto* pWindow = dynamic_cast<cEdWindowStaticObjectBatcherBatch*>(GetWindow());
+  return pWindow && pWindow->IsLayoutCreated() ? pWindow : nullptr;
+}
+
+int cEdEditModeStaticObjectBatcherBatch::GetClickMode() const {
+  cEdWindowStaticObjectBatcherBatch* pWindow = GetBatchWindow();
+  return pWindow ? pWindow->GetClickMode() : mlClickMode;
+}
+
+bool cEdEditModeStaticObjectBatcherBatch::GetShowAllBatches() const {
+  cEdWindowStaticObjectBatcherBatch* pWindow = GetBatchWindow();
+  return pWindow ? pWindow->GetShowAllBatches() : mbShowAll;
+}
 
 cVykeMap* cEdEditModeStaticObjectBatcherBatch::GetMap() const {
   return dynamic_cast<cVykeMap*>(mpEditor ? mpEditor->GetWorld() : nullptr);
 }
 
 cEdStaticObjectCombo* cEdEditModeStaticObjectBatcherBatch::GetSelectedCombo() const {
+  if (cEdWindowStaticObjectBatcherBatch* pWindow = GetBatchWindow()) return pWindow->GetSelectedCombo();
   cVykeMap* pMap = GetMap();
   return pMap && mlSelectedComboID >= 0 ? pMap->GetCombo(mlSelectedComboID) : nullptr;
 }
@@ -183,7 +209,7 @@ void cEdEditModeStaticObjectBatcherBatch::OnViewportMouseUp(const cEdViewportCli
   if (!bBox) mvDragStart = vPos;
   cEdViewport* pViewport = apClick->mpViewport ? static_cast<cEdViewport*>(apClick->mpViewport) : mpDragViewport;
   const std::vector<iEdScnObject*> vPicked = Pick(pViewport, bBox);
-  if (iEdAction* pAction = CreateEditAction(pCombo, vPicked, mlClickMode, bBox)) mpEditor->AddAction(pAction);
+  if (iEdAction* pAction = CreateEditAction(pCombo, vPicked, GetClickMode(), bBox)) mpEditor->AddAction(pAction);
   mvDragSize = cVector2l(0, 0);
   mpDragViewport = nullptr;
 }
@@ -191,7 +217,7 @@ void cEdEditModeStaticObjectBatcherBatch::OnViewportMouseUp(const cEdViewportCli
 void cEdEditModeStaticObjectBatcherBatch::DrawCombos(const cEdViewportDrawData* apData) const {
   cVykeMap* pMap = GetMap();
   if (pMap == nullptr) return;
-  if (mbShowAll) {
+  if (GetShowAllBatches()) {
     for (const auto& pCombo : pMap->GetCombos()) pCombo->Draw(apData);
   } else if (cEdStaticObjectCombo* pCombo = GetSelectedCombo()) {
     pCombo->Draw(apData);
@@ -223,6 +249,12 @@ void cEdEditModeStaticObjectBatcherBatch::OnDraw(const cEdViewportDrawData* apDa
   if (apData->mpFunctions) apData->mpFunctions->SetProgram(nullptr);
   for (iEdScnObject* pObject : mvHighlighted) pObject->DrawIcon(apData, false, cColor(1, 1, 1, 0.5f));
   DrawDragRect(apData);
+}
+
+void cEdEditModeStaticObjectBatcherBatch::DrawActive(const cEdViewportDrawData* apData, int alFrame) {
+  (void)alFrame;
+  if (auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr)
+    pViewport->QueueDrawHelpers(this);
 }
 
 void cEdEditModeStaticObjectBatcherBatch::DrawHelpers(const cEdViewportDrawData* apData) {

@@ -21,6 +21,7 @@ namespace vyke {
 class cBoxCreator;
 class cEdObjectPicker;
 class cEdStaticObjectCombo;
+class cEdWindowStaticObjectBatcherBatch;
 class cVykeMap;
 class iEdAction;
 class iEdScnObject;
@@ -29,6 +30,7 @@ class cEdEditModeStaticObjectBatcher : public iEdEditMode {
  public:
   // The areas sub-mode, then the batch one.
   explicit cEdEditModeStaticObjectBatcher(iEditor* apEditor);
+  iEdWindow* CreateWindow() override;
   // Every mouse-up goes to the current sub-mode.
   bool IsBusy() const override { return true; }
 };
@@ -36,7 +38,9 @@ class cEdEditModeStaticObjectBatcher : public iEdEditMode {
 class cEdEditModeStaticObjectBatcherAreas : public iEdEditModeScnShapeObjCreator {
  public:
   explicit cEdEditModeStaticObjectBatcherAreas(iEditor* apEditor);
+  ~cEdEditModeStaticObjectBatcherAreas() override;
   iEdObjectType* CreateType() override;
+  iEdWindow* CreateWindow() override;
   // The box creator's centre and size as the area's position and scale.
   bool SetUpCreationData(iEdObjectData* apData) override;
   // Every area of the world highlighted in its own colour.
@@ -56,15 +60,16 @@ class cEdEditModeStaticObjectBatcherBatch : public iEdEditMode {
   ~cEdEditModeStaticObjectBatcherBatch() override;
 
   bool IsBusy() const override { return mbDragging; }
+  iEdWindow* CreateWindow() override;
 
-  // The combo the picks edit, by ID; -1 for none.
+  // The selected combo, the click mode and "Show all batches" are the window's, read at each
+  // use; without a window (a mode made on its own) they are these members.
   void SetSelectedComboID(int alID) { mlSelectedComboID = alID; }
-  int GetSelectedComboID() const { return mlSelectedComboID; }
   cEdStaticObjectCombo* GetSelectedCombo() const;
   void SetClickMode(int alMode) { mlClickMode = alMode; }
-  int GetClickMode() const { return mlClickMode; }
+  int GetClickMode() const;
   void SetShowAllBatches(bool abX) { mbShowAll = abX; }
-  bool GetShowAllBatches() const { return mbShowAll; }
+  bool GetShowAllBatches() const;
   const std::vector<iEdScnObject*>& GetHighlighted() const { return mvHighlighted; }
   cUIPickFilter* GetPickFilter() const { return mpFilter.get(); }
   // Lets only static objects and primitives through the pick; the types are taken from the
@@ -88,9 +93,12 @@ class cEdEditModeStaticObjectBatcherBatch : public iEdEditMode {
   void OnViewportMouseMove(const cEdViewportMouseMove* apData) override;
   void OnViewportMouseUp(const cEdViewportClick* apClick) override;
   void OnDraw(const cEdViewportDrawData* apData) override;
+  // Queues the helper pass, which draws the combos over the scene.
+  void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
   void DrawHelpers(const cEdViewportDrawData* apData) override;
 
  private:
+  cEdWindowStaticObjectBatcherBatch* GetBatchWindow() const;
   cVykeMap* GetMap() const;
   // Runs the picker with the ray, or with the box over the drag; the picked objects, closest
   // first.

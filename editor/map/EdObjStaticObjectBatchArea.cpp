@@ -1,5 +1,6 @@
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 
+#include "editor/map/EdEditPaneStaticObjectBatchArea.h"
 #include "editor/world/EdEngineObject.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectIcon.h"
@@ -123,6 +124,11 @@ void cEdObjStaticObjectBatchArea::DrawSubMeshes(const cEdViewportDrawData* apDat
     apData->mpViewport->AddDrawCall(nullptr, pSub->GetVertexBuffer(), pModel ? *pModel : cMatrixf_Identity, aColor, 0,
                                     -1, 0, eVertexBufferDrawType_LastEnum);
   }
+}
+
+iEdEditPane* cEdObjStaticObjectBatchArea::CreateEditPane() {
+  iEdWorld* pWorld = GetWorld();
+  return new cEdEditPaneStaticObjectBatchArea(pWorld ? pWorld->GetEditor() : nullptr, this, nullptr);
 }
 
 }  // namespace vyke

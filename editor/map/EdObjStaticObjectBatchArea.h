@@ -47,6 +47,7 @@ class cEdObjStaticObjectBatchArea : public iEdScnObject {
 
   iEngineObject* BuildEngineObject() override { return nullptr; }
   cObjectIcon* BuildIcon() override;
+  iEdEditPane* CreateEditPane() override;
 
   void DrawHelpers(const cEdViewportDrawData* apData) override;
   void DrawNormal(const cEdViewportDrawData* apData) override;
