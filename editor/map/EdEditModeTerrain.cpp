@@ -16,6 +16,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/system/Frustum.h"
@@ -53,15 +54,12 @@ void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
 
 iEdWindow* cEdEditModeTerrain::CreateWindow() { return new cEdWindowTerrain(this); }
 
-void cEdEditModeTerrain::DrawHelpers(const cEdViewportDrawData* apData) {
+bool cEdEditModeTerrain::SetUpTerrainProgram(const cEdViewportDrawData* apData, const cMatrixf& a_mtxModel) {
   cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
   auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
   iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
   cEdTerrain* pTerrain = GetTerrain();
-  if (pFunctions == nullptr || pProgram == nullptr || pTerrain == nullptr) return;
-  pFunctions->SetMatrix(nullptr);
-  pFunctions->SetTextureRange(nullptr, 0, 15);
-  pFunctions->SetDepthTest(false);
+  if (pFunctions == nullptr || pProgram == nullptr || pTerrain == nullptr) return false;
   pFunctions->SetProgram(pProgram);
   iRenderer* pRenderer = pFunctions->GetRenderer();
   cFrustum* pFrustum = pRenderer ? pRenderer->GetCurrentFrustum() : nullptr;
@@ -74,7 +72,50 @@ void cEdEditModeTerrain::DrawHelpers(const cEdViewportDrawData* apData) {
   pProgram->SetFloat(6, 0);
   cEdTerrainHeightMapLayer* pHeights = pTerrain->GetHeightMapLayer();
   pFunctions->SetTexture(0, pHeights ? pHeights->GetTexture() : nullptr);
-  pProgram->SetMatrixf(4, cMatrixf_Identity);
+  pProgram->SetMatrixf(4, a_mtxModel);
+  return true;
+}
+
+void cEdEditModeTerrain::DrawHelpers(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  if (pFunctions == nullptr || GetTerrain() == nullptr) return;
+  pFunctions->SetMatrix(nullptr);
+  pFunctions->SetTextureRange(nullptr, 0, 15);
+  pFunctions->SetDepthTest(false);
+  SetUpTerrainProgram(apData, cMatrixf_Identity);
+}
+
+void cEdEditModeTerrain::OnDraw(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  if (pFunctions == nullptr) return;
+  pFunctions->SetMatrix(nullptr);
+  pFunctions->SetTextureRange(nullptr, 0, 15);
+  pFunctions->SetProgram(nullptr);
+  pFunctions->SetDepthTest(false);
+  if (IsBrushShown()) pFunctions->GetLowLevelGfx()->DrawSphere(mvBrushPos, 0.05f, cColor(0, 0, 1, 1), 32);
+  pFunctions->SetDepthTest(true);
+  SetUpTerrainProgram(apData, cMath::MatrixTranslate(mvBrushPos));
+}
+
+void cEdEditModeTerrain::OnPostDraw(const cEdViewportDrawData* apData) {
+  cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
+  if (pFunctions == nullptr) return;
+  pFunctions->SetTextureRange(nullptr, 0, 15);
+  pFunctions->SetProgram(nullptr);
+  pFunctions->SetDepthTest(true);
+}
+
+int cEdEditModeTerrain::GetDrawStage(const cEdViewportDrawData* apData) const { return apData->mlStage; }
+
+bool cEdEditModeTerrain::IsBrushShown() const {
+  cEdTerrain* pTerrain = GetTerrain();
+  return mbMouseOverTerrain && pTerrain && pTerrain->IsActive();
+}
+
+void cEdEditModeTerrain::DrawActive(const cEdViewportDrawData* apData, int alFrame) {
+  (void)alFrame;
+  auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
+  if (pViewport && IsBrushShown()) pViewport->DrawSphere(mvBrushPos, 0.05f, cColor(0, 0, 1, 1));
 }
 
 void cEdEditModeTerrain::OnUpdate(float afTimeStep) {
@@ -163,6 +204,22 @@ void iTerrainEditSubModeLayered::OnViewportMouseUp(const cEdViewportClick* apCli
   iEdTerrainLayerStroke* pStroke = mpCurrentBrush->EndStroke();
   iEdTerrainLayer* pLayer = pStroke ? pStroke->GetLayer() : nullptr;
   if (pLayer) mpEditor->AddAction(pLayer->CreateAddStrokeAction(pStroke));
+}
+
+void iTerrainEditSubModeLayered::DrawActive(const cEdViewportDrawData* apData, int alFrame) {
+  (void)alFrame;
+  auto* pViewport = apData ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
+  if (pViewport && mpCurrentBrush && mpTerrainMode->IsBrushShown()) pViewport->QueueDrawHelpers(this);
+}
+
+void iTerrainEditSubModeLayered::DrawHelpers(const cEdViewportDrawData* apData) {
+  if (apData == nullptr || mpCurrentBrush == nullptr) return;
+  mpTerrainMode->DrawHelpers(apData);
+  mpCurrentBrush->Draw(apData, GetBrushPosition());
+}
+
+void iTerrainEditSubModeLayered::OnDraw(const cEdViewportDrawData* apData) {
+  if (apData && mpCurrentBrush) mpCurrentBrush->Draw(apData, GetBrushPosition());
 }
 
 void iTerrainEditSubModeLayered::OnTerrainLayerChange(const cEdTerrainLayerChange* apData) {

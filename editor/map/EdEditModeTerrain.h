@@ -49,6 +49,10 @@ class cEdEditModeTerrain : public iEdEditMode {
   // camera's view-projection, depth test off and an identity model matrix: lines the sub-modes
   // then draw at height 0 lie on the terrain.
   void DrawHelpers(const cEdViewportDrawData* apData) override;
+  // A small blue sphere at the brush while the mouse is over the shown terrain.
+  void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
+  // The terrain is shown and the mouse is over it.
+  bool IsBrushShown() const;
 
   // The map's editor terrain, or null when the world is not a map.
   cEdTerrain* GetTerrain() const;
@@ -59,7 +63,19 @@ class cEdEditModeTerrain : public iEdEditMode {
   // Sets what the mouse tracking finds: a hit with its world position and relative position.
   void SetMouseHit(bool abHit, const cVector3f& avPos, const cVector2f& avCoords);
 
+ protected:
+  // The marker sphere at the brush, then the terrain-following program bound and placed at the
+  // brush with the depth test on.
+  void OnDraw(const cEdViewportDrawData* apData) override;
+  // Leaves no texture or program bound and the depth test on.
+  void OnPostDraw(const cEdViewportDrawData* apData) override;
+  // Draws only in the viewport's edit-mode stage.
+  int GetDrawStage(const cEdViewportDrawData* apData) const override;
+
  private:
+  // Sets the terrain-following program's view, height map and model matrix; false without one.
+  bool SetUpTerrainProgram(const cEdViewportDrawData* apData, const cMatrixf& a_mtxModel);
+
   bool mbMouseOverTerrain = false;
   cVector3f mvBrushPos = cVector3f(0, 0, 0);
   cVector2f mvBrushCoords = cVector2f(0, 0);
@@ -97,8 +113,14 @@ class iTerrainEditSubModeLayered : public iEdEditMode, public iTerrainEditSubMod
   void OnViewportMouseDown(const cEdViewportClick* apClick) override;
   void OnViewportMouseUp(const cEdViewportClick* apClick) override;
   void OnTerrainLayerChange(const cEdTerrainLayerChange* apData) override;
+  // While the brush is shown, queues this sub-mode for the viewport's helper pass.
+  void DrawActive(const cEdViewportDrawData* apData, int alFrame) override;
+  // The terrain-following program set up by the terrain mode, then the current brush's outline.
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
 
  protected:
+  // The current brush's outline at the brush position.
+  void OnDraw(const cEdViewportDrawData* apData) override;
   // Takes the brush; null is ignored.
   void AddBrush(iEdTerrainBrush* apBrush);
 

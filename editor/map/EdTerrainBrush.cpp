@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/editmodes/EdViewport.h"
 #include "editor/map/EdEditModeTerrain.h"
 #include "editor/map/EdTerrain.h"
 #include "editor/map/EdTerrainLayer.h"
 #include "editor/map/EdTerrainLayerStroke.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/Generate.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
@@ -388,6 +396,67 @@ void cEdDiffuseColorBlendBrushReplace::CombineTexel(unsigned char* apTexel, unsi
   const float fB = alKernel / 255.0f * Strength();
   const float vColor[4] = {mPaintColor.r, mPaintColor.g, mPaintColor.b, mPaintColor.a};
   for (int i = 0; i < 4; ++i) apTexel[i] = ToByte(apTexel[i] * (1 - fB) + vColor[i] * 255 * fB);
+}
+
+// ---- Outlines ----
+
+namespace {
+
+constexpr int kOutlineSegments = 256;
+const cColor kYellow(1, 1, 0, 1);
+const cColor kGreen(0, 1, 0, 1);
+
+iEdViewport* ViewportOf(const cEdViewportDrawData* apData) {
+  return apData && apData->mpFunctions ? dynamic_cast<iEdViewport*>(apData->mpViewport) : nullptr;
+}
+
+void SetColor(iGpuProgram* apProgram, const cColor& aColor) {
+  apProgram->SetVec4f(5, aColor.r, aColor.g, aColor.b, aColor.a);
+}
+
+}  // namespace
+
+void iEdTerrainBrush::Draw(const cEdViewportDrawData* apData, const cVector3f& avPos) {
+  iEdViewport* pViewport = ViewportOf(apData);
+  iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
+  if (pProgram == nullptr) return;
+  // Around the origin under the brush at height 0: the program adds the terrain's height, so
+  // the brush's own height must not be counted twice.
+  pProgram->SetMatrixf(4, cMath::MatrixTranslate(cVector3f(avPos.x, 0, avPos.z)));
+  iLowLevelGraphics* pLow = apData->mpFunctions->GetLowLevelGfx();
+  SetColor(pProgram, kYellow);
+  pLow->DrawCircleXZ(cVector3f(0, 0, 0), mfInnerRadius, kYellow, kOutlineSegments);
+  SetColor(pProgram, kGreen);
+  pLow->DrawCircleXZ(cVector3f(0, 0, 0), mfOuterRadius, kGreen, kOutlineSegments);
+}
+
+void cEdHeightMapRaiseBrush::Draw(const cEdViewportDrawData* apData, const cVector3f& avPos) {
+  iEdTerrainBrush::Draw(apData, avPos);
+  iEdViewport* pViewport = ViewportOf(apData);
+  iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
+  if (pProgram == nullptr) return;
+  SetColor(pProgram, kYellow);
+  apData->mpFunctions->GetLowLevelGfx()->DrawLine(cVector3f(0, 0, 0), cVector3f(0, mfHeightValue, 0), kYellow);
+}
+
+void cEdHeightMapFlattenBrush::Draw(const cEdViewportDrawData* apData, const cVector3f& avPos) {
+  iEdTerrainBrush::Draw(apData, avPos);
+  iEdViewport* pViewport = ViewportOf(apData);
+  iGpuProgram* pProgram = pViewport ? pViewport->GetComboProgram() : nullptr;
+  cEdTerrain* pTerrain = GetTerrain();
+  if (pProgram == nullptr || pTerrain == nullptr) return;
+  cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
+  pFunctions->SetProgram(pProgram);
+  iRenderer* pRenderer = pFunctions->GetRenderer();
+  cFrustum* pFrustum = pRenderer ? pRenderer->GetCurrentFrustum() : nullptr;
+  pProgram->SetMatrixf(0, pFrustum ? cMath::MatrixMul(pFrustum->GetProjectionMatrix(), pFrustum->GetViewMatrix())
+                                   : cMatrixf_Identity);
+  SetColor(pProgram, kYellow);
+  // The target height in world units, straight above or below the brush.
+  const cVector3f vTarget(avPos.x, mfHeightValue * pTerrain->GetMaxHeight(), avPos.z);
+  iLowLevelGraphics* pLow = pFunctions->GetLowLevelGfx();
+  pLow->DrawLine(avPos, vTarget, kYellow);
+  pLow->DrawCircleXZ(vTarget, mfInnerRadius, kYellow, kOutlineSegments);
 }
 
 }  // namespace vyke

@@ -16,6 +16,7 @@
 namespace vyke {
 
 class cEdTerrain;
+class cEdViewportDrawData;
 class cHeightMap;
 class iEdTerrainLayer;
 class iEdTerrainLayerStroke;
@@ -49,6 +50,10 @@ class iEdTerrainBrush {
   void UpdateNoiseMap();
   // Frees the kernel and work images through the helper.
   void DestroyImages();
+  // The outline around the brush position with the viewport's terrain-following program bound: a
+  // yellow inner and a green outer circle, drawn at height 0 so that the program lays them on the
+  // terrain.
+  virtual void Draw(const cEdViewportDrawData* apData, const cVector3f& avPos);
 
   // Each is held to its range (inner 0..outer, outer ≥ inner, exponent 0.01..5).
   void SetInnerRadius(float afX, bool abNotify);
@@ -126,6 +131,8 @@ class cEdHeightMapRaiseBrush : public iEdHeightMapBrush {
   explicit cEdHeightMapRaiseBrush(iTerrainEditSubModeLayered* apSubMode)
       : iEdHeightMapBrush(apSubMode, u"Raise/Lower", 0.5f, 1.0f) {}
   float CombineValue(float afH, float afW, float afNoise) override;
+  // Adds a yellow line up from the terrain as long as the height value.
+  void Draw(const cEdViewportDrawData* apData, const cVector3f& avPos) override;
 };
 
 class cEdHeightMapFlattenBrush : public iEdHeightMapBrush {
@@ -135,6 +142,9 @@ class cEdHeightMapFlattenBrush : public iEdHeightMapBrush {
   float CombineValue(float afH, float afW, float afNoise) override;
   // With the sample request raised, takes the height under the brush as its target instead of painting.
   bool TrySample() override;
+  // Adds, in flat yellow, a line from the brush position to the target height and the inner circle
+  // at that height.
+  void Draw(const cEdViewportDrawData* apData, const cVector3f& avPos) override;
   // Set by the pane's "Sample" toggle.
   bool mbSampleRequested = false;
 };
