@@ -921,7 +921,9 @@ TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDraws
   // The frames go on while the map streams: each draws the running world and gives the stream
   // its steps.
   int lStage = 0, lState = 0, lFrames = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Generous: under the thread sanitizer on a busy machine a software-drawn frame takes seconds,
+  // and the stream takes one step a frame.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(200);
   do {
     const std::vector<unsigned char> vFrame = RenderFrame(gpEngine, mpLoaded);
     ASSERT_EQ(vFrame, vLoaded) << "frame " << lFrames;
