@@ -207,6 +207,18 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheFogsStartAndEndTypedShowInTheNextFrame
     Check("fog from 20 to 40");
     EXPECT_NEAR(Median(pView, kPoints[0][0], kPoints[0][1]), ToneMapped(pView, kLight * kLight), 0.02f);
   });
+  // "Start" 8 and "End" 16: the ground partly fogged, each point by its own distance.
+  TypeInto(&pStart, "8");
+  TypeInto(&pEnd, "16");
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 6);
+    for (const auto& p : kPoints) {
+      const float d = Distance(p[0], p[1]);
+      EXPECT_TRUE(d > 8.5f && d < 15.5f) << p[0] << ", " << p[1] << " at " << d;
+    }
+    Check("fog from 8 to 16");
+  });
   RunScript();
 }
 
