@@ -106,7 +106,8 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheDirectionalLightsBrightnessShowsInTheN
 // The world's fog over flat ground lit from above: the surface seen at distance d from the camera
 // gets the amount a = clamp((d - Start) / (End - Start), 0, 1) ^ falloff, blended in linear light
 // with the fog's colour squared by its brightness, then tone mapped. The ranges typed put the
-// ground seen wholly before the start, then wholly past the end.
+// ground seen wholly before the start, then wholly past the end, then partly in between, where the
+// amount follows each point's own distance (the view sits off the frame's origin).
 TEST_F(EdWindowLevelSettingsFrameTest, TheFogsStartAndEndTypedShowInTheNextFrames) {
   auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
   ASSERT_NE(pMap, nullptr);
