@@ -470,8 +470,12 @@ void cRendererDeferred::SetupFrameConstants() {
   mfFarPlaneRight = t * f * a;
   mfFarPlaneLeft = -t * f * a;
 
+  // The passes draw into this kind's targets, whose rows the viewport's y counts from the bottom
+  // of; the render target's own frame buffer (current here) may be of another height.
+  iTexture* pAccum = mpAccumulationTexture[GetRenderKind()];
+  const bool bAccum = pAccum && pAccum->GetWidth() > 0 && pAccum->GetHeight() > 0;
   const cVector2l& vViewport = GetRenderTargetSize();
-  const float fHeight = static_cast<float>(GetCurrentFrameBufferSize().y);
+  const float fHeight = static_cast<float>(bAccum ? pAccum->GetHeight() : GetCurrentFrameBufferSize().y);
   const cVector2l vPos = mpCurrentRenderTarget ? mpCurrentRenderTarget->mvPos : cVector2l(0, 0);
   const float fSx = std::max(static_cast<float>(vViewport.x), 1.0f);
   const float fSy = std::max(static_cast<float>(vViewport.y), 1.0f);
@@ -483,8 +487,7 @@ void cRendererDeferred::SetupFrameConstants() {
   const cMatrixf& mtxView = pFrustum->GetViewMatrix();
   mvViewSpaceUp = cMath::MatrixMul3x3(mtxView, cVector3f(0, 1, 0));
 
-  iTexture* pAccum = mpAccumulationTexture[GetRenderKind()];
-  if (pAccum && pAccum->GetWidth() > 0 && pAccum->GetHeight() > 0)
+  if (bAccum)
     mvInvTargetSize = cVector2f(1.0f / static_cast<float>(pAccum->GetWidth()),
                                 1.0f / static_cast<float>(pAccum->GetHeight()));
 

@@ -106,7 +106,8 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheDirectionalLightsBrightnessShowsInTheN
 // The world's fog over flat ground lit from above: the surface seen at distance d from the camera
 // gets the amount a = clamp((d - Start) / (End - Start), 0, 1) ^ falloff, blended in linear light
 // with the fog's colour squared by its brightness, then tone mapped. The ranges typed put the
-// ground seen wholly before the start, then wholly past the end.
+// ground seen wholly before the start, then wholly past the end, then partly in between, where the
+// amount follows each point's own distance (the view sits off the frame's origin).
 TEST_F(EdWindowLevelSettingsFrameTest, TheFogsStartAndEndTypedShowInTheNextFrames) {
   auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
   ASSERT_NE(pMap, nullptr);
@@ -206,6 +207,18 @@ TEST_F(EdWindowLevelSettingsFrameTest, TheFogsStartAndEndTypedShowInTheNextFrame
     EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 4);
     Check("fog from 20 to 40");
     EXPECT_NEAR(Median(pView, kPoints[0][0], kPoints[0][1]), ToneMapped(pView, kLight * kLight), 0.02f);
+  });
+  // "Start" 8 and "End" 16: the ground partly fogged, each point by its own distance.
+  TypeInto(&pStart, "8");
+  TypeInto(&pEnd, "16");
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 6);
+    for (const auto& p : kPoints) {
+      const float d = Distance(p[0], p[1]);
+      EXPECT_TRUE(d > 8.5f && d < 15.5f) << p[0] << ", " << p[1] << " at " << d;
+    }
+    Check("fog from 8 to 16");
   });
   RunScript();
 }
