@@ -33,9 +33,6 @@ iEdObjectType* cTerrainEditSubModeUndergrowth::CreateType() {
 
 iEdWindow* cTerrainEditSubModeUndergrowth::CreateWindow() { return new cUndergrowthSubModeCreatePane(this); }
 
-// The pane hangs in the terrain window, which owns it, as the other sub-modes' panes do.
-void cTerrainEditSubModeUndergrowth::OnCreateLayout() { iEdEditModeScnObjCreator::OnCreateLayout(); }
-
 cUndergrowthSubModeCreatePane* cTerrainEditSubModeUndergrowth::GetPane() const {
   return dynamic_cast<cUndergrowthSubModeCreatePane*>(GetWindow());
 }

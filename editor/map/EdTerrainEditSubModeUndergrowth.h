@@ -30,8 +30,6 @@ class cTerrainEditSubModeUndergrowth : public iEdEditModeScnObjCreator, public i
   // The world's "Undergrowth Area" type when it has one, else a new one.
   iEdObjectType* CreateType() override;
   iEdWindow* CreateWindow() override;
-  // The pane goes to the window handler, hidden, which owns it as it owns the modes' windows.
-  void OnCreateLayout() override;
   // Material, blend type and section of the new area.
   bool SetUpCreationData(iEdObjectData* apData) override;
   // A creation in progress takes every release.
