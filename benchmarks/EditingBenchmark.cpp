@@ -16,8 +16,10 @@
 // the physical floor of the edit ("x_floor", at most 3).
 // BM_Frame (20,000 objects): a frame of the editor's main loop drawing all four viewports
 // (update, the viewports' scenes and helpers, the GUI, the swap, the wait for the driver),
-// beside the viewport's renderer drawing the same world into one view of the same size and
-// waiting for the driver ("x_one_view", at most 4.5).
+// beside the perspective viewport's renderer (the game's deferred renderer, without post effects,
+// as the renderer benchmark draws) drawing the same world into one view of the same size and
+// waiting for the driver ("x_one_view", at most 4.5); the same view with its post effects
+// ("x_post_view") and the first viewport's wire-frame view alone ("x_wire_view") beside it.
 //
 // Run under Xvfb, from anywhere: the editor's data comes from the build.
 
@@ -365,39 +367,61 @@ void BM_Frame(benchmark::State& aState) {
   }
   // Every view draws every frame, as when the camera moves in all of them.
   cEdMainEditionViewport::SetContinuousRendering(true);
-  cViewport* pView = vViewports.front()->GetEngineViewport();
-  cCamera* pCamera = pView ? pView->GetCamera() : nullptr;
-  if (pView == nullptr || pCamera == nullptr || pView->GetRenderer() == nullptr) {
-    Fail(aState, "the first viewport draws nothing");
-    return;
+  // The reference is the world as the game's renderer draws it: the perspective view's renderer.
+  // The view with its post effects and the first view (an orthographic wire-frame view) are
+  // printed beside it.
+  cViewport* pWireView = vViewports.front()->GetEngineViewport();
+  cViewport* pView = nullptr;
+  for (cEdMainEditionViewport* pViewport : vViewports) {
+    cViewport* pEngineView = pViewport->GetEngineViewport();
+    if (pEngineView && pEngineView->GetCamera() &&
+        pEngineView->GetCamera()->GetProjectionType() == eProjectionType_Perspective) {
+      pView = pEngineView;
+      break;
+    }
+  }
+  for (cViewport* pEach : {pView, pWireView}) {
+    if (pEach == nullptr || pEach->GetCamera() == nullptr || pEach->GetRenderer() == nullptr) {
+      Fail(aState, "the perspective or the first viewport draws nothing");
+      return;
+    }
   }
   for (int i = 0; i < 3; ++i) {
     setup.Update();
     setup.Draw();
   }
   iLowLevelGraphics* pDevice = setup.Engine()->GetGraphics()->GetLowLevel();
-  // The view's renderer and post effects on their own, without the editor's helpers and GUI.
-  const bool bPostEffects = pView->GetPostEffectComposite() && pView->GetPostEffectComposite()->HasActiveEffects() &&
-                            (setup.Engine()->GetSceneRenderFlags() & eSceneRenderFlag_PostEffects);
-  auto renderOneView = [&] {
+  const bool bPostEffectsOn = (setup.Engine()->GetSceneRenderFlags() & eSceneRenderFlag_PostEffects) != 0;
+  auto hasPostEffects = [&](cViewport* apView) {
+    return bPostEffectsOn && apView->GetPostEffectComposite() && apView->GetPostEffectComposite()->HasActiveEffects();
+  };
+  // A view's renderer and post effects on their own, without the editor's helpers and GUI.
+  auto renderOneView = [&](cViewport* apView, bool abPostEffects) {
+    const bool bPostEffects = abPostEffects && hasPostEffects(apView);
+    cCamera* pCamera = apView->GetCamera();
     cRenderTarget target;
-    target.mpFrameBuffer = pView->GetFrameBuffer();
-    target.mvPos = pView->GetPosition();
-    target.mvSize = pView->GetSize();
-    iRenderer* pRenderer = pView->GetRenderer();
-    pRenderer->Render(kStep, pCamera->GetFrustum(), pView->GetWorld(), pView->GetRenderSettings(), &target,
+    target.mpFrameBuffer = apView->GetFrameBuffer();
+    target.mvPos = apView->GetPosition();
+    target.mvSize = apView->GetSize();
+    iRenderer* pRenderer = apView->GetRenderer();
+    pRenderer->Render(kStep, pCamera->GetFrustum(), apView->GetWorld(), apView->GetRenderSettings(), &target,
                       bPostEffects, nullptr);
     if (bPostEffects) {
-      pView->GetPostEffectComposite()->Render(kStep, pCamera->GetFrustum(), pRenderer->GetOutputTexture(), &target);
+      apView->GetPostEffectComposite()->Render(kStep, pCamera->GetFrustum(), pRenderer->GetOutputTexture(), &target);
     }
-    pRenderer->RenderPostPostEffect(pCamera->GetFrustum(), &target, pView->GetRenderSettings());
+    pRenderer->RenderPostPostEffect(pCamera->GetFrustum(), &target, apView->GetRenderSettings());
     pDevice->WaitAndFinishRendering();
   };
-  renderOneView();
+  renderOneView(pView, true);
+  renderOneView(pView, false);
+  renderOneView(pWireView, true);
   bench::cBeside frame;
+  bench::cTimed postView, wireView;
   double fUpdate = 0;
   for (auto _ : aState) {
-    frame.Reference(renderOneView);
+    frame.Reference([&] { renderOneView(pView, false); });
+    postView.Add([&] { renderOneView(pView, true); });
+    wireView.Add([&] { renderOneView(pWireView, true); });
     fUpdate += frame.Step([&] { setup.Update(); });
     frame.Step([&] { setup.Draw(); });
   }
@@ -408,9 +432,13 @@ void BM_Frame(benchmark::State& aState) {
   aState.counters["one_view_ms"] = frame.mReference.mfWall * 1000.0 / fIterations;
   aState.counters["x_one_view"] = frame.Ratio();
   aState.counters["x_one_view_cpu"] = frame.CpuRatio();
+  aState.counters["post_view_ms"] = postView.mfWall * 1000.0 / fIterations;
+  aState.counters["x_post_view"] = postView.mfWall > 0 ? frame.mStep.mfWall / postView.mfWall : 0;
+  aState.counters["wire_view_ms"] = wireView.mfWall * 1000.0 / fIterations;
+  aState.counters["x_wire_view"] = wireView.mfWall > 0 ? frame.mStep.mfWall / wireView.mfWall : 0;
   aState.counters["view_w"] = pView->GetSize().x;
   aState.counters["view_h"] = pView->GetSize().y;
-  aState.counters["post_effects"] = bPostEffects ? 1 : 0;
+  aState.counters["view_post_effects"] = hasPostEffects(pView) ? 1 : 0;
   setup.Clear();
 }
 BENCHMARK(BM_Frame)->ArgName("objects")->Arg(20000)->Iterations(30)->Unit(benchmark::kMillisecond);
