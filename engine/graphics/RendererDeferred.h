@@ -225,6 +225,9 @@ class cRendererDeferred : public iRenderer {
   void RenderIllumination();
   void RenderDetailMeshes(int alRenderMode);
   void RenderDepthUnpack();
+  // True when a pass of the frame reads the linear depth at other pixels than its own (SSAO,
+  // depth of field, translucent objects).
+  bool IsLinearDepthReadAroundPixels() const;
   // Draws every batch of a compiled container; in the decal pass each material sets its blend.
   void WalkContainer(const cRenderListContainer& aContainer, bool abSetBlendPerMaterial);
   void BeginInstancedDraws();

@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
@@ -213,12 +214,20 @@ void cRendererDeferred::DestroyDepthUnpackProgram() {
   mpUnpackDepthProgram = nullptr;
 }
 
+bool cRendererDeferred::IsLinearDepthReadAroundPixels() const {
+  if (mpCurrentSettings && mpCurrentSettings->mbSSAOActive && mbSSAOLoaded) return true;
+  if (!IsRenderingReflection() && mpCurrentWorld && mpCurrentWorld->IsDepthOfFieldActive()) return true;
+  return mpCurrentRenderList && !mpCurrentRenderList->mvTranslucentObjects.empty();
+}
+
 void cRendererDeferred::RenderDepthUnpack() {
   SetDepthTestActive(false);
   SetDepthWriteActive(false);
   SetBlendMode(eMaterialBlendMode_None);
   SetChannelMode(eMaterialChannelMode_RGBA);
-  SetFrameBuffer(mpFrameBufferLinearDepth[GetRenderKind()], false, true);
+  // Each pixel takes its own G-buffer pixel, so the view's rectangle is enough unless a pass reads
+  // the depth around its pixels, which at the view's edge reaches outside it.
+  SetFrameBuffer(mpFrameBufferLinearDepth[GetRenderKind()], !IsLinearDepthReadAroundPixels(), true);
   SetTexture(0, GetNormalTexture());
   SetGpuProgram(mpUnpackDepthProgram);
   if (mpUnpackDepthProgram) {

@@ -540,18 +540,19 @@ void cRendererDeferred::RenderLightsBox() {
   if (bLog) Log("----------\n -- Start Rendering %s:\n----------\n", "RenderLights_Box");
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
 
-  SetFrameBuffer(mpBoxLightFrameBuffer, true, true);
-  SetChannelMode(eMaterialChannelMode_RGBA);
-  pLowLevel->SetClearColor(cColor(0, 0, 0, 1.0f / 65535.0f));
-  ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
-  pLowLevel->SetClearColor(mpCurrentSettings->mClearColor);
-  for (int i = 0; i < GetGBufferTextureNum(); ++i) SetTexture(static_cast<unsigned int>(i), GetGBufferTexture(i));
-  RenderBoxLightsInstanced();
+  const bool bBoxLights = !mvLightBatchGroups[eDeferredLightGroup_Box].empty();
+  if (bBoxLights) {
+    SetFrameBuffer(mpBoxLightFrameBuffer, true, true);
+    SetChannelMode(eMaterialChannelMode_RGBA);
+    pLowLevel->SetClearColor(cColor(0, 0, 0, 1.0f / 65535.0f));
+    ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
+    pLowLevel->SetClearColor(mpCurrentSettings->mClearColor);
+    for (int i = 0; i < GetGBufferTextureNum(); ++i) SetTexture(static_cast<unsigned int>(i), GetGBufferTexture(i));
+    RenderBoxLightsInstanced();
+  }
 
   // The resolve copies the box lights over the accumulation buffer, which starts the lit image.
   SetAccumulationFrameBuffer();
-  SetGpuProgram(mpBoxLightResolveProgram);
-  SetTexture(0, mpBoxLightTexture);
   SetBlendMode(eMaterialBlendMode_None);
   SetChannelMode(eMaterialChannelMode_RGBA);
   SetOrthoProjection(cVector2f(1, 1), -100, 100);
@@ -560,7 +561,17 @@ void cRendererDeferred::RenderLightsBox() {
   SetDepthTestActive(false);
   SetStencilActive(false);
   SetVertexBuffer(nullptr);
-  DrawTargetQuad(cVector2f(0, 0), cVector2f(1, 1));
+  if (bBoxLights) {
+    SetGpuProgram(mpBoxLightResolveProgram);
+    SetTexture(0, mpBoxLightTexture);
+    DrawTargetQuad(cVector2f(0, 0), cVector2f(1, 1));
+  } else {
+    // Without box lights the resolve would copy the cleared buffer's black with the alpha it
+    // writes, 0: a clear of the view gives the same image without the two passes.
+    pLowLevel->SetClearColor(cColor(0, 0, 0, 0));
+    ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
+    pLowLevel->SetClearColor(mpCurrentSettings->mClearColor);
+  }
   for (int i = 0; i < GetGBufferTextureNum(); ++i) SetTexture(static_cast<unsigned int>(i), GetGBufferTexture(i));
   SetFrustumProjection();
   SetBlendMode(eMaterialBlendMode_Add);

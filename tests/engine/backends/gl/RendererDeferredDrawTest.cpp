@@ -373,6 +373,7 @@ TEST_F(RendererDeferredDrawTest, AResizedWindowRebuildsTheTargets) {
 }
 
 
+
 // Detail-mesh copies reach the G-buffer through their own instance records: a red box turned a
 // quarter about y and drawn at twice its size in front of the eye.
 TEST_F(RendererDeferredDrawTest, DetailMeshCopiesDrawWhereTheirRecordsPlaceThem) {
@@ -582,6 +583,61 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   }
   mpWorld->SetFogActive(false);
 }
+
+// Every texel of the texture set to one value.
+void FillTexture(iTexture* apTexture, const cTexel& aValue) {
+  const cVector3l& vSize = apTexture->GetSize();
+  const std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y), aValue);
+  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vSize.x, vSize.y, GL_RGBA, GL_FLOAT, vTexels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// A view over part of the target: the linear depth and the start of the light buffer are made
+// for its rectangle, to its edge pixels, and the targets keep what they held outside it. While
+// the depth of field reads the depth around its pixels, the whole target is unpacked.
+TEST_F(RendererDeferredDrawTest, AViewOverPartOfTheTargetFillsItsRectangleOnly) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  iTexture* pNormal = pRenderer->GetGBufferTextureOfKind(0, 1);
+  iTexture* pDepth = pRenderer->GetLinearDepthTextureOfKind(0);
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  // Same aspect as the frustum: the cube stands at the view's centre.
+  const cVector2l vPos(40, 30), vSize(80, 60);
+  struct cViewCase {
+    const char* msName;
+    bool mbDepthOfField;
+    float mfDepthOutside;
+  };
+  // Markers: depth 0.25 in the normals, 0.75 in the linear depth, 0.5 in the light buffer.
+  const cViewCase vCases[] = {{"plain", false, 0.75f}, {"depth of field", true, 0.25f}};
+  for (const cViewCase& c : vCases) {
+    FillTexture(pNormal, {{0, 0, 1, 0.25f}});
+    FillTexture(pDepth, {{0.75f, 0, 0, 1}});
+    FillTexture(pAccum, {{0.5f, 0.5f, 0.5f, 0.5f}});
+    mpWorld->SetDepthOfFieldActive(c.mbDepthOfField);
+    mTarget.mvPos = vPos;
+    mTarget.mvSize = vSize;
+    RenderFrame(pRenderer);
+    const std::vector<cTexel> vDepth = ReadTexture(pDepth), vAccum = ReadTexture(pAccum);
+    auto at = [&](const std::vector<cTexel>& avTexels, int alX, int alY) {
+      return avTexels[static_cast<size_t>(alY * kWidth + alX)].v[0];
+    };
+    // The cube's front face at the view's centre, the cleared G-buffer at its corners.
+    EXPECT_NEAR(at(vDepth, 80, 60), 4.5f / kFar, 0.002f * 4.5f / kFar) << c.msName;
+    const int vInside[4][2] = {{40, 30}, {119, 30}, {40, 89}, {119, 89}};
+    for (const auto& v : vInside) EXPECT_NEAR(at(vDepth, v[0], v[1]), 0, 1e-4f) << c.msName << " " << v[0] << "," << v[1];
+    const int vOutside[4][2] = {{39, 30}, {120, 89}, {40, 29}, {119, 90}};
+    for (const auto& v : vOutside)
+      EXPECT_NEAR(at(vDepth, v[0], v[1]), c.mfDepthOutside, 1e-3f) << c.msName << " " << v[0] << "," << v[1];
+    if (c.mbDepthOfField) continue;
+    // Without lights the view holds the light buffer's minimum, lit cube or not; outside, the marker.
+    for (const auto& v : vInside) EXPECT_NEAR(at(vAccum, v[0], v[1]), 1e-5f, 1e-5f) << v[0] << "," << v[1];
+    EXPECT_NEAR(at(vAccum, 80, 60), 1e-5f, 1e-5f);
+    for (const auto& v : vOutside) EXPECT_NEAR(at(vAccum, v[0], v[1]), 0.5f, 1e-3f) << v[0] << "," << v[1];
+  }
+}
+
 
 // The G-buffer content view lays the three colour targets and the linear depth over the lit
 // image in four quarters: colour top left, normals top right, specular bottom left, depth
