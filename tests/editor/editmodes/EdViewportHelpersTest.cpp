@@ -153,6 +153,17 @@ TEST_F(EdViewportHelpersTest, EachListKeepsItsDepthRule) {
   EXPECT_TRUE(Near(At(2, 0), white)) << "a nearer list 1 call hides a farther one";
   EXPECT_TRUE(Near(At(-2.8f, 1.5f), blue));
   EXPECT_TRUE(mpFront->GetDrawList(0).empty() && mpFront->GetDrawList(1).empty() && mpFront->GetDrawList(2).empty());
+
+  // Frames without list 1 leave the overlay's depth alone; the next call in it still starts from a
+  // cleared depth, not from the white square's two frames back.
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(Near(At(2, 0), blue)) << "nothing queued, the scene shows";
+  mpFront->AddDrawCall(nullptr, pSquare, Rect(1.5f, 2.5f, -0.5f, 0.5f, -2), red, 0, -1, 1,
+                       eVertexBufferDrawType_LastEnum);
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(Near(At(2, 0), red)) << "a farther list 1 call than the earlier frame's";
 }
 
 class cCountingDrawable : public iEdDrawable {
