@@ -96,6 +96,22 @@ std::vector<cEdGrid::cLineVertex> cEdGrid::BuildLines(const cVector3f& avCentre)
   return vLines;
 }
 
+cEdGrid::cEdGrid(iEdViewport* apViewport) : mpViewport(apViewport) {}
+
+cEdGrid::~cEdGrid() = default;
+
+cEdGrid::cBuiltFrom cEdGrid::BuiltFrom(const cVector3f& avCentre) const {
+  cBuiltFrom from;
+  from.mvCentre = avCentre;
+  from.mfSeparation = gfSeparation;
+  from.mfHeight = GetHeight();
+  from.mfExtent = GetExtent();
+  from.mlAxis = GetAxis();
+  from.mbSnap = gbSnap;
+  from.mColor = mColor;
+  return from;
+}
+
 void cEdGrid::Draw(cRendererCallbackFunctions* apFunctions, const cVector3f& avCentre) {
   if (!IsVisible() || apFunctions == nullptr) return;
   iLowLevelGraphics* pLowLevel = apFunctions->GetLowLevelGfx();
@@ -106,18 +122,38 @@ void cEdGrid::Draw(cRendererCallbackFunctions* apFunctions, const cVector3f& avC
   apFunctions->SetProgram(nullptr);
   apFunctions->SetTextureRange(nullptr, 0);
   apFunctions->SetMatrix(nullptr);
-  pLowLevel->ClearBatch();
 
-  const std::vector<cLineVertex> vLines = BuildLines(avCentre);
-  for (size_t i = 0; i < vLines.size(); ++i) {
-    pLowLevel->AddVertexToBatchPosColorTex(vLines[i].mvPos, vLines[i].mColor, cVector3f(0, 0, 0));
-    pLowLevel->AddIndexToBatch(static_cast<int>(i));
+  const cBuiltFrom from = BuiltFrom(avCentre);
+  if (mpLines == nullptr || !(from == mBuiltFrom)) {
+    // A fresh buffer rather than new data in the old one, which the driver may still be reading.
+    mpLines.reset();
+    const std::vector<cLineVertex> vLines = BuildLines(avCentre);
+    const int lCount = static_cast<int>(vLines.size());
+    if (lCount == 0) return;
+    std::unique_ptr<iVertexBuffer> pLines(pLowLevel->CreateVertexBuffer(
+        eVertexBufferType_BufferObject, eVertexBufferDrawType_Line, eVertexBufferUsage_Static, false, lCount, lCount));
+    if (pLines == nullptr) return;
+    // The elements the device's batch gives these lines: position, colour and a zero texture
+    // coordinate.
+    pLines->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3);
+    pLines->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+    pLines->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+    const float vZero[3] = {0, 0, 0};
+    for (int i = 0; i < lCount; ++i) {
+      const cVector3f& vPos = vLines[static_cast<size_t>(i)].mvPos;
+      const float vPosition[3] = {vPos.x, vPos.y, vPos.z};
+      pLines->AddVertexVec3f(eVertexBufferElement_Position, vPosition);
+      pLines->AddVertexColor(eVertexBufferElement_Color0, vLines[static_cast<size_t>(i)].mColor);
+      pLines->AddVertexVec3f(eVertexBufferElement_TexCoord0, vZero);
+      pLines->AddIndex(static_cast<uint32_t>(i));
+    }
+    if (!pLines->Compile(0)) return;
+    mpLines = std::move(pLines);
+    mBuiltFrom = from;
   }
-  pLowLevel->UpdateBatchBuffer(GetElementBit(eVertexBufferElement_Position) |
-                               GetElementBit(eVertexBufferElement_Color0) |
-                               GetElementBit(eVertexBufferElement_TexCoord0));
-  pLowLevel->DrawBatchRange(eVertexBufferDrawType_Line, 0, static_cast<int>(vLines.size()));
-  pLowLevel->ClearBatch();
+  apFunctions->SetVertexBuffer(mpLines.get());
+  apFunctions->DrawCurrent(eVertexBufferDrawType_Line);
+  apFunctions->SetVertexBuffer(nullptr);
 }
 
 void cEdGrid::DrawAroundCameraTarget(cRendererCallbackFunctions* apFunctions) {

@@ -4,6 +4,7 @@
 // lines around the camera target that fade out at their ends. Snapping is one process-wide
 // switch and separation that every viewport, manipulator and creator shares.
 
+#include <memory>
 #include <vector>
 
 #include "editor/world/EdAxisAlignedPlane.h"
@@ -12,11 +13,15 @@
 namespace vyke {
 
 class iEdViewport;
+class iVertexBuffer;
 
 class cEdGrid : public iEdAxisAlignedPlane {
  public:
-  explicit cEdGrid(iEdViewport* apViewport) : mpViewport(apViewport) {}
+  explicit cEdGrid(iEdViewport* apViewport);
+  ~cEdGrid() override;
 
+  // The lines stay in a vertex buffer of the grid's own, made again only when the centre or
+  // anything else they are built from changed since the last draw.
   void Draw(cRendererCallbackFunctions* apFunctions, const cVector3f& avCentre) override;
   void DrawAroundCameraTarget(cRendererCallbackFunctions* apFunctions);
   // Tells the viewport, which broadcasts the grid change.
@@ -50,8 +55,21 @@ class cEdGrid : public iEdAxisAlignedPlane {
   static iEdAction* CreateSnapSeparationAction(cEdGrid* apGrid, float afSeparation);
 
  private:
+  // What the lines in the buffer were built from.
+  struct cBuiltFrom {
+    cVector3f mvCentre;
+    float mfSeparation = 0, mfHeight = 0, mfExtent = 0;
+    int mlAxis = -1;
+    bool mbSnap = false;
+    cColor mColor;
+    bool operator==(const cBuiltFrom&) const = default;
+  };
+  cBuiltFrom BuiltFrom(const cVector3f& avCentre) const;
+
   iEdViewport* mpViewport;
   cColor mColor = cColor(0.5f, 0.5f, 0.5f, 0.25f);
+  std::unique_ptr<iVertexBuffer> mpLines;
+  cBuiltFrom mBuiltFrom;
 
   static inline bool gbSnap = true;
   static inline float gfSeparation = 0.25f;

@@ -296,15 +296,17 @@ void iEdViewport::FlushDrawLists(cRendererCallbackFunctions* apFunctions) {
   iLowLevelGraphics* pLow = apFunctions->GetLowLevelGfx();
   iFrameBuffer* pOverlay = mpEditor ? mpEditor->GetOverlayRenderTarget() : nullptr;
   iFrameBuffer* pMain = mpTarget;
-  // List 1 in the overlay's own depth buffer: over the scene, yet hiding one another.
-  if (pOverlay && pRenderer) {
+  // List 1 in the overlay's own depth buffer: over the scene, yet hiding one another. Only list 1
+  // draws there, so an empty list leaves the overlay alone: its clear is a pass over the whole
+  // region, every view every frame.
+  if (pLow) pLow->SetClearDepth(1.0f);
+  if (pOverlay && pRenderer && !mvDrawLists[1].empty()) {
     pRenderer->SetFrameBuffer(pOverlay, true, true);
-    if (pLow) pLow->SetClearDepth(1.0f);
     apFunctions->SetDepthTest(true);
     apFunctions->SetDepthWrite(true);
     pRenderer->ClearFrameBuffer(eClearFrameBufferFlag_Depth, true);
-    apFunctions->SetStencilActive(false);
   }
+  apFunctions->SetStencilActive(false);
   FlushDrawList(1, apFunctions);
   if (pRenderer && pMain) pRenderer->SetFrameBuffer(pMain, true, true);
   apFunctions->SetProgram(nullptr);

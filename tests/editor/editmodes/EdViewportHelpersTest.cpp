@@ -153,6 +153,17 @@ TEST_F(EdViewportHelpersTest, EachListKeepsItsDepthRule) {
   EXPECT_TRUE(Near(At(2, 0), white)) << "a nearer list 1 call hides a farther one";
   EXPECT_TRUE(Near(At(-2.8f, 1.5f), blue));
   EXPECT_TRUE(mpFront->GetDrawList(0).empty() && mpFront->GetDrawList(1).empty() && mpFront->GetDrawList(2).empty());
+
+  // Frames without list 1 leave the overlay's depth alone; the next call in it still starts from a
+  // cleared depth, not from the white square's two frames back.
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(Near(At(2, 0), blue)) << "nothing queued, the scene shows";
+  mpFront->AddDrawCall(nullptr, pSquare, Rect(1.5f, 2.5f, -0.5f, 0.5f, -2), red, 0, -1, 1,
+                       eVertexBufferDrawType_LastEnum);
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(Near(At(2, 0), red)) << "a farther list 1 call than the earlier frame's";
 }
 
 class cCountingDrawable : public iEdDrawable {
@@ -365,6 +376,52 @@ TEST_F(EdViewportHelpersTest, TheFrontViewShowsTheGridAndAnUnchangedViewIsNotRen
   for (int dx = -1; dx <= 1; ++dx) bFound = bFound || Near(Pixel(vLine.x + dx, vLine.y), grid);
   EXPECT_TRUE(bFound);
   EXPECT_FALSE(mpFront->NeedsRedraw());
+}
+
+TEST_F(EdViewportHelpersTest, TheGridIsDrawnAgainFromWhatChangedSinceTheLastFrame) {
+  mpFront->SetShowAxes(false);
+  const cColor bg = mpEditor->mpScnWorld->GetBackgroundColor();
+  const cColor grid(bg.r * 0.75f + 0.125f, bg.g * 0.75f + 0.125f, bg.b * 0.75f + 0.125f, 1);
+  cEdGrid* pGrid = mpFront->GetGrid();
+  cEdViewportCamera* pCamera = mpFront->GetCamera();
+  const cVector3f vTarget = pCamera->GetTargetPosition(), vEye = pCamera->GetCameraPosition();
+  // A vertical line of the front view's grid at x, seen halfway between two horizontal ones, or
+  // one pixel beside (lines are one pixel wide).
+  auto lineAt = [&](float afX, float afY) {
+    const cVector2l v = FrontPixel(cVector3f(afX, afY, 0));
+    for (int dx = -1; dx <= 1; ++dx)
+      if (Near(Pixel(v.x + dx, v.y), grid)) return true;
+    return false;
+  };
+  struct tStep {
+    const char* msWhat;
+    std::function<void()> mChange;
+    float mfLine, mfNoLine, mfY;
+  };
+  const tStep vSteps[] = {
+      {"as laid out", [] {}, 1.25f, 1.375f, 1.125f},
+      {"half a unit apart", [] { cEdGrid::SetSnapSeparation(0.5f); }, 1.5f, 1.25f, 1.25f},
+      // The grid reaches 20 from its centre: around the old target nothing stands at x = 31.
+      {"around a target moved 30 along x",
+       [&] {
+         pCamera->SetTargetPosition(vTarget + cVector3f(30, 0, 0));
+         pCamera->SetCameraPosition(vEye + cVector3f(30, 0, 0));
+       },
+       31.0f, 31.25f, 1.25f},
+      // On the XZ plane the front view sees the grid edge on, along y = 0 only.
+      {"on the XZ plane", [&] { pGrid->SetAxis(1); }, -1000, 31.0f, 1.25f},
+  };
+  for (const tStep& step : vSteps) {
+    step.mChange();
+    mpFront->SetNeedsRedraw();
+    Shot();
+    if (step.mfLine > -1000) {
+      EXPECT_TRUE(lineAt(step.mfLine, step.mfY)) << step.msWhat;
+    }
+    const cVector2l vEmpty = FrontPixel(cVector3f(step.mfNoLine, step.mfY, 0));
+    for (int dx = -1; dx <= 1; ++dx) EXPECT_TRUE(Near(Pixel(vEmpty.x + dx, vEmpty.y), bg)) << step.msWhat;
+  }
+  cEdGrid::SetSnapSeparation(0.25f);
 }
 
 // Counts the four-float uniform sets (colours) going to the driver while installed.
