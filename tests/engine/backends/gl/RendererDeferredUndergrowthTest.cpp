@@ -34,6 +34,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TopDownTerrainView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/RendererTestDevice.h"
@@ -102,24 +103,14 @@ class RendererDeferredUndergrowthTest : public ::testing::Test {
     mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     // 256 texels of 1 m, flat at 5 m; cells of 8 m, all of the terrain within the fade range.
-    mpTerrain = mpWorld->CreateTerrain(64, 64);
+    mpTerrain = test::MakeFlatTerrain(mpWorld.get(), gpDevice->mpGraphics.get());
     ASSERT_NE(mpTerrain, nullptr);
-    mpTerrain->mpHeightMap = gpDevice->mpGraphics->CreateHeightMap();
-    mpTerrain->mpHeightMap->SetSize(cVector2l(256, 256));
-    mpTerrain->mpHeightMap->Fill(0.5f);
-    ASSERT_TRUE(mpTerrain->SetHeightMap(mpTerrain->mpHeightMap, true));
-    mpTerrain->SetMaxHeight(10);
     mpTerrain->SetUndergrowthGridSize(8);
     mpTerrain->SetUndergrowthFadeStart(50);
     mpTerrain->SetUndergrowthFadeEnd(60);
-    mpWorld->SetTerrainActive(true);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
     // 12 m above the ground at (4, 4), looking straight down.
-    const cVector3f vEye(4, 17, 4);
-    const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-kPi / 2));
-    const float fAspect = static_cast<float>(kWidth) / kHeight;
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, kFov, fAspect, false),
-                                  cMath::MatrixInverse(mtxWorld), 200, 0.1f, kFov, fAspect, vEye);
+    test::LookStraightDown(mFrustum, cVector3f(4, 17, 4), 200, kFov, static_cast<float>(kWidth) / kHeight);
   }
   void TearDown() override {
     gbUseSimplifiedUndergrowth = false;
