@@ -30,6 +30,7 @@
 #include "engine/system/String.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "tests/support/CpuWorldModules.h"
+#include "tests/support/MshTestFiles.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -77,12 +78,7 @@ std::string StripMeshBytes() {
   for (uint32_t i = 0; i < 100; ++i)
     pVtx->mvIndices.insert(pVtx->mvIndices.end(), {2 * i, 2 * i + 2, 2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 3});
   mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return test::MeshBytes(mesh);
 }
 
 void WriteFile(const fs::path& aPath, const std::string& asText) {

@@ -15,6 +15,16 @@
 
 namespace vyke::test {
 
+// The mesh as the writer stores it; empty when the writer fails.
+inline std::string MeshBytes(cMesh& aMesh) {
+  cBinaryBuffer buffer;
+  if (!cMeshWriterMSH::WriteMesh(&aMesh, buffer)) return std::string();
+  std::string sBytes(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sBytes.data(), sBytes.size());
+  return sBytes;
+}
+
 // Empty when the writer fails.
 inline std::string TriangleMeshBytes(const std::vector<tString>& avSubMeshes) {
   cMesh mesh("m", u"", nullptr, nullptr);
@@ -24,12 +34,7 @@ inline std::string TriangleMeshBytes(const std::vector<tString>& avSubMeshes) {
     pVtx->mvIndices = {0, 1, 2};
     mesh.CreateSubMesh(sName)->SetVertexBuffer(pVtx);
   }
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return MeshBytes(mesh);
 }
 
 // One sub-mesh "plant" of the quad of the four corners (two triangles, 0 1 2 and 0 2 3), its
@@ -54,12 +59,7 @@ inline std::string QuadMeshBytes(const std::vector<cVector3f>& avCorners) {
   pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
   pVtx->mvIndices = {0, 1, 2, 0, 2, 3};
   mesh.CreateSubMesh("plant")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return MeshBytes(mesh);
 }
 
 }  // namespace vyke::test

@@ -107,12 +107,7 @@ std::string TrianglesMeshBytes(int alTriangles) {
   pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
   for (int i = 0; i < alTriangles; ++i) pVtx->mvIndices.insert(pVtx->mvIndices.end(), {0, 1, 2});
   mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return test::MeshBytes(mesh);
 }
 
 // One triangle (0,0,0) (1,0,0) (0,1,0) drawn with the material.
@@ -124,12 +119,7 @@ std::string MaterialTriangleBytes(const tString& asMaterial) {
   cSubMesh* pSubMesh = mesh.CreateSubMesh("body");
   pSubMesh->SetVertexBuffer(pVtx);
   pSubMesh->SetMaterialName(asMaterial);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return test::MeshBytes(mesh);
 }
 
 const char* const kCrate = R"(<Entity>
