@@ -19,24 +19,18 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
-#include "engine/graphics/VertexBufferCpu.h"
-#include "engine/physics/Physics.h"
-#include "engine/resources/LowLevelResources.h"
-#include "engine/resources/MeshLoaderHandler.h"
-#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/CpuWorldModules.h"
+#include "tests/support/MshTestFiles.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -46,23 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr double kAimRatio = 0.5;
 bool gbAimMissed = false;
-
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
-class cMshResources : public iLowLevelResources {
- public:
-  explicit cMshResources(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpDevice)); }
-
- private:
-  iLowLevelGraphics* mpDevice;
-};
 
 // The loader's per-load state reached from outside, so the two static parts run on their own.
 class cBenchLoader : public cWorldLoaderVykeMapSplit {
@@ -101,12 +78,7 @@ std::string StripMeshBytes() {
   for (uint32_t i = 0; i < 100; ++i)
     pVtx->mvIndices.insert(pVtx->mvIndices.end(), {2 * i, 2 * i + 2, 2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 3});
   mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return test::MeshBytes(mesh);
 }
 
 void WriteFile(const fs::path& aPath, const std::string& asText) {
@@ -116,13 +88,7 @@ void WriteFile(const fs::path& aPath, const std::string& asText) {
   }
 }
 
-struct cSetup {
-  cCpuBufferDevice mDevice;
-  cMshResources mLowLevel{&mDevice};
-  cGraphics mGraphics{&mDevice, &mLowLevel};
-  cResources mResources{&mLowLevel, nullptr};
-  cPhysics mPhysics{nullptr};
-  cScene mScene{&mGraphics, &mResources, nullptr, &mPhysics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+struct cSetup : test::cCpuWorldModules {
   cBenchLoader mLoader;
 
   explicit cSetup(const fs::path& aFolder) {

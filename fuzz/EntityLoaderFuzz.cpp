@@ -7,11 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/VertexBufferCpu.h"
-#include "engine/resources/LowLevelResources.h"
-#include "engine/resources/MeshLoaderHandler.h"
-#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/World.h"
@@ -19,29 +14,12 @@
 #include "engine/system/String.h"
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/CpuWorldModules.h"
 #include "tests/support/MshTestFiles.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 
 namespace {
-
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
-class cMshResources : public iLowLevelResources {
- public:
-  explicit cMshResources(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpDevice)); }
-
- private:
-  iLowLevelGraphics* mpDevice;
-};
 
 class cFuzzLoader : public cEntityLoader_Object {
  public:
@@ -51,11 +29,7 @@ class cFuzzLoader : public cEntityLoader_Object {
 };
 
 // Lives for the process: the mesh stays loaded between inputs.
-struct cSetup {
-  cCpuBufferDevice mDevice;
-  cMshResources mLowLevel{&mDevice};
-  cGraphics mGraphics{&mDevice, &mLowLevel};
-  cResources mResources{&mLowLevel, nullptr};
+struct cSetup : test::cCpuMeshModules {
   cFuzzLoader mLoader;
 };
 cSetup* gpSetup = nullptr;

@@ -11,50 +11,20 @@
 #include <ctime>
 #include <string>
 
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/VertexBufferCpu.h"
-#include "engine/physics/Physics.h"
-#include "engine/resources/LowLevelResources.h"
-#include "engine/resources/MeshLoaderHandler.h"
-#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/system/String.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MapCacheFuzzFiles.h"
+#include "tests/support/CpuWorldModules.h"
 #include "tests/support/MshTestFiles.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 
 namespace {
 
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
-class cMshResources : public iLowLevelResources {
- public:
-  explicit cMshResources(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpDevice)); }
-
- private:
-  iLowLevelGraphics* mpDevice;
-};
-
-struct cSetup {
-  cCpuBufferDevice mDevice;
-  cMshResources mLowLevel{&mDevice};
-  cGraphics mGraphics{&mDevice, &mLowLevel};
-  cResources mResources{&mLowLevel, nullptr};
-  cPhysics mPhysics{nullptr};
-  cScene mScene{&mGraphics, &mResources, nullptr, &mPhysics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+struct cSetup : test::cCpuWorldModules {
   cWorldLoaderVykeMapSplit mLoader;
 };
 cSetup* gpSetup = nullptr;

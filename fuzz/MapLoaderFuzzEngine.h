@@ -8,40 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/VertexBufferCpu.h"
-#include "engine/physics/Physics.h"
 #include "engine/resources/AreaLoader.h"
-#include "engine/resources/LowLevelResources.h"
-#include "engine/resources/MeshLoaderHandler.h"
-#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Scene.h"
 #include "engine/system/String.h"
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MapLoaderFuzzFiles.h"
+#include "tests/support/CpuWorldModules.h"
 #include "tests/support/MshTestFiles.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke::fuzz {
-
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
-class cMshResources : public iLowLevelResources {
- public:
-  explicit cMshResources(iLowLevelGraphics* apDevice) : mpDevice(apDevice) {}
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpDevice)); }
-
- private:
-  iLowLevelGraphics* mpDevice;
-};
 
 class cFuzzEntityLoader : public cEntityLoader_Object {
  public:
@@ -58,13 +34,7 @@ class cFuzzAreaLoader : public iAreaLoader {
 
 // Lives for the process: the mesh stays loaded between inputs.
 template <class tLoader>
-struct cMapLoaderFuzzEngine {
-  cCpuBufferDevice mDevice;
-  cMshResources mLowLevel{&mDevice};
-  cGraphics mGraphics{&mDevice, &mLowLevel};
-  cResources mResources{&mLowLevel, nullptr};
-  cPhysics mPhysics{nullptr};
-  cScene mScene{&mGraphics, &mResources, nullptr, &mPhysics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+struct cMapLoaderFuzzEngine : test::cCpuWorldModules {
   tLoader mLoader;
 
   // Writes the mesh and entity files into the work folder and wires the modules to the loader.

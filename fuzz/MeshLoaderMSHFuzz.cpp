@@ -11,19 +11,11 @@
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/scene/Animation.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/CpuBufferDevice.h"
 
 using namespace vyke;
 
 namespace {
-
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
 
 // The flag that skips the checks of tangents and unwelded vertices.
 constexpr uint32_t kSkipChecks = 0x20;
@@ -37,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   const tWString sFile = fuzz::WriteInput("input.msh", apData, alSize);
-  cCpuBufferDevice device;
+  test::cCpuBufferDevice device;
   cMeshLoaderMSH loader(&device);
   for (uint32_t lFlags : {0u, kSkipChecks}) {
     std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sFile, lFlags));

@@ -37,20 +37,17 @@
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
-#include "tests/app/MapwrightFixture.h"
-#include "tests/support/SDLEvents.h"
+#include "tests/app/QueuedEventsFixture.h"
 
 namespace vyke::test {
 
-class cCreatorModeFixture : public cMapwrightFixture {
+class cCreatorModeFixture : public cQueuedEventsFixture {
  protected:
   void SetUp() override {
     // Placement lands on grid points: the clicks aim at them.
     cEdGrid::SetSnapEnabled(true);
     cEdGrid::SetSnapSeparation(0.25f);
-    ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpInput = mpEngine->GetInput();
-    mpInput->GetMouse()->SetMouseSetting(false);
+    ASSERT_NO_FATAL_FAILURE(StartWithQueuedEvents());
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
     for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
@@ -63,19 +60,6 @@ class cCreatorModeFixture : public cMapwrightFixture {
   void AddAssets(const std::string& asFolder, std::initializer_list<std::pair<std::string, std::string>> alstFiles) {
     for (const auto& [sPath, sContent] : alstFiles) mHome.Folder().Write(asFolder + "/" + sPath, sContent);
     mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path(asFolder), true);
-  }
-  void TearDown() override {
-    if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
-    cMapwrightFixture::TearDown();
-  }
-
-  // One frame of the main loop: input, GUI, then the editor.
-  void Frame(std::initializer_list<SDL_Event> alstEvents) {
-    for (SDL_Event event : alstEvents) SDL_PushEvent(&event);
-    const float fStep = 1.0f / 60;
-    mpInput->Update(fStep);
-    mpEngine->GetGui()->Update(fStep);
-    mpEditor->Update(fStep);
   }
   void MoveToSet(const cVector2f& avSet) {
     const cVector2l v = ToWindow(avSet);
@@ -174,7 +158,6 @@ class cCreatorModeFixture : public cMapwrightFixture {
     EXPECT_NEAR(a.z, b.z, afTol);
   }
 
-  cInput* mpInput = nullptr;
   cVykeMap* mpMap = nullptr;
   cEdWindowEditModeSidebar* mpSidebar = nullptr;
 };

@@ -61,17 +61,15 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/QueuedEventsFixture.h"
 
 namespace vyke {
 namespace {
 
-class EdTerrainSubModePanesTest : public test::cMapwrightFixture {
+class EdTerrainSubModePanesTest : public test::cQueuedEventsFixture {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpInput = mpEngine->GetInput();
-    mpInput->GetMouse()->SetMouseSetting(false);
+    ASSERT_NO_FATAL_FAILURE(StartWithQueuedEvents());
     mpMode = dynamic_cast<cEdEditModeTerrain*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Terrain"));
     ASSERT_NE(mpMode, nullptr);
     mpTerrain = dynamic_cast<cVykeMap*>(mpEditor->GetWorld())->GetTerrain();
@@ -80,66 +78,9 @@ class EdTerrainSubModePanesTest : public test::cMapwrightFixture {
     mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
     for (int i = 0; i < 3; ++i) Frame({});
   }
-  void TearDown() override {
-    if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
-    cMapwrightFixture::TearDown();
-  }
-
-  static SDL_Event Motion(int alX, int alY) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = alX;
-    event.motion.y = alY;
-    return event;
-  }
-  static SDL_Event Button(bool abDown) {
-    SDL_Event event{};
-    event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-  }
-  static SDL_Event Key(bool abDown, SDL_Keycode aKey, Uint16 alMod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = aKey;
-    event.key.keysym.mod = alMod;
-    return event;
-  }
-  static SDL_Event Text(const char* asText) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, asText, sizeof(event.text.text));
-    return event;
-  }
-  // One frame of the main loop: input, GUI, then the editor's update.
-  void Frame(std::initializer_list<SDL_Event> alstEvents) {
-    for (SDL_Event event : alstEvents) SDL_PushEvent(&event);
-    const float fStep = 1.0f / 60;
-    mpInput->Update(fStep);
-    mpEngine->GetGui()->Update(fStep);
-    mpEditor->Update(fStep);
-  }
-  static cVector2f Centre(iWidget* apWidget) {
-    const cVector3f& vPos = apWidget->GetGlobalPosition();
-    return cVector2f(vPos.x, vPos.y) + apWidget->GetSize() * 0.5f;
-  }
-  void Click(iWidget* apWidget) {
-    const cVector2l v = ToWindow(Centre(apWidget));
-    Frame({Motion(v.x, v.y)});
-    Frame({Button(true)});
-    Frame({Button(false)});
-    Frame({});
-  }
   // A click into the input's box, Ctrl+A over what it holds, the text and Return.
   void Type(cEdInputNumberArray* apInput, const char* asText, int alBox = 0) {
-    Click(apInput->GetInputWidget(alBox));
-    Frame({Key(true, SDLK_a, KMOD_LCTRL), Key(false, SDLK_a, KMOD_LCTRL)});
-    Frame({Text(asText)});
-    Frame({Key(true, SDLK_RETURN)});
-    Frame({Key(false, SDLK_RETURN)});
-    Frame({});
+    TypeInto(apInput->GetInputWidget(alBox), asText);
   }
   void ChooseSubMode(int alIndex) {
     mpWindow->GetSubModeInput()->SetValue(alIndex, true);
@@ -158,7 +99,6 @@ class EdTerrainSubModePanesTest : public test::cMapwrightFixture {
     return lNum;
   }
 
-  cInput* mpInput = nullptr;
   cEdEditModeTerrain* mpMode = nullptr;
   cEdTerrain* mpTerrain = nullptr;
   cEdWindowTerrain* mpWindow = nullptr;

@@ -32,14 +32,14 @@
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/String.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/GuiClickFixture.h"
 
 namespace vyke {
 namespace {
 
 namespace fs = std::filesystem;
 
-class EdWindowLevelSettingsTest : public test::cMapwrightFixture {
+class EdWindowLevelSettingsTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
@@ -50,34 +50,12 @@ class EdWindowLevelSettingsTest : public test::cMapwrightFixture {
   cVykeMap* Map() const { return dynamic_cast<cVykeMap*>(mpEditor->GetWorld()); }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
-  void MoveTo(const cVector2f& avPos) {
-    const cVector2l vAt = ToWindow(avPos);
-    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
-    mvMouse = vAt;
-    Pass();
-  }
-  void Click(iWidget* apWidget) {
-    const cVector3f vPos = apWidget->GetGlobalPosition();
-    MoveTo(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
-    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
-    Pass();
-    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
-    Pass();
-  }
   // Edit > Level Settings, by clicks on the main menu.
   void ClickMenu() {
-    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
-    ASSERT_TRUE(pMenu && pMenu->GetMainMenu());
-    cWidgetMenuItem* pEdit = nullptr;
-    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Edit") pEdit = pItem;
+    cWidgetMenuItem* pEdit = OpenMainMenu(u"Edit");
     ASSERT_NE(pEdit, nullptr);
-    Click(pEdit);
-    Pass();
     ASSERT_TRUE(pEdit->GetChildMenu() && pEdit->GetChildMenu()->IsVisible());
-    cWidgetMenuItem* pLevel = nullptr;
-    for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Level Settings") pLevel = pItem;
+    cWidgetMenuItem* pLevel = MenuItemOf(pEdit, u"Level Settings");
     ASSERT_NE(pLevel, nullptr);
     ASSERT_TRUE(pLevel->IsEnabled());
     mpSet->SetSkin(mpSkin);
@@ -106,11 +84,7 @@ class EdWindowLevelSettingsTest : public test::cMapwrightFixture {
     apWindow->GetTabFrame()->SetFocusedTab(apWindow->GetTabFrame()->GetTab(asTab));
     Pass();
     Click(apInput->GetInputWidget(alBox));
-    cGui* pGui = mpEngine->GetGui();
-    for (int i = 0; i < 12; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_BackSpace, 0, 0));
-    for (int i = 0; i < 12; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_Delete, 0, 0));
-    for (const char* p = asText; *p; ++p) pGui->ForwardKeyPress(cKeyPress(eKey_None, *p, 0));
-    pGui->ForwardKeyPress(cKeyPress(eKey_Return, 0, 0));
+    TypeOver(asText, 12);
     Pass();
   }
   template <class T>
@@ -121,7 +95,6 @@ class EdWindowLevelSettingsTest : public test::cMapwrightFixture {
   }
 
   cGuiSkin* mpSkin = nullptr;
-  cVector2l mvMouse = cVector2l(0, 0);
 };
 
 TEST_F(EdWindowLevelSettingsTest, TheMenuOpensOneWindowOf700By500WithNineTabsAndShowsTheMap) {

@@ -25,44 +25,23 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/MapEditSupport.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/GuiClickFixture.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/MshTestFiles.h"
 
 namespace vyke {
 namespace {
 
-class EdWindowMemUsageTest : public test::cMapwrightFixture {
+class EdWindowMemUsageTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
     for (int i = 0; i < 3; ++i) Pass();
   }
   cVykeMap* Map() const { return dynamic_cast<cVykeMap*>(mpEditor->GetWorld()); }
-  void Click(iWidget* apWidget) {
-    const cVector3f vPos = apWidget->GetGlobalPosition();
-    const cVector2l vAt = ToWindow(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
-    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
-    mvMouse = vAt;
-    Pass();
-    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
-    Pass();
-    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
-    Pass();
-  }
   // Edit > Show projected memory usage, by clicks; the newest window of that name.
   cEdWindowMemUsage* Open() {
-    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
-    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
-    cWidgetMenuItem* pEdit = nullptr;
-    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Edit") pEdit = pItem;
-    if (pEdit == nullptr) return nullptr;
-    Click(pEdit);
-    Pass();
-    cWidgetMenuItem* pShow = nullptr;
-    for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Show projected memory usage") pShow = pItem;
+    cWidgetMenuItem* pShow = MenuItemOf(OpenMainMenu(u"Edit"), u"Show projected memory usage");
     if (pShow == nullptr || !pShow->IsEnabled()) return nullptr;
     Click(pShow);
     for (int i = 0; i < 2; ++i) Pass();
@@ -80,7 +59,6 @@ class EdWindowMemUsageTest : public test::cMapwrightFixture {
     return lSum;
   }
 
-  cVector2l mvMouse = cVector2l(0, 0);
 };
 
 TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {

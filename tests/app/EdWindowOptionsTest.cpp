@@ -40,7 +40,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/GuiClickFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -52,7 +52,7 @@ namespace fs = std::filesystem;
 using test::cChangeCounter;
 using test::cCountedAction;
 
-class EdWindowOptionsTest : public test::cMapwrightFixture {
+class EdWindowOptionsTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
@@ -62,17 +62,6 @@ class EdWindowOptionsTest : public test::cMapwrightFixture {
     mpCounter = new cChangeCounter(mpEditor);
     mpEditor->AddModule(mpCounter);
     for (int i = 0; i < 3; ++i) Pass();
-  }
-  void Click(iWidget* apWidget) {
-    const cVector3f vPos = apWidget->GetGlobalPosition();
-    const cVector2l vAt = ToWindow(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
-    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
-    mvMouse = vAt;
-    Pass();
-    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
-    Pass();
-    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
-    Pass();
   }
   // The Performance page is taller than the window: its frame scrolls (at the next update)
   // until the input's widget lies inside the page's frame.
@@ -92,30 +81,15 @@ class EdWindowOptionsTest : public test::cMapwrightFixture {
   void Enter(iEdInput* apInput, const char* asText) {
     ScrollTo(apInput);
     Click(apInput->GetInputWidget(0));
-    cGui* pGui = mpEngine->GetGui();
-    for (int i = 0; i < 8; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_BackSpace, 0, 0));
-    for (int i = 0; i < 8; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_Delete, 0, 0));
-    for (const char* p = asText; *p; ++p) pGui->ForwardKeyPress(cKeyPress(eKey_None, *p, 0));
-    pGui->ForwardKeyPress(cKeyPress(eKey_Return, 0, 0));
+    TypeOver(asText, 8);
     Pass();
   }
 
   // Edit > Preferences, by clicks on the main menu.
   iEdWindowOptions* OpenFromMenu() {
-    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
-    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
-    cWidgetMenuItem* pEdit = nullptr;
-    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems()) {
-      if (pItem->GetText() == u"Edit") pEdit = pItem;
-    }
-    if (pEdit == nullptr) return nullptr;
-    Click(pEdit);
-    Pass();
-    if (pEdit->GetChildMenu() == nullptr || !pEdit->GetChildMenu()->IsVisible()) return nullptr;
-    cWidgetMenuItem* pPreferences = nullptr;
-    for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems()) {
-      if (pItem->GetText() == u"Preferences") pPreferences = pItem;
-    }
+    cWidgetMenuItem* pEdit = OpenMainMenu(u"Edit");
+    if (pEdit == nullptr || pEdit->GetChildMenu() == nullptr || !pEdit->GetChildMenu()->IsVisible()) return nullptr;
+    cWidgetMenuItem* pPreferences = MenuItemOf(pEdit, u"Preferences");
     if (pPreferences == nullptr) return nullptr;
     mpSet->SetSkin(mpSkin);
     Click(pPreferences);
@@ -149,7 +123,6 @@ class EdWindowOptionsTest : public test::cMapwrightFixture {
 
   cGuiSkin* mpSkin = nullptr;
   cChangeCounter* mpCounter = nullptr;
-  cVector2l mvMouse = cVector2l(0, 0);
   // Outlives the editor, which destroys the actions it still holds.
   std::vector<int> mvDestroyed;
 };

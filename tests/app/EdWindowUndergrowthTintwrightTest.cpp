@@ -46,6 +46,8 @@
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -55,41 +57,14 @@ namespace fs = std::filesystem;
 
 // A flat square of side 1 at the foot of the instance, facing up.
 void WriteSquareMesh(const fs::path& aPath) {
-  cMesh mesh("plant", u"", nullptr, nullptr);
-  auto* pVtx = new test::cTestVertexBuffer();
   const float s = 0.5f;
-  const cVector3f vCorners[4] = {{-s, 0.05f, s}, {s, 0.05f, s}, {s, 0.05f, -s}, {-s, 0.05f, -s}};
-  const float vUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  std::vector<float> vPos, vNormal, vColor, vTex, vTangent;
-  for (int i = 0; i < 4; ++i) {
-    vPos.insert(vPos.end(), {vCorners[i].x, vCorners[i].y, vCorners[i].z, 1});
-    vNormal.insert(vNormal.end(), {0, 1, 0});
-    vColor.insert(vColor.end(), {1, 1, 1, 1});
-    vTex.insert(vTex.end(), {vUv[i][0], vUv[i][1], 0});
-    vTangent.insert(vTangent.end(), {1, 0, 0, 1});
-  }
-  pVtx->SetFloats(eVertexBufferElement_Position, 4, vPos);
-  pVtx->SetFloats(eVertexBufferElement_Normal, 3, vNormal);
-  pVtx->SetFloats(eVertexBufferElement_Color0, 4, vColor);
-  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 3, vTex);
-  pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
-  pVtx->mvIndices = {0, 1, 2, 0, 2, 3};
-  mesh.CreateSubMesh("plant")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
+  const std::string sBytes = test::QuadMeshBytes(
+      {cVector3f(-s, 0.05f, s), cVector3f(s, 0.05f, s), cVector3f(s, 0.05f, -s), cVector3f(-s, 0.05f, -s)});
+  ASSERT_FALSE(sBytes.empty());
   std::ofstream(aPath, std::ios::binary) << sBytes;
 }
 
-void WriteWhiteTexture(const fs::path& aPath) {
-  cBitmap bitmap;
-  bitmap.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
-  unsigned char* pData = bitmap.GetData(0, 0)->mpData;
-  for (int i = 0; i < 16 * 4; ++i) pData[i] = 255;
-  ASSERT_TRUE(cBitmapLoaderDDS().SaveBitmap(&bitmap, aPath.u16string(), 0));
-}
+void WriteWhiteTexture(const fs::path& aPath) { ASSERT_TRUE(test::SaveSolidDds(aPath.u16string(), 255, 255, 255)); }
 
 std::string ReadAll(const fs::path& aPath) {
   std::ifstream file(aPath, std::ios::binary);

@@ -32,7 +32,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "tests/app/MapEditSupport.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/GuiClickFixture.h"
 #include "tests/support/ColladaDocuments.h"
 
 namespace vyke {
@@ -40,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GroupWindowTest : public test::cMapwrightFixture {
+class GroupWindowTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
@@ -60,36 +60,9 @@ class GroupWindowTest : public test::cMapwrightFixture {
   }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
-  void MoveTo(const cVector2f& avPos) {
-    const cVector2l vAt = ToWindow(avPos);
-    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
-    mvMouse = vAt;
-    Pass();
-  }
-  void Click(iWidget* apWidget) {
-    const cVector3f vPos = apWidget->GetGlobalPosition();
-    MoveTo(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
-    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
-    Pass();
-    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
-    Pass();
-  }
-  static cWidgetMenuItem* ItemOf(cWidgetMenuItem* apParent, const tWString& asText) {
-    if (apParent == nullptr || apParent->GetChildMenu() == nullptr) return nullptr;
-    for (cWidgetMenuItem* pItem : apParent->GetChildMenu()->GetMenuItems())
-      if (pItem->GetText() == asText) return pItem;
-    return nullptr;
-  }
   // Edit > Browse Groups on the main menu, by clicks.
   cEdWindowGroup* Open() {
-    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
-    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
-    cWidgetMenuItem* pEdit = nullptr;
-    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Edit") pEdit = pItem;
-    Click(pEdit);
-    Pass();
-    cWidgetMenuItem* pBrowse = ItemOf(pEdit, u"Browse Groups");
+    cWidgetMenuItem* pBrowse = MenuItemOf(OpenMainMenu(u"Edit"), u"Browse Groups");
     if (pBrowse == nullptr || !pBrowse->IsEnabled()) return nullptr;
     mpSet->SetSkin(mpSkin);
     Click(pBrowse);
@@ -104,7 +77,7 @@ class GroupWindowTest : public test::cMapwrightFixture {
     ASSERT_NE(pEdit, nullptr);
     Click(pEdit);
     Pass();
-    cWidgetMenuItem* pItem = ItemOf(pEdit, asItem);
+    cWidgetMenuItem* pItem = MenuItemOf(pEdit, asItem);
     ASSERT_NE(pItem, nullptr);
     Click(pItem);
     for (int i = 0; i < 3; ++i) Frame();
@@ -127,7 +100,6 @@ class GroupWindowTest : public test::cMapwrightFixture {
   std::list<iEdScnObject*> Selected() const { return mpSelect->GetSelection()->GetComponents(); }
 
   cGuiSkin* mpSkin = nullptr;
-  cVector2l mvMouse = cVector2l(0, 0);
   cVykeMap* mpMap = nullptr;
   cEdEditModeSelect* mpSelect = nullptr;
 };

@@ -33,12 +33,12 @@
 #include "engine/gui/WidgetMenuItem.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/system/String.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/GuiClickFixture.h"
 
 namespace vyke {
 namespace {
 
-class IrradianceSetsWindowTest : public test::cMapwrightFixture {
+class IrradianceSetsWindowTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
@@ -50,34 +50,9 @@ class IrradianceSetsWindowTest : public test::cMapwrightFixture {
   }
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
-  void MoveTo(const cVector2f& avPos) {
-    const cVector2l vAt = ToWindow(avPos);
-    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
-    mvMouse = vAt;
-    Pass();
-  }
-  void Click(iWidget* apWidget) {
-    const cVector3f vPos = apWidget->GetGlobalPosition();
-    MoveTo(cVector2f(vPos.x + 4, vPos.y + apWidget->GetSize().y * 0.5f));
-    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
-    Pass();
-    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
-    Pass();
-  }
   // Edit > Manage SH, by clicks on the main menu.
   cEdWindowIrradianceSets* Open() {
-    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
-    if (pMenu == nullptr || pMenu->GetMainMenu() == nullptr) return nullptr;
-    cWidgetMenuItem* pEdit = nullptr;
-    for (cWidgetMenuItem* pItem : pMenu->GetMainMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Edit") pEdit = pItem;
-    if (pEdit == nullptr) return nullptr;
-    Click(pEdit);
-    Pass();
-    if (pEdit->GetChildMenu() == nullptr) return nullptr;
-    cWidgetMenuItem* pManage = nullptr;
-    for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems())
-      if (pItem->GetText() == u"Manage SH") pManage = pItem;
+    cWidgetMenuItem* pManage = MenuItemOf(OpenMainMenu(u"Edit"), u"Manage SH");
     if (pManage == nullptr || !pManage->IsEnabled()) return nullptr;
     mpSet->SetSkin(mpSkin);
     Click(pManage);
@@ -101,7 +76,6 @@ class IrradianceSetsWindowTest : public test::cMapwrightFixture {
   }
 
   cGuiSkin* mpSkin = nullptr;
-  cVector2l mvMouse = cVector2l(0, 0);
   cVykeMap* mpMap = nullptr;
 };
 

@@ -33,11 +33,7 @@ class MapwrightLightSetsPaneTest : public test::cObjectPaneFixture {
   }
   // Replaces the focused text box's text and presses Enter, by keys.
   void TypeAndEnter(const char* asText) {
-    cGui* pGui = mpEngine->GetGui();
-    for (int i = 0; i < 20; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_BackSpace, 0, 0));
-    for (int i = 0; i < 20; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_Delete, 0, 0));
-    for (const char* p = asText; *p; ++p) pGui->ForwardKeyPress(cKeyPress(eKey_None, *p, 0));
-    pGui->ForwardKeyPress(cKeyPress(eKey_Return, 0, 0));
+    TypeOver(asText, 20);
     for (int i = 0; i < 2; ++i) Frame();
   }
   // The light's pane, its "Add to new IrrSet as SH probe" clicked.

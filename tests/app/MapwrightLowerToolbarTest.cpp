@@ -35,21 +35,19 @@
 #include "engine/input/Input.h"
 #include "engine/input/Mouse.h"
 #include "engine/setup/Engine.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/QueuedEventsFixture.h"
 
 namespace vyke {
 namespace {
 
-class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
+class MapwrightLowerToolbarTest : public test::cQueuedEventsFixture {
  protected:
   void SetUp() override {
     // Process-wide switches the toolbar flips: every case starts from the program's defaults.
     cEdGrid::SetSnapEnabled(true);
     cEdGrid::SetSnapSeparation(0.25f);
     cObjectIcon::SetIconsVisible(true);
-    ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpInput = mpEngine->GetInput();
-    mpInput->GetMouse()->SetMouseSetting(false);
+    ASSERT_NO_FATAL_FAILURE(StartWithQueuedEvents());
     for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
       if (auto* pBar = dynamic_cast<cEdLowerToolbarLevel*>(pWindow)) mpBar = pBar;
     }
@@ -58,88 +56,18 @@ class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
     ASSERT_NE(mpWorld, nullptr);
     for (int i = 0; i < 3; ++i) Frame({});
   }
-  void TearDown() override {
-    if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
-    cMapwrightFixture::TearDown();
-  }
-
-  static SDL_Event Motion(int alX, int alY) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = alX;
-    event.motion.y = alY;
-    return event;
-  }
-  static SDL_Event Button(bool abDown) {
-    SDL_Event event{};
-    event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-  }
-  static SDL_Event Key(bool abDown, SDL_Keycode aKey, Uint16 alMod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = aKey;
-    event.key.keysym.mod = alMod;
-    return event;
-  }
-  static SDL_Event Text(const char* asText) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, asText, sizeof(event.text.text));
-    return event;
-  }
-  // A click into the input's box, Ctrl+A over what it holds, the text and Return.
-  void Type(cEdInputNumber* apInput, const char* asText) {
-    Click(apInput->GetInputWidget(0));
-    Frame({Key(true, SDLK_a, KMOD_LCTRL), Key(false, SDLK_a, KMOD_LCTRL)});
-    Frame({Text(asText)});
-    Press(SDLK_RETURN);
-  }
-  // One frame of the main loop: the input module reads the events, the GUI and then the editor
-  // update (the window handler refreshes the windows that asked for it).
-  void Frame(std::initializer_list<SDL_Event> alstEvents) {
-    for (SDL_Event event : alstEvents) SDL_PushEvent(&event);
-    const float fStep = 1.0f / 60;
-    mpInput->Update(fStep);
-    mpEngine->GetGui()->Update(fStep);
-    mpEditor->Update(fStep);
-  }
-  // The mouse moved onto the widget's centre, pressed and released there, and a frame for the
-  // refresh that follows.
-  void Click(iWidget* apWidget) {
-    const cVector2l v = ToWindow(Centre(apWidget));
-    Frame({Motion(v.x, v.y)});
-    Frame({Button(true)});
-    Frame({Button(false)});
-    Frame({});
-  }
+  void Type(cEdInputNumber* apInput, const char* asText) { TypeInto(apInput->GetInputWidget(0), asText); }
   // A click where the pane shows nothing but its background.
   void ClickBarePane() {
     const cVector3f vBar = mpBar->GetBGWidget()->GetGlobalPosition();
-    const cVector2l v = ToWindow(cVector2f(vBar.x + 650, vBar.y + 15));
-    Frame({Motion(v.x, v.y)});
-    Frame({Button(true)});
-    Frame({Button(false)});
-    Frame({});
-  }
-  void Press(SDL_Keycode aKey) {
-    Frame({Key(true, aKey)});
-    Frame({Key(false, aKey)});
-    Frame({});
+    ClickAt(cVector2f(vBar.x + 650, vBar.y + 15));
   }
   // The mouse rests on a viewport's image, which takes the focus.
   void Hover(cEdMainEditionViewport* apViewport) {
     const cVector2l v = ToWindow(Centre(apViewport->GetImage()));
-    Frame({Motion(v.x, v.y)});
+    Frame({test::MouseMotionEvent(v.x, v.y)});
     Frame({});
     Frame({});
-  }
-  static cVector2f Centre(iWidget* apWidget) {
-    const cVector3f& vPos = apWidget->GetGlobalPosition();
-    return cVector2f(vPos.x, vPos.y) + apWidget->GetSize() * 0.5f;
   }
   cVector3f Local(iWidget* apWidget) const {
     return apWidget->GetGlobalPosition() - mpBar->GetBGWidget()->GetGlobalPosition();
@@ -165,7 +93,6 @@ class MapwrightLowerToolbarTest : public test::cMapwrightFixture {
   size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   cEdMainEditionViewport* Viewport(int alIdx) const { return mpEditor->GetMainViewports()[alIdx]; }
 
-  cInput* mpInput = nullptr;
   cEdLowerToolbarLevel* mpBar = nullptr;
   iEdScnWorld* mpWorld = nullptr;
 };

@@ -27,15 +27,14 @@
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
-#include "engine/input/InputTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
-#include "tests/app/MapwrightFixture.h"
+#include "tests/app/GuiClickFixture.h"
 
 namespace vyke::test {
 
-class cObjectPaneFixture : public cMapwrightFixture {
+class cObjectPaneFixture : public cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
@@ -112,32 +111,13 @@ class cObjectPaneFixture : public cMapwrightFixture {
     return dynamic_cast<T*>(mpSelect->GetEditPane());
   }
 
-  void MoveTo(const cVector2f& avPos) {
-    const cVector2l vAt = ToWindow(avPos);
-    mpEngine->GetGui()->ForwardMouseMove(vAt, vAt - mvMouse);
-    mvMouse = vAt;
-    Pass();
-  }
-  void Click(iWidget* apWidget) { ClickAt(apWidget, 4, apWidget->GetSize().y * 0.5f); }
-  void ClickAt(iWidget* apWidget, float afX, float afY) {
-    const cVector3f vPos = apWidget->GetGlobalPosition();
-    MoveTo(cVector2f(vPos.x + afX, vPos.y + afY));
-    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
-    Pass();
-    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
-    Pass();
-  }
   // Brings the tab to the front, clicks into the input's box, replaces its text and presses
   // Enter, as the designer does.
   void Enter(iEdEditPane* apPane, const tWString& asTab, iEdInput* apInput, const char* asText, int alBox = 0) {
     apPane->GetTabFrame()->SetFocusedTab(apPane->GetTabFrame()->GetTab(asTab));
     Pass();
     Click(apInput->GetInputWidget(alBox));
-    cGui* pGui = mpEngine->GetGui();
-    for (int i = 0; i < 40; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_BackSpace, 0, 0));
-    for (int i = 0; i < 40; ++i) pGui->ForwardKeyPress(cKeyPress(eKey_Delete, 0, 0));
-    for (const char* p = asText; *p; ++p) pGui->ForwardKeyPress(cKeyPress(eKey_None, *p, 0));
-    pGui->ForwardKeyPress(cKeyPress(eKey_Return, 0, 0));
+    TypeOver(asText, 40);
     for (int i = 0; i < 2; ++i) Frame();
   }
   template <class T>
@@ -157,7 +137,6 @@ class cObjectPaneFixture : public cMapwrightFixture {
   cVykeMap* mpMap = nullptr;
   cEdEditModeSelect* mpSelect = nullptr;
   cGuiSkin* mpSkin = nullptr;
-  cVector2l mvMouse = cVector2l(0, 0);
 };
 
 }  // namespace vyke::test

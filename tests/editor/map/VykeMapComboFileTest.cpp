@@ -16,7 +16,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/Math.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/CompoundMapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -35,37 +35,11 @@ void ExpectNear(const cVector3f& avGot, const cVector3f& avWant) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(avGot[i], avWant[i], 1e-4f) << "component " << i;
 }
 
-class VykeMapComboFile : public test::cMapFixture {
+class VykeMapComboFile : public test::cCompoundMapFixture {
  protected:
   void SetUp() override {
-    test::cMapFixture::SetUp();
+    test::cCompoundMapFixture::SetUp();
     mFolder.MakeFolder("combos");
-  }
-  test::cMapObject* Place(const tWString& asName, const cVector3f& avPos) {
-    test::cMapObject* pObject = Make(asName, u"Static Object");
-    pObject->SetTranslation(avPos);
-    return pObject;
-  }
-  cEdObjCompound* MakeCompound(const tEdScnObjList& alstComponents) {
-    iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
-    pData->SetName(u"Compound");
-    mpMap->AssignCurrentSection(pData);
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
-    if (pCompound == nullptr) return nullptr;
-    pCompound->FinishCreation(true);
-    for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
-    pCompound->RebuildRelativeMatricesIfDirty();
-    return pCompound;
-  }
-  std::vector<cEdObjCompound*> Compounds() const {
-    std::vector<cEdObjCompound*> vOut;
-    cEdObjectIterator it;
-    Main()->GetObjectIterator(it, false);
-    while (it.HasNext()) {
-      auto* pCompound = dynamic_cast<cEdObjCompound*>(it.Next());
-      if (pCompound && pCompound->GetID() != iEdObject::kNoID) vOut.push_back(pCompound);
-    }
-    return vOut;
   }
   // Two static objects at x = 0 and 2, made in the order right, left so that the IDs and the
   // order of adding differ; the compound sits at x = 1.

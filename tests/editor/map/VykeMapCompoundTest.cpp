@@ -25,16 +25,16 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/CompoundMapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
 
-class VykeMapCompound : public test::cMapFixture {
+class VykeMapCompound : public test::cCompoundMapFixture {
  protected:
   void SetUp() override {
-    test::cMapFixture::SetUp();
+    test::cCompoundMapFixture::SetUp();
     mpMode = std::make_unique<iEdEditMode>(&mEditor, u"Select");
     mpSelection = std::make_unique<cEdSelection>(mpMode.get(), mpMap);
     mpSelection->SetObjectContainer(Main());
@@ -52,33 +52,6 @@ class VykeMapCompound : public test::cMapFixture {
     mpSelection->SetObjectContainer(Main());
   }
 
-  test::cMapObject* Place(const tWString& asName, const cVector3f& avPos, const tWString& asType = u"Static Object") {
-    test::cMapObject* pObject = Make(asName, asType);
-    pObject->SetTranslation(avPos);
-    return pObject;
-  }
-  cEdObjCompound* MakeCompound(const tEdScnObjList& alstComponents) {
-    iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
-    pData->SetName(u"Compound");
-    mpMap->AssignCurrentSection(pData);
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
-    if (pCompound == nullptr) return nullptr;
-    pCompound->FinishCreation(true);
-    for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
-    pCompound->RebuildRelativeMatricesIfDirty();
-    return pCompound;
-  }
-  std::vector<cEdObjCompound*> Compounds() const {
-    std::vector<cEdObjCompound*> vOut;
-    cEdObjectIterator it;
-    Main()->GetObjectIterator(it, false);
-    while (it.HasNext()) {
-      // Destroyed objects wait for the next update without an ID.
-      auto* pCompound = dynamic_cast<cEdObjCompound*>(it.Next());
-      if (pCompound && pCompound->GetID() != iEdObject::kNoID) vOut.push_back(pCompound);
-    }
-    return vOut;
-  }
   iEdScnObject* Named(const tWString& asName) const {
     cEdObjectIterator it;
     Main()->GetObjectIterator(it, false);

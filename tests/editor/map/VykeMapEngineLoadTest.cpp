@@ -48,6 +48,7 @@
 #include "tests/editor/map/MapDocumentEditor.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MainRendererFrame.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -173,36 +174,6 @@ TEST_F(VykeMapEngineLoad, StaticObjectsTheEditorSavedBecomeCombinedWorldMeshes) 
   EXPECT_NEAR(vMax.z - vMin.z, 2, 1e-4);
 }
 
-// The main renderer's frame of the world through a camera at the origin looking down -z, read
-// back (bottom-left origin, four bytes a pixel).
-std::vector<unsigned char> RenderFrame(cEngine* apEngine, cWorld* apWorld) {
-  iLowLevelGraphics* pDevice = apEngine->GetGraphics()->GetLowLevel();
-  const cVector2l vScreen = pDevice->GetScreenSizeInt();
-  cCamera camera;
-  camera.SetFOV(cMath::ToRad(60));
-  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
-  camera.SetNearClipPlane(0.1f);
-  camera.SetFarClipPlane(100);
-  cRenderTarget target;
-  target.mvSize = vScreen;
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
-  apWorld->SetFogActive(false);
-  apWorld->SetSkyBoxActive(false);
-  iRenderer* pRenderer = apEngine->GetGraphics()->GetRenderer(eRenderer_Main);
-  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4), 0);
-  if (pRenderer == nullptr) return vPixels;
-  // The second frame draws with whatever the first one set up late.
-  for (int i = 0; i < 2; ++i) {
-    pRenderer->Render(0.02f, camera.GetFrustum(), apWorld, &settings, &target, false, nullptr);
-    pDevice->FlushRendering();
-  }
-  pDevice->SetCurrentFrameBuffer(nullptr);
-  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
-  return vPixels;
-}
-
 TEST_F(VykeMapEngineLoad, TheEngineDrawsTheLoadedMapAsTheEditorDrewIt) {
   mFolder.Write("res/unit.dae", test::UnitCubeDocument());
   // The cube's material, a plain solid one, so both draw the same surface.
@@ -218,14 +189,14 @@ TEST_F(VykeMapEngineLoad, TheEngineDrawsTheLoadedMapAsTheEditorDrewIt) {
   ASSERT_TRUE(mpMap->Save(sMain));
   cWorld* pEditorWorld = mpMap->GetEngineWorld();
   ASSERT_NE(pEditorWorld, nullptr);
-  const std::vector<unsigned char> vEditor = RenderFrame(mpEngine, pEditorWorld);
+  const std::vector<unsigned char> vEditor = test::RenderMainFrame(mpEngine, pEditorWorld);
 
   auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
       mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
   ASSERT_NE(pLoader, nullptr);
   mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
   ASSERT_NE(mpWorld, nullptr);
-  const std::vector<unsigned char> vEngine = RenderFrame(mpEngine, mpWorld);
+  const std::vector<unsigned char> vEngine = test::RenderMainFrame(mpEngine, mpWorld);
 
   const cVector2l vScreen = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
   auto pixel = [&](const std::vector<unsigned char>& avPixels, int alX, int alY) {

@@ -118,15 +118,6 @@ TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {
   EXPECT_EQ(capture.Count("ERROR: CreatePlane failed: plane corners are coincident. Plane name: dot\n"), 1);
 }
 
-// The renderers the graphics module makes load the core box.
-class cBoxBackEnd : public iLowLevelResources {
- public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
-
- private:
-  test::cCoreBoxStandIn mCoreBox;
-};
-
 // Materials come from a real material manager reading the test's own material files.
 class MeshCreatorMaterialTest : public ::testing::Test {
  protected:
@@ -148,7 +139,7 @@ class MeshCreatorMaterialTest : public ::testing::Test {
   cMaterialManager* Materials() { return mpResources->GetMaterialManager(); }
 
   test::cTempFolder mFolder;
-  cBoxBackEnd mBackEnd;
+  test::cCoreBoxBackEnd mBackEnd;
   cCpuBufferDevice mDevice;
   std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;

@@ -28,14 +28,6 @@
 namespace vyke {
 namespace {
 
-class cNoLoaders : public iLowLevelResources {
- public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
-
- private:
-  test::cCoreBoxStandIn mCoreBox;
-};
-
 class cDecalDevice : public test::cFakeShaderDevice {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
@@ -141,7 +133,7 @@ class cDecalMeshGeneratorTest : public ::testing::Test {
   }
 
   test::cTempFolder mFolder;
-  cNoLoaders mBackEnd;
+  test::cCoreBoxBackEnd mBackEnd;
   cDecalDevice mDevice;
   std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;

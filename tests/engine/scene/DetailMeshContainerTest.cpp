@@ -10,7 +10,7 @@
 #include "engine/graphics/VertexBufferCpu.h"
 #include "engine/scene/Camera.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/CpuBufferDevice.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -180,14 +180,6 @@ TEST_F(DetailMeshContainerTest, VisibilityClassifiesCellsThenTheInstancesOfCutCe
 }
 
 // Buffers that keep their data on the CPU, as the merge needs them.
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool, int,
-                                    int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
 // One triangle whose three vertices all sit at height afHeight.
 void AddTriangleSubMesh(cMesh& aMesh, const char* asName, float afHeight) {
   auto* pVtx = new cVertexBufferCpu(eVertexBufferDrawType_Tri);
@@ -202,7 +194,7 @@ void AddTriangleSubMesh(cMesh& aMesh, const char* asName, float afHeight) {
 }
 
 TEST(DetailMeshContainerMerge, EveryCompileMergesAllSubMeshesIntoOneSharedBuffer) {
-  cCpuBufferDevice device;
+  test::cCpuBufferDevice device;
   cGraphics graphics(&device, nullptr);
   {
     test::cLogCapture quiet;

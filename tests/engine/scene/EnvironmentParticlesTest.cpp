@@ -61,14 +61,6 @@ class cParticleDevice : public test::cFakeShaderDevice {
   int mlLiveBuffers = 0;
 };
 
-class cNoLoaders : public iLowLevelResources {
- public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
-
- private:
-  test::cCoreBoxStandIn mCoreBox;
-};
-
 // Opens the frame state the particles read.
 class cFrameRenderer : public iRenderer {
  public:
@@ -117,7 +109,7 @@ class cEnvironmentParticlesTest : public ::testing::Test {
   }
 
   test::cTempFolder mFolder;
-  cNoLoaders mBackEnd;
+  test::cCoreBoxBackEnd mBackEnd;
   cParticleDevice mDevice;
   std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;

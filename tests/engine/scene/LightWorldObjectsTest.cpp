@@ -19,6 +19,7 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/engine/scene/ParticleTestSupport.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -27,25 +28,6 @@
 
 namespace vyke {
 namespace {
-
-// No file loaders; the renderers' unit box comes from the stand-in.
-class cNoLoaders : public iLowLevelResources {
- public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
-
- private:
-  test::cCoreBoxStandIn mCoreBox;
-};
-
-class cParticleDevice : public test::cFakeShaderDevice {
- public:
-  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
-                                    int) override {
-    return new test::cBillboardTestBuffer(&mlLiveBuffers);
-  }
-  int mlLiveBuffers = 0;
-};
 
 const char* const kSparks =
     R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="2" MinLifeSpan="100" MaxLifeSpan="100" /></ParticleSystem>)";
@@ -71,8 +53,8 @@ class cLightWorldObjectsTest : public ::testing::Test {
   }
 
   test::cTempFolder mFolder;
-  cNoLoaders mBackEnd;
-  cParticleDevice mDevice;
+  test::cCoreBoxBackEnd mBackEnd;
+  test::cParticleTestDevice mDevice;
   std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;
   std::unique_ptr<cWorld> mpWorld;

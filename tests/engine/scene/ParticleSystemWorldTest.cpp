@@ -23,6 +23,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/engine/scene/ParticleTestSupport.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -30,26 +31,6 @@
 
 namespace vyke {
 namespace {
-
-// No file loaders; the renderers' unit box comes from the stand-in.
-class cNoLoaders : public iLowLevelResources {
- public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
-
- private:
-  test::cCoreBoxStandIn mCoreBox;
-};
-
-// Shaders for the material types and CPU vertex buffers for the emitters.
-class cParticleDevice : public test::cFakeShaderDevice {
- public:
-  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
-                                    int) override {
-    return new test::cBillboardTestBuffer(&mlLiveBuffers);
-  }
-  int mlLiveBuffers = 0;
-};
 
 std::string Emitter(const std::string& asAttributes) { return "<ParticleEmitter " + asAttributes + " />"; }
 std::string System(const std::string& asEmitters) { return "<ParticleSystem Version=\"1\">" + asEmitters + "</ParticleSystem>"; }
@@ -110,8 +91,8 @@ class ParticleSystemWorldTest : public ::testing::Test {
   }
 
   test::cTempFolder mFolder;
-  cNoLoaders mBackEnd;
-  cParticleDevice mDevice;
+  test::cCoreBoxBackEnd mBackEnd;
+  test::cParticleTestDevice mDevice;
   std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;
   std::unique_ptr<cWorld> mpWorld;

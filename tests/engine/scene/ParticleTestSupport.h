@@ -13,8 +13,20 @@
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/system/XmlElement.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
+#include "tests/support/FakeShaderDevice.h"
 
 namespace vyke::test {
+
+// Shaders for the material types and counted CPU test buffers for the emitters.
+class cParticleTestDevice : public cFakeShaderDevice {
+ public:
+  bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cBillboardTestBuffer(&mlLiveBuffers);
+  }
+  int mlLiveBuffers = 0;
+};
 
 using tAttributes = std::vector<std::pair<const char*, const char*>>;
 

@@ -110,13 +110,6 @@ class cTestInputBackEnd : public cLowLevelInputSDL {
   bool mbRemoved = false;
 };
 
-class cTestResourcesBackEnd : public iLowLevelResources {
- public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { mCoreBox.AddTo(apHandler); }
-
- private:
-  test::cCoreBoxStandIn mCoreBox;
-};
 class cTestPhysicsBackEnd : public iLowLevelPhysics {};
 class cTestLipsyncBackEnd : public iLowLevelLipsync {};
 
@@ -174,7 +167,7 @@ class cTestEngineSetup : public iLowLevelEngineSetup {
   tStringVec mvCalls;
   cTestGraphicsBackEnd mGraphics;
   cTestInputBackEnd mInput{&mGraphics};
-  cTestResourcesBackEnd mResources;
+  test::cCoreBoxBackEnd mResources;
   cTestSoundBackEnd mSound;
   cTestPhysicsBackEnd mPhysics;
   cTestScriptBackEnd mScript;

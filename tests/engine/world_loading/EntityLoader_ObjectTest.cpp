@@ -29,6 +29,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
+#include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
@@ -77,24 +78,10 @@ const char* const kCrate = R"(<Entity>
 </Entity>)";
 
 // One engine on the virtual display for all cases; every case gets a world of its own.
-class EntityLoader_ObjectTest : public ::testing::Test {
+class EntityLoader_ObjectTest : public cMapLoaderEngineSuite {
  protected:
-  static void SetUpTestSuite() {
-    gsOldDir = cSystem::GetWorkingDir();
-    // The core shaders and meshes are found beside the installed program.
-    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
-    cEngineInitVars vars;
-    vars.mlScreenWidth = 160;
-    vars.mlScreenHeight = 120;
-    vars.msResourceDirsFile = "resources.cfg";
-    gpEngine = CreateEngine(0, -1, vars);
-    ASSERT_NE(gpEngine, nullptr);
-  }
-  static void TearDownTestSuite() {
-    delete gpEngine;
-    gpEngine = nullptr;
-    cSystem::SetWorkingDir(gsOldDir);
-  }
+  // The core shaders and meshes are found beside the installed program.
+  static void SetUpTestSuite() { StartEngine(); }
   void SetUp() override {
     ASSERT_NE(gpEngine, nullptr);
     mFolder.Write("ents/crate/crate.msh", test::TriangleMeshBytes({"body", "lid"}));
@@ -141,9 +128,6 @@ class EntityLoader_ObjectTest : public ::testing::Test {
     EXPECT_NEAR(avA.z, avB.z, 1e-4) << asWhat;
   }
 
-  static inline cEngine* gpEngine = nullptr;
-  static inline tWString gsOldDir;
-  test::cTempFolder mFolder;
   cWorld* mpWorld = nullptr;
   std::unique_ptr<iXmlDocument> mpDoc;
   cTestLoader mLoader;

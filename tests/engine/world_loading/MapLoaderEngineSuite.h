@@ -1,8 +1,9 @@
 #pragma once
 
-// The fixture of the map loader suites: one engine on the virtual display for the whole suite,
-// started in the installation folder with its resources, and a temporary folder of the suite's
-// own files. Each case has a folder of its own, and the worlds it keeps in mvWorlds go at its end.
+// The fixture of the map and entity loader suites: one engine on the virtual display for the
+// whole suite, started in the installation folder with its resources, and a temporary folder of
+// the suite's own files. Each case has a folder of its own, and the worlds it keeps in mvWorlds
+// go at its end.
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,17 @@ class cMapLoaderEngineSuite : public ::testing::Test {
     vars.msResourceDirsFile = "resources.cfg";
     gpEngine = CreateEngine(0, -1, vars);
     ASSERT_NE(gpEngine, nullptr);
-    gpMeshes = new test::cTempFolder();
+    gpSuiteFiles = new test::cTempFolder();
   }
   // A folder within the suite's folder, and all below it, as a resource folder of the engine.
   static void AddSuiteResourceDir(const std::string& asFolder) {
-    gpEngine->GetResources()->AddResourceDir(gpMeshes->Path(asFolder), true);
+    gpEngine->GetResources()->AddResourceDir(gpSuiteFiles->Path(asFolder), true);
   }
   static void TearDownTestSuite() {
     delete gpEngine;
-    delete gpMeshes;
+    delete gpSuiteFiles;
     gpEngine = nullptr;
-    gpMeshes = nullptr;
+    gpSuiteFiles = nullptr;
     cSystem::SetWorkingDir(gsOldDir);
   }
   void TearDown() override {
@@ -50,7 +51,7 @@ class cMapLoaderEngineSuite : public ::testing::Test {
   }
 
   static inline cEngine* gpEngine = nullptr;
-  static inline test::cTempFolder* gpMeshes = nullptr;
+  static inline test::cTempFolder* gpSuiteFiles = nullptr;
   static inline tWString gsOldDir;
   test::cTempFolder mFolder;
   std::vector<cWorld*> mvWorlds;

@@ -79,10 +79,10 @@ class VykeMapLoaderCacheTest : public cMapLoaderEngineSuite {
   static void SetUpTestSuite() {
     StartEngine();
     if (gpEngine == nullptr) return;
-    gpMeshes->Write("cachemeshes/stone.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("cachemeshes/stone.msh", test::TriangleMeshBytes({"body"}));
     // A mesh named by a file table, with an entity file of the same name beside it.
-    gpMeshes->Write("cachemeshes/source.msh", test::TriangleMeshBytes({"body"}));
-    gpMeshes->Write("cachemeshes/source.ent",
+    gpSuiteFiles->Write("cachemeshes/source.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("cachemeshes/source.ent",
                     R"(<Entity><ModelData><Mesh Filename="source.msh"><SubMesh Name="body" /></Mesh></ModelData></Entity>)");
     AddSuiteResourceDir("cachemeshes");
   }
@@ -306,8 +306,8 @@ TEST_F(VykeMapLoaderCacheTest, ACacheOlderThanAStaticMeshOrTheEntityFileBesideIt
   // Another map without file tables, loaded just before each case by the same loader.
   mFolder.Write("maps/other.vkm", "<VykeMap></VykeMap>");
   ASSERT_NE(Load(), nullptr);
-  const tWString sMesh = gpMeshes->Path("cachemeshes/source.msh");
-  const tWString sEnt = gpMeshes->Path("cachemeshes/source.ent");
+  const tWString sMesh = gpSuiteFiles->Path("cachemeshes/source.msh");
+  const tWString sEnt = gpSuiteFiles->Path("cachemeshes/source.ent");
   const time_t lNow = time(nullptr);
   const struct {
     time_t mlMeshAge;

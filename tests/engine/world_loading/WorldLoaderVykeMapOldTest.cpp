@@ -37,12 +37,12 @@ class WorldLoaderVykeMapOldTest : public cMapLoaderEngineSuite {
   static void SetUpTestSuite() {
     StartEngine();
     if (gpEngine == nullptr) return;
-    gpMeshes->Write("oldmeshes/pebble.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("oldmeshes/pebble.msh", test::TriangleMeshBytes({"body"}));
     // The height map of the terrain of "level.map", named after the map without its extension.
     cBitmap heights;
     heights.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGB);
     cBitmapLoaderDevilMisc writer;
-    ASSERT_TRUE(writer.SaveBitmap(&heights, gpMeshes->Path("oldmeshes/level_heightmap.png"), 0));
+    ASSERT_TRUE(writer.SaveBitmap(&heights, gpSuiteFiles->Path("oldmeshes/level_heightmap.png"), 0));
     AddSuiteResourceDir("oldmeshes");
   }
   void SetUp() override {

@@ -49,6 +49,7 @@
 #include "engine/system/XmlDocument.h"
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "engine/resources/MeshManager.h"
+#include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
@@ -106,12 +107,7 @@ std::string TrianglesMeshBytes(int alTriangles) {
   pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
   for (int i = 0; i < alTriangles; ++i) pVtx->mvIndices.insert(pVtx->mvIndices.end(), {0, 1, 2});
   mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return test::MeshBytes(mesh);
 }
 
 // One triangle (0,0,0) (1,0,0) (0,1,0) drawn with the material.
@@ -123,12 +119,7 @@ std::string MaterialTriangleBytes(const tString& asMaterial) {
   cSubMesh* pSubMesh = mesh.CreateSubMesh("body");
   pSubMesh->SetVertexBuffer(pVtx);
   pSubMesh->SetMaterialName(asMaterial);
-  cBinaryBuffer buffer;
-  if (!cMeshWriterMSH::WriteMesh(&mesh, buffer)) return std::string();
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
+  return test::MeshBytes(mesh);
 }
 
 const char* const kCrate = R"(<Entity>
@@ -137,46 +128,39 @@ const char* const kCrate = R"(<Entity>
 </Entity>)";
 
 // One engine on the virtual display for all cases; every case writes its own map.
-class WorldLoaderVykeMapSplitTest : public ::testing::Test {
+class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
  protected:
   static void SetUpTestSuite() {
-    gsOldDir = cSystem::GetWorkingDir();
-    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
-    cEngineInitVars vars;
-    vars.mlScreenWidth = 160;
-    vars.mlScreenHeight = 120;
-    vars.msResourceDirsFile = "resources.cfg";
-    gpEngine = CreateEngine(0, -1, vars);
-    ASSERT_NE(gpEngine, nullptr);
+    StartEngine();
+    if (gpEngine == nullptr) return;
     gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
     gpAreas = std::make_shared<cTestAreaLoader>();
     gpEngine->GetResources()->AddAreaLoader("Trigger", gpAreas, true);
     // The file searcher keeps the paths it found: the entity files live in one folder for all cases.
-    gpEntities = new test::cTempFolder();
-    gpEntities->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
-    gpEntities->Write("ents/crate.ent", kCrate);
+    gpSuiteFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/crate.ent", kCrate);
     // Meshes without an entity file, for static objects: one triangle, 11 (33 indices), 1111
     // (3333 indices) and 1667 (5001 indices).
-    gpEntities->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
-    gpEntities->Write("ents/tris11.msh", TrianglesMeshBytes(11));
-    gpEntities->Write("ents/tris1111.msh", TrianglesMeshBytes(1111));
-    gpEntities->Write("ents/tris1667.msh", TrianglesMeshBytes(1667));
+    gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/tris11.msh", TrianglesMeshBytes(11));
+    gpSuiteFiles->Write("ents/tris1111.msh", TrianglesMeshBytes(1111));
+    gpSuiteFiles->Write("ents/tris1667.msh", TrianglesMeshBytes(1667));
     // A pillar whose entity file gives it a body for characters of a capsule and a box.
-    gpEntities->Write("ents/pillar.msh", test::TriangleMeshBytes({"body", "_charcollider_base"}));
-    gpEntities->Write("ents/pillar.ent", R"(<Entity><ModelData><Mesh Filename="pillar.msh">
+    gpSuiteFiles->Write("ents/pillar.msh", test::TriangleMeshBytes({"body", "_charcollider_base"}));
+    gpSuiteFiles->Write("ents/pillar.ent", R"(<Entity><ModelData><Mesh Filename="pillar.msh">
       <SubMesh Name="body" Scale="1 1 1" /><SubMesh Name="_charcollider_base" Scale="1 1 1" /></Mesh>
       <Shapes><Shape ID="1" ShapeType="Capsule" Scale="0.5 2 0" /><Shape ID="2" ShapeType="box" Scale="1 1 1" RelativeTranslation="0 1 0" />
         <Shape ID="3" ShapeType="Sphere" Scale="9 9 9" /></Shapes>
       <Bodies><Body Name="b" CollideCharacter="true" CollideNonCharacter="false" Material="Stone"><Child ID="1" /><Child ID="2" /></Body></Bodies>
       </ModelData></Entity>)");
     // A mesh with an entity file of the same name beside it, which moves its sub-mesh up by 3.
-    gpEntities->Write("ents/statue.msh", test::TriangleMeshBytes({"body"}));
-    gpEntities->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
+    gpSuiteFiles->Write("ents/statue.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/statue.ent", R"(<Entity><ModelData><Mesh Filename="statue.msh">
       <SubMesh Name="body" WorldPos="0 3 0" Rotation="0 0 0" Scale="1 1 1" /><SubMesh Name="none" />
       </Mesh></ModelData></Entity>)");
     // A skinned strip whose entity file hangs a box body under the tip bone, 0.5 above it.
-    gpEntities->Write("ents/doll.dae", test::SkinnedStripDocument());
-    gpEntities->Write("ents/doll.ent", R"(<Entity><ModelData><Mesh Filename="doll.dae" />
+    gpSuiteFiles->Write("ents/doll.dae", test::SkinnedStripDocument());
+    gpSuiteFiles->Write("ents/doll.ent", R"(<Entity><ModelData><Mesh Filename="doll.dae" />
       <Bones><Bone ID="11" Name="root" /><Bone ID="12" Name="tip" /><Bone ID="13" Name="skin" /><Bone ID="14" Name="none" /></Bones>
       <Shapes><Shape ID="1" ShapeType="Box" Scale="1 1 1" /><Shape ID="2" ShapeType="Box" Scale="1 1 1" /></Shapes>
       <Bodies><Body Name="b" WorldPos="0 1.5 0"><Shape ID="1" /><Children><Child ID="99" /><Child ID="12" /></Children></Body>
@@ -184,22 +168,18 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
       </ModelData></Entity>)");
     // Rocks of three materials: a still one, one that sways in force fields and one that sways
     // only in the wind.
-    gpEntities->Write("ents/still.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
-    gpEntities->Write("ents/sway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
+    gpSuiteFiles->Write("ents/still.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+    gpSuiteFiles->Write("ents/sway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
       <Var Name="SwayActive" Value="true" /></SpecificVariables></Material>)");
-    gpEntities->Write("ents/windsway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
+    gpSuiteFiles->Write("ents/windsway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
       <Var Name="SwayActive" Value="true" /><Var Name="SwayForceFieldAffected" Value="false" /></SpecificVariables></Material>)");
     for (const char* sMaterial : {"still", "sway", "windsway"})
-      gpEntities->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
-    gpEngine->GetResources()->AddResourceDir(gpEntities->Path("ents"), true);
+      gpSuiteFiles->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
+    AddSuiteResourceDir("ents");
   }
   static void TearDownTestSuite() {
     gpAreas.reset();
-    delete gpEngine;
-    delete gpEntities;
-    gpEntities = nullptr;
-    gpEngine = nullptr;
-    cSystem::SetWorkingDir(gsOldDir);
+    cMapLoaderEngineSuite::TearDownTestSuite();
   }
   void SetUp() override {
     ASSERT_NE(gpEngine, nullptr);
@@ -207,9 +187,6 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     mpLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
         gpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("map.vkm")));
     ASSERT_NE(mpLoader, nullptr);
-  }
-  void TearDown() override {
-    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
   }
 
   // The main file, with optional global settings.
@@ -236,13 +213,8 @@ class WorldLoaderVykeMapSplitTest : public ::testing::Test {
     return pWorld;
   }
 
-  static inline cEngine* gpEngine = nullptr;
   static inline std::shared_ptr<cTestAreaLoader> gpAreas;
-  static inline test::cTempFolder* gpEntities = nullptr;
-  static inline tWString gsOldDir;
-  test::cTempFolder mFolder;
   cWorldLoaderVykeMapSplit* mpLoader = nullptr;
-  std::vector<cWorld*> mvWorlds;
 
   // Cases that rewrite the static tracks within one second would else read the cache the last
   // case wrote (a cache as new as the tracks counts as current).

@@ -49,8 +49,10 @@
 #include "engine/system/System.h"
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MainRendererFrame.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -114,54 +116,40 @@ void SetFileTime(const tWString& asPath, time_t alSeconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, cString::To8Char(asPath).c_str(), times, 0), 0) << cString::To8Char(asPath);
 }
 
-class WorldStreamerTest : public ::testing::Test {
+class WorldStreamerTest : public cMapLoaderEngineSuite {
  protected:
   static void SetUpTestSuite() {
-    gsOldDir = cSystem::GetWorkingDir();
-    ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
-    cEngineInitVars vars;
-    vars.mlScreenWidth = 160;
-    vars.mlScreenHeight = 120;
-    vars.msResourceDirsFile = "resources.cfg";
-    gpEngine = CreateEngine(0, -1, vars);
-    ASSERT_NE(gpEngine, nullptr);
+    StartEngine();
+    if (gpEngine == nullptr) return;
     gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
-    gpFiles = new test::cTempFolder();
-    gpFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
-    gpFiles->Write("ents/crate.ent", kCrate);
-    gpFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/crate.ent", kCrate);
+    gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
     // A unit cube (corners 0 and 1) of a plain solid material.
-    gpFiles->Write("ents/unit.dae",
+    gpSuiteFiles->Write("ents/unit.dae",
                    test::DaeDocument(test::DaeAsset(), test::kDaeMaterials + "<library_geometries>" +
                                                            test::DaeCubeGeometry("cube") + "</library_geometries>" +
                                                            test::DaeScene("<node id=\"cube-node\" name=\"Cube\">"
                                                                           "<instance_geometry url=\"#cube\"/></node>")));
-    gpFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
+    gpSuiteFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
     // What the scan lists: an entity file naming wood twice over, a particle system of numbered
     // materials and a material with a colour and a normal map.
-    gpFiles->Write("ents/barrel.ent", R"(<Entity><ModelData><Mesh Filename="rock.msh">)"
+    gpSuiteFiles->Write("ents/barrel.ent", R"(<Entity><ModelData><Mesh Filename="rock.msh">)"
                                       R"(<SubMesh Name="body" Material="wood" /><SubMesh Name="lid" Material="stone" />)"
                                       R"(</Mesh></ModelData></Entity>)");
     for (const char* sName : {"m01", "m02", "m03", "n10"})
-      gpFiles->Write("ents/" + std::string(sName) + ".mat",
+      gpSuiteFiles->Write("ents/" + std::string(sName) + ".mat",
                      R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
-    gpFiles->Write("ents/smoke.ps", R"(<ParticleSystem><ParticleEmitter MaterialNum="3" Material="m" />)"
+    gpSuiteFiles->Write("ents/smoke.ps", R"(<ParticleSystem><ParticleEmitter MaterialNum="3" Material="m" />)"
                                     R"(<ParticleEmitter MaterialNum="12" Material="n" /></ParticleSystem>)");
-    gpFiles->Write("ents/stone.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits>)"
+    gpSuiteFiles->Write("ents/stone.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits>)"
                                      R"(<Diffuse File="stone.png" /><NMap File="stone_nrm.png" /></TextureUnits></Material>)");
     for (const char* sName : {"stone.png", "stone_nrm.png", "gobo_point.dds", "gobo_spot.dds"})
-      gpFiles->Write("ents/" + std::string(sName), "not an image");
-    gpEngine->GetResources()->AddResourceDir(gpFiles->Path("ents"), true);
+      gpSuiteFiles->Write("ents/" + std::string(sName), "not an image");
+    AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
-    for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpFiles->Path("ents"))))
+    for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
       SetFileTime(cString::To16Char(file.path().string()), kBaseTime - 100);
-  }
-  static void TearDownTestSuite() {
-    delete gpEngine;
-    delete gpFiles;
-    gpEngine = nullptr;
-    gpFiles = nullptr;
-    cSystem::SetWorkingDir(gsOldDir);
   }
   void SetUp() override {
     ASSERT_NE(gpEngine, nullptr);
@@ -173,7 +161,7 @@ class WorldStreamerTest : public ::testing::Test {
   }
   void TearDown() override {
     mpStreamer.reset();
-    for (cWorld* pWorld : mvWorlds) gpEngine->GetScene()->DestroyWorld(pWorld);
+    cMapLoaderEngineSuite::TearDown();
   }
 
   tWString MapPath() const { return mFolder.Path("maps/map.vkm"); }
@@ -231,13 +219,8 @@ class WorldStreamerTest : public ::testing::Test {
   }
 
   static constexpr time_t kBaseTime = 1700000000;
-  static inline cEngine* gpEngine = nullptr;
-  static inline test::cTempFolder* gpFiles = nullptr;
-  static inline tWString gsOldDir;
-  test::cTempFolder mFolder;
   cWorldLoaderVykeMapSplit* mpLoader = nullptr;
   std::unique_ptr<cWorldStreamerSplit> mpStreamer;
-  std::vector<cWorld*> mvWorlds;
   cWorld* mpLoaded = nullptr;
 };
 
@@ -632,7 +615,7 @@ TEST_F(WorldStreamerTest, TheStaticPartComesFromTheMapCacheARecordAStep) {
 }
 
 TEST_F(WorldStreamerTest, AStaleOrDamagedMapCacheGivesTheStaticPartBuiltAfresh) {
-  const tWString sRock = gpFiles->Path("ents/rock.msh");
+  const tWString sRock = gpSuiteFiles->Path("ents/rock.msh");
   struct cCase {
     const char* msWhat;
     std::function<void()> mChange;
@@ -880,41 +863,12 @@ TEST_F(WorldStreamerTest, TheThreadsStagesShowTheirProgress) {
   mpStreamer->StopStreaming();
 }
 
-// The main renderer's frame of the world through a camera at the origin looking down -z, read
-// back (bottom-left origin, four bytes a pixel).
-std::vector<unsigned char> RenderFrame(cEngine* apEngine, cWorld* apWorld) {
-  iLowLevelGraphics* pDevice = apEngine->GetGraphics()->GetLowLevel();
-  const cVector2l vScreen = pDevice->GetScreenSizeInt();
-  cCamera camera;
-  camera.SetFOV(cMath::ToRad(60));
-  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
-  camera.SetNearClipPlane(0.1f);
-  camera.SetFarClipPlane(100);
-  cRenderTarget target;
-  target.mvSize = vScreen;
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
-  apWorld->SetFogActive(false);
-  apWorld->SetSkyBoxActive(false);
-  iRenderer* pRenderer = apEngine->GetGraphics()->GetRenderer(eRenderer_Main);
-  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4), 0);
-  if (pRenderer == nullptr) return vPixels;
-  for (int i = 0; i < 2; ++i) {
-    pRenderer->Render(0.02f, camera.GetFrustum(), apWorld, &settings, &target, false, nullptr);
-    pDevice->FlushRendering();
-  }
-  pDevice->SetCurrentFrameBuffer(nullptr);
-  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
-  return vPixels;
-}
-
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
   // The unit cube (corners 0 and 1) scaled to (-1,-1,-6)..(1,1,-4) straight ahead, lit from
   // between it and the camera.
   WriteMap("", R"(<StaticObject Name="cube" ID="7" FileIndex="0" WorldPos="-1 -1 -6" Scale="2 2 2" />)", "unit.dae",
            R"(<PointLight Name="lamp" ID="8" WorldPos="0.5 0.5 -1" Radius="10" DiffuseColor="1 1 1 1" />)");
-  const std::vector<unsigned char> vLoaded = RenderFrame(gpEngine, mpLoaded);
+  const std::vector<unsigned char> vLoaded = test::RenderMainFrame(gpEngine, mpLoaded);
 
   cTestListener listener;
   ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
@@ -925,7 +879,7 @@ TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDraws
   // and the stream takes one step a frame.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(200);
   do {
-    const std::vector<unsigned char> vFrame = RenderFrame(gpEngine, mpLoaded);
+    const std::vector<unsigned char> vFrame = test::RenderMainFrame(gpEngine, mpLoaded);
     ASSERT_EQ(vFrame, vLoaded) << "frame " << lFrames;
     mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
     lState = mpStreamer->GetStreamState(lStage);
@@ -938,7 +892,7 @@ TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDraws
   ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
   cWorld* pWorld = Keep(listener.mpWorld);
   ASSERT_NE(pWorld, nullptr);
-  const std::vector<unsigned char> vStreamed = RenderFrame(gpEngine, pWorld);
+  const std::vector<unsigned char> vStreamed = test::RenderMainFrame(gpEngine, pWorld);
   ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
 
   const cVector2l vScreen = gpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();

@@ -21,27 +21,12 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/CpuBufferDevice.h"
 #include "tests/support/TempFolder.h"
 #include "engine/graphics/VertexBufferCpu.h"
 
 namespace vyke {
 namespace {
-
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
-
-class cMshBackEnd : public iLowLevelResources {
- public:
-  explicit cMshBackEnd(iLowLevelGraphics* apGraphics) : mpGraphics(apGraphics) {}
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(mpGraphics)); }
-  iLowLevelGraphics* mpGraphics;
-};
 
 cVector3f Position(iVertexBuffer* apVtx, uint32_t alVertex) {
   const float* p = apVtx->GetFloatArray(eVertexBufferElement_Position) +
@@ -80,8 +65,8 @@ class CoreAssetsTest : public ::testing::Test {
 
   test::cTempFolder mFolder;
   cSystem mSystem{nullptr};
-  cCpuBufferDevice mDevice;
-  cMshBackEnd mBackEnd{&mDevice};
+  test::cCpuBufferDevice mDevice;
+  test::cMshResources mBackEnd{&mDevice};
   std::unique_ptr<cResources> mpResources;
 };
 

@@ -18,19 +18,11 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
-#include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/CpuBufferDevice.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
-
-class cCpuBufferDevice : public cRecordingLowLevelGraphics {
- public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
-                                    int, int) override {
-    return new cVertexBufferCpu(aDrawType);
-  }
-};
 
 // The engine's own COLLADA reader, as the editor loads the meshes by name.
 class cColladaBackEnd : public iLowLevelResources {
@@ -61,7 +53,7 @@ class GizmoMeshesTest : public ::testing::Test {
 
   test::cTempFolder mFolder;
   cSystem mSystem{nullptr};
-  cCpuBufferDevice mDevice;
+  test::cCpuBufferDevice mDevice;
   cColladaBackEnd mBackEnd{&mDevice};
   std::unique_ptr<cResources> mpResources;
 };

@@ -33,6 +33,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TopDownTerrainView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
@@ -134,21 +135,11 @@ class RendererDeferredTerrainTest : public ::testing::Test {
     mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     // 256 texels of 1 m, patches of 64: grid 4, root level 2; 10 m high.
-    mpTerrain = mpWorld->CreateTerrain(64, 64);
+    mpTerrain = test::MakeFlatTerrain(mpWorld.get(), gpDevice->mpGraphics.get());
     ASSERT_NE(mpTerrain, nullptr);
-    mpTerrain->mpHeightMap = gpDevice->mpGraphics->CreateHeightMap();
-    mpTerrain->mpHeightMap->SetSize(cVector2l(256, 256));
-    mpTerrain->mpHeightMap->Fill(0.5f);
-    ASSERT_TRUE(mpTerrain->SetHeightMap(mpTerrain->mpHeightMap, true));
-    mpTerrain->SetMaxHeight(10);
-    mpWorld->SetTerrainActive(true);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
     // 100 m above the centre, looking straight down.
-    const cVector3f vEye(0, 100, 0);
-    const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-kPi / 2));
-    const float fAspect = static_cast<float>(kWidth) / kHeight;
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, kFov, fAspect, false),
-                                  cMath::MatrixInverse(mtxWorld), 200, 0.1f, kFov, fAspect, vEye);
+    test::LookStraightDown(mFrustum, cVector3f(0, 100, 0), 200, kFov, static_cast<float>(kWidth) / kHeight);
   }
   void TearDown() override { mpWorld.reset(); }
   // A 4 × 4 texture of one colour.
@@ -843,11 +834,7 @@ TEST_F(RendererDeferredTerrainTest, CliffTexturesCoverSteepGround) {
   ASSERT_TRUE(mpTerrain->SetHeightMap(pMap, true));
   // The terrain owns its cliff textures.
   mpTerrain->SetCliffTextureDiffuse(OneColourTexture("cliff", {51, 102, 204, 255}).release());
-  const cVector3f vEye(0, 250, 0);
-  const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-kPi / 2));
-  const float fAspect = static_cast<float>(kWidth) / kHeight;
-  mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 400, kFov, fAspect, false),
-                                cMath::MatrixInverse(mtxWorld), 400, 0.1f, kFov, fAspect, vEye);
+  test::LookStraightDown(mFrustum, cVector3f(0, 250, 0), 400, kFov, static_cast<float>(kWidth) / kHeight);
 
   cRenderSettings settings;
   settings.mbUseOcclusionCulling = false;

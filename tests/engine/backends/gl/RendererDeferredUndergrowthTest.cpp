@@ -34,8 +34,11 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TopDownTerrainView.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestVertexBuffer.h"
 
@@ -50,47 +53,10 @@ constexpr float kPi = 3.14159265f;
 constexpr float kHalfSide = 0.5f;
 constexpr float kSquareHeight = 0.2f;
 
-// The bytes of an MSH file of one sub-mesh with the given quad (four corners, two triangles).
-std::string QuadMeshBytes(const std::vector<cVector3f>& avCorners) {
-  cMesh mesh("plant", u"", nullptr, nullptr);
-  auto* pVtx = new test::cTestVertexBuffer();
-  std::vector<float> vPos, vNormal, vColor, vTex, vTangent;
-  const float vUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    vPos.insert(vPos.end(), {avCorners[i].x, avCorners[i].y, avCorners[i].z, 1});
-    vNormal.insert(vNormal.end(), {0, 1, 0});
-    vColor.insert(vColor.end(), {1, 1, 1, 1});
-    vTex.insert(vTex.end(), {vUv[i][0], vUv[i][1], 0});
-    vTangent.insert(vTangent.end(), {1, 0, 0, 1});
-  }
-  pVtx->SetFloats(eVertexBufferElement_Position, 4, vPos);
-  pVtx->SetFloats(eVertexBufferElement_Normal, 3, vNormal);
-  pVtx->SetFloats(eVertexBufferElement_Color0, 4, vColor);
-  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 3, vTex);
-  pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
-  pVtx->mvIndices = {0, 1, 2, 0, 2, 3};
-  mesh.CreateSubMesh("plant")->SetVertexBuffer(pVtx);
-  cBinaryBuffer buffer;
-  EXPECT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
-  std::string sBytes(buffer.GetSize(), '\0');
-  buffer.SetPos(0);
-  buffer.GetData(sBytes.data(), sBytes.size());
-  return sBytes;
-}
-
 // The bytes of a 4 x 4 DDS texture of one opaque colour, written through the project's writer.
 std::string SolidDdsBytes(unsigned char r, unsigned char g, unsigned char b) {
-  cBitmap bitmap;
-  bitmap.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
-  unsigned char* pData = bitmap.GetData(0, 0)->mpData;
-  for (int i = 0; i < 16; ++i) {
-    pData[i * 4] = r;
-    pData[i * 4 + 1] = g;
-    pData[i * 4 + 2] = b;
-    pData[i * 4 + 3] = 255;
-  }
   test::cTempFolder folder;
-  EXPECT_TRUE(cBitmapLoaderDDS().SaveBitmap(&bitmap, folder.Path("solid.dds"), 0));
+  EXPECT_TRUE(test::SaveSolidDds(folder.Path("solid.dds"), r, g, b));
   std::ifstream file(cString::To8Char(folder.Path("solid.dds")), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
@@ -99,9 +65,15 @@ std::map<std::string, std::string> FixtureFiles() {
   const float s = kHalfSide, y = kSquareHeight;
   // A reed: a vertical quad whose quad radius is twice its height (l = 2.4494898 / 1.2247449).
   const float a = 2.4494898f;
+  const std::string sGrass =
+      test::QuadMeshBytes({cVector3f(-s, y, s), cVector3f(s, y, s), cVector3f(s, y, -s), cVector3f(-s, y, -s)});
+  const std::string sReed =
+      test::QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(a, 1, 0), cVector3f(-a, 1, 0)});
+  EXPECT_FALSE(sGrass.empty());
+  EXPECT_FALSE(sReed.empty());
   return {
-      {"grass_square.msh", QuadMeshBytes({cVector3f(-s, y, s), cVector3f(s, y, s), cVector3f(s, y, -s), cVector3f(-s, y, -s)})},
-      {"reed_blade.msh", QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(a, 1, 0), cVector3f(-a, 1, 0)})},
+      {"grass_square.msh", sGrass},
+      {"reed_blade.msh", sReed},
       {"red.dds", SolidDdsBytes(255, 0, 0)},
       {"grass.tum", "<UndergrowthMaterial BaseMesh=\"grass_square.msh\" DiffuseTex=\"red.dds\" MaxDensity=\"0.5\" />\n"},
       {"reed.tum", "<UndergrowthMaterial BaseMesh=\"reed_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
@@ -131,24 +103,14 @@ class RendererDeferredUndergrowthTest : public ::testing::Test {
     mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     // 256 texels of 1 m, flat at 5 m; cells of 8 m, all of the terrain within the fade range.
-    mpTerrain = mpWorld->CreateTerrain(64, 64);
+    mpTerrain = test::MakeFlatTerrain(mpWorld.get(), gpDevice->mpGraphics.get());
     ASSERT_NE(mpTerrain, nullptr);
-    mpTerrain->mpHeightMap = gpDevice->mpGraphics->CreateHeightMap();
-    mpTerrain->mpHeightMap->SetSize(cVector2l(256, 256));
-    mpTerrain->mpHeightMap->Fill(0.5f);
-    ASSERT_TRUE(mpTerrain->SetHeightMap(mpTerrain->mpHeightMap, true));
-    mpTerrain->SetMaxHeight(10);
     mpTerrain->SetUndergrowthGridSize(8);
     mpTerrain->SetUndergrowthFadeStart(50);
     mpTerrain->SetUndergrowthFadeEnd(60);
-    mpWorld->SetTerrainActive(true);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
     // 12 m above the ground at (4, 4), looking straight down.
-    const cVector3f vEye(4, 17, 4);
-    const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-kPi / 2));
-    const float fAspect = static_cast<float>(kWidth) / kHeight;
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, kFov, fAspect, false),
-                                  cMath::MatrixInverse(mtxWorld), 200, 0.1f, kFov, fAspect, vEye);
+    test::LookStraightDown(mFrustum, cVector3f(4, 17, 4), 200, kFov, static_cast<float>(kWidth) / kHeight);
   }
   void TearDown() override {
     gbUseSimplifiedUndergrowth = false;

@@ -24,6 +24,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TopDownTerrainView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 
@@ -102,22 +103,12 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AUniformlyLitProbeGetsAConstantIrrad
 TEST_F(SphericalHarmonicsGeneratorDrawTest, EveryFaceStartsAndLeavesTheTerrainTilesEmpty) {
   auto* pMain = static_cast<cRendererDeferred*>(gpDevice->mpGraphics->GetRenderer(eRenderer_Main));
   ASSERT_NE(pMain, nullptr);
-  cTerrain* pTerrain = mpWorld->CreateTerrain(64, 64);
+  cTerrain* pTerrain = test::MakeFlatTerrain(mpWorld, gpDevice->mpGraphics.get());
   ASSERT_NE(pTerrain, nullptr);
-  pTerrain->mpHeightMap = gpDevice->mpGraphics->CreateHeightMap();
-  pTerrain->mpHeightMap->SetSize(cVector2l(256, 256));
-  pTerrain->mpHeightMap->Fill(0.5f);
-  ASSERT_TRUE(pTerrain->SetHeightMap(pTerrain->mpHeightMap, true));
-  pTerrain->SetMaxHeight(10);
-  mpWorld->SetTerrainActive(true);
 
   // A view from 100 m above fills the renderer's tiles.
-  const cVector3f vEye(0, 100, 0);
-  const cMatrixf mtxView = cMath::MatrixInverse(
-      cMath::MatrixMul(cMath::MatrixTranslate(vEye), cMath::MatrixRotateX(-std::numbers::pi_v<float> / 2)));
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, 1, 1, false), mtxView, 200, 0.1f, 1, 1,
-                               vEye);
+  test::LookStraightDown(frustum, cVector3f(0, 100, 0), 200, 1, 1);
   cRenderSettings settings;
   settings.mbUseOcclusionCulling = false;
   cRenderTarget target;
