@@ -215,10 +215,9 @@ bool cMeshLoaderMSH::SetKeepVertexCpuData(bool abX) {
 }
 
 bool cMeshLoaderMSH::IsCacheUsable(const tWString& asSource, const tWString& asCache, bool abStrictlyNewer) {
-  if (!cSystem::FileExists(asCache)) return false;
-  if (!cSystem::FileExists(asSource)) return true;
-  const cDate source = cSystem::FileModifiedDate(asSource);
-  const cDate cache = cSystem::FileModifiedDate(asCache);
+  cDate cache, source;
+  if (!cSystem::FileExistsWithDate(asCache, cache)) return false;
+  if (!cSystem::FileExistsWithDate(asSource, source)) return true;
   const auto Key = [](const cDate& d) {
     return std::make_tuple(d.year, d.month, d.month_day, d.hours, d.minutes, d.seconds);
   };

@@ -405,12 +405,14 @@ class cWorld : public iScriptableBaseClass {
   // ---- Awake sets ----
   void AddAwakeLight(iLight* apLight) { msetAwakeLights.insert(apLight); }
   const std::set<iLight*>& GetAwakeLights() const { return msetAwakeLights; }
-  // Entities made one after another mostly come at rising addresses: the hint at the end makes
-  // those inserts constant time instead of a walk down the tree.
-  void AddAwakeMeshEntity(cMeshEntity* apEntity) {
-    msetAwakeMeshEntities.insert(msetAwakeMeshEntities.end(), apEntity);
+  // Entities woken are gathered and put in the set, in address order, when it is next read: a
+  // map's thousands of new entities then cost one sort and inserts at their place instead of a
+  // walk down the tree each.
+  void AddAwakeMeshEntity(cMeshEntity* apEntity) { mvNewAwakeMeshEntities.push_back(apEntity); }
+  const std::set<cMeshEntity*>& GetAwakeMeshEntities() const {
+    SettleAwakeMeshEntities();
+    return msetAwakeMeshEntities;
   }
-  const std::set<cMeshEntity*>& GetAwakeMeshEntities() const { return msetAwakeMeshEntities; }
   // The scene whose render frame count tells entities whether they were drawn this frame.
   cScene* GetScene() const { return mpScene; }
   // The resources the world loads its objects through.
@@ -693,7 +695,10 @@ class cWorld : public iScriptableBaseClass {
   };
   google::dense_hash_map<cMeshEntity*, std::pair<tMeshEntityList::iterator, bool>, cMeshEntityPlaceHash>
       mmapMeshEntityPlaces;
-  std::set<cMeshEntity*> msetAwakeMeshEntities;
+  // The entities woken since the set was last read; settled into it by every reader.
+  void SettleAwakeMeshEntities() const;
+  mutable std::set<cMeshEntity*> msetAwakeMeshEntities;
+  mutable std::vector<cMeshEntity*> mvNewAwakeMeshEntities;
   tAINodeContainerList mlstAINodeContainers;
   std::list<cEntFile*> mlstEntFiles;
   std::unique_ptr<cTerrain> mpTerrain;

@@ -357,6 +357,16 @@ iEntity3D* cWorld::CreateEntity(const tString& asName, const tID& aID, const tSt
 
 // ---- Destruction ----
 
+void cWorld::SettleAwakeMeshEntities() const {
+  if (mvNewAwakeMeshEntities.empty()) return;
+  std::sort(mvNewAwakeMeshEntities.begin(), mvNewAwakeMeshEntities.end());
+  // Each goes in just after the one before it, where a batch of new entities lands unless
+  // entities already awake lie between them.
+  auto hint = msetAwakeMeshEntities.begin();
+  for (cMeshEntity* pEntity : mvNewAwakeMeshEntities) hint = std::next(msetAwakeMeshEntities.insert(hint, pEntity));
+  mvNewAwakeMeshEntities.clear();
+}
+
 void cWorld::FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool) {
   for (int i = 0; i < apEntity->GetSubMeshEntityNum(); ++i) {
     cSubMeshEntity* pSub = apEntity->GetSubMeshEntity(i);
@@ -364,6 +374,7 @@ void cWorld::FreeMeshEntity(cMeshEntity* apEntity, bool abStaticPool) {
     RemoveEntityID(pSub);
   }
   RemoveEntityID(apEntity);
+  SettleAwakeMeshEntities();
   msetAwakeMeshEntities.erase(apEntity);
   cMemoryManager::PoolFree(apEntity, kMeshEntityCategory, abStaticPool ? 0 : 1);
 }
@@ -593,6 +604,7 @@ void cWorld::DestroyAllEntities(int alFlags) {
   }
   mlstDynamicMeshEntities.clear();
   msetAwakeMeshEntities.clear();
+  mvNewAwakeMeshEntities.clear();
 
   DestroyAllParticleSystems();
 

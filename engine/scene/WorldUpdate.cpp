@@ -81,6 +81,7 @@ void cWorld::RunJobs(std::vector<tJob>& avJobs, int alCount) {
 
 void cWorld::PostUpdate(float afTimeStep) {
   mvMeshUpdateItems.clear();
+  SettleAwakeMeshEntities();
   for (cMeshEntity* pEntity : msetAwakeMeshEntities) {
     if (!pEntity->IsActive()) continue;
     pEntity->UpdateLogic(afTimeStep);
@@ -98,6 +99,8 @@ void cWorld::PostUpdate(float afTimeStep) {
     }
     RunJobs(mvMeshAnimationJobs, lJobs);
   }
+  // Entities woken by the updates above are stepped here too.
+  SettleAwakeMeshEntities();
   for (cMeshEntity* pEntity : msetAwakeMeshEntities)
     if (pEntity->IsActive()) pEntity->PostUpdateLogic(afTimeStep);
 
@@ -108,6 +111,7 @@ void cWorld::PostUpdate(float afTimeStep) {
 }
 
 void cWorld::VariableUpdate(float afTimeStep) {
+  SettleAwakeMeshEntities();
   for (auto it = msetAwakeMeshEntities.begin(); it != msetAwakeMeshEntities.end();) {
     if ((*it)->CanSleep()) {
       (*it)->MarkAsleep();

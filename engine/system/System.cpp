@@ -94,6 +94,17 @@ bool cSystem::FileExists(const tWString& asFileName) {
   return true;
 }
 
+bool cSystem::FileExistsWithDate(const tWString& asFileName, cDate& aDate) {
+  // Opened as FileExists opens it, without the stream: a folder does not count.
+  const int lFd = open(ToSystemPath(asFileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (lFd < 0) return false;
+  struct stat status;
+  const bool bFile = fstat(lFd, &status) == 0 && !S_ISDIR(status.st_mode);
+  close(lFd);
+  if (bFile) aDate = DateFromTime(status.st_mtime);
+  return bFile;
+}
+
 uint32_t cSystem::GetFileSize(const tWString& asFileName) {
   FILE* pFile = OpenFile(asFileName, "rb");
   if (pFile == nullptr) return 0;

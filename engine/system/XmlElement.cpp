@@ -240,14 +240,14 @@ void cXmlElement::TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_
   // instead of searched per attribute.
   for (tXmlAttribute& attribute : avAttributes) mvAttributes.push_back(std::move(attribute));
   avAttributes.clear();
-  IndexByName(alSpare);
+  IndexByNameRemembered(alSpare);
 }
 
 namespace {
 
-// The name orders of the last few elements settled on this thread. A writer fills the
-// elements of one kind with the same names in the same order, so the order sorted for one is
-// that of the next ones too.
+// The name orders of the last few elements indexed on this thread. A writer fills the elements
+// of one kind with the same names in the same order, and a file read holds them so, so the
+// order sorted for one is that of the next ones too.
 struct tSettledOrder {
   std::vector<tString> mvNames;  // in setting order
   std::vector<uint32_t> mvByName;
@@ -270,13 +270,25 @@ void cXmlElement::Settle() const {
   mbDeferred = false;
   mvByName.clear();
   if (mvAttributes.empty()) return;
+  IndexByNameRemembered(0);
+}
+
+void cXmlElement::IndexByNameRemembered(size_t alSpare) const {
+  const size_t lNum = mvAttributes.size();
+  if (lNum < 2) return;
+  // Names already in order need no index, which a scan tells sooner than the remembered orders.
+  size_t lFirstOut = 1;
+  while (lFirstOut < lNum && NameBelow(mvAttributes[lFirstOut - 1].msName, mvAttributes[lFirstOut].msName)) {
+    ++lFirstOut;
+  }
+  if (lFirstOut >= lNum) return;
   for (const tSettledOrder& order : gvSettledOrders) {
     if (!SameNames(order.mvNames, mvAttributes)) continue;
-    mvByName = order.mvByName;
+    mvByName.reserve(mvAttributes.capacity());
+    mvByName.assign(order.mvByName.begin(), order.mvByName.end());
     return;
   }
-  const size_t lNum = mvAttributes.size();
-  IndexByName(0);
+  IndexByName(alSpare);
   // Names given twice were merged: an order of that list is not kept.
   if (mvAttributes.size() != lNum) return;
   tSettledOrder& order = gvSettledOrders[glNextSettledOrder];

@@ -111,6 +111,9 @@ class cXmlElement : public iXmlNode {
   // Makes the name order of attributes appended in setting order with no index yet; a name
   // given twice is merged into its first place. alSpare: room for more, when merging.
   void IndexByName(size_t alSpare) const;
+  // IndexByName, taking the index of the last few lists of the same names in the same order
+  // instead of sorting again, and remembering the one it sorts.
+  void IndexByNameRemembered(size_t alSpare) const;
   // Ends the deferred order: the appended attributes indexed as above. Only an element being
   // filled by one writer is deferred, so a settled element is never changed by its readers.
   void Settle() const;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
@@ -352,6 +356,23 @@ TEST_F(cWorldTest, DestroyingWhatTheWorldDoesNotOwnLogsAndFreesNothing) {
                       "not found"),
             1);
   EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+TEST_F(cWorldTest, DynamicMeshEntitiesAreAwakeUntilDestroyedEvenBeforeTheSetIsRead) {
+  std::vector<cMeshEntity*> vEntities;
+  for (int i = 0; i < 5; ++i) vEntities.push_back(mWorld.CreateMeshEntity("crate" + std::to_string(i), &mMesh, false));
+  cMeshEntity* pStatic = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  // Destroyed before anything read the awake set: it must not be left there.
+  mWorld.DestroyMeshEntity(vEntities[2]);
+  vEntities.erase(vEntities.begin() + 2);
+  vEntities[0]->WakeUp();
+  std::sort(vEntities.begin(), vEntities.end());
+  const std::set<cMeshEntity*>& setAwake = mWorld.GetAwakeMeshEntities();
+  EXPECT_EQ(std::vector<cMeshEntity*>(setAwake.begin(), setAwake.end()), vEntities);
+  EXPECT_EQ(setAwake.count(pStatic), 0u);
+  mWorld.DestroyMeshEntity(vEntities[1]);
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().size(), 3u);
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(vEntities[1]), 0u);
 }
 
 TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndrawn) {

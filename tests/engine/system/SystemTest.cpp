@@ -171,6 +171,17 @@ TEST_F(SystemTest, FileQueries_TreatFoldersAndMissingFilesAsAbsent) {
   EXPECT_EQ(cSystem::GetFileSize(Wide(mDir / "missing")), 0u);
   EXPECT_TRUE(cSystem::FolderExists(Wide(mDir)));
   EXPECT_FALSE(cSystem::FolderExists(Wide(mDir / "f")));
+  // The same answers with the date, which is given only for a file.
+  for (const fs::path& path : {mDir / "f", mDir / "missing", mDir}) {
+    cDate date;
+    date.year = 1;
+    const bool bExists = cSystem::FileExistsWithDate(Wide(path), date);
+    EXPECT_EQ(bExists, cSystem::FileExists(Wide(path))) << path;
+    const cDate expected = bExists ? cSystem::FileModifiedDate(Wide(path)) : cDate();
+    EXPECT_EQ(date.year, bExists ? expected.year : 1) << path;
+    EXPECT_EQ(date.year_day, expected.year_day) << path;
+    EXPECT_EQ(date.seconds, expected.seconds) << path;
+  }
 }
 
 TEST_F(SystemTest, FileDates_AreLocalTimeAndZeroForMissingFile) {
