@@ -34,6 +34,7 @@ enum {
   kDOFBlurVar_OffsetMul = 1,
   kLocalReflectionVar_UVToView0 = 0,
   kLocalReflectionVar_UVToView1 = 1,
+  kLocalReflectionVar_ViewRect = 2,
   kLocalReflectionVar_Test = 111,
 };
 
@@ -146,6 +147,7 @@ void cRendererDeferred::LoadLocalReflectionPrograms() {
   if (mpLocalReflectionProgram) {
     mpLocalReflectionProgram->GetVariableAsId("avUVToView0", kLocalReflectionVar_UVToView0);
     mpLocalReflectionProgram->GetVariableAsId("avUVToView1", kLocalReflectionVar_UVToView1);
+    mpLocalReflectionProgram->GetVariableAsId("avViewRect", kLocalReflectionVar_ViewRect);
     mpLocalReflectionProgram->GetVariableAsId("afTest", kLocalReflectionVar_Test);
   }
   cPrepParserVarContainer colour;
@@ -264,8 +266,7 @@ void cRendererDeferred::RenderLocalReflection() {
   if (mpLocalReflectionProgram == nullptr || mpLocalReflectionFrameBuffer0 == nullptr ||
       mpLocalReflectionCopyFrameBuffer == nullptr)
     return;
-  const float R = mfFarPlaneRight, B = mfFarPlaneBottom, f = mfFarPlane;
-  const cVector2l& vFrame = GetCurrentFrameBufferSize();
+  const float f = mfFarPlane;
   LogPassStart("LocalReflection");
   SetChannelMode(eMaterialChannelMode_RGBA);
   SetBlendMode(eMaterialBlendMode_None);
@@ -274,14 +275,25 @@ void cRendererDeferred::RenderLocalReflection() {
   SetOrthoProjection(cVector2f(1, 1), -100, 100);
   const cVector2f vScreen = GetLowLevelGraphicsForRender()->GetScreenSizeFloat();
 
-  SetFrameBuffer(mpLocalReflectionFrameBuffer0, false, false);
+  // The trace works in the pixels of the targets, where the view may cover only a rectangle: its
+  // pixels map onto the view's far plane (the frame constants' screen-to-far-plane mapping, which
+  // for a view over the whole target is x from -R to R and y from B to -B), and the rays stay
+  // inside it. The rectangle's rows count from the bottom like the fragment positions.
+  const cVector2l& vView = GetRenderTargetSize();
+  const cVector2l vViewPos = mpCurrentRenderTarget ? mpCurrentRenderTarget->mvPos : cVector2l(0, 0);
+  const int lTargetHeight = GetTargetSize().y;
+  const float fViewBottom = static_cast<float>(lTargetHeight - vViewPos.y - vView.y);
+  SetFrameBuffer(mpLocalReflectionFrameBuffer0, true, false);
   BindUnit(this, 0, GetNormalTexture());
   BindUnit(this, 1, GetGBufferTexture(2));
   BindUnit(this, 2, mpLocalReflectionNoiseTexture);
   SetGpuProgram(mpLocalReflectionProgram);
-  mpLocalReflectionProgram->SetVec3f(kLocalReflectionVar_UVToView0, 2 * R / static_cast<float>(vFrame.x),
-                                     -2 * B / static_cast<float>(vFrame.y), 0);
-  mpLocalReflectionProgram->SetVec3f(kLocalReflectionVar_UVToView1, -R, B, -f);
+  mpLocalReflectionProgram->SetVec3f(kLocalReflectionVar_UVToView0, mvScreenToFarPlaneScale.x,
+                                     mvScreenToFarPlaneScale.y, 0);
+  mpLocalReflectionProgram->SetVec3f(kLocalReflectionVar_UVToView1, mvScreenToFarPlaneOffset.x,
+                                     mvScreenToFarPlaneOffset.y, -f);
+  mpLocalReflectionProgram->SetVec4f(kLocalReflectionVar_ViewRect, static_cast<float>(vViewPos.x), fViewBottom,
+                                     static_cast<float>(vViewPos.x + vView.x), fViewBottom + static_cast<float>(vView.y));
   DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), cVector2f(0, 0), vScreen, false, cColor(1, 1, 1, 1));
 
   auto* pTrace = static_cast<iTexture*>(mpLocalReflectionFrameBuffer0->GetColorAttachment(0));

@@ -58,6 +58,17 @@ std::vector<cTexel> ReadTexture(iTexture* apTexture) {
   return vTexels;
 }
 
+// Every texel of the texture set to one value.
+void FillTexture(iTexture* apTexture, const cTexel& aValue) {
+  const cVector3l& vSize = apTexture->GetSize();
+  const std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y), aValue);
+  GLint lBound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vSize.x, vSize.y, GL_RGBA, GL_FLOAT, vTexels.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lBound));
+}
+
 // The view-space x of a column boundary (0 = the left border) at a depth.
 float ColumnX(int alColumn, float afDepth) {
   return (static_cast<float>(alColumn) / (kWidth * 0.5f) - 1) * std::tan(cMath::ToRad(kFov) * 0.5f) * kAspect *
@@ -476,6 +487,72 @@ TEST_F(TranslucencyDrawTest, LocalReflectionMirrorsABrightObjectInASpecularFloor
   pLoaded->DestroyData();
   cRendererDeferred::mbLocalReflectionLoaded = false;
   pPlain->DestroyData();
+}
+
+// The same scene in a view over part of the target (same aspect as the frustum, off the target's
+// centre), with a second glowing box reaching out of the view's left border: the floor shows the
+// boxes where the mirror puts them in the view, fading by the hit's distance to the view's own
+// border, finds nothing where nothing stands above it, and the lit image outside the view keeps
+// what it held.
+TEST_F(TranslucencyDrawTest, LocalReflectionInAViewOverPartOfTheTargetStaysInTheView) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  auto pRenderer = std::make_unique<cOpenDeferred>(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(pRenderer->LoadData());
+  ASSERT_TRUE(pRenderer->LoadRendererData());
+
+  AddBox(Solid(false), cVector3f(-10, -1.1f, -25), cVector3f(10, -1, 5));
+  AddBox(Solid(true), cVector3f(-0.5f, -0.5f, -6.5f), cVector3f(0.5f, 0.5f, -5.5f));
+  AddBox(Solid(true), cVector3f(-5, -0.5f, -6.5f), cVector3f(-2.5f, 0.5f, -5.5f));
+  cSpecularFloor floor(pRenderer.get());
+  tRendererCallbackList callbacks{&floor};
+
+  // The position counts rows from the top: the view covers texture rows 40 to 111.
+  const cVector2l vPos(56, 8), vSize(96, 72);
+  const int lBottom = kHeight - vPos.y - vSize.y;
+  mTarget.mvPos = vPos;
+  mTarget.mvSize = vSize;
+  // Nothing left over from earlier frames outside the view: no surface there, a grey marker in
+  // the lit image.
+  FillTexture(pRenderer->GetGBufferTextureOfKind(0, 1), {{0, 0, 0, 0}});
+  FillTexture(pRenderer->GetAccumulationTextureOfKind(0), {{0.5f, 0.5f, 0.5f, 0.5f}});
+  const std::vector<cTexel> vImage = RenderAndRead(pRenderer.get(), &callbacks);
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+
+  // The texture pixel through which the eye sees a view-space point.
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f);
+  auto pixelOf = [&](const cVector3f& avPoint) {
+    const float fX = avPoint.x / (-avPoint.z * fTan * kAspect), fY = avPoint.y / (-avPoint.z * fTan);
+    return std::pair{vPos.x + static_cast<int>((fX + 1) * 0.5f * static_cast<float>(vSize.x)),
+                     lBottom + static_cast<int>((fY + 1) * 0.5f * static_cast<float>(vSize.y))};
+  };
+  // Points of the first box's glowing front face (z = -5.5) seen in the floor (y = -1) through
+  // their mirror images (x, -2 - y, -5.5), far from the view's borders.
+  for (const auto& [fX, fY] : {std::pair{0.0f, 0.0f}, std::pair{0.25f, 0.25f}, std::pair{-0.25f, -0.2f}}) {
+    const auto [lX, lY] = pixelOf(cVector3f(fX, -2 - fY, -5.5f));
+    ASSERT_TRUE(floor.IsSpecular(lX, lY)) << lX << "," << lY;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(At(vImage, lX, lY).v[k], 1, 0.05f) << fX << "," << fY << " " << k;
+  }
+  // The mirror keeps a ray's column, so the second box's front face is hit at the floor pixel's
+  // own column centre: 3.5 pixels into the view, weight 10 × 3.5 / 96.
+  const int lEdgeRow = pixelOf(cVector3f(0, -2, -5.5f)).second;
+  ASSERT_TRUE(floor.IsSpecular(vPos.x + 3, lEdgeRow));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(At(vImage, vPos.x + 3, lEdgeRow).v[k], 10 * 3.5f / 96, 0.01f) << k;
+  // Far to the right no box stands above the floor: it stays black.
+  ASSERT_TRUE(floor.IsSpecular(vPos.x + 90, lEdgeRow));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(At(vImage, vPos.x + 90, lEdgeRow).v[k], 0, 1e-3f) << k;
+  int lChangedOutside = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (x >= vPos.x && x < vPos.x + vSize.x && y >= lBottom && y < lBottom + vSize.y) continue;
+      for (int k = 0; k < 4; ++k)
+        if (At(vImage, x, y).v[k] != 0.5f) ++lChangedOutside;
+    }
+  EXPECT_EQ(lChangedOutside, 0);
+
+  ClearWorld();
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  pRenderer->DestroyData();
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 }  // namespace
