@@ -67,11 +67,13 @@ void cEdPropLayout::Collect(const iEdObjectType* apType, int alList) {
 // The length and the first and last eight bytes (attribute names differ there most), mixed.
 uint64_t cEdPropLayout::HashName(std::string_view asName) {
   const size_t lLength = asName.size();
+  const char* pName = asName.data();
   uint64_t lFirst = 0, lLast = 0;
-  const size_t lPart = std::min<size_t>(lLength, 8);
-  if (lPart > 0) {
-    std::memcpy(&lFirst, asName.data(), lPart);
-    std::memcpy(&lLast, asName.data() + lLength - lPart, lPart);
+  if (lLength >= 8) {
+    std::memcpy(&lFirst, pName, 8);
+    std::memcpy(&lLast, pName + lLength - 8, 8);
+  } else {
+    for (size_t i = 0; i < lLength; ++i) lFirst = (lFirst << 8) | static_cast<unsigned char>(pName[i]);
   }
   uint64_t lHash = (lLength + 1) * 0x9E3779B97F4A7C15ull;
   lHash = (lHash ^ lFirst) * 0xFF51AFD7ED558CCDull;
