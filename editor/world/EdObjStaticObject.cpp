@@ -156,7 +156,8 @@ void cEdObjStaticObjectData::CopyFromObject(iEdObject* apObject) {
 }
 
 void cEdObjStaticObjectData::CopyToObject(iEdObject* apObject, int alPass) {
-  auto* pObject = dynamic_cast<cEdObjStaticObject*>(apObject);
+  // Passes 0 and 1 use the object as a static object, the last one does not.
+  auto* pObject = alPass <= 1 ? dynamic_cast<cEdObjStaticObject*>(apObject) : nullptr;
   if (pObject && alPass == 0) {
     pObject->SetKeptElement(mpKeptElement);
     // The file is resolved already; its path, set next, then names the same one.

@@ -58,32 +58,35 @@ void iEdObjectData::CopyToObject(iEdObject* apObject, int alPass) {
 
 bool iEdObjectData::LoadFromElement(const cXmlElement* apElement) {
   if (apElement == nullptr) return false;
-  // Read unsigned: IDs of the pools with indices from 128 up lie above the signed range and must
-  // come back as written; "-1" still reads as no ID.
-  mlID = apElement->GetAttributeUInt("ID", kNoID);
-  // Widened as the attribute getter widens (byte by byte) straight into the name, spaces made
-  // underscores on the way.
+  // What the element leaves out. One walk over the attributes reads the ID, name and stamps and
+  // every property value, each value found by its attribute's name in the layout's table.
+  mlID = kNoID;
   msName.clear();
-  if (const char* sName = apElement->GetAttribute("Name")) {
-    for (const char* p = sName; *p != '\0'; ++p) {
-      const char16_t c = static_cast<unsigned char>(*p);
-      msName.push_back(c == u' ' ? u'_' : c);
-    }
-  }
-  mlCreStamp = apElement->GetAttributeUInt64("CreStamp", 0);
-  mlModStamp = apElement->GetAttributeUInt64("ModStamp", 0);
-  // The element's attributes and the values both in ascending byte order of their names: one
-  // walk over the attributes reads every value, without a search of the attributes per value.
+  mlCreStamp = 0;
+  mlModStamp = 0;
+  const cEdPropLayout* pLayout = mValues.GetLayout();
   const std::span<iPropVal* const> vValues = mValues.GetAll();
-  const std::span<const uint32_t> vOrder = mValues.GetNameOrder();
-  size_t lNext = 0;
   apElement->ForEachAttributeByName([&](const tXmlAttribute& aAttribute) {
-    while (lNext < vOrder.size() && vValues[vOrder[lNext]]->GetProperty()->GetName() < aAttribute.msName) ++lNext;
-    for (size_t i = lNext; i < vOrder.size(); ++i) {
-      iPropVal* pValue = vValues[vOrder[i]];
-      if (pValue->GetProperty()->GetName() != aAttribute.msName) break;
-      pValue->LoadFromText(aAttribute.msValue.c_str());
+    const tString& sName = aAttribute.msName;
+    const char* sValue = aAttribute.msValue.c_str();
+    if (sName.size() == 2 && sName == "ID") {
+      // Read unsigned: IDs of the pools with indices from 128 up lie above the signed range and
+      // must come back as written; "-1" still reads as no ID.
+      mlID = cString::ToUInt(sValue, kNoID);
+    } else if (sName.size() == 4 && sName == "Name") {
+      // Widened byte by byte, as the attribute getter widens, spaces made underscores.
+      msName.reserve(aAttribute.msValue.size());
+      for (const char* p = sValue; *p != '\0'; ++p) {
+        const char16_t c = static_cast<unsigned char>(*p);
+        msName.push_back(c == u' ' ? u'_' : c);
+      }
+    } else if (sName.size() == 8 && sName == "CreStamp") {
+      mlCreStamp = cString::ToUInt64(sValue, 0);
+    } else if (sName.size() == 8 && sName == "ModStamp") {
+      mlModStamp = cString::ToUInt64(sValue, 0);
     }
+    if (pLayout == nullptr) return;
+    for (uint32_t lIndex : pLayout->FindByName(sName)) vValues[lIndex]->LoadFromText(sValue);
   });
   return LoadSpecificFromElement(apElement);
 }
@@ -262,11 +265,9 @@ void iEdObjectData::Merge(iEdObjectData* apOther, iEdObjectData* apBase) {
 // ---- Property values ----
 
 iPropVal* iEdObjectData::GetPropValue(int alId, ePropType aKind) const {
-  for (iPropVal* pValue : mValues.GetAll()) {
-    const iProp* pProp = pValue->GetProperty();
-    if (pProp->GetId() == alId && pProp->GetKind() == aKind) return pValue;
-  }
-  return nullptr;
+  const cEdPropLayout* pLayout = mValues.GetLayout();
+  const int lIndex = pLayout ? pLayout->FindById(alId, aKind) : -1;
+  return lIndex < 0 ? nullptr : mValues.GetAll()[static_cast<size_t>(lIndex)];
 }
 
 template <class T>

@@ -6,7 +6,9 @@
 // values; the type and entry are not owned.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdPropBlock.h"
@@ -60,7 +62,7 @@ class iEdObjectData {
   iPropVal* GetPropValue(int alId, ePropType aKind) const;
   std::span<iPropVal* const> GetPropValues(int alList) const { return mValues.GetList(alList); }
   // Ends the values held and makes the layout's at their defaults (the type does this).
-  void SetUpPropValues(const cEdPropLayout& aLayout) { mValues.Create(aLayout); }
+  void SetUpPropValues(std::shared_ptr<const cEdPropLayout> apLayout) { mValues.Create(std::move(apLayout)); }
 
   iPropVal* SetInt(int alId, int alValue);
   iPropVal* SetUInt(int alId, uint32_t alValue);

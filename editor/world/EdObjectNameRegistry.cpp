@@ -4,32 +4,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 
 #include "editor/world/EdObject.h"
 #include "engine/system/String.h"
 
 namespace vyke {
-
-// The names of one type share long stems ("StaticObject_"), which a comparison unit by unit
-// walked for every step of every search: equal stems are passed four units at a time.
-bool cEdObjectNameRegistry::tUnitOrder::operator()(const tWString& a, const tWString& b) const {
-  const size_t lCommon = std::min(a.size(), b.size());
-  const char16_t* pA = a.data();
-  const char16_t* pB = b.data();
-  size_t i = 0;
-  for (; i + 4 <= lCommon; i += 4) {
-    uint64_t lA, lB;
-    std::memcpy(&lA, pA + i, sizeof(lA));
-    std::memcpy(&lB, pB + i, sizeof(lB));
-    if (lA != lB) break;
-  }
-  for (; i < lCommon; ++i) {
-    if (pA[i] != pB[i]) return pA[i] < pB[i];
-  }
-  return a.size() < b.size();
-}
 
 iEdObject* cEdObjectNameRegistry::GetObject(const tWString& asName) const {
   auto it = mmapNames.find(asName);
@@ -73,7 +53,7 @@ constexpr size_t kMaxTail = 0xFFFF;
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Prefix, then tail, then the tail's length as one unit: one string per prefix and tail pair.
-tWString NumberKey(const tWString& asPrefix, const tWString& asTail) {
+tWString NumberKey(std::u16string_view asPrefix, std::u16string_view asTail) {
   tWString sKey;
   sKey.reserve(asPrefix.size() + asTail.size() + 1);
   sKey += asPrefix;
@@ -82,9 +62,33 @@ tWString NumberKey(const tWString& asPrefix, const tWString& asTail) {
   return sKey;
 }
 
+// FNV-1a over code units, so a key and its parts hash alike.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+uint64_t HashUnits(uint64_t alHash, std::u16string_view asUnits) {
+  for (const char16_t c : asUnits) alHash = (alHash ^ c) * 1099511628211ull;
+  return alHash;
+}
+
 }  // namespace
 
-bool cEdObjectNameRegistry::SplitNumbered(const tWString& asName, tWString& asKey, uint64_t& alNumber) {
+size_t cEdObjectNameRegistry::tKeyHash::operator()(const tWString& asKey) const {
+  return static_cast<size_t>(HashUnits(kHashStart, asKey));
+}
+
+size_t cEdObjectNameRegistry::tKeyHash::operator()(const tKeyParts& aParts) const {
+  const char16_t lTail = static_cast<char16_t>(aParts.mTail.size());
+  return static_cast<size_t>(HashUnits(HashUnits(HashUnits(kHashStart, aParts.mPrefix), aParts.mTail), {&lTail, 1}));
+}
+
+bool cEdObjectNameRegistry::tKeyEqual::operator()(const tKeyParts& a, const tWString& b) const {
+  const size_t lPrefix = a.mPrefix.size();
+  const size_t lTail = a.mTail.size();
+  if (b.size() != lPrefix + lTail + 1 || b.back() != static_cast<char16_t>(lTail)) return false;
+  const std::u16string_view sKey(b);
+  return sKey.substr(0, lPrefix) == a.mPrefix && sKey.substr(lPrefix, lTail) == a.mTail;
+}
+
+bool cEdObjectNameRegistry::SplitNumbered(const tWString& asName, tKeyParts& aKey, uint64_t& alNumber) {
   size_t lDigitsEnd = asName.size();
   while (lDigitsEnd > 0 && !IsDigit(asName[lDigitsEnd - 1])) --lDigitsEnd;
   size_t lDigitsStart = lDigitsEnd;
@@ -96,19 +100,21 @@ bool cEdObjectNameRegistry::SplitNumbered(const tWString& asName, tWString& asKe
   if (lDigits > 1 && asName[lDigitsStart] == u'0') return false;
   alNumber = 0;
   for (size_t i = lDigitsStart; i < lDigitsEnd; ++i) alNumber = alNumber * 10 + static_cast<uint64_t>(asName[i] - u'0');
-  // The key of NumberKey, made without copies of the parts: this runs for every name registered.
-  asKey.reserve(lDigitsStart + lTail + 1);
-  asKey.assign(asName, 0, lDigitsStart);
-  asKey.append(asName, lDigitsEnd, lTail);
-  asKey += static_cast<char16_t>(lTail);
+  // Views into the name: this runs for every name registered, and the key is made only for a
+  // new prefix and tail.
+  const std::u16string_view sName(asName);
+  aKey.mPrefix = sName.substr(0, lDigitsStart);
+  aKey.mTail = sName.substr(lDigitsEnd, lTail);
   return true;
 }
 
 void cEdObjectNameRegistry::AddNumber(const tWString& asName) {
-  tWString sKey;
+  tKeyParts key;
   uint64_t lNumber = 0;
-  if (!SplitNumbered(asName, sKey, lNumber)) return;
-  tRuns& runs = mmapNumbers[sKey];
+  if (!SplitNumbered(asName, key, lNumber)) return;
+  auto itKey = mmapNumbers.find(key);
+  if (itKey == mmapNumbers.end()) itKey = mmapNumbers.emplace(NumberKey(key.mPrefix, key.mTail), tRuns()).first;
+  tRuns& runs = itKey->second;
   auto itNext = runs.upper_bound(lNumber);
   auto itPrev = itNext == runs.begin() ? runs.end() : std::prev(itNext);
   if (itPrev != runs.end() && itPrev->second >= lNumber) return;
@@ -129,10 +135,10 @@ void cEdObjectNameRegistry::AddNumber(const tWString& asName) {
 }
 
 void cEdObjectNameRegistry::RemoveNumber(const tWString& asName) {
-  tWString sKey;
+  tKeyParts key;
   uint64_t lNumber = 0;
-  if (!SplitNumbered(asName, sKey, lNumber)) return;
-  auto itKey = mmapNumbers.find(sKey);
+  if (!SplitNumbered(asName, key, lNumber)) return;
+  auto itKey = mmapNumbers.find(key);
   if (itKey == mmapNumbers.end()) return;
   tRuns& runs = itKey->second;
   auto it = runs.upper_bound(lNumber);
@@ -150,7 +156,7 @@ void cEdObjectNameRegistry::RemoveNumber(const tWString& asName) {
 uint64_t cEdObjectNameRegistry::FirstFreeNumber(const tWString& asPrefix, const tWString& asTail,
                                                 uint64_t alStart) const {
   const uint64_t lCandidate = alStart + 1;
-  auto itKey = mmapNumbers.find(NumberKey(asPrefix, asTail));
+  auto itKey = mmapNumbers.find(tKeyParts{asPrefix, asTail});
   if (itKey == mmapNumbers.end()) return lCandidate;
   const tRuns& runs = itKey->second;
   auto it = runs.upper_bound(lCandidate);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/system/SystemTypes.h"
@@ -41,21 +42,34 @@ class cEdObjectNameRegistry {
  private:
   cEdObjectContainer* mpOwner;
   tWString msName;
-  // Ordered by 16-bit code units, a prefix first, as std::less orders them.
-  struct tUnitOrder {
-    bool operator()(const tWString& a, const tWString& b) const;
-  };
-  std::map<tWString, iEdObject*, tUnitOrder> mmapNames;
+  // Found by hash: a map opening registers every object's name after asking whether it is taken.
+  std::unordered_map<tWString, iEdObject*> mmapNames;
 
   // The numbers taken after each prefix and before each tail, as runs of consecutive numbers
   // (first to last), so the first free number after a start is found without walking the run of
   // taken ones (a thousand clones of one stem). A name counts as prefix + number + tail when its
   // tail is its trailing run of non-digits, its number the digits before that, written without
-  // leading zeros, and its prefix the rest; the key packs prefix and tail (see NumberKey).
+  // leading zeros, and its prefix the rest; the key packs prefix and tail (see NumberKey), and
+  // is found from the parts of a name without making it (tKeyParts).
   using tRuns = std::map<uint64_t, uint64_t>;
-  std::unordered_map<tWString, tRuns> mmapNumbers;
+  struct tKeyParts {
+    std::u16string_view mPrefix;
+    std::u16string_view mTail;
+  };
+  struct tKeyHash {
+    using is_transparent = void;
+    size_t operator()(const tWString& asKey) const;
+    size_t operator()(const tKeyParts& aParts) const;
+  };
+  struct tKeyEqual {
+    using is_transparent = void;
+    bool operator()(const tWString& a, const tWString& b) const { return a == b; }
+    bool operator()(const tKeyParts& a, const tWString& b) const;
+    bool operator()(const tWString& a, const tKeyParts& b) const { return (*this)(b, a); }
+  };
+  std::unordered_map<tWString, tRuns, tKeyHash, tKeyEqual> mmapNumbers;
 
-  static bool SplitNumbered(const tWString& asName, tWString& asKey, uint64_t& alNumber);
+  static bool SplitNumbered(const tWString& asName, tKeyParts& aKey, uint64_t& alNumber);
   void AddNumber(const tWString& asName);
   void RemoveNumber(const tWString& asName);
   // The first number above alStart that no name of prefix + number + tail holds.

@@ -241,12 +241,12 @@ void iEdObjectType::CreatePropValues(iEdObjectData* apData) {
   if (apData) apData->SetUpPropValues(GetPropLayout());
 }
 
-const cEdPropLayout& iEdObjectType::GetPropLayout() const {
+const std::shared_ptr<const cEdPropLayout>& iEdObjectType::GetPropLayout() const {
   if (mpPropLayout == nullptr || mlPropLayoutStamp != gPropDeclarationStamp) {
-    mpPropLayout = std::make_unique<cEdPropLayout>(this);
+    mpPropLayout = std::make_shared<const cEdPropLayout>(this);
     mlPropLayoutStamp = gPropDeclarationStamp;
   }
-  return *mpPropLayout;
+  return mpPropLayout;
 }
 
 void iEdObjectType::DumpTree(tWString& asText, int alLevel) {

@@ -96,7 +96,7 @@ class iEdObjectType {
   // values the data held.
   void CreatePropValues(iEdObjectData* apData);
   // Where those values lie in a data's block; made again once any declaration or parent changed.
-  const cEdPropLayout& GetPropLayout() const;
+  const std::shared_ptr<const cEdPropLayout>& GetPropLayout() const;
   // One line per type, each before its children.
   void DumpTree(tWString& asText, int alLevel);
 
@@ -147,7 +147,7 @@ class iEdObjectType {
   std::map<tWString, iEdObjectType*> mmapChildrenByName;
   std::vector<std::unique_ptr<iEdObjectType>> mvSeparateChildren;
   std::vector<std::unique_ptr<iProp>> mvProps[kPropListNum];
-  mutable std::unique_ptr<cEdPropLayout> mpPropLayout;
+  mutable std::shared_ptr<const cEdPropLayout> mpPropLayout;
   mutable uint64_t mlPropLayoutStamp = 0;
   std::vector<cEdObjectTypeEntry*> mvEntries;
   tEditPaneMaker mEditPaneMaker;

@@ -37,8 +37,10 @@ void iEdScnObjData::CopyFromObject(iEdObject* apObject) {
 
 void iEdScnObjData::CopyToObject(iEdObject* apObject, int alPass) {
   iEdObjectData::CopyToObject(apObject, alPass);
+  // Only the last pass needs the object as a scene object.
+  if (alPass != 2) return;
   auto* pObject = dynamic_cast<iEdScnObject*>(apObject);
-  if (alPass != 2 || pObject == nullptr) return;
+  if (pObject == nullptr) return;
   cEdObjectContainer* pContainer = pObject->GetContainer();
   if (pContainer) {
     // Most objects have no parent: their finish asks the pools nothing.

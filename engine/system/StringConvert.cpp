@@ -66,16 +66,13 @@ const tWString kDefaultSeparatorsWVec = u"\t\n ,";
 bool IsDefaultSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
 
 // Splits with the default separators and converts; false unless exactly alCount pieces. The
-// pieces are cut out of the text where it stands, each converted from a copy of its own as
-// before: this runs for every vector and colour attribute of a map being opened, and the copy
-// of the text and a vector of pieces each time were most of its cost. apOut is filled as the
-// pieces come and means nothing when the answer is false.
+// pieces are cut out of the text where it stands and handed to aConvert as their first and
+// one-past-last characters: this runs for every vector and colour attribute of a map being
+// opened, and a copy of the text and a vector of pieces each time were most of its cost. apOut
+// is filled as the pieces come and means nothing when the answer is false.
 template <class T, class Convert>
 bool ParseComponents(const char* asStr, T* apOut, size_t alCount, Convert aConvert) {
   if (asStr == nullptr) return false;
-  constexpr size_t kShortPiece = 64;
-  char vShort[kShortPiece];
-  tString sLong;
   size_t lPieces = 0;
   const char* pChar = asStr;
   for (;;) {
@@ -84,22 +81,51 @@ bool ParseComponents(const char* asStr, T* apOut, size_t alCount, Convert aConve
     const char* pStart = pChar;
     while (*pChar != '\0' && !IsDefaultSeparator(*pChar)) ++pChar;
     if (lPieces == alCount) return false;
-    const size_t lLength = static_cast<size_t>(pChar - pStart);
-    const char* pPiece = vShort;
-    if (lLength < kShortPiece) {
-      std::memcpy(vShort, pStart, lLength);
-      vShort[lLength] = '\0';
-    } else {
-      sLong.assign(pStart, lLength);
-      pPiece = sLong.c_str();
-    }
-    apOut[lPieces++] = aConvert(pPiece);
+    apOut[lPieces++] = aConvert(pStart, pChar);
   }
   return lPieces == alCount;
 }
 
-float PieceToFloat(const char* asStr) { return cString::ToFloat(asStr, 0); }
-int PieceToInt(const char* asStr) { return cString::ToInt(asStr, 0); }
+// aConvert on a NUL-ended copy of the piece, for the C library's converters.
+template <class Convert>
+auto WithEndedPiece(const char* apStart, const char* apEnd, Convert aConvert) {
+  constexpr size_t kShortPiece = 64;
+  const size_t lLength = static_cast<size_t>(apEnd - apStart);
+  if (lLength >= kShortPiece) return aConvert(tString(apStart, lLength).c_str());
+  char vShort[kShortPiece];
+  std::memcpy(vShort, apStart, lLength);
+  vShort[lLength] = '\0';
+  return aConvert(static_cast<const char*>(vShort));
+}
+
+// Whether the current locale's decimal point is '.', read where it stands (localeconv builds a
+// whole struct).
+bool DecimalPointIsDot() {
+  const char* sPoint = nl_langinfo(RADIXCHAR);
+  return sPoint && sPoint[0] == '.' && sPoint[1] == '\0';
+}
+
+// A piece read as ToFloat reads it: from_chars where it takes the whole piece and the locale's
+// point is '.', strtod on a copy otherwise. Pieces that from_chars takes whole need no copy.
+float PieceToFloat(const char* apStart, const char* apEnd, bool abPointIsDot) {
+  if (abPointIsDot) {
+    double fValue = 0;
+    const std::from_chars_result result = std::from_chars(apStart, apEnd, fValue);
+    if (result.ec == std::errc() && result.ptr == apEnd) return static_cast<float>(fValue);
+  }
+  return WithEndedPiece(apStart, apEnd, [](const char* asPiece) { return static_cast<float>(std::strtod(asPiece, nullptr)); });
+}
+
+// The float list reader of ParseComponents, the locale asked once per list.
+auto FloatPieces() {
+  return [bDot = DecimalPointIsDot()](const char* apStart, const char* apEnd) {
+    return PieceToFloat(apStart, apEnd, bDot);
+  };
+}
+
+int PieceToInt(const char* apStart, const char* apEnd) {
+  return WithEndedPiece(apStart, apEnd, [](const char* asPiece) { return cString::ToInt(asPiece, 0); });
+}
 
 template <class T, class Convert>
 void ParseArray(T* apArray, const char* asData, int alCount, Convert aConvert) {
@@ -230,7 +256,10 @@ float cString::ToFloat(const char* asStr, float afDefault) {
 
 bool cString::ToBool(const char* asStr, bool abDefault) {
   if (asStr == nullptr) return abDefault;
-  return ToLowerCase(asStr) == "true";
+  // "true" in any case of its ASCII letters, compared where it stands: setting bit 5 makes only
+  // 'T' and 't' (and so on) 't'.
+  return (asStr[0] | 0x20) == 't' && (asStr[1] | 0x20) == 'r' && (asStr[2] | 0x20) == 'u' &&
+         (asStr[3] | 0x20) == 'e' && asStr[4] == '\0';
 }
 
 tString cString::ToString(const char* asStr, const tString& asDefault) {
@@ -243,22 +272,22 @@ tString cString::ToString(const char* asStr, const tString& asDefault) {
 
 cVector2f cString::ToVector2f(const char* asStr, const cVector2f& avDefault) {
   float v[2];
-  return ParseComponents(asStr, v, 2, PieceToFloat) ? cVector2f(v[0], v[1]) : avDefault;
+  return ParseComponents(asStr, v, 2, FloatPieces()) ? cVector2f(v[0], v[1]) : avDefault;
 }
 
 cVector3f cString::ToVector3f(const char* asStr, const cVector3f& avDefault) {
   float v[3];
-  return ParseComponents(asStr, v, 3, PieceToFloat) ? cVector3f(v[0], v[1], v[2]) : avDefault;
+  return ParseComponents(asStr, v, 3, FloatPieces()) ? cVector3f(v[0], v[1], v[2]) : avDefault;
 }
 
 cVector4f cString::ToVector4f(const char* asStr, const cVector4f& avDefault) {
   float v[4];
-  return ParseComponents(asStr, v, 4, PieceToFloat) ? cVector4f(v[0], v[1], v[2], v[3]) : avDefault;
+  return ParseComponents(asStr, v, 4, FloatPieces()) ? cVector4f(v[0], v[1], v[2], v[3]) : avDefault;
 }
 
 cColor cString::ToColor(const char* asStr, const cColor& aDefault) {
   float v[4];
-  return ParseComponents(asStr, v, 4, PieceToFloat) ? cColor(v[0], v[1], v[2], v[3]) : aDefault;
+  return ParseComponents(asStr, v, 4, FloatPieces()) ? cColor(v[0], v[1], v[2], v[3]) : aDefault;
 }
 
 cVector2l cString::ToVector2l(const char* asStr, const cVector2l& avDefault) {
@@ -273,7 +302,7 @@ cVector3l cString::ToVector3l(const char* asStr, const cVector3l& avDefault) {
 
 cMatrixf cString::ToMatrixf(const char* asStr, const cMatrixf& aDefault) {
   float v[16];
-  if (!ParseComponents(asStr, v, 16, PieceToFloat)) return aDefault;
+  if (!ParseComponents(asStr, v, 16, FloatPieces())) return aDefault;
   cMatrixf mtxResult;
   for (int i = 0; i < 16; ++i) mtxResult.m[i / 4][i % 4] = v[i];
   return mtxResult;
@@ -281,7 +310,9 @@ cMatrixf cString::ToMatrixf(const char* asStr, const cMatrixf& aDefault) {
 
 tID cString::ToID(const char* asStr, const tID& aDefault) {
   uint32_t v[3];
-  auto PieceToUInt = [](const char* asPiece) { return ToUInt(asPiece, 0); };
+  auto PieceToUInt = [](const char* apStart, const char* apEnd) {
+    return WithEndedPiece(apStart, apEnd, [](const char* asPiece) { return ToUInt(asPiece, 0); });
+  };
   if (!ParseComponents(asStr, v, 3, PieceToUInt)) return aDefault;
   // Text order is space, index, check value.
   return tID(v[0] & 0xFF, v[2], v[1]);
@@ -372,11 +403,11 @@ tWString cString::Get16BitFromArray(const tString& asArray) {
 }
 
 void cString::ParseIntArray(int* apArray, const char* asData, int alCount) {
-  ParseArray(apArray, asData, alCount, PieceToInt);
+  ParseArray(apArray, asData, alCount, [](const char* asToken) { return ToInt(asToken, 0); });
 }
 
 void cString::ParseFloatArray(float* apArray, const char* asData, int alCount) {
-  ParseArray(apArray, asData, alCount, PieceToFloat);
+  ParseArray(apArray, asData, alCount, [](const char* asToken) { return ToFloat(asToken, 0); });
 }
 
 //////////////////////////////////////////////////////////////////////////

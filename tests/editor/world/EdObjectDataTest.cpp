@@ -110,6 +110,53 @@ TEST_F(EdObjectDataTest, MissingAttributesKeepTheDefaultsAndAnUnsavedPropertySti
   EXPECT_EQ(pData->GetCreStamp(), 0u);
 }
 
+// Each attribute reaches every value declared under its name and no other: names alike in
+// length and in their first and last eight characters, two values under one name, a value named
+// like the ID, and an attribute no value has.
+TEST_F(EdObjectDataTest, EachAttributeReachesEveryValueOfItsNameAndNoOther) {
+  test::cCrateType type(&mJournal, u"Wide", "Wide");
+  auto sliceName = [](int i) { return "DirLightSlice" + std::string(1, static_cast<char>('A' + i)) + "FarPlane"; };
+  constexpr int kSlices = 40;
+  for (int i = 0; i < kSlices; ++i) type.AddFloatProperty(100 + i, sliceName(i), -1.0f, i % 3);
+  type.AddIntProperty(200, "Count", -5, 2);
+  type.AddStringProperty(201, "ID", "none");
+  cXmlElement element("Wide", nullptr);
+  for (int i = 0; i < kSlices; ++i) element.SetAttributeFloat(sliceName(i), static_cast<float>(i) + 0.5f);
+  element.SetAttribute("Count", "12");
+  element.SetAttribute("ID", "77");
+  element.SetAttribute("Unknown", "3");
+  std::unique_ptr<iEdObjectData> pData(type.CreateData());
+  ASSERT_TRUE(pData->LoadFromElement(&element));
+  for (int i = 0; i < kSlices; ++i) EXPECT_FLOAT_EQ(pData->GetFloat(100 + i), static_cast<float>(i) + 0.5f) << i;
+  EXPECT_EQ(pData->GetInt(eCrateProp_Count), 12);
+  EXPECT_EQ(pData->GetInt(200), 12);
+  EXPECT_EQ(pData->GetID(), 77u);
+  EXPECT_EQ(pData->GetString(201), "77");
+  EXPECT_FLOAT_EQ(pData->GetFloat(eCrateProp_Mass), 0.1f);
+}
+
+// A declaration added after a data was made gives the type a new layout; the data keeps reading
+// and finding its values through the layout it was made from.
+TEST_F(EdObjectDataTest, DataMadeBeforeADeclarationReadsThroughItsOwnLayout) {
+  test::cCrateType type(&mJournal, u"Late", "Late");
+  std::unique_ptr<iEdObjectData> pOld(type.CreateData());
+  type.AddFloatProperty(300, "Aaa", 4.0f);
+  std::unique_ptr<iEdObjectData> pNew(type.CreateData());
+  cXmlElement element("Late", nullptr);
+  element.SetAttribute("Aaa", "9");
+  element.SetAttribute("Count", "12");
+  element.SetAttribute("Offset", "4 5 6");
+  element.SetAttribute("Tint", "0 0 1 1");
+  for (iEdObjectData* pData : {pOld.get(), pNew.get()}) {
+    ASSERT_TRUE(pData->LoadFromElement(&element));
+    EXPECT_EQ(pData->GetInt(eCrateProp_Count), 12);
+    EXPECT_EQ(pData->GetVec3f(test::eCrateProp_Offset), cVector3f(4, 5, 6));
+    EXPECT_EQ(pData->GetColor(test::eCrateProp_Tint), cColor(0, 0, 1, 1));
+  }
+  EXPECT_EQ(pOld->GetPropValue(300, ePropType_Float), nullptr);
+  EXPECT_FLOAT_EQ(pNew->GetFloat(300), 9.0f);
+}
+
 TEST_F(EdObjectDataTest, WithoutIDAndNameOnlyStampsAndPropertiesAreWritten) {
   test::cCrateData data(Crates(), &mJournal, false, false);
   Crates()->CreatePropValues(&data);

@@ -147,7 +147,8 @@ TEST(StringToNumber, BoolIsTrueOnlyForTrueInAnyCase) {
   EXPECT_TRUE(cString::ToBool("TRUE", false));
   EXPECT_TRUE(cString::ToBool("true", false));
   EXPECT_TRUE(cString::ToBool("TrUe", false));
-  for (const char* sText : {"1", " true", "yes", "true ", ""}) EXPECT_FALSE(cString::ToBool(sText, true)) << sText;
+  for (const char* sText : {"1", " true", "yes", "true ", "", "t", "tru", "truee", "trUx", "\x54rue\x80"})
+    EXPECT_FALSE(cString::ToBool(sText, true)) << sText;
   EXPECT_TRUE(cString::ToBool(nullptr, true));
   EXPECT_FALSE(cString::ToBool(nullptr, false));
 }
@@ -163,6 +164,25 @@ TEST(StringToValue, Vector3NeedsExactlyThreePieces) {
     EXPECT_EQ(cString::ToVector3f(sText, vDefault), vDefault) << (sText ? sText : "null");
   }
   EXPECT_EQ(cString::ToVector3f("1 2 x", vDefault), cVector3f(1, 2, 0));
+  // Each piece reads as strtod reads it alone, bit for bit, also where the fast road gives up
+  // (hex, '+', a tail, out of range) and in the first, middle and last place.
+  for (const char* sPiece : {"0.1", "3.4028235e38", "3.4028236e38", "1e400", "-1e400", "1e-320", "1e-50", "0x1p3",
+                             "+2.5", "1.5e2x", "1e", "nan", "-inf", ".5", "5.", "-0", "-", "x",
+                             "2.2250738585072014e-308", "0.30000001192092896", "16777217", "123456789.123456789"}) {
+    const float fWanted = static_cast<float>(std::strtod(sPiece, nullptr));
+    for (int lPlace = 0; lPlace < 3; ++lPlace) {
+      std::string sText;
+      for (int i = 0; i < 3; ++i) sText += (i > 0 ? (i == 1 ? " " : ",") : "") + std::string(i == lPlace ? sPiece : "1");
+      const cVector3f vGot = cString::ToVector3f(sText.c_str(), vDefault);
+      const float fGot = vGot[lPlace];
+      if (std::isnan(fWanted)) {
+        EXPECT_TRUE(std::isnan(fGot)) << sText;
+      } else {
+        EXPECT_EQ(std::memcmp(&fGot, &fWanted, sizeof(float)), 0) << sText << ": " << fGot << " vs " << fWanted;
+      }
+      EXPECT_EQ(vGot[(lPlace + 1) % 3], 1.0f) << sText;
+    }
+  }
   // A piece longer than any short copy is read whole: cut short, its 3 would be lost.
   const std::string sLongPiece = "1 2 " + std::string(70, '0') + "3";
   EXPECT_EQ(cString::ToVector3f(sLongPiece.c_str(), vDefault), cVector3f(1, 2, 3));
