@@ -19,7 +19,7 @@ bool cEdObjectTextWriter::SaveObject(iEdObject* apObject, cXmlElement** apOutEle
   if (apOutElement) *apOutElement = nullptr;
   if (apObject == nullptr) return false;
   Flush();
-  return apObject->SaveToElement(mpParent ? &mHolder : nullptr, apOutElement);
+  return apObject->SaveToElement(mpParent ? &mHolder : nullptr, apOutElement, &mCopies);
 }
 
 bool cEdObjectTextWriter::SaveData(iEdObjectData* apData, cXmlElement** apOutElement) {

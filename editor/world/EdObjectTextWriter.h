@@ -5,10 +5,12 @@
 // document until it is written. The text is the one the document would print with the same
 // elements as children of that parent; Attach hands it to the parent as a node of printed
 // elements. Each object saves itself through SaveToElement into a holder standing for the parent;
-// its element is open to additions until the next object or Flush prints and frees it.
+// its element is open to additions until the next object or Flush prints and frees it. The
+// objects' data copies are the writer's, one per type filled again from each object.
 
 #include <string_view>
 
+#include "editor/world/EdObjectDataCopies.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlWriter.h"
 
@@ -48,6 +50,7 @@ class cEdObjectTextWriter {
   // Stands for the parent while objects are saved: it holds one object's element, and what its
   // kind writes beside it, until they are printed.
   cXmlElement mHolder;
+  cEdObjectDataCopies mCopies;
 };
 
 }  // namespace vyke
