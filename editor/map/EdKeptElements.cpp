@@ -1,12 +1,14 @@
 #include "editor/map/EdKeptElements.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdObjectTextWriter.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
@@ -200,19 +202,20 @@ void cEdKeptElements::AddKeptLinks(const cEdObjectContainer* apContainer, iEdObj
   }
 }
 
-bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject,
-                                 cXmlElement* apParent) const {
+template <class tSaveObject, class tSaveData>
+bool cEdKeptElements::SaveObjectWith(const cEdObjectContainer* apContainer, iEdObject* apObject, bool abHasParent,
+                                     tSaveObject&& aSaveObject, tSaveData&& aSaveData) const {
   if (apObject == nullptr) return false;
   cXmlElement* pSaved = nullptr;
-  if (!apObject->SaveToElement(apParent, &pSaved)) return false;
-  const sLinks* pLinks = pSaved == nullptr && apParent ? LinksOf(apObject) : nullptr;
+  if (!aSaveObject(&pSaved)) return false;
+  const sLinks* pLinks = pSaved == nullptr && abHasParent ? LinksOf(apObject) : nullptr;
   if (pLinks) {
     const auto IsKept = [&](uint32_t alID) { return IsKeptID(apContainer, alID); };
     const bool bLinksKept = std::any_of(pLinks->mvComponents.begin(), pLinks->mvComponents.end(), IsKept) ||
                             std::any_of(pLinks->mvChildren.begin(), pLinks->mvChildren.end(), IsKept);
     if (!bLinksKept) return true;
     std::unique_ptr<iEdObjectData> pData(apObject->CreateDataCopy());
-    if (pData == nullptr || !pData->SaveToElement(apParent, &pSaved) || pSaved == nullptr) {
+    if (pData == nullptr || !aSaveData(pData.get(), &pSaved) || pSaved == nullptr) {
       Error("Failed saving of object %u '%s' that holds elements kept as read\n", apObject->GetID(),
             cSystem::WideToUtf8(apObject->GetName()).c_str());
       return false;
@@ -220,6 +223,21 @@ bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObjec
   }
   AddKeptLinks(apContainer, apObject, pSaved);
   return true;
+}
+
+bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject,
+                                 cXmlElement* apParent) const {
+  return SaveObjectWith(
+      apContainer, apObject, apParent != nullptr,
+      [&](cXmlElement** apSaved) { return apObject->SaveToElement(apParent, apSaved); },
+      [&](iEdObjectData* apData, cXmlElement** apSaved) { return apData->SaveToElement(apParent, apSaved); });
+}
+
+bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject,
+                                 cEdObjectTextWriter& aWriter) const {
+  return SaveObjectWith(
+      apContainer, apObject, true, [&](cXmlElement** apSaved) { return aWriter.SaveObject(apObject, apSaved); },
+      [&](iEdObjectData* apData, cXmlElement** apSaved) { return aWriter.SaveData(apData, apSaved); });
 }
 
 std::vector<const cEdKeptElements::sKept*> cEdKeptElements::GetSection(const tString& asSection) const {

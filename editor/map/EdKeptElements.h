@@ -17,6 +17,7 @@
 namespace vyke {
 
 class cEdObjectContainer;
+class cEdObjectTextWriter;
 class cXmlElement;
 class iEdObject;
 class iEdObjectType;
@@ -89,6 +90,9 @@ class cEdKeptElements {
   // components are of kinds without a type, is written as it stands all the same: the file
   // read had it. False when the object or its data fails to write.
   bool SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject, cXmlElement* apParent) const;
+  // The same, the element printed by the writer; it stays open to additions until the writer's
+  // next object or flush.
+  bool SaveObject(const cEdObjectContainer* apContainer, iEdObject* apObject, cEdObjectTextWriter& aWriter) const;
 
   bool IsEmpty() const { return mvKept.empty(); }
   size_t GetNum() const { return mvKept.size(); }
@@ -108,6 +112,10 @@ class cEdKeptElements {
     std::vector<uint32_t> mvComponents;
   };
   bool IsKeptID(const cEdObjectContainer* apContainer, uint32_t alID) const;
+  // SaveObject through the given savers of the object and of its data.
+  template <class tSaveObject, class tSaveData>
+  bool SaveObjectWith(const cEdObjectContainer* apContainer, iEdObject* apObject, bool abHasParent,
+                      tSaveObject&& aSaveObject, tSaveData&& aSaveData) const;
   // The "Child" and component entries of an object element of the type.
   static sLinks ReadLinks(iEdObjectType* apType, const cXmlElement* apElement);
   // The object's noted links, when they are still its own; null otherwise.

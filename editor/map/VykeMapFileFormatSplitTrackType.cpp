@@ -14,6 +14,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdObjectTextWriter.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
@@ -105,21 +106,23 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
   std::vector<iEdObject*> vObjects = CollectObjects(mpType, pMap->GetMainObjectContainer());
   std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
 
-  std::map<tString, cXmlElement*> mapSections;
+  // Each section's objects and kept elements are printed straight into the text of its
+  // "Objects", which holds nothing else.
+  std::map<tString, std::unique_ptr<cEdObjectTextWriter>> mapSections;
   auto AddSection = [&](const tString& asName) {
     cXmlElement* pSection = apRoot->CreateChildElement("Section");
     pSection->SetAttributeString("Name", asName);
     // The index part first: saving it renumbers the section's files, which the objects then write.
     if (mpFileIndex) mpFileIndex->Save(pSection, asName);
-    cXmlElement* pObjects = pSection->CreateChildElement("Objects");
-    mapSections[asName] = pObjects;
-    return pObjects;
+    auto& pObjects = mapSections[asName];
+    pObjects = std::make_unique<cEdObjectTextWriter>(pSection->CreateChildElement("Objects"));
+    return pObjects.get();
   };
   for (const auto& pUser : pMap->GetRegisteredUsers()) AddSection(cString::To8Char(pUser->GetName()));
 
   auto Objects = [&](const tString& asSection) {
     auto it = mapSections.find(asSection);
-    return it != mapSections.end() ? it->second : AddSection(asSection);
+    return it != mapSections.end() ? it->second.get() : AddSection(asSection);
   };
 
   // The kept elements of each section, in ID order, go in between the objects by their IDs.
@@ -137,7 +140,9 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     size_t& lWritten = mapKeptWritten[asSection];
     while (lWritten < it->second.size() && KeptID(it->second[lWritten]) < alBelow) {
       const cXmlElement* pKept = it->second[lWritten++];
-      cEdKeptElements::CopyElement(pKept, Objects(asSection)->CreateChildElement(pKept->GetValue()));
+      cXmlElement copy(pKept->GetValue(), nullptr);
+      cEdKeptElements::CopyElement(pKept, &copy);
+      Objects(asSection)->WriteElement(&copy);
     }
   };
 
@@ -146,9 +151,10 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     tString sSection = SectionOf(pObject);
     if (sSection.empty()) sSection = sFirst;
     WriteKept(sSection, pObject->GetID());
-    if (!mKept.SaveObject(pMap->GetMainObjectContainer(), pObject, Objects(sSection))) return false;
+    if (!mKept.SaveObject(pMap->GetMainObjectContainer(), pObject, *Objects(sSection))) return false;
   }
   for (const auto& [sSection, vKept] : mapKept) WriteKept(sSection, uint64_t(1) << 32);
+  for (auto& [sSection, pObjects] : mapSections) pObjects->Attach();
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectTextWriter.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdScnWorldSettingsXml.h"
@@ -229,9 +230,10 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
   for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
     cXmlElement* pFinal = apContents->CreateChildElement(kSections[lSection]);
     const std::vector<const cEdKeptElements::sKept*> vKept = mKept.GetSection(kSections[lSection]);
-    // With kept elements the objects are written apart first, to be merged with them.
+    // Without kept elements the objects are printed straight into the section's text; with them
+    // they are written apart first, to be merged with them.
     cXmlElement typed(kSections[lSection], nullptr);
-    cXmlElement* pSection = vKept.empty() ? pFinal : &typed;
+    cEdObjectTextWriter text(pFinal);
     for (const tWString& sType : SectionTypes(mpMap, lSection)) {
       iEdObjectType* pType = mpMap->GetTypeByName(sType);
       cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
@@ -241,14 +243,19 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
       while (it.HasNext()) {
         iEdObject* pObject = it.Next();
         // A file without some of the map's objects would be taken for the whole map later.
-        if (!mKept.SaveObject(pMain, pObject, pSection)) {
+        const bool bSaved =
+            vKept.empty() ? mKept.SaveObject(pMain, pObject, text) : mKept.SaveObject(pMain, pObject, &typed);
+        if (!bSaved) {
           Error("Could not save object %u '%s'; the map is not saved\n", pObject->GetID(),
                 cSystem::WideToUtf8(pObject->GetName()).c_str());
           return false;
         }
       }
     }
-    if (vKept.empty()) continue;
+    if (vKept.empty()) {
+      text.Attach();
+      continue;
+    }
     // Each kept element goes back to the place it was read at, the objects filling the others.
     const tXmlNodeList& vTyped = typed.GetChildren();
     size_t lTyped = 0, lKept = 0;

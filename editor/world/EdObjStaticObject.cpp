@@ -1,5 +1,7 @@
 #include "editor/world/EdObjStaticObject.h"
 
+#include <typeinfo>
+
 #include "editor/framework/Editor.h"
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdFileIndex.h"
@@ -153,6 +155,16 @@ void cEdObjStaticObjectData::CopyFromObject(iEdObject* apObject) {
     mlPoseHash = 0;
     mvPose.clear();
   }
+}
+
+bool cEdObjStaticObjectData::ResetForCopy() {
+  if (typeid(*this) != typeid(cEdObjStaticObjectData)) return false;
+  ResetScnDataForCopy();
+  mpFile = nullptr;
+  mlPoseHash = 0;
+  mvPose.clear();
+  mpKeptElement.reset();
+  return true;
 }
 
 void cEdObjStaticObjectData::CopyToObject(iEdObject* apObject, int alPass) {

@@ -59,6 +59,8 @@ class cEdObjStaticObjectData : public iEdScnObjData {
   explicit cEdObjStaticObjectData(iEdObjectType* apType) : iEdScnObjData(apType) {}
 
   void CopyFromObject(iEdObject* apObject) override;
+  // Only for this kind itself: one derived from it may hold more.
+  bool ResetForCopy() override;
   void CopyToObject(iEdObject* apObject, int alPass) override;
   bool LoadSpecificFromElement(const cXmlElement* apElement) override;
   bool SaveSpecificToElement(cXmlElement* apElement) override;

@@ -7,6 +7,7 @@
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectDataCopies.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdTimeStamp.h"
@@ -114,7 +115,7 @@ iEdObject* iEdObject::Clone(const tEdObjectIDVec& avIDs, bool abPostCreate, bool
   return pClone;
 }
 
-bool iEdObject::SaveToElement(cXmlElement* apParent, cXmlElement** apOutElement) {
+bool iEdObject::SaveToElement(cXmlElement* apParent, cXmlElement** apOutElement, cEdObjectDataCopies* apCopies) {
   if (apOutElement) *apOutElement = nullptr;
   if (!CanBeSaved()) return true;
   iEdObjectType* pType = GetType();
@@ -124,7 +125,8 @@ bool iEdObject::SaveToElement(cXmlElement* apParent, cXmlElement** apOutElement)
           cSystem::WideToUtf8(msName).c_str(), sElement);
     return false;
   }
-  std::unique_ptr<iEdObjectData> pData(CreateDataCopy());
+  std::unique_ptr<iEdObjectData> pOwnCopy(apCopies ? nullptr : CreateDataCopy());
+  iEdObjectData* pData = apCopies ? apCopies->CopyOf(this) : pOwnCopy.get();
   if (pData == nullptr || !pData->SaveToElement(apParent, apOutElement)) {
     Error("Failed saving of entity named %s of type %s\n",
           cSystem::WideToUtf8(pData ? pData->GetName() : msName).c_str(), sElement);

@@ -16,6 +16,7 @@
 namespace vyke {
 
 class cEdObjectContainer;
+class cEdObjectDataCopies;
 class cEdObjectTypeEntry;
 class cXmlElement;
 class iEdAction;
@@ -55,7 +56,10 @@ class iEdObject : public iEdDrawable {
                            const tWString& asPrefix = u"", const tWString& asSuffix = u"");
   virtual void CloneComponents(iEdObjectData* apData, const tEdObjectIDVec& avIDs) { (void)apData, (void)avIDs; }
   virtual bool CanBeSaved() const { return true; }
-  virtual bool SaveToElement(cXmlElement* apParent, cXmlElement** apOutElement = nullptr);
+  // The element of the object's data copy under the parent; with apCopies the copy is theirs,
+  // as a writer of many objects keeps them.
+  virtual bool SaveToElement(cXmlElement* apParent, cXmlElement** apOutElement = nullptr,
+                             cEdObjectDataCopies* apCopies = nullptr);
 
   // ---- Typed properties: true when the object knows the ID ----
   virtual bool SetPropertyVector3f(int alId, const cVector3f& avValue) { return (void)alId, (void)avValue, false; }

@@ -43,6 +43,15 @@ void iEdObjectData::CopyFromObject(iEdObject* apObject) {
   for (iPropVal* pValue : mValues.GetAll()) pValue->GetFromObject(apObject);
 }
 
+void iEdObjectData::ResetDataForCopy() {
+  mpEntry = nullptr;
+  mlID = kNoID;
+  msName = mpType ? cString::To16Char(mpType->GetXmlElementName()) : tWString();
+  mlCreStamp = 0;
+  mlModStamp = 0;
+  for (iPropVal* pValue : mValues.GetAll()) pValue->ResetToDefault();
+}
+
 void iEdObjectData::CopyToObject(iEdObject* apObject, int alPass) {
   if (apObject == nullptr || alPass < 0 || alPass >= iEdObjectType::kPropListNum) return;
   if (alPass == 0) {

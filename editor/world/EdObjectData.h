@@ -31,6 +31,10 @@ class iEdObjectData {
   iEdObjectData& operator=(const iEdObjectData&) = delete;
 
   virtual void CopyFromObject(iEdObject* apObject);
+  // Brings this data back to the state of a fresh data of its type, for CopyFromObject to fill it
+  // as it fills a fresh one; false, leaving it as it is, for a kind that cannot (the default).
+  // Only a kind that resets every member of its own says true.
+  virtual bool ResetForCopy() { return false; }
   // Pass 0 also gives the object its ID, name and stamps.
   virtual void CopyToObject(iEdObject* apObject, int alPass);
   virtual bool LoadFromElement(const cXmlElement* apElement);
@@ -95,6 +99,10 @@ class iEdObjectData {
   void SetModStamp(uint64_t alStamp) { mlModStamp = alStamp; }
   bool SavesID() const { return mbSaveID; }
   bool SavesName() const { return mbSaveName; }
+
+ protected:
+  // ResetForCopy of the members and values kept here.
+  void ResetDataForCopy();
 
  private:
   template <class T>

@@ -84,6 +84,8 @@ class iPropVal {
     if (mpProp->IsSaved()) WriteToElement(apElement);
   }
   virtual void WriteToElement(cXmlElement* apElement) const = 0;
+  // Back to the property's default, the value a new data starts with.
+  virtual void ResetToDefault() = 0;
 
   iProp* GetProperty() const { return mpProp; }
 
@@ -179,6 +181,10 @@ void WritePropAttribute(cXmlElement* apElement, const tString& asName, const tSt
 void WritePropAttribute(cXmlElement* apElement, const tString& asName, bool aValue);
 
 template <class T>
+class cPropTyped;
+
+// Made only by its cPropTyped<T>, whose default it resets to.
+template <class T>
 class cPropValTyped : public iPropVal {
  public:
   cPropValTyped(iProp* apProp, const T& aValue) : iPropVal(apProp), mValue(aValue) {}
@@ -210,6 +216,7 @@ class cPropValTyped : public iPropVal {
   void WriteToElement(cXmlElement* apElement) const override {
     if (apElement) WritePropAttribute(apElement, GetProperty()->GetName(), mValue);
   }
+  void ResetToDefault() override { mValue = static_cast<const cPropTyped<T>*>(GetProperty())->GetDefault(); }
 
   const T& Get() const { return mValue; }
   void Set(const T& aValue) { mValue = aValue; }

@@ -35,6 +35,14 @@ void iEdScnObjData::CopyFromObject(iEdObject* apObject) {
   }
 }
 
+void iEdScnObjData::ResetScnDataForCopy() {
+  ResetDataForCopy();
+  // A copy sets the parent and the compound only where the object has them.
+  mlCompoundID = -1;
+  mlParentID = -1;
+  mvChildrenIDs.clear();
+}
+
 void iEdScnObjData::CopyToObject(iEdObject* apObject, int alPass) {
   iEdObjectData::CopyToObject(apObject, alPass);
   // Only the last pass needs the object as a scene object.

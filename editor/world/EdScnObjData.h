@@ -29,6 +29,10 @@ class iEdScnObjData : public iEdObjectData {
   const std::vector<int>& GetChildrenIDs() const { return mvChildrenIDs; }
   void SetChildrenIDs(const std::vector<int>& avIDs) { mvChildrenIDs = avIDs; }
 
+ protected:
+  // ResetForCopy of the links and of what iEdObjectData keeps.
+  void ResetScnDataForCopy();
+
  private:
   int mlCompoundID = -1;
   int mlParentID = -1;

@@ -8,11 +8,24 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace vyke {
 
 class cXmlWriter {
  public:
+  cXmlWriter() = default;
+  // A writer moved from is empty.
+  cXmlWriter(cXmlWriter&& aOther) noexcept
+      : mpText(std::move(aOther.mpText)), mlSize(std::exchange(aOther.mlSize, 0)),
+        mlCapacity(std::exchange(aOther.mlCapacity, 0)) {}
+  cXmlWriter& operator=(cXmlWriter&& aOther) noexcept {
+    mpText = std::move(aOther.mpText);
+    mlSize = std::exchange(aOther.mlSize, 0);
+    mlCapacity = std::exchange(aOther.mlCapacity, 0);
+    return *this;
+  }
+
   void Add(std::string_view asText) {
     char* pOut = Grow(asText.size());
     if (!asText.empty()) std::memcpy(pOut, asText.data(), asText.size());

@@ -20,8 +20,9 @@ namespace vyke::test {
 class cMapObject : public iEdScnObject {
  public:
   explicit cMapObject(iEdObjectData* apData) : iEdScnObject(apData) {}
-  bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr) override {
-    return !mbFailSave && iEdScnObject::SaveToElement(apParent, apOut);
+  bool SaveToElement(cXmlElement* apParent, cXmlElement** apOut = nullptr,
+                     cEdObjectDataCopies* apCopies = nullptr) override {
+    return !mbFailSave && iEdScnObject::SaveToElement(apParent, apOut, apCopies);
   }
   bool mbFailSave = false;
 };
