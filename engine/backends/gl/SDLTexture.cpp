@@ -38,6 +38,27 @@ const void* GetGLReadableData(ePixelFormat aFormat, const void* apData, const cV
   return avScratch.data();
 }
 
+// The level below an alW x alH level of alComps bytes per texel, as the GLU builder makes it: each
+// texel the rounded mean of a 2x2 block, or where the level is one texel wide or high, the mean of
+// two neighbours rounded down.
+void HalveLevel(const unsigned char* apSrc, int alW, int alH, int alComps, unsigned char* apDst) {
+  size_t lRow = static_cast<size_t>(alW) * alComps;
+  if (alW == 1 || alH == 1) {
+    int lCount = std::max(alW, alH) / 2;
+    for (int i = 0; i < lCount; ++i, apSrc += 2 * alComps)
+      for (int k = 0; k < alComps; ++k) *apDst++ = static_cast<unsigned char>((apSrc[k] + apSrc[alComps + k]) / 2);
+    return;
+  }
+  for (int y = 0; y < alH / 2; ++y) {
+    const unsigned char* pTop = apSrc + 2 * y * lRow;
+    const unsigned char* pBottom = pTop + lRow;
+    for (int x = 0; x < alW / 2; ++x, pTop += 2 * alComps, pBottom += 2 * alComps)
+      for (int k = 0; k < alComps; ++k)
+        *apDst++ =
+            static_cast<unsigned char>((pTop[k] + pTop[alComps + k] + pBottom[k] + pBottom[alComps + k] + 2) / 4);
+  }
+}
+
 }  // namespace
 
 int cSDLTexture::mlColorSpaceMode = 0;
@@ -284,7 +305,23 @@ void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
                 IsDepthPixelFormat(mPixelFormat) || !cMath::IsPow2(mvSize.x) ||
                 (mType != eTextureType_1D && !cMath::IsPow2(mvSize.y));
   if (mType == eTextureType_Buffer) return;
-  if (!bUseGL) {
+  if (!bUseGL && mType != eTextureType_1D && lDataType == GL_UNSIGNED_BYTE) {
+    // Level 0 is already uploaded; the levels below are halved here, byte for byte as GLU would.
+    cTightPixelStore pixelStore;
+    GLenum lFace = GetFaceTarget(alFace);
+    std::vector<unsigned char> vAbove, vBelow;
+    const unsigned char* pAbove = apData;
+    int w = mvSize.x, h = mvSize.y;
+    for (int lLevel = 1; w > 1 || h > 1; ++lLevel) {
+      vBelow.resize(static_cast<size_t>(std::max(w / 2, 1)) * std::max(h / 2, 1) * lBpp);
+      HalveLevel(pAbove, w, h, lBpp, vBelow.data());
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+      glTexImage2D(lFace, lLevel, lInternal, w, h, 0, lFormat, lDataType, vBelow.data());
+      vAbove.swap(vBelow);
+      pAbove = vAbove.data();
+    }
+  } else if (!bUseGL) {
     cTightPixelStore pixelStore;
     GLint lResult = 0;
     if (mType == eTextureType_1D)

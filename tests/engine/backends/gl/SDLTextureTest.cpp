@@ -1,6 +1,7 @@
 #include "engine/backends/gl/SDLTexture.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +207,65 @@ TEST_F(SDLTextureTest, SingleLevelWithMipmapsGetsAFullChain) {
   std::vector<unsigned char> vZero(8 * 8 * 16, 0);
   ASSERT_TRUE(pFloat->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA32, vZero.data()));
   EXPECT_FALSE(pFloat->GetUseMipMaps());
+}
+
+// The levels derived from one level 0 must be those GL texture building has always given: the
+// GLU builder's for power-of-two sizes, GL's own for the others.
+TEST_F(SDLTextureTest, DerivedLevelsMatchTheGLUAndGLBuilders) {
+  struct sCase {
+    int mlWidth, mlHeight;
+    ePixelFormat mFormat;
+    GLenum mGLFormat;
+    int mlBpp;
+  } vCases[] = {
+      {1, 1, ePixelFormat_RGBA, GL_RGBA, 4},  {2, 2, ePixelFormat_RGBA, GL_RGBA, 4},
+      {64, 32, ePixelFormat_RGBA, GL_RGBA, 4}, {16, 1, ePixelFormat_RGB, GL_RGB, 3},
+      {1, 8, ePixelFormat_BGRA, GL_BGRA, 4},  {8, 128, ePixelFormat_RGB, GL_RGB, 3},
+      {32, 32, ePixelFormat_Alpha, GL_ALPHA, 1}, {12, 20, ePixelFormat_RGBA, GL_RGBA, 4},
+      {7, 3, ePixelFormat_RGB, GL_RGB, 3},    {16, 6, ePixelFormat_BGRA, GL_BGRA, 4},
+  };
+  for (const sCase& c : vCases) {
+    auto pBmp = MakeBitmap(c.mlWidth, c.mlHeight, c.mFormat);
+    const cBitmapData* pLevel0 = pBmp->GetData(0, 0);
+    auto pTex = Make();
+    pTex->SetUseMipMaps(true);
+    ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get())) << c.mlWidth << "x" << c.mlHeight;
+
+    GLuint lRef = 0;
+    glGenTextures(1, &lRef);
+    glBindTexture(GL_TEXTURE_2D, lRef);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool bPow2 = (c.mlWidth & (c.mlWidth - 1)) == 0 && (c.mlHeight & (c.mlHeight - 1)) == 0;
+    GLint lInternal = static_cast<GLint>(c.mGLFormat == GL_ALPHA ? GL_ALPHA8 : c.mlBpp == 3 ? GL_RGB8 : GL_RGBA8);
+    if (bPow2) {
+      ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, lInternal, c.mlWidth, c.mlHeight, c.mGLFormat, GL_UNSIGNED_BYTE,
+                                  pLevel0->mpData),
+                0);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, lInternal, c.mlWidth, c.mlHeight, 0, c.mGLFormat, GL_UNSIGNED_BYTE,
+                   pLevel0->mpData);
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    int w = c.mlWidth, h = c.mlHeight, lLevels = 0;
+    for (int lLevel = 0;; ++lLevel) {
+      int lBytes = w * h * c.mlBpp;
+      std::vector<unsigned char> vRef(static_cast<size_t>(lBytes), 0);
+      glBindTexture(GL_TEXTURE_2D, lRef);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, lLevel, c.mGLFormat, GL_UNSIGNED_BYTE, vRef.data());
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      EXPECT_EQ(ReadLevel(pTex.get(), lLevel, c.mGLFormat, lBytes), vRef)
+          << c.mlWidth << "x" << c.mlHeight << " level " << lLevel;
+      ++lLevels;
+      if (w == 1 && h == 1) break;
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+    }
+    EXPECT_EQ(pTex->GetMipMapCount(), lLevels) << c.mlWidth << "x" << c.mlHeight;
+    glDeleteTextures(1, &lRef);
+  }
 }
 
 TEST_F(SDLTextureTest, FilterAndAnisotropyChosenBeforeCreationAreApplied) {
