@@ -186,10 +186,15 @@ void cVykeMapFileFormatSplitTrackType::ReadSection(cXmlElement* apSection, const
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   cEdObjectIdPool* pPool = pMain->GetIDPool(cString::To16Char(asName));
   if (mpFileIndex) mpFileIndex->Load(apSection, asName);
-  for (cXmlElement* pElem : ChildElements(apSection->GetFirstElement("Objects"))) {
-    ReadElement(pElem, asName, pPool, abRedirect, false);
-  }
+  const std::vector<cXmlElement*> vElements = ChildElements(apSection->GetFirstElement("Objects"));
+  ReserveObjects(pMain, vElements.size());
+  for (cXmlElement* pElem : vElements) ReadElement(pElem, asName, pPool, abRedirect, false);
   if (mpFileIndex) mpFileIndex->ClearRenumbering();
+}
+
+void cVykeMapFileFormatSplitTrackType::ReserveObjects(cEdObjectContainer* apContainer, size_t alCount) const {
+  cEdObjectTypeEntry* pEntry = mpType && apContainer ? mpType->GetContainerEntry(apContainer) : nullptr;
+  if (pEntry) pEntry->ReserveObjects(alCount);
 }
 
 void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const tString& asSection,
@@ -232,9 +237,9 @@ void cVykeMapFileFormatSplitTrackType::ReadOlderLayout(cXmlElement* apRoot) {
   cVykeMap* pMap = GetFormat()->GetMap();
   const tString sName = pMap->GetCurrentUser() ? cString::To8Char(pMap->GetCurrentUser()->GetID()) : tString();
   if (mpFileIndex) mpFileIndex->Load(apRoot, sName);
-  for (cXmlElement* pElem : ChildElements(apRoot->GetFirstElement("Objects"))) {
-    ReadElement(pElem, sName, nullptr, false, GetFormat()->HasLegacyUsers());
-  }
+  const std::vector<cXmlElement*> vElements = ChildElements(apRoot->GetFirstElement("Objects"));
+  ReserveObjects(pMap->GetMainObjectContainer(), vElements.size());
+  for (cXmlElement* pElem : vElements) ReadElement(pElem, sName, nullptr, false, GetFormat()->HasLegacyUsers());
 }
 
 // ---- Merging ----

@@ -17,6 +17,7 @@
 namespace vyke {
 
 class cEdFileIndex;
+class cEdObjectContainer;
 class cEdObjectIdPool;
 class iEdObject;
 class iEdObjectType;
@@ -59,6 +60,8 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   void ReadSection(cXmlElement* apSection, const tString& asName, bool abRedirect);
   // The element as an object, or kept as read when no type of the track knows it or its object
   // cannot be made.
+  // Room in the type's entry of the container for that many objects about to be read.
+  void ReserveObjects(cEdObjectContainer* apContainer, size_t alCount) const;
   void ReadElement(cXmlElement* apElement, const tString& asSection, cEdObjectIdPool* apPool, bool abRedirect,
                    bool abNoLocation);
   void ReadOlderLayout(cXmlElement* apRoot);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -358,6 +359,29 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
   iEdObjectType* pRoot = mpMap->GetRootType();
   const tString sSection = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
+  // A section holds runs of one element name: the kind of each name is looked up in the type
+  // tree once, and the kinds' entries make room for their objects before any is added.
+  std::unordered_map<tString, iEdObjectType*> mapKinds;
+  auto kindOf = [&](const cXmlElement* apElem) -> iEdObjectType* {
+    if (pRoot == nullptr) return nullptr;
+    auto it = mapKinds.find(apElem->GetValue());
+    if (it != mapKinds.end()) return it->second;
+    iEdObjectType* pKind = pRoot->FindTypeByElementName(apElem->GetValue());
+    if (pKind) mapKinds.emplace(apElem->GetValue(), pKind);
+    return pKind;
+  };
+  std::unordered_map<iEdObjectType*, size_t> mapCounts;
+  for (const char* sName : kSections) {
+    cXmlElement* pSection = apContents->GetFirstElement(sName);
+    if (pSection == nullptr) continue;
+    for (iXmlNode* pNode : pSection->GetChildren()) {
+      const cXmlElement* pElem = pNode->ToElement();
+      if (iEdObjectType* pKind = pElem ? kindOf(pElem) : nullptr) ++mapCounts[pKind];
+    }
+  }
+  for (const auto& [pKind, lCount] : mapCounts) {
+    if (cEdObjectTypeEntry* pEntry = pKind->GetContainerEntry(pMain)) pEntry->ReserveObjects(lCount);
+  }
   for (const char* sName : kSections) {
     cXmlElement* pSection = apContents->GetFirstElement(sName);
     if (pSection == nullptr) continue;
@@ -366,9 +390,10 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       cXmlElement* pElem = pNode->ToElement();
       if (pElem == nullptr) continue;
       const size_t lThisPlace = lPlace++;
-      iEdObjectType* pKind = pRoot ? pRoot->FindTypeByElementName(pElem->GetValue()) : nullptr;
-      // Kinds of user classes (entities, areas) find the class through the element itself.
-      iEdObjectType* pType = pKind ? pRoot->FindTypeForElement(pElem) : nullptr;
+      iEdObjectType* pKind = kindOf(pElem);
+      // Kinds of user classes (entities, areas) find the class through the element itself, as
+      // the root's own search would go on from the kind it found.
+      iEdObjectType* pType = pKind == nullptr || pKind == pRoot ? pKind : pKind->FindTypeForElement(pElem);
       if (pType == nullptr) {
         mKept.Keep(pMain, sName, lThisPlace, pElem);
         continue;

@@ -114,6 +114,10 @@ void cEdObjectTypeEntry::AddObject(iEdObject* apObject) {
   if (apObject->GetID() != iEdObject::kNoID && apObject->GetID() > mlHighestID) mlHighestID = apObject->GetID();
 }
 
+void cEdObjectTypeEntry::ReserveObjects(size_t alMore) {
+  if (mpNameRegistry) mpNameRegistry->Reserve(alMore);
+}
+
 void cEdObjectTypeEntry::RemoveObject(iEdObject* apObject) {
   if (apObject == nullptr) return;
   if (msetObjects.erase(apObject) > 0) {

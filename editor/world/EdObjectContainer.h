@@ -59,6 +59,8 @@ class cEdObjectTypeEntry {
 
   void AddObject(iEdObject* apObject);
   void RemoveObject(iEdObject* apObject);
+  // Room in the name registry for that many objects about to be added (a map being opened).
+  void ReserveObjects(size_t alMore);
   bool HasObject(iEdObject* apObject) const;
   // Sets the change stamp to the container's counter, and up or down the tree when asked.
   void UpdateStamp(bool abUpwards, bool abDownwards);

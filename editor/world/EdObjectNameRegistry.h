@@ -29,6 +29,8 @@ class cEdObjectNameRegistry {
   // Only when the object's current name is registered to this very object.
   bool RemoveObject(iEdObject* apObject);
   void Clear();
+  // Room for that many more names, so an open that registers them does not rehash on the way.
+  void Reserve(size_t alMore) { mmapNames.reserve(mmapNames.size() + alMore); }
 
   // Stem + separator + the first free number + tail. With abStripNumber, a base ending in "_"
   // and digits drops them and counts on from their value.

@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <vector>
 
 #include <unistd.h>
 
@@ -88,14 +88,20 @@ FILE* OpenForWriting(const tWString& asPath) {
   return std::fopen(cSystem::ToSystemPath(asPath).c_str(), "w");
 }
 
-// Formats with a bounded formatter: a text longer than the buffer is cut, never overflowed.
-tString FormatBounded(size_t alBufferSize, const char* fmt, va_list apArgs) {
-  std::vector<char> vBuffer(alBufferSize);
-  int lCount = std::vsnprintf(vBuffer.data(), vBuffer.size(), fmt, apArgs);
+constexpr size_t kLargestBufferSize = std::max({kLogBufferSize, kWarningBufferSize, kErrorBufferSize, kFatalErrorBufferSize});
+
+// Formats with a bounded formatter after the prefix: a text longer than the buffer is cut, never
+// overflowed. The buffer is on the stack: a block of its size from the heap makes the allocator
+// sweep every small block freed since, a cost each line written during an open would pay.
+tString FormatBounded(const char* asPrefix, size_t alBufferSize, const char* fmt, va_list apArgs) {
+  char vBuffer[kLargestBufferSize];
+  alBufferSize = std::min(alBufferSize, kLargestBufferSize);
+  int lCount = std::vsnprintf(vBuffer, alBufferSize, fmt, apArgs);
+  tString sLine = asPrefix;
   // An argument the C locale cannot encode fails the whole call; the bare format still says
   // which message it was.
-  if (lCount < 0) return tString(fmt).substr(0, alBufferSize - 1);
-  return tString(vBuffer.data(), std::min(static_cast<size_t>(lCount), alBufferSize - 1));
+  if (lCount < 0) return sLine.append(fmt, std::min(std::strlen(fmt), alBufferSize - 1));
+  return sLine.append(vBuffer, std::min(static_cast<size_t>(lCount), alBufferSize - 1));
 }
 
 void WriteLine(unsigned alKind, const tString& asLine, bool abToFile, int alLabel, int alLevel) {
@@ -114,8 +120,7 @@ void WriteLine(unsigned alKind, const tString& asLine, bool abToFile, int alLabe
 
 void Write(unsigned alKind, const char* asPrefix, size_t alBufferSize, bool abToFile, int alLabel,
            int alLevel, const char* fmt, va_list apArgs) {
-  tString sLine = asPrefix;
-  sLine += FormatBounded(alBufferSize, fmt, apArgs);
+  const tString sLine = FormatBounded(asPrefix, alBufferSize, fmt, apArgs);
   WriteLine(alKind, sLine, abToFile, alLabel, alLevel);
 }
 
@@ -173,11 +178,12 @@ void Error(int alLabel, const char* fmt, ...) {
 
 // A null format still ends the process: callers rely on a fatal error never returning.
 void FatalError(const char* fmt, ...) {
-  tString sLine = "FATAL ERROR: ";
+  const char* const sPrefix = "FATAL ERROR: ";
+  tString sLine = sPrefix;
   if (fmt) {
     va_list ap;
     va_start(ap, fmt);
-    sLine += FormatBounded(kFatalErrorBufferSize, fmt, ap);
+    sLine = FormatBounded(sPrefix, kFatalErrorBufferSize, fmt, ap);
     va_end(ap);
   }
 
