@@ -437,15 +437,22 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   // All at once, so that the walk's meshes wait for the device once: the meshes seen last walk
   // are in the depth buffer by then, so those that are no occluders hide what is behind them too.
   QueryObjectCandidateRun(apData, 0, mvObjectCandidates.size());
+  // An occluder the walk left out that is seen now was missing from the depth the others were
+  // tested against: what they say is kept for this frame only, and the next walk tests them again.
+  bool bDepthComplete = true;
+  for (size_t i = 0; i < mvObjectCandidates.size() && bDepthComplete; ++i)
+    bDepthComplete = mvObjectCandidateHidden[i] == kCandidateHidden || !mvObjectCandidates[i]->IsOccluder() ||
+                     !apData->WasObjectUnseen(mvObjectCandidates[i]);
   for (size_t i = 0; i < mvObjectCandidates.size(); ++i) {
     iRenderable* pObject = mvObjectCandidates[i];
     const char lState = mvObjectCandidateHidden[i];
+    const bool bLeftOut = pObject->IsOccluder() && apData->WasObjectUnseen(pObject);
     if (lState == kCandidateHidden) {
-      apData->AddUnseenObject(pObject);
+      if (bDepthComplete || bLeftOut) apData->AddUnseenObject(pObject);
       continue;
     }
     // One retested late is counted seen only by its answer.
-    if (lState == kCandidateVisible) apData->AddSeenObject(pObject);
+    if (lState == kCandidateVisible && (bDepthComplete || bLeftOut)) apData->AddSeenObject(pObject);
     if (pObject->IsOccluder()) mpCurrentRenderList->AddObject(pObject);
     else mpCurrentRenderList->AddObjectLater(pObject);
   }

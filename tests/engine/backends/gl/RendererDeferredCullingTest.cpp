@@ -215,6 +215,42 @@ TEST_F(RendererDeferredCullingTest, ABoxHiddenBehindAWallIsLeftOutThoughItsNodeI
   }
 }
 
+// The immediate walk leaves out of the depth buffer the occluders its last walk found hidden:
+// a wall hidden behind a nearer one is listed the frame the camera passes the near wall, and the
+// box behind it, listed then for want of the wall's depth, is hidden again from the next frame.
+TEST_F(RendererDeferredCullingTest, AnOccluderHiddenLastFrameIsListedTheFrameItComesIntoView) {
+  auto addWall = [&](float afZ) {
+    std::vector<test::cTestRenderable*> vWall;
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y)
+        vWall.push_back(AddBox(cVector3f(x * 3.0f, y * 3.0f, afZ), cVector3f(3, 3, 0.5f), true, false, false));
+    return vWall;
+  };
+  const std::vector<test::cTestRenderable*> vNear = addWall(-5), vFar = addWall(-10);
+  test::cTestRenderable* pBehind = AddBox(cVector3f(0, 0, -14), cVector3f(0.8f), false, false, false);
+  ASSERT_EQ(vFar[0]->mpContainerNode, vNear[0]->mpContainerNode);
+  ASSERT_EQ(pBehind->mpContainerNode, vNear[0]->mpContainerNode);
+
+  cRenderSettings settings;
+  settings.mbUseDelayedOcclusionQueries = false;
+  for (int lFrame = 0; lFrame < 4; ++lFrame) {
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    EXPECT_EQ(CountIn(setListed, vNear), vNear.size()) << lFrame;
+    EXPECT_EQ(CountIn(setListed, vFar), 0u) << lFrame;
+    EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
+  }
+  // Between the walls: the far one fills the view from 2.75 m.
+  SetCamera(cVector3f(0, 0, -7), 0, 0);
+  for (int lFrame = 1; lFrame <= 3; ++lFrame) {
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    EXPECT_EQ(CountIn(setListed, vFar), vFar.size()) << lFrame;
+    if (lFrame >= 2) {
+      EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
+    }
+  }
+  settings.ResetHistory(mpMain);
+}
+
 // Submits two boxes as occlusion objects at the start of each frame, each drawn once with the
 // depth test and once without, and reads their samples where the frame allows it: at the next
 // frame's start with delayed queries, after the geometry without them.
