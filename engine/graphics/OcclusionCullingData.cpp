@@ -99,10 +99,18 @@ void cOcclusionCullingData::BeginSeenObjectFrame() {
   mvUnseenObjects[0].swap(mvUnseenObjects[1]);
   mvUnseenObjects[1].clear();
   std::sort(mvUnseenObjects[0].begin(), mvUnseenObjects[0].end(), std::less<const void*>());
+  mvBatchSeenObjects[0].swap(mvBatchSeenObjects[1]);
+  mvBatchSeenObjects[1].clear();
+  std::sort(mvBatchSeenObjects[0].begin(), mvBatchSeenObjects[0].end(), std::less<const void*>());
 }
 
 bool cOcclusionCullingData::WasObjectUnseen(const void* apObject) const {
   return std::binary_search(mvUnseenObjects[0].begin(), mvUnseenObjects[0].end(), apObject,
+                            std::less<const void*>());
+}
+
+bool cOcclusionCullingData::WasObjectBatchSeen(const void* apObject) const {
+  return std::binary_search(mvBatchSeenObjects[0].begin(), mvBatchSeenObjects[0].end(), apObject,
                             std::less<const void*>());
 }
 
@@ -144,6 +152,7 @@ void cOcclusionCullingData::Reset(iRenderer* apRenderer) {
   mlFrameIndex = 0;
   for (auto& vSeen : mvSeenObjects) vSeen.clear();
   for (auto& vUnseen : mvUnseenObjects) vUnseen.clear();
+  for (auto& vBatchSeen : mvBatchSeenObjects) vBatchSeen.clear();
   for (int i = 0; i < 2; ++i) {
     msetVisibleNodes[i].clear();
     mmapTestedNodes[i].clear();

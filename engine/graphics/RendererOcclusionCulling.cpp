@@ -519,6 +519,14 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     if (bSeen) {
       mvObjectCandidateQueries[i] = GetOcclusionQuery();
       if (mvObjectCandidateQueries[i]) mvObjectCandidateKinds[i] = kAlone;
+    } else if (apData->WasObjectBatchSeen(pObject)) {
+      // Of a batch seen last walk: tested alone, its answer awaited with the batches'.
+      iOcclusionQuery* pAlone = GetOcclusionQuery();
+      if (pAlone == nullptr) continue;
+      mvObjectBatchSizes.push_back(1);
+      mvObjectCandidateQueries[i] = pAlone;
+      mvObjectCandidateKinds[i] = kInBatch;
+      pBatch = nullptr;
     } else {
       if (pBatch == nullptr || mvObjectBatchSizes.back() >= kHiddenObjectBatch) {
         pBatch = GetOcclusionQuery();
@@ -584,8 +592,15 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
       ++lBatch;
     }
     mvObjectCandidateHidden[i] = bBatchHidden ? kCandidateHidden : kCandidateVisible;
-    // Seen as one of several: each is tested alone now.
-    if (!bBatchHidden && mvObjectBatchSizes[lBatch - 1] > 1) {
+    if (bBatchHidden || mvObjectBatchSizes[lBatch - 1] == 1) continue;
+    iRenderable* pObject = mvObjectCandidates[alStart + i];
+    if (apData->WasObjectUnseen(pObject)) {
+      // Hidden last walk, in a batch seen now: listed, and tested alone by the next walk, whose
+      // answer is awaited with that walk's batches rather than after them.
+      mvObjectCandidateHidden[i] = kCandidateRetestLate;
+      apData->AddBatchSeenObject(pObject);
+    } else {
+      // New to the walk and seen as one of several: tested alone now.
       mvObjectCandidateQueries[i] = GetOcclusionQuery();
       if (mvObjectCandidateQueries[i]) bAnyRetest = true;
     }
