@@ -96,6 +96,22 @@ void cOcclusionCullingData::BeginSeenObjectFrame() {
   mvSeenObjects[0].swap(mvSeenObjects[1]);
   mvSeenObjects[1].clear();
   std::sort(mvSeenObjects[0].begin(), mvSeenObjects[0].end(), std::less<const void*>());
+  mvUnseenObjects[0].swap(mvUnseenObjects[1]);
+  mvUnseenObjects[1].clear();
+  std::sort(mvUnseenObjects[0].begin(), mvUnseenObjects[0].end(), std::less<const void*>());
+  mvBatchSeenObjects[0].swap(mvBatchSeenObjects[1]);
+  mvBatchSeenObjects[1].clear();
+  std::sort(mvBatchSeenObjects[0].begin(), mvBatchSeenObjects[0].end(), std::less<const void*>());
+}
+
+bool cOcclusionCullingData::WasObjectUnseen(const void* apObject) const {
+  return std::binary_search(mvUnseenObjects[0].begin(), mvUnseenObjects[0].end(), apObject,
+                            std::less<const void*>());
+}
+
+bool cOcclusionCullingData::WasObjectBatchSeen(const void* apObject) const {
+  return std::binary_search(mvBatchSeenObjects[0].begin(), mvBatchSeenObjects[0].end(), apObject,
+                            std::less<const void*>());
 }
 
 bool cOcclusionCullingData::WasObjectSeen(const void* apObject) const {
@@ -135,6 +151,8 @@ void cOcclusionCullingData::AddPendingQuery(iRenderableContainerNode* apNode, iO
 void cOcclusionCullingData::Reset(iRenderer* apRenderer) {
   mlFrameIndex = 0;
   for (auto& vSeen : mvSeenObjects) vSeen.clear();
+  for (auto& vUnseen : mvUnseenObjects) vUnseen.clear();
+  for (auto& vBatchSeen : mvBatchSeenObjects) vBatchSeen.clear();
   for (int i = 0; i < 2; ++i) {
     msetVisibleNodes[i].clear();
     mmapTestedNodes[i].clear();

@@ -121,6 +121,13 @@ class cOcclusionCullingData {
   void BeginSeenObjectFrame();
   void AddSeenObject(const void* apObject) { mvSeenObjects[1].push_back(apObject); }
   bool WasObjectSeen(const void* apObject) const;
+  // The meshes the immediate walk tested and found hidden, kept alike.
+  void AddUnseenObject(const void* apObject) { mvUnseenObjects[1].push_back(apObject); }
+  bool WasObjectUnseen(const void* apObject) const;
+  // The meshes of batches the immediate walk found seen: listed untested that walk, each is
+  // tested alone by the next.
+  void AddBatchSeenObject(const void* apObject) { mvBatchSeenObjects[1].push_back(apObject); }
+  bool WasObjectBatchSeen(const void* apObject) const;
   // Whether the object was in a batch that last frame's queries found seen.
   bool WasObjectInSeenBatch(const void* apObject) const;
   size_t GetHiddenObjectCount() const { return mvHiddenObjects.size(); }
@@ -151,6 +158,8 @@ class cOcclusionCullingData {
   std::vector<const void*> mvRetestObjects;
   // [0] sorted, of the last immediate walk; [1] filled by this one.
   std::vector<const void*> mvSeenObjects[2];
+  std::vector<const void*> mvUnseenObjects[2];
+  std::vector<const void*> mvBatchSeenObjects[2];
   iOcclusionQuery* mpOpenBatchQuery = nullptr;
   int32_t mlOpenBatchSize = 0;
   int32_t mlLastObjectWalk = -1;

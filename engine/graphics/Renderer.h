@@ -416,7 +416,7 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   void PushChildNodes(cNodeQueue& aQueue, iRenderableContainerNode* apNode, int alRenderFlags);
   int RenderNodeObjects(iRenderableContainerNode* apNode, tObjectCallback apObjectCallback, int alRenderFlags,
                         tObjectCallback apTerrainCallback);
-  void IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn);
+  void IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn, int alFlush);
   void MarkNodeAndAncestorsVisible(cOcclusionCullingData* apData, iRenderableContainerNode* apNode);
   void AddDelayedNodeQueries(const tRenderableContainerNodeList& alstNodes, cOcclusionCullingData* apData,
                              float afExpand);
@@ -430,12 +430,13 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // box, or its box (grown by afExpand) reaches the near plane or holds the camera.
   bool ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatrixf* apBox) const;
   // Immediate culling: the objects the walk passed, each drawn as a box in a query against the
-  // depth of the occluders drawn; those with more samples than the limit go to the render list.
-  // One found visible in the view's last walk is trusted without a query, but for one frame in
-  // a few spread over the objects.
+  // depth of the meshes seen last walk; those with more samples than the limit go to the render
+  // list. One found visible in the view's last walk is filed without waiting: it is retested,
+  // read late, in one frame of a few spread over the objects.
   void FileObjectsPassingQueries(cOcclusionCullingData* apData);
-  // Queries the candidates [alStart, alEnd) and waits for them: mvObjectCandidateHidden tells
-  // which had no more samples than the limit.
+  // Draws the opaque candidates seen last walk into the depth buffer, queries the others of
+  // [alStart, alEnd) and waits for those last found hidden: mvObjectCandidateHidden tells which
+  // had no more samples than the limit, and which are filed with a retest read late.
   void QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd);
   // The candidate's box of the run, in the query begun, with the depth-only program set.
   void DrawObjectCandidateBox(size_t alIndex);
@@ -517,12 +518,16 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   int mlOcclusionQueriesInUse = 0;
   // The objects an immediate walk passed, filed once their queries are read.
   bool mbCollectObjectCandidates = false;
+  // The data of the walk collecting them.
+  cOcclusionCullingData* mpCollectData = nullptr;
   std::vector<iRenderable*> mvObjectCandidates;
   std::vector<iOcclusionQuery*> mvObjectCandidateQueries;
   std::vector<cMatrixf> mvObjectCandidateBoxes;
   std::vector<char> mvObjectCandidateHidden;
   std::vector<char> mvObjectCandidateKinds;
   std::vector<int> mvObjectBatchSizes;
+  // Retests of candidates filed anyway, read once the walk's other queries are.
+  std::vector<std::pair<iRenderable*, iOcclusionQuery*>> mvLateObjectQueries;
   std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;
   std::vector<iOcclusionQuery*> mvOcclusionQueriesToRelease;
   std::vector<std::unique_ptr<cCullContainerJob>> mvCullJobs;

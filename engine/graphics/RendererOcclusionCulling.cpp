@@ -50,9 +50,9 @@ constexpr uintptr_t kVisibleObjectRetestFrames = 32;
 constexpr int kHiddenObjectBatch = 8;
 // The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
 constexpr float kObjectQueryBoxExpand = 0.05f;
-// The immediate walk's meshes are tested nearest first in runs, the first of this many, each
-// next one twice as long.
-constexpr size_t kObjectQueryRun = 16;
+// What a run's queries say of each candidate: filed and seen, left out, or filed with its
+// answer read late.
+enum : char { kCandidateVisible = 0, kCandidateHidden = 1, kCandidateRetestLate = 2 };
 
 // Whether a mesh or leaf found visible is tested again this frame: in one frame of
 // kVisibleObjectRetestFrames, spread over them by their addresses.
@@ -79,6 +79,8 @@ struct cNodeQueryRecord {
   iRenderableContainerNode* mpNode;
   iOcclusionQuery* mpQuery;
   bool mbObjectsDrawn;
+  // The count of flushes when it was issued: it reached the device once the count is past it.
+  int mlFlush;
   std::chrono::steady_clock::time_point mIssued;
 };
 
@@ -126,6 +128,9 @@ bool iRenderer::AddObjectAndDrawOccluder(iRenderer* apRenderer, iRenderable* apO
   if (!bOccluder || pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
     return false;
   if (apRenderer->mbCollectObjectCandidates) {
+    // An occluder the last walk found hidden would add nothing to the depth of those it found
+    // seen: it waits for its own test with the other candidates.
+    if (apRenderer->mpCollectData->WasObjectUnseen(apObject)) return false;
     // Not filed yet: the object is brought up to this frame as filing it would, before it is drawn.
     const int lFrame = GetRenderFrameCount();
     if (apObject->mlRenderFrameCount != lFrame) {
@@ -228,14 +233,15 @@ void iRenderer::DrawQueryBox(const cMatrixf& a_mtxBox) {
   DrawCurrent(eVertexBufferDrawType_Tri, mvQueryBoxRanges[lRegion][0], mvQueryBoxRanges[lRegion][1]);
 }
 
-void iRenderer::IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn) {
+void iRenderer::IssueNodeQuery(cNodeQueryQueue& aQueue, iRenderableContainerNode* apNode, bool abObjectsDrawn,
+                               int alFlush) {
   iOcclusionQuery* pQuery = GetOcclusionQuery();
   if (mpCurrentSettings->mbLog) Log("CHC: Testing query %d on node: %d\n", AddressForLog(pQuery), AddressForLog(apNode));
   RenderNodeOcclusionBox(apNode, pQuery);
   SetCullActive(true);
   // The box is drawn through the view matrix; objects drawn next need the camera's own.
   SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
-  aQueue.push_back({apNode, pQuery, abObjectsDrawn, std::chrono::steady_clock::now()});
+  aQueue.push_back({apNode, pQuery, abObjectsDrawn, alFlush, std::chrono::steady_clock::now()});
 }
 
 void iRenderer::MarkNodeAndAncestorsVisible(cOcclusionCullingData* apData, iRenderableContainerNode* apNode) {
@@ -307,14 +313,22 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   apData->BeginSeenObjectFrame();
   mvObjectCandidates.clear();
   mbCollectObjectCandidates = true;
+  mpCollectData = apData;
 
-  cNodeQueryQueue pending;
+  // Queries whose answers the walk needs go to pending, read oldest first; the retests of leaves
+  // seen last frame go to late: their objects are drawn anyway, so their answers only matter to
+  // the next frame and are read once everything else is submitted.
+  cNodeQueryQueue pending, late;
   int lLeft = mpCurrentSettings->mlMinimumObjectsBeforeOcclusionTesting;
-  bool bFlushed = true;
+  // A query is only polled once the commands before it went to the device: asking sooner makes
+  // some drivers flush on every poll, which costs more than the query saves.
+  int lFlushes = 0;
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
   auto flush = [&] {
-    if (!bFlushed && pLowLevel) pLowLevel->FlushRendering();
-    bFlushed = true;
+    if (!pending.empty() && pending.back().mlFlush == lFlushes) {
+      if (pLowLevel) pLowLevel->FlushRendering();
+      ++lFlushes;
+    }
   };
   const auto waitLimit = std::chrono::milliseconds(cOcclusionCullingData::GetResultWaitLimitMs());
 
@@ -333,60 +347,68 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
         }
         PushChildNodes(queue, pNode, alRenderFlags);
         lLeft -= RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
-      } else if (pNode->mlstChildNodes.empty() && bVisibleBefore && !IsObjectRetestFrame(pNode)) {
-        // A leaf seen last frame stays seen: its query, which the walk would wait for, is taken
-        // again in one frame of a few only, spread over the leaves.
-        MarkNodeAndAncestorsVisible(apData, pNode);
+      } else if (pNode->mlstChildNodes.empty() && bVisibleBefore) {
+        // A leaf seen last frame stays seen and is drawn now; its query is taken again in one
+        // frame of a few only, spread over the leaves, and read late.
+        if (IsObjectRetestFrame(pNode)) IssueNodeQuery(late, pNode, true, lFlushes);
+        else MarkNodeAndAncestorsVisible(apData, pNode);
         RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
       } else {
-        const bool bDrawNow = pNode->mlstChildNodes.empty() && bVisibleBefore;
-        IssueNodeQuery(pending, pNode, bDrawNow);
-        if (bDrawNow) RenderNodeObjects(pNode, apObjectCallback, alRenderFlags, apTerrainCallback);
-        bFlushed = false;
-      }
-      if (queue.empty()) {
-        if (pending.empty()) break;
-        flush();
+        IssueNodeQuery(pending, pNode, false, lFlushes);
       }
     } else {
       if (pending.empty()) break;
+      // Nothing left to walk: what was issued goes to the device before its answers are awaited.
       flush();
     }
 
-    if (pending.empty()) continue;
-    cNodeQueryRecord& record = pending.front();
-    int lSamples;
-    if (record.mpQuery == nullptr) {
-      // No query could be made: the node is drawn as if it passed.
-      lSamples = cOcclusionCullingData::kTimedOutSampleCount;
-    } else if (record.mpQuery->FetchResults()) {
-      lSamples = record.mpQuery->GetSampleCount();
-      ReleaseOcclusionQuery(record.mpQuery);
-    } else if (std::chrono::steady_clock::now() - record.mIssued > waitLimit) {
-      // A device that never answers must not hang the frame: the node counts as visible.
-      lSamples = cOcclusionCullingData::kTimedOutSampleCount;
-      AddOcclusionQueryToRelease(record.mpQuery);
-    } else {
-      mpCurrentRenderList->AddPendingObjects();
-      continue;
-    }
-    const cNodeQueryRecord done = record;
-    pending.pop_front();
-    if (bLog)
-      Log("CHC: Fetching query %d on node: %d, samples: %d\n", AddressForLog(done.mpQuery), AddressForLog(done.mpNode),
-          lSamples);
-    if (lSamples > mpCurrentSettings->mlSampleVisibilityLimit) {
-      if (bLog) Log("CHC: Rendering objects in node %d\n", AddressForLog(done.mpNode));
-      MarkNodeAndAncestorsVisible(apData, done.mpNode);
-      PushChildNodes(queue, done.mpNode, alRenderFlags);
-      if (!done.mbObjectsDrawn) RenderNodeObjects(done.mpNode, apObjectCallback, alRenderFlags, apTerrainCallback);
-    } else if (bLog) {
-      Log("CHC: Skipping node %d\n", AddressForLog(done.mpNode));
+    // Answers that have come are taken as they come; the oldest is waited for only when the walk
+    // has nothing else to do.
+    while (!pending.empty() && pending.front().mlFlush < lFlushes) {
+      cNodeQueryRecord& record = pending.front();
+      int lSamples;
+      if (record.mpQuery == nullptr) {
+        // No query could be made: the node is drawn as if it passed.
+        lSamples = cOcclusionCullingData::kTimedOutSampleCount;
+      } else if (record.mpQuery->FetchResults()) {
+        lSamples = record.mpQuery->GetSampleCount();
+        ReleaseOcclusionQuery(record.mpQuery);
+      } else if (std::chrono::steady_clock::now() - record.mIssued > waitLimit) {
+        // A device that never answers must not hang the frame: the node counts as visible.
+        lSamples = cOcclusionCullingData::kTimedOutSampleCount;
+        AddOcclusionQueryToRelease(record.mpQuery);
+      } else {
+        if (queue.empty()) mpCurrentRenderList->AddPendingObjects();
+        break;
+      }
+      const cNodeQueryRecord done = record;
+      pending.pop_front();
+      if (bLog)
+        Log("CHC: Fetching query %d on node: %d, samples: %d\n", AddressForLog(done.mpQuery),
+            AddressForLog(done.mpNode), lSamples);
+      if (lSamples > mpCurrentSettings->mlSampleVisibilityLimit) {
+        if (bLog) Log("CHC: Rendering objects in node %d\n", AddressForLog(done.mpNode));
+        MarkNodeAndAncestorsVisible(apData, done.mpNode);
+        PushChildNodes(queue, done.mpNode, alRenderFlags);
+        if (!done.mbObjectsDrawn) RenderNodeObjects(done.mpNode, apObjectCallback, alRenderFlags, apTerrainCallback);
+      } else if (bLog) {
+        Log("CHC: Skipping node %d\n", AddressForLog(done.mpNode));
+      }
     }
   }
 
   mbCollectObjectCandidates = false;
+  mpCollectData = nullptr;
   FileObjectsPassingQueries(apData);
+  // The late retests went to the device before the objects' queries were read: their answers
+  // are there, and a leaf they find hidden is tested before it is drawn next frame.
+  for (cNodeQueryRecord& record : late) {
+    if (cOcclusionCullingData::WaitForSampleCount(record.mpQuery, this) > mpCurrentSettings->mlSampleVisibilityLimit)
+      MarkNodeAndAncestorsVisible(apData, record.mpNode);
+    else if (bLog)
+      Log("CHC: Leaf %d no longer seen\n", AddressForLog(record.mpNode));
+    cOcclusionCullingData::ReleaseQuery(record.mpQuery, this);
+  }
   mpCurrentRenderList->AddPendingObjects();
   if (mpCurrentWorld && mpCurrentWorld->GetDetailMeshes())
     mpCurrentWorld->GetDetailMeshes()->UpdateVisibility(mpCurrentFrustum);
@@ -412,50 +434,37 @@ bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatri
 }
 
 void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
-  // Nearest first, in runs: the opaque meshes a run finds visible are drawn into the depth buffer
-  // before the next run is tested, so meshes that are no occluders still hide what is behind them.
-  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
-  auto distance = [&](iRenderable* apObject) {
-    cBoundingVolume* pBV = apObject->GetRenderBV();
-    return pBV ? cMath::Vector3DistSqr(pBV->GetWorldCenter(), vCamera) : 0.0f;
-  };
-  std::sort(mvObjectCandidates.begin(), mvObjectCandidates.end(),
-            [&](iRenderable* apA, iRenderable* apB) { return distance(apA) < distance(apB); });
-  const int lFrame = GetRenderFrameCount();
-  // Each run waits for the device, so the runs grow: the nearest meshes, which hide the most,
-  // still reach the depth buffer first, and a view of many meshes waits a few times only.
-  size_t lRunSize = kObjectQueryRun;
-  for (size_t lRun = 0; lRun < mvObjectCandidates.size(); lRun += lRunSize, lRunSize *= 2) {
-    const size_t lEnd = std::min(mvObjectCandidates.size(), lRun + lRunSize);
-    QueryObjectCandidateRun(apData, lRun, lEnd);
-    bool bDrawing = false;
-    for (size_t i = lRun; i < lEnd; ++i) {
-      iRenderable* pObject = mvObjectCandidates[i];
-      if (mvObjectCandidateHidden[i - lRun]) continue;
-      apData->AddSeenObject(pObject);
-      if (pObject->IsOccluder()) {
-        mpCurrentRenderList->AddObject(pObject);
-        continue;
-      }
-      mpCurrentRenderList->AddObjectLater(pObject);
-      cMaterial* pMaterial = pObject->GetMaterial();
-      if (lEnd == mvObjectCandidates.size() || pObject->GetRenderType() != eRenderableType_SubMesh ||
-          pMaterial == nullptr || (pMaterial->GetType() && pMaterial->GetType()->IsTranslucent()))
-        continue;
-      if (!bDrawing) {
-        bDrawing = true;
-        SetDepthTestActive(true);
-        SetDepthWriteActive(true);
-      }
-      if (pObject->mlRenderFrameCount != lFrame) {
-        pObject->mlRenderFrameCount = lFrame;
-        pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
-      }
-      pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
-      DrawRenderableImmediately(pObject, nullptr);
+  // All at once, so that the walk's meshes wait for the device once: the meshes seen last walk
+  // are in the depth buffer by then, so those that are no occluders hide what is behind them too.
+  QueryObjectCandidateRun(apData, 0, mvObjectCandidates.size());
+  // An occluder the walk left out that is seen now was missing from the depth the others were
+  // tested against: what they say is kept for this frame only, and the next walk tests them again.
+  bool bDepthComplete = true;
+  for (size_t i = 0; i < mvObjectCandidates.size() && bDepthComplete; ++i)
+    bDepthComplete = mvObjectCandidateHidden[i] == kCandidateHidden || !mvObjectCandidates[i]->IsOccluder() ||
+                     !apData->WasObjectUnseen(mvObjectCandidates[i]);
+  for (size_t i = 0; i < mvObjectCandidates.size(); ++i) {
+    iRenderable* pObject = mvObjectCandidates[i];
+    const char lState = mvObjectCandidateHidden[i];
+    const bool bLeftOut = pObject->IsOccluder() && apData->WasObjectUnseen(pObject);
+    if (lState == kCandidateHidden) {
+      if (bDepthComplete || bLeftOut) apData->AddUnseenObject(pObject);
+      continue;
     }
-    if (bDrawing) SetDepthWriteActive(false);
+    // One retested late is counted seen only by its answer.
+    if (lState == kCandidateVisible && (bDepthComplete || bLeftOut)) apData->AddSeenObject(pObject);
+    if (pObject->IsOccluder()) mpCurrentRenderList->AddObject(pObject);
+    else mpCurrentRenderList->AddObjectLater(pObject);
   }
+  // The retests went to the device before the batches' answers were read, or are the last
+  // commands: an answer is waited for here only when no batch was.
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  for (const auto& [pObject, pQuery] : mvLateObjectQueries) {
+    if (cOcclusionCullingData::WaitForSampleCount(pQuery, this) > lLimit) apData->AddSeenObject(pObject);
+    else apData->AddUnseenObject(pObject);
+    cOcclusionCullingData::ReleaseQuery(pQuery, this);
+  }
+  mvLateObjectQueries.clear();
   mvObjectCandidates.clear();
   mvObjectCandidateQueries.clear();
   mvObjectCandidateBoxes.clear();
@@ -473,7 +482,7 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   const size_t lNum = alEnd - alStart;
   mvObjectCandidateQueries.assign(lNum, nullptr);
   mvObjectCandidateBoxes.resize(lNum);
-  mvObjectCandidateHidden.assign(lNum, 0);
+  mvObjectCandidateHidden.assign(lNum, kCandidateVisible);
   mvObjectCandidateKinds.assign(lNum, kNoQuery);
 
   // A mesh seen in the last walk and due for its test goes alone; the others, mostly hidden, go in
@@ -482,16 +491,42 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   iOcclusionQuery* pBatch = nullptr;
   mvObjectBatchSizes.clear();
   bool bAnyQuery = false;
+  const int lFrame = GetRenderFrameCount();
+  bool bDrawing = false;
   for (size_t i = 0; i < lNum; ++i) {
     iRenderable* pObject = mvObjectCandidates[alStart + i];
-    // Only an occluder is in the depth buffer already; its box must stand clear of its surfaces.
-    const float fExpand = pObject->IsOccluder() ? kObjectQueryBoxExpand : 0.0f;
-    if (ObjectNeedsNoQuery(pObject, fExpand, &mvObjectCandidateBoxes[i])) continue;
     const bool bSeen = apData->WasObjectSeen(pObject);
+    // A mesh in the depth buffer (an occluder the walk drew, or a mesh seen last walk drawn now)
+    // needs its box to stand clear of its surfaces.
+    const float fExpand = bSeen || pObject->IsOccluder() ? kObjectQueryBoxExpand : 0.0f;
+    cMaterial* pMaterial = pObject->GetMaterial();
+    if (bSeen && !pObject->IsOccluder() && pObject->GetRenderType() == eRenderableType_SubMesh &&
+        pMaterial != nullptr && !(pMaterial->GetType() && pMaterial->GetType()->IsTranslucent())) {
+      if (!bDrawing) {
+        bDrawing = true;
+        SetDepthTestActive(true);
+        SetDepthWriteActive(true);
+      }
+      if (pObject->mlRenderFrameCount != lFrame) {
+        pObject->mlRenderFrameCount = lFrame;
+        pObject->UpdateGraphicsForFrame(mfCurrentFrameTime);
+      }
+      pObject->mpModelMatrix = pObject->GetModelMatrix(mpCurrentFrustum);
+      DrawRenderableImmediately(pObject, nullptr);
+    }
+    if (ObjectNeedsNoQuery(pObject, fExpand, &mvObjectCandidateBoxes[i])) continue;
     if (bSeen && !IsObjectRetestFrame(pObject)) continue;
     if (bSeen) {
       mvObjectCandidateQueries[i] = GetOcclusionQuery();
       if (mvObjectCandidateQueries[i]) mvObjectCandidateKinds[i] = kAlone;
+    } else if (apData->WasObjectBatchSeen(pObject)) {
+      // Of a batch seen last walk: tested alone, its answer awaited with the batches'.
+      iOcclusionQuery* pAlone = GetOcclusionQuery();
+      if (pAlone == nullptr) continue;
+      mvObjectBatchSizes.push_back(1);
+      mvObjectCandidateQueries[i] = pAlone;
+      mvObjectCandidateKinds[i] = kInBatch;
+      pBatch = nullptr;
     } else {
       if (pBatch == nullptr || mvObjectBatchSizes.back() >= kHiddenObjectBatch) {
         pBatch = GetOcclusionQuery();
@@ -504,6 +539,7 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     }
     bAnyQuery = bAnyQuery || mvObjectCandidateQueries[i] != nullptr;
   }
+  if (bDrawing) SetDepthWriteActive(false);
   if (!bAnyQuery) return;
 
   SetDepthTestActive(true);
@@ -528,22 +564,26 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     DrawObjectCandidateBox(i);
   }
   if (pOpen) pOpen->End();
-  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
-  if (pLowLevel) pLowLevel->FlushRendering();
+  // The meshes seen last walk are filed whatever their retest says: their answers are read late,
+  // for the next walk. Only the batches of meshes hidden last walk are waited for.
+  for (size_t i = 0; i < lNum; ++i) {
+    if (mvObjectCandidateKinds[i] != kAlone) continue;
+    mvLateObjectQueries.emplace_back(mvObjectCandidates[alStart + i], mvObjectCandidateQueries[i]);
+    mvObjectCandidateQueries[i] = nullptr;
+    mvObjectCandidateHidden[i] = kCandidateRetestLate;
+  }
+  if (!mvObjectBatchSizes.empty()) {
+    if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
+  }
 
-  bool bAnyRetest = false;
   iOcclusionQuery* pRead = nullptr;
   bool bBatchHidden = false;
   size_t lBatch = 0;
+  bool bAnyRetest = false;
   for (size_t i = 0; i < lNum; ++i) {
     iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
     if (pQuery == nullptr) continue;
     mvObjectCandidateQueries[i] = nullptr;
-    if (mvObjectCandidateKinds[i] == kAlone) {
-      mvObjectCandidateHidden[i] = cOcclusionCullingData::WaitForSampleCount(pQuery, this) <= lLimit;
-      cOcclusionCullingData::ReleaseQuery(pQuery, this);
-      continue;
-    }
     // The first member of a batch reads it for all of them.
     if (pQuery != pRead) {
       pRead = pQuery;
@@ -551,10 +591,16 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
       cOcclusionCullingData::ReleaseQuery(pQuery, this);
       ++lBatch;
     }
-    mvObjectCandidateHidden[i] = bBatchHidden;
-    // Seen as one of several: each is tested alone now.
-    if (!bBatchHidden && mvObjectBatchSizes[lBatch - 1] > 1) {
-      mvObjectCandidateKinds[i] = kAlone;
+    mvObjectCandidateHidden[i] = bBatchHidden ? kCandidateHidden : kCandidateVisible;
+    if (bBatchHidden || mvObjectBatchSizes[lBatch - 1] == 1) continue;
+    iRenderable* pObject = mvObjectCandidates[alStart + i];
+    if (apData->WasObjectUnseen(pObject)) {
+      // Hidden last walk, in a batch seen now: listed, and tested alone by the next walk, whose
+      // answer is awaited with that walk's batches rather than after them.
+      mvObjectCandidateHidden[i] = kCandidateRetestLate;
+      apData->AddBatchSeenObject(pObject);
+    } else {
+      // New to the walk and seen as one of several: tested alone now.
       mvObjectCandidateQueries[i] = GetOcclusionQuery();
       if (mvObjectCandidateQueries[i]) bAnyRetest = true;
     }
@@ -566,11 +612,12 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
       DrawObjectCandidateBox(i);
       mvObjectCandidateQueries[i]->End();
     }
-    if (pLowLevel) pLowLevel->FlushRendering();
+    if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
     for (size_t i = 0; i < lNum; ++i) {
       iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
       if (pQuery == nullptr) continue;
-      mvObjectCandidateHidden[i] = cOcclusionCullingData::WaitForSampleCount(pQuery, this) <= lLimit;
+      mvObjectCandidateHidden[i] =
+          cOcclusionCullingData::WaitForSampleCount(pQuery, this) <= lLimit ? kCandidateHidden : kCandidateVisible;
       cOcclusionCullingData::ReleaseQuery(pQuery, this);
       mvObjectCandidateQueries[i] = nullptr;
     }

@@ -215,6 +215,80 @@ TEST_F(RendererDeferredCullingTest, ABoxHiddenBehindAWallIsLeftOutThoughItsNodeI
   }
 }
 
+// The immediate walk leaves out of the depth buffer the occluders its last walk found hidden:
+// a wall hidden behind a nearer one is listed the frame the camera passes the near wall, and the
+// box behind it, listed then for want of the wall's depth, is hidden again from the next frame.
+TEST_F(RendererDeferredCullingTest, AnOccluderHiddenLastFrameIsListedTheFrameItComesIntoView) {
+  auto addWall = [&](float afZ) {
+    std::vector<test::cTestRenderable*> vWall;
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y)
+        vWall.push_back(AddBox(cVector3f(x * 3.0f, y * 3.0f, afZ), cVector3f(3, 3, 0.5f), true, false, false));
+    return vWall;
+  };
+  const std::vector<test::cTestRenderable*> vNear = addWall(-5), vFar = addWall(-10);
+  test::cTestRenderable* pBehind = AddBox(cVector3f(0, 0, -14), cVector3f(0.8f), false, false, false);
+  ASSERT_EQ(vFar[0]->mpContainerNode, vNear[0]->mpContainerNode);
+  ASSERT_EQ(pBehind->mpContainerNode, vNear[0]->mpContainerNode);
+
+  cRenderSettings settings;
+  settings.mbUseDelayedOcclusionQueries = false;
+  for (int lFrame = 0; lFrame < 4; ++lFrame) {
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    EXPECT_EQ(CountIn(setListed, vNear), vNear.size()) << lFrame;
+    EXPECT_EQ(CountIn(setListed, vFar), 0u) << lFrame;
+    EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
+  }
+  // Between the walls: the far one fills the view from 2.75 m.
+  SetCamera(cVector3f(0, 0, -7), 0, 0);
+  for (int lFrame = 1; lFrame <= 3; ++lFrame) {
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    EXPECT_EQ(CountIn(setListed, vFar), vFar.size()) << lFrame;
+    if (lFrame >= 2) {
+      EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
+    }
+  }
+  settings.ResetHistory(mpMain);
+}
+
+// Two boxes hidden behind a wall share one batched test; when the camera steps aside and one
+// comes into view past the wall's edge, it is listed that same frame, and its batch-mate still
+// behind the wall is left out again once tested alone.
+TEST_F(RendererDeferredCullingTest, AHiddenBoxComingIntoViewIsListedWhileItsBatchMateStaysOut) {
+  std::vector<test::cTestRenderable*> vWall;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      vWall.push_back(AddBox(cVector3f(x * 3.0f, y * 3.0f, -5), cVector3f(3, 3, 0.5f), true, false, false));
+  // From the origin both are behind the wall (it spans x -4.5..4.5 at z -5). From (6, 0, 0) the
+  // ray to the near right edge of pEdge (3.9, -7.6) meets z -5 at x 4.62, past the wall; the
+  // rays to pCentre meet it at x 2.3 or less.
+  test::cTestRenderable* pEdge = AddBox(cVector3f(3.5f, 0, -8), cVector3f(0.8f), false, false, false);
+  test::cTestRenderable* pCentre = AddBox(cVector3f(0, 0, -8), cVector3f(0.8f), false, false, false);
+  ASSERT_EQ(pEdge->mpContainerNode, vWall[0]->mpContainerNode);
+  ASSERT_EQ(pCentre->mpContainerNode, vWall[0]->mpContainerNode);
+
+  cRenderSettings settings;
+  settings.mbUseDelayedOcclusionQueries = false;
+  SetCamera(cVector3f(0, 0, 0), 0, 0);
+  for (int lFrame = 0; lFrame < 4; ++lFrame) {
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    EXPECT_EQ(setListed.count(pEdge), 0u) << lFrame;
+    EXPECT_EQ(setListed.count(pCentre), 0u) << lFrame;
+  }
+  // Turned 0.3 rad towards -x, both boxes stay well inside the 60 degree view.
+  SetCamera(cVector3f(6, 0, 0), 0.3f, 0);
+  ASSERT_TRUE(InFrustum(pEdge, mFrustum));
+  ASSERT_TRUE(InFrustum(pCentre, mFrustum));
+  for (int lFrame = 1; lFrame <= 4; ++lFrame) {
+    const tObjectSet setListed = RenderFrame(mpMain, settings);
+    EXPECT_EQ(setListed.count(pEdge), 1u) << lFrame;
+    if (lFrame >= 2) {
+      EXPECT_EQ(setListed.count(pCentre), 0u) << lFrame;
+    }
+  }
+  settings.ResetHistory(mpMain);
+}
+
 // Submits two boxes as occlusion objects at the start of each frame, each drawn once with the
 // depth test and once without, and reads their samples where the frame allows it: at the next
 // frame's start with delayed queries, after the geometry without them.
