@@ -15,6 +15,7 @@
 #include "engine/resources/FontData.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/gui/GuiSetScreenTest.h"
 #include "tests/support/GLTestDevice.h"
 
 namespace vyke {
@@ -80,22 +81,9 @@ class cTestFont : public iFontData {
   void Destroy() override {}
 };
 
-class GuiSetDrawTest : public test::cGLDeviceTest {
+class GuiSetDrawTest : public test::cGuiSetScreenTest {
  protected:
-  GuiSetDrawTest() {
-    mpGui = std::make_unique<cGui>();
-    mpGui->Init(Resources(), Graphics(), nullptr, nullptr, nullptr);
-    mpSet = mpGui->CreateSet("DrawSet", nullptr);
-    mpSet->SetVirtualSize(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1000, 1000);
-    Device()->SetCurrentFrameBuffer(nullptr);
-    Device()->SetCurrentGpuProgram(nullptr);
-    Device()->SetCullActive(false);
-    Device()->SetClearColor(cColor(0, 0, 1, 1));
-    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-  }
-  ~GuiSetDrawTest() override { Device()->SetCullActive(true); }
-
-  cGuiGfxElement* White() const { return mpGui->GetWhiteRectGfx(); }
+  GuiSetDrawTest() : cGuiSetScreenTest("DrawSet") {}
 
   void RenderFrame() {
     mpSet->DrawAll(1.0f / 60);
@@ -107,9 +95,6 @@ class GuiSetDrawTest : public test::cGLDeviceTest {
     Device()->ReadPixelsColor(v, cVector2l(alX, alYTop), cVector2l(1, 1));
     return {v[0], v[1], v[2]};
   }
-
-  std::unique_ptr<cGui> mpGui;
-  cGuiSet* mpSet = nullptr;
 };
 
 TEST_F(GuiSetDrawTest, EqualZGroupsByMaterialAndKeepsTheQueueOrder) {

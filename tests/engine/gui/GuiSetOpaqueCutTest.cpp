@@ -7,10 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/gui/Gui.h"
-#include "engine/gui/GuiGfxElement.h"
-#include "engine/gui/GuiSet.h"
-#include "tests/support/GLTestDevice.h"
+#include "tests/engine/gui/GuiSetScreenTest.h"
 
 namespace vyke {
 namespace {
@@ -21,22 +18,9 @@ using test::cGLTestDevice;
 // drawn after it over all of it but a band at the top and margins at the sides, as a viewport's
 // picture lies in its frame. The picture's edges fall between pixel centres: it covers columns
 // 30..209 and rows 42..169.
-class GuiSetOpaqueCutTest : public test::cGLDeviceTest {
+class GuiSetOpaqueCutTest : public test::cGuiSetScreenTest {
  protected:
-  GuiSetOpaqueCutTest() {
-    mpGui = std::make_unique<cGui>();
-    mpGui->Init(Resources(), Graphics(), nullptr, nullptr, nullptr);
-    mpSet = mpGui->CreateSet("CutSet", nullptr);
-    mpSet->SetVirtualSize(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1000, 1000);
-    Device()->SetCurrentFrameBuffer(nullptr);
-    Device()->SetCurrentGpuProgram(nullptr);
-    Device()->SetCullActive(false);
-    Device()->SetClearColor(cColor(0, 0, 1, 1));
-    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-  }
-  ~GuiSetOpaqueCutTest() override { Device()->SetCullActive(true); }
-
-  cGuiGfxElement* White() const { return mpGui->GetWhiteRectGfx(); }
+  GuiSetOpaqueCutTest() : cGuiSetScreenTest("CutSet") {}
 
   static constexpr float kHalf = 0.5f * 255;
 
@@ -48,9 +32,6 @@ class GuiSetOpaqueCutTest : public test::cGLDeviceTest {
     EXPECT_NEAR(v[1], afG, 1.0) << "green at " << alX << "," << alY;
     EXPECT_NEAR(v[2], afB, 1.0) << "blue at " << alX << "," << alY;
   }
-
-  std::unique_ptr<cGui> mpGui;
-  cGuiSet* mpSet = nullptr;
 };
 
 TEST_F(GuiSetOpaqueCutTest, WhatAnOpaquePictureLeavesUncoveredIsDrawnOnceAndWhatLiesOverItStays) {
