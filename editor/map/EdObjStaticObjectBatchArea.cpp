@@ -2,6 +2,7 @@
 
 #include "editor/map/EdEditPaneStaticObjectBatchArea.h"
 #include "editor/world/EdEngineObject.h"
+#include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdObjectContainer.h"
@@ -14,25 +15,6 @@
 #include "engine/system/Math.h"
 
 namespace vyke {
-
-namespace {
-
-// The unit box under the object's world matrix, as lines.
-void DrawAreaBox(iEdScnObject* apObject, const cEdViewportDrawData* apData, const cColor& aColor) {
-  cEdViewport* pViewport = apData ? apData->mpViewport : nullptr;
-  if (pViewport == nullptr) return;
-  const cMatrixf& mtxWorld = apObject->GetWorldMatrix();
-  cVector3f vCorners[8];
-  for (int i = 0; i < 8; ++i) {
-    vCorners[i] = cMath::MatrixMul(mtxWorld, cVector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
-                                                       (i & 4) ? 0.5f : -0.5f));
-  }
-  for (int i = 0; i < 8; ++i)
-    for (int lBit : {1, 2, 4})
-      if ((i & lBit) == 0) pViewport->DrawLine(vCorners[i], vCorners[i | lBit], aColor);
-}
-
-}  // namespace
 
 cTypeStaticObjectBatchArea::cTypeStaticObjectBatchArea()
     : iEdScnObjType(u"StaticComboArea", "StaticComboArea", false, u"__own", u"__own") {
@@ -96,7 +78,7 @@ void cEdObjStaticObjectBatchArea::DrawHelpers(const cEdViewportDrawData* apData)
 
 void cEdObjStaticObjectBatchArea::DrawNormal(const cEdViewportDrawData* apData) {
   iEdScnObject::DrawNormal(apData);
-  DrawAreaBox(this, apData, cColor(1, 1, 0, 1));
+  DrawWorldUnitBox(this, apData, cColor(1, 1, 0, 1));
 }
 
 void cEdObjStaticObjectBatchArea::DrawHighlighted(const cEdViewportDrawData* apData) {
@@ -107,12 +89,12 @@ void cEdObjStaticObjectBatchArea::DrawHighlighted(const cEdViewportDrawData* apD
 void cEdObjStaticObjectBatchArea::DrawSelected(const cEdViewportDrawData* apData) {
   iEdScnObject::DrawSelected(apData);
   if (apData == nullptr) return;
-  DrawAreaBox(this, apData, cColor(1, 1, 1, 1));
+  DrawWorldUnitBox(this, apData, cColor(1, 1, 1, 1));
   DrawSubMeshes(apData, cColor(0, 1, 0, 1));
 }
 
 void cEdObjStaticObjectBatchArea::DrawContents(const cEdViewportDrawData* apData, const cColor& aColor) {
-  DrawAreaBox(this, apData, aColor);
+  DrawWorldUnitBox(this, apData, aColor);
   DrawSubMeshes(apData, aColor);
 }
 
