@@ -39,22 +39,28 @@ tString cEdFileIndex::ToStoredPath(const tString& asPath) const {
   return cSystem::WideToUtf8(pEditor->GetRelativePath(cSystem::Utf8ToWide(asPath)));
 }
 
-tWString cEdFileIndex::FindOnDisk(const tString& asPath) const {
+tWString cEdFileIndex::FindOnDisk(const tString& asPath, cDate* apDate) const {
   if (asPath.empty()) return tWString();
+  cDate date;
+  auto exists = [&](const tWString& asCandidate) {
+    if (!cSystem::FileExistsWithDate(asCandidate, date)) return false;
+    if (apDate) *apDate = date;
+    return true;
+  };
   const tWString sWritten = cSystem::Utf8ToWide(asPath);
-  if (cSystem::FileExists(sWritten)) return sWritten;
+  if (exists(sWritten)) return sWritten;
   // A path beside the map, or below its folder, as a map moved with its files still names it.
   const tWString sMap = mpWorld ? mpWorld->GetCurrentFile() : tWString();
   const bool bAbsolute = asPath[0] == '/' || asPath[0] == '\\';
   if (!sMap.empty() && !bAbsolute) {
     const tWString sBeside = cString::GetFilePathW(sMap) + sWritten;
-    if (cSystem::FileExists(sBeside)) return sBeside;
+    if (exists(sBeside)) return sBeside;
   }
   cFileSearcher* pSearcher = GetFileSearcher();
   if (pSearcher == nullptr) return tWString();
   // The resource folders' index may still list a file removed since.
   tWString sIndexed = pSearcher->GetFilePath(asPath);
-  return !sIndexed.empty() && cSystem::FileExists(sIndexed) ? sIndexed : tWString();
+  return !sIndexed.empty() && exists(sIndexed) ? sIndexed : tWString();
 }
 
 cFileSearcher* cEdFileIndex::GetFileSearcher() const {
@@ -187,7 +193,8 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
     if (pElem != nullptr) {
       int lNumber = pElem->GetAttributeInt("Id", -1);
       tString sPath = pElem->GetAttributeString("Path", "");
-      const tWString sFound = FindOnDisk(sPath);
+      cDate foundDate;
+      const tWString sFound = FindOnDisk(sPath, &foundDate);
       // A file found below the map's folder but in no resource folder is made known to them,
       // so the engine loads it by the name the objects use.
       if (!sFound.empty()) MakeFindable(sPath, sFound);
@@ -196,7 +203,7 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
       if (!sFound.empty()) {
         pFile = std::make_unique<cEdIndexedFile>(this, asGroup, sStored);
         pFile->SetNumber(lNumber);
-        pFile->SetDate(cSystem::FileModifiedDate(sFound));
+        pFile->SetDate(foundDate);
         auto itLast = mmapLastNumbers.find(asGroup);
         if (itLast == mmapLastNumbers.end()) {
           mmapLastNumbers[asGroup] = lNumber;

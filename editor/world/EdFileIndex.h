@@ -89,8 +89,9 @@ class cEdFileIndex {
 
   // Where an entry's path names a file on disk, empty when nowhere: the path as written
   // (relative to the working folder), then relative to the folder of the world's map, then the
-  // file of that name in the resource folders.
-  tWString FindOnDisk(const tString& asPath) const;
+  // file of that name in the resource folders. The found file's modification date goes into
+  // apDate, when given, from the same look at the file.
+  tWString FindOnDisk(const tString& asPath, cDate* apDate = nullptr) const;
 
  private:
   // The files of one group in insertion order, with their lookups.

@@ -86,6 +86,8 @@ bool cEdObjectIdPool::Reserve(uint32_t alID) {
 }
 
 iEdObject* cEdObjectIdPool::GetObject(uint32_t alID) const {
+  // An open asks for each ID above all it registered so far, which the last entry answers.
+  if (mmapIDs.empty() || alID > mmapIDs.rbegin()->first) return nullptr;
   auto it = mmapIDs.find(alID);
   return it == mmapIDs.end() ? nullptr : it->second;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <memory>
 #include <string>
@@ -127,6 +128,9 @@ TEST_F(EdFileIndex, LoadMergesSamePathsRenumbersClashesAndReportsMissingFiles) {
 
   const std::string sGone = Narrow(mFolder.Path("gone.msh"));
   WriteIndex((&mDoc), {{4, mvPaths[1]}, {1, mvPaths[2]}, {8, sGone}});
+  // c last changed mid-June 2001, a year no other file of the folder carries.
+  const utimbuf june2001{992606400, 992606400};
+  ASSERT_EQ(utime(mvPaths[2].c_str(), &june2001), 0);
   (&mDoc)->GetFirstElement("FileIndex_Meshes")->CreateChildText("stray");
 
   test::cLogCapture log;
@@ -138,6 +142,8 @@ TEST_F(EdFileIndex, LoadMergesSamePathsRenumbersClashesAndReportsMissingFiles) {
   ASSERT_NE(pC, nullptr);
   EXPECT_EQ(pC->GetPath(), mvPaths[2]);
   EXPECT_EQ(pC->GetNumber(), 5);
+  EXPECT_EQ(pC->GetDate().year, 2001);
+  EXPECT_EQ(pC->GetDate().month, 5);
   EXPECT_EQ(pD->GetNumber(), 4);
   EXPECT_EQ(index.GetFiles("")->size(), 4u);
   EXPECT_EQ(index.GetFile(8), nullptr);

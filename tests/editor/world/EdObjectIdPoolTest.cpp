@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/world/EdObjectContainer.h"
@@ -54,6 +55,21 @@ TEST(EdObjectIdPool, RegisteringMovesTheCounterPastTheLoadedID) {
   EXPECT_FALSE(pool.IsUsed(500));
   // An object without ID is never registered.
   EXPECT_FALSE(pool.AddObject(&object));
+}
+
+// Registered out of order and with the highest removed, every ID is found as registered.
+TEST(EdObjectIdPool, LookupsFindIDsRegisteredBelowTheHighestAndAfterItIsRemoved) {
+  cEdObjectIdPool pool(nullptr, u"Default", 0, true);
+  cBareObject a(cEdObjectIdPool::kNoID, u""), b(cEdObjectIdPool::kNoID, u""), c(cEdObjectIdPool::kNoID, u"");
+  ASSERT_TRUE(pool.Register(500, &a));
+  ASSERT_TRUE(pool.Register(100, &b));
+  ASSERT_TRUE(pool.Register(300, &c));
+  const std::pair<uint32_t, iEdObject*> vBefore[] = {{100, &b}, {300, &c}, {500, &a}, {200, nullptr}, {600, nullptr}};
+  for (const auto& [lID, pObject] : vBefore) EXPECT_EQ(pool.GetObject(lID), pObject) << lID;
+  ASSERT_TRUE(pool.RemoveID(500));
+  const std::pair<uint32_t, iEdObject*> vAfter[] = {{100, &b}, {300, &c}, {500, nullptr}};
+  for (const auto& [lID, pObject] : vAfter) EXPECT_EQ(pool.GetObject(lID), pObject) << lID;
+  EXPECT_FALSE(pool.Register(300, &a));
 }
 
 // A reserved ID (an element kept without an object) is neither handed out nor registered, until
