@@ -23,6 +23,10 @@ namespace vyke {
 
 namespace {
 
+// The path ends before a file name (empty, or a folder's): GetFileName empty, without making
+// the name, as every object of a map asks for its mesh here.
+bool NamesNoFile(const tString& asFile) { return asFile.empty() || asFile.back() == '/' || asFile.back() == '\\'; }
+
 cResources* EditorResources() {
   iEditor* pEditor = iEditor::GetSingleton();
   cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
@@ -88,7 +92,7 @@ bool cEdLoader::LoadTexture3D(const tString& asFile, iTexture** apOut, bool abMi
 
 bool cEdLoader::LoadMaterial(const tString& asFile, cMaterial** apOut) {
   if (apOut) *apOut = nullptr;
-  if (cString::GetFileName(asFile).empty()) return false;
+  if (NamesNoFile(asFile)) return false;
   cResources* pResources = EditorResources();
   cMaterialManager* pManager = pResources ? pResources->GetMaterialManager() : nullptr;
   if (pManager == nullptr) return false;
@@ -97,7 +101,7 @@ bool cEdLoader::LoadMaterial(const tString& asFile, cMaterial** apOut) {
 
 bool cEdLoader::LoadMesh(const tString& asFile, cMesh** apOut) {
   if (apOut) *apOut = nullptr;
-  if (cString::GetFileName(asFile).empty()) return false;
+  if (NamesNoFile(asFile)) return false;
   cResources* pResources = EditorResources();
   cMeshManager* pManager = pResources ? pResources->GetMeshManager() : nullptr;
   if (pManager == nullptr) return false;
@@ -106,7 +110,7 @@ bool cEdLoader::LoadMesh(const tString& asFile, cMesh** apOut) {
 
 bool cEdLoader::LoadParticleSystem(const tString& asFile, cParticleSystem** apOut) {
   if (apOut) *apOut = nullptr;
-  if (cString::GetFileName(asFile).empty()) return false;
+  if (NamesNoFile(asFile)) return false;
   cWorld* pWorld = EditorWorld();
   if (pWorld == nullptr) return false;
   cParticleSystem* pSystem = pWorld->CreateParticleSystem("", asFile, cVector3f(1, 1, 1));
