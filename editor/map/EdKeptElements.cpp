@@ -137,7 +137,8 @@ cEdKeptElements::sLinks cEdKeptElements::ReadLinks(iEdObjectType* apType, const 
 }
 
 void cEdKeptElements::NoteLinks(iEdObject* apObject, const cXmlElement* apElement) {
-  if (apObject == nullptr || apElement == nullptr) return;
+  // Links are child elements: most objects of a map have none.
+  if (apObject == nullptr || apElement == nullptr || apElement->GetChildren().empty()) return;
   sLinks links = ReadLinks(apObject->GetType(), apElement);
   links.mlObjectID = apObject->GetID();
   // Only what may name a kept element, known or still to come, is worth keeping.
