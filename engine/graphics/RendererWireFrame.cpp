@@ -142,7 +142,6 @@ void cRendererWireFrame::DrawInstancedRun(const cInstancedRun& aRun, const cRend
                    cRenderListObjectBatch::kBlockSize);
   SetVertexBuffer(aFirst.mpObject->GetVertexBuffer());
   DrawCurrentInstanced(static_cast<int>(aRun.mlEnd - aRun.mlFirst), eVertexBufferDrawType_LineStrip, 0, -1);
-  SetGpuProgram(mpDiffuseProgram);
 }
 
 void cRendererWireFrame::RenderObjects() {
@@ -154,10 +153,10 @@ void cRendererWireFrame::RenderObjects() {
   SetDepthWriteActive(true);
   SetBlendMode(eMaterialBlendMode_None);
   SetChannelMode(eMaterialChannelMode_RGBA);
-  SetGpuProgram(mpDiffuseProgram);
   SetTextureRange(nullptr, 0);
   // The solid records come sorted by program, textures and vertex buffer: each run that shares
-  // its texture and buffer is one instanced draw, in the list's order.
+  // its texture and buffer is one instanced draw, in the list's order. The instanced program stays
+  // bound from one run to the next; a single draw takes the plain program back.
   const std::vector<cRenderListCompiledObject>& vSolid = mpCurrentRenderList->GetCompiledObjects(kDiffuseList);
   PrepareInstancedRuns(vSolid);
   size_t lNextRun = 0;
@@ -168,11 +167,13 @@ void cRendererWireFrame::RenderObjects() {
       continue;
     }
     const cRenderListCompiledObject& record = vSolid[i++];
+    SetGpuProgram(mpDiffuseProgram);
     SetTexture(0, DiffuseTexture(record));
     SetObjectMatrix(record.mpObject->mpModelMatrix);
     DrawObjectAsLines(record.mpObject);
   }
 
+  SetGpuProgram(mpDiffuseProgram);
   SetTextureRange(nullptr, 0);
   SetDepthWriteActive(false);
   for (const cRenderListCompiledObject& record : mpCurrentRenderList->GetCompiledObjects(kDecalList)) {

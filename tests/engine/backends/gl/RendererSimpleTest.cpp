@@ -5,7 +5,9 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +209,59 @@ TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsCopiesOfOneMeshEachAtItsOwnP
   // Between the copies, and where a copy without its own matrix would stand, nothing.
   EXPECT_EQ(frontPixelsAround(0.0f), 0);
   EXPECT_EQ(frontPixelsAround(-1.0f) + frontPixelsAround(1.0f), 0);
+  pWorld.reset();
+}
+
+// Runs of copies and single objects follow one another in the sorted list: each draw, instanced
+// or single, puts its edges where the object's own matrix does, in its own texture's colour.
+TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsRunsAndSingleObjectsEachAtItsOwnPlace) {
+  const unsigned char vColors[3][4] = {{64, 128, 192, 255}, {200, 40, 40, 255}, {40, 200, 60, 255}};
+  std::vector<iTexture*> vTextures;
+  for (int i = 0; i < 3; ++i) vTextures.push_back(MakeTexture("mixed" + std::to_string(i), vColors[i], false));
+  // The list sorts by texture: the lowest and the highest texture get two copies each (two runs),
+  // the middle one a single object between them.
+  std::vector<int> vOrder = {0, 1, 2};
+  std::sort(vOrder.begin(), vOrder.end(),
+            [&](int a, int b) { return std::less<iTexture*>()(vTextures[a], vTextures[b]); });
+  std::unique_ptr<cMaterial> vMaterials[3];
+  for (int i = 0; i < 3; ++i) vMaterials[i] = MakeMaterial("mixed" + std::to_string(i) + ".mat", vTextures[i], nullptr);
+  // Quads of 0.6 m, 3 m ahead, 0.9 m apart: group of each object in sort order.
+  const float vOffsets[] = {-1.8f, -0.9f, 0.0f, 0.9f, 1.8f};
+  const int vGroup[] = {vOrder[0], vOrder[0], vOrder[1], vOrder[2], vOrder[2]};
+  std::vector<std::unique_ptr<test::cTestRenderable>> vObjects;
+  auto pWorld = std::make_unique<cWorld>("mixed", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    auto pObject = std::make_unique<test::cTestRenderable>("mixed" + std::to_string(i));
+    pObject->m_mtxModel =
+        cMath::MatrixMul(cMath::MatrixRotateY(cMath::ToRad(180)), cMath::MatrixScale(cVector3f(0.3f, 0.3f, 1)));
+    pObject->m_mtxModel.SetTranslation(cVector3f(vOffsets[i], 0, 0));
+    pObject->mpMaterial = vMaterials[vGroup[i]].get();
+    pObject->mpVertexBuffer = mpFrontQuad.get();
+    pObject->mBV.SetLocalMinMax(cVector3f(vOffsets[i] - 0.3f, -0.3f, -3.01f),
+                                cVector3f(vOffsets[i] + 0.3f, 0.3f, -2.99f));
+    pWorld->AddRenderable(pObject.get());
+    vObjects.push_back(std::move(pObject));
+  }
+  pWorld->CreateRenderableContainerManager();
+  Graphics()->GetRenderer(eRenderer_WireFrame)->Render(0.02f, &mFrustum, pWorld.get(), &mSettings, &mTarget, false,
+                                                       nullptr);
+  gpDevice->mpDevice->FlushRendering();
+  ASSERT_EQ(mSettings.mpRenderList->GetCompiledObjects(1).size(), 5u);
+  // Pixels of a colour in the three columns about a point of the quads' plane, over the quads' rows.
+  auto pixelsAround = [](float afX, const unsigned char* apColor) {
+    const int lColumn = static_cast<int>(FrontColumn(afX));
+    int lPixels = 0;
+    for (int y = kHeight / 2 - 8; y <= kHeight / 2 + 8; ++y)
+      for (int x = lColumn - 1; x <= lColumn + 1; ++x) lPixels += Near(ReadPixel(x, y), apColor);
+    return lPixels;
+  };
+  for (int i = 0; i < 5; ++i) {
+    // The strip over the six indices runs along each quad's left edge, in its texture's colour.
+    EXPECT_GE(pixelsAround(vOffsets[i] - 0.3f, vColors[vGroup[i]]), 12) << "object " << i;
+    // Half-way to the next quad nothing is drawn.
+    for (const auto& color : vColors) EXPECT_EQ(pixelsAround(vOffsets[i] + 0.45f, color), 0) << "after object " << i;
+  }
   pWorld.reset();
 }
 
