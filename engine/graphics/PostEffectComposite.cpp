@@ -196,6 +196,16 @@ void cPostEffectComposite::BeginRendering(float afFrameTime, cFrustum* apFrustum
   }
 
   InitRenderState(apFrustum, &mFinalTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  // The target's extent as the render functions resolved it (a negative size is its whole frame
+  // buffer or the screen), clipped to the input.
+  const cVector2l vTexSizeInt(std::max(vTexSize.x, 0), std::max(vTexSize.y, 0));
+  const cVector2l vRectMin(std::clamp(mFinalTarget.mvPos.x, 0, vTexSizeInt.x),
+                           std::clamp(mFinalTarget.mvPos.y, 0, vTexSizeInt.y));
+  const cVector2l& vTargetSize = GetRenderTargetSize();
+  const cVector2l vRectMax(std::clamp(mFinalTarget.mvPos.x + vTargetSize.x, vRectMin.x, vTexSizeInt.x),
+                           std::clamp(mFinalTarget.mvPos.y + vTargetSize.y, vRectMin.y, vTexSizeInt.y));
+  mvInputRectPos = vRectMin;
+  mvInputRectSize = vRectMax - vRectMin;
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
   if (pLowLevel) {
     pLowLevel->SetColorWriteActive(true, true, true, true);
