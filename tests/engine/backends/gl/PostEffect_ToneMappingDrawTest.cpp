@@ -1,10 +1,11 @@
 // Tone mapping on the real device: high-dynamic-range input of known values comes out on the
 // tone curve, a grading table is applied (the identity leaves colours as they are), a bright
-// spot blooms into its neighbours, and a grading file of the wrong shape is refused for the
-// identity table.
+// spot blooms into its neighbours (in a view smaller than the screen as the bloom's formulas give
+// it for that view), and a grading file of the wrong shape is refused for the identity table.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -231,6 +232,140 @@ TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {
   EXPECT_GE(fFar, fPlain - kTolerance);
   // The corners lie far beyond the blur.
   EXPECT_NEAR(cPostEffectTestDevice::Pixel(vOn, 1, 1).r, fPlain, 4 * kTolerance);
+}
+
+// A view of the screen in the input's pixels, rows counted from the bottom as the input's are.
+struct cView {
+  int mlX0, mlY0, mlX1, mlY1;
+  bool Contains(int alX, int alY) const { return alX >= mlX0 && alX < mlX1 && alY >= mlY0 && alY < mlY1; }
+};
+
+// The first bloom level's contribution at a pixel of the view, worked out from the bloom's
+// formulas: the bright pass at the centres of the quarter-size level's texels (reads kept in the
+// view), the level's part for the view blurred by the Gaussian exp(-k^2/s) over |k| <= 2n - 2
+// taps, normalised, vertically then horizontally (reads kept in that part), read bilinearly.
+class cFirstLevelBloom {
+ public:
+  cFirstLevelBloom(const std::function<float(int, int)>& aInput, const cView& aView, float afThreshold,
+                   float afBloomWidth) {
+    const int n = std::max(8, kW / 160);
+    const float s = std::min(4.0f * static_cast<float>(n), (static_cast<float>(kW) / 1280.0f) * afBloomWidth / 4.0f);
+    std::vector<float> vG;
+    float fTotal = 0;
+    for (int k = -(2 * n - 2); k <= 2 * n - 2; ++k) {
+      vG.push_back(std::exp(-static_cast<float>(k * k) / s));
+      fTotal += vG.back();
+    }
+    for (float& g : vG) g /= fTotal;
+    const int lTaps = 2 * n - 2;
+    // The level's texels that cover the view, partly covered ones included.
+    mlX0 = aView.mlX0 * kLevelW / kW;
+    mlY0 = aView.mlY0 * kLevelH / kH;
+    mlX1 = (aView.mlX1 * kLevelW + kW - 1) / kW;
+    mlY1 = (aView.mlY1 * kLevelH + kH - 1) / kH;
+    auto index = [&](int i, int j) { return static_cast<size_t>((j - mlY0) * (mlX1 - mlX0) + (i - mlX0)); };
+    const size_t lCount = static_cast<size_t>((mlX1 - mlX0) * (mlY1 - mlY0));
+    std::vector<float> vBright(lCount), vVertical(lCount);
+    mvLevel.assign(lCount, 0.0f);
+    for (int j = mlY0; j < mlY1; ++j) {
+      for (int i = mlX0; i < mlX1; ++i) {
+        const int x = std::clamp(4 * i + 2, aView.mlX0, aView.mlX1 - 1);
+        const int y = std::clamp(4 * j + 2, aView.mlY0, aView.mlY1 - 1);
+        vBright[index(i, j)] = std::max(aInput(x, y) - afThreshold, 0.0f);
+      }
+    }
+    for (int j = mlY0; j < mlY1; ++j)
+      for (int i = mlX0; i < mlX1; ++i)
+        for (int k = -lTaps; k <= lTaps; ++k)
+          vVertical[index(i, j)] += vG[static_cast<size_t>(k + lTaps)] * vBright[index(i, std::clamp(j + k, mlY0, mlY1 - 1))];
+    for (int j = mlY0; j < mlY1; ++j)
+      for (int i = mlX0; i < mlX1; ++i)
+        for (int k = -lTaps; k <= lTaps; ++k)
+          mvLevel[index(i, j)] += vG[static_cast<size_t>(k + lTaps)] * vVertical[index(std::clamp(i + k, mlX0, mlX1 - 1), j)];
+  }
+
+  float At(int alX, int alY) const {
+    const float u = std::clamp((static_cast<float>(alX) + 0.5f) / 4.0f - 0.5f, static_cast<float>(mlX0),
+                               static_cast<float>(mlX1 - 1));
+    const float v = std::clamp((static_cast<float>(alY) + 0.5f) / 4.0f - 0.5f, static_cast<float>(mlY0),
+                               static_cast<float>(mlY1 - 1));
+    const int i = static_cast<int>(u), j = static_cast<int>(v);
+    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+    auto texel = [&](int ai, int aj) {
+      ai = std::min(ai, mlX1 - 1);
+      aj = std::min(aj, mlY1 - 1);
+      return mvLevel[static_cast<size_t>((aj - mlY0) * (mlX1 - mlX0) + (ai - mlX0))];
+    };
+    return (texel(i, j) * (1 - fu) + texel(i + 1, j) * fu) * (1 - fv) +
+           (texel(i, j + 1) * (1 - fu) + texel(i + 1, j + 1) * fu) * fv;
+  }
+
+ private:
+  static constexpr int kLevelW = kW / 4, kLevelH = kH / 4;
+  int mlX0 = 0, mlY0 = 0, mlX1 = 0, mlY1 = 0;
+  std::vector<float> mvLevel;
+};
+
+TEST_F(ToneMappingDrawTest, BloomInAViewFollowsTheFormulasForThatViewAndLeavesTheRestAlone) {
+  // Bright blocks on the first level's texels: one inside the view, one left of it and one below
+  // it, each two texels from the view's edge, well within the blur's reach.
+  auto block = [](int x, int y, int i, int j) { return x / 4 == i && y / 4 == j; };
+  auto input = [&](int x, int y) {
+    return block(x, y, 12, 12) || block(x, y, 7, 12) || block(x, y, 14, 6) ? 20.0f : 0.0f;
+  };
+  iTexture* pInput = gpDevice->MakeInput([&](int x, int y) {
+    const float v = input(x, y);
+    return cRgb{v, v, v};
+  });
+  mpEffect->SetBloomActive(true);
+  float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
+  cColor tint;
+  mpEffect->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+  // A falloff of 0 leaves the first level alone; a width of 128 gives it the full weight.
+  mpEffect->SetParams(fKey, fGamma, fGrain, fBright, 128, cColor(1, 1, 1, 1), 0);
+  ASSERT_FLOAT_EQ(cPostEffect_ToneMapping::GetBloomSizeWeights(128).x, 1);
+  // The bright pass takes what lies above the white cut (3.2) times eight times the factor, by 1/8.
+  const float fThreshold = 3.2f * 8.0f * fBright * 0.125f;
+
+  struct tCase {
+    const char* msName;
+    cView mView;
+  };
+  // The smaller view's edges fall inside the level's texels, not on their borders.
+  const tCase vCases[] = {
+      {"whole screen", {0, 0, kW, kH}},
+      {"smaller view", {38, 32, 96, 74}},
+  };
+  for (const tCase& c : vCases) {
+    const cView& view = c.mView;
+    const cFirstLevelBloom bloom(input, view, fThreshold, 128);
+    const std::vector<unsigned char> vPixels =
+        gpDevice->RenderView(*mpComposite, pInput, cVector2l(view.mlX0, kH - view.mlY1),
+                             cVector2l(view.mlX1 - view.mlX0, view.mlY1 - view.mlY0));
+    int lChecked = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const float fGot = cPostEffectTestDevice::Pixel(vPixels, x, y).r;
+        if (!view.Contains(x, y)) {
+          ASSERT_EQ(fGot, 0.0f) << c.msName << ": outside the view at " << x << "," << y;
+          continue;
+        }
+        // The falloff where it is neither saturated nor gone.
+        const float fBloom = bloom.At(x, y);
+        if (input(x, y) > 0 || fBloom < 0.02f) continue;
+        ASSERT_NEAR(fGot, ToneCurve(fBloom), kTolerance) << c.msName << " at " << x << "," << y << ", bloom " << fBloom;
+        ++lChecked;
+      }
+    }
+    EXPECT_GT(lChecked, 200) << c.msName;
+  }
+  // Beside the view's left and lower edges the blocks outside it add nothing: what is left there
+  // is the inner block's faint tail.
+  const cFirstLevelBloom inner([&](int x, int y) { return block(x, y, 12, 12) ? 20.0f : 0.0f; }, vCases[1].mView,
+                               fThreshold, 128);
+  const cFirstLevelBloom view(input, vCases[1].mView, fThreshold, 128);
+  EXPECT_FLOAT_EQ(view.At(38, 50), inner.At(38, 50));
+  EXPECT_FLOAT_EQ(view.At(58, 32), inner.At(58, 32));
 }
 
 TEST_F(ToneMappingDrawTest, FilmGrainStaysWithinItsStrengthAndVanishesAtZero) {
