@@ -49,6 +49,8 @@ enum eToneMappingVar {
   eToneMappingVar_avBloomClamp0 = 17,
   eToneMappingVar_avBloomClamp1 = 18,
   eToneMappingVar_avBloomClamp2 = 19,
+  eToneMappingVar_avSourceClamp = 20,
+  eToneMappingVar_afTexel = 21,
 };
 
 // Bits of gvToneMappingFlags.
@@ -140,17 +142,23 @@ void cPostEffectType_ToneMapping::CreateGpuPrograms() {
   };
   for (const auto& [sName, lId] : vVars) mpProgramManager->AddVariable(sName, lId, 0);
 
-  for (int i = 0; i < 2; ++i) {
+  // [0] vertical, [1] horizontal, [2] vertical from the level above.
+  for (int i = 0; i < 3; ++i) {
     cPrepParserVarContainer vars;
     vars.AddInt("kBlurSamples", BlurSampleCount(mpGraphics->GetLowLevel()));
     vars.Add("BLOOM_VERSION_030");
     if (i == 1) vars.Add("BlurHorisontal");
+    if (i == 2) vars.Add("FromUpperLevel");
     mvBlurPrograms[i] = mpGraphics->CreateGpuProgramFromShaders("BloomBlur", "posteffect_tonemapping_vtx.vksl",
                                                                 "posteffect_bloomhdr_blur_frag.vksl", &vars);
     if (mvBlurPrograms[i]) {
       mvBlurPrograms[i]->GetVariableAsId("avWeights", eToneMappingVar_avWeights);
       mvBlurPrograms[i]->GetVariableAsId("avOffsets", eToneMappingVar_avOffsets);
       mvBlurPrograms[i]->GetVariableAsId("avUvClamp", eToneMappingVar_avUvClamp);
+      if (i == 2) {
+        mvBlurPrograms[i]->GetVariableAsId("avSourceClamp", eToneMappingVar_avSourceClamp);
+        mvBlurPrograms[i]->GetVariableAsId("afTexel", eToneMappingVar_afTexel);
+      }
     }
   }
 
@@ -171,14 +179,15 @@ void cPostEffectType_ToneMapping::CreateGpuPrograms() {
                                                                "posteffect_copy_frag.vksl", &copyVars);
   if (mpBloomCopyProgram) mpBloomCopyProgram->GetVariableAsId("avUvClamp", eToneMappingVar_avUvClamp);
 
-  for (iGpuProgram* pProgram : {mvBlurPrograms[0], mvBlurPrograms[1], mpBrightPassProgram, mpBloomCopyProgram})
+  for (iGpuProgram* pProgram :
+       {mvBlurPrograms[0], mvBlurPrograms[1], mvBlurPrograms[2], mpBrightPassProgram, mpBloomCopyProgram})
     if (pProgram) mvPrograms.push_back(pProgram);
 }
 
 void cPostEffectType_ToneMapping::DestroyGpuPrograms() {
   if (!mbProgramsCreated) return;
   DestroyCreatedPrograms();
-  mvBlurPrograms[0] = mvBlurPrograms[1] = nullptr;
+  mvBlurPrograms[0] = mvBlurPrograms[1] = mvBlurPrograms[2] = nullptr;
   mpBrightPassProgram = nullptr;
   mpBloomCopyProgram = nullptr;
   delete mpProgramManager;
@@ -600,7 +609,10 @@ void cPostEffect_ToneMapping::RenderBrightPass(iTexture* apInputTexture) {
 
 void cPostEffect_ToneMapping::RenderBloomBlur(int alLevel) {
   const size_t lBuffer = static_cast<size_t>(alLevel) * 2;
-  if (alLevel > 0) {
+  // Below the first level the vertical pass reads the level above itself, as the copy down
+  // would store it; without that program the copy is drawn first.
+  iGpuProgram* pFromUpper = alLevel > 0 ? mpSpecificType->GetBlurFromUpperLevelProgram() : nullptr;
+  if (alLevel > 0 && pFromUpper == nullptr) {
     // The device's own program would draw the quad's vertex colour; the copy program draws the
     // previous level, read within that level's part for the view.
     SetBloomFrameBuffer(lBuffer + 1);
@@ -626,13 +638,19 @@ void cPostEffect_ToneMapping::RenderBloomBlur(int alLevel) {
   // cache stays true.
   for (int lPass = 0; lPass < 2; ++lPass) {
     const bool bVertical = lPass == 0;
-    iGpuProgram* pProgram = mpSpecificType->GetBlurProgram(lPass);
+    const bool bFromUpper = bVertical && pFromUpper;
+    iGpuProgram* pProgram = bFromUpper ? pFromUpper : mpSpecificType->GetBlurProgram(lPass);
     const size_t lDest = bVertical ? lBuffer : lBuffer + 1;
-    const size_t lSource = bVertical ? lBuffer + 1 : lBuffer;
+    const size_t lSource = bFromUpper ? lBuffer - 1 : (bVertical ? lBuffer + 1 : lBuffer);
     SetBloomFrameBuffer(lDest);
     mpCurrentComposite->SetGpuProgram(pProgram);
     if (pProgram) {
       SetClamp(pProgram, mvBloomClamps[alLevel]);
+      if (bFromUpper) {
+        const cVector4f& v = mvBloomClamps[alLevel - 1];
+        pProgram->SetVec4f(eToneMappingVar_avSourceClamp, v.x, v.y, v.z, v.w);
+        pProgram->SetFloat(eToneMappingVar_afTexel, fInvH);
+      }
       const float fTexel = bVertical ? fInvH : fInvW;
       std::vector<float> vScaled(vOffsets.size());
       for (size_t i = 0; i < vOffsets.size(); ++i) vScaled[i] = vOffsets[i] * fTexel;

@@ -178,6 +178,8 @@ class cPostEffectType_ToneMapping : public iPostEffectType {
 
   ProgramComboManager* GetProgramManager() const { return mpProgramManager; }
   iGpuProgram* GetBlurProgram(int alIdx) const { return mvBlurPrograms[alIdx & 1]; }
+  // The vertical pass of the second and third levels, reading the level above.
+  iGpuProgram* GetBlurFromUpperLevelProgram() const { return mvBlurPrograms[2]; }
   iGpuProgram* GetBrightPassProgram() const { return mpBrightPassProgram; }
   // Copies one bloom level into the next within a clamp.
   iGpuProgram* GetBloomCopyProgram() const { return mpBloomCopyProgram; }
@@ -185,8 +187,8 @@ class cPostEffectType_ToneMapping : public iPostEffectType {
  private:
   cPostEffectParams_ToneMapping mDefaultParams;
   ProgramComboManager* mpProgramManager = nullptr;
-  // [0] vertical, [1] horizontal.
-  iGpuProgram* mvBlurPrograms[2] = {nullptr, nullptr};
+  // [0] vertical, [1] horizontal, [2] vertical from the level above.
+  iGpuProgram* mvBlurPrograms[3] = {nullptr, nullptr, nullptr};
   iGpuProgram* mpBrightPassProgram = nullptr;
   iGpuProgram* mpBloomCopyProgram = nullptr;
 };

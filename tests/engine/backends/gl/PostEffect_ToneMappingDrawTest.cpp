@@ -240,70 +240,97 @@ struct cView {
   bool Contains(int alX, int alY) const { return alX >= mlX0 && alX < mlX1 && alY >= mlY0 && alY < mlY1; }
 };
 
-// The first bloom level's contribution at a pixel of the view, worked out from the bloom's
-// formulas: the bright pass at the centres of the quarter-size level's texels (reads kept in the
-// view), the level's part for the view blurred by the Gaussian exp(-k^2/s) over |k| <= 2n - 2
-// taps, normalised, vertically then horizontally (reads kept in that part), read bilinearly.
-class cFirstLevelBloom {
+// The bloom at a pixel of the view, worked out from the bloom's formulas: the bright pass at the
+// centres of the quarter-size level's texels (reads kept in the view); each level's part for the
+// view blurred by the Gaussian exp(-k^2/s) over |k| <= 2n - 2 taps, normalised, vertically then
+// horizontally (reads kept in that part); the second and third levels start from the level
+// above read bilinearly at their texel centres; the three read bilinearly at the pixel and
+// weighted by their size weights and the falloff. Rows count from the bottom.
+class cBloomModel {
  public:
-  cFirstLevelBloom(const std::function<float(int, int)>& aInput, const cView& aView, float afThreshold,
-                   float afBloomWidth) {
+  cBloomModel(const std::function<float(int, int)>& aInput, const cView& aView, float afThreshold, float afBloomWidth,
+              float afFalloff) {
     const int n = std::max(8, kW / 160);
-    const float s = std::min(4.0f * static_cast<float>(n), (static_cast<float>(kW) / 1280.0f) * afBloomWidth / 4.0f);
-    std::vector<float> vG;
-    float fTotal = 0;
-    for (int k = -(2 * n - 2); k <= 2 * n - 2; ++k) {
-      vG.push_back(std::exp(-static_cast<float>(k * k) / s));
-      fTotal += vG.back();
-    }
-    for (float& g : vG) g /= fTotal;
-    const int lTaps = 2 * n - 2;
-    // The level's texels that cover the view, partly covered ones included.
-    mlX0 = aView.mlX0 * kLevelW / kW;
-    mlY0 = aView.mlY0 * kLevelH / kH;
-    mlX1 = (aView.mlX1 * kLevelW + kW - 1) / kW;
-    mlY1 = (aView.mlY1 * kLevelH + kH - 1) / kH;
-    auto index = [&](int i, int j) { return static_cast<size_t>((j - mlY0) * (mlX1 - mlX0) + (i - mlX0)); };
-    const size_t lCount = static_cast<size_t>((mlX1 - mlX0) * (mlY1 - mlY0));
-    std::vector<float> vBright(lCount), vVertical(lCount);
-    mvLevel.assign(lCount, 0.0f);
-    for (int j = mlY0; j < mlY1; ++j) {
-      for (int i = mlX0; i < mlX1; ++i) {
-        const int x = std::clamp(4 * i + 2, aView.mlX0, aView.mlX1 - 1);
-        const int y = std::clamp(4 * j + 2, aView.mlY0, aView.mlY1 - 1);
-        vBright[index(i, j)] = std::max(aInput(x, y) - afThreshold, 0.0f);
+    const cVector3f vSizeWeights = cPostEffect_ToneMapping::GetBloomSizeWeights(afBloomWidth);
+    for (int lLevel = 0; lLevel < 3; ++lLevel) {
+      cLevel& level = mvLevels[lLevel];
+      const int d = 4 << lLevel;
+      level.mlDiv = d;
+      level.mfWeight = vSizeWeights[lLevel] * std::pow(afFalloff, static_cast<float>(lLevel));
+      const int lW = kW / d, lH = kH / d;
+      // The level's texels that cover the view, partly covered ones included.
+      level.mlX0 = aView.mlX0 * lW / kW;
+      level.mlY0 = aView.mlY0 * lH / kH;
+      level.mlX1 = (aView.mlX1 * lW + kW - 1) / kW;
+      level.mlY1 = (aView.mlY1 * lH + kH - 1) / kH;
+      std::vector<float> vSource(level.Count()), vVertical(level.Count());
+      for (int j = level.mlY0; j < level.mlY1; ++j) {
+        for (int i = level.mlX0; i < level.mlX1; ++i) {
+          if (lLevel == 0) {
+            const int x = std::clamp(4 * i + 2, aView.mlX0, aView.mlX1 - 1);
+            const int y = std::clamp(4 * j + 2, aView.mlY0, aView.mlY1 - 1);
+            vSource[level.Index(i, j)] = std::max(aInput(x, y) - afThreshold, 0.0f);
+          } else {
+            vSource[level.Index(i, j)] = mvLevels[lLevel - 1].Bilinear(2.0f * static_cast<float>(i) + 0.5f,
+                                                                       2.0f * static_cast<float>(j) + 0.5f);
+          }
+        }
       }
+      const float s = std::min(4.0f * static_cast<float>(n),
+                               (static_cast<float>(kW) / 1280.0f) * afBloomWidth / static_cast<float>(d));
+      const int lTaps = 2 * n - 2;
+      std::vector<float> vG;
+      float fTotal = 0;
+      for (int k = -lTaps; k <= lTaps; ++k) {
+        vG.push_back(std::exp(-static_cast<float>(k * k) / s));
+        fTotal += vG.back();
+      }
+      for (float& g : vG) g /= fTotal;
+      level.mvTexels.assign(level.Count(), 0.0f);
+      for (int j = level.mlY0; j < level.mlY1; ++j)
+        for (int i = level.mlX0; i < level.mlX1; ++i)
+          for (int k = -lTaps; k <= lTaps; ++k)
+            vVertical[level.Index(i, j)] += vG[static_cast<size_t>(k + lTaps)] * vSource[level.Index(i, level.ClampY(j + k))];
+      for (int j = level.mlY0; j < level.mlY1; ++j)
+        for (int i = level.mlX0; i < level.mlX1; ++i)
+          for (int k = -lTaps; k <= lTaps; ++k)
+            level.mvTexels[level.Index(i, j)] +=
+                vG[static_cast<size_t>(k + lTaps)] * vVertical[level.Index(level.ClampX(i + k), j)];
     }
-    for (int j = mlY0; j < mlY1; ++j)
-      for (int i = mlX0; i < mlX1; ++i)
-        for (int k = -lTaps; k <= lTaps; ++k)
-          vVertical[index(i, j)] += vG[static_cast<size_t>(k + lTaps)] * vBright[index(i, std::clamp(j + k, mlY0, mlY1 - 1))];
-    for (int j = mlY0; j < mlY1; ++j)
-      for (int i = mlX0; i < mlX1; ++i)
-        for (int k = -lTaps; k <= lTaps; ++k)
-          mvLevel[index(i, j)] += vG[static_cast<size_t>(k + lTaps)] * vVertical[index(std::clamp(i + k, mlX0, mlX1 - 1), j)];
   }
 
   float At(int alX, int alY) const {
-    const float u = std::clamp((static_cast<float>(alX) + 0.5f) / 4.0f - 0.5f, static_cast<float>(mlX0),
-                               static_cast<float>(mlX1 - 1));
-    const float v = std::clamp((static_cast<float>(alY) + 0.5f) / 4.0f - 0.5f, static_cast<float>(mlY0),
-                               static_cast<float>(mlY1 - 1));
-    const int i = static_cast<int>(u), j = static_cast<int>(v);
-    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
-    auto texel = [&](int ai, int aj) {
-      ai = std::min(ai, mlX1 - 1);
-      aj = std::min(aj, mlY1 - 1);
-      return mvLevel[static_cast<size_t>((aj - mlY0) * (mlX1 - mlX0) + (ai - mlX0))];
-    };
-    return (texel(i, j) * (1 - fu) + texel(i + 1, j) * fu) * (1 - fv) +
-           (texel(i, j + 1) * (1 - fu) + texel(i + 1, j + 1) * fu) * fv;
+    float fSum = 0;
+    for (const cLevel& level : mvLevels) {
+      if (level.mfWeight == 0) continue;
+      const float d = static_cast<float>(level.mlDiv);
+      fSum += level.mfWeight * level.Bilinear((static_cast<float>(alX) + 0.5f) / d - 0.5f,
+                                              (static_cast<float>(alY) + 0.5f) / d - 0.5f);
+    }
+    return fSum;
   }
 
  private:
-  static constexpr int kLevelW = kW / 4, kLevelH = kH / 4;
-  int mlX0 = 0, mlY0 = 0, mlX1 = 0, mlY1 = 0;
-  std::vector<float> mvLevel;
+  struct cLevel {
+    int mlDiv = 4, mlX0 = 0, mlY0 = 0, mlX1 = 0, mlY1 = 0;
+    float mfWeight = 0;
+    std::vector<float> mvTexels;
+    size_t Count() const { return static_cast<size_t>((mlX1 - mlX0) * (mlY1 - mlY0)); }
+    size_t Index(int i, int j) const { return static_cast<size_t>((j - mlY0) * (mlX1 - mlX0) + (i - mlX0)); }
+    int ClampX(int i) const { return std::clamp(i, mlX0, mlX1 - 1); }
+    int ClampY(int j) const { return std::clamp(j, mlY0, mlY1 - 1); }
+    // At texel coordinates (texel centres on whole numbers), kept within the part's centres.
+    float Bilinear(float afU, float afV) const {
+      const float u = std::clamp(afU, static_cast<float>(mlX0), static_cast<float>(mlX1 - 1));
+      const float v = std::clamp(afV, static_cast<float>(mlY0), static_cast<float>(mlY1 - 1));
+      const int i = static_cast<int>(u), j = static_cast<int>(v);
+      const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+      auto texel = [&](int ai, int aj) { return mvTexels[Index(ClampX(ai), ClampY(aj))]; };
+      return (texel(i, j) * (1 - fu) + texel(i + 1, j) * fu) * (1 - fv) +
+             (texel(i, j + 1) * (1 - fu) + texel(i + 1, j + 1) * fu) * fv;
+    }
+  };
+  cLevel mvLevels[3];
 };
 
 TEST_F(ToneMappingDrawTest, BloomInAViewFollowsTheFormulasForThatViewAndLeavesTheRestAlone) {
@@ -321,8 +348,7 @@ TEST_F(ToneMappingDrawTest, BloomInAViewFollowsTheFormulasForThatViewAndLeavesTh
   float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
   cColor tint;
   mpEffect->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
-  // A falloff of 0 leaves the first level alone; a width of 128 gives it the full weight.
-  mpEffect->SetParams(fKey, fGamma, fGrain, fBright, 128, cColor(1, 1, 1, 1), 0);
+  // A width of 128 gives every level its full weight; a falloff of 0 leaves the first alone.
   ASSERT_FLOAT_EQ(cPostEffect_ToneMapping::GetBloomSizeWeights(128).x, 1);
   // The bright pass takes what lies above the white cut (3.2) times eight times the factor, by 1/8.
   const float fThreshold = 3.2f * 8.0f * fBright * 0.125f;
@@ -330,15 +356,20 @@ TEST_F(ToneMappingDrawTest, BloomInAViewFollowsTheFormulasForThatViewAndLeavesTh
   struct tCase {
     const char* msName;
     cView mView;
+    float mfFalloff;
   };
-  // The smaller view's edges fall inside the level's texels, not on their borders.
+  // The smaller view's edges fall inside the levels' texels, not on their borders.
+  const cView whole{0, 0, kW, kH}, smaller{38, 32, 96, 74};
   const tCase vCases[] = {
-      {"whole screen", {0, 0, kW, kH}},
-      {"smaller view", {38, 32, 96, 74}},
+      {"whole screen, first level", whole, 0},
+      {"smaller view, first level", smaller, 0},
+      {"whole screen, three levels", whole, 0.5f},
+      {"smaller view, three levels", smaller, 0.5f},
   };
   for (const tCase& c : vCases) {
     const cView& view = c.mView;
-    const cFirstLevelBloom bloom(input, view, fThreshold, 128);
+    mpEffect->SetParams(fKey, fGamma, fGrain, fBright, 128, cColor(1, 1, 1, 1), c.mfFalloff);
+    const cBloomModel bloom(input, view, fThreshold, 128, c.mfFalloff);
     const std::vector<unsigned char> vPixels =
         gpDevice->RenderView(*mpComposite, pInput, cVector2l(view.mlX0, kH - view.mlY1),
                              cVector2l(view.mlX1 - view.mlX0, view.mlY1 - view.mlY0));
@@ -361,9 +392,9 @@ TEST_F(ToneMappingDrawTest, BloomInAViewFollowsTheFormulasForThatViewAndLeavesTh
   }
   // Beside the view's left and lower edges the blocks outside it add nothing: what is left there
   // is the inner block's faint tail.
-  const cFirstLevelBloom inner([&](int x, int y) { return block(x, y, 12, 12) ? 20.0f : 0.0f; }, vCases[1].mView,
-                               fThreshold, 128);
-  const cFirstLevelBloom view(input, vCases[1].mView, fThreshold, 128);
+  const cBloomModel inner([&](int x, int y) { return block(x, y, 12, 12) ? 20.0f : 0.0f; }, smaller, fThreshold, 128,
+                          0.5f);
+  const cBloomModel view(input, smaller, fThreshold, 128, 0.5f);
   EXPECT_FLOAT_EQ(view.At(38, 50), inner.At(38, 50));
   EXPECT_FLOAT_EQ(view.At(58, 32), inner.At(58, 32));
 }
