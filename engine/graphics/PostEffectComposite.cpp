@@ -1,6 +1,7 @@
 #include "engine/graphics/PostEffectComposite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
@@ -196,6 +197,27 @@ void cPostEffectComposite::BeginRendering(float afFrameTime, cFrustum* apFrustum
   }
 
   InitRenderState(apFrustum, &mFinalTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  // The final pass covers the target's whole frame buffer (or the screen) with texture
+  // coordinates scaled by the size ratio, so a target pixel p reads the input at p times
+  // ratio * input size / frame-buffer size: the same pixel when the frame buffer is the input's
+  // size, as the viewports' shared target is. The target's extent is the one the render
+  // functions resolved (a negative size is the whole frame buffer), rounded outward and clipped.
+  const cVector2l& vFrameBuffer = GetCurrentFrameBufferSize();
+  const cVector2l& vTargetSize = GetRenderTargetSize();
+  const float fKx = vFrameBuffer.x > 0 ? mvTargetSizeRatio.x * fTexW / static_cast<float>(vFrameBuffer.x) : 1.0f;
+  const float fKy = vFrameBuffer.y > 0 ? mvTargetSizeRatio.y * fTexH / static_cast<float>(vFrameBuffer.y) : 1.0f;
+  const int lTexW = std::max(vTexSize.x, 0), lTexH = std::max(vTexSize.y, 0);
+  constexpr float kSlack = 1e-3f;
+  auto lower = [](int alX, float afK, int alMax) {
+    return std::clamp(static_cast<int>(std::floor(static_cast<float>(alX) * afK + kSlack)), 0, alMax);
+  };
+  auto upper = [](int alX, float afK, int alMin, int alMax) {
+    return std::clamp(static_cast<int>(std::ceil(static_cast<float>(alX) * afK - kSlack)), alMin, alMax);
+  };
+  mvInputRectPos = cVector2l(lower(mFinalTarget.mvPos.x, fKx, lTexW), lower(mFinalTarget.mvPos.y, fKy, lTexH));
+  mvInputRectSize = cVector2l(upper(mFinalTarget.mvPos.x + vTargetSize.x, fKx, mvInputRectPos.x, lTexW),
+                              upper(mFinalTarget.mvPos.y + vTargetSize.y, fKy, mvInputRectPos.y, lTexH)) -
+                    mvInputRectPos;
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
   if (pLowLevel) {
     pLowLevel->SetColorWriteActive(true, true, true, true);

@@ -40,6 +40,11 @@ class cPostEffectComposite : public iScriptableBaseClass, public iRenderFunction
   // Size of the final target over the size of the input; the last effect scales its UVs by it.
   cVector2f GetFinalTargetUVScale() const { return mvTargetSizeRatio; }
   float GetCurrentFrameTime() const { return mfCurrentFrameTime; }
+  // The part of the input that reaches the final target (the view), in the input's pixels from
+  // its top-left corner: the final pass maps each target pixel onto the input pixel of the same
+  // position, so effects need draw no more than this.
+  const cVector2l& GetInputRectPos() const { return mvInputRectPos; }
+  const cVector2l& GetInputRectSize() const { return mvInputRectSize; }
 
   // Not owned. Null is ignored; the same effect may be added twice.
   void AddPostEffect(iPostEffect* apEffect, int alPrio);
@@ -78,6 +83,8 @@ class cPostEffectComposite : public iScriptableBaseClass, public iRenderFunction
   iGpuProgram* mpCopyProgram = nullptr;
   bool mbCopyProgramTried = false;
   cVector2f mvTargetSizeRatio = cVector2f(1, 1);
+  cVector2l mvInputRectPos = cVector2l(0, 0);
+  cVector2l mvInputRectSize = cVector2l(0, 0);
 };
 
 }  // namespace vyke

@@ -45,6 +45,12 @@ enum eToneMappingVar {
   eToneMappingVar_avOffsets = 13,
   eToneMappingVar_avInvScreenSize = 14,
   eToneMappingVar_afBloomFalloff = 15,
+  eToneMappingVar_avUvClamp = 16,
+  eToneMappingVar_avBloomClamp0 = 17,
+  eToneMappingVar_avBloomClamp1 = 18,
+  eToneMappingVar_avBloomClamp2 = 19,
+  eToneMappingVar_avSourceClamp = 20,
+  eToneMappingVar_afTexel = 21,
 };
 
 // Bits of gvToneMappingFlags.
@@ -64,6 +70,31 @@ int BlurSampleCount(iLowLevelGraphics* apLowLevel) {
 }
 
 tString TextureName(iTexture* apTexture) { return apTexture ? apTexture->GetName() : tString(); }
+
+// The texels of a texture of avSize that cover the view (given in the input's pixels from its
+// top-left corner, the input of avInputSize), rows counted from the bottom as texture coordinates
+// run; partly covered texels count.
+cPostEffect_ToneMapping::cTexelRect CoveringTexels(const cVector2l& avSize, const cVector2l& avInputSize,
+                                                   const cVector2l& avViewPos, const cVector2l& avViewSize) {
+  const int lBottom = avInputSize.y - avViewPos.y - avViewSize.y;
+  const int lTop = avInputSize.y - avViewPos.y;
+  auto lower = [](int alX, int alTexels, int alPixels) { return alX * alTexels / alPixels; };
+  auto upper = [](int alX, int alTexels, int alPixels) { return (alX * alTexels + alPixels - 1) / alPixels; };
+  return {lower(avViewPos.x, avSize.x, avInputSize.x), lower(lBottom, avSize.y, avInputSize.y),
+          upper(avViewPos.x + avViewSize.x, avSize.x, avInputSize.x), upper(lTop, avSize.y, avInputSize.y)};
+}
+
+// Reads kept within the rectangle's texel centres (min u, min v, max u, max v). A side on the
+// texture's own edge is left open: the texture's clamp to its edge does the same there.
+cVector4f TexelClamp(const cPostEffect_ToneMapping::cTexelRect& aRect, const cVector2l& avSize) {
+  const float fW = static_cast<float>(std::max(avSize.x, 1)), fH = static_cast<float>(std::max(avSize.y, 1));
+  return cVector4f(aRect.mlX0 > 0 ? (static_cast<float>(aRect.mlX0) + 0.5f) / fW : -1.0f,
+                   aRect.mlY0 > 0 ? (static_cast<float>(aRect.mlY0) + 0.5f) / fH : -1.0f,
+                   aRect.mlX1 < avSize.x ? (static_cast<float>(aRect.mlX1) - 0.5f) / fW : 2.0f,
+                   aRect.mlY1 < avSize.y ? (static_cast<float>(aRect.mlY1) - 0.5f) / fH : 2.0f);
+}
+
+cVector2l TextureSize(iTexture* apTexture) { return cVector2l(apTexture->GetWidth(), apTexture->GetHeight()); }
 
 }  // namespace
 
@@ -105,19 +136,29 @@ void cPostEffectType_ToneMapping::CreateGpuPrograms() {
       {"afIntensity", eToneMappingVar_afIntensity},
       {"afBloomFalloff", eToneMappingVar_afBloomFalloff},
       {"avInvScreenSize", eToneMappingVar_avInvScreenSize},
+      {"avBloomClamp0", eToneMappingVar_avBloomClamp0},
+      {"avBloomClamp1", eToneMappingVar_avBloomClamp1},
+      {"avBloomClamp2", eToneMappingVar_avBloomClamp2},
   };
   for (const auto& [sName, lId] : vVars) mpProgramManager->AddVariable(sName, lId, 0);
 
-  for (int i = 0; i < 2; ++i) {
+  // [0] vertical, [1] horizontal, [2] vertical from the level above.
+  for (int i = 0; i < 3; ++i) {
     cPrepParserVarContainer vars;
     vars.AddInt("kBlurSamples", BlurSampleCount(mpGraphics->GetLowLevel()));
     vars.Add("BLOOM_VERSION_030");
     if (i == 1) vars.Add("BlurHorisontal");
+    if (i == 2) vars.Add("FromUpperLevel");
     mvBlurPrograms[i] = mpGraphics->CreateGpuProgramFromShaders("BloomBlur", "posteffect_tonemapping_vtx.vksl",
                                                                 "posteffect_bloomhdr_blur_frag.vksl", &vars);
     if (mvBlurPrograms[i]) {
       mvBlurPrograms[i]->GetVariableAsId("avWeights", eToneMappingVar_avWeights);
       mvBlurPrograms[i]->GetVariableAsId("avOffsets", eToneMappingVar_avOffsets);
+      mvBlurPrograms[i]->GetVariableAsId("avUvClamp", eToneMappingVar_avUvClamp);
+      if (i == 2) {
+        mvBlurPrograms[i]->GetVariableAsId("avSourceClamp", eToneMappingVar_avSourceClamp);
+        mvBlurPrograms[i]->GetVariableAsId("afTexel", eToneMappingVar_afTexel);
+      }
     }
   }
 
@@ -129,17 +170,26 @@ void cPostEffectType_ToneMapping::CreateGpuPrograms() {
   if (mpBrightPassProgram) {
     mpBrightPassProgram->GetVariableAsId("afBrightPass", eToneMappingVar_afBrightPass);
     mpBrightPassProgram->GetVariableAsId("avInvScreenSize", eToneMappingVar_avInvScreenSize);
+    mpBrightPassProgram->GetVariableAsId("avUvClamp", eToneMappingVar_avUvClamp);
   }
 
-  for (iGpuProgram* pProgram : {mvBlurPrograms[0], mvBlurPrograms[1], mpBrightPassProgram})
+  cPrepParserVarContainer copyVars;
+  copyVars.Add("UseUvClamp");
+  mpBloomCopyProgram = mpGraphics->CreateGpuProgramFromShaders("BloomCopy", "posteffect_tonemapping_vtx.vksl",
+                                                               "posteffect_copy_frag.vksl", &copyVars);
+  if (mpBloomCopyProgram) mpBloomCopyProgram->GetVariableAsId("avUvClamp", eToneMappingVar_avUvClamp);
+
+  for (iGpuProgram* pProgram :
+       {mvBlurPrograms[0], mvBlurPrograms[1], mvBlurPrograms[2], mpBrightPassProgram, mpBloomCopyProgram})
     if (pProgram) mvPrograms.push_back(pProgram);
 }
 
 void cPostEffectType_ToneMapping::DestroyGpuPrograms() {
   if (!mbProgramsCreated) return;
   DestroyCreatedPrograms();
-  mvBlurPrograms[0] = mvBlurPrograms[1] = nullptr;
+  mvBlurPrograms[0] = mvBlurPrograms[1] = mvBlurPrograms[2] = nullptr;
   mpBrightPassProgram = nullptr;
+  mpBloomCopyProgram = nullptr;
   delete mpProgramManager;
   mpProgramManager = nullptr;
 }
@@ -510,17 +560,47 @@ void cPostEffect_ToneMapping::SetFilmGrainUniforms(iGpuProgram* apProgram, float
   apProgram->SetFloat(eToneMappingVar_afIntensity, GetFilmGrainIntensity(mParams.mfIntensity, mParams.mfExposure));
 }
 
+void cPostEffect_ToneMapping::SetupBloomRects(iTexture* apInputTexture) {
+  const cVector2l vInput = TextureSize(apInputTexture);
+  cVector2l vPos = mpCurrentComposite->GetInputRectPos();
+  cVector2l vSize = mpCurrentComposite->GetInputRectSize();
+  if (vSize.x <= 0 || vSize.y <= 0) {
+    vPos = cVector2l(0, 0);
+    vSize = vInput;
+  }
+  mvInputClamp = TexelClamp(CoveringTexels(vInput, vInput, vPos, vSize), vInput);
+  for (int lLevel = 0; lLevel < 3; ++lLevel) {
+    const cVector2l vLevel = TextureSize(mvBloomTextures[static_cast<size_t>(lLevel) * 2]);
+    mvBloomRects[lLevel] = CoveringTexels(vLevel, vInput, vPos, vSize);
+    mvBloomClamps[lLevel] = TexelClamp(mvBloomRects[lLevel], vLevel);
+  }
+}
+
+void cPostEffect_ToneMapping::SetBloomFrameBuffer(size_t alBuffer) {
+  SetFrameBuffer(mvBloomFrameBuffers[alBuffer]);
+  if (mpLowLevelGraphics == nullptr) return;
+  const cTexelRect& rect = mvBloomRects[alBuffer / 2];
+  const int lHeight = mvBloomTextures[alBuffer]->GetHeight();
+  mpLowLevelGraphics->SetScissorRect(cVector2l(rect.mlX0, lHeight - rect.mlY1),
+                                     cVector2l(rect.mlX1 - rect.mlX0, rect.mlY1 - rect.mlY0));
+}
+
+void cPostEffect_ToneMapping::SetClamp(iGpuProgram* apProgram, const cVector4f& avClamp) {
+  apProgram->SetVec4f(eToneMappingVar_avUvClamp, avClamp.x, avClamp.y, avClamp.z, avClamp.w);
+}
+
 void cPostEffect_ToneMapping::RenderBrightPass(iTexture* apInputTexture) {
   const eTextureFilter oldFilter = apInputTexture->GetFilter();
   apInputTexture->SetFilter(eTextureFilter_Nearest);
   iGpuProgram* pProgram = mpSpecificType ? mpSpecificType->GetBrightPassProgram() : nullptr;
-  SetFrameBuffer(mvBloomFrameBuffers[1]);
+  SetBloomFrameBuffer(1);
   // Bound through the render functions before its uniforms are set, so their cache stays true.
   mpCurrentComposite->SetGpuProgram(pProgram);
   if (pProgram) {
     pProgram->SetFloat(eToneMappingVar_afBrightPass, mParams.mfWhiteCut * 8.0f * mParams.mfBrightPass);
     pProgram->SetVec2f(eToneMappingVar_avInvScreenSize, 1.0f / static_cast<float>(apInputTexture->GetWidth()),
                        1.0f / static_cast<float>(apInputTexture->GetHeight()));
+    SetClamp(pProgram, mvInputClamp);
   }
   mpCurrentComposite->SetTexture(0, apInputTexture);
   DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, true);
@@ -529,11 +609,16 @@ void cPostEffect_ToneMapping::RenderBrightPass(iTexture* apInputTexture) {
 
 void cPostEffect_ToneMapping::RenderBloomBlur(int alLevel) {
   const size_t lBuffer = static_cast<size_t>(alLevel) * 2;
-  if (alLevel > 0) {
+  // Below the first level the vertical pass reads the level above itself, as the copy down
+  // would store it; without that program the copy is drawn first.
+  iGpuProgram* pFromUpper = alLevel > 0 ? mpSpecificType->GetBlurFromUpperLevelProgram() : nullptr;
+  if (alLevel > 0 && pFromUpper == nullptr) {
     // The device's own program would draw the quad's vertex colour; the copy program draws the
-    // previous level.
-    SetFrameBuffer(mvBloomFrameBuffers[lBuffer + 1]);
-    mpCurrentComposite->SetGpuProgram(mpCurrentComposite->GetCopyProgram());
+    // previous level, read within that level's part for the view.
+    SetBloomFrameBuffer(lBuffer + 1);
+    iGpuProgram* pCopy = mpSpecificType->GetBloomCopyProgram();
+    mpCurrentComposite->SetGpuProgram(pCopy ? pCopy : mpCurrentComposite->GetCopyProgram());
+    if (pCopy) SetClamp(pCopy, mvBloomClamps[alLevel - 1]);
     mpCurrentComposite->SetTexture(0, mvBloomTextures[lBuffer - 1]);
     DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, true);
   }
@@ -553,12 +638,19 @@ void cPostEffect_ToneMapping::RenderBloomBlur(int alLevel) {
   // cache stays true.
   for (int lPass = 0; lPass < 2; ++lPass) {
     const bool bVertical = lPass == 0;
-    iGpuProgram* pProgram = mpSpecificType->GetBlurProgram(lPass);
+    const bool bFromUpper = bVertical && pFromUpper;
+    iGpuProgram* pProgram = bFromUpper ? pFromUpper : mpSpecificType->GetBlurProgram(lPass);
     const size_t lDest = bVertical ? lBuffer : lBuffer + 1;
-    const size_t lSource = bVertical ? lBuffer + 1 : lBuffer;
-    SetFrameBuffer(mvBloomFrameBuffers[lDest]);
+    const size_t lSource = bFromUpper ? lBuffer - 1 : (bVertical ? lBuffer + 1 : lBuffer);
+    SetBloomFrameBuffer(lDest);
     mpCurrentComposite->SetGpuProgram(pProgram);
     if (pProgram) {
+      SetClamp(pProgram, mvBloomClamps[alLevel]);
+      if (bFromUpper) {
+        const cVector4f& v = mvBloomClamps[alLevel - 1];
+        pProgram->SetVec4f(eToneMappingVar_avSourceClamp, v.x, v.y, v.z, v.w);
+        pProgram->SetFloat(eToneMappingVar_afTexel, fInvH);
+      }
       const float fTexel = bVertical ? fInvH : fInvW;
       std::vector<float> vScaled(vOffsets.size());
       for (size_t i = 0; i < vOffsets.size(); ++i) vScaled[i] = vOffsets[i] * fTexel;
@@ -583,8 +675,12 @@ iTexture* cPostEffect_ToneMapping::RenderEffect(iTexture* apInputTexture, iFrame
       std::all_of(mvBloomTextures.begin(), mvBloomTextures.end(), [](iTexture* p) { return p; });
   const bool bBloom = mParams.mbUseBloom && bBloomReady;
   if (bBloom) {
+    // Only the view's part of each level is drawn; the scissor rectangle follows each buffer.
+    SetupBloomRects(apInputTexture);
+    pComposite->SetScissorActive(true);
     RenderBrightPass(apInputTexture);
     for (int lLevel = 0; lLevel < 3; ++lLevel) RenderBloomBlur(lLevel);
+    pComposite->SetScissorActive(false);
   }
 
   SetOutputFrameBuffer(apFrameBuffer);
@@ -626,6 +722,10 @@ iTexture* cPostEffect_ToneMapping::RenderEffect(iTexture* apInputTexture, iFrame
       const cVector3f vWeights = GetBloomSizeWeights(mParams.mfBloomWidth);
       pProgram->SetVec3f(eToneMappingVar_avSizeWeight, vWeights.x, vWeights.y, vWeights.z);
       pProgram->SetFloat(eToneMappingVar_afBloomFalloff, mParams.mfBloomFalloff);
+      for (int lLevel = 0; lLevel < 3; ++lLevel) {
+        const cVector4f& v = mvBloomClamps[lLevel];
+        pProgram->SetVec4f(eToneMappingVar_avBloomClamp0 + lLevel, v.x, v.y, v.z, v.w);
+      }
     }
   }
   DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, true);

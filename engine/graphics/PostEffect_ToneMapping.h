@@ -109,7 +109,18 @@ class cPostEffect_ToneMapping : public iPostEffect {
   // The grain strength for an intensity at an exposure in stops.
   static float GetFilmGrainIntensity(float afIntensity, float afExposure);
 
+ 
+  // A part of a texture in texels, [x0, x1) by [y0, y1), rows counted from the bottom.
+  struct cTexelRect {
+    int mlX0, mlY0, mlX1, mlY1;
+  };
+
  private:
+  // The parts of the input and of the three levels that cover the view, with their read clamps.
+  void SetupBloomRects(iTexture* apInputTexture);
+  // Makes a bloom buffer current with the scissor rectangle on its level's part.
+  void SetBloomFrameBuffer(size_t alBuffer);
+  static void SetClamp(iGpuProgram* apProgram, const cVector4f& avClamp);
   void RenderBrightPass(iTexture* apInputTexture);
   void RenderBloomBlur(int alLevel);
   void RandomizeNoiseTransform();
@@ -148,6 +159,10 @@ class cPostEffect_ToneMapping : public iPostEffect {
 
   std::vector<iFrameBuffer*> mvBloomFrameBuffers;
   std::vector<iTexture*> mvBloomTextures;
+  // This frame's parts for the view (SetupBloomRects).
+  cTexelRect mvBloomRects[3] = {};
+  cVector4f mvBloomClamps[3] = {cVector4f(-1, -1, 2, 2), cVector4f(-1, -1, 2, 2), cVector4f(-1, -1, 2, 2)};
+  cVector4f mvInputClamp = cVector4f(-1, -1, 2, 2);
 };
 
 class cPostEffectType_ToneMapping : public iPostEffectType {
@@ -163,14 +178,19 @@ class cPostEffectType_ToneMapping : public iPostEffectType {
 
   ProgramComboManager* GetProgramManager() const { return mpProgramManager; }
   iGpuProgram* GetBlurProgram(int alIdx) const { return mvBlurPrograms[alIdx & 1]; }
+  // The vertical pass of the second and third levels, reading the level above.
+  iGpuProgram* GetBlurFromUpperLevelProgram() const { return mvBlurPrograms[2]; }
   iGpuProgram* GetBrightPassProgram() const { return mpBrightPassProgram; }
+  // Copies one bloom level into the next within a clamp.
+  iGpuProgram* GetBloomCopyProgram() const { return mpBloomCopyProgram; }
 
  private:
   cPostEffectParams_ToneMapping mDefaultParams;
   ProgramComboManager* mpProgramManager = nullptr;
-  // [0] vertical, [1] horizontal.
-  iGpuProgram* mvBlurPrograms[2] = {nullptr, nullptr};
+  // [0] vertical, [1] horizontal, [2] vertical from the level above.
+  iGpuProgram* mvBlurPrograms[3] = {nullptr, nullptr, nullptr};
   iGpuProgram* mpBrightPassProgram = nullptr;
+  iGpuProgram* mpBloomCopyProgram = nullptr;
 };
 
 }  // namespace vyke

@@ -15,6 +15,7 @@
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
@@ -91,6 +92,7 @@ class cPostEffectTestDevice {
     mvInitLog = capture.Lines();
   }
   ~cPostEffectTestDevice() {
+    if (mpViewTarget) mpGraphics->DestroyFrameBuffer(mpViewTarget);
     for (iTexture* pTexture : mvTextures) mpGraphics->DestroyTexture(pTexture);
     mpDevice->DestroyDefaultObjects(mpGraphics.get());
     mpGraphics.reset();
@@ -163,6 +165,35 @@ class cPostEffectTestDevice {
     return vPixels;
   }
 
+  // Runs the composite over the input into a view of a screen-size frame buffer, as the editor's
+  // viewports share one (the view at avViewPos from the top-left, the rest cleared to black), and
+  // reads the frame buffer back.
+  std::vector<unsigned char> RenderView(cPostEffectComposite& aComposite, iTexture* apInput, const cVector2l& avViewPos,
+                                        const cVector2l& avViewSize, float afFrameTime = 0.02f) {
+    if (mpViewTarget == nullptr) {
+      iTexture* pTexture = mpGraphics->CreateTexture("ViewTargetTexture", eTextureType_2D, eTextureUsage_RenderTarget);
+      EXPECT_TRUE(pTexture->CreateFromRawData(cVector3l(kWidth, kHeight, 1), ePixelFormat_RGBA, nullptr));
+      mvTextures.push_back(pTexture);
+      mpViewTarget = mpGraphics->CreateFrameBuffer("ViewTarget");
+      mpViewTarget->SetTexture2D(0, pTexture);
+      EXPECT_TRUE(mpViewTarget->CompileAndValidate());
+    }
+    mpDevice->SetCurrentFrameBuffer(mpViewTarget);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    cRenderTarget target;
+    target.mpFrameBuffer = mpViewTarget;
+    target.mvPos = avViewPos;
+    target.mvSize = avViewSize;
+    aComposite.Render(afFrameTime, nullptr, apInput, &target);
+    mpDevice->SetCurrentFrameBuffer(mpViewTarget);
+    std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+    mpDevice->SetCurrentFrameBuffer(nullptr);
+    return vPixels;
+  }
+
   // A read-back pixel by the input's column and row (row 0 is the input's first row).
   static cRgb Pixel(const std::vector<unsigned char>& avPixels, int alX, int alY) {
     const unsigned char* p = &avPixels[static_cast<size_t>((alY * kWidth + alX) * 4)];
@@ -183,6 +214,7 @@ class cPostEffectTestDevice {
   std::unique_ptr<cGraphics> mpGraphics;
   std::vector<iTexture*> mvTextures;
   std::vector<std::string> mvInitLog;
+  iFrameBuffer* mpViewTarget = nullptr;
 };
 
 // Writes a bitmap of bytes as a DDS file in the folder, for grading and noise files.

@@ -1,10 +1,11 @@
 // Tone mapping on the real device: high-dynamic-range input of known values comes out on the
 // tone curve, a grading table is applied (the identity leaves colours as they are), a bright
-// spot blooms into its neighbours, and a grading file of the wrong shape is refused for the
-// identity table.
+// spot blooms into its neighbours (in a view smaller than the screen as the bloom's formulas give
+// it for that view), and a grading file of the wrong shape is refused for the identity table.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -231,6 +232,171 @@ TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {
   EXPECT_GE(fFar, fPlain - kTolerance);
   // The corners lie far beyond the blur.
   EXPECT_NEAR(cPostEffectTestDevice::Pixel(vOn, 1, 1).r, fPlain, 4 * kTolerance);
+}
+
+// A view of the screen in the input's pixels, rows counted from the bottom as the input's are.
+struct cView {
+  int mlX0, mlY0, mlX1, mlY1;
+  bool Contains(int alX, int alY) const { return alX >= mlX0 && alX < mlX1 && alY >= mlY0 && alY < mlY1; }
+};
+
+// The bloom at a pixel of the view, worked out from the bloom's formulas: the bright pass at the
+// centres of the quarter-size level's texels (reads kept in the view); each level's part for the
+// view blurred by the Gaussian exp(-k^2/s) over |k| <= 2n - 2 taps, normalised, vertically then
+// horizontally (reads kept in that part); the second and third levels start from the level
+// above read bilinearly at their texel centres; the three read bilinearly at the pixel and
+// weighted by their size weights and the falloff. Rows count from the bottom.
+class cBloomModel {
+ public:
+  cBloomModel(const std::function<float(int, int)>& aInput, const cView& aView, float afThreshold, float afBloomWidth,
+              float afFalloff) {
+    const int n = std::max(8, kW / 160);
+    const cVector3f vSizeWeights = cPostEffect_ToneMapping::GetBloomSizeWeights(afBloomWidth);
+    for (int lLevel = 0; lLevel < 3; ++lLevel) {
+      cLevel& level = mvLevels[lLevel];
+      const int d = 4 << lLevel;
+      level.mlDiv = d;
+      level.mfWeight = vSizeWeights[lLevel] * std::pow(afFalloff, static_cast<float>(lLevel));
+      const int lW = kW / d, lH = kH / d;
+      // The level's texels that cover the view, partly covered ones included.
+      level.mlX0 = aView.mlX0 * lW / kW;
+      level.mlY0 = aView.mlY0 * lH / kH;
+      level.mlX1 = (aView.mlX1 * lW + kW - 1) / kW;
+      level.mlY1 = (aView.mlY1 * lH + kH - 1) / kH;
+      std::vector<float> vSource(level.Count()), vVertical(level.Count());
+      for (int j = level.mlY0; j < level.mlY1; ++j) {
+        for (int i = level.mlX0; i < level.mlX1; ++i) {
+          if (lLevel == 0) {
+            const int x = std::clamp(4 * i + 2, aView.mlX0, aView.mlX1 - 1);
+            const int y = std::clamp(4 * j + 2, aView.mlY0, aView.mlY1 - 1);
+            vSource[level.Index(i, j)] = std::max(aInput(x, y) - afThreshold, 0.0f);
+          } else {
+            vSource[level.Index(i, j)] = mvLevels[lLevel - 1].Bilinear(2.0f * static_cast<float>(i) + 0.5f,
+                                                                       2.0f * static_cast<float>(j) + 0.5f);
+          }
+        }
+      }
+      const float s = std::min(4.0f * static_cast<float>(n),
+                               (static_cast<float>(kW) / 1280.0f) * afBloomWidth / static_cast<float>(d));
+      const int lTaps = 2 * n - 2;
+      std::vector<float> vG;
+      float fTotal = 0;
+      for (int k = -lTaps; k <= lTaps; ++k) {
+        vG.push_back(std::exp(-static_cast<float>(k * k) / s));
+        fTotal += vG.back();
+      }
+      for (float& g : vG) g /= fTotal;
+      level.mvTexels.assign(level.Count(), 0.0f);
+      for (int j = level.mlY0; j < level.mlY1; ++j)
+        for (int i = level.mlX0; i < level.mlX1; ++i)
+          for (int k = -lTaps; k <= lTaps; ++k)
+            vVertical[level.Index(i, j)] += vG[static_cast<size_t>(k + lTaps)] * vSource[level.Index(i, level.ClampY(j + k))];
+      for (int j = level.mlY0; j < level.mlY1; ++j)
+        for (int i = level.mlX0; i < level.mlX1; ++i)
+          for (int k = -lTaps; k <= lTaps; ++k)
+            level.mvTexels[level.Index(i, j)] +=
+                vG[static_cast<size_t>(k + lTaps)] * vVertical[level.Index(level.ClampX(i + k), j)];
+    }
+  }
+
+  float At(int alX, int alY) const {
+    float fSum = 0;
+    for (const cLevel& level : mvLevels) {
+      if (level.mfWeight == 0) continue;
+      const float d = static_cast<float>(level.mlDiv);
+      fSum += level.mfWeight * level.Bilinear((static_cast<float>(alX) + 0.5f) / d - 0.5f,
+                                              (static_cast<float>(alY) + 0.5f) / d - 0.5f);
+    }
+    return fSum;
+  }
+
+ private:
+  struct cLevel {
+    int mlDiv = 4, mlX0 = 0, mlY0 = 0, mlX1 = 0, mlY1 = 0;
+    float mfWeight = 0;
+    std::vector<float> mvTexels;
+    size_t Count() const { return static_cast<size_t>((mlX1 - mlX0) * (mlY1 - mlY0)); }
+    size_t Index(int i, int j) const { return static_cast<size_t>((j - mlY0) * (mlX1 - mlX0) + (i - mlX0)); }
+    int ClampX(int i) const { return std::clamp(i, mlX0, mlX1 - 1); }
+    int ClampY(int j) const { return std::clamp(j, mlY0, mlY1 - 1); }
+    // At texel coordinates (texel centres on whole numbers), kept within the part's centres.
+    float Bilinear(float afU, float afV) const {
+      const float u = std::clamp(afU, static_cast<float>(mlX0), static_cast<float>(mlX1 - 1));
+      const float v = std::clamp(afV, static_cast<float>(mlY0), static_cast<float>(mlY1 - 1));
+      const int i = static_cast<int>(u), j = static_cast<int>(v);
+      const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+      auto texel = [&](int ai, int aj) { return mvTexels[Index(ClampX(ai), ClampY(aj))]; };
+      return (texel(i, j) * (1 - fu) + texel(i + 1, j) * fu) * (1 - fv) +
+             (texel(i, j + 1) * (1 - fu) + texel(i + 1, j + 1) * fu) * fv;
+    }
+  };
+  cLevel mvLevels[3];
+};
+
+TEST_F(ToneMappingDrawTest, BloomInAViewFollowsTheFormulasForThatViewAndLeavesTheRestAlone) {
+  // Bright blocks on the first level's texels: one inside the view, one left of it and one below
+  // it, each two texels from the view's edge, well within the blur's reach.
+  auto block = [](int x, int y, int i, int j) { return x / 4 == i && y / 4 == j; };
+  auto input = [&](int x, int y) {
+    return block(x, y, 12, 12) || block(x, y, 7, 12) || block(x, y, 14, 6) ? 20.0f : 0.0f;
+  };
+  iTexture* pInput = gpDevice->MakeInput([&](int x, int y) {
+    const float v = input(x, y);
+    return cRgb{v, v, v};
+  });
+  mpEffect->SetBloomActive(true);
+  float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
+  cColor tint;
+  mpEffect->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+  // A width of 128 gives every level its full weight; a falloff of 0 leaves the first alone.
+  ASSERT_FLOAT_EQ(cPostEffect_ToneMapping::GetBloomSizeWeights(128).x, 1);
+  // The bright pass takes what lies above the white cut (3.2) times eight times the factor, by 1/8.
+  const float fThreshold = 3.2f * 8.0f * fBright * 0.125f;
+
+  struct tCase {
+    const char* msName;
+    cView mView;
+    float mfFalloff;
+  };
+  // The smaller view's edges fall inside the levels' texels, not on their borders.
+  const cView whole{0, 0, kW, kH}, smaller{38, 32, 96, 74};
+  const tCase vCases[] = {
+      {"whole screen, first level", whole, 0},
+      {"smaller view, first level", smaller, 0},
+      {"whole screen, three levels", whole, 0.5f},
+      {"smaller view, three levels", smaller, 0.5f},
+  };
+  for (const tCase& c : vCases) {
+    const cView& view = c.mView;
+    mpEffect->SetParams(fKey, fGamma, fGrain, fBright, 128, cColor(1, 1, 1, 1), c.mfFalloff);
+    const cBloomModel bloom(input, view, fThreshold, 128, c.mfFalloff);
+    const std::vector<unsigned char> vPixels =
+        gpDevice->RenderView(*mpComposite, pInput, cVector2l(view.mlX0, kH - view.mlY1),
+                             cVector2l(view.mlX1 - view.mlX0, view.mlY1 - view.mlY0));
+    int lChecked = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const float fGot = cPostEffectTestDevice::Pixel(vPixels, x, y).r;
+        if (!view.Contains(x, y)) {
+          ASSERT_EQ(fGot, 0.0f) << c.msName << ": outside the view at " << x << "," << y;
+          continue;
+        }
+        // The falloff where it is neither saturated nor gone.
+        const float fBloom = bloom.At(x, y);
+        if (input(x, y) > 0 || fBloom < 0.02f) continue;
+        ASSERT_NEAR(fGot, ToneCurve(fBloom), kTolerance) << c.msName << " at " << x << "," << y << ", bloom " << fBloom;
+        ++lChecked;
+      }
+    }
+    EXPECT_GT(lChecked, 200) << c.msName;
+  }
+  // Beside the view's left and lower edges the blocks outside it add nothing: what is left there
+  // is the inner block's faint tail.
+  const cBloomModel inner([&](int x, int y) { return block(x, y, 12, 12) ? 20.0f : 0.0f; }, smaller, fThreshold, 128,
+                          0.5f);
+  const cBloomModel view(input, smaller, fThreshold, 128, 0.5f);
+  EXPECT_FLOAT_EQ(view.At(38, 50), inner.At(38, 50));
+  EXPECT_FLOAT_EQ(view.At(58, 32), inner.At(58, 32));
 }
 
 TEST_F(ToneMappingDrawTest, FilmGrainStaysWithinItsStrengthAndVanishesAtZero) {
