@@ -34,7 +34,7 @@ class cSystem {
   // The caller closes the returned file.
   static FILE* FileOpen(const tWString& asFileName, const tWString& asMode);
   static bool FileExists(const tWString& asFileName);
-  // FileExists and, when it holds, FileModifiedDate into aDate, from one open of the file.
+  // FileExists and, when it holds, FileModifiedDate into aDate, without opening the file.
   static bool FileExistsWithDate(const tWString& asFileName, cDate& aDate);
   static uint32_t GetFileSize(const tWString& asFileName);
   static uint32_t GetFileSizeFromStat(const tWString& asFilePath);
