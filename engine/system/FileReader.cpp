@@ -31,6 +31,7 @@ cFileReader::cFileReader(const tWString& asPath, int alChunkSize)
     return;
   }
   mlFd = lFd;
+  mlModifiedTime = static_cast<int64_t>(status.st_mtime);
   if (S_ISREG(status.st_mode)) mlLength = static_cast<int64_t>(status.st_size);
 }
 

@@ -24,6 +24,9 @@ class cFileReader {
   bool IsOpen() const { return mlFd >= 0; }
   // The length of a regular file that opened, else -1.
   int64_t GetLength() const { return mlLength; }
+  // The file's modification time in seconds since the epoch, from the open's status; 0 when
+  // it did not open.
+  int64_t GetModifiedTime() const { return mlModifiedTime; }
   uint64_t GetLeft() const { return mlLength > 0 ? static_cast<uint64_t>(mlLength) - mlPos : 0; }
 
   // False, with the position at the end, when fewer than alCount bytes are left or the read fails.
@@ -41,6 +44,7 @@ class cFileReader {
 
   int mlFd = -1;
   int64_t mlLength = -1;
+  int64_t mlModifiedTime = 0;
   uint64_t mlPos = 0;
   uint64_t mlChunkSize;
   uint64_t mlSincePause = 0;

@@ -73,6 +73,8 @@ cDate cSystem::FileModifiedDate(const tWString& asFilePath) {
   return DateFromTime(status.st_mtime);
 }
 
+cDate cSystem::DateFromFileTime(int64_t alSeconds) { return DateFromTime(static_cast<time_t>(alSeconds)); }
+
 cDate cSystem::FileCreationDate(const tWString& asFilePath) {
   struct statx status;
   if (statx(AT_FDCWD, ToSystemPath(asFilePath).c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {

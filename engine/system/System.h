@@ -29,6 +29,8 @@ class cSystem {
 
   static cDate GetDate();
   static cDate FileModifiedDate(const tWString& asFilePath);
+  // A file time (seconds since the epoch) as the local date FileModifiedDate gives.
+  static cDate DateFromFileTime(int64_t alSeconds);
   static cDate FileCreationDate(const tWString& asFilePath);
 
   // The caller closes the returned file.
