@@ -404,16 +404,21 @@ bool cMeshReaderMSH::ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBro
 bool cMeshReaderMSH::ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize, bool* apBroken) {
   if (apMesh == nullptr) return false;
   cFileReader reader(asFile, alChunkSize);
+  return ReadMeshFile(reader, asFile, apMesh, apBroken);
+}
+
+bool cMeshReaderMSH::ReadMeshFile(cFileReader& aReader, const tWString& asFile, cMesh* apMesh, bool* apBroken) {
+  if (apMesh == nullptr) return false;
   const tString sFile = cString::To8Char(asFile);
-  if (reader.GetLength() < 0) {
+  if (aReader.GetLength() < 0) {
     Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sFile.c_str());
     return false;
   }
-  if (reader.GetLength() == 0) {
+  if (aReader.GetLength() == 0) {
     Error(eLogLabel_Resources, "Binary file '%s' is 0-byte sized\n", sFile.c_str());
     return false;
   }
-  cMshFileSource source(reader);
+  cMshFileSource source(aReader);
   cMshCursor cur(source);
   if (!ReadHeader(cur, asFile, kMshMeshVersion)) return false;
   if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken)) return true;

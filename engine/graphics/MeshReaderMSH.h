@@ -12,6 +12,7 @@ namespace vyke {
 
 class cAnimation;
 class cBinaryBuffer;
+class cFileReader;
 class cMesh;
 class iVertexBuffer;
 
@@ -29,6 +30,8 @@ class cMeshReaderMSH {
   // ReadMesh on a file, read straight into the mesh's arrays; a chunk size of 1 or more reads in
   // pieces of that size with a pause between them, as a background load does.
   bool ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize, bool* apBroken = nullptr);
+  // ReadMeshFile from a file already opened, at its start; asFile names it in the log.
+  bool ReadMeshFile(cFileReader& aReader, const tWString& asFile, cMesh* apMesh, bool* apBroken = nullptr);
   // Checks magic and version 10 and reads the record into the animation.
   bool ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimation);
 

@@ -154,6 +154,7 @@ cBitmap::cBitmap(const cBitmap& aOther)
     : mvImageData(aOther.mvImageData),
       mbIsCompressed(aOther.mbIsCompressed),
       msFileName(aOther.msFileName),
+      mlFileTime(aOther.mlFileTime),
       mvSize(aOther.mvSize),
       mPixelFormat(aOther.mPixelFormat),
       mlBytesPerPixel(aOther.mlBytesPerPixel),
@@ -167,6 +168,7 @@ cBitmap& cBitmap::operator=(const cBitmap& aOther) {
     mbIsCompressed = copy.mbIsCompressed;
     mbDataInOneBlock = false;
     msFileName = copy.msFileName;
+    mlFileTime = copy.mlFileTime;
     mvSize = copy.mvSize;
     mPixelFormat = copy.mPixelFormat;
     mlBytesPerPixel = copy.mlBytesPerPixel;

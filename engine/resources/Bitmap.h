@@ -116,6 +116,9 @@ class cBitmap {
   int GetNumOfMipMaps() const { return mlNumOfMipMaps; }
   const tWString& GetFileName() const { return msFileName; }
   void SetFileName(const tWString& asName) { msFileName = asName; }
+  // The modification time (seconds since the epoch) of the file the loader read, 0 when unknown.
+  int64_t GetFileTime() const { return mlFileTime; }
+  void SetFileTime(int64_t alTime) { mlFileTime = alTime; }
 
  private:
   // The flag or the format says so: either way the pixels are not addressable one by one.
@@ -128,6 +131,7 @@ class cBitmap {
   bool mbIsCompressed = false;
   bool mbDataInOneBlock = false;
   tWString msFileName;
+  int64_t mlFileTime = 0;
   cVector3l mvSize = cVector3l(0, 0, 0);
   ePixelFormat mPixelFormat = ePixelFormat_Unknown;
   int8_t mlBytesPerPixel = 0;

@@ -327,6 +327,7 @@ cBitmap* cBitmapLoaderDDS::Load(const tWString& asFile, int alFlags, int alMaxSi
       layout, lSkip, reader.GetLeft(),
       [&reader](unsigned char* apDest, uint64_t alCount) { return alCount == 0 || reader.Read(apDest, alCount); },
       [&reader](uint64_t alCount) { return reader.Skip(alCount); }, sError);
+  if (pBitmap) pBitmap->SetFileTime(reader.GetModifiedTime());
   return pBitmap ? pBitmap : Fail(sError);
 }
 

@@ -29,7 +29,8 @@ uint16_t BaseLength(const tWString& asNormalisedFolder) {
 
 // Matching components counted while walking avWalked from its end and stepping back in
 // avMatched only on a match.
-int CountMatches(const tWStringVec& avWalked, const tWStringVec& avMatched) {
+template <class tWalked, class tMatched>
+int CountMatches(const tWalked& avWalked, const tMatched& avMatched) {
   int lCount = 0;
   int lMatched = static_cast<int>(avMatched.size()) - 1;
   for (int i = static_cast<int>(avWalked.size()) - 1; i >= 0 && lMatched >= 0; --i) {
@@ -39,6 +40,19 @@ int CountMatches(const tWStringVec& avWalked, const tWStringVec& avMatched) {
     }
   }
   return lCount;
+}
+
+// The pieces of a path between '/' and '\', empty ones left out, as views into it.
+std::vector<std::u16string_view> SplitFolders(const tWString& asPath) {
+  std::vector<std::u16string_view> vPieces;
+  size_t lStart = 0;
+  while (lStart < asPath.size()) {
+    size_t lEnd = asPath.find_first_of(kPathSeparators, lStart);
+    if (lEnd == tWString::npos) lEnd = asPath.size();
+    if (lEnd > lStart) vPieces.emplace_back(asPath.data() + lStart, lEnd - lStart);
+    lStart = lEnd + 1;
+  }
+  return vPieces;
 }
 
 // The shortest names ("a") and bare extensions (".dds") are never looked up.
@@ -113,11 +127,12 @@ void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileNa
   const tWString sNewFolder = GetFolderOfPath(entry.msFullPath);
   bool bPresent = false;
   size_t lCount = 0;
-  std::vector<std::multimap<tString, cFileSearcherEntry>::iterator> vReplaced;
-  auto range = mmapFiles.equal_range(sKey);
-  for (auto it = range.first; it != range.second; ++it) {
+  std::vector<cFileSearcherEntry>& vEntries = m_mapFiles[sKey];
+  std::vector<bool> vReplaced(vEntries.size(), false);
+  size_t lReplaced = 0;
+  for (size_t i = 0; i < vEntries.size(); ++i) {
     ++lCount;
-    const cFileSearcherEntry& old = it->second;
+    const cFileSearcherEntry& old = vEntries[i];
     if (old.msFullPath == entry.msFullPath) {
       bPresent = true;
       if (!abOverride) break;
@@ -131,19 +146,25 @@ void cFileSearcher::IndexFile(const tWString& asFolder, const tWString& asFileNa
     if (sNewFolder.size() < lCompared) continue;
     if (sOldFolder.compare(sOldFolder.size() - lCompared, lCompared, sNewFolder, sNewFolder.size() - lCompared,
                            lCompared) == 0) {
-      vReplaced.push_back(it);
+      vReplaced[i] = true;
+      ++lReplaced;
     }
   }
   if (bPresent && !abOverride) return;
 
-  for (auto it : vReplaced) mmapFiles.erase(it);
-  if (!vReplaced.empty()) mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
-  lCount -= vReplaced.size();
+  if (lReplaced > 0) {
+    size_t lKept = 0;
+    for (size_t i = 0; i < vEntries.size(); ++i) {
+      if (!vReplaced[i]) vEntries[lKept++] = std::move(vEntries[i]);
+    }
+    vEntries.resize(lKept);
+    mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
+  }
+  lCount -= lReplaced;
   if (bPresent) return;
 
   entry.mlDuplicateIndex = static_cast<uint8_t>(std::min<size_t>(lCount, std::numeric_limits<uint8_t>::max()));
-  // A multimap inserts after the entries of an equal key, which keeps them in insertion order.
-  mmapFiles.insert({sKey, std::move(entry)});
+  vEntries.push_back(std::move(entry));
   mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -154,33 +175,31 @@ tWString cFileSearcher::GetFilePath(const tString& asName, int* apMatchScore) {
 }
 
 const tWString& cFileSearcher::FindBestMatch(const tString& asName, int* apMatchScore) {
-  const tString sKey = cString::ToLowerCase(cString::GetFileName(asName));
-  auto range = mmapFiles.equal_range(sKey);
-  if (range.first == range.second) {
+  const auto found = m_mapFiles.find(cString::ToLowerCase(cString::GetFileName(asName)));
+  if (found == m_mapFiles.end() || found->second.empty()) {
     if (apMatchScore) *apMatchScore = 0;
     return msEmptyPath;
   }
-  if (std::next(range.first) == range.second && apMatchScore == nullptr) return range.first->second.msFullPath;
+  const std::vector<cFileSearcherEntry>& vEntries = found->second;
+  if (vEntries.size() == 1 && apMatchScore == nullptr) return vEntries.front().msFullPath;
 
   // A name without any extension counts as a folder path as a whole.
   const tWString sRequestFolder = cString::To16Char(cString::GetFilePath(asName));
-  if (sRequestFolder.empty()) return range.first->second.msFullPath;
+  if (sRequestFolder.empty()) return vEntries.front().msFullPath;
 
-  tWStringVec vRequest;
-  cString::GetStringVecW(sRequestFolder, vRequest, &kPathSeparators);
-
-  auto best = range.first;
+  const std::vector<std::u16string_view> vRequest = SplitFolders(sRequestFolder);
+  size_t lBest = 0;
   int lBestScore = 0;
-  for (auto it = range.first; it != range.second; ++it) {
-    const tWStringVec& vEntry = it->second.mvComponents;
+  for (size_t i = 0; i < vEntries.size(); ++i) {
+    const tWStringVec& vEntry = vEntries[i].mvComponents;
     int lScore = std::max(CountMatches(vEntry, vRequest), CountMatches(vRequest, vEntry));
     if (lScore > lBestScore) {
       lBestScore = lScore;
-      best = it;
+      lBest = i;
     }
   }
   if (apMatchScore) *apMatchScore = lBestScore;
-  return best->second.msFullPath;
+  return vEntries[lBest].msFullPath;
 }
 
 tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDuplicateIndex) {
@@ -189,8 +208,10 @@ tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDup
   cMutexLock lock(mpMutex.get());
 
   std::vector<const cFileSearcherEntry*> vEntries;
-  auto range = mmapFiles.equal_range(cString::ToLowerCase(cString::GetFileName(asName)));
-  for (auto it = range.first; it != range.second; ++it) vEntries.push_back(&it->second);
+  const auto found = m_mapFiles.find(cString::ToLowerCase(cString::GetFileName(asName)));
+  if (found != m_mapFiles.end()) {
+    for (const cFileSearcherEntry& entry : found->second) vEntries.push_back(&entry);
+  }
   if (abSortByDuplicateIndex) {
     std::stable_sort(vEntries.begin(), vEntries.end(), [](const cFileSearcherEntry* a, const cFileSearcherEntry* b) {
       return a->mlDuplicateIndex < b->mlDuplicateIndex;
@@ -202,7 +223,7 @@ tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDup
 
 void cFileSearcher::ClearAll() {
   cMutexLock lock(mpMutex.get());
-  mmapFiles.clear();
+  m_mapFiles.clear();
   mmapFolders.clear();
   mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
   mlNextFolderId = 0;

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/system/SystemTypes.h"
@@ -66,8 +69,9 @@ class cFileSearcher {
   void IndexFile(const tWString& asFolder, const tWString& asFileName, bool abOverride);
   const tWString& FindBestMatch(const tString& asName, int* apMatchScore);
 
-  // Guarded by mpMutex (recursive, since a locked scan locks again for each sub-folder).
-  std::multimap<tString, cFileSearcherEntry> mmapFiles;
+  // Guarded by mpMutex (recursive, since a locked scan locks again for each sub-folder). The
+  // entries of one key in the order they were added.
+  std::unordered_map<tString, std::vector<cFileSearcherEntry>> m_mapFiles;
   std::map<int, cResourceDirectory> mmapFolders;
   int mlNextFolderId = 0;
   std::atomic<uint64_t> mlChangeCount{0};

@@ -14,6 +14,7 @@
 #include "engine/scene/Bone.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/EngineConstants.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
@@ -128,8 +129,12 @@ void cMeshLoaderCollada::CheckAndRepairGeometry(const tWString& asFile, std::vec
 
 cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
-  if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh)) {
-    if (cMesh* pMesh = mpMshLoader->LoadMesh(sMsh, alFlags)) {
+  std::unique_ptr<cFileReader> pCache =
+      mbUseMshCache ? cMeshLoaderMSH::OpenUsableMeshCache(asFile, sMsh, alFlags) : nullptr;
+  if (pCache) {
+    cMesh* pMesh = mpMshLoader->LoadMeshFromCache(*pCache, sMsh, alFlags);
+    pCache.reset();
+    if (pMesh) {
       pMesh->SetFullPath(asFile);
       RestoreConvertedNames(pMesh);
       return pMesh;

@@ -8,6 +8,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Bone.h"
 #include "engine/scene/Skeleton.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -94,8 +95,12 @@ void cMeshLoaderFBX::ConvertBindPosesToLocal(cSkeleton* apSkeleton, const std::s
 
 cMesh* cMeshLoaderFBX::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
-  if (mbUseMshCache && cMeshLoaderMSH::IsCacheUsable(asFile, sMsh)) {
-    if (cMesh* pMesh = mpMshLoader->LoadMesh(sMsh, alFlags)) {
+  std::unique_ptr<cFileReader> pCache =
+      mbUseMshCache ? cMeshLoaderMSH::OpenUsableMeshCache(asFile, sMsh, alFlags) : nullptr;
+  if (pCache) {
+    cMesh* pMesh = mpMshLoader->LoadMeshFromCache(*pCache, sMsh, alFlags);
+    pCache.reset();
+    if (pMesh) {
       pMesh->SetFullPath(asFile);
       return pMesh;
     }

@@ -15,6 +15,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/EngineConstants.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -22,6 +23,16 @@
 namespace vyke {
 
 namespace {
+
+// Whether a cache of that date may stand in for the source, as IsCacheUsable tells.
+bool IsCacheDateUsable(const tWString& asSource, const cDate& aCache, bool abStrictlyNewer) {
+  cDate source;
+  if (!cSystem::FileExistsWithDate(asSource, source)) return true;
+  const auto Key = [](const cDate& d) {
+    return std::make_tuple(d.year, d.month, d.month_day, d.hours, d.minutes, d.seconds);
+  };
+  return abStrictlyNewer ? Key(aCache) > Key(source) : Key(aCache) >= Key(source);
+}
 
 constexpr int kMshLog = eLogLabel_Graphics | eLogLabel_Resources;
 constexpr int kStreamChunk = 0x100000;
@@ -61,7 +72,8 @@ cAnimation* cMeshLoaderMSH::NewAnimation(const tWString& asFile) {
   return pAnim;
 }
 
-bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken) {
+bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken,
+                              cFileReader* apReader) {
   iLowLevelGraphics* pDevice = GetLowLevelGraphics();
   cMeshReaderMSH reader([pDevice]() -> iVertexBuffer* {
     return pDevice ? pDevice->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
@@ -70,7 +82,9 @@ bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t al
   });
   const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
   bool bBrokenAnimations = false;
-  if (!reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &bBrokenAnimations)) {
+  const bool bRead = apReader ? reader.ReadMeshFile(*apReader, asFile, apMesh, &bBrokenAnimations)
+                              : reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &bBrokenAnimations);
+  if (!bRead) {
     Error(kMshLog, "Could not load file '%s' in MSH loader.\n", cString::To8Char(asFile).c_str());
     return false;
   }
@@ -116,6 +130,16 @@ cMesh* cMeshLoaderMSH::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   cMesh* pMesh = NewMesh(asFile);
   bool bBroken = false;
   if (!ReadMesh(asFile, pMesh, alFlags, bBroken) || bBroken) {
+    delete pMesh;
+    return nullptr;
+  }
+  return pMesh;
+}
+
+cMesh* cMeshLoaderMSH::LoadMeshFromCache(cFileReader& aReader, const tWString& asFile, uint32_t alFlags) {
+  cMesh* pMesh = NewMesh(asFile);
+  bool bBroken = false;
+  if (!ReadMesh(asFile, pMesh, alFlags, bBroken, &aReader) || bBroken) {
     delete pMesh;
     return nullptr;
   }
@@ -215,13 +239,19 @@ bool cMeshLoaderMSH::SetKeepVertexCpuData(bool abX) {
 }
 
 bool cMeshLoaderMSH::IsCacheUsable(const tWString& asSource, const tWString& asCache, bool abStrictlyNewer) {
-  cDate cache, source;
-  if (!cSystem::FileExistsWithDate(asCache, cache)) return false;
-  if (!cSystem::FileExistsWithDate(asSource, source)) return true;
-  const auto Key = [](const cDate& d) {
-    return std::make_tuple(d.year, d.month, d.month_day, d.hours, d.minutes, d.seconds);
-  };
-  return abStrictlyNewer ? Key(cache) > Key(source) : Key(cache) >= Key(source);
+  cDate cache;
+  return cSystem::FileExistsWithDate(asCache, cache) && IsCacheDateUsable(asSource, cache, abStrictlyNewer);
+}
+
+std::unique_ptr<cFileReader> cMeshLoaderMSH::OpenUsableMeshCache(const tWString& asSource, const tWString& asCache,
+                                                                 uint32_t alFlags) {
+  auto pReader = std::make_unique<cFileReader>(asCache, (alFlags & kMeshLoadFlag_StreamData) ? kStreamChunk : 0);
+  // Opened as FileExists opens it: a file that does not open, or a folder, is no cache.
+  if (!pReader->IsOpen() ||
+      !IsCacheDateUsable(asSource, cSystem::DateFromFileTime(pReader->GetModifiedTime()), false)) {
+    return nullptr;
+  }
+  return pReader;
 }
 
 tWString cMeshLoaderMSH::GetCachePath(const tWString& asSource, const tString& asCacheExt) {

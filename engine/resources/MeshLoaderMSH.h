@@ -4,9 +4,13 @@
 // the cache of the converting loaders, which keep a pointer to it. Owned by the mesh loader
 // handler; it keeps nothing between calls, so the streaming threads may use it too.
 
+#include <memory>
+
 #include "engine/resources/MeshLoader.h"
 
 namespace vyke {
+
+class cFileReader;
 
 class cMeshLoaderMSH : public iMeshLoader {
  public:
@@ -31,6 +35,12 @@ class cMeshLoaderMSH : public iMeshLoader {
   // Whether a cache file may stand in for its source: the source is gone, or the cache is not
   // older (by the second). With abStrictlyNewer the cache must be later.
   static bool IsCacheUsable(const tWString& asSource, const tWString& asCache, bool abStrictlyNewer = false);
+  // The mesh cache opened for LoadMeshFromCache when IsCacheUsable holds for it, else null: the
+  // check and the read share one open of the cache. The flags are LoadMesh's.
+  static std::unique_ptr<cFileReader> OpenUsableMeshCache(const tWString& asSource, const tWString& asCache,
+                                                          uint32_t alFlags);
+  // LoadMesh of the file the reader opened, read from its start.
+  cMesh* LoadMeshFromCache(cFileReader& aReader, const tWString& asFile, uint32_t alFlags);
   // The cache file of a converted source: beside it, with the cache extension. Cache files are
   // named apart ("<name>.<source extension>.<cache extension>") so that a hand-made file of the
   // source's base name is never taken for the cache nor overwritten by a conversion.
@@ -40,7 +50,9 @@ class cMeshLoaderMSH : public iMeshLoader {
   cMesh* NewMesh(const tWString& asFile);
   cAnimation* NewAnimation(const tWString& asFile);
   // Reads the file into the mesh; abBroken tells whether the broken-mesh rules refuse it.
-  bool ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken);
+  // An opened reader is read instead of opening the file.
+  bool ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken,
+                cFileReader* apReader = nullptr);
   bool ReadAnimation(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags, bool abComplete);
 };
 

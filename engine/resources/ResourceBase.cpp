@@ -26,9 +26,12 @@ iResourceBase::iResourceBase(const tString& asName, const tWString& asFullPath, 
   SetFullPath(asFullPath);
 }
 
-void iResourceBase::SetFullPath(const tWString& asPath) {
+void iResourceBase::SetFullPath(const tWString& asPath) { SetFullPath(asPath, 0); }
+
+void iResourceBase::SetFullPath(const tWString& asPath, int64_t alFileTime) {
   msFullPath = asPath;
-  if (!msFullPath.empty() && mbTrackChanges) mFileDate = cSystem::FileModifiedDate(msFullPath);
+  if (msFullPath.empty() || !mbTrackChanges) return;
+  mFileDate = alFileTime != 0 ? cSystem::DateFromFileTime(alFileTime) : cSystem::FileModifiedDate(msFullPath);
 }
 
 void iResourceBase::IncUserCount() {

@@ -26,6 +26,9 @@ class iResourceBase {
   const tString& GetName() const { return msName; }
   const tWString& GetFullPath() const { return msFullPath; }
   void SetFullPath(const tWString& asPath);
+  // SetFullPath with the file's modification time (seconds since the epoch) already known from
+  // its read; 0 looks it up as SetFullPath does.
+  void SetFullPath(const tWString& asPath, int64_t alFileTime);
 
   void IncUserCount();
   // Never goes below 0.

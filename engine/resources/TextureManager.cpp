@@ -304,7 +304,8 @@ iTexture* cTextureManager::LoadFileIntoTexture(const tString& asName, const tWSt
     pTexture->DestroyHandles();
     pTexture->SetFullPath(asFullPath);
   } else {
-    pTexture = NewTexture(asName, asFullPath, aSettings);
+    // A single image's file is the texture's, and its read gave the date.
+    pTexture = NewTexture(asName, asFullPath, aSettings, abAnimated ? 0 : vBitmaps.front()->GetFileTime());
     if (pTexture == nullptr) {
       DeleteBitmaps(vBitmaps);
       return nullptr;
@@ -325,14 +326,14 @@ iTexture* cTextureManager::LoadFileIntoTexture(const tString& asName, const tWSt
 }
 
 iTexture* cTextureManager::NewTexture(const tString& asName, const tWString& asFullPath,
-                                      const tLoadSettings& aSettings) {
+                                      const tLoadSettings& aSettings, int64_t alFileTime) {
   iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
   iTexture* pTexture = pLowLevel ? pLowLevel->CreateTexture(asName, aSettings.mType, aSettings.mUsage) : nullptr;
   if (pTexture == nullptr) {
     Error(kTextureLogLabel, "No graphics device could create texture '%s'\n", asName.c_str());
     return nullptr;
   }
-  pTexture->SetFullPath(asFullPath);
+  pTexture->SetFullPath(asFullPath, alFileTime);
   pTexture->SetUseMipMaps(aSettings.mbUseMipMaps);
   pTexture->SetCreationFlag(aSettings.mbSRGB);
   pTexture->SetSizeDownScaleLevel(aSettings.mlSizeLevel);

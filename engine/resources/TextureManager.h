@@ -116,7 +116,9 @@ class cTextureManager : public iResourceManager, public iThreadedFunc {
                                 bool& abQueued);
   // Adds a new texture to the set with the caller's user; false (texture deleted) when it cannot be.
   bool AddNewTexture(iTexture* apTexture, const tString& asName);
-  iTexture* NewTexture(const tString& asName, const tWString& asFullPath, const tLoadSettings& aSettings);
+  // alFileTime: the file's modification time when its read gave it, else 0.
+  iTexture* NewTexture(const tString& asName, const tWString& asFullPath, const tLoadSettings& aSettings,
+                       int64_t alFileTime = 0);
 
   void LoadPreviewStage(cTextureStreamRequest& aRequest);
   int64_t LoadFullStage(cTextureStreamRequest& aRequest);

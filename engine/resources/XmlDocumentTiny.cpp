@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/system/FileReader.h"
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
@@ -27,9 +28,10 @@ namespace {
 // pieces, so a background thread leaves the disk and the CPU to others while more of the file
 // remains; then an empty file counts as unreadable. Only the padding is zeroed: the file's bytes
 // overwrite the rest.
-std::unique_ptr<char[]> ReadFile(FILE* apFile, int alPieceSize) {
+// The reader pauses between pieces of its chunk size, never after the last.
+std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize) {
   constexpr size_t kPadding = 1 + kXmlZeroPadding;
-  const int64_t lLength = cSystem::GetOpenFileLength(apFile);
+  const int64_t lLength = aReader.GetLength();
   if (lLength < 0 || (alPieceSize > 0 && lLength == 0) || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) {
     return nullptr;
   }
@@ -38,13 +40,7 @@ std::unique_ptr<char[]> ReadFile(FILE* apFile, int alPieceSize) {
   std::unique_ptr<char[]> pText(new (std::nothrow) char[lSize + kPadding]);
   if (pText == nullptr) return nullptr;
   std::memset(pText.get() + lSize, 0, kPadding);
-  const size_t lPiece = alPieceSize > 0 ? static_cast<size_t>(alPieceSize) : std::max<size_t>(lSize, 1);
-  for (size_t lDone = 0; lDone < lSize;) {
-    const size_t lWanted = std::min(lPiece, lSize - lDone);
-    if (std::fread(pText.get() + lDone, 1, lWanted, apFile) != lWanted) return nullptr;
-    lDone += lWanted;
-    if (alPieceSize > 0 && lDone < lSize) cSystem::Sleep(1);
-  }
+  if (lSize > 0 && !aReader.Read(pText.get(), lSize)) return nullptr;
   return pText;
 }
 
@@ -379,9 +375,11 @@ bool cXmlDocumentTiny::ParseFileWhole(const tWString& asPath) { return Parse(asP
 bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   SetError("", -1, -1);
 
-  FILE* pFile = cSystem::FileOpen(asPath, u"rb");
-  std::unique_ptr<char[]> pTextBuffer = pFile != nullptr ? ReadFile(pFile, GetReadPieceSize()) : nullptr;
-  if (pFile != nullptr) std::fclose(pFile);
+  std::unique_ptr<char[]> pTextBuffer;
+  {
+    cFileReader reader(asPath, GetReadPieceSize());
+    if (reader.IsOpen()) pTextBuffer = ReadFile(reader, GetReadPieceSize());
+  }
   if (pTextBuffer == nullptr) {
     SetError("file not found", 0, 0);
     return false;

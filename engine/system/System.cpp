@@ -73,6 +73,8 @@ cDate cSystem::FileModifiedDate(const tWString& asFilePath) {
   return DateFromTime(status.st_mtime);
 }
 
+cDate cSystem::DateFromFileTime(int64_t alSeconds) { return DateFromTime(static_cast<time_t>(alSeconds)); }
+
 cDate cSystem::FileCreationDate(const tWString& asFilePath) {
   struct statx status;
   if (statx(AT_FDCWD, ToSystemPath(asFilePath).c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {
@@ -95,14 +97,14 @@ bool cSystem::FileExists(const tWString& asFileName) {
 }
 
 bool cSystem::FileExistsWithDate(const tWString& asFileName, cDate& aDate) {
-  // Opened as FileExists opens it, without the stream: a folder does not count.
-  const int lFd = open(ToSystemPath(asFileName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (lFd < 0) return false;
+  // The answer FileExists gives, a readable file that is no folder, from the file's status and
+  // a permission check instead of an open and a close.
+  const tString sPath = ToSystemPath(asFileName);
   struct stat status;
-  const bool bFile = fstat(lFd, &status) == 0 && !S_ISDIR(status.st_mode);
-  close(lFd);
-  if (bFile) aDate = DateFromTime(status.st_mtime);
-  return bFile;
+  if (stat(sPath.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+  if (faccessat(AT_FDCWD, sPath.c_str(), R_OK, AT_EACCESS) != 0) return false;
+  aDate = DateFromTime(status.st_mtime);
+  return true;
 }
 
 uint32_t cSystem::GetFileSize(const tWString& asFileName) {

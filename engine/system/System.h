@@ -29,12 +29,14 @@ class cSystem {
 
   static cDate GetDate();
   static cDate FileModifiedDate(const tWString& asFilePath);
+  // A file time (seconds since the epoch) as the local date FileModifiedDate gives.
+  static cDate DateFromFileTime(int64_t alSeconds);
   static cDate FileCreationDate(const tWString& asFilePath);
 
   // The caller closes the returned file.
   static FILE* FileOpen(const tWString& asFileName, const tWString& asMode);
   static bool FileExists(const tWString& asFileName);
-  // FileExists and, when it holds, FileModifiedDate into aDate, from one open of the file.
+  // FileExists and, when it holds, FileModifiedDate into aDate, without opening the file.
   static bool FileExistsWithDate(const tWString& asFileName, cDate& aDate);
   static uint32_t GetFileSize(const tWString& asFileName);
   static uint32_t GetFileSizeFromStat(const tWString& asFilePath);

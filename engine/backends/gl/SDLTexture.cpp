@@ -585,16 +585,25 @@ void cSDLTexture::SetAnisotropyDegree(float afX) {
 }
 
 void cSDLTexture::SetWrapS(eTextureWrap aMode) {
+  // A created texture of its own holds the stored mode already: creation applied it, as every
+  // change since. Frames share their names with the animation, whose changes they do not see.
+  if (aMode == mWrapS && mbCreated && mbOwnsHandles && mvFrameTextures.empty()) return;
   mWrapS = aMode;
   if (mbCreated) SetParameterOnHandles(GL_TEXTURE_WRAP_S, static_cast<GLint>(GetGLWrapEnum(aMode)));
 }
 
 void cSDLTexture::SetWrapT(eTextureWrap aMode) {
+  // A created texture of its own holds the stored mode already: creation applied it, as every
+  // change since. Frames share their names with the animation, whose changes they do not see.
+  if (aMode == mWrapT && mbCreated && mbOwnsHandles && mvFrameTextures.empty()) return;
   mWrapT = aMode;
   if (mbCreated) SetParameterOnHandles(GL_TEXTURE_WRAP_T, static_cast<GLint>(GetGLWrapEnum(aMode)));
 }
 
 void cSDLTexture::SetWrapR(eTextureWrap aMode) {
+  // A created texture of its own holds the stored mode already: creation applied it, as every
+  // change since. Frames share their names with the animation, whose changes they do not see.
+  if (aMode == mWrapR && mbCreated && mbOwnsHandles && mvFrameTextures.empty()) return;
   mWrapR = aMode;
   if (mbCreated) SetParameterOnHandles(GL_TEXTURE_WRAP_R, static_cast<GLint>(GetGLWrapEnum(aMode)));
 }

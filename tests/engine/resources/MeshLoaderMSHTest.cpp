@@ -11,6 +11,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/EngineConstants.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/String.h"
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
@@ -207,7 +208,19 @@ TEST_F(MeshLoaderMSHTest, CacheFilesAreNamedApartAndUsedWhileNotOlder) {
   // A hand-made tree.msh beside tree.dae is not the cache.
   EXPECT_NE(sCache, cString::SetFileExtW(sSource, u"msh"));
   EXPECT_EQ(cString::GetFileNameW(sCache), u"tree.dae.msh");
-  EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+  // The check that opens the cache for the load gives the same answer, and an open cache.
+  const auto Usable = [&](bool abStrictlyNewer = false) {
+    const bool bUsable = cMeshLoaderMSH::IsCacheUsable(sSource, sCache, abStrictlyNewer);
+    if (!abStrictlyNewer) {
+      const auto pReader = cMeshLoaderMSH::OpenUsableMeshCache(sSource, sCache, 0);
+      EXPECT_EQ(pReader != nullptr, bUsable);
+      if (pReader) {
+        EXPECT_EQ(pReader->GetLength(), 5);
+      }
+    }
+    return bUsable;
+  };
+  EXPECT_FALSE(Usable());
 
   mFolder.Write("tree.dae.msh", "cache");
   namespace fs = std::filesystem;
@@ -216,14 +229,18 @@ TEST_F(MeshLoaderMSHTest, CacheFilesAreNamedApartAndUsedWhileNotOlder) {
     fs::last_write_time(fs::path(cString::To8Char(sCache)), tSource + aOffset);
   };
   SetCacheTime(std::chrono::seconds(0));
-  EXPECT_TRUE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
-  EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache, true));
+  EXPECT_TRUE(Usable());
+  EXPECT_FALSE(Usable(true));
   SetCacheTime(std::chrono::seconds(5));
-  EXPECT_TRUE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache, true));
+  EXPECT_TRUE(Usable(true));
   SetCacheTime(std::chrono::seconds(-5));
-  EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+  EXPECT_FALSE(Usable());
   fs::remove(fs::path(cString::To8Char(sSource)));
-  EXPECT_TRUE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache));
+  EXPECT_TRUE(Usable());
+  // A folder of the cache's name is no cache.
+  fs::remove(fs::path(cString::To8Char(sCache)));
+  fs::create_directory(fs::path(cString::To8Char(sCache)));
+  EXPECT_FALSE(Usable());
 }
 
 TEST(SubMeshVertexBuffer, SharedBufferIsDeletedWithItsLastSubMesh) {

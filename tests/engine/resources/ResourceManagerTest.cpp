@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceBase.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -243,6 +246,21 @@ TEST(ResourceBaseTest, FileBackedResourceSeesItsFileAndItsDate) {
   EXPECT_FALSE(res.HasChanged());
   cTestResource missing("m", folder.Path("missing.txt"), nullptr);
   EXPECT_FALSE(missing.SourceFileExists());
+
+  // A modification time the file's read gave is taken as the file's date; 0 looks the date up.
+  namespace fs = std::filesystem;
+  const fs::path file(cString::To8Char(sPath));
+  const auto tFile = fs::last_write_time(file);
+  const int64_t lFileTime = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::file_clock::to_sys(tFile).time_since_epoch())
+                                .count();
+  res.SetFullPath(sPath, lFileTime);
+  EXPECT_FALSE(res.HasChanged());
+  EXPECT_EQ(res.GetFileDate().seconds, cSystem::FileModifiedDate(sPath).seconds);
+  res.SetFullPath(sPath, lFileTime - 7);
+  EXPECT_TRUE(res.HasChanged());
+  res.SetFullPath(sPath, 0);
+  EXPECT_FALSE(res.HasChanged());
 }
 
 }  // namespace

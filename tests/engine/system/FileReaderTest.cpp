@@ -63,5 +63,44 @@ TEST(FileReader, ReadsPastTheEndFailAtTheEndAndMissingFilesHaveNoLength) {
   EXPECT_EQ(folderReader.GetLength(), -1);
 }
 
+// Reads and skips of every size against the file's bytes, across the read-ahead block (64 KiB)
+// and past it, throttled or not.
+TEST(FileReader, MixedReadsAndSkipsGiveTheFilesBytesInOrder) {
+  test::cTempFolder folder;
+  std::string sContent(200000, '\0');
+  for (size_t i = 0; i < sContent.size(); ++i) sContent[i] = static_cast<char>((i * 131 + i / 251) % 256);
+  const tWString sPath = folder.Write("data.bin", sContent);
+  // Positive counts read, negative ones skip.
+  const std::vector<std::vector<int64_t>> vCases = {
+      {4, 4, -8, 100000, 3, -70000, 29981},  // small reads, a large one, a skip beyond the block
+      {-65530, 10, 65536, 1, -3, 68920},     // a skip inside the first block, reads across blocks
+      {200000},                              // one read of the whole file
+      {-199999, 1},                          // the last byte after a skip over all blocks
+      {65535, 2, 65536, 68000, -927},        // reads ending one short of and past a block
+  };
+  for (int lChunk : {0, 4096}) {
+    for (const std::vector<int64_t>& vSteps : vCases) {
+      SCOPED_TRACE(testing::Message() << "chunk " << lChunk << ", first step " << vSteps[0]);
+      cFileReader reader(sPath, lChunk);
+      size_t lPos = 0;
+      for (int64_t lStep : vSteps) {
+        const size_t lCount = static_cast<size_t>(lStep < 0 ? -lStep : lStep);
+        if (lStep < 0) {
+          ASSERT_TRUE(reader.Skip(lCount));
+        } else {
+          std::string sPart(lCount, '\0');
+          ASSERT_TRUE(reader.Read(sPart.data(), lCount));
+          ASSERT_EQ(sPart, sContent.substr(lPos, lCount));
+        }
+        lPos += lCount;
+        ASSERT_EQ(reader.GetLeft(), sContent.size() - lPos);
+      }
+      EXPECT_EQ(lPos, sContent.size());
+      char c = 0;
+      EXPECT_FALSE(reader.Read(&c, 1));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vyke
