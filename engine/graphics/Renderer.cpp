@@ -141,6 +141,7 @@ iRenderer::~iRenderer() {
   for (iOcclusionQuery* pQuery : mvOcclusionQueriesToRelease) delete pQuery;
   delete mpShapeBox;
   delete mpQueryBox;
+  delete mpQueryBatchBuffer;
   for (iTexture*& pTexture : mvDefaultTextures) {
     delete pTexture;
     pTexture = nullptr;

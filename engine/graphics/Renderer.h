@@ -438,8 +438,14 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // [alStart, alEnd) and waits for those last found hidden: mvObjectCandidateHidden tells which
   // had no more samples than the limit, and which are filed with a retest read late.
   void QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd);
-  // The candidate's box of the run, in the query begun, with the depth-only program set.
-  void DrawObjectCandidateBox(size_t alIndex);
+  // Writes the boxes of the run's candidates that have a query into one buffer, seen from the
+  // camera: those tested alone first, then the batched ones in their order, so that a batch's
+  // boxes are one range of indices. False when there is no such buffer.
+  bool WriteObjectCandidateBoxes(size_t alNum);
+  // The boxes of the run's candidates [alFirst, alLast] (batched ones, or one alone), in the
+  // query begun, with the depth-only program set: one draw of the written range, or each box
+  // through DrawQueryBox when none was written.
+  void DrawObjectCandidateBoxes(size_t alFirst, size_t alLast);
   // Draws the unit box through a_mtxBox (and the view) with the depth-only program set, only its
   // faces towards the camera, culling off; the caller turns culling back on.
   void DrawQueryBox(const cMatrixf& a_mtxBox);
@@ -526,6 +532,11 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   std::vector<char> mvObjectCandidateHidden;
   std::vector<char> mvObjectCandidateKinds;
   std::vector<int> mvObjectBatchSizes;
+  // Of each candidate of the run written into mpQueryBatchBuffer: first index, index count.
+  std::vector<std::pair<int, int>> mvObjectCandidateRanges;
+  // The world-space query boxes of an immediate walk's candidates, rewritten by each run.
+  iVertexBuffer* mpQueryBatchBuffer = nullptr;
+  bool mbQueryBatchBufferWritten = false;
   // Retests of candidates filed anyway, read once the walk's other queries are.
   std::vector<std::pair<iRenderable*, iOcclusionQuery*>> mvLateObjectQueries;
   std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;

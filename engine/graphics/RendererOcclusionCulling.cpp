@@ -471,9 +471,81 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   mvObjectCandidateHidden.clear();
 }
 
-void iRenderer::DrawObjectCandidateBox(size_t alIndex) {
-  DrawQueryBox(mvObjectCandidateBoxes[alIndex]);
+bool iRenderer::WriteObjectCandidateBoxes(size_t alNum) {
+  enum : char { kNoQuery = 0, kAlone = 1 };
+  mbQueryBatchBufferWritten = false;
+  if (mpQueryBatchBuffer == nullptr) {
+    iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+    if (pLowLevel == nullptr) return false;
+    mpQueryBatchBuffer = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                       eVertexBufferUsage_Dynamic, false, 0, 0);
+    if (mpQueryBatchBuffer == nullptr) return false;
+    mpQueryBatchBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+    mpQueryBatchBuffer->Compile(0);
+  }
+  size_t lBoxes = 0;
+  for (size_t i = 0; i < alNum; ++i) lBoxes += mvObjectCandidateKinds[i] != kNoQuery;
+  mpQueryBatchBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, static_cast<int>(lBoxes * 32));
+  // At most three faces of a box are seen from outside it; all six from inside.
+  mpQueryBatchBuffer->ResizeIndicesForOverwrite(static_cast<int>(lBoxes * 36));
+  float* pPos = mpQueryBatchBuffer->GetFloatArray(eVertexBufferElement_Position);
+  uint32_t* pIndices = mpQueryBatchBuffer->GetIndices();
+  if (pPos == nullptr || pIndices == nullptr) return false;
+
+  mvObjectCandidateRanges.assign(alNum, {0, 0});
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  uint32_t lVertex = 0;
+  int lIndex = 0;
+  auto write = [&](size_t alCandidate) {
+    // The candidates' boxes are axis-aligned: corner 0 is the least, corner 7 the greatest.
+    const cMatrixf& mtxBox = mvObjectCandidateBoxes[alCandidate];
+    cVector3f vCorners[8];
+    for (int c = 0; c < 8; ++c) {
+      vCorners[c] = cMath::MatrixMul(
+          mtxBox, cVector3f((c & 4) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 1) ? 0.5f : -0.5f));
+      *pPos++ = vCorners[c].x;
+      *pPos++ = vCorners[c].y;
+      *pPos++ = vCorners[c].z;
+      *pPos++ = 1.0f;
+    }
+    int vSide[3];
+    for (int lAxis = 0; lAxis < 3; ++lAxis)
+      vSide[lAxis] = vCamera[lAxis] < vCorners[0][lAxis] ? -1 : (vCamera[lAxis] > vCorners[7][lAxis] ? 1 : 0);
+    const bool bInside = vSide[0] == 0 && vSide[1] == 0 && vSide[2] == 0;
+    const int lFirst = lIndex;
+    for (int lAxis = 0; lAxis < 3; ++lAxis) {
+      for (int lSign : {-1, 1}) {
+        if (!bInside && vSide[lAxis] != lSign) continue;
+        const uint32_t lBit = 4u >> lAxis, lOther1 = 4u >> ((lAxis + 1) % 3), lOther2 = 4u >> ((lAxis + 2) % 3);
+        const uint32_t lBase = lSign > 0 ? lBit : 0;
+        const uint32_t v0 = lBase, v1 = lBase | lOther1, v2 = lBase | lOther1 | lOther2, v3 = lBase | lOther2;
+        for (uint32_t lCorner : {v0, v1, v2, v2, v3, v0}) pIndices[lIndex++] = lVertex + lCorner;
+      }
+    }
+    mvObjectCandidateRanges[alCandidate] = {lFirst, lIndex - lFirst};
+    lVertex += 8;
+  };
+  for (size_t i = 0; i < alNum; ++i)
+    if (mvObjectCandidateKinds[i] == kAlone) write(i);
+  for (size_t i = 0; i < alNum; ++i)
+    if (mvObjectCandidateKinds[i] != kNoQuery && mvObjectCandidateKinds[i] != kAlone) write(i);
+  mpQueryBatchBuffer->ResizeIndices(lIndex);
+  mpQueryBatchBuffer->UpdateData(GetElementBit(eVertexBufferElement_Position), true);
+  mbQueryBatchBufferWritten = true;
+  return true;
+}
+
+void iRenderer::DrawObjectCandidateBoxes(size_t alFirst, size_t alLast) {
   ++mpCurrentSettings->mlOcclusionBoxCount;
+  if (!mbQueryBatchBufferWritten) {
+    for (size_t i = alFirst; i <= alLast; ++i) DrawQueryBox(mvObjectCandidateBoxes[i]);
+    return;
+  }
+  const int lStart = mvObjectCandidateRanges[alFirst].first;
+  const int lEnd = mvObjectCandidateRanges[alLast].first + mvObjectCandidateRanges[alLast].second;
+  SetCullActive(false);
+  SetVertexBuffer(mpQueryBatchBuffer);
+  DrawCurrent(eVertexBufferDrawType_Tri, lStart, lEnd - lStart);
 }
 
 void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd) {
@@ -546,24 +618,35 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   SetDepthWriteActive(false);
   SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
   SetGpuProgram(mpDepthOnlyProgram);
+  // The boxes are written in world space: drawn through the camera's view alone.
+  const bool bWritten = WriteObjectCandidateBoxes(lNum);
+  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
+  if (bWritten) UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
   for (size_t i = 0; i < lNum; ++i) {
     if (mvObjectCandidateKinds[i] != kAlone) continue;
     mvObjectCandidateQueries[i]->Begin();
-    DrawObjectCandidateBox(i);
+    DrawObjectCandidateBoxes(i, i);
     mvObjectCandidateQueries[i]->End();
   }
-  // A batch's boxes follow each other among the batched meshes, a batch after the one before.
-  iOcclusionQuery* pOpen = nullptr;
-  for (size_t i = 0; i < lNum; ++i) {
-    if (mvObjectCandidateKinds[i] != kInBatch) continue;
-    if (mvObjectCandidateQueries[i] != pOpen) {
-      if (pOpen) pOpen->End();
-      pOpen = mvObjectCandidateQueries[i];
-      pOpen->Begin();
+  // A batch's boxes follow each other among the batched meshes, a batch after the one before:
+  // each batch is one draw.
+  for (size_t i = 0; i < lNum;) {
+    if (mvObjectCandidateKinds[i] != kInBatch) {
+      ++i;
+      continue;
     }
-    DrawObjectCandidateBox(i);
+    iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
+    size_t lLast = i;
+    for (size_t j = i + 1; j < lNum; ++j) {
+      if (mvObjectCandidateKinds[j] != kInBatch) continue;
+      if (mvObjectCandidateQueries[j] != pQuery) break;
+      lLast = j;
+    }
+    pQuery->Begin();
+    DrawObjectCandidateBoxes(i, lLast);
+    pQuery->End();
+    i = lLast + 1;
   }
-  if (pOpen) pOpen->End();
   // The meshes seen last walk are filed whatever their retest says: their answers are read late,
   // for the next walk. Only the batches of meshes hidden last walk are waited for.
   for (size_t i = 0; i < lNum; ++i) {
@@ -606,10 +689,11 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     }
   }
   if (bAnyRetest) {
+    if (bWritten) UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
     for (size_t i = 0; i < lNum; ++i) {
       if (mvObjectCandidateQueries[i] == nullptr) continue;
       mvObjectCandidateQueries[i]->Begin();
-      DrawObjectCandidateBox(i);
+      DrawObjectCandidateBoxes(i, i);
       mvObjectCandidateQueries[i]->End();
     }
     if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
