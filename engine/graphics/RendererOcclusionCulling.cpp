@@ -438,7 +438,8 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   // are in the depth buffer by then, so those that are no occluders hide what is behind them too.
   QueryObjectCandidateRun(apData, 0, mvObjectCandidates.size());
   // An occluder the walk left out that is seen now was missing from the depth the others were
-  // tested against: what they say is kept for this frame only, and the next walk tests them again.
+  // tested against. Less depth hides less, so those found hidden are hidden all the same; those
+  // found seen may not be: they are listed, and each is tested alone by the next walk.
   bool bDepthComplete = true;
   for (size_t i = 0; i < mvObjectCandidates.size() && bDepthComplete; ++i)
     bDepthComplete = mvObjectCandidateHidden[i] == kCandidateHidden || !mvObjectCandidates[i]->IsOccluder() ||
@@ -448,11 +449,14 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
     const char lState = mvObjectCandidateHidden[i];
     const bool bLeftOut = pObject->IsOccluder() && apData->WasObjectUnseen(pObject);
     if (lState == kCandidateHidden) {
-      if (bDepthComplete || bLeftOut) apData->AddUnseenObject(pObject);
+      apData->AddUnseenObject(pObject);
       continue;
     }
     // One retested late is counted seen only by its answer.
-    if (lState == kCandidateVisible && (bDepthComplete || bLeftOut)) apData->AddSeenObject(pObject);
+    if (lState == kCandidateVisible) {
+      if (bDepthComplete || bLeftOut) apData->AddSeenObject(pObject);
+      else apData->AddBatchSeenObject(pObject);
+    }
     if (pObject->IsOccluder()) mpCurrentRenderList->AddObject(pObject);
     else mpCurrentRenderList->AddObjectLater(pObject);
   }
