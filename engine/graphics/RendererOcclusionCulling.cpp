@@ -494,7 +494,10 @@ bool iRenderer::WriteObjectCandidateBoxes(size_t alNum) {
   mpQueryBatchBuffer->ResizeIndicesForOverwrite(static_cast<int>(lBoxes * 36));
   float* pPos = mpQueryBatchBuffer->GetFloatArray(eVertexBufferElement_Position);
   uint32_t* pIndices = mpQueryBatchBuffer->GetIndices();
-  if (pPos == nullptr || pIndices == nullptr) return false;
+  // A buffer that cannot hold them all is not written past its end.
+  if (pPos == nullptr || pIndices == nullptr || mpQueryBatchBuffer->GetVertexNum() < static_cast<int>(lBoxes * 8) ||
+      mpQueryBatchBuffer->GetIndexNum() < static_cast<int>(lBoxes * 36))
+    return false;
 
   mvObjectCandidateRanges.assign(alNum, {0, 0});
   const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
