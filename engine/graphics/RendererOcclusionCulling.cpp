@@ -48,6 +48,9 @@ constexpr int kMaxDelayedObjectQueries = 4096;
 constexpr uintptr_t kVisibleObjectRetestFrames = 32;
 // Meshes last found hidden are tested together in batches of at most this many.
 constexpr int kHiddenObjectBatch = 8;
+// Candidates the walk gathers before it queries them while waiting for node answers; fewer wait
+// for the next pause or the walk's end.
+constexpr size_t kMinEarlyCandidateRun = 16;
 // The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
 constexpr float kObjectQueryBoxExpand = 0.05f;
 // What a run's queries say of each candidate: filed and seen, left out, or filed with its
@@ -312,6 +315,8 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   apData->ReleaseObjectQueries(this);
   apData->BeginSeenObjectFrame();
   mvObjectCandidates.clear();
+  mlObjectCandidatesIssued = 0;
+  mlQueryBoxBuffersUsed = 0;
   mbCollectObjectCandidates = true;
   mpCollectData = apData;
 
@@ -378,7 +383,15 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
         lSamples = cOcclusionCullingData::kTimedOutSampleCount;
         AddOcclusionQueryToRelease(record.mpQuery);
       } else {
-        if (queue.empty()) mpCurrentRenderList->AddPendingObjects();
+        if (queue.empty()) {
+          // The device is still answering and the walk has nothing else to do: the candidates
+          // gathered so far are drawn and queried meanwhile, their answers read after the walk.
+          if (mvObjectCandidates.size() >= mlObjectCandidatesIssued + kMinEarlyCandidateRun) {
+            IssueObjectCandidateRun(apData, mlObjectCandidatesIssued, mvObjectCandidates.size());
+            if (pLowLevel) pLowLevel->FlushRendering();
+          }
+          mpCurrentRenderList->AddPendingObjects();
+        }
         break;
       }
       const cNodeQueryRecord done = record;
@@ -434,9 +447,11 @@ bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatri
 }
 
 void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
-  // All at once, so that the walk's meshes wait for the device once: the meshes seen last walk
-  // are in the depth buffer by then, so those that are no occluders hide what is behind them too.
-  QueryObjectCandidateRun(apData, 0, mvObjectCandidates.size());
+  // The candidates the walk did not issue while it waited, then the answers of all: the frame
+  // waits for the device once. The meshes seen last walk are in the depth buffer by then, so those
+  // that are no occluders hide what is behind them too.
+  IssueObjectCandidateRun(apData, mlObjectCandidatesIssued, mvObjectCandidates.size());
+  ReadObjectCandidateRuns(apData);
   // An occluder the walk left out that is seen now was missing from the depth the others were
   // tested against. Less depth hides less, so those found hidden are hidden all the same; those
   // found seen may not be: they are listed, and each is tested alone by the next walk.
@@ -473,33 +488,40 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   mvObjectCandidateQueries.clear();
   mvObjectCandidateBoxes.clear();
   mvObjectCandidateHidden.clear();
+  mvObjectCandidateKinds.clear();
+  mvObjectCandidateRanges.clear();
+  mvObjectBatchSizes.clear();
+  mlObjectCandidatesIssued = 0;
+  mlQueryBoxBuffersUsed = 0;
 }
 
-bool iRenderer::WriteObjectCandidateBoxes(size_t alNum) {
+bool iRenderer::WriteObjectCandidateBoxes(size_t alStart, size_t alEnd) {
   enum : char { kNoQuery = 0, kAlone = 1 };
-  mbQueryBatchBufferWritten = false;
-  if (mpQueryBatchBuffer == nullptr) {
+  const int lBuffer = mlQueryBoxBuffersUsed;
+  if (lBuffer == static_cast<int>(mvQueryBoxBuffers.size())) {
     iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
     if (pLowLevel == nullptr) return false;
-    mpQueryBatchBuffer = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
-                                                       eVertexBufferUsage_Dynamic, false, 0, 0);
-    if (mpQueryBatchBuffer == nullptr) return false;
-    mpQueryBatchBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
-    mpQueryBatchBuffer->Compile(0);
+    iVertexBuffer* pNew = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                        eVertexBufferUsage_Dynamic, false, 0, 0);
+    if (pNew == nullptr) return false;
+    pNew->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+    pNew->Compile(0);
+    mvQueryBoxBuffers.push_back(pNew);
   }
+  iVertexBuffer* pBuffer = mvQueryBoxBuffers[static_cast<size_t>(lBuffer)];
   size_t lBoxes = 0;
-  for (size_t i = 0; i < alNum; ++i) lBoxes += mvObjectCandidateKinds[i] != kNoQuery;
-  mpQueryBatchBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, static_cast<int>(lBoxes * 32));
+  for (size_t i = alStart; i < alEnd; ++i) lBoxes += mvObjectCandidateKinds[i] != kNoQuery;
+  pBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, static_cast<int>(lBoxes * 32));
   // At most three faces of a box are seen from outside it; all six from inside.
-  mpQueryBatchBuffer->ResizeIndicesForOverwrite(static_cast<int>(lBoxes * 36));
-  float* pPos = mpQueryBatchBuffer->GetFloatArray(eVertexBufferElement_Position);
-  uint32_t* pIndices = mpQueryBatchBuffer->GetIndices();
+  pBuffer->ResizeIndicesForOverwrite(static_cast<int>(lBoxes * 36));
+  float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  uint32_t* pIndices = pBuffer->GetIndices();
   // A buffer that cannot hold them all is not written past its end.
-  if (pPos == nullptr || pIndices == nullptr || mpQueryBatchBuffer->GetVertexNum() < static_cast<int>(lBoxes * 8) ||
-      mpQueryBatchBuffer->GetIndexNum() < static_cast<int>(lBoxes * 36))
+  if (pPos == nullptr || pIndices == nullptr || pBuffer->GetVertexNum() < static_cast<int>(lBoxes * 8) ||
+      pBuffer->GetIndexNum() < static_cast<int>(lBoxes * 36))
     return false;
+  ++mlQueryBoxBuffersUsed;
 
-  mvObjectCandidateRanges.assign(alNum, {0, 0});
   const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
   uint32_t lVertex = 0;
   int lIndex = 0;
@@ -529,51 +551,61 @@ bool iRenderer::WriteObjectCandidateBoxes(size_t alNum) {
         for (uint32_t lCorner : {v0, v1, v2, v2, v3, v0}) pIndices[lIndex++] = lVertex + lCorner;
       }
     }
-    mvObjectCandidateRanges[alCandidate] = {lFirst, lIndex - lFirst};
+    mvObjectCandidateRanges[alCandidate] = {lBuffer, lFirst, lIndex - lFirst};
     lVertex += 8;
   };
-  for (size_t i = 0; i < alNum; ++i)
+  for (size_t i = alStart; i < alEnd; ++i)
     if (mvObjectCandidateKinds[i] == kAlone) write(i);
-  for (size_t i = 0; i < alNum; ++i)
+  for (size_t i = alStart; i < alEnd; ++i)
     if (mvObjectCandidateKinds[i] != kNoQuery && mvObjectCandidateKinds[i] != kAlone) write(i);
-  mpQueryBatchBuffer->ResizeIndices(lIndex);
-  mpQueryBatchBuffer->UpdateData(GetElementBit(eVertexBufferElement_Position), true);
-  mbQueryBatchBufferWritten = true;
+  pBuffer->ResizeIndices(lIndex);
+  pBuffer->UpdateData(GetElementBit(eVertexBufferElement_Position), true);
   return true;
 }
 
 void iRenderer::DrawObjectCandidateBoxes(size_t alFirst, size_t alLast) {
   ++mpCurrentSettings->mlOcclusionBoxCount;
-  if (!mbQueryBatchBufferWritten) {
+  const int lBuffer = mvObjectCandidateRanges[alFirst].mlBuffer;
+  if (lBuffer < 0) {
     for (size_t i = alFirst; i <= alLast; ++i) DrawQueryBox(mvObjectCandidateBoxes[i]);
+    mbQueryBoxViewSet = false;
     return;
   }
-  const int lStart = mvObjectCandidateRanges[alFirst].first;
-  const int lEnd = mvObjectCandidateRanges[alLast].first + mvObjectCandidateRanges[alLast].second;
+  if (!mbQueryBoxViewSet) {
+    // The boxes are written in world space: drawn through the camera's view alone.
+    SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    mbQueryBoxViewSet = true;
+  }
+  const int lStart = mvObjectCandidateRanges[alFirst].mlFirst;
+  const int lEnd = mvObjectCandidateRanges[alLast].mlFirst + mvObjectCandidateRanges[alLast].mlCount;
   SetCullActive(false);
-  SetVertexBuffer(mpQueryBatchBuffer);
+  SetVertexBuffer(mvQueryBoxBuffers[static_cast<size_t>(lBuffer)]);
   DrawCurrent(eVertexBufferDrawType_Tri, lStart, lEnd - lStart);
 }
 
-void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd) {
-  enum : char { kNoQuery = 0, kAlone = 1, kInBatch = 2 };
-  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
-  const size_t lNum = alEnd - alStart;
-  mvObjectCandidateQueries.assign(lNum, nullptr);
-  mvObjectCandidateBoxes.resize(lNum);
-  mvObjectCandidateHidden.assign(lNum, kCandidateVisible);
-  mvObjectCandidateKinds.assign(lNum, kNoQuery);
+namespace {
+enum : char { kNoQuery = 0, kAlone = 1, kInBatch = 2 };
+}  // namespace
+
+void iRenderer::IssueObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd) {
+  mlObjectCandidatesIssued = alEnd;
+  if (alStart >= alEnd) return;
+  mvObjectCandidateQueries.resize(alEnd, nullptr);
+  mvObjectCandidateBoxes.resize(alEnd);
+  mvObjectCandidateHidden.resize(alEnd, kCandidateVisible);
+  mvObjectCandidateKinds.resize(alEnd, kNoQuery);
+  mvObjectCandidateRanges.resize(alEnd);
 
   // A mesh seen in the last walk and due for its test goes alone; the others, mostly hidden, go in
   // batches of several boxes in one query, and only a batch that is seen has its meshes tested one
   // by one after it.
   iOcclusionQuery* pBatch = nullptr;
-  mvObjectBatchSizes.clear();
   bool bAnyQuery = false;
   const int lFrame = GetRenderFrameCount();
   bool bDrawing = false;
-  for (size_t i = 0; i < lNum; ++i) {
-    iRenderable* pObject = mvObjectCandidates[alStart + i];
+  for (size_t i = alStart; i < alEnd; ++i) {
+    iRenderable* pObject = mvObjectCandidates[i];
     const bool bSeen = apData->WasObjectSeen(pObject);
     // A mesh in the depth buffer (an occluder the walk drew, or a mesh seen last walk drawn now)
     // needs its box to stand clear of its surfaces.
@@ -625,11 +657,10 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   SetDepthWriteActive(false);
   SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
   SetGpuProgram(mpDepthOnlyProgram);
-  // The boxes are written in world space: drawn through the camera's view alone.
-  const bool bWritten = WriteObjectCandidateBoxes(lNum);
-  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
-  if (bWritten) UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
-  for (size_t i = 0; i < lNum; ++i) {
+  // The meshes drawn before left their own matrices in the block.
+  mbQueryBoxViewSet = false;
+  WriteObjectCandidateBoxes(alStart, alEnd);
+  for (size_t i = alStart; i < alEnd; ++i) {
     if (mvObjectCandidateKinds[i] != kAlone) continue;
     mvObjectCandidateQueries[i]->Begin();
     DrawObjectCandidateBoxes(i, i);
@@ -637,14 +668,14 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   }
   // A batch's boxes follow each other among the batched meshes, a batch after the one before:
   // each batch is one draw.
-  for (size_t i = 0; i < lNum;) {
+  for (size_t i = alStart; i < alEnd;) {
     if (mvObjectCandidateKinds[i] != kInBatch) {
       ++i;
       continue;
     }
     iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
     size_t lLast = i;
-    for (size_t j = i + 1; j < lNum; ++j) {
+    for (size_t j = i + 1; j < alEnd; ++j) {
       if (mvObjectCandidateKinds[j] != kInBatch) continue;
       if (mvObjectCandidateQueries[j] != pQuery) break;
       lLast = j;
@@ -656,12 +687,21 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   }
   // The meshes seen last walk are filed whatever their retest says: their answers are read late,
   // for the next walk. Only the batches of meshes hidden last walk are waited for.
-  for (size_t i = 0; i < lNum; ++i) {
+  for (size_t i = alStart; i < alEnd; ++i) {
     if (mvObjectCandidateKinds[i] != kAlone) continue;
-    mvLateObjectQueries.emplace_back(mvObjectCandidates[alStart + i], mvObjectCandidateQueries[i]);
+    mvLateObjectQueries.emplace_back(mvObjectCandidates[i], mvObjectCandidateQueries[i]);
     mvObjectCandidateQueries[i] = nullptr;
     mvObjectCandidateHidden[i] = kCandidateRetestLate;
   }
+  // What the walk draws next expects culling on and the camera's own view.
+  SetCullActive(true);
+  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
+  mbQueryBoxViewSet = false;
+}
+
+void iRenderer::ReadObjectCandidateRuns(cOcclusionCullingData* apData) {
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  const size_t lNum = mvObjectCandidateQueries.size();
   if (!mvObjectBatchSizes.empty()) {
     if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
   }
@@ -683,7 +723,7 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     }
     mvObjectCandidateHidden[i] = bBatchHidden ? kCandidateHidden : kCandidateVisible;
     if (bBatchHidden || mvObjectBatchSizes[lBatch - 1] == 1) continue;
-    iRenderable* pObject = mvObjectCandidates[alStart + i];
+    iRenderable* pObject = mvObjectCandidates[i];
     if (apData->WasObjectUnseen(pObject)) {
       // Hidden last walk, in a batch seen now: listed, and tested alone by the next walk, whose
       // answer is awaited with that walk's batches rather than after them.
@@ -696,7 +736,11 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     }
   }
   if (bAnyRetest) {
-    if (bWritten) UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    SetDepthTestActive(true);
+    SetDepthWriteActive(false);
+    SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+    SetGpuProgram(mpDepthOnlyProgram);
+    mbQueryBoxViewSet = false;
     for (size_t i = 0; i < lNum; ++i) {
       if (mvObjectCandidateQueries[i] == nullptr) continue;
       mvObjectCandidateQueries[i]->Begin();
@@ -712,9 +756,9 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
       cOcclusionCullingData::ReleaseQuery(pQuery, this);
       mvObjectCandidateQueries[i] = nullptr;
     }
+    SetCullActive(true);
+    SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
   }
-  SetCullActive(true);
-  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
 }
 
 bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,
