@@ -130,7 +130,7 @@ class cRenderSettings : public iScriptableBaseClass {
   bool mbSSAOActive;
   bool mbRenderLights = true;
   int mlOcclusionQueryCount = 0;
-  // Occlusion boxes drawn this frame.
+  // Draws of occlusion boxes this frame: a batch of boxes drawn at once counts one.
   int mlOcclusionBoxCount = 0;
 
   std::vector<iTexture*> mvInstanceBuffers;

@@ -141,6 +141,7 @@ iRenderer::~iRenderer() {
   for (iOcclusionQuery* pQuery : mvOcclusionQueriesToRelease) delete pQuery;
   delete mpShapeBox;
   delete mpQueryBox;
+  for (iVertexBuffer* pBuffer : mvQueryBoxBuffers) delete pBuffer;
   for (iTexture*& pTexture : mvDefaultTextures) {
     delete pTexture;
     pTexture = nullptr;

@@ -434,12 +434,21 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // list. One found visible in the view's last walk is filed without waiting: it is retested,
   // read late, in one frame of a few spread over the objects.
   void FileObjectsPassingQueries(cOcclusionCullingData* apData);
-  // Draws the opaque candidates seen last walk into the depth buffer, queries the others of
-  // [alStart, alEnd) and waits for those last found hidden: mvObjectCandidateHidden tells which
-  // had no more samples than the limit, and which are filed with a retest read late.
-  void QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd);
-  // The candidate's box of the run, in the query begun, with the depth-only program set.
-  void DrawObjectCandidateBox(size_t alIndex);
+  // Draws the opaque candidates [alStart, alEnd) seen last walk into the depth buffer and queries
+  // the others; the walk may issue several runs, the next while it waits for node answers.
+  void IssueObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd);
+  // Waits for the batches of the runs issued, and tests alone the meshes new to the walk in
+  // batches that were seen: mvObjectCandidateHidden tells which had no more samples than the
+  // limit, and which are filed with a retest read late.
+  void ReadObjectCandidateRuns(cOcclusionCullingData* apData);
+  // Writes the boxes of the run's candidates that have a query into a buffer of the run's own,
+  // seen from the camera: those tested alone first, then the batched ones in their order, so
+  // that a batch's boxes are one range of indices. False when there is no such buffer.
+  bool WriteObjectCandidateBoxes(size_t alStart, size_t alEnd);
+  // The boxes of the candidates [alFirst, alLast] of one run (batched ones, or one alone), in
+  // the query begun, with the depth-only program set: one draw of the written range, or each box
+  // through DrawQueryBox when none was written.
+  void DrawObjectCandidateBoxes(size_t alFirst, size_t alLast);
   // Draws the unit box through a_mtxBox (and the view) with the depth-only program set, only its
   // faces towards the camera, culling off; the caller turns culling back on.
   void DrawQueryBox(const cMatrixf& a_mtxBox);
@@ -526,6 +535,22 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   std::vector<char> mvObjectCandidateHidden;
   std::vector<char> mvObjectCandidateKinds;
   std::vector<int> mvObjectBatchSizes;
+  // The candidates issued so far by the walk's runs.
+  size_t mlObjectCandidatesIssued = 0;
+  // Of each candidate written into a box buffer: the buffer's place in mvQueryBoxBuffers (-1
+  // when none), first index, index count.
+  struct cCandidateBoxRange {
+    int mlBuffer = -1;
+    int mlFirst = 0;
+    int mlCount = 0;
+  };
+  std::vector<cCandidateBoxRange> mvObjectCandidateRanges;
+  // The world-space query boxes of an immediate walk's candidates, a buffer per run, rewritten
+  // by the next walk (whose runs come after this walk's answers were read).
+  std::vector<iVertexBuffer*> mvQueryBoxBuffers;
+  int mlQueryBoxBuffersUsed = 0;
+  // Whether the matrix block holds the camera's view alone, as the boxes of those buffers need.
+  bool mbQueryBoxViewSet = false;
   // Retests of candidates filed anyway, read once the walk's other queries are.
   std::vector<std::pair<iRenderable*, iOcclusionQuery*>> mvLateObjectQueries;
   std::vector<iOcclusionQuery*> mvFreeOcclusionQueries;

@@ -48,6 +48,9 @@ constexpr int kMaxDelayedObjectQueries = 4096;
 constexpr uintptr_t kVisibleObjectRetestFrames = 32;
 // Meshes last found hidden are tested together in batches of at most this many.
 constexpr int kHiddenObjectBatch = 8;
+// Candidates the walk gathers before it queries them while waiting for node answers; fewer wait
+// for the next pause or the walk's end.
+constexpr size_t kMinEarlyCandidateRun = 16;
 // The growth of an object's query box, so that its own surfaces in the depth buffer never hide it.
 constexpr float kObjectQueryBoxExpand = 0.05f;
 // What a run's queries say of each candidate: filed and seen, left out, or filed with its
@@ -312,6 +315,8 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   apData->ReleaseObjectQueries(this);
   apData->BeginSeenObjectFrame();
   mvObjectCandidates.clear();
+  mlObjectCandidatesIssued = 0;
+  mlQueryBoxBuffersUsed = 0;
   mbCollectObjectCandidates = true;
   mpCollectData = apData;
 
@@ -378,7 +383,15 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
         lSamples = cOcclusionCullingData::kTimedOutSampleCount;
         AddOcclusionQueryToRelease(record.mpQuery);
       } else {
-        if (queue.empty()) mpCurrentRenderList->AddPendingObjects();
+        if (queue.empty()) {
+          // The device is still answering and the walk has nothing else to do: the candidates
+          // gathered so far are drawn and queried meanwhile, their answers read after the walk.
+          if (mvObjectCandidates.size() >= mlObjectCandidatesIssued + kMinEarlyCandidateRun) {
+            IssueObjectCandidateRun(apData, mlObjectCandidatesIssued, mvObjectCandidates.size());
+            if (pLowLevel) pLowLevel->FlushRendering();
+          }
+          mpCurrentRenderList->AddPendingObjects();
+        }
         break;
       }
       const cNodeQueryRecord done = record;
@@ -434,11 +447,14 @@ bool iRenderer::ObjectNeedsNoQuery(iRenderable* apObject, float afExpand, cMatri
 }
 
 void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
-  // All at once, so that the walk's meshes wait for the device once: the meshes seen last walk
-  // are in the depth buffer by then, so those that are no occluders hide what is behind them too.
-  QueryObjectCandidateRun(apData, 0, mvObjectCandidates.size());
+  // The candidates the walk did not issue while it waited, then the answers of all: the frame
+  // waits for the device once. The meshes seen last walk are in the depth buffer by then, so those
+  // that are no occluders hide what is behind them too.
+  IssueObjectCandidateRun(apData, mlObjectCandidatesIssued, mvObjectCandidates.size());
+  ReadObjectCandidateRuns(apData);
   // An occluder the walk left out that is seen now was missing from the depth the others were
-  // tested against: what they say is kept for this frame only, and the next walk tests them again.
+  // tested against. Less depth hides less, so those found hidden are hidden all the same; those
+  // found seen may not be: they are listed, and each is tested alone by the next walk.
   bool bDepthComplete = true;
   for (size_t i = 0; i < mvObjectCandidates.size() && bDepthComplete; ++i)
     bDepthComplete = mvObjectCandidateHidden[i] == kCandidateHidden || !mvObjectCandidates[i]->IsOccluder() ||
@@ -448,11 +464,14 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
     const char lState = mvObjectCandidateHidden[i];
     const bool bLeftOut = pObject->IsOccluder() && apData->WasObjectUnseen(pObject);
     if (lState == kCandidateHidden) {
-      if (bDepthComplete || bLeftOut) apData->AddUnseenObject(pObject);
+      apData->AddUnseenObject(pObject);
       continue;
     }
     // One retested late is counted seen only by its answer.
-    if (lState == kCandidateVisible && (bDepthComplete || bLeftOut)) apData->AddSeenObject(pObject);
+    if (lState == kCandidateVisible) {
+      if (bDepthComplete || bLeftOut) apData->AddSeenObject(pObject);
+      else apData->AddBatchSeenObject(pObject);
+    }
     if (pObject->IsOccluder()) mpCurrentRenderList->AddObject(pObject);
     else mpCurrentRenderList->AddObjectLater(pObject);
   }
@@ -469,32 +488,124 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   mvObjectCandidateQueries.clear();
   mvObjectCandidateBoxes.clear();
   mvObjectCandidateHidden.clear();
+  mvObjectCandidateKinds.clear();
+  mvObjectCandidateRanges.clear();
+  mvObjectBatchSizes.clear();
+  mlObjectCandidatesIssued = 0;
+  mlQueryBoxBuffersUsed = 0;
 }
 
-void iRenderer::DrawObjectCandidateBox(size_t alIndex) {
-  DrawQueryBox(mvObjectCandidateBoxes[alIndex]);
+bool iRenderer::WriteObjectCandidateBoxes(size_t alStart, size_t alEnd) {
+  enum : char { kNoQuery = 0, kAlone = 1 };
+  const int lBuffer = mlQueryBoxBuffersUsed;
+  if (lBuffer == static_cast<int>(mvQueryBoxBuffers.size())) {
+    iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+    if (pLowLevel == nullptr) return false;
+    iVertexBuffer* pNew = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                        eVertexBufferUsage_Dynamic, false, 0, 0);
+    if (pNew == nullptr) return false;
+    pNew->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+    pNew->Compile(0);
+    mvQueryBoxBuffers.push_back(pNew);
+  }
+  iVertexBuffer* pBuffer = mvQueryBoxBuffers[static_cast<size_t>(lBuffer)];
+  size_t lBoxes = 0;
+  for (size_t i = alStart; i < alEnd; ++i) lBoxes += mvObjectCandidateKinds[i] != kNoQuery;
+  pBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, static_cast<int>(lBoxes * 32));
+  // At most three faces of a box are seen from outside it; all six from inside.
+  pBuffer->ResizeIndicesForOverwrite(static_cast<int>(lBoxes * 36));
+  float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  uint32_t* pIndices = pBuffer->GetIndices();
+  // A buffer that cannot hold them all is not written past its end.
+  if (pPos == nullptr || pIndices == nullptr || pBuffer->GetVertexNum() < static_cast<int>(lBoxes * 8) ||
+      pBuffer->GetIndexNum() < static_cast<int>(lBoxes * 36))
+    return false;
+  ++mlQueryBoxBuffersUsed;
+
+  const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
+  uint32_t lVertex = 0;
+  int lIndex = 0;
+  auto write = [&](size_t alCandidate) {
+    // The candidates' boxes are axis-aligned: corner 0 is the least, corner 7 the greatest.
+    const cMatrixf& mtxBox = mvObjectCandidateBoxes[alCandidate];
+    cVector3f vCorners[8];
+    for (int c = 0; c < 8; ++c) {
+      vCorners[c] = cMath::MatrixMul(
+          mtxBox, cVector3f((c & 4) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 1) ? 0.5f : -0.5f));
+      *pPos++ = vCorners[c].x;
+      *pPos++ = vCorners[c].y;
+      *pPos++ = vCorners[c].z;
+      *pPos++ = 1.0f;
+    }
+    int vSide[3];
+    for (int lAxis = 0; lAxis < 3; ++lAxis)
+      vSide[lAxis] = vCamera[lAxis] < vCorners[0][lAxis] ? -1 : (vCamera[lAxis] > vCorners[7][lAxis] ? 1 : 0);
+    const bool bInside = vSide[0] == 0 && vSide[1] == 0 && vSide[2] == 0;
+    const int lFirst = lIndex;
+    for (int lAxis = 0; lAxis < 3; ++lAxis) {
+      for (int lSign : {-1, 1}) {
+        if (!bInside && vSide[lAxis] != lSign) continue;
+        const uint32_t lBit = 4u >> lAxis, lOther1 = 4u >> ((lAxis + 1) % 3), lOther2 = 4u >> ((lAxis + 2) % 3);
+        const uint32_t lBase = lSign > 0 ? lBit : 0;
+        const uint32_t v0 = lBase, v1 = lBase | lOther1, v2 = lBase | lOther1 | lOther2, v3 = lBase | lOther2;
+        for (uint32_t lCorner : {v0, v1, v2, v2, v3, v0}) pIndices[lIndex++] = lVertex + lCorner;
+      }
+    }
+    mvObjectCandidateRanges[alCandidate] = {lBuffer, lFirst, lIndex - lFirst};
+    lVertex += 8;
+  };
+  for (size_t i = alStart; i < alEnd; ++i)
+    if (mvObjectCandidateKinds[i] == kAlone) write(i);
+  for (size_t i = alStart; i < alEnd; ++i)
+    if (mvObjectCandidateKinds[i] != kNoQuery && mvObjectCandidateKinds[i] != kAlone) write(i);
+  pBuffer->ResizeIndices(lIndex);
+  pBuffer->UpdateData(GetElementBit(eVertexBufferElement_Position), true);
+  return true;
+}
+
+void iRenderer::DrawObjectCandidateBoxes(size_t alFirst, size_t alLast) {
   ++mpCurrentSettings->mlOcclusionBoxCount;
+  const int lBuffer = mvObjectCandidateRanges[alFirst].mlBuffer;
+  if (lBuffer < 0) {
+    for (size_t i = alFirst; i <= alLast; ++i) DrawQueryBox(mvObjectCandidateBoxes[i]);
+    mbQueryBoxViewSet = false;
+    return;
+  }
+  if (!mbQueryBoxViewSet) {
+    // The boxes are written in world space: drawn through the camera's view alone.
+    SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
+    UpdateMatrixUniformBuffer(eRendererUniformBlock_VertexArguments, mpDepthOnlyProgram);
+    mbQueryBoxViewSet = true;
+  }
+  const int lStart = mvObjectCandidateRanges[alFirst].mlFirst;
+  const int lEnd = mvObjectCandidateRanges[alLast].mlFirst + mvObjectCandidateRanges[alLast].mlCount;
+  SetCullActive(false);
+  SetVertexBuffer(mvQueryBoxBuffers[static_cast<size_t>(lBuffer)]);
+  DrawCurrent(eVertexBufferDrawType_Tri, lStart, lEnd - lStart);
 }
 
-void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd) {
-  enum : char { kNoQuery = 0, kAlone = 1, kInBatch = 2 };
-  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
-  const size_t lNum = alEnd - alStart;
-  mvObjectCandidateQueries.assign(lNum, nullptr);
-  mvObjectCandidateBoxes.resize(lNum);
-  mvObjectCandidateHidden.assign(lNum, kCandidateVisible);
-  mvObjectCandidateKinds.assign(lNum, kNoQuery);
+namespace {
+enum : char { kNoQuery = 0, kAlone = 1, kInBatch = 2 };
+}  // namespace
+
+void iRenderer::IssueObjectCandidateRun(cOcclusionCullingData* apData, size_t alStart, size_t alEnd) {
+  mlObjectCandidatesIssued = alEnd;
+  if (alStart >= alEnd) return;
+  mvObjectCandidateQueries.resize(alEnd, nullptr);
+  mvObjectCandidateBoxes.resize(alEnd);
+  mvObjectCandidateHidden.resize(alEnd, kCandidateVisible);
+  mvObjectCandidateKinds.resize(alEnd, kNoQuery);
+  mvObjectCandidateRanges.resize(alEnd);
 
   // A mesh seen in the last walk and due for its test goes alone; the others, mostly hidden, go in
   // batches of several boxes in one query, and only a batch that is seen has its meshes tested one
   // by one after it.
   iOcclusionQuery* pBatch = nullptr;
-  mvObjectBatchSizes.clear();
   bool bAnyQuery = false;
   const int lFrame = GetRenderFrameCount();
   bool bDrawing = false;
-  for (size_t i = 0; i < lNum; ++i) {
-    iRenderable* pObject = mvObjectCandidates[alStart + i];
+  for (size_t i = alStart; i < alEnd; ++i) {
+    iRenderable* pObject = mvObjectCandidates[i];
     const bool bSeen = apData->WasObjectSeen(pObject);
     // A mesh in the depth buffer (an occluder the walk drew, or a mesh seen last walk drawn now)
     // needs its box to stand clear of its surfaces.
@@ -546,32 +657,51 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
   SetDepthWriteActive(false);
   SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
   SetGpuProgram(mpDepthOnlyProgram);
-  for (size_t i = 0; i < lNum; ++i) {
+  // The meshes drawn before left their own matrices in the block.
+  mbQueryBoxViewSet = false;
+  WriteObjectCandidateBoxes(alStart, alEnd);
+  for (size_t i = alStart; i < alEnd; ++i) {
     if (mvObjectCandidateKinds[i] != kAlone) continue;
     mvObjectCandidateQueries[i]->Begin();
-    DrawObjectCandidateBox(i);
+    DrawObjectCandidateBoxes(i, i);
     mvObjectCandidateQueries[i]->End();
   }
-  // A batch's boxes follow each other among the batched meshes, a batch after the one before.
-  iOcclusionQuery* pOpen = nullptr;
-  for (size_t i = 0; i < lNum; ++i) {
-    if (mvObjectCandidateKinds[i] != kInBatch) continue;
-    if (mvObjectCandidateQueries[i] != pOpen) {
-      if (pOpen) pOpen->End();
-      pOpen = mvObjectCandidateQueries[i];
-      pOpen->Begin();
+  // A batch's boxes follow each other among the batched meshes, a batch after the one before:
+  // each batch is one draw.
+  for (size_t i = alStart; i < alEnd;) {
+    if (mvObjectCandidateKinds[i] != kInBatch) {
+      ++i;
+      continue;
     }
-    DrawObjectCandidateBox(i);
+    iOcclusionQuery* pQuery = mvObjectCandidateQueries[i];
+    size_t lLast = i;
+    for (size_t j = i + 1; j < alEnd; ++j) {
+      if (mvObjectCandidateKinds[j] != kInBatch) continue;
+      if (mvObjectCandidateQueries[j] != pQuery) break;
+      lLast = j;
+    }
+    pQuery->Begin();
+    DrawObjectCandidateBoxes(i, lLast);
+    pQuery->End();
+    i = lLast + 1;
   }
-  if (pOpen) pOpen->End();
   // The meshes seen last walk are filed whatever their retest says: their answers are read late,
   // for the next walk. Only the batches of meshes hidden last walk are waited for.
-  for (size_t i = 0; i < lNum; ++i) {
+  for (size_t i = alStart; i < alEnd; ++i) {
     if (mvObjectCandidateKinds[i] != kAlone) continue;
-    mvLateObjectQueries.emplace_back(mvObjectCandidates[alStart + i], mvObjectCandidateQueries[i]);
+    mvLateObjectQueries.emplace_back(mvObjectCandidates[i], mvObjectCandidateQueries[i]);
     mvObjectCandidateQueries[i] = nullptr;
     mvObjectCandidateHidden[i] = kCandidateRetestLate;
   }
+  // What the walk draws next expects culling on and the camera's own view.
+  SetCullActive(true);
+  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
+  mbQueryBoxViewSet = false;
+}
+
+void iRenderer::ReadObjectCandidateRuns(cOcclusionCullingData* apData) {
+  const int lLimit = mpCurrentSettings->mlSampleVisibilityLimit;
+  const size_t lNum = mvObjectCandidateQueries.size();
   if (!mvObjectBatchSizes.empty()) {
     if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
   }
@@ -593,7 +723,7 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     }
     mvObjectCandidateHidden[i] = bBatchHidden ? kCandidateHidden : kCandidateVisible;
     if (bBatchHidden || mvObjectBatchSizes[lBatch - 1] == 1) continue;
-    iRenderable* pObject = mvObjectCandidates[alStart + i];
+    iRenderable* pObject = mvObjectCandidates[i];
     if (apData->WasObjectUnseen(pObject)) {
       // Hidden last walk, in a batch seen now: listed, and tested alone by the next walk, whose
       // answer is awaited with that walk's batches rather than after them.
@@ -606,10 +736,15 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
     }
   }
   if (bAnyRetest) {
+    SetDepthTestActive(true);
+    SetDepthWriteActive(false);
+    SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+    SetGpuProgram(mpDepthOnlyProgram);
+    mbQueryBoxViewSet = false;
     for (size_t i = 0; i < lNum; ++i) {
       if (mvObjectCandidateQueries[i] == nullptr) continue;
       mvObjectCandidateQueries[i]->Begin();
-      DrawObjectCandidateBox(i);
+      DrawObjectCandidateBoxes(i, i);
       mvObjectCandidateQueries[i]->End();
     }
     if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->FlushRendering();
@@ -621,9 +756,9 @@ void iRenderer::QueryObjectCandidateRun(cOcclusionCullingData* apData, size_t al
       cOcclusionCullingData::ReleaseQuery(pQuery, this);
       mvObjectCandidateQueries[i] = nullptr;
     }
+    SetCullActive(true);
+    SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
   }
-  SetCullActive(true);
-  SetViewMatrix(mpCurrentFrustum->GetViewMatrix());
 }
 
 bool iRenderer::KeepObjectByLastQuery(cOcclusionCullingData* apData, iRenderable* apObject, float afExpand,

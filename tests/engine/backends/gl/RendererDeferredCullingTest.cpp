@@ -217,7 +217,8 @@ TEST_F(RendererDeferredCullingTest, ABoxHiddenBehindAWallIsLeftOutThoughItsNodeI
 
 // The immediate walk leaves out of the depth buffer the occluders its last walk found hidden:
 // a wall hidden behind a nearer one is listed the frame the camera passes the near wall, and the
-// box behind it, listed then for want of the wall's depth, is hidden again from the next frame.
+// box behind it, listed then for want of the wall's depth, is hidden again from the next frame,
+// while a box between the walls, hidden until then and seen from there, stays listed.
 TEST_F(RendererDeferredCullingTest, AnOccluderHiddenLastFrameIsListedTheFrameItComesIntoView) {
   auto addWall = [&](float afZ) {
     std::vector<test::cTestRenderable*> vWall;
@@ -228,8 +229,10 @@ TEST_F(RendererDeferredCullingTest, AnOccluderHiddenLastFrameIsListedTheFrameItC
   };
   const std::vector<test::cTestRenderable*> vNear = addWall(-5), vFar = addWall(-10);
   test::cTestRenderable* pBehind = AddBox(cVector3f(0, 0, -14), cVector3f(0.8f), false, false, false);
+  test::cTestRenderable* pBetween = AddBox(cVector3f(0.5f, 0.5f, -9), cVector3f(0.8f), false, false, false);
   ASSERT_EQ(vFar[0]->mpContainerNode, vNear[0]->mpContainerNode);
   ASSERT_EQ(pBehind->mpContainerNode, vNear[0]->mpContainerNode);
+  ASSERT_EQ(pBetween->mpContainerNode, vNear[0]->mpContainerNode);
 
   cRenderSettings settings;
   settings.mbUseDelayedOcclusionQueries = false;
@@ -238,12 +241,14 @@ TEST_F(RendererDeferredCullingTest, AnOccluderHiddenLastFrameIsListedTheFrameItC
     EXPECT_EQ(CountIn(setListed, vNear), vNear.size()) << lFrame;
     EXPECT_EQ(CountIn(setListed, vFar), 0u) << lFrame;
     EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
+    EXPECT_EQ(setListed.count(pBetween), 0u) << lFrame;
   }
   // Between the walls: the far one fills the view from 2.75 m.
   SetCamera(cVector3f(0, 0, -7), 0, 0);
   for (int lFrame = 1; lFrame <= 3; ++lFrame) {
     const tObjectSet setListed = RenderFrame(mpMain, settings);
     EXPECT_EQ(CountIn(setListed, vFar), vFar.size()) << lFrame;
+    EXPECT_EQ(setListed.count(pBetween), 1u) << lFrame;
     if (lFrame >= 2) {
       EXPECT_EQ(setListed.count(pBehind), 0u) << lFrame;
     }
