@@ -13,7 +13,11 @@
 
 #include "app/Mapwright.h"
 #include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdModule.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -104,6 +108,26 @@ class cMapwrightFixture : public ::testing::Test {
   }
   static bool Near(const cColor& a, const cColor& b, float afTol) {
     return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
+  }
+
+  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+  // The window of a button per edit mode, or null.
+  cEdWindowEditModeSidebar* Sidebar() const {
+    cEdWindowEditModeSidebar* pSidebar = nullptr;
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
+      if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
+    }
+    return pSidebar;
+  }
+  // The edit mode's button in the sidebar, or null.
+  cWidgetButton* SidebarButton(iEdEditMode* apMode) const {
+    cEdWindowEditModeSidebar* pSidebar = Sidebar();
+    if (pSidebar == nullptr) return nullptr;
+    const auto& vModes = mpEditor->GetEditModeHandler()->GetEditModes();
+    for (size_t i = 0; i < vModes.size() && i < pSidebar->GetButtons().size(); ++i) {
+      if (vModes[i] == apMode) return pSidebar->GetButtons()[i];
+    }
+    return nullptr;
   }
 
   cHomeEnvironment mHome;
