@@ -25,6 +25,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "tests/support/GuiSetReadBack.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -87,13 +88,7 @@ class cMapwrightFixture : public ::testing::Test {
   // Renders the set's draw queue over the cleared window and reads the window back.
   void ReadBack() {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
+    RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
   }
   // Set units to a window pixel, top-left origin.
   cVector2l ToWindow(const cVector2f& avPos) const {

@@ -22,6 +22,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "tests/editor/map/MapDocumentFixture.h"
+#include "tests/support/GuiSetReadBack.h"
 
 namespace vyke {
 namespace {
@@ -73,13 +74,7 @@ class EdTerrainBrushPaneTest : public test::cMapDocumentFixture<cBrushPaneEditor
   void Shot() {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     mpSet->DrawAll(1.0f / 60);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
+    test::RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
   }
   // The grey of a window pixel, top-left origin.
   float Grey(int alX, int alY) const {
