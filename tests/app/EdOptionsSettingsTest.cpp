@@ -18,6 +18,7 @@
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdScnWorld.h"
 #include "tests/app/MapwrightFixture.h"
+#include "tests/support/BareEditor.h"
 
 namespace vyke {
 namespace {
@@ -42,20 +43,13 @@ class cSceneWorld : public iEdScnWorld {
   }
 };
 
-class cSceneEditor : public iEditor {
+class cSceneEditor : public test::cBareEditor {
  public:
-  cSceneEditor() : iEditor("Mapwright", "Scene Test", 1) {}
+  cSceneEditor() : cBareEditor("Mapwright", "Scene Test") {}
   cSceneWorld* mpScnWorld = nullptr;
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpScnWorld = new cSceneWorld(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 class EdOptionsSettingsTest : public ::testing::Test {

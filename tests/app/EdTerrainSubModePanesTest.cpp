@@ -90,7 +90,6 @@ class EdTerrainSubModePanesTest : public test::cQueuedEventsFixture {
   T* Pane(int alSubMode) const {
     return dynamic_cast<T*>(mpMode->GetSubMode(alSubMode)->GetWindow());
   }
-  size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   template <class T>
   int OpenPopUps() const {
     int lNum = 0;
@@ -180,10 +179,10 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
     EXPECT_EQ(pDiffuse->GetBlendModeInput()->GetValueUserValue(i), i);
   }
   const tString sMode = mpTerrain->GetDiffuseColorBlendMode();
-  const size_t lSteps = Steps();
+  const size_t lSteps = UndoSteps();
   pDiffuse->GetBlendModeInput()->SetValue(3, true);
   Click(pDiffuse->GetEnabledInput()->GetInputWidget(0));
-  EXPECT_EQ(Steps(), lSteps);
+  EXPECT_EQ(UndoSteps(), lSteps);
   EXPECT_EQ(mpTerrain->GetDiffuseColorBlendMode(), sMode);
 }
 
@@ -213,11 +212,11 @@ TEST_F(EdTerrainSubModePanesTest, PlusAndMinusAddAndRemoveABlendLayerAsOneStepEa
   EXPECT_EQ(pPane->GetBaseMaterialPane()->GetFadeStartInput(), nullptr);
   EXPECT_NE(pPane->GetLayerMaterialPane()->GetFadeStartInput(), nullptr);
 
-  const size_t lSteps = Steps();
+  const size_t lSteps = UndoSteps();
   Click(pPane->GetAddLayerButton());
   ASSERT_EQ(mpTerrain->GetBlendLayerNum(), 1);
   cEdTerrainBlendLayer* pLayer = mpTerrain->GetBlendLayer(0);
-  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(UndoSteps(), lSteps + 1);
   ASSERT_EQ(pPane->GetTargetLayerInput()->GetNumValues(), 1);
   EXPECT_EQ(pPane->GetTargetLayerInput()->GetSelectedValueString(), u"BlendLayer 0");
   EXPECT_EQ(pSub->GetLayer(), pLayer);
@@ -233,7 +232,7 @@ TEST_F(EdTerrainSubModePanesTest, PlusAndMinusAddAndRemoveABlendLayerAsOneStepEa
 
   Click(pPane->GetRemoveLayerButton());
   EXPECT_EQ(mpTerrain->GetBlendLayerNum(), 0);
-  EXPECT_EQ(Steps(), lSteps + 2);
+  EXPECT_EQ(UndoSteps(), lSteps + 2);
   EXPECT_EQ(pPane->GetTargetLayerInput()->GetNumValues(), 0);
   EXPECT_FALSE(pPane->GetLayerGroup()->IsVisible());
   EXPECT_FALSE(pPane->GetRemoveLayerButton()->IsEnabled());
@@ -285,15 +284,15 @@ TEST_F(EdTerrainSubModePanesTest, TypedValuesAreOneUndoStepEachAndNoneWhenUnchan
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.msName);
     ShowTab(c.msName);
-    const size_t lSteps = Steps();
+    const size_t lSteps = UndoSteps();
     const float fBefore = c.mValue();
     ASSERT_NE(fBefore, c.mfWant);
     Type(c.mInput(), c.msText);
     EXPECT_FLOAT_EQ(c.mValue(), c.mfWant);
-    EXPECT_EQ(Steps(), lSteps + 1);
+    EXPECT_EQ(UndoSteps(), lSteps + 1);
     // The same value again is no step.
     Type(c.mInput(), c.msText);
-    EXPECT_EQ(Steps(), lSteps + 1);
+    EXPECT_EQ(UndoSteps(), lSteps + 1);
     mpEditor->GetActionHandler()->Undo();
     EXPECT_FLOAT_EQ(c.mValue(), fBefore);
     mpEditor->GetActionHandler()->Redo();
@@ -306,10 +305,10 @@ TEST_F(EdTerrainSubModePanesTest, TypedValuesAreOneUndoStepEachAndNoneWhenUnchan
   cEdTerrainMaterialPane* pLayerPane = pPane->GetLayerMaterialPane();
   ASSERT_EQ(pLayerPane->GetMaterial(), pMaterial);
   const float fTile = pMaterial->GetTileAmount();
-  const size_t lSteps = Steps();
+  const size_t lSteps = UndoSteps();
   Type(pLayerPane->GetTileAmountInput(), "2");
   EXPECT_EQ(pMaterial->GetTileAmount(), 2);
-  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(UndoSteps(), lSteps + 1);
   mpEditor->GetActionHandler()->Undo();
   EXPECT_EQ(pMaterial->GetTileAmount(), fTile);
   pLayerPane->RequestRefresh();

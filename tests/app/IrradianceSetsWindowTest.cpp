@@ -48,7 +48,6 @@ class IrradianceSetsWindowTest : public test::cGuiClickFixture {
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
   }
-  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
   // Edit > Manage SH, by clicks on the main menu.
   cEdWindowIrradianceSets* Open() {

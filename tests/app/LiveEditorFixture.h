@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/editmodes/EdMainEditionViewport.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/world/EdScnWorld.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetImage.h"
@@ -114,6 +115,20 @@ class cLiveEditorFixture : public cMapwrightFixture {
     const cVector3f vPos = apWidget->GetGlobalPosition();
     const cVector2f vSize = apWidget->GetSize();
     Click(cVector2f(vPos.x + (afFromLeft < 0 ? vSize.x * 0.5f : afFromLeft), vPos.y + vSize.y * 0.5f));
+  }
+  // The list of an enum input opened by its arrow and a row of it clicked, both where the input
+  // is when the step runs.
+  void ChooseRow(cEdInputEnum* apInput, int alRow) {
+    iWidget* pBox = apInput->GetInputWidget();
+    Click([pBox] {
+      return cVector2f(pBox->GetGlobalPosition().x + pBox->GetSize().x - 8,
+                       pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+    });
+    Click([pBox, alRow] {
+      const cVector3f vPos = pBox->GetGlobalPosition();
+      const float fRow = pBox->GetDefaultFontSize().y + 2;
+      return cVector2f(vPos.x + 20, vPos.y + pBox->GetSize().y + 9 + fRow * (alRow + 0.5f));
+    });
   }
   // Down and up in one step, so the server's key repeat never sees a held key however slow the
   // frames are; the program takes both events, in order, in its next input pass.

@@ -13,7 +13,11 @@
 
 #include "app/Mapwright.h"
 #include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdModule.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -21,6 +25,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "tests/support/GuiSetReadBack.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -83,13 +88,7 @@ class cMapwrightFixture : public ::testing::Test {
   // Renders the set's draw queue over the cleared window and reads the window back.
   void ReadBack() {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
+    RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
   }
   // Set units to a window pixel, top-left origin.
   cVector2l ToWindow(const cVector2f& avPos) const {
@@ -104,6 +103,26 @@ class cMapwrightFixture : public ::testing::Test {
   }
   static bool Near(const cColor& a, const cColor& b, float afTol) {
     return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
+  }
+
+  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+  // The window of a button per edit mode, or null.
+  cEdWindowEditModeSidebar* Sidebar() const {
+    cEdWindowEditModeSidebar* pSidebar = nullptr;
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
+      if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
+    }
+    return pSidebar;
+  }
+  // The edit mode's button in the sidebar, or null.
+  cWidgetButton* SidebarButton(iEdEditMode* apMode) const {
+    cEdWindowEditModeSidebar* pSidebar = Sidebar();
+    if (pSidebar == nullptr) return nullptr;
+    const auto& vModes = mpEditor->GetEditModeHandler()->GetEditModes();
+    for (size_t i = 0; i < vModes.size() && i < pSidebar->GetButtons().size(); ++i) {
+      if (vModes[i] == apMode) return pSidebar->GetButtons()[i];
+    }
+    return nullptr;
   }
 
   cHomeEnvironment mHome;

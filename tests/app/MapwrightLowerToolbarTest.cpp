@@ -90,7 +90,6 @@ class MapwrightLowerToolbarTest : public test::cQueuedEventsFixture {
     const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - alY) * mvWindow.x + static_cast<size_t>(alX)) * 4;
     return (mvPixels[lIdx] + mvPixels[lIdx + 1] + mvPixels[lIdx + 2]) / 3;
   }
-  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   cEdMainEditionViewport* Viewport(int alIdx) const { return mpEditor->GetMainViewports()[alIdx]; }
 
   cEdLowerToolbarLevel* mpBar = nullptr;

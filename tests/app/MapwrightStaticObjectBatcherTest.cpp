@@ -36,14 +36,6 @@
 namespace vyke {
 namespace {
 
-// A cube at the origin, where the perspective view looks.
-std::string Cube() {
-  return test::DaeDocument(test::DaeAsset(), test::kDaeMaterials + "<library_geometries>" +
-                                                 test::DaeCubeGeometry("cube") + "</library_geometries>" +
-                                                 test::DaeScene("<node id=\"cube-node\" name=\"Cube\">"
-                                                                "<instance_geometry url=\"#cube\"/></node>"));
-}
-
 class MapwrightStaticObjectBatcherTest : public test::cLiveEditorFixture {
  protected:
   void SetUp() override {
@@ -56,7 +48,6 @@ class MapwrightStaticObjectBatcherTest : public test::cLiveEditorFixture {
     mpView = PerspectiveViewport();
     ASSERT_NE(mpView, nullptr);
   }
-  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   // The pixel at a point of a window's background, in set units from its corner.
   test::cRgb At(iEdWindow* apWindow, float afX, float afY) const {
     const cVector3f vOrigin = apWindow->GetBGWidget()->GetGlobalPosition();
@@ -74,19 +65,6 @@ class MapwrightStaticObjectBatcherTest : public test::cLiveEditorFixture {
     EXPECT_TRUE(test::Near(At(apWindow, avPos.x + avSize.x + 3, vMid.y), aBackground, fTol)) << "right";
     EXPECT_TRUE(test::Near(At(apWindow, vMid.x, avPos.y + avSize.y + 3), aBackground, fTol)) << "below";
   }
-  // The list of an enum input opened by its arrow and a row of it clicked.
-  void ChooseRow(cEdInputEnum* apInput, int alRow) {
-    iWidget* pBox = apInput->GetInputWidget();
-    Click([pBox] {
-      return cVector2f(pBox->GetGlobalPosition().x + pBox->GetSize().x - 8,
-                       pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
-    });
-    Click([pBox, alRow] {
-      const cVector3f vPos = pBox->GetGlobalPosition();
-      const float fRow = pBox->GetDefaultFontSize().y + 2;
-      return cVector2f(vPos.x + 20, vPos.y + pBox->GetSize().y + 9 + fRow * (alRow + 0.5f));
-    });
-  }
 
   cVykeMap* mpMap = nullptr;
   cEdEditModeStaticObjectBatcher* mpMode = nullptr;
@@ -94,24 +72,18 @@ class MapwrightStaticObjectBatcherTest : public test::cLiveEditorFixture {
 };
 
 TEST_F(MapwrightStaticObjectBatcherTest, AComboIsMadeAndACubeClickedIntoItAsOneUndoStep) {
-  mHome.Folder().Write("blocks/cube.dae", Cube());
+  mHome.Folder().Write("blocks/cube.dae", test::UnitCubeDocument());
   mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("blocks"), true);
   iEdScnObject* pCube =
       test::MakeStaticObject(mpMap, "Block", 1, cString::To8Char(mHome.Folder().Path("blocks/cube.dae")),
                              cVector3f(0, 0, 0));
   ASSERT_NE(pCube, nullptr);
-  cEdWindowEditModeSidebar* pSidebar = nullptr;
-  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
-    if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
-  ASSERT_NE(pSidebar, nullptr);
-  const auto& vModes = mpEditor->GetEditModeHandler()->GetEditModes();
-  size_t lIdx = 0;
-  while (lIdx < vModes.size() && vModes[lIdx] != mpMode) ++lIdx;
-  ASSERT_LT(lIdx, pSidebar->GetButtons().size());
+  cWidgetButton* pModeButton = SidebarButton(mpMode);
+  ASSERT_NE(pModeButton, nullptr);
 
   // The mode from the sidebar: "Batcher Mode" lists the sub-modes, the areas one current, its
   // "Refresh batching" button 20 high across its window, that window 70 high in the frame.
-  ClickWidget(pSidebar->GetButtons()[lIdx]);
+  ClickWidget(pModeButton);
   auto* pWindow = dynamic_cast<cEdWindowStaticObjectBatcher*>(mpMode->GetWindow());
   ASSERT_NE(pWindow, nullptr);
   auto* pAreas = dynamic_cast<cEdWindowStaticObjectBatcherAreas*>(mpMode->GetSubMode(0)->GetWindow());

@@ -33,7 +33,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
-#include "tests/app/LiveEditorFixture.h"
+#include "tests/app/TerrainLiveEditorFixture.h"
 
 namespace vyke {
 namespace {
@@ -51,16 +51,10 @@ void WriteFlatTexture(const tWString& asPath, unsigned char alRed, unsigned char
   ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
 }
 
-class MapwrightTerrainPaintTest : public test::cLiveEditorFixture {
+class MapwrightTerrainPaintTest : public test::cTerrainLiveEditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(cLiveEditorFixture::SetUp());
-    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
-    ASSERT_NE(mpMap, nullptr);
-    mpMode = dynamic_cast<cEdEditModeTerrain*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Terrain"));
-    ASSERT_NE(mpMode, nullptr);
-    mpView = PerspectiveViewport();
-    ASSERT_NE(mpView, nullptr);
+    ASSERT_NO_FATAL_FAILURE(cTerrainLiveEditorFixture::SetUp());
     for (const char* sName : {"base", "moss"})
       mHome.Folder().Write(std::string("paint/") + sName + ".mat",
                            std::string(R"(<Material><Main Type="terrain" /><TextureUnits><Diffuse File=")") + sName +
@@ -69,7 +63,6 @@ class MapwrightTerrainPaintTest : public test::cLiveEditorFixture {
     ASSERT_NO_FATAL_FAILURE(WriteFlatTexture(mHome.Folder().Path("paint/moss.dds"), kMoss, kMoss, kMoss));
     mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("paint"), false);
   }
-  cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
   cEdTerrainBlendLayer* Layer() const { return Terrain()->GetBlendLayerNum() > 0 ? Terrain()->GetBlendLayer(0) : nullptr; }
   // The layer's weights, four bytes a texel in R, G, B, A order, one channel each.
   std::vector<unsigned char> Weights() const {
@@ -79,7 +72,6 @@ class MapwrightTerrainPaintTest : public test::cLiveEditorFixture {
     const unsigned char* pBytes = pLayer->GetHelper()->GetData(pData);
     return std::vector<unsigned char>(pBytes, pBytes + static_cast<size_t>(vSize.x * vSize.y * 4));
   }
-  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
   // Where a point of the view meets the flat ground at height 0.
   bool GroundAt(float afX, float afY, cVector3f& avPos) {
@@ -120,13 +112,6 @@ class MapwrightTerrainPaintTest : public test::cLiveEditorFixture {
 
   static constexpr unsigned char kBase = 90;
   static constexpr unsigned char kMoss = 230;
-  static constexpr float kLight = 0.8f;
-  // Two 8-bit steps and the interpolation across a texel.
-  static constexpr float kTolerance = 0.025f;
-
-  cVykeMap* mpMap = nullptr;
-  cEdEditModeTerrain* mpMode = nullptr;
-  cEdMainEditionViewport* mpView = nullptr;
 };
 
 TEST_F(MapwrightTerrainPaintTest, AStrokeOfABlendLayerShowsItsMaterialOverTheBaseAndCtrlZTakesItBack) {
@@ -141,17 +126,9 @@ TEST_F(MapwrightTerrainPaintTest, AStrokeOfABlendLayerShowsItsMaterialOverTheBas
   std::vector<unsigned char> vBefore;
 
   Frames(3);
-  // "Visible" ticked, then "Texture" picked in the chooser: its list opened by its arrow button,
-  // the row below HeightMap clicked.
+  // "Visible" ticked, then "Texture" picked in the chooser, the row below HeightMap.
   ClickWidget(pWindow->GetVisibleInput()->GetInputWidget(), 6);
-  iWidget* pChooser = pWindow->GetSubModeInput()->GetInputWidget();
-  Click(cVector2f(pChooser->GetGlobalPosition().x + pChooser->GetSize().x - 8,
-                  pChooser->GetGlobalPosition().y + pChooser->GetSize().y / 2));
-  Click([pChooser] {
-    const cVector3f vPos = pChooser->GetGlobalPosition();
-    const float fRow = pChooser->GetDefaultFontSize().y + 2;
-    return cVector2f(vPos.x + 20, vPos.y + pChooser->GetSize().y + 9 + fRow * 1.5f);
-  });
+  ChooseRow(pWindow->GetSubModeInput(), 1);
   Do([&] {
     ASSERT_TRUE(Terrain()->IsActive());
     ASSERT_EQ(mpMode->GetCurrentSubMode(), pSub);
@@ -189,13 +166,9 @@ TEST_F(MapwrightTerrainPaintTest, AStrokeOfABlendLayerShowsItsMaterialOverTheBas
     for (float x : {0.3f, 0.5f, 0.7f}) EXPECT_NEAR(Median(mpView, x, 0.6f), Lit(kBase / 255.0f), kTolerance) << x;
   });
 
-  // The stroke: pressed at the view's centre, held while the brush paints, moved a little and
-  // released; the pointer then leaves the view so the brush's outline is not drawn over it.
-  MoveTo(ViewportPoint(mpView, 0.5f, 0.5f));
-  Button(1, true);
-  Frames(60);
-  MoveTo(ViewportPoint(mpView, 0.52f, 0.5f));
-  Button(1, false);
+  // The stroke paints around the origin; the pointer then leaves the view so the brush's outline
+  // is not drawn over it.
+  Stroke();
   MoveTo(cVector2f(2, 2));
   Frames(10);
   std::vector<unsigned char> vStroke;

@@ -28,23 +28,13 @@
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
-#include "tests/app/LiveEditorFixture.h"
+#include "tests/app/TerrainLiveEditorFixture.h"
 
 namespace vyke {
 namespace {
 
-class MapwrightTerrainStrokeTest : public test::cLiveEditorFixture {
+class MapwrightTerrainStrokeTest : public test::cTerrainLiveEditorFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(cLiveEditorFixture::SetUp());
-    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
-    ASSERT_NE(mpMap, nullptr);
-    mpMode = dynamic_cast<cEdEditModeTerrain*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Terrain"));
-    ASSERT_NE(mpMode, nullptr);
-    mpView = PerspectiveViewport();
-    ASSERT_NE(mpView, nullptr);
-  }
-  cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
   // The height map's values as their bits, so equal means bit for bit.
   std::vector<uint32_t> Heights() const {
     const auto* pMap = static_cast<const cHeightMap*>(Terrain()->GetHeightMapLayer()->GetCurrentData());
@@ -53,7 +43,6 @@ class MapwrightTerrainStrokeTest : public test::cLiveEditorFixture {
       for (int x = 0; x < pMap->GetSize().x; ++x) v.push_back(std::bit_cast<uint32_t>(pMap->GetValue(x, y)));
     return v;
   }
-  size_t UndoSteps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
   // The surface seen through a point of the view, found along its ray, and the colour the light
   // gives it. The ground's normal, as it is drawn: the central differences of the heights at the
@@ -87,25 +76,11 @@ class MapwrightTerrainStrokeTest : public test::cLiveEditorFixture {
     }
     return -1;
   }
-  static constexpr float kLight = 0.8f;
-  // Two 8-bit steps and the shading's interpolation across a texel.
-  static constexpr float kTolerance = 0.025f;
-
-
-  cVykeMap* mpMap = nullptr;
-  cEdEditModeTerrain* mpMode = nullptr;
-  cEdMainEditionViewport* mpView = nullptr;
 };
 
 TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndCtrlZTakesItBack) {
-  cEdWindowEditModeSidebar* pSidebar = nullptr;
-  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
-    if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
-  ASSERT_NE(pSidebar, nullptr);
-  const auto& vModes = mpEditor->GetEditModeHandler()->GetEditModes();
-  size_t lTerrain = 0;
-  while (lTerrain < vModes.size() && vModes[lTerrain] != mpMode) ++lTerrain;
-  ASSERT_LT(lTerrain, pSidebar->GetButtons().size());
+  cWidgetButton* pModeButton = SidebarButton(mpMode);
+  ASSERT_NE(pModeButton, nullptr);
   ASSERT_NO_FATAL_FAILURE(LightFromAbove(mpMap, mpView, kLight));
   const std::vector<uint32_t> vBefore = Heights();
   size_t lSteps = 0;
@@ -113,7 +88,7 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
   // The mode from the sidebar; its window, by screenshot against its layout: "Create Terrain"
   // 100 x 25 at (10, 10) on the window's background, the "Visible" box at (115, 18) shown
   // another way once ticked.
-  ClickWidget(pSidebar->GetButtons()[lTerrain]);
+  ClickWidget(pModeButton);
   auto* pWindow = dynamic_cast<cEdWindowTerrain*>(mpMode->GetWindow());
   ASSERT_NE(pWindow, nullptr);
   auto At = [&](float afX, float afY) {
@@ -155,16 +130,8 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
   });
   // The sub-mode picked in the chooser: its list opened by its arrow button, Texture clicked one
   // row below HeightMap, then HeightMap again.
-  iWidget* pChooser = pWindow->GetSubModeInput()->GetInputWidget();
-  auto ListRow = [pChooser](int alRow) {
-    const cVector3f vPos = pChooser->GetGlobalPosition();
-    const float fRow = pChooser->GetDefaultFontSize().y + 2;
-    return cVector2f(vPos.x + 20, vPos.y + pChooser->GetSize().y + 9 + fRow * (alRow + 0.5f));
-  };
   for (int lRow : {1, 0}) {
-    Click(cVector2f(pChooser->GetGlobalPosition().x + pChooser->GetSize().x - 8,
-                    pChooser->GetGlobalPosition().y + pChooser->GetSize().y / 2));
-    Click(ListRow(lRow));
+    ChooseRow(pWindow->GetSubModeInput(), lRow);
     Do([this, lRow] { EXPECT_EQ(mpMode->GetCurrentSubMode(), mpMode->GetSubMode(lRow)) << lRow; });
   }
   Frames(10);
@@ -176,13 +143,8 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
     EXPECT_NEAR(Median(mpView, 0.3f, 0.8f), Expected(0.3f, 0.8f), kTolerance);
   });
 
-  // The stroke: pressed at the view's centre, over the origin, held while the brush raises the
-  // ground, moved a little and released.
-  MoveTo(ViewportPoint(mpView, 0.5f, 0.5f));
-  Button(1, true);
-  Frames(60);
-  MoveTo(ViewportPoint(mpView, 0.52f, 0.5f));
-  Button(1, false);
+  // The stroke raises the ground around the origin.
+  Stroke();
   Frames(10);
   std::vector<uint32_t> vStroke;
   Do([&] {

@@ -66,10 +66,7 @@ TEST_F(MapwrightWindowTest, TheLayoutBlocksFollowTheScreen) {
 }
 
 TEST_F(MapwrightWindowTest, TheMainWindowShowsTheMenuBarAndASidebarButtonPerMode) {
-  cEdWindowEditModeSidebar* pSidebar = nullptr;
-  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
-    if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
-  }
+  cEdWindowEditModeSidebar* pSidebar = Sidebar();
   ASSERT_NE(pSidebar, nullptr);
   ASSERT_EQ(pSidebar->GetButtons().size(), 18u);
   EXPECT_EQ(pSidebar->GetBGWidget()->GetSize(), cVector2f(38, 617));
@@ -98,10 +95,7 @@ TEST_F(MapwrightWindowTest, TheMainWindowShowsTheMenuBarAndASidebarButtonPerMode
 }
 
 TEST_F(MapwrightWindowTest, CtrlZeroActivatesTheTenthMode) {
-  cEdWindowEditModeSidebar* pSidebar = nullptr;
-  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows()) {
-    if (pWindow->GetName() == u"EditMode Sidebar") pSidebar = static_cast<cEdWindowEditModeSidebar*>(pWindow);
-  }
+  cEdWindowEditModeSidebar* pSidebar = Sidebar();
   ASSERT_NE(pSidebar, nullptr);
   ASSERT_EQ(pSidebar->GetButtons().size(), 18u);
   cWidgetButton* pTenth = pSidebar->GetButtons()[9];

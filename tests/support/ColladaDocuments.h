@@ -81,6 +81,14 @@ inline const std::string kDaeMaterials =
     "</diffuse></phong></technique></profile_COMMON></effect></library_effects>"
     "<library_materials><material id=\"mat\"><instance_effect url=\"#fx\"/></material></library_materials>";
 
+// The unit cube with its corners at 0 and 1 of the object, no node transform.
+inline std::string UnitCubeDocument() {
+  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + DaeCubeGeometry("cube") +
+                                     "</library_geometries>" +
+                                     DaeScene("<node id=\"cube-node\" name=\"Cube\"><instance_geometry url=\"#cube\"/>"
+                                              "</node>"));
+}
+
 inline std::string CubeDocument() {
   return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + test::DaeCubeGeometry("cube") +
                                      "</library_geometries>" +

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "tests/support/BareEditor.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -27,19 +27,9 @@ inline void PinTimeZoneAndNumbers() {
 }
 
 // An editor of modules only: the test adds the document and whatever else it needs.
-class cMapTestEditor : public iEditor {
+class cMapTestEditor : public cBareEditor {
  public:
-  cMapTestEditor() : iEditor("Mapwright", "Map Test", 1) {}
-
- protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return nullptr; }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
+  cMapTestEditor() : cBareEditor("Mapwright", "Map Test") {}
 };
 
 // UTC, the "C" numbers, and a fresh working folder holding "editor/"; declare it before the

@@ -1,19 +1,35 @@
 #pragma once
 
 // Stand-ins for the material types' tests: a program variant that carries its flag mask, a
-// uniform buffer that keeps the bytes written to it, and a renderer whose frame state (world,
-// settings, target size, time, depth-of-field vectors) the test sets.
+// uniform buffer that keeps the bytes written to it, a renderer whose frame state (world,
+// settings, target size, time, depth-of-field vectors) the test sets, and materials of a type
+// made without a device.
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/GpuBufferObject.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderFunctions.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "tests/support/FakeShaderDevice.h"
 
 namespace vyke::test {
+
+// A material of the type, its variables loaded from the set as a material file gives them; it
+// leaves its textures to the test.
+inline std::unique_ptr<cMaterial> LoadedMaterial(iMaterialType& aType, const tString& asName,
+                                                 const cResourceVarsObject& aVars) {
+  auto pMat = std::make_unique<cMaterial>(asName, u"", nullptr, nullptr, &aType);
+  pMat->SetAutoDestroyTextures(false);
+  cResourceVarsObject vars = aVars;
+  aType.LoadVariables(pMat.get(), &vars);
+  return pMat;
+}
 
 class cFlagProgram : public cFakeProgram {
  public:

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "editor/framework/EdFunction.h"
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdScnWorld.h"
+#include "tests/support/BareEditor.h"
 
 namespace vyke::test {
 
@@ -31,9 +31,9 @@ class cSelectTestWorld : public iEdScnWorld {
   }
 };
 
-class cSelectTestEditor : public iEditor {
+class cSelectTestEditor : public cBareEditor {
  public:
-  cSelectTestEditor() : iEditor("Mapwright", "Edit Mode Test", 1) {
+  cSelectTestEditor() : cBareEditor("Mapwright", "Edit Mode Test") {
     setenv("TZ", "UTC", 1);
     tzset();
     std::setlocale(LC_NUMERIC, "C");
@@ -41,14 +41,7 @@ class cSelectTestEditor : public iEditor {
   cSelectTestWorld* mpScnWorld = nullptr;
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpScnWorld = new cSelectTestWorld(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 }  // namespace vyke::test

@@ -35,10 +35,11 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "editor/framework/EdFunction.h"
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdScnWorld.h"
+#include "tests/support/BareEditor.h"
 #include "tests/support/CountingModule.h"
+#include "tests/support/GuiSetReadBack.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/SDLEvents.h"
 
@@ -83,9 +84,9 @@ class cTestMainViewport : public cEdMainEditionViewport {
   std::function<void(cTestMainViewport*)> mCollect;
 };
 
-class cViewportTestEditor : public iEditor {
+class cViewportTestEditor : public cBareEditor {
  public:
-  cViewportTestEditor() : iEditor("Mapwright", "Viewport Test", 1) {}
+  cViewportTestEditor() : cBareEditor("Mapwright", "Viewport Test") {}
   ~cViewportTestEditor() override = default;
 
   cViewportTestWorld* mpScnWorld = nullptr;
@@ -99,13 +100,7 @@ class cViewportTestEditor : public iEditor {
   std::unique_ptr<cCamModePerspective> mpPerspective = std::make_unique<cCamModePerspective>();
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpScnWorld = new cViewportTestWorld(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
   void CreateViewports() override {
     mpFly = std::make_unique<cCamControllerFly>(GetEngine()->GetInput());
     mpFront->AddRenderMode(&mWireframe);
@@ -195,13 +190,7 @@ class cViewportFixture : public ::testing::Test {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     mpSet->DrawAll(1.0f / 60);
     mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
+    RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
   }
   // Window pixels, top-left origin.
   cColor Pixel(int alX, int alY) const {

@@ -24,6 +24,7 @@
 #include "engine/input/Mouse.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "tests/support/BareEditor.h"
 #include "tests/support/LogCapture.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
@@ -41,19 +42,12 @@ using test::MouseMotionEvent;
 using test::MouseWheelEvent;
 
 // An editor named as the level editor, so the screenshots carry its name.
-class cNamedEditor : public iEditor {
+class cNamedEditor : public test::cBareEditor {
  public:
-  cNamedEditor() : iEditor("Mapwright", "Caption", 1) {}
+  cNamedEditor() : cBareEditor("Mapwright", "Caption") {}
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
-  iEdDocument* CreateWorld() override { return nullptr; }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
   iEdPreferences* CreatePreferences() override { return nullptr; }
-  void CreateViewports() override {}
 };
 
 // Covers the window and records every mouse message with its button.

@@ -32,6 +32,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "tests/support/GuiSetReadBack.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/SDLEvents.h"
 #include "tests/editor/framework/TestEditor.h"
@@ -196,13 +197,7 @@ class cEdWindowTest : public ::testing::Test {
   void Shot() {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     mpSet->DrawAll(1.0f / 60);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
+    RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
   }
   // The colour the test skin gives an element, times a widget's colour.
   cColor SkinColor(eGuiSkinGfx aType, const cColor& aMul = cColor(1, 1, 1, 1)) const {

@@ -9,8 +9,8 @@
 
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdFunction.h"
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
+#include "tests/support/BareEditor.h"
 
 namespace vyke::test {
 
@@ -65,9 +65,9 @@ class cTestDocument : public iEdDocument {
   char mvSlots[8] = {};
 };
 
-class cTestEditor : public iEditor {
+class cTestEditor : public cBareEditor {
  public:
-  cTestEditor() : iEditor("TestEditor", "Test Caption", 1) { SetUserId("tester@box"); }
+  cTestEditor() : cBareEditor("TestEditor", "Test Caption") { SetUserId("tester@box"); }
 
   // Records the messages the editor's own module part gets.
   std::vector<cReceived>* mpOwnLog = nullptr;
@@ -79,14 +79,7 @@ class cTestEditor : public iEditor {
   }
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpDocument = new cTestDocument(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 }  // namespace vyke::test

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,19 +26,10 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/editor/map/MapDocumentEditor.h"
+#include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/ColladaDocuments.h"
-#include "tests/support/HomeEnvironment.h"
-#include "tests/support/TempFolder.h"
 
 namespace vyke::test {
-
-inline std::string DetailCubeDocument() {
-  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + DaeCubeGeometry("cube") +
-                                     "</library_geometries>" +
-                                     DaeScene("<node id=\"cube-node\" name=\"Cube\"><instance_geometry url=\"#cube\"/>"
-                                              "</node>"));
-}
 
 // A map that lets a test read tracks as a load does.
 class cDetailMeshMap : public cVykeMap {
@@ -62,24 +50,15 @@ class cDetailMeshMapEditor : public cMapDocumentEditor {
   }
 };
 
-class cDetailMeshMapFixture : public ::testing::Test {
+class cDetailMeshMapFixture : public cMapDocumentFixture<cDetailMeshMapEditor> {
  protected:
   static constexpr float kCubeRadius = 1.7320508f;
 
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = new cDetailMeshMapEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
-    ASSERT_NE(mpMap, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cDetailMeshMapEditor()));
     mFolder.MakeFolder("res/grass");
     for (const char* sFile : {"grass/tuft.dae", "rocks.dae", "stone.dae", "moss.dae", "alpha.dae", "beta.dae"}) {
-      mFolder.Write(std::string("res/") + sFile, DetailCubeDocument());
+      mFolder.Write(std::string("res/") + sFile, UnitCubeDocument());
     }
     // A mesh without size: every corner at the origin.
     mFolder.Write("res/point.dae",
@@ -94,12 +73,6 @@ class cDetailMeshMapFixture : public ::testing::Test {
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     mpType = mpMap->GetDetailMeshType();
     ASSERT_NE(mpType, nullptr);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
 
   cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
@@ -163,12 +136,6 @@ class cDetailMeshMapFixture : public ::testing::Test {
     return nullptr;
   }
 
-  cHomeEnvironment mHome;
-  cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  cTempFolder mFolder;
-  cDetailMeshMapEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cVykeMap* mpMap = nullptr;
   cTypeDetailMeshEntity* mpType = nullptr;
   tWString msMain;
 };

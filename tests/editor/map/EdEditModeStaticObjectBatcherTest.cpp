@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <ctime>
 #include <vector>
 
 #include "editor/editmodes/EdViewport.h"
@@ -28,22 +25,12 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/editor/map/MapDocumentEditor.h"
+#include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/editor/map/MapTestSupport.h"
 #include "tests/support/ColladaDocuments.h"
-#include "tests/support/HomeEnvironment.h"
-#include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 namespace {
-
-// The unit cube with its corners at 0 and 1 of the object.
-std::string UnitCube() {
-  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + DaeCubeGeometry("cube") +
-                                     "</library_geometries>" +
-                                     DaeScene("<node id=\"cube-node\" name=\"Cube\"><instance_geometry url=\"#cube\"/>"
-                                              "</node>"));
-}
 
 class cBatcherEditor : public cMapDocumentEditor {
  public:
@@ -75,30 +62,14 @@ class cDrawRecorder : public cEdViewport {
   std::vector<cColor> mvLines;
 };
 
-class EdEditModeStaticObjectBatcherTest : public ::testing::Test {
+class EdEditModeStaticObjectBatcherTest : public cMapDocumentFixture<cBatcherEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = new cBatcherEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
-    ASSERT_NE(mpMap, nullptr);
-    mFolder.Write("res/unit.dae", UnitCube());
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cBatcherEditor()));
+    mFolder.Write("res/unit.dae", UnitCubeDocument());
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
     mFolder.MakeFolder("levels");
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-  }
-
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
 
   cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
@@ -141,13 +112,6 @@ class EdEditModeStaticObjectBatcherTest : public ::testing::Test {
     float fStep = 1.0f / 60;
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
   }
-
-  cHomeEnvironment mHome;
-  cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  cTempFolder mFolder;
-  cBatcherEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cVykeMap* mpMap = nullptr;
 };
 
 using tSubs = std::vector<cSubMeshEntity*>;

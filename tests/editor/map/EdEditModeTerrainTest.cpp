@@ -8,7 +8,6 @@
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/Editor.h"
@@ -17,25 +16,19 @@
 #include "editor/map/VykeMap.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
+#include "tests/support/BareEditor.h"
 
 namespace vyke {
 namespace {
 
 // An editor without engine whose world is a map document.
-class cTerrainTestEditor : public iEditor {
+class cTerrainTestEditor : public test::cBareEditor {
  public:
-  cTerrainTestEditor() : iEditor("Mapwright", "Terrain Test", 1) {}
+  cTerrainTestEditor() : cBareEditor("Mapwright", "Terrain Test") {}
   cVykeMap* mpMap = nullptr;
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpMap = new cVykeMap(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 class EdEditModeTerrainTest : public ::testing::Test {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "editor/framework/EdEditModeHandler.h"
@@ -22,9 +21,8 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/editor/map/MapDocumentEditor.h"
-#include "tests/support/HomeEnvironment.h"
-#include "tests/support/TempFolder.h"
+#include "tests/editor/map/MapDocumentFixture.h"
+#include "tests/support/GuiSetReadBack.h"
 
 namespace vyke {
 namespace {
@@ -38,28 +36,18 @@ class cBrushPaneEditor : public test::cMapDocumentEditor {
   void CreateEditModes() override { GetEditModeHandler()->AddEditMode(mpMode = new cEdEditModeTerrain(this)); }
 };
 
-class EdTerrainBrushPaneTest : public ::testing::Test {
+class EdTerrainBrushPaneTest : public test::cMapDocumentFixture<cBrushPaneEditor> {
  protected:
   static constexpr float kVirtualW = 1024;
   static constexpr float kVirtualH = 768;
 
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = new cBrushPaneEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cBrushPaneEditor()));
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     mpSet = mpEditor->GetSet();
     mpSet->SetVirtualSize(cVector2f(kVirtualW, kVirtualH), -1000, 1000);
     mpSet->SetSkin(mpEngine->GetGui()->CreateSkin("gui_test_rects.skin"));
     mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
 
   iEdTerrainBrush* Brush(int alSubMode, int alBrush) const {
@@ -86,13 +74,7 @@ class EdTerrainBrushPaneTest : public ::testing::Test {
   void Shot() {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     mpSet->DrawAll(1.0f / 60);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->SetClearColor(cColor(0, 0, 0, 1));
-    pDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-    mpSet->Render(nullptr);
-    mvPixels.assign(static_cast<size_t>(mvWindow.x * mvWindow.y * 4), 0);
-    pDevice->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), mvWindow);
-    mpSet->ClearDrawQueue();
+    test::RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
   }
   // The grey of a window pixel, top-left origin.
   float Grey(int alX, int alY) const {
@@ -100,10 +82,6 @@ class EdTerrainBrushPaneTest : public ::testing::Test {
     return (mvPixels[lIdx] + mvPixels[lIdx + 1] + mvPixels[lIdx + 2]) / (3 * 255.0f);
   }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  cBrushPaneEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   cGuiSet* mpSet = nullptr;
   cVector2l mvWindow = cVector2l(0, 0);
   std::vector<unsigned char> mvPixels;

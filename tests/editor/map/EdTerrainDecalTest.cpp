@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -42,9 +40,7 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
-#include "tests/editor/map/MapDocumentEditor.h"
-#include "tests/support/HomeEnvironment.h"
-#include "tests/support/TempFolder.h"
+#include "tests/editor/map/MapDocumentFixture.h"
 
 namespace vyke {
 namespace {
@@ -66,16 +62,10 @@ void WriteDds(const tWString& asPath) {
   writer.SaveBitmap(&bitmap, asPath, 0);
 }
 
-class EdTerrainDecalTest : public ::testing::Test {
+class EdTerrainDecalTest : public test::cMapDocumentFixture<> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    std::setlocale(LC_NUMERIC, "C");
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = new test::cMapDocumentEditor("Terrain Decal Test");
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new test::cMapDocumentEditor("Terrain Decal Test")));
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     mFolder.MakeFolder("res");
     WriteDds(mFolder.Path("res/grey.dds"));
@@ -87,12 +77,6 @@ class EdTerrainDecalTest : public ::testing::Test {
     }
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
     ASSERT_NE(Terrain()->GetEngineTerrain(), nullptr);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
 
   cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
@@ -162,12 +146,6 @@ class EdTerrainDecalTest : public ::testing::Test {
   }
 
   cEdEditModeTerrain* mpTerrainMode = nullptr;
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  test::cTempFolder mFolder;
-  test::cMapDocumentEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cVykeMap* mpMap = nullptr;
   test::cTestHost mHost;
   cXmlElement mRoot{"Decals", nullptr};
   cXmlElement mSaved{"Decals", nullptr};

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +42,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/MeshEntity.h"
 #include "tests/editor/world/StaticObjectFixture.h"
-#include "tests/editor/map/MapDocumentEditor.h"
-#include "tests/support/HomeEnvironment.h"
+#include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MainRendererFrame.h"
 #include "tests/support/TempFolder.h"
@@ -65,28 +61,16 @@ class cMapEditor : public test::cMapDocumentEditor {
   }
 };
 
-class VykeMapEngineLoad : public ::testing::Test {
+class VykeMapEngineLoad : public test::cMapDocumentFixture<cMapEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
     cTypeStaticObject::SetDefaultsFile(mFolder.Path("StaticObjectDefaults.lst"));
-    mpEditor = new cMapEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
-    ASSERT_NE(mpMap, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cMapEditor()));
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
   }
   void TearDown() override {
     if (mpWorld) mpEngine->GetScene()->DestroyWorld(mpWorld);
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
+    cMapDocumentFixture::TearDown();
   }
 
   // An editor object made from its element, as a map the editor opens makes it.
@@ -104,12 +88,6 @@ class VykeMapEngineLoad : public ::testing::Test {
     return true;
   }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  test::cTempFolder mFolder;
-  cMapEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cVykeMap* mpMap = nullptr;
   cWorld* mpWorld = nullptr;
 };
 

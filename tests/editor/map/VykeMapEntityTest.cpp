@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
@@ -15,10 +14,8 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapDocumentEditor.h"
-#include "tests/support/HomeEnvironment.h"
+#include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/MshTestFiles.h"
-#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -28,27 +25,15 @@ class cMapEditor : public test::cMapDocumentEditor {
   cMapEditor() : cMapDocumentEditor("Entity Test") {}
 };
 
-class VykeMapEntities : public ::testing::Test {
+class VykeMapEntities : public test::cMapDocumentFixture<cMapEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = new cMapEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
-    ASSERT_NE(mpMap, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cMapEditor()));
     mFolder.Write("ents/box.msh", test::TriangleMeshBytes({"body"}));
     mFolder.Write("ents/crate.ent", "<Entity><ModelData><Mesh Filename=\"box.msh\" /></ModelData>"
                                     "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("ents"), false);
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
   iEdObject* Load(const tString& asElement, const tString& asName, int alID) {
     cXmlElement* pElement = mRoot.CreateChildElement(asElement);
@@ -60,12 +45,6 @@ class VykeMapEntities : public ::testing::Test {
     return pObject;
   }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  test::cTempFolder mFolder;
-  cMapEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cVykeMap* mpMap = nullptr;
   cXmlElement mRoot{"Objects", nullptr};
 };
 

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,8 +20,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapDocumentEditor.h"
-#include "tests/support/HomeEnvironment.h"
+#include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -35,27 +31,12 @@ class cMapEditor : public test::cMapDocumentEditor {
   cMapEditor() : cMapDocumentEditor("Irradiance Set Test") {}
 };
 
-class VykeMapIrradianceSets : public ::testing::Test {
+class VykeMapIrradianceSets : public test::cMapDocumentFixture<cMapEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::setlocale(LC_NUMERIC, "C");
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = new cMapEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
-    ASSERT_NE(mpMap, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cMapEditor()));
     ASSERT_NE(mpMap->GetTypeByName(u"Light.Box"), nullptr);
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
 
   cEdObjBoxLight* LoadBox(const tString& asName, uint32_t alID, const std::vector<tString>& avSets) {
@@ -94,12 +75,7 @@ class VykeMapIrradianceSets : public ::testing::Test {
     return pAction;
   }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
   test::cLogCapture mLog;
-  cMapEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
-  cVykeMap* mpMap = nullptr;
   cXmlElement mRoot{"Objects", nullptr};
 };
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdScnWorld.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "tests/support/BareEditor.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,20 +33,13 @@ class cSettingsWorld : public iEdScnWorld {
   iEdSessionData* CreateSessionData() override { return nullptr; }
 };
 
-class cSettingsEditor : public iEditor {
+class cSettingsEditor : public test::cBareEditor {
  public:
-  cSettingsEditor() : iEditor("Mapwright", "Old Settings Test", 1) {}
+  cSettingsEditor() : cBareEditor("Mapwright", "Old Settings Test") {}
   cSettingsWorld* mpWorld = nullptr;
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpWorld = new cSettingsWorld(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 class VykeMapOldSettings : public ::testing::Test {

@@ -9,7 +9,6 @@
 
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdFunction.h"
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
@@ -19,6 +18,7 @@
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "tests/editor/world/WorldTestSupport.h"
+#include "tests/support/BareEditor.h"
 
 namespace vyke::test {
 
@@ -95,22 +95,15 @@ class cTestScnWorld : public iEdScnWorld {
   }
 };
 
-class cScnTestEditor : public iEditor {
+class cScnTestEditor : public cBareEditor {
  public:
   // The loaders reach the engine through the editor singleton.
-  cScnTestEditor() : iEditor("Mapwright", "Scene World Test", 1) { SetSingleton(this); }
+  cScnTestEditor() : cBareEditor("Mapwright", "Scene World Test") { SetSingleton(this); }
   using iEditor::SetUserId;
   cTestScnWorld* mpScnWorld = nullptr;
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpScnWorld = new cTestScnWorld(this); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 };
 
 // A scene world in an editor without engine, reset once, with a message counter after it.

@@ -16,13 +16,6 @@
 
 namespace vyke::test {
 
-inline std::string UnitCubeDocument() {
-  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + DaeCubeGeometry("cube") +
-                                     "</library_geometries>" +
-                                     DaeScene("<node id=\"cube-node\" name=\"Cube\"><instance_geometry url=\"#cube\"/>"
-                                              "</node>"));
-}
-
 class cStaticObjectFixture : public cEngineScnWorldFixture {
  protected:
   void SetUp() override {

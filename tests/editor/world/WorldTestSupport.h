@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "editor/framework/EdFunction.h"
-#include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdWorldFileFormat.h"
+#include "tests/support/BareEditor.h"
 #include "tests/support/CountingModule.h"
 
 namespace vyke::test {
@@ -256,20 +256,13 @@ class cTestWorld : public iEdWorld {
 };
 
 // Named as the map editor; its world is the test world. Usable without an engine.
-class cWorldTestEditor : public iEditor {
+class cWorldTestEditor : public cBareEditor {
  public:
-  explicit cWorldTestEditor(cCrateJournal* apJournal) : iEditor("Mapwright", "World Test", 1), mpJournal(apJournal) {}
+  explicit cWorldTestEditor(cCrateJournal* apJournal) : cBareEditor("Mapwright", "World Test"), mpJournal(apJournal) {}
   cTestWorld* mpTestWorld = nullptr;
 
  protected:
-  void SetEngineEditorMode() override {}
-  void ApplyEngineSettings(cEngine*) override {}
-  iEdModule* CreateMenu() override { return nullptr; }
   iEdDocument* CreateWorld() override { return mpTestWorld = new cTestWorld(this, mpJournal); }
-  void SetUpObjectIndexCategories() override {}
-  void CreateEditModes() override {}
-  iEdPreferences* CreatePreferences() override { return new iEdPreferences(); }
-  void CreateViewports() override {}
 
  private:
   cCrateJournal* mpJournal;

@@ -21,11 +21,7 @@ using T = cMaterialType_Decal;
 class DecalTest : public ::testing::Test {
  protected:
   std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
-    auto pMat = std::make_unique<cMaterial>("decal.mat", u"", nullptr, nullptr, &mType);
-    pMat->SetAutoDestroyTextures(false);
-    cResourceVarsObject vars = aVars;
-    mType.LoadVariables(pMat.get(), &vars);
-    return pMat;
+    return test::LoadedMaterial(mType, "decal.mat", aVars);
   }
   T mType{nullptr, nullptr};
   cTestTexture mTex;

@@ -20,11 +20,7 @@ using T = cMaterialType_ProjectedUV;
 class ProjectedUVTest : public ::testing::Test {
  protected:
   std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
-    auto pMat = std::make_unique<cMaterial>("rock.mat", u"", nullptr, nullptr, &mType);
-    pMat->SetAutoDestroyTextures(false);
-    cResourceVarsObject vars = aVars;
-    mType.LoadVariables(pMat.get(), &vars);
-    return pMat;
+    return test::LoadedMaterial(mType, "rock.mat", aVars);
   }
   cMaterialType_ProjectedUV_Vars* Vars(cMaterial* apMat) {
     return static_cast<cMaterialType_ProjectedUV_Vars*>(apMat->GetVars());

@@ -9,6 +9,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/system/String.h"
+#include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -19,11 +20,7 @@ using T = cMaterialType_SolidDiffuse;
 class SolidDiffuseTest : public ::testing::Test {
  protected:
   std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
-    auto pMat = std::make_unique<cMaterial>("m", u"", nullptr, nullptr, &mType);
-    pMat->SetAutoDestroyTextures(false);
-    cResourceVarsObject vars = aVars;
-    mType.LoadVariables(pMat.get(), &vars);
-    return pMat;
+    return test::LoadedMaterial(mType, "m", aVars);
   }
   T mType{nullptr, nullptr};
   cTestTexture mTex;

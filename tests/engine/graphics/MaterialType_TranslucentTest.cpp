@@ -25,11 +25,7 @@ using T = cMaterialType_Translucent;
 class TranslucentTest : public ::testing::Test {
  protected:
   std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
-    auto pMat = std::make_unique<cMaterial>("glass.mat", u"", nullptr, nullptr, &mType);
-    pMat->SetAutoDestroyTextures(false);
-    cResourceVarsObject vars = aVars;
-    mType.LoadVariables(pMat.get(), &vars);
-    return pMat;
+    return test::LoadedMaterial(mType, "glass.mat", aVars);
   }
   static cResourceVarsObject Vars(std::initializer_list<std::pair<const char*, bool>> avBools) {
     cResourceVarsObject vars;

@@ -23,11 +23,7 @@ using T = cMaterialType_Water;
 class WaterTest : public ::testing::Test {
  protected:
   std::unique_ptr<cMaterial> Make(const cResourceVarsObject& aVars = cResourceVarsObject()) {
-    auto pMat = std::make_unique<cMaterial>("lake.mat", u"", nullptr, nullptr, &mType);
-    pMat->SetAutoDestroyTextures(false);
-    cResourceVarsObject vars = aVars;
-    mType.LoadVariables(pMat.get(), &vars);
-    return pMat;
+    return test::LoadedMaterial(mType, "lake.mat", aVars);
   }
   T mType{nullptr, nullptr};
   cTestTexture mCube;

@@ -126,11 +126,7 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
     gpSuiteFiles->Write("ents/crate.ent", kCrate);
     gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
     // A unit cube (corners 0 and 1) of a plain solid material.
-    gpSuiteFiles->Write("ents/unit.dae",
-                   test::DaeDocument(test::DaeAsset(), test::kDaeMaterials + "<library_geometries>" +
-                                                           test::DaeCubeGeometry("cube") + "</library_geometries>" +
-                                                           test::DaeScene("<node id=\"cube-node\" name=\"Cube\">"
-                                                                          "<instance_geometry url=\"#cube\"/></node>")));
+    gpSuiteFiles->Write("ents/unit.dae", test::UnitCubeDocument());
     gpSuiteFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
     // What the scan lists: an entity file naming wood twice over, a particle system of numbered
     // materials and a material with a colour and a normal map.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/graphics/PostEffect_ImageFadeFX.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
@@ -32,6 +33,27 @@ class cRecordingFade : public cPostEffect_ImageFadeFX {
   std::vector<iTexture*> mvInputs;
 };
 
+// The image fade's type among those the graphics module made, or null.
+iPostEffectType* FadeType(cGraphics* apGraphics) {
+  for (iPostEffectType* pType : apGraphics->GetPostEffectTypes())
+    if (pType->GetName() == "ImageFadeFX") return pType;
+  return nullptr;
+}
+
+// The scene drawn onto the screen cleared to magenta, and the screen read back.
+std::vector<unsigned char> RenderOverMagenta(cScene* apScene) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  apScene->Render(0.02f, eSceneRenderFlag_All);
+  glFinish();
+  std::vector<unsigned char> vPixels(static_cast<size_t>(cPostEffectTestDevice::kWidth * cPostEffectTestDevice::kHeight * 4));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, cPostEffectTestDevice::kWidth, cPostEffectTestDevice::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+               vPixels.data());
+  return vPixels;
+}
+
 TEST(PostEffectViewportDrawTest, TheViewportsChainRunsOnTheMainRenderersOutputIntoTheScreen) {
   cPostEffectTestDevice device({}, true);
   cGraphics* pGraphics = device.Graphics();
@@ -52,24 +74,14 @@ TEST(PostEffectViewportDrawTest, TheViewportsChainRunsOnTheMainRenderersOutputIn
 
   // Before the tone mapping, an image fade covers half the renderer's (black, unlit) image with
   // a grey of 0.5: the tone mapping then sees 0.25.
-  iPostEffectType* pFadeType = nullptr;
-  for (iPostEffectType* pType : pGraphics->GetPostEffectTypes())
-    if (pType->GetName() == "ImageFadeFX") pFadeType = pType;
+  iPostEffectType* pFadeType = FadeType(pGraphics);
   ASSERT_NE(pFadeType, nullptr);
   cRecordingFade fade(pGraphics, device.Resources(), pFadeType);
   iTexture* pHalf = device.MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
   fade.SetParams(0.5f, pHalf, pHalf, nullptr);
   pViewport->GetPostEffectComposite()->AddPostEffect(&fade, 0);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(1, 0, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  pScene->Render(0.02f, eSceneRenderFlag_All);
-  glFinish();
-  std::vector<unsigned char> vPixels(static_cast<size_t>(cPostEffectTestDevice::kWidth * cPostEffectTestDevice::kHeight * 4));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, cPostEffectTestDevice::kWidth, cPostEffectTestDevice::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-               vPixels.data());
+  const std::vector<unsigned char> vPixels = RenderOverMagenta(pScene.get());
 
   ASSERT_EQ(fade.mvInputs.size(), 1u);
   EXPECT_EQ(fade.mvInputs[0], pRenderer->GetOutputTexture());
@@ -105,24 +117,14 @@ TEST(PostEffectViewportDrawTest, AViewportWithoutAWorldRunsNoPostEffects) {
   ASSERT_NE(pViewport->GetRenderer(), nullptr);
   ASSERT_NE(pViewport->GetRenderer()->GetOutputTexture(), nullptr);
   ASSERT_TRUE(pViewport->GetPostEffectComposite()->HasActiveEffects());
-  iPostEffectType* pFadeType = nullptr;
-  for (iPostEffectType* pType : pGraphics->GetPostEffectTypes())
-    if (pType->GetName() == "ImageFadeFX") pFadeType = pType;
+  iPostEffectType* pFadeType = FadeType(pGraphics);
   ASSERT_NE(pFadeType, nullptr);
   cRecordingFade fade(pGraphics, device.Resources(), pFadeType);
   iTexture* pHalf = device.MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
   fade.SetParams(0.5f, pHalf, pHalf, nullptr);
   pViewport->GetPostEffectComposite()->AddPostEffect(&fade, 0);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(1, 0, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  pScene->Render(0.02f, eSceneRenderFlag_All);
-  glFinish();
-  std::vector<unsigned char> vPixels(static_cast<size_t>(cPostEffectTestDevice::kWidth * cPostEffectTestDevice::kHeight * 4));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, cPostEffectTestDevice::kWidth, cPostEffectTestDevice::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-               vPixels.data());
+  const std::vector<unsigned char> vPixels = RenderOverMagenta(pScene.get());
 
   EXPECT_TRUE(fade.mvInputs.empty());
   for (int x : {5, 64, 120}) {
