@@ -10,6 +10,7 @@
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/scene/Animation.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 
@@ -52,6 +53,20 @@ cAnimation* iCachedMeshLoader::CreateAnimationForStreaming(const tWString& asFil
   cAnimation* pAnim = NewConvertedAnimation(asFile, cMeshLoaderMSH::GetCachePath(asFile, "anm"));
   if (pAnim) pAnim->SetStreamingPending(true);
   return pAnim;
+}
+
+cMesh* iCachedMeshLoader::LoadMeshFromCache(const tWString& asSource, uint32_t alFlags, bool& abCacheFound) {
+  abCacheFound = false;
+  if (!mbUseMshCache) return nullptr;
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asSource, "msh");
+  std::unique_ptr<cFileReader> pCache = cMeshLoaderMSH::OpenUsableMeshCache(asSource, sMsh, alFlags);
+  if (!pCache) return nullptr;
+  abCacheFound = true;
+  cMesh* pMesh = mpMshLoader->LoadMeshFromCache(*pCache, sMsh, alFlags);
+  if (!pMesh) return nullptr;
+  pMesh->SetFullPath(asSource);
+  RestoreConvertedNames(pMesh);
+  return pMesh;
 }
 
 cAnimation* iCachedMeshLoader::LoadAnimationFromCache(const tWString& asSource, const tWString& asCache) {

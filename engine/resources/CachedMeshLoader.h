@@ -42,6 +42,10 @@ class iCachedMeshLoader : public iMeshLoader {
   virtual void RestoreConvertedNames(cMesh* apMesh) { (void)apMesh; }
   // An empty animation named as a conversion of the source names it; asCache is its cache.
   virtual cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) = 0;
+  // The source's mesh read from its cache when the cache is on and usable, named as the source
+  // and with the conversion's names restored; null when there is no such cache (abCacheFound
+  // false) or it cannot be read (abCacheFound true).
+  cMesh* LoadMeshFromCache(const tWString& asSource, uint32_t alFlags, bool& abCacheFound);
   // The cache's animation under the names a conversion gives, or null when it cannot be read.
   cAnimation* LoadAnimationFromCache(const tWString& asSource, const tWString& asCache);
   // The resource name an animation cache was written with; empty when it cannot be read.

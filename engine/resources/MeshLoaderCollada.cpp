@@ -14,7 +14,6 @@
 #include "engine/scene/Bone.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/EngineConstants.h"
-#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
@@ -128,17 +127,9 @@ void cMeshLoaderCollada::CheckAndRepairGeometry(const tWString& asFile, std::vec
 }
 
 cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
-  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
-  std::unique_ptr<cFileReader> pCache =
-      mbUseMshCache ? cMeshLoaderMSH::OpenUsableMeshCache(asFile, sMsh, alFlags) : nullptr;
-  if (pCache) {
-    cMesh* pMesh = mpMshLoader->LoadMeshFromCache(*pCache, sMsh, alFlags);
-    pCache.reset();
-    if (pMesh) {
-      pMesh->SetFullPath(asFile);
-      RestoreConvertedNames(pMesh);
-      return pMesh;
-    }
+  bool bCacheFound = false;
+  if (cMesh* pMesh = LoadMeshFromCache(asFile, alFlags, bCacheFound)) return pMesh;
+  if (bCacheFound) {
     Error(kLogMask, "MSH file for %s seems to be corrupt or broken, loading .dae instead!\n",
           cString::To8Char(asFile).c_str());
   }
@@ -161,6 +152,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   const bool bWhole = mbLoadComplete && (alFlags & (kFlagNoGeometry | kFlagNoAnimations)) == 0;
   if (pMesh && mbUseMshCache && bWhole) {
     if (mbMeshSound) {
+      const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
       if (CacheWritable(sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
     } else {
       Error(kLogMask, "Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n",

@@ -8,7 +8,6 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Bone.h"
 #include "engine/scene/Skeleton.h"
-#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -94,17 +93,8 @@ void cMeshLoaderFBX::ConvertBindPosesToLocal(cSkeleton* apSkeleton, const std::s
 // ---- Meshes ----
 
 cMesh* cMeshLoaderFBX::LoadMesh(const tWString& asFile, uint32_t alFlags) {
-  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
-  std::unique_ptr<cFileReader> pCache =
-      mbUseMshCache ? cMeshLoaderMSH::OpenUsableMeshCache(asFile, sMsh, alFlags) : nullptr;
-  if (pCache) {
-    cMesh* pMesh = mpMshLoader->LoadMeshFromCache(*pCache, sMsh, alFlags);
-    pCache.reset();
-    if (pMesh) {
-      pMesh->SetFullPath(asFile);
-      return pMesh;
-    }
-  }
+  bool bCacheFound = false;
+  if (cMesh* pMesh = LoadMeshFromCache(asFile, alFlags, bCacheFound)) return pMesh;
 
   cFbxScene scene;
   msCurrentFile = asFile;
@@ -167,7 +157,10 @@ cMesh* cMeshLoaderFBX::LoadMesh(const tWString& asFile, uint32_t alFlags) {
   }
   if (pMesh->GetSkeleton()) pMesh->CompileBonesAndSubMeshes();
   // A mesh that lost a node on the way would stand in for the whole file: it writes no cache.
-  if (mbUseMshCache && mbLoadComplete && CacheWritable(sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
+  if (mbUseMshCache && mbLoadComplete) {
+    const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
+    if (CacheWritable(sMsh)) mpMshLoader->SaveMesh(pMesh, sMsh);
+  }
   return pMesh;
 }
 
