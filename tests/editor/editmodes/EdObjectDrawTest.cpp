@@ -200,18 +200,22 @@ TEST_F(EdObjectDrawTest, AnIconKeepsItsScreenSizeAndShowsItsStateInItsColour) {
   EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), white));
   pLamp->GetScnType()->SetEnabled(true);
 
-  // The pass of another stage draws nothing, nor does anything with the icons switched off.
+  // The pass of another stage draws nothing, nor does anything with the icons switched off. The
+  // shaded view's film grain moves each background pixel by a few hundredths from frame to frame,
+  // far less than the icon's colours stand apart from it.
   const cColor background = Pixel(vAt.x + static_cast<int>(fExpected) * 2, vAt.y);
-  EXPECT_FALSE(Near(background, enabled));
+  constexpr float kGrain = 0.08f;
+  EXPECT_FALSE(Near(background, enabled, kGrain));
+  EXPECT_FALSE(Near(background, disabled, kGrain));
   DrawIn(mpPerspective, [&](const cEdViewportDrawData& aData) {
     cEdViewportDrawData other = aData;
     other.mlStage = 2;
     pLamp->DrawObjectHelpers(&other);
   });
-  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background));
+  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background, kGrain));
   cObjectIcon::SetIconsVisible(false);
   DrawIn(mpPerspective, Helpers);
-  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background));
+  EXPECT_TRUE(Near(Pixel(vAt.x, vAt.y), background, kGrain));
 }
 
 // The viewport's own helper pass, as the program draws: the icon's billboard among the visible
