@@ -76,10 +76,14 @@ struct cGuiDrawItemCompare {
 
 using tGuiDrawQueue = std::multiset<cGuiDrawItem, cGuiDrawItemCompare>;
 
-// One draw of a queued item: under its clip area's scissor, or, when it is cut, under mRect alone.
+// How a draw of a queued item is cut: by its clip area's scissor, by the pixels of mRect alone (a
+// part that later opaque quads leave, or the clip area's scissor in pixels), or not at all when
+// every pixel it can paint lies inside its clip area.
+enum class eGuiDrawScissor { ClipArea, Rect, None };
+
 struct tGuiDraw {
   const cGuiDrawItem* mpItem;
-  bool mbCut;
+  eGuiDrawScissor mScissor;
   cGuiPixelRect mRect;
 };
 

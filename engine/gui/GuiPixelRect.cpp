@@ -26,6 +26,14 @@ cGuiPixelRect GuiPixelsSurelyInside(float afX0, float afY0, float afX1, float af
   return cGuiPixelRect{first(afX0), first(afY0), end(afX1), end(afY1)};
 }
 
+cGuiPixelRect GuiPixelsPossiblyInside(float afX0, float afY0, float afX1, float afY1) {
+  // Pixel i is kept when afX0 - margin <= i + 0.5 <= afX1 + margin.
+  auto whole = [](float afX) { return static_cast<int>(std::clamp(afX, -1.0e6f, 1.0e6f)); };
+  auto first = [&](float afEdge) { return whole(std::ceil(afEdge - kEdgeMargin - 0.5f)); };
+  auto end = [&](float afEdge) { return whole(std::floor(afEdge + kEdgeMargin - 0.5f)) + 1; };
+  return cGuiPixelRect{first(afX0), first(afY0), end(afX1), end(afY1)};
+}
+
 bool CutGuiPixelRect(const cGuiPixelRect& aRect, const std::vector<cGuiPixelRect>& avCuts, size_t alMaxParts,
                      std::vector<cGuiPixelRect>& avParts) {
   avParts.clear();

@@ -25,6 +25,10 @@ cGuiPixelRect IntersectGuiPixelRects(const cGuiPixelRect& aA, const cGuiPixelRec
 // pixel, so that a rasteriser's snapping of the edges cannot leave one of them out.
 cGuiPixelRect GuiPixelsSurelyInside(float afX0, float afY0, float afX1, float afY1);
 
+// The pixels whose centres may lie inside [afX0, afX1) x [afY0, afY1): those within the same margin
+// outside the edges too, so that no pixel a rasteriser could paint for the rectangle is left out.
+cGuiPixelRect GuiPixelsPossiblyInside(float afX0, float afY0, float afX1, float afY1);
+
 // The parts of aRect outside every rectangle of avCuts, as disjoint rectangles. False when the
 // parts would be more than alMaxParts; avParts is then aRect alone.
 bool CutGuiPixelRect(const cGuiPixelRect& aRect, const std::vector<cGuiPixelRect>& avCuts, size_t alMaxParts,

@@ -383,7 +383,8 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   // The pixels the scissor of a limited clip area lets through.
   cGuiPixelRect ScissorPixels(const cGuiClipArea* apArea) const;
   // The draws of the queue, in its order, without what later opaque quads paint over: an item
-  // partly under them is drawn once per rectangle left of its scissor, one wholly under them not at all.
+  // partly under them is drawn once per rectangle left of its scissor, one wholly under them, or
+  // painting no pixel inside its scissor, not at all; one its scissor cannot cut is drawn without it.
   void ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const;
   static bool DrawPointer(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 

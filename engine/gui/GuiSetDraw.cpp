@@ -289,8 +289,16 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
     int mlCount;
   };
   auto sameScissor = [](const tGuiDraw* apA, const tGuiDraw* apB) {
-    if (apA->mbCut != apB->mbCut) return false;
-    return apA->mbCut ? apA->mRect == apB->mRect : apA->mpItem->mpClipArea == apB->mpItem->mpClipArea;
+    if (apA->mScissor != apB->mScissor) return false;
+    switch (apA->mScissor) {
+      case eGuiDrawScissor::Rect:
+        return apA->mRect == apB->mRect;
+      case eGuiDrawScissor::ClipArea:
+        return apA->mpItem->mpClipArea == apB->mpItem->mpClipArea;
+      case eGuiDrawScissor::None:
+        break;
+    }
+    return true;
   };
   std::vector<tRun> vRuns;
   int lIndex = 0;
@@ -338,13 +346,20 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
     if (pPrev == nullptr || run.mpMaterial != pPrev->mpMaterial)
       if (run.mpMaterial) run.mpMaterial->BeginRendering();
     if (pPrev == nullptr || !sameScissor(run.mpScissor, pPrev->mpScissor)) {
-      if (run.mpScissor->mbCut) {
-        const cGuiPixelRect& rect = run.mpScissor->mRect;
-        pLowLevel->SetScissorActive(true);
-        pLowLevel->SetScissorRect(cVector2l(rect.mlX0, rect.mlY0),
-                                  cVector2l(rect.mlX1 - rect.mlX0, rect.mlY1 - rect.mlY0));
-      } else {
-        ApplyScissor(run.mpScissor->mpItem->mpClipArea);
+      switch (run.mpScissor->mScissor) {
+        case eGuiDrawScissor::Rect: {
+          const cGuiPixelRect& rect = run.mpScissor->mRect;
+          pLowLevel->SetScissorActive(true);
+          pLowLevel->SetScissorRect(cVector2l(rect.mlX0, rect.mlY0),
+                                    cVector2l(rect.mlX1 - rect.mlX0, rect.mlY1 - rect.mlY0));
+          break;
+        }
+        case eGuiDrawScissor::ClipArea:
+          ApplyScissor(run.mpScissor->mpItem->mpClipArea);
+          break;
+        case eGuiDrawScissor::None:
+          pLowLevel->SetScissorActive(false);
+          break;
       }
     }
     if (pPrev == nullptr || run.mpTexture != pPrev->mpTexture || run.mlFrame != pPrev->mlFrame) {
@@ -381,10 +396,9 @@ void cGuiSet::ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const {
   iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
   iGuiMaterial* pOpaque = mpGui ? mpGui->GetMaterial(eGuiMaterial_Diffuse) : nullptr;
   const cVector2l& vTargetSize = pLowLevel->GetCurrentFrameBufferSize();
-  // Depth tests decide what shows in a 3D set; without an opaque material nothing paints over.
-  if (mbIs3D || pOpaque == nullptr || mvVirtualSize.x <= 0 || mvVirtualSize.y <= 0 || vTargetSize.x <= 0 ||
-      vTargetSize.y <= 0) {
-    for (const cGuiDrawItem& item : mDrawQueue) avDraws.push_back(tGuiDraw{&item, false, {}});
+  // Depth tests decide what shows in a 3D set, and its quads have no place in the target's pixels.
+  if (mbIs3D || mvVirtualSize.x <= 0 || mvVirtualSize.y <= 0 || vTargetSize.x <= 0 || vTargetSize.y <= 0) {
+    for (const cGuiDrawItem& item : mDrawQueue) avDraws.push_back(tGuiDraw{&item, eGuiDrawScissor::ClipArea, {}});
     return;
   }
   // Set coordinates to the target's pixels, as the orthographic projection into the viewport maps them.
@@ -413,17 +427,10 @@ void cGuiSet::ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const {
     }
     return extent;
   };
-  // Every pixel the quad can touch, with one to spare on each side.
-  auto reachOf = [](const tExtent& aExtent) {
-    // Far outside the target is as good as its edge, and stays an int.
-    auto pixel = [](float afX) { return static_cast<int>(std::clamp(afX, -1.0e6f, 1.0e6f)); };
-    return cGuiPixelRect{pixel(std::floor(aExtent.mfX0)) - 1, pixel(std::floor(aExtent.mfY0)) - 1,
-                         pixel(std::ceil(aExtent.mfX1)) + 1, pixel(std::ceil(aExtent.mfY1)) + 1};
-  };
   // An unrotated rectangle drawn with the opaque material replaces every pixel it covers, whatever
   // was drawn there before.
   auto isOpaqueRectangle = [&](const cGuiDrawItem& aItem) {
-    if (aItem.mbRotated || aItem.GetDrawMaterial() != pOpaque) return false;
+    if (pOpaque == nullptr || aItem.mbRotated || aItem.GetDrawMaterial() != pOpaque) return false;
     float fX[2] = {0, 0};
     float fY[2] = {0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -450,23 +457,30 @@ void cGuiSet::ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const {
   for (const cGuiDrawItem& item : mDrawQueue) vItems.push_back(&item);
   std::vector<cGuiPixelRect> vCovers;
   std::vector<cGuiPixelRect> vParts;
-  // Per item, from the last: its parts, or none for the whole item under its clip area.
+  // Per item, from the last: its parts, or none for the whole item under the scissor of vWhole.
   std::vector<std::vector<cGuiPixelRect>> vItemParts(vItems.size());
-  std::vector<bool> vWhole(vItems.size(), true);
+  std::vector<tGuiDraw> vWhole(vItems.size());
   for (size_t i = vItems.size(); i-- > 0;) {
     const cGuiDrawItem& item = *vItems[i];
     const bool bClipped = item.mpClipArea && item.mpClipArea->mfWidth > 0;
-    const cGuiPixelRect scissor =
-        bClipped ? IntersectGuiPixelRects(ScissorPixels(item.mpClipArea), target) : target;
+    const cGuiPixelRect clip = bClipped ? ScissorPixels(item.mpClipArea) : target;
+    const cGuiPixelRect scissor = IntersectGuiPixelRects(clip, target);
     const tExtent extent = extentOf(item);
-    // Where the item can draw: its scissor, for an unrotated one around its rectangle.
-    const cGuiPixelRect area = item.mbRotated ? scissor : IntersectGuiPixelRects(scissor, reachOf(extent));
+    // Where the item can draw: its scissor, for an unrotated one the pixels its rectangle can paint.
+    const cGuiPixelRect reach =
+        item.mbRotated ? scissor
+                       : IntersectGuiPixelRects(
+                             GuiPixelsPossiblyInside(extent.mfX0, extent.mfY0, extent.mfX1, extent.mfY1), target);
+    const cGuiPixelRect area = IntersectGuiPixelRects(scissor, reach);
+    // A scissor that holds all of it cuts nothing: the draw may join its neighbours under any other.
+    vWhole[i] = !bClipped || (!item.mbRotated && area == reach) ? tGuiDraw{&item, eGuiDrawScissor::None, {}}
+                                                                : tGuiDraw{&item, eGuiDrawScissor::Rect, clip};
     const bool bOverlapped = std::any_of(vCovers.begin(), vCovers.end(), [&](const cGuiPixelRect& aCover) {
       return !IntersectGuiPixelRects(aCover, area).IsEmpty();
     });
-    if (bOverlapped && CutGuiPixelRect(area, vCovers, kMaxParts, vParts)) {
-      vWhole[i] = false;
-      vItemParts[i] = vParts;
+    if (area.IsEmpty() || (bOverlapped && CutGuiPixelRect(area, vCovers, kMaxParts, vParts))) {
+      vWhole[i].mpItem = nullptr;
+      if (!area.IsEmpty()) vItemParts[i] = vParts;
     }
     if (isOpaqueRectangle(item)) {
       const cGuiPixelRect cover = IntersectGuiPixelRects(
@@ -475,11 +489,12 @@ void cGuiSet::ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const {
     }
   }
   for (size_t i = 0; i < vItems.size(); ++i) {
-    if (vWhole[i]) {
-      avDraws.push_back(tGuiDraw{vItems[i], false, {}});
+    if (vWhole[i].mpItem) {
+      avDraws.push_back(vWhole[i]);
       continue;
     }
-    for (const cGuiPixelRect& part : vItemParts[i]) avDraws.push_back(tGuiDraw{vItems[i], true, part});
+    for (const cGuiPixelRect& part : vItemParts[i])
+      avDraws.push_back(tGuiDraw{vItems[i], eGuiDrawScissor::Rect, part});
   }
 }
 

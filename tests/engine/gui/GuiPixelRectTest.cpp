@@ -51,6 +51,32 @@ TEST(GuiPixelRectTest, PixelsSurelyInsideAreThoseWhoseCentresLieWithinTheEdges) 
   EXPECT_GT(huge.mlX1, 100000);
 }
 
+TEST(GuiPixelRectTest, PixelsPossiblyInsideHoldEveryCentreWithinTheMarginOfTheEdges) {
+  struct tCase {
+    float mfX0, mfY0, mfX1, mfY1;
+    cGuiPixelRect mExpected;
+  };
+  const tCase vCases[] = {
+      // Whole-pixel edges: the same pixels as surely inside.
+      {10, 5, 20, 8, {10, 5, 20, 8}},
+      // 10.25..19.75 holds the centres 10.5 to 19.5 and no other.
+      {10.25f, 5.25f, 19.75f, 7.75f, {10, 5, 20, 8}},
+      // An edge through a centre keeps that pixel, on either side.
+      {10.5f, 5, 20.5f, 8, {10, 5, 21, 8}},
+      // Within the margin of a centre: kept; well past it: not.
+      {10.51f, 5, 20.49f, 8, {10, 5, 21, 8}},
+      {10.6f, 5, 20.4f, 8, {11, 5, 20, 8}},
+      // Narrower than a pixel and between two centres: nothing.
+      {10.6f, 5, 11.4f, 8, {11, 5, 11, 8}},
+      {-3, -2, 2, 1, {-3, -2, 2, 1}},
+  };
+  for (const tCase& c : vCases) {
+    const cGuiPixelRect rect = GuiPixelsPossiblyInside(c.mfX0, c.mfY0, c.mfX1, c.mfY1);
+    EXPECT_EQ(rect, c.mExpected) << c.mfX0 << "," << c.mfY0 << " " << c.mfX1 << "," << c.mfY1 << " gave "
+                                 << rect.mlX0 << "," << rect.mlY0 << " " << rect.mlX1 << "," << rect.mlY1;
+  }
+}
+
 // Each case: a 100 x 80 rectangle, the cuts, the pixels left; the parts never overlap and hold
 // exactly the pixels outside every cut.
 TEST(GuiPixelRectTest, CutPartsHoldEachUncoveredPixelOnce) {

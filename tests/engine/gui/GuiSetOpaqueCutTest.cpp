@@ -92,5 +92,56 @@ TEST_F(GuiSetOpaqueCutTest, APictureCutByItsClipAreaOrTurnedHidesOnlyWhatItPaint
   mpSet->ClearDrawQueue();
 }
 
+// A quad that lies wholly inside its clip area is drawn without the area's scissor, so it may share a
+// draw with its neighbours; one that reaches past its area's edge keeps the scissor, and a quad
+// drawn after a clipped one is not cut by the scissor left behind. Clip area A spans columns 0..99,
+// B columns 200..299.
+TEST_F(GuiSetOpaqueCutTest, QuadsInsideTheirClipAreaShowWholeAndQuadsReachingOutAreCutAtItsEdge) {
+  cGuiClipArea* pA = mpSet->GetRootClipArea()->CreateChild(0, 0, 100, 240);
+  cGuiClipArea* pB = mpSet->GetRootClipArea()->CreateChild(200, 0, 100, 240);
+  struct tQuad {
+    cGuiClipArea* mpArea;
+    cVector3f mvPos;
+    cVector2f mvSize;
+    cColor mColor;
+  };
+  const tQuad vQuads[] = {
+      // Inside A: its right edge at 100.15 passes column 99's centre, not column 100's.
+      {pA, cVector3f(20.25f, 20, 0), cVector2f(79.9f, 20), cColor(1, 0, 0, 1)},
+      // Its right edge at 100.6 would paint column 100: A's scissor stops it at 99.
+      {pA, cVector3f(20, 50, 1), cVector2f(80.6f, 20), cColor(1, 1, 0, 1)},
+      // Across A's edge: cut there.
+      {pA, cVector3f(50, 80, 2), cVector2f(100, 20), cColor(0, 1, 0, 1)},
+      // Unclipped, after the cut quad: whole.
+      {mpSet->GetRootClipArea(), cVector3f(90, 110, 3), cVector2f(60, 20), cColor(1, 1, 1, 1)},
+      // Inside B, then across its right edge.
+      {pB, cVector3f(210, 20, 4), cVector2f(50, 20), cColor(1, 0, 1, 1)},
+      {pB, cVector3f(250, 80, 5), cVector2f(100, 20), cColor(0, 1, 1, 1)},
+      // Inside A again, after B's cut quad, with the same look as the first.
+      {pA, cVector3f(20, 140, 6), cVector2f(80, 20), cColor(1, 0, 0, 1)},
+  };
+  for (const tQuad& quad : vQuads) {
+    mpSet->SetCurrentClipArea(quad.mpArea);
+    mpSet->DrawGfx(White(), quad.mvPos, quad.mvSize, quad.mColor, eGuiMaterial_Alpha);
+  }
+  mpSet->SetCurrentClipArea(mpSet->GetRootClipArea());
+  mpSet->Render(nullptr);
+
+  struct tPixel {
+    int mlX, mlY;
+    float mfR, mfG, mfB;
+  };
+  const tPixel vPixels[] = {
+      {20, 30, 255, 0, 0},     {99, 30, 255, 0, 0},     {19, 30, 0, 0, 255},     {100, 30, 0, 0, 255},
+      {20, 60, 255, 255, 0},   {99, 60, 255, 255, 0},   {100, 60, 0, 0, 255},    {50, 90, 0, 255, 0},
+      {99, 90, 0, 255, 0},     {100, 90, 0, 0, 255},    {149, 90, 0, 0, 255},    {90, 120, 255, 255, 255},
+      {149, 120, 255, 255, 255}, {150, 120, 0, 0, 255}, {210, 20, 255, 0, 255},  {259, 39, 255, 0, 255},
+      {250, 90, 0, 255, 255},  {299, 90, 0, 255, 255},  {300, 90, 0, 0, 255},    {20, 150, 255, 0, 0},
+      {99, 159, 255, 0, 0},    {100, 150, 0, 0, 255},
+  };
+  for (const tPixel& pixel : vPixels) ExpectPixel(pixel.mlX, pixel.mlY, pixel.mfR, pixel.mfG, pixel.mfB);
+  mpSet->ClearDrawQueue();
+}
+
 }  // namespace
 }  // namespace vyke
