@@ -105,6 +105,7 @@ void cGuiSet::AddWidget(iWidget* apWidget, iWidget* apParent) {
   if (apWidget == nullptr) return;
   mlstWidgets.push_front(apWidget);
   mmapWidgetIndex[apWidget] = mlstWidgets.begin();
+  mpWidgetSnapshot.reset();
   (apParent ? apParent : mpRootWidget)->AttachChild(apWidget);
   apWidget->Init();
 }
@@ -199,6 +200,7 @@ void cGuiSet::DestroyWidget(iWidget* apWidget, bool abDestroyChildren) {
   auto entry = mmapWidgetIndex.find(apWidget);
   mlstWidgets.erase(entry->second);
   mmapWidgetIndex.erase(entry);
+  mpWidgetSnapshot.reset();
   ++mlWidgetDestroyCount;
   if (mlWalkDepth > 0) mmapDestroyedInWalk[apWidget] = mlWidgetDestroyCount;
   // Nothing the set keeps may name the widget once it is gone.
@@ -222,6 +224,7 @@ void cGuiSet::DestroyAllWidgets() {
   for (iWidget* pWidget : mlstWidgets) delete pWidget;
   mlstWidgets.clear();
   mmapWidgetIndex.clear();
+  mpWidgetSnapshot.reset();
   mmapFocusNavigationSources.clear();
   ++mlWidgetDestroyCount;
   mlDestroyAllCount = mlWidgetDestroyCount;
@@ -405,14 +408,20 @@ void cGuiSet::DestroyAllPopUps() {
   while (!mlstPopUps.empty()) delete mlstPopUps.back();
 }
 
+std::shared_ptr<const std::vector<iWidget*>> cGuiSet::WidgetSnapshot() {
+  if (mpWidgetSnapshot == nullptr)
+    mpWidgetSnapshot = std::make_shared<const std::vector<iWidget*>>(mlstWidgets.begin(), mlstWidgets.end());
+  return mpWidgetSnapshot;
+}
+
 void cGuiSet::Update(float afTimeStep) {
   if (!mbActive) return;
   DestroyPendingPopUps();
   // Iterate over a copy: an update may create or destroy widgets.
-  const std::vector<iWidget*> vWidgets(mlstWidgets.begin(), mlstWidgets.end());
+  const std::shared_ptr<const std::vector<iWidget*>> pWidgets = WidgetSnapshot();
   const cWidgetWalk walk(this);
   const unsigned lStamp = walk.mlStamp;
-  for (iWidget* pWidget : vWidgets)
+  for (iWidget* pWidget : *pWidgets)
     if (IsLive(pWidget, lStamp)) pWidget->Update(afTimeStep);
   UpdateToolTip(afTimeStep);
 }

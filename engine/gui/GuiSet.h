@@ -350,6 +350,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
     cGuiSet* mpSet;
     unsigned mlStamp;
   };
+  std::shared_ptr<const std::vector<iWidget*>> WidgetSnapshot();
   // The widget of a walk that began at alDestroyCount is still alive.
   bool IsLive(iWidget* apWidget, unsigned alDestroyCount) const;
   bool IsAdmitted(iWidget* apWidget);
@@ -403,6 +404,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   iWidget* mpWidgetUnderMouse = nullptr;
   iWidget* mpRootWidget = nullptr;
   tWidgetList mlstWidgets;
+  // mlstWidgets as it stands, for the walks of updates; made again after the list changes. A walk
+  // keeps the copy it began with alive however the list changes under it.
+  std::shared_ptr<const std::vector<iWidget*>> mpWidgetSnapshot;
   // Where each widget of mlstWidgets stands in it; sorting the list moves no entry's node.
   std::unordered_map<const iWidget*, tWidgetListIt> mmapWidgetIndex;
   // Per link target, the widgets whose navigation table names it (once per link).

@@ -34,6 +34,7 @@ void cGuiSet::SortWidgets() {
   mbWidgetOrderDirty = false;
   // std::list::sort is stable: widgets of equal z keep their order.
   mlstWidgets.sort([](iWidget* a, iWidget* b) { return a->GetGlobalPosition().z > b->GetGlobalPosition().z; });
+  mpWidgetSnapshot.reset();
 }
 
 bool cGuiSet::IsAdmitted(iWidget* apWidget) {
