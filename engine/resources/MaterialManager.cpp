@@ -10,6 +10,7 @@
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceBase.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -142,6 +143,11 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
                                           cMaterial* apReloadTarget) {
   std::unique_ptr<iXmlDocument> pOwnedDoc;
   iXmlDocument* pDoc = FindPreloadedDocument(asFullPath);
+  if (pDoc == nullptr && apReloadTarget == nullptr) {
+    // Parsed on a worker thread ahead of the load under way, when it was.
+    if (cResourceReadAhead* pReadAhead = mpResources->GetReadAhead()) pOwnedDoc = pReadAhead->TakeMaterialDocument(asFullPath);
+    pDoc = pOwnedDoc.get();
+  }
   if (pDoc == nullptr) {
     pOwnedDoc.reset(mpResources->CreateXmlDocument(""));
     if (!pOwnedDoc || !pOwnedDoc->CreateFromFile(asFullPath)) return nullptr;
