@@ -143,9 +143,11 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
                                           cMaterial* apReloadTarget) {
   std::unique_ptr<iXmlDocument> pOwnedDoc;
   iXmlDocument* pDoc = FindPreloadedDocument(asFullPath);
+  // Parsed on a worker thread ahead of the load under way, when it was, with the file's time.
+  int64_t lFileTime = 0;
   if (pDoc == nullptr && apReloadTarget == nullptr) {
-    // Parsed on a worker thread ahead of the load under way, when it was.
-    if (cResourceReadAhead* pReadAhead = mpResources->GetReadAhead()) pOwnedDoc = pReadAhead->TakeMaterialDocument(asFullPath);
+    if (cResourceReadAhead* pReadAhead = mpResources->GetReadAhead())
+      pOwnedDoc = pReadAhead->TakeMaterialDocument(asFullPath, lFileTime);
     pDoc = pOwnedDoc.get();
   }
   if (pDoc == nullptr) {
@@ -181,7 +183,7 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
       pBlank->SetType(cMaterialManagerBlankMaterialType::GetInstance());
     else
       pBlank = new cMaterial(asName, asFullPath, mpGraphics, mpResources,
-                             cMaterialManagerBlankMaterialType::GetInstance());
+                             cMaterialManagerBlankMaterialType::GetInstance(), lFileTime);
     pBlank->SetPhysicsMaterial(sPhysicsMaterial);
     return pBlank;
   }
@@ -198,7 +200,7 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
   if (pMat) {
     pMat->SetType(pType);
   } else {
-    pNew = std::make_unique<cMaterial>(asName, asFullPath, mpGraphics, mpResources, pType);
+    pNew = std::make_unique<cMaterial>(asName, asFullPath, mpGraphics, mpResources, pType, lFileTime);
     pMat = pNew.get();
   }
   pMat->SetDepthTest(bDepthTest);

@@ -13,6 +13,7 @@
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlDocument.h"
@@ -116,10 +117,13 @@ void cResourceReadAhead::ReadMaterial(const tString& asName) {
   if (!Claim(mmapMaterials, sPath)) return;
 
   std::unique_ptr<iXmlDocument> pDoc;
+  int64_t lFileTime = 0;
   {
     cLogHold hold;
+    // The time the material will carry, taken before the read so a later change still shows.
+    lFileTime = cFileReader(sPath, 0).GetModifiedTime();
     pDoc.reset(mpResources->CreateXmlDocument(""));
-    if (pDoc && (!pDoc->CreateFromFile(sPath) || hold.HasLines())) pDoc.reset();
+    if (pDoc && (lFileTime == 0 || !pDoc->CreateFromFile(sPath) || hold.HasLines())) pDoc.reset();
   }
   // The textures' files, named as cMaterialManager::LoadMaterial names them; animated ones are
   // read frame by frame, by the main thread.
@@ -135,7 +139,7 @@ void cResourceReadAhead::ReadMaterial(const tString& asName) {
       ReadBitmap(sFile);
     }
   }
-  Finish(mmapMaterials, sPath, std::move(pDoc));
+  Finish(mmapMaterials, sPath, std::move(pDoc), lFileTime);
 }
 
 void cResourceReadAhead::ReadBitmap(const tString& asName) {
@@ -165,22 +169,25 @@ bool cResourceReadAhead::Claim(tFileMap<T>& amapFiles, const tWString& asPath) {
 }
 
 template <typename T>
-void cResourceReadAhead::Finish(tFileMap<T>& amapFiles, const tWString& asPath, std::unique_ptr<T> apData) {
+void cResourceReadAhead::Finish(tFileMap<T>& amapFiles, const tWString& asPath, std::unique_ptr<T> apData,
+                                int64_t alFileTime) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     sFile<T>& file = amapFiles[asPath];
     file.mpData = std::move(apData);
+    file.mlFileTime = alFileTime;
     file.mbDone = true;
   }
   mCondition.notify_all();
 }
 
 template <typename T>
-std::unique_ptr<T> cResourceReadAhead::Take(tFileMap<T>& amapFiles, const tWString& asPath) {
+std::unique_ptr<T> cResourceReadAhead::Take(tFileMap<T>& amapFiles, const tWString& asPath, int64_t* apFileTime) {
   std::unique_lock<std::mutex> lock(mMutex);
   const auto found = amapFiles.find(asPath);
   if (found == amapFiles.end()) return nullptr;
   mCondition.wait(lock, [&] { return found->second.mbDone; });
+  if (apFileTime) *apFileTime = found->second.mlFileTime;
   return std::move(found->second.mpData);
 }
 
@@ -197,8 +204,12 @@ cMesh* cResourceReadAhead::TakeMesh(const tWString& asFullPath, uint32_t alFlags
   return mesh.mpMesh.release();
 }
 
-std::unique_ptr<iXmlDocument> cResourceReadAhead::TakeMaterialDocument(const tWString& asFullPath) {
-  return Take(mmapMaterials, asFullPath);
+std::unique_ptr<iXmlDocument> cResourceReadAhead::TakeMaterialDocument(const tWString& asFullPath,
+                                                                       int64_t& alFileTime) {
+  alFileTime = 0;
+  std::unique_ptr<iXmlDocument> pDoc = Take(mmapMaterials, asFullPath, &alFileTime);
+  if (pDoc == nullptr) alFileTime = 0;
+  return pDoc;
 }
 
 std::unique_ptr<cBitmap> cResourceReadAhead::TakeBitmap(const tWString& asFullPath) {

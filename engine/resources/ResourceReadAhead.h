@@ -47,7 +47,8 @@ class cResourceReadAhead {
   // other flags), its read had not started (it is then never read), or it failed or logged. A
   // read under way is waited for.
   cMesh* TakeMesh(const tWString& asFullPath, uint32_t alFlags);
-  std::unique_ptr<iXmlDocument> TakeMaterialDocument(const tWString& asFullPath);
+  // With the document, alFileTime gets the file's modification time as its read found it.
+  std::unique_ptr<iXmlDocument> TakeMaterialDocument(const tWString& asFullPath, int64_t& alFileTime);
   std::unique_ptr<cBitmap> TakeBitmap(const tWString& asFullPath);
 
   // The mesh files queued.
@@ -66,6 +67,7 @@ class cResourceReadAhead {
   struct sFile {
     bool mbDone = false;
     std::unique_ptr<T> mpData;
+    int64_t mlFileTime = 0;
   };
   template <typename T>
   using tFileMap = std::unordered_map<tWString, sFile<T>>;
@@ -78,9 +80,9 @@ class cResourceReadAhead {
   template <typename T>
   bool Claim(tFileMap<T>& amapFiles, const tWString& asPath);
   template <typename T>
-  void Finish(tFileMap<T>& amapFiles, const tWString& asPath, std::unique_ptr<T> apData);
+  void Finish(tFileMap<T>& amapFiles, const tWString& asPath, std::unique_ptr<T> apData, int64_t alFileTime = 0);
   template <typename T>
-  std::unique_ptr<T> Take(tFileMap<T>& amapFiles, const tWString& asPath);
+  std::unique_ptr<T> Take(tFileMap<T>& amapFiles, const tWString& asPath, int64_t* apFileTime = nullptr);
 
   cResources* mpResources;
   uint32_t mlFlags;
