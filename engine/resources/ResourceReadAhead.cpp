@@ -186,9 +186,11 @@ std::unique_ptr<T> cResourceReadAhead::Take(tFileMap<T>& amapFiles, const tWStri
   std::unique_lock<std::mutex> lock(mMutex);
   const auto found = amapFiles.find(asPath);
   if (found == amapFiles.end()) return nullptr;
-  mCondition.wait(lock, [&] { return found->second.mbDone; });
-  if (apFileTime) *apFileTime = found->second.mlFileTime;
-  return std::move(found->second.mpData);
+  // A reference: a claim made while this waits may rehash the map, which keeps its elements.
+  sFile<T>& file = found->second;
+  mCondition.wait(lock, [&] { return file.mbDone; });
+  if (apFileTime) *apFileTime = file.mlFileTime;
+  return std::move(file.mpData);
 }
 
 cMesh* cResourceReadAhead::TakeMesh(const tWString& asFullPath, uint32_t alFlags) {
