@@ -10,6 +10,7 @@
 #include "engine/resources/EntFileManager.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/World.h"
@@ -106,6 +107,17 @@ bool cEdLoader::LoadMesh(const tString& asFile, cMesh** apOut) {
   cMeshManager* pManager = pResources ? pResources->GetMeshManager() : nullptr;
   if (pManager == nullptr) return false;
   return Hand<cMesh>(pManager->CreateMesh(asFile, 0), apOut, pManager);
+}
+
+std::unique_ptr<cResourceReadAhead> cEdLoader::ReadMeshesAhead(const tStringVec& avFiles) {
+  cResources* pResources = EditorResources();
+  if (pResources == nullptr) return nullptr;
+  tStringVec vFiles;
+  vFiles.reserve(avFiles.size());
+  for (const tString& sFile : avFiles) {
+    if (!NamesNoFile(sFile)) vFiles.push_back(sFile);
+  }
+  return std::make_unique<cResourceReadAhead>(pResources, vFiles);
 }
 
 bool cEdLoader::LoadParticleSystem(const tString& asFile, cParticleSystem** apOut) {

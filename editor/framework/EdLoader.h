@@ -5,6 +5,8 @@
 // there and the caller owns the reference; without one an obtained resource is released at once.
 // The managers log their own failures; the engine is the editor singleton's.
 
+#include <memory>
+
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -12,6 +14,7 @@ namespace vyke {
 class cMaterial;
 class cMesh;
 class cParticleSystem;
+class cResourceReadAhead;
 class cSoundEntity;
 class iTexture;
 
@@ -28,6 +31,9 @@ class cEdLoader {
   static bool LoadTexture3D(const tString& asFile, iTexture** apOut = nullptr, bool abMipMaps = true);
   static bool LoadMaterial(const tString& asFile, cMaterial** apOut = nullptr);
   static bool LoadMesh(const tString& asFile, cMesh** apOut = nullptr);
+  // Starts reading the mesh files of the names ahead on worker threads, for LoadMesh calls of
+  // the same names while it lives (files of other kinds are left out); null without an engine.
+  static std::unique_ptr<cResourceReadAhead> ReadMeshesAhead(const tStringVec& avFiles);
   // In the engine world of the editor's world.
   static bool LoadParticleSystem(const tString& asFile, cParticleSystem** apOut = nullptr);
   // Status: 0 sound-entity data ("snt"), 1 a sound event (no extension), 2 anything else or

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/framework/EdLoader.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdIrradianceSet.h"
@@ -18,6 +19,7 @@
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
@@ -56,6 +58,16 @@ std::vector<iEdObject*> CollectObjects(iEdObjectType* apType, cEdObjectContainer
   pEntry->GetObjectIterator(it, true, false);
   while (it.HasNext()) vObjects.push_back(it.Next());
   return vObjects;
+}
+
+// The mesh files of the group's indexed files, read ahead while the section's objects load them.
+std::unique_ptr<cResourceReadAhead> ReadIndexedMeshesAhead(const cEdFileIndex* apIndex, const tString& asGroup) {
+  const cEdFileIndex::tFileList* pFiles = apIndex ? apIndex->GetFiles(asGroup) : nullptr;
+  if (pFiles == nullptr) return nullptr;
+  tStringVec vPaths;
+  vPaths.reserve(pFiles->size());
+  for (const auto& pFile : *pFiles) vPaths.push_back(pFile->GetPath());
+  return cEdLoader::ReadMeshesAhead(vPaths);
 }
 
 }  // namespace
@@ -186,6 +198,7 @@ void cVykeMapFileFormatSplitTrackType::ReadSection(cXmlElement* apSection, const
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   cEdObjectIdPool* pPool = pMain->GetIDPool(cString::To16Char(asName));
   if (mpFileIndex) mpFileIndex->Load(apSection, asName);
+  const std::unique_ptr<cResourceReadAhead> pReadAhead = ReadIndexedMeshesAhead(mpFileIndex, asName);
   const std::vector<cXmlElement*> vElements = ChildElements(apSection->GetFirstElement("Objects"));
   ReserveObjects(pMain, vElements.size());
   for (cXmlElement* pElem : vElements) ReadElement(pElem, asName, pPool, abRedirect, false);
@@ -237,6 +250,7 @@ void cVykeMapFileFormatSplitTrackType::ReadOlderLayout(cXmlElement* apRoot) {
   cVykeMap* pMap = GetFormat()->GetMap();
   const tString sName = pMap->GetCurrentUser() ? cString::To8Char(pMap->GetCurrentUser()->GetID()) : tString();
   if (mpFileIndex) mpFileIndex->Load(apRoot, sName);
+  const std::unique_ptr<cResourceReadAhead> pReadAhead = ReadIndexedMeshesAhead(mpFileIndex, sName);
   const std::vector<cXmlElement*> vElements = ChildElements(apRoot->GetFirstElement("Objects"));
   ReserveObjects(pMap->GetMainObjectContainer(), vElements.size());
   for (cXmlElement* pElem : vElements) ReadElement(pElem, sName, nullptr, false, GetFormat()->HasLegacyUsers());

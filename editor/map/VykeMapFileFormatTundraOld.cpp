@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/framework/EdLoader.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjDetailMesh.h"
@@ -29,6 +30,7 @@
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdScnWorldSettingsXml.h"
 #include "editor/world/EdSessionData.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/LowLevelSystem.h"
@@ -455,6 +457,8 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
         bLoaded = true;
         mpMap->LoadFileIndices(pContents);
         if (iEdSessionData* pSession = mpMap->GetSessionData()) pSession->Load(&doc);
+        // The indexed mesh files are read on worker threads while the objects load them.
+        const std::unique_ptr<cResourceReadAhead> pReadAhead = ReadIndexedMeshesAhead();
         ReadSections(pContents);
         ReadCombos(pContents);
         if (cXmlElement* pMeshes = pContents->GetFirstElement("DetailMeshes")) mpMap->LoadDetailMeshes(pMeshes);
@@ -467,6 +471,17 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
   }
   LogLoadSummary();
   return bLoaded;
+}
+
+std::unique_ptr<cResourceReadAhead> cVykeMapFileFormatTundraOld::ReadIndexedMeshesAhead() const {
+  const tString sGroup = mpMap->GetEditor() ? mpMap->GetEditor()->GetUserId() : tString();
+  tStringVec vPaths;
+  for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) {
+    const cEdFileIndex::tFileList* pFiles = mpMap->GetFileIndex(i)->GetFiles(sGroup);
+    if (pFiles == nullptr) continue;
+    for (const auto& pFile : *pFiles) vPaths.push_back(pFile->GetPath());
+  }
+  return cEdLoader::ReadMeshesAhead(vPaths);
 }
 
 void cVykeMapFileFormatTundraOld::LogLoadSummary() const {

@@ -16,6 +16,7 @@
 
 namespace vyke {
 
+class cResourceReadAhead;
 class cVykeMap;
 class cXmlDocumentTiny;
 class cXmlElement;
@@ -49,6 +50,8 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
  private:
   bool WriteSections(cXmlElement* apContents) const;
   void ReadSections(cXmlElement* apContents);
+  // The mesh files of the indexed files read so far, read ahead while the objects load them.
+  std::unique_ptr<cResourceReadAhead> ReadIndexedMeshesAhead() const;
   void ReadCombos(cXmlElement* apContents) const;
   void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
   // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...

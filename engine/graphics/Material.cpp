@@ -28,8 +28,8 @@ cVector3f AxisVector(eMaterialAnimationAxis aAxis) {
 }  // namespace
 
 cMaterial::cMaterial(const tString& asName, const tWString& asFullPath, cGraphics* apGraphics, cResources* apResources,
-                     iMaterialType* apType)
-    : iResourceBase(asName, asFullPath, true),
+                     iMaterialType* apType, int64_t alFileTime)
+    : iResourceBase(asName, asFullPath, true, alFileTime),
       mpGraphics(apGraphics),
       mpResources(apResources),
       mpType(nullptr),

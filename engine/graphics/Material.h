@@ -35,8 +35,9 @@ struct cMaterialUvAnimation {
 
 class cMaterial : public iResourceBase, public iScriptableBaseClass {
  public:
+  // alFileTime: the file's modification time when its read gave it, else 0 (then looked up).
   cMaterial(const tString& asName, const tWString& asFullPath, cGraphics* apGraphics, cResources* apResources,
-            iMaterialType* apType);
+            iMaterialType* apType, int64_t alFileTime = 0);
   ~cMaterial() override;
 
   tString GetScriptableClassName() const override { return "cMaterial"; }

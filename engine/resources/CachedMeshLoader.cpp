@@ -69,6 +69,21 @@ cMesh* iCachedMeshLoader::LoadMeshFromCache(const tWString& asSource, uint32_t a
   return pMesh;
 }
 
+cMesh* iCachedMeshLoader::ReadMeshAhead(const tWString& asFile, uint32_t alFlags) {
+  if (!mbUseMshCache) return nullptr;
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(asFile, "msh");
+  std::unique_ptr<cFileReader> pCache = cMeshLoaderMSH::OpenUsableMeshCache(asFile, sMsh, alFlags);
+  cMesh* pMesh = pCache ? mpMshLoader->ReadMeshAheadFromCache(*pCache, sMsh, alFlags) : nullptr;
+  if (!pMesh) return nullptr;
+  pMesh->SetFullPath(asFile);
+  RestoreConvertedNames(pMesh);
+  return pMesh;
+}
+
+cMesh* iCachedMeshLoader::FinishMeshAhead(cMesh* apMesh, uint32_t alFlags) {
+  return mpMshLoader ? mpMshLoader->FinishMeshAhead(apMesh, alFlags) : apMesh;
+}
+
 cAnimation* iCachedMeshLoader::LoadAnimationFromCache(const tWString& asSource, const tWString& asCache) {
   cAnimation* pAnim = NewConvertedAnimation(asSource, asCache);
   if (pAnim && !mpMshLoader->LoadAnimationData(asCache, pAnim, 0)) {

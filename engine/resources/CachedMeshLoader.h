@@ -25,6 +25,9 @@ class iCachedMeshLoader : public iMeshLoader {
   cAnimation* CreateAnimationForStreaming(const tWString& asFile) override;
   bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) override;
   bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) override;
+  // Read ahead only from a usable cache; a source to convert is left to LoadMesh.
+  cMesh* ReadMeshAhead(const tWString& asFile, uint32_t alFlags) override;
+  cMesh* FinishMeshAhead(cMesh* apMesh, uint32_t alFlags) override;
   void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) override;
   iVertexBuffer* CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData, int alBufferType,
                                         int alUsage) override;
@@ -38,7 +41,8 @@ class iCachedMeshLoader : public iMeshLoader {
   // Whether a cache may be written at the path: not through a symbolic link, and the real path
   // of its folder (every link above it followed) inside a resource folder. Logs one line when not.
   bool CacheWritable(const tWString& asCache);
-  // Gives a mesh read from its cache what the cache cannot carry of a conversion's names.
+  // Gives a mesh read from its cache what the cache cannot carry of a conversion's names; may
+  // run on a thread reading ahead, so it touches only the mesh.
   virtual void RestoreConvertedNames(cMesh* apMesh) { (void)apMesh; }
   // An empty animation named as a conversion of the source names it; asCache is its cache.
   virtual cAnimation* NewConvertedAnimation(const tWString& asSource, const tWString& asCache) = 0;

@@ -10,6 +10,7 @@
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceBase.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -142,6 +143,13 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
                                           cMaterial* apReloadTarget) {
   std::unique_ptr<iXmlDocument> pOwnedDoc;
   iXmlDocument* pDoc = FindPreloadedDocument(asFullPath);
+  // Parsed on a worker thread ahead of the load under way, when it was, with the file's time.
+  int64_t lFileTime = 0;
+  if (pDoc == nullptr && apReloadTarget == nullptr) {
+    if (cResourceReadAhead* pReadAhead = mpResources->GetReadAhead())
+      pOwnedDoc = pReadAhead->TakeMaterialDocument(asFullPath, lFileTime);
+    pDoc = pOwnedDoc.get();
+  }
   if (pDoc == nullptr) {
     pOwnedDoc.reset(mpResources->CreateXmlDocument(""));
     if (!pOwnedDoc || !pOwnedDoc->CreateFromFile(asFullPath)) return nullptr;
@@ -175,7 +183,7 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
       pBlank->SetType(cMaterialManagerBlankMaterialType::GetInstance());
     else
       pBlank = new cMaterial(asName, asFullPath, mpGraphics, mpResources,
-                             cMaterialManagerBlankMaterialType::GetInstance());
+                             cMaterialManagerBlankMaterialType::GetInstance(), lFileTime);
     pBlank->SetPhysicsMaterial(sPhysicsMaterial);
     return pBlank;
   }
@@ -192,7 +200,7 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
   if (pMat) {
     pMat->SetType(pType);
   } else {
-    pNew = std::make_unique<cMaterial>(asName, asFullPath, mpGraphics, mpResources, pType);
+    pNew = std::make_unique<cMaterial>(asName, asFullPath, mpGraphics, mpResources, pType, lFileTime);
     pMat = pNew.get();
   }
   pMat->SetDepthTest(bDepthTest);

@@ -45,6 +45,22 @@ class iMeshLoader : public iResourceLoader {
   virtual bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) = 0;
   virtual bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) = 0;
 
+  // A load read ahead, in two halves. ReadMeshAhead, on any thread: the mesh LoadMesh would
+  // give, decoded without its materials and graphics steps and touching no shared engine state;
+  // null when this loader does not read its files ahead or the file would not load cleanly (the
+  // main thread's LoadMesh then loads it and reports what it finds). The lines it logs are the
+  // caller's to hold. FinishMeshAhead, main thread: the rest of the load on such a mesh (its
+  // materials, its compile), after which it is what LoadMesh answers.
+  virtual cMesh* ReadMeshAhead(const tWString& asFile, uint32_t alFlags) {
+    (void)asFile;
+    (void)alFlags;
+    return nullptr;
+  }
+  virtual cMesh* FinishMeshAhead(cMesh* apMesh, uint32_t alFlags) {
+    (void)alFlags;
+    return apMesh;
+  }
+
   // The mesh manager's graphics steps on meshes of this loader's files, main thread only. They
   // live with the loaders because the resources library cannot link the graphics code.
   virtual void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) = 0;

@@ -1,5 +1,6 @@
 #include "engine/resources/MeshLoaderHandler.h"
 
+#include "engine/graphics/Mesh.h"
 #include "engine/resources/MeshLoader.h"
 #include "engine/resources/Resources.h"
 
@@ -59,6 +60,18 @@ bool cMeshLoaderHandler::LoadMeshData(const tWString& asFile, cMesh* apMesh, uin
 bool cMeshLoaderHandler::LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) {
   iMeshLoader* pLoader = AsMeshLoader(GetLoaderForFile(asFile));
   return pLoader && pLoader->LoadAnimationData(asFile, apAnimation, alFlags);
+}
+
+cMesh* cMeshLoaderHandler::ReadMeshAhead(const tWString& asFile, uint32_t alFlags) {
+  iMeshLoader* pLoader = AsMeshLoader(GetLoaderForFile(asFile));
+  return pLoader ? pLoader->ReadMeshAhead(asFile, alFlags) : nullptr;
+}
+
+cMesh* cMeshLoaderHandler::FinishMeshAhead(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) {
+  iMeshLoader* pLoader = AsMeshLoader(GetLoaderForFile(asFile));
+  if (pLoader) return pLoader->FinishMeshAhead(apMesh, alFlags);
+  delete apMesh;
+  return nullptr;
 }
 
 bool cMeshLoaderHandler::CompileMesh(const tWString& asFile, cMesh* apMesh, bool abReleaseBoneData) {

@@ -33,6 +33,10 @@ class cMeshLoaderHandler : public iResourceLoaderHandler {
   bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags);
   bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags);
 
+  // The two halves of a load read ahead (iMeshLoader::ReadMeshAhead, FinishMeshAhead).
+  cMesh* ReadMeshAhead(const tWString& asFile, uint32_t alFlags);
+  cMesh* FinishMeshAhead(const tWString& asFile, cMesh* apMesh, uint32_t alFlags);
+
   // The mesh manager's graphics steps, done by the loader of the mesh's file.
   bool CompileMesh(const tWString& asFile, cMesh* apMesh, bool abReleaseBoneData);
   iVertexBuffer* CreateVertexBufferCopy(const tWString& asFile, cMesh* apMesh, int alElementMask,

@@ -72,8 +72,8 @@ cAnimation* cMeshLoaderMSH::NewAnimation(const tWString& asFile) {
   return pAnim;
 }
 
-bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken,
-                              cFileReader* apReader) {
+bool cMeshLoaderMSH::DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBrokenAnimations,
+                                cFileReader* apReader) {
   iLowLevelGraphics* pDevice = GetLowLevelGraphics();
   cMeshReaderMSH reader([pDevice]() -> iVertexBuffer* {
     return pDevice ? pDevice->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
@@ -81,40 +81,56 @@ bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t al
                    : nullptr;
   });
   const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
-  bool bBrokenAnimations = false;
-  const bool bRead = apReader ? reader.ReadMeshFile(*apReader, asFile, apMesh, &bBrokenAnimations)
-                              : reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &bBrokenAnimations);
+  abBrokenAnimations = false;
+  const bool bRead = apReader ? reader.ReadMeshFile(*apReader, asFile, apMesh, &abBrokenAnimations)
+                              : reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &abBrokenAnimations);
   if (!bRead) {
     Error(kMshLog, "Could not load file '%s' in MSH loader.\n", cString::To8Char(asFile).c_str());
     return false;
   }
+  return true;
+}
+
+bool cMeshLoaderMSH::ReportBrokenBuffer(const tString& asPath, cSubMesh* apSubMesh) {
+  iVertexBuffer* pVtx = apSubMesh->GetVertexBuffer();
+  if (pVtx == nullptr) return false;
+  bool bReported = false;
+  const int lBad = FindInvalidTangent(pVtx);
+  if (lBad >= 0) {
+    Error(kMshLog, "Mesh '%s' is broken. Invalid tangent at vertex %d\n", asPath.c_str(), lBad);
+    bReported = true;
+  }
+  if (pVtx->GetIndexNum() == pVtx->GetVertexNum() && pVtx->GetVertexNum() > kMaxUnweldedVertices) {
+    Error(kMshLog, "Mesh '%s' is broken. It has as many vertices (%d) as indices (%d)\n", asPath.c_str(),
+          pVtx->GetVertexNum(), pVtx->GetIndexNum());
+    bReported = true;
+  }
+  return bReported;
+}
+
+void cMeshLoaderMSH::CreateSubMeshMaterial(cSubMesh* apSubMesh) {
+  const tString& sMaterial = apSubMesh->GetMaterialName();
+  if (sMaterial.empty() || GetMaterialManager() == nullptr) return;
+  tString sFile = sMaterial;
+  cMeshManager* pMeshManager = GetMeshManager();
+  if (pMeshManager && pMeshManager->IsMaterialOverrideActive() && !pMeshManager->GetMaterialOverrideFile().empty())
+    sFile = pMeshManager->GetMaterialOverrideFile();
+  apSubMesh->SetMaterial(GetMaterialManager()->CreateMaterial(sFile));
+}
+
+bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken,
+                              cFileReader* apReader) {
+  const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
+  bool bBrokenAnimations = false;
+  if (!DecodeFile(asFile, apMesh, alFlags, bBrokenAnimations, apReader)) return false;
 
   const tString sPath8 = cString::To8Char(asFile);
   bool bReported = false;
-  cMeshManager* pMeshManager = GetMeshManager();
   for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) {
     cSubMesh* pSub = apMesh->GetSubMesh(static_cast<unsigned int>(i));
-    iVertexBuffer* pVtx = pSub->GetVertexBuffer();
-    if (!bStream && pVtx) {
-      const int lBad = FindInvalidTangent(pVtx);
-      if (lBad >= 0) {
-        Error(kMshLog, "Mesh '%s' is broken. Invalid tangent at vertex %d\n", sPath8.c_str(), lBad);
-        bReported = true;
-      }
-      if (pVtx->GetIndexNum() == pVtx->GetVertexNum() && pVtx->GetVertexNum() > kMaxUnweldedVertices) {
-        Error(kMshLog, "Mesh '%s' is broken. It has as many vertices (%d) as indices (%d)\n", sPath8.c_str(),
-              pVtx->GetVertexNum(), pVtx->GetIndexNum());
-        bReported = true;
-      }
-    }
-    const tString& sMaterial = pSub->GetMaterialName();
-    if (sMaterial == "debug_material.mat") bReported = true;
-    if (!bStream && !sMaterial.empty() && GetMaterialManager()) {
-      tString sFile = sMaterial;
-      if (pMeshManager && pMeshManager->IsMaterialOverrideActive() && !pMeshManager->GetMaterialOverrideFile().empty())
-        sFile = pMeshManager->GetMaterialOverrideFile();
-      pSub->SetMaterial(GetMaterialManager()->CreateMaterial(sFile));
-    }
+    if (!bStream && ReportBrokenBuffer(sPath8, pSub)) bReported = true;
+    if (pSub->GetMaterialName() == "debug_material.mat") bReported = true;
+    if (!bStream) CreateSubMeshMaterial(pSub);
   }
   if (bReported) {
     Error(kMshLog, "Mesh '%s' is broken. Loading .dae version instead\n", sPath8.c_str());
@@ -124,6 +140,36 @@ bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t al
 
   if (!bStream) apMesh->Compile(!(gbEditorMode || (alFlags & kMeshLoadFlag_KeepBoneData)));
   return true;
+}
+
+cMesh* cMeshLoaderMSH::ReadAhead(const tWString& asFile, uint32_t alFlags, cFileReader* apReader) {
+  // Only a whole load is read ahead; a mesh the broken-mesh rules refuse is left to LoadMesh,
+  // which reports it.
+  if ((alFlags & kMeshLoadFlag_StreamData) != 0) return nullptr;
+  auto pMesh = std::unique_ptr<cMesh>(NewMesh(asFile));
+  bool bBrokenAnimations = false;
+  if (!DecodeFile(asFile, pMesh.get(), alFlags, bBrokenAnimations, apReader) || bBrokenAnimations) return nullptr;
+  const tString sPath8 = cString::To8Char(asFile);
+  for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+    cSubMesh* pSub = pMesh->GetSubMesh(static_cast<unsigned int>(i));
+    if (ReportBrokenBuffer(sPath8, pSub) || pSub->GetMaterialName() == "debug_material.mat") return nullptr;
+  }
+  return pMesh.release();
+}
+
+cMesh* cMeshLoaderMSH::ReadMeshAhead(const tWString& asFile, uint32_t alFlags) {
+  return ReadAhead(asFile, alFlags, nullptr);
+}
+
+cMesh* cMeshLoaderMSH::ReadMeshAheadFromCache(cFileReader& aReader, const tWString& asFile, uint32_t alFlags) {
+  return ReadAhead(asFile, alFlags, &aReader);
+}
+
+cMesh* cMeshLoaderMSH::FinishMeshAhead(cMesh* apMesh, uint32_t alFlags) {
+  if (apMesh == nullptr) return nullptr;
+  for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) CreateSubMeshMaterial(apMesh->GetSubMesh(static_cast<unsigned int>(i)));
+  apMesh->Compile(!(gbEditorMode || (alFlags & kMeshLoadFlag_KeepBoneData)));
+  return apMesh;
 }
 
 cMesh* cMeshLoaderMSH::LoadMesh(const tWString& asFile, uint32_t alFlags) {

@@ -11,6 +11,7 @@
 namespace vyke {
 
 class cFileReader;
+class cSubMesh;
 
 class cMeshLoaderMSH : public iMeshLoader {
  public:
@@ -26,6 +27,11 @@ class cMeshLoaderMSH : public iMeshLoader {
   cAnimation* CreateAnimationForStreaming(const tWString& asFile) override;
   bool LoadMeshData(const tWString& asFile, cMesh* apMesh, uint32_t alFlags) override;
   bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) override;
+
+  cMesh* ReadMeshAhead(const tWString& asFile, uint32_t alFlags) override;
+  cMesh* FinishMeshAhead(cMesh* apMesh, uint32_t alFlags) override;
+  // ReadMeshAhead of the file the reader opened, read from its start.
+  cMesh* ReadMeshAheadFromCache(cFileReader& aReader, const tWString& asFile, uint32_t alFlags);
 
   void CompileMesh(cMesh* apMesh, bool abReleaseBoneData) override;
   iVertexBuffer* CreateVertexBufferCopy(cMesh* apMesh, int alElementMask, bool abReleaseCpuData, int alBufferType,
@@ -53,6 +59,15 @@ class cMeshLoaderMSH : public iMeshLoader {
   // An opened reader is read instead of opening the file.
   bool ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBroken,
                 cFileReader* apReader = nullptr);
+  // The file's records into the mesh; logs a file that does not read. abBrokenAnimations tells
+  // whether its animations are refused.
+  bool DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBrokenAnimations,
+                  cFileReader* apReader);
+  // Logs what the broken-mesh rules find in a sub-mesh's buffer; true when they refuse it.
+  static bool ReportBrokenBuffer(const tString& asPath, cSubMesh* apSubMesh);
+  // The sub-mesh's material, or the override file while the map loaders have one active.
+  void CreateSubMeshMaterial(cSubMesh* apSubMesh);
+  cMesh* ReadAhead(const tWString& asFile, uint32_t alFlags, cFileReader* apReader);
   bool ReadAnimation(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags, bool abComplete);
 };
 

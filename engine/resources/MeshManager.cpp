@@ -7,6 +7,7 @@
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/MeshLoader.h"
 #include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/system/EngineConstants.h"
@@ -67,6 +68,20 @@ tString cMeshManager::ResolveName(const tString& asName, cMeshLoaderHandler* apH
     if (!mpFileSearcher->GetFilePath(sCandidate).empty()) return sCandidate;
   }
   return tString();
+}
+
+tWString cMeshManager::GetFileToLoad(const tString& asName) {
+  cMeshLoaderHandler* pHandler = GetLoaderHandler();
+  if (pHandler == nullptr) return tWString();
+  const tString sName = cString::GetFileExt(asName).empty() ? ResolveName(asName, pHandler) : asName;
+  const tStringVec& vTypes = pHandler->GetSupportedTypes();
+  if (sName.empty() ||
+      std::find(vTypes.begin(), vTypes.end(), cString::ToLowerCase(cString::GetFileExt(sName))) == vTypes.end()) {
+    return tWString();
+  }
+  tWString sPath;
+  if (FindLoadedResource(sName, sPath) != nullptr) return tWString();
+  return sPath;
 }
 
 cMesh* cMeshManager::CreateMesh(const tString& asName, int alFlags) { return CreateMeshImpl(asName, alFlags, true); }
@@ -139,6 +154,11 @@ cMesh* cMeshManager::LoadNewMesh(const tWString& asFullPath, int alFlags, bool a
       abQueued = true;
       return pShell;
     }
+  }
+  // A mesh the load under way read ahead gets only the main thread's part of the load here.
+  if (cResourceReadAhead* pReadAhead = mpResources ? mpResources->GetReadAhead() : nullptr) {
+    if (cMesh* pRead = pReadAhead->TakeMesh(asFullPath, static_cast<uint32_t>(alFlags)))
+      return pHandler->FinishMeshAhead(asFullPath, pRead, static_cast<uint32_t>(alFlags));
   }
   return pHandler->LoadMesh(asFullPath, static_cast<uint32_t>(alFlags));
 }

@@ -35,6 +35,9 @@ class cMeshManager : public iResourceManager, public iThreadedFunc {
   // The loaded mesh of the name with one more user, or a newly loaded one; a name without
   // extension is tried with every extension the loaders read, in their order. Null on failure.
   cMesh* CreateMesh(const tString& asName, int alFlags);
+  // The full path of the file a CreateMesh of the name would load now: empty when the mesh is
+  // loaded, no file is found or no loader reads its kind. Logs nothing; any thread.
+  tWString GetFileToLoad(const tString& asName);
   // Takes one user away; at none the mesh leaves the manager and is deleted. Null is ignored.
   void Destroy(iResourceBase* apResource) override;
   void Unload(iResourceBase* apResource) override { (void)apResource; }

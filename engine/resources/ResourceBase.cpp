@@ -20,10 +20,11 @@ bool SameDate(const cDate& aA, const cDate& aB) {
 
 }  // namespace
 
-iResourceBase::iResourceBase(const tString& asName, const tWString& asFullPath, bool abTrackChanges)
+iResourceBase::iResourceBase(const tString& asName, const tWString& asFullPath, bool abTrackChanges,
+                             int64_t alFileTime)
     : msName(asName), mbTrackChanges(abTrackChanges && !mbForbidChangeTracking) {
   if (mbTrackChanges) mlTime = ClockSeconds();
-  SetFullPath(asFullPath);
+  SetFullPath(asFullPath, alFileTime);
 }
 
 void iResourceBase::SetFullPath(const tWString& asPath) { SetFullPath(asPath, 0); }

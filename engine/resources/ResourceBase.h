@@ -13,7 +13,8 @@ namespace vyke {
 
 class iResourceBase {
  public:
-  iResourceBase(const tString& asName, const tWString& asFullPath, bool abTrackChanges);
+  // alFileTime: the file's modification time when its read gave it (see SetFullPath), else 0.
+  iResourceBase(const tString& asName, const tWString& asFullPath, bool abTrackChanges, int64_t alFileTime = 0);
   virtual ~iResourceBase() = default;
 
   iResourceBase(const iResourceBase&) = delete;

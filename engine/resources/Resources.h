@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ class cParticleManager;
 class cPhysics;
 class cResourceDirectory;
 class cResourceDirectoryList;
+class cResourceReadAhead;
 class cScene;
 class cScript;
 class cScriptManager;
@@ -114,6 +116,11 @@ class cResources : public iUpdateable {
   cFileSearcher* GetFileSearcher() const { return mpFileSearcher.get(); }
   cLanguageFile* GetLanguageFile() const { return mpLanguageFile.get(); }
 
+  // The read-ahead of the load under way, which the mesh, material and texture managers take
+  // decoded files from; null when none. Set and cleared by the read-ahead itself.
+  cResourceReadAhead* GetReadAhead() const { return mpReadAhead.load(std::memory_order_acquire); }
+  void SetReadAhead(cResourceReadAhead* apReadAhead) { mpReadAhead.store(apReadAhead, std::memory_order_release); }
+
   cMeshLoaderHandler* GetMeshLoaderHandler() const { return mpMeshLoaderHandler.get(); }
   cBitmapLoaderHandler* GetBitmapLoaderHandler() const { return mpBitmapLoaderHandler.get(); }
   cTextureLoaderHandler* GetTextureLoaderHandler() const { return mpTextureLoaderHandler.get(); }
@@ -151,6 +158,7 @@ class cResources : public iUpdateable {
   bool mbResourcesFlag;
   bool mbInitialized = false;
 
+  std::atomic<cResourceReadAhead*> mpReadAhead{nullptr};
   std::unique_ptr<cFileSearcher> mpFileSearcher;
   std::unique_ptr<cResourceDirectoryList> mpResourceDirs;
   tStringVec mvResourceDirsFiles;

@@ -9,6 +9,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/FileSearcher.h"
+#include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureLoaderHandler.h"
 #include "engine/resources/TextureStreamRequest.h"
@@ -291,11 +292,14 @@ iTexture* cTextureManager::LoadFileIntoTexture(const tString& asName, const tWSt
   if (abAnimated) {
     vBitmaps = mpBitmapLoaderHandler->LoadAnimatedBitmaps(asFullPath, 0, 0);
     if (vBitmaps.empty()) return nullptr;
-  } else if (cBitmap* pBitmap = mpBitmapLoaderHandler->LoadBitmap(asFullPath, 0, 0)) {
-    vBitmaps.push_back(pBitmap);
   } else {
-    Error(kTextureLogLabel, "Texture manager Couldn't load bitmap '%s'\n", cString::To8Char(asFullPath).c_str());
-    return nullptr;
+    cBitmap* pBitmap = TakeReadAheadBitmap(asFullPath, apExisting);
+    if (pBitmap == nullptr) pBitmap = mpBitmapLoaderHandler->LoadBitmap(asFullPath, 0, 0);
+    if (pBitmap == nullptr) {
+      Error(kTextureLogLabel, "Texture manager Couldn't load bitmap '%s'\n", cString::To8Char(asFullPath).c_str());
+      return nullptr;
+    }
+    vBitmaps.push_back(pBitmap);
   }
 
   iTexture* pTexture = apExisting;
@@ -323,6 +327,12 @@ iTexture* cTextureManager::LoadFileIntoTexture(const tString& asName, const tWSt
   mlTextureMemory += pTexture->GetMemorySize();
   pTexture->mbDataReady = true;
   return pTexture;
+}
+
+cBitmap* cTextureManager::TakeReadAheadBitmap(const tWString& asFullPath, iTexture* apExisting) {
+  // A reload reads the file as it is now.
+  cResourceReadAhead* pReadAhead = mpResources && apExisting == nullptr ? mpResources->GetReadAhead() : nullptr;
+  return pReadAhead ? pReadAhead->TakeBitmap(asFullPath).release() : nullptr;
 }
 
 iTexture* cTextureManager::NewTexture(const tString& asName, const tWString& asFullPath,

@@ -114,6 +114,8 @@ class cTextureManager : public iResourceManager, public iThreadedFunc {
   iTexture* LoadFileIntoTexture(const tString& asName, const tWString& asFullPath, const tLoadSettings& aSettings,
                                 iTexture* apExisting, bool abAnimated, cTextureStreamRequest& aRequest,
                                 bool& abQueued);
+  // The file's bitmap read ahead for the load under way, or null; never for a reload.
+  cBitmap* TakeReadAheadBitmap(const tWString& asFullPath, iTexture* apExisting);
   // Adds a new texture to the set with the caller's user; false (texture deleted) when it cannot be.
   bool AddNewTexture(iTexture* apTexture, const tString& asName);
   // alFileTime: the file's modification time when its read gave it, else 0.

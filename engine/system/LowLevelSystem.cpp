@@ -104,7 +104,14 @@ tString FormatBounded(const char* asPrefix, size_t alBufferSize, const char* fmt
   return sLine.append(vBuffer, std::min(static_cast<size_t>(lCount), alBufferSize - 1));
 }
 
+// The hold of this thread's lines, if any.
+thread_local cLogHold* tpLogHold = nullptr;
+
 void WriteLine(unsigned alKind, const tString& asLine, bool abToFile, int alLabel, int alLevel) {
+  if (tpLogHold && alKind != eLogKind_FatalError) {
+    tpLogHold->Keep(asLine);
+    return;
+  }
   cLogState& state = State();
   cLogLockUse lock;
 
@@ -224,6 +231,10 @@ void ClearUpdateLog() {
   state.mpUpdateLogFile = OpenForWriting(state.msUpdateLogPath);
   if (state.mpUpdateLogFile) std::fflush(state.mpUpdateLogFile);
 }
+
+cLogHold::cLogHold() : mpOuter(tpLogHold) { tpLogHold = this; }
+
+cLogHold::~cLogHold() { tpLogHold = mpOuter; }
 
 void SetLogListener(tLogListenerFunc apListener) { State().mpListener = apListener; }
 

@@ -76,6 +76,26 @@ void ClearUpdateLog();
 using tLogListenerFunc = void (*)(unsigned alKind, const tString& asText, int alLabel, int alLevel);
 void SetLogListener(tLogListenerFunc apListener);
 
+// While one lives on a thread, the lines that thread writes (all but fatal errors) are kept in
+// it instead of reaching the file and the listener. A worker doing part of a load for the main
+// thread holds its lines so that only the main thread writes the load's lines, in its order.
+// Holds nest: the innermost one keeps the lines. Made and ended on one thread.
+class cLogHold {
+ public:
+  cLogHold();
+  ~cLogHold();
+  cLogHold(const cLogHold&) = delete;
+  cLogHold& operator=(const cLogHold&) = delete;
+
+  bool HasLines() const { return !mvLines.empty(); }
+  const tStringVec& GetLines() const { return mvLines; }
+  void Keep(const tString& asLine) { mvLines.push_back(asLine); }
+
+ private:
+  cLogHold* mpOuter;
+  tStringVec mvLines;
+};
+
 // The log lock; owned by cLowLevelSystemSDL, which sets it after writing the banner and
 // clears it before deleting it. Writers work without locking while it is null. SetLogMutex
 // returns once no writer uses the lock it replaced, so the caller may then delete that lock.

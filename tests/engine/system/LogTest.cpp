@@ -138,6 +138,30 @@ TEST_F(LogTest, Listener_GetsTheWholeLineWithPrefix) {
   EXPECT_EQ(gvHeard[0].msText, "ERROR: lost 3\n");
 }
 
+TEST_F(LogTest, Hold_KeepsItsThreadsLinesFromFileAndListener_InnermostHoldFirst_OtherThreadsUnheld) {
+  std::vector<std::string> vOuter, vInner;
+  {
+    cLogHold outer;
+    Error(eLogLabel_Resources, "held %d\n", 1);
+    {
+      cLogHold inner;
+      Warning("held %d\n", 2);
+      std::thread other([] { Log("other thread\n"); });
+      other.join();
+      vInner = inner.GetLines();
+    }
+    Log("held %d\n", 3);
+    EXPECT_TRUE(outer.HasLines());
+    vOuter = outer.GetLines();
+  }
+  Log("after\n");
+  EXPECT_EQ(vOuter, (std::vector<std::string>{"ERROR: held 1\n", "held 3\n"}));
+  EXPECT_EQ(vInner, (std::vector<std::string>{"WARNING: held 2\n"}));
+  EXPECT_EQ(LogText(), "other thread\nafter\n");
+  ASSERT_EQ(gvHeard.size(), 2u);
+  EXPECT_EQ(gvHeard[0].msText, "other thread\n");
+}
+
 TEST_F(LogTest, LongMessages_AreCutToTheirBufferNeverOverflowed) {
   std::string sLong(10000, 'a');
   Warning("%s", sLong.c_str());
