@@ -23,6 +23,7 @@
 #include "engine/scene/Light.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -54,8 +55,7 @@ class EdLightMaskConnectorWindowTest : public cViewportFixture {
     if (pType == nullptr) return nullptr;
     iEdObjectData* pData = pType->CreateData();
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
-    auto* pObject = dynamic_cast<T*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
-    if (pObject) pObject->FinishCreation(true);
+    auto* pObject = dynamic_cast<T*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
     mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
     return pObject;
   }

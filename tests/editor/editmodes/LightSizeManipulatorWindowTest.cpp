@@ -24,6 +24,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -58,9 +59,7 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
     iEdObjectData* pData = pType->CreateData();
     pData->SetFloat(cTypeLight::eFloatProp_Radius, 1);
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
-    auto* pObject = dynamic_cast<T*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
-    if (pObject) pObject->FinishCreation(true);
-    return pObject;
+    return dynamic_cast<T*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
   }
   void Select(const tEdScnObjList& avObjects) {
     mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction(avObjects));
@@ -142,9 +141,9 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
     ASSERT_NE(pType, nullptr);
     iEdObjectData* pData = pType->CreateData();
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(-0.5f, 0, 0));
-    auto* pObject = dynamic_cast<iEdScnObject*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
+    auto* pObject =
+        dynamic_cast<iEdScnObject*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
     ASSERT_NE(pObject, nullptr);
-    pObject->FinishCreation(true);
     auto Size = [&] {
       if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject)) return pLight->GetBoxSize();
       return static_cast<cEdObjLightMaskBox*>(pObject)->GetBoxSize();

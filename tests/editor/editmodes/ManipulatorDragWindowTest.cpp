@@ -23,6 +23,7 @@
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -91,11 +92,8 @@ class ManipulatorDragWindowTest : public cViewportFixture, public ::testing::Wit
   // The box at the position, selected, with the translate manipulator current; the mouse rests
   // on its X arrow, half way along it, and the return is that point.
   cVector2l SelectAndHoverXArrow(const cVector3f& avPos) {
-    iEdObjectData* pData = mpType->CreateData();
-    pData->SetName(u"Box");
-    mpBox = dynamic_cast<cDragBox*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
+    mpBox = dynamic_cast<cDragBox*>(MakeNamedObject(mpType, mpEditor->mpScnWorld->GetMainObjectContainer(), u"Box"));
     if (mpBox == nullptr) return cVector2l(0, 0);
-    mpBox->FinishCreation(true);
     mpBox->SetTranslation(avPos);
     mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({mpBox}));
     Frame({});

@@ -16,6 +16,7 @@
 #include "editor/world/EdTransaction.h"
 #include "engine/system/String.h"
 #include "tests/editor/world/StaticObjectFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -43,11 +44,9 @@ class EdComboFileTest : public cStaticObjectFixture {
     Reset();
   }
   cEdObjCompound* MakeCompound(const tEdScnObjList& alstComponents) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(u"Compound")->CreateData();
-    pData->SetName(u"Compound");
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(mpWorld->GetMainObjectContainer()));
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(
+        MakeNamedObject(mpWorld->GetTypeByName(u"Compound"), mpWorld->GetMainObjectContainer(), u"Compound"));
     if (pCompound == nullptr) return nullptr;
-    pCompound->FinishCreation(true);
     for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
     pCompound->RebuildRelativeMatricesIfDirty();
     mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
