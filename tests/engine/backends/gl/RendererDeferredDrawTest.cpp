@@ -43,6 +43,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
@@ -82,9 +83,7 @@ struct cTexel {
 std::vector<cTexel> ReadTexture(iTexture* apTexture) {
   const cVector3l& vSize = apTexture->GetSize();
   std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
-  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
+  test::ReadTextureFloatsInto(apTexture, vTexels.data());
   return vTexels;
 }
 
