@@ -23,27 +23,13 @@
 #include "engine/system/XmlElement.h"
 #include "editor/world/EdScnObjType.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/editor/map/NotesTrack.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
-class cNotesTrack : public iVykeMapFileFormatSplitTrack {
- public:
-  explicit cNotesTrack(cVykeMapFileFormatSplit* apFormat)
-      : iVykeMapFileFormatSplitTrack(apFormat, u"Notes", u"Notes", "") {}
-  bool NeedsSave() override { return false; }
-  bool Read(cXmlElement* apRoot) override {
-    mlRead = static_cast<int>(apRoot->GetChildren().size());
-    return true;
-  }
-  bool Write(cXmlElement* apRoot) override {
-    apRoot->CreateChildElement("Note");
-    return true;
-  }
-  bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
-  int mlRead = -1;
-};
+using test::cNotesTrack;
 
 class cSceneEntry : public iEdObjectBrowserEntry {
  public:
