@@ -22,6 +22,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Light.h"
 #include "engine/system/XmlElement.h"
+#include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 #include "tests/support/EdObjectFromData.h"
 
@@ -36,12 +37,7 @@ class EdLightMaskConnectorWindowTest : public cViewportFixture {
     cEdManipulatorMaker::Install(mpEngine->GetResources()->GetMeshManager());
     mpEditor->mpScnWorld->AddType(new cTypeLight());
     mpEditor->mpScnWorld->AddType(new cTypeLightMask());
-    mpEditor->mpScnWorld->GetRootType()->PostBuild();
-    mpMode = new cEdEditModeSelect(mpEditor);
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    mpEditor->GetEditModeHandler()->ActivateFirstEditMode();
-    Frame({});
+    mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
     mpConnector.reset();

@@ -23,6 +23,7 @@
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
+#include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 #include "tests/support/EdObjectFromData.h"
 
@@ -39,12 +40,7 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
     cEdGrid::SetSnapEnabled(false);
     mpEditor->mpScnWorld->AddType(new cTypeLight());
     mpEditor->mpScnWorld->AddType(new cTypeLightMask());
-    mpEditor->mpScnWorld->GetRootType()->PostBuild();
-    mpMode = new cEdEditModeSelect(mpEditor);
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    mpEditor->GetEditModeHandler()->ActivateFirstEditMode();
-    Frame({});
+    mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
     cEdGrid::SetSnapEnabled(mbSnap);

@@ -22,6 +22,7 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
+#include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 #include "tests/support/EdObjectFromData.h"
 
@@ -75,12 +76,7 @@ class ManipulatorDragWindowTest : public cViewportFixture, public ::testing::Wit
     mfSnap = cEdGrid::GetSnapSeparation();
     mpType = new cDragBoxType();
     mpEditor->mpScnWorld->AddType(mpType);
-    mpEditor->mpScnWorld->GetRootType()->PostBuild();
-    mpMode = new cEdEditModeSelect(mpEditor);
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    mpEditor->GetEditModeHandler()->ActivateFirstEditMode();
-    Frame({});
+    mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
     cEdGrid::SetSnapEnabled(mbSnap);
