@@ -15,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/System.h"
+#include "tests/editor/browser/MeshBrowserEntry.h"
 #include "tests/editor/framework/EdResourceTree.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/support/ColladaDocuments.h"
@@ -23,17 +24,7 @@
 namespace vyke {
 namespace {
 
-class cMeshEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cMeshCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cMeshEntry(apFile); }
-};
+using test::cMeshCreator;
 
 // Measures in a world of the test's own.
 class cTestIndex : public iEdObjectBrowserIndex {
