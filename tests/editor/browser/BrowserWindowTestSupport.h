@@ -7,7 +7,7 @@
 #include "editor/browser/EdObjectBrowserIndex.h"
 #include "editor/browser/EdWindowObjectBrowser.h"
 #include "editor/world/EdScnObjType.h"
-#include "tests/editor/browser/MeshBrowserEntry.h"
+#include "tests/editor/browser/PlainBrowserEntry.h"
 
 namespace vyke::test {
 
@@ -21,7 +21,7 @@ class cTestBrowser : public cEdWindowObjectBrowser {
     cEdWindowObjectBrowser::OnCreateLayout();
   }
   iEdObjectBrowserIndex* CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) override {
-    return new iEdObjectBrowserIndex(apEditor, u"TestObjects", u"dae", avRootDirs, new cMeshCreator());
+    return new iEdObjectBrowserIndex(apEditor, u"TestObjects", u"dae", avRootDirs, new cPlainBrowserEntryCreator());
   }
 };
 

@@ -22,6 +22,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "editor/world/EdScnObjType.h"
+#include "tests/editor/browser/PlainBrowserEntry.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/map/NotesTrack.h"
 #include "tests/support/TempFolder.h"
@@ -31,23 +32,11 @@ namespace {
 
 using test::cNotesTrack;
 
-class cSceneEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cSceneEntryCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cSceneEntry(apFile); }
-};
-
 class cSceneBrowser : public cEdWindowObjectBrowser {
  public:
   using cEdWindowObjectBrowser::cEdWindowObjectBrowser;
   iEdObjectBrowserIndex* CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) override {
-    return new iEdObjectBrowserIndex(apEditor, u"MapTestObjects", u"dae", avRootDirs, new cSceneEntryCreator());
+    return new iEdObjectBrowserIndex(apEditor, u"MapTestObjects", u"dae", avRootDirs, new test::cPlainBrowserEntryCreator());
   }
 };
 

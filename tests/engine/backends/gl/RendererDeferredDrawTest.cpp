@@ -47,6 +47,7 @@
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -103,8 +104,7 @@ class RendererDeferredDrawTest : public ::testing::Test {
     mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr);
     const float fAspect = static_cast<float>(kWidth) / kHeight;
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), fAspect, false),
-                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), fAspect, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum, fAspect);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
     mSettings.mbUseOcclusionCulling = false;
     mSettings.mClearColor = cColor(0, 0, 0, 0);
