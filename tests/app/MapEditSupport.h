@@ -11,6 +11,7 @@
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"
 #include "engine/system/XmlElement.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -28,14 +29,7 @@ inline iEdScnObject* MakeStaticObject(cVykeMap* apMap, const std::string& asName
   pElement->SetAttributeString("Filename", asMeshPath);
   pElement->SetAttributeVector3f("WorldPos", avPos);
   apMap->AssignCurrentSection(pData);
-  iEdObject* pObject =
-      pData->LoadFromElement(pElement) ? pData->CreateObject(apMap->GetMainObjectContainer(), nullptr, false) : nullptr;
-  if (pObject == nullptr) {
-    delete pData;
-    return nullptr;
-  }
-  pObject->FinishCreation(true);
-  return dynamic_cast<iEdScnObject*>(pObject);
+  return dynamic_cast<iEdScnObject*>(LoadFinishedObject(pData, pElement, apMap->GetMainObjectContainer()));
 }
 
 }  // namespace vyke::test

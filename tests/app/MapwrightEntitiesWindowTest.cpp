@@ -14,6 +14,7 @@
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/editor/framework/EditModeStart.h"
 #include "tests/support/MshTestFiles.h"
 
 namespace vyke {
@@ -37,13 +38,7 @@ class MapwrightEntitiesWindowTest : public test::cCreatorModeFixture {
                        {"props/crate.ent", "<Entity><ModelData><Mesh Filename=\"box.msh\" /></ModelData>"
                                            "<UserDefinedVariables EntityType=\"Prop\" /></Entity>"}});
     mpMode = new cTestEntities(mpEditor, mHome.Folder().Path("ents"));
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpMode->ForwardPreCreateLayoutInit();
-    mpMode->ForwardCreateLayout();
-    for (int i = 0; i < 2; ++i) Frame({});
-    mpMode->ForwardPostCreateLayoutInit();
-    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
-    for (int i = 0; i < 3; ++i) Frame({});
+    test::AddLaidOutAndActivate(mpEditor, mpMode, [this] { Frame({}); });
     mpWindow = mpMode->mpWindow;
     ASSERT_NE(mpWindow, nullptr);
     cWidgetTreeView* pTree = mpWindow->GetCategoryTree();

@@ -17,6 +17,7 @@
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/editor/framework/EditModeStart.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FileTimes.h"
 
@@ -47,13 +48,7 @@ class MapwrightStaticObjectsWindowTest : public test::cCreatorModeFixture {
     ASSERT_NO_FATAL_FAILURE(cCreatorModeFixture::SetUp());
     AddAssets("objects", {{"nature/rocks/rock01.dae", Cube()}, {"crate.dae", Cube()}});
     mpMode = new cTestStaticObjects(mpEditor, mHome.Folder().Path("objects"));
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpMode->ForwardPreCreateLayoutInit();
-    mpMode->ForwardCreateLayout();
-    for (int i = 0; i < 2; ++i) Frame({});
-    mpMode->ForwardPostCreateLayoutInit();
-    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
-    for (int i = 0; i < 3; ++i) Frame({});
+    test::AddLaidOutAndActivate(mpEditor, mpMode, [this] { Frame({}); });
     mpWindow = mpMode->mpWindow;
     ASSERT_NE(mpWindow, nullptr);
     ASSERT_TRUE(mpWindow->IsActive());

@@ -24,6 +24,7 @@
 #include "engine/scene/UndergrowthArea.h"
 #include "engine/scene/World.h"
 #include "tests/app/MapwrightFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke {
 namespace {
@@ -67,14 +68,7 @@ class MapwrightUndergrowthAreaTest : public test::cMapwrightFixture {
   T* Make(const tWString& asType) {
     iEdObjectType* pType = mpMap->GetTypeByName(asType);
     if (pType == nullptr) return nullptr;
-    iEdObjectData* pData = pType->CreateData();
-    iEdObject* pObject = pData->CreateObject(mpMap->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return dynamic_cast<T*>(pObject);
+    return dynamic_cast<T*>(test::CreateFinishedObject(pType->CreateData(), mpMap->GetMainObjectContainer()));
   }
   static void ExpectPoints(const std::vector<cVector2f>& avGot, const std::vector<cVector2f>& avWant) {
     ASSERT_EQ(avGot.size(), avWant.size());

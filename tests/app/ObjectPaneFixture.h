@@ -31,6 +31,7 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/GuiClickFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -79,13 +80,7 @@ class cObjectPaneFixture : public cGuiClickFixture {
     if (pData == nullptr) return nullptr;
     pData->SetName(asName);
     mpMap->AssignCurrentSection(pData);
-    iEdObject* pObject = pData->CreateObject(mpMap->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return dynamic_cast<T*>(pObject);
+    return dynamic_cast<T*>(CreateFinishedObject(pData, mpMap->GetMainObjectContainer()));
   }
   // An object of the type read from the element, as a map's are.
   template <class T>
@@ -94,14 +89,7 @@ class cObjectPaneFixture : public cGuiClickFixture {
     iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
     if (pData == nullptr) return nullptr;
     mpMap->AssignCurrentSection(pData);
-    iEdObject* pObject =
-        pData->LoadFromElement(apElement) ? pData->CreateObject(mpMap->GetMainObjectContainer()) : nullptr;
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return dynamic_cast<T*>(pObject);
+    return dynamic_cast<T*>(LoadFinishedObject(pData, apElement, mpMap->GetMainObjectContainer()));
   }
   // The object selected as one undo step, and the pane the Select mode shows for it.
   template <class T>

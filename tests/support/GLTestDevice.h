@@ -76,6 +76,19 @@ class cGLDeviceTest : public ::testing::Test {
   static cLowLevelGraphicsSDL* Device() { return gpDevice->Device(); }
   static cGraphics* Graphics() { return gpDevice->Graphics(); }
   static cResources* Resources() { return gpDevice->Resources(); }
+  // The window drawn flat: no depth test, culling, blending or program, in screen pixels from the
+  // top left, and cleared to blue.
+  static void StartFlatBlueFrame() {
+    Device()->SetCurrentFrameBuffer(nullptr);
+    Device()->SetDepthTestActive(false);
+    Device()->SetCullActive(false);
+    Device()->SetBlendActive(false);
+    Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1, 1);
+    Device()->SetIdentityMatrix(eMatrix_ModelView);
+    Device()->SetCurrentGpuProgram(nullptr);
+    Device()->SetClearColor(cColor(0, 0, 1, 1));
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  }
 
   static inline cGLTestDevice* gpDevice = nullptr;
 };

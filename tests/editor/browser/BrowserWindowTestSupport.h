@@ -7,20 +7,9 @@
 #include "editor/browser/EdObjectBrowserIndex.h"
 #include "editor/browser/EdWindowObjectBrowser.h"
 #include "editor/world/EdScnObjType.h"
+#include "tests/editor/browser/PlainBrowserEntry.h"
 
 namespace vyke::test {
-
-class cMeshEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cMeshCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cMeshEntry(apFile); }
-};
 
 // At (805, 0), 215 wide.
 class cTestBrowser : public cEdWindowObjectBrowser {
@@ -32,7 +21,7 @@ class cTestBrowser : public cEdWindowObjectBrowser {
     cEdWindowObjectBrowser::OnCreateLayout();
   }
   iEdObjectBrowserIndex* CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) override {
-    return new iEdObjectBrowserIndex(apEditor, u"TestObjects", u"dae", avRootDirs, new cMeshCreator());
+    return new iEdObjectBrowserIndex(apEditor, u"TestObjects", u"dae", avRootDirs, new cPlainBrowserEntryCreator());
   }
 };
 

@@ -15,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/System.h"
+#include "tests/editor/browser/PlainBrowserEntry.h"
 #include "tests/editor/framework/EdResourceTree.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/support/ColladaDocuments.h"
@@ -23,23 +24,13 @@
 namespace vyke {
 namespace {
 
-class cMeshEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cMeshCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cMeshEntry(apFile); }
-};
+using test::cPlainBrowserEntryCreator;
 
 // Measures in a world of the test's own.
 class cTestIndex : public iEdObjectBrowserIndex {
  public:
   cTestIndex(iEditor* apEditor, const tWStringVec& avRoots, cWorld* apWorld)
-      : iEdObjectBrowserIndex(apEditor, u"StaticObjects", u"dae", avRoots, new cMeshCreator()), mpWorld(apWorld) {}
+      : iEdObjectBrowserIndex(apEditor, u"StaticObjects", u"dae", avRoots, new cPlainBrowserEntryCreator()), mpWorld(apWorld) {}
   cWorld* GetMeasureWorld() const override { return mpWorld; }
   cWorld* mpWorld;
 };

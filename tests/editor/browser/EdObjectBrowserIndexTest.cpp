@@ -13,25 +13,13 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
+#include "tests/editor/browser/PlainBrowserEntry.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An entry that measures nothing: enough for the records, the events and the cache.
-class cPlainEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cPlainCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cPlainEntry(apFile); }
-};
 
 void SetModified(const tWString& asPath, time_t alTime) {
   utimbuf times{alTime, alTime};
@@ -52,7 +40,7 @@ class EdObjectBrowserIndexTest : public ::testing::Test {
     return pDoc;
   }
   std::unique_ptr<iEdObjectBrowserIndex> MakeIndex(const tWStringVec& avRoots) {
-    return std::make_unique<iEdObjectBrowserIndex>(nullptr, u"StaticObjects", u"dae", avRoots, new cPlainCreator());
+    return std::make_unique<iEdObjectBrowserIndex>(nullptr, u"StaticObjects", u"dae", avRoots, new test::cPlainBrowserEntryCreator());
   }
   static iEdObjectBrowserEntry* EntryOf(iEdObjectBrowserIndex* apIndex, const tWString& asDir, const tWString& asFile) {
     cEdVirtualDirectory* pDir = apIndex->GetRootDir();

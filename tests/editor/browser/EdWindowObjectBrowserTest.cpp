@@ -25,6 +25,7 @@
 #include "engine/system/String.h"
 #include "tests/editor/browser/BrowserWindowTestSupport.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/editor/framework/EditModeStart.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/TempFolder.h"
 
@@ -50,13 +51,7 @@ class EdWindowObjectBrowserTest : public cViewportFixture {
     mRoot.Write("broken.dae", "this is no mesh");
     mpEngine->GetResources()->AddResourceDir(mRoot.Path(), true);
     mpMode = new cBrowserMode(mpEditor, tWStringVec{mRoot.Path()});
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpMode->ForwardPreCreateLayoutInit();
-    mpMode->ForwardCreateLayout();
-    for (int i = 0; i < 2; ++i) Frame({});
-    mpMode->ForwardPostCreateLayoutInit();
-    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
-    for (int i = 0; i < 3; ++i) Frame({});
+    AddLaidOutAndActivate(mpEditor, mpMode, [this] { Frame({}); });
     mpBrowser = mpMode->mpBrowser;
   }
   void TearDown() override {

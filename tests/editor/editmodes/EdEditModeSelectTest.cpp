@@ -22,6 +22,7 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "tests/editor/editmodes/SelectTestWorld.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -87,10 +88,8 @@ class EdEditModeSelectTest : public ::testing::Test {
   }
 
   cPickBox* Make(float afDepth, iEdObjectType* apType = nullptr) {
-    iEdObjectData* pData = (apType ? apType : mpType)->CreateData();
-    pData->SetName(u"Box");
-    auto* pBox = dynamic_cast<cPickBox*>(pData->CreateObject(mpWorld->GetMainObjectContainer()));
-    pBox->FinishCreation(true);
+    auto* pBox =
+        dynamic_cast<cPickBox*>(MakeNamedObject((apType ? apType : mpType), mpWorld->GetMainObjectContainer(), u"Box"));
     pBox->mfDepth = afDepth;
     mvAll.push_back(pBox);
     return pBox;

@@ -22,6 +22,7 @@
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -151,10 +152,8 @@ class EdEditModeSelectWindowTest : public cViewportFixture {
   }
 
   cWindowBox* Make(const cVector3f& avPos) {
-    iEdObjectData* pData = mpType->CreateData();
-    pData->SetName(u"Box");
-    auto* pBox = dynamic_cast<cWindowBox*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
-    pBox->FinishCreation(true);
+    auto* pBox =
+        dynamic_cast<cWindowBox*>(MakeNamedObject(mpType, mpEditor->mpScnWorld->GetMainObjectContainer(), u"Box"));
     pBox->SetTranslation(avPos);
     // What the world's collector would list for the front view.
     mpFront->AddPickCandidate(pBox);

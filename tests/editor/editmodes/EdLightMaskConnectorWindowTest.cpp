@@ -22,7 +22,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Light.h"
 #include "engine/system/XmlElement.h"
+#include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -35,12 +37,7 @@ class EdLightMaskConnectorWindowTest : public cViewportFixture {
     cEdManipulatorMaker::Install(mpEngine->GetResources()->GetMeshManager());
     mpEditor->mpScnWorld->AddType(new cTypeLight());
     mpEditor->mpScnWorld->AddType(new cTypeLightMask());
-    mpEditor->mpScnWorld->GetRootType()->PostBuild();
-    mpMode = new cEdEditModeSelect(mpEditor);
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    mpEditor->GetEditModeHandler()->ActivateFirstEditMode();
-    Frame({});
+    mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
     mpConnector.reset();
@@ -54,8 +51,7 @@ class EdLightMaskConnectorWindowTest : public cViewportFixture {
     if (pType == nullptr) return nullptr;
     iEdObjectData* pData = pType->CreateData();
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
-    auto* pObject = dynamic_cast<T*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
-    if (pObject) pObject->FinishCreation(true);
+    auto* pObject = dynamic_cast<T*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
     mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
     return pObject;
   }

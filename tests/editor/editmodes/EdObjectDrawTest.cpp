@@ -18,6 +18,7 @@
 #include "editor/world/EdScnObject.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/String.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke {
 namespace {
@@ -117,14 +118,8 @@ class EdObjectDrawTest : public cViewportFixture {
 
   cDrawnObject* Make(const tString& asIcon, const cVector3f& avPos) {
     cDrawnType* pType = asIcon.empty() ? mpBoxType : mpLampType;
-    iEdObjectData* pData = pType->CreateData();
-    pData->SetName(pType->GetName());
-    iEdObject* pObject = pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
+    iEdObject* pObject = test::MakeNamedObject(pType, mpEditor->mpScnWorld->GetMainObjectContainer(), pType->GetName());
+    if (pObject == nullptr) return nullptr;
     auto* pDrawn = static_cast<cDrawnObject*>(pObject);
     pDrawn->SetTranslation(avPos);
     mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();

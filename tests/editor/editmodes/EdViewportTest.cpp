@@ -18,6 +18,7 @@
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
 #include "engine/system/XmlElement.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke {
 namespace {
@@ -194,11 +195,8 @@ TEST_F(EdViewportTest, OnlyAnObjectAddedToTheShownWorldMarksTheViewportForRedraw
     ASSERT_NE(c.mpWorld->GetEngineWorld(), nullptr);
     Shot();
     ASSERT_FALSE(mpFront->NeedsRedraw());
-    iEdObjectData* pData = pType->CreateData();
-    pData->SetName(u"StandIn");
-    iEdObject* pObject = pData->CreateObject(c.mpWorld->GetMainObjectContainer());
+    iEdObject* pObject = test::MakeNamedObject(pType, c.mpWorld->GetMainObjectContainer(), u"StandIn");
     ASSERT_NE(pObject, nullptr);
-    pObject->FinishCreation(true);
     EXPECT_EQ(mpFront->NeedsRedraw(), c.mbRedraw);
     EXPECT_EQ(mpPerspective->NeedsRedraw(), c.mbRedraw);
   }

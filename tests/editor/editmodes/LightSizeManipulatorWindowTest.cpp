@@ -23,7 +23,9 @@
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
+#include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -38,12 +40,7 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
     cEdGrid::SetSnapEnabled(false);
     mpEditor->mpScnWorld->AddType(new cTypeLight());
     mpEditor->mpScnWorld->AddType(new cTypeLightMask());
-    mpEditor->mpScnWorld->GetRootType()->PostBuild();
-    mpMode = new cEdEditModeSelect(mpEditor);
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    mpEditor->GetEditModeHandler()->ActivateFirstEditMode();
-    Frame({});
+    mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
     cEdGrid::SetSnapEnabled(mbSnap);
@@ -58,9 +55,7 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
     iEdObjectData* pData = pType->CreateData();
     pData->SetFloat(cTypeLight::eFloatProp_Radius, 1);
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
-    auto* pObject = dynamic_cast<T*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
-    if (pObject) pObject->FinishCreation(true);
-    return pObject;
+    return dynamic_cast<T*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
   }
   void Select(const tEdScnObjList& avObjects) {
     mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction(avObjects));
@@ -142,9 +137,9 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
     ASSERT_NE(pType, nullptr);
     iEdObjectData* pData = pType->CreateData();
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(-0.5f, 0, 0));
-    auto* pObject = dynamic_cast<iEdScnObject*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
+    auto* pObject =
+        dynamic_cast<iEdScnObject*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
     ASSERT_NE(pObject, nullptr);
-    pObject->FinishCreation(true);
     auto Size = [&] {
       if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject)) return pLight->GetBoxSize();
       return static_cast<cEdObjLightMaskBox*>(pObject)->GetBoxSize();

@@ -22,7 +22,9 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
+#include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -74,12 +76,7 @@ class ManipulatorDragWindowTest : public cViewportFixture, public ::testing::Wit
     mfSnap = cEdGrid::GetSnapSeparation();
     mpType = new cDragBoxType();
     mpEditor->mpScnWorld->AddType(mpType);
-    mpEditor->mpScnWorld->GetRootType()->PostBuild();
-    mpMode = new cEdEditModeSelect(mpEditor);
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    mpEditor->GetEditModeHandler()->ActivateFirstEditMode();
-    Frame({});
+    mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
     cEdGrid::SetSnapEnabled(mbSnap);
@@ -91,11 +88,8 @@ class ManipulatorDragWindowTest : public cViewportFixture, public ::testing::Wit
   // The box at the position, selected, with the translate manipulator current; the mouse rests
   // on its X arrow, half way along it, and the return is that point.
   cVector2l SelectAndHoverXArrow(const cVector3f& avPos) {
-    iEdObjectData* pData = mpType->CreateData();
-    pData->SetName(u"Box");
-    mpBox = dynamic_cast<cDragBox*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
+    mpBox = dynamic_cast<cDragBox*>(MakeNamedObject(mpType, mpEditor->mpScnWorld->GetMainObjectContainer(), u"Box"));
     if (mpBox == nullptr) return cVector2l(0, 0);
-    mpBox->FinishCreation(true);
     mpBox->SetTranslation(avPos);
     mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({mpBox}));
     Frame({});

@@ -9,6 +9,7 @@
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "tests/editor/map/MapTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -23,9 +24,8 @@ class cCompoundMapFixture : public cMapFixture {
     iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
     pData->SetName(u"Compound");
     mpMap->AssignCurrentSection(pData);
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(CreateFinishedObject(pData, Main()));
     if (pCompound == nullptr) return nullptr;
-    pCompound->FinishCreation(true);
     for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
     pCompound->RebuildRelativeMatricesIfDirty();
     return pCompound;

@@ -27,6 +27,8 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/editor/framework/EditModeStart.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -65,11 +67,9 @@ class EdEditModeCombosTest : public cViewportFixture {
     iEdScnObject* pLeft = MakeLamp(cVector3f(0, 0, 0));
     iEdScnObject* pRight = MakeLamp(cVector3f(2, 0, 0));
     ASSERT_TRUE(pLeft && pRight);
-    iEdObjectData* pData = pWorld->GetTypeByName(u"Compound")->CreateData();
-    pData->SetName(u"Pair");
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    auto* pCompound =
+        dynamic_cast<cEdObjCompound*>(MakeNamedObject(pWorld->GetTypeByName(u"Compound"), Main(), u"Pair"));
     ASSERT_NE(pCompound, nullptr);
-    pCompound->FinishCreation(true);
     pCompound->AddComponent(pLeft);
     pCompound->AddComponent(pRight);
     pCompound->RebuildRelativeMatricesIfDirty();
@@ -80,13 +80,7 @@ class EdEditModeCombosTest : public cViewportFixture {
     mlObjectsBefore = Main()->GetObjectNum();
 
     mpMode = new cPlacedCombosMode(mpEditor, tWStringVec{mFolder.Path("combos")});
-    mpEditor->GetEditModeHandler()->AddEditMode(mpMode);
-    mpMode->ForwardPreCreateLayoutInit();
-    mpMode->ForwardCreateLayout();
-    for (int i = 0; i < 2; ++i) Frame({});
-    mpMode->ForwardPostCreateLayoutInit();
-    mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
-    for (int i = 0; i < 3; ++i) Frame({});
+    AddLaidOutAndActivate(mpEditor, mpMode, [this] { Frame({}); });
     mpWindow = mpMode->mpPlaced;
     ASSERT_NE(mpWindow, nullptr);
   }

@@ -11,29 +11,13 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/NotesTrack.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
 
-// A track of notes that counts what it read and can have changes of its own.
-class cNotesTrack : public iVykeMapFileFormatSplitTrack {
- public:
-  explicit cNotesTrack(cVykeMapFileFormatSplit* apFormat)
-      : iVykeMapFileFormatSplitTrack(apFormat, u"Notes", u"Notes", "") {}
-  bool NeedsSave() override { return mbChanged; }
-  bool Read(cXmlElement* apRoot) override {
-    mlRead = static_cast<int>(apRoot->GetChildren().size());
-    return true;
-  }
-  bool Write(cXmlElement* apRoot) override {
-    apRoot->CreateChildElement("Note");
-    return true;
-  }
-  bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
-  bool mbChanged = false;
-  int mlRead = -1;
-};
+using test::cNotesTrack;
 
 class EdTaskVykeMap : public test::cMapFixture {
  protected:

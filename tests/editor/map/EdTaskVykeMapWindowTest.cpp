@@ -22,46 +22,21 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "editor/world/EdScnObjType.h"
+#include "tests/editor/browser/PlainBrowserEntry.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/editor/map/NotesTrack.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
-class cNotesTrack : public iVykeMapFileFormatSplitTrack {
- public:
-  explicit cNotesTrack(cVykeMapFileFormatSplit* apFormat)
-      : iVykeMapFileFormatSplitTrack(apFormat, u"Notes", u"Notes", "") {}
-  bool NeedsSave() override { return false; }
-  bool Read(cXmlElement* apRoot) override {
-    mlRead = static_cast<int>(apRoot->GetChildren().size());
-    return true;
-  }
-  bool Write(cXmlElement* apRoot) override {
-    apRoot->CreateChildElement("Note");
-    return true;
-  }
-  bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
-  int mlRead = -1;
-};
-
-class cSceneEntry : public iEdObjectBrowserEntry {
- public:
-  using iEdObjectBrowserEntry::iEdObjectBrowserEntry;
-  bool AcceptEntity(iEntity3D*) override { return true; }
-  bool IsAvailable() override { return true; }
-};
-
-class cSceneEntryCreator : public iEdObjectBrowserEntryCreator {
- public:
-  iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override { return new cSceneEntry(apFile); }
-};
+using test::cNotesTrack;
 
 class cSceneBrowser : public cEdWindowObjectBrowser {
  public:
   using cEdWindowObjectBrowser::cEdWindowObjectBrowser;
   iEdObjectBrowserIndex* CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) override {
-    return new iEdObjectBrowserIndex(apEditor, u"MapTestObjects", u"dae", avRootDirs, new cSceneEntryCreator());
+    return new iEdObjectBrowserIndex(apEditor, u"MapTestObjects", u"dae", avRootDirs, new test::cPlainBrowserEntryCreator());
   }
 };
 

@@ -41,6 +41,7 @@
 #include "engine/system/XmlElement.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/map/MapDocumentFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke {
 namespace {
@@ -84,13 +85,7 @@ class EdTerrainDecalTest : public test::cMapDocumentFixture<> {
   cEdTerrainDecal* Load(cXmlElement* apElement, const tString& asSection = "") {
     iEdObjectData* pData = mpMap->GetTypeByName(u"TerrainDecal")->CreateData();
     pData->SetString(cEdScnObjRoot::eStrProp_Section, asSection);
-    iEdObject* pObject = pData->LoadFromElement(apElement) ? pData->CreateObject(mpMap->GetMainObjectContainer()) : nullptr;
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return dynamic_cast<cEdTerrainDecal*>(pObject);
+    return dynamic_cast<cEdTerrainDecal*>(test::LoadFinishedObject(pData, apElement, mpMap->GetMainObjectContainer()));
   }
   cXmlElement* Element(int alID) {
     cXmlElement* pElem = mRoot.CreateChildElement("TDecal");

@@ -26,6 +26,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/system/String.h"
 #include "tests/editor/map/MapTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -163,14 +164,9 @@ class cCrashTestMap {
     for (iEdObject* pObject : vGone) Main()->DestroyObject(pObject, true, false);
     for (int i = 0; i < lCount; ++i) {
       if (vByIndex[i] == nullptr) {
-        iEdObjectData* pData = mpMap->GetTypeByName(VersionObjectType(i))->CreateData();
-        pData->SetName(VersionObjectName(i, alVersion));
-        vByIndex[i] = pData->CreateObject(Main());
-        if (vByIndex[i] == nullptr) {
-          delete pData;
-          continue;
-        }
-        vByIndex[i]->FinishCreation(true);
+        vByIndex[i] =
+            MakeNamedObject(mpMap->GetTypeByName(VersionObjectType(i)), Main(), VersionObjectName(i, alVersion));
+        if (vByIndex[i] == nullptr) continue;
       } else {
         // Through the editor's action, which stamps the change a save looks for.
         mpHandler->AddAction(new cEdActionSetObjectName(vByIndex[i], VersionObjectName(i, alVersion)));

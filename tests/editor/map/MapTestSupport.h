@@ -12,6 +12,7 @@
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/MapTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -66,15 +67,7 @@ class cMapFixture : public ::testing::Test {
   cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
 
   cMapObject* Make(const tWString& asName, const tWString& asType = u"Crate") {
-    iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
-    pData->SetName(asName);
-    iEdObject* pObject = pData->CreateObject(Main());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<cMapObject*>(pObject);
+    return static_cast<cMapObject*>(MakeNamedObject(mpMap->GetTypeByName(asType), Main(), asName));
   }
 
   void Step() {

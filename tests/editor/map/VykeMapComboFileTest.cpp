@@ -18,18 +18,10 @@
 #include "engine/system/XmlElement.h"
 #include "tests/editor/map/CompoundMapFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/XmlChildElements.h"
 
 namespace vyke {
 namespace {
-
-std::vector<cXmlElement*> Children(cXmlElement* apParent) {
-  std::vector<cXmlElement*> vOut;
-  if (apParent == nullptr) return vOut;
-  for (iXmlNode* pNode : apParent->GetChildren()) {
-    if (cXmlElement* pElem = pNode->ToElement()) vOut.push_back(pElem);
-  }
-  return vOut;
-}
 
 void ExpectNear(const cVector3f& avGot, const cVector3f& avWant) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(avGot[i], avWant[i], 1e-4f) << "component " << i;
@@ -76,14 +68,14 @@ TEST_F(VykeMapComboFile, WritesTheComponentsInTheCompoundsUnturnedFrame) {
     ASSERT_TRUE(cEdComboFile::Write(pCompound, sPath));
     auto pDoc = Read(sPath);
     EXPECT_EQ(pDoc->GetValue(), "Combo");
-    const auto vTop = Children(pDoc.get());
+    const auto vTop = test::ChildElements(pDoc.get());
     ASSERT_EQ(vTop.size(), 4u);
     EXPECT_EQ(vTop[0]->GetValue(), "FileIndices");
     EXPECT_EQ(vTop[1]->GetValue(), "Components");
     EXPECT_EQ(vTop[2]->GetValue(), "Compound");
     EXPECT_EQ(vTop[3]->GetValue(), "Thumbnail");
 
-    const auto vComponents = Children(vTop[1]);
+    const auto vComponents = test::ChildElements(vTop[1]);
     ASSERT_EQ(vComponents.size(), 2u);
     // The right one was made first, so it has the lower ID.
     EXPECT_EQ(vComponents[0]->GetAttributeString("Name"), "right");
@@ -95,7 +87,7 @@ TEST_F(VykeMapComboFile, WritesTheComponentsInTheCompoundsUnturnedFrame) {
     // Objects without engine object or icon take their positions.
     ExpectNear(vTop[2]->GetAttributeVector3f("BVMin"), cVector3f(-1, 0, 0));
     ExpectNear(vTop[2]->GetAttributeVector3f("BVMax"), cVector3f(1, 0, 0));
-    EXPECT_TRUE(Children(vTop[3]).empty());
+    EXPECT_TRUE(test::ChildElements(vTop[3]).empty());
 
     // The scene is as it was.
     ExpectNear(pCompound->GetTranslation(), cVector3f(1, 0, 0));

@@ -26,6 +26,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/map/CompoundMapFixture.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -148,10 +149,7 @@ TEST_F(VykeMapCompound, ObjectsOfPool200KeepTheirParentsChildrenAndCompoundsInBo
     // New objects as that user makes them.
     Main()->SetCurrentIDPool(pUser->GetIDPool());
     auto MakeIn200 = [&](const tWString& asName, const tWString& asType) {
-      iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
-      pData->SetName(asName);
-      iEdObject* pObject = pData->CreateObject(Main());
-      pObject->FinishCreation(true);
+      iEdObject* pObject = test::MakeNamedObject(mpMap->GetTypeByName(asType), Main(), asName);
       pObject->SetPropertyString(cEdScnObjRoot::eStrProp_Section, cString::To8Char(pUser->GetName()));
       return dynamic_cast<iEdScnObject*>(pObject);
     };
@@ -164,9 +162,8 @@ TEST_F(VykeMapCompound, ObjectsOfPool200KeepTheirParentsChildrenAndCompoundsInBo
     iEdObjectData* pData = mpMap->GetTypeByName(u"Compound")->CreateData();
     pData->SetName(u"Compound");
     pData->SetString(cEdScnObjRoot::eStrProp_Section, cString::To8Char(pUser->GetName()));
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(Main()));
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(test::CreateFinishedObject(pData, Main()));
     ASSERT_NE(pCompound, nullptr);
-    pCompound->FinishCreation(true);
     pCompound->AddComponent(pLeft);
     pCompound->AddComponent(pRight);
     for (iEdObject* pObject : std::initializer_list<iEdObject*>{pParent, pChild, pLeft, pCompound}) {

@@ -23,6 +23,7 @@
 #include "engine/system/Date.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/editor/map/NotesTrack.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MapTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -30,23 +31,7 @@
 namespace vyke {
 namespace {
 
-// A track of notes: it writes one "Note" element and counts what it read.
-class cNotesTrack : public iVykeMapFileFormatSplitTrack {
- public:
-  explicit cNotesTrack(cVykeMapFileFormatSplit* apFormat) : iVykeMapFileFormatSplitTrack(apFormat, u"Notes", u"Notes", "") {}
-  bool NeedsSave() override { return mbChanged; }
-  bool Read(cXmlElement* apRoot) override {
-    mlRead = static_cast<int>(apRoot->GetChildren().size());
-    return true;
-  }
-  bool Write(cXmlElement* apRoot) override {
-    apRoot->CreateChildElement("Note");
-    return true;
-  }
-  bool Merge(cXmlElement*, cXmlElement*, cVykeMapMergeResults&) override { return true; }
-  bool mbChanged = false;
-  int mlRead = -1;
-};
+using test::cNotesTrack;
 
 std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
 

@@ -21,18 +21,10 @@
 #include "engine/system/XmlText.h"
 #include "tests/editor/map/DetailMeshMapFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/XmlChildElements.h"
 
 namespace vyke {
 namespace {
-
-std::vector<cXmlElement*> Children(cXmlElement* apParent) {
-  std::vector<cXmlElement*> vOut;
-  if (apParent == nullptr) return vOut;
-  for (iXmlNode* pNode : apParent->GetChildren()) {
-    if (cXmlElement* pElem = pNode->ToElement()) vOut.push_back(pElem);
-  }
-  return vOut;
-}
 
 std::string Text(cXmlElement* apParent, const char* asName) {
   cXmlElement* pElem = apParent->GetFirstElement(asName);
@@ -129,12 +121,12 @@ TEST_F(VykeMapDetailMeshTrack, SectionsFollowTheUsersAndMeshesTheirLowestCopyID)
   cXmlElement* pMeshes = pDoc->GetFirstElement("DetailMeshes");
   ASSERT_NE(pMeshes, nullptr);
   EXPECT_EQ(pMeshes->GetAttributeString("MaxRange"), "4000");
-  const auto vSections = Children(pMeshes->GetFirstElement("Sections"));
+  const auto vSections = test::ChildElements(pMeshes->GetFirstElement("Sections"));
   ASSERT_EQ(vSections.size(), 2u);
   EXPECT_EQ(vSections[0]->GetAttributeString("Name"), Me());
-  EXPECT_TRUE(Children(vSections[0]).empty());
+  EXPECT_TRUE(test::ChildElements(vSections[0]).empty());
   EXPECT_EQ(vSections[1]->GetAttributeString("Name"), "other@host");
-  const auto vMeshes = Children(vSections[1]);
+  const auto vMeshes = test::ChildElements(vSections[1]);
   ASSERT_EQ(vMeshes.size(), 2u);
   EXPECT_EQ(cString::GetFileName(vMeshes[0]->GetAttributeString("File")), "stone.dae");
   EXPECT_EQ(vMeshes[0]->GetAttributeInt("NumOfInstances"), 2);
@@ -252,7 +244,7 @@ TEST_F(VykeMapDetailMeshTrack, ABinaryMeshNameIsStoredAsItsSceneFile) {
   ASSERT_TRUE(mpMap->Save(msMain));
   auto pDoc = Saved();
   cXmlElement* pSections = pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections");
-  const auto vMeshes = Children(Children(pSections).at(0));
+  const auto vMeshes = test::ChildElements(test::ChildElements(pSections).at(0));
   ASSERT_EQ(vMeshes.size(), 1u);
   // In the stored form: relative to the editor's folders.
   EXPECT_EQ(vMeshes[0]->GetAttributeStringW("File"), mpEditor->GetRelativePath(u"grass/tuft.dae"));

@@ -24,6 +24,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MapTestSupport.h"
 
@@ -90,9 +91,7 @@ class VykeMapTerrainTrack : public ::testing::Test {
     iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
     pData->SetName(asName);
     pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(1, 2, 3));
-    iEdObject* pObject = pData->CreateObject(mpMap->GetMainObjectContainer());
-    pObject->FinishCreation(true);
-    return pObject;
+    return test::CreateFinishedObject(pData, mpMap->GetMainObjectContainer());
   }
   std::unique_ptr<cXmlDocumentTiny> TrackFile() {
     auto pDoc = std::make_unique<cXmlDocumentTiny>();

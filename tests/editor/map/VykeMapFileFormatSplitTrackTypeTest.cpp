@@ -23,6 +23,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlText.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MapTestSupport.h"
 
@@ -77,13 +78,7 @@ class VykeMapTypeTracks : public ::testing::Test {
     iEdObjectData* pData = mpMap->GetTypeByName(asType)->CreateData();
     pData->SetName(asName);
     if (asSection != "\x01") pData->SetString(cEdScnObjRoot::eStrProp_Section, asSection);
-    iEdObject* pObject = pData->CreateObject(Main());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return pObject;
+    return test::CreateFinishedObject(pData, Main());
   }
   cEdObjectContainer* Main() const { return mpMap->GetMainObjectContainer(); }
   std::unique_ptr<cXmlDocumentTiny> Parse(const tWString& asPath) {

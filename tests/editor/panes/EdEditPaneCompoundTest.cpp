@@ -31,6 +31,7 @@
 #include "engine/system/XmlElement.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -90,10 +91,7 @@ class EdEditPaneCompoundTest : public cEdWindowTest {
     cEdWindowTest::TearDown();
   }
   cBox* MakeBox(const tWString& asName) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(u"Box")->CreateData();
-    pData->SetName(asName);
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    pObject->FinishCreation(true);
+    iEdObject* pObject = MakeNamedObject(mpWorld->GetTypeByName(u"Box"), mpWorld->GetMainObjectContainer(), asName);
     return static_cast<cBox*>(pObject);
   }
   cCompoundPane* ShowPane(iEdScnObject* apObject) {

@@ -17,6 +17,7 @@
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -51,15 +52,8 @@ class EdEditPaneScnObjGroupTest : public cEdWindowTest {
     cEdWindowTest::TearDown();
   }
   iEdScnObject* Make(const tWString& asType, const tWString& asName) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(asType)->CreateData();
-    pData->SetName(asName);
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<iEdScnObject*>(pObject);
+    return static_cast<iEdScnObject*>(
+        MakeNamedObject(mpWorld->GetTypeByName(asType), mpWorld->GetMainObjectContainer(), asName));
   }
   void Select(std::initializer_list<iEdScnObject*> alstObjects) {
     std::list<uint32_t> lstIDs;

@@ -22,6 +22,7 @@
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -91,15 +92,8 @@ class EdEditPaneTest : public cEdWindowTest {
   }
   cBox* MakeBox(const tWString& asName) { return static_cast<cBox*>(Make(u"Box", asName)); }
   iEdScnObject* Make(const tWString& asType, const tWString& asName) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(asType)->CreateData();
-    pData->SetName(asName);
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<iEdScnObject*>(pObject);
+    return static_cast<iEdScnObject*>(
+        MakeNamedObject(mpWorld->GetTypeByName(asType), mpWorld->GetMainObjectContainer(), asName));
   }
   void Manipulators(std::initializer_list<int> alstKinds) {
     for (int lKind : alstKinds) {

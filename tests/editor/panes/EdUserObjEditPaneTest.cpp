@@ -24,6 +24,7 @@
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -80,11 +81,9 @@ class EdUserObjEditPaneTest : public cEdWindowTest {
     ASSERT_TRUE(mpWorld->GetRootType()->AddChildType(new cThingRoot()));
     mpWorld->GetRootType()->PostBuild();
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    iEdObjectData* pData = mpWorld->GetTypeByName(u"Things.Door")->CreateData();
-    pData->SetName(u"Door_3");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
+    iEdObject* pObject =
+        MakeNamedObject(mpWorld->GetTypeByName(u"Things.Door"), mpWorld->GetMainObjectContainer(), u"Door_3");
     ASSERT_NE(pObject, nullptr);
-    pObject->FinishCreation(true);
     mpThing = static_cast<cThing*>(pObject);
     mHost.mpSelection = mpThing;
     ShowPane();

@@ -23,6 +23,7 @@
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/system/String.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -75,10 +76,8 @@ class EdWindowFindTest : public cViewportFixture {
   }
 
   cFindObject* Make(iEdObjectType* apType, const tWString& asName) {
-    iEdObjectData* pData = apType->CreateData();
-    pData->SetName(asName);
-    auto* pObject = dynamic_cast<cFindObject*>(pData->CreateObject(mpEditor->mpScnWorld->GetMainObjectContainer()));
-    pObject->FinishCreation(true);
+    auto* pObject =
+        dynamic_cast<cFindObject*>(MakeNamedObject(apType, mpEditor->mpScnWorld->GetMainObjectContainer(), asName));
     return pObject;
   }
   std::set<tWString> Rows() {

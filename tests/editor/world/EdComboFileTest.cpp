@@ -16,18 +16,11 @@
 #include "editor/world/EdTransaction.h"
 #include "engine/system/String.h"
 #include "tests/editor/world/StaticObjectFixture.h"
+#include "tests/support/EdObjectFromData.h"
+#include "tests/support/XmlChildElements.h"
 
 namespace vyke::test {
 namespace {
-
-std::vector<cXmlElement*> Children(cXmlElement* apParent) {
-  std::vector<cXmlElement*> vOut;
-  if (apParent == nullptr) return vOut;
-  for (iXmlNode* pNode : apParent->GetChildren()) {
-    if (cXmlElement* pElem = pNode->ToElement()) vOut.push_back(pElem);
-  }
-  return vOut;
-}
 
 void ExpectNear(const cVector3f& avGot, const cVector3f& avWant) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(avGot[i], avWant[i], 1e-4f) << "component " << i;
@@ -43,11 +36,9 @@ class EdComboFileTest : public cStaticObjectFixture {
     Reset();
   }
   cEdObjCompound* MakeCompound(const tEdScnObjList& alstComponents) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(u"Compound")->CreateData();
-    pData->SetName(u"Compound");
-    auto* pCompound = dynamic_cast<cEdObjCompound*>(pData->CreateObject(mpWorld->GetMainObjectContainer()));
+    auto* pCompound = dynamic_cast<cEdObjCompound*>(
+        MakeNamedObject(mpWorld->GetTypeByName(u"Compound"), mpWorld->GetMainObjectContainer(), u"Compound"));
     if (pCompound == nullptr) return nullptr;
-    pCompound->FinishCreation(true);
     for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
     pCompound->RebuildRelativeMatricesIfDirty();
     mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
@@ -87,12 +78,12 @@ TEST_F(EdComboFileTest, MeshesGiveTheThumbnailAndIconsTheirPickBox) {
   ExpectNear(pCompoundElem->GetAttributeVector3f("BVMax"), cVector3f(2, 1, 1));
 
   std::vector<std::string> vComponents;
-  for (cXmlElement* pElem : Children(root.GetFirstElement("Components"))) {
+  for (cXmlElement* pElem : ChildElements(root.GetFirstElement("Components"))) {
     vComponents.push_back(pElem->GetValue() + " " + pElem->GetAttributeString("Name"));
   }
   EXPECT_EQ(vComponents, (std::vector<std::string>{"StaticObject right", "PointLight lamp", "StaticObject left"}));
 
-  const auto vMeshes = Children(root.GetFirstElement("Thumbnail"));
+  const auto vMeshes = ChildElements(root.GetFirstElement("Thumbnail"));
   ASSERT_EQ(vMeshes.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);

@@ -20,6 +20,7 @@
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -73,11 +74,8 @@ class EdEngineMeshPoseTest : public cEngineScnWorldFixture {
     mpWorld->GetRootType()->AddChildType(mpType);
     mpType->SetWorld(mpWorld);
     Reset();
-    iEdObjectData* pData = mpType->CreateData();
-    pData->SetName(u"Strip");
-    mpObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
+    mpObject = MakeNamedObject(mpType, mpWorld->GetMainObjectContainer(), u"Strip");
     ASSERT_NE(mpObject, nullptr);
-    mpObject->FinishCreation(true);
     mpMesh = dynamic_cast<iEngineMesh*>(static_cast<iEdScnObject*>(mpObject)->GetEngineObject());
     ASSERT_NE(mpMesh, nullptr);
     ASSERT_NE(mpMesh->GetMeshEntity(), nullptr);

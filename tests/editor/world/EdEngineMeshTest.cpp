@@ -14,6 +14,7 @@
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
 #include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -107,28 +108,12 @@ class EdEngineMeshTest : public cEngineScnWorldFixture {
 
   cMeshBox* MakeMeshBox(cMesh* apMesh) {
     mpMesh = apMesh;
-    iEdObjectData* pData = mpType->CreateData();
-    pData->SetName(u"MeshBox");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<cMeshBox*>(pObject);
+    return static_cast<cMeshBox*>(MakeNamedObject(mpType, mpWorld->GetMainObjectContainer(), u"MeshBox"));
   }
 
   iEdObject* MakeFileBox(const tString& asFile) {
     mpFileType->msFile = asFile;
-    iEdObjectData* pData = mpFileType->CreateData();
-    pData->SetName(u"FileBox");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return pObject;
+    return MakeNamedObject(mpFileType, mpWorld->GetMainObjectContainer(), u"FileBox");
   }
 
   cMesh* mpMesh = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/ScnWorldTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -92,11 +93,9 @@ class EdObjectActionsTest : public cScnWorldFixture {
     return nullptr;
   }
   cCompound* MakeCompound(const tEdScnObjList& alstComponents) {
-    iEdObjectData* pData = mpWorld->GetTypeByName(u"Compound")->CreateData();
-    pData->SetName(u"Compound");
-    auto* pCompound = dynamic_cast<cCompound*>(pData->CreateObject(Main()));
+    auto* pCompound =
+        dynamic_cast<cCompound*>(MakeNamedObject(mpWorld->GetTypeByName(u"Compound"), Main(), u"Compound"));
     if (pCompound == nullptr) return nullptr;
-    pCompound->FinishCreation(true);
     for (iEdScnObject* pObject : alstComponents) pCompound->AddComponent(pObject);
     return pCompound;
   }

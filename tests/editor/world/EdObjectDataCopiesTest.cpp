@@ -15,6 +15,7 @@
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlWriter.h"
 #include "tests/editor/world/StaticObjectFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -81,14 +82,8 @@ class EdObjectDataCopiesTest : public cStaticObjectFixture {
   }
 
   cMarker* MakeMarker(const tWString& asName, bool abAnswers, const tString& asTag) {
-    iEdObjectData* pData = mpMarkerType->CreateData();
-    pData->SetName(asName);
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
+    iEdObject* pObject = MakeNamedObject(mpMarkerType, mpWorld->GetMainObjectContainer(), asName);
+    if (pObject == nullptr) return nullptr;
     auto* pMarker = static_cast<cMarker*>(pObject);
     pMarker->mbAnswers = abAnswers;
     pMarker->msTag = asTag;

@@ -13,6 +13,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 namespace {
@@ -60,14 +61,8 @@ class EdObjectIconTest : public cEngineScnWorldFixture {
   }
 
   cIconLamp* MakeLamp(const cVector3f& avPos) {
-    iEdObjectData* pData = mpType->CreateData();
-    pData->SetName(u"Lamp");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
+    iEdObject* pObject = MakeNamedObject(mpType, mpWorld->GetMainObjectContainer(), u"Lamp");
+    if (pObject == nullptr) return nullptr;
     auto* pLamp = static_cast<cIconLamp*>(pObject);
     pLamp->SetTranslation(avPos);
     mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();

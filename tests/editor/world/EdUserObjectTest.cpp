@@ -16,6 +16,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -87,15 +88,7 @@ class EdUserObjectTest : public cEngineScnWorldFixture {
 
   iUserTypeNode* Node(const tWString& asPath) { return dynamic_cast<iUserTypeNode*>(mpWorld->GetTypeByName(asPath)); }
   cThing* Make(const tWString& asPath) {
-    iEdObjectData* pData = Node(asPath)->CreateData();
-    pData->SetName(u"Thing");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<cThing*>(pObject);
+    return static_cast<cThing*>(MakeNamedObject(Node(asPath), mpWorld->GetMainObjectContainer(), u"Thing"));
   }
   static tWString Value(iUserObject* apObject, const tWString& asName) {
     cEdVarInstance* pVar = apObject->GetVar(asName);

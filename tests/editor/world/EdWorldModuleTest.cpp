@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/editor/world/WorldTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -108,11 +109,9 @@ TEST_F(EdWorldModuleTest, TheStartUpPostBuildsAndLogsTheTypeTreeAndResetsTheWorl
 }
 
 TEST_F(EdWorldModuleTest, EditsThroughTheEditorMarkTheDocumentModifiedUntilUndone) {
-  iEdObjectData* pData = mpWorld->GetTypeByName(u"Crate")->CreateData();
-  pData->SetName(u"Crate");
-  iEdObject* pCrate = pData->CreateObject(mpWorld->GetMainObjectContainer());
+  iEdObject* pCrate =
+      test::MakeNamedObject(mpWorld->GetTypeByName(u"Crate"), mpWorld->GetMainObjectContainer(), u"Crate");
   ASSERT_NE(pCrate, nullptr);
-  pCrate->FinishCreation(true);
   EXPECT_EQ(mpEditor->GetTitle().find("(modified)"), std::string::npos);
 
   mpEditor->AddAction(pCrate->CreateSetPropertyActionInt(test::eCrateProp_Count, 11));

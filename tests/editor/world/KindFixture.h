@@ -10,6 +10,7 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -38,9 +39,8 @@ class cKindFixture : public cEngineScnWorldFixture {
   // The object read from the element, finished and refreshed once.
   template <class T>
   T* Load(cXmlElement* apElement) {
-    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
+    iEdObject* pObject = FinishedObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
     if (pObject == nullptr) return nullptr;
-    pObject->FinishCreation(true);
     Refresh();
     return dynamic_cast<T*>(pObject);
   }

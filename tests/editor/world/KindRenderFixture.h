@@ -22,6 +22,7 @@
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/KindFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -73,14 +74,8 @@ class cKindRenderFixture : public cKindFixture {
   }
   // A wall across the whole view, its front face at the given distance.
   cKindWall* MakeWall(float afDistance) {
-    iEdObjectData* pData = mpWallType->CreateData();
-    pData->SetName(u"Wall");
-    iEdObject* pObject = pData->CreateObject(mpWorld->GetMainObjectContainer());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
+    iEdObject* pObject = MakeNamedObject(mpWallType, mpWorld->GetMainObjectContainer(), u"Wall");
+    if (pObject == nullptr) return nullptr;
     auto* pWall = static_cast<cKindWall*>(pObject);
     auto* pMesh = static_cast<iEngineMesh*>(pWall->GetEngineObject());
     EXPECT_TRUE(pMesh->SetMaterialFile("debug_material.mat"));

@@ -9,6 +9,7 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -34,9 +35,8 @@ class cLightFixture : public cEngineScnWorldFixture {
   }
   // The light read from the element, finished and refreshed once.
   iEdObjLight* Load(cXmlElement* apElement) {
-    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
+    iEdObject* pObject = FinishedObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
     if (pObject == nullptr) return nullptr;
-    pObject->FinishCreation(true);
     mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
     return dynamic_cast<iEdObjLight*>(pObject);
   }

@@ -19,6 +19,7 @@
 #include "editor/world/EdWorldFileFormat.h"
 #include "tests/editor/world/WorldTestSupport.h"
 #include "tests/support/BareEditor.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -129,15 +130,7 @@ class cScnWorldFixture : public ::testing::Test {
   cEdObjectContainer* Main() const { return mpWorld->GetMainObjectContainer(); }
 
   cBox* MakeBox(const tWString& asName, const tWString& asType = u"Box") {
-    iEdObjectData* pData = mpWorld->GetTypeByName(asType)->CreateData();
-    pData->SetName(asName);
-    iEdObject* pObject = pData->CreateObject(Main());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<cBox*>(pObject);
+    return static_cast<cBox*>(MakeNamedObject(mpWorld->GetTypeByName(asType), Main(), asName));
   }
 
   cScnTestEditor mEditor;

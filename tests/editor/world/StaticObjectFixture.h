@@ -12,6 +12,7 @@
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -39,10 +40,7 @@ class cStaticObjectFixture : public cEngineScnWorldFixture {
 
   // The object read from the element, finished; null when it was not made.
   cEdObjStaticObject* Load(cXmlElement* apElement) {
-    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpWorld->GetMainObjectContainer(), apElement);
-    if (pObject == nullptr) return nullptr;
-    pObject->FinishCreation(true);
-    return dynamic_cast<cEdObjStaticObject*>(pObject);
+    return dynamic_cast<cEdObjStaticObject*>(FinishedObjectFromElement(mpWorld->GetMainObjectContainer(), apElement));
   }
   cXmlElement* NewElement(const tString& asName, const tString& asFile, int alID = 40) {
     cXmlElement* pElement = mRoot.CreateChildElement("StaticObject");

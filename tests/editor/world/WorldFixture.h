@@ -15,6 +15,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "tests/editor/world/WorldTestSupport.h"
+#include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
 
@@ -57,13 +58,7 @@ class cWorldFixture : public ::testing::Test {
     pData->SetName(asName);
     pData->SetID(alID);
     pData->SetCreStamp(alCreStamp);
-    iEdObject* pObject = pData->CreateObject(Main());
-    if (pObject == nullptr) {
-      delete pData;
-      return nullptr;
-    }
-    pObject->FinishCreation(true);
-    return static_cast<cCrate*>(pObject);
+    return static_cast<cCrate*>(CreateFinishedObject(pData, Main()));
   }
 
   cCrateJournal mJournal;

@@ -14,6 +14,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -223,8 +224,7 @@ TEST_F(TranslucentTest, ViewBlockCarriesBothFogsAndTheInverseTargetSize) {
   mWorld.SetFogColor(cColor(0.5f, 1, 0, 0.5f));
   mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   test::cRecordingBuffer buffer;
   mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 464, &mRenderer);
   EXPECT_EQ(buffer.mlLastSize, 464);

@@ -12,6 +12,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -146,8 +147,7 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mWorld.SetSecondaryFogColor(cColor(1, 0.5f, 0, 0.25f));
   mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 0);
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   test::cRecordingBuffer buffer;
   mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
   EXPECT_EQ(buffer.mlLastSize, 440);

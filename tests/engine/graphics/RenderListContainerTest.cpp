@@ -19,6 +19,7 @@
 #include "engine/system/Math.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -254,8 +255,7 @@ TEST_F(RenderListContainerTest, KeysLeaveOutWhatIsNotDrawn) {
 
 TEST_F(RenderListContainerTest, TranslucentEntriesDrawBackToFrontWithTheirReflectionRightAfter) {
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   mRenderer.mpCurrentFrustum = &frustum;
   cTestTexture cubeMap;
   mpMaterialB->SetTexture(eMaterialTexture_CubeMap, &cubeMap);

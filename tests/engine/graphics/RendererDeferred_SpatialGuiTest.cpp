@@ -12,6 +12,7 @@
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestGuiSource.h"
 
 namespace vyke {
@@ -58,8 +59,7 @@ TEST(SpatialGuiTest, ResolutionsFollowTheScreenSize) {
 class SpatialGuiEntityTest : public ::testing::Test {
  protected:
   SpatialGuiEntityTest() {
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                                  cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum);
     mRenderer.mpCurrentFrustum = &mFrustum;
     mRenderer.mfTanHalfFov = std::tan(cMath::ToRad(30));
     mRenderer.mpCurrentRenderList = &mList;

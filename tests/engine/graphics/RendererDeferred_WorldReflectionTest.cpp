@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
 namespace vyke {
@@ -80,8 +81,7 @@ TEST(WorldReflectionTest, DepthOfFieldRangeFollowsTheFocus) {
   world.SetDepthOfFieldFocusEnd(10);
   world.SetDepthOfFieldFalloff(1);
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   renderer.mpCurrentWorld = &world;
   renderer.mpCurrentFrustum = &frustum;
   test::cTestRenderable object;

@@ -8,6 +8,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
 namespace vyke {
@@ -35,8 +36,7 @@ TEST(ReflectionTest, OnlyTheCurrentObjectHasAFade) {
 TEST(ReflectionTest, FadeEndLimitsByDistanceAlongTheViewDirection) {
   cReflectionRenderer renderer;
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   cMaterial material("water.mat", u"", nullptr, nullptr, nullptr);
   material.SetAutoDestroyTextures(false);
   test::cTestRenderable water("water", &material);

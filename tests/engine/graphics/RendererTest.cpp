@@ -33,6 +33,7 @@
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
 namespace vyke {
@@ -515,8 +516,7 @@ TEST(RendererFrameTest, FogOfTheFrameComesFromTheFartherFogAndCullsOnlyWhenOpaqu
   };
   cRecordingLowLevelGraphics device;
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   for (const cFogCase& c : vCases) {
     cFogRenderer renderer(&device, c.mbSetupFog);
     cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -560,8 +560,7 @@ TEST(RendererFrameTest, DetailMeshesAreDrawnNoFartherThanTheFogLetsThemBeSeen) {
   };
   cRecordingLowLevelGraphics device;
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   for (const cRangeCase& c : vCases) {
     cFogRenderer renderer(&device, c.mbSetupFog);
     cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -619,8 +618,7 @@ class cReflectingRenderer : public cDeviceRenderer {
 TEST(RendererFrameTest, AReflectionPassKeepsTheFramesOcclusionObjectsForTheNextFrame) {
   cRecordingLowLevelGraphics device;
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   for (bool bReflect : {false, true}) {
     cReflectingRenderer renderer(&device);
@@ -670,8 +668,7 @@ TEST(RendererFrameTest, UniformBlocksAreWrittenOncePerKeyAndNeverPastTheSettings
   cRecordingLowLevelGraphics device;
   cDeviceRenderer renderer(&device);
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum);
   cRenderSettings settings;
   settings.SetGpuDataRingSize(1);
   auto* pBuffer = new cCountingBuffer();

@@ -28,15 +28,7 @@ const tPixel kRed = {255, 0, 0};
 class LowLevelGraphicsSDLDrawTest : public cGLDeviceTest {
  protected:
   void SetUp() override {
-    Device()->SetCurrentFrameBuffer(nullptr);
-    Device()->SetDepthTestActive(false);
-    Device()->SetCullActive(false);
-    Device()->SetBlendActive(false);
-    Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1, 1);
-    Device()->SetIdentityMatrix(eMatrix_ModelView);
-    Device()->SetCurrentGpuProgram(nullptr);
-    Device()->SetClearColor(cColor(0, 0, 1, 1));
-    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    StartFlatBlueFrame();
     Device()->ClearBatch();
     cRenderCounters::Reset();
   }

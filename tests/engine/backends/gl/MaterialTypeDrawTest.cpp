@@ -30,6 +30,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
 namespace vyke {
@@ -77,8 +78,7 @@ class MaterialTypeDrawTest : public ::testing::Test {
     mpRenderer = std::make_unique<cDrawRenderer>(Graphics(), Resources());
     mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr);
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                                  cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
     mpMaterialBlock = Graphics()->CreateGpuBufferObject("Material block", eGpuBufferType_Uniform, 256);
   }

@@ -33,6 +33,8 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/BoxWorldDrawFixture.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
@@ -42,9 +44,6 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-constexpr float kFar = 100;
-constexpr float kFov = 60;
-constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
 constexpr float kTol = 0.01f;
 
 // A pane whose coverage the test sets.
@@ -54,33 +53,9 @@ class cFadingPane : public test::cTestRenderable {
   void SetCoverage(float afX) { mfCoverageAmount = afX; }
 };
 
-class TranslucentDrawTest : public ::testing::Test {
+class TranslucentDrawTest : public test::cBoxWorldDrawFixture<cFadingPane, kWidth, kHeight> {
  protected:
-  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "translucent data test"); }
-  static void TearDownTestSuite() {
-    delete gpDevice;
-    gpDevice = nullptr;
-  }
-  void SetUp() override {
-    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr);
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), kAspect, false),
-                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), kAspect, cVector3f(0, 0, 0));
-    mTarget.mvSize = cVector2l(kWidth, kHeight);
-    mSettings.mbUseOcclusionCulling = false;
-    mSettings.mClearColor = cColor(0, 0, 0, 0);
-    mpBox = test::CreateBox(Device(), true);
-  }
-  void TearDown() override {
-    ClearWorld();
-    mpWorld.reset();
-    for (cMaterial* pMaterial : mvMaterials) delete pMaterial;
-    mpBox.reset();
-  }
-  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
-  static cResources* Resources() { return gpDevice->mpResources.get(); }
-  static cLowLevelGraphicsSDL* Device() { return gpDevice->mpDevice.get(); }
-  static cRendererDeferred* Main() { return static_cast<cRendererDeferred*>(Graphics()->GetRenderer(eRenderer_Main)); }
+  static void SetUpTestSuite() { StartDevice("translucent data test"); }
 
   // Without a diffuse map, so the pane's colour is its colour multiplier (a GUI set would have
   // its first texture replaced by the renderer's output).
@@ -107,23 +82,13 @@ class TranslucentDrawTest : public ::testing::Test {
     mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Add(pObject);
     return pObject;
   }
-  void ClearWorld() {
-    if (mpWorld)
-      for (auto& pObject : mvObjects) mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pObject.get());
-    mvObjects.clear();
-  }
 
   // The lit image's centre pixel after a frame.
   cColor RenderCentre() {
     Main()->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
     Device()->FlushRendering();
     iTexture* pImage = Main()->GetAccumulationTextureOfKind(0);
-    std::vector<float> vTexels(static_cast<size_t>(pImage->GetWidth() * pImage->GetHeight() * 4));
-    GLint lBound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
-    glBindTexture(GL_TEXTURE_2D, pImage->GetCurrentLowLevelHandle());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lBound));
+    const std::vector<float> vTexels = test::ReadTextureFloats(pImage);
     const float* p = &vTexels[static_cast<size_t>(((kHeight / 2) * pImage->GetWidth() + kWidth / 2) * 4)];
     return cColor(p[0], p[1], p[2], p[3]);
   }
@@ -132,15 +97,6 @@ class TranslucentDrawTest : public ::testing::Test {
     EXPECT_NEAR(aActual.g, aExpected.g, kTol) << asWhat;
     EXPECT_NEAR(aActual.b, aExpected.b, kTol) << asWhat;
   }
-
-  static inline test::cRendererTestDevice* gpDevice = nullptr;
-  std::unique_ptr<cWorld> mpWorld;
-  cFrustum mFrustum;
-  cRenderTarget mTarget;
-  cRenderSettings mSettings;
-  std::unique_ptr<iVertexBuffer> mpBox;
-  std::vector<std::unique_ptr<cFadingPane>> mvObjects;
-  std::vector<cMaterial*> mvMaterials;
 };
 
 // A white pane 5 away in green fog from 0 to 10: the amount is ((5 − start) / (10 ÷ weight −

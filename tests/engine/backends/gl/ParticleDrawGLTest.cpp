@@ -23,16 +23,8 @@ using tPixel = std::vector<int>;
 class ParticleDrawGLTest : public cGLDeviceTest {
  protected:
   void SetUp() override {
-    Device()->SetCurrentFrameBuffer(nullptr);
-    Device()->SetDepthTestActive(false);
-    Device()->SetCullActive(false);
-    Device()->SetBlendActive(false);
-    // Screen pixels from the top left; the particles' view space is the screen's.
-    Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1, 1);
-    Device()->SetIdentityMatrix(eMatrix_ModelView);
-    Device()->SetCurrentGpuProgram(nullptr);
-    Device()->SetClearColor(cColor(0, 0, 1, 1));
-    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    // The particles' view space is the screen's.
+    StartFlatBlueFrame();
     mFrustum.SetupOrthoProj(cMatrixf(), cMatrixf(), 1, -1, cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight),
                             cVector3f(0, 0, 0));
   }

@@ -43,9 +43,11 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -82,9 +84,7 @@ struct cTexel {
 std::vector<cTexel> ReadTexture(iTexture* apTexture) {
   const cVector3l& vSize = apTexture->GetSize();
   std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
-  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
+  test::ReadTextureFloatsInto(apTexture, vTexels.data());
   return vTexels;
 }
 
@@ -104,8 +104,7 @@ class RendererDeferredDrawTest : public ::testing::Test {
     mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr);
     const float fAspect = static_cast<float>(kWidth) / kHeight;
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), fAspect, false),
-                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), fAspect, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum, fAspect);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
     mSettings.mbUseOcclusionCulling = false;
     mSettings.mClearColor = cColor(0, 0, 0, 0);

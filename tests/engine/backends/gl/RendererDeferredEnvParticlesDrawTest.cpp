@@ -28,6 +28,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
@@ -103,12 +104,7 @@ class RendererDeferredEnvParticlesTest : public ::testing::Test {
   std::vector<float> RenderAndRead() {
     mpRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
-    iTexture* pAccum = mpRenderer->GetAccumulationTextureOfKind(0);
-    std::vector<float> vTexels(static_cast<size_t>(4 * pAccum->GetWidth() * pAccum->GetHeight()));
-    glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return vTexels;
+    return test::ReadTextureFloats(mpRenderer->GetAccumulationTextureOfKind(0));
   }
 
   // The accumulated colour of the pixel the view ray through a point in view space meets.

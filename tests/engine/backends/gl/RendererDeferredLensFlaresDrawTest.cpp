@@ -27,6 +27,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
@@ -178,10 +179,7 @@ class RendererDeferredLensFlaresDrawTest : public ::testing::Test {
     iTexture* pAccum = mpRenderer->GetOutputTexture();
     ASSERT_NE(pAccum, nullptr);
     ASSERT_EQ(pAccum->GetWidth(), kWidth);
-    mvPixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, -1);
-    glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, mvPixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    mvPixels = test::ReadTextureFloats(pAccum);
   }
   cColor Pixel(const cVector2l& avPixel) const {
     const float* p = &mvPixels[(static_cast<size_t>(avPixel.y) * kWidth + avPixel.x) * 4];

@@ -38,6 +38,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreLightMeshFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
@@ -154,10 +155,8 @@ class RendererDeferredLightsTest : public ::testing::Test {
   void ReadAccumulation() {
     iTexture* pAccum = mpRenderer->GetOutputTexture();
     ASSERT_NE(pAccum, nullptr);
-    mvPixels.assign(static_cast<size_t>(pAccum->GetWidth()) * pAccum->GetHeight() * 4, -1);
+    mvPixels = test::ReadTextureFloats(pAccum);
     mlReadWidth = pAccum->GetWidth();
-    glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, mvPixels.data());
   }
   // The accumulated colour where the floor point (x, 0, z) is drawn.
   cColor FloorPixel(float afX, float afZ) const {

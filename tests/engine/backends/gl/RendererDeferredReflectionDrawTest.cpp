@@ -38,6 +38,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreLightMeshFiles.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/RendererTestDevice.h"
@@ -60,12 +61,8 @@ using test::CoreLightMeshFiles;
 // The floats of a render texture, and one texel of them where a frustum sees a world point.
 class cTexels {
  public:
-  explicit cTexels(iTexture* apTexture) : mlWidth(apTexture->GetWidth()), mlHeight(apTexture->GetHeight()) {
-    mvData.assign(static_cast<size_t>(mlWidth) * mlHeight * 4, -1);
-    glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, mvData.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
+  explicit cTexels(iTexture* apTexture)
+      : mlWidth(apTexture->GetWidth()), mlHeight(apTexture->GetHeight()), mvData(test::ReadTextureFloats(apTexture)) {}
   cColor At(const cFrustum& aFrustum, const cVector3f& avPoint) const {
     const cVector3f vNdc = cMath::MatrixMulDivideW(aFrustum.GetViewProjectionMatrix(), avPoint);
     const int lX = std::clamp(static_cast<int>((vNdc.x * 0.5f + 0.5f) * mlWidth), 0, mlWidth - 1);

@@ -27,9 +27,11 @@
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
 namespace vyke {
@@ -55,11 +57,7 @@ float TexelSeenAt(iTexture* apTexture, const cFrustum& aFrustum, const cVector3f
   const int lW = apTexture->GetWidth(), lH = apTexture->GetHeight();
   const int lX = std::clamp(static_cast<int>((vNdc.x + 1) * 0.5f * lW), 0, lW - 1);
   const int lY = std::clamp(static_cast<int>((vNdc.y + 1) * 0.5f * lH), 0, lH - 1);
-  std::vector<float> vTexels(static_cast<size_t>(lW * lH * 4));
-  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return vTexels[static_cast<size_t>((lY * lW + lX) * 4)];
+  return test::ReadTextureFloats(apTexture)[static_cast<size_t>((lY * lW + lX) * 4)];
 }
 
 class cScreenDevice : public test::cCoreGraphicsDevice<> {
@@ -159,8 +157,7 @@ TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
     world.GetRenderableContainer(eWorldContainerType_Dynamic)->Add(&wall);
     cFrustum frustum;
     const float fAspect = static_cast<float>(kWidth) / kHeight;
-    frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), fAspect, false),
-                                 cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), fAspect, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(frustum, fAspect);
     cRenderTarget target;
     target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;

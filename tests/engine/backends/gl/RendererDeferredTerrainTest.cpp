@@ -33,6 +33,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/engine/backends/gl/TopDownTerrainView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
@@ -477,10 +478,7 @@ TEST_F(RendererDeferredTerrainTest, OneColourMaterialFillsTheGBufferDiffuse) {
 
   iTexture* pNormal = mpMain->GetGBufferTextureOfKind(0, 1);
   ASSERT_NE(pNormal, nullptr);
-  std::vector<float> vNormals(static_cast<size_t>(vSize.x * vSize.y * 4));
-  glBindTexture(GL_TEXTURE_2D, static_cast<cSDLTexture*>(pNormal)->GetCurrentHandle());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vNormals.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
+  const std::vector<float> vNormals = test::ReadTextureFloats(pNormal);
   // The tile's x runs along world x and its y against world z, as view x and y do here.
   const float fTileX = 2 * 127 / 255.0f - 1, fTileY = 2 * 125 / 255.0f - 1;
   const float vWantNormal[4] = {fTileX, fTileY, std::sqrt(1 - fTileX * fTileX - fTileY * fTileY), 95 / 200.0f};

@@ -28,6 +28,8 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/BoxWorldDrawFixture.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
@@ -38,7 +40,6 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-constexpr float kFar = 100;
 constexpr float kFov = 60;
 constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
 
@@ -50,11 +51,7 @@ struct cTexel {
 std::vector<cTexel> ReadTexture(iTexture* apTexture) {
   const cVector3l& vSize = apTexture->GetSize();
   std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
-  GLint lBound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
-  glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vTexels.data());
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lBound));
+  test::ReadTextureFloatsInto(apTexture, vTexels.data());
   return vTexels;
 }
 
@@ -136,34 +133,13 @@ class cSpecularFloor : public iRendererCallback {
   std::vector<unsigned char> mvSpecular;
 };
 
-class TranslucencyDrawTest : public ::testing::Test {
+class TranslucencyDrawTest : public test::cBoxWorldDrawFixture<test::cTestRenderable, kWidth, kHeight> {
  protected:
-  static void SetUpTestSuite() { gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "translucency test"); }
-  static void TearDownTestSuite() {
-    delete gpDevice;
-    gpDevice = nullptr;
-  }
-  void SetUp() override {
-    mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr);
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, kFar, cMath::ToRad(kFov), kAspect, false),
-                                  cMatrixf_Identity, kFar, 0.1f, cMath::ToRad(kFov), kAspect, cVector3f(0, 0, 0));
-    mTarget.mvSize = cVector2l(kWidth, kHeight);
-    mSettings.mbUseOcclusionCulling = false;
-    mSettings.mClearColor = cColor(0, 0, 0, 0);
-    mpBox = test::CreateBox(Device(), true);
-  }
+  static void SetUpTestSuite() { StartDevice("translucency test"); }
   void TearDown() override {
-    ClearWorld();
-    mpWorld.reset();
-    for (cMaterial* pMaterial : mvMaterials) delete pMaterial;
+    cBoxWorldDrawFixture::TearDown();
     for (iTexture* pTexture : mvTextures) delete pTexture;
-    mpBox.reset();
   }
-  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
-  static cResources* Resources() { return gpDevice->mpResources.get(); }
-  static cLowLevelGraphicsSDL* Device() { return gpDevice->mpDevice.get(); }
-  static cRendererDeferred* Main() { return static_cast<cRendererDeferred*>(Graphics()->GetRenderer(eRenderer_Main)); }
 
   iTexture* ColorTexture(unsigned char alR, unsigned char alG, unsigned char alB, unsigned char alA = 255) {
     std::vector<unsigned char> vPixels;
@@ -220,11 +196,6 @@ class TranslucencyDrawTest : public ::testing::Test {
                                  float afDepth) {
     return AddBox(apMaterial, cVector3f(afX0, afY0, -afDepth - 0.01f), cVector3f(afX1, afY1, -afDepth + 0.01f));
   }
-  void ClearWorld() {
-    if (mpWorld)
-      for (auto& pObject : mvObjects) mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(pObject.get());
-    mvObjects.clear();
-  }
 
   std::vector<cTexel> RenderAndRead(cRendererDeferred* apRenderer, tRendererCallbackList* apCallbacks = nullptr) {
     apRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, apCallbacks);
@@ -235,14 +206,6 @@ class TranslucencyDrawTest : public ::testing::Test {
     return avImage[static_cast<size_t>(alY * kWidth + alX)];
   }
 
-  static inline test::cRendererTestDevice* gpDevice = nullptr;
-  std::unique_ptr<cWorld> mpWorld;
-  cFrustum mFrustum;
-  cRenderTarget mTarget;
-  cRenderSettings mSettings;
-  std::unique_ptr<iVertexBuffer> mpBox;
-  std::vector<std::unique_ptr<test::cTestRenderable>> mvObjects;
-  std::vector<cMaterial*> mvMaterials;
   std::vector<iTexture*> mvTextures;
 };
 

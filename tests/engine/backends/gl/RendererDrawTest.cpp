@@ -43,6 +43,7 @@
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -113,8 +114,7 @@ class RendererDrawTest : public ::testing::Test {
     mpRenderer = std::make_unique<cStepRenderer>(Graphics(), Resources());
     mpWorld = std::make_unique<cWorld>("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr);
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                                  cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
   }
   void TearDown() override {
@@ -256,8 +256,7 @@ TEST_F(RendererDrawTest, TheSkyBoxShowsTheCubeFaceLookedAt) {
       {"looking down", cMath::MatrixRotateX(cMath::ToRad(-90))},
   };
   for (const cViewCase& c : vViews) {
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                                  c.m_mtxView, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum, 1, c.m_mtxView);
     // The camera looks down its view space's -z; in the world that is minus the view's third row.
     const cVector3f vLook(-c.m_mtxView.m[2][0], -c.m_mtxView.m[2][1], -c.m_mtxView.m[2][2]);
     const float vComponents[3] = {vLook.x, vLook.y, vLook.z};

@@ -35,8 +35,10 @@
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGuiSource.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -84,8 +86,7 @@ class SpatialGuiDrawTest : public ::testing::Test {
     mpRenderer = std::make_unique<cGuiCacheRenderer>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get());
     mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), 1, false),
-                                  cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+    test::SetUpSixtyDegreeView(mFrustum);
     mTarget.mvSize = cVector2l(kWidth, kHeight);
   }
   cGuiSetEntity* NewEntity(test::cTestGuiSource* apSource) {
@@ -199,8 +200,7 @@ TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
   }
   const float fAspect = static_cast<float>(lWide) / kHeight;
   cFrustum frustum;
-  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, cMath::ToRad(60), fAspect, false),
-                               cMatrixf_Identity, 100, 0.1f, cMath::ToRad(60), fAspect, cVector3f(0, 0, 0));
+  test::SetUpSixtyDegreeView(frustum, fAspect);
   cRenderTarget target;
   target.mvSize = cVector2l(lWide, kHeight);
   cRenderSettings settings;
@@ -215,10 +215,7 @@ TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
   iTexture* pAccum = pRenderer->GetOutputTexture();
   ASSERT_NE(pAccum, nullptr);
   ASSERT_EQ(pAccum->GetWidth(), lWide);
-  std::vector<float> vPixels(static_cast<size_t>(lWide) * kHeight * 4, -1);
-  glBindTexture(GL_TEXTURE_2D, pAccum->GetCurrentLowLevelHandle());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, vPixels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
+  const std::vector<float> vPixels = test::ReadTextureFloats(pAccum);
   for (int i = 0; i < 6; ++i) {
     cGuiSetEntity* pEntity = vEntities[static_cast<size_t>(i)].get();
     EXPECT_EQ(pEntity->GetCacheSlot(), i < 5 ? i : -1);

@@ -25,15 +25,7 @@ const tPixel kBlue = {0, 0, 255};
 class VertexBufferOGLTest : public cGLDeviceTest {
  protected:
   void SetUp() override {
-    Device()->SetCurrentFrameBuffer(nullptr);
-    Device()->SetDepthTestActive(false);
-    Device()->SetCullActive(false);
-    Device()->SetBlendActive(false);
-    Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -1, 1);
-    Device()->SetIdentityMatrix(eMatrix_ModelView);
-    Device()->SetCurrentGpuProgram(nullptr);
-    Device()->SetClearColor(cColor(0, 0, 1, 1));
-    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    StartFlatBlueFrame();
     cRenderCounters::Reset();
   }
   void TearDown() override {
