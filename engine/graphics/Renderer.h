@@ -395,6 +395,15 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   static void IncRenderFrameCount() { ++mlRenderFrameCount; }
   static int GetRenderFrameCount() { return mlRenderFrameCount; }
 
+  // The query-box buffers an immediate walk of up to alCandidates candidates can take, and the
+  // boxes buffer alBuffer of them holds.
+  static size_t QueryBoxBuffersFor(size_t alCandidates);
+  static int QueryBoxesOfBuffer(size_t alCandidates, size_t alBuffer);
+  // Of the buffers holding avCapacities boxes, those not marked in avUsed: the one with the fewest
+  // boxes that holds alBoxes, else the largest; -1 when all are used.
+  static int PickQueryBoxBuffer(const std::vector<int>& avCapacities, const std::vector<char>& avUsed,
+                                size_t alBoxes);
+
  protected:
   static inline int mlDissolveLayerCount = 0;
   static inline int mlRenderFrameCount = 0;
@@ -445,6 +454,15 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   // seen from the camera: those tested alone first, then the batched ones in their order, so
   // that a batch's boxes are one range of indices. False when there is no such buffer.
   bool WriteObjectCandidateBoxes(size_t alStart, size_t alEnd);
+  // Before a walk, while no run holds a buffer: sizes the box buffers (and the lists the runs
+  // fill) for the most candidates a walk has had, so that no order or size of runs a walk of as
+  // many candidates can make needs more.
+  void ReserveQueryBoxBuffers();
+  // The free box buffer PickQueryBoxBuffer gives, else a new one, marked used and grown to hold
+  // alBoxes; -1 when none can be made.
+  int TakeQueryBoxBuffer(size_t alBoxes);
+  // Appends an empty box buffer; false when none can be made.
+  bool AddQueryBoxBuffer();
   // The boxes of the candidates [alFirst, alLast] of one run (batched ones, or one alone), in
   // the query begun, with the depth-only program set: one draw of the written range, or each box
   // through DrawQueryBox when none was written.
@@ -546,9 +564,15 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   };
   std::vector<cCandidateBoxRange> mvObjectCandidateRanges;
   // The world-space query boxes of an immediate walk's candidates, a buffer per run, rewritten
-  // by the next walk (whose runs come after this walk's answers were read).
+  // by the next walk (whose runs come after this walk's answers were read). Each buffer's arrays
+  // hold mvQueryBoxCapacities boxes without growing; mvQueryBoxBufferUsed marks those this walk's
+  // runs took.
   std::vector<iVertexBuffer*> mvQueryBoxBuffers;
-  int mlQueryBoxBuffersUsed = 0;
+  std::vector<int> mvQueryBoxCapacities;
+  std::vector<char> mvQueryBoxBufferUsed;
+  // The most candidates a walk has had, and the count the buffers were sized for.
+  size_t mlMostObjectCandidates = 0;
+  size_t mlQueryBoxPoolCandidates = 0;
   // Whether the matrix block holds the camera's view alone, as the boxes of those buffers need.
   bool mbQueryBoxViewSet = false;
   // Retests of candidates filed anyway, read once the walk's other queries are.

@@ -316,7 +316,7 @@ void iRenderer::CullWithCHC(cOcclusionCullingData* apData, cTerrain* apTerrain, 
   apData->BeginSeenObjectFrame();
   mvObjectCandidates.clear();
   mlObjectCandidatesIssued = 0;
-  mlQueryBoxBuffersUsed = 0;
+  ReserveQueryBoxBuffers();
   mbCollectObjectCandidates = true;
   mpCollectData = apData;
 
@@ -484,6 +484,7 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
     cOcclusionCullingData::ReleaseQuery(pQuery, this);
   }
   mvLateObjectQueries.clear();
+  mlMostObjectCandidates = std::max(mlMostObjectCandidates, mvObjectCandidates.size());
   mvObjectCandidates.clear();
   mvObjectCandidateQueries.clear();
   mvObjectCandidateBoxes.clear();
@@ -492,25 +493,95 @@ void iRenderer::FileObjectsPassingQueries(cOcclusionCullingData* apData) {
   mvObjectCandidateRanges.clear();
   mvObjectBatchSizes.clear();
   mlObjectCandidatesIssued = 0;
-  mlQueryBoxBuffersUsed = 0;
+  std::fill(mvQueryBoxBufferUsed.begin(), mvQueryBoxBufferUsed.end(), 0);
+}
+
+// A walk of C candidates makes at most C / 16 + 1 runs, since each but the last takes at least
+// kMinEarlyCandidateRun of them, and its runs' boxes add up to at most C: however the answers time
+// the runs, the j-th largest run (from 0) has at most C / (j + 1) boxes. Buffer j holds that many,
+// and a run takes the smallest free buffer that fits it, which always leaves one for each run
+// after it. That is about C * (ln(C / 16) + 0.6) boxes of 272 bytes (eight corners of four
+// floats, 36 indices) in all: 1.3 MB for 1000 candidates, 8.6 MB for 5000.
+size_t iRenderer::QueryBoxBuffersFor(size_t alCandidates) { return alCandidates / kMinEarlyCandidateRun + 1; }
+
+int iRenderer::QueryBoxesOfBuffer(size_t alCandidates, size_t alBuffer) {
+  return static_cast<int>(alCandidates / (alBuffer + 1));
+}
+
+int iRenderer::PickQueryBoxBuffer(const std::vector<int>& avCapacities, const std::vector<char>& avUsed,
+                                  size_t alBoxes) {
+  int lBest = -1;
+  for (size_t j = 0; j < avCapacities.size() && j < avUsed.size(); ++j) {
+    if (avUsed[j]) continue;
+    const int lHeld = avCapacities[j];
+    if (lBest < 0) {
+      lBest = static_cast<int>(j);
+      continue;
+    }
+    const int lBestHeld = avCapacities[static_cast<size_t>(lBest)];
+    const bool bFits = static_cast<size_t>(lHeld) >= alBoxes, bBestFits = static_cast<size_t>(lBestHeld) >= alBoxes;
+    if (bFits ? !bBestFits || lHeld < lBestHeld : !bBestFits && lHeld > lBestHeld) lBest = static_cast<int>(j);
+  }
+  return lBest;
+}
+
+void iRenderer::ReserveQueryBoxBuffers() {
+  std::fill(mvQueryBoxBufferUsed.begin(), mvQueryBoxBufferUsed.end(), 0);
+  const size_t lCandidates = mlMostObjectCandidates;
+  if (lCandidates <= mlQueryBoxPoolCandidates || GetLowLevelGraphicsForRender() == nullptr) return;
+  mlQueryBoxPoolCandidates = lCandidates;
+  const size_t lBuffers = QueryBoxBuffersFor(lCandidates);
+  for (size_t j = 0; j < lBuffers; ++j) {
+    if (j == mvQueryBoxBuffers.size() && !AddQueryBoxBuffer()) break;
+    const int lBoxes = QueryBoxesOfBuffer(lCandidates, j);
+    if (mvQueryBoxCapacities[j] >= lBoxes) continue;
+    // Grown and emptied again: the arrays keep what they took.
+    iVertexBuffer* pBuffer = mvQueryBoxBuffers[j];
+    pBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, lBoxes * 32);
+    pBuffer->ResizeIndicesForOverwrite(lBoxes * 36);
+    pBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, 0);
+    pBuffer->ResizeIndicesForOverwrite(0);
+    mvQueryBoxCapacities[j] = lBoxes;
+  }
+  // A walk has no more batches, nor retests read late, than candidates.
+  mvObjectBatchSizes.reserve(lCandidates);
+  mvLateObjectQueries.reserve(lCandidates);
+}
+
+bool iRenderer::AddQueryBoxBuffer() {
+  iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  if (pLowLevel == nullptr) return false;
+  iVertexBuffer* pNew = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
+                                                      eVertexBufferUsage_Dynamic, false, 0, 0);
+  if (pNew == nullptr) return false;
+  pNew->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pNew->Compile(0);
+  mvQueryBoxBuffers.push_back(pNew);
+  mvQueryBoxCapacities.push_back(0);
+  mvQueryBoxBufferUsed.push_back(0);
+  return true;
+}
+
+int iRenderer::TakeQueryBoxBuffer(size_t alBoxes) {
+  int lBuffer = PickQueryBoxBuffer(mvQueryBoxCapacities, mvQueryBoxBufferUsed, alBoxes);
+  if (lBuffer < 0) {
+    // More runs than the buffers were made for: only in a walk with more candidates than any before.
+    if (!AddQueryBoxBuffer()) return -1;
+    lBuffer = static_cast<int>(mvQueryBoxBuffers.size() - 1);
+  }
+  mvQueryBoxBufferUsed[static_cast<size_t>(lBuffer)] = 1;
+  int& lHeld = mvQueryBoxCapacities[static_cast<size_t>(lBuffer)];
+  lHeld = std::max(lHeld, static_cast<int>(alBoxes));
+  return lBuffer;
 }
 
 bool iRenderer::WriteObjectCandidateBoxes(size_t alStart, size_t alEnd) {
   enum : char { kNoQuery = 0, kAlone = 1 };
-  const int lBuffer = mlQueryBoxBuffersUsed;
-  if (lBuffer == static_cast<int>(mvQueryBoxBuffers.size())) {
-    iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
-    if (pLowLevel == nullptr) return false;
-    iVertexBuffer* pNew = pLowLevel->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
-                                                        eVertexBufferUsage_Dynamic, false, 0, 0);
-    if (pNew == nullptr) return false;
-    pNew->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
-    pNew->Compile(0);
-    mvQueryBoxBuffers.push_back(pNew);
-  }
-  iVertexBuffer* pBuffer = mvQueryBoxBuffers[static_cast<size_t>(lBuffer)];
   size_t lBoxes = 0;
   for (size_t i = alStart; i < alEnd; ++i) lBoxes += mvObjectCandidateKinds[i] != kNoQuery;
+  const int lBuffer = TakeQueryBoxBuffer(lBoxes);
+  if (lBuffer < 0) return false;
+  iVertexBuffer* pBuffer = mvQueryBoxBuffers[static_cast<size_t>(lBuffer)];
   pBuffer->ResizeArrayForOverwrite(eVertexBufferElement_Position, static_cast<int>(lBoxes * 32));
   // At most three faces of a box are seen from outside it; all six from inside.
   pBuffer->ResizeIndicesForOverwrite(static_cast<int>(lBoxes * 36));
@@ -520,7 +591,6 @@ bool iRenderer::WriteObjectCandidateBoxes(size_t alStart, size_t alEnd) {
   if (pPos == nullptr || pIndices == nullptr || pBuffer->GetVertexNum() < static_cast<int>(lBoxes * 8) ||
       pBuffer->GetIndexNum() < static_cast<int>(lBoxes * 36))
     return false;
-  ++mlQueryBoxBuffersUsed;
 
   const cVector3f vCamera = mpCurrentFrustum->GetOrigin();
   uint32_t lVertex = 0;

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Graphics.h"
@@ -259,6 +261,49 @@ TEST(RendererFrameDataTest, ArenasNeverStraddleBlocksAndInstanceDataStaysInItsAr
   renderer.UpdateAnimationTime(9999.5f);
   renderer.UpdateAnimationTime(1.0f);
   EXPECT_NEAR(renderer.GetAnimationTime(), 0.5f, 1e-3f);
+}
+
+// An immediate walk issues its candidates in runs whose sizes depend on when the answers come:
+// each but the last has at least 16 candidates. The query-box buffers made for a walk of as many
+// candidates hold every run of every such order, each in a buffer of its own, without growing.
+TEST(RendererFrameDataTest, QueryBoxBuffersHoldTheRunsOfEveryOrderTheAnswersCanCause) {
+  for (size_t lCandidates : {1u, 15u, 16u, 17u, 32u, 33u, 54u, 64u, 90u}) {
+    std::vector<int> vCapacities;
+    for (size_t j = 0; j < iRenderer::QueryBoxBuffersFor(lCandidates); ++j)
+      vCapacities.push_back(iRenderer::QueryBoxesOfBuffer(lCandidates, j));
+    std::vector<size_t> vRuns;
+    int lOrders = 0;
+    // Every run a query: as many boxes as candidates.
+    auto check = [&] {
+      ++lOrders;
+      std::vector<char> vUsed(vCapacities.size(), 0);
+      for (size_t lBoxes : vRuns) {
+        const int lBuffer = iRenderer::PickQueryBoxBuffer(vCapacities, vUsed, lBoxes);
+        ASSERT_GE(lBuffer, 0) << lCandidates << " candidates, run of " << lBoxes;
+        ASSERT_GE(vCapacities[static_cast<size_t>(lBuffer)], static_cast<int>(lBoxes))
+            << lCandidates << " candidates, run of " << lBoxes;
+        vUsed[static_cast<size_t>(lBuffer)] = 1;
+      }
+    };
+    std::function<void(size_t)> orders = [&](size_t alLeft) {
+      vRuns.push_back(alLeft);
+      check();
+      vRuns.pop_back();
+      for (size_t lRun = 16; lRun < alLeft; ++lRun) {
+        vRuns.push_back(lRun);
+        orders(alLeft - lRun);
+        vRuns.pop_back();
+      }
+    };
+    orders(lCandidates);
+    EXPECT_GT(lOrders, lCandidates > 16 ? 1 : 0) << lCandidates;
+  }
+  // The smallest fitting free buffer is taken, else the largest free one; none when all are used.
+  const std::vector<int> vHeld = {40, 20, 13, 10};
+  EXPECT_EQ(iRenderer::PickQueryBoxBuffer(vHeld, {0, 0, 0, 0}, 12), 2);
+  EXPECT_EQ(iRenderer::PickQueryBoxBuffer(vHeld, {0, 0, 1, 0}, 12), 1);
+  EXPECT_EQ(iRenderer::PickQueryBoxBuffer(vHeld, {1, 0, 0, 0}, 30), 1);
+  EXPECT_EQ(iRenderer::PickQueryBoxBuffer(vHeld, {1, 1, 1, 1}, 1), -1);
 }
 
 // A device that remembers the texture ranges it binds.
