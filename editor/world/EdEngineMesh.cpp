@@ -91,8 +91,8 @@ void iEngineMesh::SetUpMesh() {
   }
   // Picks through the engine's containers find the editor object this way.
   for (int i = 0; i < mpEntity->GetSubMeshEntityNum(); ++i) mpEntity->GetSubMeshEntity(i)->SetUserObject(GetParent());
+  // Stopping updates the world transform, which sets the bounding volume too.
   mpEntity->Stop();
-  mpEntity->UpdateBoundingVolumeTransform();
   mpEntity->SetForceAnimationUpdate(true);
 }
 

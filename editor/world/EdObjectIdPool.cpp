@@ -53,13 +53,9 @@ uint32_t cEdObjectIdPool::NewID() {
 bool cEdObjectIdPool::Register(uint32_t alID, iEdObject* apObject) {
   if (!mbUnrestricted && (alID & HighMask()) != mlPrefix) return false;
   if (IsReserved(alID)) return false;
-  // A map's objects are read in the order of their IDs: a new highest ID goes on at the end.
-  if (mmapIDs.empty() || alID > mmapIDs.rbegin()->first) {
-    mmapIDs.emplace_hint(mmapIDs.end(), alID, apObject);
-  } else {
-    if (IsUsed(alID)) return false;
-    mmapIDs[alID] = apObject;
-  }
+  if (IsUsed(alID)) return false;
+  mmapIDs.insert_or_assign(alID, apObject);
+  if (mmapIDs.size() == 1 || alID > mlHighestID) mlHighestID = alID;
   // New IDs continue above every loaded one.
   if (alID > mlNext) mlNext = alID;
   return true;
@@ -86,14 +82,15 @@ bool cEdObjectIdPool::Reserve(uint32_t alID) {
 }
 
 iEdObject* cEdObjectIdPool::GetObject(uint32_t alID) const {
-  // An open asks for each ID above all it registered so far, which the last entry answers.
-  if (mmapIDs.empty() || alID > mmapIDs.rbegin()->first) return nullptr;
+  // An open asks for each ID above all it registered so far, which the bound answers.
+  if (mmapIDs.empty() || alID > mlHighestID) return nullptr;
   auto it = mmapIDs.find(alID);
   return it == mmapIDs.end() ? nullptr : it->second;
 }
 
 void cEdObjectIdPool::Reset() {
   mmapIDs.clear();
+  mlHighestID = 0;
   msetReserved.clear();
   mlNext = mlFirst;
 }

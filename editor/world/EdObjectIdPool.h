@@ -6,8 +6,8 @@
 // index. Owned by its object container.
 
 #include <cstdint>
-#include <map>
 #include <set>
+#include <unordered_map>
 
 #include "engine/system/SystemTypes.h"
 
@@ -66,7 +66,10 @@ class cEdObjectIdPool {
   uint32_t mlFirst = 0;
   uint32_t mlLast = 0;
   uint32_t mlNext = 0;
-  std::map<uint32_t, iEdObject*> mmapIDs;
+  // Found by hash: an open asks for and registers every object's ID.
+  std::unordered_map<uint32_t, iEdObject*> mmapIDs;
+  // No registered ID lies above this (IDs removed since may have left it higher).
+  uint32_t mlHighestID = 0;
   std::set<uint32_t> msetReserved;
 };
 

@@ -47,6 +47,9 @@ class iProp {
   virtual iPropVal* CreateValueAt(void* apPlace) = 0;
   virtual size_t GetValueSize() const = 0;
   virtual size_t GetValueAlign() const = 0;
+  // False when ending a value does nothing (its payload is plain data): a block of values skips
+  // those when it ends.
+  virtual bool ValueNeedsEnding() const = 0;
 
   iEdObjectType* GetType() const { return mpType; }
   ePropType GetKind() const { return mKind; }
@@ -242,6 +245,7 @@ class cPropTyped : public iProp {
   iPropVal* CreateValueAt(void* apPlace) override { return new (apPlace) cPropValTyped<T>(this, mDefault); }
   size_t GetValueSize() const override { return sizeof(cPropValTyped<T>); }
   size_t GetValueAlign() const override { return alignof(cPropValTyped<T>); }
+  bool ValueNeedsEnding() const override { return !std::is_trivially_destructible_v<T>; }
   const T& GetDefault() const { return mDefault; }
 
  private:

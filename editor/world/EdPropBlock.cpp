@@ -36,6 +36,7 @@ cEdPropLayout::cEdPropLayout(const iEdObjectType* apType) {
     mvOffsets.push_back(lOffset);
     lOffset += pProp->GetValueSize();
     mvKeys.push_back(PackKey(pProp->GetId(), pProp->GetKind()));
+    if (pProp->ValueNeedsEnding()) mvEnded.push_back(static_cast<uint32_t>(mvOffsets.size() - 1));
   }
   mlBlockSize = lNum == 0 ? 0 : lOffset;
 
@@ -126,9 +127,13 @@ void cEdPropBlock::Create(std::shared_ptr<const cEdPropLayout> apLayout) {
 }
 
 void cEdPropBlock::Clear() {
+  if (mpBlock != nullptr) {
+    // Values of plain data end with their storage; only the others (texts) are ended.
+    iPropVal* const* pTable = Table();
+    for (uint32_t lIndex : mpLayout->GetEndedValues()) pTable[lIndex]->~iPropVal();
+  }
   mpLayout.reset();
   if (mpBlock == nullptr) return;
-  for (iPropVal* pValue : GetAll()) pValue->~iPropVal();
   ::operator delete(mpBlock);
   mpBlock = nullptr;
   mlValueNum = 0;

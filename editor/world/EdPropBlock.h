@@ -35,6 +35,8 @@ class cEdPropLayout {
   // The values of list alList are those from the end of the list before up to this.
   size_t GetListEnd(int alList) const { return mvListEnd[static_cast<size_t>(alList)]; }
   size_t GetBlockSize() const { return mlBlockSize; }
+  // Table positions of the values whose ending does something, in table order.
+  std::span<const uint32_t> GetEndedValues() const { return mvEnded; }
   // Table positions of the values whose attribute has this name, in table order; empty when
   // none has it.
   std::span<const uint32_t> FindByName(std::string_view asName) const;
@@ -50,6 +52,7 @@ class cEdPropLayout {
   std::vector<size_t> mvListEnd;
   // Per value, the ID in the low half and the kind in the high half.
   std::vector<uint64_t> mvKeys;
+  std::vector<uint32_t> mvEnded;
   // Table positions grouped by name (equal names in table order); one entry per name points at
   // its group. Open addressing: a slot holds an entry + 1, or 0 when free.
   struct tNameEntry {

@@ -119,7 +119,10 @@ void iEntity3D::UpdateWorldTransform(bool abRunCallbacks) {
     m_mtxWorldTransform = m_mtxLocalTransform;
   OnWorldMatrixUpdated();
 
+  const bool bWasUpdatingChildren = mbUpdatingChildren;
+  mbUpdatingChildren = true;
   for (iEntity3D* pChild : mlstEntityChildren) pChild->UpdateWorldTransform(true);
+  mbUpdatingChildren = bWasUpdatingChildren;
   for (cNode3D* pNode : mlstNodeChildren) pNode->SetWorldTransformUpdated(true);
 
   UpdateBoundingVolume();
@@ -144,6 +147,12 @@ void iEntity3D::AddChild(iEntity3D* apEntity) {
   apEntity->mpEntityParent = this;
   apEntity->mParentID = mID;
   apEntity->UpdateWorldTransform(true);
+}
+
+void iEntity3D::AddChildAt(iEntity3D* apEntity, const cMatrixf& a_mtxLocal) {
+  if (apEntity == nullptr) return;
+  apEntity->m_mtxLocalTransform = a_mtxLocal;
+  AddChild(apEntity);
 }
 
 void iEntity3D::RemoveChild(iEntity3D* apEntity) {

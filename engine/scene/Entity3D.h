@@ -124,6 +124,8 @@ class iEntity3D : public iScriptableBaseClass {
  protected:
   virtual void OnWorldMatrixUpdated() {}
   virtual void OnSetActive(bool abActive) { (void)abActive; }
+  // AddChild with the child's local matrix set first: one world transform update instead of two.
+  void AddChildAt(iEntity3D* apEntity, const cMatrixf& a_mtxLocal);
 
   tString msName;
   tID mID = tID_Invalid;
@@ -134,6 +136,8 @@ class iEntity3D : public iScriptableBaseClass {
   cVector3f mvCustomRotatePivot = cVector3f(0, 0, 0);
   bool mbIsActive = true;
   bool mbApplyTransformToBV = true;
+  // Set while UpdateWorldTransform moves the children, before this entity's own volume follows.
+  bool mbUpdatingChildren = false;
   int32_t mlTransformUpdateCount = 0;
   tEntityCallbackList mlstCallbacks;
 

@@ -41,6 +41,7 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
       mpAnimationManager(apAnimationManager),
       mpMesh(apMesh) {
   mbApplyTransformToBV = false;
+  mbPlacingSubMeshes = true;
 
   for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) {
     cSubMesh* pSubMesh = apMesh->GetSubMesh(static_cast<unsigned>(i));
@@ -54,7 +55,8 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     const cVector3f vMax = pSubMesh->GetBoundingMax();
     for (int lAxis = 0; lAxis < 3; ++lAxis)
       if (std::fabs(vMax[lAxis] - vMin[lAxis]) < kMinBoxThickness) vMin[lAxis] -= kMinBoxThickness;
-    pSub->iEntity3D::GetBoundingVolume()->SetLocalMinMax(vMin, vMax, true);
+    // The size follows when the sub-mesh is added as a child below.
+    pSub->iEntity3D::GetBoundingVolume()->SetLocalMinMax(vMin, vMax, false);
   }
 
   cSkeleton* pSkeleton = apMesh->GetSkeleton();
@@ -80,18 +82,22 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     for (cBoneState* pState : mvBoneStates) mvTempBoneStates.push_back(new cBoneState(pState->GetName(), false));
     for (cSubMeshEntity* pSub : mvSubMeshEntities) AddChild(pSub);
   } else {
+    const bool bHasNodes = apMesh->GetNodeNum() > 0;
     for (cSubMeshEntity* pSub : mvSubMeshEntities) {
-      if (apMesh->GetNodeNum() > 0) {
-        cNode3D* pNode = apMesh->GetNodeByName(pSub->GetSubMesh()->GetName());
+      cNode3D* pNode = nullptr;
+      if (bHasNodes) {
+        const tString& sSubName = pSub->GetSubMesh()->GetName();
+        pNode = apMesh->GetNodeByName(sSubName);
         if (pNode == nullptr)
-          Error(kMeshLogLabel, "Cannot find node '%s' in mesh '%s'\n", pSub->GetSubMesh()->GetName().c_str(),
-                apMesh->GetName().c_str());
-        else
-          pSub->SetMatrix(pNode->GetWorldMatrix());
+          Error(kMeshLogLabel, "Cannot find node '%s' in mesh '%s'\n", sSubName.c_str(), apMesh->GetName().c_str());
       }
-      AddChild(pSub);
+      if (pNode)
+        AddChildAt(pSub, pNode->GetWorldMatrix());
+      else
+        AddChild(pSub);
     }
   }
+  mbPlacingSubMeshes = false;
 
   for (int i = 0; i < apMesh->GetAnimationNum(); ++i) {
     cAnimation* pAnimation = apMesh->GetAnimation(i);
@@ -99,7 +105,10 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     mvAnimationStates.push_back(pState);
     StateNames().m_mapAnimationStateIndices.emplace(pState->GetName(), i);
   }
-  if (!mvAnimationStates.empty() || pSkeleton) UpdateWorldTransform(true);
+  if (!mvAnimationStates.empty() || pSkeleton)
+    UpdateWorldTransform(true);
+  else if (!mvSubMeshEntities.empty())
+    UpdateBoundingVolumeTransform();
   SortAnimationStatesByLayer();
 }
 

@@ -48,6 +48,12 @@ class cMeshEntity : public iEntity3D {
   void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   bool IsStatic() const override { return mbStatic; }
   void UpdateBoundingVolume() override;
+  // A sub-mesh entity moved: the volume follows, except where it is computed once after all
+  // sub-meshes stand: while the constructor places them and while this entity's own move
+  // carries them.
+  void OnSubMeshEntityMoved() {
+    if (!mbPlacingSubMeshes && !mbUpdatingChildren) UpdateBoundingVolumeTransform();
+  }
 
   // ---- Parts and lookups ----
   cMesh* GetMesh() const { return mpMesh; }
@@ -231,6 +237,7 @@ class cMeshEntity : public iEntity3D {
   bool mbAnimationEnabled = true;
   bool mbAnimationUpdatePending = false;
   bool mbSoftwareSkinning = false;
+  bool mbPlacingSubMeshes = false;
   std::vector<cSubMeshEntity*> mvSubMeshEntities;
   std::vector<cAnimationState*> mvAnimationStates;
   std::vector<cAnimationState*> mvAnimationStatesByLayer;

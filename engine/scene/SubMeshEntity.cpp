@@ -92,7 +92,7 @@ cBoundingVolume* cSubMeshEntity::GetBoundingVolume() {
 }
 
 void cSubMeshEntity::OnWorldMatrixUpdated() {
-  if (mpMeshEntity && !MeshHasSkeleton()) mpMeshEntity->UpdateBoundingVolumeTransform();
+  if (mpMeshEntity && !MeshHasSkeleton()) mpMeshEntity->OnSubMeshEntityMoved();
 }
 
 void cSubMeshEntity::UseAutomaticLiquidAmount(float afTime) { mfLiquidAmount = -std::fabs(afTime) - 1.0f; }

@@ -39,6 +39,36 @@ TEST(EdPropBlock, ADeclarationAddedToAnAncestorLaterIsInTheNextDataAndOlderDataK
   EXPECT_FLOAT_EQ(pOld->GetFloat(100), 2.5f);
 }
 
+// A block ends only its texts (plain values end with its storage): texts longer than a string
+// keeps inline, set between plain values, are freed with the data (the leak checker of the
+// sanitizer build sees any left), and a data made again holds the defaults.
+TEST(EdPropBlock, TextsBetweenPlainValuesEndWithTheBlock) {
+  cCrateJournal journal;
+  cPlainType root(u"Object", "");
+  auto* pCrates = new cCrateType(&journal);
+  root.AddChildType(pCrates);
+  root.AddFloatProperty(200, "First", 1.0f, 0);
+  root.AddStringProperty(201, "Text", "short", 0);
+  root.AddIntProperty(202, "Middle", 7, 0);
+  root.AddStringProperty(203, "Other", "", 1);
+  root.AddBoolProperty(204, "Last", true, 2);
+  const std::string sLong(200, 'x');
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<iEdObjectData> pData(pCrates->CreateData());
+    ASSERT_NE(pData, nullptr);
+    EXPECT_EQ(pData->GetString(201), "short");
+    EXPECT_EQ(pData->GetString(203), "");
+    EXPECT_EQ(pData->GetInt(202), 7);
+    pData->SetString(201, sLong + std::to_string(i));
+    pData->SetString(203, sLong);
+    pData->SetInt(202, i);
+    EXPECT_EQ(pData->GetString(201), sLong + std::to_string(i));
+    EXPECT_EQ(pData->GetInt(202), i);
+    EXPECT_FLOAT_EQ(pData->GetFloat(200), 1.0f);
+    EXPECT_TRUE(pData->GetBool(204));
+  }
+}
+
 // Reading a whole element in one walk gives every value what reading each value alone gives:
 // attributes in any order, names one value's prefix of another's, two kinds under one name,
 // values without an attribute and attributes without a value.

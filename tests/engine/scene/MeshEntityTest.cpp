@@ -251,6 +251,71 @@ TEST(MeshEntityNodes, NodeAnimationsMoveTheSubMeshesThroughNodeStates) {
   ExpectNear(entity.GetSubMeshEntityName("frame")->GetWorldPosition(), cVector3f(0, 5, 0));
 }
 
+// The world-aligned box of a local box carried by a matrix, from its eight corners.
+void BoxThrough(const cMatrixf& a_mtx, const cVector3f& avMin, const cVector3f& avMax, cVector3f& avOutMin,
+                cVector3f& avOutMax) {
+  for (int i = 0; i < 8; ++i) {
+    const cVector3f vCorner(i & 1 ? avMax.x : avMin.x, i & 2 ? avMax.y : avMin.y, i & 4 ? avMax.z : avMin.z);
+    const cVector3f vWorld = cMath::MatrixMul(a_mtx, vCorner);
+    avOutMin = i == 0 ? vWorld : cMath::Vector3Min(avOutMin, vWorld);
+    avOutMax = i == 0 ? vWorld : cMath::Vector3Max(avOutMax, vWorld);
+  }
+}
+
+TEST(MeshEntityNodes, VolumesAfterTheBuildAndAMoveBoundEverySubMeshWhereItsNodePutsIt) {
+  cMesh mesh("arm.msh", u"/arm.msh", nullptr, nullptr);
+  struct sPart {
+    const char* msName;
+    cVector3f mvMin, mvMax;
+  };
+  const sPart vParts[] = {{"base", cVector3f(-1, 0, -1), cVector3f(1, 1, 1)},
+                          {"beam", cVector3f(0, -0.5f, -0.5f), cVector3f(4, 0.5f, 0.5f)},
+                          {"hook", cVector3f(-0.2f, -1, -0.2f), cVector3f(0.2f, 0, 0.2f)},
+                          {"loose", cVector3f(2, 2, 2), cVector3f(3, 3, 3)}};
+  for (const sPart& part : vParts) mesh.CreateSubMesh(part.msName)->SetBoundingBox(part.mvMin, part.mvMax);
+  // Nodes for all but "loose", the hook's under the beam's.
+  cNode3D* pBase = mesh.GetRootNode()->CreateChild("base");
+  cNode3D* pBeam = mesh.GetRootNode()->CreateChild("beam");
+  cNode3D* pHook = pBeam->CreateChild("hook");
+  pBase->SetMatrix(cMath::MatrixScale(cVector3f(2, 1, 2)));
+  pBeam->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 3, 0)), cMath::MatrixRotateY(0.6f)));
+  pHook->SetMatrix(cMath::MatrixTranslate(cVector3f(4, 0, 0)));
+  mesh.AddNode(pBase);
+  mesh.AddNode(pBeam);
+  mesh.AddNode(pHook);
+
+  test::cLogCapture log;
+  cMeshEntity entity("arm", &mesh, nullptr, nullptr, nullptr);
+  EXPECT_EQ(log.CountContaining("Cannot find node 'loose' in mesh 'arm.msh'"), 1);
+  ASSERT_EQ(entity.GetSubMeshEntityNum(), 4);
+  const cMatrixf vNodeMatrices[] = {pBase->GetWorldMatrix(), pBeam->GetWorldMatrix(), pHook->GetWorldMatrix(),
+                                    cMatrixf_Identity};
+
+  // The entity placed as the editor places an object: moved, turned and scaled.
+  const cMatrixf mtxPlaced[] = {
+      cMatrixf_Identity,
+      cMath::MatrixMul(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(10, -2, 5)), cMath::MatrixRotateY(1.1f)),
+                       cMath::MatrixScale(cVector3f(0.5f, 3, 0.5f)))};
+  for (const cMatrixf& mtxEntity : mtxPlaced) {
+    SCOPED_TRACE(mtxEntity == cMatrixf_Identity ? "as built" : "placed");
+    if (!(mtxEntity == cMatrixf_Identity)) entity.SetMatrix(mtxEntity);
+    cVector3f vUnionMin, vUnionMax;
+    for (int i = 0; i < 4; ++i) {
+      cSubMeshEntity* pSub = entity.GetSubMeshEntity(static_cast<unsigned>(i));
+      EXPECT_EQ(pSub->GetName(), tString("arm_") + vParts[i].msName);
+      const cMatrixf mtxWorld = cMath::MatrixMul(mtxEntity, vNodeMatrices[i]);
+      cVector3f vMin, vMax;
+      BoxThrough(mtxWorld, vParts[i].mvMin, vParts[i].mvMax, vMin, vMax);
+      ExpectNear(pSub->GetBoundingVolume()->GetMin(), vMin);
+      ExpectNear(pSub->GetBoundingVolume()->GetMax(), vMax);
+      vUnionMin = i == 0 ? vMin : cMath::Vector3Min(vUnionMin, vMin);
+      vUnionMax = i == 0 ? vMax : cMath::Vector3Max(vUnionMax, vMax);
+    }
+    ExpectNear(entity.GetBoundingVolume()->GetMin(), vUnionMin);
+    ExpectNear(entity.GetBoundingVolume()->GetMax(), vUnionMax);
+  }
+}
+
 TEST_F(cMeshEntityTest, BoneMatricesAreRecomputedOnlyWhenTheTransformChangesOrTheyAreInvalidated) {
   auto pEntity = MakeEntity();
   pEntity->UpdateBoneMatrices();
