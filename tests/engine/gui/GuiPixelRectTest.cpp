@@ -23,12 +23,22 @@ std::vector<int> Coverage(const cGuiPixelRect& aBounds, const std::vector<cGuiPi
   return vCount;
 }
 
+// A quad's edges and the pixel rectangle a rule must give for them.
+struct tEdgesCase {
+  float mfX0, mfY0, mfX1, mfY1;
+  cGuiPixelRect mExpected;
+};
+
+void ExpectRects(cGuiPixelRect (*apRule)(float, float, float, float), const std::vector<tEdgesCase>& avCases) {
+  for (const tEdgesCase& c : avCases) {
+    const cGuiPixelRect rect = apRule(c.mfX0, c.mfY0, c.mfX1, c.mfY1);
+    EXPECT_EQ(rect, c.mExpected) << c.mfX0 << "," << c.mfY0 << " " << c.mfX1 << "," << c.mfY1 << " gave "
+                                 << rect.mlX0 << "," << rect.mlY0 << " " << rect.mlX1 << "," << rect.mlY1;
+  }
+}
+
 TEST(GuiPixelRectTest, PixelsSurelyInsideAreThoseWhoseCentresLieWithinTheEdges) {
-  struct tCase {
-    float mfX0, mfY0, mfX1, mfY1;
-    cGuiPixelRect mExpected;
-  };
-  const tCase vCases[] = {
+  ExpectRects(GuiPixelsSurelyInside, {
       // Whole-pixel edges: pixels 10..19 and 5..7.
       {10, 5, 20, 8, {10, 5, 20, 8}},
       // Centres at 10.5 and 19.5 lie inside 10.25..19.75; 20.5 does not.
@@ -38,12 +48,7 @@ TEST(GuiPixelRectTest, PixelsSurelyInsideAreThoseWhoseCentresLieWithinTheEdges) 
       // Narrower than a pixel and between two centres: nothing.
       {10.6f, 5, 11.4f, 8, {11, 5, 11, 8}},
       {-3, -2, 2, 1, {-3, -2, 2, 1}},
-  };
-  for (const tCase& c : vCases) {
-    const cGuiPixelRect rect = GuiPixelsSurelyInside(c.mfX0, c.mfY0, c.mfX1, c.mfY1);
-    EXPECT_EQ(rect, c.mExpected) << c.mfX0 << "," << c.mfY0 << " " << c.mfX1 << "," << c.mfY1 << " gave "
-                                 << rect.mlX0 << "," << rect.mlY0 << " " << rect.mlX1 << "," << rect.mlY1;
-  }
+  });
   EXPECT_TRUE(GuiPixelsSurelyInside(10.6f, 5, 11.4f, 8).IsEmpty());
   // Edges far outside any target stay ints.
   const cGuiPixelRect huge = GuiPixelsSurelyInside(-1e30f, 0, 1e30f, 4);
@@ -52,11 +57,7 @@ TEST(GuiPixelRectTest, PixelsSurelyInsideAreThoseWhoseCentresLieWithinTheEdges) 
 }
 
 TEST(GuiPixelRectTest, PixelsPossiblyInsideHoldEveryCentreWithinTheMarginOfTheEdges) {
-  struct tCase {
-    float mfX0, mfY0, mfX1, mfY1;
-    cGuiPixelRect mExpected;
-  };
-  const tCase vCases[] = {
+  ExpectRects(GuiPixelsPossiblyInside, {
       // Whole-pixel edges: the same pixels as surely inside.
       {10, 5, 20, 8, {10, 5, 20, 8}},
       // 10.25..19.75 holds the centres 10.5 to 19.5 and no other.
@@ -69,12 +70,7 @@ TEST(GuiPixelRectTest, PixelsPossiblyInsideHoldEveryCentreWithinTheMarginOfTheEd
       // Narrower than a pixel and between two centres: nothing.
       {10.6f, 5, 11.4f, 8, {11, 5, 11, 8}},
       {-3, -2, 2, 1, {-3, -2, 2, 1}},
-  };
-  for (const tCase& c : vCases) {
-    const cGuiPixelRect rect = GuiPixelsPossiblyInside(c.mfX0, c.mfY0, c.mfX1, c.mfY1);
-    EXPECT_EQ(rect, c.mExpected) << c.mfX0 << "," << c.mfY0 << " " << c.mfX1 << "," << c.mfY1 << " gave "
-                                 << rect.mlX0 << "," << rect.mlY0 << " " << rect.mlX1 << "," << rect.mlY1;
-  }
+  });
 }
 
 // Each case: a 100 x 80 rectangle, the cuts, the pixels left; the parts never overlap and hold
