@@ -98,6 +98,33 @@ bool MoveFromLibrary(const TiXmlNode* apSource, iXmlNode* apTarget, const TiXmlN
   return true;
 }
 
+// What the straight reader takes each byte for, looked up once per byte of the text.
+constexpr uint8_t kPlainSpace = 1;
+constexpr uint8_t kPlainNameStart = 2;
+constexpr uint8_t kPlainNameByte = 4;
+// Where a value in double or single quotes stops being plain: its quote, an entity, a byte of a
+// longer character or the end of the text.
+constexpr uint8_t kValueStopDouble = 8;
+constexpr uint8_t kValueStopSingle = 16;
+
+struct tByteClasses {
+  constexpr tByteClasses() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t lClass = 0;
+      if (c == ' ' || (c >= '\t' && c <= '\r')) lClass |= kPlainSpace;
+      const bool bStart = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      if (bStart) lClass |= kPlainNameStart;
+      if (bStart || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':') lClass |= kPlainNameByte;
+      if (c == 0 || c == '&' || c >= 0x80) lClass |= kValueStopDouble | kValueStopSingle;
+      if (c == '"') lClass |= kValueStopDouble;
+      if (c == '\'') lClass |= kValueStopSingle;
+      mvClass[c] = lClass;
+    }
+  }
+  uint8_t mvClass[256] = {};
+};
+constexpr tByteClasses kByteClasses;
+
 // Reads a document straight into the engine's tree, one node at a time, with the library's own
 // readers of names, attributes, texts and the nodes the tree keeps nothing of. It builds no tree of
 // the library, so nothing is walked twice and nothing is deleted afterwards; each attribute and
@@ -135,11 +162,10 @@ class cStreamReader : private TiXmlElement {
     while (IsPlainSpace(*p)) ++p;
     return static_cast<unsigned char>(*p) < 0x80 ? p : SkipWhiteSpace(p, mEncoding);
   }
-  static bool IsPlainSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-  static bool IsPlainNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-  static bool IsPlainNameByte(char c) {
-    return IsPlainNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-  }
+  static bool IsPlainSpace(char c) { return Is(c, kPlainSpace); }
+  static bool IsPlainNameStart(char c) { return Is(c, kPlainNameStart); }
+  static bool IsPlainNameByte(char c) { return Is(c, kPlainNameByte); }
+  static bool Is(char c, uint8_t alClass) { return (kByteClasses.mvClass[static_cast<unsigned char>(c)] & alClass) != 0; }
   // Reads and forgets the node at p, which the tree keeps nothing of; the text after it, or null.
   const char* SkipNode(TiXmlNode* apNode, const char* p);
   bool OpensElement(const char* p) const;
@@ -244,20 +270,26 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
     p = SkipSpace(p);
     if (p == nullptr || *p == 0) return nullptr;
     if (*p == '/' || *p == '>') break;
-    std::string sName, sValue;
-    p = ReadAttribute(p, sName, sValue);
+    tXmlAttribute& attribute = mvAttributes.emplace_back();
+    p = ReadAttribute(p, attribute.msName, attribute.msValue);
     if (p == nullptr || *p == 0) return nullptr;
-    for (const tXmlAttribute& attribute : mvAttributes) {
-      if (attribute.msName == sName) return nullptr;
-    }
-    mvAttributes.push_back(tXmlAttribute{std::move(sName), std::move(sValue)});
   }
+  // A name given twice is an error of the library's; the element would merge it.
   if (bRoot) {
+    for (size_t i = 1; i < mvAttributes.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (mvAttributes[j].msName == mvAttributes[i].msName) return nullptr;
+      }
+    }
     mvRootAttributes = std::move(mvAttributes);
   } else {
+    // The element is new. Its name order finds a name given twice, merging it: then the list
+    // is shorter.
+    const size_t lNum = mvAttributes.size();
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
     apTarget->TakeAttributes(mvAttributes, 1);
+    if (apTarget->GetAttributes().size() != lNum) return nullptr;
   }
   mvAttributes.clear();
 
@@ -304,7 +336,8 @@ const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std
   if (cQuote != '"' && cQuote != '\'') return byLibrary();
   const char* pValue = ++p;
   // An entity, a byte of a longer character or the end of the text: the library decides.
-  while (*p != cQuote && *p != '&' && *p != 0 && static_cast<unsigned char>(*p) < 0x80) ++p;
+  const uint8_t lStop = cQuote == '"' ? kValueStopDouble : kValueStopSingle;
+  while (!Is(*p, lStop)) ++p;
   if (*p != cQuote || p[1] == 0) return byLibrary();
   asName.assign(pStart, pNameEnd);
   asValue.assign(pValue, p);

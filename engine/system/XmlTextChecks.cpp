@@ -33,18 +33,29 @@ char* CopyNormalized(const char* apIn, const char* apEnd, char* apOut) {
   return apOut;
 }
 
+// The bytes where the scan of a tag stops: the end of the text, a quote and the tag's end.
+struct tTagStops {
+  constexpr tTagStops() {
+    mvStop[0] = mvStop[static_cast<unsigned char>('"')] = mvStop[static_cast<unsigned char>('\'')] = true;
+    mvStop[static_cast<unsigned char>('>')] = true;
+  }
+  bool mvStop[256] = {};
+};
+constexpr tTagStops kTagStops;
+
 // The end of the element tag starting at apTag (after its '>'), or null when it never ends;
-// quoted values may hold '>'. Runs of plain text are skipped by the C library's scans, as every
-// tag of a file passes through here.
+// quoted values may hold '>'. Every tag of a file passes through here, and its names and values
+// are short: a byte at a time is quicker than a call of the C library's scans per value.
 const char* TagEnd(const char* apTag) {
   const char* p = apTag + 1;
   for (;;) {
-    p += std::strcspn(p, "\"'>");
+    while (!kTagStops.mvStop[static_cast<unsigned char>(*p)]) ++p;
     if (*p == '\0') return nullptr;
     if (*p == '>') return p + 1;
-    const char* pClose = std::strchr(p + 1, *p);
-    if (pClose == nullptr) return nullptr;
-    p = pClose + 1;
+    const char cQuote = *p++;
+    while (*p != cQuote && *p != '\0') ++p;
+    if (*p == '\0') return nullptr;
+    ++p;
   }
 }
 

@@ -466,6 +466,11 @@ TEST_F(XmlDocumentTest, StraightReadMatchesTheWholeTree) {
       "<R><Ab></A></R>",
       "<R><A></A></R\xc3\xa9>",
       "<R><Name a=\"1\"></Nam></R>",
+      // A name given twice below the root: in name order, out of it, and after an element
+      // with the same names in the same order.
+      "<R><A a=\"1\" a=\"2\"/></R>",
+      "<R><A b=\"1\" a=\"2\" b=\"3\"/></R>",
+      "<R><A b=\"1\" a=\"2\"/><A b=\"1\" a=\"2\"/><A b=\"1\" a=\"2\" b=\"3\"/></R>",
   };
   for (const std::string& sText : vCases) {
     const tWString sPath = Write("case.xml", sText);
