@@ -132,9 +132,17 @@ constexpr tByteClasses kByteClasses;
 // (white space, the end of a start tag, end tags, which node a '<' opens), and whatever it would
 // read differently, or report as an error, makes it give up: the library's whole parse then
 // reads the text and decides. It derives from the library's element only to reach its readers.
+//
+// The nesting check of the text (PrepareXmlText) is one more pass over every byte. Markup of plain
+// elements, end tags and texts alone is scanned by that check exactly as read here, so there the
+// read's own depth tells what the check would: a read deeper than the check allows gives up. The
+// check is run on the whole text, once, before the read meets anything else (comments, CDATA,
+// declarations, what the library's readers take), and a text it finds too deep stops the read.
+// The text must have no '\r' left: the check, which changes those, is then run first.
 class cStreamReader : private TiXmlElement {
  public:
-  cStreamReader() : TiXmlElement("") {}
+  // abChecked: the check has been run on the text and passed.
+  cStreamReader(char* apText, bool abChecked) : TiXmlElement(""), mpText(apText), mbChecked(abChecked) {}
 
   // The subtree of the text's first element into apChildren, which is left part way filled when
   // this returns false: the whole parse must decide then. That element's name and attributes are
@@ -142,16 +150,28 @@ class cStreamReader : private TiXmlElement {
   bool ReadDocument(const char* apText, cXmlElement* apChildren);
   std::string& GetRootName() { return msRootName; }
   std::vector<tXmlAttribute>& GetRootAttributes() { return mvRootAttributes; }
+  // Whether the nesting check has been run, and where it found the text too deep (or null).
+  bool IsChecked() const { return mbChecked; }
+  const char* GetTooDeep() const { return mpTooDeep; }
 
  private:
+  // Runs the nesting check once; false when it found the text too deep.
+  bool Check() {
+    if (!mbChecked) {
+      mbChecked = true;
+      mpTooDeep = PrepareXmlText(mpText);
+    }
+    return mpTooDeep == nullptr;
+  }
   // The element starting at p (white space first allowed), into apTarget; the text after it,
-  // or null.
+  // or null. ReadElement counts the depth, ReadElementAt reads.
   const char* ReadElement(const char* p, cXmlElement* apTarget);
+  const char* ReadElementAt(const char* p, cXmlElement* apTarget);
   // The content after a start tag up to its end tag, which is returned; null on failure.
   const char* ReadContent(const char* p, cXmlElement* apTarget);
   // The name at p into asName, as the library's reader takes it; read here while it is plain
   // ASCII, by the library otherwise. The text after it, or null when no name starts at p.
-  const char* ReadPlainName(const char* p, std::string& asName) const;
+  const char* ReadPlainName(const char* p, std::string& asName);
   // The attribute at p, white space skipped, into the two strings; the text after it, or null.
   // A plain attribute (ASCII name, '=', a quoted value of ASCII without entities) is read here,
   // any other by the library's own reader, from the same place.
@@ -177,6 +197,11 @@ class cStreamReader : private TiXmlElement {
     return true;
   }
 
+  char* mpText;
+  bool mbChecked;
+  const char* mpTooDeep = nullptr;
+  // Elements open around the one being read.
+  int mlDepth = 0;
   TiXmlEncoding mEncoding = TIXML_DEFAULT_ENCODING;
   TiXmlAttribute mAttribute;
   TiXmlText mText{""};
@@ -218,6 +243,7 @@ bool cStreamReader::ReadDocument(const char* p, cXmlElement* apTarget) {
       if (p == nullptr) return false;
       bRoot = true;
     } else {
+      if (!Check()) return false;
       TiXmlNode* pNode = Identify(p, mEncoding);
       if (pNode == nullptr) break;
       if (pNode->ToElement() != nullptr && !bRoot) {
@@ -253,6 +279,15 @@ bool cStreamReader::ReadDocument(const char* p, cXmlElement* apTarget) {
 }
 
 const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
+  // Deeper than the nesting check allows: the check decides, and then the whole parse.
+  if (mlDepth >= kXmlMaxNestingDepth) return nullptr;
+  ++mlDepth;
+  p = ReadElementAt(p, apTarget);
+  --mlDepth;
+  return p;
+}
+
+const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
   p = SkipWhiteSpace(p, mEncoding);
   if (p == nullptr || *p != '<') return nullptr;
   p = SkipWhiteSpace(p + 1, mEncoding);
@@ -307,19 +342,22 @@ const char* cStreamReader::ReadElement(const char* p, cXmlElement* apTarget) {
   return p != nullptr && *p == '>' ? p + 1 : nullptr;
 }
 
-const char* cStreamReader::ReadPlainName(const char* p, std::string& asName) const {
-  if (!IsPlainNameStart(*p)) return ReadName(p, &asName, mEncoding);
+const char* cStreamReader::ReadPlainName(const char* p, std::string& asName) {
+  if (!IsPlainNameStart(*p)) return Check() ? ReadName(p, &asName, mEncoding) : nullptr;
   const char* pStart = p;
   while (IsPlainNameByte(*p)) ++p;
   // The library takes the bytes from 127 up as letters.
-  if (static_cast<unsigned char>(*p) >= 127) return ReadName(pStart, &asName, mEncoding);
+  if (static_cast<unsigned char>(*p) >= 127) {
+    return Check() ? ReadName(pStart, &asName, mEncoding) : nullptr;
+  }
   asName.assign(pStart, p);
   return p;
 }
 
 const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std::string& asValue) {
   const char* pStart = p;
-  auto byLibrary = [&] {
+  auto byLibrary = [&]() -> const char* {
+    if (!Check()) return nullptr;
     const char* pAfter = mAttribute.Parse(pStart, nullptr, mEncoding);
     asName = mAttribute.NameTStr();
     asValue = mAttribute.ValueStr();
@@ -357,10 +395,12 @@ const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
     } else if (OpensElement(p)) {
       p = ReadElement(p, apTarget->CreateChildElement());
     } else if (StringEqual(p, "<![CDATA[", false, mEncoding)) {
+      if (!Check()) return nullptr;
       mText.SetCDATA(true);
       p = mText.Parse(p, nullptr, mEncoding);
       apTarget->CreateChildText()->SetValue(mText.ValueTStr());
     } else {
+      if (!Check()) return nullptr;
       TiXmlNode* pNode = Identify(p, mEncoding);
       if (pNode == nullptr) return nullptr;
       if (pNode->ToElement() != nullptr) {
@@ -419,18 +459,25 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   }
   char* pText = pTextBuffer.get();
 
-  if (const char* pTooDeep = PrepareXmlText(pText)) {
+  auto tooDeep = [&](const char* apTooDeep) {
     int lRow = 0, lCol = 0;
-    RowAndColumn(pText, pTooDeep, lRow, lCol);
+    RowAndColumn(pText, apTooDeep, lRow, lCol);
     SetError("Elements nested deeper than " + std::to_string(kXmlMaxNestingDepth) + " levels in line " +
                  std::to_string(lRow) + ", column " + std::to_string(lCol),
              lRow, lCol);
     return false;
+  };
+  // The nesting check turns line ends into '\n', which must come before any read; else the
+  // straight read runs it only where it needs to (see cStreamReader).
+  bool bChecked = false;
+  if (!abStream || std::strchr(pText, '\r') != nullptr) {
+    if (const char* pTooDeep = PrepareXmlText(pText)) return tooDeep(pTooDeep);
+    bChecked = true;
   }
 
   if (abStream) {
     cXmlElement children("", nullptr);
-    cStreamReader reader;
+    cStreamReader reader(pText, bChecked);
     if (reader.ReadDocument(pText, &children)) {
       SetValue(std::move(reader.GetRootName()));
       auto& vAttributes = reader.GetRootAttributes();
@@ -439,6 +486,11 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
       TakeChildrenOf(children);
       return true;
     }
+    if (reader.GetTooDeep() != nullptr) return tooDeep(reader.GetTooDeep());
+    bChecked = reader.IsChecked();
+  }
+  if (!bChecked) {
+    if (const char* pTooDeep = PrepareXmlText(pText)) return tooDeep(pTooDeep);
   }
 
   TiXmlDocument document;

@@ -313,6 +313,40 @@ TEST_F(XmlDocumentTest, HostileNestingFailsInsteadOfExhaustingTheStack) {
   }
 }
 
+// The straight read counts the depth of plain markup itself and leaves the nesting check of the
+// whole text for markup the check scans otherwise than the library reads it.
+TEST_F(XmlDocumentTest, StraightReadFindsTheNestingTheCheckFinds) {
+  std::string sDeclarations;
+  // The check takes a declaration to end at its first '>', and the rest for an element opened.
+  for (int i = 0; i < 1100; ++i) sDeclarations += "<?xml version=\"><b>\"?>";
+  std::string sLeaf = Nested(1024);
+  sLeaf.insert(sLeaf.size() / 2, "<leaf />");
+  const struct {
+    std::string msText;
+    bool mbOk;
+  } vCases[] = {
+      {"<R>" + sDeclarations + "</R>", false},
+      {"<!-- first -->" + Nested(1025), false},
+      {"<R a=\"&amp;\">" + Nested(1025) + "</R>", false},
+      {Nested(1025), false},
+      // An element closed in its tag is not counted.
+      {sLeaf, true},
+  };
+  for (const auto& aCase : vCases) {
+    const tWString sPath = Write("nesting.xml", aCase.msText);
+    cXmlDocumentTiny streamed, whole;
+    EXPECT_EQ(streamed.ParseFile(sPath), aCase.mbOk) << aCase.msText.substr(0, 40);
+    EXPECT_EQ(whole.ParseFileWhole(sPath), aCase.mbOk);
+    EXPECT_EQ(Dump(&streamed), Dump(&whole));
+    EXPECT_EQ(streamed.GetErrorText(), whole.GetErrorText());
+    EXPECT_EQ(streamed.GetErrorRow(), whole.GetErrorRow());
+    EXPECT_EQ(streamed.GetErrorCol(), whole.GetErrorCol());
+    if (!aCase.mbOk) {
+      EXPECT_EQ(streamed.GetErrorText().rfind("Elements nested deeper than 1024 levels", 0), 0u);
+    }
+  }
+}
+
 TEST_F(XmlDocumentTest, MarkupInsideCommentsCdataAndValuesIsNotNesting) {
   std::string sOpen;
   for (int i = 0; i < 5000; ++i) sOpen += "<a>";
