@@ -16,6 +16,7 @@
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiMessageData.h"
@@ -207,9 +208,21 @@ void ResetRenderState(cRendererCallbackFunctions* apFunctions, eMaterialBlendMod
 
 }  // namespace
 
+void cEdMainEditionViewport::OnWorldDrawn(cRendererCallbackFunctions* apFunctions) {
+  // Nothing draws the depth after the world (the post effects leave it alone), and copied here,
+  // between the renderer's own targets, the copy does not part the helpers' drawing from the
+  // picture they are drawn over, which the driver would then take as two passes. A reflection's
+  // nested frame is not the scene.
+  iRenderer* pRenderer = apFunctions ? apFunctions->GetRenderer() : nullptr;
+  if (GetRendererIndex() != 0 || pRenderer == nullptr || pRenderer->IsRenderingReflection()) return;
+  if (CopySceneDepth(apFunctions, true)) mlSceneDepthFrame = iRenderer::GetRenderFrameCount();
+}
+
 void cEdMainEditionViewport::DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) {
   if (apFunctions == nullptr) return;
-  if (GetRendererIndex() == 0) CopySceneDepth(apFunctions);
+  const bool bCopied = mlSceneDepthFrame == iRenderer::GetRenderFrameCount();
+  mlSceneDepthFrame = -1;
+  if (GetRendererIndex() == 0 && !bCopied) CopySceneDepth(apFunctions);
   // Helpers are tested against the scene's depth but leave it alone.
   apFunctions->SetDepthWrite(false);
   apFunctions->SetDepthTest(true);

@@ -43,6 +43,9 @@ class cEdMainEditionViewport : public iEdViewport {
   // The level's helper drawing after the scene: the edit mode and the visible drawables, the
   // billboards, the draw lists, grid, axes, clip planes, then the queued drawables' helpers.
   void DrawLevelHelpers(cRendererCallbackFunctions* apFunctions) override;
+  // With the deferred renderer, the scene's depth is copied for the helpers as soon as the world
+  // is drawn.
+  void OnWorldDrawn(cRendererCallbackFunctions* apFunctions) override;
   // The base broadcast, then the View menu refreshes.
   void OnGridChange() override;
   cEdViewMenu* GetViewMenu() const { return mpViewMenu; }
@@ -67,6 +70,8 @@ class cEdMainEditionViewport : public iEdViewport {
   bool mbShowAxes = true;
   cGuiGfxElement* mpFrameGfx = nullptr;
   cEdViewMenu* mpViewMenu = nullptr;
+  // The renderer's frame whose scene depth is in the render target already.
+  int mlSceneDepthFrame = -1;
 
   static inline std::vector<cEdMainEditionViewport*> gvViewports;
   static inline bool gbContinuousRendering = false;

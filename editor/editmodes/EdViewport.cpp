@@ -64,7 +64,7 @@ class iEdViewport::cViewportRendererCallback : public iRendererCallback {
  public:
   explicit cViewportRendererCallback(iEdViewport* apViewport) : mpViewport(apViewport) {}
   void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
-  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
+  void OnPostTranslucentDraw(cRendererCallbackFunctions* apFunctions) override { mpViewport->OnWorldDrawn(apFunctions); }
   void OnPostPostEffectDraw(cRendererCallbackFunctions* apFunctions) override {
     mpViewport->GetAuxRenderer()->DrawHelpers(mpViewport, apFunctions);
   }

@@ -167,8 +167,12 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   // aux renderer's frame number: what the level's aux renderer draws before the helper queues.
   void DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions);
   // With the deferred renderer the scene's depth stays in its geometry buffer: copies it into the
-  // viewport's rectangle of the render target, so helpers are hidden by the scene.
-  void CopySceneDepth(cRendererCallbackFunctions* apFunctions);
+  // viewport's rectangle of the render target, so helpers are hidden by the scene. The render
+  // target is current afterwards, or with abKeepFrameBuffer the frame buffer current before.
+  // False when there was nothing to copy.
+  bool CopySceneDepth(cRendererCallbackFunctions* apFunctions, bool abKeepFrameBuffer = false);
+  // The renderer's drawing of the world is over, before its post effects.
+  virtual void OnWorldDrawn(cRendererCallbackFunctions* apFunctions) { (void)apFunctions; }
 
   // ---- Helper drawing ----
   // One queued draw of a helper buffer; a null program stands for "ComboDrawProg".

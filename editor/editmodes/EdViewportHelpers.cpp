@@ -170,16 +170,18 @@ void iEdViewport::DrawVisibleDrawables(cRendererCallbackFunctions* apFunctions) 
   for (iEdDrawable* pDrawable : GetVisibleDrawables()) pDrawable->Draw(&data, 0, lFrame);
 }
 
-void iEdViewport::CopySceneDepth(cRendererCallbackFunctions* apFunctions) {
+bool iEdViewport::CopySceneDepth(cRendererCallbackFunctions* apFunctions, bool abKeepFrameBuffer) {
   auto* pDeferred = apFunctions ? dynamic_cast<cRendererDeferred*>(apFunctions->GetRenderer()) : nullptr;
   iLowLevelGraphics* pLow = apFunctions ? apFunctions->GetLowLevelGfx() : nullptr;
   iFrameBuffer* pDepth = pDeferred ? pDeferred->GetGBufferFrameBuffer(0, 3) : nullptr;
-  if (pDepth == nullptr || pLow == nullptr || mpTarget == nullptr) return;
+  if (pDepth == nullptr || pLow == nullptr || mpTarget == nullptr) return false;
+  iFrameBuffer* pCurrent = abKeepFrameBuffer ? pLow->GetCurrentFrameBuffer() : mpTarget;
   // Both rectangles sit at the region's place, the geometry buffer being drawn at the target's.
   pLow->BlitFrameBuffer(pDepth, eClearFrameBufferFlag_Depth, mpTarget, mvRegionPos, mvRegionSize, mvRegionPos,
                         cVector2l(0, 0));
   // The copy leaves other frame buffers bound.
-  apFunctions->SetFrameBuffer(mpTarget, true);
+  apFunctions->SetFrameBuffer(pCurrent, true);
+  return true;
 }
 
 // ---- Queues ----

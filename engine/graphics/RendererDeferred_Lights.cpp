@@ -541,8 +541,15 @@ void cRendererDeferred::RenderLightsBox() {
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
 
   const bool bBoxLights = !mvLightBatchGroups[eDeferredLightGroup_Box].empty();
+  // The main view's accumulation buffer has the box light buffer's format and depth, so its box
+  // lights are drawn there at once: the same blending over the same start gives the same texels
+  // as drawing them apart and copying them over, without the extra target and copy. Only the
+  // copy's alpha of 0 is left to write. A reflection's accumulation buffer has a depth of its own.
+  const bool bInPlace = bBoxLights && GetRenderKind() == 0 && mpBoxLightTexture &&
+                        mpAccumulationTexture[0] && mpBoxLightTexture->GetWidth() == mpAccumulationTexture[0]->GetWidth() &&
+                        mpBoxLightTexture->GetHeight() == mpAccumulationTexture[0]->GetHeight();
   if (bBoxLights) {
-    SetFrameBuffer(mpBoxLightFrameBuffer, true, true);
+    SetFrameBuffer(bInPlace ? mpFrameBufferAccumulation[0] : mpBoxLightFrameBuffer, true, true);
     SetChannelMode(eMaterialChannelMode_RGBA);
     pLowLevel->SetClearColor(cColor(0, 0, 0, 1.0f / 65535.0f));
     ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
@@ -561,7 +568,13 @@ void cRendererDeferred::RenderLightsBox() {
   SetDepthTestActive(false);
   SetStencilActive(false);
   SetVertexBuffer(nullptr);
-  if (bBoxLights) {
+  if (bInPlace) {
+    SetChannelMode(eMaterialChannelMode_A);
+    pLowLevel->SetClearColor(cColor(0, 0, 0, 0));
+    ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
+    pLowLevel->SetClearColor(mpCurrentSettings->mClearColor);
+    SetChannelMode(eMaterialChannelMode_RGBA);
+  } else if (bBoxLights) {
     SetGpuProgram(mpBoxLightResolveProgram);
     SetTexture(0, mpBoxLightTexture);
     DrawTargetQuad(cVector2f(0, 0), cVector2f(1, 1));

@@ -314,6 +314,8 @@ TEST_F(RendererDeferredLightsTest, BoxLightFillsItsBoxWithTheSkyColour) {
   EXPECT_NEAR(inside.r, 0.25f, kTol);
   EXPECT_NEAR(inside.g, 0.36f, kTol);
   EXPECT_NEAR(inside.b, 0.49f, kTol);
+  // The box lights' weights stay out of the lit image: its alpha holds only the buffer's minimum.
+  EXPECT_NEAR(inside.a, 1e-5f, 1e-5f);
   EXPECT_NEAR(FloorPixel(7, 0).r, 0, kTol);
 }
 
