@@ -297,6 +297,11 @@ bool cSDLTexture::UploadToStorage(const std::vector<cLevelData>& avLevels, int a
     }
   }
 
+  // Storage holds no levels below 1 x 1; a file that lists more keeps the level-by-level upload.
+  size_t lMaxLevels = 1;
+  for (int lSide = std::max(vLevels[0].mlW, vLevels[0].mlH); lSide > 1; lSide /= 2) ++lMaxLevels;
+  if (vLevels.size() > lMaxLevels) return false;
+
   const GLenum lTarget = GetGLTextureTargetEnum(mType);
   const GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
   const GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);

@@ -290,6 +290,16 @@ TEST_F(SDLTextureTest, BitmapWithItsHalvedChainMakesThePlainBitmapsTexture) {
       {"reduced once", 64, ePixelFormat_RGBA, GL_RGBA, true, 1, false},
       {"created twice", 16, ePixelFormat_RGB, GL_RGB, true, 0, true},
   };
+  // Levels from a file that lists more than its size has: those below 1 x 1 arrive as 1 x 1.
+  {
+    auto pBmp = MakeBitmap(4, 4, ePixelFormat_RGBA, 5);
+    auto pTex = Make();
+    pTex->SetUseMipMaps(true);
+    ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+    EXPECT_EQ(pTex->GetMipMapCount(), 5);
+    EXPECT_EQ(ReadLevel(pTex.get(), 2, GL_RGBA, 4),
+              std::vector<unsigned char>(pBmp->GetData(0, 2)->mpData, pBmp->GetData(0, 2)->mpData + 4));
+  }
   const GLenum vParams[] = {GL_TEXTURE_WIDTH,      GL_TEXTURE_HEIGHT,    GL_TEXTURE_RED_SIZE,
                             GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE,
                             GL_TEXTURE_LUMINANCE_SIZE};
