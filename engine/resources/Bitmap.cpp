@@ -95,6 +95,24 @@ void CopyConvertedPixel(unsigned char* apDest, ePixelFormat aDestFormat, const u
   std::memcpy(apDest, vPixel.data(), static_cast<size_t>(GetPixelFormatChannelCount(aDestFormat)));
 }
 
+void HalveBitmapLevel(const unsigned char* apSrc, int alW, int alH, int alComps, unsigned char* apDst) {
+  const size_t lRow = static_cast<size_t>(alW) * alComps;
+  if (alW == 1 || alH == 1) {
+    const int lCount = std::max(alW, alH) / 2;
+    for (int i = 0; i < lCount; ++i, apSrc += 2 * alComps)
+      for (int k = 0; k < alComps; ++k) *apDst++ = static_cast<unsigned char>((apSrc[k] + apSrc[alComps + k]) / 2);
+    return;
+  }
+  for (int y = 0; y < alH / 2; ++y) {
+    const unsigned char* pTop = apSrc + 2 * y * lRow;
+    const unsigned char* pBottom = pTop + lRow;
+    for (int x = 0; x < alW / 2; ++x, pTop += 2 * alComps, pBottom += 2 * alComps)
+      for (int k = 0; k < alComps; ++k)
+        *apDst++ =
+            static_cast<unsigned char>((pTop[k] + pTop[alComps + k] + pBottom[k] + pBottom[alComps + k] + 2) / 4);
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // cBitmapData
 
@@ -174,6 +192,7 @@ cBitmap& cBitmap::operator=(const cBitmap& aOther) {
     mlBytesPerPixel = copy.mlBytesPerPixel;
     mlNumOfImages = copy.mlNumOfImages;
     mlNumOfMipMaps = copy.mlNumOfMipMaps;
+    mvHalvedMipMaps.clear();
     mpOneBlock.reset();
     mlOneBlockSize = 0;
   }
@@ -183,6 +202,7 @@ cBitmap& cBitmap::operator=(const cBitmap& aOther) {
 cBitmap::~cBitmap() = default;
 
 void cBitmap::SetUpData(int alNumOfImages, int alNumOfMipMaps) {
+  mvHalvedMipMaps.clear();
   const int lImages = std::max(alNumOfImages, 0);
   const int lMips = std::max(alNumOfMipMaps, 0);
   const int64_t lBlocks = int64_t(lImages) * lMips;
@@ -210,6 +230,7 @@ const cBitmapData* cBitmap::GetData(int alImage, int alMipLevel) const {
 }
 
 void cBitmap::CreateData(const cVector3l& avSize, ePixelFormat aFormat, int alImage, int alMipLevel) {
+  mvHalvedMipMaps.clear();
   mvSize = cVector3l(std::max(avSize.x, 1), std::max(avSize.y, 1), std::max(avSize.z, 1));
   SetPixelFormat(aFormat);
   cBitmapData* pData = GetData(alImage, alMipLevel);
@@ -265,6 +286,38 @@ int cBitmap::GetTotalDataSize() const {
   return static_cast<int>(std::min<int64_t>(lTotal, INT_MAX));
 }
 
+bool cBitmap::BuildHalvedMipMaps() {
+  mvHalvedMipMaps.clear();
+  const bool bByteFormat = mPixelFormat == ePixelFormat_Alpha || mPixelFormat == ePixelFormat_Luminance ||
+                           mPixelFormat == ePixelFormat_LuminanceAlpha || mPixelFormat == ePixelFormat_RGB ||
+                           mPixelFormat == ePixelFormat_RGBA || mPixelFormat == ePixelFormat_BGR ||
+                           mPixelFormat == ePixelFormat_BGRA;
+  const auto IsPow2 = [](int alX) { return alX > 0 && (alX & (alX - 1)) == 0; };
+  const cBitmapData* pLevel0 = GetData(0, 0);
+  const int lComps = GetPixelFormatChannelCount(mPixelFormat);
+  if (!bByteFormat || HoldsCompressedData() || mlNumOfImages != 1 || mlNumOfMipMaps != 1 || mvSize.z != 1 ||
+      !IsPow2(mvSize.x) || !IsPow2(mvSize.y) || pLevel0 == nullptr || pLevel0->mpData == nullptr ||
+      lComps != mlBytesPerPixel || pLevel0->mlSize < PixelCount(mvSize) * lComps)
+    return false;
+
+  const unsigned char* pAbove = pLevel0->mpData;
+  int w = mvSize.x, h = mvSize.y;
+  while (w > 1 || h > 1) {
+    const int lW = std::max(w / 2, 1), lH = std::max(h / 2, 1);
+    cBitmapData& level = mvHalvedMipMaps.emplace_back();
+    level.SetData(nullptr, lW * lH * lComps);
+    if (level.mpData == nullptr) {
+      mvHalvedMipMaps.clear();
+      return false;
+    }
+    HalveBitmapLevel(pAbove, w, h, lComps, level.mpData);
+    pAbove = level.mpData;
+    w = lW;
+    h = lH;
+  }
+  return !mvHalvedMipMaps.empty();
+}
+
 void cBitmap::SetPixelFormat(ePixelFormat aFormat) {
   mPixelFormat = aFormat;
   mlBytesPerPixel = static_cast<int8_t>(vyke::GetBytesPerPixel(aFormat));
@@ -299,6 +352,7 @@ int64_t cBitmap::PixelOffset(int alImage, int alMipLevel, const cVector3l& avPos
 }
 
 void cBitmap::Clear(const cColor& aColor, int alImage, int alMipLevel) {
+  mvHalvedMipMaps.clear();
   if (HoldsCompressedData()) return;
   cBitmapData* pData = GetData(alImage, alMipLevel);
   if (pData == nullptr || pData->mpData == nullptr || mlBytesPerPixel <= 0 || mlBytesPerPixel > kMaxBytesPerPixel) {
@@ -316,6 +370,7 @@ void cBitmap::Clear(const cColor& aColor, int alImage, int alMipLevel) {
 }
 
 void cBitmap::SetPixel(int alImage, int alMipLevel, const cVector3l& avPos, const unsigned char* apPixel) {
+  mvHalvedMipMaps.clear();
   const int64_t lOffset = PixelOffset(alImage, alMipLevel, avPos);
   if (lOffset < 0) {
     Error(kBitmapLabel, "Bitmap has no pixel (%d, %d, %d) in image %d, mip level %d\n", avPos.x, avPos.y, avPos.z,
@@ -337,6 +392,7 @@ void cBitmap::GetPixel(int alImage, int alMipLevel, const cVector3l& avPos, unsi
 
 void cBitmap::Blit(const cBitmap* apSrc, const cVector3l& avDestPos, const cVector3l& avSize,
                    const cVector3l& avSrcPos, int alImage, int alMipLevel, tBitmapPixelFunc apPixelFunc) {
+  mvHalvedMipMaps.clear();
   if (apSrc == nullptr) {
     Error(kBitmapLabel, "Cannot blit from a null bitmap\n");
     return;

@@ -39,6 +39,11 @@ tPixelBytes ConvertPixelFormat(const unsigned char* apPixel, ePixelFormat aSrcFo
 void CopyConvertedPixel(unsigned char* apDest, ePixelFormat aDestFormat, const unsigned char* apSrc,
                         ePixelFormat aSrcFormat);
 
+// The level below an alW x alH level of alComps bytes per texel, as the GLU builder makes it:
+// each texel the rounded mean of a 2x2 block, or where the level is one texel wide or high, the
+// mean of two neighbours rounded down. apDst takes max(alW / 2, 1) x max(alH / 2, 1) texels.
+void HalveBitmapLevel(const unsigned char* apSrc, int alW, int alH, int alComps, unsigned char* apDst);
+
 // One image at one mip level. Its bytes are either its own or, in a bitmap whose data is in
 // one block, a view into the bitmap's single allocation.
 class cBitmapData {
@@ -99,6 +104,16 @@ class cBitmap {
 
   int GetTotalDataSize() const;
 
+  // The mip chain below level 0 halved with HalveBitmapLevel, down to 1 x 1, so a texture
+  // upload need not build it. Only for a single 2D image of one level in an 8-bit format whose
+  // sides are powers of two, not both 1; false (nothing kept) otherwise. The levels are kept
+  // beside the bitmap's own (GetNumOfMipMaps stays 1) and follow level 0 as it was when they
+  // were built: the pixel operations and new data drop them, a copy has none, and whoever
+  // writes level 0 through GetData must not use them.
+  bool BuildHalvedMipMaps();
+  // Levels 1, 2, ... of image 0, or empty.
+  const std::vector<cBitmapData>& GetHalvedMipMaps() const { return mvHalvedMipMaps; }
+
   void SetSize(const cVector3l& avSize) { mvSize = avSize; }
   const cVector3l& GetSize() const { return mvSize; }
   int GetWidth() const { return mvSize.x; }
@@ -128,6 +143,7 @@ class cBitmap {
   int64_t PixelOffset(int alImage, int alMipLevel, const cVector3l& avPos) const;
 
   std::vector<cBitmapData> mvImageData;
+  std::vector<cBitmapData> mvHalvedMipMaps;
   bool mbIsCompressed = false;
   bool mbDataInOneBlock = false;
   tWString msFileName;

@@ -159,6 +159,8 @@ void cResourceReadAhead::ReadBitmap(const tString& asName) {
     pBitmap.reset(pBitmaps->LoadBitmap(sPath, 0, 0));
     if (hold.HasLines()) pBitmap.reset();
   }
+  // The levels a texture upload would halve from a file of one level, halved here instead.
+  if (pBitmap) pBitmap->BuildHalvedMipMaps();
   Finish(mmapBitmaps, sPath, std::move(pBitmap));
 }
 

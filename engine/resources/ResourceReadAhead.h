@@ -2,7 +2,8 @@
 
 // cResourceReadAhead: the mesh files a load is about to ask for, read on worker threads before
 // the main thread needs them: each mesh's file (or its cache) decoded into its vertex and index
-// arrays, its materials' files parsed, their textures' bitmaps read. Nothing that touches the
+// arrays, its materials' files parsed, their textures' bitmaps read (with the mip levels a
+// texture upload would otherwise halve on the main thread). Nothing that touches the
 // graphics device or a manager's set runs there. The mesh manager takes a decoded mesh when its
 // load comes (waiting while it is being decoded, loading it itself when its read had not
 // started) and does only the uploads and the registration; the material and texture managers

@@ -38,25 +38,34 @@ const void* GetGLReadableData(ePixelFormat aFormat, const void* apData, const cV
   return avScratch.data();
 }
 
-// The level below an alW x alH level of alComps bytes per texel, as the GLU builder makes it: each
-// texel the rounded mean of a 2x2 block, or where the level is one texel wide or high, the mean of
-// two neighbours rounded down.
-void HalveLevel(const unsigned char* apSrc, int alW, int alH, int alComps, unsigned char* apDst) {
-  size_t lRow = static_cast<size_t>(alW) * alComps;
-  if (alW == 1 || alH == 1) {
-    int lCount = std::max(alW, alH) / 2;
-    for (int i = 0; i < lCount; ++i, apSrc += 2 * alComps)
-      for (int k = 0; k < alComps; ++k) *apDst++ = static_cast<unsigned char>((apSrc[k] + apSrc[alComps + k]) / 2);
-    return;
+// The sized format immutable storage takes for the 8-bit colour formats it is used with, 0 for
+// the others, which keep their level-by-level upload.
+GLenum GetStorageFormat(ePixelFormat aFormat, bool abSRGB) {
+  switch (aFormat) {
+    case ePixelFormat_RGB:
+    case ePixelFormat_BGR: return abSRGB ? GL_SRGB8 : GL_RGB8;
+    case ePixelFormat_RGBA:
+    case ePixelFormat_BGRA: return abSRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    default: return 0;
   }
-  for (int y = 0; y < alH / 2; ++y) {
-    const unsigned char* pTop = apSrc + 2 * y * lRow;
-    const unsigned char* pBottom = pTop + lRow;
-    for (int x = 0; x < alW / 2; ++x, pTop += 2 * alComps, pBottom += 2 * alComps)
-      for (int k = 0; k < alComps; ++k)
-        *apDst++ =
-            static_cast<unsigned char>((pTop[k] + pTop[alComps + k] + pBottom[k] + pBottom[alComps + k] + 2) / 4);
+}
+
+bool HasTextureStorage() { return GLEW_VERSION_4_2 || GLEW_ARB_texture_storage; }
+
+// The halved chain a bitmap brought for an alW x alH level 0 of alBpp bytes per texel, or null
+// when it is not that chain, level for level.
+const std::vector<cBitmapData>* MatchingHalvedChain(const std::vector<cBitmapData>* apHalved, int alW, int alH,
+                                                    int alBpp) {
+  if (apHalved == nullptr || apHalved->empty()) return nullptr;
+  size_t lLevel = 0;
+  for (int w = alW, h = alH; w > 1 || h > 1; ++lLevel) {
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+    if (lLevel >= apHalved->size() || (*apHalved)[lLevel].mpData == nullptr ||
+        (*apHalved)[lLevel].mlSize != w * h * alBpp)
+      return nullptr;
   }
+  return lLevel == apHalved->size() ? apHalved : nullptr;
 }
 
 }  // namespace
@@ -80,7 +89,15 @@ void cSDLTexture::DestroyHandles() {
     mlTextureBufferObject = kNoBuffer;
   }
   mbIsAnimated = false;
+  mbFixedStorage = false;
   mlMemorySize = 0;
+}
+
+void cSDLTexture::ReleaseFixedStorage() {
+  if (!mbFixedStorage) return;
+  for (GLuint lHandle : mvHandles) glDeleteTextures(1, &lHandle);
+  mvHandles.clear();
+  mbFixedStorage = false;
 }
 
 void cSDLTexture::EnsureHandles(size_t alCount) {
@@ -114,6 +131,8 @@ bool cSDLTexture::CreateFromBitmap(cBitmap* apBmp) {
     Error(kTextureErrorLabel, "No bitmap given for texture '%s'\n", GetName().c_str());
     return false;
   }
+  ReleaseFixedStorage();
+  const bool bFreshHandle = mvHandles.empty();
   EnsureHandles(1);
   if (mType == eTextureType_CubeMap) {
     if (apBmp->GetNumOfImages() < 6) {
@@ -123,14 +142,15 @@ bool cSDLTexture::CreateFromBitmap(cBitmap* apBmp) {
     }
     for (int i = 0; i < 6; ++i)
       if (!UploadImageFromBitmap(mvHandles[0], apBmp, i, i)) return false;
-  } else if (!UploadImageFromBitmap(mvHandles[0], apBmp, 0, 0)) {
+  } else if (!UploadImageFromBitmap(mvHandles[0], apBmp, 0, 0, bFreshHandle)) {
     return false;
   }
   ApplyDefaultParameters();
   return true;
 }
 
-bool cSDLTexture::UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, int alImage, int alFace) {
+bool cSDLTexture::UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, int alImage, int alFace,
+                                        bool abFreshHandle) {
   std::vector<cLevelData> vLevels;
   for (int lMip = 0; lMip < apBmp->GetNumOfMipMaps(); ++lMip) {
     cBitmapData* pData = apBmp->GetData(alImage, lMip);
@@ -141,11 +161,13 @@ bool cSDLTexture::UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, i
     Error(kTextureErrorLabel, "Bitmap has no image %d for texture '%s'\n", alImage, GetName().c_str());
     return false;
   }
-  return UploadImage(alHandle, vLevels, apBmp->GetSize(), apBmp->GetPixelFormat(), alFace, true);
+  return UploadImage(alHandle, vLevels, apBmp->GetSize(), apBmp->GetPixelFormat(), alFace, true,
+                     alImage == 0 ? &apBmp->GetHalvedMipMaps() : nullptr, abFreshHandle);
 }
 
 bool cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels,
-                              const cVector3l& avSize, ePixelFormat aFormat, int alFace, bool abAllowReduction) {
+                              const cVector3l& avSize, ePixelFormat aFormat, int alFace, bool abAllowReduction,
+                              const std::vector<cBitmapData>* apHalved, bool abFreshHandle) {
   int lNumLevels = static_cast<int>(avLevels.size());
   mvSize = avSize;
   mPixelFormat = aFormat;
@@ -189,6 +211,10 @@ bool cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
 
   glBindTexture(GetGLTextureTargetEnum(mType), alHandle);
 
+  // A level 0 resampled here has no halved chain of the bitmap's.
+  if (!vResampled.empty()) apHalved = nullptr;
+  if (abFreshHandle && vResampled.empty() && UploadToStorage(avLevels, lSkip, apHalved)) return true;
+
   int lLastLevel = mbUseMipMaps ? lNumLevels - 1 : lSkip;
   cVector3l vLevelSize = mvSize;
   int lUploaded = 0;
@@ -218,7 +244,76 @@ bool cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
   if (lUploaded == 0) return false;
 
   if (mbUseMipMaps && lNumLevels <= 1)
-    BuildMipChain(vResampled.empty() ? avLevels[0].mpData : vResampled.data(), alFace);
+    BuildMipChain(vResampled.empty() ? avLevels[0].mpData : vResampled.data(), alFace, apHalved);
+  return true;
+}
+
+bool cSDLTexture::UploadToStorage(const std::vector<cLevelData>& avLevels, int alSkip,
+                                  const std::vector<cBitmapData>* apHalved) {
+  const GLenum lStorage = GetStorageFormat(mPixelFormat, mbSRGB);
+  if (mType != eTextureType_2D || IsRenderTarget() || mbCompressed || lStorage == 0 || !HasTextureStorage())
+    return false;
+  const int lBpp = GetBytesPerPixel(mPixelFormat);
+  const int lNumLevels = static_cast<int>(avLevels.size());
+
+  // Every level and its texels, found before the storage is made; a level GL would read past the
+  // end of is left to the level-by-level upload, which says so.
+  struct sLevel {
+    const unsigned char* mpData;
+    int mlSize;
+    int mlW, mlH;
+  };
+  std::vector<sLevel> vLevels;
+  const int lLastLevel = mbUseMipMaps ? lNumLevels - 1 : alSkip;
+  int w = std::max(mvSize.x, 1), h = std::max(mvSize.y, 1);
+  for (int lSrc = alSkip; lSrc <= lLastLevel; ++lSrc) {
+    const cLevelData& level = avLevels[lSrc];
+    if (level.mpData == nullptr || level.mlSize < static_cast<int64_t>(w) * h * lBpp) return false;
+    vLevels.push_back({level.mpData, level.mlSize, w, h});
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+  }
+  // One level wanting its chain: halved as the level-by-level upload halves it, by the bitmap's
+  // reader when it brought the chain, else here.
+  std::vector<std::vector<unsigned char>> vHalved;
+  if (mbUseMipMaps && lNumLevels <= 1) {
+    if (!cMath::IsPow2(mvSize.x) || !cMath::IsPow2(mvSize.y)) return false;
+    const std::vector<cBitmapData>* pChain = MatchingHalvedChain(apHalved, mvSize.x, mvSize.y, lBpp);
+    w = mvSize.x;
+    h = mvSize.y;
+    for (size_t lLevel = 0; w > 1 || h > 1; ++lLevel) {
+      const int lW = std::max(w / 2, 1), lH = std::max(h / 2, 1);
+      const unsigned char* pData = nullptr;
+      if (pChain) {
+        pData = (*pChain)[lLevel].mpData;
+      } else {
+        vHalved.emplace_back(static_cast<size_t>(lW) * lH * lBpp);
+        HalveBitmapLevel(vLevels.back().mpData, w, h, lBpp, vHalved.back().data());
+        pData = vHalved.back().data();
+      }
+      vLevels.push_back({pData, lW * lH * lBpp, lW, lH});
+      w = lW;
+      h = lH;
+    }
+  }
+
+  // Storage holds no levels below 1 x 1; a file that lists more keeps the level-by-level upload.
+  size_t lMaxLevels = 1;
+  for (int lSide = std::max(vLevels[0].mlW, vLevels[0].mlH); lSide > 1; lSide /= 2) ++lMaxLevels;
+  if (vLevels.size() > lMaxLevels) return false;
+
+  const GLenum lTarget = GetGLTextureTargetEnum(mType);
+  const GLenum lFormat = GetGLPixelFormatEnum(mPixelFormat);
+  const GLenum lDataType = GetGLPixelDataTypeEnum(mPixelFormat);
+  glTexStorage2D(lTarget, static_cast<GLsizei>(vLevels.size()), lStorage, vLevels[0].mlW, vLevels[0].mlH);
+  for (size_t i = 0; i < vLevels.size(); ++i) {
+    glTexSubImage2D(lTarget, static_cast<GLint>(i), 0, 0, vLevels[i].mlW, vLevels[i].mlH, lFormat, lDataType,
+                    vLevels[i].mpData);
+    mlMemorySize += vLevels[i].mlSize;
+  }
+  mlMipMapCount = static_cast<int>(vLevels.size());
+  mbCreated = true;
+  mbFixedStorage = true;
   return true;
 }
 
@@ -286,7 +381,8 @@ void cSDLTexture::UploadLevel(int alLevel, const unsigned char* apData, int alBy
   }
 }
 
-void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
+void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace,
+                                const std::vector<cBitmapData>* apHalved) {
   mlMipMapCount = 1;
   int lBpp = GetBytesPerPixel(mPixelFormat);
   if (!IsRenderTarget() && (mbCompressed || lBpp > 4)) {
@@ -307,19 +403,29 @@ void cSDLTexture::BuildMipChain(const unsigned char* apData, int alFace) {
   if (mType == eTextureType_Buffer) return;
   if (!bUseGL && mType != eTextureType_1D && lDataType == GL_UNSIGNED_BYTE) {
     // Level 0 is already uploaded; the levels below are halved here, byte for byte as GLU would.
+    // The bitmap's reader may have halved them already.
     cTightPixelStore pixelStore;
     GLenum lFace = GetFaceTarget(alFace);
+    const std::vector<cBitmapData>* pChain = MatchingHalvedChain(apHalved, mvSize.x, mvSize.y, lBpp);
     std::vector<unsigned char> vAbove, vBelow;
     const unsigned char* pAbove = apData;
     int w = mvSize.x, h = mvSize.y;
     for (int lLevel = 1; w > 1 || h > 1; ++lLevel) {
-      vBelow.resize(static_cast<size_t>(std::max(w / 2, 1)) * std::max(h / 2, 1) * lBpp);
-      HalveLevel(pAbove, w, h, lBpp, vBelow.data());
+      const unsigned char* pBelow = nullptr;
+      if (pChain) {
+        pBelow = (*pChain)[static_cast<size_t>(lLevel) - 1].mpData;
+      } else {
+        vBelow.resize(static_cast<size_t>(std::max(w / 2, 1)) * std::max(h / 2, 1) * lBpp);
+        HalveBitmapLevel(pAbove, w, h, lBpp, vBelow.data());
+        pBelow = vBelow.data();
+      }
       w = std::max(w / 2, 1);
       h = std::max(h / 2, 1);
-      glTexImage2D(lFace, lLevel, lInternal, w, h, 0, lFormat, lDataType, vBelow.data());
-      vAbove.swap(vBelow);
-      pAbove = vAbove.data();
+      glTexImage2D(lFace, lLevel, lInternal, w, h, 0, lFormat, lDataType, pBelow);
+      if (!pChain) {
+        vAbove.swap(vBelow);
+        pAbove = vAbove.data();
+      }
     }
   } else if (!bUseGL) {
     cTightPixelStore pixelStore;
@@ -408,6 +514,7 @@ bool cSDLTexture::CreateCubeFromBitmapVec(const tBitmapVec& avBitmaps) {
       Error(kTextureErrorLabel, "Bitmap %d missing for cube map '%s'\n", i, GetName().c_str());
       return false;
     }
+  ReleaseFixedStorage();
   EnsureHandles(1);
   for (int i = 0; i < 6; ++i)
     if (!UploadImageFromBitmap(mvHandles[0], avBitmaps[i], 0, i)) return false;
@@ -416,6 +523,7 @@ bool cSDLTexture::CreateCubeFromBitmapVec(const tBitmapVec& avBitmaps) {
 }
 
 bool cSDLTexture::CreateAnimFromBitmapVec(const tBitmapVec& avBitmaps) {
+  ReleaseFixedStorage();
   EnsureHandles(avBitmaps.size());
   for (size_t i = 0; i < avBitmaps.size(); ++i) {
     cBitmap* pBmp = avBitmaps[i];
@@ -464,6 +572,7 @@ bool cSDLTexture::CreateAnimFromBitmapVec(const tBitmapVec& avBitmaps) {
 }
 
 bool cSDLTexture::CreateFromRawData(const cVector3l& avSize, ePixelFormat aFormat, const unsigned char* apData) {
+  ReleaseFixedStorage();
   EnsureHandles(1);
   mvSize = cVector3l(std::max(avSize.x, 1), std::max(avSize.y, 1), std::max(avSize.z, 1));
   mPixelFormat = aFormat;

@@ -12,6 +12,8 @@
 
 namespace vyke {
 
+class cBitmapData;
+
 class cSDLTexture : public iTexture {
  public:
   cSDLTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage, iLowLevelGraphics* apLowLevelGraphics);
@@ -56,12 +58,24 @@ class cSDLTexture : public iTexture {
   };
 
   void EnsureHandles(size_t alCount);
-  bool UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, int alImage, int alFace);
-  // False when not even level 0 could be uploaded.
+  // Storage made by UploadToStorage is fixed: an image made again goes to new names.
+  void ReleaseFixedStorage();
+  // abFreshHandle: alHandle was just made for this upload and holds no image yet.
+  bool UploadImageFromBitmap(unsigned int alHandle, cBitmap* apBmp, int alImage, int alFace,
+                             bool abFreshHandle = false);
+  // False when not even level 0 could be uploaded. apHalved: the chain below level 0 the
+  // bitmap's reader halved (cBitmap::BuildHalvedMipMaps), used where the upload would halve it.
   bool UploadImage(unsigned int alHandle, const std::vector<cLevelData>& avLevels, const cVector3l& avSize,
-                   ePixelFormat aFormat, int alFace, bool abAllowReduction);
+                   ePixelFormat aFormat, int alFace, bool abAllowReduction,
+                   const std::vector<cBitmapData>* apHalved = nullptr, bool abFreshHandle = false);
+  // A fresh 2D name of an 8-bit colour format whose levels (those given, or level 0 and its
+  // halved chain) are all known: its storage made in one call and each level written into it,
+  // as the level-by-level upload would write them. False, with nothing done, when it does not
+  // apply; the bound name and the pixel store are the caller's.
+  bool UploadToStorage(const std::vector<cLevelData>& avLevels, int alSkip,
+                       const std::vector<cBitmapData>* apHalved);
   void UploadLevel(int alLevel, const unsigned char* apData, int alByteSize, const cVector3l& avSize, int alFace);
-  void BuildMipChain(const unsigned char* apData, int alFace);
+  void BuildMipChain(const unsigned char* apData, int alFace, const std::vector<cBitmapData>* apHalved = nullptr);
   void ApplyDefaultParameters();
   unsigned int GetFaceTarget(int alFace) const;
   unsigned int GetMinFilter(eTextureFilter aFilter) const;
@@ -71,6 +85,8 @@ class cSDLTexture : public iTexture {
 
   std::vector<unsigned int> mvHandles;
   bool mbCreated = false;
+  // The name holds storage of fixed levels and size (UploadToStorage).
+  bool mbFixedStorage = false;
   // Frame textures borrow their parent's names and must not delete them.
   bool mbOwnsHandles = true;
   // Set by SetMinLod/SetMaxLod, so creation applies a level-of-detail range chosen earlier.

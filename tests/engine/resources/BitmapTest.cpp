@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -345,4 +346,66 @@ TEST(BitmapTest, Resize_RefusesMipChainsCompressedDataAndMissingData) {
 }
 
 }  // namespace
+// 4 x 2 RGBA: the 2 x 1 level takes the rounded mean of each 2 x 2 block, the 1 x 1 level the
+// mean of its two texels rounded down.
+TEST(BitmapTest, HalvedMipMaps_FollowTheBlockMeansDownToOneTexel) {
+  auto pBitmap = MakeBitmap(cVector3l(4, 2, 1), ePixelFormat_RGBA,
+                            {0, 1, 2,  3,  4,  5,  6,  7,  100, 200, 255, 0, 101, 201, 255, 1,
+                             8, 9, 10, 11, 12, 13, 14, 15, 102, 202, 255, 2, 103, 203, 255, 4});
+  ASSERT_TRUE(pBitmap->BuildHalvedMipMaps());
+  const std::vector<cBitmapData>& vLevels = pBitmap->GetHalvedMipMaps();
+  ASSERT_EQ(vLevels.size(), 2u);
+  // (0+4+8+12+2)/4 = 6, (1+5+9+13+2)/4 = 7, ...; (100+101+102+103+2)/4 = 102, (0+1+2+4+2)/4 = 2.
+  EXPECT_EQ(tBytes(vLevels[0].mpData, vLevels[0].mpData + vLevels[0].mlSize), (tBytes{6, 7, 8, 9, 102, 202, 255, 2}));
+  // (6+102)/2 = 54, (7+202)/2 = 104 (rounded down), (8+255)/2 = 131, (9+2)/2 = 5.
+  EXPECT_EQ(tBytes(vLevels[1].mpData, vLevels[1].mpData + vLevels[1].mlSize), (tBytes{54, 104, 131, 5}));
+  // The bitmap's own levels stay what its reader gave.
+  EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 1);
+  EXPECT_EQ(pBitmap->GetTotalDataSize(), 32);
+}
+
+TEST(BitmapTest, HalvedMipMaps_OnlyForOnePowerOfTwoLevelOfBytesAndDroppedByChanges) {
+  struct tCase {
+    const char* msCase;
+    cVector3l mvSize;
+    ePixelFormat mFormat;
+    int mlImages, mlMips;
+    size_t mlLevels;  // 0: refused
+  } vCases[] = {
+      {"RGB line", cVector3l(8, 1, 1), ePixelFormat_RGB, 1, 1, 3},
+      {"alpha column", cVector3l(1, 4, 1), ePixelFormat_Alpha, 1, 1, 2},
+      {"one texel", cVector3l(1, 1, 1), ePixelFormat_BGRA, 1, 1, 0},
+      {"not a power of two", cVector3l(6, 4, 1), ePixelFormat_RGBA, 1, 1, 0},
+      {"levels from the file", cVector3l(4, 4, 1), ePixelFormat_RGBA, 1, 2, 0},
+      {"six faces", cVector3l(4, 4, 1), ePixelFormat_RGBA, 6, 1, 0},
+      {"volume", cVector3l(4, 4, 2), ePixelFormat_RGBA, 1, 1, 0},
+      {"half floats", cVector3l(4, 4, 1), ePixelFormat_RGBA16, 1, 1, 0},
+      {"compressed", cVector3l(4, 4, 1), ePixelFormat_DXT1, 1, 1, 0},
+  };
+  for (const tCase& c : vCases) {
+    cBitmap bitmap;
+    bitmap.SetUpData(c.mlImages, c.mlMips);
+    for (int i = 0; i < c.mlImages; ++i)
+      for (int m = 0; m < c.mlMips; ++m) bitmap.CreateData(c.mvSize, c.mFormat, i, m);
+    EXPECT_EQ(bitmap.BuildHalvedMipMaps(), c.mlLevels > 0) << c.msCase;
+    EXPECT_EQ(bitmap.GetHalvedMipMaps().size(), c.mlLevels) << c.msCase;
+  }
+
+  // Level 0 changed through the pixel operations or new data leaves no stale chain; copies carry none.
+  auto pBitmap = MakeCounting(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  const unsigned char vPixel[4] = {9, 9, 9, 9};
+  const std::vector<std::function<void(cBitmap&)>> vChanges = {
+      [](cBitmap& aBitmap) { aBitmap.Clear(cColor(1, 1), 0, 0); },
+      [&](cBitmap& aBitmap) { aBitmap.SetPixel(0, 0, cVector3l(1, 1, 0), vPixel); },
+      [](cBitmap& aBitmap) { aBitmap = cBitmap(aBitmap); },
+      [](cBitmap& aBitmap) { aBitmap.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA); },
+  };
+  for (size_t i = 0; i < vChanges.size(); ++i) {
+    ASSERT_TRUE(pBitmap->BuildHalvedMipMaps());
+    EXPECT_TRUE(cBitmap(*pBitmap).GetHalvedMipMaps().empty());
+    vChanges[i](*pBitmap);
+    EXPECT_TRUE(pBitmap->GetHalvedMipMaps().empty()) << "change " << i;
+  }
+}
+
 }  // namespace vyke

@@ -283,6 +283,10 @@ TEST_F(ResourceReadAheadTest, MaterialsAndBitmapsOfAMesh_AreReadAheadOnceAndTake
   ASSERT_NE(pBitmap, nullptr);
   EXPECT_EQ(pBitmap->GetSize(), cVector3l(4, 4, 1));
   EXPECT_EQ(pBitmap->GetData(0, 0)->mpData[1], 20);
+  // Its mip chain halved on the worker, so the upload does not halve it: a solid colour down to 1 x 1.
+  ASSERT_EQ(pBitmap->GetHalvedMipMaps().size(), 2u);
+  EXPECT_EQ(pBitmap->GetHalvedMipMaps()[1].mlSize, pBitmap->GetBytesPerPixel());
+  EXPECT_EQ(pBitmap->GetHalvedMipMaps()[1].mpData[1], 20);
   EXPECT_EQ(readAhead.TakeBitmap(mFolder.Path("res/t.dds")), nullptr);
 
   // A file that does not parse is not handed over, so the caller's own parse reports it; the

@@ -224,8 +224,10 @@ TEST_F(SDLTextureTest, DerivedLevelsMatchTheGLUAndGLBuilders) {
       {32, 32, ePixelFormat_Alpha, GL_ALPHA, 1}, {12, 20, ePixelFormat_RGBA, GL_RGBA, 4},
       {7, 3, ePixelFormat_RGB, GL_RGB, 3},    {16, 6, ePixelFormat_BGRA, GL_BGRA, 4},
   };
-  for (const sCase& c : vCases) {
+  // Each once more from a bitmap whose reader halved the chain already.
+  for (const sCase& c : vCases) for (bool bHalved : {false, true}) {
     auto pBmp = MakeBitmap(c.mlWidth, c.mlHeight, c.mFormat);
+    if (bHalved) pBmp->BuildHalvedMipMaps();
     const cBitmapData* pLevel0 = pBmp->GetData(0, 0);
     auto pTex = Make();
     pTex->SetUseMipMaps(true);
@@ -265,6 +267,81 @@ TEST_F(SDLTextureTest, DerivedLevelsMatchTheGLUAndGLBuilders) {
     }
     EXPECT_EQ(pTex->GetMipMapCount(), lLevels) << c.mlWidth << "x" << c.mlHeight;
     glDeleteTextures(1, &lRef);
+  }
+}
+
+// A bitmap that brings its halved chain makes the texture the plain bitmap makes, whatever the
+// texture's settings: format, sizes, levels, memory and texels, also where a reduction or a
+// second creation on the same name leaves the chain unused.
+TEST_F(SDLTextureTest, BitmapWithItsHalvedChainMakesThePlainBitmapsTexture) {
+  struct sCase {
+    const char* msCase;
+    int mlSize;
+    ePixelFormat mFormat;
+    GLenum mGLFormat;
+    bool mbMipMaps;
+    int mlDownScale;
+    bool mbRecreate;
+  } vCases[] = {
+      {"RGBA with mip maps", 16, ePixelFormat_RGBA, GL_RGBA, true, 0, false},
+      {"BGR with mip maps", 8, ePixelFormat_BGR, GL_BGR, true, 0, false},
+      {"luminance with mip maps", 8, ePixelFormat_Luminance, GL_LUMINANCE, true, 0, false},
+      {"without mip maps", 16, ePixelFormat_RGBA, GL_RGBA, false, 0, false},
+      {"reduced once", 64, ePixelFormat_RGBA, GL_RGBA, true, 1, false},
+      {"created twice", 16, ePixelFormat_RGB, GL_RGB, true, 0, true},
+  };
+  // Levels from a file that lists more than its size has: those below 1 x 1 arrive as 1 x 1.
+  {
+    auto pBmp = MakeBitmap(4, 4, ePixelFormat_RGBA, 5);
+    auto pTex = Make();
+    pTex->SetUseMipMaps(true);
+    ASSERT_TRUE(pTex->CreateFromBitmap(pBmp.get()));
+    EXPECT_EQ(pTex->GetMipMapCount(), 5);
+    EXPECT_EQ(ReadLevel(pTex.get(), 2, GL_RGBA, 4),
+              std::vector<unsigned char>(pBmp->GetData(0, 2)->mpData, pBmp->GetData(0, 2)->mpData + 4));
+  }
+  const GLenum vParams[] = {GL_TEXTURE_WIDTH,      GL_TEXTURE_HEIGHT,    GL_TEXTURE_RED_SIZE,
+                            GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE,
+                            GL_TEXTURE_LUMINANCE_SIZE};
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.msCase);
+    std::unique_ptr<cSDLTexture> vTex[2];
+    const int lBytes0 = c.mlSize * c.mlSize * GetBytesPerPixel(c.mFormat);
+    for (int i = 0; i < 2; ++i) {
+      auto pBmp = MakeBitmap(c.mlSize, c.mlSize, c.mFormat);
+      if (i == 1) {
+        ASSERT_TRUE(pBmp->BuildHalvedMipMaps());
+      }
+      vTex[i] = Make();
+      vTex[i]->SetUseMipMaps(c.mbMipMaps);
+      vTex[i]->SetSizeDownScaleLevel(c.mlDownScale);
+      if (c.mbRecreate) {
+        ASSERT_TRUE(vTex[i]->CreateFromBitmap(MakeBitmap(4, 4, c.mFormat).get()));
+      }
+      ASSERT_TRUE(vTex[i]->CreateFromBitmap(pBmp.get()));
+      // The bitmap's own level 0 arrived, on a name made again where the first one's storage was fixed.
+      EXPECT_EQ(LevelParam(vTex[i].get(), 0, GL_TEXTURE_WIDTH), c.mlSize >> c.mlDownScale) << i;
+      if (c.mlDownScale == 0) {
+        EXPECT_EQ(ReadLevel(vTex[i].get(), 0, c.mGLFormat, lBytes0),
+                  std::vector<unsigned char>(pBmp->GetData(0, 0)->mpData, pBmp->GetData(0, 0)->mpData + lBytes0))
+            << i;
+      }
+    }
+    ASSERT_EQ(vTex[1]->GetMipMapCount(), vTex[0]->GetMipMapCount());
+    EXPECT_EQ(vTex[1]->GetSize(), vTex[0]->GetSize());
+    EXPECT_EQ(vTex[1]->GetPixelFormat(), vTex[0]->GetPixelFormat());
+    EXPECT_EQ(vTex[1]->GetMemorySize(), vTex[0]->GetMemorySize());
+    EXPECT_EQ(TexParam(vTex[1].get(), GL_TEXTURE_MAX_LEVEL), TexParam(vTex[0].get(), GL_TEXTURE_MAX_LEVEL));
+    int w = vTex[0]->GetWidth();
+    for (int lLevel = 0; lLevel < vTex[0]->GetMipMapCount(); ++lLevel, w = std::max(w / 2, 1)) {
+      for (GLenum lParam : vParams)
+        EXPECT_EQ(LevelParam(vTex[1].get(), lLevel, lParam), LevelParam(vTex[0].get(), lLevel, lParam))
+            << "level " << lLevel << " parameter 0x" << std::hex << lParam;
+      const int lBytes = w * w * GetBytesPerPixel(c.mFormat);
+      EXPECT_EQ(ReadLevel(vTex[1].get(), lLevel, c.mGLFormat, lBytes),
+                ReadLevel(vTex[0].get(), lLevel, c.mGLFormat, lBytes))
+          << "level " << lLevel;
+    }
   }
 }
 
