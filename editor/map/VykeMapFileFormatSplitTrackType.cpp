@@ -27,6 +27,9 @@ namespace vyke {
 
 namespace {
 
+// Made once rather than once per object read.
+const tString kSectionAttribute = "Section";
+
 tWString WithoutBlanks(const tWString& asName) {
   tWString sName = asName;
   sName.erase(std::remove(sName.begin(), sName.end(), u' '), sName.end());
@@ -219,15 +222,15 @@ void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const
     return;
   }
   // Should the object fail, the element is kept as the file has it: its own section, if any, comes back.
-  const char* pFileSection = apElement->GetAttribute("Section");
+  const char* pFileSection = apElement->GetAttribute(kSectionAttribute);
   const std::optional<tString> sFileSection =
       pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
-  apElement->SetAttributeString("Section", asSection);
+  apElement->SetAttributeString(kSectionAttribute, asSection);
   auto keepAsRead = [&] {
     if (sFileSection) {
-      apElement->SetAttributeString("Section", *sFileSection);
+      apElement->SetAttributeString(kSectionAttribute, *sFileSection);
     } else {
-      apElement->RemoveAttribute("Section");
+      apElement->RemoveAttribute(kSectionAttribute);
     }
     mKept.Keep(pMain, asSection, 0, apElement);
   };

@@ -80,6 +80,9 @@ std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
   return vTypes;
 }
 
+// Made once rather than once per object read.
+const tString kSectionAttribute = "Section";
+
 tString SliceAttribute(int alSlice, const char* asWhat) {
   return "DirLightShadowSlice" + std::to_string(alSlice) + asWhat;
 }
@@ -364,12 +367,26 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
   // A section holds runs of one element name: the kind of each name is looked up in the type
   // tree once, and the kinds' entries make room for their objects before any is added.
   std::unordered_map<tString, iEdObjectType*> mapKinds;
+  // A copy: an element kept aside may not stay where it was read.
+  tString sLastName;
+  bool bHasLast = false;
+  iEdObjectType* pLastKind = nullptr;
   auto kindOf = [&](const cXmlElement* apElem) -> iEdObjectType* {
     if (pRoot == nullptr) return nullptr;
-    auto it = mapKinds.find(apElem->GetValue());
-    if (it != mapKinds.end()) return it->second;
-    iEdObjectType* pKind = pRoot->FindTypeByElementName(apElem->GetValue());
-    if (pKind) mapKinds.emplace(apElem->GetValue(), pKind);
+    const tString& sName = apElem->GetValue();
+    // The element before was most likely of the same name.
+    if (bHasLast && sLastName == sName) return pLastKind;
+    auto it = mapKinds.find(sName);
+    iEdObjectType* pKind = nullptr;
+    if (it != mapKinds.end()) {
+      pKind = it->second;
+    } else {
+      pKind = pRoot->FindTypeByElementName(sName);
+      if (pKind) mapKinds.emplace(sName, pKind);
+    }
+    sLastName = sName;
+    bHasLast = true;
+    pLastKind = pKind;
     return pKind;
   };
   std::unordered_map<iEdObjectType*, size_t> mapCounts;
@@ -402,16 +419,16 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       }
       // An old map has no sections of its own: everything in it belongs to whoever opens it.
       // Should the object fail, the element is kept as the file has it: its own section, if any, comes back.
-      const char* pFileSection = pElem->GetAttribute("Section");
+      const char* pFileSection = pElem->GetAttribute(kSectionAttribute);
       const std::optional<tString> sFileSection =
           pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
-      pElem->SetAttributeString("Section", sSection);
+      pElem->SetAttributeString(kSectionAttribute, sSection);
       iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem);
       if (pObject == nullptr) {
         if (sFileSection) {
-          pElem->SetAttributeString("Section", *sFileSection);
+          pElem->SetAttributeString(kSectionAttribute, *sFileSection);
         } else {
-          pElem->RemoveAttribute("Section");
+          pElem->RemoveAttribute(kSectionAttribute);
         }
         mKept.Keep(pMain, sName, lThisPlace, pElem);
       } else {

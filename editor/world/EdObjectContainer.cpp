@@ -1,6 +1,7 @@
 #include "editor/world/EdObjectContainer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "editor/framework/EdModule.h"
 #include "editor/framework/Editor.h"
@@ -38,8 +39,7 @@ void cEdObjectIterator::Collect(cEdObjectTypeEntry* apEntry, bool abWithChildren
 }
 
 void cEdObjectIterator::Enter(size_t alEntry) {
-  const std::set<iEdObject*>& setObjects = mvEntries[alEntry]->GetObjects();
-  mvObjects.assign(setObjects.begin(), setObjects.end());
+  mvObjects = mvEntries[alEntry]->GetObjects();
   mlObject = 0;
   if (mbSorted) {
     std::sort(mvObjects.begin(), mvObjects.end(), [](const iEdObject* a, const iEdObject* b) {
@@ -68,9 +68,19 @@ iEdScnObjType* cEdObjectTypeEntry::GetScnType() const {
   return mpScnType;
 }
 
+size_t cEdObjectTypeEntry::tObjectHash::operator()(const iEdObject* apObject) const {
+  // The table takes the low bits: the high bits of the product, where every address bit counts,
+  // are folded down.
+  const uint64_t lMixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(apObject)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(lMixed ^ (lMixed >> 32));
+}
+
 cEdObjectTypeEntry::cEdObjectTypeEntry(cEdObjectContainer* apContainer, cEdObjectTypeEntry* apParent,
                                        iEdObjectType* apType)
     : mpContainer(apContainer), mpType(apType), mpParent(apParent) {
+  // No object lies at either address.
+  msetObjects.set_empty_key(nullptr);
+  msetObjects.set_deleted_key(reinterpret_cast<iEdObject*>(uintptr_t{1}));
   iEdWorld* pWorld = mpContainer->GetWorld();
   iEditor* pEditor = pWorld ? pWorld->GetEditor() : nullptr;
   if (pEditor == nullptr || pEditor->GetEditorName() == kMapEditorName) {
@@ -103,9 +113,15 @@ cEdObjectTypeEntry::~cEdObjectTypeEntry() {
 
 void cEdObjectTypeEntry::AddObject(iEdObject* apObject) {
   if (apObject == nullptr) return;
-  // Objects made one after another mostly lie at rising addresses: the end is tried first.
-  msetObjects.insert(msetObjects.end(), apObject);
-  mbObjectArrayStale = true;
+  if (msetObjects.insert(apObject).second) {
+    // Objects made one after another often lie at rising addresses: the array stays in order.
+    if (!mbObjectArrayStale && (mvObjectArray.empty() || std::less<iEdObject*>()(mvObjectArray.back(), apObject))) {
+      mvObjectArray.push_back(apObject);
+      mbHelperArrayStale = true;
+    } else {
+      mbObjectArrayStale = true;
+    }
+  }
   if (mpNameRegistry) mpNameRegistry->AddObject(apObject);
   mpContainer->MarkCountStale();
   mpContainer->Broadcast(eEdModuleMsg_ObjectAdd, apObject);
@@ -115,6 +131,7 @@ void cEdObjectTypeEntry::AddObject(iEdObject* apObject) {
 }
 
 void cEdObjectTypeEntry::ReserveObjects(size_t alMore) {
+  msetObjects.resize(msetObjects.size() + alMore);
   if (mpNameRegistry) mpNameRegistry->Reserve(alMore);
 }
 
@@ -134,7 +151,7 @@ void cEdObjectTypeEntry::RemoveObject(iEdObject* apObject) {
 
 bool cEdObjectTypeEntry::HasObject(iEdObject* apObject) const {
   if (mpType->MatchesName(u"Selection")) return true;
-  if (msetObjects.count(apObject) > 0) return true;
+  if (msetObjects.find(apObject) != msetObjects.end()) return true;
   for (const auto& pChild : mvChildren) {
     if (pChild->HasObject(apObject)) return true;
   }
@@ -166,6 +183,7 @@ bool cEdObjectTypeEntry::IsLocked() const {
 const std::vector<iEdObject*>& cEdObjectTypeEntry::GetObjectArray() const {
   if (mbObjectArrayStale) {
     mvObjectArray.assign(msetObjects.begin(), msetObjects.end());
+    std::sort(mvObjectArray.begin(), mvObjectArray.end(), std::less<iEdObject*>());
     mbObjectArrayStale = false;
     mbHelperArrayStale = true;
   }
@@ -197,7 +215,7 @@ tWString cEdObjectTypeEntry::GetTypeFullName() const { return mpType->GetFullNam
 iEdWorld* cEdObjectTypeEntry::GetWorld() const { return mpContainer->GetWorld(); }
 
 void cEdObjectTypeEntry::DestroyAllObjects() {
-  const std::vector<iEdObject*> vObjects(msetObjects.begin(), msetObjects.end());
+  const std::vector<iEdObject*> vObjects = GetObjectArray();
   if (mpContainer->IsDestroying()) {
     msetObjects.clear();
     mbObjectArrayStale = true;

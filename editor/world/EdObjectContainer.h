@@ -7,6 +7,8 @@
 // cEdObjectTypeEntry: the objects of exactly one type in one container; owns its child entries.
 // cEdObjectIterator: walks the objects of an entry and, when asked, of the entries below it.
 
+#include <sparsehash/dense_hash_set>
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -85,8 +87,10 @@ class cEdObjectTypeEntry {
   cEdObjectTypeEntry* GetParent() const { return mpParent; }
   cEdObjectIdPool* GetIDPool() const { return mpIDPool; }
   cEdObjectNameRegistry* GetNameRegistry() const { return mpNameRegistry; }
-  const std::set<iEdObject*>& GetObjects() const { return msetObjects; }
-  // The same objects in the same order, in one array for walks every frame; made again after a change.
+  // The objects in ascending address order, the order every walk of an entry and every save
+  // has; made again when asked after a change.
+  const std::vector<iEdObject*>& GetObjects() const { return GetObjectArray(); }
+  // The same array, for walks every frame.
   const std::vector<iEdObject*>& GetObjectArray() const;
   // The objects of that array the helper pass visits, in its order: those that may draw there
   // (iEdObject::SkipsHelperPass). Made again after a change of the objects or of their answer.
@@ -103,7 +107,13 @@ class cEdObjectTypeEntry {
   std::vector<std::unique_ptr<cEdObjectTypeEntry>> mvChildren;
   cEdObjectIdPool* mpIDPool = nullptr;
   cEdObjectNameRegistry* mpNameRegistry = nullptr;
-  std::set<iEdObject*> msetObjects;
+  // Pointer keys spread over the slots by a multiplicative step.
+  struct tObjectHash {
+    size_t operator()(const iEdObject* apObject) const;
+  };
+  // Found by hash, without a node per object: an open adds every object of the map, in no
+  // particular address order. The ordered array is made from it when asked.
+  google::dense_hash_set<iEdObject*, tObjectHash> msetObjects;
   mutable std::vector<iEdObject*> mvObjectArray;
   mutable bool mbObjectArrayStale = false;
   mutable std::vector<iEdObject*> mvHelperArray;

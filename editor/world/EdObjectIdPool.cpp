@@ -25,6 +25,8 @@ cEdObjectIdPool::cEdObjectIdPool(cEdObjectContainer* apOwner, const tWString& as
     mlLast = mlPrefix | LowMask();
   }
   mlNext = mlFirst;
+  mmapIDs.set_empty_key(uint64_t{1} << 32);
+  mmapIDs.set_deleted_key((uint64_t{1} << 32) + 1);
 }
 
 uint32_t cEdObjectIdPool::HighMask() const { return mpOwner ? mpOwner->GetHighMask() : 0; }
@@ -54,7 +56,7 @@ bool cEdObjectIdPool::Register(uint32_t alID, iEdObject* apObject) {
   if (!mbUnrestricted && (alID & HighMask()) != mlPrefix) return false;
   if (IsReserved(alID)) return false;
   if (IsUsed(alID)) return false;
-  mmapIDs.insert_or_assign(alID, apObject);
+  mmapIDs[alID] = apObject;
   if (mmapIDs.size() == 1 || alID > mlHighestID) mlHighestID = alID;
   // New IDs continue above every loaded one.
   if (alID > mlNext) mlNext = alID;

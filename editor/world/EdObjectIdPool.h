@@ -5,9 +5,10 @@
 // (extra) pool covers only the IDs whose top bits, as many as its container's ID bits, are its
 // index. Owned by its object container.
 
+#include <sparsehash/dense_hash_map>
+
 #include <cstdint>
 #include <set>
-#include <unordered_map>
 
 #include "engine/system/SystemTypes.h"
 
@@ -66,8 +67,13 @@ class cEdObjectIdPool {
   uint32_t mlFirst = 0;
   uint32_t mlLast = 0;
   uint32_t mlNext = 0;
-  // Found by hash: an open asks for and registers every object's ID.
-  std::unordered_map<uint32_t, iEdObject*> mmapIDs;
+  // IDs widened to 64 bits, so that the table's empty and deleted keys lie above every ID.
+  struct tIDHash {
+    size_t operator()(uint64_t alID) const { return static_cast<size_t>((alID * 0x9E3779B97F4A7C15ull) >> 32); }
+  };
+  // Found by hash in one flat table: an open asks for and registers every object's ID, in the
+  // order of the file rather than of the IDs.
+  google::dense_hash_map<uint64_t, iEdObject*, tIDHash> mmapIDs;
   // No registered ID lies above this (IDs removed since may have left it higher).
   uint32_t mlHighestID = 0;
   std::set<uint32_t> msetReserved;

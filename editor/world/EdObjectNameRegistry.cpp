@@ -5,13 +5,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "editor/world/EdObject.h"
 #include "engine/system/String.h"
 
 namespace vyke {
 
+namespace {
+const tWString kDeletedName(1, u'\0');
+// The two keys the table keeps for itself.
+bool IsReservedName(const tWString& asName) { return asName.empty() || asName == kDeletedName; }
+}  // namespace
+
+cEdObjectNameRegistry::cEdObjectNameRegistry(cEdObjectContainer* apOwner, const tWString& asName)
+    : mpOwner(apOwner), msName(asName) {
+  mmapNames.set_empty_key(tWString());
+  mmapNames.set_deleted_key(kDeletedName);
+}
+
 iEdObject* cEdObjectNameRegistry::GetObject(const tWString& asName) const {
+  if (IsReservedName(asName)) return nullptr;
   auto it = mmapNames.find(asName);
   return it == mmapNames.end() ? nullptr : it->second;
 }
@@ -19,20 +33,20 @@ iEdObject* cEdObjectNameRegistry::GetObject(const tWString& asName) const {
 bool cEdObjectNameRegistry::AddObject(iEdObject* apObject) {
   if (apObject == nullptr) return false;
   const tWString& sName = apObject->GetName();
-  if (sName.empty()) return false;
-  if (!mmapNames.emplace(sName, apObject).second) return false;
+  if (IsReservedName(sName)) return false;
+  if (!mmapNames.insert(std::make_pair(sName, apObject)).second) return false;
   AddNumber(sName);
   return true;
 }
 
 bool cEdObjectNameRegistry::RemoveName(const tWString& asName) {
-  if (mmapNames.erase(asName) == 0) return false;
+  if (IsReservedName(asName) || mmapNames.erase(asName) == 0) return false;
   RemoveNumber(asName);
   return true;
 }
 
 bool cEdObjectNameRegistry::RemoveObject(iEdObject* apObject) {
-  if (apObject == nullptr) return false;
+  if (apObject == nullptr || IsReservedName(apObject->GetName())) return false;
   auto it = mmapNames.find(apObject->GetName());
   if (it == mmapNames.end() || it->second != apObject) return false;
   mmapNames.erase(it);

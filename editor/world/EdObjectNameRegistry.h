@@ -4,7 +4,10 @@
 // object (not owned), and the numbering rule that makes a name none of them holds. Owned by
 // its object container.
 
+#include <sparsehash/dense_hash_map>
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -18,11 +21,12 @@ class iEdObject;
 
 class cEdObjectNameRegistry {
  public:
-  cEdObjectNameRegistry(cEdObjectContainer* apOwner, const tWString& asName) : mpOwner(apOwner), msName(asName) {}
+  cEdObjectNameRegistry(cEdObjectContainer* apOwner, const tWString& asName);
 
   iEdObject* GetObject(const tWString& asName) const;
   bool IsNameFree(const tWString& asName) const { return GetObject(asName) == nullptr; }
-  // Under the object's current name; false for an empty or taken name (the holder stays).
+  // Under the object's current name; false for an empty or taken name (the holder stays), and
+  // for the name of one NUL unit, which no text read or typed holds.
   bool AddObject(iEdObject* apObject);
   // Whatever object holds the name.
   bool RemoveName(const tWString& asName);
@@ -30,7 +34,7 @@ class cEdObjectNameRegistry {
   bool RemoveObject(iEdObject* apObject);
   void Clear();
   // Room for that many more names, so an open that registers them does not rehash on the way.
-  void Reserve(size_t alMore) { mmapNames.reserve(mmapNames.size() + alMore); }
+  void Reserve(size_t alMore) { mmapNames.resize(mmapNames.size() + alMore); }
 
   // Stem + separator + the first free number + tail. With abStripNumber, a base ending in "_"
   // and digits drops them and counts on from their value.
@@ -44,8 +48,11 @@ class cEdObjectNameRegistry {
  private:
   cEdObjectContainer* mpOwner;
   tWString msName;
-  // Found by hash: a map opening registers every object's name after asking whether it is taken.
-  std::unordered_map<tWString, iEdObject*> mmapNames;
+  // Found by hash in one flat table: a map opening asks for every object's name, and registers
+  // it, in no order a cache could follow; a table of nodes costs several misses per question.
+  // Its empty key is the empty name and its deleted key the name of one NUL unit, neither of
+  // which is ever registered.
+  google::dense_hash_map<tWString, iEdObject*, std::hash<tWString>> mmapNames;
 
   // The numbers taken after each prefix and before each tail, as runs of consecutive numbers
   // (first to last), so the first free number after a start is found without walking the run of

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,15 +110,18 @@ TEST_F(EdObjectContainerTest, AddingAndRemovingObjectsIsBroadcastAndMovesTheEntr
   EXPECT_EQ(Main()->GetObjectNum(), 0u);
 }
 
-// The array a per-frame walk reads holds the entry's objects in set order after every change,
-// read between the changes or not.
+// The array walks and saves read holds the entry's objects in ascending address order after
+// every change, read between the changes or not.
 TEST_F(EdObjectContainerTest, AnEntrysObjectArrayFollowsItsSetThroughAddsAndRemovals) {
   cCrate* pFirst = MakeCrate(u"CrateA");
   ASSERT_NE(pFirst, nullptr);
   cEdObjectTypeEntry* pEntry = pFirst->GetEntry();
   auto expectSameAsSet = [&](const char* asWhen) {
-    const std::vector<iEdObject*> vSet(pEntry->GetObjects().begin(), pEntry->GetObjects().end());
-    EXPECT_EQ(pEntry->GetObjectArray(), vSet) << asWhen;
+    const std::vector<iEdObject*>& vArray = pEntry->GetObjectArray();
+    EXPECT_TRUE(std::is_sorted(vArray.begin(), vArray.end(), std::less<iEdObject*>())) << asWhen;
+    EXPECT_EQ(std::adjacent_find(vArray.begin(), vArray.end()), vArray.end()) << asWhen;
+    for (iEdObject* pObject : vArray) EXPECT_TRUE(pEntry->HasObject(pObject)) << asWhen;
+    EXPECT_EQ(pEntry->GetObjectNum(false), vArray.size()) << asWhen;
   };
   expectSameAsSet("after the first add");
   cCrate* pSecond = MakeCrate(u"CrateB");

@@ -237,6 +237,15 @@ TEST(EdObjectNameRegistry, RemovingByObjectLeavesAnotherHoldersName) {
   EXPECT_TRUE(registry.IsNameFree(u"Box"));
   cBareObject nameless(cEdObjectIdPool::kNoID, u"");
   EXPECT_FALSE(registry.AddObject(&nameless));
+  // Nor is a name of one NUL unit, which no text holds: the registry keeps it as its mark of a
+  // removed name.
+  const tWString sNul(1, u'\0');
+  cBareObject nul(cEdObjectIdPool::kNoID, sNul);
+  EXPECT_FALSE(registry.AddObject(&nul));
+  EXPECT_TRUE(registry.IsNameFree(sNul));
+  EXPECT_FALSE(registry.RemoveName(sNul));
+  EXPECT_FALSE(registry.RemoveObject(&nul));
+  EXPECT_EQ(registry.GetNameNum(), 0u);
 }
 
 // Numbers freed by removal, renaming or clearing are handed out again, the lowest first.
