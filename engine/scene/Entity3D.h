@@ -52,7 +52,7 @@ using cEntity3DIterator = cSTLIterator<iEntity3D*, tEntity3DList>;
 
 class iEntity3D : public iScriptableBaseClass {
  public:
-  explicit iEntity3D(const tString& asName);
+  explicit iEntity3D(tString asName);
   ~iEntity3D() override;
   iEntity3D(const iEntity3D&) = delete;
   iEntity3D& operator=(const iEntity3D&) = delete;
