@@ -14,6 +14,7 @@ class iRenderableEntity : public iRenderable, public iEntity3D {
  public:
   explicit iRenderableEntity(tString asName) : iRenderable(), iEntity3D(std::move(asName)) {}
 
+  iRenderable* AsRenderable() override { return this; }
   const tString& GetRenderName() const override { return GetName(); }
   cBoundingVolume* GetRenderBV() override { return GetBoundingVolume(); }
   cVector3f GetWorldCenterPosition() override { return GetWorldPosition(); }
