@@ -153,6 +153,8 @@ class iRenderable {
   // Bookkeeping of the containers, walks and render lists that hold the object.
   iRenderableCallback* mpContainerCallback = nullptr;
   iRenderableContainerNode* mpContainerNode = nullptr;
+  // The slot of the object's link in the tree container that holds it, -1 outside one.
+  int32_t mlContainerSlot = -1;
   int32_t mlRenderFrameCount = -1;
   int32_t mlCullPassCount = -1;
   cMatrixf* mpModelMatrix = nullptr;

@@ -230,8 +230,7 @@ void cRCNode_DynBoxTree::Split() {
 }
 
 void cDynBoxTreeObjectCallback::OnTransformUpdate(iEntity3D* apEntity) {
-  if (auto* pEntity = dynamic_cast<iRenderableEntity*>(apEntity))
-    mpContainer->MarkMoved(static_cast<iRenderable*>(pEntity));
+  if (iRenderable* pObject = apEntity->AsRenderable()) mpContainer->MarkMoved(pObject);
 }
 
 // ---- Container ----
@@ -241,8 +240,6 @@ cRenderableContainer_DynBoxTree::cRenderableContainer_DynBoxTree()
   mRoot.mpContainer = this;
   mRoot.mbNearPlaneInside = true;
   msetObjects.resize(32);
-  m_mapLinks.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
-  m_mapLinks.set_deleted_key(nullptr);
   m_setMovedObjects.set_empty_key(reinterpret_cast<iRenderable*>(uintptr_t{1}));
   m_setMovedObjects.set_deleted_key(nullptr);
 }
@@ -253,6 +250,7 @@ cRenderableContainer_DynBoxTree::~cRenderableContainer_DynBoxTree() {
     if (pObject->mpContainerCallback != mpObjectCallback) continue;
     pObject->mpContainerCallback = nullptr;
     pObject->mpContainerNode = nullptr;
+    pObject->mlContainerSlot = -1;
     pObject->RemoveCallback(mpObjectCallback);
   }
   delete mpObjectCallback;
@@ -321,7 +319,14 @@ void cRenderableContainer_DynBoxTree::Add(iRenderable* apObject) {
   DebugLine(apObject, "Adding object '%s' / %d\n", apObject->GetRenderName().c_str(), AddressId(apObject));
   cRCNode_DynBoxTree* pNode = FindNode(&mRoot, apObject);
   pNode->mlstObjects.push_back(apObject);
-  m_mapLinks[apObject] = std::prev(pNode->mlstObjects.end());
+  if (mvFreeLinks.empty()) {
+    apObject->mlContainerSlot = static_cast<int32_t>(mvLinks.size());
+    mvLinks.push_back(std::prev(pNode->mlstObjects.end()));
+  } else {
+    apObject->mlContainerSlot = mvFreeLinks.back();
+    mvFreeLinks.pop_back();
+    mvLinks[static_cast<size_t>(apObject->mlContainerSlot)] = std::prev(pNode->mlstObjects.end());
+  }
   apObject->mpContainerNode = pNode;
   pNode->SetNeedsFlagUpdate();
   apObject->mpContainerCallback = mpObjectCallback;
@@ -338,12 +343,13 @@ void cRenderableContainer_DynBoxTree::Remove(iRenderable* apObject) {
   if (!m_setMovedObjects.empty()) m_setMovedObjects.erase(apObject);
   auto* pNode = static_cast<cRCNode_DynBoxTree*>(apObject->mpContainerNode);
   if (pNode == nullptr || msetObjects.find(apObject) == msetObjects.end()) return;
-  const auto itLink = m_mapLinks.find(apObject);
-  if (itLink == m_mapLinks.end()) return;
+  const int32_t lSlot = apObject->mlContainerSlot;
+  if (lSlot < 0 || static_cast<size_t>(lSlot) >= mvLinks.size()) return;
   DebugLine(apObject, "Removing object '%s' / %d from node %d\n", apObject->GetRenderName().c_str(),
             AddressId(apObject), AddressId(pNode));
-  pNode->mlstObjects.erase(itLink->second);
-  m_mapLinks.erase(itLink);
+  pNode->mlstObjects.erase(mvLinks[static_cast<size_t>(lSlot)]);
+  mvFreeLinks.push_back(lSlot);
+  apObject->mlContainerSlot = -1;
   msetObjects.erase(apObject);
   if (!pNode->mlstChildNodes.empty() || !pNode->mlstObjects.empty() || pNode == &mRoot) {
     DebugLine(apObject, " Iterate AABB update for node %d\n", AddressId(pNode));
@@ -411,7 +417,8 @@ void cRenderableContainer_DynBoxTree::MoveObject(iRenderable* apObject) {
     --mlRebuildCountdown;
     if (!cMath::CheckAABBInside(vMin, vMax, pFound->mvMin, pFound->mvMax)) pFound->SetNeedsBoundsUpdate();
     apObject->mpContainerNode = pFound;
-    pFound->mlstObjects.splice(pFound->mlstObjects.end(), pNode->mlstObjects, m_mapLinks[apObject]);
+    pFound->mlstObjects.splice(pFound->mlstObjects.end(), pNode->mlstObjects,
+                              mvLinks[static_cast<size_t>(apObject->mlContainerSlot)]);
     pFound->SetNeedsFlagUpdate();
     if (pNode->mlstChildNodes.empty() && pNode->mlstObjects.empty()) {
       RemoveNode(pNode);

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include <sparsehash/dense_hash_map>
 #include <sparsehash/dense_hash_set>
 
 #include "engine/graphics/EntityCallback.h"
@@ -114,9 +114,11 @@ class cRenderableContainer_DynBoxTree : public iRenderableContainer {
   iRenderable* mpLastMoved = nullptr;
   cDynBoxTreeObjectCallback* mpObjectCallback;
   cRenderableSet msetObjects;
-  // Where each object's link sits in its node's list. Links only ever move between the lists by
-  // splicing, which keeps them, so removing or moving an object never scans a list.
-  google::dense_hash_map<iRenderable*, tRenderableList::iterator, cRenderableAddressHash> m_mapLinks;
+  // Where each object's link sits in its node's list, at the slot the object keeps. Links only
+  // ever move between the lists by splicing, which keeps them, so removing or moving an object
+  // never scans a list. Slots of removed objects are taken again first.
+  std::vector<tRenderableList::iterator> mvLinks;
+  std::vector<int32_t> mvFreeLinks;
 };
 
 }  // namespace vyke

@@ -96,16 +96,18 @@ cMesh* cMeshManager::CreateMeshImpl(const tString& asName, int alFlags, bool abA
   mpCreateMutex->Lock();
   BeginLoad();
 
-  tString sName = asName;
-  if (cString::GetFileExt(sName).empty()) {
-    sName = ResolveName(asName, pHandler);
-    if (sName.empty()) {
+  // A name with its extension is looked up as given, without a copy.
+  tString sResolved;
+  if (cString::GetFileExt(asName).empty()) {
+    sResolved = ResolveName(asName, pHandler);
+    if (sResolved.empty()) {
       mpCreateMutex->Unlock();
       Error(kMeshLogLabel, "Couldn't find mesh file '%s' in any supported format!\n", asName.c_str());
       EndLoad();
       return nullptr;
     }
   }
+  const tString& sName = sResolved.empty() ? asName : sResolved;
 
   cMesh* pMesh = nullptr;
   bool bQueued = false;

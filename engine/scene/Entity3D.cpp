@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "engine/graphics/EntityCallback.h"
 #include "engine/system/BoundingVolume.h"
@@ -29,7 +30,7 @@ cBoundingVolume* NewBoundingVolume() {
 }
 }  // namespace
 
-iEntity3D::iEntity3D(const tString& asName) : msName(asName), mpBoundingVolume(NewBoundingVolume()) {}
+iEntity3D::iEntity3D(tString asName) : msName(std::move(asName)), mpBoundingVolume(NewBoundingVolume()) {}
 
 iEntity3D::~iEntity3D() {
   if (mpParentNode)

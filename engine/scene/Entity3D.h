@@ -18,6 +18,7 @@ namespace vyke {
 
 class cBoundingVolume;
 class iEntityCallback;
+class iRenderable;
 
 enum eEntityType {
   eEntityType_Beam,
@@ -52,7 +53,7 @@ using cEntity3DIterator = cSTLIterator<iEntity3D*, tEntity3DList>;
 
 class iEntity3D : public iScriptableBaseClass {
  public:
-  explicit iEntity3D(const tString& asName);
+  explicit iEntity3D(tString asName);
   ~iEntity3D() override;
   iEntity3D(const iEntity3D&) = delete;
   iEntity3D& operator=(const iEntity3D&) = delete;
@@ -66,6 +67,8 @@ class iEntity3D : public iScriptableBaseClass {
   virtual eEntityType GetEntityType() const = 0;
   virtual void UpdateLogic(float afTimeStep) { (void)afTimeStep; }
   virtual cBoundingVolume* GetBoundingVolume() { return mpBoundingVolume; }
+  // The entity as the renderer sees it, null for one that is not drawn itself.
+  virtual iRenderable* AsRenderable() { return nullptr; }
   // Derived classes recompute the volume's local extents here.
   virtual void UpdateBoundingVolume() {}
   virtual bool IsStatic() const { return false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -48,7 +49,12 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     void* pMem = cMemoryManager::PoolAllocate(kSubMeshCategory, kSubMeshSubId, sizeof(cSubMeshEntity),
                                               alignof(cSubMeshEntity));
     if (pMem == nullptr) continue;
-    auto* pSub = new (pMem) cSubMeshEntity(asName + "_" + pSubMesh->GetName(), this, pSubMesh, apMaterialManager);
+    // The name is built in one allocation and handed over.
+    const tString& sSubMeshName = pSubMesh->GetName();
+    tString sSubName;
+    sSubName.reserve(asName.size() + 1 + sSubMeshName.size());
+    sSubName.append(asName).append(1, '_').append(sSubMeshName);
+    auto* pSub = new (pMem) cSubMeshEntity(std::move(sSubName), this, pSubMesh, apMaterialManager);
     mvSubMeshEntities.push_back(pSub);
 
     cVector3f vMin = pSubMesh->GetBoundingMin();

@@ -3,6 +3,8 @@
 // iRenderableEntity: a drawable scene object, the renderer's iRenderable answered from the
 // entity side. Owned by its world (or by the entity it is a part of).
 
+#include <utility>
+
 #include "engine/graphics/Renderable.h"
 #include "engine/scene/Entity3D.h"
 
@@ -10,8 +12,9 @@ namespace vyke {
 
 class iRenderableEntity : public iRenderable, public iEntity3D {
  public:
-  explicit iRenderableEntity(const tString& asName) : iRenderable(), iEntity3D(asName) {}
+  explicit iRenderableEntity(tString asName) : iRenderable(), iEntity3D(std::move(asName)) {}
 
+  iRenderable* AsRenderable() override { return this; }
   const tString& GetRenderName() const override { return GetName(); }
   cBoundingVolume* GetRenderBV() override { return GetBoundingVolume(); }
   cVector3f GetWorldCenterPosition() override { return GetWorldPosition(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
@@ -23,9 +24,9 @@ int SkinnedElementMask() {
 }
 }  // namespace
 
-cSubMeshEntity::cSubMeshEntity(const tString& asName, cMeshEntity* apMeshEntity, cSubMesh* apSubMesh,
+cSubMeshEntity::cSubMeshEntity(tString asName, cMeshEntity* apMeshEntity, cSubMesh* apSubMesh,
                                cMaterialManager* apMaterialManager)
-    : iRenderableEntity(asName),
+    : iRenderableEntity(std::move(asName)),
       mpSubMesh(apSubMesh),
       mpMeshEntity(apMeshEntity),
       mpMaterialManager(apMaterialManager) {

@@ -23,8 +23,7 @@ class cSubMeshEntityBodyUpdate : public iEntityCallback {
 
 class cSubMeshEntity : public iRenderableEntity {
  public:
-  cSubMeshEntity(const tString& asName, cMeshEntity* apMeshEntity, cSubMesh* apSubMesh,
-                 cMaterialManager* apMaterialManager);
+  cSubMeshEntity(tString asName, cMeshEntity* apMeshEntity, cSubMesh* apSubMesh, cMaterialManager* apMaterialManager);
   ~cSubMeshEntity() override;
 
   // ---- Renderable ----

@@ -261,3 +261,45 @@ TEST(DynBoxTreeTest, RemovalTakesOutExactlyTheObjectAfterSplitsMovesMergesAndFla
   ExpectListedExactly(tree, setIn);
   EXPECT_TRUE(tree.GetRoot()->mlstObjects.empty());
 }
+
+// Objects taken out and put back take the places in the tree's bookkeeping that the removals
+// freed, in another order: each is still moved and removed by its own link.
+TEST(DynBoxTreeTest, ObjectsAddedAgainAfterRemovalsAreMovedAndRemovedByTheirOwnLinks) {
+  cSplitRoot split;
+  std::set<iRenderable*> setIn;
+  for (auto& pObject : split.vObjects) setIn.insert(pObject.get());
+  std::vector<cBoxObject*> vOut;
+  for (size_t i = 0; i < split.vObjects.size(); i += 3) {
+    vOut.push_back(split.vObjects[i].get());
+    split.tree.Remove(vOut.back());
+    setIn.erase(vOut.back());
+  }
+  ExpectListedExactly(split.tree, setIn);
+  std::reverse(vOut.begin(), vOut.end());
+  for (cBoxObject* pObject : vOut) {
+    split.tree.Add(pObject);
+    setIn.insert(pObject);
+  }
+  ExpectListedExactly(split.tree, setIn);
+
+  // One added again (number 27, right of the plane) moves out of its leaf, one that stayed in
+  // (number 1, right too) crosses to the left.
+  cBoxObject* pBack = vOut.front();
+  cBoxObject* pStayed = split.vObjects[1].get();
+  pBack->SetBox(cVector3f(13, 0, 0), cVector3f(14, 1, 1));
+  pStayed->SetBox(cVector3f(-5, 0, 0), cVector3f(-4, 1, 1));
+  split.tree.UpdateBeforeCulling();
+  for (cBoxObject* pObject : {pBack, pStayed})
+    EXPECT_TRUE(cMath::CheckAABBInside(pObject->GetRenderBV()->GetMin(), pObject->GetRenderBV()->GetMax(),
+                                       pObject->mpContainerNode->mvMin, pObject->mpContainerNode->mvMax));
+  ExpectListedExactly(split.tree, setIn);
+
+  for (cBoxObject* pObject : vOut) {
+    split.tree.Remove(pObject);
+    setIn.erase(pObject);
+    ExpectListedExactly(split.tree, setIn);
+  }
+  split.tree.Remove(pStayed);
+  setIn.erase(pStayed);
+  ExpectListedExactly(split.tree, setIn);
+}
