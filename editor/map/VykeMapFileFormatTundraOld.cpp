@@ -25,6 +25,7 @@
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectDataCopies.h"
 #include "editor/world/EdObjectTextWriter.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnWorld.h"
@@ -401,6 +402,8 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
   for (const auto& [pKind, lCount] : mapCounts) {
     if (cEdObjectTypeEntry* pEntry = pKind->GetContainerEntry(pMain)) pEntry->ReserveObjects(lCount);
   }
+  // The objects' data are read into one data per kind where the kind allows it.
+  cEdObjectDataCopies spares;
   for (const char* sName : kSections) {
     cXmlElement* pSection = apContents->GetFirstElement(sName);
     if (pSection == nullptr) continue;
@@ -423,7 +426,7 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       const std::optional<tString> sFileSection =
           pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
       pElem->SetAttributeString(kSectionAttribute, sSection);
-      iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem);
+      iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem, &spares);
       if (pObject == nullptr) {
         if (sFileSection) {
           pElem->SetAttributeString(kSectionAttribute, *sFileSection);

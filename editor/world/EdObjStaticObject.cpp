@@ -167,6 +167,10 @@ bool cEdObjStaticObjectData::ResetForCopy() {
   return true;
 }
 
+bool cEdObjStaticObjectData::NeedsFinishing() const {
+  return typeid(*this) != typeid(cEdObjStaticObjectData) || HasLinks() || HasLastPassValues();
+}
+
 void cEdObjStaticObjectData::CopyToObject(iEdObject* apObject, int alPass) {
   // Passes 0 and 1 use the object as a static object, the last one does not.
   auto* pObject = alPass <= 1 ? dynamic_cast<cEdObjStaticObject*>(apObject) : nullptr;

@@ -61,6 +61,8 @@ class cEdObjStaticObjectData : public iEdScnObjData {
   void CopyFromObject(iEdObject* apObject) override;
   // Only for this kind itself: one derived from it may hold more.
   bool ResetForCopy() override;
+  // The same: the last pass of this kind only links the object and sets the last list's values.
+  bool NeedsFinishing() const override;
   void CopyToObject(iEdObject* apObject, int alPass) override;
   bool LoadSpecificFromElement(const cXmlElement* apElement) override;
   bool SaveSpecificToElement(cXmlElement* apElement) override;

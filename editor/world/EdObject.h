@@ -116,6 +116,11 @@ class iEdObject : public iEdDrawable {
   iEdObjectData* GetData() const { return mpData; }
   // Deletes the data an object still holds after a failed load.
   void DropData();
+  // Forgets the data without deleting it: whoever made it keeps it.
+  void ReleaseData() {
+    mpData = nullptr;
+    mbOwnsData = false;
+  }
   // The object takes its data over: nobody else holds it, so the object deletes it when it lets
   // it go, also when it is destroyed before it is finished. Data an action keeps for its own
   // redo is never adopted.

@@ -4,6 +4,7 @@
 
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectDataCopies.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdTimeStamp.h"
@@ -22,6 +23,12 @@ const cVector3f gvZero3(0, 0, 0);
 const cColor gZeroColor(0, 0, 0, 0);
 
 std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
+
+// cString::To16Char into the string's own room.
+void WidenInto(tWString& asTo, const tString& asFrom) {
+  asTo.resize(asFrom.size());
+  for (size_t i = 0; i < asFrom.size(); ++i) asTo[i] = static_cast<unsigned char>(asFrom[i]);
+}
 }  // namespace
 
 iEdObjectData::iEdObjectData(iEdObjectType* apType, bool abSaveID, bool abSaveName)
@@ -46,7 +53,11 @@ void iEdObjectData::CopyFromObject(iEdObject* apObject) {
 void iEdObjectData::ResetDataForCopy() {
   mpEntry = nullptr;
   mlID = kNoID;
-  msName = mpType ? cString::To16Char(mpType->GetXmlElementName()) : tWString();
+  if (mpType) {
+    WidenInto(msName, mpType->GetXmlElementName());
+  } else {
+    msName.clear();
+  }
   mlCreStamp = 0;
   mlModStamp = 0;
   for (iPropVal* pValue : mValues.GetAll()) pValue->ResetToDefault();
@@ -67,24 +78,25 @@ void iEdObjectData::CopyToObject(iEdObject* apObject, int alPass) {
 
 bool iEdObjectData::LoadFromElement(const cXmlElement* apElement) {
   if (apElement == nullptr) return false;
-  // What the element leaves out. One walk over the attributes reads the ID, name and stamps and
-  // every property value, each value found by its attribute's name in the layout's table.
+  // What the element leaves out. One walk over the attributes, in the order they are stored,
+  // reads the ID, name and stamps and every property value, each value found by its
+  // attribute's name in the layout's table.
   mlID = kNoID;
   msName.clear();
   mlCreStamp = 0;
   mlModStamp = 0;
   const cEdPropLayout* pLayout = mValues.GetLayout();
   const std::span<iPropVal* const> vValues = mValues.GetAll();
-  apElement->ForEachAttributeByName([&](const tXmlAttribute& aAttribute) {
-    const tString& sName = aAttribute.msName;
-    const char* sValue = aAttribute.msValue.c_str();
+  for (const tXmlAttribute& attribute : apElement->GetAttributes()) {
+    const tString& sName = attribute.msName;
+    const char* sValue = attribute.msValue.c_str();
     if (sName.size() == 2 && sName == "ID") {
       // Read unsigned: IDs of the pools with indices from 128 up lie above the signed range and
       // must come back as written; "-1" still reads as no ID.
       mlID = cString::ToUInt(sValue, kNoID);
     } else if (sName.size() == 4 && sName == "Name") {
       // Widened byte by byte, as the attribute getter widens, spaces made underscores.
-      msName.reserve(aAttribute.msValue.size());
+      msName.reserve(attribute.msValue.size());
       for (const char* p = sValue; *p != '\0'; ++p) {
         const char16_t c = static_cast<unsigned char>(*p);
         msName.push_back(c == u' ' ? u'_' : c);
@@ -94,9 +106,9 @@ bool iEdObjectData::LoadFromElement(const cXmlElement* apElement) {
     } else if (sName.size() == 8 && sName == "ModStamp") {
       mlModStamp = cString::ToUInt64(sValue, 0);
     }
-    if (pLayout == nullptr) return;
+    if (pLayout == nullptr) continue;
     for (uint32_t lIndex : pLayout->FindByName(sName)) vValues[lIndex]->LoadFromText(sValue);
-  });
+  }
   return LoadSpecificFromElement(apElement);
 }
 
@@ -206,27 +218,40 @@ iEdObject* iEdObjectData::CreateObject(cEdObjectContainer* apContainer, cEdObjec
 }
 
 iEdObject* iEdObjectData::CreateObjectFromElement(cEdObjectContainer* apContainer, iEdObjectType* apType,
-                                                  const cXmlElement* apElement) {
+                                                  const cXmlElement* apElement, cEdObjectDataCopies* apSpares) {
   if (apType == nullptr || apElement == nullptr) return nullptr;
-  iEdObjectData* pData = apType->CreateData();
+  iEdObjectData* pData = apSpares ? apSpares->Take(apType) : apType->CreateData();
   if (pData == nullptr) {
     Error("Error creating object from XML - type '%s' - NULL data created\n", Narrow(apType->GetFullName()).c_str());
     return nullptr;
   }
+  auto dropData = [&] {
+    if (apSpares) {
+      apSpares->GiveBack(pData);
+    } else {
+      delete pData;
+    }
+  };
   if (!pData->LoadFromElement(apElement)) {
     Error("Error creating object from XML - type '%s', ID %d\n", Narrow(apType->GetFullName()).c_str(),
           static_cast<int>(pData->GetID()));
-    delete pData;
+    dropData();
     return nullptr;
   }
   iEdObject* pObject = pData->CreateObject(apContainer, nullptr, false);
   // The object keeps its data until it is finished, or deletes it when destroyed before that;
-  // without an object nothing keeps it.
+  // without an object nothing keeps it. An object whose finish takes nothing from the data lets
+  // a spare go back at once.
   if (pObject == nullptr) {
-    delete pData;
+    dropData();
     return nullptr;
   }
-  pObject->AdoptData();
+  if (apSpares && !pData->NeedsFinishing()) {
+    pObject->ReleaseData();
+    apSpares->GiveBack(pData);
+  } else {
+    pObject->AdoptData();
+  }
   return pObject;
 }
 

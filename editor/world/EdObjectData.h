@@ -16,6 +16,7 @@
 namespace vyke {
 
 class cEdObjectContainer;
+class cEdObjectDataCopies;
 class cEdObjectIdPool;
 class cEdObjectTypeEntry;
 class cXmlElement;
@@ -35,6 +36,10 @@ class iEdObjectData {
   // as it fills a fresh one; false, leaving it as it is, for a kind that cannot (the default).
   // Only a kind that resets every member of its own says true.
   virtual bool ResetForCopy() { return false; }
+  // False when finishing an object made from this data (pass 2 and the object's own finish)
+  // takes nothing from it, so that the object may let it go once it is made; true, the default,
+  // for a kind that does not know.
+  virtual bool NeedsFinishing() const { return true; }
   // Pass 0 also gives the object its ID, name and stamps.
   virtual void CopyToObject(iEdObject* apObject, int alPass);
   virtual bool LoadFromElement(const cXmlElement* apElement);
@@ -56,9 +61,10 @@ class iEdObjectData {
   void Merge(iEdObjectData* apOther, iEdObjectData* apBase);
 
   // The object of the element, with the given type or the type its tag selects; the object keeps
-  // the data. Null, logged, on failure.
+  // the data. Null, logged, on failure. A reader of many elements passes its spares: the data
+  // comes from them and goes back to them when the object needs it no more.
   static iEdObject* CreateObjectFromElement(cEdObjectContainer* apContainer, iEdObjectType* apType,
-                                            const cXmlElement* apElement);
+                                            const cXmlElement* apElement, cEdObjectDataCopies* apSpares = nullptr);
   static iEdObject* CreateObjectFromElement(cEdObjectContainer* apContainer, const cXmlElement* apElement);
 
   // ---- Property values ----
@@ -67,6 +73,8 @@ class iEdObjectData {
   std::span<iPropVal* const> GetPropValues(int alList) const { return mValues.GetList(alList); }
   // Ends the values held and makes the layout's at their defaults (the type does this).
   void SetUpPropValues(std::shared_ptr<const cEdPropLayout> apLayout) { mValues.Create(std::move(apLayout)); }
+  // The layout the values were made from; null before they were.
+  const cEdPropLayout* GetPropLayout() const { return mValues.GetLayout(); }
 
   iPropVal* SetInt(int alId, int alValue);
   iPropVal* SetUInt(int alId, uint32_t alValue);
@@ -103,6 +111,8 @@ class iEdObjectData {
  protected:
   // ResetForCopy of the members and values kept here.
   void ResetDataForCopy();
+  // Whether the last pass sets any value.
+  bool HasLastPassValues() const { return !mValues.GetList(iEdObjectType::kPropListNum - 1).empty(); }
 
  private:
   template <class T>

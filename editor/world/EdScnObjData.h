@@ -32,6 +32,8 @@ class iEdScnObjData : public iEdObjectData {
  protected:
   // ResetForCopy of the links and of what iEdObjectData keeps.
   void ResetScnDataForCopy();
+  // Whether the data names a parent, children or a compound, which only the last pass links.
+  bool HasLinks() const { return mlParentID != -1 || !mvChildrenIDs.empty() || mlCompoundID != -1; }
 
  private:
   int mlCompoundID = -1;

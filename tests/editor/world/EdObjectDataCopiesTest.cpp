@@ -1,5 +1,6 @@
-// Objects saved through reused data copies write the bytes their fresh copies write, in orders
-// where a copy filled again could keep a value of the object before.
+// Objects saved through reused data copies write the bytes their fresh copies write, and
+// elements read through reused data make the objects fresh data make, in orders where a data
+// filled again could keep a value of the object before.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "editor/world/EdScnObject.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/editor/world/StaticObjectFixture.h"
 #include "tests/support/EdObjectFromData.h"
 
@@ -103,6 +105,18 @@ class EdObjectDataCopiesTest : public cStaticObjectFixture {
     EXPECT_EQ(Printed(reused), Printed(fresh));
   }
 
+  // Each element read in turn into an object of the main container, through the spares when
+  // given, then every object finished as an open finishes them.
+  std::vector<iEdObject*> ReadAll(const std::vector<cXmlElement*>& avElements, cEdObjectDataCopies* apSpares) {
+    std::vector<iEdObject*> vObjects;
+    for (cXmlElement* pElement : avElements) {
+      vObjects.push_back(iEdObjectData::CreateObjectFromElement(
+          mpWorld->GetMainObjectContainer(), mpWorld->GetTypeByXmlElement(pElement), pElement, apSpares));
+    }
+    mpWorld->FinishAllObjects(true);
+    return vObjects;
+  }
+
   cMarkerType* mpMarkerType = nullptr;
 };
 
@@ -180,6 +194,78 @@ TEST_F(EdObjectDataCopiesTest, OneDataPerTypeIsReusedAndAKindThatCannotResetGets
   };
   cDerivedData derived(mpStaticType);
   EXPECT_FALSE(derived.ResetForCopy());
+}
+
+TEST_F(EdObjectDataCopiesTest, ElementsReadThroughSparesMakeTheObjectsThatFreshDataMake) {
+  // Values off their defaults, a mesh that is missing, an element with none of the optional
+  // attributes, a marker naming a child that comes later, a marker without children, the child.
+  cXmlElement* pShaded = NewElement("Shaded", "cube.dae", 30);
+  pShaded->SetAttributeString("Collides", "false");
+  pShaded->SetAttributeString("ColorMul", "0.5 0.25 0.125 1");
+  pShaded->SetAttributeString("Scale", "2 3 4");
+  pShaded->SetAttributeString("IllumBrightness", "0.3");
+  cXmlElement* pLost = NewElement("Lost", "gone.dae", 31);
+  pLost->SetAttributeString("Extra", "kept");
+  cXmlElement* pPlain = NewElement("Plain", "unit.dae", 32);
+  cXmlElement* pParent = mRoot.CreateChildElement("Marker");
+  pParent->SetAttributeString("Name", "Parent");
+  pParent->SetAttributeInt("ID", 33);
+  pParent->CreateChildElement("Children")->CreateChildElement("Child")->SetAttributeInt("ID", 35);
+  cXmlElement* pBare = mRoot.CreateChildElement("Marker");
+  pBare->SetAttributeString("Name", "Bare");
+  pBare->SetAttributeInt("ID", 34);
+  cXmlElement* pChild = NewElement("Child", "unit.dae", 35);
+  const std::vector<cXmlElement*> vElements = {pShaded, pLost, pPlain, pParent, pBare, pChild};
+
+  auto savedText = [](const std::vector<iEdObject*>& avObjects) {
+    cXmlElement saved("Objects", nullptr);
+    for (iEdObject* pObject : avObjects) {
+      if (pObject == nullptr || !pObject->SaveToElement(&saved)) return std::string("failed");
+    }
+    return Printed(saved);
+  };
+  test::cLogCapture freshLog;
+  const std::string sFresh = savedText(ReadAll(vElements, nullptr));
+  const int lFreshErrors = freshLog.CountContaining("Mesh file not found for object Lost");
+  Reset();
+
+  test::cLogCapture sparesLog;
+  cEdObjectDataCopies spares;
+  const std::vector<iEdObject*> vObjects = ReadAll(vElements, &spares);
+  EXPECT_EQ(savedText(vObjects), sFresh);
+  EXPECT_EQ(lFreshErrors, 1);
+  EXPECT_EQ(sparesLog.CountContaining("Mesh file not found for object Lost"), 1);
+
+  // The cases stand for what they are there for.
+  ASSERT_EQ(vObjects.size(), vElements.size());
+  auto* pShadedObject = static_cast<cEdObjStaticObject*>(vObjects[0]);
+  auto* pPlainObject = static_cast<cEdObjStaticObject*>(vObjects[2]);
+  auto* pChildObject = static_cast<cEdObjStaticObject*>(vObjects[5]);
+  EXPECT_FALSE(pShadedObject->GetCollides());
+  EXPECT_TRUE(pPlainObject->GetCollides());
+  EXPECT_EQ(pPlainObject->GetScale(), cVector3f(1, 1, 1));
+  EXPECT_NE(static_cast<cEdObjStaticObject*>(vObjects[1])->GetKeptElement(), nullptr);
+  EXPECT_EQ(pPlainObject->GetKeptElement(), nullptr);
+  EXPECT_EQ(pChildObject->GetParent(), vObjects[3]);
+  EXPECT_TRUE(static_cast<cMarker*>(vObjects[4])->GetChildren().empty());
+}
+
+TEST_F(EdObjectDataCopiesTest, ASpareMadeBeforeItsTypeChangedIsNotTakenAgain) {
+  cEdObjectDataCopies spares;
+  iEdObjectData* pFirst = spares.Take(mpMarkerType);
+  ASSERT_NE(pFirst, nullptr);
+  pFirst->SetName(u"Used");
+  spares.GiveBack(pFirst);
+  iEdObjectData* pAgain = spares.Take(mpMarkerType);
+  EXPECT_EQ(pAgain, pFirst);
+  EXPECT_EQ(pAgain->GetName(), u"Marker");
+  spares.GiveBack(pAgain);
+
+  mpMarkerType->AddIntProperty(61, "Count", 7);
+  std::unique_ptr<iEdObjectData> pNew(spares.Take(mpMarkerType));
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_EQ(pNew->GetInt(61), 7);
+  EXPECT_EQ(spares.Take(nullptr), nullptr);
 }
 
 }  // namespace
