@@ -2,8 +2,10 @@
 
 #include "editor/framework/EdLayoutViewport.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "editor/framework/Editor.h"
 #include "engine/resources/Bitmap.h"
@@ -121,12 +123,14 @@ void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
   };
   // Presses and releases are taken from the mouse's own lists of the frame, not from the actions'
   // held state: a click shorter than a frame is a press and a release there, and still clicks.
-  int vPresses[eMouseButton_LastEnum] = {};
+  // Each press keeps its own time, which may lie well before this frame.
+  std::vector<uint32_t> vPressTimes[eMouseButton_LastEnum];
   int vReleases[eMouseButton_LastEnum] = {};
   if (iMouse* pMouse = mpInput->GetMouse()) {
     while (pMouse->ButtonIsPressed()) {
+      const uint32_t lTime = pMouse->GetPressedButtonTime();
       const eMouseButton button = pMouse->GetPressedButton();
-      if (button >= 0 && button < eMouseButton_LastEnum) ++vPresses[button];
+      if (button >= 0 && button < eMouseButton_LastEnum) vPressTimes[button].push_back(lTime);
     }
     while (pMouse->ButtonIsReleased()) {
       const eMouseButton button = pMouse->GetReleasedButton();
@@ -134,27 +138,28 @@ void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
     }
   }
   for (const cButton& button : kButtons) {
-    int& lPresses = vPresses[button.mMouseButton];
+    const std::vector<uint32_t>& vTimes = vPressTimes[button.mMouseButton];
+    size_t lNextPress = 0;
     int& lReleases = vReleases[button.mMouseButton];
     bool& bDown = mvGuiButtonDown[button.mMouseButton];
     // In the order they can have happened: a held button is released first, a free one pressed
     // first. A release of a press the GUI never got is dropped.
-    while (lPresses > 0 || lReleases > 0) {
+    while (lNextPress < vTimes.size() || lReleases > 0) {
       if (bDown && lReleases > 0) {
         apGui->ForwardMouseUp(button.mButton, mlKeyModifiers);
         bDown = false;
         --lReleases;
-      } else if (lPresses > 0) {
-        apGui->ForwardMouseDown(button.mButton, mlKeyModifiers);
+      } else if (lNextPress < vTimes.size()) {
+        apGui->ForwardMouseDown(button.mButton, mlKeyModifiers, vTimes[lNextPress++]);
         bDown = true;
-        --lPresses;
       } else {
         lReleases = 0;
       }
     }
     cAction* pAction = mpInput->GetAction(button.msAction);
     if (pAction && button.mbDoubleClicks && pAction->DoubleTriggered(kDoubleClickTime)) {
-      apGui->ForwardMouseDoubleClick(button.mButton, mlKeyModifiers);
+      // The double click belongs to the frame's last press of the button, when there was one.
+      apGui->ForwardMouseDoubleClick(button.mButton, mlKeyModifiers, vTimes.empty() ? -1 : int64_t(vTimes.back()));
     }
   }
 

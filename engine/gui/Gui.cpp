@@ -460,24 +460,25 @@ bool cGui::ForwardMouseMove(const cVector2l& avPos, const cVector2l& avRel) {
 }
 
 namespace {
-cGuiMessageData ButtonData(eGuiMouseButton aButton, int alKeyModifiers) {
+cGuiMessageData ButtonData(eGuiMouseButton aButton, int alKeyModifiers, int64_t alTime = -1) {
   cGuiMessageData data;
   data.mlVal = aButton;
   data.mKeyPress.mlModifier = alKeyModifiers;
+  data.mlTime = alTime;
   return data;
 }
 }  // namespace
 
-bool cGui::ForwardMouseDown(eGuiMouseButton aButton, int alKeyModifiers) {
-  return SendToFocusedSet(eGuiMessage_MouseDown, ButtonData(aButton, alKeyModifiers));
+bool cGui::ForwardMouseDown(eGuiMouseButton aButton, int alKeyModifiers, int64_t alTime) {
+  return SendToFocusedSet(eGuiMessage_MouseDown, ButtonData(aButton, alKeyModifiers, alTime));
 }
 
 bool cGui::ForwardMouseUp(eGuiMouseButton aButton, int alKeyModifiers) {
   return SendToFocusedSet(eGuiMessage_MouseUp, ButtonData(aButton, alKeyModifiers));
 }
 
-bool cGui::ForwardMouseDoubleClick(eGuiMouseButton aButton, int alKeyModifiers) {
-  return SendToFocusedSet(eGuiMessage_MouseDoubleClick, ButtonData(aButton, alKeyModifiers));
+bool cGui::ForwardMouseDoubleClick(eGuiMouseButton aButton, int alKeyModifiers, int64_t alTime) {
+  return SendToFocusedSet(eGuiMessage_MouseDoubleClick, ButtonData(aButton, alKeyModifiers, alTime));
 }
 
 bool cGui::ForwardKeyPress(const cKeyPress& aKeyPress) {

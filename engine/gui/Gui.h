@@ -6,6 +6,7 @@
 // application's mouse and keyboard input to the focused set. Owned by the engine.
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -123,9 +124,11 @@ class cGui : public iUpdateable {
   // ---- Input to the focused set; false without a focused set or when no widget handled it ----
   // Screen pixels, mapped onto the focused set's virtual size.
   bool ForwardMouseMove(const cVector2l& avPos, const cVector2l& avRel);
-  bool ForwardMouseDown(eGuiMouseButton aButton, int alKeyModifiers = 0);
+  // alTime: when the press happened (cGuiMessageData::mlTime); -1 when not known.
+  bool ForwardMouseDown(eGuiMouseButton aButton, int alKeyModifiers = 0, int64_t alTime = -1);
   bool ForwardMouseUp(eGuiMouseButton aButton, int alKeyModifiers = 0);
-  bool ForwardMouseDoubleClick(eGuiMouseButton aButton, int alKeyModifiers = 0);
+  // alTime: when the press that made the double click happened; -1 when not known.
+  bool ForwardMouseDoubleClick(eGuiMouseButton aButton, int alKeyModifiers = 0, int64_t alTime = -1);
   bool ForwardKeyPress(const cKeyPress& aKeyPress);
   bool ForwardKeyRelease(const cKeyPress& aKeyPress);
 

@@ -3,6 +3,7 @@
 // cGuiMessageData: the record every widget handler and GUI callback receives with a message, and
 // the callback form itself: a (object, function) pair kept per widget and per message value.
 
+#include <cstdint>
 #include <list>
 
 #include "engine/gui/GuiTypes.h"
@@ -37,6 +38,10 @@ class cGuiMessageData : public iScriptableReferenceClass {
   void* mpData = nullptr;
   eGuiMessage mMessage = eGuiMessage_MouseMove;
   cGamepadInputData mGamepadInputData;
+  // Of a mouse press or double click: cSystem::GetApplicationTime when the press happened, which
+  // may be well before the frame that passes the message on; -1 for a message made without an
+  // input event.
+  int64_t mlTime = -1;
 };
 
 // The object is not owned; an entry with a null object or function is never called.

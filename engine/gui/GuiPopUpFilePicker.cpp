@@ -1,6 +1,6 @@
 #include "engine/gui/GuiPopUpFilePicker.h"
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,20 +27,24 @@ const tWString kIllegalNameChars = u"\\/:*?<>|\"";
 // The name box also takes a path typed into it: "/" separates its folders.
 const tWString kIllegalPathChars = u"\\:*?<>|\"";
 
-// The desktop's double-click interval as the window back end has it: its default, or what the
-// user set for it (the back end's hint, read from the environment as the back end reads it).
-double DoubleClickSeconds() {
-  static const double fSeconds = [] {
+// The desktop's double-click interval in ms as the window back end has it: its default, or what
+// the user set for it (the back end's hint, read from the environment as the back end reads it).
+uint32_t DoubleClickMs() {
+  static const uint32_t lMs = [] {
     const char* pText = std::getenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
-    const long lMs = pText ? std::strtol(pText, nullptr, 10) : 0;
-    return (lMs > 0 ? static_cast<double>(lMs) : 500.0) / 1000.0;
+    const long lValue = pText ? std::strtol(pText, nullptr, 10) : 0;
+    return lValue > 0 ? static_cast<uint32_t>(lValue) : 500u;
   }();
-  return fSeconds;
+  return lMs;
 }
 
-double NowSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// When the press of the message happened; now for a message made without an input event.
+uint32_t PressTime(const cGuiMessageData& aData) {
+  return aData.mlTime >= 0 ? static_cast<uint32_t>(aData.mlTime) : cSystem::GetApplicationTime();
 }
+
+// Both times on the application clock, which wraps at 2^32 ms.
+bool WithinDoubleClick(uint32_t alEarlier, uint32_t alLater) { return alLater - alEarlier <= DoubleClickMs(); }
 
 bool IsLink(const tWString& asPath) {
   std::error_code error;
@@ -473,8 +477,8 @@ bool cGuiPopUpFilePicker::FileListDoubleClick(void* apObject, iWidget* apWidget,
   (void)aData;
   auto* pPicker = static_cast<cGuiPopUpFilePicker*>(apObject);
   // The double click the input reports after a pair of presses that already opened the row.
-  if (NowSeconds() - pPicker->mfOpenedByPressTime <= DoubleClickSeconds()) {
-    pPicker->mfOpenedByPressTime = -1e9;
+  if (pPicker->mbOpenedByPress && WithinDoubleClick(pPicker->mlOpenedByPressTime, PressTime(aData))) {
+    pPicker->mbOpenedByPress = false;
     return true;
   }
   pPicker->OpenSelectedRow();
@@ -500,18 +504,20 @@ bool cGuiPopUpFilePicker::FileListMouseDown(void* apObject, iWidget* apWidget, c
   if (aData.mlVal != eGuiMouseButton_Left || aData.mKeyPress.mlModifier != 0) return false;
   cWidgetMultiPropertyListBox* pList = pPicker->mpFileList;
   const int lRow = pList->GetSelectedItem();
-  const double fNow = NowSeconds();
-  // The second press on the same row within the interval opens it, however fast the frames run.
+  const uint32_t lTime = PressTime(aData);
+  // The second press on the same row within the interval opens it. The presses' own times count,
+  // not when a frame passed them on: a slow frame neither joins presses far apart nor parts close ones.
   const bool bDouble = lRow >= 0 && lRow == pPicker->mlLastPressRow &&
-                       fNow - pPicker->mfLastPressTime <= DoubleClickSeconds();
+                       WithinDoubleClick(pPicker->mlLastPressTime, lTime);
   if (bDouble) {
     pPicker->mlLastPressRow = -1;
-    pPicker->mfOpenedByPressTime = fNow;
+    pPicker->mbOpenedByPress = true;
+    pPicker->mlOpenedByPressTime = lTime;
     pPicker->OpenSelectedRow();
     return true;
   }
   pPicker->mlLastPressRow = lRow;
-  pPicker->mfLastPressTime = fNow;
+  pPicker->mlLastPressTime = lTime;
   return false;
 }
 

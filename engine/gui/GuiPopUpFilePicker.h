@@ -6,6 +6,7 @@
 // the user can rename the folder just created and delete files and folders. The result goes to the
 // caller's string or list (not owned) and to a result callback (mlVal 1 confirmed, 0 cancelled).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/gui/FileBrowser.h"
@@ -118,8 +119,10 @@ class cGuiPopUpFilePicker : public iGuiPopUp, public iFileBrowser {
   bool mbListPending = false;
   // The last press on a list row, for double clicks at the desktop's interval.
   int mlLastPressRow = -1;
-  double mfLastPressTime = -1e9;
-  double mfOpenedByPressTime = -1e9;
+  uint32_t mlLastPressTime = 0;
+  // The second press of the pair that opened a row, for the double click reported after it.
+  bool mbOpenedByPress = false;
+  uint32_t mlOpenedByPressTime = 0;
   cWidgetTextBox* mpRenameBox = nullptr;
   // The name of the row the rename box stands on.
   tWString msRenameOldName;

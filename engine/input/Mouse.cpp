@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/system/System.h"
+
 namespace vyke {
 
 namespace {
@@ -25,6 +27,8 @@ eMouseButton iMouse::StringToButton(const tString& asButton) {
   }
   return eMouseButton_LastEnum;
 }
+
+uint32_t iMouse::GetPressedButtonTime() { return cSystem::GetApplicationTime(); }
 
 void iMouse::SetMouseSetting(bool abX) { gbReleaseButtonsOnFocusLoss = abX; }
 

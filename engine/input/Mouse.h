@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/input/InputDevice.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
@@ -28,6 +30,9 @@ class iMouse : public iInputDevice, public iScriptableBaseClass {
   virtual bool ButtonIsPressed() = 0;
   // Takes the first press; ask only while ButtonIsPressed is true.
   virtual eMouseButton GetPressedButton() = 0;
+  // When the press GetPressedButton takes next happened, on cSystem::GetApplicationTime's clock:
+  // the window system's time of the press where the back end has it, else the current time.
+  virtual uint32_t GetPressedButtonTime();
   virtual bool ButtonIsReleased() = 0;
   virtual eMouseButton GetReleasedButton() = 0;
 

@@ -67,18 +67,11 @@ class MapwrightFilePickerWindowTest : public cProgramWindowTest {
 };
 
 TEST_F(MapwrightFilePickerWindowTest, ADoubleClickAtTheDesktopIntervalAndReturnOpenTheRow) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The picker times a click as its frame reads it; under the address sanitizer a frame of the
-  // program takes longer than the interval, so presses far apart reach it close together.
-  GTEST_SKIP() << "click timing needs frames shorter than the double-click interval";
-#endif
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenPickerAtThePlaces());
 
   // Each button state held 1000 ms: the presses are 2 s apart, well past the 500 ms interval, so
-  // they are two clicks and the places stay. (The program reads the events when its frame runs: on
-  // a loaded machine a frame can take long enough to bring presses a second apart within the
-  // interval.)
+  // they are two clicks and the places stay, however long the program's frames take to read them.
   mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 1000);
   Pause(1000);
   EXPECT_FALSE(FolderListed()) << "two clicks 2 s apart opened the row";

@@ -8,6 +8,7 @@
 #include "engine/backends/sdl/KeyboardSDL.h"
 #include "engine/backends/sdl/MouseSDL.h"
 #include "engine/backends/sdl/SDLWindowSource.h"
+#include "engine/backends/sdl/WindowEventClockSDL.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -32,6 +33,7 @@ constexpr eKey kRandomInputBlockedKeys[] = {eKey_Escape, eKey_P, eKey_Insert, eK
 cLowLevelInputSDL::cLowLevelInputSDL(iLowLevelGraphics* apLowLevelGraphics, iSDLWindowSource* apWindowSource)
     : mpLowLevelGraphics(apLowLevelGraphics), mpWindowSource(apWindowSource) {
   InitGamepadSubSystems();
+  cWindowEventClockSDL::EnableWindowMessages();
   cVector2l vScreenSize = GetScreenSize();
   mvMouseAbsPos = cVector2l(vScreenSize.x / 2, vScreenSize.y / 2);
   if (SDL_Window* pWindow = GetWindow()) SDL_SetWindowGrab(pWindow, SDL_FALSE);
@@ -98,6 +100,7 @@ bool cLowLevelInputSDL::CheckWindowEvent(int alMessage) {
 void cLowLevelInputSDL::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (mEventClock.Take(event, SDL_GetTicks(), mvEvents.size())) continue;
     mvEvents.push_back(event);
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
       mbDeviceWasPlugged = true;
@@ -122,6 +125,7 @@ void cLowLevelInputSDL::PollEvents() {
       }
     }
   }
+  mEventClock.StampPolled(mvEvents);
 }
 
 void cLowLevelInputSDL::BeginInputUpdate() {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/backends/sdl/WindowEventClockSDL.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/LowLevelInput.h"
 #include "engine/system/MathTypes.h"
@@ -103,6 +104,7 @@ class cLowLevelInputSDL : public iLowLevelInput {
   cVector2l GetScreenSize() const;
 
   std::vector<SDL_Event> mvEvents;
+  cWindowEventClockSDL mEventClock;
   bool mbKeepCloseRequest = false;
   bool mbGamepadsChanged = false;
   bool mbDeviceWasPlugged = false;

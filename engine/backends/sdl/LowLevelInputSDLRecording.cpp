@@ -283,7 +283,12 @@ void cLowLevelInputSDL::ApplyPlaybackFrame() {
 
   // The front frame stays queued until EndInputUpdate applies its seed.
   const cInputFrame& frame = mvFrameQueue.front();
-  mvEvents.insert(mvEvents.end(), frame.mvEvents.begin(), frame.mvEvents.end());
+  // A recorded time is on the clock of the run that recorded it: the played events happen now.
+  const Uint32 lNow = SDL_GetTicks();
+  for (SDL_Event event : frame.mvEvents) {
+    event.common.timestamp = lNow;
+    mvEvents.push_back(event);
+  }
   mbRelativeMouseWanted = frame.mbRelativeMouse;
   mbGrabWanted = frame.mbWindowGrab;
   mvMouseAbsPos = frame.mvMouseAbsPos;

@@ -31,9 +31,13 @@ eMouseButton SDLToButton(Uint8 alButton) {
 cMouseSDL::cMouseSDL(cLowLevelInputSDL* apLowLevelInput)
     : iMouse("SDL Portable Mouse"), mpLowLevelInput(apLowLevelInput) {}
 
-void cMouseSDL::SetButton(eMouseButton aButton, bool abDown) {
+void cMouseSDL::SetButton(eMouseButton aButton, bool abDown, uint32_t alTime) {
   mvButtons[aButton] = abDown;
-  (abDown ? mlstPressed : mlstReleased).push_back(aButton);
+  if (abDown) {
+    mlstPressed.push_back({aButton, alTime});
+  } else {
+    mlstReleased.push_back(aButton);
+  }
 }
 
 void cMouseSDL::Update() {
@@ -72,7 +76,7 @@ void cMouseSDL::Update() {
 
   // A wheel notch is a button held for one frame.
   for (eMouseButton wheel : {eMouseButton_WheelUp, eMouseButton_WheelDown}) {
-    if (mvButtons[wheel]) SetButton(wheel, false);
+    if (mvButtons[wheel]) SetButton(wheel, false, SDL_GetTicks());
   }
 
   bool bRelativeWanted = mpLowLevelInput->GetRelativeMouseModeWanted();
@@ -84,11 +88,12 @@ void cMouseSDL::Update() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         eMouseButton button = SDLToButton(event.button.button);
-        if (button != eMouseButton_LastEnum) SetButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+        if (button != eMouseButton_LastEnum)
+          SetButton(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.timestamp);
         break;
       }
       case SDL_MOUSEWHEEL:
-        SetButton(event.wheel.y > 0 ? eMouseButton_WheelUp : eMouseButton_WheelDown, true);
+        SetButton(event.wheel.y > 0 ? eMouseButton_WheelUp : eMouseButton_WheelDown, true, event.wheel.timestamp);
         break;
       default:
         break;
@@ -127,9 +132,13 @@ bool cMouseSDL::GetRelativeMouseModeActive() { return mpLowLevelInput->GetRelati
 
 eMouseButton cMouseSDL::GetPressedButton() {
   if (mlstPressed.empty()) return eMouseButton_LastEnum;
-  eMouseButton button = mlstPressed.front();
+  eMouseButton button = mlstPressed.front().mButton;
   mlstPressed.pop_front();
   return button;
+}
+
+uint32_t cMouseSDL::GetPressedButtonTime() {
+  return mlstPressed.empty() ? iMouse::GetPressedButtonTime() : mlstPressed.front().mlTime;
 }
 
 eMouseButton cMouseSDL::GetReleasedButton() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 
 #include "engine/input/Mouse.h"
@@ -27,20 +28,26 @@ class cMouseSDL : public iMouse {
   bool ButtonIsPressed() override { return !mlstPressed.empty(); }
   // eMouseButton_LastEnum when none is queued.
   eMouseButton GetPressedButton() override;
+  uint32_t GetPressedButtonTime() override;
   bool ButtonIsReleased() override { return !mlstReleased.empty(); }
   eMouseButton GetReleasedButton() override;
 
  private:
   using tButtonState = std::array<bool, eMouseButton_LastEnum>;
+  struct cPress {
+    eMouseButton mButton;
+    // The event's timestamp: SDL's tick count, the application time.
+    uint32_t mlTime;
+  };
 
-  void SetButton(eMouseButton aButton, bool abDown);
+  void SetButton(eMouseButton aButton, bool abDown, uint32_t alTime);
 
   bool mbFirstUpdate = true;
   bool mbSavedForPause = false;
   cVector2l mvAbsPos = cVector2l(0, 0);
   cVector2l mvRelPos = cVector2l(0, 0);
   tButtonState mvButtons{};
-  std::deque<eMouseButton> mlstPressed;
+  std::deque<cPress> mlstPressed;
   std::deque<eMouseButton> mlstReleased;
   cLowLevelInputSDL* mpLowLevelInput;
   tButtonState mvSavedButtons{};

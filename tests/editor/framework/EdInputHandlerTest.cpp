@@ -50,15 +50,17 @@ class cNamedEditor : public test::cBareEditor {
   iEdPreferences* CreatePreferences() override { return nullptr; }
 };
 
-// Covers the window and records every mouse message with its button.
+// Covers the window and records every mouse message with its button, and the times of presses.
 class cRecordingWidget : public iWidget {
  public:
   explicit cRecordingWidget(cGuiSet* apSet) : iWidget(eWidgetType_User, apSet, nullptr) {}
   std::vector<std::pair<eGuiMessage, int>> mvMessages;
+  std::vector<int64_t> mvPressTimes;
 
  protected:
   bool Note(const cGuiMessageData& aData) {
     mvMessages.emplace_back(aData.mMessage, aData.mlVal);
+    if (aData.mMessage == eGuiMessage_MouseDown) mvPressTimes.push_back(aData.mlTime);
     return true;
   }
   bool OnMouseDown(const cGuiMessageData& aData) override { return Note(aData); }
@@ -192,6 +194,22 @@ TEST_F(EdInputHandlerTest, PressesAndReleasesWithinOneFrameStillReachTheGui) {
                                              {eGuiMessage_MouseUp, 4},
                                              {eGuiMessage_MouseDown, 4},
                                              {eGuiMessage_MouseUp, 4}}));
+}
+
+// Each press reaches the GUI with the time of its own event, though one frame reads them all.
+TEST_F(EdInputHandlerTest, PressesReadByOneFrameKeepTheirOwnTimes) {
+  test::Push(MouseButtonEvent(true, SDL_BUTTON_LEFT));
+  SDL_Delay(300);
+  test::Push(MouseButtonEvent(false, SDL_BUTTON_LEFT));
+  const uint32_t lSecond = SDL_GetTicks();
+  test::Push(MouseButtonEvent(true, SDL_BUTTON_LEFT));
+  SDL_Delay(200);
+  Frame({});
+  ASSERT_EQ(mpWidget->mvPressTimes.size(), 2u);
+  for (int64_t lTime : mpWidget->mvPressTimes) ASSERT_GE(lTime, 0);
+  const auto lGap = static_cast<uint32_t>(mpWidget->mvPressTimes[1] - mpWidget->mvPressTimes[0]);
+  EXPECT_GE(lGap, 290u);
+  EXPECT_LE(static_cast<uint32_t>(mpWidget->mvPressTimes[1]) - lSecond, 50u);
 }
 
 TEST_F(EdInputHandlerTest, TheWheelNeverDoubleClicks) {

@@ -399,6 +399,42 @@ TEST_F(GuiPopUpFilePickerTest, ReturnAndADoubleClickAtTheDesktopIntervalOpenTheS
   EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"full/");
 }
 
+// The presses' own times decide, not when a frame passes them on: the input hands each press
+// its time on the application clock.
+TEST_F(GuiPopUpFilePickerTest, ThePressesOwnTimesDecideADoubleClick) {
+  NewLoadPicker();
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  auto PressOn = [&](const tWString& asName, int64_t alTime) {
+    const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(mpPicker->FindItemByName(asName)), 1);
+    const cVector3f& vList = pList->GetGlobalPosition();
+    MoveTo(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
+    mpGui->ForwardMouseDown(eGuiMouseButton_Left, 0, alTime);
+    mpGui->ForwardMouseUp(eGuiMouseButton_Left, 0);
+    mpSet->Update(1.0f / 60);
+  };
+  struct cCase {
+    uint32_t mlFirst, mlSecond;
+    // Between the frames that pass the two presses on.
+    int mlFrameGapMs;
+    bool mbOpens;
+  };
+  const cCase kCases[] = {
+      {10000, 10300, 800, true},   // passed on 800 ms apart by a slow frame
+      {20000, 20700, 0, false},    // passed on together after a slow frame
+      {30000, 30500, 0, true},     // the desktop's 500 ms, just
+      {40000, 40501, 0, false},
+      {0xFFFFFF00u, 0xFFFFFF00u + 300, 0, true},  // across the clock's wrap
+  };
+  for (const cCase& c : kCases) {
+    ASSERT_EQ(mpPicker->GetCurrentFullPath(), Dir());
+    PressOn(u"full", c.mlFirst);
+    Wait(c.mlFrameGapMs);
+    PressOn(u"full", c.mlSecond);
+    EXPECT_EQ(mpPicker->GetCurrentFullPath(), c.mbOpens ? Dir() + u"full/" : Dir()) << c.mlFirst;
+    if (c.mbOpens) ClickWidget(mpPicker->GetUpButton());
+  }
+}
+
 TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesToTheFolderAboveIt) {
   test::cHomeEnvironment home;
   fs::create_directories(home.Documents());
