@@ -161,13 +161,20 @@ TEST_F(EdWindowFindTest, AddedRenamedAndRemovedObjectsFollowTheList) {
   Search("lamp");
   EXPECT_EQ(Rows(), (std::set<tWString>{u"Lamp A", u"Lamp B"}));
   cFindObject* pLampC = Make(mpBox, u"lamp c");
-  Make(mpCrate, u"stone");
+  cFindObject* pStone = Make(mpCrate, u"stone");
   Frame({});
   EXPECT_EQ(Rows(), (std::set<tWString>{u"Lamp A", u"Lamp B", u"lamp c"}));
   pLampC->SetName(u"torch");
   mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, pLampC);
   Frame({});
   EXPECT_EQ(Rows(), (std::set<tWString>{u"Lamp A", u"Lamp B", u"torch"})) << "renamed, still listed";
+  // A change of several objects announced at once: an unlisted one first does not hide the
+  // listed one after it.
+  pLampC->SetName(u"lantern");
+  tEdModuleObjectList vChanged{pStone, pLampC};
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectsModify, &vChanged);
+  Frame({});
+  EXPECT_EQ(Rows(), (std::set<tWString>{u"Lamp A", u"Lamp B", u"lantern"})) << "renamed among several";
   mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({pLampC}));
   mpEditor->AddAction(mpMode->GetSelection()->CreateDeleteObjectsAction());
   Frame({});
