@@ -131,6 +131,7 @@ void iEdEditPaneScnObjGroup::UpdateInputs() {
       cWidgetItem* pItem = mpObjectList->AddItem(pObject->GetName());
       if (pItem) pItem->SetUserData(static_cast<iEdObject*>(pObject));
     }
+    mlListedNames = iEdObject::GetNameGeneration();
   }
 }
 
@@ -159,18 +160,23 @@ void iEdEditPaneScnObjGroup::OnObjectsModify(const tEdModuleObjectList& avObject
   }
 }
 
-bool iEdEditPaneScnObjGroup::ListShows(const tEdScnObjList& alstObjects) const {
+bool iEdEditPaneScnObjGroup::ListShows(const tEdScnObjList& alstObjects) {
+  // While no name changed since the list last showed them all, the objects alone decide.
+  const uint64_t lNames = iEdObject::GetNameGeneration();
+  const bool bCompareNames = lNames != mlListedNames;
   int lIndex = 0;
   for (iEdScnObject* pObject : alstObjects) {
     if (pObject == nullptr) continue;
     cWidgetItem* pItem = lIndex < mpObjectList->GetItemNum() ? mpObjectList->GetItem(lIndex) : nullptr;
     if (pItem == nullptr || pItem->GetUserData() != static_cast<iEdObject*>(pObject) ||
-        pItem->GetText() != pObject->GetName()) {
+        (bCompareNames && pItem->GetText() != pObject->GetName())) {
       return false;
     }
     ++lIndex;
   }
-  return lIndex == mpObjectList->GetItemNum();
+  if (lIndex != mpObjectList->GetItemNum()) return false;
+  mlListedNames = lNames;
+  return true;
 }
 
 std::vector<iEdObject*> iEdEditPaneScnObjGroup::GetListedObjects() const {

@@ -7,6 +7,7 @@
 // built. The relative rotation and scale rows keep the zeros they start with; editing any of
 // the three relative rows changes nothing.
 
+#include <cstdint>
 #include <vector>
 
 #include "editor/panes/EdEditPane.h"
@@ -59,11 +60,13 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
   cEdSelection* GetSelection() const;
   std::vector<iEdObject*> GetListedObjects() const;
   // Whether the object list shows these objects with their names, in this order.
-  bool ListShows(const tEdScnObjList& alstObjects) const;
+  bool ListShows(const tEdScnObjList& alstObjects);
   void Rename(const tWString& asBase);
 
   cEdInputBool* mpInpGlobalTransform = nullptr;
   cWidgetListBox* mpObjectList = nullptr;
+  // The names' generation when the list last showed every name of its objects.
+  uint64_t mlListedNames = ~uint64_t{0};
   cWidgetTextBox* mpNameBox = nullptr;
   cWidgetButton* mpRenameButton = nullptr;
   cEdInputVec3* mpInpRelTranslation = nullptr;

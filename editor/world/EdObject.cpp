@@ -1,5 +1,6 @@
 #include "editor/world/EdObject.h"
 
+#include <atomic>
 #include <memory>
 
 #include "editor/framework/EdModule.h"
@@ -18,9 +19,19 @@
 
 namespace vyke {
 
-iEdObject::iEdObject(iEdObjectData* apData) : mpData(apData), mpEntry(apData ? apData->GetEntry() : nullptr) {}
+namespace {
+std::atomic<uint64_t> gNameGeneration{0};
+void NamesChanged() { gNameGeneration.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+uint64_t iEdObject::GetNameGeneration() { return gNameGeneration.load(std::memory_order_relaxed); }
+
+iEdObject::iEdObject(iEdObjectData* apData) : mpData(apData), mpEntry(apData ? apData->GetEntry() : nullptr) {
+  NamesChanged();
+}
 
 iEdObject::~iEdObject() {
+  NamesChanged();
   cEdObjectContainer* pContainer = GetContainer();
   if (mpEntry && pContainer && !pContainer->IsDestroying()) mpEntry->RemoveObject(this);
   if (mbOwnsData) delete mpData;
@@ -207,6 +218,7 @@ bool iEdObject::SetName(const tWString& asName) {
   // object's first name needs no look-up.
   const bool bWasRegistered = pRegistry && !msName.empty() && pRegistry->RemoveObject(this);
   msName = asName;
+  NamesChanged();
   return bWasRegistered ? pRegistry->AddObject(this) : true;
 }
 

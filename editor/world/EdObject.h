@@ -113,6 +113,9 @@ class iEdObject : public iEdDrawable {
 
   uint32_t GetID() const { return mlID; }
   const tWString& GetName() const { return msName; }
+  // Grows whenever any object's name may have changed (a rename, an object made or deleted):
+  // a list of names taken at one value still shows every name while the value stays.
+  static uint64_t GetNameGeneration();
   iEdObjectData* GetData() const { return mpData; }
   // Deletes the data an object still holds after a failed load.
   void DropData();
