@@ -5,12 +5,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/input/InputDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SDLEvents.h"
 
 namespace vyke::test {
@@ -45,5 +47,17 @@ class cSDLInputTestBed {
   std::unique_ptr<cLowLevelGraphicsSDL> mpGraphics;
   std::unique_ptr<cLowLevelInputSDL> mpInput;
 };
+
+// A 320 x 240 window of the virtual display for a whole test suite, or null without a display or
+// when the device did not start (without a display the device would stop the program when GL fails).
+inline cLowLevelGraphicsSDL* OpenSuiteWindow(const char* asTitle) {
+  const char* sDisplay = std::getenv("DISPLAY");
+  if (sDisplay == nullptr || *sDisplay == '\0') return nullptr;
+  SDL_InitSubSystem(SDL_INIT_EVENTS);
+  cLogCapture quiet;
+  auto pGraphics = std::make_unique<cLowLevelGraphicsSDL>();
+  if (!pGraphics->Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, asTitle, cVector2l(-1, -1))) return nullptr;
+  return pGraphics.release();
+}
 
 }  // namespace vyke::test

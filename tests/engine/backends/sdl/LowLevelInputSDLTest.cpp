@@ -393,18 +393,7 @@ TEST_F(LowLevelInputSDLTest, RecordingToAnUnopenableFileLogsAndStaysIdle) {
 // The back end on a real window of the virtual display; one window for the whole suite.
 class LowLevelInputSDLWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Without a display the device stops the program when GL fails to start.
-    const char* sDisplay = std::getenv("DISPLAY");
-    if (sDisplay == nullptr || *sDisplay == '\0') return;
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    test::cLogCapture quiet;
-    gpGraphics = new cLowLevelGraphicsSDL();
-    if (!gpGraphics->Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Input test", cVector2l(-1, -1))) {
-      delete gpGraphics;
-      gpGraphics = nullptr;
-    }
-  }
+  static void SetUpTestSuite() { gpGraphics = test::OpenSuiteWindow("Input test"); }
   static void TearDownTestSuite() {
     delete gpGraphics;
     gpGraphics = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/backends/sdl/MouseSDL.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SDLInputTestSupport.h"
 #include "tests/support/SDLEvents.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with headers included after them.
@@ -106,17 +107,7 @@ TEST(WindowEventClockSDLTest, ButtonEventsOfOnePollGetTheirMessagesTimes) {
 // The SDL back end and its mouse on a real window of the virtual display, driven through XTest.
 class WindowEventClockSDLWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* sDisplay = std::getenv("DISPLAY");
-    if (sDisplay == nullptr || *sDisplay == '\0') return;
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    test::cLogCapture quiet;
-    gpGraphics = new cLowLevelGraphicsSDL();
-    if (!gpGraphics->Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Click time test", cVector2l(-1, -1))) {
-      delete gpGraphics;
-      gpGraphics = nullptr;
-    }
-  }
+  static void SetUpTestSuite() { gpGraphics = test::OpenSuiteWindow("Click time test"); }
   static void TearDownTestSuite() {
     delete gpGraphics;
     gpGraphics = nullptr;
