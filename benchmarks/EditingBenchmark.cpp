@@ -20,6 +20,10 @@
 // as the renderer benchmark draws) drawing the same world into one view of the same size and
 // waiting for the driver ("x_one_view", at most 4.5); the same view with its post effects
 // ("x_post_view") and the first viewport's wire-frame view alone ("x_wire_view") beside it.
+// The viewports' own drawing is printed with it: each viewport's renderer and post
+// effects alone ("view<N>_ms", in the editor's viewport order) and the four drawn one after
+// another with one wait for the driver at the end ("views_ms"; "x_views" is the frame beside
+// them: what the editor's helpers, GUI and update add).
 //
 // Run under Xvfb, from anywhere: the editor's data comes from the build.
 
@@ -396,7 +400,7 @@ void BM_Frame(benchmark::State& aState) {
     return bPostEffectsOn && apView->GetPostEffectComposite() && apView->GetPostEffectComposite()->HasActiveEffects();
   };
   // A view's renderer and post effects on their own, without the editor's helpers and GUI.
-  auto renderOneView = [&](cViewport* apView, bool abPostEffects) {
+  auto drawOneView = [&](cViewport* apView, bool abPostEffects) {
     const bool bPostEffects = abPostEffects && hasPostEffects(apView);
     cCamera* pCamera = apView->GetCamera();
     cRenderTarget target;
@@ -410,18 +414,29 @@ void BM_Frame(benchmark::State& aState) {
       apView->GetPostEffectComposite()->Render(kStep, pCamera->GetFrustum(), pRenderer->GetOutputTexture(), &target);
     }
     pRenderer->RenderPostPostEffect(pCamera->GetFrustum(), &target, apView->GetRenderSettings());
+  };
+  auto renderOneView = [&](cViewport* apView, bool abPostEffects) {
+    drawOneView(apView, abPostEffects);
     pDevice->WaitAndFinishRendering();
   };
+  std::vector<cViewport*> vViews;
+  for (cEdMainEditionViewport* pViewport : vViewports) vViews.push_back(pViewport->GetEngineViewport());
   renderOneView(pView, true);
   renderOneView(pView, false);
   renderOneView(pWireView, true);
   bench::cBeside frame;
-  bench::cTimed postView, wireView;
+  bench::cTimed postView, wireView, allViews;
+  std::vector<bench::cTimed> vEachView(vViews.size());
   double fUpdate = 0;
   for (auto _ : aState) {
     frame.Reference([&] { renderOneView(pView, false); });
     postView.Add([&] { renderOneView(pView, true); });
     wireView.Add([&] { renderOneView(pWireView, true); });
+    for (size_t i = 0; i < vViews.size(); ++i) vEachView[i].Add([&] { renderOneView(vViews[i], true); });
+    allViews.Add([&] {
+      for (cViewport* pEach : vViews) drawOneView(pEach, true);
+      pDevice->WaitAndFinishRendering();
+    });
     fUpdate += frame.Step([&] { setup.Update(); });
     frame.Step([&] { setup.Draw(); });
   }
@@ -436,6 +451,10 @@ void BM_Frame(benchmark::State& aState) {
   aState.counters["x_post_view"] = postView.mfWall > 0 ? frame.mStep.mfWall / postView.mfWall : 0;
   aState.counters["wire_view_ms"] = wireView.mfWall * 1000.0 / fIterations;
   aState.counters["x_wire_view"] = wireView.mfWall > 0 ? frame.mStep.mfWall / wireView.mfWall : 0;
+  for (size_t i = 0; i < vEachView.size(); ++i)
+    aState.counters["view" + std::to_string(i) + "_ms"] = vEachView[i].mfWall * 1000.0 / fIterations;
+  aState.counters["views_ms"] = allViews.mfWall * 1000.0 / fIterations;
+  aState.counters["x_views"] = allViews.mfWall > 0 ? frame.mStep.mfWall / allViews.mfWall : 0;
   aState.counters["view_w"] = pView->GetSize().x;
   aState.counters["view_h"] = pView->GetSize().y;
   aState.counters["view_post_effects"] = hasPostEffects(pView) ? 1 : 0;
