@@ -277,8 +277,15 @@ void iEdWorld::ShowSaveAsDialog(bool abExitAfterSave) {
   iEdWorldFileFormat* pFirst = GetFirstFileFormat();
   const tWString sExt = pFirst && !pFirst->GetExtension().empty() ? pFirst->GetExtension() : msDefaultExt;
   msSaveDialogResult = msCurrentFile;
-  pWindows->CreateSaveFilePicker(msSaveDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this,
-                                 &iEdWorld::SaveAsDialogClosed, GetName(), u"*." + sExt);
+  cGuiPopUpFilePicker* pPicker = pWindows->CreateSaveFilePicker(
+      msSaveDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this, &iEdWorld::SaveAsDialogClosed,
+      GetName(), u"*." + sExt);
+  // A name typed with the extension of another format is saved in that format; one without an
+  // extension gets the first format's.
+  for (const auto& pFormat : mvFileFormats) {
+    const tWString sOther = pFormat->GetExtension();
+    if (pPicker && !sOther.empty() && sOther != sExt) pPicker->AddCategoryFilter(0, u"*." + sOther);
+  }
 }
 
 bool iEdWorld::SaveAsDialogClosed(void* apObject, iWidget*, const cGuiMessageData& aData) {
