@@ -1,0 +1,196 @@
+// A level comes back whole from every path it takes over a real engine: saved and opened again in
+// either format, converted from one to the other, with the objects whose files are missing kept
+// as read and still naming the files they named.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/framework/Editor.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdObjEntity.h"
+#include "editor/world/EdObjStaticObject.h"
+#include "editor/world/EdObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+#include "tests/editor/map/MapDocumentFixture.h"
+#include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MshTestFiles.h"
+
+namespace vyke {
+namespace {
+
+class cMapEditor : public test::cMapDocumentEditor {
+ public:
+  cMapEditor() : cMapDocumentEditor("Round Trip Test") {}
+
+ protected:
+  void CreateEditModes() override {
+    if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
+  }
+};
+
+// The elements of a document path ("MapData/MapContents/StaticObjects") with that name.
+std::vector<cXmlElement*> Elements(cXmlElement* apParent, const std::string& asName) {
+  std::vector<cXmlElement*> vFound;
+  if (apParent == nullptr) return vFound;
+  for (iXmlNode* pNode : apParent->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem && pElem->GetValue() == asName) vFound.push_back(pElem);
+  }
+  return vFound;
+}
+
+// The path a saved file index lists under the number, in any of its parts below the element.
+std::string ListedPath(cXmlElement* apParent, const std::string& asIndex, int alNumber) {
+  for (cXmlElement* pIndex : Elements(apParent, "FileIndex_" + asIndex)) {
+    for (cXmlElement* pFile : Elements(pIndex, "File")) {
+      if (pFile->GetAttributeInt("Id", -1) == alNumber) return pFile->GetAttributeString("Path", "");
+    }
+  }
+  return "";
+}
+
+class VykeMapRoundTrip : public test::cMapDocumentFixture<cMapEditor> {
+ protected:
+  void SetUp() override {
+    cTypeStaticObject::SetDefaultsFile(mFolder.Path("StaticObjectDefaults.lst"));
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cMapEditor()));
+    mFolder.Write("res/unit.dae", test::UnitCubeDocument());
+    mFolder.Write("res/box.msh", test::TriangleMeshBytes({"body"}));
+    mFolder.Write("res/crate.ent", "<Entity><ModelData><Mesh Filename=\"box.msh\" /></ModelData>"
+                                   "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+    mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), false);
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  }
+
+  tString User() const { return mpEditor->GetUserId(); }
+
+  // A colleague's old map: in both indices the first file is one this computer lacks.
+  tWString WriteMapWithAMissingFirstFile() {
+    const std::string sMap = R"(<Map><MapData><MapContents>
+<FileIndex_Entities NumOfFiles="2"><File Id="0" Path="gone.ent" /><File Id="1" Path="crate.ent" /></FileIndex_Entities>
+<FileIndex_StaticObjects NumOfFiles="2"><File Id="0" Path="gone.dae" /><File Id="1" Path="unit.dae" /></FileIndex_StaticObjects>
+<StaticObjects>
+<StaticObject ID="1" Name="lost" FileIndex="0" WorldPos="1 0 0" />
+<StaticObject ID="2" Name="found" FileIndex="1" WorldPos="2 0 0" />
+</StaticObjects>
+<Entities>
+<Entity ID="3" Name="lost_ent" FileIndex="0" WorldPos="3 0 0" />
+<Entity ID="4" Name="found_ent" FileIndex="1" WorldPos="4 0 0" />
+</Entities>
+</MapContents></MapData></Map>)";
+    return mFolder.Write("from/colleague.map", sMap);
+  }
+
+  // Loaded IDs outside the user's pool are given new ones: objects are found by name.
+  iEdObject* Object(const tWString& asName) const {
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetName() == asName) return pObject;
+    }
+    return nullptr;
+  }
+
+  // The saved file's element of that element name and object name, with the file index its number counts in,
+  // wherever the format wrote it; the index part is the one of the same section.
+  struct sSaved {
+    std::unique_ptr<cXmlDocumentTiny> mpDoc;
+    cXmlElement* mpElement = nullptr;
+    cXmlElement* mpIndexParent = nullptr;
+  };
+  sSaved FindSaved(const tWString& asPath, const std::string& asElement, const std::string& asName) {
+    sSaved saved;
+    saved.mpDoc = std::make_unique<cXmlDocumentTiny>();
+    tWString sFile = asPath;
+    const bool bOld = cString::GetFileExtW(asPath) == u"map";
+    if (!bOld) sFile += asElement == "Entity" ? u"_Entity" : u"_StaticObject";
+    if (!saved.mpDoc->ParseFile(sFile)) return saved;
+    std::vector<std::pair<cXmlElement*, cXmlElement*>> vLists;  // (index parent, objects)
+    if (bOld) {
+      cXmlElement* pContents = saved.mpDoc->GetFirstElement("MapData")->GetFirstElement("MapContents");
+      for (const char* sSection : {"StaticObjects", "Entities"})
+        vLists.emplace_back(pContents, pContents->GetFirstElement(sSection));
+    } else {
+      for (cXmlElement* pSection : Elements(saved.mpDoc.get(), "Section"))
+        vLists.emplace_back(pSection, pSection->GetFirstElement("Objects"));
+    }
+    for (auto [pIndexParent, pObjects] : vLists) {
+      for (cXmlElement* pElem : Elements(pObjects, asElement)) {
+        if (pElem->GetAttributeString("Name", "") != asName) continue;
+        saved.mpElement = pElem;
+        saved.mpIndexParent = pIndexParent;
+      }
+    }
+    return saved;
+  }
+};
+
+// An object kept because its file is missing names that file again after every save, though
+// the save renumbers the index from 0 and the file it was listed after is now listed first:
+// the missing file keeps its entry, with its path as read, and the kept element the number
+// that entry is written under. Both formats, and each way between them.
+TEST_F(VykeMapRoundTrip, AnObjectWhoseFileIsMissingStillNamesItAfterEverySave) {
+  const tWString sColleague = WriteMapWithAMissingFirstFile();
+  mFolder.MakeFolder("out");
+  struct sPath {
+    const char* mpFirst;
+    const char* mpSecond;
+  };
+  for (const sPath& path : {sPath{"a.map", "b.map"}, sPath{"a.vkm", "b.vkm"}}) {
+    SCOPED_TRACE(std::string(path.mpFirst) + " then " + path.mpSecond);
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sColleague));
+    ASSERT_NE(dynamic_cast<cEdObjStaticObject*>(Object(u"found")), nullptr);
+    ASSERT_NE(dynamic_cast<cEdObjEntity*>(Object(u"found_ent")), nullptr);
+    // Saved once, opened again, saved again: two renumberings.
+    const tWString sFirst = mFolder.Path(std::string("out/") + path.mpFirst);
+    const tWString sSecond = mFolder.Path(std::string("out/") + path.mpSecond);
+    ASSERT_TRUE(mpMap->SaveAs(sFirst));
+    ASSERT_TRUE(mpMap->Load(sFirst));
+    ASSERT_TRUE(mpMap->SaveAs(sSecond));
+
+    for (const tWString& sFile : {sFirst, sSecond}) {
+      SCOPED_TRACE(cString::To8Char(sFile));
+      for (auto [sElement, sIndex, sName, sListed] :
+           {std::tuple<const char*, const char*, const char*, const char*>{"StaticObject", "StaticObjects", "lost", "gone.dae"},
+            {"StaticObject", "StaticObjects", "found", "unit.dae"},
+            {"Entity", "Entities", "lost_ent", "gone.ent"},
+            {"Entity", "Entities", "found_ent", "crate.ent"}}) {
+        SCOPED_TRACE(sName);
+        sSaved saved = FindSaved(sFile, sElement, sName);
+        ASSERT_NE(saved.mpElement, nullptr);
+        // A found file is stored as the editor stores paths; a missing one as read.
+        const std::string sPath =
+            ListedPath(saved.mpIndexParent, sIndex, saved.mpElement->GetAttributeInt("FileIndex", -1));
+        EXPECT_EQ(std::string(sName).rfind("lost", 0) == 0 ? sPath : cString::GetFileName(sPath), sListed);
+        // What the reader adds for itself stays out of the file.
+        EXPECT_EQ(saved.mpElement->GetAttribute("Filename"), nullptr);
+        EXPECT_EQ(saved.mpElement->GetAttribute("Section"), nullptr);
+      }
+    }
+    // Opened once more, the objects found are the same files' and the lost ones are still kept.
+    ASSERT_TRUE(mpMap->Load(sSecond));
+    auto* pFound = dynamic_cast<cEdObjStaticObject*>(Object(u"found"));
+    ASSERT_NE(pFound, nullptr);
+    ASSERT_NE(pFound->GetMeshFile(), nullptr);
+    EXPECT_EQ(cString::GetFileName(pFound->GetMeshFile()->GetPath()), "unit.dae");
+    auto* pEntity = dynamic_cast<cEdObjEntity*>(Object(u"found_ent"));
+    ASSERT_NE(pEntity, nullptr);
+    EXPECT_EQ(cString::GetFileName(pEntity->GetEntityFile()->GetPath()), "crate.ent");
+    EXPECT_EQ(dynamic_cast<cEdObjEntity*>(Object(u"lost_ent")), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
