@@ -147,7 +147,8 @@ TEST_F(VykeMapRoundTrip, AnObjectWhoseFileIsMissingStillNamesItAfterEverySave) {
     const char* mpFirst;
     const char* mpSecond;
   };
-  for (const sPath& path : {sPath{"a.map", "b.map"}, sPath{"a.vkm", "b.vkm"}}) {
+  for (const sPath& path : {sPath{"a.map", "b.map"}, sPath{"a.vkm", "b.vkm"}, sPath{"a.map", "b.vkm"},
+                            sPath{"a.vkm", "b.map"}}) {
     SCOPED_TRACE(std::string(path.mpFirst) + " then " + path.mpSecond);
     test::cLogCapture log;
     ASSERT_TRUE(mpMap->Load(sColleague));
