@@ -15,6 +15,7 @@
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
@@ -190,6 +191,60 @@ TEST_F(VykeMapRoundTrip, AnObjectWhoseFileIsMissingStillNamesItAfterEverySave) {
     ASSERT_NE(pEntity, nullptr);
     EXPECT_EQ(cString::GetFileName(pEntity->GetEntityFile()->GetPath()), "crate.ent");
     EXPECT_EQ(dynamic_cast<cEdObjEntity*>(Object(u"lost_ent")), nullptr);
+  }
+}
+
+// Objects in another user's section (a map opened from the split format, where each user has
+// a section with its own file list) are written by an old-format save with a file list that
+// names their files: the old format has one list for all.
+TEST_F(VykeMapRoundTrip, AnOldFormatSaveListsTheFilesOfEverySection) {
+  for (const char* sName : {"a.dae", "b.dae", "c.dae"}) mFolder.Write(std::string("res/") + sName, test::UnitCubeDocument());
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), false);
+  cXmlElement root("Objects", nullptr);
+  struct sPlaced {
+    const char* mpName;
+    const char* mpSection;
+    const char* mpFile;
+  };
+  const std::vector<sPlaced> vPlaced = {{"mine", "", "a.dae"}, {"theirs_1", "colleague", "b.dae"},
+                                        {"theirs_2", "colleague", "c.dae"}, {"theirs_3", "colleague", "a.dae"}};
+  for (const sPlaced& placed : vPlaced) {
+    cXmlElement* pElement = root.CreateChildElement("StaticObject");
+    pElement->SetAttributeString("Name", placed.mpName);
+    pElement->SetAttributeInt("FileIndex", -1);
+    pElement->SetAttributeString("Filename", placed.mpFile);
+    pElement->SetAttributeString("Section", *placed.mpSection ? tString(placed.mpSection) : User());
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    ASSERT_NE(pObject, nullptr);
+    pObject->FinishCreation(true);
+  }
+  mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  mFolder.MakeFolder("out");
+  const tWString sPath = mFolder.Path("out/level.map");
+  ASSERT_TRUE(mpMap->SaveAs(sPath));
+
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(sPath));
+  cXmlElement* pContents = doc.GetFirstElement("MapData")->GetFirstElement("MapContents");
+  cXmlElement* pIndex = pContents->GetFirstElement("FileIndex_StaticObjects");
+  ASSERT_NE(pIndex, nullptr);
+  // Three files, a.dae once though both sections use it.
+  EXPECT_EQ(pIndex->GetAttributeInt("NumOfFiles", 0), 3);
+  for (const sPlaced& placed : vPlaced) {
+    SCOPED_TRACE(placed.mpName);
+    sSaved saved = FindSaved(sPath, "StaticObject", placed.mpName);
+    ASSERT_NE(saved.mpElement, nullptr);
+    EXPECT_EQ(cString::GetFileName(ListedPath(pContents, "StaticObjects", saved.mpElement->GetAttributeInt("FileIndex", -1))),
+              placed.mpFile);
+  }
+  // Opened again, every object has its own file.
+  ASSERT_TRUE(mpMap->Load(sPath));
+  for (const sPlaced& placed : vPlaced) {
+    SCOPED_TRACE(placed.mpName);
+    auto* pObject = dynamic_cast<cEdObjStaticObject*>(Object(cString::To16Char(placed.mpName)));
+    ASSERT_NE(pObject, nullptr);
+    ASSERT_NE(pObject->GetMeshFile(), nullptr);
+    EXPECT_EQ(cString::GetFileName(pObject->GetMeshFile()->GetPath()), placed.mpFile);
   }
 }
 
