@@ -56,12 +56,14 @@ bool FileStamp(const tWString& asPath, uintmax_t& alSize, int64_t& alTime) {
   return true;
 }
 
-const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc"};
+// The batch areas have their own section, where the engine's loader takes them from; a file
+// that has them among the entities still reads.
+const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc", "StaticComboAreas"};
 
 // The types whose objects travel elsewhere than in "Entities".
-const char16_t* const kNotEntities[] = {u"Static Object",    u"Primitive", u"Decal",
-                                        u"TerrainDecal",     u"Undergrowth Area",
-                                        u"Compound",         u"Detail Mesh Entity"};
+const char16_t* const kNotEntities[] = {u"Static Object",    u"Primitive",          u"Decal",
+                                        u"TerrainDecal",     u"Undergrowth Area",   u"Compound",
+                                        u"Detail Mesh Entity", u"StaticComboArea"};
 
 std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
   switch (alSection) {
@@ -69,6 +71,7 @@ std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
     case 1: return {u"Primitive"};
     case 2: return {u"Decal"};
     case 4: return {u"Compound"};
+    case 5: return {u"StaticComboArea"};
     default: break;
   }
   std::vector<tWString> vTypes;
