@@ -17,6 +17,7 @@
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
@@ -121,7 +122,16 @@ bool iEdWorld::Load(const tWString& asPath) {
 
   cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
   if (pEngine && pEngine->GetResources()) {
-    pEngine->GetResources()->AddResourceDir(cString::GetFilePathW(asPath), false, "*.*");
+    // The map's folder is searched while the map is open; one that was no resource folder
+    // before leaves the search again at the next reset, so that another map's bare names
+    // never find this map's copies.
+    cResources* pResources = pEngine->GetResources();
+    const tWString sFolder = cString::GetFilePathW(asPath);
+    const auto& lstDirs = pResources->GetResourceDirs();
+    const bool bKnown = std::any_of(lstDirs.begin(), lstDirs.end(),
+                                    [&](const cResourceDirectory& aDir) { return aDir.msPath == sFolder; });
+    pResources->AddResourceDir(sFolder, false, "*.*");
+    if (!bKnown) msMapResourceDir = sFolder;
   }
 
   SetLoading(true);

@@ -16,6 +16,7 @@
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
@@ -192,6 +193,40 @@ TEST_F(VykeMapRoundTrip, AnObjectWhoseFileIsMissingStillNamesItAfterEverySave) {
     EXPECT_EQ(cString::GetFileName(pEntity->GetEntityFile()->GetPath()), "crate.ent");
     EXPECT_EQ(dynamic_cast<cEdObjEntity*>(Object(u"lost_ent")), nullptr);
   }
+}
+
+// Two maps, each with its own copy of a mesh beside it, opened one after the other: the second's
+// objects take its own copy and its save names its own folder, as the first map's folder left
+// the resource search when that map was closed.
+TEST_F(VykeMapRoundTrip, AMapsIndexNamesTheCopiesBesideItNotThoseOfTheMapOpenedBefore) {
+  const std::string sMap = R"(<Map><MapData><MapContents>
+<FileIndex_StaticObjects NumOfFiles="1"><File Id="0" Path="accept_crate.dae" /></FileIndex_StaticObjects>
+<StaticObjects><StaticObject ID="1" Name="crate" FileIndex="0" /></StaticObjects>
+</MapContents></MapData></Map>)";
+  for (const char* sFolder : {"first", "second"}) {
+    mFolder.Write(std::string(sFolder) + "/accept_crate.dae", test::UnitCubeDocument());
+    mFolder.Write(std::string(sFolder) + "/level.map", sMap);
+  }
+  ASSERT_TRUE(mpMap->Load(mFolder.Path("first/level.map")));
+  ASSERT_TRUE(mpMap->Load(mFolder.Path("second/level.map")));
+  cFileSearcher* pSearcher = mpEngine->GetResources()->GetFileSearcher();
+  EXPECT_EQ(pSearcher->GetFilePath("accept_crate.dae"), mFolder.Path("second/accept_crate.dae"));
+  auto* pCrate = dynamic_cast<cEdObjStaticObject*>(Object(u"crate"));
+  ASSERT_NE(pCrate, nullptr);
+  ASSERT_NE(pCrate->GetMeshFile(), nullptr);
+  EXPECT_EQ(pCrate->GetMeshFile()->GetPath().find("first"), std::string::npos) << pCrate->GetMeshFile()->GetPath();
+  ASSERT_TRUE(mpMap->Save(mFolder.Path("second/level.map")));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(mFolder.Path("second/level.map")));
+  cXmlElement* pContents = doc.GetFirstElement("MapData")->GetFirstElement("MapContents");
+  const std::string sListed = ListedPath(pContents, "StaticObjects", 0);
+  EXPECT_EQ(cString::GetFileName(sListed), "accept_crate.dae");
+  EXPECT_EQ(sListed.find("first"), std::string::npos) << sListed;
+  // Opened alone now, the map still finds its mesh.
+  ASSERT_TRUE(mpMap->Load(mFolder.Path("second/level.map")));
+  pCrate = dynamic_cast<cEdObjStaticObject*>(Object(u"crate"));
+  ASSERT_NE(pCrate, nullptr);
+  EXPECT_NE(pCrate->GetMeshFile(), nullptr);
 }
 
 // Objects in another user's section (a map opened from the split format, where each user has
