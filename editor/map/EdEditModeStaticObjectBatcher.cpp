@@ -11,7 +11,7 @@
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/EdWindowStaticObjectBatcher.h"
-#include "editor/map/EdWindowTerrain.h"
+#include "editor/terrain/EdWindowTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEngineObject.h"
 #include "editor/world/EdObjectContainer.h"
