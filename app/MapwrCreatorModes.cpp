@@ -1,9 +1,9 @@
 #include "app/MapwrCreatorModes.h"
 
-#include "editor/browser/EdObjectBrowserIndex.h"
-#include "editor/browser/EdVirtualFileSystem.h"
-#include "editor/browser/EdWindowEntities.h"
-#include "editor/browser/EdWindowStaticObjects.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdVirtualFileSystem.h"
+#include "editor/browsers/EdWindowEntities.h"
+#include "editor/browsers/EdWindowStaticObjects.h"
 #include "editor/editmodes/EdShapeCreator.h"
 #include "editor/editmodes/EdViewport.h"
 #include "editor/framework/Editor.h"
