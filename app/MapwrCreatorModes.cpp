@@ -5,7 +5,7 @@
 #include "editor/browsers/EdWindowEntities.h"
 #include "editor/browsers/EdWindowStaticObjects.h"
 #include "editor/editmodes/EdShapeCreator.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/Editor.h"
 #include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdEditPaneExposureArea.h"

@@ -2,7 +2,7 @@
 
 #include "editor/browsers/EdVirtualFileSystem.h"
 #include "editor/browsers/EdWidgetThumbnailList.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdThumbnailBuilder.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdComboFile.h"

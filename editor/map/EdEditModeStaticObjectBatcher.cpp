@@ -5,7 +5,7 @@
 
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/editmodes/EdShapeCreator.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdObjStaticObjectBatchArea.h"

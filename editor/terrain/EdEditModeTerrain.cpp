@@ -7,7 +7,7 @@
 #include "editor/terrain/EdTerrainEditSubModeLayeredPane.h"
 #include "editor/terrain/EdTerrainEditSubModeDecals.h"
 #include "editor/terrain/EdTerrainEditSubModeUndergrowth.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/Editor.h"

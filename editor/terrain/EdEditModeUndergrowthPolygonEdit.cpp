@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputHandler.h"
 #include "editor/framework/EdLayoutViewport.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainLayer.h"

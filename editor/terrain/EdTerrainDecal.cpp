@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdLoader.h"
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdEditPaneTerrainDecal.h"

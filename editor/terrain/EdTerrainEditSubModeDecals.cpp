@@ -1,6 +1,6 @@
 #include "editor/terrain/EdTerrainEditSubModeDecals.h"
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainDecal.h"

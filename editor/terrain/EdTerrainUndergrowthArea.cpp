@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdEditPaneUndergrowthArea.h"
 #include "editor/terrain/EdTerrain.h"

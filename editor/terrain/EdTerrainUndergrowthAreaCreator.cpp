@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/world/EdViewport.h"

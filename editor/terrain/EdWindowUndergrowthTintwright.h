@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdMenu.h"
 
 namespace vyke {

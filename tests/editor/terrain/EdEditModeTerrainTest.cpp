@@ -5,7 +5,7 @@
 
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrainBrush.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"

@@ -16,7 +16,7 @@
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdEditPaneTerrainDecal.h"
 #include "editor/terrain/EdTerrainEditSubModeDecals.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/terrain/EdTerrainDecalCreatePane.h"
 #include "editor/framework/EdInputFile.h"

@@ -1,4 +1,4 @@
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 
 #include <algorithm>
 #include <cmath>
