@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/world_loading/VykeMapLoader.h"
+#include "editor/map/EdKeptElements.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/String.h"
@@ -227,6 +233,99 @@ TEST_F(VykeMapRoundTrip, AMapsIndexNamesTheCopiesBesideItNotThoseOfTheMapOpenedB
   pCrate = dynamic_cast<cEdObjStaticObject*>(Object(u"crate"));
   ASSERT_NE(pCrate, nullptr);
   EXPECT_NE(pCrate->GetMeshFile(), nullptr);
+}
+
+// The first paths of the round trip: a level with one object of several kinds, placed as the
+// editor places them (in the user's section, numbered by the map), is saved and opened again
+// in each format and converted each way; every object comes back attribute by attribute, and
+// the engine's loader of each save gives the same lights and world meshes.
+TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
+  const std::vector<std::string> vPlaced = {
+      R"(StaticObject Name="cube" FileIndex="-1" Filename="unit.dae" WorldPos="3 0 0" Scale="2 2 2")",
+      R"(Entity Name="crate" Filename="crate.ent" WorldPos="0 1 -4" Rotation="0 1 0")",
+      R"(PointLight Name="lamp" WorldPos="1 2 3" Radius="4" DiffuseColor="1 0.5 0 1")",
+      R"(SpotLight Name="spot" WorldPos="-2 5 0" Radius="9" FOV="1")",
+      R"(BoxLight Name="box" WorldPos="0 1 0" Size="6 2 6")",
+      R"(Billboard Name="glow" WorldPos="0 3 0" BillboardSize="2 1")",
+      R"(FogArea Name="mist" WorldPos="5 0 5" Scale="4 4 4")",
+  };
+  for (const std::string& sPlaced : vPlaced) {
+    const std::string sXml = "<" + sPlaced + " Section=\"" + User() + "\" />";
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(mFolder.Write("placed.xml", sXml))) << sXml;
+    cXmlElement root("Objects", nullptr);
+    cXmlElement* pElement = root.CreateChildElement(doc.GetValue());
+    cEdKeptElements::CopyElement(&doc, pElement);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    ASSERT_NE(pObject, nullptr) << sXml;
+    pObject->FinishCreation(true);
+  }
+  mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+
+  // Each object as it saves itself, by name; the ID and stamps are the map's bookkeeping.
+  auto Snapshot = [&] {
+    std::map<tWString, std::string> mapObjects;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      cXmlElement parent("P", nullptr);
+      cXmlElement* pSaved = nullptr;
+      if (!pObject->SaveToElement(&parent, &pSaved) || pSaved == nullptr) continue;
+      std::string sText = pSaved->GetValue();
+      for (const tXmlAttribute& attribute : pSaved->GetAttributes()) {
+        if (attribute.msName == "ID" || attribute.msName == "UID" || attribute.msName == "CreStamp" ||
+            attribute.msName == "ModStamp" || attribute.msName == "FileIndex" || attribute.msName == "MaterialIndex")
+          continue;
+        sText += " " + attribute.msName + "=" + attribute.msValue;
+      }
+      mapObjects[pObject->GetName()] = sText;
+    }
+    return mapObjects;
+  };
+  const std::map<tWString, std::string> mapBuilt = Snapshot();
+  ASSERT_EQ(mapBuilt.size(), vPlaced.size());
+
+  mFolder.MakeFolder("out");
+  struct sEngineWorld {
+    size_t mlLights = 0, mlMeshes = 0;
+  };
+  auto EngineLoad = [&](const tWString& asPath) {
+    sEngineWorld world;
+    auto* pLoader = dynamic_cast<iVykeMapLoader*>(mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(
+        cString::To8Char(cString::GetFileNameW(asPath))));
+    cWorld* pWorld = pLoader ? pLoader->LoadMap(asPath, 0, nullptr) : nullptr;
+    if (pWorld == nullptr) return world;
+    world.mlLights = pWorld->GetLights().size();
+    world.mlMeshes = pWorld->GetStaticMeshEntities().size();
+    mpEngine->GetScene()->DestroyWorld(pWorld);
+    return world;
+  };
+  const tWString sStart = mFolder.Path("out/start.vkm");
+  ASSERT_TRUE(mpMap->SaveAs(sStart));
+  for (const char* sPath : {"out/same.vkm", "out/same.map", "out/converted.map", "out/converted.vkm"}) {
+    SCOPED_TRACE(sPath);
+    const tWString sTarget = mFolder.Path(sPath);
+    // "same" opens the start in the target's format; "converted" opens it in the other one.
+    const bool bConverted = std::string(sPath).find("converted") != std::string::npos;
+    const bool bTargetOld = cString::GetFileExtW(sTarget) == u"map";
+    const tWString sFrom = mFolder.Path(bTargetOld != bConverted ? "out/from.map" : "out/from.vkm");
+    ASSERT_TRUE(mpMap->Load(sStart));
+    ASSERT_TRUE(mpMap->SaveAs(sFrom));
+    ASSERT_TRUE(mpMap->Load(sFrom));
+    ASSERT_TRUE(mpMap->SaveAs(sTarget));
+    ASSERT_TRUE(mpMap->Load(sTarget));
+    const std::map<tWString, std::string> mapBack = Snapshot();
+    for (const auto& [sName, sText] : mapBuilt) {
+      auto it = mapBack.find(sName);
+      ASSERT_NE(it, mapBack.end()) << cString::To8Char(sName);
+      EXPECT_EQ(it->second, sText);
+    }
+    EXPECT_EQ(mapBack.size(), mapBuilt.size());
+    const sEngineWorld world = EngineLoad(sTarget);
+    EXPECT_EQ(world.mlLights, 3u);
+    EXPECT_EQ(world.mlMeshes, 1u);
+  }
 }
 
 // Objects in another user's section (a map opened from the split format, where each user has
