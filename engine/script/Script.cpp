@@ -2,6 +2,7 @@
 
 #include "engine/script/LowLevelScript.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/SavedClassData.h"
 
 namespace vyke {
 
@@ -22,7 +23,10 @@ cScript::cScript(iLowLevelScript* apLowLevelScript, cGraphics* apGraphics, cReso
       mlThreadCount(alThreadCount) {}
 
 // What the registration recorded goes with the module; a later engine registers anew.
-cScript::~cScript() { ClearScriptApiRegistries(); }
+cScript::~cScript() {
+  ClearScriptApiRegistries();
+  ReleaseSavedVarPools();
+}
 
 void cScript::Init(cEngine* apEngine) {
   if (mpLowLevelScript) mpLowLevelScript->RegisterScriptApi(apEngine);
