@@ -133,7 +133,10 @@ bool cWorldStreamerSplit::StartStreaming(const tWString& asMapPath, int alFlags,
   msMapPath = asMapPath;
   mlFlags = alFlags;
   mpListener = apListener;
-  msErrorMessage.clear();
+  {
+    std::lock_guard<std::mutex> lock(mErrorMutex);
+    msErrorMessage.clear();
+  }
   mbStreaming = true;
   mbKeepRunning = true;
   mlStepIndex = 0;
@@ -173,7 +176,10 @@ void cWorldStreamerSplit::AddStreamJob(iWorldStreamerJob* apJob) {
 // ---- Streaming thread ----
 
 void cWorldStreamerSplit::Fail(const tString& asMessage) {
-  msErrorMessage = asMessage;
+  {
+    std::lock_guard<std::mutex> lock(mErrorMutex);
+    msErrorMessage = asMessage;
+  }
   mbKeepRunning = false;
   mlState = kState_Failed;
 }
@@ -255,6 +261,7 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
     Fail("Failed to load preload_cache when streaming " + sMap);
     return false;
   }
+  mlAINodeCount = mPreloadLists.mvAINodes.size();
   mlState = kState_ReadingData;
   mlStage = 1;
   return true;
@@ -398,6 +405,7 @@ void cWorldStreamerSplit::AddPreloadEntry(const tString& asName, const tWString&
   mlBytesExpected += lSize;
   msetListedPaths.insert(asPath);
   mvPreloadLists[aList].push_back({asName, asPath, lSize, nullptr, alValue});
+  mvListedCounts[aList] = mvPreloadLists[aList].size();
 }
 
 void cWorldStreamerSplit::AddPreloadFile(const tString& asName, eStreamPreloadList aList, int alShift,
@@ -1321,13 +1329,24 @@ void cWorldStreamerSplit::ReleaseStreamData() {
   mvAINodeDocuments.clear();
   msetListedPaths.clear();
   mPreloadLists = cPreloadCacheLists();
+  for (std::atomic<uint64_t>& lCount : mvListedCounts) lCount = 0;
+  mlAINodeCount = 0;
   mlBytesDone = 0;
   mlBytesExpected = 0;
-  msErrorMessage.clear();
+  {
+    std::lock_guard<std::mutex> lock(mErrorMutex);
+    msErrorMessage.clear();
+  }
   mpListener = nullptr;
 }
 
 // ---- State and progress ----
+
+const tString& cWorldStreamerSplit::GetErrorMessage() {
+  std::lock_guard<std::mutex> lock(mErrorMutex);
+  msErrorMessageRead = msErrorMessage;
+  return msErrorMessageRead;
+}
 
 int cWorldStreamerSplit::GetStreamState(int& alStage) {
   alStage = mlStage.load(std::memory_order_acquire);
@@ -1344,10 +1363,10 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
   switch (alStage) {
     case 0: return static_cast<float>(lIndex) * 0.083333336f;
     case 1: return static_cast<float>(lIndex) * 0.04761905f;
-    case 2: return Part(lIndex, mvPreloadLists[eStreamPreloadList_EntityFiles]);
-    case 3:
-      return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems].size() + mPreloadLists.mvAINodes.size());
-    case 4: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Materials].size() + mvJobs.size());
+    // The thread is still filling the lists: their counts, not the lists.
+    case 2: return Part(lIndex, mvListedCounts[eStreamPreloadList_EntityFiles].load());
+    case 3: return Part(lIndex, mvListedCounts[eStreamPreloadList_ParticleSystems].load() + mlAINodeCount.load());
+    case 4: return Part(lIndex, mvListedCounts[eStreamPreloadList_Materials].load() + mvJobs.size());
     case 11: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures1]);
     case 12: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures2]);
     case 13: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures3]);

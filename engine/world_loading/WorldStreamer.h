@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -116,7 +117,8 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void GetStreamBytes(uint64_t& alDone, uint64_t& alExpected) override;
   float GetStreamProgress(int alTargetStage) override;
   // The streaming thread's failure, to be read once the state says failed; empty after the end.
-  const tString& GetErrorMessage() override { return msErrorMessage; }
+  // A copy taken under the message's lock, kept until the next call (main thread).
+  const tString& GetErrorMessage() override;
 
   int RunThreadedFunc(iThread* apThread) override;
 
@@ -196,7 +198,10 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
 
   cResources* mpResources;
   cWorldLoaderVykeMapSplit* mpLoader;
+  // Written by whichever thread fails, under the lock; read through GetErrorMessage.
+  std::mutex mErrorMutex;
   tString msErrorMessage;
+  tString msErrorMessageRead;
   std::atomic<int> mlState{0};
   std::atomic<int> mlStage{0};
   std::atomic<uint64_t> mlStepIndex{0};
@@ -235,6 +240,10 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   std::vector<iXmlDocument*> mvUndergrowthDocuments;
   cPreloadCacheLists mPreloadLists;
   std::vector<cStreamPreloadEntry> mvPreloadLists[eStreamPreloadList_LastEnum];
+  // The lists' sizes and the preload cache's AI node count, for the progress the main thread
+  // reads while the streaming thread fills the lists.
+  std::atomic<uint64_t> mvListedCounts[eStreamPreloadList_LastEnum] = {};
+  std::atomic<uint64_t> mlAINodeCount{0};
   std::set<tWString> msetListedPaths;
   std::vector<std::unique_ptr<iXmlDocument>> mvAINodeDocuments;
   std::unique_ptr<cBinaryBuffer> mpMapCache;

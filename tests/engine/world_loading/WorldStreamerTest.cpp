@@ -142,6 +142,11 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
                                      R"(<Diffuse File="stone.png" /><NMap File="stone_nrm.png" /></TextureUnits></Material>)");
     for (const char* sName : {"stone.png", "stone_nrm.png", "gobo_point.dds", "gobo_spot.dds"})
       gpSuiteFiles->Write("ents/" + std::string(sName), "not an image");
+    // Many entity files, each of its own mesh name and material, for the scan to walk.
+    for (int i = 0; i < kManyEntityFiles; ++i)
+      gpSuiteFiles->Write("ents/many_" + std::to_string(i) + ".ent",
+                          R"(<Entity><ModelData><Mesh Filename="rock.msh"><SubMesh Name="body" Material="m)" +
+                              std::to_string(i) + R"(" /></Mesh></ModelData></Entity>)");
     AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
     for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
@@ -215,6 +220,7 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
   }
 
   static constexpr time_t kBaseTime = 1700000000;
+  static constexpr int kManyEntityFiles = 400;
   cWorldLoaderVykeMapSplit* mpLoader = nullptr;
   std::unique_ptr<cWorldStreamerSplit> mpStreamer;
   cWorld* mpLoaded = nullptr;
@@ -856,6 +862,39 @@ TEST_F(WorldStreamerTest, TheThreadsStagesShowTheirProgress) {
   EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(5),
                   (4.0f + static_cast<float>(lMaterials + 1) / static_cast<float>(lMaterials + 2)) / 5.0f);
   held.mbHold = false;
+  mpStreamer->StopStreaming();
+}
+
+// The main thread reads the progress and the error message while the streaming thread fills the
+// lists the progress counts (run under the thread sanitizer with the "threads" label).
+TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileTheThreadScans) {
+  WriteMap("");
+  std::string sFiles, sObjects;
+  for (int i = 0; i < kManyEntityFiles; ++i) {
+    sFiles += R"(<File Id=")" + std::to_string(i) + R"(" Path="many_)" + std::to_string(i) + R"(.ent" />)";
+    sObjects += R"(<Entity Name="e)" + std::to_string(i) + R"(" ID=")" + std::to_string(100 + i) + R"(" FileIndex=")" +
+                std::to_string(i) + R"(" />)";
+  }
+  mFolder.Write("maps/map.vkm_Entity", R"(<Entity><Section Name="main"><FileIndex_Entities NumOfFiles=")" +
+                                           std::to_string(kManyEntityFiles) + R"(">)" + sFiles +
+                                           "</FileIndex_Entities><Objects>" + sObjects + "</Objects></Section></Entity>");
+  SetFileTime(TrackPath("Entity"), kBaseTime);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  int lStage = 0, lState = 0, lPolls = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    const float fProgress = mpStreamer->GetStreamProgress(5);
+    EXPECT_GE(fProgress, 0.0f);
+    EXPECT_LE(fProgress, 1.0f);
+    EXPECT_EQ(mpStreamer->GetErrorMessage(), "");
+    lState = mpStreamer->GetStreamState(lStage);
+    ++lPolls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (lStage < 5 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(lState, cWorldStreamerSplit::kState_ThreadDone);
+  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles).size(), static_cast<size_t>(kManyEntityFiles));
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(5), 1.0f);
+  EXPECT_GT(lPolls, 1);
   mpStreamer->StopStreaming();
 }
 
