@@ -768,6 +768,7 @@ void cWorldStreamerSplit::UpdateStreaming(bool abForceStep, eWorldStreamPriority
   if (!mbStreaming || mlState == kState_Failed) return;
   if (mlStage.load(std::memory_order_acquire) < 5) return;
 
+  mbStepForced = abForceStep;
   const bool bOldTextureStreaming = gbStreamTextureLoads.load();
   const bool bOldLoading = gbLoadingMapResources;
   gbStreamTextureLoads = true;
@@ -933,10 +934,8 @@ bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
       pBody = mpLoader->LoadCachedBody(pCache, mpPhysicsWorld, bOk);
     } else if (alIndex < lBodies + lShapeBodies) {
       pBody = mpLoader->LoadCachedShapeBody(pCache, mpPhysicsWorld, bOk);
-    } else if (iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, true)) {
-      pBuffer->IncUserCount();
-      mvCachedBuffers.push_back(pBuffer);
     } else {
+      // The vertex buffers come from the decoder (StepCachedVertexBuffer).
       bOk = false;
     }
     if (pBody) mvCachedBodies.push_back(pBody);
@@ -954,7 +953,51 @@ bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
   return bOk;
 }
 
+bool cWorldStreamerSplit::StepCachedVertexBuffer(uint64_t alBuffer) {
+  if (mlDecodeState.load(std::memory_order_acquire) == kDecode_None) {
+    // The cache is the decoder's until it is done: nothing here reads it meanwhile.
+    mlDecodeState = kDecode_Running;
+    mDecoder = std::thread([this] { DecodeCachedVertexBuffers(); });
+    if (!mbStepForced) return true;
+  }
+  if (!mbStepForced && mlDecodeState.load(std::memory_order_acquire) == kDecode_Running) return true;
+  if (mDecoder.joinable()) mDecoder.join();
+  if (mlDecodeState == kDecode_Failed || alBuffer >= mvDecodedBuffers.size()) return false;
+  iVertexBuffer* pBuffer = mvDecodedBuffers[alBuffer];
+  mvDecodedBuffers[alBuffer] = nullptr;
+  pBuffer->Compile(0);
+  pBuffer->IncUserCount();
+  mvCachedBuffers.push_back(pBuffer);
+  mlStepIndex = mlStepIndex + 1;
+  return true;
+}
+
+void cWorldStreamerSplit::DecodeCachedVertexBuffers() {
+  cBinaryBuffer* pCache = mpMapCache.get();
+  const int32_t lBuffers = mvCacheCounts[4];
+  bool bOk = pCache != nullptr;
+  for (int32_t i = 0; i < lBuffers && bOk && mbKeepRunning; ++i) {
+    const uint64_t lStart = pCache->GetPos();
+    iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, false);
+    if (pCache->GetPos() > lStart) mlBytesDone += pCache->GetPos() - lStart;
+    pCache->ReleaseReadPages();
+    if (pBuffer)
+      mvDecodedBuffers.push_back(pBuffer);
+    else
+      bOk = false;
+  }
+  mlDecodeState.store(bOk && mbKeepRunning ? kDecode_Done : kDecode_Failed, std::memory_order_release);
+}
+
+void cWorldStreamerSplit::EndVertexBufferDecoding() {
+  if (mDecoder.joinable()) mDecoder.join();
+  for (iVertexBuffer* pBuffer : mvDecodedBuffers) delete pBuffer;
+  mvDecodedBuffers.clear();
+  mlDecodeState = kDecode_None;
+}
+
 void cWorldStreamerSplit::RebuildStaticPart() {
+  EndVertexBufferDecoding();
   // What the records made goes first: meshes no entity took, the entities (each deletes the
   // mesh it took), the bodies, then the buffers no mesh holds.
   for (cMesh* pMesh : mvCachedMeshes)
@@ -1008,6 +1051,10 @@ void cWorldStreamerSplit::RunCreationStep() {
           lStage == 6    ? static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4]
           : lStage == 19 ? static_cast<uint64_t>(mvCacheCounts[5])
                          : static_cast<uint64_t>(mvCacheCounts[2]);
+      if (lStage == 6 && lIndex < lRecords && lIndex >= static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1]) {
+        if (!StepCachedVertexBuffer(lIndex - mvCacheCounts[0] - mvCacheCounts[1])) RebuildStaticPart();
+        return;
+      }
       if (lIndex < lRecords) {
         if (!ReadCacheRecord(lStage, lIndex))
           RebuildStaticPart();
@@ -1015,6 +1062,7 @@ void cWorldStreamerSplit::RunCreationStep() {
           mlStepIndex = lIndex + 1;
         return;
       }
+      if (lStage == 6) EndVertexBufferDecoding();
       if (lStage == 19) mpMapCache->ReleaseReadPages();
       if (lStage == 20) {
         mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
@@ -1273,6 +1321,7 @@ void cWorldStreamerSplit::EndStream() {
     mpThread->Join();
     mpThread.reset();
   }
+  EndVertexBufferDecoding();
   ReleaseStreamData();
   mbStreaming = false;
   msMapPath.clear();

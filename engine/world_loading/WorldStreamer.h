@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/world_loading/VykeMapLoader.h"
@@ -181,6 +182,13 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   // Takes back what the cache's records made and builds the static part afresh (the cache is
   // written again).
   void RebuildStaticPart();
+  // Stage 6 past the bodies: the cache's vertex buffers are decoded off the main thread, which
+  // meanwhile steps on without work (a forced step waits for it) and then compiles one buffer a
+  // step. False when a record does not decode.
+  bool StepCachedVertexBuffer(uint64_t alBuffer);
+  void DecodeCachedVertexBuffers();
+  // Waits for the decoder and frees the buffers it decoded that no step took.
+  void EndVertexBufferDecoding();
   // Lets go of the cached vertex buffers and of the meshes that no entity took.
   void ReleaseCachedMeshes();
   void ReleaseStreamData();
@@ -255,6 +263,13 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   bool mbStaticPartBuilt = false;
   std::vector<iPhysicsBody*> mvCachedBodies;
   std::vector<iVertexBuffer*> mvCachedBuffers;
+  // The decoder's buffers, not yet compiled; the main thread reads them once the state is done.
+  enum { kDecode_None, kDecode_Running, kDecode_Done, kDecode_Failed };
+  std::atomic<int> mlDecodeState{kDecode_None};
+  std::thread mDecoder;
+  std::vector<iVertexBuffer*> mvDecodedBuffers;
+  // The current update's force flag.
+  bool mbStepForced = false;
   std::vector<cMesh*> mvCachedMeshes;
   std::vector<cMeshEntity*> mvCachedEntities;
   std::atomic<uint64_t> mlBytesExpected{0};

@@ -898,6 +898,45 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
   mpStreamer->StopStreaming();
 }
 
+// A map of 20,000 static rocks through the main loop's own updates (normal priority, never
+// forced): the merged vertex buffer of its static part is decoded off the main thread while the
+// updates go on, and the streamed world holds what the loaded one holds.
+TEST_F(WorldStreamerTest, ALargeMapsCachedBuffersDecodeOffTheMainThreadWhileTheUpdatesGoOn) {
+  std::string sStatic;
+  for (int i = 0; i < 20000; ++i)
+    sStatic += R"(<StaticObject Name="r)" + std::to_string(i) + R"(" ID=")" + std::to_string(1000 + i) +
+               R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
+               R"(" />)";
+  WriteMap("", sStatic);
+  const std::vector<int32_t> vCounts = CacheCounts(CachePath("map_cache"));
+  ASSERT_GE(vCounts[4], 1);
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  int lStage = 0, lState = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  do {
+    mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+    lState = mpStreamer->GetStreamState(lStage);
+  } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(lStage, 27);
+  mpStreamer->FinishStreaming();
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+  ASSERT_FALSE(pWorld->GetStaticMeshEntities().empty());
+  // The buffer decoded off the main thread was compiled on it and drawn from by the entity.
+  cMesh* pMesh = pWorld->GetStaticMeshEntities().front()->GetMesh();
+  cMesh* pLoadedMesh = mpLoaded->GetStaticMeshEntities().front()->GetMesh();
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), pLoadedMesh->GetSubMeshNum());
+  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_TRUE(pBuffer->IsCompiled());
+  EXPECT_EQ(pBuffer->GetVertexNum(), pLoadedMesh->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum());
+}
+
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
   // The unit cube (corners 0 and 1) scaled to (-1,-1,-6)..(1,1,-4) straight ahead, lit from
   // between it and the camera.
