@@ -953,6 +953,11 @@ bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
   return bOk;
 }
 
+namespace {
+// What one main-loop step uploads of a cached vertex buffer.
+constexpr int64_t kUploadBytesPerStep = 256 * 1024;
+}  // namespace
+
 bool cWorldStreamerSplit::StepCachedVertexBuffer(uint64_t alBuffer) {
   if (mlDecodeState.load(std::memory_order_acquire) == kDecode_None) {
     // The cache is the decoder's until it is done: nothing here reads it meanwhile.
@@ -964,8 +969,13 @@ bool cWorldStreamerSplit::StepCachedVertexBuffer(uint64_t alBuffer) {
   if (mDecoder.joinable()) mDecoder.join();
   if (mlDecodeState == kDecode_Failed || alBuffer >= mvDecodedBuffers.size()) return false;
   iVertexBuffer* pBuffer = mvDecodedBuffers[alBuffer];
+  // A step uploads a bounded part of a large buffer; a forced step the whole of it.
+  if (mbStepForced) {
+    pBuffer->Compile(0);
+  } else if (!pBuffer->CompilePart(kUploadBytesPerStep)) {
+    return true;
+  }
   mvDecodedBuffers[alBuffer] = nullptr;
-  pBuffer->Compile(0);
   pBuffer->IncUserCount();
   mvCachedBuffers.push_back(pBuffer);
   mlStepIndex = mlStepIndex + 1;

@@ -183,8 +183,9 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   // written again).
   void RebuildStaticPart();
   // Stage 6 past the bodies: the cache's vertex buffers are decoded off the main thread, which
-  // meanwhile steps on without work (a forced step waits for it) and then compiles one buffer a
-  // step. False when a record does not decode.
+  // meanwhile steps on without work (a forced step waits for it); then the steps upload the
+  // buffers in parts of bounded size, a forced step a whole buffer. False when a record does not
+  // decode.
   bool StepCachedVertexBuffer(uint64_t alBuffer);
   void DecodeCachedVertexBuffers();
   // Waits for the decoder and frees the buffers it decoded that no step took.

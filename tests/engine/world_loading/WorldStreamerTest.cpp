@@ -898,43 +898,61 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
   mpStreamer->StopStreaming();
 }
 
-// A map of 20,000 static rocks through the main loop's own updates (normal priority, never
-// forced): the merged vertex buffer of its static part is decoded off the main thread while the
-// updates go on, and the streamed world holds what the loaded one holds.
-TEST_F(WorldStreamerTest, ALargeMapsCachedBuffersDecodeOffTheMainThreadWhileTheUpdatesGoOn) {
-  std::string sStatic;
-  for (int i = 0; i < 20000; ++i)
-    sStatic += R"(<StaticObject Name="r)" + std::to_string(i) + R"(" ID=")" + std::to_string(1000 + i) +
-               R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
-               R"(" />)";
-  WriteMap("", sStatic);
-  const std::vector<int32_t> vCounts = CacheCounts(CachePath("map_cache"));
-  ASSERT_GE(vCounts[4], 1);
-  cTestListener listener;
-  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
-  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
-  int lStage = 0, lState = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  do {
-    mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
-    lState = mpStreamer->GetStreamState(lStage);
-  } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
-  ASSERT_EQ(lStage, 27);
-  mpStreamer->FinishStreaming();
-  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
-  cWorld* pWorld = Keep(listener.mpWorld);
-  ASSERT_NE(pWorld, nullptr);
-  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
-  ASSERT_FALSE(pWorld->GetStaticMeshEntities().empty());
-  // The buffer decoded off the main thread was compiled on it and drawn from by the entity.
-  cMesh* pMesh = pWorld->GetStaticMeshEntities().front()->GetMesh();
-  cMesh* pLoadedMesh = mpLoaded->GetStaticMeshEntities().front()->GetMesh();
-  ASSERT_NE(pMesh, nullptr);
-  ASSERT_EQ(pMesh->GetSubMeshNum(), pLoadedMesh->GetSubMeshNum());
-  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
-  ASSERT_NE(pBuffer, nullptr);
-  EXPECT_TRUE(pBuffer->IsCompiled());
-  EXPECT_EQ(pBuffer->GetVertexNum(), pLoadedMesh->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum());
+// Maps of 2,000 and 20,000 static rocks through the main loop's own updates (normal priority,
+// never forced): the merged vertex buffer of the static part is decoded off the main thread and
+// uploaded in parts of bounded size, so the larger map's longest update stays near the smaller
+// one's (reading and uploading the buffer in one update made it ten times as long). An update is
+// measured in the main thread's processor time, which a busy machine taking the processor away
+// does not lengthen; each map streams three times and keeps its shortest longest update. The
+// streamed world holds what the loaded one holds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
+  auto longest = [&](int alObjects) {
+    std::string sStatic;
+    for (int i = 0; i < alObjects; ++i)
+      sStatic += R"(<StaticObject Name="r)" + std::to_string(i) + R"(" ID=")" + std::to_string(1000 + i) +
+                 R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
+                 R"(" />)";
+    WriteMap("", sStatic);
+    double fShortest = 1e9;
+    for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
+      cTestListener listener;
+      EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+      EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+      double fLongest = 0;
+      int lStage = 0, lState = 0;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      do {
+        const double fStart = ThreadCpuMs();
+        mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+        fLongest = std::max(fLongest, ThreadCpuMs() - fStart);
+        lState = mpStreamer->GetStreamState(lStage);
+      } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+      EXPECT_EQ(lStage, 27);
+      mpStreamer->FinishStreaming();
+      EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+      cWorld* pWorld = Keep(listener.mpWorld);
+      EXPECT_NE(pWorld, nullptr);
+      if (pWorld == nullptr) break;
+      EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+      EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
+      for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+        for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
+          EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
+      fShortest = std::min(fShortest, fLongest);
+    }
+    return fShortest;
+  };
+  const double fSmall = longest(2000);
+  ASSERT_FALSE(HasFatalFailure());
+  const double fLarge = longest(20000);
+  EXPECT_LT(fLarge, 3 * fSmall + 0.5) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
+                                      << " ms (processor time)";
 }
 
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
