@@ -27,6 +27,7 @@ constexpr int kDefaultPriority = 128;
 float MilliBelToGain(int alMilliBel) { return alMilliBel <= -10000 ? 0.0f : std::pow(10.0f, alMilliBel / 2000.0f); }
 
 std::string Num(double afX) {
+  if (afX == 0) afX = 0;  // no "-0" in traces
   char vBuffer[32];
   std::snprintf(vBuffer, sizeof(vBuffer), "%g", afX);
   return vBuffer;
