@@ -29,6 +29,8 @@ void cFmodSoundChannel::Play() {
 void cFmodSoundChannel::Stop() {
   mChannel.stop();
   mbStopped = true;
+  // A stopped channel is over, not paused: its entry must see the end.
+  mbPaused = false;
 }
 
 void cFmodSoundChannel::SetChannelGroup(iSoundChannelGroup* apGroup) {
