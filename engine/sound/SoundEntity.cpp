@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/sound/LowLevelSound.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/SavedClassData.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
@@ -33,6 +34,8 @@ struct cSoundEntity::tSoundEventData {
   bool mbNonBlockingLoad = false;
   bool mbIsOneShot = false;
   bool mbHeadRelative = false;
+  bool mbParamHashCollision = false;
+  int32_t mlReloadCount = 0;
   float mfMaxDistance = 0;
   float mfMinDistance = 0;
 };
@@ -426,6 +429,116 @@ void cSoundEntity::UpdateLogic(float afTimeStep) {
     mpEntry = nullptr;
     mbOutOfRange = true;
   }
+}
+
+void cSoundEntity::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iEntity3D::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+  const tString sClass = "cSoundEntity";
+  auto add = [&](const char* asName, size_t alOffset, size_t alSize, int alType) {
+    alstMemberVars.emplace_back(sClass, asName, alLevel, alOffset, alSize, alType);
+  };
+#define VYKE_SAVED(member, type) add(#member, MemberOffset(member), sizeof(member), type)
+  VYKE_SAVED(mfStartElapsedTime, eSavedVarType_Float);
+  VYKE_SAVED(mfVolume, eSavedVarType_Float);
+  VYKE_SAVED(mfReverbAmount, eSavedVarType_Float);
+  VYKE_SAVED(mfCustomMinDistance, eSavedVarType_Float);
+  VYKE_SAVED(mfCustomMaxDistance, eSavedVarType_Float);
+  VYKE_SAVED(mfFadeVolumeMul, eSavedVarType_Float);
+  VYKE_SAVED(mfFadeVolumeMulSpeed, eSavedVarType_Float);
+  VYKE_SAVED(mfFadeSpeedMul, eSavedVarType_Float);
+  VYKE_SAVED(mfFadeSpeedMulSpeed, eSavedVarType_Float);
+  VYKE_SAVED(mfSpeakerSpread, eSavedVarType_Float);
+  VYKE_SAVED(mfCustomDuration, eSavedVarType_Float);
+  VYKE_SAVED(mfCustomDurationFadeTime, eSavedVarType_Float);
+  VYKE_SAVED(mfFadeInTargetVol, eSavedVarType_Float);
+  VYKE_SAVED(mfFadeInSpeed, eSavedVarType_Float);
+  VYKE_SAVED(mfSleepCount, eSavedVarType_Float);
+  VYKE_SAVED(mlPlayRetryCount, eSavedVarType_Int32);
+  VYKE_SAVED(mlRestartTime, eSavedVarType_UInt32);
+  VYKE_SAVED(mbForcePlayAsGUISound, eSavedVarType_Bool);
+  VYKE_SAVED(mbNonBlockingLoad, eSavedVarType_Bool);
+  VYKE_SAVED(mbReverbActive, eSavedVarType_Bool);
+  VYKE_SAVED(mbUseCustomProperies, eSavedVarType_Bool);
+  VYKE_SAVED(mbStopped, eSavedVarType_Bool);
+  VYKE_SAVED(mbRemoveWhenOver, eSavedVarType_Bool);
+  VYKE_SAVED(mbOutOfRange, eSavedVarType_Bool);
+  VYKE_SAVED(mbStarted, eSavedVarType_Bool);
+  VYKE_SAVED(mbFadingOut, eSavedVarType_Bool);
+  VYKE_SAVED(mbSetPositionLastUpdate, eSavedVarType_Bool);
+  VYKE_SAVED(mbLog, eSavedVarType_Bool);
+  VYKE_SAVED(mbPrioRemove, eSavedVarType_Bool);
+  VYKE_SAVED(mbRestart, eSavedVarType_Bool);
+  VYKE_SAVED(mvPreviousPosition, eSavedVarType_Vector3f);
+#undef VYKE_SAVED
+}
+
+void cSoundEntity::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                      int alLevel) {
+  mfStartElapsedTime = HasValidEntry() ? mpEntry->GetElapsedTime() : 0.0f;
+  iEntity3D::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  const bool bFile = mpSoundFileData != nullptr;
+  apData->AddVar("mpSoundFileData", eSavedVarType_Bool, &bFile);
+  if (bFile) {
+    tSoundFileData& f = *mpSoundFileData;
+    const int32_t lType = static_cast<int32_t>(f.mEntryType);
+    apData->AddVar("mpSoundFileData.msFile", eSavedVarType_String, &f.msFile);
+    apData->AddVar("mpSoundFileData.mEntryType", eSavedVarType_Int32, &lType);
+    apData->AddVar("mpSoundFileData.mbLoop", eSavedVarType_Bool, &f.mbLoop);
+    apData->AddVar("mpSoundFileData.mb3D", eSavedVarType_Bool, &f.mb3D);
+    apData->AddVar("mpSoundFileData.mbStream", eSavedVarType_Bool, &f.mbStream);
+    apData->AddVar("mpSoundFileData.mbBlockable", eSavedVarType_Bool, &f.mbBlockable);
+    apData->AddVar("mpSoundFileData.mfBlockMul", eSavedVarType_Float, &f.mfBlockMul);
+    apData->AddVar("mpSoundFileData.mlPriority", eSavedVarType_Int32, &f.mlPriority);
+  }
+  const bool bEvent = mpSoundEventData != nullptr;
+  apData->AddVar("mpSoundEventData", eSavedVarType_Bool, &bEvent);
+  if (bEvent) {
+    tSoundEventData& e = *mpSoundEventData;
+    apData->AddVar("mpSoundEventData.msInternalPath", eSavedVarType_String, &e.msInternalPath);
+    apData->AddVar("mpSoundEventData.mbNonBlockingLoad", eSavedVarType_Bool, &e.mbNonBlockingLoad);
+    apData->AddVar("mpSoundEventData.mbIsOneShot", eSavedVarType_Bool, &e.mbIsOneShot);
+    apData->AddVar("mpSoundEventData.mbHeadRelative", eSavedVarType_Bool, &e.mbHeadRelative);
+    apData->AddVar("mpSoundEventData.mbParamHashCollision", eSavedVarType_Bool, &e.mbParamHashCollision);
+    apData->AddVar("mpSoundEventData.mlReloadCount", eSavedVarType_Int32, &e.mlReloadCount);
+    apData->AddVar("mpSoundEventData.mfMinDistance", eSavedVarType_Float, &e.mfMinDistance);
+    apData->AddVar("mpSoundEventData.mfMaxDistance", eSavedVarType_Float, &e.mfMaxDistance);
+  }
+}
+
+void cSoundEntity::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                      int alLevel) {
+  iEntity3D::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  bool bFile = false, bEvent = false;
+  apData->GetVar("mpSoundFileData", eSavedVarType_Bool, &bFile);
+  if (bFile && mpSoundFileData) {
+    tSoundFileData& f = *mpSoundFileData;
+    int32_t lType = static_cast<int32_t>(f.mEntryType);
+    apData->GetVar("mpSoundFileData.msFile", eSavedVarType_String, &f.msFile);
+    if (apData->GetVar("mpSoundFileData.mEntryType", eSavedVarType_Int32, &lType)) f.mEntryType = static_cast<uint32_t>(lType);
+    apData->GetVar("mpSoundFileData.mbLoop", eSavedVarType_Bool, &f.mbLoop);
+    apData->GetVar("mpSoundFileData.mb3D", eSavedVarType_Bool, &f.mb3D);
+    apData->GetVar("mpSoundFileData.mbStream", eSavedVarType_Bool, &f.mbStream);
+    apData->GetVar("mpSoundFileData.mbBlockable", eSavedVarType_Bool, &f.mbBlockable);
+    apData->GetVar("mpSoundFileData.mfBlockMul", eSavedVarType_Float, &f.mfBlockMul);
+    apData->GetVar("mpSoundFileData.mlPriority", eSavedVarType_Int32, &f.mlPriority);
+  }
+  apData->GetVar("mpSoundEventData", eSavedVarType_Bool, &bEvent);
+  if (bEvent && mpSoundEventData) {
+    tSoundEventData& e = *mpSoundEventData;
+    apData->GetVar("mpSoundEventData.msInternalPath", eSavedVarType_String, &e.msInternalPath);
+    apData->GetVar("mpSoundEventData.mbNonBlockingLoad", eSavedVarType_Bool, &e.mbNonBlockingLoad);
+    apData->GetVar("mpSoundEventData.mbIsOneShot", eSavedVarType_Bool, &e.mbIsOneShot);
+    apData->GetVar("mpSoundEventData.mbHeadRelative", eSavedVarType_Bool, &e.mbHeadRelative);
+    apData->GetVar("mpSoundEventData.mbParamHashCollision", eSavedVarType_Bool, &e.mbParamHashCollision);
+    apData->GetVar("mpSoundEventData.mlReloadCount", eSavedVarType_Int32, &e.mlReloadCount);
+    apData->GetVar("mpSoundEventData.mfMinDistance", eSavedVarType_Float, &e.mfMinDistance);
+    apData->GetVar("mpSoundEventData.mfMaxDistance", eSavedVarType_Float, &e.mfMaxDistance);
+  }
+  // The entry of the saved state is gone; the next update starts a new one.
+  mpEntry = nullptr;
+  if (mbFadingOut) FadeOut(1.0f);
 }
 
 void cSoundEntity::SetUseCustomProperties(bool abX) {

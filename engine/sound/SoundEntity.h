@@ -47,6 +47,11 @@ class cSoundEntity : public iEntity3D {
   ~cSoundEntity() override;
 
   tString GetScriptableClassName() const override { return "cSoundEntity"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // The entry is not saved: a loaded entity starts a new one at the saved elapsed time.
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // A settings block is read only into settings the entity already has.
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   eEntityType GetEntityType() const override { return eEntityType_SoundEntity; }
   eSoundEntityDataType GetDataType() const { return mDataType; }
   int GetCreationID() const { return mlCreationID; }

@@ -7,6 +7,8 @@
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundHandler.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 
@@ -186,6 +188,39 @@ TEST_F(SoundEntityTest, ACustomDurationCountsDownAtTheSpeedMultiplierAndThenFade
   const size_t lFrom = mBed.Frames();
   Frames(2);
   EXPECT_EQ(Peak(lFrom), 0);
+}
+
+TEST_F(SoundEntityTest, SavedStateCarriesTheSettingsAndTheElapsedTimeIntoANewEntry) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetSoundFilePriority(7);
+  pEntity->SetVolume(0.5f);
+  Frames(30);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pEntity, &data);
+  float fElapsed = 0;
+  ASSERT_TRUE(data.GetVar("mfStartElapsedTime", eSavedVarType_Float, &fElapsed));
+  EXPECT_NEAR(fElapsed, 0.5f, 0.02f);
+  tString sFile;
+  EXPECT_TRUE(data.GetVar("mpSoundFileData.msFile", eSavedVarType_String, &sFile));
+  EXPECT_EQ(sFile, "hum.wav");
+  bool bEvent = true;
+  EXPECT_TRUE(data.GetVar("mpSoundEventData", eSavedVarType_Bool, &bEvent));
+  EXPECT_FALSE(bEvent);
+
+  cSoundEntity* pLoaded = mpWorld->CreateSoundEntity("e2", "other.wav", false);
+  pInfo->Load(pLoaded, &data);
+  EXPECT_EQ(pLoaded->GetSoundFile(), "hum.wav");
+  EXPECT_TRUE(pLoaded->GetSoundFileLoop());
+  EXPECT_EQ(pLoaded->GetSoundFilePriority(), 7);
+  EXPECT_EQ(pLoaded->GetVolume(), 0.5f);
+  EXPECT_EQ(pLoaded->GetWorldPosition(), cVector3f(5, 0, 0));
+  mpWorld->DestroySoundEntity(pEntity);
+  Frames(2);
+  cSoundEntry* pEntry = pLoaded->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_NEAR(pEntry->GetElapsedTime(), fElapsed + 2 * kStep, 0.02f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.5f);
 }
 
 }  // namespace
