@@ -134,7 +134,7 @@ DSP::~DSP() {
 }
 
 RESULT DSP::setActive(bool abActive) {
-  mpSystem->Trace(std::string("DSP::setActive ") + (abActive ? "1" : "0"));
+  VYKE_TRACE(mpSystem, std::string("DSP::setActive ") + (abActive ? "1" : "0"));
   mbActive = abActive;
   return OK;
 }
@@ -145,7 +145,7 @@ RESULT DSP::getActive(bool* apActive) {
 }
 
 RESULT DSP::setParameter(int alIndex, float afValue) {
-  mpSystem->Trace("DSP::setParameter " + std::to_string(alIndex) + " " + std::to_string(afValue));
+  VYKE_TRACE(mpSystem, "DSP::setParameter " + std::to_string(alIndex) + " " + std::to_string(afValue));
   if (alIndex < 0 || alIndex >= static_cast<int>(mvParams.size()) || !std::isfinite(afValue)) return ERR_INVALID_PARAM;
   mvParams[alIndex] = afValue;
   mpState->mbDirty = true;
@@ -159,14 +159,14 @@ RESULT DSP::getParameter(int alIndex, float* apValue) {
 }
 
 RESULT DSP::remove() {
-  mpSystem->Trace("DSP::remove");
+  VYKE_TRACE(mpSystem, "DSP::remove");
   if (mpChain) std::erase(*mpChain, this);
   mpChain = nullptr;
   return OK;
 }
 
 RESULT DSP::release() {
-  mpSystem->Trace("DSP::release");
+  VYKE_TRACE(mpSystem, "DSP::release");
   mpSystem->ForgetDSP(this);
   delete this;
   return OK;

@@ -189,6 +189,8 @@ System::System() {
 
 System::~System() { close(); }
 
+bool System::Tracing() { return gpMachine && gpMachine->mpCalls; }
+
 void System::Trace(const std::string& asLine) const {
   if (gpMachine && gpMachine->mpCalls) gpMachine->mpCalls->push_back(asLine);
 }
@@ -196,7 +198,7 @@ void System::Trace(const std::string& asLine) const {
 void System::setHoldBackgroundOpens(bool abHold) { gbHoldBackgroundOpens = abHold; }
 
 RESULT System::setSoftwareChannels(int alNum) {
-  Trace("System::setSoftwareChannels " + std::to_string(alNum));
+  VYKE_TRACE(this, "System::setSoftwareChannels " + std::to_string(alNum));
   if (mbInitialised) return ERR_INITIALIZED;
   if (alNum < 0) return ERR_INVALID_PARAM;
   mlSoftwareChannels = alNum;
@@ -204,19 +206,19 @@ RESULT System::setSoftwareChannels(int alNum) {
 }
 
 RESULT System::getSoftwareChannels(int* apNum) {
-  Trace("System::getSoftwareChannels");
+  VYKE_TRACE(this, "System::getSoftwareChannels");
   if (apNum) *apNum = mlSoftwareChannels;
   return OK;
 }
 
 RESULT System::getVersion(unsigned* apVersion) {
-  Trace("System::getVersion");
+  VYKE_TRACE(this, "System::getVersion");
   if (apVersion) *apVersion = gpMachine ? gpMachine->mlVersion : kVersion;
   return OK;
 }
 
 RESULT System::getNumDrivers(int* apNum) {
-  Trace("System::getNumDrivers");
+  VYKE_TRACE(this, "System::getNumDrivers");
   int lNum = 0;
   if (gpMachine && gpMachine->mlDrivers >= 0) {
     lNum = gpMachine->mlDrivers;
@@ -233,14 +235,14 @@ RESULT System::getNumDrivers(int* apNum) {
 }
 
 RESULT System::getDriverCaps(int alId, unsigned* apCaps, SPEAKERMODE* apSpeakerMode) {
-  Trace("System::getDriverCaps " + std::to_string(alId));
+  VYKE_TRACE(this, "System::getDriverCaps " + std::to_string(alId));
   if (apCaps) *apCaps = gpMachine ? gpMachine->mlCaps : 0;
   if (apSpeakerMode) *apSpeakerMode = gpMachine ? gpMachine->mSpeakerMode : SPEAKERMODE_STEREO;
   return OK;
 }
 
 RESULT System::getDriverInfo(int alId, char* apName, int alNameLen) {
-  Trace("System::getDriverInfo " + std::to_string(alId));
+  VYKE_TRACE(this, "System::getDriverInfo " + std::to_string(alId));
   std::string sName = gpMachine ? gpMachine->msDriverName : "Default output";
   if (!gpMachine && SDL_WasInit(SDL_INIT_AUDIO)) {
     if (const char* pName = SDL_GetAudioDeviceName(alId, 0)) sName = pName;
@@ -253,20 +255,20 @@ RESULT System::getDriverInfo(int alId, char* apName, int alNameLen) {
 }
 
 RESULT System::setSpeakerMode(SPEAKERMODE aMode) {
-  Trace("System::setSpeakerMode " + std::to_string(aMode));
+  VYKE_TRACE(this, "System::setSpeakerMode " + std::to_string(aMode));
   if (mbInitialised) return ERR_INITIALIZED;
   mSpeakerMode = aMode;
   return OK;
 }
 
 RESULT System::setDSPBufferSize(unsigned alLength, int alNumBuffers) {
-  Trace("System::setDSPBufferSize " + std::to_string(alLength) + " " + std::to_string(alNumBuffers));
+  VYKE_TRACE(this, "System::setDSPBufferSize " + std::to_string(alLength) + " " + std::to_string(alNumBuffers));
   return mbInitialised ? ERR_INITIALIZED : OK;
 }
 
 RESULT System::setSoftwareFormat(int alRate, SOUND_FORMAT aFormat, int alOutputChannels, int alMaxInputChannels,
                                  DSP_RESAMPLER aResampler) {
-  Trace("System::setSoftwareFormat " + std::to_string(alRate) + " " + std::to_string(aFormat) + " " +
+  VYKE_TRACE(this, "System::setSoftwareFormat " + std::to_string(alRate) + " " + std::to_string(aFormat) + " " +
         std::to_string(alOutputChannels) + " " + std::to_string(alMaxInputChannels) + " " + std::to_string(aResampler));
   if (mbInitialised) return ERR_INITIALIZED;
   if (alRate < 8000 || alRate > 192000) return ERR_INVALID_PARAM;
@@ -275,7 +277,7 @@ RESULT System::setSoftwareFormat(int alRate, SOUND_FORMAT aFormat, int alOutputC
 }
 
 RESULT System::getSoftwareFormat(int* apRate, SOUND_FORMAT* apFormat, int* apOutputChannels) {
-  Trace("System::getSoftwareFormat");
+  VYKE_TRACE(this, "System::getSoftwareFormat");
   if (apRate) *apRate = mlRate;
   if (apFormat) *apFormat = SOUND_FORMAT_PCMFLOAT;
   // The mixer always mixes stereo.
@@ -284,7 +286,7 @@ RESULT System::getSoftwareFormat(int* apRate, SOUND_FORMAT* apFormat, int* apOut
 }
 
 RESULT System::setOutput(OUTPUTTYPE aType) {
-  Trace("System::setOutput " + std::to_string(aType));
+  VYKE_TRACE(this, "System::setOutput " + std::to_string(aType));
   if (mbInitialised) return ERR_INITIALIZED;
   mOutput = aType;
   return OK;
@@ -296,7 +298,7 @@ RESULT System::getOutput(OUTPUTTYPE* apType) {
 }
 
 RESULT System::init(int alMaxChannels, unsigned alFlags, void*) {
-  Trace("System::init " + std::to_string(alMaxChannels) + " " + std::to_string(alFlags));
+  VYKE_TRACE(this, "System::init " + std::to_string(alMaxChannels) + " " + std::to_string(alFlags));
   if (mbInitialised) return ERR_INITIALIZED;
   const int lCall = mlInitCalls++;
   if (gpMachine && lCall < static_cast<int>(gpMachine->mvInitResults.size()) &&
@@ -349,13 +351,13 @@ void System::CloseOutput() {
 }
 
 RESULT System::getMasterChannelGroup(ChannelGroup** apGroup) {
-  Trace("System::getMasterChannelGroup");
+  VYKE_TRACE(this, "System::getMasterChannelGroup");
   if (apGroup) *apGroup = mpMaster.get();
   return OK;
 }
 
 RESULT System::createChannelGroup(const char* asName, ChannelGroup** apGroup) {
-  Trace(std::string("System::createChannelGroup ") + (asName ? asName : ""));
+  VYKE_TRACE(this, std::string("System::createChannelGroup ") + (asName ? asName : ""));
   if (apGroup == nullptr) return ERR_INVALID_PARAM;
   auto* pGroup = new ChannelGroup(this, asName ? asName : "");
   pGroup->mpParent = mpMaster.get();
@@ -366,7 +368,7 @@ RESULT System::createChannelGroup(const char* asName, ChannelGroup** apGroup) {
 }
 
 RESULT System::createDSPByType(DSP_TYPE aType, DSP** apDSP) {
-  Trace("System::createDSPByType " + std::to_string(aType));
+  VYKE_TRACE(this, "System::createDSPByType " + std::to_string(aType));
   if (apDSP == nullptr || aType <= DSP_TYPE_MIXER || aType > DSP_TYPE_DELAY) return ERR_INVALID_PARAM;
   *apDSP = new DSP(this, aType);
   mvDSPs.push_back(*apDSP);
@@ -386,11 +388,11 @@ RESULT System::createSound(const void* asName, MODE aMode, CREATESOUNDEXINFO* ap
   } else {
     sName = (aMode & MODE_UNICODE) ? Utf16ToUtf8(static_cast<const char16_t*>(asName)) : static_cast<const char*>(asName);
     if (!ReadWholeFile(sName, vBytes)) {
-      Trace("System::createSound " + sName + " -> not found");
+      VYKE_TRACE(this, "System::createSound " + sName + " -> not found");
       return ERR_FILE_NOTFOUND;
     }
   }
-  Trace("System::createSound " + sName + " " + std::to_string(aMode));
+  VYKE_TRACE(this, "System::createSound " + sName + " " + std::to_string(aMode));
   auto* pSound = new Sound(this);
   pSound->mMode = aMode;
   pSound->msName = sName;
@@ -405,7 +407,7 @@ RESULT System::createSound(const void* asName, MODE aMode, CREATESOUNDEXINFO* ap
     std::string sError;
     if (!pSound->Decode(std::move(vBytes), sError)) {
       delete pSound;
-      Trace("System::createSound failed: " + sError);
+      VYKE_TRACE(this, "System::createSound failed: " + sError);
       return ERR_FORMAT;
     }
   }
@@ -415,7 +417,7 @@ RESULT System::createSound(const void* asName, MODE aMode, CREATESOUNDEXINFO* ap
 }
 
 RESULT System::playSound(int alChannelId, Sound* apSound, bool abPaused, Channel* apChannel) {
-  Trace("System::playSound " + std::to_string(alChannelId) + (abPaused ? " paused" : ""));
+  VYKE_TRACE(this, "System::playSound " + std::to_string(alChannelId) + (abPaused ? " paused" : ""));
   if (!mbInitialised) return ERR_UNINITIALIZED;
   if (apSound == nullptr || apChannel == nullptr) return ERR_INVALID_PARAM;
   const int lState = apSound->mOpenState;
@@ -480,13 +482,13 @@ void System::EndVoice(tVoice& aVoice, bool abStolen) {
 }
 
 RESULT System::getDSPHead(DSP** apHead) {
-  Trace("System::getDSPHead");
+  VYKE_TRACE(this, "System::getDSPHead");
   if (apHead) *apHead = mpHead.get();
   return OK;
 }
 
 RESULT System::setReverbProperties(const REVERB_PROPERTIES* apProps) {
-  Trace(apProps ? "System::setReverbProperties " + std::to_string(apProps->Room) : "System::setReverbProperties");
+  VYKE_TRACE(this, apProps ? "System::setReverbProperties " + std::to_string(apProps->Room) : "System::setReverbProperties");
   if (apProps == nullptr) return ERR_INVALID_PARAM;
   if (!mpReverbUnit) {
     mpReverbUnit.reset(new DSP(this, DSP_TYPE_SFXREVERB));
@@ -514,7 +516,7 @@ RESULT System::setReverbProperties(const REVERB_PROPERTIES* apProps) {
 
 RESULT System::set3DListenerAttributes(int alListener, const VECTOR* apPos, const VECTOR* apVel,
                                        const VECTOR* apForward, const VECTOR* apUp) {
-  Trace("System::set3DListenerAttributes " + std::to_string(alListener) + " " + Vec(apPos) + " " + Vec(apVel) + " " +
+  VYKE_TRACE(this, "System::set3DListenerAttributes " + std::to_string(alListener) + " " + Vec(apPos) + " " + Vec(apVel) + " " +
         Vec(apForward) + " " + Vec(apUp));
   if (alListener != 0) return ERR_INVALID_PARAM;
   if (apPos) mvListenerPos = *apPos;
@@ -539,7 +541,7 @@ void System::advanceClock(double afSeconds) {
 }
 
 RESULT System::update() {
-  Trace("System::update");
+  VYKE_TRACE(this, "System::update");
   if (!mbInitialised) return ERR_UNINITIALIZED;
   const uint64_t lTarget = static_cast<uint64_t>(std::llround(mfClock * mlRate));
   while (mlMixedFrames < lTarget) {
@@ -586,7 +588,8 @@ float GroupVolume(const ChannelGroup* apGroup) {
 }  // namespace
 
 void System::ChooseRealVoices() {
-  std::vector<tVoice*> vAudible;
+  std::vector<tVoice*>& vAudible = mvAudible;
+  vAudible.clear();
   for (auto& pVoice : mvVoices) {
     tVoice& v = *pVoice;
     v.mbReal = false;
@@ -684,7 +687,7 @@ void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
     MixGroup(pChild, alFrames);
     for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] += pChild->mvBuffer[i];
   }
-  for (DSP* pDSP : std::vector<DSP*>(apGroup->mvDSPs)) pDSP->Process(pBuffer, alFrames);
+  for (DSP* pDSP : apGroup->mvDSPs) pDSP->Process(pBuffer, alFrames);
   if (apGroup->mfVolume != 1)
     for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] *= apGroup->mfVolume;
   if (!apGroup->mvHistory.empty()) Capture(apGroup->mvHistory, apGroup->mlHistoryPos, pBuffer, alFrames);
@@ -707,7 +710,7 @@ void System::MixBlock(float* apOut, int alFrames) {
     }
     float* pScratch = mvScratch.data();
     RenderVoice(v, pScratch, alFrames);
-    for (DSP* pDSP : std::vector<DSP*>(v.mvDSPs)) pDSP->Process(pScratch, alFrames);
+    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
     Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
     float* pGroup = (v.mpGroup ? v.mpGroup : mpMaster.get())->mvBuffer.data();
     for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
@@ -760,7 +763,7 @@ RESULT System::close() {
 }
 
 RESULT System::release() {
-  Trace("System::release");
+  VYKE_TRACE(this, "System::release");
   delete this;
   return OK;
 }
@@ -781,7 +784,7 @@ bool Sound::Decode(std::vector<uint8_t>&& avBytes, std::string& asError) {
 }
 
 RESULT Sound::getFormat(int* apChannels, int* apBits) {
-  mpSystem->Trace("Sound::getFormat");
+  VYKE_TRACE(mpSystem, "Sound::getFormat");
   if (mOpenState != OPENSTATE_READY) return ERR_NOTREADY;
   if (apChannels) *apChannels = mlChannels;
   if (apBits) *apBits = 32;
@@ -810,7 +813,7 @@ RESULT Sound::getLength(unsigned* apMs) {
 }
 
 RESULT Sound::release() {
-  mpSystem->Trace("Sound::release");
+  VYKE_TRACE(mpSystem, "Sound::release");
   if (mOpenThread.joinable()) mOpenThread.join();
   for (auto& pVoice : mpSystem->mvVoices)
     if (pVoice->mState == tVoice::ePlaying && pVoice->mpSound == this) mpSystem->EndVoice(*pVoice, false);
@@ -828,7 +831,7 @@ RESULT Channel::Find(tVoice** apVoice, const char* asCall) const {
 }
 
 #define VYKE_VOICE(call, trace)                 \
-  if (mpSystem) mpSystem->Trace(trace);         \
+  if (mpSystem) VYKE_TRACE(mpSystem, trace);         \
   tVoice* v = nullptr;                          \
   if (RESULT r = Find(&v, call); r != OK) return r
 
@@ -1013,7 +1016,7 @@ ChannelGroup::~ChannelGroup() {
 }
 
 RESULT ChannelGroup::setVolume(float afVolume) {
-  mpSystem->Trace("ChannelGroup::setVolume " + msName + " " + Num(afVolume));
+  VYKE_TRACE(mpSystem, "ChannelGroup::setVolume " + msName + " " + Num(afVolume));
   if (!std::isfinite(afVolume)) return ERR_INVALID_PARAM;
   mfVolume = std::max(0.0f, afVolume);
   return OK;
@@ -1025,7 +1028,7 @@ RESULT ChannelGroup::getVolume(float* apVolume) {
 }
 
 RESULT ChannelGroup::addDSP(DSP* apDSP, DSPConnection** apConnection) {
-  mpSystem->Trace("ChannelGroup::addDSP " + msName);
+  VYKE_TRACE(mpSystem, "ChannelGroup::addDSP " + msName);
   if (apDSP == nullptr) return ERR_INVALID_PARAM;
   if (apDSP->mpChain) std::erase(*apDSP->mpChain, apDSP);
   mvDSPs.insert(mvDSPs.begin(), apDSP);
@@ -1035,7 +1038,7 @@ RESULT ChannelGroup::addDSP(DSP* apDSP, DSPConnection** apConnection) {
 }
 
 RESULT ChannelGroup::addGroup(ChannelGroup* apGroup) {
-  mpSystem->Trace("ChannelGroup::addGroup " + msName + " " + (apGroup ? apGroup->msName : std::string("null")));
+  VYKE_TRACE(mpSystem, "ChannelGroup::addGroup " + msName + " " + (apGroup ? apGroup->msName : std::string("null")));
   if (apGroup == nullptr || apGroup == this) return ERR_INVALID_PARAM;
   for (ChannelGroup* p = this; p; p = p->mpParent)
     if (p == apGroup) return ERR_INVALID_PARAM;
@@ -1046,7 +1049,7 @@ RESULT ChannelGroup::addGroup(ChannelGroup* apGroup) {
 }
 
 RESULT ChannelGroup::getSpectrum(float* apSpectrum, int alNumValues, int alChannelOffset, DSP_FFT_WINDOW aWindow) {
-  mpSystem->Trace("ChannelGroup::getSpectrum " + msName);
+  VYKE_TRACE(mpSystem, "ChannelGroup::getSpectrum " + msName);
   if (apSpectrum == nullptr || !ValidSpectrumSize(alNumValues) || alChannelOffset < 0 || alChannelOffset > 1 ||
       aWindow != DSP_FFT_WINDOW_RECT)
     return ERR_INVALID_PARAM;
@@ -1056,7 +1059,7 @@ RESULT ChannelGroup::getSpectrum(float* apSpectrum, int alNumValues, int alChann
 }
 
 RESULT ChannelGroup::release() {
-  mpSystem->Trace("ChannelGroup::release " + msName);
+  VYKE_TRACE(mpSystem, "ChannelGroup::release " + msName);
   if (this == mpSystem->mpMaster.get()) return ERR_INVALID_HANDLE;
   // Children and voices move up to the parent.
   ChannelGroup* pParent = mpParent ? mpParent : mpSystem->mpMaster.get();
@@ -1112,7 +1115,7 @@ RESULT EventSystem::init(int alMaxChannels, unsigned alFlags, void* apExtraDrive
 }
 
 RESULT EventSystem::getCategory(const char* asName, EventCategory** apCategory) {
-  mpSystem->Trace(std::string("EventSystem::getCategory ") + (asName ? asName : ""));
+  VYKE_TRACE(mpSystem, std::string("EventSystem::getCategory ") + (asName ? asName : ""));
   if (asName == nullptr || apCategory == nullptr) return ERR_INVALID_PARAM;
   if (std::strcmp(asName, "master") != 0) return ERR_INVALID_PARAM;
   *apCategory = mpMaster.get();
@@ -1134,7 +1137,7 @@ RESULT EventSystem::release() {
 }
 
 RESULT EventCategory::setVolume(float afVolume) {
-  mpSystem->Trace("EventCategory::setVolume " + Num(afVolume));
+  VYKE_TRACE(mpSystem, "EventCategory::setVolume " + Num(afVolume));
   if (!std::isfinite(afVolume)) return ERR_INVALID_PARAM;
   mfVolume = afVolume;
   return OK;

@@ -18,6 +18,11 @@
 
 namespace vyke::fmod {
 
+#define VYKE_TRACE(system, line)                    \
+  do {                                               \
+    if (::vyke::fmod::System::Tracing()) (system)->Trace(line); \
+  } while (0)
+
 using RESULT = int;
 enum : RESULT {
   OK = 0,
@@ -330,7 +335,9 @@ class System {
   static void setHoldBackgroundOpens(bool abHold);
 
   int GetOutputRate() const { return mlRate; }
+  // Records a call for a test's machine; the line is built only when one listens (VYKE_TRACE).
   void Trace(const std::string& asLine) const;
+  static bool Tracing();
   bool IsInitialised() const { return mbInitialised; }
 
  private:
@@ -378,6 +385,7 @@ class System {
   std::vector<float>* mpCapture = nullptr;
   std::vector<float> mvScratch;
   std::vector<float> mvBlock;
+  std::vector<tVoice*> mvAudible;
   uint32_t mlOutputDevice = 0;
   bool mbOwnsAudioSubsystem = false;
 };
