@@ -21,6 +21,7 @@ namespace {
 const tMachine* gpMachine = nullptr;
 std::atomic<bool> gbHoldBackgroundOpens{false};
 constexpr int kBlockFrames = 256;
+constexpr int kUpdateChunkFrames = 1024;
 constexpr int kHistoryFrames = 2 * kMaxSpectrumValues;
 constexpr int kDefaultPriority = 128;
 
@@ -309,6 +310,10 @@ RESULT System::init(int alMaxChannels, unsigned alFlags, void*) {
   mlInitFlags = alFlags;
   mvVoices.clear();
   for (int i = 0; i < mlMaxChannels; ++i) mvVoices.push_back(std::make_unique<tVoice>());
+  // Sized once: a slow frame's longer mix must not allocate.
+  mvBlock.reserve(kUpdateChunkFrames * 2);
+  mvScratch.reserve(kBlockFrames * 2);
+  mvAudible.reserve(mvVoices.size());
   if (mOutput != OUTPUTTYPE_NOSOUND) OpenOutput();
   mbInitialised = true;
   return OK;
@@ -545,7 +550,7 @@ RESULT System::update() {
   if (!mbInitialised) return ERR_UNINITIALIZED;
   const uint64_t lTarget = static_cast<uint64_t>(std::llround(mfClock * mlRate));
   while (mlMixedFrames < lTarget) {
-    const int lFrames = static_cast<int>(std::min<uint64_t>(lTarget - mlMixedFrames, 1024));
+    const int lFrames = static_cast<int>(std::min<uint64_t>(lTarget - mlMixedFrames, kUpdateChunkFrames));
     mvBlock.resize(static_cast<size_t>(lFrames) * 2);
     mix(mvBlock.data(), lFrames);
     if (mlOutputDevice != 0) {
