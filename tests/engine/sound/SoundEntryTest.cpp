@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/sound/SoundHandler.h"
 #include "tests/support/SoundTestBed.h"
 
@@ -16,12 +18,19 @@ class SoundEntryTest : public ::testing::Test {
     mBed.WriteConstant("hum.wav", kLevel, 44100);
     mBed.Start();
   }
-  cSoundEntry* Gui() { return mBed.Handler()->PlayGui("hum.wav", true, 1.0f); }
+  cSoundEntry* Gui() { return Keep(mBed.Handler()->PlayGui("hum.wav", true, 1.0f)); }
   cSoundEntry* At(float afX, float afMin, float afMax) {
     return mBed.Handler()->Play("hum.wav", true, 1.0f, cVector3f(afX, 0, 0), afMin, afMax, eSoundEntryType_World, false,
                                 false, 0, false, false);
   }
-  bool Valid(cSoundEntry* apEntry) { return mBed.Handler()->IsValid(apEntry, apEntry->GetId()); }
+  // Ids are read while the entry lives: a removed entry is freed memory.
+  cSoundEntry* Keep(cSoundEntry* apEntry) {
+    if (apEntry) mmapIds[apEntry] = apEntry->GetId();
+    return apEntry;
+  }
+  bool Valid(cSoundEntry* apEntry) { return mBed.Handler()->IsValid(apEntry, mmapIds.at(apEntry)); }
+
+  std::map<cSoundEntry*, int> mmapIds;
 
   test::cSoundTestBed mBed;
 };

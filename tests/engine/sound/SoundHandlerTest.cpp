@@ -30,10 +30,17 @@ class SoundHandlerTest : public ::testing::Test {
   }
   cSoundHandler* H() { return mBed.Handler(); }
   cSoundEntry* Play(const tString& asName, int* apCode, int alPriority = 0, bool abNonBlocking = false) {
-    return H()->Play(asName, true, 1.0f, cVector3f(0, 0, 0), -1, -1, eSoundEntryType_Gui, true, false, alPriority,
-                     false, abNonBlocking, apCode);
+    return Keep(H()->Play(asName, true, 1.0f, cVector3f(0, 0, 0), -1, -1, eSoundEntryType_Gui, true, false, alPriority,
+                          false, abNonBlocking, apCode));
   }
-  bool Valid(cSoundEntry* apEntry) { return H()->IsValid(apEntry, apEntry->GetId()); }
+  // Ids are read while the entry lives: a removed entry is freed memory.
+  cSoundEntry* Keep(cSoundEntry* apEntry) {
+    if (apEntry) mmapIds[apEntry] = apEntry->GetId();
+    return apEntry;
+  }
+  bool Valid(cSoundEntry* apEntry) { return H()->IsValid(apEntry, mmapIds.at(apEntry)); }
+
+  std::map<cSoundEntry*, int> mmapIds;
 
   test::cSoundTestBed mBed;
 };
@@ -96,9 +103,9 @@ TEST_F(SoundHandlerTest, IdsRiseAndAreNeverReusedAndEndedEntriesAreRemoved) {
   ASSERT_NE(pA, nullptr);
   ASSERT_NE(pB, nullptr);
   EXPECT_EQ(pB->GetId(), pA->GetId() + 1);
-  const int lB = pB->GetId();
+  const int lA = pA->GetId(), lB = pB->GetId();
   mBed.Run(0.1f);
-  EXPECT_FALSE(H()->IsValid(pA, pA->GetId()));
+  EXPECT_FALSE(H()->IsValid(pA, lA));
   EXPECT_FALSE(H()->IsValid(pB, lB));
   EXPECT_TRUE(H()->GetEntries().empty());
   cSoundEntry* pC = Play("hum.wav", &lCode);
@@ -145,9 +152,9 @@ TEST_F(SoundHandlerTest, GlobalMultipliersTakeFreeIdsScaleTheirTypesAndFadeAway)
 }
 
 TEST_F(SoundHandlerTest, StopsPausesAndFadesSelectEntriesByTypeAndSpareSafeOnes) {
-  cSoundEntry* pSafe = H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_Safe);
-  cSoundEntry* pGui = H()->PlayGui("hum.wav", true, 1.0f);
-  cSoundEntry* pWorld = H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_World);
+  cSoundEntry* pSafe = Keep(H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_Safe));
+  cSoundEntry* pGui = Keep(H()->PlayGui("hum.wav", true, 1.0f));
+  cSoundEntry* pWorld = Keep(H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_World));
   mBed.Step(0.05f);
   H()->PauseAll(eSoundEntryType_World);
   mBed.Step(0.05f);
