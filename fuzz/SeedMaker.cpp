@@ -63,6 +63,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TheoraVideoWriter.h"
 #include "tools/core_assets/CoreAssets.h"
 #include "tools/gui_assets/GuiAssets.h"
@@ -786,6 +787,18 @@ void WriteVideoSeeds() {
         "stripes.ogv");
 }
 
+// Sound files of each format the library decodes: 16-bit PCM and float WAV, mono and stereo
+// OGG, short enough that a block of mixing loops them.
+void WriteSoundDecoderSeeds() {
+  auto bytes = [](const std::vector<uint8_t>& avBytes) { return std::string(avBytes.begin(), avBytes.end()); };
+  const std::vector<float> vMono = test::SineSamples(1, 22050, 440, 0.5f, 300);
+  const std::vector<float> vStereo = test::SineSamples(2, 44100, 1000, 0.25f, 300);
+  WriteBytes(SeedPath("sounddecode", "mono16.wav"), bytes(test::WavBytes(1, 22050, vMono, 16)));
+  WriteBytes(SeedPath("sounddecode", "stereo_float.wav"), bytes(test::WavBytes(2, 44100, vStereo, 32)));
+  WriteBytes(SeedPath("sounddecode", "mono.ogg"), bytes(test::OggBytes(1, 22050, vMono)));
+  WriteBytes(SeedPath("sounddecode", "stereo.ogg"), bytes(test::OggBytes(2, 44100, vStereo)));
+}
+
 // A saved split map with two users and an object of most types: one seed per file, its first
 // byte naming the file as the target counts them; the session file and the user list beside it.
 void WriteMapSeeds() {
@@ -1004,6 +1017,7 @@ int main(int argc, char** argv) {
   WriteFbxSeeds();
   WritePrepParserSeed();
   WriteVideoSeeds();
+  WriteSoundDecoderSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapTerrainSeed();
