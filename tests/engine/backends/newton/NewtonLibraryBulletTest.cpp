@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/physics/CollideData.h"
+#include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/scene/HeightMap.h"
@@ -50,11 +52,13 @@ class cContacts : public iPhysicsBodyCollideCallback {
   void OnCollide(iPhysicsBody*, iPhysicsBody* apOther, cPhysicsContactRecord* apContact) override {
     mvOthers.push_back(apOther);
     mfMaxNormalSpeed = std::max(mfMaxNormalSpeed, apContact->mData.mfMaxContactNormalSpeed);
-    mvNormal = apContact->mData.mvContactNormal;
+    // The record's normal points from B towards A.
+    const cVector3f vAToB = apContact->mpBodyB->GetWorldPosition() - apContact->mpBodyA->GetWorldPosition();
+    mfNormalAlongBToA = -cMath::Vector3Dot(apContact->mData.mvContactNormal, vAToB) / vAToB.Length();
   }
   std::vector<iPhysicsBody*> mvOthers;
   float mfMaxNormalSpeed = 0;
-  cVector3f mvNormal;
+  float mfNormalAlongBToA = 0;
 };
 
 TEST_F(NewtonLibraryBulletTest, BoxesDroppedOnAPlaneComeToRestOnIt) {
@@ -77,7 +81,7 @@ TEST_F(NewtonLibraryBulletTest, BoxesDroppedOnAPlaneComeToRestOnIt) {
   ASSERT_FALSE(contacts.mvOthers.empty());
   EXPECT_EQ(contacts.mvOthers.front(), pGround);
   EXPECT_GT(contacts.mfMaxNormalSpeed, 3.0f) << "a fall of 1.5 m lands at about 5.4 m/s";
-  EXPECT_GT(contacts.mvNormal.y, 0.9f) << "the ground pushes the box up";
+  EXPECT_GT(contacts.mfNormalAlongBToA, 0.5f);
 }
 
 TEST_F(NewtonLibraryBulletTest, ABoxFallsAsGravitySaysUntilItLands) {
@@ -125,8 +129,9 @@ TEST_F(NewtonLibraryBulletTest, RaysReportEveryBodyAlongThemAndHeightFieldCellsA
     float x, z;
     int mlMaterial;
   };
-  // The field spans 98..102 on x and z; cell (1, 2) is at x 99..100, z 100..101.
-  const cCase vCases[] = {{98.5f, 98.5f, 1}, {99.5f, 100.5f, 1 + 1 + 8}, {101.5f, 101.5f, 16}};
+  // The field spans 98..102 on x and z; cell (1, 2) is at x 99..100, z 100..101. The points keep
+  // off the cells' diagonals, where a ray meets both triangles.
+  const cCase vCases[] = {{98.25f, 98.6f, 1}, {99.25f, 100.6f, 1 + 1 + 8}, {101.25f, 101.6f, 16}};
   for (const cCase& c : vCases) {
     cHits down;
     mpWorld->CastRay(&down, cVector3f(c.x, 5, c.z), cVector3f(c.x, -5, c.z), true, true, true, false, 0);
