@@ -172,7 +172,10 @@ struct NewtonWorld {
   btSequentialImpulseConstraintSolver mSolver;
   std::unique_ptr<cDynamicsWorld> mpWorld;
   std::vector<NewtonBody*> mvBodies;
+  // Pair records of the last step, reused; those past its pairs name no bodies.
   std::vector<std::unique_ptr<NewtonJoint>> mvContactJoints;
+  // The bodies' places before a step, to tell which moved.
+  std::vector<btTransform> mvBefore;
   std::map<std::pair<int, int>, cPairSettings> mmapPairs;
   int mlNextGroup = 1;
   unsigned mlSteps = 0;
@@ -222,40 +225,46 @@ btVector3 VelocityAt(const btRigidBody* apBody, const btVector3& avPoint) {
 
 void cDynamicsWorld::WalkContacts() {
   for (NewtonBody* pBody : mpWorld->mvBodies) pBody->mvContactJoints.clear();
-  mpWorld->mvContactJoints.clear();
+  // The pair records are kept from step to step and reused, so a step allocates nothing new.
+  size_t lUsed = 0;
   btDispatcher* pDispatcher = getDispatcher();
   const int lManifolds = pDispatcher->getNumManifolds();
+  const cPairSettings defaults;
   for (int m = 0; m < lManifolds; ++m) {
     btPersistentManifold* pManifold = pDispatcher->getManifoldByIndexInternal(m);
     if (pManifold->getNumContacts() == 0) continue;
     NewtonBody* pBody0 = BodyOf(pManifold->getBody0());
     NewtonBody* pBody1 = BodyOf(pManifold->getBody1());
     if (pBody0 == nullptr || pBody1 == nullptr) continue;
-    auto pJoint = std::make_unique<NewtonJoint>();
+    if (lUsed == mpWorld->mvContactJoints.size()) mpWorld->mvContactJoints.push_back(std::make_unique<NewtonJoint>());
+    NewtonJoint* pJoint = mpWorld->mvContactJoints[lUsed++].get();
     pJoint->mpBody0 = pBody0;
     pJoint->mpBody1 = pBody1;
     pJoint->mpManifold = pManifold;
     pJoint->mvContacts.resize(static_cast<size_t>(pManifold->getNumContacts()));
     for (int i = 0; i < pManifold->getNumContacts(); ++i) {
-      pJoint->mvContacts[i].mpJoint = pJoint.get();
+      pJoint->mvContacts[i].mpJoint = pJoint;
       pJoint->mvContacts[i].mlIndex = i;
     }
     const cPairSettings* pPair = mpWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
-    const cPairSettings defaults;
     const cPairSettings& pair = pPair ? *pPair : defaults;
     for (int i = 0; i < pManifold->getNumContacts(); ++i) {
       btManifoldPoint& point = pManifold->getContactPoint(i);
       point.m_combinedFriction = pair.mfKineticFriction;
       point.m_combinedRestitution = pair.mfElasticity;
     }
-    pBody0->mvContactJoints.push_back(pJoint.get());
-    pBody1->mvContactJoints.push_back(pJoint.get());
-    NewtonJoint* pRaw = pJoint.get();
-    mpWorld->mvContactJoints.push_back(std::move(pJoint));
-    if (pair.mProcess) pair.mProcess(pRaw, mfStep, 0);
+    pBody0->mvContactJoints.push_back(pJoint);
+    pBody1->mvContactJoints.push_back(pJoint);
+    if (pair.mProcess) pair.mProcess(pJoint, mfStep, 0);
+  }
+  // Records past this step's pairs name no bodies.
+  for (size_t i = lUsed; i < mpWorld->mvContactJoints.size(); ++i) {
+    NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
+    pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
+    pJoint->mpManifold = nullptr;
+    pJoint->mvContacts.clear();
   }
 }
-
 
 void FinishHeightField(NewtonCollision* apC) {
   const size_t lNum = static_cast<size_t>(apC->mlWidth) * static_cast<size_t>(apC->mlHeight);
@@ -543,13 +552,12 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
     pRigid->applyCentralForce(pBody->mvForce);
     pRigid->applyTorque(pBody->mvTorque);
   }
-  std::vector<btTransform> vBefore;
-  vBefore.reserve(apWorld->mvBodies.size());
+  std::vector<btTransform>& vBefore = apWorld->mvBefore;
+  vBefore.clear();
   for (NewtonBody* pBody : apWorld->mvBodies) vBefore.push_back(pBody->mpBody->getWorldTransform());
   apWorld->mpWorld->Step(afTimeStep);
   ++apWorld->mlSteps;
-  // A copy: a transform callback may destroy nothing, but it may read the list.
-  const std::vector<NewtonBody*> vBodies = apWorld->mvBodies;
+  const std::vector<NewtonBody*>& vBodies = apWorld->mvBodies;
   for (size_t i = 0; i < vBodies.size(); ++i) {
     NewtonBody* pBody = vBodies[i];
     btRigidBody* pRigid = pBody->mpBody.get();
