@@ -16,30 +16,21 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/support/BareEditor.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/StandInScnWorld.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
-class cSettingsWorld : public iEdScnWorld {
+class cSettingsWorld : public test::cPickNothingScnWorld {
  public:
-  explicit cSettingsWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Settings", u"map", "Map") {}
-  void UpdateCompoundSelection(cEdObjectPicker*) override {}
-  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
-  void PickTerrainObjectsRay(cEdViewport*) override {}
-  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
-  iEdSessionData* CreateSessionData() override { return nullptr; }
+  explicit cSettingsWorld(iEditor* apEditor) : cPickNothingScnWorld(apEditor, u"Settings", u"map", "Map") {}
 };
 
-class cSettingsEditor : public test::cBareEditor {
+class cSettingsEditor : public test::cStandInWorldEditor<cSettingsWorld> {
  public:
-  cSettingsEditor() : cBareEditor("Mapwright", "Old Settings Test") {}
-  cSettingsWorld* mpWorld = nullptr;
-
- protected:
-  iEdDocument* CreateWorld() override { return mpWorld = new cSettingsWorld(this); }
+  cSettingsEditor() : cStandInWorldEditor("Old Settings Test") {}
 };
 
 class VykeMapOldSettings : public ::testing::Test {
@@ -52,7 +43,7 @@ class VykeMapOldSettings : public ::testing::Test {
     mpEditor = new cSettingsEditor();
     mpEngine = mpEditor->Init(nullptr);
     ASSERT_NE(mpEngine, nullptr);
-    mpWorld = mpEditor->mpWorld;
+    mpWorld = mpEditor->mpScnWorld;
     ASSERT_NE(mpWorld, nullptr);
   }
   void TearDown() override {
