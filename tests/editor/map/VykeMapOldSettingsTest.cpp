@@ -18,6 +18,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/StandInScnWorld.h"
+#include "tests/support/StartedEditorFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -33,31 +34,18 @@ class cSettingsEditor : public test::cStandInWorldEditor<cSettingsWorld> {
   cSettingsEditor() : cStandInWorldEditor("Old Settings Test") {}
 };
 
-class VykeMapOldSettings : public ::testing::Test {
+class VykeMapOldSettings : public test::cStartedEditorFixture<cSettingsEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
     setenv("TZ", "UTC", 1);
     tzset();
     std::setlocale(LC_NUMERIC, "C");
-    mpEditor = new cSettingsEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cSettingsEditor()));
     mpWorld = mpEditor->mpScnWorld;
     ASSERT_NE(mpWorld, nullptr);
   }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
-  }
   void Reset() { mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset); }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  cSettingsEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   cSettingsWorld* mpWorld = nullptr;
 };
 
