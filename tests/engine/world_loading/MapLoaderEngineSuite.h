@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,24 @@
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/world_loading/EntityLoader_Object.h"
+#include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
+
+// Makes the entities as plain objects, with nothing of a game's own before or after.
+class cTestEntityLoader : public cEntityLoader_Object {
+ public:
+  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
+  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+};
+
+inline constexpr const char* kCrateEntity = R"(<Entity>
+  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
+  <UserDefinedVariables EntityType="Prop" />
+</Entity>)";
 
 class cMapLoaderEngineSuite : public ::testing::Test {
  protected:
@@ -34,6 +50,15 @@ class cMapLoaderEngineSuite : public ::testing::Test {
     gpEngine = CreateEngine(0, -1, vars);
     ASSERT_NE(gpEngine, nullptr);
     gpSuiteFiles = new test::cTempFolder();
+  }
+  // The props of the map suites, in the suite's folder: entities of the type "Prop" made as
+  // plain objects, "ents/crate.ent" (kCrateEntity) with its mesh of one sub-mesh "body", and the
+  // bare mesh "ents/rock.msh" of one triangle.
+  static void WritePropFiles() {
+    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
+    gpSuiteFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/crate.ent", kCrateEntity);
+    gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
   }
   // A folder within the suite's folder, and all below it, as a resource folder of the engine.
   static void AddSuiteResourceDir(const std::string& asFolder) {
