@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"
@@ -35,6 +37,17 @@ inline constexpr const char* kCrateEntity = R"(<Entity>
   <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
   <UserDefinedVariables EntityType="Prop" />
 </Entity>)";
+
+// A height map image of 8 x 8 texels, each packing the height 0.5 + 1/512 into red and green.
+inline void WriteHeightMapImage(const tWString& asPath) {
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
+  const unsigned char vPixel[3] = {128, 128, 0};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+  cBitmapLoaderDevilMisc writer;
+  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
 
 class cMapLoaderEngineSuite : public ::testing::Test {
  protected:

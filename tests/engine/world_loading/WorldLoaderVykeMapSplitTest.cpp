@@ -904,17 +904,6 @@ TEST_F(WorldLoaderVykeMapSplitTest, CombinedMeshesShareMergedBuffersAndTheCacheK
 
 // ---- Terrain ----
 
-// A height map image of 8 × 8 texels, each packing the height 0.5 + 1/512 into red and green.
-void WriteHeightMapImage(const tWString& asPath) {
-  cBitmap bitmap;
-  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
-  const unsigned char vPixel[3] = {128, 128, 0};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
-  cBitmapLoaderDevilMisc writer;
-  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
-}
-
 TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndBody) {
   // Its images are named after the terrain track and found through the resource folders.
   const tWString sMain = mFolder.Write("hills/hills.vkm", "<VykeMap />");

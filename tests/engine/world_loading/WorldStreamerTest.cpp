@@ -645,17 +645,6 @@ TEST_F(WorldStreamerTest, AStaleOrDamagedMapCacheGivesTheStaticPartBuiltAfresh) 
   }
 }
 
-// A height map image of 8 x 8 texels at half height.
-void WriteHeightMapImage(const tWString& asPath) {
-  cBitmap bitmap;
-  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
-  const unsigned char vPixel[3] = {128, 128, 0};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
-  cBitmapLoaderDevilMisc writer;
-  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
-}
-
 TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthEnvironmentParticlesAndDetailMeshesAreMadeOneAStep) {
   // An entity kept in the light track, whose other objects are done a stage earlier.
   WriteMap("", R"(<StaticObject Name="a" ID="1" FileIndex="0" />)", "rock.msh",
