@@ -9,26 +9,17 @@
 #include "editor/world/EdTransaction.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/MapFuzzSupport.h"
+#include "fuzz/MapFuzzProcess.h"
 
 using namespace vyke;
 
-namespace {
-fuzz::cFuzzMap* gpMap = nullptr;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitProcess();
-  gpMap = fuzz::MakeProcessMap();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::cFuzzMap* pFuzzMap = fuzz::ProcessMap();
   fuzz::cInWorkFolder inFolder;
   const tWString sPath = fuzz::WriteInput("placed.cmb", apData, alSize);
   cXmlDocumentTiny doc;
   if (doc.ParseFile(sPath)) {
-    cVykeMap* pMap = gpMap->Map();
+    cVykeMap* pMap = pFuzzMap->Map();
     std::unique_ptr<cEdTransaction> pPlace(cEdComboFile::CreatePlaceAction(
         pMap, pMap->GetMainObjectContainer(), &doc, cVector3f(10, 0, 5), cVector3f(0, 1.5f, 0)));
     if (pPlace) {
@@ -37,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
       pPlace->Do();
     }
   }
-  gpMap->Reset();
+  pFuzzMap->Reset();
   return 0;
 }

@@ -6,25 +6,16 @@
 
 #include "editor/map/VykeMapObjectExchange.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/MapFuzzSupport.h"
+#include "fuzz/MapFuzzProcess.h"
 
 using namespace vyke;
 
-namespace {
-fuzz::cFuzzMap* gpMap = nullptr;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitProcess();
-  gpMap = fuzz::MakeProcessMap();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::cFuzzMap* pFuzzMap = fuzz::ProcessMap();
   fuzz::cInWorkFolder inFolder;
   const tWString sPath = fuzz::WriteInput("objects.expobj", apData, alSize);
   std::vector<iEdObject*> vObjects;
-  cVykeMapObjectExchange::ImportObjects(gpMap->Map(), sPath, vObjects);
-  gpMap->Reset();
+  cVykeMapObjectExchange::ImportObjects(pFuzzMap->Map(), sPath, vObjects);
+  pFuzzMap->Reset();
   return 0;
 }

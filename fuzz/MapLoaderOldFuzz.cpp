@@ -33,11 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  const tWString sMap = cString::To16Char(fuzz::WorkFolder() + "/level.map");
-  if (FILE* pFile = std::fopen(cString::To8Char(sMap).c_str(), "wb")) {
-    if (alSize > 0) std::fwrite(apData, 1, alSize, pFile);
-    std::fclose(pFile);
-  }
+  const tWString sMap = fuzz::WriteInput("level.map", apData, alSize);
   for (int lFlags : {0, 0x02 | 0x20}) {
     // Each load builds the static geometry from this input, not from an earlier cache.
     for (const char16_t* sExt : {u"map_cache", u"map_cache_fastload"})

@@ -7,29 +7,20 @@
 #include "editor/world/EdClipPlane.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/MapFuzzSupport.h"
+#include "fuzz/MapFuzzProcess.h"
 
 using namespace vyke;
 
-namespace {
-fuzz::cFuzzMap* gpMap = nullptr;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitProcess();
-  gpMap = fuzz::MakeProcessMap();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::cFuzzMap* pFuzzMap = fuzz::ProcessMap();
   const tWString sPath = fuzz::WriteInput("input_session", apData, alSize);
   cXmlDocumentTiny doc;
   if (!doc.ParseFile(sPath)) return 0;
-  cMapwrightSessionData session(gpMap->Map());
+  cMapwrightSessionData session(pFuzzMap->Map());
   if (session.LoadFromElement(&doc)) {
     cXmlDocumentTiny out("Session");
     session.SaveToElement(&out);
   }
-  gpMap->Map()->DestroyAllClipPlanes();
+  pFuzzMap->Map()->DestroyAllClipPlanes();
   return 0;
 }

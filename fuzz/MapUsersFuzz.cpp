@@ -5,24 +5,15 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/MapFuzzSupport.h"
+#include "fuzz/MapFuzzProcess.h"
 
 using namespace vyke;
 
-namespace {
-fuzz::cFuzzMap* gpMap = nullptr;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitProcess();
-  gpMap = fuzz::MakeProcessMap();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::cFuzzMap* pFuzzMap = fuzz::ProcessMap();
   fuzz::cInWorkFolder inFolder;
   fuzz::WriteInput("editor/Users.lst", apData, alSize);
-  gpMap->Map()->SetUpUsers();
-  gpMap->Reset();
+  pFuzzMap->Map()->SetUpUsers();
+  pFuzzMap->Reset();
   return 0;
 }

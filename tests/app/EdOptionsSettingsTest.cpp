@@ -18,7 +18,7 @@
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdScnWorld.h"
 #include "tests/app/MapwrightFixture.h"
-#include "tests/support/BareEditor.h"
+#include "tests/support/StandInScnWorld.h"
 
 namespace vyke {
 namespace {
@@ -29,27 +29,14 @@ using test::cChangeCounter;
 using test::cCountedAction;
 
 // The least scene world, in an editor made of its modules only.
-class cSceneWorld : public iEdScnWorld {
+class cSceneWorld : public test::cStandInScnWorld {
  public:
-  explicit cSceneWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Scene", u"vkm", "Scene") {}
-  void UpdateCompoundSelection(cEdObjectPicker*) override {}
-  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
-  void PickTerrainObjectsRay(cEdViewport*) override {}
-  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
-  iEdSessionData* CreateSessionData() override { return nullptr; }
-  void CheckForUnsavedChanges(iEdFunction* apFunction) override {
-    apFunction->Call();
-    delete apFunction;
-  }
+  explicit cSceneWorld(iEditor* apEditor) : cStandInScnWorld(apEditor, u"Scene", u"vkm", "Scene") {}
 };
 
-class cSceneEditor : public test::cBareEditor {
+class cSceneEditor : public test::cStandInWorldEditor<cSceneWorld> {
  public:
-  cSceneEditor() : cBareEditor("Mapwright", "Scene Test") {}
-  cSceneWorld* mpScnWorld = nullptr;
-
- protected:
-  iEdDocument* CreateWorld() override { return mpScnWorld = new cSceneWorld(this); }
+  cSceneEditor() : cStandInWorldEditor("Scene Test") {}
 };
 
 class EdOptionsSettingsTest : public ::testing::Test {

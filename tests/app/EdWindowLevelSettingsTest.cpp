@@ -43,8 +43,7 @@ class EdWindowLevelSettingsTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     for (int i = 0; i < 3; ++i) Pass();
   }
   cVykeMap* Map() const { return dynamic_cast<cVykeMap*>(mpEditor->GetWorld()); }
@@ -94,7 +93,6 @@ class EdWindowLevelSettingsTest : public test::cGuiClickFixture {
     return pInput;
   }
 
-  cGuiSkin* mpSkin = nullptr;
 };
 
 TEST_F(EdWindowLevelSettingsTest, TheMenuOpensOneWindowOf700By500WithNineTabsAndShowsTheMap) {

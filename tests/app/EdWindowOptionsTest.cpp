@@ -57,8 +57,7 @@ class EdWindowOptionsTest : public test::cGuiClickFixture {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
     // Every element of the test skin is one plain colour, so the window can be worked out.
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     mpCounter = new cChangeCounter(mpEditor);
     mpEditor->AddModule(mpCounter);
     for (int i = 0; i < 3; ++i) Pass();
@@ -121,7 +120,6 @@ class EdWindowOptionsTest : public test::cGuiClickFixture {
   static cVector3f Local(iEdInput* apInput) { return apInput->GetHandle()->GetLocalPosition(); }
   static cVector2f Size(iEdInput* apInput) { return apInput->GetHandle()->GetSize(); }
 
-  cGuiSkin* mpSkin = nullptr;
   cChangeCounter* mpCounter = nullptr;
   // Outlives the editor, which destroys the actions it still holds.
   std::vector<int> mvDestroyed;

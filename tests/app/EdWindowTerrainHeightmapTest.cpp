@@ -44,8 +44,7 @@ class EdWindowTerrainHeightmapTest : public test::cMapwrightFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     mpSet->SetSkin(mpSkin);
     auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(pMap, nullptr);
@@ -106,7 +105,6 @@ class EdWindowTerrainHeightmapTest : public test::cMapwrightFixture {
     mpTerrain->GetHeightMapLayer()->WriteRegion(&ramp, cVector2l(0, 0), true);
   }
 
-  cGuiSkin* mpSkin = nullptr;
   cEdTerrain* mpTerrain = nullptr;
   std::filesystem::path mpFiles;
 };

@@ -75,8 +75,7 @@ class EdWindowUndergrowthTintwrightTest : public test::cMapwrightFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     mpSet->SetSkin(mpSkin);
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
@@ -117,7 +116,6 @@ class EdWindowUndergrowthTintwrightTest : public test::cMapwrightFixture {
     apWindow->mpInpBaseMesh->SetValueString(u"square.msh", true);
   }
 
-  cGuiSkin* mpSkin = nullptr;
   cVykeMap* mpMap = nullptr;
   fs::path mFiles;
 };

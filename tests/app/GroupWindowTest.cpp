@@ -44,8 +44,7 @@ class GroupWindowTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     for (int i = 0; i < 3; ++i) Pass();
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
@@ -99,7 +98,6 @@ class GroupWindowTest : public test::cGuiClickFixture {
   }
   std::list<iEdScnObject*> Selected() const { return mpSelect->GetSelection()->GetComponents(); }
 
-  cGuiSkin* mpSkin = nullptr;
   cVykeMap* mpMap = nullptr;
   cEdEditModeSelect* mpSelect = nullptr;
 };

@@ -42,8 +42,7 @@ class IrradianceSetsWindowTest : public test::cGuiClickFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     for (int i = 0; i < 3; ++i) Pass();
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
@@ -74,7 +73,6 @@ class IrradianceSetsWindowTest : public test::cGuiClickFixture {
     return vRows;
   }
 
-  cGuiSkin* mpSkin = nullptr;
   cVykeMap* mpMap = nullptr;
 };
 

@@ -34,8 +34,7 @@ class MapwrightEditPaneTest : public test::cMapwrightFixture {
     mpSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditModes().front());
     ASSERT_NE(mpSelect, nullptr);
     // Every element of the test skin is one plain colour, so the pane's background can be worked out.
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     mpSet->SetSkin(mpSkin);
     const tWString sMesh = mHome.Folder().Write("models/cube.dae", test::CubeDocument());
     mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("models"), false);
@@ -68,7 +67,6 @@ class MapwrightEditPaneTest : public test::cMapwrightFixture {
     return Near(Pixel(vSet.x - fColumn / 2, vSet.y - 10), kBackground, 3.0f / 255);
   }
 
-  cGuiSkin* mpSkin = nullptr;
   cVykeMap* mpMap = nullptr;
   cEdEditModeSelect* mpSelect = nullptr;
   std::vector<iEdScnObject*> mvObjects;

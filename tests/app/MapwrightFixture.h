@@ -124,12 +124,19 @@ class cMapwrightFixture : public ::testing::Test {
     }
     return nullptr;
   }
+  // The test skin into mpSkin, every element of it one plain colour so that screenshots can be
+  // worked out; a test gives it to the set where it needs it.
+  void LoadRectSkin() {
+    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
+    ASSERT_NE(mpSkin, nullptr);
+  }
 
   cHomeEnvironment mHome;
   cWorkingFolder mInstall{std::filesystem::path(VYKE_PROGRAM_PATH).parent_path()};
   cMapwright* mpEditor = nullptr;
   cEngine* mpEngine = nullptr;
   cGuiSet* mpSet = nullptr;
+  cGuiSkin* mpSkin = nullptr;
   cVector2l mvWindow = cVector2l(0, 0);
   std::vector<unsigned char> mvPixels;
 };

@@ -43,8 +43,7 @@ class cObjectPaneFixture : public cGuiClickFixture {
     ASSERT_NE(mpMap, nullptr);
     mpSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
     ASSERT_NE(mpSelect, nullptr);
-    mpSkin = mpEngine->GetGui()->CreateSkin("gui_test_rects.skin");
-    ASSERT_NE(mpSkin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadRectSkin());
     mpSet->SetSkin(mpSkin);
     mHome.Folder().Write("res/door.snt",
                          R"(<SOUNDENTITY><SOUNDS><Main><Sound File="door_open" /></Main></SOUNDS>)"
@@ -124,7 +123,6 @@ class cObjectPaneFixture : public cGuiClickFixture {
 
   cVykeMap* mpMap = nullptr;
   cEdEditModeSelect* mpSelect = nullptr;
-  cGuiSkin* mpSkin = nullptr;
 };
 
 }  // namespace vyke::test

@@ -19,33 +19,48 @@
 
 namespace vyke::test {
 
-// Bottom-left origin, four bytes a pixel; all zero when the engine has no main renderer. A
-// second frame draws with whatever the first one set up late.
-inline std::vector<unsigned char> RenderMainFrame(cEngine* apEngine, cWorld* apWorld, int alFrames = 2) {
+// The camera, target and settings of the main renderer's frame over the device's whole screen.
+class cMainFrameView {
+ public:
+  explicit cMainFrameView(iLowLevelGraphics* apDevice) : mvScreen(apDevice->GetScreenSizeInt()) {
+    mCamera.SetFOV(cMath::ToRad(60));
+    mCamera.SetAspect(static_cast<float>(mvScreen.x) / static_cast<float>(mvScreen.y));
+    mCamera.SetNearClipPlane(0.1f);
+    mCamera.SetFarClipPlane(100);
+    mTarget.mvSize = mvScreen;
+    mSettings.mbUseOcclusionCulling = false;
+    mSettings.mClearColor = cColor(0, 0, 0, 0);
+  }
+  cVector2l mvScreen;
+  cCamera mCamera;
+  cRenderTarget mTarget;
+  cRenderSettings mSettings;
+};
+
+// The world drawn through the view that many times, then read back: bottom-left origin, four
+// bytes a pixel; all zero when the engine has no main renderer.
+inline std::vector<unsigned char> DrawMainFrame(cEngine* apEngine, cWorld* apWorld, cMainFrameView& aView,
+                                                int alFrames) {
   iLowLevelGraphics* pDevice = apEngine->GetGraphics()->GetLowLevel();
-  const cVector2l vScreen = pDevice->GetScreenSizeInt();
-  cCamera camera;
-  camera.SetFOV(cMath::ToRad(60));
-  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
-  camera.SetNearClipPlane(0.1f);
-  camera.SetFarClipPlane(100);
-  cRenderTarget target;
-  target.mvSize = vScreen;
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
-  apWorld->SetFogActive(false);
-  apWorld->SetSkyBoxActive(false);
   iRenderer* pRenderer = apEngine->GetGraphics()->GetRenderer(eRenderer_Main);
-  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4), 0);
+  std::vector<unsigned char> vPixels(static_cast<size_t>(aView.mvScreen.x * aView.mvScreen.y * 4), 0);
   if (pRenderer == nullptr) return vPixels;
   for (int i = 0; i < alFrames; ++i) {
-    pRenderer->Render(0.02f, camera.GetFrustum(), apWorld, &settings, &target, false, nullptr);
+    pRenderer->Render(0.02f, aView.mCamera.GetFrustum(), apWorld, &aView.mSettings, &aView.mTarget, false, nullptr);
     pDevice->FlushRendering();
   }
   pDevice->SetCurrentFrameBuffer(nullptr);
-  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), aView.mvScreen);
   return vPixels;
+}
+
+// The engine world without fog and sky box; a second frame draws with whatever the first one
+// set up late.
+inline std::vector<unsigned char> RenderMainFrame(cEngine* apEngine, cWorld* apWorld, int alFrames = 2) {
+  cMainFrameView view(apEngine->GetGraphics()->GetLowLevel());
+  apWorld->SetFogActive(false);
+  apWorld->SetSkyBoxActive(false);
+  return DrawMainFrame(apEngine, apWorld, view, alFrames);
 }
 
 }  // namespace vyke::test

@@ -1,6 +1,8 @@
 #pragma once
 
-// A small texture file of one opaque colour, saved through the engine's own DDS writer.
+// Small texture files of one colour, saved through the engine's own DDS writer.
+
+#include <vector>
 
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
@@ -20,6 +22,19 @@ inline bool SaveSolidDds(const tWString& asPath, unsigned char r, unsigned char 
     pData[i * 4 + 3] = 255;
   }
   return cBitmapLoaderDDS().SaveBitmap(&bitmap, asPath, 0);
+}
+
+// 4 x 4 texels of BGRA, every byte 128: grey and half transparent. The writer's answer is not
+// looked at.
+inline void SaveGreyDds(const tWString& asPath) {
+  cBitmap bitmap;
+  bitmap.SetUpData(1, 1);
+  bitmap.SetPixelFormat(ePixelFormat_BGRA);
+  bitmap.SetSize(cVector3l(4, 4, 1));
+  std::vector<unsigned char> vBytes(4 * 4 * 4, 128);
+  bitmap.GetData(0, 0)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
+  cBitmapLoaderDDS writer;
+  writer.SaveBitmap(&bitmap, asPath, 0);
 }
 
 }  // namespace vyke::test

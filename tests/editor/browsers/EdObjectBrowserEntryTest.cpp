@@ -48,7 +48,7 @@ class EdObjectBrowserEntryTest : public test::cEdWindowTest {
                                                                        "<instance_geometry url=\"#cube\"/></node>")));
     mRoot.Write("static/empty.dae", test::DaeDocument(test::DaeAsset(), test::DaeScene("")));
     mRoot.Write("static/broken.dae", "this is no mesh");
-    test::cEdResourceTree::WriteDDS(mRoot.Path("wood.dds"));
+    test::SaveGreyDds(mRoot.Path("wood.dds"));
     mRoot.Write("wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits><Diffuse File="wood.dds" />)"
                             R"(</TextureUnits></Material>)");
     mpEngine->GetResources()->AddResourceDir(mRoot.Path(), true);

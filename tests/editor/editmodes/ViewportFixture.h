@@ -34,36 +34,25 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
-#include "editor/framework/EdFunction.h"
-#include "editor/framework/Editor.h"
-#include "editor/world/EdScnWorld.h"
-#include "tests/support/BareEditor.h"
 #include "tests/support/CountingModule.h"
 #include "tests/support/GuiSetReadBack.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/SDLEvents.h"
+#include "tests/support/StandInScnWorld.h"
 
 namespace vyke::test {
 
 // A scene world without object types whose viewports draw the level's helpers; the terrain's
 // ray test answers no hit.
-class cViewportTestWorld : public iEdScnWorld {
+class cViewportTestWorld : public cStandInScnWorld {
  public:
-  explicit cViewportTestWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Test Map", u"vkm", "TestWorld") {}
+  explicit cViewportTestWorld(iEditor* apEditor) : cStandInScnWorld(apEditor, u"Test Map", u"vkm", "TestWorld") {}
   iEdAuxRenderer* CreateAuxRenderer(bool) override { return new cEdAuxRendererMapwright(); }
-  void UpdateCompoundSelection(cEdObjectPicker*) override {}
-  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
-  void PickTerrainObjectsRay(cEdViewport*) override {}
   // Objects a test lists as the viewport's candidates stand outside the engine world's
   // containers, like terrain objects: the frustum collection adds them here.
   void PickTerrainObjectsBox(cEdViewport* apViewport, int, std::vector<iEdScnObject*>& avList) override {
     for (iEdScnObject* pObject : apViewport->GetPickCandidates())
       if (std::find(avList.begin(), avList.end(), pObject) == avList.end()) avList.push_back(pObject);
-  }
-  iEdSessionData* CreateSessionData() override { return nullptr; }
-  void CheckForUnsavedChanges(iEdFunction* apFunction) override {
-    apFunction->Call();
-    delete apFunction;
   }
 };
 
@@ -84,12 +73,11 @@ class cTestMainViewport : public cEdMainEditionViewport {
   std::function<void(cTestMainViewport*)> mCollect;
 };
 
-class cViewportTestEditor : public cBareEditor {
+class cViewportTestEditor : public cStandInWorldEditor<cViewportTestWorld> {
  public:
-  cViewportTestEditor() : cBareEditor("Mapwright", "Viewport Test") {}
+  cViewportTestEditor() : cStandInWorldEditor("Viewport Test") {}
   ~cViewportTestEditor() override = default;
 
-  cViewportTestWorld* mpScnWorld = nullptr;
   std::vector<cTestMainViewport*> mvViewports;
   std::unique_ptr<cCamControllerOrtho> mpOrtho = std::make_unique<cCamControllerOrtho>();
   std::unique_ptr<cCamControllerMaya> mpMaya = std::make_unique<cCamControllerMaya>();
@@ -100,7 +88,6 @@ class cViewportTestEditor : public cBareEditor {
   std::unique_ptr<cCamModePerspective> mpPerspective = std::make_unique<cCamModePerspective>();
 
  protected:
-  iEdDocument* CreateWorld() override { return mpScnWorld = new cViewportTestWorld(this); }
   void CreateViewports() override {
     mpFly = std::make_unique<cCamControllerFly>(GetEngine()->GetInput());
     mpFront->AddRenderMode(&mWireframe);

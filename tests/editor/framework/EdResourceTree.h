@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/Bitmap.h"
-#include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -25,8 +24,8 @@ class cEdResourceTree {
     mFolder.Write("res/models/cube.dae", CubeDocument());
     mFolder.Write("res/models/props/crate.dae", CubeDocument());
     mFolder.Write("res/models/broken.dae", "this is no mesh");
-    WriteDDS(mFolder.Path("res/textures/stone.dds"));
-    WriteDDS(mFolder.Path("res/textures/grass.dds"));
+    SaveGreyDds(mFolder.Path("res/textures/stone.dds"));
+    SaveGreyDds(mFolder.Path("res/textures/grass.dds"));
     mFolder.Write("res/textures/stone.mat",
                   R"(<Material><Main Type="SolidDiffuse" /><TextureUnits><Diffuse File="stone.dds" />)"
                   R"(</TextureUnits></Material>)");
@@ -39,17 +38,6 @@ class cEdResourceTree {
   }
 
   tWString Path(const std::string& asRelative) const { return mFolder.Path(asRelative); }
-
-  static void WriteDDS(const tWString& asPath) {
-    cBitmap bitmap;
-    bitmap.SetUpData(1, 1);
-    bitmap.SetPixelFormat(ePixelFormat_BGRA);
-    bitmap.SetSize(cVector3l(4, 4, 1));
-    std::vector<unsigned char> vBytes(4 * 4 * 4, 128);
-    bitmap.GetData(0, 0)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
-    cBitmapLoaderDDS writer;
-    writer.SaveBitmap(&bitmap, asPath, 0);
-  }
 
  private:
   cTempFolder mFolder;

@@ -47,7 +47,7 @@ class EdThumbnailBuilderTest : public test::cEdWindowTest {
     mRes.MakeFolder("res");
     mRes.Write("res/unit.dae", UnitCube());
     // The cube's image "maps/wood.png" names its material "wood.mat": a plain grey texture.
-    test::cEdResourceTree::WriteDDS(mRes.Path("res/wood.dds"));
+    test::SaveGreyDds(mRes.Path("res/wood.dds"));
     mRes.Write("res/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits><Diffuse File="wood.dds" />)"
                                R"(</TextureUnits></Material>)");
     mpEngine->GetResources()->AddResourceDir(mRes.Path("res"), true);

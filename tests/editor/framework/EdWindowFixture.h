@@ -35,6 +35,7 @@
 #include "tests/support/GuiSetReadBack.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/SDLEvents.h"
+#include "tests/support/StartedEditorFixture.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/TempFolder.h"
 
@@ -116,16 +117,13 @@ class cRecordingPopUp : public iEdPopUp {
   int* mpDeleted;
 };
 
-class cEdWindowTest : public ::testing::Test {
+class cEdWindowTest : public cStartedEditorFixture<cWindowTestEditor> {
  protected:
   static constexpr float kVirtualW = 1024;
   static constexpr float kVirtualH = 768;
 
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mpEditor = new cWindowTestEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cWindowTestEditor()));
     mpSet = mpEditor->GetSet();
     ASSERT_NE(mpSet, nullptr);
     mpSet->SetVirtualSize(cVector2f(kVirtualW, kVirtualH), -1000, 1000);
@@ -142,10 +140,7 @@ class cEdWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
+    cStartedEditorFixture::TearDown();
   }
 
   static eGuiMouseButton ToGuiButton(eMouseButton aButton) {
@@ -235,10 +230,6 @@ class cEdWindowTest : public ::testing::Test {
     return {lFirst, lEnd};
   }
 
-  cHomeEnvironment mHome;
-  cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  cWindowTestEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   cGuiSet* mpSet = nullptr;
   cGuiSkin* mpSkin = nullptr;
   cEdWindowHandler* mpHandler = nullptr;

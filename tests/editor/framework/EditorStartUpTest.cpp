@@ -19,6 +19,7 @@
 #include "tests/support/HomeEnvironment.h"
 #include "tests/editor/framework/TestEditor.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StartedEditorFixture.h"
 
 namespace vyke {
 namespace {
@@ -26,28 +27,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The whole start-up on the display, in the installation folder, with a scratch home.
-class EditorStartUpTest : public ::testing::Test {
+class EditorStartUpTest : public test::cStartedEditorFixture<test::cTestEditor> {
  protected:
-  void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
-    mpEditor = new test::cTestEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
-  }
+  void SetUp() override { StartEditor(new test::cTestEditor()); }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
   // What a test's recording module gets; it still hears the messages of the shut-down.
   std::vector<test::cReceived> mvReceived;
   test::cLogCapture mLog;
-  test::cTestEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
 };
 
 TEST_F(EditorStartUpTest, BuildsTheEditorSetOverTheEngineAndWaitsWhileInactive) {

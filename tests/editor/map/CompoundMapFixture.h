@@ -8,7 +8,7 @@
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {

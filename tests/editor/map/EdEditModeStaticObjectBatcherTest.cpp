@@ -26,7 +26,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "tests/editor/map/MapDocumentFixture.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/support/ColladaDocuments.h"
 
 namespace vyke::test {

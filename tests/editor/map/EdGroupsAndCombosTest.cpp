@@ -11,7 +11,7 @@
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/resources/XmlDocumentTiny.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

@@ -14,16 +14,14 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderList.h"
-#include "engine/graphics/RenderSettings.h"
-#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/MaterialManager.h"
-#include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/editor/map/DetailMeshMapFixture.h"
+#include "tests/support/MainRendererFrame.h"
 
 namespace vyke {
 namespace {
@@ -173,26 +171,17 @@ TEST_F(EdObjDetailMesh, MeshNamesResolveToOneDetailMeshPerMesh) {
 // view, none of a copy behind the eye, none while the type is hidden.
 TEST_F(EdObjDetailMesh, TheRendererDrawsTheCopiesInViewFromTheContainer) {
   iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
-  const cVector2l vScreen = pDevice->GetScreenSizeInt();
-  cCamera camera;
-  camera.SetFOV(cMath::ToRad(60));
-  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
-  camera.SetNearClipPlane(0.1f);
-  camera.SetFarClipPlane(100);
-  cRenderTarget target;
-  target.mvSize = vScreen;
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
+  test::cMainFrameView view(pDevice);
   cWorld* pWorld = mpMap->GetEngineWorld();
   pWorld->SetFogActive(false);
   pWorld->SetSkyBoxActive(false);
   iRenderer* pRenderer = mpEngine->GetGraphics()->GetRenderer(eRenderer_Main);
   ASSERT_NE(pRenderer, nullptr);
   auto InView = [&]() {
-    pRenderer->Render(0.02f, camera.GetFrustum(), pWorld, &settings, &target, false, nullptr);
+    pRenderer->Render(0.02f, view.mCamera.GetFrustum(), pWorld, &view.mSettings, &view.mTarget, false, nullptr);
     pDevice->FlushRendering();
     int lCount = 0;
-    for (const cRenderListDetailMeshBatch& batch : settings.mpRenderList->GetDetailMeshSet(0).mvDetailBatches) {
+    for (const cRenderListDetailMeshBatch& batch : view.mSettings.mpRenderList->GetDetailMeshSet(0).mvDetailBatches) {
       lCount += batch.mlInstanceCount;
     }
     return lCount;

@@ -18,7 +18,7 @@
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlPrintedElements.h"
 #include "engine/system/XmlWriter.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

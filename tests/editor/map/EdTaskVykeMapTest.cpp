@@ -10,7 +10,7 @@
 #include "editor/world/EdObjectType.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/editor/map/NotesTrack.h"
 #include "tests/support/LogCapture.h"
 

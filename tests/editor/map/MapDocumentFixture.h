@@ -16,39 +16,27 @@
 #include "engine/system/LowLevelSystem.h"
 #include "tests/editor/map/MapDocumentEditor.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/StartedEditorFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
 
 template <class tEditor = cMapDocumentEditor>
-class cMapDocumentFixture : public ::testing::Test {
+class cMapDocumentFixture : public cStartedEditorFixture<tEditor> {
  protected:
   // Takes the editor and starts it: headless, UTC times and the C locale's numbers, an empty
   // start script in the home folder.
   void StartEditor(tEditor* apEditor) {
-    setenv("VYKE_HEADLESS", "1", 1);
     setenv("TZ", "UTC", 1);
     tzset();
     std::setlocale(LC_NUMERIC, "C");
-    mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
-    mpEditor = apEditor;
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpMap = mpEditor->mpMap;
+    this->mHome.Folder().Write("editor/default.vks", "void OnStart()\n{\n}\n");
+    ASSERT_NO_FATAL_FAILURE(cStartedEditorFixture<tEditor>::StartEditor(apEditor));
+    mpMap = this->mpEditor->mpMap;
     ASSERT_NE(mpMap, nullptr);
   }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
-  }
 
-  cHomeEnvironment mHome;
-  cWorkingFolder mInstall{VYKE_INSTALL_DIR};
   cTempFolder mFolder;
-  tEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   cVykeMap* mpMap = nullptr;
 };
 

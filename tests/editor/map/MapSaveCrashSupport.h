@@ -25,7 +25,7 @@
 #include "engine/graphics/PixelFormat.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/system/String.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {

@@ -13,7 +13,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

@@ -8,7 +8,7 @@
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {

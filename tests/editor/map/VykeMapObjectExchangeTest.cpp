@@ -10,7 +10,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {

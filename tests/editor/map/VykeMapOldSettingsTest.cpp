@@ -16,57 +16,36 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
-#include "tests/support/BareEditor.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/StandInScnWorld.h"
+#include "tests/support/StartedEditorFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
 
-class cSettingsWorld : public iEdScnWorld {
+class cSettingsWorld : public test::cPickNothingScnWorld {
  public:
-  explicit cSettingsWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Settings", u"map", "Map") {}
-  void UpdateCompoundSelection(cEdObjectPicker*) override {}
-  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
-  void PickTerrainObjectsRay(cEdViewport*) override {}
-  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
-  iEdSessionData* CreateSessionData() override { return nullptr; }
+  explicit cSettingsWorld(iEditor* apEditor) : cPickNothingScnWorld(apEditor, u"Settings", u"map", "Map") {}
 };
 
-class cSettingsEditor : public test::cBareEditor {
+class cSettingsEditor : public test::cStandInWorldEditor<cSettingsWorld> {
  public:
-  cSettingsEditor() : cBareEditor("Mapwright", "Old Settings Test") {}
-  cSettingsWorld* mpWorld = nullptr;
-
- protected:
-  iEdDocument* CreateWorld() override { return mpWorld = new cSettingsWorld(this); }
+  cSettingsEditor() : cStandInWorldEditor("Old Settings Test") {}
 };
 
-class VykeMapOldSettings : public ::testing::Test {
+class VykeMapOldSettings : public test::cStartedEditorFixture<cSettingsEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
     setenv("TZ", "UTC", 1);
     tzset();
     std::setlocale(LC_NUMERIC, "C");
-    mpEditor = new cSettingsEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
-    mpWorld = mpEditor->mpWorld;
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cSettingsEditor()));
+    mpWorld = mpEditor->mpScnWorld;
     ASSERT_NE(mpWorld, nullptr);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
   void Reset() { mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset); }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
-  cSettingsEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   cSettingsWorld* mpWorld = nullptr;
 };
 

@@ -15,7 +15,7 @@
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 #include "tests/editor/map/SVNTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -10,7 +10,7 @@
 #include "editor/terrain/EdTerrainDetailTexture.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainMaterial.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/system/System.h"
 #include "editor/framework/EdAction.h"
 #include "engine/resources/XmlDocumentTiny.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

@@ -42,6 +42,7 @@
 #include "tests/editor/panes/EdEditPaneTestHost.h"
 #include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/EdObjectFromData.h"
+#include "tests/support/SolidDdsFile.h"
 
 namespace vyke {
 namespace {
@@ -52,24 +53,13 @@ bool NamesFile(const tString& asPath, const tString& asName) {
   return asPath.size() >= asName.size() + 1 && asPath.compare(asPath.size() - asName.size() - 1, tString::npos, "/" + asName) == 0;
 }
 
-void WriteDds(const tWString& asPath) {
-  cBitmap bitmap;
-  bitmap.SetUpData(1, 1);
-  bitmap.SetPixelFormat(ePixelFormat_BGRA);
-  bitmap.SetSize(cVector3l(4, 4, 1));
-  std::vector<unsigned char> vBytes(4 * 4 * 4, 128);
-  bitmap.GetData(0, 0)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
-  cBitmapLoaderDDS writer;
-  writer.SaveBitmap(&bitmap, asPath, 0);
-}
-
 class EdTerrainDecalTest : public test::cMapDocumentFixture<> {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartEditor(new test::cMapDocumentEditor("Terrain Decal Test")));
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     mFolder.MakeFolder("res");
-    WriteDds(mFolder.Path("res/grey.dds"));
+    test::SaveGreyDds(mFolder.Path("res/grey.dds"));
     mFolder.Write("res/tiles.mat", R"(<Material><Main Type="decal" UVSubDivs="2 2" /><TextureUnits>)"
                                    R"(<Diffuse File="grey.dds" /></TextureUnits></Material>)");
     for (const char* sName : {"res/editor_default_terrain_decal.mat", "res/rock.mat", "res/moss.mat"}) {

@@ -9,7 +9,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/System.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

@@ -6,7 +6,7 @@
 #include "editor/world/EdFileIndex.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BoundingVolume.h"
-#include "tests/editor/map/MapTestSupport.h"
+#include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
 namespace {

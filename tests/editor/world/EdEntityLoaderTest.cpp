@@ -6,15 +6,13 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
-#include "engine/graphics/RenderSettings.h"
-#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/World.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/MainRendererFrame.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -110,27 +108,13 @@ TEST_F(EdEntityLoaderTest, ALoadedEntityIsDrawnInTheEngineWorld) {
       cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -3)), cMath::MatrixScale(cVector3f(2, 2, 2))));
   pEntity->UpdateLogic(0);
 
-  iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
-  const cVector2l vScreen = pDevice->GetScreenSizeInt();
-  cCamera camera;
-  camera.SetFOV(cMath::ToRad(60));
-  camera.SetAspect(static_cast<float>(vScreen.x) / static_cast<float>(vScreen.y));
-  camera.SetNearClipPlane(0.1f);
-  camera.SetFarClipPlane(100);
-  cRenderTarget target;
-  target.mvSize = vScreen;
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
+  test::cMainFrameView view(mpEngine->GetGraphics()->GetLowLevel());
+  const cVector2l vScreen = view.mvScreen;
+  // The editor's world shows its background colour in the engine world's sky box.
   mpWorld->SetSkyBoxActive(false);
   mpWorld->SetFogActive(false);
-  iRenderer* pRenderer = mpEngine->GetGraphics()->GetRenderer(eRenderer_Main);
-  ASSERT_NE(pRenderer, nullptr);
-  pRenderer->Render(0.02f, camera.GetFrustum(), Engine(), &settings, &target, false, nullptr);
-  pDevice->FlushRendering();
-  pDevice->SetCurrentFrameBuffer(nullptr);
-  std::vector<unsigned char> vPixels(static_cast<size_t>(vScreen.x * vScreen.y * 4));
-  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), vScreen);
+  ASSERT_NE(mpEngine->GetGraphics()->GetRenderer(eRenderer_Main), nullptr);
+  const std::vector<unsigned char> vPixels = test::DrawMainFrame(mpEngine, Engine(), view, 1);
   // Bottom-left origin; the background is the world's colour in linear light.
   const cColor bg = mpWorld->GetBackgroundColor();
   auto IsBackground = [&](int alX, int alY) {

@@ -16,36 +16,24 @@
 #include "tests/support/HomeEnvironment.h"
 #include "tests/editor/world/WorldTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StartedEditorFixture.h"
 
 namespace vyke {
 namespace {
 
 // The editor started over a real engine in the installation folder, on the display, with the
 // test world as its world module.
-class EdWorldModuleTest : public ::testing::Test {
+class EdWorldModuleTest : public test::cStartedEditorFixture<test::cWorldTestEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
     test::PinTimeZoneAndLocale();
-    mpEditor = new test::cWorldTestEditor(&mJournal);
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new test::cWorldTestEditor(&mJournal)));
     mpWorld = mpEditor->mpTestWorld;
     ASSERT_NE(mpWorld, nullptr);
   }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
-  }
 
-  test::cHomeEnvironment mHome;
-  test::cWorkingFolder mInstall{VYKE_INSTALL_DIR};
   test::cLogCapture mLog;
   test::cCrateJournal mJournal;
-  test::cWorldTestEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   test::cTestWorld* mpWorld = nullptr;
 };
 

@@ -120,17 +120,19 @@ TEST_F(EdWorldTest, TypesAreFoundThroughTheWorld) {
   EXPECT_EQ(log.Count("ERROR: No proper type found for element <Barrel>\n"), 1);
 }
 
+// A world over any root type, for the fatal start-up errors and a root that fails.
+class cBareWorld : public iEdWorld {
+ public:
+  cBareWorld(iEditor* apEditor, iEdObjectType* apRoot) : iEdWorld(apEditor, u"W", u"vkm", "W", apRoot) {}
+  iEdSessionData* CreateSessionData() override { return nullptr; }
+  void CheckForUnsavedChanges(iEdFunction* apFunction) override { delete apFunction; }
+};
+
 TEST(EdWorldRoot, ARootTypeWhoseInitFailsIsNotSet) {
   test::cCrateJournal journal;
   test::cWorldTestEditor editor(&journal);
   test::cLogCapture log;
-  class cFailingRootWorld : public iEdWorld {
-   public:
-    explicit cFailingRootWorld(iEditor* apEditor)
-        : iEdWorld(apEditor, u"W", u"vkm", "W", new test::cPlainType(u"Root", "", nullptr, false, true)) {}
-    iEdSessionData* CreateSessionData() override { return nullptr; }
-    void CheckForUnsavedChanges(iEdFunction* apFunction) override { delete apFunction; }
-  } world(&editor);
+  cBareWorld world(&editor, new test::cPlainType(u"Root", "", nullptr, false, true));
   EXPECT_EQ(log.Count("ERROR: Failed to set root type Root\n"), 1);
   EXPECT_EQ(world.GetRootType(), nullptr);
   EXPECT_EQ(world.GetTypeByName(u"Root"), nullptr);
@@ -164,14 +166,6 @@ TEST_F(EdWorldTest, TheBackgroundColourIsKeptAndAnnounced) {
 
 namespace vyke {
 namespace {
-
-// A world over any root type, for the fatal start-up errors.
-class cBareWorld : public iEdWorld {
- public:
-  cBareWorld(iEditor* apEditor, iEdObjectType* apRoot) : iEdWorld(apEditor, u"W", u"vkm", "W", apRoot) {}
-  iEdSessionData* CreateSessionData() override { return nullptr; }
-  void CheckForUnsavedChanges(iEdFunction* apFunction) override { delete apFunction; }
-};
 
 TEST(EdWorldFatal, ANullRootTypeEndsTheProgram) {
   setenv("VYKE_HEADLESS", "1", 1);

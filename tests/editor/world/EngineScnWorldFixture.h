@@ -13,30 +13,22 @@
 #include "tests/editor/world/ScnWorldTestSupport.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StartedEditorFixture.h"
 
 namespace vyke::test {
 
 // The scene world of an editor started over a real engine, so every setting lands in the
 // engine world, its directional light or the renderer.
-class cEngineScnWorldFixture : public ::testing::Test {
+class cEngineScnWorldFixture : public cStartedEditorFixture<cScnTestEditor> {
  protected:
   void SetUp() override {
-    setenv("VYKE_HEADLESS", "1", 1);
     PinTimeZoneAndLocale();
-    mpEditor = new cScnTestEditor();
-    mpEngine = mpEditor->Init(nullptr);
-    ASSERT_NE(mpEngine, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cScnTestEditor()));
     mpWorld = mpEditor->mpScnWorld;
     ASSERT_NE(mpWorld, nullptr);
     ASSERT_NE(mpWorld->GetEngineWorld(), nullptr);
     mpCounter = new cCountingModule(mpEditor);
     mpEditor->AddModule(mpCounter);
-  }
-  void TearDown() override {
-    if (mpEditor) mpEditor->SaveOnExit();
-    delete mpEditor;
-    delete mpEngine;
-    SetLogFile(u"/dev/null");
   }
 
   cWorld* Engine() const { return mpWorld->GetEngineWorld(); }
@@ -69,11 +61,7 @@ class cEngineScnWorldFixture : public ::testing::Test {
     EXPECT_TRUE(ReadDistanceCullingElement(mpWorld, apSettings));
   }
 
-  cHomeEnvironment mHome;
-  cWorkingFolder mInstall{VYKE_INSTALL_DIR};
   cLogCapture mLog;
-  cScnTestEditor* mpEditor = nullptr;
-  cEngine* mpEngine = nullptr;
   cTestScnWorld* mpWorld = nullptr;
   cCountingModule* mpCounter = nullptr;
 };

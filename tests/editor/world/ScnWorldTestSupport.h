@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
-#include "editor/framework/EdFunction.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
@@ -19,6 +18,7 @@
 #include "editor/world/EdWorldFileFormat.h"
 #include "tests/editor/world/WorldTestSupport.h"
 #include "tests/support/BareEditor.h"
+#include "tests/support/StandInScnWorld.h"
 #include "tests/support/EdObjectFromData.h"
 
 namespace vyke::test {
@@ -66,23 +66,14 @@ class cRecordingFormat : public iEdWorldFileFormat {
   bool mbExportingSeen = false;
 };
 
-class cTestScnWorld : public iEdScnWorld {
+class cTestScnWorld : public cStandInScnWorld {
  public:
-  explicit cTestScnWorld(iEditor* apEditor) : iEdScnWorld(apEditor, u"Test Map", u"vkm", "TestWorld") {
+  explicit cTestScnWorld(iEditor* apEditor) : cStandInScnWorld(apEditor, u"Test Map", u"vkm", "TestWorld") {
     auto* pBox = new cBoxType(u"Box", "Box");
     pBox->AddAttachableTypeName(u"Lamp");
     AddType(pBox);
     AddType(new cBoxType(u"Lamp", "Lamp"));
     AddFileFormat(mpFormat = new cRecordingFormat(this));
-  }
-  void UpdateCompoundSelection(cEdObjectPicker*) override {}
-  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
-  void PickTerrainObjectsRay(cEdViewport*) override {}
-  void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
-  iEdSessionData* CreateSessionData() override { return nullptr; }
-  void CheckForUnsavedChanges(iEdFunction* apFunction) override {
-    apFunction->Call();
-    delete apFunction;
   }
   // A texture loader that finds nothing, so missing files can be tried without an engine.
   std::vector<tString> mvTexturesAsked;
@@ -96,15 +87,11 @@ class cTestScnWorld : public iEdScnWorld {
   }
 };
 
-class cScnTestEditor : public cBareEditor {
+class cScnTestEditor : public cStandInWorldEditor<cTestScnWorld> {
  public:
   // The loaders reach the engine through the editor singleton.
-  cScnTestEditor() : cBareEditor("Mapwright", "Scene World Test") { SetSingleton(this); }
+  cScnTestEditor() : cStandInWorldEditor("Scene World Test") { SetSingleton(this); }
   using iEditor::SetUserId;
-  cTestScnWorld* mpScnWorld = nullptr;
-
- protected:
-  iEdDocument* CreateWorld() override { return mpScnWorld = new cTestScnWorld(this); }
 };
 
 // A scene world in an editor without engine, reset once, with a message counter after it.

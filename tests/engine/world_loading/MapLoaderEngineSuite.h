@@ -7,19 +7,48 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/world_loading/EntityLoader_Object.h"
+#include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
+
+// Makes the entities as plain objects, with nothing of a game's own before or after.
+class cTestEntityLoader : public cEntityLoader_Object {
+ public:
+  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
+  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
+};
+
+inline constexpr const char* kCrateEntity = R"(<Entity>
+  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
+  <UserDefinedVariables EntityType="Prop" />
+</Entity>)";
+
+// A height map image of 8 x 8 texels, each packing the height 0.5 + 1/512 into red and green.
+inline void WriteHeightMapImage(const tWString& asPath) {
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
+  const unsigned char vPixel[3] = {128, 128, 0};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+  cBitmapLoaderDevilMisc writer;
+  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
 
 class cMapLoaderEngineSuite : public ::testing::Test {
  protected:
@@ -37,6 +66,15 @@ class cMapLoaderEngineSuite : public ::testing::Test {
     // The loaders' shapes, bodies and settings are read back from recording worlds.
     gpEngine->GetPhysics()->SetLowLevelPhysics(nullptr);
     gpSuiteFiles = new test::cTempFolder();
+  }
+  // The props of the map suites, in the suite's folder: entities of the type "Prop" made as
+  // plain objects, "ents/crate.ent" (kCrateEntity) with its mesh of one sub-mesh "body", and the
+  // bare mesh "ents/rock.msh" of one triangle.
+  static void WritePropFiles() {
+    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
+    gpSuiteFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
+    gpSuiteFiles->Write("ents/crate.ent", kCrateEntity);
+    gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
   }
   // A folder within the suite's folder, and all below it, as a resource folder of the engine.
   static void AddSuiteResourceDir(const std::string& asFolder) {

@@ -59,13 +59,6 @@
 namespace vyke {
 namespace {
 
-class cTestEntityLoader : public cEntityLoader_Object {
- public:
-  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
-  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
-  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
-};
-
 // Records the areas it is asked to make and the variables each came with.
 class cTestAreaLoader : public iAreaLoader {
  public:
@@ -122,26 +115,18 @@ std::string MaterialTriangleBytes(const tString& asMaterial) {
   return test::MeshBytes(mesh);
 }
 
-const char* const kCrate = R"(<Entity>
-  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
-  <UserDefinedVariables EntityType="Prop" />
-</Entity>)";
-
 // One engine on the virtual display for all cases; every case writes its own map.
 class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
  protected:
   static void SetUpTestSuite() {
     StartEngine();
     if (gpEngine == nullptr) return;
-    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
+    WritePropFiles();
     gpAreas = std::make_shared<cTestAreaLoader>();
     gpEngine->GetResources()->AddAreaLoader("Trigger", gpAreas, true);
     // The file searcher keeps the paths it found: the entity files live in one folder for all cases.
-    gpSuiteFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
-    gpSuiteFiles->Write("ents/crate.ent", kCrate);
-    // Meshes without an entity file, for static objects: one triangle, 11 (33 indices), 1111
-    // (3333 indices) and 1667 (5001 indices).
-    gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    // Meshes without an entity file, for static objects: one triangle ("ents/rock.msh"), 11 (33
+    // indices), 1111 (3333 indices) and 1667 (5001 indices).
     gpSuiteFiles->Write("ents/tris11.msh", TrianglesMeshBytes(11));
     gpSuiteFiles->Write("ents/tris1111.msh", TrianglesMeshBytes(1111));
     gpSuiteFiles->Write("ents/tris1667.msh", TrianglesMeshBytes(1667));
@@ -918,17 +903,6 @@ TEST_F(WorldLoaderVykeMapSplitTest, CombinedMeshesShareMergedBuffersAndTheCacheK
 }
 
 // ---- Terrain ----
-
-// A height map image of 8 × 8 texels, each packing the height 0.5 + 1/512 into red and green.
-void WriteHeightMapImage(const tWString& asPath) {
-  cBitmap bitmap;
-  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
-  const unsigned char vPixel[3] = {128, 128, 0};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
-  cBitmapLoaderDevilMisc writer;
-  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
-}
 
 TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndBody) {
   // Its images are named after the terrain track and found through the resource folders.

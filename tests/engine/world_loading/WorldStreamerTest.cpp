@@ -59,13 +59,6 @@
 namespace vyke {
 namespace {
 
-class cTestEntityLoader : public cEntityLoader_Object {
- public:
-  cTestEntityLoader() : cEntityLoader_Object("TestEntities") {}
-  void OnLoadBegin(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
-  void OnLoadEnd(cXmlElement*, const cMatrixf&, cWorld*, cResourceVarsObject*) override {}
-};
-
 // Records where its parts ran; its stream part can hold the streaming thread for a while.
 class cTestJob : public iWorldStreamerJob {
  public:
@@ -102,11 +95,6 @@ class cTestListener : public iWorldStreamerListener {
   iPhysicsWorld* mpPhysics = nullptr;
 };
 
-const char* const kCrate = R"(<Entity>
-  <ModelData><Mesh Filename="crate.msh"><SubMesh Name="body" ID="3" /></Mesh></ModelData>
-  <UserDefinedVariables EntityType="Prop" />
-</Entity>)";
-
 const char* const kDynamicTracks[] = {"Terrain",  "Entity",   "Area",      "DetailMeshes",   "Billboard", "ExposureArea",
                                       "FogArea",  "Light",    "LightMask", "ParticleSystem", "Sound",     "LensFlare"};
 const char* const kStaticTracks[] = {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"};
@@ -121,10 +109,7 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
   static void SetUpTestSuite() {
     StartEngine();
     if (gpEngine == nullptr) return;
-    gpEngine->GetResources()->AddEntityLoader("Prop", std::make_shared<cTestEntityLoader>(), true);
-    gpSuiteFiles->Write("ents/crate.msh", test::TriangleMeshBytes({"body"}));
-    gpSuiteFiles->Write("ents/crate.ent", kCrate);
-    gpSuiteFiles->Write("ents/rock.msh", test::TriangleMeshBytes({"body"}));
+    WritePropFiles();
     // A unit cube (corners 0 and 1) of a plain solid material.
     gpSuiteFiles->Write("ents/unit.dae", test::UnitCubeDocument());
     gpSuiteFiles->Write("ents/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
@@ -502,7 +487,7 @@ TEST_F(WorldStreamerTest, TheScanListsEveryResourceFileOnceAndTheStreamHandsThem
             (std::vector<int>{eTextureType_CubeMap, eTextureType_2D, eTextureType_2D, eTextureType_2D | 0x400}));
   EXPECT_TRUE(mpStreamer->GetPreloadList(eStreamPreloadList_Textures1).empty());
   ASSERT_FALSE(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles).empty());
-  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles)[0].mlSize, std::string(kCrate).size());
+  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles)[0].mlSize, std::string(kCrateEntity).size());
   // The scan read the entity files through their manager.
   EXPECT_NE(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles)[1].mpResource, nullptr);
 
@@ -664,17 +649,6 @@ TEST_F(WorldStreamerTest, AStaleOrDamagedMapCacheGivesTheStaticPartBuiltAfresh) 
     EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
     SetFileTime(sRock, kBaseTime - 100);
   }
-}
-
-// A height map image of 8 x 8 texels at half height.
-void WriteHeightMapImage(const tWString& asPath) {
-  cBitmap bitmap;
-  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
-  const unsigned char vPixel[3] = {128, 128, 0};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
-  cBitmapLoaderDevilMisc writer;
-  ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
 }
 
 TEST_F(WorldStreamerTest, TerrainDecalsUndergrowthEnvironmentParticlesAndDetailMeshesAreMadeOneAStep) {
