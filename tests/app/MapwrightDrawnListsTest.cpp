@@ -1,0 +1,178 @@
+// The editor's lists as their user sees them, input sent through the X server to the running
+// editor's window and the window read back: each window's first rows show their texts where the
+// list's layout and the font put them, over the list's background in front of the window.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdMenu.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/map/EdWindowGroup.h"
+#include "editor/map/VykeMap.h"
+#include "editor/panes/EdWindowFind.h"
+#include "editor/world/EdScnObject.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/app/DrawnRows.h"
+#include "tests/app/LiveEditorFixture.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightDrawnListsTest : public test::cLiveEditorFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cLiveEditorFixture::SetUp());
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+  }
+  test::cDrawnRows Rows() const {
+    return test::cDrawnRows(
+        [this](int x, int y) {
+          const test::cRgb c = mpShot->At(x, y);
+          return test::cDrawnRgb{c.r, c.g, c.b};
+        },
+        [this](const cVector2f& v) { return WindowPos(v); });
+  }
+  // The list's own colour, read where no row reaches: its bottom-left corner. It must differ
+  // from the window's behind it, read just left of the list.
+  test::cDrawnRgb ListColour(iWidget* apList) const {
+    const cVector3f v = apList->GetGlobalPosition();
+    const test::cRgb list = ShotAt(cVector2f(v.x + 4, v.y + apList->GetSize().y - 4));
+    const test::cRgb window = ShotAt(cVector2f(v.x - 6, v.y + apList->GetSize().y - 4));
+    EXPECT_FALSE(test::Near(list, window, 8.0f / 255)) << "the list shows the window's colour";
+    return {list.r, list.g, list.b};
+  }
+  static cWidgetMenuItem* MenuItem(const std::vector<cWidgetMenuItem*>& avItems, const tWString& asText) {
+    for (cWidgetMenuItem* pItem : avItems)
+      if (pItem->GetText() == asText) return pItem;
+    return nullptr;
+  }
+  static cVector2f Centre(iWidget* apWidget) {
+    if (apWidget == nullptr) return cVector2f(-1, -1);
+    const cVector3f v = apWidget->GetGlobalPosition();
+    return cVector2f(v.x, v.y) + apWidget->GetSize() * 0.5f;
+  }
+  // Main menu > asMenu > asItem by clicks.
+  void UseMainMenu(const tWString& asMenu, const tWString& asItem) {
+    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
+    ASSERT_TRUE(pMenu && pMenu->GetMainMenu());
+    cWidgetMenuItem* pTop = MenuItem(pMenu->GetMainMenu()->GetMenuItems(), asMenu);
+    ASSERT_NE(pTop, nullptr);
+    ASSERT_NE(pTop->GetChildMenu(), nullptr);
+    ClickWidget(pTop);
+    Click([pTop, asItem] { return Centre(MenuItem(pTop->GetChildMenu()->GetMenuItems(), asItem)); });
+    Frames(3);
+  }
+  template <class T>
+  T* LiveWindow() const {
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+      if (auto* pFound = dynamic_cast<T*>(pWindow); pFound && pFound->IsActive()) return pFound;
+    return nullptr;
+  }
+  // The set position of a world point in the front (orthographic) view.
+  cVector2f FrontToSet(const cVector3f& avWorld) const {
+    cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
+    cCamera* pCamera = pFront->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = pFront->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  }
+  static void ExpectShows(const test::cRowReading& aReading, const std::string& asWhat) {
+    EXPECT_TRUE(aReading.Shows()) << asWhat << ": " << aReading.Describe();
+  }
+
+  cVykeMap* mpMap = nullptr;
+};
+
+// One billboard placed by a click in the front view; Edit > Find Objects lists it: its name in
+// the "Name" column and its type in "Type", drawn in the first row; the second row is empty.
+TEST_F(MapwrightDrawnListsTest, TheFindWindowDrawsThePlacedObjectsNameAndType) {
+  iEdEditMode* pMode = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
+  ASSERT_NE(pMode, nullptr);
+  ClickWidget(SidebarButton(pMode));
+  Frames(2);
+  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+  Frames(2);
+  tWString sName, sType;
+  Do([&] {
+    iEdAction* pLast = mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo();
+    ASSERT_NE(pLast, nullptr);
+    ASSERT_EQ(pLast->GetName().rfind(u"Create object: ", 0), 0u);
+    sName = pLast->GetName().substr(15);
+  });
+  UseMainMenu(u"Edit", u"Find Objects");
+  Do([&] {
+    auto* pFind = LiveWindow<cEdWindowFind>();
+    ASSERT_NE(pFind, nullptr);
+    cWidgetMultiPropertyListBox* pList = pFind->GetResultList();
+    ASSERT_EQ(pList->GetItemNum(), 1);
+    sType = pList->GetItem(0)->GetProperty(2) ? pList->GetItem(0)->GetProperty(2)->msText : u"";
+    ASSERT_FALSE(sType.empty());
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    ExpectShows(Rows().ReadCell(pList, 0, 0, sName, false, background), "name " + cString::To8Char(sName));
+    ExpectShows(Rows().ReadCell(pList, 0, 1, sType, false, background), "type " + cString::To8Char(sType));
+    // A reading of another text in the same place fails: the row holds this one.
+    EXPECT_FALSE(Rows().ReadCell(pList, 0, 0, sName + u"WWW", false, background).Shows());
+    EXPECT_EQ(Rows().ReadCell(pList, 1, 0, u"x", false, background).mlGlyphsWithInk, 0);
+  });
+  RunScript();
+}
+
+// Edit > Browse Groups: the group list draws "None"; the window's Edit > New adds "Group 1" in the
+// second row, drawn as well.
+TEST_F(MapwrightDrawnListsTest, TheGroupWindowDrawsNoneThenTheNewGroup) {
+  UseMainMenu(u"Edit", u"Browse Groups");
+  Do([&] {
+    auto* pWindow = LiveWindow<cEdWindowGroup>();
+    ASSERT_NE(pWindow, nullptr);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pWindow->GetGroupList());
+    ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 0, u"None", background), "None");
+    EXPECT_EQ(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", background).mlGlyphsWithInk, 0);
+  });
+  Click([this] { return Centre(LiveWindow<cEdWindowGroup>()->GetMenuItem(u"Edit")); });
+  Click([this] {
+    cWidgetMenuItem* pEdit = LiveWindow<cEdWindowGroup>()->GetMenuItem(u"Edit");
+    return Centre(MenuItem(pEdit->GetChildMenu()->GetMenuItems(), u"New"));
+  });
+  Frames(4);
+  Do([&] {
+    auto* pWindow = LiveWindow<cEdWindowGroup>();
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_EQ(pWindow->GetGroupList()->GetItemNum(), 2);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pWindow->GetGroupList());
+    ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 0, u"None", background), "None");
+    const bool bPicked = pWindow->GetGroupList()->GetSelectedItem() == 1;
+    if (!bPicked) ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", background), "Group 1");
+    // A picked row is drawn on the selection bar: read it against the bar's colour.
+    if (bPicked) {
+      const cVector3f vStart = pWindow->GetGroupList()->GetItemStartPos();
+      const float fRowY = vStart.y + pWindow->GetGroupList()->RowHeight() + 1;
+      const test::cRgb bar = ShotAt(cVector2f(vStart.x + pWindow->GetGroupList()->GetSize().x - 30, fRowY));
+      ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", {bar.r, bar.g, bar.b}), "Group 1 picked");
+    }
+  });
+  RunScript();
+}
+
+}  // namespace
+}  // namespace vyke
