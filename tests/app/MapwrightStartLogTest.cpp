@@ -1,6 +1,7 @@
 // What the running editor's log says while its user starts it, places one object of each kind
 // that shows an icon through its mode (input sent through the X server to the window) and opens
-// the sound browser: no image of a mode, kind or window fails to load.
+// the sound browser: no image of a mode, kind or window fails to load, and no module says it exits
+// before the editor closes.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,11 @@ namespace {
 
 class MapwrightStartLogTest : public test::cLiveEditorFixture {
  protected:
+  // The engine's generator module says it exits once, when the editor closes.
+  void TearDown() override {
+    cLiveEditorFixture::TearDown();
+    EXPECT_EQ(Count(Log(), "Exiting Generate Module"), 1u);
+  }
   std::string Log() const {
     std::ifstream file(mHome.Documents() / "VYKE3" / "Mapwright.log");
     std::stringstream s;
@@ -69,12 +75,13 @@ class MapwrightStartLogTest : public test::cLiveEditorFixture {
   size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 };
 
-TEST_F(MapwrightStartLogTest, EveryIconOfAPlacedKindAndTheSoundBrowsersImagesLoad) {
+TEST_F(MapwrightStartLogTest, EveryImageLoadsAndTheGeneratorSaysItExitsOnlyAtTheEnd) {
   Frames(3);
   Do([&] {
     const std::string sLog = Log();
     ASSERT_NE(sLog.find("Game Running"), std::string::npos) << sLog;
     EXPECT_EQ(LinesWith(sLog, "Couldn't load"), "");
+    EXPECT_EQ(Count(sLog, "Exiting Generate Module"), 0u) << "while nothing exits";
   });
   // Each kind placed as its user places it: the mode from the sidebar, a sub-type picked in its
   // window, a click, or a drag and a click for the height of a box.
