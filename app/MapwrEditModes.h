@@ -23,10 +23,13 @@ VYKE_LEAST_EDIT_MODE(LightMasks)
 
 #undef VYKE_LEAST_EDIT_MODE
 
-// Places detail meshes; the detail mesh entities' type comes into the world with the mode.
-class cEdEditModeDetailMeshes : public iEdEditMode {
+// Places detail mesh entities of the mesh picked in its browser; the kind's type comes into the
+// world with the mode. It draws no placement preview.
+class cEdEditModeDetailMeshes : public iEdEditModeScnObjCreator {
  public:
   explicit cEdEditModeDetailMeshes(iEditor* apEditor);
+  iEdObjectType* CreateType() override;
+  iEdWindow* CreateWindow() override;
 };
 
 }  // namespace vyke
