@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 
 #include "editor/framework/EdAction.h"
@@ -12,9 +13,13 @@
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/map/EdWindowGroup.h"
 #include "editor/map/VykeMap.h"
+#include "editor/panes/EdEditPaneScnObjGroup.h"
 #include "editor/panes/EdWindowFind.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdSelection.h"
 #include "editor/world/EdScnObject.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetListBox.h"
@@ -170,6 +175,63 @@ TEST_F(MapwrightDrawnListsTest, TheGroupWindowDrawsNoneThenTheNewGroup) {
       const test::cRgb bar = ShotAt(cVector2f(vStart.x + pWindow->GetGroupList()->GetSize().x - 30, fRowY));
       ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", {bar.r, bar.g, bar.b}), "Group 1 picked");
     }
+  });
+  RunScript();
+}
+
+
+// Two billboards placed by clicks and boxed in with the Select mode: the group pane lists both
+// names in its drawn rows, in the selection's order; its "Create Compound" makes them one compound
+// in one undo step.
+TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompound) {
+  iEdEditMode* pBillboards = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
+  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pBillboards, nullptr);
+  ASSERT_NE(pSelect, nullptr);
+  ClickWidget(SidebarButton(pBillboards));
+  Frames(2);
+  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+  Click([this] { return FrontToSet(cVector3f(3, 1, 0)); });
+  ClickWidget(SidebarButton(pSelect));
+  Frames(2);
+  MoveTo([this] { return FrontToSet(cVector3f(-0.5f, 2.5f, 0)); });
+  Button(1, true);
+  MoveTo([this] { return FrontToSet(cVector3f(2, 1.5f, 0)); });
+  MoveTo([this] { return FrontToSet(cVector3f(4.5f, -0.5f, 0)); });
+  Button(1, false);
+  Frames(4);
+  size_t lSteps = 0;
+  Do([&] {
+    const std::list<iEdScnObject*> lstSelected = pSelect->GetSelection()->GetComponents();
+    ASSERT_EQ(lstSelected.size(), 2u);
+    auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
+    ASSERT_NE(pPane, nullptr);
+    cWidgetListBox* pList = pPane->GetObjectList();
+    ASSERT_NE(pList, nullptr);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    int lRow = 0;
+    for (iEdScnObject* pObject : lstSelected) {
+      ExpectShows(Rows().ReadRow(pList, lRow, pObject->GetName(), background), cString::To8Char(pObject->GetName()));
+      ++lRow;
+    }
+    EXPECT_EQ(Rows().ReadRow(pList, 2, u"Billboard", background).mlGlyphsWithInk, 0);
+    ASSERT_NE(pPane->GetCompoundButton(), nullptr);
+    EXPECT_EQ(pPane->GetCompoundButton()->GetText(), u"Create Compound");
+    lSteps = mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum();
+  });
+  Click([pSelect] {
+    auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
+    return Centre(pPane ? pPane->GetCompoundButton() : nullptr);
+  });
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 1);
+    iEdObjectType* pCompounds = mpMap->GetTypeByName(u"Compound");
+    ASSERT_NE(pCompounds, nullptr);
+    cEdObjectTypeEntry* pEntry = pCompounds->GetContainerEntry(mpMap->GetMainObjectContainer());
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->GetObjectNum(true), 1u);
   });
   RunScript();
 }
