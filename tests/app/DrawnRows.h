@@ -15,6 +15,7 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/Widget.h"
+#include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetMultiPropertyListBox.h"
@@ -139,6 +140,14 @@ class cDrawnRows {
     }
     return Read(apList, asText, cVector2f(fX, vStart.y + apList->RowHeight() * static_cast<float>(alRow)),
                 fRight, aBackground);
+  }
+
+  // Row alRow of a combo box's open list, counted from the first shown item.
+  cRowReading ReadListRow(cWidgetComboBox* apCombo, int alRow, const tWString& asText,
+                          const cDrawnRgb& aBackground) const {
+    const cVector3f vList = apCombo->GetGlobalPosition() + apCombo->GetListPosition();
+    return Read(apCombo, asText, cVector2f(vList.x + 3, vList.y + 2 + (apCombo->GetDefaultFontSize().y + 2) * static_cast<float>(alRow)),
+                vList.x + apCombo->GetSize().x - 12, aBackground);
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
 
@@ -17,10 +18,13 @@
 #include "editor/map/EdWindowGroup.h"
 #include "editor/map/VykeMap.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/panes/EdScnObjCreatorPane.h"
 #include "editor/panes/EdWindowFind.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/framework/EdInputValues.h"
+#include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetMainMenu.h"
@@ -232,6 +236,50 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
     cEdObjectTypeEntry* pEntry = pCompounds->GetContainerEntry(mpMap->GetMainObjectContainer());
     ASSERT_NE(pEntry, nullptr);
     EXPECT_EQ(pEntry->GetObjectNum(true), 1u);
+  });
+  RunScript();
+}
+
+
+// The Areas window's class list opened by its arrow: every class of the area definitions drawn in
+// its row, the highlighted one on the selection bar.
+TEST_F(MapwrightDrawnListsTest, TheAreasWindowDrawsItsClassList) {
+  iEdEditMode* pAreas = mpEditor->GetEditModeHandler()->GetEditMode(u"Areas");
+  ASSERT_NE(pAreas, nullptr);
+  ClickWidget(SidebarButton(pAreas));
+  Frames(2);
+  cWidgetComboBox* pCombo = nullptr;
+  Do([&] {
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pAreas->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pCombo = dynamic_cast<cWidgetComboBox*>(pWindow->GetSubTypeInput()->GetInputWidget());
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_GE(pCombo->GetItemNum(), 2);
+  });
+  Click([&] {
+    const cVector3f v = pCombo->GetGlobalPosition();
+    return cVector2f(v.x + pCombo->GetSize().x - 8, v.y + pCombo->GetSize().y / 2);
+  });
+  Frames(2);
+  Do([&] {
+    Shot();
+    const cVector3f vList = pCombo->GetGlobalPosition() + pCombo->GetListPosition();
+    const int lHighlighted = pCombo->GetHighlightedItem() - pCombo->GetFirstShownItem();
+    // The list's colour beside the text of a row that is not highlighted.
+    const int lPlain = lHighlighted == 0 ? 1 : 0;
+    const test::cRgb plain = ShotAt(cVector2f(vList.x + pCombo->GetSize().x - 16,
+                                              vList.y + 2 + (pCombo->GetDefaultFontSize().y + 2) * (lPlain + 0.5f)));
+    const int lShown = std::min(pCombo->GetItemNum(), pCombo->GetMaxShownItems());
+    for (int i = 0; i < lShown; ++i) {
+      test::cDrawnRgb background{plain.r, plain.g, plain.b};
+      if (i == lHighlighted) {
+        const test::cRgb bar = ShotAt(cVector2f(vList.x + pCombo->GetSize().x - 16,
+                                                vList.y + 2 + (pCombo->GetDefaultFontSize().y + 2) * (i + 0.5f)));
+        background = {bar.r, bar.g, bar.b};
+      }
+      const tWString sText = pCombo->GetItemText(pCombo->GetFirstShownItem() + i);
+      ExpectShows(Rows().ReadListRow(pCombo, i, sText, background), cString::To8Char(sText));
+    }
   });
   RunScript();
 }
