@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
@@ -14,15 +15,18 @@
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "editor/browser/EdPopUpSoundBrowser.h"
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/map/EdWindowGroup.h"
 #include "editor/map/VykeMap.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdScnObjCreatorPane.h"
 #include "editor/panes/EdWindowFind.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputValues.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetItem.h"
@@ -279,6 +283,76 @@ TEST_F(MapwrightDrawnListsTest, TheAreasWindowDrawsItsClassList) {
       }
       const tWString sText = pCombo->GetItemText(pCombo->GetFirstShownItem() + i);
       ExpectShows(Rows().ReadListRow(pCombo, i, sText, background), cString::To8Char(sText));
+    }
+  });
+  RunScript();
+}
+
+
+// The sound browser opened from the Sounds window's file input on a folder with a sub-folder and
+// two sound entity files: its file list draws every row's name, the files' sizes as
+// "1024 bytes" and "2 KB".
+TEST_F(MapwrightDrawnListsTest, TheSoundBrowserDrawsFoldersFilesAndSizes) {
+  mHome.Folder().Write("sounds/a_wind.snt", std::string(1024, ' '));
+  mHome.Folder().Write("sounds/b_rain.snt", std::string(2048, ' '));
+  mHome.Folder().Write("sounds/caves/keep.txt", "x");
+  iEdEditMode* pSounds = mpEditor->GetEditModeHandler()->GetEditMode(u"Sounds");
+  ASSERT_NE(pSounds, nullptr);
+  ClickWidget(SidebarButton(pSounds));
+  Frames(2);
+  cEdInputFile* pInput = nullptr;
+  Do([&] {
+    auto* pWindow = dynamic_cast<cEdWindowSounds*>(pSounds->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pInput = pWindow->GetSoundFileInput();
+    pInput->SetStartFolder(mHome.Folder().Path("sounds/"));
+  });
+  Click([&] { return Centre(pInput->GetBrowseButton()); });
+  Frames(4);
+  // It opens on sound events; "Sound Entity" in "Browser Mode" shows the files.
+  cEdInputEnum* pMode = nullptr;
+  Do([&] {
+    auto* pBrowser = LiveWindow<cEdPopUpSoundBrowser>();
+    ASSERT_NE(pBrowser, nullptr);
+    pMode = pBrowser->GetModeInput();
+    ASSERT_EQ(pMode->GetValueString(0), u"Sound Entity");
+  });
+  // The enum's arrow, then its first row, where they are once the browser is open.
+  Click([&] {
+    iWidget* pBox = pMode->GetInputWidget();
+    return cVector2f(pBox->GetGlobalPosition().x + pBox->GetSize().x - 8,
+                     pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+  });
+  Click([&] {
+    iWidget* pBox = pMode->GetInputWidget();
+    const cVector3f vPos = pBox->GetGlobalPosition();
+    return cVector2f(vPos.x + 20, vPos.y + pBox->GetSize().y + 9 + (pBox->GetDefaultFontSize().y + 2) * 0.5f);
+  });
+  Frames(4);
+  Do([&] {
+    auto* pBrowser = LiveWindow<cEdPopUpSoundBrowser>();
+    ASSERT_NE(pBrowser, nullptr);
+    cWidgetMultiPropertyListBox* pList = pBrowser->GetFileList();
+    std::vector<tWString> vNames, vSizes;
+    for (int i = 0; i < pList->GetItemNum(); ++i) {
+      vNames.push_back(pList->GetItem(i)->GetProperty(1) ? pList->GetItem(i)->GetProperty(1)->msText : u"");
+      vSizes.push_back(pList->GetItem(i)->GetProperty(2) ? pList->GetItem(i)->GetProperty(2)->msText : u"");
+    }
+    ASSERT_GE(vNames.size(), 3u);
+    // The folders first, then the files by name.
+    EXPECT_EQ(vNames[vNames.size() - 3], u"caves");
+    EXPECT_EQ(vNames[vNames.size() - 2], u"a_wind.snt");
+    EXPECT_EQ(vNames.back(), u"b_rain.snt");
+    EXPECT_EQ(vSizes[vSizes.size() - 2], u"1024 bytes");
+    EXPECT_EQ(vSizes.back(), u"2 KB");
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    for (size_t i = 0; i < vNames.size(); ++i) {
+      if (pList->GetItem(static_cast<int>(i))->IsSelected()) continue;
+      ExpectShows(Rows().ReadCell(pList, static_cast<int>(i), 1, vNames[i], false, background), cString::To8Char(vNames[i]));
+      if (!vSizes[i].empty())
+        ExpectShows(Rows().ReadCell(pList, static_cast<int>(i), 2, vSizes[i], false, background),
+                    cString::To8Char(vSizes[i]));
     }
   });
   RunScript();
