@@ -12,7 +12,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEnvParticlesSettings.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"

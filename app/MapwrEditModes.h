@@ -7,7 +7,7 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/map/EdEditModeCombos.h"
 #include "editor/map/EdEditModeStaticObjectBatcher.h"
-#include "editor/map/EdEditModeTerrain.h"
+#include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/framework/EdEditMode.h"
 
 namespace vyke {

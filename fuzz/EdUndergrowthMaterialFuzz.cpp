@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "editor/map/EdUndergrowthMaterial.h"
+#include "editor/terrain/EdUndergrowthMaterial.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace vyke;

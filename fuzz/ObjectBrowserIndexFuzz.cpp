@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "editor/browser/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
 #include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -14,9 +14,9 @@
 
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdStaticObjectCombo.h"
-#include "editor/map/EdTerrain.h"
-#include "editor/map/EdTerrainBlendLayer.h"
-#include "editor/map/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainLayer.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/MapwrightSessionData.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"

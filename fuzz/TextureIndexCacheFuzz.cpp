@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "editor/browser/EditorObjectIndexTextures.h"
+#include "editor/browsers/EditorObjectIndexTextures.h"
 #include "engine/system/System.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -6,7 +6,7 @@
 #include "editor/editmodes/EdCameraControllerPanel.h"
 #include "editor/editmodes/EdCameraControllerState.h"
 #include "editor/editmodes/EdGrid.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdInputHandler.h"
 #include "engine/input/Action.h"

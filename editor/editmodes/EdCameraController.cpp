@@ -1,7 +1,7 @@
 #include "editor/editmodes/EdCameraController.h"
 
 #include "editor/editmodes/EdCameraControllerState.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdInputHandler.h"
 #include "editor/framework/Editor.h"

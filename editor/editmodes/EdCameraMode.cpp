@@ -5,7 +5,7 @@
 #include "editor/editmodes/EdCamControllers.h"
 #include "editor/editmodes/EdCameraController.h"
 #include "editor/editmodes/EdGrid.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/scene/Camera.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "editor/editmodes/EdShapeCreator.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"

@@ -6,7 +6,7 @@
 
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdManipulatorCanvas.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/editmodes/ScnObjManipulator.h"
 #include "editor/framework/EdDocument.h"

@@ -3,7 +3,7 @@
 #include "editor/editmodes/EdCameraController.h"
 #include "editor/editmodes/EdCameraMode.h"
 #include "editor/editmodes/EdGrid.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdInputNumber.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 
 namespace vyke {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "editor/editmodes/EdGrid.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/Editor.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"

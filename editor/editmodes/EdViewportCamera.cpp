@@ -4,7 +4,7 @@
 
 #include "editor/editmodes/EdCameraController.h"
 #include "editor/editmodes/EdCameraMode.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"

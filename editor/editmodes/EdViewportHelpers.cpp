@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "editor/editmodes/EdCameraMode.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdDrawable.h"
 #include "editor/framework/EdEditMode.h"

@@ -1,8 +1,8 @@
 #include "editor/map/EdEditModeCombos.h"
 
-#include "editor/browser/EdVirtualFileSystem.h"
-#include "editor/browser/EdWidgetThumbnailList.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/browsers/EdVirtualFileSystem.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdThumbnailBuilder.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdComboFile.h"

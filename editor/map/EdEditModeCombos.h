@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "editor/browser/EdObjectBrowserIndex.h"
-#include "editor/browser/EdWindowObjectBrowser.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdWindowObjectBrowser.h"
 #include "editor/editmodes/EdEditModeObjectCreator.h"
 #include "engine/system/MathTypes.h"
 

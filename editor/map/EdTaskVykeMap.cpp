@@ -1,7 +1,7 @@
 #include "editor/map/EdTaskVykeMap.h"
 
-#include "editor/browser/EdObjectBrowserIndex.h"
-#include "editor/browser/EdWindowObjectBrowser.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdWindowObjectBrowser.h"
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/Editor.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/map/EdMapUsers.h"
+#include "editor/terrain/EdTerrainOwner.h"
 #include "editor/world/EdScnWorld.h"
 #include "engine/system/Date.h"
 
@@ -29,7 +30,7 @@ class cUIPickFilter;
 class cXmlElement;
 class iEdAction;
 
-class cVykeMap : public iEdScnWorld {
+class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   using tMapBase = iEdScnWorld;
 
  public:
@@ -71,9 +72,9 @@ class cVykeMap : public iEdScnWorld {
   void PickTerrainObjectsRay(cEdViewport* apViewport) override;
   void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
 
-  cEdTerrain* GetTerrain() const { return mpTerrain.get(); }
+  cEdTerrain* GetTerrain() const override { return mpTerrain.get(); }
   // Where the mouse ray of the latest terrain-object pick met the terrain; false when it missed.
-  bool GetTerrainPickPoint(cVector3f& avPoint) const {
+  bool GetTerrainPickPoint(cVector3f& avPoint) const override {
     avPoint = mvTerrainPickPoint;
     return mbTerrainPickHit;
   }

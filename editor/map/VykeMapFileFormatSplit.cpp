@@ -11,7 +11,7 @@
 #include "editor/map/EdSVNWorkingCopy.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdKeptElements.h"
-#include "editor/map/EdTerrain.h"
+#include "editor/terrain/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
 #include "editor/map/VykeMapFileFormatSplitTrackKept.h"
 #include "editor/map/VykeMapFileFormatSplitTrackStaticObjectBatches.h"

@@ -6,11 +6,11 @@
 #include <system_error>
 #include <vector>
 
-#include "editor/map/EdTerrain.h"
-#include "editor/map/EdTerrainBlendLayer.h"
-#include "editor/map/EdTerrainDecal.h"
-#include "editor/map/EdTerrainLayer.h"
-#include "editor/map/EdTerrainLayerImage.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainDecal.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"

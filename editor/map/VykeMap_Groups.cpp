@@ -14,7 +14,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 
-#include "editor/map/EdTerrain.h"
+#include "editor/terrain/EdTerrain.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "engine/scene/DetailMeshContainer.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdDocument.h"
 #include "editor/framework/EdEditModeHandler.h"

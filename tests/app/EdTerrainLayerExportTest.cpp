@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/framework/Editor.h"
-#include "editor/map/EdTerrain.h"
-#include "editor/map/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainLayer.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
 #include "engine/gui/GuiMessageData.h"

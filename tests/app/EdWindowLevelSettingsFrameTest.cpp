@@ -14,7 +14,7 @@
 #include "editor/framework/EdInput.h"
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
-#include "editor/map/EdTerrain.h"
+#include "editor/terrain/EdTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/MapwrCreatorModes.h"
-#include "editor/browser/EdWidgetThumbnailList.h"
-#include "editor/browser/EdWindowEntities.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
+#include "editor/browsers/EdWindowEntities.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/world/EdObjEntity.h"
 #include "engine/gui/WidgetImage.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/MapwrCreatorModes.h"
-#include "editor/browser/EdWidgetThumbnailList.h"
-#include "editor/browser/EdWindowStaticObjects.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
+#include "editor/browsers/EdWindowStaticObjects.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdStaticObjectDefaults.h"
 #include "engine/gui/WidgetButton.h"

@@ -7,8 +7,8 @@
 
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/Editor.h"
-#include "editor/map/EdEditModeTerrain.h"
-#include "editor/map/EdTerrain.h"
+#include "editor/terrain/EdEditModeTerrain.h"
+#include "editor/terrain/EdTerrain.h"
 #include "editor/map/VykeMap.h"
 #include "tests/app/LiveEditorFixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editmodes/EdGrid.h"
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 
 namespace vyke {
 namespace {

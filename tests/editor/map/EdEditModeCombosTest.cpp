@@ -14,7 +14,7 @@
 #include "editor/framework/EdThumbnailBuilder.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/map/EdEditModeCombos.h"
-#include "editor/browser/EdWidgetThumbnailList.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/world/EdComboFile.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjLight.h"

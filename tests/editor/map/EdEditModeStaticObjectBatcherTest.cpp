@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "editor/editmodes/EdViewport.h"
+#include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/map/EdEditModeStaticObjectBatcher.h"
 #include "editor/map/EdObjStaticObjectBatchArea.h"

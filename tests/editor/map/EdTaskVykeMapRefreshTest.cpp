@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/browser/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
 #include "editor/map/EdTaskVykeMap.h"
 #include "tests/support/TempFolder.h"
 

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <string>
 
-#include "editor/browser/EdObjectBrowserIndex.h"
-#include "editor/browser/EdWindowObjectBrowser.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdWindowObjectBrowser.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/map/EdTaskVykeMap.h"
 #include "editor/map/VykeMap.h"
@@ -22,7 +22,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "editor/world/EdScnObjType.h"
-#include "tests/editor/browser/PlainBrowserEntry.h"
+#include "tests/editor/browsers/PlainBrowserEntry.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 #include "tests/editor/map/NotesTrack.h"
 #include "tests/support/TempFolder.h"

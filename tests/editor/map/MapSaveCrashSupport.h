@@ -13,9 +13,9 @@
 
 #include "editor/framework/EdActionHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
-#include "editor/map/EdTerrain.h"
-#include "editor/map/EdTerrainLayer.h"
-#include "editor/map/EdTerrainLayerImage.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectActions.h"

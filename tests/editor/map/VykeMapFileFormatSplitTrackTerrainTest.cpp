@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/map/EdTerrain.h"
-#include "editor/map/EdTerrainBlendLayer.h"
-#include "editor/map/EdTerrainLayer.h"
-#include "editor/map/EdTerrainLayerImage.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrainLayerImage.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"

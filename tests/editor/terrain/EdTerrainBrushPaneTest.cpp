@@ -1,0 +1,197 @@
+// The terrain brush panes in the editor's window: values typed into the inputs reach the brush
+// held to their ranges, and the falloff preview is drawn from its formula.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/terrain/EdEditModeTerrain.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBrush.h"
+#include "editor/terrain/EdTerrainBrushPane.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
+#include "tests/editor/map/MapDocumentFixture.h"
+#include "tests/support/GuiSetReadBack.h"
+
+namespace vyke {
+namespace {
+
+class cBrushPaneEditor : public test::cMapDocumentEditor {
+ public:
+  cBrushPaneEditor() : cMapDocumentEditor("Brush Pane Test") {}
+  cEdEditModeTerrain* mpMode = nullptr;
+
+ protected:
+  void CreateEditModes() override { GetEditModeHandler()->AddEditMode(mpMode = new cEdEditModeTerrain(this)); }
+};
+
+class EdTerrainBrushPaneTest : public test::cMapDocumentFixture<cBrushPaneEditor> {
+ protected:
+  static constexpr float kVirtualW = 1024;
+  static constexpr float kVirtualH = 768;
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartEditor(new cBrushPaneEditor()));
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    mpSet = mpEditor->GetSet();
+    mpSet->SetVirtualSize(cVector2f(kVirtualW, kVirtualH), -1000, 1000);
+    mpSet->SetSkin(mpEngine->GetGui()->CreateSkin("gui_test_rects.skin"));
+    mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+  }
+
+  iEdTerrainBrush* Brush(int alSubMode, int alBrush) const {
+    auto* pSubMode = static_cast<iTerrainEditSubModeLayered*>(mpEditor->mpMode->GetSubMode(alSubMode));
+    return pSubMode->GetBrush(alBrush);
+  }
+  // The pane of the brush, laid out at (600, 100) in the editor's window.
+  template <class T>
+  T* Pane(iEdTerrainBrush* apBrush) {
+    auto* pPane = dynamic_cast<T*>(CreateTerrainBrushPane(mpEditor, apBrush));
+    EXPECT_NE(pPane, nullptr);
+    if (pPane == nullptr) return nullptr;
+    mpEditor->GetWindowHandler()->AddWindow(pPane, -1, true);
+    float fStep = 1.0f / 60;
+    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+    pPane->SetPosition(cVector3f(600, 100, 1));
+    pPane->SetSize(cVector2f(400, 300));
+    pPane->OnRefresh();
+    return pPane;
+  }
+  // Typed into the input: the value is held to the input's bounds and sent to the pane.
+  static void Enter(cEdInputNumber* apInput, float afValue) { apInput->SetValue(afValue, true); }
+
+  void Shot() {
+    iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
+    mpSet->DrawAll(1.0f / 60);
+    test::RenderSetOverBlack(mpSet, pDevice, mvWindow, mvPixels);
+  }
+  // The grey of a window pixel, top-left origin.
+  float Grey(int alX, int alY) const {
+    const size_t lIdx = (static_cast<size_t>(mvWindow.y - 1 - alY) * mvWindow.x + static_cast<size_t>(alX)) * 4;
+    return (mvPixels[lIdx] + mvPixels[lIdx + 1] + mvPixels[lIdx + 2]) / (3 * 255.0f);
+  }
+
+  cGuiSet* mpSet = nullptr;
+  cVector2l mvWindow = cVector2l(0, 0);
+  std::vector<unsigned char> mvPixels;
+};
+
+TEST_F(EdTerrainBrushPaneTest, TheRadiiLimitEachOtherAndReachTheBrush) {
+  iEdTerrainBrush* pBrush = Brush(0, 0);
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pBrush);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_FLOAT_EQ(pPane->GetInnerRadiusInput()->GetValue(), pBrush->GetInnerRadius());
+  // Inner 5 limits the outer radius to 5 … 20: the outer 3 of the brush goes up to 5.
+  Enter(pPane->GetInnerRadiusInput(), 5);
+  EXPECT_FLOAT_EQ(pPane->GetOuterRadiusInput()->GetValue(), 5);
+  EXPECT_FLOAT_EQ(pBrush->GetInnerRadius(), 5);
+  EXPECT_FLOAT_EQ(pBrush->GetOuterRadius(), 5);
+  Enter(pPane->GetOuterRadiusInput(), 2);
+  EXPECT_FLOAT_EQ(pBrush->GetOuterRadius(), 5);
+  Enter(pPane->GetOuterRadiusInput(), 25);
+  EXPECT_FLOAT_EQ(pBrush->GetOuterRadius(), 20);
+
+  // Outer 3 limits the inner radius to 0.1 … 3.
+  Enter(pPane->GetInnerRadiusInput(), 1);
+  Enter(pPane->GetOuterRadiusInput(), 3);
+  Enter(pPane->GetInnerRadiusInput(), 4);
+  EXPECT_FLOAT_EQ(pBrush->GetInnerRadius(), 3);
+  Enter(pPane->GetInnerRadiusInput(), 0);
+  EXPECT_FLOAT_EQ(pBrush->GetInnerRadius(), 0.1f);
+}
+
+TEST_F(EdTerrainBrushPaneTest, TypedValuesAreHeldToWhatTheBrushTakes) {
+  mpEditor->mpMap->GetTerrain()->SetMaxHeight(100);
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pFlatten = static_cast<iEdHeightMapBrush*>(Brush(0, 1));
+  auto* pRaisePane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  auto* pFlattenPane = Pane<cEdHeightMapFlattenBrushPane>(pFlatten);
+  ASSERT_TRUE(pRaisePane && pFlattenPane);
+  const struct {
+    const char* sWhat;
+    iEdTerrainBrushPane* pPane;
+    cEdInputNumber* pInput;
+    float fTyped;
+    float fShown;
+  } vCases[] = {
+      {"hardness", pRaisePane, pRaisePane->GetHardnessInput(), 1.5f, 1},
+      {"octaves", pRaisePane, pRaisePane->GetOctavesInput(), 3.9f, 3.9f},
+      {"raise height", pRaisePane, pRaisePane->GetHeightInput(), 25, 25},
+      {"raise depth", pRaisePane, pRaisePane->GetHeightInput(), -150, -100},
+      {"flatten height", pFlattenPane, pFlattenPane->GetHeightInput(), -5, 0},
+  };
+  for (const auto& c : vCases) {
+    Enter(c.pInput, c.fTyped);
+    EXPECT_FLOAT_EQ(c.pInput->GetValue(), c.fShown) << c.sWhat;
+  }
+  EXPECT_FLOAT_EQ(pRaise->mfHardness, 1);
+  EXPECT_EQ(pRaise->mNoiseParams.mlNumOfOctaves, 3);
+  EXPECT_FLOAT_EQ(pRaise->mfHeightValue, -1);
+  Enter(pRaisePane->GetHeightInput(), 25);
+  EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 0.25f);
+  EXPECT_FLOAT_EQ(pFlatten->mfHeightValue, 0);
+}
+
+// Falloff exponent p draws y = (1 − (1 − x/127)^p) × 31 rounded in each column x, with the rows
+// to the previous column's filled in.
+TEST_F(EdTerrainBrushPaneTest, TheFalloffPreviewDrawsItsCurveAndTheWindowShowsIt) {
+  iEdTerrainBrush* pBrush = Brush(0, 0);
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pBrush);
+  ASSERT_NE(pPane, nullptr);
+  auto Black = [&](int x, int y) {
+    unsigned char vPixel[4] = {};
+    pPane->GetPreviewBitmap()->GetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+    return vPixel[0] == 0 && vPixel[3] == 0;
+  };
+  for (float fExp : {1.0f, 2.0f}) {
+    Enter(pPane->GetFalloffInput(), fExp);
+    float fPrev = 0;
+    for (int x = 0; x < 128; ++x) {
+      const float fY = (1 - std::pow(1 - x / 127.0f, fExp)) * 31;
+      const int lY = static_cast<int>(std::lround(fY));
+      const int lOther = lY - static_cast<int>(std::lround(fY - fPrev));
+      for (int y = 0; y < 32; ++y) {
+        const bool bOn = y >= std::min(lY, lOther) && y <= std::max(lY, lOther);
+        ASSERT_EQ(Black(x, y), bOn) << "exponent " << fExp << " at " << x << "," << y;
+      }
+      fPrev = fY;
+    }
+  }
+  // Exponent 1 is the straight diagonal from row 0 at the left to row 31 at the right.
+  Enter(pPane->GetFalloffInput(), 1);
+  EXPECT_TRUE(Black(0, 0));
+  EXPECT_TRUE(Black(127, 31));
+
+  // On screen the image spans the widget: the darkest row of a column lies at the curve's height.
+  Shot();
+  cWidgetImage* pImage = pPane->GetPreviewImage();
+  const cVector3f vPos = pImage->GetGlobalPosition();
+  const cVector2f vSize = pImage->GetSize();
+  ASSERT_GT(vSize.x, 20);
+  for (float fAt : {0.25f, 0.5f, 0.75f}) {
+    const int lX = static_cast<int>(std::lround((vPos.x + fAt * vSize.x) * mvWindow.x / kVirtualW));
+    const int lTop = static_cast<int>(std::ceil(vPos.y * mvWindow.y / kVirtualH));
+    const int lBottom = static_cast<int>(std::floor((vPos.y + vSize.y) * mvWindow.y / kVirtualH)) - 1;
+    int lDarkest = lTop;
+    for (int y = lTop; y <= lBottom; ++y)
+      if (Grey(lX, y) < Grey(lX, lDarkest)) lDarkest = y;
+    const float fWant = (vPos.y + fAt * vSize.y) * mvWindow.y / kVirtualH;
+    EXPECT_NEAR(lDarkest, fWant, 2.0f) << fAt;
+    EXPECT_LT(Grey(lX, lDarkest), 0.85f) << fAt;
+    EXPECT_GT(Grey(lX, fAt < 0.5f ? lBottom : lTop), 0.9f) << fAt;
+  }
+}
+
+}  // namespace
+}  // namespace vyke
