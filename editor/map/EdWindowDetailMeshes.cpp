@@ -1,7 +1,7 @@
 #include "editor/map/EdWindowDetailMeshes.h"
 
-#include "editor/browser/EdVirtualFileSystem.h"
-#include "editor/browser/EdWidgetThumbnailList.h"
+#include "editor/browsers/EdVirtualFileSystem.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/map/EdObjDetailMesh.h"
 #include "editor/world/EdObjectData.h"
 #include "engine/system/String.h"

@@ -5,8 +5,8 @@
 // rotation, colour range). A click in a viewport then places a detail mesh entity of the picked
 // file. Main thread only.
 
-#include "editor/browser/EdObjectBrowserIndex.h"
-#include "editor/browser/EdWindowObjectBrowser.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdWindowObjectBrowser.h"
 
 namespace vyke {
 

@@ -15,7 +15,7 @@
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
-#include "editor/browser/EdPopUpSoundBrowser.h"
+#include "editor/browsers/EdPopUpSoundBrowser.h"
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/map/EdWindowGroup.h"
 #include "editor/map/VykeMap.h"
