@@ -33,6 +33,7 @@ struct cRowReading {
   int mlGlyphsWithInk = 0;  // of those, the ones whose box shows ink
   int mlStrayInk = 0;       // window columns of the row with ink outside every glyph box
   bool mbBackground = false;  // the row beside the text shows the list's background colour
+  float mfContrast = 0;  // the largest channel difference from the background inside the glyph boxes
 
   bool Shows() const { return mlGlyphs > 0 && mlGlyphsWithInk == mlGlyphs && mlStrayInk == 0 && mbBackground; }
   std::string Describe() const {
@@ -61,10 +62,16 @@ class cDrawnRows {
   // whose background reaches afRowRight.
   cRowReading Read(iWidget* apWidget, const tWString& asText, const cVector2f& avLeftTop, float afRowRight,
                    const cDrawnRgb& aBackground) const {
+    return Read(apWidget->GetDefaultFontType(), apWidget->GetDefaultFontSize(), asText, avLeftTop, afRowRight,
+                aBackground);
+  }
+  // The same in a font and size of the caller's.
+  cRowReading Read(iFontData* apFont, const cVector2f& avSize, const tWString& asText, const cVector2f& avLeftTop,
+                   float afRowRight, const cDrawnRgb& aBackground) const {
     cRowReading reading;
-    iFontData* pFont = apWidget->GetDefaultFontType();
+    iFontData* pFont = apFont;
     if (pFont == nullptr) return reading;
-    const cVector2f vSize = apWidget->GetDefaultFontSize();
+    const cVector2f vSize = avSize;
     // The glyph boxes in set units, as the set places them.
     struct cBox {
       float x0, y0, x1, y1;
@@ -90,8 +97,14 @@ class cDrawnRows {
     for (const cBox& box : vBoxes) {
       const cVector2l a = mToWindow(cVector2f(box.x0, box.y0)), b = mToWindow(cVector2f(box.x1, box.y1));
       bool bInk = false;
-      for (int y = a.y; y <= b.y && !bInk; ++y)
-        for (int x = a.x; x <= b.x && !bInk; ++x) bInk = Ink(x, y);
+      for (int y = a.y; y <= b.y; ++y) {
+        for (int x = a.x; x <= b.x; ++x) {
+          bInk = Ink(x, y) || bInk;
+          const cDrawnRgb p = mPixel(x, y);
+          reading.mfContrast = std::max({reading.mfContrast, std::fabs(p.r - aBackground.r),
+                                         std::fabs(p.g - aBackground.g), std::fabs(p.b - aBackground.b)});
+        }
+      }
       if (bInk) ++reading.mlGlyphsWithInk;
     }
     // Ink between the row's left edge and its right end that no glyph box (one pixel wider) covers.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/MapwrEditModes.h"
-#include "editor/browser/EdWidgetThumbnailList.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
@@ -19,10 +19,13 @@
 #include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/EdWindowDetailMeshes.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/resources/FontData.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/app/DrawnRows.h"
 #include "tests/editor/framework/EditModeStart.h"
 #include "tests/support/ColladaDocuments.h"
 
@@ -94,6 +97,35 @@ TEST_F(MapwrightDetailMeshesModeTest, TwoClicksPlaceTwoNumberedCopiesAndThePaneR
   EXPECT_GT(mpWindow->GetColorRangeInput()->GetHandle()->GetGlobalPosition().y,
             mpWindow->GetThumbnailList()->GetPosition().y + mpWindow->GetThumbnailList()->GetSize().y);
 
+  // The thumbnail's caption under its picture, readable on the list's dark grey: centred in its
+  // cell 3 units below the picture.
+  Shot();
+  for (int i = 0; i < 3; ++i) Frame({});
+  Shot();
+  {
+    cEdWidgetThumbnailList* pList = mpWindow->GetThumbnailList();
+    ASSERT_EQ(pList->GetItems().size(), 1u);
+    cEdWidgetThumbnailItem* pItem = pList->GetItems().front().get();
+    const cVector3f vCell = pItem->GetFrame()->GetGlobalPosition();
+    const cVector2f vFontSize = pList->GetListBox()->GetDefaultFontSize();
+    iFontData* pFont = pItem->GetFrame()->GetDefaultFontType();
+    ASSERT_NE(pFont, nullptr);
+    const float fCentre = vCell.x + (pList->GetThumbnailSize().x + pList->GetSpacing().x) * 0.5f;
+    const float fTop = vCell.y + pList->GetSpacing().x * 0.5f + pList->GetThumbnailSize().y + 3;
+    const float fLength = pFont->GetLength(vFontSize, pItem->GetName());
+    const cColor frame = Pixel(vCell.x + 2, fTop + vFontSize.y * 0.5f);
+    const test::cDrawnRows drawn(
+        [this](int x, int y) {
+          const size_t l = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+          return test::cDrawnRgb{mvPixels[l] / 255.0f, mvPixels[l + 1] / 255.0f, mvPixels[l + 2] / 255.0f};
+        },
+        [this](const cVector2f& v) { return ToWindow(v); });
+    const test::cRowReading caption = drawn.Read(pFont, vFontSize, pItem->GetName(), cVector2f(fCentre - fLength * 0.5f, fTop),
+                                                 fCentre + fLength * 0.5f + 8, {frame.r, frame.g, frame.b});
+    EXPECT_TRUE(caption.Shows()) << caption.Describe();
+    // Readable: the glyphs stand at least half the range away from the grey around them.
+    EXPECT_GE(caption.mfContrast, 0.5f);
+  }
   PickThumbnail(u"tuft");
   cEdObjDetailMeshEntity* pFirst = Place(cVector3f(1, 1, 0), u"Detail_tuft_0000");
   cEdObjDetailMeshEntity* pSecond = Place(cVector3f(-2, 1, 0), u"Detail_tuft_0001");
