@@ -27,6 +27,13 @@
 //               empty frame, and the objects in view drawn one call each into the G-buffer.
 //   --defaults  the same field with a floor, the project's 60 degree view to 200 and the render
 //               settings as they start (SSAO, delayed occlusion culling).
+//   --terrain   a 256 m terrain of rolling hills seen in perspective from 12 m above it, 15 degrees
+//               below the horizon, 640 x 360: the finished frame with the tile array's anisotropy
+//               as the device chooses it (printed: 16 on hardware, 1 on a software renderer), and
+//               at 1 on hardware. Reference: the same view of the same world with its terrain
+//               switched off.
+//   --anisotropy N   with --terrain, a row at that anisotropy too (on a software renderer 2 or
+//               more takes minutes a frame here)
 //
 //   --frames N  frames measured per mode after the warm-up (default 20; --peer measures 200)
 //   --trace N   print the call stacks of the first N allocations of our own code in each mode
@@ -50,6 +57,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <thread>
@@ -73,6 +81,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/TerrainTextureCache.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
@@ -81,6 +90,8 @@
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
@@ -1139,14 +1150,90 @@ void RunCubeField(bool abPeer, int alTraces) {
   }
 }
 
+// =================================================================================================
+// --terrain
+
+void RunTerrain(int alFrames, float afExtraAnisotropy) {
+  constexpr int kWarmUpFrames = 3;
+  cBench bench(640, 360);
+  cRendererDeferred* pRenderer = bench.MainRenderer();
+  cBenchScene scene;
+  scene.mpWorld = bench.NewWorld("terrain");
+  // 256 texels of 1 m in patches of 64, up to 10 m high: hills of 64 m across.
+  cTerrain* pTerrain = scene.mpWorld->CreateTerrain(64, 64);
+  pTerrain->mpHeightMap = bench.mpGraphics->CreateHeightMap();
+  pTerrain->mpHeightMap->SetSize(cVector2l(256, 256));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      pTerrain->mpHeightMap->SetValue(
+          x, y, 0.5f + 0.25f * std::sin(x * 2 * std::numbers::pi_v<float> / 64) * std::cos(y * 2 * std::numbers::pi_v<float> / 64));
+  if (!pTerrain->SetHeightMap(pTerrain->mpHeightMap, true)) {
+    std::printf("--terrain: the height map was refused\n");
+    return;
+  }
+  pTerrain->SetMaxHeight(10);
+  scene.mpWorld->SetDirectionalLightActive(true);
+  scene.mpWorld->GetDirectionalLight()->SetDirection(cVector3f(0.3f, -0.8f, -0.5f));
+  scene.mpWorld->GetDirectionalLight()->SetDiffuseColor(cColor(0.8f, 0.8f, 0.75f, 0));
+  // From the terrain's south edge towards its middle.
+  scene.mvEye = cVector3f(0, 17, 128);
+  scene.mfPitch = cMath::ToRad(-15);
+  scene.mfNear = 0.1f;
+  scene.mfFar = 400;
+  cFrustum frustum;
+  scene.SetCamera(0, Aspect(bench), frustum);
+
+  const tString sInfo = bench.mpDevice->GetGraphicsInfo();
+  const float fDevice = cTerrainTextureCaches::DeviceTileAnisotropy(sInfo);
+  std::printf("--terrain: 256 m terrain, eye 12 m above its hills' middle height, 15 deg below the horizon, 640 x 360, "
+              "%d frames after %d warm-up frames; %s renderer, its tile anisotropy %g\n",
+              alFrames, kWarmUpFrames, cTerrainTextureCaches::IsSoftwareRenderer(sInfo) ? "software" : "hardware",
+              fDevice);
+  // Milliseconds per finished frame, and the patches the last frame drew.
+  auto measure = [&](bool abTerrain, float afAnisotropy, int& alPatches) {
+    scene.mpWorld->SetTerrainActive(abTerrain);
+    cRenderSettings settings;
+    settings.mfTerrainTileAnisotropy = afAnisotropy;
+    auto frame = [&] {
+      iRenderer::IncRenderFrameCount();
+      pRenderer->Render(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, nullptr);
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    bench.FinishFrame();
+    const auto start = tClock::now();
+    for (int i = 0; i < alFrames; ++i) {
+      frame();
+      bench.FinishFrame();
+    }
+    const double fMs = Ms(tClock::now() - start) / alFrames;
+    alPatches = abTerrain ? pTerrain->GetVisiblePatchNum() : 0;
+    return fMs;
+  };
+  int lPatches = 0;
+  const double fReference = measure(false, -1, lPatches);
+  PrintFigures("reference: no terrain", {{"frame", fReference, " ms"}});
+  std::vector<float> vAnisotropies = {-1.0f};
+  if (fDevice != 1) vAnisotropies.push_back(1.0f);
+  if (afExtraAnisotropy >= 1) vAnisotropies.push_back(afExtraAnisotropy);
+  for (float fAnisotropy : vAnisotropies) {
+    const double fMs = measure(true, fAnisotropy, lPatches);
+    const std::string sLabel = fAnisotropy < 1 ? "terrain, the device's anisotropy" : "terrain, anisotropy " +
+                                                                                           std::to_string(static_cast<int>(fAnisotropy));
+    PrintFigures(sLabel, {{"frame", fMs, " ms"},
+                          {"x no terrain", fReference > 0 ? fMs / fReference : 0},
+                          {"patches", static_cast<double>(lPatches)}});
+  }
+}
+
 }  // namespace
 }  // namespace vyke
 
 int main(int argc, char** argv) {
   int lFrames = 20;
   int lTraces = 0;
+  float fAnisotropy = 0;
   std::string sPng;
-  bool bCulling = false, bDeferred = false, bLit = false, bPeer = false, bDefaults = false;
+  bool bCulling = false, bDeferred = false, bLit = false, bPeer = false, bDefaults = false, bTerrain = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       lFrames = std::max(1, std::atoi(argv[++i]));
@@ -1168,20 +1255,25 @@ int main(int argc, char** argv) {
       bPeer = true;
     } else if (std::strcmp(argv[i], "--defaults") == 0) {
       bDefaults = true;
+    } else if (std::strcmp(argv[i], "--terrain") == 0) {
+      bTerrain = true;
+    } else if (std::strcmp(argv[i], "--anisotropy") == 0 && i + 1 < argc) {
+      fAnisotropy = static_cast<float>(std::atof(argv[++i]));
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--defaults] [--frames N] [--png FILE] [--trace N]"
+                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--defaults] [--terrain] [--anisotropy N] [--frames N] [--png FILE] [--trace N]"
                    " [--trace-libraries N]\n",
                    argv[0]);
       return 2;
     }
   }
-  if (!bCulling && !bDeferred && !bLit && !bPeer && !bDefaults) bCulling = bDeferred = bPeer = true;
+  if (!bCulling && !bDeferred && !bLit && !bPeer && !bDefaults && !bTerrain) bCulling = bDeferred = bPeer = true;
   int lResult = 0;
   if (bCulling) vyke::RunCulling(lFrames);
   if (bDeferred) vyke::RunDeferred(lFrames, lTraces);
   if (bLit) lResult = vyke::RunLitScene(lFrames, sPng, lTraces);
   if (bPeer) vyke::RunCubeField(true, lTraces);
   if (bDefaults) vyke::RunCubeField(false, lTraces);
+  if (bTerrain) vyke::RunTerrain(lFrames, fAnisotropy);
   return lResult;
 }

@@ -27,6 +27,8 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
@@ -47,6 +49,8 @@
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/RenderableEntity.h"
 #include "engine/scene/World.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
@@ -63,6 +67,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FbxScenes.h"
 #include "tests/support/TestVertexBuffer.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TheoraVideoWriter.h"
 #include "tools/core_assets/CoreAssets.h"
 #include "tools/gui_assets/GuiAssets.h"
@@ -294,6 +299,52 @@ void WriteSoundEntitySeed() {
   pProps->SetAttributeFloat("MaxDistance", 20);
   pProps->SetAttributeInt("Priority", 3);
   Check(document.SaveToFile(SeedPath("soundentity", "door.snt")), "door.snt");
+}
+
+// A surface-data file of two materials, with every attribute, keyword and effect element.
+void WriteSurfaceDataSeed() {
+  cXmlDocumentTiny document("Materials");
+  cXmlElement* pRock = document.CreateChildElement("Material");
+  pRock->SetAttributeString("Name", "Rock");
+  pRock->SetAttributeFloat("Softness", 0.2f);
+  pRock->SetAttributeFloat("Elasticity", 0.1f);
+  pRock->SetAttributeFloat("StaticFriction", 0.9f);
+  pRock->SetAttributeFloat("KineticFriction", 0.7f);
+  pRock->SetAttributeInt("Priority", 2);
+  pRock->SetAttributeString("FrictionMode", "Max");
+  pRock->SetAttributeString("ElasticityMode", "min");
+  pRock->SetAttributeString("SoftnessMode", "multiply");
+  pRock->SetAttributeString("StepType", "rock");
+  pRock->SetAttributeString("ScrapeSoundName", "rock/scrape");
+  pRock->SetAttributeString("RollSoundName", "rock/roll");
+  pRock->SetAttributeString("RollAxis", "x, z");
+  cXmlElement* pImpact = pRock->CreateChildElement("Impact");
+  pImpact->SetAttributeFloat("MinSpeed", 2);
+  pImpact->SetAttributeString("SoundName", "rock/impact");
+  pImpact->SetAttributeString("PSName", "dust");
+  pRock->CreateChildElement("Hit")->SetAttributeInt("PSPrio", 4);
+  document.CreateChildElement("Material")->SetAttributeString("Name", "Default");
+  Check(document.SaveToFile(SeedPath("surfacedata", "materials.cfg")), "materials.cfg");
+}
+
+// Shape blobs of a two-triangle floor, a box and a compound, written by the physics back end.
+void WriteShapeBlobSeeds() {
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld(false));
+  auto* pNewton = static_cast<cPhysicsWorldNewton*>(pWorld.get());
+  const float vPositions[] = {-2, 0, -2, 2, 0, -2, 2, 0, 2, -2, 0, 2};
+  const uint32_t vIndices[] = {0, 2, 1, 0, 3, 2};
+  iCollideShape* pBox = pWorld->CreateBoxShape(cVector3f(1, 2, 3), nullptr);
+  const std::pair<const char*, iCollideShape*> vShapes[] = {
+      {"floor.blob", pNewton->CreateMeshShape(vIndices, 6, vPositions, 3, 4)},
+      {"box.blob", pBox},
+      {"compound.blob", pWorld->CreateCompundShape({pBox, pWorld->CreateCapsuleShape(0.5f, 2, nullptr)})},
+  };
+  for (const auto& [sName, pShape] : vShapes) {
+    cBinaryBuffer blob;
+    Check(pWorld->SaveMeshShapeToBuffer(pShape, &blob), sName);
+    Check(blob.SaveToFile(SeedPath("shapeblob", sName)), sName);
+  }
 }
 
 // A particle system with two emitters: one of every enumerated word and curve, one of the
@@ -786,6 +837,18 @@ void WriteVideoSeeds() {
         "stripes.ogv");
 }
 
+// Sound files of each format the library decodes: 16-bit PCM and float WAV, mono and stereo
+// OGG, short enough that a block of mixing loops them.
+void WriteSoundDecoderSeeds() {
+  auto bytes = [](const std::vector<uint8_t>& avBytes) { return std::string(avBytes.begin(), avBytes.end()); };
+  const std::vector<float> vMono = test::SineSamples(1, 22050, 440, 0.5f, 300);
+  const std::vector<float> vStereo = test::SineSamples(2, 44100, 1000, 0.25f, 300);
+  WriteBytes(SeedPath("sounddecode", "mono16.wav"), bytes(test::WavBytes(1, 22050, vMono, 16)));
+  WriteBytes(SeedPath("sounddecode", "stereo_float.wav"), bytes(test::WavBytes(2, 44100, vStereo, 32)));
+  WriteBytes(SeedPath("sounddecode", "mono.ogg"), bytes(test::OggBytes(1, 22050, vMono)));
+  WriteBytes(SeedPath("sounddecode", "stereo.ogg"), bytes(test::OggBytes(2, 44100, vStereo)));
+}
+
 // A saved split map with two users and an object of most types: one seed per file, its first
 // byte naming the file as the target counts them; the session file and the user list beside it.
 void WriteMapSeeds() {
@@ -989,6 +1052,8 @@ int main(int argc, char** argv) {
   WriteXmlSeed();
   WriteParticleSeeds();
   WriteSoundEntitySeed();
+  WriteSurfaceDataSeed();
+  WriteShapeBlobSeeds();
   WriteMapObjectsSeed();
   WriteSavedStateSeed();
   WriteConfigSeed();
@@ -1004,6 +1069,7 @@ int main(int argc, char** argv) {
   WriteFbxSeeds();
   WritePrepParserSeed();
   WriteVideoSeeds();
+  WriteSoundDecoderSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapTerrainSeed();

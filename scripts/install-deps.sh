@@ -26,6 +26,8 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   # The split map format's tests make real conflict copies with a version-control update.
   subversion
+  # The physics back end steps its worlds on this rigid-body library.
+  libbullet-dev
 )
 
 missing=()

@@ -22,16 +22,16 @@ bool cEdModHelperProgram::ListItemFolders(const tWString& asLogPath, tWStringVec
     Error("Could not start the mod helper '%s'\n", cSystem::WideToUtf8(msProgram).c_str());
     return false;
   }
-  // The wait reads the pipe as the helper writes.
-  if (!pProcess->Wait(static_cast<uint32_t>(mlTimeOutMs < 0 ? 0 : mlTimeOutMs))) {
-    pProcess->Kill();
+  // The wait reads the pipe as the helper writes; at the time-out the helper and whatever it
+  // started are killed.
+  if (!pProcess->Finish(static_cast<uint32_t>(mlTimeOutMs < 0 ? 0 : mlTimeOutMs))) {
     Error("The mod helper '%s' did not end within %d ms and was stopped\n", cSystem::WideToUtf8(msProgram).c_str(),
           mlTimeOutMs);
   }
   tString sText;
   for (tString sChunk = pPipe->Read(); !sChunk.empty(); sChunk = pPipe->Read()) sText += sChunk;
 
-  const tString sLineEnds = "\n\r";
+  const tString sLineEnds("\n\r\0", 3);
   tStringVec vLines;
   cString::GetStringVec(sText, vLines, &sLineEnds);
   for (const tString& sLine : vLines) {

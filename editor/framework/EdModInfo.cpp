@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "editor/framework/EdModHelper.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -233,10 +234,13 @@ bool cEdModPool::FindAvailableMods() {
   return ResolveDependencies();
 }
 
-bool cEdModPool::FindDependencyOrder(cEdModInfo* apMod, tModList& alstOut, tModList& alstVisiting,
-                                     tString& asError) {
+namespace {
+
+// One step of the walk: the mod's dependencies that are not listed yet, each after its own.
+// A finished mod has no cycle below it, so skipping it loses no cycle error.
+bool WalkDependencies(cEdModInfo* apMod, cEdModPool::tModList& alstOut, cEdModPool::tModList& alstVisiting,
+                      std::unordered_set<const cEdModInfo*>& asetListed, tString& asError) {
   alstVisiting.push_back(apMod);
-  tModList lstLocal;
   for (cEdModInfo* pDependency : apMod->GetDependencies()) {
     if (std::find(alstVisiting.begin(), alstVisiting.end(), pDependency) != alstVisiting.end()) {
       tString sCycle;
@@ -246,12 +250,22 @@ bool cEdModPool::FindDependencyOrder(cEdModInfo* apMod, tModList& alstOut, tModL
       alstVisiting.clear();
       return false;
     }
-    if (!FindDependencyOrder(pDependency, lstLocal, alstVisiting, asError)) return false;
-    lstLocal.push_back(pDependency);
+    if (asetListed.count(pDependency) != 0) continue;
+    if (!WalkDependencies(pDependency, alstOut, alstVisiting, asetListed, asError)) return false;
+    asetListed.insert(pDependency);
+    alstOut.push_back(pDependency);
   }
-  alstOut.splice(alstOut.end(), lstLocal);
   alstVisiting.pop_back();
   return true;
+}
+
+}  // namespace
+
+bool cEdModPool::FindDependencyOrder(cEdModInfo* apMod, tModList& alstOut, tModList& alstVisiting,
+                                     tString& asError) {
+  // Mods the list holds already are not listed again.
+  std::unordered_set<const cEdModInfo*> setListed(alstOut.begin(), alstOut.end());
+  return WalkDependencies(apMod, alstOut, alstVisiting, setListed, asError);
 }
 
 void cEdModPool::CollectDependencies(cEdModInfo* apMod, tModList& alstOut, tModList& alstVisiting) {

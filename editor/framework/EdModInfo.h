@@ -92,8 +92,8 @@ class cEdModPool {
   bool ResolveDependencies();
   bool HoldsMod(const cEdModInfo* apMod) const;
 
-  // Appends the mod's dependencies, each after its own, once per path that reaches it. A
-  // cycle is fatal.
+  // Appends the mod's dependencies that the list does not hold yet, each once and after its
+  // own, in the order the dependency texts name them. A cycle is fatal.
   static void CollectDependencies(cEdModInfo* apMod, tModList& alstOut, tModList& alstVisiting);
   // CollectDependencies without the fatal end: false, with the error text, on a cycle.
   static bool FindDependencyOrder(cEdModInfo* apMod, tModList& alstOut, tModList& alstVisiting, tString& asError);

@@ -26,7 +26,7 @@ class cEdViewportDrawData;
 
 using tEdModuleObjectList = std::vector<iEdObject*>;
 
-// The numbers are fixed: 10 and 23 carry no message.
+// The numbers are fixed: 10, 23 and 37 carry no message.
 enum eEdModuleMsg : int {
   eEdModuleMsg_PreCreateLayoutInit = 0,
   eEdModuleMsg_CreateLayout = 1,
@@ -63,9 +63,10 @@ enum eEdModuleMsg : int {
   eEdModuleMsg_ViewportMouseUp = 34,
   eEdModuleMsg_ViewportMouseDoubleClick = 35,
   eEdModuleMsg_TerrainLayerChange = 36,
-  // Several objects changed in one update; the data is the list (tEdModuleObjectList).
-  eEdModuleMsg_ObjectsModify = 37,
-  eEdModuleMsg_LastEnum = 38,
+  // Several objects changed in one update; the data is the list (tEdModuleObjectList). Its
+  // number stands apart from those above, so that no message of theirs is read as a list.
+  eEdModuleMsg_ObjectsModify = 38,
+  eEdModuleMsg_LastEnum = 39,
 };
 
 // The data of eEdModuleMsg_ViewportMouseMove.
@@ -91,7 +92,7 @@ class iEdModule {
   iEdModule(const iEdModule&) = delete;
   iEdModule& operator=(const iEdModule&) = delete;
 
-  // Calls the handler operation of the message; unknown ids (10, 23, negative, above 37) and
+  // Calls the handler operation of the message; unknown ids (10, 23, 37, negative, above 38) and
   // a missing data record where one is needed end the call.
   virtual void DispatchMessage(int alMessage, void* apData);
 

@@ -2,8 +2,15 @@
 
 #include "editor/framework/EdLayoutViewport.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "editor/framework/EdAction.h"
@@ -55,26 +62,64 @@ namespace {
 
 const char* const kCloseWindowAction = "SystemMessage.CloseWindow";
 
-// Termination signals reach the engine as a close request, as the window's close button does;
-// this notes that a signal sent it, so the editor ends without asking anyone.
+// A termination signal ends the editor without asking anyone, in whatever state it is: the
+// handler asks the main loop to end, and a watchdog thread ends the program at once when the
+// orderly end has not come within kOrderlyEndMs, as when a frame does not finish.
 volatile std::sig_atomic_t gbTerminationSignal = 0;
 struct sigaction gPreviousActions[2];
 const int kTerminationSignals[2] = {SIGINT, SIGTERM};
 bool gbSignalsWatched = false;
+constexpr int kOrderlyEndMs = 1500;
+// Posted by the handler (sem_post may be called there); the watchdog waits on it.
+sem_t gWatchdogWake;
+std::once_flag gWatchdogStarted;
 
 void OnTerminationSignal(int alSignal) {
-  gbTerminationSignal = 1;
+  if (gbTerminationSignal == 0) {
+    gbTerminationSignal = alSignal;
+    cEngine::RequestExit();
+    sem_post(&gWatchdogWake);
+  }
   for (int i = 0; i < 2; ++i) {
     if (kTerminationSignals[i] != alSignal) continue;
-    // The engine's own handler turns the signal into the close request.
+    // A handler that was there before is still told.
     const struct sigaction& previous = gPreviousActions[i];
     if (previous.sa_flags & SA_SIGINFO) continue;
     if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) previous.sa_handler(alSignal);
   }
 }
 
+void RunWatchdog() {
+  while (sem_wait(&gWatchdogWake) != 0) {
+    if (errno != EINTR) return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(kOrderlyEndMs));
+  // Still here: the main thread is held (a frame that does not finish, a wait that does not
+  // end). Nothing that may hold a lock is called any more.
+  static const char kText[] = "The program did not end in time after a termination signal and is ended at once\n";
+  ssize_t lWritten = write(STDERR_FILENO, kText, sizeof(kText) - 1);
+  (void)lWritten;
+  _exit(128 + gbTerminationSignal);
+}
+
+void StartWatchdog() {
+  std::call_once(gWatchdogStarted, [] {
+    if (sem_init(&gWatchdogWake, 0, 0) != 0) {
+      Error("Could not set up the end of the program on a termination signal\n");
+      return;
+    }
+    try {
+      // It lives as long as the process: idle in its wait until a signal comes.
+      std::thread(RunWatchdog).detach();
+    } catch (const std::exception& e) {
+      Error("Could not start the termination watchdog: %s\n", e.what());
+    }
+  });
+}
+
 void WatchTerminationSignals() {
   if (gbSignalsWatched) return;
+  StartWatchdog();
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
@@ -157,6 +202,8 @@ cEngine* iEditor::Init(cEngine* apEngine) {
     gbKeepVertexCpuData = true;
     cMeshLoaderCollada::SetShowBrokenMeshes(false);
 
+    // Before the engine, whose window layer then leaves the signals to this handler.
+    if (gpSingleton == this) WatchTerminationSignals();
     if (!msWipModPath.empty()) SetUpWorkInProgressMod(vars);
 
     mpEngine = CreateEngine(0, -1, vars);
@@ -166,8 +213,6 @@ cEngine* iEditor::Init(cEngine* apEngine) {
     }
     mpEngine->GetUpdateManager()->AddUpdate("Default", this);
     ApplyEngineSettings(mpEngine);
-    // After the engine, whose set-up installs the handlers that turn them into a close request.
-    if (gpSingleton == this) WatchTerminationSignals();
   }
 
   // The editor draws every pass, whether or not a logic step ran.
@@ -338,6 +383,8 @@ void iEditor::LoadPreferences() {
 }
 
 void iEditor::SaveOnExit() {
+  if (gbTerminationSignal && mpWorld && mpWorld->HasUnsavedChanges())
+    Warning("Ending on a termination signal: the unsaved changes of the map are not saved\n");
   if (msLocalConfigPath.empty()) return;
   std::unique_ptr<iXmlDocument> pDoc = NewXmlDocument(mpEngine, "Preferences");
   if (pDoc) {
@@ -492,15 +539,15 @@ void iEditor::PostUpdate(float) {
   // The document's name and modified state change in ways no message tells of (a long load, a
   // counter that a change moves back): the title is checked once a frame.
   if (GetTitle() != msShownTitle) UpdateTitle();
-  cInput* pInput = mpEngine ? mpEngine->GetInput() : nullptr;
-  cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
-  if (pClose == nullptr || !pClose->IsTriggered()) return;
   // A signal's sender may not be at the window to answer; the close button's user is.
   if (gbTerminationSignal) {
     ExitWithoutQuestion();
-  } else {
-    Exit();
+    return;
   }
+  cInput* pInput = mpEngine ? mpEngine->GetInput() : nullptr;
+  cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
+  if (pClose == nullptr || !pClose->IsTriggered()) return;
+  Exit();
 }
 
 void iEditor::Reset() {
@@ -623,11 +670,8 @@ void iEditor::ShowPopUp(iEdPopUp* apPopUp, bool abUnique) {
 }
 
 void iEditor::ExitWithoutQuestion() {
-  if (mpWorld) {
-    mpWorld->CheckForUnsavedChanges(new cExitHelperAction(this, false));
-  } else if (mpEngine) {
-    mpEngine->Exit();
-  }
+  // Unsaved changes ask no question either: nobody may be there to answer it.
+  if (mpEngine) mpEngine->Exit();
 }
 
 void iEditor::Exit() {

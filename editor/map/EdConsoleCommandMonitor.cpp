@@ -71,16 +71,17 @@ int cEdConsoleCommandMonitor::RunThreadedFunc(iThread*) {
   }
   mlState = eEdConsoleCommandState_Running;
 
-  // The wait drains the pipe as the program writes.
-  bool bEnded = pProcess->Wait(static_cast<uint32_t>(mlTimeOutMs));
-  if (!bEnded) bEnded = !pProcess->Kill() && pProcess->Wait(0);
+  // The wait drains the pipe as the program writes. At the time-out the program's whole
+  // process group is killed, and what it printed until then is kept.
+  const bool bEnded = pProcess->Finish(static_cast<uint32_t>(mlTimeOutMs));
   tString sOutput;
   for (tString sChunk = mpPipe->Read(); !sChunk.empty(); sChunk = mpPipe->Read()) sOutput += sChunk;
 
   {
     cMutexLock lock(mpMutex.get());
     mvOutputLines.clear();
-    const tString sLineEnds = "\n\r";
+    // A zero byte ends a line as well, so that nothing after it is lost to the log.
+    const tString sLineEnds("\n\r\0", 3);
     cString::GetStringVec(sOutput, mvOutputLines, &sLineEnds);
   }
   if (bEnded) {

@@ -3,7 +3,8 @@
 // cEdConsoleCommandMonitor: runs one outside program on a worker thread and keeps what it
 // printed. The program gets an argument vector (no shell sees it); its standard output and
 // standard error go into one pipe that is read while the program runs, so a program that
-// prints a lot never stalls; a program still running at the time-out is killed.
+// prints a lot never stalls. At the time-out the program and whatever it started (its
+// process group) are killed, also when only a program it left behind still holds the pipe.
 
 #include <atomic>
 #include <memory>

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdFileIndex.h"
+#include "editor/world/EdWorld.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -45,6 +47,14 @@ void cEdKeptElements::Keep(cEdObjectContainer* apContainer, const tString& asSec
   kept.mlPlace = alPlace;
   kept.mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
   CopyElement(apElement, kept.mpElement.get());
+  tString sAttribute;
+  iEdWorld* pWorld = apContainer ? apContainer->GetWorld() : nullptr;
+  if (pWorld && IndexOfElement(apElement->GetValue(), sAttribute, kept.msIndexName)) {
+    const int lNumber = apElement->GetAttributeInt(sAttribute, -1);
+    kept.msIndexGroup = mbIndexGroupSet ? msIndexGroup : asSection;
+    cEdFileIndex* pIndex = lNumber != -1 ? pWorld->CreateFileIndex(kept.msIndexName, true) : nullptr;
+    if (pIndex) kept.msIndexPath = pIndex->GetListedPath(lNumber, kept.msIndexGroup);
+  }
   if (msetLoggedNames.insert(apElement->GetValue()).second) {
     Warning("Elements <%s> are not objects this editor knows: kept as read\n", apElement->GetValue().c_str());
   }
@@ -239,6 +249,41 @@ bool cEdKeptElements::SaveObject(const cEdObjectContainer* apContainer, iEdObjec
   return SaveObjectWith(
       apContainer, apObject, true, [&](cXmlElement** apSaved) { return aWriter.SaveObject(apObject, apSaved); },
       [&](iEdObjectData* apData, cXmlElement** apSaved) { return aWriter.SaveData(apData, apSaved); });
+}
+
+bool cEdKeptElements::IndexOfElement(const tString& asElement, tString& asAttribute, tString& asIndex) {
+  if (asElement == "StaticObject" || asElement == "Entity") {
+    asAttribute = "FileIndex";
+    asIndex = asElement == "Entity" ? "Entities" : "StaticObjects";
+    return true;
+  }
+  if (asElement == "Decal") {
+    asAttribute = "MaterialIndex";
+    asIndex = "Decals";
+    return true;
+  }
+  return false;
+}
+
+void cEdKeptElements::ListFile(const cEdObjectContainer* apContainer, const sKept& aKept, const tString& asGroup) {
+  iEdWorld* pWorld = apContainer ? apContainer->GetWorld() : nullptr;
+  if (pWorld == nullptr || aKept.msIndexPath.empty()) return;
+  if (cEdFileIndex* pIndex = pWorld->CreateFileIndex(aKept.msIndexName, true)) pIndex->ListPath(aKept.msIndexPath, asGroup);
+}
+
+std::unique_ptr<cXmlElement> cEdKeptElements::WrittenCopy(const cEdObjectContainer* apContainer, const sKept& aKept,
+                                                          const tString* apGroup) const {
+  auto pCopy = std::make_unique<cXmlElement>(aKept.mpElement->GetValue(), nullptr);
+  CopyElement(aKept.mpElement.get(), pCopy.get());
+  iEdWorld* pWorld = apContainer ? apContainer->GetWorld() : nullptr;
+  tString sAttribute, sIndex;
+  if (pWorld == nullptr || aKept.msIndexPath.empty() || !IndexOfElement(pCopy->GetValue(), sAttribute, sIndex)) {
+    return pCopy;
+  }
+  cEdFileIndex* pIndex = pWorld->CreateFileIndex(aKept.msIndexName, true);
+  const int lNumber = pIndex ? pIndex->GetListedNumber(aKept.msIndexPath, apGroup ? *apGroup : aKept.msIndexGroup) : -1;
+  if (lNumber != -1) pCopy->SetAttributeInt(sAttribute, lNumber);
+  return pCopy;
 }
 
 std::vector<const cEdKeptElements::sKept*> cEdKeptElements::GetSection(const tString& asSection) const {

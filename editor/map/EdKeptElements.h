@@ -45,6 +45,11 @@ class cEdKeptElements {
     // The element's place among the element children of its section when read.
     size_t mlPlace = 0;
     std::unique_ptr<cXmlElement> mpElement;
+    // The file index entry the element names by number, when it names one: the index, the
+    // group the number was read in and the path the number named then.
+    tString msIndexName;
+    tString msIndexGroup;
+    tString msIndexPath;
   };
 
   cEdKeptElements();
@@ -62,6 +67,20 @@ class cEdKeptElements {
   // that no two elements of the map carry one ID. Logs "kept as read" once per element name.
   void Keep(cEdObjectContainer* apContainer, const tString& asSection, size_t alPlace,
             const cXmlElement* apElement);
+  // The file index group the numbers of the kept elements are read in; without one, the
+  // section's name (the split format's sections are the index groups).
+  void SetIndexGroup(const tString& asGroup) { msIndexGroup = asGroup; mbIndexGroupSet = true; }
+  // A copy of the kept element to write, its file number the one its file is listed under now:
+  // the index renumbers its files at every save, while the element still names the same file.
+  // Written into another group (a format's save of what the other format kept), the number is
+  // the one of that group; ListFile puts the file in its list before the group is written.
+  std::unique_ptr<cXmlElement> WrittenCopy(const cEdObjectContainer* apContainer, const sKept& aKept,
+                                           const tString* apGroup = nullptr) const;
+  static void ListFile(const cEdObjectContainer* apContainer, const sKept& aKept, const tString& asGroup);
+  // The file index attribute of an object element of that name ("FileIndex" of static objects
+  // and entities, "MaterialIndex" of decals) and the index it counts in; false for others.
+  static bool IndexOfElement(const tString& asElement, tString& asAttribute, tString& asIndex);
+
   // The kept element that now carries the ID; null when none.
   const sKept* Find(uint32_t alID) const;
   // The kept element of the ID becomes a copy of the given one, in the given section. False when
@@ -130,6 +149,8 @@ class cEdKeptElements {
   // Of merged elements, by the ID of the object still to be made.
   std::map<uint32_t, sLinks> mmapMergedLinks;
   std::set<tString> msetLoggedNames;
+  tString msIndexGroup;
+  bool mbIndexGroupSet = false;
   // The IDs the kept elements carry now.
   std::set<uint32_t> msetHeld;
   // The IDs of pools this store reserved, held now or before.

@@ -97,7 +97,9 @@ tWStringVec iEdSVNCommand::GetArguments() const {
   if (!msPassword.empty()) vArgs.push_back(u"--password-from-stdin");
   if (!mvFiles.empty()) {
     vArgs.push_back(u"--");
-    vArgs.insert(vArgs.end(), mvFiles.begin(), mvFiles.end());
+    // The client reads a path's last "@" as the start of a revision; a trailing one keeps a
+    // name such as "lvl@2" whole.
+    for (const tWString& sFile : mvFiles) vArgs.push_back(sFile + u"@");
   }
   return vArgs;
 }

@@ -5,7 +5,8 @@
 // through cEdSVNHandler::RunCommand and finished once.
 //
 // The client gets an argument vector: every file name, the message, the user name each stay
-// one argument whatever they hold, "--" comes before the file operands, and the password is
+// one argument whatever they hold, "--" comes before the file operands, each of which ends
+// in "@" so that an "@" in its name is not read as a revision, and the password is
 // never on the command line: the client reads it from its standard input. The client runs
 // with LC_ALL=C so that its messages are the untranslated ones the parse expects.
 

@@ -269,6 +269,7 @@ void cVykeMapFileFormatSplit::ClearSharedState() {
 
 void cVykeMapFileFormatSplit::ResetSharedState() {
   ClearSharedState();
+  mmapConflictCopies.clear();
   DropKeptTracks();
   for (auto& pTrack : mvTracks) pTrack->Reset();
   mpKeptIDs->Clear();
@@ -366,6 +367,15 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   }
   if (!WriteStaged(asPath, vDocs, vSideFiles)) return false;
   for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) pTrack->OnSaved();
+  // A conflicted track saved over the conflicted file is resolved: its copies go now.
+  for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) {
+    auto it = mmapConflictCopies.find(pTrack);
+    if (it == mmapConflictCopies.end() || it->second.empty() || it->second.front() != pTrack->GetFilePath()) continue;
+    for (size_t i = 1; i < it->second.size(); ++i) {
+      if (cSystem::FileExists(it->second[i])) cSystem::RemoveFile(it->second[i]);
+    }
+    mmapConflictCopies.erase(it);
+  }
 
   for (auto& pTrack : mvTracks) {
     pTrack->SetFilePath(pTrack->MakeFilePath(asPath));
@@ -609,11 +619,12 @@ bool cVykeMapFileFormatSplit::MergeConflict(iVykeMapFileFormatSplitTrack* apTrac
     return apTrack->Read(&mine) && apTrack->Merge(&last, &first, aResults);
   };
   const bool bMerged = Merge();
-  // The copies have been taken, whatever the merge made of them: left behind they would be
-  // taken again at every load.
-  if (cSystem::FileExists(sMine)) cSystem::RemoveFile(sMine);
-  for (const std::filesystem::path& revision : vRevisions) cSystem::RemoveFile(cSystem::Utf8ToWide(revision.string()));
+  // The copies stay where they are until the merged track is saved over the conflicted file: a
+  // load that is not saved (or fails) leaves the conflict as it found it, to be merged again.
   if (!bMerged) return false;
+  std::vector<tWString>& vCopies = mmapConflictCopies[apTrack];
+  vCopies = {asFile, sMine};
+  for (const std::filesystem::path& revision : vRevisions) vCopies.push_back(cSystem::Utf8ToWide(revision.string()));
   // The merged content is not what the conflicted file holds: the next save must write it, and
   // the map reads modified until then.
   apTrack->SetMissingOnDisk(true);

@@ -6,6 +6,7 @@
 // such file; cVykeMapFileFormatSplitTrackMain is the main file with the registered users. Track
 // files of kinds the format has no track for are kept as read (cVykeMapFileFormatSplitTrackKept).
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -206,6 +207,9 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   cEdSVNWorkingCopy* mpWorkingCopy = nullptr;
   std::vector<std::unique_ptr<iVykeMapFileFormatSplitTrack>> mvTracks;
   std::unique_ptr<cEdKeptIDs> mpKeptIDs;
+  // Of each track merged from a conflict at the last load: the conflicted file, then its copies
+  // (".mine" and the revisions), deleted once the track is saved over that file.
+  std::map<const iVykeMapFileFormatSplitTrack*, std::vector<tWString>> mmapConflictCopies;
   tString msSharedID;
   size_t mlRegisteredUserCount = 0;
   bool mbLegacyUsers = false;

@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "editor/framework/EdLoader.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObject.h"
@@ -101,7 +103,7 @@ iEdObjectType* cVykeMapFileFormatSplitTrackType::FindElementType(const cXmlEleme
 }
 
 bool cVykeMapFileFormatSplitTrackType::NeedsSave() {
-  if (mbKeptChanged) return true;
+  if (mbKeptChanged || !OldFormatKeptElements().empty()) return true;
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   cEdObjectTypeEntry* pEntry = mpType && pMain ? mpType->GetContainerEntry(pMain) : nullptr;
   return pEntry && pEntry->HasChangedSinceSave();
@@ -133,6 +135,12 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
     pObjects = std::make_unique<cEdObjectTextWriter>(pSection->CreateChildElement("Objects"));
     return pObjects.get();
   };
+  // What the old format kept at its last load of the track's kind comes along, in the section
+  // its objects were read into, its files listed in that section's index part.
+  const std::vector<const cEdKeptElements::sKept*> vForeign = OldFormatKeptElements();
+  const tString sOldSection = pMap->GetCurrentUser() ? cString::To8Char(pMap->GetCurrentUser()->GetID()) : tString();
+  for (const cEdKeptElements::sKept* pKept : vForeign) cEdKeptElements::ListFile(pMap->GetMainObjectContainer(), *pKept, sOldSection);
+
   for (const auto& pUser : pMap->GetRegisteredUsers()) AddSection(cString::To8Char(pUser->GetName()));
 
   auto Objects = [&](const tString& asSection) {
@@ -141,23 +149,27 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
   };
 
   // The kept elements of each section, in ID order, go in between the objects by their IDs.
-  std::map<tString, std::vector<const cXmlElement*>> mapKept;
-  for (const cEdKeptElements::sKept& kept : mKept.GetAll()) mapKept[kept.msSection].push_back(kept.mpElement.get());
+  std::map<tString, std::vector<const cEdKeptElements::sKept*>> mapKept;
+  for (const cEdKeptElements::sKept& kept : mKept.GetAll()) mapKept[kept.msSection].push_back(&kept);
+  for (const cEdKeptElements::sKept* pKept : vForeign) mapKept[sOldSection].push_back(pKept);
+  const std::set<const cEdKeptElements::sKept*> setForeign(vForeign.begin(), vForeign.end());
   std::map<tString, size_t> mapKeptWritten;
-  auto KeptID = [](const cXmlElement* apElement) { return apElement->GetAttributeUInt("ID", 0xFFFFFFFFu); };
+  auto KeptID = [](const cEdKeptElements::sKept* apKept) {
+    return apKept->mpElement->GetAttributeUInt("ID", 0xFFFFFFFFu);
+  };
   for (auto& [sSection, vKept] : mapKept) {
-    std::stable_sort(vKept.begin(), vKept.end(),
-                     [&](const cXmlElement* a, const cXmlElement* b) { return KeptID(a) < KeptID(b); });
+    std::stable_sort(vKept.begin(), vKept.end(), [&](const auto* a, const auto* b) { return KeptID(a) < KeptID(b); });
   }
   auto WriteKept = [&](const tString& asSection, uint64_t alBelow) {
     auto it = mapKept.find(asSection);
     if (it == mapKept.end()) return;
     size_t& lWritten = mapKeptWritten[asSection];
     while (lWritten < it->second.size() && KeptID(it->second[lWritten]) < alBelow) {
-      const cXmlElement* pKept = it->second[lWritten++];
-      cXmlElement copy(pKept->GetValue(), nullptr);
-      cEdKeptElements::CopyElement(pKept, &copy);
-      Objects(asSection)->WriteElement(&copy);
+      // Written after the section's index part: the copy names its file by the number just written.
+      const cEdKeptElements::sKept* pKept = it->second[lWritten++];
+      const std::unique_ptr<cXmlElement> pCopy =
+          mKept.WrittenCopy(pMap->GetMainObjectContainer(), *pKept, setForeign.count(pKept) ? &asSection : nullptr);
+      Objects(asSection)->WriteElement(pCopy.get());
     }
   };
 
@@ -171,6 +183,18 @@ bool cVykeMapFileFormatSplitTrackType::Write(cXmlElement* apRoot) {
   for (const auto& [sSection, vKept] : mapKept) WriteKept(sSection, uint64_t(1) << 32);
   for (auto& [sSection, pObjects] : mapSections) pObjects->Attach();
   return true;
+}
+
+std::vector<const cEdKeptElements::sKept*> cVykeMapFileFormatSplitTrackType::OldFormatKeptElements() const {
+  std::vector<const cEdKeptElements::sKept*> vKept;
+  cVykeMap* pMap = GetFormat()->GetMap();
+  auto* pOld = dynamic_cast<cVykeMapFileFormatTundraOld*>(pMap->GetFileFormat("Tundra old format"));
+  iEdObjectType* pRoot = pMap->GetRootType();
+  if (pOld == nullptr || pRoot == nullptr || mpType == nullptr) return vKept;
+  for (const cEdKeptElements::sKept& kept : pOld->GetKeptElements().GetAll()) {
+    if (pRoot->FindTypeByElementName(kept.mpElement->GetValue()) == mpType) vKept.push_back(&kept);
+  }
+  return vKept;
 }
 
 // ---- Reading ----
@@ -216,12 +240,9 @@ void cVykeMapFileFormatSplitTrackType::ReserveObjects(cEdObjectContainer* apCont
 void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const tString& asSection,
                                                    cEdObjectIdPool* apPool, bool abRedirect, bool abNoLocation) {
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
-  iEdObjectType* pType = FindElementType(apElement);
-  if (pType == nullptr) {
-    mKept.Keep(pMain, asSection, 0, apElement);
-    return;
-  }
-  // Should the object fail, the element is kept as the file has it: its own section, if any, comes back.
+  // The section is set before the type is looked up: an entity finds its file, and so its class,
+  // in its section's index part. Should no object come of the element, it is kept as the file
+  // has it: its own section, if any, comes back.
   const char* pFileSection = apElement->GetAttribute(kSectionAttribute);
   const std::optional<tString> sFileSection =
       pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
@@ -234,6 +255,11 @@ void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const
     }
     mKept.Keep(pMain, asSection, 0, apElement);
   };
+  iEdObjectType* pType = FindElementType(apElement);
+  if (pType == nullptr) {
+    keepAsRead();
+    return;
+  }
   iEdObjectData* pData = pType->CreateData();
   if (pData == nullptr) {
     keepAsRead();
@@ -312,12 +338,12 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
   for (cXmlElement* pSection : ChildElements(apBase, "Section")) {
     const tString sName = pSection->GetAttributeString("Name", "");
     for (cXmlElement* pElem : ChildElements(pSection->GetFirstElement("Objects"))) {
+      pElem->SetAttributeString(kSectionAttribute, sName);
       iEdObjectType* pType = TypeOf(pElem);
       if (pType == nullptr) {
         mapBaseKept.try_emplace(pElem->GetAttributeUInt("ID", 0), pElem->GetAttributeUInt64("ModStamp", 0));
         continue;
       }
-      pElem->SetAttributeString("Section", sName);
       std::unique_ptr<iEdObjectData> pData(pType->CreateData());
       if (pData && pData->LoadFromElement(pElem)) mapBase.try_emplace(pData->GetID(), std::move(pData));
     }
@@ -348,13 +374,22 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
     for (cXmlElement* pElem : ChildElements(pSection->GetFirstElement("Objects"))) {
       const uint32_t lID = pElem->GetAttributeUInt("ID", 0);
       const uint64_t lModStamp = pElem->GetAttributeUInt64("ModStamp", 0);
+      // As in a read, the section comes before the type; an element kept goes as the file has it.
+      const char* pFileSection = pElem->GetAttribute(kSectionAttribute);
+      const std::optional<tString> sFileSection =
+          pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
+      pElem->SetAttributeString(kSectionAttribute, sName);
       iEdObjectType* pType = TypeOf(pElem);
       if (pType == nullptr) {
+        if (sFileSection) {
+          pElem->SetAttributeString(kSectionAttribute, *sFileSection);
+        } else {
+          pElem->RemoveAttribute(kSectionAttribute);
+        }
         MergeKeptElement(pElem, sName.empty() ? FirstSectionName() : sName, BaseStamp, setCandidates,
                          setKeptCandidates, aResults);
         continue;
       }
-      pElem->SetAttributeString("Section", sName);
       auto itBase = mapBase.find(lID);
       iEdObjectData* pBase = itBase != mapBase.end() ? itBase->second.get() : nullptr;
       iEdObject* pLive = pMain->GetObjectByID(lID);

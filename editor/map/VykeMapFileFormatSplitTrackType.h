@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -45,6 +46,8 @@ class cVykeMapFileFormatSplitTrackType : public iVykeMapFileFormatSplitTrack {
   iEdObjectType* GetType() const { return mpType; }
   // The elements of the last read that made no object, by section; written back in ID order.
   const cEdKeptElements& GetKeptElements() const { return mKept; }
+  // The elements of the track's kind the old format kept at its last load.
+  std::vector<const cEdKeptElements::sKept*> OldFormatKeptElements() const;
   // "StaticObjects", "Entities" or "Decals" for the three types with one; null otherwise.
   cEdFileIndex* GetFileIndex() const { return mpFileIndex; }
 

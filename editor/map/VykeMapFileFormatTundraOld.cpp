@@ -18,6 +18,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
+#include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/map/VykeMapLevelScript.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdEnvParticlesSettings.h"
@@ -55,12 +56,14 @@ bool FileStamp(const tWString& asPath, uintmax_t& alSize, int64_t& alTime) {
   return true;
 }
 
-const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc"};
+// The batch areas have their own section, where the engine's loader takes them from; a file
+// that has them among the entities still reads.
+const char* const kSections[] = {"StaticObjects", "Primitives", "Decals", "Entities", "Misc", "StaticComboAreas"};
 
 // The types whose objects travel elsewhere than in "Entities".
-const char16_t* const kNotEntities[] = {u"Static Object",    u"Primitive", u"Decal",
-                                        u"TerrainDecal",     u"Undergrowth Area",
-                                        u"Compound",         u"Detail Mesh Entity"};
+const char16_t* const kNotEntities[] = {u"Static Object",    u"Primitive",          u"Decal",
+                                        u"TerrainDecal",     u"Undergrowth Area",   u"Compound",
+                                        u"Detail Mesh Entity", u"StaticComboArea"};
 
 std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
   switch (alSection) {
@@ -68,6 +71,7 @@ std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
     case 1: return {u"Primitive"};
     case 2: return {u"Decal"};
     case 4: return {u"Compound"};
+    case 5: return {u"StaticComboArea"};
     default: break;
   }
   std::vector<tWString> vTypes;
@@ -232,11 +236,43 @@ void cVykeMapFileFormatTundraOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement
 
 // ---- Save ----
 
+std::vector<const cEdKeptElements::sKept*> cVykeMapFileFormatTundraOld::SplitKeptElements() const {
+  std::vector<const cEdKeptElements::sKept*> vKept;
+  auto* pSplit = dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
+  if (pSplit == nullptr) return vKept;
+  for (const auto& pTrack : pSplit->GetTracks()) {
+    auto* pTypeTrack = dynamic_cast<const cVykeMapFileFormatSplitTrackType*>(pTrack.get());
+    if (pTypeTrack == nullptr) continue;
+    for (const cEdKeptElements::sKept& kept : pTypeTrack->GetKeptElements().GetAll()) vKept.push_back(&kept);
+  }
+  return vKept;
+}
+
+size_t cVykeMapFileFormatTundraOld::SectionOfElement(const tString& asElement) const {
+  iEdObjectType* pRoot = mpMap->GetRootType();
+  iEdObjectType* pKind = pRoot ? pRoot->FindTypeByElementName(asElement) : nullptr;
+  // Its kind's own section; the kinds of no type go where every other kind goes.
+  for (size_t lSection = 0; pKind && lSection < std::size(kSections); ++lSection) {
+    if (lSection == 3) continue;
+    for (const tWString& sType : SectionTypes(mpMap, lSection)) {
+      if (pKind->GetName() == sType) return lSection;
+    }
+  }
+  return 3;
+}
+
 bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
   cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  // The elements a split map kept as read come along into the section of their kind, after
+  // those of the file's own.
+  std::vector<std::vector<const cEdKeptElements::sKept*>> vForeign(std::size(kSections));
+  for (const cEdKeptElements::sKept* pKept : SplitKeptElements()) {
+    vForeign[SectionOfElement(pKept->mpElement->GetValue())].push_back(pKept);
+  }
   for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
     cXmlElement* pFinal = apContents->CreateChildElement(kSections[lSection]);
-    const std::vector<const cEdKeptElements::sKept*> vKept = mKept.GetSection(kSections[lSection]);
+    std::vector<const cEdKeptElements::sKept*> vKept = mKept.GetSection(kSections[lSection]);
+    vKept.insert(vKept.end(), vForeign[lSection].begin(), vForeign[lSection].end());
     // Without kept elements the objects are printed straight into the section's text; with them
     // they are written apart first, to be merged with them.
     cXmlElement typed(kSections[lSection], nullptr);
@@ -268,8 +304,11 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
     size_t lTyped = 0, lKept = 0;
     for (size_t lPlace = 0; lTyped < vTyped.size() || lKept < vKept.size(); ++lPlace) {
       const cXmlElement* pFrom = nullptr;
+      std::unique_ptr<cXmlElement> pKept;
       if (lKept < vKept.size() && (lTyped == vTyped.size() || vKept[lKept]->mlPlace <= lPlace)) {
-        pFrom = vKept[lKept++]->mpElement.get();
+        // The file indices are written already: the copy names its file by the number written.
+        pKept = mKept.WrittenCopy(pMain, *vKept[lKept++]);
+        pFrom = pKept.get();
       } else {
         pFrom = vTyped[lTyped++]->ToElement();
       }
@@ -314,7 +353,10 @@ bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
   cXmlElement* pData = doc.CreateChildElement("MapData");
   WriteSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);
   cXmlElement* pContents = pData->CreateChildElement("MapContents");
-  mpMap->SaveFileIndices(pContents);
+  // An old map has one list per index: the objects of every section (a map opened from the
+  // split format has one per user) name their files in it, the editor's user's first.
+  const tString sGroup = mpMap->GetEditor() ? mpMap->GetEditor()->GetUserId() : tString();
+  for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->SaveMerged(pContents, sGroup);
   if (!WriteSections(pContents)) return false;
   cXmlElement* pCombos = pContents->CreateChildElement("StaticObjectCombos");
   for (const auto& pCombo : mpMap->GetCombos()) pCombo->Save(pCombos);
@@ -413,27 +455,28 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       if (pElem == nullptr) continue;
       const size_t lThisPlace = lPlace++;
       iEdObjectType* pKind = kindOf(pElem);
-      // Kinds of user classes (entities, areas) find the class through the element itself, as
-      // the root's own search would go on from the kind it found.
-      iEdObjectType* pType = pKind == nullptr || pKind == pRoot ? pKind : pKind->FindTypeForElement(pElem);
-      if (pType == nullptr) {
-        mKept.Keep(pMain, sName, lThisPlace, pElem);
-        continue;
-      }
       // An old map has no sections of its own: everything in it belongs to whoever opens it.
-      // Should the object fail, the element is kept as the file has it: its own section, if any, comes back.
+      // The section is set before the type is looked up, as an entity finds its file (and so its
+      // class) in the index part of its section. Should no object come of the element, it is
+      // kept as the file has it: its own section, if any, comes back.
       const char* pFileSection = pElem->GetAttribute(kSectionAttribute);
       const std::optional<tString> sFileSection =
           pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
       pElem->SetAttributeString(kSectionAttribute, sSection);
-      iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pMain, pType, pElem, &spares);
-      if (pObject == nullptr) {
+      auto keepAsRead = [&] {
         if (sFileSection) {
           pElem->SetAttributeString(kSectionAttribute, *sFileSection);
         } else {
           pElem->RemoveAttribute(kSectionAttribute);
         }
         mKept.Keep(pMain, sName, lThisPlace, pElem);
+      };
+      // Kinds of user classes (entities, areas) find the class through the element itself, as
+      // the root's own search would go on from the kind it found.
+      iEdObjectType* pType = pKind == nullptr || pKind == pRoot ? pKind : pKind->FindTypeForElement(pElem);
+      iEdObject* pObject = pType ? iEdObjectData::CreateObjectFromElement(pMain, pType, pElem, &spares) : nullptr;
+      if (pObject == nullptr) {
+        keepAsRead();
       } else {
         mKept.NoteLinks(pObject, pElem);
       }
@@ -461,6 +504,8 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
   if (FinishInterruptedSave(asPath, true)) {
     std::unique_ptr<cXmlDocumentTiny> pDoc = TakeCheckedDocument(asPath);
     bool bParsed = pDoc != nullptr;
+    // The file indices of an old map are read in the editor's user's group.
+    if (iEditor* pEditor = mpMap->GetEditor()) mKept.SetIndexGroup(pEditor->GetUserId());
     if (pDoc == nullptr) {
       pDoc = std::make_unique<cXmlDocumentTiny>();
       bParsed = pDoc->CreateFromFile(asPath);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMapSaveCommit.h"
@@ -49,6 +50,10 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
 
  private:
   bool WriteSections(cXmlElement* apContents) const;
+  // The elements the split format's type tracks kept at its last load.
+  std::vector<const cEdKeptElements::sKept*> SplitKeptElements() const;
+  // The section (of kSections) that holds the objects of an element of that name.
+  size_t SectionOfElement(const tString& asElement) const;
   void ReadSections(cXmlElement* apContents);
   // The mesh files of the indexed files read so far, read ahead while the objects load them.
   std::unique_ptr<cResourceReadAhead> ReadIndexedMeshesAhead() const;

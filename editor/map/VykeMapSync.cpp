@@ -1,6 +1,8 @@
 #include "editor/map/VykeMapSync.h"
 
+#include <algorithm>
 #include <ctime>
+#include <string>
 #include <filesystem>
 
 #include "editor/framework/EdActionHandler.h"
@@ -40,9 +42,11 @@ cVykeMapFileFormatSplit* SplitFormat(cVykeMap* apMap) {
   return apMap ? dynamic_cast<cVykeMapFileFormatSplit*>(apMap->GetFileFormat("Split")) : nullptr;
 }
 
-// A file moved away under a name of its own beside it; false when it could not be moved.
+// A file moved away under a name of its own beside it, one no file has yet; false when it
+// could not be moved.
 bool MoveAside(const tWString& asPath, tWString& asAside) {
   asAside = asPath + u".local";
+  for (int i = 1; cSystem::FileExists(asAside); ++i) asAside = asPath + u".local" + cString::To16Char(std::to_string(i));
   std::error_code ec;
   std::filesystem::rename(std::filesystem::path(cSystem::WideToUtf8(asPath)),
                           std::filesystem::path(cSystem::WideToUtf8(asAside)), ec);
@@ -140,6 +144,10 @@ void cVykeMapSync::StartUpdate() {
   if (!mpMap->Save(sMain)) return Stop("Update stopped: the map could not be saved");
   mpResults = std::make_unique<cVykeMapMergeResults>();
   mvToMerge = mpWorkingCopy->GetMergeList();
+  // Changed here as well as in the repository: the local version of a file the merge cannot
+  // read is the user's work, which the update must not take away.
+  mvChangedHere = mpWorkingCopy->GetCommitList();
+  mvKeptLocal.clear();
   if (mpWorkingCopy->GetMergeList().empty())
     MergeTracks();
   else
@@ -193,6 +201,8 @@ void cVykeMapSync::MergeTracks() {
         return Stop("Update stopped: could not move " + cSystem::WideToUtf8(sFile) + " aside");
       }
       mvSetAside.emplace_back(sFile, sAside);
+      if (std::find(mvChangedHere.begin(), mvChangedHere.end(), sName) != mvChangedHere.end())
+        mvKeptLocal.emplace_back(sFile, sAside);
     }
     mpWorkingCopy->AddNewFile(sName);
   }
@@ -227,7 +237,13 @@ void cVykeMapSync::OnRevisionsFetched(void* apObject, iEdSVNCommand*, int alStat
     pThis->mpResults.reset();
     return pThis->Stop("Update failed: the map was left as it was (see the SVN output)");
   }
-  for (const auto& entry : pThis->mvSetAside) cSystem::RemoveFile(entry.second);
+  // The copies set aside go, but for the user's versions of files changed on both sides: those
+  // stay beside the repository's, and the status names them.
+  for (const auto& entry : pThis->mvSetAside) {
+    const bool bKept = std::any_of(pThis->mvKeptLocal.begin(), pThis->mvKeptLocal.end(),
+                                   [&](const auto& aKept) { return aKept.second == entry.second; });
+    if (!bKept) cSystem::RemoveFile(entry.second);
+  }
   pThis->mvSetAside.clear();
   pThis->ApplyMerge();
   // Numbers the load renumbered belong to the files before the update.
@@ -289,6 +305,14 @@ void cVykeMapSync::OnUpdateFinished(void* apObject, iEdSVNCommand*, int alState)
   pThis->mbCloseEnabled = true;
   if (alState != eEdConsoleCommandState_Done) return pThis->Stop("Status check after the update failed");
   pThis->msStatus = "Update and merge successful.";
+  if (!pThis->mvKeptLocal.empty()) {
+    pThis->msStatus += " Changed here and in the repository, your version kept beside it:";
+    for (const auto& [sFile, sAside] : pThis->mvKeptLocal) {
+      pThis->msStatus += " " + cSystem::WideToUtf8(cString::GetFileNameW(sFile)) + " as " +
+                         cSystem::WideToUtf8(cString::GetFileNameW(sAside));
+    }
+    Log("%s\n", pThis->msStatus.c_str());
+  }
   pThis->mbShowDetailsShown = true;
   pThis->ShowCommitState();
   pThis->mbUpdateFrameShown = !pThis->mbCommitFrameShown;

@@ -105,6 +105,11 @@ class cVykeMapSync {
   tWStringVec mvToMerge;
   // Files moved aside before the update: the path and where it went.
   std::vector<std::pair<tWString, tWString>> mvSetAside;
+  // The files changed locally when the update started (the commit list of its status).
+  tWStringVec mvChangedHere;
+  // Of those set aside, the user's versions of files no track holds that changed on both sides:
+  // kept where they went.
+  std::vector<std::pair<tWString, tWString>> mvKeptLocal;
 };
 
 }  // namespace vyke

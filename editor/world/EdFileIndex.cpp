@@ -1,6 +1,9 @@
 #include "editor/world/EdFileIndex.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "editor/framework/Editor.h"
 #include "editor/world/EdWorld.h"
@@ -103,7 +106,15 @@ cEdIndexedFile* cEdFileIndex::AddFile(const tString& asPath, const tString& asGr
   tString sStored = ToStoredPath(asPath);
   if (cEdIndexedFile* pFile = FindByPath(asGroup, sStored)) return pFile;
   auto pFile = std::make_unique<cEdIndexedFile>(this, asGroup, sStored);
-  pFile->SetNumber(NextNumber(asGroup));
+  // A file listed as missing that is used again keeps the number the elements kept name it by.
+  sGroup& group = mmapGroups[asGroup];
+  auto itMissing = group.m_mapMissingByPath.find(sStored);
+  if (itMissing != group.m_mapMissingByPath.end()) {
+    pFile->SetNumber(itMissing->second);
+    group.m_mapMissingByPath.erase(itMissing);
+  } else {
+    pFile->SetNumber(NextNumber(asGroup));
+  }
   const tWString sFound = FindOnDisk(asPath);
   pFile->SetDate(cSystem::FileModifiedDate(sFound.empty() ? cSystem::Utf8ToWide(asPath) : sFound));
   return Append(mmapGroups[asGroup], std::move(pFile));
@@ -116,6 +127,37 @@ cEdIndexedFile* cEdFileIndex::GetFile(int alNumber, const tString& asGroup) cons
     if (it != itGroup->second.end()) alNumber = it->second;
   }
   return FindByNumber(asGroup, alNumber);
+}
+
+tString cEdFileIndex::GetListedPath(int alNumber, const tString& asGroup) const {
+  if (cEdIndexedFile* pFile = GetFile(alNumber, asGroup)) return pFile->GetPath();
+  auto itGroup = mmapRenumbering.find(asGroup);
+  if (itGroup != mmapRenumbering.end()) {
+    auto it = itGroup->second.find(alNumber);
+    if (it != itGroup->second.end()) alNumber = it->second;
+  }
+  auto it = mmapGroups.find(asGroup);
+  if (it == mmapGroups.end()) return tString();
+  for (const auto& [sPath, lNumber] : it->second.m_mapMissingByPath) {
+    if (lNumber == alNumber) return sPath;
+  }
+  return tString();
+}
+
+int cEdFileIndex::GetListedNumber(const tString& asPath, const tString& asGroup) const {
+  if (cEdIndexedFile* pFile = FindByPath(asGroup, asPath)) return pFile->GetNumber();
+  auto it = mmapGroups.find(asGroup);
+  if (it == mmapGroups.end()) return -1;
+  auto itMissing = it->second.m_mapMissingByPath.find(asPath);
+  return itMissing == it->second.m_mapMissingByPath.end() ? -1 : itMissing->second;
+}
+
+int cEdFileIndex::ListPath(const tString& asPath, const tString& asGroup) {
+  const int lListed = GetListedNumber(asPath, asGroup);
+  if (lListed != -1 || asPath.empty()) return lListed;
+  const int lNumber = NextNumber(asGroup);
+  mmapGroups[asGroup].m_mapMissingByPath[asPath] = lNumber;
+  return lNumber;
 }
 
 int cEdFileIndex::NextNumber(const tString& asGroup) {
@@ -173,8 +215,53 @@ void cEdFileIndex::Save(cXmlElement* apParent, const tString& asGroup) {
     // Filed again whole: while the numbers moved, one file took a number another still held.
     group.m_mapByNumber.clear();
     for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.emplace(pFile->GetNumber(), pFile.get());
+    // The files missing on disk follow, in the order they were first listed, as the elements
+    // kept for them still name them.
+    std::vector<std::pair<int, tString>> vMissing;
+    for (const auto& [sPath, lNumber] : group.m_mapMissingByPath) vMissing.emplace_back(lNumber, sPath);
+    std::sort(vMissing.begin(), vMissing.end());
+    for (const auto& [lOld, sPath] : vMissing) {
+      group.m_mapMissingByPath[sPath] = lCount;
+      cXmlElement* pElem = pIndex->CreateChildElement("File");
+      pElem->SetAttributeInt("Id", lCount++);
+      pElem->SetAttributeString("Path", sPath);
+    }
   }
   pIndex->SetAttributeInt("NumOfFiles", lCount);
+}
+
+void cEdFileIndex::SaveMerged(cXmlElement* apParent, const tString& asFirstGroup) {
+  if (apParent == nullptr) return;
+  cXmlElement* pIndex = apParent->CreateChildElement(GetElementName());
+  std::map<tString, int> mapNumbers;
+  auto NumberFor = [&](const tString& asPath) {
+    auto [it, bNew] = mapNumbers.try_emplace(asPath, static_cast<int>(mapNumbers.size()));
+    if (bNew) {
+      cXmlElement* pElem = pIndex->CreateChildElement("File");
+      pElem->SetAttributeInt("Id", it->second);
+      pElem->SetAttributeString("Path", asPath);
+    }
+    return it->second;
+  };
+  std::vector<std::pair<const tString, sGroup>*> vGroups;
+  if (auto it = mmapGroups.find(asFirstGroup); it != mmapGroups.end()) vGroups.push_back(&*it);
+  for (auto& entry : mmapGroups) {
+    if (entry.first != asFirstGroup) vGroups.push_back(&entry);
+  }
+  for (auto* pEntry : vGroups) {
+    sGroup& group = pEntry->second;
+    for (const auto& pFile : group.mlstFiles) pFile->SetNumber(NumberFor(pFile->GetPath()));
+    group.m_mapByNumber.clear();
+    for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.emplace(pFile->GetNumber(), pFile.get());
+    std::vector<std::pair<int, tString>> vMissing;
+    for (const auto& [sPath, lNumber] : group.m_mapMissingByPath) vMissing.emplace_back(lNumber, sPath);
+    std::sort(vMissing.begin(), vMissing.end());
+    for (const auto& [lOld, sPath] : vMissing) group.m_mapMissingByPath[sPath] = NumberFor(sPath);
+    // Numbers handed out next stay clear of every number the list gave.
+    int& lLast = mmapLastNumbers.try_emplace(pEntry->first, -1).first->second;
+    lLast = std::max(lLast, static_cast<int>(mapNumbers.size()) - 1);
+  }
+  pIndex->SetAttributeInt("NumOfFiles", static_cast<int>(mapNumbers.size()));
 }
 
 void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
@@ -213,6 +300,7 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
       } else {
         Error("Indexed file '%s' not found\n", sPath.c_str());
         mmapMissing[lNumber] = sPath;
+        ListMissing(group, asGroup, lNumber, sStored);
       }
     }
     if (pFile == nullptr) {
@@ -233,6 +321,23 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
     }
     Append(group, std::move(pFile));
   }
+}
+
+void cEdFileIndex::ListMissing(sGroup& aGroup, const tString& asGroup, int alRead, const tString& asPath) {
+  if (asPath.empty() || alRead == -1) return;
+  int lListed = GetListedNumber(asPath, asGroup);
+  if (lListed == -1) {
+    const bool bTaken = FindByNumber(asGroup, alRead) != nullptr ||
+                        std::any_of(aGroup.m_mapMissingByPath.begin(), aGroup.m_mapMissingByPath.end(),
+                                    [&](const auto& aEntry) { return aEntry.second == alRead; });
+    lListed = bTaken ? NextNumber(asGroup) : alRead;
+    if (!bTaken) {
+      auto itLast = mmapLastNumbers.find(asGroup);
+      if (itLast == mmapLastNumbers.end() || alRead > itLast->second) mmapLastNumbers[asGroup] = alRead;
+    }
+    aGroup.m_mapMissingByPath[asPath] = lListed;
+  }
+  if (lListed != alRead) mmapRenumbering[asGroup][alRead] = lListed;
 }
 
 void cEdFileIndex::Clear() {

@@ -66,11 +66,26 @@ class cEdFileIndex {
   cEdIndexedFile* AddFile(const tString& asPath, const tString& asGroup = "");
   // The number goes through the group's renumbering of the last load first.
   cEdIndexedFile* GetFile(int alNumber, const tString& asGroup = "") const;
+  // The path a number read names in the group, the number mapped as GetFile maps it, also for
+  // a file that was listed but not found; empty when the group lists no such number.
+  tString GetListedPath(int alNumber, const tString& asGroup = "") const;
+  // The number the group lists the path under now, found or not; -1 when it lists it nowhere.
+  // A file listed but missing keeps its entry (and path) through every save of the group, so an
+  // element kept as read still names it after the others are renumbered.
+  int GetListedNumber(const tString& asPath, const tString& asGroup = "") const;
+  // Lists a path the group does not have yet (a file missing from disk), as read files are
+  // listed; its number is returned.
+  int ListPath(const tString& asPath, const tString& asGroup = "");
   int NextNumber(const tString& asGroup);
 
   // Renumbers the group's files 0, 1, 2... in list order and writes them under the parent.
   void Save(cXmlElement* apParent, const tString& asGroup);
   void Load(cXmlElement* apElement, const tString& asGroup);
+  // Writes every group as one list, for a file with a single index: the first group's files
+  // numbered as Save numbers them, then those of the other groups in name order, a path listed
+  // already taking the number it has. Every file takes its number in the list, so the objects
+  // of all groups write numbers the list names.
+  void SaveMerged(cXmlElement* apParent, const tString& asFirstGroup);
   void Clear();
   void ClearRenumbering() { mmapRenumbering.clear(); }
 
@@ -97,6 +112,8 @@ class cEdFileIndex {
   // The files of one group in insertion order, with their lookups.
   struct sGroup {
     tFileList mlstFiles;
+    // Listed but missing on disk: no object gets them, the group's save still writes them.
+    std::map<tString, int> m_mapMissingByPath;
     std::unordered_map<int, cEdIndexedFile*> m_mapByNumber;
     std::unordered_map<tString, tFileList::iterator> m_mapByPath;
   };
@@ -107,6 +124,8 @@ class cEdFileIndex {
   void MakeFindable(const tString& asPath, const tWString& asFound) const;
   cEdIndexedFile* FindByNumber(const tString& asGroup, int alNumber) const;
   cEdIndexedFile* FindByPath(const tString& asGroup, const tString& asPath) const;
+  // Lists a file read but missing on disk under its number, or the next one when that is taken.
+  void ListMissing(sGroup& aGroup, const tString& asGroup, int alRead, const tString& asPath);
   // Appends the file to the group and files it under its number and path.
   cEdIndexedFile* Append(sGroup& aGroup, std::unique_ptr<cEdIndexedFile> apFile);
 

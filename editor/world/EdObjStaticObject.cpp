@@ -147,6 +147,7 @@ void cEdObjStaticObjectData::CopyFromObject(iEdObject* apObject) {
   mpFile = pObject->GetMeshFile();
   SetInt(cTypeStaticObject::kPropFileIndex, mpFile ? mpFile->GetNumber() : -1);
   mpKeptElement = pObject->GetKeptElement();
+  msKeptFile = pObject->GetKeptFile();
   iEngineMesh* pMesh = pObject->GetEngineMesh();
   if (pMesh && pMesh->IsPoseDifferent() && pMesh->GetMesh()) {
     mlPoseHash = pMesh->GetMesh()->GetSkeletonHash();
@@ -164,6 +165,7 @@ bool cEdObjStaticObjectData::ResetForCopy() {
   mlPoseHash = 0;
   mvPose.clear();
   mpKeptElement.reset();
+  msKeptFile.clear();
   return true;
 }
 
@@ -175,7 +177,7 @@ void cEdObjStaticObjectData::CopyToObject(iEdObject* apObject, int alPass) {
   // Passes 0 and 1 use the object as a static object, the last one does not.
   auto* pObject = alPass <= 1 ? dynamic_cast<cEdObjStaticObject*>(apObject) : nullptr;
   if (pObject && alPass == 0) {
-    pObject->SetKeptElement(mpKeptElement);
+    pObject->SetKeptElement(mpKeptElement, msKeptFile);
     // The file is resolved already; its path, set next, then names the same one.
     if (mpFile) pObject->UseMeshFile(mpFile);
   }
@@ -194,16 +196,16 @@ bool cEdObjStaticObjectData::LoadSpecificFromElement(const cXmlElement* apElemen
   mpFile = ResolveFile(lNumber, apElement);
   if (mpFile == nullptr) {
     Error("Mesh file not found for object %s\n", cString::To8Char(GetName()).c_str());
-    // The object stays, as the element it was read from, so saving the map keeps it.
+    // The object stays, as the element it was read from, so saving the map keeps it: without the
+    // section the reader gives it (the file's sections say it), and naming its file by the
+    // number the index lists the file's path under at the save, as the numbers change when
+    // the index is written again while the path of a missing file does not.
     auto pKept = std::make_shared<cXmlElement>(apElement->GetValue(), nullptr);
     CopyElement(apElement, pKept.get());
+    pKept->RemoveAttribute("Section");
     cEdFileIndex* pIndex = cTypeStaticObject::GetFileIndex();
-    auto itMissing = pIndex ? pIndex->GetMissingFiles().find(lNumber) : std::map<int, tString>::const_iterator();
-    // Numbers change when the index is written again; the path of a missing file does not.
-    if (lNumber != -1 && pIndex && itMissing != pIndex->GetMissingFiles().end()) {
-      pKept->SetAttributeInt("FileIndex", -1);
-      pKept->SetAttributeString("Filename", itMissing->second);
-    }
+    msKeptFile = lNumber != -1 && pIndex ? pIndex->GetListedPath(lNumber, GetString(cEdScnObjRoot::eStrProp_Section))
+                                         : tString();
     mpKeptElement = pKept;
     return true;
   }
@@ -236,6 +238,11 @@ bool cEdObjStaticObjectData::SaveToElement(cXmlElement* apParent, cXmlElement** 
     const bool bInElement = mpKeptElement->GetAttribute(pValue->GetProperty()->GetName()) != nullptr;
     if (!bInElement && pDefaults && pDefaults->GetVec3f(lId) == GetVec3f(lId)) continue;
     pValue->SaveToElement(pElement);
+  }
+  if (!msKeptFile.empty()) {
+    cEdFileIndex* pIndex = cTypeStaticObject::GetFileIndex();
+    const int lListed = pIndex ? pIndex->GetListedNumber(msKeptFile, GetString(cEdScnObjRoot::eStrProp_Section)) : -1;
+    if (lListed != -1) pElement->SetAttributeInt("FileIndex", lListed);
   }
   pElement->RemoveAttribute("UID");
   const int lLocation = GetInt(cEdScnObjRoot::eIntProp_Location);

@@ -84,6 +84,7 @@ class cEdObjStaticObjectData : public iEdScnObjData {
   uint32_t mlPoseHash = 0;
   std::vector<cMatrixf> mvPose;
   tEdKeptElement mpKeptElement;
+  tString msKeptFile;
 };
 
 class cSubMeshEntity;
@@ -132,8 +133,14 @@ class cEdObjStaticObject : public iEdScnObject {
   // the largest it overlaps; on equal sizes the earlier area in the list.
   void AssignSubMeshesToBatchAreas(std::vector<cEdBatchAreaFill>& avAreas);
 
-  void SetKeptElement(const tEdKeptElement& apElement) { mpKeptElement = apElement; }
+  // With the path the kept element's file number named when read: the number it saves is the
+  // one the index lists that path under then.
+  void SetKeptElement(const tEdKeptElement& apElement, const tString& asFile = "") {
+    mpKeptElement = apElement;
+    msKeptFile = asFile;
+  }
   const tEdKeptElement& GetKeptElement() const { return mpKeptElement; }
+  const tString& GetKeptFile() const { return msKeptFile; }
 
  private:
   void ApplyCastShadows();
@@ -146,6 +153,7 @@ class cEdObjStaticObject : public iEdScnObject {
   cColor mIllumColor = cColor(1, 1, 1, 1);
   float mfIllumBrightness = 1;
   tEdKeptElement mpKeptElement;
+  tString msKeptFile;
   bool mbAppearanceMade = false;
 };
 

@@ -14,6 +14,7 @@
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/physics/Physics.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/Scene.h"
@@ -96,6 +97,12 @@ void iEdWorld::OnPreCreateLayoutInit() {
 
 void iEdWorld::OnReset() {
   msCurrentFile.clear();
+  // The closed map's folder leaves the resource search (see Load).
+  if (!msMapResourceDir.empty()) {
+    cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+    if (pEngine && pEngine->GetResources()) pEngine->GetResources()->RemoveResourceDir(msMapResourceDir);
+    msMapResourceDir.clear();
+  }
   SetBackgroundColor(cColor(0.3f, 0.3f, 0.3f, 1));
   DestroyAllContainers();
   PushObjectContainer(nullptr);

@@ -199,6 +199,8 @@ class iEdWorld : public iEdDocument {
   tWString msDefaultExt;
   tWString msCurrentFile;
   tWString msLastFolder;
+  // The folder of the open map, when its load made it a resource folder.
+  tWString msMapResourceDir;
   bool mbLoading = false;
   std::unique_ptr<iEdSessionData> mpSessionData;
   cColor mBackgroundColor = cColor(0.3f, 0.3f, 0.3f, 1);

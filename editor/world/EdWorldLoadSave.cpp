@@ -17,6 +17,7 @@
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
@@ -121,7 +122,16 @@ bool iEdWorld::Load(const tWString& asPath) {
 
   cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
   if (pEngine && pEngine->GetResources()) {
-    pEngine->GetResources()->AddResourceDir(cString::GetFilePathW(asPath), false, "*.*");
+    // The map's folder is searched while the map is open; one that was no resource folder
+    // before leaves the search again at the next reset, so that another map's bare names
+    // never find this map's copies.
+    cResources* pResources = pEngine->GetResources();
+    const tWString sFolder = cString::GetFilePathW(asPath);
+    const auto& lstDirs = pResources->GetResourceDirs();
+    const bool bKnown = std::any_of(lstDirs.begin(), lstDirs.end(),
+                                    [&](const cResourceDirectory& aDir) { return aDir.msPath == sFolder; });
+    pResources->AddResourceDir(sFolder, false, "*.*");
+    if (!bKnown) msMapResourceDir = sFolder;
   }
 
   SetLoading(true);
@@ -277,8 +287,15 @@ void iEdWorld::ShowSaveAsDialog(bool abExitAfterSave) {
   iEdWorldFileFormat* pFirst = GetFirstFileFormat();
   const tWString sExt = pFirst && !pFirst->GetExtension().empty() ? pFirst->GetExtension() : msDefaultExt;
   msSaveDialogResult = msCurrentFile;
-  pWindows->CreateSaveFilePicker(msSaveDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this,
-                                 &iEdWorld::SaveAsDialogClosed, GetName(), u"*." + sExt);
+  cGuiPopUpFilePicker* pPicker = pWindows->CreateSaveFilePicker(
+      msSaveDialogResult, DialogStartPath(msCurrentFile, msLastFolder), this, &iEdWorld::SaveAsDialogClosed,
+      GetName(), u"*." + sExt);
+  // A name typed with the extension of another format is saved in that format; one without an
+  // extension gets the first format's.
+  for (const auto& pFormat : mvFileFormats) {
+    const tWString sOther = pFormat->GetExtension();
+    if (pPicker && !sOther.empty() && sOther != sExt) pPicker->AddCategoryFilter(0, u"*." + sOther);
+  }
 }
 
 bool iEdWorld::SaveAsDialogClosed(void* apObject, iWidget*, const cGuiMessageData& aData) {

@@ -124,6 +124,10 @@ class cRenderSettings : public iScriptableBaseClass {
   cVector2l mvClipRectSize = cVector2l(0, 0);
   bool mbRenderWorldReflection = true;
   bool mbDrawTerrain = true;
+  // The anisotropy of the terrain's tile array. Below 1 the device chooses: 16 on hardware, 1 on
+  // a software renderer, whose anisotropic filter walks every texel a pixel's footprint covers
+  // (ground seen edge-on then costs minutes a frame).
+  float mfTerrainTileAnisotropy = -1;
   bool mbRenderShadows = true;
   float mfShadowMapBias = 4.0f;
   float mfShadowMapSlopeScaleBias = 2.0f;

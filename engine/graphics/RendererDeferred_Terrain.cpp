@@ -51,6 +51,8 @@ void cRendererDeferred::GenerateTerrainTextures() {
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || pTerrain->GetVisiblePatchNum() == 0) return;
   if (!mpTerrainTextureCaches) mpTerrainTextureCaches = std::make_unique<cTerrainTextureCaches>(mpGraphics);
+  // Before the tiles: the array the first frame makes takes the setting's anisotropy.
+  mpTerrainTextureCaches->SetTileAnisotropy(mpCurrentSettings->mfTerrainTileAnisotropy);
   mpTerrainTextureCaches->ChooseTiles(pTerrain, mpCurrentSettings->mbIsReflection, false, mvPendingTerrainTiles);
 }
 

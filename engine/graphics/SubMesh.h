@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/CollideShapeType.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
@@ -18,13 +19,6 @@ class cMaterialManager;
 class cMesh;
 class iVertexBuffer;
 
-enum eCollideShapeType : int32_t {
-  eCollideShapeType_Null = 0,
-  eCollideShapeType_Box = 1,
-  eCollideShapeType_Sphere = 2,
-  eCollideShapeType_Cylinder = 3,
-  eCollideShapeType_Capsule = 4,
-};
 
 // One skin influence as loaded.
 class cVertexBonePair {

@@ -1,5 +1,6 @@
 #include "engine/graphics/TerrainTextureCache.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -85,10 +86,35 @@ void cTerrainTextureCaches::Init() {
       mpTextureArray->CreateFromBitmap(&description);
       mpTextureArray->SetMaxLod(1);
       mpTextureArray->SetFilter(eTextureFilter_Trilinear);
-      mpTextureArray->SetAnisotropyDegree(16);
+      mpTextureArray->SetAnisotropyDegree(mfTileAnisotropy);
     }
   }
   mfBorderDiv = static_cast<float>(mlMaxSize >> 4);
+}
+
+void cTerrainTextureCaches::SetTileAnisotropy(float afX) {
+  if (afX < 1) {
+    if (mfDeviceTileAnisotropy == 0) {
+      iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+      mfDeviceTileAnisotropy = DeviceTileAnisotropy(pLowLevel ? pLowLevel->GetGraphicsInfo() : tString());
+    }
+    afX = mfDeviceTileAnisotropy;
+  }
+  if (afX == mfTileAnisotropy) return;
+  mfTileAnisotropy = afX;
+  if (mpTextureArray) mpTextureArray->SetAnisotropyDegree(afX);
+}
+
+float cTerrainTextureCaches::DeviceTileAnisotropy(const tString& asGraphicsInfo) {
+  return IsSoftwareRenderer(asGraphicsInfo) ? 1.0f : kHardwareTileAnisotropy;
+}
+
+bool cTerrainTextureCaches::IsSoftwareRenderer(const tString& asGraphicsInfo) {
+  const size_t lStart = asGraphicsInfo.find("Renderer:");
+  if (lStart == tString::npos) return false;
+  tString sRenderer = asGraphicsInfo.substr(lStart, asGraphicsInfo.find(';', lStart) - lStart);
+  for (char& c : sRenderer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return sRenderer.find("llvmpipe") != tString::npos || sRenderer.find("softpipe") != tString::npos;
 }
 
 void cTerrainTextureCaches::CreateCache(int alSize, ePixelFormat aFormat, ePixelFormat aCompressedFormat,

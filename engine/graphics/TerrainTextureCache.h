@@ -11,6 +11,7 @@
 
 #include "engine/graphics/PixelFormat.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
@@ -100,6 +101,16 @@ class cTerrainTextureCaches {
   const std::vector<iTexture*>& GetCompressionTextures() const { return mvCompressionTextures; }
   iGpuBufferObject* GetCopyBuffer() const { return mpCopyBuffer; }
 
+  // The tile array's anisotropy, kept for the array made later; a value below 1 is the device's
+  // choice (DeviceTileAnisotropy).
+  void SetTileAnisotropy(float afX);
+  float GetTileAnisotropy() const { return mfTileAnisotropy; }
+  // 16, or 1 when the device's graphics info (iLowLevelGraphics::GetGraphicsInfo) names a
+  // software renderer.
+  static float DeviceTileAnisotropy(const tString& asGraphicsInfo);
+  // Whether the "Renderer:" field of the graphics info names Mesa's llvmpipe or softpipe.
+  static bool IsSoftwareRenderer(const tString& asGraphicsInfo);
+
  private:
   void SetPatchTile(cTerrainPatch* apPatch, int alKind, const cTerrainTextureCacheSlot* apSlot) const;
 
@@ -116,6 +127,11 @@ class cTerrainTextureCaches {
   std::vector<iFrameBuffer*> mvCompressionBuffers;
   std::vector<iTexture*> mvCompressionTextures;
   iGpuBufferObject* mpCopyBuffer = nullptr;
+  float mfTileAnisotropy = kHardwareTileAnisotropy;
+  // The device's choice, read from its graphics info once; 0 until then.
+  float mfDeviceTileAnisotropy = 0;
+
+  static constexpr float kHardwareTileAnisotropy = 16;
 };
 
 }  // namespace vyke

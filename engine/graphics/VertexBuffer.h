@@ -110,6 +110,10 @@ class iVertexBuffer : public iScriptableBaseClass {
   virtual bool Compile(tVertexCompileFlag, bool /*abComputePlane*/ = false, bool /*abComputeAABB*/ = false) {
     return false;
   }
+  // Compile(0) in parts: each call uploads about alMaxBytes of the data (a vertex row at least)
+  // and answers whether the buffer is compiled. The buffer is not drawn or changed in between.
+  // Buffers that cannot upload in parts compile whole at the first call.
+  virtual bool CompilePart(int64_t /*alMaxBytes*/) { return Compile(0); }
   // Limits of -1 mean everything.
   virtual void UpdateData(int /*alElementMask*/, bool /*abIndices*/, int /*alVertexLimit*/ = -1,
                           int /*alIndexLimit*/ = -1) {}

@@ -217,7 +217,11 @@ bool iVertexBufferOpenGL::Compile(tVertexCompileFlag aFlags, bool abComputePlane
 
   if (abComputePlane) ComputePlane();
   if (abComputeAABB) ComputeAABB();
+  FinishCompile();
+  return true;
+}
 
+void iVertexBufferOpenGL::FinishCompile() {
   mbCompiled = true;
   mbSizesChanged = false;
 
@@ -229,7 +233,6 @@ bool iVertexBufferOpenGL::Compile(tVertexCompileFlag aFlags, bool abComputePlane
   glVertexBufferMemorySize += mlMemorySize;
 
   if (mbReleaseCpuData) DestroyCpuData();
-  return true;
 }
 
 void iVertexBufferOpenGL::DestroyCpuData() {

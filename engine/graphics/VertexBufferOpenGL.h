@@ -108,6 +108,9 @@ class iVertexBufferOpenGL : public iVertexBuffer {
 
   // First upload, from Compile.
   virtual void SubmitBufferData() = 0;
+  // What Compile does after the upload: the buffer counts as compiled, its memory is counted and
+  // the CPU data is released when asked.
+  void FinishCompile();
   virtual iVertexBufferOpenGL* CreateEmptyOfSameKind(eVertexBufferDrawType aDrawType, eVertexBufferUsage aUsage,
                                                      bool abReleaseCpuData, int alReserveVertexNum,
                                                      int alReserveIndexNum) = 0;

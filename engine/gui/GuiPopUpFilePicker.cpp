@@ -368,9 +368,17 @@ void cGuiPopUpFilePicker::ConfirmName(const tWString& asName) {
     Finish(true);
     return;
   }
-  // A category filter such as "*.*" names no extension; the typed name is kept as it is.
+  // A category filter such as "*.*" names no extension; the typed name is kept as it is. A name
+  // typed with the extension of one of the first category's filters keeps it (the file type the
+  // user named); any other gets the first filter's.
   tWString sExt;
-  if (GetCategoryNum() > 0 && !GetCategoryFilters(0).empty()) sExt = cString::GetFileExtW(GetCategoryFilters(0)[0]);
+  if (GetCategoryNum() > 0 && !GetCategoryFilters(0).empty()) {
+    sExt = cString::GetFileExtW(GetCategoryFilters(0)[0]);
+    const tWString sTyped = cString::ToLowerCaseW(cString::GetFileExtW(sName));
+    for (const tWString& sFilter : GetCategoryFilters(0)) {
+      if (!sTyped.empty() && cString::ToLowerCaseW(cString::GetFileExtW(sFilter)) == sTyped) sExt.clear();
+    }
+  }
   if (!sExt.empty() && sExt != u"*") {
     sFull = cString::SetFileExtW(sFull, sExt);
     mpNameBox->SetText(cString::SetFileExtW(sName, sExt));

@@ -1,13 +1,64 @@
 #pragma once
 
-// iCollideShape: the collision geometry of bodies, made and owned by a physics world; the back
-// end gives it its form.
+// iCollideShape: the solid geometry of bodies and shape tests, made and owned by a physics
+// world and shared by its bodies through a user count (the world deletes it when the last user
+// drops it). The back end gives it its form; main thread only.
+
+#include <vector>
+
+#include "engine/physics/CollideShapeType.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/MathTypes.h"
 
 namespace vyke {
 
+class iPhysicsWorld;
+
+
 class iCollideShape {
  public:
+  iCollideShape() = default;
+  // A null offset is the identity.
+  iCollideShape(eCollideShapeType aType, const cVector3f& avSize, const cMatrixf* apOffset, iPhysicsWorld* apWorld)
+      : mvSize(avSize), mType(aType), m_mtxOffset(apOffset ? *apOffset : cMatrixf_Identity), mpWorld(apWorld) {}
   virtual ~iCollideShape() = default;
+  iCollideShape(const iCollideShape&) = delete;
+  iCollideShape& operator=(const iCollideShape&) = delete;
+
+  // Box: edge lengths; sphere: radii; cylinder and capsule: (radius, length, radius).
+  const cVector3f& GetSize() const { return mvSize; }
+  float GetWidth() const { return mvSize.x; }
+  float GetHeight() const { return mvSize.y; }
+  float GetDepth() const { return mvSize.z; }
+  eCollideShapeType GetType() const { return mType; }
+  const cMatrixf& GetOffset() const { return m_mtxOffset; }
+  iPhysicsWorld* GetWorld() const { return mpWorld; }
+  float GetVolume() const { return mfVolume; }
+  cBoundingVolume& GetBoundingVolume() { return mBoundingVolume; }
+  bool IsHeightField() const { return mbHeightField; }
+
+  int GetUserCount() const { return mlUserCount; }
+  void IncUserCount() { ++mlUserCount; }
+  void DecUserCount() { --mlUserCount; }
+
+  // A compound's parts; any other shape is its own single part.
+  virtual iCollideShape* GetSubShape(int alIdx) {
+    (void)alIdx;
+    return this;
+  }
+  virtual int GetSubShapeNum() { return 1; }
+  // Where a height field's owner goes to centre the field on it.
+  virtual cVector3f GetHeightMapOffset() { return cVector3f(0, 0, 0); }
+
+ protected:
+  cVector3f mvSize = cVector3f(0, 0, 0);
+  eCollideShapeType mType = eCollideShapeType_Null;
+  cMatrixf m_mtxOffset = cMatrixf_Identity;
+  int mlUserCount = 0;
+  iPhysicsWorld* mpWorld = nullptr;
+  float mfVolume = 0;
+  cBoundingVolume mBoundingVolume;
+  bool mbHeightField = false;
 };
 
 }  // namespace vyke

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <list>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/system/Updateable.h"
@@ -10,6 +12,7 @@ namespace vyke {
 class cResources;
 class iLowLevelPhysics;
 class iPhysicsWorld;
+class cSurfaceData;
 
 // The physics module on the physics back end. Made by the set-up object, owned by the engine.
 class cPhysics : public iUpdateable {
@@ -20,21 +23,39 @@ class cPhysics : public iUpdateable {
   virtual void Init(cResources* apResources);
 
   // A new world the module owns: the back end's, or a recording world while the back end has
-  // none. abAddDefaultMaterials is kept for the back end's material set-up.
-  iPhysicsWorld* CreateWorld(bool abAddDefaultMaterials);
+  // none; with abAddSurfaceData every surface makes its material in it.
+  iPhysicsWorld* CreateWorld(bool abAddSurfaceData);
   // The module owns the world from here on.
   void AddWorld(iPhysicsWorld* apWorld);
   // Removes the world from the module's list and deletes it; null does nothing.
   void DestroyWorld(iPhysicsWorld* apWorld);
   size_t GetWorldNum() const { return mlstWorlds.size(); }
 
-  // Reads the surface-data file (one element per material, found through the resource
-  // directories); false, logged, when it is missing or not XML. In this least form only the
-  // material names are kept.
+  // Reads the surface-data file (beside the program, else found through the resource
+  // directories): one "Material" element per surface, replacing every surface of an earlier
+  // load. False, logged, when it is missing or not XML; the earlier surfaces then stay. Effect
+  // names that would reach outside the resource folders are refused.
   bool LoadSurfaceData(const tString& asFile);
+  // The surfaces' names in file order.
   const tStringVec& GetSurfaceDataNames() const { return mvSurfaceDataNames; }
+  // A new surface; a name already there keeps its first surface for lookups.
+  cSurfaceData* CreateSurfaceData(const tString& asName);
+  cSurfaceData* GetSurfaceData(const tString& asName) const;
+  // Lets every surface make or update its material in the world, in name order.
+  void AddSurfaceDataToWorld(iPhysicsWorld* apWorld);
+
+  // ---- Impact sounds: at most max impacts within the impact duration ----
+  void Update(float afTimeStep) override;
+  bool CanPlayImpact() const { return static_cast<int>(mlstImpactCounters.size()) < mlMaxImpacts; }
+  void AddImpact() { mlstImpactCounters.push_back(0); }
+  void SetImpactDuration(float afX) { mfImpactDuration = afX; }
+  float GetImpactDuration() const { return mfImpactDuration; }
+  void SetMaxImpacts(int alX) { mlMaxImpacts = alX; }
+  int GetMaxImpacts() const { return mlMaxImpacts; }
 
   iLowLevelPhysics* GetLowLevel() const { return mpLowLevelPhysics; }
+  // Worlds made from here on come from this back end (null: recording worlds); not owned.
+  void SetLowLevelPhysics(iLowLevelPhysics* apLowLevel) { mpLowLevelPhysics = apLowLevel; }
   cResources* GetResources() const { return mpResources; }
 
  private:
@@ -42,6 +63,12 @@ class cPhysics : public iUpdateable {
   cResources* mpResources = nullptr;
   std::list<iPhysicsWorld*> mlstWorlds;
   tStringVec mvSurfaceDataNames;
+  std::map<tString, std::unique_ptr<cSurfaceData>> mmapSurfaceData;
+  // Surfaces whose name was taken: unreachable by name, kept until the next load.
+  std::vector<std::unique_ptr<cSurfaceData>> mvHiddenSurfaceData;
+  std::list<float> mlstImpactCounters;
+  float mfImpactDuration = 0.4f;
+  int mlMaxImpacts = 6;
 };
 
 }  // namespace vyke

@@ -1,11 +1,32 @@
 #include "engine/physics/PhysicsBody.h"
 
+#include <algorithm>
+
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
+namespace {
+// Steps a scrape sound that is no longer fed keeps playing before it fades out.
+constexpr int kScrapeStopSteps = 8;
+constexpr float kScrapeFadeSpeed = 5.2f;
+}  // namespace
+
 iPhysicsBody::iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iCollideShape* apShape)
-    : iEntity3D(asName), mpWorld(apWorld), mpShape(apShape) {}
+    : iEntity3D(asName), mpWorld(apWorld), mpShape(apShape) {
+  if (mpShape) {
+    mpShape->IncUserCount();
+    // The shape's box in the body's frame.
+    GetBoundingVolume()->SetLocalMinMax(mpShape->GetBoundingVolume().GetMin(), mpShape->GetBoundingVolume().GetMax());
+  }
+  if (mpWorld) mpMaterial = mpWorld->GetMaterialFromId(0);
+}
 
 iPhysicsBody::~iPhysicsBody() = default;
 
@@ -17,6 +38,153 @@ void iPhysicsBody::SetScrapeSoundEntity(cSoundEntity* apEntity) {
 void iPhysicsBody::SetRollSoundEntity(cSoundEntity* apEntity) {
   mpRollSoundEntity = apEntity;
   mlRollSoundEntityID = apEntity ? apEntity->GetCreationID() : -1;
+}
+
+void iPhysicsBody::RemoveJoint(iPhysicsJoint* apJoint) {
+  auto it = std::find(mvJoints.begin(), mvJoints.end(), apJoint);
+  if (it != mvJoints.end()) mvJoints.erase(it);
+}
+
+// ---- Static moves ----
+
+void iPhysicsBody::StaticLinearMove(const cVector3f& avVel) {
+  if (GetMass() != 0) return;
+  mvStaticLinearMove += avVel;
+  mbStaticMovePending = true;
+  if (mpWorld) mpWorld->AddBodyToUpdateSet(this);
+}
+
+void iPhysicsBody::StaticAngularMove(const cVector3f& avVel) {
+  if (GetMass() != 0) return;
+  mvStaticAngularMove += avVel;
+  mbStaticMovePending = true;
+  if (mpWorld) mpWorld->AddBodyToUpdateSet(this);
+}
+
+void iPhysicsBody::ApplyStaticMove(float afTimeStep) {
+  if (!mbStaticMovePending) return;
+  const cVector3f vZero(0, 0, 0);
+  const bool bLinear = mvStaticLinearMove != vZero;
+  const bool bAngular = mvStaticAngularMove != vZero;
+  if (bLinear || bAngular) {
+    cVector3f vPos = GetLocalPosition();
+    cMatrixf mtxRot = GetLocalMatrix().GetRotation();
+    if (bLinear) vPos += mvStaticLinearMove * afTimeStep;
+    if (bAngular)
+      mtxRot = cMath::MatrixMul(cMath::MatrixRotate(mvStaticAngularMove * afTimeStep, eEulerRotationOrder_XYZ), mtxRot);
+    mtxRot.SetTranslation(vPos);
+    SetMatrixIfActive(mtxRot);
+  }
+  mvStaticLinearMove = vZero;
+  mvStaticAngularMove = vZero;
+}
+
+// ---- The world's step ----
+
+void iPhysicsBody::UpdateBeforeSimulate(float afTimeStep) {
+  (void)afTimeStep;
+  if (!mbStaticMovePending) return;
+  const cVector3f vZero(0, 0, 0);
+  if (mvStaticLinearMove == vZero && mvStaticAngularMove == vZero) mbStaticMovePending = false;
+  SetLinearVelocity(mvStaticLinearMove);
+  SetAngularVelocity(mvStaticAngularMove);
+  if (mpWorld && GetBoundingVolume()) {
+    const cVector3f vCentre = GetBoundingVolume()->GetWorldCenter();
+    const cVector3f vSize = GetBoundingVolume()->GetSize();
+    mpWorld->EnableBodiesInAABB(vCentre - vSize * 0.6f, vCentre + vSize * 0.6f, true);
+  }
+}
+
+void iPhysicsBody::UpdateAfterSimulate(float afTimeStep) {
+  if (mbResetVelocities) {
+    mbResetVelocities = false;
+    SetAngularVelocity(cVector3f(0, 0, 0));
+    SetLinearVelocity(cVector3f(0, 0, 0));
+  }
+  ApplyStaticMove(afTimeStep);
+
+  if (mbScraping) {
+    mlScrapeStopCountdown = kScrapeStopSteps;
+  } else if (mpScrapeSoundEntity) {
+    if (mlScrapeStopCountdown > 0) {
+      --mlScrapeStopCountdown;
+    } else {
+      cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
+      if (pWorld && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
+        mpScrapeSoundEntity->FadeOut(kScrapeFadeSpeed);
+      SetScrapeSoundEntity(nullptr);
+    }
+  }
+}
+
+bool iPhysicsBody::IsStillActive() {
+  bool bActive = mbScraping || mpScrapeSoundEntity != nullptr;
+  if (GetMass() > 0 && GetEnabled()) bActive = true;
+  if (GetMass() <= 0 && mbStaticMovePending) bActive = true;
+  mbScraping = false;
+  mbCollidedThisStep = false;
+  return bActive;
+}
+
+void iPhysicsBody::OnCollide(iPhysicsBody* apOther, cPhysicsContactRecord* apContact) {
+  mbCollidedThisStep = true;
+  for (iPhysicsBodyCollideCallback* pCallback : mvCollideCallbacks) pCallback->OnCollide(this, apOther, apContact);
+}
+
+void iPhysicsBody::Destroy() {
+  if (mpWorld && mpShape) mpWorld->DestroyShape(mpShape);
+  mpShape = nullptr;
+  const std::vector<iPhysicsJoint*> vJoints = mvJoints;
+  for (iPhysicsJoint* pJoint : vJoints) {
+    pJoint->RemoveBody(this);
+    if (pJoint->GetParentBody() == nullptr && pJoint->GetChildBody() == nullptr && mpWorld)
+      mpWorld->DestroyJoint(pJoint);
+  }
+  mvJoints.clear();
+  cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
+  if (pWorld && !mpWorld->IsBeingDestroyed()) {
+    if (mpScrapeSoundEntity && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
+      pWorld->DestroySoundEntity(mpScrapeSoundEntity);
+    if (mpRollSoundEntity && pWorld->SoundEntityExists(mpRollSoundEntity, mlRollSoundEntityID))
+      pWorld->DestroySoundEntity(mpRollSoundEntity);
+  }
+  SetScrapeSoundEntity(nullptr);
+  SetRollSoundEntity(nullptr);
+  DeleteLowLevel();
+}
+
+// ---- Saved state ----
+
+void iPhysicsBody::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iEntity3D::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+
+void iPhysicsBody::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iEntity3D::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  SaveVarFloat(apData, "Mass", GetMass());
+  SaveVarVector3f(apData, "LinearVelocity", GetLinearVelocity());
+  SaveVarVector3f(apData, "AngularVelocity", GetAngularVelocity());
+  SaveVarBool(apData, "Gravity", GetGravity());
+  SaveVarFloat(apData, "MaxLinearVelocity", GetMaxLinearSpeed());
+  SaveVarFloat(apData, "MaxAngularVelocity", GetMaxAngularSpeed());
+  SaveVarFloat(apData, "LinearDamping", GetLinearDamping());
+  SaveVarFloat(apData, "AngularDamping", GetAngularDamping());
+  SaveVarBool(apData, "mBuoyancy.mbActive", mbBuoyancyActive);
+  SaveVarBool(apData, "Frozen", GetFrozen());
+}
+
+void iPhysicsBody::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iEntity3D::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  SetMass(LoadVarFloat(apData, "Mass"));
+  SetLinearVelocity(LoadVarVector3f(apData, "LinearVelocity"));
+  SetAngularVelocity(LoadVarVector3f(apData, "AngularVelocity"));
+  SetGravity(LoadVarBool(apData, "Gravity"));
+  SetMaxLinearSpeed(LoadVarFloat(apData, "MaxLinearVelocity"));
+  SetMaxAngularSpeed(LoadVarFloat(apData, "MaxAngularVelocity"));
+  SetLinearDamping(LoadVarFloat(apData, "LinearDamping"));
+  SetAngularDamping(LoadVarFloat(apData, "AngularDamping"));
+  mbBuoyancyActive = LoadVarBool(apData, "mBuoyancy.mbActive");
+  if (LoadVarBool(apData, "Frozen")) Freeze();
 }
 
 }  // namespace vyke

@@ -5,19 +5,39 @@
 // operations belong to the back end. It only refers to the sound entities of its surface
 // effects, with their creation ids, so a sound its world already destroyed is recognised.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/scene/Entity3D.h"
 
 namespace vyke {
 
 class cSoundEntity;
 class iCollideShape;
+class iPhysicsJoint;
 class iPhysicsMaterial;
 class iPhysicsWorld;
+class iPhysicsBody;
+struct cPhysicsContactRecord;
+
+// Told of every contact of a body after the solver step; not owned by the body.
+class iPhysicsBodyCollideCallback {
+ public:
+  virtual ~iPhysicsBodyCollideCallback() = default;
+  virtual void OnCollide(iPhysicsBody* apBody, iPhysicsBody* apOther, cPhysicsContactRecord* apContact) = 0;
+};
 
 class iPhysicsBody : public iEntity3D {
  public:
+  // Takes one use of the shape; the material is the world's "Default".
   iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iCollideShape* apShape);
   ~iPhysicsBody() override;
+
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // After the entity's values: "Mass", the velocities, "Gravity", the speed limits, the
+  // dampings, the buoyancy values and "Frozen". A save without "Mass" loads as a static body.
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   tString GetScriptableClassName() const override { return "iPhysicsBody"; }
   eEntityType GetEntityType() const override { return eEntityType_PhysicsBody; }
@@ -25,14 +45,76 @@ class iPhysicsBody : public iEntity3D {
   // Set on the bodies of the static geometry the map loaders build (mass 0).
   void SetIsStatic(bool abX) { mbIsStatic = abX; }
 
-  // ---- Solver operations of the back end ----
+  // ---- Solver operations of the back end (a body without a solver keeps or ignores them) ----
   // 0 for a static body.
   virtual float GetMass() const = 0;
+  virtual void SetMass(float afMass) { (void)afMass; }
   virtual void Enable() = 0;
   // True while the body is awake.
   virtual bool GetEnabled() const = 0;
   virtual void SetLinearVelocity(const cVector3f& avVel) = 0;
   virtual void SetAngularVelocity(const cVector3f& avVel) = 0;
+  virtual cVector3f GetLinearVelocity() const { return cVector3f(0, 0, 0); }
+  virtual cVector3f GetAngularVelocity() const { return cVector3f(0, 0, 0); }
+  virtual void SetMassCenter(const cVector3f& avCentre) { (void)avCentre; }
+  virtual cVector3f GetMassCenter() const { return cVector3f(0, 0, 0); }
+  virtual void AddForce(const cVector3f& avForce) { (void)avForce; }
+  virtual void AddForceAtPosition(const cVector3f& avForce, const cVector3f& avPos) { (void)avForce, (void)avPos; }
+  virtual void AddTorque(const cVector3f& avTorque) { (void)avTorque; }
+  // A change of velocity.
+  virtual void AddImpulse(const cVector3f& avImpulse) { (void)avImpulse; }
+  virtual void AddImpulseAtPosition(const cVector3f& avImpulse, const cVector3f& avPos) { (void)avImpulse, (void)avPos; }
+  // Gravity and buoyancy rest for the next solver updates.
+  virtual void Freeze() {}
+  virtual bool GetFrozen() const { return false; }
+  virtual void SetAutoDisable(bool abX) { (void)abX; }
+  virtual bool GetAutoDisable() const { return false; }
+  // Frees the solver's body; the last step of Destroy.
+  virtual void DeleteLowLevel() {}
+  // Moves the body only while a static move is pending.
+  void SetMatrixIfActive(const cMatrixf& a_mtxTransform) {
+    if (mbStaticMovePending) SetMatrix(a_mtxTransform);
+  }
+
+  // ---- Static moves: a body without mass moved kinematically; velocities of one step add up ----
+  void StaticLinearMove(const cVector3f& avVel);
+  void StaticAngularMove(const cVector3f& avVel);
+  bool GetStaticMovePending() const { return mbStaticMovePending; }
+
+  // ---- The world's step (its update set) ----
+  void UpdateBeforeSimulate(float afTimeStep);
+  void UpdateAfterSimulate(float afTimeStep);
+  // False lets the body leave the update set; clears the step's scrape and collide flags.
+  bool IsStillActive();
+  bool GetIsInUpdateSet() const { return mbInUpdateSet; }
+  void SetIsInUpdateSet(bool abX) { mbInUpdateSet = abX; }
+  void OnCollide(iPhysicsBody* apOther, cPhysicsContactRecord* apContact);
+  bool GetCollidedThisStep() const { return mbCollidedThisStep; }
+  void AddCollideCallback(iPhysicsBodyCollideCallback* apCallback) { mvCollideCallbacks.push_back(apCallback); }
+  // Drops the shape's use, unlinks the joints (destroying those left without bodies), the
+  // scrape and roll sounds unless the world is being destroyed, then the solver's body.
+  void Destroy();
+
+  // ---- Scrape sound bookkeeping of the surface effects ----
+  void SetScraping(bool abX) { mbScraping = abX; }
+  bool GetScraping() const { return mbScraping; }
+  int GetScrapeStopCountdown() const { return mlScrapeStopCountdown; }
+  void SetResetVelocities(bool abX) { mbResetVelocities = abX; }
+
+  // ---- Joints that have the body as parent or child, in creation order; not owned ----
+  void AddJoint(iPhysicsJoint* apJoint) { mvJoints.push_back(apJoint); }
+  void RemoveJoint(iPhysicsJoint* apJoint);
+  int GetJointNum() const { return static_cast<int>(mvJoints.size()); }
+  iPhysicsJoint* GetJoint(int alIdx) const { return mvJoints.empty() ? nullptr : mvJoints[alIdx]; }
+
+  // Two bodies collide only when their flags share a bit.
+  uint32_t GetCollideFlags() const { return mlCollideFlags; }
+  void SetCollideFlags(uint32_t alFlags) { mlCollideFlags = alFlags; }
+  bool GetCollideRagDoll() const { return mbCollideRagDoll; }
+  void SetCollideRagDoll(bool abX) { mbCollideRagDoll = abX; }
+  int GetPushStrength() const { return mlPushStrength; }
+  void SetPushStrength(int alX) { mlPushStrength = alX; }
+  bool GetBuoyancyActive() const { return mbBuoyancyActive; }
 
   iPhysicsWorld* GetPhysicsWorld() const { return mpWorld; }
   iCollideShape* GetShape() const { return mpShape; }
@@ -48,20 +130,20 @@ class iPhysicsBody : public iEntity3D {
   virtual bool IsCharacter() const { return false; }
 
   // ---- Simulation settings the loaders give; the back end reads them ----
-  float GetAngularDamping() const { return mfAngularDamping; }
-  void SetAngularDamping(float afX) { mfAngularDamping = afX; }
-  float GetLinearDamping() const { return mfLinearDamping; }
-  void SetLinearDamping(float afX) { mfLinearDamping = afX; }
+  virtual float GetAngularDamping() const { return mfAngularDamping; }
+  virtual void SetAngularDamping(float afX) { mfAngularDamping = afX; }
+  virtual float GetLinearDamping() const { return mfLinearDamping; }
+  virtual void SetLinearDamping(float afX) { mfLinearDamping = afX; }
   bool GetGravity() const { return mbGravity; }
-  void SetGravity(bool abX) { mbGravity = abX; }
+  virtual void SetGravity(bool abX) { mbGravity = abX; }
   float GetBuoyancyDensityMul() const { return mfBuoyancyDensityMul; }
   void SetBuoyancyDensityMul(float afX) { mfBuoyancyDensityMul = afX; }
   float GetMaxAngularSpeed() const { return mfMaxAngularSpeed; }
-  void SetMaxAngularSpeed(float afX) { mfMaxAngularSpeed = afX; }
+  virtual void SetMaxAngularSpeed(float afX) { mfMaxAngularSpeed = afX; }
   float GetMaxLinearSpeed() const { return mfMaxLinearSpeed; }
-  void SetMaxLinearSpeed(float afX) { mfMaxLinearSpeed = afX; }
+  virtual void SetMaxLinearSpeed(float afX) { mfMaxLinearSpeed = afX; }
   bool GetContinuousCollision() const { return mbContinuousCollision; }
-  void SetContinuousCollision(bool abX) { mbContinuousCollision = abX; }
+  virtual void SetContinuousCollision(bool abX) { mbContinuousCollision = abX; }
   bool GetPushedByCharacterGravity() const { return mbPushedByCharacterGravity; }
   void SetPushedByCharacterGravity(bool abX) { mbPushedByCharacterGravity = abX; }
   bool IsVolatile() const { return mbVolatile; }
@@ -70,9 +152,9 @@ class iPhysicsBody : public iEntity3D {
   void SetUseSurfaceEffects(bool abX) { mbUseSurfaceEffects = abX; }
   bool GetGravityCanAttachCharacter() const { return mbGravityCanAttachCharacter; }
   void SetGravityCanAttachCharacter(bool abX) { mbGravityCanAttachCharacter = abX; }
-  // A material of the body's world; null until one is given.
+  // A material of the body's world.
   iPhysicsMaterial* GetMaterial() const { return mpMaterial; }
-  void SetMaterial(iPhysicsMaterial* apMaterial) { mpMaterial = apMaterial; }
+  virtual void SetMaterial(iPhysicsMaterial* apMaterial) { mpMaterial = apMaterial; }
   // Set on the bodies a skeleton's bones follow.
   bool IsRagDoll() const { return mbRagDoll; }
   void SetRagDoll(bool abX) { mbRagDoll = abX; }
@@ -85,9 +167,31 @@ class iPhysicsBody : public iEntity3D {
   cSoundEntity* GetRollSoundEntity() const { return mpRollSoundEntity; }
   int GetRollSoundEntityID() const { return mlRollSoundEntityID; }
 
- private:
+ protected:
   iPhysicsWorld* mpWorld;
   iCollideShape* mpShape;
+
+ private:
+  void ApplyStaticMove(float afTimeStep);
+
+  bool mbStaticMovePending = false;
+  cVector3f mvStaticLinearMove = cVector3f(0, 0, 0);
+  cVector3f mvStaticAngularMove = cVector3f(0, 0, 0);
+  bool mbInUpdateSet = false;
+  bool mbScraping = false;
+  int mlScrapeStopCountdown = 0;
+  bool mbResetVelocities = false;
+  bool mbCollidedThisStep = false;
+  std::vector<iPhysicsBodyCollideCallback*> mvCollideCallbacks;
+  std::vector<iPhysicsJoint*> mvJoints;
+  uint32_t mlCollideFlags = 0xFFFFFFFFu;
+  bool mbCollideRagDoll = true;
+  int mlPushStrength = 0;
+  bool mbBuoyancyActive = false;
+  bool mbForceSave = false;
+  float mfMassMulApplied = 1;
+  bool mbNoGravityWhenUnderwater = false;
+  bool mbIsUnderwater = false;
   bool mbCollide = true;
   bool mbCollideCharacter = true;
   bool mbBlocksLight = true;

@@ -41,6 +41,11 @@ class iPhysicsJoint {
   const cVector3f& GetPinDir() const { return mvPin; }
   iPhysicsBody* GetParentBody() const { return mpParent; }
   iPhysicsBody* GetChildBody() const { return mpChild; }
+  // A body being destroyed leaves the joint; the other side stays.
+  void RemoveBody(iPhysicsBody* apBody) {
+    if (mpParent == apBody) mpParent = nullptr;
+    if (mpChild == apBody) mpChild = nullptr;
+  }
 
   const tID& GetID() const { return mID; }
   void SetID(const tID& aID) { mID = aID; }

@@ -1,11 +1,22 @@
 #pragma once
 
-// iPhysicsMaterial: a named surface kind of a physics world (grass, rock, mud), identified by a
-// small integer id. The world owns its materials; every world has "Default".
+// iPhysicsMaterial: a named surface kind of a physics world (grass, rock, mud) with an id from
+// 0 to 254, its contact values and how each combines with another material's. The world owns
+// its materials; every world has "Default" (id 0). The back end tells its solver of changes.
 
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
+
+class cSurfaceData;
+
+enum ePhysicsMaterialCombMode {
+  ePhysicsMaterialCombMode_Average = 0,
+  ePhysicsMaterialCombMode_Min = 1,
+  ePhysicsMaterialCombMode_Multiply = 2,
+  ePhysicsMaterialCombMode_Max = 3,
+  ePhysicsMaterialCombMode_LastEnum,
+};
 
 class iPhysicsMaterial {
  public:
@@ -17,9 +28,45 @@ class iPhysicsMaterial {
   const tString& GetName() const { return msName; }
   int GetId() const { return mlId; }
 
+  void SetSoftness(float afX) { mfSoftness = afX; OnChanged(); }
+  float GetSoftness() const { return mfSoftness; }
+  void SetElasticity(float afX) { mfElasticity = afX; OnChanged(); }
+  float GetElasticity() const { return mfElasticity; }
+  void SetStaticFriction(float afX) { mfStaticFriction = afX; OnChanged(); }
+  float GetStaticFriction() const { return mfStaticFriction; }
+  void SetKineticFriction(float afX) { mfKineticFriction = afX; OnChanged(); }
+  float GetKineticFriction() const { return mfKineticFriction; }
+  void SetFrictionCombMode(ePhysicsMaterialCombMode aMode) { mFrictionMode = aMode; OnChanged(); }
+  ePhysicsMaterialCombMode GetFrictionCombMode() const { return mFrictionMode; }
+  void SetElasticityCombMode(ePhysicsMaterialCombMode aMode) { mElasticityMode = aMode; OnChanged(); }
+  ePhysicsMaterialCombMode GetElasticityCombMode() const { return mElasticityMode; }
+  // Stored only: the pair values pick it up at the next change of another setting.
+  void SetSoftnessCombMode(ePhysicsMaterialCombMode aMode) { mSoftnessMode = aMode; }
+  ePhysicsMaterialCombMode GetSoftnessCombMode() const { return mSoftnessMode; }
+  // Frictions, softness, its mode, the friction mode and the surface data, then elasticity and its mode.
+  void CopySettingsFrom(iPhysicsMaterial* apOther);
+
+  cSurfaceData* GetSurfaceData() const { return mpSurfaceData; }
+  void SetSurfaceData(cSurfaceData* apData) { mpSurfaceData = apData; }
+  bool GetPreloaded() const { return mbPreloaded; }
+  void SetPreloaded(bool abX) { mbPreloaded = abX; }
+
+ protected:
+  // After every change that the pair values depend on; the back end rebuilds them.
+  virtual void OnChanged() {}
+
  private:
   tString msName;
   int mlId;
+  bool mbPreloaded = false;
+  cSurfaceData* mpSurfaceData = nullptr;
+  ePhysicsMaterialCombMode mFrictionMode = ePhysicsMaterialCombMode_Average;
+  ePhysicsMaterialCombMode mElasticityMode = ePhysicsMaterialCombMode_Average;
+  ePhysicsMaterialCombMode mSoftnessMode = ePhysicsMaterialCombMode_Average;
+  float mfSoftness = 0.1f;
+  float mfElasticity = 0.5f;
+  float mfStaticFriction = 0.3f;
+  float mfKineticFriction = 0.3f;
 };
 
 }  // namespace vyke

@@ -1,42 +1,289 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/CollideData.h"
+#include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsRayCallback.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
-iPhysicsWorld::iPhysicsWorld() { CreateMaterial("Default"); }
+iPhysicsWorld::iPhysicsWorld() : mBodyIDs(2, nullptr), mJointIDs(2, nullptr) {}
 
 iPhysicsWorld::~iPhysicsWorld() = default;
 
+// ---- Materials ----
+
 iPhysicsMaterial* iPhysicsWorld::CreateMaterial(const tString& asName) {
-  if (iPhysicsMaterial* pMaterial = GetMaterialFromName(asName)) return pMaterial;
-  const int lId = static_cast<int>(mmapMaterials.size());
-  auto& pMaterial = mmapMaterials[asName];
-  pMaterial = std::make_unique<iPhysicsMaterial>(asName, lId);
-  return pMaterial.get();
+  if (GetMaterialNum() >= kMaxMaterials) {
+    Error(eLogLabel_Physics, "Max limit of 256 materials has been reached! Could not create material '%s'\n",
+          asName.c_str());
+    return nullptr;
+  }
+  auto* pMaterial = new iPhysicsMaterial(asName, GetMaterialNum());
+  AddMaterial(pMaterial);
+  return pMaterial;
+}
+
+void iPhysicsWorld::AddMaterial(iPhysicsMaterial* apMaterial) {
+  mmapMaterials.emplace(apMaterial->GetName(), apMaterial);
+  mvMaterials.emplace_back(apMaterial);
 }
 
 iPhysicsMaterial* iPhysicsWorld::GetMaterialFromName(const tString& asName) const {
   auto it = mmapMaterials.find(asName);
-  return it == mmapMaterials.end() ? nullptr : it->second.get();
+  return it == mmapMaterials.end() ? nullptr : it->second;
+}
+
+iPhysicsMaterial* iPhysicsWorld::GetMaterialFromId(int alId) const {
+  return alId < 0 || alId >= GetMaterialNum() ? nullptr : mvMaterials[static_cast<size_t>(alId)].get();
+}
+
+// ---- Ids ----
+
+void iPhysicsWorld::AssignBodyID(iPhysicsBody* apBody) {
+  if (apBody->GetID() != tID_Invalid) mBodyIDs.RemoveID(apBody->GetID());
+  apBody->SetID(mBodyIDs.AddObject(apBody, mbCompiled ? 1 : 0));
+}
+
+void iPhysicsWorld::AssignJointID(iPhysicsJoint* apJoint) {
+  if (apJoint->GetID() != tID_Invalid) mJointIDs.RemoveID(apJoint->GetID());
+  apJoint->SetID(mJointIDs.AddObject(apJoint, mbCompiled ? 1 : 0));
+}
+
+void iPhysicsWorld::RemoveBodyID(iPhysicsBody* apBody) {
+  const tID id = apBody->GetID();
+  if (mBodyIDs.RemoveID(id)) {
+    apBody->SetID(tID_Invalid);
+  } else if (id == tID_Invalid) {
+    Error(eLogLabel_Physics,
+          "Could not remove body %s from ID container, it has already been deleted or has never been added to it\n",
+          apBody->GetName().c_str());
+  } else {
+    Error(eLogLabel_Physics, "Could not remove body %s from ID container with id (space, unique, location) (%u, %u, %u)\n",
+          apBody->GetName().c_str(), static_cast<unsigned>(static_cast<uint8_t>(id.mlSpace)),
+          static_cast<unsigned>(id.mlCheck), static_cast<unsigned>(id.mlIndex));
+  }
+}
+
+void iPhysicsWorld::RemoveJointID(iPhysicsJoint* apJoint) {
+  const tID id = apJoint->GetID();
+  if (mJointIDs.RemoveID(id)) {
+    apJoint->SetID(tID_Invalid);
+  } else if (id == tID_Invalid) {
+    Error(eLogLabel_Physics,
+          "Could not remove joint %s from ID container, it has already been deleted or has never been added to it\n",
+          apJoint->GetName().c_str());
+  } else {
+    Error(eLogLabel_Physics, "Could not remove joint %s from ID container with id (space, unique, location) (%d, %d, %d)\n",
+          apJoint->GetName().c_str(), static_cast<int>(static_cast<uint8_t>(id.mlSpace)),
+          static_cast<int>(id.mlCheck), static_cast<int>(id.mlIndex));
+  }
 }
 
 iPhysicsBody* iPhysicsWorld::GetPhysicsBodyFromID(const tID& aID) const {
-  if (aID == tID_Invalid) return nullptr;
-  for (iPhysicsBody* pBody : mlstBodies)
-    if (pBody->GetID() == aID) return pBody;
-  return nullptr;
+  return static_cast<iPhysicsBody*>(mBodyIDs.GetObject(aID));
+}
+
+iPhysicsJoint* iPhysicsWorld::GetPhysicsJointFromID(const tID& aID) const {
+  return static_cast<iPhysicsJoint*>(mJointIDs.GetObject(aID));
 }
 
 void iPhysicsWorld::SetBodyID(iPhysicsBody* apBody, uint32_t alSpace, uint32_t alInner, uint32_t alLocation) {
-  if (apBody) apBody->SetID(tID(alSpace, alInner, alLocation));
+  if (apBody == nullptr) return;
+  const tID wanted(alSpace, alInner, alLocation);
+  if (apBody->GetID() == wanted || !mBodyIDs.AddObjectAt(apBody, wanted)) return;
+  if (apBody->GetID() != tID_Invalid) mBodyIDs.RemoveID(apBody->GetID());
+  apBody->SetID(wanted);
 }
 
 void iPhysicsWorld::SetJointID(iPhysicsJoint* apJoint, uint32_t alSpace, uint32_t alInner, uint32_t alLocation) {
-  if (apJoint) apJoint->SetID(tID(alSpace, alInner, alLocation));
+  if (apJoint == nullptr) return;
+  const tID wanted(alSpace, alInner, alLocation);
+  if (apJoint->GetID() == wanted || !mJointIDs.AddObjectAt(apJoint, wanted)) return;
+  if (apJoint->GetID() != tID_Invalid) mJointIDs.RemoveID(apJoint->GetID());
+  apJoint->SetID(wanted);
+}
+
+// ---- Destruction ----
+
+void iPhysicsWorld::TearDownBody(iPhysicsBody* apBody) {
+  if (apBody->GetIsInUpdateSet()) {
+    msetUpdateBodies.erase(apBody);
+    apBody->SetIsInUpdateSet(false);
+  }
+  apBody->Destroy();
+  RemoveBodyID(apBody);
+  delete apBody;
+}
+
+void iPhysicsWorld::DestroyBody(iPhysicsBody* apBody) {
+  auto it = std::find(mlstBodies.begin(), mlstBodies.end(), apBody);
+  if (apBody == nullptr || it == mlstBodies.end()) return;
+  mlstBodies.erase(it);
+  TearDownBody(apBody);
+}
+
+void iPhysicsWorld::DestroyJoint(iPhysicsJoint* apJoint) {
+  auto it = std::find(mlstJoints.begin(), mlstJoints.end(), apJoint);
+  if (apJoint == nullptr || it == mlstJoints.end()) return;
+  RemoveJointID(apJoint);
+  mlstJoints.erase(it);
+  for (iPhysicsBody* pBody : {apJoint->GetParentBody(), apJoint->GetChildBody()})
+    if (pBody) pBody->RemoveJoint(apJoint);
+  delete apJoint;
+}
+
+void iPhysicsWorld::DestroyShape(iCollideShape* apShape) {
+  if (apShape == nullptr) return;
+  if (apShape->GetWorld() != this) {
+    Error(eLogLabel_Physics, "Trying to delete iCollideShape from a iPhysicsWorld that didnt create it\n");
+    return;
+  }
+  apShape->DecUserCount();
+  if (apShape->GetUserCount() > 0) return;
+  auto it = std::find(mlstShapes.begin(), mlstShapes.end(), apShape);
+  if (it == mlstShapes.end()) return;
+  mlstShapes.erase(it);
+  delete apShape;
+}
+
+void iPhysicsWorld::DestroyStaticBodies(iPhysicsBody* apKeep) {
+  for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
+    iPhysicsBody* pBody = *it;
+    const bool bHeightField = pBody->GetShape() && pBody->GetShape()->GetType() == eCollideShapeType_HeightMap;
+    if (pBody->IsStatic() && !bHeightField && pBody != apKeep) {
+      it = mlstBodies.erase(it);
+      TearDownBody(pBody);
+    } else {
+      ++it;
+    }
+  }
+  mbCompiled = false;
+}
+
+void iPhysicsWorld::DestroyDynamicObjects() {
+  while (!mlstJoints.empty()) DestroyJoint(mlstJoints.front());
+  for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
+    iPhysicsBody* pBody = *it;
+    if (!pBody->IsStatic()) {
+      it = mlstBodies.erase(it);
+      TearDownBody(pBody);
+    } else {
+      ++it;
+    }
+  }
+  mbCompiled = false;
+}
+
+void iPhysicsWorld::DestroyAll() {
+  const tPhysicsBodyList lstBodies = mlstBodies;
+  mlstBodies.clear();
+  for (iPhysicsBody* pBody : lstBodies) {
+    pBody->Destroy();
+    delete pBody;
+  }
+  msetUpdateBodies.clear();
+  // Shapes made of others release their parts as they go; delete from the newest.
+  while (!mlstShapes.empty()) {
+    iCollideShape* pShape = mlstShapes.back();
+    mlstShapes.pop_back();
+    delete pShape;
+  }
+  for (iPhysicsJoint* pJoint : mlstJoints) delete pJoint;
+  mlstJoints.clear();
+  mmapMaterials.clear();
+  mvMaterials.clear();
+  mBodyIDs.Clear();
+  mJointIDs.Clear();
+}
+
+// ---- The step ----
+
+void iPhysicsWorld::AddBodyToUpdateSet(iPhysicsBody* apBody) {
+  if (apBody == nullptr || apBody->GetIsInUpdateSet()) return;
+  std::lock_guard<std::mutex> lock(mUpdateSetMutex);
+  msetUpdateBodies.insert(apBody);
+  apBody->SetIsInUpdateSet(true);
+}
+
+void iPhysicsWorld::PostUpdate(float afTimeStep) {
+  // The set changes while the bodies update (static moves add, the solver adds): walk copies.
+  std::vector<iPhysicsBody*> vBodies(msetUpdateBodies.begin(), msetUpdateBodies.end());
+  for (iPhysicsBody* pBody : vBodies) pBody->UpdateBeforeSimulate(afTimeStep);
+
+  vBodies.assign(msetUpdateBodies.begin(), msetUpdateBodies.end());
+  for (iPhysicsBody* pBody : vBodies) {
+    if (pBody->IsStillActive()) continue;
+    msetUpdateBodies.erase(pBody);
+    pBody->SetIsInUpdateSet(false);
+  }
+
+  Simulate(afTimeStep);
+
+  vBodies.assign(msetUpdateBodies.begin(), msetUpdateBodies.end());
+  for (iPhysicsBody* pBody : vBodies) pBody->UpdateAfterSimulate(afTimeStep);
+
+  RunQueuedQueries();
+}
+
+// ---- Queries ----
+
+void iPhysicsWorld::EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled) {
+  // false asks for nothing to be woken.
+  if (!abEnabled) return;
+  std::vector<iPhysicsBody*> vBodies;
+  GetBodiesInAABB(avMin, avMax, vBodies);
+  for (iPhysicsBody* pBody : vBodies)
+    if (pBody->GetMass() > 0) pBody->Enable();
+}
+
+bool iPhysicsWorld::CheckShapeWorldCollision(cVector3f* apPushVector, iCollideShape* apShape,
+                                             const cMatrixf& a_mtxTransform, iPhysicsBody* apSkipBody,
+                                             bool abSkipStatic, bool abIsCharacter,
+                                             iPhysicsWorldCollisionCallback* apCallback, bool abCollideCharacter,
+                                             int alMinPushStrength, int alCollideFlags, int alThreadIdx) {
+  if (apShape == nullptr) return false;
+  if (apPushVector) *apPushVector = cVector3f(0, 0, 0);
+  cBoundingVolume volume = apShape->GetBoundingVolume();
+  volume.SetTransform(cMath::MatrixMul(a_mtxTransform, volume.GetTransform()));
+  std::vector<iPhysicsBody*> vBodies;
+  GetBodiesInAABB(volume.GetMin(), volume.GetMax(), vBodies);
+
+  bool bCollide = false;
+  cCollideData data;
+  data.SetMaxSize(32);
+  for (iPhysicsBody* pBody : vBodies) {
+    if (!pBody->IsActive()) continue;
+    if (pBody->IsCharacter() && !abCollideCharacter) continue;
+    if (pBody == apSkipBody) continue;
+    if (abSkipStatic && pBody->GetMass() == 0 && !pBody->IsCharacter()) continue;
+    if (abIsCharacter && !pBody->GetCollideCharacter()) continue;
+    if (!abIsCharacter && !pBody->GetCollide() && !pBody->IsCharacter()) continue;
+    if (alMinPushStrength > pBody->GetPushStrength()) continue;
+    if ((static_cast<uint32_t>(alCollideFlags) & pBody->GetCollideFlags()) == 0) continue;
+
+    if (!CheckShapeCollision(apShape, a_mtxTransform, pBody->GetShape(), pBody->GetLocalMatrix(), data, 32, true,
+                             alThreadIdx))
+      continue;
+    bCollide = true;
+    if (apPushVector == nullptr) continue;
+    if (apCallback) apCallback->OnCollide(pBody, &data);
+    for (int i = 0; i < data.GetPointNum(); ++i) {
+      const cCollidePoint& point = data.GetPoint(i);
+      if (!cMath::IsValidFloat(point.mvNormal.x)) continue;
+      const cVector3f vPush = point.mvNormal * point.mfDepth;
+      for (int a = 0; a < 3; ++a)
+        if (std::fabs(vPush[a]) > std::fabs((*apPushVector)[a])) (*apPushVector)[a] = vPush[a];
+    }
+  }
+  return bCollide;
 }
 
 bool iPhysicsWorld::CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,

@@ -2,13 +2,17 @@
 
 // iPhysicsWorld: the simulation of one world's bodies, made by the physics back end and
 // owned by the physics module (or handed to the scene world to destroy with its entities).
-// It owns its bodies and joints; the back end fills the lists.
+// It owns its shapes, bodies, joints and materials and hands out their ids; the back end fills
+// the lists and runs the solver. Main thread, except AddBodyToUpdateSet (see there).
 
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include "engine/system/IDManager.h"
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/STLIterator.h"
@@ -22,6 +26,7 @@ class cHeightMap;
 class cJobManager;
 class iCollideShape;
 class iPhysicsRayCallback;
+class iPhysicsWorldCollisionCallback;
 class cWorld;
 class iPhysicsBody;
 class iPhysicsJoint;
@@ -38,17 +43,49 @@ using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
 class iPhysicsWorld {
  public:
-  // Every world starts with the material "Default", id 0.
+  // The back end makes the material "Default", id 0.
   iPhysicsWorld();
   virtual ~iPhysicsWorld();
   iPhysicsWorld(const iPhysicsWorld&) = delete;
   iPhysicsWorld& operator=(const iPhysicsWorld&) = delete;
 
-  // ---- Materials ----
-  // The material of the name, made with the next id when the world has none of that name yet.
-  iPhysicsMaterial* CreateMaterial(const tString& asName);
-  // Exact name; null when none.
+  // At most this many materials, ids 0 to 254.
+  static constexpr int kMaxMaterials = 255;
+  // A new material with the next id; a name already taken keeps its first material for name
+  // lookups. Null, logged, once the world holds kMaxMaterials.
+  virtual iPhysicsMaterial* CreateMaterial(const tString& asName);
+  // Exact name, the first material of it; null when none.
   iPhysicsMaterial* GetMaterialFromName(const tString& asName) const;
+  // Null for ids out of range.
+  iPhysicsMaterial* GetMaterialFromId(int alId) const;
+  int GetMaterialNum() const { return static_cast<int>(mvMaterials.size()); }
+
+  // ---- The step ----
+  // Before-step updates, the update set's clean-up, the solver step, the joints of moving
+  // bodies and the after-step updates; then the queued queries.
+  virtual void PostUpdate(float afTimeStep);
+  // One solver step; a world without a solver does nothing.
+  virtual void Simulate(float afTimeStep) { (void)afTimeStep; }
+  // May be called from the solver's threads: the set has its own lock.
+  void AddBodyToUpdateSet(iPhysicsBody* apBody);
+  const std::set<iPhysicsBody*>& GetUpdateSet() const { return msetUpdateBodies; }
+  bool IsBeingDestroyed() const { return mbBeingDestroyed; }
+  void SetGravity(const cVector3f& avGravity) { mvGravity = avGravity; }
+  const cVector3f& GetGravity() const { return mvGravity; }
+
+  // ---- Box queries and shape tests ----
+  // Appends the bodies whose boxes touch [min, max]; earlier elements stay.
+  virtual void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) {
+    (void)avMin, (void)avMax, (void)avBodies;
+  }
+  // Wakes (abEnabled) the bodies with mass in the box; with false it leaves them as they are.
+  void EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled);
+  // Tests the shape at the transform against the world's bodies; true when it touches one. The
+  // push vector gets per axis the largest push of all contacts.
+  bool CheckShapeWorldCollision(cVector3f* apPushVector, iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                iPhysicsBody* apSkipBody, bool abSkipStatic, bool abIsCharacter,
+                                iPhysicsWorldCollisionCallback* apCallback, bool abCollideCharacter,
+                                int alMinPushStrength, int alCollideFlags, int alThreadIdx);
 
   // Links the physics world to its scene world, whose job manager it then uses.
   virtual void SetWorld(cWorld* apWorld, cJobManager* apJobManager) {
@@ -58,17 +95,22 @@ class iPhysicsWorld {
   cWorld* GetWorld() const { return mpWorld; }
   cJobManager* GetJobManager() const { return mpJobManager; }
 
-  // The body of the list with that identifier; null when none has it.
+  // The object with that identifier; null when it is stale or was never given.
   virtual iPhysicsBody* GetPhysicsBodyFromID(const tID& aID) const;
-  // Removes and deletes the body.
-  virtual void DestroyBody(iPhysicsBody* apBody) = 0;
-  // Tells the callback of the bodies the segment from avOrigin to avEnd crosses. Casts from
-  // different worker threads pass their thread index so they never share scratch state. A world
-  // without ray casts reports nothing.
+  iPhysicsJoint* GetPhysicsJointFromID(const tID& aID) const;
+  // Tears the body down and deletes it; a body not in the list is left alone.
+  virtual void DestroyBody(iPhysicsBody* apBody);
+  // Removes the joint's id and deletes it.
+  void DestroyJoint(iPhysicsJoint* apJoint);
+  // Tells the callback of the bodies the segment from avOrigin to avEnd crosses, every hit
+  // along it; with abUsePrefilter the callback's BeforeIntersect may skip bodies first. Casts
+  // from different worker threads pass their thread index. A world without ray casts reports
+  // nothing.
   virtual void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd,
-                       bool abCalcDist, bool abCalcNormal, bool abCalcPoint, int alThreadIndex) {
+                       bool abCalcDist, bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter,
+                       int alThreadIndex) {
     (void)apCallback, (void)avOrigin, (void)avEnd, (void)abCalcDist, (void)abCalcNormal, (void)abCalcPoint;
-    (void)alThreadIndex;
+    (void)abUsePrefilter, (void)alThreadIndex;
   }
   // Tests shape A at a_mtxA against shape B at a_mtxB, writing up to alMaxPoints contacts into
   // aCollideData (sized for them by the caller) and setting its point count; true when they
@@ -107,8 +149,8 @@ class iPhysicsWorld {
     (void)apVtxBuffer;
     return nullptr;
   }
-  // Frees a shape no body took.
-  virtual void DestroyShape(iCollideShape* apShape) { (void)apShape; }
+  // One user less; at none the shape is deleted. A shape of another world is refused, logged.
+  virtual void DestroyShape(iCollideShape* apShape);
   // A terrain's height field: the map's values scaled by the maximum height, texels a unit
   // apart, one physics-material index per texel; avOffset receives where the body goes.
   virtual iCollideShape* CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,
@@ -150,7 +192,8 @@ class iPhysicsWorld {
     return nullptr;
   }
 
-  // Gives a body or joint the id (space, inner, location).
+  // Gives a loaded body or joint its stored id (space, inner, location); nothing happens when
+  // it has it already or the id is refused.
   void SetBodyID(iPhysicsBody* apBody, uint32_t alSpace, uint32_t alInner, uint32_t alLocation);
   void SetJointID(iPhysicsJoint* apJoint, uint32_t alSpace, uint32_t alInner, uint32_t alLocation);
 
@@ -159,13 +202,11 @@ class iPhysicsWorld {
   virtual void SetMaxTimeStep(float afTimeStep) { (void)afTimeStep; }
   // Frees the records of the internal request lists (before a map is reloaded into the world).
   virtual void ClearRecordLists() {}
-  // Destroys every static body but apKeep (the terrain's, which the terrain keeps).
-  virtual void DestroyStaticBodies(iPhysicsBody* apKeep) { (void)apKeep; }
-  // Destroys every joint, character body and body that is not static.
-  virtual void DestroyDynamicObjects() {}
-
-  // The per-step work after the scene world's logic step.
-  virtual void PostUpdate(float afTimeStep) { (void)afTimeStep; }
+  // Destroys every static body but apKeep (the terrain's, which the terrain keeps) and those of
+  // height fields.
+  virtual void DestroyStaticBodies(iPhysicsBody* apKeep);
+  // Destroys every joint and every body that is not static.
+  virtual void DestroyDynamicObjects();
   // Runs the queued ray casts and box queries as jobs; once per variable update.
   virtual void RunQueuedQueries() {}
 
@@ -181,14 +222,39 @@ class iPhysicsWorld {
   cPhysicsJointIterator* GetJointIterator() { return new cPhysicsJointIterator(&mlstJoints); }
 
  protected:
+  // A new id for a new body or joint: space 1 once compiled, else 0.
+  void AssignBodyID(iPhysicsBody* apBody);
+  void AssignJointID(iPhysicsJoint* apJoint);
+  // Enters a material the back end made under its name (first one wins) and its id.
+  void AddMaterial(iPhysicsMaterial* apMaterial);
+  void AddShape(iCollideShape* apShape) { mlstShapes.push_back(apShape); }
+  // Everything the world holds, in the order the back end's destructor needs.
+  void DestroyAll();
+  void SetBeingDestroyed() { mbBeingDestroyed = true; }
+
   tPhysicsBodyList mlstBodies;
   tPhysicsJointList mlstJoints;
+  std::list<iCollideShape*> mlstShapes;
+  cVector3f mvGravity = cVector3f(0, -9.81f, 0);
+
+  // Frees the object's id; logged when it has none here.
+  void RemoveBodyID(iPhysicsBody* apBody);
+  void RemoveJointID(iPhysicsJoint* apJoint);
 
  private:
+  void TearDownBody(iPhysicsBody* apBody);
+
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;
   bool mbCompiled = false;
-  std::map<tString, std::unique_ptr<iPhysicsMaterial>> mmapMaterials;
+  bool mbBeingDestroyed = false;
+  std::map<tString, iPhysicsMaterial*> mmapMaterials;
+  std::vector<std::unique_ptr<iPhysicsMaterial>> mvMaterials;
+  cIDManager mBodyIDs;
+  cIDManager mJointIDs;
+  // Guards msetUpdateBodies against bodies the solver's threads add.
+  std::mutex mUpdateSetMutex;
+  std::set<iPhysicsBody*> msetUpdateBodies;
 };
 
 }  // namespace vyke

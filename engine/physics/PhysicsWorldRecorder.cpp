@@ -22,6 +22,7 @@ void cPhysicsWorldRecorder::DestroyBody(iPhysicsBody* apBody) {
   for (auto it = mlstBodies.begin(); it != mlstBodies.end(); ++it) {
     if (*it != apBody) continue;
     mlstBodies.erase(it);
+    RemoveBodyID(apBody);
     delete apBody;
     return;
   }
@@ -35,6 +36,7 @@ void cPhysicsWorldRecorder::SetWorldSize(const cVector3f& avMin, const cVector3f
 void cPhysicsWorldRecorder::DestroyStaticBodies(iPhysicsBody* apKeep) {
   for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
     if ((*it)->IsStatic() && *it != apKeep) {
+      RemoveBodyID(*it);
       delete *it;
       it = mlstBodies.erase(it);
     } else {
@@ -44,10 +46,14 @@ void cPhysicsWorldRecorder::DestroyStaticBodies(iPhysicsBody* apKeep) {
 }
 
 void cPhysicsWorldRecorder::DestroyDynamicObjects() {
-  for (iPhysicsJoint* pJoint : mlstJoints) delete pJoint;
+  for (iPhysicsJoint* pJoint : mlstJoints) {
+    RemoveJointID(pJoint);
+    delete pJoint;
+  }
   mlstJoints.clear();
   for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
     if (!(*it)->IsStatic()) {
+      RemoveBodyID(*it);
       delete *it;
       it = mlstBodies.erase(it);
     } else {
@@ -124,14 +130,9 @@ void cPhysicsWorldRecorder::DestroyShape(iCollideShape* apShape) {
   }
 }
 
-tID cPhysicsWorldRecorder::NextID() {
-  ++mlNextInner;
-  return tID(IsCompiled() ? eIDSpace_Script : eIDSpace_Default, mlNextInner, mlNextInner);
-}
-
 iPhysicsBody* cPhysicsWorldRecorder::CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
   auto* pBody = new cRecordedBody(asName, this, apShape, afMass);
-  pBody->SetID(NextID());
+  AssignBodyID(pBody);
   mlstBodies.push_back(pBody);
   return pBody;
 }
@@ -141,7 +142,7 @@ tJoint* cPhysicsWorldRecorder::AddJoint(const tString& asName, const cVector3f& 
                                         iPhysicsBody* apParent, iPhysicsBody* apChild) {
   if (apChild == nullptr) return nullptr;
   auto* pJoint = new tJoint(asName, avPivot, avPin, apParent, apChild);
-  pJoint->SetID(NextID());
+  AssignJointID(pJoint);
   mlstJoints.push_back(pJoint);
   return pJoint;
 }

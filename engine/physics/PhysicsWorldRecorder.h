@@ -50,7 +50,7 @@ class cRecordedBody : public iPhysicsBody {
 
 class cPhysicsWorldRecorder : public iPhysicsWorld {
  public:
-  cPhysicsWorldRecorder() = default;
+  cPhysicsWorldRecorder() { CreateMaterial("Default"); }
   ~cPhysicsWorldRecorder() override;
 
   void DestroyBody(iPhysicsBody* apBody) override;
@@ -98,10 +98,6 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
   int mlRecordListClears = 0;
   std::vector<std::unique_ptr<cRecordedShape>> mvShapes;
-  uint32_t mlNextInner = 0;
-
-  // A new body or joint's id: in the script space once the world is compiled.
-  tID NextID();
   template <class tJoint>
   tJoint* AddJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
                    iPhysicsBody* apChild);

@@ -221,6 +221,26 @@ tWStringList cFileSearcher::GetFilePaths(const tString& asName, bool abSortByDup
   return lstPaths;
 }
 
+void cFileSearcher::RemoveDirectory(const tWString& asPath) {
+  cMutexLock lock(mpMutex.get());
+  // The folder as the entries' full paths give theirs.
+  const tWString sFolder =
+      GetFolderOfPath(ForwardSlashes(cSystem::GetFullFilePath(cString::AddSlashAtEndW(ForwardSlashes(asPath)) + u"x")));
+  for (auto it = m_mapFiles.begin(); it != m_mapFiles.end();) {
+    std::vector<cFileSearcherEntry>& vEntries = it->second;
+    vEntries.erase(std::remove_if(vEntries.begin(), vEntries.end(),
+                                  [&](const cFileSearcherEntry& aEntry) {
+                                    return GetFolderOfPath(aEntry.msFullPath) == sFolder;
+                                  }),
+                   vEntries.end());
+    it = vEntries.empty() ? m_mapFiles.erase(it) : std::next(it);
+  }
+  for (auto it = mmapFolders.begin(); it != mmapFolders.end();) {
+    it = it->second.msPath == asPath ? mmapFolders.erase(it) : std::next(it);
+  }
+  mlChangeCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void cFileSearcher::ClearAll() {
   cMutexLock lock(mpMutex.get());
   m_mapFiles.clear();

@@ -44,6 +44,9 @@ class cFileSearcher {
   void AddDirectory(const tWString& asPath, const tString& asMask, bool abAddSubDirs, bool abLock,
                     bool abAlreadyRegistered, bool abOverride);
   void AddFile(const tWString& asPath, bool abLock, bool abOverride);
+  // Forgets a folder scanned without its sub-folders: its record and every file indexed
+  // directly in it, those added one by one included.
+  void RemoveDirectory(const tWString& asPath);
 
   // The full path of the best match for the name, empty when none. Folder names in front of
   // the file name choose among files of the same name; the score counts the matching folders.

@@ -52,6 +52,11 @@ bool cResourceDirectoryList::AddResourceDir(const tWString& asDir, bool abAddSub
   return true;
 }
 
+void cResourceDirectoryList::RemoveResourceDir(const tWString& asDir) {
+  mlstDirectories.remove_if([&](const cResourceDirectory& aDir) { return aDir.msPath == asDir; });
+  mpFileSearcher->RemoveDirectory(asDir);
+}
+
 void cResourceDirectoryList::ClearResourceDirs() {
   mlstDirectories.clear();
   mpFileSearcher->ClearAll();

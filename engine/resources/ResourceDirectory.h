@@ -38,6 +38,8 @@ class cResourceDirectoryList {
 
   // Registers and scans one folder; a folder registered before is only rescanned. Always true.
   bool AddResourceDir(const tWString& asDir, bool abAddSubDirectories, const tString& asMask, bool abOverride);
+  // Forgets a directory registered without its sub-folders, and the files indexed in it.
+  void RemoveResourceDir(const tWString& asDir);
   // Forgets every directory and empties the searcher.
   void ClearResourceDirs();
   // Registers the directories of a resource-directory file (such as "resources.cfg").

@@ -167,6 +167,8 @@ bool cResources::AddResourceDir(const tWString& asDir, bool abAddSubDirectories,
   return mpResourceDirs->AddResourceDir(asDir, abAddSubDirectories, asMask, abOverride);
 }
 
+void cResources::RemoveResourceDir(const tWString& asDir) { mpResourceDirs->RemoveResourceDir(asDir); }
+
 void cResources::ClearResourceDirs() { mpResourceDirs->ClearResourceDirs(); }
 
 bool cResources::LoadResourceDirsFile(const tString& asFile, bool abRelativeToFile, bool abOverride) {

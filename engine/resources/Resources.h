@@ -76,6 +76,8 @@ class cResources : public iUpdateable {
   // ---- Resource directories ----
   bool AddResourceDir(const tWString& asDir, bool abAddSubDirectories, const tString& asMask = "*.*",
                       bool abOverride = false);
+  // Forgets a directory added without its sub-folders, and its files.
+  void RemoveResourceDir(const tWString& asDir);
   void ClearResourceDirs();
   // False, with an error logged, when the file cannot be read.
   virtual bool LoadResourceDirsFile(const tString& asFile, bool abRelativeToFile, bool abOverride);

@@ -17,6 +17,20 @@ namespace {
 iLowLevelSound* LowLevelOf(cSound* apSound) { return apSound ? apSound->GetLowLevel() : nullptr; }
 }  // namespace
 
+bool cSoundManager::IsResourceRelativeName(const tString& asName) {
+  if (asName.empty()) return true;
+  if (asName[0] == '/' || asName[0] == '\\' || (asName.size() > 1 && asName[1] == ':')) return false;
+  size_t lStart = 0;
+  while (lStart <= asName.size()) {
+    const size_t lEnd = asName.find_first_of("/\\", lStart);
+    const tString sPart = asName.substr(lStart, lEnd == tString::npos ? tString::npos : lEnd - lStart);
+    if (sPart == "..") return false;
+    if (lEnd == tString::npos) break;
+    lStart = lEnd + 1;
+  }
+  return true;
+}
+
 cSoundManager::cSoundManager(cSound* apSound, cResources* apResources)
     : iResourceManager(apResources->GetFileSearcher(), apResources->GetLowLevel(), apResources->GetLowLevelSystem(),
                        false),
@@ -46,6 +60,11 @@ iSoundData* cSoundManager::CreateData(const tString& asName, const tWString& asP
 
 iSoundData* cSoundManager::CreateSoundData(const tString& asName, bool abStream, bool abLoop, bool ab3D,
                                            bool abNonBlocking) {
+  // Names come from data files and scripts: they name files inside the resource folders only.
+  if (!IsResourceRelativeName(asName)) {
+    Error(eLogLabel_Sound, "Refused sound name '%s': absolute paths and '..' are not allowed\n", asName.c_str());
+    return nullptr;
+  }
   BeginLoad();
   const bool bHasExt = !cString::GetFileExt(asName).empty();
   // The names to try, in order: the name itself, or the name with each supported format.

@@ -28,6 +28,9 @@ class cSoundManager : public iResourceManager {
   void DestroyAll() override;
   void Unload(iResourceBase* apResource) override { (void)apResource; }
 
+  // False for an absolute path (or a drive letter) and for a name with a ".." folder.
+  static bool IsResourceRelativeName(const tString& asName);
+
   size_t GetStreamNum() const { return mlstStreams.size(); }
 
  private:

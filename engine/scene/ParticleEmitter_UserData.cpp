@@ -233,7 +233,7 @@ void cParticleEmitter_UserData::Collide(cParticle* p, bool abLocal, const cMatri
   const cVector3f vEnd = abLocal ? cMath::MatrixMul(a_mtxWorld, p->mvPos) : p->mvPos;
   mfRayNearest = 99999;
   mbRayHit = false;
-  pPhysics->CastRay(this, vStart, vEnd, true, true, true, mlUpdateThreadIndex);
+  pPhysics->CastRay(this, vStart, vEnd, true, true, true, true, mlUpdateThreadIndex);
   if (mbRayHit) {
     --p->mlCollisionsLeft;
     if (p->mlCollisionsLeft < 1) {

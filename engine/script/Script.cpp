@@ -1,6 +1,8 @@
 #include "engine/script/Script.h"
 
 #include "engine/script/LowLevelScript.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/SavedClassData.h"
 
 namespace vyke {
 
@@ -20,7 +22,11 @@ cScript::cScript(iLowLevelScript* apLowLevelScript, cGraphics* apGraphics, cReso
       mpGenerate(apGenerate),
       mlThreadCount(alThreadCount) {}
 
-cScript::~cScript() = default;
+// What the registration recorded goes with the module; a later engine registers anew.
+cScript::~cScript() {
+  ClearScriptApiRegistries();
+  ReleaseSavedVarPools();
+}
 
 void cScript::Init(cEngine* apEngine) {
   if (mpLowLevelScript) mpLowLevelScript->RegisterScriptApi(apEngine);

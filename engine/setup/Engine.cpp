@@ -1,6 +1,7 @@
 #include "engine/setup/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -39,8 +40,10 @@ constexpr uint64_t kJobRingSize = 1024;
 constexpr int kMaxEngineThreads = 8;
 constexpr int kFallbackRefreshRate = 60;
 
-// Process-wide state of the main loop.
-bool gbExitRequested = false;
+// Process-wide state of the main loop. The exit request is lock-free, so that any thread and
+// a signal handler may set it.
+std::atomic<bool> gbExitRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 uint32_t glPerFrameUpdateSteps = 0;
 uint32_t glUpdateLogStepCount = 0;
 
@@ -256,7 +259,7 @@ void cEngine::Run() {
       if (mbSkipFirstFocusWait) {
         mbSkipFirstFocusWait = false;
       } else {
-        while (!HasInputFocus()) {
+        while (!HasInputFocus() && !gbExitRequested) {
           cSystem::Sleep(100);
           // Pumps the window events, so focus can come back.
           if (mpInput) mpInput->Update(0.1f);
@@ -370,6 +373,7 @@ void cEngine::Run() {
 }
 
 void cEngine::Exit() { gbExitRequested = true; }
+void cEngine::RequestExit() { gbExitRequested = true; }
 bool cEngine::IsExitRequested() const { return gbExitRequested; }
 
 void cEngine::ResetLogicTimer() {

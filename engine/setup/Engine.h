@@ -62,6 +62,8 @@ class cEngine {
   void Run();
   // Takes effect at the loop's next test of the exit flag.
   void Exit();
+  // Exit without an engine at hand: safe from any thread and from a signal handler.
+  static void RequestExit();
   bool IsExitRequested() const;
 
   void ResetLogicTimer();

@@ -8,11 +8,14 @@
 #include <memory>
 
 #include "engine/scene/Entity3D.h"
+#include "engine/sound/SoundEntry.h"
 
 namespace vyke {
 
 class cSoundEntityData;
 class cSoundEntityManager;
+class cSoundEntry;
+class cSoundEntity;
 class cSoundHandler;
 class cWorld;
 class iSoundEventData;
@@ -22,6 +25,16 @@ enum eSoundEntityDataType {
   eSoundEntityDataType_SoundFile = 1,
   eSoundEntityDataType_SoundEvent = 2,
   eSoundEntityDataType_LastEnum
+};
+
+// Tells its entity that the low level dropped the entity's looping sound, so it restarts it.
+class cSoundEntityChannelCallback : public iSoundEntryCallback {
+ public:
+  explicit cSoundEntityChannelCallback(cSoundEntity* apEntity) : mpEntity(apEntity) {}
+  void OnPriorityRelease() override;
+
+ private:
+  cSoundEntity* mpEntity;
 };
 
 class cSoundEntity : public iEntity3D {
@@ -34,6 +47,11 @@ class cSoundEntity : public iEntity3D {
   ~cSoundEntity() override;
 
   tString GetScriptableClassName() const override { return "cSoundEntity"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // The entry is not saved: a loaded entity starts a new one at the saved elapsed time.
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // A settings block is read only into settings the entity already has.
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   eEntityType GetEntityType() const override { return eEntityType_SoundEntity; }
   eSoundEntityDataType GetDataType() const { return mDataType; }
   int GetCreationID() const { return mlCreationID; }
@@ -49,6 +67,18 @@ class cSoundEntity : public iEntity3D {
   // Nothing without file settings.
   void SetSoundFileLoop(bool abX);
   bool GetSoundFileLoop() const;
+  void SetSoundFileEntryType(uint32_t alX);
+  uint32_t GetSoundFileEntryType() const;
+  void SetSoundFile3D(bool abX);
+  bool GetSoundFile3D() const;
+  void SetSoundFileStream(bool abX);
+  bool GetSoundFileStream() const;
+  void SetSoundFileBlockable(bool abX);
+  bool GetSoundFileBlockable() const;
+  void SetSoundFileBlockMul(float afX);
+  float GetSoundFileBlockMul() const;
+  void SetSoundFilePriority(int alX);
+  int GetSoundFilePriority() const;
   // The event data stays the event system's.
   void SetupSoundEvent(iSoundEventData* apData, bool abNonBlockingLoad);
   const tString& GetSoundEventPath() const;
@@ -58,9 +88,19 @@ class cSoundEntity : public iEntity3D {
   void Play();
   // Nothing when already stopped.
   void Stop(bool abPlayEnd);
+  void FadeIn(float afSpeed, float afTargetVolume = 1);
+  // Without a playing entry the entity stops at once.
   void FadeOut(float afSpeed);
+  void FadeVolumeMul(float afTarget, float afSpeed);
+  void FadeSpeedMul(float afTarget, float afSpeed);
+  float GetElapsedTime();
+  // Applied to the next entry when none plays (channels only).
+  void SetElapsedTime(float afSeconds);
+  cSoundEntry* GetSoundEntry(bool abCheckValidity);
+  // Copied into avSpectrum (resized) only while an entry plays.
+  void GetAverageSpectrum(tFloatVec& avSpectrum, int alCount = 64);
   // Stopped and without a playing entry.
-  bool IsStopped() const { return mbStopped; }
+  bool IsStopped() const { return mbStopped && mpEntry == nullptr; }
   bool IsFadingOut() const { return mbFadingOut; }
   bool GetRemoveWhenOver() const { return mbRemoveWhenOver; }
   // A file or data that doesn't loop, or a one-shot event.
@@ -72,6 +112,16 @@ class cSoundEntity : public iEntity3D {
   // ---- Properties, used by the entries started afterwards ----
   void SetVolume(float afX) { mfVolume = afX; }
   float GetVolume() const { return mfVolume; }
+  void SetReverbActive(bool abX) { mbReverbActive = abX; }
+  bool GetReverbActive() const { return mbReverbActive; }
+  void SetReverbAmount(float afX) { mfReverbAmount = afX; }
+  float GetReverbAmount() const { return mfReverbAmount; }
+  // Seconds until the entity fades out over afFadeTime; below 0 it plays on.
+  void SetCustomDuration(float afSeconds, float afFadeTime) {
+    mfCustomDuration = afSeconds;
+    mfCustomDurationFadeTime = afFadeTime;
+  }
+  void SetLog(bool abX) { mbLog = abX; }
   // On: the hearing range is the custom one, and the bounding volume spans it.
   void SetUseCustomProperties(bool abX);
   bool GetUseCustomProperties() const { return mbUseCustomProperies; }
@@ -94,12 +144,24 @@ class cSoundEntity : public iEntity3D {
   // The world's sound-update count at which it wakes the entity.
   uint32_t GetRestartTime() const { return mlRestartTime; }
   void SetRestartTime(uint32_t alX) { mlRestartTime = alX; }
+  int GetPlayRetryCount() const { return mlPlayRetryCount; }
+  bool IsOutOfRange();
 
  private:
+  friend class cSoundEntityChannelCallback;
   struct tSoundFileData;
   struct tSoundEventData;
 
   void SetBoundingVolumeRange(float afMaxDistance);
+  bool HasValidEntry();
+  bool StartEntry();
+  bool StartFromEntityData(bool abLoop);
+  bool StartFromSoundFile();
+  bool StartFromEvent();
+  // The steps shared by the three starts; false when the play failed.
+  bool AfterPlay(cSoundEntry* apEntry, int alErrorCode, bool abResetRetries);
+  bool IsLooping() const;
+  cVector3f ListenerPosition() const;
 
   cSoundEntityManager* mpSoundEntityManager;
   cWorld* mpWorld;
@@ -109,8 +171,30 @@ class cSoundEntity : public iEntity3D {
   std::unique_ptr<tSoundFileData> mpSoundFileData;
   std::unique_ptr<tSoundEventData> mpSoundEventData;
   int mlCreationID;
+  cSoundEntry* mpEntry = nullptr;
+  int mlEntryID = -1;
+  float mfStartElapsedTime = 0;
+  bool mbForcePlayAsGUISound = false;
   bool mbNonBlockingLoad = false;
   float mfVolume = 1;
+  float mfReverbAmount = 1;
+  bool mbReverbActive = true;
+  float mfFadeVolumeMul = 1;
+  float mfFadeVolumeMulSpeed = 1;
+  float mfFadeSpeedMul = 1;
+  float mfFadeSpeedMulSpeed = 1;
+  float mfSpeakerSpread;
+  float mfCustomDuration = -1;
+  float mfCustomDurationFadeTime = 0;
+  int mlPlayRetryCount = 0;
+  bool mbOutOfRange = false;
+  std::unique_ptr<cSoundEntityChannelCallback> mpChannelCallback;
+  cVector3f mvPreviousPosition{0, 0, 0};
+  bool mbLog = false;
+  bool mbPrioRemove = false;
+  float mfFadeInTargetVol = 1;
+  float mfFadeInSpeed = 0;
+  float mfSleepCount = 0;
   bool mbUseCustomProperies = false;
   float mfCustomMinDistance = 0;
   float mfCustomMaxDistance = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/resources/Resources.h"
+#include "engine/resources/SoundManager.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -66,8 +67,10 @@ tString cSoundEntityData::GetRandomSoundName(bool abAvoidLast) {
 }
 
 void cSoundEntityData::PreloadSounds(bool abNonBlocking) {
-  (void)abNonBlocking;
-  // The sound manager has no sound data to load ahead yet; streamed data never preloads.
+  if (mbStream) return;
+  cSoundManager* pManager = mpResources ? mpResources->GetSoundManager() : nullptr;
+  if (pManager == nullptr) return;
+  for (const tString& sName : mvMainSounds) pManager->CreateSoundData(sName, false, mbLoop, mbUse3D, abNonBlocking);
 }
 
 }  // namespace vyke

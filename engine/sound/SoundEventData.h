@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -22,6 +23,24 @@ class iSoundEventData {
   virtual bool IsHeadRelative() const = 0;
   virtual float GetMaxDistance() const = 0;
   virtual float GetMinDistance() const = 0;
+  // The path of the event's category ("world/ambience").
+  virtual tString GetCategoryPath() const { return ""; }
+  virtual int GetParamNum() const { return 0; }
+  virtual tString GetParamName(int alIndex) const {
+    (void)alIndex;
+    return "";
+  }
+  virtual float GetParamMin(int alIndex) const {
+    (void)alIndex;
+    return 0;
+  }
+  virtual float GetParamMax(int alIndex) const {
+    (void)alIndex;
+    return 0;
+  }
+  virtual void SetDefaultPosition(const cVector3f& avX) { (void)avX; }
+  virtual void SetDefaultVolume(float afX) { (void)afX; }
+  virtual void SetDefaultOrientation(const cVector3f& avX) { (void)avX; }
 
   void SetInUse(bool abX) { mbInUse = abX; }
   bool IsInUse() const { return mbInUse; }

@@ -4,6 +4,7 @@
 
 namespace vyke {
 
+class iSoundEvent;
 class iSoundEventData;
 class iSoundEventProject;
 
@@ -21,6 +22,14 @@ class iSoundEventSystem {
     (void)abNonBlockingLoad;
     return nullptr;
   }
+  // A new instance of the event, or null; *apRefused is set when the event's playback limit
+  // refused it. The event system owns it until DestroyEvent.
+  virtual iSoundEvent* CreateEvent(iSoundEventData* apData, bool* apRefused) {
+    (void)apData;
+    if (apRefused) *apRefused = false;
+    return nullptr;
+  }
+  virtual void DestroyEvent(iSoundEvent* apEvent) { (void)apEvent; }
   // The project of that name (its file is found through the resource folders), loaded on first
   // use and owned by the event system; null when it cannot be loaded.
   virtual iSoundEventProject* LoadProject(const tString& asName) {

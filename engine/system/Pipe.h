@@ -11,7 +11,7 @@ class iPipe {
   virtual ~iPipe() = default;
 
   virtual bool Create(bool abInheritRead, bool abInheritWrite) = 0;
-  // Blocks until the writing side has closed; the text ends at its first zero byte.
+  // Blocks until the writing side has closed; the text holds every byte read, zero bytes too.
   virtual tString Read() = 0;
   // Writes the whole text into the write end; false when that end is closed or the write
   // fails. It blocks while the pipe is full, so a text for a child's standard input is best

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <unordered_set>
@@ -13,6 +12,7 @@ namespace vyke {
 
 namespace {
 constexpr size_t kReadChunkSize = 4096;
+constexpr int kMaxChunksPerDrain = 64;
 
 std::mutex gLivePipesLock;
 std::unordered_set<const cPipePosix*> gLivePipes;
@@ -69,8 +69,8 @@ tString cPipePosix::Read() {
     break;
   }
   if (!bGotAny) return tString();
-  auto itEnd = std::find(mvPending.begin(), mvPending.end(), '\0');
-  tString sText(mvPending.begin(), itEnd);
+  // Every byte counts, zero bytes too: a program's output may hold them anywhere.
+  tString sText(mvPending.begin(), mvPending.end());
   mvPending.clear();
   return sText;
 }
@@ -89,7 +89,8 @@ bool cPipePosix::Write(const tString& asText) {
 
 bool cPipePosix::ReadAvailable() {
   if (mlReadHandle < 0) return false;
-  for (;;) {
+  // A bounded amount per call, so that a writer that never pauses cannot hold the caller.
+  for (int lChunks = 0; lChunks < kMaxChunksPerDrain; ++lChunks) {
     pollfd entry{mlReadHandle, POLLIN, 0};
     int lReady = poll(&entry, 1, 0);
     if (lReady < 0 && errno == EINTR) continue;
@@ -97,6 +98,7 @@ bool cPipePosix::ReadAvailable() {
     long lCount = ReadChunk();
     if (lCount <= 0) return false;
   }
+  return true;
 }
 
 void cPipePosix::CloseRead() {

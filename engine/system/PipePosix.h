@@ -25,8 +25,8 @@ class cPipePosix : public iPipe {
   void CloseRead() override;
   void CloseWrite() override;
 
-  // Moves what can be read at once into the pending bytes. False once the writing side
-  // has closed and everything is read (or the read end is closed or failing).
+  // Moves what can be read at once (up to 256 KiB) into the pending bytes. False once the
+  // writing side has closed and everything is read (or the read end is closed or failing).
   bool ReadAvailable();
 
   // False once the pipe is deleted: a process keeps pointers to its output pipes, and the

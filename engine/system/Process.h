@@ -9,7 +9,8 @@ namespace vyke {
 class iProcessSetupInfo;
 
 // A child process started from an iProcessSetupInfo; owned by the caller, who may delete
-// it while the child still runs.
+// it while the child still runs. Every child starts a process group of its own, which holds
+// whatever it starts in turn, so that a kill reaches them all.
 class iProcess {
  public:
   static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
@@ -30,8 +31,14 @@ class iProcess {
   // waiting, the output pipes of the set-up are read, so a child that writes more than a
   // pipe holds cannot stall; those pipes must still exist during the wait.
   bool Wait(uint32_t alMilliseconds) { return WaitForExit(alMilliseconds); }
-  // Ends a child that still runs at once and reaps it; false when there was none to end.
+  // Ends the child and everything left in its process group at once and waits for the
+  // child; false when the child had ended already (the rest of its group is ended all the same).
   virtual bool Kill() = 0;
+  // Waits at most the time for the child to end and for its output pipes to reach their end,
+  // which a program it started may hold open after it ended. True when both happened in time.
+  // Otherwise the whole process group is killed and reading stops: what was read so far stays
+  // in the pipes, whose read ends are closed, so a Read afterwards returns at once.
+  virtual bool Finish(uint32_t alMilliseconds) = 0;
 
  protected:
   virtual bool WaitForExit(uint32_t alMilliseconds) = 0;

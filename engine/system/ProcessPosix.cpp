@@ -27,6 +27,9 @@ namespace {
 
 // Longest single sleep of a wait, so that the child's end is noticed soon after it happens.
 constexpr int kWaitSliceMs = 5;
+// Longest single wait for output once the child has ended; the poll returns earlier when
+// the output comes or ends.
+constexpr int kOutputSliceMs = 100;
 
 // The parent's environment with the additions in place of same-named parent entries;
 // false (logged) when an addition's name cannot be a variable name.
@@ -87,7 +90,13 @@ bool AddStream(cSpawnSetup& aSpawn, iPipe* apPipe, bool abRead, int alTarget) {
 }  // namespace
 
 cProcessPosix::~cProcessPosix() {
-  if (mlPid == 0 || Reap()) return;
+  if (mlPid == 0) return;
+  if (HasEnded()) {
+    // Only a child that ended is reaped here, and it always is.
+    while (waitpid(mlPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return;
+  }
   // The child still runs: a detached waiter reaps it when it ends.
   pid_t lPid = mlPid;
   try {
@@ -153,14 +162,16 @@ bool cProcessPosix::Start(iProcessSetupInfo* apSetup, const tWString& asProgram,
   sigfillset(&allSignals);
   posix_spawnattr_setsigmask(&spawn.mAttr, &emptyMask);
   posix_spawnattr_setsigdefault(&spawn.mAttr, &allSignals);
-  posix_spawnattr_setflags(&spawn.mAttr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that a kill also reaches what the child starts.
+  posix_spawnattr_setpgroup(&spawn.mAttr, 0);
+  posix_spawnattr_setflags(&spawn.mAttr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   pid_t lPid = 0;
   if (posix_spawn(&lPid, sProgram.c_str(), &spawn.mActions, &spawn.mAttr, vArgPointers.data(), pEnv) != 0)
     return false;
 
   mlPid = lPid;
-  mbReaped = false;
+  mbEnded = false;
   // The child holds its own copies now; the parent's ends would hide the end of the data.
   if (pStdIn) pStdIn->CloseRead();
   if (pStdOut) pStdOut->CloseWrite();
@@ -176,19 +187,48 @@ bool cProcessPosix::Start(iProcessSetupInfo* apSetup, const tWString& asProgram,
   return true;
 }
 
-bool cProcessPosix::Reap() {
+bool cProcessPosix::HasEnded() {
   if (mlPid == 0) return false;
-  if (mbReaped) return true;
-  int lStatus = 0;
-  pid_t lResult;
+  if (mbEnded) return true;
+  siginfo_t info{};
+  int lResult;
   do {
-    lResult = waitpid(mlPid, &lStatus, WNOHANG);
+    lResult = waitid(P_PID, static_cast<id_t>(mlPid), &info, WEXITED | WNOHANG | WNOWAIT);
   } while (lResult < 0 && errno == EINTR);
-  if (lResult == 0) return false;
-  mbReaped = true;
-  mbStatusKnown = lResult == mlPid;
-  mlStatus = lStatus;
+  if (lResult == 0 && info.si_pid == 0) return false;
+  mbEnded = true;
+  // A child reaped elsewhere (SIGCHLD ignored) is gone without a status.
+  mbStatusKnown = lResult == 0;
+  if (mbStatusKnown) {
+    // A child ended by a signal reports it as a shell would.
+    mlExitCode = info.si_code == CLD_EXITED ? static_cast<int64_t>(info.si_status) : 128 + info.si_status;
+  }
   return true;
+}
+
+bool cProcessPosix::DrainOutput(int alMilliseconds) {
+  std::vector<pollfd> vPoll;
+  std::vector<size_t> vPipeIndex;
+  for (size_t i = 0; i < mvOutputPipes.size(); ++i) {
+    if (!mvOutputDone[i] && !cPipePosix::IsAlive(mvOutputPipes[i])) mvOutputDone[i] = true;
+    if (mvOutputDone[i]) continue;
+    if (mvOutputPipes[i]->GetReadHandle() < 0) {
+      mvOutputDone[i] = true;
+      continue;
+    }
+    vPoll.push_back({mvOutputPipes[i]->GetReadHandle(), POLLIN, 0});
+    vPipeIndex.push_back(i);
+  }
+  if (vPoll.empty()) {
+    if (alMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(alMilliseconds));
+    return true;
+  }
+  int lReady = poll(vPoll.data(), vPoll.size(), alMilliseconds);
+  for (size_t i = 0; lReady > 0 && i < vPoll.size(); ++i) {
+    if (vPoll[i].revents == 0) continue;
+    if (!mvOutputPipes[vPipeIndex[i]]->ReadAvailable()) mvOutputDone[vPipeIndex[i]] = true;
+  }
+  return std::all_of(mvOutputDone.begin(), mvOutputDone.end(), [](bool b) { return b; });
 }
 
 bool cProcessPosix::WaitForExit(uint32_t alMilliseconds) {
@@ -198,55 +238,68 @@ bool cProcessPosix::WaitForExit(uint32_t alMilliseconds) {
   const tClock::time_point deadline = tClock::now() + std::chrono::milliseconds(alMilliseconds);
 
   for (;;) {
-    if (Reap()) return true;
+    if (HasEnded()) return true;
 
     int lSliceMs = kWaitSliceMs;
     if (!bInfinite) {
       auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - tClock::now()).count();
       lSliceMs = static_cast<int>(std::clamp<long long>(remaining, 0, kWaitSliceMs));
     }
-
     // Reading the output while waiting keeps a child that writes a lot from blocking.
-    std::vector<pollfd> vPoll;
-    std::vector<size_t> vPipeIndex;
-    for (size_t i = 0; i < mvOutputPipes.size(); ++i) {
-      if (!mvOutputDone[i] && !cPipePosix::IsAlive(mvOutputPipes[i])) mvOutputDone[i] = true;
-      if (mvOutputDone[i] || mvOutputPipes[i]->GetReadHandle() < 0) continue;
-      vPoll.push_back({mvOutputPipes[i]->GetReadHandle(), POLLIN, 0});
-      vPipeIndex.push_back(i);
-    }
-    int lReady = poll(vPoll.data(), vPoll.size(), lSliceMs);
-    for (size_t i = 0; lReady > 0 && i < vPoll.size(); ++i) {
-      if (vPoll[i].revents == 0) continue;
-      if (!mvOutputPipes[vPipeIndex[i]]->ReadAvailable()) mvOutputDone[vPipeIndex[i]] = true;
-    }
+    DrainOutput(lSliceMs);
 
-    if (!bInfinite && tClock::now() >= deadline) return Reap();
+    if (!bInfinite && tClock::now() >= deadline) return HasEnded();
   }
 }
 
+bool cProcessPosix::Finish(uint32_t alMilliseconds) {
+  if (mlPid == 0) return false;
+  using tClock = std::chrono::steady_clock;
+  const bool bInfinite = alMilliseconds == kInfinite;
+  const tClock::time_point deadline = tClock::now() + std::chrono::milliseconds(alMilliseconds);
+
+  for (;;) {
+    const bool bEnded = HasEnded();
+    if (bEnded && std::all_of(mvOutputDone.begin(), mvOutputDone.end(), [](bool b) { return b; })) return true;
+    // Once the child has ended only its output is waited for: the poll wakes as soon as
+    // that comes or ends.
+    int lSliceMs = bEnded ? kOutputSliceMs : kWaitSliceMs;
+    if (!bInfinite) {
+      auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - tClock::now()).count();
+      lSliceMs = static_cast<int>(std::clamp<long long>(remaining, 0, lSliceMs));
+    }
+    if (DrainOutput(lSliceMs) && HasEnded()) return true;
+    if (!bInfinite && tClock::now() >= deadline) break;
+  }
+
+  Kill();
+  // What the killed group wrote is taken; a writer outside the group is not waited for.
+  DrainOutput(0);
+  for (size_t i = 0; i < mvOutputPipes.size(); ++i) {
+    if (!mvOutputDone[i] && cPipePosix::IsAlive(mvOutputPipes[i])) mvOutputPipes[i]->CloseRead();
+    mvOutputDone[i] = true;
+  }
+  return false;
+}
+
 bool cProcessPosix::Kill() {
-  if (mlPid == 0 || Reap()) return false;
-  if (kill(mlPid, SIGKILL) != 0) return false;
-  int lStatus = 0;
-  pid_t lResult;
-  do {
-    lResult = waitpid(mlPid, &lStatus, 0);
-  } while (lResult < 0 && errno == EINTR);
-  mbReaped = true;
-  mbStatusKnown = lResult == mlPid;
-  mlStatus = lStatus;
+  if (mlPid == 0) return false;
+  const bool bRunning = !HasEnded();
+  // The child stays unreaped until this object goes, so the group's id is still its own.
+  kill(-mlPid, SIGKILL);
+  if (!bRunning) return false;
+  kill(mlPid, SIGKILL);
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(mlPid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  HasEnded();
   return true;
 }
 
 int64_t cProcessPosix::GetExitCode() {
   if (mlPid == 0) return -1;
-  if (!Reap()) return kStillActive;
-  if (!mbStatusKnown) return -1;
-  if (WIFEXITED(mlStatus)) return WEXITSTATUS(mlStatus);
-  // A child ended by a signal reports it as a shell would.
-  if (WIFSIGNALED(mlStatus)) return 128 + WTERMSIG(mlStatus);
-  return -1;
+  if (!HasEnded()) return kStillActive;
+  return mbStatusKnown ? mlExitCode : -1;
 }
 
 }  // namespace vyke

@@ -11,8 +11,9 @@ namespace vyke {
 class cPipePosix;
 
 // iProcess on posix_spawn. The program gets an argument vector and never goes through a
-// shell. A child that has ended is always reaped: by a wait, an exit-code query, or, when
-// the object is deleted first, by a detached thread that waits for it.
+// shell, and leads a new process group. A child that has ended stays unreaped while the object
+// lives, so its id (that of its group too) cannot go to another process; the object's
+// deletion reaps it, or, when it still runs, a detached thread that waits for it.
 class cProcessPosix : public iProcess {
  public:
   cProcessPosix() = default;
@@ -29,19 +30,23 @@ class cProcessPosix : public iProcess {
   bool Start(iProcessSetupInfo* apSetup, const tWString& asProgram, const tWStringVec& avArguments,
              const tWString& asWorkingFolder) override;
   bool Kill() override;
+  bool Finish(uint32_t alMilliseconds) override;
 
  protected:
   bool WaitForExit(uint32_t alMilliseconds) override;
 
  private:
-  // True once the child has ended and been reaped.
-  bool Reap();
+  // True once the child has ended; it is left unreaped.
+  bool HasEnded();
+  // Reads what the output pipes hold, waiting at most the time for more; true once every
+  // output pipe has reached its end.
+  bool DrainOutput(int alMilliseconds);
 
   pid_t mlPid = 0;
-  bool mbReaped = false;
+  bool mbEnded = false;
   // False when the child was reaped elsewhere and its status is unknown.
   bool mbStatusKnown = false;
-  int mlStatus = 0;
+  int64_t mlExitCode = -1;
   // Output pipes drained while waiting, each with a flag set once it reached its end.
   std::vector<cPipePosix*> mvOutputPipes;
   std::vector<bool> mvOutputDone;

@@ -1,26 +1,77 @@
 #include "engine/system/SavedClassData.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/ScriptableBaseClass.h"
+#include "engine/system/String.h"
 
 namespace vyke {
+
+namespace {
+// Variable records given back by Clear, kept with their storage so saving many objects reuses
+// them. Guarded by gPoolMutex, since saves of different objects may run on different threads.
+std::mutex gPoolMutex;
+std::list<cSavedClassVar>& VarPool() {
+  static std::list<cSavedClassVar> glstPool;
+  return glstPool;
+}
+}  // namespace
+
+void ReleaseSavedVarPools() {
+  std::list<cSavedClassVar> lstFreed;
+  {
+    std::lock_guard<std::mutex> lock(gPoolMutex);
+    lstFreed.swap(VarPool());
+  }
+}
+
+size_t GetSavedVarPoolSize() {
+  std::lock_guard<std::mutex> lock(gPoolMutex);
+  return VarPool().size();
+}
 
 cSavedClassData::cSavedClassData(const tString& asName, const tString& asTypeName, int alClassFlags,
                                  const tString& asOwnerName)
     : msName(asName), msTypeName(asTypeName), mlClassFlags(alClassFlags), msOwnerName(asOwnerName) {}
 
-cSavedClassData::~cSavedClassData() = default;
+cSavedClassData::~cSavedClassData() { Clear(); }
+
+void cSavedClassData::Clear() {
+  mmapVarIndex.clear();
+  mmapSubClassIndex.clear();
+  for (cSavedClassVar& var : mlstVars) {
+    var.msName.clear();
+    var.mvData.clear();
+    var.msString.clear();
+    var.msWString.clear();
+  }
+  {
+    std::lock_guard<std::mutex> lock(gPoolMutex);
+    VarPool().splice(VarPool().end(), mlstVars);
+  }
+  mlstSubClasses.clear();
+}
 
 cSavedClassData* cSavedClassData::AddSubClass(const tString& asName, const tString& asTypeName, int alClassFlags,
                                               const tString& asOwnerName) {
   mlstSubClasses.push_back(std::make_unique<cSavedClassData>(asName, asTypeName, alClassFlags, asOwnerName));
-  return mlstSubClasses.back().get();
+  cSavedClassData* pSub = mlstSubClasses.back().get();
+  mmapSubClassIndex.insert({cString::GetHash(asName), pSub});
+  return pSub;
 }
 
 void cSavedClassData::AddVar(const tString& asName, int alType, const void* apValue) {
-  cSavedClassVar var;
+  {
+    std::lock_guard<std::mutex> lock(gPoolMutex);
+    if (VarPool().empty()) {
+      mlstVars.emplace_back();
+    } else {
+      mlstVars.splice(mlstVars.end(), VarPool(), VarPool().begin());
+    }
+  }
+  cSavedClassVar& var = mlstVars.back();
   var.msName = asName;
   var.mlType = alType;
   if (apValue != nullptr) {
@@ -34,19 +85,22 @@ void cSavedClassData::AddVar(const tString& asName, int alType, const void* apVa
       var.mvData.assign(pBytes, pBytes + lSize);
     }
   }
-  mlstVars.push_back(std::move(var));
+  mmapVarIndex.insert({cString::GetHash(asName), &var});
 }
 
 const cSavedClassVar* cSavedClassData::FindVar(const tString& asName) const {
-  for (const cSavedClassVar& var : mlstVars) {
-    if (var.msName == asName) return &var;
+  // Names that share a hash are told apart by comparing them, also when only one has it.
+  auto range = mmapVarIndex.equal_range(cString::GetHash(asName));
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second->msName == asName) return it->second;
   }
   return nullptr;
 }
 
 cSavedClassData* cSavedClassData::FindSubClass(const tString& asName) const {
-  for (const auto& pSub : mlstSubClasses) {
-    if (pSub->msName == asName) return pSub.get();
+  auto range = mmapSubClassIndex.equal_range(cString::GetHash(asName));
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second->msName == asName) return it->second;
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ class cSavedClassData {
   int GetSubClassNum() const { return static_cast<int>(mlstSubClasses.size()); }
   const std::list<std::unique_ptr<cSavedClassData>>& GetSubClasses() const { return mlstSubClasses; }
 
+  // Gives every variable record back to the pool and destroys every sub-class.
+  void Clear();
+
  private:
   tString msName;
   tString msTypeName;
@@ -64,6 +68,14 @@ class cSavedClassData {
   tString msOwnerName;
   std::list<cSavedClassVar> mlstVars;
   std::list<std::unique_ptr<cSavedClassData>> mlstSubClasses;
+  // Name hash to entry; names that share a hash keep the order they were added in.
+  std::multimap<uint32_t, const cSavedClassVar*> mmapVarIndex;
+  std::multimap<uint32_t, cSavedClassData*> mmapSubClassIndex;
 };
+
+// Frees the variable records that cleared saved data gave back for reuse.
+void ReleaseSavedVarPools();
+// The number of pooled records, for tests.
+size_t GetSavedVarPoolSize();
 
 }  // namespace vyke

@@ -4,6 +4,7 @@
 // list through which its objects are saved, loaded and copied. The registry of class
 // information is filled by the script runtime as it registers script types.
 
+#include <cstdint>
 #include <mutex>
 
 #include "engine/system/ScriptableBaseClass.h"
@@ -12,6 +13,20 @@
 namespace vyke {
 
 class cSavedClassData;
+
+// Gives the scriptable part of an instance handed to a script.
+using tScriptBaseObjectGetter = iScriptableBaseClass* (*)(void*);
+// A registered C++ function kept by its address; the caller casts it back to its real type.
+using tScriptGenericFunc = void (*)();
+
+enum eScriptClassKind {
+  eScriptClassKind_Primitive = 0,
+  eScriptClassKind_Value = 1,
+  eScriptClassKind_Reference = 2,
+  eScriptClassKind_Array = 3,
+  eScriptClassKind_ScriptObject = 4,
+  eScriptClassKind_Other = 5,
+};
 
 class cScriptClassInfo {
  public:
@@ -25,6 +40,18 @@ class cScriptClassInfo {
 
   // The class's member list, built from apObject on first use and kept.
   const tMemberVarInfoList& GetMemberVars(iScriptableBaseClass* apObject);
+
+  // What the script API registration recorded of the type.
+  tScriptGenericFunc mpConstructFunc = nullptr;
+  tScriptGenericFunc mpFactoryFunc = nullptr;
+  tScriptGenericFunc mpDestructFunc = nullptr;
+  tScriptBaseObjectGetter mpBaseObjectGetter = nullptr;
+  uint64_t mlSize = 0;
+  int mlKind = eScriptClassKind_Primitive;
+  int mlSavedVarType = 0;
+  int mlTypeId = 0;
+  tStringVec mvPropertyDecls;
+  tStringVec mvMethodDecls;
 
  private:
   tString msClassName;

@@ -143,13 +143,16 @@ cWorld* iVykeMapLoader::LoadMap(const tWString& asFile, int alFlags, iWorldStrea
   }
 
   uint32_t lTimerStart = 0, lTimerResult = 0;
-  LoadMapContents(pDoc.get(), true, &lTimerStart, &lTimerResult);
+  const bool bContents = LoadMapContents(pDoc.get(), true, &lTimerStart, &lTimerResult);
 
   const uint32_t lCompileStart = cSystem::GetApplicationTime();
   mpWorld->Compile(true);
   Log("  Compilation: %d ms\n", static_cast<int>(cSystem::GetApplicationTime() - lCompileStart));
-  WriteMapCache(asFile);
-  WritePreloadCache(asFile);
+  // The caches of a map whose contents were not read would give its later loads an empty world.
+  if (bContents) {
+    WriteMapCache(asFile);
+    WritePreloadCache(asFile);
+  }
 
   mvShapeBodies.clear();
   ClearLoadedData();

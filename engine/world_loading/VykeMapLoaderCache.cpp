@@ -13,6 +13,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
@@ -153,7 +154,8 @@ bool iVykeMapLoader::WriteMapCache(const tWString& asMapPath) {
   for (iPhysicsBody* pBody : mvBodies) {
     cBinaryBuffer record;
     record.AddString(pBody->GetName());
-    record.AddString("");
+    // The body's physics material, which a load from the cache gives it back.
+    record.AddString(pBody->GetMaterial() ? pBody->GetMaterial()->GetName() : tString());
     record.AddBool(pBody->GetBlocksLight());
     record.AddBool(pBody->GetCollideCharacter());
     record.AddBool(pBody->GetCollide());
@@ -572,6 +574,11 @@ iPhysicsBody* iVykeMapLoader::LoadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWo
   pBody->SetCollideCharacter(bCollideCharacter);
   pBody->SetCollide(bCollide);
   pBody->SetIsStatic(true);
+  if (!sMaterial.empty()) {
+    iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(sMaterial);
+    if (pMaterial == nullptr) pMaterial = apWorld->GetMaterialFromName("Default");
+    if (pMaterial) pBody->SetMaterial(pMaterial);
+  }
   abOk = true;
   return pBody;
 }

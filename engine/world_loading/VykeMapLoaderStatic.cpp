@@ -694,9 +694,19 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
   std::unordered_map<cSubMeshEntity*, iPhysicsMaterial*> mapBodyMaterials;
   if (!mbBodiesFromCache)
     for (cSubMeshEntity* pEntity : avObjects) mapBodyMaterials[pEntity] = FindBodyMaterial(mpPhysicsWorld, pEntity, true);
-  std::stable_sort(vCandidates.begin(), vCandidates.end(), [](cSubMeshEntity* apA, cSubMeshEntity* apB) {
-    return std::make_tuple(CastsShadows(apA), apA->IsOccluder(), apA->GetMaterial(), apA->GetVertexBuffer()) <
-           std::make_tuple(CastsShadows(apB), apB->IsOccluder(), apB->GetMaterial(), apB->GetVertexBuffer());
+  // Equal materials, buffers and physics materials are grouped by the order they first come in
+  // the list rather than by their addresses, so two builds of one map combine (and cache) the
+  // same pieces in the same order.
+  std::unordered_map<const void*, size_t> mapRanks;
+  auto Rank = [&](const void* apKey) { return mapRanks.try_emplace(apKey, mapRanks.size()).first->second; };
+  for (cSubMeshEntity* pEntity : avObjects) {
+    Rank(pEntity->GetMaterial());
+    Rank(pEntity->GetVertexBuffer());
+    if (!mbBodiesFromCache) Rank(mapBodyMaterials[pEntity]);
+  }
+  std::stable_sort(vCandidates.begin(), vCandidates.end(), [&](cSubMeshEntity* apA, cSubMeshEntity* apB) {
+    return std::make_tuple(CastsShadows(apA), apA->IsOccluder(), Rank(apA->GetMaterial()), Rank(apA->GetVertexBuffer())) <
+           std::make_tuple(CastsShadows(apB), apB->IsOccluder(), Rank(apB->GetMaterial()), Rank(apB->GetVertexBuffer()));
   });
   mlSortingTime += Now() - lStart;
 
@@ -725,8 +735,8 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
   std::vector<cSubMeshEntity*> vBodies = avObjects;
   auto bodyKey = [&](cSubMeshEntity* apEntity) {
     const cStaticCombineInfo* pInfo = GetCombineInfo(apEntity);
-    return std::make_tuple(CastsShadows(apEntity), mapBodyMaterials[apEntity], pInfo && pInfo->mbCollideCharacter,
-                           pInfo && pInfo->mbCollideNonCharacter, apEntity->GetVertexBuffer());
+    return std::make_tuple(CastsShadows(apEntity), Rank(mapBodyMaterials[apEntity]), pInfo && pInfo->mbCollideCharacter,
+                           pInfo && pInfo->mbCollideNonCharacter, Rank(apEntity->GetVertexBuffer()));
   };
   std::stable_sort(vBodies.begin(), vBodies.end(),
                    [&](cSubMeshEntity* apA, cSubMeshEntity* apB) { return bodyKey(apA) < bodyKey(apB); });

@@ -38,9 +38,23 @@ cWorld* cWorldLoaderVykeMapOld::ReloadMap(cWorld* apWorld, int alFlags, iWorldSt
   return LoadMap(apWorld->GetFileName(), alFlags, apListener);
 }
 
+cXmlElement* cWorldLoaderVykeMapOld::GetMapData(iXmlDocument* apDocument) {
+  if (apDocument == nullptr) return nullptr;
+  if (apDocument->GetValue() == "MapData") return apDocument;
+  // As the editor writes the format: "MapData" under a root "Map".
+  return apDocument->GetValue() == "Map" ? apDocument->GetFirstElement("MapData") : nullptr;
+}
+
 cXmlElement* cWorldLoaderVykeMapOld::GetContents(iXmlDocument* apDocument) {
-  if (apDocument == nullptr || apDocument->GetValue() != "MapData") return nullptr;
-  return apDocument->GetFirstElement("MapContents");
+  cXmlElement* pData = GetMapData(apDocument);
+  return pData ? pData->GetFirstElement("MapContents") : nullptr;
+}
+
+cXmlElement* cWorldLoaderVykeMapOld::GetSettingsElement(iXmlDocument* apDocument) {
+  cXmlElement* pContents = GetContents(apDocument);
+  if (pContents == nullptr || !pContents->GetAttributes().empty()) return pContents;
+  // The editor writes the level settings on "MapData"; "MapContents" then has none.
+  return GetMapData(apDocument);
 }
 
 void cWorldLoaderVykeMapOld::LoadFileIndexTables(cXmlElement* apContents) {
@@ -129,7 +143,7 @@ bool cWorldLoaderVykeMapOld::LoadMapContents(iXmlDocument* apDocument, bool abLo
   if (pContents == nullptr) return false;
   ++glMapLoadGeneration;
   LoadFileIndexTables(pContents);
-  LoadContentsSettings(pContents, mpWorld);
+  LoadContentsSettings(GetSettingsElement(apDocument), mpWorld);
   LoadGlobalSettings(mpWorld, pContents);
 
   if (cXmlElement* pTerrain = pContents->GetFirstElement("Terrain")) {

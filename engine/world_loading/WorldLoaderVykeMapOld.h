@@ -24,9 +24,14 @@ class cWorldLoaderVykeMapOld : public iVykeMapLoader {
   cWorld* ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) override;
   std::vector<tString> GetSourceFiles() const override { return mvStaticObjectFiles; }
 
-  // The "MapContents" of a "MapData" document; null when either is missing.
+  // The "MapData" element: the root, or the child of a root "Map" (the editor's layout).
+  static cXmlElement* GetMapData(iXmlDocument* apDocument);
+  // The "MapContents" of "MapData"; null when either is missing.
   static cXmlElement* GetContents(iXmlDocument* apDocument);
-  // The global settings the attributes of "MapContents" hold.
+  // Where the global settings are: the attributes of "MapContents", or of "MapData" when
+  // "MapContents" has none.
+  static cXmlElement* GetSettingsElement(iXmlDocument* apDocument);
+  // The global settings the attributes of the element hold.
   void LoadContentsSettings(cXmlElement* apContents, cWorld* apWorld);
 
  protected:

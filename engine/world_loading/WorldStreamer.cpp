@@ -133,7 +133,10 @@ bool cWorldStreamerSplit::StartStreaming(const tWString& asMapPath, int alFlags,
   msMapPath = asMapPath;
   mlFlags = alFlags;
   mpListener = apListener;
-  msErrorMessage.clear();
+  {
+    std::lock_guard<std::mutex> lock(mErrorMutex);
+    msErrorMessage.clear();
+  }
   mbStreaming = true;
   mbKeepRunning = true;
   mlStepIndex = 0;
@@ -173,7 +176,10 @@ void cWorldStreamerSplit::AddStreamJob(iWorldStreamerJob* apJob) {
 // ---- Streaming thread ----
 
 void cWorldStreamerSplit::Fail(const tString& asMessage) {
-  msErrorMessage = asMessage;
+  {
+    std::lock_guard<std::mutex> lock(mErrorMutex);
+    msErrorMessage = asMessage;
+  }
   mbKeepRunning = false;
   mlState = kState_Failed;
 }
@@ -255,6 +261,7 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
     Fail("Failed to load preload_cache when streaming " + sMap);
     return false;
   }
+  mlAINodeCount = mPreloadLists.mvAINodes.size();
   mlState = kState_ReadingData;
   mlStage = 1;
   return true;
@@ -398,6 +405,7 @@ void cWorldStreamerSplit::AddPreloadEntry(const tString& asName, const tWString&
   mlBytesExpected += lSize;
   msetListedPaths.insert(asPath);
   mvPreloadLists[aList].push_back({asName, asPath, lSize, nullptr, alValue});
+  mvListedCounts[aList] = mvPreloadLists[aList].size();
 }
 
 void cWorldStreamerSplit::AddPreloadFile(const tString& asName, eStreamPreloadList aList, int alShift,
@@ -760,6 +768,7 @@ void cWorldStreamerSplit::UpdateStreaming(bool abForceStep, eWorldStreamPriority
   if (!mbStreaming || mlState == kState_Failed) return;
   if (mlStage.load(std::memory_order_acquire) < 5) return;
 
+  mbStepForced = abForceStep;
   const bool bOldTextureStreaming = gbStreamTextureLoads.load();
   const bool bOldLoading = gbLoadingMapResources;
   gbStreamTextureLoads = true;
@@ -925,10 +934,8 @@ bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
       pBody = mpLoader->LoadCachedBody(pCache, mpPhysicsWorld, bOk);
     } else if (alIndex < lBodies + lShapeBodies) {
       pBody = mpLoader->LoadCachedShapeBody(pCache, mpPhysicsWorld, bOk);
-    } else if (iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, true)) {
-      pBuffer->IncUserCount();
-      mvCachedBuffers.push_back(pBuffer);
     } else {
+      // The vertex buffers come from the decoder (StepCachedVertexBuffer).
       bOk = false;
     }
     if (pBody) mvCachedBodies.push_back(pBody);
@@ -946,7 +953,61 @@ bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
   return bOk;
 }
 
+namespace {
+// What one main-loop step uploads of a cached vertex buffer.
+constexpr int64_t kUploadBytesPerStep = 256 * 1024;
+}  // namespace
+
+bool cWorldStreamerSplit::StepCachedVertexBuffer(uint64_t alBuffer) {
+  if (mlDecodeState.load(std::memory_order_acquire) == kDecode_None) {
+    // The cache is the decoder's until it is done: nothing here reads it meanwhile.
+    mlDecodeState = kDecode_Running;
+    mDecoder = std::thread([this] { DecodeCachedVertexBuffers(); });
+    if (!mbStepForced) return true;
+  }
+  if (!mbStepForced && mlDecodeState.load(std::memory_order_acquire) == kDecode_Running) return true;
+  if (mDecoder.joinable()) mDecoder.join();
+  if (mlDecodeState == kDecode_Failed || alBuffer >= mvDecodedBuffers.size()) return false;
+  iVertexBuffer* pBuffer = mvDecodedBuffers[alBuffer];
+  // A step uploads a bounded part of a large buffer; a forced step the whole of it.
+  if (mbStepForced) {
+    pBuffer->Compile(0);
+  } else if (!pBuffer->CompilePart(kUploadBytesPerStep)) {
+    return true;
+  }
+  mvDecodedBuffers[alBuffer] = nullptr;
+  pBuffer->IncUserCount();
+  mvCachedBuffers.push_back(pBuffer);
+  mlStepIndex = mlStepIndex + 1;
+  return true;
+}
+
+void cWorldStreamerSplit::DecodeCachedVertexBuffers() {
+  cBinaryBuffer* pCache = mpMapCache.get();
+  const int32_t lBuffers = mvCacheCounts[4];
+  bool bOk = pCache != nullptr;
+  for (int32_t i = 0; i < lBuffers && bOk && mbKeepRunning; ++i) {
+    const uint64_t lStart = pCache->GetPos();
+    iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, false);
+    if (pCache->GetPos() > lStart) mlBytesDone += pCache->GetPos() - lStart;
+    pCache->ReleaseReadPages();
+    if (pBuffer)
+      mvDecodedBuffers.push_back(pBuffer);
+    else
+      bOk = false;
+  }
+  mlDecodeState.store(bOk && mbKeepRunning ? kDecode_Done : kDecode_Failed, std::memory_order_release);
+}
+
+void cWorldStreamerSplit::EndVertexBufferDecoding() {
+  if (mDecoder.joinable()) mDecoder.join();
+  for (iVertexBuffer* pBuffer : mvDecodedBuffers) delete pBuffer;
+  mvDecodedBuffers.clear();
+  mlDecodeState = kDecode_None;
+}
+
 void cWorldStreamerSplit::RebuildStaticPart() {
+  EndVertexBufferDecoding();
   // What the records made goes first: meshes no entity took, the entities (each deletes the
   // mesh it took), the bodies, then the buffers no mesh holds.
   for (cMesh* pMesh : mvCachedMeshes)
@@ -1000,6 +1061,10 @@ void cWorldStreamerSplit::RunCreationStep() {
           lStage == 6    ? static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4]
           : lStage == 19 ? static_cast<uint64_t>(mvCacheCounts[5])
                          : static_cast<uint64_t>(mvCacheCounts[2]);
+      if (lStage == 6 && lIndex < lRecords && lIndex >= static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1]) {
+        if (!StepCachedVertexBuffer(lIndex - mvCacheCounts[0] - mvCacheCounts[1])) RebuildStaticPart();
+        return;
+      }
       if (lIndex < lRecords) {
         if (!ReadCacheRecord(lStage, lIndex))
           RebuildStaticPart();
@@ -1007,6 +1072,7 @@ void cWorldStreamerSplit::RunCreationStep() {
           mlStepIndex = lIndex + 1;
         return;
       }
+      if (lStage == 6) EndVertexBufferDecoding();
       if (lStage == 19) mpMapCache->ReleaseReadPages();
       if (lStage == 20) {
         mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
@@ -1265,6 +1331,7 @@ void cWorldStreamerSplit::EndStream() {
     mpThread->Join();
     mpThread.reset();
   }
+  EndVertexBufferDecoding();
   ReleaseStreamData();
   mbStreaming = false;
   msMapPath.clear();
@@ -1321,13 +1388,24 @@ void cWorldStreamerSplit::ReleaseStreamData() {
   mvAINodeDocuments.clear();
   msetListedPaths.clear();
   mPreloadLists = cPreloadCacheLists();
+  for (std::atomic<uint64_t>& lCount : mvListedCounts) lCount = 0;
+  mlAINodeCount = 0;
   mlBytesDone = 0;
   mlBytesExpected = 0;
-  msErrorMessage.clear();
+  {
+    std::lock_guard<std::mutex> lock(mErrorMutex);
+    msErrorMessage.clear();
+  }
   mpListener = nullptr;
 }
 
 // ---- State and progress ----
+
+const tString& cWorldStreamerSplit::GetErrorMessage() {
+  std::lock_guard<std::mutex> lock(mErrorMutex);
+  msErrorMessageRead = msErrorMessage;
+  return msErrorMessageRead;
+}
 
 int cWorldStreamerSplit::GetStreamState(int& alStage) {
   alStage = mlStage.load(std::memory_order_acquire);
@@ -1344,10 +1422,10 @@ float cWorldStreamerSplit::StageFraction(int alStage) const {
   switch (alStage) {
     case 0: return static_cast<float>(lIndex) * 0.083333336f;
     case 1: return static_cast<float>(lIndex) * 0.04761905f;
-    case 2: return Part(lIndex, mvPreloadLists[eStreamPreloadList_EntityFiles]);
-    case 3:
-      return Part(lIndex, mvPreloadLists[eStreamPreloadList_ParticleSystems].size() + mPreloadLists.mvAINodes.size());
-    case 4: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Materials].size() + mvJobs.size());
+    // The thread is still filling the lists: their counts, not the lists.
+    case 2: return Part(lIndex, mvListedCounts[eStreamPreloadList_EntityFiles].load());
+    case 3: return Part(lIndex, mvListedCounts[eStreamPreloadList_ParticleSystems].load() + mlAINodeCount.load());
+    case 4: return Part(lIndex, mvListedCounts[eStreamPreloadList_Materials].load() + mvJobs.size());
     case 11: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures1]);
     case 12: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures2]);
     case 13: return Part(lIndex, mvPreloadLists[eStreamPreloadList_Textures3]);

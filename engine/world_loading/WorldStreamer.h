@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/world_loading/VykeMapLoader.h"
@@ -116,7 +118,8 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void GetStreamBytes(uint64_t& alDone, uint64_t& alExpected) override;
   float GetStreamProgress(int alTargetStage) override;
   // The streaming thread's failure, to be read once the state says failed; empty after the end.
-  const tString& GetErrorMessage() override { return msErrorMessage; }
+  // A copy taken under the message's lock, kept until the next call (main thread).
+  const tString& GetErrorMessage() override;
 
   int RunThreadedFunc(iThread* apThread) override;
 
@@ -179,6 +182,14 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   // Takes back what the cache's records made and builds the static part afresh (the cache is
   // written again).
   void RebuildStaticPart();
+  // Stage 6 past the bodies: the cache's vertex buffers are decoded off the main thread, which
+  // meanwhile steps on without work (a forced step waits for it); then the steps upload the
+  // buffers in parts of bounded size, a forced step a whole buffer. False when a record does not
+  // decode.
+  bool StepCachedVertexBuffer(uint64_t alBuffer);
+  void DecodeCachedVertexBuffers();
+  // Waits for the decoder and frees the buffers it decoded that no step took.
+  void EndVertexBufferDecoding();
   // Lets go of the cached vertex buffers and of the meshes that no entity took.
   void ReleaseCachedMeshes();
   void ReleaseStreamData();
@@ -196,7 +207,10 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
 
   cResources* mpResources;
   cWorldLoaderVykeMapSplit* mpLoader;
+  // Written by whichever thread fails, under the lock; read through GetErrorMessage.
+  std::mutex mErrorMutex;
   tString msErrorMessage;
+  tString msErrorMessageRead;
   std::atomic<int> mlState{0};
   std::atomic<int> mlStage{0};
   std::atomic<uint64_t> mlStepIndex{0};
@@ -235,6 +249,10 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   std::vector<iXmlDocument*> mvUndergrowthDocuments;
   cPreloadCacheLists mPreloadLists;
   std::vector<cStreamPreloadEntry> mvPreloadLists[eStreamPreloadList_LastEnum];
+  // The lists' sizes and the preload cache's AI node count, for the progress the main thread
+  // reads while the streaming thread fills the lists.
+  std::atomic<uint64_t> mvListedCounts[eStreamPreloadList_LastEnum] = {};
+  std::atomic<uint64_t> mlAINodeCount{0};
   std::set<tWString> msetListedPaths;
   std::vector<std::unique_ptr<iXmlDocument>> mvAINodeDocuments;
   std::unique_ptr<cBinaryBuffer> mpMapCache;
@@ -246,6 +264,13 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   bool mbStaticPartBuilt = false;
   std::vector<iPhysicsBody*> mvCachedBodies;
   std::vector<iVertexBuffer*> mvCachedBuffers;
+  // The decoder's buffers, not yet compiled; the main thread reads them once the state is done.
+  enum { kDecode_None, kDecode_Running, kDecode_Done, kDecode_Failed };
+  std::atomic<int> mlDecodeState{kDecode_None};
+  std::thread mDecoder;
+  std::vector<iVertexBuffer*> mvDecodedBuffers;
+  // The current update's force flag.
+  bool mbStepForced = false;
   std::vector<cMesh*> mvCachedMeshes;
   std::vector<cMeshEntity*> mvCachedEntities;
   std::atomic<uint64_t> mlBytesExpected{0};

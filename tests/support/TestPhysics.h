@@ -46,7 +46,7 @@ class cTestPhysicsBody : public iPhysicsBody {
 
 class cTestPhysicsWorld : public iPhysicsWorld {
  public:
-  explicit cTestPhysicsWorld(int* apDeleted = nullptr) : mpDeleted(apDeleted) {}
+  explicit cTestPhysicsWorld(int* apDeleted = nullptr) : mpDeleted(apDeleted) { CreateMaterial("Default"); }
   ~cTestPhysicsWorld() override {
     if (mpDeleted) ++*mpDeleted;
   }

@@ -1,11 +1,507 @@
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/LowLevelSystem.h"
+
 namespace vyke {
 
-cLowLevelScriptAS::cLowLevelScriptAS() = default;
+using namespace AngelScript;
 
-cLowLevelScriptAS::~cLowLevelScriptAS() = default;
+constexpr bool SameFlag(uint32_t alOurs, uint32_t alLibrary) { return alOurs == alLibrary; }
+static_assert(SameFlag(eScriptObj_Ref, asOBJ_REF) &&
+              SameFlag(eScriptObj_Value, asOBJ_VALUE) &&
+              SameFlag(eScriptObj_GC, asOBJ_GC) &&
+              SameFlag(eScriptObj_POD, asOBJ_POD) &&
+              SameFlag(eScriptObj_NoHandle, asOBJ_NOHANDLE) &&
+              SameFlag(eScriptObj_Scoped, asOBJ_SCOPED) &&
+              SameFlag(eScriptObj_Template, asOBJ_TEMPLATE) &&
+              SameFlag(eScriptObj_AsHandle, asOBJ_ASHANDLE) &&
+              SameFlag(eScriptObj_AppClass, asOBJ_APP_CLASS) &&
+              SameFlag(eScriptObj_AppClassConstructor, asOBJ_APP_CLASS_CONSTRUCTOR) &&
+              SameFlag(eScriptObj_AppClassDestructor, asOBJ_APP_CLASS_DESTRUCTOR) &&
+              SameFlag(eScriptObj_AppClassAssignment, asOBJ_APP_CLASS_ASSIGNMENT) &&
+              SameFlag(eScriptObj_AppClassCopyConstructor, asOBJ_APP_CLASS_COPY_CONSTRUCTOR) &&
+              SameFlag(eScriptObj_AppPrimitive, asOBJ_APP_PRIMITIVE) &&
+              SameFlag(eScriptObj_AppFloat, asOBJ_APP_FLOAT) &&
+              SameFlag(eScriptObj_AppArray, asOBJ_APP_ARRAY) &&
+              SameFlag(eScriptObj_AppClassAllInts, asOBJ_APP_CLASS_ALLINTS) &&
+              SameFlag(eScriptObj_AppClassAllFloats, asOBJ_APP_CLASS_ALLFLOATS) &&
+              SameFlag(eScriptObj_NoCount, asOBJ_NOCOUNT) &&
+              SameFlag(eScriptObj_AppClassAlign8, asOBJ_APP_CLASS_ALIGN8),
+              "script object flags must be numbered as the library numbers them");
 
-void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) { (void)apEngine; }
+namespace {
+
+asSFuncPtr ToFuncPtr(const cScriptFuncPtr& aFunc) {
+  asSFuncPtr ptr(aFunc.mlKind);
+  ptr.CopyMethodPtr(aFunc.mvBytes, cScriptFuncPtr::kMaxBytes);
+  return ptr;
+}
+
+asECallConvTypes ToCallConv(eScriptCallConv aConv) {
+  switch (aConv) {
+    case eScriptCallConv::CDecl: return asCALL_CDECL;
+    case eScriptCallConv::CDeclObjLast: return asCALL_CDECL_OBJLAST;
+    case eScriptCallConv::CDeclObjFirst: return asCALL_CDECL_OBJFIRST;
+    case eScriptCallConv::ThisCall: return asCALL_THISCALL;
+  }
+  return asCALL_CDECL;
+}
+
+asEBehaviours ToBehaviour(eScriptBehaviour aBehaviour) {
+  switch (aBehaviour) {
+    case eScriptBehaviour::Factory: return asBEHAVE_FACTORY;
+    case eScriptBehaviour::Construct: return asBEHAVE_CONSTRUCT;
+    case eScriptBehaviour::Destruct: return asBEHAVE_DESTRUCT;
+    case eScriptBehaviour::AddRef: return asBEHAVE_ADDREF;
+    case eScriptBehaviour::Release: return asBEHAVE_RELEASE;
+  }
+  return asBEHAVE_FACTORY;
+}
+
+void NoRefCount(void*) {}
+
+struct cPrimitiveType {
+  const char* mpName;
+  int mlSavedVarType;
+  int mlSizeTypeId;
+  int mlTypeId;
+};
+
+const cPrimitiveType kPrimitiveTypes[] = {
+    {"bool", 0, asTYPEID_BOOL, asTYPEID_BOOL},       {"int8", 1, asTYPEID_INT8, asTYPEID_INT8},
+    {"uint8", 2, asTYPEID_UINT8, asTYPEID_UINT8},    {"int16", 3, asTYPEID_INT16, asTYPEID_INT16},
+    {"uint16", 4, asTYPEID_UINT16, asTYPEID_UINT16}, {"int32", 5, asTYPEID_INT32, asTYPEID_INT32},
+    {"uint32", 6, asTYPEID_UINT32, asTYPEID_UINT32}, {"int64", 7, asTYPEID_INT64, asTYPEID_INT64},
+    {"uint64", 8, asTYPEID_INT64, asTYPEID_UINT64},  {"float", 9, asTYPEID_FLOAT, asTYPEID_FLOAT},
+    {"double", 10, asTYPEID_DOUBLE, asTYPEID_DOUBLE},
+};
+
+void AddClassInfo(const tString& asName, int alKind, int alSavedVarType, uint64_t alSize, int alTypeId) {
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo(asName);
+  pInfo->mlKind = alKind;
+  pInfo->mlSavedVarType = alSavedVarType;
+  pInfo->mlSize = alSize;
+  pInfo->mlTypeId = alTypeId;
+}
+
+}  // namespace
+
+// Script string literals as the engine's strings; each constant lives until the engine lets it go.
+class cStringFactoryAS : public asIStringFactory {
+ public:
+  const void* GetStringConstant(const char* apData, asUINT alLength) override {
+    return new tString(apData, alLength);
+  }
+  int ReleaseStringConstant(const void* apStr) override {
+    if (apStr == nullptr) return asERROR;
+    delete static_cast<const tString*>(apStr);
+    return asSUCCESS;
+  }
+  int GetRawStringData(const void* apStr, char* apData, asUINT* apLength) const override {
+    if (apStr == nullptr) return asERROR;
+    const tString* pStr = static_cast<const tString*>(apStr);
+    if (apLength) *apLength = static_cast<asUINT>(pStr->size());
+    if (apData) pStr->copy(apData, pStr->size());
+    return asSUCCESS;
+  }
+};
+
+cLowLevelScriptAS::cLowLevelScriptAS()
+    : mpMessageBuffer(std::make_unique<tString>()), mpStringFactory(std::make_unique<cStringFactoryAS>()) {
+  asSetGlobalMemoryFunctions(std::malloc, std::free);
+  mpScriptEngine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+  if (mpScriptEngine == nullptr) {
+    Error(eLogLabel_Script, "Could not create the script engine of library version %s!\n", ANGELSCRIPT_VERSION_STRING);
+    return;
+  }
+  mpScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
+}
+
+cLowLevelScriptAS::~cLowLevelScriptAS() {
+  if (mpScriptEngine) mpScriptEngine->ShutDownAndRelease();
+  mpScriptEngine = nullptr;
+}
+
+void cLowLevelScriptAS::MessageCallback(const asSMessageInfo* apMsg, void* apParam) {
+  cLowLevelScriptAS* pThis = static_cast<cLowLevelScriptAS*>(apParam);
+  const char* pType = "ERR ";
+  if (apMsg->type == asMSGTYPE_WARNING) {
+    pType = "WARN";
+  } else if (apMsg->type == asMSGTYPE_INFORMATION) {
+    pType = "INFO";
+  }
+  // A longer line is cut at the buffer's end.
+  char vLine[1024];
+  std::snprintf(vLine, sizeof(vLine), "%s (%d, %d) : %s : %s\n", apMsg->section ? apMsg->section : "", apMsg->row,
+                apMsg->col, pType, apMsg->message ? apMsg->message : "");
+  *pThis->mpMessageBuffer += vLine;
+}
+
+int cLowLevelScriptAS::Checked(int alResult) const {
+  if (alResult < 0) return alResult;
+  return mpMessageBuffer->empty() ? alResult : asERROR;
+}
+
+bool cLowLevelScriptAS::HasEngine() const { return mpScriptEngine != nullptr; }
+
+void cLowLevelScriptAS::Fail(const char* apFormat, ...) {
+  char vText[2048];
+  va_list args;
+  va_start(args, apFormat);
+  std::vsnprintf(vText, sizeof(vText), apFormat, args);
+  va_end(args);
+  Error(eLogLabel_Script, "%s", vText);
+  FlushScriptMessages();
+}
+
+void cLowLevelScriptAS::FlushScriptMessages() {
+  if (mpMessageBuffer->empty()) return;
+  Log("%s", mpMessageBuffer->c_str());
+  mpMessageBuffer->clear();
+}
+
+void cLowLevelScriptAS::LogLongText(const tString& asText) {
+  for (size_t lPos = 0; lPos < asText.size(); lPos += 500) Log("%s", asText.substr(lPos, 500).c_str());
+}
+
+void cLowLevelScriptAS::SetRegistrationAccess(uint32_t alAccessMask) {
+  if (HasEngine()) mpScriptEngine->SetDefaultAccessMask(alAccessMask);
+}
+
+void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) {
+  if (!HasEngine()) {
+    Error(eLogLabel_Script, "No script engine: the script API is not registered!\n");
+    return;
+  }
+  for (const cPrimitiveType& type : kPrimitiveTypes) {
+    AddClassInfo(type.mpName, eScriptClassKind_Primitive, type.mlSavedVarType,
+                 static_cast<uint64_t>(mpScriptEngine->GetSizeOfPrimitiveType(type.mlSizeTypeId)), type.mlTypeId);
+  }
+  AddClassInfo("__ScriptObject__", eScriptClassKind_ScriptObject, 0, 0, 0);
+
+  // What could reach outside the game is marked editor-only by the modules that register it.
+  SetRegistrationAccess(eScriptAccess_Game);
+  RegisterEnumsScriptApi(this);
+  RegisterMathTypesScriptApi(this);
+  RegisterColorScriptApi(this);
+  RegisterDateAndIdScriptApi(this);
+  RegisterStringTypesScriptApi(this);
+
+  RegisterScriptArray(mpScriptEngine, true);
+  FlushScriptMessages();
+  AddClassInfo("array", eScriptClassKind_Array, 0, 8, -1);
+
+  RegisterContainersScriptApi(this);
+  RegisterGraphicsScriptApi(this);
+  RegisterSoundScriptApi(this);
+  RegisterInputScriptApi(this);
+  RegisterGuiScriptApi(this);
+  RegisterSceneScriptApi(this);
+  RegisterPhysicsScriptApi(this);
+  RegisterDataScriptApi(this);
+  RegisterAiAndEventsScriptApi(this);
+  RegisterMathScriptApi(this);
+  RegisterStringScriptApi(this);
+  RegisterSystemScriptApi(this);
+  RegisterEngineScriptApi(this, apEngine);
+  RegisterScriptModuleScriptApi(this, apEngine);
+  SetRegistrationAccess(eScriptAccess_Game);
+}
+
+void cLowLevelScriptAS::BeginScriptConfigGroup(const tString& asName) {
+  if (HasEngine()) mpScriptEngine->BeginConfigGroup(asName.c_str());
+  msConfigGroup = asName;
+}
+
+void cLowLevelScriptAS::EndScriptConfigGroup() {
+  if (HasEngine()) mpScriptEngine->EndConfigGroup();
+  msConfigGroup.clear();
+}
+
+void cLowLevelScriptAS::GarbageCollectFull() {
+  if (HasEngine()) mpScriptEngine->GarbageCollect(asGC_FULL_CYCLE);
+}
+
+void cLowLevelScriptAS::GetGarbageCollectStatistics(uint32_t* apCurrentSize, uint32_t* apTotalDestroyed,
+                                                    uint32_t* apTotalDetected, uint32_t* apNewObjects,
+                                                    uint32_t* apTotalNewDestroyed) {
+  if (!HasEngine()) return;
+  mpScriptEngine->GetGCStatistics(apCurrentSize, apTotalDestroyed, apTotalDetected, apNewObjects,
+                                  apTotalNewDestroyed);
+}
+
+// ---- Back-end registration operations ----
+
+bool cLowLevelScriptAS::RegisterGlobalFunction(const tString& asDecl, const cScriptFuncPtr& aFunc) {
+  const int lResult =
+      HasEngine() ? Checked(mpScriptEngine->RegisterGlobalFunction(asDecl.c_str(), ToFuncPtr(aFunc), asCALL_CDECL))
+                  : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register global function with declaration '%s'. Error code: '%s'\n", asDecl.c_str(),
+         ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  ScriptGlobalFunctionList().push_back({asDecl, msConfigGroup});
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterGlobalProperty(const tString& asDecl, void* apAddress) {
+  const int lResult =
+      HasEngine() ? Checked(mpScriptEngine->RegisterGlobalProperty(asDecl.c_str(), apAddress)) : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register global property '%s'. Error code: '%s'\n", asDecl.c_str(),
+         ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  ScriptGlobalPropertyList().push_back({asDecl, msConfigGroup});
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterInterface(const tString& asName) {
+  const int lResult = HasEngine() ? Checked(mpScriptEngine->RegisterInterface(asName.c_str())) : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register interface '%s'. Error code: '%s'\n", asName.c_str(), ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  FindScriptInterfaceInfo(asName, true);
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterInterfaceMethod(const tString& asInterface, const tString& asDecl) {
+  const int lResult =
+      HasEngine() ? Checked(mpScriptEngine->RegisterInterfaceMethod(asInterface.c_str(), asDecl.c_str())) : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register method '%s' in interface property '%s'. Error code: '%s'\n", asDecl.c_str(),
+         asInterface.c_str(), ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  if (cScriptClassInfo* pInfo = FindScriptInterfaceInfo(asInterface)) pInfo->mvMethodDecls.push_back(asDecl);
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterEnum(const tString& asName) {
+  const int lResult = HasEngine() ? Checked(mpScriptEngine->RegisterEnum(asName.c_str())) : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register enum '%s'. Error code: '%s'\n", asName.c_str(), ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  ScriptEnumList().push_back({asName, {}, {}});
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterEnumValue(const tString& asEnum, const tString& asValueName, int alValue) {
+  const int lResult =
+      HasEngine() ? Checked(mpScriptEngine->RegisterEnumValue(asEnum.c_str(), asValueName.c_str(), alValue))
+                  : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register enum value '%s' with value %d in enum '%s'. Error code: '%s'\n", asValueName.c_str(),
+         alValue, asEnum.c_str(), ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  if (cScriptEnumEntry* pEntry = FindScriptEnum(asEnum)) {
+    pEntry->mvValueNames.push_back(asValueName);
+    pEntry->mvValues.push_back(alValue);
+  }
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterUserType(const tString& asName) {
+  if (FindScriptClassInfo(asName) != nullptr) return true;
+  const int lTypeId = HasEngine() ? mpScriptEngine->RegisterObjectType(asName.c_str(), 0, asOBJ_REF) : asERROR;
+  if (lTypeId < 0) {
+    Fail("Could not register user type '%s! Error code: '%s'\n", asName.c_str(), ScriptReturnCodeToString(lTypeId));
+    return false;
+  }
+  AddClassInfo(asName, eScriptClassKind_Reference, 0, 0, lTypeId);
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterBehaviourNamed(const tString& asType, int alBehaviour, const tString& asDecl,
+                                               const cScriptFuncPtr& aFunc, int alCallConv, const char* apFormat) {
+  const int lResult =
+      HasEngine() ? Checked(mpScriptEngine->RegisterObjectBehaviour(asType.c_str(), static_cast<asEBehaviours>(alBehaviour),
+                                                                    asDecl.c_str(), ToFuncPtr(aFunc), alCallConv))
+                  : asERROR;
+  if (lResult < 0) {
+    Fail(apFormat, asDecl.c_str(), asType.c_str(), ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterClassFactoryDefault(const tString& asType, const cScriptFuncPtr& aFunc) {
+  if (!RegisterBehaviourNamed(asType, asBEHAVE_FACTORY, asType + " @f()", aFunc, asCALL_CDECL,
+                              "Could not register factory with declaration '%s' for type '%s'. Error code: '%s'\n")) {
+    return false;
+  }
+  if (cScriptClassInfo* pInfo = FindScriptClassInfo(asType)) {
+    if (aFunc.mlKind == cScriptFuncPtr::eKind_Function) std::memcpy(&pInfo->mpFactoryFunc, aFunc.mvBytes, sizeof(void*));
+  }
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterClassFactory(const tString& asType, const tString& asArgs,
+                                             const cScriptFuncPtr& aFunc) {
+  if (asArgs.empty()) {
+    Error(eLogLabel_Script,
+          "Trying to register default constructor for class %s incorrectly. Use RegisterClassFactoryDefault() "
+          "instead\n",
+          asType.c_str());
+    return false;
+  }
+  return RegisterBehaviourNamed(asType, asBEHAVE_FACTORY, asType + " @f(" + asArgs + ")", aFunc, asCALL_CDECL,
+                                "Could not register factory with declaration '%s' for type '%s'. Error code: '%s'\n");
+}
+
+bool cLowLevelScriptAS::RegisterRefCount(const tString& asType, const cScriptFuncPtr& aAddRef,
+                                         const cScriptFuncPtr& aRelease, int alCallConv) {
+  bool bOk = true;
+  for (int i = 0; i < 2; ++i) {
+    const int lResult =
+        HasEngine() ? Checked(mpScriptEngine->RegisterObjectBehaviour(asType.c_str(), i == 0 ? asBEHAVE_ADDREF : asBEHAVE_RELEASE,
+                                                                      "void f()", ToFuncPtr(i == 0 ? aAddRef : aRelease),
+                                                                      alCallConv))
+                    : asERROR;
+    if (lResult < 0) {
+      Fail(i == 0 ? "Could not register AddRef function for type '%s'. Error code: '%s'\n"
+                  : "Could not register Release function for type '%s'. Error code: '%s'\n",
+           asType.c_str(), ScriptReturnCodeToString(lResult));
+      bOk = false;
+    }
+  }
+  return bOk;
+}
+
+bool cLowLevelScriptAS::RegisterClassRefCountFunctions(const tString& asType, const cScriptFuncPtr& aAddRef,
+                                                       const cScriptFuncPtr& aRelease) {
+  return RegisterRefCount(asType, aAddRef, aRelease, asCALL_THISCALL);
+}
+
+bool cLowLevelScriptAS::RegisterClassRefCountFunctionsGlobal(const tString& asType, const cScriptFuncPtr& aAddRef,
+                                                             const cScriptFuncPtr& aRelease) {
+  const cScriptFuncPtr none = ScriptFunction(&NoRefCount);
+  return RegisterRefCount(asType, aAddRef.IsNull() ? none : aAddRef, aRelease.IsNull() ? none : aRelease,
+                          asCALL_CDECL_OBJFIRST);
+}
+
+void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& asOtherType,
+                                          const cScriptFuncPtr& aToType, const cScriptFuncPtr& aToOther) {
+  const tString sToType = asType + "@ opCast()";
+  int lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asOtherType.c_str(), sToType.c_str(),
+                                                                           ToFuncPtr(aToType), asCALL_CDECL_OBJLAST))
+                            : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToType.c_str(),
+         asOtherType.c_str(), asType.c_str(), ScriptReturnCodeToString(lResult));
+  }
+  const tString sToOther = asOtherType + "@ opImplCast()";
+  lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asType.c_str(), sToOther.c_str(),
+                                                                       ToFuncPtr(aToOther), asCALL_CDECL_OBJLAST))
+                        : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToOther.c_str(),
+         asType.c_str(), asOtherType.c_str(), ScriptReturnCodeToString(lResult));
+  }
+}
+
+bool cLowLevelScriptAS::RegisterClassToBaseClassFunc(const tString& asType, tScriptBaseObjectGetter apFunc) {
+  cScriptClassInfo* pInfo = FindScriptClassInfo(asType);
+  if (pInfo == nullptr) {
+    Error(eLogLabel_Script, "trying to RegisterClassToBaseClassFunc to class '%s' that is not registered in script!\n",
+          asType.c_str());
+    return false;
+  }
+  pInfo->mpBaseObjectGetter = apFunc;
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterMethodNamed(const tString& asType, const tString& asDecl, const cScriptFuncPtr& aFunc,
+                                            int alCallConv) {
+  const int lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(),
+                                                                                 ToFuncPtr(aFunc), alCallConv))
+                                  : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register method '%s' in type '%s'. Error code: '%s'\n", asDecl.c_str(), asType.c_str(),
+         ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  if (cScriptClassInfo* pInfo = FindScriptClassInfo(asType)) pInfo->mvMethodDecls.push_back(asDecl);
+  return true;
+}
+
+bool cLowLevelScriptAS::RegisterClassMethodObjLast(const tString& asType, const tString& asDecl,
+                                                   const cScriptFuncPtr& aFunc) {
+  return RegisterMethodNamed(asType, asDecl, aFunc, asCALL_CDECL_OBJLAST);
+}
+
+bool cLowLevelScriptAS::RegisterClassMethod(const tString& asType, const tString& asDecl,
+                                            const cScriptFuncPtr& aMethod) {
+  return RegisterMethodNamed(asType, asDecl, aMethod, asCALL_THISCALL);
+}
+
+bool cLowLevelScriptAS::RegisterClassProperty(const tString& asType, const tString& asDecl, int alOffset) {
+  const int lResult =
+      HasEngine() ? Checked(mpScriptEngine->RegisterObjectProperty(asType.c_str(), asDecl.c_str(), alOffset)) : asERROR;
+  if (lResult < 0) {
+    Fail("Could not register property '%s' with offset %d in type '%s'. Error code: '%s'\n", asDecl.c_str(), alOffset,
+         asType.c_str(), ScriptReturnCodeToString(lResult));
+    return false;
+  }
+  if (cScriptClassInfo* pInfo = FindScriptClassInfo(asType)) pInfo->mvPropertyDecls.push_back(asDecl);
+  return true;
+}
+
+// ---- Single engine calls for the current-type registration ----
+
+int cLowLevelScriptAS::CallSetUseCharacterLiterals() {
+  if (!HasEngine()) return asERROR;
+  return Checked(mpScriptEngine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, true));
+}
+
+int cLowLevelScriptAS::CallRegisterObjectType(const tString& asName, int alSize, uint32_t alFlags) {
+  // Only a negative result refuses a type; messages are left for the next check.
+  if (!HasEngine()) return asERROR;
+  return mpScriptEngine->RegisterObjectType(asName.c_str(), alSize, alFlags);
+}
+
+int cLowLevelScriptAS::GetScriptTypeSize(int alTypeId) {
+  if (!HasEngine()) return 0;
+  asITypeInfo* pType = mpScriptEngine->GetTypeInfoById(alTypeId);
+  return pType ? static_cast<int>(pType->GetSize()) : 0;
+}
+
+int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
+                                             const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
+  if (!HasEngine()) return asERROR;
+  return Checked(mpScriptEngine->RegisterObjectBehaviour(asType.c_str(), ToBehaviour(aBehaviour), asDecl.c_str(),
+                                                         ToFuncPtr(aFunc), ToCallConv(aCallConv)));
+}
+
+int cLowLevelScriptAS::CallRegisterObjectMethod(const tString& asType, const tString& asDecl,
+                                                const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
+  if (!HasEngine()) return asERROR;
+  return Checked(
+      mpScriptEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(), ToFuncPtr(aFunc), ToCallConv(aCallConv)));
+}
+
+int cLowLevelScriptAS::CallRegisterObjectProperty(const tString& asType, const tString& asDecl, int alOffset) {
+  if (!HasEngine()) return asERROR;
+  return Checked(mpScriptEngine->RegisterObjectProperty(asType.c_str(), asDecl.c_str(), alOffset));
+}
+
+int cLowLevelScriptAS::CallRegisterStringFactory(const tString& asType) {
+  if (!HasEngine()) return asERROR;
+  return Checked(mpScriptEngine->RegisterStringFactory(asType.c_str(), mpStringFactory.get()));
+}
 
 }  // namespace vyke

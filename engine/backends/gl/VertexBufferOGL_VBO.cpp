@@ -142,6 +142,69 @@ void cVertexBufferOGL_VBO::SubmitBufferData() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+void cVertexBufferOGL_VBO::CopyRows(unsigned char* apDest, int64_t alFirst, int64_t alNum) {
+  const int64_t lStride = GetStride();
+  int64_t lOffset = 0;
+  for (cVertexBufferElement& element : mvElements) {
+    const int64_t lVertexBytes = element.GetComponentSize() * element.mlNum;
+    const auto* pSrc = static_cast<const unsigned char*>(element.GetData());
+    const int64_t lSrcBytes = element.GetArrayLength() * element.GetComponentSize();
+    if (pSrc)
+      for (int64_t r = 0; r < alNum && (alFirst + r + 1) * lVertexBytes <= lSrcBytes; ++r)
+        std::memcpy(apDest + r * lStride + lOffset, pSrc + (alFirst + r) * lVertexBytes, static_cast<size_t>(lVertexBytes));
+    lOffset += lVertexBytes;
+  }
+}
+
+bool cVertexBufferOGL_VBO::CompilePart(int64_t alMaxBytes) {
+  const int64_t lStride = GetStride();
+  if (!mbInterleaved || lStride <= 0 || alMaxBytes <= 0) return Compile(0);
+  const int64_t lSize = std::max<int64_t>(GetTotalSize(), lStride);
+  const int64_t lRows = lSize / lStride;
+  const int64_t lIndexBytes = static_cast<int64_t>(mvIndexArray.size() * sizeof(uint32_t));
+  if (mlPartRows < 0 && lSize + lIndexBytes <= alMaxBytes) return Compile(0);
+  // Binding the element buffer must not change another buffer's vertex-array object.
+  UnbindVertexArrayObject();
+  const GLenum lUsage = GetGLVertexUsageEnum(mUsageType);
+  if (mlPartRows < 0) {
+    DeleteVertexArrayObject();
+    if (mlArrayBuffer == 0) glGenBuffers(1, &mlArrayBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lSize), nullptr, lUsage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mlArrayBufferBytes = lSize;
+    if (mlGpuIndexBuffer == 0) glGenBuffers(1, &mlGpuIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlGpuIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lIndexBytes), nullptr, lUsage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    mlIndexBufferBytes = lIndexBytes;
+    mlPartRows = 0;
+    mlPartIndexBytes = 0;
+    return false;
+  }
+  if (mlPartRows < lRows) {
+    const int64_t lNum = std::clamp<int64_t>(alMaxBytes / lStride, 1, lRows - mlPartRows);
+    std::vector<unsigned char> vRows(static_cast<size_t>(lNum * lStride), 0);
+    CopyRows(vRows.data(), mlPartRows, lNum);
+    glBindBuffer(GL_ARRAY_BUFFER, mlArrayBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(mlPartRows * lStride), static_cast<GLsizeiptr>(vRows.size()),
+                    vRows.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mlPartRows += lNum;
+  } else if (mlPartIndexBytes < lIndexBytes) {
+    const int64_t lBytes = std::min<int64_t>(std::max<int64_t>(alMaxBytes / 4 * 4, 4), lIndexBytes - mlPartIndexBytes);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlGpuIndexBuffer);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(mlPartIndexBytes), static_cast<GLsizeiptr>(lBytes),
+                    reinterpret_cast<const unsigned char*>(mvIndexArray.data()) + mlPartIndexBytes);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    mlPartIndexBytes += lBytes;
+  }
+  if (mlPartRows < lRows || mlPartIndexBytes < lIndexBytes) return false;
+  mlPartRows = -1;
+  FinishCompile();
+  return true;
+}
+
 void cVertexBufferOGL_VBO::UpdateData(int alElementMask, bool abIndices, int alVertexLimit, int alIndexLimit) {
   if (mlArrayBuffer == 0) return;
   UnbindVertexArrayObject();

@@ -33,6 +33,9 @@ class cVertexBufferOGL_VBO : public iVertexBufferOpenGL {
   void UnBindArrays() override;
 
   void SubmitBufferData() override;
+  // Interleaved buffers upload in parts: the first call allocates both GL buffers, the next ones
+  // copy rows of vertices and then runs of indices.
+  bool CompilePart(int64_t alMaxBytes) override;
   iVertexBufferOpenGL* CreateEmptyOfSameKind(eVertexBufferDrawType aDrawType, eVertexBufferUsage aUsage,
                                              bool abReleaseCpuData, int alReserveVertexNum,
                                              int alReserveIndexNum) override;
@@ -56,6 +59,8 @@ class cVertexBufferOGL_VBO : public iVertexBufferOpenGL {
   int64_t GetTotalSize() const;
   // Copies every element whose bit is in the mask into the mapped array buffer.
   void CopyToMapped(unsigned char* apDest, int64_t alDestSize, int alElementMask);
+  // Interleaved: the rows from alFirst, alNum of them, into apDest (alNum strides long).
+  void CopyRows(unsigned char* apDest, int64_t alFirst, int64_t alNum);
   void DrawRange(const void* apIndexArg, int alInstances, eVertexBufferDrawType aDrawType, int alCount);
   void DeleteVertexArrayObject();
 
@@ -67,6 +72,9 @@ class cVertexBufferOGL_VBO : public iVertexBufferOpenGL {
   // Bytes GL holds for the arrays and the indices, as last allocated.
   int64_t mlArrayBufferBytes = 0;
   int64_t mlIndexBufferBytes = 0;
+  // CompilePart's progress: rows and index bytes uploaded; -1 rows before the allocation.
+  int64_t mlPartRows = -1;
+  int64_t mlPartIndexBytes = 0;
   unsigned int mlVertexArray = 0;
   bool mbVertexArrayMade = false;
   bool mbInterleaved;

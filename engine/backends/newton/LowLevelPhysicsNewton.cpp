@@ -1,9 +1,20 @@
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 
+#include "engine/backends/newton/NewtonLibraryBullet.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+
 namespace vyke {
 
-cLowLevelPhysicsNewton::cLowLevelPhysicsNewton() = default;
+cLowLevelPhysicsNewton::cLowLevelPhysicsNewton()
+    : mpOwnLibrary(std::make_unique<cNewtonLibraryBullet>()), mpLibrary(mpOwnLibrary.get()) {}
+
+cLowLevelPhysicsNewton::cLowLevelPhysicsNewton(iNewtonLibrary* apLibrary) : mpLibrary(apLibrary) {}
 
 cLowLevelPhysicsNewton::~cLowLevelPhysicsNewton() = default;
+
+iPhysicsWorld* cLowLevelPhysicsNewton::CreateWorld(bool abAddDefaultMaterials) {
+  (void)abAddDefaultMaterials;
+  return new cPhysicsWorldNewton(mpLibrary);
+}
 
 }  // namespace vyke

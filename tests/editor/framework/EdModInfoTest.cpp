@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "editor/framework/EdModHelper.h"
 #include "engine/system/System.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -210,10 +213,10 @@ TEST(EdModPool, DependencyOrderAndCycles) {
     graph.Add("A", "C");
     graph.Add("B", "C");
     graph.Add("C", "");
-    EXPECT_EQ(graph.Order(pW), "C,A,C,B");
+    EXPECT_EQ(graph.Order(pW), "C,A,B");
     std::vector<cEdModInfo*> vMods;
     graph.mPool.GetModDependencies(pW, vMods);
-    EXPECT_EQ(vMods.size(), 4u);
+    EXPECT_EQ(vMods.size(), 3u);
   }
   {
     cModGraph graph;
@@ -222,7 +225,17 @@ TEST(EdModPool, DependencyOrderAndCycles) {
     graph.Add("B", "D");
     graph.Add("D", "C");
     graph.Add("C", "");
-    EXPECT_EQ(graph.Order(pW), "C,A,C,D,B");
+    EXPECT_EQ(graph.Order(pW), "C,A,D,B");
+  }
+  {
+    // A mod named twice, and one that another names after it was listed.
+    cModGraph graph;
+    cEdModInfo* pW = graph.Add("W", "A C A");
+    graph.Add("A", "B");
+    graph.Add("B", "");
+    graph.Add("C", "B D");
+    graph.Add("D", "");
+    EXPECT_EQ(graph.Order(pW), "B,A,D,C");
   }
   struct cCycle {
     const char* mpEdges[3][2];
@@ -244,6 +257,44 @@ TEST(EdModPool, DependencyOrderAndCycles) {
     EXPECT_EQ(sError, c.mpError);
   }
   EXPECT_EXIT(CollectCycleOfThree(), ::testing::ExitedWithCode(1), "W->A->B->A");
+}
+
+// Twenty levels of shared dependencies: at each level two mods both need the level's third,
+// which needs the two of the next level. A walk once per path would list about four million
+// entries; each of the 60 mods comes once, after everything it needs, and fast.
+TEST(EdModPool, SharedDependenciesOfManyLevelsAreListedOnce) {
+  constexpr int kLevels = 20;
+  cModGraph graph;
+  auto Name = [](const char* apKind, int alLevel) { return std::string(apKind) + std::to_string(alLevel); };
+  cEdModInfo* pW = graph.Add("W", "L1 R1");
+  for (int i = 1; i <= kLevels; ++i) {
+    graph.Add(Name("L", i), Name("S", i));
+    graph.Add(Name("R", i), Name("S", i));
+    graph.Add(Name("S", i), i < kLevels ? Name("L", i + 1) + " " + Name("R", i + 1) : std::string());
+  }
+  ASSERT_TRUE(graph.mPool.ResolveDependencies());
+  const auto start = std::chrono::steady_clock::now();
+  cEdModPool::tModList lstOut, lstVisiting;
+  cEdModPool::CollectDependencies(pW, lstOut, lstVisiting);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(elapsed, std::chrono::milliseconds(100));
+  EXPECT_TRUE(lstVisiting.empty());
+  ASSERT_EQ(lstOut.size(), 3u * kLevels);
+  lstOut.push_back(pW);
+  EXPECT_EQ(lstOut.size(), 61u);
+  std::vector<cEdModInfo*> vOrder(lstOut.begin(), lstOut.end());
+  for (size_t i = 0; i < vOrder.size(); ++i) {
+    EXPECT_EQ(std::count(vOrder.begin(), vOrder.end(), vOrder[i]), 1) << vOrder[i]->GetUID();
+    for (cEdModInfo* pNeeded : vOrder[i]->GetDependencies()) {
+      auto itNeeded = std::find(vOrder.begin(), vOrder.end(), pNeeded);
+      EXPECT_LT(itNeeded - vOrder.begin(), static_cast<long>(i))
+          << pNeeded->GetUID() << " after " << vOrder[i]->GetUID();
+    }
+  }
+  // The deepest level comes first, its third mod before the two that need it.
+  EXPECT_EQ(vOrder[0]->GetUID(), Name("S", kLevels));
+  EXPECT_EQ(vOrder[1]->GetUID(), Name("L", kLevels));
+  EXPECT_EQ(vOrder[2]->GetUID(), Name("R", kLevels));
 }
 
 tWString WriteHelper(cTempFolder& aTemp, const std::string& asBody) {
@@ -289,14 +340,24 @@ TEST(EdModPool, DiscoveryFromHelperAndLocalFolder) {
   std::getline(arg, sArg);
   EXPECT_EQ(sArg, Narrow(temp.Path("helper log.txt")));
 
-  // A helper that never ends is stopped at its time-out; what it printed still counts.
-  cEdModHelperProgram stuck(WriteHelper(temp, "echo '" + Narrow(temp.Path("items/one")) + "'\nexec sleep 30\n"),
-                            temp.Path(), 300);
-  tWStringVec vFolders;
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(stuck.ListItemFolders(u"log", vFolders));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(vFolders, tWStringVec{temp.Path("items/one")});
+  // A helper that never ends is stopped at its time-out, and so is what it started, also when
+  // it does not hand over to it; what it printed still counts.
+  for (const char* pRest : {"exec sleep 30\n", "sleep 30 &\necho $! > \"$(dirname \"$0\")/sleeper.txt\"\nwait\n"}) {
+    SCOPED_TRACE(pRest);
+    std::filesystem::remove(temp.Root() / "sleeper.txt");
+    cEdModHelperProgram stuck(WriteHelper(temp, "echo '" + Narrow(temp.Path("items/one")) + "'\n" + pRest),
+                              temp.Path(), 300);
+    tWStringVec vFolders;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(stuck.ListItemFolders(u"log", vFolders));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300) + std::chrono::seconds(2));
+    EXPECT_EQ(vFolders, tWStringVec{temp.Path("items/one")});
+    std::ifstream sleeper(temp.Root() / "sleeper.txt");
+    int lSleeper = 0;
+    if (sleeper >> lSleeper) {
+      EXPECT_TRUE(test::Eventually([&] { return !test::ProcessRuns(lSleeper); })) << lSleeper;
+    }
+  }
 }
 
 }  // namespace

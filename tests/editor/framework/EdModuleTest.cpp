@@ -78,7 +78,7 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
       "WorldLoad", "WorldSave", "WorldModify", "", "ObjectAdd",
       "ObjectRemove", "ObjectModify", "WorldParamsChange", "SelectionChange", "ViewportFocusChange",
       "ViewportGridChange", "Reserved31", "ViewportMouseMove", "ViewportMouseDown", "ViewportMouseUp",
-      "ViewportMouseDoubleClick", "TerrainLayerChange", "ObjectsModify"};
+      "ViewportMouseDoubleClick", "TerrainLayerChange", "", "ObjectsModify"};
   ASSERT_EQ(vExpected.size(), static_cast<size_t>(eEdModuleMsg_LastEnum));
   // Messages without data must not pass the pointer on; those with data must pass it unchanged.
   const std::vector<std::string> vNoData = {"PreCreateLayoutInit", "CreateLayout", "PostCreateLayoutInit",
@@ -106,13 +106,24 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
   }
 }
 
+// With data that is no object list, too: an id without a message must not read it as one.
 TEST(EdModuleDispatch, IdsWithoutAMessageReachNothing) {
-  for (int lId : {10, 23, 38, 1000, -1}) {
-    SCOPED_TRACE(lId);
-    cHandlerProbe probe;
-    probe.DispatchMessage(lId, nullptr);
-    EXPECT_TRUE(probe.mvCalls.empty());
+  EXPECT_NE(static_cast<int>(eEdModuleMsg_ObjectsModify), 37);
+  float fNotAList = 1.0f;
+  for (int lId : {10, 23, 37, static_cast<int>(eEdModuleMsg_LastEnum), 1000, -1}) {
+    for (void* pData : {static_cast<void*>(nullptr), static_cast<void*>(&fNotAList)}) {
+      SCOPED_TRACE(lId);
+      cHandlerProbe probe;
+      probe.DispatchMessage(lId, pData);
+      EXPECT_TRUE(probe.mvCalls.empty());
+    }
   }
+  // Through the editor's broadcast, as every module hears it.
+  cTestEditor editor;
+  auto* pProbe = new cHandlerProbe();
+  editor.AddModule(pProbe);
+  for (int lId : {10, 23, 37}) editor.BroadcastModuleMsg(lId, &fNotAList);
+  EXPECT_TRUE(pProbe->mvCalls.empty());
 }
 
 TEST(EdModuleDispatch, UpdateHandsTheStepOverByValue) {

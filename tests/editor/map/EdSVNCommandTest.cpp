@@ -87,7 +87,8 @@ TEST(EdSVNCommand, RevisionTextsAndExportTargets) {
 }
 
 // Names, message and user name reach the client whole, each as one argument behind "--" where
-// they are files; the password only through standard input, and masked in the log.
+// they are files, with the "@" that keeps an "@" in a name from being read as a revision; the
+// password only through standard input, and masked in the log.
 TEST(EdSVNCommand, ArgumentsReachTheClientWholeAndThePasswordOnlyThroughInput) {
   cFakeClient fake;
   ASSERT_NE(fake.mpWorkingCopy, nullptr);
@@ -100,13 +101,13 @@ TEST(EdSVNCommand, ArgumentsReachTheClientWholeAndThePasswordOnlyThroughInput) {
   EXPECT_EQ(fake.mHandler.RunCommand(&commit, true), eEdConsoleCommandState_Done);
   std::vector<std::string> vExpected = {"commit",     "-m",       "say \"hi\" \\ there",      "--non-interactive",
                                         "--no-auth-cache", "--username", "user name", "--password-from-stdin",
-                                        "--",         "a b.map",  "-rf"};
+                                        "--",         "a b.map@", "-rf@"};
   EXPECT_EQ(fake.Arguments(), vExpected);
   EXPECT_EQ(test::ReadFile(fake.mTemp.Root() / "stdin.txt"), cSystem::WideToUtf8(sPassword) + "\n");
 
   std::string sLogLine = cSystem::WideToUtf8(commit.GetLogCommandLine());
   EXPECT_NE(sLogLine.find("--password ************"), std::string::npos) << sLogLine;
-  EXPECT_NE(sLogLine.find("\"a b.map\""), std::string::npos) << sLogLine;
+  EXPECT_NE(sLogLine.find("\"a b.map@\""), std::string::npos) << sLogLine;
   for (const std::string& sLine : log.Lines()) EXPECT_EQ(sLine.find("pa\"ss"), std::string::npos) << sLine;
   EXPECT_EQ(log.Count("SVN command worked\n"), 1);
   EXPECT_EQ(log.Count("Committed revision 3.\n"), 1);
@@ -115,7 +116,7 @@ TEST(EdSVNCommand, ArgumentsReachTheClientWholeAndThePasswordOnlyThroughInput) {
   fake.mpWorkingCopy->GetRepository()->SetCredentials(u"", u"");
   cEdSVNCmdAdd add(fake.mpWorkingCopy, {});
   fake.mHandler.RunCommand(&add, true);
-  vExpected = {"add", "--depth", "empty", "--non-interactive", "--no-auth-cache", "--", "."};
+  vExpected = {"add", "--depth", "empty", "--non-interactive", "--no-auth-cache", "--", ".@"};
   EXPECT_EQ(fake.Arguments(), vExpected);
   EXPECT_EQ(test::ReadFile(fake.mTemp.Root() / "stdin.txt"), "");
 }

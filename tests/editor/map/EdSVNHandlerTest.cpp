@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/map/EdConsoleCommandMonitor.h"
@@ -12,6 +15,7 @@
 #include "editor/map/EdSVNWorkingCopy.h"
 #include "engine/system/System.h"
 #include "tests/editor/map/SVNTestSupport.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -113,6 +117,76 @@ TEST(EdSVNHandler, LongOutputIsReadWhileWaitingAndTimeOutKills) {
   while (!sPid.empty() && sPid.back() == '\n') sPid.pop_back();
   EXPECT_FALSE(sPid.empty());
   EXPECT_TRUE(ProcessGone(sPid)) << sPid;
+}
+
+std::string ReadPid(const std::filesystem::path& aPath) {
+  std::string sPid = test::ReadFile(aPath);
+  while (!sPid.empty() && sPid.back() == '\n') sPid.pop_back();
+  return sPid;
+}
+
+// A client that starts a program of its own and does not hand over to it: at a time-out of
+// 1 s the client and that program are killed within 2 s, whether the client waits for it or
+// has ended and left it holding the output, queued or run at once; the queue's updates never
+// hold the main thread meanwhile.
+TEST(EdSVNHandler, ATimeOutEndsWhatTheClientStartedToo) {
+  const char* vBodies[] = {
+      "echo $$ > \"$dir/pid.txt\"\necho started\nsleep 25 &\necho $! > \"$dir/child.txt\"\nwait\n",
+      "echo $$ > \"$dir/pid.txt\"\necho started\nsleep 25 &\necho $! > \"$dir/child.txt\"\n",
+  };
+  for (const char* pBody : vBodies) {
+    for (bool bRunNow : {false, true}) {
+      SCOPED_TRACE(std::string(pBody) + (bRunNow ? " run now" : " queued"));
+      cScriptedClient client;
+      ASSERT_NE(client.mpWorkingCopy, nullptr);
+      client.SetBody(pBody);
+      cLogCapture log;
+      cSeen seen;
+      auto* pStatus = new cEdSVNCmdStatus(client.mpWorkingCopy);
+      const auto start = std::chrono::steady_clock::now();
+      if (bRunNow) {
+        EXPECT_EQ(client.mHandler.RunCommand(pStatus, true, {seen.Listener()}, 1.0f), eEdConsoleCommandState_TimedOut);
+        delete pStatus;
+      } else {
+        client.mHandler.RunCommand(pStatus, false, {seen.Listener()}, 1.0f);
+        auto longestUpdate = std::chrono::steady_clock::duration::zero();
+        const auto limit = start + std::chrono::seconds(30);
+        while (client.mHandler.HasPendingCommands() && std::chrono::steady_clock::now() < limit) {
+          const auto updateStart = std::chrono::steady_clock::now();
+          client.mHandler.Update(0.01f);
+          longestUpdate = std::max(longestUpdate, std::chrono::steady_clock::now() - updateStart);
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_LT(longestUpdate, std::chrono::milliseconds(100));
+      }
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      EXPECT_GE(elapsed, std::chrono::seconds(1));
+      EXPECT_LT(elapsed, std::chrono::seconds(3));
+      EXPECT_EQ(seen.mvStates, std::vector<int>{eEdConsoleCommandState_TimedOut});
+      EXPECT_EQ(log.Count("started\n"), 1);
+      const std::string sClient = ReadPid(client.mTemp.Root() / "pid.txt");
+      const std::string sChild = ReadPid(client.mTemp.Root() / "child.txt");
+      ASSERT_FALSE(sClient.empty());
+      ASSERT_FALSE(sChild.empty());
+      EXPECT_TRUE(test::Eventually([&] {
+        return !test::ProcessRuns(std::stoi(sClient)) && !test::ProcessRuns(std::stoi(sChild));
+      })) << sClient << " " << sChild;
+    }
+  }
+}
+
+// The client's output is kept whole past a zero byte: what follows it reaches the log and the
+// output lines as a line of its own.
+TEST(EdSVNHandler, OutputAfterAZeroByteIsKept) {
+  cScriptedClient client;
+  ASSERT_NE(client.mpWorkingCopy, nullptr);
+  client.SetBody("printf 'Sending a.map\\0after the zero\\nlast line\\n'\n");
+  cLogCapture log;
+  cEdSVNCmdStatus status(client.mpWorkingCopy);
+  EXPECT_EQ(client.mHandler.RunCommand(&status, true), eEdConsoleCommandState_Done);
+  EXPECT_EQ(status.GetOutputLines(), (tStringVec{"Sending a.map", "after the zero", "last line"}));
+  EXPECT_EQ(log.Count("after the zero\n"), 1);
+  EXPECT_EQ(log.Count("last line\n"), 1);
 }
 
 // Queued commands run one after the other in queue order, each after its delay; a listener

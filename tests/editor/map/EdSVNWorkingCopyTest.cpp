@@ -167,6 +167,46 @@ TEST_F(EdSVNWorkingCopyTest, UnversionedMapFolderIsCommittedWithItsFiles) {
   EXPECT_NE(mpHandler->GetWorkingCopy(mRepo.WcPath("wc1", "maps/second.map")), nullptr);
 }
 
+// A map whose name holds an "@" (which the client would read as a revision) is added and
+// committed from one working copy, fetched into the other, and exported for a merge.
+TEST_F(EdSVNWorkingCopyTest, AMapNamedWithAnAtIsAddedCommittedUpdatedAndExported) {
+  mRepo.WriteFile("wc1", "lvl@2.map", "first\n");
+  mpWc1->AddTrackedFile(u"lvl@2.map");
+  Status(mpWc1);
+  EXPECT_EQ(Narrow(mpWc1->GetAddList()), tNames{"lvl@2.map"});
+  cCounter committed;
+  mpWc1->Commit(u"at sign", committed.Listener());
+  ASSERT_TRUE(test::DrainQueue(*mpHandler));
+  EXPECT_EQ(committed.mvStates, std::vector<int>{eEdConsoleCommandState_Done});
+
+  cEdSVNWorkingCopy* pWc2 = mpHandler->GetWorkingCopy(mRepo.WcPath("wc2", "lvl@2.map"));
+  ASSERT_NE(pWc2, nullptr);
+  pWc2->AddNewFile(u"lvl@2.map");
+  cCounter updated;
+  pWc2->UpdateNewFiles(updated.Listener());
+  ASSERT_TRUE(test::DrainQueue(*mpHandler));
+  EXPECT_EQ(updated.mvStates, std::vector<int>{eEdConsoleCommandState_Done});
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc2") / "lvl@2.map"), "first\n");
+
+  // A change from the second working copy reaches the first as a merge.
+  pWc2->AddTrackedFile(u"lvl@2.map");
+  mRepo.WriteFile("wc2", "lvl@2.map", "second\n");
+  Status(pWc2);
+  EXPECT_EQ(Narrow(pWc2->GetCommitList()), tNames{"lvl@2.map"});
+  cCounter committedAgain;
+  pWc2->Commit(u"", committedAgain.Listener());
+  ASSERT_TRUE(test::DrainQueue(*mpHandler));
+  EXPECT_EQ(committedAgain.mvStates, std::vector<int>{eEdConsoleCommandState_Done});
+  Status(mpWc1);
+  EXPECT_EQ(Narrow(mpWc1->GetMergeList()), tNames{"lvl@2.map"});
+  cCounter exported;
+  mpWc1->ExportForMerge(exported.Listener());
+  ASSERT_TRUE(test::DrainQueue(*mpHandler));
+  EXPECT_EQ(exported.mvStates, std::vector<int>{eEdConsoleCommandState_Done});
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc1") / "lvl@2.map.base"), "first\n");
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc1") / "lvl@2.map.head"), "second\n");
+}
+
 // A failed status changes nothing; exports that left one file missing are all removed and
 // the merge list stays.
 TEST(EdSVNWorkingCopy, FailuresKeepTheLists) {
@@ -179,7 +219,7 @@ TEST(EdSVNWorkingCopy, FailuresKeepTheLists) {
                                        "info) printf '1\\n2\\n3\\n4\\nRepository Root: file:///r\\n"
                                        "Repository UUID: u\\n';;\n"
                                        "status) cat ../status.txt;;\n"
-                                       "export) case \"$6\" in *b.map.head) ;; *) echo x > \"$7\";; esac;;\n"
+                                       "export) case \"$9\" in *b.map.head@) ;; *) echo x > \"${9%@}\";; esac;;\n"
                                        "esac\n");
   cEdSVNHandler handler(sClient);
   cEdSVNWorkingCopy* pWc = handler.GetWorkingCopy(temp.Path("map/a.map"));

@@ -12,6 +12,7 @@
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdMapUsers.h"
+#include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -36,7 +37,10 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/system/XmlElement.h"
+#include "engine/world_loading/WorldLoaderVykeMapOld.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
+#include "editor/world/EdScnWorld.h"
+#include "engine/system/System.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -58,6 +62,8 @@ class cMapEditor : public test::cMapDocumentEditor {
   // The static objects' edit mode brings their type; this editor has the type alone.
   void CreateEditModes() override {
     if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
+    // So do the batch areas, which the batcher's edit mode brings.
+    if (mpMap && mpMap->GetTypeByName(u"StaticComboArea") == nullptr) mpMap->AddType(new cTypeStaticObjectBatchArea());
   }
 };
 
@@ -120,6 +126,95 @@ TEST_F(VykeMapEngineLoad, LightsTheEditorSavedLoadIntoTheEngineWorld) {
   ASSERT_NE(pBox, nullptr);
   EXPECT_EQ(pBox->GetSize(), cVector3f(6, 2, 6));
   EXPECT_EQ(mpWorld->GetLights().size(), 3u);
+}
+
+// The same level saved in both formats gives the engine the same world: the old format as the
+// editor writes it (root "Map", the level settings on "MapData", the batch areas in their own
+// section) is read whole, not as an empty world.
+TEST_F(VykeMapEngineLoad, AnOldMapTheEditorSavedLoadsAsTheSplitSaveOfTheSameLevel) {
+  mFolder.Write("res/unit.dae", test::UnitCubeDocument());
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
+  const std::string sSection = cString::To8Char(mpMap->GetCurrentUser()->GetID());
+  ASSERT_TRUE(Place(R"(StaticObject Name="cube" ID="7" FileIndex="-1" Filename="unit.dae" WorldPos="3 0 0" Scale="2 2 2" Section=")" +
+                    sSection + "\""));
+  ASSERT_TRUE(Place(R"(PointLight Name="lamp" ID="1" WorldPos="1 2 3" Radius="4" DiffuseColor="1 0.5 0 1")"));
+  ASSERT_TRUE(Place(R"(StaticComboArea Name="area" ID="9" WorldPos="0 0 0" Scale="20 20 20")"));
+  auto* pScn = dynamic_cast<iEdScnWorld*>(mpMap);
+  ASSERT_NE(pScn, nullptr);
+  pScn->SetFogActive(true);
+  pScn->SetFogEnd(80);
+  const tWString sOld = mFolder.Path("old/level.map");
+  const tWString sSplit = mFolder.Path("split/level.vkm");
+  mFolder.MakeFolder("old");
+  mFolder.MakeFolder("split");
+  ASSERT_TRUE(mpMap->Save(sOld));
+  ASSERT_TRUE(mpMap->Save(sSplit));
+
+  struct sLoaded {
+    float mfFogEnd = 0;
+    bool mbFog = false;
+    size_t mlLights = 0, mlStaticMeshes = 0;
+    cVector3f mvLamp, mvMin, mvMax;
+  };
+  auto LoadWith = [&](const tWString& asPath, const char* asName) {
+    sLoaded loaded;
+    auto* pLoader = dynamic_cast<iVykeMapLoader*>(
+        mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString(asName)));
+    EXPECT_NE(pLoader, nullptr);
+    if (pLoader == nullptr) return loaded;
+    cWorld* pWorld = pLoader->LoadMap(asPath, 0, nullptr);
+    EXPECT_NE(pWorld, nullptr);
+    if (pWorld == nullptr) return loaded;
+    loaded.mfFogEnd = pWorld->GetFogEnd();
+    loaded.mbFog = pWorld->GetFogActive();
+    loaded.mlLights = pWorld->GetLights().size();
+    if (iLight* pLamp = pWorld->GetLight("lamp")) loaded.mvLamp = pLamp->GetWorldPosition();
+    loaded.mlStaticMeshes = pWorld->GetStaticMeshEntities().size();
+    if (loaded.mlStaticMeshes > 0) {
+      cSubMesh* pSub = pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0);
+      loaded.mvMin = pSub->GetBoundingMin();
+      loaded.mvMax = pSub->GetBoundingMax();
+    }
+    mpEngine->GetScene()->DestroyWorld(pWorld);
+    return loaded;
+  };
+  const sLoaded split = LoadWith(sSplit, "level.vkm");
+  const sLoaded old = LoadWith(sOld, "level.map");
+  EXPECT_TRUE(old.mbFog);
+  EXPECT_FLOAT_EQ(old.mfFogEnd, 80);
+  EXPECT_FLOAT_EQ(split.mfFogEnd, 80);
+  EXPECT_EQ(old.mlLights, 1u);
+  EXPECT_EQ(old.mlLights, split.mlLights);
+  EXPECT_EQ(old.mvLamp, cVector3f(1, 2, 3));
+  EXPECT_EQ(old.mvLamp, split.mvLamp);
+  ASSERT_EQ(old.mlStaticMeshes, 1u);
+  EXPECT_EQ(old.mlStaticMeshes, split.mlStaticMeshes);
+  EXPECT_NEAR(old.mvMin.x, 3, 1e-4);
+  EXPECT_NEAR(old.mvMax.x, 5, 1e-4);
+  EXPECT_EQ(old.mvMin, split.mvMin);
+  EXPECT_EQ(old.mvMax, split.mvMax);
+
+  // The batch area is where the loader looks for batch areas, not among the entities.
+  std::unique_ptr<iXmlDocument> pDoc(mpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(sOld));
+  cXmlElement* pContents = cWorldLoaderVykeMapOld::GetContents(pDoc.get());
+  ASSERT_NE(pContents, nullptr);
+  ASSERT_NE(pContents->GetFirstElement("StaticComboAreas"), nullptr);
+  EXPECT_NE(pContents->GetFirstElement("StaticComboAreas")->GetFirstElement("StaticComboArea"), nullptr);
+  EXPECT_EQ(pContents->GetFirstElement("Entities")->GetFirstElement("StaticComboArea"), nullptr);
+}
+
+// A map whose contents cannot be read loads as an empty world, and leaves no map cache that
+// would give that empty world to the next load.
+TEST_F(VykeMapEngineLoad, AMapWithoutContentsWritesNoMapCache) {
+  const tWString sPath = mFolder.Write("bad/level.map", "<Map><MapData /></Map>");
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapOld*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.map")));
+  ASSERT_NE(pLoader, nullptr);
+  mpWorld = pLoader->LoadMap(sPath, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  EXPECT_FALSE(cSystem::FileExists(pLoader->GetMapCachePath(sPath)));
 }
 
 TEST_F(VykeMapEngineLoad, StaticObjectsTheEditorSavedBecomeCombinedWorldMeshes) {

@@ -10,11 +10,15 @@
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/framework/EdVar.h"
+#include "editor/world/EdFileIndex.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapDocumentFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
 
 namespace vyke {
@@ -56,6 +60,56 @@ TEST_F(VykeMapEntities, EntityAndAreaNamesAreUniqueTogether) {
   ASSERT_NE(pArea, nullptr);
   // Both were read as "thing": one of them had to give way.
   EXPECT_NE(pArea->GetName(), pEntity->GetName());
+}
+
+// An entity placed in the window, as the browser places it (by its file), saved in either format
+// and opened again is an entity once more: its file, class, variables and transform come back,
+// not an element kept as read because the entity's file was looked up in no section.
+TEST_F(VykeMapEntities, APlacedEntityReopensWholeFromEitherFormat) {
+  for (const char* sName : {"level.map", "level.vkm"}) {
+    SCOPED_TRACE(sName);
+    mpMap->GetEditor()->Reset();
+    cXmlElement* pElement = mRoot.CreateChildElement("Entity");
+    pElement->SetAttributeString("Name", "crate_1");
+    pElement->SetAttributeInt("ID", 10);
+    pElement->SetAttributeString("Filename", "crate.ent");
+    pElement->SetAttributeString("WorldPos", "1 2 3");
+    pElement->SetAttributeString("Scale", "2 2 2");
+    // In the editor's user's section, as the placing action gives every new object.
+    pElement->SetAttributeString("Section", mpEditor->GetUserId());
+    auto* pPlaced =
+        dynamic_cast<cEdObjEntity*>(iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement));
+    ASSERT_NE(pPlaced, nullptr);
+    pPlaced->FinishCreation(true);
+    pPlaced->SetVar(u"IsOccluder", u"true", true);
+    const tWString sType = pPlaced->GetType()->GetName();
+    mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+    const tWString sPath = mFolder.Path(sName);
+    ASSERT_TRUE(mpMap->Save(sPath));
+
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sPath));
+    EXPECT_EQ(log.CountContaining("No .ent file entry found"), 0);
+    EXPECT_EQ(log.CountContaining("kept as read"), 0);
+    // An ID outside the user's pool is given a new one: the entity is found by its name.
+    cEdObjEntity* pEntity = nullptr;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetName() == u"crate_1") pEntity = dynamic_cast<cEdObjEntity*>(pObject);
+    }
+    ASSERT_NE(pEntity, nullptr);
+    EXPECT_EQ(pEntity->GetName(), u"crate_1");
+    EXPECT_EQ(pEntity->GetType()->GetName(), sType);
+    EXPECT_EQ(sType, u"Object");
+    ASSERT_NE(pEntity->GetEntityFile(), nullptr);
+    EXPECT_EQ(cString::GetFileName(pEntity->GetEntityFile()->GetPath()), "crate.ent");
+    EXPECT_EQ(pEntity->GetTranslation(), cVector3f(1, 2, 3));
+    EXPECT_EQ(pEntity->GetScale(), cVector3f(2, 2, 2));
+    ASSERT_NE(pEntity->GetVar(u"IsOccluder"), nullptr);
+    EXPECT_EQ(pEntity->GetVar(u"IsOccluder")->GetValue(), u"true");
+  }
 }
 
 }  // namespace

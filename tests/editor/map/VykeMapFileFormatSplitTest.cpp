@@ -270,11 +270,53 @@ TEST_F(VykeMapFileFormatSplit, LoadTable) {
     if (!c.msLine.empty()) {
       EXPECT_EQ(log.CountContaining(c.msLine), 1);
     }
-    // Conflict copies go whatever the merge gave, three revisions included.
+    // A load deletes nothing of a conflict, whatever the merge gave: the copies written stay.
     for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) {
-      EXPECT_FALSE(cSystem::FileExists(mFolder.Path(sMain + sRev))) << sRev;
+      const bool bWritten = std::any_of(c.mvWrite.begin(), c.mvWrite.end(),
+                                        [&](const auto& aWrite) { return aWrite.first == sMain + sRev; });
+      EXPECT_EQ(cSystem::FileExists(mFolder.Path(sMain + sRev)), bWritten) << sRev;
     }
+    for (const char* sRev : {".mine", ".r5", ".r9", ".r12"}) cSystem::RemoveFile(mFolder.Path(sMain + sRev));
   }
+}
+
+// A merged conflict opens again as often as it is opened without a save, and the save of the
+// merged map over the conflicted file is what resolves it: only then do the copies go.
+TEST_F(VykeMapFileFormatSplit, AConflictsCopiesStayUntilTheMergedMapIsSaved) {
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  const std::string sID = mpFormat->GetSharedID();
+  auto Main = [&](const std::string& asUser) {
+    return "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\"><RegisteredUsers><User ID=\"" + asUser +
+           "\" RegistrationTimestamp=\"7\" /></RegisteredUsers></VYKEMap>";
+  };
+  mFolder.Write("levels/hall.vkm", "<<<<<<< .mine");
+  mFolder.Write("levels/hall.vkm.mine", Main("mine@box"));
+  mFolder.Write("levels/hall.vkm.r12", Main("head@box"));
+  mFolder.Write("levels/hall.vkm.r5", Main("base@box"));
+  const std::vector<tWString> vCopies = {mFolder.Path("levels/hall.vkm.mine"), mFolder.Path("levels/hall.vkm.r12"),
+                                         mFolder.Path("levels/hall.vkm.r5")};
+  auto HasHead = [&] {
+    for (const auto& pUser : mpMap->GetRegisteredUsers()) {
+      if (pUser->GetName() == u"head@box") return true;
+    }
+    return false;
+  };
+  for (int lOpen = 0; lOpen < 2; ++lOpen) {
+    SCOPED_TRACE(lOpen);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpFormat->Load(msMain));
+    EXPECT_TRUE(HasHead());
+    for (const tWString& sCopy : vCopies) EXPECT_TRUE(cSystem::FileExists(sCopy)) << cString::To8Char(sCopy);
+  }
+  // Saved elsewhere, the conflicted map is not resolved.
+  mFolder.MakeFolder("copy");
+  ASSERT_TRUE(mpFormat->Save(mFolder.Path("copy/hall.vkm")));
+  for (const tWString& sCopy : vCopies) EXPECT_TRUE(cSystem::FileExists(sCopy)) << cString::To8Char(sCopy);
+  ASSERT_TRUE(mpFormat->Save(msMain));
+  for (const tWString& sCopy : vCopies) EXPECT_FALSE(cSystem::FileExists(sCopy)) << cString::To8Char(sCopy);
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpFormat->Load(msMain));
+  EXPECT_TRUE(HasHead());
 }
 
 TEST_F(VykeMapFileFormatSplit, AMergedConflictTakesTheHeadRevisionsUsersAndIsWrittenNext) {
@@ -552,17 +594,23 @@ TEST_F(VykeMapFileFormatSplit, AConflictingUpdateOfTheVersionControlToolIsMerged
   for (const auto& pUser : mpMap->GetRegisteredUsers()) vNames.push_back(pUser->GetName());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"mine@box"), vNames.end());
   EXPECT_NE(std::find(vNames.begin(), vNames.end(), u"head@box"), vNames.end());
-  // The tool's conflict copies were taken and removed.
-  std::vector<std::string> vCopies;
-  for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root() / "wc2")) {
-    const std::string sName = entry.path().filename().string();
-    const size_t lDot = sName.rfind('.');
-    const std::string sExt = lDot == std::string::npos ? "" : sName.substr(lDot + 1);
-    const bool bRevision = sExt.size() > 1 && sExt[0] == 'r' &&
-                           std::all_of(sExt.begin() + 1, sExt.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (sExt == "mine" || bRevision) vCopies.push_back(sName);
-  }
-  EXPECT_TRUE(vCopies.empty()) << vCopies.front();
+  // The tool's conflict copies were taken, and stay until the merged map is saved over them.
+  auto Copies = [&] {
+    std::vector<std::string> vCopies;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root() / "wc2")) {
+      const std::string sName = entry.path().filename().string();
+      const size_t lDot = sName.rfind('.');
+      const std::string sExt = lDot == std::string::npos ? "" : sName.substr(lDot + 1);
+      const bool bRevision = sExt.size() > 1 && sExt[0] == 'r' &&
+                             std::all_of(sExt.begin() + 1, sExt.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (sExt == "mine" || bRevision) vCopies.push_back(sName);
+    }
+    return vCopies;
+  };
+  EXPECT_FALSE(Copies().empty());
+  ASSERT_TRUE(mpFormat->Save(sTwo));
+  const std::vector<std::string> vLeft = Copies();
+  EXPECT_TRUE(vLeft.empty()) << vLeft.front();
 }
 
 }  // namespace

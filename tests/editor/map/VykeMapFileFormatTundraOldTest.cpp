@@ -134,7 +134,7 @@ TEST_F(VykeMapFileFormatTundraOld, SavingWritesTheSectionsInOrderAndTheLevelScri
   // materials, the map entity files.
   EXPECT_EQ(vNames, (std::vector<std::string>{"FileIndex_Decals", "FileIndex_Entities", "FileIndex_StaticObjects",
                                               "StaticObjects", "Primitives", "Decals",
-                                              "Entities", "Misc", "StaticObjectCombos", "DetailMeshes",
+                                              "Entities", "Misc", "StaticComboAreas", "StaticObjectCombos", "DetailMeshes",
                                               "Terrain", "EnvParticles"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("StaticObjects")), (std::vector<std::string>{"StaticObject"}));
   EXPECT_EQ(ChildNames(pContents->GetFirstElement("Entities")), (std::vector<std::string>{"Crate"}));

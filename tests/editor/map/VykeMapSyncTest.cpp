@@ -123,6 +123,34 @@ TEST_F(VykeMapSyncTest, UpdateMergesAndCommitsWithDefaultMessage) {
                           " && svn log -l 1 | grep -qx 'Mapwright automated commit'"));
 }
 
+// A file of the map that is no track (a terrain image) changed here and in the repository:
+// the update brings the repository's version, and the user's stays beside it, named by the
+// status, whatever was kept aside of an earlier sync.
+TEST_F(VykeMapSyncTest, AnUpdateNeverDeletesTheUsersVersionOfAFileChangedOnBothSides) {
+  mRepo.WriteFile("wc1", "level_height.dat", "old terrain\n");
+  ASSERT_TRUE(mRepo.CommitFiles("wc1", "level_height.dat"));
+  ASSERT_TRUE(mRepo.UpdateAll("wc2"));
+  mRepo.WriteFile("wc2", "level_height.dat", "their terrain\n");
+  CommitMoveFromOther(mRepo);
+  mRepo.WriteFile("wc1", "level_height.dat", "my terrain\n");
+  // Left by an earlier sync: not overwritten.
+  mRepo.WriteFile("wc1", "level_height.dat.local", "earlier terrain\n");
+  mpWc->AddTrackedFile(u"level_height.dat");
+
+  cVykeMapSync sync(mpMap, mpWc, true, false, mFolder.Path("Backup/"));
+  sync.Start();
+  ASSERT_TRUE(test::DrainQueue(*mpSvn, std::chrono::seconds(90)));
+  EXPECT_EQ(sync.GetStatus(),
+            "Update and merge successful. Changed here and in the repository, your version kept beside it: "
+            "level_height.dat as level_height.dat.local1");
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc1") / "level_height.dat"), "their terrain\n");
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc1") / "level_height.dat.local1"), "my terrain\n");
+  EXPECT_EQ(test::ReadFile(mRepo.Wc("wc1") / "level_height.dat.local"), "earlier terrain\n");
+  // The track merged as ever, its local copy gone once the update worked.
+  EXPECT_EQ(sync.GetMergedTracks(), tWStringVec{u"Crate"});
+  EXPECT_FALSE(std::filesystem::exists(mRepo.Wc("wc1") / "level.vkm_Crate.local"));
+}
+
 // Update mode never offers the commit, even with local changes to commit.
 TEST_F(VykeMapSyncTest, UpdateModeNeverShowsTheCommitFrame) {
   Make(u"crate3");

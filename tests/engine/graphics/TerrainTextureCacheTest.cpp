@@ -48,7 +48,9 @@ class cCacheDevice : public cRecordingLowLevelGraphics {
                                     int) override {
     return new cVertexBufferCpu(aDrawType);
   }
+  tString GetGraphicsInfo() override { return msInfo; }
   int mlArrayLayers = 2048;
+  tString msInfo = "Vendor: Some Vendor;Renderer: Some GPU/PCIe;Version: 4.5;GLSL: 4.50;VRAM: 0 mb;";
 };
 
 class TerrainTextureCacheTest : public ::testing::Test {
@@ -109,6 +111,44 @@ TEST_F(TerrainTextureCacheTest, ArrayModeHoldsEveryTileInFourteenLayers) {
   caches.Destroy();
   EXPECT_EQ(mGraphics.GetTextureNum(), lTextures - 11);
   EXPECT_TRUE(caches.GetCaches().empty());
+}
+
+// The tile array's anisotropy: 16 on hardware, 1 on a software renderer (its anisotropic filter
+// walks every texel a pixel's footprint covers), and a value set in the render settings either
+// way, whether the array is made before or after the setting arrives.
+TEST_F(TerrainTextureCacheTest, TheTileArrayTakesTheSettingsAnisotropyOrTheDevicesChoice) {
+  const tString sHardware = mDevice.msInfo;
+  const tString sLlvmpipe = "Vendor: Mesa;Renderer: llvmpipe (LLVM 15.0.6, 256 bits);Version: 4.5 (Compatibility "
+                            "Profile) Mesa 22.3.6;GLSL: 4.50;VRAM: 0 mb;";
+  const tString sSoftpipe = "Vendor: Mesa;Renderer: SOFTPIPE;Version: 3.3;GLSL: 3.30;VRAM: 0 mb;";
+  // Only the renderer's own field counts.
+  const tString sNamedElsewhere = "Vendor: llvmpipe fans;Renderer: Some GPU;Version: 4.5;GLSL: 4.50;VRAM: 0 mb;";
+  EXPECT_FALSE(cTerrainTextureCaches::IsSoftwareRenderer(sHardware));
+  EXPECT_TRUE(cTerrainTextureCaches::IsSoftwareRenderer(sLlvmpipe));
+  EXPECT_TRUE(cTerrainTextureCaches::IsSoftwareRenderer(sSoftpipe));
+  EXPECT_FALSE(cTerrainTextureCaches::IsSoftwareRenderer(sNamedElsewhere));
+  EXPECT_FALSE(cTerrainTextureCaches::IsSoftwareRenderer(""));
+
+  const struct {
+    const tString* mpInfo;
+    float mfSetting, mfExpected;
+  } vCases[] = {{&sHardware, -1, 16}, {&sLlvmpipe, -1, 1}, {&sSoftpipe, 0, 1},
+                {&sHardware, 4, 4},   {&sLlvmpipe, 8, 8},  {&sNamedElsewhere, -1, 16}};
+  for (const auto& c : vCases) {
+    mDevice.msInfo = *c.mpInfo;
+    for (bool bSetFirst : {true, false}) {
+      cTerrainTextureCaches caches(&mGraphics);
+      if (bSetFirst) caches.SetTileAnisotropy(c.mfSetting);
+      caches.Init();
+      ASSERT_NE(caches.GetTextureArray(), nullptr);
+      if (!bSetFirst) {
+        EXPECT_EQ(caches.GetTextureArray()->GetAnisotropyDegree(), 16);
+        caches.SetTileAnisotropy(c.mfSetting);
+      }
+      EXPECT_EQ(caches.GetTileAnisotropy(), c.mfExpected) << *c.mpInfo << " " << c.mfSetting;
+      EXPECT_EQ(caches.GetTextureArray()->GetAnisotropyDegree(), c.mfExpected) << *c.mpInfo << " " << c.mfSetting;
+    }
+  }
 }
 
 TEST_F(TerrainTextureCacheTest, FewArrayLayersGiveEachSlotItsOwnTexture) {

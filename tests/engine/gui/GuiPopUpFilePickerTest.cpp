@@ -150,6 +150,28 @@ TEST_F(GuiPopUpFilePickerTest, SaveWithTheFilterStoresTheFolderAndNameWithItsExt
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
 }
 
+// With a second file type in the category, a name typed with either type's extension keeps it
+// (the user names the type); any other name gets the first type's.
+TEST_F(GuiPopUpFilePickerTest, ANameTypedWithTheExtensionOfOneOfTheFiltersKeepsIt) {
+  struct sCase {
+    const char16_t* mpTyped;
+    const char16_t* mpSaved;
+  };
+  for (const sCase& test : {sCase{u"a1.map", u"a1.map"}, sCase{u"a1.MAP", u"a1.MAP"}, sCase{u"a1.vkm", u"a1.vkm"},
+                            sCase{u"a1", u"a1.vkm"}, sCase{u"a1.txt", u"a1.vkm"}}) {
+    SCOPED_TRACE(cString::To8Char(test.mpTyped));
+    NewSavePicker();
+    mpPicker->AddCategoryFilter(0, u"*.map");
+    mpPicker->GetNameBox()->SetText(u"");
+    Frame({});
+    Type(cString::To8Char(test.mpTyped).c_str());
+    ClickWidget(mpPicker->GetOkButton());
+    EXPECT_EQ(msSaveDest, Dir() + test.mpSaved);
+    Frame({});
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  }
+}
+
 TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   NewSavePicker();
   Type("crate");

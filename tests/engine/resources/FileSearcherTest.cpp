@@ -105,6 +105,28 @@ TEST_F(FileSearcherTest, FileSearcher_UnknownNameGivesEmptyPathAndScoreZero) {
   EXPECT_EQ(lScore, 0);
 }
 
+// A folder removed takes its files, those added one by one included, out of the index and out
+// of the folder list; the same names in other folders, and its sub-folders' files, stay.
+TEST_F(FileSearcherTest, FileSearcher_ARemovedFolderTakesItsFilesAlong) {
+  mFolder.Write("first/crate.dae");
+  mFolder.Write("first/only.dae");
+  mFolder.Write("first/sub/deep.dae");
+  mFolder.Write("second/crate.dae");
+  Add("first");
+  Add("second");
+  mSearcher.AddFile(mFolder.Path("first/sub/deep.dae"), true, false);
+  mFolder.Write("first/late.dae");
+  mSearcher.AddFile(mFolder.Path("first/late.dae"), true, false);
+  ASSERT_EQ(Find("crate.dae"), Abs("first/crate.dae"));
+
+  mSearcher.RemoveDirectory(u"first");
+  EXPECT_EQ(Find("crate.dae"), Abs("second/crate.dae"));
+  EXPECT_EQ(Find("only.dae"), "");
+  EXPECT_EQ(Find("late.dae"), "");
+  EXPECT_EQ(Find("deep.dae"), Abs("first/sub/deep.dae"));
+  EXPECT_EQ(mSearcher.GetDirectoryPaths(), tWStringVec{u"second"});
+}
+
 TEST_F(FileSearcherTest, FileSearcher_RescanAddsOnlyNewFiles) {
   mFolder.Write("d/x.dds");
   Add("d");

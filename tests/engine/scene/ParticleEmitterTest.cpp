@@ -41,7 +41,7 @@ class cFloorWorld : public iPhysicsWorld {
   void DestroyBody(iPhysicsBody*) override {}
   void SetWorldSize(const cVector3f&, const cVector3f&) override {}
   void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
-               int) override {
+               bool, int) override {
     ++mlCasts;
     if (!(avOrigin.y > 0 && avEnd.y <= 0)) return;
     const float fT = avOrigin.y / (avOrigin.y - avEnd.y);

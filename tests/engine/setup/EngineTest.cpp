@@ -38,6 +38,7 @@
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "tests/support/NullLowLevelScript.h"
 #include "tests/support/CoreBoxStandIn.h"
 
 namespace vyke {
@@ -126,7 +127,7 @@ class cTestSoundBackEnd : public iLowLevelSound {
   int mlUpdates = 0;
 };
 
-class cTestScriptBackEnd : public iLowLevelScript {
+class cTestScriptBackEnd : public test::cNullLowLevelScript {
  public:
   void RegisterScriptApi(cEngine* apEngine) override { mpRegisteredFor = apEngine; }
   cEngine* mpRegisteredFor = nullptr;

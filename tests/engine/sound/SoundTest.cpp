@@ -33,10 +33,13 @@ class cTestSoundBackEnd : public iLowLevelSound {
 
 class cTestDSP : public iSoundDSP {
  public:
-  void ApplyParams(const tFloatVec& avParams) override {
-    gvCalls.push_back("dsp " + std::to_string(static_cast<int>(avParams[0] + 0.5f)));
+  cTestDSP() : iSoundDSP("test", eSoundDSPType_PitchShift) {}
+  void SetActive(bool) override {}
+  void ApplySettings(iSoundDSPSettings*) override {}
+  void SetParams(const float* apValues, int) override {
+    gvCalls.push_back("dsp " + std::to_string(static_cast<int>(apValues[0] + 0.5f)));
   }
-  void RemoveFromChain() override { gvCalls.push_back("dsp removed"); }
+  void Remove() override { gvCalls.push_back("dsp removed"); }
 };
 
 class SoundTest : public ::testing::Test {
@@ -65,12 +68,11 @@ TEST_F(SoundTest, Messages_DriveFadesBackEndAndEvents) {
   cSound sound(&mBackEnd);
   sound.Init(nullptr, -1, 1000, 64);
   auto* pDSP = new cTestDSP();
-  pDSP->mbFading = true;
-  pDSP->mfFadeSpeed = 2;
-  pDSP->mvStartParams = {10};
-  pDSP->mvTargetParams = {20};
-  pDSP->mvCurrentParams = {10};
-  pDSP->mbSwitchOffWhenDone = true;
+  cSoundDSPSettings_PitchShift start, target;
+  start.GetParams()[0] = 10;
+  target.GetParams()[0] = 20;
+  pDSP->SetInitialParams(&start);
+  pDSP->FadeToSettings(&target, 0.5f, true);
   sound.AddDSP(pDSP);
   gvCalls.clear();
 
@@ -80,7 +82,7 @@ TEST_F(SoundTest, Messages_DriveFadesBackEndAndEvents) {
   sound.Update(0.5f);
   sound.Update(0.5f);
   EXPECT_EQ(gvCalls, (tStringVec{"dsp 15", "backend", "events", "dsp 20", "dsp removed"}));
-  EXPECT_FALSE(pDSP->mbFading);
+  EXPECT_FALSE(pDSP->IsFading());
 }
 
 TEST_F(SoundTest, Destructor_LogsItsFarewell) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/system/Pipe.h"
 #include "engine/system/System.h"
@@ -10,7 +11,7 @@
 namespace vyke {
 namespace {
 
-TEST(Pipe, ReadGathersEverythingUpToTheFirstZeroByteOnceTheWriterCloses) {
+TEST(Pipe, ReadGathersEveryByteZeroBytesTooOnceTheWriterCloses) {
   std::unique_ptr<iPipe> pPipe(cSystem::CreatePipe(false, true));
   ASSERT_NE(pPipe, nullptr);
   tString sBig(10000, 'x');
@@ -18,7 +19,7 @@ TEST(Pipe, ReadGathersEverythingUpToTheFirstZeroByteOnceTheWriterCloses) {
   const char vTail[] = "end\0after";
   ASSERT_EQ(write(pPipe->GetWriteHandle(), vTail, sizeof(vTail)), static_cast<ssize_t>(sizeof(vTail)));
   pPipe->CloseWrite();
-  EXPECT_EQ(pPipe->Read(), sBig + "end");
+  EXPECT_EQ(pPipe->Read(), sBig + std::string(vTail, sizeof(vTail)));
   EXPECT_EQ(pPipe->Read(), "");
 }
 

@@ -17,6 +17,7 @@
 #include "engine/system/Process.h"
 #include "engine/system/ProcessSetupInfo.h"
 #include "engine/system/System.h"
+#include "tests/support/ChildProcesses.h"
 
 extern char** environ;
 
@@ -133,7 +134,7 @@ TEST(Process, WaitWithZeroOnRunningChildReturnsFalseAtOnce) {
 }
 
 // Standard input written before the start reaches the child even though the parent has
-// closed its end by then; Kill ends a child that would run on and reaps it.
+// closed its end by then; Kill ends a child that would run on, and what it started, at once.
 TEST(Process, InputWrittenBeforeStartAndKillOfRunningChild) {
   {
     cChild child;
@@ -147,12 +148,15 @@ TEST(Process, InputWrittenBeforeStartAndKillOfRunningChild) {
     EXPECT_FALSE(child.mpProcess->Kill());
   }
   cChild child;
-  ASSERT_TRUE(child.RunScript(u"echo started; sleep 30"));
+  ASSERT_TRUE(child.RunScript(u"echo started; sleep 30 & wait"));
   EXPECT_FALSE(child.mpProcess->Wait(50));
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(child.mpProcess->Kill());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(child.mpProcess->GetExitCode(), 128 + SIGKILL);
+  // What the child started went with it.
+  const int lPid = child.mpProcess->GetHandle();
+  EXPECT_TRUE(test::Eventually([&] { return test::RunningInGroup(lPid) == 0; }));
   EXPECT_FALSE(child.mpProcess->Kill());
 }
 
@@ -247,6 +251,64 @@ TEST(Process, WaitAfterTheOutputPipeWasDeletedStillWaits) {
   child.mpOut.reset();
   EXPECT_TRUE(child.mpProcess->Wait(10000));
   EXPECT_EQ(child.mpProcess->GetExitCode(), 3);
+}
+
+// Every child leads a process group of its own. Finish waits for the child and for the end of
+// its output; at the time-out it kills the whole group, whether the child still runs or only
+// what it started holds the output, keeps what was printed and stops reading.
+TEST(ProcessFinish, EndsByTheTimeOutWithTheWholeGroupGoneAndTheOutputKept) {
+  struct cCase {
+    const char16_t* mpScript;
+    uint32_t mlTimeOutMs;
+    bool mbFinished;
+    std::string msOutput;
+    int64_t mlExitCode;
+  };
+  const cCase vCases[] = {
+      {u"printf 'one\\0two\\n'; echo err >&2", 10000, true, std::string("one\0two\nerr\n", 12), 0},
+      {u"echo started; sleep 25 & wait", 500, false, "started\n", 128 + SIGKILL},
+      // The shell ends at once; what it started holds the output until the time-out.
+      {u"echo started; sleep 25 &", 500, false, "started\n", 0},
+      {u"echo started; sh -c 'sleep 25 & wait' & wait", 500, false, "started\n", 128 + SIGKILL},
+      {u"exec sleep 25", 300, false, "", 128 + SIGKILL},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(cSystem::WideToUtf8(c.mpScript));
+    cChild child;
+    child.mpSetup->SetStdErr(child.mpOut.get());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(child.RunScript(c.mpScript));
+    const int lPid = child.mpProcess->GetHandle();
+    EXPECT_EQ(getpgid(lPid), lPid);
+    EXPECT_EQ(child.mpProcess->Finish(c.mlTimeOutMs), c.mbFinished);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::milliseconds(c.mlTimeOutMs) + std::chrono::seconds(2));
+    if (!c.mbFinished) {
+      EXPECT_GE(elapsed, std::chrono::milliseconds(c.mlTimeOutMs));
+    }
+    const auto readStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(child.mpOut->Read(), c.msOutput);
+    EXPECT_EQ(child.mpOut->Read(), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - readStart, std::chrono::milliseconds(200));
+    EXPECT_TRUE(test::Eventually([&] { return test::RunningInGroup(lPid) == 0; }));
+    EXPECT_EQ(child.mpProcess->GetExitCode(), c.mlExitCode);
+  }
+}
+
+// A program that left the group keeps the pipe open past the time-out: the read stops all the
+// same, with what came before.
+TEST(ProcessFinish, AWriterOutsideTheGroupDoesNotHoldTheRead) {
+  cChild child;
+  ASSERT_TRUE(child.RunScript(u"setsid sleep 25 & echo $!; wait"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(child.mpProcess->Finish(400));
+  const tString sOut = child.mpOut->Read();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400) + std::chrono::seconds(2));
+  const int lEscaped = std::atoi(sOut.c_str());
+  ASSERT_GT(lEscaped, 0) << sOut;
+  EXPECT_EQ(sOut, std::to_string(lEscaped) + "\n");
+  EXPECT_TRUE(test::ProcessRuns(lEscaped));
+  kill(lEscaped, SIGKILL);
 }
 
 TEST(SplitArguments, SplitsLikeACommandLine) {

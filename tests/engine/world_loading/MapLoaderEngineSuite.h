@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/setup/Engine.h"
@@ -33,6 +34,8 @@ class cMapLoaderEngineSuite : public ::testing::Test {
     vars.msResourceDirsFile = "resources.cfg";
     gpEngine = CreateEngine(0, -1, vars);
     ASSERT_NE(gpEngine, nullptr);
+    // The loaders' shapes, bodies and settings are read back from recording worlds.
+    gpEngine->GetPhysics()->SetLowLevelPhysics(nullptr);
     gpSuiteFiles = new test::cTempFolder();
   }
   // A folder within the suite's folder, and all below it, as a resource folder of the engine.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/system/BinaryBuffer.h"
@@ -273,6 +276,50 @@ TEST_F(VykeMapLoaderCacheTest, ALoadWritesTheCacheAndTheNextLoadRestoresTheSameG
   for (iPhysicsBody* pBody : pPhysics->GetBodies())
     if (pBody->IsStatic() && pBody->GetName() == "CombinedObjects0") ++lStaticBodies;
   EXPECT_EQ(lStaticBodies, 1);
+}
+
+// What the cache gives back is what a built load gives: the combined body's physics material
+// (the surface physics of every later load), and two builds of one map write the same bytes.
+TEST_F(VykeMapLoaderCacheTest, TheCacheKeepsTheBodysPhysicsMaterialAndTwoBuildsWriteTheSameBytes) {
+  mFolder.Write("maps/map.vkm", "<VykeMap></VykeMap>");
+  std::string sObjects;
+  // Two meshes in turn, so that the pieces are grouped by mesh when combined.
+  for (int i = 0; i < 6; ++i)
+    sObjects += "<StaticObject Name=\"s" + std::to_string(i) + "\" MeshFilename=\"" +
+                (i % 2 ? "source.msh" : "stone.msh") + "\" WorldPos=\"" + std::to_string(3 * i) + " 0 0\" />";
+  mFolder.Write("maps/map.vkm_StaticObject",
+                "<StaticObject><Section Name=\"main\"><Objects>" + sObjects + "</Objects></Section></StaticObject>");
+  mFolder.Write("maps/map.vkm_StaticComboArea",
+                R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
+  cWorld* pBuilt = Load();
+  ASSERT_NE(pBuilt, nullptr);
+  ASSERT_FALSE(mpLoader->IsBodiesFromCache());
+  auto BodyMaterial = [](cWorld* apWorld) {
+    for (iPhysicsBody* pBody : apWorld->GetPhysicsWorld()->GetBodies()) {
+      if (pBody->GetName().rfind("CombinedObjects", 0) == 0) return pBody->GetMaterial();
+    }
+    return static_cast<iPhysicsMaterial*>(nullptr);
+  };
+  iPhysicsMaterial* pBuiltMaterial = BodyMaterial(pBuilt);
+  ASSERT_NE(pBuiltMaterial, nullptr);
+  const tString sBuiltMaterial = pBuiltMaterial->GetName();
+  const std::string sFirst = ReadBytes(CachePath());
+
+  cWorld* pCached = Load();
+  ASSERT_NE(pCached, nullptr);
+  ASSERT_TRUE(mpLoader->IsBodiesFromCache());
+  iPhysicsMaterial* pCachedMaterial = BodyMaterial(pCached);
+  ASSERT_NE(pCachedMaterial, nullptr);
+  EXPECT_EQ(pCachedMaterial->GetName(), sBuiltMaterial);
+
+  for (cWorld* pWorld : {pBuilt, pCached}) {
+    gpEngine->GetScene()->DestroyWorld(pWorld);
+    mvWorlds.erase(std::remove(mvWorlds.begin(), mvWorlds.end(), pWorld), mvWorlds.end());
+  }
+  std::filesystem::remove(cString::To8Char(CachePath()));
+  ASSERT_NE(Load(), nullptr);
+  ASSERT_FALSE(mpLoader->IsBodiesFromCache());
+  EXPECT_TRUE(ReadBytes(CachePath()) == sFirst);
 }
 
 TEST_F(VykeMapLoaderCacheTest, ACacheAsOldAsTheNewestTrackIsReadOneASecondOlderIsNot) {

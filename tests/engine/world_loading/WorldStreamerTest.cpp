@@ -142,6 +142,11 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
                                      R"(<Diffuse File="stone.png" /><NMap File="stone_nrm.png" /></TextureUnits></Material>)");
     for (const char* sName : {"stone.png", "stone_nrm.png", "gobo_point.dds", "gobo_spot.dds"})
       gpSuiteFiles->Write("ents/" + std::string(sName), "not an image");
+    // Many entity files, each of its own mesh name and material, for the scan to walk.
+    for (int i = 0; i < kManyEntityFiles; ++i)
+      gpSuiteFiles->Write("ents/many_" + std::to_string(i) + ".ent",
+                          R"(<Entity><ModelData><Mesh Filename="rock.msh"><SubMesh Name="body" Material="m)" +
+                              std::to_string(i) + R"(" /></Mesh></ModelData></Entity>)");
     AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
     for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
@@ -215,6 +220,7 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
   }
 
   static constexpr time_t kBaseTime = 1700000000;
+  static constexpr int kManyEntityFiles = 400;
   cWorldLoaderVykeMapSplit* mpLoader = nullptr;
   std::unique_ptr<cWorldStreamerSplit> mpStreamer;
   cWorld* mpLoaded = nullptr;
@@ -857,6 +863,96 @@ TEST_F(WorldStreamerTest, TheThreadsStagesShowTheirProgress) {
                   (4.0f + static_cast<float>(lMaterials + 1) / static_cast<float>(lMaterials + 2)) / 5.0f);
   held.mbHold = false;
   mpStreamer->StopStreaming();
+}
+
+// The main thread reads the progress and the error message while the streaming thread fills the
+// lists the progress counts (run under the thread sanitizer with the "threads" label).
+TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileTheThreadScans) {
+  WriteMap("");
+  std::string sFiles, sObjects;
+  for (int i = 0; i < kManyEntityFiles; ++i) {
+    sFiles += R"(<File Id=")" + std::to_string(i) + R"(" Path="many_)" + std::to_string(i) + R"(.ent" />)";
+    sObjects += R"(<Entity Name="e)" + std::to_string(i) + R"(" ID=")" + std::to_string(100 + i) + R"(" FileIndex=")" +
+                std::to_string(i) + R"(" />)";
+  }
+  mFolder.Write("maps/map.vkm_Entity", R"(<Entity><Section Name="main"><FileIndex_Entities NumOfFiles=")" +
+                                           std::to_string(kManyEntityFiles) + R"(">)" + sFiles +
+                                           "</FileIndex_Entities><Objects>" + sObjects + "</Objects></Section></Entity>");
+  SetFileTime(TrackPath("Entity"), kBaseTime);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  int lStage = 0, lState = 0, lPolls = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    const float fProgress = mpStreamer->GetStreamProgress(5);
+    EXPECT_GE(fProgress, 0.0f);
+    EXPECT_LE(fProgress, 1.0f);
+    EXPECT_EQ(mpStreamer->GetErrorMessage(), "");
+    lState = mpStreamer->GetStreamState(lStage);
+    ++lPolls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (lStage < 5 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(lState, cWorldStreamerSplit::kState_ThreadDone);
+  EXPECT_EQ(mpStreamer->GetPreloadList(eStreamPreloadList_EntityFiles).size(), static_cast<size_t>(kManyEntityFiles));
+  EXPECT_FLOAT_EQ(mpStreamer->GetStreamProgress(5), 1.0f);
+  EXPECT_GT(lPolls, 1);
+  mpStreamer->StopStreaming();
+}
+
+// Maps of 2,000 and 20,000 static rocks through the main loop's own updates (normal priority,
+// never forced): the merged vertex buffer of the static part is decoded off the main thread and
+// uploaded in parts of bounded size, so the larger map's longest update stays near the smaller
+// one's (reading and uploading the buffer in one update made it ten times as long). An update is
+// measured in the main thread's processor time, which a busy machine taking the processor away
+// does not lengthen; each map streams three times and keeps its shortest longest update. The
+// streamed world holds what the loaded one holds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
+  auto longest = [&](int alObjects) {
+    std::string sStatic;
+    for (int i = 0; i < alObjects; ++i)
+      sStatic += R"(<StaticObject Name="r)" + std::to_string(i) + R"(" ID=")" + std::to_string(1000 + i) +
+                 R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
+                 R"(" />)";
+    WriteMap("", sStatic);
+    double fShortest = 1e9;
+    for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
+      cTestListener listener;
+      EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+      EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+      double fLongest = 0;
+      int lStage = 0, lState = 0;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      do {
+        const double fStart = ThreadCpuMs();
+        mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+        fLongest = std::max(fLongest, ThreadCpuMs() - fStart);
+        lState = mpStreamer->GetStreamState(lStage);
+      } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+      EXPECT_EQ(lStage, 27);
+      mpStreamer->FinishStreaming();
+      EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+      cWorld* pWorld = Keep(listener.mpWorld);
+      EXPECT_NE(pWorld, nullptr);
+      if (pWorld == nullptr) break;
+      EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+      EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
+      for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+        for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
+          EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
+      fShortest = std::min(fShortest, fLongest);
+    }
+    return fShortest;
+  };
+  const double fSmall = longest(2000);
+  ASSERT_FALSE(HasFatalFailure());
+  const double fLarge = longest(20000);
+  EXPECT_LT(fLarge, 3 * fSmall + 0.5) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
+                                      << " ms (processor time)";
 }
 
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {

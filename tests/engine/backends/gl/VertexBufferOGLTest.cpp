@@ -101,6 +101,55 @@ TEST_F(VertexBufferOGLTest, StaticBuffersInterleaveAndOthersKeepOneBlockPerEleme
   }
 }
 
+// A large static buffer compiled in parts of 1000 bytes: one call allocates, then rows of
+// 1000 / 36 = 27 vertices and runs of 1000 index bytes follow; the GPU then holds the bytes a
+// whole compile gives. A buffer within the budget compiles at the first call.
+TEST_F(VertexBufferOGLTest, CompilingInPartsUploadsWhatAWholeCompileUploads) {
+  auto make = [](int alVertices) {
+    auto pBuffer = std::make_unique<cVertexBufferOGL_VBO>(Device(), eVertexBufferDrawType_Tri, eVertexBufferUsage_Static,
+                                                          false, alVertices, alVertices * 3);
+    pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4, 0);
+    pBuffer->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3, 0);
+    pBuffer->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 2, 0);
+    for (int i = 0; i < alVertices; ++i) {
+      const float f = static_cast<float>(i);
+      const float vPos[3] = {f, f + 0.25f, -f};
+      const float vNormal[3] = {0, 1, f};
+      const float vUv[2] = {f * 0.5f, 1 - f};
+      pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+      pBuffer->AddVertexVec3f(eVertexBufferElement_Normal, vNormal);
+      pBuffer->AddVertexVec2f(eVertexBufferElement_TexCoord0, vUv);
+    }
+    for (int i = 0; i < alVertices * 3; ++i) pBuffer->AddIndex(static_cast<uint32_t>((i * 7) % alVertices));
+    return pBuffer;
+  };
+  auto read = [](GLuint alHandle, int64_t alBytes) {
+    std::vector<unsigned char> v(static_cast<size_t>(alBytes));
+    glGetNamedBufferSubData(alHandle, 0, static_cast<GLsizeiptr>(alBytes), v.data());
+    return v;
+  };
+  auto pWhole = make(1000);
+  ASSERT_TRUE(pWhole->Compile(0));
+  auto pParts = make(1000);
+  int lCalls = 1;
+  while (!pParts->CompilePart(1000) && lCalls < 1000) {
+    EXPECT_FALSE(pParts->IsCompiled());
+    ++lCalls;
+  }
+  EXPECT_EQ(lCalls, 1 + (1000 + 26) / 27 + 12);
+  EXPECT_TRUE(pParts->IsCompiled());
+  EXPECT_EQ(read(pParts->GetArrayBufferHandle(), 36000), read(pWhole->GetArrayBufferHandle(), 36000));
+  EXPECT_EQ(read(pParts->GetIndexBufferHandle(), 12000), read(pWhole->GetIndexBufferHandle(), 12000));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // Both draw alike: the parts' buffer is a compiled buffer like any other.
+  EXPECT_EQ(pParts->GetVertexNum(), 1000);
+  EXPECT_EQ(pParts->GetIndexNum(), 3000);
+
+  auto pSmall = make(10);
+  EXPECT_TRUE(pSmall->CompilePart(1000));
+  EXPECT_TRUE(pSmall->IsCompiled());
+}
+
 TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
   for (eVertexBufferUsage usage : {eVertexBufferUsage_Static, eVertexBufferUsage_Dynamic}) {
     cVertexBufferOGL_VBO buffer(Device(), eVertexBufferDrawType_Tri, usage, true, 0, 0);

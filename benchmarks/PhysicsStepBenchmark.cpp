@@ -1,0 +1,127 @@
+// 600 steps of 1/60 s of a world of boxes dropped on a ground slab, through the engine's physics
+// world on its Bullet layer, beside a bare Bullet world stepping the same bodies (same shapes,
+// masses, places, gravity and one solver step per step). Both worlds are built outside the
+// measured span; after the steps every box of both must rest on the ground, or the case fails.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "benchmarks/BenchmarkTiming.h"
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace vyke;
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr float kStep = 1.0f / 60.0f;
+
+// Box i's starting place: a square grid 1.5 apart, 1 to 3 above the ground.
+cVector3f BoxPlace(int alIdx, int alCount) {
+  const int lSide = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(alCount))));
+  return cVector3f((alIdx % lSide) * 1.5f, 1.0f + (alIdx % 3), (alIdx / lSide) * 1.5f);
+}
+
+struct cBareWorld {
+  btDefaultCollisionConfiguration mConfig;
+  btCollisionDispatcher mDispatcher{&mConfig};
+  btDbvtBroadphase mBroadphase;
+  btSequentialImpulseConstraintSolver mSolver;
+  btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfig};
+  btBoxShape mGroundShape{btVector3(60, 0.5f, 60)};
+  btBoxShape mBoxShape{btVector3(0.5f, 0.5f, 0.5f)};
+  std::vector<std::unique_ptr<btRigidBody>> mvBodies;
+
+  explicit cBareWorld(int alCount) {
+    mWorld.setGravity(btVector3(0, -9.81f, 0));
+    btTransform ground(btMatrix3x3::getIdentity(), btVector3(30, -0.5f, 30));
+    mvBodies.push_back(std::make_unique<btRigidBody>(0, nullptr, &mGroundShape));
+    mvBodies.back()->setWorldTransform(ground);
+    mWorld.addRigidBody(mvBodies.back().get());
+    btVector3 vInertia;
+    mBoxShape.calculateLocalInertia(1, vInertia);
+    for (int i = 0; i < alCount; ++i) {
+      const cVector3f v = BoxPlace(i, alCount);
+      mvBodies.push_back(std::make_unique<btRigidBody>(1, nullptr, &mBoxShape, vInertia));
+      mvBodies.back()->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(v.x, v.y, v.z)));
+      mvBodies.back()->setDamping(0.1f, 0.1f);
+      mWorld.addRigidBody(mvBodies.back().get());
+    }
+  }
+  ~cBareWorld() {
+    for (auto& pBody : mvBodies) mWorld.removeRigidBody(pBody.get());
+  }
+  bool AllRest() const {
+    for (size_t i = 1; i < mvBodies.size(); ++i)
+      if (std::fabs(mvBodies[i]->getWorldTransform().getOrigin().y() - 0.5f) > 0.1f) return false;
+    return true;
+  }
+};
+
+struct cEngineWorld {
+  std::unique_ptr<iPhysicsWorld> mpWorld;
+  std::vector<iPhysicsBody*> mvBoxes;
+
+  cEngineWorld(cLowLevelPhysicsNewton& aLowLevel, int alCount) : mpWorld(aLowLevel.CreateWorld(false)) {
+    // The map loaders' accuracy: the bare world's ten solver iterations.
+    mpWorld->SetAccuracyLevel(ePhysicsAccuracy_Medium);
+    iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateBoxShape(cVector3f(120, 1, 120), nullptr), 0);
+    pGround->SetPosition(cVector3f(30, -0.5f, 30));
+    iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+    for (int i = 0; i < alCount; ++i) {
+      mvBoxes.push_back(mpWorld->CreateBody("box", pBox, 1));
+      mvBoxes.back()->SetPosition(BoxPlace(i, alCount));
+    }
+  }
+  bool AllRest() const {
+    for (iPhysicsBody* pBox : mvBoxes)
+      if (std::fabs(pBox->GetWorldPosition().y - 0.5f) > 0.1f) return false;
+    return true;
+  }
+};
+
+void BM_Step600(benchmark::State& aState) {
+  const int lBoxes = static_cast<int>(aState.range(0));
+  cLowLevelPhysicsNewton lowLevel;
+  bench::cBeside times;
+  for (auto _ : aState) {
+    aState.PauseTiming();
+    auto pEngine = std::make_unique<cEngineWorld>(lowLevel, lBoxes);
+    auto pBare = std::make_unique<cBareWorld>(lBoxes);
+    aState.ResumeTiming();
+    const double fWall = times.Step([&] {
+      for (int i = 0; i < kSteps; ++i) pEngine->mpWorld->PostUpdate(kStep);
+    });
+    aState.PauseTiming();
+    times.Reference([&] {
+      for (int i = 0; i < kSteps; ++i) pBare->mWorld.stepSimulation(kStep, 0);
+    });
+    if (!pEngine->AllRest() || !pBare->AllRest()) {
+      aState.SkipWithError(pEngine->AllRest() ? "the bare world's boxes did not come to rest"
+                                              : "the engine world's boxes did not come to rest");
+      break;
+    }
+    pEngine.reset();
+    pBare.reset();
+    aState.ResumeTiming();
+    (void)fWall;
+  }
+  aState.counters["bare_ms"] = benchmark::Counter(times.mReference.mfWall * 1e3 / aState.iterations());
+  aState.counters["engine_ms"] = benchmark::Counter(times.mStep.mfWall * 1e3 / aState.iterations());
+  aState.counters["x_bare"] = times.Ratio();
+  aState.counters["x_bare_cpu"] = times.CpuRatio();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Step600)->ArgName("boxes")->Arg(100)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+// BM_RegisterScriptApi: the registration of the whole script API on a new script back end
+// ("register_us"), beside the creation of that back end's script engine in the same iteration
+// ("create_engine_us"). The run fails when the event database classes were not registered.
+//
+// BM_EventQuery: one QueryExecute over 1,000 events of one owner and trigger with one to three
+// criteria each, where only the last event walked holds ("query_ns"), beside a plain C++ loop over
+// the same criteria in the same order on a flat array of fact values ("plain_loop_ns"); the
+// iteration time covers ten of each. The run fails when the two pick different events.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/script/EventDatabase.h"
+#include "engine/script/FactStateContainer.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/ScriptClassInfo.h"
+
+using namespace vyke;
+
+namespace {
+
+using tClock = std::chrono::steady_clock;
+
+double Seconds(tClock::time_point aStart) { return std::chrono::duration<double>(tClock::now() - aStart).count(); }
+
+void BM_RegisterScriptApi(benchmark::State& aState) {
+  double fRegister = 0, fCreate = 0;
+  for (auto _ : aState) {
+    ClearScriptApiRegistries();
+    auto start = tClock::now();
+    auto pScript = std::make_unique<cLowLevelScriptAS>();
+    fCreate += Seconds(start);
+    start = tClock::now();
+    pScript->RegisterScriptApi(nullptr);
+    fRegister += Seconds(start);
+    aState.PauseTiming();
+    const bool bRegistered = FindScriptClassInfo("cEventDatabase") != nullptr && pScript->GetMessageBuffer().empty();
+    pScript.reset();
+    aState.ResumeTiming();
+    if (!bRegistered) {
+      aState.SkipWithError("the script API was not registered");
+      break;
+    }
+  }
+  ClearScriptApiRegistries();
+  const double fIterations = static_cast<double>(aState.iterations());
+  aState.counters["register_us"] = fRegister / fIterations * 1e6;
+  aState.counters["create_engine_us"] = fCreate / fIterations * 1e6;
+}
+BENCHMARK(BM_RegisterScriptApi)->Unit(benchmark::kMicrosecond);
+
+struct cPlainCriterion {
+  int mlFact;
+  float mfValue;
+  int mlType;
+};
+
+bool Holds(const cPlainCriterion& aCriterion, const std::vector<float>& avFacts) {
+  const float fFact = avFacts[aCriterion.mlFact];
+  switch (aCriterion.mlType) {
+    case eEventCompareType_Equal: return fFact == aCriterion.mfValue;
+    case eEventCompareType_GreaterOrEqual: return fFact >= aCriterion.mfValue;
+    default: return false;
+  }
+}
+
+void BM_EventQuery(benchmark::State& aState) {
+  const int lEventNum = static_cast<int>(aState.range(0));
+  cEventDatabase db("Bench");
+  // The facts "x", "y", "z" get ids 0, 1, 2 in the database and index the plain array alike.
+  std::vector<std::vector<cPlainCriterion>> vPlainEvents(lEventNum);
+  for (int i = 0; i < lEventNum; ++i) {
+    cEvent* pEvent = db.AddEvent("e" + std::to_string(i), "npc", "talk", "");
+    const int lCount = i % 3 + 1;
+    pEvent->AddCriteriaIntCompare("x", i, eEventCompareType_Equal);
+    vPlainEvents[i].push_back({0, static_cast<float>(i), eEventCompareType_Equal});
+    if (lCount > 1) {
+      pEvent->AddCriteriaIntCompare("y", 0, eEventCompareType_GreaterOrEqual);
+      vPlainEvents[i].push_back({1, 0.0f, eEventCompareType_GreaterOrEqual});
+    }
+    if (lCount > 2) {
+      pEvent->AddCriteriaIntCompare("z", 0, eEventCompareType_GreaterOrEqual);
+      vPlainEvents[i].push_back({2, 0.0f, eEventCompareType_GreaterOrEqual});
+    }
+  }
+  // The walk order the database uses: most criteria first, in the order added.
+  std::vector<int> vOrder;
+  for (int lCount = 3; lCount >= 1; --lCount) {
+    for (int i = 0; i < lEventNum; ++i) {
+      if (static_cast<int>(vPlainEvents[i].size()) == lCount) vOrder.push_back(i);
+    }
+  }
+  // Only the last event in the walk holds.
+  const int lTarget = vOrder.back();
+  db.GetDefaultMemory()->SetFactInt("x", lTarget);
+  db.GetDefaultMemory()->SetFactInt("y", 1);
+  db.GetDefaultMemory()->SetFactInt("z", 1);
+  const std::vector<float> vFacts = {static_cast<float>(lTarget), 1.0f, 1.0f};
+  db.QueryBegin(nullptr);
+
+  auto PlainLoop = [&]() {
+    for (int lId : vOrder) {
+      bool bHolds = true;
+      for (const cPlainCriterion& criterion : vPlainEvents[lId]) {
+        if (!Holds(criterion, vFacts)) {
+          bHolds = false;
+          break;
+        }
+      }
+      if (bHolds) return lId;
+    }
+    return -1;
+  };
+  cEvent* pFound = db.QueryExecute("npc", "talk", "", false);
+  if (pFound == nullptr || pFound->GetId() != PlainLoop()) {
+    aState.SkipWithError("the query and the plain loop chose different events");
+    return;
+  }
+
+  // Both are timed in batches of ten calls, so the clock reads stay outside each batch.
+  constexpr int kBatch = 10;
+  double fQuery = 0, fPlain = 0;
+  for (auto _ : aState) {
+    auto start = tClock::now();
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(db.QueryExecute("npc", "talk", "", false));
+    fQuery += Seconds(start);
+    start = tClock::now();
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(PlainLoop());
+    fPlain += Seconds(start);
+  }
+  const double fRuns = static_cast<double>(aState.iterations()) * kBatch;
+  aState.counters["query_ns"] = fQuery / fRuns * 1e9;
+  aState.counters["plain_loop_ns"] = fPlain / fRuns * 1e9;
+  aState.counters["query_over_plain"] = fPlain > 0 ? fQuery / fPlain : 0;
+}
+BENCHMARK(BM_EventQuery)->Arg(1000)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1156 @@
+// The library's system, sounds, voices, channel groups and the mixer.
+
+#include "engine/backends/fmod/FmodLibrary.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "engine/backends/fmod/FmodDecoder.h"
+
+namespace vyke::fmod {
+
+namespace {
+
+const tMachine* gpMachine = nullptr;
+std::atomic<bool> gbHoldBackgroundOpens{false};
+constexpr int kBlockFrames = 256;
+constexpr int kUpdateChunkFrames = 1024;
+constexpr int kHistoryFrames = 2 * kMaxSpectrumValues;
+constexpr int kDefaultPriority = 128;
+
+float MilliBelToGain(int alMilliBel) { return alMilliBel <= -10000 ? 0.0f : std::pow(10.0f, alMilliBel / 2000.0f); }
+
+std::string Num(double afX) {
+  if (afX == 0) afX = 0;  // no "-0" in traces
+  char vBuffer[32];
+  std::snprintf(vBuffer, sizeof(vBuffer), "%g", afX);
+  return vBuffer;
+}
+
+std::string Vec(const VECTOR* apV) {
+  return apV ? "(" + Num(apV->x) + "," + Num(apV->y) + "," + Num(apV->z) + ")" : "null";
+}
+
+std::string Utf16ToUtf8(const char16_t* apText) {
+  std::string sOut;
+  for (const char16_t* p = apText; *p; ++p) {
+    uint32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    }
+    if (c < 0x80) {
+      sOut += static_cast<char>(c);
+    } else if (c < 0x800) {
+      sOut += static_cast<char>(0xC0 | (c >> 6));
+      sOut += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      sOut += static_cast<char>(0xE0 | (c >> 12));
+      sOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      sOut += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      sOut += static_cast<char>(0xF0 | (c >> 18));
+      sOut += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      sOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      sOut += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return sOut;
+}
+
+bool ReadWholeFile(const std::string& asPath, std::vector<uint8_t>& avBytes) {
+  FILE* pFile = std::fopen(asPath.c_str(), "rb");
+  if (pFile == nullptr) return false;
+  uint8_t vBuffer[65536];
+  size_t lRead;
+  while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) {
+    avBytes.insert(avBytes.end(), vBuffer, vBuffer + lRead);
+    if (avBytes.size() > kMaxDecodedSamples * 8) break;
+  }
+  std::fclose(pFile);
+  return true;
+}
+
+// Magnitudes of the first alNum bins of a rectangular-window transform of 2 x alNum samples,
+// scaled so that a sine of amplitude A on a bin reads A.
+void Spectrum(const std::vector<float>& avHistory, size_t alPos, int alChannel, int alNum, float* apOut) {
+  const int lSize = alNum * 2;
+  std::vector<std::complex<float>> v(lSize);
+  for (int i = 0; i < lSize; ++i) {
+    const size_t lFrame = (alPos + kHistoryFrames - lSize + i) % kHistoryFrames;
+    v[i] = avHistory[lFrame * 2 + alChannel];
+  }
+  for (int i = 1, j = 0; i < lSize; ++i) {
+    int lBit = lSize >> 1;
+    for (; j & lBit; lBit >>= 1) j ^= lBit;
+    j ^= lBit;
+    if (i < j) std::swap(v[i], v[j]);
+  }
+  for (int lLen = 2; lLen <= lSize; lLen <<= 1) {
+    const float fAngle = -2 * std::numbers::pi_v<float> / lLen;
+    const std::complex<float> w(std::cos(fAngle), std::sin(fAngle));
+    for (int i = 0; i < lSize; i += lLen) {
+      std::complex<float> wk(1);
+      for (int k = 0; k < lLen / 2; ++k, wk *= w) {
+        const std::complex<float> a = v[i + k], b = v[i + k + lLen / 2] * wk;
+        v[i + k] = a + b;
+        v[i + k + lLen / 2] = a - b;
+      }
+    }
+  }
+  for (int k = 0; k < alNum; ++k) apOut[k] = std::abs(v[k]) * 2.0f / lSize;
+}
+
+bool ValidSpectrumSize(int alNum) { return alNum >= 1 && alNum <= kMaxSpectrumValues && (alNum & (alNum - 1)) == 0; }
+
+void Capture(std::vector<float>& avHistory, size_t& alPos, const float* apStereo, int alFrames) {
+  if (avHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) avHistory.assign(kHistoryFrames * 2, 0.0f);
+  for (int f = 0; f < alFrames; ++f) {
+    avHistory[alPos * 2] = apStereo[f * 2];
+    avHistory[alPos * 2 + 1] = apStereo[f * 2 + 1];
+    alPos = (alPos + 1) % kHistoryFrames;
+  }
+}
+
+}  // namespace
+
+struct tVoice {
+  enum eState { eFree, ePlaying };
+  eState mState = eFree;
+  uint32_t mlGeneration = 1;
+  uint32_t mlStolenGeneration = 0;
+  Sound* mpSound = nullptr;
+  double mfPos = 0;
+  float mfFrequency = 44100;
+  float mfVolume = 1;
+  float mfPan = 0;
+  bool mbPaused = true;
+  bool mbReal = false;
+  bool mbEnded = false;
+  MODE mMode = 0;
+  int mlPriority = kDefaultPriority;
+  VECTOR mvPos, mvVel;
+  float mfMinDistance = 1, mfMaxDistance = 10000, mfSpread = 0;
+  REVERB_CHANNELPROPERTIES mReverb;
+  ChannelGroup* mpGroup = nullptr;
+  std::vector<DSP*> mvDSPs;
+  uint64_t mlOrder = 0;
+  float mfAudibility = 0;
+  std::vector<float> mvHistory;
+  size_t mlHistoryPos = 0;
+};
+
+const char* ErrorString(RESULT aResult) {
+  switch (aResult) {
+    case OK: return "No errors.";
+    case ERR_BADCOMMAND: return "Tried to call a function on a data type that does not allow this type of functionality.";
+    case ERR_CHANNEL_ALLOC: return "Error trying to allocate a channel.";
+    case ERR_CHANNEL_STOLEN: return "The specified channel has been reused to play another sound.";
+    case ERR_DSP_NOTFOUND: return "DSP connection error. Couldn't find the DSP unit specified.";
+    case ERR_FILE_BAD: return "Error loading file.";
+    case ERR_FILE_NOTFOUND: return "File not found.";
+    case ERR_FORMAT: return "Unsupported file or audio format.";
+    case ERR_INITIALIZED: return "Cannot call this command after System::init.";
+    case ERR_INVALID_HANDLE: return "An invalid object handle was used.";
+    case ERR_INVALID_PARAM: return "An invalid parameter was passed to this function.";
+    case ERR_MEMORY: return "Not enough memory or resources.";
+    case ERR_NOTREADY: return "Operation could not be performed because specified sound is not ready.";
+    case ERR_OUTPUT_CREATEBUFFER: return "Error creating hardware sound buffer.";
+    case ERR_OUTPUT_INIT: return "Error initializing output device.";
+    case ERR_UNINITIALIZED: return "This command failed because System::init was not called.";
+    case ERR_EVENT_MAXSTREAMS: return "The event has reached its playback limit.";
+    default: return "Unknown error.";
+  }
+}
+
+void SetMachine(const tMachine* apMachine) { gpMachine = apMachine; }
+
+// ---- System ----
+
+RESULT System_Create(System** apSystem) {
+  if (apSystem == nullptr) return ERR_INVALID_PARAM;
+  *apSystem = new System();
+  return OK;
+}
+
+System::System() {
+  mpMaster.reset(new ChannelGroup(this, "master"));
+  mpHead.reset(new DSP(this, DSP_TYPE_MIXER));
+  mpHeadConnection.reset(new DSPConnection());
+  mpReverbConnection.reset(new DSPConnection());
+  mpHead->mvInputs.push_back({mpMaster->mpUnit.get(), mpHeadConnection.get()});
+}
+
+System::~System() { close(); }
+
+bool System::Tracing() { return gpMachine && gpMachine->mpCalls; }
+
+void System::Trace(const std::string& asLine) const {
+  if (gpMachine && gpMachine->mpCalls) gpMachine->mpCalls->push_back(asLine);
+}
+
+void System::setHoldBackgroundOpens(bool abHold) { gbHoldBackgroundOpens = abHold; }
+
+RESULT System::setSoftwareChannels(int alNum) {
+  VYKE_TRACE(this, "System::setSoftwareChannels " + std::to_string(alNum));
+  if (mbInitialised) return ERR_INITIALIZED;
+  if (alNum < 0) return ERR_INVALID_PARAM;
+  mlSoftwareChannels = alNum;
+  return OK;
+}
+
+RESULT System::getSoftwareChannels(int* apNum) {
+  VYKE_TRACE(this, "System::getSoftwareChannels");
+  if (apNum) *apNum = mlSoftwareChannels;
+  return OK;
+}
+
+RESULT System::getVersion(unsigned* apVersion) {
+  VYKE_TRACE(this, "System::getVersion");
+  if (apVersion) *apVersion = gpMachine ? gpMachine->mlVersion : kVersion;
+  return OK;
+}
+
+RESULT System::getNumDrivers(int* apNum) {
+  VYKE_TRACE(this, "System::getNumDrivers");
+  int lNum = 0;
+  if (gpMachine && gpMachine->mlDrivers >= 0) {
+    lNum = gpMachine->mlDrivers;
+  } else {
+    const bool bWasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (bWasUp || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      if (!bWasUp) mbOwnsAudioSubsystem = true;
+      // A driver that lists no devices still opens its default one.
+      lNum = std::max(1, SDL_GetNumAudioDevices(0));
+    }
+  }
+  if (apNum) *apNum = lNum;
+  return OK;
+}
+
+RESULT System::getDriverCaps(int alId, unsigned* apCaps, SPEAKERMODE* apSpeakerMode) {
+  VYKE_TRACE(this, "System::getDriverCaps " + std::to_string(alId));
+  if (apCaps) *apCaps = gpMachine ? gpMachine->mlCaps : 0;
+  if (apSpeakerMode) *apSpeakerMode = gpMachine ? gpMachine->mSpeakerMode : SPEAKERMODE_STEREO;
+  return OK;
+}
+
+RESULT System::getDriverInfo(int alId, char* apName, int alNameLen) {
+  VYKE_TRACE(this, "System::getDriverInfo " + std::to_string(alId));
+  std::string sName = gpMachine ? gpMachine->msDriverName : "Default output";
+  if (!gpMachine && SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (const char* pName = SDL_GetAudioDeviceName(alId, 0)) sName = pName;
+  }
+  if (apName && alNameLen > 0) {
+    std::strncpy(apName, sName.c_str(), alNameLen - 1);
+    apName[alNameLen - 1] = 0;
+  }
+  return OK;
+}
+
+RESULT System::setSpeakerMode(SPEAKERMODE aMode) {
+  VYKE_TRACE(this, "System::setSpeakerMode " + std::to_string(aMode));
+  if (mbInitialised) return ERR_INITIALIZED;
+  mSpeakerMode = aMode;
+  return OK;
+}
+
+RESULT System::setDSPBufferSize(unsigned alLength, int alNumBuffers) {
+  VYKE_TRACE(this, "System::setDSPBufferSize " + std::to_string(alLength) + " " + std::to_string(alNumBuffers));
+  return mbInitialised ? ERR_INITIALIZED : OK;
+}
+
+RESULT System::setSoftwareFormat(int alRate, SOUND_FORMAT aFormat, int alOutputChannels, int alMaxInputChannels,
+                                 DSP_RESAMPLER aResampler) {
+  VYKE_TRACE(this, "System::setSoftwareFormat " + std::to_string(alRate) + " " + std::to_string(aFormat) + " " +
+        std::to_string(alOutputChannels) + " " + std::to_string(alMaxInputChannels) + " " + std::to_string(aResampler));
+  if (mbInitialised) return ERR_INITIALIZED;
+  if (alRate < 8000 || alRate > 192000) return ERR_INVALID_PARAM;
+  mlRate = alRate;
+  return OK;
+}
+
+RESULT System::getSoftwareFormat(int* apRate, SOUND_FORMAT* apFormat, int* apOutputChannels) {
+  VYKE_TRACE(this, "System::getSoftwareFormat");
+  if (apRate) *apRate = mlRate;
+  if (apFormat) *apFormat = SOUND_FORMAT_PCMFLOAT;
+  // The mixer always mixes stereo.
+  if (apOutputChannels) *apOutputChannels = 2;
+  return OK;
+}
+
+RESULT System::setOutput(OUTPUTTYPE aType) {
+  VYKE_TRACE(this, "System::setOutput " + std::to_string(aType));
+  if (mbInitialised) return ERR_INITIALIZED;
+  mOutput = aType;
+  return OK;
+}
+
+RESULT System::getOutput(OUTPUTTYPE* apType) {
+  if (apType) *apType = mOutput;
+  return OK;
+}
+
+RESULT System::init(int alMaxChannels, unsigned alFlags, void*) {
+  VYKE_TRACE(this, "System::init " + std::to_string(alMaxChannels) + " " + std::to_string(alFlags));
+  if (mbInitialised) return ERR_INITIALIZED;
+  const int lCall = mlInitCalls++;
+  if (gpMachine && lCall < static_cast<int>(gpMachine->mvInitResults.size()) &&
+      gpMachine->mvInitResults[lCall] != OK)
+    return gpMachine->mvInitResults[lCall];
+  if (alMaxChannels < 1 || alMaxChannels > 4093) return ERR_INVALID_PARAM;
+  mlMaxChannels = alMaxChannels;
+  mlInitFlags = alFlags;
+  mvVoices.clear();
+  for (int i = 0; i < mlMaxChannels; ++i) mvVoices.push_back(std::make_unique<tVoice>());
+  // Sized once: a slow frame's longer mix must not allocate.
+  mvBlock.reserve(kUpdateChunkFrames * 2);
+  mvScratch.reserve(kBlockFrames * 2);
+  mvAudible.reserve(mvVoices.size());
+  if (mOutput != OUTPUTTYPE_NOSOUND) OpenOutput();
+  mbInitialised = true;
+  return OK;
+}
+
+void System::OpenOutput() {
+  if (gpMachine && gpMachine->mlDrivers >= 0) {
+    // A machine of a test has no device to open.
+    mOutput = gpMachine->mlDrivers > 0 ? OUTPUTTYPE_SDL : OUTPUTTYPE_NOSOUND;
+    return;
+  }
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      mOutput = OUTPUTTYPE_NOSOUND;
+      return;
+    }
+    mbOwnsAudioSubsystem = true;
+  }
+  SDL_AudioSpec want{};
+  SDL_AudioSpec have{};
+  want.freq = mlRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  mlOutputDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // A device that won't open leaves the mixer running without output.
+  if (mlOutputDevice == 0) {
+    mOutput = OUTPUTTYPE_NOSOUND;
+    return;
+  }
+  mOutput = OUTPUTTYPE_SDL;
+  SDL_PauseAudioDevice(mlOutputDevice, 0);
+}
+
+void System::CloseOutput() {
+  if (mlOutputDevice != 0) SDL_CloseAudioDevice(mlOutputDevice);
+  mlOutputDevice = 0;
+  if (mbOwnsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mbOwnsAudioSubsystem = false;
+}
+
+RESULT System::getMasterChannelGroup(ChannelGroup** apGroup) {
+  VYKE_TRACE(this, "System::getMasterChannelGroup");
+  if (apGroup) *apGroup = mpMaster.get();
+  return OK;
+}
+
+RESULT System::createChannelGroup(const char* asName, ChannelGroup** apGroup) {
+  VYKE_TRACE(this, std::string("System::createChannelGroup ") + (asName ? asName : ""));
+  if (apGroup == nullptr) return ERR_INVALID_PARAM;
+  auto* pGroup = new ChannelGroup(this, asName ? asName : "");
+  pGroup->mpParent = mpMaster.get();
+  mpMaster->mvChildren.push_back(pGroup);
+  mvGroups.push_back(pGroup);
+  *apGroup = pGroup;
+  return OK;
+}
+
+RESULT System::createDSPByType(DSP_TYPE aType, DSP** apDSP) {
+  VYKE_TRACE(this, "System::createDSPByType " + std::to_string(aType));
+  if (apDSP == nullptr || aType <= DSP_TYPE_MIXER || aType > DSP_TYPE_DELAY) return ERR_INVALID_PARAM;
+  *apDSP = new DSP(this, aType);
+  mvDSPs.push_back(*apDSP);
+  return OK;
+}
+
+RESULT System::createSound(const void* asName, MODE aMode, CREATESOUNDEXINFO* apInfo, Sound** apSound) {
+  if (apSound == nullptr || asName == nullptr) return ERR_INVALID_PARAM;
+  *apSound = nullptr;
+  std::vector<uint8_t> vBytes;
+  std::string sName;
+  if (aMode & MODE_OPENMEMORY) {
+    if (apInfo == nullptr || apInfo->cbsize != static_cast<int>(sizeof(CREATESOUNDEXINFO))) return ERR_INVALID_PARAM;
+    const auto* pData = static_cast<const uint8_t*>(asName);
+    vBytes.assign(pData, pData + apInfo->length);
+    sName = "memory";
+  } else {
+    sName = (aMode & MODE_UNICODE) ? Utf16ToUtf8(static_cast<const char16_t*>(asName)) : static_cast<const char*>(asName);
+    if (!ReadWholeFile(sName, vBytes)) {
+      VYKE_TRACE(this, "System::createSound " + sName + " -> not found");
+      return ERR_FILE_NOTFOUND;
+    }
+  }
+  VYKE_TRACE(this, "System::createSound " + sName + " " + std::to_string(aMode));
+  auto* pSound = new Sound(this);
+  pSound->mMode = aMode;
+  pSound->msName = sName;
+  if (aMode & MODE_NONBLOCKING) {
+    pSound->mOpenState = OPENSTATE_LOADING;
+    pSound->mOpenThread = std::thread([pSound, vBytes = std::move(vBytes)]() mutable {
+      while (gbHoldBackgroundOpens) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::string sError;
+      pSound->mOpenState = pSound->Decode(std::move(vBytes), sError) ? OPENSTATE_READY : OPENSTATE_ERROR;
+    });
+  } else {
+    std::string sError;
+    if (!pSound->Decode(std::move(vBytes), sError)) {
+      delete pSound;
+      VYKE_TRACE(this, "System::createSound failed: " + sError);
+      return ERR_FORMAT;
+    }
+  }
+  mvSounds.push_back(pSound);
+  *apSound = pSound;
+  return OK;
+}
+
+RESULT System::playSound(int alChannelId, Sound* apSound, bool abPaused, Channel* apChannel) {
+  VYKE_TRACE(this, "System::playSound " + std::to_string(alChannelId) + (abPaused ? " paused" : ""));
+  if (!mbInitialised) return ERR_UNINITIALIZED;
+  if (apSound == nullptr || apChannel == nullptr) return ERR_INVALID_PARAM;
+  const int lState = apSound->mOpenState;
+  if (lState == OPENSTATE_LOADING) return ERR_NOTREADY;
+  if (lState == OPENSTATE_ERROR) return ERR_FORMAT;
+  tVoice* pFree = nullptr;
+  int lSlot = -1;
+  for (int i = 0; i < static_cast<int>(mvVoices.size()) && pFree == nullptr; ++i)
+    if (mvVoices[i]->mState == tVoice::eFree) {
+      pFree = mvVoices[i].get();
+      lSlot = i;
+    }
+  if (pFree == nullptr) {
+    // Every voice plays: the least important one goes, the older of equals, unless it outranks a new sound.
+    for (int i = 0; i < static_cast<int>(mvVoices.size()); ++i) {
+      tVoice* p = mvVoices[i].get();
+      if (pFree == nullptr || p->mlPriority > pFree->mlPriority ||
+          (p->mlPriority == pFree->mlPriority && p->mlOrder < pFree->mlOrder)) {
+        pFree = p;
+        lSlot = i;
+      }
+    }
+    if (pFree == nullptr || pFree->mlPriority < kDefaultPriority) return ERR_CHANNEL_ALLOC;
+    EndVoice(*pFree, true);
+  }
+  tVoice& v = *pFree;
+  const uint32_t lGeneration = v.mlGeneration, lStolen = v.mlStolenGeneration;
+  std::vector<float> vHistory = std::move(v.mvHistory);
+  v = tVoice();
+  v.mlGeneration = lGeneration;
+  v.mlStolenGeneration = lStolen;
+  v.mvHistory = std::move(vHistory);
+  std::fill(v.mvHistory.begin(), v.mvHistory.end(), 0.0f);
+  v.mState = tVoice::ePlaying;
+  v.mpSound = apSound;
+  v.mfFrequency = static_cast<float>(apSound->mlFrequency);
+  v.mbPaused = abPaused;
+  v.mMode = apSound->mMode;
+  v.mpGroup = mpMaster.get();
+  v.mlOrder = ++mlPlayCount;
+  *apChannel = Channel(this, lSlot, v.mlGeneration);
+  return OK;
+}
+
+RESULT System::FindVoice(int alSlot, uint32_t alGeneration, tVoice** apVoice) const {
+  if (alSlot < 0 || alSlot >= static_cast<int>(mvVoices.size())) return ERR_INVALID_HANDLE;
+  tVoice* pVoice = mvVoices[alSlot].get();
+  if (pVoice->mState == tVoice::ePlaying && pVoice->mlGeneration == alGeneration) {
+    *apVoice = pVoice;
+    return OK;
+  }
+  return pVoice->mlStolenGeneration == alGeneration ? ERR_CHANNEL_STOLEN : ERR_INVALID_HANDLE;
+}
+
+void System::EndVoice(tVoice& aVoice, bool abStolen) {
+  for (DSP* pDSP : aVoice.mvDSPs) pDSP->mpChain = nullptr;
+  aVoice.mvDSPs.clear();
+  if (abStolen) aVoice.mlStolenGeneration = aVoice.mlGeneration;
+  ++aVoice.mlGeneration;
+  aVoice.mState = tVoice::eFree;
+  aVoice.mpSound = nullptr;
+}
+
+RESULT System::getDSPHead(DSP** apHead) {
+  VYKE_TRACE(this, "System::getDSPHead");
+  if (apHead) *apHead = mpHead.get();
+  return OK;
+}
+
+RESULT System::setReverbProperties(const REVERB_PROPERTIES* apProps) {
+  VYKE_TRACE(this, apProps ? "System::setReverbProperties " + std::to_string(apProps->Room) : "System::setReverbProperties");
+  if (apProps == nullptr) return ERR_INVALID_PARAM;
+  if (!mpReverbUnit) {
+    mpReverbUnit.reset(new DSP(this, DSP_TYPE_SFXREVERB));
+    mpMaster->mpUnit->mvInputs.push_back({mpReverbUnit.get(), mpReverbConnection.get()});
+  }
+  // The shared reverb is a send: its own dry path is shut.
+  const float vParams[14] = {-10000.0f,
+                             static_cast<float>(apProps->Room),
+                             static_cast<float>(apProps->RoomHF),
+                             apProps->DecayTime,
+                             apProps->DecayHFRatio,
+                             static_cast<float>(apProps->Reflections),
+                             apProps->ReflectionsDelay,
+                             static_cast<float>(apProps->Reverb),
+                             apProps->ReverbDelay,
+                             apProps->Diffusion,
+                             apProps->Density,
+                             apProps->HFReference,
+                             static_cast<float>(apProps->RoomLF),
+                             apProps->LFReference};
+  mpReverbUnit->SetParams(vParams, 14);
+  mbReverbOn = apProps->Room > -10000;
+  return OK;
+}
+
+RESULT System::set3DListenerAttributes(int alListener, const VECTOR* apPos, const VECTOR* apVel,
+                                       const VECTOR* apForward, const VECTOR* apUp) {
+  VYKE_TRACE(this, "System::set3DListenerAttributes " + std::to_string(alListener) + " " + Vec(apPos) + " " + Vec(apVel) + " " +
+        Vec(apForward) + " " + Vec(apUp));
+  if (alListener != 0) return ERR_INVALID_PARAM;
+  if (apPos) mvListenerPos = *apPos;
+  if (apVel) mvListenerVel = *apVel;
+  if (apForward) mvListenerForward = *apForward;
+  if (apUp) mvListenerUp = *apUp;
+  return OK;
+}
+
+RESULT System::get3DListenerAttributes(int alListener, VECTOR* apPos, VECTOR* apVel, VECTOR* apForward,
+                                       VECTOR* apUp) {
+  if (alListener != 0) return ERR_INVALID_PARAM;
+  if (apPos) *apPos = mvListenerPos;
+  if (apVel) *apVel = mvListenerVel;
+  if (apForward) *apForward = mvListenerForward;
+  if (apUp) *apUp = mvListenerUp;
+  return OK;
+}
+
+void System::advanceClock(double afSeconds) {
+  if (afSeconds > 0 && std::isfinite(afSeconds)) mfClock += afSeconds;
+}
+
+RESULT System::update() {
+  VYKE_TRACE(this, "System::update");
+  if (!mbInitialised) return ERR_UNINITIALIZED;
+  const uint64_t lTarget = static_cast<uint64_t>(std::llround(mfClock * mlRate));
+  while (mlMixedFrames < lTarget) {
+    const int lFrames = static_cast<int>(std::min<uint64_t>(lTarget - mlMixedFrames, kUpdateChunkFrames));
+    mvBlock.resize(static_cast<size_t>(lFrames) * 2);
+    mix(mvBlock.data(), lFrames);
+    if (mlOutputDevice != 0) {
+      // A device that plays slower than the clock runs drops what it can't keep up with.
+      if (SDL_GetQueuedAudioSize(mlOutputDevice) < static_cast<uint32_t>(mlRate) * 2 * sizeof(float) / 2) {
+        for (float& fSample : mvBlock) fSample = std::clamp(fSample, -1.0f, 1.0f);
+        SDL_QueueAudio(mlOutputDevice, mvBlock.data(), static_cast<uint32_t>(mvBlock.size() * sizeof(float)));
+      }
+    }
+  }
+  return OK;
+}
+
+void System::mix(float* apOut, int alFrames) {
+  if (!mbInitialised) {
+    std::fill(apOut, apOut + static_cast<size_t>(alFrames) * 2, 0.0f);
+    return;
+  }
+  for (int lDone = 0; lDone < alFrames;) {
+    const int lFrames = std::min(kBlockFrames, alFrames - lDone);
+    MixBlock(apOut + static_cast<size_t>(lDone) * 2, lFrames);
+    lDone += lFrames;
+  }
+  mlMixedFrames += static_cast<uint64_t>(alFrames);
+  if (mpCapture) mpCapture->insert(mpCapture->end(), apOut, apOut + static_cast<size_t>(alFrames) * 2);
+}
+
+namespace {
+
+float GroupVolume(const ChannelGroup* apGroup) {
+  float fVolume = 1;
+  for (const ChannelGroup* p = apGroup; p; p = p->GetParent()) {
+    float f = 1;
+    const_cast<ChannelGroup*>(p)->getVolume(&f);
+    fVolume *= f;
+  }
+  return fVolume;
+}
+
+}  // namespace
+
+void System::ChooseRealVoices() {
+  std::vector<tVoice*>& vAudible = mvAudible;
+  vAudible.clear();
+  for (auto& pVoice : mvVoices) {
+    tVoice& v = *pVoice;
+    v.mbReal = false;
+    if (v.mState != tVoice::ePlaying || v.mbPaused) continue;
+    float fAttenuation = 1;
+    if (v.mMode & MODE_3D) {
+      VECTOR d = v.mvPos;
+      if (!(v.mMode & MODE_3D_HEADRELATIVE)) d = {d.x - mvListenerPos.x, d.y - mvListenerPos.y, d.z - mvListenerPos.z};
+      const float fDist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      if (fDist >= v.mfMaxDistance) fAttenuation = 0;
+      else if (fDist > v.mfMinDistance) fAttenuation = 1 - (fDist - v.mfMinDistance) / (v.mfMaxDistance - v.mfMinDistance);
+    }
+    v.mfAudibility = v.mfVolume * fAttenuation * GroupVolume(v.mpGroup);
+    if ((mlInitFlags & INIT_VOL0_BECOMES_VIRTUAL) && v.mfAudibility <= 0) continue;
+    vAudible.push_back(&v);
+  }
+  std::stable_sort(vAudible.begin(), vAudible.end(), [](const tVoice* a, const tVoice* b) {
+    return a->mlPriority != b->mlPriority ? a->mlPriority < b->mlPriority : a->mfAudibility > b->mfAudibility;
+  });
+  for (size_t i = 0; i < vAudible.size() && i < static_cast<size_t>(mlSoftwareChannels); ++i) vAudible[i]->mbReal = true;
+}
+
+void System::SkipVoice(tVoice& aVoice, int alFrames) {
+  const size_t lLength = aVoice.mpSound->GetFrameCount();
+  aVoice.mfPos += static_cast<double>(aVoice.mfFrequency) / mlRate * alFrames;
+  if (aVoice.mfPos >= static_cast<double>(lLength)) {
+    if (aVoice.mMode & MODE_LOOP_NORMAL) aVoice.mfPos = std::fmod(aVoice.mfPos, static_cast<double>(lLength));
+    else aVoice.mbEnded = true;
+  }
+}
+
+void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
+  const Sound& sound = *aVoice.mpSound;
+  const size_t lLength = sound.GetFrameCount();
+  const int lChannels = sound.mlChannels;
+  const float* pSamples = sound.mvSamples.data();
+  const bool bLoop = (aVoice.mMode & MODE_LOOP_NORMAL) != 0;
+  const double fStep = static_cast<double>(aVoice.mfFrequency) / mlRate;
+
+  float fPan = aVoice.mfPan;
+  float fAttenuation = 1;
+  if (aVoice.mMode & MODE_3D) {
+    VECTOR d = aVoice.mvPos;
+    if (!(aVoice.mMode & MODE_3D_HEADRELATIVE))
+      d = {d.x - mvListenerPos.x, d.y - mvListenerPos.y, d.z - mvListenerPos.z};
+    const float fDist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (fDist >= aVoice.mfMaxDistance) fAttenuation = 0;
+    else if (fDist > aVoice.mfMinDistance)
+      fAttenuation = 1 - (fDist - aVoice.mfMinDistance) / (aVoice.mfMaxDistance - aVoice.mfMinDistance);
+    fPan = 0;
+    if (fDist > 1e-6f && !(aVoice.mMode & MODE_3D_HEADRELATIVE)) {
+      // Left-handed axes: right is up x forward.
+      const VECTOR& f = mvListenerForward;
+      const VECTOR& u = mvListenerUp;
+      const VECTOR r{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
+      const float fLen = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+      if (fLen > 1e-6f) fPan = (d.x * r.x + d.y * r.y + d.z * r.z) / (fDist * fLen);
+    } else if (fDist > 1e-6f) {
+      fPan = d.x / fDist;
+    }
+    fPan *= 1 - std::clamp(aVoice.mfSpread, 0.0f, 360.0f) / 360.0f;
+  }
+  fPan = std::clamp(fPan, -1.0f, 1.0f);
+  const float fGain = aVoice.mfVolume * fAttenuation;
+  const float fLeft = fGain * std::min(1.0f, 1 - fPan), fRight = fGain * std::min(1.0f, 1 + fPan);
+
+  double fPos = aVoice.mfPos;
+  int f = 0;
+  for (; f < alFrames; ++f) {
+    if (fPos >= static_cast<double>(lLength)) {
+      if (!bLoop) {
+        aVoice.mbEnded = true;
+        break;
+      }
+      fPos = std::fmod(fPos, static_cast<double>(lLength));
+    }
+    const size_t i0 = static_cast<size_t>(fPos);
+    const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
+    const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
+    const float* a = pSamples + i0 * lChannels;
+    const float* b = pSamples + i1 * lChannels;
+    const float fL = a[0] + (b[0] - a[0]) * fFrac;
+    const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
+    apStereo[f * 2] = fL * fLeft;
+    apStereo[f * 2 + 1] = fR * fRight;
+    fPos += fStep;
+  }
+  for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
+  aVoice.mfPos = fPos;
+}
+
+void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
+  float* pBuffer = apGroup->mvBuffer.data();
+  for (ChannelGroup* pChild : apGroup->mvChildren) {
+    MixGroup(pChild, alFrames);
+    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] += pChild->mvBuffer[i];
+  }
+  for (DSP* pDSP : apGroup->mvDSPs) pDSP->Process(pBuffer, alFrames);
+  if (apGroup->mfVolume != 1)
+    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] *= apGroup->mfVolume;
+  if (!apGroup->mvHistory.empty()) Capture(apGroup->mvHistory, apGroup->mlHistoryPos, pBuffer, alFrames);
+}
+
+void System::MixBlock(float* apOut, int alFrames) {
+  const size_t lSamples = static_cast<size_t>(alFrames) * 2;
+  for (ChannelGroup* pGroup : mvGroups) pGroup->mvBuffer.assign(lSamples, 0.0f);
+  mpMaster->mvBuffer.assign(lSamples, 0.0f);
+  if (mbReverbOn) mvReverbBus.assign(lSamples, 0.0f);
+  mvScratch.resize(lSamples);
+
+  ChooseRealVoices();
+  for (auto& pVoice : mvVoices) {
+    tVoice& v = *pVoice;
+    if (v.mState != tVoice::ePlaying || v.mbPaused) continue;
+    if (!v.mbReal) {
+      SkipVoice(v, alFrames);
+      continue;
+    }
+    float* pScratch = mvScratch.data();
+    RenderVoice(v, pScratch, alFrames);
+    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+    Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
+    float* pGroup = (v.mpGroup ? v.mpGroup : mpMaster.get())->mvBuffer.data();
+    for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
+    if (mbReverbOn && v.mReverb.Room > -10000) {
+      const float fSend = MilliBelToGain(v.mReverb.Room);
+      for (size_t i = 0; i < lSamples; ++i) mvReverbBus[i] += pScratch[i] * fSend;
+    }
+  }
+  MixGroup(mpMaster.get(), alFrames);
+  std::copy(mpMaster->mvBuffer.begin(), mpMaster->mvBuffer.end(), apOut);
+  if (mbReverbOn && mpReverbUnit) {
+    mpReverbUnit->Process(mvReverbBus.data(), alFrames);
+    const float fLeft = mpReverbConnection->GetLevel(0, 0) * mpMaster->mfVolume;
+    const float fRight = mpReverbConnection->GetLevel(1, 1) * mpMaster->mfVolume;
+    for (int f = 0; f < alFrames; ++f) {
+      apOut[f * 2] += mvReverbBus[f * 2] * fLeft;
+      apOut[f * 2 + 1] += mvReverbBus[f * 2 + 1] * fRight;
+    }
+  }
+  for (auto& pVoice : mvVoices)
+    if (pVoice->mState == tVoice::ePlaying && pVoice->mbEnded) EndVoice(*pVoice, false);
+}
+
+int System::getRealVoiceCount() const {
+  return static_cast<int>(std::count_if(mvVoices.begin(), mvVoices.end(), [](const auto& p) {
+    return p->mState == tVoice::ePlaying && p->mbReal;
+  }));
+}
+
+int System::getPlayingVoiceCount() const {
+  return static_cast<int>(
+      std::count_if(mvVoices.begin(), mvVoices.end(), [](const auto& p) { return p->mState == tVoice::ePlaying; }));
+}
+
+void System::ForgetDSP(DSP* apDSP) { std::erase(mvDSPs, apDSP); }
+
+void System::ForgetGroup(ChannelGroup* apGroup) {
+  std::erase(mvGroups, apGroup);
+  for (auto& pVoice : mvVoices)
+    if (pVoice->mpGroup == apGroup) pVoice->mpGroup = mpMaster.get();
+}
+
+// Sounds, groups and effects belong to whoever made them and are released by them first.
+RESULT System::close() {
+  for (auto& pVoice : mvVoices)
+    if (pVoice->mState == tVoice::ePlaying) EndVoice(*pVoice, false);
+  CloseOutput();
+  mbInitialised = false;
+  return OK;
+}
+
+RESULT System::release() {
+  VYKE_TRACE(this, "System::release");
+  delete this;
+  return OK;
+}
+
+// ---- Sound ----
+
+Sound::~Sound() {
+  if (mOpenThread.joinable()) mOpenThread.join();
+}
+
+bool Sound::Decode(std::vector<uint8_t>&& avBytes, std::string& asError) {
+  tDecodedSound decoded;
+  if (!DecodeSound(avBytes.data(), avBytes.size(), decoded, asError)) return false;
+  mlChannels = decoded.mlChannels;
+  mlFrequency = decoded.mlFrequency;
+  mvSamples = std::move(decoded.mvSamples);
+  return true;
+}
+
+RESULT Sound::getFormat(int* apChannels, int* apBits) {
+  VYKE_TRACE(mpSystem, "Sound::getFormat");
+  if (mOpenState != OPENSTATE_READY) return ERR_NOTREADY;
+  if (apChannels) *apChannels = mlChannels;
+  if (apBits) *apBits = 32;
+  return OK;
+}
+
+RESULT Sound::getNumSubSounds(int* apNum) {
+  if (apNum) *apNum = 0;
+  return OK;
+}
+
+RESULT Sound::getSubSound(int, Sound** apSound) {
+  if (apSound) *apSound = nullptr;
+  return ERR_INVALID_PARAM;
+}
+
+RESULT Sound::getOpenState(OPENSTATE* apState) {
+  if (apState) *apState = static_cast<OPENSTATE>(mOpenState.load());
+  return OK;
+}
+
+RESULT Sound::getLength(unsigned* apMs) {
+  if (mOpenState != OPENSTATE_READY) return ERR_NOTREADY;
+  if (apMs && mlFrequency > 0) *apMs = static_cast<unsigned>(GetFrameCount() * 1000 / static_cast<size_t>(mlFrequency));
+  return OK;
+}
+
+RESULT Sound::release() {
+  VYKE_TRACE(mpSystem, "Sound::release");
+  if (mOpenThread.joinable()) mOpenThread.join();
+  for (auto& pVoice : mpSystem->mvVoices)
+    if (pVoice->mState == tVoice::ePlaying && pVoice->mpSound == this) mpSystem->EndVoice(*pVoice, false);
+  std::erase(mpSystem->mvSounds, this);
+  delete this;
+  return OK;
+}
+
+// ---- Channel ----
+
+RESULT Channel::Find(tVoice** apVoice, const char* asCall) const {
+  if (mpSystem == nullptr) return ERR_INVALID_HANDLE;
+  (void)asCall;
+  return mpSystem->FindVoice(mlSlot, mlGeneration, apVoice);
+}
+
+#define VYKE_VOICE(call, trace)                 \
+  if (mpSystem) VYKE_TRACE(mpSystem, trace);         \
+  tVoice* v = nullptr;                          \
+  if (RESULT r = Find(&v, call); r != OK) return r
+
+RESULT Channel::stop() {
+  VYKE_VOICE("stop", "Channel::stop");
+  mpSystem->EndVoice(*v, false);
+  return OK;
+}
+
+RESULT Channel::setPaused(bool abPaused) {
+  VYKE_VOICE("setPaused", std::string("Channel::setPaused ") + (abPaused ? "1" : "0"));
+  v->mbPaused = abPaused;
+  return OK;
+}
+
+RESULT Channel::getPaused(bool* apPaused) {
+  VYKE_VOICE("getPaused", "Channel::getPaused");
+  if (apPaused) *apPaused = v->mbPaused;
+  return OK;
+}
+
+RESULT Channel::setMode(MODE aMode) {
+  VYKE_VOICE("setMode", "Channel::setMode " + std::to_string(aMode));
+  if (aMode & (MODE_LOOP_OFF | MODE_LOOP_NORMAL)) v->mMode = (v->mMode & ~(MODE_LOOP_OFF | MODE_LOOP_NORMAL)) | (aMode & (MODE_LOOP_OFF | MODE_LOOP_NORMAL));
+  if (aMode & (MODE_3D_HEADRELATIVE | MODE_3D_WORLDRELATIVE))
+    v->mMode = (v->mMode & ~(MODE_3D_HEADRELATIVE | MODE_3D_WORLDRELATIVE)) | (aMode & (MODE_3D_HEADRELATIVE | MODE_3D_WORLDRELATIVE));
+  if (aMode & (MODE_2D | MODE_3D)) v->mMode = (v->mMode & ~(MODE_2D | MODE_3D)) | (aMode & (MODE_2D | MODE_3D));
+  return OK;
+}
+
+RESULT Channel::getMode(MODE* apMode) {
+  VYKE_VOICE("getMode", "Channel::getMode");
+  if (apMode) *apMode = v->mMode;
+  return OK;
+}
+
+RESULT Channel::setFrequency(float afFrequency) {
+  VYKE_VOICE("setFrequency", "Channel::setFrequency " + Num(afFrequency));
+  if (!std::isfinite(afFrequency)) return ERR_INVALID_PARAM;
+  v->mfFrequency = std::clamp(afFrequency, 0.0f, 705600.0f);
+  return OK;
+}
+
+RESULT Channel::getFrequency(float* apFrequency) {
+  VYKE_VOICE("getFrequency", "Channel::getFrequency");
+  if (apFrequency) *apFrequency = v->mfFrequency;
+  return OK;
+}
+
+RESULT Channel::setVolume(float afVolume) {
+  VYKE_VOICE("setVolume", "Channel::setVolume " + Num(afVolume));
+  if (!std::isfinite(afVolume)) return ERR_INVALID_PARAM;
+  v->mfVolume = std::clamp(afVolume, 0.0f, 1.0f);
+  return OK;
+}
+
+RESULT Channel::getVolume(float* apVolume) {
+  VYKE_VOICE("getVolume", "Channel::getVolume");
+  if (apVolume) *apVolume = v->mfVolume;
+  return OK;
+}
+
+RESULT Channel::setPan(float afPan) {
+  VYKE_VOICE("setPan", "Channel::setPan " + Num(afPan));
+  if (!std::isfinite(afPan)) return ERR_INVALID_PARAM;
+  v->mfPan = std::clamp(afPan, -1.0f, 1.0f);
+  return OK;
+}
+
+RESULT Channel::isVirtual(bool* apVirtual) {
+  VYKE_VOICE("isVirtual", "Channel::isVirtual");
+  if (apVirtual) *apVirtual = !v->mbReal;
+  return OK;
+}
+
+RESULT Channel::setPriority(int alPriority) {
+  VYKE_VOICE("setPriority", "Channel::setPriority " + std::to_string(alPriority));
+  if (alPriority < 0 || alPriority > 256) return ERR_INVALID_PARAM;
+  v->mlPriority = alPriority;
+  return OK;
+}
+
+RESULT Channel::getPriority(int* apPriority) {
+  VYKE_VOICE("getPriority", "Channel::getPriority");
+  if (apPriority) *apPriority = v->mlPriority;
+  return OK;
+}
+
+RESULT Channel::set3DAttributes(const VECTOR* apPos, const VECTOR* apVel) {
+  VYKE_VOICE("set3DAttributes", "Channel::set3DAttributes " + Vec(apPos) + " " + Vec(apVel));
+  if (apPos) v->mvPos = *apPos;
+  if (apVel) v->mvVel = *apVel;
+  return OK;
+}
+
+RESULT Channel::set3DMinMaxDistance(float afMin, float afMax) {
+  VYKE_VOICE("set3DMinMaxDistance", "Channel::set3DMinMaxDistance " + Num(afMin) + " " + Num(afMax));
+  if (!std::isfinite(afMin) || !std::isfinite(afMax) || afMin < 0 || afMax < afMin) return ERR_INVALID_PARAM;
+  v->mfMinDistance = afMin;
+  v->mfMaxDistance = afMax;
+  return OK;
+}
+
+RESULT Channel::set3DSpread(float afDegrees) {
+  VYKE_VOICE("set3DSpread", "Channel::set3DSpread " + Num(afDegrees));
+  v->mfSpread = afDegrees;
+  return OK;
+}
+
+RESULT Channel::setReverbProperties(const REVERB_CHANNELPROPERTIES* apProps) {
+  VYKE_VOICE("setReverbProperties",
+             "Channel::setReverbProperties " + (apProps ? std::to_string(apProps->Room) : std::string("null")));
+  if (apProps == nullptr) return ERR_INVALID_PARAM;
+  v->mReverb = *apProps;
+  return OK;
+}
+
+RESULT Channel::getReverbProperties(REVERB_CHANNELPROPERTIES* apProps) {
+  VYKE_VOICE("getReverbProperties", "Channel::getReverbProperties");
+  if (apProps) *apProps = v->mReverb;
+  return OK;
+}
+
+RESULT Channel::isPlaying(bool* apPlaying) {
+  if (apPlaying) *apPlaying = false;
+  VYKE_VOICE("isPlaying", "Channel::isPlaying");
+  if (apPlaying) *apPlaying = true;
+  return OK;
+}
+
+RESULT Channel::getPosition(unsigned* apMs) {
+  VYKE_VOICE("getPosition", "Channel::getPosition");
+  const int lRate = v->mpSound->GetFrequency();
+  if (apMs && lRate > 0) *apMs = static_cast<unsigned>(v->mfPos * 1000.0 / lRate);
+  return OK;
+}
+
+RESULT Channel::setPosition(unsigned alMs) {
+  VYKE_VOICE("setPosition", "Channel::setPosition " + std::to_string(alMs));
+  const double fFrames = static_cast<double>(alMs) * v->mpSound->GetFrequency() / 1000.0;
+  if (fFrames >= static_cast<double>(v->mpSound->GetFrameCount())) return ERR_INVALID_PARAM;
+  v->mfPos = fFrames;
+  return OK;
+}
+
+RESULT Channel::setChannelGroup(ChannelGroup* apGroup) {
+  VYKE_VOICE("setChannelGroup", "Channel::setChannelGroup " + (apGroup ? apGroup->GetName() : std::string("null")));
+  v->mpGroup = apGroup ? apGroup : mpSystem->mpMaster.get();
+  return OK;
+}
+
+RESULT Channel::addDSP(DSP* apDSP, DSPConnection** apConnection) {
+  VYKE_VOICE("addDSP", "Channel::addDSP");
+  if (apDSP == nullptr) return ERR_INVALID_PARAM;
+  if (apDSP->mpChain) std::erase(*apDSP->mpChain, apDSP);
+  // The newest unit runs first, nearest the sound.
+  v->mvDSPs.insert(v->mvDSPs.begin(), apDSP);
+  apDSP->mpChain = &v->mvDSPs;
+  if (apConnection) *apConnection = nullptr;
+  return OK;
+}
+
+RESULT Channel::getSpectrum(float* apSpectrum, int alNumValues, int alChannelOffset, DSP_FFT_WINDOW aWindow) {
+  VYKE_VOICE("getSpectrum", "Channel::getSpectrum " + std::to_string(alNumValues) + " " + std::to_string(alChannelOffset));
+  if (apSpectrum == nullptr || !ValidSpectrumSize(alNumValues) || alChannelOffset < 0 || alChannelOffset > 1 ||
+      aWindow != DSP_FFT_WINDOW_RECT)
+    return ERR_INVALID_PARAM;
+  if (v->mvHistory.empty()) v->mvHistory.assign(kHistoryFrames * 2, 0.0f);
+  Spectrum(v->mvHistory, v->mlHistoryPos, alChannelOffset, alNumValues, apSpectrum);
+  return OK;
+}
+
+#undef VYKE_VOICE
+
+// ---- Channel groups ----
+
+ChannelGroup::ChannelGroup(System* apSystem, const std::string& asName)
+    : mpSystem(apSystem), msName(asName), mpUnit(new DSP(apSystem, DSP_TYPE_MIXER)) {}
+
+ChannelGroup::~ChannelGroup() {
+  for (DSP* pDSP : mvDSPs) pDSP->mpChain = nullptr;
+}
+
+RESULT ChannelGroup::setVolume(float afVolume) {
+  VYKE_TRACE(mpSystem, "ChannelGroup::setVolume " + msName + " " + Num(afVolume));
+  if (!std::isfinite(afVolume)) return ERR_INVALID_PARAM;
+  mfVolume = std::max(0.0f, afVolume);
+  return OK;
+}
+
+RESULT ChannelGroup::getVolume(float* apVolume) {
+  if (apVolume) *apVolume = mfVolume;
+  return OK;
+}
+
+RESULT ChannelGroup::addDSP(DSP* apDSP, DSPConnection** apConnection) {
+  VYKE_TRACE(mpSystem, "ChannelGroup::addDSP " + msName);
+  if (apDSP == nullptr) return ERR_INVALID_PARAM;
+  if (apDSP->mpChain) std::erase(*apDSP->mpChain, apDSP);
+  mvDSPs.insert(mvDSPs.begin(), apDSP);
+  apDSP->mpChain = &mvDSPs;
+  if (apConnection) *apConnection = nullptr;
+  return OK;
+}
+
+RESULT ChannelGroup::addGroup(ChannelGroup* apGroup) {
+  VYKE_TRACE(mpSystem, "ChannelGroup::addGroup " + msName + " " + (apGroup ? apGroup->msName : std::string("null")));
+  if (apGroup == nullptr || apGroup == this) return ERR_INVALID_PARAM;
+  for (ChannelGroup* p = this; p; p = p->mpParent)
+    if (p == apGroup) return ERR_INVALID_PARAM;
+  if (apGroup->mpParent) std::erase(apGroup->mpParent->mvChildren, apGroup);
+  apGroup->mpParent = this;
+  mvChildren.push_back(apGroup);
+  return OK;
+}
+
+RESULT ChannelGroup::getSpectrum(float* apSpectrum, int alNumValues, int alChannelOffset, DSP_FFT_WINDOW aWindow) {
+  VYKE_TRACE(mpSystem, "ChannelGroup::getSpectrum " + msName);
+  if (apSpectrum == nullptr || !ValidSpectrumSize(alNumValues) || alChannelOffset < 0 || alChannelOffset > 1 ||
+      aWindow != DSP_FFT_WINDOW_RECT)
+    return ERR_INVALID_PARAM;
+  if (mvHistory.empty()) mvHistory.assign(kHistoryFrames * 2, 0.0f);
+  Spectrum(mvHistory, mlHistoryPos, alChannelOffset, alNumValues, apSpectrum);
+  return OK;
+}
+
+RESULT ChannelGroup::release() {
+  VYKE_TRACE(mpSystem, "ChannelGroup::release " + msName);
+  if (this == mpSystem->mpMaster.get()) return ERR_INVALID_HANDLE;
+  // Children and voices move up to the parent.
+  ChannelGroup* pParent = mpParent ? mpParent : mpSystem->mpMaster.get();
+  std::erase(pParent->mvChildren, this);
+  for (ChannelGroup* pChild : mvChildren) {
+    pChild->mpParent = pParent;
+    pParent->mvChildren.push_back(pChild);
+  }
+  for (auto& pVoice : mpSystem->mvVoices)
+    if (pVoice->mpGroup == this) pVoice->mpGroup = pParent;
+  mpSystem->ForgetGroup(this);
+  delete this;
+  return OK;
+}
+
+// ---- DSP connections ----
+
+DSPConnection::DSPConnection() {
+  for (int i = 0; i < 8; ++i) mvLevels[i][i] = 1;
+}
+
+RESULT DSPConnection::setLevels(int alSpeaker, const float* apLevels, int alCount) {
+  if (alSpeaker < 0 || alSpeaker >= 8 || apLevels == nullptr || alCount < 0 || alCount > 8) return ERR_INVALID_PARAM;
+  for (int i = 0; i < alCount; ++i) mvLevels[alSpeaker][i] = apLevels[i];
+  return OK;
+}
+
+// ---- Event system ----
+
+RESULT EventSystem_Create(EventSystem** apEventSystem) {
+  if (apEventSystem == nullptr) return ERR_INVALID_PARAM;
+  *apEventSystem = new EventSystem();
+  return OK;
+}
+
+EventSystem::EventSystem() {
+  System_Create(&mpSystem);
+  mpMaster.reset(new EventCategory(mpSystem));
+}
+
+EventSystem::~EventSystem() {
+  mpMaster.reset();
+  if (mpSystem) mpSystem->release();
+}
+
+RESULT EventSystem::getSystemObject(System** apSystem) {
+  if (apSystem) *apSystem = mpSystem;
+  return OK;
+}
+
+RESULT EventSystem::init(int alMaxChannels, unsigned alFlags, void* apExtraDriverData, unsigned) {
+  return mpSystem->init(alMaxChannels, alFlags, apExtraDriverData);
+}
+
+RESULT EventSystem::getCategory(const char* asName, EventCategory** apCategory) {
+  VYKE_TRACE(mpSystem, std::string("EventSystem::getCategory ") + (asName ? asName : ""));
+  if (asName == nullptr || apCategory == nullptr) return ERR_INVALID_PARAM;
+  if (std::strcmp(asName, "master") != 0) return ERR_INVALID_PARAM;
+  *apCategory = mpMaster.get();
+  return OK;
+}
+
+RESULT EventSystem::setReverbProperties(const REVERB_PROPERTIES* apProps) { return mpSystem->setReverbProperties(apProps); }
+
+RESULT EventSystem::set3DListenerAttributes(int alListener, const VECTOR* apPos, const VECTOR* apVel,
+                                            const VECTOR* apForward, const VECTOR* apUp) {
+  return mpSystem->set3DListenerAttributes(alListener, apPos, apVel, apForward, apUp);
+}
+
+RESULT EventSystem::update() { return mpSystem->update(); }
+
+RESULT EventSystem::release() {
+  delete this;
+  return OK;
+}
+
+RESULT EventCategory::setVolume(float afVolume) {
+  VYKE_TRACE(mpSystem, "EventCategory::setVolume " + Num(afVolume));
+  if (!std::isfinite(afVolume)) return ERR_INVALID_PARAM;
+  mfVolume = afVolume;
+  return OK;
+}
+
+RESULT EventCategory::getVolume(float* apVolume) {
+  if (apVolume) *apVolume = mfVolume;
+  return OK;
+}
+
+}  // namespace vyke::fmod

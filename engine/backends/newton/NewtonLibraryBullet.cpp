@@ -1,0 +1,1168 @@
+#include "engine/backends/newton/NewtonLibraryBullet.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vyke {
+
+namespace {
+
+enum eCollisionKind : int32_t {
+  eCollisionKind_Null,
+  eCollisionKind_Box,
+  eCollisionKind_Sphere,
+  eCollisionKind_Cylinder,
+  eCollisionKind_Capsule,
+  eCollisionKind_Compound,
+  eCollisionKind_Scene,
+  eCollisionKind_Tree,
+  eCollisionKind_HeightField,
+  eCollisionKind_LastEnum,
+};
+
+btTransform ToTransform(const float* apM) {
+  if (apM == nullptr) return btTransform::getIdentity();
+  btMatrix3x3 basis(apM[0], apM[4], apM[8], apM[1], apM[5], apM[9], apM[2], apM[6], apM[10]);
+  return btTransform(basis, btVector3(apM[12], apM[13], apM[14]));
+}
+
+void FromTransform(const btTransform& aT, float* apM) {
+  const btMatrix3x3& b = aT.getBasis();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) apM[r * 4 + c] = static_cast<float>(b[c][r]);
+    apM[r * 4 + 3] = 0;
+  }
+  apM[12] = aT.getOrigin().x();
+  apM[13] = aT.getOrigin().y();
+  apM[14] = aT.getOrigin().z();
+  apM[15] = 1;
+}
+
+btVector3 V(const float* apV) { return btVector3(apV[0], apV[1], apV[2]); }
+void Put(const btVector3& aV, float* apOut) {
+  apOut[0] = aV.x();
+  apOut[1] = aV.y();
+  apOut[2] = aV.z();
+}
+
+struct cPairSettings {
+  float mfSoftness = 0.1f;
+  float mfElasticity = 0.4f;
+  float mfStaticFriction = 0.9f;
+  float mfKineticFriction = 0.5f;
+  int mlContinuous = 0;
+  void* mpUserData = nullptr;
+  NewtonOnAABBOverlap mOverlap = nullptr;
+  NewtonContactsProcess mProcess = nullptr;
+};
+
+}  // namespace
+
+struct NewtonCollision {
+  eCollisionKind mKind = eCollisionKind_Null;
+  int mlID = 0;
+  int mlRefs = 1;
+  // Where the library's shape sits in the owner's frame.
+  btTransform mOffset = btTransform::getIdentity();
+  float mvParams[3] = {0, 0, 0};
+  std::unique_ptr<btCollisionShape> mpShape;
+  std::vector<NewtonCollision*> mvChildren;
+  // Tree: nine floats and one attribute per face.
+  std::vector<float> mvFaceVertices;
+  std::vector<int> mvFaceAttributes;
+  std::unique_ptr<btTriangleMesh> mpMesh;
+  // Height field.
+  int mlWidth = 0, mlHeight = 0, mlDiagonals = 0;
+  float mfHorizontalScale = 1, mfVerticalScale = 1;
+  std::vector<uint16_t> mvElevations;
+  std::vector<int8_t> mvAttributes;
+  std::vector<float> mvHeights;
+};
+
+struct NewtonMaterial {
+  NewtonJoint* mpJoint = nullptr;
+  int mlIndex = -1;
+};
+
+struct NewtonJoint {
+  NewtonBody* mpBody0 = nullptr;
+  NewtonBody* mpBody1 = nullptr;
+  btPersistentManifold* mpManifold = nullptr;
+  std::vector<NewtonMaterial> mvContacts;
+};
+
+struct NewtonBody {
+  NewtonWorld* mpWorld = nullptr;
+  NewtonCollision* mpCollision = nullptr;
+  std::unique_ptr<btRigidBody> mpBody;
+  void* mpUserData = nullptr;
+  NewtonSetTransform mTransformCallback = nullptr;
+  NewtonApplyForceAndTorque mForceCallback = nullptr;
+  // The body's own frame; the library body sits at it times the collision's offset.
+  btTransform mMatrix = btTransform::getIdentity();
+  float mfMass = 0;
+  btVector3 mvInertia = btVector3(0, 0, 0);
+  btVector3 mvCentre = btVector3(0, 0, 0);
+  btVector3 mvForce = btVector3(0, 0, 0);
+  btVector3 mvTorque = btVector3(0, 0, 0);
+  float mfLinearDamping = 0.1f;
+  btVector3 mvAngularDamping = btVector3(0.1f, 0.1f, 0.1f);
+  int mlGroup = 0;
+  bool mbAutoSleep = true;
+  bool mbFrozen = false;
+  unsigned mlContinuous = 0;
+  std::vector<NewtonJoint*> mvContactJoints;
+};
+
+namespace {
+
+class cDynamicsWorld;
+
+// Runs the material groups' overlap filter before the narrowphase of every pair.
+class cDispatcher : public btCollisionDispatcher {
+ public:
+  cDispatcher(btCollisionConfiguration* apConfig, NewtonWorld* apWorld)
+      : btCollisionDispatcher(apConfig), mpWorld(apWorld) {}
+  NewtonWorld* mpWorld;
+};
+
+// Calls the contact walk between the narrowphase and the solver.
+class cDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  cDynamicsWorld(btDispatcher* apDispatcher, btBroadphaseInterface* apBroadphase, btConstraintSolver* apSolver,
+                 btCollisionConfiguration* apConfig, NewtonWorld* apWorld)
+      : btDiscreteDynamicsWorld(apDispatcher, apBroadphase, apSolver, apConfig), mpWorld(apWorld) {}
+  void Step(float afTimeStep) {
+    mfStep = afTimeStep;
+    if (afTimeStep > 0) {
+      internalSingleStepSimulation(afTimeStep);
+    } else {
+      performDiscreteCollisionDetection();
+      WalkContacts();
+    }
+  }
+  void WalkContacts();
+
+ protected:
+  void calculateSimulationIslands() override {
+    WalkContacts();
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+  }
+
+ private:
+  NewtonWorld* mpWorld;
+  float mfStep = 0;
+};
+
+}  // namespace
+
+struct NewtonWorld {
+  btDefaultCollisionConfiguration mConfig;
+  std::unique_ptr<cDispatcher> mpDispatcher;
+  btDbvtBroadphase mBroadphase;
+  btSequentialImpulseConstraintSolver mSolver;
+  std::unique_ptr<cDynamicsWorld> mpWorld;
+  std::vector<NewtonBody*> mvBodies;
+  // Pair records of the last step, reused; those past its pairs name no bodies.
+  std::vector<std::unique_ptr<NewtonJoint>> mvContactJoints;
+  // The bodies' places before a step, to tell which moved.
+  std::vector<btTransform> mvBefore;
+  std::map<std::pair<int, int>, cPairSettings> mmapPairs;
+  int mlNextGroup = 1;
+  unsigned mlSteps = 0;
+
+  const cPairSettings* FindPair(int alA, int alB) const {
+    auto it = mmapPairs.find(std::make_pair(std::min(alA, alB), std::max(alA, alB)));
+    return it == mmapPairs.end() ? nullptr : &it->second;
+  }
+  cPairSettings& Pair(int alA, int alB) { return mmapPairs[std::make_pair(std::min(alA, alB), std::max(alA, alB))]; }
+};
+
+namespace {
+
+NewtonBody* BodyOf(const btCollisionObject* apObject) {
+  return apObject ? static_cast<NewtonBody*>(apObject->getUserPointer()) : nullptr;
+}
+
+void ClearPairContacts(btBroadphasePair& aPair) {
+  if (aPair.m_algorithm == nullptr) return;
+  btManifoldArray vManifolds;
+  aPair.m_algorithm->getAllContactManifolds(vManifolds);
+  for (int i = 0; i < vManifolds.size(); ++i) vManifolds[i]->clearManifold();
+}
+
+void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, const btDispatcherInfo& aInfo) {
+  auto* pObject0 = static_cast<btCollisionObject*>(aPair.m_pProxy0->m_clientObject);
+  auto* pObject1 = static_cast<btCollisionObject*>(aPair.m_pProxy1->m_clientObject);
+  NewtonBody* pBody0 = BodyOf(pObject0);
+  NewtonBody* pBody1 = BodyOf(pObject1);
+  NewtonWorld* pWorld = static_cast<cDispatcher&>(aDispatcher).mpWorld;
+  if (pBody0 && pBody1) {
+    const cPairSettings* pPair = pWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
+    if (pPair && pPair->mOverlap) {
+      NewtonMaterial material;
+      if (pPair->mOverlap(&material, pBody0, pBody1, 0) == 0) {
+        ClearPairContacts(aPair);
+        return;
+      }
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(aPair, aDispatcher, aInfo);
+}
+
+btVector3 VelocityAt(const btRigidBody* apBody, const btVector3& avPoint) {
+  return apBody->getVelocityInLocalPoint(avPoint - apBody->getCenterOfMassPosition());
+}
+
+void cDynamicsWorld::WalkContacts() {
+  for (NewtonBody* pBody : mpWorld->mvBodies) pBody->mvContactJoints.clear();
+  // The pair records are kept from step to step and reused, so a step allocates nothing new.
+  size_t lUsed = 0;
+  btDispatcher* pDispatcher = getDispatcher();
+  const int lManifolds = pDispatcher->getNumManifolds();
+  const cPairSettings defaults;
+  for (int m = 0; m < lManifolds; ++m) {
+    btPersistentManifold* pManifold = pDispatcher->getManifoldByIndexInternal(m);
+    if (pManifold->getNumContacts() == 0) continue;
+    NewtonBody* pBody0 = BodyOf(pManifold->getBody0());
+    NewtonBody* pBody1 = BodyOf(pManifold->getBody1());
+    if (pBody0 == nullptr || pBody1 == nullptr) continue;
+    if (lUsed == mpWorld->mvContactJoints.size()) mpWorld->mvContactJoints.push_back(std::make_unique<NewtonJoint>());
+    NewtonJoint* pJoint = mpWorld->mvContactJoints[lUsed++].get();
+    pJoint->mpBody0 = pBody0;
+    pJoint->mpBody1 = pBody1;
+    pJoint->mpManifold = pManifold;
+    pJoint->mvContacts.resize(static_cast<size_t>(pManifold->getNumContacts()));
+    for (int i = 0; i < pManifold->getNumContacts(); ++i) {
+      pJoint->mvContacts[i].mpJoint = pJoint;
+      pJoint->mvContacts[i].mlIndex = i;
+    }
+    const cPairSettings* pPair = mpWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
+    const cPairSettings& pair = pPair ? *pPair : defaults;
+    for (int i = 0; i < pManifold->getNumContacts(); ++i) {
+      btManifoldPoint& point = pManifold->getContactPoint(i);
+      point.m_combinedFriction = pair.mfKineticFriction;
+      point.m_combinedRestitution = pair.mfElasticity;
+    }
+    pBody0->mvContactJoints.push_back(pJoint);
+    pBody1->mvContactJoints.push_back(pJoint);
+    if (pair.mProcess) pair.mProcess(pJoint, mfStep, 0);
+  }
+  // Records past this step's pairs name no bodies.
+  for (size_t i = lUsed; i < mpWorld->mvContactJoints.size(); ++i) {
+    NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
+    pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
+    pJoint->mpManifold = nullptr;
+    pJoint->mvContacts.clear();
+  }
+}
+
+void FinishHeightField(NewtonCollision* apC) {
+  const size_t lNum = static_cast<size_t>(apC->mlWidth) * static_cast<size_t>(apC->mlHeight);
+  apC->mvHeights.resize(lNum);
+  float fMin = 0, fMax = 0;
+  for (size_t i = 0; i < lNum; ++i) {
+    apC->mvHeights[i] = apC->mvElevations[i] * apC->mfVerticalScale;
+    fMin = i == 0 ? apC->mvHeights[i] : std::min(fMin, apC->mvHeights[i]);
+    fMax = i == 0 ? apC->mvHeights[i] : std::max(fMax, apC->mvHeights[i]);
+  }
+  auto pField = std::make_unique<btHeightfieldTerrainShape>(apC->mlWidth, apC->mlHeight, apC->mvHeights.data(), fMin,
+                                                            fMax, 1, false);
+  pField->setLocalScaling(btVector3(apC->mfHorizontalScale, 1, apC->mfHorizontalScale));
+  // The library centres a field on its box; the interface puts its first sample at the origin.
+  apC->mOffset.setOrigin(btVector3((apC->mlWidth - 1) * apC->mfHorizontalScale * 0.5f, (fMin + fMax) * 0.5f,
+                                   (apC->mlHeight - 1) * apC->mfHorizontalScale * 0.5f));
+  apC->mpShape = std::move(pField);
+}
+
+void FinishTree(NewtonCollision* apC) {
+  const size_t lFaces = apC->mvFaceAttributes.size();
+  if (lFaces == 0) {
+    apC->mpShape = std::make_unique<btEmptyShape>();
+    return;
+  }
+  apC->mpMesh = std::make_unique<btTriangleMesh>();
+  for (size_t f = 0; f < lFaces; ++f) {
+    const float* p = &apC->mvFaceVertices[f * 9];
+    apC->mpMesh->addTriangle(V(p), V(p + 3), V(p + 6), false);
+  }
+  apC->mpShape = std::make_unique<btBvhTriangleMeshShape>(apC->mpMesh.get(), true);
+}
+
+void FinishCompound(NewtonCollision* apC) {
+  auto pCompound = std::make_unique<btCompoundShape>();
+  for (NewtonCollision* pChild : apC->mvChildren) {
+    ++pChild->mlRefs;
+    if (pChild->mpShape) pCompound->addChildShape(pChild->mOffset, pChild->mpShape.get());
+  }
+  apC->mpShape = std::move(pCompound);
+}
+
+void FinishPrimitive(NewtonCollision* apC) {
+  const float* p = apC->mvParams;
+  switch (apC->mKind) {
+    case eCollisionKind_Box:
+      apC->mpShape = std::make_unique<btBoxShape>(btVector3(p[0], p[1], p[2]) * 0.5f);
+      break;
+    case eCollisionKind_Sphere:
+      apC->mpShape = std::make_unique<btSphereShape>(p[0]);
+      break;
+    case eCollisionKind_Cylinder:
+      apC->mpShape = std::make_unique<btCylinderShapeX>(btVector3(p[1] * 0.5f, p[0], p[0]));
+      break;
+    case eCollisionKind_Capsule:
+      apC->mpShape = std::make_unique<btCapsuleShapeX>(p[0], std::max(p[1] - 2 * p[0], 0.0f));
+      break;
+    default:
+      apC->mpShape = std::make_unique<btEmptyShape>();
+      break;
+  }
+}
+
+NewtonCollision* NewPrimitive(eCollisionKind aKind, int alID, const float* apOffset, float a, float b, float c) {
+  auto* pC = new NewtonCollision();
+  pC->mKind = aKind;
+  pC->mlID = alID;
+  pC->mOffset = ToTransform(apOffset);
+  pC->mvParams[0] = a;
+  pC->mvParams[1] = b;
+  pC->mvParams[2] = c;
+  FinishPrimitive(pC);
+  return pC;
+}
+
+void Release(const NewtonCollision* apCollision) {
+  auto* pC = const_cast<NewtonCollision*>(apCollision);
+  if (pC == nullptr || --pC->mlRefs > 0) return;
+  pC->mpShape.reset();
+  for (NewtonCollision* pChild : pC->mvChildren) Release(pChild);
+  delete pC;
+}
+
+// The library body's place: the body frame times the collision's offset.
+void PlaceBody(NewtonBody* apBody) {
+  btTransform t = apBody->mMatrix * apBody->mpCollision->mOffset;
+  apBody->mpBody->setWorldTransform(t);
+  apBody->mpBody->setInterpolationWorldTransform(t);
+  if (apBody->mpBody->getBroadphaseHandle()) apBody->mpWorld->mpWorld->updateSingleAabb(apBody->mpBody.get());
+}
+
+// Re-adds a body so the library takes a new mass or shape into its broadphase.
+void Readd(NewtonBody* apBody) {
+  apBody->mpWorld->mpWorld->removeRigidBody(apBody->mpBody.get());
+  apBody->mpWorld->mpWorld->addRigidBody(apBody->mpBody.get());
+  apBody->mpBody->setGravity(btVector3(0, 0, 0));
+}
+
+// The cell attribute of a height field under a point given in the field's owner frame.
+int HeightFieldAttribute(const NewtonCollision* apC, const btVector3& avLocal) {
+  if (apC->mvAttributes.empty()) return 0;
+  const int x = std::clamp(static_cast<int>(std::floor(avLocal.x() / apC->mfHorizontalScale)), 0, apC->mlWidth - 1);
+  const int z = std::clamp(static_cast<int>(std::floor(avLocal.z() / apC->mfHorizontalScale)), 0, apC->mlHeight - 1);
+  return apC->mvAttributes[static_cast<size_t>(z) * apC->mlWidth + x];
+}
+
+// ---- Serialisation of a collision: kind, id, offset, then the kind's own data ----
+constexpr int kMaxSerialDepth = 8;
+constexpr int32_t kMaxSerialFaces = 1 << 22;
+constexpr int32_t kMaxSerialSide = 4097;
+
+class cWriter {
+ public:
+  cWriter(NewtonSerializeCallback aCallback, void* apHandle) : mCallback(aCallback), mpHandle(apHandle) {}
+  void Int(int32_t alX) { mCallback(mpHandle, &alX, 4); }
+  void Float(float afX) { mCallback(mpHandle, &afX, 4); }
+  void Bytes(const void* apData, size_t alSize) {
+    if (alSize > 0) mCallback(mpHandle, apData, static_cast<int>(alSize));
+  }
+  void Collision(const NewtonCollision* apC) {
+    Int(apC->mKind);
+    Int(apC->mlID);
+    float m[16];
+    FromTransform(apC->mOffset, m);
+    for (float f : m) Float(f);
+    switch (apC->mKind) {
+      case eCollisionKind_Box:
+      case eCollisionKind_Sphere:
+      case eCollisionKind_Cylinder:
+      case eCollisionKind_Capsule:
+        for (float f : apC->mvParams) Float(f);
+        break;
+      case eCollisionKind_Compound:
+        Int(static_cast<int32_t>(apC->mvChildren.size()));
+        for (const NewtonCollision* pChild : apC->mvChildren) Collision(pChild);
+        break;
+      case eCollisionKind_Tree:
+        Int(static_cast<int32_t>(apC->mvFaceAttributes.size()));
+        for (size_t f = 0; f < apC->mvFaceAttributes.size(); ++f) {
+          Int(apC->mvFaceAttributes[f]);
+          Bytes(&apC->mvFaceVertices[f * 9], 36);
+        }
+        break;
+      case eCollisionKind_HeightField:
+        Int(apC->mlWidth);
+        Int(apC->mlHeight);
+        Int(apC->mlDiagonals);
+        Float(apC->mfHorizontalScale);
+        Float(apC->mfVerticalScale);
+        Bytes(apC->mvElevations.data(), apC->mvElevations.size() * 2);
+        Bytes(apC->mvAttributes.data(), apC->mvAttributes.size());
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  NewtonSerializeCallback mCallback;
+  void* mpHandle;
+};
+
+class cReader {
+ public:
+  cReader(NewtonDeserializeCallback aCallback, void* apHandle) : mCallback(aCallback), mpHandle(apHandle) {}
+  bool Bytes(void* apData, size_t alSize) {
+    return mbOk && (alSize == 0 || (mbOk = mCallback(mpHandle, apData, static_cast<int>(alSize)) != 0));
+  }
+  bool Int(int32_t& alX) { return Bytes(&alX, 4); }
+  bool Float(float& afX) { return Bytes(&afX, 4) && (mbOk = std::isfinite(afX)); }
+  NewtonCollision* Collision(int alDepth) {
+    int32_t lKind = 0, lID = 0;
+    float m[16];
+    if (alDepth > kMaxSerialDepth || !Int(lKind) || !Int(lID)) return nullptr;
+    for (float& f : m) Float(f);
+    if (!mbOk || lKind < 0 || lKind >= eCollisionKind_LastEnum) return nullptr;
+    auto pC = std::make_unique<NewtonCollision>();
+    pC->mKind = static_cast<eCollisionKind>(lKind);
+    pC->mlID = lID;
+    pC->mOffset = ToTransform(m);
+    switch (pC->mKind) {
+      case eCollisionKind_Box:
+      case eCollisionKind_Sphere:
+      case eCollisionKind_Cylinder:
+      case eCollisionKind_Capsule:
+        for (float& f : pC->mvParams)
+          if (!Float(f) || f < 0) return nullptr;
+        FinishPrimitive(pC.get());
+        break;
+      case eCollisionKind_Compound: {
+        int32_t lCount = 0;
+        if (!Int(lCount) || lCount < 0 || lCount > 4096) return nullptr;
+        std::vector<NewtonCollision*> vChildren;
+        for (int32_t i = 0; i < lCount; ++i) {
+          NewtonCollision* pChild = Collision(alDepth + 1);
+          if (pChild == nullptr) {
+            for (NewtonCollision* p : vChildren) Release(p);
+            return nullptr;
+          }
+          vChildren.push_back(pChild);
+        }
+        pC->mvChildren = vChildren;
+        FinishCompound(pC.get());
+        // The compound took its own reference on each child.
+        for (NewtonCollision* p : vChildren) Release(p);
+        break;
+      }
+      case eCollisionKind_Tree: {
+        int32_t lFaces = 0;
+        if (!Int(lFaces) || lFaces < 0 || lFaces > kMaxSerialFaces) return nullptr;
+        // Grown face by face, so a count the stream does not hold fails before it costs memory.
+        for (int32_t f = 0; f < lFaces; ++f) {
+          int32_t lAttribute = 0;
+          float vFace[9];
+          if (!Int(lAttribute)) return nullptr;
+          for (float& v : vFace) Float(v);
+          if (!mbOk) return nullptr;
+          pC->mvFaceAttributes.push_back(lAttribute);
+          pC->mvFaceVertices.insert(pC->mvFaceVertices.end(), vFace, vFace + 9);
+        }
+        FinishTree(pC.get());
+        break;
+      }
+      case eCollisionKind_HeightField: {
+        if (!Int(pC->mlWidth) || !Int(pC->mlHeight) || !Int(pC->mlDiagonals) || !Float(pC->mfHorizontalScale) ||
+            !Float(pC->mfVerticalScale))
+          return nullptr;
+        if (pC->mlWidth < 2 || pC->mlHeight < 2 || pC->mlWidth > kMaxSerialSide || pC->mlHeight > kMaxSerialSide ||
+            pC->mfHorizontalScale <= 0)
+          return nullptr;
+        for (int32_t r = 0; r < pC->mlHeight; ++r) {
+          std::vector<uint16_t> vRow(static_cast<size_t>(pC->mlWidth));
+          if (!Bytes(vRow.data(), vRow.size() * 2)) return nullptr;
+          pC->mvElevations.insert(pC->mvElevations.end(), vRow.begin(), vRow.end());
+        }
+        pC->mvAttributes.resize(pC->mvElevations.size());
+        if (!Bytes(pC->mvAttributes.data(), pC->mvAttributes.size())) return nullptr;
+        FinishHeightField(pC.get());
+        break;
+      }
+      default:
+        pC->mpShape = std::make_unique<btEmptyShape>();
+        break;
+    }
+    return pC.release();
+  }
+
+ private:
+  NewtonDeserializeCallback mCallback;
+  void* mpHandle;
+  bool mbOk = true;
+};
+
+}  // namespace
+
+// ---- Worlds ----
+
+NewtonWorld* cNewtonLibraryBullet::NewtonCreate() {
+  auto* pWorld = new NewtonWorld();
+  pWorld->mpDispatcher = std::make_unique<cDispatcher>(&pWorld->mConfig, pWorld);
+  pWorld->mpDispatcher->setNearCallback(NearCallback);
+  pWorld->mpWorld = std::make_unique<cDynamicsWorld>(pWorld->mpDispatcher.get(), &pWorld->mBroadphase,
+                                                     &pWorld->mSolver, &pWorld->mConfig, pWorld);
+  pWorld->mpWorld->setGravity(btVector3(0, 0, 0));
+  return pWorld;
+}
+
+void cNewtonLibraryBullet::NewtonDestroy(NewtonWorld* apWorld) {
+  if (apWorld == nullptr) return;
+  while (!apWorld->mvBodies.empty()) NewtonDestroyBody(apWorld, apWorld->mvBodies.back());
+  apWorld->mvContactJoints.clear();
+  apWorld->mpWorld.reset();
+  delete apWorld;
+}
+
+void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) {
+  if (apWorld == nullptr) return;
+  for (NewtonBody* pBody : apWorld->mvBodies) {
+    btRigidBody* pRigid = pBody->mpBody.get();
+    pRigid->clearForces();
+    if (pBody->mfMass <= 0 || !pRigid->isActive()) continue;
+    pBody->mvForce.setZero();
+    pBody->mvTorque.setZero();
+    if (pBody->mForceCallback) pBody->mForceCallback(pBody, afTimeStep, 0);
+    pRigid->applyCentralForce(pBody->mvForce);
+    pRigid->applyTorque(pBody->mvTorque);
+  }
+  std::vector<btTransform>& vBefore = apWorld->mvBefore;
+  vBefore.clear();
+  for (NewtonBody* pBody : apWorld->mvBodies) vBefore.push_back(pBody->mpBody->getWorldTransform());
+  apWorld->mpWorld->Step(afTimeStep);
+  ++apWorld->mlSteps;
+  const std::vector<NewtonBody*>& vBodies = apWorld->mvBodies;
+  for (size_t i = 0; i < vBodies.size(); ++i) {
+    NewtonBody* pBody = vBodies[i];
+    btRigidBody* pRigid = pBody->mpBody.get();
+    pRigid->clearForces();
+    if (pBody->mfMass <= 0) continue;
+    const btTransform& now = pRigid->getWorldTransform();
+    if (now.getOrigin() == vBefore[i].getOrigin() && now.getBasis() == vBefore[i].getBasis()) continue;
+    pBody->mMatrix = now * pBody->mpCollision->mOffset.inverse();
+    if (pBody->mTransformCallback) {
+      float m[16];
+      FromTransform(pBody->mMatrix, m);
+      pBody->mTransformCallback(pBody, m, 0);
+    }
+  }
+}
+
+void cNewtonLibraryBullet::NewtonSetWorldSize(NewtonWorld*, const float*, const float*) {
+  // The broadphase grows with its bodies; the engine tests the bounds itself.
+}
+void cNewtonLibraryBullet::NewtonSetSolverModel(NewtonWorld* apWorld, int alModel) {
+  if (apWorld) apWorld->mpWorld->getSolverInfo().m_numIterations = alModel == 0 ? 20 : 10;
+}
+void cNewtonLibraryBullet::NewtonSetFrictionModel(NewtonWorld*, int) {}
+void cNewtonLibraryBullet::NewtonSetPlatformArchitecture(NewtonWorld*, int) {}
+void cNewtonLibraryBullet::NewtonSetThreadsCount(NewtonWorld*, int) {}
+int cNewtonLibraryBullet::NewtonGetMaxThreadsCount(const NewtonWorld*) { return 1; }
+unsigned cNewtonLibraryBullet::NewtonReadPerformanceTicks(const NewtonWorld* apWorld, unsigned alCounter) {
+  return apWorld && alCounter == 0 ? apWorld->mlSteps : 0;
+}
+
+// ---- Queries ----
+
+namespace {
+struct cRayCallback : btCollisionWorld::RayResultCallback {
+  NewtonWorldRayFilterCallback mFilter = nullptr;
+  NewtonWorldRayPrefilterCallback mPrefilter = nullptr;
+  void* mpUserData = nullptr;
+  btVector3 mvFrom, mvTo;
+  bool mbStopped = false;
+
+  bool needsCollision(btBroadphaseProxy* apProxy) const override {
+    if (mbStopped) return false;
+    NewtonBody* pBody = BodyOf(static_cast<btCollisionObject*>(apProxy->m_clientObject));
+    if (pBody == nullptr) return false;
+    return mPrefilter == nullptr || mPrefilter(pBody, pBody->mpCollision, mpUserData) != 0;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& aResult, bool abNormalInWorld) override {
+    if (mbStopped) return m_closestHitFraction;
+    NewtonBody* pBody = BodyOf(aResult.m_collisionObject);
+    if (pBody == nullptr) return m_closestHitFraction;
+    const btVector3 vNormal = abNormalInWorld ? aResult.m_hitNormalLocal
+                                              : aResult.m_collisionObject->getWorldTransform().getBasis() *
+                                                    aResult.m_hitNormalLocal;
+    const NewtonCollision* pC = pBody->mpCollision;
+    int lID = pC->mlID;
+    if (pC->mKind == eCollisionKind_HeightField) {
+      const btVector3 vHit = mvFrom.lerp(mvTo, aResult.m_hitFraction);
+      lID = HeightFieldAttribute(pC, pBody->mMatrix.inverse() * vHit);
+    } else if (pC->mKind == eCollisionKind_Tree && aResult.m_localShapeInfo) {
+      const int lFace = aResult.m_localShapeInfo->m_triangleIndex;
+      if (lFace >= 0 && static_cast<size_t>(lFace) < pC->mvFaceAttributes.size()) lID = pC->mvFaceAttributes[lFace];
+    }
+    float vN[3];
+    Put(vNormal.normalized(), vN);
+    if (mFilter(pBody, vN, lID, mpUserData, aResult.m_hitFraction) == 0) mbStopped = true;
+    // Never shortened: every hit along the segment is reported.
+    return m_closestHitFraction;
+  }
+};
+}  // namespace
+
+void cNewtonLibraryBullet::NewtonWorldRayCast(NewtonWorld* apWorld, const float* apP0, const float* apP1,
+                                              NewtonWorldRayFilterCallback aFilter, void* apUserData,
+                                              NewtonWorldRayPrefilterCallback aPrefilter) {
+  if (apWorld == nullptr || aFilter == nullptr) return;
+  cRayCallback callback;
+  callback.mFilter = aFilter;
+  callback.mPrefilter = aPrefilter;
+  callback.mpUserData = apUserData;
+  callback.mvFrom = V(apP0);
+  callback.mvTo = V(apP1);
+  if (callback.mvFrom == callback.mvTo) return;
+  apWorld->mpWorld->rayTest(callback.mvFrom, callback.mvTo, callback);
+}
+
+void cNewtonLibraryBullet::NewtonWorldForEachBodyInAABBDo(const NewtonWorld* apWorld, const float* apP0,
+                                                          const float* apP1, NewtonBodyIterator aCallback,
+                                                          void* apUserData) {
+  if (apWorld == nullptr || aCallback == nullptr) return;
+  const btVector3 vMin = V(apP0), vMax = V(apP1);
+  const std::vector<NewtonBody*> vBodies = apWorld->mvBodies;
+  for (NewtonBody* pBody : vBodies) {
+    btVector3 vBodyMin, vBodyMax;
+    pBody->mpBody->getAabb(vBodyMin, vBodyMax);
+    if (TestAabbAgainstAabb2(vMin, vMax, vBodyMin, vBodyMax)) aCallback(pBody, apUserData);
+  }
+}
+
+float cNewtonLibraryBullet::NewtonCollisionRayCast(const NewtonCollision* apCollision, const float* apP0,
+                                                   const float* apP1, float* apNormal, int* apAttribute) {
+  if (apCollision == nullptr || !apCollision->mpShape) return 1.2f;
+  const btVector3 vFrom = V(apP0), vTo = V(apP1);
+  if (vFrom == vTo) return 1.2f;
+  btCollisionObject object;
+  object.setCollisionShape(apCollision->mpShape.get());
+  object.setWorldTransform(apCollision->mOffset);
+  btCollisionWorld::ClosestRayResultCallback callback(vFrom, vTo);
+  btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), vFrom),
+                                  btTransform(btMatrix3x3::getIdentity(), vTo), &object, apCollision->mpShape.get(),
+                                  apCollision->mOffset, callback);
+  if (!callback.hasHit()) return 1.2f;
+  if (apNormal) Put(callback.m_hitNormalWorld.normalized(), apNormal);
+  if (apAttribute) {
+    *apAttribute = apCollision->mKind == eCollisionKind_HeightField
+                       ? HeightFieldAttribute(apCollision, callback.m_hitPointWorld)
+                       : apCollision->mlID;
+  }
+  return callback.m_closestHitFraction;
+}
+
+namespace {
+struct cCollideCallback : btCollisionWorld::ContactResultCallback {
+  int mlMax = 0;
+  int mlCount = 0;
+  float* mpContacts;
+  float* mpNormals;
+  float* mpDepths;
+  btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (mlCount >= mlMax || aPoint.getDistance() > 0) return 0;
+    Put(aPoint.m_positionWorldOnB, mpContacts + 3 * mlCount);
+    Put(aPoint.m_normalWorldOnB, mpNormals + 3 * mlCount);
+    mpDepths[mlCount] = -aPoint.getDistance();
+    ++mlCount;
+    return 0;
+  }
+};
+}  // namespace
+
+int cNewtonLibraryBullet::NewtonCollisionCollide(const NewtonWorld* apWorld, int alMaxSize,
+                                                 const NewtonCollision* apCollisionA, const float* apMatrixA,
+                                                 const NewtonCollision* apCollisionB, const float* apMatrixB,
+                                                 float* apContacts, float* apNormals, float* apPenetration, int) {
+  if (apWorld == nullptr || apCollisionA == nullptr || apCollisionB == nullptr || alMaxSize < 1) return 0;
+  if (!apCollisionA->mpShape || !apCollisionB->mpShape) return 0;
+  btCollisionObject objectA, objectB;
+  objectA.setCollisionShape(apCollisionA->mpShape.get());
+  objectA.setWorldTransform(ToTransform(apMatrixA) * apCollisionA->mOffset);
+  objectB.setCollisionShape(apCollisionB->mpShape.get());
+  objectB.setWorldTransform(ToTransform(apMatrixB) * apCollisionB->mOffset);
+  cCollideCallback callback;
+  callback.mlMax = alMaxSize;
+  callback.mpContacts = apContacts;
+  callback.mpNormals = apNormals;
+  callback.mpDepths = apPenetration;
+  apWorld->mpWorld->contactPairTest(&objectA, &objectB, callback);
+  return callback.mlCount;
+}
+
+// ---- Bodies ----
+
+NewtonBody* cNewtonLibraryBullet::NewtonCreateBody(NewtonWorld* apWorld, const NewtonCollision* apCollision,
+                                                   const float* apMatrix) {
+  if (apWorld == nullptr || apCollision == nullptr) return nullptr;
+  auto* pBody = new NewtonBody();
+  pBody->mpWorld = apWorld;
+  pBody->mpCollision = const_cast<NewtonCollision*>(apCollision);
+  ++pBody->mpCollision->mlRefs;
+  pBody->mMatrix = ToTransform(apMatrix);
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, pBody->mpCollision->mpShape.get());
+  pBody->mpBody = std::make_unique<btRigidBody>(info);
+  pBody->mpBody->setUserPointer(pBody);
+  pBody->mpBody->setDamping(pBody->mfLinearDamping, pBody->mvAngularDamping.x());
+  PlaceBody(pBody);
+  apWorld->mpWorld->addRigidBody(pBody->mpBody.get());
+  pBody->mpBody->setGravity(btVector3(0, 0, 0));
+  apWorld->mvBodies.push_back(pBody);
+  return pBody;
+}
+
+void cNewtonLibraryBullet::NewtonDestroyBody(NewtonWorld* apWorld, NewtonBody* apBody) {
+  if (apWorld == nullptr || apBody == nullptr) return;
+  apWorld->mpWorld->removeRigidBody(apBody->mpBody.get());
+  auto& vBodies = apWorld->mvBodies;
+  vBodies.erase(std::remove(vBodies.begin(), vBodies.end(), apBody), vBodies.end());
+  for (auto& pJoint : apWorld->mvContactJoints) {
+    if (pJoint->mpBody0 == apBody || pJoint->mpBody1 == apBody) {
+      NewtonBody* pOther = pJoint->mpBody0 == apBody ? pJoint->mpBody1 : pJoint->mpBody0;
+      auto& v = pOther->mvContactJoints;
+      v.erase(std::remove(v.begin(), v.end(), pJoint.get()), v.end());
+      pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
+      pJoint->mpManifold = nullptr;
+    }
+  }
+  Release(apBody->mpCollision);
+  delete apBody;
+}
+
+void cNewtonLibraryBullet::NewtonBodySetUserData(NewtonBody* apBody, void* apUserData) { apBody->mpUserData = apUserData; }
+void* cNewtonLibraryBullet::NewtonBodyGetUserData(const NewtonBody* apBody) { return apBody->mpUserData; }
+NewtonWorld* cNewtonLibraryBullet::NewtonBodyGetWorld(const NewtonBody* apBody) { return apBody->mpWorld; }
+
+void cNewtonLibraryBullet::NewtonBodySetMatrix(NewtonBody* apBody, const float* apMatrix) {
+  apBody->mMatrix = ToTransform(apMatrix);
+  PlaceBody(apBody);
+  apBody->mpBody->activate(true);
+}
+
+void cNewtonLibraryBullet::NewtonBodyGetMatrix(const NewtonBody* apBody, float* apMatrix) {
+  FromTransform(apBody->mMatrix, apMatrix);
+}
+
+void cNewtonLibraryBullet::NewtonBodySetMassMatrix(NewtonBody* apBody, float afMass, float afIxx, float afIyy,
+                                                   float afIzz) {
+  apBody->mfMass = afMass > 0 ? afMass : 0;
+  apBody->mvInertia = apBody->mfMass > 0 ? btVector3(afIxx, afIyy, afIzz) : btVector3(0, 0, 0);
+  apBody->mpBody->setMassProps(apBody->mfMass, apBody->mvInertia);
+  apBody->mpBody->updateInertiaTensor();
+  Readd(apBody);
+  if (apBody->mfMass > 0) apBody->mpBody->activate(true);
+}
+
+void cNewtonLibraryBullet::NewtonBodyGetMassMatrix(const NewtonBody* apBody, float* apMass, float* apIxx,
+                                                   float* apIyy, float* apIzz) {
+  *apMass = apBody->mfMass;
+  *apIxx = apBody->mvInertia.x();
+  *apIyy = apBody->mvInertia.y();
+  *apIzz = apBody->mvInertia.z();
+}
+
+// The library turns bodies about their collision's origin; the centre is kept for the engine.
+void cNewtonLibraryBullet::NewtonBodySetCentreOfMass(NewtonBody* apBody, const float* apCom) { apBody->mvCentre = V(apCom); }
+void cNewtonLibraryBullet::NewtonBodyGetCentreOfMass(const NewtonBody* apBody, float* apCom) { Put(apBody->mvCentre, apCom); }
+
+void cNewtonLibraryBullet::NewtonBodySetVelocity(NewtonBody* apBody, const float* apVelocity) {
+  apBody->mpBody->setLinearVelocity(V(apVelocity));
+  if (!V(apVelocity).isZero() && apBody->mfMass > 0) apBody->mpBody->activate(true);
+}
+void cNewtonLibraryBullet::NewtonBodyGetVelocity(const NewtonBody* apBody, float* apVelocity) {
+  Put(apBody->mpBody->getLinearVelocity(), apVelocity);
+}
+void cNewtonLibraryBullet::NewtonBodySetOmega(NewtonBody* apBody, const float* apOmega) {
+  apBody->mpBody->setAngularVelocity(V(apOmega));
+  if (!V(apOmega).isZero() && apBody->mfMass > 0) apBody->mpBody->activate(true);
+}
+void cNewtonLibraryBullet::NewtonBodyGetOmega(const NewtonBody* apBody, float* apOmega) {
+  Put(apBody->mpBody->getAngularVelocity(), apOmega);
+}
+void cNewtonLibraryBullet::NewtonBodySetForce(NewtonBody* apBody, const float* apForce) {
+  apBody->mvForce = V(apForce);
+  apBody->mpBody->clearForces();
+}
+void cNewtonLibraryBullet::NewtonBodyAddForce(NewtonBody* apBody, const float* apForce) { apBody->mvForce += V(apForce); }
+void cNewtonLibraryBullet::NewtonBodyAddTorque(NewtonBody* apBody, const float* apTorque) {
+  apBody->mvTorque += V(apTorque);
+}
+
+void cNewtonLibraryBullet::NewtonBodyAddImpulse(NewtonBody* apBody, const float* apDeltaVelocity,
+                                                const float* apPoint) {
+  if (apBody->mfMass <= 0) return;
+  // The interface speaks of a change of velocity; the library of an impulse.
+  const btVector3 vImpulse = V(apDeltaVelocity) * apBody->mfMass;
+  apBody->mpBody->applyImpulse(vImpulse, V(apPoint) - apBody->mpBody->getCenterOfMassPosition());
+}
+
+void cNewtonLibraryBullet::NewtonBodySetLinearDamping(NewtonBody* apBody, float afDamping) {
+  apBody->mfLinearDamping = std::clamp(afDamping, 0.0f, 1.0f);
+  apBody->mpBody->setDamping(apBody->mfLinearDamping, apBody->mvAngularDamping.x());
+}
+float cNewtonLibraryBullet::NewtonBodyGetLinearDamping(const NewtonBody* apBody) { return apBody->mfLinearDamping; }
+void cNewtonLibraryBullet::NewtonBodySetAngularDamping(NewtonBody* apBody, const float* apDamping) {
+  apBody->mvAngularDamping = V(apDamping);
+  apBody->mpBody->setDamping(apBody->mfLinearDamping, std::clamp(apDamping[0], 0.0f, 1.0f));
+}
+void cNewtonLibraryBullet::NewtonBodyGetAngularDamping(const NewtonBody* apBody, float* apDamping) {
+  Put(apBody->mvAngularDamping, apDamping);
+}
+
+void cNewtonLibraryBullet::NewtonBodySetAutoSleep(NewtonBody* apBody, int alState) {
+  apBody->mbAutoSleep = alState != 0;
+  if (!apBody->mbAutoSleep) apBody->mpBody->forceActivationState(DISABLE_DEACTIVATION);
+  else if (apBody->mpBody->getActivationState() == DISABLE_DEACTIVATION) apBody->mpBody->forceActivationState(ACTIVE_TAG);
+}
+int cNewtonLibraryBullet::NewtonBodyGetAutoSleep(const NewtonBody* apBody) { return apBody->mbAutoSleep ? 1 : 0; }
+
+void cNewtonLibraryBullet::NewtonBodySetFreezeState(NewtonBody* apBody, int alState) {
+  apBody->mbFrozen = alState != 0;
+  if (apBody->mbFrozen) {
+    apBody->mpBody->forceActivationState(ISLAND_SLEEPING);
+  } else {
+    apBody->mpBody->forceActivationState(apBody->mbAutoSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    apBody->mpBody->activate(true);
+  }
+}
+int cNewtonLibraryBullet::NewtonBodyGetSleepState(const NewtonBody* apBody) { return apBody->mpBody->isActive() ? 0 : 1; }
+
+void cNewtonLibraryBullet::NewtonBodySetContinuousCollisionMode(NewtonBody* apBody, unsigned alState) {
+  apBody->mlContinuous = alState;
+  const btCollisionShape* pShape = apBody->mpBody->getCollisionShape();
+  btVector3 vCentre;
+  btScalar fRadius = 0;
+  pShape->getBoundingSphere(vCentre, fRadius);
+  apBody->mpBody->setCcdMotionThreshold(alState ? fRadius * 0.5f : 0);
+  apBody->mpBody->setCcdSweptSphereRadius(alState ? fRadius * 0.5f : 0);
+}
+int cNewtonLibraryBullet::NewtonBodyGetContinuousCollisionMode(const NewtonBody* apBody) {
+  return static_cast<int>(apBody->mlContinuous);
+}
+void cNewtonLibraryBullet::NewtonBodySetMaterialGroupID(NewtonBody* apBody, int alGroupID) { apBody->mlGroup = alGroupID; }
+int cNewtonLibraryBullet::NewtonBodyGetMaterialGroupID(const NewtonBody* apBody) { return apBody->mlGroup; }
+
+void cNewtonLibraryBullet::NewtonBodySetCollision(NewtonBody* apBody, const NewtonCollision* apCollision) {
+  if (apCollision == nullptr || apCollision == apBody->mpCollision) return;
+  ++const_cast<NewtonCollision*>(apCollision)->mlRefs;
+  Release(apBody->mpCollision);
+  apBody->mpCollision = const_cast<NewtonCollision*>(apCollision);
+  apBody->mpBody->setCollisionShape(apBody->mpCollision->mpShape.get());
+  PlaceBody(apBody);
+  Readd(apBody);
+}
+NewtonCollision* cNewtonLibraryBullet::NewtonBodyGetCollision(const NewtonBody* apBody) { return apBody->mpCollision; }
+void cNewtonLibraryBullet::NewtonBodySetTransformCallback(NewtonBody* apBody, NewtonSetTransform aCallback) {
+  apBody->mTransformCallback = aCallback;
+}
+void cNewtonLibraryBullet::NewtonBodySetForceAndTorqueCallback(NewtonBody* apBody, NewtonApplyForceAndTorque aCallback) {
+  apBody->mForceCallback = aCallback;
+}
+
+NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetFirstContactJoint(const NewtonBody* apBody) {
+  return apBody->mvContactJoints.empty() ? nullptr : apBody->mvContactJoints.front();
+}
+NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetNextContactJoint(const NewtonBody* apBody, const NewtonJoint* apJoint) {
+  const auto& v = apBody->mvContactJoints;
+  auto it = std::find(v.begin(), v.end(), apJoint);
+  return it == v.end() || it + 1 == v.end() ? nullptr : *(it + 1);
+}
+
+void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld*, const NewtonJoint* apJoint) {
+  auto* pJoint = const_cast<NewtonJoint*>(apJoint);
+  if (pJoint == nullptr) return;
+  if (pJoint->mpManifold) pJoint->mpManifold->clearManifold();
+  for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1}) {
+    if (pBody == nullptr) continue;
+    auto& v = pBody->mvContactJoints;
+    v.erase(std::remove(v.begin(), v.end(), pJoint), v.end());
+    if (pBody->mfMass > 0) pBody->mpBody->activate(true);
+  }
+  pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
+  pJoint->mpManifold = nullptr;
+  pJoint->mvContacts.clear();
+}
+NewtonBody* cNewtonLibraryBullet::NewtonJointGetBody0(const NewtonJoint* apJoint) { return apJoint->mpBody0; }
+NewtonBody* cNewtonLibraryBullet::NewtonJointGetBody1(const NewtonJoint* apJoint) { return apJoint->mpBody1; }
+
+// ---- Collisions ----
+
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateNull(NewtonWorld*) {
+  return NewPrimitive(eCollisionKind_Null, 0, nullptr, 0, 0, 0);
+}
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateBox(NewtonWorld*, float afDx, float afDy, float afDz, int alID,
+                                                       const float* apOffset) {
+  return NewPrimitive(eCollisionKind_Box, alID, apOffset, std::fabs(afDx), std::fabs(afDy), std::fabs(afDz));
+}
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateSphere(NewtonWorld*, float afRx, float afRy, float afRz, int alID,
+                                                          const float* apOffset) {
+  return NewPrimitive(eCollisionKind_Sphere, alID, apOffset, std::fabs(afRx), std::fabs(afRy), std::fabs(afRz));
+}
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateCylinder(NewtonWorld*, float afRadius, float afHeight, int alID,
+                                                            const float* apOffset) {
+  return NewPrimitive(eCollisionKind_Cylinder, alID, apOffset, std::fabs(afRadius), std::fabs(afHeight), 0);
+}
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateCapsule(NewtonWorld*, float afRadius, float afHeight, int alID,
+                                                           const float* apOffset) {
+  return NewPrimitive(eCollisionKind_Capsule, alID, apOffset, std::fabs(afRadius), std::fabs(afHeight), 0);
+}
+
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateCompoundCollision(NewtonWorld*, int alCount,
+                                                                     NewtonCollision* const* apCollisions, int alID) {
+  auto* pC = new NewtonCollision();
+  pC->mKind = eCollisionKind_Compound;
+  pC->mlID = alID;
+  for (int i = 0; i < alCount; ++i)
+    if (apCollisions[i]) pC->mvChildren.push_back(apCollisions[i]);
+  FinishCompound(pC);
+  return pC;
+}
+
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateSceneCollision(NewtonWorld*, int alID) {
+  NewtonCollision* pC = NewPrimitive(eCollisionKind_Scene, alID, nullptr, 0, 0, 0);
+  return pC;
+}
+
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateTreeCollision(NewtonWorld*, int alID) {
+  NewtonCollision* pC = NewPrimitive(eCollisionKind_Tree, alID, nullptr, 0, 0, 0);
+  return pC;
+}
+
+void cNewtonLibraryBullet::NewtonTreeCollisionBeginBuild(NewtonCollision* apTree) {
+  if (apTree == nullptr) return;
+  apTree->mvFaceVertices.clear();
+  apTree->mvFaceAttributes.clear();
+}
+
+void cNewtonLibraryBullet::NewtonTreeCollisionAddFace(NewtonCollision* apTree, int alVertexCount,
+                                                      const float* apVertices, int alStrideInBytes,
+                                                      int alFaceAttribute) {
+  if (apTree == nullptr || alVertexCount < 3) return;
+  const int lStride = alStrideInBytes / 4;
+  // A polygon becomes a fan of triangles.
+  for (int v = 1; v + 1 < alVertexCount; ++v) {
+    for (int k : {0, v, v + 1})
+      apTree->mvFaceVertices.insert(apTree->mvFaceVertices.end(), apVertices + k * lStride,
+                                    apVertices + k * lStride + 3);
+    apTree->mvFaceAttributes.push_back(alFaceAttribute);
+  }
+}
+
+void cNewtonLibraryBullet::NewtonTreeCollisionEndBuild(NewtonCollision* apTree, int) {
+  if (apTree) FinishTree(apTree);
+}
+
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateHeightFieldCollision(NewtonWorld*, int alWidth, int alHeight,
+                                                                        int alGridsDiagonals,
+                                                                        const uint16_t* apElevations,
+                                                                        const int8_t* apAttributes,
+                                                                        float afHorizontalScale,
+                                                                        float afVerticalScale, int alID) {
+  if (alWidth < 2 || alHeight < 2 || apElevations == nullptr || afHorizontalScale <= 0) return nullptr;
+  auto* pC = new NewtonCollision();
+  pC->mKind = eCollisionKind_HeightField;
+  pC->mlID = alID;
+  pC->mlWidth = alWidth;
+  pC->mlHeight = alHeight;
+  pC->mlDiagonals = alGridsDiagonals;
+  pC->mfHorizontalScale = afHorizontalScale;
+  pC->mfVerticalScale = afVerticalScale;
+  const size_t lNum = static_cast<size_t>(alWidth) * static_cast<size_t>(alHeight);
+  pC->mvElevations.assign(apElevations, apElevations + lNum);
+  if (apAttributes) pC->mvAttributes.assign(apAttributes, apAttributes + lNum);
+  else pC->mvAttributes.assign(lNum, 0);
+  FinishHeightField(pC);
+  return pC;
+}
+
+void cNewtonLibraryBullet::NewtonReleaseCollision(const NewtonWorld*, const NewtonCollision* apCollision) {
+  Release(apCollision);
+}
+int cNewtonLibraryBullet::NewtonCollisionGetUserID(const NewtonCollision* apCollision) {
+  return apCollision ? apCollision->mlID : 0;
+}
+
+void cNewtonLibraryBullet::NewtonCollisionSerialize(const NewtonWorld*, const NewtonCollision* apCollision,
+                                                    NewtonSerializeCallback aCallback, void* apHandle) {
+  if (apCollision == nullptr || aCallback == nullptr) return;
+  cWriter(aCallback, apHandle).Collision(apCollision);
+}
+
+NewtonCollision* cNewtonLibraryBullet::NewtonCreateCollisionFromSerialization(NewtonWorld*,
+                                                                              NewtonDeserializeCallback aCallback,
+                                                                              void* apHandle) {
+  if (aCallback == nullptr) return nullptr;
+  return cReader(aCallback, apHandle).Collision(0);
+}
+
+float cNewtonLibraryBullet::NewtonConvexCollisionCalculateVolume(const NewtonCollision* apC) {
+  if (apC == nullptr) return 0;
+  const float* p = apC->mvParams;
+  constexpr float kPi = 3.14159265f;
+  switch (apC->mKind) {
+    case eCollisionKind_Box:
+      return p[0] * p[1] * p[2];
+    case eCollisionKind_Sphere:
+      return 4.0f / 3.0f * kPi * p[0] * p[1] * p[2];
+    case eCollisionKind_Cylinder:
+      return kPi * p[0] * p[0] * p[1];
+    case eCollisionKind_Capsule: {
+      const float fLength = std::max(p[1] - 2 * p[0], 0.0f);
+      return kPi * p[0] * p[0] * fLength + 4.0f / 3.0f * kPi * p[0] * p[0] * p[0];
+    }
+    case eCollisionKind_Compound: {
+      float fSum = 0;
+      for (const NewtonCollision* pChild : apC->mvChildren) fSum += NewtonConvexCollisionCalculateVolume(pChild);
+      return fSum;
+    }
+    default:
+      return 0;
+  }
+}
+
+void cNewtonLibraryBullet::NewtonConvexCollisionCalculateInertialMatrix(const NewtonCollision* apC, float* apInertia,
+                                                                        float* apOrigin) {
+  btVector3 vInertia(0, 0, 0);
+  if (apC && apC->mpShape && apC->mKind != eCollisionKind_Tree && apC->mKind != eCollisionKind_HeightField &&
+      apC->mKind != eCollisionKind_Null && apC->mKind != eCollisionKind_Scene)
+    apC->mpShape->calculateLocalInertia(1, vInertia);
+  // Bodies without a solid shape still turn: give them the inertia of a unit box.
+  if (vInertia.isZero()) vInertia = btVector3(1, 1, 1) * (1.0f / 6.0f);
+  Put(vInertia, apInertia);
+  Put(apC ? apC->mOffset.getOrigin() : btVector3(0, 0, 0), apOrigin);
+}
+
+// ---- Materials and contacts ----
+
+int cNewtonLibraryBullet::NewtonMaterialGetDefaultGroupID(const NewtonWorld*) { return 0; }
+int cNewtonLibraryBullet::NewtonMaterialCreateGroupID(NewtonWorld* apWorld) {
+  return apWorld ? apWorld->mlNextGroup++ : 0;
+}
+void cNewtonLibraryBullet::NewtonMaterialSetDefaultSoftness(NewtonWorld* apWorld, int a, int b, float afValue) {
+  if (apWorld) apWorld->Pair(a, b).mfSoftness = afValue;
+}
+void cNewtonLibraryBullet::NewtonMaterialSetDefaultElasticity(NewtonWorld* apWorld, int a, int b, float afValue) {
+  if (apWorld) apWorld->Pair(a, b).mfElasticity = afValue;
+}
+void cNewtonLibraryBullet::NewtonMaterialSetDefaultFriction(NewtonWorld* apWorld, int a, int b, float afStatic,
+                                                            float afKinetic) {
+  if (apWorld == nullptr) return;
+  apWorld->Pair(a, b).mfStaticFriction = afStatic;
+  apWorld->Pair(a, b).mfKineticFriction = afKinetic;
+}
+void cNewtonLibraryBullet::NewtonMaterialSetContinuousCollisionMode(NewtonWorld* apWorld, int a, int b, int alState) {
+  if (apWorld) apWorld->Pair(a, b).mlContinuous = alState;
+}
+void cNewtonLibraryBullet::NewtonMaterialSetCollisionCallback(NewtonWorld* apWorld, int a, int b, void* apUserData,
+                                                              NewtonOnAABBOverlap aOverlap,
+                                                              NewtonContactsProcess aProcess) {
+  if (apWorld == nullptr) return;
+  cPairSettings& pair = apWorld->Pair(a, b);
+  pair.mpUserData = apUserData;
+  pair.mOverlap = aOverlap;
+  pair.mProcess = aProcess;
+}
+
+void* cNewtonLibraryBullet::NewtonContactJointGetFirstContact(const NewtonJoint* apJoint) {
+  return apJoint == nullptr || apJoint->mvContacts.empty() ? nullptr
+                                                           : const_cast<NewtonMaterial*>(&apJoint->mvContacts[0]);
+}
+void* cNewtonLibraryBullet::NewtonContactJointGetNextContact(const NewtonJoint* apJoint, void* apContact) {
+  auto* pContact = static_cast<NewtonMaterial*>(apContact);
+  if (apJoint == nullptr || pContact == nullptr) return nullptr;
+  const size_t lNext = static_cast<size_t>(pContact->mlIndex) + 1;
+  return lNext < apJoint->mvContacts.size() ? const_cast<NewtonMaterial*>(&apJoint->mvContacts[lNext]) : nullptr;
+}
+NewtonMaterial* cNewtonLibraryBullet::NewtonContactGetMaterial(const void* apContact) {
+  return static_cast<NewtonMaterial*>(const_cast<void*>(apContact));
+}
+
+namespace {
+btManifoldPoint& PointOf(const NewtonMaterial* apMaterial) {
+  return apMaterial->mpJoint->mpManifold->getContactPoint(apMaterial->mlIndex);
+}
+btVector3 RelativeVelocity(const NewtonMaterial* apMaterial) {
+  const btManifoldPoint& point = PointOf(apMaterial);
+  const NewtonJoint* pJoint = apMaterial->mpJoint;
+  return VelocityAt(pJoint->mpBody0->mpBody.get(), point.getPositionWorldOnA()) -
+         VelocityAt(pJoint->mpBody1->mpBody.get(), point.getPositionWorldOnB());
+}
+}  // namespace
+
+unsigned cNewtonLibraryBullet::NewtonMaterialGetContactFaceAttribute(const NewtonMaterial* apMaterial) {
+  const btManifoldPoint& point = PointOf(apMaterial);
+  const NewtonJoint* pJoint = apMaterial->mpJoint;
+  for (int lSide = 0; lSide < 2; ++lSide) {
+    const NewtonBody* pBody = lSide == 0 ? pJoint->mpBody0 : pJoint->mpBody1;
+    const NewtonCollision* pC = pBody->mpCollision;
+    const btVector3& vPos = lSide == 0 ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
+    if (pC->mKind == eCollisionKind_HeightField)
+      return static_cast<unsigned>(HeightFieldAttribute(pC, pBody->mMatrix.inverse() * vPos));
+    if (pC->mKind == eCollisionKind_Tree) {
+      const int lFace = lSide == 0 ? point.m_index0 : point.m_index1;
+      if (lFace >= 0 && static_cast<size_t>(lFace) < pC->mvFaceAttributes.size())
+        return static_cast<unsigned>(pC->mvFaceAttributes[lFace]);
+    }
+  }
+  return 0;
+}
+
+float cNewtonLibraryBullet::NewtonMaterialGetContactNormalSpeed(const NewtonMaterial* apMaterial) {
+  return -RelativeVelocity(apMaterial).dot(PointOf(apMaterial).m_normalWorldOnB);
+}
+
+float cNewtonLibraryBullet::NewtonMaterialGetContactTangentSpeed(const NewtonMaterial* apMaterial, int alIndex) {
+  const btVector3 vNormal = PointOf(apMaterial).m_normalWorldOnB;
+  btVector3 vT0, vT1;
+  btPlaneSpace1(vNormal, vT0, vT1);
+  return RelativeVelocity(apMaterial).dot(alIndex == 0 ? vT0 : vT1);
+}
+
+void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const NewtonMaterial* apMaterial,
+                                                                     const NewtonBody* apBody, float* apPosition,
+                                                                     float* apNormal) {
+  const btManifoldPoint& point = PointOf(apMaterial);
+  Put((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f, apPosition);
+  // The library's normal points from body 1 towards body 0.
+  const bool bBody0 = apBody == apMaterial->mpJoint->mpBody0;
+  Put(bBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB, apNormal);
+}
+
+void cNewtonLibraryBullet::NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) {
+  PointOf(apMaterial).m_combinedRestitution = afRestitution;
+}
+
+void cNewtonLibraryBullet::NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* apMaterial, float,
+                                                                float afKinetic, int alIndex) {
+  // The library has one friction coefficient per contact; direction 0 sets it.
+  if (alIndex == 0) PointOf(apMaterial).m_combinedFriction = afKinetic;
+}
+
+}  // namespace vyke

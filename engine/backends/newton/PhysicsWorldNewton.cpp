@@ -1,0 +1,583 @@
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/newton/CollideShapeNewton.h"
+#include "engine/backends/newton/NewtonLibrary.h"
+#include "engine/backends/newton/PhysicsBodyNewton.h"
+#include "engine/backends/newton/PhysicsMaterialNewton.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/CollideData.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsRayCallback.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+bool cPhysicsWorldNewton::sbSimulating = false;
+bool cPhysicsWorldNewton::sbLastSubStep = false;
+bool cPhysicsWorldNewton::sbEntityCallbackForwarding = true;
+iNewtonLibrary* cPhysicsWorldNewton::spLibrary = nullptr;
+
+namespace {
+
+constexpr int kCollidePointsPerThread = 256;
+
+cMatrixf LibraryMatrix(const cMatrixf& a_mtx) { return a_mtx.GetTranspose(); }
+const float* F(const cVector3f& av) { return &av.x; }
+cVector3f Vec(const float* ap) { return cVector3f(ap[0], ap[1], ap[2]); }
+
+iPhysicsBody* BodyOf(iNewtonLibrary* apLibrary, const NewtonBody* apBody) {
+  return apBody ? static_cast<iPhysicsBody*>(apLibrary->NewtonBodyGetUserData(apBody)) : nullptr;
+}
+
+// The calling thread's ray cast and box query, so job threads can query at once.
+struct cRayState {
+  iPhysicsRayCallback* mpCallback = nullptr;
+  iNewtonLibrary* mpLibrary = nullptr;
+  bool mbCalcDist = false, mbCalcNormal = false, mbCalcPoint = false;
+  cVector3f mvOrigin, mvEnd, mvDelta;
+  float mfLength = 0;
+};
+thread_local cRayState gRay;
+
+struct cBoxState {
+  std::vector<iPhysicsBody*>* mpBodies = nullptr;
+  iNewtonLibrary* mpLibrary = nullptr;
+  cVector3f mvMin, mvMax;
+};
+thread_local cBoxState gBox;
+
+unsigned RayPrefilter(const NewtonBody* apBody, const NewtonCollision*, void*) {
+  iPhysicsBody* pBody = BodyOf(gRay.mpLibrary, apBody);
+  if (pBody == nullptr || !pBody->IsActive()) return 0;
+  return gRay.mpCallback->BeforeIntersect(pBody) ? 1 : 0;
+}
+
+float RayFilter(const NewtonBody* apBody, const float* apNormal, int alCollisionID, void*, float afParam) {
+  iPhysicsBody* pBody = BodyOf(gRay.mpLibrary, apBody);
+  if (pBody == nullptr || !pBody->IsActive()) return 1;
+  cPhysicsRayParams params;
+  params.mfT = afParam;
+  if (gRay.mbCalcDist) params.mfDist = afParam * gRay.mfLength;
+  if (gRay.mbCalcNormal) params.mvNormal = Vec(apNormal);
+  if (gRay.mbCalcPoint) params.mvPoint = gRay.mvOrigin + gRay.mvDelta * afParam;
+  params.mlCollisionID = alCollisionID;
+  NewtonCollision* pCollision = gRay.mpLibrary->NewtonBodyGetCollision(apBody);
+  if (alCollisionID < 0 && gRay.mpLibrary->NewtonCollisionGetUserID(pCollision) == kNewtonHeightFieldID)
+    params.mlCollisionID += 256;
+  return gRay.mpCallback->OnIntersect(pBody, &params) ? 1.0f : 0.0f;
+}
+
+int BoxVisit(const NewtonBody* apBody, void*) {
+  iPhysicsBody* pBody = BodyOf(gBox.mpLibrary, apBody);
+  if (pBody == nullptr) return 1;
+  cBoundingVolume* pBV = pBody->UpdateBoundingVolumeTransform();
+  if (cMath::CheckAABBIntersection(pBV->GetMin(), pBV->GetMax(), gBox.mvMin, gBox.mvMax)) gBox.mpBodies->push_back(pBody);
+  return 1;
+}
+
+// Two bodies may touch when their flags share a bit, both collide and are active, and neither
+// refuses the other's kind (rag doll, character).
+int OverlapFilter(const NewtonMaterial*, const NewtonBody* apBody0, const NewtonBody* apBody1, int) {
+  iNewtonLibrary* pLibrary = cPhysicsWorldNewton::spLibrary;
+  iPhysicsBody* a = BodyOf(pLibrary, apBody0);
+  iPhysicsBody* b = BodyOf(pLibrary, apBody1);
+  if (a == nullptr || b == nullptr) return 1;
+  if ((a->GetCollideFlags() & b->GetCollideFlags()) == 0) return 0;
+  if (!a->GetCollide() || !b->GetCollide() || !a->IsActive() || !b->IsActive()) return 0;
+  if ((a->IsRagDoll() && !b->GetCollideRagDoll()) || (b->IsRagDoll() && !a->GetCollideRagDoll())) return 0;
+  if ((a->IsCharacter() && !b->GetCollideCharacter()) || (b->IsCharacter() && !a->GetCollideCharacter())) return 0;
+  return 1;
+}
+
+// Averages the pair's single contacts into one record; a contact on a height field takes the
+// material of the touched cell.
+void ContactCallback(const NewtonJoint* apContact, float, int) {
+  iNewtonLibrary* pLibrary = cPhysicsWorldNewton::spLibrary;
+  NewtonBody* pNewton0 = pLibrary->NewtonJointGetBody0(apContact);
+  NewtonBody* pNewton1 = pLibrary->NewtonJointGetBody1(apContact);
+  iPhysicsBody* pBodyA = BodyOf(pLibrary, pNewton0);
+  iPhysicsBody* pBodyB = BodyOf(pLibrary, pNewton1);
+  if (pBodyA == nullptr || pBodyB == nullptr) return;
+  auto* pWorld = static_cast<cPhysicsWorldNewton*>(pBodyA->GetPhysicsWorld());
+  const bool bFieldA = pLibrary->NewtonCollisionGetUserID(pLibrary->NewtonBodyGetCollision(pNewton0)) == kNewtonHeightFieldID;
+  const bool bFieldB = pLibrary->NewtonCollisionGetUserID(pLibrary->NewtonBodyGetCollision(pNewton1)) == kNewtonHeightFieldID;
+
+  cPhysicsContactData data;
+  cVector3f vNormalSum(0, 0, 0), vPosSum(0, 0, 0);
+  iPhysicsMaterial* pMatA = pBodyA->GetMaterial();
+  iPhysicsMaterial* pMatB = pBodyB->GetMaterial();
+  int lCount = 0;
+  for (void* pContact = pLibrary->NewtonContactJointGetFirstContact(apContact); pContact;
+       pContact = pLibrary->NewtonContactJointGetNextContact(apContact, pContact)) {
+    NewtonMaterial* pMaterial = pLibrary->NewtonContactGetMaterial(pContact);
+    if (bFieldA || bFieldB) {
+      int lAttribute = static_cast<int8_t>(pLibrary->NewtonMaterialGetContactFaceAttribute(pMaterial) & 0xFF);
+      if (lAttribute < 0) lAttribute += 256;
+      if (bFieldA) pMatA = pWorld->GetMaterialFromId(lAttribute);
+      if (bFieldB) pMatB = pWorld->GetMaterialFromId(lAttribute);
+      if (pMatA && pMatB) {
+        const cPhysicsMaterialPair* pPair = pWorld->GetMaterialPair(pMatA->GetId(), pMatB->GetId());
+        if (pPair) {
+          pLibrary->NewtonMaterialSetContactElasticity(pMaterial, pPair->mfElasticity);
+          pLibrary->NewtonMaterialSetContactFrictionCoef(pMaterial, pPair->mfStaticFriction,
+                                                         pPair->mfKineticFriction, 0);
+          pLibrary->NewtonMaterialSetContactFrictionCoef(pMaterial, pPair->mfStaticFriction,
+                                                         pPair->mfKineticFriction, 1);
+        }
+      }
+    }
+    data.mfMaxContactNormalSpeed =
+        std::max(data.mfMaxContactNormalSpeed, pLibrary->NewtonMaterialGetContactNormalSpeed(pMaterial));
+    for (int d = 0; d < 2; ++d) {
+      const float fTangent = pLibrary->NewtonMaterialGetContactTangentSpeed(pMaterial, d);
+      if (std::fabs(fTangent) > std::fabs(data.mfMaxContactTangentSpeed)) data.mfMaxContactTangentSpeed = fTangent;
+    }
+    float vPos[3], vNormal[3];
+    pLibrary->NewtonMaterialGetContactPositionAndNormal(pMaterial, pNewton0, vPos, vNormal);
+    vPosSum += Vec(vPos);
+    vNormalSum += Vec(vNormal);
+    ++lCount;
+  }
+  if (lCount == 0) return;
+  data.mvContactNormal = vNormalSum / static_cast<float>(lCount);
+  data.mvContactPosition = vPosSum / static_cast<float>(lCount);
+  pWorld->AddContact(pBodyA, pBodyB, pMatA, pMatB, data, lCount);
+}
+
+float Combine(float afX, float afY, ePhysicsMaterialCombMode aMode) {
+  switch (aMode) {
+    case ePhysicsMaterialCombMode_Min:
+      return std::min(afX, afY);
+    case ePhysicsMaterialCombMode_Multiply:
+      return afX * afY;
+    case ePhysicsMaterialCombMode_Max:
+      return std::max(afX, afY);
+    default:
+      return (afX + afY) * 0.5f;
+  }
+}
+
+}  // namespace
+
+void cPhysicsMaterialNewton::OnChanged() {
+  if (mpWorld) mpWorld->SetMaterialPairsDirty();
+}
+
+cPhysicsWorldNewton::cPhysicsWorldNewton(iNewtonLibrary* apLibrary) : mpLibrary(apLibrary) {
+  mpNewtonWorld = mpLibrary->NewtonCreate();
+  if (mpNewtonWorld == nullptr) Warning("Couldn't create newton world!\n");
+  mvGravity = cVector3f(0, -9.81f, 0);
+
+  auto* pDefault = new cPhysicsMaterialNewton("Default", 0, this, mpLibrary->NewtonMaterialGetDefaultGroupID(mpNewtonWorld));
+  AddMaterial(pDefault);
+
+  mlThreadSlots = std::max(cSystem::GetNumberOfProcessors(), 1);
+  mvCollidePositions.assign(static_cast<size_t>(mlThreadSlots) * kCollidePointsPerThread * 3, 0);
+  mvCollideNormals.assign(mvCollidePositions.size(), 0);
+  mvCollideDepths.assign(static_cast<size_t>(mlThreadSlots) * kCollidePointsPerThread, 0);
+  mvContacts.reserve(kMaxContacts);
+
+  SetAccuracyLevel(ePhysicsAccuracy_High);
+  mpLibrary->NewtonSetPlatformArchitecture(mpNewtonWorld, 1);
+  mlNumberOfThreads = GetMaxNumberOfThreads();
+  mpLibrary->NewtonSetThreadsCount(mpNewtonWorld, mlNumberOfThreads);
+}
+
+cPhysicsWorldNewton::~cPhysicsWorldNewton() {
+  SetBeingDestroyed();
+  iNewtonLibrary* pPrevious = spLibrary;
+  spLibrary = mpLibrary;
+  DestroyAll();
+  spLibrary = pPrevious;
+  mpLibrary->NewtonDestroy(mpNewtonWorld);
+}
+
+int cPhysicsWorldNewton::GetMaxNumberOfThreads() const {
+  return std::min(mpLibrary->NewtonGetMaxThreadsCount(mpNewtonWorld), std::max(cSystem::GetNumberOfProcessors(), 1));
+}
+
+void cPhysicsWorldNewton::SetAccuracyLevel(int alLevel) {
+  mlAccuracyLevel = alLevel;
+  static const int kModels[3][2] = {{1, 1}, {2, 1}, {0, 0}};
+  if (alLevel < 0 || alLevel > 2) return;
+  mpLibrary->NewtonSetSolverModel(mpNewtonWorld, kModels[alLevel][0]);
+  mpLibrary->NewtonSetFrictionModel(mpNewtonWorld, kModels[alLevel][1]);
+}
+
+void cPhysicsWorldNewton::SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) {
+  mvWorldSizeMin = avMin;
+  mvWorldSizeMax = avMax;
+  mbWorldSizeSet = true;
+  mpLibrary->NewtonSetWorldSize(mpNewtonWorld, F(avMin), F(avMax));
+}
+
+// ---- The step ----
+
+void cPhysicsWorldNewton::Simulate(float afTimeStep) {
+  mvContacts.clear();
+  if (mbMaterialPairsDirty) UpdateMaterialPairs();
+
+  iNewtonLibrary* pPrevious = spLibrary;
+  spLibrary = mpLibrary;
+  sbSimulating = true;
+  float fLeft = afTimeStep;
+  while (fLeft > mfMaxTimeStep) {
+    mpLibrary->NewtonUpdate(mpNewtonWorld, mfMaxTimeStep);
+    fLeft -= mfMaxTimeStep;
+  }
+  sbLastSubStep = true;
+  mpLibrary->NewtonUpdate(mpNewtonWorld, fLeft);
+  sbLastSubStep = false;
+  sbSimulating = false;
+
+  ProcessContacts();
+  TestWorldBounds();
+  spLibrary = pPrevious;
+}
+
+void cPhysicsWorldNewton::ProcessContacts() {
+  for (cPhysicsContactRecord& record : mvContacts) {
+    record.mpBodyA->OnCollide(record.mpBodyB, &record);
+    record.mpBodyB->OnCollide(record.mpBodyA, &record);
+  }
+}
+
+void cPhysicsWorldNewton::TestWorldBounds() {
+  sbEntityCallbackForwarding = false;
+  const std::vector<iPhysicsBody*> vBodies(GetUpdateSet().begin(), GetUpdateSet().end());
+  for (iPhysicsBody* pBase : vBodies) {
+    auto* pBody = static_cast<cPhysicsBodyNewton*>(pBase);
+    if (!pBody->GetTransformPending()) continue;
+    pBody->ApplyPendingTransform();
+    if (pBody->IsCharacter() || !mbWorldSizeSet) continue;
+    cBoundingVolume* pBV = pBody->UpdateBoundingVolumeTransform();
+    if (cMath::IsValidFloat(pBV->GetMin().x) &&
+        cMath::CheckAABBIntersection(pBV->GetMin(), pBV->GetMax(), mvWorldSizeMin, mvWorldSizeMax))
+      continue;
+    const cVector3f vCentre = pBV->GetWorldCenter();
+    Error(eLogLabel_Physics, "Body '%s' at (%g %g %g) is outside of the world bounds and has been disabled\n",
+          pBody->GetName().c_str(), vCentre.x, vCentre.y, vCentre.z);
+    sbEntityCallbackForwarding = true;
+    pBody->SetMatrix(cMath::MatrixTranslate(mvWorldSizeMin - cVector3f(256, 256, 256)));
+    pBody->DisableSimulation();
+    pBody->SetActive(false);
+    sbEntityCallbackForwarding = false;
+  }
+  sbEntityCallbackForwarding = true;
+}
+
+// ---- Materials and contacts ----
+
+iPhysicsMaterial* cPhysicsWorldNewton::CreateMaterial(const tString& asName) {
+  if (GetMaterialNum() >= kMaxMaterials) {
+    Error(eLogLabel_Physics, "Max limit of 256 materials has been reached! Could not create material '%s'\n",
+          asName.c_str());
+    return nullptr;
+  }
+  auto* pMaterial =
+      new cPhysicsMaterialNewton(asName, GetMaterialNum(), this, mpLibrary->NewtonMaterialCreateGroupID(mpNewtonWorld));
+  AddMaterial(pMaterial);
+  mbMaterialPairsDirty = true;
+  return pMaterial;
+}
+
+void cPhysicsWorldNewton::UpdateMaterialPairs() {
+  mbMaterialPairsDirty = false;
+  const int n = GetMaterialNum();
+  mvMaterialPairs.assign(static_cast<size_t>(n) * n, cPhysicsMaterialPair());
+  for (int i = 0; i < n; ++i) {
+    auto* a = static_cast<cPhysicsMaterialNewton*>(GetMaterialFromId(i));
+    for (int j = 0; j < n; ++j) {
+      auto* b = static_cast<cPhysicsMaterialNewton*>(GetMaterialFromId(j));
+      auto mode = [a, b](ePhysicsMaterialCombMode x, ePhysicsMaterialCombMode y) {
+        return a == b ? ePhysicsMaterialCombMode_Average : std::max(x, y);
+      };
+      const ePhysicsMaterialCombMode friction = mode(a->GetFrictionCombMode(), b->GetFrictionCombMode());
+      const ePhysicsMaterialCombMode elasticity = mode(a->GetElasticityCombMode(), b->GetElasticityCombMode());
+      const ePhysicsMaterialCombMode softness = mode(a->GetSoftnessCombMode(), b->GetSoftnessCombMode());
+      cPhysicsMaterialPair& pair = mvMaterialPairs[static_cast<size_t>(i) * n + j];
+      pair.mfSoftness = Combine(a->GetSoftness(), b->GetSoftness(), softness);
+      pair.mfElasticity = Combine(a->GetElasticity(), b->GetElasticity(), elasticity);
+      pair.mfStaticFriction = Combine(a->GetStaticFriction(), b->GetStaticFriction(), friction);
+      pair.mfKineticFriction = Combine(a->GetKineticFriction(), b->GetKineticFriction(), friction);
+
+      const int ga = a->GetGroupID(), gb = b->GetGroupID();
+      mpLibrary->NewtonMaterialSetDefaultSoftness(mpNewtonWorld, ga, gb, pair.mfSoftness);
+      mpLibrary->NewtonMaterialSetDefaultElasticity(mpNewtonWorld, ga, gb, pair.mfElasticity);
+      mpLibrary->NewtonMaterialSetDefaultFriction(mpNewtonWorld, ga, gb, pair.mfStaticFriction,
+                                                  pair.mfKineticFriction);
+      mpLibrary->NewtonMaterialSetContinuousCollisionMode(mpNewtonWorld, ga, gb, 1);
+      mpLibrary->NewtonMaterialSetCollisionCallback(mpNewtonWorld, ga, gb, nullptr, OverlapFilter, ContactCallback);
+    }
+  }
+}
+
+const cPhysicsMaterialPair* cPhysicsWorldNewton::GetMaterialPair(int alA, int alB) const {
+  const int n = GetMaterialNum();
+  if (alA < 0 || alB < 0 || alA >= n || alB >= n) return nullptr;
+  const size_t lIdx = static_cast<size_t>(alA) * n + alB;
+  return lIdx < mvMaterialPairs.size() ? &mvMaterialPairs[lIdx] : nullptr;
+}
+
+void cPhysicsWorldNewton::AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBodyB, iPhysicsMaterial* apMatA,
+                                     iPhysicsMaterial* apMatB, const cPhysicsContactData& aData, int alContactNum) {
+  std::lock_guard<std::mutex> lock(mContactMutex);
+  if (mvContacts.size() >= static_cast<size_t>(kMaxContacts)) return;
+  cPhysicsContactRecord record;
+  record.mData = aData;
+  record.mpBodyA = apBodyA;
+  record.mpBodyB = apBodyB;
+  record.mpMaterialA = apMatA;
+  record.mpMaterialB = apMatB;
+  record.mlContactNum = alContactNum;
+  mvContacts.push_back(record);
+}
+
+// ---- Shapes ----
+
+iCollideShape* cPhysicsWorldNewton::CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) {
+  return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Box, avSize, apOffset, mpLibrary, mpNewtonWorld, this));
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateSphereShape(float afRadius, const cMatrixf* apOffset) {
+  return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Sphere, cVector3f(afRadius), apOffset, mpLibrary,
+                                             mpNewtonWorld, this));
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+  return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Cylinder, cVector3f(afRadius, afHeight, afRadius),
+                                             apOffset, mpLibrary, mpNewtonWorld, this));
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+  const cVector3f vSize(afRadius, std::max(afHeight, 2 * afRadius), afRadius);
+  return AddNewShape(
+      new cCollideShapeNewton(eCollideShapeType_Capsule, vSize, apOffset, mpLibrary, mpNewtonWorld, this));
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateCompundShape(const std::vector<iCollideShape*>& avShapes) {
+  auto* pShape = new cCollideShapeNewton(eCollideShapeType_Compound, cVector3f(0, 0, 0), nullptr, mpLibrary,
+                                         mpNewtonWorld, this);
+  pShape->CreateCompound(avShapes);
+  return AddNewShape(pShape);
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateStaticSceneShape(const std::vector<iCollideShape*>& avShapes) {
+  auto* pShape = new cCollideShapeNewton(eCollideShapeType_StaticScene, cVector3f(0, 0, 0), nullptr, mpLibrary,
+                                         mpNewtonWorld, this);
+  pShape->CreateStaticScene(avShapes);
+  return AddNewShape(pShape);
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateMeshShape(const uint32_t* apIndices, int alIndexNum,
+                                                    const float* apPositions, int alStride, int alVertexNum) {
+  auto* pShape =
+      new cCollideShapeNewton(eCollideShapeType_Mesh, cVector3f(0, 0, 0), nullptr, mpLibrary, mpNewtonWorld, this);
+  if (apIndices && apPositions && alStride >= 3 && alVertexNum > 0)
+    pShape->CreateFromMesh(apIndices, std::max(alIndexNum, 0), apPositions, alStride, alVertexNum);
+  else
+    pShape->CreateFromMesh(nullptr, 0, nullptr, 3, 0);
+  return AddNewShape(pShape);
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateMeshShape(iVertexBuffer* apVtxBuffer) {
+  if (apVtxBuffer == nullptr) return nullptr;
+  const float* pPositions = apVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pPositions ? apVtxBuffer->GetElementNum(eVertexBufferElement_Position) : 0;
+  return CreateMeshShape(apVtxBuffer->GetIndices(), apVtxBuffer->GetIndexNum(), pPositions, lStride,
+                         apVtxBuffer->GetVertexNum());
+}
+
+iCollideShape* cPhysicsWorldNewton::CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,
+                                                         const std::vector<unsigned char>& avMaterials,
+                                                         cVector3f& avOffset) {
+  if (apHeightMap == nullptr) return nullptr;
+  auto* pShape = new cCollideShapeNewton(eCollideShapeType_HeightMap, cVector3f(0, 0, 0), nullptr, mpLibrary,
+                                         mpNewtonWorld, this);
+  pShape->CreateHeightMap(apHeightMap, afUnitSize, afMaxHeight, avMaterials.empty() ? nullptr : &avMaterials);
+  avOffset = pShape->GetHeightMapOffset();
+  return AddNewShape(pShape);
+}
+
+bool cPhysicsWorldNewton::SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) {
+  auto* pShape = dynamic_cast<cCollideShapeNewton*>(apShape);
+  return pShape && pShape->SaveToBuffer(apBuffer);
+}
+
+iCollideShape* cPhysicsWorldNewton::LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) {
+  auto* pShape =
+      new cCollideShapeNewton(eCollideShapeType_Mesh, cVector3f(0, 0, 0), nullptr, mpLibrary, mpNewtonWorld, this);
+  if (!pShape->LoadFromBuffer(apBuffer)) {
+    delete pShape;
+    return nullptr;
+  }
+  return AddNewShape(pShape);
+}
+
+// ---- Bodies and joints ----
+
+iPhysicsBody* cPhysicsWorldNewton::CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
+  if (apShape == nullptr || apShape->GetWorld() != this) return nullptr;
+  auto* pBody = new cPhysicsBodyNewton(asName, this, apShape, mpLibrary, mpNewtonWorld);
+  pBody->SetMass(afMass);
+  mlstBodies.push_back(pBody);
+  AssignBodyID(pBody);
+  return pBody;
+}
+
+template <class tJoint>
+static tJoint* NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                        iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  auto* pJoint = new tJoint(asName, avPivot, avPin, apParent, apChild);
+  if (apParent) apParent->AddJoint(pJoint);
+  if (apChild) apChild->AddJoint(pJoint);
+  return pJoint;
+}
+
+iPhysicsJointHinge* cPhysicsWorldNewton::CreateJointHinge(const tString& asName, const cVector3f& avPivot,
+                                                          const cVector3f& avPin, iPhysicsBody* apParent,
+                                                          iPhysicsBody* apChild) {
+  if (apChild == nullptr) return nullptr;
+  auto* pJoint = NewJoint<iPhysicsJointHinge>(asName, avPivot, avPin, apParent, apChild);
+  mlstJoints.push_back(pJoint);
+  AssignJointID(pJoint);
+  return pJoint;
+}
+
+iPhysicsJointBall* cPhysicsWorldNewton::CreateJointBall(const tString& asName, const cVector3f& avPivot,
+                                                        const cVector3f& avPin, iPhysicsBody* apParent,
+                                                        iPhysicsBody* apChild) {
+  if (apChild == nullptr) return nullptr;
+  auto* pJoint = NewJoint<iPhysicsJointBall>(asName, avPivot, avPin, apParent, apChild);
+  mlstJoints.push_back(pJoint);
+  AssignJointID(pJoint);
+  return pJoint;
+}
+
+iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asName, const cVector3f& avPivot,
+                                                            const cVector3f& avPin, iPhysicsBody* apParent,
+                                                            iPhysicsBody* apChild) {
+  if (apChild == nullptr) return nullptr;
+  auto* pJoint = NewJoint<iPhysicsJointSlider>(asName, avPivot, avPin, apParent, apChild);
+  mlstJoints.push_back(pJoint);
+  AssignJointID(pJoint);
+  return pJoint;
+}
+
+// ---- Queries ----
+
+void cPhysicsWorldNewton::GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax,
+                                          std::vector<iPhysicsBody*>& avBodies) {
+  gBox.mpBodies = &avBodies;
+  gBox.mpLibrary = mpLibrary;
+  gBox.mvMin = avMin;
+  gBox.mvMax = avMax;
+  mpLibrary->NewtonWorldForEachBodyInAABBDo(mpNewtonWorld, F(avMin), F(avMax), BoxVisit, nullptr);
+}
+
+void cPhysicsWorldNewton::CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd,
+                                  bool abCalcDist, bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter,
+                                  int alThreadIndex) {
+  (void)alThreadIndex;
+  if (apCallback == nullptr) return;
+  gRay.mpCallback = apCallback;
+  gRay.mpLibrary = mpLibrary;
+  gRay.mbCalcDist = abCalcDist;
+  gRay.mbCalcNormal = abCalcNormal;
+  gRay.mbCalcPoint = abCalcPoint;
+  gRay.mvOrigin = avOrigin;
+  gRay.mvEnd = avEnd;
+  gRay.mvDelta = avEnd - avOrigin;
+  gRay.mfLength = gRay.mvDelta.Length();
+  mpLibrary->NewtonWorldRayCast(mpNewtonWorld, F(avOrigin), F(avEnd), RayFilter, nullptr,
+                                abUsePrefilter ? RayPrefilter : nullptr);
+}
+
+float cPhysicsWorldNewton::CastRayOnShape(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                          const cVector3f& avOrigin, const cVector3f& avEnd, cVector3f* apOutNormal,
+                                          bool abLocalRayPositions) {
+  auto* pShape = dynamic_cast<cCollideShapeNewton*>(apShape);
+  if (pShape == nullptr) return 1.2f;
+  cVector3f vOrigin = avOrigin, vEnd = avEnd;
+  if (!abLocalRayPositions) {
+    const cMatrixf mtxInverse = cMath::MatrixInverse(a_mtxTransform);
+    vOrigin = cMath::MatrixMul(mtxInverse, vOrigin);
+    vEnd = cMath::MatrixMul(mtxInverse, vEnd);
+  }
+  float vNormal[3] = {0, 0, 0};
+  int lAttribute = 0;
+  const float fT = mpLibrary->NewtonCollisionRayCast(pShape->GetNewtonCollision(), F(vOrigin), F(vEnd), vNormal,
+                                                     &lAttribute);
+  if (apOutNormal) *apOutNormal = Vec(vNormal);
+  return fT;
+}
+
+bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA,
+                                              iCollideShape* apShapeB, const cMatrixf& a_mtxB,
+                                              cCollideData& aCollideData, int alMaxPoints,
+                                              bool abCorrectNormalDirection, int alThreadIndex) {
+  auto* pA = dynamic_cast<cCollideShapeNewton*>(apShapeA);
+  auto* pB = dynamic_cast<cCollideShapeNewton*>(apShapeB);
+  if (pA == nullptr || pB == nullptr) return false;
+  // Beyond its slice or the data's room a test never writes.
+  const int lThread = std::clamp(alThreadIndex, 0, mlThreadSlots - 1);
+  alMaxPoints = std::min({alMaxPoints, kCollidePointsPerThread, static_cast<int>(aCollideData.mvContactPoints.size())});
+  if (alMaxPoints < 1) return false;
+  float* pPositions = &mvCollidePositions[static_cast<size_t>(lThread) * kCollidePointsPerThread * 3];
+  float* pNormals = &mvCollideNormals[static_cast<size_t>(lThread) * kCollidePointsPerThread * 3];
+  float* pDepths = &mvCollideDepths[static_cast<size_t>(lThread) * kCollidePointsPerThread];
+
+  auto collide = [&](cCollideShapeNewton* apSubA, const cMatrixf& a_mtxSubA, cCollideShapeNewton* apSubB,
+                     const cMatrixf& a_mtxSubB, int alBudget, int alFirst) {
+    const cMatrixf mtxA = LibraryMatrix(a_mtxSubA), mtxB = LibraryMatrix(a_mtxSubB);
+    const int lHits = mpLibrary->NewtonCollisionCollide(mpNewtonWorld, alBudget, apSubA->GetNewtonCollision(),
+                                                        &mtxA.m[0][0], apSubB->GetNewtonCollision(), &mtxB.m[0][0],
+                                                        pPositions, pNormals, pDepths, lThread);
+    const int lCount = std::min(alBudget, lHits);
+    for (int i = 0; i < lCount; ++i) {
+      cCollidePoint& point = aCollideData.mvContactPoints[static_cast<size_t>(alFirst + i)];
+      point.mvPoint = Vec(pPositions + 3 * i);
+      point.mvNormal = Vec(pNormals + 3 * i);
+      point.mfDepth = pDepths[i];
+    }
+    return std::max(lCount, 0);
+  };
+
+  int lCount = 0;
+  bool bTouch = false;
+  if (apShapeA->GetType() != eCollideShapeType_Compound && apShapeB->GetType() != eCollideShapeType_Compound) {
+    lCount = collide(pA, a_mtxA, pB, a_mtxB, alMaxPoints, 0);
+    if (lCount < 1) return false;
+    bTouch = true;
+  } else {
+    // A compound's parts carry their offsets in their own collisions.
+    for (int i = 0; i < apShapeA->GetSubShapeNum() && !(bTouch && lCount >= alMaxPoints); ++i) {
+      auto* pSubA = static_cast<cCollideShapeNewton*>(apShapeA->GetSubShape(i));
+      for (int j = 0; j < apShapeB->GetSubShapeNum(); ++j) {
+        auto* pSubB = static_cast<cCollideShapeNewton*>(apShapeB->GetSubShape(j));
+        const int lHits = collide(pSubA, a_mtxA, pSubB, a_mtxB, alMaxPoints - lCount, lCount);
+        if (lHits <= 0) continue;
+        bTouch = true;
+        lCount += lHits;
+        if (alMaxPoints - lCount < 1) break;
+      }
+    }
+  }
+  aCollideData.mlNumOfPoints = lCount;
+  if (abCorrectNormalDirection && apShapeA->GetType() != eCollideShapeType_Mesh &&
+      apShapeA->GetType() != eCollideShapeType_HeightMap) {
+    const cVector3f vCentre = a_mtxA.GetTranslation();
+    for (int i = 0; i < lCount; ++i) {
+      cCollidePoint& point = aCollideData.mvContactPoints[static_cast<size_t>(i)];
+      if (cMath::Vector3Dot(point.mvPoint - vCentre, point.mvNormal) > 0) point.mvNormal = point.mvNormal * -1.0f;
+    }
+  }
+  return bTouch;
+}
+
+}  // namespace vyke

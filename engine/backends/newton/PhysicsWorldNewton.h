@@ -1,0 +1,142 @@
+#pragma once
+
+// cPhysicsWorldNewton: the physics world on one world of the library layer: the solver step with
+// its sub-steps and contact processing, the world settings, ray casts, box queries and shape
+// tests, and the factories of shapes, bodies, joints and materials. Made by
+// cLowLevelPhysicsNewton, owned by the physics module or the scene world.
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace vyke {
+
+class cCollideShapeNewton;
+class iNewtonLibrary;
+struct NewtonWorld;
+
+enum ePhysicsAccuracy {
+  ePhysicsAccuracy_Low = 0,
+  ePhysicsAccuracy_Medium = 1,
+  ePhysicsAccuracy_High = 2,
+  ePhysicsAccuracy_LastEnum,
+};
+
+// The combined values of one ordered pair of materials.
+struct cPhysicsMaterialPair {
+  float mfSoftness = 0;
+  float mfElasticity = 0;
+  float mfStaticFriction = 0;
+  float mfKineticFriction = 0;
+};
+
+class cPhysicsWorldNewton : public iPhysicsWorld {
+ public:
+  static constexpr int kMaxContacts = 1024;
+
+  explicit cPhysicsWorldNewton(iNewtonLibrary* apLibrary);
+  ~cPhysicsWorldNewton() override;
+
+  // Steps of at most the max time step, the last one (the rest, also 0) flagged; then the
+  // contacts' surface effects and OnCollide, and the out-of-world test.
+  void Simulate(float afTimeStep) override;
+  void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
+  float GetMaxTimeStep() const { return mfMaxTimeStep; }
+  // Switches the out-of-world test on for good.
+  void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
+  const cVector3f& GetWorldSizeMin() const { return mvWorldSizeMin; }
+  const cVector3f& GetWorldSizeMax() const { return mvWorldSizeMax; }
+  void SetAccuracyLevel(int alLevel) override;
+  int GetAccuracyLevel() const { return mlAccuracyLevel; }
+  int GetMaxNumberOfThreads() const;
+  int GetNumberOfThreads() const { return mlNumberOfThreads; }
+
+  iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override;
+  iCollideShape* CreateSphereShape(float afRadius, const cMatrixf* apOffset) override;
+  iCollideShape* CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
+  iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
+  iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override;
+  iCollideShape* CreateStaticSceneShape(const std::vector<iCollideShape*>& avShapes);
+  iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
+  // The triangles of raw arrays (what CreateMeshShape reads from a vertex buffer).
+  iCollideShape* CreateMeshShape(const uint32_t* apIndices, int alIndexNum, const float* apPositions, int alStride,
+                                 int alVertexNum);
+  iCollideShape* CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,
+                                      const std::vector<unsigned char>& avMaterials, cVector3f& avOffset) override;
+  bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) override;
+  // Null, logged, for a damaged blob.
+  iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
+
+  iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
+  iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                       iPhysicsBody* apParent, iPhysicsBody* apChild) override;
+  iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                     iPhysicsBody* apParent, iPhysicsBody* apChild) override;
+  iPhysicsJointSlider* CreateJointSlider(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                         iPhysicsBody* apParent, iPhysicsBody* apChild) override;
+  iPhysicsMaterial* CreateMaterial(const tString& asName) override;
+
+  void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override;
+  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool abCalcDist,
+               bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter, int alThreadIndex) override;
+  // The hit parameter along origin..end (above 1 for no hit); the points are in world space
+  // unless abLocalRayPositions.
+  float CastRayOnShape(iCollideShape* apShape, const cMatrixf& a_mtxTransform, const cVector3f& avOrigin,
+                       const cVector3f& avEnd, cVector3f* apOutNormal, bool abLocalRayPositions);
+  bool CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,
+                           const cMatrixf& a_mtxB, cCollideData& aCollideData, int alMaxPoints,
+                           bool abCorrectNormalDirection, int alThreadIndex) override;
+
+  // ---- Materials and contacts ----
+  void SetMaterialPairsDirty() { mbMaterialPairsDirty = true; }
+  void UpdateMaterialPairs();
+  const cPhysicsMaterialPair* GetMaterialPair(int alA, int alB) const;
+  // Called from the contact callback; beyond kMaxContacts in a step records are dropped.
+  void AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBodyB, iPhysicsMaterial* apMatA, iPhysicsMaterial* apMatB,
+                  const cPhysicsContactData& aData, int alContactNum);
+  const std::vector<cPhysicsContactRecord>& GetContacts() const { return mvContacts; }
+
+  iNewtonLibrary* GetLibrary() const { return mpLibrary; }
+  NewtonWorld* GetNewtonWorld() const { return mpNewtonWorld; }
+
+  // Class-wide state the library's callbacks read: set by the thread that steps a world.
+  static bool sbSimulating;
+  static bool sbLastSubStep;
+  // Off while the step's results are handed to the entities, so they aren't written back.
+  static bool sbEntityCallbackForwarding;
+  // The library of the world being stepped, for the callbacks.
+  static iNewtonLibrary* spLibrary;
+
+ private:
+  template <class tShape>
+  tShape* AddNewShape(tShape* apShape) {
+    AddShape(apShape);
+    return apShape;
+  }
+  void ProcessContacts();
+  void TestWorldBounds();
+
+  iNewtonLibrary* mpLibrary;
+  NewtonWorld* mpNewtonWorld = nullptr;
+  bool mbMaterialPairsDirty = true;
+  std::vector<cPhysicsMaterialPair> mvMaterialPairs;
+  // Guards mvContacts against the solver's threads.
+  std::mutex mContactMutex;
+  std::vector<cPhysicsContactRecord> mvContacts;
+  // Per thread index: 256 contacts of positions, normals and depths.
+  std::vector<float> mvCollidePositions;
+  std::vector<float> mvCollideNormals;
+  std::vector<float> mvCollideDepths;
+  int mlThreadSlots = 1;
+  cVector3f mvWorldSizeMin = cVector3f(0, 0, 0);
+  cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
+  float mfMaxTimeStep = 1.0f / 60.0f;
+  int mlNumberOfThreads = -1;
+  bool mbWorldSizeSet = false;
+  int mlAccuracyLevel = ePhysicsAccuracy_High;
+};
+
+}  // namespace vyke

@@ -1,0 +1,18 @@
+#include "engine/physics/PhysicsMaterial.h"
+
+namespace vyke {
+
+void iPhysicsMaterial::CopySettingsFrom(iPhysicsMaterial* apOther) {
+  if (apOther == nullptr) return;
+  mfKineticFriction = apOther->GetKineticFriction();
+  mfStaticFriction = apOther->GetStaticFriction();
+  mfSoftness = apOther->GetSoftness();
+  mSoftnessMode = apOther->GetSoftnessCombMode();
+  mFrictionMode = apOther->GetFrictionCombMode();
+  mpSurfaceData = apOther->GetSurfaceData();
+  mfElasticity = apOther->GetElasticity();
+  mElasticityMode = apOther->GetElasticityCombMode();
+  OnChanged();
+}
+
+}  // namespace vyke

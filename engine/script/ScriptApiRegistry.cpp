@@ -1,0 +1,59 @@
+#include "engine/script/ScriptApiRegistry.h"
+
+#include <map>
+#include <memory>
+
+namespace vyke {
+
+namespace {
+std::map<tString, std::unique_ptr<cScriptClassInfo>>& InterfaceTable() {
+  static std::map<tString, std::unique_ptr<cScriptClassInfo>> gmapInterfaces;
+  return gmapInterfaces;
+}
+}  // namespace
+
+cScriptClassInfo* FindScriptInterfaceInfo(const tString& asName, bool abCreate) {
+  auto& table = InterfaceTable();
+  auto it = table.find(asName);
+  if (it != table.end()) return it->second.get();
+  if (!abCreate) return nullptr;
+  auto pInfo = std::make_unique<cScriptClassInfo>(asName);
+  pInfo->mlKind = eScriptClassKind_Other;
+  cScriptClassInfo* pResult = pInfo.get();
+  table.emplace(asName, std::move(pInfo));
+  return pResult;
+}
+
+int GetScriptInterfaceNum() { return static_cast<int>(InterfaceTable().size()); }
+
+std::vector<cScriptEnumEntry>& ScriptEnumList() {
+  static std::vector<cScriptEnumEntry> gvEnums;
+  return gvEnums;
+}
+
+cScriptEnumEntry* FindScriptEnum(const tString& asName) {
+  for (cScriptEnumEntry& entry : ScriptEnumList()) {
+    if (entry.msName == asName) return &entry;
+  }
+  return nullptr;
+}
+
+std::vector<cScriptGlobalRecord>& ScriptGlobalFunctionList() {
+  static std::vector<cScriptGlobalRecord> gvFunctions;
+  return gvFunctions;
+}
+
+std::vector<cScriptGlobalRecord>& ScriptGlobalPropertyList() {
+  static std::vector<cScriptGlobalRecord> gvProperties;
+  return gvProperties;
+}
+
+void ClearScriptApiRegistries() {
+  InterfaceTable().clear();
+  ScriptEnumList().clear();
+  ScriptGlobalFunctionList().clear();
+  ScriptGlobalPropertyList().clear();
+  ClearScriptClassInfos();
+}
+
+}  // namespace vyke

@@ -1,0 +1,82 @@
+#pragma once
+
+// Function records and type flags through which registration modules declare the engine API to
+// scripts without seeing the scripting library; the script back end turns them into its own.
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace vyke {
+
+// A C++ function or method to bind to a script declaration.
+struct cScriptFuncPtr {
+  enum eKind : uint8_t { eKind_None = 0, eKind_Function = 2, eKind_Method = 3 };
+  static constexpr size_t kMaxBytes = 24;
+
+  alignas(void*) unsigned char mvBytes[kMaxBytes] = {};
+  uint8_t mlKind = eKind_None;
+
+  bool IsNull() const { return mlKind == eKind_None; }
+};
+
+template <class tFunc>
+cScriptFuncPtr ScriptFunction(tFunc* apFunc) {
+  static_assert(std::is_function_v<tFunc>, "ScriptFunction takes a free or static function");
+  cScriptFuncPtr ptr;
+  if (apFunc == nullptr) return ptr;
+  std::memcpy(ptr.mvBytes, &apFunc, sizeof(apFunc));
+  ptr.mlKind = cScriptFuncPtr::eKind_Function;
+  return ptr;
+}
+
+template <class tMethod>
+cScriptFuncPtr ScriptMethod(tMethod apMethod) {
+  static_assert(std::is_member_function_pointer_v<tMethod>, "ScriptMethod takes a member function");
+  static_assert(sizeof(apMethod) <= cScriptFuncPtr::kMaxBytes);
+  cScriptFuncPtr ptr;
+  std::memcpy(ptr.mvBytes, &apMethod, sizeof(apMethod));
+  ptr.mlKind = cScriptFuncPtr::eKind_Method;
+  return ptr;
+}
+
+// Object-type flags, numbered as the back end's library numbers them (the back end checks this).
+enum eScriptObjFlag : uint32_t {
+  eScriptObj_Ref = 1u << 0,
+  eScriptObj_Value = 1u << 1,
+  eScriptObj_GC = 1u << 2,
+  eScriptObj_POD = 1u << 3,
+  eScriptObj_NoHandle = 1u << 4,
+  eScriptObj_Scoped = 1u << 5,
+  eScriptObj_Template = 1u << 6,
+  eScriptObj_AsHandle = 1u << 7,
+  eScriptObj_AppClass = 1u << 8,
+  eScriptObj_AppClassConstructor = 1u << 9,
+  eScriptObj_AppClassDestructor = 1u << 10,
+  eScriptObj_AppClassAssignment = 1u << 11,
+  eScriptObj_AppClassCopyConstructor = 1u << 12,
+  eScriptObj_AppPrimitive = 1u << 13,
+  eScriptObj_AppFloat = 1u << 14,
+  eScriptObj_AppArray = 1u << 15,
+  eScriptObj_AppClassAllInts = 1u << 16,
+  eScriptObj_AppClassAllFloats = 1u << 17,
+  eScriptObj_NoCount = 1u << 18,
+  eScriptObj_AppClassAlign8 = 1u << 19,
+  eScriptObj_AppClassCDAK = eScriptObj_AppClass | eScriptObj_AppClassConstructor | eScriptObj_AppClassDestructor |
+                            eScriptObj_AppClassAssignment | eScriptObj_AppClassCopyConstructor,
+};
+
+enum class eScriptBehaviour { Factory, Construct, Destruct, AddRef, Release };
+
+enum class eScriptCallConv { CDecl, CDeclObjLast, CDeclObjFirst, ThisCall };
+
+// Access bits of registered declarations. Every script sees the game API; the editor's own
+// scripts also see what could reach outside the game (processes, files anywhere).
+enum eScriptAccess : uint32_t {
+  eScriptAccess_Game = 1u << 0,
+  eScriptAccess_EditorOnly = 1u << 1,
+  eScriptAccess_LevelScripts = eScriptAccess_Game,
+  eScriptAccess_EditorScripts = eScriptAccess_Game | eScriptAccess_EditorOnly,
+};
+
+}  // namespace vyke

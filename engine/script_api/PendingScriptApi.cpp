@@ -1,0 +1,33 @@
+// The modules whose declarations are not registered yet: each only opens its registration, so
+// the order of RegisterScriptApi is already the final one.
+
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/ScriptApiModules.h"
+
+namespace vyke {
+
+void RegisterMathTypesScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterColorScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterDateAndIdScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterContainersScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterSoundScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterInputScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterMathScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+void RegisterStringScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+
+void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
+  (void)apEngine;
+  BeginScriptRegistration(apLowLevelScript);
+}
+
+void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
+  (void)apEngine;
+  BeginScriptRegistration(apLowLevelScript);
+}
+
+}  // namespace vyke

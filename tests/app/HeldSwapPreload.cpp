@@ -1,0 +1,30 @@
+// Preloaded into the built program by the signal test: a frame that does not finish, as a
+// driver that hangs in a draw makes it. While the file named by VYKE_HELD_SWAP_FILE exists,
+// every buffer swap waits; the file named by VYKE_HELD_SWAP_MARK is made once a swap waits.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+extern "C" {
+
+struct SDL_Window;
+
+void SDL_GL_SwapWindow(SDL_Window* apWindow) {
+  using tSwap = void (*)(SDL_Window*);
+  static tSwap pNext = reinterpret_cast<tSwap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  const char* pHold = std::getenv("VYKE_HELD_SWAP_FILE");
+  const char* pMark = std::getenv("VYKE_HELD_SWAP_MARK");
+  if (pHold && access(pHold, F_OK) == 0) {
+    if (pMark) {
+      const int lFd = open(pMark, O_WRONLY | O_CREAT, 0644);
+      if (lFd >= 0) close(lFd);
+    }
+    while (access(pHold, F_OK) == 0) usleep(10000);
+  }
+  if (pNext) pNext(apWindow);
+}
+
+}  // extern "C"

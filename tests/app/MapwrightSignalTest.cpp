@@ -1,0 +1,151 @@
+// Ending the built program with SIGTERM or SIGINT, as a desktop session or a terminal sends them:
+// within 2 s in every state, with no question asked, also with unsaved changes in the map and
+// while a frame does not finish (its buffer swap held by a preloaded stand-in for the driver).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/app/ProgramRunner.h"
+#include "tests/app/ProgramWindowFixture.h"
+#include "tests/app/XWindowSupport.h"
+
+namespace vyke::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class eState { Idle, Unsaved, HeldFrame };
+
+struct cSignalCase {
+  int mlSignal;
+  eState mState;
+  const char* msName;
+};
+
+class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithParamInterface<cSignalCase> {
+ protected:
+  void SetUp() override {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    mDir = fs::temp_directory_path() / ("vyke_signal_test_" + std::to_string(getpid()));
+    fs::remove_all(mDir);
+    fs::create_directories(mDir / "home");
+    OpenDisplay();
+  }
+  void TearDown() override {
+    fs::remove(Hold());
+    EndProgramAndCleanUp(SIGKILL);
+  }
+
+  fs::path Hold() const { return mDir / "hold"; }
+  fs::path Held() const { return mDir / "held"; }
+
+  // The program with the stand-in preloaded; the environment is the child's only.
+  void StartWithHeldSwaps() {
+    setenv("LD_PRELOAD", VYKE_HELD_SWAP_PRELOAD, 1);
+    setenv("VYKE_HELD_SWAP_FILE", Hold().c_str(), 1);
+    setenv("VYKE_HELD_SWAP_MARK", Held().c_str(), 1);
+    // A sanitizer's runtime would refuse a preloaded library ahead of it.
+    const char* pAsan = std::getenv("ASAN_OPTIONS");
+    const std::string sAsan = pAsan ? pAsan : "";
+    setenv("ASAN_OPTIONS", (sAsan + (sAsan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    Start();
+    unsetenv("LD_PRELOAD");
+    unsetenv("VYKE_HELD_SWAP_FILE");
+    unsetenv("VYKE_HELD_SWAP_MARK");
+    if (pAsan) {
+      setenv("ASAN_OPTIONS", sAsan.c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+  }
+
+  // A light placed with the Lights mode (key 2, the sidebar's second mode) by a click into a
+  // viewport: the title then shows the map modified. The four views lie right of the sidebar
+  // and below the menu bar; a click near each one's middle is tried until one places a light.
+  bool MakeUnsavedChange() {
+    mpInput->MoveTo(mlWidth / 2, mlHeight / 2);
+    mpInput->Press(XK_2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int vX[2] = {38 + (mlWidth - 38) / 6, 38 + (mlWidth - 38) / 2 - 60};
+    const int vY[2] = {22 + (mlHeight - 22) / 4, 22 + (mlHeight - 22) * 3 / 4};
+    for (int lX : vX) {
+      for (int lY : vY) {
+        mpInput->Click(lX, lY);
+        if (WaitFor([&] { return WindowTitle(mpDisplay, mWindow).find("(modified)") != std::string::npos; },
+                    std::chrono::seconds(5)))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // Sends the signal; the time until the program has ended, and its wait status.
+  std::chrono::milliseconds SignalAndWait(int alSignal, int& alStatus) {
+    const auto start = std::chrono::steady_clock::now();
+    kill(mlPid, alSignal);
+    const auto deadline = start + std::chrono::seconds(30);
+    for (;;) {
+      const pid_t lDone = waitpid(mlPid, &alStatus, WNOHANG);
+      if (lDone == mlPid || lDone < 0) break;
+      if (std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (waitpid(mlPid, &alStatus, WNOHANG) == 0) {
+      kill(mlPid, SIGKILL);
+      waitpid(mlPid, &alStatus, 0);
+    }
+    mlPid = -1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
+  }
+};
+
+TEST_P(MapwrightSignalTest, TheSignalEndsTheProgramWithinTwoSeconds) {
+  const cSignalCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartWithHeldSwaps());
+  if (c.mState == eState::Unsaved) {
+    ASSERT_TRUE(MakeUnsavedChange()) << "no light was placed";
+  }
+  if (c.mState == eState::HeldFrame) {
+    WriteText(Hold(), "");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(Held()); }, std::chrono::seconds(20))) << "no frame was held";
+    // The main thread stays in the swap; nothing it would do on the signal can run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  int lStatus = 0;
+  const std::chrono::milliseconds elapsed = SignalAndWait(c.mlSignal, lStatus);
+  EXPECT_LT(elapsed.count(), 2000) << "the program took " << elapsed.count() << " ms to end";
+  const std::string sLog = ReadText(EditorLog(mDir / "home"));
+  if (c.mState == eState::HeldFrame) {
+    // Ended at once, as a signal's default would end it, without its orderly end.
+    ASSERT_TRUE(WIFEXITED(lStatus));
+    EXPECT_EQ(WEXITSTATUS(lStatus), 128 + c.mlSignal);
+    EXPECT_NE(ReadText(mDir / "home" / "stderr.txt").find("is ended at once"), std::string::npos);
+  } else {
+    ASSERT_TRUE(WIFEXITED(lStatus)) << "ended by signal " << (WIFSIGNALED(lStatus) ? WTERMSIG(lStatus) : 0);
+    EXPECT_EQ(WEXITSTATUS(lStatus), 0);
+    EXPECT_NE(sLog.find("VYKE Exit was successful!\n"), std::string::npos);
+  }
+  if (c.mState == eState::Unsaved) {
+    EXPECT_NE(sLog.find("the unsaved changes of the map are not saved"), std::string::npos) << sLog;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MapwrightSignalTest,
+                         ::testing::Values(cSignalCase{SIGTERM, eState::Idle, "TermIdle"},
+                                           cSignalCase{SIGINT, eState::Unsaved, "IntUnsaved"},
+                                           cSignalCase{SIGTERM, eState::Unsaved, "TermUnsaved"},
+                                           cSignalCase{SIGTERM, eState::HeldFrame, "TermHeldFrame"},
+                                           cSignalCase{SIGINT, eState::HeldFrame, "IntHeldFrame"}),
+                         [](const ::testing::TestParamInfo<cSignalCase>& aInfo) { return aInfo.param.msName; });
+
+}  // namespace
+}  // namespace vyke::test

@@ -1,0 +1,322 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/script/EventDatabase.h"
+#include "engine/script/FactStateContainer.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+// A back end with the whole API registered; the registries are emptied around each test, as the
+// script module does when it goes away.
+class LowLevelScriptASTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearScriptApiRegistries(); }
+  void TearDown() override { ClearScriptApiRegistries(); }
+
+  void RegisterApi() {
+    test::cLogCapture log;
+    mScript.RegisterScriptApi(nullptr);
+    for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "registration logged: " << sLine;
+  }
+
+  // Builds the code as a module under the access mask; null (with the engine's messages in
+  // the buffer) when it does not build.
+  asIScriptModule* Build(const char* apCode, uint32_t alAccess = eScriptAccess_LevelScripts) {
+    asIScriptModule* pModule = mScript.GetScriptEngine()->GetModule("test", asGM_ALWAYS_CREATE);
+    pModule->SetAccessMask(alAccess);
+    pModule->AddScriptSection("test.vks", apCode);
+    return pModule->Build() < 0 ? nullptr : pModule;
+  }
+
+  int RunInt(asIScriptModule* apModule, const char* apDecl) {
+    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    if (pFunc == nullptr) return -1000;
+    asIScriptContext* pContext = mScript.GetScriptEngine()->CreateContext();
+    pContext->Prepare(pFunc);
+    const int lResult = pContext->Execute();
+    EXPECT_EQ(lResult, asEXECUTION_FINISHED) << (lResult == asEXECUTION_EXCEPTION ? pContext->GetExceptionString() : "");
+    const int lValue = lResult == asEXECUTION_FINISHED ? static_cast<int>(pContext->GetReturnDWord()) : -1000;
+    pContext->Release();
+    return lValue;
+  }
+
+  cLowLevelScriptAS mScript;
+};
+
+TEST_F(LowLevelScriptASTest, SourceFilesAreSharedByPathAndCounted) {
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("level.vks", "void main() {}");
+  cScriptFileEntry* pFirst = mScript.LoadScriptFile(sPath);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(mScript.LoadScriptFile(sPath), pFirst);
+  EXPECT_EQ(pFirst->mlRefCount, 2);
+  EXPECT_EQ(pFirst->mlSize, 15u);
+  EXPECT_EQ(pFirst->mpText[14], 0);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+
+  mScript.UnloadScriptFile(sPath);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  mScript.UnloadScriptFile(sPath);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+  mScript.UnloadScriptFile(sPath);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+  // The lock was let go on every path: a new load goes through.
+  EXPECT_NE(mScript.LoadScriptFile(sPath), nullptr);
+
+  const tWString sEmpty = folder.Write("empty.vks", "");
+  test::cLogCapture log;
+  EXPECT_EQ(mScript.LoadScriptFile(sEmpty), nullptr);
+  EXPECT_EQ(mScript.LoadScriptFile(folder.Path("missing.vks")), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load script file '" + folder.Root().string() + "/empty.vks'!\n"), 1);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+}
+
+TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
+  RegisterApi();
+  struct cCase {
+    const char* mpName;
+    int mlKind;
+    int mlSavedVarType;
+    uint64_t mlSize;
+    int mlTypeId;
+  };
+  const cCase vCases[] = {
+      {"bool", 0, 0, 1, 1},      {"int8", 0, 1, 1, 2},    {"uint16", 0, 4, 2, 7},
+      {"int32", 0, 5, 4, 4},     {"uint64", 0, 8, 8, 9},  {"double", 0, 10, 8, 11},
+      {"__ScriptObject__", 4, 0, 0, 0}, {"array", 3, 0, 8, -1},
+  };
+  for (const cCase& c : vCases) {
+    cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpName);
+    ASSERT_NE(pInfo, nullptr) << c.mpName;
+    EXPECT_EQ(pInfo->mlKind, c.mlKind) << c.mpName;
+    EXPECT_EQ(pInfo->mlSavedVarType, c.mlSavedVarType) << c.mpName;
+    EXPECT_EQ(pInfo->mlSize, c.mlSize) << c.mpName;
+    EXPECT_EQ(pInfo->mlTypeId, c.mlTypeId) << c.mpName;
+  }
+  cScriptClassInfo* pString = FindScriptClassInfo("tString");
+  ASSERT_NE(pString, nullptr);
+  EXPECT_EQ(pString->mlKind, eScriptClassKind_Value);
+  EXPECT_EQ(pString->mlSize, sizeof(tString));
+  EXPECT_EQ(pString->mlSavedVarType, eSavedVarType_String);
+  EXPECT_NE(pString->mpConstructFunc, nullptr);
+  EXPECT_NE(pString->mpDestructFunc, nullptr);
+  cScriptClassInfo* pEvent = FindScriptClassInfo("cEvent");
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_EQ(pEvent->mlKind, eScriptClassKind_Reference);
+  EXPECT_NE(pEvent->mpBaseObjectGetter, nullptr);
+  EXPECT_EQ(pEvent->mvMethodDecls.front(), "const tString& GetName()");
+  cScriptEnumEntry* pOps = FindScriptEnum("eEventOpType");
+  ASSERT_NE(pOps, nullptr);
+  EXPECT_EQ(pOps->mvValueNames, (tStringVec{"eEventOpType_Set", "eEventOpType_Add", "eEventOpType_Mul",
+                                            "eEventOpType_Div", "eEventOpType_LastEnum"}));
+  EXPECT_EQ(pOps->mvValues, (std::vector<int>{0, 1, 2, 3, 4}));
+  ASSERT_FALSE(ScriptGlobalFunctionList().empty());
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl, "void cSystem_Log(const tString&in asString)");
+}
+
+TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
+  RegisterApi();
+  EXPECT_EQ(Build("int f() { int unused; return 1.5f; }\nvoid g() { undefined(); }"), nullptr);
+  const tString sBuffer = mScript.GetMessageBuffer();
+  EXPECT_NE(sBuffer.find("test.vks (1, 1) : INFO : Compiling int f()\n"), tString::npos) << sBuffer;
+  EXPECT_NE(sBuffer.find("test.vks (1, 30) : WARN : Implicit conversion of value is not exact\n"), tString::npos) << sBuffer;
+  EXPECT_NE(sBuffer.find("test.vks (2, 12) : ERR  : No matching symbol 'undefined'\n"), tString::npos) << sBuffer;
+
+  test::cLogCapture log;
+  mScript.FlushScriptMessages();
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], sBuffer);
+}
+
+void Nothing() {}
+int gProperty = 0;
+
+TEST_F(LowLevelScriptASTest, LeftoverMessageTurnsSuccessIntoErrorAndRecordsNothing) {
+  RegisterApi();
+  const size_t lFunctions = ScriptGlobalFunctionList().size();
+  mScript.GetMessageBuffer() = "test (0, 0) : WARN : left over\n";
+  test::cLogCapture log;
+  EXPECT_FALSE(mScript.RegisterGlobalFunction("void Nothing()", ScriptFunction(&Nothing)));
+  EXPECT_EQ(log.Count("ERROR: Could not register global function with declaration 'void Nothing()'. Error code: "
+                      "'ERROR'\n"),
+            1);
+  EXPECT_EQ(log.Count("test (0, 0) : WARN : left over\n"), 1);
+  EXPECT_EQ(ScriptGlobalFunctionList().size(), lFunctions);
+
+  // The same for the current-type functions: the method goes to the engine but is not recorded.
+  BeginScriptRegistration(&mScript);
+  RegisterType("cEvent", 0, eScriptObj_Ref, 0);
+  const size_t lMethods = GetCurrentScriptClassInfo()->mvMethodDecls.size();
+  mScript.GetMessageBuffer() = "test (0, 0) : INFO : noise\n";
+  RegisterMethod("int GetIdAgain()", ScriptMethod(&cEvent::GetId));
+  EXPECT_EQ(log.Count("ERROR: Could not register method 'int GetIdAgain()' in type 'cEvent'. Error code: 'ERROR'\n"),
+            1);
+  EXPECT_EQ(GetCurrentScriptClassInfo()->mvMethodDecls.size(), lMethods);
+
+  // Without leftovers an engine refusal is named by its code.
+  log.Clear();
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
+  EXPECT_FALSE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
+  EXPECT_EQ(log.Count("ERROR: Could not register global property 'int gProperty'. Error code: 'NAME_TAKEN'\n"), 1);
+  EXPECT_EQ(ScriptGlobalPropertyList().size(), 1u);
+}
+
+TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  RegisterType("tString", 0, 0, 0);
+  test::cLogCapture log;
+  RegisterFactory("", ScriptFunction(&Nothing));
+  RegisterConstruct("", ScriptFunction(&Nothing));
+  EXPECT_EQ(log.Count("ERROR: Default Factory constructor for class tString set incorrectly. Use "
+                      "RegisterFactoryDefault() instead \n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Default constructor for class tString set incorrectly. Use RegisterConstructDefault() "
+                      "instead \n"),
+            1);
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_FALSE(mScript.RegisterClassFactory("cEvent", "", ScriptFunction(&Nothing)));
+
+  log.Clear();
+  EXPECT_FALSE(mScript.RegisterClassToBaseClassFunc("cNowhere", nullptr));
+  EXPECT_EQ(log.Count("ERROR: trying to RegisterClassToBaseClassFunc to class 'cNowhere' that is not registered in "
+                      "script!\n"),
+            1);
+
+  EXPECT_TRUE(mScript.RegisterUserType("cUserThing"));
+  const int lTypeId = FindScriptClassInfo("cUserThing")->mlTypeId;
+  EXPECT_TRUE(mScript.RegisterUserType("cUserThing"));
+  EXPECT_EQ(FindScriptClassInfo("cUserThing")->mlTypeId, lTypeId);
+
+  EXPECT_TRUE(mScript.RegisterEnum("eLater"));
+  EXPECT_TRUE(mScript.RegisterEnumValue("eLater", "eLater_B", 7));
+  EXPECT_TRUE(mScript.RegisterEnumValue("eLater", "eLater_A", 2));
+  EXPECT_EQ(FindScriptEnum("eLater")->mvValueNames, (tStringVec{"eLater_B", "eLater_A"}));
+  EXPECT_EQ(FindScriptEnum("eLater")->mvValues, (std::vector<int>{7, 2}));
+}
+
+TEST_F(LowLevelScriptASTest, GlobalsRecordTheOpenConfigGroup) {
+  RegisterApi();
+  mScript.BeginScriptConfigGroup("level");
+  EXPECT_TRUE(mScript.RegisterGlobalFunction("void LevelNothing()", ScriptFunction(&Nothing)));
+  mScript.EndScriptConfigGroup();
+  EXPECT_TRUE(mScript.RegisterGlobalFunction("void AnyNothing()", ScriptFunction(&Nothing)));
+  const auto& vFunctions = ScriptGlobalFunctionList();
+  EXPECT_EQ(vFunctions[vFunctions.size() - 2].msConfigGroup, "level");
+  EXPECT_EQ(vFunctions.back().msConfigGroup, "");
+}
+
+cEventDatabase* gpDatabase = nullptr;
+cEventDatabase* GetDatabase() { return gpDatabase; }
+
+TEST_F(LowLevelScriptASTest, ScriptsFillAndQueryAnEventDatabase) {
+  RegisterApi();
+  cEventDatabase db("Dialogue");
+  gpDatabase = &db;
+  ASSERT_TRUE(mScript.RegisterGlobalFunction("cEventDatabase@ GetDatabase()", ScriptFunction(&GetDatabase)));
+  asIScriptModule* pModule = Build(R"(
+    int Run() {
+      cEventDatabase@ db = GetDatabase();
+      cEvent@ plain = db.AddEvent("A", "guard", "talk", "");
+      plain.AddCriteriaIntCompare("x", 1, eEventCompareType_Equal);
+      plain.SetOutput("plain");
+      cEvent@ special = db.AddEvent("B", "guard", "talk", "");
+      special.AddCriteriaIntCompare("x", 1, eEventCompareType_Equal);
+      special.AddCriteriaIntCompare("y", 2, eEventCompareType_Greater);
+      special.AddCriteriaStringCompare("mood", "calm", eEventCompareType_Equal);
+      special.AddActionIntOp("y", 10, eEventOpType_Add);
+      special.AddActionStringSet("mood", "pleased");
+      special.SetOutput("special");
+      special.SetOutputId(7);
+      // Held across further additions.
+      for (int i = 0; i < 50; ++i) db.AddEvent("filler" + i, "guard" + i, "talk", "");
+      cFactStateContainer@ mem = db.GetDefaultMemory();
+      mem.SetFactInt("x", 1);
+      mem.SetFactInt("y", 3);
+      mem.SetFactString("mood", "calm");
+      db.QueryBegin(null);
+      cEvent@ chosen = db.QueryExecute("guard", "talk", "", true);
+      cSystem_Log("chosen " + chosen.GetOutput() + " " + chosen.GetOutputId(0) + " of " + plain.GetName());
+      cEvent@ again = db.QueryExecute("guard", "talk", "", false);
+      cSystem_Log("then " + again.GetOutput());
+      cEvent@ none = db.QueryExecute("stranger", "talk", "", false);
+      if (none !is null) return -1;
+      return chosen.GetId() * 100 + mem.GetSize();
+    })");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  test::cLogCapture log;
+  EXPECT_EQ(RunInt(pModule, "int Run()"), 103);
+  EXPECT_EQ(log.Count("chosen special 7 of A\n"), 1);
+  EXPECT_EQ(log.Count("then plain\n"), 1);
+  const cFactStateValue* pY = db.GetDefaultMemory()->Find(db.FindFactId("y"));
+  ASSERT_NE(pY, nullptr);
+  EXPECT_EQ(pY->mfValue, 13.0f);
+  EXPECT_NE(db.GetOwner("stranger", false), nullptr);
+  EXPECT_EQ(db.GetEventNum(), 52);
+  pModule->Discard();
+  gpDatabase = nullptr;
+}
+
+TEST_F(LowLevelScriptASTest, ScriptHandlesOutliveClearAndTheDefaultMemoryStays) {
+  RegisterApi();
+  cEventDatabase db("Quest");
+  gpDatabase = &db;
+  ASSERT_TRUE(mScript.RegisterGlobalFunction("cEventDatabase@ GetDatabase()", ScriptFunction(&GetDatabase)));
+  asIScriptModule* pModule = Build(R"(
+    int Run() {
+      cEventDatabase@ db = GetDatabase();
+      cEvent@ kept = db.AddEvent("kept", "hero", "talk", "");
+      cEventOwner@ owner = db.GetOwner("hero", false);
+      cFactStateContainer@ extra = db.CreateFactStateContainer();
+      extra.SetFact("gold");
+      db.DestroyFactStateContainer(db.GetDefaultMemory());
+      db.DestroyFactStateContainer(extra);
+      db.Clear();
+      cSystem_Log("after clear " + kept.GetName() + " " + owner.GetName() + " " + db.GetEventNum());
+      extra.SetFact("lost");
+      db.GetDefaultMemory().SetFact("alive");
+      return db.GetDefaultMemory().GetSize() * 10 + extra.GetSize();
+    })");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  test::cLogCapture log;
+  EXPECT_EQ(RunInt(pModule, "int Run()"), 11);
+  EXPECT_EQ(log.Count("after clear kept hero 0\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: The default memory of eventdatabase 'Quest' can not be destroyed!\n"), 1);
+  EXPECT_EQ(log.CountContaining("no event database holds any more"), 1);
+  pModule->Discard();
+  gpDatabase = nullptr;
+}
+
+bool gbEditorCalled = false;
+void EditorOnlyThing() { gbEditorCalled = true; }
+
+TEST_F(LowLevelScriptASTest, EditorOnlyDeclarationsAreHiddenFromLevelScripts) {
+  RegisterApi();
+  mScript.SetRegistrationAccess(eScriptAccess_EditorOnly);
+  ASSERT_TRUE(mScript.RegisterGlobalFunction("void EditorOnlyThing()", ScriptFunction(&EditorOnlyThing)));
+  mScript.SetRegistrationAccess(eScriptAccess_Game);
+  const char* pCode = "int Run() { EditorOnlyThing(); cSystem_Log(\"ran\"); return 1; }";
+
+  EXPECT_EQ(Build(pCode, eScriptAccess_LevelScripts), nullptr);
+  EXPECT_NE(mScript.GetMessageBuffer().find("No matching symbol 'EditorOnlyThing'"), tString::npos)
+      << mScript.GetMessageBuffer();
+  mScript.GetMessageBuffer().clear();
+
+  asIScriptModule* pModule = Build(pCode, eScriptAccess_EditorScripts);
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  EXPECT_EQ(RunInt(pModule, "int Run()"), 1);
+  EXPECT_TRUE(gbEditorCalled);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,339 @@
+#include "engine/backends/fmod/FmodLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/backends/fmod/FmodDecoder.h"
+#include "tests/support/SoundFiles.h"
+
+namespace vyke::fmod {
+namespace {
+
+constexpr int kRate = 44100;
+// With 1024 values the transform spans 2048 samples: bin k is k x 21.53 Hz.
+constexpr int kBins = 1024;
+float BinFrequency(int alBin) { return static_cast<float>(alBin) * kRate / (2.0f * kBins); }
+
+std::vector<float> TwoTones(float afLowAmp, int alLowBin, float afHighAmp, int alHighBin, int alFrames) {
+  std::vector<float> v = test::SineSamples(1, kRate, BinFrequency(alLowBin), afLowAmp, alFrames);
+  const std::vector<float> vHigh = test::SineSamples(1, kRate, BinFrequency(alHighBin), afHighAmp, alFrames);
+  for (size_t i = 0; i < v.size(); ++i) v[i] += vHigh[i];
+  return v;
+}
+
+class FmodLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mMachine.mlDrivers = 0;
+    SetMachine(&mMachine);
+    ASSERT_EQ(System_Create(&mpSystem), OK);
+  }
+  void TearDown() override {
+    for (Sound* pSound : mvSounds) pSound->release();
+    for (DSP* pDSP : mvDSPs) pDSP->release();
+    mpSystem->release();
+    SetMachine(nullptr);
+  }
+  void Init(int alMaxChannels = 8, int alSoftware = 8) {
+    mpSystem->setSoftwareChannels(alSoftware);
+    ASSERT_EQ(mpSystem->init(alMaxChannels, INIT_VOL0_BECOMES_VIRTUAL, nullptr), OK);
+  }
+  Sound* FromMemory(const std::vector<uint8_t>& avBytes, MODE aMode = MODE_2D | MODE_LOOP_NORMAL) {
+    CREATESOUNDEXINFO info;
+    info.cbsize = sizeof(info);
+    info.length = static_cast<unsigned>(avBytes.size());
+    Sound* pSound = nullptr;
+    EXPECT_EQ(mpSystem->createSound(avBytes.data(), aMode | MODE_OPENMEMORY, &info, &pSound), OK);
+    if (pSound) mvSounds.push_back(pSound);
+    return pSound;
+  }
+  Sound* Mono(const std::vector<float>& avSamples, MODE aMode = MODE_2D | MODE_LOOP_NORMAL) {
+    return FromMemory(test::WavBytes(1, kRate, avSamples, 32), aMode);
+  }
+  Channel Play(Sound* apSound) {
+    Channel channel;
+    EXPECT_EQ(mpSystem->playSound(CHANNEL_FREE, apSound, false, &channel), OK);
+    return channel;
+  }
+  DSP* NewDSP(DSP_TYPE aType) {
+    DSP* pDSP = nullptr;
+    EXPECT_EQ(mpSystem->createDSPByType(aType, &pDSP), OK);
+    mvDSPs.push_back(pDSP);
+    return pDSP;
+  }
+  std::vector<float> Mix(int alFrames) {
+    std::vector<float> v(static_cast<size_t>(alFrames) * 2);
+    mpSystem->mix(v.data(), alFrames);
+    return v;
+  }
+
+  tMachine mMachine;
+  System* mpSystem = nullptr;
+  std::vector<Sound*> mvSounds;
+  std::vector<DSP*> mvDSPs;
+};
+
+TEST_F(FmodLibraryTest, WavAndOggFilesDecodeToTheirSamples) {
+  const std::vector<float> vStereo = test::SineSamples(2, 22050, 441, 0.5f, 4410);
+  struct tCase {
+    const char* msName;
+    std::vector<uint8_t> mvBytes;
+    int mlChannels, mlRate;
+    size_t mlFrames;
+    float mfTolerance;
+  };
+  const tCase vCases[] = {
+      {"16-bit WAV", test::WavBytes(2, 22050, vStereo, 16), 2, 22050, 4410, 1.0f / 16000},
+      {"float WAV", test::WavBytes(2, 22050, vStereo, 32), 2, 22050, 4410, 0},
+      {"OGG", test::OggBytes(2, 22050, vStereo), 2, 22050, 4410, 0.05f},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    tDecodedSound sound;
+    std::string sError;
+    ASSERT_TRUE(DecodeSound(c.mvBytes.data(), c.mvBytes.size(), sound, sError)) << sError;
+    EXPECT_EQ(sound.mlChannels, c.mlChannels);
+    EXPECT_EQ(sound.mlFrequency, c.mlRate);
+    ASSERT_EQ(sound.mvSamples.size(), c.mlFrames * 2);
+    // Away from the encoder's edges the waveform is the one written.
+    for (size_t i = 400; i < 4000; i += 37) EXPECT_NEAR(sound.mvSamples[i], vStereo[i], c.mfTolerance) << i;
+  }
+}
+
+TEST_F(FmodLibraryTest, FilesThatDoNotDecodeFailWithAReasonAndNoSound) {
+  const std::vector<uint8_t> vWav = test::WavBytes(1, kRate, test::ConstantSamples(1, 0.5f, 100));
+  std::vector<uint8_t> vOgg = test::OggBytes(1, kRate, test::SineSamples(1, kRate, 440, 0.5f, 8000));
+  std::vector<uint8_t> vBadOgg = vOgg;
+  for (size_t i = vBadOgg.size() / 2; i < vBadOgg.size(); ++i) vBadOgg[i] ^= 0x5A;
+  std::vector<uint8_t> vBadFormat = vWav;
+  vBadFormat[22] = 0;  // no channels
+  const struct {
+    const char* msName;
+    std::vector<uint8_t> mvBytes;
+  } vCases[] = {
+      {"truncated WAV data", std::vector<uint8_t>(vWav.begin(), vWav.end() - 11)},
+      {"WAV header only", std::vector<uint8_t>(vWav.begin(), vWav.begin() + 20)},
+      {"WAV without channels", vBadFormat},
+      {"Vorbis headers only", std::vector<uint8_t>(vOgg.begin(), vOgg.begin() + 200)},
+      {"corrupted Vorbis", vBadOgg},
+      {"neither", std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e'}},
+      {"empty", {}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    tDecodedSound sound;
+    std::string sError;
+    EXPECT_FALSE(DecodeSound(c.mvBytes.data(), c.mvBytes.size(), sound, sError));
+    EXPECT_FALSE(sError.empty());
+    Init();
+    CREATESOUNDEXINFO info;
+    info.cbsize = sizeof(info);
+    info.length = static_cast<unsigned>(c.mvBytes.size());
+    Sound* pSound = reinterpret_cast<Sound*>(1);
+    const uint8_t vNothing = 0;
+    EXPECT_EQ(mpSystem->createSound(c.mvBytes.empty() ? &vNothing : c.mvBytes.data(), MODE_OPENMEMORY, &info, &pSound),
+              ERR_FORMAT);
+    EXPECT_EQ(pSound, nullptr);
+    mpSystem->close();
+  }
+}
+
+TEST_F(FmodLibraryTest, TheMixAddsVoicesScaledByVolumePanAndGroups) {
+  Init();
+  Channel a = Play(Mono(test::ConstantSamples(1, 0.5f, 1000)));
+  Channel b = Play(Mono(test::ConstantSamples(1, 0.25f, 1000)));
+  a.setVolume(0.5f);
+  b.setPan(-1);
+  std::vector<float> v = Mix(64);
+  // a: 0.25 on both sides; b hard left: 0.25 left, nothing right.
+  EXPECT_FLOAT_EQ(v[100], 0.5f);
+  EXPECT_FLOAT_EQ(v[101], 0.25f);
+
+  ChannelGroup* pGroup = nullptr;
+  ChannelGroup* pMaster = nullptr;
+  ASSERT_EQ(mpSystem->createChannelGroup("g", &pGroup), OK);
+  mpSystem->getMasterChannelGroup(&pMaster);
+  b.setChannelGroup(pGroup);
+  pGroup->setVolume(0.5f);
+  pMaster->setVolume(0.5f);
+  v = Mix(64);
+  EXPECT_FLOAT_EQ(v[100], (0.25f + 0.125f) * 0.5f);
+  EXPECT_FLOAT_EQ(v[101], 0.25f * 0.5f);
+  pGroup->release();
+}
+
+TEST_F(FmodLibraryTest, TheVirtualClockDecidesHowMuchIsMixedAndWhenAOneShotEnds) {
+  Init();
+  std::vector<float> vCapture;
+  mpSystem->setCapture(&vCapture);
+  Channel channel = Play(Mono(test::ConstantSamples(1, 0.5f, 2205), MODE_2D | MODE_LOOP_OFF));
+  mpSystem->update();
+  EXPECT_TRUE(vCapture.empty());
+  mpSystem->advanceClock(0.04);
+  mpSystem->update();
+  ASSERT_EQ(vCapture.size(), 1764u * 2);
+  bool bPlaying = false;
+  EXPECT_EQ(channel.isPlaying(&bPlaying), OK);
+  EXPECT_TRUE(bPlaying);
+  unsigned lMs = 0;
+  channel.getPosition(&lMs);
+  EXPECT_EQ(lMs, 40u);
+  mpSystem->advanceClock(0.02);
+  mpSystem->update();
+  // 2205 frames played, then silence; the voice is gone.
+  ASSERT_EQ(vCapture.size(), 2646u * 2);
+  EXPECT_FLOAT_EQ(vCapture[2204 * 2], 0.5f);
+  EXPECT_FLOAT_EQ(vCapture[2205 * 2], 0.0f);
+  EXPECT_EQ(channel.isPlaying(&bPlaying), ERR_INVALID_HANDLE);
+  EXPECT_FALSE(bPlaying);
+}
+
+TEST_F(FmodLibraryTest, AFullSystemStealsTheLeastImportantVoiceAndRefusesWhenAllOutrankTheNewSound) {
+  Init(2, 1);
+  Sound* pLoop = Mono(test::ConstantSamples(1, 0.1f, 500));
+  Channel a = Play(pLoop), b = Play(pLoop);
+  a.setPriority(10);
+  b.setPriority(200);
+  Mix(16);
+  // One software channel: only the more important voice is heard.
+  bool bVirtual = true;
+  a.isVirtual(&bVirtual);
+  EXPECT_FALSE(bVirtual);
+  b.isVirtual(&bVirtual);
+  EXPECT_TRUE(bVirtual);
+  EXPECT_FLOAT_EQ(Mix(16)[10], 0.1f);
+
+  Channel c = Play(pLoop);
+  bool bPlaying = true;
+  EXPECT_EQ(b.isPlaying(&bPlaying), ERR_CHANNEL_STOLEN);
+  EXPECT_FALSE(bPlaying);
+  EXPECT_EQ(c.isPlaying(&bPlaying), OK);
+  c.setPriority(5);
+  Channel d;
+  EXPECT_EQ(mpSystem->playSound(CHANNEL_FREE, pLoop, false, &d), ERR_CHANNEL_ALLOC);
+  EXPECT_EQ(mpSystem->getPlayingVoiceCount(), 2);
+}
+
+TEST_F(FmodLibraryTest, ASineOnABinReadsItsAmplitudeThereAndNothingElsewhere) {
+  Init();
+  Channel channel = Play(Mono(test::SineSamples(1, kRate, BinFrequency(40), 0.8f, 8192)));
+  Mix(4096);
+  std::vector<float> vSpectrum(kBins);
+  ASSERT_EQ(channel.getSpectrum(vSpectrum.data(), kBins, 0, DSP_FFT_WINDOW_RECT), OK);
+  EXPECT_NEAR(vSpectrum[40], 0.8f, 0.01f);
+  for (int k : {0, 10, 39, 41, 200}) EXPECT_LT(vSpectrum[k], 0.01f) << k;
+  EXPECT_EQ(channel.getSpectrum(vSpectrum.data(), 1000, 0, DSP_FFT_WINDOW_RECT), ERR_INVALID_PARAM);
+}
+
+TEST_F(FmodLibraryTest, FiltersKeepTheirBandAndCutTheOther) {
+  Init();
+  const std::vector<float> vTones = TwoTones(0.4f, 10, 0.4f, 400, 16384);
+  struct tCase {
+    DSP_TYPE mType;
+    float mfCutoff;
+    bool mbLowKept;
+  };
+  for (const tCase& c : {tCase{DSP_TYPE_LOWPASS, 1000, true}, tCase{DSP_TYPE_HIGHPASS, 2000, false}}) {
+    SCOPED_TRACE(c.mType);
+    Channel channel = Play(Mono(vTones));
+    DSP* pFilter = NewDSP(c.mType);
+    pFilter->setParameter(0, c.mfCutoff);
+    channel.addDSP(pFilter, nullptr);
+    Mix(8192);
+    std::vector<float> vSpectrum(kBins);
+    channel.getSpectrum(vSpectrum.data(), kBins, 0, DSP_FFT_WINDOW_RECT);
+    // 215 Hz and 8613 Hz: the kept tone loses little, the other at least 30 dB.
+    const float fKept = c.mbLowKept ? vSpectrum[10] : vSpectrum[400];
+    const float fCut = c.mbLowKept ? vSpectrum[400] : vSpectrum[10];
+    EXPECT_GT(fKept, 0.36f);
+    EXPECT_LT(fCut, 0.4f * 0.0316f);
+    channel.stop();
+  }
+}
+
+TEST_F(FmodLibraryTest, DelayAndPitchShiftMoveTheSignalInTimeAndFrequency) {
+  Init();
+  Channel delayed = Play(Mono(test::ConstantSamples(1, 0.5f, 4000), MODE_2D | MODE_LOOP_OFF));
+  DSP* pDelay = NewDSP(DSP_TYPE_DELAY);
+  pDelay->setParameter(0, 10);  // left 10 ms = 441 frames
+  delayed.addDSP(pDelay, nullptr);
+  std::vector<float> v = Mix(1000);
+  EXPECT_FLOAT_EQ(v[440 * 2], 0.0f);
+  EXPECT_FLOAT_EQ(v[441 * 2], 0.5f);
+  EXPECT_FLOAT_EQ(v[1], 0.5f);
+  delayed.stop();
+
+  Channel shifted = Play(Mono(test::SineSamples(1, kRate, BinFrequency(40), 0.5f, 44100)));
+  DSP* pPitch = NewDSP(DSP_TYPE_PITCHSHIFT);
+  pPitch->setParameter(0, 2);
+  shifted.addDSP(pPitch, nullptr);
+  Mix(16384);
+  std::vector<float> vSpectrum(kBins);
+  shifted.getSpectrum(vSpectrum.data(), kBins, 0, DSP_FFT_WINDOW_RECT);
+  EXPECT_GT(vSpectrum[80], 0.2f);
+  EXPECT_LT(vSpectrum[40], 0.05f);
+}
+
+TEST_F(FmodLibraryTest, ThreeDVoicesFadeLinearlyBetweenTheirDistances) {
+  Init();
+  Sound* pSound = Mono(test::ConstantSamples(1, 1.0f, 1000), MODE_3D | MODE_LOOP_NORMAL | MODE_3D_LINEARROLLOFF);
+  const VECTOR vListener{1, 0, 0};
+  mpSystem->set3DListenerAttributes(0, &vListener, nullptr, nullptr, nullptr);
+  const struct {
+    float mfDistance, mfGain;
+  } vCases[] = {{0.5f, 1}, {1, 1}, {6, 0.5f}, {11, 0}, {20, 0}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mfDistance);
+    Channel channel = Play(pSound);
+    // Straight ahead of the listener: no pan.
+    const VECTOR vPos{1, 0, c.mfDistance};
+    channel.set3DAttributes(&vPos, nullptr);
+    channel.set3DMinMaxDistance(1, 11);
+    const std::vector<float> v = Mix(32);
+    EXPECT_NEAR(v[20], c.mfGain, 1e-5f);
+    EXPECT_NEAR(v[21], c.mfGain, 1e-5f);
+    channel.stop();
+  }
+}
+
+TEST_F(FmodLibraryTest, TheSharedReverbHearsOnlyTheVoicesThatSendToIt) {
+  Init();
+  REVERB_PROPERTIES props;
+  props.Room = 0;
+  props.Reverb = 0;
+  props.Reflections = 0;
+  mpSystem->setReverbProperties(&props);
+  DSP* pHead = nullptr;
+  DSP* pUnit = nullptr;
+  DSP* pReverb = nullptr;
+  mpSystem->getDSPHead(&pHead);
+  ASSERT_EQ(pHead->getInput(0, &pUnit, nullptr), OK);
+  int lInputs = 0;
+  pUnit->getNumInputs(&lInputs);
+  ASSERT_EQ(lInputs, 1);
+  pUnit->getInput(0, &pReverb, nullptr);
+  DSP_TYPE type = DSP_TYPE_UNKNOWN;
+  pReverb->getType(&type);
+  EXPECT_EQ(type, DSP_TYPE_SFXREVERB);
+
+  Sound* pShort = Mono(test::ConstantSamples(1, 0.5f, 2000), MODE_2D | MODE_LOOP_OFF);
+  float fTail[2];
+  for (int lRoom : {-10000, 0}) {
+    Channel channel = Play(pShort);
+    REVERB_CHANNELPROPERTIES send;
+    send.Room = lRoom;
+    channel.setReverbProperties(&send);
+    const std::vector<float> v = Mix(8000);
+    // After the sound has ended only the reverb's tail is left.
+    float fEnergy = 0;
+    for (int f = 2500; f < 8000; ++f) fEnergy += std::fabs(v[f * 2]);
+    fTail[lRoom == 0] = fEnergy;
+  }
+  EXPECT_EQ(fTail[0], 0.0f);
+  EXPECT_GT(fTail[1], 1.0f);
+}
+
+}  // namespace
+}  // namespace vyke::fmod

@@ -1,0 +1,196 @@
+// Real steps of physics worlds on the Bullet layer: poses, contacts and ray hits read back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/CollideData.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsRayCallback.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+namespace {
+
+class NewtonLibraryBulletTest : public ::testing::Test {
+ protected:
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld{static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false))};
+
+  // A static slab whose top is y = 0.
+  iPhysicsBody* Ground() {
+    iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateBoxShape(cVector3f(40, 1, 40), nullptr), 0);
+    pGround->SetPosition(cVector3f(0, -0.5f, 0));
+    return pGround;
+  }
+  void Run(int alSteps) {
+    for (int i = 0; i < alSteps; ++i) mpWorld->PostUpdate(1.0f / 60.0f);
+  }
+};
+
+class cHits : public iPhysicsRayCallback {
+ public:
+  bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apParams) override {
+    mvBodies.push_back(apBody);
+    mvParams.push_back(*apParams);
+    return true;
+  }
+  std::vector<iPhysicsBody*> mvBodies;
+  std::vector<cPhysicsRayParams> mvParams;
+};
+
+class cContacts : public iPhysicsBodyCollideCallback {
+ public:
+  void OnCollide(iPhysicsBody*, iPhysicsBody* apOther, cPhysicsContactRecord* apContact) override {
+    mvOthers.push_back(apOther);
+    mfMaxNormalSpeed = std::max(mfMaxNormalSpeed, apContact->mData.mfMaxContactNormalSpeed);
+    // The record's normal points from B towards A.
+    const cVector3f vAToB = apContact->mpBodyB->GetWorldPosition() - apContact->mpBodyA->GetWorldPosition();
+    mfNormalAlongBToA = -cMath::Vector3Dot(apContact->mData.mvContactNormal, vAToB) / vAToB.Length();
+  }
+  std::vector<iPhysicsBody*> mvOthers;
+  float mfMaxNormalSpeed = 0;
+  float mfNormalAlongBToA = 0;
+};
+
+TEST_F(NewtonLibraryBulletTest, BoxesDroppedOnAPlaneComeToRestOnIt) {
+  iPhysicsBody* pGround = Ground();
+  std::vector<iPhysicsBody*> vBoxes;
+  cContacts contacts;
+  for (int i = 0; i < 3; ++i) {
+    iPhysicsBody* pBox = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    pBox->SetPosition(cVector3f(i * 3.0f, 2.0f + i, 0));
+    vBoxes.push_back(pBox);
+  }
+  vBoxes[0]->AddCollideCallback(&contacts);
+  Run(600);
+  for (iPhysicsBody* pBox : vBoxes) {
+    // Resting on the top at y = 0: the centre half a unit above it, not sunk in nor moving.
+    EXPECT_NEAR(pBox->GetLocalPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(pBox->GetWorldPosition().y, 0.5f, 0.05f) << "the entity took the solver's pose";
+    EXPECT_LT(pBox->GetLinearVelocity().Length(), 0.05f);
+  }
+  ASSERT_FALSE(contacts.mvOthers.empty());
+  EXPECT_EQ(contacts.mvOthers.front(), pGround);
+  EXPECT_GT(contacts.mfMaxNormalSpeed, 3.0f) << "a fall of 1.5 m lands at about 5.4 m/s";
+  EXPECT_GT(contacts.mfNormalAlongBToA, 0.5f);
+}
+
+TEST_F(NewtonLibraryBulletTest, ABoxFallsAsGravitySaysUntilItLands) {
+  iPhysicsBody* pBox = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 2);
+  pBox->SetPosition(cVector3f(0, 100, 0));
+  Run(60);
+  // One second of free fall: 4.9 m, whatever the mass, with the layer's light damping.
+  EXPECT_NEAR(100 - pBox->GetLocalPosition().y, 4.9f, 0.6f);
+  EXPECT_NEAR(pBox->GetLinearVelocity().y, -9.81f, 1.2f);
+  pBox->SetGravity(false);
+  pBox->SetLinearVelocity(cVector3f(0, 0, 0));
+  const float fY = pBox->GetLocalPosition().y;
+  Run(30);
+  EXPECT_NEAR(pBox->GetLocalPosition().y, fY, 1e-3f);
+}
+
+TEST_F(NewtonLibraryBulletTest, RaysReportEveryBodyAlongThemAndHeightFieldCellsAsMaterials) {
+  iPhysicsBody* pNear = mpWorld->CreateBody("near", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+  iPhysicsBody* pFar = mpWorld->CreateBody("far", mpWorld->CreateSphereShape(0.5f, nullptr), 0);
+  pNear->SetPosition(cVector3f(0, 0, 5));
+  pFar->SetPosition(cVector3f(0, 0, 10));
+  cHits hits;
+  mpWorld->CastRay(&hits, cVector3f(0, 0, 0), cVector3f(0, 0, 20), true, true, true, true, 0);
+  ASSERT_EQ(hits.mvBodies.size(), 2u);
+  std::vector<float> vDists;
+  for (const cPhysicsRayParams& p : hits.mvParams) vDists.push_back(p.mfDist);
+  std::sort(vDists.begin(), vDists.end());
+  EXPECT_NEAR(vDists[0], 4.5f, 1e-3f);
+  EXPECT_NEAR(vDists[1], 9.5f, 1e-3f);
+
+  // A 4 × 4 field with cell size 1 placed at its offset: cell (x, z) has material x + 4 z.
+  iPhysicsWorld* pWorld = mpWorld.get();
+  std::vector<unsigned char> vMaterials(16);
+  for (int i = 0; i < 16; ++i) {
+    pWorld->CreateMaterial("m");
+    vMaterials[static_cast<size_t>(i)] = static_cast<unsigned char>(i + 1);
+  }
+  cHeightMap map;
+  map.SetSize(cVector2l(4, 4));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pField = pWorld->CreateBody("field", pWorld->CreateHeightMapShape(&map, 1, 2, vMaterials, vOffset), 0);
+  pField->SetPosition(cVector3f(100, 0, 100) + vOffset);
+  struct cCase {
+    float x, z;
+    int mlMaterial;
+  };
+  // The field spans 98..102 on x and z; cell (1, 2) is at x 99..100, z 100..101. The points keep
+  // off the cells' diagonals, where a ray meets both triangles.
+  const cCase vCases[] = {{98.25f, 98.6f, 1}, {99.25f, 100.6f, 1 + 1 + 8}, {101.25f, 101.6f, 16}};
+  for (const cCase& c : vCases) {
+    cHits down;
+    mpWorld->CastRay(&down, cVector3f(c.x, 5, c.z), cVector3f(c.x, -5, c.z), true, true, true, false, 0);
+    ASSERT_EQ(down.mvBodies.size(), 1u) << c.x << " " << c.z;
+    EXPECT_EQ(down.mvParams[0].mlCollisionID, c.mlMaterial) << c.x << " " << c.z;
+    EXPECT_NEAR(down.mvParams[0].mvPoint.y, 0, 1e-3f);
+    EXPECT_NEAR(down.mvParams[0].mvNormal.y, 1, 1e-3f);
+  }
+}
+
+TEST_F(NewtonLibraryBulletTest, MeshesCatchFallingBodiesAndSurviveTheBlob) {
+  // Two triangles of a 20 × 20 floor at y = 0, wound as meshes come.
+  const float vPositions[] = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
+  const uint32_t vIndices[] = {0, 2, 1, 0, 3, 2};
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(vIndices, 6, vPositions, 3, 4);
+  cBinaryBuffer blob;
+  ASSERT_TRUE(mpWorld->SaveMeshShapeToBuffer(pMesh, &blob));
+  blob.SetPos(0);
+  iCollideShape* pLoaded = mpWorld->LoadMeshShapeFromBuffer(&blob);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetBoundingVolume().GetMin(), cVector3f(-10, 0, -10));
+  mpWorld->CreateBody("floor", pLoaded, 0);
+
+  iPhysicsBody* pBall = mpWorld->CreateBody("ball", mpWorld->CreateSphereShape(0.5f, nullptr), 1);
+  pBall->SetPosition(cVector3f(1, 3, 1));
+  Run(300);
+  EXPECT_NEAR(pBall->GetLocalPosition().y, 0.5f, 0.05f);
+}
+
+TEST_F(NewtonLibraryBulletTest, ShapeTestsFindPenetrationsAndTheirPush) {
+  iCollideShape* pA = mpWorld->CreateBoxShape(cVector3f(2, 2, 2), nullptr);
+  iCollideShape* pB = mpWorld->CreateBoxShape(cVector3f(2, 2, 2), nullptr);
+  cCollideData data;
+  data.SetMaxSize(8);
+  // B overlaps A by 0.25 along x.
+  EXPECT_TRUE(mpWorld->CheckShapeCollision(pA, cMatrixf_Identity, pB, cMath::MatrixTranslate(cVector3f(1.75f, 0, 0)),
+                                           data, 8, true, 0));
+  ASSERT_GE(data.GetPointNum(), 1);
+  EXPECT_NEAR(data.GetPoint(0).mfDepth, 0.25f, 1e-3f);
+  EXPECT_NEAR(std::fabs(data.GetPoint(0).mvNormal.x), 1, 1e-3f);
+  EXPECT_FALSE(mpWorld->CheckShapeCollision(pA, cMatrixf_Identity, pB, cMath::MatrixTranslate(cVector3f(3, 0, 0)),
+                                            data, 8, true, 0));
+
+  iPhysicsBody* pWall = mpWorld->CreateBody("wall", pB, 0);
+  pWall->SetPosition(cVector3f(1.75f, 0, 0));
+  cVector3f vPush;
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pA, cMatrixf_Identity, nullptr, false, false, nullptr, true,
+                                                0, -1, 0));
+  EXPECT_NEAR(vPush.x, -0.25f, 1e-3f) << "out of the wall, away from it";
+}
+
+TEST_F(NewtonLibraryBulletTest, MaterialGroupsWithoutACommonFlagPassThroughEachOther) {
+  Ground()->SetCollideFlags(1);
+  iPhysicsBody* pGhost = mpWorld->CreateBody("ghost", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  pGhost->SetPosition(cVector3f(0, 1, 0));
+  pGhost->SetCollideFlags(2);
+  Run(60);
+  EXPECT_LT(pGhost->GetLocalPosition().y, -2.0f);
+}
+
+}  // namespace
+}  // namespace vyke

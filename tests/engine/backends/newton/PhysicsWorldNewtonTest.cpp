@@ -1,0 +1,523 @@
+// The physics world, its shapes, materials and bodies on the scripted library layer: what the
+// world hands the layer and what it makes of the layer's answers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/newton/CollideShapeNewton.h"
+#include "engine/backends/newton/PhysicsBodyNewton.h"
+#include "engine/backends/newton/PhysicsMaterialNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/CollideData.h"
+#include "engine/physics/PhysicsRayCallback.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/system/BinaryBuffer.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "tests/engine/backends/newton/NewtonLibraryFake.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+class PhysicsWorldNewtonTest : public ::testing::Test {
+ protected:
+  cNewtonLibraryFake mLibrary;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld = std::make_unique<cPhysicsWorldNewton>(&mLibrary);
+
+  FakeWorld* World() { return F(mpWorld->GetNewtonWorld()); }
+  FakeBody* Body(iPhysicsBody* apBody) { return F(static_cast<cPhysicsBodyNewton*>(apBody)->GetNewtonBody()); }
+  FakeCollision* Collision(iCollideShape* apShape) {
+    return F(static_cast<cCollideShapeNewton*>(apShape)->GetNewtonCollision());
+  }
+  iPhysicsBody* Box(const char* asName, float afMass) {
+    return mpWorld->CreateBody(asName, mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), afMass);
+  }
+  // A touching pair with one contact on each given attribute.
+  void ScriptPair(iPhysicsBody* a, iPhysicsBody* b, std::vector<int> avAttributes = {0}) {
+    FakeJoint pair;
+    pair.mpBody0 = Body(a);
+    pair.mpBody1 = Body(b);
+    for (int lAttribute : avAttributes) {
+      FakeMaterial contact;
+      contact.mlAttribute = lAttribute;
+      pair.mvContacts.push_back(contact);
+    }
+    mLibrary.mvScriptedPairs.push_back(pair);
+  }
+};
+
+// ---- The step ----
+
+TEST_F(PhysicsWorldNewtonTest, SimulateSplitsTheStepAtTheMaxTimeStepAndAlwaysStepsTheRest) {
+  const float kSixtieth = 1.0f / 60.0f;
+  struct cCase {
+    float mfStep;
+    std::vector<float> mvSteps;
+  };
+  const cCase vCases[] = {
+      {0.05f, {kSixtieth, kSixtieth, 0.05f - 2 * kSixtieth}},
+      {kSixtieth, {kSixtieth}},
+      {0, {0}},
+  };
+  for (const cCase& c : vCases) {
+    World()->mvUpdates.clear();
+    mpWorld->Simulate(c.mfStep);
+    ASSERT_EQ(World()->mvUpdates.size(), c.mvSteps.size()) << c.mfStep;
+    for (size_t i = 0; i < c.mvSteps.size(); ++i) EXPECT_NEAR(World()->mvUpdates[i], c.mvSteps[i], 1e-6f) << c.mfStep;
+  }
+}
+
+TEST_F(PhysicsWorldNewtonTest, BodiesOutsideTheWorldBoxAreDisabledOnlyOnceAWorldSizeIsSet) {
+  iPhysicsBody* pBody = Box("crate", 1);
+  pBody->SetPosition(cVector3f(0, 5, 0));
+  test::cLogCapture log;
+  for (int i = 0; i < 30; ++i) mpWorld->Simulate(0.1f);
+  EXPECT_TRUE(pBody->IsActive()) << "no world size: nothing is ever out of it";
+  EXPECT_EQ(log.CountContaining("outside of the world bounds"), 0);
+
+  mpWorld->SetWorldSize(cVector3f(-10, -10, -10), cVector3f(10, 10, 10));
+  for (int i = 0; i < 30 && pBody->IsActive(); ++i) mpWorld->Simulate(0.1f);
+  EXPECT_FALSE(pBody->IsActive());
+  EXPECT_EQ(log.CountContaining("Body 'crate' at ("), 1);
+  EXPECT_EQ(log.CountContaining(") is outside of the world bounds and has been disabled"), 1);
+  EXPECT_EQ(pBody->GetLocalPosition(), cVector3f(-266, -266, -266));
+  EXPECT_EQ(Body(pBody)->mlFreeze, 1);
+}
+
+// ---- Ids ----
+
+TEST_F(PhysicsWorldNewtonTest, IdsTakeTheirSpaceFromCompilationAndGoStaleWithTheirBody) {
+  iPhysicsBody* pLoaded = Box("loaded", 0);
+  mpWorld->SetCompiled(true);
+  iPhysicsBody* pLater = Box("later", 0);
+  EXPECT_EQ(pLoaded->GetID().mlSpace, 0u);
+  EXPECT_EQ(pLater->GetID().mlSpace, 1u);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(pLater->GetID()), pLater);
+
+  const tID stale = pLater->GetID();
+  mpWorld->DestroyBody(pLater);
+  iPhysicsBody* pReuser = Box("reuser", 0);
+  EXPECT_EQ(pReuser->GetID().mlIndex, stale.mlIndex) << "the slot is used again";
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(stale), nullptr);
+  mpWorld->DestroyBody(pReuser);
+  mpWorld->DestroyBody(pReuser);  // no longer in the list: nothing happens
+  EXPECT_EQ(mpWorld->GetBodies().size(), 1u);
+}
+
+TEST_F(PhysicsWorldNewtonTest, TheSeventeenthBodyGrowsTheSlotsBySixteenFromTheTopDown) {
+  std::vector<uint32_t> vSlots;
+  for (int i = 0; i < 17; ++i) vSlots.push_back(Box("b", 0)->GetID().mlIndex);
+  EXPECT_EQ(vSlots[0], 15u);
+  EXPECT_EQ(vSlots[15], 0u);
+  EXPECT_EQ(vSlots[16], 31u);
+}
+
+// ---- Shapes ----
+
+TEST_F(PhysicsWorldNewtonTest, ShapesReportTheirSizeVolumeAndBox) {
+  iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 2, 3), nullptr);
+  iCollideShape* pSphere = mpWorld->CreateSphereShape(0.5f, nullptr);
+  iCollideShape* pCylinder = mpWorld->CreateCylinderShape(1, 4, nullptr);
+  iCollideShape* pCapsule = mpWorld->CreateCapsuleShape(1, 1, nullptr);
+  struct cCase {
+    iCollideShape* mpShape;
+    eCollideShapeType mType;
+    cVector3f mvSize, mvBox;
+    float mfVolume;
+    int mlLibraryID;
+  };
+  const cCase vCases[] = {
+      {pBox, eCollideShapeType_Box, {1, 2, 3}, {1, 2, 3}, 6, 2},
+      {pSphere, eCollideShapeType_Sphere, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 0.5236f, 3},
+      // Cylinders and capsules lie along x; the fake's volume is ten times the radius.
+      {pCylinder, eCollideShapeType_Cylinder, {1, 4, 1}, {4, 2, 2}, 10, 4},
+      {pCapsule, eCollideShapeType_Capsule, {1, 2, 1}, {2, 2, 2}, 10, 5},
+  };
+  for (const cCase& c : vCases) {
+    EXPECT_EQ(c.mpShape->GetType(), c.mType);
+    EXPECT_EQ(c.mpShape->GetSize(), c.mvSize) << c.mType;
+    EXPECT_EQ(c.mpShape->GetBoundingVolume().GetSize(), c.mvBox) << c.mType;
+    EXPECT_NEAR(c.mpShape->GetVolume(), c.mfVolume, 1e-4f) << c.mType;
+    EXPECT_EQ(Collision(c.mpShape)->mlID, c.mlLibraryID) << c.mType;
+    EXPECT_EQ(c.mpShape->GetSubShape(5), c.mpShape);
+    EXPECT_EQ(c.mpShape->GetSubShapeNum(), 1);
+  }
+}
+
+TEST_F(PhysicsWorldNewtonTest, AHeightMapBecomesAFieldOfOneMoreSampleEachWayWithItsOwnDepth) {
+  struct cCase {
+    cVector2l mvSize;
+    cVector3f mvOffset, mvMax;
+  };
+  // 4 × 2 samples: the depth (z) comes from the map's second dimension, not its width.
+  const cCase vCases[] = {{{4, 4}, {-4, 0, -4}, {8, 3, 8}}, {{4, 2}, {-4, 0, -2}, {8, 3, 4}}};
+  for (const cCase& c : vCases) {
+    cHeightMap map;
+    map.SetSize(c.mvSize);
+    map.Fill(0);
+    std::vector<unsigned char> vMaterials(static_cast<size_t>(c.mvSize.x * c.mvSize.y), 7);
+    map.GetValues()[1] = 0.5f;
+    cVector3f vOffset;
+    iCollideShape* pShape = mpWorld->CreateHeightMapShape(&map, 2, 3, vMaterials, vOffset);
+    FakeCollision* pField = Collision(pShape);
+    EXPECT_EQ(pField->mlWidth, c.mvSize.x + 1);
+    EXPECT_EQ(pField->mlHeight, c.mvSize.y + 1);
+    EXPECT_EQ(pField->mlID, kNewtonHeightFieldID);
+    EXPECT_FLOAT_EQ(pField->mfHorizontalScale, 2);
+    EXPECT_FLOAT_EQ(pField->mfVerticalScale, 3.0f / 65535.0f);
+    EXPECT_EQ(pField->mvElevations[1], 32768);
+    // The last column repeats the one before.
+    EXPECT_EQ(pField->mvElevations[static_cast<size_t>(c.mvSize.x)], pField->mvElevations[static_cast<size_t>(c.mvSize.x - 1)]);
+    EXPECT_EQ(pField->mvAttributes.back(), 7);
+    EXPECT_EQ(vOffset, c.mvOffset);
+    EXPECT_EQ(pShape->GetHeightMapOffset(), c.mvOffset);
+    EXPECT_EQ(pShape->GetBoundingVolume().GetLocalMin(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pShape->GetBoundingVolume().GetLocalMax(), c.mvMax);
+    EXPECT_TRUE(pShape->IsHeightField());
+  }
+}
+
+TEST_F(PhysicsWorldNewtonTest, MeshTrianglesReachTheLibraryWithTheirWindingReversed) {
+  const float vPositions[] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 5, 5, 5};
+  const uint32_t vIndices[] = {0, 1, 2};
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(vIndices, 3, vPositions, 3, 4);
+  const std::vector<float> vExpected = {0, 0, 1, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Collision(pMesh)->mvFaces, vExpected);
+  EXPECT_EQ(Collision(pMesh)->mvFaceAttributes, std::vector<int>{1});
+  EXPECT_EQ(pMesh->GetBoundingVolume().GetLocalMax(), cVector3f(5, 5, 5)) << "every vertex, used or not";
+  EXPECT_FLOAT_EQ(pMesh->GetVolume(), 0);
+}
+
+TEST_F(PhysicsWorldNewtonTest, TheShapeBlobKeepsTheBoxAndRefusesDamagedRecords) {
+  const float vPositions[] = {0, 0, 0, 2, 0, 0, 0, 3, 1};
+  const uint32_t vIndices[] = {0, 1, 2};
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(vIndices, 3, vPositions, 3, 3);
+  cBinaryBuffer blob;
+  ASSERT_TRUE(mpWorld->SaveMeshShapeToBuffer(pMesh, &blob));
+  blob.AddInt32(1234);  // the caller's next bytes
+
+  blob.SetPos(0);
+  iCollideShape* pLoaded = mpWorld->LoadMeshShapeFromBuffer(&blob);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetType(), eCollideShapeType_Mesh);
+  EXPECT_FLOAT_EQ(pLoaded->GetVolume(), 0);
+  EXPECT_EQ(pLoaded->GetBoundingVolume().GetMin(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pLoaded->GetBoundingVolume().GetMax(), cVector3f(2, 3, 1));
+  EXPECT_EQ(Collision(pLoaded)->mvFaces, Collision(pMesh)->mvFaces);
+  EXPECT_EQ(blob.GetInt32(), 1234) << "the reader stops at the record's end";
+
+  // Magic, version, a byte count past the end, and a record cut short.
+  struct cCase {
+    const char* msWhat;
+    size_t mlOffset;
+    int32_t mlValue;
+    size_t mlKeep;
+  };
+  const size_t lRecord = blob.GetSize() - 4;
+  const cCase vCases[] = {{"magic", 0, 0x12345678, lRecord},
+                          {"version", 4, 2, lRecord},
+                          {"count", 32, 1 << 30, lRecord},
+                          {"cut", 0, static_cast<int32_t>(cCollideShapeNewton::kBlobMagic), lRecord - 5},
+                          {"header", 0, static_cast<int32_t>(cCollideShapeNewton::kBlobMagic), 10}};
+  for (const cCase& c : vCases) {
+    cBinaryBuffer bad;
+    blob.SetPos(0);
+    std::vector<char> vBytes(lRecord);
+    blob.GetData(vBytes.data(), lRecord);
+    std::memcpy(&vBytes[c.mlOffset], &c.mlValue, 4);
+    bad.AddData(vBytes.data(), c.mlKeep);
+    bad.SetPos(0);
+    test::cLogCapture log;
+    EXPECT_EQ(mpWorld->LoadMeshShapeFromBuffer(&bad), nullptr) << c.msWhat;
+    EXPECT_EQ(log.CountContaining("Collide shape data"), 1) << c.msWhat;
+  }
+}
+
+TEST_F(PhysicsWorldNewtonTest, AShapeGoesWithItsLastUserAndOnlyItsOwnWorldDeletesIt) {
+  iCollideShape* pShape = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  iPhysicsBody* pA = mpWorld->CreateBody("a", pShape, 1);
+  iPhysicsBody* pB = mpWorld->CreateBody("b", pShape, 1);
+  EXPECT_EQ(pShape->GetUserCount(), 2);
+  const int lReleases = mLibrary.mlReleases;
+  mpWorld->DestroyBody(pA);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases) << "one user left";
+  mpWorld->DestroyBody(pB);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases + 1);
+
+  cPhysicsWorldNewton other(&mLibrary);
+  iCollideShape* pForeign = other.CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  test::cLogCapture log;
+  mpWorld->DestroyShape(pForeign);
+  EXPECT_EQ(log.Count("ERROR: Trying to delete iCollideShape from a iPhysicsWorld that didnt create it\n"), 1);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases + 1);
+}
+
+// ---- Materials and contacts ----
+
+TEST_F(PhysicsWorldNewtonTest, AWorldHoldsAtMost255Materials) {
+  for (int i = 1; i < 254; ++i) ASSERT_NE(mpWorld->CreateMaterial("m"), nullptr);
+  iPhysicsMaterial* pLast = mpWorld->CreateMaterial("last");
+  ASSERT_NE(pLast, nullptr);
+  EXPECT_EQ(pLast->GetId(), 254);
+  test::cLogCapture log;
+  EXPECT_EQ(mpWorld->CreateMaterial("over"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Max limit of 256 materials has been reached! Could not create material 'over'\n"), 1);
+  EXPECT_EQ(mpWorld->GetMaterialFromName("m")->GetId(), 1) << "the first of a name stays";
+}
+
+TEST_F(PhysicsWorldNewtonTest, PairValuesTakeTheLargerModeAndAMaterialWithItselfKeepsItsOwn) {
+  iPhysicsMaterial* pA = mpWorld->CreateMaterial("a");
+  iPhysicsMaterial* pB = mpWorld->CreateMaterial("b");
+  pA->SetStaticFriction(0.2f);
+  pB->SetStaticFriction(0.8f);
+  pB->SetFrictionCombMode(ePhysicsMaterialCombMode_Max);
+  pA->SetElasticity(0.2f);
+  pA->SetElasticityCombMode(ePhysicsMaterialCombMode_Multiply);
+  mpWorld->UpdateMaterialPairs();
+  EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pA->GetId(), pB->GetId())->mfStaticFriction, 0.8f);
+  EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pB->GetId(), pA->GetId())->mfElasticity, 0.2f * 0.5f);
+  EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pB->GetId(), pB->GetId())->mfStaticFriction, 0.8f);
+  EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pA->GetId(), pA->GetId())->mfElasticity, 0.2f);
+  const auto& pair = World()->mmapPairs.at(cNewtonLibraryFake::Key(1, 2));
+  EXPECT_FLOAT_EQ(pair.mfStatic, 0.8f);
+
+  // The softness mode alone waits for another change.
+  pA->SetSoftnessCombMode(ePhysicsMaterialCombMode_Max);
+  pB->SetSoftness(0.9f);
+  mpWorld->Simulate(0);
+  EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pA->GetId(), pB->GetId())->mfSoftness, 0.9f);
+}
+
+TEST_F(PhysicsWorldNewtonTest, AHeightFieldContactTakesTheMaterialOfItsCell) {
+  iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
+  pGrass->SetElasticity(0.9f);
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pCrate = Box("crate", 1);
+  pCrate->SetMaterial(pGrass);
+
+  struct cCase {
+    int mlAttribute;
+    iPhysicsMaterial* mpExpected;
+    float mfElasticity;
+  };
+  // -1 is id 255, which no material has: the library's own values stay.
+  const cCase vCases[] = {{1, pGrass, 0.9f}, {0, mpWorld->GetMaterialFromId(0), (0.5f + 0.9f) / 2}, {-1, nullptr, -1}};
+  for (const cCase& c : vCases) {
+    mLibrary.mvScriptedPairs.clear();
+    ScriptPair(pGround, pCrate, {c.mlAttribute});
+    mpWorld->Simulate(1.0f / 60);
+    ASSERT_EQ(mpWorld->GetContacts().size(), 1u) << c.mlAttribute;
+    EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialA, c.mpExpected) << c.mlAttribute;
+    EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialB, pGrass);
+    EXPECT_FLOAT_EQ(mLibrary.mvScriptedPairs[0].mvContacts[0].mfElasticity, c.mfElasticity) << c.mlAttribute;
+  }
+}
+
+TEST_F(PhysicsWorldNewtonTest, ContactsAreAveragedFilteredByFlagsAndCappedPerStep) {
+  iPhysicsBody* pA = Box("a", 1);
+  iPhysicsBody* pB = Box("b", 1);
+  FakeJoint pair;
+  pair.mpBody0 = Body(pA);
+  pair.mpBody1 = Body(pB);
+  pair.mvContacts.resize(2);
+  pair.mvContacts[0].mfNormalSpeed = 2, pair.mvContacts[0].mvTangent[0] = -3, pair.mvContacts[0].mvPosition[0] = 1;
+  pair.mvContacts[1].mfNormalSpeed = 1, pair.mvContacts[1].mvTangent[1] = 2, pair.mvContacts[1].mvPosition[0] = 3;
+  mLibrary.mvScriptedPairs.push_back(pair);
+  mpWorld->Simulate(0);
+  ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+  const cPhysicsContactRecord& record = mpWorld->GetContacts()[0];
+  EXPECT_FLOAT_EQ(record.mData.mfMaxContactNormalSpeed, 2);
+  EXPECT_FLOAT_EQ(record.mData.mfMaxContactTangentSpeed, -3) << "signed, largest magnitude";
+  EXPECT_EQ(record.mData.mvContactPosition, cVector3f(2, 0, 0));
+  EXPECT_EQ(record.mlContactNum, 2);
+  EXPECT_TRUE(pA->GetCollidedThisStep() && pB->GetCollidedThisStep());
+
+  pA->SetCollideFlags(1);
+  pB->SetCollideFlags(2);
+  mpWorld->Simulate(0);
+  EXPECT_TRUE(mpWorld->GetContacts().empty()) << "no flag in common";
+
+  pB->SetCollideFlags(3);
+  mLibrary.mvScriptedPairs.assign(1100, pair);
+  mpWorld->Simulate(0);
+  EXPECT_EQ(mpWorld->GetContacts().size(), 1024u);
+}
+
+// ---- Queries ----
+
+class cCountingRay : public iPhysicsRayCallback {
+ public:
+  bool BeforeIntersect(iPhysicsBody* apBody) override { return apBody != mpSkip; }
+  bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apParams) override {
+    mvBodies.push_back(apBody);
+    mvParams.push_back(*apParams);
+    return mbGoOn;
+  }
+  iPhysicsBody* mpSkip = nullptr;
+  bool mbGoOn = true;
+  std::vector<iPhysicsBody*> mvBodies;
+  std::vector<cPhysicsRayParams> mvParams;
+};
+
+TEST_F(PhysicsWorldNewtonTest, RayCastsReportHitsUntilTheCallbackStopsAndFieldIdsAreMaterialIds) {
+  iPhysicsBody* pA = Box("a", 0);
+  iPhysicsBody* pB = Box("b", 0);
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pField = mpWorld->CreateBody("f", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  mLibrary.mvScriptedRayHits = {{Body(pA), {0, 1, 0}, 2, 0.25f}, {Body(pB), {0, 1, 0}, 2, 0.5f},
+                                {Body(pField), {0, 1, 0}, -3, 0.75f}};
+  cCountingRay ray;
+  mpWorld->CastRay(&ray, cVector3f(0, 0, 0), cVector3f(0, 0, 8), true, true, true, false, 0);
+  ASSERT_EQ(ray.mvBodies.size(), 3u);
+  EXPECT_FLOAT_EQ(ray.mvParams[1].mfDist, 4);
+  EXPECT_EQ(ray.mvParams[1].mvPoint, cVector3f(0, 0, 4));
+  EXPECT_EQ(ray.mvParams[2].mlCollisionID, 253);
+
+  ray = cCountingRay();
+  ray.mbGoOn = false;
+  mpWorld->CastRay(&ray, cVector3f(0, 0, 0), cVector3f(0, 0, 8), true, true, true, false, 0);
+  EXPECT_EQ(ray.mvBodies, std::vector<iPhysicsBody*>{pA});
+
+  ray = cCountingRay();
+  ray.mpSkip = pA;
+  mpWorld->CastRay(&ray, cVector3f(0, 0, 0), cVector3f(0, 0, 8), false, false, false, true, 0);
+  EXPECT_EQ(ray.mvBodies.front(), pB) << "the prefilter asked BeforeIntersect";
+}
+
+TEST_F(PhysicsWorldNewtonTest, AShapeTestKeepsTheLargestPushPerAxisOfAllBodies) {
+  iPhysicsBody* pA = Box("a", 0);
+  iPhysicsBody* pB = Box("b", 0);
+  (void)pA, (void)pB;
+  // Contacts of depth 0.2 along +x and 0.5 along -x.
+  mLibrary.mvCollideScript = {{0.2f, 1, 0, 0}, {0.5f, -1, 0, 0}};
+  iCollideShape* pProbe = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  cVector3f vPush;
+  // The normal is turned towards the probe's origin; contacts here lie at the world origin.
+  cMatrixf mtxProbe = cMath::MatrixTranslate(cVector3f(-1, 0, 0));
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxProbe, nullptr, false, false, nullptr, true, 0, -1, 0));
+  EXPECT_FLOAT_EQ(vPush.x, -0.5f);
+  EXPECT_EQ(mLibrary.mlCollideCalls, 2);
+
+  mLibrary.mvCollideScript = {{0.2f, 1, 0, 0}, {0.5f, -1, 0, 0}};
+  mLibrary.mlCollideCalls = 0;
+  EXPECT_FALSE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxProbe, nullptr, false, false, nullptr, true, 0, 0, 0))
+      << "collide flags 0 share no bit";
+  EXPECT_EQ(mLibrary.mlCollideCalls, 0);
+}
+
+TEST_F(PhysicsWorldNewtonTest, EnableBodiesInAABBWakesOnlyWhenAskedTo) {
+  iPhysicsBody* pBody = Box("sleeper", 1);
+  Body(pBody)->mlSleep = 1;
+  mpWorld->EnableBodiesInAABB(cVector3f(-5, -5, -5), cVector3f(5, 5, 5), false);
+  EXPECT_FALSE(pBody->GetEnabled());
+  mpWorld->EnableBodiesInAABB(cVector3f(-5, -5, -5), cVector3f(5, 5, 5), true);
+  EXPECT_TRUE(pBody->GetEnabled());
+}
+
+// ---- Bodies ----
+
+TEST_F(PhysicsWorldNewtonTest, AStaticMoveMovesByTheSumOfItsStepThenRestsAndLeavesTheUpdateSet) {
+  iPhysicsBody* pBody = Box("lift", 1);
+  pBody->StaticLinearMove(cVector3f(1, 0, 0));
+  EXPECT_FALSE(pBody->GetIsInUpdateSet()) << "a body with mass ignores it";
+  mpWorld->DestroyBody(pBody);
+
+  pBody = Box("platform", 0);
+  const float dt = 0.1f;
+  pBody->StaticLinearMove(cVector3f(1, 0, 0));
+  pBody->StaticLinearMove(cVector3f(1, 0, 0));
+  mpWorld->PostUpdate(dt);
+  EXPECT_NEAR(pBody->GetLocalPosition().x, 2 * dt, 1e-6f);
+  EXPECT_EQ(pBody->GetLinearVelocity(), cVector3f(2, 0, 0)) << "the solver saw the motion";
+  EXPECT_TRUE(pBody->GetIsInUpdateSet());
+
+  mpWorld->PostUpdate(dt);
+  EXPECT_NEAR(pBody->GetLocalPosition().x, 2 * dt, 1e-6f);
+  EXPECT_EQ(pBody->GetLinearVelocity(), cVector3f(0, 0, 0));
+  EXPECT_FALSE(pBody->GetStaticMovePending());
+  EXPECT_FALSE(pBody->GetIsInUpdateSet());
+  EXPECT_EQ(mpWorld->GetUpdateSet().count(pBody), 0u);
+}
+
+TEST_F(PhysicsWorldNewtonTest, BodySettersKeepTheirLimits) {
+  auto* pBody = static_cast<cPhysicsBodyNewton*>(Box("b", 2));
+  pBody->SetLinearDamping(0);
+  pBody->SetAngularDamping(-1);
+  EXPECT_FLOAT_EQ(pBody->GetLinearDamping(), 0.001f);
+  EXPECT_FLOAT_EQ(Body(pBody)->mvAngularDamping[2], 0.001f);
+  // Unit inertia (1, 2, 3) from the layer, times the mass.
+  EXPECT_EQ(pBody->GetInertiaVector(), cVector3f(2, 4, 6));
+
+  // Max speed 5 with (6, 8, 0) becomes (3, 4, 0) in the next solver update.
+  mpWorld->SetGravity(cVector3f(0, 0, 0));
+  pBody->SetMaxLinearSpeed(5);
+  pBody->SetLinearVelocity(cVector3f(6, 8, 0));
+  mpWorld->Simulate(1.0f / 60);
+  EXPECT_NEAR(pBody->GetLinearVelocity().x, 3, 1e-5f);
+  EXPECT_NEAR(pBody->GetLinearVelocity().y, 4, 1e-5f);
+
+  // An impulse goes to the layer as it is, at the body's position, without waking it.
+  Body(pBody)->mlSleep = 1;
+  pBody->SetPosition(cVector3f(1, 2, 3));
+  pBody->AddImpulse(cVector3f(0, 5, 0));
+  EXPECT_EQ(Body(pBody)->mvImpulses, (std::vector<float>{0, 5, 0, 1, 2, 3}));
+  EXPECT_FALSE(pBody->GetEnabled());
+}
+
+TEST_F(PhysicsWorldNewtonTest, FreezeSkipsGravityForThreeSolverUpdates) {
+  auto* pBody = static_cast<cPhysicsBodyNewton*>(Box("b", 1));
+  pBody->Freeze();
+  std::vector<int> vCounts;
+  std::vector<float> vForces;
+  for (int i = 0; i < 3; ++i) {
+    mpWorld->Simulate(1.0f / 60);
+    vCounts.push_back(pBody->GetFreezeCountdown());
+    vForces.push_back(Body(pBody)->mvForce[1]);
+  }
+  EXPECT_EQ(vCounts, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(vForces[0], 0);
+  EXPECT_EQ(vForces[1], 0);
+  EXPECT_FLOAT_EQ(vForces[2], -9.81f) << "the update that reaches 0 applies gravity again";
+  pBody->Freeze();
+  pBody->Enable();
+  EXPECT_FALSE(pBody->GetFrozen());
+}
+
+TEST_F(PhysicsWorldNewtonTest, ABodyPushedOutOfStaticGeometryInItsFirstStepIsReportedOnce) {
+  iPhysicsBody* pBody = Box("stuck", 1);
+  mpWorld->SetGravity(cVector3f(0, 0, 0));
+  pBody->SetLinearVelocity(cVector3f(6, 0, 0));
+  test::cLogCapture log;
+  mpWorld->PostUpdate(0.1f);
+  mpWorld->PostUpdate(0.1f);
+  EXPECT_EQ(log.Count("ERROR: Physics body 'stuck' was created inside static geometry and moved 1.2 m\n"), 1);
+  EXPECT_EQ(log.CountContaining("inside static geometry"), 1);
+}
+
+TEST_F(PhysicsWorldNewtonTest, ASaveWithoutMassLoadsAStaticBody) {
+  iPhysicsBody* pBody = Box("b", 3);
+  cSavedClassData data("b", "iPhysicsBody", 0, "");
+  pBody->LoadScriptableVars(&data, tMemberVarInfoList(), 0);
+  EXPECT_EQ(pBody->GetMass(), 0);
+
+  cSavedClassData saved("o", "iPhysicsBody", 0, "");
+  iPhysicsBody* pOther = Box("o", 4);
+  pOther->SaveScriptableVars(&saved, tMemberVarInfoList(), 0);
+  pBody->LoadScriptableVars(&saved, tMemberVarInfoList(), 0);
+  EXPECT_EQ(pBody->GetMass(), 4);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,227 @@
+#include "engine/sound/SoundEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/scene/World.h"
+#include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundHandler.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SoundTestBed.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kLevel = 0.5f;
+constexpr float kStep = 1.0f / 60.0f;
+
+class SoundEntityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mBed.WriteConstant("hum.wav", kLevel, 44100);
+    mBed.WriteConstant("click.wav", kLevel, 4410);
+    mBed.mFolder.Write("sounds/slow.snt",
+                       "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
+                       "<PROPERTIES Stream=\"false\" Use3D=\"false\" MaxDistance=\"50\" /></S>");
+    mBed.Start(3, 3);
+    mpWorld = std::make_unique<cWorld>("w", nullptr, mBed.Resources(), mBed.Sound(), nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+    mpWorld->SetAudible(true);
+  }
+  void TearDown() override {
+    fmod::System::setHoldBackgroundOpens(false);
+    mpWorld.reset();
+  }
+  // A sound-file entity at x, heard up to afMaxDistance.
+  cSoundEntity* FileEntity(const tString& asFile, bool abLoop, float afX, float afMaxDistance) {
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", asFile, false);
+    pEntity->SetSoundFileLoop(abLoop);
+    pEntity->SetCustomMinDistance(afMaxDistance / 2);
+    pEntity->SetCustomMaxDistance(afMaxDistance);
+    pEntity->SetPosition(cVector3f(afX, 0, 0));
+    return pEntity;
+  }
+  // One engine frame: the world's update, then the sound module's.
+  void Frame() {
+    mpWorld->VariableUpdate(kStep);
+    mBed.Step(kStep);
+  }
+  void Frames(int alCount) {
+    for (int i = 0; i < alCount; ++i) Frame();
+  }
+  // The loudest sample of the mix since frame alFrom.
+  float Peak(size_t alFrom) const {
+    float fPeak = 0;
+    for (float f : mBed.Left(alFrom)) fPeak = std::max(fPeak, std::fabs(f));
+    return fPeak;
+  }
+
+  test::cSoundTestBed mBed;
+  std::unique_ptr<cWorld> mpWorld;
+};
+
+TEST_F(SoundEntityTest, LoopingSoundsPlayOnlyInRangeOfAShownWorldAndOneShotsAtAnyDistance) {
+  const struct {
+    const char* msName;
+    bool mbLoop;
+    float mfX, mfMax;
+    bool mbShown;
+    bool mbPlays, mbHeard;
+  } vCases[] = {
+      {"looping in range", true, 5, 20, true, true, true},
+      {"looping, max distance 0", true, 0, 0, true, false, false},
+      {"looping beyond its range", true, 30, 20, true, false, false},
+      {"looping in a world nobody shows", true, 5, 20, false, false, false},
+      // Out of range a one-shot keeps its entry; the 2D distance fade makes it silent.
+      {"one-shot beyond its range", false, 30, 20, true, true, false},
+      {"one-shot in a world nobody shows", false, 5, 20, false, true, true},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpWorld->SetAudible(c.mbShown);
+    cSoundEntity* pEntity = FileEntity(c.mbLoop ? "hum.wav" : "click.wav", c.mbLoop, c.mfX, c.mfMax);
+    const size_t lFrom = mBed.Frames();
+    Frames(4);
+    EXPECT_EQ(Peak(lFrom) > 0, c.mbHeard);
+    cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+    EXPECT_EQ(pEntry != nullptr && pEntry->IsPlaying(), c.mbPlays);
+    EXPECT_EQ(pEntity->IsOutOfRange(), !c.mbShown || c.mfMax == 0 || c.mfX >= c.mfMax);
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
+TEST_F(SoundEntityTest, ALoopComingBackIntoRangeStartsAgainAndFadeOutWithoutAnEntryStopsAtOnce) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  Frames(3);
+  EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+  mBed.BackEnd()->SetListenerAttributes({100, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+  Frames(3);
+  EXPECT_EQ(pEntity->GetSoundEntry(true), nullptr);
+  size_t lFrom = mBed.Frames();
+  Frames(3);
+  EXPECT_EQ(Peak(lFrom), 0);
+  mBed.BackEnd()->SetListenerAttributes({0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+  Frames(3);
+  EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+  lFrom = mBed.Frames();
+  Frames(2);
+  EXPECT_GT(Peak(lFrom), 0);
+
+  cSoundEntity* pIdle = FileEntity("hum.wav", true, 5, 20);
+  pIdle->FadeOut(1);
+  EXPECT_TRUE(pIdle->IsStopped());
+  EXPECT_TRUE(pIdle->IsFadingOut());
+  pIdle->Stop(false);
+  EXPECT_TRUE(pIdle->IsStopped());
+}
+
+TEST_F(SoundEntityTest, ALoopDroppedByPriorityLogsAndRestartsSixtyWorldUpdatesLater) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetSoundFilePriority(250);
+  Frames(2);
+  ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+  // Three voices: two more important sounds and one more take the entity's.
+  cSoundEntry* pA = mBed.Handler()->PlayGui("hum.wav", true, 1.0f);
+  cSoundEntry* pB = mBed.Handler()->PlayGui("hum.wav", true, 1.0f);
+  cSoundEntry* pC = mBed.Handler()->PlayGui("hum.wav", true, 1.0f);
+  ASSERT_NE(pC, nullptr);
+  test::cLogCapture log;
+  Frames(2);
+  EXPECT_EQ(log.Count("ERROR: SoundEntry 'e' was canceled and has OneShot set to false, starting new in 1 seconds\n"), 1);
+  EXPECT_EQ(mpWorld->GetSleepingSoundEntities(), (tSoundEntityList{pEntity}));
+  pA->Stop(false);
+  pB->Stop(false);
+  pC->Stop(false);
+  // Asleep for sixty world updates; the next one wakes it.
+  Frames(60);
+  EXPECT_EQ(mpWorld->GetSleepingSoundEntities().size(), 1u);
+  EXPECT_EQ(pEntity->GetSoundEntry(true), nullptr);
+  Frame();
+  EXPECT_TRUE(mpWorld->GetSleepingSoundEntities().empty());
+  EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+  const size_t lFrom = mBed.Frames();
+  Frame();
+  EXPECT_FLOAT_EQ(Peak(lFrom), kLevel);
+}
+
+TEST_F(SoundEntityTest, ADroppedOneShotStops) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", false, 5, 20);
+  pEntity->SetSoundFilePriority(250);
+  Frames(2);
+  for (int i = 0; i < 3; ++i) mBed.Handler()->PlayGui("hum.wav", true, 1.0f);
+  Frames(3);
+  EXPECT_TRUE(pEntity->IsStopped());
+  EXPECT_TRUE(mpWorld->GetSleepingSoundEntities().empty());
+}
+
+TEST_F(SoundEntityTest, DataStillLoadingIsRetriedTwoHundredTimesThenTheEntityStops) {
+  fmod::System::setHoldBackgroundOpens(true);
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntityEx("slow", "slow.snt", false, true);
+  ASSERT_NE(pEntity, nullptr);
+  test::cLogCapture log;
+  Frames(200);
+  EXPECT_FALSE(pEntity->IsStopped());
+  EXPECT_EQ(pEntity->GetPlayRetryCount(), 200);
+  Frames(1);
+  EXPECT_FALSE(pEntity->IsStopped());
+  Frames(1);
+  EXPECT_TRUE(pEntity->IsStopped());
+  EXPECT_EQ(pEntity->GetPlayRetryCount(), 201);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SoundEntityTest, ACustomDurationCountsDownAtTheSpeedMultiplierAndThenFadesOut) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetCustomDuration(2, 4);
+  pEntity->FadeSpeedMul(2, 100);
+  Frames(59);
+  EXPECT_FALSE(pEntity->IsFadingOut());
+  Frames(2);
+  EXPECT_TRUE(pEntity->IsFadingOut());
+  // Fading at 4 per second: silent and gone after a quarter of a second.
+  Frames(18);
+  EXPECT_TRUE(pEntity->IsStopped());
+  const size_t lFrom = mBed.Frames();
+  Frames(2);
+  EXPECT_EQ(Peak(lFrom), 0);
+}
+
+TEST_F(SoundEntityTest, SavedStateCarriesTheSettingsAndTheElapsedTimeIntoANewEntry) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetSoundFilePriority(7);
+  pEntity->SetVolume(0.5f);
+  Frames(30);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pEntity, &data);
+  float fElapsed = 0;
+  ASSERT_TRUE(data.GetVar("mfStartElapsedTime", eSavedVarType_Float, &fElapsed));
+  EXPECT_NEAR(fElapsed, 0.5f, 0.02f);
+  tString sFile;
+  EXPECT_TRUE(data.GetVar("mpSoundFileData.msFile", eSavedVarType_String, &sFile));
+  EXPECT_EQ(sFile, "hum.wav");
+  bool bEvent = true;
+  EXPECT_TRUE(data.GetVar("mpSoundEventData", eSavedVarType_Bool, &bEvent));
+  EXPECT_FALSE(bEvent);
+
+  cSoundEntity* pLoaded = mpWorld->CreateSoundEntity("e2", "other.wav", false);
+  pInfo->Load(pLoaded, &data);
+  EXPECT_EQ(pLoaded->GetSoundFile(), "hum.wav");
+  EXPECT_TRUE(pLoaded->GetSoundFileLoop());
+  EXPECT_EQ(pLoaded->GetSoundFilePriority(), 7);
+  EXPECT_EQ(pLoaded->GetVolume(), 0.5f);
+  EXPECT_EQ(pLoaded->GetWorldPosition(), cVector3f(5, 0, 0));
+  mpWorld->DestroySoundEntity(pEntity);
+  Frames(2);
+  cSoundEntry* pEntry = pLoaded->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_NEAR(pEntry->GetElapsedTime(), fElapsed + 2 * kStep, 0.02f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.5f);
+}
+
+}  // namespace
+}  // namespace vyke

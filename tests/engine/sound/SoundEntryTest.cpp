@@ -1,0 +1,128 @@
+#include "engine/sound/SoundEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/sound/SoundHandler.h"
+#include "tests/support/SoundTestBed.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kLevel = 0.5f;  // the level of "hum.wav"
+
+class SoundEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mBed.WriteConstant("hum.wav", kLevel, 44100);
+    mBed.Start();
+  }
+  cSoundEntry* Gui() { return Keep(mBed.Handler()->PlayGui("hum.wav", true, 1.0f)); }
+  cSoundEntry* At(float afX, float afMin, float afMax) {
+    return mBed.Handler()->Play("hum.wav", true, 1.0f, cVector3f(afX, 0, 0), afMin, afMax, eSoundEntryType_World, false,
+                                false, 0, false, false);
+  }
+  // Ids are read while the entry lives: a removed entry is freed memory.
+  cSoundEntry* Keep(cSoundEntry* apEntry) {
+    if (apEntry) mmapIds[apEntry] = apEntry->GetId();
+    return apEntry;
+  }
+  bool Valid(cSoundEntry* apEntry) { return mBed.Handler()->IsValid(apEntry, mmapIds.at(apEntry)); }
+
+  std::map<cSoundEntry*, int> mmapIds;
+
+  test::cSoundTestBed mBed;
+};
+
+TEST_F(SoundEntryTest, AFadeInRisesLinearlyFromSilenceToItsTarget) {
+  cSoundEntry* pEntry = Gui();
+  ASSERT_NE(pEntry, nullptr);
+  pEntry->FadeIn(0.5f, 2);
+  EXPECT_EQ(pEntry->GetVolumeMul(), 0);
+  mBed.Step(0.125f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.25f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.25f);
+  mBed.Step(0.125f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  mBed.Step(0.125f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.5f);
+  EXPECT_FLOAT_EQ(mBed.LastRight(), kLevel * 0.5f);
+
+  // A speed of 0 jumps; a negative target fades down from silence.
+  pEntry->FadeVolumeMulTo(0.8f, 0);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.8f);
+  pEntry->FadeIn(-1, 2);
+  mBed.Step(0.25f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), -0.5f);
+}
+
+TEST_F(SoundEntryTest, AFadeOutStopsBelowSilenceUnlessStopIsDisabled) {
+  cSoundEntry* pStops = Gui();
+  cSoundEntry* pStays = Gui();
+  pStops->FadeOut(4);
+  pStays->FadeOut(4);
+  pStays->SetStopDisabled(true);
+  mBed.Step(0.125f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 2 * kLevel * 0.5f);
+  mBed.Step(0.125f);
+  mBed.Step(0.125f);
+  EXPECT_FALSE(Valid(pStops));
+  ASSERT_TRUE(Valid(pStays));
+  EXPECT_EQ(pStays->GetVolumeMul(), 0);
+  EXPECT_EQ(mBed.LastLeft(), 0);
+  pStays->Stop(false);
+  mBed.Step(0.125f);
+  EXPECT_TRUE(Valid(pStays));
+}
+
+TEST_F(SoundEntryTest, TwoDSoundsWithDistancesFadeBetweenThemAndGuiSoundsNever) {
+  const struct {
+    float mfX;
+    float mfGain;
+  } vCases[] = {{1, 1}, {2, 1}, {6, 0.5f}, {8, 0.25f}, {10, 0}, {30, 0}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mfX);
+    cSoundEntry* pEntry = At(c.mfX, 2, 10);
+    ASSERT_NE(pEntry, nullptr);
+    mBed.Step(0.05f);
+    EXPECT_NEAR(mBed.LastLeft(), kLevel * c.mfGain, 1e-6f);
+    pEntry->Stop(false);
+    mBed.Step(0.05f);
+  }
+  cSoundEntry* pGui = mBed.Handler()->PlayGui("hum.wav", true, 1.0f, cVector3f(1000, 0, 0));
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
+  EXPECT_EQ(pGui->GetMaxDistance(), -1);
+  // A volume set from outside lasts only until the next update.
+  pGui->SetVolume(0.1f);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
+}
+
+TEST_F(SoundEntryTest, AStopBeforeTheFirstUpdateEndsTheEntryThereAndAPausedOneLives) {
+  cSoundEntry* pStopped = Gui();
+  pStopped->Stop(false);
+  EXPECT_FALSE(pStopped->IsFirstTime());
+  mBed.Step(0.05f);
+  EXPECT_FALSE(Valid(pStopped));
+  EXPECT_EQ(mBed.LastLeft(), 0);
+
+  cSoundEntry* pPaused = Gui();
+  mBed.Step(0.05f);
+  pPaused->SetPaused(true);
+  for (int i = 0; i < 10; ++i) mBed.Step(0.05f);
+  EXPECT_TRUE(Valid(pPaused));
+  EXPECT_EQ(mBed.LastLeft(), 0);
+  pPaused->SetPaused(false);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
+  // A channel entry has no event parameters.
+  EXPECT_EQ(pPaused->GetParamNum(), 0);
+  pPaused->SetParam(0, 1);
+  EXPECT_EQ(pPaused->GetParamValue(0), 0);
+}
+
+}  // namespace
+}  // namespace vyke

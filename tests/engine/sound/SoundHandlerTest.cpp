@@ -1,0 +1,291 @@
+#include "engine/sound/SoundHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/sound/LowLevelSound.h"
+#include "engine/sound/SoundEvent.h"
+#include "engine/sound/SoundEventData.h"
+#include "engine/sound/SoundEventSystem.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SoundTestBed.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kLevel = 0.5f;
+
+class SoundHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mBed.WriteConstant("hum.wav", kLevel, 44100);
+    mBed.WriteConstant("click.wav", kLevel, 441);
+    std::vector<uint8_t> vTruncated = test::WavBytes(1, 44100, test::ConstantSamples(1, 0.5f, 100));
+    vTruncated.resize(vTruncated.size() - 7);
+    mBed.WriteSound("truncated.wav", vTruncated);
+    mBed.WriteSound("noise.ogg", {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8});
+    mBed.Start(4, 4);
+  }
+  cSoundHandler* H() { return mBed.Handler(); }
+  cSoundEntry* Play(const tString& asName, int* apCode, int alPriority = 0, bool abNonBlocking = false) {
+    return Keep(H()->Play(asName, true, 1.0f, cVector3f(0, 0, 0), -1, -1, eSoundEntryType_Gui, true, false, alPriority,
+                          false, abNonBlocking, apCode));
+  }
+  // Ids are read while the entry lives: a removed entry is freed memory.
+  cSoundEntry* Keep(cSoundEntry* apEntry) {
+    if (apEntry) mmapIds[apEntry] = apEntry->GetId();
+    return apEntry;
+  }
+  bool Valid(cSoundEntry* apEntry) { return H()->IsValid(apEntry, mmapIds.at(apEntry)); }
+
+  std::map<cSoundEntry*, int> mmapIds;
+
+  test::cSoundTestBed mBed;
+};
+
+TEST_F(SoundHandlerTest, FailedPlaysReturnNullWithTheirCodeAndMessage) {
+  int lCode = 77;
+  EXPECT_EQ(Play("", &lCode), nullptr);
+  EXPECT_EQ(lCode, 77);
+
+  const struct {
+    const char* msName;
+    int mlCode;
+    const char* msLine;
+  } vCases[] = {
+      {"missing.wav", 1, "ERROR: Can't find sound 'missing.wav'!\n"},
+      {"truncated.wav", 1, "ERROR: Can't find sound 'truncated.wav'!\n"},
+      {"noise.ogg", 1, "ERROR: Can't find sound 'noise.ogg'!\n"},
+      {"/etc/hum.wav", 1, "ERROR: Refused sound name '/etc/hum.wav': absolute paths and '..' are not allowed\n"},
+      {"../sounds/hum.wav", 1, "ERROR: Refused sound name '../sounds/hum.wav': absolute paths and '..' are not allowed\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    test::cLogCapture log;
+    lCode = 0;
+    EXPECT_EQ(Play(c.msName, &lCode), nullptr);
+    EXPECT_EQ(lCode, c.mlCode);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+  }
+  // A name inside the resource folders plays.
+  EXPECT_NE(Play("sounds/hum.wav", &lCode), nullptr);
+
+  // Four voices, all more important than any new sound: no channel.
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Play("hum.wav", &lCode), nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(Play("hum.wav", &lCode), nullptr);
+  EXPECT_EQ(lCode, 2);
+  EXPECT_EQ(log.Count("ERROR: Could not start sound 'hum.wav', too many sounds playing!\n"), 1);
+}
+
+TEST_F(SoundHandlerTest, ASoundStillOpeningInTheBackgroundGivesCodeThreeQuietly) {
+  fmod::System::setHoldBackgroundOpens(true);
+  test::cLogCapture log;
+  int lCode = 0;
+  EXPECT_EQ(Play("click.wav", &lCode, 0, true), nullptr);
+  EXPECT_EQ(lCode, 3);
+  EXPECT_TRUE(log.Lines().empty());
+  fmod::System::setHoldBackgroundOpens(false);
+  cSoundEntry* pEntry = nullptr;
+  for (int i = 0; i < 500 && pEntry == nullptr; ++i) {
+    pEntry = Play("click.wav", &lCode, 0, true);
+    if (pEntry == nullptr) cSystem::Sleep(2);
+  }
+  EXPECT_NE(pEntry, nullptr);
+}
+
+TEST_F(SoundHandlerTest, IdsRiseAndAreNeverReusedAndEndedEntriesAreRemoved) {
+  int lCode = 0;
+  cSoundEntry* pA = H()->PlayGui("click.wav", false, 1.0f);
+  cSoundEntry* pB = H()->PlayGui("click.wav", false, 1.0f);
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  EXPECT_EQ(pB->GetId(), pA->GetId() + 1);
+  const int lA = pA->GetId(), lB = pB->GetId();
+  mBed.Run(0.1f);
+  EXPECT_FALSE(H()->IsValid(pA, lA));
+  EXPECT_FALSE(H()->IsValid(pB, lB));
+  EXPECT_TRUE(H()->GetEntries().empty());
+  cSoundEntry* pC = Play("hum.wav", &lCode);
+  EXPECT_EQ(pC->GetId(), lB + 1);
+  EXPECT_FALSE(H()->IsValid(nullptr, pC->GetId()));
+  EXPECT_EQ(H()->GetEntry("hum.wav"), pC);
+  EXPECT_TRUE(H()->IsPlaying("hum.wav"));
+  EXPECT_TRUE(H()->Stop("hum.wav", false));
+  EXPECT_FALSE(H()->Stop("nothing.wav", false));
+
+  // While silent a play still gives an entry, which the next update removes.
+  H()->SetSilent(true);
+  cSoundEntry* pSilent = Play("hum.wav", &lCode);
+  ASSERT_NE(pSilent, nullptr);
+  mBed.Step(0.05f);
+  EXPECT_FALSE(Valid(pSilent));
+  EXPECT_EQ(mBed.LastLeft(), 0);
+}
+
+TEST_F(SoundHandlerTest, GlobalMultipliersTakeFreeIdsScaleTheirTypesAndFadeAway) {
+  EXPECT_EQ(H()->SetGlobalVolume(0.5f, eSoundEntryType_Gui, -1), 0);
+  EXPECT_EQ(H()->SetGlobalVolume(0.5f, eSoundEntryType_World, -1), 1);
+  cSoundEntry* pEntry = H()->PlayGui("hum.wav", true, 1.0f);
+  ASSERT_NE(pEntry, nullptr);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.5f);
+  EXPECT_FLOAT_EQ(H()->GetGlobalVolume(eSoundEntryType_Gui), 0.5f);
+  EXPECT_FLOAT_EQ(H()->GetGlobalVolume(eSoundEntryType_Safe), 0.5f);
+  EXPECT_FLOAT_EQ(H()->GetGlobalVolume(eSoundEntryType_WorldClean), 1);
+
+  EXPECT_EQ(H()->FadeGlobalVolume(1, 5, eSoundEntryType_Gui, 0, true), 0);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(H()->GetGlobalVolumeFromId(0), 0.75f);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(H()->GetGlobalVolumeFromId(0), 1);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
+  EXPECT_EQ(H()->SetGlobalVolume(0.2f, eSoundEntryType_Gui, -1), 0);
+
+  EXPECT_EQ(H()->SetGlobalSpeed(2, eSoundEntryType_Gui, -1), 0);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeed(), 2);
+  EXPECT_FLOAT_EQ(H()->GetGlobalSpeedFromId(5), 1);
+}
+
+TEST_F(SoundHandlerTest, StopsPausesAndFadesSelectEntriesByTypeAndSpareSafeOnes) {
+  cSoundEntry* pSafe = Keep(H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_Safe));
+  cSoundEntry* pGui = Keep(H()->PlayGui("hum.wav", true, 1.0f));
+  cSoundEntry* pWorld = Keep(H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_World));
+  mBed.Step(0.05f);
+  H()->PauseAll(eSoundEntryType_World);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 2 * kLevel);
+  H()->ResumeAll(eSoundEntryType_World);
+  H()->FadeOutAll(eSoundEntryType_World, 100, true);
+  H()->StopAll(eSoundEntryType_All, false);
+  mBed.Step(0.05f);
+  EXPECT_TRUE(Valid(pSafe));
+  EXPECT_FALSE(Valid(pGui));
+  // Faded with stop disabled: alive and silent.
+  EXPECT_TRUE(Valid(pWorld));
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
+}
+
+// ---- Events, on an event system of their own ----
+
+class cTestEventData : public iSoundEventData {
+ public:
+  cTestEventData(const tString& asName, const tString& asCategory) : iSoundEventData(asName), msCategory(asCategory) {}
+  bool IsOneShot() const override { return true; }
+  bool IsHeadRelative() const override { return false; }
+  float GetMaxDistance() const override { return 10; }
+  float GetMinDistance() const override { return 1; }
+  tString GetCategoryPath() const override { return msCategory; }
+  tString msCategory;
+};
+
+class cTestEvent : public iSoundEvent {
+ public:
+  explicit cTestEvent(iSoundEventData* apData) : mpData(apData) {}
+  iSoundEventData* GetData() override { return mpData; }
+  void Start() override { mbPlaying = true; }
+  void Stop(bool) override { mbPlaying = false; }
+  void SetPaused(bool) override {}
+  bool GetPaused() override { return false; }
+  void SetVolume(float) override {}
+  float GetVolume() override { return 1; }
+  void SetSpeed(float) override {}
+  float GetSpeed() override { return 1; }
+  void SetPosition(const cVector3f&) override {}
+  cVector3f GetPosition() override { return {0, 0, 0}; }
+  void SetVelocity(const cVector3f&) override {}
+  void SetPostionIsHeadRelative(bool) override {}
+  bool GetPostionIsHeadRelative() override { return false; }
+  void SetMinDistance(float) override {}
+  void SetMaxDistance(float) override {}
+  float GetMinDistance() override { return 1; }
+  float GetMaxDistance() override { return 10; }
+  void SetReverbActive(bool abX) override { mbReverb = abX; }
+  bool GetReverbActive() override { return mbReverb; }
+  void SetReverbAmount(float) override {}
+  float GetReverbAmount() override { return 1; }
+  void SetSpeakerSpread(float) override {}
+  float GetSpeakerSpread() override { return 0; }
+  bool IsPlaying() override { return mbPlaying; }
+  bool IsPriorityReleased() override { return false; }
+  bool Is3D() override { return true; }
+  bool IsOneShot() override { return true; }
+  float GetElapsedTime() override { return 0; }
+  float GetTotalTime() override { return 0; }
+  float GetAudibility() override { return 1; }
+  void GetAverageSpectrum(tFloatVec&, int) override {}
+  void SetParam(const tString&, float) override {}
+  void SetParam(int, float) override {}
+  float GetParam(int) override { return 0; }
+  iSoundEventData* mpData;
+  bool mbPlaying = false;
+  bool mbReverb = false;
+};
+
+class cTestEventSystem : public iSoundEventSystem {
+ public:
+  void Update() override {}
+  iSoundEventData* CreateEventData(const tString& asName, int, bool) override {
+    auto it = mmapData.find(asName);
+    return it == mmapData.end() ? nullptr : &it->second;
+  }
+  iSoundEvent* CreateEvent(iSoundEventData* apData, bool* apRefused) override {
+    if (apRefused) *apRefused = apData->GetName() == "limited";
+    if (apData->GetName() == "limited") return nullptr;
+    mvEvents.push_back(std::make_unique<cTestEvent>(apData));
+    return mvEvents.back().get();
+  }
+  void DestroyEvent(iSoundEvent* apEvent) override { ++mlDestroyed, (void)apEvent; }
+  std::map<tString, cTestEventData> mmapData;
+  std::vector<std::unique_ptr<cTestEvent>> mvEvents;
+  int mlDestroyed = 0;
+};
+
+class cEventBackEnd : public iLowLevelSound {
+ public:
+  bool Init(cResources*, int, int, int) override { return true; }
+  void UpdateSound(float) override {}
+  iSoundEventSystem* GetEventSystem() override { return &mEvents; }
+  cTestEventSystem mEvents;
+};
+
+TEST(SoundHandlerEventTest, TheCategoryAboveTheEventNamesItsEntryType) {
+  cEventBackEnd backEnd;
+  const struct {
+    const char* msCategory;
+    uint32_t mlType;
+  } vCases[] = {{"gui/menu", eSoundEntryType_Gui},     {"GUI\\Menu", eSoundEntryType_Gui},
+                {"world/ambience", eSoundEntryType_World}, {"guiworld/radio", eSoundEntryType_GuiWorld},
+                {"world", eSoundEntryType_World},  {"worldclean/x", eSoundEntryType_WorldClean},
+                {"music/themes", eSoundEntryType_WorldClean}};
+  for (const auto& c : vCases) backEnd.mEvents.mmapData.emplace(c.msCategory, cTestEventData(c.msCategory, c.msCategory));
+  backEnd.mEvents.mmapData.emplace("limited", cTestEventData("limited", "gui/x"));
+  cSoundHandler handler(&backEnd, nullptr);
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msCategory);
+    cSoundEntry* pEntry = handler.PlaySoundEvent(c.msCategory, 1, {0, 0, 0}, {0, 0, 0}, false);
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->GetType(), c.mlType);
+    EXPECT_EQ(pEntry->GetDataType(), eSoundEntryDataType_Event);
+    EXPECT_EQ(static_cast<cTestEvent*>(pEntry->GetEvent())->mbReverb, c.mlType == eSoundEntryType_World);
+  }
+  int lCode = 0;
+  test::cLogCapture log;
+  EXPECT_EQ(handler.PlaySoundEvent("limited", 1, {0, 0, 0}, {0, 0, 0}, false, &lCode), nullptr);
+  EXPECT_EQ(lCode, 2);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(handler.PlaySoundEvent("missing", 1, {0, 0, 0}, {0, 0, 0}, false, &lCode), nullptr);
+  EXPECT_EQ(lCode, 1);
+  EXPECT_EQ(log.Count("ERROR: Could not find sound event data missing\n"), 1);
+  // Ended events go back to the event system.
+  handler.StopAll(eSoundEntryType_All, false);
+  handler.Update(0.1f);
+  EXPECT_EQ(backEnd.mEvents.mlDestroyed, 7);
+}
+
+}  // namespace
+}  // namespace vyke
